@@ -1,0 +1,3 @@
+// engine/data/data_state.h: all global state of this subsystem.
+#pragma once
+#include <cstdint>

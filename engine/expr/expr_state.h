@@ -1,0 +1,3 @@
+// engine/expr/expr_state.h: all global state of this subsystem.
+#pragma once
+#include <cstdint>

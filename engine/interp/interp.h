@@ -1,0 +1,93 @@
+// engine/interp/interp.h: the command interpreter's interface to the rest of the engine.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/interp/interp_state.h"
+
+// ---- start-up and the main loop ------------------------------------------------
+// The engine's entry, called by the front end's main(); returns the process exit status.
+int nexum_main(int argc, char** argv);
+// Shuts down the stages that were reached and exits the process with status rc.
+[[noreturn]] void sexit(int rc);
+
+// ---- command-line tokenizer ------------------------------------------------------
+struct tok_position {
+    char* cur;   // c_ptr
+    char* last;  // lc_ptr
+};
+struct tokenizer_state {
+    char* cur;
+    char* last;
+    unsigned char ugetflg;
+    unsigned char ugotflg;
+    char tok[504];
+};
+extern const char prsestd[];
+extern const char prseopt[];
+extern const char prsenum[];
+extern const char prsevar[];
+extern const char prsestd2[];
+extern const char prsefv[];
+extern const char prsefvtl[];
+extern const char prsestdnp[];
+extern const char prsedlgnum[];
+extern const char prsefls[];
+extern const char prseclsvar[];
+extern const char prseclsvnoc[];
+extern const char prsestdot[];
+
+void settok(char* text);
+char* gettok(const char* delims);
+char* gettoklong(char* buf, const char* delims, unsigned char bind);
+void ungettok();
+char* pushtok(const char* text);
+void stattok(tok_position* pos);
+void resettok(const tok_position* pos);
+void borrow_gettok(tokenizer_state* st);
+void return_gettok(const tokenizer_state* st);
+char* wheretok();
+char* lwheretok();
+char gettok_next_char();
+char* peektok_chr();
+void trimtok(char c);
+void trimtokwhite();
+char* pcompoundquotes(char* p, int* depth_out);
+char* psimplequotes(char* p, unsigned char* open_out);
+char* pbrackets(char* p, unsigned char* open_out);
+int parse_quoted_string(char* text, char** start, char** end, char** rest);
+int gettokfn(char* dest);
+int gtokis(char c);
+
+// ---- request loop and dispatch ------------------------------------------------------
+int getreq(int fromprog, int promptmode);
+int doreq();
+int selreq();
+int cmdcmp(const char* typed, const char* full, int minlen);
+int cmdcmp_lc(const char* typed, const char* full, int minlen);
+const char* findbuiltin(const char* word);
+const char* findbyablebuiltin(const char* word);
+void cmdinit();
+// Answer of a built-in word whose implementation has not landed: prints
+// "<word>: not yet implemented" at the error level and returns 199.
+int not_yet_implemented(const char* word);
+
+// ---- named-object store ----------------------------------------------------------------
+
+// ---- macros ---------------------------------------------------------------------------------
+// Expands the macros of the request line in `console` in place; returns a return code.
+int macexp();
+
+// ---- programs, do-files, blocks and loops -----------------------------------------------
+
+// ---- settings (set, query, c()) -------------------------------------------------------------
+
+// ---- front-end services (implemented by console/) -----------------------------------------
+// Lets the front end process pending events, at most every poll_time ms; resets poll_counter.
+void search_event();
+// Runs the front end's event loop at once unless disable_poll is set.
+void search_event_now();
+// Reads one line of console input into buf (capacity cap); returns 0, or 1 at end of input.
+int readcons(char* buf, int cap, int promptmode);
+// A message box; in the console front end it goes to standard error.
+void bigalert(const char* text);

@@ -1,0 +1,31 @@
+// engine/interp/interp_state.cpp: definitions of the interpreter's global state.
+#include "engine/interp/interp_state.h"
+
+char console[conslen];
+char cmd[33];
+int globalrc = 0;
+int captrc = 0;
+unsigned char procflg = 1;
+unsigned char runprog = 0;
+unsigned char exitflg = 0;
+unsigned char gexitflg = 0;
+int sysclock = 0;
+int vernum = 1000;
+
+int stopflag = 0;
+int altstopflag = 0;
+int stopflag_val = 1;
+int altstopflag_val = 0;
+int poll_counter = 0;
+int poll_rate = 100;
+int poll_rate_rarely = 1000;
+long poll_time = 10;
+unsigned char disable_poll = 0;
+
+char* c_ptr = nullptr;
+char* lc_ptr = nullptr;
+unsigned char ugetflg = 0;
+unsigned char ugotflg = 0;
+char token[504];
+
+unsigned char batchmode = 0;

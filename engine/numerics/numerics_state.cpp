@@ -1,0 +1,2 @@
+// engine/numerics/numerics_state.cpp: definitions of this subsystem's global state.
+#include "engine/numerics/numerics_state.h"

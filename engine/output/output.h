@@ -1,0 +1,62 @@
+// engine/output/output.h: the output layer's interface: console output at output levels,
+// the markup context, display formats, error messages, display, logs and help.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/output/output_state.h"
+
+// ---- console output and output levels ------------------------------------------------
+// Every primitive returns the Break flag (stopflag) after the write.
+int spoututil(const char* text, int mode);
+int spouts(const char* text, int mode);
+void spout_setcoloroflev();
+void spoutsetvemlweak();
+int spout21(const char* text);       // plain text in the level's colour; braces shown literally
+int spoutvml(const char* text);      // markup text
+int spoutnovml(const char* text);
+int spout21o();
+int spouterr(const char* text);
+int spout20(const char* text);
+int spoutfordo(const char* line);
+int blnk();
+int spoutch(char c);
+int newline();
+int dupstr(const char* text, int n);
+int dupch(char c, int n);
+int dupblnk(int n);
+int spoutblnk(const char* text, int n);
+int spouthi(int flag, const char* text);
+int spoutdiv(int flag);
+int spoutvbar();
+void spoutflush();
+void sysinitmore(unsigned value);
+void syssetmore(unsigned value);
+int sysmore();
+
+
+
+
+// ---- markup context (VEML) -----------------------------------------------------------------
+
+
+
+
+// ---- display formats and number formatting ---------------------------------------------------
+
+
+
+
+// ---- return codes and error messages -------------------------------------------------------------
+// Prints the standard message of rc at the error level and returns rc (private codes are mapped).
+int error(int rc);
+
+
+
+
+// ---- the display command ------------------------------------------------------------------------
+
+
+
+
+// ---- logs, line stores, help and search -------------------------------------------------------------

@@ -1,0 +1,12 @@
+// engine/output/output_state.h: all global state of the output layer.
+#pragma once
+#include <cstdint>
+
+struct vml_context;
+
+extern unsigned char c_outlev;   // level of the text being written now
+extern unsigned char s_outlev;   // threshold: shown when c_outlev >= s_outlev
+extern unsigned char ls_outlev;  // threshold that noisily restores
+extern char outbuf[512];         // shared formatting buffer
+extern vml_context* vml_cur;     // context that receives console output
+extern unsigned moretime;        // the -more- setting

@@ -1,0 +1,3 @@
+// engine/parse/parse_state.h: all global state of this subsystem.
+#pragma once
+#include <cstdint>

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Nexum needs to build and test, when missing.
+set -eu
+pkgs="build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev
+      liblapack-dev libblas-dev zlib1g-dev libminizip-dev libedit-dev python3"
+missing=""
+for p in $pkgs; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  $sudo_cmd apt-get install -y -qq $missing
+fi

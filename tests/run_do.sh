@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs one do-file test: run_do.sh <nexum> <file.do>
+# With <file>.log beside it, the output must equal that file; otherwise the run must
+# exit 0 and show no return-code line "r(N);" (the do-file checks itself).
+# The do-file runs in a fresh folder; files beside it are reachable through $NEXUM_TESTDIR.
+set -u
+nexum=$1
+dofile=$(readlink -f "$2")
+expected=${dofile%.do}.log
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export NEXUM_TESTDIR=$(dirname "$dofile")
+export NEXUMTMP=$work
+cd "$work"
+out=$work/out.txt
+"$nexum" -q < "$dofile" > "$out" 2>&1
+rc=$?
+if [ -f "$expected" ]; then
+  if ! diff -u "$expected" "$out"; then
+    echo "FAIL: output differs from $(basename "$expected")"
+    exit 1
+  fi
+  exit 0
+fi
+if [ $rc -ne 0 ]; then
+  cat "$out"; echo "FAIL: exit status $rc"; exit 1
+fi
+if grep -nE '^r\([0-9]+\);' "$out"; then
+  cat "$out"; echo "FAIL: a command failed"; exit 1
+fi
+exit 0
