@@ -12,7 +12,7 @@ bench_time() {
   t0=$(date +%s.%N)
   "$@" >/dev/null 2>&1 || { printf '%-28s failed\n' "$label"; return 1; }
   t1=$(date +%s.%N)
-  printf '%-28s %8.3f s\n' "$label" "$(echo "$t1 - $t0" | bc -l)"
+  awk -v l="$label" -v a="$t0" -v b="$t1" 'BEGIN{printf "%-28s %8.3f s\n", l, b-a}'
 }
 
 have_r() { command -v Rscript >/dev/null 2>&1; }
