@@ -36,3 +36,7 @@ extern char token[504];
 
 // Batch mode (set at start-up): no keyboard is attached.
 extern unsigned char batchmode;
+
+// Settings read by other subsystems.
+extern unsigned char nexum_dpc;     // set dp comma: numbers shown with a decimal comma
+extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays
