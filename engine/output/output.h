@@ -104,6 +104,20 @@ int error(int rc);
 
 
 // ---- the display command ------------------------------------------------------------------------
+// The display command; dest null writes to the console, else text is appended to dest
+// (a buffer of macrolen bytes, emptied first) and console-only directives are not recognised.
+int displaycmd(char* dest);
+int di_gcmd();
+int dispu(char* dest);
+// Reads a format token (blank-delimited) after "%": -1 invalid, 2 string format, 1 other.
+int getfmt(char* dest, int mode);
+// Optional "(n)" with n an integer not above 400; 198 when malformed; else dflt.
+int getarg(int* out, int dflt);
+void outstr(char* dest, const char* text);
+void outblnk(char* dest, int n);
+void dispstr(const char* s, const char* fmt, char* dest, int rep, int* col);
+int getanddispstr(const char* fmt, char* dest, int rep, int* col);
+void drawline(int n);
 
 
 
