@@ -38,7 +38,6 @@ extern char token[504];
 extern unsigned char batchmode;
 
 // Settings read by other subsystems.
-extern unsigned char nexum_dpc;     // set dp comma: numbers shown with a decimal comma
 extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays
 extern unsigned char nexum_busy;    // a request is executing
 extern unsigned char byvar;         // a by-able built-in runs under by (1 first group, 2 later)
