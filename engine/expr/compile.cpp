@@ -434,7 +434,7 @@ bool eqnumber(const char* b, const char* e, double* v)
     char buf[25];
     std::memcpy(buf, b, static_cast<size_t>(e - b));
     buf[e - b] = '\0';
-    return cnvstoz(buf, v, true) == 0;
+    return cnvstoz(buf, v, 1) == 0;
 }
 
 // ---- string and value-label literals --------------------------------------------------------------

@@ -3,11 +3,13 @@
 // allocated. The compiler's type stack guarantees that operands exist and stacks never overflow.
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "engine/data/data.h"
 #include "engine/expr/exprint.h"
 #include "engine/expr/plugboard.h"
 #include "engine/interp/interp.h"
+#include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
 namespace {
@@ -591,4 +593,29 @@ bool selobs_p(compiled_expression* rec, int j)
 {
     if (!rec || rec->lastw == 0) return true;
     return xeq(rec, j) != 0.0;
+}
+
+int nx_evalexp(const char* text, int* type, double* num, char* sbuf)
+{
+    std::string line(text);
+    tokenizer_state saved;
+    borrow_gettok(&saved);
+    settok(line.data());
+    compiled_expression rec;
+    int rc = compexp(&rec, 3, 0, 0);
+    if (rc == 0 && *wheretok() != '\0') rc = error(198);
+    return_gettok(&saved);
+    if (rc) return rc;
+    // evaluated once, over the whole dataset as the range
+    int32_t r[4] = {nobs1, nobs2, nobss1, nobss2};
+    nobs1 = nobss1 = 1;
+    nobs2 = nobss2 = nobs;
+    *type = rec.type;
+    if (rec.type == 0) *num = xeq(&rec, 1);
+    else sxeq(&rec, 1, sbuf);
+    nobs1 = r[0];
+    nobs2 = r[1];
+    nobss1 = r[2];
+    nobss2 = r[3];
+    return 0;
 }

@@ -53,4 +53,3 @@ bool estimates_posted();
 bool eprop_text(char* buf);
 bool stored_matrix_exists(const char* name);
 int esample_var();                               // the hidden estimation-sample variable, 0 when none
-int checkname(const char* name);                 // 0, or the name check's code after its message

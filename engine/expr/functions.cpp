@@ -6,6 +6,7 @@
 
 #include "engine/data/data.h"
 #include "engine/expr/exprint.h"
+#include "engine/expr/plugboard.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 

@@ -174,8 +174,12 @@ void xeq_string(char* out, double x, const char* fmt)
     }
     std::snprintf(out, strslot, "%.9g", x);
 }
-// Replaced by pluralstrz of the text utilities.
-void xeq_plural(char* out, double, const char*, const char*) { out[0] = '\0'; }
+void xeq_plural(char* out, double n, const char* s1, const char* s2)
+{
+    char tmp[strslot];
+    pluralstrz(tmp, s1, s2, n);
+    std::memcpy(out, tmp, std::strlen(tmp) + 1);
+}
 // Replaced by the caller's version kept by the program machinery (caller_vernum).
 int caller_version() { return vernum; }
 
@@ -190,7 +194,7 @@ double xeq_real(const char* s)
     std::memcpy(buf, s, n);
     buf[n] = '\0';
     double v;
-    if (cnvstoz(buf, &v, true) != 0) return misval;
+    if (cnvstoz(buf, &v, 1) != 0) return misval;
     return v;
 }
 
@@ -249,5 +253,3 @@ int xeqmatop(int op, const int16_t*, xeq_stacks* s)
 
 // Replaced by sysfindvar(esamplename) once estimation results can be posted.
 int esample_var() { return 0; }
-// Replaced by chkname of the name checks.
-int checkname(const char*) { return 0; }

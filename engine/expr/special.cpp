@@ -49,7 +49,7 @@ void procretval(int kind, const char* b, const char* e)
     case 4: aborterror(198);
     default: break;
     }
-    if (int rc = checkname(name.c_str())) abortout(rc);
+    if (int rc = chkname(name.c_str(), 1)) abortout(rc);
     eqlit(misval);
 }
 

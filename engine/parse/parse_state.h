@@ -53,3 +53,11 @@ extern char tsabvarret[64];
 // ---- keyword and reserved-word tables (each ends with an entry beginning with a blank) --------------
 extern const char* const keyword[];
 extern const char* const resword[];
+
+// ---- the parsed command's observation range and compiled expressions ---------------------------------
+#include "engine/expr/expr_state.h"
+extern int32_t nobs1, nobs2;         // the command's range (1..nobs without an in clause)
+extern int32_t nobss1, nobss2;       // the current by-group's range (1..nobs without by)
+extern unsigned char ifclause;       // an if clause was given
+extern compiled_expression ifpgm;    // the compiled if clause
+extern compiled_expression wepgm;    // the compiled =exp or weight expression
