@@ -33,3 +33,4 @@ int32_t nobss1 = 1, nobss2 = 0;
 unsigned char ifclause = 0;
 compiled_expression ifpgm{};
 compiled_expression wepgm{};
+char filesp[504];
