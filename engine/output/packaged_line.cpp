@@ -20,7 +20,8 @@ const char* tpl_text(const packaged_line* line)
 {
     return reinterpret_cast<const char*>(bytes(line) + get16(bytes(line) + 6));
 }
-int tpl_textlen(const packaged_line* line) { return bytes(line)[9] - 1; }
+// From the offsets: the length byte at 9 cannot hold 256 for a line of 255 characters.
+int tpl_textlen(const packaged_line* line) { return get16(bytes(line)) - get16(bytes(line) + 6) - 1; }
 int tpl_continuation(const packaged_line* line) { return bytes(line)[8]; }
 
 int tpl_renpiece(const unsigned char* runs, int column, unsigned char* attr_out)

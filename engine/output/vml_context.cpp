@@ -85,7 +85,7 @@ static int logset_op(vml_context* ctx, vml_logset* set, vml_logbuf* buf, int fd,
 static void write_state_header(vml_context* ctx, int fd)
 {
     std::string h = "{veml}\n";
-    unsigned char a = ctx->text_len > 0 ? ctx->runs[2] : ctx->attr;
+    unsigned char a = ctx->line_empty ? ctx->attr : ctx->runs[2];
     switch (a & attr_colour) {
     case 1: h += "{res}"; break;
     case 2: h += "{txt}"; break;
