@@ -36,3 +36,8 @@ extern char token[504];
 
 // Batch mode (set at start-up): no keyboard is attached.
 extern unsigned char batchmode;
+
+// Settings read by other subsystems.
+extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays
+extern unsigned char nexum_busy;    // a request is executing
+extern unsigned char byvar;         // a by-able built-in runs under by (1 first group, 2 later)

@@ -1,6 +1,85 @@
-// engine/parse/parse.h: Command-line parsing: the standard parser, varlists, names, numbers in text, syntax.
+// engine/parse/parse.h: Command-line parsing: names, numbers in text, text utilities, varlists,
+// time-series operator recipes and abbreviated names.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/parse/parse_state.h"
+
+// ==== names and reserved words ==================================================================
+int chkname(const char* text, int report);         // 0 valid, else 198 (message when report)
+int badname(const char* text);                     // prints the bad-name message; 198
+int chksinglename(const char* text, int report);   // as chkname, and no blank inside
+int chklmname(char* result, const char* name);     // local macro name -> "_" + name in result
+int chkreserved(const char* text);
+int chkreskeywrds(const char* text);
+int reswordmsg(const char* text);
+int cls_chkname(int member, const char* text, int report);
+int cls_chkreserved(int member, const char* text, int report);
+int cls_invalidname(int member, const char* text, int report);
+const char* getvname(const char* p, const char* end, char* out);
+int iskey(const char* token);                      // empty, or one of the clause keywords
+
+// ==== numbers in command text ===================================================================
+int chkifint(const char* text);
+int cnvstoi(const char* text, int* out);
+int cnvstol(const char* text, long* out);
+int chkifdbl(const char* text, const char** dpos);
+int chkifdblx(const char* text, const char** dpos);
+int getdigit(int c);
+void nexum_xtof(double* out, const char* text);
+int cnvstoz(const char* text, double* out, int missok);
+int cnvstoint4(const char* text, int* out);
+int ztol(int* out, double z);
+int chkcilevel(double* out, const char* text, int report);
+int badcilevel(const char* text, int report);
+char* cistrofz(char* buf, double level);
+extern double cilevel;
+extern double dflt_cilevel;
+
+// ==== text utilities ============================================================================
+char* skipblnk(const char* text);
+char* skipws(const char* text);
+char* trimblnk(char* text);
+char* trimws(char* text);
+char* padout(char* out, const char* text, int negative, int width);
+char* inscomma(char* text, int width);
+char* sprcomma(char* buf, unsigned long count, int width);
+char* pluralstr(char* out, long long count, const char* singular, const char* rule);
+char* pluralstrz(char* out, const char* singular, const char* rule, double count);
+void reset_ll_str(char* caption, int robust, int keep);
+
+// ==== time-series operator recipes ================================================================
+// Each returns 0 or a return code after its message (with sysflag set: silent, and 1).
+int rcpnormalize(ts_recipe* r, const char* text);
+const char* rcpstr(const ts_recipe* r, int period);   // normal form; static until the next call
+int rcpinsert(varlist_recipe* entry, const ts_recipe* r);
+int rcpattach(const ts_recipe* r, int pos);
+int realvarlist(int pos);
+ts_recipe* realrcp(int pos);
+int rcptype(int type, const ts_recipe* r);
+const char* realopvarname(int pos);
+const char* rcpvarname(const ts_recipe* r, int v);
+int rcpparsevar(char* opout, char* nameout, const char* text);
+int rcpfindvar(ts_recipe* r, int* v, const char* text);
+int sysrcpfindvar(ts_recipe* r, int* v, const char* text);
+
+// ==== varlists ======================================================================================
+int ssvlist();                 // the varlist at the tokenizer into the parsed varlist
+int ssvlist1();                // one existing-variable element; its first token is in `token`
+int ssvlist0(int type);        // one new-variable element
+int opervlist();               // one element with operators, read from the line text
+int varlistoption(int32_t* arr, int* count, int cap, char endch);
+int genfindvar(const char* name);   // variable number, or -rc after the message
+bool wildmatch(const char* pat, int plen, const char* name, int nlen);
+void stealvarlist();
+int vlistinvalid();
+int ambiguous(const char* name);
+char* subback(char* text);
+// Hooks of the factor-variable parser and of time-series evaluation.
+int fvlist();
+int rcpxeqinit();
+
+// ==== abbreviated names for output ===================================================================
+const char* abvar(const char* name, int width);
+const char* tsabvar(const char* text, int width);
