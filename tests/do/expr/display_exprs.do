@@ -1,4 +1,4 @@
-* expressions through display: precedence, missing values, strings, errors and limits
+* expressions through display
 display 2+3*4
 display -2^2
 display 2^3^2
