@@ -4,3 +4,6 @@
 #include <cstdint>
 
 #include "engine/data/data_state.h"
+
+// Copies the characteristic owner[name] (owner a variable or "_dta"); empty when undefined.
+void charload(const char* owner, const char* name, char* dest);
