@@ -59,6 +59,10 @@ int parse_quoted_string(char* text, char** start, char** end, char** rest);
 int gettokfn(char* dest);
 int gtokis(char c);
 
+// Looks for a relative file name in the current directory and along the search path and,
+// when found, replaces the name (a buffer of 504 bytes) by the path found; 1 when found.
+int srchfile(char* name, int flag);
+
 // ---- request loop and dispatch ------------------------------------------------------
 int getreq(int fromprog, int promptmode);
 int doreq();
@@ -71,6 +75,28 @@ void cmdinit();
 // Answer of a built-in word whose implementation has not landed: prints
 // "<word>: not yet implemented" at the error level and returns 199.
 int not_yet_implemented(const char* word);
+
+// ---- memory manager -----------------------------------------------------------------------------
+// Start-up allocation of the per-variable tables and of the data area of totalmemory bytes.
+int news_alloc();
+int alloc_fixed_u();
+int alloc_data_area(uint64_t bytes);   // 0, or 3, 4, 5, 9 (see the start-up codes)
+void free_data_area();
+char* adv0mod16(char* p);   // rounded up to a multiple of 16
+char* dec0mod16(char* p);   // rounded down to a multiple of 16
+extern uint64_t cur_fixed;   // bytes of the fixed per-variable and system tables
+extern uint64_t cur_matmem;  // bytes reserved for the matsize work area
+extern int matsize;          // largest matrix dimension (set matsize)
+extern int adosize;          // set adosize
+// Bytes held by the named-object store: allocated capacity and payload sizes.
+void dmmemory(uint64_t* capacity_total, uint64_t* size_total);
+
+// ---- stored results ---------------------------------------------------------------------------
+// Clears the r() results and sets the old numbered results usresult[0..20] to missing.
+void killus();
+extern double usresult[21];
+// Stores the r() scalar name.
+int retval_set_scalar(const char* name, double value);
 
 // ---- named-object store ----------------------------------------------------------------
 // A block is addressed by its payload address; the header sits just before it. The header
@@ -214,12 +240,23 @@ void cfcnstr(const char* name, char* buf, int size);
 // ---- programs, do-files, blocks and loops -----------------------------------------------
 
 // ---- settings (set, query, c()) -------------------------------------------------------------
+extern unsigned char nexum_dpc;   // set dp comma: the decimal point is shown as a comma
 
 // ---- front-end services (implemented by console/) -----------------------------------------
 // Lets the front end process pending events, at most every poll_time ms; resets poll_counter.
 void search_event();
 // Runs the front end's event loop at once unless disable_poll is set.
 void search_event_now();
+// File names and the working directory as the front end sees them (names are buffers of
+// at least 504 bytes). nexum2applefn converts a name as written into an operating-system path.
+void nexum2applefn(const char* name, char* path);
+int macopen(const char* name, int oflags);
+int macopen3(const char* name, int oflags, unsigned mode);
+int apple_erase(const char* name);         // 0 when the file was removed
+int set_apple_cd(const char* dir);         // 0 on success; expands a leading '~'
+void get_apple_cd(char* buf);              // the working directory
+void drawstatus();                         // shows the working directory again
+void update_datafile_name(const char* name);
 // Reads one line of console input into buf (capacity cap); returns 0, or 1 at end of input.
 int readcons(char* buf, int cap, int promptmode);
 // A message box; in the console front end it goes to standard error.

@@ -56,10 +56,6 @@ extern char* allocchar_pool;        // the scratch text stack
 extern char* allocchar_s;           // its next free byte
 extern char* allocchar_t;           // its end
 
-// Settings and by-prefix state read by the error messages (owned by the memory manager and
-// the by prefix; defined in pending.cpp until those land).
-extern int matsize;
-extern int maxmaxvar;
-extern int maxlrecl;
+// By-prefix state read by the error messages (defined in pending.cpp until the by prefix lands).
 extern unsigned char byvar;
 extern unsigned char nexum_adobycontext;

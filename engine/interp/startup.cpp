@@ -15,6 +15,7 @@ void sexit(int rc)
 
 int nexum_main(int /*argc*/, char** /*argv*/)
 {
+    if (int rc = news_alloc()) return rc;
     while (getreq(0, 1) == 0) doreq();
     spoutflush();
     return 0;

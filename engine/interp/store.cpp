@@ -440,6 +440,19 @@ int memerr(const char* name, int type)
 
 // ---- the store file --------------------------------------------------------------------------
 
+// The sticky writer takes int counts; payloads may be larger.
+static int wrbig(int fd, const void* data, uint64_t n)
+{
+    const char* p = static_cast<const char*>(data);
+    while (n) {
+        int piece = n > (1u << 30) ? (1 << 30) : static_cast<int>(n);
+        if (wr(fd, p, piece)) return 1;
+        p += piece;
+        n -= static_cast<uint64_t>(piece);
+    }
+    return 0;
+}
+
 int dmwrite(int fd)
 {
     wrinit();
@@ -451,7 +464,7 @@ int dmwrite(int fd)
             img.hash_prev = img.hash_next = img.type_prev = img.type_next = nullptr;
             img.hfull = 0;
             if (wr(fd, &img, sizeof img)) bad = 1;
-            if (b->size && wr(fd, body(b), b->size)) bad = 1;
+            if (wrbig(fd, body(b), b->size)) bad = 1;
         }
     dm_block end;
     std::memset(&end, 0, sizeof end);
@@ -502,36 +515,13 @@ int dmread(int fd)
 
 // ---- the store file's private home -----------------------------------------------------------
 
-static std::string dm_privdir;
-
-static void dm_rmprivdir()
-{
-    if (!dm_privdir.empty()) ::rmdir(dm_privdir.c_str());
-}
-
-// A folder only this user can enter, made once per process, so that the store file (which
-// holds every macro and matrix) is never readable by others nor open to a planted link.
-static const char* privatedir()
-{
-    if (!dm_privdir.empty()) return dm_privdir.c_str();
-    const char* base = std::getenv("NEXUMTMP");
-    if (!base || !*base) base = std::getenv("TMPDIR");
-    if (!base || !*base) base = "/tmp";
-    std::string tmpl = std::string(base) + "/nexum" + std::to_string(::getpid()) + "_XXXXXX";
-    if (!::mkdtemp(tmpl.data())) return nullptr;
-    dm_privdir = tmpl;
-    std::atexit(dm_rmprivdir);
-    return dm_privdir.c_str();
-}
-
+// The store file holds every macro and matrix: it lives only in the process's private
+// temporary folder (mode 0700) and is made with O_EXCL and mode 0600, never through a link.
 int dmcreatefile(char* namebuf, size_t cap)
 {
-    static unsigned serial = 0;
-    const char* dir = privatedir();
-    if (!dir) return -1;
+    if (cap < 504 || init_tmp() != 0) return -1;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        int n = std::snprintf(namebuf, cap, "%s/store%u", dir, ++serial);
-        if (n < 0 || static_cast<size_t>(n) >= cap) return -1;
+        mktmpfn(namebuf);
         int fd = ::open(namebuf, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) return fd;
         if (errno != EEXIST) return -1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/data/data.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
