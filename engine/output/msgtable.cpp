@@ -3,7 +3,7 @@
 
 #include "engine/output/output.h"
 
-// Packed: entry k is the text after k terminators. Empty entries keep their numbers.
+// The table `msg`, packed: entry k is the text after k terminators. Empty entries keep their numbers.
 static const char msg_packed[] =
     "not possible on xp data\n\0"                    // 0
     "requires xp data\n\0"                           // 1
@@ -65,8 +65,6 @@ static const char msg_packed[] =
     "may not use noninteger frequency weights\n\0"   // 70
     "number\0"                                       // 71
     "nothing";                                       // 72
-
-const char* const msg = msg_packed;
 
 static const char* msg_entry(int n)
 {

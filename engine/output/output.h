@@ -62,8 +62,8 @@ int error2part(const char* text, int rc, int colon);
 // 4 ambiguous abbreviation (111), 5 not found (111), 6 not labeled (182).
 int error2(int kind, const char* name);
 
-// The packed message table (entries 0-72) and the fixed phrases (0-104).
-extern const char* const msg;
+// The fixed phrases (0-104). The packed message table `msg` stays inside the output layer;
+// its entries are read with loadmsg and errors.
 extern const char* const strlist[105];
 // Copies msg entry n (clamped to 0..72) into buf (80 bytes or more) and returns buf.
 char* loadmsg(char* buf, int n);
