@@ -29,6 +29,8 @@ int selreq()
     search_event();
     if (cmd[0] == '\0' || cmd[0] == '*') return 0;
     if (!procflg) return 0;
+    if (cmdcmp(cmd, "display", 2)) return displaycmd(nullptr);
+    if (cmdcmp(cmd, "di_g", 4)) return di_gcmd();
     c_outlev = 3;
     spout21("unrecognized command:  ");
     spout21(cmd);

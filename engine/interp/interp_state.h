@@ -57,5 +57,9 @@ extern char* allocchar_s;           // its next free byte
 extern char* allocchar_t;           // its end
 
 // By-prefix state read by the error messages (defined in pending.cpp until the by prefix lands).
-extern unsigned char byvar;
 extern unsigned char nexum_adobycontext;
+
+// Settings read by other subsystems.
+extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays
+extern unsigned char nexum_busy;    // a request is executing
+extern unsigned char byvar;         // a by-able built-in runs under by (1 first group, 2 later)

@@ -140,7 +140,6 @@ int gettokfn(char* dest)
 int srchfile(char*, int) { return 0; }
 
 // ---- by prefix: replaced by the by prefix -----------------------------------------------------------
-unsigned char byvar = 0;
 unsigned char nexum_adobycontext = 0;
 
 // ---- extended macro functions: replaced by their dispatcher ---------------------------------------
@@ -158,3 +157,9 @@ void cfcnstr(const char* /*name*/, char* buf, int /*size*/) { buf[0] = '\0'; }
 
 // ---- matrices: replaced by the matrix layer ---------------------------------------------------------
 bool matdebug(void* /*block*/, int* /*rows*/, int* /*cols*/) { return false; }
+
+// ---- settings, request loop, by prefix: replaced by their owners ----------------------------------
+unsigned char nexum_di_g = 0;     // set di_g
+unsigned char nexum_busy = 0;     // the request loop's busy flag
+unsigned char byvar = 0;          // the by prefix's state
+

@@ -8,3 +8,4 @@ char outbuf[512];
 vml_context* vml_cur = nullptr;
 unsigned moretime = 0;
 unsigned char newerror = 1;
+int vemlmode = 2;

@@ -11,3 +11,4 @@ extern char outbuf[512];         // shared formatting buffer
 extern vml_context* vml_cur;     // context that receives console output
 extern unsigned moretime;        // the -more- setting
 extern unsigned char newerror;   // error() switches to the error level before writing
+extern int vemlmode;             // display: 0 plain text, 1 markup with level colour, 2 markup
