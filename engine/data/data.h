@@ -1,7 +1,9 @@
-// engine/data/data.h: Dataset and data management: the data area, variables, labels and the data commands.
+// engine/data/data.h: Dataset and data management: the data area, storage types and data
+// access, variables, labels and the data commands.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/data/data_state.h"
 
@@ -35,3 +37,281 @@ int replace();                          // replace
 int showpointers();                     // showpoint
 int sort();                             // sort
 int sortmapj();                         // sortmapj
+
+// ==== storage types, missing values and data access ==========================================
+// Variables and observations are 1-based. The accessors check nothing: callers pass valid
+// numbers. The value of variable i in observation j lies at
+//   xtraptr + mapj[j-1] * syslrecl + mapi[i-1].
+
+// The extended missing value of letter k (0 for `.`, 1 for `.a` .. 26 for `.z`).
+inline double nxmissing(int k)
+{
+    return std::bit_cast<double>(0x7FE0000000000000ull + (static_cast<uint64_t>(k) << 40));
+}
+inline bool nxismissing(double v) { return v >= misval; }
+
+// Address of a value.
+inline char* dtaptr(int i, int j)
+{
+    return xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl + mapi[i - 1];
+}
+
+// Reads the value of storage type t at p as a double (strings read as misval).
+inline double nxget(unsigned char t, const char* p)
+{
+    switch (t) {
+    case nx_byte: {
+        int b = static_cast<signed char>(*p);
+        return b <= max_nxbyte ? b : nxmissing(b - 101);
+    }
+    case nx_int: {
+        int16_t s;
+        std::memcpy(&s, p, 2);
+        return s <= max_nxint ? s : nxmissing(s - 32741);
+    }
+    case nx_long: {
+        int32_t n;
+        std::memcpy(&n, p, 4);
+        return n <= max_nxlong ? n : nxmissing(n - 2147483621);
+    }
+    case nx_float: {
+        float f;
+        std::memcpy(&f, p, 4);
+        if (f < fltmis) return f;
+        // Missing (or NaN): keep the letter bits, force the exponent of 2^1023, clear the sign.
+        uint64_t d = std::bit_cast<uint64_t>(static_cast<double>(f));
+        return std::bit_cast<double>((d & 0x000FFFFFFFFFFFFFull) | 0x7FE0000000000000ull);
+    }
+    case nx_double: {
+        double d;
+        std::memcpy(&d, p, 8);
+        return d;
+    }
+    case nx_obyte: {
+        int b = static_cast<signed char>(*p);
+        return b == 127 ? misval : b;
+    }
+    case nx_oint: {
+        int16_t s;
+        std::memcpy(&s, p, 2);
+        return s == 32767 ? misval : s;
+    }
+    case nx_olong: {
+        int32_t n;
+        std::memcpy(&n, p, 4);
+        return n == 2147483647 ? misval : n;
+    }
+    case nx_ofloat: {
+        float f;
+        std::memcpy(&f, p, 4);
+        return f >= fltmis ? misval : f;
+    }
+    case nx_odouble: {
+        double d;
+        std::memcpy(&d, p, 8);
+        return d >= misval ? misval : d;
+    }
+    default:
+        return misval;
+    }
+}
+
+// Converts v to storage type t and writes it at p (nothing for a string type). Range and
+// missing status come from the exponent bits alone; integer targets truncate toward zero.
+inline void nxput(unsigned char t, char* p, double v)
+{
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;  // 1023: missing, 1024: inf/NaN
+    const unsigned k = static_cast<unsigned>(bits >> 40) & 0xFF;     // letter number when missing
+    switch (t) {
+    case nx_byte: {
+        int b;
+        if (e == 1023) b = k <= 26 ? 101 + static_cast<int>(k) : 101;
+        else if (e <= 6) { b = static_cast<int>(v); if (b > max_nxbyte) b = 101; }
+        else b = 101;
+        *p = static_cast<char>(b);
+        return;
+    }
+    case nx_int: {
+        int s;
+        if (e == 1023) s = k <= 26 ? 32741 + static_cast<int>(k) : 32741;
+        else if (e <= 14) { s = static_cast<int>(v); if (s > max_nxint) s = 32741; }
+        else s = 32741;
+        int16_t s16 = static_cast<int16_t>(s);
+        std::memcpy(p, &s16, 2);
+        return;
+    }
+    case nx_long: {
+        int32_t n;
+        if (e == 1023) n = k <= 26 ? 2147483621 + static_cast<int32_t>(k) : 2147483621;
+        else if (e <= 30) { n = static_cast<int32_t>(v); if (n >= 2147483621) n = 2147483621; }
+        else n = 2147483621;
+        std::memcpy(p, &n, 4);
+        return;
+    }
+    case nx_float: {
+        uint32_t fb;
+        if (e == 1023) {
+            // The double's fraction rounded to the nearest single, under the exponent of 2^127.
+            uint64_t frac = bits & 0x000FFFFFFFFFFFFFull;
+            uint32_t f = static_cast<uint32_t>(frac >> 29);
+            uint64_t rem = frac & ((1ull << 29) - 1);
+            if (rem > (1ull << 28) || (rem == (1ull << 28) && (f & 1))) ++f;
+            fb = 0x7F000000u + f;
+        } else if (e >= -127 && e <= 126) {
+            fb = std::bit_cast<uint32_t>(static_cast<float>(v));
+        } else if (e < -127) {
+            fb = 0;
+        } else {
+            fb = 0x7F000000u;
+        }
+        std::memcpy(p, &fb, 4);
+        return;
+    }
+    case nx_double:
+    case nx_odouble:
+        std::memcpy(p, &v, 8);
+        return;
+    case nx_obyte: {
+        int b = (e != 1023 && e <= 6) ? static_cast<int>(v) : 127;
+        *p = static_cast<char>(b);
+        return;
+    }
+    case nx_oint: {
+        int16_t s = (e != 1023 && e <= 14) ? static_cast<int16_t>(v) : int16_t{32767};
+        std::memcpy(p, &s, 2);
+        return;
+    }
+    case nx_olong: {
+        int32_t n = (e != 1023 && e <= 30) ? static_cast<int32_t>(v) : 2147483647;
+        std::memcpy(p, &n, 4);
+        return;
+    }
+    case nx_ofloat: {
+        float f;
+        if (e == 1023 || e > 124) f = fltmis_110;
+        else if (e < -120) f = 0.0f;
+        else f = static_cast<float>(v);
+        std::memcpy(p, &f, 4);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// Numeric reader and writer.
+inline double nexum_data(int i, int j) { return nxget(typlist[i - 1], dtaptr(i, j)); }
+inline void store(int i, int j, double v) { nxput(typlist[i - 1], dtaptr(i, j), v); }
+
+// Raw byte of a one-byte variable (0..255) and raw 32-bit integer of a long variable, with no
+// missing-value mapping (marker, flag and counter work variables).
+inline int bdata(int i, int j) { return static_cast<unsigned char>(*dtaptr(i, j)); }
+inline void bstore(int i, int j, int b) { *dtaptr(i, j) = static_cast<char>(b); }
+inline int32_t idata(int i, int j)
+{
+    int32_t n;
+    std::memcpy(&n, dtaptr(i, j), 4);
+    return n;
+}
+inline void istore(int i, int j, int32_t n) { std::memcpy(dtaptr(i, j), &n, 4); }
+// Stores the integer n as a double through p and returns it.
+inline double lddbl(double* p, int64_t n) { return *p = static_cast<double>(n); }
+
+// String values. buf holds width + 1 bytes (at most 245); numeric variables read as "".
+char* snexum_data(int i, int j, char* buf);
+// Copies the variable's width from src; the bytes behind src's terminator are stored as NUL.
+void sstore(int i, int j, const char* src);
+// Copies s with its terminator, cut to the width; the old bytes behind it stay.
+void safe_sstore(int i, int j, const char* s);
+
+// Walking one variable over observations without recomputing the address from scratch:
+//   var_cursor c = varcursor(i);
+//   for (int j = 1; j <= nobs; ++j) sum += nxget(c.type, c.at(j));
+// A loop may also switch on c.type once and read the raw bytes itself. A cursor is valid
+// until the data area is repartitioned or variables are moved or removed.
+struct var_cursor {
+    char* base;           // xtraptr + mapi[i-1]
+    const int32_t* map;   // mapj
+    int64_t width;        // syslrecl
+    unsigned char type;   // typlist[i-1]
+    char* at(int j) const { return base + map[j - 1] * width; }
+};
+inline var_cursor varcursor(int i)
+{
+    return var_cursor{xtraptr + mapi[i - 1], mapj, syslrecl, typlist[i - 1]};
+}
+
+// Records and layout.
+void putdtaobs(const void* src, int j, size_t n);   // n bytes into the start of obs j's record
+void getdtaobs(void* dst, int j, size_t n);         // n bytes from the start of obs j's record
+inline void exch(int j, int k)
+{
+    int32_t t = mapj[j - 1];
+    mapj[j - 1] = mapj[k - 1];
+    mapj[k - 1] = t;
+}
+void setmap();                 // recomputes mapi from typlist
+int bytlen(int a, int b);      // total width of variables a..b inclusive
+
+// Storage types.
+inline int bytlenc(int t)
+{
+    if (t >= 1 && t <= 245) return t;
+    switch (t) {
+    case nx_obyte: case nx_byte: return 1;
+    case nx_oint: case nx_int: return 2;
+    case nx_olong: case nx_ofloat: case nx_long: case nx_float: return 4;
+    case nx_odouble: case nx_double: return 8;
+    default: return 0;
+    }
+}
+int cvtype(const char* word);          // "byte".."double", "strN" (1..244) -> code; else 0
+const char* exvtype(int t);            // code -> name (static buffer for strN)
+inline int modernvartype(int t) { return (t >= nx_obyte && t <= nx_odouble) ? t + 5 : t; }
+void map_vartypes_to_old(unsigned char* types, int n);
+inline bool isstrtype(int t) { return t >= 1 && t <= nx_strmax + 1; }
+
+// Byte order.
+void revbytes(void* p, int n);
+
+// ==== variables: adding, removing, finding, sort keys, change counters ==========================
+int addvar(const char* name, int type);     // appends variable nvar+1; return code
+int addwrkvar(int type, int retry);         // work variable "_delete"; number or -rc
+int alcvar(int type);                       // storage part of appending; return code
+void remvar();                              // removes the variables marked 1 in obs nobs+1
+int skipbk(int from, int value);
+int sysfindvar(const char* name);
+int sysfindvarfromend(const char* name);
+int findvarnoab(const char* name, int report);
+// mode 0: a new name; 1: an existing variable; 10, 11: the same, quiet when not found.
+int nexum_findvar(const char* name, int mode, int noabbrev);
+int indexc(const char* s, const char* set);
+void chksort();
+int var_in_sort(int v);
+void reset_sort(int k);
+void s_updata(int v);
+void i_nvar_eq(int n);
+// The default display format of a storage type into buf (49 bytes).
+void dfltfmt(int type, char* buf);
+
+// ==== data-area partition, memory report, repartitioning =======================================
+int repart(int64_t dw, int64_t dn);
+int repartobs(int64_t n);
+int repartvar(int n);
+int reparmaxobs();
+int reparmaxwidth();
+int reparmaxvar();
+uint64_t gettotalmemory();
+int packmem(int limit);
+int findhigh(int start, int limit);
+int shiftdata(char* oldbase, char* newbase, int oldwidth, int newwidth, int used);
+int memrptcmd();      // memory
+int repartcmd();      // _repart
+int showpointers();   // showpoint
+// `set obs` after its argument was read: grows the dataset to n observations.
+int set_obs_u(double n);
+
+// ==== variable labels and value-label tables ==================================================
+// Removes the variable label stored under a variable's name (the variable is new or renamed).
+void varlab_drop(const char* name);

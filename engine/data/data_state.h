@@ -1,3 +1,64 @@
-// engine/data/data_state.h: all global state of this subsystem.
+// engine/data/data_state.h: all global state of the dataset in memory.
 #pragma once
+#include <bit>
 #include <cstdint>
+
+// ---- storage type codes -------------------------------------------------------------------
+// 1..244 are strN (the code is the width). 246..250 are the old numeric codes of early
+// releases; 251..255 the modern ones.
+constexpr unsigned char nx_strmax = 244;
+constexpr unsigned char nx_obyte = 246, nx_oint = 247, nx_olong = 248, nx_ofloat = 249, nx_odouble = 250;
+constexpr unsigned char nx_byte = 251, nx_int = 252, nx_long = 253, nx_float = 254, nx_double = 255;
+
+// ---- missing values and storage-type limits -------------------------------------------------
+// `.` is 2^1023; `.a`..`.z` add the letter number 1..26 in bits 40-47, so `.` < `.a` < .. < `.z`
+// and a double is missing exactly when it is >= misval.
+inline constexpr double misval = 0x1p1023;
+inline constexpr double misval_z = std::bit_cast<double>(0x7FE0000000000000ull + (26ull << 40));
+inline constexpr float fltmis = 0x1p127f;
+inline constexpr float fltmis_110 = 0x1p127f;
+inline constexpr double misval_110 = 0x1p1023;
+inline constexpr int max_nxbyte = 100, min_nxbyte = -127;
+inline constexpr int max_nxint = 32740, min_nxint = -32767;
+inline constexpr int32_t max_nxlong = 2147483620, min_nxlong = -2147483647;
+inline constexpr float max_nxfloat = 0x1.fffffep126f;
+inline constexpr double max_nxdouble = 0x1.fffffffffffffp1022;
+inline constexpr double min_nxdouble = -0x1.fffffffffffffp1022;
+
+// ---- per-variable tables (indexed by variable number - 1; sized for maxmaxvar) ----------------
+extern char (*varlist)[33];    // names, at most 32 characters
+extern unsigned char* typlist; // storage type codes
+extern char (*fmtlist)[49];    // display formats
+extern char (*lbllist)[33];    // attached value-label names, "" when none
+extern int32_t* mapi;          // byte offset of each variable inside a record
+extern int16_t* srtlist;       // sort keys: variable numbers, 0-terminated (maxmaxvar+1 entries)
+
+extern int nvar;               // variables 1..nvar
+extern int nobs;               // observations 1..nobs
+extern int maxvar;             // variables the current partition allows (<= maxmaxvar)
+extern int maxmaxvar;          // what the per-variable tables are sized for (set maxvar)
+extern int maxlrecl;           // widest record the tables allow: 12 bytes per possible variable
+
+// ---- the data area (see doc/data-area.md) -----------------------------------------------------
+extern int32_t* mapj;          // observation map: tmaxobs record numbers; obs j is record mapj[j-1]
+extern char* xtraptr;          // record 0
+extern char* cddaptr;          // start of the top ("dynamic") part
+extern char* vlblptr;          // end of the area
+extern char* begin_of_memory;  // the allocation itself (the map starts here)
+extern int syslrecl;           // record width in bytes: even, >= 4
+extern int maxobs;             // records that fit at the current width
+extern int tmaxobs;            // entries of mapj (>= maxobs)
+extern int64_t memorysize;     // bytes from xtraptr to vlblptr
+extern uint64_t totalmemory;   // bytes of the data area (set memory)
+extern uint64_t cur_tm;        // size of the current allocation
+extern int repart_cnt;         // repartitions since start-up
+extern int shift_cnt;          // record moves since start-up
+
+// ---- variables: creation state and change counters --------------------------------------------
+extern unsigned char sysflag;     // creating/looking up a system variable: lifts the name rules
+extern int i_nvar;                // nvar when the current command began
+extern int updata;                // 0 unchanged since use/save, else 1..32766
+extern unsigned char newdata;     // the windows should refresh
+extern unsigned char hastmp_vars; // a variable named __* was created outside system mode
+extern int nexum_varabbrev;       // set varabbrev: names may be abbreviated
+extern unsigned char deftype;     // default numeric storage type of new variables

@@ -6,7 +6,6 @@
 int nxdesccmd() { return not_yet_implemented("_describe"); }
 int labelcmd() { return not_yet_implemented("_label"); }
 int nxmove() { return not_yet_implemented("_move"); }
-int repartcmd() { return not_yet_implemented("_repart"); }
 int nxassert() { return not_yet_implemented("assert"); }
 int charcmd() { return not_yet_implemented("char"); }
 int compress() { return not_yet_implemented("compress"); }
@@ -22,11 +21,9 @@ int listcmd(int variant) { return not_yet_implemented(variant == 1 ? "flist" : "
 int gen() { return not_yet_implemented("generate"); }
 int input() { return not_yet_implemented("input"); }
 int examine() { return not_yet_implemented("inspect"); }
-int memrptcmd() { return not_yet_implemented("memory"); }
 int nxorder() { return not_yet_implemented("order"); }
 int outsheet() { return not_yet_implemented("outsheet"); }
 int renam() { return not_yet_implemented("rename"); }
 int replace() { return not_yet_implemented("replace"); }
-int showpointers() { return not_yet_implemented("showpoint"); }
 int sort() { return not_yet_implemented("sort"); }
 int sortmapj() { return not_yet_implemented("sortmapj"); }

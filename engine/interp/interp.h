@@ -149,6 +149,28 @@ void qfree_console();
 int alloc_keyio(long* size);
 void qfree_keyio();
 
+// ---- memory manager -----------------------------------------------------------------------------
+// Start-up allocation of the per-variable tables and of the data area of totalmemory bytes.
+int news_alloc();
+int alloc_fixed_u();
+int alloc_data_area(uint64_t bytes);   // 0, or 3, 4, 5, 9 (see the start-up codes)
+void free_data_area();
+char* adv0mod16(char* p);   // rounded up to a multiple of 16
+char* dec0mod16(char* p);   // rounded down to a multiple of 16
+extern uint64_t cur_fixed;   // bytes of the fixed per-variable and system tables
+extern uint64_t cur_matmem;  // bytes reserved for the matsize work area
+extern int matsize;          // largest matrix dimension (set matsize)
+extern int adosize;          // set adosize
+// Bytes held by the named-object store: allocated capacity and payload sizes.
+void dmmemory(uint64_t* capacity_total, uint64_t* size_total);
+
+// ---- stored results ---------------------------------------------------------------------------
+// Clears the r() results and sets the old numbered results usresult[0..20] to missing.
+void killus();
+extern double usresult[21];
+// Stores the r() scalar name.
+int retval_set_scalar(const char* name, double value);
+
 // ---- named-object store ----------------------------------------------------------------
 
 // ---- macros ---------------------------------------------------------------------------------
@@ -158,6 +180,7 @@ int macexp();
 // ---- programs, do-files, blocks and loops -----------------------------------------------
 
 // ---- settings (set, query, c()) -------------------------------------------------------------
+extern unsigned char nexum_dpc;   // set dp comma: the decimal point is shown as a comma
 
 // ---- front-end services (implemented by console/) -----------------------------------------
 // Lets the front end process pending events, at most every poll_time ms; resets poll_counter.

@@ -15,6 +15,7 @@ void sexit(int rc)
 
 int nexum_main(int /*argc*/, char** /*argv*/)
 {
+    if (int rc = news_alloc()) return rc;
     if (alloc_console(nullptr) || alloc_keyio(nullptr)) {
         bigalert("Allocation failure.");
         return 1;

@@ -50,6 +50,17 @@ int sysmore();
 // ---- return codes and error messages -------------------------------------------------------------
 // Prints the standard message of rc at the error level and returns rc (private codes are mapped).
 int error(int rc);
+int error2(int kind, const char* name);  // 1 invalid name, 2 invalid varname, 3 already defined,
+                                         // 4 ambiguous abbreviation, 5 not found, 6 not labeled
+int required(const char* text);          // "%s required", 100
+int notalow(const char* text);           // "%s not allowed", 101
+int invalid(const char* what);           // "invalid " what, 198
+int gnrnotfound(const char* name);       // name " not found", 111
+int varnotfound(const char* name);       // "variable " name " not found", 111
+void strcolonbb(const char* text);       // text ":  ", or text and a line end when long
+int rcpinvalid(const char* op);          // time-series operator messages: 198, 198, 1000
+int rcpdtoobig(const char* op);
+int rcptoolong(const char* op);
 
 
 

@@ -1,14 +1,11 @@
-// engine/parse/parse.h: Command-line parsing: the standard parser, varlists, names, numbers in text, syntax.
+// engine/parse/parse.h: Command-line parsing: names, numbers in text, text utilities, varlists,
+// time-series operator recipes and abbreviated names.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/parse/parse_state.h"
 
-// ---- names ------------------------------------------------------------------------------------
-// 0 when name is a valid name (at most 32 characters, a letter or underscore first, no
-// punctuation); otherwise 198, after the message when report is set.
-int chkname(const char* name, int report);
 
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
@@ -27,3 +24,46 @@ int nxsyntax();                         // syntax
 int testfv();                           // testfv
 int nxtoken();                          // tokenize
 int revar();                            // tsrevar
+
+// ==== names and reserved words ==================================================================
+int chkname(const char* text, int report);         // 0 valid, else 198 (message when report)
+int badname(const char* text);                     // prints the bad-name message; 198
+int chksinglename(const char* text, int report);   // as chkname, and no blank inside
+int chklmname(char* result, const char* name);     // local macro name -> "_" + name in result
+int chkreserved(const char* text);
+int chkreskeywrds(const char* text);
+int reswordmsg(const char* text);
+int cls_chkname(int member, const char* text, int report);
+int cls_chkreserved(int member, const char* text, int report);
+int cls_invalidname(int member, const char* text, int report);
+const char* getvname(const char* p, const char* end, char* out);
+int iskey(const char* token);                      // empty, or one of the clause keywords
+
+// ==== numbers in command text ===================================================================
+int chkifint(const char* text);
+int cnvstoi(const char* text, int* out);
+int cnvstol(const char* text, long* out);
+int chkifdbl(const char* text, const char** dpos);
+int chkifdblx(const char* text, const char** dpos);
+int getdigit(int c);
+void nexum_xtof(double* out, const char* text);
+int cnvstoz(const char* text, double* out, int missok);
+int cnvstoint4(const char* text, int* out);
+int ztol(int* out, double z);
+int chkcilevel(double* out, const char* text, int report);
+int badcilevel(const char* text, int report);
+char* cistrofz(char* buf, double level);
+extern double cilevel;
+extern double dflt_cilevel;
+
+// ==== text utilities ============================================================================
+char* skipblnk(const char* text);
+char* skipws(const char* text);
+char* trimblnk(char* text);
+char* trimws(char* text);
+char* padout(char* out, const char* text, int negative, int width);
+char* inscomma(char* text, int width);
+char* sprcomma(char* buf, unsigned long count, int width);
+char* pluralstr(char* out, long long count, const char* singular, const char* rule);
+char* pluralstrz(char* out, const char* singular, const char* rule, double count);
+void reset_ll_str(char* caption, int robust, int keep);

@@ -1,2 +1,29 @@
-// engine/parse/parse_state.cpp: definitions of this subsystem's global state.
+// engine/parse/parse_state.cpp: definitions of command-line parsing's global state.
 #include "engine/parse/parse_state.h"
+
+int32_t* varlist_vr = nullptr;
+varlist_recipe* varlist_rcp = nullptr;
+int lnvar = 0;
+int maxvrl = 0;
+int nblist = 0;
+int32_t blist[8] = {};
+unsigned char vrange = 0;
+
+unsigned char vexists = 1;
+unsigned char vable = 0;
+unsigned char allowskip = 0;
+
+parse_info parinfo = {3, 3, nullptr};
+
+ts_recipe recipeheap[maxrecipes];
+int recipeheap_next = 0;
+
+char abvarret[33];
+char tsabvarret[64];
+
+const char* const keyword[] = {"with", "using", "if", "in", "%", "=", ",", " "};
+const char* const resword[] = {"_pred", "_b", "_n", "_N", "float", "double", "int", "long",
+                               "_uniform", "_coef", "_rc", "_pi", "byte", " "};
+
+double cilevel = 95;
+double dflt_cilevel = 95;

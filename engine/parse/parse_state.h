@@ -1,3 +1,55 @@
-// engine/parse/parse_state.h: all global state of this subsystem.
+// engine/parse/parse_state.h: all global state of command-line parsing.
 #pragma once
 #include <cstdint>
+
+// A time-series operator recipe: net lag (lags minus leads), difference order, and up to
+// eight seasonal lags in ascending order.
+struct ts_recipe {
+    int32_t lag;
+    int32_t diff;
+    int32_t nseas;
+    int32_t seas[8];
+};
+
+// Per element of the parsed varlist: its recipe slot in the recipe heap (null: no operator)
+// and the number of the operated variable.
+struct varlist_recipe {
+    ts_recipe* rcp;
+    int32_t var;
+};
+
+// ---- the parsed varlist ------------------------------------------------------------------------
+extern int32_t* varlist_vr;          // variable numbers (-1: a _skip placeholder)
+extern varlist_recipe* varlist_rcp;  // parallel to varlist_vr
+extern int lnvar;                    // elements in use
+extern int maxvrl;                   // capacity (maxmaxvar); at most maxvrl - 1 elements
+extern int nblist;                   // parenthesised groups closed
+extern int32_t blist[8];             // group boundaries as varlist positions
+extern unsigned char vrange;         // the command line gave a varlist
+
+// Parser rule flags read by the varlist parser (set by the command before it parses).
+extern unsigned char vexists;        // 1: existing variables; 0: new variables
+extern unsigned char vable;          // 0 optional, 1 required, 3 not allowed
+extern unsigned char allowskip;      // a new-variable list may hold _skip
+
+// Parse-information record of the current command.
+struct fv_toc;
+struct parse_info {
+    unsigned char tsok;   // 3: time-series operators refused, 0: allowed
+    unsigned char fvok;   // 1: the varlist is a factor-variable list, 3: not
+    fv_toc* fvtoc;        // table of contents of a factor-variable varlist, or null
+};
+extern parse_info parinfo;
+
+// ---- time-series recipe heap ------------------------------------------------------------------------
+constexpr int maxrecipes = 100;
+extern ts_recipe recipeheap[maxrecipes];
+extern int recipeheap_next;
+
+// ---- abbreviated names for output ----------------------------------------------------------------
+extern char abvarret[33];
+extern char tsabvarret[64];
+
+// ---- keyword and reserved-word tables (each ends with an entry beginning with a blank) --------------
+extern const char* const keyword[];
+extern const char* const resword[];

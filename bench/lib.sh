@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Shared helpers for the benchmarks: source it from a bench script.
+#   bench_time LABEL CMD...   runs CMD once and prints "LABEL  <seconds> s"
+#   have_r / have_numpy       whether that peer is installed (a missing peer is skipped)
+#   NEXUM                     the built executable (build/nexum unless set)
+bench_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+NEXUM=${NEXUM:-$bench_top/build/nexum}
+
+bench_time() {
+  local label=$1; shift
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$@" >/dev/null 2>&1 || { printf '%-28s failed\n' "$label"; return 1; }
+  t1=$(date +%s.%N)
+  awk -v l="$label" -v a="$t0" -v b="$t1" 'BEGIN{printf "%-28s %8.3f s\n", l, b-a}'
+}
+
+have_r() { command -v Rscript >/dev/null 2>&1; }
+have_numpy() { python3 -c 'import numpy' >/dev/null 2>&1; }

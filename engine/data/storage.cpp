@@ -1,0 +1,114 @@
+// engine/data/storage.cpp: string accessors, record copies, record layout and storage-type names.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/data/data.h"
+
+char* snexum_data(int i, int j, char* buf)
+{
+    int t = typlist[i - 1];
+    if (!isstrtype(t)) {
+        buf[0] = '\0';
+        return buf;
+    }
+    std::memcpy(buf, dtaptr(i, j), static_cast<size_t>(t));
+    buf[t] = '\0';
+    return buf;
+}
+
+void sstore(int i, int j, const char* src)
+{
+    int t = typlist[i - 1];
+    if (!isstrtype(t)) return;
+    char* p = dtaptr(i, j);
+    size_t n = strnlen(src, static_cast<size_t>(t));
+    std::memcpy(p, src, n);
+    if (n < static_cast<size_t>(t)) std::memset(p + n, 0, static_cast<size_t>(t) - n);
+}
+
+void safe_sstore(int i, int j, const char* s)
+{
+    int t = typlist[i - 1];
+    if (!isstrtype(t)) return;
+    char* p = dtaptr(i, j);
+    size_t n = strnlen(s, static_cast<size_t>(t));
+    std::memcpy(p, s, n);
+    if (n < static_cast<size_t>(t)) p[n] = '\0';
+}
+
+void putdtaobs(const void* src, int j, size_t n)
+{
+    std::memcpy(xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl, src, n);
+}
+
+void getdtaobs(void* dst, int j, size_t n)
+{
+    std::memcpy(dst, xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl, n);
+}
+
+void setmap()
+{
+    int32_t off = 0;
+    for (int i = 0; i < nvar; ++i) {
+        mapi[i] = off;
+        off += bytlenc(typlist[i]);
+    }
+}
+
+int bytlen(int a, int b)
+{
+    int w = 0;
+    for (int i = a; i <= b; ++i) w += bytlenc(typlist[i - 1]);
+    return w;
+}
+
+int cvtype(const char* word)
+{
+    if (std::strcmp(word, "byte") == 0) return nx_byte;
+    if (std::strcmp(word, "int") == 0) return nx_int;
+    if (std::strcmp(word, "long") == 0) return nx_long;
+    if (std::strcmp(word, "float") == 0) return nx_float;
+    if (std::strcmp(word, "double") == 0) return nx_double;
+    if (std::strncmp(word, "str", 3) != 0) return 0;
+    const char* d = word + 3;
+    if (*d < '1' || *d > '9') return 0;
+    int n = 0;
+    for (; *d; ++d) {
+        if (*d < '0' || *d > '9') return 0;
+        n = n * 10 + (*d - '0');
+        if (n > nx_strmax) return 0;
+    }
+    return n;
+}
+
+const char* exvtype(int t)
+{
+    static char buf[16];
+    switch (modernvartype(t)) {
+    case nx_byte: return "byte";
+    case nx_int: return "int";
+    case nx_long: return "long";
+    case nx_float: return "float";
+    case nx_double: return "double";
+    default: break;
+    }
+    std::snprintf(buf, sizeof buf, "str%d", t);
+    return buf;
+}
+
+void map_vartypes_to_old(unsigned char* types, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (types[i] >= nx_byte) types[i] = static_cast<unsigned char>(types[i] - 5);
+}
+
+void revbytes(void* p, int n)
+{
+    unsigned char* b = static_cast<unsigned char*>(p);
+    for (int i = 0, k = n - 1; i < k; ++i, --k) {
+        unsigned char c = b[i];
+        b[i] = b[k];
+        b[k] = c;
+    }
+}

@@ -1,0 +1,111 @@
+// engine/parse/textutil.cpp: blank skipping and trimming, thousands separators, plurals.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/interp/interp.h"
+#include "engine/parse/parse.h"
+
+char* skipblnk(const char* text)
+{
+    while (*text == ' ') ++text;
+    return const_cast<char*>(text);
+}
+
+static bool isws(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+char* skipws(const char* text)
+{
+    while (isws(*text)) ++text;
+    return const_cast<char*>(text);
+}
+
+char* trimblnk(char* text)
+{
+    size_t n = std::strlen(text);
+    while (n > 0 && text[n - 1] == ' ') --n;
+    text[n] = '\0';
+    return skipblnk(text);
+}
+
+char* trimws(char* text)
+{
+    size_t n = std::strlen(text);
+    while (n > 0 && isws(text[n - 1])) --n;
+    text[n] = '\0';
+    return skipws(text);
+}
+
+char* padout(char* out, const char* text, int negative, int width)
+{
+    char tmp[256];
+    size_t n = std::strlen(text);
+    if (n > 200) n = 200;
+    size_t used = n + (negative ? 1 : 0);
+    size_t k = 0;
+    for (size_t b = used; b < static_cast<size_t>(width > 0 ? width : 0); ++b) tmp[k++] = ' ';
+    if (negative) tmp[k++] = '-';
+    std::memcpy(tmp + k, text, n);
+    tmp[k + n] = '\0';
+    std::strcpy(out, tmp);
+    return out;
+}
+
+char* inscomma(char* text, int width)
+{
+    char sep = nexum_dpc ? '.' : ',';
+    int len = static_cast<int>(std::strlen(text));
+    if (len == 0 || len >= 80 || width >= 80 || width < len + (len - 1) / 3) return text;
+    char digits[96];
+    char* s = trimblnk(text);
+    bool neg = false;
+    if (*s == '-') {
+        neg = true;
+        s = skipblnk(s + 1);
+    }
+    int L = static_cast<int>(std::strlen(s));
+    int k = 0;
+    for (int i = 0; i < L; ++i) {
+        int left = L - i;  // digits from here to the end
+        if (i > 0 && (left == 3 || left == 6 || left == 9)) digits[k++] = sep;
+        digits[k++] = s[i];
+    }
+    digits[k] = '\0';
+    return padout(text, digits, neg, width);
+}
+
+char* sprcomma(char* buf, unsigned long count, int width)
+{
+    std::snprintf(buf, 32, "%lu", count);
+    return inscomma(buf, width);
+}
+
+char* pluralstr(char* out, long long count, const char* singular, const char* rule)
+{
+    char sing[256], rl[256];
+    std::snprintf(sing, sizeof sing, "%s", singular);
+    std::snprintf(rl, sizeof rl, "%s", rule ? rule : "+s");
+    if (count == 1 || count == -1) {
+        std::strcpy(out, sing);
+        return out;
+    }
+    if (rl[0] == '+') {
+        std::snprintf(out, 245, "%s%s", sing, rl + 1);
+    } else if (rl[0] == '-') {
+        size_t ns = std::strlen(sing), nr = std::strlen(rl + 1);
+        if (nr > 0 && nr <= ns && std::strcmp(sing + ns - nr, rl + 1) == 0) sing[ns - nr] = '\0';
+        std::strcpy(out, sing);
+    } else {
+        std::strcpy(out, rl);
+    }
+    return out;
+}
+
+char* pluralstrz(char* out, const char* singular, const char* rule, double count)
+{
+    return pluralstr(out, (count == 1 || count == -1) ? 1 : 2, singular, rule);
+}
+
+void reset_ll_str(char* caption, int robust, int keep)
+{
+    if (robust && !keep) std::strcpy(caption, "log pseudolikelihood");
+}
