@@ -12,10 +12,7 @@ int srchado(const char* name, const char* suffix, int n, char* out);
 // of the line itself and returns a return code. The comment names the words it serves.
 int nxado();                            // ado
 int cksum();                            // checksum
-int nxcopyfile();                       // copy, cp
-int nxmkdir();                          // mkdir
 int nxnet();                            // net
 int nxnews();                           // news
-int nxrmdir();                          // rmdir
 int nxsysdir();                         // sysdir
 int nxupdate();                         // update

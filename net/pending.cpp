@@ -5,11 +5,8 @@
 
 int nxado() { return not_yet_implemented("ado"); }
 int cksum() { return not_yet_implemented("checksum"); }
-int nxcopyfile() { return not_yet_implemented("copy"); }
-int nxmkdir() { return not_yet_implemented("mkdir"); }
 int nxnet() { return not_yet_implemented("net"); }
 int nxnews() { return not_yet_implemented("news"); }
-int nxrmdir() { return not_yet_implemented("rmdir"); }
 int nxsysdir() { return not_yet_implemented("sysdir"); }
 int nxupdate() { return not_yet_implemented("update"); }
 

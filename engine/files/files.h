@@ -10,11 +10,7 @@
 // of the line itself and returns a return code. The comment names the words it serves.
 int datasignature();                    // _datasignature
 int merge();                            // _merge
-int command();                          // !, shell
 int append();                           // append
-int nxchdir();                          // chdir, cd
-int nxdircmd();                         // dir, ls
-int crcerase();                         // erase, rm
 int fdadescribe();                      // fdadescribe
 int fdasave();                          // fdasave
 int fdause();                           // fdause
@@ -31,13 +27,129 @@ int post();                             // post
 int postclos();                         // postclose
 int postutil();                         // postutil
 int preserve();                         // preserve
-int nxpwd();                            // pwd
 int restore(int variant);               // restore (0)
 int save();                             // save
 int nx_unzipfile_cmd();                 // unzipfile
 int use();                              // use
-int xwinexec();                         // winexec
 int xmlsave();                          // xmlsave
 int xmluse();                           // xmluse
-int xcommand();                         // xshell
 int nx_zipfile_cmd();                   // zipfile
+
+// ---- the file layer ----------------------------------------------------------------------
+// Open flags of nx_open, nx_open2 and nx_copyfile (sums of these bits).
+constexpr int fl_write = 1;        // create, truncating an existing file (see fl_replace)
+constexpr int fl_device = 4;       // a name ending in ':' names a device
+constexpr int fl_quiet = 8;        // print nothing; failures come back as minus the code
+constexpr int fl_replace = 16;     // with fl_write an existing file is erased first
+constexpr int fl_public = 32;      // new file readable by everybody whatever the mask
+constexpr int fl_search = 64;      // a failed read of a relative name tries the search path
+constexpr int fl_append = 128;     // open for appending, creating when absent
+constexpr int fl_nocksum = 256;    // do not verify a download against its checksum file
+constexpr int fl_noweb = 512;      // URLs are refused here (632)
+constexpr int fl_readwrite = 1024; // a write or append open uses read-write access
+constexpr int fl_exec = 4096;      // new files get mode 0777 instead of 0666
+
+// Opens a local file or a URL (downloaded to a temporary copy). Returns a descriptor, or
+// minus a return code after its message (no message with fl_quiet).
+int nx_open(const char* name, int flags);
+// The same for local names only.
+int nx_open2(const char* name, int flags);
+// The append open (fl_append): an absent file is created after the note of 698.
+int nx_reopen(const char* name, int flags);
+// Opens an existing local file the engine made itself, silently: read-only or read-write.
+// Returns the descriptor or -1.
+int nx_mustreopen(const char* name, int readwrite);
+// Closes fd; a web copy is also erased and its slot freed. Returns close's result.
+int nx_close(int fd);
+
+// Bounded transfers: counts of 32768 or more move in pieces of 16384 bytes. The result
+// is the number of bytes moved (fewer at end of file), or the failing call's negative result.
+int nexum_read(int fd, void* buf, int n);
+int nexum_write(int fd, const void* buf, int n);
+// 64-bit counts, pieces of 16384 bytes; the count moved, or -1 when a call fails.
+int64_t lnexum_read(int fd, void* buf, int64_t n);
+int64_t lnexum_write(int fd, const void* buf, int64_t n);
+
+// Error-latching writer: after the first failed `wr` every later one is skipped.
+void wrinit();
+int wr(int fd, const void* buf, int n);   // 0 written, 1 this or an earlier write failed
+int wrhaderror();
+
+// ---- file names ----------------------------------------------------------------------------
+// `filesp` is the using-file name of the command being parsed (declared with the parser).
+void dfltprfx(char* name);                   // default directory before a relative name
+void dflttype(const char* ext);              // completes filesp: prefix, then ".ext" if none
+int isrel(const char* path);
+int iswebfilename(const char* name);
+int pathisurl(const char* path);
+// Copies src to tgt (fnlen bytes) expanding '~' and dropping one trailing period; with
+// allowdev a trailing ':' is dropped too and 1 is returned (a device name), else 0.
+int cleanfn(const char* src, char* tgt, int allowdev);
+void prochome(char* name, int keepperiod);   // name is a buffer of fnlen bytes
+void lclexpand(char* buf);                   // "~" or "~user" to the home directory
+
+// File messages by return code (one paragraph "file <name> <text>"); returns code.
+int fierr(int code, const char* name);
+void fierr_std_msg(const char* name, const char* text);
+
+// ---- temporary files and file utilities ------------------------------------------------------
+// Creates the process's private temporary folder (mode 0700) under NEXUMTMP, TMPDIR or
+// /tmp on first use and removes it with its files at exit. Returns 0, or 603 when no
+// folder could be made. Every function below calls it as needed.
+int init_tmp();
+// Removes the private temporary folder and everything in it (run at exit).
+void rmtmpdir();
+void gettmpfn(char* buf, char kind, int number);
+void mktmpfn(char* buf);
+void remktmpfn(char* buf, int value);
+void rmtmpfn(int saved);
+// Creates the temporary file `name` exclusively (O_EXCL|O_NOFOLLOW, mode 0600) inside the
+// private folder; returns the descriptor or -1 (an existing name is removed first).
+int tmpcreate(const char* name);
+
+int nx_copyfile(const char* source, const char* target, int flags);
+int nx_usercopyfile(const char* source, const char* target, int flags);
+int real_copyfile(const char* source, const char* target, int flags);
+int web1_copyfile(const char* url, const char* target, int flags);
+int nx_mkdir(const char* name, int pub);
+int nx_r_mkdir(const char* name, int pub);
+int nx_rmdir(const char* name);
+
+// ---- file-system commands --------------------------------------------------------------------
+int nxchdir();
+int nxchdir_wrk(const char* dir, int quiet);
+int nxpwd();
+void prcwd();
+int crcerase();
+int nxdircmd();
+int command();
+int xcommand();
+int xwinexec();
+int nxcopyfile();
+int nxmkdir();
+int nxrmdir();
+
+// ---- net client (a small HTTP/1.0 client until the package installer's arrives) ---------------
+struct http_stream {
+    int fd;                 // the open target file, -1 until opened
+    int port;               // 80 unless the URL names one
+    int sock;
+    char path[2048];        // begins with '/'
+    char host[499];
+};
+extern http_stream web;     // the one download state, set up by initwebdownload
+int realfileexists(const char* name);
+int realfileerase(const char* name, int loud);
+int initwebdownload(http_stream* st);
+int syswebget(http_stream* st, int loud);
+int rcofwc(int status, const char* name, int quiet);
+int verifycksum(const char* url, const char* copy, int loud);
+
+// ---- fault injection for tests ------------------------------------------------------------------
+// Makes the n-th system write (or read, or open) through the file layer from now on fail
+// as a full disk (or an I/O error); 0 switches it off.
+void io_fail_write_at(int n);
+void io_fail_read_at(int n);
+void io_fail_open_at(int n);
+bool io_fault_fired();
+void io_faults_clear();

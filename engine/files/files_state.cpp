@@ -1,2 +1,22 @@
 // engine/files/files_state.cpp: definitions of this subsystem's global state.
 #include "engine/files/files_state.h"
+
+#include <sys/stat.h>
+
+int tmpfds[n_webslots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+char filepf[fnlen] = "";
+unsigned usermask = [] {   // read once; umask() can only be read by setting it
+    mode_t m = ::umask(022);
+    ::umask(m);
+    return static_cast<unsigned>(m);
+}();
+unsigned char nexum_checksum = 0;
+unsigned char wrerrflg = 0;
+
+char tmpdir[fnlen] = "";
+int unix_pid = 0;
+int tmpfctr = 0;
+
+int seriousweberror = 0;
+int hosttimeout = 120;
+int readtimeout = 300;

@@ -1,3 +1,23 @@
 // engine/files/files_state.h: all global state of this subsystem.
 #pragma once
 #include <cstdint>
+
+constexpr int fnlen = 504;              // capacity of a file-name buffer
+constexpr int n_webslots = 10;          // web files open at one time
+
+// ---- file layer -------------------------------------------------------------------
+extern int tmpfds[n_webslots];          // web-copy slots: -1 free, -2 reserved, else the copy's fd
+extern char filepf[fnlen];              // default directory put before relative names ("" none)
+extern unsigned usermask;               // the process's file-creation mask, read once
+extern unsigned char nexum_checksum;    // verify downloads against their checksum files
+extern unsigned char wrerrflg;          // sticky failure of the error-latching writer `wr`
+
+// ---- temporary files ------------------------------------------------------------------
+extern char tmpdir[fnlen];              // this process's private folder for temporary files
+extern int unix_pid;                    // the process id written into temporary names
+extern int tmpfctr;                     // the temporary-file counter of `_` names
+
+// ---- net client stand-in ----------------------------------------------------------------
+extern int seriousweberror;             // sticky failure of the current download
+extern int hosttimeout;                 // seconds allowed for connecting
+extern int readtimeout;                 // seconds allowed for one send or read

@@ -7,9 +7,6 @@ int datasignature() { return not_yet_implemented("_datasignature"); }
 int merge() { return not_yet_implemented("_merge"); }
 int command() { return not_yet_implemented("shell"); }
 int append() { return not_yet_implemented("append"); }
-int nxchdir() { return not_yet_implemented("chdir"); }
-int nxdircmd() { return not_yet_implemented("dir"); }
-int crcerase() { return not_yet_implemented("erase"); }
 int fdadescribe() { return not_yet_implemented("fdadescribe"); }
 int fdasave() { return not_yet_implemented("fdasave"); }
 int fdause() { return not_yet_implemented("fdause"); }
@@ -26,7 +23,6 @@ int post() { return not_yet_implemented("post"); }
 int postclos() { return not_yet_implemented("postclose"); }
 int postutil() { return not_yet_implemented("postutil"); }
 int preserve() { return not_yet_implemented("preserve"); }
-int nxpwd() { return not_yet_implemented("pwd"); }
 int restore(int) { return not_yet_implemented("restore"); }
 int save() { return not_yet_implemented("save"); }
 int nx_unzipfile_cmd() { return not_yet_implemented("unzipfile"); }
@@ -34,5 +30,4 @@ int use() { return not_yet_implemented("use"); }
 int xwinexec() { return not_yet_implemented("winexec"); }
 int xmlsave() { return not_yet_implemented("xmlsave"); }
 int xmluse() { return not_yet_implemented("xmluse"); }
-int xcommand() { return not_yet_implemented("xshell"); }
 int nx_zipfile_cmd() { return not_yet_implemented("zipfile"); }

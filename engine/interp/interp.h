@@ -59,6 +59,10 @@ int parse_quoted_string(char* text, char** start, char** end, char** rest);
 int gettokfn(char* dest);
 int gtokis(char c);
 
+// Looks for a relative file name in the current directory and along the search path and,
+// when found, replaces the name (a buffer of 504 bytes) by the path found; 1 when found.
+int srchfile(char* name, int flag);
+
 // ---- request loop and dispatch ------------------------------------------------------
 // Reads the next request into `console` and points the tokenizer at it; 0 when a line is
 // ready, 1 at the end of input (program ended, do-file ended or interrupted, no more input).
@@ -187,6 +191,16 @@ extern unsigned char nexum_dpc;   // set dp comma: the decimal point is shown as
 void search_event();
 // Runs the front end's event loop at once unless disable_poll is set.
 void search_event_now();
+// File names and the working directory as the front end sees them (names are buffers of
+// at least 504 bytes). nexum2applefn converts a name as written into an operating-system path.
+void nexum2applefn(const char* name, char* path);
+int macopen(const char* name, int oflags);
+int macopen3(const char* name, int oflags, unsigned mode);
+int apple_erase(const char* name);         // 0 when the file was removed
+int set_apple_cd(const char* dir);         // 0 on success; expands a leading '~'
+void get_apple_cd(char* buf);              // the working directory
+void drawstatus();                         // shows the working directory again
+void update_datafile_name(const char* name);
 // A message box; in the console front end it goes to standard error.
 void bigalert(const char* text);
 void enablecmdbtns();

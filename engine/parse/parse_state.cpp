@@ -27,3 +27,5 @@ const char* const resword[] = {"_pred", "_b", "_n", "_N", "float", "double", "in
 
 double cilevel = 95;
 double dflt_cilevel = 95;
+
+char filesp[504];

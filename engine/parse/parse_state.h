@@ -53,3 +53,6 @@ extern char tsabvarret[64];
 // ---- keyword and reserved-word tables (each ends with an entry beginning with a blank) --------------
 extern const char* const keyword[];
 extern const char* const resword[];
+
+// ---- the using clause ----------------------------------------------------------------------------------
+extern char filesp[504];             // file name of the command's using clause ("" none)

@@ -1,0 +1,55 @@
+// console/filesys.cpp: file names and the working directory for the console front end.
+// Paths are POSIX already, so names pass through unchanged.
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+
+void nexum2applefn(const char* name, char* path)
+{
+    if (path == name) return;
+    std::strncpy(path, name, fnlen - 1);
+    path[fnlen - 1] = '\0';
+}
+
+int macopen(const char* name, int oflags) { return macopen3(name, oflags, 0); }
+
+int macopen3(const char* name, int oflags, unsigned mode)
+{
+    char path[fnlen];
+    nexum2applefn(name, path);
+    return ::open(path, oflags | O_CLOEXEC, mode);
+}
+
+int apple_erase(const char* name)
+{
+    char path[fnlen];
+    nexum2applefn(name, path);
+    return ::unlink(path);
+}
+
+int set_apple_cd(const char* dir)
+{
+    char path[fnlen];
+    std::strncpy(path, dir, fnlen - 1);
+    path[fnlen - 1] = '\0';
+    prochome(path, 1);
+    return ::chdir(path) == 0 ? 0 : 1;
+}
+
+void get_apple_cd(char* buf)
+{
+    char path[4096];
+    if (!::getcwd(path, sizeof path - 1)) {
+        std::strcpy(buf, "/");
+        return;
+    }
+    std::strncpy(buf, path, fnlen - 1);
+    buf[fnlen - 1] = '\0';
+}
+
+// The console has no status field or title bar.
+void drawstatus() {}
+void update_datafile_name(const char*) {}

@@ -1,0 +1,275 @@
+// engine/files/copyfile.cpp: copying local files and URLs, web copies opened as files,
+// and making and removing folders.
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/files/files.h"
+#include "engine/files/files_internal.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+
+// Downloads from the user-contributed package archive are retried when broken off.
+static const char archive_server[] = "http://archive.nexum-packages.org/";
+constexpr int copy_block = 65536;
+
+// Puts an append target back to its old length, or erases a new target.
+static void undo_target(const char* target, int tfd, int flags, off_t oldsize)
+{
+    if (flags & fl_append) {
+        if (::ftruncate(tfd, oldsize) != 0) { /* nothing more can be done */ }
+        ::close(tfd);
+        return;
+    }
+    ::close(tfd);
+    char work[fnlen];
+    cleanfn(target, work, 0);
+    apple_erase(work);
+}
+
+int real_copyfile(const char* source, const char* target, int flags)
+{
+    int sfd = nx_open2(source, (flags & ~(fl_write | fl_append | fl_replace)) | fl_readwrite);
+    if (sfd < 0) return -sfd;
+    int tfd = nx_open2(target, flags | fl_write);
+    if (tfd < 0) {
+        ::close(sfd);
+        return -tfd;
+    }
+    off_t oldsize = 0;
+    if (flags & fl_append) {
+        struct stat st;
+        if (::fstat(tfd, &st) == 0) oldsize = st.st_size;
+    }
+    std::vector<char> buf(copy_block);
+    int n;
+    while ((n = nexum_read(sfd, buf.data(), copy_block)) > 0) {
+        if (++poll_counter >= poll_rate) search_event();
+        if (stopflag) {
+            ::close(sfd);
+            undo_target(target, tfd, flags, oldsize);
+            return 1;
+        }
+        if (nexum_write(tfd, buf.data(), n) != n) {
+            ::close(sfd);
+            undo_target(target, tfd, flags, oldsize);
+            return fierr(699, nullptr);
+        }
+    }
+    ::close(sfd);
+    if (n < 0) {
+        undo_target(target, tfd, flags, oldsize);
+        char work[fnlen];
+        cleanfn(source, work, 0);
+        return fierr(603, work);
+    }
+    if (::close(tfd) != 0) {
+        char work[fnlen];
+        cleanfn(target, work, 0);
+        apple_erase(work);
+        return fierr(699, nullptr);
+    }
+    return 0;
+}
+
+int web1_copyfile(const char* url, const char* target, int flags)
+{
+    if (int rc = initwebdownload(&web)) return rc;
+    if (std::strlen(url) <= 3) return 11;
+    int i = 0;
+    while (std::isalpha(static_cast<unsigned char>(url[i]))) ++i;
+    if (i < 1 || i > 9 || url[i] != ':' || url[i + 1] != '/' || url[i + 2] != '/') return 11;
+    char scheme[16];
+    for (int k = 0; k < i; ++k) scheme[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(url[k])));
+    scheme[i] = '\0';
+    if (std::strcmp(scheme, "http") != 0) return 11;
+    const char* rest = url + i + 3;
+
+    size_t hl = std::strcspn(rest, "/:");
+    if (hl == 0 || hl >= sizeof web.host) return 13;
+    std::memcpy(web.host, rest, hl);
+    web.host[hl] = '\0';
+    const char* p = rest + hl;
+    if (*p == ':') {
+        ++p;
+        if (std::isdigit(static_cast<unsigned char>(*p))) {
+            long port = 0;
+            while (std::isdigit(static_cast<unsigned char>(*p))) {
+                port = port * 10 + (*p - '0');
+                if (port > 99999) return 12;
+                ++p;
+            }
+            web.port = static_cast<int>(port);
+        }
+    }
+    if (*p == '\0') {
+        std::strcpy(web.path, "/");
+    } else {
+        if (*p != '/') return 13;
+        if (std::strlen(p) >= sizeof web.path) return 13;
+        std::strcpy(web.path, p);
+    }
+
+    int fd = nx_open2(target, flags);
+    if (fd < 0) return fd;
+    web.fd = fd;
+    int r = syswebget(&web, !(flags & fl_quiet));
+    ::close(fd);
+    web.fd = -1;
+    if (r != 0) {
+        char work[fnlen];
+        cleanfn(target, work, 0);
+        apple_erase(work);
+    }
+    return r;
+}
+
+// Downloads url into the file `into` (created afresh); retries broken transfers from the
+// package archive. Returns the web status.
+static int download(const char* url, const char* into, int flags)
+{
+    bool retry = std::strncmp(url, archive_server, sizeof archive_server - 1) == 0;
+    int status = 0;
+    for (int attempt = 0; attempt < (retry ? 10 : 1); ++attempt) {
+        seriousweberror = 0;
+        status = web1_copyfile(url, into, flags);
+        if (status != 6 && status != 7) break;
+    }
+    return status;
+}
+
+int nx_copyfile(const char* source, const char* target, int flags)
+{
+    flags |= fl_write;
+    if (!iswebfilename(source)) return real_copyfile(source, target, flags);
+    seriousweberror = 0;
+    char work[fnlen];
+    cleanfn(target, work, 0);
+    if (intmpdir(work)) return rcofwc(download(source, target, flags), source, flags & fl_quiet);
+
+    // A user's file: download whole into a scratch file first, so that a transfer broken
+    // off never leaves a partial file, nor takes the old one away.
+    if (!(flags & (fl_replace | fl_append))) {
+        struct stat st;
+        if (::lstat(work, &st) == 0) {
+            if (!(flags & fl_quiet)) fierr(602, work);
+            return 602;
+        }
+    }
+    char scratch[fnlen];
+    mktmpfn(scratch);
+    int status = download(source, scratch, (flags & (fl_quiet | fl_readwrite)) | fl_write | fl_replace);
+    int rc = rcofwc(status, source, flags & fl_quiet);
+    if (rc == 0) rc = real_copyfile(scratch, target, flags);
+    apple_erase(scratch);
+    return rc;
+}
+
+int nx_usercopyfile(const char* source, const char* target, int flags)
+{
+    int rc = nx_copyfile(source, target, flags);
+    if (rc || !iswebfilename(source) || !nexum_checksum || (flags & fl_nocksum)) return rc;
+    rc = verifycksum(source, target, !(flags & fl_quiet));
+    if (rc) {
+        c_outlev = 3;
+        spout21(source);
+        spout21(" not copied");
+        newline();
+        char work[fnlen];
+        cleanfn(target, work, 0);
+        apple_erase(work);
+    }
+    return rc;
+}
+
+int web_open(const char* url, int flags)
+{
+    bool quiet = flags & fl_quiet;
+    if (flags & (fl_write | fl_append)) return quiet ? -633 : -error(633);
+    if (flags & fl_noweb) return quiet ? -632 : -error(632);
+    int k = 0;
+    while (k < n_webslots && tmpfds[k] != -1) ++k;
+    if (k == n_webslots) return -error(681);
+    char name[fnlen];
+    gettmpfn(name, 'W', k);
+    apple_erase(name);
+    if (!nexum_checksum) flags |= fl_nocksum;
+    tmpfds[k] = -2;
+    if (int rc = nx_copyfile(url, name, flags)) {
+        tmpfds[k] = -1;
+        return -rc;
+    }
+    if (!(flags & fl_nocksum)) {
+        if (int rc = verifycksum(url, name, !quiet)) {
+            c_outlev = 3;
+            spout21(url);
+            spout21(" not downloaded");
+            newline();
+            tmpfds[k] = -1;
+            apple_erase(name);
+            return -rc;
+        }
+    }
+    int fd = nx_open2(name, flags & ~(fl_quiet | fl_replace));
+    if (fd < 0) {
+        tmpfds[k] = -1;
+        apple_erase(name);
+        return fd;
+    }
+    tmpfds[k] = fd;
+    return fd;
+}
+
+// ---- folders --------------------------------------------------------------------------------------------
+// Copies name without one trailing '/' into out; false for "" and "/".
+static bool dirname_arg(const char* name, char* out)
+{
+    if (name[0] == '\0' || std::strcmp(name, "/") == 0) return false;
+    char raw[fnlen];
+    std::strncpy(raw, name, fnlen - 1);
+    raw[fnlen - 1] = '\0';
+    size_t n = std::strlen(raw);
+    if (n > 1 && raw[n - 1] == '/') raw[n - 1] = '\0';
+    nexum2applefn(raw, out);
+    return true;
+}
+
+int nx_mkdir(const char* name, int pub)
+{
+    char path[fnlen];
+    if (!dirname_arg(name, path)) return 1;
+    int r;
+    if (pub) {
+        mode_t old = ::umask(0);
+        r = ::mkdir(path, 0755);
+        ::umask(old);
+    } else {
+        r = ::mkdir(path, 0777);
+    }
+    return r == 0 ? 0 : 1;
+}
+
+int nx_r_mkdir(const char* name, int pub)
+{
+    if (name[0] == '\0') return 1;
+    if (nx_mkdir(name, pub) == 0) return 0;
+    char parent[fnlen];
+    std::strncpy(parent, name, fnlen - 1);
+    parent[fnlen - 1] = '\0';
+    char* slash = std::strrchr(parent, '/');
+    if (!slash || slash == parent) return 1;
+    *slash = '\0';
+    if (nx_r_mkdir(parent, pub) != 0) return 1;
+    return nx_mkdir(name, pub);
+}
+
+int nx_rmdir(const char* name)
+{
+    char path[fnlen];
+    if (!dirname_arg(name, path)) return 1;
+    return ::rmdir(path) == 0 ? 0 : 1;
+}

@@ -1,0 +1,261 @@
+// engine/files/fileio.cpp: the file layer: opens by the name the user wrote, web copies,
+// bounded reads and writes, the error-latching writer, and the switch that makes the
+// n-th system call fail so that tests can break any file operation on purpose.
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/files/files.h"
+#include "engine/files/files_internal.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+
+// ---- fault injection ---------------------------------------------------------------------
+namespace {
+struct fault_counter {
+    long at = 0;      // the call that fails, 0 none
+    long seen = 0;    // calls since armed
+    // True when this call is the one to fail.
+    bool hit()
+    {
+        if (at == 0) return false;
+        return ++seen == at;
+    }
+};
+fault_counter f_write, f_read, f_open;
+bool f_fired = false;
+}  // namespace
+
+void io_fail_write_at(int n) { f_write = fault_counter{n, 0}; }
+void io_fail_read_at(int n) { f_read = fault_counter{n, 0}; }
+void io_fail_open_at(int n) { f_open = fault_counter{n, 0}; }
+bool io_fault_fired() { return f_fired; }
+void io_faults_clear()
+{
+    f_write = f_read = f_open = fault_counter{};
+    f_fired = false;
+}
+
+static ssize_t sys_write(int fd, const void* buf, size_t n)
+{
+    if (f_write.hit()) {
+        f_fired = true;
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, buf, n);
+}
+
+static ssize_t sys_read(int fd, void* buf, size_t n)
+{
+    if (f_read.hit()) {
+        f_fired = true;
+        errno = EIO;
+        return -1;
+    }
+    return ::read(fd, buf, n);
+}
+
+// Every open of the layer passes here, so that a test can make it fail.
+static int sys_open(const char* path, int oflags, unsigned mode)
+{
+    if (f_open.hit()) {
+        f_fired = true;
+        errno = EACCES;
+        return -1;
+    }
+    return macopen3(path, oflags, mode);
+}
+
+// ---- bounded transfers ------------------------------------------------------------------------
+constexpr int onecall_max = 32768;   // counts below this move in one call
+constexpr int piece = 16384;
+
+template <class Buf, class Call>
+static int pieces32(Buf buf, int n, Call call)
+{
+    if (n < onecall_max) return static_cast<int>(call(buf, static_cast<size_t>(n < 0 ? 0 : n)));
+    int done = 0;
+    while (done < n) {
+        int want = n - done < piece ? n - done : piece;
+        ssize_t r = call(buf + done, static_cast<size_t>(want));
+        if (r < 0) return static_cast<int>(r);
+        if (r == 0) break;
+        done += static_cast<int>(r);
+    }
+    return done;
+}
+
+template <class Buf, class Call>
+static int64_t pieces64(Buf buf, int64_t n, Call call)
+{
+    int64_t done = 0;
+    while (done < n) {
+        int64_t want = n - done < piece ? n - done : piece;
+        ssize_t r = call(buf + done, static_cast<size_t>(want));
+        if (r < 0) return -1;
+        if (r == 0) break;
+        done += r;
+    }
+    return done;
+}
+
+int nexum_read(int fd, void* buf, int n)
+{
+    return pieces32(static_cast<char*>(buf), n, [fd](char* b, size_t k) { return sys_read(fd, b, k); });
+}
+
+int nexum_write(int fd, const void* buf, int n)
+{
+    return pieces32(static_cast<const char*>(buf), n,
+                    [fd](const char* b, size_t k) { return sys_write(fd, b, k); });
+}
+
+int64_t lnexum_read(int fd, void* buf, int64_t n)
+{
+    return pieces64(static_cast<char*>(buf), n, [fd](char* b, size_t k) { return sys_read(fd, b, k); });
+}
+
+int64_t lnexum_write(int fd, const void* buf, int64_t n)
+{
+    return pieces64(static_cast<const char*>(buf), n,
+                    [fd](const char* b, size_t k) { return sys_write(fd, b, k); });
+}
+
+// ---- error-latching writer ----------------------------------------------------------------------
+void wrinit() { wrerrflg = 0; }
+
+int wr(int fd, const void* buf, int n)
+{
+    if (wrerrflg) return 1;
+    if (nexum_write(fd, buf, n) != n) {
+        wrerrflg = 1;
+        return 1;
+    }
+    return 0;
+}
+
+int wrhaderror() { return wrerrflg; }
+
+// ---- opens --------------------------------------------------------------------------------------------
+static bool exists_local(const char* path)
+{
+    struct stat st;
+    return ::lstat(path, &st) == 0;
+}
+
+static int open_failed(int code, const char* name, int flags)
+{
+    if (!(flags & fl_quiet)) fierr(code, name);
+    return -code;
+}
+
+// Creates (truncating) a file for writing with the permissions the flags ask for.
+static int create_for_write(const char* path, int flags)
+{
+    int acc = (flags & fl_readwrite) ? O_RDWR : O_WRONLY;
+    // Our scratch files: never through a link, never shared, never someone else's file.
+    if (intmpdir(path)) return sys_open(path, O_CREAT | O_EXCL | O_NOFOLLOW | acc, 0600);
+    unsigned mode = (flags & fl_exec) ? 0777u : 0666u;
+    mode &= ~usermask;
+    int fd;
+    if (flags & fl_public) {
+        mode |= (flags & fl_exec) ? 0555u : 0444u;
+        mode_t old = ::umask(0);
+        fd = sys_open(path, O_CREAT | O_TRUNC | acc, mode);
+        ::umask(old);
+    } else {
+        fd = sys_open(path, O_CREAT | O_TRUNC | acc, mode);
+    }
+    return fd;
+}
+
+int nx_open(const char* name, int flags)
+{
+    seriousweberror = 0;
+    if (name[0] == '"') ++name;
+    if (iswebfilename(name)) return web_open(name, flags);
+    return nx_open2(name, flags);
+}
+
+int nx_open2(const char* name, int flags)
+{
+    if (flags & fl_append) return nx_reopen(name, flags);
+    char work[fnlen];
+    int isdev = cleanfn(name, work, flags & fl_device);
+    bool quiet = flags & fl_quiet;
+
+    if (flags & fl_write) {
+        if (!isdev) {
+            if (flags & fl_replace) {
+                if (exists_local(work)) {
+                    int rc = realfileerase(work, !quiet);
+                    if (rc) return -rc;
+                } else if (!quiet) {
+                    fierr(698, work);
+                }
+            } else if (exists_local(work)) {
+                return open_failed(602, work, flags);
+            }
+        }
+        int fd = create_for_write(work, flags);
+        if (fd < 0) return open_failed(603, work, flags);
+        return fd;
+    }
+
+    int fd = sys_open(work, O_RDONLY, 0);
+    if (fd < 0 && (flags & fl_search) && isrel(work) && srchfile(work, 0))
+        fd = sys_open(work, O_RDONLY, 0);
+    if (fd < 0) return open_failed(601, work, flags);
+    // A folder opens on POSIX systems but cannot be read as a file.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return open_failed(603, work, flags);
+    }
+    return fd;
+}
+
+int nx_reopen(const char* name, int flags)
+{
+    char work[fnlen];
+    int isdev = cleanfn(name, work, flags & fl_device);
+    int acc = (flags & fl_readwrite) ? O_RDWR : O_WRONLY;
+    int fd;
+    if (isdev) {
+        fd = sys_open(work, O_CREAT | O_TRUNC | acc, 0600);
+    } else {
+        fd = sys_open(work, O_APPEND | acc, 0);
+        if (fd < 0) {
+            if (!(flags & fl_quiet)) fierr(698, work);
+            fd = create_for_write(work, flags);
+        }
+    }
+    if (fd < 0) return open_failed(603, work, flags);
+    return fd;
+}
+
+int nx_mustreopen(const char* name, int readwrite)
+{
+    size_t n = std::strlen(name);
+    if (n == 0 || name[n - 1] == ':') return -1;
+    int fd = sys_open(name, readwrite ? O_RDWR : O_RDONLY, 0);
+    return fd < 0 ? -1 : fd;
+}
+
+int nx_close(int fd)
+{
+    for (int k = 0; k < n_webslots; ++k) {
+        if (fd >= 0 && tmpfds[k] == fd) {
+            int r = ::close(fd);
+            char name[fnlen];
+            gettmpfn(name, 'W', k);
+            apple_erase(name);
+            tmpfds[k] = -1;
+            return r;
+        }
+    }
+    return ::close(fd);
+}

@@ -1,0 +1,7 @@
+// engine/files/files_internal.h: helpers shared by the files of this folder only.
+#pragma once
+
+// Opens a URL through a temporary web copy (flags as nx_open); descriptor or minus a code.
+int web_open(const char* url, int flags);
+// True when path names a file directly inside the private temporary folder.
+bool intmpdir(const char* path);

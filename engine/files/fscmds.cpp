@@ -1,0 +1,260 @@
+// engine/files/fscmds.cpp: the file-system commands: cd, pwd, erase, dir, xshell, copy,
+// mkdir and rmdir.
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/files/files.h"
+#include "engine/files/files_internal.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+
+// ---- small argument readers ---------------------------------------------------------------
+namespace {
+struct option_word {
+    const char* word;
+    int minlen;
+    bool seen = false;
+};
+
+int say_required(const char* what)
+{
+    c_outlev = 3;
+    spout21(what);
+    spout21(" required");
+    newline();
+    return 100;
+}
+
+int say_option_not_allowed(const char* opt)
+{
+    c_outlev = 3;
+    spout21("option ");
+    spout21(opt);
+    spout21(" not allowed");
+    newline();
+    return 198;
+}
+
+int say_invalid(const char* tok)
+{
+    c_outlev = 3;
+    spout21("invalid '");
+    spout21(tok);
+    spout21("' ");
+    newline();
+    return 198;
+}
+
+// Reads "[, opt ...]" to the end of the line; 0 or the return code after its message.
+int read_options(option_word* opts, int nopts)
+{
+    char* t = gettok(prsestd);
+    if (t[0] == '\0') return 0;
+    if (std::strcmp(t, ",") != 0) return say_invalid(t);
+    for (;;) {
+        t = gettok(prseopt);
+        if (t[0] == '\0') return 0;
+        bool taken = false;
+        for (int i = 0; i < nopts && !taken; ++i) {
+            if (cmdcmp(t, opts[i].word, opts[i].minlen)) {
+                opts[i].seen = true;
+                taken = true;
+            }
+        }
+        if (!taken) return say_option_not_allowed(t);
+    }
+}
+
+// Reads the file name of a command that requires one.
+int read_required_name(char* name)
+{
+    int rc = gettokfn(name);
+    if (rc == 0) return 0;
+    if (token[0] == '\0' || std::strcmp(token, ",") == 0) return say_required("using");
+    error(7197);
+    return 198;
+}
+
+bool exists_local(const char* path)
+{
+    struct stat st;
+    return ::lstat(path, &st) == 0;
+}
+}  // namespace
+
+// ---- cd and pwd -------------------------------------------------------------------------------
+void prcwd()
+{
+    char buf[fnlen];
+    get_apple_cd(buf);
+    spout21(buf);
+    newline();
+    drawstatus();
+}
+
+int nxchdir_wrk(const char* dir, int quiet)
+{
+    const char* d = dir[0] ? dir : "~";
+    if (set_apple_cd(d) == 0) {
+        if (!quiet) prcwd();
+        return 0;
+    }
+    if (!quiet) {
+        c_outlev = 3;
+        spout21("unable to change to ");
+        spout21(d);
+        newline();
+    }
+    return 170;
+}
+
+int nxchdir()
+{
+    char name[fnlen];
+    if (gettokfn(name) != 0) name[0] = '\0';
+    char* t = gettok(prsestd);
+    if (t[0]) return error(198);
+    return nxchdir_wrk(name, 0);
+}
+
+int nxpwd()
+{
+    char* t = gettok(prsestd);
+    if (t[0]) return error(198);
+    prcwd();
+    return 0;
+}
+
+// ---- erase ------------------------------------------------------------------------------------------
+int crcerase()
+{
+    char name[fnlen];
+    if (int rc = read_required_name(name)) return rc;
+    if (int rc = read_options(nullptr, 0)) return rc;
+    prochome(name, 0);
+    dfltprfx(name);
+    if (iswebfilename(name)) return fierr(608, name);
+    if (!exists_local(name)) return fierr(601, name);
+    return realfileerase(name, 1);
+}
+
+// ---- dir -----------------------------------------------------------------------------------------------
+int dirlist(const char* spec, bool wide, bool literal);
+
+int nxdircmd()
+{
+    char spec[fnlen];
+    bool given = gettokfn(spec) == 0;
+    if (!given) {
+        ungettok();
+        spec[0] = '\0';
+    }
+    option_word opts[] = {{"wide", 1}};
+    if (int rc = read_options(opts, 1)) return rc;
+    if (given) dfltprfx(spec);
+    // A specification holding a blank is taken literally, as a quoted shell word would be.
+    return dirlist(spec, opts[0].seen, std::strchr(spec, ' ') != nullptr);
+}
+
+// ---- xshell ------------------------------------------------------------------------------------------
+int xcommand()
+{
+    c_outlev = 3;
+    spout21("xshell");
+    spout21(" command not available on Apple Macintosh");
+    newline();
+    return 198;
+}
+
+// ---- copy, mkdir, rmdir -----------------------------------------------------------------------------------
+// Copies source into a new scratch file with every CR LF and lone CR made a line feed.
+static int copy_as_text(const char* source, char* scratch)
+{
+    int sfd = nx_open(source, fl_readwrite);
+    if (sfd < 0) return -sfd;
+    mktmpfn(scratch);
+    int tfd = tmpcreate(scratch);
+    if (tfd < 0) {
+        nx_close(sfd);
+        return fierr(603, scratch);
+    }
+    std::vector<char> in(65536), out(65536);
+    bool lastcr = false;
+    int n, rc = 0;
+    wrinit();
+    while ((n = nexum_read(sfd, in.data(), static_cast<int>(in.size()))) > 0) {
+        size_t k = 0;
+        for (int i = 0; i < n; ++i) {
+            char c = in[i];
+            if (lastcr && c == '\n') {
+                lastcr = false;
+                continue;
+            }
+            lastcr = c == '\r';
+            out[k++] = lastcr ? '\n' : c;
+        }
+        if (wr(tfd, out.data(), static_cast<int>(k))) break;
+        if (++poll_counter >= poll_rate) search_event();
+        if (stopflag) {
+            rc = 1;
+            break;
+        }
+    }
+    if (rc == 0 && n < 0) rc = fierr(692, source);
+    if (rc == 0 && wrhaderror()) rc = fierr(699, nullptr);
+    nx_close(sfd);
+    ::close(tfd);
+    if (rc) apple_erase(scratch);
+    return rc;
+}
+
+int nxcopyfile()
+{
+    char source[fnlen], target[fnlen];
+    if (int rc = read_required_name(source)) return rc;
+    if (int rc = read_required_name(target)) return rc;
+    option_word opts[] = {{"replace", 7}, {"append", 6}, {"public", 3}, {"text", 1}};
+    if (int rc = read_options(opts, 4)) return rc;
+    bool replace = opts[0].seen, append = opts[1].seen, pub = opts[2].seen, text = opts[3].seen;
+    if (replace && append) return say_option_not_allowed("append");
+    int flags = replace ? fl_replace : append ? fl_append : 0;
+    if (pub) flags |= fl_public;
+    if (!text) return nx_usercopyfile(source, target, flags);
+    char scratch[fnlen];
+    if (int rc = copy_as_text(source, scratch)) return rc;
+    int rc = nx_copyfile(scratch, target, flags);
+    apple_erase(scratch);
+    return rc;
+}
+
+static int dir_failed(const char* what, const char* dir)
+{
+    c_outlev = 3;
+    spout21(what);
+    spout21(dir);
+    newline();
+    return 693;
+}
+
+int nxmkdir()
+{
+    char dir[fnlen];
+    if (int rc = read_required_name(dir)) return rc;
+    option_word opts[] = {{"public", 3}};
+    if (int rc = read_options(opts, 1)) return rc;
+    prochome(dir, 1);
+    if (nx_mkdir(dir, opts[0].seen)) return dir_failed("could not create directory ", dir);
+    return 0;
+}
+
+int nxrmdir()
+{
+    char dir[fnlen];
+    if (int rc = read_required_name(dir)) return rc;
+    if (int rc = read_options(nullptr, 0)) return rc;
+    prochome(dir, 1);
+    if (nx_rmdir(dir)) return dir_failed("could not remove directory ", dir);
+    return 0;
+}

@@ -1,0 +1,163 @@
+// engine/files/tmpfiles.cpp: temporary file names. Every name lies in one folder private
+// to the process (mode 0700) that is made on first use and removed with its files at exit,
+// so other users can neither read our scratch data nor plant links under our names.
+#include <cstdio>
+#include <initializer_list>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/files/files.h"
+#include "engine/files/files_internal.h"
+#include "engine/interp/interp.h"
+
+constexpr int tmpfctr_max = 1544000000;   // then the counter starts again at 1
+static int tmp_owner_pid = 0;             // the process that made the folder and removes it
+
+static int next_counter(int v) { return v >= tmpfctr_max ? 1 : v + 1; }
+
+static const char* tmp_base()
+{
+    for (const char* var : {"NEXUMTMP", "TMPDIR"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return v;
+    }
+    return "/tmp";
+}
+
+int init_tmp()
+{
+    if (tmpdir[0]) return 0;
+    unix_pid = static_cast<int>(::getpid());
+    const char* base = tmp_base();
+    char path[fnlen];
+    size_t n = std::strlen(base);
+    while (n > 1 && base[n - 1] == '/') --n;   // no doubled separator
+    // Leave room for the names made inside ("/S_01234.000001").
+    if (n + 16 + 20 < sizeof path) {
+        std::snprintf(path, sizeof path, "%.*s/nexum-%d-XXXXXX", static_cast<int>(n), base, unix_pid);
+        if (::mkdtemp(path)) {
+            std::strcpy(tmpdir, path);
+            tmp_owner_pid = unix_pid;
+            static bool registered = false;
+            if (!registered) {
+                std::atexit(rmtmpdir);
+                registered = true;
+            }
+            return 0;
+        }
+    }
+    // No private folder: names still form, in the base folder itself.
+    std::snprintf(tmpdir, sizeof tmpdir, "%.*s", static_cast<int>(n), base);
+    return 603;
+}
+
+void rmtmpdir()
+{
+    // A child process that ends (a failed exec after fork) must not take our folder.
+    if (!tmpdir[0] || tmp_owner_pid == 0 || ::getpid() != tmp_owner_pid) return;
+    if (DIR* d = ::opendir(tmpdir)) {
+        while (struct dirent* e = ::readdir(d)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            char p[2 * fnlen];
+            std::snprintf(p, sizeof p, "%s/%s", tmpdir, e->d_name);
+            ::unlink(p);
+        }
+        ::closedir(d);
+    }
+    ::rmdir(tmpdir);
+    tmpdir[0] = '\0';
+    tmp_owner_pid = 0;
+}
+
+void gettmpfn(char* buf, char kind, int number)
+{
+    init_tmp();
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwx";
+    char b34[7];
+    unsigned v = number < 0 ? 0u : static_cast<unsigned>(number);
+    for (int i = 5; i >= 0; --i) {
+        b34[i] = digits[v % 34];
+        v /= 34;
+    }
+    b34[6] = '\0';
+    std::snprintf(buf, fnlen, "%.470s/S%c%05d.%s", tmpdir, kind, unix_pid, b34);
+}
+
+void mktmpfn(char* buf)
+{
+    tmpfctr = next_counter(tmpfctr);
+    gettmpfn(buf, '_', tmpfctr);
+}
+
+void remktmpfn(char* buf, int value) { gettmpfn(buf, '_', next_counter(value)); }
+
+// Whether counter value v was issued after `saved`, up to the current counter.
+static bool issued_since(int v, int saved)
+{
+    if (saved <= tmpfctr) return v > saved && v <= tmpfctr;
+    return v > saved || v <= tmpfctr;   // the counter wrapped meanwhile
+}
+
+static int parse_b34(const char* s)
+{
+    long v = 0;
+    for (int i = 0; i < 6; ++i) {
+        char c = s[i];
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'x') d = c - 'a' + 10;
+        else return -1;
+        v = v * 34 + d;
+    }
+    return s[6] == '\0' ? static_cast<int>(v) : -1;
+}
+
+void rmtmpfn(int saved)
+{
+    if (saved == tmpfctr || !tmpdir[0]) return;
+    long span = saved < tmpfctr ? static_cast<long>(tmpfctr) - saved
+                                : static_cast<long>(tmpfctr_max) - saved + tmpfctr;
+    char name[fnlen];
+    if (span <= 64) {
+        for (int v = saved; v != tmpfctr;) {
+            v = next_counter(v);
+            gettmpfn(name, '_', v);
+            ::unlink(name);
+        }
+        return;
+    }
+    // Many names: look at what exists rather than trying each number.
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "S_%05d.", unix_pid);
+    size_t plen = std::strlen(prefix);
+    DIR* d = ::opendir(tmpdir);
+    if (!d) return;
+    while (struct dirent* e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, prefix, plen) != 0) continue;
+        int v = parse_b34(e->d_name + plen);
+        if (v < 0 || !issued_since(v, saved)) continue;
+        char path[2 * fnlen];
+        std::snprintf(path, sizeof path, "%s/%s", tmpdir, e->d_name);
+        ::unlink(path);
+    }
+    ::closedir(d);
+}
+
+// True when path names a file directly inside the private folder.
+bool intmpdir(const char* path)
+{
+    size_t n = std::strlen(tmpdir);
+    return n > 0 && std::strncmp(path, tmpdir, n) == 0 && path[n] == '/' &&
+           std::strchr(path + n + 1, '/') == nullptr;
+}
+
+int tmpcreate(const char* name)
+{
+    init_tmp();
+    int fd = nx_open2(name, fl_write | fl_replace | fl_quiet | fl_readwrite);
+    return fd < 0 ? -1 : fd;
+}

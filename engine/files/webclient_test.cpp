@@ -1,0 +1,201 @@
+// engine/files/webclient_test.cpp: URLs through the file layer against a server that the
+// test runs on 127.0.0.1 (a bounded number of connections, then it stops by itself).
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <netinet/in.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+
+namespace {
+// Serves canned responses by request path; "close early" bodies are cut by closing.
+class test_server {
+public:
+    std::map<std::string, std::string> replies;   // path -> whole response
+    std::string last_request;
+    int port = 0;
+
+    explicit test_server(int max_connections) : left_(max_connections)
+    {
+        lfd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(lfd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        ::bind(lfd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(lfd_, 16);
+        socklen_t len = sizeof a;
+        ::getsockname(lfd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    void start() { th_ = std::thread([this] { run(); }); }
+    ~test_server()
+    {
+        stop_ = true;
+        ::shutdown(lfd_, SHUT_RDWR);
+        ::close(lfd_);
+        if (th_.joinable()) th_.join();
+    }
+    std::string url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+
+private:
+    int lfd_;
+    int left_;
+    std::atomic<bool> stop_{false};
+    std::thread th_;
+
+    void run()
+    {
+        while (!stop_ && left_-- > 0) {
+            int c = ::accept(lfd_, nullptr, nullptr);
+            if (c < 0) return;
+            std::string req;
+            char buf[1024];
+            while (req.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                req.append(buf, static_cast<size_t>(n));
+            }
+            last_request = req;
+            std::string path = req.substr(4, req.find(' ', 4) - 4);
+            auto it = replies.find(path);
+            std::string resp = it != replies.end() ? it->second : "HTTP/1.0 404 Not Found\r\n\r\n";
+            ::send(c, resp.data(), resp.size(), MSG_NOSIGNAL);
+            ::close(c);
+        }
+    }
+};
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+class Web : public ::testing::Test {
+protected:
+    std::string dir, olddir;
+    void SetUp() override
+    {
+        char cwd[4096];
+        olddir = ::getcwd(cwd, sizeof cwd);
+        char tmpl[] = "/tmp/nxwebXXXXXX";
+        dir = ::mkdtemp(tmpl);
+        ASSERT_EQ(::chdir(dir.c_str()), 0);
+        hosttimeout = 5;
+        readtimeout = 5;
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(::chdir(olddir.c_str()), 0);
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+};
+}  // namespace
+
+TEST_F(Web, UrlsRefusedBeforeAnyTraffic)
+{
+    EXPECT_EQ(nx_open("http://127.0.0.1:1/x", fl_write | fl_quiet), -633);
+    EXPECT_EQ(nx_open("http://127.0.0.1:1/x", fl_noweb | fl_quiet), -632);
+    struct { const char* url; int want; } cases[] = {
+        {"http://127.0.0.1:100000/x", 670},
+        {"ftp://127.0.0.1/x", 671},
+        {"http://127.0.0.1:80x", 669},
+    };
+    for (auto& c : cases) {
+        int rc = nx_copyfile(c.url, "t.out", fl_quiet);
+        EXPECT_EQ(rc, c.want) << c.url;
+        EXPECT_FALSE(exists("t.out")) << c.url;
+    }
+}
+
+TEST_F(Web, Downloads)
+{
+    test_server srv(8);
+    srv.replies["/"] = "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nroot";
+    srv.replies["/a.txt"] = "HTTP/1.0 200 OK\r\nCONTENT-length: 5\r\n\r\nhello and more";
+    srv.replies["/nolen"] = "HTTP/1.0 200 OK\r\n\r\nto the end";
+    srv.replies["/short"] = "HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\nonly this";
+    srv.replies["/bare"] = "HTTP/1.0 404\r\n\r\nbody anyway";
+    srv.replies["/moved"] = "HTTP/1.0 301 Moved\r\nLocation: http://ELSEWHERE/x\r\n\r\n";
+    srv.start();
+
+    EXPECT_EQ(nx_copyfile(srv.url("").c_str(), "root.out", fl_quiet), 0);
+    EXPECT_EQ(slurp("root.out"), "root");
+    EXPECT_EQ(srv.last_request.rfind("GET / HTTP/1.0\r\n", 0), 0u) << srv.last_request;
+
+    EXPECT_EQ(nx_copyfile(srv.url("/a.txt").c_str(), "a.out", fl_quiet), 0);
+    EXPECT_EQ(slurp("a.out"), "hello");
+    EXPECT_EQ(nx_copyfile(srv.url("/nolen").c_str(), "n.out", fl_quiet), 0);
+    EXPECT_EQ(slurp("n.out"), "to the end");
+    EXPECT_EQ(nx_copyfile(srv.url("/bare").c_str(), "b.out", fl_quiet), 0);
+    EXPECT_EQ(slurp("b.out"), "body anyway");
+
+    // Failures leave nothing that looks complete, and never take an old file away.
+    std::ofstream("keep.out") << "old";
+    EXPECT_EQ(nx_copyfile(srv.url("/short").c_str(), "keep.out", fl_replace | fl_quiet), 612);
+    EXPECT_EQ(slurp("keep.out"), "old");
+    EXPECT_EQ(nx_copyfile(srv.url("/missing").c_str(), "m.out", fl_quiet), 601);
+    EXPECT_FALSE(exists("m.out"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(nx_copyfile(srv.url("/moved").c_str(), "r.out", 0), 601);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("server says file permanently redirected to http://elsewhere/x"), std::string::npos) << out;
+    EXPECT_FALSE(exists("r.out"));
+}
+
+TEST_F(Web, WebCopiesOpenAsFiles)
+{
+    test_server srv(12);
+    srv.replies["/d"] = "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabc";
+    srv.start();
+    std::string url = srv.url("/d");
+    int fds[n_webslots];
+    for (int k = 0; k < n_webslots; ++k) {
+        fds[k] = nx_open(url.c_str(), fl_readwrite);
+        ASSERT_GE(fds[k], 0) << k;
+    }
+    char buf[8] = {};
+    EXPECT_EQ(nexum_read(fds[3], buf, 8), 3);
+    EXPECT_STREQ(buf, "abc");
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(nx_open(url.c_str(), fl_readwrite | fl_quiet), -681);
+    testing::internal::GetCapturedStdout();
+
+    char copy[fnlen];
+    gettmpfn(copy, 'W', 3);
+    EXPECT_TRUE(exists(copy));
+    nx_close(fds[3]);
+    EXPECT_FALSE(exists(copy));
+    int again = nx_open(url.c_str(), fl_readwrite);
+    EXPECT_GE(again, 0);
+    fds[3] = again;
+    for (int fd : fds) nx_close(fd);
+    for (int k = 0; k < n_webslots; ++k) EXPECT_EQ(tmpfds[k], -1);
+}
