@@ -232,10 +232,7 @@ int dirlist(const char* spec, bool wide, bool literal)
             continue;
         }
         e.ok = true;
-        struct stat follow;
-        bool isdir = S_ISDIR(e.st.st_mode) ||
-                     (wide && S_ISLNK(e.st.st_mode) && ::stat(op.c_str(), &follow) == 0 && S_ISDIR(follow.st_mode));
-        if (isdir) dirs.push_back(op);
+        if (S_ISDIR(e.st.st_mode)) dirs.push_back(op);
         else files.push_back(std::move(e));
     }
     bool headers = operands.size() > 1;

@@ -1,2 +1,4 @@
 // engine/numerics/numerics_state.cpp: definitions of this subsystem's global state.
 #include "engine/numerics/numerics_state.h"
+
+double priorepslon = 1.0;

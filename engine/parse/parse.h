@@ -67,3 +67,38 @@ char* sprcomma(char* buf, unsigned long count, int width);
 char* pluralstr(char* out, long long count, const char* singular, const char* rule);
 char* pluralstrz(char* out, const char* singular, const char* rule, double count);
 void reset_ll_str(char* caption, int robust, int keep);
+
+// ==== time-series operator recipes ================================================================
+// Each returns 0 or a return code after its message (with sysflag set: silent, and 1).
+int rcpnormalize(ts_recipe* r, const char* text);
+const char* rcpstr(const ts_recipe* r, int period);   // normal form; static until the next call
+int rcpinsert(varlist_recipe* entry, const ts_recipe* r);
+int rcpattach(const ts_recipe* r, int pos);
+int realvarlist(int pos);
+ts_recipe* realrcp(int pos);
+int rcptype(int type, const ts_recipe* r);
+const char* realopvarname(int pos);
+const char* rcpvarname(const ts_recipe* r, int v);
+int rcpparsevar(char* opout, char* nameout, const char* text);
+int rcpfindvar(ts_recipe* r, int* v, const char* text);
+int sysrcpfindvar(ts_recipe* r, int* v, const char* text);
+
+// ==== varlists ======================================================================================
+int ssvlist();                 // the varlist at the tokenizer into the parsed varlist
+int ssvlist1();                // one existing-variable element; its first token is in `token`
+int ssvlist0(int type);        // one new-variable element
+int opervlist();               // one element with operators, read from the line text
+int varlistoption(int32_t* arr, int* count, int cap, char endch);
+int genfindvar(const char* name);   // variable number, or -rc after the message
+bool wildmatch(const char* pat, int plen, const char* name, int nlen);
+void stealvarlist();
+int vlistinvalid();
+int ambiguous(const char* name);
+char* subback(char* text);
+// Hooks of the factor-variable parser and of time-series evaluation.
+int fvlist();
+int rcpxeqinit();
+
+// ==== abbreviated names for output ===================================================================
+const char* abvar(const char* name, int width);
+const char* tsabvar(const char* text, int width);

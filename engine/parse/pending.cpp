@@ -1,8 +1,17 @@
-// engine/parse/pending.cpp: built-in commands of this folder whose implementation has not landed.
-// Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
-#include "engine/parse/parse.h"
-#include "engine/interp/interp.h"
+// engine/parse/pending.cpp: stand-ins for parsing services of other issues, and built-in
+// commands of this folder whose implementation has not landed.
 
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+// Replaced by the factor-variable parser.
+int fvlist() { return error(198); }
+
+// Replaced by time-series evaluation, which checks the time-series settings and the sort order.
+int rcpxeqinit() { return 0; }
+
+// Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
 int usparsecmd() { return not_yet_implemented("_parse"); }
 int confirm() { return not_yet_implemented("confirm"); }
 int dumpfv() { return not_yet_implemented("dumpfv"); }

@@ -1,0 +1,175 @@
+// engine/files/fscmds_test.cpp: the file-system commands as a user types them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+
+namespace {
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string shell_output(const std::string& cmd)
+{
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+class Cmds : public ::testing::Test {
+protected:
+    std::string dir, olddir;
+    char line[1024];
+    void SetUp() override
+    {
+        char cwd[4096];
+        olddir = ::getcwd(cwd, sizeof cwd);
+        char tmpl[] = "/tmp/nxcmdsXXXXXX";
+        dir = ::mkdtemp(tmpl);
+        ASSERT_EQ(::chdir(dir.c_str()), 0);
+        filepf[0] = '\0';
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(::chdir(olddir.c_str()), 0);
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    // Runs a handler on the text after its command word; returns the code, output in out.
+    int run(int (*handler)(), const char* args, std::string* out = nullptr)
+    {
+        std::snprintf(line, sizeof line, "%s", args);
+        settok(line);
+        testing::internal::CaptureStdout();
+        c_outlev = 0;
+        int rc = handler();
+        std::string o = testing::internal::GetCapturedStdout();
+        if (out) *out = o;
+        return rc;
+    }
+};
+}  // namespace
+
+TEST_F(Cmds, Erase)
+{
+    std::ofstream("x.dta") << "data";
+    std::ofstream("y") << "y";
+    std::string out;
+    EXPECT_EQ(run(crcerase, "x", &out), 601);   // no extension is added
+    EXPECT_NE(out.find("file x"), std::string::npos);
+    EXPECT_NE(out.find("not found"), std::string::npos);
+    EXPECT_TRUE(exists("x.dta"));
+    EXPECT_EQ(run(crcerase, "x.dta"), 0);
+    EXPECT_FALSE(exists("x.dta"));
+    EXPECT_EQ(run(crcerase, "\"y\""), 0);
+    EXPECT_FALSE(exists("y"));
+    EXPECT_EQ(run(crcerase, ""), 100);
+    EXPECT_EQ(run(crcerase, "http://h/x.dta", &out), 608);
+    EXPECT_NE(out.find("read-only"), std::string::npos);
+    std::ofstream("z") << "z";
+    EXPECT_EQ(run(crcerase, "z, now"), 198);
+    EXPECT_TRUE(exists("z"));
+}
+
+TEST_F(Cmds, ChangeDirectory)
+{
+    ASSERT_EQ(::mkdir("with blank", 0755), 0);
+    std::string out;
+    EXPECT_EQ(run(nxchdir, "\"with blank\"", &out), 0);
+    EXPECT_EQ(out, dir + "/with blank\n");
+    EXPECT_EQ(run(nxpwd, "", &out), 0);
+    EXPECT_EQ(out, dir + "/with blank\n");
+    EXPECT_EQ(run(nxpwd, "x"), 198);
+    EXPECT_EQ(run(nxchdir, "a b"), 198);
+    EXPECT_EQ(run(nxchdir, "nosuch", &out), 170);
+    EXPECT_EQ(out, "unable to change to nosuch\n");
+    EXPECT_EQ(run(nxchdir, "", &out), 0);
+    char home[4096];
+    ASSERT_NE(::realpath(std::getenv("HOME"), home), nullptr);
+    EXPECT_EQ(out, std::string(home) + "\n");
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+}
+
+TEST_F(Cmds, XshellIsRefused)
+{
+    std::string out;
+    EXPECT_EQ(run(xcommand, "ls", &out), 198);
+    EXPECT_EQ(out, "xshell command not available on Apple Macintosh\n");
+}
+
+TEST_F(Cmds, CopyMkdirRmdir)
+{
+    std::ofstream("a.txt") << "one\r\ntwo\rthree\n";
+    EXPECT_EQ(run(nxcopyfile, "a.txt b.txt"), 0);
+    EXPECT_EQ(run(nxcopyfile, "a.txt b.txt"), 602);
+    EXPECT_EQ(run(nxcopyfile, "a.txt b.txt, replace append"), 198);
+    EXPECT_EQ(run(nxcopyfile, "a.txt b.txt, append"), 0);
+    EXPECT_EQ(run(nxcopyfile, "a.txt c.txt, text"), 0);
+    std::ifstream c("c.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(c)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "one\ntwo\nthree\n");
+    EXPECT_EQ(run(nxcopyfile, "a.txt"), 100);
+
+    std::string out;
+    EXPECT_EQ(run(nxmkdir, "d"), 0);
+    EXPECT_EQ(run(nxmkdir, "d", &out), 693);
+    EXPECT_EQ(out, "could not create directory d\n");
+    std::ofstream("d/f") << "f";
+    EXPECT_EQ(run(nxrmdir, "d/", &out), 693);
+    EXPECT_EQ(out, "could not remove directory d/\n");
+    EXPECT_EQ(run(nxrmdir, "d x"), 198);
+    ::unlink("d/f");
+    EXPECT_EQ(run(nxrmdir, "d/"), 0);
+    EXPECT_FALSE(exists("d"));
+}
+
+// The listing must read as the system's ls -F would print it, with no shell involved.
+TEST_F(Cmds, DirListsLikeLs)
+{
+    if (::access("/bin/ls", X_OK) != 0) GTEST_SKIP() << "no ls to compare with";
+    ASSERT_EQ(::mkdir("sub", 0755), 0);
+    for (const char* f : {"a.txt", "b.dta", "c d.txt", "sub/inner.dta", ".hidden"}) std::ofstream(f) << f;
+    std::ofstream("run.sh") << "#!/bin/sh\n";
+    ::chmod("run.sh", 0755);
+    ASSERT_EQ(::symlink("a.txt", "link"), 0);
+    for (int i = 0; i < 30; ++i) std::ofstream("file" + std::to_string(i * 37) + ".raw") << i;
+
+    struct { const char* args; const char* ls; } cases[] = {
+        {"", "ls -F -l"},
+        {", wide", "ls -F -C"},
+        {"*.dta", "ls -F -l *.dta"},
+        {"*.dta, w", "ls -F -C *.dta"},
+        {"sub", "ls -F -l sub"},
+        {"\"c d.txt\"", "ls -F -l \"c d.txt\""},
+        {"f*7.raw b.dta", nullptr},   // second word: 198
+        {"\"x$(touch${IFS}pwned)\"", "ls -F -l 'x$(touch${IFS}pwned)' 2>&1"},
+    };
+    for (auto& c : cases) {
+        std::string out;
+        int rc = run(nxdircmd, c.args, &out);
+        if (!c.ls) {
+            EXPECT_EQ(rc, 198) << c.args;
+            continue;
+        }
+        EXPECT_EQ(rc, 0) << c.args;
+        // ls pads its columns with tabs where it can; the Results window gets blanks.
+        std::string want = shell_output("LC_ALL=C COLUMNS=80 " + std::string(c.ls) + " | expand");
+        EXPECT_EQ(out, want) << c.args;
+    }
+    EXPECT_FALSE(exists("pwned"));
+}

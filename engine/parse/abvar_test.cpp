@@ -1,0 +1,63 @@
+// Abbreviated variable names for output.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/data/testdata.h"
+#include "engine/parse/parse.h"
+
+namespace {
+
+void vars(std::initializer_list<const char*> names)
+{
+    fresh_dataset();
+    for (const char* n : names) ASSERT_EQ(addvar(n, nx_float), 0) << n;
+}
+
+// Every abbreviation is exactly the width and, read back as a ~ pattern, finds its variable.
+void roundtrip(const char* name, int width)
+{
+    std::string a = abvar(name, width);
+    int W = width < 5 ? 5 : width > 32 ? 32 : width;
+    if (static_cast<int>(std::string(name).size()) <= W) {
+        EXPECT_EQ(a, name);
+        return;
+    }
+    EXPECT_EQ(static_cast<int>(a.size()), W) << a;
+    if (a.find("..") == std::string::npos && a.find('~') == a.rfind('~')) EXPECT_EQ(genfindvar(a.c_str()), sysfindvar(name)) << a;
+}
+
+TEST(Abvar, Forms)
+{
+    vars({"income1990", "income1991", "population", "short"});
+    EXPECT_STREQ(abvar("income1990", 8), "inc~1990");
+    EXPECT_STREQ(abvar("income1991", 8), "inc~1991");
+    EXPECT_STREQ(abvar("short", 3), "short");        // width below 5 counts as 5
+    EXPECT_STREQ(abvar("population", 10), "population");
+    EXPECT_STREQ(abvar("population", 8), "popula~n");
+    for (const char* n : {"income1990", "income1991", "population"})
+        for (int w = 5; w <= 12; ++w) roundtrip(n, w);
+}
+
+TEST(Abvar, FallbackForms)
+{
+    // Every prefix-tail form of "abcdefgh" at width 5 is shared: the later forms decide.
+    vars({"abcdefgh", "abcdXfgh", "abXdefgh", "aXcdefgh", "abcXefgh", "abcdeXgh", "abcdefXh"});
+    std::string a = abvar("abcdefgh", 5);
+    EXPECT_EQ(a.size(), 5u);
+    EXPECT_TRUE(a == "abcd~" || a == "~efgh" || a == "abc.." || a.find('~') != std::string::npos) << a;
+    vars({"abcdefgh", "abcdefgX", "Xbcdefgh", "abcdXfgh", "abXdefgh", "aXcdefgh", "abcXefgh", "abcdeXgh", "abcdefXh"});
+    EXPECT_STREQ(abvar("abcdefgh", 5), "abc..");
+}
+
+TEST(Abvar, TimeSeriesNames)
+{
+    vars({"gnp", "consumption"});
+    EXPECT_STREQ(tsabvar("D2L.gnp", 20), "LD2.gnp");
+    EXPECT_STREQ(tsabvar("gnp", 20), "gnp");
+    EXPECT_STREQ(tsabvar(".gnp", 20), "gnp");
+    EXPECT_STREQ(tsabvar("i2.gnp", 20), "i2.gnp");  // does not normalise: left alone
+    EXPECT_STREQ(tsabvar("L.consumption", 8), "L.cons~n");
+}
+
+}  // namespace
