@@ -180,6 +180,8 @@ int retval_set_scalar(const char* name, double value);
 // ---- macros ---------------------------------------------------------------------------------
 // Expands the macros of the request line in `console` in place; returns a return code.
 int macexp();
+// Replaces the macro's value, creating it; an empty value removes the macro. 0 or 950.
+int macresave(const char* name, const char* value);
 
 // ---- programs, do-files, blocks and loops -----------------------------------------------
 

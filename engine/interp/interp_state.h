@@ -61,3 +61,7 @@ extern unsigned char wassilent;     // the last line came from a silent submissi
 extern int delimit;                 // do-files: 0 line break ends a command, else semicolon
 extern dofile_reader* dofilep;      // the do-file supplying lines, null at the keyboard
 extern unsigned char doeof;         // the do-file reader reached its end
+
+// Settings read by other subsystems.
+extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays
+extern unsigned char byvar;         // a by-able built-in runs under by (1 first group, 2 later)

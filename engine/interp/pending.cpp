@@ -216,3 +216,10 @@ int gettokfn(char* dest)
 
 // ---- file search path: replaced by the ado-path search; only the name as given, which failed ----------
 int srchfile(char*, int) { return 0; }
+
+// ---- settings, request loop, by prefix: replaced by their owners ----------------------------------
+unsigned char nexum_di_g = 0;     // set di_g
+unsigned char byvar = 0;          // the by prefix's state
+
+// ---- macros: replaced by macro storage; sets the macro (a leading "_" names a local) -----------------
+int macresave(const char* /*name*/, const char* /*value*/) { return 0; }

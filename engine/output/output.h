@@ -43,6 +43,55 @@ int sysmore();
 
 
 // ---- display formats and number formatting ---------------------------------------------------
+// Parsed form of a display format (filled by chkfmt).
+struct format_spec {
+    int just;             // -1 left ("-"), 0 centred ("~", string formats), 1 right
+    int width;            // 1 to 244
+    int decimals;         // 0 for string, date, hexadecimal and binary formats
+    char fclass;          // 'f' fixed, 's' string, 'g' every other kind
+    char type;            // 'e', 'f', 'g', 's', 't' (date), 'H', 'L', 'x'
+    char dunit;           // unit letter of a date format, else 0
+    char comma;           // 'c' with thousands separators, else ' '
+    unsigned char dcomma; // 1 when width and decimals are separated by ","
+};
+
+// 0 when fmt is a valid display format for the mode (1 numeric and date, 2 string, 3 any;
+// plus 10 to allow "~" on string formats), filling spec when given; 1 otherwise.
+int chkfmt(const char* fmt, int mode, format_spec* spec);
+// Reads at most three leading digits into *value (-1 when none or more than three);
+// returns the position after them within a static copy of text.
+const char* getint(const char* text, int* value);
+int nxfmtwidth(const char* fmt);     // width of a valid format, -1 for an invalid one
+int strfmtwid(const char* fmt);      // width, 9 for an invalid format
+char* blanksoffmt(const char* fmt);  // outbuf filled with strfmtwid(fmt) blanks
+// "%<w>s" of the format's width: flag -1 negated, 0 times the justification, else as is.
+char* strfmt(const char* fmt, char* dest, int flag);
+char* suform(const char* cellfmt, const char* varfmt, char* dest);
+char* suformd(const char* cellfmt, const char* varfmt, char* dest);
+char* portablefmt(char* dest, const char* fmt);
+char* get113fmt(char* dest, const char* fmt);
+void fixfmt(char* fmt, int width);   // widens an e, f or g format in place (at most 244)
+// Copies at most n-1 characters and always terminates dest.
+char* nxccpy(char* dest, const char* src, int n);
+// Copies the first pos-1 characters of src.
+char* nxccpy2(char* dest, char* src, int pos);
+void rjust(char* text, int width);
+// "dd Mon yyyy"; " invld date" and 1 for an impossible date.
+int mkwdate(char* dest, int month, int day, int year);
+char* format_mem_amt(char* dest, unsigned long bytes);
+const char* makeint(const char* text, int* value);
+void sendto0(double* x);
+
+// Formats x by fmt into outbuf (missing values as ".", ".a" to ".z").
+void sreforms(const char* fmt, double x);
+int reforms(const char* fmt, double x);                     // sreforms, then spout21o
+char* safereforms(char* dest, const char* fmt, double x);   // outbuf left unchanged
+char* async_reforms(char* dest, int len, const char* fmt, double x);
+int reformint(int n);
+int reformptr(const void* p);
+// The engine's allocator: never null for size 0; null without a message on failure.
+void* safemalloc(size_t size);
+
 
 
 
@@ -66,6 +115,20 @@ int rcptoolong(const char* op);
 
 
 // ---- the display command ------------------------------------------------------------------------
+// The display command; dest null writes to the console, else text is appended to dest
+// (a buffer of macrolen bytes, emptied first) and console-only directives are not recognised.
+int displaycmd(char* dest);
+int di_gcmd();
+int dispu(char* dest);
+// Reads a format token (blank-delimited) after "%": -1 invalid, 2 string format, 1 other.
+int getfmt(char* dest, int mode);
+// Optional "(n)" with n an integer not above 400; 198 when malformed; else dflt.
+int getarg(int* out, int dflt);
+void outstr(char* dest, const char* text);
+void outblnk(char* dest, int n);
+void dispstr(const char* s, const char* fmt, char* dest, int rep, int* col);
+int getanddispstr(const char* fmt, char* dest, int rep, int* col);
+void drawline(int n);
 
 
 

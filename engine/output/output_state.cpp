@@ -7,3 +7,4 @@ unsigned char ls_outlev = 0;
 char outbuf[512];
 vml_context* vml_cur = nullptr;
 unsigned moretime = 0;
+int vemlmode = 2;

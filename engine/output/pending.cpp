@@ -69,6 +69,4 @@ int rcptoolong(const char* op)
 int usfindhlpalias() { return not_yet_implemented("_findhlpalias"); }
 int help(int) { return not_yet_implemented("help"); }
 int logcmd(int variant) { return not_yet_implemented(variant == 1 ? "cmdlog" : "log"); }
-int displaycmd(char*) { return not_yet_implemented("display"); }
-int di_gcmd() { return not_yet_implemented("di_g"); }
 int cmdlookup() { return not_yet_implemented("lookup"); }
