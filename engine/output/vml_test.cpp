@@ -82,6 +82,8 @@ TEST(VmlDirectives, Table)
         {{"{res:{p 4 8 2}}\n"}, 79, "{res}{p 4 8 2}|"},
         {{"{res:{break}}\n"}, 79, "{res}{break}|"},
         {{"{p}\n", "{col 5}x\n", "\n"}, 79, "{txt}{col 5}x||"},
+        // a paragraph started inside a paragraph still knows it is at the top level
+        {{"{p}\n", "{synopt:a}b{p_end}\n", "c\n"}, 79, "|{txt}a                             b|{txt}c|"},
         // shorthands
         {{"{cmdab:reg:ress}\n"}, 79, "{hi}reg{txt}ress|"},
         {{"{opt level(#)}\n"}, 79, "{hi}level({txt,it}#{hi})|"},
