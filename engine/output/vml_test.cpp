@@ -500,3 +500,35 @@ TEST(Spout, MoreSetting)
     EXPECT_EQ(c.g.ctx->more_on, 0);
     sysinitmore(saved);
 }
+
+// ---- old help-file markup ------------------------------------------------------------------------
+
+TEST(VmlOldHelp, Lines)
+{
+    struct {
+        const char* line;
+        std::string want;
+    } cases[] = {
+        {".-", "{txt,g}" + std::string(40, '-')},
+        {". -  ", "{txt,g}" + std::string(40, '-')},
+        {".", ""},
+        {".x", "{txt}.x"},
+        {"see @regress@", "{txt}see {link}regress @4-11:12:regress"},
+        {"@regress!the command@", "{link}the command @0-11:12:regress"},
+        {"@browser:http://a.b!site@", "{link}site @0-4:9:http://a.b"},
+        {"@http://a.b@", "{link}http://a.b @0-10:9:http://a.b"},
+        {"@back:!Back@ @back:x!Back@", "{link}Back{txt} @back:x!Back@ @0-4:11:"},
+        {"@foo:bar!baz@", "{txt}@foo:bar!baz@"},
+        {"^high^ ^^ @@", "{hi}high{txt} ^ @"},
+        {"@x ^y^", "{txt}@x ^y^"},
+        {"ab\tc {res}", "{txt}ab      c {res}"},
+        {"abc\td", "{txt}abc     d"},
+    };
+    for (auto& c : cases) {
+        lines out = render({"{n6hlp}\n", std::string(c.line) + "\n"}, 40);
+        ASSERT_EQ(out.size(), 1u) << c.line;
+        EXPECT_EQ(out[0], c.want) << c.line;
+    }
+    // The mode ends with the mode line; an unfinished line is held until its end comes.
+    EXPECT_EQ(render({"{n6hlp}\n", "ab", "c\n", "{veml}\n", "{res}x\n"}, 40), lines({"{txt}abc", "{res}x"}));
+}
