@@ -27,3 +27,6 @@ int renam() { return not_yet_implemented("rename"); }
 int replace() { return not_yet_implemented("replace"); }
 int sort() { return not_yet_implemented("sort"); }
 int sortmapj() { return not_yet_implemented("sortmapj"); }
+
+// Replaced by the characteristics of the dataset issue.
+void charload(const char* /*owner*/, const char* /*name*/, char* dest) { dest[0] = '\0'; }
