@@ -1,4 +1,9 @@
 // engine/expr/expr.h: Expression compiler and evaluator.
+//
+// An expression is compiled once per command into a compiled_expression, a postfix program of
+// 16-bit words for a stack machine; its numeric and string literals live in two pools shared by
+// every expression of the command (systak, ssystak). The evaluator runs the program once per
+// observation. The operation numbers are fixed: other subsystems scan finished programs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,3 +26,207 @@ int compile_date_fmt(date_format* df, const char* fmt);
 char* pctfmtdate(char* dest, const char* fmt, double x);
 // "%t", the unit, "0" and the width clamped to 9..79.
 char* fmttchopped(char* dest, char unit, int width);
+
+// ---- compiling ------------------------------------------------------------------------------------
+// Wanted types: 0 number, 1 string, 3 number or string, 4 matrix, 5 number or matrix.
+//
+// Compiles the expression at the tokenizer position into rec and leaves the tokenizer after it.
+// bracketends: an unmatched ']' ends the expression (weight clauses). textonly: only delimit it
+// and record rec->beg/rec->end. Returns 0 or a return code (message printed). After a failure the
+// record holds a partial program and must not be evaluated.
+int compexp(compiled_expression* rec, int wanted, int bracketends, int textonly);
+// The same, with ',' and '\' joining matrices at the top level when commaop is set.
+int compmatexp(compiled_expression* rec, int wanted, int bracketends, int textonly, int commaop);
+// compexp while compiling the sides of a linear constraint (coefficients compile to 0).
+int compalgonly(compiled_expression* rec, int wanted, int bracketends, int textonly);
+// Compiles a NUL-terminated text already delimited and stripped of blanks (as cpyexp leaves it).
+int compexp_u(const char* text, compiled_expression* rec, int wanted);
+
+// Pools and running sums.
+void initialize_compexp_xeq();      // empty both pools; zero the running sums of ifpgm and wepgm
+void initialize_compexp_shared();   // empty both pools only
+void initialize_xeq();              // zero the running sums of ifpgm and wepgm
+
+// ---- evaluating -------------------------------------------------------------------------------------
+// Runs rec once for observation j (1-based). A numeric result goes to outz; a string result, or
+// the text of a matrix-name slot, is copied into buf (at least strslot bytes; may be null for a
+// numeric program).
+void genxeq(compiled_expression* rec, int j, char* buf);
+// Numeric value of rec at observation j; an infinite or NaN result is '.'.
+double xeq(compiled_expression* rec, int j);
+// String value of rec at observation j into buf (strslot bytes); returns buf.
+char* sxeq(compiled_expression* rec, int j, char* buf);
+// True when the command has no if clause, or its if program is nonzero (missing counts) at j.
+bool selobs(int j);
+// True when rec is absent or empty (lastw 0), or its value at j is nonzero.
+bool selobs_p(compiled_expression* rec, int j);
+
+// Compiles `text` (wanted type 3, a private record; pools are not reset) and evaluates it once at
+// observation 1. On success *type is 0 (number, in *num) or 1 (string, in sbuf of strslot bytes).
+// Returns 0 or the compiler's return code (message printed). Used by display and macro =exp.
+int nx_evalexp(const char* text, int* type, double* num, char* sbuf);
+
+// ---- expression text (delimiting and operator search) ---------------------------------------------
+// Copies the expression at the tokenizer position, without blanks, into dst (a whole command
+// line) and leaves the tokenizer where it ends. 0, 132 or 198 (message printed; tokenizer unmoved).
+int cpyexp(char* dst, int bracketends, int commaop);
+int badexp(const char* text, int toomany);                // "too many "/"too few " + text; 132
+bool isnot(const char* set, char c);
+bool eqstrip(const char* b, const char* e);               // [b,e) is one bracketed pair
+const char* eqsplr(const char* b, const char* e, const char* op);  // rightmost top-level op
+bool nefmt(const char* p, const char* b, const char* e);  // the sign at p is a binary operator
+const char* findsplit(const char* b, const char* e, char c);
+
+// ---- literal pools (abandon the compilation when full; only valid while compiling) ------------------
+int eqaddlt(const double* v);        // literal number 1..300
+int eqaddsl(const char* s);          // byte offset in ssystak
+
+// ---- compiler internals shared with the special references and matrix parts ------------------------
+// These are valid only inside a compilation (between compexp_u's entry and return); failures
+// abandon the compilation by throwing expr_abort, which compexp_u turns into a return code.
+struct expr_abort {
+    int rc;
+};
+void eqparse(const char* b, const char* e);
+int eqaprse(const char* b, const char* e, bool compile);
+void eqsavop(int op, int operand, int type);
+void eqpush(int type);
+void eqpop(int type, int count);
+int eqtop();                            // type on top of the type stack, -1 when empty
+[[noreturn]] void aborterror(int rc);   // prints the standard message of rc and abandons
+[[noreturn]] void abortout(int rc);     // abandons without a message
+[[noreturn]] void toomanyliterals();
+void compilefcn(const char* name, const char* b, const char* e);
+void changestr2mat();
+void setmatwork();
+
+// Special references (r(), e(), c(), _b[], dates as text); they emit code into the running compilation.
+void procretval(int kind, const char* b, const char* e);
+void c_cfcn(const char* b, const char* e);
+int proccoef(int form, const char* b, const char* e);
+void has_eprop(const char* b, const char* e);
+void dopseudodatefcn(char unit, const char* name, const char* b, const char* e);
+void donewpseudodatefcn(char unit, const char* name, const char* b, const char* e);
+void dopseudoinfcn(int within, const char* b, const char* e);
+// Matrix operators and subscripts.
+void compilematrixop(int op);
+void eqsubmat(const char* name, const char* b, const char* e);
+// Runs a matrix operation word at evaluation time. The stacks are the evaluator's; returns the
+// number of operand words consumed. Only called for programs with matrix operations.
+struct xeq_stacks {
+    double* n;       // number stack, n[nt] is the top
+    int nt;
+    char (*s)[strslot];
+    int st;
+    char (*m)[mnameslot];
+    int mt;
+};
+int xeqmatop(int op, const int16_t* operands, xeq_stacks* stk);
+int xeqmat_g(compiled_expression* rec, const char* target, char kind, double* value);
+int xeqmat_mat(compiled_expression* rec, const char* target, char kind);
+
+// ---- function bodies called by the evaluator ----------------------------------------------------------
+// Numbers in, number out; a missing argument gives '.' unless the routine says otherwise.
+// String routines work in place on a slot of strslot bytes holding at most 245 characters.
+double nxpow(double x, double y);
+double nxlog(double x);
+double nxexp(double x);
+double nxsqrt(double x);
+double nxsin(double x);
+double nxcos(double x);
+double nxtan(double x);
+double nxatan(double x);
+double nxasin(double x);
+double nxacos(double x);
+double nxatan2(double y, double x);
+double nxtanh(double x);
+double nxatanh(double x);
+double nxlogit(double x);
+double nxinvlogit(double x);
+double nxcloglog(double x);
+double nxinvcloglog(double x);
+double nxnormal(double x);
+double nxlnnormal(double x);
+double inormal(double p);
+double normald(double z);
+double lnnormald(double z);
+double normalden(double x, double m, double s);
+double lnnormalden(double x, double m, double s);
+double eabsk(double m, double s, double k);
+double xeqacode(double x, double n, double x0, double x1);
+double xeqmxmn(int ismax, const double* a, int n);     // a[0] is the first argument
+double xeqmod(double x, double y);
+
+// Dates (elapsed days since 01jan1960, periods since 1960). nxdow/nxmdy give -2147483647 for '.'.
+int nxdow(double d);
+int nxmdy(double d, int part);                  // part 1 month, 2 day, 3 year
+double nxedate(double m, double d, double y);
+double dofhalfyear(double h);
+double dofquarter(double q);
+double dofmonth(double m);
+double dofweek(double w);
+double halfyearofd(double d);
+double quarterofd(double d);
+double monthofd(double d);
+double weekofd(double d);
+double exhalfyear(double d);
+double exquarter(double d);
+double exweek(double d);
+double exdoy(double d);
+double nxything(char unit, double y, double n);
+double nxdate(const char* s, const char* mask, double topyear);
+double nxyhqmwd(const char* s, const char* mask, double topyear, char unit);
+double nxclock(const char* s, const char* mask, double topyear, char unit);
+
+// Clock values (milliseconds since 01jan1960 00:00:00.000).
+double c1ofc0(double c);
+double c0ofc1(double c);
+double nxhours(double ms);
+double nxminutes(double ms);
+double nxseconds(double ms);
+double nxhh(double c, char unit);
+double nxmm(double c, char unit);
+double nxss(double c, char unit);
+double nxdof_(double c, char unit);
+double nx_ofd(double d, char unit);
+double nxmsofhours(double h);
+double nxmsofminutes(double m);
+double nxmsofseconds(double s);
+double nxclock_dhms(double d, double h, double m, double s);
+double nxclock_Cdhms(double d, double h, double m, double s);
+
+// Uniform random numbers.
+double nxrandom();       // the old single-word generator
+double urnuni();         // the combined generator
+
+// Strings and lists.
+double nx_strindex(const char* s1, const char* s2);
+double nx_strindexnot(const char* s1, const char* s2);
+void nxlower(char* s);
+void nxupper(char* s);
+void nxproper(char* s);
+void ltrim(char* s);
+void rtrim(char* s);
+void itrim(char* s);
+void nxreverse(char* s);
+void strsubdp(char* s);
+void substr(char* s, double start, double len);
+void subinstr(char* s1, const char* s2, const char* s3, double n, int wordmode);
+void lcl_wordfcn(char* s, double n);            // s becomes its n-th word
+double lcl_wordcntfcn(const char* s);
+double dmatchfcn(const char* s, const char* pattern);
+void abvarfcn(char* s, double n);
+double dregexm(const char* s, const char* re);            // regexm()
+void dregexr(char* s1, const char* re, const char* s3);  // regexr(): s1 becomes the result
+void dregexs(char* out, double n);                       // regexs(): subexpression n of the last match
+double replayfcn();
+double opinlist(const double* a, int n);                 // a[0] is x
+double opsinlist(const char* const* a, int n);           // a[0] is s
+double oprange(double x, double a, double b);
+double opsrange(const char* s, const char* s1, const char* s2);
+double Xcond(const double* a, int n);                   // a[0] is the test
+double Xrecode(const double* a, int n);                 // a[0] is x
+double irecode(const double* a, int n);
+double Xclip(double x, double a, double b);
+double Xchop(double x, double eps);
+double reldif(int modern, double x, double y);

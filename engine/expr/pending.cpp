@@ -1,10 +1,17 @@
-// engine/expr/pending.cpp: stand-ins for expression-subsystem pieces not landed yet.
+// engine/expr/pending.cpp: stand-ins for routines of other issues that have not landed.
+// Each answers missing (or the empty string) until its real body replaces it.
+//
 // Replaced by the date-time display formats (compile_date_fmt, pctfmtdate, fmttchopped):
 // only the default and chopped forms of each unit are known here.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "engine/data/data.h"
+#include "engine/expr/exprint.h"
+#include "engine/expr/plugboard.h"
+#include "engine/interp/interp.h"
+#include "engine/parse/parse.h"
 #include "engine/expr/expr.h"
 #include "engine/output/output.h"
 
@@ -164,3 +171,246 @@ char* pctfmtdate(char* dest, const char* fmt, double x)
     justify(dest, df.width, df.justify);
     return dest;
 }
+
+// ---- elementary functions (replaced by the function library of the expression language) -----------
+
+double nxlog(double x) { return (x >= misval || x <= 0) ? misval : std::log(x); }
+double nxexp(double x)
+{
+    if (x >= misval || x > 709) return misval;
+    if (x < -709) return 0.0;
+    return std::exp(x);
+}
+double nxsqrt(double x) { return (x >= misval || x < 0) ? misval : std::sqrt(x); }
+
+double nxpow(double x, double y)
+{
+    if (x >= misval || y >= misval) return misval;
+    if (y == 0) return 1.0;
+    if (x == 0) return y > 0 ? 0.0 : misval;
+    bool integer = y == std::floor(y);
+    if (integer && std::fabs(y) <= 64) {
+        double e = x;
+        if (y < 0) {
+            e = 1.0 / x;
+            if (!(std::fabs(e) < misval)) return misval;
+        }
+        int n = static_cast<int>(std::fabs(y));
+        double r = e;
+        for (int k = 1; k < n; ++k) r *= e;
+        return std::fabs(r) >= misval || std::isnan(r) ? misval : r;
+    }
+    double l = nxlog(x);
+    if (l < misval) return nxexp(l * y);
+    if (x < 0 && integer) {
+        double r = nxexp(nxlog(-x) * y);
+        if (r >= misval) return misval;
+        return std::floor(y / 2) != y / 2 ? -r : r;
+    }
+    return misval;
+}
+
+double nxsin(double) { return misval; }
+double nxcos(double) { return misval; }
+double nxtan(double) { return misval; }
+double nxatan(double) { return misval; }
+double nxasin(double) { return misval; }
+double nxacos(double) { return misval; }
+double nxatan2(double, double) { return misval; }
+double nxtanh(double) { return misval; }
+double nxatanh(double) { return misval; }
+double nxlogit(double) { return misval; }
+double nxinvlogit(double) { return misval; }
+double nxcloglog(double) { return misval; }
+double nxinvcloglog(double) { return misval; }
+double nxnormal(double) { return misval; }
+double nxlnnormal(double) { return misval; }
+double inormal(double) { return misval; }
+double normald(double) { return misval; }
+double lnnormald(double) { return misval; }
+double normalden(double, double, double) { return misval; }
+double lnnormalden(double, double, double) { return misval; }
+double eabsk(double, double, double) { return misval; }
+double xeqacode(double, double, double, double) { return misval; }
+double xeqmxmn(int, const double*, int) { return misval; }
+double xeqmod(double, double) { return misval; }
+
+// ---- dates and clocks ----------------------------------------------------------------------------
+int nxdow(double) { return -2147483647; }
+int nxmdy(double, int) { return -2147483647; }
+double nxedate(double, double, double) { return misval; }
+double dofhalfyear(double) { return misval; }
+double dofquarter(double) { return misval; }
+double dofmonth(double) { return misval; }
+double dofweek(double) { return misval; }
+double halfyearofd(double) { return misval; }
+double quarterofd(double) { return misval; }
+double monthofd(double) { return misval; }
+double weekofd(double) { return misval; }
+double exhalfyear(double) { return misval; }
+double exquarter(double) { return misval; }
+double exweek(double) { return misval; }
+double exdoy(double) { return misval; }
+double nxything(char, double, double) { return misval; }
+double nxdate(const char*, const char*, double) { return misval; }
+double nxyhqmwd(const char*, const char*, double, char) { return misval; }
+double nxclock(const char*, const char*, double, char) { return misval; }
+double c1ofc0(double) { return misval; }
+double c0ofc1(double) { return misval; }
+double nxhours(double) { return misval; }
+double nxminutes(double) { return misval; }
+double nxseconds(double) { return misval; }
+double nxhh(double, char) { return misval; }
+double nxmm(double, char) { return misval; }
+double nxss(double, char) { return misval; }
+double nxdof_(double, char) { return misval; }
+double nx_ofd(double, char) { return misval; }
+double nxmsofhours(double) { return misval; }
+double nxmsofminutes(double) { return misval; }
+double nxmsofseconds(double) { return misval; }
+double nxclock_dhms(double, double, double, double) { return misval; }
+double nxclock_Cdhms(double, double, double, double) { return misval; }
+
+// ---- random numbers --------------------------------------------------------------------------------
+double nxrandom() { return misval; }
+double urnuni() { return misval; }
+
+// ---- strings and lists -------------------------------------------------------------------------------
+double nx_strindex(const char*, const char*) { return misval; }
+double nx_strindexnot(const char*, const char*) { return misval; }
+void nxlower(char* s) { s[0] = '\0'; }
+void nxupper(char* s) { s[0] = '\0'; }
+void nxproper(char* s) { s[0] = '\0'; }
+void ltrim(char* s) { s[0] = '\0'; }
+void rtrim(char* s) { s[0] = '\0'; }
+void itrim(char* s) { s[0] = '\0'; }
+void nxreverse(char* s) { s[0] = '\0'; }
+void strsubdp(char*) {}
+void substr(char* s, double, double) { s[0] = '\0'; }
+void subinstr(char* s1, const char*, const char*, double, int) { s1[0] = '\0'; }
+void lcl_wordfcn(char* s, double) { s[0] = '\0'; }
+double lcl_wordcntfcn(const char*) { return misval; }
+double dmatchfcn(const char*, const char*) { return misval; }
+void abvarfcn(char* s, double) { s[0] = '\0'; }
+double dregexm(const char*, const char*) { return misval; }
+void dregexr(char* s1, const char*, const char*) { s1[0] = '\0'; }
+void dregexs(char* out, double) { out[0] = '\0'; }
+double replayfcn() { return misval; }
+double opinlist(const double*, int) { return misval; }
+double opsinlist(const char* const*, int) { return misval; }
+double oprange(double, double, double) { return misval; }
+double opsrange(const char*, const char*, const char*) { return misval; }
+double Xcond(const double*, int) { return misval; }
+double Xrecode(const double*, int) { return misval; }
+double irecode(const double*, int) { return misval; }
+double Xclip(double, double, double) { return misval; }
+double Xchop(double, double) { return misval; }
+double reldif(int, double, double) { return misval; }
+
+// ---- services of other subsystems ------------------------------------------------------------------
+// Replaced by by_fcn, by_lastcall, by_call and by_fromto of the by machinery.
+double xeq_by(int) { return misval; }
+// Replaced by the old numbered results usresult[0..20].
+double xeq_usresult(double) { return misval; }
+// Replaced by rcpnormalize and rcpxeq of the time-series recipes.
+double xeq_tsvar(const char*, int, int) { return misval; }
+// Replaced by opserset and opstrserset of the serset store.
+double xeq_serset(double, double) { return misval; }
+void xeq_strserset(char* out, double, double) { out[0] = '\0'; }
+// Replaced by cls_runcmd_as_double_fcn and cls_runcmd_as_str_fcn of the class system.
+double xeq_cls(const char*) { return misval; }
+void xeq_scls(char* s) { s[0] = '\0'; }
+// Replaced by nxfmtwidth of the display formats.
+double xeq_fmtwidth(const char*) { return misval; }
+// Replaced by chkfmt and sreforms of the display formats, with the decimal comma switched off.
+void xeq_string(char* out, double x, const char* fmt)
+{
+    if (fmt) {
+        out[0] = '\0';
+        return;
+    }
+    if (x >= misval) {
+        std::strcpy(out, ".");
+        return;
+    }
+    std::snprintf(out, strslot, "%.9g", x);
+}
+void xeq_plural(char* out, double n, const char* s1, const char* s2)
+{
+    char tmp[strslot];
+    pluralstrz(tmp, s1, s2, n);
+    std::memcpy(out, tmp, std::strlen(tmp) + 1);
+}
+// Replaced by the caller's version kept by the program machinery (caller_vernum).
+int caller_version() { return vernum; }
+
+// Reads a trimmed text as a number the way real() does.
+double xeq_real(const char* s)
+{
+    while (*s == ' ') ++s;
+    const char* e = s + std::strlen(s);
+    while (e > s && e[-1] == ' ') --e;
+    char buf[strslot];
+    size_t n = static_cast<size_t>(e - s);
+    std::memcpy(buf, s, n);
+    buf[n] = '\0';
+    double v;
+    if (cnvstoz(buf, &v, 1) != 0) return misval;
+    return v;
+}
+
+// ---- lookups of the compiler ------------------------------------------------------------------------
+// Replaced by ismatrixname, sclrld and ssclrld of the matrix and scalar store.
+bool ismatrixname(const char*) { return false; }
+int sclrld(const char*, double*) { return 1; }
+int ssclrld(const char*, char*) { return 1; }
+// Replaced by vlfind/vlsearch of the value-label tables.
+bool vallabvalue(const char*, const char*, double*) { return false; }
+// Replaced by rcpfindvar and rcpxeqinit of the time-series recipes.
+void compile_tsvar(const char* name)
+{
+    c_outlev = 3;
+    spout21(name);
+    spout21(" not found");
+    newline();
+    abortout(111);
+}
+// Replaced by cfcn of the settings: 0 with a number or a string, 1 when no such value.
+int cfcn_value(const char*, double*, char*, int*) { return 1; }
+// Replaced by gretval_find of the stored results: 0 none, 1 number, 2 string, 3 matrix, 4 other.
+int retval_lookup(int, const char*, double*, char*) { return 0; }
+// Replaced by the estimation framework: whether results are posted, e(properties), _b and VCE.
+bool estimates_posted() { return false; }
+bool eprop_text(char*) { return false; }
+bool stored_matrix_exists(const char*) { return false; }
+
+// ---- matrix evaluation (replaced by the matrix expression machinery) ------------------------------------
+int xeqmatop(int op, const int16_t*, xeq_stacks* s)
+{
+    // Keeps the stacks in the shape the compiler planned, with missing values and empty names.
+    auto pushm = [&]() { s->m[++s->mt][0] = '\0'; };
+    switch (op) {
+    case 112: case 143: case 144: case 145: pushm(); return 1;
+    case 111: --s->st; pushm(); return 0;
+    case 44: case 45: case 52: case 208: case 229: case 47: case 48:
+        --s->mt; s->n[++s->nt] = misval; return 0;
+    case 46: s->mt -= 2; s->n[++s->nt] = misval; return 0;
+    case 49: case 50: --s->mt; --s->st; s->n[++s->nt] = misval; return 0;
+    case 139: --s->mt; s->nt -= 2; s->n[++s->nt] = misval; return 0;
+    case 51: --s->mt; s->nt -= 4; s->n[++s->nt] = misval; return 0;
+    case 138: s->nt -= 4; return 0;
+    case 136: --s->mt; --s->st; s->n[++s->nt] = misval; s->n[++s->nt] = misval; return 1;
+    case 137: --s->mt; --s->st; s->n[++s->nt] = misval; return 1;
+    case 113: --s->nt; pushm(); return 0;
+    case 114: s->nt -= 3; pushm(); return 0;
+    case 115: s->nt -= 2; pushm(); return 0;
+    case 119: --s->nt; pushm(); return 0;
+    case 117: --s->nt; return 0;
+    case 118: case 120: case 124: case 125: case 126: case 206: --s->mt; return 0;
+    case 122: case 121: case 133: --s->nt; return 0;
+    default: return 0;     // matrix-to-matrix operations of one operand, no-ops, unknown words
+    }
+}
+
+// Replaced by sysfindvar(esamplename) once estimation results can be posted.
+int esample_var() { return 0; }

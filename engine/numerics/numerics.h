@@ -27,3 +27,85 @@ double pythag(double a, double b);          // sqrt(a*a + b*b) without overflow
 double nxpythag(double a, double b);        // the same, missing for a missing argument
 double nxepslon(double x);                  // |x| times the machine precision
 double nxfctrl(double n);                   // n!, missing unless n is an integer in 0..167
+
+// ---- log-gamma, factorials, polynomials ----------------------------------------------
+// Every function here returns misval for a missing or out-of-domain argument, a pole or
+// an overflow; none reports an error otherwise.
+
+// c[0] x^n + c[1] x^(n-1) + ... + c[n]; n at least 1.
+double polevl(double x, const double* c, int n);
+// x^n + c[0] x^(n-1) + ... + c[n-1] (leading coefficient 1 implied); n at least 2.
+double p1evl(double x, const double* c, int n);
+// log |gamma(x)|.
+double lgam(double x);
+// log |gamma(x)| with exact zeros at 1 and 2 (expression function lngamma()).
+double nxlgma(double x);
+// gamma(x), with its sign for negative x.
+double mygamma(double x);
+// log(n!) for an exact integer n >= 0 (matrix language's lnfactorial()).
+double nxlfctrl(double n);
+// log(n!) for n integer to a relative 1e-5 (expression function lnfactorial()).
+double lnfact(double n);
+// n over k, n and k integers to a relative 1e-5 (expression function comb()).
+double comb(double n, double k);
+
+// ---- distribution functions and their inverses ---------------------------------------
+// Arguments in the routine's own order (the expression language's order differs for
+// some: chi2(df,x) is chi2cumm2(x,df)). Every result is a probability, a quantile, or
+// misval when an argument is missing or out of the domain, or a kernel or search fails.
+// Count arguments k (and n of the binomial point probability) are floored.
+// The inverses search by bisection: bounded, polling search_event; a Break makes them
+// return misval and leaves stopflag set.
+
+// P(a,x) and Q(a,x) of the gamma distribution.
+double gammap2(double a, double x);
+double gammaptail2(double a, double x);
+double chi2cumm2(double x, double df);
+double chi2tail2(double x, double df);
+// Poisson with mean m: P(X <= k), P(X >= k), P(X = k).
+double poisson(double m, double k);
+double poissontail(double m, double k);
+double poissonp(double m, double k);
+// Student t: P(|T| > |t|) and P(T > t).
+double ttest2(double t, double df);
+double ttail2(double t, double df);
+// F: P(F <= f) and P(F > f); fprob is their shared worker (upper selects the tail).
+double fcumm2(double f, double df1, double df2);
+double ftail2(double f, double df1, double df2);
+double fprob(unsigned char upper, double f, double df1, double df2);
+// Regularized incomplete beta I_x(a,b) and its complement; betaprob is the worker.
+double ibeta2(double a, double b, double x);
+double ibetatail2(double a, double b, double x);
+double betaprob(unsigned char upper, double a, double b, double x);
+// Binomial(n,p): P(X >= k), P(X <= k) (n and k as passed), P(X = k) (floored).
+double biprob2(double n, double k, double p);
+double biprobcumm2(double n, double k, double p);
+double binomialp(double n, double k, double p);
+// Negative binomial (k failures before the n-th success): P(X <= k), P(X >= k), P(X = k).
+double nbinomial(double n, double k, double p);
+double nbinomialtail(double n, double k, double p);
+double nbinomialp(double n, double k, double p);
+
+double invgammap2(double a, double p);
+double invgammaptail2(double a, double q);
+double invchi2cumm2(double df, double p);
+double invchi2tail2(double df, double q);
+double invpoisson(double k, double p);
+double invpoissontail(double k, double q);
+double invttest2(double p, double df);
+double invttail2(double p, double df);
+double invfcumm2(double df1, double df2, double p);
+double invftail2(double df1, double df2, double p);
+double invibeta2(double a, double b, double p);
+double invibetatail2(double a, double b, double q);
+// Success probability at which k or more successes have probability q.
+double invbiprobtail2(double n, double k, double q);
+// Success probability at which k or fewer successes have probability P.
+double invbiprobcumm2(double n, double k, double P);
+// The rule before version 10: as invbiprobtail2 for P <= 0.5, else the k-or-fewer
+// probability is 1 - P.
+double invbiprob2(double n, double k, double P);
+// invbinomial(): invbiprobcumm2 under version 10 and later (vernum >= 1000), else invbiprob2.
+double invbinomial_by_version(double n, double k, double P);
+double invnbinomial(double n, double k, double P);
+double invnbinomialtail(double n, double k, double q);

@@ -8,3 +8,8 @@ char outbuf[512];
 vml_context* vml_cur = nullptr;
 unsigned moretime = 0;
 int vemlmode = 2;
+
+vml_context* vml_reswin = nullptr;
+unsigned char vmlcharset = 0;
+unsigned char tpl_more[80];
+bool tpl_more_defined = false;

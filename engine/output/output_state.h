@@ -11,3 +11,9 @@ extern char outbuf[512];         // shared formatting buffer
 extern vml_context* vml_cur;     // context that receives console output
 extern unsigned moretime;        // the -more- setting
 extern int vemlmode;             // display: 0 plain text, 1 markup with level colour, 2 markup
+
+// Markup renderer.
+extern vml_context* vml_reswin;        // the Results window's context
+extern unsigned char vmlcharset;       // 1 Latin-1, 0 Mac Roman: codes of accented letters
+extern unsigned char tpl_more[80];     // the packaged -more- line
+extern bool tpl_more_defined;

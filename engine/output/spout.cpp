@@ -1,43 +1,53 @@
-// engine/output/spout.cpp: console output primitives.
-// Interim form: shown text goes straight to standard output, directives are dropped.
-#include <cstdio>
+// engine/output/spout.cpp: console output primitives. Every write carries the current
+// output level and is shown only when it reaches the threshold; shown text goes to the
+// current markup context, as markup or as plain text with its braces escaped.
 #include <cstring>
-#include <string>
 
 #include "engine/interp/interp.h"
-#include "engine/output/output.h"
+#include "engine/output/vml.h"
 
-// Writes markup with its directives removed, except the few the interim path knows.
-static void rawmarkup(const char* t)
+int vml_results_open()
 {
-    std::string out;
-    for (const char* p = t; *p; ++p) {
-        if (*p == '{') {
-            const char* q = std::strchr(p, '}');
-            if (!q) { out += p; break; }
-            std::string d(p + 1, q);
-            if (d.rfind("hline", 0) == 0) {
-                int n = 1;
-                if (d.size() > 6) n = std::atoi(d.c_str() + 6);
-                out.append(n, '-');
-            } else if (d.rfind("search ", 0) == 0) {
-                auto c = d.find(':');
-                if (c != std::string::npos) out += d.substr(c + 1);
-            }
-            p = q;
-        } else {
-            out += *p;
-        }
-    }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (vml_reswin) return 0;
+    vml_context* ctx = vmlopen();
+    if (!ctx) return 1;
+    vml_reswin = ctx;
+    vml_cur = ctx;
+    wi_results_setup(ctx);
+    return 0;
+}
+
+// The current context; the Results context is made on first use when start-up has not.
+static vml_context* cur()
+{
+    if (!vml_cur) vml_results_open();
+    return vml_cur;
 }
 
 int spouts(const char* text, int mode)
 {
     if (!*text) return stopflag;
-    if (mode == 1) rawmarkup(text);
-    else std::fputs(text, stdout);
+    vml_context* ctx = cur();
+    int n = static_cast<int>(std::strlen(text));
+    if (mode == 1)
+        vmlsend(ctx, text, n);
+    else
+        vmlsendraw(ctx, text, n);
     return stopflag;
+}
+
+static const int level_colour[5] = {1, 2, 2, 4, 5};
+
+void spout_setcoloroflev()
+{
+    if (c_outlev < s_outlev || c_outlev > 4) return;
+    vmlcolorset(cur(), level_colour[c_outlev]);
+}
+
+void spoutsetvemlweak()
+{
+    if (c_outlev < s_outlev) return;
+    vmlvemlsetweak(cur());
 }
 
 int spoututil(const char* text, int mode)
@@ -46,17 +56,119 @@ int spoututil(const char* text, int mode)
         if (++poll_counter >= poll_rate) search_event();
         return stopflag;
     }
+    if (mode == 0) spout_setcoloroflev();
     if (++poll_counter >= 500) search_event();
     return spouts(text, mode);
 }
 
-void spout_setcoloroflev() {}
-void spoutsetvemlweak() {}
 int spout21(const char* text) { return spoututil(text, 0); }
 int spoutvml(const char* text) { return spoututil(text, 1); }
 int spoutnovml(const char* text) { return spoututil(text, 2); }
 int spout21o() { return spout21(outbuf); }
-int spouterr(const char* text) { c_outlev = 3; return spout21(text); }
-int spout20(const char* text) { return c_outlev < s_outlev ? 0 : spout21(text); }
-int newline() { return spoutvml("\n"); }
-void spoutflush() { std::fflush(stdout); }
+
+int spouterr(const char* text)
+{
+    c_outlev = 3;
+    spoutsetvemlweak();
+    return spout21(text);
+}
+
+int spout20(const char* text)
+{
+    if (c_outlev < s_outlev) return 0;
+    vml_context* ctx = cur();
+    if (ctx) ctx->more_count = 0;
+    int rc = spout21(text);
+    if (ctx) ctx->more_count = 0;
+    return rc;
+}
+
+int spoutfordo(const char* line)
+{
+    if (c_outlev < s_outlev) return 0;
+    unsigned char old = c_outlev;
+    c_outlev = 4;
+    int rc = spout20(line);
+    c_outlev = old;
+    return rc;
+}
+
+int blnk() { return spout21(" "); }
+
+int spoutch(char c)
+{
+    char s[2] = {c, 0};
+    return c == '\n' || c == ' ' ? spoutvml(s) : spout21(s);
+}
+
+int newline() { return spoutch('\n'); }
+
+int dupstr(const char* text, int n)
+{
+    for (int i = 0; i < n; ++i) spout21(text);
+    return stopflag;
+}
+
+int dupch(char c, int n)
+{
+    if (n > 509) {
+        char s[2] = {c, 0};
+        return dupstr(s, n);
+    }
+    if (n < 1) return stopflag;
+    char buf[510];
+    std::memset(buf, c, static_cast<size_t>(n));
+    buf[n] = 0;
+    return c == ' ' ? spoutvml(buf) : spout21(buf);
+}
+
+int dupblnk(int n) { return dupch(' ', n); }
+
+int spoutblnk(const char* text, int n)
+{
+    spout21(text);
+    return dupblnk(n);
+}
+
+int spouthi(int flag, const char* text)
+{
+    if (flag > 1) {
+        spoutvml("{hilite:");
+        spoutvml(text);
+        return spoutvml("}");
+    }
+    spoutvml("^");
+    spout21(text);
+    return spoutvml("^");
+}
+
+int spoutdiv(int flag)
+{
+    spout_setcoloroflev();
+    return spoutvml(flag == 1 ? ".-\n" : "{.-}\n");
+}
+
+int spoutvbar()
+{
+    spout_setcoloroflev();
+    return spoutvml("{c |}");
+}
+
+void spoutflush()
+{
+    if (c_outlev < s_outlev) return;
+    vmlflush(vml_cur);
+}
+
+void sysinitmore(unsigned value)
+{
+    moretime = value;
+    if (vml_context* ctx = cur()) ctx->more_on = value != 1 ? 1 : 0;
+}
+
+void syssetmore(unsigned value)
+{
+    if (value != moretime) sysinitmore(value);
+}
+
+int sysmore() { return vmlmore(cur()); }

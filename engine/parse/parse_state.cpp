@@ -28,4 +28,9 @@ const char* const resword[] = {"_pred", "_b", "_n", "_N", "float", "double", "in
 double cilevel = 95;
 double dflt_cilevel = 95;
 
+int32_t nobs1 = 1, nobs2 = 0;
+int32_t nobss1 = 1, nobss2 = 0;
+unsigned char ifclause = 0;
+compiled_expression ifpgm{};
+compiled_expression wepgm{};
 char filesp[504];

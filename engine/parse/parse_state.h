@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/expr/expr_state.h"
+
 // A time-series operator recipe: net lag (lags minus leads), difference order, and up to
 // eight seasonal lags in ascending order.
 struct ts_recipe {
@@ -56,3 +58,10 @@ extern const char* const resword[];
 
 // ---- the using clause ----------------------------------------------------------------------------------
 extern char filesp[504];             // file name of the command's using clause ("" none)
+
+// ---- the parsed command's observation range and compiled expressions ---------------------------------
+extern int32_t nobs1, nobs2;         // the command's range (1..nobs without an in clause)
+extern int32_t nobss1, nobss2;       // the current by-group's range (1..nobs without by)
+extern unsigned char ifclause;       // an if clause was given
+extern compiled_expression ifpgm;    // the compiled if clause
+extern compiled_expression wepgm;    // the compiled =exp or weight expression

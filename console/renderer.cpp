@@ -1,0 +1,168 @@
+// console/renderer.cpp: the Results window of the console: packaged lines to standard
+// output, in ANSI colours at a terminal and as plain text otherwise; -more- waits for a
+// key only when both ends are a terminal.
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+
+struct wi_window {
+    bool partial;        // the terminal's current line holds a partial line
+    std::string shown;   // the plain text of that partial line
+    int deliveries;      // lines delivered, for polling events
+    bool new_output;     // set by user event 11
+};
+
+wi_window wins[2];
+
+static bool stdout_tty()
+{
+    static const bool tty = isatty(STDOUT_FILENO) != 0;
+    return tty;
+}
+
+static bool terminal() { return stdout_tty() && isatty(STDIN_FILENO); }
+
+void wi_results_setup(vml_context* ctx)
+{
+    vmlset_user(ctx, wi_renderer, &wins[0]);
+    vmlset_underline(ctx, stdout_tty());
+    int page = 23;
+    winsize ws{};
+    if (terminal() && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 4) page = ws.ws_row - 2;
+    vmlset_morelines(ctx, page);
+}
+
+// SGR sequence of an attribute byte.
+static void sgr(std::string& out, unsigned char a)
+{
+    out += "\x1b[0";
+    switch (a & 7) {
+    case 1: out += ";1"; break;    // result
+    case 4: out += ";31"; break;   // error
+    case 6: out += ";34"; break;   // link
+    case 7: out += ";1"; break;    // highlight
+    default: break;                // text, input
+    }
+    int font = (a >> 3) & 3;
+    if (font & 1) out += ";3";
+    if (font & 2) out += ";1";
+    if (a & 0x20) out += ";4";
+    out += 'm';
+}
+
+// Appends the line from column `from` on; `text` is the line's plain text.
+static void render(std::string& out, const packaged_line* line, const std::string& text, int from)
+{
+    int len = static_cast<int>(text.size());
+    if (!stdout_tty()) {
+        out.append(text, static_cast<size_t>(from), std::string::npos);
+        return;
+    }
+    const unsigned char* runs = tpl_runs(line);
+    bool coloured = false;
+    for (int col = from; col < len;) {
+        unsigned char a;
+        int end = tpl_renpiece(runs, col, &a);
+        if (end <= col) break;
+        if (((a & 7) != 2 && (a & 7) != 5) || (a & 0x38)) {
+            sgr(out, a);
+            coloured = true;
+        } else if (coloured) {
+            out += "\x1b[0m";
+            coloured = false;
+        }
+        out.append(text, static_cast<size_t>(col), static_cast<size_t>(end - col));
+        col = end;
+    }
+    if (coloured) out += "\x1b[0m";
+}
+
+static void plain_text(std::string& text, const packaged_line* line)
+{
+    text.assign(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
+    tpl_make_ascii(tpl_runs(line), text.data());
+}
+
+static long wait_key()
+{
+    termios old{};
+    if (tcgetattr(STDIN_FILENO, &old) != 0) return 32;
+    termios raw = old;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    unsigned char c = ' ';
+    ssize_t n = read(STDIN_FILENO, &c, 1);
+    tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    if (n != 1) return 32;
+    if (c == 'q') return 113;
+    if (c == 'l') return 108;
+    return c;
+}
+
+long wi_renderer(void* window, const packaged_line* line, int code)
+{
+    auto* w = window ? static_cast<wi_window*>(window) : &wins[0];
+    if (poll_rate > 0 && ++w->deliveries >= poll_rate) {
+        w->deliveries = 0;
+        search_event();
+    }
+    static std::string text, out;
+    switch (code) {
+    case 1:
+    case 2: {
+        if (!line) return 0;
+        plain_text(text, line);
+        out.clear();
+        int from = 0;
+        if (w->partial) {
+            // The line under way grows: show only what is new.
+            if (text.compare(0, w->shown.size(), w->shown) == 0)
+                from = static_cast<int>(w->shown.size());
+            else
+                out += stdout_tty() ? "\r\x1b[K" : "\n";
+        }
+        render(out, line, text, from);
+        if (code == 1) {
+            out += '\n';
+            w->partial = false;
+            w->shown.clear();
+        } else {
+            w->partial = true;
+            w->shown = text;
+        }
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        return 0;
+    }
+    case 5: {
+        if (!terminal() || !line) return 32;
+        plain_text(text, line);
+        out.clear();
+        if (w->partial) out += "\r\x1b[K";
+        render(out, line, text, 0);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fflush(stdout);
+        long key = wait_key();
+        std::fputs("\r\x1b[K", stdout);
+        w->partial = false;
+        w->shown.clear();
+        return key;
+    }
+    case 3:
+        std::fflush(stdout);
+        return 0;
+    case 11:
+        w->new_output = true;
+        return 0;
+    default:
+        return 0;
+    }
+}

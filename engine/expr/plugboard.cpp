@@ -1,0 +1,135 @@
+// engine/expr/plugboard.cpp: forwarding of the function tables' numerical kernels.
+// To connect a routine, replace the body of its wrapper by the call (e.g. return chi2tail2(a, b);).
+#include <cmath>
+
+#include "engine/data/data.h"
+#include "engine/expr/plugboard.h"
+#include "engine/numerics/numerics.h"
+
+double xk_E1overkBin(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_E1overkHyp(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_betaden(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_binomialp(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_binorm(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_biprob(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_biprob2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_biprobcumm2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_chi2cumm(double a, double b) { (void)a; (void)b; return misval; }
+double xk_chi2cumm2(double a, double b) { (void)a; (void)b; return misval; }
+double xk_chi2tail(double a, double b) { (void)a; (void)b; return misval; }
+double xk_chi2tail2(double a, double b) { (void)a; (void)b; return misval; }
+double xk_comb(double a, double b) { (void)a; (void)b; return misval; }
+double xk_dibessk(double a, double b) { (void)a; (void)b; return misval; }
+double xk_digamma(double a) { (void)a; return misval; }
+double xk_fcumm(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_fcumm2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_fden(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_float(double a)
+{
+    if (a >= misval) return misval;
+    float f = static_cast<float>(a);
+    if (std::fabs(f) >= 1.7014118346046923e38f) return misval;   // 2^127 and above: float missing
+    return static_cast<double>(f);
+}
+double xk_ftail(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_ftail2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_gammaden(double a, double b, double c, double d) { (void)a; (void)b; (void)c; (void)d; return misval; }
+double xk_gammap(double a, double b) { (void)a; (void)b; return misval; }
+double xk_gammap2(double a, double b) { (void)a; (void)b; return misval; }
+double xk_gammap_da(double a, double b) { (void)a; (void)b; return misval; }
+double xk_gammap_dada(double a, double b) { (void)a; (void)b; return misval; }
+double xk_gammap_dadx(double a, double b) { (void)a; (void)b; return misval; }
+double xk_gammap_dx(double a, double b) { (void)a; (void)b; return misval; }
+double xk_gammap_dxdx(double a, double b) { (void)a; (void)b; return misval; }
+double xk_gammaptail2(double a, double b) { (void)a; (void)b; return misval; }
+double xk_hyp2f1(double a) { (void)a; return misval; }
+double xk_hypergeometric(double a, double b, double c, double d) { (void)a; (void)b; (void)c; (void)d; return misval; }
+double xk_hypergeometricp(double a, double b, double c, double d) { (void)a; (void)b; (void)c; (void)d; return misval; }
+double xk_ibeta(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_ibeta2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_ibetatail2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invbiprob(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invbiprob2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invbiprobcumm2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invbiprobtail2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invchi(double a, double b) { (void)a; (void)b; return misval; }
+double xk_invchi2cumm(double a, double b) { (void)a; (void)b; return misval; }
+double xk_invchi2cumm2(double a, double b) { (void)a; (void)b; return misval; }
+double xk_invchi2tail(double a, double b) { (void)a; (void)b; return misval; }
+double xk_invchi2tail2(double a, double b) { (void)a; (void)b; return misval; }
+double xk_invfcumm(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invfcumm2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invftail(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invftail2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invgammap(double a, double b) { (void)a; (void)b; return misval; }
+double xk_invgammap2(double a, double b) { (void)a; (void)b; return misval; }
+double xk_invgammaptail2(double a, double b) { (void)a; (void)b; return misval; }
+double xk_invibeta(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invibeta2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invibetatail2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invnbinomial(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invnbinomialtail(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invnchi(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invnchi2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_invnftail(double a, double b, double c, double d) { (void)a; (void)b; (void)c; (void)d; return misval; }
+double xk_invnftail2(double a, double b, double c, double d) { (void)a; (void)b; (void)c; (void)d; return misval; }
+double xk_invnibeta(double a, double b, double c, double d) { (void)a; (void)b; (void)c; (void)d; return misval; }
+double xk_invnibeta2(double a, double b, double c, double d) { (void)a; (void)b; (void)c; (void)d; return misval; }
+double xk_invpoisson(double a, double b) { (void)a; (void)b; return misval; }
+double xk_invpoissontail(double a, double b) { (void)a; (void)b; return misval; }
+double xk_invttail(double a, double b) { (void)a; (void)b; return misval; }
+double xk_invttail2(double a, double b) { (void)a; (void)b; return misval; }
+double xk_invttest2(double a, double b) { (void)a; (void)b; return misval; }
+double xk_lnbessk(double a, double b) { (void)a; (void)b; return misval; }
+double xk_lnfact(double a)
+{
+    if (a >= misval || a < 0) return misval;
+    return std::lgamma(std::floor(a) + 1.0);
+}
+double xk_nbetaden(double a, double b, double c, double d) { (void)a; (void)b; (void)c; (void)d; return misval; }
+double xk_nbinomial(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_nbinomialp(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_nbinomialtail(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_nchi(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_nfden(double a, double b, double c, double d) { (void)a; (void)b; (void)c; (void)d; return misval; }
+double xk_nftail(double a, double b, double c, double d) { (void)a; (void)b; (void)c; (void)d; return misval; }
+double xk_nibeta(double a, double b, double c, double d) { (void)a; (void)b; (void)c; (void)d; return misval; }
+double xk_npnchi(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_npnchi2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_nxfloor(double a)
+{
+    return std::floor(a);
+}
+double xk_nxint(double a)
+{
+    return std::trunc(a);
+}
+double xk_nxlgma(double a)
+{
+    if (a >= misval) return misval;
+    return std::lgamma(a);
+}
+double xk_nxround(double a, double b)
+{
+    if (a >= misval) return a;
+    if (b == 0.0) return a;
+    return std::floor(a / b + 0.5) * b;
+}
+double xk_poisson(double a, double b) { (void)a; (void)b; return misval; }
+double xk_poissonp(double a, double b) { (void)a; (void)b; return misval; }
+double xk_poissontail(double a, double b) { (void)a; (void)b; return misval; }
+double xk_rbeta(double a, double b) { (void)a; (void)b; return misval; }
+double xk_rbinomial(double a, double b) { (void)a; (void)b; return misval; }
+double xk_rchi2(double a) { (void)a; return misval; }
+double xk_rgamma(double a, double b) { (void)a; (void)b; return misval; }
+double xk_rhypergeometric(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
+double xk_rnbinomial(double a, double b) { (void)a; (void)b; return misval; }
+double xk_rnormal(double a, double b) { (void)a; (void)b; return misval; }
+double xk_rpoisson(double a) { (void)a; return misval; }
+double xk_rt(double a) { (void)a; return misval; }
+double xk_tden(double a, double b) { (void)a; (void)b; return misval; }
+double xk_tribessk(double a, double b) { (void)a; (void)b; return misval; }
+double xk_trigamma(double a) { (void)a; return misval; }
+double xk_ttail(double a, double b) { (void)a; (void)b; return misval; }
+double xk_ttail2(double a, double b) { (void)a; (void)b; return misval; }
+double xk_ttest2(double a, double b) { (void)a; (void)b; return misval; }

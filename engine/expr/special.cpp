@@ -1,0 +1,195 @@
+// engine/expr/special.cpp: references resolved when the expression is compiled: stored results,
+// c() values, coefficients, estimation properties and dates written as text. Each compiles to a
+// literal holding the value at that moment, so it is read once per command.
+#include <cstring>
+#include <string>
+
+#include "engine/data/data.h"
+#include "engine/expr/exprint.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+namespace {
+// The text between the brackets of a call; the call must end in ')'.
+std::string inside(const char* b, const char* e)
+{
+    if (e - b < 2 || *b != '(' || e[-1] != ')') aborterror(198);
+    return std::string(b + 1, e - 1);
+}
+}  // namespace
+
+void procretval(int kind, const char* b, const char* e)
+{
+    std::string name = inside(b, e);
+    if (kind == 5 && name == "sample") {
+        int v = estimates_posted() ? esample_var() : 0;
+        if (v > 0) eqsavop(op_var, v, ty_num);
+        else eqlit(0.0);
+        return;
+    }
+    if (kind == 5 && (name == "b" || name == "V")) {
+        if (!allowmatops) aborterror(509);
+        eqslit(name == "b" ? "_b" : "VCE");
+        changestr2mat();
+        eqpop(ty_mat, 1);
+        eqsavop(134, -1, ty_mat);
+        setmatwork();
+        return;
+    }
+    double v;
+    char s[strslot];
+    switch (retval_lookup(kind, name.c_str(), &v, s)) {
+    case 1: eqlit(v); return;
+    case 2: s[243] = '\0'; eqslit(s); return;
+    case 3:
+        if (kind == 6) aborterror(198);
+        eqsavop(kind == 5 ? 143 : kind == 3 ? 144 : 145, eqaddsl(name.c_str()), ty_mat);
+        return;
+    case 4: aborterror(198);
+    default: break;
+    }
+    if (int rc = chkname(name.c_str(), 1)) abortout(rc);
+    eqlit(misval);
+}
+
+void c_cfcn(const char* b, const char* e)
+{
+    if (!eqstrip(b, e) || *b != '(') abortout(133);
+    std::string name(b + 1, e - 1);
+    double v;
+    char s[strslot];
+    int isstr = 0;
+    if (cfcn_value(name.c_str(), &v, s, &isstr) != 0) {
+        c_outlev = 3;
+        std::string msg = "c(" + name + ") undefined";
+        spout21(msg.c_str());
+        newline();
+        abortout(133);
+    }
+    if (isstr) {
+        s[244] = '\0';
+        eqslit(s);
+    } else {
+        eqlit(v);
+    }
+}
+
+int proccoef(int form, const char*, const char*)
+{
+    // No estimation results can be posted yet: the coefficient vector never exists.
+    if (form == 3) return error(303);
+    return error(111);
+}
+
+void has_eprop(const char* b, const char* e)
+{
+    if (e[-1] != ')') aborterror(198);
+    std::string arg = inside(b, e);
+    if (!arg.empty() && arg[0] == '"') {
+        if (arg.size() < 2 || arg.back() != '"') aborterror(198);
+        arg = arg.substr(1, arg.size() - 2);
+    } else if (arg.size() >= 2 && arg[0] == '`' && arg[1] == '"') {
+        if (arg.size() < 4 || arg.compare(arg.size() - 2, 2, "\"'") != 0) aborterror(198);
+        arg = arg.substr(2, arg.size() - 4);
+    }
+    double result = 0.0;
+    char props[strslot * 4];
+    if (eprop_text(props)) {
+        const char* p = props;
+        while (*p) {
+            while (*p == ' ') ++p;
+            const char* q = p;
+            while (*q && *q != ' ') ++q;
+            if (q > p && arg == std::string(p, q)) {
+                if (arg == "b") result = stored_matrix_exists("_b") ? 1.0 : 0.0;
+                else if (arg == "V") result = stored_matrix_exists("VCE") ? 1.0 : 0.0;
+                else result = 1.0;
+                break;
+            }
+            p = q;
+        }
+    }
+    eqlit(result);
+}
+
+namespace {
+double number_or_missing(const char* text)
+{
+    double v;
+    if (cnvstoz(text, &v, true) != 0) return misval;
+    return v;
+}
+
+double dtranslate(char unit, const char* text)
+{
+    switch (unit) {
+    case 'd': return vernum >= 1000 ? nxclock(text, "DMY", misval, 'd') : nxdate(text, "dmy", misval);
+    case 'h': return nxyhqmwd(text, "yh", misval, 'h');
+    case 'q': return nxyhqmwd(text, "yq", misval, 'q');
+    case 'm': return nxyhqmwd(text, "ym", misval, 'm');
+    case 'w': return nxyhqmwd(text, "yw", misval, 'w');
+    case 'y': return nxyhqmwd(text, "y", misval, 'y');
+    default: return number_or_missing(text);
+    }
+}
+
+double dnewtranslate2(char unit, const char* text)
+{
+    const char* c1 = std::strchr(text, ':');
+    if (!c1) return misval;
+    if (text[0] == ':') {
+        const char* mask = std::strchr(text + 1, ':') ? "ms" : "m";
+        return nxclock(text + 1, mask, misval, unit);
+    }
+    bool two = std::strchr(c1 + 1, ':') != nullptr;
+    bool longhead = c1 - text > 2;
+    const char* mask = two ? (longhead ? "DMYhms" : "hms") : (longhead ? "DMYhm" : "hm");
+    return nxclock(text, mask, misval, unit);
+}
+
+double dnewtranslate(char unit, const char* text)
+{
+    if (unit == 'c' || unit == 'C') return dnewtranslate2(unit, text);
+    if (unit == 'd') return nxclock(text, "DMY", misval, 'd');
+    return dtranslate(unit, text);
+}
+
+std::string datetext(const char* b, const char* e)
+{
+    std::string t = inside(b, e);
+    if (t.size() > 78) t.resize(78);
+    return t;
+}
+
+void datelit(double v, const char* name, const char* b, const char* e)
+{
+    if (v >= misval) {
+        c_outlev = 3;
+        std::string msg = std::string(name) + std::string(b, e) + " invalid";
+        spout21(msg.c_str());
+        newline();
+        abortout(198);
+    }
+    eqlit(v);
+}
+}  // namespace
+
+void dopseudodatefcn(char unit, const char* name, const char* b, const char* e)
+{
+    datelit(dtranslate(unit, datetext(b, e).c_str()), name, b, e);
+}
+
+void donewpseudodatefcn(char unit, const char* name, const char* b, const char* e)
+{
+    std::string t = datetext(b, e);
+    double v = (unit == 'c' || unit == 'C') ? dnewtranslate(unit, t.c_str()) : dtranslate(unit, t.c_str());
+    datelit(v, name, b, e);
+}
+
+void dopseudoinfcn(int, const char*, const char*)
+{
+    // The time variable comes from the characteristic _dta[_TStvar]; none can be set yet.
+    error(6101);
+    abortout(101);
+}

@@ -1,0 +1,315 @@
+// engine/numerics/dist2_inverse.cpp: inverses of the distribution functions of dist2.cpp.
+// Six routines search (gamma, gamma tail, F, F tail, beta, beta tail); every other inverse
+// reduces to them or to a closed form. A target above 0.5 goes to the twin routine with
+// its complement, so every search looks for a probability of at most 0.5, where the
+// kernel's output keeps its relative accuracy.
+//
+// The search brackets the root (doubling from 500, or [0,1] for the beta family), then
+// bisects on the value until it is within 1e-6 of the target (relative), then on the
+// argument until the bracket is 1e-15 of the root. It is bounded: bisection in doubles
+// ends when the midpoint repeats, phase 2 has an iteration limit, and each step polls
+// for Break. Any failure is the missing value; a Break leaves stopflag set.
+#include <cmath>
+
+#include "engine/numerics/numerics.h"
+#include "engine/numerics/numerics_internal.h"
+
+using nxnum::mis;
+using nxnum::missing;
+using nxnum::nonfinite;
+
+namespace {
+constexpr double two53 = 9007199254740992.0;
+
+enum class bracket { doubling_capped, doubling, unit };
+enum class keep_doubling { while_le, while_gt, while_ge };
+
+struct search_spec {
+    bool rising;          // f rises with its argument
+    bracket start;        // how the bracket is found
+    keep_doubling cond;   // when the doubling goes on (compared with the target)
+    bool short_limit;     // phase 2 always stops after 60 steps
+};
+
+template <class F>
+double search(const search_spec& s, F f, double target)
+{
+    double lo, hi;
+    if (s.start == bracket::unit) {
+        lo = 0;
+        hi = 1;
+    } else {
+        lo = 0;
+        hi = 500;
+        double v = f(hi);
+        if (missing(v)) return mis;
+        auto more = [&](double val) {
+            switch (s.cond) {
+            case keep_doubling::while_le: return val <= target;
+            case keep_doubling::while_gt: return val > target;
+            case keep_doubling::while_ge: return val >= target;
+            }
+            return false;
+        };
+        while (more(v)) {
+            if (s.start == bracket::doubling_capped) {
+                // At the cap the root cannot be reached: stop rather than retry forever.
+                if (hi >= 1e17) return mis;
+                if (2 * hi > 1e17) {
+                    hi = 1e17;
+                    lo = 5e16;
+                } else {
+                    lo = hi;
+                    hi = 2 * hi;
+                }
+            } else {
+                lo = hi;
+                hi = 2 * hi;
+            }
+            v = f(hi);
+            if (nxnum::poll_break() || missing(v)) return mis;
+        }
+    }
+
+    // The end of the bracket whose value lies nearer the target (hi on a tie).
+    auto better_end = [&]() {
+        double flo = f(lo), fhi = f(hi);
+        double dlo = missing(flo) ? HUGE_VAL : std::fabs(flo - target);
+        double dhi = missing(fhi) ? HUGE_VAL : std::fabs(fhi - target);
+        if (dlo == HUGE_VAL && dhi == HUGE_VAL) return mis;
+        return dlo < dhi ? lo : hi;
+    };
+    auto step = [&](double mid, double v) {
+        double d = v - target;
+        if (s.rising ? d >= 0 : d < 0)
+            hi = mid;
+        else
+            lo = mid;
+        return d;
+    };
+
+    double tol = target * 1e-6;
+    if (tol < nxnum::smallest_dn) tol = nxnum::smallest_dn;
+    double xp = 0, d = 1;
+
+    // Phase 1: bisection on the value.
+    while (std::fabs(d) > tol) {
+        double mid = (lo + hi) / 2;
+        if (mid == xp) return better_end();
+        double v = f(mid);
+        if (missing(v)) return mis;
+        d = step(mid, v);
+        if (nxnum::poll_break()) return mis;
+        xp = mid;
+    }
+
+    // Phase 2: bisection on the argument.
+    const int limit = (s.short_limit || std::fabs(xp) > 1e-6) ? 60 : 200;
+    int i = 0;
+    for (;;) {
+        double mid = (lo + hi) / 2;
+        if (!(i < limit && (std::fabs(d) > tol || std::fabs(mid - xp) > 1e-15 * std::fabs(xp))))
+            break;
+        if (mid == xp) return better_end();
+        double v = f(mid);
+        if (missing(v)) return mis;
+        d = step(mid, v);
+        if (nxnum::poll_break()) return mis;
+        i++;
+        xp = mid;
+    }
+    return i >= limit ? mis : xp;
+}
+
+const search_spec gammap_search{true, bracket::doubling_capped, keep_doubling::while_le, false};
+const search_spec gammaq_search{false, bracket::doubling_capped, keep_doubling::while_gt, true};
+const search_spec fcumm_search{true, bracket::doubling, keep_doubling::while_le, false};
+const search_spec ftail_search{false, bracket::doubling, keep_doubling::while_ge, false};
+const search_spec ibeta_search{true, bracket::unit, keep_doubling::while_le, false};
+const search_spec ibetaq_search{false, bracket::unit, keep_doubling::while_le, false};
+
+// e^(ln(v)/n), missing when the logarithm or the power is missing.
+double root_n(double v, double n)
+{
+    double l = nxnum::glog(v);
+    if (missing(l)) return mis;
+    return nxnum::gexp(l / n);
+}
+}  // namespace
+
+double invgammap2(double a, double p)
+{
+    if (missing(a) || missing(p) || a > 1e17 || a < 1e-10 || p < 0 || p >= 1) return mis;
+    if (p == 0) return 0;
+    if (p > 0.5) return invgammaptail2(a, 1 - p);
+    return search(gammap_search, [a](double x) { return gammap2(a, x); }, p);
+}
+
+double invgammaptail2(double a, double q)
+{
+    if (missing(a) || missing(q) || a < 1e-10 || a > 1e17 || q <= 0 || q > 1) return mis;
+    if (q == 1) return 0;
+    if (q > 0.5) return invgammap2(a, 1 - q);
+    return search(gammaq_search, [a](double x) { return gammaptail2(a, x); }, q);
+}
+
+double invchi2cumm2(double df, double p)
+{
+    if (missing(df) || missing(p) || df < 2e-10 || df > 2e17) return mis;
+    double r = invgammap2(df / 2, p);
+    return missing(r) ? mis : 2 * r;
+}
+
+double invchi2tail2(double df, double q)
+{
+    if (missing(df) || missing(q) || df < 2e-10 || df > 2e17) return mis;
+    double r = invgammaptail2(df / 2, q);
+    return missing(r) ? mis : 2 * r;
+}
+
+double invpoisson(double k, double p)
+{
+    if (missing(k) || missing(p) || p <= 0 || p >= 1) return mis;
+    double kf = std::floor(k);
+    if (kf < 0 || kf >= two53) return mis;
+    return invgammaptail2(kf + 1, p);
+}
+
+double invpoissontail(double k, double q)
+{
+    if (missing(k) || missing(q) || q <= 0 || q >= 1) return mis;
+    double kf = std::floor(k);
+    if (kf < 0 || kf >= two53) return mis;
+    return invgammap2(kf, q);
+}
+
+double invttest2(double p, double df)
+{
+    if (nonfinite(p) || nonfinite(df) || df <= 0 || missing(df) || missing(p) || df > 2e17 ||
+        df < 2e-10)
+        return mis;
+    double r = invftail2(1, df, 1 - p);
+    return missing(r) ? mis : nxnum::gsqrt(r);
+}
+
+double invttail2(double p, double df)
+{
+    if (nonfinite(p) || nonfinite(df) || df <= 0 || missing(df) || missing(p) || p <= 0 ||
+        p >= 1 || df > 2e17 || df < 2e-10)
+        return mis;
+    double q = p <= 0.5 ? p : 1 - p;
+    double r = invftail2(1, df, 2 * q);
+    if (missing(r) || r < 0) return mis;
+    double t = std::sqrt(r);
+    return p > 0.5 ? -t : t;
+}
+
+namespace {
+bool invf_args_bad(double df1, double df2, double p)
+{
+    return nonfinite(df1) || nonfinite(df2) || nonfinite(p) || df1 > 2e17 || df1 < 2e-10 ||
+           df2 > 2e17 || df2 < 2e-10;
+}
+bool invbeta_args_bad(double a, double b, double p)
+{
+    return missing(a) || missing(b) || missing(p) || a <= 0 || b <= 0 || p < 0 || p > 1 ||
+           a > 1e17 || a < 1e-10 || b > 1e17 || b < 1e-10;
+}
+}  // namespace
+
+double invfcumm2(double df1, double df2, double p)
+{
+    if (invf_args_bad(df1, df2, p) || p < 0 || p >= 1) return mis;
+    if (p == 0) return 0;
+    if (p > 0.5) return invftail2(df1, df2, 1 - p);
+    return search(fcumm_search, [=](double f) { return fcumm2(f, df1, df2); }, p);
+}
+
+double invftail2(double df1, double df2, double p)
+{
+    if (invf_args_bad(df1, df2, p) || df1 <= 0 || df2 <= 0 || p <= 0 || p > 1) return mis;
+    if (p == 1) return 0;
+    if (p > 0.5) return invfcumm2(df1, df2, 1 - p);
+    return search(ftail_search, [=](double f) { return ftail2(f, df1, df2); }, p);
+}
+
+double invibeta2(double a, double b, double p)
+{
+    if (invbeta_args_bad(a, b, p)) return mis;
+    if (p == 0) return 0;
+    if (p == 1) return 1;
+    if (p > 0.5) return invibetatail2(a, b, 1 - p);
+    return search(ibeta_search, [=](double x) { return ibeta2(a, b, x); }, p);
+}
+
+double invibetatail2(double a, double b, double q)
+{
+    if (invbeta_args_bad(a, b, q)) return mis;
+    if (q == 0) return 1;
+    if (q == 1) return 0;
+    if (q > 0.5) return invibeta2(a, b, 1 - q);
+    return search(ibetaq_search, [=](double x) { return ibetatail2(a, b, x); }, q);
+}
+
+double invbiprobtail2(double n, double k, double q)
+{
+    double nf = std::floor(n), kf = std::floor(k);
+    if (q <= 0 || q >= 1 || nf <= 0 || missing(nf) || kf <= 0 || kf > nf || nf > 1e17)
+        return mis;
+    if (kf == nf) return root_n(q, nf);
+    return invibeta2(kf, nf - kf + 1, q);
+}
+
+double invbiprobcumm2(double n, double k, double P)
+{
+    double nf = std::floor(n), kf = std::floor(k);
+    if (P <= 0 || P >= 1 || nf <= 0 || missing(nf) || kf < 0 || kf >= nf || nf > 1e17)
+        return mis;
+    if (kf == 0) {
+        double r = root_n(P, nf);
+        return missing(r) ? mis : 1 - r;
+    }
+    return invibetatail2(kf + 1, nf - kf, P);
+}
+
+double invbiprob2(double n, double k, double P)
+{
+    double nf = std::floor(n), kf = std::floor(k);
+    if (P <= 0 || P >= 1 || nf <= 0 || missing(nf) || kf < 0 || kf > nf || nf > 1e17)
+        return mis;
+    if (P <= 0.5) {
+        if (kf == 0) return 0;
+        if (kf == nf) return root_n(P, nf);
+        return invibeta2(kf, nf - kf + 1, P);
+    }
+    if (kf == 0) {
+        double r = root_n(1 - P, nf);
+        return missing(r) ? mis : 1 - r;
+    }
+    if (kf == nf) return 1;
+    return invibeta2(kf + 1, nf - kf, P);
+}
+
+double invnbinomial(double n, double k, double P)
+{
+    if (missing(n) || missing(k) || missing(P) || n < 1e-10 || n > 1e17 || P <= 0 || P >= 1)
+        return mis;
+    double kf = std::floor(k);
+    if (kf < 0 || kf >= two53) return mis;
+    if (kf == 0) return root_n(P, n);
+    return invibeta2(n, kf + 1, P);
+}
+
+double invnbinomialtail(double n, double k, double q)
+{
+    if (missing(n) || missing(k) || missing(q) || n < 1e-10 || n > 1e17 || q <= 0 || q >= 1)
+        return mis;
+    double kf = std::floor(k);
+    if (kf <= 0 || kf >= two53) return mis;
+    return invibetatail2(n, kf, q);
+}
+
+double invbinomial_by_version(double n, double k, double P)
+{
+    return vernum >= 1000 ? invbiprobcumm2(n, k, P) : invbiprob2(n, k, P);
+}

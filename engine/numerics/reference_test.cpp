@@ -1,0 +1,83 @@
+// Checks the distribution functions, their inverses and the log-gamma family against the
+// committed reference table (testdata/dist2_reference.tsv, computed with mpmath in 40
+// digits by testdata/make_reference.py).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/numerics/numerics.h"
+
+namespace {
+
+using f1 = double (*)(double);
+using f2 = double (*)(double, double);
+using f3 = double (*)(double, double, double);
+
+const std::map<std::string, f1> one_arg = {
+    {"nxlgma", nxlgma}, {"mygamma", mygamma}, {"lnfact", lnfact}};
+const std::map<std::string, f2> two_args = {
+    {"gammap2", gammap2},         {"gammaptail2", gammaptail2}, {"chi2cumm2", chi2cumm2},
+    {"chi2tail2", chi2tail2},     {"poisson", poisson},         {"poissontail", poissontail},
+    {"poissonp", poissonp},       {"ttest2", ttest2},           {"ttail2", ttail2},
+    {"comb", comb},               {"invgammap2", invgammap2},   {"invgammaptail2", invgammaptail2},
+    {"invchi2cumm2", invchi2cumm2}, {"invchi2tail2", invchi2tail2}, {"invttail2", invttail2},
+    {"invttest2", invttest2},     {"invpoisson", invpoisson},   {"invpoissontail", invpoissontail}};
+const std::map<std::string, f3> three_args = {
+    {"fcumm2", fcumm2},           {"ftail2", ftail2},           {"ibeta2", ibeta2},
+    {"ibetatail2", ibetatail2},   {"biprob2", biprob2},         {"biprobcumm2", biprobcumm2},
+    {"binomialp", binomialp},     {"nbinomial", nbinomial},     {"nbinomialtail", nbinomialtail},
+    {"nbinomialp", nbinomialp},   {"invfcumm2", invfcumm2},     {"invftail2", invftail2},
+    {"invibeta2", invibeta2},     {"invibetatail2", invibetatail2},
+    {"invbiprobtail2", invbiprobtail2}, {"invbiprobcumm2", invbiprobcumm2},
+    {"invnbinomial", invnbinomial}, {"invnbinomialtail", invnbinomialtail}};
+
+std::string table_path()
+{
+    std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/')) + "/testdata/dist2_reference.tsv";
+}
+
+TEST(Reference, EveryRowAgrees)
+{
+    std::ifstream in(table_path());
+    ASSERT_TRUE(in) << table_path();
+    std::string line;
+    std::map<std::string, int> seen;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream ss(line);
+        std::string name;
+        int n;
+        ss >> name >> n;
+        std::vector<double> a(n);
+        for (auto& v : a) ss >> v;
+        double want, tol;
+        ss >> want >> tol;
+        double got;
+        if (n == 1 && one_arg.count(name))
+            got = one_arg.at(name)(a[0]);
+        else if (n == 2 && two_args.count(name))
+            got = two_args.at(name)(a[0], a[1]);
+        else if (n == 3 && three_args.count(name))
+            got = three_args.at(name)(a[0], a[1], a[2]);
+        else {
+            ADD_FAILURE() << "unknown row: " << line;
+            continue;
+        }
+        ++rows;
+        ++seen[name];
+        EXPECT_NEAR(got, want, tol * std::fabs(want) + 1e-300) << line;
+    }
+    EXPECT_GT(rows, 500);
+    // every function of the table is exercised
+    EXPECT_EQ(seen.size(), one_arg.size() + two_args.size() + three_args.size());
+}
+
+}  // namespace
