@@ -284,3 +284,6 @@ int set_obs_u(double n);
 // ==== variable labels and value-label tables ==================================================
 // Removes the variable label stored under a variable's name (the variable is new or renamed).
 void varlab_drop(const char* name);
+
+// Copies the characteristic owner[name] (owner a variable or "_dta"); empty when undefined.
+void charload(const char* owner, const char* name, char* dest);

@@ -37,12 +37,21 @@ void outcopies(char* dest, const char* text, int rep, int before, int after)
     }
 }
 
-// The one place display evaluates an item: the expression at the tokenizer position,
-// compiled into the command's slot and evaluated at observation obs, giving a number or
-// (isstr) a string in sbuf (at least strslot bytes).
+// After a quoted token: true when a string operator follows it ("a"+"b", "a"=="b"), so that
+// the string is the start of an expression rather than a text to write.
+bool string_operand_follows()
+{
+    const char* p = wheretok();
+    while (*p == ' ') ++p;
+    if (*p == '+' || *p == '<' || *p == '>') return true;
+    return (p[0] == '=' || p[0] == '!' || p[0] == '~') && p[1] == '=';
+}
+
+// The one place display evaluates an item: the expression at the tokenizer position, for
+// observation obs, giving a number or (isstr) a string in sbuf (at least 246 bytes).
 int evalitem(int obs, bool* isstr, double* num, char* sbuf)
 {
-    nsystak = nssystak = 0;
+    initialize_compexp_xeq();
     if (int rc = compexp(&wepgm, 3, 0, 0)) return rc;
     *isstr = wepgm.type == 1;
     if (*isstr) sxeq(&wepgm, obs, sbuf);
@@ -277,7 +286,7 @@ int dispu(char* dest)
             pollstep();
             return stopflag;
         }
-        if (t[0] == '"') {
+        if (t[0] == '"' && !string_operand_follows()) {
             getanddispstr(fmt, dest, reps(), &col);
             resetitem();
             continue;
