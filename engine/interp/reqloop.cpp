@@ -8,6 +8,7 @@
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/output/vml.h"
 #include "engine/parse/parse.h"
 
 namespace {
@@ -240,6 +241,7 @@ int nx_exec_cmd_blocking(const char* text, int* rc, int echo)
     console[n] = '\0';
     settok(console);
     setcmd();
+    if (vml_cur) vml_cur->more_count = 0;
     int r = selreq();
     if (rc) *rc = r;
     nvar = i_nvar;
