@@ -31,6 +31,14 @@ int selreq()
     if (!procflg) return 0;
     if (cmdcmp(cmd, "display", 2)) return displaycmd(nullptr);
     if (cmdcmp(cmd, "di_g", 4)) return di_gcmd();
+    if (cmdcmp(cmd, "local", 3)) return macgen(1);
+    if (cmdcmp(cmd, "global", 2)) return macgen(2);
+    if (cmdcmp(cmd, "c_local", 7)) return macgen(7);
+    if (cmdcmp(cmd, "macro", 2)) return macro();
+    if (cmdcmp(cmd, "gettoken", 8)) return nxgettok();
+    if (cmdcmp(cmd, "args", 4)) return nxargs();
+    if (cmdcmp(cmd, "tempvar", 7) || cmdcmp(cmd, "tempname", 8)) return tmpvcmd(1);
+    if (cmdcmp(cmd, "tempfile", 7)) return tmpvcmd(0);
     c_outlev = 3;
     spout21("unrecognized command:  ");
     spout21(cmd);
