@@ -192,15 +192,16 @@ TEST(ValueLabels, OldFormatAndByteOrder)
     EXPECT_EQ(vlfindval(vlfind("old8"), 7, buf, 16), 0);
     EXPECT_STREQ(buf, "abcdefgh");
 
+    // A table as written in the other byte order comes back to this machine's.
     std::string before = bytes(t);
-    vlrevbytes(t);
-    EXPECT_EQ(t->n, 2 << 24);
-    // Swapped back, n first, so the loop reads the other fields in machine order.
-    value_label_table* s = t;
-    revbytes(&s->n, 4);
-    revbytes(&s->txtlen, 4);
-    for (int i = 0; i < 2 * s->n; ++i) revbytes(const_cast<int32_t*>(offs(s)) + i, 4);
-    EXPECT_EQ(bytes(s), before);
+    std::string foreign = before;
+    auto* f = reinterpret_cast<value_label_table*>(foreign.data());
+    for (int i = 0; i < 2 * t->n; ++i) revbytes(foreign.data() + 8 + 4 * i, 4);
+    revbytes(&f->n, 4);
+    revbytes(&f->txtlen, 4);
+    EXPECT_EQ(f->n, 2 << 24);
+    vlrevbytes(f);
+    EXPECT_EQ(foreign, before);
 }
 
 TEST(VariableLabels, PutGetAndDrop)

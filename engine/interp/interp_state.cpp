@@ -29,3 +29,40 @@ unsigned char ugotflg = 0;
 char token[504];
 
 unsigned char batchmode = 0;
+
+unsigned char mac_expanded = 0;
+unsigned char nexum_busy = 0;
+unsigned char realbusy = 0;
+unsigned char local_busy = 0;
+unsigned char nexum_rmsg = 0;
+double rmsgtime = 0;
+unsigned char beepflg = 0;
+
+uint32_t* keybuf = nullptr;
+int lenkeybuf = 0;
+int kbhead = 0;
+int kbtail = 0;
+int modifier = 0;
+unsigned char nexum_waiting = 0;
+unsigned char morebtnpush = 0;
+char* revbuf = nullptr;
+int revloc = 0;
+unsigned char wassilent = 0;
+int delimit = 0;
+dofile_reader* dofilep = nullptr;
+unsigned char doeof = 0;
+
+dm_block** dm_hname = nullptr;
+size_t dm_hsize = 0;
+dm_block* dm_dtyp[4495];
+void* sys_pgmloc = nullptr;
+
+int typelmac = 3361;
+int xpand_depth = 0;
+int skip_len = 0;
+unsigned char doold = 0;
+int tmpvctr = 0;
+char space_for_macexp[macrolen];
+char* allocchar_pool = nullptr;
+char* allocchar_s = nullptr;
+char* allocchar_t = nullptr;

@@ -1,5 +1,6 @@
 // engine/interp/interp_state.h: all global state of the command interpreter.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int conslen = 165216;     // capacity of the request line
@@ -37,7 +38,52 @@ extern char token[504];
 // Batch mode (set at start-up): no keyboard is attached.
 extern unsigned char batchmode;
 
+// Request loop.
+extern unsigned char mac_expanded;  // the console line was macro-expanded before dispatch
+extern unsigned char nexum_busy;    // a request executes (0 while waiting for console input)
+extern unsigned char realbusy;      // the main loop is past reading a line
+extern unsigned char local_busy;    // nx_exec_cmd_blocking runs a command
+extern unsigned char nexum_rmsg;    // set rmsg
+extern double rmsgtime;             // seconds of the last request (with rmsg on)
+extern unsigned char beepflg;       // set beep: a beep at each input prompt
+
+// Console line input: the keyboard ring, the review ring and the line editor.
+struct dofile_reader;
+extern uint32_t* keybuf;            // lenkeybuf keys: bits 0-7 character, 8 and up key code
+extern int lenkeybuf;
+extern int kbhead;                  // where the next key is written
+extern int kbtail;                  // the next key to take; empty when kbhead == kbtail
+extern int modifier;                // bits 8 and up of the key last taken
+extern unsigned char nexum_waiting; // a -more- prompt waits for one key
+extern unsigned char morebtnpush;   // the next key request answers a blank at once
+extern char* revbuf;                // review ring, conslen + 1 bytes; byte 1 marks revloc
+extern int revloc;
+extern unsigned char wassilent;     // the last line came from a silent submission
+extern int delimit;                 // do-files: 0 line break ends a command, else semicolon
+extern dofile_reader* dofilep;      // the do-file supplying lines, null at the keyboard
+extern unsigned char doeof;         // the do-file reader reached its end
+
+// Named-object store.
+struct dm_block;
+extern dm_block** dm_hname;         // hash-chain heads: 1009, or 1009 * 2^k once the store grew
+extern size_t dm_hsize;             // number of chain heads in dm_hname
+extern dm_block* dm_dtyp[4495];     // type-list heads, newest block first
+extern void* sys_pgmloc;            // store block of the running program
+
+// Macros and temporary names.
+extern int typelmac;                // store type of the current level's locals (3361 at the top)
+extern int xpand_depth;             // nesting depth of the reference being expanded
+extern int skip_len;                // length of inserted text that must not be rescanned
+extern unsigned char doold;         // the pre-3.2 pass is still wanted
+extern int tmpvctr;                 // counter of temporary names
+extern char space_for_macexp[macrolen];   // the name of each long reference
+extern char* allocchar_pool;        // the scratch text stack
+extern char* allocchar_s;           // its next free byte
+extern char* allocchar_t;           // its end
+
+// By-prefix state read by the error messages (defined in pending.cpp until the by prefix lands).
+extern unsigned char nexum_adobycontext;
+
 // Settings read by other subsystems.
 extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays
-extern unsigned char nexum_busy;    // a request is executing
 extern unsigned char byvar;         // a by-able built-in runs under by (1 first group, 2 later)
