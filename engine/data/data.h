@@ -287,3 +287,5 @@ void varlab_drop(const char* name);
 
 // Copies the characteristic owner[name] (owner a variable or "_dta"); empty when undefined.
 void charload(const char* owner, const char* name, char* dest);
+// Drops the variables of the parsed variable list (varlist_vr, lnvar); a return code.
+int drop2(int flag);
