@@ -284,3 +284,16 @@ int set_obs_u(double n);
 // ==== variable labels and value-label tables ==================================================
 // Removes the variable label stored under a variable's name (the variable is new or renamed).
 void varlab_drop(const char* name);
+
+// ==== clearing, variable labels, characteristics ===============================================
+// Clears the dataset: variables, observations, variable labels, characteristics, the data
+// label, the sort keys and the macros S_FN and S_FNDATE; the value labels too when asked.
+void drop_all(int dropvaluelabels);
+void putvarlab(int v, const char* text);    // an empty text removes the label
+void getvarlab(int v, char* buf);           // buf of 81 bytes; "" when none
+// Defines (or, with an empty text, removes) characteristic name of owner (_dta or a variable).
+int charsave(const char* owner, const char* name, const char* text);
+// Iterates over the characteristics of owner (null: of all owners); prev null starts.
+// Copies the owner, the name and, when textbuf is given, the text. Null at the end.
+void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf, char* textbuf);
+bool vallabinuse(const char* lblname);      // some variable uses this value label

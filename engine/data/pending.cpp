@@ -1,0 +1,94 @@
+// engine/data/pending.cpp: dataset services whose own implementation has not landed.
+// Each keeps the layout its owner uses in the named-object store, so the owner's code
+// replaces it without any change to the data.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/data/data.h"
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+
+namespace {
+constexpr int type_vallab = 1, type_varlab = 6, type_char = 17;
+constexpr size_t char_maxtext = 67783;
+}  // namespace
+
+// ---- clearing the dataset: replaced by the drop command's clearing --------------------------------
+void drop_all(int dropvaluelabels)
+{
+    if (dropvaluelabels) dmzap(type_vallab);
+    dmzap(type_char);
+    dmzap(type_varlab);
+    macerase("S_FN");
+    macerase("S_FNDATE");
+    update_datafile_name("");
+    i_nvar = nvar = nobs = 0;
+    updata = 0;
+    newdata = 1;
+    datalbl[0] = '\0';
+    srtlist[0] = 0;
+}
+
+// ---- variable labels: replaced by the label commands' own ---------------------------------------
+void putvarlab(int v, const char* text)
+{
+    const char* name = varlist[v - 1];
+    if (void* b = dmfind(name, type_varlab, nullptr)) dmrm(b);
+    if (text && text[0]) {
+        size_t n = std::strlen(text) + 1;
+        if (void* p = dmadd(name, type_varlab, static_cast<int>(n), n)) std::memcpy(p, text, n);
+    }
+    newdata = 1;
+}
+
+void getvarlab(int v, char* buf)
+{
+    int len = 0;
+    const char* p = static_cast<const char*>(dmfind(varlist[v - 1], type_varlab, &len));
+    if (p) std::memcpy(buf, p, static_cast<size_t>(len));
+    else buf[0] = '\0';
+}
+
+// ---- characteristics: replaced by the char command's store ----------------------------------------
+int charsave(const char* owner, const char* name, const char* text)
+{
+    for (void* b = dmfind(owner, type_char, nullptr); b; b = dmnamenext(b, type_char)) {
+        if (std::strcmp(static_cast<const char*>(b), name) == 0) {
+            dmrm(b);
+            break;
+        }
+    }
+    if (!text || !text[0]) return 0;
+    size_t n = std::min(std::strlen(text), char_maxtext);
+    char* p = static_cast<char*>(dmadd(owner, type_char, static_cast<int>(n + 1), 33 + n + 1));
+    if (!p) return 950;
+    std::memset(p, 0, 33);
+    std::strncpy(p, name, 32);
+    std::memcpy(p + 33, text, n);
+    p[33 + n] = '\0';
+    return 0;
+}
+
+void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf, char* textbuf)
+{
+    void* b;
+    if (owner) {
+        b = prev ? dmnamenext(prev, type_char) : dmfind(owner, type_char, nullptr);
+        if (b) std::strcpy(ownerbuf, owner);
+    } else {
+        int len = 0;
+        b = dmnext(prev, ownerbuf, type_char, &len);
+    }
+    if (!b) return nullptr;
+    std::strcpy(namebuf, static_cast<const char*>(b));
+    if (textbuf) std::strcpy(textbuf, static_cast<const char*>(b) + 33);
+    return b;
+}
+
+// ---- value labels in use: replaced by the label-language aware test ------------------------------
+bool vallabinuse(const char* lblname)
+{
+    for (int i = 0; i < nvar; ++i)
+        if (std::strcmp(lbllist[i], lblname) == 0) return true;
+    return false;
+}
