@@ -289,11 +289,13 @@ void varlab_drop(const char* name);
 // Clears the dataset: variables, observations, variable labels, characteristics, the data
 // label, the sort keys and the macros S_FN and S_FNDATE; the value labels too when asked.
 void drop_all(int dropvaluelabels);
-void putvarlab(int v, const char* text);    // an empty text removes the label
-void getvarlab(int v, char* buf);           // buf of 81 bytes; "" when none
+int putvarlab(int var, const char* text);   // "" or null removes; 0 or 950
+char* getvarlab(int var, char* buf);        // "" when none
 // Defines (or, with an empty text, removes) characteristic name of owner (_dta or a variable).
 int charsave(const char* owner, const char* name, const char* text);
 // Iterates over the characteristics of owner (null: of all owners); prev null starts.
 // Copies the owner, the name and, when textbuf is given, the text. Null at the end.
 void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf, char* textbuf);
 bool vallabinuse(const char* lblname);      // some variable uses this value label
+// Copies the characteristic owner[name] (owner a variable or "_dta"); empty when undefined.
+void charload(const char* owner, const char* name, char* dest);

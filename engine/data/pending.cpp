@@ -13,6 +13,9 @@ constexpr int type_vallab = 1, type_varlab = 6, type_char = 17;
 constexpr size_t char_maxtext = 67783;
 }  // namespace
 
+// ---- characteristics read by macro expansion: replaced by the char command's store ----------------
+void charload(const char* /*owner*/, const char* /*name*/, char* dest) { dest[0] = '\0'; }
+
 // ---- clearing the dataset: replaced by the drop command's clearing --------------------------------
 void drop_all(int dropvaluelabels)
 {
@@ -30,23 +33,26 @@ void drop_all(int dropvaluelabels)
 }
 
 // ---- variable labels: replaced by the label commands' own ---------------------------------------
-void putvarlab(int v, const char* text)
+int putvarlab(int v, const char* text)
 {
     const char* name = varlist[v - 1];
     if (void* b = dmfind(name, type_varlab, nullptr)) dmrm(b);
-    if (text && text[0]) {
-        size_t n = std::strlen(text) + 1;
-        if (void* p = dmadd(name, type_varlab, static_cast<int>(n), n)) std::memcpy(p, text, n);
-    }
     newdata = 1;
+    if (!text || !text[0]) return 0;
+    size_t n = std::strlen(text) + 1;
+    void* p = dmadd(name, type_varlab, static_cast<int>(n), n);
+    if (!p) return 950;
+    std::memcpy(p, text, n);
+    return 0;
 }
 
-void getvarlab(int v, char* buf)
+char* getvarlab(int v, char* buf)
 {
     int len = 0;
     const char* p = static_cast<const char*>(dmfind(varlist[v - 1], type_varlab, &len));
     if (p) std::memcpy(buf, p, static_cast<size_t>(len));
     else buf[0] = '\0';
+    return buf;
 }
 
 // ---- characteristics: replaced by the char command's store ----------------------------------------

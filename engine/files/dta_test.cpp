@@ -38,9 +38,10 @@ void spit(const std::string& path, const std::string& bytes)
 
 // ---- a writer of any release, for fixtures ----------------------------------------------------
 struct fvar {
+    fvar(const char* n, char t, int w = 0) : name(n), type(t), width(w) {}
     std::string name;
     char type;          // 'b' 'i' 'l' 'f' 'd', or 's' with width
-    int width = 0;
+    int width;
     std::string fmt = "%9.0g", lbl, varlab;
 };
 struct fixture {
@@ -183,7 +184,7 @@ std::string make_file(const fixture& f)
     return o.s;
 }
 
-double dbits(uint64_t b) { return std::bit_cast<double>(b); }
+int restore0() { return restore(0); }
 uint64_t bitsof(double d) { return std::bit_cast<uint64_t>(d); }
 
 class Dta : public ::testing::Test {
@@ -526,19 +527,19 @@ TEST_F(Dta, PreserveAndRestore)
     drop_all(1);
     ASSERT_EQ(addvar("z", nx_byte), 0);
     EXPECT_EQ(command(save, "other"), 0);
-    EXPECT_EQ(command(restore, ", preserve"), 0);
+    EXPECT_EQ(command(restore0, ", preserve"), 0);
     EXPECT_EQ(nvar, 6);
     EXPECT_STREQ(macfind("S_FN", nullptr), "orig.dta");
     EXPECT_EQ(updata, 3);
     drop_all(1);
-    EXPECT_EQ(command(restore, ""), 0);
+    EXPECT_EQ(command(restore0, ""), 0);
     EXPECT_EQ(nvar, 6);
     EXPECT_EQ(nobs, 3);
     EXPECT_NE(dmfind("yesno", 1, nullptr), nullptr);
     EXPECT_STREQ(datalbl, "sample data");
     EXPECT_EQ(srtlist[0], 2);
     EXPECT_STREQ(macfind("S_FNDATE", nullptr), " 1 Jan 2001 10:00");
-    EXPECT_EQ(command(restore, ""), 622);
+    EXPECT_EQ(command(restore0, ""), 622);
     EXPECT_EQ(psvfctr, -1);
     char snap[fnlen];
 
@@ -548,7 +549,7 @@ TEST_F(Dta, PreserveAndRestore)
     remktmpfn(snap, key);
     EXPECT_EQ(::access(snap, F_OK), 0);
     drop_all(1);
-    EXPECT_EQ(command(restore, ", not"), 0);
+    EXPECT_EQ(command(restore0, ", not"), 0);
     EXPECT_EQ(nvar, 0);
     EXPECT_NE(::access(snap, F_OK), 0);
 
@@ -560,7 +561,7 @@ TEST_F(Dta, PreserveAndRestore)
     remktmpfn(snap, key);
     EXPECT_NE(::access(snap, F_OK), 0);
     updata = 11;
-    EXPECT_EQ(command(restore, ""), 0);
+    EXPECT_EQ(command(restore0, ""), 0);
     EXPECT_EQ(updata, 9);
     EXPECT_EQ(nvar, 6);
 }

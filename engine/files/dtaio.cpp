@@ -82,24 +82,6 @@ double read_value(const char* p, unsigned char t, bool swap, int release, bool* 
     return nxget(t, tmp);
 }
 
-// The format of a release-113 file: date formats of later releases have no 113 form.
-void get113fmt(char* out, const char* f)
-{
-    if (f[0] == '%' && f[1] == 't') {
-        switch (f[2]) {
-        case 'c': case 'C': std::strcpy(out, "%15.0g"); return;
-        case 'd': std::strcpy(out, "%d"); return;
-        case 'h': case 'm': case 'q': case 'w': case 'y': std::snprintf(out, 49, "%%t%c", f[2]); return;
-        default: std::strcpy(out, "%10.0g"); return;
-        }
-    }
-    if (f[0] == '%' && f[1] == 'd') {
-        std::strcpy(out, "%d");
-        return;
-    }
-    std::snprintf(out, 49, "%s", f);
-}
-
 void note_label_defined(const std::string& name)
 {
     unsigned char lev = c_outlev;
@@ -137,9 +119,12 @@ bool label_wanted(const std::string& name, bool usedonly)
 void load_labels(const std::vector<dta_vlab>& vlabs, bool usedonly)
 {
     std::vector<std::string> too_long;
+    std::vector<const dta_vlab*> add;
     for (auto& vl : vlabs) {
         if (!label_wanted(vl.name, usedonly)) continue;
-        if (dmfind(vl.name.c_str(), 1, nullptr)) {
+        bool dup = dmfind(vl.name.c_str(), 1, nullptr) != nullptr;
+        for (auto* a : add) dup = dup || a->name == vl.name;
+        if (dup) {
             note_label_defined(vl.name);
             continue;
         }
@@ -147,6 +132,11 @@ void load_labels(const std::vector<dta_vlab>& vlabs, bool usedonly)
             too_long.push_back(vl.name);
             continue;
         }
+        add.push_back(&vl);
+    }
+    // Last to first, as the store lists the newest first (see the characteristics).
+    for (auto it = add.rbegin(); it != add.rend(); ++it) {
+        const dta_vlab& vl = **it;
         void* p = dmadd(vl.name.c_str(), 1, static_cast<int>(vl.table.size()), vl.table.size());
         if (!p) {
             c_outlev = 3;
@@ -316,7 +306,9 @@ int dta_load(const char* fname, bool labels)
         newline();
         c_outlev = lev;
     }
-    for (auto& c : m.chars) charsave(c.owner.c_str(), c.name.c_str(), c.text.c_str());
+    // The store lists the newest first: define them last to first so that a save writes
+    // them in the file's order again.
+    for (auto c = m.chars.rbegin(); c != m.chars.rend(); ++c) charsave(c->owner.c_str(), c->name.c_str(), c->text.c_str());
     if (nob > maxobs)
         if (int rc = repartobs(static_cast<int64_t>(nob) - maxobs)) {
             drop_all(1);
@@ -370,7 +362,7 @@ int dta_load(const char* fname, bool labels)
     if (rel <= 106) fixperiodvars();
     bool sorted333 = false;
     for (int i = 0; i < nv; ++i)
-        if (had333[static_cast<size_t>(i)] && var_in_sort(i + 1)) sorted333 = true;
+        if (had333[static_cast<size_t>(i)] && var_in_sort(i + 1) >= 0) sorted333 = true;
     if (sorted333) warn_sort_cleared();
     macsave("S_FN", fname);
     char stamp[18];
@@ -466,7 +458,7 @@ int dta_save(const char* fname, const save_options& o)
         for (int i = 0; i < count; ++i) {
             char f[49];
             get113fmt(f, fmtlist[i]);
-            std::snprintf(buf.data() + 12 * i, 12, "%s", f);
+            std::memcpy(buf.data() + 12 * i, f, std::min<size_t>(std::strlen(f), 11));
         }
         wr(fd, buf.data(), 12 * count);
     }

@@ -99,12 +99,143 @@ extern double usresult[21];
 int retval_set_scalar(const char* name, double value);
 
 // ---- named-object store ----------------------------------------------------------------
+// A block is addressed by its payload address; the header sits just before it. The header
+// image (104 bytes) is also the record header of the store file.
+struct dm_block {
+    dm_block* hash_prev;   // previous block in its hash chain, null at the head
+    dm_block* hash_next;
+    dm_block* type_prev;   // previous block in its type list, null at the head
+    dm_block* type_next;
+    uint64_t capacity;     // bytes allocated for the payload
+    uint64_t size;         // bytes of the payload in use
+    int32_t hash_slot;     // dmhash(name), 0-1008
+    int32_t length;        // caller-defined (macros: text length plus one)
+    int32_t tag;           // caller-defined kind code, -1 unless set
+    int32_t type;          // 0-4494
+    char name[33];         // at most 32 characters
+    uint8_t hits;          // counted look-ups since it last moved to the front of its chain
+    uint8_t pad_[2];
+    uint32_t hfull;        // full 32-bit hash of name (padding in the store file)
+};
+constexpr int dm_nchains = 1009;
+constexpr int dm_ntypes = 4495;    // type numbers 0-4494
+constexpr int dm_endtype = 4496;   // marks the end of a store file
+
+void dminit();
+int dmhash(const char* name);
+// Makes a block with an uninitialised payload of size bytes at the heads of its chain and
+// type list; does not look for an existing (name, type). Null after memerr's message.
+void* dmadd(const char* name, int type, int length, size_t size);
+void* dmadd2(const char* name, int type, int length, int tag, size_t size);
+void* dmsave(const char* name, int type, int length, const void* src, size_t size);
+void* dmsave2(const char* name, int type, int length, int tag, const void* src, size_t size);
+// Gives (name, type) a payload of size bytes, keeping the old block and its contents when
+// its capacity is close enough; else replaces it. Null after memerr's message.
+void* dmreadd(const char* name, int type, int length, int tag, size_t size);
+// Finds (name, type); stores the block's length through length when not null. Counts the hit.
+void* dmfind(const char* name, int type, int* length);
+void* dmfind0(const char* name, int type);
+void* dmfindany(const char* name);
+void* dmnamenext(void* block, int type);
+void* dmuse(const char* name, int type, int* length, void* dest, long n);
+// Iteration: type -1 walks all types in ascending order (out = type), a type >= 0 only that
+// type (out = length). Fetch the successor before removing the block returned.
+void* dmnext(void* block, char* namebuf, int type, int* out);
+void* dmnext_u(int type, char* namebuf, int* out);
+void dmrename(void* block, const char* newname);
+void dmretype(void* block, int newtype);
+void dmretypeall(int from, int to);
+void dmrm(void* block);
+void dmzap(int type);
+void* dmcp(const char* name, int type, const char* srcname, int srctype, int dropflag);
+void dmmemory(uint64_t* capacity_total, uint64_t* size_total);
+void dmshutdown();
+// The store file: 0, or 1 when a write failed (dmwrite); 0, 1 (unreadable) or 2 (some
+// block could not be made) (dmread).
+int dmwrite(int fd);
+int dmread(int fd);
+// Creates a new store file in a per-process folder of mode 0700 under NEXUMTMP, TMPDIR or
+// /tmp, opened O_EXCL with mode 0600; its path goes to namebuf. Returns the descriptor or -1.
+int dmcreatefile(char* namebuf, size_t cap);
+int memerr(const char* name, int type);
+int dmdebug();
+void dmdebugqueue();
+void dmdebugtype();
+int dmdebuglist();
+int dmdebugpos(void* block);
+dm_block* dm_header(void* payload);
+// The matrix layer's answer for the map: true when the block is a matrix; rows and columns out.
+bool matdebug(void* block, int* rows, int* cols);
+void* dm_payload(dm_block* b);
 
 // ---- macros ---------------------------------------------------------------------------------
-// Expands the macros of the request line in `console` in place; returns a return code.
+// Keys: a name beginning with "_" is a local of the current level (type typelmac), any
+// other name a global (type 2). An empty value is never stored: it removes the macro.
+int macsave(const char* key, const char* value);      // 0 or 950
+int macsave0(const char* key);                        // stores the empty value
+int macresave(const char* key, const char* value);    // replaces; 0 or 950
+int macresave_c(const char* key, const char* value);  // the caller's level; 198 at the top
+int macresaveq(const char* key, const char* value);   // stores `"value"'
+void macerase(const char* key);
+char* macfind(const char* key, int* length);          // length counts the NUL; 0 if absent
+char* macptr(const char* key);
+void macload(const char* found, int length, char* dest);
+void macuse(const char* key, char* dest);             // empty when undefined
+void macuseshort(const char* key, char* dest, int size);
+// Adds (op '+') or subtracts (op '-') 1; dest receives the value after (mode 1) or before
+// (mode -1) when not null. 0, 111 (undefined, message printed), 109 or 950.
+int macincr(const char* key, int op, char* dest, int mode);
+// Walks the globals, then the current level's locals; the key goes to namebuf (33 bytes).
+void* macnext(void* prev, char* namebuf);
+// "%18.0g" text of a number without blanks, the period as decimal point.
+void macnumtext(double v, char* out, size_t cap);
+// Expands the macros of the request line in `console` in place and points the tokenizer
+// at it; returns 0, or 920 after its message.
 int macexp();
-// Replaces the macro's value, creating it; an empty value removes the macro. 0 or 950.
-int macresave(const char* name, const char* value);
+// Evaluates the expression text to a value text for macros: a string result unchanged, a
+// number as macnumtext. isstring tells which. Returns 0 or the return code after its message.
+int macro_evalexp(const char* text, char* out, size_t cap, int* isstring);
+
+// Scratch text stack: buffers in strict stack order; exhaustion prints
+// "unexpectedly out of memory" and gives null (callers return 9710).
+int alloc_allocchar(size_t* out_size);
+void qfree_allocchar();
+char* allocchar(size_t size);
+char* allocmacro();
+void freechar(char* p);
+
+// Macro commands (handlers) and their workers.
+int macgen(int kind);            // 0 macro define, 1 local, 2 global, 7 c_local
+int macgen_u(int kind, char* buf);
+int macro();
+int maclist();
+int macdrop();
+int macshift();
+int macshiftu(int count);
+int verifylist();
+int prmacro(const char* key, const char* value);
+int nxgettok();
+int nxgettok_macname(char* key);
+int nxargs();
+int nxargs_u(char* buf);
+int tmpvcmd(int names);          // 1 tempvar/tempname, 0 tempfile
+int getmacroname(char* key);
+int getqstr(char* dest);
+int qedsave(const char* key, char c);
+
+// Temporary names "__" + six base-36 digits of tmpvctr.
+char* mktmpvn(char* out);                 // out: 9 bytes or more
+int istmpvn(const char* name, int since); // made since the counter value `since`
+void killtemporaries(int since, int type);
+void rmtmpdyn(int since, int rclass);
+
+// Extended macro functions (the colon form): writes the value into buf (macrolen bytes)
+// reading the function from the tokenizer; returns 0 or a return code after its message.
+int macexfcn(char* buf);
+// The rest of the innermost foreach list.
+void foreachrest(char* buf);
+// A c() value as text.
+void cfcnstr(const char* name, char* buf, int size);
 
 // ---- programs, do-files, blocks and loops -----------------------------------------------
 

@@ -29,3 +29,18 @@ unsigned char ugotflg = 0;
 char token[504];
 
 unsigned char batchmode = 0;
+
+dm_block** dm_hname = nullptr;
+size_t dm_hsize = 0;
+dm_block* dm_dtyp[4495];
+void* sys_pgmloc = nullptr;
+
+int typelmac = 3361;
+int xpand_depth = 0;
+int skip_len = 0;
+unsigned char doold = 0;
+int tmpvctr = 0;
+char space_for_macexp[macrolen];
+char* allocchar_pool = nullptr;
+char* allocchar_s = nullptr;
+char* allocchar_t = nullptr;

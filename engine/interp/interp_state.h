@@ -1,5 +1,6 @@
 // engine/interp/interp_state.h: all global state of the command interpreter.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int conslen = 165216;     // capacity of the request line
@@ -36,6 +37,27 @@ extern char token[504];
 
 // Batch mode (set at start-up): no keyboard is attached.
 extern unsigned char batchmode;
+
+// Named-object store.
+struct dm_block;
+extern dm_block** dm_hname;         // hash-chain heads: 1009, or 1009 * 2^k once the store grew
+extern size_t dm_hsize;             // number of chain heads in dm_hname
+extern dm_block* dm_dtyp[4495];     // type-list heads, newest block first
+extern void* sys_pgmloc;            // store block of the running program
+
+// Macros and temporary names.
+extern int typelmac;                // store type of the current level's locals (3361 at the top)
+extern int xpand_depth;             // nesting depth of the reference being expanded
+extern int skip_len;                // length of inserted text that must not be rescanned
+extern unsigned char doold;         // the pre-3.2 pass is still wanted
+extern int tmpvctr;                 // counter of temporary names
+extern char space_for_macexp[macrolen];   // the name of each long reference
+extern char* allocchar_pool;        // the scratch text stack
+extern char* allocchar_s;           // its next free byte
+extern char* allocchar_t;           // its end
+
+// By-prefix state read by the error messages (defined in pending.cpp until the by prefix lands).
+extern unsigned char nexum_adobycontext;
 
 // Settings read by other subsystems.
 extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays

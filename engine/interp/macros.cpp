@@ -1,4 +1,550 @@
-// engine/interp/macros.cpp: macro storage and expansion.
-#include "engine/interp/interp.h"
+// engine/interp/macros.cpp: macro storage and the expansion pass over the request line.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
 
-int macexp() { return 0; }
+#include "engine/data/data.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+// ---- storage -------------------------------------------------------------------------------
+
+static inline int keytype(const char* key) { return key[0] == '_' ? typelmac : 2; }
+
+static int store_text(const char* key, int type, const char* value, size_t len)
+{
+    // The value may live inside the block being replaced; copy it out first then.
+    void* old = dmfind0(key, type);
+    std::string keep;
+    if (old) {
+        dm_block* h = dm_header(old);
+        const char* b = static_cast<const char*>(old);
+        if (value >= b && value < b + h->capacity) {
+            keep.assign(value, len);
+            value = keep.c_str();
+        }
+    }
+    void* p = dmreadd(key, type, static_cast<int>(len + 1), -1, len + 1);
+    if (!p) return 950;
+    std::memmove(p, value, len);
+    static_cast<char*>(p)[len] = '\0';
+    return 0;
+}
+
+int macsave(const char* key, const char* value)
+{
+    if (!value || !*value) return 0;
+    size_t len = std::strlen(value);
+    return dmsave(key, keytype(key), static_cast<int>(len + 1), value, len + 1) ? 0 : 950;
+}
+
+int macsave0(const char* key)
+{
+    return dmsave(key, keytype(key), 1, "", 1) ? 0 : 950;
+}
+
+int macresave(const char* key, const char* value)
+{
+    if (!value || !*value) {
+        macerase(key);
+        return 0;
+    }
+    return store_text(key, keytype(key), value, std::strlen(value));
+}
+
+int macresave_c(const char* key, const char* value)
+{
+    if (typelmac <= 3361) return error(198);
+    int type = key[0] == '_' ? typelmac - 1 : 2;
+    if (!value || !*value) {
+        dmrm(dmfind0(key, type));
+        return 0;
+    }
+    return store_text(key, type, value, std::strlen(value));
+}
+
+int macresaveq(const char* key, const char* value)
+{
+    macerase(key);
+    size_t len = std::strlen(value);
+    if (len > static_cast<size_t>(macrolen - 5)) len = macrolen - 5;
+    std::string q;
+    q.reserve(len + 4);
+    q += "`\"";
+    q.append(value, len);
+    q += "\"'";
+    return store_text(key, keytype(key), q.data(), q.size());
+}
+
+void macerase(const char* key) { dmrm(dmfind0(key, keytype(key))); }
+
+char* macfind(const char* key, int* length)
+{
+    int len = 0;
+    char* p = static_cast<char*>(dmfind(key, keytype(key), &len));
+    if (length) *length = p ? len : 0;
+    return p;
+}
+
+char* macptr(const char* key) { return macfind(key, nullptr); }
+
+void macload(const char* found, int length, char* dest) { std::memcpy(dest, found, length); }
+
+void macuse(const char* key, char* dest)
+{
+    int len;
+    const char* p = macfind(key, &len);
+    if (p) std::memcpy(dest, p, len);
+    else dest[0] = '\0';
+}
+
+void macuseshort(const char* key, char* dest, int size)
+{
+    if (size <= 0) return;
+    const char* p = macptr(key);
+    nxccpy(dest, p ? p : "", size);
+}
+
+// "%18.0g" text of a number, the period as decimal point, without blanks.
+void macnumtext(double v, char* out, size_t cap)
+{
+    char saved[sizeof outbuf];
+    std::memcpy(saved, outbuf, sizeof outbuf);
+    sreforms("%18.0g", v);
+    const char* p = outbuf;
+    while (*p == ' ') ++p;
+    nxccpy(out, p, static_cast<int>(cap));
+    size_t n = std::strlen(out);
+    while (n && out[n - 1] == ' ') out[--n] = '\0';
+    std::memcpy(outbuf, saved, sizeof outbuf);
+}
+
+int macincr(const char* key, int op, char* dest, int mode)
+{
+    int len;
+    char* p = macfind(key, &len);
+    if (!p) {
+        macnotfound(key);
+        return 111;
+    }
+    char num[40];
+    nxccpy(num, p, sizeof num);
+    char* s = num;
+    while (*s == ' ') ++s;
+    size_t n = std::strlen(s);
+    while (n && s[n - 1] == ' ') s[--n] = '\0';
+    double v;
+    if (!*s || cnvstoz(s, &v, 0) != 0) return error(109);
+    if (mode == -1 && dest) std::strcpy(dest, s);
+    v += op == '-' ? -1.0 : 1.0;
+    char now[40];
+    macnumtext(v, now, sizeof now);
+    if (mode == 1 && dest) std::strcpy(dest, now);
+    size_t nl = std::strlen(now);
+    if (static_cast<int>(nl + 1) == len) {
+        std::memcpy(p, now, nl + 1);
+        return 0;
+    }
+    return store_text(key, keytype(key), now, nl);
+}
+
+void* macnext(void* prev, char* namebuf)
+{
+    if (!prev) {
+        void* b = dmnext(nullptr, namebuf, 2, nullptr);
+        return b ? b : dmnext(nullptr, namebuf, typelmac, nullptr);
+    }
+    int type = dm_header(prev)->type;
+    void* b = dmnext(prev, namebuf, type, nullptr);
+    if (!b && type == 2) b = dmnext(nullptr, namebuf, typelmac, nullptr);
+    return b;
+}
+
+// ---- the expansion pass ------------------------------------------------------------------------
+//
+// The pass rewrites `console` in place; positions are indices, because every substitution moves
+// the rest of the line. References nest (a dollar reference whose name is itself a reference,
+// references inside backquotes), so the helpers below recurse; the depth is bounded so that a
+// line of thousands of nested quotes fails with 920 instead of exhausting the stack.
+
+static constexpr int max_nesting = 200;
+
+static int xpand(size_t i);
+
+static inline bool frstchar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+static inline bool namechar(char c) { return frstchar(c) || (c >= '0' && c <= '9'); }
+
+static size_t maxname() { return vernum < 700 ? 8 : 32; }
+
+// End of the name starting at i (at most lim characters).
+static size_t findend(size_t i, size_t lim)
+{
+    size_t j = i;
+    while (j - i < lim && namechar(console[j])) ++j;
+    return j;
+}
+
+// Copies n characters and terminates.
+static char* getname(char* dst, const char* src, size_t n)
+{
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
+    return dst;
+}
+
+// Replaces console[start, end) by text (len bytes). 920 when the line would reach conslen.
+static int subin(size_t start, size_t end, const char* text, size_t len)
+{
+    size_t cur = std::strlen(console);
+    size_t newlen = cur - (end - start) + len;
+    if (newlen >= static_cast<size_t>(conslen)) return 920;
+    std::memmove(console + start + len, console + end, cur - end + 1);
+    if (len) std::memmove(console + start, text, len);
+    doold = 0;
+    return 1;
+}
+
+static int subin_s(size_t start, size_t end, const char* text)
+{
+    return subin(start, end, text, std::strlen(text));
+}
+
+// The matching single quote of the backquote at i, counting nesting; 0 when there is none.
+static size_t findclose(size_t i)
+{
+    int depth = 0;
+    for (size_t j = i; console[j]; ++j) {
+        if (console[j] == '`') ++depth;
+        else if (console[j] == '\'' && --depth == 0) return j;
+    }
+    return 0;
+}
+
+static size_t findbrace(size_t i)
+{
+    int depth = 0;
+    for (size_t j = i; console[j]; ++j) {
+        if (console[j] == '{') ++depth;
+        else if (console[j] == '}' && --depth == 0) return j;
+    }
+    return 0;
+}
+
+static void gettimeordate(const char* which, char* out)
+{
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::time_t t = std::time(nullptr);
+    std::tm tmv;
+    localtime_r(&t, &tmv);
+    if (which[2] == 'T')
+        std::snprintf(out, 16, "%02d:%02d:%02d", tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
+    else
+        std::snprintf(out, 24, "%2d %s %5d", tmv.tm_mday, months[tmv.tm_mon], tmv.tm_year + 1900);
+}
+
+// The `=exp' form: the one place where macro expansion evaluates an expression.
+static int exp_xpand(const char* text, char* out, size_t cap)
+{
+    out[0] = '\0';
+    tokenizer_state saved;
+    borrow_gettok(&saved);
+    int isstring = 0;
+    int rc = macro_evalexp(text, out, cap, &isstring);
+    return_gettok(&saved);
+    if (rc) out[0] = '\0';
+    return rc;
+}
+
+static int extended_xpand(const char* text, char* out)
+{
+    out[0] = '\0';
+    tokenizer_state saved;
+    borrow_gettok(&saved);
+    static char fn[conslen];
+    nxccpy(fn, text, conslen);
+    settok(fn);
+    int rc = macexfcn(out);
+    return_gettok(&saved);
+    if (rc) out[0] = '\0';
+    return rc;
+}
+
+// Substitutes the value of a key for console[start, end). Returns 1, or 920.
+static int macsub(const char* key, size_t start, size_t end)
+{
+    if (!*key) return subin(start, end, "", 0) ? 1 : 920;
+    if (key[0] == '_' && key[1] == '*' && key[2] == '\0') {
+        std::string joined;
+        char k[16];
+        for (int n = 1;; ++n) {
+            std::snprintf(k, sizeof k, "_%d", n);
+            const char* v = macptr(k);
+            if (!v) break;
+            if (n > 1) joined += ' ';
+            joined += v;
+            if (joined.size() >= static_cast<size_t>(conslen)) return 920;
+        }
+        return subin(start, end, joined.data(), joined.size());
+    }
+    if (key[0] == '_' && (key[1] == '=' || key[1] == ':' || key[1] == '.')) {
+        char* buf = allocmacro();
+        if (!buf) return key[1] == ':' ? subin(start, end, "", 0) : 920;
+        if (key[1] == '=') exp_xpand(key + 2, buf, macrolen);
+        else if (key[1] == ':') extended_xpand(key + 2, buf);
+        else buf[0] = '\0';   // class references arrive with the class system
+        int r = subin_s(start, end, buf);
+        freechar(buf);
+        return r;
+    }
+    if (std::strcmp(key, "S_DATE") == 0 || std::strcmp(key, "S_TIME") == 0) {
+        char buf[32];
+        gettimeordate(key, buf);
+        return subin_s(start, end, buf);
+    }
+    int len;
+    const char* v = macfind(key, &len);
+    if (!v) return subin(start, end, "", 0);
+    return subin(start, end, v, std::strlen(v));
+}
+
+// Expands every reference in console[from, close) left to right, where close is the
+// position found by `closer` from `open` after each change. Returns 0, or 920.
+template <typename F>
+static int expand_inside(size_t open, size_t from, F closer)
+{
+    size_t close = closer(open);
+    for (size_t j = from; close && j < close;) {
+        char c = console[j];
+        if (c == '$' || c == '`') {
+            int r = xpand(j);
+            if (r == 920) return 920;
+            if (r) close = closer(open);
+        }
+        ++j;
+    }
+    return 0;
+}
+
+static int dlr(size_t i)
+{
+    char nx = console[i + 1];
+    if (nx == '$' || nx == '`') {
+        if (xpand(i + 1) == 920) return 920;
+        nx = console[i + 1];
+    }
+    if (nx == '{') {
+        if (!findbrace(i + 1)) return 0;
+        if (expand_inside(i + 1, i + 2, findbrace) == 920) return 920;
+        size_t close = findbrace(i + 1);
+        if (!close) return 0;
+        char name[34];
+        if (!frstchar(console[i + 2])) return subin(i, close + 1, "", 0);
+        size_t e = findend(i + 2, maxname());
+        if (e > close) e = close;
+        getname(name, console + i + 2, e - (i + 2));
+        return macsub(name, i, close + 1);
+    }
+    if (nx == '_' && console[i + 2] == '*') return macsub("_*", i, i + 3);
+    if (!frstchar(nx)) return 0;
+    size_t e = findend(i + 1, maxname());
+    char name[34];
+    getname(name, console + i + 1, e - (i + 1));
+    return macsub(name, i, e);
+}
+
+static int fcnsub(const char* word, size_t i, size_t open, size_t close)
+{
+    const char* rp = static_cast<const char*>(std::memchr(console + open, ')', close - open));
+    if (!rp) return subin(i, close + 1, "", 0);
+    std::string arg(static_cast<const char*>(console + open + 1), rp);
+    size_t a = arg.find_first_not_of(' ');
+    size_t b = arg.find_last_not_of(' ');
+    arg = a == std::string::npos ? std::string() : arg.substr(a, b - a + 1);
+
+    char* buf = allocmacro();
+    if (!buf) return 920;
+    buf[0] = '\0';
+    bool noscan = false;
+    if (std::strcmp(word, "ferest") == 0) {
+        foreachrest(buf);
+    } else if (std::strcmp(word, "c") == 0) {
+        cfcnstr(arg.c_str(), buf, macrolen);
+    } else if (std::strcmp(word, "macval") == 0) {
+        if (xpand_depth == 1 && arg.size() < 32 && arg[0] != '.') {
+            std::string key = "_" + arg;
+            const char* v = macptr(key.c_str());
+            if (v) nxccpy(buf, v, macrolen);
+            noscan = true;
+        }
+    }
+    // gdi, _gedi, r, return, e and s answer through the graphics and stored-results layers
+    // when those are present; until then their values are empty.
+    size_t len = std::strlen(buf);
+    int r = subin(i, close + 1, buf, len);
+    freechar(buf);
+    if (r == 1 && noscan) skip_len = static_cast<int>(len);
+    return r;
+}
+
+static int charsub(const char* owner, size_t i, size_t open, size_t close)
+{
+    const char* rb = static_cast<const char*>(std::memchr(console + open, ']', close - open));
+    if (!rb) return subin(i, close + 1, "", 0);
+    std::string nm(static_cast<const char*>(console + open + 1), rb);
+    size_t a = nm.find_first_not_of(' ');
+    size_t b = nm.find_last_not_of(' ');
+    nm = a == std::string::npos ? std::string() : nm.substr(a, b - a + 1);
+    char* buf = allocmacro();
+    if (!buf) return 920;
+    buf[0] = '\0';
+    charload(owner, nm.c_str(), buf);
+    int r = subin_s(i, close + 1, buf);
+    freechar(buf);
+    return r;
+}
+
+static int quote(size_t i)
+{
+    if (console[i + 1] == '"') return 0;
+    size_t close = findclose(i);
+    if (!close) return 0;
+    if (close > i + 1) {
+        if (expand_inside(i, i + 1, findclose) == 920) return 920;
+        close = findclose(i);
+        if (!close) return 0;
+    }
+    const char* t = console + i + 1;
+    size_t tlen = close - (i + 1);
+    char c0 = t[0];
+    if ((c0 == '+' || c0 == '-') && t[1] == c0 && frstchar(t[2])) {
+        char name[34] = "_";
+        size_t e = findend(i + 3, 31);
+        getname(name + 1, console + i + 3, e - (i + 3));
+        char res[40] = "";
+        if (macincr(name, c0, res, 1)) res[0] = '\0';
+        return subin_s(i, close + 1, res);
+    }
+    if (c0 == '=' || c0 == ':' || c0 == '.') {
+        // Long forms run to the closing quote; the name buffer bounds them.
+        if (tlen + 1 >= static_cast<size_t>(macrolen)) return 920;
+        space_for_macexp[0] = '_';
+        getname(space_for_macexp + 1, t, tlen);
+        std::string key(space_for_macexp);
+        return macsub(key.c_str(), i, close + 1);
+    }
+    if (c0 == '+' || c0 == '-') return subin(i, close + 1, "", 0);
+    if (c0 == '*') return macsub("_*", i, close + 1);
+    if (!namechar(c0)) return subin(i, close + 1, "", 0);
+    size_t e = findend(i + 1, vernum < 700 ? 7 : 31);
+    char name[34] = "_";
+    getname(name + 1, t, e - (i + 1));
+    char after = console[e];
+    if (after == '(' && e < close) return fcnsub(name + 1, i, e, close);
+    if (after == '[' && e < close) return charsub(name + 1, i, e, close);
+    if ((after == '+' || after == '-') && console[e + 1] == after && e + 1 < close) {
+        char res[40] = "";
+        if (macincr(name, after, res, -1)) res[0] = '\0';
+        return subin_s(i, close + 1, res);
+    }
+    return macsub(name, i, close + 1);
+}
+
+static int xpand(size_t i)
+{
+    if (xpand_depth >= max_nesting) return 920;
+    int made = 0;
+    while (console[i] == '$' || console[i] == '`') {
+        skip_len = 0;
+        ++xpand_depth;
+        int r = console[i] == '$' ? dlr(i) : quote(i);
+        --xpand_depth;
+        if (r == 0) break;
+        if (r == 920) return 920;
+        if (made == 20) return 920;
+        ++made;
+        if (skip_len) break;
+    }
+    return made ? 1 : 0;
+}
+
+// The pass for version below 3.2: percent references, restarting after each substitution.
+static int oldmacexp()
+{
+    // A value that reproduces its own reference would restart forever; bound the restarts.
+    int restarts = 0;
+    for (size_t i = 0; console[i];) {
+        if (console[i] == '`') {
+            subin(i, i + 1, "", 0);
+            continue;
+        }
+        if (console[i] == '%' && frstchar(console[i + 1])) {
+            size_t e = findend(i + 1, 8);
+            char name[10];
+            getname(name, console + i + 1, e - (i + 1));
+            if (macsub(name, i, e) == 920 || ++restarts > 10000) {
+                error(920);
+                return 920;
+            }
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    return 0;
+}
+
+int macexp()
+{
+    if (!procflg) return 0;
+    xpand_depth = 0;
+    skip_len = 0;
+    doold = vernum < 320;
+    int rc = 0;
+    for (size_t i = 0; console[i];) {
+        char c = console[i];
+        if (c == '$' || c == '`') {
+            if (xpand(i) == 920) {
+                rc = 920;
+                break;
+            }
+            if (skip_len) {
+                i += static_cast<size_t>(skip_len) - 1;
+                skip_len = 0;
+            }
+            if (console[i]) ++i;
+        } else if (c == '\\') {
+            char n = console[i + 1];
+            if (n == '$' || n == '`') {
+                subin(i, i + 1, "", 0);
+                i += 1;
+            } else if (n == '\\') {
+                char n2 = console[i + 2];
+                if (vernum < 900 || n2 == '$' || n2 == '`') {
+                    subin(i, i + 1, "", 0);
+                    i += 1;
+                } else {
+                    i += 2;
+                }
+            } else {
+                ++i;
+            }
+        } else {
+            ++i;
+        }
+    }
+    settok(console);
+    if (rc == 920) {
+        error(920);
+        return 920;
+    }
+    if (doold) return oldmacexp();
+    return 0;
+}

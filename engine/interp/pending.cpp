@@ -102,13 +102,6 @@ int news_alloc()
 // ---- settings: replaced by the set command's own settings --------------------------------------
 unsigned char nexum_dpc = 0;
 
-// ---- named-object store: replaced by the store ----------------------------------------------------
-void dmmemory(uint64_t* capacity_total, uint64_t* size_total)
-{
-    if (capacity_total) *capacity_total = 0;
-    if (size_total) *size_total = 0;
-}
-
 // ---- stored results: replaced by the stored-results subsystem -------------------------------------
 double usresult[21];
 static std::map<std::string, double> rscalars;
@@ -146,10 +139,27 @@ int gettokfn(char* dest)
 // ---- file search path: replaced by the ado-path search; only the name as given, which failed ----------
 int srchfile(char*, int) { return 0; }
 
+// ---- by prefix: replaced by the by prefix -----------------------------------------------------------
+unsigned char nexum_adobycontext = 0;
+
+// ---- extended macro functions: replaced by their dispatcher ---------------------------------------
+int macexfcn(char* buf)
+{
+    buf[0] = '\0';
+    return not_yet_implemented("extended macro function");
+}
+
+// ---- foreach: replaced by blocks and loops ---------------------------------------------------------
+void foreachrest(char* buf) { buf[0] = '\0'; }
+
+// ---- c(): replaced by c() values and creturn --------------------------------------------------------
+void cfcnstr(const char* /*name*/, char* buf, int /*size*/) { buf[0] = '\0'; }
+
+// ---- matrices: replaced by the matrix layer ---------------------------------------------------------
+bool matdebug(void* /*block*/, int* /*rows*/, int* /*cols*/) { return false; }
+
 // ---- settings, request loop, by prefix: replaced by their owners ----------------------------------
 unsigned char nexum_di_g = 0;     // set di_g
 unsigned char nexum_busy = 0;     // the request loop's busy flag
 unsigned char byvar = 0;          // the by prefix's state
 
-// ---- macros: replaced by macro storage; sets the macro (a leading "_" names a local) -----------------
-int macresave(const char* /*name*/, const char* /*value*/) { return 0; }

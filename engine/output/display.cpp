@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
 #include "engine/output/format_internal.h"
@@ -35,57 +36,25 @@ void outcopies(char* dest, const char* text, int rep, int before, int after)
     }
 }
 
-// Skips an optional leading sign and reads a number literal, a missing value "." or
-// ".a" to ".z" at p; returns the end of the literal, or nullptr.
-const char* numliteral(const char* p, double* x)
+// After a quoted token: true when a string operator follows it ("a"+"b", "a"=="b"), so that
+// the string is the start of an expression rather than a text to write.
+bool string_operand_follows()
 {
-    const char* q = p;
-    bool neg = false;
-    while (*q == '-' || *q == '+') {
-        if (*q == '-') neg = !neg;
-        ++q;
-    }
-    if (q[0] == '.' && !std::isdigit(static_cast<unsigned char>(q[1]))) {
-        if (q[1] >= 'a' && q[1] <= 'z' && !std::isalnum(static_cast<unsigned char>(q[2])) && !neg) {
-            uint64_t b = 0x7FE0000000000000ull + (uint64_t(q[1] - 'a' + 1) << 40);
-            std::memcpy(x, &b, 8);
-            return q + 2;
-        }
-        if (std::isalnum(static_cast<unsigned char>(q[1])) || neg) return nullptr;
-        *x = 0x1p1023;
-        return q + 1;
-    }
-    char* end;
-    double v = std::strtod(q, &end);
-    if (end == q || !(std::isdigit(static_cast<unsigned char>(*q)) || *q == '.')) return nullptr;
-    if (std::isalpha(static_cast<unsigned char>(*end)) || *end == '.') return nullptr;
-    *x = neg ? -v : v;
-    return end;
+    const char* p = wheretok();
+    while (*p == ' ') ++p;
+    if (*p == '+' || *p == '<' || *p == '>') return true;
+    return (p[0] == '=' || p[0] == '!' || p[0] == '~') && p[1] == '=';
 }
 
 // The one place display evaluates an item: the expression at the tokenizer position, for
-// observation obs, giving a number or (isstr) a string in sbuf (at least 245 bytes).
-// Until the expression compiler is in, only literals are understood; it replaces this body.
-int evalitem(int /*obs*/, bool* isstr, double* num, char* sbuf)
+// observation obs, giving a number or (isstr) a string in sbuf (at least 246 bytes).
+int evalitem(int obs, bool* isstr, double* num, char* sbuf)
 {
-    char* p = wheretok();
-    while (*p == ' ') ++p;
-    *isstr = false;
-    if (*p == '"') {
-        char* q = std::strchr(p + 1, '"');
-        size_t n = q ? static_cast<size_t>(q - p - 1) : std::strlen(p + 1);
-        if (n > 244) n = 244;
-        std::memcpy(sbuf, p + 1, n);
-        sbuf[n] = '\0';
-        *isstr = true;
-        tok_position pos{q ? q + 1 : p + 1 + std::strlen(p + 1), nullptr};
-        resettok(&pos);
-        return 0;
-    }
-    const char* end = numliteral(p, num);
-    if (!end || (*end && *end != ' ' && *end != ',' && *end != '"')) return error(198);
-    tok_position pos{const_cast<char*>(end), nullptr};
-    resettok(&pos);
+    initialize_compexp_xeq();
+    if (int rc = compexp(&wepgm, 3, 0, 0)) return rc;
+    *isstr = wepgm.type == 1;
+    if (*isstr) sxeq(&wepgm, obs, sbuf);
+    else *num = xeq(&wepgm, obs);
     return 0;
 }
 
@@ -311,7 +280,7 @@ int dispu(char* dest)
             pollstep();
             return stopflag;
         }
-        if (t[0] == '"') {
+        if (t[0] == '"' && !string_operand_follows()) {
             getanddispstr(fmt, dest, reps(), &col);
             resetitem();
             continue;
@@ -424,7 +393,7 @@ int dispu(char* dest)
         bool isstr;
         double x;
         char sbuf[512];
-        if (int rc = evalitem(1, &isstr, &x, sbuf)) return rc;
+        if (int rc = evalitem(nobs1, &isstr, &x, sbuf)) return rc;
         if (isstr) {
             dispstr(sbuf, fmt, dest, reps(), &col);
         } else {
@@ -442,6 +411,8 @@ int dispu(char* dest)
 int displaycmd(char* dest)
 {
     if (byvar) return error(190);
+    nobs1 = nobss1 = 1;
+    nobs2 = nobss2 = nobs;
     if (vernum < 220) {
         unsigned char saved = s_outlev;
         s_outlev = 0;

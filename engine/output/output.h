@@ -187,19 +187,56 @@ void* safemalloc(size_t size);
 
 
 // ---- return codes and error messages -------------------------------------------------------------
-// Prints the standard message of rc at the error level and returns rc (private codes are mapped).
+// Prints the standard message of rc at the error level and returns rc (private codes are mapped:
+// 5101 and 6101 to 101, 7196 to 180, 7197 and 7198 to 198; the notes 2000, 8001, 8002 return 0).
+// A code without a message writes nothing. Leaves c_outlev as it found it.
 int error(int rc);
-int error2(int kind, const char* name);  // 1 invalid name, 2 invalid varname, 3 already defined,
-                                         // 4 ambiguous abbreviation, 5 not found, 6 not labeled
-int required(const char* text);          // "%s required", 100
-int notalow(const char* text);           // "%s not allowed", 101
-int invalid(const char* what);           // "invalid " what, 198
-int gnrnotfound(const char* name);       // name " not found", 111
-int varnotfound(const char* name);       // "variable " name " not found", 111
-void strcolonbb(const char* text);       // text ":  ", or text and a line end when long
-int rcpinvalid(const char* op);          // time-series operator messages: 198, 198, 1000
+// One paragraph: text, ":" when colon is set, then the standard message of rc.
+int error2part(const char* text, int rc, int colon);
+// Name errors by kind: 1 invalid name, 2 invalid varname (198), 3 already defined (110),
+// 4 ambiguous abbreviation (111), 5 not found (111), 6 not labeled (182).
+int error2(int kind, const char* name);
+
+// The fixed phrases (0-104). The packed message table `msg` stays inside the output layer;
+// its entries are read with loadmsg and errors.
+extern const char* const strlist[105];
+// Copies msg entry n (clamped to 0..72) into buf (80 bytes or more) and returns buf.
+char* loadmsg(char* buf, int n);
+char* loadstr(char* buf, int n);
+void errors(int n);                                  // level 3, msg entry n
+int error2s(const char* text, int n, int rc);        // msg entry n with text as its %s
+int required(const char* text);                      // "%s required", 100
+int notalow(const char* text);                       // "%s not allowed", 101
+int invalid(const char* what);                       // "invalid <what>", 198
+void spouterrblnk(const char* text);
+
+// Not-found family; each returns 111 (veqnonf 303).
+int gnrnotfound(const char* name);
+int varnotfound(const char* name);
+int eqnotfound(const char* name);
+int regrnotfound(const char* name);
+int labnotfound(const char* name);
+int matnotfound(const char* name);
+int macnotfound(const char* key);                    // "_x" is the local x
+int veqnonf(const char* name);
+
+// Numlist errors 121-127 (numberform selects the single-number wording); others return 0.
+int errornumlist(int rc, int numberform);
+int experr(const char* found, int fquote, const char* expected, int equote);
+int nomatchbrace();
+int braceerror(char c);
+int unbalanced_quotes();
+int unmatchedquote();
+void strcolonbb(const char* text);
 int rcpdtoobig(const char* op);
+int rcpinvalid(const char* op);
 int rcptoolong(const char* op);
+int noobsnoerr();
+void varshortage();
+void obsshortage();
+void widthshortage();
+void maxwidthshortage();
+void matsizeshortage();
 
 
 

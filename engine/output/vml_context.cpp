@@ -209,7 +209,7 @@ void vmlreinitialize(vml_context* ctx)
     ctx->link_kind = 0;
     ctx->link_target[0] = 0;
     ctx->link_arg[0] = 0;
-    ctx->depth = 0;
+    ctx->depth = 0;   // the sender keeps its own depth across mode switches
     ctx->skip_nl = 0;
     ctx->nl_ends_line = 1;
     ctx->hard_blanks = 0;
@@ -430,7 +430,6 @@ void initmode(vml_context* ctx, int m)
     ctx->modeline_held = 0;
     ctx->held_len = 0;
     ctx->hard_blanks = 0;
-    if (m == 2 || m == 3) ctx->depth = 0;
     if (m == 3) {
         ctx->word_len = 0;
         ctx->word_state = 1;

@@ -82,6 +82,8 @@ TEST(VmlDirectives, Table)
         {{"{res:{p 4 8 2}}\n"}, 79, "{res}{p 4 8 2}|"},
         {{"{res:{break}}\n"}, 79, "{res}{break}|"},
         {{"{p}\n", "{col 5}x\n", "\n"}, 79, "{txt}{col 5}x||"},
+        // a paragraph started inside a paragraph still knows it is at the top level
+        {{"{p}\n", "{synopt:a}b{p_end}\n", "c\n"}, 79, "|{txt}a                             b|{txt}c|"},
         // shorthands
         {{"{cmdab:reg:ress}\n"}, 79, "{hi}reg{txt}ress|"},
         {{"{opt level(#)}\n"}, 79, "{hi}level({txt,it}#{hi})|"},
@@ -497,4 +499,36 @@ TEST(Spout, MoreSetting)
     syssetmore(0);   // unchanged value: nothing happens
     EXPECT_EQ(c.g.ctx->more_on, 0);
     sysinitmore(saved);
+}
+
+// ---- old help-file markup ------------------------------------------------------------------------
+
+TEST(VmlOldHelp, Lines)
+{
+    struct {
+        const char* line;
+        std::string want;
+    } cases[] = {
+        {".-", "{txt,g}" + std::string(40, '-')},
+        {". -  ", "{txt,g}" + std::string(40, '-')},
+        {".", ""},
+        {".x", "{txt}.x"},
+        {"see @regress@", "{txt}see {link}regress @4-11:12:regress"},
+        {"@regress!the command@", "{link}the command @0-11:12:regress"},
+        {"@browser:http://a.b!site@", "{link}site @0-4:9:http://a.b"},
+        {"@http://a.b@", "{link}http://a.b @0-10:9:http://a.b"},
+        {"@back:!Back@ @back:x!Back@", "{link}Back{txt} @back:x!Back@ @0-4:11:"},
+        {"@foo:bar!baz@", "{txt}@foo:bar!baz@"},
+        {"^high^ ^^ @@", "{hi}high{txt} ^ @"},
+        {"@x ^y^", "{txt}@x ^y^"},
+        {"ab\tc {res}", "{txt}ab      c {res}"},
+        {"abc\td", "{txt}abc     d"},
+    };
+    for (auto& c : cases) {
+        lines out = render({"{n6hlp}\n", std::string(c.line) + "\n"}, 40);
+        ASSERT_EQ(out.size(), 1u) << c.line;
+        EXPECT_EQ(out[0], c.want) << c.line;
+    }
+    // The mode ends with the mode line; an unfinished line is held until its end comes.
+    EXPECT_EQ(render({"{n6hlp}\n", "ab", "c\n", "{veml}\n", "{res}x\n"}, 40), lines({"{txt}abc", "{res}x"}));
 }

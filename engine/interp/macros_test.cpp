@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+
+namespace {
+
+struct Result {
+    int rc;
+    std::string out;
+};
+
+// Runs one request line the way the request loop does: expand, take the word, dispatch.
+Result run(const char* line)
+{
+    std::strcpy(console, line);
+    testing::internal::CaptureStdout();
+    int rc = macexp();
+    if (rc == 0) {
+        std::string w = gettok(prsestd);
+        if (w == "local") rc = macgen(1);
+        else if (w == "global") rc = macgen(2);
+        else if (w == "c_local") rc = macgen(7);
+        else if (w == "macro") rc = macro();
+        else if (w == "gettoken") rc = nxgettok();
+        else if (w == "args") rc = nxargs();
+        else if (w == "tempvar" || w == "tempname") rc = tmpvcmd(1);
+        else if (w == "tempfile") rc = tmpvcmd(0);
+        else if (w == "show") rc = 0;
+        else rc = -1;
+    }
+    return {rc, testing::internal::GetCapturedStdout()};
+}
+
+// The line after expansion (the word "show" in front keeps it a command).
+std::string expand(const char* text)
+{
+    std::string line = std::string("show ") + text;
+    Result r = run(line.c_str());
+    EXPECT_EQ(r.rc, 0) << text << "\n" << r.out;
+    return std::string(console + 5);
+}
+
+std::string val(const char* key)
+{
+    const char* p = macptr(key);
+    return p ? p : "<undef>";
+}
+
+struct MacroTest : ::testing::Test {
+    void SetUp() override
+    {
+        dmshutdown();
+        dminit();
+        typelmac = 3361;
+        vernum = 1000;
+        tmpvctr = 0;
+        procflg = 1;
+    }
+    void TearDown() override { dmshutdown(); }
+};
+
+}  // namespace
+
+TEST_F(MacroTest, Storage)
+{
+    EXPECT_EQ(macsave("_x", ""), 0);
+    EXPECT_EQ(macptr("_x"), nullptr);
+    EXPECT_EQ(macsave0("_e"), 0);
+    EXPECT_EQ(val("_e"), "");
+    EXPECT_EQ(macresave("g", "hello"), 0);
+    int len = 0;
+    EXPECT_STREQ(macfind("g", &len), "hello");
+    EXPECT_EQ(len, 6);
+    EXPECT_EQ(dm_header(dmfind0("g", 2))->type, 2);
+    EXPECT_EQ(macresave("_l", "loc"), 0);
+    EXPECT_NE(dmfind0("_l", 3361), nullptr);
+    // Replacing a value by a part of itself.
+    EXPECT_EQ(macresave("g", macptr("g") + 2), 0);
+    EXPECT_EQ(val("g"), "llo");
+    EXPECT_EQ(macresave("g", ""), 0);
+    EXPECT_EQ(macptr("g"), nullptr);
+    EXPECT_EQ(macresaveq("_q", "a\"b"), 0);
+    EXPECT_EQ(val("_q"), "`\"a\"b\"'");
+    char small[4];
+    macresave("_long", "abcdef");
+    macuseshort("_long", small, sizeof small);
+    EXPECT_STREQ(small, "abc");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(macresave_c("_x", "1"), 198);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "invalid syntax\n");
+    typelmac = 3362;
+    EXPECT_EQ(macresave_c("_x", "1"), 0);
+    EXPECT_NE(dmfind0("_x", 3361), nullptr);
+}
+
+TEST_F(MacroTest, Increment)
+{
+    macresave("_i", "5");
+    char res[40];
+    EXPECT_EQ(macincr("_i", '+', res, -1), 0);
+    EXPECT_STREQ(res, "5");
+    EXPECT_EQ(val("_i"), "6");
+    EXPECT_EQ(macincr("_i", '-', res, 1), 0);
+    EXPECT_STREQ(res, "5");
+    macresave("_i", "9");
+    EXPECT_EQ(macincr("_i", '+', nullptr, 0), 0);
+    EXPECT_EQ(val("_i"), "10");
+    macresave("_s", "abc");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(macincr("_s", '+', nullptr, 0), 109);
+    EXPECT_EQ(macincr("_u", '+', nullptr, 0), 111);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "type mismatch\nlocal macro `u' not found\n");
+}
+
+TEST_F(MacroTest, ExpansionForms)
+{
+    macresave("a", "`b'");
+    macresave("_b", "bee");
+    macresave("_x", "ex");
+    macresave("_i", "5");
+    macresave("_1", "one");
+    macresave("_3", "three");
+    macresave("_mv", "`x'");
+    macresave("_n", "x");
+    std::string l33(33, 'q');
+    macresave(("_" + l33.substr(0, 31)).c_str(), "trunc");
+    std::string ref33 = "`" + l33 + "'";
+    struct { const char* in; const char* want; } cases[] = {
+        {"$a", "bee"},                       // substituted text is rescanned
+        {"\\$x", "$x"},                      // escaped
+        {"\\\\$x", "\\"},                   // two backslashes before a reference
+        {"\\\\n", "\\\\n"},                 // stay before anything else
+        {"$1 $ x $(", "$1 $ x $("},          // no reference
+        {"${_x}y", "exy"},
+        {"${}", ""},
+        {"$_x", "ex"},
+        {"`x'", "ex"},
+        {"`x more'", "ex"},
+        {"``n''", "ex"},                     // nested, innermost first
+        {"$`n'", ""},                        // global x is undefined
+        {"`'", ""},
+        {"`+x'", ""},
+        {"`undefined'", ""},
+        {"`*'", "one"},
+        {"`1'`3'", "onethree"},
+        {"`macval(mv)'", "`x'"},
+        {"``macval(mv)''", ""},               // nested macval is empty
+        {"`=1/3'", ".3333333333333333"},
+        {"`=\"ab\" + \"c\"'", "abc"},
+        {"`c(nosuch)'", ""},
+        {"`nosuchfcn(x)'", ""},
+        {"`\"quoted\"'", "`\"quoted\"'"},  // compound quotes are no reference
+        {"`unclosed", "`unclosed"},
+        {ref33.c_str(), "trunc"},
+        {"plain text", "plain text"},
+        {"", ""},
+    };
+    for (auto& c : cases) EXPECT_EQ(expand(c.in), c.want) << c.in;
+
+    EXPECT_EQ(expand("`i++' `i'"), "5 6");
+    EXPECT_EQ(expand("`++i'"), "7");
+    EXPECT_EQ(expand("`--i'"), "6");
+    vernum = 800;
+    EXPECT_EQ(expand("\\\\$x \\\\n"), "\\ \\n");
+    vernum = 1000;
+}
+
+TEST_F(MacroTest, ExpansionFailures)
+{
+    macresave("_self", "`self'");
+    Result r = run("show `self'");
+    EXPECT_EQ(r.rc, 920);
+    EXPECT_EQ(r.out, "too many macros\n");
+
+    // A value that would push the line past its length.
+    std::string big(100000, 'x');
+    macresave("_big", big.c_str());
+    r = run("show `big' `big'");
+    EXPECT_EQ(r.rc, 920);
+
+    // Deeply nested references fail instead of exhausting the stack.
+    std::string deep = "show ";
+    for (int i = 0; i < 20000; ++i) deep += '`';
+    deep += "x";
+    for (int i = 0; i < 20000; ++i) deep += '\'';
+    r = run(deep.c_str());
+    EXPECT_EQ(r.rc, 920);
+
+    // Errors inside a reference leave it empty and the line goes on.
+    r = run("show [`=1+'] [`undef++']");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_STREQ(console, "show [] []");
+    EXPECT_EQ(r.out, "invalid syntax\nlocal macro `undef' not found\n");
+
+    // Skipped blocks are not expanded.
+    procflg = 0;
+    r = run("show $x");
+    EXPECT_STREQ(console, "show $x");
+    procflg = 1;
+}
+
+TEST_F(MacroTest, OldStylePass)
+{
+    vernum = 300;
+    macresave("_x", "ex");
+    EXPECT_EQ(expand("%_x`y"), "exy");
+    macresave("_loop", "%_loop");
+    Result r = run("show %_loop");
+    EXPECT_EQ(r.rc, 920);
+    vernum = 1000;
+}
+
+TEST_F(MacroTest, LocalAndGlobal)
+{
+    struct { const char* line; int rc; const char* key; const char* want; } cases[] = {
+        {"local x \"a b\"", 0, "_x", "a b"},
+        {"local x \"a\" b", 198, "_x", "a b"},
+        {"local x `\"q \"a\"\"'", 0, "_x", "q \"a\""},
+        {"local x   spaced  out  ", 0, "_x", "spaced  out"},
+        {"local x", 0, "_x", "<undef>"},
+        {"local x = 2/3", 0, "_x", ".6666666666666666"},
+        {"local x = \"  a\"", 0, "_x", "a"},
+        {"local x = 5+1", 0, "_x", "6"},
+        {"global _x 1", 198, "x", "<undef>"},
+        {"macro define _x 1", 0, "_x", "1"},
+        {"global g two words", 0, "g", "two words"},
+        {"local a.b 1", 198, "_a.b", "<undef>"},
+        {"local", 198, "_", "<undef>"},
+        {"local ++i", 111, "_i", "<undef>"},
+        {"global ++i", 198, "i", "<undef>"},
+    };
+    for (auto& c : cases) {
+        Result r = run(c.line);
+        EXPECT_EQ(r.rc, c.rc) << c.line << "\n" << r.out;
+        EXPECT_EQ(val(c.key), c.want) << c.line;
+    }
+    run("local i 1");
+    EXPECT_EQ(run("local ++i").rc, 0);
+    EXPECT_EQ(val("_i"), "2");
+    EXPECT_EQ(run("local --i").rc, 0);
+    EXPECT_EQ(val("_i"), "1");
+    EXPECT_EQ(run("c_local y 1").rc, 198);
+    typelmac = 3362;
+    EXPECT_EQ(run("c_local y up").rc, 0);
+    typelmac = 3361;
+    EXPECT_EQ(val("_y"), "up");
+}
+
+TEST_F(MacroTest, ListDropShift)
+{
+    run("global g 1");
+    run("local x 2");
+    run("local abcdefghijklmno 3");
+    Result r = run("macro list _x g");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_NE(r.out.find("_x"), std::string::npos) << r.out;
+    r = run("macro list nosuch");
+    EXPECT_EQ(r.rc, 111);
+    EXPECT_EQ(r.out, "global macro $nosuch not found\n");
+    EXPECT_EQ(run("macro list _all extra").rc, 198);
+    EXPECT_EQ(run("macro").rc, 198);
+    EXPECT_EQ(run("macro frobnicate").rc, 198);
+
+    // Listing writes the key, then the value at column 17 or on the next line.
+    r = run("macro dir");
+    EXPECT_EQ(r.rc, 0);
+
+    for (const char* s : {"S_ADO", "S_FN", "S_OS", "S_CONSOLE", "S_level"}) macresave(s, "v");
+    EXPECT_EQ(run("macro drop S_*").rc, 0);
+    EXPECT_EQ(val("S_FN"), "<undef>");
+    EXPECT_EQ(val("S_ADO"), "v");
+    EXPECT_EQ(val("S_level"), "v");
+    macresave("S_FN", "f");
+    EXPECT_EQ(run("macro drop _all").rc, 0);
+    EXPECT_EQ(val("S_FN"), "f");
+    EXPECT_EQ(val("g"), "<undef>");
+    EXPECT_EQ(val("_x"), "<undef>");
+    // All names are checked before anything is dropped.
+    macresave("keep", "k");
+    EXPECT_EQ(run("macro drop keep a.b").rc, 198);
+    EXPECT_EQ(val("keep"), "k");
+    EXPECT_EQ(run("macro drop").rc, 198);
+    macresave("_ab", "1");
+    macresave("_ac", "1");
+    macresave("_b", "1");
+    EXPECT_EQ(run("macro drop _a*").rc, 0);
+    EXPECT_EQ(val("_ab") + val("_ac") + val("_b"), "<undef><undef>1");
+
+    run("local 0 zero");
+    run("local 1 a");
+    run("local 2 b");
+    run("local 3 c");
+    EXPECT_EQ(run("macro shift 2").rc, 0);
+    EXPECT_EQ(val("_1") + val("_2") + val("_3") + val("_0"), "c<undef><undef>zero");
+    EXPECT_EQ(run("macro shift -1").rc, 198);
+    EXPECT_EQ(run("macro shift 1 x").rc, 198);
+}
+
+TEST_F(MacroTest, Gettoken)
+{
+    struct Case {
+        const char* src;
+        const char* cmd;
+        int rc;
+        const char* first;
+        const char* rest;
+    } cases[] = {
+        {"a b c", "gettoken first rest : 0", 0, "a", " b c"},
+        {"", "gettoken first rest : 0", 0, "<undef>", "<undef>"},
+        {"x,y", "gettoken first rest : 0, parse(\",\")", 0, "x", ",y"},
+        {",y", "gettoken first rest : 0, parse(\",\")", 0, ",", "y"},
+        {"a b", "gettoken first rest : 0 extra", 101, "<undef>", "<undef>"},
+        {"a b", "gettoken first rest 0", 198, "<undef>", "<undef>"},
+        {"a b", "gettoken first : 0, nosuch", 198, "<undef>", "<undef>"},
+        {"a b", "gettoken (global) first : 0", 0, "<undef>", "<undef>"},
+    };
+    for (auto& c : cases) {
+        macerase("_first");
+        macerase("_rest");
+        macresave("_0", c.src);
+        Result r = run(c.cmd);
+        EXPECT_EQ(r.rc, c.rc) << c.cmd << "\n" << r.out;
+        EXPECT_EQ(val("_first"), c.first) << c.cmd;
+        EXPECT_EQ(val("_rest"), c.rest) << c.cmd;
+    }
+    EXPECT_EQ(val("first"), "a");
+
+    macresave("_0", "(x (y)) z");
+    Result r = run("gettoken t r : 0, match(p)");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(val("_t") + "|" + val("_r") + "|" + val("_p"), "x (y)| z|(");
+    macresave("_0", "(x");
+    r = run("gettoken t : 0, match(p) qed(q)");
+    EXPECT_EQ(r.rc, 132);
+    EXPECT_EQ(r.out, "parentheses unbalanced\n");
+    EXPECT_EQ(val("_t"), "<undef>");
+    EXPECT_EQ(val("_q"), "0");
+
+    macresave("_0", "\"a b\" c");
+    r = run("gettoken t : 0, quotes qed(q)");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(val("_t"), "`\"a b\"'");
+    EXPECT_EQ(val("_q"), "1");
+    r = run("gettoken t : 0, qed(q)");
+    EXPECT_EQ(val("_t"), "a b");
+    EXPECT_EQ(val("_q"), "0");
+}
+
+TEST_F(MacroTest, ArgsAndTemporaryNames)
+{
+    run("local 1 one");
+    run("local 2 two");
+    run("local b stale");
+    EXPECT_EQ(run("args a b c").rc, 0);
+    EXPECT_EQ(val("_a") + val("_b") + val("_c"), "onetwo<undef>");
+    EXPECT_EQ(run("args a.b").rc, 198);
+
+    EXPECT_EQ(run("tempvar a b").rc, 0);
+    EXPECT_EQ(val("_a"), "__000000");
+    EXPECT_EQ(val("_b"), "__000001");
+    EXPECT_EQ(run("tempvar").rc, 0);
+    EXPECT_EQ(run("tempfile f").rc, 0);
+    EXPECT_NE(val("_f"), "<undef>");
+
+    char n[9];
+    tmpvctr = 36 * 36 - 1;
+    EXPECT_STREQ(mktmpvn(n), "__0000ZZ");
+    EXPECT_STREQ(mktmpvn(n), "__000100");
+    tmpvctr = 2146483646;
+    EXPECT_STREQ(mktmpvn(n), "__ZHYLDQ");   // the last number before the wrap
+    EXPECT_EQ(tmpvctr, 0);
+    // Names made before the wrap are still seen as made since the older mark.
+    EXPECT_TRUE(istmpvn(n, 2146483640));
+    mktmpvn(n);   // __000000 after the wrap
+    EXPECT_TRUE(istmpvn(n, 2146483640));
+    EXPECT_FALSE(istmpvn("__000005", 2146483640));
+    EXPECT_FALSE(istmpvn("_x000000", 0));
+    tmpvctr = 10;
+    EXPECT_TRUE(istmpvn("__000003", 3));
+    EXPECT_FALSE(istmpvn("__000002", 3));
+    EXPECT_FALSE(istmpvn("__00000A", 3));
+}
+
+TEST_F(MacroTest, ProgramEndRemovesTemporaries)
+{
+    int mark = tmpvctr;
+    typelmac = 3362;   // a program level
+    run("local in 1");
+    run("tempname s m");
+    dmsave(val("_s").c_str(), 15, 8, "scalar!", 8);
+    dmsave(val("_m").c_str(), 9, 8, "matrix!", 8);
+    dmsave("kept", 15, 8, "scalar!", 8);
+    dmsave("ret", 3362 + 64, 8, "12345678", 8);
+    dmsave("old", 20, 8, "12345678", 8);
+    rmtmpdyn(mark, 1);
+    tmpvctr = mark;
+    EXPECT_EQ(dm_dtyp[3362], nullptr);
+    EXPECT_EQ(dmfind0("__000000", 15), nullptr);
+    EXPECT_EQ(dmfind0("__000001", 9), nullptr);
+    EXPECT_NE(dmfind0("kept", 15), nullptr);
+    EXPECT_NE(dmfind0("ret", 20), nullptr);
+    EXPECT_EQ(dmfind0("old", 20), nullptr);
+    typelmac = 3361;
+    // The next program hands out the same names again.
+    run("tempvar a");
+    EXPECT_EQ(val("_a"), "__000000");
+}
+
+TEST_F(MacroTest, ScratchStack)
+{
+    char* a = allocmacro();
+    char* b = allocchar(10);
+    ASSERT_TRUE(a && b);
+    EXPECT_GT(b, a);
+    freechar(a);
+    char* c = allocchar(10);
+    EXPECT_EQ(c, a);
+    freechar(c);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(allocchar(100000000), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "unexpectedly out of memory\n");
+    freechar(nullptr);
+}

@@ -1,0 +1,96 @@
+// The distribution and log-gamma functions as the expression language reaches them:
+// words, argument orders, the floors of binomial counts and the version rule of invbinomial.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/data/testdata.h"
+#include "engine/expr/expr.h"
+#include "engine/interp/interp.h"
+#include "engine/numerics/numerics.h"
+
+namespace {
+
+class ExprFunctions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fresh_dataset();
+        vernum = 1000;
+        initialize_compexp_xeq();
+    }
+    void TearDown() override { vernum = 1000; }
+
+    static double eval(const char* text)
+    {
+        int type = -1;
+        double v = 0;
+        char s[strslot];
+        EXPECT_EQ(nx_evalexp(text, &type, &v, s), 0) << text;
+        EXPECT_EQ(type, 0) << text;
+        return v;
+    }
+};
+
+TEST_F(ExprFunctions, WordsReachTheirRoutinesInTheirOrder)
+{
+    struct { const char* text; double want; } rows[] = {
+        {"chi2(3,2.5)", chi2cumm2(2.5, 3)},
+        {"chi2tail(3,2.5)", chi2tail2(2.5, 3)},
+        {"invchi2(3,.3)", invchi2cumm2(3, 0.3)},
+        {"invchi2tail(3,.3)", invchi2tail2(3, 0.3)},
+        {"gammap(2.5,1.5)", gammap2(2.5, 1.5)},
+        {"gammaptail(2.5,1.5)", gammaptail2(2.5, 1.5)},
+        {"invgammap(2.5,.2)", invgammap2(2.5, 0.2)},
+        {"invgammaptail(2.5,.2)", invgammaptail2(2.5, 0.2)},
+        {"poisson(3.5,2)", poisson(3.5, 2)},
+        {"poissontail(3.5,2)", poissontail(3.5, 2)},
+        {"poissonp(3.5,2)", poissonp(3.5, 2)},
+        {"invpoisson(2,.3)", invpoisson(2, 0.3)},
+        {"invpoissontail(2,.3)", invpoissontail(2, 0.3)},
+        {"tprob(7,1.2)", ttest2(1.2, 7)},
+        {"ttail(7,1.2)", ttail2(1.2, 7)},
+        {"invttail(7,.05)", invttail2(0.05, 7)},
+        {"F(3,8,1.7)", fcumm2(1.7, 3, 8)},
+        {"Ftail(3,8,1.7)", ftail2(1.7, 3, 8)},
+        {"fprob(3,8,1.7)", ftail2(1.7, 3, 8)},
+        {"invF(3,8,.3)", invfcumm2(3, 8, 0.3)},
+        {"invFtail(3,8,.3)", invftail2(3, 8, 0.3)},
+        {"invfprob(3,8,.3)", invftail2(3, 8, 0.3)},
+        {"ibeta(2,3,.4)", ibeta2(2, 3, 0.4)},
+        {"ibetatail(2,3,.4)", ibetatail2(2, 3, 0.4)},
+        {"invibeta(2,3,.4)", invibeta2(2, 3, 0.4)},
+        {"invibetatail(2,3,.4)", invibetatail2(2, 3, 0.4)},
+        {"binomial(10,3.7,.4)", biprobcumm2(10, 3, 0.4)},
+        {"binomialtail(10.9,3,.4)", biprob2(10, 3, 0.4)},
+        {"binomialp(10,3,.4)", binomialp(10, 3, 0.4)},
+        {"invbinomialtail(10,3,.4)", invbiprobtail2(10, 3, 0.4)},
+        {"nbinomial(2.5,3,.4)", nbinomial(2.5, 3, 0.4)},
+        {"nbinomialtail(2.5,3,.4)", nbinomialtail(2.5, 3, 0.4)},
+        {"nbinomialp(2.5,3,.4)", nbinomialp(2.5, 3, 0.4)},
+        {"invnbinomial(2.5,3,.4)", invnbinomial(2.5, 3, 0.4)},
+        {"invnbinomialtail(2.5,3,.4)", invnbinomialtail(2.5, 3, 0.4)},
+        {"lngamma(.5)", nxlgma(0.5)},
+        {"lnfactorial(20)", lnfact(20)},
+        {"comb(52,5)", 2598960},
+        {"chi2tail(3,0)", 1},
+        {"ttail(5,0)", 0.5},
+        {"binomialp(1000001,5,.5)", misval},
+        {"invttail(7,.75)==-invttail(7,.25)", 1},
+    };
+    for (auto& r : rows) EXPECT_EQ(eval(r.text), r.want) << r.text;
+}
+
+TEST_F(ExprFunctions, InvbinomialFollowsTheVersion)
+{
+    EXPECT_EQ(eval("invbinomial(10,3,.4)"), invbiprobcumm2(10, 3, 0.4));
+    EXPECT_EQ(eval("invbinomial(10,10,.7)"), misval);
+    vernum = 900;
+    EXPECT_EQ(eval("invbinomial(10,3,.4)"), invbiprob2(10, 3, 0.4));
+    EXPECT_EQ(eval("invbinomial(10,10,.7)"), 1);
+    EXPECT_EQ(eval("invbinomial(10,0,.3)"), 0);
+    vernum = 600;  // invt exists only under old versions
+    EXPECT_EQ(eval("invt(10,.95)"), invttest2(0.95, 10));
+}
+
+}  // namespace

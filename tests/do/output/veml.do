@@ -1,0 +1,17 @@
+* markup directives as the console shows them as plain text
+display "{res}res{txt} txt {err:err} {com}com{txt} {bf:bold} {it:italic}"
+display "{hline 10}|{c TLC}{c -}{c TRC}{c |}{c +}{c BLC}{c BRC}"
+display "{col 10}c10{col 20}c20{ralign 8:r}{lalign 5:l}|"
+display "{center 11:mid}|{right:right}"
+display `"{help regress:a link} {browse "http://example.com"} {back:Back}"'
+display "{c -(}braces{c )-} and {nosuch:directive} {?optional:shown}"
+display "{title:A title}"
+display "{dup 3:ab}{space 2}{c 0x41}{c 66}"
+display "{p 4 8 2}A paragraph of text that is long enough to wrap over" _n "more than one line.  Its later lines are indented by eight.{p_end}"
+display "{synoptset 12}{synopthdr}" _n "{synoptline}"
+display "{synopt:{opt det:ail}}show detail{p_end}"
+display "{synopt:{opt level(#)}}set the level, a description long enough to wrap{p_end}"
+display "{synoptline}"
+display "{dlgtab:Model}"
+display "{.-}"
+display "x" _dup(100) "y"
