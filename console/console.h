@@ -5,3 +5,17 @@
 
 // Installs the SIGINT handler that runs the Break action.
 void console_init();
+
+// ---- built-in command handlers ----------------------------------------------------------
+// Called by the dispatcher with the tokenizer after the command word; each reads the rest
+// of the line itself and returns a return code. The comment names the words it serves.
+int _gedi();                            // _gedi
+int nxedit(int variant);                // browse (0), edit (1)
+int doedit();                           // doedit
+int oldgprefs();                        // oldgprefs
+int printgr();                          // printgr
+int playsnd();                          // playsnd
+int nxsleep();                          // sleep
+int subwin();                           // subwin
+int whelp(int variant);                 // view (1)
+int nxcreatemenu();                     // wmenu

@@ -1,23 +1,192 @@
-// console/frontend.cpp: front-end services for a terminal or a pipe.
+// console/frontend.cpp: front-end services for a terminal, a pipe or a batch run: event
+// polling and the Break action (SIGINT), filling the keyboard ring from standard input (a line
+// editor with history at a terminal), alerts on standard error, and no-op window hooks.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <histedit.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
-static volatile std::sig_atomic_t break_requested = 0;
+namespace {
 
-static void on_sigint(int) { break_requested = 1; }
+volatile std::sig_atomic_t break_requested = 0;
 
-void console_init() { std::signal(SIGINT, on_sigint); }
+void on_sigint(int) { break_requested = 1; }
 
 // The Break action: what a press of Break does in the front end.
-static void break_action()
+void break_action()
 {
     stopflag = stopflag_val;
     altstopflag = altstopflag_val;
+}
+
+// Standard input is a terminal that a person types at (never in batch mode).
+bool interactive()
+{
+    static const int tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    return tty && !batchmode;
+}
+
+// ---- what the terminal shows on its current line ---------------------------------------------
+// Standard output is routed through a stream that remembers the text written since the last
+// line end, so that the line editor can take it as its prompt and the engine's echo of the
+// typed line lands exactly on the line the user typed.
+std::string tail;
+
+ssize_t out_write(void*, const char* data, size_t n)
+{
+    for (size_t i = n; i > 0; --i) {
+        if (data[i - 1] == '\n') {
+            tail.assign(data + i, n - i);
+            goto written;
+        }
+    }
+    tail.append(data, n);
+written:
+    size_t done = 0;
+    while (done < n) {
+        ssize_t w = ::write(STDOUT_FILENO, data + done, n - done);
+        if (w < 0) return done ? static_cast<ssize_t>(done) : -1;
+        done += static_cast<size_t>(w);
+    }
+    return static_cast<ssize_t>(n);
+}
+
+// ---- the line editor -------------------------------------------------------------------------
+EditLine* el = nullptr;
+History* hist = nullptr;
+std::string el_prompt;
+
+char* prompt_fn(EditLine*) { return const_cast<char*>(el_prompt.c_str()); }
+
+// F1-F10 insert the text of their function-key definition; one ending in ";" submits the line.
+unsigned char fkey(EditLine* e, int n)
+{
+    char text[312];
+    loadfbuf(text, 350 + n);
+    size_t len = std::strlen(text);
+    bool submit = len && text[len - 1] == '\n';
+    if (submit) text[--len] = '\0';
+    if (len) el_insertstr(e, text);
+    return submit ? CC_NEWLINE : CC_REFRESH;
+}
+template <int N> unsigned char fkey_n(EditLine* e, int) { return fkey(e, N); }
+
+void editor_init()
+{
+    el = el_init("nexum", stdin, stdout, stderr);
+    hist = history_init();
+    HistEvent ev;
+    history(hist, &ev, H_SETSIZE, 1000);
+    el_set(el, EL_HIST, history, hist);
+    el_set(el, EL_PROMPT, prompt_fn);
+    el_set(el, EL_EDITOR, "emacs");
+    el_set(el, EL_SIGNAL, 1);
+    struct fk { const char* name; unsigned char (*fn)(EditLine*, int); const char* seq[2]; };
+    static const fk keys[] = {
+        {"nx-f1", fkey_n<1>, {"\033OP", "\033[11~"}},  {"nx-f2", fkey_n<2>, {"\033OQ", "\033[12~"}},
+        {"nx-f3", fkey_n<3>, {"\033OR", "\033[13~"}},  {"nx-f4", fkey_n<4>, {"\033OS", "\033[14~"}},
+        {"nx-f5", fkey_n<5>, {"\033[15~", nullptr}},   {"nx-f6", fkey_n<6>, {"\033[17~", nullptr}},
+        {"nx-f7", fkey_n<7>, {"\033[18~", nullptr}},   {"nx-f8", fkey_n<8>, {"\033[19~", nullptr}},
+        {"nx-f9", fkey_n<9>, {"\033[20~", nullptr}},   {"nx-f10", fkey_n<10>, {"\033[21~", nullptr}},
+    };
+    for (const fk& k : keys) {
+        el_set(el, EL_ADDFN, k.name, k.name, k.fn);
+        for (const char* s : k.seq)
+            if (s) el_set(el, EL_BIND, s, k.name, nullptr);
+    }
+}
+
+int terminal_columns()
+{
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+    return 80;
+}
+
+// Reads one line at the terminal into the ring. The text already on the terminal's line (the
+// prompt) becomes the editor's prompt; afterwards the cursor goes back to just after it, so
+// that the engine's echo of the line rewrites what the user typed.
+bool read_terminal_line()
+{
+    if (!el) editor_init();
+    std::fflush(stdout);
+    el_prompt = tail;
+    if (!el_prompt.empty()) {
+        static const char clear[] = "\r\033[K";
+        if (::write(STDOUT_FILENO, clear, sizeof clear - 1) < 0) return false;
+    }
+    int n = 0;
+    const char* line = el_gets(el, &n);
+    if (!line) {
+        if (break_requested) {
+            // Ctrl-C at the prompt: the engine discards it and asks again.
+            if (::write(STDOUT_FILENO, "\n", 1) < 0) return false;
+            tail.clear();
+            return true;
+        }
+        if (::write(STDOUT_FILENO, "\n", 1) < 0) {}
+        return false;
+    }
+    std::string text(line, n);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    // Back to the end of the prompt: up over the rows the prompt and the line took.
+    int cols = terminal_columns();
+    int rows = static_cast<int>(el_prompt.size() + text.size()) / cols + 1;
+    std::string move = "\033[" + std::to_string(rows) + "A\r\033[J" + el_prompt;
+    if (::write(STDOUT_FILENO, move.data(), move.size()) < 0) return false;
+    tail = el_prompt;
+    pktype(text.c_str());
+    pk(13);
+    return true;
+}
+
+// Reads one line of a pipe or file into the ring; tabs become blanks to the next multiple of 8.
+bool read_pipe_line()
+{
+    static char* line = nullptr;
+    static size_t cap = 0;
+    std::fflush(stdout);
+    ssize_t n = getline(&line, &cap, stdin);
+    if (n < 0) return false;
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
+    int col = 0;
+    for (ssize_t i = 0; i < n; ++i) {
+        if (line[i] == '\t') {
+            do { pk(' '); ++col; } while (col % 8);
+        } else {
+            pk(static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(line[i]))));
+            ++col;
+        }
+    }
+    pk(13);
+    return true;
+}
+
+}  // namespace
+
+void console_init()
+{
+    struct sigaction sa {};
+    sa.sa_handler = on_sigint;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;   // no restart: a blocked read returns so that Break is seen
+    sigaction(SIGINT, &sa, nullptr);
+    if (isatty(STDOUT_FILENO)) {
+        static cookie_io_functions_t io{nullptr, out_write, nullptr, nullptr};
+        if (FILE* f = fopencookie(nullptr, "w", io)) {
+            setvbuf(f, nullptr, _IOFBF, 1 << 16);
+            stdout = f;
+        }
+    }
 }
 
 void search_event()
@@ -29,26 +198,38 @@ void search_event()
     }
 }
 
-void search_event_now() { if (!disable_poll) search_event(); }
-
-int readcons(char* buf, int cap, int /*promptmode*/)
+void search_event_now()
 {
-    std::fflush(stdout);
-    if (!std::fgets(buf, cap, stdin)) return 1;
-    size_t n = std::strlen(buf);
-    while (n && (buf[n - 1] == '\n' || buf[n - 1] == '\r')) buf[--n] = '\0';
-    // The typed line is echoed into the Results window as a command.
-    unsigned char lev = c_outlev;
-    c_outlev = 4;
-    spout21(". ");
-    spout21(buf);
-    newline();
-    c_outlev = lev;
-    return 0;
+    if (!disable_poll) search_event();
+}
+
+bool console_fill_ring()
+{
+    bool ok = interactive() ? read_terminal_line() : read_pipe_line();
+    return ok;
+}
+
+bool console_has_keyboard() { return interactive(); }
+
+void rollin_review(const char* line, int)
+{
+    if (!interactive()) return;
+    if (!el) editor_init();
+    HistEvent ev;
+    history(hist, &ev, H_ENTER, line);
 }
 
 void bigalert(const char* text)
 {
+    std::fflush(stdout);
     std::fputs(text, stderr);
     std::fputc('\n', stderr);
 }
+
+// Windows, buttons and title bars do not exist at a terminal.
+void enablecmdbtns() {}
+void disablecmdbtns() {}
+void update_title_bar(int) {}
+void NotifyUser() {}
+void repaint_variable(int) {}
+void record_rc_value() {}

@@ -1,5 +1,6 @@
-// engine/data/pending.cpp: dataset services whose own implementation has not landed.
-// Each keeps the layout its owner uses in the named-object store, so the owner's code
+// engine/data/pending.cpp: built-in commands and dataset services of this folder whose
+// implementation has not landed. A command answers "<word>: not yet implemented" (r(199));
+// a service keeps the layout its owner uses in the named-object store, so the owner's code
 // replaces it without any change to the data.
 #include <algorithm>
 #include <cstring>
@@ -7,6 +8,31 @@
 #include "engine/data/data.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
+
+int nxdesccmd() { return not_yet_implemented("_describe"); }
+int labelcmd() { return not_yet_implemented("_label"); }
+int nxmove() { return not_yet_implemented("_move"); }
+int nxassert() { return not_yet_implemented("assert"); }
+int charcmd() { return not_yet_implemented("char"); }
+int compress() { return not_yet_implemented("compress"); }
+int countcmd() { return not_yet_implemented("count"); }
+int clistcmd() { return not_yet_implemented("clist"); }
+int decode() { return not_yet_implemented("decode"); }
+int drop(int variant) { return not_yet_implemented(variant == 0 ? "drop" : "keep"); }
+int datatimer() { return not_yet_implemented("datatimer"); }
+int encode() { return not_yet_implemented("encode"); }
+int expand() { return not_yet_implemented("expand"); }
+int formatcmd() { return not_yet_implemented("format"); }
+int listcmd(int variant) { return not_yet_implemented(variant == 1 ? "flist" : "list"); }
+int gen() { return not_yet_implemented("generate"); }
+int input() { return not_yet_implemented("input"); }
+int examine() { return not_yet_implemented("inspect"); }
+int nxorder() { return not_yet_implemented("order"); }
+int outsheet() { return not_yet_implemented("outsheet"); }
+int renam() { return not_yet_implemented("rename"); }
+int replace() { return not_yet_implemented("replace"); }
+int sort() { return not_yet_implemented("sort"); }
+int sortmapj() { return not_yet_implemented("sortmapj"); }
 
 namespace {
 constexpr int type_vallab = 1, type_varlab = 6, type_char = 17;

@@ -5,6 +5,36 @@
 
 #include "engine/files/files_state.h"
 
+// ---- built-in command handlers ----------------------------------------------------------
+// Called by the dispatcher with the tokenizer after the command word; each reads the rest
+// of the line itself and returns a return code. The comment names the words it serves.
+int datasignature();                    // _datasignature
+int merge();                            // _merge
+int append();                           // append
+int fdadescribe();                      // fdadescribe
+int fdasave();                          // fdasave
+int fdause();                           // fdause
+int nxfilecmd();                        // file
+int filefilter();                       // filefilter
+int xdump();                            // hexdump
+int infile();                           // infile
+int infix();                            // infix
+int insheet();                          // insheet
+int odbc_cmd();                         // odbc
+int outfile();                          // outfile
+int postfile();                         // postfile
+int post();                             // post
+int postclos();                         // postclose
+int postutil();                         // postutil
+int preserve();                         // preserve
+int restore(int variant);               // restore (0)
+int save();                             // save
+int nx_unzipfile_cmd();                 // unzipfile
+int use();                              // use
+int xmlsave();                          // xmlsave
+int xmluse();                           // xmluse
+int nx_zipfile_cmd();                   // zipfile
+
 // ---- the file layer ----------------------------------------------------------------------
 // Open flags of nx_open, nx_open2 and nx_copyfile (sums of these bits).
 constexpr int fl_write = 1;        // create, truncating an existing file (see fl_replace)

@@ -1,39 +1,557 @@
-// engine/interp/dispatch.cpp: built-in command dispatch.
-#include <cstdio>
+// engine/interp/dispatch.cpp: built-in command dispatch: the table of built-in words, the
+// matching rules (first character, then minimum abbreviation in a fixed order) and the road
+// of a word that is not built in.
 #include <cstring>
+#include <span>
 
+#include "console/console.h"
+#include "dialogs/dialogs.h"
+#include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
+#include "engine/expr/expr.h"
+#include "engine/files/files.h"
 #include "engine/interp/interp.h"
+#include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
+#include "engine/parse/parse.h"
+#include "graphics/classes/classes.h"
+#include "graphics/display_list/display_list.h"
+#include "graphics/oldgraph/oldgraph.h"
+#include "lumo/compiler/compiler.h"
+#include "net/net.h"
+#include "stats/anova/anova.h"
+#include "stats/linear/linear.h"
+#include "stats/ml/ml.h"
+#include "stats/multivariate/multivariate.h"
+#include "stats/survival_panel/survival_panel.h"
+#include "stats/tables/tables.h"
+
+namespace {
+
+// One row per built-in word. Order is meaning: within a first character the first row that
+// accepts the typed word wins, and findbuiltin() walks these same rows.
+struct builtin {
+    const char* word;
+    int minlen;
+    int (*fn)(int);
+    int arg;        // the variant handed to fn
+    int fromver;    // accepted only when vernum >= fromver (0: always)
+    int belowver;   // accepted only when vernum < belowver (0: always)
+};
+
+template <int (*F)()> int h0(int) { return F(); }
+// The dialog words hand the word itself to dbcmd; they are matched only in full.
+int dlg_word(int) { return dbcmd(cmd); }
+int display_word(int) { return displaycmd(nullptr); }
+
+static const builtin chain_us[] = {
+    {"_asis", 5, h0<_asis>, 0, 0, 0},
+    {"_byobs", 6, h0<byobs>, 0, 0, 0},
+    {"_clogit", 4, h0<pool>, 0, 0, 0},
+    {"_clogit_lf", 10, h0<clogit_lf>, 0, 0, 0},
+    {"_cls", 4, h0<cls>, 0, 0, 0},
+    {"_cluster", 8, h0<clusterus>, 0, 0, 0},
+    {"_clustermat", 11, h0<clustermatus>, 0, 0, 0},
+    {"_cnreg", 6, tobit, 0, 0, 0},
+    {"_datasignature", 8, h0<datasignature>, 0, 0, 0},
+    {"_describe", 9, h0<nxdesccmd>, 0, 0, 0},
+    {"_dialog", 7, h0<dialog_cmd>, 0, 0, 0},
+    {"_estimates", 4, estimate, 3, 800, 0},
+    {"_test", 5, h0<test>, 0, 0, 0},
+    {"_findhlpalias", 12, h0<usfindhlpalias>, 0, 0, 0},
+    {"_gedi", 5, h0<_gedi>, 0, 0, 0},
+    {"_GEEBT", 5, h0<geebeta>, 0, 0, 0},
+    {"_GEEUC", 5, h0<geeucorr>, 0, 0, 0},
+    {"_GEERC", 5, h0<geercorr>, 0, 0, 0},
+    {"_gllamm_fl", 9, h0<gllamm_fl>, 0, 0, 0},
+    {"_gllamm_ord", 9, h0<gllamm_ord>, 0, 0, 0},
+    {"_gllamm_lnu", 9, h0<gllamm_lnu>, 0, 0, 0},
+    {"_gllamm_nom", 9, h0<gllamm_nom>, 0, 0, 0},
+    {"_huber", 3, h0<huber>, 0, 0, 0},
+    {"_ktau", 5, h0<_ktau>, 0, 0, 0},
+    {"_label", 6, h0<labelcmd>, 0, 0, 0},
+    {"_logit", 6, probit, 1, 0, 0},
+    {"_merge", 4, h0<merge>, 0, 0, 0},
+    {"_mlmatbysum", 11, h0<mlmatbysum>, 0, 0, 0},
+    {"_mlogit", 7, h0<mlogit>, 0, 0, 0},
+    {"_move", 5, h0<nxmove>, 0, 0, 0},
+    {"_natscale", 9, h0<natscalecmd>, 0, 0, 0},
+    {"_ologit", 7, ordpl, 1, 0, 0},
+    {"_oprobit", 8, ordpl, 0, 0, 0},
+    {"_parse", 6, h0<usparsecmd>, 0, 0, 0},
+    {"_predict", 8, h0<predict>, 0, 0, 0},
+    {"_pctile", 7, h0<pctile>, 0, 0, 0},
+    {"_probit", 7, probit, 0, 0, 0},
+    {"_repart", 7, h0<repartcmd>, 0, 0, 0},
+    {"_regress", 8, h0<regress>, 0, 0, 0},
+    {"_return", 4, h0<usreturn>, 0, 0, 0},
+    {"_robust", 7, h0<robustus>, 0, 0, 0},
+    {"_rotate_mat", 11, h0<rotmat>, 0, 0, 0},
+    {"_rmcoll", 7, h0<rmcoll>, 0, 0, 0},
+    {"_svy", 4, h0<svy>, 0, 0, 0},
+    {"_tobit", 6, tobit, 1, 0, 0},
+    {"_tsnatscale", 9, h0<tsnatscalecmd>, 0, 0, 0},
+    {"_XTRENORM", 9, h0<xtrenormal>, 0, 0, 0},
+    {"_XTLLCalc", 6, h0<xtllcalc>, 0, 0, 0},
+    {"_GetAdap", 6, h0<getadap>, 0, 0, 0},
+    {"_GetRho", 5, h0<getrho>, 0, 0, 0},
+    {"_GetQuad", 4, h0<quadpts>, 0, 0, 0},
+    {"_KDE", 4, h0<kdensity>, 0, 0, 0},
+    {"_KDE2", 5, h0<kdensity2>, 0, 0, 0},
+    {"_LOWESS", 7, h0<lowess>, 0, 0, 0},
+    {"_kalman1", 8, h0<kalman1>, 0, 0, 0},
+    {"_qreg", 5, h0<quant>, 0, 0, 0},
+    {"_xtarm", 6, h0<old_xtarm>, 0, 0, 0},
+    {"_xtmka", 6, h0<old_xtarm>, 0, 0, 0},
+    {"_xtmkz", 6, h0<old_xtarm>, 0, 0, 0},
+    {"_xtzw", 4, h0<xtzw>, 0, 0, 0},
+    {"_xtzv", 4, h0<xtzv>, 0, 0, 0},
+    {"_xtwhw", 5, h0<xtwhw>, 0, 0, 0},
+    {"_xta2", 4, h0<xta2>, 0, 0, 0},
+    {"_sfevdstd", 8, h0<sfevdstd>, 0, 0, 0},
+    {"_varfstd", 7, h0<varfstd>, 0, 0, 0},
+    {"_fevdstd", 7, h0<fevdstd>, 0, 0, 0},
+    {"_exact_msa", 2, h0<_exact_msa>, 0, 0, 0},
+};
+static const builtin chain_bang[] = {
+    {"!", 1, h0<command>, 0, 0, 0},
+};
+static const builtin chain_a[] = {
+    {"ado", 3, h0<nxado>, 0, 0, 0},
+    {"append", 2, h0<append>, 0, 0, 0},
+    {"anova", 2, h0<anova>, 0, 0, 0},
+    {"anovadef", 8, h0<anovadef>, 0, 0, 0},
+    {"args", 4, h0<nxargs>, 0, 0, 0},
+    {"assert", 2, h0<nxassert>, 0, 0, 0},
+};
+static const builtin chain_b[] = {
+    {"by", 2, byprefix, 0, 0, 0},
+    {"bysort", 3, byprefix, 1, 0, 0},
+    {"break", 5, breakon, 1, 0, 0},
+    {"browse", 2, nxedit, 0, 0, 0},
+    {"beep", 2, h0<cbeep>, 0, 0, 0},
+};
+static const builtin chain_c[] = {
+    {"cat", 3, h0<typecmd>, 0, 0, 0},
+    {"capture", 3, h0<capture>, 0, 0, 0},
+    {"chdir", 5, h0<nxchdir>, 0, 0, 0},
+    {"cd", 2, h0<nxchdir>, 0, 0, 0},
+    {"char", 4, h0<charcmd>, 0, 0, 0},
+    {"checksum", 8, h0<cksum>, 0, 0, 0},
+    {"chelp", 2, help, 0, 0, 0},
+    {"class", 5, h0<nxclass>, 0, 0, 0},
+    {"c_local", 7, macgen, 7, 0, 0},
+    {"compress", 8, h0<compress>, 0, 0, 0},
+    {"confirm", 4, h0<confirm>, 0, 0, 0},
+    {"constraint", 4, h0<constr>, 0, 0, 0},
+    {"continue", 8, h0<continuecmd>, 0, 0, 0},
+    {"copy", 4, h0<nxcopyfile>, 0, 0, 0},
+    {"cp", 2, h0<nxcopyfile>, 0, 600, 0},
+    {"count", 3, h0<countcmd>, 0, 0, 0},
+    {"cox", 3, h0<cox2>, 0, 0, 0},
+    {"correlate", 3, h0<correlat>, 0, 0, 0},
+    {"cmdlog", 6, logcmd, 1, 0, 0},
+    {"creturn", 4, h0<creturn>, 0, 0, 0},
+    {"clist", 2, h0<clistcmd>, 0, 0, 0},
+};
+static const builtin chain_d[] = {
+    {"debug", 5, h0<debug>, 0, 0, 0},
+    {"decode", 3, h0<decode>, 0, 0, 0},
+    {"dir", 3, h0<nxdircmd>, 0, 0, 0},
+    {"display", 2, display_word, 0, 0, 0},
+    {"discard", 7, h0<discard>, 0, 0, 0},
+    {"do_dlg", 6, dlg_word, 0, 0, 0},
+    {"do", 2, godo, 0, 0, 0},
+    {"drop", 4, drop, 0, 0, 0},
+    {"doedit", 3, h0<doedit>, 0, 0, 0},
+    {"datatimer", 8, h0<datatimer>, 0, 0, 0},
+    {"di_g", 4, h0<di_gcmd>, 0, 0, 0},
+    {"dumpfv", 6, h0<dumpfv>, 0, 0, 0},
+};
+static const builtin chain_e[] = {
+    {"edit", 2, nxedit, 1, 0, 0},
+    {"else", 4, h0<elsecmd>, 0, 0, 0},
+    {"encode", 2, h0<encode>, 0, 0, 0},
+    {"erase", 5, h0<crcerase>, 0, 0, 0},
+    {"error", 3, h0<errcmd>, 0, 0, 0},
+    {"estimates", 3, estimate, 1, 0, 800},
+    {"ereturn", 4, estimate, 2, 800, 0},
+    {"exit", 1, h0<goexit>, 0, 0, 0},
+    {"expand", 6, h0<expand>, 0, 0, 0},
+};
+static const builtin chain_f[] = {
+    {"forvalues", 4, h0<forvals>, 0, 0, 0},
+    {"foreach", 7, h0<foreach>, 0, 0, 0},
+    {"factor_cmd8", 11, h0<factorcmd>, 0, 0, 0},
+    {"fdadescribe", 6, h0<fdadescribe>, 0, 0, 0},
+    {"fdasave", 6, h0<fdasave>, 0, 0, 0},
+    {"fdause", 6, h0<fdause>, 0, 0, 0},
+    {"fft", 3, h0<fft>, 0, 0, 0},
+    {"format", 4, h0<formatcmd>, 0, 0, 0},
+    {"file", 4, h0<nxfilecmd>, 0, 0, 0},
+    {"filefilter", 5, h0<filefilter>, 0, 0, 0},
+    {"flist", 2, listcmd, 1, 0, 0},
+    {"fvdescribe", 3, h0<fvdescribe>, 0, 0, 0},
+};
+static const builtin chain_g[] = {
+    {"generate", 1, h0<gen>, 0, 0, 0},
+    {"gettoken", 8, h0<nxgettok>, 0, 0, 0},
+    {"global", 2, macgen, 2, 0, 0},
+    {"gdi", 3, h0<gdi>, 0, 0, 0},
+    {"gph", 3, h0<gph>, 0, 0, 800},
+    {"graph", 2, splot, 1, 0, 800},
+    {"graph7", 6, splot, 1, 0, 0},
+    {"gr7", 3, splot, 1, 0, 0},
+    {"gprefs", 6, h0<graphics_cmd>, 0, 0, 0},
+};
+static const builtin chain_h[] = {
+    {"haver", 5, h0<haver_cmd>, 0, 0, 0},
+    {"hexdump", 7, h0<xdump>, 0, 0, 0},
+};
+static const builtin chain_i[] = {
+    {"include", 7, godo, 4, 0, 0},
+    {"if", 2, ifcmd, 0, 0, 0},
+    {"infile", 3, h0<infile>, 0, 0, 0},
+    {"infix", 5, h0<infix>, 0, 0, 0},
+    {"input", 3, h0<input>, 0, 0, 0},
+    {"insheet", 4, h0<insheet>, 0, 0, 0},
+    {"inspect", 3, h0<examine>, 0, 0, 0},
+    {"inviewer", 8, h0<inviewer>, 0, 0, 0},
+};
+static const builtin chain_k[] = {
+    {"keep", 4, drop, 1, 0, 0},
+};
+static const builtin chain_l[] = {
+    {"local", 3, macgen, 1, 0, 0},
+    {"list", 1, listcmd, 0, 0, 0},
+    {"ls", 2, h0<nxdircmd>, 0, 0, 0},
+    {"labeldefine_dlg", 15, dlg_word, 0, 0, 0},
+    {"lookup", 2, h0<cmdlookup>, 0, 0, 0},
+    {"log", 3, logcmd, 0, 0, 0},
+    {"log_dlg", 7, dlg_word, 0, 0, 0},
+    {"lumo", 4, h0<lumocmd>, 0, 0, 0},
+    {"lumo_clear", 10, h0<lumo_clear>, 0, 0, 0},
+    {"lumo_describe", 13, h0<lumo_describe>, 0, 0, 0},
+    {"lumo_drop", 9, h0<lumo_drop>, 0, 0, 0},
+    {"lumo_llib", 9, h0<lumo_llib>, 0, 0, 0},
+    {"lumo_memory", 11, h0<lumo_memory>, 0, 0, 0},
+    {"lumo_losave", 11, h0<lumo_losave>, 0, 0, 0},
+    {"lumo_rename", 11, h0<lumo_rename>, 0, 0, 0},
+    {"lumo_which", 10, h0<lumo_which>, 0, 0, 0},
+};
+static const builtin chain_m[] = {
+    {"macro", 2, h0<macro>, 0, 0, 0},
+    {"man", 3, help, 0, 0, 0},
+    {"manova", 4, h0<manova>, 0, 0, 0},
+    {"manovatest", 10, h0<manovatest>, 0, 0, 0},
+    {"mark", 4, h0<markcmd>, 0, 0, 0},
+    {"markout", 7, h0<markout>, 0, 0, 0},
+    {"marksample", 10, h0<markscmd>, 0, 0, 0},
+    {"markin", 6, h0<markin>, 0, 0, 0},
+    {"m", 1, h0<lumocmd>, 0, 0, 0},
+    {"mat_put_rr", 10, h0<copymatrr>, 0, 0, 0},
+    {"matrix", 3, h0<matif2>, 0, 0, 0},
+    {"memory", 6, h0<memrptcmd>, 0, 0, 0},
+    {"mkdir", 5, h0<nxmkdir>, 0, 0, 0},
+    {"mleval", 6, h0<mleval>, 0, 0, 0},
+    {"mlsum", 5, h0<mlsum>, 0, 0, 0},
+    {"mlvecsum", 8, h0<mlvecsum>, 0, 0, 0},
+    {"mlmatsum", 8, h0<mlmatsum>, 0, 0, 0},
+    {"mlmatbysum", 8, h0<mlmatbysum2>, 0, 0, 0},
+    {"more", 3, h0<more>, 0, 0, 0},
+};
+static const builtin chain_n[] = {
+    {"noisily", 1, quietly, 0, 0, 0},
+    {"net", 3, h0<nxnet>, 0, 0, 0},
+    {"news", 4, h0<nxnews>, 0, 0, 0},
+    {"nobreak", 7, breakon, 0, 0, 0},
+    {"numlist", 7, h0<numlist>, 0, 600, 0},
+    {"notes_dlg", 9, dlg_word, 0, 0, 0},
+};
+static const builtin chain_o[] = {
+    {"odbc", 4, h0<odbc_cmd>, 0, 0, 0},
+    {"odbcload_dlg", 12, dlg_word, 0, 0, 0},
+    {"oldgprefs", 9, h0<oldgprefs>, 0, 0, 0},
+    {"oneway", 2, tabulate, 1, 0, 0},
+    {"order", 5, h0<nxorder>, 0, 0, 0},
+    {"outfile", 2, h0<outfile>, 0, 0, 0},
+    {"outsheet", 4, h0<outsheet>, 0, 0, 0},
+};
+static const builtin chain_p[] = {
+    {"pref", 4, h0<prefcmd>, 0, 0, 0},
+    {"parse", 3, h0<nxparse>, 0, 0, 0},
+    {"plot", 2, splot, 0, 0, 0},
+    {"plugin", 4, h0<plugin>, 0, 0, 0},
+    {"postfile", 8, h0<postfile>, 0, 0, 0},
+    {"post", 4, h0<post>, 0, 0, 0},
+    {"postclose", 9, h0<postclos>, 0, 0, 0},
+    {"postutil", 8, h0<postutil>, 0, 0, 0},
+    {"preserve", 8, h0<preserve>, 0, 0, 0},
+    {"printgr", 7, h0<printgr>, 0, 0, 0},
+    {"program", 2, h0<pgm>, 0, 0, 0},
+    {"push", 4, h0<nx_push>, 0, 0, 0},
+    {"pwd", 3, h0<nxpwd>, 0, 0, 0},
+    {"predict", 3, h0<predict>, 0, 0, 600},
+    {"playsnd", 7, h0<playsnd>, 0, 0, 0},
+};
+static const builtin chain_q[] = {
+    {"quietly", 3, quietly, 1, 0, 0},
+    {"query", 1, h0<query>, 0, 0, 0},
+};
+static const builtin chain_r[] = {
+    {"rename", 3, h0<renam>, 0, 0, 0},
+    {"replace", 7, h0<replace>, 0, 0, 0},
+    {"restore", 7, restore, 0, 0, 0},
+    {"return", 3, h0<retcmd>, 0, 0, 0},
+    {"rotate_cmd8", 11, h0<rotatecmd>, 0, 0, 0},
+    {"rm", 2, h0<crcerase>, 0, 0, 0},
+    {"rmdir", 5, h0<nxrmdir>, 0, 0, 0},
+    {"run", 2, godo, 1, 0, 0},
+};
+static const builtin chain_s[] = {
+    {"save", 2, h0<save>, 0, 0, 0},
+    {"save_dlg", 8, dlg_word, 0, 0, 0},
+    {"scalar", 3, h0<scalar>, 0, 0, 0},
+    {"search", 6, h0<cmdlookup>, 0, 0, 0},
+    {"search_dlg", 10, dlg_word, 0, 0, 0},
+    {"set", 2, h0<set>, 0, 0, 0},
+    {"score_cmd8", 10, h0<scorecmd>, 0, 0, 0},
+    {"showpoint", 8, h0<showpointers>, 0, 0, 0},
+    {"shell", 2, h0<command>, 0, 0, 0},
+    {"sort", 2, h0<sort>, 0, 0, 0},
+    {"sleep", 5, h0<nxsleep>, 0, 0, 0},
+    {"sortmapj", 8, h0<sortmapj>, 0, 0, 0},
+    {"sreturn", 4, h0<sretcmd>, 0, 0, 0},
+    {"summarize", 2, h0<summariz>, 0, 0, 0},
+    {"syntax", 6, h0<nxsyntax>, 0, 0, 0},
+    {"sysdir", 6, h0<nxsysdir>, 0, 0, 0},
+    {"subwin", 6, h0<subwin>, 0, 0, 0},
+    {"serset", 6, h0<sersetcmd>, 0, 0, 0},
+    {"stypop", 6, h0<stypopcmd>, 0, 0, 0},
+};
+static const builtin chain_t[] = {
+    {"testfv", 6, h0<testfv>, 0, 0, 0},
+    {"tabdisp", 4, h0<nxtable>, 0, 0, 0},
+    {"tabulate", 2, tabulate, 0, 0, 0},
+    {"tempvar", 7, tmpvcmd, 1, 0, 0},
+    {"tempname", 8, tmpvcmd, 1, 0, 0},
+    {"tempfile", 7, tmpvcmd, 0, 0, 0},
+    {"timer", 5, h0<nxintvtimer>, 0, 0, 0},
+    {"tokenize", 5, h0<nxtoken>, 0, 0, 0},
+    {"touch", 5, h0<apple_touch>, 0, 0, 0},
+    {"tsrevar", 7, h0<revar>, 0, 0, 0},
+    {"type", 2, h0<typecmd>, 0, 0, 0},
+    {"translate", 5, h0<translate_cmd>, 0, 0, 0},
+    {"translator", 10, h0<translator_cmd>, 0, 0, 0},
+    {"transmap", 8, h0<transmap_cmd>, 0, 0, 0},
+};
+static const builtin chain_u[] = {
+    {"unzipfile", 9, h0<nx_unzipfile_cmd>, 0, 0, 0},
+    {"update", 6, h0<nxupdate>, 0, 0, 0},
+    {"use", 1, h0<use>, 0, 0, 0},
+    {"use_dlg", 7, dlg_word, 0, 0, 0},
+    {"unabcmd", 7, h0<unabcmd>, 0, 0, 0},
+};
+static const builtin chain_v[] = {
+    {"version", 4, h0<vercmd>, 0, 0, 0},
+    {"view", 4, whelp, 1, 0, 0},
+};
+static const builtin chain_w[] = {
+    {"while", 2, ifcmd, 1, 0, 0},
+    {"which", 4, h0<verscmd>, 0, 0, 0},
+    {"winexec", 7, h0<xwinexec>, 0, 0, 0},
+    {"window", 3, h0<window_cmd>, 0, 0, 0},
+    {"wmenu", 5, h0<nxcreatemenu>, 0, 0, 0},
+};
+static const builtin chain_x[] = {
+    {"xmlsave", 6, h0<xmlsave>, 0, 0, 0},
+    {"xmluse", 6, h0<xmluse>, 0, 0, 0},
+    {"xshell", 3, h0<xcommand>, 0, 0, 0},
+};
+static const builtin chain_z[] = {
+    {"zipfile", 7, h0<nx_zipfile_cmd>, 0, 0, 0},
+};
+static const builtin chain_brace[] = {
+    {"{", 1, h0<opbrace>, 0, 0, 0},
+};
+
+static std::span<const builtin> chain_of(unsigned char c)
+{
+    switch (c) {
+    case '_': return chain_us;
+    case '!': return chain_bang;
+    case 'a': return chain_a;
+    case 'b': return chain_b;
+    case 'c': return chain_c;
+    case 'd': return chain_d;
+    case 'e': return chain_e;
+    case 'f': return chain_f;
+    case 'g': return chain_g;
+    case 'h': return chain_h;
+    case 'i': return chain_i;
+    case 'k': return chain_k;
+    case 'l': return chain_l;
+    case 'm': return chain_m;
+    case 'n': return chain_n;
+    case 'o': return chain_o;
+    case 'p': return chain_p;
+    case 'q': return chain_q;
+    case 'r': return chain_r;
+    case 's': return chain_s;
+    case 't': return chain_t;
+    case 'u': return chain_u;
+    case 'v': return chain_v;
+    case 'w': return chain_w;
+    case 'x': return chain_x;
+    case 'z': return chain_z;
+    case '{': return chain_brace;
+    default: return {};
+    }
+}
+
+inline bool gate_ok(const builtin& b)
+{
+    return (b.fromver == 0 || vernum >= b.fromver) && (b.belowver == 0 || vernum < b.belowver);
+}
+
+// The row of the chain of word's first character that accepts word, or null.
+const builtin* match(std::span<const builtin> chain, const char* word)
+{
+    for (const builtin& b : chain)
+        if (cmdcmp(word, b.word, b.minlen) && gate_ok(b)) return &b;
+    return nullptr;
+}
+
+// Words recognised while a block is skipped: those that open or close blocks and the
+// prefixes that may stand in front of them. `quietly` is given its minimum by version.
+struct skipword {
+    const char* word;
+    int minlen;
+    int (*fn)(int);
+    int arg;
+};
+const skipword skipped_block_words[] = {
+    {"_byobs", 6, h0<byobs>, 0},
+    {"_cls", 4, h0<cls>, 0},
+    {"break", 5, breakon, 1},
+    {"capture", 3, h0<capture>, 0},
+    {"class", 5, h0<nxclass>, 0},
+    {"else", 4, h0<elsecmd>, 0},
+    {"foreach", 7, h0<foreach>, 0},
+    {"forvalues", 4, h0<forvals>, 0},
+    {"if", 2, ifcmd, 0},
+    {"lumo", 4, h0<lumocmd>, 0},
+    {"m", 1, h0<lumocmd>, 0},
+    {"noisily", 1, quietly, 0},
+    {"nobreak", 7, breakon, 0},
+    {"quietly", 0, quietly, 1},
+    {"version", 4, h0<vercmd>, 0},
+    {"while", 2, ifcmd, 1},
+    {"{", 1, h0<opbrace>, 0},
+};
+
+int skipped_block_word()
+{
+    for (const skipword& s : skipped_block_words) {
+        if (s.word[0] != cmd[0]) continue;
+        int minlen = s.minlen ? s.minlen : (vernum < 800 ? 3 : 1);
+        if (cmdcmp(cmd, s.word, minlen)) return s.fn(s.arg);
+    }
+    return 0;
+}
+
+struct byable {
+    const char* word;
+    int minlen;
+    int belowver;
+};
+const byable byable_words[] = {
+    {"_clogit", 4, 0}, {"_cnreg", 6, 0}, {"_logit", 6, 0}, {"_mlogit", 7, 0}, {"_ologit", 7, 0},
+    {"_oprobit", 8, 0}, {"_probit", 7, 0}, {"_regress", 8, 0}, {"_tobit", 6, 0},
+    {"anova", 2, 0}, {"assert", 2, 0},
+    {"correlate", 3, 0}, {"count", 3, 0}, {"cox", 3, 0}, {"clist", 2, 0},
+    {"drop", 4, 0},
+    {"factor_cmd8", 11, 0}, {"fft", 3, 0}, {"flist", 2, 0},
+    {"generate", 1, 0}, {"graph", 2, 800},
+    {"inspect", 3, 0},
+    {"keep", 4, 0},
+    {"list", 1, 0},
+    {"manova", 4, 0},
+    {"oneway", 2, 0},
+    {"plot", 2, 0},
+    {"replace", 7, 0},
+    {"summarize", 2, 0},
+    {"tabdisp", 4, 0}, {"tabulate", 2, 0},
+};
+
+}  // namespace
 
 int cmdcmp(const char* typed, const char* full, int minlen)
 {
-    size_t n = std::strlen(typed);
-    if (n < static_cast<size_t>(minlen) || n > std::strlen(full)) return 0;
-    return std::strncmp(typed, full, n) == 0;
+    // A prefix of full, at least minlen long; bytes compared exactly.
+    int n = 0;
+    for (; typed[n]; ++n)
+        if (typed[n] != full[n]) return 0;   // also stops at the end of full
+    return n >= minlen && n > 0 ? 1 : 0;
+}
+
+int cmdcmp_lc(const char* typed, const char* full, int minlen)
+{
+    auto lc = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    int n = 0;
+    for (; typed[n]; ++n) {
+        if (full[n] == '\0' || lc(typed[n]) != lc(full[n])) return 0;
+    }
+    return n >= minlen && n > 0 ? 1 : 0;
+}
+
+const char* findbuiltin(const char* word)
+{
+    unsigned char c = static_cast<unsigned char>(word[0]);
+    if (c == '!' || c == '{') return nullptr;
+    const builtin* b = match(chain_of(c), word);
+    return b ? b->word : nullptr;
+}
+
+const char* findbyablebuiltin(const char* word)
+{
+    for (const byable& b : byable_words) {
+        if (b.word[0] != word[0]) continue;
+        if (b.belowver && vernum >= b.belowver) continue;
+        if (cmdcmp(word, b.word, b.minlen)) return b.word;
+    }
+    return nullptr;
 }
 
 int not_yet_implemented(const char* word)
 {
+    unsigned char lev = c_outlev;
     c_outlev = 3;
     spout21(word);
     spout21(": not yet implemented");
     newline();
+    c_outlev = lev;
     return 199;
 }
 
 int selreq()
 {
-    ++sysclock;
-    if (sysclock > 2147483646) sysclock = 1;
-    c_outlev = 0;
+    cmdinit();
+    if (++sysclock > 2147483646) sysclock = 1;
     search_event();
     if (cmd[0] == '\0' || cmd[0] == '*') return 0;
-    if (!procflg) return 0;
-    if (cmdcmp(cmd, "display", 2)) return displaycmd(nullptr);
-    if (cmdcmp(cmd, "di_g", 4)) return di_gcmd();
-    c_outlev = 3;
-    spout21("unrecognized command:  ");
-    spout21(cmd);
-    newline();
-    return 199;
+    if (!procflg) return skipped_block_word();
+
+    unsigned char c = static_cast<unsigned char>(cmd[0]);
+    if (c == '!') {
+        // The rest of the line is a shell command, whatever follows the "!".
+        if (cmd[1] != '\0' && lwheretok()) settok(lwheretok() + 1);
+        return command();
+    }
+    if (const builtin* b = match(chain_of(c), cmd)) return b->fn(b->arg);
+
+    if (c == '.') return cls_clscmd();
+    // Defined programs and plug-ins are looked up here once programs exist; until then
+    // every other word goes to the ado-file search.
+    return autoload("ado", 1);
 }

@@ -64,17 +64,94 @@ int gtokis(char c);
 int srchfile(char* name, int flag);
 
 // ---- request loop and dispatch ------------------------------------------------------
+// Reads the next request into `console` and points the tokenizer at it; 0 when a line is
+// ready, 1 at the end of input (program ended, do-file ended or interrupted, no more input).
 int getreq(int fromprog, int promptmode);
+// Executes the request in `console`; returns 0 when it ended the current input (exit),
+// else 1. The return code is left in `globalrc`.
 int doreq();
+// Prints the return-code line (and the rmsg timing) of the request that started at t0
+// (milliseconds of the clock, or a negative value when no start time was taken).
+void present(double t0);
+// Whether the current line, looking through capture/noisily/quietly, is a while,
+// forvalues or foreach line. The tokenizer is left where it was.
+int is_while();
+// Hash of a line: h = h*31 + byte over the bytes, modulo 1,997,333,137.
+uint32_t cmdhash(const char* text);
+// Sets `cmd` from the next token (prsestd), keeping at most 32 characters.
+void setcmd();
+// Dispatches the command word in `cmd`; returns its return code.
 int selreq();
+// 1 when typed is a prefix of full at least minlen long (bytes compared exactly).
 int cmdcmp(const char* typed, const char* full, int minlen);
+// cmdcmp with A-Z folded to lower case on both sides.
 int cmdcmp_lc(const char* typed, const char* full, int minlen);
+// The full built-in word that word abbreviates (same rules as the dispatcher), or null.
 const char* findbuiltin(const char* word);
+// The full word of a built-in command that may follow `by`, or null.
 const char* findbyablebuiltin(const char* word);
+// Resets the per-command state before a handler is run from outside the request loop.
 void cmdinit();
+void cmdinit_plus_byvar();
+// Turns Break processing on (1) or off (0); returns whether it was on.
+int setbreak(int on);
+// Submits a command as if typed (through the keyboard ring); with echo 0 the line is silent.
+void nx_exec_cmd(const char* text, int echo);
+// Runs one command at once; 0 (nothing run) while the engine is busy, else 1. The command's
+// return code goes to *rc when rc is not null.
+int nx_exec_cmd_blocking(const char* text, int* rc, int echo);
 // Answer of a built-in word whose implementation has not landed: prints
 // "<word>: not yet implemented" at the error level and returns 199.
 int not_yet_implemented(const char* word);
+
+// ---- ado-file search and autoload ------------------------------------------------------
+// Loads and runs `cmd`.suffix from the ado path; with check, verifies that it defined the
+// program `cmd`. Returns 0 or a return code (199 when nothing could be loaded).
+int autoload(const char* suffix, int check);
+
+// ---- console line input ---------------------------------------------------------------------
+// Key codes of the ring above the character range.
+constexpr int key_break = 300;   // Break while waiting for a key
+// Puts one key (bits 0-7 the character, bits 8 and up the virtual key code) into the ring;
+// a full ring drops it with a beep.
+void pk(uint32_t code);
+// Puts each character of text into the ring (sets morebtnpush while a -more- waits).
+void pktype(const char* text);
+// True when the keyboard ring holds keys.
+bool keys_waiting();
+// Takes one key, waiting for the front end when the ring is empty.
+int gk();
+// Waits for one key at a -more- prompt; 300 means Break.
+int keywait();
+// gk with the control keys translated for the line editor.
+int getvkey();
+// Reads one logical line into `console` (at most maxlen - 1 characters); returns its length,
+// or -1 at the end of input.
+int readcons(int maxlen, int fromdo, int passunknown, int nlfirst);
+int getcons(int maxlen, int fromdo, int nlfirst);
+void prompt(int nlfirst);
+// Executes a # directive; 0 when the line was consumed, 1 when it goes to the caller.
+int setstr(char* line, int dodirectives, int passunknown);
+// Appends a line to the review ring (and to the front end's Review window).
+void rollin(const char* line, int expectrc);
+// The (k+1)-th most recent review line into `console`, or into buf of size bytes.
+void rollout(int k);
+void rolloutb(int k, char* buf, int size);
+int cs_rinit();
+void loadfbuf(char* dst, int code);
+char* strip(char* s);
+void makeabeep();
+int bumpf(int i);
+int bumpb(int i);
+int findsol(int i);
+void cs_init(char* buffer, int size);
+void mv_cs_rgt(char c);
+void silently_mv_cs_rgt(char c);
+// Sets up the review ring and empties `console`; 0, or 1 when memory is short.
+int alloc_console(long* size);
+void qfree_console();
+int alloc_keyio(long* size);
+void qfree_keyio();
 
 // ---- memory manager -----------------------------------------------------------------------------
 // Start-up allocation of the per-variable tables and of the data area of totalmemory bytes.
@@ -257,10 +334,67 @@ int set_apple_cd(const char* dir);         // 0 on success; expands a leading '~
 void get_apple_cd(char* buf);              // the working directory
 void drawstatus();                         // shows the working directory again
 void update_datafile_name(const char* name);
-// Reads one line of console input into buf (capacity cap); returns 0, or 1 at end of input.
-int readcons(char* buf, int cap, int promptmode);
 // A message box; in the console front end it goes to standard error.
 void bigalert(const char* text);
+void enablecmdbtns();
+void disablecmdbtns();
+void update_title_bar(int force);
+void NotifyUser();
+void repaint_variable(int force);
+void record_rc_value();
+void rollin_review(const char* line, int expectrc);
+// Waits until the user has typed something and puts it into the keyboard ring; false when
+// no more input will ever come (end of standard input).
+bool console_fill_ring();
+// True when a person at a terminal can answer key waits; without one, key waits answer at once.
+bool console_has_keyboard();
+
+// ---- do-file reader -------------------------------------------------------------------------
+// Reads one logical line of the do-file into out; sets *eof and returns 0 at its end.
+int rddofile(char* out, dofile_reader* r, int maxlen, int delim, unsigned char* eof);
+
+// ---- built-in command handlers ----------------------------------------------------------
+// Called by the dispatcher with the tokenizer after the command word; each reads the rest
+// of the line itself and returns a return code. The comment names the words it serves.
+int nxargs();                           // args
+int byprefix(int variant);              // by (0), bysort (1)
+int breakon(int variant);               // break (1), nobreak (0)
+int cbeep();                            // beep
+int typecmd();                          // cat, type
+int capture();                          // capture
+int macgen(int variant);                // c_local (7), global (2), local (1)
+int continuecmd();                      // continue
+int creturn();                          // creturn
+int debug();                            // debug
+int discard();                          // discard
+int dbcmd(const char* word);            // do_dlg, labeldefine_dlg, log_dlg, notes_dlg, odbcload_dlg, save_dlg, search_dlg, use_dlg
+int godo(int variant);                  // do (0), include (4), run (1)
+int elsecmd();                          // else
+int errcmd();                           // error
+int goexit();                           // exit
+int forvals();                          // forvalues
+int foreach();                          // foreach
+int nxgettok();                         // gettoken
+int haver_cmd();                        // haver
+int ifcmd(int variant);                 // if (0), while (1)
+int inviewer();                         // inviewer
+int macro();                            // macro
+int more();                             // more
+int quietly(int variant);               // noisily (0), quietly (1)
+int prefcmd();                          // pref
+int plugin();                           // plugin
+int pgm();                              // program
+int nx_push();                          // push
+int query();                            // query
+int set();                              // set
+int tmpvcmd(int variant);               // tempvar (1), tempname (1), tempfile (0)
+int nxintvtimer();                      // timer
+int apple_touch();                      // touch
+int unabcmd();                          // unabcmd
+int vercmd();                           // version
+int verscmd();                          // which
+int window_cmd();                       // window
+int opbrace();                          // {
 
 // ---- directory listing ------------------------------------------------------------------------
 struct dir_listing {

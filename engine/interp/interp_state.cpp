@@ -30,6 +30,28 @@ char token[504];
 
 unsigned char batchmode = 0;
 
+unsigned char mac_expanded = 0;
+unsigned char nexum_busy = 0;
+unsigned char realbusy = 0;
+unsigned char local_busy = 0;
+unsigned char nexum_rmsg = 0;
+double rmsgtime = 0;
+unsigned char beepflg = 0;
+
+uint32_t* keybuf = nullptr;
+int lenkeybuf = 0;
+int kbhead = 0;
+int kbtail = 0;
+int modifier = 0;
+unsigned char nexum_waiting = 0;
+unsigned char morebtnpush = 0;
+char* revbuf = nullptr;
+int revloc = 0;
+unsigned char wassilent = 0;
+int delimit = 0;
+dofile_reader* dofilep = nullptr;
+unsigned char doeof = 0;
+
 dm_block** dm_hname = nullptr;
 size_t dm_hsize = 0;
 dm_block* dm_dtyp[4495];

@@ -38,6 +38,31 @@ extern char token[504];
 // Batch mode (set at start-up): no keyboard is attached.
 extern unsigned char batchmode;
 
+// Request loop.
+extern unsigned char mac_expanded;  // the console line was macro-expanded before dispatch
+extern unsigned char nexum_busy;    // a request executes (0 while waiting for console input)
+extern unsigned char realbusy;      // the main loop is past reading a line
+extern unsigned char local_busy;    // nx_exec_cmd_blocking runs a command
+extern unsigned char nexum_rmsg;    // set rmsg
+extern double rmsgtime;             // seconds of the last request (with rmsg on)
+extern unsigned char beepflg;       // set beep: a beep at each input prompt
+
+// Console line input: the keyboard ring, the review ring and the line editor.
+struct dofile_reader;
+extern uint32_t* keybuf;            // lenkeybuf keys: bits 0-7 character, 8 and up key code
+extern int lenkeybuf;
+extern int kbhead;                  // where the next key is written
+extern int kbtail;                  // the next key to take; empty when kbhead == kbtail
+extern int modifier;                // bits 8 and up of the key last taken
+extern unsigned char nexum_waiting; // a -more- prompt waits for one key
+extern unsigned char morebtnpush;   // the next key request answers a blank at once
+extern char* revbuf;                // review ring, conslen + 1 bytes; byte 1 marks revloc
+extern int revloc;
+extern unsigned char wassilent;     // the last line came from a silent submission
+extern int delimit;                 // do-files: 0 line break ends a command, else semicolon
+extern dofile_reader* dofilep;      // the do-file supplying lines, null at the keyboard
+extern unsigned char doeof;         // the do-file reader reached its end
+
 // Named-object store.
 struct dm_block;
 extern dm_block** dm_hname;         // hash-chain heads: 1009, or 1009 * 2^k once the store grew
@@ -61,5 +86,4 @@ extern unsigned char nexum_adobycontext;
 
 // Settings read by other subsystems.
 extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays
-extern unsigned char nexum_busy;    // a request is executing
 extern unsigned char byvar;         // a by-able built-in runs under by (1 first group, 2 later)

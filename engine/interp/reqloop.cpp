@@ -1,56 +1,240 @@
-// engine/interp/reqloop.cpp: the request loop: read a line, expand, dispatch, report.
+// engine/interp/reqloop.cpp: the request loop: read a line, expand its macros, dispatch its
+// command word, report its return code; and the two roads by which the front end submits
+// commands.
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
-int getreq(int /*fromprog*/, int promptmode)
+namespace {
+
+// Start of a request for `set rmsg`: clock seconds and milliseconds.
+struct req_clock {
+    long sec = 0;
+    long ms = 0;
+};
+
+req_clock clock_now()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return {static_cast<long>(ts.tv_sec), static_cast<long>(ts.tv_nsec / 1000000)};
+}
+
+void restore_busy(unsigned char busy)
+{
+    nexum_busy = busy;
+    if (busy) disablecmdbtns();
+    else enablecmdbtns();
+}
+
+// The return-code line; start is null when no start time was taken.
+void present_at(const req_clock* start)
+{
+    long secs = 0, hund = 0;
+    req_clock end{};
+    if (nexum_rmsg) {
+        end = clock_now();
+        if (start) {
+            long h = (end.ms - start->ms) / 10 + 100 * (end.sec - start->sec);
+            secs = h / 100;
+            hund = h % 100;
+        }
+    }
+    c_outlev = 2;
+    if (runprog) return;
+    if (globalrc != 0) {
+        if (globalrc == 1) {
+            c_outlev = 3;
+            spout20("");
+            spoutvml("{hline 2}Break{hline 2}\n");
+            c_outlev = 2;
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "{search r(%d):r(%d);}", globalrc, globalrc);
+        spout_setcoloroflev();
+        spoutvml(text);
+        if (!nexum_rmsg) {
+            newline();
+            return;
+        }
+    } else {
+        if (!nexum_rmsg) return;
+        spout21("r;");
+    }
+    time_t t = end.sec;
+    tm lt{};
+    localtime_r(&t, &lt);
+    char text[96];
+    std::snprintf(text, sizeof text, " t=%ld.%02ld %d:%02d:%02d\n", secs, hund, lt.tm_hour, lt.tm_min,
+                  lt.tm_sec);
+    spout21(text);
+    rmsgtime = static_cast<double>(secs * 100 + hund) / 100;
+}
+
+}  // namespace
+
+void present(double t0)
+{
+    if (t0 < 0) {
+        present_at(nullptr);
+        return;
+    }
+    req_clock start{static_cast<long>(t0 / 1000), static_cast<long>(t0) % 1000};
+    present_at(&start);
+}
+
+uint32_t cmdhash(const char* text)
+{
+    uint32_t h = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) h = h * 31 + *p;
+    return h % 1997333137u;
+}
+
+void setcmd()
+{
+    const char* t = gettok(prsestd);
+    size_t n = std::strlen(t);
+    if (n > 32) n = 32;
+    std::memcpy(cmd, t, n);
+    cmd[n] = '\0';
+}
+
+void cmdinit()
+{
+    // The variable count and the standard parser's permissions join here once they exist.
+    c_outlev = 0;
+}
+
+void cmdinit_plus_byvar() { cmdinit(); }
+
+int getreq(int fromprog, int promptmode)
 {
     for (;;) {
-        if (readcons(console, conslen, promptmode)) return 1;
-        char* p = console;
-        while (*p == ' ') ++p;
+        if (fromprog && runprog) {
+            // Stored programs supply their lines here once programs exist; until then a
+            // running program cannot be found, which ends its input.
+            return 1;
+        }
+        if (dofilep && stopflag) return 1;
+        unsigned char busy = nexum_busy;
+        nexum_busy = 0;
+        enablecmdbtns();
+        int n = readcons(conslen, 1, 0, promptmode);
+        while (nexum_busy) search_event_now();
+        restore_busy(busy);
+        if (doeof) return 1;
+        if (n < 0) return 1;   // no more console input
+        char* p = strip(console);
         if (*p == '\0' || *p == '*') continue;
         settok(console);
         return 0;
     }
 }
 
-static void present()
+int is_while()
 {
-    c_outlev = 2;
-    if (runprog) return;
-    if (globalrc == 0) return;
-    if (globalrc == 1) {
-        c_outlev = 3;
-        spout20("");
-        spoutvml("{hline 2}Break{hline 2}\n");
-        c_outlev = 2;
+    tok_position pos;
+    stattok(&pos);
+    int answer = 0;
+    for (;;) {
+        const char* t = gettok(prsestd);
+        if ((t[0] == 'c' && cmdcmp(t, "capture", 3)) || (t[0] == 'n' && cmdcmp(t, "noisily", 1)) ||
+            (t[0] == 'q' && cmdcmp(t, "quietly", 1)))
+            continue;
+        if (t[0] == 'f') answer = cmdcmp(t, "forvalues", 4) || cmdcmp(t, "foreach", 7);
+        else if (t[0] == 'w') answer = cmdcmp(t, "while", 2);
+        break;
     }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "{search r(%d):r(%d);}", globalrc, globalrc);
-    spout_setcoloroflev();
-    spoutvml(buf);
-    newline();
+    resettok(&pos);
+    return answer;
 }
 
 int doreq()
 {
-    stopflag = altstopflag = 0;
+    unsigned char busy = nexum_busy;
+    nexum_busy = 1;
+    disablecmdbtns();
+    altstopflag = stopflag = 0;
     exitflg = 0;
-    globalrc = macexp();
+    req_clock start{};
+    bool timed = nexum_rmsg != 0;
+    if (timed) start = clock_now();
+
+    if (!runprog) {
+        if (is_while()) {
+            mac_expanded = 0;
+            globalrc = 0;
+        } else {
+            mac_expanded = 1;
+            globalrc = macexp();
+        }
+    } else if (!procflg) {
+        globalrc = 0;
+    } else {
+        globalrc = macexp();
+    }
+
     if (globalrc == 0) {
-        char* t = gettok(prsestd);
-        std::strncpy(cmd, t, 32);
-        cmd[32] = '\0';
+        setcmd();
         globalrc = selreq();
         if (exitflg) {
             if (gexitflg) sexit(0);
             exitflg = 0;
+            restore_busy(busy);
             return 0;
         }
     }
-    present();
+    present_at(timed ? &start : nullptr);
+    restore_busy(busy);
+    return 1;
+}
+
+void nx_exec_cmd(const char* text, int echo)
+{
+    if (!echo) pk(255);
+    pktype(text);
+    pk(13);
+}
+
+int nx_exec_cmd_blocking(const char* text, int* rc, int echo)
+{
+    if (nexum_busy || realbusy || local_busy) return 0;
+    if (echo) {
+        unsigned char lev = c_outlev;
+        c_outlev = 4;
+        spout21(text);
+        newline();
+        spoutflush();
+        c_outlev = lev;
+    }
+    int saved_rate = poll_rate, saved_rarely = poll_rate_rarely;
+    long saved_time = poll_time;
+    poll_rate = poll_rate_rarely = 100000000;
+    poll_time = 100000000;
+    disable_poll = 1;
+    local_busy = 1;
+
+    tokenizer_state tok;
+    borrow_gettok(&tok);
+    size_t n = std::strlen(text);
+    if (n > static_cast<size_t>(conslen - 1)) n = conslen - 1;
+    std::memcpy(console, text, n);
+    console[n] = '\0';
+    settok(console);
+    setcmd();
+    int r = selreq();
+    if (rc) *rc = r;
+    spoutflush();
+    return_gettok(&tok);
+
+    local_busy = 0;
+    poll_rate = saved_rate;
+    poll_rate_rarely = saved_rarely;
+    poll_time = saved_time;
+    disable_poll = 0;
+    search_event_now();
     return 1;
 }

@@ -16,7 +16,18 @@ void sexit(int rc)
 int nexum_main(int /*argc*/, char** /*argv*/)
 {
     if (int rc = news_alloc()) return rc;
-    while (getreq(0, 1) == 0) doreq();
+    if (alloc_console(nullptr) || alloc_keyio(nullptr)) {
+        bigalert("Allocation failure.");
+        return 1;
+    }
+    // The main loop: one request per pass until the input ends or a request ends the run.
+    for (;;) {
+        realbusy = 0;
+        update_title_bar(1);
+        if (getreq(0, 1)) break;
+        realbusy = 1;
+        if (!doreq()) break;
+    }
     spoutflush();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
@@ -97,8 +98,12 @@ int request(bool* done)
     nexum_busy = 0;
     if (batchmode) {
         error(8002);
-    } else if (readcons(answer, conslen, 0) != 0) {
-        answer[0] = '\0';
+    } else {
+        // The line is read into console, which holds the command being parsed: keep it.
+        std::string line(console);
+        int n = readcons(macrolen, 0, 0, 0);
+        nxccpy(answer, n > 0 ? console : "", conslen);
+        std::memcpy(console, line.c_str(), line.size() + 1);
     }
     nexum_busy = busy;
     trimblanks(answer);

@@ -261,3 +261,13 @@ void drawline(int n);
 
 
 // ---- logs, line stores, help and search -------------------------------------------------------------
+
+// ---- built-in command handlers ----------------------------------------------------------
+// Called by the dispatcher with the tokenizer after the command word; each reads the rest
+// of the line itself and returns a return code. The comment names the words it serves.
+int usfindhlpalias();                   // _findhlpalias
+int help(int variant);                  // chelp (0), man (0)
+int logcmd(int variant);                // cmdlog (1), log (0)
+int displaycmd(char* dest);             // display
+int di_gcmd();                          // di_g
+int cmdlookup();                        // lookup, search

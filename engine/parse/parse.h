@@ -6,6 +6,25 @@
 
 #include "engine/parse/parse_state.h"
 
+
+// ---- built-in command handlers ----------------------------------------------------------
+// Called by the dispatcher with the tokenizer after the command word; each reads the rest
+// of the line itself and returns a return code. The comment names the words it serves.
+int usparsecmd();                       // _parse
+int confirm();                          // confirm
+int dumpfv();                           // dumpfv
+int fvdescribe();                       // fvdescribe
+int markcmd();                          // mark
+int markout();                          // markout
+int markscmd();                         // marksample
+int markin();                           // markin
+int numlist();                          // numlist
+int nxparse();                          // parse
+int nxsyntax();                         // syntax
+int testfv();                           // testfv
+int nxtoken();                          // tokenize
+int revar();                            // tsrevar
+
 // ==== names and reserved words ==================================================================
 int chkname(const char* text, int report);         // 0 valid, else 198 (message when report)
 int badname(const char* text);                     // prints the bad-name message; 198

@@ -1,5 +1,7 @@
-// engine/parse/pending.cpp: stand-ins for parsing services of other issues.
+// engine/parse/pending.cpp: stand-ins for parsing services of other issues, and built-in
+// commands of this folder whose implementation has not landed.
 
+#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
@@ -8,3 +10,19 @@ int fvlist() { return error(198); }
 
 // Replaced by time-series evaluation, which checks the time-series settings and the sort order.
 int rcpxeqinit() { return 0; }
+
+// Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
+int usparsecmd() { return not_yet_implemented("_parse"); }
+int confirm() { return not_yet_implemented("confirm"); }
+int dumpfv() { return not_yet_implemented("dumpfv"); }
+int fvdescribe() { return not_yet_implemented("fvdescribe"); }
+int markcmd() { return not_yet_implemented("mark"); }
+int markout() { return not_yet_implemented("markout"); }
+int markscmd() { return not_yet_implemented("marksample"); }
+int markin() { return not_yet_implemented("markin"); }
+int numlist() { return not_yet_implemented("numlist"); }
+int nxparse() { return not_yet_implemented("parse"); }
+int nxsyntax() { return not_yet_implemented("syntax"); }
+int testfv() { return not_yet_implemented("testfv"); }
+int nxtoken() { return not_yet_implemented("tokenize"); }
+int revar() { return not_yet_implemented("tsrevar"); }

@@ -1,0 +1,15 @@
+// console/pending.cpp: built-in commands of this folder whose implementation has not landed.
+// Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
+#include "console/console.h"
+#include "engine/interp/interp.h"
+
+int _gedi() { return not_yet_implemented("_gedi"); }
+int nxedit(int variant) { return not_yet_implemented(variant == 0 ? "browse" : "edit"); }
+int doedit() { return not_yet_implemented("doedit"); }
+int oldgprefs() { return not_yet_implemented("oldgprefs"); }
+int printgr() { return not_yet_implemented("printgr"); }
+int playsnd() { return not_yet_implemented("playsnd"); }
+int nxsleep() { return not_yet_implemented("sleep"); }
+int subwin() { return not_yet_implemented("subwin"); }
+int whelp(int) { return not_yet_implemented("view"); }
+int nxcreatemenu() { return not_yet_implemented("wmenu"); }

@@ -1,0 +1,6 @@
+// dialogs/pending.cpp: built-in commands of this folder whose implementation has not landed.
+// Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
+#include "dialogs/dialogs.h"
+#include "engine/interp/interp.h"
+
+int dialog_cmd() { return not_yet_implemented("_dialog"); }

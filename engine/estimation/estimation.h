@@ -1,0 +1,33 @@
+// engine/estimation/estimation.h: Stored results and estimation framework: r(), e(), s(), posting, tests, robust and survey variance.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// ---- stored results ---------------------------------------------------------------------------
+// Clears all r() results (start of an r-class command).
+void retval_clear();
+// Stores the r() macro name (an empty text stores nothing); 0 or a return code.
+int retval_set_local(const char* name, const char* text);
+// Looks name up among the r() results and records what was found.
+void retval_find(const char* name);
+// The value last found as text (empty when nothing was found), at most size - 1 characters.
+void retval_get_as_string(char* dest, int size);
+
+// ---- built-in command handlers ----------------------------------------------------------
+// Called by the dispatcher with the tokenizer after the command word; each reads the rest
+// of the line itself and returns a return code. The comment names the words it serves.
+int estimate(int variant);              // _estimates (3), estimates (1), ereturn (2)
+int test();                             // _test
+int mlmatbysum();                       // _mlmatbysum
+int usreturn();                         // _return
+int robustus();                         // _robust
+int rmcoll();                           // _rmcoll
+int svy();                              // _svy
+int constr();                           // constraint
+int mleval();                           // mleval
+int mlsum();                            // mlsum
+int mlvecsum();                         // mlvecsum
+int mlmatsum();                         // mlmatsum
+int mlmatbysum2();                      // mlmatbysum
+int retcmd();                           // return
+int sretcmd();                          // sreturn

@@ -1,0 +1,53 @@
+// engine/estimation/pending.cpp: built-in commands of this folder whose implementation has not landed.
+// Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "engine/estimation/estimation.h"
+#include "engine/interp/interp.h"
+
+int estimate(int variant) { return not_yet_implemented(variant == 3 ? "_estimates" : variant == 1 ? "estimates" : "ereturn"); }
+int test() { return not_yet_implemented("_test"); }
+int mlmatbysum() { return not_yet_implemented("_mlmatbysum"); }
+int usreturn() { return not_yet_implemented("_return"); }
+int robustus() { return not_yet_implemented("_robust"); }
+int rmcoll() { return not_yet_implemented("_rmcoll"); }
+int svy() { return not_yet_implemented("_svy"); }
+int constr() { return not_yet_implemented("constraint"); }
+int mleval() { return not_yet_implemented("mleval"); }
+int mlsum() { return not_yet_implemented("mlsum"); }
+int mlvecsum() { return not_yet_implemented("mlvecsum"); }
+int mlmatsum() { return not_yet_implemented("mlmatsum"); }
+int mlmatbysum2() { return not_yet_implemented("mlmatbysum"); }
+int retcmd() { return not_yet_implemented("return"); }
+int sretcmd() { return not_yet_implemented("sreturn"); }
+
+// Stand-ins for the r() results until the stored-results store lands: r() macros only.
+
+namespace {
+std::map<std::string, std::string>& rmacros()
+{
+    static std::map<std::string, std::string> m;
+    return m;
+}
+std::string found;
+}  // namespace
+
+void retval_clear() { rmacros().clear(); }
+int retval_set_local(const char* name, const char* text)
+{
+    if (*text) rmacros()[name] = text;
+    return 0;
+}
+void retval_find(const char* name)
+{
+    auto it = rmacros().find(name);
+    found = it == rmacros().end() ? std::string() : it->second;
+}
+void retval_get_as_string(char* dest, int size)
+{
+    if (size < 1) return;
+    std::strncpy(dest, found.c_str(), size - 1);
+    dest[size - 1] = '\0';
+}

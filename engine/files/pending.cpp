@@ -1,0 +1,29 @@
+// engine/files/pending.cpp: built-in commands of this folder whose implementation has not landed.
+// Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+
+int datasignature() { return not_yet_implemented("_datasignature"); }
+int merge() { return not_yet_implemented("_merge"); }
+int command() { return not_yet_implemented("shell"); }
+int append() { return not_yet_implemented("append"); }
+int fdadescribe() { return not_yet_implemented("fdadescribe"); }
+int fdasave() { return not_yet_implemented("fdasave"); }
+int fdause() { return not_yet_implemented("fdause"); }
+int nxfilecmd() { return not_yet_implemented("file"); }
+int filefilter() { return not_yet_implemented("filefilter"); }
+int xdump() { return not_yet_implemented("hexdump"); }
+int infile() { return not_yet_implemented("infile"); }
+int infix() { return not_yet_implemented("infix"); }
+int insheet() { return not_yet_implemented("insheet"); }
+int odbc_cmd() { return not_yet_implemented("odbc"); }
+int outfile() { return not_yet_implemented("outfile"); }
+int postfile() { return not_yet_implemented("postfile"); }
+int post() { return not_yet_implemented("post"); }
+int postclos() { return not_yet_implemented("postclose"); }
+int postutil() { return not_yet_implemented("postutil"); }
+int nx_unzipfile_cmd() { return not_yet_implemented("unzipfile"); }
+int xwinexec() { return not_yet_implemented("winexec"); }
+int xmlsave() { return not_yet_implemented("xmlsave"); }
+int xmluse() { return not_yet_implemented("xmluse"); }
+int nx_zipfile_cmd() { return not_yet_implemented("zipfile"); }

@@ -1,0 +1,445 @@
+// engine/interp/console_input.cpp: console line input: the keyboard ring that the front end
+// fills, the line assembled from its keys, the review ring of typed commands, the # directives
+// and the input prompt.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+
+namespace {
+
+// The line being assembled: target buffer, its capacity minus one, characters stored.
+char* buf = nullptr;
+int buflen = 0;
+int vc = 0;
+
+// Fixed-size stores of the ring and the review ring, made once by alloc_keyio/alloc_console.
+uint32_t* keyring_mem = nullptr;
+char* revbuf_mem = nullptr;
+
+// Key code for the end of input, beyond every key the front end can put in.
+constexpr int key_eof = -1;
+
+constexpr int fkey_len = 312;   // expansion buffer of a function key
+
+}  // namespace
+
+// ---- keyboard ring ---------------------------------------------------------------------------
+
+int alloc_keyio(long* size)
+{
+    if (!keyring_mem) {
+        keyring_mem = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * (conslen + 1)));
+        if (!keyring_mem) { qfree_keyio(); return 1; }
+    }
+    keybuf = keyring_mem;
+    lenkeybuf = conslen + 1;
+    kbhead = kbtail = 0;
+    if (size) *size = lenkeybuf;
+    return 0;
+}
+
+void qfree_keyio()
+{
+    std::free(keyring_mem);
+    keyring_mem = nullptr;
+    keybuf = nullptr;
+    kbhead = kbtail = lenkeybuf = 0;
+}
+
+void pk(uint32_t code)
+{
+    if (!keybuf && alloc_keyio(nullptr)) return;
+    int next = kbhead + 1;
+    if (next == lenkeybuf) next = 0;
+    if (next == kbtail) { makeabeep(); return; }
+    keybuf[kbhead] = code;
+    kbhead = next;
+}
+
+void pktype(const char* text)
+{
+    if (nexum_waiting) morebtnpush = 1;
+    for (const char* p = text; *p; ++p)
+        pk(static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p))));
+}
+
+bool keys_waiting() { return kbhead != kbtail; }
+
+int gk()
+{
+    while (kbhead == kbtail) {
+        if (stopflag) return key_break;
+        if (morebtnpush) { morebtnpush = 0; return ' '; }
+        // Without a keyboard nobody answers a key wait: it is answered at once.
+        if (nexum_waiting && !console_has_keyboard()) return ' ';
+        if (!console_fill_ring()) return key_eof;
+        search_event();
+    }
+    if (morebtnpush) { morebtnpush = 0; return ' '; }
+    uint32_t k = keybuf[kbtail];
+    modifier = static_cast<int>(k >> 8);
+    if (++kbtail == lenkeybuf) kbtail = 0;
+    return static_cast<int>(k & 0xFF);
+}
+
+int keywait()
+{
+    nexum_waiting = 1;
+    int k = gk();
+    nexum_waiting = 0;
+    return k == key_eof ? ' ' : k;
+}
+
+int getvkey()
+{
+    for (;;) {
+        int k = gk();
+        switch (k) {
+        case key_eof: return key_eof;
+        case key_break:
+            // A Break while the engine waits at the prompt is discarded.
+            stopflag = altstopflag = 0;
+            continue;
+        case 1: return 332;
+        case 2: return 371;
+        case 3: return 10;
+        case 4: return 333;
+        case 7: return 340;
+        case 8: return 334;
+        case 9: return 339;
+        case 11: return 370;
+        case 12: return 371;
+        case 13: return 10;
+        case 14: return 329;
+        case 15: return 328;
+        case 18: return 370;
+        case 20: return 334;
+        case 21: return 335;
+        case 23: return 341;
+        case 24: return 336;
+        case 28: return 331;
+        case 29: return 330;
+        case 30: return 328;
+        case 31: return 329;
+        case 127: return 338;
+        case 16:
+            switch (modifier) {
+            case 122: return 351;
+            case 120: return 352;
+            case 99: return 353;
+            case 118: return 354;
+            case 96: return 355;
+            case 97: return 356;
+            case 98: return 357;
+            case 100: return 358;
+            case 101: return 359;
+            case 109: return 360;
+            default: return 0;
+            }
+        default: return k;
+        }
+    }
+}
+
+// ---- the line being assembled ------------------------------------------------------------------
+
+void cs_init(char* buffer, int size)
+{
+    buf = buffer;
+    buflen = size - 1;
+    vc = 0;
+    buf[0] = '\0';
+}
+
+void mv_cs_rgt(char c)
+{
+    if (vc < buflen) {
+        buf[vc] = c;
+        if (c != '\0') ++vc;
+    }
+}
+
+void silently_mv_cs_rgt(char c)
+{
+    if (vc < buflen) buf[vc++] = c;
+}
+
+int cs_rinit()
+{
+    // The console front end has no Command window to fill; the text stays in the line.
+    return vc;
+}
+
+char* strip(char* s)
+{
+    while (*s == ' ') ++s;
+    return s;
+}
+
+void makeabeep()
+{
+    std::fputc('\a', stderr);
+}
+
+// ---- review ring -------------------------------------------------------------------------------
+
+int alloc_console(long* size)
+{
+    if (!revbuf_mem) {
+        revbuf_mem = static_cast<char*>(std::malloc(conslen + 1));
+        if (!revbuf_mem) { qfree_console(); return 1; }
+    }
+    revbuf = revbuf_mem;
+    revbuf[0] = '\0';
+    revbuf[1] = ' ';
+    revbuf[2] = '\0';
+    std::memset(revbuf + 3, 1, conslen - 2);
+    revloc = 3;
+    console[0] = '\0';
+    settok(console);
+    if (size) *size = static_cast<long>(conslen) * 2 + 1;
+    return 0;
+}
+
+void qfree_console()
+{
+    std::free(revbuf_mem);
+    revbuf_mem = nullptr;
+    revbuf = nullptr;
+}
+
+int bumpf(int i) { return i >= conslen ? 0 : i + 1; }
+int bumpb(int i) { return i <= 0 ? conslen : i - 1; }
+
+int findsol(int i)
+{
+    i = bumpb(bumpb(i));
+    while (revbuf[i] != '\0') i = bumpb(i);
+    return bumpf(i);
+}
+
+void rollin(const char* line, int expectrc)
+{
+    if (!revbuf && alloc_console(nullptr)) return;
+    int i = revloc;
+    for (const char* p = line; *p; ++p) {
+        revbuf[i] = *p;
+        i = bumpf(i);
+    }
+    revbuf[i] = '\0';
+    i = bumpf(i);
+    revloc = i;
+    revbuf[i] = 1;
+    if (*line) rollin_review(line, expectrc);
+}
+
+void rolloutb(int k, char* out, int size)
+{
+    out[0] = '\0';
+    if (!revbuf || size < 1) return;
+    int i = revloc;
+    for (int n = 0; n <= k; ++n) {
+        i = findsol(i);
+        if (revbuf[i] == 1) return;   // no older complete line
+    }
+    int n = 0;
+    while (revbuf[i] != '\0' && n < size - 1) {
+        out[n++] = revbuf[i];
+        i = bumpf(i);
+    }
+    out[n] = '\0';
+}
+
+void rollout(int k) { rolloutb(k, console, conslen); }
+
+// ---- function keys, # directives, prompt -----------------------------------------------------
+
+void loadfbuf(char* dst, int code)
+{
+    // Function keys are the global macros F1 to F10; until macros exist none is defined.
+    (void)code;
+    dst[0] = '\0';
+}
+
+void prompt(int nlfirst)
+{
+    if (c_outlev < s_outlev) return;
+    unsigned char lev = c_outlev;
+    c_outlev = 4;
+    if (nlfirst) newline();
+    if (beepflg) makeabeep();
+    spout21(". ");
+    spoutflush();
+    c_outlev = lev;
+    update_title_bar(0);
+}
+
+namespace {
+
+// Reads an optional integer argument of #review; false when the token is not a number.
+bool review_arg(int* out)
+{
+    char* t = gettok(prsenum);
+    if (!*t) return false;
+    char* end = nullptr;
+    long v = std::strtol(t, &end, 10);
+    if (end == t || *end) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+void review(char* rest)
+{
+    settok(rest);
+    int start = 5, count = 0;
+    if (review_arg(&start)) review_arg(&count);
+    if (start < 0) start = 5;
+    if (start > 100) start = 100;
+    if (count <= 0 || count > start) count = start;
+    bool shown = false;
+    char num[16];
+    for (int k = start - 1; k >= start - count; --k) {
+        rollout(k);
+        if (shown || console[0]) {
+            std::snprintf(num, sizeof num, "%d ", k + 1);
+            spout21(num);
+            spout21(console);
+            newline();
+            shown = true;
+        }
+    }
+}
+
+}  // namespace
+
+int setstr(char* line, int dodirectives, int passunknown)
+{
+    tokenizer_state saved;
+    borrow_gettok(&saved);
+    settok(line);
+    gettok(prsestd);                         // the "#"
+    char word[504];
+    std::strcpy(word, gettok(prsestd));
+    char* rest = wheretok();
+    unsigned char lev = c_outlev;
+    int rc = 0;
+    if (dodirectives && cmdcmp(word, "delimit", 1)) {
+        c_outlev = 2;
+        spout21("delimiter now ");
+        if (std::strcmp(gettok(prsestd), "cr") == 0) {
+            delimit = 0;
+            spout21("cr");
+        } else {
+            delimit = 1;
+            spout21(";");
+        }
+        newline();
+    } else if (cmdcmp(word, "review", 1)) {
+        c_outlev = 2;
+        review(rest);
+    } else if (passunknown) {
+        rc = 1;
+    } else {
+        c_outlev = 3;
+        spout21("Unknown #command");
+        newline();
+    }
+    c_outlev = lev;
+    return_gettok(&saved);
+    return rc;
+}
+
+// ---- reading a line ------------------------------------------------------------------------------
+
+int getcons(int maxlen, int fromdo, int nlfirst)
+{
+    if (!wassilent) prompt(nlfirst && console[0] != '\0');
+    if (fromdo && dofilep) return rddofile(console, dofilep, maxlen, delimit, &doeof);
+
+    wassilent = 0;
+    NotifyUser();
+    repaint_variable(0);
+    record_rc_value();
+    unsigned char busy = nexum_busy;
+    nexum_busy = 0;
+    cs_init(console, maxlen);
+
+    char fkeys[fkey_len];
+    int fpos = -1;   // reading the expansion of a function key while >= 0
+    auto next_key = [&]() -> int {
+        if (fpos >= 0) {
+            if (fkeys[fpos]) return static_cast<unsigned char>(fkeys[fpos++]);
+            fpos = -1;
+        }
+        return getvkey();
+    };
+
+    int k = next_key();
+    if (k == 255) {
+        wassilent = 1;
+        k = next_key();
+    }
+    for (;; k = next_key()) {
+        if (k == key_eof) {
+            // The end of the input ends the prompt's line.
+            console[vc] = '\0';
+            unsigned char lev = c_outlev;
+            c_outlev = 4;
+            newline();
+            c_outlev = lev;
+            nexum_busy = busy;
+            return -1;
+        }
+        if (k == 10 || k == 13) {
+            console[vc] = '\0';
+            if (vc && wassilent) break;
+            if (vc && !wassilent) rollin(console, 1);
+            if (!wassilent) {
+                unsigned char lev = c_outlev;
+                c_outlev = 4;
+                spout21(console);
+                newline();
+                c_outlev = lev;
+            }
+            break;
+        }
+        if (k >= 351 && k <= 360) {
+            loadfbuf(fkeys, k);
+            if (fkeys[0]) fpos = 0;
+            continue;
+        }
+        if (k == 0 || k == 255 || (k >= 328 && k <= 341) || k == 370 || k == 371) continue;
+        if (k < 255) {
+            if (wassilent) silently_mv_cs_rgt(static_cast<char>(k));
+            else mv_cs_rgt(static_cast<char>(k));
+        }
+    }
+    nexum_busy = busy;
+    return vc;
+}
+
+int readcons(int maxlen, int fromdo, int passunknown, int nlfirst)
+{
+    unsigned char lev = c_outlev;
+    c_outlev = dofilep ? 2 : 4;
+    int from_file = fromdo && dofilep;
+    int n = getcons(maxlen, from_file, nlfirst);
+    // The command log records typed lines once it exists.
+    while (n >= 0) {
+        char* p = strip(console);
+        if (*p != '#' || setstr(console, from_file, passunknown)) break;
+        n = getcons(maxlen, from_file, nlfirst);
+    }
+    c_outlev = lev;
+    if (n < 1) {
+        console[0] = '\0';
+    } else {
+        while (n > 0 && console[n - 1] == ' ') --n;
+        console[n] = '\0';
+    }
+    if (batchmode) spoutflush();
+    return n;
+}

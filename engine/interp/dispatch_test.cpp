@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/estimation/estimation.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+
+namespace {
+
+// Runs one request line through doreq and returns what it printed.
+std::string run(const char* line)
+{
+    std::snprintf(console, conslen, "%s", line);
+    settok(console);
+    testing::internal::CaptureStdout();
+    doreq();
+    spoutflush();
+    return testing::internal::GetCapturedStdout();
+}
+
+struct version_guard {
+    int saved = vernum;
+    explicit version_guard(int v) { vernum = v; }
+    ~version_guard() { vernum = saved; }
+};
+
+}  // namespace
+
+TEST(Cmdcmp, MinimumAbbreviation)
+{
+    struct { const char* typed; int want; } cases[] = {
+        {"di", 1},         // shortest allowed
+        {"d", 0},          // below the minimum
+        {"display", 1},
+        {"displays", 0},   // longer than the word
+        {"Display", 0},    // case matters
+        {"dx", 0},
+        {"", 0},
+    };
+    for (auto& c : cases) EXPECT_EQ(cmdcmp(c.typed, "display", 2), c.want) << c.typed;
+    EXPECT_EQ(cmdcmp_lc("DIS", "display", 2), 1);
+    EXPECT_EQ(cmdcmp_lc("Displays", "display", 2), 0);
+    EXPECT_EQ(cmdcmp_lc("D", "display", 2), 0);
+}
+
+TEST(Findbuiltin, WordsAndAbbreviations)
+{
+    struct { const char* typed; const char* want; } cases[] = {
+        {"g", "generate"}, {"l", "list"}, {"u", "use"}, {"e", "exit"}, {"q", "query"},
+        {"qui", "quietly"}, {"n", "noisily"}, {"m", "m"}, {"ma", "macro"}, {"di", "display"},
+        {"dir", "dir"}, {"do", "do"}, {"displays", nullptr}, {"Display", nullptr},
+        {"!", nullptr}, {"{", nullptr}, {"}", nullptr}, {"sum", "summarize"}, {"reg", nullptr},
+        {"lumo", "lumo"}, {"lum", nullptr}, {"lumo_clear", "lumo_clear"},
+        {"graph7", "graph7"}, {"gr7", "gr7"}, {"gr", nullptr}, {"gph", nullptr},
+        {"ereturn", "ereturn"}, {"estimates", nullptr}, {"_est", "_estimates"}, {"cp", "cp"},
+        {"numlist", "numlist"}, {"pre", nullptr}, {"do_dlg", "do_dlg"}, {"do_dl", nullptr},
+        {"mlmatbysum", "mlmatbysum"}, {"_GEEBT", "_GEEBT"}, {"_geebt", nullptr},
+        {"c_local", "c_local"}, {"unab", nullptr}, {"unabcmd", "unabcmd"}, {"push", "push"},
+        {"touch", "touch"}, {"brea", nullptr}, {"break", "break"}, {"nobreak", "nobreak"},
+        {"cap", "capture"}, {"ca", nullptr}, {"zipfile", "zipfile"}, {"j", nullptr}, {"9", nullptr},
+    };
+    for (auto& c : cases) {
+        const char* got = findbuiltin(c.typed);
+        if (c.want) {
+            ASSERT_NE(got, nullptr) << c.typed;
+            EXPECT_STREQ(got, c.want) << c.typed;
+        } else {
+            EXPECT_EQ(got, nullptr) << c.typed << " -> " << got;
+        }
+    }
+}
+
+TEST(Findbuiltin, VersionGates)
+{
+    struct { int version; const char* typed; const char* want; } cases[] = {
+        {700, "estimates", "estimates"}, {700, "ereturn", nullptr}, {700, "gph", "gph"},
+        {700, "gr", "graph"}, {700, "_est", nullptr}, {800, "ereturn", "ereturn"},
+        {800, "est", nullptr}, {800, "graph", nullptr}, {500, "cp", nullptr},
+        {600, "cp", "cp"}, {500, "numlist", nullptr}, {500, "pre", "predict"},
+        {600, "predict", nullptr},
+    };
+    for (auto& c : cases) {
+        version_guard v(c.version);
+        const char* got = findbuiltin(c.typed);
+        if (c.want) {
+            ASSERT_NE(got, nullptr) << c.version << " " << c.typed;
+            EXPECT_STREQ(got, c.want);
+        } else {
+            EXPECT_EQ(got, nullptr) << c.version << " " << c.typed;
+        }
+    }
+}
+
+TEST(Findbyablebuiltin, List)
+{
+    EXPECT_STREQ(findbyablebuiltin("sum"), "summarize");
+    EXPECT_STREQ(findbyablebuiltin("g"), "generate");
+    EXPECT_STREQ(findbyablebuiltin("_regress"), "_regress");
+    EXPECT_EQ(findbyablebuiltin("_reg"), nullptr);
+    EXPECT_EQ(findbyablebuiltin("display"), nullptr);
+    EXPECT_EQ(findbyablebuiltin("graph"), nullptr);
+    version_guard v(700);
+    EXPECT_STREQ(findbyablebuiltin("gr"), "graph");
+}
+
+TEST(Selreq, PendingAndUnknownWords)
+{
+    EXPECT_EQ(run("_xtzw x"), "_xtzw: not yet implemented\nr(199);\n");
+    EXPECT_EQ(globalrc, 199);
+    EXPECT_EQ(run("Display 1"), "unrecognized command:  Display\nr(199);\n");
+    EXPECT_EQ(run("}"), "unrecognized command:  } invalid command name\nr(199);\n");
+    // A word longer than 32 characters is dispatched by its first 32.
+    std::string longword(40, 'a');
+    EXPECT_EQ(run(longword.c_str()), "unrecognized command:  " + std::string(32, 'a') + "\nr(199);\n");
+    EXPECT_STREQ(cmd, std::string(32, 'a').c_str());
+}
+
+TEST(Selreq, SkippedBlockIgnoresOtherWords)
+{
+    procflg = 0;
+    for (const char* w : {"display", "di", "gen", "Display", "}", ".x", "!ls", "touch"}) {
+        std::snprintf(console, conslen, "%s", w);
+        settok(console);
+        setcmd();
+        testing::internal::CaptureStdout();
+        int rc = selreq();
+        spoutflush();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << w;
+        EXPECT_EQ(rc, 0) << w;
+    }
+    procflg = 1;
+}
+
+TEST(Prefixes, CaptureQuietlyNoisily)
+{
+    EXPECT_EQ(run("capture foo"), "");
+    EXPECT_EQ(globalrc, 0);
+    EXPECT_EQ(captrc, 199);
+    EXPECT_EQ(run("cap: touch"), "");
+    EXPECT_EQ(captrc, 0);
+    EXPECT_EQ(run("quietly foo"), "unrecognized command:  foo\nr(199);\n");
+    EXPECT_EQ(run("qui: touch"), "");
+    EXPECT_EQ(run("quietly noisily touch"), "The touch command has been deprecated.\n");
+    // noisily restores the threshold of the level, even under capture.
+    EXPECT_EQ(run("capture noisily touch"), "The touch command has been deprecated.\n");
+    EXPECT_EQ(run("capture quietly foo"), "");
+    EXPECT_EQ(captrc, 199);
+    EXPECT_EQ(s_outlev, 0);
+}
+
+TEST(Prefixes, BreakDeferredUnderNobreak)
+{
+    // While Break processing is off, the front end's Break action parks the request.
+    EXPECT_EQ(setbreak(0), 1);
+    stopflag = stopflag_val;
+    altstopflag = altstopflag_val;
+    EXPECT_EQ(stopflag, 0);
+    EXPECT_EQ(setbreak(0), 0);   // already off: nothing changes
+    EXPECT_EQ(altstopflag, 1);
+    EXPECT_EQ(setbreak(1), 0);
+    EXPECT_EQ(stopflag, 1);
+    EXPECT_EQ(altstopflag, 0);
+    stopflag = 0;
+    // The prefix turns it back to what it was.
+    run("nobreak touch");
+    EXPECT_EQ(stopflag_val, 1);
+    EXPECT_EQ(altstopflag_val, 0);
+}
+
+TEST(Present, BreakAndRmsgLines)
+{
+    std::snprintf(console, conslen, "x");
+    settok(console);
+    globalrc = 1;
+    testing::internal::CaptureStdout();
+    present(-1);
+    spoutflush();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(testing::internal::RE::FullMatch(out, "-*Break-*\nr\\(1\\);\n")) << out;
+    nexum_rmsg = 1;
+    out = run("touch");
+    EXPECT_TRUE(testing::internal::RE::FullMatch(
+        out, "The touch command has been deprecated\\.\nr; t=0\\.[0-9][0-9] [0-9]+:[0-9][0-9]:[0-9][0-9]\n"))
+        << out;
+    out = run("foo");
+    EXPECT_TRUE(testing::internal::RE::FullMatch(
+        out, "unrecognized command:  foo\nr\\(199\\); t=0\\.[0-9][0-9] [0-9]+:[0-9][0-9]:[0-9][0-9]\n"))
+        << out;
+    nexum_rmsg = 0;
+}
+
+TEST(IsWhile, LooksThroughPrefixes)
+{
+    struct { const char* line; int want; } cases[] = {
+        {"while x {", 1}, {"forv i = 1/3 {", 1}, {"foreach x in a {", 1}, {"forea x", 0},
+        {"cap noi qui while 1 {", 1}, {"by x: while", 0}, {"nobreak while 1", 0}, {"display", 0},
+        {"", 0},
+    };
+    for (auto& c : cases) {
+        std::snprintf(console, conslen, "%s", c.line);
+        settok(console);
+        EXPECT_EQ(is_while(), c.want) << c.line;
+        EXPECT_EQ(wheretok(), console) << c.line;
+    }
+}
+
+TEST(Cmdhash, Values)
+{
+    EXPECT_EQ(cmdhash(""), 0u);
+    EXPECT_EQ(cmdhash("a"), 97u);
+    EXPECT_EQ(cmdhash("ab"), 97u * 31 + 98);
+    // Unsigned 32-bit wrap-around before the modulus.
+    uint32_t h = 0;
+    for (const char* p = "display the quick brown fox jumps"; *p; ++p) h = h * 31 + static_cast<unsigned char>(*p);
+    EXPECT_EQ(cmdhash("display the quick brown fox jumps"), h % 1997333137u);
+}
+
+TEST(Unabcmd, Answers)
+{
+    char value[64];
+    auto rcmd = [&]() {
+        retval_find("cmd");
+        retval_get_as_string(value, sizeof value);
+        return std::string(value);
+    };
+    EXPECT_EQ(run("unabcmd sum"), "");
+    EXPECT_EQ(rcmd(), "summarize");
+    EXPECT_EQ(run("unabcmd reg"), "");
+    EXPECT_EQ(rcmd(), "regress");
+    EXPECT_EQ(run("unabcmd ."), "");
+    EXPECT_EQ(rcmd(), ".");
+    EXPECT_EQ(run("unabcmd nosuchthing"),
+              "command nosuchthing not found as either built-in or ado-file\nr(111);\n");
+    EXPECT_EQ(rcmd(), "");
+    EXPECT_EQ(run("unabcmd 1x"), "1x is an invalid command name\nr(198);\n");
+    EXPECT_EQ(run("unabcmd sum x"), "\"sum x\" is an invalid command name\nr(198);\n");
+    std::string out = run("unabcmd");
+    EXPECT_EQ(out.substr(out.size() - 8), "r(198);\n") << out;
+}

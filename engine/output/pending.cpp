@@ -1,0 +1,9 @@
+// engine/output/pending.cpp: built-in commands of this folder whose implementation has not landed.
+// Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+
+int usfindhlpalias() { return not_yet_implemented("_findhlpalias"); }
+int help(int) { return not_yet_implemented("help"); }
+int logcmd(int variant) { return not_yet_implemented(variant == 1 ? "cmdlog" : "log"); }
+int cmdlookup() { return not_yet_implemented("lookup"); }

@@ -1,0 +1,11 @@
+// graphics/oldgraph/oldgraph.h: Old graphics: gph and the old graph command families.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// ---- built-in command handlers ----------------------------------------------------------
+// Called by the dispatcher with the tokenizer after the command word; each reads the rest
+// of the line itself and returns a return code. The comment names the words it serves.
+int _asis();                            // _asis
+int gph();                              // gph
+int splot(int variant);                 // graph (1), graph7 (1), gr7 (1), plot (0)

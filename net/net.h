@@ -1,0 +1,18 @@
+// net/net.h: Net client and updates: the package installer, HTTP client and update command.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// ---- ado path ---------------------------------------------------------------------------------
+// 1 with the path of the n-th file name.suffix found along the ado path in out, else 0.
+int srchado(const char* name, const char* suffix, int n, char* out);
+
+// ---- built-in command handlers ----------------------------------------------------------
+// Called by the dispatcher with the tokenizer after the command word; each reads the rest
+// of the line itself and returns a return code. The comment names the words it serves.
+int nxado();                            // ado
+int cksum();                            // checksum
+int nxnet();                            // net
+int nxnews();                           // news
+int nxsysdir();                         // sysdir
+int nxupdate();                         // update

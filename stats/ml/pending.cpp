@@ -1,0 +1,16 @@
+// stats/ml/pending.cpp: built-in commands of this folder whose implementation has not landed.
+// Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
+#include "stats/ml/ml.h"
+#include "engine/interp/interp.h"
+
+int pool() { return not_yet_implemented("_clogit"); }
+int clogit_lf() { return not_yet_implemented("_clogit_lf"); }
+int tobit(int variant) { return not_yet_implemented(variant == 0 ? "_cnreg" : "_tobit"); }
+int gllamm_fl() { return not_yet_implemented("_gllamm_fl"); }
+int gllamm_ord() { return not_yet_implemented("_gllamm_ord"); }
+int gllamm_lnu() { return not_yet_implemented("_gllamm_lnu"); }
+int gllamm_nom() { return not_yet_implemented("_gllamm_nom"); }
+int probit(int variant) { return not_yet_implemented(variant == 1 ? "_logit" : "_probit"); }
+int mlogit() { return not_yet_implemented("_mlogit"); }
+int ordpl(int variant) { return not_yet_implemented(variant == 1 ? "_ologit" : "_oprobit"); }
+int _exact_msa() { return not_yet_implemented("_exact_msa"); }
