@@ -9,6 +9,7 @@
 
 #include <histedit.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -62,6 +63,7 @@ written:
 
 // ---- the line editor -------------------------------------------------------------------------
 EditLine* el = nullptr;
+FILE* term_out = nullptr;   // the terminal itself, beside the routed standard output
 History* hist = nullptr;
 std::string el_prompt;
 
@@ -82,7 +84,7 @@ template <int N> unsigned char fkey_n(EditLine* e, int) { return fkey(e, N); }
 
 void editor_init()
 {
-    el = el_init("nexum", stdin, stdout, stderr);
+    el = el_init("nexum", stdin, term_out ? term_out : stdout, stderr);
     hist = history_init();
     HistEvent ev;
     history(hist, &ev, H_SETSIZE, 1000);
@@ -90,6 +92,7 @@ void editor_init()
     el_set(el, EL_PROMPT, prompt_fn);
     el_set(el, EL_EDITOR, "emacs");
     el_set(el, EL_SIGNAL, 1);
+    el_set(el, EL_SETTY, "-x", "-echoctl", nullptr);
     struct fk { const char* name; unsigned char (*fn)(EditLine*, int); const char* seq[2]; };
     static const fk keys[] = {
         {"nx-f1", fkey_n<1>, {"\033OP", "\033[11~"}},  {"nx-f2", fkey_n<2>, {"\033OQ", "\033[12~"}},
@@ -125,16 +128,12 @@ bool read_terminal_line()
         if (::write(STDOUT_FILENO, clear, sizeof clear - 1) < 0) return false;
     }
     int n = 0;
-    const char* line = el_gets(el, &n);
-    if (!line) {
-        if (break_requested) {
-            // Ctrl-C at the prompt: the engine discards it and asks again.
-            if (::write(STDOUT_FILENO, "\n", 1) < 0) return false;
-            tail.clear();
-            return true;
-        }
-        if (::write(STDOUT_FILENO, "\n", 1) < 0) {}
-        return false;
+    const char* line;
+    while (!(line = el_gets(el, &n))) {
+        if (!break_requested) return false;   // end of input: the engine ends the line
+        // Ctrl-C at the prompt is discarded: a fresh line with the same prompt.
+        break_requested = 0;
+        if (::write(STDOUT_FILENO, "\n", 1) < 0) return false;
     }
     std::string text(line, n);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -173,8 +172,19 @@ bool read_pipe_line()
 
 }  // namespace
 
+namespace {
+termios saved_tty;
+void restore_tty() { tcsetattr(STDIN_FILENO, TCSANOW, &saved_tty); }
+}  // namespace
+
 void console_init()
 {
+    // Ctrl-C during a command is not echoed as "^C" into the output.
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_tty) == 0) {
+        termios t = saved_tty;
+        t.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0) std::atexit(restore_tty);
+    }
     struct sigaction sa {};
     sa.sa_handler = on_sigint;
     sigemptyset(&sa.sa_mask);
@@ -182,6 +192,7 @@ void console_init()
     sigaction(SIGINT, &sa, nullptr);
     if (isatty(STDOUT_FILENO)) {
         static cookie_io_functions_t io{nullptr, out_write, nullptr, nullptr};
+        term_out = stdout;
         if (FILE* f = fopencookie(nullptr, "w", io)) {
             setvbuf(f, nullptr, _IOFBF, 1 << 16);
             stdout = f;

@@ -9,7 +9,6 @@ int doedit() { return not_yet_implemented("doedit"); }
 int oldgprefs() { return not_yet_implemented("oldgprefs"); }
 int printgr() { return not_yet_implemented("printgr"); }
 int playsnd() { return not_yet_implemented("playsnd"); }
-int nxsleep() { return not_yet_implemented("sleep"); }
 int subwin() { return not_yet_implemented("subwin"); }
 int whelp(int) { return not_yet_implemented("view"); }
 int nxcreatemenu() { return not_yet_implemented("wmenu"); }

@@ -310,9 +310,7 @@ double reldif(int, double, double) { return misval; }
 // ---- services of other subsystems ------------------------------------------------------------------
 // Replaced by by_fcn, by_lastcall, by_call and by_fromto of the by machinery.
 double xeq_by(int) { return misval; }
-// Replaced by the old numbered results usresult[0..20].
-double xeq_usresult(double) { return misval; }
-// Replaced by rcpnormalize and rcpxeq of the time-series recipes.
+// Replaced by rcpxeq of the time-series values (the recipe is rebuilt with rcpnormalize).
 double xeq_tsvar(const char*, int, int) { return misval; }
 // Replaced by opserset and opstrserset of the serset store.
 double xeq_serset(double, double) { return misval; }
@@ -366,15 +364,6 @@ int sclrld(const char*, double*) { return 1; }
 int ssclrld(const char*, char*) { return 1; }
 // Replaced by vlfind/vlsearch of the value-label tables.
 bool vallabvalue(const char*, const char*, double*) { return false; }
-// Replaced by rcpfindvar and rcpxeqinit of the time-series recipes.
-void compile_tsvar(const char* name)
-{
-    c_outlev = 3;
-    spout21(name);
-    spout21(" not found");
-    newline();
-    abortout(111);
-}
 // Replaced by cfcn of the settings: 0 with a number or a string, 1 when no such value.
 int cfcn_value(const char*, double*, char*, int*) { return 1; }
 // Replaced by gretval_find of the stored results: 0 none, 1 number, 2 string, 3 matrix, 4 other.

@@ -7,6 +7,7 @@
 
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/output/vml.h"
 
 namespace {
 
@@ -259,9 +260,18 @@ void rollout(int k) { rolloutb(k, console, conslen); }
 
 void loadfbuf(char* dst, int code)
 {
-    // Function keys are the global macros F1 to F10; until macros exist none is defined.
-    (void)code;
+    char key[16];
+    std::snprintf(key, sizeof key, "F%d", code - 350);
+    int length = 0;
+    const char* text = macfind(key, &length);
     dst[0] = '\0';
+    if (!text) return;
+    // Longer definitions are cut to what the expansion buffer holds.
+    size_t n = std::strlen(text);
+    if (n > fkey_len - 1) n = fkey_len - 1;
+    std::memcpy(dst, text, n);
+    dst[n] = '\0';
+    if (n && dst[n - 1] == ';') dst[n - 1] = '\n';
 }
 
 void prompt(int nlfirst)
@@ -271,7 +281,12 @@ void prompt(int nlfirst)
     c_outlev = 4;
     if (nlfirst) newline();
     if (beepflg) makeabeep();
+    if (vml_cur) {
+        vml_cur->more_count = 0;
+        vmlpromptset(vml_cur);
+    }
     spout21(". ");
+    if (vml_cur) vmlflush(vml_cur);
     spoutflush();
     c_outlev = lev;
     update_title_bar(0);

@@ -182,26 +182,6 @@ int rddofile(char* out, dofile_reader*, int, int, unsigned char* eof)
     return 0;
 }
 
-// ---- tokenizer: replaced by the tokenizer's own file-name reader ------------------------------------
-int gettokfn(char* dest)
-{
-    char* t = gettok(prsefls);
-    if (t[0] == '"') {
-        std::strncpy(dest, t + 1, 498);
-        dest[498] = '\0';
-        return dest[0] ? 0 : 7197;
-    }
-    if (t[0] == '\0' || std::strcmp(t, ")") == 0 || std::strcmp(t, ",") == 0) {
-        dest[0] = '\0';
-        return 7197;
-    }
-    if (dest != t) {
-        std::strncpy(dest, t, 498);
-        dest[498] = '\0';
-    }
-    return 0;
-}
-
 // ---- file search path: replaced by the ado-path search; only the name as given, which failed ----------
 int srchfile(char*, int) { return 0; }
 

@@ -2,6 +2,7 @@
 // Each takes the next word as the command word and runs it through the dispatcher.
 #include <cstring>
 
+#include "engine/data/data.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
@@ -23,6 +24,7 @@ int capture()
     s_outlev = 5;
     int rc = selreq();
     s_outlev = saved;
+    nvar = i_nvar;
     if (procflg) {
         captrc = rc;
         // A Break inside a captured command stops only that command.
@@ -44,6 +46,7 @@ int quietly(int variant)
     unsigned char set_to = s_outlev;
     prefixed_cmd();
     int rc = selreq();
+    nvar = i_nvar;
     // A command that changed the threshold itself (set output) keeps its change.
     if (s_outlev == set_to) s_outlev = saved;
     return rc;
@@ -73,6 +76,7 @@ int breakon(int variant)
     setcmd();
     int old = setbreak(variant);
     int rc = selreq();
+    nvar = i_nvar;
     setbreak(old);
     return rc;
 }

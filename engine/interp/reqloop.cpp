@@ -5,8 +5,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/data/data.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/output/vml.h"
+#include "engine/parse/parse.h"
 
 namespace {
 
@@ -104,11 +107,22 @@ void setcmd()
 
 void cmdinit()
 {
-    // The variable count and the standard parser's permissions join here once they exist.
+    i_nvar = nvar;
+    // The standard parser's permissions start from their defaults (0 optional, 3 refused).
+    vable = 0;
+    allowskip = 0;
+    vexists = 1;
+    parinfo.tsok = 3;
+    parinfo.fvok = 3;
+    parinfo.fvtoc = nullptr;
     c_outlev = 0;
 }
 
-void cmdinit_plus_byvar() { cmdinit(); }
+void cmdinit_plus_byvar()
+{
+    cmdinit();
+    byvar = 0;
+}
 
 int getreq(int fromprog, int promptmode)
 {
@@ -158,6 +172,7 @@ int doreq()
     nexum_busy = 1;
     disablecmdbtns();
     altstopflag = stopflag = 0;
+    byvar = 0;
     exitflg = 0;
     req_clock start{};
     bool timed = nexum_rmsg != 0;
@@ -180,6 +195,7 @@ int doreq()
     if (globalrc == 0) {
         setcmd();
         globalrc = selreq();
+        nvar = i_nvar;   // the command's work variables are dropped
         if (exitflg) {
             if (gexitflg) sexit(0);
             exitflg = 0;
@@ -225,8 +241,10 @@ int nx_exec_cmd_blocking(const char* text, int* rc, int echo)
     console[n] = '\0';
     settok(console);
     setcmd();
+    if (vml_cur) vml_cur->more_count = 0;
     int r = selreq();
     if (rc) *rc = r;
+    nvar = i_nvar;
     spoutflush();
     return_gettok(&tok);
 

@@ -28,65 +28,116 @@ void settok(char* text)
     ugetflg = ugotflg = 0;
 }
 
-// Reads one token into dst (capacity cap including the NUL) by the rules of gettok.
-static void readtok(char* dst, size_t cap, const char* delims)
-{
-    while (*c_ptr == ' ') ++c_ptr;
-    lc_ptr = c_ptr;
+namespace {
+
+// Writes the characters of one token into dst, which holds cap bytes with its NUL. When a
+// character does not fit, the token ends there and the cursor stays on that character, so
+// that the rest of the text is read as the next token.
+struct tok_writer {
+    char* dst;
+    size_t cap;
     size_t n = 0;
-    char c = *c_ptr;
-    dst[0] = c;
-    if (c == '\0') return;
-    auto put = [&](char ch) -> bool {
+    bool put(char ch)
+    {
         if (n + 1 >= cap) return false;
         dst[n++] = ch;
         return true;
-    };
-    if (c == '`' && c_ptr[1] == '"') {
-        put('"');
-        char* p = c_ptr + 2;
+    }
+    // Copies [from, to) whole as far as room allows; returns where copying stopped.
+    const char* put_run(const char* from, const char* to)
+    {
+        for (; from < to; ++from)
+            if (!put(*from)) break;
+        return from;
+    }
+};
+
+// A quoted token at c_ptr, which holds a double quote or a compound open.
+void read_quoted(tok_writer& w)
+{
+    char* p = c_ptr;
+    w.put('"');
+    if (p[0] == '`') {
+        p += 2;
         int depth = 1;
         for (;;) {
             if (*p == '\0') break;
             if (p[0] == '`' && p[1] == '"') {
-                if (n + 2 >= cap) break;
-                put('`'); put('"'); p += 2; ++depth; continue;
-            }
-            if (p[0] == '"' && p[1] == '\'') {
+                ++depth;
+            } else if (p[0] == '"' && p[1] == '\'') {
                 if (depth == 1) { p += 2; break; }
-                if (n + 2 >= cap) break;
-                put('"'); put('\''); p += 2; --depth; continue;
+                --depth;
+            } else {
+                if (!w.put(*p)) break;
+                ++p;
+                continue;
             }
-            if (!put(*p)) break;
+            if (!w.put(p[0])) break;
             ++p;
-        }
-        c_ptr = p;
-    } else if (c == '"') {
-        put('"');
-        char* p = c_ptr + 1;
-        while (*p && *p != '"') {
-            if (!put(*p)) break;
+            if (!w.put(p[0])) break;
             ++p;
-        }
-        if (*p == '"' && n + 1 < cap) ++p;
-        c_ptr = p;
-    } else if (inset(c, delims)) {
-        put(c);
-        ++c_ptr;
-        if ((c == '<' || c == '>' || c == '=' || c == '!' || c == '~') && *c_ptr == '=') {
-            put('=');
-            ++c_ptr;
         }
     } else {
+        ++p;
+        while (*p && *p != '"') {
+            if (!w.put(*p)) break;
+            ++p;
+        }
+        if (*p == '"') ++p;
+    }
+    c_ptr = p;
+}
+
+// Reads the next token with the rules shared by gettok and gettoklong; with long_words, quotes
+// and (with bind) bracketed groups inside a word are kept whole.
+void readtok(char* dst, size_t cap, const char* delims, bool long_words, bool bind)
+{
+    while (*c_ptr == ' ') ++c_ptr;
+    lc_ptr = c_ptr;
+    tok_writer w{dst, cap};
+    char c = *c_ptr;
+    dst[0] = c;
+    if (c == '\0') return;
+    if ((c == '`' && c_ptr[1] == '"') || c == '"') {
+        read_quoted(w);
+    } else if (inset(c, delims)) {
+        w.put(c);
+        ++c_ptr;
+        if ((c == '<' || c == '>' || c == '=' || c == '!' || c == '~') && *c_ptr == '=') {
+            w.put('=');
+            ++c_ptr;
+        }
+    } else if (!long_words) {
         char* p = c_ptr;
         while (*p && !inset(*p, delims)) {
-            if (!put(*p)) break;
+            if (!w.put(*p)) break;
             ++p;
         }
         c_ptr = p;
+    } else {
+        const char* p = c_ptr;
+        bool first = true;
+        while (*p && (first || !inset(*p, delims))) {
+            const char* group_end = nullptr;
+            if (p[0] == '`' && p[1] == '"' && !inset('`', delims)) group_end = pcompoundquotes(const_cast<char*>(p), nullptr);
+            else if (p[0] == '"' && !inset('"', delims)) group_end = psimplequotes(const_cast<char*>(p), nullptr);
+            else if (bind && (p[0] == '(' || p[0] == '[')) group_end = pbrackets(const_cast<char*>(p), nullptr);
+            first = false;
+            if (group_end) {
+                const char* stop = w.put_run(p, group_end);
+                p = stop;
+                if (stop != group_end) break;
+                continue;
+            }
+            if (!w.put(*p)) break;
+            ++p;
+        }
+        c_ptr = const_cast<char*>(p);
     }
-    dst[n] = '\0';
+    dst[w.n] = '\0';
 }
+
+}  // namespace
 
 char* gettok(const char* delims)
 {
@@ -96,11 +147,11 @@ char* gettok(const char* delims)
         return token;
     }
     ugotflg = 0;
-    readtok(token, sizeof token, delims);
+    readtok(token, sizeof token, delims, false, false);
     return token;
 }
 
-char* gettoklong(char* buf, const char* delims, unsigned char /*bind*/)
+char* gettoklong(char* buf, const char* delims, unsigned char bind)
 {
     if (ugetflg) {
         std::strncpy(buf, token, 502);
@@ -110,7 +161,7 @@ char* gettoklong(char* buf, const char* delims, unsigned char /*bind*/)
         return buf;
     }
     ugotflg = 0;
-    readtok(buf, macrolen, delims);
+    readtok(buf, macrolen, delims, true, bind != 0);
     return buf;
 }
 
@@ -174,4 +225,130 @@ int gtokis(char c)
     if (t[0] != c || (c != '\0' && t[1] != '\0')) return error(198);
     if (++poll_counter >= poll_rate) search_event();
     return stopflag;
+}
+
+char* pcompoundquotes(char* p, int* depth_out)
+{
+    int depth = 1;
+    p += 2;
+    while (*p) {
+        if (p[0] == '`' && p[1] == '"') {
+            ++depth;
+            p += 2;
+        } else if (p[0] == '"' && p[1] == '\'') {
+            p += 2;
+            if (--depth == 0) break;
+        } else {
+            ++p;
+        }
+    }
+    if (depth_out) *depth_out = depth;
+    return p;
+}
+
+char* psimplequotes(char* p, unsigned char* open_out)
+{
+    ++p;
+    while (*p && *p != '"') ++p;
+    if (*p == '"') {
+        if (open_out) *open_out = 0;
+        return p + 1;
+    }
+    if (open_out) *open_out = 1;
+    return p;
+}
+
+char* pbrackets(char* p, unsigned char* open_out)
+{
+    int depth = 1;
+    ++p;
+    while (*p) {
+        char c = *p;
+        if (c == '(' || c == '[') {
+            ++depth;
+            ++p;
+        } else if (c == ')' || c == ']') {
+            ++p;
+            if (--depth == 0) {
+                if (open_out) *open_out = 0;
+                return p;
+            }
+        } else if (c == '"' || (c == '`' && p[1] == '"')) {
+            // Quoted strings inside are skipped whole; an unclosed one leaves the group open.
+            bool closed;
+            if (c == '"') {
+                unsigned char open;
+                p = psimplequotes(p, &open);
+                closed = !open;
+            } else {
+                int d;
+                p = pcompoundquotes(p, &d);
+                closed = d == 0;
+            }
+            if (!closed) break;
+        } else {
+            ++p;
+        }
+    }
+    while (*p) ++p;
+    if (open_out) *open_out = 1;
+    return p;
+}
+
+int parse_quoted_string(char* text, char** start, char** end, char** rest)
+{
+    bool from_last = text == nullptr;
+    if (from_last) text = lc_ptr;
+    auto none = [&]() {
+        if (start) *start = nullptr;
+        if (end) *end = nullptr;
+        if (rest) *rest = nullptr;
+        return 1;
+    };
+    if (!text) return none();
+    char* p = text;
+    while (*p == ' ') ++p;
+    char *s, *e, *r;
+    if (p[0] == '`' && p[1] == '"') {
+        int depth;
+        r = pcompoundquotes(p, &depth);
+        if (depth != 0) return none();
+        s = p + 2;
+        e = r - 2;
+    } else if (p[0] == '"') {
+        unsigned char open;
+        r = psimplequotes(p, &open);
+        if (open) return none();
+        s = p + 1;
+        e = r - 1;
+    } else {
+        return none();
+    }
+    if (start) *start = s;
+    if (end) *end = e;
+    if (rest) *rest = r;
+    if (from_last) settok(r);
+    return 0;
+}
+
+int gettokfn(char* dest)
+{
+    char* t = gettok(prsefls);
+    if (t[0] == '"') {
+        size_t n = std::strlen(t + 1);
+        if (n > 498) n = 498;
+        std::memmove(dest, t + 1, n);
+        dest[n] = '\0';
+        return n ? 0 : 7197;
+    }
+    if (t[0] == '\0' || std::strcmp(t, ")") == 0 || std::strcmp(t, ",") == 0) {
+        if (dest != t) dest[0] = '\0';
+        return 7197;
+    }
+    size_t limit = dest == t ? 499 : 498;
+    size_t n = std::strlen(t);
+    if (n > limit) n = limit;
+    if (dest != t) std::memcpy(dest, t, n);
+    dest[n] = '\0';
+    return 0;
 }
