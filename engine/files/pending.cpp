@@ -5,7 +5,6 @@
 
 int datasignature() { return not_yet_implemented("_datasignature"); }
 int merge() { return not_yet_implemented("_merge"); }
-int command() { return not_yet_implemented("shell"); }
 int append() { return not_yet_implemented("append"); }
 int fdadescribe() { return not_yet_implemented("fdadescribe"); }
 int fdasave() { return not_yet_implemented("fdasave"); }
@@ -23,7 +22,6 @@ int post() { return not_yet_implemented("post"); }
 int postclos() { return not_yet_implemented("postclose"); }
 int postutil() { return not_yet_implemented("postutil"); }
 int nx_unzipfile_cmd() { return not_yet_implemented("unzipfile"); }
-int xwinexec() { return not_yet_implemented("winexec"); }
 int xmlsave() { return not_yet_implemented("xmlsave"); }
 int xmluse() { return not_yet_implemented("xmluse"); }
 int nx_zipfile_cmd() { return not_yet_implemented("zipfile"); }
