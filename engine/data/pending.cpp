@@ -35,7 +35,7 @@ int sort() { return not_yet_implemented("sort"); }
 int sortmapj() { return not_yet_implemented("sortmapj"); }
 
 namespace {
-constexpr int type_vallab = 1, type_varlab = 6, type_char = 17;
+constexpr int type_vallab = 1, type_varlab = 6, type_char = 17;   // store types
 constexpr size_t char_maxtext = 67783;
 }  // namespace
 
@@ -56,29 +56,6 @@ void drop_all(int dropvaluelabels)
     newdata = 1;
     datalbl[0] = '\0';
     srtlist[0] = 0;
-}
-
-// ---- variable labels: replaced by the label commands' own ---------------------------------------
-int putvarlab(int v, const char* text)
-{
-    const char* name = varlist[v - 1];
-    if (void* b = dmfind(name, type_varlab, nullptr)) dmrm(b);
-    newdata = 1;
-    if (!text || !text[0]) return 0;
-    size_t n = std::strlen(text) + 1;
-    void* p = dmadd(name, type_varlab, static_cast<int>(n), n);
-    if (!p) return 950;
-    std::memcpy(p, text, n);
-    return 0;
-}
-
-char* getvarlab(int v, char* buf)
-{
-    int len = 0;
-    const char* p = static_cast<const char*>(dmfind(varlist[v - 1], type_varlab, &len));
-    if (p) std::memcpy(buf, p, static_cast<size_t>(len));
-    else buf[0] = '\0';
-    return buf;
 }
 
 // ---- characteristics: replaced by the char command's store ----------------------------------------

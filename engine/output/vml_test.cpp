@@ -583,3 +583,43 @@ TEST(VmlFuzz, RandomMarkupKeepsLinesSound)
         }
     }
 }
+
+TEST(VmlSend, TextOfAnyOriginSplitsIntoLines)
+{
+    ctx_guard g;
+    unsigned char state = 7;
+    vmlsend_genascii_begin(&state, g.ctx);
+    EXPECT_EQ(state, 0);
+    const char a[] = "one\r\ntwo\rthree\r";
+    const char b[] = "\n{res}four\nfive";
+    vmlsend_genascii(&state, g.ctx, a, static_cast<int>(sizeof a - 1));
+    EXPECT_EQ(state, '\r');
+    vmlsend_genascii_raw(&state, g.ctx, b, static_cast<int>(sizeof b - 1));
+    vmlflush(g.ctx);
+    std::string got;
+    for (size_t i = 0; i < g.cap.records.size(); ++i) got += std::string(tpl_text(g.rec(i))) + "|";
+    EXPECT_EQ(got, "one|two|three|{res}four|five|");
+}
+
+TEST(VmlSend, ReplayUserEventsAndOutputOff)
+{
+    ctx_guard g;
+    g.send("stored\n");
+    std::vector<unsigned char> rec = g.cap.records[0];
+    vmlset_morelines(g.ctx, 2);
+    g.cap.answer = 32;
+    EXPECT_EQ(vmlsendtpl(g.ctx, reinterpret_cast<const packaged_line*>(rec.data()), 0), 0);
+    EXPECT_EQ(vmlsendtpl(g.ctx, reinterpret_cast<const packaged_line*>(rec.data()), 0), 32);
+    EXPECT_EQ(g.cap.codes, (std::vector<int>{1, 1, 1, 5}));
+    // While output is off, lines reach only the logs; user events still reach the callback.
+    g.cap.codes.clear();
+    vmlset_useroff(g.ctx);
+    g.cap.codes.clear();
+    g.send("dropped\n");
+    EXPECT_EQ(vmluserrtn2(g.ctx, 11), 0);
+    EXPECT_EQ(g.cap.codes, std::vector<int>{11});
+    vmlset_useron(g.ctx);
+    g.send("back\n");
+    EXPECT_EQ(g.cap.codes.back(), 1);
+    EXPECT_STREQ(tpl_text(g.rec(g.cap.records.size() - 1)), "back");
+}
