@@ -111,11 +111,12 @@ int vlable(int flags, double value)
     if (value > misval) return 0;
     if (value != misval && nxdouble_of_nxlong(nxlong_of_nxdouble(value)) == value) return 0;
     if (flags & 1) {
+        sreforms("%12.0g", value);
         char num[64];
-        std::snprintf(num, sizeof num, "%.12g", value);
+        std::snprintf(num, sizeof num, "%s", outbuf);
         c_outlev = 3;
         spout21("may not label ");
-        spout21(num);
+        spout21(trimblnk(num));
         newline();
     }
     return 198;

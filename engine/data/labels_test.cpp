@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/data/testdata.h"
+#include "engine/output/output.h"
 
 namespace {
 
@@ -224,4 +225,15 @@ TEST(VariableLabels, PutGetAndDrop)
     EXPECT_EQ(ptrvarlab("price"), nullptr);
 }
 
+}  // namespace
+
+namespace {
+TEST(ValueLabels, RefusalMessage)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(vlable(1, 2.5), 198);
+    spoutflush();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("may not label 2.5"), std::string::npos) << out;
+}
 }  // namespace
