@@ -8,6 +8,7 @@
 #include "engine/data/data.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
+#include "engine/parse/parse.h"
 
 int nxdesccmd() { return not_yet_implemented("_describe"); }
 int labelcmd() { return not_yet_implemented("_label"); }
@@ -100,4 +101,27 @@ bool vallabinuse(const char* lblname)
     for (int i = 0; i < nvar; ++i)
         if (std::strcmp(lbllist[i], lblname) == 0) return true;
     return false;
+}
+
+// Replaced by the drop command's worker: removes the variables of the parsed list through
+// the marks of the spare observation. Enough for dropping temporary variables.
+int drop2(int /*flag*/)
+{
+    if (lnvar <= 0) return 0;
+    if (nobs + 1 > maxobs) return 901;
+    ++nobs;
+    for (int v = 1; v <= nvar; ++v) {
+        if (isstrtype(typlist[v - 1])) sstore(v, nobs, "0");
+        else store(v, nobs, 0);
+    }
+    for (int k = 0; k < lnvar; ++k) {
+        int v = varlist_vr[k];
+        if (v < 1 || v > nvar) continue;
+        if (var_in_sort(v)) srtlist[0] = 0;
+        if (isstrtype(typlist[v - 1])) sstore(v, nobs, "1");
+        else store(v, nobs, 1);
+    }
+    remvar();
+    lnvar = 0;
+    return 0;
 }
