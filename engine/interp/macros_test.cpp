@@ -455,3 +455,15 @@ TEST_F(MacroTest, ProgramEndDropsTemporaryVariables)
         EXPECT_EQ(nobs, 3);
     }
 }
+
+#include "engine/estimation/estimation.h"
+
+TEST_F(MacroTest, StoredResultForms)
+{
+    retval_clear();
+    retval_set_local("cmd", "summarize");
+    EXPECT_EQ(expand("[`r(cmd)'] [`r( cmd )'] [`r(none)'] [`e(b)'] [`r(cmd']"), "[summarize] [summarize] [] [] []");
+    dmsave("_b", 5, 1, "", 1);
+    EXPECT_EQ(expand("[`e(b)'] [`e(V)']"), "[matrix] []");
+    retval_clear();
+}
