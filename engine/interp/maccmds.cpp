@@ -361,7 +361,6 @@ int macdrop()
         if (std::strcmp(t, "_all") == 0) continue;
         std::string n = t;
         if (n.back() == '*') n.pop_back();
-        if (n.empty()) continue;   // a lone asterisk drops everything by prefix ""
         if (int rc = chkname(n.c_str(), 1)) return rc;
     }
     if (!count) return error(198);
