@@ -11,6 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export NEXUM_TESTDIR=$(dirname "$dofile")
 export NEXUMTMP=$work
+# Preferences go to the test folder, never to the user's own.
+export XDG_CONFIG_HOME=$work/config
 cd "$work"
 out=$work/out.txt
 "$nexum" -q < "$dofile" > "$out" 2>&1

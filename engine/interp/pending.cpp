@@ -8,6 +8,7 @@
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/settings.h"
 #include "engine/parse/parse.h"
 #include "engine/output/output.h"
 
@@ -101,7 +102,20 @@ int news_alloc()
     return alloc_data_area(totalmemory);
 }
 
-// ---- settings: replaced by the set command's own settings --------------------------------------
+// ---- settings owned by others: replaced by their owners ----------------------------------------
+// set seed: replaced by the random-number generator's seed setter.
+int setseed() { return not_yet_implemented("set seed"); }
+// set sortseed: replaced by the sort's own seed.
+void setsortseed(int) {}
+// set memory, matsize, maxobs, old_maxvar: replaced by the memory settings.
+int set_memory_word(const char* word)
+{
+    std::string w = std::string("set ") + word;
+    return not_yet_implemented(w.c_str());
+}
+// Replaced by the dialog system's count of open dialogs.
+int ndialogs_exist = 0;
+
 unsigned char nexum_dpc = 0;
 
 // ---- old numbered results: replaced by the interpreter's own ---------------------------------------
@@ -137,7 +151,6 @@ int prefcmd() { return not_yet_implemented("pref"); }
 int plugin() { return not_yet_implemented("plugin"); }
 int pgm() { return not_yet_implemented("program"); }
 int query() { return not_yet_implemented("query"); }
-int set() { return not_yet_implemented("set"); }
 int nxintvtimer() { return not_yet_implemented("timer"); }
 int vercmd() { return not_yet_implemented("version"); }
 int verscmd() { return not_yet_implemented("which"); }

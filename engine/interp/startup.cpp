@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/interp/interp.h"
+#include "engine/interp/settings.h"
 #include "engine/output/output.h"
 
 void sexit(int rc)
@@ -20,6 +21,9 @@ int nexum_main(int /*argc*/, char** /*argv*/)
         bigalert("Allocation failure.");
         return 1;
     }
+    open_prefs();
+    load_set_prefs();
+    load_set_prefs_late();
     // The main loop: one request per pass until the input ends or a request ends the run.
     for (;;) {
         realbusy = 0;
@@ -28,6 +32,8 @@ int nexum_main(int /*argc*/, char** /*argv*/)
         realbusy = 1;
         if (!doreq()) break;
     }
+    write_prefs();
+    close_prefs();
     spoutflush();
     return 0;
 }

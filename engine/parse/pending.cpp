@@ -1,6 +1,8 @@
 // engine/parse/pending.cpp: stand-ins for parsing services of other issues, and built-in
 // commands of this folder whose implementation has not landed.
 
+#include <cstdio>
+
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -26,3 +28,15 @@ int nxsyntax() { return not_yet_implemented("syntax"); }
 int testfv() { return not_yet_implemented("testfv"); }
 int nxtoken() { return not_yet_implemented("tokenize"); }
 int revar() { return not_yet_implemented("tsrevar"); }
+
+// Replaced by the parser's own range check: "<name> must be between <lo> and <hi>", r(198).
+int chkrange(const char* name, double value, double lo, double hi)
+{
+    if (value >= lo && value <= hi) return 0;
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%s must be between %.15g and %.15g", name, lo, hi);
+    c_outlev = 3;
+    spout21(buf);
+    newline();
+    return 198;
+}

@@ -1,0 +1,317 @@
+// engine/interp/prefs.cpp: the preferences store, a sorted text file of section, key and value
+// records (format in doc/preferences.md). The working copy is held in memory in key order;
+// the real file changes only in prefwrite, through "<file>.new" with "<file>.bak" kept.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "engine/interp/interp.h"
+#include "engine/interp/settings.h"
+#include "engine/parse/parse.h"
+
+namespace {
+constexpr size_t max_seckey = 96;   // section, blank and key
+constexpr size_t max_value = 498;
+constexpr size_t max_line = 694;
+}  // namespace
+
+struct pref_store {
+    std::string basedir;
+    std::string basefile;
+    bool fileexists = false;
+    bool updated = false;
+    // (section, key) -> value; byte order of std::string is the file's order.
+    std::map<std::pair<std::string, std::string>, std::string> recs;
+};
+
+pref_store* prefH = nullptr;
+
+namespace {
+
+std::string realpath_of(const pref_store* s) { return s->basedir + s->basefile; }
+
+// Splits one record; false when it has no blank after the section or is too long.
+bool splitrec(const std::string& line, std::string* sec, std::string* key, std::string* val)
+{
+    size_t b1 = line.find(' ');
+    if (b1 == std::string::npos || b1 == 0) return false;
+    size_t b2 = line.find(' ', b1 + 1);
+    size_t keyend = b2 == std::string::npos ? line.size() : b2;
+    if (keyend > max_seckey || keyend == b1 + 1) return false;
+    *sec = line.substr(0, b1);
+    *key = line.substr(b1 + 1, keyend - b1 - 1);
+    *val = b2 == std::string::npos ? "" : line.substr(b2 + 1, max_value);
+    return true;
+}
+
+// Moves a file that cannot be read as a store aside as "<file>.bad".
+void setaside(const std::string& path)
+{
+    std::string bad = path + ".bad";
+    std::remove(bad.c_str());
+    if (std::rename(path.c_str(), bad.c_str()) != 0) std::remove(path.c_str());
+}
+
+// Reads the real file; false when it must be set aside (the store then starts empty).
+bool readfile(pref_store* s, FILE* f)
+{
+    std::string line;
+    std::pair<std::string, std::string> last;
+    bool have_last = false, pending_cr = false, any = false, ended = true;
+    int c;
+    auto take = [&]() -> bool {
+        std::string sec, key, val;
+        if (!splitrec(line, &sec, &key, &val)) return false;
+        auto k = std::make_pair(sec, key);
+        if (have_last && !(last < k)) return false;
+        last = k;
+        have_last = true;
+        if (!val.empty()) s->recs[k] = val;
+        line.clear();
+        return true;
+    };
+    while ((c = std::fgetc(f)) != EOF) {
+        any = true;
+        if (c == '\n' && pending_cr) {
+            pending_cr = false;
+            continue;
+        }
+        pending_cr = false;
+        if (c == '\r' || c == '\n') {
+            pending_cr = c == '\r';
+            if (!take()) return false;
+            ended = true;
+            continue;
+        }
+        ended = false;
+        line.push_back(static_cast<char>(c));
+        if (line.size() > max_line) return false;
+    }
+    if (std::ferror(f)) return false;
+    if (any && !ended) return false;
+    return true;
+}
+
+bool badprefname(const char* t)
+{
+    return !t || !*t || std::strchr(t, '\r') || std::strchr(t, '\n');
+}
+
+std::string blanks_to_underscores(const char* t)
+{
+    std::string r(t);
+    for (char& c : r)
+        if (c == ' ') c = '_';
+    return r;
+}
+
+// Writes the records through "<file>.new"; the old file becomes "<file>.bak".
+int posttoreal(pref_store* s)
+{
+    std::string real = realpath_of(s), nw = real + ".new", bak = real + ".bak";
+    std::remove(nw.c_str());
+    int fd = ::open(nw.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return 1;
+    std::string out;
+    for (const auto& [k, v] : s->recs) {
+        out += k.first;
+        out += ' ';
+        out += k.second;
+        out += ' ';
+        out += v;
+        out += eolchar;
+    }
+    const char* p = out.data();
+    size_t left = out.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) ok = false;
+    if (!ok) {
+        std::remove(nw.c_str());
+        return 1;
+    }
+    if (!s->fileexists) {
+        if (std::rename(nw.c_str(), real.c_str()) != 0) {
+            std::remove(nw.c_str());
+            return 1;
+        }
+        s->fileexists = true;
+        s->updated = false;
+        return 0;
+    }
+    std::remove(bak.c_str());
+    if (std::rename(real.c_str(), bak.c_str()) != 0) {
+        std::remove(nw.c_str());
+        return 1;
+    }
+    if (std::rename(nw.c_str(), real.c_str()) != 0) {
+        std::remove(nw.c_str());
+        std::rename(bak.c_str(), real.c_str());
+        return 1;
+    }
+    s->updated = false;
+    return 0;
+}
+
+}  // namespace
+
+pref_store* prefopen(const char* basedir, const char* basefile)
+{
+    if (!basedir || !*basedir || std::strlen(basedir) > 498) return nullptr;
+    if (!basefile || !*basefile || std::strlen(basefile) > 32) return nullptr;
+    auto* s = new pref_store;
+    s->basedir = basedir;
+    s->basefile = basefile;
+    std::string path = realpath_of(s);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return s;
+    bool good = readfile(s, f);
+    std::fclose(f);
+    if (!good) {
+        s->recs.clear();
+        setaside(path);
+        return s;
+    }
+    s->fileexists = true;
+    return s;
+}
+
+void prefclose(pref_store* s) { delete s; }
+
+char* prefget(pref_store* s, const char* section, const char* key, const char* dflt, char* dest, int n)
+{
+    auto give = [&](const char* v) -> char* {
+        if (!v) return nullptr;
+        if (n > 0) std::snprintf(dest, static_cast<size_t>(n), "%s", v);
+        return dest;
+    };
+    if (!s || badprefname(section) || badprefname(key)) return give(dflt);
+    std::string sec = blanks_to_underscores(section), k = blanks_to_underscores(key);
+    if (sec.size() + 1 + k.size() > max_seckey) return give(dflt);
+    auto it = s->recs.find({sec, k});
+    if (it == s->recs.end()) return give(dflt);
+    return give(it->second.c_str());
+}
+
+int prefgetnint(const char* section, const char* key, int dflt)
+{
+    char buf[499];
+    if (!prefget(prefH, section, key, nullptr, buf, sizeof buf)) return dflt;
+    int v;
+    if (cnvstoi(buf, &v) != 0) return dflt;
+    return v;
+}
+
+int prefsave(pref_store* s, const char* section, const char* key, const char* value)
+{
+    if (!s || badprefname(section) || badprefname(key)) return 1;
+    std::string sec = blanks_to_underscores(section), k = blanks_to_underscores(key);
+    if (sec.size() + 1 + k.size() > max_seckey) return 1;
+    std::string v = value ? value : "";
+    if (v.size() > max_value || v.find_first_of("\r\n") != std::string::npos) return 1;
+    auto pk = std::make_pair(sec, k);
+    if (v.empty()) {
+        if (s->recs.erase(pk)) s->updated = true;
+        return 0;
+    }
+    auto it = s->recs.find(pk);
+    if (it != s->recs.end() && it->second == v) return 0;
+    s->recs[pk] = v;
+    s->updated = true;
+    return 0;
+}
+
+int prefsavenint(const char* section, const char* key, int n)
+{
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%d", n);
+    return prefsave(prefH, section, key, buf);
+}
+
+int prefdel(pref_store* s, const char* section, const char* key)
+{
+    if (!s) return 1;
+    if (key && *key) return prefsave(s, section, key, "");
+    if (badprefname(section) || std::strlen(section) > max_seckey) return 1;
+    std::string sec = blanks_to_underscores(section);
+    auto lo = s->recs.lower_bound({sec, ""});
+    auto hi = lo;
+    while (hi != s->recs.end() && hi->first.first == sec) ++hi;
+    if (lo == hi) return 1;
+    s->recs.erase(lo, hi);
+    s->updated = true;
+    return 0;
+}
+
+int prefwrite(pref_store* s)
+{
+    if (!s) return 1;
+    if (!s->updated) return 0;
+    return posttoreal(s);
+}
+
+int get_prefs_path(char* buf)
+{
+    std::string dir;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg) {
+        dir = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) return 1;
+        dir = std::string(home) + "/.config";
+    }
+    if (dir.back() != '/') dir += '/';
+    dir += "Nexum 10 Preferences/";
+    if (dir.size() > 498) return 1;
+    std::strcpy(buf, dir.c_str());
+    return 0;
+}
+
+void open_prefs()
+{
+    prefH = nullptr;
+    char dir[504];
+    if (get_prefs_path(dir)) return;
+    // The parent (the user's configuration folder) may be missing as well.
+    std::string parent(dir);
+    parent.pop_back();
+    parent = parent.substr(0, parent.rfind('/'));
+    ::mkdir(parent.c_str(), 0755);
+    ::mkdir(dir, 0755);
+    prefH = prefopen(dir, "Default Preferences");
+}
+
+void close_prefs()
+{
+    prefclose(prefH);
+    prefH = nullptr;
+}
+
+int write_prefs() { return prefwrite(prefH); }
+
+// Debug view of a store for the pref command.
+void prefdump(pref_store* s, std::string* out)
+{
+    char buf[600];
+    std::snprintf(buf, sizeof buf,
+                  "File:\n   basedir:  |%s|\n  basefile:  |%s|\nfileexists:  %d\n   updated:  %d\n",
+                  s->basedir.c_str(), s->basefile.c_str(), s->fileexists ? 1 : 0, s->updated ? 1 : 0);
+    *out = buf;
+}
