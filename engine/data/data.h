@@ -363,3 +363,5 @@ struct vlentry {
 value_label_table* vlbuild(const char* name, const value_label_table* old, const vlentry* add, int nadd);
 // Copies the characteristic owner[name] (owner a variable or "_dta"); empty when undefined.
 void charload(const char* owner, const char* name, char* dest);
+// Drops the variables of the parsed variable list (varlist_vr, lnvar); a return code.
+int drop2(int flag);

@@ -462,3 +462,21 @@ TEST_F(Expr, OperatorPrefixedVariablesAndOldResults)
     EXPECT_EQ(num("_result(.b)"), dot_b);
 }
 }  // namespace
+
+namespace {
+TEST_F(Expr, StringOfNumbers)
+{
+    EXPECT_EQ(str("string(3.5)"), "3.5");
+    EXPECT_EQ(str("string(1/3, \"%9.2f\")"), "0.33");
+    EXPECT_EQ(str("string(1, \"%bad\")"), "");
+    EXPECT_EQ(str("string(.)"), ".");
+    nexum_dpc = 1;
+    EXPECT_EQ(str("string(1/3, \"%9.2f\")"), "0.33");
+    nexum_dpc = 0;
+    EXPECT_EQ(num("fmtwidth(\"%12.3f\")"), 12);
+    EXPECT_EQ(num("fmtwidth(\"nope\")"), dot);
+    EXPECT_EQ(str("plural(2, \"cat\")"), "cats");
+    EXPECT_EQ(str("plural(1, \"child\", \"children\")"), "child");
+    EXPECT_EQ(str("plural(3, \"child\", \"children\")"), "children");
+}
+}  // namespace

@@ -318,44 +318,8 @@ void xeq_strserset(char* out, double, double) { out[0] = '\0'; }
 // Replaced by cls_runcmd_as_double_fcn and cls_runcmd_as_str_fcn of the class system.
 double xeq_cls(const char*) { return misval; }
 void xeq_scls(char* s) { s[0] = '\0'; }
-// Replaced by nxfmtwidth of the display formats.
-double xeq_fmtwidth(const char*) { return misval; }
-// Replaced by chkfmt and sreforms of the display formats, with the decimal comma switched off.
-void xeq_string(char* out, double x, const char* fmt)
-{
-    if (fmt) {
-        out[0] = '\0';
-        return;
-    }
-    if (x >= misval) {
-        std::strcpy(out, ".");
-        return;
-    }
-    std::snprintf(out, strslot, "%.9g", x);
-}
-void xeq_plural(char* out, double n, const char* s1, const char* s2)
-{
-    char tmp[strslot];
-    pluralstrz(tmp, s1, s2, n);
-    std::memcpy(out, tmp, std::strlen(tmp) + 1);
-}
 // Replaced by the caller's version kept by the program machinery (caller_vernum).
 int caller_version() { return vernum; }
-
-// Reads a trimmed text as a number the way real() does.
-double xeq_real(const char* s)
-{
-    while (*s == ' ') ++s;
-    const char* e = s + std::strlen(s);
-    while (e > s && e[-1] == ' ') --e;
-    char buf[strslot];
-    size_t n = static_cast<size_t>(e - s);
-    std::memcpy(buf, s, n);
-    buf[n] = '\0';
-    double v;
-    if (cnvstoz(buf, &v, 1) != 0) return misval;
-    return v;
-}
 
 // ---- lookups of the compiler ------------------------------------------------------------------------
 // Replaced by ismatrixname, sclrld and ssclrld of the matrix and scalar store.

@@ -221,10 +221,3 @@ void compile_tsvar(const char* name)
         eqsavop(op_var, v, ty_num);
     }
 }
-
-double xeq_usresult(double n)
-{
-    double k = std::trunc(n);
-    if (k < 0 || k > 20) return misval;
-    return usresult[static_cast<int>(k)];
-}

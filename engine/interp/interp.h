@@ -305,6 +305,8 @@ char* mktmpvn(char* out);                 // out: 9 bytes or more
 int istmpvn(const char* name, int since); // made since the counter value `since`
 void killtemporaries(int since, int type);
 void rmtmpdyn(int since, int rclass);
+// Drops the temporary variables made since the counter value `since`; a return code.
+int rmtmpvn(int since);
 
 // Extended macro functions (the colon form): writes the value into buf (macrolen bytes)
 // reading the function from the tokenizer; returns 0 or a return code after its message.
