@@ -363,5 +363,7 @@ struct vlentry {
 value_label_table* vlbuild(const char* name, const value_label_table* old, const vlentry* add, int nadd);
 // Copies the characteristic owner[name] (owner a variable or "_dta"); empty when undefined.
 void charload(const char* owner, const char* name, char* dest);
+// Clears the dataset in memory (value labels too when flag is set); removes S_FN and S_FNDATE.
+void drop_all(int flag);
 // Drops the variables of the parsed variable list (varlist_vr, lnvar); a return code.
 int drop2(int flag);

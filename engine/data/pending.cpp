@@ -2,7 +2,7 @@
 // Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
-
+#include "engine/parse/parse.h"
 int nxdesccmd() { return not_yet_implemented("_describe"); }
 int labelcmd() { return not_yet_implemented("_label"); }
 int nxmove() { return not_yet_implemented("_move"); }
@@ -33,7 +33,6 @@ void charload(const char* /*owner*/, const char* /*name*/, char* dest) { dest[0]
 
 // Replaced by the drop command's worker: removes the variables of the parsed list through
 // the marks of the spare observation. Enough for dropping temporary variables.
-#include "engine/parse/parse.h"
 
 int drop2(int /*flag*/)
 {
@@ -54,4 +53,13 @@ int drop2(int /*flag*/)
     remvar();
     lnvar = 0;
     return 0;
+}
+
+// Replaced by the dataset issue's drop_all: the least that the clear option needs.
+void drop_all(int /*flag*/)
+{
+    nvar = nobs = 0;
+    if (srtlist) srtlist[0] = 0;
+    macerase("S_FN");
+    macerase("S_FNDATE");
 }
