@@ -140,6 +140,10 @@ TEST_F(Expr, Strings)
 {
     EXPECT_EQ(str("\"a\"+\"b\""), "ab");
     EXPECT_EQ(str("`\"x \"y\" z\"'"), "x \"y\" z");
+    EXPECT_EQ(str("`\"a+b\"' + \"c\""), "a+bc");
+    EXPECT_EQ(str("\"(\" + `\"-)\"'"), "(-)");
+    EXPECT_EQ(str("`\"a`\"b\"'c\"'"), "a`\"b\"'c");
+    EXPECT_EQ(num("`\"a`\"b\"'c\"' == `\"a`\"b\"'c\"'"), 1);
     EXPECT_EQ(num("\"abc\" < \"abd\""), 1);
     EXPECT_EQ(num("\"ab\" < \"abc\""), 1);
     EXPECT_EQ(num("\"b\" == \"b\""), 1);
@@ -235,10 +239,14 @@ TEST_F(Expr, StringCondAndMissing)
     EXPECT_EQ(num("mi(.a,\"a\")"), 1);
 }
 
-TEST_F(Expr, ValueLabelLiteralWithoutLabelIsMissing)
+TEST_F(Expr, ValueLabelLiterals)
 {
-    EXPECT_EQ(num("\"yes\":yesno"), dot);
+    EXPECT_EQ(num("\"yes\":yesno"), dot);         // no such label: missing, with a note
     EXPECT_EQ(rc_of("\"yes\":"), 198);
+    double code = vladdcode("yesno", "yes");
+    ASSERT_GT(code, 0);
+    EXPECT_EQ(num("\"yes\":yesno"), code);
+    EXPECT_EQ(num("\"no\":yesno"), dot);
 }
 
 TEST_F(Expr, SubscriptsGroupsAndObservationNumbers)
