@@ -80,7 +80,8 @@ bool narrow_bracket(const search_spec& s, F f, D xdens, double target, double to
         }
         if (std::fabs(xn - x) <= 2e-15 * x && std::fabs(v - target) <= tol) {
             // converged from one side: probe just beyond the root on the other side
-            bool above = s.rising ? v < target : v > target;  // the root lies above x
+            // the side of x on which the bracket stays open, by the same rule as update()
+            bool above = s.rising ? v < target : v >= target;
             double probe = x + (above ? 2e-15 : -2e-15) * x;
             if (!(probe > *lo && probe < *hi)) return true;
             double pv = f(probe);
@@ -249,10 +250,19 @@ double gamma_guess(double a, double p, bool upper)
     return c > 0 ? a * c * c * c : 0;
 }
 
-// Starting point for the square of the t quantile (F(1,df)) whose upper tail is 2q:
-// the first terms of the Cornish-Fisher expansion about the normal quantile.
+// Starting point for the square of the t quantile (F(1,df)) whose two-sided tail is p2:
+// exact for 1 and 2 degrees of freedom, else the first terms of the Cornish-Fisher
+// expansion about the normal quantile.
 double tsq_guess(double df, double p2)
 {
+    if (df == 1) {  // Cauchy: closed form
+        double t = 1 / std::tan(3.14159265358979323846 * p2 / 2);
+        return t * t;
+    }
+    if (df == 2) {  // P(|T| > t) = 1 - t/sqrt(2 + t^2)
+        double c = 1 - p2;
+        return 2 * c * c / (1 - c * c);
+    }
     if (df < 3) return 0;
     double z = z_upper(p2 / 2);
     double z3 = z * z * z;
@@ -355,7 +365,8 @@ double invfcumm2(double df1, double df2, double p)
     if (p > 0.5) return invftail2(df1, df2, 1 - p);
     double lb = ln_beta(df1 / 2, df2 / 2);
     return search(fcumm_search, [=](double f) { return fcumm2(f, df1, df2); },
-                  [=](double f) { return f_xdens(df1, df2, lb, f); }, p);
+                  [=](double f) { return f_xdens(df1, df2, lb, f); }, p,
+                  df1 == 1 ? tsq_guess(df2, 1 - p) : 0);
 }
 
 double invftail2(double df1, double df2, double p)
