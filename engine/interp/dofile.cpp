@@ -226,6 +226,7 @@ int rddofile(char* out, dofile_reader* r, int maxlen, int delim, unsigned char* 
 
         if (delim && c == ';' && outsideq) {
             echo.add(';');
+            echo.add('\n');
             echo.flush();
             out[len] = '\0';
             return len;
@@ -239,13 +240,16 @@ int rddofile(char* out, dofile_reader* r, int maxlen, int delim, unsigned char* 
                     out[len] = '\0';
                     return len;
                 }
-                echo.lineend();
-                col = 0;
                 if (nonblank) {
+                    echo.lineend();
+                    col = 0;
                     out[len++] = ' ';
                     // A break that joins lines is not a blank for `//`.
                     prev1 = prev2 = 0;
                 } else {
+                    // Skipped silently: the rest of a line after its `;`, or an empty line.
+                    echo.n = 0;
+                    col = 0;
                     prev1 = prev2 = ' ';
                 }
                 continue;
