@@ -313,8 +313,55 @@ int showpointers();   // showpoint
 int set_obs_u(double n);
 
 // ==== variable labels and value-label tables ==================================================
-// Removes the variable label stored under a variable's name (the variable is new or renamed).
+// Variable labels: a type-6 block under the variable's name holding the text and its NUL.
+void putvarlab(int var, const char* text);      // "" or null removes the label
+const char* ptrvarlab(const char* name);         // the label of the variable so named, or null
+void getvarlab(int var, char* buf);
+char* getvarlabshort(int var, char* buf, int size);
+// Removes the variable label stored under a variable's name (the variable is new).
 void varlab_drop(const char* name);
 
+// A value-label table: the payload of a type-1 block, laid out as in dataset files:
+//   int32 n, int32 txtlen, int32 off[n], int32 val[n] (long storage codes, ascending),
+//   txtlen bytes of NUL-terminated texts (in insertion order, not entry order).
+struct value_label_table {
+    int32_t n;
+    int32_t txtlen;
+};
+extern int vlrc;   // last building operation: 0, 134 too many values, 950 memory, 9270 no table
+
+value_label_table* vlfind(const char* name);
+int vlgetcount(const char* name);
+int vlnmappings(const value_label_table* t);
+// Entry index of value (binary search), or -(insertion point)-1. The text is copied into buf
+// (whole when size > 32000, else at most size-1 characters) when buf is not null.
+int vlfindval(const value_label_table* t, double value, char* buf, int size);
+int vlfindzval(const value_label_table* t, double value, char* buf, int size);
+int vlfindtxt(const value_label_table* t, const char* text, double* value);
+double vlsearch(const value_label_table* t, const char* text);
+int vlable(int flags, double value);   // 0 when value can carry a label; else 198
+int vlmaxlen(const value_label_table* t);
+void vlinfo(const value_label_table* t, double* min, double* max, int* hasemiss, int* k);
+void vlgetmapping(const value_label_table* t, int i, double* value, char* buf);
+void vlgetofi(const value_label_table* t, int i, const char** text, int32_t* code);
+void vlgetofz(const value_label_table* t, int i, char* buf, double* value);
+// Building: on failure null with vlrc set. vladdlab and vlrmlab release the table passed in.
+value_label_table* vlallocate(const char* name, int64_t n, int64_t txtlen);
+value_label_table* vladdlab(value_label_table* t, int pos, const char* text, double value);
+value_label_table* vlrmlab(value_label_table* t, int i);
+double vladdcode(const char* name, const char* text);   // the new code, or 0
+int vlwhy();
+void vlrevbytes(value_label_table* t);
+int vloldvlab(const char* name, int n, const int16_t* values, const char* textfields);
+// Bulk building: a new block under name holding old's entries (old may be null) and the
+// entries add[0..nadd-1], the new texts appended in the order given, with the bytes the
+// one-at-a-time route gives. The caller removes old afterwards. A value twice: null, vlrc 198.
+struct vlentry {
+    double value;
+    const char* text;
+};
+value_label_table* vlbuild(const char* name, const value_label_table* old, const vlentry* add, int nadd);
 // Copies the characteristic owner[name] (owner a variable or "_dta"); empty when undefined.
 void charload(const char* owner, const char* name, char* dest);
+// Drops the variables of the parsed variable list (varlist_vr, lnvar); a return code.
+int drop2(int flag);

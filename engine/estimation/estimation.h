@@ -10,6 +10,10 @@ void retval_clear();
 int retval_set_local(const char* name, const char* text);
 // Looks name up among the r() results and records what was found.
 void retval_find(const char* name);
+// The same among the running program's return() results, the e() and the s() results.
+void myretval_find(const char* name);
+void estval_find(const char* name);
+void sretval_find(const char* name);
 // The value last found as text (empty when nothing was found), at most size - 1 characters.
 void retval_get_as_string(char* dest, int size);
 

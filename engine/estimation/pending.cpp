@@ -45,6 +45,9 @@ void retval_find(const char* name)
     auto it = rmacros().find(name);
     found = it == rmacros().end() ? std::string() : it->second;
 }
+void myretval_find(const char*) { found.clear(); }
+void estval_find(const char*) { found.clear(); }
+void sretval_find(const char*) { found.clear(); }
 void retval_get_as_string(char* dest, int size)
 {
     if (size < 1) return;

@@ -512,18 +512,16 @@ void genxeq(compiled_expression* rec, int j, char* buf)
         case 305: N[nt] = nxclock(S[st], S[st - 1], N[nt], 'c'); st -= 2; break;
         case 306: N[++nt] = nxclock(S[st], S[st - 1], misval, 'C'); st -= 2; break;
         case 307: N[nt] = nxclock(S[st], S[st - 1], N[nt], 'C'); st -= 2; break;
-        case 160: case 162: case 164: case 166: case 168: {
-            static const char units[] = "yhqmw";
-            N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, units[(op - 160) / 2]);
-            st -= 2;
-            break;
-        }
-        case 161: case 163: case 165: case 167: case 169: {
-            static const char units[] = "yhqmw";
-            N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], units[(op - 161) / 2]);
-            st -= 2;
-            break;
-        }
+        case 160: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'y'); st -= 2; break;
+        case 161: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'y'); st -= 2; break;
+        case 162: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'h'); st -= 2; break;
+        case 163: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'h'); st -= 2; break;
+        case 164: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'q'); st -= 2; break;
+        case 165: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'q'); st -= 2; break;
+        case 166: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'm'); st -= 2; break;
+        case 167: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'm'); st -= 2; break;
+        case 168: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'w'); st -= 2; break;
+        case 169: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'w'); st -= 2; break;
         case 195: {
             double a1 = N[nt], a2 = N[nt - 1];
             nt -= 2;

@@ -443,3 +443,40 @@ TEST_F(Expr, TextEntryForDisplay)
 }
 
 }  // namespace
+
+namespace {
+TEST_F(Expr, OperatorPrefixedVariablesAndOldResults)
+{
+    int x = numvar("x", nx_double, {1, 2});
+    ASSERT_EQ(rc_of("L.x"), 0);
+    ASSERT_EQ(rec.lastw, 2);
+    EXPECT_EQ(rec.pgm[0], 109);
+    EXPECT_STREQ(ssystak + rec.pgm[1], "L");
+    EXPECT_EQ(rec.pgm[2], x);
+    ASSERT_EQ(rc_of("L2D.x + 1"), 0);
+    EXPECT_STREQ(ssystak + rec.pgm[1], "L2D");
+    EXPECT_EQ(rc_of("L.nosuch"), 111);
+    usresult[3] = 42;
+    EXPECT_EQ(num("_result(3.7)"), 42);
+    EXPECT_EQ(num("_result(21)"), dot);
+    EXPECT_EQ(num("_result(.b)"), dot_b);
+}
+}  // namespace
+
+namespace {
+TEST_F(Expr, StringOfNumbers)
+{
+    EXPECT_EQ(str("string(3.5)"), "3.5");
+    EXPECT_EQ(str("string(1/3, \"%9.2f\")"), "0.33");
+    EXPECT_EQ(str("string(1, \"%bad\")"), "");
+    EXPECT_EQ(str("string(.)"), ".");
+    nexum_dpc = 1;
+    EXPECT_EQ(str("string(1/3, \"%9.2f\")"), "0.33");
+    nexum_dpc = 0;
+    EXPECT_EQ(num("fmtwidth(\"%12.3f\")"), 12);
+    EXPECT_EQ(num("fmtwidth(\"nope\")"), dot);
+    EXPECT_EQ(str("plural(2, \"cat\")"), "cats");
+    EXPECT_EQ(str("plural(1, \"child\", \"children\")"), "child");
+    EXPECT_EQ(str("plural(3, \"child\", \"children\")"), "children");
+}
+}  // namespace

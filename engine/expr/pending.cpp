@@ -310,9 +310,7 @@ double reldif(int, double, double) { return misval; }
 // ---- services of other subsystems ------------------------------------------------------------------
 // Replaced by by_fcn, by_lastcall, by_call and by_fromto of the by machinery.
 double xeq_by(int) { return misval; }
-// Replaced by the old numbered results usresult[0..20].
-double xeq_usresult(double) { return misval; }
-// Replaced by rcpnormalize and rcpxeq of the time-series recipes.
+// Replaced by rcpxeq of the time-series values (the recipe is rebuilt with rcpnormalize).
 double xeq_tsvar(const char*, int, int) { return misval; }
 // Replaced by opserset and opstrserset of the serset store.
 double xeq_serset(double, double) { return misval; }
@@ -320,44 +318,8 @@ void xeq_strserset(char* out, double, double) { out[0] = '\0'; }
 // Replaced by cls_runcmd_as_double_fcn and cls_runcmd_as_str_fcn of the class system.
 double xeq_cls(const char*) { return misval; }
 void xeq_scls(char* s) { s[0] = '\0'; }
-// Replaced by nxfmtwidth of the display formats.
-double xeq_fmtwidth(const char*) { return misval; }
-// Replaced by chkfmt and sreforms of the display formats, with the decimal comma switched off.
-void xeq_string(char* out, double x, const char* fmt)
-{
-    if (fmt) {
-        out[0] = '\0';
-        return;
-    }
-    if (x >= misval) {
-        std::strcpy(out, ".");
-        return;
-    }
-    std::snprintf(out, strslot, "%.9g", x);
-}
-void xeq_plural(char* out, double n, const char* s1, const char* s2)
-{
-    char tmp[strslot];
-    pluralstrz(tmp, s1, s2, n);
-    std::memcpy(out, tmp, std::strlen(tmp) + 1);
-}
 // Replaced by the caller's version kept by the program machinery (caller_vernum).
 int caller_version() { return vernum; }
-
-// Reads a trimmed text as a number the way real() does.
-double xeq_real(const char* s)
-{
-    while (*s == ' ') ++s;
-    const char* e = s + std::strlen(s);
-    while (e > s && e[-1] == ' ') --e;
-    char buf[strslot];
-    size_t n = static_cast<size_t>(e - s);
-    std::memcpy(buf, s, n);
-    buf[n] = '\0';
-    double v;
-    if (cnvstoz(buf, &v, 1) != 0) return misval;
-    return v;
-}
 
 // ---- lookups of the compiler ------------------------------------------------------------------------
 // Replaced by ismatrixname, sclrld and ssclrld of the matrix and scalar store.
@@ -366,15 +328,6 @@ int sclrld(const char*, double*) { return 1; }
 int ssclrld(const char*, char*) { return 1; }
 // Replaced by vlfind/vlsearch of the value-label tables.
 bool vallabvalue(const char*, const char*, double*) { return false; }
-// Replaced by rcpfindvar and rcpxeqinit of the time-series recipes.
-void compile_tsvar(const char* name)
-{
-    c_outlev = 3;
-    spout21(name);
-    spout21(" not found");
-    newline();
-    abortout(111);
-}
 // Replaced by cfcn of the settings: 0 with a number or a string, 1 when no such value.
 int cfcn_value(const char*, double*, char*, int*) { return 1; }
 // Replaced by gretval_find of the stored results: 0 none, 1 number, 2 string, 3 matrix, 4 other.

@@ -1,11 +1,13 @@
 // engine/expr/special.cpp: references resolved when the expression is compiled: stored results,
 // c() values, coefficients, estimation properties and dates written as text. Each compiles to a
 // literal holding the value at that moment, so it is read once per command.
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "engine/data/data.h"
 #include "engine/expr/exprint.h"
+#include "engine/expr/plugboard.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -192,4 +194,30 @@ void dopseudoinfcn(int, const char*, const char*)
     // The time variable comes from the characteristic _dta[_TStvar]; none can be set yet.
     error(6101);
     abortout(101);
+}
+
+void compile_tsvar(const char* name)
+{
+    ts_recipe rcp;
+    int v = 0;
+    if (int rc = rcpfindvar(&rcp, &v, name)) abortout(rc);
+    if (v > i_nvar) {
+        // a variable the running command has added is not there yet
+        c_outlev = 3;
+        std::string msg = std::string(varlist[nvar - 1]) + " not found";
+        spout21(msg.c_str());
+        newline();
+        abortout(111);
+    }
+    if (!rcp_initialized) {
+        if (int rc = rcpxeqinit()) abortout(rc);
+        rcp_initialized = 1;
+    }
+    const char* ops = rcpstr(&rcp, 0);
+    if (*ops) {
+        eqsavop(op_tsvar, eqaddsl(ops), ty_none);
+        eqsavop(v, -1, ty_num);
+    } else {
+        eqsavop(op_var, v, ty_num);
+    }
 }

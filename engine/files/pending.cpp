@@ -5,7 +5,6 @@
 
 int datasignature() { return not_yet_implemented("_datasignature"); }
 int merge() { return not_yet_implemented("_merge"); }
-int command() { return not_yet_implemented("shell"); }
 int append() { return not_yet_implemented("append"); }
 int fdadescribe() { return not_yet_implemented("fdadescribe"); }
 int fdasave() { return not_yet_implemented("fdasave"); }
@@ -27,7 +26,6 @@ int restore(int) { return not_yet_implemented("restore"); }
 int save() { return not_yet_implemented("save"); }
 int nx_unzipfile_cmd() { return not_yet_implemented("unzipfile"); }
 int use() { return not_yet_implemented("use"); }
-int xwinexec() { return not_yet_implemented("winexec"); }
 int xmlsave() { return not_yet_implemented("xmlsave"); }
 int xmluse() { return not_yet_implemented("xmluse"); }
 int nx_zipfile_cmd() { return not_yet_implemented("zipfile"); }

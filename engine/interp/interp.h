@@ -319,6 +319,8 @@ char* mktmpvn(char* out);                 // out: 9 bytes or more
 int istmpvn(const char* name, int since); // made since the counter value `since`
 void killtemporaries(int since, int type);
 void rmtmpdyn(int since, int rclass);
+// Drops the temporary variables made since the counter value `since`; a return code.
+int rmtmpvn(int since);
 
 // Extended macro functions (the colon form): writes the value into buf (macrolen bytes)
 // reading the function from the tokenizer; returns 0 or a return code after its message.
@@ -434,3 +436,14 @@ int nx_dir_open(dir_listing* dl, const char* path);
 int nx_dir_next(dir_listing* dl, int kind, dir_entry* ent);
 void nx_dir_close(dir_listing* dl);
 
+
+// ---- shell escape ------------------------------------------------------------------------------
+// Runs the command line with the user's shell, its output shown as plain text.
+// 0, 1 after a Break, 704 for an empty line, 702 cannot start, 703 no pipe or /dev/null.
+int nishell(const char* cmdline);
+// The shell: global macro S_SHELL, else $SHELL, else /bin/sh (buf holds 5000 characters).
+void getsh(char* buf);
+void set_nonblock(int fd);
+int nbread(int fd, char* buf, int size);
+// Starts a program detached: 0, 1004 over 99 words, 702 cannot start, 9763 wait failed.
+int newwinexec(const char* cmdline);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/data/data.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
@@ -140,6 +141,28 @@ void rmtmpdyn(int since, int rclass)
     if (tmpvctr == since) return;
     static const int order[] = {18, 9, 11, 10, 15, 1};
     for (int t : order) killtemporaries(since, t);
+}
+
+int rmtmpvn(int since)
+{
+    if (tmpvctr == since || nvar == 0) return 0;
+    lnvar = 0;
+    int made = tmpvctr - since;
+    if (made == 1 || made == 2) {
+        // Regenerating the few names beats scanning every variable name.
+        int end = tmpvctr;
+        tmpvctr = since;
+        char name[9];
+        while (tmpvctr != end) {
+            mktmpvn(name);
+            if (int v = sysfindvar(name)) varlist_vr[lnvar++] = v;
+        }
+    } else {
+        for (int v = 1; v <= nvar; ++v)
+            if (istmpvn(varlist[v - 1], since)) varlist_vr[lnvar++] = v;
+    }
+    if (lnvar == 0) return 0;
+    return drop2(0);
 }
 
 // ---- macro definition ----------------------------------------------------------------------------------
@@ -338,7 +361,6 @@ int macdrop()
         if (std::strcmp(t, "_all") == 0) continue;
         std::string n = t;
         if (n.back() == '*') n.pop_back();
-        if (n.empty()) continue;   // a lone asterisk drops everything by prefix ""
         if (int rc = chkname(n.c_str(), 1)) return rc;
     }
     if (!count) return error(198);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -384,9 +385,22 @@ static int fcnsub(const char* word, size_t i, size_t open, size_t close)
             if (v) nxccpy(buf, v, macrolen);
             noscan = true;
         }
+    } else if (std::strcmp(word, "r") == 0 || std::strcmp(word, "return") == 0 ||
+               std::strcmp(word, "e") == 0 || std::strcmp(word, "s") == 0) {
+        switch (word[0] == 'r' ? (word[1] ? 'R' : 'r') : word[0]) {
+        case 'r': retval_find(arg.c_str()); break;
+        case 'R': myretval_find(arg.c_str()); break;
+        case 'e': estval_find(arg.c_str()); break;
+        default: sretval_find(arg.c_str()); break;
+        }
+        retval_get_as_string(buf, macrolen);
+        // Saved estimation matrices answer e(b) and e(V) when no e() result does.
+        if (word[0] == 'e' && !buf[0] &&
+            ((arg == "b" && dmfind0("_b", 5)) || (arg == "V" && dmfind0("VCE", 5))))
+            std::strcpy(buf, "matrix");
     }
-    // gdi, _gedi, r, return, e and s answer through the graphics and stored-results layers
-    // when those are present; until then their values are empty.
+    // gdi and _gedi answer through the graphics layer once it is present; until then they are
+    // empty.
     size_t len = std::strlen(buf);
     int r = subin(i, close + 1, buf, len);
     freechar(buf);

@@ -426,3 +426,44 @@ TEST_F(MacroTest, ScratchStack)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "unexpectedly out of memory\n");
     freechar(nullptr);
 }
+
+#include "engine/data/testdata.h"
+#include "engine/parse/parse.h"
+
+TEST_F(MacroTest, ProgramEndDropsTemporaryVariables)
+{
+    // Few names made: regenerated and looked up. Many: every name is tested.
+    for (int made : {1, 2, 5}) {
+        fresh_dataset();
+        nobs = 3;
+        ASSERT_EQ(addvar("keep", nx_double), 0);
+        ASSERT_EQ(addvar("__000009", nx_double), 0);   // made before the mark
+        tmpvctr = 10;
+        int mark = tmpvctr;
+        char n[9];
+        for (int k = 0; k < made; ++k) {
+            mktmpvn(n);
+            ASSERT_EQ(addvar(n, nx_double), 0);
+        }
+        for (int j = 1; j <= nobs; ++j) store(1, j, j);
+        EXPECT_EQ(rmtmpvn(mark), 0);
+        EXPECT_EQ(tmpvctr, mark + made) << made;
+        ASSERT_EQ(nvar, 2) << made;
+        EXPECT_STREQ(varlist[0], "keep");
+        EXPECT_STREQ(varlist[1], "__000009");
+        EXPECT_EQ(nexum_data(1, 3), 3);
+        EXPECT_EQ(nobs, 3);
+    }
+}
+
+#include "engine/estimation/estimation.h"
+
+TEST_F(MacroTest, StoredResultForms)
+{
+    retval_clear();
+    retval_set_local("cmd", "summarize");
+    EXPECT_EQ(expand("[`r(cmd)'] [`r( cmd )'] [`r(none)'] [`e(b)'] [`r(cmd']"), "[summarize] [summarize] [] [] []");
+    dmsave("_b", 5, 1, "", 1);
+    EXPECT_EQ(expand("[`e(b)'] [`e(V)']"), "[matrix] []");
+    retval_clear();
+}

@@ -13,6 +13,7 @@
 
 #include "engine/numerics/numerics.h"
 #include "engine/numerics/numerics_internal.h"
+#include "engine/numerics/ratio_kernels.h"
 
 using nxnum::mis;
 using nxnum::missing;
@@ -31,10 +32,80 @@ struct search_spec {
     bool short_limit;     // phase 2 always stops after 60 steps
 };
 
-template <class F>
-double search(const search_spec& s, F f, double target)
+// Newton steps on ln f against ln x, kept inside the bracket, that shrink [lo,hi] around
+// the root before the bisection phases start. Each evaluation moves an end of the bracket
+// exactly as a bisection step would, so the bisection that follows sees a valid bracket
+// and applies its own tolerances; near the root a probe on the far side closes the
+// bracket from both ends. False on a Break or a missing value.
+template <class F, class D>
+bool narrow_bracket(const search_spec& s, F f, D xdens, double target, double tol, double vhi,
+                    double guess, double* lo, double* hi)
+{
+    const double lt = std::log(target);
+    double x, v;
+    if (guess > *lo && guess < *hi) {
+        x = guess;
+        v = f(x);
+        if (missing(v)) return false;
+        if (nxnum::poll_break()) return false;
+    } else if (!missing(vhi)) {
+        x = *hi;
+        v = vhi;
+    } else {
+        x = (*lo + *hi) / 2;
+        v = f(x);
+        if (missing(v)) return false;
+        if (nxnum::poll_break()) return false;
+    }
+    auto update = [&](double at, double val) {
+        double dd = val - target;
+        if (s.rising ? dd >= 0 : dd < 0)
+            *hi = at;
+        else
+            *lo = at;
+        return dd;
+    };
+    if (x > *lo && x < *hi) update(x, v);
+    for (int it = 0; it < 16; it++) {
+        if (*hi - *lo <= 4e-15 * *hi) return true;
+        double xn;
+        double e = xdens(x);
+        if (v > 0 && x > 0 && e != 0 && std::isfinite(e) && !missing(e)) {
+            double step = (std::log(v) - lt) * v / e;  // in ln x
+            if (step > 30) step = 30;
+            if (step < -30) step = -30;
+            xn = x * std::exp(-step);
+        } else {
+            xn = (*lo + *hi) / 2;
+        }
+        if (std::fabs(xn - x) <= 2e-15 * x && std::fabs(v - target) <= tol) {
+            // converged from one side: probe just beyond the root on the other side
+            bool above = s.rising ? v < target : v > target;  // the root lies above x
+            double probe = x + (above ? 2e-15 : -2e-15) * x;
+            if (!(probe > *lo && probe < *hi)) return true;
+            double pv = f(probe);
+            if (missing(pv)) return false;
+            if (nxnum::poll_break()) return false;
+            update(probe, pv);
+            return true;
+        }
+        if (!(xn > *lo && xn < *hi)) xn = (*lo + *hi) / 2;
+        x = xn;
+        v = f(x);
+        if (missing(v)) return false;
+        if (nxnum::poll_break()) return false;
+        update(x, v);
+    }
+    return true;
+}
+
+// x*f'(x), the elasticity numerator: the derivative of f with respect to ln x. Used only
+// to narrow the bracket faster; the result always comes from the bisection phases.
+template <class F, class D>
+double search(const search_spec& s, F f, D xdens, double target, double guess = 0)
 {
     double lo, hi;
+    double vhi = mis;  // f(hi) when known
     if (s.start == bracket::unit) {
         lo = 0;
         hi = 1;
@@ -69,6 +140,7 @@ double search(const search_spec& s, F f, double target)
             v = f(hi);
             if (nxnum::poll_break() || missing(v)) return mis;
         }
+        vhi = v;
     }
 
     // The end of the bracket whose value lies nearer the target (hi on a tie).
@@ -90,6 +162,9 @@ double search(const search_spec& s, F f, double target)
 
     double tol = target * 1e-6;
     if (tol < nxnum::smallest_dn) tol = nxnum::smallest_dn;
+
+    if (!narrow_bracket(s, f, xdens, target, tol, vhi, guess, &lo, &hi)) return mis;
+
     double xp = 0, d = 1;
 
     // Phase 1: bisection on the value.
@@ -135,6 +210,58 @@ double root_n(double v, double n)
     if (missing(l)) return mis;
     return nxnum::gexp(l / n);
 }
+// x times the gamma density at x; lg = ln gamma(a).
+double gamma_xdens(double a, double lg, double x)
+{
+    return std::exp(a * std::log(x) - x - lg);
+}
+
+// x times the beta density at x; lb = ln B(a,b).
+double beta_xdens(double a, double b, double lb, double x)
+{
+    return std::exp(a * std::log(x) + (b - 1) * std::log1p(-x) - lb);
+}
+
+// f times the density of F(df1,df2) at f; lb = ln B(df1/2, df2/2).
+double f_xdens(double df1, double df2, double lb, double f)
+{
+    double u = f * df1;
+    double xb = u / (u + df2), yb = df2 / (u + df2);
+    return std::exp(df1 / 2 * std::log(xb) + df2 / 2 * std::log(yb) - lb);
+}
+
+// Upper-tail standard normal quantile for 0 < q <= 0.5, to about 5e-4 (a rational
+// approximation of Abramowitz and Stegun, 26.2.23); only a starting point.
+double z_upper(double q)
+{
+    double t = std::sqrt(-2 * std::log(q));
+    return t - (2.515517 + t * (0.802853 + t * 0.010328)) /
+                   (1 + t * (1.432788 + t * (0.189269 + t * 0.001308)));
+}
+
+// Starting point for the gamma(a) quantile whose lower (upper) tail is p:
+// Wilson and Hilferty's cube-root normal approximation.
+double gamma_guess(double a, double p, bool upper)
+{
+    double z = z_upper(p);
+    if (!upper) z = -z;
+    double c = 1 - 1 / (9 * a) + z / (3 * std::sqrt(a));
+    return c > 0 ? a * c * c * c : 0;
+}
+
+// Starting point for the square of the t quantile (F(1,df)) whose upper tail is 2q:
+// the first terms of the Cornish-Fisher expansion about the normal quantile.
+double tsq_guess(double df, double p2)
+{
+    if (df < 3) return 0;
+    double z = z_upper(p2 / 2);
+    double z3 = z * z * z;
+    double t = z + (z3 + z) / (4 * df) + (5 * z3 * z * z + 16 * z3 + 3 * z) / (96 * df * df);
+    return t * t;
+}
+
+double ln_gamma(double a) { return gamln(&a); }
+double ln_beta(double a, double b) { return betaln(&a, &b); }
 }  // namespace
 
 double invgammap2(double a, double p)
@@ -142,7 +269,9 @@ double invgammap2(double a, double p)
     if (missing(a) || missing(p) || a > 1e17 || a < 1e-10 || p < 0 || p >= 1) return mis;
     if (p == 0) return 0;
     if (p > 0.5) return invgammaptail2(a, 1 - p);
-    return search(gammap_search, [a](double x) { return gammap2(a, x); }, p);
+    double lg = ln_gamma(a);
+    return search(gammap_search, [a](double x) { return gammap2(a, x); },
+                  [a, lg](double x) { return gamma_xdens(a, lg, x); }, p, gamma_guess(a, p, false));
 }
 
 double invgammaptail2(double a, double q)
@@ -150,7 +279,9 @@ double invgammaptail2(double a, double q)
     if (missing(a) || missing(q) || a < 1e-10 || a > 1e17 || q <= 0 || q > 1) return mis;
     if (q == 1) return 0;
     if (q > 0.5) return invgammap2(a, 1 - q);
-    return search(gammaq_search, [a](double x) { return gammaptail2(a, x); }, q);
+    double lg = ln_gamma(a);
+    return search(gammaq_search, [a](double x) { return gammaptail2(a, x); },
+                  [a, lg](double x) { return -gamma_xdens(a, lg, x); }, q, gamma_guess(a, q, true));
 }
 
 double invchi2cumm2(double df, double p)
@@ -222,7 +353,9 @@ double invfcumm2(double df1, double df2, double p)
     if (invf_args_bad(df1, df2, p) || p < 0 || p >= 1) return mis;
     if (p == 0) return 0;
     if (p > 0.5) return invftail2(df1, df2, 1 - p);
-    return search(fcumm_search, [=](double f) { return fcumm2(f, df1, df2); }, p);
+    double lb = ln_beta(df1 / 2, df2 / 2);
+    return search(fcumm_search, [=](double f) { return fcumm2(f, df1, df2); },
+                  [=](double f) { return f_xdens(df1, df2, lb, f); }, p);
 }
 
 double invftail2(double df1, double df2, double p)
@@ -230,7 +363,10 @@ double invftail2(double df1, double df2, double p)
     if (invf_args_bad(df1, df2, p) || df1 <= 0 || df2 <= 0 || p <= 0 || p > 1) return mis;
     if (p == 1) return 0;
     if (p > 0.5) return invfcumm2(df1, df2, 1 - p);
-    return search(ftail_search, [=](double f) { return ftail2(f, df1, df2); }, p);
+    double lb = ln_beta(df1 / 2, df2 / 2);
+    return search(ftail_search, [=](double f) { return ftail2(f, df1, df2); },
+                  [=](double f) { return -f_xdens(df1, df2, lb, f); }, p,
+                  df1 == 1 ? tsq_guess(df2, p) : 0);
 }
 
 double invibeta2(double a, double b, double p)
@@ -239,7 +375,9 @@ double invibeta2(double a, double b, double p)
     if (p == 0) return 0;
     if (p == 1) return 1;
     if (p > 0.5) return invibetatail2(a, b, 1 - p);
-    return search(ibeta_search, [=](double x) { return ibeta2(a, b, x); }, p);
+    double lb = ln_beta(a, b);
+    return search(ibeta_search, [=](double x) { return ibeta2(a, b, x); },
+                  [=](double x) { return beta_xdens(a, b, lb, x); }, p);
 }
 
 double invibetatail2(double a, double b, double q)
@@ -248,7 +386,9 @@ double invibetatail2(double a, double b, double q)
     if (q == 0) return 1;
     if (q == 1) return 0;
     if (q > 0.5) return invibeta2(a, b, 1 - q);
-    return search(ibetaq_search, [=](double x) { return ibetatail2(a, b, x); }, q);
+    double lb = ln_beta(a, b);
+    return search(ibetaq_search, [=](double x) { return ibetatail2(a, b, x); },
+                  [=](double x) { return -beta_xdens(a, b, lb, x); }, q);
 }
 
 double invbiprobtail2(double n, double k, double q)

@@ -31,6 +31,7 @@ inline void pollstep()
 void outcopies(char* dest, const char* text, int rep, int before, int after)
 {
     for (int i = 0; i < rep; ++i) {
+        if (!dest && stopflag) return;
         if (before > 0) outblnk(dest, before);
         outstr(dest, text);
         if (after > 0) outblnk(dest, after);
@@ -212,6 +213,11 @@ void dispstr(const char* s, const char* fmt, char* dest, int rep, int* col)
 int getanddispstr(const char* fmt, char* dest, int rep, int* col)
 {
     char* p = lwheretok();
+    if (!p || (*p != '"' && *p != '`')) {
+        // the token came back from push-back: its text is all there is
+        dispstr(token[0] == '"' ? token + 1 : token, fmt, dest, rep, col);
+        return 0;
+    }
     char *start, *end;
     if (p[0] == '`') {
         start = p + 2;

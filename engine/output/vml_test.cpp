@@ -532,3 +532,94 @@ TEST(VmlOldHelp, Lines)
     // The mode ends with the mode line; an unfinished line is held until its end comes.
     EXPECT_EQ(render({"{n6hlp}\n", "ab", "c\n", "{veml}\n", "{res}x\n"}, 40), lines({"{txt}abc", "{res}x"}));
 }
+
+// ---- robustness ---------------------------------------------------------------------------------
+
+// Random markup from fragments, cut into random sends: no line may pass the width and every
+// record must be consistent, whatever the markup.
+TEST(VmlFuzz, RandomMarkupKeepsLinesSound)
+{
+    static const std::string longword(300, 'x');
+    static const char* frags[] = {
+        "{", "}", "{res}", "{txt:", "{p}", "{p 4 8 2}", "{p_end}", "{pstd}", "{help x:", "{help y:link text}",
+        "{hline}", "{hline 300}", "{hline -3}", "{col 30}", "{col 70:ab}", "{right:r}", "{center:c}", "{dup 3:",
+        "{space 200}", "{c TLC}", "{c 0x41}", "{.-}", "{title:t}", "{bind:a b c}", "{break}", "{...}",
+        "{newpage}", "{marker m}", "{synoptset 20 tabbed}", "{synopt:{opt x(#)}}", "{p2coldent:a}",
+        "{synopthdr}", "{synoptline}", "{dlgtab 90 90:t}", "{asis}", "{n6hlp}", "{veml}\n", "{ve", "ml}\n",
+        "@a@", "^b^", "\t", "\n", "\n\n", " ", "  ", "word", "sentence. ", longword.c_str(),
+        "{cmdab:a:b:c}", "{manhelp a b:c}", "{?zz:q}", "{it}", "{bf:", "{ul on}", "{reset}", "{ccl pi}",
+    };
+    constexpr int nfrags = sizeof frags / sizeof frags[0];
+    unsigned seed = 12345;
+    auto rnd = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    for (int iter = 0; iter < 300; ++iter) {
+        int width = 40 + rnd(216);
+        ctx_guard g(width);
+        vmlset_morelines(g.ctx, rnd(3) == 0 ? 5 : 0);
+        std::string text;
+        int pieces = 1 + rnd(60);
+        for (int i = 0; i < pieces; ++i) text += frags[rnd(nfrags)];
+        for (size_t at = 0; at < text.size();) {
+            size_t n = 1 + static_cast<size_t>(rnd(40));
+            n = std::min(n, text.size() - at);
+            g.send(text.substr(at, n));
+            at += n;
+            if (rnd(10) == 0) vmlflush(g.ctx);
+        }
+        g.send("{veml}\n");
+        vmlflush(g.ctx);
+        for (size_t i = 0; i < g.cap.records.size(); ++i) {
+            const packaged_line* l = g.rec(i);
+            const unsigned char* b = g.cap.records[i].data();
+            ASSERT_LE(tpl_textlen(l), 255) << text;
+            EXPECT_LE(tpl_textlen(l), width) << text;
+            int k = tpl_runs(l)[0];
+            EXPECT_EQ(tpl_runs(l)[2 * k + 3], tpl_textlen(l));
+            EXPECT_EQ(b[tpl_length(l) - 1], 0);
+            EXPECT_LE(tpl_length(l), tpl_maxlen);
+        }
+    }
+}
+
+TEST(VmlSend, TextOfAnyOriginSplitsIntoLines)
+{
+    ctx_guard g;
+    unsigned char state = 7;
+    vmlsend_genascii_begin(&state, g.ctx);
+    EXPECT_EQ(state, 0);
+    const char a[] = "one\r\ntwo\rthree\r";
+    const char b[] = "\n{res}four\nfive";
+    vmlsend_genascii(&state, g.ctx, a, static_cast<int>(sizeof a - 1));
+    EXPECT_EQ(state, '\r');
+    vmlsend_genascii_raw(&state, g.ctx, b, static_cast<int>(sizeof b - 1));
+    vmlflush(g.ctx);
+    std::string got;
+    for (size_t i = 0; i < g.cap.records.size(); ++i) got += std::string(tpl_text(g.rec(i))) + "|";
+    EXPECT_EQ(got, "one|two|three|{res}four|five|");
+}
+
+TEST(VmlSend, ReplayUserEventsAndOutputOff)
+{
+    ctx_guard g;
+    g.send("stored\n");
+    std::vector<unsigned char> rec = g.cap.records[0];
+    vmlset_morelines(g.ctx, 2);
+    g.cap.answer = 32;
+    EXPECT_EQ(vmlsendtpl(g.ctx, reinterpret_cast<const packaged_line*>(rec.data()), 0), 0);
+    EXPECT_EQ(vmlsendtpl(g.ctx, reinterpret_cast<const packaged_line*>(rec.data()), 0), 32);
+    EXPECT_EQ(g.cap.codes, (std::vector<int>{1, 1, 1, 5}));
+    // While output is off, lines reach only the logs; user events still reach the callback.
+    g.cap.codes.clear();
+    vmlset_useroff(g.ctx);
+    g.cap.codes.clear();
+    g.send("dropped\n");
+    EXPECT_EQ(vmluserrtn2(g.ctx, 11), 0);
+    EXPECT_EQ(g.cap.codes, std::vector<int>{11});
+    vmlset_useron(g.ctx);
+    g.send("back\n");
+    EXPECT_EQ(g.cap.codes.back(), 1);
+    EXPECT_STREQ(tpl_text(g.rec(g.cap.records.size() - 1)), "back");
+}

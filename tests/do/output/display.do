@@ -20,6 +20,6 @@ display `"a "quoted" b"' "|"
 display _quote "q" _quote
 display "line1" _n(2) "line3"
 display as error "red" as text " text" in yellow " result"
-display %5s 12 = 3 -3
+display %5s 12 "|" = 3 "|" -3
 display %td 0 " " %tq 0 " " %tc 0
 di_g "not shown"
