@@ -235,10 +235,14 @@ TEST_F(Expr, StringCondAndMissing)
     EXPECT_EQ(num("mi(.a,\"a\")"), 1);
 }
 
-TEST_F(Expr, ValueLabelLiteralWithoutLabelIsMissing)
+TEST_F(Expr, ValueLabelLiterals)
 {
-    EXPECT_EQ(num("\"yes\":yesno"), dot);
+    EXPECT_EQ(num("\"yes\":yesno"), dot);         // no such label: missing, with a note
     EXPECT_EQ(rc_of("\"yes\":"), 198);
+    double code = vladdcode("yesno", "yes");
+    ASSERT_GT(code, 0);
+    EXPECT_EQ(num("\"yes\":yesno"), code);
+    EXPECT_EQ(num("\"no\":yesno"), dot);
 }
 
 TEST_F(Expr, SubscriptsGroupsAndObservationNumbers)

@@ -326,8 +326,6 @@ int caller_version() { return vernum; }
 bool ismatrixname(const char*) { return false; }
 int sclrld(const char*, double*) { return 1; }
 int ssclrld(const char*, char*) { return 1; }
-// Replaced by vlfind/vlsearch of the value-label tables.
-bool vallabvalue(const char*, const char*, double*) { return false; }
 // Replaced by cfcn of the settings: 0 with a number or a string, 1 when no such value.
 int cfcn_value(const char*, double*, char*, int*) { return 1; }
 // Replaced by gretval_find of the stored results: 0 none, 1 number, 2 string, 3 matrix, 4 other.

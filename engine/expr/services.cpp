@@ -63,3 +63,13 @@ double xeq_real(const char* s)
     if (cnvstoz(buf, &v, 1) != 0) return misval;
     return v;
 }
+
+bool vallabvalue(const char* label, const char* text, double* v)
+{
+    value_label_table* t = vlfind(label);
+    if (!t) return false;
+    double x;
+    if (vlfindtxt(t, text, &x) != 0) return false;
+    *v = x;
+    return true;
+}

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -126,7 +127,10 @@ static void setname(dm_block* b, const char* name)
 void* dmadd(const char* name, int type, int length, size_t size)
 {
     ensure_init();
-    auto* b = static_cast<dm_block*>(std::malloc(sizeof(dm_block) + size));
+    // A size near the top of the address space (a damaged store file) must not wrap.
+    auto* b = size > SIZE_MAX - sizeof(dm_block)
+                  ? nullptr
+                  : static_cast<dm_block*>(std::malloc(sizeof(dm_block) + size));
     if (!b) {
         memerr(name, type);
         return nullptr;

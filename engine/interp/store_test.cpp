@@ -279,3 +279,26 @@ TEST_F(StoreTest, ManyBlocksStayConsistent)
     EXPECT_EQ(out.find("not equal"), std::string::npos);
     EXPECT_NE(out.find("used = 1009/1009"), std::string::npos);
 }
+
+TEST_F(StoreTest, DamagedSizeIsRefusedNotWrapped)
+{
+    // A header whose size would wrap the allocation: the block is refused with its message,
+    // and reading stops at the missing payload.
+    char path[512];
+    int fd = dmcreatefile(path, sizeof path);
+    ASSERT_GE(fd, 0);
+    dm_block h;
+    std::memset(&h, 0, sizeof h);
+    h.type = 2;
+    h.size = UINT64_MAX - 8;
+    std::strcpy(h.name, "bad");
+    ASSERT_EQ(write(fd, &h, sizeof h), static_cast<ssize_t>(sizeof h));
+    ASSERT_EQ(write(fd, "xxxxxxxx", 8), 8);
+    lseek(fd, 0, SEEK_SET);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(dmread(fd), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "insufficient memory for global macro bad\n");
+    EXPECT_EQ(dmfind0("bad", 2), nullptr);
+    close(fd);
+    unlink(path);
+}

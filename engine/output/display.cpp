@@ -22,6 +22,13 @@ const char* const dflt_format = "%10.0g";
 
 constexpr int noarg = INT_MIN;   // getarg default meaning "argument required"
 
+// Advances the output column by n items of width w, saturating instead of overflowing.
+inline void advance(int* col, long long w, long long n)
+{
+    long long c = *col + w * n;
+    *col = static_cast<int>(c > INT_MAX ? INT_MAX : c);
+}
+
 inline void pollstep()
 {
     if (++poll_counter >= poll_rate) search_event();
@@ -207,7 +214,7 @@ void dispstr(const char* s, const char* fmt, char* dest, int rep, int* col)
         w = spec.width;
     }
     outcopies(dest, s, rep, before, after);
-    *col += w * rep;
+    advance(col, w, rep);
 }
 
 int getanddispstr(const char* fmt, char* dest, int rep, int* col)
@@ -323,7 +330,7 @@ int dispu(char* dest)
             long long k = n * rep;
             int ki = static_cast<int>(k > INT_MAX ? INT_MAX : k);
             outblnk(dest, ki);
-            col += ki;
+            advance(&col, ki, 1);
             rep = 1;
             continue;
         }
@@ -332,7 +339,7 @@ int dispu(char* dest)
             if (getarg(&n, noarg) || n < 1 || n > 255) return error(198);
             char c[2] = {static_cast<char>(n), '\0'};
             outcopies(dest, c, reps(), 0, 0);
-            col += reps();
+            advance(&col, 1, reps());
             rep = 1;
             continue;
         }
@@ -413,7 +420,7 @@ int dispu(char* dest)
             fmtnum(num, f, x);
             if (f == dflt_format) trimblanks(num);
             outcopies(dest, num, reps(), 0, 0);
-            col += static_cast<int>(std::strlen(num)) * reps();
+            advance(&col, static_cast<long long>(std::strlen(num)), reps());
         }
         resetitem();
     }

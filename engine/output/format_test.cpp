@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/interp/interp.h"
 #include "engine/output/format_internal.h"
@@ -448,4 +449,44 @@ TEST(FormatUtilities, SmallHelpers)
     EXPECT_STREQ(outbuf, "keep");
     async_reforms(b, 4, "%9.0g", 1);
     EXPECT_STREQ(b, "   ");
+}
+
+// Every valid numeric format gives a bounded text for any double; under the sanitizer
+// build this walks the buffers of every algorithm.
+TEST(Sreforms, AnyValidFormatAnyValue)
+{
+    std::mt19937_64 rng(2024);
+    std::uniform_int_distribution<uint64_t> bits;
+    const char* letters[] = {"e", "f", "g", "fc", "gc"};
+    const char* flags[] = {"", "-", "0"};
+    std::vector<double> xs = {0, -0.0, 1, -1, 0.5, 1e-300, 4.9e-324, 1.7e308, -1.7e308,
+                              0x1p1023, 9.5, 99.5, 999999.5, 1e22, 1e23, 123456789012345678.0};
+    for (int i = 0; i < 60; ++i) {
+        uint64_t b = bits(rng);
+        double x;
+        std::memcpy(&x, &b, 8);
+        xs.push_back(x);
+    }
+    int checked = 0;
+    for (int w = 1; w <= 40; w += (w < 30 ? 1 : 5)) {
+        for (int d = 0; d < w && d <= 30; d += (d < 4 ? 1 : 7)) {
+            for (auto l : letters) {
+                for (auto fl : flags) {
+                    for (char sep : {'.', ','}) {
+                        char f[32];
+                        std::snprintf(f, sizeof f, "%%%s%d%c%d%s", fl, w, sep, d, l);
+                        if (chkfmt(f, 1, nullptr) != 0) continue;
+                        for (double x : xs) {
+                            sreforms(f, x);
+                            size_t n = std::strlen(outbuf);
+                            ASSERT_GT(n, 0u) << f;
+                            ASSERT_LT(n, 120u) << f << " of " << x;
+                            ++checked;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 10000);
 }

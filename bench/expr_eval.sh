@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Compiling an expression once and evaluating it per observation (the work of
+# generate y = x*2 + 1 without the command around it), beside numpy's y = x*2 + 1.
+# Usage: bash bench/expr_eval.sh [observations]   (default 10,000,000)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+n=${1:-10000000}
+build=$bench_top/build
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat > "$work/eval.cpp" <<'CPP'
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include "engine/data/data.h"
+#include "engine/expr/expr.h"
+#include "engine/interp/interp.h"
+#include "engine/parse/parse.h"
+static double secs(std::chrono::steady_clock::time_point a)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+int main(int argc, char** argv)
+{
+    long n = std::atol(argv[1]);
+    totalmemory = static_cast<uint64_t>(n) * 24 + (1 << 20);
+    if (news_alloc()) return 1;
+    if (addvar("x", nx_double) || addvar("y", nx_double) || set_obs_u(static_cast<double>(n))) return 1;
+    i_nvar = nvar;
+    for (int j = 1; j <= nobs; ++j) store(1, j, j % 100);
+    nobs1 = nobss1 = 1;
+    nobs2 = nobss2 = nobs;
+    const char* texts[] = {"x*2 + 1", "(x - 50)^2 / 3", "cond(x > 50, x, -x)", "\"a\" + \"b\" == \"ab\""};
+    for (const char* t : texts) {
+        static char line[256];
+        std::snprintf(line, sizeof line, "%s", t);
+        settok(line);
+        initialize_compexp_xeq();
+        if (compexp(&wepgm, 0, 0, 0)) return 1;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int j = 1; j <= nobs; ++j) store(2, j, xeq(&wepgm, j));
+        double s = secs(t0);
+        std::printf("%-24s %7.3f s  %6.2f ns per observation\n", t, s, 1e9 * s / n);
+    }
+    return 0;
+}
+CPP
+libs=$(for d in "$build"/engine/* "$build"/console "$build"/stats/* "$build"/lumo/* "$build"/graphics/* "$build"/net "$build"/dialogs; do ls "$d"/lib*.a 2>/dev/null; done)
+g++ -std=c++20 -O2 -I"$bench_top" "$work/eval.cpp" -Wl,--start-group $libs -Wl,--end-group -ledit -lz -ldl -lpthread -o "$work/eval" || exit 1
+echo "observations: $n"
+"$work/eval" "$n" | grep -v '^obs was'
+if have_numpy; then
+  python3 - "$n" <<'PY'
+import sys, time, numpy as np
+n = int(sys.argv[1])
+x = (np.arange(1, n + 1) % 100).astype(float)
+t = time.perf_counter(); y = x * 2 + 1; s = time.perf_counter() - t
+print(f"numpy x*2 + 1            {s:7.3f} s  {1e9*s/n:6.2f} ns per observation")
+PY
+fi
