@@ -529,7 +529,9 @@ int compexp_u(const char* text, compiled_expression* rec, int wanted)
 
 static int compexp_common(compiled_expression* rec, int wanted, int bracketends, int textonly, int commaop)
 {
-    std::unique_ptr<char[]> buf(new (std::nothrow) char[conslen]);
+    size_t cap = std::strlen(wheretok()) + 1;
+    if (cap < static_cast<size_t>(conslen)) cap = conslen;
+    std::unique_ptr<char[]> buf(new (std::nothrow) char[cap]);
     if (!buf) return 9710;
     rec->beg = wheretok();
     if (int rc = cpyexp(buf.get(), bracketends, commaop)) return rc;

@@ -140,6 +140,10 @@ TEST_F(Expr, Strings)
 {
     EXPECT_EQ(str("\"a\"+\"b\""), "ab");
     EXPECT_EQ(str("`\"x \"y\" z\"'"), "x \"y\" z");
+    EXPECT_EQ(str("`\"a+b\"' + \"c\""), "a+bc");
+    EXPECT_EQ(str("\"(\" + `\"-)\"'"), "(-)");
+    EXPECT_EQ(str("`\"a`\"b\"'c\"'"), "a`\"b\"'c");
+    EXPECT_EQ(num("`\"a`\"b\"'c\"' == `\"a`\"b\"'c\"'"), 1);
     EXPECT_EQ(num("\"abc\" < \"abd\""), 1);
     EXPECT_EQ(num("\"ab\" < \"abc\""), 1);
     EXPECT_EQ(num("\"b\" == \"b\""), 1);

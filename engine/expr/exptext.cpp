@@ -150,7 +150,16 @@ struct backscan {
     int quote = 0;   // 0 outside, 1 simple quote, 2 compound quote
     int nest = 0;
 
-    backscan(const char* b_, const char* e) : b(b_), i(e) {}
+    const char* firstopen;   // the first `" of the text, or null
+
+    backscan(const char* b_, const char* e) : b(b_), i(e), firstopen(nullptr)
+    {
+        for (const char* q = b; q + 1 < e; ++q)
+            if (q[0] == '`' && q[1] == '"') {
+                firstopen = q;
+                break;
+            }
+    }
 
     // Moves to the next position to the left; returns false past the first character. After a
     // true return, top() tells whether *i stands at depth 0 outside quotes.
@@ -191,12 +200,7 @@ struct backscan {
     bool toplevel = false;
 
     // A "' pair closes a compound quote only when a `" opens one somewhere to its left.
-    bool closes_compound() const
-    {
-        for (const char* q = i - 1; q > b; --q)
-            if (q[0] == '"' && q[-1] == '`') return true;
-        return false;
-    }
+    bool closes_compound() const { return firstopen && firstopen < i - 1; }
 };
 }  // namespace
 

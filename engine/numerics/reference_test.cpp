@@ -12,12 +12,29 @@
 #include <vector>
 
 #include "engine/numerics/numerics.h"
+#include "engine/numerics/ratio_kernels.h"
 
 namespace {
 
 using f1 = double (*)(double);
 using f2 = double (*)(double, double);
 using f3 = double (*)(double, double, double);
+
+// The kernel's two outputs, with y = 1 - x as a caller computes it.
+double bratio_w(double a, double b, double x)
+{
+    double y = 1 - x, w, w1;
+    int ierr;
+    bratio(&a, &b, &x, &y, &w, &w1, &ierr);
+    return ierr ? 0x1p1023 : w;
+}
+double bratio_w1(double a, double b, double x)
+{
+    double y = 1 - x, w, w1;
+    int ierr;
+    bratio(&a, &b, &x, &y, &w, &w1, &ierr);
+    return ierr ? 0x1p1023 : w1;
+}
 
 const std::map<std::string, f1> one_arg = {
     {"nxlgma", nxlgma}, {"mygamma", mygamma}, {"lnfact", lnfact}};
@@ -35,7 +52,8 @@ const std::map<std::string, f3> three_args = {
     {"nbinomialp", nbinomialp},   {"invfcumm2", invfcumm2},     {"invftail2", invftail2},
     {"invibeta2", invibeta2},     {"invibetatail2", invibetatail2},
     {"invbiprobtail2", invbiprobtail2}, {"invbiprobcumm2", invbiprobcumm2},
-    {"invnbinomial", invnbinomial}, {"invnbinomialtail", invnbinomialtail}};
+    {"invnbinomial", invnbinomial}, {"invnbinomialtail", invnbinomialtail},
+    {"bratio_w", bratio_w},       {"bratio_w1", bratio_w1}};
 
 std::string table_path()
 {

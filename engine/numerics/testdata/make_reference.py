@@ -220,6 +220,13 @@ for _ in range(25):
     add("nbinomialp", nb_eq, [n, k, p], cond=False,
         tail=lambda n, k, p: nb_ge(n, k, p) if k > n * (1 - p) / p else nb_le(n, k, p))
 
+# the kernel itself where the distribution functions never reach: tiny a or b
+# (the series of fpser and apser), both tails
+for a, b, x in [(1e-20, 0.5, 0.3), (1e-18, 3.0, 0.2), (2.0, 1e-20, 0.3), (0.5, 1e-17, 0.45),
+                (1e-20, 0.5, 0.8), (3.0, 1e-19, 0.7), (1e-16, 40.0, 0.01)]:
+    add("bratio_w", I, [a, b, x], cond=False)
+    add("bratio_w1", Ic, [a, b, x], cond=False)
+
 # ---- log-gamma family ---------------------------------------------------------------------
 for x in [0.5, 1.5, 2.5, 3.0, 0.001, 1e-8, 7.25, 12.9, 13.0, 50.5, 999.0, 1000.0, 1e5, 3e8,
           -0.5, -1.5, -2.25, -33.7, -34.5, -100.3, 171.5, 1e300]:
