@@ -361,6 +361,17 @@ struct vlentry {
     const char* text;
 };
 value_label_table* vlbuild(const char* name, const value_label_table* old, const vlentry* add, int nadd);
+
+// ==== clearing, variable labels, characteristics ===============================================
+// Clears the dataset: variables, observations, variable labels, characteristics, the data
+// label, the sort keys and the macros S_FN and S_FNDATE; the value labels too when asked.
+void drop_all(int dropvaluelabels);
+// Defines (or, with an empty text, removes) characteristic name of owner (_dta or a variable).
+int charsave(const char* owner, const char* name, const char* text);
+// Iterates over the characteristics of owner (null: of all owners); prev null starts.
+// Copies the owner, the name and, when textbuf is given, the text. Null at the end.
+void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf, char* textbuf);
+bool vallabinuse(const char* lblname);      // some variable uses this value label
 // Copies the characteristic owner[name] (owner a variable or "_dta"); empty when undefined.
 void charload(const char* owner, const char* name, char* dest);
 // Drops the variables of the parsed variable list (varlist_vr, lnvar); a return code.

@@ -35,3 +35,4 @@ unsigned char newdata = 0;
 unsigned char hastmp_vars = 0;
 int nexum_varabbrev = 1;
 unsigned char deftype = 254;
+char datalbl[81];

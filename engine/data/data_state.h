@@ -59,6 +59,7 @@ extern unsigned char sysflag;     // creating/looking up a system variable: lift
 extern int i_nvar;                // nvar when the current command began
 extern int updata;                // 0 unchanged since use/save, else 1..32766
 extern unsigned char newdata;     // the windows should refresh
+extern char datalbl[81];          // the dataset label, at most 80 characters
 extern unsigned char hastmp_vars; // a variable named __* was created outside system mode
 extern int nexum_varabbrev;       // set varabbrev: names may be abbreviated
 extern unsigned char deftype;     // default numeric storage type of new variables

@@ -1,7 +1,14 @@
-// engine/data/pending.cpp: built-in commands of this folder whose implementation has not landed.
-// Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
+// engine/data/pending.cpp: built-in commands and dataset services of this folder whose
+// implementation has not landed. A command answers "<word>: not yet implemented" (r(199));
+// a service keeps the layout its owner uses in the named-object store, so the owner's code
+// replaces it without any change to the data.
+#include <algorithm>
+#include <cstring>
+
 #include "engine/data/data.h"
+#include "engine/files/files.h"
 #include "engine/interp/interp.h"
+#include "engine/parse/parse.h"
 
 int nxdesccmd() { return not_yet_implemented("_describe"); }
 int labelcmd() { return not_yet_implemented("_label"); }
@@ -28,13 +35,76 @@ int replace() { return not_yet_implemented("replace"); }
 int sort() { return not_yet_implemented("sort"); }
 int sortmapj() { return not_yet_implemented("sortmapj"); }
 
-// Replaced by the characteristics of the dataset issue.
+namespace {
+constexpr int type_vallab = 1, type_varlab = 6, type_char = 17;   // store types
+constexpr size_t char_maxtext = 67783;
+}  // namespace
+
+// ---- characteristics read by macro expansion: replaced by the char command's store ----------------
 void charload(const char* /*owner*/, const char* /*name*/, char* dest) { dest[0] = '\0'; }
+
+// ---- clearing the dataset: replaced by the drop command's clearing --------------------------------
+void drop_all(int dropvaluelabels)
+{
+    if (dropvaluelabels) dmzap(type_vallab);
+    dmzap(type_char);
+    dmzap(type_varlab);
+    macerase("S_FN");
+    macerase("S_FNDATE");
+    update_datafile_name("");
+    i_nvar = nvar = nobs = 0;
+    updata = 0;
+    newdata = 1;
+    datalbl[0] = '\0';
+    srtlist[0] = 0;
+}
+
+// ---- characteristics: replaced by the char command's store ----------------------------------------
+int charsave(const char* owner, const char* name, const char* text)
+{
+    for (void* b = dmfind(owner, type_char, nullptr); b; b = dmnamenext(b, type_char)) {
+        if (std::strcmp(static_cast<const char*>(b), name) == 0) {
+            dmrm(b);
+            break;
+        }
+    }
+    if (!text || !text[0]) return 0;
+    size_t n = std::min(std::strlen(text), char_maxtext);
+    char* p = static_cast<char*>(dmadd(owner, type_char, static_cast<int>(n + 1), 33 + n + 1));
+    if (!p) return 950;
+    std::memset(p, 0, 33);
+    std::strncpy(p, name, 32);
+    std::memcpy(p + 33, text, n);
+    p[33 + n] = '\0';
+    return 0;
+}
+
+void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf, char* textbuf)
+{
+    void* b;
+    if (owner) {
+        b = prev ? dmnamenext(prev, type_char) : dmfind(owner, type_char, nullptr);
+        if (b) std::strcpy(ownerbuf, owner);
+    } else {
+        int len = 0;
+        b = dmnext(prev, ownerbuf, type_char, &len);
+    }
+    if (!b) return nullptr;
+    std::strcpy(namebuf, static_cast<const char*>(b));
+    if (textbuf) std::strcpy(textbuf, static_cast<const char*>(b) + 33);
+    return b;
+}
+
+// ---- value labels in use: replaced by the label-language aware test ------------------------------
+bool vallabinuse(const char* lblname)
+{
+    for (int i = 0; i < nvar; ++i)
+        if (std::strcmp(lbllist[i], lblname) == 0) return true;
+    return false;
+}
 
 // Replaced by the drop command's worker: removes the variables of the parsed list through
 // the marks of the spare observation. Enough for dropping temporary variables.
-#include "engine/parse/parse.h"
-
 int drop2(int /*flag*/)
 {
     if (lnvar <= 0) return 0;

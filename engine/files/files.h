@@ -129,6 +129,13 @@ int nxcopyfile();
 int nxmkdir();
 int nxrmdir();
 
+// ---- dataset files -------------------------------------------------------------------------------
+int use();
+int save();
+int preserve();
+int restore(int flags);   // 0 reads the command line; else 1 + 2 (not) + 4 (keep the snapshot)
+int syspreserve(int keepdata);
+
 // ---- net client (a small HTTP/1.0 client until the package installer's arrives) ---------------
 struct http_stream {
     int fd;                 // the open target file, -1 until opened

@@ -17,6 +17,8 @@ char tmpdir[fnlen] = "";
 int unix_pid = 0;
 int tmpfctr = 0;
 
+int psvfctr = -1;
+
 int seriousweberror = 0;
 int hosttimeout = 120;
 int readtimeout = 300;

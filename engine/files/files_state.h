@@ -17,6 +17,9 @@ extern char tmpdir[fnlen];              // this process's private folder for tem
 extern int unix_pid;                    // the process id written into temporary names
 extern int tmpfctr;                     // the temporary-file counter of `_` names
 
+// ---- preserve and restore ----------------------------------------------------------------------
+extern int psvfctr;                     // key of the snapshot of this program level, -1 none
+
 // ---- net client stand-in ----------------------------------------------------------------
 extern int seriousweberror;             // sticky failure of the current download
 extern int hosttimeout;                 // seconds allowed for connecting

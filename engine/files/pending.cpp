@@ -21,11 +21,7 @@ int postfile() { return not_yet_implemented("postfile"); }
 int post() { return not_yet_implemented("post"); }
 int postclos() { return not_yet_implemented("postclose"); }
 int postutil() { return not_yet_implemented("postutil"); }
-int preserve() { return not_yet_implemented("preserve"); }
-int restore(int) { return not_yet_implemented("restore"); }
-int save() { return not_yet_implemented("save"); }
 int nx_unzipfile_cmd() { return not_yet_implemented("unzipfile"); }
-int use() { return not_yet_implemented("use"); }
 int xmlsave() { return not_yet_implemented("xmlsave"); }
 int xmluse() { return not_yet_implemented("xmluse"); }
 int nx_zipfile_cmd() { return not_yet_implemented("zipfile"); }

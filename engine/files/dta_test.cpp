@@ -1,0 +1,590 @@
+// engine/files/dta_test.cpp: dataset files. Files of the early releases and of the other
+// byte order are made here, field by field, from the layout in doc/dta-format.md.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/data/data.h"
+#include "engine/data/testdata.h"
+#include "engine/files/dta.h"
+#include "engine/files/dtaio.h"
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+namespace {
+std::string slurp(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void spit(const std::string& path, const std::string& bytes)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+}
+
+// ---- a writer of any release, for fixtures ----------------------------------------------------
+struct fvar {
+    fvar(const char* n, char t, int w = 0) : name(n), type(t), width(w) {}
+    std::string name;
+    char type;          // 'b' 'i' 'l' 'f' 'd', or 's' with width
+    int width;
+    std::string fmt = "%9.0g", lbl, varlab;
+};
+struct fixture {
+    int release = 114;
+    bool hilo = false;  // the byte order of the file
+    std::string label = "fixture data";
+    std::vector<fvar> vars;
+    std::vector<std::vector<std::string>> rows;   // raw field bytes per value
+    std::vector<int16_t> sort;
+    std::vector<std::array<std::string, 3>> chars;
+    struct vlab { std::string name; std::vector<std::pair<int, std::string>> entries; };
+    std::vector<vlab> vlabs;
+    int filetype = 1;
+    bool badstamp = false;
+};
+
+class bytes_out {
+public:
+    bool hilo;
+    std::string s;
+    explicit bytes_out(bool h) : hilo(h) {}
+    template <class T>
+    void num(T v)
+    {
+        char b[sizeof(T)];
+        std::memcpy(b, &v, sizeof v);
+        bool little = std::endian::native == std::endian::little;
+        if (little == hilo) std::reverse(b, b + sizeof v);
+        s.append(b, sizeof v);
+    }
+    void field(const std::string& text, size_t width)
+    {
+        std::string f = text.substr(0, width);
+        f.resize(width, '\0');
+        s += f;
+    }
+    void byte(int b) { s.push_back(static_cast<char>(b)); }
+};
+
+// A value as its file field: numbers in the file's byte order.
+template <class T>
+std::string raw(T v, bool hilo)
+{
+    bytes_out o(hilo);
+    o.num(v);
+    return o.s;
+}
+
+int typecode(const fvar& v, int release)
+{
+    bool newcodes = release == 111 || release >= 113;
+    if (v.type == 's') return newcodes ? v.width : 127 + v.width;
+    if (!newcodes) return v.type;
+    switch (v.type) {
+    case 'b': return 251;
+    case 'i': return 252;
+    case 'l': return 253;
+    case 'f': return 254;
+    default: return 255;
+    }
+}
+
+std::string make_file(const fixture& f)
+{
+    const int r = f.release;
+    bytes_out o(r == 102 ? false : f.hilo);
+    const int nv = static_cast<int>(f.vars.size());
+    o.byte(r);
+    if (r == 102) {
+        o.byte(0);
+        o.num<int16_t>(static_cast<int16_t>(f.filetype));
+        o.num<int16_t>(static_cast<int16_t>(nv));
+        o.num<int16_t>(static_cast<int16_t>(f.rows.size()));
+        o.field(f.label, 32);
+    } else {
+        o.byte(f.hilo ? 1 : 2);
+        o.byte(f.filetype);
+        o.byte(0);
+        o.num<int16_t>(static_cast<int16_t>(nv));
+        o.num<int32_t>(static_cast<int32_t>(f.rows.size()));
+        if (r <= 106) {
+            o.field(f.label, 32);
+            if (r >= 105) {
+                o.field(" 5 Jan 2010 14:05", 17);
+                o.byte(f.badstamp ? 'x' : 0);
+            }
+        } else {
+            o.field(f.label, 81);
+            o.field(" 5 Jan 2010 14:05", 17);
+            o.byte(f.badstamp ? 'x' : 0);
+        }
+    }
+    int nl = r >= 110 ? 33 : 9, fl = r >= 114 ? 49 : r >= 105 ? 12 : 7, vl = r >= 107 ? 81 : 32;
+    for (auto& v : f.vars) o.byte(typecode(v, r));
+    for (auto& v : f.vars) o.field(v.name, nl);
+    for (int k = 0; k <= nv; ++k) o.num<int16_t>(k < static_cast<int>(f.sort.size()) ? f.sort[k] : 0);
+    for (auto& v : f.vars) o.field(v.fmt, fl);
+    for (auto& v : f.vars) o.field(v.lbl, nl);
+    for (auto& v : f.vars) o.field(v.varlab, vl);
+    if (r >= 105) {
+        for (auto& c : f.chars) {
+            o.byte(1);
+            int len = 2 * nl + static_cast<int>(c[2].size()) + 1;
+            if (r >= 110) o.num<int32_t>(len);
+            else o.num<int16_t>(static_cast<int16_t>(len));
+            o.field(c[0], nl);
+            o.field(c[1], nl);
+            o.field(c[2], c[2].size() + 1);
+        }
+        o.byte(0);
+        if (r >= 110) o.num<int32_t>(0);
+        else o.num<int16_t>(0);
+    }
+    for (auto& row : f.rows)
+        for (auto& field : row) o.s += field;
+    for (auto& vlb : f.vlabs) {
+        if (r <= 105) {
+            o.num<int16_t>(static_cast<int16_t>(vlb.entries.size()));
+            o.field(vlb.name, 10);
+            for (auto& e : vlb.entries) o.num<int16_t>(static_cast<int16_t>(e.first));
+            for (auto& e : vlb.entries) o.field(e.second, 8);
+            continue;
+        }
+        std::string text;
+        std::vector<int32_t> offs;
+        for (auto& e : vlb.entries) {
+            offs.push_back(static_cast<int32_t>(text.size()));
+            text += e.second;
+            text.push_back('\0');
+        }
+        int32_t n = static_cast<int32_t>(vlb.entries.size());
+        o.num<int32_t>(8 + 8 * n + static_cast<int32_t>(text.size()));
+        o.field(vlb.name, r >= 110 ? 36 : 12);
+        o.num<int32_t>(n);
+        o.num<int32_t>(static_cast<int32_t>(text.size()));
+        for (auto off : offs) o.num<int32_t>(off);
+        for (auto& e : vlb.entries) o.num<int32_t>(e.first);
+        o.s += text;
+    }
+    return o.s;
+}
+
+int restore0() { return restore(0); }
+uint64_t bitsof(double d) { return std::bit_cast<uint64_t>(d); }
+
+class Dta : public ::testing::Test {
+protected:
+    std::string dir, olddir;
+    void SetUp() override
+    {
+        char cwd[4096];
+        olddir = ::getcwd(cwd, sizeof cwd);
+        char tmpl[] = "/tmp/nxdtaXXXXXX";
+        dir = ::mkdtemp(tmpl);
+        ASSERT_EQ(::chdir(dir.c_str()), 0);
+        fresh_dataset(8 << 20);
+        drop_all(1);
+        psvfctr = -1;
+        io_faults_clear();
+        stopflag = 0;
+        s_outlev = 0;
+    }
+    void TearDown() override
+    {
+        io_faults_clear();
+        ASSERT_EQ(::chdir(olddir.c_str()), 0);
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    // Loads quietly; returns the code.
+    int load(const std::string& name)
+    {
+        testing::internal::CaptureStdout();
+        int rc = dta_load(name.c_str(), true);
+        last_output = testing::internal::GetCapturedStdout();
+        return rc;
+    }
+    int savefile(const std::string& name, save_options o = {})
+    {
+        testing::internal::CaptureStdout();
+        int rc = dta_save(name.c_str(), o);
+        last_output = testing::internal::GetCapturedStdout();
+        return rc;
+    }
+    // Runs a command handler on its arguments.
+    int command(int (*handler)(), const char* args)
+    {
+        static char line[1024];
+        std::snprintf(line, sizeof line, "%s", args);
+        settok(line);
+        testing::internal::CaptureStdout();
+        int rc = handler();
+        last_output = testing::internal::GetCapturedStdout();
+        return rc;
+    }
+    std::string last_output;
+
+    // A small dataset with every storage type, missing values, labels and a characteristic.
+    void make_sample()
+    {
+        drop_all(1);
+        ASSERT_EQ(addvar("b", nx_byte), 0);
+        ASSERT_EQ(addvar("i", nx_int), 0);
+        ASSERT_EQ(addvar("l", nx_long), 0);
+        ASSERT_EQ(addvar("f", nx_float), 0);
+        ASSERT_EQ(addvar("d", nx_double), 0);
+        ASSERT_EQ(addvar("s", 5), 0);
+        ASSERT_EQ(set_obs_u(3), 0);
+        double vals[3][5] = {{1, -300, 100000, 1.5, 0.1}, {misval, nxmissing(1), nxmissing(26), nxmissing(3), nxmissing(2)},
+                             {-127, 32740, -2147483647, -2.25, 1e300}};
+        for (int j = 1; j <= 3; ++j)
+            for (int i = 1; i <= 5; ++i) nxput(typlist[i - 1], dtaptr(i, j), vals[j - 1][i - 1]);
+        sstore(6, 1, "abc");
+        sstore(6, 2, "");
+        sstore(6, 3, "hello");
+        std::strcpy(datalbl, "sample data");
+        putvarlab(1, "the byte");
+        std::strcpy(lbllist[0], "yesno");
+        std::strcpy(fmtlist[4], "%10.2f");
+        charsave("_dta", "note1", "a note");
+        charsave("d", "unit", "metres");
+        const char tbl[] = "\x02\0\0\0\x07\0\0\0\0\0\0\0\x03\0\0\0\0\0\0\0\x01\0\0\0no\0yes\0";
+        void* p = dmadd("yesno", 1, sizeof tbl - 1, sizeof tbl - 1);
+        std::memcpy(p, tbl, sizeof tbl - 1);
+        srtlist[0] = 2;
+        srtlist[1] = 0;
+        updata = 5;
+    }
+};
+}  // namespace
+
+TEST_F(Dta, RoundTripKeepsEverything)
+{
+    make_sample();
+    ASSERT_EQ(savefile("x.dta"), 0);
+    EXPECT_EQ(last_output, "file x.dta saved\n");
+    EXPECT_EQ(updata, 0);
+    std::string first = slurp("x.dta");
+    drop_all(1);
+    ASSERT_EQ(load("x.dta"), 0);
+    EXPECT_EQ(last_output, "(sample data)\n");
+    ASSERT_EQ(nvar, 6);
+    ASSERT_EQ(nobs, 3);
+    EXPECT_EQ(bitsof(nexum_data(2, 2)), bitsof(nxmissing(1)));
+    EXPECT_EQ(bitsof(nexum_data(3, 2)), bitsof(nxmissing(26)));
+    EXPECT_EQ(bitsof(nexum_data(4, 2)), bitsof(nxmissing(3)));
+    EXPECT_EQ(nexum_data(5, 3), 1e300);
+    EXPECT_EQ(nexum_data(3, 3), -2147483647);
+    char s[8];
+    EXPECT_STREQ(snexum_data(6, 3, s), "hello");
+    char lab[81];
+    getvarlab(1, lab);
+    EXPECT_STREQ(lab, "the byte");
+    EXPECT_STREQ(lbllist[0], "yesno");
+    EXPECT_STREQ(fmtlist[4], "%10.2f");
+    EXPECT_STREQ(datalbl, "sample data");
+    EXPECT_EQ(srtlist[0], 2);
+    EXPECT_EQ(srtlist[1], 0);
+    int len = 0;
+    EXPECT_NE(dmfind("yesno", 1, &len), nullptr);
+    EXPECT_EQ(len, 31);
+    char owner[33], name[33], text[100];
+    int nchars = 0;
+    for (void* b = charnext(nullptr, nullptr, owner, name, text); b; b = charnext(b, nullptr, owner, name, text)) ++nchars;
+    EXPECT_EQ(nchars, 2);
+    // The same dataset written again gives the same bytes but for the time stamp.
+    ASSERT_EQ(savefile("y.dta"), 0);
+    std::string second = slurp("y.dta");
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(first.substr(0, 91), second.substr(0, 91));
+    EXPECT_EQ(first.substr(109), second.substr(109));
+}
+
+TEST_F(Dta, SaveRefusesAndReplaces)
+{
+    make_sample();
+    ASSERT_EQ(savefile("x.dta"), 0);
+    EXPECT_EQ(savefile("x.dta"), 602);
+    save_options o;
+    o.replace = true;
+    EXPECT_EQ(savefile("new.dta", o), 0);
+    EXPECT_EQ(last_output, "(note: file new.dta not found)\nfile new.dta saved\n");
+
+    // A write failing anywhere leaves the old file whole, and no scratch file behind.
+    std::string before = slurp("x.dta");
+    for (int n = 1;; ++n) {
+        io_fail_write_at(n);
+        int rc = savefile("x.dta", o);
+        bool fired = io_fault_fired();
+        io_faults_clear();
+        if (rc) {
+            EXPECT_EQ(rc, 699) << n;
+            EXPECT_EQ(slurp("x.dta"), before) << n;
+        }
+        if (!fired) break;
+    }
+    EXPECT_NE(std::system("ls -a | grep -q '[.]part$'"), 0);   // no scratch file left
+}
+
+TEST_F(Dta, OldFormatAndOptions)
+{
+    make_sample();
+    std::strcpy(fmtlist[0], "%tc");
+    std::strcpy(fmtlist[1], "%tdCCYY");
+    std::strcpy(fmtlist[2], "%tmMon");
+    save_options o;
+    o.oldformat = true;
+    ASSERT_EQ(savefile("old.dta", o), 0);
+    std::string f = slurp("old.dta");
+    EXPECT_EQ(static_cast<unsigned char>(f[0]), 113);
+    drop_all(1);
+    ASSERT_EQ(load("old.dta"), 0);
+    EXPECT_STREQ(fmtlist[0], "%15.0g");
+    EXPECT_STREQ(fmtlist[1], "%d");
+    EXPECT_STREQ(fmtlist[2], "%tm");
+
+    // An unused value label goes only with orphans; nolabel writes none.
+    make_sample();
+    std::strcpy(lbllist[0], "");
+    ASSERT_EQ(savefile("a.dta"), 0);
+    ASSERT_EQ(savefile("b.dta", save_options{false, true, true}), 0);
+    EXPECT_LT(slurp("a.dta").size(), slurp("b.dta").size());
+    drop_all(1);
+    ASSERT_EQ(load("b.dta"), 0);
+    EXPECT_NE(dmfind("yesno", 1, nullptr), nullptr);
+}
+
+TEST_F(Dta, OtherByteOrderAndReleases)
+{
+    // The same three observations written by each release, in both byte orders.
+    for (int rel : {102, 104, 105, 106, 107, 108, 110, 111, 112, 113, 114}) {
+        for (bool hilo : {false, true}) {
+            if (rel == 102 && hilo) continue;
+            fixture f;
+            f.release = rel;
+            f.hilo = hilo;
+            f.vars = {{"v_i", 'i'}, {"v_d", 'd'}, {"v_s", 's', 4}, {"v_f", 'f'}};
+            f.vars[0].lbl = "lab";
+            f.vars[0].varlab = "an int";
+            bool modern = rel >= 112;
+            f.rows = {
+                {raw<int16_t>(7, hilo), raw<double>(2.5, hilo), std::string("ab\0\0", 4), raw<float>(1.5f, hilo)},
+                {raw<int16_t>(modern ? 32741 : 32767, hilo), raw<double>(misval, hilo), std::string("wxyz", 4),
+                 raw<float>(fltmis, hilo)},
+                {raw<int16_t>(-5, hilo), raw<double>(-1, hilo), std::string("\0\0\0\0", 4), raw<float>(-2.0f, hilo)},
+            };
+            f.sort = {1};
+            f.chars = {{"_dta", "c1", "text one"}};
+            f.vlabs = {{"lab", {{1, "one"}, {7, "seven"}}}};
+            spit("r.dta", make_file(f));
+            drop_all(1);
+            SCOPED_TRACE("release " + std::to_string(rel) + (hilo ? " HILO" : " LOHI"));
+            ASSERT_EQ(load("r.dta"), 0) << last_output;
+            ASSERT_EQ(nvar, 4);
+            ASSERT_EQ(nobs, 3);
+            EXPECT_EQ(typlist[0], nx_int);
+            EXPECT_EQ(nexum_data(1, 1), 7);
+            EXPECT_EQ(nexum_data(1, 2), misval);
+            EXPECT_EQ(nexum_data(1, 3), -5);
+            EXPECT_EQ(nexum_data(2, 1), 2.5);
+            EXPECT_EQ(nexum_data(2, 2), misval);
+            EXPECT_EQ(nexum_data(4, 3), -2);
+            EXPECT_EQ(nexum_data(4, 2), misval);
+            char s[8];
+            EXPECT_STREQ(snexum_data(3, 2, s), "wxyz");
+            EXPECT_STREQ(snexum_data(3, 1, s), "ab");
+            EXPECT_EQ(srtlist[0], 1);
+            EXPECT_STREQ(datalbl, "fixture data");
+            char lab[81];
+            getvarlab(1, lab);
+            EXPECT_STREQ(lab, "an int");
+            int len = 0;
+            char* t = static_cast<char*>(dmfind("lab", 1, &len));
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(len, 8 + 16 + 10);
+            EXPECT_STREQ(t + 24 + 4, "seven");
+            int n = 0;
+            char ow[33], nm[33];
+            for (void* b = charnext(nullptr, nullptr, ow, nm, nullptr); b; b = charnext(b, nullptr, ow, nm, nullptr)) ++n;
+            EXPECT_EQ(n, rel >= 105 ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(Dta, OldReleaseConversions)
+{
+    // Release 111: an int holding 32750 is promoted; 32767 (its missing code) becomes `.`.
+    fixture f;
+    f.release = 111;
+    f.vars = {{"a", 'i'}, {"b", 'b'}};
+    f.rows = {{raw<int16_t>(32750, false), raw<int8_t>(-128, false)}, {raw<int16_t>(32767, false), raw<int8_t>(127, false)}};
+    spit("p.dta", make_file(f));
+    ASSERT_EQ(load("p.dta"), 0);
+    EXPECT_EQ(typlist[0], nx_long);
+    EXPECT_EQ(nexum_data(1, 1), 32750);
+    EXPECT_EQ(nexum_data(1, 2), misval);
+    EXPECT_EQ(typlist[1], nx_int);   // -128 does not fit a byte of later releases
+    EXPECT_EQ(nexum_data(2, 1), -128);
+    EXPECT_EQ(nexum_data(2, 2), misval);
+
+    // Release 107: a double equal to 2^333 is missing, with the sort order given up.
+    for (int rel : {107, 108}) {
+        fixture g;
+        g.release = rel;
+        g.vars = {{"x", 'd'}};
+        g.rows = {{raw<double>(0x1p333, false)}, {raw<double>(1, false)}};
+        g.sort = {1};
+        spit("m.dta", make_file(g));
+        ASSERT_EQ(load("m.dta"), 0);
+        if (rel == 107) {
+            EXPECT_EQ(nexum_data(1, 1), misval);
+            EXPECT_EQ(srtlist[0], 0);
+            EXPECT_NE(last_output.find("Warning:  old-format data was sorted by x "), std::string::npos) << last_output;
+        } else {
+            EXPECT_EQ(nexum_data(1, 1), 0x1p333);
+            EXPECT_EQ(srtlist[0], 1);
+        }
+    }
+
+    // Release 106: periods in names are replaced.
+    fixture h;
+    h.release = 106;
+    h.vars = {{"a.b", 'b'}, {"a_b", 'b'}};
+    h.rows = {{raw<int8_t>(1, false), raw<int8_t>(2, false)}};
+    spit("n.dta", make_file(h));
+    ASSERT_EQ(load("n.dta"), 0);
+    EXPECT_STREQ(varlist[0], "a1b");
+    EXPECT_NE(last_output.find("Warning:  renamed a.b to a1b"), std::string::npos) << last_output;
+}
+
+TEST_F(Dta, BadFilesLeaveTheDataAlone)
+{
+    make_sample();
+    ASSERT_EQ(savefile("good.dta"), 0);
+    std::string good = slurp("good.dta");
+    make_sample();   // the data in memory that must survive
+    auto intact = [&] { return nvar == 6 && nobs == 3 && nexum_data(1, 1) == 1 && std::strcmp(datalbl, "sample data") == 0; };
+
+    struct { std::string bytes; int want; const char* says; } cases[] = {
+        {std::string(1, '\x73') + good.substr(1), 610, "from more recent version of Nexum"},
+        {std::string(1, '\x6d') + good.substr(1), 610, "not Nexum format"},
+        {std::string(1, '\x75') + good.substr(1), 610, "not Nexum format"},
+        {good.substr(0, 2) + '\x02' + good.substr(3), 609, "xp format"},
+        {good.substr(0, 108) + 'x' + good.substr(109), 610, "not Nexum format"},
+        {"", 610, "not Nexum format"},
+    };
+    for (auto& c : cases) {
+        spit("bad.dta", c.bytes);
+        EXPECT_EQ(load("bad.dta"), c.want);
+        EXPECT_NE(last_output.find(c.says), std::string::npos) << last_output;
+        EXPECT_TRUE(intact());
+    }
+    // Cut anywhere before the value labels end: refused whole.
+    const size_t labstart = good.size() - (4 + 36 + 31);   // the one value label ends the file
+    for (size_t cut = 0; cut + 1 < good.size(); cut += 7) {
+        spit("cut.dta", good.substr(0, cut));
+        int rc = load("cut.dta");
+        if (rc == 0) {   // only a cut before a label's length can load: the section ends there
+            EXPECT_TRUE(cut >= labstart && cut < labstart + 4) << cut;
+            make_sample();
+            continue;
+        }
+        EXPECT_EQ(rc, 610) << cut;
+        EXPECT_TRUE(intact()) << cut;
+    }
+    // A value-label offset outside the table.
+    std::string bad = good;
+    size_t tbl = good.size() - 31;   // the table "yesno" ends the file
+    bad[tbl + 8] = 50;
+    spit("vl.dta", bad);
+    EXPECT_EQ(load("vl.dta"), 610);
+    EXPECT_TRUE(intact());
+}
+
+TEST_F(Dta, PreserveAndRestore)
+{
+    make_sample();
+    macsave("S_FN", "orig.dta");
+    macsave("S_FNDATE", " 1 Jan 2001 10:00");
+    updata = 3;
+    EXPECT_EQ(command(preserve, ""), 0);
+    EXPECT_EQ(command(preserve, ""), 621);
+    drop_all(1);
+    ASSERT_EQ(addvar("z", nx_byte), 0);
+    EXPECT_EQ(command(save, "other"), 0);
+    EXPECT_EQ(command(restore0, ", preserve"), 0);
+    EXPECT_EQ(nvar, 6);
+    EXPECT_STREQ(macfind("S_FN", nullptr), "orig.dta");
+    EXPECT_EQ(updata, 3);
+    drop_all(1);
+    EXPECT_EQ(command(restore0, ""), 0);
+    EXPECT_EQ(nvar, 6);
+    EXPECT_EQ(nobs, 3);
+    EXPECT_NE(dmfind("yesno", 1, nullptr), nullptr);
+    EXPECT_STREQ(datalbl, "sample data");
+    EXPECT_EQ(srtlist[0], 2);
+    EXPECT_STREQ(macfind("S_FNDATE", nullptr), " 1 Jan 2001 10:00");
+    EXPECT_EQ(command(restore0, ""), 622);
+    EXPECT_EQ(psvfctr, -1);
+    char snap[fnlen];
+
+    // restore, not keeps the changed data and removes the snapshot file.
+    int key = tmpfctr;
+    EXPECT_EQ(command(preserve, ""), 0);
+    remktmpfn(snap, key);
+    EXPECT_EQ(::access(snap, F_OK), 0);
+    drop_all(1);
+    EXPECT_EQ(command(restore0, ", not"), 0);
+    EXPECT_EQ(nvar, 0);
+    EXPECT_NE(::access(snap, F_OK), 0);
+
+    // preserve, changed writes nothing and restores only the change counter.
+    make_sample();
+    updata = 9;
+    key = tmpfctr;
+    EXPECT_EQ(command(preserve, ", changed"), 0);
+    remktmpfn(snap, key);
+    EXPECT_NE(::access(snap, F_OK), 0);
+    updata = 11;
+    EXPECT_EQ(command(restore0, ""), 0);
+    EXPECT_EQ(updata, 9);
+    EXPECT_EQ(nvar, 6);
+}
+
+TEST_F(Dta, UseAndSaveCommands)
+{
+    make_sample();
+    EXPECT_EQ(command(save, "one"), 0);
+    EXPECT_EQ(last_output, "file one.dta saved\n");
+    EXPECT_EQ(command(save, "one"), 602);
+    EXPECT_EQ(command(save, ", replace"), 0);   // S_FN names the file
+    EXPECT_EQ(command(save, "two, nolabel orphans"), 198);
+    updata = 1;
+    EXPECT_EQ(command(use, "one"), 4);
+    EXPECT_EQ(nobs, 3);
+    EXPECT_EQ(command(use, "one, clear"), 0);
+    EXPECT_EQ(updata, 0);
+    EXPECT_STREQ(macfind("S_FN", nullptr), "one.dta");
+    EXPECT_EQ(command(use, "using one, clear nolabel"), 0);
+    EXPECT_EQ(dmfind("yesno", 1, nullptr), nullptr);
+    EXPECT_EQ(command(use, "nosuch"), 601);
+    EXPECT_EQ(nvar, 6);
+    drop_all(1);
+    EXPECT_EQ(command(save, "empty"), 111);
+    EXPECT_EQ(command(save, "empty, emptyok"), 0);
+}

@@ -1,0 +1,270 @@
+// engine/files/dtacmds.cpp: the use and save commands, and preserve and restore.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "engine/data/data.h"
+#include "engine/files/dtaio.h"
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+namespace {
+struct opt {
+    const char* word;
+    int minlen;
+    bool negatable;
+    int value = -1;   // -1 absent, 1 given, 0 its no-form given
+};
+
+// Reads "[, opt ...]" to the end of the line; 0 or 198 after the message.
+int take_options(opt* opts, int n)
+{
+    char* t = gettok(prsestd);
+    if (t[0] == '\0') return 0;
+    if (std::strcmp(t, ",") != 0) {
+        c_outlev = 3;
+        spout21("invalid '");
+        spout21(t);
+        spout21("' ");
+        newline();
+        return 198;
+    }
+    for (;;) {
+        t = gettok(prseopt);
+        if (t[0] == '\0') return 0;
+        bool taken = false;
+        for (int i = 0; i < n && !taken; ++i) {
+            if (cmdcmp(t, opts[i].word, opts[i].minlen)) {
+                opts[i].value = 1;
+                taken = true;
+            } else if (opts[i].negatable && t[0] == 'n' && t[1] == 'o' && cmdcmp(t + 2, opts[i].word, opts[i].minlen)) {
+                opts[i].value = 0;
+                taken = true;
+            }
+        }
+        if (!taken) {
+            c_outlev = 3;
+            spout21("option ");
+            spout21(t);
+            spout21(" not allowed");
+            newline();
+            return 198;
+        }
+    }
+}
+
+int read_filesp()
+{
+    int rc = gettokfn(filesp);
+    if (rc == 0) return 0;
+    if (token[0] == '\0' || std::strcmp(token, ",") == 0) {
+        c_outlev = 3;
+        spout21("using required");
+        newline();
+        return 100;
+    }
+    error(7197);
+    return 198;
+}
+}  // namespace
+
+// ---- use -----------------------------------------------------------------------------------------
+int use()
+{
+    tok_position start;
+    stattok(&start);
+    char* t = gettok(prsestd);
+    if (std::strcmp(t, "if") == 0 || std::strcmp(t, "in") == 0) return not_yet_implemented("use if/in");
+    if (std::strcmp(t, "using") != 0) {
+        // A "using" further on means a variable list before it.
+        for (char* w = t; w[0]; w = gettok(prsestd))
+            if (std::strcmp(w, "using") == 0) return not_yet_implemented("use varlist");
+        resettok(&start);
+    }
+    if (int rc = read_filesp()) return rc;
+    opt opts[] = {{"clear", 5, false}, {"replace", 7, false}, {"label", 1, true}};
+    if (int rc = take_options(opts, 3)) return rc;
+    bool clear = opts[0].value == 1 || opts[1].value == 1;
+    bool labels = opts[2].value != 0;
+    if (!clear && updata != 0) return error(4);
+    dflttype("dta");
+    int rc = dta_load(filesp, labels);
+    i_nvar = nvar;
+    return rc;
+}
+
+// ---- save ----------------------------------------------------------------------------------------
+int save()
+{
+    tok_position start;
+    stattok(&start);
+    char* t = gettok(prsestd);
+    int len = 0;
+    const char* fn = std::strcmp(t, ",") == 0 ? macfind("S_FN", &len) : nullptr;
+    if (fn && len - 1 <= 497) {
+        std::snprintf(filesp, sizeof filesp, "%s", fn);
+        ungettok();
+    } else {
+        resettok(&start);
+        if (int rc = read_filesp()) return rc;
+    }
+    opt opts[] = {{"replace", 7, false}, {"label", 1, true}, {"orphans", 1, false},
+                  {"oldformat", 9, false}, {"all", 3, false}, {"emptyok", 5, false}};
+    if (int rc = take_options(opts, 6)) return rc;
+    save_options o;
+    o.replace = opts[0].value == 1;
+    o.label = opts[1].value != 0;
+    o.orphans = opts[2].value == 1;
+    o.oldformat = opts[3].value == 1;
+    o.all = opts[4].value == 1;
+    // orphans is looked for only when value labels are written.
+    if (!o.label && o.orphans) {
+        c_outlev = 3;
+        spout21("option orphans not allowed");
+        newline();
+        return 198;
+    }
+    if (nvar == 0 && opts[5].value != 1) return error(111);
+    if (nobs == 0) {
+        c_outlev = 1;
+        spout21("(note: dataset contains 0 observations)");
+        newline();
+    }
+    dflttype("dta");
+    return dta_save(filesp, o);
+}
+
+// ---- preserve and restore ------------------------------------------------------------------------
+namespace {
+// The record kept as a named object of type 16 under the key in decimal; S_FN follows it.
+struct preserve_header {
+    uint64_t totalmemory;
+    int32_t updata;
+    unsigned char keepdata;
+    unsigned char hasdata;
+    char fndate[18];
+};
+constexpr int preserve_type = 16;
+
+void keyname(char* buf, int key) { std::snprintf(buf, 16, "%d", key); }
+
+void set_names(const preserve_header* h, const char* fn)
+{
+    if (fn[0]) macsave("S_FN", fn);
+    else macerase("S_FN");
+    if (h->fndate[0]) macsave("S_FNDATE", h->fndate);
+    else macerase("S_FNDATE");
+}
+
+// Loads the snapshot quietly; on failure the dataset is left empty.
+int loaddata(const char* file)
+{
+    unsigned char lev = s_outlev;
+    s_outlev = 5;
+    nvar = nobs = 0;
+    int rc = dta_load(file, true);
+    s_outlev = lev;
+    return rc;
+}
+}  // namespace
+
+int syspreserve(int keepdata)
+{
+    if (psvfctr != -1) return error(621);
+    int key = tmpfctr;
+    char kname[16];
+    keyname(kname, key);
+    int fnlen0 = 0;
+    const char* fn = macfind("S_FN", &fnlen0);
+    std::string fnv = fn ? std::string(fn) : std::string();
+    preserve_header h{};
+    h.totalmemory = totalmemory;
+    h.updata = updata;
+    h.keepdata = h.hasdata = static_cast<unsigned char>(keepdata);
+    if (const char* d = macfind("S_FNDATE", nullptr)) std::snprintf(h.fndate, sizeof h.fndate, "%s", d);
+    if (void* old = dmfind(kname, preserve_type, nullptr)) dmrm(old);
+    void* p = dmadd(kname, preserve_type, static_cast<int>(fnv.size() + 1), sizeof h + fnv.size() + 1);
+    if (!p) return 950;
+    std::memcpy(p, &h, sizeof h);
+    std::memcpy(static_cast<char*>(p) + sizeof h, fnv.c_str(), fnv.size() + 1);
+    char file[fnlen];
+    mktmpfn(file);
+    if (keepdata) {
+        unsigned char lev = s_outlev;
+        s_outlev = 3;
+        save_options o;
+        o.replace = o.label = o.orphans = o.all = o.quiet_note = true;
+        int rc = dta_save(file, o);
+        s_outlev = lev;
+        if (rc) {
+            dmrm(dmfind(kname, preserve_type, nullptr));
+            return rc;
+        }
+    }
+    psvfctr = key;
+    set_names(&h, fnv.c_str());
+    updata = h.updata;
+    return 0;
+}
+
+int preserve()
+{
+    opt opts[] = {{"changed", 2, false}};
+    if (int rc = take_options(opts, 1)) return rc;
+    return syspreserve(opts[0].value != 1);
+}
+
+int restore(int flags)
+{
+    if (flags == 0) {
+        opt opts[] = {{"not", 3, false}, {"preserve", 4, false}};
+        if (int rc = take_options(opts, 2)) return rc;
+        if (opts[0].value == 1) flags |= 2;
+        else if (opts[1].value == 1) flags |= 4;
+    }
+    if (psvfctr == -1) return error(622);
+    char kname[16];
+    keyname(kname, psvfctr);
+    void* p = dmfind(kname, preserve_type, nullptr);
+    if (!p) {
+        c_outlev = 3;
+        spout21("1 ");
+        spout21(filesp);
+        newline();
+        sexit(1);
+    }
+    preserve_header h;
+    std::memcpy(&h, p, sizeof h);
+    std::string fn = static_cast<const char*>(p) + sizeof h;
+    char file[fnlen];
+    remktmpfn(file, psvfctr);
+    int rc = 0;
+    if (!(flags & 2)) {
+        macerase("S_FN");
+        macerase("S_FNDATE");
+        update_datafile_name("");
+        set_names(&h, fn.c_str());
+        if (h.hasdata) {
+            rc = loaddata(file);
+            if (rc) {
+                c_outlev = 3;
+                spoutvml("unable to restore data due to insufficient memory; try {cmd:discard} first");
+                newline();
+                spoutflush();
+                // The snapshot stays, so that a later restore can still bring the data back.
+                return rc;
+            }
+            i_nvar = nvar;
+        }
+        set_names(&h, fn.c_str());
+        updata = h.updata;
+    }
+    if (flags & 4) return rc;
+    if (h.hasdata) apple_erase(file);
+    dmrm(p);
+    psvfctr = -1;
+    return rc;
+}

@@ -1,0 +1,17 @@
+// engine/files/dtaio.h: loading and saving whole dataset files.
+#pragma once
+
+struct save_options {
+    bool replace = false;
+    bool label = true;       // write value labels
+    bool orphans = false;    // also those no variable uses
+    bool oldformat = false;  // release 113
+    bool all = false;        // also the estimation-sample variable
+    bool quiet_note = false; // no "file ... saved" and no "(note: ...)" lines
+};
+
+// Replaces the dataset in memory by the file (a completed name). Returns 0 or a code after
+// its message; a file refused before loading began leaves the data in memory untouched.
+int dta_load(const char* fname, bool labels);
+// Writes the dataset in memory to the file (a completed name) as release 114 or 113.
+int dta_save(const char* fname, const save_options& o);
