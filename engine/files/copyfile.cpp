@@ -162,7 +162,8 @@ int nx_copyfile(const char* source, const char* target, int flags)
     }
     char scratch[fnlen];
     mktmpfn(scratch);
-    int status = download(source, scratch, (flags & (fl_quiet | fl_readwrite)) | fl_write | fl_replace);
+    // The scratch file is ours: its open says nothing; the transfer's failure is reported below.
+    int status = download(source, scratch, fl_quiet | fl_write | fl_replace);
     int rc = rcofwc(status, source, flags & fl_quiet);
     if (rc == 0) rc = real_copyfile(scratch, target, flags);
     apple_erase(scratch);

@@ -339,6 +339,17 @@ TEST_F(Dta, SaveRefusesAndReplaces)
         if (!fired) break;
     }
     EXPECT_NE(std::system("ls -a | grep -q '[.]part$'"), 0);   // no scratch file left
+    // A new file: a full disk or a Break leaves no file at all, and S_FN as it was.
+    macsave("S_FN", "before.dta");
+    io_fail_write_at(3);
+    EXPECT_EQ(savefile("y.dta"), 699);
+    io_faults_clear();
+    EXPECT_NE(::access("y.dta", F_OK), 0);
+    stopflag = 1;
+    EXPECT_EQ(savefile("y.dta"), 1);
+    stopflag = 0;
+    EXPECT_NE(::access("y.dta", F_OK), 0);
+    EXPECT_STREQ(macfind("S_FN", nullptr), "before.dta");
 }
 
 TEST_F(Dta, OldFormatAndOptions)

@@ -112,6 +112,7 @@ int nxchdir_wrk(const char* dir, int quiet)
 
 int nxchdir()
 {
+    if (byvar) return 15;
     char name[fnlen];
     if (gettokfn(name) != 0) name[0] = '\0';
     char* t = gettok(prsestd);
@@ -121,6 +122,7 @@ int nxchdir()
 
 int nxpwd()
 {
+    if (byvar) return 15;
     char* t = gettok(prsestd);
     if (t[0]) return error(198);
     prcwd();
