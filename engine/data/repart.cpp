@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"

@@ -6,6 +6,8 @@
 // ---- stored results ---------------------------------------------------------------------------
 // Clears all r() results (start of an r-class command).
 void retval_clear();
+// Stores the r() scalar name; 0 or a return code.
+int retval_set_scalar(const char* name, double value);
 // Stores the r() macro name (an empty text stores nothing); 0 or a return code.
 int retval_set_local(const char* name, const char* text);
 // Looks name up among the r() results and records what was found.

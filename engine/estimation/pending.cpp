@@ -1,5 +1,6 @@
 // engine/estimation/pending.cpp: built-in commands of this folder whose implementation has not landed.
 // Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -23,7 +24,7 @@ int mlmatbysum2() { return not_yet_implemented("mlmatbysum"); }
 int retcmd() { return not_yet_implemented("return"); }
 int sretcmd() { return not_yet_implemented("sreturn"); }
 
-// Stand-ins for the r() results until the stored-results store lands: r() macros only.
+// Stand-ins for the r() results until the stored-results store lands: r() macros and scalars.
 
 namespace {
 std::map<std::string, std::string>& rmacros()
@@ -31,10 +32,38 @@ std::map<std::string, std::string>& rmacros()
     static std::map<std::string, std::string> m;
     return m;
 }
+std::map<std::string, double>& rscalars()
+{
+    static std::map<std::string, double> m;
+    return m;
+}
 std::string found;
 }  // namespace
 
-void retval_clear() { rmacros().clear(); }
+void retval_clear()
+{
+    rmacros().clear();
+    rscalars().clear();
+}
+int retval_set_scalar(const char* name, double value)
+{
+    rscalars()[name] = value;
+    return 0;
+}
+// What the expression compiler asks of r() (kind 3): 1 a number, 2 a text, 0 none.
+int retval_lookup(int kind, const char* name, double* v, char* s)
+{
+    if (kind != 3) return 0;
+    if (auto it = rscalars().find(name); it != rscalars().end()) {
+        *v = it->second;
+        return 1;
+    }
+    if (auto it = rmacros().find(name); it != rmacros().end()) {
+        std::snprintf(s, 245, "%s", it->second.c_str());
+        return 2;
+    }
+    return 0;
+}
 int retval_set_local(const char* name, const char* text)
 {
     if (*text) rmacros()[name] = text;

@@ -186,8 +186,6 @@ void dmmemory(uint64_t* capacity_total, uint64_t* size_total);
 // Clears the r() results and sets the old numbered results usresult[0..20] to missing.
 void killus();
 extern double usresult[21];
-// Stores the r() scalar name.
-int retval_set_scalar(const char* name, double value);
 
 // ---- named-object store ----------------------------------------------------------------
 // A block is addressed by its payload address; the header sits just before it. The header

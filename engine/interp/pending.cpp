@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
 #include "engine/parse/parse.h"
 #include "engine/output/output.h"
@@ -103,18 +104,12 @@ int news_alloc()
 // ---- settings: replaced by the set command's own settings --------------------------------------
 unsigned char nexum_dpc = 0;
 
-// ---- stored results: replaced by the stored-results subsystem -------------------------------------
+// ---- old numbered results: replaced by the interpreter's own ---------------------------------------
 double usresult[21];
-static std::map<std::string, double> rscalars;
 void killus()
 {
-    rscalars.clear();
+    retval_clear();
     for (double& u : usresult) u = misval;
-}
-int retval_set_scalar(const char* name, double value)
-{
-    rscalars[name] = value;
-    return 0;
 }
 
 // ---- built-in commands whose implementation has not landed ---------------------------------------
