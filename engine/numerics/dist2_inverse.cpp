@@ -4,9 +4,12 @@
 // its complement, so every search looks for a probability of at most 0.5, where the
 // kernel's output keeps its relative accuracy.
 //
-// The search brackets the root (doubling from 500, or [0,1] for the beta family), then
-// bisects on the value until it is within 1e-6 of the target (relative), then on the
-// argument until the bracket is 1e-15 of the root. It is bounded: bisection in doubles
+// The search brackets the root (doubling from 500, or [0,1] for the beta family), lets
+// a few Newton steps on ln f shrink the bracket (from a starting point where a cheap
+// approximation exists), then bisects on the value until it is within 1e-6 of the target
+// (relative), then on the argument until the bracket is 1e-15 of the root. The Newton
+// steps only move the ends of the bracket, so the bisection's tolerances decide the
+// result; they save the forty-odd halvings that would otherwise reach them. It is bounded: bisection in doubles
 // ends when the midpoint repeats, phase 2 has an iteration limit, and each step polls
 // for Break. Any failure is the missing value; a Break leaves stopflag set.
 #include <cmath>
@@ -80,7 +83,8 @@ bool narrow_bracket(const search_spec& s, F f, D xdens, double target, double to
         }
         if (std::fabs(xn - x) <= 2e-15 * x && std::fabs(v - target) <= tol) {
             // converged from one side: probe just beyond the root on the other side
-            bool above = s.rising ? v < target : v > target;  // the root lies above x
+            // the side of x on which the bracket stays open, by the same rule as update()
+            bool above = s.rising ? v < target : v >= target;
             double probe = x + (above ? 2e-15 : -2e-15) * x;
             if (!(probe > *lo && probe < *hi)) return true;
             double pv = f(probe);
@@ -249,10 +253,19 @@ double gamma_guess(double a, double p, bool upper)
     return c > 0 ? a * c * c * c : 0;
 }
 
-// Starting point for the square of the t quantile (F(1,df)) whose upper tail is 2q:
-// the first terms of the Cornish-Fisher expansion about the normal quantile.
+// Starting point for the square of the t quantile (F(1,df)) whose two-sided tail is p2:
+// exact for 1 and 2 degrees of freedom, else the first terms of the Cornish-Fisher
+// expansion about the normal quantile.
 double tsq_guess(double df, double p2)
 {
+    if (df == 1) {  // Cauchy: closed form
+        double t = 1 / std::tan(3.14159265358979323846 * p2 / 2);
+        return t * t;
+    }
+    if (df == 2) {  // P(|T| > t) = 1 - t/sqrt(2 + t^2)
+        double c = 1 - p2;
+        return 2 * c * c / (1 - c * c);
+    }
     if (df < 3) return 0;
     double z = z_upper(p2 / 2);
     double z3 = z * z * z;
@@ -355,7 +368,8 @@ double invfcumm2(double df1, double df2, double p)
     if (p > 0.5) return invftail2(df1, df2, 1 - p);
     double lb = ln_beta(df1 / 2, df2 / 2);
     return search(fcumm_search, [=](double f) { return fcumm2(f, df1, df2); },
-                  [=](double f) { return f_xdens(df1, df2, lb, f); }, p);
+                  [=](double f) { return f_xdens(df1, df2, lb, f); }, p,
+                  df1 == 1 ? tsq_guess(df2, 1 - p) : 0);
 }
 
 double invftail2(double df1, double df2, double p)

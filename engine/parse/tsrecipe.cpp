@@ -39,8 +39,13 @@ int rcpnormalize(ts_recipe* r, const char* text)
             return rcperr(rcpinvalid, t.c_str(), 198);
         }
         switch (op) {
-        case 'L': r->lag = static_cast<int32_t>(r->lag + count); break;
-        case 'F': r->lag = static_cast<int32_t>(r->lag - count); break;
+        case 'L':
+        case 'F': {
+            long long lag = r->lag + (op == 'L' ? count : -count);
+            if (lag <= -2147483648LL || lag >= 2147483647LL) return rcperr(rcpinvalid, t.c_str(), 198);
+            r->lag = static_cast<int32_t>(lag);
+            break;
+        }
         case 'D':
             if (count < 0) return rcperr(rcpinvalid, t.c_str(), 198);
             if (count > 20) return rcperr(rcpdtoobig, t.c_str(), 198);

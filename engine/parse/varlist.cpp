@@ -206,6 +206,7 @@ int opervlist()
 {
     if (parinfo.tsok == 3) return tsnotallowed();
     char* start = lwheretok();
+    if (!start) return vlistinvalid();
     // The element runs to a blank, comma or [ outside parentheses, or to a ) closing nothing.
     char* p = start;
     int depth = 0;

@@ -231,7 +231,8 @@ TEST(Recipes, Normalisation)
         {"F2L", 0, "F"}, {"L-1", 0, "F"}, {"L.F", 0, ""}, {"L2D2S4S12S52", 0, "L2D2S4S12S52"},
         {"SSSSSSSS", 0, "SSSSSSSS"}, {"SSSSSSSSS", 1000, nullptr}, {"D21", 198, nullptr},
         {"D20D20", 0, "D40"}, {"D-1", 198, nullptr}, {"X", 198, nullptr},
-        {"L1000000000S1000000000", 1000, nullptr}, {"L99999999999", 198, nullptr}, {"S0", 0, "S"},
+        {"L1000000000S1000000000", 1000, nullptr}, {"L99999999999", 198, nullptr}, {"L2000000000L2000000000", 198, nullptr},
+        {"L2000000000F2000000000", 0, ""}, {"S0", 0, "S"},
     };
     for (auto& c : cases) {
         EXPECT_EQ(rcpnormalize(&r, c.text), c.rc) << c.text;
