@@ -19,6 +19,7 @@ int spout21(const char* text);       // plain text in the level's colour; braces
 int spoutvml(const char* text);      // markup text
 int spoutnovml(const char* text);
 int spout21o();
+void spoutstr(int n);                // spout21 of entry n of strlist
 int spouterr(const char* text);
 int spout20(const char* text);
 int spoutfordo(const char* line);
