@@ -281,6 +281,9 @@ void macnumtext(double v, char* out, size_t cap);
 // Expands the macros of the request line in `console` in place and points the tokenizer
 // at it; returns 0, or 920 after its message.
 int macexp();
+// For the data-loading commands: drops the dataset in memory when the rest of the line
+// holds the option clear; the tokenizer is left where it was.
+void optionallyclear();
 // Evaluates the expression text to a value text for macros: a string result unchanged, a
 // number as macnumtext. isstring tells which. Returns 0 or the return code after its message.
 int macro_evalexp(const char* text, char* out, size_t cap, int* isstring);
