@@ -4,9 +4,12 @@
 // its complement, so every search looks for a probability of at most 0.5, where the
 // kernel's output keeps its relative accuracy.
 //
-// The search brackets the root (doubling from 500, or [0,1] for the beta family), then
-// bisects on the value until it is within 1e-6 of the target (relative), then on the
-// argument until the bracket is 1e-15 of the root. It is bounded: bisection in doubles
+// The search brackets the root (doubling from 500, or [0,1] for the beta family), lets
+// a few Newton steps on ln f shrink the bracket (from a starting point where a cheap
+// approximation exists), then bisects on the value until it is within 1e-6 of the target
+// (relative), then on the argument until the bracket is 1e-15 of the root. The Newton
+// steps only move the ends of the bracket, so the bisection's tolerances decide the
+// result; they save the forty-odd halvings that would otherwise reach them. It is bounded: bisection in doubles
 // ends when the midpoint repeats, phase 2 has an iteration limit, and each step polls
 // for Break. Any failure is the missing value; a Break leaves stopflag set.
 #include <cmath>
