@@ -93,6 +93,20 @@ const char* findbyablebuiltin(const char* word);
 // Resets the per-command state before a handler is run from outside the request loop.
 void cmdinit();
 void cmdinit_plus_byvar();
+// Per-command parse state kept across a nested command (class autoloads, dialog creation).
+struct command_state {
+    int i_nvar;
+    unsigned char wprogtype;
+    unsigned char vable, oable, ifable;
+    unsigned char parinfo0;
+    unsigned char wgtable, uable, wable, byable, opable, v_or_o_req, lvxtra, allowskip, vexists,
+        wgtallowt;
+    int dynmattype;
+    unsigned char c_outlev;
+    int byvar;
+};
+void save_cmd_state(command_state* st);
+void restore_cmd_state(const command_state* st);
 // Turns Break processing on (1) or off (0); returns whether it was on.
 int setbreak(int on);
 // Submits a command as if typed (through the keyboard ring); with echo 0 the line is silent.
@@ -267,6 +281,9 @@ void macnumtext(double v, char* out, size_t cap);
 // Expands the macros of the request line in `console` in place and points the tokenizer
 // at it; returns 0, or 920 after its message.
 int macexp();
+// For the data-loading commands: drops the dataset in memory when the rest of the line
+// holds the option clear; the tokenizer is left where it was.
+void optionallyclear();
 // Evaluates the expression text to a value text for macros: a string result unchanged, a
 // number as macnumtext. isstring tells which. Returns 0 or the return code after its message.
 int macro_evalexp(const char* text, char* out, size_t cap, int* isstring);
@@ -348,10 +365,26 @@ void rollin_review(const char* line, int expectrc);
 bool console_fill_ring();
 // True when a person at a terminal can answer key waits; without one, key waits answer at once.
 bool console_has_keyboard();
+// Capacity of the buffers of the folder look-ups below.
+constexpr int nexum_dir_len = 1024;
+// The installation directory (the one holding the marker file isnexum.100), with a trailing
+// "/"; 0, or 1 when there is none.
+int mac_get_nexum_dir(char* buf);
+// The user's own folder for the program (made when missing), without a trailing "/"; 0 or 1.
+int mac_get_sysdir(char* buf);
 
 // ---- do-file reader -------------------------------------------------------------------------
 // Reads one logical line of the do-file into out; sets *eof and returns 0 at its end.
 int rddofile(char* out, dofile_reader* r, int maxlen, int delim, unsigned char* eof);
+// Opens a do-file for reading; null with *rc set (message already shown) on failure.
+dofile_reader* dofopen(const char* path, int* rc);
+int getdofc(dofile_reader* r);     // next byte 0-255, -1 at the end or on a read error
+int getdofcm(dofile_reader* r);    // as getdofc, CR LF and a lone CR come back as LF
+void ungetdofc(dofile_reader* r, int c);
+void dofclos(dofile_reader* r);
+// Stores the argument text as local 0 and its arguments as locals 1, 2, ...
+int saveargs(const char* text);
+extern int nexum_level;            // nesting depth of do-files and programs, 0 at the keyboard
 
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest

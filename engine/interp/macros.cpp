@@ -562,3 +562,28 @@ int macexp()
     if (doold) return oldmacexp();
     return 0;
 }
+
+// ---- clear-option look-ahead for the data-loading commands --------------------------------------
+
+void optionallyclear()
+{
+    if (nvar == 0 && nobs == 0) return;
+    tok_position pos;
+    stattok(&pos);
+    int depth = 0;
+    bool inopts = false;
+    for (;;) {
+        const char* t = gettok(prsestd);
+        if (!*t) break;
+        if ((t[0] == '(' || t[0] == '[') && !t[1]) {
+            ++depth;
+        } else if ((t[0] == ')' || t[0] == ']') && !t[1]) {
+            if (--depth < 0) break;
+        } else if (depth == 0 && t[0] == ',' && !t[1]) {
+            inopts = !inopts;
+        } else if (inopts && depth == 0 && std::strcmp(t, "clear") == 0) {
+            drop_all(0);
+        }
+    }
+    resettok(&pos);
+}

@@ -467,3 +467,28 @@ TEST_F(MacroTest, StoredResultForms)
     EXPECT_EQ(expand("[`e(b)'] [`e(V)']"), "[matrix] []");
     retval_clear();
 }
+
+TEST_F(MacroTest, ClearOptionLookAhead)
+{
+    struct { const char* line; bool cleared; } cases[] = {
+        {"file.dta, clear", true},
+        {"file.dta, nolabel clear", true},
+        {"file.dta clear", false},
+        {"(a, clear) file", false},
+        {"file, x(clear)", false},
+        {"file, a, clear", false},   // the second comma ends the options
+    };
+    for (auto& c : cases) {
+        fresh_dataset();
+        nobs = 2;
+        ASSERT_EQ(addvar("v", nx_double), 0);
+        macresave("S_FN", "file.dta");
+        static char line[64];
+        std::strcpy(line, c.line);
+        settok(line);
+        optionallyclear();
+        EXPECT_EQ(nvar == 0, c.cleared) << c.line;
+        EXPECT_EQ(macptr("S_FN") == nullptr, c.cleared) << c.line;
+        EXPECT_EQ(wheretok(), line) << c.line;
+    }
+}

@@ -137,7 +137,6 @@ int creturn() { return not_yet_implemented("creturn"); }
 int debug() { return not_yet_implemented("debug"); }
 int discard() { return not_yet_implemented("discard"); }
 int dbcmd(const char* word) { return not_yet_implemented(word); }
-int godo(int variant) { return not_yet_implemented(variant == 0 ? "do" : variant == 4 ? "include" : "run"); }
 int elsecmd() { return not_yet_implemented("else"); }
 int errcmd() { return not_yet_implemented("error"); }
 int goexit() { return not_yet_implemented("exit"); }
@@ -180,14 +179,6 @@ int autoload(const char* suffix, int)
     newline();
     c_outlev = lev;
     return 199;
-}
-
-// Stand-in until the do-file reader lands: no do-file is ever open.
-int rddofile(char* out, dofile_reader*, int, int, unsigned char* eof)
-{
-    out[0] = '\0';
-    *eof = 1;
-    return 0;
 }
 
 // ---- file search path: replaced by the ado-path search; only the name as given, which failed ----------

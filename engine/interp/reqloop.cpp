@@ -109,10 +109,7 @@ void cmdinit()
 {
     i_nvar = nvar;
     // The standard parser's permissions start from their defaults (0 optional, 3 refused).
-    vable = 0;
-    allowskip = 0;
-    vexists = 1;
-    parinfo.tsok = 3;
+    resetparse();
     parinfo.fvok = 3;
     parinfo.fvtoc = nullptr;
     c_outlev = 0;
@@ -122,6 +119,29 @@ void cmdinit_plus_byvar()
 {
     cmdinit();
     byvar = 0;
+}
+
+// The fields whose owners have not defined them yet are carried as they are.
+void save_cmd_state(command_state* st)
+{
+    st->i_nvar = i_nvar;
+    st->vable = vable;
+    st->parinfo0 = parinfo.tsok;
+    st->allowskip = allowskip;
+    st->vexists = vexists;
+    st->c_outlev = c_outlev;
+    st->byvar = byvar;
+}
+
+void restore_cmd_state(const command_state* st)
+{
+    i_nvar = st->i_nvar;
+    vable = st->vable;
+    parinfo.tsok = st->parinfo0;
+    allowskip = st->allowskip;
+    vexists = st->vexists;
+    c_outlev = st->c_outlev;
+    byvar = static_cast<unsigned char>(st->byvar);
 }
 
 int getreq(int fromprog, int promptmode)

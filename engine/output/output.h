@@ -19,6 +19,7 @@ int spout21(const char* text);       // plain text in the level's colour; braces
 int spoutvml(const char* text);      // markup text
 int spoutnovml(const char* text);
 int spout21o();
+void spoutstr(int n);                // spout21 of entry n of strlist
 int spouterr(const char* text);
 int spout20(const char* text);
 int spoutfordo(const char* line);
@@ -177,6 +178,16 @@ void sreforms(const char* fmt, double x);
 int reforms(const char* fmt, double x);                     // sreforms, then spout21o
 char* safereforms(char* dest, const char* fmt, double x);   // outbuf left unchanged
 char* async_reforms(char* dest, int len, const char* fmt, double x);
+// Value labels: the label of x (cut to the format's width and justified in it) in place of
+// the number when the table has one, else as sreforms.
+struct value_label_table;
+void sreforml(const char* fmt, const value_label_table* vl, double x);
+char* safereforml(char* dest, const char* fmt, const value_label_table* vl, double x);
+int reforml(const char* fmt, const value_label_table* vl, double x);
+// The label (at most width characters) or the number, right-justified to width, written.
+int reformld(const char* fmt, const value_label_table* vl, int width, double x);
+// Widens the formats of numeric variables first..last (from 1) to their labels' longest text.
+void fixfmts(int first, int last);
 int reformint(int n);
 int reformptr(const void* p);
 // The engine's allocator: never null for size 0; null without a message on failure.

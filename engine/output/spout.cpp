@@ -66,6 +66,11 @@ int spoutvml(const char* text) { return spoututil(text, 1); }
 int spoutnovml(const char* text) { return spoututil(text, 2); }
 int spout21o() { return spout21(outbuf); }
 
+void spoutstr(int n)
+{
+    if (n >= 0 && n < static_cast<int>(sizeof strlist / sizeof strlist[0])) spout21(strlist[n]);
+}
+
 int spouterr(const char* text)
 {
     c_outlev = 3;

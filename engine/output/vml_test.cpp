@@ -481,10 +481,13 @@ TEST(Spout, ColourOfLevelAndEscapes)
     spouthi(2, "{res:y}");
     newline();
     EXPECT_EQ(std::string(tpl_text(c.g.rec(1))), "^{x}^y");
+    spoutstr(-1);   // out of the table: nothing
+    spoutstr(95);   // entries end with their line end
+    EXPECT_EQ(std::string(tpl_text(c.g.rec(2))) + "\n", strlist[95]);
     spouterr("bad");
     EXPECT_EQ(c_outlev, 3);
     newline();
-    EXPECT_EQ(tpl_describe(c.g.rec(2), true), "{err}bad");
+    EXPECT_EQ(tpl_describe(c.g.rec(3), true), "{err}bad");
 }
 
 TEST(Spout, MoreSetting)
