@@ -134,7 +134,15 @@ int prefcmd() { return not_yet_implemented("pref"); }
 int plugin() { return not_yet_implemented("plugin"); }
 int pgm() { return not_yet_implemented("program"); }
 int query() { return not_yet_implemented("query"); }
-int set() { return not_yet_implemented("set"); }
+// Replaced by the set command: only "set obs #" until then.
+int set()
+{
+    if (std::strcmp(gettok(prsestd), "obs") != 0) return not_yet_implemented("set");
+    double n;
+    if (cnvstoz(gettok(prsenum), &n, 0) != 0) return error(198);
+    if (gettok(prsestd)[0]) return error(198);
+    return set_obs_u(n);
+}
 int nxintvtimer() { return not_yet_implemented("timer"); }
 int vercmd() { return not_yet_implemented("version"); }
 int verscmd() { return not_yet_implemented("which"); }
