@@ -12,10 +12,8 @@
 
 int nxdesccmd() { return not_yet_implemented("_describe"); }
 int labelcmd() { return not_yet_implemented("_label"); }
-int nxmove() { return not_yet_implemented("_move"); }
 int nxassert() { return not_yet_implemented("assert"); }
 int charcmd() { return not_yet_implemented("char"); }
-int compress() { return not_yet_implemented("compress"); }
 int countcmd() { return not_yet_implemented("count"); }
 int clistcmd() { return not_yet_implemented("clist"); }
 int decode() { return not_yet_implemented("decode"); }
@@ -25,13 +23,9 @@ int encode() { return not_yet_implemented("encode"); }
 int expand() { return not_yet_implemented("expand"); }
 int formatcmd() { return not_yet_implemented("format"); }
 int listcmd(int variant) { return not_yet_implemented(variant == 1 ? "flist" : "list"); }
-int gen() { return not_yet_implemented("generate"); }
 int input() { return not_yet_implemented("input"); }
 int examine() { return not_yet_implemented("inspect"); }
-int nxorder() { return not_yet_implemented("order"); }
 int outsheet() { return not_yet_implemented("outsheet"); }
-int renam() { return not_yet_implemented("rename"); }
-int replace() { return not_yet_implemented("replace"); }
 int sort() { return not_yet_implemented("sort"); }
 int sortmapj() { return not_yet_implemented("sortmapj"); }
 

@@ -432,13 +432,13 @@ void genxeq(compiled_expression* rec, int j, char* buf)
         }
         case 28: {
             int n = *w++;
-            ++st;
-            if (n == 1) xeq_string(S[st], N[nt--], nullptr);
-            else {
-                // the format is the string below the new slot
-                xeq_string(S[st], N[nt--], S[st - 1]);
-                std::memcpy(S[st - 1], S[st], std::strlen(S[st]) + 1);
-                --st;
+            if (n == 1) {
+                xeq_string(S[++st], N[nt--], nullptr);
+            } else {
+                // the format string is on top; the result takes its slot
+                char tmp[strslot];
+                xeq_string(tmp, N[nt--], S[st]);
+                std::memcpy(S[st], tmp, std::strlen(tmp) + 1);
             }
             break;
         }

@@ -345,6 +345,10 @@ TEST_F(Expr, StackAndProgramLimits)
     std::string s = "\"a\"";
     for (int k = 0; k < 10; ++k) s = "\"a\"+(" + s + ")";
     EXPECT_EQ(rc_of(s.c_str()), 130);
+    // ten strings at once, the last a formatted number
+    std::string full = "string(1, \"%9.0g\")";
+    for (int k = 0; k < 9; ++k) full = "\"a\"+(" + full + ")";
+    EXPECT_EQ(str(full.c_str()), "aaaaaaaaa1");
     std::string n = "1";
     for (int k = 0; k < 250; ++k) n = "1+(" + n + ")";
     EXPECT_EQ(rc_of(n.c_str()), 130);

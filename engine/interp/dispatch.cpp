@@ -460,12 +460,12 @@ int skipped_block_word()
     return 0;
 }
 
-struct byable {
+struct byable_word {
     const char* word;
     int minlen;
     int belowver;
 };
-const byable byable_words[] = {
+const byable_word byable_words[] = {
     {"_clogit", 4, 0}, {"_cnreg", 6, 0}, {"_logit", 6, 0}, {"_mlogit", 7, 0}, {"_ologit", 7, 0},
     {"_oprobit", 8, 0}, {"_probit", 7, 0}, {"_regress", 8, 0}, {"_tobit", 6, 0},
     {"anova", 2, 0}, {"assert", 2, 0},
@@ -515,7 +515,7 @@ const char* findbuiltin(const char* word)
 
 const char* findbyablebuiltin(const char* word)
 {
-    for (const byable& b : byable_words) {
+    for (const byable_word& b : byable_words) {
         if (b.word[0] != word[0]) continue;
         if (b.belowver && vernum >= b.belowver) continue;
         if (cmdcmp(word, b.word, b.minlen)) return b.word;

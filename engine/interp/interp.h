@@ -376,6 +376,15 @@ int mac_get_sysdir(char* buf);
 // ---- do-file reader -------------------------------------------------------------------------
 // Reads one logical line of the do-file into out; sets *eof and returns 0 at its end.
 int rddofile(char* out, dofile_reader* r, int maxlen, int delim, unsigned char* eof);
+// Opens a do-file for reading; null with *rc set (message already shown) on failure.
+dofile_reader* dofopen(const char* path, int* rc);
+int getdofc(dofile_reader* r);     // next byte 0-255, -1 at the end or on a read error
+int getdofcm(dofile_reader* r);    // as getdofc, CR LF and a lone CR come back as LF
+void ungetdofc(dofile_reader* r, int c);
+void dofclos(dofile_reader* r);
+// Stores the argument text as local 0 and its arguments as locals 1, 2, ...
+int saveargs(const char* text);
+extern int nexum_level;            // nesting depth of do-files and programs, 0 at the keyboard
 
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest

@@ -123,10 +123,7 @@ int creturn() { return not_yet_implemented("creturn"); }
 int debug() { return not_yet_implemented("debug"); }
 int discard() { return not_yet_implemented("discard"); }
 int dbcmd(const char* word) { return not_yet_implemented(word); }
-int godo(int variant) { return not_yet_implemented(variant == 0 ? "do" : variant == 4 ? "include" : "run"); }
 int elsecmd() { return not_yet_implemented("else"); }
-int errcmd() { return not_yet_implemented("error"); }
-int goexit() { return not_yet_implemented("exit"); }
 int forvals() { return not_yet_implemented("forvalues"); }
 int foreach() { return not_yet_implemented("foreach"); }
 int haver_cmd() { return not_yet_implemented("haver"); }
@@ -137,7 +134,15 @@ int prefcmd() { return not_yet_implemented("pref"); }
 int plugin() { return not_yet_implemented("plugin"); }
 int pgm() { return not_yet_implemented("program"); }
 int query() { return not_yet_implemented("query"); }
-int set() { return not_yet_implemented("set"); }
+// Replaced by the set command: only "set obs #" until then.
+int set()
+{
+    if (std::strcmp(gettok(prsestd), "obs") != 0) return not_yet_implemented("set");
+    double n;
+    if (cnvstoz(gettok(prsenum), &n, 0) != 0) return error(198);
+    if (gettok(prsestd)[0]) return error(198);
+    return set_obs_u(n);
+}
 int nxintvtimer() { return not_yet_implemented("timer"); }
 int vercmd() { return not_yet_implemented("version"); }
 int verscmd() { return not_yet_implemented("which"); }
@@ -167,14 +172,6 @@ int autoload(const char* suffix, int)
     newline();
     c_outlev = lev;
     return 199;
-}
-
-// Stand-in until the do-file reader lands: no do-file is ever open.
-int rddofile(char* out, dofile_reader*, int, int, unsigned char* eof)
-{
-    out[0] = '\0';
-    *eof = 1;
-    return 0;
 }
 
 // ---- file search path: replaced by the ado-path search; only the name as given, which failed ----------

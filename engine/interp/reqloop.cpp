@@ -109,10 +109,7 @@ void cmdinit()
 {
     i_nvar = nvar;
     // The standard parser's permissions start from their defaults (0 optional, 3 refused).
-    vable = 0;
-    allowskip = 0;
-    vexists = 1;
-    parinfo.tsok = 3;
+    resetparse();
     parinfo.fvok = 3;
     parinfo.fvtoc = nullptr;
     c_outlev = 0;

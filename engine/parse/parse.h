@@ -102,3 +102,55 @@ int rcpxeqinit();
 // ==== abbreviated names for output ===================================================================
 const char* abvar(const char* name, int width);
 const char* tsabvar(const char* text, int width);
+
+// ==== the standard parser ==========================================================================
+// Reads the rest of the command line under the rule flags of parse_state.h; 0 or a return code
+// after its message. Under by, later groups reuse the first group's varlist.
+int parse();
+int parse_ifinopts();          // only if, in and options
+void resetparse();             // the rule flags back to their defaults
+int pfixeq();                  // accepts "exp" and "= exp" alike; the next token's first character
+int iskeyorb(const char* text);
+void wgtdflt(int type);        // the type a generic weight means for this command
+const char* wgtword();
+void wgtkeyword(char* buf, int type);
+unsigned char findscal(int type, int minlen);
+int savevlist();
+void loadvlist();
+void rmvlist();
+int mkobsno(const char* text);  // observation number, -1 after the message
+int prin();
+
+// ==== options ======================================================================================
+int workopt(const char* name, int minlen, int wantarg);
+int workopt_lc(const char* name, int minlen, int wantarg);
+int findopt(const char* name, int minlen, int dflt);
+int findopt_lc(const char* name, int minlen, int dflt);
+int findopta(const char* name, int minlen, int dflt);
+int findoptv(const char* name, int minlen, double* arr, int cap, int missok);
+int findoptv_lc(const char* name, int minlen, double* arr, int cap, int missok);
+int old_findoptv(const char* name, int minlen, double* arr, int cap, int casesens);
+int findvlist(const char* name, int minlen, int32_t* arr, int cap);
+char* findargasis(const char* name, int minlen, char* buf, int size);
+char* findargn(const char* name, int minlen, char* buf, int size, int maxwords);
+int findlevel(int minlen);
+int findlevellike(const char* name, int minlen);
+int findusg(int minlen, char* buf, int saving);
+int cpyarg(char* buf);
+int chkopt();
+void resetopt();
+int chkrange(const char* name, int value, int low, int high);
+int dchkrange(const char* name, double value, double low, double high);
+int strhit(const char* prefix, const char* text);
+
+// ==== number lists =================================================================================
+// Flags: 1 ascending, 2 descending, 8/16 inclusive low/high bound, 32 sort, 64 missing allowed,
+// 128/256 exclusive low/high bound, 512 integers. The element count goes to *count as read;
+// the result is the count, or -121..-127.
+int znumlist(double* arr, int* count, int mincount, int cap, int flags, const char* stopch, double lo,
+             double hi);
+int sznumlist(const char* text, double* arr, int* count, int mincount, int cap, int flags, const char* stopch,
+              double lo, double hi);
+int inumlist(int* arr, int mincount, int cap, int flags, int lo, int hi, const char* stopch);
+int sinumlist(const char* text, int* arr, int mincount, int cap, int flags, int lo, int hi, const char* stopch);
+int makemacnumlist(const char* text, const char* macname, int mincount, int cap, int flags, double lo, double hi);

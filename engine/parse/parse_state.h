@@ -65,3 +65,31 @@ extern int32_t nobss1, nobss2;       // the current by-group's range (1..nobs wi
 extern unsigned char ifclause;       // an if clause was given
 extern compiled_expression ifpgm;    // the compiled if clause
 extern compiled_expression wepgm;    // the compiled =exp or weight expression
+
+// ---- rule flags of the standard parser (reset before every built-in command) -------------------------
+extern unsigned char wable;          // =exp: 0 optional, 1 required, 3 not allowed
+extern unsigned char ifable;         // if: 0 allowed, 3 not allowed, 4 record its text only
+extern unsigned char oable;          // in: 0 optional, 1 required, 2 beyond nobs allowed, 3 not allowed
+extern unsigned char uable;          // using: 0 optional, 1 required, 2 name optional, 3 not allowed
+extern unsigned char opable;         // options: 0 allowed, 3 not allowed
+extern unsigned char byable;         // 0 may run under by, 3 may not
+extern unsigned char wgtable;        // weights: 3 not allowed
+extern unsigned char wgtallowt;      // accepted weight types: 1 aw, 2 fw, 4 pw, 8 iw
+extern unsigned char v_or_o_req;     // a varlist, in or if must be given
+extern unsigned char lvxtra;         // unrecognised text ends the parse, left for the command
+extern unsigned char wprogtype;      // result type wanted of =exp (0 numeric, 3 either)
+
+// ---- further results of the parse ----------------------------------------------------------------------
+extern unsigned char orange;         // an in range was given (always under by)
+extern unsigned char weclause;       // a weight or =exp was given
+extern unsigned char wgttype;        // 0 none/generic, 1 aw, 2 fw, 4 pw, 8 iw
+extern unsigned char origwgttype;    // the type as typed
+extern unsigned char wgtold;         // =exp taken as an old-style weight
+extern unsigned char lastby;         // the last group of a by run
+
+// ---- the option table --------------------------------------------------------------------------------
+constexpr int maxoptn = 70;
+extern int noptn;
+extern char* optlist[maxoptn];       // where each option word begins in the line
+extern unsigned char optavbl[maxoptn];  // 1 taken, 2 name matched
+extern int lastio;                   // 1-based index of the last option found, 0 none

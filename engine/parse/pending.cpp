@@ -20,7 +20,6 @@ int markcmd() { return not_yet_implemented("mark"); }
 int markout() { return not_yet_implemented("markout"); }
 int markscmd() { return not_yet_implemented("marksample"); }
 int markin() { return not_yet_implemented("markin"); }
-int numlist() { return not_yet_implemented("numlist"); }
 int nxparse() { return not_yet_implemented("parse"); }
 int nxsyntax() { return not_yet_implemented("syntax"); }
 int testfv() { return not_yet_implemented("testfv"); }

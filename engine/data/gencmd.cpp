@@ -1,0 +1,309 @@
+// engine/data/gencmd.cpp: generate and replace, with storage-type promotion and their count lines.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/data.h"
+#include "engine/expr/expr.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/output/output_state.h"
+#include "engine/parse/parse.h"
+
+int change_vartype(int var, int newtype, int n);
+void tmsg(const char* name, int from, int to);
+
+void plural(int count)
+{
+    spout21(count == 1 ? " " : "s ");
+}
+
+void missmsg(int count, int nl)
+{
+    if (count == 0) return;
+    unsigned char lev = c_outlev;
+    c_outlev = 1;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%d missing value", count);
+    spout21(buf);
+    plural(count);
+    spout21("generated)");
+    if (nl) newline();
+    c_outlev = lev;
+}
+
+void nvalues(int n)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%d value", n);
+    spout21(buf);
+    plural(n);
+}
+
+void lineends()
+{
+    spout21(")");
+    newline();
+}
+
+int chkint(int type) { return type == nx_byte || type == nx_int || type == nx_long; }
+
+int promoted_vartype(int t, double v)
+{
+    if (t == nx_double || t == nx_float || v >= misval) return t;
+    if (v != std::floor(v)) return t == nx_long ? nx_double : nx_float;
+    if (std::fabs(v) >= 2147483648.0) return nx_double;
+    if (t >= nx_obyte && t <= nx_odouble) return t;
+    if (t == nx_byte && v >= -127 && v <= 100) return nx_byte;
+    if ((t == nx_byte || t == nx_int) && v >= -32767 && v <= 32740) return nx_int;
+    if ((t == nx_byte || t == nx_int || t == nx_long) && v >= -2147483647 && v <= 2147483620) return nx_long;
+    return nx_double;
+}
+
+int doupnum(int var, int* newtype, double v)
+{
+    int old = typlist[var - 1];
+    int t = promoted_vartype(old, v);
+    *newtype = old;
+    if (t == old) return 0;
+    if (int rc = change_vartype(var, t, nobs)) return rc;
+    *newtype = t;
+    return 0;
+}
+
+int doupstr(int var, int width, int n)
+{
+    (void)n;
+    bool over = width > nx_strmax;
+    if (over) width = nx_strmax;
+    if (width > typlist[var - 1])
+        if (int rc = change_vartype(var, width, nobs)) return rc;
+    return over ? -1 : 0;
+}
+
+namespace {
+
+// Counts kept across the groups of one by run.
+int g_missing;
+bool g_explicit, g_autostr;
+int r_changes, r_tomiss, r_trunc, r_typemiss;
+
+bool poll_break()
+{
+    if (++poll_counter >= poll_rate) search_event();
+    return stopflag != 0;
+}
+
+}  // namespace
+
+int gen()
+{
+    if (byvar <= 1) {
+        g_explicit = g_autostr = false;
+        const char* t = gettok(prsestd);
+        if (std::strcmp(t, "str") == 0) {
+            if (std::strcmp(gettok(prsestd), "=") != 0) {
+                g_autostr = g_explicit = true;
+                ungettok();
+            } else {
+                // "str" names the variable: read it again as the list.
+                ungettok();
+                pushtok("str");
+            }
+        } else {
+            if (cvtype(t)) g_explicit = true;
+            ungettok();
+        }
+    }
+    wable = 1;
+    wprogtype = 3;
+    vexists = 0;
+    vable = 1;
+    byable = 0;
+    if (int rc = parse()) return rc;
+    if (lnvar < 1) return error(102);
+    if (lnvar > 1) return error(103);
+    int v = varlist_vr[0];
+    bool strexp = wepgm.type == 1;
+    if (byvar <= 1) {
+        if (g_autostr || (!g_explicit && strexp && vernum >= 800)) {
+            std::string name(varlist[v - 1]);
+            --nvar;
+            if (int rc = addvar(name.c_str(), 1)) return rc;
+            v = nvar;
+            varlist_vr[0] = v;
+            g_autostr = true;
+        }
+    }
+    if (isstrtype(typlist[v - 1]) != strexp) return error(109);
+    s_updata(v);
+    bool report = s_outlev <= 2;
+    if (byvar <= 1) g_missing = 0;
+    if (!byvar) {
+        for (int j = 1; j < nobs1; ++j) {
+            if (strexp) sstore(v, j, "");
+            else store(v, j, misval);
+        }
+        for (int j = nobs2 + 1; j <= nobs; ++j) {
+            if (strexp) sstore(v, j, "");
+            else store(v, j, misval);
+        }
+        g_missing = (nobs1 - 1) + (nobs - nobs2);
+    }
+    if (!strexp) {
+        var_cursor c = varcursor(v);
+        for (int j = nobs1; j <= nobs2; ++j) {
+            if (poll_break()) break;
+            double x = selobs(j) ? xeq(&wepgm, j) : misval;
+            if (x >= misval) ++g_missing;
+            nxput(c.type, c.at(j), x);
+        }
+    } else {
+        char buf[strslot];
+        bool widen = g_autostr;
+        for (int j = nobs1; j <= nobs2; ++j) {
+            if (poll_break()) break;
+            if (!selobs(j)) {
+                sstore(v, j, "");
+                ++g_missing;
+                continue;
+            }
+            sxeq(&wepgm, j, buf);
+            int len = static_cast<int>(std::strlen(buf));
+            if (len == 0) ++g_missing;
+            if (widen && len > typlist[v - 1]) {
+                int rc = doupstr(v, len, nobs);
+                if (rc > 0) return rc;
+                if (rc < 0) widen = false;
+            }
+            safe_sstore(v, j, buf);
+        }
+    }
+    if (stopflag) return 1;
+    i_nvar = nvar;
+    if (byvar && !lastby) return 0;
+    if (report) missmsg(g_missing, 1);
+    return 0;
+}
+
+int replace()
+{
+    vable = 1;
+    wable = 1;
+    wprogtype = 3;
+    byable = 0;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    if (lnvar > 1) return error(103);
+    if (byvar) resetopt();
+    int promote = findopt("promote", 1, vernum > 319);
+    if (int rc = chkopt()) return rc;
+    int v = varlist_vr[0];
+    bool strexp = wepgm.type == 1;
+    if (isstrtype(typlist[v - 1]) != strexp) return error(109);
+    if (byvar <= 1) r_changes = r_tomiss = r_trunc = r_typemiss = 0;
+    int oldtype = typlist[v - 1];
+    int finalrc = 0;
+    bool report = s_outlev <= 2;
+    if (strexp) {
+        char nb[strslot], ob[strslot];
+        for (int j = nobs1; j <= nobs2; ++j) {
+            if (poll_break()) break;
+            if (!selobs(j)) continue;
+            sxeq(&wepgm, j, nb);
+            if (std::strcmp(nb, snexum_data(v, j, ob)) == 0) continue;
+            int len = static_cast<int>(std::strlen(nb));
+            if (promote && len > typlist[v - 1]) {
+                int rc = doupstr(v, len, nobs);
+                if (rc > 0) {
+                    promote = 0;
+                    finalrc = 903;
+                } else if (rc < 0) {
+                    promote = 0;
+                }
+            }
+            safe_sstore(v, j, nb);
+            if (std::strcmp(snexum_data(v, j, ob), nb) != 0) ++r_trunc;
+            ++r_changes;
+        }
+    } else {
+        for (int j = nobs1; j <= nobs2; ++j) {
+            if (poll_break()) break;
+            if (!selobs(j)) continue;
+            double x = xeq(&wepgm, j);
+            int t = typlist[v - 1];
+            double old = nexum_data(v, j);
+            if (t == nx_float) {
+                store(v, j, x);
+                double back = nexum_data(v, j);
+                if (std::memcmp(&back, &old, sizeof back) == 0) continue;
+                ++r_changes;
+                if (back >= misval) ++r_tomiss;
+                continue;
+            }
+            if (std::memcmp(&x, &old, sizeof x) == 0) continue;
+            store(v, j, x);
+            if (t != nx_double && promote) {
+                int nt;
+                if (doupnum(v, &nt, x) != 0) {
+                    promote = 0;
+                    finalrc = 903;
+                } else if (nt != t) {
+                    t = nt;
+                    store(v, j, x);
+                }
+            }
+            ++r_changes;
+            if (x >= misval) ++r_tomiss;
+            if (chkint(t)) {
+                double back = nexum_data(v, j);
+                if (back != x && !(back >= misval && x >= misval && back == x)) {
+                    if (back >= misval && x < misval) {
+                        ++r_typemiss;
+                        ++r_tomiss;
+                    } else if (back < misval) {
+                        ++r_trunc;
+                    }
+                }
+            }
+        }
+    }
+    if (r_changes) {
+        s_updata(v);
+        chksort();
+    }
+    if (report && (!byvar || lastby)) {
+        unsigned char lev = c_outlev;
+        c_outlev = 1;
+        int nt = typlist[v - 1];
+        if (nt != oldtype && (!isstrtype(nt) || nt > oldtype)) tmsg(varlist[v - 1], oldtype, nt);
+        c_outlev = 1;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "(%d real change", r_changes);
+        spout21(buf);
+        plural(r_changes);
+        spout21("made");
+        if (r_tomiss) {
+            std::snprintf(buf, sizeof buf, ", %d to missing", r_tomiss);
+            spout21(buf);
+        }
+        lineends();
+        if (r_trunc) {
+            nvalues(r_trunc);
+            spout21("truncated");
+            spout21(" because of storage type)");
+            newline();
+        }
+        if (r_typemiss) {
+            nvalues(r_typemiss);
+            spout21("changed to missing");
+            spout21(" because of storage type)");
+            newline();
+        }
+        c_outlev = lev;
+    }
+    if (finalrc) return finalrc;
+    // A Break leaves the values replaced so far, and says so: the data are half done.
+    return stopflag ? 1 : 0;
+}

@@ -1,0 +1,188 @@
+// engine/expr/fn_date.cpp: calendar arithmetic of elapsed dates (days since 01jan1960) and of
+// period dates (weeks, months, quarters, half-years since the first of 1960).
+// Integer arithmetic only; the supported calendar is 01jan0100 .. 31dec9999.
+#include <cmath>
+#include <cstdint>
+
+#include "engine/data/data.h"
+#include "engine/expr/expr.h"
+
+namespace {
+constexpr int imiss = -2147483647;
+constexpr int firstday = -679350;
+constexpr int lastday = 2936549;
+
+inline bool ismiss(double x) { return !(x < misval); }
+
+// Floor of x when it fits a signed 32-bit integer.
+bool int4floor(double x, int* out)
+{
+    if (ismiss(x) || std::isnan(x)) return false;
+    double f = std::floor(x);
+    if (f < -2147483648.0 || f > 2147483647.0) return false;
+    *out = static_cast<int>(f);
+    return true;
+}
+
+bool valdate(int m, int d, int y)
+{
+    static const int len[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || y < 100 || y > 9999 || d < 1) return false;
+    int n = len[m - 1];
+    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) n = 29;
+    return d <= n;
+}
+
+int istedate(int m, int d, int y)
+{
+    if (!valdate(m, d, y)) return imiss;
+    long long t = (m - 14) / 12;
+    long long r = d + 1461LL * (y + 4800 + t) / 4 + (367LL * m - 734 - 4404 * t) / 12 -
+                  3 * ((y + 4900 + t) / 100) / 4 - 2469010;
+    return static_cast<int>(r);
+}
+
+bool calcmdy(double date, int* m, int* d, int* y)
+{
+    *m = *d = *y = imiss;
+    int e;
+    if (!int4floor(date, &e) || e < firstday || e > lastday) return false;
+    long long f = (4LL * e + 10022016) / 146097;
+    long long g = e + 2505504LL - (146097 * f + 3) / 4;
+    long long h = 4000 * (g + 1) / 1461001;
+    long long l = g - 1461 * h / 4 + 31;
+    long long k = 80 * l / 2447;
+    int dd = static_cast<int>(l - 2447 * k / 80);
+    long long o = k / 11;
+    int mm = static_cast<int>(k + 2 - 12 * o);
+    int yy = static_cast<int>(100 * f - 4900 + h + o);
+    if (!valdate(mm, dd, yy)) return false;
+    *m = mm; *d = dd; *y = yy;
+    return true;
+}
+
+inline long long floorquot(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+double dateornot(int v) { return v == imiss ? misval : static_cast<double>(v); }
+
+// First day of period n of length `months` months: the year, the month within it.
+double dofperiod(double x, int peryear)
+{
+    int n;
+    if (!int4floor(x, &n)) return misval;
+    long long y = 1960 + floorquot(n, peryear);
+    long long k = n - floorquot(n, peryear) * peryear;
+    if (y < 100 || y > 9999) return misval;
+    return dateornot(istedate(static_cast<int>(k * (12 / peryear) + 1), 1, static_cast<int>(y)));
+}
+
+// Day of the year counted from 0, and the calendar parts, of a date; false when outside.
+bool parts(double x, int* m, int* d, int* y, int* doy)
+{
+    if (!calcmdy(x, m, d, y)) return false;
+    int e = static_cast<int>(std::floor(x));
+    *doy = e - istedate(1, 1, *y);
+    return true;
+}
+}  // namespace
+
+double nxedate(double m, double d, double y)
+{
+    int mi, di, yi;
+    if (!int4floor(m, &mi) || !int4floor(d, &di) || !int4floor(y, &yi)) return misval;
+    return dateornot(istedate(mi, di, yi));
+}
+
+int nxmdy(double date, int part)
+{
+    int m, d, y;
+    if (!calcmdy(date, &m, &d, &y)) return imiss;
+    return part == 1 ? m : part == 2 ? d : y;
+}
+
+int nxdow(double date)
+{
+    int e;
+    if (!int4floor(date, &e) || e < firstday || e > lastday) return imiss;
+    if (e >= 0) return (e + 5) % 7;
+    return 6 - static_cast<int>((8LL - e) % 7);
+}
+
+double dofhalfyear(double h) { return dofperiod(h, 2); }
+double dofquarter(double q) { return dofperiod(q, 4); }
+double dofmonth(double m) { return dofperiod(m, 12); }
+
+double dofweek(double w)
+{
+    int n;
+    if (!int4floor(w, &n)) return misval;
+    long long y = 1960 + floorquot(n, 52);
+    long long k = n - floorquot(n, 52) * 52;
+    if (y < 100 || y > 9999) return misval;
+    return istedate(1, 1, static_cast<int>(y)) + 7.0 * static_cast<double>(k);
+}
+
+double halfyearofd(double x)
+{
+    int m, d, y, j;
+    if (!parts(x, &m, &d, &y, &j)) return misval;
+    return 2.0 * (y - 1960) + (m >= 7 ? 1 : 0);
+}
+
+double quarterofd(double x)
+{
+    int m, d, y, j;
+    if (!parts(x, &m, &d, &y, &j)) return misval;
+    return 4.0 * (y - 1960) + (m - 1) / 3;
+}
+
+double monthofd(double x)
+{
+    int m, d, y, j;
+    if (!parts(x, &m, &d, &y, &j)) return misval;
+    return 12.0 * (y - 1960) + m - 1;
+}
+
+double weekofd(double x)
+{
+    int m, d, y, j;
+    if (!parts(x, &m, &d, &y, &j)) return misval;
+    int w = j / 7;
+    return 52.0 * (y - 1960) + (w > 51 ? 51 : w);
+}
+
+double exhalfyear(double x)
+{
+    int m, d, y, j;
+    if (!parts(x, &m, &d, &y, &j)) return misval;
+    return m >= 7 ? 2 : 1;
+}
+
+double exquarter(double x)
+{
+    int m, d, y, j;
+    if (!parts(x, &m, &d, &y, &j)) return misval;
+    return (m - 1) / 3 + 1;
+}
+
+double exweek(double x)
+{
+    int m, d, y, j;
+    if (!parts(x, &m, &d, &y, &j)) return misval;
+    int w = j / 7;
+    return (w > 51 ? 51 : w) + 1;
+}
+
+double exdoy(double x)
+{
+    int m, d, y, j;
+    if (!parts(x, &m, &d, &y, &j)) return misval;
+    return j + 1;
+}
+
+double nxything(char unit, double y, double n)
+{
+    double p = unit == 'q' ? 4 : unit == 'w' ? 52 : unit == 'm' ? 12 : 2;
+    if (ismiss(y) || ismiss(n) || !(y >= 1000 && y <= 9999) || !(n >= 1 && n <= p)) return misval;
+    return (y - 1960) * p + n - 1;
+}

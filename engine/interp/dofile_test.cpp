@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/interp/interp.h"
+
+namespace {
+
+// Writes text to a scratch file and reads all its logical lines without echo.
+std::vector<std::string> lines_of(const std::string& text, int delim = 0)
+{
+    char path[] = "/tmp/nxdofXXXXXX";
+    int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    int rc = 0;
+    dofile_reader* r = dofopen(path, &rc);
+    EXPECT_NE(r, nullptr);
+    std::vector<std::string> out;
+    static char buf[2048];
+    for (;;) {
+        unsigned char eof = 0;
+        int n = rddofile(buf, r, 1000, delim, &eof);
+        if (eof) break;
+        out.emplace_back(buf, static_cast<size_t>(n));
+    }
+    dofclos(r);
+    unlink(path);
+    return out;
+}
+
+using lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Dofile, NewlineMode)
+{
+    struct { const char* text; lines want; } cases[] = {
+        {"a b // c\nd\n", {"a b ", "d"}},
+        {"a b /// c\n  d e\n", {"a b   d e"}},
+        {"a /* x /* y */ z */ b\n", {"a  b"}},
+        {"a/*x*/b\n", {"ab"}},
+        {"a//b\n", {"a//b"}},
+        {"// all\nx\n", {"", "x"}},
+        {"di \"a // b\" // c\n", {"di \"a // b\" "}},
+        {"di `\"a // \"b\"\"' // c\n", {"di `\"a // \"b\"\"' "}},
+        {"a\tb\n", {"a       b"}},
+        {"a\r\nb\rc\nd", {"a", "b", "c"}},
+        {"a /* one\ntwo */ b\n", {"a  b"}},
+        {"x\001y\n", {"xy"}},
+    };
+    for (auto& c : cases) EXPECT_EQ(lines_of(c.text), c.want) << c.text;
+}
+
+TEST(Dofile, SemicolonMode)
+{
+    struct { const char* text; lines want; } cases[] = {
+        {"a ; b;\n", {"a ", " b"}},
+        {"a\nb;\n", {"a b"}},
+        {"di `\"x;y\"';\n", {"di `\"x"}},   // the rest opens a simple quote: no end
+        {"#delimit cr\nz\n", {"#delimit cr"}},
+        {"a\n// b;\n", {"a // b"}},
+        {"\n\na;", {"a"}},
+    };
+    for (auto& c : cases) EXPECT_EQ(lines_of(c.text, 1), c.want) << c.text;
+}
+
+TEST(Dofile, TooLongEndsTheFile)
+{
+    std::string text(1200, 'x');
+    text += "\nshort\n";
+    EXPECT_EQ(lines_of(text), lines{});
+}
+
+TEST(Dofile, MissingFile)
+{
+    int rc = 0;
+    EXPECT_EQ(dofopen("/nonexistent/dir/none.do", &rc), nullptr);
+    EXPECT_EQ(rc, 601);
+}
+

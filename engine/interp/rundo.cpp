@@ -1,0 +1,247 @@
+// engine/interp/rundo.cpp: running a nested body of commands (do, run, include): the level's
+// prolog saves the caller's interpreter state and sets up arguments, reader and output
+// threshold; the epilog puts everything back and removes what the level made.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/files/files.h"
+#include "engine/files/files_state.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+int nexum_level = 0;
+
+namespace {
+
+constexpr int kind_do = 0, kind_run = 1, kind_include = 4;
+
+struct do_frame {
+    dofile_reader* reader = nullptr;
+    dofile_reader* prev_dofilep = nullptr;
+    int tmpmark = 0;
+    int prev_delimit = 0;
+    int tmpfmark = 0;
+    int prev_psvfctr = -1;
+    int16_t prev_vernum = 0;
+    unsigned char prev_s_outlev = 0, prev_ls_outlev = 0;
+    unsigned char prev_runprog = 0, prev_rmsg = 0;
+    unsigned char stop = 1;
+};
+
+// Reads `stop`, `nostop` and `delay` from the option text after the last comma.
+int do_options(const char* text, unsigned char* stop)
+{
+    char buf[504];
+    const char* p = text;
+    for (;;) {
+        while (*p == ' ') ++p;
+        if (!*p) return 0;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '(') ++p;
+        size_t n = static_cast<size_t>(p - s);
+        if (n >= sizeof buf) n = sizeof buf - 1;
+        std::memcpy(buf, s, n);
+        buf[n] = '\0';
+        if (*p == '(') {   // an argument, as of delay(#), is skipped with its parentheses
+            int depth = 0;
+            for (; *p; ++p) {
+                if (*p == '(') ++depth;
+                else if (*p == ')' && --depth == 0) {
+                    ++p;
+                    break;
+                }
+            }
+        }
+        if (n >= 1 && n <= 4 && std::strncmp(buf, "stop", n) == 0) *stop = 1;
+        else if (n >= 3 && n <= 6 && std::strncmp(buf, "nostop", n) == 0) *stop = 0;
+        else if (std::strcmp(buf, "delay") == 0) {
+        } else {
+            unsigned char lev = c_outlev;
+            c_outlev = 3;
+            spout21("option ");
+            spout21(buf);
+            spout21(" not allowed");
+            newline();
+            c_outlev = lev;
+            return 198;
+        }
+    }
+}
+
+int doprolog(do_frame& f, int kind)
+{
+    if (nexum_level > 63) return error(1000);
+    char name[504];
+    if (int rc = gettokfn(name)) return error(rc);
+    std::strcpy(filesp, name);
+    static char args[conslen];
+    args[0] = '\0';
+    if (kind == kind_include) {
+        if (*gettok(prsestd)) return error(198);
+    } else {
+        char* rest = c_ptr ? c_ptr : const_cast<char*>("");
+        char* comma = std::strrchr(rest, ',');
+        if (comma) {
+            if (int rc = do_options(comma + 1, &f.stop)) return rc;
+            *comma = '\0';
+        }
+        while (*rest == ' ') ++rest;
+        std::strncpy(args, rest, conslen - 1);
+        args[conslen - 1] = '\0';
+    }
+    dflttype("do");
+    int rc = 0;
+    f.reader = dofopen(filesp, &rc);
+    if (!f.reader) return rc;
+    if (kind != kind_include) {
+        f.tmpmark = tmpvctr;
+        ++typelmac;
+        if ((rc = saveargs(args)) != 0) {
+            rmtmpdyn(f.tmpmark, 0);
+            --typelmac;
+            dofclos(f.reader);
+            return rc;
+        }
+    }
+    f.prev_dofilep = dofilep;
+    f.prev_delimit = delimit;
+    f.tmpfmark = tmpfctr;
+    f.prev_psvfctr = psvfctr;
+    f.prev_vernum = static_cast<int16_t>(vernum);
+    f.prev_s_outlev = s_outlev;
+    f.prev_ls_outlev = ls_outlev;
+    f.prev_runprog = runprog;
+    f.prev_rmsg = nexum_rmsg;
+    dofilep = f.reader;
+    delimit = 0;
+    runprog = 0;
+    if (kind != kind_include) {
+        psvfctr = -1;
+        ls_outlev = s_outlev;
+        if (kind == kind_run) s_outlev = 3;
+    }
+    ++nexum_level;
+    return 0;
+}
+
+void doepilog(do_frame& f, int kind)
+{
+    dofclos(f.reader);
+    dofilep = f.prev_dofilep;
+    delimit = f.prev_delimit;
+    doeof = 0;
+    runprog = f.prev_runprog;
+    if (kind != kind_include) {
+        s_outlev = f.prev_s_outlev;
+        ls_outlev = f.prev_ls_outlev;
+        if (vernum >= 310) rmtmpfn(f.tmpfmark);
+        vernum = f.prev_vernum;
+        psvfctr = f.prev_psvfctr;
+        rmtmpdyn(f.tmpmark, 0);
+        tmpvctr = f.tmpmark;
+    }
+    --nexum_level;
+    if (kind == kind_include) return;
+    --typelmac;
+    if (kind == kind_do) {
+        unsigned char lev = c_outlev;
+        c_outlev = 1;
+        newline();
+        spout21("end of do-file");
+        newline();
+        if (nexum_level == 0 && !batchmode) newline();
+        c_outlev = lev;
+    }
+}
+
+// Stores one argument, or the empty macro for an empty one.
+int save_arg(int number, const char* text, size_t n)
+{
+    if (n >= static_cast<size_t>(macrolen)) return error(198);
+    char key[16];
+    std::snprintf(key, sizeof key, "_%d", number);
+    if (n == 0) return macsave0(key);
+    static char value[macrolen];
+    std::memcpy(value, text, n);
+    value[n] = '\0';
+    return macsave(key, value);
+}
+
+}  // namespace
+
+int saveargs(const char* text)
+{
+    while (*text == ' ') ++text;
+    size_t len = std::strlen(text);
+    if (len >= static_cast<size_t>(macrolen)) return error(1004);
+    if (len) {
+        if (int rc = macsave("_0", text)) return rc;
+    }
+    const char* p = text;
+    for (int number = 1; *p; ++number) {
+        const char* s;
+        size_t n;
+        if (p[0] == '`' && p[1] == '"') {
+            int depth = 1;
+            s = p + 2;
+            const char* q = s;
+            while (*q) {
+                if (q[0] == '`' && q[1] == '"') {
+                    ++depth;
+                    q += 2;
+                } else if (q[0] == '"' && q[1] == '\'') {
+                    if (--depth == 0) break;
+                    q += 2;
+                } else {
+                    ++q;
+                }
+            }
+            n = static_cast<size_t>(q - s);
+            p = *q ? q + 2 : q;
+        } else if (p[0] == '"') {
+            s = p + 1;
+            const char* q = std::strchr(s, '"');
+            if (!q) q = s + std::strlen(s);
+            n = static_cast<size_t>(q - s);
+            p = *q ? q + 1 : q;
+        } else {
+            s = p;
+            const char* q = p;
+            while (*q && *q != ' ' && *q != '"' && !(q[0] == '`' && q[1] == '"')) ++q;
+            n = static_cast<size_t>(q - s);
+            p = q;
+        }
+        if (int rc = save_arg(number, s, n)) return rc;
+        while (*p == ' ') ++p;
+    }
+    return 0;
+}
+
+int godo(int variant)
+{
+    if (byvar) return error(190);
+    if (variant == 3) return not_yet_implemented("program");
+    do_frame f;
+    if (int rc = doprolog(f, variant)) return rc;
+    int ended;
+    do {
+        altstopflag = stopflag = 0;
+        if (variant != 3) {
+            unsigned char lev = c_outlev;
+            c_outlev = 1;
+            newline();
+            c_outlev = lev;
+        }
+        if (getreq(1, 0)) {
+            globalrc = stopflag ? 1 : 0;
+            break;
+        }
+        ended = !doreq();
+    } while (!ended && (!f.stop || globalrc == 0));
+    if (variant != kind_include && psvfctr != -1) restore(1);
+    int rc = globalrc;
+    doepilog(f, variant);
+    return rc;
+}
