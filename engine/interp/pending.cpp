@@ -124,8 +124,6 @@ int debug() { return not_yet_implemented("debug"); }
 int discard() { return not_yet_implemented("discard"); }
 int dbcmd(const char* word) { return not_yet_implemented(word); }
 int elsecmd() { return not_yet_implemented("else"); }
-int errcmd() { return not_yet_implemented("error"); }
-int goexit() { return not_yet_implemented("exit"); }
 int forvals() { return not_yet_implemented("forvalues"); }
 int foreach() { return not_yet_implemented("foreach"); }
 int haver_cmd() { return not_yet_implemented("haver"); }
