@@ -113,7 +113,7 @@ int vlable(int flags, double value)
     if (flags & 1) {
         sreforms("%12.0g", value);
         char num[64];
-        std::snprintf(num, sizeof num, "%s", outbuf);
+        nxccpy(num, outbuf, sizeof num);
         c_outlev = 3;
         spout21("may not label ");
         spout21(trimblnk(num));

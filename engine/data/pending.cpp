@@ -12,7 +12,6 @@
 
 int nxdesccmd() { return not_yet_implemented("_describe"); }
 int labelcmd() { return not_yet_implemented("_label"); }
-int nxmove() { return not_yet_implemented("_move"); }
 int nxassert() { return not_yet_implemented("assert"); }
 int charcmd() { return not_yet_implemented("char"); }
 int countcmd() { return not_yet_implemented("count"); }
@@ -26,9 +25,7 @@ int formatcmd() { return not_yet_implemented("format"); }
 int listcmd(int variant) { return not_yet_implemented(variant == 1 ? "flist" : "list"); }
 int input() { return not_yet_implemented("input"); }
 int examine() { return not_yet_implemented("inspect"); }
-int nxorder() { return not_yet_implemented("order"); }
 int outsheet() { return not_yet_implemented("outsheet"); }
-int renam() { return not_yet_implemented("rename"); }
 int sort() { return not_yet_implemented("sort"); }
 int sortmapj() { return not_yet_implemented("sortmapj"); }
 

@@ -215,6 +215,7 @@ void subinstr(char* s1, const char* s2, const char* s3, double n, int wordmode);
 void lcl_wordfcn(char* s, double n);            // s becomes its n-th word
 double lcl_wordcntfcn(const char* s);
 double dmatchfcn(const char* s, const char* pattern);
+bool matchfcn(const char* s, int slen, const char* pattern, int plen);  // wildcard * ? and \ escapes
 void abvarfcn(char* s, double n);
 double dregexm(const char* s, const char* re);            // regexm()
 void dregexr(char* s1, const char* re, const char* s3);  // regexr(): s1 becomes the result

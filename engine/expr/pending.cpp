@@ -197,36 +197,12 @@ double nxrandom() { return misval; }
 double urnuni() { return misval; }
 
 // ---- strings and lists -------------------------------------------------------------------------------
-double nx_strindex(const char*, const char*) { return misval; }
-double nx_strindexnot(const char*, const char*) { return misval; }
-void nxlower(char* s) { s[0] = '\0'; }
-void nxupper(char* s) { s[0] = '\0'; }
-void nxproper(char* s) { s[0] = '\0'; }
-void ltrim(char* s) { s[0] = '\0'; }
-void rtrim(char* s) { s[0] = '\0'; }
-void itrim(char* s) { s[0] = '\0'; }
-void nxreverse(char* s) { s[0] = '\0'; }
 void strsubdp(char*) {}
-void substr(char* s, double, double) { s[0] = '\0'; }
-void subinstr(char* s1, const char*, const char*, double, int) { s1[0] = '\0'; }
-void lcl_wordfcn(char* s, double) { s[0] = '\0'; }
-double lcl_wordcntfcn(const char*) { return misval; }
-double dmatchfcn(const char*, const char*) { return misval; }
 void abvarfcn(char* s, double) { s[0] = '\0'; }
 double dregexm(const char*, const char*) { return misval; }
 void dregexr(char* s1, const char*, const char*) { s1[0] = '\0'; }
 void dregexs(char* out, double) { out[0] = '\0'; }
 double replayfcn() { return misval; }
-double opinlist(const double*, int) { return misval; }
-double opsinlist(const char* const*, int) { return misval; }
-double oprange(double, double, double) { return misval; }
-double opsrange(const char*, const char*, const char*) { return misval; }
-double Xcond(const double*, int) { return misval; }
-double Xrecode(const double*, int) { return misval; }
-double irecode(const double*, int) { return misval; }
-double Xclip(double, double, double) { return misval; }
-double Xchop(double, double) { return misval; }
-double reldif(int, double, double) { return misval; }
 
 // ---- services of other subsystems ------------------------------------------------------------------
 // Replaced by by_fcn, by_lastcall, by_call and by_fromto of the by machinery.

@@ -198,7 +198,7 @@ std::vector<entry> folder_entries(const std::string& dir)
 }
 }  // namespace
 
-// Lists spec (empty: the working directory). With literal the specification is one name,
+// Lists spec (empty: the working directory). With literal the text is one name,
 // not a pattern. Returns 0, or 1 after a Break.
 int dirlist(const char* spec, bool wide, bool literal)
 {

@@ -156,7 +156,7 @@ int nxdircmd()
     option_word opts[] = {{"wide", 1}};
     if (int rc = read_options(opts, 1)) return rc;
     if (given) dfltprfx(spec);
-    // A specification holding a blank is taken literally, as a quoted shell word would be.
+    // A pattern holding a blank is taken literally, as a quoted shell word would be.
     return dirlist(spec, opts[0].seen, std::strchr(spec, ' ') != nullptr);
 }
 

@@ -138,8 +138,6 @@ int debug() { return not_yet_implemented("debug"); }
 int discard() { return not_yet_implemented("discard"); }
 int dbcmd(const char* word) { return not_yet_implemented(word); }
 int elsecmd() { return not_yet_implemented("else"); }
-int errcmd() { return not_yet_implemented("error"); }
-int goexit() { return not_yet_implemented("exit"); }
 int forvals() { return not_yet_implemented("forvalues"); }
 int foreach() { return not_yet_implemented("foreach"); }
 int haver_cmd() { return not_yet_implemented("haver"); }
@@ -151,7 +149,6 @@ int plugin() { return not_yet_implemented("plugin"); }
 int pgm() { return not_yet_implemented("program"); }
 int query() { return not_yet_implemented("query"); }
 int nxintvtimer() { return not_yet_implemented("timer"); }
-int vercmd() { return not_yet_implemented("version"); }
 int verscmd() { return not_yet_implemented("which"); }
 int window_cmd() { return not_yet_implemented("window"); }
 int opbrace() { return not_yet_implemented("{"); }

@@ -106,7 +106,7 @@ TEST_F(StoreTest, ReaddKeepsOrReplaces)
         EXPECT_EQ(h->length, 7);
         EXPECT_EQ(h->tag, 3);
         EXPECT_EQ(h->capacity, c.kept ? c.cap : c.n);
-        if (c.kept) EXPECT_EQ(static_cast<char*>(now)[0], 'q');
+        if (c.kept) { EXPECT_EQ(static_cast<char*>(now)[0], 'q'); }
         dmzap(9);
     }
 }
@@ -270,7 +270,7 @@ TEST_F(StoreTest, ManyBlocksStayConsistent)
         std::snprintf(name, sizeof name, "m%d", i);
         ASSERT_TRUE(dmfind(name, 2, nullptr)) << name;
         // Blocks of one name keep their relative order after the table grew.
-        if (i % 7 == 0) EXPECT_EQ(dm_header(dmfindany(name))->type, 15);
+        if (i % 7 == 0) { EXPECT_EQ(dm_header(dmfindany(name))->type, 15); }
     }
     testing::internal::CaptureStdout();
     dmdebug();

@@ -24,7 +24,7 @@ void roundtrip(const char* name, int width)
         return;
     }
     EXPECT_EQ(static_cast<int>(a.size()), W) << a;
-    if (a.find("..") == std::string::npos && a.find('~') == a.rfind('~')) EXPECT_EQ(genfindvar(a.c_str()), sysfindvar(name)) << a;
+    if (a.find("..") == std::string::npos && a.find('~') == a.rfind('~')) { EXPECT_EQ(genfindvar(a.c_str()), sysfindvar(name)) << a; }
 }
 
 TEST(Abvar, Forms)

@@ -88,7 +88,7 @@ TEST(Numbers, Conversions)
     for (auto& c : cases) {
         double v = -99;
         EXPECT_EQ(cnvstoz(c.text, &v, 1), c.rc) << c.text;
-        if (c.rc == 0) EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(c.v)) << c.text;
+        if (c.rc == 0) { EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(c.v)) << c.text; }
         else EXPECT_EQ(v, -99) << c.text;
     }
     double v;
@@ -121,7 +121,7 @@ TEST(Numbers, ConfidenceLevels)
     for (auto& c : cases) {
         double v = 0;
         EXPECT_EQ(chkcilevel(&v, c.text, 0), c.rc) << c.text;
-        if (c.rc == 0) EXPECT_EQ(v, c.v) << c.text;
+        if (c.rc == 0) { EXPECT_EQ(v, c.v) << c.text; }
     }
     char buf[40];
     EXPECT_STREQ(cistrofz(buf, 95), "95");

@@ -74,7 +74,7 @@ TEST_F(Varlist, ExistingLists)
     };
     for (auto& c : cases) {
         EXPECT_EQ(parse(c.text), c.rc) << c.text;
-        if (c.want) EXPECT_EQ(names(), c.want) << c.text;
+        if (c.want) { EXPECT_EQ(names(), c.want) << c.text; }
     }
     EXPECT_EQ(parse("b c, opt"), 0);
     EXPECT_STREQ(gettok(prsestd), ",");  // the token that ended the list is left to read
@@ -163,7 +163,7 @@ TEST_F(Varlist, Operators)
     };
     for (auto& c : cases) {
         EXPECT_EQ(parse(c.text), c.rc) << c.text;
-        if (c.want) EXPECT_EQ(names(), c.want) << c.text;
+        if (c.want) { EXPECT_EQ(names(), c.want) << c.text; }
     }
     EXPECT_EQ(parse("L.x L2.x L.y"), 0);
     EXPECT_EQ(recipeheap_next, 2);  // equal recipes share a slot
@@ -236,7 +236,7 @@ TEST(Recipes, Normalisation)
     };
     for (auto& c : cases) {
         EXPECT_EQ(rcpnormalize(&r, c.text), c.rc) << c.text;
-        if (c.nf) EXPECT_STREQ(rcpstr(&r, 0), c.nf) << c.text;
+        if (c.nf) { EXPECT_STREQ(rcpstr(&r, 0), c.nf) << c.text; }
     }
     rcpnormalize(&r, "L2");
     EXPECT_STREQ(rcpstr(&r, 1), "L2.");

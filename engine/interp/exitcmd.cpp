@@ -1,0 +1,96 @@
+// engine/interp/exitcmd.cpp: the exit and error commands.
+#include <cstring>
+
+#include "engine/data/data.h"
+#include "engine/expr/expr.h"
+#include "engine/interp/interp.h"
+#include "engine/numerics/numerics.h"
+#include "engine/output/output.h"
+
+namespace {
+
+// Evaluates the expression text as an integer code; 0 or the compiler's return code.
+int eval_code(const char* text, int* code)
+{
+    int type = 0;
+    double v = 0;
+    static char sbuf[2048];
+    if (int rc = nx_evalexp(text, &type, &v, sbuf)) return rc;
+    if (type != 0) return error(109);
+    *code = int4ofdouble(v);
+    return 0;
+}
+
+bool blank(const char* p)
+{
+    while (*p == ' ') ++p;
+    return *p == '\0';
+}
+
+}  // namespace
+
+int goexit()
+{
+    bool interactive = !dofilep && !runprog;
+    static char text[conslen];
+    std::strncpy(text, c_ptr ? c_ptr : "", conslen - 1);
+    text[conslen - 1] = '\0';
+    bool clear = false, all = false;
+    if (char* comma = std::strrchr(text, ',')) {
+        *comma = '\0';
+        for (char* w = std::strtok(comma + 1, " "); w; w = std::strtok(nullptr, " ")) {
+            if (std::strcmp(w, "clear") == 0) clear = true;
+            else if (std::strcmp(w, "NEXUM") == 0) all = true;
+            else {
+                unsigned char lev = c_outlev;
+                c_outlev = 3;
+                spout21("option ");
+                spout21(w);
+                spout21(" not allowed");
+                newline();
+                c_outlev = lev;
+                return 198;
+            }
+        }
+    }
+    if ((interactive || all) && updata && !clear) return error(4);
+    if (!blank(text)) {
+        int code = 0;
+        if (int rc = eval_code(text, &code)) return rc;
+        if (code) return code;
+    }
+    exitflg = 1;
+    if (interactive || all) gexitflg = 1;
+    return 0;
+}
+
+int errcmd()
+{
+    const char* text = c_ptr ? c_ptr : "";
+    if (blank(text)) return error(197);
+    int code = 0;
+    if (eval_code(text, &code)) return 197;
+    if (code == 0) return 0;
+    if (code > 100000) code = 100000;
+    switch (code) {
+    case 100: case 101: case 110: case 111: case 132: case 133:
+        error(198);
+        return code;
+    case 106:
+        error(109);
+        return code;
+    case 180:
+        error(7196);
+        return code;
+    case 950: {
+        unsigned char lev = c_outlev;
+        c_outlev = 3;
+        spout21("insufficient memory");
+        newline();
+        c_outlev = lev;
+        return code;
+    }
+    default:
+        return error(code);
+    }
+}
