@@ -91,7 +91,6 @@ int update_interval = 7;
 unsigned char nexum_trace_flg = 0, nexum_trace_sep = 1, nexum_trace_ind = 1, nexum_trace_exp = 1,
               nexum_trace_num = 0;
 unsigned char nexum_trace_word = 0, nexum_trace_code = 1, nexum_trace_time = 0;
-int nexum_level = 0;
 int nexum_trace_l0 = 0, nexum_trace_l1 = 32000;
 char nexum_trace_hilite[499] = "";
 int maxiter = 16000;

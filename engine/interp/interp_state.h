@@ -112,7 +112,6 @@ extern unsigned char update_query, update_prompt;
 extern int update_interval;
 extern unsigned char nexum_trace_flg, nexum_trace_sep, nexum_trace_ind, nexum_trace_exp, nexum_trace_num;
 extern unsigned char nexum_trace_word, nexum_trace_code, nexum_trace_time;
-extern int nexum_level;                 // program nesting level
 extern int nexum_trace_l0, nexum_trace_l1;
 extern char nexum_trace_hilite[499];
 extern int maxiter;
