@@ -144,7 +144,6 @@ int set()
     return set_obs_u(n);
 }
 int nxintvtimer() { return not_yet_implemented("timer"); }
-int verscmd() { return not_yet_implemented("which"); }
 int window_cmd() { return not_yet_implemented("window"); }
 int opbrace() { return not_yet_implemented("{"); }
 
