@@ -198,6 +198,12 @@ double nxclock_Cdhms(double d, double h, double m, double s);
 // Uniform random numbers.
 double nxrandom();       // the old single-word generator
 double urnuni();         // the combined generator
+uint32_t iurnuni();      // the same step, the raw 32-bit sum
+void seturnseed_i4(int32_t n);
+char* geturnseed(char* buf);           // the 37-character state text; buf of at least 38 bytes
+int seturnseed(const char* text);      // 0 when text was a valid state text and was set
+int setseed();                         // set seed: reads the rest of the command line
+extern int32_t rndseed;                // the old generator's state
 
 // Strings and lists.
 double nx_strindex(const char* s1, const char* s2);

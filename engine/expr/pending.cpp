@@ -193,8 +193,6 @@ double nxclock_dhms(double, double, double, double) { return misval; }
 double nxclock_Cdhms(double, double, double, double) { return misval; }
 
 // ---- random numbers --------------------------------------------------------------------------------
-double nxrandom() { return misval; }
-double urnuni() { return misval; }
 
 // ---- strings and lists -------------------------------------------------------------------------------
 void strsubdp(char*) {}

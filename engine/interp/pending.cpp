@@ -131,7 +131,6 @@ void killus()
 
 int byprefix(int variant) { return not_yet_implemented(variant == 0 ? "by" : "bysort"); }
 int cbeep() { return not_yet_implemented("beep"); }
-int typecmd() { return not_yet_implemented("type"); }
 int continuecmd() { return not_yet_implemented("continue"); }
 int creturn() { return not_yet_implemented("creturn"); }
 int debug() { return not_yet_implemented("debug"); }
@@ -149,7 +148,6 @@ int plugin() { return not_yet_implemented("plugin"); }
 int pgm() { return not_yet_implemented("program"); }
 int query() { return not_yet_implemented("query"); }
 int nxintvtimer() { return not_yet_implemented("timer"); }
-int verscmd() { return not_yet_implemented("which"); }
 int window_cmd() { return not_yet_implemented("window"); }
 int opbrace() { return not_yet_implemented("{"); }
 
