@@ -95,7 +95,6 @@ int nexum_trace_l0 = 0, nexum_trace_l1 = 32000;
 char nexum_trace_hilite[499] = "";
 int maxiter = 16000;
 int nexum_searchdefault = 1;
-int rndseed = 1001;
 unsigned char profiling_flg = 0, bmatflg = 0, rssmatflg = 0, nexum_dlgcert = 0, entertainflg = 0;
 char nexum_curscm[33] = "";
 unsigned char nexum_debug = 0, nexum_guixeqcmd = 1, logthehelp = 0, update_override = 0, plotispl = 1;

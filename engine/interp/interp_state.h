@@ -116,7 +116,6 @@ extern int nexum_trace_l0, nexum_trace_l1;
 extern char nexum_trace_hilite[499];
 extern int maxiter;
 extern int nexum_searchdefault;         // 1 local, 2 net, 3 all
-extern int rndseed;                     // seed of the old generator (set seed0)
 extern unsigned char profiling_flg, bmatflg, rssmatflg, nexum_dlgcert, entertainflg;
 extern char nexum_curscm[33];
 extern unsigned char nexum_debug, nexum_guixeqcmd, logthehelp, update_override, plotispl;

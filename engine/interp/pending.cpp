@@ -103,8 +103,6 @@ int news_alloc()
 }
 
 // ---- settings owned by others: replaced by their owners ----------------------------------------
-// set seed: replaced by the random-number generator's seed setter.
-int setseed() { return not_yet_implemented("set seed"); }
 // set sortseed: replaced by the sort's own seed.
 void setsortseed(int) {}
 // set memory, matsize, maxobs, old_maxvar: replaced by the memory settings.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/data/data.h"
+#include "engine/expr/expr.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/settings.h"

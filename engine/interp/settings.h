@@ -35,7 +35,6 @@ void load_set_prefs();
 
 // Owned elsewhere; stand-ins live in pending.cpp until their owners land.
 int query();
-int setseed();                       // set seed: reads its argument from the tokenizer
 void setsortseed(int seed);
 int set_memory_word(const char* word);   // set memory/matsize/maxobs/old_maxvar
 extern int ndialogs_exist;
