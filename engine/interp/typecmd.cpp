@@ -1,0 +1,133 @@
+// engine/interp/typecmd.cpp: the type command: a file shown as text.
+#include <cstring>
+#include <string>
+
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+namespace {
+
+void errline(const std::string& text)
+{
+    unsigned char lev = c_outlev;
+    c_outlev = 3;
+    spout21(text.c_str());
+    newline();
+    c_outlev = lev;
+}
+
+// Shows a file as text: all lines, or with showall off only its "*!" lines.
+int display_file(const char* path, bool showall, bool showtabs)
+{
+    int fd = nx_open(path, 0);
+    if (fd < 0) return -fd;
+    unsigned char lev = c_outlev;
+    c_outlev = 0;
+    unsigned char buf[512];
+    char line[128];
+    int n = 0, col = 0, rc = 0;
+    bool keep = showall, prevcr = false;
+    auto put = [&](const char* s) {
+        for (; *s; ++s) {
+            if (n >= 81) {
+                line[n] = '\0';
+                if (keep) spout21(line);
+                n = 0;
+            }
+            line[n++] = *s;
+            ++col;
+            if (!showall && col == 2) keep = line[0] == '*' && line[1] == '!';
+        }
+    };
+    auto endline = [&]() {
+        line[n] = '\0';
+        if (keep) {
+            spout21(line);
+            newline();
+        }
+        n = col = 0;
+        keep = showall;
+    };
+    for (;;) {
+        int got = nexum_read(fd, buf, sizeof buf);
+        if (got <= 0) break;
+        if (stopflag) {
+            rc = 1;
+            break;
+        }
+        for (int i = 0; i < got; ++i) {
+            unsigned char c = buf[i];
+            if (c == '\n' || c == '\r') {
+                if (c == '\n' && prevcr) {
+                    prevcr = false;
+                    continue;
+                }
+                prevcr = c == '\r';
+                endline();
+                continue;
+            }
+            prevcr = false;
+            if (c == '\t') {
+                if (showtabs) put("<T>");
+                else
+                    do put(" ");
+                    while (col % 8);
+            } else {
+                char s[2] = {c < 32 || c >= 128 ? '.' : static_cast<char>(c), 0};
+                put(s);
+            }
+        }
+    }
+    if (n) endline();
+    nx_close(fd);
+    c_outlev = lev;
+    return rc;
+}
+
+}  // namespace
+
+int typecmd()
+{
+    char name[504];
+    if (int rc = gettokfn(name)) return error(rc);
+    bool showtabs = false, asis = false, veml = false, starbang = false;
+    const char* p = c_ptr ? c_ptr : "";
+    while (*p == ' ') ++p;
+    if (*p == ',') {
+        ++p;
+        for (;;) {
+            while (*p == ' ') ++p;
+            if (!*p) break;
+            const char* s = p;
+            while (*p && *p != ' ') ++p;
+            std::string w(s, p);
+            auto is = [&](const char* full, size_t min) {
+                return w.size() >= min && w.size() <= std::strlen(full) && std::strncmp(full, w.c_str(), w.size()) == 0;
+            };
+            if (is("showtabs", 1)) showtabs = true;
+            else if (is("asis", 1)) asis = true;
+            else if (is("veml", 4)) veml = true;
+            else if (is("starbang", 4)) starbang = true;
+            else {
+                errline("option " + w + " not allowed");
+                return 198;
+            }
+        }
+    } else if (*p) {
+        return error(198);
+    }
+    if (starbang && veml && !asis) return error(198);
+    std::strcpy(filesp, name);
+    dfltprfx(filesp);
+    std::string f = filesp;
+    auto ends = [&](const char* sfx) {
+        size_t k = std::strlen(sfx);
+        return f.size() >= k && f.compare(f.size() - k, k, sfx) == 0;
+    };
+    if (!asis && (veml || ends(".veml") || ends(".VEML") || ends(".nxhlp") || ends(".NXHLP") || ends(".hlp") ||
+                  ends(".HLP")))
+        return not_yet_implemented("type of a markup file");
+    return display_file(filesp, !starbang, showtabs);
+}
