@@ -3,6 +3,8 @@
 // Integer arithmetic only; the supported calendar is 01jan0100 .. 31dec9999.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
@@ -185,4 +187,135 @@ double nxything(char unit, double y, double n)
     double p = unit == 'q' ? 4 : unit == 'w' ? 52 : unit == 'm' ? 12 : 2;
     if (ismiss(y) || ismiss(n) || !(y >= 1000 && y <= 9999) || !(n >= 1 && n <= p)) return misval;
     return (y - 1960) * p + n - 1;
+}
+
+// ---- reading period dates from text ------------------------------------------------------------
+namespace {
+const char* const monthnames[] = {"january", "february", "march", "april", "may", "june", "july",
+                                  "august", "september", "october", "november", "december"};
+
+inline bool isdig(char c) { return c >= '0' && c <= '9'; }
+inline bool isalph(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Digits at *p as an integer (at most 9 of them count); -1 when none. *nd gets the digit count.
+long long readdigits(const char*& p, int* nd)
+{
+    while (*p == ' ') ++p;
+    long long v = 0;
+    int n = 0;
+    while (isdig(*p)) {
+        if (n < 9) v = v * 10 + (*p - '0');
+        ++n;
+        ++p;
+    }
+    *nd = n;
+    return n ? v : -1;
+}
+
+int getyr(const char*& p, int topyear, const char* prefix)
+{
+    int nd;
+    long long n = readdigits(p, &nd);
+    if (nd == 0 || nd > 9) return imiss;
+    if (nd == 2) {
+        if (topyear) {
+            int base = 100 * (topyear / 100);
+            return static_cast<int>(n <= topyear - base ? base + n : base + n - 100);
+        }
+        if (prefix[0] == '0') return imiss;
+        return std::atoi(prefix) * 100 + static_cast<int>(n);
+    }
+    return static_cast<int>(n);
+}
+
+int getmonth(const char*& p)
+{
+    while (*p == ' ') ++p;
+    if (isdig(*p)) {
+        int nd;
+        long long n = readdigits(p, &nd);
+        return nd > 9 ? imiss : static_cast<int>(n);
+    }
+    char word[32];
+    int n = 0;
+    while (isalph(*p)) {
+        if (n < 31) word[n++] = static_cast<char>(*p | 0x20);
+        ++p;
+    }
+    word[n] = '\0';
+    if (n < 3) return imiss;
+    for (int i = 0; i < 12; ++i)
+        if (std::strlen(monthnames[i]) >= static_cast<size_t>(n) && std::strncmp(monthnames[i], word, n) == 0)
+            return i + 1;
+    return imiss;
+}
+}  // namespace
+
+double nxyhqmwd(const char* s, const char* mask, double topyear, char unit)
+{
+    int top = 0;
+    if (!ismiss(topyear)) {
+        if (!int4floor(topyear, &top) || top < 1000 || top > 9999) return misval;
+    }
+    if (std::strlen(mask) > 245 || std::strlen(s) > 245) return misval;
+    char mk[256];
+    std::strcpy(mk, mask);
+    nxlower(mk);
+    ltrim(mk);
+    rtrim(mk);
+    char prefix[256] = "00";
+    int pos = 1, ypos = 0, ppos = 0;
+    for (const char* q = mk; *q;) {
+        if (isdig(*q)) {
+            const char* b = q;
+            while (isdig(*q)) ++q;
+            if (*q != 'y' || top) return misval;
+            std::memcpy(prefix, b, static_cast<size_t>(q - b));
+            prefix[q - b] = '\0';
+            continue;
+        }
+        if (*q == 'y') ypos += pos++;
+        else if (unit != 'y' && *q == unit) ppos += pos++;
+        else return misval;
+        ++q;
+    }
+    if (unit == 'y') {
+        if (ypos != 1 || pos != 2) return misval;
+    } else if (pos != 3 || ypos + ppos != 3 || ypos == 0 || ppos == 0) {
+        return misval;
+    }
+    char t[256];
+    std::strcpy(t, s);
+    ltrim(t);
+    rtrim(t);
+    size_t L = std::strlen(t);
+    for (size_t i = 1; i + 1 < L; ++i)
+        if (std::strchr("',-./:", t[i])) t[i] = ' ';
+    const char* p = t;
+    int year = imiss, n = imiss;
+    for (int item = 1; item <= (unit == 'y' ? 1 : 2); ++item) {
+        if (item == 2) {
+            while (*p && !isdig(*p)) {
+                if (isalph(*p) && !isdig(p[1])) break;
+                ++p;
+            }
+        }
+        if (item == ypos) year = getyr(p, top, prefix);
+        else if (unit == 'm') n = getmonth(p);
+        else {
+            int nd;
+            long long v = readdigits(p, &nd);
+            n = (nd == 0 || nd > 9) ? imiss : static_cast<int>(v);
+        }
+    }
+    while (*p == ' ') ++p;
+    if (*p || year == imiss || year < 100 || year > 9999) return misval;
+    switch (unit) {
+    case 'y': return year;
+    case 'h': return (n == 1 || n == 2) ? halfyearofd(istedate(n == 1 ? 1 : 7, 1, year)) : misval;
+    case 'q': return (n >= 1 && n <= 4) ? quarterofd(istedate(3 * n - 2, 1, year)) : misval;
+    case 'm': return (n >= 1 && n <= 12) ? monthofd(istedate(n, 1, year)) : misval;
+    case 'w': return (n >= 1 && n <= 52) ? (year - 1960) * 52.0 + n - 1 : misval;
+    default: return misval;
+    }
 }

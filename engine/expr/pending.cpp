@@ -174,7 +174,6 @@ char* pctfmtdate(char* dest, const char* fmt, double x)
 
 // ---- dates and clocks ----------------------------------------------------------------------------
 double nxdate(const char*, const char*, double) { return misval; }
-double nxyhqmwd(const char*, const char*, double, char) { return misval; }
 double nxclock(const char*, const char*, double, char) { return misval; }
 double c1ofc0(double) { return misval; }
 double c0ofc1(double) { return misval; }

@@ -129,7 +129,6 @@ void killus()
 
 int byprefix(int variant) { return not_yet_implemented(variant == 0 ? "by" : "bysort"); }
 int cbeep() { return not_yet_implemented("beep"); }
-int continuecmd() { return not_yet_implemented("continue"); }
 int creturn() { return not_yet_implemented("creturn"); }
 int debug() { return not_yet_implemented("debug"); }
 int discard() { return not_yet_implemented("discard"); }
