@@ -220,8 +220,6 @@ int caller_version() { return vernum; }
 bool ismatrixname(const char*) { return false; }
 int sclrld(const char*, double*) { return 1; }
 int ssclrld(const char*, char*) { return 1; }
-// Replaced by cfcn of the settings: 0 with a number or a string, 1 when no such value.
-int cfcn_value(const char*, double*, char*, int*) { return 1; }
 // retval_lookup (0 none, 1 number, 2 string, 3 matrix, 4 other) stands in the stored results'
 // pending.cpp until gretval_find replaces it.
 // Replaced by the estimation framework: whether results are posted, e(properties), _b and VCE.

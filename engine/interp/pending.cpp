@@ -190,7 +190,6 @@ int macexfcn(char* buf)
 void foreachrest(char* buf) { buf[0] = '\0'; }
 
 // ---- c(): replaced by c() values and creturn --------------------------------------------------------
-void cfcnstr(const char* /*name*/, char* buf, int /*size*/) { buf[0] = '\0'; }
 
 // ---- matrices: replaced by the matrix layer ---------------------------------------------------------
 bool matdebug(void* /*block*/, int* /*rows*/, int* /*cols*/) { return false; }
