@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/interp/settings.h"
+
+namespace {
+
+struct tmpdir {
+    std::string path;
+    tmpdir()
+    {
+        char tpl[] = "/tmp/nxprefsXXXXXX";
+        path = std::string(mkdtemp(tpl)) + "/";
+    }
+    ~tmpdir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+std::string slurp(const std::string& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void spit(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+}  // namespace
+
+TEST(Prefs, WriteSortsAndKeepsBackup)
+{
+    tmpdir d;
+    pref_store* s = prefopen(d.path.c_str(), "P");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(prefsave(s, "set_w", "rmsg", "1"), 0);
+    EXPECT_EQ(prefsave(s, "a b", "c", "v w"), 0);   // blanks in a section become underscores
+    EXPECT_EQ(prefsave(s, "set_w", "more", "0"), 0);
+    char buf[499];
+    EXPECT_STREQ(prefget(s, "set_w", "rmsg", "x", buf, sizeof buf), "1");
+    EXPECT_EQ(prefwrite(s), 0);
+    EXPECT_EQ(slurp(d.path + "P"), "a_b c v w\nset_w more 0\nset_w rmsg 1\n");
+    struct stat st;
+    ASSERT_EQ(stat((d.path + "P").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(prefsave(s, "set_w", "more", ""), 0);   // empty value deletes
+    EXPECT_EQ(prefget(s, "set_w", "more", nullptr, buf, sizeof buf), nullptr);
+    EXPECT_EQ(prefwrite(s), 0);
+    EXPECT_EQ(slurp(d.path + "P.bak"), "a_b c v w\nset_w more 0\nset_w rmsg 1\n");
+    EXPECT_EQ(slurp(d.path + "P"), "a_b c v w\nset_w rmsg 1\n");
+    prefclose(s);
+}
+
+TEST(Prefs, LimitsOnNames)
+{
+    tmpdir d;
+    pref_store* s = prefopen(d.path.c_str(), "P");
+    std::string sec(50, 's');
+    EXPECT_EQ(prefsave(s, sec.c_str(), std::string(45, 'k').c_str(), "v"), 0);   // 50 + 1 + 45 = 96
+    EXPECT_EQ(prefsave(s, sec.c_str(), std::string(46, 'k').c_str(), "v"), 1);
+    EXPECT_EQ(prefsave(s, "a", "b", std::string(499, 'v').c_str()), 1);
+    EXPECT_EQ(prefsave(s, "a", "b", "x\ny"), 1);
+    EXPECT_EQ(prefsave(nullptr, "a", "b", "c"), 1);
+    prefclose(s);
+}
+
+TEST(Prefs, BadFilesAreSetAsideAndCrLfIsRead)
+{
+    struct { const char* text; bool bad; } cases[] = {
+        {"a k 1\r\nb k 2\r\n", false},
+        {"a k 1\nb k 2", true},     // last line without its end
+        {"b k 1\na k 2\n", true},   // out of order
+        {"nokey\n", true},
+    };
+    for (auto& c : cases) {
+        tmpdir d;
+        spit(d.path + "P", c.text);
+        pref_store* s = prefopen(d.path.c_str(), "P");
+        ASSERT_NE(s, nullptr);
+        char buf[499];
+        const char* v = prefget(s, "b", "k", nullptr, buf, sizeof buf);
+        EXPECT_EQ(access((d.path + "P.bad").c_str(), F_OK) == 0, c.bad) << c.text;
+        EXPECT_EQ(v == nullptr, c.bad) << c.text;
+        prefclose(s);
+    }
+}
