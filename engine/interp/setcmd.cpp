@@ -136,7 +136,7 @@ int onoffwrk(unsigned char* flag, int endcheck)
         errline("on or off required");
         return 100;
     }
-    int v;
+    int v = 0;
     if (!std::strcmp(t, "on")) v = 1;
     else if (!std::strcmp(t, "off")) v = 0;
     else return experr(t, 1, "on or off", 0);
@@ -226,7 +226,7 @@ int int_small(int v) { return v < -32768 || v > 32766; }
 
 int set_intp(const setword& e)
 {
-    int v;
+    int v = 0;
     if (int rc = get_nint(&v)) return rc;
     int perm;
     if (int rc = permoption(&perm)) return rc;
@@ -238,7 +238,7 @@ int set_intp(const setword& e)
 
 int set_inti(const setword& e)
 {
-    int v;
+    int v = 0;
     if (int rc = get_nint(&v)) return rc;
     if (int rc = vereol(1)) return rc;
     if (int rc = chkrange(e.word, v, e.lo, e.hi)) return rc;
@@ -250,7 +250,7 @@ int set_inti(const setword& e)
 int s_more(const setword&)
 {
     char* t = gettok(prsestd);
-    int v;
+    int v = 0;
     if (!*t) {
         errline("on or off required");
         return 100;
@@ -300,7 +300,7 @@ int s_dp(const setword&)
 
 int s_linesize(const setword&)
 {
-    int v;
+    int v = 0;
     if (int rc = get_nint(&v)) return rc;
     if (int_small(v)) return error(1000);
     if (int rc = vereol(1)) return rc;
@@ -320,7 +320,7 @@ int s_linesize(const setword&)
 
 int s_pagesize(const setword&)
 {
-    int v;
+    int v = 0;
     if (int rc = get_nint(&v)) return rc;
     if (int_small(v)) return error(1000);
     if (int rc = vereol(1)) return rc;
@@ -392,7 +392,7 @@ int s_charset(const setword&)
         textmarkup(vmlcharset ? "latin1\n" : "mac\n");
         return 0;
     }
-    int v;
+    int v = 0;
     if (!std::strcmp(t, "latin1")) v = 1;
     else if (!std::strcmp(t, "mac")) v = 0;
     else {
@@ -456,7 +456,7 @@ int s_scrollbuf(const setword& e)
 
 int s_reventries(const setword&)
 {
-    int v;
+    int v = 0;
     if (int rc = get_nint(&v)) return rc;
     if (v < 5 || v > 32000) {
         errline("-set reventries- must be between 5 and 32000");
@@ -512,7 +512,7 @@ int s_color(const setword& e)
 
 int s_textsize(const setword& e)
 {
-    int v;
+    int v = 0;
     if (int rc = get_nint(&v)) return rc;
     if (int_small(v)) return error(1000);
     if (int rc = vereol(1)) return rc;
@@ -525,7 +525,7 @@ int s_lumofavor(const setword&)
 {
     char* t = gettok(prsestd);
     if (!*t) return error(198);
-    int v;
+    int v = 0;
     if (!std::strcmp(t, "space")) v = 0;
     else if (!std::strcmp(t, "speed")) v = 1;
     else return experr(t, 1, "space or speed", 0);
@@ -554,7 +554,7 @@ int s_lumolibs(const setword&)
 
 int s_maxdb(const setword& e)
 {
-    int v;
+    int v = 0;
     if (int rc = get_nint(&v)) return rc;
     int perm;
     if (int rc = permoption(&perm)) return rc;
@@ -636,7 +636,7 @@ int s_update_flag(const setword& e)
 
 int s_update_interval(const setword&)
 {
-    int v;
+    int v = 0;
     if (int rc = get_nint(&v)) return rc;
     consume_rest();
     if (int rc = chkrange("update_interval", v, 0, 100)) return rc;
@@ -659,7 +659,7 @@ int s_trace(const setword&)
 
 int s_tracedepth(const setword&)
 {
-    int v;
+    int v = 0;
     if (int rc = get_nint(&v)) return rc;
     if (int rc = vereol(1)) return rc;
     if (v < 1 || v > 32000) {
@@ -741,7 +741,7 @@ int s_searchdefault(const setword&)
 
 int s_seed0(const setword&)
 {
-    int v;
+    int v = 0;
     if (int rc = get_nint(&v)) return rc;
     if (int rc = vereol(1)) return rc;
     if (v == 0) v = 1001;
@@ -758,7 +758,7 @@ int s_seed(const setword& e)
 
 int s_sortseed(const setword&)
 {
-    int v;
+    int v = 0;
     if (int rc = get_nint(&v)) return rc;
     if (int rc = vereol(1)) return rc;
     setsortseed(v);
@@ -796,7 +796,7 @@ int s_profiling(const setword&)
 
 int s_pollrate(const setword&)
 {
-    int v;
+    int v = 0;
     if (int rc = get_nint(&v)) return rc;
     if (int rc = vereol(1)) return rc;
     if (v <= 0) return error(198);
@@ -807,7 +807,7 @@ int s_pollrate(const setword&)
 
 int s_polltime(const setword&)
 {
-    int v;
+    int v = 0;
     if (int rc = get_nint(&v)) return rc;
     if (int rc = vereol(1)) return rc;
     if (v <= 0) return error(198);
@@ -869,7 +869,7 @@ int s_display(const setword&)
     std::string w(t);
     char cut[10];
     std::snprintf(cut, sizeof cut, "%s", t);
-    int v;
+    int v = 0;
     if (*t && cmdcmp(cut, "linesize", 1)) {
         if (int rc = get_nint(&v)) return rc;
         if (int rc = vereol(1)) return rc;

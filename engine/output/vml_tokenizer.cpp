@@ -10,8 +10,8 @@
 
 #include "engine/output/vml.h"
 
-// The c() lookup of the settings; until it is linked in, {ccl} shows nothing.
-char* cfcnstr(const char* name, char* buf, int size) __attribute__((weak));
+// The c() lookup of the settings (engine/interp).
+void cfcnstr(const char* name, char* buf, int size);
 
 // ---- tokens ---------------------------------------------------------------------------------
 
@@ -983,7 +983,7 @@ static int cmd_ccl(vml_parser* ps, int)
     if (!*t || std::strlen(t) > 32 || vmlgeteol(ps)) return 1;
     char buf[499];
     buf[0] = 0;
-    if (cfcnstr) cfcnstr(t, buf, sizeof buf);
+    cfcnstr(t, buf, sizeof buf);
     if (buf[0]) vml_inner(ps->ctx, vml_escape(buf).c_str());
     return 0;
 }
