@@ -171,7 +171,7 @@ void setpref_str(int perm, const char* key, const char* shown, const char* text)
 
 int onoffp(const char* name, unsigned char* flag)
 {
-    unsigned char v;
+    unsigned char v = 0;
     if (int rc = onoffwrk(&v, 0)) return rc;
     int perm;
     if (int rc = permoption(&perm)) return rc;
@@ -431,7 +431,7 @@ int s_window(const setword& e)
 
 int s_keyboard(const setword& e)
 {
-    unsigned char v;
+    unsigned char v = 0;
     char* t = gettok(prsestd);
     if (!std::strcmp(t, "on")) v = 1;
     else if (!std::strcmp(t, "off")) v = 0;
@@ -471,7 +471,7 @@ int s_reventries(const setword&)
 
 int s_graphics(const setword&)
 {
-    unsigned char v;
+    unsigned char v = 0;
     if (int rc = onoffwrk(&v, 1)) return rc;
     graphics = v;
     return 0;
@@ -593,7 +593,7 @@ int s_proxytext(const setword& e)
 
 int s_httpproxy(const setword&)
 {
-    unsigned char v;
+    unsigned char v = 0;
     if (int rc = onoffwrk(&v, 0)) return rc;
     if (v) {
         int init = httpproxyhost[0] == '\0';
@@ -616,7 +616,7 @@ int s_httpproxy(const setword&)
 
 int s_httpproxyauth(const setword&)
 {
-    unsigned char v;
+    unsigned char v = 0;
     if (int rc = onoffwrk(&v, 1)) return rc;
     nexum_httpproxyauth = v;
     recorded("httpproxyauth");
@@ -625,7 +625,7 @@ int s_httpproxyauth(const setword&)
 
 int s_update_flag(const setword& e)
 {
-    unsigned char v;
+    unsigned char v = 0;
     if (int rc = onoffwrk(&v, 0)) return rc;
     consume_rest();
     *static_cast<unsigned char*>(e.target) = v;
@@ -648,7 +648,7 @@ int s_update_interval(const setword&)
 
 int s_trace(const setword&)
 {
-    unsigned char v;
+    unsigned char v = 0;
     if (int rc = onoffwrk(&v, 1)) return rc;
     int depth = nexum_trace_l1 - nexum_trace_l0;
     nexum_trace_flg = v;
@@ -788,7 +788,7 @@ int s_processors(const setword& e)
 
 int s_profiling(const setword&)
 {
-    unsigned char v;
+    unsigned char v = 0;
     if (int rc = onoffwrk(&v, 1)) return rc;
     profiling_flg = v;
     return 0;
@@ -827,7 +827,7 @@ int s_curscm(const setword&)
 
 int s_dlgcert(const setword&)
 {
-    unsigned char v;
+    unsigned char v = 0;
     if (int rc = onoffwrk(&v, 0)) return rc;
     consume_rest();
     nexum_dlgcert = v;
@@ -923,7 +923,7 @@ int s_memword(const setword& e) { return set_memory_word(e.word); }
 
 int s_plot(const setword&)
 {
-    unsigned char v;
+    unsigned char v = 0;
     if (int rc = onoffwrk(&v, 1)) return rc;
     plotispl = v;
     return 0;
@@ -931,7 +931,7 @@ int s_plot(const setword&)
 
 int s_varabbrev(const setword&)
 {
-    unsigned char v;
+    unsigned char v = 0;
     if (int rc = onoffp("varabbrev", &v)) return rc;
     nexum_varabbrev = v;
     return 0;
