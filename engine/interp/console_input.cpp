@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
@@ -411,11 +412,13 @@ int getcons(int maxlen, int fromdo, int nlfirst)
         if (k == 10 || k == 13) {
             console[vc] = '\0';
             if (vc && wassilent) break;
-            if (vc && !wassilent) rollin(console, 1);
+            std::string masked;
+            const char* shown = redact_secrets(console, masked) ? masked.c_str() : console;
+            if (vc && !wassilent) rollin(shown, 1);
             if (!wassilent) {
                 unsigned char lev = c_outlev;
                 c_outlev = 4;
-                spout21(console);
+                spout21(shown);
                 newline();
                 c_outlev = lev;
             }

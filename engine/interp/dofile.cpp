@@ -3,6 +3,7 @@
 // at line breaks or, under #delimit ;, at semicolons; the running do-file's lines are echoed.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <new>
 
 #include "engine/files/files.h"
@@ -94,7 +95,8 @@ struct echo_line {
     {
         if (!on || n == 0) return;
         text[n] = '\0';
-        spoutfordo(text);
+        std::string masked;
+        spoutfordo(redact_secrets(text, masked) ? masked.c_str() : text);
         n = 0;
     }
     // Ends the physical line: echo it with its break and start the next after "> ".

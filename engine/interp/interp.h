@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/interp/interp_state.h"
 
@@ -457,3 +458,8 @@ void set_nonblock(int fd);
 int nbread(int fd, char* buf, int size);
 // Starts a program detached: 0, 1004 over 99 words, 702 cannot start, 9763 wait failed.
 int newwinexec(const char* cmdline);
+
+// ---- secrets in echoes --------------------------------------------------------------------------
+// When line sets the proxy password, out receives the line with the value masked and the
+// result is true; the echo, the review history and logs show out instead of the line.
+bool redact_secrets(const char* line, std::string& out);
