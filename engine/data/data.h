@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/data/data_state.h"
 
@@ -294,6 +295,9 @@ void s_updata(int v);
 void i_nvar_eq(int n);
 // The default display format of a storage type into buf (49 bytes).
 void dfltfmt(int type, char* buf);
+// Changes the storage types of vars to newtypes in one pass over the records; after a Break
+// (r(1)) every record is as before.
+int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtypes);
 
 // ==== data-area partition, memory report, repartitioning =======================================
 int repart(int64_t dw, int64_t dn);

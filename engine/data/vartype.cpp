@@ -8,6 +8,7 @@
 
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
@@ -158,55 +159,165 @@ int change_vartype(int var, int newtype, int n)
     return 0;
 }
 
-int donum(const char* name)
+namespace {
+
+// One run of bytes of a record in its old and its new layout: a run of unchanged variables
+// is copied whole; a changed variable is converted.
+struct segment {
+    int from, to, len;            // offsets, and the byte count of a copied run
+    unsigned char ftype, ttype;   // both 0 for a copied run
+};
+
+std::vector<segment> plansegments(const std::vector<unsigned char>& ft, const std::vector<unsigned char>& tt)
 {
-    int v = nexum_findvar(name, 1, nexum_varabbrev ? 0 : 1);
-    if (v < 0) return -v;
+    std::vector<segment> segs;
+    int fo = 0, to = 0;
+    for (size_t v = 0; v < ft.size(); ++v) {
+        int fw = bytlenc(ft[v]), tw = bytlenc(tt[v]);
+        if (ft[v] == tt[v]) {
+            if (!segs.empty() && segs.back().ftype == 0 && segs.back().from + segs.back().len == fo &&
+                segs.back().to + segs.back().len == to)
+                segs.back().len += fw;
+            else
+                segs.push_back(segment{fo, to, fw, 0, 0});
+        } else {
+            segs.push_back(segment{fo, to, 0, ft[v], tt[v]});
+        }
+        fo += fw;
+        to += tw;
+    }
+    return segs;
+}
+
+// Rewrites one record from the old layout (copied into buf) to the new one in place.
+inline void convertrecord(const char* buf, char* rec, const std::vector<segment>& segs)
+{
+    for (const segment& s : segs) {
+        if (s.ftype == 0) {
+            std::memcpy(rec + s.to, buf + s.from, s.len);
+        } else if (isstrtype(s.ftype)) {
+            // A strN value ends at its first NUL or at N; a wider slot is padded with NULs.
+            int n = std::min<int>(s.ftype, s.ttype);
+            std::memcpy(rec + s.to, buf + s.from, n);
+            if (s.ttype > n) std::memset(rec + s.to + n, 0, s.ttype - n);
+        } else {
+            nxput(s.ttype, rec + s.to, nxget(s.ftype, buf + s.from));
+        }
+    }
+}
+
+// Converts the records of observations 1..n (in place) between the layouts.
+void convertrecords(int lo, int hi, const std::vector<segment>& segs, std::vector<char>& buf, size_t width)
+{
+    for (int j = lo; j <= hi; ++j) {
+        char* rec = xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl;
+        std::memcpy(buf.data(), rec, width);
+        convertrecord(buf.data(), rec, segs);
+    }
+}
+
+}  // namespace
+
+int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtypes)
+{
+    std::vector<unsigned char> ft(typlist, typlist + nvar), tt(ft);
+    for (size_t k = 0; k < vars.size(); ++k) {
+        int t = newtypes[k];
+        if (isstrtype(typlist[vars[k] - 1]) != isstrtype(t)) return error(109);
+        tt[vars[k] - 1] = static_cast<unsigned char>(t);
+    }
+    if (ft == tt) return 0;
+    int64_t fw = 0, tw = 0;
+    for (int v = 0; v < nvar; ++v) {
+        fw += bytlenc(ft[v]);
+        tw += bytlenc(tt[v]);
+    }
+    // A wider record needs room first; a repartition moves records but not their contents.
+    if (tw > syslrecl) {
+        if (int rc = repart(tw - syslrecl, 0)) return error(rc);
+    }
+    std::vector<segment> fwd = plansegments(ft, tt), back = plansegments(tt, ft);
+    std::vector<char> buf(static_cast<size_t>(std::max(fw, tw)));
+    // One pass over the records for every variable; a Break turns back the records done.
+    const int chunk = 4096;
+    for (int lo = 1; lo <= nobs; lo += chunk) {
+        int hi = static_cast<int>(std::min<int64_t>(nobs, static_cast<int64_t>(lo) + chunk - 1));
+        poll_counter += hi - lo + 1;
+        if (poll_counter >= poll_rate) search_event();
+        if (stopflag) {
+            convertrecords(1, lo - 1, back, buf, static_cast<size_t>(tw));
+            return 1;
+        }
+        convertrecords(lo, hi, fwd, buf, static_cast<size_t>(fw));
+    }
+    for (size_t k = 0; k < vars.size(); ++k) {
+        int v = vars[k];
+        int old = ft[v - 1], t = tt[v - 1];
+        if (old == t) continue;
+        typlist[v - 1] = static_cast<unsigned char>(t);
+        if (isstrtype(t)) {
+            // A string's display width follows its new length; the justification stays.
+            char dflt[49];
+            dfltfmt(t, dflt);
+            bool left = fmtlist[v - 1][1] == '-';
+            int w = std::atoi(dflt + 1);
+            std::snprintf(fmtlist[v - 1], 49, "%%%s%ds", left ? "-" : "", w);
+        }
+        s_updata(v);
+    }
+    setmap();
+    newdata = 1;
+    return 0;
+}
+
+// The smallest numeric type holding every value of v, or v's own type.
+static int numtype(int v, int* rc)
+{
     int old = typlist[v - 1];
     int cand = nx_byte;
     var_cursor c = varcursor(v);
     for (int j = 1; j <= nobs; ++j) {
         if (++poll_counter >= poll_rate) {
             search_event();
-            if (stopflag) return 1;
+            if (stopflag) {
+                *rc = 1;
+                return old;
+            }
         }
         double x = nxget(c.type, c.at(j));
         if (x >= misval) continue;
-        if (x != static_cast<double>(static_cast<int64_t>(x)) || x < -2147483647.0 || x > 2147483620.0) return 0;
+        if (x != static_cast<double>(static_cast<int64_t>(x)) || x < -2147483647.0 || x > 2147483620.0) return old;
         if (cand == nx_byte && (x < -127 || x > 100)) {
-            if (old == nx_int) return 0;
+            if (old == nx_int) return old;
             cand = nx_int;
         }
         if (cand == nx_int && (x < -32767 || x > 32740)) {
-            if (old == nx_long || old == nx_float) return 0;
+            if (old == nx_long || old == nx_float) return old;
             cand = nx_long;
         }
     }
-    if (cand == old) return 0;
-    if (int rc = change_vartype(v, cand, nobs)) return rc;
-    tmsg(name, old, cand);
-    return 0;
+    if (stopflag) *rc = 1;
+    return cand;
 }
 
-int dostr(const char* name)
+// The shortest string type holding every value of v, or v's own type.
+static int strtype(int v, int* rc)
 {
-    int v = nexum_findvar(name, 1, nexum_varabbrev ? 0 : 1);
-    if (v < 0) return -v;
     int old = typlist[v - 1];
-    if (old == 1) return 0;
+    if (old == 1) return old;
     size_t longest = 0;
     char buf[strslot];
     for (int j = 1; j <= nobs; ++j) {
         if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) return 1;
+        if (stopflag) {
+            *rc = 1;
+            return old;
+        }
         size_t len = std::strlen(snexum_data(v, j, buf));
-        if (len >= static_cast<size_t>(old)) return 0;
+        if (len >= static_cast<size_t>(old)) return old;
         longest = std::max(longest, len);
     }
-    int t = std::max<int>(1, static_cast<int>(longest));
-    if (int rc = change_vartype(v, t, nobs)) return rc;
-    tmsg(name, old, t);
-    return 0;
+    return std::max<int>(1, static_cast<int>(longest));
 }
 
 int compress()
@@ -217,25 +328,32 @@ int compress()
     if (int rc = parse()) return rc;
     if (nvar == 0) return error(3);
     if (nobs == 0) return 0;
-    if (nobs >= maxobs) {
-        if (int rc = repartobs(static_cast<int64_t>(nobs) + 1)) return error(rc);
-    }
     if (static_cast<int64_t>(lnvar) * 33 >= macrolen) return 9802;
-    std::vector<std::string> names;
-    std::vector<int> types;
-    for (int k = 0; k < lnvar; ++k) {
-        names.emplace_back(varlist[varlist_vr[k] - 1]);
-        types.push_back(typlist[varlist_vr[k] - 1]);
-    }
+    std::vector<int> vars;
+    for (int k = 0; k < lnvar; ++k) vars.push_back(varlist_vr[k]);
+    // Every new type is decided first, in the order the messages come out (int, long and
+    // float; then double; then strings); then all change in one pass over the records.
+    std::vector<int> cvars, ctypes, olds;
+    std::vector<char> chosen(static_cast<size_t>(nvar) + 1, 0);
     for (int pass = 0; pass < 3; ++pass) {
-        for (size_t k = 0; k < names.size(); ++k) {
-            int t = types[k];
-            int rc = 0;
-            if (pass == 0 && (t == nx_int || t == nx_long || t == nx_float)) rc = donum(names[k].c_str());
-            else if (pass == 1 && t == nx_double) rc = donum(names[k].c_str());
-            else if (pass == 2 && isstrtype(t)) rc = dostr(names[k].c_str());
+        for (int v : vars) {
+            int t = typlist[v - 1];
+            if (chosen[v]) continue;   // named twice
+            int rc = 0, nt = t;
+            if (pass == 0 && (t == nx_int || t == nx_long || t == nx_float)) nt = numtype(v, &rc);
+            else if (pass == 1 && t == nx_double) nt = numtype(v, &rc);
+            else if (pass == 2 && isstrtype(t)) nt = strtype(v, &rc);
             if (rc) return rc;
+            if (nt != t) {
+                chosen[v] = 1;
+                cvars.push_back(v);
+                ctypes.push_back(nt);
+                olds.push_back(t);
+            }
         }
     }
+    if (cvars.empty()) return 0;
+    if (int rc = change_vartypes(cvars, ctypes)) return rc;
+    for (size_t k = 0; k < cvars.size(); ++k) tmsg(varlist[cvars[k] - 1], olds[k], ctypes[k]);
     return 0;
 }

@@ -53,8 +53,6 @@ int ztol(int* out, double z);
 int chkcilevel(double* out, const char* text, int report);
 int badcilevel(const char* text, int report);
 char* cistrofz(char* buf, double level);
-// 0 when lo <= value <= hi, else "<name> must be between <lo> and <hi>" at the error level, 198.
-int chkrange(const char* name, double value, double lo, double hi);
 extern double cilevel;
 extern double dflt_cilevel;
 

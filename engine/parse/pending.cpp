@@ -28,14 +28,3 @@ int testfv() { return not_yet_implemented("testfv"); }
 int nxtoken() { return not_yet_implemented("tokenize"); }
 int revar() { return not_yet_implemented("tsrevar"); }
 
-// Replaced by the parser's own range check: "<name> must be between <lo> and <hi>", r(198).
-int chkrange(const char* name, double value, double lo, double hi)
-{
-    if (value >= lo && value <= hi) return 0;
-    char buf[200];
-    std::snprintf(buf, sizeof buf, "%s must be between %.15g and %.15g", name, lo, hi);
-    c_outlev = 3;
-    spout21(buf);
-    newline();
-    return 198;
-}
