@@ -334,16 +334,18 @@ int compress()
     // Every new type is decided first, in the order the messages come out (int, long and
     // float; then double; then strings); then all change in one pass over the records.
     std::vector<int> cvars, ctypes, olds;
+    std::vector<char> chosen(static_cast<size_t>(nvar) + 1, 0);
     for (int pass = 0; pass < 3; ++pass) {
         for (int v : vars) {
             int t = typlist[v - 1];
-            if (std::find(cvars.begin(), cvars.end(), v) != cvars.end()) continue;
+            if (chosen[v]) continue;   // named twice
             int rc = 0, nt = t;
             if (pass == 0 && (t == nx_int || t == nx_long || t == nx_float)) nt = numtype(v, &rc);
             else if (pass == 1 && t == nx_double) nt = numtype(v, &rc);
             else if (pass == 2 && isstrtype(t)) nt = strtype(v, &rc);
             if (rc) return rc;
             if (nt != t) {
+                chosen[v] = 1;
                 cvars.push_back(v);
                 ctypes.push_back(nt);
                 olds.push_back(t);

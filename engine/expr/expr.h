@@ -223,6 +223,23 @@ double lcl_wordcntfcn(const char* s);
 double dmatchfcn(const char* s, const char* pattern);
 bool matchfcn(const char* s, int slen, const char* pattern, int plen);  // wildcard * ? and \ escapes
 void abvarfcn(char* s, double n);
+// Regular expressions: a compiled program (one malloc'd block, freed by the caller with free)
+// and the matcher that records the whole match and subexpressions 1-9 in it.
+struct regexp_program {
+    const char* subexp_start[10];
+    const char* subexp_end[10];
+    char first_char;         // every match begins with it, or 0
+    char anchored;           // 1 when matches begin only at the start of the subject
+    const char* must_text;   // text every match contains, or null
+    int must_len;
+    unsigned char program[1];  // magic byte 156, then the nodes
+};
+regexp_program* nxregcomp(const char* pattern);
+int nxregexec(regexp_program* prog, const char* subject);
+void regerror(const char* message);
+// match (text, pattern), replace (text, pattern, replacement, buffer size), subexpression -n
+// (buffer only), count (-101) and longest (-110) (no arguments).
+double dregexfcn(char* text, const char* pattern, const char* replacement, double mode);
 double dregexm(const char* s, const char* re);            // regexm()
 void dregexr(char* s1, const char* re, const char* s3);  // regexr(): s1 becomes the result
 void dregexs(char* out, double n);                       // regexs(): subexpression n of the last match

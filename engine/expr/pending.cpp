@@ -196,9 +196,6 @@ double nxclock_Cdhms(double, double, double, double) { return misval; }
 // ---- strings and lists -------------------------------------------------------------------------------
 void strsubdp(char*) {}
 void abvarfcn(char* s, double) { s[0] = '\0'; }
-double dregexm(const char*, const char*) { return misval; }
-void dregexr(char* s1, const char*, const char*) { s1[0] = '\0'; }
-void dregexs(char* out, double) { out[0] = '\0'; }
 double replayfcn() { return misval; }
 
 // ---- services of other subsystems ------------------------------------------------------------------
