@@ -10,7 +10,18 @@
 #include "engine/interp/interp.h"
 #include "engine/parse/parse.h"
 
-int nxdesccmd() { return not_yet_implemented("_describe"); }
+// Only the using form for now; the report on the data in memory replaces this with _describe proper.
+int nxdesccmd()
+{
+    tok_position start;
+    stattok(&start);
+    for (char* t = gettok(prsestd); t[0]; t = gettok(prsestd))
+        if (std::strcmp(t, "using") == 0) {
+            resettok(&start);
+            return contfile();
+        }
+    return not_yet_implemented("_describe");
+}
 int labelcmd() { return not_yet_implemented("_label"); }
 int nxassert() { return not_yet_implemented("assert"); }
 int charcmd() { return not_yet_implemented("char"); }

@@ -31,6 +31,7 @@ int restore(int variant);               // restore (0)
 int save();                             // save
 int nx_unzipfile_cmd();                 // unzipfile
 int use();                              // use
+int contfile();                         // describe [varlist] using name, the tokenizer after the command word
 int xmlsave();                          // xmlsave
 int xmluse();                           // xmluse
 int nx_zipfile_cmd();                   // zipfile
