@@ -9,10 +9,3 @@ int nxnet() { return not_yet_implemented("net"); }
 int nxnews() { return not_yet_implemented("news"); }
 int nxsysdir() { return not_yet_implemented("sysdir"); }
 int nxupdate() { return not_yet_implemented("update"); }
-
-// Stand-in until the ado path lands: nothing is found.
-int srchado(const char*, const char*, int, char* out)
-{
-    out[0] = '\0';
-    return 0;
-}
