@@ -283,3 +283,45 @@ TEST_F(Logs, FailedWritesCloseTheLogAndSaySo)
     EXPECT_NE(out.find("could not be written"), std::string::npos) << out;
     EXPECT_EQ(cmdlog_fd, 0);
 }
+
+TEST_F(Logs, TranslationsOfAVemlFile)
+{
+    std::ofstream("src.veml") << "{veml}\n{res}3 < 4 & 5\n{txt}{hline 20}\n\n{help regress##syntax:see}\n"
+                                 "{txt}a#b{c -(}\n";
+    struct {
+        const char* cmd;
+        const char* file;
+        const char* want;
+    } cases[] = {
+        {"log html src.veml a.html, yebf", "a.html",
+         "<pre>\n<b>3 &lt; 4 &amp; 5</b>\n--------------------\n<p>\nsee\na#b{\n</pre>"},
+        {"log html src.veml b", "b.html", "<pre>\n3 &lt; 4 &amp; 5\n--------------------\n<p>\nsee\na#b{\n</pre>"},
+        {"log webhtml src.veml c, helpcgi(/h)", "c.html",
+         "<pre>\n3 &lt; 4 &amp; 5\n--------------------\n<p>\n<a href=\"/h?regress#syntax\">see</a>\na#b{\n</pre>"},
+        {"log texman src.veml d.tex, yebf", "d.tex",
+         "{\\bftt{3 < 4 \\& 5}}\n\\HLI{20}\n{\\smallskip}\nsee\na\\#b{\\lbr}\n"},
+        {"log translate src.veml e.txt", "e.txt", "3 < 4 & 5\n--------------------\n\nsee\na#b{\n"},
+    };
+    for (auto& c : cases) {
+        std::string out;
+        ASSERT_EQ(run(c.cmd, &out), 0) << c.cmd << "\n" << out;
+        EXPECT_NE(out.find(std::string("(file ") + c.file + " written)"), std::string::npos) << out;
+        EXPECT_EQ(slurp(c.file), c.want) << c.cmd;
+    }
+    struct {
+        const char* cmd;
+        int rc;
+    } bad[] = {
+        {"log translate src.veml", 198},                // a source with a suffix needs a target
+        {"log html src.veml a.html", 602},              // exists, no replace
+        {"log translate nosuch.veml x.txt", 601},
+        {"log translate src.veml x.txt, ll(39)", 198},
+        {"log translate src.veml x.txt, ll(256)", 198},
+    };
+    for (auto& b : bad) EXPECT_EQ(run(b.cmd), b.rc) << b.cmd;
+    EXPECT_NE(access("x.txt", F_OK), 0);
+    // Without a suffix the names are completed: src.veml into src.log.
+    ASSERT_EQ(run("log translate src"), 0);
+    EXPECT_EQ(slurp("src.log"), slurp("e.txt"));
+    ASSERT_EQ(run("log translate src.veml w.txt, ll(40)"), 0);
+}

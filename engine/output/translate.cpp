@@ -399,7 +399,7 @@ int logtrans(int kind)
     int replace = findopt("replace", 7, 0);
     double ll = 79;
     if (findoptv("ll", 2, &ll, 1, 0) == 1) {
-        if (int rc = dchkrange("ll()", ll, 40, 255)) return rc;
+        if (int rc = chkrange("ll()", static_cast<int>(ll), 40, 255)) return rc;
     }
     int book = findopt("book", 4, 0);
     int yebf = 0, whbf = 0, links = 0;
