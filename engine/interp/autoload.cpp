@@ -196,16 +196,17 @@ bool aextr(const char** pos, std::string& out, int used)
 void mapdirname(char* text)
 {
     std::string w = text, dir;
-    std::string nx = nexum_dir();
-    if (w == "NEXUM") dir = nx;
-    else if (w == "UPDATES") dir = nx + "ado/updates/";
-    else if (w == "BASE") dir = nx + "ado/base/";
-    else if (w == "SITE") dir = nx + "ado/site/";
+    // The folders set at start-up, else the same folders worked out here.
+    auto pick = [](const char* set, const std::string& dflt) { return set[0] ? std::string(set) : dflt; };
+    if (w == "NEXUM") dir = pick(sysdir_nexum, nexum_dir());
+    else if (w == "UPDATES") dir = pick(sysdir_updates, nexum_dir() + "ado/updates/");
+    else if (w == "BASE") dir = pick(sysdir_base, nexum_dir() + "ado/base/");
+    else if (w == "SITE") dir = pick(sysdir_site, nexum_dir() + "ado/site/");
     else if (w == "PLUS" || w == "NXBPLUS") {
         std::string u = user_dir();
-        dir = u + (readable(u + "/ado/nxbplus") ? "/ado/nxbplus/" : "/ado/plus/");
-    } else if (w == "PERSONAL") dir = user_dir() + "/ado/personal/";
-    else if (w == "OLDPLACE") dir = "~/ado/";
+        dir = pick(sysdir_plus, u + (readable(u + "/ado/nxbplus") ? "/ado/nxbplus/" : "/ado/plus/"));
+    } else if (w == "PERSONAL") dir = pick(sysdir_personal, user_dir() + "/ado/personal/");
+    else if (w == "OLDPLACE") dir = pick(sysdir_oldplace, "~/ado/");
     else {
         dir = w;
         if (dir.empty() || dir.back() != '/') dir += '/';

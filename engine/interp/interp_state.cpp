@@ -117,3 +117,6 @@ int runwhilelevel = 0;
 int foreachlevel = 0;
 unsigned char not_autoload = 1;
 int allvl = 0;
+char sysdir_nexum[sysdirlen] = "", sysdir_updates[sysdirlen] = "", sysdir_base[sysdirlen] = "",
+     sysdir_site[sysdirlen] = "", sysdir_plus[sysdirlen] = "", sysdir_personal[sysdirlen] = "",
+     sysdir_oldplace[sysdirlen] = "";
