@@ -1,6 +1,7 @@
 // engine/interp/autoload.cpp: the ado path: finding word.ado (and class files) along S_ADO,
 // loading them quietly in their own owner context, dropping the least recently used when the
 // autoloaded programs grow past adosize; and the search for start-up and relative files.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -196,6 +197,7 @@ bool aextr(const char** pos, std::string& out, int used)
 void mapdirname(char* text)
 {
     std::string w = text, dir;
+    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     // The folders set at start-up, else the same folders worked out here.
     auto pick = [](const char* set, const std::string& dflt) { return set[0] ? std::string(set) : dflt; };
     if (w == "NEXUM") dir = pick(sysdir_nexum, nexum_dir());
@@ -208,7 +210,7 @@ void mapdirname(char* text)
     } else if (w == "PERSONAL") dir = pick(sysdir_personal, user_dir() + "/ado/personal/");
     else if (w == "OLDPLACE") dir = pick(sysdir_oldplace, "~/ado/");
     else {
-        dir = w;
+        dir = text;
         if (dir.empty() || dir.back() != '/') dir += '/';
     }
     std::snprintf(text, 499, "%s", dir.c_str());
