@@ -134,3 +134,7 @@ char msg_line1[80] = "", msg_line2[80] = "", msg_line3[80] = "", msg_line4[80] =
 char batchfn[499] = "";
 char batchlog[1024] = "";
 int batchfd = -1;
+
+char sysdir_nexum[sysdirlen] = "", sysdir_updates[sysdirlen] = "", sysdir_base[sysdirlen] = "",
+     sysdir_site[sysdirlen] = "", sysdir_plus[sysdirlen] = "", sysdir_personal[sysdirlen] = "",
+     sysdir_oldplace[sysdirlen] = "";

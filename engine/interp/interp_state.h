@@ -166,3 +166,10 @@ extern char msg_line1[80], msg_line2[80], msg_line3[80], msg_line4[80];   // sta
 extern char batchfn[499];           // what the batch run runs (the do-file, else the command)
 extern char batchlog[1024];         // the batch log's full name
 extern int batchfd;                 // its descriptor, -1 when none
+
+// The system directory (with a trailing "/", holding the marker file) and the ado-path
+// directories made from it at start-up; empty until then.
+constexpr int sysdirlen = 499;
+extern char sysdir_nexum[sysdirlen], sysdir_updates[sysdirlen], sysdir_base[sysdirlen],
+    sysdir_site[sysdirlen], sysdir_plus[sysdirlen], sysdir_personal[sysdirlen],
+    sysdir_oldplace[sysdirlen];
