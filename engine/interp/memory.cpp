@@ -335,8 +335,14 @@ void trouble_at_startup_msg()
     int pmat = prefgetnint("mem_bk_w", "matsize", matsize);
     t += "{cmd}{col 13}. set memory  " + amount(pmem) + ", permanent\n";
     t += "{col 13}. set matsize " + std::to_string(pmat) + ", permanent\n{txt}\n";
+    // Line by line: a blank line sent on its own is what ends the paragraph.
     say("{txt}");
-    say(t.c_str());
+    for (size_t from = 0; from < t.size();) {
+        size_t nl = t.find('\n', from);
+        size_t to = nl == std::string::npos ? t.size() : nl + 1;
+        say(t.substr(from, to - from).c_str());
+        from = to;
+    }
 }
 
 // ---- resizing -----------------------------------------------------------------------------------
