@@ -10,25 +10,8 @@
 #include "engine/interp/interp.h"
 #include "engine/parse/parse.h"
 
-// Only the using form for now; the report on the data in memory replaces this with _describe proper.
-int nxdesccmd()
-{
-    tok_position start;
-    stattok(&start);
-    for (char* t = gettok(prsestd); t[0]; t = gettok(prsestd))
-        if (std::strcmp(t, "using") == 0) {
-            resettok(&start);
-            return contfile();
-        }
-    return not_yet_implemented("_describe");
-}
 int charcmd() { return not_yet_implemented("char"); }
-int clistcmd() { return not_yet_implemented("clist"); }
 int datatimer() { return not_yet_implemented("datatimer"); }
-int formatcmd() { return not_yet_implemented("format"); }
-int listcmd(int variant) { return not_yet_implemented(variant == 1 ? "flist" : "list"); }
-int input() { return not_yet_implemented("input"); }
-int outsheet() { return not_yet_implemented("outsheet"); }
 int sort() { return not_yet_implemented("sort"); }
 int sortmapj() { return not_yet_implemented("sortmapj"); }
 
