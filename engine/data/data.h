@@ -381,7 +381,7 @@ void charload(const char* owner, const char* name, char* dest);
 // Drops the variables of the parsed variable list (varlist_vr, lnvar); a return code.
 int drop2(int flag);
 
-// ==== drop and keep, deleting observations, checking stored names =======================
+// ==== drop and keep, deleting observations, checking stored names ==============================
 // Writes the removal mark of variable v in observation obs: 1 or 0 (the text "1"/"0" for strings).
 void gstore(int v, int obs, int flag);
 // Drops the parsed varlist (keep 0) or every variable not in it (keep 1) with a work array
@@ -405,7 +405,7 @@ bool conspgm(const compiled_expression* prog);
 void dispnum(int n);
 // "(n word count[s] ignored; observation[s] not deleted)" when n > 0.
 void stdmsg(int n, const char* word);
-=======
+
 // ==== listings =====================================================================================
 // The value-label table of each element of the parsed varlist (null entries without labels
 // or when not wanted); 0, or 103/909 after the message.
