@@ -66,3 +66,10 @@ bool vallabinuse(const char* lblname)
         if (std::strcmp(lbllist[i], lblname) == 0) return true;
     return false;
 }
+
+// ---- the char extended macro function: replaced by the char command's own -----------------------
+int charfcn(char* dest)
+{
+    dest[0] = '\0';
+    return not_yet_implemented("char");
+}
