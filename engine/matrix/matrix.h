@@ -9,3 +9,7 @@
 int copymatrr();                        // mat_put_rr
 int matif2();                           // matrix
 int scalar();                           // scalar
+
+// Named-object type under which matrices of a typed name (kind letter m, e, r or R, then the
+// name) are kept: 9 user, 27 e(), 22 r().
+int mxnmt(const char* typedname);

@@ -6,3 +6,14 @@
 int copymatrr() { return not_yet_implemented("mat_put_rr"); }
 int matif2() { return not_yet_implemented("matrix"); }
 int scalar() { return not_yet_implemented("scalar"); }
+
+// Replaced by the matrix store's own mapping when it lands.
+int mxnmt(const char* typedname)
+{
+    switch (typedname[0]) {
+    case 'e': return 27;
+    case 'r': return 22;
+    case 'R': return 23;
+    default: return 9;
+    }
+}
