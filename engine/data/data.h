@@ -380,3 +380,12 @@ bool vallabinuse(const char* lblname);      // some variable uses this value lab
 void charload(const char* owner, const char* name, char* dest);
 // Drops the variables of the parsed variable list (varlist_vr, lnvar); a return code.
 int drop2(int flag);
+
+// ==== listings =====================================================================================
+// The value-label table of each element of the parsed varlist (null entries without labels
+// or when not wanted); 0, or 103/909 after the message.
+int deflaba(int wantlabels, std::vector<const value_label_table*>* arr);
+// The header line(s) of names over the value columns of the line form; 1 after a Break.
+int pr_hdr2(int withobs);
+// Every operated element's prefixed name fits its format's width.
+bool dohoriz();

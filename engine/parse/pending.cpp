@@ -12,6 +12,13 @@ int fvlist() { return error(198); }
 
 // Replaced by time-series evaluation, which checks the time-series settings and the sort order.
 int rcpxeqinit() { return 0; }
+// Replaced by rnexum_data of the time-series values: operated elements read as missing until then.
+#include "engine/data/data.h"
+double rnexum_data(int pos, int j)
+{
+    if (varlist_rcp && varlist_rcp[pos].rcp) return misval;
+    return nexum_data(varlist_vr[pos], j);
+}
 
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
 int usparsecmd() { return not_yet_implemented("_parse"); }
