@@ -327,6 +327,10 @@ int rmtmpvn(int since);
 // Extended macro functions (the colon form): writes the value into buf (macrolen bytes)
 // reading the function from the tokenizer; returns 0 or a return code after its message.
 int macexfcn(char* buf);
+// The list functions of macexfcn ("list" already read); 0 or a return code after its message.
+int maclistfcn(char* buf);
+// The properties text of the program name, or null when no such program is defined.
+const char* pgmproperties(const char* name);
 // The rest of the innermost foreach list.
 void foreachrest(char* buf);
 // A c() value as text.

@@ -179,13 +179,6 @@ int srchfile(char*, int) { return 0; }
 // ---- by prefix: replaced by the by prefix -----------------------------------------------------------
 unsigned char nexum_adobycontext = 0;
 
-// ---- extended macro functions: replaced by their dispatcher ---------------------------------------
-int macexfcn(char* buf)
-{
-    buf[0] = '\0';
-    return not_yet_implemented("extended macro function");
-}
-
 // ---- foreach: replaced by blocks and loops ---------------------------------------------------------
 void foreachrest(char* buf) { buf[0] = '\0'; }
 
@@ -198,3 +191,6 @@ bool matdebug(void* /*block*/, int* /*rows*/, int* /*cols*/) { return false; }
 unsigned char nexum_di_g = 0;     // set di_g
 unsigned char byvar = 0;          // the by prefix's state
 
+
+// ---- programs: replaced by the program store's lookup; no program is defined yet ----------------
+const char* pgmproperties(const char*) { return nullptr; }
