@@ -378,6 +378,8 @@ void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf, cha
 bool vallabinuse(const char* lblname);      // some variable uses this value label
 // Copies the characteristic owner[name] (owner a variable or "_dta"); empty when undefined.
 void charload(const char* owner, const char* name, char* dest);
+// The char extended macro function: owner[name] or owner[] at the tokenizer into dest.
+int charfcn(char* dest);
 // Drops the variables of the parsed variable list (varlist_vr, lnvar); a return code.
 int drop2(int flag);
 

@@ -113,3 +113,10 @@ int drop2(int /*flag*/)
     lnvar = 0;
     return 0;
 }
+
+// ---- the char extended macro function: replaced by the char command's own -----------------------
+int charfcn(char* dest)
+{
+    dest[0] = '\0';
+    return not_yet_implemented("char");
+}

@@ -5,5 +5,5 @@
 
 int usfindhlpalias() { return not_yet_implemented("_findhlpalias"); }
 int help(int) { return not_yet_implemented("help"); }
-int logcmd(int variant) { return not_yet_implemented(variant == 1 ? "cmdlog" : "log"); }
 int cmdlookup() { return not_yet_implemented("lookup"); }
+
