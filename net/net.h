@@ -6,6 +6,9 @@
 // ---- ado path ---------------------------------------------------------------------------------
 // 1 with the path of the n-th file name.suffix found along the ado path in out, else 0.
 int srchado(const char* name, const char* suffix, int n, char* out);
+// The same with two file names: in each directory name.suffix1, then name.suffix2, then the
+// two in its letter subdirectory; 1 and the path of the n-th hit, else 0.
+int srchado2(const char* name, const char* suffix1, const char* suffix2, int n, char* out);
 
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
