@@ -20,14 +20,14 @@ int nxupdate() { return not_yet_implemented("update"); }
 
 
 // Stand-ins until the ado path lands (replaced by the ado-path search): the entries of S_ADO
-// (";"-separated, default "BASE;."), BASE being the shipped ado/base folder and the other
-// system-directory words skipped; in each folder the file itself, then in its letter subfolder.
+// (";"-separated, default "BASE;SITE;.;PERSONAL;PLUS;OLDPLACE"), system-directory words
+// mapped to their folders; in each folder the file itself, then in its letter subfolder.
 namespace {
 
 std::vector<std::string> ado_dirs()
 {
     char* p = macptr("S_ADO");
-    std::string path = p && *p ? p : "BASE;.";
+    std::string path = p && *p ? p : "BASE;SITE;.;PERSONAL;PLUS;OLDPLACE";
     std::vector<std::string> out;
     size_t at = 0;
     while (at <= path.size()) {
@@ -38,18 +38,12 @@ std::vector<std::string> ado_dirs()
         while (!e.empty() && e.back() == ' ') e.pop_back();
         if (!e.empty() && e.front() == '"' && e.back() == '"' && e.size() >= 2) e = e.substr(1, e.size() - 2);
         if (e.empty()) continue;
-        if (e == "BASE") {
-            char dir[nexum_dir_len];
-            if (mac_get_nexum_dir(dir)) continue;
-            e = std::string(dir) + "ado/base";
-        } else if (e == "NEXUM" || e == "UPDATES" || e == "SITE" || e == "PLUS" || e == "NXBPLUS" ||
-                   e == "PERSONAL" || e == "OLDPLACE") {
-            continue;
-        }
         char buf[fnlen];
-        nxccpy(buf, e.c_str(), fnlen);
+        nxccpy(buf, e.c_str(), 499);
+        mapdirname(buf);
         prochome(buf, 1);
         e = buf;
+        if (e.empty()) continue;
         if (e.back() != '/') e += '/';
         out.push_back(e);
     }
@@ -91,4 +85,45 @@ int srchado2(const char* name, const char* suffix1, const char* suffix2, int n, 
         }
     }
     return 0;
+}
+
+// Replaced by the ado-path layer: the system directories under the installation and home folders.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "engine/output/output.h"
+void mapdirname(char* path)
+{
+    std::string w = path, d;
+    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    char inst[nexum_dir_len] = "";
+    mac_get_nexum_dir(inst);
+    const char* h = std::getenv("HOME");
+    std::string home = h ? h : "";
+    if (w == "NEXUM") d = inst;
+    else if (w == "BASE") d = std::string(inst) + "ado/base/";
+    else if (w == "SITE") d = std::string(inst) + "ado/site/";
+    else if (w == "UPDATES") d = std::string(inst) + "ado/updates/";
+    else if (w == "PLUS" || w == "NXBPLUS") d = home + "/ado/plus/";
+    else if (w == "PERSONAL") d = home + "/ado/personal/";
+    else if (w == "OLDPLACE") d = home + "/ado/";
+    else {
+        d = path;
+        if (d.empty() || d.back() != '/') d += '/';
+    }
+    nxccpy(path, d.c_str(), 499);
+}
+void pathgetadosubdir(const char* name, char* dest)
+{
+    const char* base = std::strrchr(name, '/');
+    base = base ? base + 1 : name;
+    size_t n = std::strlen(base);
+    if (n > 6 && std::strcmp(base + n - 6, ".style") == 0) {
+        std::strcpy(dest, "style");
+        return;
+    }
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(base[0])));
+    dest[0] = std::isalpha(static_cast<unsigned char>(c)) ? c : '_';
+    dest[1] = '\0';
 }

@@ -4,3 +4,4 @@
 #include "engine/output/output.h"
 
 int cmdlookup() { return not_yet_implemented("lookup"); }
+
