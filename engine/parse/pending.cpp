@@ -31,4 +31,5 @@ int revar() { return not_yet_implemented("tsrevar"); }
 int bypgm_mode() { return 0; }
 int bypgm_group() { return 0; }
 // Replaced by time-series materialisation: operated elements are left as they are until then.
-int rcpfixvarlist() { return 0; }
+// Weak, so that the real definition takes its place without a clash when it lands.
+__attribute__((weak)) int rcpfixvarlist() { return 0; }
