@@ -115,3 +115,51 @@ TEST(Outsheet, ReplaceKeepsTheOldFileWhenAWriteFails)
     std::string rm = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(rm.c_str()), 0);
 }
+
+TEST(Describe, HiddenSampleVariableIsLeftOutUnlessAll)
+{
+    dataset(1, 2);
+    sysflag = 1;
+    ASSERT_EQ(addvar("(e)", nx_byte), 0);
+    sysflag = 0;
+    ASSERT_EQ(addvar("w", nx_int), 0);
+    i_nvar = nvar;
+    auto rk = [] {
+        std::string o;
+        run("display r(k)", &o);
+        return o;
+    };
+    std::string out;
+    ASSERT_EQ(run("_describe, numbers", &out), 0);
+    EXPECT_EQ(rk(), "2\n");
+    EXPECT_NE(out.find("    2. w "), std::string::npos) << out;
+    EXPECT_EQ(out.find("(e)"), std::string::npos) << out;
+    EXPECT_NE(out.find(" vars:             2\n"), std::string::npos) << out;
+    ASSERT_EQ(run("_describe, numbers all", &out), 0);
+    EXPECT_EQ(rk(), "3\n");
+    EXPECT_NE(out.find("    2. (e) "), std::string::npos) << out;
+    EXPECT_NE(out.find("    3. w "), std::string::npos) << out;
+}
+
+TEST(Listing, BreakEndsTheCommandAndOutsheetKeepsTheOldFile)
+{
+    char tmpl[] = "/tmp/nxbreakXXXXXX";
+    std::string dir = ::mkdtemp(tmpl);
+    char cwd[4096];
+    std::string old = ::getcwd(cwd, sizeof cwd);
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    dataset(2, 50);
+    {
+        std::ofstream("b.out") << "original\n";
+    }
+    stopflag = 1;
+    for (const char* cmd : {"list", "list, display", "clist", "outsheet using b.out, replace",
+                            "outsheet using c.out"})
+        EXPECT_EQ(run(cmd), 1) << cmd;
+    stopflag = 0;
+    EXPECT_EQ(slurp("b.out"), "original\n");
+    EXPECT_EQ(std::system("test $(ls -A | wc -l) -eq 1"), 0);
+    ASSERT_EQ(::chdir(old.c_str()), 0);
+    std::string rm = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(rm.c_str()), 0);
+}
