@@ -24,6 +24,7 @@ int nexum_main(int /*argc*/, char** /*argv*/)
     open_prefs();
     load_set_prefs();
     load_set_prefs_late();
+    fe_load_prefs();
     // The main loop: one request per pass until the input ends or a request ends the run.
     for (;;) {
         realbusy = 0;
@@ -32,6 +33,7 @@ int nexum_main(int /*argc*/, char** /*argv*/)
         realbusy = 1;
         if (!doreq()) break;
     }
+    fe_save_prefs();
     write_prefs();
     close_prefs();
     spoutflush();
