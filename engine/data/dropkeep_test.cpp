@@ -126,6 +126,23 @@ TEST_F(DropKeep, CompactingKeepsTheOrderOfTheKeptObservations)
     for (int j = 1; j <= 4; ++j) EXPECT_EQ(nexum_data(1, j), want[j - 1]);
 }
 
+TEST_F(DropKeep, ClearingUnderVirtualResetsTheMap)
+{
+    for (int flag : {0, 1}) {
+        SetUp();
+        addvars({"x"});
+        ASSERT_EQ(set_obs_u(4), 0);
+        exch(1, 4);
+        virtualflg = static_cast<unsigned char>(flag);
+        drop_all(0);
+        virtualflg = 0;
+        EXPECT_EQ(nvar, 0);
+        EXPECT_EQ(nobs, 0);
+        EXPECT_EQ(mapj[0], flag ? 0 : 3) << flag;
+        EXPECT_EQ(mapj[tmaxobs - 1], tmaxobs - 1);
+    }
+}
+
 TEST_F(DropKeep, UsingNotesAreAddedWithoutRepeats)
 {
     struct {
