@@ -24,6 +24,8 @@ inline constexpr int32_t max_nxlong = 2147483620, min_nxlong = -2147483647;
 inline constexpr float max_nxfloat = 0x1.fffffep126f;
 inline constexpr double max_nxdouble = 0x1.fffffffffffffp1022;
 inline constexpr double min_nxdouble = -0x1.fffffffffffffp1022;
+inline constexpr float min_nxfloat = -0x1.fffffep126f;
+inline constexpr double smallest_nxdouble = 0x1p-1022;   // smallest normal double
 
 // ---- per-variable tables (indexed by variable number - 1; sized for maxmaxvar) ----------------
 extern char (*varlist)[33];    // names, at most 32 characters
@@ -63,3 +65,8 @@ extern char datalbl[81];          // the dataset label, at most 80 characters
 extern unsigned char hastmp_vars; // a variable named __* was created outside system mode
 extern int nexum_varabbrev;       // set varabbrev: names may be abbreviated
 extern unsigned char deftype;     // default numeric storage type of new variables
+
+// ---- the Data Editor (see editor.cpp) ----------------------------------------------------------
+extern int esw;                   // permission bits: 1 echo, 2 changes, 8 deletions, 16 sorting
+extern unsigned char preserved;   // the editor holds a snapshot of its own
+extern int hold_preserve;         // the program's snapshot number, hidden while the editor is open

@@ -361,8 +361,17 @@ int ll_sort_restore(const char* name, int restore);
 int ll_sort_restore_u(const char* name);
 // The rest of the innermost foreach list.
 void foreachrest(char* buf);
-// A c() value as text.
+// A c() value as text: numbers by %18.0g, trimmed; cut to size-1 characters ending in ".."
+// unless size is macrolen.
 void cfcnstr(const char* name, char* buf, int size);
+// Looks up a c() value: 0 unknown name, 1 a number in *v, 2 a string in *s (valid until the
+// next lookup).
+int cfcn(const char* name, char** s, double* v);
+int jseed();                       // a fresh seed of the graph jitter generator
+// The : set and : log extended macro functions, read from the tokenizer after their word;
+// the value goes into buf (macrolen bytes); 0 or a return code after its message.
+int macsetfcn(char* buf);
+int maclogfcn(char* buf);
 
 // ---- programs, do-files, blocks and loops -----------------------------------------------
 

@@ -105,6 +105,7 @@ int news_alloc()
 // ---- settings owned by others: replaced by their owners ----------------------------------------
 // set sortseed: replaced by the sort's own seed.
 void setsortseed(int) {}
+int sortseed() { return 0; }
 // set memory, matsize, maxobs, old_maxvar: replaced by the memory settings.
 int set_memory_word(const char* word)
 {
@@ -128,7 +129,6 @@ void killus()
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
 
 int cbeep() { return not_yet_implemented("beep"); }
-int creturn() { return not_yet_implemented("creturn"); }
 int debug() { return not_yet_implemented("debug"); }
 int discard() { return not_yet_implemented("discard"); }
 int dbcmd(const char* word) { return not_yet_implemented(word); }
@@ -142,7 +142,6 @@ int more() { return not_yet_implemented("more"); }
 int prefcmd() { return not_yet_implemented("pref"); }
 int plugin() { return not_yet_implemented("plugin"); }
 int pgm() { return not_yet_implemented("program"); }
-int query() { return not_yet_implemented("query"); }
 int nxintvtimer() { return not_yet_implemented("timer"); }
 int window_cmd() { return not_yet_implemented("window"); }
 int opbrace() { return not_yet_implemented("{"); }
@@ -178,7 +177,13 @@ int srchfile(char*, int) { return 0; }
 // ---- foreach: replaced by blocks and loops ---------------------------------------------------------
 void foreachrest(char* buf) { buf[0] = '\0'; }
 
-// ---- c(): replaced by c() values and creturn --------------------------------------------------------
+// ---- graph jitter seeds: replaced by the graphics jitter generator ----------------------------------
+int jseed()
+{
+    static uint32_t s = 1;
+    s = static_cast<uint32_t>((static_cast<uint64_t>(s) * 48271u) % 2147483647u);
+    return static_cast<int>(s);
+}
 
 // ---- matrices: replaced by the matrix layer ---------------------------------------------------------
 bool matdebug(void* /*block*/, int* /*rows*/, int* /*cols*/) { return false; }

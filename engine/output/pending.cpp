@@ -6,3 +6,4 @@
 int usfindhlpalias() { return not_yet_implemented("_findhlpalias"); }
 int help(int) { return not_yet_implemented("help"); }
 int cmdlookup() { return not_yet_implemented("lookup"); }
+
