@@ -391,6 +391,31 @@ int sysidxsort(const char* name, int fromcommand);
 // Drops the variables of the parsed variable list (varlist_vr, lnvar); a return code.
 int drop2(int flag);
 
+// ==== drop and keep, deleting observations, checking stored names ==============================
+// Writes the removal mark of variable v in observation obs: 1 or 0 (the text "1"/"0" for strings).
+void gstore(int v, int obs, int flag);
+// Drops the parsed varlist (keep 0) or every variable not in it (keep 1) with a work array
+// of size bytes.
+int drop2_u(int keep, int size, unsigned char* array);
+// Deletes observations: mode 0 the selected ones, 1 all but the selected ones, 3 those in
+// range whose value of v equals its value in observation obs. Prints the count line.
+int nxdelete(int mode, int v, int obs);
+// Deletes the observations whose mark in the long work variable w is non-zero.
+void dropobsifmarked(int w);
+// Reorders the observation map so that the first n observations are those marked 0 in w.
+void lclcmprs(int w, int n);
+// Checks a list of names of store type type: 0 names given, -1 _all among them, -2 none
+// (allowed), else a return code after the message ("<what> <name> not found", 111).
+int chkdvlist(int type, int allowempty, int keepposition, const char* what);
+
+// ==== count, assert, expand ====================================================================
+// Whether a compiled expression has the same value in every observation.
+struct compiled_expression;
+bool conspgm(const compiled_expression* prog);
+void dispnum(int n);
+// "(n word count[s] ignored; observation[s] not deleted)" when n > 0.
+void stdmsg(int n, const char* word);
+
 // ==== listings =====================================================================================
 // The value-label table of each element of the parsed varlist (null entries without labels
 // or when not wanted); 0, or 103/909 after the message.

@@ -64,6 +64,11 @@ int retval_lookup(int kind, const char* name, double* v, char* s)
     }
     return 0;
 }
+void retval_erase(const char* name)
+{
+    rscalars().erase(name);
+    rmacros().erase(name);
+}
 int retval_set_local(const char* name, const char* text)
 {
     if (*text) rmacros()[name] = text;
@@ -82,6 +87,15 @@ void retval_get_as_string(char* dest, int size)
     if (size < 1) return;
     std::strncpy(dest, found.c_str(), size - 1);
     dest[size - 1] = '\0';
+}
+// Kind 3 r(), 4 return(), 5 e(), 6 s(): 15 a number, 3361 a text, 0 none. Only r() is kept here
+// until the stored-results store replaces this.
+int gretval_find(int kind, const char* name)
+{
+    if (kind != 3) return 0;
+    if (rscalars().count(name)) return 15;
+    if (rmacros().count(name)) return 3361;
+    return 0;
 }
 
 // Replaced by the stored-results store's listing: the stand-in knows r() macros and scalars only.
