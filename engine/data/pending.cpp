@@ -13,7 +13,6 @@
 int charcmd() { return not_yet_implemented("char"); }
 int datatimer() { return not_yet_implemented("datatimer"); }
 int sort() { return not_yet_implemented("sort"); }
-int sortmapj() { return not_yet_implemented("sortmapj"); }
 
 namespace {
 constexpr int type_char = 17;   // store type
@@ -57,14 +56,6 @@ void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf, cha
     std::strcpy(namebuf, static_cast<const char*>(b));
     if (textbuf) std::strcpy(textbuf, static_cast<const char*>(b) + 33);
     return b;
-}
-
-// ---- value labels in use: replaced by the label-language aware test ------------------------------
-bool vallabinuse(const char* lblname)
-{
-    for (int i = 0; i < nvar; ++i)
-        if (std::strcmp(lbllist[i], lblname) == 0) return true;
-    return false;
 }
 
 // ---- the char extended macro function: replaced by the char command's own -----------------------

@@ -442,6 +442,10 @@ int maclogfcn(char* buf);
 extern unsigned char nexum_dpc;   // set dp comma: the decimal point is shown as a comma
 
 // ---- front-end services (implemented by console/) -----------------------------------------
+// The front end's own saved settings (notify user, play sound, line ends, the proxy): read
+// after the preferences store opens, saved before it is written at exit.
+void fe_load_prefs();
+void fe_save_prefs();
 // Lets the front end process pending events, at most every poll_time ms; resets poll_counter.
 void search_event();
 // Runs the front end's event loop at once unless disable_poll is set.

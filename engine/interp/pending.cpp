@@ -35,7 +35,6 @@ int haver_cmd() { return not_yet_implemented("haver"); }
 int ifcmd(int variant) { return not_yet_implemented(variant == 0 ? "if" : "while"); }
 int inviewer() { return not_yet_implemented("inviewer"); }
 int more() { return not_yet_implemented("more"); }
-int prefcmd() { return not_yet_implemented("pref"); }
 int plugin() { return not_yet_implemented("plugin"); }
 int pgm() { return not_yet_implemented("program"); }
 int window_cmd() { return not_yet_implemented("window"); }

@@ -23,10 +23,13 @@ double rnexum_data(int pos, int j)
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
 int dumpfv() { return not_yet_implemented("dumpfv"); }
 int fvdescribe() { return not_yet_implemented("fvdescribe"); }
-int markcmd() { return not_yet_implemented("mark"); }
-int markout() { return not_yet_implemented("markout"); }
-int markscmd() { return not_yet_implemented("marksample"); }
-int markin() { return not_yet_implemented("markin"); }
 int testfv() { return not_yet_implemented("testfv"); }
 int revar() { return not_yet_implemented("tsrevar"); }
 
+
+// Replaced by the by-able program mechanism of the interpreter: no program runs under by yet.
+int bypgm_mode() { return 0; }
+int bypgm_group() { return 0; }
+// Replaced by time-series materialisation: operated elements are left as they are until then.
+// Weak, so that the real definition takes its place without a clash when it lands.
+__attribute__((weak)) int rcpfixvarlist() { return 0; }
