@@ -26,6 +26,7 @@ double usresult[21];
 namespace {
 
 constexpr size_t firstcmd_cap = 1008;   // the first command: at most 1,007 characters
+log_record batch_log{};
 
 bool file_exists(const std::string& path)
 {
@@ -398,17 +399,36 @@ int inibatch(const char* command, int markup)
     if (full.empty() || full.back() != '/') full += '/';
     full += name;
     std::snprintf(batchlog, sizeof batchlog, "%s", full.c_str());
-    // The mode is read and write for all, less the file-creation mask the system applies.
-    int fd = ::open(batchlog, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    // A log of its own beside any the do-file opens; replaced if it exists.
+    if (log_logusing(batchlog, 2, &batch_log, markup, 1, 1) != 0) {
         std::fprintf(stderr, "unable to open `%s'\n", batchlog);
         return 1;
     }
-    batchfd = fd;
-    if (markup) vmlset_log_input(vml_reswin, fd, 1);
-    else vmlset_log_output(vml_reswin, fd, 1);
+    batchfd = batch_log.fd;
     return 0;
 }
+
+namespace {
+
+// Every log still open: the batch log, the main log, named logs and the command log.
+void close_all_logs()
+{
+    if (batch_log.fd) log_logclose(&batch_log, 1);
+    batchfd = -1;
+    if (log_m.fd) log_logclose(&log_m, 1);
+    char name[33];
+    int len = 0;
+    for (void* b = dmnext(nullptr, name, 48, &len); b;) {
+        void* next = dmnext(b, name, 48, &len);
+        log_record r{};
+        std::memcpy(&r, b, sizeof r);
+        if (r.fd) log_logclose(&r, 1);
+        b = next;
+    }
+    cmdlog_logclose(1);
+}
+
+}  // namespace
 
 // ---- executable updates -------------------------------------------------------------------------
 
@@ -469,6 +489,7 @@ int sinit0(int argc, char** argv)
 
     // Stage 3: saved settings and the Results context.
     load_set_prefs();
+    fe_load_prefs();
     if (vml_results_open()) return -1;
     vml_cur = vml_reswin;
     vmlset_maxwidth(vml_reswin, nexum_linewidth);
@@ -625,14 +646,13 @@ void sexit(int rc)
         if (sinit_state >= 18) post_shutdown();
         if (sinit_state > 3 && vml_reswin) vmlflush(vml_reswin);
         spoutflush();
-        // The batch log stays in the Results context's log set: nothing is sent after this.
-        if (batchfd >= 0) {
-            ::fsync(batchfd);
-            ::close(batchfd);
-            batchfd = -1;
-        }
+        // Logs are closed with everything sent to them; the postfiles went first.
+        if (sinit_state > 3) close_all_logs();
         if (sinit_state > 0 && prefH) {
-            if (savewinpref) write_prefs();
+            if (savewinpref) {
+                fe_save_prefs();
+                write_prefs();
+            }
             close_prefs();
         }
         if (needs_execl) perform_execl();

@@ -104,5 +104,41 @@ rc=$?
 grep -qx 'before' x.log || fail "exit, NEXUM: log lost its output"
 grep -q after x.log && fail "exit, NEXUM: ran on"
 
+# Logs the do-file leaves open are complete when the run ends.
+fresh
+printf 'log using mine, text\ndisplay "first"\nlog close\nlog using open, text\ndisplay "to the end"\n' > lg.do
+"$nexum" -q -e do lg.do > /dev/null 2>&1 || fail "logs: exit status"
+grep -qx 'to the end' open.log 2> /dev/null && grep -qx 'end of do-file' open.log ||
+  fail "logs: the log left open is incomplete"
+grep -q 'closed on:' mine.log 2> /dev/null || fail "logs: the closed log"
+
+# Saved settings apply in batch runs too, the late ones included.
+fresh
+printf 'set level 90, permanently\n' > p1.do
+printf 'display c(level)\n' > p2.do
+"$nexum" -q -e do p1.do > /dev/null 2>&1
+"$nexum" -q -e do p2.do > /dev/null 2>&1
+grep -qx '90' p2.log || fail "saved settings: $(cat p2.log)"
+rm -rf "$XDG_CONFIG_HOME"
+
+# Amounts the system refuses: the four start-up lines, defaults, and the note with both pairs.
+fresh
+prefs="$XDG_CONFIG_HOME/Nexum 10 Preferences"
+mkdir -p "$prefs"
+printf 'mem_bk_w matsize 300\nmem_bk_w memory 4611686018427387904\n' > "$prefs/Default Preferences"
+echo 'display c(matsize)' | "$nexum" -q > out.txt 2> err.txt
+rc=$?
+[ $rc -eq 0 ] || fail "refused amounts: exit status $rc"
+grep -qx 'Trying again using defaults.' err.txt || fail "refused amounts: start-up lines: $(cat err.txt)"
+grep -q '^            \. set memory  1M  *\. set memory  4398046511104M$' out.txt || fail "refused amounts: note"
+grep -q '^            \. set matsize 300, permanent$' out.txt || fail "refused amounts: preferences in the note"
+grep -qx '200' out.txt || fail "refused amounts: matsize not the default"
+# A preference below the smallest area is replaced without a note.
+printf 'mem_bk_w memory 50000\n' > "$prefs/Default Preferences"
+echo 'memory' | "$nexum" -q > out.txt 2> err.txt
+grep -q 'Note:' out.txt && fail "small preference: a note was shown"
+grep -q 'Total allocated *1,048,576' out.txt || fail "small preference: not the default size"
+rm -rf "$XDG_CONFIG_HOME"
+
 [ $fails -eq 0 ] && echo "all batch cases passed"
 exit $fails
