@@ -24,19 +24,15 @@ unsigned char nexum_dpc = 0;
 // ---- built-in commands whose implementation has not landed ---------------------------------------
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
 
-int byprefix(int variant) { return not_yet_implemented(variant == 0 ? "by" : "bysort"); }
 int cbeep() { return not_yet_implemented("beep"); }
 int debug() { return not_yet_implemented("debug"); }
 int dbcmd(const char* word) { return not_yet_implemented(word); }
 int haver_cmd() { return not_yet_implemented("haver"); }
 int inviewer() { return not_yet_implemented("inviewer"); }
 int more() { return not_yet_implemented("more"); }
-int prefcmd() { return not_yet_implemented("pref"); }
 int plugin() { return not_yet_implemented("plugin"); }
 int window_cmd() { return not_yet_implemented("window"); }
 
-// ---- by prefix: replaced by the by prefix -----------------------------------------------------------
-unsigned char nexum_adobycontext = 0;
 
 // ---- graph jitter seeds: replaced by the graphics jitter generator ----------------------------------
 int jseed()
@@ -51,8 +47,6 @@ bool matdebug(void* /*block*/, int* /*rows*/, int* /*cols*/) { return false; }
 
 // ---- settings, request loop, by prefix: replaced by their owners ----------------------------------
 unsigned char nexum_di_g = 0;     // set di_g
-unsigned char byvar = 0;          // the by prefix's state
-int bynvaronexit = -1;            // the by prefix's: variables left after the run
 
 
 // ---- profiling: replaced by the class-system lookup of the "__profile" instance ------------------
@@ -63,5 +57,3 @@ int profiler_addtime(const char* clsname, const char* pgmname, int, double)
     return error(4050);
 }
 
-// ---- programs: replaced by the program store's lookup; no program is defined yet ----------------
-const char* pgmproperties(const char*) { return nullptr; }

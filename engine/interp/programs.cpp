@@ -579,3 +579,9 @@ int pgm()
     if (!word[0] || word[0] == ',') return error(198);
     return pgmgen(word);
 }
+
+const char* pgmproperties(const char* name)
+{
+    program_record* r = pgmfind(name, sys_pgmclass, 1);
+    return r ? r->props : nullptr;
+}
