@@ -24,7 +24,6 @@ int nxdesccmd()
 }
 int labelcmd() { return not_yet_implemented("_label"); }
 int nxassert() { return not_yet_implemented("assert"); }
-int charcmd() { return not_yet_implemented("char"); }
 int countcmd() { return not_yet_implemented("count"); }
 int clistcmd() { return not_yet_implemented("clist"); }
 int decode() { return not_yet_implemented("decode"); }
@@ -37,16 +36,10 @@ int listcmd(int variant) { return not_yet_implemented(variant == 1 ? "flist" : "
 int input() { return not_yet_implemented("input"); }
 int examine() { return not_yet_implemented("inspect"); }
 int outsheet() { return not_yet_implemented("outsheet"); }
-int sort() { return not_yet_implemented("sort"); }
-int sortmapj() { return not_yet_implemented("sortmapj"); }
 
 namespace {
 constexpr int type_vallab = 1, type_varlab = 6, type_char = 17;   // store types
-constexpr size_t char_maxtext = 67783;
 }  // namespace
-
-// ---- characteristics read by macro expansion: replaced by the char command's store ----------------
-void charload(const char* /*owner*/, const char* /*name*/, char* dest) { dest[0] = '\0'; }
 
 // ---- clearing the dataset: replaced by the drop command's clearing --------------------------------
 void drop_all(int dropvaluelabels)
@@ -62,42 +55,6 @@ void drop_all(int dropvaluelabels)
     newdata = 1;
     datalbl[0] = '\0';
     srtlist[0] = 0;
-}
-
-// ---- characteristics: replaced by the char command's store ----------------------------------------
-int charsave(const char* owner, const char* name, const char* text)
-{
-    for (void* b = dmfind(owner, type_char, nullptr); b; b = dmnamenext(b, type_char)) {
-        if (std::strcmp(static_cast<const char*>(b), name) == 0) {
-            dmrm(b);
-            break;
-        }
-    }
-    if (!text || !text[0]) return 0;
-    size_t n = std::min(std::strlen(text), char_maxtext);
-    char* p = static_cast<char*>(dmadd(owner, type_char, static_cast<int>(n + 1), 33 + n + 1));
-    if (!p) return 950;
-    std::memset(p, 0, 33);
-    std::strncpy(p, name, 32);
-    std::memcpy(p + 33, text, n);
-    p[33 + n] = '\0';
-    return 0;
-}
-
-void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf, char* textbuf)
-{
-    void* b;
-    if (owner) {
-        b = prev ? dmnamenext(prev, type_char) : dmfind(owner, type_char, nullptr);
-        if (b) std::strcpy(ownerbuf, owner);
-    } else {
-        int len = 0;
-        b = dmnext(prev, ownerbuf, type_char, &len);
-    }
-    if (!b) return nullptr;
-    std::strcpy(namebuf, static_cast<const char*>(b));
-    if (textbuf) std::strcpy(textbuf, static_cast<const char*>(b) + 33);
-    return b;
 }
 
 // ---- value labels in use: replaced by the label-language aware test ------------------------------

@@ -19,6 +19,10 @@ void sretval_find(const char* name);
 // The value last found as text (empty when nothing was found), at most size - 1 characters.
 void retval_get_as_string(char* dest, int size);
 
+// The estimation sample of the current command (set by setfa): the byte work variable
+// marking it (1 in the sample) and the double work variable holding the weights; 0 none.
+extern int fastaccess0, fastaccess2;
+
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
 // of the line itself and returns a return code. The comment names the words it serves.

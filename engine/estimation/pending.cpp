@@ -83,3 +83,6 @@ void retval_get_as_string(char* dest, int size)
     std::strncpy(dest, found.c_str(), size - 1);
     dest[size - 1] = '\0';
 }
+
+// The estimation sample's work variables: replaced by setfa's own state when it lands.
+int fastaccess0 = 0, fastaccess2 = 0;

@@ -103,8 +103,6 @@ int news_alloc()
 }
 
 // ---- settings owned by others: replaced by their owners ----------------------------------------
-// set sortseed: replaced by the sort's own seed.
-void setsortseed(int) {}
 // set memory, matsize, maxobs, old_maxvar: replaced by the memory settings.
 int set_memory_word(const char* word)
 {

@@ -7,16 +7,11 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
-// Replaced by the factor-variable parser.
-int fvlist() { return error(198); }
 
-// Replaced by time-series evaluation, which checks the time-series settings and the sort order.
-int rcpxeqinit() { return 0; }
 
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
 int usparsecmd() { return not_yet_implemented("_parse"); }
 int confirm() { return not_yet_implemented("confirm"); }
-int dumpfv() { return not_yet_implemented("dumpfv"); }
 int fvdescribe() { return not_yet_implemented("fvdescribe"); }
 int markcmd() { return not_yet_implemented("mark"); }
 int markout() { return not_yet_implemented("markout"); }
@@ -24,7 +19,5 @@ int markscmd() { return not_yet_implemented("marksample"); }
 int markin() { return not_yet_implemented("markin"); }
 int nxparse() { return not_yet_implemented("parse"); }
 int nxsyntax() { return not_yet_implemented("syntax"); }
-int testfv() { return not_yet_implemented("testfv"); }
 int nxtoken() { return not_yet_implemented("tokenize"); }
-int revar() { return not_yet_implemented("tsrevar"); }
 
