@@ -422,3 +422,12 @@ int getcharspec(char* ownerbuf, char* namebuf, int allowempty, int allowowneronl
 int charfcn(char* buf);
 // Drops the variables of the parsed variable list (varlist_vr, lnvar); a return code.
 int drop2(int flag);
+
+// ==== listings =====================================================================================
+// The value-label table of each element of the parsed varlist (null entries without labels
+// or when not wanted); 0, or 103/909 after the message.
+int deflaba(int wantlabels, std::vector<const value_label_table*>* arr);
+// The header line(s) of names over the value columns of the line form; 1 after a Break.
+int pr_hdr2(int withobs);
+// Every operated element's prefixed name fits its format's width.
+bool dohoriz();

@@ -10,32 +10,15 @@
 #include "engine/interp/interp.h"
 #include "engine/parse/parse.h"
 
-// Only the using form for now; the report on the data in memory replaces this with _describe proper.
-int nxdesccmd()
-{
-    tok_position start;
-    stattok(&start);
-    for (char* t = gettok(prsestd); t[0]; t = gettok(prsestd))
-        if (std::strcmp(t, "using") == 0) {
-            resettok(&start);
-            return contfile();
-        }
-    return not_yet_implemented("_describe");
-}
 int labelcmd() { return not_yet_implemented("_label"); }
 int nxassert() { return not_yet_implemented("assert"); }
 int countcmd() { return not_yet_implemented("count"); }
-int clistcmd() { return not_yet_implemented("clist"); }
 int decode() { return not_yet_implemented("decode"); }
 int drop(int variant) { return not_yet_implemented(variant == 0 ? "drop" : "keep"); }
 int datatimer() { return not_yet_implemented("datatimer"); }
 int encode() { return not_yet_implemented("encode"); }
 int expand() { return not_yet_implemented("expand"); }
-int formatcmd() { return not_yet_implemented("format"); }
-int listcmd(int variant) { return not_yet_implemented(variant == 1 ? "flist" : "list"); }
-int input() { return not_yet_implemented("input"); }
 int examine() { return not_yet_implemented("inspect"); }
-int outsheet() { return not_yet_implemented("outsheet"); }
 
 namespace {
 constexpr int type_vallab = 1, type_varlab = 6, type_char = 17;   // store types

@@ -101,3 +101,7 @@ unsigned char nexum_debug = 0, nexum_guixeqcmd = 1, logthehelp = 0, update_overr
 double matrind_tol0 = 1e-19, matrind_tol1 = 1e-9, matrind_tol2 = 1e-8;
 int matrind_tolr = 1;
 char odbc_libpath[499] = "";
+
+char sysdir_nexum[sysdirlen] = "", sysdir_updates[sysdirlen] = "", sysdir_base[sysdirlen] = "",
+     sysdir_site[sysdirlen] = "", sysdir_plus[sysdirlen] = "", sysdir_personal[sysdirlen] = "",
+     sysdir_oldplace[sysdirlen] = "";

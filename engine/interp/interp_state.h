@@ -122,3 +122,10 @@ extern unsigned char nexum_debug, nexum_guixeqcmd, logthehelp, update_override, 
 extern double matrind_tol0, matrind_tol1, matrind_tol2;
 extern int matrind_tolr;
 extern char odbc_libpath[499];
+
+// The system directory (with a trailing "/", holding the marker file) and the ado-path
+// directories made from it at start-up; empty until then.
+constexpr int sysdirlen = 499;
+extern char sysdir_nexum[sysdirlen], sysdir_updates[sysdirlen], sysdir_base[sysdirlen],
+    sysdir_site[sysdirlen], sysdir_plus[sysdirlen], sysdir_personal[sysdirlen],
+    sysdir_oldplace[sysdirlen];

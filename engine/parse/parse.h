@@ -115,6 +115,8 @@ char* subback(char* text);
 // Hooks of the factor-variable parser and of time-series evaluation.
 int fvlist();
 int rcpxeqinit();
+// The value of varlist element pos at observation j: through its recipe when it has one.
+double rnexum_data(int pos, int j);
 
 // ==== abbreviated names for output ===================================================================
 const char* abvar(const char* name, int width);

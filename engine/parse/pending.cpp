@@ -8,7 +8,6 @@
 #include "engine/parse/parse.h"
 
 
-
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
 int usparsecmd() { return not_yet_implemented("_parse"); }
 int confirm() { return not_yet_implemented("confirm"); }

@@ -1,0 +1,208 @@
+// engine/data/outsheet.cpp: outsheet, variables written to a text file as a table: one line per
+// observation, fields separated by tabs, commas or a chosen character, strings and value labels
+// in double quotes. The file is written beside its target and renamed into place when complete,
+// so a failed or interrupted run never leaves a partial file nor loses the file it replaces.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/data.h"
+#include "engine/expr/expr.h"
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/output/output_state.h"
+#include "engine/parse/parse.h"
+
+namespace {
+
+// Output buffered in large pieces: the writes cost nothing next to the formatting.
+struct out_buffer {
+    int fd;
+    std::vector<char> buf = std::vector<char>(65536);
+    size_t n = 0;
+    bool failed = false;
+    void flush()
+    {
+        if (n == 0 || failed) {
+            n = 0;
+            return;
+        }
+        if (nexum_write(fd, buf.data(), static_cast<int>(n)) != static_cast<int>(n)) failed = true;
+        n = 0;
+    }
+    void put(const char* s, size_t len)
+    {
+        if (n + len > buf.size()) flush();
+        if (len > buf.size()) {
+            if (!failed && nexum_write(fd, s, static_cast<int>(len)) != static_cast<int>(len)) failed = true;
+            return;
+        }
+        std::memcpy(buf.data() + n, s, len);
+        n += len;
+    }
+    void put(char c)
+    {
+        if (n == buf.size()) flush();
+        buf[n++] = c;
+    }
+};
+
+struct dpc_off {   // numbers are written with a period whatever the display setting
+    unsigned char saved = nexum_dpc;
+    dpc_off() { nexum_dpc = 0; }
+    ~dpc_off() { nexum_dpc = saved; }
+};
+
+bool needs_quotes(const char* s, size_t len, char sep)
+{
+    for (size_t i = 0; i < len; ++i)
+        if (s[i] == sep || s[i] == '"' || s[i] == '\n' || s[i] == '\r') return true;
+    return false;
+}
+
+// A text field: in quotes when quoting is on or the text would break the line's structure;
+// a quote inside a quoted field is doubled.
+void addtext(out_buffer& ob, const char* s, bool quote, char sep)
+{
+    size_t len = std::strlen(s);
+    bool q = quote || needs_quotes(s, len, sep);
+    if (!q) {
+        ob.put(s, len);
+        return;
+    }
+    ob.put('"');
+    for (size_t i = 0; i < len; ++i) {
+        if (s[i] == '"') ob.put('"');
+        ob.put(s[i]);
+    }
+    ob.put('"');
+}
+
+void lreforml(out_buffer& ob, int v, int obs, bool quote, const value_label_table* vl, const char* pfmt, char sep)
+{
+    if (isstrtype(typlist[v - 1])) {
+        char s[strslot];
+        addtext(ob, snexum_data(v, obs, s), quote, sep);
+        return;
+    }
+    double x = nexum_data(v, obs);
+    if (x == misval) return;
+    if (vl) {
+        char t[256];
+        if (vlfindzval(vl, x, t, 247)) {
+            addtext(ob, t, quote, sep);
+            return;
+        }
+    }
+    sreforms(pfmt, x);
+    const char* p = outbuf;
+    while (*p == ' ') ++p;
+    ob.put(p, std::strlen(p));
+}
+
+bool scratch_beside(const char* target, char* out, size_t cap)
+{
+    static int counter = 0;
+    const char* slash = std::strrchr(target, '/');
+    int dirlen = slash ? static_cast<int>(slash - target + 1) : 0;
+    const char* base = slash ? slash + 1 : target;
+    int n = std::snprintf(out, cap, "%.*s.%s.%d-%d.part", dirlen, target, base, static_cast<int>(::getpid()),
+                          ++counter);
+    return n > 0 && static_cast<size_t>(n) < cap;
+}
+
+}  // namespace
+
+int outsheet_u(std::vector<const value_label_table*>& labs)
+{
+    uable = 1;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int label = findopt("label", 1, 1);
+    int comma = findopt("comma", 1, 0);
+    char delim[2];
+    findargn("delimiter", 5, delim, 2, 1);
+    bool hasdelim = lastio != 0;
+    int names = findopt("names", 1, 1);
+    int quote = findopt("quote", 1, 1);
+    int replace = findopt("replace", 7, 0);
+    if (comma && hasdelim) {
+        unsigned char lev = c_outlev;
+        c_outlev = 3;
+        spout21("both comma and delimiter() not allowed");
+        newline();
+        c_outlev = lev;
+        return 198;
+    }
+    if (int rc = chkopt()) return rc;
+    if (int rc = deflaba(label, &labs)) return rc;
+
+    dflttype("out");
+    char work[fnlen];
+    cleanfn(filesp, work, 0);
+    struct stat old;
+    bool existed = ::stat(work, &old) == 0;
+    if (existed && !replace) return fierr(602, work);
+    if (!existed && replace) fierr(698, work);
+    char tmpname[fnlen];
+    if (!scratch_beside(work, tmpname, sizeof tmpname)) return fierr(603, work);
+    int fd = nx_open2(tmpname, fl_write | fl_quiet);
+    if (fd < 0) return fierr(603, work);
+    if (existed) ::fchmod(fd, old.st_mode & 07777);
+
+    dpc_off guard;
+    char sep = hasdelim ? delim[0] : comma ? ',' : '\t';
+    out_buffer ob{fd};
+    auto abandon = [&](int rc) {
+        nx_close(fd);
+        apple_erase(tmpname);
+        return rc == 699 ? fierr(699, nullptr) : rc;
+    };
+    if (names) {
+        for (int k = 0; k < lnvar; ++k) {
+            if (k) ob.put(sep);
+            const char* nm = varlist[varlist_vr[k] - 1];
+            ob.put(nm, std::strlen(nm));
+        }
+        ob.put(eolchar);
+    }
+    std::vector<std::string> pfmts(static_cast<size_t>(lnvar));
+    for (int k = 0; k < lnvar; ++k) {
+        char f[64];
+        portablefmt(f, fmtlist[varlist_vr[k] - 1]);
+        pfmts[k] = f;
+    }
+    for (int j = nobs1; j <= nobs2; ++j) {
+        if (++poll_counter >= poll_rate) search_event();
+        if (stopflag) return abandon(1);
+        if (ifclause && !selobs(j)) continue;
+        for (int k = 0; k < lnvar; ++k) {
+            if (k) ob.put(sep);
+            lreforml(ob, varlist_vr[k], j, quote != 0, labs.empty() ? nullptr : labs[k], pfmts[k].c_str(), sep);
+        }
+        ob.put(eolchar);
+        if (ob.failed) return abandon(699);
+    }
+    ob.flush();
+    if (ob.failed) return abandon(699);
+    if (nx_close(fd) != 0) {
+        apple_erase(tmpname);
+        return fierr(699, nullptr);
+    }
+    if (::rename(tmpname, work) != 0) {
+        apple_erase(tmpname);
+        return fierr(603, work);
+    }
+    return 0;
+}
+
+int outsheet()
+{
+    std::vector<const value_label_table*> labs;
+    return outsheet_u(labs);
+}
