@@ -94,7 +94,6 @@ int findtime(int j, int k);
 // The value of variable v under recipe r (null: plain) at observation j; missing when a
 // period needed is absent or a value needed is missing.
 double rcpxeq(const ts_recipe* r, int v, int j);
-double rnexum_data(int pos, int j);   // varlist element pos at observation j
 // Replaces the operated elements of the parsed varlist by work variables holding their
 // values over nobs1..nobs2: 0, a creation error, or 1 after a Break.
 int rcpfixvarlist();
