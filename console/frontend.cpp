@@ -243,4 +243,5 @@ void disablecmdbtns() {}
 void update_title_bar(int) {}
 void NotifyUser() {}
 void repaint_variable(int) {}
+void wi_setstatwintext(void*, const char*, int, int) {}
 void record_rc_value() {}

@@ -6,6 +6,11 @@
 // ---- ado path ---------------------------------------------------------------------------------
 // 1 with the path of the n-th file name.suffix found along the ado path in out, else 0.
 int srchado(const char* name, const char* suffix, int n, char* out);
+// Replaces a system-directory word (NEXUM, UPDATES, BASE, SITE, PLUS, NXBPLUS, PERSONAL,
+// OLDPLACE) in path (499 bytes) by its directory; otherwise makes the path end with "/".
+void mapdirname(char* path);
+// The letter subdirectory of the ado tree that holds the file name.
+void pathgetadosubdir(const char* name, char* dest);
 
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest

@@ -24,6 +24,8 @@ inline constexpr int32_t max_nxlong = 2147483620, min_nxlong = -2147483647;
 inline constexpr float max_nxfloat = 0x1.fffffep126f;
 inline constexpr double max_nxdouble = 0x1.fffffffffffffp1022;
 inline constexpr double min_nxdouble = -0x1.fffffffffffffp1022;
+inline constexpr float min_nxfloat = -0x1.fffffep126f;
+inline constexpr double smallest_nxdouble = 0x1p-1022;   // smallest normal double
 
 // ---- per-variable tables (indexed by variable number - 1; sized for maxmaxvar) ----------------
 extern char (*varlist)[33];    // names, at most 32 characters

@@ -18,6 +18,9 @@ void estval_find(const char* name);
 void sretval_find(const char* name);
 // The value last found as text (empty when nothing was found), at most size - 1 characters.
 void retval_get_as_string(char* dest, int size);
+// The blank-separated names of the results of one kind (1 scalars, 2 macros, 3 matrices,
+// 4 functions) of a class (3 r(), 5 e(), 6 s()) into dest; 0 or a return code.
+int retvals_dir(int rclass, int kind, char* dest);
 
 // The estimation sample of the current command (set by setfa): the byte work variable
 // marking it (1 in the sample) and the double work variable holding the weights; 0 none.

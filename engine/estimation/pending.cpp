@@ -86,3 +86,18 @@ void retval_get_as_string(char* dest, int size)
 
 // The estimation sample's work variables: replaced by setfa's own state when it lands.
 int fastaccess0 = 0, fastaccess2 = 0;
+// Replaced by the stored-results store's listing: the stand-in knows r() macros and scalars only.
+int retvals_dir(int rclass, int kind, char* dest)
+{
+    std::string out;
+    auto add = [&](const std::string& n) {
+        if (!out.empty()) out += ' ';
+        out += n;
+    };
+    if (rclass == 3 && kind == 1)
+        for (auto& [k, v] : rscalars()) add(k);
+    if (rclass == 3 && kind == 2)
+        for (auto& [k, v] : rmacros()) add(k);
+    std::strcpy(dest, out.c_str());
+    return 0;
+}

@@ -445,7 +445,7 @@ int readcons(int maxlen, int fromdo, int passunknown, int nlfirst)
     c_outlev = dofilep ? 2 : 4;
     int from_file = fromdo && dofilep;
     int n = getcons(maxlen, from_file, nlfirst);
-    // The command log records typed lines once it exists.
+    if (n >= 0 && cmdlog_fd && !from_file) cmdlog_write(console);
     while (n >= 0) {
         char* p = strip(console);
         if (*p != '#' || setstr(console, from_file, passunknown)) break;

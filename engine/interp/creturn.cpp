@@ -1,163 +1,482 @@
-// engine/interp/creturn.cpp: the c() values: system limits, constants and current settings.
+// engine/interp/creturn.cpp: the c() values (system values, limits, constants, the current
+// settings), their listing by creturn list, and the : set and : log macro functions.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/data/data.h"
+#include "engine/expr/expr.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
+#include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
+
+// Built-on-demand string values are written here; each lookup empties it first.
+static char cret_area[512];
 
 namespace {
 
-struct cnum {
-    const char* name;
-    double value;
-};
+using getter = int (*)(char** s, double* v);   // 1 number, 2 string
 
 const char* onoff(int f) { return f ? "on" : "off"; }
 
-// Fills *v or s; 0 when the name is known.
-int lookup(const char* n, double* v, std::string* s, int* isstr)
+int str(char** s, const char* text)
 {
-    *isstr = 0;
-    const cnum fixed[] = {
-        {"namelen", 32},          {"maxstrvarlen", 244},       {"max_macrolen", macrolen},
-        {"macrolen", macrolen},   {"max_cmdlen", conslen},     {"cmdlen", conslen},
-        {"minlong", -2147483647}, {"maxlong", 2147483620},     {"minint", -32767},
-        {"maxint", 32740},        {"minbyte", -127},           {"maxbyte", 100},
-        {"min_k", 2048},          {"maxoptions", 70},          {"tokenlen", 504},
-        {"filenamelen", 499},     {"max_N_theory", 2147483647}, {"max_k_theory", 2048},
-        {"maxvar", 2048},         {"max_matsize", 800},        {"min_matsize", 10},
-        {"WD", 0},                {"ZQ", 0},                   {"processors", 1},
-        {"processors_max", 1},    {"procs_use", 1},            {"processors_mach", misval},
-        {"procs_mach", misval},   {"nexum_version", 10.1},     {"unlinktimeout", 0},
-        {"slash", misval},        {"pi", M_PI},
-        {"epsdouble", std::ldexp(1.0, -52)}, {"epsfloat", std::ldexp(1.0, -23)},
-    };
-    for (const cnum& c : fixed)
-        if (!std::strcmp(n, c.name)) {
-            *v = c.value;
-            return 0;
-        }
-    const cnum live[] = {
-        {"adosize", static_cast<double>(adosize)}, {"httpproxyport", static_cast<double>(httpproxyport)},
-        {"linegap", static_cast<double>(nexum_linegap)}, {"linesize", static_cast<double>(nexum_linewidth)},
-        {"lumocache", static_cast<double>(lumosize)}, {"matsize", static_cast<double>(matsize)},
-        {"maxdb", static_cast<double>(nexum_maxdb)}, {"maxiter", static_cast<double>(maxiter)},
-        {"pagesize", static_cast<double>(nexum_pagesize)}, {"pollrate", static_cast<double>(poll_rate)},
-        {"polltime", static_cast<double>(poll_time)}, {"reventries", static_cast<double>(maxreventries)},
-        {"scrollbufsize", static_cast<double>(scrollbufsize)}, {"textsize", static_cast<double>(textsize)},
-        {"timeout1", static_cast<double>(hosttimeout)}, {"timeout2", static_cast<double>(readtimeout)},
-        {"tracedepth", static_cast<double>(nexum_trace_l1 - nexum_trace_l0)},
-        {"update_interval", static_cast<double>(update_interval)}, {"varlabelpos", static_cast<double>(vlblpos)},
-        {"version", vernum / 100.0}, {"rmsg_time", rmsgtime}, {"rc", static_cast<double>(captrc)},
-        {"N", static_cast<double>(nobs)}, {"k", static_cast<double>(nvar)},
-        {"tol_0", matrind_tol0}, {"tol_1", matrind_tol1}, {"tol_2", matrind_tol2},
-        {"tol_r", static_cast<double>(matrind_tolr)},
-    };
-    for (const cnum& c : live)
-        if (!std::strcmp(n, c.name)) {
-            *v = c.value;
-            return 0;
-        }
-    struct cflag {
-        const char* name;
-        int on;
-    };
-    const cflag flags[] = {
-        {"checksum", nexum_checksum}, {"debug", nexum_debug}, {"di_g", nexum_di_g},
-        {"fastscroll", iswindowed_fastscroll}, {"graphics", graphics}, {"guixeqcmd", nexum_guixeqcmd},
-        {"httpproxy", nexum_httpproxy}, {"httpproxyauth", nexum_httpproxyauth}, {"loghelp", logthehelp},
-        {"lumodebug", m_dbugflg}, {"lumolnum", m_lnumflg}, {"lumolofirst", m_lofirst},
-        {"lumooptimize", m_optimise}, {"lumostrict", m_strict}, {"more", moretime == 0},
-        {"netdebug", entertainflg}, {"notifyuser", nexum_notifyuser}, {"playsnd", nexum_playsnd},
-        {"profiling", profiling_flg}, {"revkeyboard", nexum_revkeyboard}, {"rmsg", nexum_rmsg},
-        {"trace", nexum_trace_flg}, {"traceexpand", nexum_trace_exp}, {"traceindent", nexum_trace_ind},
-        {"tracenumber", nexum_trace_num}, {"tracesep", nexum_trace_sep}, {"tracecode", nexum_trace_code},
-        {"tracetime", nexum_trace_time}, {"update_oride", update_override}, {"update_prompt", update_prompt},
-        {"update_query", update_query}, {"varabbrev", nexum_varabbrev != 0}, {"varkeyboard", nexum_varkeyboard},
-        {"virtual", virtualflg},
-    };
-    *isstr = 1;
-    for (const cflag& f : flags)
-        if (!std::strcmp(n, f.name)) {
-            *s = onoff(f.on);
-            return 0;
-        }
-    static const char* const colors[] = {"automatic", "asis", "gs1", "gs2", "gs3"};
-    auto color = [](int i) { return i >= 0 && i < 5 ? colors[i] : "automatic"; };
-    std::string name(n);
-    if (name == "charset") *s = vmlcharset ? "latin1" : "mac";
-    else if (name == "copycolor") *s = color(nexum_copycolor);
-    else if (name == "printcolor") *s = color(nexum_printcolor);
-    else if (name == "curscm") *s = nexum_curscm;
-    else if (name == "scheme") *s = nexum_grscheme;
-    else if (name == "odbc_libpath") *s = odbc_libpath;
-    else if (name == "httpproxyhost") *s = httpproxyhost;
-    else if (name == "httpproxyuser") *s = httpproxyuser;
-    else if (name == "lumolibs") *s = m_libpath;
-    else if (name == "dp") *s = nexum_dpc ? "comma" : "period";
-    else if (name == "eolchar") *s = eolchar == '\r' ? "mac" : "unix";
-    else if (name == "httpproxypw") *s = httpproxypw[0] ? "*" : "";
-    else if (name == "logtype") *s = nexum_log_default == 1 ? "text" : "veml";
-    else if (name == "lumofavor") *s = m_speed ? "speed" : "space";
-    else if (name == "revwindow") *s = nexum_revfloat ? "float" : "nofloat";
-    else if (name == "varwindow") *s = nexum_varfloat ? "float" : "nofloat";
-    else if (name == "searchdefault") *s = nexum_searchdefault == 2 ? "net" : nexum_searchdefault == 3 ? "all" : "local";
-    else if (name == "tracehilite") *s = std::string(nexum_trace_hilite) + (nexum_trace_word ? ", word" : "");
-    else if (name == "born_date") *s = "10 Jun 2010";
-    else if (name == "flavor") *s = vernum >= 1000 ? "BK" : "Brisko";
-    else if (name == "osclass") *s = "MACINTEL64";
-    else if (name == "byteorder") *s = "lohi";
-    else if (name == "compile_number") *s = "Compile number 559";
-    else if (name == "staticlink") *s = "";
-    else if (name == "dirsep") *s = "/";
-    else if (name == "alpha") *s = "a b c d e f g h i j k l m n o p q r s t u v w x y z";
-    else if (name == "ALPHA") *s = "A B C D E F G H I J K L M N O P Q R S T U V W X Y Z";
-    else if (name == "Mons") *s = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec";
-    else if (name == "Months")
-        *s = "January February March April May June July August September October November December";
-    else if (name == "Wdays") *s = "Sun Mon Tue Wed Thu Fri Sat";
-    else if (name == "Weekdays") *s = "Sunday Monday Tuesday Wednesday Thursday Friday Saturday";
-    else if (name == "cmdtitle" || name == "getsockopt") *s = "on";
-    else if (name == "helpcolor") *s = "off";
-    else if (name == "pwd") {
-        char buf[1024];
-        get_apple_cd(buf);
-        std::string d(buf);
-        if (d.size() > 1 && d.back() == '/') d.pop_back();
-        *s = d;
-    } else
-        return 1;
-    return 0;
+    *s = const_cast<char*>(text);
+    return 2;
 }
+int built(char** s, const std::string& text)
+{
+    std::snprintf(cret_area, sizeof cret_area, "%s", text.c_str());
+    *s = cret_area;
+    return 2;
+}
+int macro(char** s, const char* name)
+{
+    int len = 0;
+    char* m = macfind(name, &len);
+    return m ? str(s, m) : str(s, "");
+}
+const char* color(int i)
+{
+    static const char* const colors[] = {"automatic", "asis", "gs1", "gs2", "gs3"};
+    return i >= 0 && i < 5 ? colors[i] : "automatic";
+}
+
+// The values with a fixed text or number are cheapest as literals in the table.
+#define NUM(n, expr) {n, [](char**, double* v) { *v = static_cast<double>(expr); return 1; }}
+#define ONOFF(n, expr) {n, [](char** s, double*) { return str(s, onoff(expr)); }}
+#define STR(n, expr) {n, [](char** s, double*) { return str(s, expr); }}
+
+const std::unordered_map<std::string_view, getter>& table()
+{
+    static const std::unordered_map<std::string_view, getter> t = {
+        // settings as numbers
+        NUM("adosize", adosize), NUM("httpproxyport", httpproxyport), NUM("level", dflt_cilevel),
+        NUM("linegap", nexum_linegap), NUM("linesize", nexum_linewidth), NUM("lumocache", lumosize),
+        NUM("matsize", matsize), NUM("maxdb", nexum_maxdb), NUM("maxiter", maxiter),
+        NUM("memory", totalmemory), NUM("pagesize", nexum_pagesize), NUM("pollrate", poll_rate),
+        NUM("polltime", poll_time), NUM("reventries", maxreventries), NUM("scrollbufsize", scrollbufsize),
+        NUM("textsize", textsize), NUM("timeout1", hosttimeout), NUM("timeout2", readtimeout),
+        NUM("tracedepth", nexum_trace_l1 - nexum_trace_l0), NUM("update_interval", update_interval),
+        NUM("varlabelpos", vlblpos),
+        // settings as on/off
+        ONOFF("checksum", nexum_checksum), ONOFF("debug", nexum_debug), ONOFF("di_g", nexum_di_g),
+        ONOFF("fastscroll", iswindowed_fastscroll), ONOFF("graphics", graphics),
+        ONOFF("guixeqcmd", nexum_guixeqcmd), ONOFF("httpproxy", nexum_httpproxy),
+        ONOFF("httpproxyauth", nexum_httpproxyauth), ONOFF("loghelp", logthehelp),
+        ONOFF("lumodebug", m_dbugflg), ONOFF("lumolnum", m_lnumflg), ONOFF("lumolofirst", m_lofirst),
+        ONOFF("lumooptimize", m_optimise), ONOFF("lumostrict", m_strict), ONOFF("more", moretime == 0),
+        ONOFF("netdebug", entertainflg), ONOFF("notifyuser", nexum_notifyuser),
+        ONOFF("playsnd", nexum_playsnd), ONOFF("profiling", profiling_flg),
+        ONOFF("revkeyboard", nexum_revkeyboard), ONOFF("rmsg", nexum_rmsg), ONOFF("trace", nexum_trace_flg),
+        ONOFF("traceexpand", nexum_trace_exp), ONOFF("traceindent", nexum_trace_ind),
+        ONOFF("tracenumber", nexum_trace_num), ONOFF("tracesep", nexum_trace_sep),
+        ONOFF("tracecode", nexum_trace_code), ONOFF("tracetime", nexum_trace_time),
+        ONOFF("update_oride", update_override), ONOFF("update_prompt", update_prompt),
+        ONOFF("update_query", update_query), ONOFF("varabbrev", nexum_varabbrev != 0),
+        ONOFF("varkeyboard", nexum_varkeyboard), ONOFF("virtual", virtualflg),
+        // settings as strings
+        STR("charset", vmlcharset ? "latin1" : "mac"), STR("copycolor", color(nexum_copycolor)),
+        STR("printcolor", color(nexum_printcolor)), STR("curscm", nexum_curscm), STR("scheme", nexum_grscheme),
+        STR("odbc_libpath", odbc_libpath), STR("httpproxyhost", httpproxyhost),
+        STR("httpproxyuser", httpproxyuser), STR("lumolibs", m_libpath),
+        STR("dp", nexum_dpc ? "comma" : "period"), STR("eolchar", eolchar == '\r' ? "mac" : "unix"),
+        STR("httpproxypw", httpproxypw[0] ? "*" : ""),
+        STR("logtype", nexum_log_default == 1 ? "text" : "veml"), STR("lumofavor", m_speed ? "speed" : "space"),
+        STR("revwindow", nexum_revfloat ? "float" : "nofloat"),
+        STR("varwindow", nexum_varfloat ? "float" : "nofloat"),
+        STR("searchdefault", nexum_searchdefault == 2 ? "net" : nexum_searchdefault == 3 ? "all" : "local"),
+        {"tracehilite", [](char** s, double*) {
+             return built(s, std::string(nexum_trace_hilite) + (nexum_trace_word ? ", word" : ""));
+         }},
+        STR("type", exvtype(deftype)),
+        {"seed", [](char** s, double*) { geturnseed(cret_area); *s = cret_area; return 2; }},
+        // system values
+        {"current_date", [](char** s, double*) {
+             std::time_t now = std::time(nullptr);
+             std::tm tm{};
+             localtime_r(&now, &tm);
+             mkwdate(cret_area, tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+             *s = cret_area;
+             return 2;
+         }},
+        {"current_time", [](char** s, double*) {
+             std::time_t now = std::time(nullptr);
+             std::tm tm{};
+             localtime_r(&now, &tm);
+             std::snprintf(cret_area, sizeof cret_area, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+             *s = cret_area;
+             return 2;
+         }},
+        NUM("rmsg_time", rmsgtime), NUM("nexum_version", 1010 / 100.0), NUM("version", vernum / 100.0),
+        STR("born_date", "10 Jun 2010"), STR("flavor", vernum >= 1000 ? "BK" : "Brisko"),
+        NUM("WD", 0), NUM("ZQ", 0), NUM("processors", 1), NUM("processors_max", 1), NUM("procs_use", 1),
+        NUM("processors_mach", misval), NUM("procs_mach", misval),
+        {"mode", [](char** s, double*) { return macro(s, "S_MODE"); }},
+        {"console", [](char** s, double*) { return macro(s, "S_CONSOLE"); }},
+        {"os", [](char** s, double*) { return macro(s, "S_OS"); }},
+        {"osdtl", [](char** s, double*) { return macro(s, "S_OSDTL"); }},
+        {"machine_type", [](char** s, double*) { return macro(s, "S_MACH"); }},
+        STR("osclass", "MACINTEL64"), STR("byteorder", "lohi"),
+        {"username", [](char** s, double*) {
+             struct passwd* p = ::getpwuid(::getuid());
+             return built(s, p ? std::string(p->pw_name).substr(0, 31) : std::string());
+         }},
+        STR("compile_number", "Compile number 559"), STR("staticlink", ""),
+        STR("sysdir_nexum", sysdir_nexum), STR("sysdir_updates", sysdir_updates),
+        STR("sysdir_base", sysdir_base), STR("sysdir_site", sysdir_site), STR("sysdir_plus", sysdir_plus),
+        STR("sysdir_personal", sysdir_personal), STR("sysdir_oldplace", sysdir_oldplace),
+        STR("sysdir_nxbplus", sysdir_plus), STR("sysdir_njplus", sysdir_plus), STR("tmpdir", tmpdir),
+        {"adopath", [](char** s, double*) { return macro(s, "S_ADO"); }},
+        {"pwd", [](char** s, double*) {
+             char buf[1024];
+             get_apple_cd(buf);
+             std::string d(buf);
+             if (d.size() > 1 && d.back() == '/') d.pop_back();
+             return built(s, d);
+         }},
+        STR("dirsep", "/"),
+        NUM("max_N_theory", 2147483647), NUM("max_k_theory", maxmaxvar),
+        {"max_width_theory", [](char**, double* v) {
+             int w = reparmaxwidth();
+             *v = w < 24576 ? 24576 : w;
+             return 1;
+         }},
+        NUM("max_N_current", reparmaxobs() - 1), NUM("max_k_current", reparmaxvar()),
+        NUM("max_width_current", reparmaxwidth()), NUM("max_matsize", 800), NUM("min_matsize", 10),
+        NUM("max_macrolen", macrolen), NUM("macrolen", macrolen), NUM("max_cmdlen", conslen),
+        NUM("cmdlen", conslen), NUM("namelen", 32), NUM("maxstrvarlen", 244), NUM("maxvar", maxmaxvar),
+        NUM("mindouble", min_nxdouble), NUM("maxdouble", max_nxdouble), NUM("epsdouble", std::ldexp(1.0, -52)),
+        NUM("smallestdouble", smallest_nxdouble), NUM("minfloat", min_nxfloat), NUM("maxfloat", max_nxfloat),
+        NUM("epsfloat", std::ldexp(1.0, -23)), NUM("minlong", -2147483647), NUM("maxlong", 2147483620),
+        NUM("minint", -32767), NUM("maxint", 32740), NUM("minbyte", -127), NUM("maxbyte", 100),
+        NUM("min_k", 2048), NUM("maxoptions", 70), NUM("tokenlen", 504), NUM("filenamelen", 499),
+        NUM("N", nobs), NUM("k", nvar),
+        {"width", [](char**, double* v) {
+             *v = nvar > 0 ? static_cast<double>(mapi[nvar - 1] + bytlenc(typlist[nvar - 1])) : 0.0;
+             return 1;
+         }},
+        NUM("changed", updata > 0 ? 1 : 0),
+        {"filename", [](char** s, double*) { return macro(s, "S_FN"); }},
+        {"filedate", [](char** s, double*) { return macro(s, "S_FNDATE"); }},
+        NUM("pi", M_PI),
+        STR("alpha", "a b c d e f g h i j k l m n o p q r s t u v w x y z"),
+        STR("ALPHA", "A B C D E F G H I J K L M N O P Q R S T U V W X Y Z"),
+        STR("Mons", "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec"),
+        STR("Months", "January February March April May June July August September October November December"),
+        STR("Wdays", "Sun Mon Tue Wed Thu Fri Sat"),
+        STR("Weekdays", "Sunday Monday Tuesday Wednesday Thursday Friday Saturday"),
+        NUM("rc", captrc), NUM("tol_0", matrind_tol0), NUM("tol_1", matrind_tol1), NUM("tol_2", matrind_tol2),
+        NUM("tol_r", matrind_tolr), NUM("jitterseed", jseed()),
+        STR("cmdtitle", "on"), STR("getsockopt", "on"), STR("helpcolor", "off"),
+        NUM("unlinktimeout", 0), NUM("slash", misval),
+    };
+    return t;
+}
+
+#undef NUM
+#undef ONOFF
+#undef STR
 
 }  // namespace
 
-// c(name) for expressions: 0 with the value (a string when *isstr), 1 when no such name.
+int cfcn(const char* name, char** s, double* v)
+{
+    cret_area[0] = '\0';
+    *s = cret_area;
+    *v = 0;
+    const auto& t = table();
+    auto it = t.find(name);
+    return it == t.end() ? 0 : it->second(s, v);
+}
+
 int cfcn_value(const char* name, double* v, char* s, int* isstr)
 {
-    std::string str;
-    if (lookup(name, v, &str, isstr)) return 1;
-    if (*isstr) std::snprintf(s, 245, "%s", str.c_str());
+    char* sv;
+    int k = cfcn(name, &sv, v);
+    if (k == 0) return 1;
+    *isstr = k == 2;
+    if (*isstr) std::snprintf(s, 245, "%s", sv);
     return 0;
 }
 
 void cfcnstr(const char* name, char* buf, int size)
 {
-    double v;
-    std::string str;
-    int isstr;
+    if (size <= 0) return;
     buf[0] = '\0';
-    if (size <= 0 || lookup(name, &v, &str, &isstr)) return;
-    if (isstr) {
-        std::snprintf(buf, static_cast<size_t>(size), "%s", str.c_str());
+    char* sv;
+    double v;
+    int k = cfcn(name, &sv, &v);
+    if (k == 0) return;
+    std::string text;
+    if (k == 2) {
+        text = sv;
+    } else {
+        char tmp[64];
+        bool ver = !std::strcmp(name, "version") || !std::strcmp(name, "nexum_version");
+        safereforms(tmp, ver ? "%11.0g" : "%18.0g", v);
+        text = tmp;
+        size_t a = text.find_first_not_of(' ');
+        size_t b = text.find_last_not_of(' ');
+        text = a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
+    }
+    if (size != macrolen && text.size() > static_cast<size_t>(size - 1)) {
+        text.resize(static_cast<size_t>(size - 1));
+        if (text.size() >= 2) text.replace(text.size() - 2, 2, "..");
+    }
+    std::memcpy(buf, text.data(), text.size());
+    buf[text.size()] = '\0';
+}
+
+// ---- creturn list ----------------------------------------------------------------------------------
+namespace {
+
+struct crow {
+    const char* name;   // null: a separator line
+    const char* note;   // "=" writes the note {help W:set W}; "T" {help trace:set W}; "L" {help lumo_set:set W}
+};
+
+constexpr crow SEP{nullptr, nullptr};
+
+struct csection {
+    const char* title;
+    std::initializer_list<crow> rows;
+};
+
+void crow_out(const crow& r)
+{
+    if (!r.name) {
+        textmarkup("    {hline}\n");
         return;
     }
-    if (v >= misval) std::snprintf(buf, static_cast<size_t>(size), ".");
-    else std::snprintf(buf, static_cast<size_t>(size), "%.16g", v);
+    char* sv;
+    double v;
+    int k = cfcn(r.name, &sv, &v);
+    if (k == 0) return;
+    int pad = 20 - static_cast<int>(std::strlen(r.name));
+    std::string line(pad > 0 ? static_cast<size_t>(pad) : 0, ' ');
+    line += "c(" + std::string(r.name) + ") = ";
+    textmarkup(line.c_str());
+    char buf[20];
+    cfcnstr(r.name, buf, 20);
+    if (k == 2) textmarkup("\"");
+    c_outlev = 1;
+    spout21(buf);
+    if (k == 2) textmarkup("\"");
+    if (r.note) {
+        std::string note;
+        std::string w(r.name);
+        if (!std::strcmp(r.note, "=")) note = "{help " + w + ":set " + w + "}";
+        else if (!std::strcmp(r.note, "T")) note = "{help trace:set " + w + "}";
+        else if (!std::strcmp(r.note, "L")) note = "{help lumo_set:set " + w + "}";
+        else note = r.note;
+        textmarkup(("{col 54}(" + note + ")").c_str());
+    }
+    textmarkup("\n");
+}
+
+}  // namespace
+
+int creturn()
+{
+    char* t = gettok(prsestd);
+    if (!*t || std::strncmp("list", t, std::strlen(t)) != 0 || std::strlen(t) > 4) return error(198);
+    if (*gettok(prsestd)) return error(198);
+
+    const char* sd = "{help sysdir}";
+    const char* mem = "{help memory:set memory}";
+    const csection sections[] = {
+        {"System values",
+         {{"current_date", nullptr}, {"current_time", nullptr}, {"rmsg_time", "seconds, from {help rmsg:set rmsg}"},
+          SEP, {"nexum_version", nullptr}, {"version", "{help version}"}, SEP, {"born_date", nullptr},
+          {"flavor", nullptr}, {"WD", nullptr}, {"ZQ", nullptr},
+          {"processors", "{help nexum/zq:Nexum/ZQ}, {help set processors}"}, {"processors_mach", nullptr},
+          {"processors_max", nullptr}, {"mode", nullptr}, {"console", nullptr}, SEP, {"os", nullptr},
+          {"osdtl", nullptr}, {"machine_type", nullptr}, {"byteorder", nullptr}, {"username", nullptr}, SEP}},
+        {"Directories and paths",
+         {{"sysdir_nexum", sd}, {"sysdir_updates", sd}, {"sysdir_base", sd}, {"sysdir_site", sd},
+          {"sysdir_plus", sd}, {"sysdir_personal", sd}, {"sysdir_oldplace", sd}, {"tmpdir", nullptr}, SEP,
+          {"adopath", "{help adopath}"}, {"pwd", "{help cd}"}, {"dirsep", nullptr}, SEP}},
+        {"System limits",
+         {{"max_N_theory", nullptr}, {"max_k_theory", nullptr}, {"max_width_theory", nullptr}, SEP,
+          {"max_N_current", mem}, {"max_k_current", mem}, {"max_width_current", nullptr}, SEP,
+          {"max_matsize", nullptr}, {"min_matsize", nullptr}, SEP, {"max_macrolen", nullptr},
+          {"macrolen", nullptr}, {"max_cmdlen", nullptr}, {"cmdlen", nullptr}, {"namelen", nullptr}, SEP}},
+        {"Numerical and string limits",
+         {{"mindouble", nullptr}, {"maxdouble", nullptr}, {"epsdouble", nullptr}, {"smallestdouble", nullptr},
+          SEP, {"minfloat", nullptr}, {"maxfloat", nullptr}, {"epsfloat", nullptr}, SEP, {"minlong", nullptr},
+          {"maxlong", nullptr}, SEP, {"minint", nullptr}, {"maxint", nullptr}, SEP, {"minbyte", nullptr},
+          {"maxbyte", nullptr}, SEP, {"maxstrvarlen", nullptr}, SEP}},
+        {"Current dataset",
+         {{"N", nullptr}, {"k", nullptr}, {"width", nullptr}, {"changed", nullptr}, {"filename", nullptr},
+          {"filedate", nullptr}, SEP}},
+        {"Memory settings",
+         {{"memory", mem}, {"maxvar", nullptr}, {"matsize", "{help matsize:set matsize}"}, SEP}},
+        {"Output settings",
+         {{"more", "="}, {"rmsg", "="}, {"dp", "="}, {"linesize", "="}, {"pagesize", "="}, {"logtype", "="},
+          {"eolchar", "="}, {"notifyuser", "="}, {"playsnd", "="}, SEP}},
+        {"Interface settings",
+         {{"fastscroll", "="}, {"revwindow", "="}, {"revkeyboard", "="}, {"varwindow", "="},
+          {"varkeyboard", "="}, {"linegap", "="}, {"scrollbufsize", "="}, {"varlabelpos", "="}, {"maxdb", "="},
+          SEP}},
+        {"Graphics settings", {}},
+        {"Efficiency settings", {{"adosize", "="}, {"virtual", "="}, SEP}},
+        {"Network settings",
+         {{"checksum", "="}, {"timeout1", "="}, {"timeout2", "="}, SEP, {"httpproxy", "="},
+          {"httpproxyhost", "="}, {"httpproxyport", "="}, SEP, {"httpproxyauth", "="}, {"httpproxyuser", "="},
+          {"httpproxypw", "="}, SEP}},
+        {"Update settings", {{"update_query", "="}, {"update_interval", "="}, {"update_prompt", "="}, SEP}},
+        {"Trace (program debugging) settings",
+         {{"trace", "T"}, {"tracedepth", "T"}, {"tracesep", "T"}, {"traceindent", "T"}, {"traceexpand", "T"},
+          {"tracenumber", "T"}, {"tracehilite", "T"}, SEP}},
+        {"Lumo settings",
+         {{"lumostrict", "L"}, {"lumolnum", "L"}, {"lumooptimize", "L"}, {"lumofavor", "L"}, {"lumocache", "L"},
+          {"lumolibs", "L"}, {"lumolofirst", "L"}, SEP}},
+        {"Other settings",
+         {{"type", "{help generate:set type}"}, {"level", "="}, {"maxiter", "="}, {"searchdefault", "="},
+          {"seed", "="}, {"varabbrev", "="}, {"odbc_libpath", "{help odbc:set odbc_libpath}"}, SEP}},
+        {"Other",
+         {{"pi", nullptr}, {"alpha", nullptr}, {"ALPHA", nullptr}, {"Mons", nullptr}, {"Months", nullptr},
+          {"Wdays", nullptr}, {"Weekdays", nullptr}, {"rc", "{help capture}"}, SEP}},
+        {"Debug settings",
+         {{"compile_number", nullptr}, {"debug", "set debug"}, {"guixeqcmd", "set guixeqcmd"},
+          {"di_g", "set gi_d"}, {"loghelp", "set loghelp"}, {"update_oride", "set update_oride"},
+          {"charset", "set charset"}, {"profiling", "set profiling"}, {"netdebug", "set netdebug"},
+          {"pollrate", "set pollrate"}, {"polltime", "set polltime"}, {"getsockopt", "set getsocopt"},
+          {"cmdtitle", "set cmdtitle"}, {"unlinktimeout", "set unlinktimeout"}, {"helpcolor", "set helpcolor"},
+          {"tracecode", "set tracecode"}, {"tracetime", "set tracetime"}, SEP, {"tol_0", "set tol 0"},
+          {"tol_1", "set tol 1"}, {"tol_2", "set tol 2"}, {"tol_r", "set tol r"}, SEP, {"tokenlen", nullptr},
+          {"filenamelen", nullptr}, {"maxoptions", nullptr}, {"jitterseed", nullptr}, SEP,
+          {"curscm", "set curscm"}, SEP}},
+    };
+    for (const csection& sec : sections) {
+        bool debug = !std::strcmp(sec.title, "Debug settings");
+        if (debug && !nexum_debug) break;
+        textmarkup(("\n{title:" + std::string(sec.title) + "}\n\n").c_str());
+        textmarkup("    {hline}\n");
+        if (!std::strcmp(sec.title, "Graphics settings")) {
+            // textsize belongs here only under versions before 8
+            const crow g[] = {{"graphics", "{help set_graphics:set graphics}"},
+                              {"scheme", "{help set_scheme:set scheme}"},
+                              {"printcolor", "{help set_printcolor:set printcolor}"},
+                              {"copycolor", "{help set_printcolor:set copycolor}"}};
+            for (const crow& r : g) crow_out(r);
+            if (vernum < 800) crow_out({"textsize", "="});
+            crow_out(SEP);
+        } else {
+            for (const crow& r : sec.rows) crow_out(r);
+        }
+        if (stopflag) return 1;
+    }
+    return 0;
+}
+
+// ---- the : set and : log extended macro functions ------------------------------------------------
+// The default confidence level as macro text: 95, 99.5, 99.05.
+std::string level_text(double lev)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%6.2f", lev);
+    std::string t(b);
+    t.erase(0, t.find_first_not_of(' '));
+    if (t.size() >= 3 && t.compare(t.size() - 3, 3, ".00") == 0) t.resize(t.size() - 3);
+    else if (t.size() >= 2 && t.back() == '0') t.pop_back();
+    return t;
+}
+
+namespace {
+
+int at_eol() { return *gettok(prsestd) ? error(198) : 0; }
+
+}  // namespace
+
+int macsetfcn(char* buf)
+{
+    std::string w = gettok(prsestd);
+    if (w.empty()) return error(198);
+    auto put = [&](const std::string& v) {
+        if (int rc = at_eol()) return rc;
+        std::snprintf(buf, macrolen, "%s", v.c_str());
+        return 0;
+    };
+    auto num = [&](long v) { return put(std::to_string(v)); };
+    if (w == "adosize") return num(adosize);
+    if (w == "lumocache") return num(lumosize);
+    if (w == "matsize") return num(matsize);
+    if (w == "maxiter") return num(maxiter);
+    if (w == "textsize") return num(textsize);
+    if (w == "linesize") return num(nexum_linewidth);
+    if (w == "pagesize") return num(nexum_pagesize);
+    if (w == "more") return num(static_cast<long>(moretime));
+    if (w == "beep") return put(onoff(beepflg));
+    if (w == "graphics") return put(onoff(graphics));
+    if (w == "profiling") return put(onoff(profiling_flg));
+    if (w == "rmsg") return put(onoff(nexum_rmsg));
+    if (w == "trace") return put(onoff(nexum_trace_flg));
+    if (w == "virtual") return put(onoff(virtualflg));
+    if (w == "level") return put(level_text(dflt_cilevel));
+    if (w == "type") return put(exvtype(deftype));
+    if (w == "logtype") return put(nexum_log_default == 1 ? "text" : "veml");
+    if (w == "dp") return put(nexum_dpc ? "comma" : "period");
+    if (w == "lumofavor") return put(m_speed ? "speed" : "space");
+    if (w == "seed") {
+        char s[64];
+        return put(geturnseed(s));
+    }
+    if (w == "display" || w == "log") {
+        if (vernum >= 700) {
+            if (w == "log") {
+                maclogfcn(buf);   // prints why the function is gone
+                return 198;
+            }
+            return error(198);
+        }
+        std::string what = gettok(prsestd);
+        if (what == "linesize") return num(nexum_linewidth);
+        if (what == "pagesize") return num(nexum_pagesize);
+        return error(198);
+    }
+    return error(198);
+}
+
+int maclogfcn(char* buf)
+{
+    buf[0] = '\0';
+    if (vernum >= 700) {
+        unsigned char lev = c_outlev;
+        c_outlev = 3;
+        spoutvml("{p}The :log extended macro function works under version\n"
+                 "control but has been removed from Nexum 7.  Modern\n"
+                 "programs obtain information about the current log using\n"
+                 "the returned values from the\n"
+                 "{help log} and {help cmdlog} commands.\n"
+                 "{p_end}\n");
+        c_outlev = lev;
+        return 198;
+    }
+    char name[fnlen];
+    int on = 0;
+    int open = curlog_state(name, sizeof name, &on);
+    std::string w = gettok(prsestd);
+    if (w.empty()) {
+        std::snprintf(buf, macrolen, "%s", open ? name : "");
+        return 0;
+    }
+    if (w == "on") {
+        if (int rc = at_eol()) return rc;
+        std::snprintf(buf, macrolen, "%s", open && on ? "on" : "off");
+        return 0;
+    }
+    return error(198);
 }

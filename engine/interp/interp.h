@@ -327,10 +327,23 @@ int rmtmpvn(int since);
 // Extended macro functions (the colon form): writes the value into buf (macrolen bytes)
 // reading the function from the tokenizer; returns 0 or a return code after its message.
 int macexfcn(char* buf);
+// The list functions of macexfcn ("list" already read); 0 or a return code after its message.
+int maclistfcn(char* buf);
+// The properties text of the program name, or null when no such program is defined.
+const char* pgmproperties(const char* name);
 // The rest of the innermost foreach list.
 void foreachrest(char* buf);
-// A c() value as text.
+// A c() value as text: numbers by %18.0g, trimmed; cut to size-1 characters ending in ".."
+// unless size is macrolen.
 void cfcnstr(const char* name, char* buf, int size);
+// Looks up a c() value: 0 unknown name, 1 a number in *v, 2 a string in *s (valid until the
+// next lookup).
+int cfcn(const char* name, char** s, double* v);
+int jseed();                       // a fresh seed of the graph jitter generator
+// The : set and : log extended macro functions, read from the tokenizer after their word;
+// the value goes into buf (macrolen bytes); 0 or a return code after its message.
+int macsetfcn(char* buf);
+int maclogfcn(char* buf);
 
 // ---- programs, do-files, blocks and loops -----------------------------------------------
 

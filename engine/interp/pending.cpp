@@ -127,7 +127,6 @@ void killus()
 
 int byprefix(int variant) { return not_yet_implemented(variant == 0 ? "by" : "bysort"); }
 int cbeep() { return not_yet_implemented("beep"); }
-int creturn() { return not_yet_implemented("creturn"); }
 int debug() { return not_yet_implemented("debug"); }
 int discard() { return not_yet_implemented("discard"); }
 int dbcmd(const char* word) { return not_yet_implemented(word); }
@@ -141,7 +140,6 @@ int more() { return not_yet_implemented("more"); }
 int prefcmd() { return not_yet_implemented("pref"); }
 int plugin() { return not_yet_implemented("plugin"); }
 int pgm() { return not_yet_implemented("program"); }
-int query() { return not_yet_implemented("query"); }
 int nxintvtimer() { return not_yet_implemented("timer"); }
 int window_cmd() { return not_yet_implemented("window"); }
 int opbrace() { return not_yet_implemented("{"); }
@@ -177,17 +175,16 @@ int srchfile(char*, int) { return 0; }
 // ---- by prefix: replaced by the by prefix -----------------------------------------------------------
 unsigned char nexum_adobycontext = 0;
 
-// ---- extended macro functions: replaced by their dispatcher ---------------------------------------
-int macexfcn(char* buf)
-{
-    buf[0] = '\0';
-    return not_yet_implemented("extended macro function");
-}
-
 // ---- foreach: replaced by blocks and loops ---------------------------------------------------------
 void foreachrest(char* buf) { buf[0] = '\0'; }
 
-// ---- c(): replaced by c() values and creturn --------------------------------------------------------
+// ---- graph jitter seeds: replaced by the graphics jitter generator ----------------------------------
+int jseed()
+{
+    static uint32_t s = 1;
+    s = static_cast<uint32_t>((static_cast<uint64_t>(s) * 48271u) % 2147483647u);
+    return static_cast<int>(s);
+}
 
 // ---- matrices: replaced by the matrix layer ---------------------------------------------------------
 bool matdebug(void* /*block*/, int* /*rows*/, int* /*cols*/) { return false; }
@@ -196,3 +193,6 @@ bool matdebug(void* /*block*/, int* /*rows*/, int* /*cols*/) { return false; }
 unsigned char nexum_di_g = 0;     // set di_g
 unsigned char byvar = 0;          // the by prefix's state
 
+
+// ---- programs: replaced by the program store's lookup; no program is defined yet ----------------
+const char* pgmproperties(const char*) { return nullptr; }

@@ -15,6 +15,15 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
+// Markup at the text level, the level restored after it.
+void textmarkup(const std::string& text)
+{
+    unsigned char lev = c_outlev;
+    c_outlev = 0;
+    spoutvml(text.c_str());
+    c_outlev = lev;
+}
+
 namespace {
 
 void errline(const std::string& text)
@@ -23,14 +32,6 @@ void errline(const std::string& text)
     c_outlev = 3;
     spout21(text.c_str());
     newline();
-    c_outlev = lev;
-}
-
-void textmarkup(const std::string& text)
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 0;
-    spoutvml(text.c_str());
     c_outlev = lev;
 }
 

@@ -1,7 +1,14 @@
 // engine/interp/settings.h: internals shared by set, query, c() and the preferences store.
 #pragma once
 
+#include <string>
+
 struct pref_store;
+
+// Markup at the text level, the level restored after it.
+void textmarkup(const std::string& text);
+// The default confidence level as text: 95, 99.5, 99.05.
+std::string level_text(double lev);
 extern pref_store* prefH;   // the user's default preferences, null when unavailable
 
 // Readers shared by commands that take setting-like arguments.
@@ -36,6 +43,7 @@ void load_set_prefs();
 // Owned elsewhere; stand-ins live in pending.cpp until their owners land.
 int query();
 void setsortseed(int seed);
+int sortseed();                          // the current sort seed
 int set_memory_word(const char* word);   // set memory/matsize/maxobs/old_maxvar
 extern int ndialogs_exist;
 void setlevel_macro(const char* text);   // S_level

@@ -9,3 +9,9 @@
 int copymatrr();                        // mat_put_rr
 int matif2();                           // matrix
 int scalar();                           // scalar
+
+// The row (rowcol 0) or column (1) stripe of a matrix named at the tokenizer: kind 1 names,
+// 0 equation names, 2 full names; 0 or a return code after its message.
+int matrownames(char* dest, int rowcol, int kind);
+// True when the scalar block (a named object of type 15) holds a string.
+bool scalar_is_string(const void* block);

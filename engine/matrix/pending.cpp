@@ -6,3 +6,15 @@
 int copymatrr() { return not_yet_implemented("mat_put_rr"); }
 int matif2() { return not_yet_implemented("matrix"); }
 int scalar() { return not_yet_implemented("scalar"); }
+
+// Replaced by the matrix store: no matrix exists yet, so every name is not found.
+#include "engine/output/output.h"
+int matrownames(char* dest, int, int)
+{
+    dest[0] = '\0';
+    const char* t = gettok(prsestd);
+    if (!*t) return error(198);
+    return gnrnotfound(t);
+}
+// Replaced by the scalar store.
+bool scalar_is_string(const void*) { return false; }

@@ -272,6 +272,47 @@ void drawline(int n);
 
 
 // ---- logs, line stores, help and search -------------------------------------------------------------
+// Logs. Every function that takes quiet writes no message when it is set. Batch mode and
+// inviewer open logs through log_logusing / log_logclose with a record of their own.
+// Mode: 1 new file, 2 replace, 3 append. 0, or a return code (604 open already, 603 the
+// Results context refused a sixth log of the kind, 950, or the file layer's code).
+int log_logusing(const char* filename, int mode, log_record* r, int markup, int type_given, int quiet);
+int log_logclose(log_record* r, int quiet);                // 0 or 606
+int log_logonoff(log_record* r, int on, int quiet);        // 0 or 606
+int turnlogonoff(log_record* r, int on);                   // 0, or 1 when the context refused
+int checkopen(const log_record* r, int cmdlog);            // 0, 606 or 607 after the message
+void logmsg(const log_record* r, const char* word, int position);
+void cmdlogmsg(const char* word);
+char* log_logquery(const log_record* r, char* out);        // out: 512 bytes
+int findlog(const char* name, log_record* out);            // 0, or 111 after the message
+int updatelog(const log_record* r, int quiet);             // 0 or 111
+void setretvals(const log_record* r, int cmdlog);
+int logmanip(int cmdlog);
+int cmdlog_logusing(const char* filename, int mode, int quiet);
+int cmdlog_logclose(int quiet);                            // 0 or 607
+int cmdlog_logonoff(int on, int quiet);                    // 0 or 607
+void cmdlog_write_init();
+// The console reader hands every line typed at the keyboard here; the line goes to the
+// command log (with secrets masked) unless its first word is cmdlog.
+void cmdlog_write(const char* line);
+int cmdlog_write_u(const char* bytes, int n);
+// A write to a log descriptor fell short (called by the log sets of the markup contexts).
+// The owning log is closed and the failure reported by log_report_failures, which the
+// output primitives call once the send under way has finished.
+void vml_log_write_failed(int fd);
+void log_report_failures();
+int log_failures_pending();
+// Whether a write to fd has fallen short since it was last forgotten.
+bool log_write_failed(int fd, bool forget);
+
+// Log translation: kind 1 translate (text), 2 texman, 3 html, 4 webhtml.
+int logtrans(int kind);
+int log_translate(int in_fd, int out_fd, int width);
+int log_texman(int in_fd, int out_fd, int width, int yebf, int whbf, int links, int book, const char* helpcgi,
+               const char* searchcgi, int kind);
+
+// Front-end hook: status area of the Results window (field 1 the log, 2 the command log).
+void wi_setstatwintext(void* window, const char* text, int n, int field);
 
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
@@ -279,6 +320,8 @@ void drawline(int n);
 int usfindhlpalias();                   // _findhlpalias
 int help(int variant);                  // chelp (0), man (0)
 int logcmd(int variant);                // cmdlog (1), log (0)
+// The unnamed log: 1 and its file name (and *on whether it is on rather than off) when open, else 0.
+int curlog_state(char* name, int size, int* on);
 int displaycmd(char* dest);             // display
 int di_gcmd();                          // di_g
 int cmdlookup();                        // lookup, search

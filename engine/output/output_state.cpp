@@ -14,3 +14,9 @@ vml_context* vml_reswin = nullptr;
 unsigned char vmlcharset = 0;
 unsigned char tpl_more[80];
 bool tpl_more_defined = false;
+
+log_record log_m{};
+int cmdlog_fd = 0;
+unsigned char cmdlog_on = 0;
+char cmdlog_finame[499] = "";
+unsigned char cmdlognoerr = 1;

@@ -4,6 +4,15 @@
 
 struct vml_context;
 
+// One open log.
+struct log_record {
+    int fd;                  // descriptor of the log file; 0 when closed
+    unsigned char markup;    // 1 VEML log, 0 text log
+    unsigned char on;        // attached (1) or paused (0)
+    char filename[499];      // full path as opened
+    char name[33];           // name of a named log; empty for the main log
+};
+
 extern unsigned char c_outlev;   // level of the text being written now
 extern unsigned char s_outlev;   // threshold: shown when c_outlev >= s_outlev
 extern unsigned char ls_outlev;  // threshold that noisily restores
@@ -18,3 +27,10 @@ extern vml_context* vml_reswin;        // the Results window's context
 extern unsigned char vmlcharset;       // 1 Latin-1, 0 Mac Roman: codes of accented letters
 extern unsigned char tpl_more[80];     // the packaged -more- line
 extern bool tpl_more_defined;
+
+// Logs and the command log.
+extern log_record log_m;            // the main (unnamed) log
+extern int cmdlog_fd;               // 0 when closed
+extern unsigned char cmdlog_on;
+extern char cmdlog_finame[499];
+extern unsigned char cmdlognoerr;   // 1 while command-log writes succeed

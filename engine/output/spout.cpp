@@ -33,6 +33,7 @@ int spouts(const char* text, int mode)
         vmlsend(ctx, text, n);
     else
         vmlsendraw(ctx, text, n);
+    if (log_failures_pending()) log_report_failures();
     return stopflag;
 }
 
@@ -163,6 +164,7 @@ void spoutflush()
 {
     if (c_outlev < s_outlev) return;
     vmlflush(vml_cur);
+    if (log_failures_pending()) log_report_failures();
 }
 
 void sysinitmore(unsigned value)

@@ -31,8 +31,12 @@ static void write_fds(vml_logset* set, const char* p, int n)
             if (w <= 0) break;
             done += static_cast<int>(w);
         }
-        // A log that falls short receives nothing more until it is removed.
-        if (done < n) set->good[i] = 0;
+        // A log that falls short receives nothing more until it is removed; its owner
+        // is told, so that the failure is reported and the log closed.
+        if (done < n) {
+            set->good[i] = 0;
+            vml_log_write_failed(fd);
+        }
     }
 }
 

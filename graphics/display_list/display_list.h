@@ -14,3 +14,8 @@ int sersetcmd();                        // serset
 int translate_cmd();                    // translate
 int translator_cmd();                   // translator
 int transmap_cmd();                     // transmap
+
+// The serset extended macro function: reads its query from the tokenizer into dest.
+int macserfcn(char* dest);
+// Display width of a graph text in the graph font's units.
+double pfont_len(const char* text);

@@ -11,3 +11,14 @@ int sersetcmd() { return not_yet_implemented("serset"); }
 int translate_cmd() { return not_yet_implemented("translate"); }
 int translator_cmd() { return not_yet_implemented("translator"); }
 int transmap_cmd() { return not_yet_implemented("transmap"); }
+
+// Replaced by sersets: no serset exists yet.
+#include "engine/interp/interp.h"
+int macserfcn(char* dest)
+{
+    dest[0] = '\0';
+    return not_yet_implemented("serset");
+}
+// Replaced by the stroke font's width tables: a fixed width per character.
+#include <cstring>
+double pfont_len(const char* text) { return 100.0 * static_cast<double>(std::strlen(text)); }

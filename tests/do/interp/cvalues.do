@@ -1,24 +1,23 @@
-display c(namelen)
-display c(maxlong) - 2147483600
-display c(macrolen)
-display c(WD) + c(ZQ)
-display c(processors)
-display c(processors_mach)
-display "[" c(httpproxypw) "]"
-display c(more)
-display "`c(dp)'"
-set dp comma
-display c(dp)
-set linesize 300
-display c(linesize)
-set dp nonsense
-display c(dp)
-set dp period
-set tracehilite ab, word
-display c(tracehilite)
-set maxiter 50
-set maxiter 20000
-display c(maxiter)
+* c() values: limits, constants, settings, versions, creturn's forms
+display c(namelen) " " c(maxlong) " " c(macrolen) " " c(WD) " " c(ZQ) " " c(processors)
+display c(processors_mach) " " c(width) " " c(N) " " c(k) " " c(changed)
+display "`c(maxlong)'|`c(minlong)'|`c(epsdouble)'|`c(smallestdouble)'|`c(minfloat)'|`c(maxdouble)'"
+display "`c(version)'|`c(nexum_version)'|`c(flavor)'|`c(born_date)'|`c(compile_number)'"
+version 9
+display "`c(flavor)'|`c(version)'"
+version 10
+display "`c(flavor)'|`c(Mons)'|`c(Weekdays)'|`c(dirsep)'|`c(byteorder)'|`c(osclass)'"
+display "[`c(httpproxypw)']"
+set httpproxypw xyz
+display "[`c(httpproxypw)']"
 set more 5
-display c(more)
-display c(nosuchname)
+display "`c(more)'"
+set more on
+display "`c(more)'|`c(polltime)'|`c(pollrate)'|`c(tracehilite)'|`c(seed)'"
+set tracehilite ab, word
+display "`c(tracehilite)'"
+display "`c(no_such_name)'"
+display c(no_such_name)
+creturn
+creturn list x
+creturn lost

@@ -1,0 +1,605 @@
+// engine/output/logs.cpp: the log and cmdlog commands. A log is a descriptor attached to the
+// Results context as a markup log (VEML) or a text log; named logs keep their records in the
+// named-object store. The command log is a plain file of the lines typed at the keyboard.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "engine/estimation/estimation.h"
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/output/vml.h"
+#include "engine/parse/parse.h"
+
+namespace {
+
+constexpr int logtype = 48;   // named-object type of a named log's record
+
+struct level_guard {          // restores the output level on every return
+    unsigned char saved = c_outlev;
+    ~level_guard() { c_outlev = saved; }
+};
+
+void errmsg(const std::string& text)
+{
+    level_guard g;
+    c_outlev = 3;
+    spout21(text.c_str());
+    newline();
+}
+
+void statustext(int field, const char* text) { wi_setstatwintext(nullptr, text, -1, field); }
+
+void mainstatus(const log_record* r)
+{
+    if (r->name[0]) return;
+    if (!r->fd) {
+        statustext(1, "");
+        return;
+    }
+    std::string s = r->on ? "log on (" : "log off (";
+    s += r->markup ? "veml)" : "text)";
+    statustext(1, s.c_str());
+}
+
+// Makes name absolute against the working directory after expanding a leading "~".
+void fullname(const char* name, char* out)
+{
+    char work[fnlen];
+    nxccpy(work, name, fnlen);
+    prochome(work, 0);
+    if (work[0] == '/' || iswebfilename(work)) {
+        nxccpy(out, work, 499);
+        return;
+    }
+    char cwd[fnlen];
+    get_apple_cd(cwd);
+    std::string s = cwd;
+    if (s.empty() || s.back() != '/') s += '/';
+    const char* rel = work;
+    while (rel[0] == '.' && rel[1] == '/') rel += 2;
+    s += rel;
+    nxccpy(out, s.c_str(), 499);
+}
+
+// Opens the file of a log in one of the three modes; descriptor or minus a return code.
+int openmode(const char* name, int mode, int quiet)
+{
+    int flags = quiet ? fl_quiet : 0;
+    if (mode == 3) return nx_open(name, fl_append | flags);
+    return nx_open(name, fl_write | (mode == 2 ? fl_replace : 0) | flags);
+}
+
+void datetime(char* date, char* clock)
+{
+    std::time_t t = std::time(nullptr);
+    std::tm tmv{};
+    localtime_r(&t, &tmv);
+    mkwdate(date, tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_year + 1900);
+    std::snprintf(clock, 16, "%02d:%02d:%02d", tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
+}
+
+// ---- failed writes ---------------------------------------------------------------------------
+// The log sets report a descriptor whose write fell short; the report waits until the send
+// that caused it has finished, so that the message does not break into a line being built.
+int failed_fds[16];
+int failed_errno[16];
+int nfailed = 0;
+bool reporting = false;
+
+bool fd_failed(int fd, bool forget)
+{
+    for (int i = 0; i < nfailed; ++i)
+        if (failed_fds[i] == fd) {
+            if (forget) {
+                failed_fds[i] = failed_fds[--nfailed];
+                failed_errno[i] = failed_errno[nfailed];
+            }
+            return true;
+        }
+    return false;
+}
+
+void report_failed(const char* filename, int err)
+{
+    std::string m = "log file ";
+    m += filename;
+    m += " could not be written (";
+    m += err ? std::strerror(err) : "short write";
+    m += "); log closed";
+    errmsg(m);
+}
+
+}  // namespace
+
+// ---- records ------------------------------------------------------------------------------------
+int checkopen(const log_record* r, int cmdlog)
+{
+    if (cmdlog) return cmdlog_fd ? 0 : error(607);
+    return (r && r->fd) ? 0 : error(606);
+}
+
+int findlog(const char* name, log_record* out)
+{
+    int len = 0;
+    void* p = dmfind(name, logtype, &len);
+    if (!p) {
+        errmsg(std::string("log ") + name + " not found");
+        return 111;
+    }
+    std::memcpy(out, p, sizeof *out);
+    return 0;
+}
+
+int updatelog(const log_record* r, int quiet)
+{
+    if (!r->name[0]) return 0;
+    void* p = dmfind(r->name, logtype, nullptr);
+    if (!p) {
+        if (!quiet) errmsg(std::string("log ") + r->name + " not found");
+        return 111;
+    }
+    std::memcpy(p, r, sizeof *r);
+    return 0;
+}
+
+void setretvals(const log_record* r, int cmdlog)
+{
+    if (cmdlog) {
+        if (!cmdlog_fd) return;
+        retval_set_local("filename", cmdlog_finame);
+        retval_set_local("status", cmdlog_on ? "on" : "off");
+        retval_set_local("type", "text");
+        return;
+    }
+    if (!r->fd) return;
+    retval_set_local("filename", r->filename);
+    retval_set_local("status", r->on ? "on" : "off");
+    retval_set_local("type", r->markup ? "veml" : "text");
+}
+
+char* log_logquery(const log_record* r, char* out)
+{
+    if (!r->fd) {
+        std::strcpy(out, "(closed)");
+        return out;
+    }
+    std::snprintf(out, 512, "%s, %s", r->filename, r->on ? "on" : "off");
+    return out;
+}
+
+// ---- the log block ---------------------------------------------------------------------------------
+void logmsg(const log_record* r, const char* word, int position)
+{
+    if (s_outlev > 2) return;
+    level_guard g;
+    c_outlev = 1;
+    if (position == -1) {
+        spout_setcoloroflev();
+        spoutvml("{.-}\n");
+    }
+    spout21("       log:  ");
+    c_outlev = 0;
+    spout21(r->filename);
+    if (!word) spout21(r->on ? ", on" : ", off");
+    newline();
+    c_outlev = 1;
+    spout21("  log type:  ");
+    c_outlev = 0;
+    spout21(r->markup ? "veml" : "text");
+    newline();
+    if (word) {
+        c_outlev = 1;
+        int pad = 7 - static_cast<int>(std::strlen(word));
+        std::string w(pad > 0 ? static_cast<size_t>(pad) : 0, ' ');
+        w += word;
+        w += " on:  ";
+        spout21(w.c_str());
+        char date[32], clock[16];
+        datetime(date, clock);
+        c_outlev = 0;
+        spout21(date);
+        spout21(", ");
+        spout21(clock);
+        newline();
+    }
+    if (position == 1) {
+        c_outlev = 1;
+        spoutvml("{txt}{.-}\n");
+    }
+}
+
+void cmdlogmsg(const char* word)
+{
+    level_guard g;
+    c_outlev = 1;
+    spout21("(cmdlog ");
+    spout21(cmdlog_finame);
+    spout21(" ");
+    spout21(word);
+    spout21(")");
+    newline();
+}
+
+// ---- opening, pausing, closing --------------------------------------------------------------------
+int turnlogonoff(log_record* r, int on)
+{
+    if (vml_results_open()) return 1;
+    vmlflush(vml_reswin);
+    int op = on ? 1 : 2;
+    return r->markup ? vmlset_log_input(vml_reswin, r->fd, op) : vmlset_log_output(vml_reswin, r->fd, op);
+}
+
+int log_logusing(const char* filename, int mode, log_record* r, int markup, int type_given, int quiet)
+{
+    bool named = r->name[0] != '\0';
+    if ((!named && log_m.fd) || (named && dmfind0(r->name, logtype))) {
+        if (!quiet) error(604);
+        return 604;
+    }
+    char full[499];
+    fullname(filename, full);
+    if (!type_given) {
+        const char* dot = std::strrchr(full, '.');
+        const char* slash = std::strrchr(full, '/');
+        if (dot && (!slash || dot > slash)) {
+            std::string suf = dot + 1;
+            for (char& c : suf) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (suf == "log") markup = 0;
+            else if (suf == "veml") markup = 1;
+        }
+    }
+    int fd = openmode(full, mode, quiet);
+    if (fd < 0) return -fd;
+    r->fd = fd;
+    r->markup = static_cast<unsigned char>(markup ? 1 : 0);
+    r->on = 1;
+    nxccpy(r->filename, full, sizeof r->filename);
+    if (turnlogonoff(r, 1)) {
+        nx_close(fd);
+        std::string keep = r->name;
+        *r = log_record{};
+        nxccpy(r->name, keep.c_str(), sizeof r->name);
+        if (!quiet) errmsg("veml refused log request -- log not opened");
+        return 603;
+    }
+    if (named && !dmsave(r->name, logtype, 0, r, sizeof *r)) {
+        turnlogonoff(r, 0);
+        nx_close(fd);
+        std::string keep = r->name;
+        *r = log_record{};
+        nxccpy(r->name, keep.c_str(), sizeof r->name);
+        return 950;
+    }
+    if (!named) mainstatus(r);
+    if (!quiet) logmsg(r, "opened", -1);
+    return 0;
+}
+
+int log_logclose(log_record* r, int quiet)
+{
+    if (!r->fd) return quiet ? 606 : error(606);
+    if (r->on) turnlogonoff(r, 0);
+    nx_close(r->fd);
+    fd_failed(r->fd, true);
+    r->fd = 0;
+    r->on = 0;
+    r->markup = 0;
+    if (r->name[0]) {
+        if (void* p = dmfind0(r->name, logtype)) dmrm(p);
+    } else {
+        mainstatus(r);
+    }
+    return 0;
+}
+
+int log_logonoff(log_record* r, int on, int quiet)
+{
+    if (!r->fd) return quiet ? 606 : error(606);
+    if ((r->on != 0) == (on != 0)) {
+        if (!quiet) spoutvml(on ? "{txt}(log already on)\n" : "{txt}(log already off)\n");
+        return 0;
+    }
+    r->on = static_cast<unsigned char>(on ? 1 : 0);
+    // A refusal when resuming (five logs of the kind attached) leaves the log marked on but
+    // receiving nothing until it is paused and resumed with room in the set.
+    turnlogonoff(r, on);
+    mainstatus(r);
+    return 0;
+}
+
+// ---- the command log ------------------------------------------------------------------------------
+void cmdlog_write_init() { cmdlognoerr = 1; }
+
+int cmdlog_logusing(const char* filename, int mode, int quiet)
+{
+    if (cmdlog_fd) {
+        if (!quiet) error(604);
+        return 604;
+    }
+    char full[499];
+    fullname(filename, full);
+    int fd = openmode(full, mode, quiet);
+    if (fd < 0) return -fd;
+    cmdlog_fd = fd;
+    nxccpy(cmdlog_finame, full, sizeof cmdlog_finame);
+    cmdlog_on = 1;
+    cmdlog_write_init();
+    statustext(2, "cmdlog on");
+    if (!quiet) cmdlogmsg("opened");
+    return 0;
+}
+
+int cmdlog_logclose(int quiet)
+{
+    if (!cmdlog_fd) return quiet ? 607 : error(607);
+    nx_close(cmdlog_fd);
+    cmdlog_fd = 0;
+    cmdlog_on = 0;
+    statustext(2, "");
+    return 0;
+}
+
+int cmdlog_logonoff(int on, int quiet)
+{
+    if (!cmdlog_fd) return quiet ? 607 : error(607);
+    if ((cmdlog_on != 0) == (on != 0)) {
+        if (!quiet) spoutvml(on ? "{txt}(cmdlog already on)\n" : "{txt}(cmdlog already off)\n");
+        return 0;
+    }
+    cmdlog_on = static_cast<unsigned char>(on ? 1 : 0);
+    statustext(2, on ? "cmdlog on" : "cmdlog off");
+    return 0;
+}
+
+int cmdlog_write_u(const char* bytes, int n)
+{
+    if (!cmdlognoerr || !cmdlog_fd) return 1;
+    if (nexum_write(cmdlog_fd, bytes, n) != n) {
+        int err = errno;
+        cmdlognoerr = 0;
+        // The command log cannot be trusted any more: say so now and close it.
+        std::string name = cmdlog_finame;
+        cmdlog_logclose(1);
+        report_failed(name.c_str(), err);
+        return 1;
+    }
+    return 0;
+}
+
+void cmdlog_write(const char* line)
+{
+    if (!cmdlog_fd || !cmdlog_on || c_outlev < s_outlev) return;
+    std::string masked;
+    if (redact_secrets(line, masked)) line = masked.c_str();
+    const char* p = line;
+    while (*p == ' ') ++p;
+    if (std::strncmp(p, "cmdlog", 6) == 0 && (p[6] == '\0' || p[6] == ' ')) return;
+    if (cmdlog_write_u(line, static_cast<int>(std::strlen(line)))) return;
+    cmdlog_write_u(&eolchar, 1);
+}
+
+// ---- failed log writes ----------------------------------------------------------------------------
+void vml_log_write_failed(int fd)
+{
+    if (fd_failed(fd, false) || nfailed == 16) return;
+    failed_errno[nfailed] = errno;
+    failed_fds[nfailed++] = fd;
+}
+
+bool log_write_failed(int fd, bool forget) { return fd_failed(fd, forget); }
+
+void log_report_failures()
+{
+    if (nfailed == 0 || reporting) return;
+    reporting = true;
+    while (nfailed > 0) {
+        int fd = failed_fds[nfailed - 1];
+        int err = failed_errno[nfailed - 1];
+        log_record r{};
+        bool found = false;
+        if (log_m.fd == fd) {
+            r = log_m;
+            found = true;
+        } else {
+            char name[40];
+            int len;
+            for (void* p = dmnext(nullptr, name, logtype, &len); p; p = dmnext(p, name, logtype, &len)) {
+                if (static_cast<log_record*>(p)->fd == fd) {
+                    std::memcpy(&r, p, sizeof r);
+                    found = true;
+                    break;
+                }
+            }
+        }
+        --nfailed;
+        if (!found) continue;   // a descriptor of someone else's (the batch log, a translation)
+        // Detach without writing out what is buffered: the file refuses it anyway.
+        if (r.on && vml_reswin) {
+            if (r.markup) vmlset_log_input(vml_reswin, fd, 3);
+            else vmlset_log_output(vml_reswin, fd, 3);
+        }
+        r.on = 0;
+        log_logclose(&r, 1);
+        if (!r.name[0]) log_m = r;
+        report_failed(r.filename, err);
+    }
+    reporting = false;
+}
+
+int log_failures_pending() { return nfailed; }
+
+// ---- the commands -----------------------------------------------------------------------------
+namespace {
+
+int logusing(int cmdlog)
+{
+    ungettok();
+    resetparse();
+    vable = 3;
+    ifable = 3;
+    oable = 3;
+    wable = 3;
+    wgtable = 3;
+    uable = 1;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int mode = findopt("replace", 7, 0) ? 2 : findopt("append", 6, 0) ? 3 : 1;
+    if (!cmdlog && vernum < 700 && findopt("proc", 1, 1) == 0) cmdlog = 1;
+    if (cmdlog) {
+        if (int rc = chkopt()) return rc;
+        dflttype("txt");
+        if (int rc = cmdlog_logusing(filesp, mode, 0)) return rc;
+        setretvals(nullptr, 1);
+        return 0;
+    }
+    int markup = nexum_log_default == 1 ? 0 : 1;
+    int given = 0;
+    auto take = [&](const char* word, int if_yes) {
+        if (given) return;
+        int v = findopt(word, 1, -1);
+        if (v < 0) return;
+        given = 1;
+        markup = v ? if_yes : !if_yes;
+    };
+    if (nexum_log_default == 1) {
+        take("veml", 1);
+        take("text", 0);
+    } else {
+        take("text", 0);
+        take("veml", 1);
+    }
+    // Both options may be given; each is consumed so that neither is reported as unknown.
+    findopt("veml", 1, -1);
+    findopt("text", 1, -1);
+    log_record r{};
+    char name[504];
+    findargasis("name", 4, name, sizeof name);
+    if (name[0] && std::strlen(name) <= 32) {
+        char* nm = trimblnk(name);
+        if (int rc = chkname(nm, 1)) return rc;
+        nxccpy(r.name, nm, sizeof r.name);
+    }
+    if (int rc = chkopt()) return rc;
+    dflttype(markup ? "veml" : "log");
+    log_record* target = r.name[0] ? &r : &log_m;
+    if (target == &log_m && log_m.fd) return error(604);
+    if (target == &log_m) log_m = log_record{};
+    if (int rc = log_logusing(filesp, mode, target, markup, given, 0)) return rc;
+    // A file that cannot take even the opening block is closed and reported now.
+    vmlflush(vml_reswin);
+    log_report_failures();
+    if (target == &log_m ? !log_m.fd : !dmfind0(target->name, logtype)) return 691;
+    setretvals(target, 0);
+    return 0;
+}
+
+}  // namespace
+
+int logmanip(int cmdlog)
+{
+    char* w = gettok(prsestd);
+    int what;   // 1 query, 2 off, 3 on, 4 close
+    if (!w[0] || std::strcmp(w, "query") == 0) what = 1;
+    else if (cmdcmp(w, "off", 2)) what = 2;
+    else if (cmdcmp(w, "on", 2)) what = 3;
+    else if (cmdcmp(w, "close", 1)) what = 4;
+    else {
+        errmsg(std::string(w[0] == '"' ? w + 1 : w) + " invalid");
+        return 198;
+    }
+    log_record named{};
+    log_record* r = &log_m;
+    if (!cmdlog) {
+        char* nm = gettok(prsestd);
+        if (nm[0]) {
+            if (int rc = chkname(nm, 1)) return rc;
+            std::string keep = nm;
+            if (gettok(prsestd)[0]) return error(198);
+            if (int rc = findlog(keep.c_str(), &named)) return rc;
+            r = &named;
+        }
+    } else if (gettok(prsestd)[0]) {
+        return error(198);
+    }
+    // Old programs pausing "the log" meant the command log when only that was open.
+    if (!cmdlog && vernum < 700 && r == &log_m && !log_m.fd && cmdlog_fd && what != 1) cmdlog = 1;
+
+    if (what == 1) {
+        if (cmdlog) {
+            level_guard g;
+            c_outlev = 1;
+            spout21("    cmdlog:  ");
+            if (cmdlog_fd) {
+                c_outlev = 0;
+                spout21(cmdlog_finame);
+                spout21(cmdlog_on ? ", on" : ", off");
+            } else {
+                spout21("(closed)");
+            }
+            newline();
+        } else if (r->fd) {
+            logmsg(r, nullptr, 0);
+        } else {
+            level_guard g;
+            c_outlev = 1;
+            spout21("(closed)");
+            newline();
+        }
+        setretvals(r, cmdlog);
+        return stopflag;
+    }
+    if (int rc = checkopen(r, cmdlog)) return rc;
+    if (cmdlog) {
+        if (what == 2) {
+            if (cmdlog_on) cmdlogmsg("paused");
+            cmdlog_logonoff(0, 0);
+        } else if (what == 3) {
+            bool was_off = !cmdlog_on;
+            cmdlog_logonoff(1, 0);
+            if (was_off) cmdlogmsg("resumed");
+        } else {
+            cmdlogmsg("closed");
+            cmdlog_logclose(0);
+        }
+        setretvals(r, 1);
+        return stopflag;
+    }
+    if (what == 2) {
+        if (r->on) logmsg(r, "paused", 1);
+        log_logonoff(r, 0, 0);
+        if (int rc = updatelog(r, 0)) return rc;
+    } else if (what == 3) {
+        bool was_off = !r->on;
+        log_logonoff(r, 1, 0);
+        if (int rc = updatelog(r, 0)) return rc;
+        if (was_off) logmsg(r, "resumed", -1);
+    } else {
+        logmsg(r, "closed", 1);
+        log_logclose(r, 0);
+    }
+    vmlflush(vml_reswin);
+    log_report_failures();
+    setretvals(r, 0);
+    return stopflag;
+}
+
+int logcmd(int cmdlog)
+{
+    retval_clear();
+    char* w = gettok(prsestd);
+    if (std::strcmp(w, "using") == 0) return logusing(cmdlog);
+    static const struct {
+        const char* word;
+        int minlen;
+    } trans[] = {{"translate", 2}, {"texman", 6}, {"html", 4}, {"webhtml", 7}};
+    for (int k = 0; k < 4; ++k)
+        if (cmdcmp(w, trans[k].word, trans[k].minlen)) return logtrans(k + 1);
+    if (w[0]) ungettok();
+    return logmanip(cmdlog);
+}
