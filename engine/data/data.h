@@ -423,6 +423,31 @@ int charfcn(char* buf);
 // Drops the variables of the parsed variable list (varlist_vr, lnvar); a return code.
 int drop2(int flag);
 
+// ==== drop and keep, deleting observations, checking stored names ==============================
+// Writes the removal mark of variable v in observation obs: 1 or 0 (the text "1"/"0" for strings).
+void gstore(int v, int obs, int flag);
+// Drops the parsed varlist (keep 0) or every variable not in it (keep 1) with a work array
+// of size bytes.
+int drop2_u(int keep, int size, unsigned char* array);
+// Deletes observations: mode 0 the selected ones, 1 all but the selected ones, 3 those in
+// range whose value of v equals its value in observation obs. Prints the count line.
+int nxdelete(int mode, int v, int obs);
+// Deletes the observations whose mark in the long work variable w is non-zero.
+void dropobsifmarked(int w);
+// Reorders the observation map so that the first n observations are those marked 0 in w.
+void lclcmprs(int w, int n);
+// Checks a list of names of store type type: 0 names given, -1 _all among them, -2 none
+// (allowed), else a return code after the message ("<what> <name> not found", 111).
+int chkdvlist(int type, int allowempty, int keepposition, const char* what);
+
+// ==== count, assert, expand ====================================================================
+// Whether a compiled expression has the same value in every observation.
+struct compiled_expression;
+bool conspgm(const compiled_expression* prog);
+void dispnum(int n);
+// "(n word count[s] ignored; observation[s] not deleted)" when n > 0.
+void stdmsg(int n, const char* word);
+
 // ==== listings =====================================================================================
 // The value-label table of each element of the parsed varlist (null entries without labels
 // or when not wanted); 0, or 103/909 after the message.
@@ -431,3 +456,33 @@ int deflaba(int wantlabels, std::vector<const value_label_table*>* arr);
 int pr_hdr2(int withobs);
 // Every operated element's prefixed name fits its format's width.
 bool dohoriz();
+
+// ==== the Data Editor engine ========================================================================
+// The editor's columns are the parsed varlist: column c (from 1) shows variable varlist_vr[c-1].
+// Change operations return flags: 1 cells changed, 2 names or columns changed, 4 the number of
+// observations changed, 8 a variable was added; 0 when nothing was done or not permitted. A
+// failed change leaves the counts of observations, variables and columns as they were and shows
+// an alert. With permission bit 1 each change echoes its equivalent commands ("- sort x").
+struct edit_view {                 // the editor's view kept with its snapshot
+    int32_t ncols = 0;
+    int32_t values[4] = {};        // the front end's own view state
+    std::vector<int32_t> cols;     // the column list
+};
+void edit_init(int permissions);
+void edit_close();
+int edit_preserve(edit_view* view, const int32_t values[4]);   // 0 done, 1 failed
+int edit_restore(const edit_view* view, int32_t values[4]);    // 3 done, 0 nothing reloaded
+int edit_sort(int c);
+int edit_format(int c, const char* text);
+int edit_vlabel(int c, const char* text);
+int edit_rename(int c, const char* name);
+int edit_dropvar(int c);
+int edit_dropobs(int o);
+int edit_count_to_del(int c, int o);
+int edit_dropall(int c, int o, const char* text);
+int edit_field(int c, int o, const char* oldtext, const char* newtext);
+// As edit_field for one cell of a paste: no echo; *status 2 when a text was refused for a
+// numeric column (no alert), 1 for any other failure, else 0.
+int paste_edit_field(int c, int o, int* status, const char* oldtext, const char* newtext);
+// The n-th free default name "var#" (static buffer).
+const char* newvarname(int n);

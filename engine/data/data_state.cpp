@@ -36,3 +36,7 @@ unsigned char hastmp_vars = 0;
 int nexum_varabbrev = 1;
 unsigned char deftype = 254;
 char datalbl[81];
+
+int esw = 0;
+unsigned char preserved = 0;
+int hold_preserve = -1;

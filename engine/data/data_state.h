@@ -65,3 +65,8 @@ extern char datalbl[81];          // the dataset label, at most 80 characters
 extern unsigned char hastmp_vars; // a variable named __* was created outside system mode
 extern int nexum_varabbrev;       // set varabbrev: names may be abbreviated
 extern unsigned char deftype;     // default numeric storage type of new variables
+
+// ---- the Data Editor (see editor.cpp) ----------------------------------------------------------
+extern int esw;                   // permission bits: 1 echo, 2 changes, 8 deletions, 16 sorting
+extern unsigned char preserved;   // the editor holds a snapshot of its own
+extern int hold_preserve;         // the program's snapshot number, hidden while the editor is open

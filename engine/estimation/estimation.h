@@ -18,6 +18,8 @@ void estval_find(const char* name);
 void sretval_find(const char* name);
 // The value last found as text (empty when nothing was found), at most size - 1 characters.
 void retval_get_as_string(char* dest, int size);
+// Kind 3 r(), 4 return(), 5 e(), 6 s(): 0 no such result, 15 a number, 3361 a text, 9 a matrix.
+int gretval_find(int kind, const char* name);
 // The blank-separated names of the results of one kind (1 scalars, 2 macros, 3 matrices,
 // 4 functions) of a class (3 r(), 5 e(), 6 s()) into dest; 0 or a return code.
 int retvals_dir(int rclass, int kind, char* dest);

@@ -83,6 +83,15 @@ void retval_get_as_string(char* dest, int size)
     std::strncpy(dest, found.c_str(), size - 1);
     dest[size - 1] = '\0';
 }
+// Kind 3 r(), 4 return(), 5 e(), 6 s(): 15 a number, 3361 a text, 0 none. Only r() is kept here
+// until the stored-results store replaces this.
+int gretval_find(int kind, const char* name)
+{
+    if (kind != 3) return 0;
+    if (rscalars().count(name)) return 15;
+    if (rmacros().count(name)) return 3361;
+    return 0;
+}
 
 // The estimation sample's work variables: replaced by setfa's own state when it lands.
 int fastaccess0 = 0, fastaccess2 = 0;

@@ -465,9 +465,9 @@ int maclogfcn(char* buf)
         c_outlev = lev;
         return 198;
     }
-    char name[fnlen];
-    int on = 0;
-    int open = curlog_state(name, sizeof name, &on);
+    const char* name = log_m.filename;
+    int on = log_m.on;
+    int open = log_m.fd != 0;
     std::string w = gettok(prsestd);
     if (w.empty()) {
         std::snprintf(buf, macrolen, "%s", open ? name : "");

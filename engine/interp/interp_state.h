@@ -87,6 +87,7 @@ extern unsigned char nexum_adobycontext;
 // Settings read by other subsystems.
 extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays
 extern unsigned char byvar;         // a by-able built-in runs under by (1 first group, 2 later)
+extern int bynvaronexit;            // -1, or the variable count a by run leaves (drop and generate set it)
 
 // Settings of the set command (defaults are the initial values).
 extern int nexum_linewidth;             // set linesize

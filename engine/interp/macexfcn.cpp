@@ -813,15 +813,6 @@ int tmp_fcn(char* buf, bool var)
     return 0;
 }
 
-int set_fcn(char* buf)
-{
-    std::string name = gettok(prsestd);
-    if (name.empty()) return error(198);
-    if (int rc = eol198()) return rc;
-    cfcnstr(name.c_str(), buf, macrolen);
-    return 0;
-}
-
 int display_fcn(char* buf)
 {
     buf[0] = '\0';
@@ -932,15 +923,8 @@ int run_fcn(fn_id id, char* buf)
     case f_regexreplace: return regexreplace_fcn(buf);
     case f_regexsubexp: return regexsubexp_fcn(buf);
     case f_list: return maclistfcn(buf);
-    case f_set: return set_fcn(buf);
-    case f_log: {
-        // Only under version 6 and before; later versions read c(log) instead.
-        const char* t = gettok(prsestd);
-        if (*t && std::strcmp(t, "on") != 0) return error(198);
-        if (int rc = eol198()) return rc;
-        cfcnstr("log", buf, macrolen);
-        return 0;
-    }
+    case f_set: return macsetfcn(buf);
+    case f_log: return maclogfcn(buf);
     case f_subinstr: return subinstr_fcn(buf);
     case f_sysdir: return sysdir_fcn(buf);
     case f_piece: return piece_fcn(buf);

@@ -192,6 +192,7 @@ bool matdebug(void* /*block*/, int* /*rows*/, int* /*cols*/) { return false; }
 // ---- settings, request loop, by prefix: replaced by their owners ----------------------------------
 unsigned char nexum_di_g = 0;     // set di_g
 unsigned char byvar = 0;          // the by prefix's state
+int bynvaronexit = -1;            // the by prefix's: variables left after the run
 
 
 // ---- programs: replaced by the program store's lookup; no program is defined yet ----------------

@@ -320,8 +320,6 @@ void wi_setstatwintext(void* window, const char* text, int n, int field);
 int usfindhlpalias();                   // _findhlpalias
 int help(int variant);                  // chelp (0), man (0)
 int logcmd(int variant);                // cmdlog (1), log (0)
-// The unnamed log: 1 and its file name (and *on whether it is on rather than off) when open, else 0.
-int curlog_state(char* name, int size, int* on);
 int displaycmd(char* dest);             // display
 int di_gcmd();                          // di_g
 int cmdlookup();                        // lookup, search

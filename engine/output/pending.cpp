@@ -7,10 +7,3 @@ int usfindhlpalias() { return not_yet_implemented("_findhlpalias"); }
 int help(int) { return not_yet_implemented("help"); }
 int cmdlookup() { return not_yet_implemented("lookup"); }
 
-// Replaced by the log layer.
-int curlog_state(char* name, int size, int* on)
-{
-    if (size > 0) name[0] = '\0';
-    *on = 0;
-    return 0;
-}

@@ -42,3 +42,6 @@ int noptn = 0;
 char* optlist[maxoptn];
 unsigned char optavbl[maxoptn];
 int lastio = 0;
+
+anything_record syntax_anything = {1, 0, 0, 1, 0, 0, 0, "something", "anything"};
+unsigned char issyntaxcmd = 0;

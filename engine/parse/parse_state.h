@@ -93,3 +93,43 @@ extern int noptn;
 extern char* optlist[maxoptn];       // where each option word begins in the line
 extern unsigned char optavbl[maxoptn];  // 1 taken, 2 name matched
 extern int lastio;                   // 1-based index of the last option found, 0 none
+
+// ---- program-argument parsing (syntax and parse) ------------------------------------------------------
+// One element of a declared syntax (varlist, using, if, in, exp, weight).
+struct syntax_element {
+    int32_t min, max;
+    unsigned char state;       // 0 optional, 1 required, 3 not allowed
+    unsigned char existing;    // 1 existing variables, 0 new ones
+    unsigned char prefix;      // the result begins with its keyword
+    unsigned char none;        // an omitted varlist means no variables
+    unsigned char ts;          // time-series operators allowed
+    unsigned char generate;    // new variables are kept
+    unsigned char type;        // 0 any, 1 numeric, 2 string
+    unsigned char wgtallowed;  // 1 aw, 2 fw, 4 pw, 8 iw
+    unsigned char wgtdefault;  // the first weight type listed
+};
+// One declared option. kind: 1 on/off, 2 string, 3 integer, 4 real, 5 *, 6 numlist,
+// 7 varlist/varname, 8 passthru, 9 namelist/name, 10 cilevel.
+struct syntax_option {
+    double low, high;          // numlist bounds; the default of a real option
+    uint32_t minabbrev;
+    int32_t value;             // on/off or integer default; list kinds: the minimum count
+    int32_t maxcount;
+    int32_t flags;             // numlist flags; varlist: 1 numeric, 2 string; names: 1 local
+    unsigned char kind, required, modifier;   // modifier: asis (string), ts (varlist)
+    char name[33];
+};
+struct option_table {
+    syntax_option rec[maxoptn];
+    int n;
+};
+// The anything, name or namelist element of the last syntax.
+struct anything_record {
+    int32_t min, max;
+    unsigned char mode;        // 0 none, 1 anything, 2 name or namelist
+    unsigned char required, equalok, everything, local;
+    char label[33];            // the word used in messages
+    char macname[33];          // the local that receives the text
+};
+extern anything_record syntax_anything;
+extern unsigned char issyntaxcmd;   // 1 while syntax matches the arguments

@@ -9,14 +9,9 @@
 
 
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
-int usparsecmd() { return not_yet_implemented("_parse"); }
-int confirm() { return not_yet_implemented("confirm"); }
 int fvdescribe() { return not_yet_implemented("fvdescribe"); }
 int markcmd() { return not_yet_implemented("mark"); }
 int markout() { return not_yet_implemented("markout"); }
 int markscmd() { return not_yet_implemented("marksample"); }
 int markin() { return not_yet_implemented("markin"); }
-int nxparse() { return not_yet_implemented("parse"); }
-int nxsyntax() { return not_yet_implemented("syntax"); }
-int nxtoken() { return not_yet_implemented("tokenize"); }
 

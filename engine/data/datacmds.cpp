@@ -1,0 +1,248 @@
+// engine/data/datacmds.cpp: commands that walk the observations once: count, assert, expand.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
+#include "engine/expr/expr.h"
+#include "engine/interp/interp.h"
+#include "engine/numerics/numerics.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+namespace {
+
+bool poll_break()
+{
+    if (++poll_counter >= poll_rate) search_event();
+    return stopflag != 0;
+}
+
+// Writes text at level lev and puts the level back.
+void atlevel(unsigned char lev, const char* text)
+{
+    unsigned char saved = c_outlev;
+    c_outlev = lev;
+    spout21(text);
+    c_outlev = saved;
+}
+
+// Operation words whose value changes from one observation to the next: variables, _n,
+// running sums, random numbers and group().
+bool obsdependent(int op)
+{
+    switch (op) {
+    case 20: case 22: case 37: case 73: case 74: case 76: case 98: case 109:
+        return true;
+    default:
+        return op >= 333 && op <= 343;   // rnormal() .. rchi2()
+    }
+}
+
+// Operand words that follow an operation word.
+int operandwords(int op)
+{
+    switch (op) {
+    case 21: case 22: case 28: case 35: case 36: case 37: case 74: case 75: case 78: case 79:
+    case 87: case 88: case 89: case 91: case 110: case 112: case 136: case 137: case 143:
+    case 144: case 145: case 180: case 181: case 204:
+        return 1;
+    case 109:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// assert's state across the groups of one by run.
+int as_contra, as_tested;
+bool as_const;
+
+}  // namespace
+
+void dispnum(int n)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d", n);
+    spout21(buf);
+}
+
+// Whether the program gives the same value in every observation.
+bool conspgm(const compiled_expression* prog)
+{
+    for (int k = 0; k <= prog->lastw;) {
+        int op = prog->pgm[k];
+        if (obsdependent(op)) return false;
+        k += 1 + operandwords(op);
+    }
+    return true;
+}
+
+int countcmd()
+{
+    vable = 3;
+    wable = 3;
+    byable = 0;
+    if (int rc = parse()) return rc;
+    int n = 0;
+    for (int j = nobs1; j <= nobs2; ++j) {
+        if (poll_break()) {
+            killus();
+            return 1;
+        }
+        if (selobs(j)) ++n;
+    }
+    killus();
+    retval_set_scalar("N", n);
+    usresult[1] = n;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%5d", n);
+    spout21(buf);
+    if (!byvar) newline();
+    return 0;
+}
+
+int nxassert()
+{
+    if (byvar <= 1) pushtok("=");
+    vable = 3;
+    wable = 1;
+    wprogtype = 0;
+    opable = 0;
+    byable = 0;
+    if (int rc = parse()) return rc;
+    if (byvar) resetopt();
+    int rc0 = findopt("rc0", 1, 0);
+    int null = findopt("null", 1, 0);
+    if (int rc = chkopt()) return rc;
+    if (byvar <= 1) {
+        as_contra = as_tested = 0;
+        as_const = conspgm(&wepgm) && (!ifclause || conspgm(&ifpgm));
+        if (as_const && nexum_debug) atlevel(1, "*");
+    }
+    int last = as_const ? nobs1 : nobs2;
+    for (int j = nobs1; j <= last; ++j) {
+        if (poll_break()) return 1;
+        if (!selobs(j)) continue;
+        ++as_tested;
+        if (xeq(&wepgm, j) == 0.0) ++as_contra;
+    }
+    if (byvar && !lastby) return 0;
+    bool quiet = s_outlev > 2;
+    if (as_tested == 0) {
+        if (!quiet) {
+            atlevel(1, "(null assertion)");
+            newline();
+        }
+        return null ? 8 : 0;
+    }
+    if (as_contra == 0) return 0;
+    if (!quiet) {
+        if (as_tested > 1) {
+            unsigned char saved = c_outlev;
+            c_outlev = 1;
+            dispnum(as_contra);
+            spout21(as_contra == 1 ? " contradiction " : " contradictions ");
+            spout21("in ");
+            dispnum(as_tested);
+            spout21(as_const ? " by-groups" : " observations");
+            newline();
+            c_outlev = saved;
+        }
+        unsigned char saved = c_outlev;
+        c_outlev = 3;
+        spout21("assertion is false");
+        newline();
+        c_outlev = saved;
+    }
+    return rc0 ? 0 : 9;
+}
+
+// "(n word count[s] ignored; observation[s] not deleted)" when n > 0.
+void stdmsg(int n, const char* word)
+{
+    if (n <= 0) return;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%d %s count%s ignored; observation%s not deleted)", n, word,
+                  n == 1 ? "" : "s", n == 1 ? "" : "s");
+    atlevel(1, buf);
+    unsigned char saved = c_outlev;
+    c_outlev = 1;
+    newline();
+    c_outlev = saved;
+}
+
+int expand()
+{
+    pfixeq();
+    vable = 3;
+    wable = 1;
+    wprogtype = 0;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    findopt("clear", 5, 0);
+    findopt("replace", 7, 0);
+    if (int rc = chkopt()) return rc;
+    const int nobs0 = nobs;
+    const int last = nobs2;
+    int missing = 0, nonint = 0, zero = 0, negative = 0;
+    for (int i = nobs1; i <= last; ++i) {
+        if (poll_break()) {
+            nobs = nobs0;
+            return 1;
+        }
+        if (!selobs(i)) continue;
+        double v = xeq(&wepgm, i);
+        if (v >= misval) {
+            ++missing;
+            continue;
+        }
+        int n = int4ofdouble(v);
+        if (v != std::round(v)) ++nonint;
+        if (n == 0) ++zero;
+        else if (n < 0) ++negative;
+        for (int k = 2; k <= n; ++k) {
+            if (nobs + 1 >= maxobs) {
+                if (int rc = repartobs(1)) {
+                    nobs = nobs0;
+                    return error(rc);
+                }
+            }
+            ++nobs;
+            if ((k & 1023) == 0 && poll_break()) {
+                nobs = nobs0;
+                return 1;
+            }
+            const char* src = xtraptr + static_cast<int64_t>(mapj[i - 1]) * syslrecl;
+            char* dst = xtraptr + static_cast<int64_t>(mapj[nobs - 1]) * syslrecl;
+            std::memcpy(dst, src, static_cast<size_t>(syslrecl));
+        }
+    }
+    int created = nobs - nobs0;
+    if (created) {
+        if (int e = sysfindvar("(e)"); e > 0)
+            for (int j = nobs0 + 1; j <= nobs; ++j) bstore(e, j, 0);
+        updata = updata >= 32766 ? 1 : updata + 1;
+        srtlist[0] = 0;
+    }
+    if (s_outlev > 2) return 0;
+    stdmsg(missing, "missing");
+    unsigned char saved = c_outlev;
+    c_outlev = 1;
+    char buf[96];
+    if (nonint) {
+        std::snprintf(buf, sizeof buf, "(%d noninteger count%srounded to integer)", nonint, nonint == 1 ? " " : "s ");
+        spout21(buf);
+        newline();
+    }
+    c_outlev = saved;
+    stdmsg(negative, "negative");
+    stdmsg(zero, "zero");
+    c_outlev = 1;
+    std::snprintf(buf, sizeof buf, "(%d observation%screated)", created, created == 1 ? " " : "s ");
+    spout21(buf);
+    newline();
+    c_outlev = saved;
+    return 0;
+}

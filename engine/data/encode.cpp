@@ -1,0 +1,222 @@
+// engine/data/encode.cpp: encode (strings to codes with a value label) and decode (back).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/data/data.h"
+#include "engine/expr/expr.h"
+#include "engine/interp/interp.h"
+#include "engine/numerics/numerics.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+namespace {
+
+constexpr int type_vallab = 1;
+
+bool poll_break()
+{
+    if (++poll_counter >= poll_rate) search_event();
+    return stopflag != 0;
+}
+
+int errline(int rc, std::initializer_list<const char*> pieces)
+{
+    unsigned char saved = c_outlev;
+    c_outlev = 3;
+    for (const char* p : pieces) spout21(p);
+    newline();
+    c_outlev = saved;
+    return rc;
+}
+
+// Copies the variable label of from (if any) to to.
+void copyvarlab(int from, int to)
+{
+    const char* lab = ptrvarlab(varlist[from - 1]);
+    if (lab) {
+        std::string text = lab;
+        putvarlab(to, text.c_str());
+    }
+}
+
+// The one variable of the parsed list: 0, or 103 after the message.
+int onevar()
+{
+    if (lnvar > 1) return errline(103, {"too many ", "variables specified"});
+    return 0;
+}
+
+}  // namespace
+
+// The encoding loop: gives every selected observation of strvar with a non-empty string the
+// code of its string in label labname (new codes in the strings' sort order with extend).
+int doit(int strvar, int newvar, const char* labname, int extend)
+{
+    const value_label_table* old = vlfind(labname);
+    const int width = typlist[strvar - 1];
+    var_cursor sc = varcursor(strvar);
+    var_cursor nc = varcursor(newvar);
+    for (int j = 1; j < nobs1; ++j) nxput(nc.type, nc.at(j), misval);
+    for (int j = nobs2 + 1; j <= nobs; ++j) nxput(nc.type, nc.at(j), misval);
+
+    // Distinct strings by hashing; the observations keep the index of theirs.
+    std::unordered_map<std::string_view, int32_t> index;
+    std::vector<std::string_view> distinct;
+    std::vector<int32_t> obsidx(static_cast<size_t>(nobs2 - nobs1 + 1), -1);
+    for (int j = nobs1; j <= nobs2; ++j) {
+        if (poll_break()) return 1;
+        if (!selobs(j)) continue;
+        const char* p = sc.at(j);
+        size_t len = strnlen(p, static_cast<size_t>(width));
+        if (len == 0) continue;
+        std::string_view s(p, len);
+        auto [it, fresh] = index.try_emplace(s, static_cast<int32_t>(distinct.size()));
+        if (fresh) distinct.push_back(s);
+        obsidx[static_cast<size_t>(j - nobs1)] = it->second;
+    }
+    if (!old) {
+        old = vlallocate(labname, 0, 0);
+        if (!old) return vlwhy();
+    }
+    if (distinct.empty()) {
+        for (int j = nobs1; j <= nobs2; ++j) nxput(nc.type, nc.at(j), misval);
+        return 0;
+    }
+    std::vector<int32_t> order(distinct.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k);
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return distinct[a] < distinct[b]; });
+
+    // The label's texts: the first entry of each text in entry order wins.
+    std::unordered_map<std::string_view, double> known;
+    int32_t last = 0;   // largest code that is not an extended missing value
+    for (int i = 0, n = vlnmappings(old); i < n; ++i) {
+        const char* txt;
+        int32_t code;
+        vlgetofi(old, i, &txt, &code);
+        known.try_emplace(std::string_view(txt), nxdouble_of_nxlong(code));
+        if (code <= max_nxlong) last = code;
+    }
+    std::vector<double> codes(distinct.size(), misval);
+    std::vector<std::string> newtexts;
+    std::vector<double> newcodes;
+    int fmtwidth = 8;
+    bool unexpected = false;
+    for (int32_t k : order) {
+        if (poll_break()) return 1;
+        std::string_view s = distinct[static_cast<size_t>(k)];
+        if (static_cast<int>(s.size()) > fmtwidth) fmtwidth = static_cast<int>(s.size());
+        auto f = known.find(s);
+        if (f != known.end()) {
+            codes[static_cast<size_t>(k)] = f->second;
+            continue;
+        }
+        if (!extend) {
+            if (!unexpected) errline(0, {"Unexpected values encountered:"});
+            unexpected = true;
+            errline(0, {std::string(s).c_str()});
+            continue;
+        }
+        int64_t c = static_cast<int64_t>(last) + 1;
+        if (c <= 0) c = 1;
+        if (c > max_nxlong || vlnmappings(old) + static_cast<int64_t>(newtexts.size()) >= 65536) {
+            vlrc = 134;
+            return vlwhy();
+        }
+        last = static_cast<int32_t>(c);
+        newtexts.emplace_back(s);
+        newcodes.push_back(static_cast<double>(c));
+        codes[static_cast<size_t>(k)] = static_cast<double>(c);
+    }
+    if (unexpected) return 459;
+    if (!newtexts.empty()) {
+        std::vector<vlentry> add(newtexts.size());
+        for (size_t k = 0; k < add.size(); ++k) add[k] = vlentry{newcodes[k], newtexts[k].c_str()};
+        value_label_table* t = vlbuild(labname, old, add.data(), static_cast<int>(add.size()));
+        if (!t) return vlwhy();
+        dmrm(const_cast<value_label_table*>(old));
+    }
+    for (int j = nobs1; j <= nobs2; ++j) {
+        int32_t k = obsidx[static_cast<size_t>(j - nobs1)];
+        nxput(nc.type, nc.at(j), k < 0 ? misval : codes[static_cast<size_t>(k)]);
+    }
+    std::snprintf(fmtlist[newvar - 1], 49, "%%%d.0g", std::min(fmtwidth, 244));
+    return 0;
+}
+
+int encode()
+{
+    vable = 1;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    if (int rc = onevar()) return rc;
+    const int sv = varlist_vr[0];
+    if (!isstrtype(typlist[sv - 1])) return errline(107, {"not possible with ", "numeric", " variable"});
+    char gen[64], lab[64];
+    findargn("generate", 1, gen, sizeof gen, 1);
+    findargn("label", 1, lab, sizeof lab, 1);
+    int extend = findopt("extend", 3, 1);
+    if (!extend && !lab[0]) return errline(198, {"noextend option not allowed without label() option"});
+    if (int rc = chkopt()) return rc;
+    if (!gen[0]) return error(198);
+    if (lab[0])
+        if (int rc = chkname(lab, 1)) return rc;
+    if (int rc = addvar(gen, nx_long)) return rc;
+    const int nv = nvar;
+    const char* labname = lab[0] ? lab : varlist[nv - 1];
+    std::string name = labname;
+    const bool existed = vlfind(name.c_str()) != nullptr;
+    if (int rc = doit(sv, nv, name.c_str(), extend)) {
+        if (!existed) dmrm(dmfind0(name.c_str(), type_vallab));
+        return rc;
+    }
+    i_nvar = nvar;
+    std::snprintf(lbllist[nv - 1], 33, "%s", name.c_str());
+    copyvarlab(sv, nv);
+    s_updata(nv);
+    return 0;
+}
+
+int decode()
+{
+    vable = 1;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    if (int rc = onevar()) return rc;
+    const int v = varlist_vr[0];
+    if (isstrtype(typlist[v - 1])) return errline(108, {"not possible with ", "string", " variable"});
+    if (!lbllist[v - 1][0]) return error2(6, varlist[v - 1]);
+    std::string labname = lbllist[v - 1];
+    const value_label_table* t = vlfind(labname.c_str());
+    if (!t) return errline(111, {"value label ", labname.c_str(), " not found"});
+    char gen[64];
+    findargn("generate", 1, gen, sizeof gen, 1);
+    int maxlen = findopta("maxlength", 4, 244);
+    if (int rc = chkrange("maxlength", maxlen, 1, 244)) return rc;
+    if (int rc = chkopt()) return rc;
+    if (!gen[0]) return error(198);
+    int w = std::clamp(std::min(maxlen, vlmaxlen(t)), 1, 244);
+    if (int rc = addvar(gen, w)) return rc;
+    const int nv = nvar;
+    t = vlfind(labname.c_str());
+    char text[32001], cell[nx_strmax + 2];
+    for (int j = 1; j <= nobs; ++j) {
+        if (j >= nobs1 && j <= nobs2 && poll_break()) return 1;
+        text[0] = '\0';
+        if (j >= nobs1 && j <= nobs2 && selobs(j)) {
+            double x = nexum_data(v, j);
+            if (x != misval && !vlfindzval(t, x, text, sizeof text)) text[0] = '\0';
+        }
+        std::memset(cell, 0, sizeof cell);
+        std::memcpy(cell, text, strnlen(text, static_cast<size_t>(w)));
+        sstore(nv, j, cell);
+    }
+    i_nvar = nvar;
+    copyvarlab(v, nv);
+    s_updata(nv);
+    return 0;
+}

@@ -1,0 +1,117 @@
+// Listings driven through the dispatcher: the format listing's selection and dividers, and
+// outsheet keeping the file it replaces when a write fails.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "engine/data/data.h"
+#include "engine/data/testdata.h"
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+namespace {
+
+int run(const char* line, std::string* out = nullptr)
+{
+    static char buf[600];
+    std::snprintf(buf, sizeof buf, "%s", line);
+    settok(buf);
+    setcmd();
+    testing::internal::CaptureStdout();
+    int rc = selreq();
+    spoutflush();
+    std::string o = testing::internal::GetCapturedStdout();
+    if (out) *out = o;
+    return rc;
+}
+
+std::string slurp(const char* name)
+{
+    std::ifstream f(name, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void dataset(int nv, int n)
+{
+    fresh_dataset();
+    unsigned char lev = s_outlev;
+    s_outlev = 5;
+    for (int v = 1; v <= nv; ++v) {
+        char name[16];
+        std::snprintf(name, sizeof name, "v%d", v);
+        ASSERT_EQ(addvar(name, nx_double), 0);
+    }
+    ASSERT_EQ(set_obs_u(n), 0);
+    s_outlev = lev;
+    for (int v = 1; v <= nv; ++v)
+        for (int j = 1; j <= n; ++j) store(v, j, v * 1000 + j);
+    i_nvar = nvar;
+    s_outlev = 0;
+}
+
+}  // namespace
+
+TEST(FormatListing, LongFormatsOnlyAndDividersEveryFive)
+{
+    dataset(14, 1);
+    std::string out;
+    EXPECT_EQ(run("format", &out), 0);
+    EXPECT_EQ(out, "");
+    // Formats longer than the 11 characters describe can show; twelve of them.
+    for (int v = 1; v <= 12; ++v) std::strcpy(fmtlist[v - 1], "%tdDDmonCCYY");
+    EXPECT_EQ(run("format", &out), 0);
+    std::vector<std::string> lines;
+    std::stringstream ss(out);
+    for (std::string l; std::getline(ss, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 1u + 1 + 1 + 12 + 2 + 1);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "  variable name  display format");
+    EXPECT_EQ(lines[1].find("display"), 17u);
+    std::string divider = "  " + std::string(13 + 2 + 14, '-');
+    // Dividers before the 5th and 10th listed variable, and at both ends.
+    for (int i : {2, 7, 13, 17}) EXPECT_EQ(lines[i], divider) << i;
+    EXPECT_EQ(lines[3], "  v1             %tdDDmonCCYY");
+    EXPECT_EQ(lines[8], "  v5             %tdDDmonCCYY");
+}
+
+TEST(Outsheet, ReplaceKeepsTheOldFileWhenAWriteFails)
+{
+    char tmpl[] = "/tmp/nxoutsheetXXXXXX";
+    std::string dir = ::mkdtemp(tmpl);
+    char cwd[4096];
+    std::string old = ::getcwd(cwd, sizeof cwd);
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    dataset(30, 3000);   // lines longer than any small buffer, a file of many writes
+    {
+        std::ofstream("t.out") << "original\n";
+    }
+    for (int n = 1;; ++n) {
+        io_fail_write_at(n);
+        int rc = run("outsheet using t.out, replace");
+        io_fail_write_at(0);
+        if (rc == 0) break;
+        EXPECT_EQ(rc, 699) << n;
+        EXPECT_EQ(slurp("t.out"), "original\n") << n;
+        ASSERT_LT(n, 1000);
+    }
+    std::string text = slurp("t.out");
+    EXPECT_EQ(text.substr(0, 9), "v1\tv2\tv3\t");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3001);
+    std::string third;
+    for (int v = 1; v <= 30; ++v) third += std::to_string(v * 1000 + 3) + (v < 30 ? "\t" : "\n");
+    EXPECT_NE(text.find("\n" + third), std::string::npos);
+    // Nothing but the target is left in the folder.
+    EXPECT_EQ(std::system("test $(ls -A | wc -l) -eq 1"), 0);
+    ASSERT_EQ(::chdir(old.c_str()), 0);
+    std::string rm = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(rm.c_str()), 0);
+}
