@@ -233,7 +233,8 @@ void rollin_review(const char* line, int)
 void bigalert(const char* text)
 {
     std::fflush(stdout);
-    std::fputs(text, stderr);
+    // Alert texts separate their lines with CR.
+    for (const char* p = text; *p; ++p) std::fputc(*p == '\r' ? '\n' : *p, stderr);
     std::fputc('\n', stderr);
 }
 

@@ -116,6 +116,8 @@ long wi_renderer(void* window, const packaged_line* line, int code)
         search_event();
     }
     static std::string text, out;
+    // A batch run has no Results window to show: its output goes to the batch log only.
+    if (batchmode && code != 5) return 0;
     switch (code) {
     case 1:
     case 2: {

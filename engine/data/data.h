@@ -486,3 +486,23 @@ int edit_field(int c, int o, const char* oldtext, const char* newtext);
 int paste_edit_field(int c, int o, int* status, const char* oldtext, const char* newtext);
 // The n-th free default name "var#" (static buffer).
 const char* newvarname(int n);
+
+// ==== label languages ============================================================================
+int mll_chkname(const char* name, int report);   // 0, or 198 (message when report)
+void make_clean();                               // both bookkeeping characteristics defined
+
+// ==== characteristics and notes of a using dataset (append, merge) ===============================
+// The reader hands each characteristic of the using file to charpreproc (keepnotes 1); the
+// command calls charspostproc when it ends: failed discards what was held, else the held
+// characteristics are added where the master has none and, with notes, the notes merged.
+void charpreproc(const char* owner, const char* name, const char* text, int keepnotes);
+void charspostproc(int failed, int notes);
+bool isnoterelated(const char* name);            // "note" and an integer 0..9999
+void tsave(const char* owner, const char* name, const char* text, int type);
+void tcharsave(const char* owner, const char* name, const char* text);
+void tnotesave(const char* owner, const char* name, const char* text);
+void* tfind(const char* owner, const char* name, int type);
+void* tnotefind(const char* owner, const char* name);
+void tnotezap(const char* owner);
+void postprocnote(const char* owner);
+bool noteuniq(const char* owner, const char* text, int k);

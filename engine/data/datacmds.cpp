@@ -246,3 +246,13 @@ int expand()
     c_outlev = saved;
     return 0;
 }
+
+int sortmapj()
+{
+    atlevel(1, "note: -sortmapj- is only available under Nexum/ZQ");
+    unsigned char saved = c_outlev;
+    c_outlev = 1;
+    newline();
+    c_outlev = saved;
+    return 0;
+}

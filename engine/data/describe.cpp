@@ -203,6 +203,11 @@ int nxdesccmd()
     vable = 0;
     if (int rc = parse()) return rc;
     bool typed = vrange != 0;
+    if (!typed) {
+        // The whole dataset: the hidden variable too, which the parser leaves out.
+        lnvar = 0;
+        for (int v = 1; v <= nvar; ++v) varlist_vr[lnvar++] = v;
+    }
     int s_short = findopt("short", 1, 0);
     int detail = findopt("detail", 1, 0);
     int date = findopt("date", 2, 1);

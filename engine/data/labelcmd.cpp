@@ -129,26 +129,23 @@ int labvls()
 }
 
 // Finds the comma that starts the options (quoted texts skipped) and parses the options
-// after it; the tokenizer is put back at the start. *hascomma tells whether there was one.
-int labopts(bool* hascomma)
+// after it. *hascomma tells whether there was one; *start is where the caller goes on
+// reading once it has asked for its options.
+int labopts(bool* hascomma, tok_position* start)
 {
-    tok_position start;
-    stattok(&start);
+    stattok(start);
     *hascomma = false;
+    static std::vector<char> buf(macrolen);
     for (;;) {
-        bool found;
         tok_position before;
         stattok(&before);
-        gettext(&found);
-        if (!found) break;
-        resettok(&before);
-        if (gettok_next_char() == ',') {
+        const char* t = gettoklong(buf.data(), prsenum, 0);
+        if (t[0] == '\0') break;
+        if (t[0] == ',' && t[1] == '\0') {
             resettok(&before);
             *hascomma = true;
             break;
         }
-        resettok(&before);
-        gettext(&found);
     }
     if (*hascomma) {
         vable = 3;
@@ -159,7 +156,6 @@ int labopts(bool* hascomma)
     } else {
         noptn = 0;
     }
-    resettok(&start);
     return 0;
 }
 
@@ -242,7 +238,8 @@ value_label_table* vlrebuild(const char* name, const value_label_table* old, con
 int labgen()
 {
     bool hascomma;
-    if (int rc = labopts(&hascomma)) return rc;
+    tok_position start;
+    if (int rc = labopts(&hascomma, &start)) return rc;
     int modify = 0, add = 0, fix = 1;
     if (hascomma) {
         add = findopt("add", 1, 0);
@@ -251,6 +248,7 @@ int labgen()
         if (int rc = chkopt()) return rc;
         if (modify) add = 1;
     }
+    resettok(&start);
     std::string name = gettok(prsestd);
     if (name.empty() || name == ",") return error(198);
     if (int rc = chkname(name.c_str(), 1)) return rc;
@@ -295,12 +293,14 @@ int labgen()
 int labcopy()
 {
     bool hascomma;
-    if (int rc = labopts(&hascomma)) return rc;
+    tok_position start;
+    if (int rc = labopts(&hascomma, &start)) return rc;
     int replace = 0;
     if (hascomma) {
         replace = findopt("replace", 7, 0);
         if (int rc = chkopt()) return rc;
     }
+    resettok(&start);
     std::string src = gettok(prsestd);
     if (int rc = chkname(src.c_str(), 1)) return rc;
     std::string dst = gettok(prsestd);

@@ -115,3 +115,28 @@ TEST(Outsheet, ReplaceKeepsTheOldFileWhenAWriteFails)
     std::string rm = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(rm.c_str()), 0);
 }
+
+TEST(Describe, HiddenSampleVariableIsLeftOutUnlessAll)
+{
+    dataset(1, 2);
+    sysflag = 1;
+    ASSERT_EQ(addvar("(e)", nx_byte), 0);
+    sysflag = 0;
+    ASSERT_EQ(addvar("w", nx_int), 0);
+    i_nvar = nvar;
+    auto rk = [] {
+        std::string o;
+        run("display r(k)", &o);
+        return o;
+    };
+    std::string out;
+    ASSERT_EQ(run("_describe, numbers", &out), 0);
+    EXPECT_EQ(rk(), "2\n");
+    EXPECT_NE(out.find("    2. w "), std::string::npos) << out;
+    EXPECT_EQ(out.find("(e)"), std::string::npos) << out;
+    EXPECT_NE(out.find(" vars:             2\n"), std::string::npos) << out;
+    ASSERT_EQ(run("_describe, numbers all", &out), 0);
+    EXPECT_EQ(rk(), "3\n");
+    EXPECT_NE(out.find("    2. (e) "), std::string::npos) << out;
+    EXPECT_NE(out.find("    3. w "), std::string::npos) << out;
+}

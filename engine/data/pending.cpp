@@ -11,11 +11,3 @@
 #include "engine/parse/parse.h"
 
 int datatimer() { return not_yet_implemented("datatimer"); }
-
-// ---- value labels in use: replaced by the label-language aware test ------------------------------
-bool vallabinuse(const char* lblname)
-{
-    for (int i = 0; i < nvar; ++i)
-        if (std::strcmp(lbllist[i], lblname) == 0) return true;
-    return false;
-}

@@ -336,12 +336,19 @@ int set_obs_u(double n)
         }
     }
     int esample = sysfindvar("(e)");
-    for (int j = nobs + 1; j <= newn; ++j) {
+    if (nvar && newn > nobs) {
+        // The first new record is made value by value; every later one is a copy of it, so
+        // that millions of observations fill at the speed of memory.
+        int j0 = nobs + 1;
         for (int i = 1; i <= nvar; ++i) {
-            if (isstrtype(typlist[i - 1])) std::memset(dtaptr(i, j), 0, typlist[i - 1]);
-            else store(i, j, misval);
+            if (isstrtype(typlist[i - 1])) std::memset(dtaptr(i, j0), 0, typlist[i - 1]);
+            else store(i, j0, misval);
         }
-        if (esample) store(esample, j, 0);
+        if (esample) store(esample, j0, 0);
+        auto record = [](int j) { return xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl; };
+        const char* first = record(j0);
+        size_t used = static_cast<size_t>(usedwidth());
+        for (int j = j0 + 1; j <= newn; ++j) std::memcpy(record(j), first, used);
     }
     char buf[80];
     c_outlev = 1;

@@ -8,6 +8,8 @@
 void retval_clear();
 // Stores the r() scalar name; 0 or a return code.
 int retval_set_scalar(const char* name, double value);
+// Removes the r() scalar or macro of that name if present.
+void retval_erase(const char* name);
 // Stores the r() macro name (an empty text stores nothing); 0 or a return code.
 int retval_set_local(const char* name, const char* text);
 // Looks name up among the r() results and records what was found.

@@ -64,6 +64,11 @@ int retval_lookup(int kind, const char* name, double* v, char* s)
     }
     return 0;
 }
+void retval_erase(const char* name)
+{
+    rscalars().erase(name);
+    rmacros().erase(name);
+}
 int retval_set_local(const char* name, const char* text)
 {
     if (*text) rmacros()[name] = text;

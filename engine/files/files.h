@@ -25,6 +25,8 @@ int outfile();                          // outfile
 int postfile();                         // postfile
 int post();                             // post
 int postclos();                         // postclose
+// Flushes and closes every open postfile (at shutdown).
+void post_shutdown();
 int postutil();                         // postutil
 int preserve();                         // preserve
 int restore(int variant);               // restore (0)

@@ -25,3 +25,6 @@ int nx_unzipfile_cmd() { return not_yet_implemented("unzipfile"); }
 int xmlsave() { return not_yet_implemented("xmlsave"); }
 int xmluse() { return not_yet_implemented("xmluse"); }
 int nx_zipfile_cmd() { return not_yet_implemented("zipfile"); }
+
+// Replaced by the postfile layer's own shutdown: with no postfiles there is nothing to close.
+void post_shutdown() {}

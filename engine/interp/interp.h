@@ -11,6 +11,44 @@
 int nexum_main(int argc, char** argv);
 // Shuts down the stages that were reached and exits the process with status rc.
 [[noreturn]] void sexit(int rc);
+// Options of the command line, read by procopt.
+struct startup_options {
+    unsigned char show_notes = 1;   // banner and start-up notes; cleared by -q
+    int batch_opt = 0;              // -b, -e, -s
+    int markup_log = 0;             // -s: the batch log is a VEML log
+    int update_opt = 0;             // -u
+    unsigned char batch_exit = 0;   // batch mode ends without the completion alert
+};
+// Start-up: -1 failed (messages shown), 0 ready, 1 a first command waits in `console`.
+int sinit0(int argc, char** argv);
+// One option without its dash: 0 taken, else the usage is to be shown.
+int procopt(const char* opt, startup_options* o);
+int syndiag();   // the usage text on standard output; -1
+int sinit(const startup_options* o);
+// The first command from the arguments from `first` on; a file name first gets its command.
+void build_first_command(int argc, char** argv, int first, char* out, size_t cap);
+// Start-up error lines: up to four are kept and shown together; null shows them.
+void initerr(const char* line);
+int sys0err(int n);   // 1 "Initialization failure.", 2 "Allocation failure."; -1
+void wrterm(const char* text);
+void lclwr(const char* text);
+void note(int* counter, const char* text);
+int suffixdn(char* path);
+int is_nexum_dir(const char* dir);
+int get_nexum_dir();   // 0 found, 1 no installation directory, 2 marker missing
+char* defaultado(char* buf);
+void setadir(char* dest, const char* dir, const char* sub);
+void setplusdir(char* dest, const char* olddir, const char* newdir);
+int setsysdirs();
+int initkeys();
+// The batch log's name (into name, fnlen bytes) and batchfn from the first command; 1 if empty.
+int getfn(char* name, const char* command, int markup);
+// Opens the batch log in the current directory and attaches it to the Results context; 0 or 1.
+int inibatch(const char* command, int markup);
+void runsysprofile(int flag);
+void runprofile(int flag);
+void perform_execl();
+int perform_update();
 
 // ---- command-line tokenizer ------------------------------------------------------
 struct tok_position {
@@ -169,17 +207,42 @@ int alloc_keyio(long* size);
 void qfree_keyio();
 
 // ---- memory manager -----------------------------------------------------------------------------
-// Start-up allocation of the per-variable tables and of the data area of totalmemory bytes.
+// Start-up allocation: the store, the fixed per-variable tables and the data area of
+// totalmemory bytes, retried once at the default amounts (with the start-up error lines).
 int news_alloc();
+int news_alloc_u();
+// The fixed blocks: 0, or 1 with nothing left allocated. alloc_fixed_u frees earlier ones first.
+int alloc_fixed();
 int alloc_fixed_u();
-int alloc_data_area(uint64_t bytes);   // 0, or 3, 4, 5, 9 (see the start-up codes)
+void qfree_fixed();
+// A fixed block (one byte when size is 0) recorded in the tracking table `mtr`; null on failure.
+void* allocfixed(size_t size, const char* name);
+void set_cur_fixed();
+void report_allocfixed();   // the tracking table, for the debug command
+// The data area: 0, or 3 (too small), 4 (too many records), 5 (refused), 6 (matsize), 9.
+int alloc_data_area(uint64_t bytes);
 void free_data_area();
+// Checks that matsize n fits by allocating its reservation once; 0, or 1 with nothing changed.
+int setmatsize(int n);
+// Resizes the data area keeping the named objects; the dataset is gone afterwards.
+// 0, 3 (below 102400 bytes), 5 (refused; the old size is back), 7 (no temporary file),
+// 8 (the temporary file could not be written).
+int news_realloc(uint64_t bytes);
+int save_memory(char* name);          // name: fnlen bytes
+void restore_memory(const char* name);
+void get_dflt_mem_pref();
+void get_user_mem_pref();             // the defaults, then the mem_bk_w preferences
+void trouble_at_startup_msg();
 char* adv0mod16(char* p);   // rounded up to a multiple of 16
 char* dec0mod16(char* p);   // rounded down to a multiple of 16
-extern uint64_t cur_fixed;   // bytes of the fixed per-variable and system tables
-extern uint64_t cur_matmem;  // bytes reserved for the matsize work area
-extern int matsize;          // largest matrix dimension (set matsize)
-extern int adosize;          // set adosize
+// Memory and dataset-size settings (set memory, matsize, maxobs, old_maxvar).
+int set_memory();
+int setmat();
+int set_oldmaxvarobs(const char* word);
+int nexum_is_free();        // 0 when the data area may be resized, else 4 after its message
+int lumo_is_free();
+int resetmemory(uint64_t bytes);
+int setsiz(int vars, int obs, int width);
 // Bytes held by the named-object store: allocated capacity and payload sizes.
 void dmmemory(uint64_t* capacity_total, uint64_t* size_total);
 
@@ -476,3 +539,29 @@ int newwinexec(const char* cmdline);
 // When line sets the proxy password, out receives the line with the value masked and the
 // result is true; the echo, the review history and logs show out instead of the line.
 bool redact_secrets(const char* line, std::string& out);
+
+// ---- timers, time of day and profiler ----------------------------------------------------------
+struct time_stamp {
+    int32_t hour;          // local hour 0-23; 0 without the calendar part
+    int32_t minute;        // calendar part only
+    int32_t second;        // calendar part only
+    int32_t seconds;       // since 1 January 1970, 00:00 UTC
+    int32_t milliseconds;  // 0-999 within that second
+    int32_t month;         // 1-12, calendar part only
+    int32_t day;           // 1-31, calendar part only
+    int32_t year;          // calendar part only
+};
+// Fills seconds and milliseconds; with calendar also the local date and time of day, without
+// it sets hour to 0 and leaves the other calendar fields alone.
+void gettime(time_stamp* ts, int calendar);
+// Elapsed time as whole seconds (*secs) and the remaining hundredths (*hund).
+void timediff(const time_stamp* start, const time_stamp* end, long* secs, long* hund);
+double timediff_sec(const time_stamp* start, const time_stamp* end);
+// The interval timers 1-100; numbers outside are ignored (the command refuses them first).
+void nxintvtimer_clear(int n);   // -1: all
+void nxintvtimer_on(int n);
+void nxintvtimer_off(int n);
+void nxintvtimer_report(int n, double* seconds, double* count);   // missing outside 1-100
+// Charges seconds to a program in the profiling object; 0 or a return code.
+int profiler_addtime(const char* clsname, const char* pgmname, int count, double seconds);
+extern time_stamp preupdatetime;   // taken after the profile do-files ran

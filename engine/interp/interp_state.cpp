@@ -102,6 +102,39 @@ double matrind_tol0 = 1e-19, matrind_tol1 = 1e-9, matrind_tol2 = 1e-8;
 int matrind_tolr = 1;
 char odbc_libpath[499] = "";
 
+// ---- memory manager ---------------------------------------------------------------------------
+uint64_t cur_fixed = 0;
+uint64_t cur_matmem = 0;
+int matsize = 200;
+int adosize = 1000;
+uint64_t orig_totalmemory = 0;
+int orig_maxmaxvar = 0;
+int orig_matsize = 0;
+unsigned char trouble_at_startup = 0;
+void* memorybase = nullptr;
+mtr_table mtr{};
+
+// ---- start-up, shutdown and batch mode --------------------------------------------------------
+int sinit_state = 0;
+unsigned char batchmodeexit = 0;
+unsigned char batchmodecanceled = 0;
+unsigned char nokbrd = 0;
+unsigned char bInBackground = 0;
+unsigned char updatenexum = 0;
+char swap_dir[500] = "";
+char exec_name[64] = "nexum";
+unsigned char needs_execl = 0;
+unsigned char savewinpref = 0;
+unsigned char maccmdopts = 0;
+unsigned char suppress_update_query = 0;
+unsigned char nexumisup = 0;
+char filepath[8192] = "";
+char homedir[499] = "";
+char msg_line1[80] = "", msg_line2[80] = "", msg_line3[80] = "", msg_line4[80] = "";
+char batchfn[499] = "";
+char batchlog[1024] = "";
+int batchfd = -1;
+
 char sysdir_nexum[sysdirlen] = "", sysdir_updates[sysdirlen] = "", sysdir_base[sysdirlen] = "",
      sysdir_site[sysdirlen] = "", sysdir_plus[sysdirlen] = "", sysdir_personal[sysdirlen] = "",
      sysdir_oldplace[sysdirlen] = "";

@@ -124,6 +124,50 @@ extern double matrind_tol0, matrind_tol1, matrind_tol2;
 extern int matrind_tolr;
 extern char odbc_libpath[499];
 
+// ---- memory manager ---------------------------------------------------------------------------
+extern uint64_t cur_fixed;          // bytes of all tracked fixed blocks
+extern uint64_t cur_matmem;         // bytes of the matsize reservation: matsize * (matsize + 11) * 8
+extern int matsize;                 // largest matrix dimension (set matsize)
+extern int adosize;                 // set adosize
+extern uint64_t orig_totalmemory;   // the amounts asked for at start-up
+extern int orig_maxmaxvar;
+extern int orig_matsize;
+extern unsigned char trouble_at_startup;   // start-up fell back to the default amounts
+extern void* memorybase;            // where the matsize test allocation landed (debug memory)
+// Tracking table of the fixed blocks (the debug command's memory listing).
+constexpr int mtr_ntracks = 20;
+struct mtr_entry {
+    void* addr;
+    size_t size;       // 0 when the allocation failed
+    char name[8];      // at most 7 characters
+};
+struct mtr_table {
+    int n;
+    mtr_entry e[mtr_ntracks];
+};
+extern mtr_table mtr;
+
+// ---- start-up, shutdown and batch mode --------------------------------------------------------
+extern int sinit_state;             // last start-up stage reached (1..19); 19 is complete
+extern unsigned char batchmodeexit; // batch mode ends without the completion alert
+extern unsigned char batchmodecanceled;   // the batch run was ended by a Break
+extern unsigned char nokbrd;        // no keyboard: batch and update modes
+extern unsigned char bInBackground;
+extern unsigned char updatenexum;   // this run only finishes an executable update
+extern char swap_dir[500];
+extern char exec_name[64];
+extern unsigned char needs_execl;   // start the old copy at exit to swap in a new executable
+extern unsigned char savewinpref;   // save the window preferences at exit
+extern unsigned char maccmdopts;    // started with real command-line options
+extern unsigned char suppress_update_query;
+extern unsigned char nexumisup;     // toolbar and menus are built
+extern char filepath[8192];         // $PATH
+extern char homedir[499];           // $HOME
+extern char msg_line1[80], msg_line2[80], msg_line3[80], msg_line4[80];   // start-up error lines
+extern char batchfn[499];           // what the batch run runs (the do-file, else the command)
+extern char batchlog[1024];         // the batch log's full name
+extern int batchfd;                 // its descriptor, -1 when none
+
 // The system directory (with a trailing "/", holding the marker file) and the ado-path
 // directories made from it at start-up; empty until then.
 constexpr int sysdirlen = 499;

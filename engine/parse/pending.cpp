@@ -7,11 +7,9 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
-
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
 int fvdescribe() { return not_yet_implemented("fvdescribe"); }
-int markcmd() { return not_yet_implemented("mark"); }
-int markout() { return not_yet_implemented("markout"); }
-int markscmd() { return not_yet_implemented("marksample"); }
-int markin() { return not_yet_implemented("markin"); }
 
+// Replaced by the by-able program mechanism of the interpreter: no program runs under by yet.
+int bypgm_mode() { return 0; }
+int bypgm_group() { return 0; }

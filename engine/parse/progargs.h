@@ -35,3 +35,9 @@ int parsesyntax();
 int getmac(const char* name, syntax_element* rec);
 int prseop(option_table* tab);
 void reset_anything();
+// The by-able program state of the running program: its mode (2 or 3 while it runs under by)
+// and the current group number.
+int bypgm_mode();
+int bypgm_group();
+// Makes the operated variables of the parsed varlist into temporary variables; a return code.
+int rcpfixvarlist();

@@ -24,3 +24,14 @@ display _rc
 capture noisily outsheet x
 display _rc
 capture noisily type t4.csv
+* labelled values: the label's text in quotes, the number with nolabel, bare with noquote
+input v, automatic
+yes
+no
+end
+outsheet x v using t6.csv, comma
+type t6.csv
+outsheet x v using t6.csv, comma nolabel replace
+type t6.csv
+outsheet x v using t6.csv, comma noquote replace
+type t6.csv

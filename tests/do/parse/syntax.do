@@ -12,6 +12,11 @@ syntax [varlist]
 display "[`varlist']"
 syntax [varlist(default=none)]
 display "[`varlist']"
+* the sort-index variable of the interpreter is never part of a varlist
+local _sortindex y
+syntax [varlist]
+display "[`varlist']"
+local _sortindex
 local 0 x
 capture noisily syntax varlist(min=2 max=3)
 display _rc

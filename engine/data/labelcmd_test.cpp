@@ -1,0 +1,123 @@
+// The label command: saving value labels as do-file lines that give the same texts back,
+// and definitions that fail leaving the old table.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/data/testdata.h"
+#include "engine/output/output.h"
+
+namespace {
+
+// Runs one request line through doreq (macro expansion included) and returns its code.
+int run(const std::string& line)
+{
+    std::snprintf(console, conslen, "%s", line.c_str());
+    settok(console);
+    testing::internal::CaptureStdout();
+    doreq();
+    spoutflush();
+    testing::internal::GetCapturedStdout();
+    return globalrc;
+}
+
+std::vector<std::pair<double, std::string>> entries(const char* name)
+{
+    std::vector<std::pair<double, std::string>> out;
+    const value_label_table* t = vlfind(name);
+    std::vector<char> buf(32001);
+    for (int i = 0; i < vlnmappings(t); ++i) {
+        double v;
+        vlgetmapping(t, i, &v, buf.data());
+        out.emplace_back(v, buf.data());
+    }
+    return out;
+}
+
+std::string tmpfile(const char* base)
+{
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir ? dir : "/tmp") + "/" + base + std::to_string(::getpid()) + ".do";
+}
+
+}  // namespace
+
+TEST(LabelSave, EveryTextComesBackFromTheSavedLines)
+{
+    fresh_dataset();
+    dmzap(1);
+    const std::vector<std::string> texts = {
+        "plain",
+        "dollar $x and ${y} and $",
+        "backquote ` and a macro `x' reference",
+        "backslash \\ alone, \\$ and \\` and \\\\ pairs",
+        "ends in a backslash\\",
+        "two\nlines",
+        "carriage\rreturn",
+        "nested `\"quotes\"' stay",
+        "\"double\" quotes, commas; and {braces}",
+        "",
+    };
+    std::vector<vlentry> add;
+    for (size_t i = 0; i < texts.size(); ++i) add.push_back(vlentry{static_cast<double>(i + 1), texts[i].c_str()});
+    add.push_back(vlentry{nxmissing(2), "extended missing .b"});
+    ASSERT_NE(vlbuild("t", nullptr, add.data(), static_cast<int>(add.size())), nullptr);
+    const auto before = entries("t");
+
+    const std::string file = tmpfile("labsave");
+    std::remove(file.c_str());
+    ASSERT_EQ(run("_label save t using \"" + file + "\""), 0);
+    dmzap(1);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string line;
+    int lines = 0;
+    while (std::getline(ss, line)) {
+        ASSERT_EQ(line.rfind("label define t ", 0), 0u) << line;
+        EXPECT_EQ(run("_" + line), 0) << line;
+        ++lines;
+    }
+    EXPECT_EQ(lines, static_cast<int>(add.size()));
+    EXPECT_EQ(entries("t"), before);
+    EXPECT_EQ(run("_label save t using \"" + file + "\""), 602);   // no replace
+    EXPECT_EQ(run("_label save t using \"" + file + "\", replace"), 0);
+    std::remove(file.c_str());
+}
+
+TEST(LabelDefine, TooManyValuesKeepsTheOldTable)
+{
+    fresh_dataset();
+    dmzap(1);
+    std::vector<std::string> texts(65535, "x");
+    std::vector<vlentry> add;
+    for (int i = 0; i < 65535; ++i) add.push_back(vlentry{static_cast<double>(i + 1), texts[i].c_str()});
+    ASSERT_NE(vlbuild("big", nullptr, add.data(), static_cast<int>(add.size())), nullptr);
+    EXPECT_EQ(run("_label define big 70000 a 70001 b, add"), 134);
+    EXPECT_EQ(vlgetcount("big"), 65535);
+    EXPECT_EQ(run("_label define big 70000 a, add"), 0);
+    EXPECT_EQ(vlgetcount("big"), 65536);
+    dmzap(1);
+}
+
+TEST(LabelDefine, RedefiningAValueMovesItsTextToTheEnd)
+{
+    fresh_dataset();
+    dmzap(1);
+    ASSERT_EQ(run("_label define l 1 a 2 b 3 c"), 0);
+    ASSERT_EQ(run("_label define l 2 B 4 d 1 \"\", modify"), 0);
+    const value_label_table* t = vlfind("l");
+    ASSERT_EQ(vlnmappings(t), 3);
+    // The texts of the untouched entry first, then the new ones in the order given.
+    const char* area = reinterpret_cast<const char*>(t + 1) + 8 * t->n;
+    EXPECT_EQ(std::string(area, static_cast<size_t>(t->txtlen)), std::string("c\0B\0d\0", 6));
+    using E = std::vector<std::pair<double, std::string>>;
+    EXPECT_EQ(entries("l"), (E{{2, "B"}, {3, "c"}, {4, "d"}}));
+    dmzap(1);
+}

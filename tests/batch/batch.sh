@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Batch runs and the command line: batch.sh <nexum>
+# Each case runs in a fresh folder with its own home, so no user profile or preference joins in.
+set -u
+nexum=$(readlink -f "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data NEXUMTMP=$work
+unset S_ADO REMOTEHOST
+mkdir -p "$HOME"
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+fresh() { rm -rf "$work/run"; mkdir -p "$work/run/sub"; cd "$work/run"; }
+
+# A do-file in another folder: the log is named after it, in the current folder; the output
+# goes to the log only; the run's outcome is the exit status.
+fresh
+printf 'display 1+1\nglobal x = 6*7\ndisplay "$x"\ndisplay "$S_MODE $S_ADO"\n' > sub/job.do
+"$nexum" -q -e do sub/job.do > out.txt 2> err.txt
+rc=$?
+[ $rc -eq 0 ] || fail "job.do: exit status $rc"
+[ -f job.log ] || fail "job.do: no job.log in the current folder"
+[ ! -s out.txt ] || fail "job.do: output on standard output: $(cat out.txt)"
+[ ! -s err.txt ] || fail "job.do: -e shows no completion alert: $(cat err.txt)"
+grep -qx '42' job.log || fail "job.do: the do-file's output is not in job.log"
+grep -qx 'batch UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE' job.log || fail "job.do: start-up macros"
+grep -q '^\. do sub/job.do' job.log && fail "job.do: -q echoes the first command"
+
+# A failing do-file: a non-zero exit status, the error in the log; -b shows the alert.
+fresh
+printf 'display 1\nerror 198\ndisplay "never"\n' > bad.do
+"$nexum" -b do bad.do > out.txt 2> err.txt
+rc=$?
+[ $rc -ne 0 ] || fail "bad.do: exit status 0 after a failure"
+grep -q '^r(198);' bad.log || fail "bad.do: the return code is not in bad.log"
+grep -q never bad.log && fail "bad.do: ran past the failing line"
+grep -q '^\. do bad.do' bad.log || fail "bad.do: without -q the first command is echoed"
+grep -qx 'bad.do has completed.' err.txt || fail "bad.do: completion alert: $(cat err.txt)"
+grep -q "^Output has been saved in the file $work/run/bad.log\$" err.txt || fail "bad.do: alert names the log"
+
+# A VEML log with -s; a command that is not a do-file logs to nexum.log.
+fresh
+printf 'display "veml"\n' > v.do
+"$nexum" -q -s do v > /dev/null 2>&1 || fail "-s: exit status"
+grep -q '{res}veml' v.veml 2> /dev/null || fail "-s: no VEML log v.veml"
+"$nexum" -q -e display 3*5 > /dev/null 2>&1 || fail "display: exit status"
+grep -qx '15' nexum.log 2> /dev/null || fail "display: no nexum.log"
+
+# -b without a command.
+fresh
+"$nexum" -b > out.txt 2> err.txt
+rc=$?
+[ $rc -ne 0 ] || fail "-b alone: exit status 0"
+[ "$(cat err.txt)" = "-b specified with no command" ] || fail "-b alone: stderr: $(cat err.txt)"
+ls *.log > /dev/null 2>&1 && fail "-b alone: a log was made"
+
+# The usage text, exactly, for -h and for options it refuses.
+cat > "$work/usage" <<'U'
+
+nexum:  usage:  nexum [-h -k# -m# -q -s -b -e] ["nexum command"]
+        where:
+                -h    show this display
+                -k#   set data memory to #k, default is 1024
+                -m#   set data memory to #m, -m1 same as -k1024
+                -q    suppress logo, initialization messages
+                -s    "batch" mode creating .veml log
+                -b    "batch" mode creating .log file
+                -e    "batch" mode creating .log file, exit without prompting
+U
+for opt in -h -k9 -m0 -D5 -D801 -kx; do
+  fresh
+  "$nexum" $opt > out.txt 2>&1 < /dev/null
+  rc=$?
+  [ $rc -ne 0 ] || fail "$opt: exit status 0"
+  cmp -s out.txt "$work/usage" || { fail "$opt: usage text"; diff "$work/usage" out.txt; }
+done
+
+# Memory and matrix size from the command line; options after the first file are its arguments.
+fresh
+printf 'display c(matsize)\nmemory\nargs a\ndisplay "`a'"'"'"\n' > m.do
+"$nexum" -q -m4 -D300 -e do m.do -k1 > /dev/null 2>&1 || fail "-m4 -D300: exit status"
+grep -qx '300' m.log || fail "-D300: matsize"
+grep -q 'Total allocated *4,194,304' m.log || fail "-m4: data area"
+grep -qx -- '-k1' m.log || fail "arguments after the do-file"
+
+# profile.do runs before the first command; S_ADO comes from the environment.
+fresh
+printf 'global P from-profile\n' > profile.do
+printf 'display "$P $S_ADO"\n' > p.do
+S_ADO="BASE;." "$nexum" -q -e do p.do > /dev/null 2>&1 || fail "profile: exit status"
+grep -qx 'from-profile BASE;.' p.log || fail "profile.do or S_ADO: $(cat p.log)"
+
+# Interactive start without -q shows the notes.
+fresh
+echo 'display 7' | "$nexum" > out.txt 2>&1
+grep -q '^      1\.  1\.00 MB allocated to data$' out.txt || fail "notes: $(head -12 out.txt)"
+
+# exit with the option NEXUM inside a batch do-file still closes the log with everything in it.
+fresh
+printf 'display "before"\nexit, NEXUM clear\ndisplay "after"\n' > x.do
+"$nexum" -q -e do x.do > /dev/null 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "exit, NEXUM: exit status $rc"
+grep -qx 'before' x.log || fail "exit, NEXUM: log lost its output"
+grep -q after x.log && fail "exit, NEXUM: ran on"
+
+# Logs the do-file leaves open are complete when the run ends.
+fresh
+printf 'log using mine, text\ndisplay "first"\nlog close\nlog using open, text\ndisplay "to the end"\n' > lg.do
+"$nexum" -q -e do lg.do > /dev/null 2>&1 || fail "logs: exit status"
+grep -qx 'to the end' open.log 2> /dev/null && grep -qx 'end of do-file' open.log ||
+  fail "logs: the log left open is incomplete"
+grep -q 'closed on:' mine.log 2> /dev/null || fail "logs: the closed log"
+
+# Saved settings apply in batch runs too, the late ones included.
+fresh
+printf 'set level 90, permanently\n' > p1.do
+printf 'display c(level)\n' > p2.do
+"$nexum" -q -e do p1.do > /dev/null 2>&1
+"$nexum" -q -e do p2.do > /dev/null 2>&1
+grep -qx '90' p2.log || fail "saved settings: $(cat p2.log)"
+rm -rf "$XDG_CONFIG_HOME"
+
+# Amounts the system refuses: the four start-up lines, defaults, and the note with both pairs.
+fresh
+prefs="$XDG_CONFIG_HOME/Nexum 10 Preferences"
+mkdir -p "$prefs"
+printf 'mem_bk_w matsize 300\nmem_bk_w memory 4611686018427387904\n' > "$prefs/Default Preferences"
+echo 'display c(matsize)' | "$nexum" -q > out.txt 2> err.txt
+rc=$?
+[ $rc -eq 0 ] || fail "refused amounts: exit status $rc"
+grep -qx 'Trying again using defaults.' err.txt || fail "refused amounts: start-up lines: $(cat err.txt)"
+grep -q '^            \. set memory  1M  *\. set memory  4398046511104M$' out.txt || fail "refused amounts: note"
+grep -q '^            \. set matsize 300, permanent$' out.txt || fail "refused amounts: preferences in the note"
+grep -qx '200' out.txt || fail "refused amounts: matsize not the default"
+# A preference below the smallest area is replaced without a note.
+printf 'mem_bk_w memory 50000\n' > "$prefs/Default Preferences"
+echo 'memory' | "$nexum" -q > out.txt 2> err.txt
+grep -q 'Note:' out.txt && fail "small preference: a note was shown"
+grep -q 'Total allocated *1,048,576' out.txt || fail "small preference: not the default size"
+rm -rf "$XDG_CONFIG_HOME"
+
+[ $fails -eq 0 ] && echo "all batch cases passed"
+exit $fails
