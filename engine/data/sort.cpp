@@ -352,13 +352,3 @@ int sort()
     }
     return syssort(stable ? 1 : 0);
 }
-
-int sortmapj()
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
-    spout21("note: -sortmapj- is only available under Nexum/ZQ");
-    newline();
-    c_outlev = lev;
-    return 0;
-}
