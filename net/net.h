@@ -6,6 +6,9 @@
 // ---- ado path ---------------------------------------------------------------------------------
 // 1 with the path of the n-th file name.suffix found along the ado path in out, else 0.
 int srchado(const char* name, const char* suffix, int n, char* out);
+// The same with two file names: in each directory name.suffix1, then name.suffix2, then the
+// two in its letter subdirectory; 1 and the path of the n-th hit, else 0.
+int srchado2(const char* name, const char* suffix1, const char* suffix2, int n, char* out);
 // Replaces a system-directory word (NEXUM, UPDATES, BASE, SITE, PLUS, NXBPLUS, PERSONAL,
 // OLDPLACE) in path (499 bytes) by its directory; otherwise makes the path end with "/".
 void mapdirname(char* path);

@@ -140,3 +140,26 @@ TEST(Describe, HiddenSampleVariableIsLeftOutUnlessAll)
     EXPECT_NE(out.find("    2. (e) "), std::string::npos) << out;
     EXPECT_NE(out.find("    3. w "), std::string::npos) << out;
 }
+
+TEST(Listing, BreakEndsTheCommandAndOutsheetKeepsTheOldFile)
+{
+    char tmpl[] = "/tmp/nxbreakXXXXXX";
+    std::string dir = ::mkdtemp(tmpl);
+    char cwd[4096];
+    std::string old = ::getcwd(cwd, sizeof cwd);
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    dataset(2, 50);
+    {
+        std::ofstream("b.out") << "original\n";
+    }
+    stopflag = 1;
+    for (const char* cmd : {"list", "list, display", "clist", "outsheet using b.out, replace",
+                            "outsheet using c.out"})
+        EXPECT_EQ(run(cmd), 1) << cmd;
+    stopflag = 0;
+    EXPECT_EQ(slurp("b.out"), "original\n");
+    EXPECT_EQ(std::system("test $(ls -A | wc -l) -eq 1"), 0);
+    ASSERT_EQ(::chdir(old.c_str()), 0);
+    std::string rm = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(rm.c_str()), 0);
+}

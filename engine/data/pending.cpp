@@ -9,5 +9,3 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/parse/parse.h"
-
-int datatimer() { return not_yet_implemented("datatimer"); }

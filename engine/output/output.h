@@ -311,6 +311,69 @@ int log_translate(int in_fd, int out_fd, int width);
 int log_texman(int in_fd, int out_fd, int width, int yebf, int whbf, int links, int book, const char* helpcgi,
                const char* searchcgi, int kind);
 
+// ---- line stores ------------------------------------------------------------------------------
+// Both number their lines from 1, answer the number of each added line (0 when refused), let
+// the newest line be replaced (it keeps its number) and find a line by number.
+// circbuf_store: one block used as a ring of records (8-byte header: back link, own length);
+// the oldest lines are dropped to make room. The record sits at the start of its block.
+struct circbuf_store {
+    char* area_start;    // first byte of the data area
+    char* area_end;      // the byte after it
+    char* first;         // header of the oldest line; null when empty
+    char* tail;          // tail header (own length -1): where the next line goes
+    char* wrap_mark;     // header (own length -2) at which the lines go on at area_start
+    char* cursor;        // header found by the last lookup; null after every add
+    int32_t first_seq;
+    int32_t next_seq;    // lines held: first_seq .. next_seq - 1
+    int32_t cursor_seq;
+    int32_t alloc_size;  // 0 when the block is the caller's
+};
+// size bytes of data area (at least 1,000) in a new block, or the caller's block of size bytes.
+circbuf_store* circbufopen(int size, void* block);
+void circbufclose(circbuf_store* s);   // frees a block the store allocated itself
+void circbufclear(circbuf_store* s);
+int circbufadd(circbuf_store* s, const void* line, int n);
+int circbufrepl(circbuf_store* s, const void* line, int n);
+// The bytes of line seq (valid until the next add or replace) and their length; null and 0
+// when seq is not held.
+const char* circbuffind(circbuf_store* s, int seq, int* length);
+
+// infbuf_store: lines appended to a private temporary file; one line buffer in memory.
+struct infbuf_store {
+    uint64_t end_offset;     // where the next record is written
+    uint64_t cursor_offset;  // record found last; 0 none
+    uint64_t file_pos;       // file position after the last transfer
+    int fd;                  // -1 while suspended
+    char* buffer;            // filled by lookups
+    int next_seq;
+    int cursor_seq;
+    int buffer_size;         // largest line accepted
+    int last_len;            // data length of the newest record
+    unsigned file_number;    // from ibseqno: the file is the temporary file "i" number
+};
+extern unsigned ibseqno;
+infbuf_store* infbufopen(int size);
+void infbufinit(infbuf_store* s);
+int infbufadd(infbuf_store* s, const void* line, int n);
+int infbufrepl(infbuf_store* s, const void* line, int n);
+// The line buffer holding line seq (overwritten by the next lookup) and its length.
+const char* infbuffind(infbuf_store* s, int seq, int* length);
+void infbufsuspend(infbuf_store* s);     // closes the file, keeps the lines
+int infbufreopen(infbuf_store* s);       // 0 open, 1 cannot
+int infbufclear(infbuf_store* s);        // 0, or 1 when the file cannot be made again
+void infbufclose(infbuf_store* s);       // erases the file and frees the store
+
+// ---- help files --------------------------------------------------------------------------------
+// Finds the help of a topic along the ado path (aliases, redirections) and types it into the
+// current output: -1 not found (with check: silently), 0 found (check) or typed completely,
+// or the Break flag when typing was interrupted.
+int ashelp(const char* topic, int check);
+// A topic as a file name: blanks and colons to "_", lower case, "f_"/"mf_" for "name()".
+void scpy(char* out, const char* text, int size);
+int findalias(const char* alias_file, const char* name, char* out);   // out: 99 bytes
+void make_real_toprint(char* out, const char* name, int is_rc);       // out: 128 bytes
+int isasterm();   // 1 when output goes straight to the Results window
+
 // Front-end hook: status area of the Results window (field 1 the log, 2 the command log).
 void wi_setstatwintext(void* window, const char* text, int n, int field);
 

@@ -3,7 +3,5 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
-int usfindhlpalias() { return not_yet_implemented("_findhlpalias"); }
-int help(int) { return not_yet_implemented("help"); }
 int cmdlookup() { return not_yet_implemented("lookup"); }
 

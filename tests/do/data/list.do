@@ -45,3 +45,8 @@ capture noisily list a g, constant(g)
 display _rc
 capture noisily list, bogus
 display _rc
+* the observation column is as wide as the last observation of the range needs
+set obs 1000
+list a in 998/999, noheader
+list a in 999/1000, noheader
+clist a in 999/1000, noheader

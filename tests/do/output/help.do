@@ -1,0 +1,35 @@
+* chelp: help files along the ado path with aliases, redirections and includes
+global S_ADO "."
+! mkdir -p g o p
+! printf '{veml}\n{title:Two-way graphs}\n\n{p 4 4}Plots of two variables.{p_end}\n' > g/graph_twoway.nxhlp
+! printf 'gtw\tgraph_twoway\ngt graph\n' > g/ghelp_alias.maint
+chelp Graph Twoway
+chelp gtw
+_findhlpalias gtw
+display "`r(name)'"
+capture _findhlpalias nosuch
+display _rc
+capture _findhlpalias a b
+display _rc
+* old markup, tabs, includes, a last line without a line end
+! printf '^Old^ help\na\tb\nINCLUDE help part\nINCLUDE help missing\n@help log@ see\nlost' > o/old.hlp
+! printf 'included line\n' > p/part.ihlp
+chelp old
+* redirections: three are followed, a fourth is not
+! printf '.h old\n' > redir1.hlp
+! printf '.h redir1' > redir2.hlp
+! printf '.h redir2\n' > redir3.hlp
+! printf '.h redir3\n' > redir4.hlp
+chelp redir1
+chelp redir3
+chelp redir4
+* names: functions, return codes, nothing found
+! printf 'square root\n' > f_sqrt.hlp
+! printf 'lumo square root\n' > mf_sqrt.hlp
+chelp sqrt()
+chelp lumo sqrt()
+chelp r(198)
+chelp nosuch thing
+* no topic is the topic help
+! printf 'help on help\n' > help.hlp
+man
