@@ -199,8 +199,6 @@ void abvarfcn(char* s, double) { s[0] = '\0'; }
 double replayfcn() { return misval; }
 
 // ---- services of other subsystems ------------------------------------------------------------------
-// Replaced by by_fcn, by_lastcall, by_call and by_fromto of the by machinery.
-double xeq_by(int) { return misval; }
 // Replaced by opserset and opstrserset of the serset store.
 double xeq_serset(double, double) { return misval; }
 void xeq_strserset(char* out, double, double) { out[0] = '\0'; }
