@@ -11,7 +11,6 @@
 #include "engine/parse/parse.h"
 
 int charcmd() { return not_yet_implemented("char"); }
-int datatimer() { return not_yet_implemented("datatimer"); }
 int sort() { return not_yet_implemented("sort"); }
 
 namespace {

@@ -149,7 +149,7 @@ bool whole(const char* t, long long* v)
     if (!*t) return false;
     for (const char* p = t; *p; ++p)
         if (*p < '0' || *p > '9') return false;
-    if (std::strlen(t) > 15) return false;
+    if (std::strlen(t) > 12) return false;   // beyond a terabyte of kilobytes no amount is meant
     *v = std::atoll(t);
     return true;
 }
