@@ -11,6 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export NEXUM_TESTDIR=$(dirname "$dofile")
 export NEXUMTMP=$work
+# Tests that start a second run find the program here.
+export NEXUM_BIN=$(readlink -f "$nexum")
 # Preferences go to the test folder, never to the user's own.
 export XDG_CONFIG_HOME=$work/config
 cd "$work"

@@ -380,6 +380,14 @@ bool vallabinuse(const char* lblname);      // some variable uses this value lab
 void charload(const char* owner, const char* name, char* dest);
 // The char extended macro function: owner[name] or owner[] at the tokenizer into dest.
 int charfcn(char* dest);
+// Sorts observations nobs1..nobs2 by the parsed varlist and records the sort order; 0, 1 (Break)
+// or a return code. With stable, ties keep their order.
+int syssort(int stable);
+// Adds a temporary long variable (its name into buf) holding the observation numbers 1..nobs.
+int mkidxvar(char* buf);
+// Puts the observations back into the order of the index variable, then sorts by the parsed
+// keys (ties in index order) and makes them the sort order; r(111) without the variable.
+int sysidxsort(const char* name, int fromcommand);
 // Drops the variables of the parsed variable list (varlist_vr, lnvar); a return code.
 int drop2(int flag);
 

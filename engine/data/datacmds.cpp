@@ -256,3 +256,63 @@ int sortmapj()
     c_outlev = saved;
     return 0;
 }
+
+// Times the data accessors: reads (or, with store, writes) one value rep million times; the
+// command timing (set rmsg) reports the time.
+int datatimer()
+{
+    vable = 1;
+    wable = 0;
+    ifable = 3;
+    opable = 0;
+    if (int rc = parse()) {
+        unsigned char saved = c_outlev;
+        c_outlev = 3;
+        for (const char* l : {"datatimer varname =<exp>, store rep(#)", "datatimer varname, rep(#)",
+                              "datatimer varname, rep(#) null", "", "remember, rep() is multiplied by 1,000,000",
+                              "          obs. nobs1 is used (specify in)"}) {
+            spout21(l);
+            newline();
+        }
+        c_outlev = saved;
+        return rc;
+    }
+    int rep = findopta("rep", 3, 1);
+    if (int rc = chkrange("rep", rep, 1, 1000000)) return rc;
+    int isstore = findopt("store", 5, 0);
+    int isnull = isstore ? 0 : findopt("null", 4, 0);
+    if (int rc = chkopt()) return rc;
+    if (lnvar != 1) return error(103);
+    const int v = varlist_vr[0];
+    const int j = nobs1;
+    auto refuse = [](const char* text) {
+        unsigned char saved = c_outlev;
+        c_outlev = 3;
+        spout21(text);
+        newline();
+        c_outlev = saved;
+        return 198;
+    };
+    if (isnull) return weclause ? refuse("may not specify =<exp> with datatime, null") : 0;
+    if (j < 1 || j > nobs) return 0;
+    const int64_t n = static_cast<int64_t>(rep) * 1000000;
+    if (isstore) {
+        if (!weclause) return refuse("must specify =<exp> with datatime, sto");
+        if (isstrtype(typlist[v - 1])) return error(109);
+        double x = xeq(&wepgm, j);
+        for (int64_t k = 0; k < n; ++k) {
+            store(v, j, x);
+            if ((k & 0xFFFFF) == 0 && poll_break()) return 1;
+        }
+        s_updata(v);
+        return 0;
+    }
+    if (weclause) return refuse("may not specify =<exp> without sto option");
+    volatile double sink = 0;
+    for (int64_t k = 0; k < n; ++k) {
+        sink = nexum_data(v, j);
+        if ((k & 0xFFFFF) == 0 && poll_break()) return 1;
+    }
+    (void)sink;
+    return 0;
+}

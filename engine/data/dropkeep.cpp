@@ -50,7 +50,7 @@ void drop_all(int dropvaluelabels)
     macerase("S_FNDATE");
     update_datafile_name("");
     if (virtualflg && nobs > 0)
-        for (int j = 0; j < tmaxobs; ++j) mapj[j] = j + 1;
+        for (int j = 0; j < tmaxobs; ++j) mapj[j] = j;
     i_nvar = nvar = nobs = 0;
     updata = 0;
     newdata = 1;

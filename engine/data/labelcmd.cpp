@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <climits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -179,60 +181,100 @@ struct pair_in {
 // of setting. The old block is left alone; null with vlrc set on failure.
 value_label_table* vlrebuild(const char* name, const value_label_table* old, const std::vector<pair_in>& pairs)
 {
-    const int n0 = vlnmappings(old);
-    std::vector<char> alive(static_cast<size_t>(n0), 1);
+    const int32_t n0 = old ? old->n : 0;
+    const int32_t* ooff = old ? reinterpret_cast<const int32_t*>(old + 1) : nullptr;
+    const int32_t* oval = old ? ooff + n0 : nullptr;
+    const char* otxt = old ? reinterpret_cast<const char*>(oval + n0) : nullptr;
+
+    // Replay the pairs: which old entries go, and the text each newly set value ends with.
     struct setting {
         const std::string* text;
         size_t seq;
     };
-    std::map<int32_t, setting> set;   // values given a text by this command
-    std::map<int32_t, int> oldidx;
-    for (int i = 0; i < n0; ++i) {
-        const char* txt;
-        int32_t code;
-        vlgetofi(old, i, &txt, &code);
-        oldidx[code] = i;
-    }
+    std::map<int32_t, setting> set;   // ordered by code
+    std::set<int32_t> dead;           // old entry indices removed
     for (size_t k = 0; k < pairs.size(); ++k) {
-        int32_t code = nxlong_of_nxdouble(pairs[k].value);
+        const int32_t code = nxlong_of_nxdouble(pairs[k].value);
         auto s = set.find(code);
-        auto o = oldidx.find(code);
-        bool present = s != set.end() || (o != oldidx.end() && alive[static_cast<size_t>(o->second)]);
+        int i = s == set.end() && old ? vlfindval(old, pairs[k].value, nullptr, 0) : -1;
+        bool present = s != set.end() || (i >= 0 && !dead.count(i));
         if (!present) {
             set[code] = setting{&pairs[k].text, k};
             continue;
         }
         if (s != set.end()) set.erase(s);
-        else alive[static_cast<size_t>(o->second)] = 0;
+        else dead.insert(i);
         if (!pairs[k].text.empty()) set[code] = setting{&pairs[k].text, k};
     }
-    // Surviving old texts keep their order in the text area; new ones follow by setting order.
-    std::vector<vlentry> add;
-    std::vector<std::pair<size_t, int32_t>> order;
-    for (auto& [code, s] : set) order.emplace_back(s.seq, code);
-    std::sort(order.begin(), order.end());
-    std::vector<std::pair<int32_t, int>> olds;   // (offset, index) of surviving old entries
-    for (int i = 0; i < n0; ++i)
-        if (alive[static_cast<size_t>(i)]) {
-            const char* txt;
-            int32_t code;
-            vlgetofi(old, i, &txt, &code);
-            olds.emplace_back(static_cast<int32_t>(txt - reinterpret_cast<const char*>(old)), i);
-        }
-    std::sort(olds.begin(), olds.end());
-    add.reserve(olds.size() + order.size());
-    for (auto& [off, i] : olds) {
-        const char* txt;
-        int32_t code;
-        vlgetofi(old, i, &txt, &code);
-        add.push_back(vlentry{nxdouble_of_nxlong(code), txt});
+
+    // Removed texts close their gaps; the surviving texts keep their order.
+    std::vector<std::pair<int32_t, int32_t>> gaps;   // (offset, length + 1), by offset
+    int64_t txtlen = old ? old->txtlen : 0;
+    for (int32_t i : dead) {
+        int32_t len = static_cast<int32_t>(std::strlen(otxt + ooff[i])) + 1;
+        gaps.emplace_back(ooff[i], len);
+        txtlen -= len;
     }
-    for (auto& [seq, code] : order) add.push_back(vlentry{nxdouble_of_nxlong(code), set[code].text->c_str()});
-    if (add.size() > 65536) {
+    std::sort(gaps.begin(), gaps.end());
+    std::vector<int64_t> before(gaps.size() + 1, 0);   // bytes removed before each gap
+    for (size_t g = 0; g < gaps.size(); ++g) before[g + 1] = before[g] + gaps[g].second;
+    std::vector<std::pair<size_t, int32_t>> order;   // (seq, code) of the new texts
+    for (auto& [code, st] : set) {
+        order.emplace_back(st.seq, code);
+        txtlen += static_cast<int64_t>(st.text->size()) + 1;
+    }
+    std::sort(order.begin(), order.end());
+    const int64_t n = static_cast<int64_t>(n0) - static_cast<int64_t>(dead.size()) + static_cast<int64_t>(set.size());
+    if (n > 65536 || txtlen > 2147483647) {
         vlrc = 134;
         return nullptr;
     }
-    return vlbuild(name, nullptr, add.data(), static_cast<int>(add.size()));
+    value_label_table* t = vlallocate(name, n, txtlen);
+    if (!t) return nullptr;
+    int32_t* noff = reinterpret_cast<int32_t*>(t + 1);
+    int32_t* nval = noff + n;
+    char* ntxt = reinterpret_cast<char*>(nval + n);
+
+    int64_t at = 0, from = 0;
+    for (auto& [off, len] : gaps) {
+        std::memcpy(ntxt + at, otxt + from, static_cast<size_t>(off - from));
+        at += off - from;
+        from = off + len;
+    }
+    if (old) {
+        std::memcpy(ntxt + at, otxt + from, static_cast<size_t>(old->txtlen - from));
+        at += old->txtlen - from;
+    }
+    std::map<int32_t, int32_t> newoff;
+    for (auto& [seq, code] : order) {
+        const std::string& text = *set[code].text;
+        std::memcpy(ntxt + at, text.c_str(), text.size() + 1);
+        newoff[code] = static_cast<int32_t>(at);
+        at += static_cast<int64_t>(text.size()) + 1;
+    }
+
+    // Old survivors and new entries merged by code.
+    auto shifted = [&](int32_t off) {
+        size_t g = static_cast<size_t>(std::upper_bound(gaps.begin(), gaps.end(), std::make_pair(off, INT32_MAX)) - gaps.begin());
+        return static_cast<int32_t>(off - before[g]);
+    };
+    auto nit = newoff.begin();
+    int64_t m = 0;
+    for (int32_t i = 0; i < n0; ++i) {
+        if (dead.count(i)) continue;
+        for (; nit != newoff.end() && nit->first < oval[i]; ++nit, ++m) {
+            nval[m] = nit->first;
+            noff[m] = nit->second;
+        }
+        nval[m] = oval[i];
+        noff[m] = shifted(ooff[i]);
+        ++m;
+    }
+    for (; nit != newoff.end(); ++nit, ++m) {
+        nval[m] = nit->first;
+        noff[m] = nit->second;
+    }
+    return t;
 }
 
 int labgen()

@@ -121,3 +121,42 @@ TEST(LabelDefine, RedefiningAValueMovesItsTextToTheEnd)
     EXPECT_EQ(entries("l"), (E{{2, "B"}, {3, "c"}, {4, "d"}}));
     dmzap(1);
 }
+
+// Defining many pairs at once gives the bytes that changing the table one pair at a time gives.
+TEST(LabelDefine, SameBytesAsOnePairAtATime)
+{
+    fresh_dataset();
+    unsigned seed = 12345;
+    auto rnd = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 40; ++round) {
+        dmzap(1);
+        value_label_table* t = vlallocate("b", 0, 0);
+        std::string cmd;
+        for (int phase = 0; phase < 2; ++phase) {   // a new label, then changes to it
+            cmd = "_label define a";
+            int npairs = 1 + static_cast<int>(rnd(12));
+            for (int k = 0; k < npairs; ++k) {
+                double v = static_cast<double>(rnd(8)) - 2;
+                std::string text = rnd(4) == 0 ? "" : "t" + std::to_string(rnd(100));
+                cmd += " " + std::to_string(static_cast<int>(v)) + " \"" + text + "\"";
+                int i = vlfindval(t, v, nullptr, 0);
+                if (i < 0) {
+                    t = vladdlab(t, -i - 1, text.c_str(), v);
+                } else {
+                    t = vlrmlab(t, i);
+                    if (!text.empty()) t = vladdlab(t, -vlfindval(t, v, nullptr, 0) - 1, text.c_str(), v);
+                }
+            }
+            ASSERT_EQ(run(cmd + ", modify"), 0) << cmd;
+        }
+        const value_label_table* a = vlfind("a");
+        auto bytes = [](const value_label_table* x) {
+            return std::string(reinterpret_cast<const char*>(x), 8 + 8 * static_cast<size_t>(x->n) + x->txtlen);
+        };
+        EXPECT_EQ(bytes(a), bytes(t)) << cmd;
+    }
+    dmzap(1);
+}

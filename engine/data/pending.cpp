@@ -11,7 +11,6 @@
 #include "engine/parse/parse.h"
 
 int charcmd() { return not_yet_implemented("char"); }
-int datatimer() { return not_yet_implemented("datatimer"); }
 int sort() { return not_yet_implemented("sort"); }
 
 namespace {
@@ -63,4 +62,64 @@ int charfcn(char* dest)
 {
     dest[0] = '\0';
     return not_yet_implemented("char");
+}
+
+// ---- sorting: replaced by the sort command's sorter --------------------------------------------
+// A stable comparison sort of the observation map by the parsed keys, enough for the by prefix.
+#include <numeric>
+#include <vector>
+#include "engine/output/output.h"
+namespace {
+int keycmp(int32_t ra, int32_t rb)
+{
+    for (int k = 0; k < lnvar; ++k) {
+        int v = varlist_vr[k];
+        unsigned char t = typlist[v - 1];
+        const char* pa = xtraptr + static_cast<int64_t>(ra) * syslrecl + mapi[v - 1];
+        const char* pb = xtraptr + static_cast<int64_t>(rb) * syslrecl + mapi[v - 1];
+        if (isstrtype(t)) {
+            int c = std::strncmp(pa, pb, t);
+            if (c) return c;
+        } else {
+            double a = nxget(t, pa), b = nxget(t, pb);
+            if (a < b) return -1;
+            if (a > b) return 1;
+        }
+    }
+    return 0;
+}
+}  // namespace
+
+int syssort(int)
+{
+    if (nobs2 > nobs1) {
+        std::stable_sort(mapj + nobs1 - 1, mapj + nobs2, [](int32_t a, int32_t b) { return keycmp(a, b) < 0; });
+    }
+    int k = 0;
+    for (; k < lnvar; ++k) srtlist[k] = static_cast<int16_t>(varlist_vr[k]);
+    srtlist[k] = 0;
+    return 0;
+}
+
+int mkidxvar(char* buf)
+{
+    mktmpvn(buf);
+    if (int rc = addvar(buf, nx_long)) return rc;
+    for (int j = 1; j <= nobs; ++j) istore(nvar, j, j);
+    return 0;
+}
+
+int sysidxsort(const char* name, int)
+{
+    int iv = sysfindvar(name);
+    if (iv <= 0) return varnotfound(name);
+    std::vector<int32_t> recs(mapj, mapj + nobs);
+    for (int j = 1; j <= nobs; ++j) {
+        int32_t t = idata(iv, j);
+        if (t >= 1 && t <= nobs) recs[t - 1] = mapj[j - 1];
+    }
+    std::copy(recs.begin(), recs.end(), mapj);
+    nobs1 = 1;
+    nobs2 = nobs;
+    return syssort(0);
 }

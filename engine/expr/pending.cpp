@@ -19,7 +19,6 @@ double replayfcn() { return misval; }
 
 // ---- services of other subsystems ------------------------------------------------------------------
 // Replaced by by_fcn, by_lastcall, by_call and by_fromto of the by machinery.
-double xeq_by(int) { return misval; }
 // Replaced by rcpxeq of the time-series values (the recipe is rebuilt with rcpnormalize).
 double xeq_tsvar(const char*, int, int) { return misval; }
 // Replaced by opserset and opstrserset of the serset store.

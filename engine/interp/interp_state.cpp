@@ -138,3 +138,14 @@ int batchfd = -1;
 char sysdir_nexum[sysdirlen] = "", sysdir_updates[sysdirlen] = "", sysdir_base[sysdirlen] = "",
      sysdir_site[sysdirlen] = "", sysdir_plus[sysdirlen] = "", sysdir_personal[sysdirlen] = "",
      sysdir_oldplace[sysdirlen] = "";
+
+unsigned char byvar = 0;
+unsigned char nexum_adobycontext = 0;
+int nby = 0;
+std::vector<int16_t> sysbylist;
+int bynvaronexit = -1;
+int bylevel = 0;
+unsigned char by_is_locked = 0;
+by_env pbs_msg = {0, 0, 0, 0, 0};
+by_env pbs_sys = {0, 0, 0, 0, 0};
+int sortcounter = 0;

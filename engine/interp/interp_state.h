@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 constexpr int conslen = 165216;     // capacity of the request line
 constexpr int macrolen = 165200;    // capacity of a macro value
@@ -81,8 +82,24 @@ extern char* allocchar_pool;        // the scratch text stack
 extern char* allocchar_s;           // its next free byte
 extern char* allocchar_t;           // its end
 
-// By-prefix state read by the error messages (defined in pending.cpp until the by prefix lands).
-extern unsigned char nexum_adobycontext;
+// The by prefix.
+// The group a program called under by is told about: index, first and last observation,
+// mode (0 not under by, 1 onecall, 2 recall with header, 3 recall without) and last-group flag.
+struct by_env {
+    int32_t index;
+    int32_t first;
+    int32_t last;
+    unsigned char mode;
+    unsigned char lastflag;
+};
+extern unsigned char nexum_adobycontext;  // a recall program runs under by
+extern int nby;                           // number of grouping variables
+extern std::vector<int16_t> sysbylist;    // the grouping variables
+extern int bylevel;                       // nesting depth of by for programs (at most 100)
+extern unsigned char by_is_locked;        // an ado-file is being loaded for the by prefix
+extern by_env pbs_msg;                    // prepared by the prefix for the next program call
+extern by_env pbs_sys;                    // the running program's copy
+extern int sortcounter;                   // saved sort orders of sortpreserve programs
 
 // Settings read by other subsystems.
 extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays

@@ -24,7 +24,6 @@ unsigned char nexum_dpc = 0;
 // ---- built-in commands whose implementation has not landed ---------------------------------------
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
 
-int byprefix(int variant) { return not_yet_implemented(variant == 0 ? "by" : "bysort"); }
 int cbeep() { return not_yet_implemented("beep"); }
 int debug() { return not_yet_implemented("debug"); }
 int discard() { return not_yet_implemented("discard"); }
@@ -36,7 +35,6 @@ int haver_cmd() { return not_yet_implemented("haver"); }
 int ifcmd(int variant) { return not_yet_implemented(variant == 0 ? "if" : "while"); }
 int inviewer() { return not_yet_implemented("inviewer"); }
 int more() { return not_yet_implemented("more"); }
-int prefcmd() { return not_yet_implemented("pref"); }
 int plugin() { return not_yet_implemented("plugin"); }
 int pgm() { return not_yet_implemented("program"); }
 int window_cmd() { return not_yet_implemented("window"); }
@@ -70,9 +68,6 @@ int autoload(const char* suffix, int)
 // ---- file search path: replaced by the ado-path search; only the name as given, which failed ----------
 int srchfile(char*, int) { return 0; }
 
-// ---- by prefix: replaced by the by prefix -----------------------------------------------------------
-unsigned char nexum_adobycontext = 0;
-
 // ---- foreach: replaced by blocks and loops ---------------------------------------------------------
 void foreachrest(char* buf) { buf[0] = '\0'; }
 
@@ -89,8 +84,6 @@ bool matdebug(void* /*block*/, int* /*rows*/, int* /*cols*/) { return false; }
 
 // ---- settings, request loop, by prefix: replaced by their owners ----------------------------------
 unsigned char nexum_di_g = 0;     // set di_g
-unsigned char byvar = 0;          // the by prefix's state
-int bynvaronexit = -1;            // the by prefix's: variables left after the run
 
 
 // ---- profiling: replaced by the class-system lookup of the "__profile" instance ------------------
@@ -103,3 +96,6 @@ int profiler_addtime(const char* clsname, const char* pgmname, int, double)
 
 // ---- programs: replaced by the program store's lookup; no program is defined yet ----------------
 const char* pgmproperties(const char*) { return nullptr; }
+
+// ---- programs: replaced by the program store's byable code; no program is defined yet (9) ------
+int byability(const char*) { return 9; }

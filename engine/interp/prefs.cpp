@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "engine/interp/interp.h"
 #include "engine/interp/settings.h"
@@ -306,12 +307,88 @@ void close_prefs()
 
 int write_prefs() { return prefwrite(prefH); }
 
-// Debug view of a store for the pref command.
+// Debug view of a store for the pref command. The store keeps no temporary files or separate
+// cache: changes live in its in-memory copy until prefwrite, so those fields are constant.
 void prefdump(pref_store* s, std::string* out)
 {
-    char buf[600];
+    char buf[1400];
     std::snprintf(buf, sizeof buf,
-                  "File:\n   basedir:  |%s|\n  basefile:  |%s|\nfileexists:  %d\n   updated:  %d\n",
-                  s->basedir.c_str(), s->basefile.c_str(), s->fileexists ? 1 : 0, s->updated ? 1 : 0);
+                  "File:\n   basedir:  |%s|\n  basefile:  |%s|\nfileexists:  %d\n   updated:  %d\n"
+                  "   tmpfino:  %d\n     tmpfd:  %d\n  t exists:  %d\nCache:\n         n:  %d\n      cpos:  %d\n",
+                  s->basedir.c_str(), s->basefile.c_str(), s->fileexists ? 1 : 0, s->updated ? 1 : 0, 0, -1,
+                  s->recs.empty() ? 0 : 1, 0, 0);
     *out = buf;
+}
+
+// ---- the value scrambler -------------------------------------------------------------------------
+// Not encryption: it keeps a stored value from being read at a glance. The transform is part of
+// the file format (values scrambled by any run unscramble in any later run).
+namespace {
+
+unsigned char saltbyte()
+{
+    static uint32_t state = 20101;   // 31-bit multiplicative congruential generator
+    state = static_cast<uint32_t>((static_cast<uint64_t>(state) * 16807u) % 2147483647u);
+    return static_cast<unsigned char>((static_cast<uint64_t>(state) * 256u) / 2147483647u);
+}
+
+}  // namespace
+
+int pfencrypt(std::string* out, const std::string& text)
+{
+    out->clear();
+    if (text.size() >= 80) return 1;
+    std::vector<unsigned char> b;
+    for (int i = 0; i < 4; ++i) b.push_back(saltbyte());
+    b.push_back(static_cast<unsigned char>(text.size()));
+    b.insert(b.end(), text.begin(), text.end());
+    b.push_back(0);
+    unsigned sums[4] = {0, 0, 0, 0};   // the previous four running sums, newest first
+    unsigned s = 0;
+    static const char hex[] = "0123456789abcdef";
+    for (unsigned char& c : b) {
+        unsigned plain = c;
+        c = static_cast<unsigned char>((plain + sums[0] + sums[1] + sums[2] + sums[3]) & 0xff);
+        s = (s + plain) & 0xff;
+        sums[3] = sums[2];
+        sums[2] = sums[1];
+        sums[1] = sums[0];
+        sums[0] = s;
+        *out += hex[c >> 4];
+        *out += hex[c & 15];
+    }
+    return 0;
+}
+
+int pfdecrypt(std::string* out, const std::string& text)
+{
+    out->clear();
+    size_t n = text.size();
+    if (n > 172 || n % 2 || n < 10) return 1;
+    std::vector<unsigned char> b;
+    for (size_t i = 0; i < n; i += 2) {
+        int v = 0;
+        for (size_t j = i; j < i + 2; ++j) {
+            char c = text[j];
+            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (d < 0) return 1;
+            v = v * 16 + d;
+        }
+        b.push_back(static_cast<unsigned char>(v));
+    }
+    unsigned sums[4] = {0, 0, 0, 0};
+    unsigned s = 0;
+    for (unsigned char& c : b) {
+        unsigned plain = (c + 1024u - sums[0] - sums[1] - sums[2] - sums[3]) & 0xff;
+        c = static_cast<unsigned char>(plain);
+        s = (s + plain) & 0xff;
+        sums[3] = sums[2];
+        sums[2] = sums[1];
+        sums[1] = sums[0];
+        sums[0] = s;
+    }
+    size_t len = b[4];
+    if (len > 80 || 5 + len >= b.size() || b[5 + len] != 0) return 1;
+    out->assign(reinterpret_cast<const char*>(b.data() + 5), len);
+    return 0;
 }

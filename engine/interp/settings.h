@@ -37,6 +37,10 @@ int get_prefs_path(char* buf);
 void open_prefs();
 void close_prefs();
 int write_prefs();
+void prefdump(pref_store* s, std::string* out);
+// The value scrambler of stored secrets: hexadecimal text; 0, or 1 on failure.
+int pfencrypt(std::string* out, const std::string& text);
+int pfdecrypt(std::string* out, const std::string& text);
 // Reads the set_w preferences back into the settings (start-up).
 void load_set_prefs();
 

@@ -149,7 +149,7 @@ bool whole(const char* t, long long* v)
     if (!*t) return false;
     for (const char* p = t; *p; ++p)
         if (*p < '0' || *p > '9') return false;
-    if (std::strlen(t) > 15) return false;
+    if (std::strlen(t) > 12) return false;   // beyond a terabyte of kilobytes no amount is meant
     *v = std::atoll(t);
     return true;
 }
@@ -489,6 +489,7 @@ int sinit0(int argc, char** argv)
 
     // Stage 3: saved settings and the Results context.
     load_set_prefs();
+    fe_load_prefs();
     if (vml_results_open()) return -1;
     vml_cur = vml_reswin;
     vmlset_maxwidth(vml_reswin, nexum_linewidth);
@@ -648,7 +649,10 @@ void sexit(int rc)
         // Logs are closed with everything sent to them; the postfiles went first.
         if (sinit_state > 3) close_all_logs();
         if (sinit_state > 0 && prefH) {
-            if (savewinpref) write_prefs();
+            if (savewinpref) {
+                fe_save_prefs();
+                write_prefs();
+            }
             close_prefs();
         }
         if (needs_execl) perform_execl();

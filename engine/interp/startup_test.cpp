@@ -2,7 +2,10 @@
 // the start-up error lines, and the clock's differences.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,7 @@ TEST(Procopt, Options)
         {"h", 1, 0, 0},        {"H", 1, 0, 0},
         {"k9", 1, 0, 0},       {"k10", 0, 10240, 0},    {"K2048", 0, 2097152, 0},
         {"k", 1, 0, 0},        {"k10.5", 1, 0, 0},      {"k-20", 1, 0, 0},
-        {"m0", 1, 0, 0},       {"m1", 0, 1048576, 0},   {"m1x", 1, 0, 0},
+        {"m0", 1, 0, 0},       {"m99999999999999999999", 1, 0, 0},       {"m1", 0, 1048576, 0},   {"m1x", 1, 0, 0},
         {"D5", 1, 0, 0},       {"D801", 1, 0, 0},       {"D800", 0, 0, 800},  {"d10", 0, 0, 10},
         {"o12", 0, 0, 0},      {"o", 1, 0, 0},
         {"x", 0, 0, 0},        {"$", 0, 0, 0},          {"zzz", 0, 0, 0},     {"psn_0_12345", 0, 0, 0},
@@ -171,4 +174,48 @@ TEST(Timers, CountsAndMissingOutside)
     nxintvtimer_clear(7);
     nxintvtimer_report(7, &s, &n);
     EXPECT_EQ(n, 0);
+}
+
+TEST(SystemDirectory, MarkerAndAdoDirectories)
+{
+    char tmpl[] = "/tmp/nxsysdirXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl;
+    EXPECT_EQ(is_nexum_dir(dir.c_str()), 0);
+    std::string marker = dir + "/isnexum.100";
+    FILE* f = std::fopen(marker.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(is_nexum_dir(dir.c_str()), 1);
+    EXPECT_EQ(is_nexum_dir((dir + "/").c_str()), 1);
+
+    char saved[sysdirlen];
+    std::strcpy(saved, sysdir_nexum);
+    std::snprintf(sysdir_nexum, sysdirlen, "%s/", dir.c_str());
+    ASSERT_EQ(setsysdirs(), 0);
+    EXPECT_EQ(std::string(sysdir_base), dir + "/ado/base/");
+    EXPECT_EQ(std::string(sysdir_updates), dir + "/ado/updates/");
+    EXPECT_EQ(std::string(sysdir_site), dir + "/ado/site/");
+    EXPECT_STREQ(sysdir_oldplace, "~/ado/");
+    std::string plus = sysdir_plus;
+    EXPECT_EQ(plus.substr(plus.size() - 10), "/ado/plus/");
+    std::string too_long(487, 'd');
+    std::snprintf(sysdir_nexum, sysdirlen, "%s", too_long.c_str());
+    EXPECT_EQ(setsysdirs(), 1);
+    std::strcpy(sysdir_nexum, saved);
+    std::remove(marker.c_str());
+    rmdir(dir.c_str());
+
+    char path[600];
+    struct { const char* in; int rc; const char* out; } cases[] = {
+        {"/a/b", 0, "/a/b/"}, {"/a/b/", 0, "/a/b/"}, {"disk:", 0, "disk:"}, {"c:\\x\\", 0, "c:\\x\\"},
+    };
+    for (auto& c : cases) {
+        std::strcpy(path, c.in);
+        EXPECT_EQ(suffixdn(path), c.rc);
+        EXPECT_STREQ(path, c.out);
+    }
+    std::string long_path(498, 'p');
+    std::strcpy(path, long_path.c_str());
+    EXPECT_EQ(suffixdn(path), 1);
 }

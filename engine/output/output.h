@@ -374,6 +374,11 @@ int findalias(const char* alias_file, const char* name, char* out);   // out: 99
 void make_real_toprint(char* out, const char* name, int is_rc);       // out: 128 bytes
 int isasterm();   // 1 when output goes straight to the Results window
 
+// ---- keyword search and Viewer requests -----------------------------------------------------
+// The Viewer's search of the keyword files for text ("keywords[, all net]"): the number of
+// records listed (with the web, the net request's positive result, else 1).
+int winlu(const char* text);
+
 // Front-end hook: status area of the Results window (field 1 the log, 2 the command log).
 void wi_setstatwintext(void* window, const char* text, int n, int field);
 

@@ -389,13 +389,20 @@ int fill_new_variables()
 }
 
 // The standard form over the argument text at the tokenizer.
+// Removes the specification locals that a failure left unread.
+int drop_spec_locals(int rc)
+{
+    for (const char* n : {"varlist", "using", "if", "in", "exp", "weight", "options"}) macset(n, "");
+    return rc;
+}
+
 int parse_standard()
 {
     int startnvar = nvar;
     if (issyntaxcmd && syntax_anything.mode == 1) {
-        if (int rc = doanything()) return rc;
+        if (int rc = doanything()) return drop_spec_locals(rc);
     } else if (issyntaxcmd && syntax_anything.mode == 2) {
-        if (int rc = donamelist()) return rc;
+        if (int rc = donamelist()) return drop_spec_locals(rc);
     }
     tok_position after;
     stattok(&after);
@@ -407,9 +414,9 @@ int parse_standard()
     if (!rc) rc = getmac("in", &eo);
     if (!rc) rc = getmac("exp", &ee);
     if (!rc) rc = getmac("weight", &ew);
-    if (rc) return error(rc);
+    if (rc) return drop_spec_locals(error(rc));
     exclusions x = read_exclusions();
-    if (ee.state == 3 ? ew.state == 1 : ew.state != 3) return error(198);
+    if (ee.state == 3 ? ew.state == 1 : ew.state != 3) return drop_spec_locals(error(198));
     static option_table tab;
     if ((rc = prseop(&tab)) != 0) return error(rc);
 

@@ -15,13 +15,20 @@ drop x if y
 drop x in 1
 drop
 drop z, bogus
+_label variable y "why"
 drop y y
+generate y = 1
+local l : variable label y
+display "[`l']"
+drop y
 capture assert y
 display _rc
 keep x
+_label define yn 1 yes
 drop _all
 drop _all
 count
+_label dir
 set obs 4
 generate a = _n
 keep in 1/4

@@ -63,6 +63,16 @@ _label variable nosuch "a"
 _label variable
 _label variable x "a" "b"
 _label data "My data"
+_label define odd 1 `"a \$dollar, a `"nested"' quote and a \` backquote"' .b "dot b"
+_label save odd yn using saved
+type saved.do
+_label save odd using saved
+_label save odd using saved, replace
+_label save nosuch using saved, replace
+_label save odd
+version 5: _label save odd using old
+type old.do
+_label drop odd
 _label drop nosuch
 _label drop
 _label drop yn2 yn2

@@ -100,8 +100,8 @@ local 0 a (b, c) d, opt
 syntax anything [, *]
 display "[`anything'] [`options']"
 local 0 a (b
-capture noisily syntax anything
-display _rc
+capture noisily syntax anything, Replace
+display "[`options']"
 local 0 a (b]
 capture noisily syntax anything
 local 0 a )
@@ -127,8 +127,10 @@ capture noisily syntax name
 local 0
 capture syntax [=exp] [aw]
 display _rc
-capture syntax [aw] [=exp]
+capture syntax varlist [aw] [=exp], Replace
 display _rc
+* a refused declaration leaves none of its specification words behind
+display "[`options'] [`varlist'] [`weight']"
 capture syntax [=exp] [=exp]
 display _rc
 capture syntax if if

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# encode, decode, expand and assert over many observations, run as commands through the
+# dispatcher, beside numpy and R factorising the same strings.
+# Usage: bash bench/encode.sh [observations] [distinct strings]   (default 1,000,000 and 50,000)
+# Installs nothing; a peer that is not installed is skipped.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+n=${1:-1000000}
+k=${2:-50000}
+build=$bench_top/build
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat > "$work/enc.cpp" <<'CPP'
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include "engine/data/data.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output_state.h"
+int main(int argc, char** argv)
+{
+    long n = std::atol(argv[1]);
+    long k = std::atol(argv[2]);
+    totalmemory = static_cast<uint64_t>(n) * 40 + (1 << 22);
+    if (news_alloc() || set_obs_u(static_cast<double>(n))) return 1;
+    std::string gen = "generate str8 s = string(mod(_n*7919, " + std::to_string(k) + "))";
+    const char* lines[] = {
+        gen.c_str(),
+        "encode s, gen(n)",
+        "decode n, gen(t)",
+        "assert s == t",
+        "count if n == 1",
+        "drop if mod(_n, 2)",
+        "expand 2",
+    };
+    s_outlev = 3;
+    for (const char* l : lines) {
+        static char buf[256];
+        std::snprintf(buf, sizeof buf, "%s", l);
+        settok(buf);
+        setcmd();
+        auto t0 = std::chrono::steady_clock::now();
+        int rc = selreq();
+        i_nvar = nvar;
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("nexum  %-44s %7.3f s%s\n", l, s, rc ? "  (failed)" : "");
+    }
+    return 0;
+}
+CPP
+libs=$(for d in "$build"/engine/* "$build"/console "$build"/stats/* "$build"/lumo/* "$build"/graphics/* "$build"/net "$build"/dialogs; do ls "$d"/lib*.a 2>/dev/null; done)
+g++ -std=c++20 -O2 -I"$bench_top" "$work/enc.cpp" -Wl,--start-group $libs -Wl,--end-group -ledit -lz -ldl -lpthread -o "$work/enc" || exit 1
+echo "observations: $n, distinct strings: $k"
+"$work/enc" "$n" "$k" | grep -v '^obs was'
+if have_numpy; then
+  python3 - "$n" "$k" <<'PY'
+import sys, time, numpy as np
+n, k = int(sys.argv[1]), int(sys.argv[2])
+s = (np.arange(1, n + 1) * 7919 % k).astype(str)
+a = time.perf_counter(); u, codes = np.unique(s, return_inverse=True)
+print(f"numpy  {'np.unique(strings, return_inverse=True)':<44} {time.perf_counter() - a:7.3f} s")
+PY
+else
+  echo "numpy: not installed, skipped"
+fi
+if have_r; then
+  Rscript - "$n" "$k" <<'RS'
+a <- commandArgs(TRUE); n <- as.integer(a[1]); k <- as.integer(a[2])
+s <- as.character((seq_len(n) * 7919) %% k)
+cat(sprintf("R      %-44s %7.3f s\n", "factor(strings)", system.time(f <- factor(s))[["elapsed"]]))
+RS
+else
+  echo "R: not installed, skipped"
+fi

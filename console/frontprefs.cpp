@@ -1,0 +1,49 @@
+// console/frontprefs.cpp: the front end's own saved settings (notify user, play sound, line
+// ends, and the proxy in section "internet"), read at launch and written at exit.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/settings.h"
+
+namespace {
+unsigned char flag_of(const char* section, const char* key, unsigned char dflt)
+{
+    return static_cast<unsigned char>(prefgetnint(section, key, dflt) != 0);
+}
+}  // namespace
+
+void fe_load_prefs()
+{
+    nexum_notifyuser = flag_of("set_w", "notifyuser", nexum_notifyuser);
+    nexum_playsnd = flag_of("set_w", "playsnd", nexum_playsnd);
+    nexum_httpproxy = flag_of("internet", "usehttpproxy", nexum_httpproxy);
+    prefget(prefH, "internet", "httpproxyhost", httpproxyhost, httpproxyhost, sizeof httpproxyhost);
+    httpproxyport = prefgetnint("internet", "httpproxyport", httpproxyport);
+    nexum_httpproxyauth = flag_of("internet", "usehttpproxyauth", nexum_httpproxyauth);
+    prefget(prefH, "internet", "httpproxyuser", httpproxyuser, httpproxyuser, sizeof httpproxyuser);
+    // A password stored by an earlier release is still read; this one never writes it.
+    char scrambled[499];
+    if (prefget(prefH, "internet", "httpproxy_pw", nullptr, scrambled, sizeof scrambled)) {
+        std::string pw;
+        if (pfdecrypt(&pw, scrambled) == 0) std::snprintf(httpproxypw, sizeof httpproxypw, "%s", pw.c_str());
+    }
+}
+
+void fe_save_prefs()
+{
+    if (!prefH) return;
+    prefsavenint("set_w", "notifyuser", nexum_notifyuser);
+    prefsavenint("set_w", "playsnd", nexum_playsnd);
+    prefsavenint("set_w", "eolchar", eolchar == '\n' ? 1 : 0);
+    prefsavenint("internet", "usehttpproxy", nexum_httpproxy);
+    prefsave(prefH, "internet", "httpproxyhost", httpproxyhost);
+    prefsavenint("internet", "httpproxyport", httpproxyport);
+    prefsavenint("internet", "usehttpproxyauth", nexum_httpproxyauth);
+    prefsave(prefH, "internet", "httpproxyuser", httpproxyuser);
+    // The proxy password is kept for the session only: a scrambled copy on disk would be
+    // readable by anyone who can read the file.
+    prefdel(prefH, "internet", "httpproxy_pw");
+}
