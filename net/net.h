@@ -15,6 +15,13 @@ void mapdirname(char* path);
 // The letter subdirectory of the ado tree that holds the file name.
 void pathgetadosubdir(const char* name, char* dest);
 
+// ---- web search and Viewer pages ------------------------------------------------------------
+// Searches the web index for the keywords (words separated by sep) at site (null: the default
+// site) in the scope letters; writes the listing as VEML into the current output. 0 or a code.
+int netsearch(const char* keywords, const char* sep, const char* site, const char* scope);
+// The Viewer's net page for text; a positive result is the request's result.
+int nxwnet(const char* text, int flag);
+
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
 // of the line itself and returns a return code. The comment names the words it serves.

@@ -127,3 +127,7 @@ void pathgetadosubdir(const char* name, char* dest)
     dest[0] = std::isalpha(static_cast<unsigned char>(c)) ? c : '_';
     dest[1] = '\0';
 }
+
+// Stand-ins until the web search of the package installer lands.
+int netsearch(const char*, const char*, const char*, const char*) { return not_yet_implemented("net search"); }
+int nxwnet(const char*, int) { return not_yet_implemented("net"); }

@@ -9,6 +9,7 @@
 #include "engine/expr/expr.h"
 #include "engine/files/dta.h"
 #include "engine/files/dtaio.h"
+#include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
@@ -233,6 +234,27 @@ int contfile()
         }
         newline();
     }
-    (void)wantvl;
+    retval_clear();
+    retval_set_scalar("N", m.h.nobs);
+    retval_set_scalar("k", nv);
+    retval_set_scalar("width", m.fwidth);
+    if (wantvl) {
+        std::string all, sorted;
+        for (int i = 0; i < nv; ++i) {
+            if (!all.empty()) all += ' ';
+            all += m.names[static_cast<size_t>(i)].data();
+        }
+        for (int s = 0; s < nv && m.srt[static_cast<size_t>(s)] != 0; ++s) {
+            if (!sorted.empty()) sorted += ' ';
+            sorted += m.names[static_cast<size_t>(m.srt[static_cast<size_t>(s)] - 1)].data();
+        }
+        if (all.size() >= static_cast<size_t>(macrolen) || sorted.size() >= static_cast<size_t>(macrolen)) {
+            out(3, "too many variables");
+            newline();
+            return 103;
+        }
+        if (!all.empty()) retval_set_local("varlist", all.c_str());
+        if (!sorted.empty()) retval_set_local("sortlist", sorted.c_str());
+    }
     return 0;
 }

@@ -137,7 +137,10 @@ const std::unordered_map<std::string_view, getter>& table()
         STR("sysdir_nexum", sysdir_nexum), STR("sysdir_updates", sysdir_updates),
         STR("sysdir_base", sysdir_base), STR("sysdir_site", sysdir_site), STR("sysdir_plus", sysdir_plus),
         STR("sysdir_personal", sysdir_personal), STR("sysdir_oldplace", sysdir_oldplace),
-        STR("sysdir_nxbplus", sysdir_plus), STR("sysdir_njplus", sysdir_plus), STR("tmpdir", tmpdir),
+        STR("sysdir_nxbplus", sysdir_plus), STR("sysdir_njplus", sysdir_plus), {"tmpdir", [](char** s, double*) {
+             init_tmp();   // the private folder is made on first need
+             return str(s, tmpdir);
+         }},
         {"adopath", [](char** s, double*) { return macro(s, "S_ADO"); }},
         {"pwd", [](char** s, double*) {
              char buf[1024];

@@ -470,14 +470,6 @@ int s_reventries(const setword&)
     return 0;
 }
 
-int s_graphics(const setword&)
-{
-    unsigned char v = 0;
-    if (int rc = onoffwrk(&v, 1)) return rc;
-    graphics = v;
-    return 0;
-}
-
 int s_scheme(const setword&)
 {
     char* t = gettok(prsestd);
@@ -787,14 +779,6 @@ int s_processors(const setword& e)
     return 198;
 }
 
-int s_profiling(const setword&)
-{
-    unsigned char v = 0;
-    if (int rc = onoffwrk(&v, 1)) return rc;
-    profiling_flg = v;
-    return 0;
-}
-
 int s_pollrate(const setword&)
 {
     int v = 0;
@@ -967,7 +951,7 @@ const setword settable[] = {
     FN("eolchar", 5, 0, s_eolchar),
     FLAGP("fastscroll", 0, iswindowed_fastscroll),
     IRREL("getsockopt", 0),
-    FN("graphics", 1, 0, s_graphics),
+    FLAG("graphics", 1, 0, graphics),
     FLAG("guixeqcmd", 0, 0, nexum_guixeqcmd),
     OOD("help", 1, 9),
     IRREL("helpcolor", 0),
@@ -1017,7 +1001,7 @@ const setword settable[] = {
     FLAGP("playsnd", 7, nexum_playsnd),
     FN("prefix", 1, 8, s_prefix),
     FNT("printcolor", 0, nexum_printcolor, "printcolor", s_color),
-    FN("profiling", 9, 0, s_profiling),
+    FLAG("profiling", 9, 0, profiling_flg),
     FLAGP("rmsg", 1, nexum_rmsg),
     FLAG("rssmat", 0, 0, rssmatflg),
     FN("reventries", 7, 0, s_reventries),

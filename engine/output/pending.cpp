@@ -3,5 +3,4 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
-int cmdlookup() { return not_yet_implemented("lookup"); }
 

@@ -15,3 +15,7 @@ _describe q* using x
 _describe using x, bogus
 _describe using nosuch
 display _N
+_describe using x, short nodate varlist
+display r(N) " " r(k) " " r(width) " [`r(varlist)'] [`r(sortlist)']"
+_describe using x, short nodate
+display "[`r(varlist)']"

@@ -1,0 +1,674 @@
+// engine/output/search.cpp: keyword search. Keyword index files (suffix "key") hold records
+// separated by blank lines; each record has an entry, a title, a help topic, an author, a
+// class, keyword lines and a text, each on lines beginning with a period and a letter.
+// search and lookup list the records whose keywords (or author, or entry) match all the
+// search words (or any, with or) as abbreviations. See doc/keyword_files.md.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/estimation/estimation.h"
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+#include "net/net.h"
+
+namespace {
+
+constexpr int maxwords = 20;
+constexpr int keylinelen = 383;
+
+struct keyword_search {
+    int word_count;
+    int16_t minlen[maxwords];
+    std::string words[maxwords];
+    unsigned char matched[maxwords];
+    int match_count;
+    int entry_count;
+    int kind;                 // 1 author, 2 entry, 3 keywords
+    char keywords[401];
+    char klass[35];
+    bool or_, exact, detail, historical, separate, all, net;
+};
+
+struct key_entry {
+    char entry[79], title[79], help[79], author[79], klass[79];
+};
+
+struct key_reader {
+    int fd;
+    unsigned char buf[4096];
+    int fill, pos;
+    bool last_cr;
+    long lineno;
+    bool eof;
+    std::string name;
+};
+
+// The site of the maker's support pages, used for FAQ links in key-file texts.
+const char* const support_site = "https://www.nexum.example";
+
+// ---- words ------------------------------------------------------------------------------------
+// Cleans one word in place; its minimum abbreviation length, or 0 to drop it.
+int FixWords_u(std::string& w)
+{
+    if (w.size() >= 3 && w.compare(0, 2, "r(") == 0 && w.back() == ')') return static_cast<int>(w.size());
+    std::string o;
+    int hyphen = 0;
+    for (char c : w) {
+        if (c == '-') {
+            hyphen = static_cast<int>(o.size());
+            continue;
+        }
+        if (std::strchr("(){}[]/+'", c)) continue;
+        o += c;
+    }
+    w = o;
+    static const char* const stop[] = {"of", "to", "on", "into", "for", "with"};
+    for (const char* s : stop)
+        if (w == s) return 0;
+    if (w.empty()) return 0;
+    return hyphen > 0 ? hyphen : static_cast<int>(w.size());
+}
+
+struct wordlist {
+    int n = 0;
+    std::string w[maxwords];
+    int minlen[maxwords];
+};
+
+void FixWords(const char* text, wordlist* out, bool keep_hyphens)
+{
+    out->n = 0;
+    std::string t = text;
+    for (char& c : t) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (!keep_hyphens && c == '-') c = ' ';
+    }
+    size_t i = 0;
+    while (i < t.size()) {
+        while (i < t.size() && t[i] == ' ') ++i;
+        size_t j = i;
+        while (j < t.size() && t[j] != ' ') ++j;
+        if (j > i) {
+            std::string w = t.substr(i, j - i);
+            int m = FixWords_u(w);
+            if (m > 0) {
+                int at = out->n < maxwords ? out->n++ : maxwords - 1;
+                out->w[at] = w;
+                out->minlen[at] = m;
+            }
+        }
+        i = j;
+    }
+}
+
+// Old help markup to plain text: @link!text@ gives text, ^hi^ its inside, @@ and ^^ one.
+std::string copytext(const char* text)
+{
+    std::string o;
+    for (const char* p = text; *p; ++p) {
+        if ((*p == '@' || *p == '^') && p[1] == *p) {
+            o += *p;
+            ++p;
+        } else if (*p == '@') {
+            const char* e = std::strchr(p + 1, '@');
+            if (!e) {
+                o += p + 1;
+                break;
+            }
+            std::string link(p + 1, static_cast<size_t>(e - p - 1));
+            size_t bang = link.rfind('!');
+            o += bang == std::string::npos ? link : link.substr(bang + 1);
+            p = e;
+        } else if (*p != '^') {
+            o += *p;
+        }
+    }
+    return o;
+}
+
+int mystrlen(const char* text) { return static_cast<int>(copytext(text).size()); }
+
+void CompLists(keyword_search* s, const wordlist& line)
+{
+    for (int i = 0; i < s->word_count; ++i) {
+        if (s->matched[i]) continue;
+        for (int k = 0; k < line.n; ++k) {
+            int m = s->exact ? static_cast<int>(line.w[k].size()) : line.minlen[k];
+            if (cmdcmp(s->words[i].c_str(), line.w[k].c_str(), m)) {
+                s->matched[i] = 1;
+                break;
+            }
+        }
+    }
+}
+
+int WordsMatch(const keyword_search* s, bool or_)
+{
+    if (!or_) {
+        for (int i = 0; i < s->word_count; ++i)
+            if (!s->matched[i]) return 0;
+        return 1;
+    }
+    for (int i = 0; i < s->word_count; ++i)
+        if (s->matched[i]) return 1;
+    return 0;
+}
+
+int ClassesMatch(const keyword_search* s, const key_entry* e)
+{
+    if (!s->klass[0]) return 1;
+    if (!e->klass[0]) return 0;
+    std::string a = s->klass, b = e->klass;
+    if ((a == "nj" || a == "nxb") && (b == "nj" || b == "nxb")) return 1;
+    return a == b;
+}
+
+void ClearMatches(keyword_search* s) { std::memset(s->matched, 0, sizeof s->matched); }
+
+// ---- listing ----------------------------------------------------------------------------------
+int column = 0;
+
+void mysend(const std::string& text)
+{
+    spoutvml(text.c_str());
+    column += mystrlen(text.c_str());
+}
+
+void mysendch(char c, int count)
+{
+    std::string s(static_cast<size_t>(count > 0 ? count : 0), c);
+    spoutvml(s.c_str());
+    column += count;
+}
+
+void endline()
+{
+    spoutvml("\n");
+    column = 0;
+}
+
+void dotfill(const char* text, bool flag)
+{
+    int c = 78 - mystrlen(text);
+    if (column < c) {
+        if (!flag) mysendch(' ', 1);
+        if (column % 2) mysendch(' ', 1);
+        while (column < c) mysend(column == c - 1 ? " " : ". ");
+    }
+    mysend(text);
+}
+
+void PrintLine1(keyword_search* s, const key_entry* e)
+{
+    ++s->match_count;
+    if (!e->entry[0] && !e->title[0]) return;
+    if (s->match_count == 1 || s->separate) endline();
+    std::string entry = e->entry;
+    size_t blank = entry.find(' ');
+    std::string first = entry.substr(0, blank);
+    mysend(first);
+    bool padded = false;
+    if (mystrlen(first.c_str()) <= 7) {
+        mysendch(' ', 8 - column);
+        padded = true;
+    }
+    if (blank != std::string::npos) {
+        mysend(entry.substr(blank + 1));
+        padded = false;
+    }
+    if (e->title[0]) dotfill(e->title, padded);
+    endline();
+}
+
+void PrintLine2(const key_entry* e)
+{
+    if (!e->help[0] && !e->author[0]) return;
+    mysendch(' ', 8);
+    if (e->help[0]) {
+        mysend(std::string("(help ") + e->help + ")");
+        if (e->author[0]) dotfill(e->author, false);
+    } else {
+        dotfill(e->author, true);
+    }
+    endline();
+}
+
+// ---- reading ------------------------------------------------------------------------------------
+// One line (tabs expanded) into line; 0, 611 for a line too long, -1 at the end.
+int GetLine(key_reader* r, std::string& line)
+{
+    line.clear();
+    bool any = false;
+    for (;;) {
+        if (r->pos >= r->fill) {
+            r->fill = nexum_read(r->fd, r->buf, sizeof r->buf);
+            r->pos = 0;
+            if (r->fill <= 0) {
+                r->eof = true;
+                if (!any) return -1;
+                break;
+            }
+        }
+        unsigned char c = r->buf[r->pos++];
+        if (c == '\n' && r->last_cr && !any) {
+            r->last_cr = false;
+            continue;
+        }
+        r->last_cr = c == '\r';
+        if (c == '\n' || c == '\r' || c == '\0') break;
+        any = true;
+        if (c == '\t') {
+            do line += ' ';
+            while (line.size() % 8);
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    ++r->lineno;
+    if (line.size() > keylinelen) {
+        char buf[600];
+        std::snprintf(buf, sizeof buf, "line %ld too long in %s", r->lineno, r->name.c_str());
+        unsigned char lev = c_outlev;
+        c_outlev = 3;
+        spout21(buf);
+        newline();
+        c_outlev = lev;
+        return 611;
+    }
+    return 0;
+}
+
+bool blank(const std::string& l) { return l.find_first_not_of(' ') == std::string::npos; }
+
+std::string trimmed(const std::string& l, size_t from)
+{
+    std::string t = l.size() > from ? l.substr(from) : "";
+    size_t a = t.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    return t.substr(a, t.find_last_not_of(' ') - a + 1);
+}
+
+void textmsg(const char* text)
+{
+    unsigned char lev = c_outlev;
+    c_outlev = 1;
+    spout21(text);
+    newline();
+    c_outlev = lev;
+    column = 0;
+}
+
+void extraline(char letter, const key_reader* r)
+{
+    char buf[600];
+    std::snprintf(buf, sizeof buf, "extra .%c line %ld of %s", letter, r->lineno, r->name.c_str());
+    textmsg(buf);
+}
+
+void store(char* field, const std::string& text) { nxccpy(field, text.substr(0, 78).c_str(), 79); }
+
+int ProcessFile(keyword_search* s, const char* file)
+{
+    int fd = nx_open(file, 0);
+    if (fd < 0) return -fd;
+    key_reader* r = new key_reader{};
+    r->fd = fd;
+    r->name = file;
+    spoutvml("{n6hlp}\n");
+    column = 0;
+    key_entry e{};
+    ClearMatches(s);
+    bool skipping = false, in_record = false;
+    int rc = 0;
+    std::string line;
+    auto listed = [&]() { return WordsMatch(s, s->or_) && ClassesMatch(s, &e); };
+    auto end_record = [&]() {
+        if (!skipping && in_record && listed()) {
+            PrintLine1(s, &e);
+            PrintLine2(&e);
+        }
+        e = key_entry{};
+        ClearMatches(s);
+        skipping = false;
+        in_record = false;
+    };
+    for (;;) {
+        int got = GetLine(r, line);
+        if (got == 611) {
+            rc = 611;
+            break;
+        }
+        if (got < 0) {
+            end_record();
+            break;
+        }
+        if (stopflag) {
+            rc = stopflag;
+            break;
+        }
+        if (blank(line)) {
+            end_record();
+            continue;
+        }
+        if (skipping) continue;
+        in_record = true;
+        char letter = line.size() >= 2 && line[0] == '.' ? static_cast<char>(line[1] | 0x20) : 0;
+        std::string text = trimmed(line, 2);
+        wordlist words;
+        switch (letter) {
+        case 'e':
+        case 't':
+        case 'o':
+        case 'a': {
+            char* field = letter == 'e' ? e.entry : letter == 't' ? e.title : letter == 'o' ? e.help : e.author;
+            if (field[0]) extraline(letter, r);
+            store(field, text);
+            if (letter == 'e') ++s->entry_count;
+            if ((letter == 'a' && s->kind == 1) || (letter == 'e' && s->kind == 2)) {
+                std::string plain = letter == 'e' ? copytext(text.c_str()) : text;
+                FixWords(plain.c_str(), &words, false);
+                for (int k = 0; k < words.n; ++k) words.minlen[k] = 1;
+                CompLists(s, words);
+                if (!WordsMatch(s, s->or_)) skipping = true;
+            }
+            break;
+        }
+        case 'c':
+            if (e.klass[0]) {
+                extraline('c', r);
+                skipping = true;
+                break;
+            }
+            store(e.klass, text);
+            break;
+        case 'k':
+            if (s->kind == 3) {
+                FixWords(text.c_str(), &words, true);
+                CompLists(s, words);
+            }
+            break;
+        case 'z':
+            if (!s->historical) skipping = true;
+            break;
+        case 'x': {
+            if (!listed()) {
+                skipping = true;
+                break;
+            }
+            PrintLine1(s, &e);
+            PrintLine2(&e);
+            e = key_entry{};
+            ClearMatches(s);
+            in_record = false;
+            skipping = true;   // the text lines are read here, up to the blank line
+            if (!s->detail) break;
+            std::string first = trimmed(line, 2);
+            bool have = !first.empty();
+            std::string cur = first;
+            for (;;) {
+                if (have) {
+                    std::string shown = cur;
+                    if (!shown.empty() && shown[0] == '.') shown.erase(0, 1);
+                    if (shown.compare(0, 4, "FAQS") == 0) {
+                        std::string addr = std::string(support_site) + "/support/faqs" + shown.substr(4);
+                        shown = "@browser:" + addr + "!" + addr + "@";
+                    }
+                    spoutvml((shown + "\n").c_str());
+                    column = 0;
+                }
+                int g = GetLine(r, cur);
+                if (g == 611) {
+                    rc = 611;
+                    break;
+                }
+                if (g < 0 || blank(cur)) break;
+                have = true;
+                if (stopflag) break;
+            }
+            skipping = false;
+            if (rc) break;
+            break;
+        }
+        default: {
+            char buf[600];
+            std::snprintf(buf, sizeof buf, "bad line %ld of %s", r->lineno, r->name.c_str());
+            textmsg(buf);
+            skipping = true;
+            break;
+        }
+        }
+        if (rc) break;
+        if (r->eof) {
+            end_record();
+            break;
+        }
+    }
+    nx_close(fd);
+    delete r;
+    spoutsetvemlweak();
+    if (rc == 0 && stopflag) rc = stopflag;
+    return rc;
+}
+
+// The standard key files in order, or the one file of using(); the first failure ends it
+// unless keep_going.
+int search_files(keyword_search* s, const char* using_file, bool keep_going)
+{
+    char path[fnlen];
+    if (using_file && using_file[0]) {
+        if (!std::strchr(using_file, '/')) {
+            if (!srchado(using_file, "key", 1, path)) {
+                std::string n = std::string(using_file) + ".key";
+                return fierr(601, n.c_str());
+            }
+        } else {
+            nxccpy(filesp, using_file, sizeof filesp);
+            dflttype("key");
+            nxccpy(path, filesp, fnlen);
+        }
+        return ProcessFile(s, path);
+    }
+    for (int k = 1; k <= 17; ++k) {
+        char name[16];
+        if (k <= 15) std::snprintf(name, sizeof name, "nexum%d", k);
+        else std::strcpy(name, k == 16 ? "site" : "user");
+        if (!srchado(name, "key", 1, path)) continue;
+        int rc = ProcessFile(s, path);
+        if (rc && !keep_going) return rc;
+        if (rc == 1) return rc;
+    }
+    return 0;
+}
+
+void set_words(keyword_search* s)
+{
+    wordlist w;
+    FixWords(s->keywords, &w, false);
+    s->word_count = w.n;
+    for (int i = 0; i < w.n; ++i) {
+        s->words[i] = w.w[i];
+        s->minlen[i] = static_cast<int16_t>(w.minlen[i]);
+    }
+    s->match_count = 0;
+    s->entry_count = 0;
+}
+
+void scope_lines(const keyword_search* s, bool files, bool title)
+{
+    if (files) {
+        spoutvml("{p 10 19} Search: {res} (1) Official help files, FAQs, Examples, NJs, and NXBs");
+        if (s->all) spoutvml("{break}(2) Web resources from Nexum and from other users");
+        spoutvml("{txt}{p_end}\n");
+        if (title) {
+            spoutvml("\n");
+            spoutvml("{title:Search of official help files, FAQs, Examples, NJs, and NXBs}\n");
+        }
+    } else {
+        spoutvml("{p 10 19} Search: {res} (1) Web resources from Nexum and from other users {txt}{p_end}\n");
+    }
+}
+
+int mycmdlookup()
+{
+    std::string rest = wheretok() ? wheretok() : "";
+    size_t comma = rest.find(',');
+    std::string kw = trimmed(rest.substr(0, comma), 0);
+    if (kw.empty()) return error(198);
+    keyword_search* s = new keyword_search{};
+    struct freer {
+        keyword_search* p;
+        ~freer() { delete p; }
+    } fr{s};
+    nxccpy(s->keywords, kw.c_str(), 400);
+    static char opts[1024];
+    nxccpy(opts, comma == std::string::npos ? "" : rest.c_str() + comma, sizeof opts);
+    settok(opts);
+    resetparse();
+    vable = 3;
+    ifable = 3;
+    oable = 3;
+    wable = 3;
+    wgtable = 3;
+    uable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    s->detail = findopt("detail", 1, 1) != 0;
+    s->or_ = findopt("or", 2, 0) != 0;
+    bool all = findopt("all", 2, 0), net = findopt("net", 1, 0), local = findopt("local", 1, 0);
+    if (!all && !net && !local) {
+        all = nexum_searchdefault == 3;
+        net = nexum_searchdefault == 2;
+    }
+    s->all = all;
+    s->net = net && !all;
+    char using_file[504] = "";
+    s->kind = 3;
+    s->separate = true;
+    if (!(s->net)) {
+        if (findopt("author", 1, 0)) s->kind = 1;
+        if (findopt("entry", 3, 0)) s->kind = 2;
+        s->historical = findopt("historical", 1, 0) != 0;
+        s->separate = findopt("separate", 3, 1) != 0;
+        s->exact = findopt("exact", 2, 0) != 0;
+        char k[504];
+        findargasis("class", 1, k, sizeof k);
+        if (k[0] && std::strlen(k) <= 34) nxccpy(s->klass, trimmed(k, 0).c_str(), 35);
+        if (!lastio) {
+            if (findopt("manual", 3, 0)) std::strcpy(s->klass, "manual");
+            else if (findopt("nxb", 3, 0)) std::strcpy(s->klass, "nxb");
+            else if (findopt("faq", 3, 0)) std::strcpy(s->klass, "faq");
+            else if (findopt("nj", 2, 0)) std::strcpy(s->klass, "nj");
+        }
+        findargasis("using", 5, using_file, sizeof using_file);
+    }
+    if (int rc = chkopt()) return rc;
+
+    killus();
+    retval_clear();
+    retval_set_scalar("matches", 0);
+    retval_set_scalar("entries", 0);
+    unsigned char lev = c_outlev;
+    c_outlev = 1;
+    bool files = s->all || !s->net;
+    spoutvml("\n{title:Keyword search}\n\n");
+    spoutvml("{p 8 19} Keywords:  {res}");
+    spoutvml(vml_escape(s->keywords).c_str());
+    spoutvml("{txt}{p_end}\n");
+    scope_lines(s, files, true);
+    spoutvml("\n");
+    set_words(s);
+    if (files) {
+        if (int rc = search_files(s, using_file, false)) {
+            c_outlev = lev;
+            return rc;
+        }
+        spoutvml("\n");
+    }
+    if (s->all || s->net) {
+        spoutvml("\n{title:Web resources from Nexum and other users}\n\n");
+        if (int rc = netsearch(s->keywords, ",", nullptr, "bds")) {
+            c_outlev = lev;
+            return rc;
+        }
+    }
+    spoutvml("\n(end of search)\n");
+    c_outlev = lev;
+    retval_set_scalar("matches", s->match_count);
+    retval_set_scalar("entries", s->entry_count);
+    return 0;
+}
+
+}  // namespace
+
+int cmdlookup()
+{
+    int rc = mycmdlookup();
+    spoutsetvemlweak();
+    return rc;
+}
+
+int winlu(const char* text)
+{
+    std::string t = text;
+    size_t comma = t.find(',');
+    keyword_search* s = new keyword_search{};
+    struct freer {
+        keyword_search* p;
+        ~freer() { delete p; }
+    } fr{s};
+    nxccpy(s->keywords, t.substr(0, comma).c_str(), 400);
+    if (comma != std::string::npos) {
+        tokenizer_state saved;
+        borrow_gettok(&saved);
+        static char opts[1024];
+        nxccpy(opts, t.c_str() + comma, sizeof opts);
+        settok(opts);
+        resetparse();
+        vable = 3;
+        ifable = 3;
+        oable = 3;
+        wable = 3;
+        wgtable = 3;
+        uable = 3;
+        opable = 0;
+        unsigned char lev = s_outlev;
+        s_outlev = 5;
+        int rc = parse();
+        if (!rc) {
+            s->all = findopt("all", 3, 0);
+            s->net = findopt("net", 3, 0) && !s->all;
+        }
+        s_outlev = lev;
+        return_gettok(&saved);
+        if (rc) return 0;
+    }
+    s->kind = 3;
+    s->detail = s->separate = true;
+    bool files = s->all || !s->net;
+    spoutvml("{hline}\nsearch for {hi:");
+    spoutvml(vml_escape(s->keywords).c_str());
+    spoutvml("}{right:(manual:  {hi:[R] search})}\n{hline}\n\n");
+    spoutvml("{p 8 19} Keywords:  {res}");
+    spoutvml(vml_escape(s->keywords).c_str());
+    spoutvml("{txt}{p_end}\n");
+    scope_lines(s, files, false);
+    spoutvml("\n");
+    set_words(s);
+    if (files) {
+        spoutvml("\n{title:Search of official help files, FAQs, Examples, NJs, and NXBs}\n");
+        search_files(s, nullptr, true);
+    }
+    int result = s->match_count;
+    if (s->all || s->net) {
+        spoutvml("\n{title:Web resources from Nexum and other users}\n\n");
+        std::string req = "search " + t.substr(0, comma);
+        int r = nxwnet(req.c_str(), 0);
+        if (r > 0) result = r;
+        else result = result ? result : 1;
+    }
+    spoutvml("\n(end of search)\n");
+    return result;
+}
