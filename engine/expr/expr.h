@@ -26,6 +26,12 @@ int compile_date_fmt(date_format* df, const char* fmt);
 char* pctfmtdate(char* dest, const char* fmt, double x);
 // "%t", the unit, "0" and the width clamped to 9..79.
 char* fmttchopped(char* dest, char unit, int width);
+// Renders x by a compiled date format into dest (512 bytes).
+char* formatdate(char* dest, const date_format& df, double x);
+// Justify (-1 left, 0 centred, 1 right) or cut (last two kept characters become "..") text in
+// place to width, after trimming its blanks; widths above 511 leave it untouched.
+char* strjustify(char* s, int width, int just);
+char* strchop(char* s, int width, int just);
 
 // ---- compiling ------------------------------------------------------------------------------------
 // Wanted types: 0 number, 1 string, 3 number or string, 4 matrix, 5 number or matrix.

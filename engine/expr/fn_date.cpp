@@ -8,6 +8,7 @@
 
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
+#include "engine/interp/interp_state.h"
 
 namespace {
 constexpr int imiss = -2147483647;
@@ -318,4 +319,58 @@ double nxyhqmwd(const char* s, const char* mask, double topyear, char unit)
     case 'w': return (n >= 1 && n <= 52) ? (year - 1960) * 52.0 + n - 1 : misval;
     default: return misval;
     }
+}
+
+// Daily date from text by a mask of the lower-case letters m, d and y (the pre-clock reader).
+double nxdate(const char* s, const char* mask, double topyear)
+{
+    int top = 0;
+    if (!ismiss(topyear)) {
+        if (!int4floor(topyear, &top) || top < 1000 || top > 9999) return misval;
+    }
+    if (std::strlen(mask) > 245 || std::strlen(s) > 245) return misval;
+    char mk[256];
+    std::strcpy(mk, mask);
+    ltrim(mk);
+    rtrim(mk);
+    char prefix[256];
+    std::strcpy(prefix, vernum < 600 ? "19" : "00");
+    int pos = 1, mpos = 0, dpos = 0, ypos = 0;
+    for (const char* q = mk; *q;) {
+        if (isdig(*q)) {
+            const char* b = q;
+            while (isdig(*q)) ++q;
+            if (*q != 'y' || top) return misval;
+            std::memcpy(prefix, b, static_cast<size_t>(q - b));
+            prefix[q - b] = '\0';
+            continue;
+        }
+        int* slot = *q == 'm' ? &mpos : *q == 'd' ? &dpos : *q == 'y' ? &ypos : nullptr;
+        if (!slot || *slot) return misval;
+        *slot = pos++;
+        ++q;
+    }
+    if (pos != 4) return misval;
+    char t[256];
+    std::strcpy(t, s);
+    ltrim(t);
+    rtrim(t);
+    size_t L = std::strlen(t);
+    for (size_t i = 1; i + 1 < L; ++i)
+        if (std::strchr("',-./:", t[i])) t[i] = ' ';
+    const char* p = t;
+    int m = imiss, d = imiss, y = imiss;
+    for (int item = 1; item <= 3; ++item) {
+        if (item == mpos) m = getmonth(p);
+        else if (item == dpos) {
+            int nd;
+            long long v = readdigits(p, &nd);
+            d = (nd == 0 || nd > 9) ? imiss : static_cast<int>(v);
+        } else {
+            y = getyr(p, top, prefix);
+        }
+    }
+    while (*p == ' ') ++p;
+    if (*p) return misval;
+    return dateornot(istedate(m, d, y));
 }

@@ -100,11 +100,11 @@ int seturnseed(const char* text)
 int setseed()
 {
     char* t = gettok(prsenum);
-    if (!t) return experr(nullptr, 0, "number", 0);
+    if (!t || !*t) return experr(nullptr, 0, "number", 0);
     if (std::strlen(t) > 245) return experr(t, 1, "number", 0);
     std::string tok = t;
     char* more = gettok(prsestd);
-    if (more) return experr(more, 1, "nothing", 0);
+    if (more && *more) return experr(more, 1, "nothing", 0);
     if (tok[0] == 'X') {
         if (seturnseed(tok.c_str()) == 0) return 0;
         std::string msg = "{err}{p}'" + tok + "'{break}is an invalid set-seed code{p_end}\n";

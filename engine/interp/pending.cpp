@@ -13,9 +13,6 @@
 #include "engine/output/output.h"
 
 // ---- settings owned by others: replaced by their owners ----------------------------------------
-// set sortseed: replaced by the sort's own seed.
-void setsortseed(int) {}
-int sortseed() { return 0; }
 // Replaced by the dialog system's count of open dialogs.
 int ndialogs_exist = 0;
 

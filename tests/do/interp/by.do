@@ -1,4 +1,6 @@
 * the by prefix: groups, headers, sorting, rc0, errors
+* outside by, _by() is 0 and the group functions 1
+display _by(), _byindex(), _bylastcall(), _byn1(), _byn2()
 set obs 7
 generate g = 1
 replace g = 2 in 3/5
@@ -49,3 +51,6 @@ display _rc
 capture by s, bogus: generate z = 1
 display _rc
 by s: display 1
+* drop under by works group by group
+by s: drop if _n == 1
+list s x, noobs
