@@ -18,6 +18,8 @@ void errline(const std::string& text)
     c_outlev = lev;
 }
 
+}  // namespace
+
 // Shows a file as text: all lines, or with showall off only its "*!" lines.
 int display_file(const char* path, bool showall, bool showtabs)
 {
@@ -85,6 +87,8 @@ int display_file(const char* path, bool showall, bool showtabs)
     c_outlev = lev;
     return rc;
 }
+
+namespace {
 
 }  // namespace
 
