@@ -6,6 +6,11 @@
 // Installs the SIGINT handler that runs the Break action.
 void console_init();
 
+// The Viewer window record of the console and the start of a new page in it (its line
+// store emptied, the first line delivered added).
+void* viewer_window();
+void wi_window_page_reset(void* window);
+
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
 // of the line itself and returns a return code. The comment names the words it serves.

@@ -10,5 +10,4 @@ int oldgprefs() { return not_yet_implemented("oldgprefs"); }
 int printgr() { return not_yet_implemented("printgr"); }
 int playsnd() { return not_yet_implemented("playsnd"); }
 int subwin() { return not_yet_implemented("subwin"); }
-int whelp(int) { return not_yet_implemented("view"); }
 int nxcreatemenu() { return not_yet_implemented("wmenu"); }

@@ -17,6 +17,9 @@ struct wi_window {
     std::string shown;   // the plain text of that partial line
     int deliveries;      // lines delivered, for polling events
     bool new_output;     // set by user event 11
+    circbuf_store* scroll;   // Results: the scroll-back
+    infbuf_store* page;      // Viewer: the lines of the page shown
+    bool replace_next;       // the previous delivery was a partial line or -more-
 };
 
 wi_window wins[2];
@@ -29,8 +32,37 @@ static bool stdout_tty()
 
 static bool terminal() { return stdout_tty() && isatty(STDIN_FILENO); }
 
+void* viewer_window() { return &wins[1]; }
+
+void wi_window_page_reset(void* window)
+{
+    auto* w = static_cast<wi_window*>(window);
+    if (!w->page) w->page = infbufopen(tpl_maxlen);
+    else infbufclear(w->page);
+    w->replace_next = false;
+}
+
+// Keeps a delivered line in the window's store: added after a complete line, else replacing.
+static void keep(wi_window* w, const packaged_line* line, int code)
+{
+    int n = tpl_length(line);
+    if (w->scroll) {
+        if (w->replace_next) circbufrepl(w->scroll, line, n);
+        else circbufadd(w->scroll, line, n);
+    }
+    if (w->page) {
+        if (w->replace_next) infbufrepl(w->page, line, n);
+        else infbufadd(w->page, line, n);
+    }
+    w->replace_next = code != 1;
+}
+
 void wi_results_setup(vml_context* ctx)
 {
+    if (!wins[0].scroll) {
+        wins[0].scroll = circbufopen(scrollbufsize, nullptr);
+        if (!wins[0].scroll) wins[0].scroll = circbufopen(10000, nullptr);
+    }
     vmlset_user(ctx, wi_renderer, &wins[0]);
     vmlset_underline(ctx, stdout_tty());
     int page = 23;
@@ -122,6 +154,7 @@ long wi_renderer(void* window, const packaged_line* line, int code)
     case 1:
     case 2: {
         if (!line) return 0;
+        keep(w, line, code);
         plain_text(text, line);
         out.clear();
         int from = 0;
@@ -145,6 +178,7 @@ long wi_renderer(void* window, const packaged_line* line, int code)
         return 0;
     }
     case 5: {
+        if (line) keep(w, line, code);
         if (!terminal() || !line) return 32;
         plain_text(text, line);
         out.clear();

@@ -131,3 +131,21 @@ TEST(Infbuf, LongWalksInBothDirections)
         EXPECT_EQ(inf(s, q), line_of(q, q % 97)) << q;
     infbufclose(s);
 }
+
+TEST(Viewer, OneRedirectionAtATime)
+{
+    vml_results_open();
+    vml_context* before = vml_cur;
+    unsigned char lev = s_outlev;
+    s_outlev = 3;
+    ASSERT_EQ(asopen(nullptr, 79, ""), 0);
+    vml_context* inner = vml_cur;
+    EXPECT_NE(inner, before);
+    EXPECT_EQ(s_outlev, 0);
+    EXPECT_EQ(asopen(nullptr, 79, ""), 1);   // refused, nothing changes
+    EXPECT_EQ(vml_cur, inner);
+    asclose();
+    EXPECT_EQ(vml_cur, before);
+    EXPECT_EQ(s_outlev, 3);
+    s_outlev = lev;
+}

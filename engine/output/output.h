@@ -379,6 +379,16 @@ int isasterm();   // 1 when output goes straight to the Results window
 // records listed (with the web, the net request's positive result, else 1).
 int winlu(const char* text);
 
+// Runs one Viewer request (kind: a link kind, 12 help, 14 search, 15 net, 20 news, ...) with
+// all console output redirected into a new context whose lines go to the window's renderer.
+int winluh(void* window, int kind, const char* text, int flag);
+// The redirection: 0, or 1 when one is active already or no context can be made.
+int asopen(void* window, int width, const char* text);
+void asclose();
+long aspoutrenderer(void* window, const packaged_line* line, int event);
+// Front-end hook: a Viewer window starts a new page; answers its width in characters.
+int wi_viewer_prepare(void* window);
+
 // Front-end hook: status area of the Results window (field 1 the log, 2 the command log).
 void wi_setstatwintext(void* window, const char* text, int n, int field);
 
