@@ -299,6 +299,31 @@ void dfltfmt(int type, char* buf);
 // (r(1)) every record is as before.
 int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtypes);
 
+// ==== sorting ===================================================================================
+// The dataset sort: observations nobs1..nobs2 by the parsed keys varlist_vr[0..lnvar-1];
+// stable breaks ties by the current order. Records the keys in srtlist after a full-range
+// sort. A return code (1 after a Break, the data then partly sorted and srtlist empty).
+int syssort(int stable);
+int syssort_u(int stable);   // the worker; stable: the last key is syssort's work variable
+// Puts the data back into the order held by the long variable name, then sorts by the parsed
+// keys with ties in that order. fromcommand 0 switches Break off meanwhile.
+int sysidxsort(const char* name, int fromcommand);
+// Adds a temporary long variable (its name into buf, 9 bytes or more) holding 1..nobs.
+int mkidxvar(char* buf);
+// Index sorts: idx is a long work variable whose slots first..last hold observation numbers;
+// they are reordered by the values of the observations named. Each returns stopflag.
+int sortvar0(int var, int idx, int first, int last);   // nothing when var is srtlist[0]
+// keys: 0-terminated; with checksorted, nothing when keys are a prefix of srtlist.
+int sortvar1(const int16_t* keys, int idx, int first, int last, int checksorted);
+// Fills slots first..last with the observations, those selected by the if clause (and not
+// missing in missvar when it is not 0) first; sorts them by var; sortvarm = last selected slot.
+int sortvar(int var, int idx, int first, int last, int missvar);
+extern int sortvarm;
+// The sort generator: one seed for every caller (set sortseed).
+int sortseed();
+void srndobs(int a, int b);   // draws lie in a..b
+int rndobs();
+
 // ==== data-area partition, memory report, repartitioning =======================================
 int repart(int64_t dw, int64_t dn);
 int repartobs(int64_t n);
@@ -378,16 +403,23 @@ void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf, cha
 bool vallabinuse(const char* lblname);      // some variable uses this value label
 // Copies the characteristic owner[name] (owner a variable or "_dta"); empty when undefined.
 void charload(const char* owner, const char* name, char* dest);
-// The char extended macro function: owner[name] or owner[] at the tokenizer into dest.
-int charfcn(char* dest);
-// Sorts observations nobs1..nobs2 by the parsed varlist and records the sort order; 0, 1 (Break)
-// or a return code. With stable, ties keep their order.
-int syssort(int stable);
-// Adds a temporary long variable (its name into buf) holding the observation numbers 1..nobs.
-int mkidxvar(char* buf);
-// Puts the observations back into the order of the index variable, then sorts by the parsed
-// keys (ties in index order) and makes them the sort order; r(111) without the variable.
-int sysidxsort(const char* name, int fromcommand);
+// As charload, at most size-1 characters.
+void charloadshort(const char* owner, const char* name, char* dest, size_t size);
+// The block of owner[name] (its text follows the 33-byte name), or null; *length gets the
+// text length + 1 (0 when absent) when length is not null.
+void* charfind(const char* owner, const char* name, int* length);
+const char* nxcharptr(const char* owner, const char* name);   // the text, or null
+// charnext driven by text pointers: prevtext null starts; null at the end.
+const char* charnextptr(const char* prevtext, const char* owner, char* ownerbuf, char* namebuf);
+// Removes every characteristic and the variable label stored under owner (null: of all owners).
+void charrm(const char* owner);
+// Reads owner[name] from the tokenizer into ownerbuf/namebuf (33 bytes each): owner is _dta or
+// a variable (abbreviations allowed; the full name is returned). allowempty: nothing at all is
+// accepted (both empty); allowowneronly: owner[] is accepted (namebuf empty). A return code.
+int getcharspec(char* ownerbuf, char* namebuf, int allowempty, int allowowneronly);
+// The macro function char, read from the tokenizer: owner[name] gives the text, owner[] the
+// names of the owner's characteristics separated by blanks. buf holds macrolen bytes.
+int charfcn(char* buf);
 // Drops the variables of the parsed variable list (varlist_vr, lnvar); a return code.
 int drop2(int flag);
 

@@ -26,6 +26,10 @@ int gretval_find(int kind, const char* name);
 // 4 functions) of a class (3 r(), 5 e(), 6 s()) into dest; 0 or a return code.
 int retvals_dir(int rclass, int kind, char* dest);
 
+// The estimation sample of the current command (set by setfa): the byte work variable
+// marking it (1 in the sample) and the double work variable holding the weights; 0 none.
+extern int fastaccess0, fastaccess2;
+
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
 // of the line itself and returns a return code. The comment names the words it serves.

@@ -98,6 +98,8 @@ int gretval_find(int kind, const char* name)
     return 0;
 }
 
+// The estimation sample's work variables: replaced by setfa's own state when it lands.
+int fastaccess0 = 0, fastaccess2 = 0;
 // Replaced by the stored-results store's listing: the stand-in knows r() macros and scalars only.
 int retvals_dir(int rclass, int kind, char* dest)
 {

@@ -460,6 +460,10 @@ namespace {
 TEST_F(Expr, OperatorPrefixedVariablesAndOldResults)
 {
     int x = numvar("x", nx_double, {1, 2});
+    // Operators need the time variable declared and the data sorted by it.
+    charsave("_dta", "_TStvar", "x");
+    srtlist[0] = static_cast<int16_t>(x);
+    srtlist[1] = 0;
     ASSERT_EQ(rc_of("L.x"), 0);
     ASSERT_EQ(rec.lastw, 2);
     EXPECT_EQ(rec.pgm[0], 109);

@@ -18,9 +18,6 @@
 double replayfcn() { return misval; }
 
 // ---- services of other subsystems ------------------------------------------------------------------
-// Replaced by by_fcn, by_lastcall, by_call and by_fromto of the by machinery.
-// Replaced by rcpxeq of the time-series values (the recipe is rebuilt with rcpnormalize).
-double xeq_tsvar(const char*, int, int) { return misval; }
 // Replaced by opserset and opstrserset of the serset store.
 double xeq_serset(double, double) { return misval; }
 void xeq_strserset(char* out, double, double) { out[0] = '\0'; }

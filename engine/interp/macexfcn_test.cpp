@@ -124,3 +124,19 @@ TEST_F(ExtFcn, ListOperationsScaleToLongLists)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExtFcn, ConstraintsByNumberAndDirectory)
+{
+    ASSERT_NE(dmsave("1", 13, 6, "x = 1", 6), nullptr);
+    ASSERT_NE(dmsave("3", 13, 8, "[y]z = 0", 9), nullptr);
+    EXPECT_EQ(fn("constraint 3").value, "[y]z = 0");
+    EXPECT_EQ(fn("constraint 2").value, "");
+    std::string dir = fn("constraint dir").value;
+    EXPECT_TRUE(dir == "1 3" || dir == "3 1") << dir;
+    EXPECT_EQ(fn("constraint -1").rc, 198);
+    EXPECT_EQ(fn("constraint dir 1").rc, 198);
+}
+
+}  // namespace

@@ -83,6 +83,22 @@ int rcpparsevar(char* opout, char* nameout, const char* text);
 int rcpfindvar(ts_recipe* r, int* v, const char* text);
 int sysrcpfindvar(ts_recipe* r, int* v, const char* text);
 
+// ==== time-series values ===========================================================================
+// The settings of the current command, set by rcpxeqinit from _dta[_TStvar], _dta[_TSpanel]
+// and _dta[_TSdelta]: 0, or 111 (not set or not found), 459 (bad period), 5 (not sorted).
+extern int rcp_tvar, rcp_ivar;
+extern double rcp_delta;
+int set_rcp_delta();
+// The observation k periods before j (k < 0: after) in j's panel within nobss1..nobss2, or 0.
+int findtime(int j, int k);
+// The value of variable v under recipe r (null: plain) at observation j; missing when a
+// period needed is absent or a value needed is missing.
+double rcpxeq(const ts_recipe* r, int v, int j);
+// Replaces the operated elements of the parsed varlist by work variables holding their
+// values over nobs1..nobs2: 0, a creation error, or 1 after a Break.
+int rcpfixvarlist();
+int rcpfixvarlistvar(int pos);
+
 // ==== varlists ======================================================================================
 int ssvlist();                 // the varlist at the tokenizer into the parsed varlist
 int ssvlist1();                // one existing-variable element; its first token is in `token`

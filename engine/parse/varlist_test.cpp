@@ -142,6 +142,10 @@ TEST_F(Varlist, Operators)
 {
     vars({"x", "y", "gnp"});
     addvar("s", 4);
+    // Operators need the time variable declared and the data sorted by it.
+    charsave("_dta", "_TStvar", "x");
+    srtlist[0] = 1;
+    srtlist[1] = 0;
     struct { const char* text; int rc; const char* want; } cases[] = {
         {"L(1/3).x", 0, "L.x L2.x L3.x"},
         {"L.(x y)", 0, "L.x L.y"},

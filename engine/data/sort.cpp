@@ -1,0 +1,354 @@
+// engine/data/sort.cpp: sorting observations: the sort command, the dataset sort behind it
+// and `by`, the index sort, and the index-variable sorts of statistical commands.
+//
+// The dataset is sorted by permuting the observation map only. Keys are copied once into
+// arrays (numbers as doubles with NaN read as missing, strings as pointers into the records,
+// which never move during a sort), the scheme of sortengine.h permutes those arrays, and the
+// record numbers are written back at the end (also after a Break: every order is valid).
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/data.h"
+#include "engine/data/sortengine.h"
+#include "engine/expr/expr.h"
+#include "engine/interp/interp.h"
+#include "engine/interp/settings.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+// ---- the sort generator -------------------------------------------------------------------------
+
+namespace {
+int32_t rseed = 1001;
+int rbase = 0;
+double rdiff = 0;
+}  // namespace
+
+int sortseed() { return rseed; }
+void setsortseed(int n) { rseed = n; }
+void srndobs(int a, int b)
+{
+    rbase = a;
+    rdiff = static_cast<double>(b) - a;
+}
+
+int rndobs()
+{
+    uint32_t s = static_cast<uint32_t>(rseed) * 68969u;
+    rseed = static_cast<int32_t>(s & 0x7FFFFFFFu);
+    double r = std::floor(rseed / 2147483646.0 * rdiff + 0.5);
+    // The largest seed, 2^31 - 1, lies just above the divisor: keep the draw in range.
+    if (r > rdiff) r = rdiff;
+    return static_cast<int>(r) + rbase;
+}
+
+int sortvarm = 0;
+
+// ---- keys ---------------------------------------------------------------------------------------
+
+namespace {
+inline double keyval(double v) { return v != v ? misval : v; }
+
+inline int dcmp(double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); }
+
+// Bytewise comparison of two string values of width w (a full-width value has no terminator).
+inline int scmp(const char* x, const char* y, int w)
+{
+    int c = std::strncmp(x, y, static_cast<size_t>(w));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// One or two numeric keys carried in the element itself: the common case, cache-friendly.
+template <int NK>
+struct numelem {
+    double k[NK];
+    int32_t rec;
+};
+
+template <int NK>
+struct numcmp {
+    int operator()(const numelem<NK>& x, const numelem<NK>& y) const
+    {
+        for (int i = 0; i < NK; ++i)
+            if (int c = dcmp(x.k[i], y.k[i])) return c;
+        return 0;
+    }
+};
+
+// Any keys: the element is a position into the extracted key columns.
+struct keycol {
+    bool str;
+    int width;
+    std::vector<double> num;
+    std::vector<const char*> s;
+};
+
+struct poscmp {
+    const std::vector<keycol>* cols;
+    int operator()(int32_t x, int32_t y) const
+    {
+        for (const keycol& c : *cols) {
+            int r = c.str ? scmp(c.s[x], c.s[y], c.width) : dcmp(c.num[x], c.num[y]);
+            if (r) return r;
+        }
+        return 0;
+    }
+};
+
+// The record of a handle: the handle itself, or through the map when handles are observations.
+inline int64_t recof(int32_t h, bool viamap) { return viamap ? mapj[h - 1] : h; }
+
+// Reads the keys of the handles recs[0..n-1].
+std::vector<keycol> extract(const int32_t* keys, int nkeys, const std::vector<int32_t>& recs, bool viamap)
+{
+    std::vector<keycol> cols(static_cast<size_t>(nkeys));
+    const size_t n = recs.size();
+    for (int k = 0; k < nkeys; ++k) {
+        int v = keys[k];
+        keycol& c = cols[static_cast<size_t>(k)];
+        const unsigned char t = typlist[v - 1];
+        char* base = xtraptr + mapi[v - 1];
+        c.str = isstrtype(t);
+        c.width = t;
+        if (c.str) {
+            c.s.resize(n);
+            for (size_t p = 0; p < n; ++p) c.s[p] = base + recof(recs[p], viamap) * syslrecl;
+        } else {
+            c.num.resize(n);
+            for (size_t p = 0; p < n; ++p) c.num[p] = keyval(nxget(t, base + recof(recs[p], viamap) * syslrecl));
+        }
+    }
+    return cols;
+}
+
+bool allnumeric(const int32_t* keys, int nkeys)
+{
+    for (int k = 0; k < nkeys; ++k)
+        if (isstrtype(typlist[keys[k] - 1])) return false;
+    return true;
+}
+
+// Sorts recs (handles standing for the observations or slots first..first+n-1: record
+// numbers, or observation numbers when viamap) by the keys; shuffles: the number of random
+// exchanges. Returns stopflag.
+int sortrecs(std::vector<int32_t>& recs, bool viamap, const int32_t* keys, int nkeys, int first, int64_t shuffles,
+             sortengine::outcome* how)
+{
+    const int n = static_cast<int>(recs.size());
+    *how = sortengine::all_equal;
+    if (n == 0) return 0;
+    if (nkeys == 1 && allnumeric(keys, 1)) {
+        std::vector<numelem<1>> a(static_cast<size_t>(n));
+        const unsigned char t = typlist[keys[0] - 1];
+        char* base = xtraptr + mapi[keys[0] - 1];
+        for (int p = 0; p < n; ++p) {
+            a[p].k[0] = keyval(nxget(t, base + recof(recs[p], viamap) * syslrecl));
+            a[p].rec = recs[p];
+        }
+        numcmp<1> cmp;
+        int rc = sortengine::order_sort(a.data(), n, first, shuffles, cmp, how);
+        for (int p = 0; p < n; ++p) recs[p] = a[p].rec;
+        return rc;
+    }
+    if (nkeys == 2 && allnumeric(keys, 2)) {
+        std::vector<numelem<2>> a(static_cast<size_t>(n));
+        for (int k = 0; k < 2; ++k) {
+            const unsigned char t = typlist[keys[k] - 1];
+            char* base = xtraptr + mapi[keys[k] - 1];
+            for (int p = 0; p < n; ++p) a[p].k[k] = keyval(nxget(t, base + recof(recs[p], viamap) * syslrecl));
+        }
+        for (int p = 0; p < n; ++p) a[p].rec = recs[p];
+        numcmp<2> cmp;
+        int rc = sortengine::order_sort(a.data(), n, first, shuffles, cmp, how);
+        for (int p = 0; p < n; ++p) recs[p] = a[p].rec;
+        return rc;
+    }
+    std::vector<keycol> cols = extract(keys, nkeys, recs, viamap);
+    std::vector<int32_t> pos(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p) pos[p] = p;
+    poscmp cmp{&cols};
+    int rc = sortengine::order_sort(pos.data(), n, first, shuffles, cmp, how);
+    std::vector<int32_t> out(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p) out[p] = recs[pos[p]];
+    recs.swap(out);
+    return rc;
+}
+}  // namespace
+
+// ---- the dataset sort ---------------------------------------------------------------------------
+
+int syssort_u(int stable)
+{
+    const int lo = nobs1, hi = nobs2;
+    sortengine::outcome how = sortengine::all_equal;
+    int rc = 0;
+    if (hi > lo) {
+        std::vector<int32_t> recs(mapj + lo - 1, mapj + hi);
+        rc = sortrecs(recs, false, varlist_vr, lnvar, lo, static_cast<int64_t>(hi) - lo + 1, &how);
+        if (how != sortengine::all_equal) {
+            srtlist[0] = 0;
+            std::memcpy(mapj + lo - 1, recs.data(), recs.size() * sizeof(int32_t));
+        }
+    }
+    if (rc) return rc;
+    if (lo <= 1 && hi >= nobs) {
+        int nk = stable ? lnvar - 1 : lnvar;
+        for (int k = 0; k < nk; ++k) srtlist[k] = static_cast<int16_t>(varlist_vr[k]);
+        srtlist[nk] = 0;
+    }
+    return 0;
+}
+
+int syssort(int stable)
+{
+    if (!stable || nobs2 <= nobs1) return syssort_u(0);
+    if (lnvar + 1 >= maxvrl) return error(103);
+    int w = addwrkvar(nx_long, 1);
+    if (w < 0) return -w;
+    for (int j = nobs1; j <= nobs2; ++j) istore(w, j, j);
+    varlist_vr[lnvar] = w;
+    varlist_rcp[lnvar] = varlist_recipe{nullptr, 0};
+    ++lnvar;
+    int rc = syssort_u(1);
+    --lnvar;
+    --nvar;
+    return rc;
+}
+
+int mkidxvar(char* buf)
+{
+    mktmpvn(buf);
+    if (int rc = addvar(buf, nx_long)) return rc;
+    for (int j = 1; j <= nobs; ++j) istore(nvar, j, j);
+    return 0;
+}
+
+int sysidxsort(const char* name, int fromcommand)
+{
+    int oldbreak = fromcommand ? -1 : setbreak(0);
+    struct restore_break {
+        int old;
+        ~restore_break()
+        {
+            if (old >= 0) setbreak(old);
+        }
+    } guard{oldbreak};
+
+    int idx = findvarnoab(name, 1);
+    if (idx < 0) return -idx;
+    bool prefix = true;
+    int k = 0;
+    for (; k < lnvar; ++k)
+        if (srtlist[k] != varlist_vr[k]) {
+            prefix = false;
+            break;
+        }
+    bool inorder = typlist[idx - 1] == nx_long;
+    for (int j = 1; inorder && j <= nobs; ++j)
+        if (idata(idx, j) != j) inorder = false;
+    if (prefix && inorder) {
+        srtlist[lnvar] = 0;
+        return 0;
+    }
+    srtlist[0] = 0;
+    if (typlist[idx - 1] == nx_long) {
+        for (int i = 1; i <= nobs; ++i) {
+            for (;;) {
+                int32_t v = idata(idx, i);
+                if (v == i || v < 1 || v > nobs || idata(idx, v) == v) break;
+                exch(i, v);
+            }
+        }
+    }
+    if (lnvar + 1 >= maxvrl) return error(103);
+    varlist_vr[lnvar] = idx;
+    varlist_rcp[lnvar] = varlist_recipe{nullptr, 0};
+    ++lnvar;
+    int32_t s1 = nobs1, s2 = nobs2;
+    nobs1 = 1;
+    nobs2 = nobs;
+    int rc = syssort(0);
+    nobs1 = s1;
+    nobs2 = s2;
+    --lnvar;
+    if (rc == 0) reset_sort(lnvar);
+    return rc;
+}
+
+// ---- index-variable sorts -----------------------------------------------------------------------
+
+namespace {
+// Sorts the slots first..last of index variable idx by keys; shuffles random exchanges.
+int sortslots(const int32_t* keys, int nkeys, int idx, int first, int last, int64_t shuffles)
+{
+    if (last <= first) return sortengine::polled() ? stopflag : 0;
+    std::vector<int32_t> obs(static_cast<size_t>(last - first + 1));
+    for (int s = first; s <= last; ++s) obs[s - first] = idata(idx, s);
+    sortengine::outcome how;
+    int rc = sortrecs(obs, true, keys, nkeys, first, shuffles, &how);
+    if (how == sortengine::reversed || how == sortengine::shuffled)
+        for (int s = first; s <= last; ++s) istore(idx, s, obs[s - first]);
+    return rc;
+}
+}  // namespace
+
+int sortvar0(int var, int idx, int first, int last)
+{
+    if (srtlist[0] == var) return 0;
+    int32_t key = var;
+    return sortslots(&key, 1, idx, first, last, (static_cast<int64_t>(last) - first + 1) / 2);
+}
+
+int sortvar1(const int16_t* keys, int idx, int first, int last, int checksorted)
+{
+    std::vector<int32_t> k;
+    for (int i = 0; keys[i]; ++i) k.push_back(keys[i]);
+    if (checksorted) {
+        bool prefix = !k.empty();
+        for (size_t i = 0; prefix && i < k.size(); ++i)
+            if (srtlist[i] != k[i]) prefix = false;
+        if (prefix) return 0;
+    }
+    if (k.empty()) return 0;
+    return sortslots(k.data(), static_cast<int>(k.size()), idx, first, last, (static_cast<int64_t>(last) - first) / 2);
+}
+
+int sortvar(int var, int idx, int first, int last, int missvar)
+{
+    int up = first, down = last;
+    for (int j = first; j <= last; ++j) {
+        if (sortengine::polled()) return stopflag;
+        bool sel = selobs(j) && (missvar == 0 || !nxismissing(nexum_data(missvar, j)));
+        if (sel) istore(idx, up++, j);
+        else istore(idx, down--, j);
+    }
+    sortvarm = up - 1;
+    return sortvar0(var, idx, first, sortvarm);
+}
+
+// ---- the sort command ---------------------------------------------------------------------------
+
+int sort()
+{
+    vable = 1;
+    ifable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    bool stable = findopt("stable", 5, 0) != 0;
+    char idxname[64];
+    findargasis("index", 5, idxname, sizeof idxname);
+    bool hasindex = idxname[0] != 0;
+    if (int rc = chkopt()) return rc;
+    if (hasindex) {
+        std::string nm = idxname;
+        size_t a = nm.find_first_not_of(' ');
+        nm = a == std::string::npos ? "" : nm.substr(a, nm.find_last_not_of(' ') - a + 1);
+        if (nm.empty() || nm.size() > 32 || nm.find(' ') != std::string::npos) return error(198);
+        if (stable || orange) return error(198);
+        return sysidxsort(nm.c_str(), 1);
+    }
+    return syssort(stable ? 1 : 0);
+}

@@ -1,0 +1,292 @@
+// Sorting: the generator, the order of keys and missing values, ties and stable order, the
+// order test, sort keys, degenerate seeds and inputs, and the index sorts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/data/data.h"
+#include "engine/data/testdata.h"
+#include "engine/interp/interp.h"
+#include "engine/interp/settings.h"
+#include "engine/parse/parse.h"
+
+namespace {
+
+int run(const char* line)
+{
+    static char buf[600];
+    std::strcpy(buf, line);
+    settok(buf);
+    setcmd();
+    return selreq();
+}
+
+// A dataset of n observations with a double x (values given) and a long id = 1..n.
+void make(const std::vector<double>& xs, uint64_t bytes = 1 << 20)
+{
+    fresh_dataset(bytes);
+    ASSERT_EQ(addvar("x", nx_double), 0);
+    ASSERT_EQ(addvar("id", nx_long), 0);
+    ASSERT_EQ(set_obs_u(static_cast<double>(xs.size())), 0);
+    for (int j = 1; j <= nobs; ++j) {
+        store(1, j, xs[j - 1]);
+        store(2, j, j);
+    }
+    i_nvar = nvar;
+}
+
+std::vector<double> column(int v)
+{
+    std::vector<double> out;
+    for (int j = 1; j <= nobs; ++j) out.push_back(nexum_data(v, j));
+    return out;
+}
+
+void expect_sorted_by_x()
+{
+    for (int j = 2; j <= nobs; ++j) ASSERT_LE(nexum_data(1, j - 1), nexum_data(1, j)) << "obs " << j;
+}
+
+TEST(SortGenerator, StepsTheSeedAndDrawsInRange)
+{
+    setsortseed(1001);
+    srndobs(1, 100);
+    int r = rndobs();
+    EXPECT_EQ(sortseed(), 69037969);
+    EXPECT_EQ(r, static_cast<int>(69037969 / 2147483646.0 * 99 + 0.5) + 1);
+    // The largest seed lies above the divisor; its draw must stay inside the range.
+    setsortseed(-944788185);   // steps to 2^31 - 1
+    srndobs(0, 2000000000);
+    EXPECT_EQ(rndobs(), 2000000000);
+    EXPECT_EQ(sortseed(), 2147483647);
+    for (int seed : {1, 2147483647, -1, 0}) {
+        setsortseed(seed);
+        srndobs(5, 2000000005);
+        for (int k = 0; k < 1000; ++k) {
+            int d = rndobs();
+            ASSERT_GE(d, 5);
+            ASSERT_LE(d, 2000000005);
+        }
+    }
+    setsortseed(1001);
+}
+
+TEST(Sort, MissingValuesLastAndStringsBytewise)
+{
+    make({3, misval, 1, nxmissing(1)});
+    ASSERT_EQ(run("sort x"), 0);
+    std::vector<double> want = {1, 3, misval, nxmissing(1)};
+    EXPECT_EQ(column(1), want);
+    EXPECT_EQ(srtlist[0], 1);
+    EXPECT_EQ(srtlist[1], 0);
+
+    fresh_dataset();
+    ASSERT_EQ(addvar("s", 3), 0);
+    ASSERT_EQ(set_obs_u(4), 0);
+    const char* in[] = {"b", "", "B", "a"};
+    for (int j = 1; j <= 4; ++j) sstore(1, j, in[j - 1]);
+    ASSERT_EQ(run("sort s"), 0);
+    char buf[8];
+    std::string got;
+    for (int j = 1; j <= 4; ++j) got += std::string("|") + snexum_data(1, j, buf);
+    EXPECT_EQ(got, "||B|a|b");
+}
+
+TEST(Sort, NaNInDataSortsAsMissing)
+{
+    double nan = std::nan("");
+    make({2, nan, 1, nan, 0});
+    ASSERT_EQ(run("sort x"), 0);
+    EXPECT_EQ(nexum_data(1, 1), 0);
+    EXPECT_EQ(nexum_data(1, 2), 1);
+    EXPECT_EQ(nexum_data(1, 3), 2);
+}
+
+TEST(Sort, OrderTestSparesSortedAndReversesDescendingWithoutDraws)
+{
+    struct {
+        std::vector<double> x;
+        std::vector<double> ids;   // id order after the sort
+    } cases[] = {
+        {{1, 2, 2, 3}, {1, 2, 3, 4}},   // ascending with a tie: untouched
+        {{4, 3, 1, 0}, {4, 3, 2, 1}},   // descending: reversed
+        {{5, 5, 5}, {1, 2, 3}},         // all equal
+        {{7}, {1}},
+    };
+    for (auto& c : cases) {
+        make(c.x);
+        setsortseed(1001);
+        ASSERT_EQ(run("sort x"), 0);
+        EXPECT_EQ(column(2), c.ids);
+        EXPECT_EQ(sortseed(), 1001) << "no draw expected";
+        EXPECT_EQ(srtlist[0], 1);
+    }
+}
+
+TEST(Sort, SortKeysOfInRangeAndEmptyDataset)
+{
+    make({5, 4, 3, 2, 1, 9, 0});
+    srtlist[0] = 2;
+    srtlist[1] = 0;
+    ASSERT_EQ(run("sort x in 1/5"), 0);
+    EXPECT_EQ(srtlist[0], 0);
+    EXPECT_EQ(column(1), (std::vector<double>{1, 2, 3, 4, 5, 9, 0}));
+
+    // All equal within the range: the keys stay as they were.
+    make({1, 1, 1, 0});
+    srtlist[0] = 2;
+    srtlist[1] = 0;
+    ASSERT_EQ(run("sort x in 1/3"), 0);
+    EXPECT_EQ(srtlist[0], 2);
+
+    make({});
+    ASSERT_EQ(run("sort x id"), 0);
+    EXPECT_EQ(srtlist[0], 1);
+    EXPECT_EQ(srtlist[1], 2);
+    EXPECT_EQ(srtlist[2], 0);
+}
+
+TEST(Sort, TiesRepeatFromSameSeedAndStableKeepsPreviousOrder)
+{
+    std::mt19937 g(7);
+    std::vector<double> xs(3000);
+    for (auto& v : xs) v = static_cast<double>(g() % 20);
+    make(xs);
+    setsortseed(12345);
+    ASSERT_EQ(run("sort x"), 0);
+    auto first = column(2);
+    expect_sorted_by_x();
+    make(xs);
+    setsortseed(12345);
+    ASSERT_EQ(run("sort x"), 0);
+    EXPECT_EQ(column(2), first);
+
+    make(xs);
+    int nv = nvar;
+    ASSERT_EQ(run("sort x, stable"), 0);
+    EXPECT_EQ(nvar, nv) << "work variable removed";
+    expect_sorted_by_x();
+    for (int j = 2; j <= nobs; ++j)
+        if (nexum_data(1, j) == nexum_data(1, j - 1)) ASSERT_LT(nexum_data(2, j - 1), nexum_data(2, j));
+    EXPECT_EQ(srtlist[0], 1);
+    EXPECT_EQ(srtlist[1], 0) << "the work variable is not a key";
+}
+
+TEST(Sort, StableWithFullKeyListFails)
+{
+    make({2, 1});
+    int saved = maxvrl;
+    maxvrl = 2;
+    EXPECT_EQ(run("sort x, stable"), 103);
+    maxvrl = saved;
+    EXPECT_EQ(column(1), (std::vector<double>{2, 1}));
+    EXPECT_EQ(nvar, 2);
+}
+
+TEST(Sort, MixedKeysMatchReferenceOrder)
+{
+    std::mt19937 g(3);
+    fresh_dataset(8 << 20);
+    ASSERT_EQ(addvar("s", 2), 0);
+    ASSERT_EQ(addvar("y", nx_float), 0);
+    ASSERT_EQ(addvar("id", nx_long), 0);
+    const int n = 20000;
+    ASSERT_EQ(set_obs_u(n), 0);
+    struct row {
+        std::string s;
+        double y;
+        int id;
+    };
+    std::vector<row> rows;
+    for (int j = 1; j <= n; ++j) {
+        std::string s(1, static_cast<char>('a' + g() % 3));
+        if (g() % 2) s += static_cast<char>('A' + g() % 2);
+        double y = (g() % 10 == 0) ? misval : static_cast<double>(g() % 5);
+        sstore(1, j, s.c_str());
+        store(2, j, y);
+        store(3, j, j);
+        rows.push_back({s, y, j});
+    }
+    ASSERT_EQ(run("sort s y, stable"), 0);
+    std::stable_sort(rows.begin(), rows.end(), [](const row& a, const row& b) {
+        return a.s != b.s ? a.s < b.s : a.y < b.y;
+    });
+    for (int j = 1; j <= n; ++j) ASSERT_EQ(nexum_data(3, j), rows[j - 1].id) << j;
+}
+
+// Inputs that defeat a last-element pivot, under seeds whose shuffle does nothing or cycles
+// quickly: the sort must still finish at n log n and be correct.
+TEST(Sort, DegenerateSeedsAndInputs)
+{
+    const int n = 100000;
+    std::vector<std::vector<double>> inputs;
+    std::vector<double> v(n);
+    for (int i = 0; i < n; ++i) v[i] = i < n / 2 ? i : n - i;   // organ pipe
+    inputs.push_back(v);
+    for (int i = 0; i < n; ++i) v[i] = i % 1000;                // sawtooth
+    inputs.push_back(v);
+    for (int i = 0; i < n; ++i) v[i] = i;                       // sorted with the last out of place
+    v[n - 1] = -1;
+    inputs.push_back(v);
+    for (int seed : {0, 1 << 30, 1001}) {
+        for (auto& in : inputs) {
+            make(in, 8 << 20);
+            setsortseed(seed);
+            ASSERT_EQ(run("sort x"), 0);
+            expect_sorted_by_x();
+        }
+    }
+    setsortseed(1001);
+}
+
+TEST(Sort, IndexOptionAndRestore)
+{
+    make({3, 1, 2});
+    char name[16];
+    ASSERT_EQ(mkidxvar(name), 0);
+    int idx = nvar;
+    i_nvar = nvar;
+    ASSERT_EQ(run("sort x"), 0);
+    EXPECT_EQ(column(1), (std::vector<double>{1, 2, 3}));
+    // Back to the order the index held, then by id within it.
+    std::string cmd = std::string("sort id, index(") + name + ")";
+    ASSERT_EQ(run(cmd.c_str()), 0);
+    EXPECT_EQ(column(1), (std::vector<double>{3, 1, 2}));
+    EXPECT_EQ(column(idx), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(run("sort id, index(nosuch)"), 111);
+    EXPECT_EQ(run(("sort id, stable index(" + std::string(name) + ")").c_str()), 198);
+    EXPECT_EQ(run(("sort id in 1/2, index(" + std::string(name) + ")").c_str()), 198);
+}
+
+TEST(Sort, IndexVariableSorts)
+{
+    make({30, 10, 20, 10});
+    ASSERT_EQ(addvar("ix", nx_long), 0);
+    int idx = nvar;
+    for (int j = 1; j <= 4; ++j) istore(idx, j, j);
+    ASSERT_EQ(sortvar0(1, idx, 1, 4), 0);
+    std::vector<double> xs;
+    for (int s = 1; s <= 4; ++s) xs.push_back(nexum_data(1, idata(idx, s)));
+    EXPECT_EQ(xs, (std::vector<double>{10, 10, 20, 30}));
+    EXPECT_EQ(column(1), (std::vector<double>{30, 10, 20, 10})) << "the data do not move";
+
+    // By x then id, descending id inside the slots first: a two-key index sort.
+    for (int j = 1; j <= 4; ++j) istore(idx, j, 5 - j);
+    int16_t keys[] = {1, 2, 0};
+    ASSERT_EQ(sortvar1(keys, idx, 1, 4, 0), 0);
+    std::vector<int> order;
+    for (int s = 1; s <= 4; ++s) order.push_back(idata(idx, s));
+    EXPECT_EQ(order, (std::vector<int>{2, 4, 3, 1}));
+
+    // The first sort key: the caller's index is taken as already in order.
+    srtlist[0] = 1;
+    srtlist[1] = 0;
+    for (int j = 1; j <= 4; ++j) istore(idx, j, 5 - j);
+    ASSERT_EQ(sortvar0(1, idx, 1, 4), 0);
+    EXPECT_EQ(idata(idx, 1), 4);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// engine/data/sortengine.h: the quicksort scheme shared by the dataset sort and the index
+// sorts, over an array of elements that carry their own keys.
+//
+// Every sort here follows one exchange sequence: an order test (nothing to do for ascending
+// or all-equal data, a reversal for descending data), else a shuffle by the sort generator
+// and a partitioning sort with the last element as pivot that splits off runs equal to the
+// pivot. The same seed therefore gives the same order of ties. The keys are copied out of
+// the dataset once, so a comparison reads adjacent memory rather than going through the
+// observation map.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/interp/interp.h"
+
+// The sort generator (engine/data/sort.cpp).
+void srndobs(int a, int b);
+int rndobs();
+
+namespace sortengine {
+
+inline bool polled()
+{
+    if (++poll_counter >= poll_rate) search_event();
+    return stopflag != 0;
+}
+
+enum outcome { all_equal, ascending, reversed, shuffled };
+
+// Heap sort of a[lo..hi]: the fallback when a partition path grows far deeper than any
+// shuffled input makes it (a degenerate seed, or input built against the seed).
+template <class E, class C>
+void heapsort(E* a, int lo, int hi, C& cmp)
+{
+    E* b = a + lo;
+    int64_t n = static_cast<int64_t>(hi) - lo + 1;
+    auto sift = [&](int64_t i, int64_t m) {
+        for (;;) {
+            int64_t c = 2 * i + 1;
+            if (c >= m) return;
+            if (c + 1 < m && cmp(b[c], b[c + 1]) < 0) ++c;
+            if (cmp(b[i], b[c]) >= 0) return;
+            std::swap(b[i], b[c]);
+            i = c;
+        }
+    };
+    for (int64_t i = n / 2 - 1; i >= 0; --i) sift(i, n);
+    for (int64_t m = n - 1; m > 0; --m) {
+        std::swap(b[0], b[m]);
+        sift(0, m);
+    }
+}
+
+// The partitioning sort of a[lo..hi]. The specified recursion takes one part and loops on
+// the other; the parts are disjoint, so handling the smaller first from an explicit stack
+// gives the same result with a stack of O(log n) entries. Returns false after a Break.
+template <class E, class C>
+bool partition_sort(E* a, int lo0, int hi0, C& cmp)
+{
+    if (hi0 <= lo0) return !polled();
+    int n = hi0 - lo0 + 1;
+    int lg = 0;
+    while ((1 << lg) < n && lg < 31) ++lg;
+    const int depthlimit = 4 * lg + 32;
+    struct range {
+        int lo, hi, depth;
+    };
+    std::vector<range> stack;
+    stack.push_back({lo0, hi0, 0});
+    while (!stack.empty()) {
+        range r = stack.back();
+        stack.pop_back();
+        int lo = r.lo, hi = r.hi, depth = r.depth;
+        for (;;) {
+            if (polled()) return false;
+            if (lo >= hi) break;
+            if (depth > depthlimit) {
+                heapsort(a, lo, hi, cmp);
+                break;
+            }
+            ++depth;
+            const E piv = a[hi];
+            int i = lo - 1, j = hi, rr = 0;
+            for (;;) {
+                if (polled()) return false;
+                do {
+                    ++i;
+                    rr = cmp(a[i], piv);
+                } while (rr < 0);
+                do {
+                    --j;
+                } while (j > i && cmp(a[j], piv) > 0);
+                if (j > i) std::swap(a[i], a[j]);
+                else break;
+            }
+            int llo, lhi, rlo, rhi;
+            if (rr != 0 || i == hi) {
+                std::swap(a[i], a[hi]);
+                llo = lo, lhi = i - 1, rlo = i + 1, rhi = hi;
+            } else {
+                int k = i + 1;
+                while (k < hi && cmp(a[k], piv) == 0) ++k;
+                std::swap(a[k], a[hi]);
+                int m = i - 1;
+                while (m > lo && cmp(a[m], a[i]) == 0) --m;
+                llo = lo, lhi = m, rlo = k + 1, rhi = hi;
+            }
+            // Continue with the smaller part, keep the larger for later.
+            if (lhi - llo < rhi - rlo) {
+                if (rlo < rhi) stack.push_back({rlo, rhi, depth});
+                lo = llo, hi = lhi;
+            } else {
+                if (llo < lhi) stack.push_back({llo, lhi, depth});
+                lo = rlo, hi = rhi;
+            }
+        }
+    }
+    return true;
+}
+
+// Order test, then reversal or shuffle and partitioning sort of a[0..n-1], whose elements
+// stand for the observations (or slots) first..first+n-1. shuffles: the number of random
+// exchanges. The outcome goes to *how; returns stopflag.
+template <class E, class C>
+int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, outcome* how)
+{
+    *how = all_equal;
+    int i = 0, d = 0;
+    for (; i + 1 < n; ++i) {
+        if (polled()) return stopflag;
+        d = cmp(a[i], a[i + 1]);
+        if (d) break;
+    }
+    if (d == 0) return 0;
+    bool monotone = true;
+    for (int j = i + 1; j + 1 < n; ++j) {
+        if (polled()) return stopflag;
+        int e = cmp(a[j], a[j + 1]);
+        if (e && e != d) {
+            monotone = false;
+            break;
+        }
+    }
+    if (monotone) {
+        if (d < 0) {
+            *how = ascending;
+            return 0;
+        }
+        *how = reversed;
+        for (int h = 0; h < n / 2; ++h) {
+            if (polled()) return stopflag;
+            std::swap(a[h], a[n - 1 - h]);
+        }
+        return 0;
+    }
+    *how = shuffled;
+    srndobs(first, first + n - 1);
+    for (int64_t s = 0; s < shuffles; ++s) {
+        int x = rndobs() - first;
+        int y = rndobs() - first;
+        std::swap(a[x], a[y]);
+    }
+    if (polled()) return stopflag;
+    partition_sort(a, 0, n - 1, cmp);
+    return stopflag;
+}
+
+}  // namespace sortengine
