@@ -19,7 +19,7 @@ int nxsysdir() { return not_yet_implemented("sysdir"); }
 int nxupdate() { return not_yet_implemented("update"); }
 
 
-// Stand-ins until the ado path lands (replaced by the ado-path search): the entries of S_ADO
+// Stand-in until the two-suffix search joins the ado-path layer (replaced by it): the entries of S_ADO
 // (";"-separated, default "BASE;SITE;.;PERSONAL;PLUS;OLDPLACE"), system-directory words
 // mapped to their folders; in each folder the file itself, then in its letter subfolder.
 namespace {
@@ -54,22 +54,6 @@ bool readable(const std::string& f) { return ::access(f.c_str(), R_OK) == 0; }
 
 }  // namespace
 
-int srchado(const char* name, const char* suffix, int n, char* out)
-{
-    out[0] = '\0';
-    if (!name[0]) return 0;
-    std::string file = std::string(name) + "." + suffix;
-    for (const std::string& d : ado_dirs()) {
-        for (const std::string& f : {d + file, d + name[0] + "/" + file}) {
-            if (readable(f) && --n <= 0) {
-                nxccpy(out, f.c_str(), fnlen);
-                return 1;
-            }
-        }
-    }
-    return 0;
-}
-
 int srchado2(const char* name, const char* suffix1, const char* suffix2, int n, char* out)
 {
     out[0] = '\0';
@@ -87,33 +71,9 @@ int srchado2(const char* name, const char* suffix1, const char* suffix2, int n, 
     return 0;
 }
 
-// Replaced by the ado-path layer: the system directories under the installation and home folders.
+// Replaced by the ado-path layer: the letter subfolder of a file.
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
-#include <string>
-#include "engine/output/output.h"
-void mapdirname(char* path)
-{
-    std::string w = path, d;
-    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    char inst[nexum_dir_len] = "";
-    mac_get_nexum_dir(inst);
-    const char* h = std::getenv("HOME");
-    std::string home = h ? h : "";
-    if (w == "NEXUM") d = inst;
-    else if (w == "BASE") d = std::string(inst) + "ado/base/";
-    else if (w == "SITE") d = std::string(inst) + "ado/site/";
-    else if (w == "UPDATES") d = std::string(inst) + "ado/updates/";
-    else if (w == "PLUS" || w == "NXBPLUS") d = home + "/ado/plus/";
-    else if (w == "PERSONAL") d = home + "/ado/personal/";
-    else if (w == "OLDPLACE") d = home + "/ado/";
-    else {
-        d = path;
-        if (d.empty() || d.back() != '/') d += '/';
-    }
-    nxccpy(path, d.c_str(), 499);
-}
 void pathgetadosubdir(const char* name, char* dest)
 {
     const char* base = std::strrchr(name, '/');

@@ -551,7 +551,7 @@ int selreq()
     if (const builtin* b = match(chain_of(c), cmd)) return b->fn(b->arg);
 
     if (c == '.') return cls_clscmd();
-    // Defined programs and plug-ins are looked up here once programs exist; until then
-    // every other word goes to the ado-file search.
-    return autoload("ado", 1);
+    if (pgmfind(cmd, sys_pgmclass, 1)) return runpgm();
+    if (int rc = autoload("ado", 1)) return rc;
+    return runpgm();
 }

@@ -102,6 +102,21 @@ double matrind_tol0 = 1e-19, matrind_tol1 = 1e-9, matrind_tol2 = 1e-8;
 int matrind_tolr = 1;
 char odbc_libpath[499] = "";
 
+char sys_pgmname[33] = "";
+char sys_pgmclass[33] = "";
+int sys_upline = 0;
+unsigned char sys_is_cls = 0;
+unsigned char program_class = 0;
+unsigned char reading_cls_pgm = 0;
+int sysldtime = 0;
+int caller_vernum = 1000;
+unsigned char syselseflg = 0;
+unsigned char breakallowed = 0;
+unsigned char breakdetail = 0;
+int runwhilelevel = 0;
+int foreachlevel = 0;
+unsigned char not_autoload = 1;
+int allvl = 0;
 // ---- memory manager ---------------------------------------------------------------------------
 uint64_t cur_fixed = 0;
 uint64_t cur_matmem = 0;

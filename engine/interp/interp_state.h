@@ -17,6 +17,7 @@ extern unsigned char exitflg;       // the current do-file/program/block is to e
 extern unsigned char gexitflg;      // the application is to shut down
 extern int sysclock;                // count of dispatched commands
 extern int vernum;                  // version in force times 100
+extern unsigned char mvmodern;      // modern treatment of missing values (.a to .z)
 
 // Break and event polling.
 extern int stopflag;
@@ -70,6 +71,25 @@ extern dm_block** dm_hname;         // hash-chain heads: 1009, or 1009 * 2^k onc
 extern size_t dm_hsize;             // number of chain heads in dm_hname
 extern dm_block* dm_dtyp[4495];     // type-list heads, newest block first
 extern void* sys_pgmloc;            // store block of the running program
+
+// Programs and the levels that run them.
+extern char sys_pgmname[33];        // name of the running program
+extern char sys_pgmclass[33];       // owner context: autoloaded file, running program's owner or name
+extern int sys_upline;              // index of the next line of the running program
+extern unsigned char sys_is_cls;    // a class member program runs
+extern unsigned char program_class; // class of the running program: 0 n, 1 r, 2 s, 3 e
+extern unsigned char reading_cls_pgm;   // a class definition is being read
+extern int sysldtime;               // load stamp of the autoload in progress, 0 when none
+extern int caller_vernum;           // version in force where the current level was called
+extern unsigned char not_autoload;  // 0 while an autoloaded file runs
+extern int allvl;                   // nesting depth of autoloads in progress
+
+// Blocks and loops.
+extern unsigned char syselseflg;    // outcome of the last if at this level (1 true)
+extern unsigned char breakallowed;  // inside a loop body, where continue is allowed
+extern unsigned char breakdetail;   // 1 after continue, 2 after continue, break
+extern int runwhilelevel;           // nesting depth of temporary loop programs
+extern int foreachlevel;            // nesting depth of foreach loops
 
 // Macros and temporary names.
 extern int typelmac;                // store type of the current level's locals (3361 at the top)

@@ -23,50 +23,13 @@ unsigned char nexum_dpc = 0;
 
 int cbeep() { return not_yet_implemented("beep"); }
 int debug() { return not_yet_implemented("debug"); }
-int discard() { return not_yet_implemented("discard"); }
 int dbcmd(const char* word) { return not_yet_implemented(word); }
-int elsecmd() { return not_yet_implemented("else"); }
-int forvals() { return not_yet_implemented("forvalues"); }
-int foreach() { return not_yet_implemented("foreach"); }
 int haver_cmd() { return not_yet_implemented("haver"); }
-int ifcmd(int variant) { return not_yet_implemented(variant == 0 ? "if" : "while"); }
 int inviewer() { return not_yet_implemented("inviewer"); }
 int more() { return not_yet_implemented("more"); }
 int plugin() { return not_yet_implemented("plugin"); }
-int pgm() { return not_yet_implemented("program"); }
 int window_cmd() { return not_yet_implemented("window"); }
-int opbrace() { return not_yet_implemented("{"); }
 
-// Stand-in until ado-file autoloading lands: the word is reported as unknown.
-int autoload(const char* suffix, int)
-{
-    bool ado = std::strcmp(suffix, "ado") == 0;
-    if (chkname(cmd, 0)) {
-        if (ado) {
-            unsigned char lev = c_outlev;
-            c_outlev = 3;
-            spout21("unrecognized command:  ");
-            spout21(cmd);
-            spout21(" invalid command name");
-            newline();
-            c_outlev = lev;
-        }
-        return 199;
-    }
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21("unrecognized command:  ");
-    spout21(cmd);
-    newline();
-    c_outlev = lev;
-    return 199;
-}
-
-// ---- file search path: replaced by the ado-path search; only the name as given, which failed ----------
-int srchfile(char*, int) { return 0; }
-
-// ---- foreach: replaced by blocks and loops ---------------------------------------------------------
-void foreachrest(char* buf) { buf[0] = '\0'; }
 
 // ---- graph jitter seeds: replaced by the graphics jitter generator ----------------------------------
 int jseed()
@@ -91,8 +54,3 @@ int profiler_addtime(const char* clsname, const char* pgmname, int, double)
     return error(4050);
 }
 
-// ---- programs: replaced by the program store's lookup; no program is defined yet ----------------
-const char* pgmproperties(const char*) { return nullptr; }
-
-// ---- programs: replaced by the program store's byable code; no program is defined yet (9) ------
-int byability(const char*) { return 9; }

@@ -148,9 +148,17 @@ int getreq(int fromprog, int promptmode)
 {
     for (;;) {
         if (fromprog && runprog) {
-            // Stored programs supply their lines here once programs exist; until then a
-            // running program cannot be found, which ends its input.
-            return 1;
+            auto* r = static_cast<program_record*>(sys_pgmloc);
+            if (!r) sys_pgmloc = r = pgmfind(sys_pgmname, sys_pgmclass, 1);
+            if (!r || sys_upline >= r->nlines || stopflag) return 1;
+            const char* text = pgm_line(r, sys_upline++, nullptr);
+            // The indentation byte's place becomes a blank, as the trace shows it.
+            size_t n = std::strlen(text);
+            console[0] = ' ';
+            std::memcpy(console + 1, text, n + 1);
+            settok(console);
+            if (nexum_trace_flg) tracepgm(0);
+            return 0;
         }
         if (dofilep && stopflag) return 1;
         unsigned char busy = nexum_busy;
@@ -208,6 +216,11 @@ int doreq()
         }
     } else if (!procflg) {
         globalrc = 0;
+    } else if (nexum_trace_flg && nexum_trace_exp) {
+        static char before[conslen];
+        std::memcpy(before, console, std::strlen(console) + 1);
+        globalrc = macexp();
+        if (globalrc == 0 && std::strcmp(before, console) != 0) tracepgm(1);
     } else {
         globalrc = macexp();
     }

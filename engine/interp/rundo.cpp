@@ -10,25 +10,64 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "engine/expr/plugboard.h"
 
 int nexum_level = 0;
 
 namespace {
 
-constexpr int kind_do = 0, kind_run = 1, kind_include = 4;
+constexpr int kind_do = 0, kind_run = 1, kind_program = 3, kind_include = 4;
 
 struct do_frame {
     dofile_reader* reader = nullptr;
     dofile_reader* prev_dofilep = nullptr;
     int tmpmark = 0;
     int prev_delimit = 0;
+    int prev_sys_upline = 0;
     int tmpfmark = 0;
     int prev_psvfctr = -1;
+    int prev_trace_l0 = 0, prev_trace_l1 = 0;
     int16_t prev_vernum = 0;
+    int prev_caller_vernum = 0;
     unsigned char prev_s_outlev = 0, prev_ls_outlev = 0;
+    char prev_pgmname[33] = "";
+    char prev_pgmclass[33] = "";
+    void* prev_pgmloc = nullptr;
+    unsigned char prev_trace_flg = 0, prev_mvmodern = 0;
     unsigned char prev_runprog = 0, prev_rmsg = 0;
     unsigned char stop = 1;
+    unsigned char prev_running = 0;
+    unsigned char prev_is_cls = 0, prev_breakallowed = 0, prev_syselseflg = 0, prev_breakdetail = 0;
+    unsigned char prev_program_class = 0;
+    program_record* prog = nullptr;
 };
+
+void save_caller(do_frame& f)
+{
+    f.prev_dofilep = dofilep;
+    f.prev_delimit = delimit;
+    f.prev_sys_upline = sys_upline;
+    f.tmpfmark = tmpfctr;
+    f.prev_psvfctr = psvfctr;
+    f.prev_trace_l0 = nexum_trace_l0;
+    f.prev_trace_l1 = nexum_trace_l1;
+    f.prev_vernum = static_cast<int16_t>(vernum);
+    f.prev_caller_vernum = caller_vernum;
+    f.prev_s_outlev = s_outlev;
+    f.prev_ls_outlev = ls_outlev;
+    std::memcpy(f.prev_pgmname, sys_pgmname, 33);
+    std::memcpy(f.prev_pgmclass, sys_pgmclass, 33);
+    f.prev_pgmloc = sys_pgmloc;
+    f.prev_trace_flg = nexum_trace_flg;
+    f.prev_mvmodern = mvmodern;
+    f.prev_runprog = runprog;
+    f.prev_rmsg = nexum_rmsg;
+    f.prev_is_cls = sys_is_cls;
+    f.prev_breakallowed = breakallowed;
+    f.prev_syselseflg = syselseflg;
+    f.prev_breakdetail = breakdetail;
+    f.prev_program_class = program_class;
+}
 
 // Reads `stop`, `nostop` and `delay` from the option text after the last comma.
 int do_options(const char* text, unsigned char* stop)
@@ -73,75 +112,144 @@ int do_options(const char* text, unsigned char* stop)
 int doprolog(do_frame& f, int kind)
 {
     if (nexum_level > 63) return error(1000);
-    char name[504];
-    if (int rc = gettokfn(name)) return error(rc);
-    std::strcpy(filesp, name);
     static char args[conslen];
     args[0] = '\0';
-    if (kind == kind_include) {
-        if (*gettok(prsestd)) return error(198);
-    } else {
-        char* rest = c_ptr ? c_ptr : const_cast<char*>("");
-        char* comma = std::strrchr(rest, ',');
-        if (comma) {
-            if (int rc = do_options(comma + 1, &f.stop)) return rc;
-            *comma = '\0';
-        }
-        while (*rest == ' ') ++rest;
-        std::strncpy(args, rest, conslen - 1);
+    if (kind == kind_program) {
+        std::strncpy(args, c_ptr ? c_ptr : "", conslen - 1);
         args[conslen - 1] = '\0';
+    } else {
+        char name[504];
+        if (int rc = gettokfn(name)) return error(rc);
+        std::strcpy(filesp, name);
+        if (kind == kind_include) {
+            if (*gettok(prsestd)) return error(198);
+        } else {
+            char* rest = c_ptr ? c_ptr : const_cast<char*>("");
+            char* comma = std::strrchr(rest, ',');
+            if (comma) {
+                if (int rc = do_options(comma + 1, &f.stop)) return rc;
+                *comma = '\0';
+            }
+            while (*rest == ' ') ++rest;
+            std::strncpy(args, rest, conslen - 1);
+            args[conslen - 1] = '\0';
+        }
+        dflttype("do");
+        int rc = 0;
+        f.reader = dofopen(filesp, &rc);
+        if (!f.reader) return rc;
     }
-    dflttype("do");
-    int rc = 0;
-    f.reader = dofopen(filesp, &rc);
-    if (!f.reader) return rc;
     if (kind != kind_include) {
         f.tmpmark = tmpvctr;
         ++typelmac;
-        if ((rc = saveargs(args)) != 0) {
+        if (int rc = saveargs(args)) {
             rmtmpdyn(f.tmpmark, 0);
             --typelmac;
-            dofclos(f.reader);
+            if (f.reader) dofclos(f.reader);
             return rc;
         }
     }
-    f.prev_dofilep = dofilep;
-    f.prev_delimit = delimit;
-    f.tmpfmark = tmpfctr;
-    f.prev_psvfctr = psvfctr;
-    f.prev_vernum = static_cast<int16_t>(vernum);
-    f.prev_s_outlev = s_outlev;
-    f.prev_ls_outlev = ls_outlev;
-    f.prev_runprog = runprog;
-    f.prev_rmsg = nexum_rmsg;
-    dofilep = f.reader;
-    delimit = 0;
-    runprog = 0;
-    if (kind != kind_include) {
-        psvfctr = -1;
-        ls_outlev = s_outlev;
-        if (kind == kind_run) s_outlev = 3;
+    if (kind == kind_program) {
+        f.prog = pgmfind(cmd, sys_pgmclass, 1);
+        if (nexum_trace_flg) tracepgmdiv(0, f.prog ? f.prog->owner : "", cmd);
+    } else if (nexum_trace_flg) {
+        tracepgmdiv(0, "", nullptr);
     }
+    save_caller(f);
+    sys_pgmloc = nullptr;
+    sys_upline = 0;
+    if (kind == kind_include) {
+        dofilep = f.reader;
+        delimit = 0;
+        runprog = 0;
+        sys_is_cls = 0;
+        ++nexum_level;
+        return 0;
+    }
+    psvfctr = -1;
+    if (kind == kind_program) {
+        nexum_rmsg = 0;
+        runprog = 1;
+        std::snprintf(sys_pgmname, sizeof sys_pgmname, "%s", cmd);
+        program_record* r = f.prog;
+        if (r) {
+            std::snprintf(sys_pgmclass, sizeof sys_pgmclass, "%s", r->owner[0] ? r->owner : cmd);
+            f.prev_running = r->running;
+            r->running = 1;
+            r->lastuse = sysclock;
+            program_class = r->pclass;
+            sys_is_cls = r->clspgm;
+            sys_pgmloc = r;
+        }
+    } else {
+        dofilep = f.reader;
+        delimit = 0;
+        if (not_autoload) sys_pgmclass[0] = '\0';
+        program_class = 0;
+        runprog = 0;
+        sys_is_cls = 0;
+    }
+    ls_outlev = s_outlev;
+    if (kind == kind_run) s_outlev = 3;
     ++nexum_level;
+    caller_vernum = vernum;
+    breakallowed = breakdetail = 0;
     return 0;
 }
 
 void doepilog(do_frame& f, int kind)
 {
-    dofclos(f.reader);
-    dofilep = f.prev_dofilep;
-    delimit = f.prev_delimit;
-    doeof = 0;
-    runprog = f.prev_runprog;
-    if (kind != kind_include) {
+    if (kind != kind_program) {
+        dofclos(f.reader);
+        dofilep = f.prev_dofilep;
+        delimit = f.prev_delimit;
+        doeof = 0;
+    }
+    if (kind == kind_include) {
+        runprog = f.prev_runprog;
+        sys_upline = f.prev_sys_upline;
+        sys_is_cls = f.prev_is_cls;
+        syselseflg = f.prev_syselseflg;
+    } else {
+        if (kind == kind_program) {
+            nexum_rmsg = f.prev_rmsg;
+            if (f.prog && !f.prev_running) f.prog->running = 0;
+        }
         s_outlev = f.prev_s_outlev;
         ls_outlev = f.prev_ls_outlev;
         if (vernum >= 310) rmtmpfn(f.tmpfmark);
+        nexum_trace_flg = f.prev_trace_flg;
+        nexum_trace_l0 = f.prev_trace_l0;
+        nexum_trace_l1 = f.prev_trace_l1;
         vernum = f.prev_vernum;
+        mvmodern = f.prev_mvmodern;
+        caller_vernum = f.prev_caller_vernum;
+        int pclass = program_class;
+        program_class = f.prev_program_class;
+        breakallowed = f.prev_breakallowed;
+        breakdetail = f.prev_breakdetail;
+        runprog = f.prev_runprog;
+        sys_upline = f.prev_sys_upline;
+        sys_is_cls = f.prev_is_cls;
+        syselseflg = f.prev_syselseflg;
         psvfctr = f.prev_psvfctr;
-        rmtmpdyn(f.tmpmark, 0);
+        rmtmpvn(f.tmpmark);
+        rmtmpdyn(f.tmpmark, pclass == 1);
         tmpvctr = f.tmpmark;
     }
+    if (nexum_trace_flg) {
+        --nexum_level;
+        if (kind == kind_program) {
+            const char* owner = f.prog && std::strcmp(f.prog->owner, sys_pgmname) != 0 ? f.prog->owner : "";
+            tracepgmdiv(1, owner, sys_pgmname);
+        } else {
+            tracepgmdiv(1, "", nullptr);
+        }
+        ++nexum_level;
+    }
+    std::memcpy(sys_pgmname, f.prev_pgmname, 33);
+    std::memcpy(sys_pgmclass, f.prev_pgmclass, 33);
+    sys_pgmloc = f.prev_pgmloc;
     --nexum_level;
     if (kind == kind_include) return;
     --typelmac;
@@ -222,13 +330,12 @@ int saveargs(const char* text)
 int godo(int variant)
 {
     if (byvar) return error(190);
-    if (variant == 3) return not_yet_implemented("program");
     do_frame f;
     if (int rc = doprolog(f, variant)) return rc;
     int ended;
     do {
         altstopflag = stopflag = 0;
-        if (variant != 3) {
+        if (variant != kind_program) {
             unsigned char lev = c_outlev;
             c_outlev = 1;
             newline();
@@ -245,3 +352,19 @@ int godo(int variant)
     doepilog(f, variant);
     return rc;
 }
+
+int runpgm() { return godo(kind_program); }
+
+int discard()
+{
+    if (*gettok(prsestd)) return error(198);
+    dmzap(3);
+    dmzap(4);
+    dmzap(18);
+    killus();
+    discardal();
+    return 0;
+}
+
+// c(caller): the version in force where the current level was called.
+int caller_version() { return nexum_level == 0 ? vernum : caller_vernum; }

@@ -325,3 +325,33 @@ TEST_F(Logs, TranslationsOfAVemlFile)
     EXPECT_EQ(slurp("src.log"), slurp("e.txt"));
     ASSERT_EQ(run("log translate src.veml w.txt, ll(40)"), 0);
 }
+
+TEST_F(Logs, HelpInBatchModeAndWithLoghelp)
+{
+    std::ofstream("topic.hlp") << "the topic\n";
+    run("global S_ADO \".\"");
+    // Batch output goes to the batch log, not to standard output: read it from a log.
+    ASSERT_EQ(run("log using b.log"), 0);
+    unsigned char saved = batchmode;
+    batchmode = 1;
+    EXPECT_EQ(run("chelp topic"), 0);
+    // With loghelp on, help goes through the normal output, into the logs as well.
+    logthehelp = 1;
+    EXPECT_EQ(run("chelp topic"), 0);
+    logthehelp = 0;
+    batchmode = saved;
+    run("log close");
+    std::string b = slurp("b.log");
+    size_t note = b.find("request ignored because of batch mode");
+    EXPECT_NE(note, std::string::npos) << b;
+    EXPECT_NE(b.find("the topic", note), std::string::npos) << b;
+    EXPECT_EQ(b.find("the topic"), b.rfind("the topic")) << b;
+    std::string out;
+    // Through the pager, help never reaches a log.
+    ASSERT_EQ(run("log using p.log"), 0);
+    EXPECT_EQ(run("chelp topic", &out), 0);
+    run("log close");
+    EXPECT_NE(out.find("the topic"), std::string::npos) << out;
+    EXPECT_EQ(slurp("p.log").find("the topic"), std::string::npos);
+    run("macro drop S_ADO");
+}
