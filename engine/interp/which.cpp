@@ -4,6 +4,9 @@
 
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/parse/parse.h"
+#include "engine/interp/typefile.h"
+#include "net/net.h"
 
 namespace {
 
@@ -14,6 +17,51 @@ void errline(const std::string& text)
     spout21(text.c_str());
     newline();
     c_outlev = lev;
+}
+
+// The path found on a line, then its version lines.
+int show_found(const char* path, bool all, bool helpfile)
+{
+    unsigned char lev = c_outlev;
+    c_outlev = 1;
+    if (all) newline();
+    spout21(path);
+    newline();
+    c_outlev = lev;
+    int rc = display_file(path, false, false, helpfile);
+    if (rc == 1) return 1;
+    return 0;
+}
+
+int vers_other(const std::string& name, const std::string& sfx, bool all)
+{
+    static const char* const text[] = {"mnu", "hlp", "nxhlp", "class", "dlg", "idlg", "ihlp", "style", "lumo",
+                                       "key", "maint"};
+    bool istext = false;
+    for (const char* t : text) istext = istext || sfx == t;
+    bool help = sfx == "hlp" || sfx == "nxhlp" || sfx == "ihlp";
+    char path[504];
+    bool found = false;
+    for (int n = 1; srchado(name.c_str(), sfx.c_str(), n, path); ++n) {
+        found = true;
+        if (istext) {
+            if (int rc = show_found(path, all, help)) return rc;
+        } else {
+            unsigned char lev = c_outlev;
+            c_outlev = 1;
+            if (all) newline();
+            spout21(path);
+            newline();
+            c_outlev = lev;
+        }
+        if (stopflag) return error(1);
+        if (!all) break;
+    }
+    if (!found) {
+        errline("file " + name + "." + sfx + " not found along adopath");
+        return 111;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -46,9 +94,17 @@ int verscmd()
     std::string word = name;
     size_t dot = word.rfind('.');
     if (dot != std::string::npos && word.find('/') == std::string::npos) {
-        if (word.substr(dot) != ".ado") {
-            errline("file " + word + " not allowable filetype");
-            return 610;
+        std::string sfx = word.substr(dot);
+        if (sfx != ".ado") {
+            static const char* const own[] = {".mnu", ".hlp", ".nxhlp", ".class", ".dlg", ".idlg", ".ihlp",
+                                              ".scheme", ".plugin", ".style", ".lumo", ".llib", ".key", ".maint"};
+            bool known = false;
+            for (const char* o : own) known = known || sfx == o;
+            if (!known) {
+                errline("file " + word + " not allowable filetype");
+                return 610;
+            }
+            return vers_other(word.substr(0, dot), sfx.substr(1), all);
         }
         word.erase(dot);
     }
@@ -63,7 +119,14 @@ int verscmd()
         if (!all) return 0;
         found = true;
     }
-    // Ado-files along the ado path are listed here once the ado-path search lands.
+    if (chkname(word.c_str(), 0) == 0) {
+        char path[504];
+        for (int n = 1; srchado(word.c_str(), "ado", n, path); ++n) {
+            if (int rc = show_found(path, all, false)) return rc;
+            found = true;
+            if (!all) break;
+        }
+    }
     if (!found) {
         errline("command " + word + " not found as either built-in or ado-file");
         return 111;
