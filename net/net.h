@@ -12,10 +12,6 @@ int srchado2(const char* name, const char* suffix1, const char* suffix2, int n, 
 // Replaces a system-directory word (NEXUM, UPDATES, BASE, SITE, PLUS, NXBPLUS, PERSONAL,
 // OLDPLACE) in path (499 bytes) by its directory; otherwise makes the path end with "/".
 void mapdirname(char* path);
-// True for the system's own file suffixes (.ado, .hlp, .nxhlp, .dlg, ...), and for text-file
-// suffixes (.do, .ado, .hlp, .txt, .csv, ...).
-bool pathnexumsuffix(const char* path);
-bool pathasciisuffix(const char* path);
 // The letter subdirectory of the ado tree that holds the file name.
 void pathgetadosubdir(const char* name, char* dest);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,7 +142,8 @@ int sortrecs(std::vector<int32_t>& recs, bool viamap, const int32_t* keys, int n
     *how = sortengine::all_equal;
     if (n == 0) return 0;
     if (nkeys == 1 && allnumeric(keys, 1)) {
-        std::vector<numelem<1>> a(static_cast<size_t>(n));
+        // Written in full below: no zero-filling pass over the array first.
+        auto a = std::make_unique_for_overwrite<numelem<1>[]>(static_cast<size_t>(n));
         const unsigned char t = typlist[keys[0] - 1];
         char* base = xtraptr + mapi[keys[0] - 1];
         for (int p = 0; p < n; ++p) {
@@ -149,12 +151,12 @@ int sortrecs(std::vector<int32_t>& recs, bool viamap, const int32_t* keys, int n
             a[p].rec = recs[p];
         }
         numcmp<1> cmp;
-        int rc = sortengine::order_sort(a.data(), n, first, shuffles, cmp, how);
+        int rc = sortengine::order_sort(a.get(), n, first, shuffles, cmp, how);
         for (int p = 0; p < n; ++p) recs[p] = a[p].rec;
         return rc;
     }
     if (nkeys == 2 && allnumeric(keys, 2)) {
-        std::vector<numelem<2>> a(static_cast<size_t>(n));
+        auto a = std::make_unique_for_overwrite<numelem<2>[]>(static_cast<size_t>(n));
         for (int k = 0; k < 2; ++k) {
             const unsigned char t = typlist[keys[k] - 1];
             char* base = xtraptr + mapi[keys[k] - 1];
@@ -162,7 +164,7 @@ int sortrecs(std::vector<int32_t>& recs, bool viamap, const int32_t* keys, int n
         }
         for (int p = 0; p < n; ++p) a[p].rec = recs[p];
         numcmp<2> cmp;
-        int rc = sortengine::order_sort(a.data(), n, first, shuffles, cmp, how);
+        int rc = sortengine::order_sort(a.get(), n, first, shuffles, cmp, how);
         for (int p = 0; p < n; ++p) recs[p] = a[p].rec;
         return rc;
     }

@@ -2,6 +2,7 @@
 // order test, sort keys, degenerate seeds and inputs, and the index sorts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -289,4 +290,25 @@ TEST(Sort, IndexVariableSorts)
     EXPECT_EQ(idata(idx, 1), 4);
 }
 
+}  // namespace
+
+namespace {
+// Distinct keys take a library sort; the generator must still move as the shuffle moves it.
+TEST(Sort, DistinctKeysStepTheSeedAsTheShuffleWould)
+{
+    std::mt19937 g(11);
+    std::vector<double> xs(1000);
+    for (size_t i = 0; i < xs.size(); ++i) xs[i] = static_cast<double>(i);
+    std::shuffle(xs.begin(), xs.end(), g);
+    make(xs);
+    setsortseed(777);
+    ASSERT_EQ(run("sort x"), 0);
+    expect_sorted_by_x();
+    int after = sortseed();
+    setsortseed(777);
+    srndobs(1, 1000);
+    for (int k = 0; k < 2000; ++k) rndobs();
+    EXPECT_EQ(after, sortseed());
+    setsortseed(1001);
+}
 }  // namespace

@@ -155,6 +155,23 @@ int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, outcome* how)
         return 0;
     }
     *how = shuffled;
+    // With no two keys equal the sorted order is unique, so the shuffle and partitioning
+    // could only decide the order of ties: a library sort gives the same result, and the
+    // generator is stepped as the shuffle would have stepped it. With ties the specified
+    // sequence runs, as it alone fixes their order.
+    {
+        std::vector<E> b(a, a + n);
+        std::sort(b.begin(), b.end(), [&cmp](const E& x, const E& y) { return cmp(x, y) < 0; });
+        bool distinct = true;
+        for (int k = 0; k + 1 < n && distinct; ++k) distinct = cmp(b[k], b[k + 1]) != 0;
+        if (polled()) return stopflag;
+        if (distinct) {
+            srndobs(first, first + n - 1);
+            for (int64_t s = 0; s < 2 * shuffles; ++s) rndobs();
+            std::copy(b.begin(), b.end(), a);
+            return 0;
+        }
+    }
     srndobs(first, first + n - 1);
     for (int64_t s = 0; s < shuffles; ++s) {
         int x = rndobs() - first;

@@ -184,6 +184,18 @@ TEST_F(Clock, MissingTableGivesMissing)
     ::testing::internal::GetCapturedStdout();
 }
 
+TEST_F(Clock, FileSkipsCommentsAndBadTokens)
+{
+    std::ofstream(dir / "leapseconds.maint") << "\n  * comment 31dec1960\n\t30jun1972  notadate 31dec1972\n";
+    reset_leapsectabs();
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(isleapsecday(nxedate(12, 31, 1972)));
+    std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("invalid token in system file leapseconds.maint"), std::string::npos);
+    EXPECT_FALSE(isleapsecday(nxedate(12, 31, 1960)));
+    EXPECT_EQ(c1ofc0(nx_ofd(nxedate(1, 1, 1980), 'c')) - nx_ofd(nxedate(1, 1, 1980), 'c'), 2000);
+}
+
 TEST(ClockParts, PlainConversions)
 {
     EXPECT_EQ(nxhours(3600000), 1);
@@ -266,6 +278,8 @@ TEST(DateFormat, Rendering)
         {"%dD_m_Y", 0, "01 Jan 60"},
         {"%tdDD_Mon_CCYY", 0, "01 Jan 1960"},
         {"%td", -679351, "  -679351"},
+        {"%tc", 1e300, "       1.0000e+300"},
+        {"%tdDD", 2936550, "2.9e+06"},
         {"%tdDAYNAME!,_dd_month", 0, "   Friday   , 1 january"},
         {"%~tdDay", 0, "Fri"}, {"%~tdDa", 0, " Fr"}, {"%~tdDD", 0, "01"}, {"%~tdJJJ_", 0, " 001"},
         {"%tdWW+ww", nxedate(12, 31, 2000), "5252"},

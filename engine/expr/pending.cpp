@@ -24,8 +24,6 @@ void xeq_strserset(char* out, double, double) { out[0] = '\0'; }
 // Replaced by cls_runcmd_as_double_fcn and cls_runcmd_as_str_fcn of the class system.
 double xeq_cls(const char*) { return misval; }
 void xeq_scls(char* s) { s[0] = '\0'; }
-// Replaced by the caller's version kept by the program machinery (caller_vernum).
-int caller_version() { return vernum; }
 
 // ---- lookups of the compiler ------------------------------------------------------------------------
 // Replaced by ismatrixname, sclrld and ssclrld of the matrix and scalar store.

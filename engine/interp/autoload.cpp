@@ -325,26 +325,3 @@ int autoload(const char* suffix, int check)
     }
     return 0;
 }
-
-namespace {
-bool suffix_in(const char* path, std::initializer_list<const char*> list)
-{
-    const char* dot = std::strrchr(path, '.');
-    if (!dot || std::strchr(dot, '/')) return false;
-    for (const char* x : list)
-        if (std::strcmp(dot, x) == 0) return true;
-    return false;
-}
-}  // namespace
-
-bool pathnexumsuffix(const char* path)
-{
-    return suffix_in(path, {".ado", ".mnu", ".png", ".pngb", ".hlp", ".nxhlp", ".class", ".dlg", ".idlg", ".ihlp",
-                            ".scheme", ".plugin", ".style", ".lumo", ".llib", ".key", ".maint"});
-}
-
-bool pathasciisuffix(const char* path)
-{
-    return suffix_in(path, {".do", ".ado", ".mnu", ".hlp", ".nxhlp", ".class", ".lumo", ".style", ".key", ".dlg",
-                            ".idlg", ".ihlp", ".maint", ".tut", ".raw", ".txt", ".dct", ".csv"});
-}

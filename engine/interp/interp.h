@@ -157,10 +157,6 @@ int nx_exec_cmd_blocking(const char* text, int* rc, int echo);
 // "<word>: not yet implemented" at the error level and returns 199.
 int not_yet_implemented(const char* word);
 
-// Shows a file as text: all lines, or with showall off only its "*!" lines; 0, 1 after Break,
-// or the file layer's code.
-int display_file(const char* path, bool showall, bool showtabs);
-
 // ---- ado-file search and autoload ------------------------------------------------------
 // Loads and runs `cmd`.suffix from the ado path; with check, verifies that it defined the
 // program `cmd`. Returns 0 or a return code (199 when nothing could be loaded).

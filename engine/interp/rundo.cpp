@@ -10,6 +10,7 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "engine/expr/plugboard.h"
 
 int nexum_level = 0;
 
@@ -364,3 +365,6 @@ int discard()
     discardal();
     return 0;
 }
+
+// c(caller): the version in force where the current level was called.
+int caller_version() { return nexum_level == 0 ? vernum : caller_vernum; }

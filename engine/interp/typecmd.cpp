@@ -5,7 +5,9 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/output/vml.h"
 #include "engine/parse/parse.h"
+#include "engine/interp/typefile.h"
 
 namespace {
 
@@ -20,8 +22,7 @@ void errline(const std::string& text)
 
 }  // namespace
 
-// Shows a file as text: all lines, or with showall off only its "*!" lines.
-int display_file(const char* path, bool showall, bool showtabs)
+int display_file(const char* path, bool showall, bool showtabs, bool vemlcomments)
 {
     int fd = nx_open(path, 0);
     if (fd < 0) return -fd;
@@ -41,6 +42,8 @@ int display_file(const char* path, bool showall, bool showtabs)
             line[n++] = *s;
             ++col;
             if (!showall && col == 2) keep = line[0] == '*' && line[1] == '!';
+            if (!showall && vemlcomments && col == 5)
+                keep = keep || std::strncmp(line, "{* *!", 5) == 0;
         }
     };
     auto endline = [&]() {
@@ -90,6 +93,30 @@ int display_file(const char* path, bool showall, bool showtabs)
 
 namespace {
 
+// Sends the file to the current markup context as marked-up text.
+int display_veml(const char* path)
+{
+    if (s_outlev >= 3) return 0;
+    int fd = nx_open(path, 0);
+    if (fd < 0) return -fd;
+    unsigned char state = 0;
+    vmlsend_genascii_begin(&state, vml_cur);
+    char buf[512];
+    int rc = 0;
+    for (;;) {
+        int got = nexum_read(fd, buf, sizeof buf);
+        if (got <= 0) break;
+        if (stopflag) {
+            rc = 1;
+            break;
+        }
+        vmlsend_genascii(&state, vml_cur, buf, got);
+    }
+    nx_close(fd);
+    spoutflush();
+    return rc;
+}
+
 }  // namespace
 
 int typecmd()
@@ -130,8 +157,10 @@ int typecmd()
         size_t k = std::strlen(sfx);
         return f.size() >= k && f.compare(f.size() - k, k, sfx) == 0;
     };
-    if (!asis && (veml || ends(".veml") || ends(".VEML") || ends(".nxhlp") || ends(".NXHLP") || ends(".hlp") ||
-                  ends(".HLP")))
-        return not_yet_implemented("type of a markup file");
+    if (!asis && (veml || ends(".veml") || ends(".VEML"))) return display_veml(filesp);
+    if (!asis && (ends(".nxhlp") || ends(".NXHLP") || ends(".hlp") || ends(".HLP"))) {
+        if (s_outlev < 3) spoutvml("{n6hlp}\n");
+        return display_veml(filesp);
+    }
     return display_file(filesp, !starbang, showtabs);
 }

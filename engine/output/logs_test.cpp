@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
@@ -324,4 +325,77 @@ TEST_F(Logs, TranslationsOfAVemlFile)
     ASSERT_EQ(run("log translate src"), 0);
     EXPECT_EQ(slurp("src.log"), slurp("e.txt"));
     ASSERT_EQ(run("log translate src.veml w.txt, ll(40)"), 0);
+}
+
+TEST_F(Logs, HelpInBatchModeAndWithLoghelp)
+{
+    std::ofstream("topic.hlp") << "the topic\n";
+    run("global S_ADO \".\"");
+    // Batch output goes to the batch log, not to standard output: read it from a log.
+    ASSERT_EQ(run("log using b.log"), 0);
+    unsigned char saved = batchmode;
+    batchmode = 1;
+    EXPECT_EQ(run("chelp topic"), 0);
+    // With loghelp on, help goes through the normal output, into the logs as well.
+    logthehelp = 1;
+    EXPECT_EQ(run("chelp topic"), 0);
+    logthehelp = 0;
+    batchmode = saved;
+    run("log close");
+    std::string b = slurp("b.log");
+    size_t note = b.find("request ignored because of batch mode");
+    EXPECT_NE(note, std::string::npos) << b;
+    EXPECT_NE(b.find("the topic", note), std::string::npos) << b;
+    EXPECT_EQ(b.find("the topic"), b.rfind("the topic")) << b;
+    std::string out;
+    // Through the pager, help never reaches a log.
+    ASSERT_EQ(run("log using p.log"), 0);
+    EXPECT_EQ(run("chelp topic", &out), 0);
+    run("log close");
+    EXPECT_NE(out.find("the topic"), std::string::npos) << out;
+    EXPECT_EQ(slurp("p.log").find("the topic"), std::string::npos);
+    run("macro drop S_ADO");
+}
+
+namespace {
+struct pager_probe {
+    std::vector<std::string> shown;
+    int asked = 0;
+};
+long probe_renderer(void* user, const packaged_line* line, int code)
+{
+    auto* p = static_cast<pager_probe*>(user);
+    if (code == 1 && line) p->shown.push_back(tpl_describe(line, false));
+    if (code == 5) return ++p->asked == 2 ? 98 : 32;   // "b" at the second -more-
+    return 0;
+}
+}  // namespace
+
+TEST_F(Logs, PagerPagesBack)
+{
+    {
+        std::ofstream f("ten.hlp");
+        for (int i = 1; i <= 10; ++i) f << "line " << i << "\n";
+    }
+    run("global S_ADO \".\"");
+    pager_probe probe;
+    vml_context* show = vmlopen();
+    ASSERT_NE(show, nullptr);
+    vmlset_user(show, probe_renderer, &probe);
+    vmlset_morelines(show, 3);
+    vml_context* saved = vml_cur;
+    vml_cur = show;
+    run("chelp ten");
+    vml_cur = saved;
+    vmlclose(show);
+    run("macro drop S_ADO");
+    // Shown: an empty line, lines 1-5 (pauses after 3 and 6 lines); "b" at the second pause
+    // shows two empty lines and the text again from two pages back.
+    // The first stored line is the empty line that starts the help text.
+    std::vector<std::string> want = {"", "line 1", "line 2", "line 3", "line 4", "line 5", "", "", "", "line 1"};
+    ASSERT_GE(probe.shown.size(), want.size());
+    std::string all;
+    for (auto& l : probe.shown) all += l + "|";
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(probe.shown[i], want[i]) << i << " " << all;
+    EXPECT_EQ(probe.shown.back(), "line 10");
 }
