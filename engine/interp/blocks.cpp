@@ -441,10 +441,10 @@ int savevarlist(const char* key)
 {
     std::string out;
     for (int i = 0; i < lnvar; ++i) {
-        int v = varlist_vr[i];
-        if (v < 0) continue;
+        int v = varlist_vr[i];   // variable numbers count from 1
+        if (v <= 0) continue;
         if (!out.empty()) out += ' ';
-        out += varlist[v];
+        out += varlist[v - 1];
         if (out.size() >= static_cast<size_t>(macrolen - 5)) return error(103);
     }
     return macresave(key, out.c_str());
