@@ -436,18 +436,22 @@ int byprefix(int bysort)
 
 void set_by_env()
 {
-    macerase("_byvars");
+    macerase("__byvars");
     const char* v = macptr(bysysname(1).c_str());
     if (!v) return;
     std::string names = v + 1;
     size_t a = names.find_first_not_of(' ');
     names = a == std::string::npos ? std::string() : names.substr(a);
-    macresave("_byvars", names.c_str());
-    if (v[0] == '1') macresave("_byrc0", ", rc0");
+    macresave("__byvars", names.c_str());
+    if (v[0] == '1') macresave("__byrc0", ", rc0");
     pbs_sys = pbs_msg;
-    if ((pbs_msg.mode == 2 || pbs_msg.mode == 3) && curbsd) macresave("_byindex", curbsd->marker.c_str());
+    if ((pbs_msg.mode == 2 || pbs_msg.mode == 3) && curbsd) macresave("__byindex", curbsd->marker.c_str());
     pbs_msg.mode = 0;
 }
+
+// What marksample and markin ask of the program running under by: its mode and group.
+int bypgm_mode() { return pbs_sys.mode; }
+int bypgm_group() { return pbs_sys.index; }
 
 double by_fcn() { return pbs_sys.mode != 0 ? 1 : 0; }
 double by_lastcall() { return (pbs_sys.mode == 2 || pbs_sys.mode == 3) ? pbs_sys.lastflag : 1; }
@@ -532,7 +536,7 @@ int sort_preserve()
         --sortcounter;
         return rc;
     }
-    if (macresave("_sortindex", idx)) ll_sort_restore(name, 0);
+    if (macresave("__sortindex", idx)) ll_sort_restore(name, 0);
     return 0;
 }
 

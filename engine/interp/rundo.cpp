@@ -39,6 +39,8 @@ struct do_frame {
     unsigned char prev_running = 0;
     unsigned char prev_is_cls = 0, prev_breakallowed = 0, prev_syselseflg = 0, prev_breakdetail = 0;
     unsigned char prev_program_class = 0;
+    unsigned char sortpreserved = 0;   // this level saved the sort order and puts it back
+    by_env prev_pbs_sys{};
     program_record* prog = nullptr;
 };
 
@@ -67,6 +69,7 @@ void save_caller(do_frame& f)
     f.prev_syselseflg = syselseflg;
     f.prev_breakdetail = breakdetail;
     f.prev_program_class = program_class;
+    f.prev_pbs_sys = pbs_sys;
 }
 
 // Reads `stop`, `nostop` and `delay` from the option text after the last comma.
@@ -180,7 +183,10 @@ int doprolog(do_frame& f, int kind)
             program_class = r->pclass;
             sys_is_cls = r->clspgm;
             sys_pgmloc = r;
+            if (r->sortpreserve && sort_preserve() == 0) f.sortpreserved = 1;
         }
+        // The environment the by prefix prepared belongs to this one call.
+        if (pbs_msg.mode != 0) set_by_env();
     } else {
         dofilep = f.reader;
         delimit = 0;
@@ -210,6 +216,7 @@ void doepilog(do_frame& f, int kind)
         sys_upline = f.prev_sys_upline;
         sys_is_cls = f.prev_is_cls;
         syselseflg = f.prev_syselseflg;
+        pbs_sys = f.prev_pbs_sys;
     } else {
         if (kind == kind_program) {
             nexum_rmsg = f.prev_rmsg;
@@ -232,6 +239,8 @@ void doepilog(do_frame& f, int kind)
         sys_upline = f.prev_sys_upline;
         sys_is_cls = f.prev_is_cls;
         syselseflg = f.prev_syselseflg;
+        pbs_sys = f.prev_pbs_sys;
+        if (f.sortpreserved) sort_restore(1);
         psvfctr = f.prev_psvfctr;
         rmtmpvn(f.tmpmark);
         rmtmpdyn(f.tmpmark, pclass == 1);

@@ -10,6 +10,3 @@
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
 int fvdescribe() { return not_yet_implemented("fvdescribe"); }
 
-// Replaced by the by-able program mechanism of the interpreter: no program runs under by yet.
-int bypgm_mode() { return 0; }
-int bypgm_group() { return 0; }
