@@ -40,6 +40,7 @@ struct do_frame {
     unsigned char prev_is_cls = 0, prev_breakallowed = 0, prev_syselseflg = 0, prev_breakdetail = 0;
     unsigned char prev_program_class = 0;
     program_record* prog = nullptr;
+    by_env prev_pbs_sys{};
 };
 
 void save_caller(do_frame& f)
@@ -67,6 +68,7 @@ void save_caller(do_frame& f)
     f.prev_syselseflg = syselseflg;
     f.prev_breakdetail = breakdetail;
     f.prev_program_class = program_class;
+    f.prev_pbs_sys = pbs_sys;
 }
 
 // Reads `stop`, `nostop` and `delay` from the option text after the last comma.
@@ -163,6 +165,7 @@ int doprolog(do_frame& f, int kind)
         delimit = 0;
         runprog = 0;
         sys_is_cls = 0;
+        pbs_sys.mode = 0;
         ++nexum_level;
         return 0;
     }
@@ -181,6 +184,9 @@ int doprolog(do_frame& f, int kind)
             sys_is_cls = r->clspgm;
             sys_pgmloc = r;
         }
+        // A by environment prepared for this call becomes the program's own.
+        if (pbs_msg.mode) set_by_env();
+        else pbs_sys.mode = 0;
     } else {
         dofilep = f.reader;
         delimit = 0;
@@ -188,6 +194,7 @@ int doprolog(do_frame& f, int kind)
         program_class = 0;
         runprog = 0;
         sys_is_cls = 0;
+        pbs_sys.mode = 0;
     }
     ls_outlev = s_outlev;
     if (kind == kind_run) s_outlev = 3;
@@ -210,6 +217,7 @@ void doepilog(do_frame& f, int kind)
         sys_upline = f.prev_sys_upline;
         sys_is_cls = f.prev_is_cls;
         syselseflg = f.prev_syselseflg;
+        pbs_sys = f.prev_pbs_sys;
     } else {
         if (kind == kind_program) {
             nexum_rmsg = f.prev_rmsg;
@@ -233,6 +241,7 @@ void doepilog(do_frame& f, int kind)
         sys_is_cls = f.prev_is_cls;
         syselseflg = f.prev_syselseflg;
         psvfctr = f.prev_psvfctr;
+        pbs_sys = f.prev_pbs_sys;
         rmtmpvn(f.tmpmark);
         rmtmpdyn(f.tmpmark, pclass == 1);
         tmpvctr = f.tmpmark;
