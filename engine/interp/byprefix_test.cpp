@@ -56,7 +56,7 @@ TEST_F(SortPreserve, RestoresTheOrderAndTheSortKeys)
     testing::internal::CaptureStdout();
     ASSERT_EQ(sort_preserve(), 0);
     EXPECT_EQ(nvar, 3);                       // the index variable
-    const char* idx = macptr("_sortindex");
+    const char* idx = macptr("__sortindex");
     ASSERT_NE(idx, nullptr);
     EXPECT_EQ(sysfindvar(idx), 3);
     sortby(2);
@@ -75,7 +75,7 @@ TEST_F(SortPreserve, DroppedSortVariableIsReported)
 {
     testing::internal::CaptureStdout();
     ASSERT_EQ(sort_preserve(), 0);
-    std::string idx = macptr("_sortindex");
+    std::string idx = macptr("__sortindex");
     // Rename the sort variable away: the saved order names a variable that is gone.
     std::strcpy(varlist[0], "gone");
     int rc = sort_restore(1);

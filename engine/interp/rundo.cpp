@@ -40,8 +40,8 @@ struct do_frame {
     unsigned char prev_is_cls = 0, prev_breakallowed = 0, prev_syselseflg = 0, prev_breakdetail = 0;
     unsigned char prev_program_class = 0;
     unsigned char sortpreserved = 0;   // this level saved the sort order and puts it back
-    by_env prev_pbs_sys{};
     program_record* prog = nullptr;
+    by_env prev_pbs_sys{};
 };
 
 void save_caller(do_frame& f)
@@ -166,6 +166,7 @@ int doprolog(do_frame& f, int kind)
         delimit = 0;
         runprog = 0;
         sys_is_cls = 0;
+        pbs_sys.mode = 0;
         ++nexum_level;
         return 0;
     }
@@ -185,8 +186,9 @@ int doprolog(do_frame& f, int kind)
             sys_pgmloc = r;
             if (r->sortpreserve && sort_preserve() == 0) f.sortpreserved = 1;
         }
-        // The environment the by prefix prepared belongs to this one call.
-        if (pbs_msg.mode != 0) set_by_env();
+        // A by environment prepared for this call becomes the program's own.
+        if (pbs_msg.mode) set_by_env();
+        else pbs_sys.mode = 0;
     } else {
         dofilep = f.reader;
         delimit = 0;
@@ -194,6 +196,7 @@ int doprolog(do_frame& f, int kind)
         program_class = 0;
         runprog = 0;
         sys_is_cls = 0;
+        pbs_sys.mode = 0;
     }
     ls_outlev = s_outlev;
     if (kind == kind_run) s_outlev = 3;
@@ -239,9 +242,9 @@ void doepilog(do_frame& f, int kind)
         sys_upline = f.prev_sys_upline;
         sys_is_cls = f.prev_is_cls;
         syselseflg = f.prev_syselseflg;
-        pbs_sys = f.prev_pbs_sys;
         if (f.sortpreserved) sort_restore(1);
         psvfctr = f.prev_psvfctr;
+        pbs_sys = f.prev_pbs_sys;
         rmtmpvn(f.tmpmark);
         rmtmpdyn(f.tmpmark, pclass == 1);
         tmpvctr = f.tmpmark;
