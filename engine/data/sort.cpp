@@ -103,10 +103,9 @@ struct poscmp {
 inline int64_t recof(int32_t h, bool viamap) { return viamap ? mapj[h - 1] : h; }
 
 // Reads the keys of the handles recs[0..n-1].
-std::vector<keycol> extract(const int32_t* keys, int nkeys, const std::vector<int32_t>& recs, bool viamap)
+std::vector<keycol> extract(const int32_t* keys, int nkeys, const int32_t* recs, size_t n, bool viamap)
 {
     std::vector<keycol> cols(static_cast<size_t>(nkeys));
-    const size_t n = recs.size();
     for (int k = 0; k < nkeys; ++k) {
         int v = keys[k];
         keycol& c = cols[static_cast<size_t>(k)];
@@ -132,15 +131,76 @@ bool allnumeric(const int32_t* keys, int nkeys)
     return true;
 }
 
-// Sorts recs (handles standing for the observations or slots first..first+n-1: record
-// numbers, or observation numbers when viamap) by the keys; shuffles: the number of random
-// exchanges. Returns stopflag.
-int sortrecs(std::vector<int32_t>& recs, bool viamap, const int32_t* keys, int nkeys, int first, int64_t shuffles,
+// The order test read in place: whether recs[0..n-1] are already in key order (*how set to
+// all_equal or ascending, *rc to stopflag after a Break). Sorted and constant keys then need
+// no extracted copy and no write-back; unsorted input stops at its first descent.
+bool inorder(const int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, sortengine::outcome* how,
+             int* rc)
+{
+    *how = sortengine::all_equal;
+    *rc = 0;
+    // Records are reached through a permutation: fetch ahead so the misses overlap.
+    constexpr int ahead = 16;
+    if (nkeys == 1 && allnumeric(keys, 1)) {
+        const unsigned char t = typlist[keys[0] - 1];
+        const char* base = xtraptr + mapi[keys[0] - 1];
+        double prev = keyval(nxget(t, base + recof(recs[0], viamap) * syslrecl));
+        bool up = false;
+        for (int p = 1; p < n; ++p) {
+            if (sortengine::polled()) {
+                *how = sortengine::all_equal;
+                *rc = stopflag;
+                return true;
+            }
+            if (p + ahead < n) __builtin_prefetch(base + recof(recs[p + ahead], viamap) * syslrecl);
+            const double v = keyval(nxget(t, base + recof(recs[p], viamap) * syslrecl));
+            if (v < prev) return false;
+            up |= v > prev;
+            prev = v;
+        }
+        *how = up ? sortengine::ascending : sortengine::all_equal;
+        return true;
+    }
+    struct col {
+        unsigned char t;
+        const char* base;
+    };
+    std::vector<col> cols;
+    for (int k = 0; k < nkeys; ++k) cols.push_back({typlist[keys[k] - 1], xtraptr + mapi[keys[k] - 1]});
+    bool up = false;
+    const char* rprev = xtraptr + recof(recs[0], viamap) * syslrecl;
+    for (int p = 1; p < n; ++p) {
+        if (sortengine::polled()) {
+            *how = sortengine::all_equal;
+            *rc = stopflag;
+            return true;
+        }
+        if (p + ahead < n) __builtin_prefetch(xtraptr + recof(recs[p + ahead], viamap) * syslrecl + mapi[keys[0] - 1]);
+        const char* rcur = xtraptr + recof(recs[p], viamap) * syslrecl;
+        int d = 0;
+        for (const col& c : cols) {
+            const char* x = c.base - xtraptr + rprev;
+            const char* y = c.base - xtraptr + rcur;
+            d = isstrtype(c.t) ? scmp(x, y, c.t) : dcmp(keyval(nxget(c.t, x)), keyval(nxget(c.t, y)));
+            if (d) break;
+        }
+        if (d > 0) return false;
+        up |= d < 0;
+        rprev = rcur;
+    }
+    *how = up ? sortengine::ascending : sortengine::all_equal;
+    return true;
+}
+
+// Sorts recs[0..n-1] in place (handles standing for the observations or slots
+// first..first+n-1: record numbers, or observation numbers when viamap) by the keys;
+// shuffles: the number of random exchanges. Returns stopflag.
+int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, int first, int64_t shuffles,
              sortengine::outcome* how)
 {
-    const int n = static_cast<int>(recs.size());
     *how = sortengine::all_equal;
     if (n == 0) return 0;
+    if (int rc = 0; inorder(recs, n, viamap, keys, nkeys, how, &rc)) return rc;
     if (nkeys == 1 && allnumeric(keys, 1)) {
         // Written in full below: no zero-filling pass over the array first.
         auto a = std::make_unique_for_overwrite<numelem<1>[]>(static_cast<size_t>(n));
@@ -168,14 +228,14 @@ int sortrecs(std::vector<int32_t>& recs, bool viamap, const int32_t* keys, int n
         for (int p = 0; p < n; ++p) recs[p] = a[p].rec;
         return rc;
     }
-    std::vector<keycol> cols = extract(keys, nkeys, recs, viamap);
+    std::vector<keycol> cols = extract(keys, nkeys, recs, static_cast<size_t>(n), viamap);
     std::vector<int32_t> pos(static_cast<size_t>(n));
     for (int p = 0; p < n; ++p) pos[p] = p;
     poscmp cmp{&cols};
     int rc = sortengine::order_sort(pos.data(), n, first, shuffles, cmp, how);
     std::vector<int32_t> out(static_cast<size_t>(n));
     for (int p = 0; p < n; ++p) out[p] = recs[pos[p]];
-    recs.swap(out);
+    std::copy(out.begin(), out.end(), recs);
     return rc;
 }
 }  // namespace
@@ -188,12 +248,10 @@ int syssort_u(int stable)
     sortengine::outcome how = sortengine::all_equal;
     int rc = 0;
     if (hi > lo) {
-        std::vector<int32_t> recs(mapj + lo - 1, mapj + hi);
-        rc = sortrecs(recs, false, varlist_vr, lnvar, lo, static_cast<int64_t>(hi) - lo + 1, &how);
-        if (how != sortengine::all_equal) {
-            srtlist[0] = 0;
-            std::memcpy(mapj + lo - 1, recs.data(), recs.size() * sizeof(int32_t));
-        }
+        // Sorted in place: an unchanged order (or one cut short by a Break) is still a valid map.
+        rc = sortrecs(mapj + lo - 1, hi - lo + 1, false, varlist_vr, lnvar, lo, static_cast<int64_t>(hi) - lo + 1,
+                      &how);
+        if (how != sortengine::all_equal) srtlist[0] = 0;
     }
     if (rc) return rc;
     if (lo <= 1 && hi >= nobs) {
@@ -290,7 +348,7 @@ int sortslots(const int32_t* keys, int nkeys, int idx, int first, int last, int6
     std::vector<int32_t> obs(static_cast<size_t>(last - first + 1));
     for (int s = first; s <= last; ++s) obs[s - first] = idata(idx, s);
     sortengine::outcome how;
-    int rc = sortrecs(obs, true, keys, nkeys, first, shuffles, &how);
+    int rc = sortrecs(obs.data(), static_cast<int>(obs.size()), true, keys, nkeys, first, shuffles, &how);
     if (how == sortengine::reversed || how == sortengine::shuffled)
         for (int s = first; s <= last; ++s) istore(idx, s, obs[s - first]);
     return rc;

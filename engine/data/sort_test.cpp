@@ -127,6 +127,42 @@ TEST(Sort, OrderTestSparesSortedAndReversesDescendingWithoutDraws)
     }
 }
 
+// The order test on a string key and a number: later keys decide within ties of the first,
+// and data already in order (the second sort, reached through the permuted map) draws nothing.
+TEST(Sort, OrderTestOnSeveralKeysLooksPastTheFirst)
+{
+    struct {
+        std::vector<std::string> s;
+        std::vector<double> x;
+        std::vector<double> ids;
+    } cases[] = {
+        {{"a", "a", "b", "b"}, {1, 2, 1, 2}, {1, 2, 3, 4}},
+        {{"a", "a", "b", "b"}, {2, 1, 1, 2}, {2, 1, 3, 4}},
+        {{"b", "a", "a"}, {1, 5, misval}, {2, 3, 1}},
+        {{"a", "a", "a"}, {3, 3, 3}, {1, 2, 3}},
+    };
+    for (auto& c : cases) {
+        fresh_dataset(1 << 20);
+        ASSERT_EQ(addvar("s", 2), 0);
+        ASSERT_EQ(addvar("x", nx_double), 0);
+        ASSERT_EQ(addvar("id", nx_long), 0);
+        ASSERT_EQ(set_obs_u(static_cast<double>(c.x.size())), 0);
+        for (int j = 1; j <= nobs; ++j) {
+            sstore(1, j, c.s[j - 1].c_str());
+            store(2, j, c.x[j - 1]);
+            store(3, j, j);
+        }
+        ASSERT_EQ(run("sort s x"), 0);
+        EXPECT_EQ(column(3), c.ids);
+        const int seed = sortseed();
+        ASSERT_EQ(run("sort s x"), 0);
+        EXPECT_EQ(column(3), c.ids);
+        EXPECT_EQ(sortseed(), seed) << "no draw expected";
+        EXPECT_EQ(srtlist[0], 1);
+        EXPECT_EQ(srtlist[1], 2);
+    }
+}
+
 TEST(Sort, SortKeysOfInRangeAndEmptyDataset)
 {
     make({5, 4, 3, 2, 1, 9, 0});
