@@ -44,6 +44,23 @@ struct do_frame {
     by_env prev_pbs_sys{};
 };
 
+// With program profiling on, the time since the last mark goes to the program running now
+// (count 1 when it is ending), and the mark moves on.
+void profile_charge(int ending)
+{
+    static time_stamp mark{};
+    static bool marked = false;
+    if (!profiling_flg) {
+        marked = false;
+        return;
+    }
+    time_stamp now;
+    gettime(&now, 0);
+    if (marked) profiler_addtime(sys_pgmclass, sys_pgmname, ending, timediff_sec(&mark, &now));
+    mark = now;
+    marked = true;
+}
+
 void save_caller(do_frame& f)
 {
     f.prev_dofilep = dofilep;
@@ -172,6 +189,7 @@ int doprolog(do_frame& f, int kind)
     }
     psvfctr = -1;
     if (kind == kind_program) {
+        profile_charge(0);   // the caller's time so far
         nexum_rmsg = 0;
         runprog = 1;
         std::snprintf(sys_pgmname, sizeof sys_pgmname, "%s", cmd);
@@ -259,6 +277,7 @@ void doepilog(do_frame& f, int kind)
         }
         ++nexum_level;
     }
+    if (kind == kind_program) profile_charge(1);   // the ending program's own time
     std::memcpy(sys_pgmname, f.prev_pgmname, 33);
     std::memcpy(sys_pgmclass, f.prev_pgmclass, 33);
     sys_pgmloc = f.prev_pgmloc;
