@@ -15,6 +15,7 @@ export NEXUMTMP=$work
 export NEXUM_BIN=$(readlink -f "$nexum")
 # Preferences go to the test folder, never to the user's own.
 export XDG_CONFIG_HOME=$work/config
+export XDG_DATA_HOME=$work/data
 cd "$work"
 out=$work/out.txt
 "$nexum" -q < "$dofile" > "$out" 2>&1

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-bool poll_break()
-{
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag != 0;
-}
+using nxdata::poll_break;
 
 // Writes text at level lev and puts the level back.
 void atlevel(unsigned char lev, const char* text)

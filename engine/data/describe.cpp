@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
@@ -151,12 +152,7 @@ int descdspopts(int* mode)
     int numbers = findopt("numbers", 1, 0);
     int fullnames = findopt("fullnames", 1, 0);
     if (numbers && fullnames) {
-        unsigned char lev = c_outlev;
-        c_outlev = 3;
-        spout21("options numbers and fullnames may not be combined");
-        newline();
-        c_outlev = lev;
-        return 198;
+        return nxdata::errline(198, {"options numbers and fullnames may not be combined"});
     }
     *mode = numbers ? 1 : fullnames ? 2 : 0;
     return 0;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
@@ -13,13 +14,9 @@
 
 namespace {
 
-constexpr int type_vallab = 1, type_varlab = 6, type_char = 17;   // store types
+using nxdata::poll_break;
 
-bool poll_break()
-{
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag != 0;
-}
+constexpr int type_vallab = 1, type_varlab = 6, type_char = 17;   // store types
 
 void bump_updata() { updata = updata >= 32766 ? 1 : updata + 1; }
 

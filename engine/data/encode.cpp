@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
@@ -16,23 +17,10 @@
 
 namespace {
 
+using nxdata::poll_break;
+using nxdata::errline;
+
 constexpr int type_vallab = 1;
-
-bool poll_break()
-{
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag != 0;
-}
-
-int errline(int rc, std::initializer_list<const char*> pieces)
-{
-    unsigned char saved = c_outlev;
-    c_outlev = 3;
-    for (const char* p : pieces) spout21(p);
-    newline();
-    c_outlev = saved;
-    return rc;
-}
 
 // Copies the variable label of from (if any) to to.
 void copyvarlab(int from, int to)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
@@ -84,16 +85,12 @@ int doupstr(int var, int width, int n)
 
 namespace {
 
+using nxdata::poll_break;
+
 // Counts kept across the groups of one by run.
 int g_missing;
 bool g_explicit, g_autostr;
 int r_changes, r_tomiss, r_trunc, r_typemiss;
-
-bool poll_break()
-{
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag != 0;
-}
 
 }  // namespace
 

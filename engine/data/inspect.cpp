@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
@@ -15,6 +16,8 @@
 #include "engine/parse/parse.h"
 
 namespace {
+
+using nxdata::poll_break;
 
 constexpr int maxuni = 100;   // distinct values remembered
 
@@ -28,12 +31,6 @@ struct inspect_stats {
     int nbins = 0;
     int height[5] = {0, 0, 0, 0, 0};
 };
-
-bool poll_break()
-{
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag != 0;
-}
 
 void out(unsigned char lev, const char* text, bool markup = false)
 {

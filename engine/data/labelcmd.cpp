@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
@@ -21,25 +22,11 @@ int lablang();
 
 namespace {
 
+using nxdata::poll_break;
+using nxdata::errline;
+
 constexpr int type_vallab = 1;
 constexpr int maxlabtext = 32000;   // longest value-label text kept
-
-bool poll_break()
-{
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag != 0;
-}
-
-// Writes pieces at the error level and ends the line; returns rc.
-int errline(int rc, std::initializer_list<const char*> pieces)
-{
-    unsigned char saved = c_outlev;
-    c_outlev = 3;
-    for (const char* p : pieces) spout21(p);
-    newline();
-    c_outlev = saved;
-    return rc;
-}
 
 // The next text token: a quoted token without its quotes, else the word as typed. Empty
 // with *found false at the end of the line.

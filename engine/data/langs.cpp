@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
@@ -17,19 +18,11 @@
 
 namespace {
 
+using nxdata::errline;
+
 constexpr int maxlangs = 100;
 constexpr size_t maxlangname = 24;
 constexpr size_t maxchartext = 67783;
-
-int errline(int rc, std::initializer_list<const char*> pieces)
-{
-    unsigned char saved = c_outlev;
-    c_outlev = 3;
-    for (const char* p : pieces) spout21(p);
-    newline();
-    c_outlev = saved;
-    return rc;
-}
 
 void out(unsigned char lev, const std::string& text, bool markup = false)
 {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
@@ -132,12 +133,7 @@ int outsheet_u(std::vector<const value_label_table*>& labs)
     int quote = findopt("quote", 1, 1);
     int replace = findopt("replace", 7, 0);
     if (comma && hasdelim) {
-        unsigned char lev = c_outlev;
-        c_outlev = 3;
-        spout21("both comma and delimiter() not allowed");
-        newline();
-        c_outlev = lev;
-        return 198;
+        return nxdata::errline(198, {"both comma and delimiter() not allowed"});
     }
     if (int rc = chkopt()) return rc;
     if (int rc = deflaba(label, &labs)) return rc;

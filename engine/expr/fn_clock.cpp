@@ -11,6 +11,7 @@
 #include "engine/expr/clock.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
+#include "net/net.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse_state.h"
@@ -36,25 +37,15 @@ void leaperr(const char* msg)
     c_outlev = lev;
 }
 
-// First hit of name along the system directories (and their letter folders), then the
-// working directory.  Stands in for the ado-path search until that lands.
+// The first leapseconds.maint along the ado path.
 bool findsysfile(const char* name, std::string* out)
 {
-    const char* dirs[] = {sysdir_updates, sysdir_base, sysdir_site, sysdir_nexum, "", sysdir_personal,
-                          sysdir_plus};
-    for (const char* d : dirs) {
-        if (!d[0] && d != dirs[4]) continue;
-        std::string base = d[0] ? d : "./";
-        if (base.back() != '/') base += '/';
-        for (std::string cand : {base + name, base + name[0] + "/" + name}) {
-            if (FILE* f = std::fopen(cand.c_str(), "r")) {
-                std::fclose(f);
-                *out = cand;
-                return true;
-            }
-        }
-    }
-    return false;
+    std::string n(name);
+    size_t dot = n.rfind('.');
+    char path[504];
+    if (!srchado(n.substr(0, dot).c_str(), n.substr(dot + 1).c_str(), 1, path)) return false;
+    *out = path;
+    return true;
 }
 
 // Plain to leap-second clock; strict counts only earlier leap seconds (used to build the table).

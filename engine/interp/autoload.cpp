@@ -165,20 +165,11 @@ bool aextr(const char** pos, std::string& out, int used)
         if (!e) return false;
         *pos = e + 1;
     } else if (p[0] == '`' && p[1] == '"') {
-        int depth = 1;
         s = p + 2;
-        const char* q = s;
-        while (*q) {
-            if (q[0] == '`' && q[1] == '"') {
-                ++depth;
-                q += 2;
-            } else if (q[0] == '"' && q[1] == '\'') {
-                if (--depth == 0) break;
-                q += 2;
-            } else {
-                ++q;
-            }
-        }
+        // q: the closing quote pair, or the end of an unclosed text.
+        int depth;
+        const char* after = pcompoundquotes(const_cast<char*>(p), &depth);
+        const char* q = depth == 0 ? after - 2 : after;
         if (!*q) return false;
         e = q;
         *pos = q + 2;

@@ -521,20 +521,11 @@ const char* marktokandnext(const char* p, std::string& out)
     const char* e;
     const char* next;
     if (p[0] == '`' && p[1] == '"') {
-        int depth = 1;
         s = p + 2;
-        const char* q = s;
-        while (*q) {
-            if (q[0] == '`' && q[1] == '"') {
-                ++depth;
-                q += 2;
-            } else if (q[0] == '"' && q[1] == '\'') {
-                if (--depth == 0) break;
-                q += 2;
-            } else {
-                ++q;
-            }
-        }
+        // q: the closing quote pair, or the end of an unclosed text.
+        int depth;
+        const char* after = pcompoundquotes(const_cast<char*>(p), &depth);
+        const char* q = depth == 0 ? after - 2 : after;
         e = q;
         next = *q ? q + 2 : q;
     } else if (p[0] == '"') {

@@ -69,6 +69,14 @@ void say(const char* text, int level)
     c_outlev = lev;
 }
 
+// The note a group's failure leaves when the by run goes on past it.
+void say_rc_was(int rc)
+{
+    char b[48];
+    std::snprintf(b, sizeof b, "(return code was %d)\n", rc);
+    say(b, 1);
+}
+
 // "!BY" (kind 1) or "!BYc" (kind 2) with the current by level.
 std::string bysysname(int kind)
 {
@@ -244,9 +252,7 @@ int byxeq_bi(int rc0)
         // group parses again, so that each failing group reports its own code.
         if (rc == 0) byvar = 2;
         if (rc > 1 && rc0) {
-            char b[48];
-            std::snprintf(b, sizeof b, "(return code was %d)\n", rc);
-            say(b, 1);
+            say_rc_was(rc);
             rc = 0;
             continue;
         }
@@ -375,9 +381,7 @@ int byxeq_ado2(int code, int rc0)
         nvar = i_nvar;
         if (rc == 2000 || rc == 2001) rc = 0;
         if (rc > 1 && rc0) {
-            char b[48];
-            std::snprintf(b, sizeof b, "(return code was %d)\n", rc);
-            say(b, 1);
+            say_rc_was(rc);
             rc = 0;
             continue;
         }

@@ -44,6 +44,23 @@ struct do_frame {
     by_env prev_pbs_sys{};
 };
 
+// With program profiling on, the time since the last mark goes to the program running now
+// (count 1 when it is ending), and the mark moves on.
+void profile_charge(int ending)
+{
+    static time_stamp mark{};
+    static bool marked = false;
+    if (!profiling_flg) {
+        marked = false;
+        return;
+    }
+    time_stamp now;
+    gettime(&now, 0);
+    if (marked) profiler_addtime(sys_pgmclass, sys_pgmname, ending, timediff_sec(&mark, &now));
+    mark = now;
+    marked = true;
+}
+
 void save_caller(do_frame& f)
 {
     f.prev_dofilep = dofilep;
@@ -172,6 +189,7 @@ int doprolog(do_frame& f, int kind)
     }
     psvfctr = -1;
     if (kind == kind_program) {
+        profile_charge(0);   // the caller's time so far
         nexum_rmsg = 0;
         runprog = 1;
         std::snprintf(sys_pgmname, sizeof sys_pgmname, "%s", cmd);
@@ -259,6 +277,7 @@ void doepilog(do_frame& f, int kind)
         }
         ++nexum_level;
     }
+    if (kind == kind_program) profile_charge(1);   // the ending program's own time
     std::memcpy(sys_pgmname, f.prev_pgmname, 33);
     std::memcpy(sys_pgmclass, f.prev_pgmclass, 33);
     sys_pgmloc = f.prev_pgmloc;
@@ -304,20 +323,11 @@ int saveargs(const char* text)
         const char* s;
         size_t n;
         if (p[0] == '`' && p[1] == '"') {
-            int depth = 1;
             s = p + 2;
-            const char* q = s;
-            while (*q) {
-                if (q[0] == '`' && q[1] == '"') {
-                    ++depth;
-                    q += 2;
-                } else if (q[0] == '"' && q[1] == '\'') {
-                    if (--depth == 0) break;
-                    q += 2;
-                } else {
-                    ++q;
-                }
-            }
+            // q: the closing quote pair, or the end of an unclosed text.
+            int depth;
+            const char* after = pcompoundquotes(const_cast<char*>(p), &depth);
+            const char* q = depth == 0 ? after - 2 : after;
             n = static_cast<size_t>(q - s);
             p = *q ? q + 2 : q;
         } else if (p[0] == '"') {
