@@ -206,8 +206,11 @@ TEST(Sort, TiesRepeatFromSameSeedAndStableKeepsPreviousOrder)
     ASSERT_EQ(run("sort x, stable"), 0);
     EXPECT_EQ(nvar, nv) << "work variable removed";
     expect_sorted_by_x();
-    for (int j = 2; j <= nobs; ++j)
-        if (nexum_data(1, j) == nexum_data(1, j - 1)) ASSERT_LT(nexum_data(2, j - 1), nexum_data(2, j));
+    for (int j = 2; j <= nobs; ++j) {
+        if (nexum_data(1, j) == nexum_data(1, j - 1)) {
+            ASSERT_LT(nexum_data(2, j - 1), nexum_data(2, j));
+        }
+    }
     EXPECT_EQ(srtlist[0], 1);
     EXPECT_EQ(srtlist[1], 0) << "the work variable is not a key";
 }
