@@ -70,7 +70,9 @@ TEST_F(ExtFcn, LabelTexts)
     for (auto& c : cases) {
         Out o = fn(c.text);
         EXPECT_EQ(o.rc, c.rc) << c.text;
-        if (c.rc == 0) EXPECT_EQ(o.value, c.want) << c.text;
+        if (c.rc == 0) {
+            EXPECT_EQ(o.value, c.want) << c.text;
+        }
     }
 }
 
@@ -93,7 +95,9 @@ TEST_F(ExtFcn, FunctionWords)
     for (auto& c : cases) {
         Out o = fn(c.text);
         EXPECT_EQ(o.rc, c.rc) << c.text;
-        if (c.rc == 0) EXPECT_EQ(o.value, c.want) << c.text;
+        if (c.rc == 0) {
+            EXPECT_EQ(o.value, c.want) << c.text;
+        }
     }
 }
 
