@@ -15,5 +15,11 @@ bench_time() {
   awk -v l="$label" -v a="$t0" -v b="$t1" 'BEGIN{printf "%-28s %8.3f s\n", l, b-a}'
 }
 
+# The Debian python3 carries numpy; a python3 found earlier on PATH (a version manager's shim)
+# may not, so the peer runs on the one that has it.
+if ! command python3 -c 'import numpy' >/dev/null 2>&1 && /usr/bin/python3 -c 'import numpy' >/dev/null 2>&1; then
+  python3() { /usr/bin/python3 "$@"; }
+fi
+
 have_r() { command -v Rscript >/dev/null 2>&1; }
 have_numpy() { python3 -c 'import numpy' >/dev/null 2>&1; }

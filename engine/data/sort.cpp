@@ -5,6 +5,7 @@
 // arrays (numbers as doubles with NaN read as missing, strings as pointers into the records,
 // which never move during a sort), the scheme of sortengine.h permutes those arrays, and the
 // record numbers are written back at the end (also after a Break: every order is valid).
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -78,6 +79,53 @@ struct numcmp {
         return 0;
     }
 };
+
+// Maps a double to an unsigned integer in the same order (no NaN reaches here).
+inline uint64_t orderbits(double d)
+{
+    uint64_t u = std::bit_cast<uint64_t>(d);
+    return (u >> 63) ? ~u : (u | 0x8000000000000000ull);
+}
+
+// A single double key: least-significant-digit radix sort, 11 bits a pass, passes whose
+// digit is the same for every key skipped. Ties (which send the caller to the exchange
+// sequence anyway) may come out in any order.
+void distinct_sort(std::vector<numelem<1>>& b, numcmp<1>& cmp)
+{
+    const size_t n = b.size();
+    if (n < 4096) {
+        std::sort(b.begin(), b.end(), [&cmp](const numelem<1>& x, const numelem<1>& y) { return cmp(x, y) < 0; });
+        return;
+    }
+    constexpr int bits = 11, passes = 6, buckets = 1 << bits;
+    std::vector<size_t> hist(static_cast<size_t>(passes) * buckets, 0);
+    for (const numelem<1>& e : b) {
+        uint64_t u = orderbits(e.k[0]);
+        for (int p = 0; p < passes; ++p) ++hist[static_cast<size_t>(p) * buckets + ((u >> (p * bits)) & (buckets - 1))];
+    }
+    auto tmp = std::make_unique_for_overwrite<numelem<1>[]>(n);
+    numelem<1>* src = b.data();
+    numelem<1>* dst = tmp.get();
+    for (int p = 0; p < passes; ++p) {
+        size_t* h = &hist[static_cast<size_t>(p) * buckets];
+        bool trivial = false;
+        for (int d = 0; d < buckets; ++d)
+            if (h[d] == n) trivial = true;
+        if (trivial) continue;
+        size_t sum = 0;
+        for (int d = 0; d < buckets; ++d) {
+            size_t c = h[d];
+            h[d] = sum;
+            sum += c;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            uint64_t u = orderbits(src[i].k[0]);
+            dst[h[(u >> (p * bits)) & (buckets - 1)]++] = src[i];
+        }
+        std::swap(src, dst);
+    }
+    if (src != b.data()) std::copy(src, src + n, b.data());
+}
 
 // Any keys: the element is a position into the extracted key columns.
 struct keycol {

@@ -119,6 +119,14 @@ bool partition_sort(E* a, int lo0, int hi0, C& cmp)
     return true;
 }
 
+// Sorts elements whose keys are known or hoped to be distinct: any ordering sort gives the
+// one result then. Elements with a single double key have a radix-sort overload beside them.
+template <class E, class C>
+void distinct_sort(std::vector<E>& b, C& cmp)
+{
+    std::sort(b.begin(), b.end(), [&cmp](const E& x, const E& y) { return cmp(x, y) < 0; });
+}
+
 // Order test, then reversal or shuffle and partitioning sort of a[0..n-1], whose elements
 // stand for the observations (or slots) first..first+n-1. shuffles: the number of random
 // exchanges. The outcome goes to *how; returns stopflag.
@@ -161,7 +169,7 @@ int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, outcome* how)
     // sequence runs, as it alone fixes their order.
     {
         std::vector<E> b(a, a + n);
-        std::sort(b.begin(), b.end(), [&cmp](const E& x, const E& y) { return cmp(x, y) < 0; });
+        distinct_sort(b, cmp);
         bool distinct = true;
         for (int k = 0; k + 1 < n && distinct; ++k) distinct = cmp(b[k], b[k + 1]) != 0;
         if (polled()) return stopflag;
