@@ -29,7 +29,7 @@ int pa_quoted_text(std::string& text);
 // Reads the rest of the line (options only, parse() giving the parse characters) and splits
 // text into the numbered locals; 0 or a return code.
 int pa_split_rest(std::string& text);
-// The declaration compiler and the readers of specification words (0 or 197; parsesyntax
+// The declaration compiler and the readers of declaration words (0 or 197; parsesyntax
 // prints its faults itself).
 int parsesyntax();
 int getmac(const char* name, syntax_element* rec);

@@ -389,7 +389,7 @@ int fill_new_variables()
 }
 
 // The standard form over the argument text at the tokenizer.
-// Removes the specification locals that a failure left unread.
+// Removes the declaration locals that a failure left unread.
 int drop_spec_locals(int rc)
 {
     for (const char* n : {"varlist", "using", "if", "in", "exp", "weight", "options"}) macset(n, "");

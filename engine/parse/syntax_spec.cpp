@@ -1,5 +1,5 @@
 // engine/parse/syntax_spec.cpp: the language in which a program declares the syntax it accepts.
-// syntax compiles a declaration into specification words in seven locals (varlist, in, if, exp,
+// syntax compiles a declaration into declaration words in seven locals (varlist, in, if, exp,
 // weight, using, options) and the process-wide anything record; getmac and prseop read such
 // words back into element and option records, for syntax and for the older parse command alike.
 #include <cstdio>

@@ -1,4 +1,4 @@
-// The syntax declaration compiler: the specification words it leaves for the matcher, and the
+// The syntax declaration compiler: the declaration words it leaves for the matcher, and the
 // option table read back from them.
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(SyntaxSpec, SpecificationWords)
+TEST_F(SyntaxSpec, DeclarationWords)
 {
     struct { const char* decl; const char* varlist; const char* weight; const char* options; } cases[] = {
         {"[varlist(default=none)]", "opt ex none", "(undefined)", "(undefined)"},

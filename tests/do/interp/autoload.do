@@ -22,7 +22,7 @@ nosuchthing
 }
 discard
 program dir
-shell printf '{smcl}\n{* *! version 2.0 of the help}\n{title:Hiado}\nplain {bf:bold} text\n' > ado/h/hiado.nxhlp
+shell printf '{veml}\n{* *! version 2.0 of the help}\n{title:Hiado}\nplain {bf:bold} text\n' > ado/h/hiado.nxhlp
 which hiado.nxhlp
 which hiado.class
 shell printf '{title:T}\nplain {bf:bold} {hline 5}\n' > page.veml

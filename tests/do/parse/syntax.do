@@ -129,7 +129,7 @@ capture syntax [=exp] [aw]
 display _rc
 capture syntax varlist [aw] [=exp], Replace
 display _rc
-* a refused declaration leaves none of its specification words behind
+* a refused declaration leaves none of its declaration words behind
 display "[`options'] [`varlist'] [`weight']"
 capture syntax [=exp] [=exp]
 display _rc
