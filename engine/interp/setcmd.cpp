@@ -26,6 +26,14 @@ void textmarkup(const std::string& text)
 
 namespace {
 
+// 1 for the first word, 0 for the second, -1 for anything else.
+int oneof2(const char* t, const char* one, const char* zero)
+{
+    if (!std::strcmp(t, one)) return 1;
+    if (!std::strcmp(t, zero)) return 0;
+    return -1;
+}
+
 void errline(const std::string& text)
 {
     unsigned char lev = c_outlev;
@@ -355,10 +363,7 @@ int s_logtype(const setword&)
 
 int s_eolchar(const setword&)
 {
-    char* t = gettok(prsestd);
-    int unix_ = -1;
-    if (!std::strcmp(t, "mac")) unix_ = 0;
-    else if (!std::strcmp(t, "unix")) unix_ = 1;
+    int unix_ = oneof2(gettok(prsestd), "unix", "mac");
     if (unix_ < 0) {
         errline("mac or unix required");
         return 100;
@@ -393,10 +398,8 @@ int s_charset(const setword&)
         textmarkup(vmlcharset ? "latin1\n" : "mac\n");
         return 0;
     }
-    int v = 0;
-    if (!std::strcmp(t, "latin1")) v = 1;
-    else if (!std::strcmp(t, "mac")) v = 0;
-    else {
+    int v = oneof2(t, "latin1", "mac");
+    if (v < 0) {
         errline(std::string("charset ") + t + " invalid");
         return 198;
     }
@@ -409,10 +412,7 @@ int s_charset(const setword&)
 
 int s_window(const setword& e)
 {
-    char* t = gettok(prsestd);
-    int v = -1;
-    if (!std::strcmp(t, "float")) v = 1;
-    else if (!std::strcmp(t, "nofloat")) v = 0;
+    int v = oneof2(gettok(prsestd), "float", "nofloat");
     if (v < 0) {
         errline("float or nofloat required");
         return 100;
@@ -432,16 +432,13 @@ int s_window(const setword& e)
 
 int s_keyboard(const setword& e)
 {
-    unsigned char v = 0;
-    char* t = gettok(prsestd);
-    if (!std::strcmp(t, "on")) v = 1;
-    else if (!std::strcmp(t, "off")) v = 0;
-    else {
+    int v = oneof2(gettok(prsestd), "on", "off");
+    if (v < 0) {
         errline("on or off required");
         return 100;
     }
     if (int rc = vereol(1)) return rc;
-    *static_cast<unsigned char*>(e.target) = v;
+    *static_cast<unsigned char*>(e.target) = static_cast<unsigned char>(v);
     prefsavenint("set_w", e.key, v);
     write_prefs();
     recorded(e.word);
@@ -518,10 +515,8 @@ int s_lumofavor(const setword&)
 {
     char* t = gettok(prsestd);
     if (!*t) return error(198);
-    int v = 0;
-    if (!std::strcmp(t, "space")) v = 0;
-    else if (!std::strcmp(t, "speed")) v = 1;
-    else return experr(t, 1, "space or speed", 0);
+    int v = oneof2(t, "speed", "space");
+    if (v < 0) return experr(t, 1, "space or speed", 0);
     int perm;
     if (int rc = permoption(&perm)) return rc;
     m_speed = static_cast<unsigned char>(v);
