@@ -30,8 +30,6 @@ namespace {
 
 using getter = int (*)(char** s, double* v);   // 1 number, 2 string
 
-const char* onoff(int f) { return f ? "on" : "off"; }
-
 int str(char** s, const char* text)
 {
     *s = const_cast<char*>(text);
@@ -361,28 +359,11 @@ int macsetfcn(char* buf)
         return 0;
     };
     auto num = [&](long v) { return put(std::to_string(v)); };
-    if (w == "adosize") return num(adosize);
-    if (w == "lumocache") return num(lumosize);
-    if (w == "matsize") return num(matsize);
-    if (w == "maxiter") return num(maxiter);
-    if (w == "textsize") return num(textsize);
-    if (w == "linesize") return num(nexum_linewidth);
-    if (w == "pagesize") return num(nexum_pagesize);
-    if (w == "more") return num(static_cast<long>(moretime));
-    if (w == "beep") return put(onoff(beepflg));
-    if (w == "graphics") return put(onoff(graphics));
-    if (w == "profiling") return put(onoff(profiling_flg));
-    if (w == "rmsg") return put(onoff(nexum_rmsg));
-    if (w == "trace") return put(onoff(nexum_trace_flg));
-    if (w == "virtual") return put(onoff(virtualflg));
-    if (w == "level") return put(level_text(dflt_cilevel));
-    if (w == "type") return put(exvtype(deftype));
-    if (w == "logtype") return put(nexum_log_default == 1 ? "text" : "veml");
-    if (w == "dp") return put(nexum_dpc ? "comma" : "period");
-    if (w == "lumofavor") return put(m_speed ? "speed" : "space");
-    if (w == "seed") {
-        char s[64];
-        return put(geturnseed(s));
+    for (const setting_row* r : settings_rows()) {
+        if (!r->macval || !r->word || w != r->word) continue;
+        std::string text;
+        double v = 0;
+        return r->macval(*r, &text, &v) == 1 ? num(static_cast<long>(v)) : put(text);
     }
     if (w == "display" || w == "log") {
         if (vernum >= 700) {

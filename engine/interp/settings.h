@@ -8,7 +8,7 @@
 struct pref_store;
 
 // ---- the settings table ------------------------------------------------------------------------
-// One row per setting: set, query, creturn list, c() and the start-up preferences all read the
+// One row per setting: set, query, creturn list, c(), : set and the start-up preferences read the
 // rows, so a setting is written down once. The interpreter's own rows come first; another
 // subsystem adds its rows from its own folder with a settings_block (see below).
 
@@ -97,6 +97,7 @@ struct setting_row {
     setting_setter setter = nullptr;   // custom
     const char* cname = nullptr; // the c() name; null: the word; "": no c() value
     setting_value value = nullptr;   // null: from var, vk and choices
+    setting_value macval = nullptr;  // the answer of the : set macro function; null: none
     query_line query[2] = {};    // group sg_none: unused
     clist_line clist = {};
 };

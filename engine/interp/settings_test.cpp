@@ -57,7 +57,7 @@ struct gates_open {
 
 }  // namespace
 
-// Walks the table: every row reaches set, query, creturn list and c() where it says so,
+// Walks the table: every row reaches set, query, creturn list, c() and : set where it says so,
 // and no two rows claim the same set word or c() name.
 TEST(SettingsTable, EveryRowIsReachableWhereItSaysSo)
 {
@@ -95,6 +95,10 @@ TEST(SettingsTable, EveryRowIsReachableWhereItSaysSo)
             char* s;
             double v;
             EXPECT_NE(cfcn(n, &s, &v), 0) << "c(" << n << ") unknown";
+        }
+        if (r->macval) {
+            ASSERT_NE(r->word, nullptr) << id;
+            EXPECT_EQ(run(("local zzv : set " + std::string(r->word)).c_str()), "") << ": set " << id;
         }
         for (const query_line& q : r->query) {
             if (q.group == sg_none) continue;
