@@ -283,10 +283,10 @@ int pick_choice(const setting_row& e, const char* t)
     return -1;
 }
 
-int set_choice(const setting_row& e)
+int choose(const setting_row& e, bool nothing_is_198)
 {
     char* t = gettok(prsestd);
-    if (!*t) return error(198);
+    if (!*t && nothing_is_198) return error(198);
     int i = pick_choice(e, t);
     if (i < 0) return experr(t, 1, e.expect, 0);
     int perm;
@@ -297,6 +297,8 @@ int set_choice(const setting_row& e)
     setpref_nint(perm, e.key, v);
     return 0;
 }
+
+int set_choice(const setting_row& e) { return choose(e, true); }
 
 int s_linesize(const setting_row&)
 {
@@ -686,20 +688,8 @@ int s_level(const setting_row&)
     return 0;
 }
 
-int s_searchdefault(const setting_row&)
-{
-    char* t = gettok(prsestd);
-    int v = 0;
-    if (!std::strcmp(t, "local")) v = 1;
-    else if (!std::strcmp(t, "net")) v = 2;
-    else if (!std::strcmp(t, "all")) v = 3;
-    if (!v) return experr(t, 1, "{cmd:local}, {cmd:net}, or {cmd:all}", 0);
-    int perm;
-    if (int rc = permoption(&perm)) return rc;
-    nexum_searchdefault = v;
-    setpref_nint(perm, "searchdefault", v);
-    return 0;
-}
+// Nothing typed is reported as found where a choice was expected.
+int s_searchdefault(const setting_row& e) { return choose(e, false); }
 
 int s_seed0(const setting_row&)
 {
@@ -996,7 +986,8 @@ using V = var_kind;
 // Order is meaning: within a first character, the first row set matches wins.
 constinit const setting_row core_rows[] = {
     {.word = "adosize", .minlen = 1, .kind = K::int_perm, INTVAR(adosize), .lo = 10, .hi = 10000,
-     .key = "adosize", .loads = true, .macval = settings_cvalue, .query = {Q(sg_efficiency, 1, "kilobytes")}, .clist = C(sg_efficiency, 1)},
+     .key = "adosize", .loads = true, .macval = settings_cvalue, .query = {Q(sg_efficiency, 1, "kilobytes")},
+     .clist = C(sg_efficiency, 1)},
     {.word = "beep", .minlen = 1, .kind = K::onoff, FLAGVAR(beepflg), .cname = "", .macval = settings_cvalue},
     {.word = "bmat", .kind = K::onoff, FLAGVAR(bmatflg), .cname = ""},
     {.word = "charset", .kind = K::custom, FLAGVAR(vmlcharset), .key = "charset", .loads = true,
@@ -1017,7 +1008,8 @@ constinit const setting_row core_rows[] = {
     {.word = "debug", .kind = K::onoff, FLAGVAR(nexum_debug), .query = {D(1)}, .clist = C(sg_debug, 1, "set debug")},
     {.word = "display", .minlen = 1, .gate = 7, .kind = K::custom, .setter = s_display},
     {.word = "dp", .kind = K::choice_perm, FLAGVAR(nexum_dpc), .key = "dp", .loads = true, CHOICES(c_dp, 1),
-     .expect = "period or comma", .macval = settings_cvalue, .query = {Q(sg_output, 3, "may be {res:period} or {res:comma}")},
+     .expect = "period or comma", .macval = settings_cvalue,
+     .query = {Q(sg_output, 3, "may be {res:period} or {res:comma}")},
      .clist = C(sg_output, 3)},
     {.word = "di_g", .kind = K::onoff, FLAGVAR(nexum_di_g), .query = {D(4)}, .clist = C(sg_debug, 3, "set gi_d")},
     {.word = "dlgcert", .minlen = 7, .kind = K::custom, .setter = s_dlgcert},
@@ -1050,11 +1042,13 @@ constinit const setting_row core_rows[] = {
      .query = {Q(sg_network, 9, nullptr, 0, "", q_pw)}, .clist = C(sg_network, 9)},
     {.word = "inkey", .kind = K::irrelevant},
     {.word = "icmap", .minlen = 5, .kind = K::irrelevant},
-    {.word = "level", .minlen = 1, .kind = K::custom, .key = "cilevel", .setter = s_level, .value = v_level, .macval = q_level,
+    {.word = "level", .minlen = 1, .kind = K::custom, .key = "cilevel", .setter = s_level, .value = v_level,
+     .macval = q_level,
      .query = {Q(sg_other, 2, "percent confidence intervals", 0, "", q_level)}, .clist = C(sg_other, 2)},
     {.word = "linegap", .minlen = 5, .kind = K::int_now, INTVAR(nexum_linegap), .lo = 0, .hi = 10,
      .recorded = true, .query = {Q(sg_interface, 9, "pixels", ql_rule)}, .clist = C(sg_interface, 6)},
-    {.word = "linesize", .minlen = 2, .kind = K::custom, INTVAR(nexum_linewidth), .setter = s_linesize, .macval = settings_cvalue,
+    {.word = "linesize", .minlen = 2, .kind = K::custom, INTVAR(nexum_linewidth), .setter = s_linesize,
+     .macval = settings_cvalue,
      .query = {Q(sg_output, 4, "characters")}, .clist = C(sg_output, 4)},
     {.word = "log", .minlen = 2, .gate = 7, .kind = K::custom, .setter = s_display},
     {.word = "loghelp", .kind = K::onoff, FLAGVAR(logthehelp), .query = {D(5)}, .clist = C(sg_debug, 4, "set loghelp")},
@@ -1084,7 +1078,8 @@ constinit const setting_row core_rows[] = {
      .loads = true, .setter = s_maxdb, .query = {Q(sg_interface, 14, "dialog boxes", ql_rule)},
      .clist = C(sg_interface, 9)},
     {.word = "maxiter", .minlen = 7, .kind = K::int_perm, INTVAR(maxiter), .lo = 0, .hi = 16000, .key = "maxiter",
-     .loads = true, .macval = settings_cvalue, .query = {Q(sg_other, 3, "max iterations for estimation commands")}, .clist = C(sg_other, 3)},
+     .loads = true, .macval = settings_cvalue,
+     .query = {Q(sg_other, 3, "max iterations for estimation commands")}, .clist = C(sg_other, 3)},
     {.word = "maxobs", .minlen = 4, .kind = K::custom, .setter = s_memword},
     {.word = "memory", .minlen = 3, .kind = K::custom, .setter = s_memword, .value = v_memory,
      .query = {Q(sg_memory, 1, nullptr, 0, "", q_memory)}, .clist = C(sg_memory, 1, memhelp)},
@@ -1103,7 +1098,8 @@ constinit const setting_row core_rows[] = {
     {.word = "odbc_libpath", .kind = K::custom, TEXTVAR(odbc_libpath), .key = "odbc_libpath", .setter = s_odbc,
      .query = {Q(sg_other, 8, nullptr, ql_escape, "odbc")}, .clist = C(sg_other, 7, "{help odbc:set odbc_libpath}")},
     {.word = "output", .minlen = 2, .kind = K::custom, .setter = s_output},
-    {.word = "pagesize", .minlen = 2, .kind = K::custom, INTVAR(nexum_pagesize), .setter = s_pagesize, .macval = settings_cvalue,
+    {.word = "pagesize", .minlen = 2, .kind = K::custom, INTVAR(nexum_pagesize), .setter = s_pagesize,
+     .macval = settings_cvalue,
      .query = {Q(sg_output, 5, "lines")}, .clist = C(sg_output, 5)},
     {.word = "processors", .minlen = 9, .kind = K::custom, .setter = s_processors, .cname = "",
      .query = {Q(sg_other, 7, nullptr, 0, "nexum/zq", v_one)}},
@@ -1120,9 +1116,11 @@ constinit const setting_row core_rows[] = {
     {.word = "printcolor", .kind = K::custom, INTVAR(nexum_printcolor), .key = "printcolor", .loads = true,
      CHOICES(c_color, 0), .setter = s_color, .query = {Q(sg_graphics, 3, colornote, 0, "set_printcolor")},
      .clist = C(sg_graphics, 3, "{help set_printcolor:set printcolor}")},
-    {.word = "profiling", .minlen = 9, .kind = K::onoff, FLAGVAR(profiling_flg), .macval = settings_cvalue, .query = {D(11)},
+    {.word = "profiling", .minlen = 9, .kind = K::onoff, FLAGVAR(profiling_flg), .macval = settings_cvalue,
+     .query = {D(11)},
      .clist = C(sg_debug, 8, "set profiling")},
-    {.word = "rmsg", .minlen = 1, .kind = K::onoff_perm, FLAGVAR(nexum_rmsg), .key = "rmsg", .loads = true, .macval = settings_cvalue,
+    {.word = "rmsg", .minlen = 1, .kind = K::onoff_perm, FLAGVAR(nexum_rmsg), .key = "rmsg", .loads = true,
+     .macval = settings_cvalue,
      .query = {Q(sg_output, 2)}, .clist = C(sg_output, 2)},
     {.word = "rssmat", .kind = K::onoff, FLAGVAR(rssmatflg), .cname = ""},
     {.word = "reventries", .minlen = 7, .kind = K::custom, INTVAR(maxreventries), .key = "reventries",
@@ -1134,7 +1132,8 @@ constinit const setting_row core_rows[] = {
     {.word = "revkeyboard", .minlen = 6, .kind = K::custom, FLAGVAR(nexum_revkeyboard), .key = "revkeyboard",
      .setter = s_keyboard, .query = {Q(sg_interface, 2), D(17)}, .clist = C(sg_interface, 3)},
     {.word = "scheme", .kind = K::custom, TEXTVAR(nexum_grscheme), .key = "scheme", .setter = s_scheme,
-     .query = {Q(sg_graphics, 2, nullptr, 0, "set_scheme")}, .clist = C(sg_graphics, 2, "{help set_scheme:set scheme}")},
+     .query = {Q(sg_graphics, 2, nullptr, 0, "set_scheme")},
+     .clist = C(sg_graphics, 2, "{help set_scheme:set scheme}")},
     {.word = "scrollbufsize", .minlen = 13, .kind = K::custom, INTVAR(scrollbufsize), .lo = 10000, .hi = 500000,
      .setter = s_scrollbuf, .query = {Q(sg_interface, 10, "characters")}, .clist = C(sg_interface, 7)},
     {.word = "smoothfonts", .minlen = 7, .kind = K::irrelevant,
@@ -1142,23 +1141,28 @@ constinit const setting_row core_rows[] = {
     {.word = "smoothsize", .minlen = 7, .kind = K::irrelevant,
      .query = {Q(sg_interface, 7, "(not relevant)", ql_plain | ql_blank)}},
     {.word = "searchdefault", .minlen = 7, .kind = K::custom, INTVAR(nexum_searchdefault), .key = "searchdefault",
-     .loads = true, CHOICES(c_search, 0), .setter = s_searchdefault,
+     .loads = true, CHOICES(c_search, 0), .expect = "{cmd:local}, {cmd:net}, or {cmd:all}",
+     .setter = s_searchdefault,
      .query = {Q(sg_other, 4, "may be {res:local}, {res:net}, or {res:all}")}, .clist = C(sg_other, 4)},
-    {.word = "seed", .minlen = 2, .kind = K::custom, .setter = s_seed, .value = v_seed, .macval = settings_cvalue, .query = {Q(sg_other, 5)},
+    {.word = "seed", .minlen = 2, .kind = K::custom, .setter = s_seed, .value = v_seed,
+     .macval = settings_cvalue, .query = {Q(sg_other, 5)},
      .clist = C(sg_other, 5)},
     {.word = "seed0", .minlen = 5, .kind = K::custom, .setter = s_seed0},
     {.word = "sortseed", .kind = K::custom, .setter = s_sortseed},
     {.word = "slash", .minlen = 5, .kind = K::irrelevant, .value = v_missing},
     {.word = "smalldlg", .minlen = 8, .kind = K::irrelevant},
     {.word = "term", .kind = K::irrelevant},
-    {.word = "textsize", .minlen = 2, .kind = K::custom, INTVAR(textsize), .setter = s_textsize, .macval = settings_cvalue,
-     .query = {Q(sg_graphics, 5, "percent; graph7 command", 0, "", nullptr, 8)}, .clist = C(sg_graphics, 5, "=", false, 8)},
+    {.word = "textsize", .minlen = 2, .kind = K::custom, INTVAR(textsize), .setter = s_textsize,
+     .macval = settings_cvalue,
+     .query = {Q(sg_graphics, 5, "percent; graph7 command", 0, "", nullptr, 8)},
+     .clist = C(sg_graphics, 5, "=", false, 8)},
     {.word = "timeout1", .kind = K::int_perm, INTVAR(hosttimeout), .lo = 1, .hi = 32000, .key = "timeout1",
      .loads = true, .query = {Q(sg_network, 2, "seconds")}, .clist = C(sg_network, 2)},
     {.word = "timeout2", .kind = K::int_perm, INTVAR(readtimeout), .lo = 1, .hi = 32000, .key = "timeout2",
      .loads = true, .query = {Q(sg_network, 3, "seconds")}, .clist = C(sg_network, 3, "=", true)},
     {.word = "tol", .gate = 1, .kind = K::custom, .setter = s_tol},
-    {.word = "trace", .minlen = 2, .kind = K::custom, FLAGVAR(nexum_trace_flg), .setter = s_trace, .macval = settings_cvalue,
+    {.word = "trace", .minlen = 2, .kind = K::custom, FLAGVAR(nexum_trace_flg), .setter = s_trace,
+     .macval = settings_cvalue,
      .query = {Q(sg_trace, 1, nullptr, 0, "trace")}, .clist = C(sg_trace, 1, "T")},
     {.word = "tracecode", .kind = K::onoff, FLAGVAR(nexum_trace_code), .query = {D(27, nullptr, ql_plain)},
      .clist = C(sg_debug, 16, "set tracecode")},
@@ -1176,7 +1180,8 @@ constinit const setting_row core_rows[] = {
      .loads = true, .query = {Q(sg_trace, 6, nullptr, 0, "trace")}, .clist = C(sg_trace, 6, "T")},
     {.word = "tracesep", .minlen = 6, .kind = K::onoff_perm, FLAGVAR(nexum_trace_sep), .key = "tracesep",
      .loads = true, .query = {Q(sg_trace, 4, nullptr, 0, "trace")}, .clist = C(sg_trace, 3, "T")},
-    {.word = "type", .minlen = 2, .kind = K::custom, .key = "type", .setter = s_type, .value = v_type, .macval = settings_cvalue,
+    {.word = "type", .minlen = 2, .kind = K::custom, .key = "type", .setter = s_type, .value = v_type,
+     .macval = settings_cvalue,
      .query = {Q(sg_other, 1, "may be {res:float} or {res:double}", 0, "generate")},
      .clist = C(sg_other, 1, "{help generate:set type}")},
     {.word = "unlinktimeout", .kind = K::irrelevant, .value = v_zero,
@@ -1205,7 +1210,8 @@ constinit const setting_row core_rows[] = {
     {.word = "varkeyboard", .minlen = 6, .kind = K::custom, FLAGVAR(nexum_varkeyboard), .key = "varkeyboard",
      .setter = s_keyboard, .query = {Q(sg_interface, 4), D(19)}, .clist = C(sg_interface, 5)},
     {.word = "video", .minlen = 1, .gate = 8, .kind = K::outdated},
-    {.word = "virtual", .minlen = 3, .kind = K::onoff, FLAGVAR(virtualflg), .macval = settings_cvalue, .query = {Q(sg_efficiency, 2)},
+    {.word = "virtual", .minlen = 3, .kind = K::onoff, FLAGVAR(virtualflg), .macval = settings_cvalue,
+     .query = {Q(sg_efficiency, 2)},
      .clist = C(sg_efficiency, 2)},
     {.word = "xptheme", .kind = K::irrelevant},
     {.word = "ANSI", .minlen = 1, .gate = 8, .kind = K::outdated},
