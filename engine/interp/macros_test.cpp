@@ -229,8 +229,17 @@ TEST_F(MacroTest, NestedReferencesThatShortenTheLine)
         {"[$`$$ist']", "[$]"},
         {"[$$$ist] [$`x'$g]", "[$$] [x]"},
         {"`$$ist$g' `$$ist$g' `x'", "  ex"},
+        {"[`$$ist$ist$ist$ist$g$g']", "[ex]"},   // the stale end lies past the shortened line
+        {"[`$$ist$$ist$$ist$g$g$g']", "[]"},
     };
-    for (auto& c : cases) EXPECT_EQ(expand(c.in), c.want) << c.in;
+    // The bytes after the line hold an older, longer line, as in the request loop: a stale
+    // closing position makes the pass read and rewrite them.
+    std::string stale;
+    for (int i = 0; i < 100; ++i) stale += "$g`x'";
+    for (auto& c : cases) {
+        std::strcpy(console, stale.c_str());
+        EXPECT_EQ(expand(c.in), c.want) << c.in;
+    }
 
     // Random lines of the characters that make references: expansion ends, fails only with
     // 920, and leaves a terminated line shorter than the buffer.
