@@ -1,6 +1,7 @@
 // engine/interp/dispatch.cpp: built-in command dispatch: the table of built-in words, the
 // matching rules (first character, then minimum abbreviation in a fixed order) and the road
-// of a word that is not built in.
+// of a word that is not built in. The interpreter's own rows are written here; other
+// subsystems add theirs through add_builtins (dispatch.h).
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -31,6 +32,9 @@
 #include "stats/tables/tables.h"
 
 namespace {
+
+// The chains of the interpreter's own rows, one per first character (the row layout and the
+// meaning of order are in dispatch.h).
 
 // The dialog words hand the word itself to dbcmd; they are matched only in full.
 int dlg_word(int) { return dbcmd(cmd); }
