@@ -109,6 +109,8 @@ void gettmpfn(char* buf, char kind, int number);
 void mktmpfn(char* buf);
 void remktmpfn(char* buf, int value);
 void rmtmpfn(int saved);
+// As rmtmpfn, but the file remktmpfn names for counter value `keep` stays.
+void rmtmpfn_keep(int saved, int keep);
 // Creates the temporary file `name` exclusively (O_EXCL|O_NOFOLLOW, mode 0600) inside the
 // private folder; returns the descriptor or -1 (an existing name is removed first).
 int tmpcreate(const char* name);

@@ -140,15 +140,19 @@ static int parse_b34(const char* s)
     return s[6] == '\0' ? static_cast<int>(v) : -1;
 }
 
-void rmtmpfn(int saved)
+void rmtmpfn(int saved) { rmtmpfn_keep(saved, -1); }
+
+void rmtmpfn_keep(int saved, int keep)
 {
     if (saved == tmpfctr || !tmpdir[0]) return;
+    const int kept = keep < 0 ? -1 : next_counter(keep);
     long span = saved < tmpfctr ? static_cast<long>(tmpfctr) - saved
                                 : static_cast<long>(tmpfctr_max) - saved + tmpfctr;
     char name[fnlen];
     if (span <= 64) {
         for (int v = saved; v != tmpfctr;) {
             v = next_counter(v);
+            if (v == kept) continue;
             gettmpfn(name, '_', v);
             ::unlink(name);
         }
@@ -163,7 +167,7 @@ void rmtmpfn(int saved)
     while (struct dirent* e = ::readdir(d)) {
         if (std::strncmp(e->d_name, prefix, plen) != 0) continue;
         int v = parse_b34(e->d_name + plen);
-        if (v < 0 || !issued_since(v, saved)) continue;
+        if (v < 0 || v == kept || !issued_since(v, saved)) continue;
         char path[2 * fnlen];
         std::snprintf(path, sizeof path, "%s/%s", tmpdir, e->d_name);
         ::unlink(path);

@@ -1,14 +1,40 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
+#include "engine/files/files.h"
+#include "engine/files/files_state.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+
+// Allocation failure on purpose: while alloc_fail_at counts down, the allocation that brings
+// it to 0 throws std::bad_alloc, as a refused system allocation would.
+static int alloc_fail_at = 0;
+static bool alloc_fault_fired = false;
+
+void* operator new(std::size_t n)
+{
+    if (alloc_fail_at > 0 && --alloc_fail_at == 0) {
+        alloc_fault_fired = true;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"   // the pair above is malloc-based
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -316,4 +342,76 @@ TEST(Unabcmd, Answers)
     EXPECT_EQ(run("unabcmd sum x"), "\"sum x\" is an invalid command name\nr(198);\n");
     std::string out = run("unabcmd");
     EXPECT_EQ(out.substr(out.size() - 8), "r(198);\n") << out;
+}
+
+TEST(Selreq, AllocationFailureIsAnErrorAndLeavesTheData)
+{
+    fresh_dataset();
+    run("set obs 3");
+    run("generate x = _n * 2");
+    run("generate str5 s = \"ab\" + string(_n)");
+    const std::string before = run("list");
+    ASSERT_NE(before.find("ab3"), std::string::npos) << before;
+    // Fail the n-th allocation of each command in turn, until a run makes fewer.
+    const char* commands[] = {"list", "describe", "sort s"};
+    for (const char* line : commands) {
+        int failures = 0;
+        for (int n = 1;; ++n) {
+            std::snprintf(console, conslen, "%s", line);
+            settok(console);
+            testing::internal::CaptureStdout();
+            alloc_fault_fired = false;
+            alloc_fail_at = n;
+            doreq();
+            alloc_fail_at = 0;
+            spoutflush();
+            std::string out = testing::internal::GetCapturedStdout();
+            if (!alloc_fault_fired) break;
+            if (globalrc == 909) {
+                ++failures;
+                EXPECT_NE(out.find("op. sys. refuses to provide memory\n"), std::string::npos)
+                    << line << ", allocation " << n << ":\n" << out;
+                EXPECT_EQ(out.substr(out.size() - 8), "r(909);\n") << line << ", allocation " << n << ":\n" << out;
+            }
+            EXPECT_EQ(run("list"), before) << line << ", allocation " << n;
+        }
+        EXPECT_GT(failures, 0) << line;
+    }
+    EXPECT_EQ(globalrc, 0);
+}
+
+TEST(Godo, SnapshotOutlivesAFailedAutomaticRestore)
+{
+    fresh_dataset();
+    run("set obs 3");
+    run("generate x = _n");
+    const std::string before = run("list");
+    char path[] = "/tmp/nxsnapXXXXXX.do";
+    int fd = mkstemps(path, 3);
+    ASSERT_GE(fd, 0);
+    const std::string body = "preserve\ndrop x\n";
+    ASSERT_EQ(write(fd, body.data(), body.size()), static_cast<ssize_t>(body.size()));
+    close(fd);
+    const std::string line = std::string("do ") + path;
+    // Fail the n-th read of the run in turn: when it is the read of the snapshot, the data
+    // stay as the do-file left them and the snapshot waits for the user's restore.
+    int failed_restores = 0;
+    for (int n = 1;; ++n) {
+        io_fail_read_at(n);
+        run(line.c_str());
+        bool fired = io_fault_fired();
+        io_faults_clear();
+        if (!fired) break;
+        if (nvar == 0) {
+            ++failed_restores;
+            ASSERT_NE(psvfctr, -1) << "read " << n;
+            EXPECT_EQ(run("restore"), "") << "read " << n;
+        }
+        EXPECT_EQ(psvfctr, -1) << "read " << n;
+        EXPECT_EQ(run("list"), before) << "read " << n;
+    }
+    EXPECT_GT(failed_restores, 0);
+    EXPECT_EQ(run(line.c_str()).find("r("), std::string::npos);
+    EXPECT_EQ(run("list"), before);
+    unlink(path);
 }

@@ -122,6 +122,36 @@ extern by_env pbs_msg;                    // prepared by the prefix for the next
 extern by_env pbs_sys;                    // the running program's copy
 extern int sortcounter;                   // saved sort orders of sortpreserve programs
 
+// The interpreter state a level of do, run, include or a program keeps for its caller:
+// saved whole when the level opens and put back whole when it ends.
+struct dofile_reader;
+struct level_state {
+    dofile_reader* dofilep;         // the caller's line source
+    int delimit;                    // its command delimiter
+    int sys_upline;                 // its next program line
+    int psvfctr;                    // its preserved-data snapshot
+    int trace_l0, trace_l1;         // set tracedepth bounds
+    int vernum;                     // version in force
+    int caller_vernum;              // the version where the caller itself was called
+    unsigned char s_outlev;         // output threshold (quietly)
+    unsigned char ls_outlev;        // the threshold that noisily restores
+    char pgmname[33];               // the running program
+    char pgmclass[33];              // its owner context
+    void* pgmloc;                   // its store block
+    unsigned char trace_flg;        // set trace
+    unsigned char mvmodern;         // extended missing values
+    unsigned char runprog;          // a stored program runs
+    unsigned char rmsg;             // set rmsg
+    unsigned char is_cls;           // a class member program runs
+    unsigned char breakallowed;     // inside a loop body
+    unsigned char syselseflg;       // outcome of the last if
+    unsigned char breakdetail;      // continue pending
+    unsigned char program_class;    // class of the running program
+    by_env pbs_sys;                 // the program's by group
+};
+level_state save_level();                   // the current values
+void restore_level(const level_state& s);   // puts every field back
+
 // Settings read by other subsystems.
 extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays
 extern unsigned char byvar;         // a by-able built-in runs under by (1 first group, 2 later)

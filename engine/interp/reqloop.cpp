@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
@@ -194,6 +195,17 @@ int is_while()
     return answer;
 }
 
+// Macro expansion is part of the request: running out of memory there ends the request
+// with r(909), as selreq does for the command itself.
+static int macexp_req()
+{
+    try {
+        return macexp();
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
 int doreq()
 {
     unsigned char busy = nexum_busy;
@@ -212,17 +224,17 @@ int doreq()
             globalrc = 0;
         } else {
             mac_expanded = 1;
-            globalrc = macexp();
+            globalrc = macexp_req();
         }
     } else if (!procflg) {
         globalrc = 0;
     } else if (nexum_trace_flg && nexum_trace_exp) {
         static char before[conslen];
         std::memcpy(before, console, std::strlen(console) + 1);
-        globalrc = macexp();
+        globalrc = macexp_req();
         if (globalrc == 0 && std::strcmp(before, console) != 0) tracepgm(1);
     } else {
-        globalrc = macexp();
+        globalrc = macexp_req();
     }
 
     if (globalrc == 0) {
