@@ -8,18 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/files/files.h"
 #include "engine/interp/settings.h"
 
 namespace {
 
-struct tmpdir {
+struct scratch_dir {
     std::string path;
-    tmpdir()
+    scratch_dir()
     {
         char tpl[] = "/tmp/nxprefsXXXXXX";
         path = std::string(mkdtemp(tpl)) + "/";
     }
-    ~tmpdir() { std::system(("rm -rf '" + path + "'").c_str()); }
+    ~scratch_dir() { std::system(("rm -rf '" + path + "'").c_str()); }
 };
 
 std::string slurp(const std::string& p)
@@ -36,7 +37,7 @@ void spit(const std::string& p, const std::string& text) { std::ofstream(p, std:
 
 TEST(Prefs, WriteSortsAndKeepsBackup)
 {
-    tmpdir d;
+    scratch_dir d;
     pref_store* s = prefopen(d.path.c_str(), "P");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(prefsave(s, "set_w", "rmsg", "1"), 0);
@@ -59,7 +60,7 @@ TEST(Prefs, WriteSortsAndKeepsBackup)
 
 TEST(Prefs, LimitsOnNames)
 {
-    tmpdir d;
+    scratch_dir d;
     pref_store* s = prefopen(d.path.c_str(), "P");
     std::string sec(50, 's');
     EXPECT_EQ(prefsave(s, sec.c_str(), std::string(45, 'k').c_str(), "v"), 0);   // 50 + 1 + 45 = 96
@@ -79,7 +80,7 @@ TEST(Prefs, BadFilesAreSetAsideAndCrLfIsRead)
         {"nokey\n", true},
     };
     for (auto& c : cases) {
-        tmpdir d;
+        scratch_dir d;
         spit(d.path + "P", c.text);
         pref_store* s = prefopen(d.path.c_str(), "P");
         ASSERT_NE(s, nullptr);
@@ -89,4 +90,36 @@ TEST(Prefs, BadFilesAreSetAsideAndCrLfIsRead)
         EXPECT_EQ(v == nullptr, c.bad) << c.text;
         prefclose(s);
     }
+}
+
+TEST(Prefs, FailedWriteKeepsTheOldFile)
+{
+    scratch_dir d;
+    pref_store* s = prefopen(d.path.c_str(), "P");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(prefsave(s, "set_w", "rmsg", "1"), 0);
+    EXPECT_EQ(prefwrite(s), 0);
+    const std::string old = slurp(d.path + "P");
+    // Enough records that the file goes out in several writes.
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(prefsave(s, "many", ("k" + std::to_string(100 + i)).c_str(), std::string(400, 'v').c_str()), 0);
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        io_fail_write_at(n);
+        int rc = prefwrite(s);
+        bool fired = io_fault_fired();
+        io_faults_clear();
+        if (!fired) {
+            EXPECT_EQ(rc, 0);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(rc, 1) << "write " << n;
+        EXPECT_EQ(slurp(d.path + "P"), old) << "write " << n;
+        EXPECT_NE(access((d.path + "P.new").c_str(), F_OK), 0) << "write " << n;
+    }
+    EXPECT_GT(failures, 1);
+    EXPECT_EQ(slurp(d.path + "P.bak"), old);
+    EXPECT_NE(slurp(d.path + "P").find("many k199 " + std::string(400, 'v') + "\n"), std::string::npos);
+    prefclose(s);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/vml.h"
 
@@ -26,7 +27,7 @@ static void write_fds(vml_logset* set, const char* p, int n)
         lseek(fd, 0, SEEK_END);
         int done = 0;
         while (done < n) {
-            ssize_t w = write(fd, p + done, static_cast<size_t>(n - done));
+            int w = nexum_write(fd, p + done, n - done);
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0) break;
             done += static_cast<int>(w);
