@@ -239,13 +239,13 @@ void search_event_now()
     if (!disable_poll) search_event();
 }
 
-bool console_fill_ring()
+bool fe_fill_ring()
 {
     bool ok = interactive() ? read_terminal_line() : read_pipe_line();
     return ok;
 }
 
-bool console_has_keyboard() { return interactive(); }
+bool fe_has_keyboard() { return interactive(); }
 
 void rollin_review(const char* line, int)
 {

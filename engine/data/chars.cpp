@@ -23,11 +23,6 @@ constexpr size_t char_namelen = 33;
 constexpr size_t char_maxtext = 67783;
 
 inline const char* textof(const void* b) { return static_cast<const char*>(b) + char_namelen; }
-
-void poll()
-{
-    if (++poll_counter >= poll_rate) search_event();
-}
 }  // namespace
 
 void* charfind(const char* owner, const char* name, int* length)
@@ -223,7 +218,7 @@ int printentry(const char* owner, const char* name, const char* text)
         spout21(text);
     }
     newline();
-    poll();
+    poll_break();
     return stopflag ? 1 : 0;
 }
 

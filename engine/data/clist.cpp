@@ -241,8 +241,7 @@ int clistcmd()
     if (!display && header)
         if (pr_hdr2(obs)) return 1;
     for (int j = nobs1; j <= nobs2; ++j) {
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) return 1;
+        if (poll_break()) return 1;
         if (ifclause && !selobs(j)) continue;
         int rc;
         if (display) rc = clistd(j, labs, header);

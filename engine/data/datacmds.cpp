@@ -14,7 +14,6 @@
 
 namespace {
 
-using nxdata::poll_break;
 
 // Writes text at level lev and puts the level back.
 void atlevel(unsigned char lev, const char* text)

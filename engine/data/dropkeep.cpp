@@ -14,7 +14,6 @@
 
 namespace {
 
-using nxdata::poll_break;
 
 constexpr int type_vallab = 1, type_varlab = 6, type_char = 17;   // store types
 

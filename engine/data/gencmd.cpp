@@ -85,7 +85,6 @@ int doupstr(int var, int width, int n)
 
 namespace {
 
-using nxdata::poll_break;
 
 // Counts kept across the groups of one by run.
 int g_missing;

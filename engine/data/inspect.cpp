@@ -17,7 +17,6 @@
 
 namespace {
 
-using nxdata::poll_break;
 
 constexpr int maxuni = 100;   // distinct values remembered
 

@@ -22,7 +22,6 @@ int lablang();
 
 namespace {
 
-using nxdata::poll_break;
 using nxdata::errline;
 
 constexpr int type_vallab = 1;

@@ -279,7 +279,7 @@ int display2_u(const list_options& o, const list_columns& s, dipgm& p)
         if (int rc = display2_obs(p, o, s, 0)) return rc;
     int n = 0;
     for (int j = nobs1; j <= nobs2; ++j) {
-        if (list_poll()) return 1;
+        if (poll_break()) return 1;
         if (!list_selected(j)) continue;
         if (o.header_every > 0 && n > 0 && n % o.header_every == 0) {
             c_outlev = 1;

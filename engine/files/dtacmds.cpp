@@ -368,7 +368,7 @@ int restore(int flags)
         updata = h.updata;
     }
     if (flags & 4) return rc;
-    if (h.hasdata) apple_erase(file);
+    if (h.hasdata) fe_remove(file);
     dmrm(p);
     psvfctr = -1;
     return rc;

@@ -67,7 +67,7 @@ static int sys_open(const char* path, int oflags, unsigned mode)
         errno = EACCES;
         return -1;
     }
-    return macopen3(path, oflags, mode);
+    return fe_open_mode(path, oflags, mode);
 }
 
 // ---- bounded transfers ------------------------------------------------------------------------
@@ -253,7 +253,7 @@ int nx_close(int fd)
             int r = ::close(fd);
             char name[fnlen];
             gettmpfn(name, 'W', k);
-            apple_erase(name);
+            fe_remove(name);
             tmpfds[k] = -1;
             return r;
         }

@@ -287,12 +287,9 @@ int fillinado2stat(group_table* g)
     g->marker = name;
     int32_t grp = 0;
     for (int j = 1; j <= nobs; ++j) {
-        if (++poll_counter >= poll_rate) {
-            search_event();
-            if (stopflag) {
-                dropvar_named(name);
-                return 1;
-            }
+        if (poll_break()) {
+            dropvar_named(name);
+            return 1;
         }
         if (j == 1 || !same_group(j - 1, j)) {
             ++grp;

@@ -76,8 +76,8 @@ int gk()
         if (stopflag) return key_break;
         if (morebtnpush) { morebtnpush = 0; return ' '; }
         // Without a keyboard nobody answers a key wait: it is answered at once.
-        if (nexum_waiting && !console_has_keyboard()) return ' ';
-        if (!console_fill_ring()) return key_eof;
+        if (nexum_waiting && !fe_has_keyboard()) return ' ';
+        if (!fe_fill_ring()) return key_eof;
         search_event();
     }
     if (morebtnpush) { morebtnpush = 0; return ' '; }

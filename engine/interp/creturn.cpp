@@ -97,7 +97,7 @@ const std::unordered_map<std::string_view, getter>& table()
         {"adopath", [](char** s, double*) { return macro(s, "S_ADO"); }},
         {"pwd", [](char** s, double*) {
              char buf[1024];
-             get_apple_cd(buf);
+             fe_get_cwd(buf);
              std::string d(buf);
              if (d.size() > 1 && d.back() == '/') d.pop_back();
              return built(s, d);

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <span>
 
-#include "console/console.h"
 #include "dialogs/dialogs.h"
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 
 // ---- start-up and the main loop ------------------------------------------------
@@ -485,46 +486,7 @@ void tracepgmdiv(int end, const char* owner, const char* name);
 // ---- settings (set, query, c()) -------------------------------------------------------------
 extern unsigned char nexum_dpc;   // set dp comma: the decimal point is shown as a comma
 
-// ---- front-end services (implemented by console/) -----------------------------------------
-// The front end's own saved settings (notify user, play sound, line ends, the proxy): read
-// after the preferences store opens, saved before it is written at exit.
-void fe_load_prefs();
-void fe_save_prefs();
-// Lets the front end process pending events, at most every poll_time ms; resets poll_counter.
-void search_event();
-// Runs the front end's event loop at once unless disable_poll is set.
-void search_event_now();
-// File names and the working directory as the front end sees them (names are buffers of
-// at least 504 bytes). nexum2applefn converts a name as written into an operating-system path.
-void nexum2applefn(const char* name, char* path);
-int macopen(const char* name, int oflags);
-int macopen3(const char* name, int oflags, unsigned mode);
-int apple_erase(const char* name);         // 0 when the file was removed
-int set_apple_cd(const char* dir);         // 0 on success; expands a leading '~'
-void get_apple_cd(char* buf);              // the working directory
-void drawstatus();                         // shows the working directory again
-void update_datafile_name(const char* name);
-// A message box; in the console front end it goes to standard error.
-void bigalert(const char* text);
-void enablecmdbtns();
-void disablecmdbtns();
-void update_title_bar(int force);
-void NotifyUser();
-void repaint_variable(int force);
-void record_rc_value();
-void rollin_review(const char* line, int expectrc);
-// Waits until the user has typed something and puts it into the keyboard ring; false when
-// no more input will ever come (end of standard input).
-bool console_fill_ring();
-// True when a person at a terminal can answer key waits; without one, key waits answer at once.
-bool console_has_keyboard();
-// Capacity of the buffers of the folder look-ups below.
-constexpr int nexum_dir_len = 1024;
-// The installation directory (the one holding the marker file isnexum.100), with a trailing
-// "/"; 0, or 1 when there is none.
-int mac_get_nexum_dir(char* buf);
-// The user's own folder for the program (made when missing), without a trailing "/"; 0 or 1.
-int mac_get_sysdir(char* buf);
+// ---- front-end services: engine/base/frontend.h ------------------------------------------
 
 // ---- do-file reader -------------------------------------------------------------------------
 // Reads one logical line of the do-file into out; sets *eof and returns 0 at its end.

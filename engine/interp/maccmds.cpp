@@ -386,8 +386,7 @@ int macshiftu(int count)
 {
     char a[16], b[16];
     for (int k = 0; k < count; ++k) {
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) return 1;
+        if (poll_break()) return 1;
         macerase("_1");
         for (int n = 2;; ++n) {
             std::snprintf(b, sizeof b, "_%d", n);
@@ -705,6 +704,5 @@ int tmpvcmd(int names)
         else mktmpfn(name);
         if (macresave(key, name)) return 950;
     }
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag;
+    return poll_break() ? stopflag : 0;
 }

@@ -714,8 +714,7 @@ int constraint_fcn(char* buf)
         char name[33];
         int len;
         for (void* b = dmnext(nullptr, name, type_constraint, &len); b; b = dmnext(b, name, type_constraint, &len)) {
-            if (++poll_counter >= poll_rate) search_event();
-            if (stopflag) return 1;
+            if (poll_break()) return 1;
             size_t add = std::strlen(name) + (out.empty() ? 0 : 1);
             if (out.size() + add >= static_cast<size_t>(macrolen)) break;
             if (!out.empty()) out += ' ';

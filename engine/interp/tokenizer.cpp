@@ -223,8 +223,7 @@ int gtokis(char c)
 {
     char* t = gettok(prsestd);
     if (t[0] != c || (c != '\0' && t[1] != '\0')) return error(198);
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag;
+    return poll_break() ? stopflag : 0;
 }
 
 char* pcompoundquotes(char* p, int* depth_out)

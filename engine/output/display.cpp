@@ -29,11 +29,6 @@ inline void advance(int* col, long long w, long long n)
     *col = static_cast<int>(c > INT_MAX ? INT_MAX : c);
 }
 
-inline void pollstep()
-{
-    if (++poll_counter >= poll_rate) search_event();
-}
-
 // Writes text rep times, each copy padded by before/after blanks.
 void outcopies(char* dest, const char* text, int rep, int before, int after)
 {
@@ -295,7 +290,7 @@ int dispu(char* dest)
                 if (lineend) newline();
                 spoutflush();
             }
-            pollstep();
+            poll_break();
             return stopflag;
         }
         if (t[0] == '"' && !string_operand_follows()) {
@@ -369,7 +364,7 @@ int dispu(char* dest)
             if (getarg(&n, 1) || n < 0) return error(198);
             long long k = n * rep;
             for (long long i = 0; i < k; ++i) {
-                pollstep();
+                poll_break();
                 if (int brk = newline()) return brk;
             }
             col = 1;

@@ -58,7 +58,7 @@ void fullname(const char* name, char* out)
         return;
     }
     char cwd[fnlen];
-    get_apple_cd(cwd);
+    fe_get_cwd(cwd);
     std::string s = cwd;
     if (s.empty() || s.back() != '/') s += '/';
     const char* rel = work;

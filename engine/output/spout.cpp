@@ -54,11 +54,10 @@ void spoutsetvemlweak()
 int spoututil(const char* text, int mode)
 {
     if (c_outlev < s_outlev) {
-        if (++poll_counter >= poll_rate) search_event();
-        return stopflag;
+        return poll_break() ? stopflag : 0;
     }
     if (mode == 0) spout_setcoloroflev();
-    if (++poll_counter >= 500) search_event();
+    poll_break();
     return spouts(text, mode);
 }
 

@@ -437,13 +437,13 @@ int logtrans(int kind)
     nx_close(in_fd);
     nx_close(out_fd);
     if (rc == 1) {
-        apple_erase(tgt);
+        fe_remove(tgt);
         return 1;
     }
     if (rc) return rc;
     if (failed) {
         // Never claim a file that is not whole.
-        apple_erase(tgt);
+        fe_remove(tgt);
         unsigned char lev = c_outlev;
         c_outlev = 3;
         spout21("file ");

@@ -14,12 +14,6 @@
 
 namespace {
 
-bool poll_break()
-{
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag != 0;
-}
-
 // The by-index variable and the current group of a program run under by; 0 or a return code.
 int getbyinfo(int* var, int* group)
 {

@@ -381,8 +381,7 @@ int fill_new_variables()
             if (str) sstore(v, j, "");
             else store(v, j, misval);
         }
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) return 1;
+        if (poll_break()) return 1;
     }
     i_nvar_eq(nvar);
     return 0;

@@ -487,7 +487,7 @@ int parsesyntax()
         if (int rc = macset(element_name[k], el[k].c_str())) return rc;
     }
     if (!have[e_options]) macset("options", "");
-    return (++poll_counter >= poll_rate) ? (search_event(), stopflag ? 1 : 0) : 0;
+    return poll_break() ? 1 : 0;
 }
 
 int getmac(const char* name, syntax_element* rec)
