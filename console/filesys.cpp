@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
 
 void fe_path_of(const char* name, char* path)
 {

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/interp/interp.h"
+#include "engine/base/frontend.h"
 
 namespace {
 

@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/console_input.h"
+#include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 
 namespace {

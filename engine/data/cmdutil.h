@@ -3,7 +3,6 @@
 
 #include <initializer_list>
 
-#include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"

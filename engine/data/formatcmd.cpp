@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"

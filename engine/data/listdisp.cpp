@@ -6,9 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/data/list.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/commands.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"

@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/data/sortengine.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/byprefix.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/reqloop.h"
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/data/data.h"
-#include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
 namespace {

@@ -8,9 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
-#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
 // Downloads from the user-contributed package archive are retried when broken off.

@@ -14,8 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
 namespace {

@@ -12,12 +12,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/files/dta.h"
 #include "engine/files/dtaio.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/store.h"
 #include "engine/output/output.h"
 
 namespace {

@@ -8,9 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/programs.h"
 #include "engine/output/output.h"
 
 // ---- fault injection ---------------------------------------------------------------------

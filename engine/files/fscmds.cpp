@@ -5,9 +5,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 
 // ---- small argument readers ---------------------------------------------------------------

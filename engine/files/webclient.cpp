@@ -19,8 +19,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
 http_stream web;

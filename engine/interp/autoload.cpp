@@ -10,7 +10,13 @@
 
 #include <unistd.h>
 
-#include "engine/interp/interp.h"
+#include "engine/base/frontend.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/startup.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "net/net.h"

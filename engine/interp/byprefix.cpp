@@ -9,7 +9,13 @@
 
 #include "engine/data/data.h"
 #include "engine/expr/plugboard.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/byprefix.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 

@@ -6,7 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine/interp/interp.h"
+#include "engine/base/frontend.h"
+#include "engine/interp/console_input.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/vml.h"
 

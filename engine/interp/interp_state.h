@@ -117,6 +117,7 @@ extern int sortcounter;                   // saved sort orders of sortpreserve p
 
 // Settings read by other subsystems.
 extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays
+extern unsigned char nexum_dpc;     // set dp comma: the decimal point is shown as a comma
 extern unsigned char byvar;         // a by-able built-in runs under by (1 first group, 2 later)
 extern int bynvaronexit;            // -1, or the variable count a by run leaves (drop and generate set it)
 

@@ -14,12 +14,18 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/dirlist.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/matrix/matrix.h"
-#include "graphics/display_list/display_list.h"
-#include "net/net.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/display_list.h"
+#include "net/net.h"
 
 namespace {
 

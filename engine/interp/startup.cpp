@@ -12,11 +12,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/memory.h"
+#include "engine/interp/reqloop.h"
 #include "engine/interp/settings.h"
+#include "engine/interp/startup.h"
+#include "engine/interp/store.h"
+#include "engine/interp/timers.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/vml.h"
 #include "engine/parse/parse.h"

@@ -2,7 +2,8 @@
 // A cursor into a caller-owned text plus the token buffer; nothing is allocated.
 #include <cstring>
 
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 
 const char prsestd[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}";

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/output/format_internal.h"
 #include "engine/output/output.h"
 

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
 // ---- circular store ----------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // current markup context, as markup or as plain text with its braces escaped.
 #include <cstring>
 
-#include "engine/interp/interp.h"
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/output/vml.h"
 
 int vml_results_open()

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/vml.h"
 #include "engine/parse/parse.h"

@@ -7,10 +7,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/commands.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"

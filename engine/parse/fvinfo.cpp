@@ -13,7 +13,8 @@
 
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/store.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/fv.h"

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/parse/parse.h"
 
 char* padout(char* out, const char* text, int negative, int width)
