@@ -20,8 +20,8 @@ int copymatrr();                        // mat_put_rr
 int matif2();                           // matrix
 int scalar();                           // scalar
 
-// Named-object type under which matrices of a typed name (kind letter m, e, r or R, then the
-// name) are kept: 9 user, 27 e(), 22 r().
+// Named-object type under which matrices of a typed name (class letter, then the name) are
+// kept: m 9 user, r 22 r(), e 27 e(), any other letter the running program's return().
 int mxnmt(const char* typedname);
 
 // ==== matrix storage ==========================================================================

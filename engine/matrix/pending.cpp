@@ -7,17 +7,6 @@
 int copymatrr() { return not_yet_implemented("mat_put_rr"); }
 int matif2() { return not_yet_implemented("matrix"); }
 
-// Replaced by the matrix store's own mapping when it lands.
-int mxnmt(const char* typedname)
-{
-    switch (typedname[0]) {
-    case 'e': return 27;
-    case 'r': return 22;
-    case 'R': return 23;
-    default: return 9;
-    }
-}
-
 // Replaced by the estimation framework's last-estimation code and class: until results can
 // be posted, they count as present while the saved coefficient vector exists, of class 0.
 int matrix_est_class() { return dmfind0("_b", mt_saved) ? 0 : -1; }

@@ -11,6 +11,16 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
+int mxnmt(const char* typedname)
+{
+    switch (typedname[0]) {
+    case 'm': return mt_user;
+    case 'r': return mt_r;
+    case 'e': return mt_e;
+    default: return typelmac + 192;   // return() of the running program
+    }
+}
+
 size_t matbytes(int kind, int rows, int cols)
 {
     size_t c = static_cast<size_t>(cols);

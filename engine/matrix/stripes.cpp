@@ -27,8 +27,8 @@ int mstripe_class(int mclass, int columns)
     case mt_r: return columns ? mt_r_cols : mt_r_rows;
     case mt_e: return columns ? mt_e_cols : mt_e_rows;
     default:
-        if (mclass >= typelmac + 192 && mclass < typelmac + 256 && mclass - 192 >= 3361)
-            return mclass + (columns ? 128 : 64);
+        // return() matrices of every program level: 3553-3616, stripes 64 and 128 above.
+        if (mclass >= 3361 + 192 && mclass < 3361 + 256) return mclass + (columns ? 128 : 64);
         return -1;
     }
 }

@@ -264,6 +264,33 @@ TEST_F(Stripes, DefaultsAndUpdates)
     EXPECT_EQ(update_mstripe(&s[0], &p), 198);
 }
 
+TEST_F(Stripes, StripeClassesOfEveryFamily)
+{
+    struct { int mclass, rows, cols; } cases[] = {
+        {mt_user, 10, 11}, {mt_r, 23, 24}, {mt_e, 28, 29},
+        {3553, 3617, 3681}, {3616, 3680, 3744},   // return() at the outermost and deepest level
+        {mt_saved, -1, -1}, {mt_temp, -1, -1}, {3617, -1, -1},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(mstripe_class(c.mclass, 0), c.rows) << c.mclass;
+        EXPECT_EQ(mstripe_class(c.mclass, 1), c.cols) << c.mclass;
+    }
+    typelmac = 3362;
+    EXPECT_EQ(mxnmt("mA"), mt_user);
+    EXPECT_EQ(mxnmt("rA"), mt_r);
+    EXPECT_EQ(mxnmt("eA"), mt_e);
+    EXPECT_EQ(mxnmt("RA"), 3362 + 192);
+    dynmattype = 3554;
+    matrix_handle h;
+    ASSERT_NE(matdcl(&h, "M", mk_full, 2, 3), nullptr);
+    ASSERT_EQ(make_std_mstripe("M", 3554), 0);
+    int n = 0;
+    mstripe_element* c = find_mstripe("M", 3554, 1, &n);
+    ASSERT_EQ(n, 3);
+    EXPECT_STREQ(c[2].siname, "c3");
+    EXPECT_NE(dmfind0("M", 3554 + 64), nullptr);
+}
+
 // ---- the extended macro functions -------------------------------------------------------------
 
 struct Fn {

@@ -40,3 +40,9 @@ local n : all scalars
 display "`n'"
 scalar drop _all
 scalar list
+* numeric and string scalars apart
+scalar a = 1
+scalar b = "b"
+local n : all numeric scalars
+local s : all string scalars
+display "[`n'] [`s']"
