@@ -2,12 +2,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include <unistd.h>
 
 #include "console/console.h"
+#include "engine/data/data.h"
+#include "engine/data/testdata.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
@@ -28,6 +31,18 @@ std::string run_with_break(const char* line, int delay_ms)
     spoutflush();
     ctrl_c.join();
     return testing::internal::GetCapturedStdout();
+}
+
+// Runs one request line quietly; its return code.
+int run(const char* line)
+{
+    std::snprintf(console, conslen, "%s", line);
+    settok(console);
+    testing::internal::CaptureStdout();
+    doreq();
+    spoutflush();
+    testing::internal::GetCapturedStdout();
+    return globalrc;
 }
 
 }  // namespace
@@ -62,5 +77,36 @@ TEST(Sleep, Arguments)
         spoutflush();
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(globalrc, 198) << bad << ": " << out;
+    }
+}
+
+// A Break that ends a program which preserved the data is still pending when the program's
+// automatic restore runs: the restore finishes first, and the snapshot of an outer level
+// stays for its own restore.
+TEST(Break, HeldOffDuringTheAutomaticRestore)
+{
+    fresh_dataset(8 << 20);
+    {
+        std::ofstream f("break_spin.do");
+        f << "program drop _all\nprogram define spin\npreserve\ndrop if x > 10\nwhile 1 {\n}\nend\n";
+    }
+    ASSERT_EQ(run("run break_spin.do"), 0);
+    std::remove("break_spin.do");
+    ASSERT_EQ(run("clear"), 0);
+    ASSERT_EQ(run("set obs 1000"), 0);
+    ASSERT_EQ(run("generate x = _n"), 0);
+    for (bool outer : {false, true}) {
+        if (outer) { ASSERT_EQ(run("preserve"), 0); }
+        std::string out = run_with_break("spin", 50);
+        EXPECT_EQ(globalrc, 1) << out;
+        EXPECT_EQ(out.find("unable to restore"), std::string::npos) << out;
+        EXPECT_EQ(nobs, 1000) << out;
+        EXPECT_EQ(nvar, 1);
+        ASSERT_EQ(run("drop in 1/500"), 0);
+        EXPECT_EQ(run("restore"), outer ? 0 : 622);
+        EXPECT_EQ(nobs, outer ? 1000 : 500);
+        ASSERT_EQ(run("clear"), 0);
+        ASSERT_EQ(run("set obs 1000"), 0);
+        ASSERT_EQ(run("generate x = _n"), 0);
     }
 }

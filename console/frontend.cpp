@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
@@ -174,7 +175,19 @@ bool read_pipe_line()
 
 namespace {
 termios saved_tty;
+volatile std::sig_atomic_t tty_saved = 0;
 void restore_tty() { tcsetattr(STDIN_FILENO, TCSANOW, &saved_tty); }
+
+// SIGTERM and SIGHUP end the run as an exit would leave it: no private temporary folder, no
+// preserved snapshot, the terminal as it was; then the signal's own default ends the process,
+// so the parent sees the conventional status.
+void on_terminate(int sig)
+{
+    rmtmpdir_on_signal();
+    if (tty_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_tty);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
 }  // namespace
 
 void console_init()
@@ -183,13 +196,25 @@ void console_init()
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_tty) == 0) {
         termios t = saved_tty;
         t.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
-        if (tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0) std::atexit(restore_tty);
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0) {
+            std::atexit(restore_tty);
+            tty_saved = 1;
+        }
     }
     struct sigaction sa {};
     sa.sa_handler = on_sigint;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;   // no restart: a blocked read returns so that Break is seen
     sigaction(SIGINT, &sa, nullptr);
+    struct sigaction term {};
+    term.sa_handler = on_terminate;
+    sigfillset(&term.sa_mask);   // nothing else runs while the folder goes
+    for (int sig : {SIGTERM, SIGHUP}) {
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &term, nullptr);
+    }
     if (isatty(STDOUT_FILENO)) {
         static cookie_io_functions_t io{nullptr, out_write, nullptr, nullptr};
         term_out = stdout;

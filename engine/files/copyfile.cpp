@@ -17,7 +17,7 @@
 static const char archive_server[] = "http://archive.nexum-packages.org/";
 constexpr int copy_block = 65536;
 
-// Puts an append target back to its old length, or erases a new target.
+// Puts an append target back to its old length, or erases a scratch or new target.
 static void undo_target(const char* target, int tfd, int flags, off_t oldsize)
 {
     if (flags & fl_append) {
@@ -31,15 +31,49 @@ static void undo_target(const char* target, int tfd, int flags, off_t oldsize)
     apple_erase(work);
 }
 
+// Opens the file the copy is written into. A new or replaced target is written as a scratch
+// file beside it (its name left in scratch) and renamed over it when complete, so a full disk
+// or a Break never takes the old file away; an append or a device is written in place
+// (scratch left empty). Descriptor, or minus a code.
+static int open_copy_target(const char* target, int flags, char* scratch)
+{
+    scratch[0] = '\0';
+    char work[fnlen];
+    int isdev = cleanfn(target, work, flags & fl_device);
+    if ((flags & fl_append) || isdev || intmpdir(work)) return nx_open2(target, flags | fl_write);
+    bool quiet = flags & fl_quiet;
+    struct stat st;
+    bool existed = ::lstat(work, &st) == 0;
+    if (existed && !(flags & fl_replace)) {
+        if (!quiet) fierr(602, work);
+        return -602;
+    }
+    if (!existed && (flags & fl_replace) && !quiet) fierr(698, work);
+    if (!scratch_beside(work, scratch, fnlen)) {
+        scratch[0] = '\0';
+        if (!quiet) fierr(603, work);
+        return -603;
+    }
+    int fd = nx_open2(scratch, (flags & (fl_public | fl_exec | fl_readwrite)) | fl_write | fl_quiet);
+    if (fd < 0) {
+        scratch[0] = '\0';
+        if (!quiet) fierr(603, work);
+        return -603;
+    }
+    return fd;
+}
+
 int real_copyfile(const char* source, const char* target, int flags)
 {
     int sfd = nx_open2(source, (flags & ~(fl_write | fl_append | fl_replace)) | fl_readwrite);
     if (sfd < 0) return -sfd;
-    int tfd = nx_open2(target, flags | fl_write);
+    char scratch[fnlen];
+    int tfd = open_copy_target(target, flags, scratch);
     if (tfd < 0) {
         ::close(sfd);
         return -tfd;
     }
+    const char* into = scratch[0] ? scratch : target;
     off_t oldsize = 0;
     if (flags & fl_append) {
         struct stat st;
@@ -51,27 +85,35 @@ int real_copyfile(const char* source, const char* target, int flags)
         if (++poll_counter >= poll_rate) search_event();
         if (stopflag) {
             ::close(sfd);
-            undo_target(target, tfd, flags, oldsize);
+            undo_target(into, tfd, flags, oldsize);
             return 1;
         }
         if (nexum_write(tfd, buf.data(), n) != n) {
             ::close(sfd);
-            undo_target(target, tfd, flags, oldsize);
+            undo_target(into, tfd, flags, oldsize);
             return fierr(699, nullptr);
         }
     }
     ::close(sfd);
     if (n < 0) {
-        undo_target(target, tfd, flags, oldsize);
+        undo_target(into, tfd, flags, oldsize);
         char work[fnlen];
         cleanfn(source, work, 0);
         return fierr(603, work);
     }
     if (::close(tfd) != 0) {
         char work[fnlen];
-        cleanfn(target, work, 0);
+        cleanfn(into, work, 0);
         apple_erase(work);
         return fierr(699, nullptr);
+    }
+    if (scratch[0]) {
+        char work[fnlen];
+        cleanfn(target, work, 0);
+        if (::rename(scratch, work) != 0) {
+            apple_erase(scratch);
+            return fierr(603, work);
+        }
     }
     return 0;
 }

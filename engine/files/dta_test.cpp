@@ -526,19 +526,48 @@ TEST_F(Dta, BadFilesLeaveTheDataAlone)
         EXPECT_NE(last_output.find(c.says), std::string::npos) << last_output;
         EXPECT_TRUE(intact());
     }
-    // Cut anywhere before the value labels end: refused whole.
+    // Cut anywhere before the value labels end, even inside a label's length: refused whole.
+    // A cut where the section starts is a file without value labels.
     const size_t labstart = good.size() - (4 + 36 + 31);   // the one value label ends the file
-    for (size_t cut = 0; cut + 1 < good.size(); cut += 7) {
+    std::vector<size_t> cuts;
+    for (size_t cut = 0; cut < labstart; cut += 7) cuts.push_back(cut);
+    for (size_t cut = labstart; cut < good.size(); ++cut) cuts.push_back(cut);
+    for (size_t cut : cuts) {
         spit("cut.dta", good.substr(0, cut));
         int rc = load("cut.dta");
-        if (rc == 0) {   // only a cut before a label's length can load: the section ends there
-            EXPECT_TRUE(cut >= labstart && cut < labstart + 4) << cut;
+        if (cut == labstart) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(dmfind("yesno", 1, nullptr), nullptr);
             make_sample();
             continue;
         }
         EXPECT_EQ(rc, 610) << cut;
         EXPECT_TRUE(intact()) << cut;
+        EXPECT_NE(dmfind("yesno", 1, nullptr), nullptr) << cut;
     }
+    // The old layout of value labels (release 105), cut at every byte inside its section.
+    fixture old;
+    old.release = 105;
+    old.vars = {fvar("x", 'b')};
+    old.vars[0].lbl = "yn";
+    old.rows = {{raw<int8_t>(1, false)}};
+    old.vlabs = {{"yn", {{0, "no"}, {1, "yes"}}}};
+    std::string oldfile = make_file(old);
+    spit("old.dta", oldfile);
+    ASSERT_EQ(load("old.dta"), 0);
+    ASSERT_NE(dmfind("yn", 1, nullptr), nullptr);
+    make_sample();
+    const size_t oldlab = oldfile.size() - (12 + 2 * 2 + 8 * 2);
+    for (size_t cut = oldlab + 1; cut < oldfile.size(); ++cut) {
+        spit("cut.dta", oldfile.substr(0, cut));
+        EXPECT_EQ(load("cut.dta"), 610) << cut;
+        EXPECT_TRUE(intact()) << cut;
+    }
+    // A negative table length is malformed, not the end of the section.
+    std::string neg = good.substr(0, labstart) + std::string("\xff\xff\xff\xff", 4) + good.substr(labstart + 4);
+    spit("neg.dta", neg);
+    EXPECT_EQ(load("neg.dta"), 610);
+    EXPECT_TRUE(intact());
     // A value-label offset outside the table.
     std::string bad = good;
     size_t tbl = good.size() - 31;   // the table "yesno" ends the file

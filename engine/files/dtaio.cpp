@@ -16,6 +16,7 @@
 #include "engine/files/dta.h"
 #include "engine/files/dtaio.h"
 #include "engine/files/files.h"
+#include "engine/files/files_internal.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
@@ -407,16 +408,6 @@ void putgchar(int fd)
     wr(fd, end, 5);
 }
 
-// A name beside target for the scratch file that becomes target when complete.
-bool scratch_beside(const char* target, char* out, size_t cap)
-{
-    static int counter = 0;
-    const char* slash = std::strrchr(target, '/');
-    int dirlen = slash ? static_cast<int>(slash - target + 1) : 0;
-    const char* base = slash ? slash + 1 : target;
-    int n = std::snprintf(out, cap, "%.*s.%s.%d-%d.part", dirlen, target, base, static_cast<int>(::getpid()), ++counter);
-    return n > 0 && static_cast<size_t>(n) < cap;
-}
 }  // namespace
 
 int dta_save(const char* fname, const save_options& o)

@@ -2,6 +2,7 @@
 // bounded reads and writes, the error-latching writer, and the switch that makes the
 // n-th system call fail so that tests can break any file operation on purpose.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -288,4 +289,14 @@ int nx_close(int fd)
         }
     }
     return ::close(fd);
+}
+
+bool scratch_beside(const char* target, char* out, size_t cap)
+{
+    static int counter = 0;
+    const char* slash = std::strrchr(target, '/');
+    int dirlen = slash ? static_cast<int>(slash - target + 1) : 0;
+    const char* base = slash ? slash + 1 : target;
+    int n = std::snprintf(out, cap, "%.*s.%s.%d-%d.part", dirlen, target, base, static_cast<int>(::getpid()), ++counter);
+    return n > 0 && static_cast<size_t>(n) < cap;
 }

@@ -104,6 +104,9 @@ void fierr_std_msg(const char* name, const char* text);
 int init_tmp();
 // Removes the private temporary folder and everything in it (run at exit).
 void rmtmpdir();
+// The same from a signal handler: only calls safe there (no directory stream, no
+// allocation, no locks), so a process ended by SIGTERM or SIGHUP leaves nothing behind.
+void rmtmpdir_on_signal();
 void gettmpfn(char* buf, char kind, int number);
 void mktmpfn(char* buf);
 void remktmpfn(char* buf, int value);

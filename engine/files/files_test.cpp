@@ -323,27 +323,38 @@ TEST_F(Files, LocalCopy)
     EXPECT_EQ(nx_copyfile("nosuch", "x.bin", fl_quiet), 601);
     EXPECT_FALSE(exists("x.bin"));
 
-    // Break during the copy: 1 and no target.
+    // Break during the copy: 1 and no target, or the old one untouched.
     stopflag = 1;
     EXPECT_EQ(nx_copyfile("src.bin", "brk.bin", fl_quiet), 1);
+    stopflag = 1;
+    spit("old.bin", "old");
+    EXPECT_EQ(nx_copyfile("src.bin", "old.bin", fl_replace | fl_quiet), 1);
     stopflag = 0;
     EXPECT_FALSE(exists("brk.bin"));
+    EXPECT_EQ(slurp("old.bin"), "old");
 
-    // A failure at any write leaves no target, or the whole one.
-    for (int n = 1;; ++n) {
-        io_fail_write_at(n);
-        testing::internal::CaptureStdout();
-        int rc = nx_copyfile("src.bin", "f.bin", fl_replace | fl_quiet);
-        testing::internal::GetCapturedStdout();
-        bool fired = io_fault_fired();
-        io_faults_clear();
-        if (rc) {
-            EXPECT_EQ(rc, 699) << n;
-            EXPECT_FALSE(exists("f.bin")) << n;
-        } else {
-            EXPECT_EQ(slurp("f.bin"), body) << n;
+    // A failure at any write (a full disk) leaves no target or the old one whole, and no
+    // scratch file behind; otherwise the whole copy.
+    for (bool had_old : {false, true}) {
+        for (int n = 1;; ++n) {
+            if (had_old) spit("f.bin", "old");
+            io_fail_write_at(n);
+            testing::internal::CaptureStdout();
+            int rc = nx_copyfile("src.bin", "f.bin", fl_replace | fl_quiet);
+            testing::internal::GetCapturedStdout();
+            bool fired = io_fault_fired();
+            io_faults_clear();
+            if (rc) {
+                EXPECT_EQ(rc, 699) << n;
+                if (had_old) EXPECT_EQ(slurp("f.bin"), "old") << n;
+                else EXPECT_FALSE(exists("f.bin")) << n;
+            } else {
+                EXPECT_EQ(slurp("f.bin"), body) << n;
+            }
+            EXPECT_NE(std::system("ls -a | grep -q '[.]part$'"), 0) << n;
+            if (!fired) break;
+            ::unlink("f.bin");
         }
-        if (!fired) break;
     }
 
     // A failed append puts the target back as it was.

@@ -201,6 +201,9 @@ int condition(const char* text, bool* truth)
     int type = 0;
     double v = 0;
     static char sbuf[2048];
+    // Each evaluation is a command of its own: a loop's condition would otherwise add its
+    // literals to the pools on every pass until they overflow.
+    initialize_compexp_shared();
     if (int rc = nx_evalexp(text, &type, &v, sbuf)) return rc;
     if (type != 0) return error(109);
     *truth = v != 0;
@@ -682,7 +685,15 @@ int forvals_v(bool v7)
         procflg = sp;
         rc = run_body(wline, v7);
         ran = true;
-        v += d;
+        // A step below the value's precision leaves it where it was: the loop would never end.
+        // At the end value itself the exact next value lies past it, so the loop ends as usual.
+        double next = v + d;
+        if (next == v) {
+            if (v != z && !rc && breakdetail != 2 && !exitflg)
+                rc = errmsg("forvalues:  increment too small to change the value");
+            break;
+        }
+        v = next;
     }
     breakallowed = sba;
     breakdetail = sbd;

@@ -10,7 +10,7 @@ unsigned char runprog = 0;
 unsigned char exitflg = 0;
 unsigned char gexitflg = 0;
 int sysclock = 0;
-int vernum = 1000;
+int vernum = 1010;
 
 int stopflag = 0;
 int altstopflag = 0;
@@ -109,7 +109,7 @@ unsigned char sys_is_cls = 0;
 unsigned char program_class = 0;
 unsigned char reading_cls_pgm = 0;
 int sysldtime = 0;
-int caller_vernum = 1000;
+int caller_vernum = 1010;
 unsigned char syselseflg = 0;
 unsigned char breakallowed = 0;
 unsigned char breakdetail = 0;

@@ -369,7 +369,13 @@ int godo(int variant)
         }
         ended = !doreq();
     } while (!ended && (!f.stop || globalrc == 0));
-    if (variant != kind_include && psvfctr != -1) restore(1);
+    if (variant != kind_include && psvfctr != -1) {
+        // The automatic restore is the recovery path: a Break pending now (the one that ended
+        // the program, say) or pressed meanwhile waits until the data are back.
+        int was_on = setbreak(0);
+        restore(1);
+        setbreak(was_on);
+    }
     int rc = globalrc;
     doepilog(f, variant);
     return rc;

@@ -140,5 +140,25 @@ grep -q 'Note:' out.txt && fail "small preference: a note was shown"
 grep -q 'Total allocated *1,048,576' out.txt || fail "small preference: not the default size"
 rm -rf "$XDG_CONFIG_HOME"
 
+# SIGTERM and SIGHUP take the private temporary folder and the preserved snapshot with them,
+# and the run ends by the signal.
+for sig in TERM HUP; do
+  fresh
+  rm -rf "$work"/nexum-*
+  printf 'set obs 10\ngenerate x = _n\npreserve\ndisplay "ready"\nsleep 60000\n' > hold.do
+  "$nexum" -q -b do hold.do > /dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1 200); do
+    ls "$work"/nexum-*/* > /dev/null 2>&1 && grep -qx ready hold.log 2> /dev/null && break
+    sleep 0.05
+  done
+  ls "$work"/nexum-*/* > /dev/null 2>&1 || fail "SIG$sig: no snapshot in the temporary folder"
+  kill -s $sig $pid
+  wait $pid
+  rc=$?
+  [ $rc -eq $((128 + $(kill -l $sig))) ] || fail "SIG$sig: exit status $rc"
+  ls -d "$work"/nexum-* > /dev/null 2>&1 && fail "SIG$sig: temporary folder left: $(ls -R "$work"/nexum-*)"
+done
+
 [ $fails -eq 0 ] && echo "all batch cases passed"
 exit $fails
