@@ -4,8 +4,6 @@
 #include "engine/interp/interp.h"
 
 int datasignature() { return not_yet_implemented("_datasignature"); }
-int merge() { return not_yet_implemented("_merge"); }
-int append() { return not_yet_implemented("append"); }
 int fdadescribe() { return not_yet_implemented("fdadescribe"); }
 int fdasave() { return not_yet_implemented("fdasave"); }
 int fdause() { return not_yet_implemented("fdause"); }
