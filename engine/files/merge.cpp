@@ -89,7 +89,7 @@ void uniqwarn(const std::vector<int>& mkeys, const char* where)
     newline();
     spout21(where);
     newline();
-    spoutvml("{p_end}");
+    spoutvml("{p_end}\n");
     c_outlev = lev;
 }
 
@@ -103,7 +103,7 @@ int uniqerr(const std::vector<int>& mkeys, bool master)
     spout21(master ? "master" : "using");
     spout21(" data");
     newline();
-    spoutvml("{p_end}");
+    spoutvml("{p_end}\n");
     c_outlev = lev;
     return 459;
 }
@@ -351,7 +351,8 @@ int merge()
     opable = 0;
     if (int rc = parse()) return rc;
     std::vector<int> mkeys;
-    for (int k = 0; k < lnvar; ++k) mkeys.push_back(varlist_vr[k]);
+    if (vrange)
+        for (int k = 0; k < lnvar; ++k) mkeys.push_back(varlist_vr[k]);
     std::vector<char> keep(static_cast<size_t>(macrolen), '\0');
     findargasis("keep", 4, keep.data(), macrolen);
     char mname[40] = "_merge";
