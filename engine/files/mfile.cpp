@@ -453,6 +453,12 @@ void applymoves(const std::vector<mf_move>& list, int j, const char* rec, const 
 void addobs(mfile* mf, int j, const char* rec)
 {
     char* dst = xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl;
+    // A using record laid out as the master's fills the whole record in one copy.
+    if (mf->moves.size() == 1 && mf->moves[0].kind == mf_move::raw && mf->moves[0].from == 0 &&
+        mf->moves[0].to == 0 && mf->moves[0].len == mf->mwidth) {
+        std::memcpy(dst, rec, static_cast<size_t>(mf->mwidth));
+        return;
+    }
     std::memcpy(dst, mf->missrec.data(), static_cast<size_t>(mf->mwidth));
     applymoves(mf->moves, j, rec, mf);
 }
