@@ -96,7 +96,7 @@ TEST(Break, HeldOffDuringTheAutomaticRestore)
     ASSERT_EQ(run("set obs 1000"), 0);
     ASSERT_EQ(run("generate x = _n"), 0);
     for (bool outer : {false, true}) {
-        if (outer) ASSERT_EQ(run("preserve"), 0);
+        if (outer) { ASSERT_EQ(run("preserve"), 0); }
         std::string out = run_with_break("spin", 50);
         EXPECT_EQ(globalrc, 1) << out;
         EXPECT_EQ(out.find("unable to restore"), std::string::npos) << out;
