@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -25,16 +24,9 @@ static void write_fds(vml_logset* set, const char* p, int n)
         if (!set->good[i]) continue;
         int fd = set->fd[i];
         lseek(fd, 0, SEEK_END);
-        int done = 0;
-        while (done < n) {
-            int w = nexum_write(fd, p + done, n - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) break;
-            done += static_cast<int>(w);
-        }
         // A log that falls short receives nothing more until it is removed; its owner
-        // is told, so that the failure is reported and the log closed.
-        if (done < n) {
+        // is told (errno still says why), so that the failure is reported and the log closed.
+        if (nexum_write(fd, p, n) != n) {
             set->good[i] = 0;
             vml_log_write_failed(fd);
         }
