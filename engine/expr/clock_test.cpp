@@ -13,6 +13,7 @@
 #include "engine/expr/clock.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 struct oracle_row {
@@ -96,19 +97,17 @@ class Clock : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() / ("nxclock" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
         std::ofstream(dir / "leapseconds.maint") << leapdays;
         std::snprintf(sysdir_base, sysdirlen, "%s/", dir.string().c_str());
         reset_leapsectabs();
     }
     void TearDown() override
     {
-        std::filesystem::remove_all(dir);
         sysdir_base[0] = '\0';
         reset_leapsectabs();
     }
-    std::filesystem::path dir;
+    nxtest::scratch_dir scratch{"nxclock", false};
+    std::filesystem::path dir = scratch.path();
 };
 
 std::string fmt(const char* f, double x)

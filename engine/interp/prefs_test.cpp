@@ -9,28 +9,18 @@
 #include <unistd.h>
 
 #include "engine/interp/settings.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
+using nxtest::slurp;
+using nxtest::spit;
+
+// A scratch folder the test does not enter; path ends in '/', as prefopen wants its folder.
 struct tmpdir {
-    std::string path;
-    tmpdir()
-    {
-        char tpl[] = "/tmp/nxprefsXXXXXX";
-        path = std::string(mkdtemp(tpl)) + "/";
-    }
-    ~tmpdir() { std::system(("rm -rf '" + path + "'").c_str()); }
+    nxtest::scratch_dir dir{"nxprefs", false};
+    std::string path = dir.path() + "/";
 };
-
-std::string slurp(const std::string& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void spit(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 }  // namespace
 
