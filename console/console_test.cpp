@@ -13,8 +13,10 @@
 #include "engine/data/testdata.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
+using nxtest::run_line;
 
 // Runs one request line with a SIGINT sent after delay_ms, as Ctrl-C at the terminal would.
 std::string run_with_break(const char* line, int delay_ms)
@@ -31,18 +33,6 @@ std::string run_with_break(const char* line, int delay_ms)
     spoutflush();
     ctrl_c.join();
     return testing::internal::GetCapturedStdout();
-}
-
-// Runs one request line quietly; its return code.
-int run(const char* line)
-{
-    std::snprintf(console, conslen, "%s", line);
-    settok(console);
-    testing::internal::CaptureStdout();
-    doreq();
-    spoutflush();
-    testing::internal::GetCapturedStdout();
-    return globalrc;
 }
 
 }  // namespace
@@ -90,23 +80,23 @@ TEST(Break, HeldOffDuringTheAutomaticRestore)
         std::ofstream f("break_spin.do");
         f << "program drop _all\nprogram define spin\npreserve\ndrop if x > 10\nwhile 1 {\n}\nend\n";
     }
-    ASSERT_EQ(run("run break_spin.do"), 0);
+    ASSERT_EQ(run_line("run break_spin.do"), 0);
     std::remove("break_spin.do");
-    ASSERT_EQ(run("clear"), 0);
-    ASSERT_EQ(run("set obs 1000"), 0);
-    ASSERT_EQ(run("generate x = _n"), 0);
+    ASSERT_EQ(run_line("clear"), 0);
+    ASSERT_EQ(run_line("set obs 1000"), 0);
+    ASSERT_EQ(run_line("generate x = _n"), 0);
     for (bool outer : {false, true}) {
-        if (outer) { ASSERT_EQ(run("preserve"), 0); }
+        if (outer) { ASSERT_EQ(run_line("preserve"), 0); }
         std::string out = run_with_break("spin", 50);
         EXPECT_EQ(globalrc, 1) << out;
         EXPECT_EQ(out.find("unable to restore"), std::string::npos) << out;
         EXPECT_EQ(nobs, 1000) << out;
         EXPECT_EQ(nvar, 1);
-        ASSERT_EQ(run("drop in 1/500"), 0);
-        EXPECT_EQ(run("restore"), outer ? 0 : 622);
+        ASSERT_EQ(run_line("drop in 1/500"), 0);
+        EXPECT_EQ(run_line("restore"), outer ? 0 : 622);
         EXPECT_EQ(nobs, outer ? 1000 : 500);
-        ASSERT_EQ(run("clear"), 0);
-        ASSERT_EQ(run("set obs 1000"), 0);
-        ASSERT_EQ(run("generate x = _n"), 0);
+        ASSERT_EQ(run_line("clear"), 0);
+        ASSERT_EQ(run_line("set obs 1000"), 0);
+        ASSERT_EQ(run_line("generate x = _n"), 0);
     }
 }

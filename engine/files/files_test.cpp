@@ -15,40 +15,20 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
-std::string slurp(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void spit(const std::string& path, const std::string& text)
-{
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
+using nxtest::exists;
+using nxtest::slurp;
+using nxtest::spit;
 
 // Each test runs in a fresh folder of its own.
 class Files : public ::testing::Test {
 protected:
-    std::string dir, olddir;
+    nxtest::scratch_dir scratch{"nxfiles"};
+    std::string dir = scratch.path();
     void SetUp() override
     {
-        char cwd[4096];
-        olddir = ::getcwd(cwd, sizeof cwd);
-        char tmpl[] = "/tmp/nxfilesXXXXXX";
-        dir = ::mkdtemp(tmpl);
-        ASSERT_EQ(::chdir(dir.c_str()), 0);
-        filepf[0] = '\0';
         stopflag = 0;
         io_faults_clear();
     }
@@ -56,9 +36,6 @@ protected:
     {
         io_faults_clear();
         stopflag = 0;
-        ASSERT_EQ(::chdir(olddir.c_str()), 0);
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
 };
 }  // namespace

@@ -10,34 +10,24 @@
 
 #include "engine/files/files.h"
 #include "engine/interp/settings.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
-struct scratch_dir {
-    std::string path;
-    scratch_dir()
-    {
-        char tpl[] = "/tmp/nxprefsXXXXXX";
-        path = std::string(mkdtemp(tpl)) + "/";
-    }
-    ~scratch_dir() { std::system(("rm -rf '" + path + "'").c_str()); }
+using nxtest::slurp;
+using nxtest::spit;
+
+// A scratch folder the test does not enter; path ends in '/', as prefopen wants its folder.
+struct prefs_dir {
+    nxtest::scratch_dir dir{"nxprefs", false};
+    std::string path = dir.path() + "/";
 };
-
-std::string slurp(const std::string& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void spit(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 }  // namespace
 
 TEST(Prefs, WriteSortsAndKeepsBackup)
 {
-    scratch_dir d;
+    prefs_dir d;
     pref_store* s = prefopen(d.path.c_str(), "P");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(prefsave(s, "set_w", "rmsg", "1"), 0);
@@ -60,7 +50,7 @@ TEST(Prefs, WriteSortsAndKeepsBackup)
 
 TEST(Prefs, LimitsOnNames)
 {
-    scratch_dir d;
+    prefs_dir d;
     pref_store* s = prefopen(d.path.c_str(), "P");
     std::string sec(50, 's');
     EXPECT_EQ(prefsave(s, sec.c_str(), std::string(45, 'k').c_str(), "v"), 0);   // 50 + 1 + 45 = 96
@@ -80,7 +70,7 @@ TEST(Prefs, BadFilesAreSetAsideAndCrLfIsRead)
         {"nokey\n", true},
     };
     for (auto& c : cases) {
-        scratch_dir d;
+        prefs_dir d;
         spit(d.path + "P", c.text);
         pref_store* s = prefopen(d.path.c_str(), "P");
         ASSERT_NE(s, nullptr);
@@ -94,7 +84,7 @@ TEST(Prefs, BadFilesAreSetAsideAndCrLfIsRead)
 
 TEST(Prefs, FailedWriteKeepsTheOldFile)
 {
-    scratch_dir d;
+    prefs_dir d;
     pref_store* s = prefopen(d.path.c_str(), "P");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(prefsave(s, "set_w", "rmsg", "1"), 0);
