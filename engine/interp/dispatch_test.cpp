@@ -338,10 +338,10 @@ TEST(Unabcmd, Answers)
 TEST(Selreq, AllocationFailureIsAnErrorAndLeavesTheData)
 {
     fresh_dataset();
-    run("set obs 3");
-    run("generate x = _n * 2");
-    run("generate str5 s = \"ab\" + string(_n)");
-    const std::string before = run("list");
+    output_of("set obs 3");
+    output_of("generate x = _n * 2");
+    output_of("generate str5 s = \"ab\" + string(_n)");
+    const std::string before = output_of("list");
     ASSERT_NE(before.find("ab3"), std::string::npos) << before;
     // Fail the n-th allocation of each command in turn, until a run makes fewer.
     const char* commands[] = {"list", "describe", "sort s"};
@@ -364,7 +364,7 @@ TEST(Selreq, AllocationFailureIsAnErrorAndLeavesTheData)
                     << line << ", allocation " << n << ":\n" << out;
                 EXPECT_EQ(out.substr(out.size() - 8), "r(909);\n") << line << ", allocation " << n << ":\n" << out;
             }
-            EXPECT_EQ(run("list"), before) << line << ", allocation " << n;
+            EXPECT_EQ(output_of("list"), before) << line << ", allocation " << n;
         }
         EXPECT_GT(failures, 0) << line;
     }
@@ -374,9 +374,9 @@ TEST(Selreq, AllocationFailureIsAnErrorAndLeavesTheData)
 TEST(Godo, SnapshotOutlivesAFailedAutomaticRestore)
 {
     fresh_dataset();
-    run("set obs 3");
-    run("generate x = _n");
-    const std::string before = run("list");
+    output_of("set obs 3");
+    output_of("generate x = _n");
+    const std::string before = output_of("list");
     char path[] = "/tmp/nxsnapXXXXXX.do";
     int fd = mkstemps(path, 3);
     ASSERT_GE(fd, 0);
@@ -389,20 +389,20 @@ TEST(Godo, SnapshotOutlivesAFailedAutomaticRestore)
     int failed_restores = 0;
     for (int n = 1;; ++n) {
         io_fail_read_at(n);
-        run(line.c_str());
+        output_of(line.c_str());
         bool fired = io_fault_fired();
         io_faults_clear();
         if (!fired) break;
         if (nvar == 0) {
             ++failed_restores;
             ASSERT_NE(psvfctr, -1) << "read " << n;
-            EXPECT_EQ(run("restore"), "") << "read " << n;
+            EXPECT_EQ(output_of("restore"), "") << "read " << n;
         }
         EXPECT_EQ(psvfctr, -1) << "read " << n;
-        EXPECT_EQ(run("list"), before) << "read " << n;
+        EXPECT_EQ(output_of("list"), before) << "read " << n;
     }
     EXPECT_GT(failed_restores, 0);
-    EXPECT_EQ(run(line.c_str()).find("r("), std::string::npos);
-    EXPECT_EQ(run("list"), before);
+    EXPECT_EQ(output_of(line.c_str()).find("r("), std::string::npos);
+    EXPECT_EQ(output_of("list"), before);
     unlink(path);
 }
