@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/data/data.h"
-#include "engine/expr/plugboard.h"
+#include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"

@@ -18,7 +18,6 @@
 #include "engine/interp/interp.h"
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
-#include "engine/output/vml.h"
 #include "engine/parse/parse.h"
 
 double usresult[21];
