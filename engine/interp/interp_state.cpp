@@ -51,6 +51,7 @@ unsigned char wassilent = 0;
 int delimit = 0;
 dofile_reader* dofilep = nullptr;
 unsigned char doeof = 0;
+int doendrc = 0;
 
 dm_block** dm_hname = nullptr;
 size_t dm_hsize = 0;

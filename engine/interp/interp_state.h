@@ -64,6 +64,7 @@ extern unsigned char wassilent;     // the last line came from a silent submissi
 extern int delimit;                 // do-files: 0 line break ends a command, else semicolon
 extern dofile_reader* dofilep;      // the do-file supplying lines, null at the keyboard
 extern unsigned char doeof;         // the do-file reader reached its end
+extern int doendrc;                 // why it did: 0 end of file, 1004 a line too long
 
 // Named-object store.
 struct dm_block;

@@ -231,6 +231,7 @@ void doepilog(do_frame& f, int kind)
         dofilep = f.prev_dofilep;
         delimit = f.prev_delimit;
         doeof = 0;
+        doendrc = 0;
     }
     if (kind == kind_include) {
         runprog = f.prev_runprog;
@@ -364,7 +365,7 @@ int godo(int variant)
             c_outlev = lev;
         }
         if (getreq(1, 0)) {
-            globalrc = stopflag ? 1 : 0;
+            globalrc = stopflag ? 1 : doendrc;
             break;
         }
         ended = !doreq();

@@ -38,6 +38,16 @@ grep -q '^\. do bad.do' bad.log || fail "bad.do: without -q the first command is
 grep -qx 'bad.do has completed.' err.txt || fail "bad.do: completion alert: $(cat err.txt)"
 grep -q "^Output has been saved in the file $work/run/bad.log\$" err.txt || fail "bad.do: alert names the log"
 
+# A line over the length limit fails the do-file: its message, nothing after it, a failed run.
+fresh
+{ printf 'display "first"\n'; head -c 170000 /dev/zero | tr '\0' x; printf '\ndisplay "never"\n'; } > long.do
+"$nexum" -q -b do long.do > /dev/null 2>&1
+rc=$?
+[ $rc -ne 0 ] || fail "long.do: exit status 0 after a line too long"
+grep -qx 'input too long' long.log || fail "long.do: no message in long.log"
+grep -q '^r(1004);' long.log || fail "long.do: the return code is not in long.log"
+grep -q never long.log && fail "long.do: ran past the line too long"
+
 # A VEML log with -s; a command that is not a do-file logs to nexum.log.
 fresh
 printf 'display "veml"\n' > v.do
