@@ -19,6 +19,7 @@
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/display_list_state.h"
 
 double usresult[21];
 
