@@ -218,6 +218,8 @@ void warn_sort_cleared()
 }
 }  // namespace
 
+void dta_load_labels(const std::vector<dta_vlab>& vlabs) { load_labels(vlabs, false); }
+
 int dta_load(const char* fname, bool labels)
 {
     int fd = nx_open(fname, fl_readwrite);
