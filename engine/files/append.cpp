@@ -21,9 +21,7 @@ int appwrk(mfile* mf)
         addobs(mf, nobs, rec);
         if (++polled == 4096) {
             polled = 0;
-            poll_counter += 4096;
-            if (poll_counter >= poll_rate) search_event();
-            if (stopflag) return 1;
+            if (poll_break_n(4096)) return 1;
         }
     }
     return rc;

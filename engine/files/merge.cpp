@@ -238,9 +238,7 @@ int merwrk_u(merge_pass* p)
     for (;;) {
         if (++polled == 4096) {
             polled = 0;
-            poll_counter += 4096;
-            if (poll_counter >= poll_rate) search_event();
-            if (stopflag) return 1;
+            if (poll_break_n(4096)) return 1;
         }
         const char* r = rbuf.data();
         bool nextread = false;   // s was read into sbuf and is the next record

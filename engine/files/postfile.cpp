@@ -314,12 +314,12 @@ int postfile()
     }
     if (write_empty(fd, h)) {
         ::close(fd);
-        apple_erase(fname.c_str());
+        fe_remove(fname.c_str());
         drop_handle(find_handle(handle.c_str()));
         return fierr(699, nullptr);
     }
     if (nx_close(fd) != 0) {
-        apple_erase(fname.c_str());
+        fe_remove(fname.c_str());
         drop_handle(find_handle(handle.c_str()));
         return fierr(699, nullptr);
     }
@@ -437,8 +437,7 @@ int postutil()
         unsigned char lev = c_outlev;
         c_outlev = 1;
         for (void* b = dmnext(nullptr, name, type_postfile, &len); b; b = dmnext(b, name, type_postfile, &len)) {
-            if (++poll_counter >= poll_rate) search_event();
-            if (stopflag) {
+            if (poll_break()) {
                 c_outlev = lev;
                 return 1;
             }

@@ -28,14 +28,9 @@ SEALED = {
     "engine/parse/progargs.h",
 }
 
-# Includes that break a rule today and are being removed: (including file, included header).
-# Engine/base is being created and interp.h split at the same time as this check; once that
-# work has landed these lines go, and the list stays empty.
-KNOWN = {
-    ("engine/interp/dispatch.cpp", "console/console.h"),
-    ("engine/numerics/convert.cpp", "engine/data/data.h"),
-    ("engine/numerics/numerics_internal.h", "engine/interp/interp.h"),
-}
+# Includes that break a rule but are allowed while the work removing them lands:
+# (including file, included header). Keep it empty.
+KNOWN = set()
 
 SOURCE_DIRS = ("engine", "stats", "lumo", "graphics", "net", "dialogs", "console", "tools", "tests")
 SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
