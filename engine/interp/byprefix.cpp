@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/data/data.h"
-#include "engine/expr/plugboard.h"
+#include "engine/expr/expr.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"

@@ -14,7 +14,6 @@
 #include "engine/interp/reqloop.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
-#include "engine/output/vml.h"
 
 namespace {
 
@@ -289,7 +288,7 @@ void prompt(int nlfirst)
     if (nlfirst) newline();
     if (beepflg) makeabeep();
     if (vml_cur) {
-        vml_cur->more_count = 0;
+        vmlmore_reset(vml_cur);
         vmlpromptset(vml_cur);
     }
     spout21(". ");

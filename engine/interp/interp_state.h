@@ -160,19 +160,8 @@ extern unsigned char nexum_notifyuser, nexum_playsnd;
 extern unsigned char nexum_revfloat, nexum_varfloat, nexum_revkeyboard, nexum_varkeyboard;
 extern int nexum_linegap, scrollbufsize, vlblpos, maxreventries, nexum_maxdb;
 extern unsigned char iswindowed_fastscroll;
-extern unsigned char graphics;          // set graphics
-extern char nexum_grscheme[33];         // set scheme
-extern int nexum_printcolor, nexum_copycolor;   // 0 automatic .. 4 gs3
 extern int textsize;
 extern unsigned char virtualflg;
-extern int lumosize;
-extern unsigned char m_lnumflg, m_dbugflg, m_strict, m_lofirst, m_optimise, m_speed;
-extern char m_libpath[256];
-extern unsigned char nexum_httpproxy, nexum_httpproxyauth;
-extern char httpproxyhost[499], httpproxyuser[499], httpproxypw[499];
-extern int httpproxyport;
-extern unsigned char update_query, update_prompt;
-extern int update_interval;
 extern unsigned char nexum_trace_flg, nexum_trace_sep, nexum_trace_ind, nexum_trace_exp, nexum_trace_num;
 extern unsigned char nexum_trace_word, nexum_trace_code, nexum_trace_time;
 extern int nexum_trace_l0, nexum_trace_l1;
@@ -180,11 +169,7 @@ extern char nexum_trace_hilite[499];
 extern int maxiter;
 extern int nexum_searchdefault;         // 1 local, 2 net, 3 all
 extern unsigned char profiling_flg, bmatflg, rssmatflg, nexum_dlgcert, entertainflg;
-extern char nexum_curscm[33];
 extern unsigned char nexum_debug, nexum_guixeqcmd, logthehelp, update_override, plotispl;
-extern double matrind_tol0, matrind_tol1, matrind_tol2;
-extern int matrind_tolr;
-extern char odbc_libpath[499];
 
 // ---- memory manager ---------------------------------------------------------------------------
 extern uint64_t cur_fixed;          // bytes of all tracked fixed blocks

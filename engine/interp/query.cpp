@@ -15,6 +15,7 @@
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/display_list_state.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
-#include "engine/output/vml.h"
 #include "engine/parse/parse.h"
 
 namespace {
@@ -286,7 +285,7 @@ int nx_exec_cmd_blocking(const char* text, int* rc, int echo)
     console[n] = '\0';
     settok(console);
     setcmd();
-    if (vml_cur) vml_cur->more_count = 0;
+    if (vml_cur) vmlmore_reset(vml_cur);
     int r = selreq();
     if (rc) *rc = r;
     nvar = i_nvar;

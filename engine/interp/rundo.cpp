@@ -6,12 +6,12 @@
 #include <cstring>
 #include <new>
 
+#include "engine/expr/expr.h"
 #include "engine/files/files.h"
 #include "engine/files/files_state.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "engine/expr/plugboard.h"
 
 int nexum_level = 0;
 

@@ -14,12 +14,18 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
+#include "engine/files/files_state.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
+#include "engine/matrix/matrix_state.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
+#include "graphics/classes/classes_state.h"
+#include "graphics/display_list/display_list_state.h"
+#include "lumo/compiler/compiler_state.h"
+#include "net/net_state.h"
 
 // Markup at the text level, the level restored after it.
 void textmarkup(const std::string& text)

@@ -26,8 +26,8 @@
 #include "engine/interp/timers.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
-#include "engine/output/vml.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/display_list_state.h"
 
 double usresult[21];
 

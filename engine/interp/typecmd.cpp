@@ -5,7 +5,6 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
-#include "engine/output/vml.h"
 #include "engine/parse/parse.h"
 #include "engine/interp/typefile.h"
 

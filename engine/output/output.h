@@ -82,6 +82,7 @@ void vmlsend_genascii(unsigned char* state, vml_context* ctx, const char* text, 
 void vmlsend_genascii_raw(unsigned char* state, vml_context* ctx, const char* text, int n);
 void vmlflush(vml_context* ctx);
 int vmlmore(vml_context* ctx);
+void vmlmore_reset(vml_context* ctx);   // a new page: no lines count toward the next pause
 long vmluserrtn2(vml_context* ctx, int code);
 int vmlsendtpl(vml_context* ctx, const packaged_line* line, int to_logs);
 int vmlset_log_input(vml_context* ctx, int fd, int op);    // op 1 add, 2 remove, 3 remove unwritten
