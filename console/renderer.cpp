@@ -204,10 +204,8 @@ long wi_renderer(void* window, const packaged_line* line, int code)
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fflush(stdout);
         long key = wait_key();
-        // The rows that follow start on a line of their own: wiping the prompt and writing over
-        // its line leaves "--more--" and the next row on one line wherever the erase is not
-        // carried out (terminals without it, transcripts, logs of the session).
-        std::fputs("\n", stdout);
+        // The prompt's line is wiped and the next row takes it, so the screen keeps no trace.
+        std::fputs("\r\x1b[K", stdout);
         w->partial = false;
         w->shown.clear();
         return key;

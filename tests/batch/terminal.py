@@ -27,9 +27,34 @@ def fail(msg):
 
 
 def plain(raw):
-    """What a transcript shows: colour and erase sequences and carriage returns removed."""
+    """What the screen shows, as lines: carriage return, erase to the end of the line
+    (ESC [K), erase below (ESC [J) and cursor up (ESC [nA) are carried out, as the line editor
+    and the --more-- prompt use them; colours are dropped."""
     text = raw.decode("utf-8", "replace")
-    return re.sub(r"\x1b\[[0-9;]*[A-Za-z]|\r", "", text)
+    lines, row, col = [""], 0, 0
+    for m in re.finditer(r"\x1b\[([0-9;]*)([A-Za-z])|\r|\n|[^\x1b\r\n]+|\x1b", text):
+        piece = m.group(0)
+        if piece == "\r":
+            col = 0
+        elif piece == "\n":
+            row += 1
+            col = 0
+            if row == len(lines):
+                lines.append("")
+        elif m.group(2) == "K":
+            lines[row] = lines[row][:col]
+        elif m.group(2) == "J":
+            lines[row] = lines[row][:col]
+            del lines[row + 1:]
+        elif m.group(2) == "A":
+            row = max(0, row - int(m.group(1) or 1))
+        elif m.group(2) or piece == "\x1b":
+            pass
+        else:
+            line = lines[row].ljust(col)
+            lines[row] = line[:col] + piece + line[col + len(piece):]
+            col += len(piece)
+    return "\n".join(lines)
 
 
 class Session:
@@ -46,6 +71,7 @@ class Session:
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.out = b""
         self.seen = 0  # expect() looks only after what it matched last
+        self.raw_seen = 0  # prompt_then() waits for a prompt drawn after this many bytes
         self.status = None
 
     def _read(self, timeout):
@@ -75,9 +101,9 @@ class Session:
         return False
 
     def expect_bytes(self, want):
-        """Waits for these bytes exactly as the terminal received them."""
+        """Waits for these bytes as the terminal received them, colour sequences aside."""
         for _ in range(WAIT * 10):
-            if want in self.out:
+            if want in re.sub(rb"\x1b\[[0-9;]*m", b"", self.out):
                 return True
             if self._read(0.1) is None:
                 break
@@ -96,7 +122,11 @@ class Session:
                 while self._read(0) is True:
                     pass
                 return self.status
-            self._read(0.1)
+            if self._read(0.1) is None:
+                # The terminal closed: the program is ending, wait for it.
+                _, status = os.waitpid(self.pid, 0)
+                self.status = os.waitstatus_to_exitcode(status)
+                return self.status
         return None
 
     def close(self):
@@ -109,11 +139,13 @@ class Session:
 
 
 def prompt_then(s, keys):
-    """Waits until the terminal shows a fresh prompt, all output before it, and types keys."""
+    """Waits until the line editor shows a fresh prompt, all output before it, and types keys.
+    The editor draws its prompt over the engine's ("\\r ESC[K. ") once the terminal is in its
+    mode, so keys typed after that reach the editor and are not echoed by the terminal."""
     for _ in range(WAIT * 10):
-        shown = plain(s.out)
-        if len(shown) > s.seen and ("\n" + shown).endswith("\n. "):
-            s.seen = len(shown)
+        if len(s.out) > s.raw_seen and s.out.endswith(b"\r\x1b[K. "):
+            s.raw_seen = len(s.out)
+            s.seen = len(plain(s.out))
             s.send(keys)
             return
         if s._read(0.1) is None:
@@ -158,24 +190,29 @@ def case_ctrl_d():
 
 
 def case_more():
-    # The row after --more-- starts a line of its own, in any transcript of the terminal.
+    # The --more-- prompt is wiped once a key answers it and the next row takes its line: the
+    # rows follow one another, each on a line of its own, with no prompt left between them.
     work = tempfile.mkdtemp()
     s = Session(work)
     try:
+        prompt_then(s, "set more on\r")
         prompt_then(s, "set obs 30\r")
         prompt_then(s, "generate x = _n\r")
         prompt_then(s, "list x\r")
         s.expect("--more--")
         s.send(" ")
         s.expect("--more--")
+        s.send("\r")
+        s.expect("--more--")
         s.send("q")
         s.expect("r(1);")
         shown = plain(s.out)
-        for line in shown.split("\n"):
-            if "--more--" in line and line.strip() != "--more--":
-                fail("more: the prompt shares its line: %r" % line)
-        if not re.search(r"--more--\n +(\d+\.)? +\|", shown):
-            fail("more: no row right after the prompt: %r" % shown[-300:])
+        listing = shown[shown.rfind(". list x"):]
+        if "--more--" in listing:
+            fail("more: a prompt stays on the screen: %r" % listing)
+        rows = [int(m.group(1)) for m in re.finditer(r"(?m)^ +(\d+)\. +\| +\d+ \|$", listing)]
+        if not rows or rows != list(range(1, len(rows) + 1)):
+            fail("more: the rows are not one to a line in order: %r" % listing)
         prompt_then(s, "clear\r")
         prompt_then(s, "exit\r")
         s.wait_exit()
