@@ -1,10 +1,12 @@
 // console/console.h: the terminal and batch front end for Linux.
-// It implements the front-end services that the engine calls (search_event, readcons,
+// It implements the front-end hooks of engine/base/frontend.h (search_event, key input,
 // bigalert, the window renderer) for a terminal, a pipe or a batch run.
 #pragma once
 
 #include <cstddef>
 #include <string>
+
+#include "engine/base/frontend.h"
 
 // Installs the SIGINT handler that runs the Break action.
 void console_init();
@@ -25,16 +27,5 @@ unsigned charset_codepoint(unsigned char byte, int latin1);
 // character set.
 void append_utf8(std::string& out, const std::string& line, size_t from, size_t to, int latin1);
 
-// ---- built-in command handlers ----------------------------------------------------------
-// Called by the dispatcher with the tokenizer after the command word; each reads the rest
-// of the line itself and returns a return code. The comment names the words it serves.
-int _gedi();                            // _gedi
-int nxedit(int variant);                // browse (0), edit (1)
-int doedit();                           // doedit
-int oldgprefs();                        // oldgprefs
-int printgr();                          // printgr
-int playsnd();                          // playsnd
-int nxsleep();                          // sleep
-int subwin();                           // subwin
-int whelp(int variant);                 // view (1)
-int nxcreatemenu();                     // wmenu
+// The front-end command handlers it serves (sleep, view, ...) are declared in
+// engine/base/frontend.h.

@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "engine/interp/interp.h"
+#include "engine/base/frontend.h"
+#include "engine/files/files.h"
+#include "engine/interp/console_input.h"
 #include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 
@@ -218,7 +220,19 @@ bool read_pipe_line()
 
 namespace {
 termios saved_tty;
+volatile std::sig_atomic_t tty_saved = 0;
 void restore_tty() { tcsetattr(STDIN_FILENO, TCSANOW, &saved_tty); }
+
+// SIGTERM and SIGHUP end the run as an exit would leave it: no private temporary folder, no
+// preserved snapshot, the terminal as it was; then the signal's own default ends the process,
+// so the parent sees the conventional status.
+void on_terminate(int sig)
+{
+    rmtmpdir_on_signal();
+    if (tty_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_tty);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
 }  // namespace
 
 void console_init()
@@ -227,13 +241,25 @@ void console_init()
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_tty) == 0) {
         termios t = saved_tty;
         t.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
-        if (tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0) std::atexit(restore_tty);
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0) {
+            std::atexit(restore_tty);
+            tty_saved = 1;
+        }
     }
     struct sigaction sa {};
     sa.sa_handler = on_sigint;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;   // no restart: a blocked read returns so that Break is seen
     sigaction(SIGINT, &sa, nullptr);
+    struct sigaction term {};
+    term.sa_handler = on_terminate;
+    sigfillset(&term.sa_mask);   // nothing else runs while the folder goes
+    for (int sig : {SIGTERM, SIGHUP}) {
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &term, nullptr);
+    }
     if (isatty(STDOUT_FILENO)) {
         static cookie_io_functions_t io{nullptr, out_write, nullptr, nullptr};
         term_out = stdout;
@@ -258,14 +284,14 @@ void search_event_now()
     if (!disable_poll) search_event();
 }
 
-bool console_fill_ring()
+bool fe_fill_ring()
 {
     if (feed_ring()) return true;
     bool ok = interactive() ? read_terminal_line() : read_pipe_line();
     return ok && feed_ring();
 }
 
-bool console_has_keyboard() { return interactive(); }
+bool fe_has_keyboard() { return interactive(); }
 
 void rollin_review(const char* line, int)
 {

@@ -7,14 +7,18 @@
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/expr/opcodes.h"
+#include "engine/interp/dispatch.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/startup.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
 namespace {
 
-using nxdata::poll_break;
 
 // Writes text at level lev and puts the level back.
 void atlevel(unsigned char lev, const char* text)
@@ -30,25 +34,11 @@ void atlevel(unsigned char lev, const char* text)
 bool obsdependent(int op)
 {
     switch (op) {
-    case 20: case 22: case 37: case 73: case 74: case 76: case 98: case 109:
+    case op_uniform0: case op_sum: case op_svar: case op_group: case op_var: case op_n: case op_uniform:
+    case op_tsvar:
         return true;
     default:
-        return op >= 333 && op <= 343;   // rnormal() .. rchi2()
-    }
-}
-
-// Operand words that follow an operation word.
-int operandwords(int op)
-{
-    switch (op) {
-    case 21: case 22: case 28: case 35: case 36: case 37: case 74: case 75: case 78: case 79:
-    case 87: case 88: case 89: case 91: case 110: case 112: case 136: case 137: case 143:
-    case 144: case 145: case 180: case 181: case 204:
-        return 1;
-    case 109:
-        return 2;
-    default:
-        return 0;
+        return op >= op_rnormal0 && op <= op_rchi2;   // rnormal() .. rchi2()
     }
 }
 
@@ -71,10 +61,16 @@ bool conspgm(const compiled_expression* prog)
     for (int k = 0; k <= prog->lastw;) {
         int op = prog->pgm[k];
         if (obsdependent(op)) return false;
-        k += 1 + operandwords(op);
+        k += 1 + opcode_operands(op);
     }
     return true;
 }
+
+namespace {
+// count's row of the command table, where it has always matched: after cp.
+const builtin_placement count_row[] = {{"cp", {"count", 3, h0<countcmd>, 0, 0, 0, true}}};
+const builtin_registrar count_registration(count_row);
+}  // namespace
 
 int countcmd()
 {

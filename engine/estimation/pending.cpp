@@ -74,8 +74,15 @@ int retval_set_local(const char* name, const char* text)
     if (*text) rmacros()[name] = text;
     return 0;
 }
+// Scalars are looked at before macros, and come back as their "%18.0g" text.
 void retval_find(const char* name)
 {
+    if (auto it = rscalars().find(name); it != rscalars().end()) {
+        char text[40];
+        macnumtext(it->second, text, sizeof text);
+        found = text;
+        return;
+    }
     auto it = rmacros().find(name);
     found = it == rmacros().end() ? std::string() : it->second;
 }

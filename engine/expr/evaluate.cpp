@@ -90,17 +90,17 @@ void genxeq(compiled_expression* rec, int j, char* buf)
         int op = *w++;
         switch (op) {
         // ---- leaves, data and control
-        case 21: N[++nt] = systak[*w++ - 1]; break;
-        case 35: slotcpy(S[++st], ssystak + *w++); break;
-        case 74: N[++nt] = nexum_data(*w++, j); break;
-        case 37: snexum_data(*w++, j, S[++st]); break;
-        case 75: {
+        case op_lit: N[++nt] = systak[*w++ - 1]; break;
+        case op_slit: slotcpy(S[++st], ssystak + *w++); break;
+        case op_var: N[++nt] = nexum_data(*w++, j); break;
+        case op_svar: snexum_data(*w++, j, S[++st]); break;
+        case op_varsub: {
             int v = *w++;
             int o = subobs(N[nt], g1, g2);
             N[nt] = o ? nexum_data(v, o) : misval;
             break;
         }
-        case 36: {
+        case op_svarsub: {
             int v = *w++;
             int o = subobs(N[nt--], g1, g2);
             ++st;
@@ -108,50 +108,50 @@ void genxeq(compiled_expression* rec, int j, char* buf)
             else S[st][0] = '\0';
             break;
         }
-        case 109: {
+        case op_tsvar: {
             int off = *w++;
             int v = *w++;
             N[++nt] = xeq_tsvar(ssystak + off, v, j);
             break;
         }
-        case 76: N[++nt] = static_cast<double>(j - g1 + 1); break;
-        case 77: N[++nt] = static_cast<double>(g2 - g1 + 1); break;
-        case 84: N[++nt] = 1.0; break;
-        case 85: N[++nt] = static_cast<double>(captrc); break;
-        case 22: {
+        case op_n: N[++nt] = static_cast<double>(j - g1 + 1); break;
+        case op_N: N[++nt] = static_cast<double>(g2 - g1 + 1); break;
+        case op_cons: N[++nt] = 1.0; break;
+        case op_rc: N[++nt] = static_cast<double>(captrc); break;
+        case op_sum: {
             double* s = &rec->sum[*w++ - 1];
             if (!mis(A1)) *s += A1;
             A1 = *s;
             break;
         }
-        case 91: ++w; break;
-        case 135: N[nt + 1] = N[nt]; ++nt; break;
-        case 209: allpresent = true; break;
-        case 210: if (N[nt--] >= misval) allpresent = false; break;
-        case 211: if (S[st--][0] == '\0') allpresent = false; break;
-        case 212: N[++nt] = allpresent ? 0.0 : 1.0; break;
+        case op_coef: ++w; break;
+        case op_dup: N[nt + 1] = N[nt]; ++nt; break;
+        case op_mstart: allpresent = true; break;
+        case op_mnum: if (N[nt--] >= misval) allpresent = false; break;
+        case op_mstr: if (S[st--][0] == '\0') allpresent = false; break;
+        case op_mend: N[++nt] = allpresent ? 0.0 : 1.0; break;
 
         // ---- operators
-        case 1: { double b = N[nt--]; N[nt] = (N[nt] != 0.0 || b != 0.0) ? 1.0 : 0.0; break; }
-        case 2: { double b = N[nt--]; N[nt] = (N[nt] != 0.0 && b != 0.0) ? 1.0 : 0.0; break; }
-        case 3: CMP(==); break;
-        case 4: CMP(!=); break;
-        case 5: CMP(>=); break;
-        case 6: CMP(<=); break;
-        case 7: CMP(<); break;
-        case 8: CMP(>); break;
-        case 9: { double b = N[nt--], a = N[nt]; N[nt] = (mis(a) || mis(b)) ? misval : a + b; break; }
-        case 10: { double b = N[nt--], a = N[nt]; N[nt] = (mis(a) || mis(b)) ? misval : a - b; break; }
-        case 11: { double b = N[nt--], a = N[nt]; N[nt] = (mis(a) || mis(b)) ? misval : a * b; break; }
-        case 13: {
+        case op_or: { double b = N[nt--]; N[nt] = (N[nt] != 0.0 || b != 0.0) ? 1.0 : 0.0; break; }
+        case op_and: { double b = N[nt--]; N[nt] = (N[nt] != 0.0 && b != 0.0) ? 1.0 : 0.0; break; }
+        case op_eq: CMP(==); break;
+        case op_ne: CMP(!=); break;
+        case op_ge: CMP(>=); break;
+        case op_le: CMP(<=); break;
+        case op_lt: CMP(<); break;
+        case op_gt: CMP(>); break;
+        case op_add: { double b = N[nt--], a = N[nt]; N[nt] = (mis(a) || mis(b)) ? misval : a + b; break; }
+        case op_sub: { double b = N[nt--], a = N[nt]; N[nt] = (mis(a) || mis(b)) ? misval : a - b; break; }
+        case op_mul: { double b = N[nt--], a = N[nt]; N[nt] = (mis(a) || mis(b)) ? misval : a * b; break; }
+        case op_div: {
             double b = N[nt--], a = N[nt];
             N[nt] = (mis(a) || mis(b) || b == 0.0) ? misval : a / b;
             break;
         }
-        case 12: { double b = N[nt--], a = N[nt]; N[nt] = (mis(a) || mis(b)) ? misval : nxpow(a, b); break; }
-        case 18: A1 = (A1 == 0.0) ? 1.0 : 0.0; break;
-        case 54: BY_EVAL(-x_); break;
-        case 23: {
+        case op_pow: { double b = N[nt--], a = N[nt]; N[nt] = (mis(a) || mis(b)) ? misval : nxpow(a, b); break; }
+        case op_not: A1 = (A1 == 0.0) ? 1.0 : 0.0; break;
+        case op_neg: BY_EVAL(-x_); break;
+        case op_sadd: {
             size_t ln = std::strlen(S[st - 1]);
             if (ln < 244) {
                 size_t room = 244 - ln;
@@ -163,262 +163,262 @@ void genxeq(compiled_expression* rec, int j, char* buf)
             --st;
             break;
         }
-        case 38: SCMP(c_ == 0); break;
-        case 39: SCMP(c_ >= 0); break;
-        case 40: SCMP(c_ <= 0); break;
-        case 41: SCMP(c_ < 0); break;
-        case 42: SCMP(c_ > 0); break;
-        case 43: SCMP(c_ != 0); break;
+        case op_seq: SCMP(c_ == 0); break;
+        case op_sge: SCMP(c_ >= 0); break;
+        case op_sle: SCMP(c_ <= 0); break;
+        case op_slt: SCMP(c_ < 0); break;
+        case op_sgt: SCMP(c_ > 0); break;
+        case op_sne: SCMP(c_ != 0); break;
 
         // ---- one number to a number
-        case 19: if (A1 >= misval) A1 = misval; else A1 = std::fabs(A1); break;
-        case 53: F1(xk_float(A1)); break;
-        case 55: BY_EVAL(nxlog(x_)); break;
-        case 56: BY_EVAL(nxexp(x_)); break;
-        case 57: BY_EVAL(nxsqrt(x_)); break;
-        case 58: BY_EVAL(nxnormal(x_)); break;
-        case 59: BY_EVAL(inormal(x_)); break;
-        case 60: BY_EVAL(nxatan(x_)); break;
-        case 61: BY_EVAL(nxsin(x_)); break;
-        case 62: BY_EVAL(nxcos(x_)); break;
-        case 66: BY_EVAL(nxtan(x_)); break;
-        case 67: BY_EVAL(nxasin(x_)); break;
-        case 68: BY_EVAL(nxacos(x_)); break;
-        case 63: BY_EVAL(x_ > 0 ? 1.0 : x_ < 0 ? -1.0 : 0.0); break;
-        case 64: BY_EVAL(xk_nxlgma(x_)); break;
-        case 65: BY_EVAL(([](double x) { double l = nxlog(x); return l >= misval ? misval : l / nxlog(10.0); })(x_)); break;
-        case 69: BY_EVAL(normald(x_)); break;
-        case 70: BY_EVAL(xk_digamma(x_)); break;
-        case 71: BY_EVAL(xk_trigamma(x_)); break;
-        case 72: if (A1 < misval) A1 = xk_nxint(A1); break;
-        case 196: if (A1 < misval) A1 = xk_nxfloor(A1); break;
-        case 197: if (A1 < misval) A1 = -xk_nxfloor(-A1); break;
-        case 73: F1(group_of(A1, j, rec->nobs1, rec->nobs2)); break;
-        case 92: if (A1 < misval) A1 = xeq_usresult(A1); break;
-        case 106: F1(xk_lnfact(A1)); break;
-        case 94: F1(datepart(nxdow(A1))); break;
-        case 95: F1(datepart(nxmdy(A1, 2))); break;
-        case 96: F1(datepart(nxmdy(A1, 1))); break;
-        case 97: F1(datepart(nxmdy(A1, 3))); break;
-        case 146: F1(nxedate(1.0, 1.0, A1)); break;
-        case 147: F1(dofhalfyear(A1)); break;
-        case 148: F1(dofquarter(A1)); break;
-        case 149: F1(dofmonth(A1)); break;
-        case 150: F1(dofweek(A1)); break;
-        case 151: if (A1 >= misval) A1 = misval; break;
-        case 152: F1(halfyearofd(A1)); break;
-        case 153: F1(quarterofd(A1)); break;
-        case 154: F1(monthofd(A1)); break;
-        case 155: F1(weekofd(A1)); break;
-        case 156: F1(exhalfyear(A1)); break;
-        case 157: F1(exquarter(A1)); break;
-        case 158: F1(exweek(A1)); break;
-        case 159: F1(exdoy(A1)); break;
-        case 235: F1(nxlogit(A1)); break;
-        case 236: F1(nxinvlogit(A1)); break;
-        case 237: F1(nxcloglog(A1)); break;
-        case 238: F1(nxinvcloglog(A1)); break;
-        case 239: F1(nxtanh(A1)); break;
-        case 240: F1(nxatanh(A1)); break;
-        case 241: F1(xk_hyp2f1(A1)); break;
-        case 253: F1(nxlnnormal(A1)); break;
-        case 254: { double x = A1; A1 = mis(x) ? misval : fin(lnnormald(x)); break; }
-        case 302: F1(c1ofc0(A1)); break;
-        case 303: F1(c0ofc1(A1)); break;
-        case 310: F1(nxhours(A1)); break;
-        case 311: F1(nxminutes(A1)); break;
-        case 312: F1(nxseconds(A1)); break;
-        case 313: F1(nxhh(A1, 'c')); break;
-        case 314: F1(nxmm(A1, 'c')); break;
-        case 315: F1(nxss(A1, 'c')); break;
-        case 316: F1(nxhh(A1, 'C')); break;
-        case 317: F1(nxmm(A1, 'C')); break;
-        case 318: F1(nxss(A1, 'C')); break;
-        case 319: F1(nxdof_(A1, 'c')); break;
-        case 320: F1(nxdof_(A1, 'C')); break;
-        case 321: F1(nx_ofd(A1, 'c')); break;
-        case 322: F1(nx_ofd(A1, 'C')); break;
-        case 328: F1(nxmsofhours(A1)); break;
-        case 329: F1(nxmsofminutes(A1)); break;
-        case 330: F1(nxmsofseconds(A1)); break;
-        case 334: F1(xk_rnormal(A1, 1.0)); break;
-        case 338: F1(xk_rpoisson(A1)); break;
-        case 342: F1(xk_rt(A1)); break;
-        case 343: F1(xk_rchi2(A1)); break;
+        case op_abs: if (A1 >= misval) A1 = misval; else A1 = std::fabs(A1); break;
+        case op_float: F1(xk_float(A1)); break;
+        case op_log: BY_EVAL(nxlog(x_)); break;
+        case op_exp: BY_EVAL(nxexp(x_)); break;
+        case op_sqrt: BY_EVAL(nxsqrt(x_)); break;
+        case op_normal: BY_EVAL(nxnormal(x_)); break;
+        case op_invnormal: BY_EVAL(inormal(x_)); break;
+        case op_atan: BY_EVAL(nxatan(x_)); break;
+        case op_sin: BY_EVAL(nxsin(x_)); break;
+        case op_cos: BY_EVAL(nxcos(x_)); break;
+        case op_tan: BY_EVAL(nxtan(x_)); break;
+        case op_asin: BY_EVAL(nxasin(x_)); break;
+        case op_acos: BY_EVAL(nxacos(x_)); break;
+        case op_sign: BY_EVAL(x_ > 0 ? 1.0 : x_ < 0 ? -1.0 : 0.0); break;
+        case op_lngamma: BY_EVAL(xk_nxlgma(x_)); break;
+        case op_log10: BY_EVAL(([](double x) { double l = nxlog(x); return l >= misval ? misval : l / nxlog(10.0); })(x_)); break;
+        case op_normalden1: BY_EVAL(normald(x_)); break;
+        case op_digamma: BY_EVAL(xk_digamma(x_)); break;
+        case op_trigamma: BY_EVAL(xk_trigamma(x_)); break;
+        case op_trunc: if (A1 < misval) A1 = xk_nxint(A1); break;
+        case op_floor: if (A1 < misval) A1 = xk_nxfloor(A1); break;
+        case op_ceil: if (A1 < misval) A1 = -xk_nxfloor(-A1); break;
+        case op_group: F1(group_of(A1, j, rec->nobs1, rec->nobs2)); break;
+        case op_result: if (A1 < misval) A1 = xeq_usresult(A1); break;
+        case op_lnfactorial: F1(xk_lnfact(A1)); break;
+        case op_dow: F1(datepart(nxdow(A1))); break;
+        case op_day: F1(datepart(nxmdy(A1, 2))); break;
+        case op_month: F1(datepart(nxmdy(A1, 1))); break;
+        case op_year: F1(datepart(nxmdy(A1, 3))); break;
+        case op_dofy: F1(nxedate(1.0, 1.0, A1)); break;
+        case op_dofh: F1(dofhalfyear(A1)); break;
+        case op_dofq: F1(dofquarter(A1)); break;
+        case op_dofm: F1(dofmonth(A1)); break;
+        case op_dofw: F1(dofweek(A1)); break;
+        case op_dofd: if (A1 >= misval) A1 = misval; break;
+        case op_hofd: F1(halfyearofd(A1)); break;
+        case op_qofd: F1(quarterofd(A1)); break;
+        case op_mofd: F1(monthofd(A1)); break;
+        case op_wofd: F1(weekofd(A1)); break;
+        case op_halfyear: F1(exhalfyear(A1)); break;
+        case op_quarter: F1(exquarter(A1)); break;
+        case op_week: F1(exweek(A1)); break;
+        case op_doy: F1(exdoy(A1)); break;
+        case op_logit: F1(nxlogit(A1)); break;
+        case op_invlogit: F1(nxinvlogit(A1)); break;
+        case op_cloglog: F1(nxcloglog(A1)); break;
+        case op_invcloglog: F1(nxinvcloglog(A1)); break;
+        case op_tanh: F1(nxtanh(A1)); break;
+        case op_atanh: F1(nxatanh(A1)); break;
+        case op_hyp2f1: F1(xk_hyp2f1(A1)); break;
+        case op_lnnormal: F1(nxlnnormal(A1)); break;
+        case op_lnnormalden1: { double x = A1; A1 = mis(x) ? misval : fin(lnnormald(x)); break; }
+        case op_Cofc: F1(c1ofc0(A1)); break;
+        case op_cofC: F1(c0ofc1(A1)); break;
+        case op_hours: F1(nxhours(A1)); break;
+        case op_minutes: F1(nxminutes(A1)); break;
+        case op_seconds: F1(nxseconds(A1)); break;
+        case op_hh: F1(nxhh(A1, 'c')); break;
+        case op_mm: F1(nxmm(A1, 'c')); break;
+        case op_ss: F1(nxss(A1, 'c')); break;
+        case op_hhC: F1(nxhh(A1, 'C')); break;
+        case op_mmC: F1(nxmm(A1, 'C')); break;
+        case op_ssC: F1(nxss(A1, 'C')); break;
+        case op_dofc: F1(nxdof_(A1, 'c')); break;
+        case op_dofC: F1(nxdof_(A1, 'C')); break;
+        case op_cofd: F1(nx_ofd(A1, 'c')); break;
+        case op_Cofd: F1(nx_ofd(A1, 'C')); break;
+        case op_msofhours: F1(nxmsofhours(A1)); break;
+        case op_msofminutes: F1(nxmsofminutes(A1)); break;
+        case op_msofseconds: F1(nxmsofseconds(A1)); break;
+        case op_rnormal1: F1(xk_rnormal(A1, 1.0)); break;
+        case op_rpoisson: F1(xk_rpoisson(A1)); break;
+        case op_rt: F1(xk_rt(A1)); break;
+        case op_rchi2: F1(xk_rchi2(A1)); break;
 
         // ---- no arguments
-        case 20: N[++nt] = nxrandom(); break;
-        case 98: N[++nt] = urnuni(); break;
-        case 333: N[++nt] = xk_rnormal(0.0, 1.0); break;
-        case 140: N[++nt] = replayfcn(); break;
-        case 184: N[++nt] = xeq_by(0); break;
-        case 185: N[++nt] = xeq_by(1); break;
-        case 186: N[++nt] = xeq_by(2); break;
-        case 300: N[++nt] = xeq_by(3); break;
-        case 301: N[++nt] = xeq_by(4); break;
+        case op_uniform0: N[++nt] = nxrandom(); break;
+        case op_uniform: N[++nt] = urnuni(); break;
+        case op_rnormal0: N[++nt] = xk_rnormal(0.0, 1.0); break;
+        case op_replay: N[++nt] = replayfcn(); break;
+        case op_by: N[++nt] = xeq_by(0); break;
+        case op_bylastcall: N[++nt] = xeq_by(1); break;
+        case op_byindex: N[++nt] = xeq_by(2); break;
+        case op_byn1: N[++nt] = xeq_by(3); break;
+        case op_byn2: N[++nt] = xeq_by(4); break;
 
         // ---- two numbers (a1 on top)
-        case 14: F2(xk_chi2tail(A2, A1)); break;
-        case 15: F2(xk_gammap(A1, A2)); break;
-        case 16: F2(xk_ttest2(A2, A1)); break;
-        case 17: F2(xk_invttest2(A2, A1)); break;
-        case 90: F2(xeqmod(A1, A2)); break;
-        case 102: F2(xk_invgammap(A1, A2)); break;
-        case 104: F2(xk_invchi(A1, A2)); break;
-        case 105: F2(xk_comb(A1, A2)); break;
-        case 108: F2(reldif(modern, A1, A2)); break;
-        case 141: {
+        case op_chi2tail_old: F2(xk_chi2tail(A2, A1)); break;
+        case op_gammap_old: F2(xk_gammap(A1, A2)); break;
+        case op_tprob: F2(xk_ttest2(A2, A1)); break;
+        case op_invt: F2(xk_invttest2(A2, A1)); break;
+        case op_mod: F2(xeqmod(A1, A2)); break;
+        case op_invgammap_old: F2(xk_invgammap(A1, A2)); break;
+        case op_invchi: F2(xk_invchi(A1, A2)); break;
+        case op_comb: F2(xk_comb(A1, A2)); break;
+        case op_reldif: F2(reldif(modern, A1, A2)); break;
+        case op_normalden2: {
             double x = A1, s = A2;
             F2((mis(x) || mis(s) || s <= 0) ? misval : normald(x) / s);
             break;
         }
-        case 255: {
+        case op_lnnormalden2: {
             double x = A1, s = A2;
             F2((mis(x) || mis(s) || s <= 0) ? misval : fin(lnnormald(x) - nxlog(s)));
             break;
         }
-        case 170: F2(nxything('w', A1, A2)); break;
-        case 171: F2(nxything('m', A1, A2)); break;
-        case 172: F2(nxything('q', A1, A2)); break;
-        case 173: F2(nxything('h', A1, A2)); break;
-        case 187: F2(xk_chi2cumm(A2, A1)); break;
-        case 188: F2(xk_invchi2cumm(A1, A2)); break;
-        case 189: F2(xk_ttail(A2, A1)); break;
-        case 190: F2(xk_invttail(A2, A1)); break;
-        case 193: F2(xk_invchi2tail(A1, A2)); break;
-        case 194: F2(xeq_serset(A1, A2)); break;
-        case 199: F2(Xchop(A1, A2)); break;
-        case 215: F2(xk_lnbessk(A1, A2)); break;
-        case 216: F2(xk_dibessk(A1, A2)); break;
-        case 217: F2(xk_tribessk(A1, A2)); break;
-        case 230: F2(xk_gammap_da(A1, A2)); break;
-        case 231: F2(xk_gammap_dx(A1, A2)); break;
-        case 232: F2(xk_gammap_dada(A1, A2)); break;
-        case 233: F2(xk_gammap_dadx(A1, A2)); break;
-        case 234: F2(xk_gammap_dxdx(A1, A2)); break;
-        case 243: F2(xk_tden(A1, A2)); break;
-        case 248: F2((mis(A1) || mis(A2)) ? misval : nxatan2(A1, A2)); break;
-        case 261: F2(xk_ttail2(A2, A1)); break;
-        case 266: F2(xk_invttail2(A2, A1)); break;
-        case 292: F2(xk_chi2cumm2(A2, A1)); break;
-        case 293: F2(xk_chi2tail2(A2, A1)); break;
-        case 294: F2(xk_invchi2cumm2(A1, A2)); break;
-        case 295: F2(xk_invchi2tail2(A1, A2)); break;
-        case 296: F2(xk_gammap2(A1, A2)); break;
-        case 297: F2(xk_gammaptail2(A1, A2)); break;
-        case 298: F2(xk_invgammap2(A1, A2)); break;
-        case 299: F2(xk_invgammaptail2(A1, A2)); break;
-        case 335: F2(xk_rnormal(A1, A2)); break;
-        case 336: F2(xk_rbeta(A1, A2)); break;
-        case 337: F2(xk_rgamma(A1, A2)); break;
-        case 339: F2(xk_rbinomial(A1, A2)); break;
-        case 341: F2(xk_rnbinomial(A1, A2)); break;
-        case 344: F2(xk_poisson(A1, A2)); break;
-        case 345: F2(xk_poissontail(A1, A2)); break;
-        case 346: F2(xk_poissonp(A1, A2)); break;
-        case 347: F2(xk_invpoisson(A1, A2)); break;
-        case 348: F2(xk_invpoissontail(A1, A2)); break;
+        case op_yw: F2(nxything('w', A1, A2)); break;
+        case op_ym: F2(nxything('m', A1, A2)); break;
+        case op_yq: F2(nxything('q', A1, A2)); break;
+        case op_yh: F2(nxything('h', A1, A2)); break;
+        case op_chi2_old: F2(xk_chi2cumm(A2, A1)); break;
+        case op_invchi2_old: F2(xk_invchi2cumm(A1, A2)); break;
+        case op_ttail_old: F2(xk_ttail(A2, A1)); break;
+        case op_invttail_old: F2(xk_invttail(A2, A1)); break;
+        case op_invchi2tail_old: F2(xk_invchi2tail(A1, A2)); break;
+        case op_serset: F2(xeq_serset(A1, A2)); break;
+        case op_chop: F2(Xchop(A1, A2)); break;
+        case op_lnbk: F2(xk_lnbessk(A1, A2)); break;
+        case op_dibk: F2(xk_dibessk(A1, A2)); break;
+        case op_tribk: F2(xk_tribessk(A1, A2)); break;
+        case op_dgammapda: F2(xk_gammap_da(A1, A2)); break;
+        case op_dgammapdx: F2(xk_gammap_dx(A1, A2)); break;
+        case op_dgammapdada: F2(xk_gammap_dada(A1, A2)); break;
+        case op_dgammapdadx: F2(xk_gammap_dadx(A1, A2)); break;
+        case op_dgammapdxdx: F2(xk_gammap_dxdx(A1, A2)); break;
+        case op_tden: F2(xk_tden(A1, A2)); break;
+        case op_atan2: F2((mis(A1) || mis(A2)) ? misval : nxatan2(A1, A2)); break;
+        case op_ttail: F2(xk_ttail2(A2, A1)); break;
+        case op_invttail: F2(xk_invttail2(A2, A1)); break;
+        case op_chi2: F2(xk_chi2cumm2(A2, A1)); break;
+        case op_chi2tail: F2(xk_chi2tail2(A2, A1)); break;
+        case op_invchi2: F2(xk_invchi2cumm2(A1, A2)); break;
+        case op_invchi2tail: F2(xk_invchi2tail2(A1, A2)); break;
+        case op_gammap: F2(xk_gammap2(A1, A2)); break;
+        case op_gammaptail: F2(xk_gammaptail2(A1, A2)); break;
+        case op_invgammap: F2(xk_invgammap2(A1, A2)); break;
+        case op_invgammaptail: F2(xk_invgammaptail2(A1, A2)); break;
+        case op_rnormal2: F2(xk_rnormal(A1, A2)); break;
+        case op_rbeta: F2(xk_rbeta(A1, A2)); break;
+        case op_rgamma: F2(xk_rgamma(A1, A2)); break;
+        case op_rbinomial: F2(xk_rbinomial(A1, A2)); break;
+        case op_rnbinomial: F2(xk_rnbinomial(A1, A2)); break;
+        case op_poisson: F2(xk_poisson(A1, A2)); break;
+        case op_poissontail: F2(xk_poissontail(A1, A2)); break;
+        case op_poissonp: F2(xk_poissonp(A1, A2)); break;
+        case op_invpoisson: F2(xk_invpoisson(A1, A2)); break;
+        case op_invpoissontail: F2(xk_invpoissontail(A1, A2)); break;
 
         // ---- three or more numbers
-        case 80: F3((mis(A1) || mis(A2) || mis(A3)) ? misval : xk_ftail(A3, A1, A2)); break;
-        case 191: F3((mis(A1) || mis(A2) || mis(A3)) ? misval : xk_fcumm(A3, A1, A2)); break;
-        case 258: F3((mis(A1) || mis(A2) || mis(A3)) ? misval : xk_ftail2(A3, A1, A2)); break;
-        case 259: F3((mis(A1) || mis(A2) || mis(A3)) ? misval : xk_fcumm2(A3, A1, A2)); break;
-        case 81: F3(xk_ibeta(A1, A2, A3)); break;
-        case 82: F3(xk_biprob(xk_nxint(A1), xk_nxint(A2), A3)); break;
-        case 83: F3(xk_invbiprob(A1, A2, A3)); break;
-        case 93: F3(nxedate(A1, A2, A3)); break;
-        case 99: F3(xk_nchi(A1, A2, A3)); break;
-        case 100: F3(xk_invnchi(A1, A2, A3)); break;
-        case 101: F3(xk_invftail(A1, A2, A3)); break;
-        case 103: F3(xk_npnchi(A1, A2, A3)); break;
-        case 107: F3(xk_binorm(A1, A2, A3)); break;
-        case 174: F3(eabsk(A1, A2, A3)); break;
-        case 178: F3(oprange(A1, A2, A3)); break;
-        case 192: F3(xk_invfcumm(A1, A2, A3)); break;
-        case 198: F3(Xclip(A1, A2, A3)); break;
-        case 218: F3(normalden(A1, A2, A3)); break;
-        case 220: F3(xk_betaden(A1, A2, A3)); break;
-        case 221: F3(xk_invibeta(A1, A2, A3)); break;
-        case 222: F3(xk_fden(A1, A2, A3)); break;
-        case 249: F3(xk_E1overkBin(A1, A2, A3)); break;
-        case 250: F3(xk_E1overkHyp(A1, A2, A3)); break;
-        case 256: F3(lnnormalden(A1, A2, A3)); break;
-        case 257: F3(xk_ibeta2(A1, A2, A3)); break;
-        case 267: F3(xk_ibetatail2(A1, A2, A3)); break;
-        case 260: F3(xk_biprob2(xk_nxfloor(A1), xk_nxfloor(A2), A3)); break;
-        case 269: F3(xk_biprobcumm2(xk_nxfloor(A1), xk_nxfloor(A2), A3)); break;
-        case 262: F3(xk_invibeta2(A1, A2, A3)); break;
-        case 268: F3(xk_invibetatail2(A1, A2, A3)); break;
-        case 263: F3(xk_invftail2(A1, A2, A3)); break;
-        case 264: F3(xk_invfcumm2(A1, A2, A3)); break;
-        case 265: F3(xk_invbiprobtail2(A1, A2, A3)); break;
-        case 270: F3(vernum < 1000 ? xk_invbiprob2(A1, A2, A3) : xk_invbiprobcumm2(A1, A2, A3)); break;
-        case 280: F3(xk_invnchi2(A1, A2, A3)); break;
-        case 281: F3(xk_npnchi2(A1, A2, A3)); break;
-        case 331: F3(nxclock_dhms(0.0, A1, A2, A3)); break;
-        case 332: F3(nxclock_Cdhms(0.0, A1, A2, A3)); break;
-        case 340: F3(xk_rhypergeometric(A1, A2, A3)); break;
-        case 349: F3(xk_binomialp(A1, A2, A3)); break;
-        case 350: F3(xk_nbinomial(A1, A2, A3)); break;
-        case 351: F3(xk_nbinomialtail(A1, A2, A3)); break;
-        case 352: F3(xk_nbinomialp(A1, A2, A3)); break;
-        case 353: F3(xk_invnbinomial(A1, A2, A3)); break;
-        case 354: F3(xk_invnbinomialtail(A1, A2, A3)); break;
-        case 86: F4(xeqacode(A1, A2, A3, A4)); break;
-        case 219: F4(xk_gammaden(A1, A2, A3, A4)); break;
-        case 223: F4(xk_nbetaden(A1, A2, A3, A4)); break;
-        case 224: F4(xk_nibeta(A1, A2, A3, A4)); break;
-        case 225: F4(xk_invnibeta(A1, A2, A3, A4)); break;
-        case 226: F4(xk_nfden(A1, A2, A3, A4)); break;
-        case 227: F4(xk_nftail(A1, A2, A3, A4)); break;
-        case 228: F4(xk_invnftail(A1, A2, A3, A4)); break;
-        case 271: F4(xk_invnibeta2(A1, A2, A3, A4)); break;
-        case 272: F4(xk_invnftail2(A1, A2, A3, A4)); break;
-        case 324: F4(nxclock_dhms(A1, A2, A3, A4)); break;
-        case 325: F4(nxclock_Cdhms(A1, A2, A3, A4)); break;
-        case 355: F4(xk_hypergeometric(A1, A2, A3, A4)); break;
-        case 356: F4(xk_hypergeometricp(A1, A2, A3, A4)); break;
-        case 326:
-        case 327: {
+        case op_Ftail_old: F3((mis(A1) || mis(A2) || mis(A3)) ? misval : xk_ftail(A3, A1, A2)); break;
+        case op_F_old: F3((mis(A1) || mis(A2) || mis(A3)) ? misval : xk_fcumm(A3, A1, A2)); break;
+        case op_Ftail: F3((mis(A1) || mis(A2) || mis(A3)) ? misval : xk_ftail2(A3, A1, A2)); break;
+        case op_F: F3((mis(A1) || mis(A2) || mis(A3)) ? misval : xk_fcumm2(A3, A1, A2)); break;
+        case op_ibeta_old: F3(xk_ibeta(A1, A2, A3)); break;
+        case op_Binomial_old: F3(xk_biprob(xk_nxint(A1), xk_nxint(A2), A3)); break;
+        case op_invbinomial_old: F3(xk_invbiprob(A1, A2, A3)); break;
+        case op_mdy: F3(nxedate(A1, A2, A3)); break;
+        case op_nchi2: F3(xk_nchi(A1, A2, A3)); break;
+        case op_invnchi2_old: F3(xk_invnchi(A1, A2, A3)); break;
+        case op_invFtail_old: F3(xk_invftail(A1, A2, A3)); break;
+        case op_npnchi2_old: F3(xk_npnchi(A1, A2, A3)); break;
+        case op_binormal: F3(xk_binorm(A1, A2, A3)); break;
+        case op_Eabsk: F3(eabsk(A1, A2, A3)); break;
+        case op_inrange: F3(oprange(A1, A2, A3)); break;
+        case op_invF_old: F3(xk_invfcumm(A1, A2, A3)); break;
+        case op_clip: F3(Xclip(A1, A2, A3)); break;
+        case op_normalden3: F3(normalden(A1, A2, A3)); break;
+        case op_betaden: F3(xk_betaden(A1, A2, A3)); break;
+        case op_invibeta_old: F3(xk_invibeta(A1, A2, A3)); break;
+        case op_Fden: F3(xk_fden(A1, A2, A3)); break;
+        case op_E1overkBin: F3(xk_E1overkBin(A1, A2, A3)); break;
+        case op_E1overkHyp: F3(xk_E1overkHyp(A1, A2, A3)); break;
+        case op_lnnormalden3: F3(lnnormalden(A1, A2, A3)); break;
+        case op_ibeta: F3(xk_ibeta2(A1, A2, A3)); break;
+        case op_ibetatail: F3(xk_ibetatail2(A1, A2, A3)); break;
+        case op_binomialtail: F3(xk_biprob2(xk_nxfloor(A1), xk_nxfloor(A2), A3)); break;
+        case op_binomial: F3(xk_biprobcumm2(xk_nxfloor(A1), xk_nxfloor(A2), A3)); break;
+        case op_invibeta: F3(xk_invibeta2(A1, A2, A3)); break;
+        case op_invibetatail: F3(xk_invibetatail2(A1, A2, A3)); break;
+        case op_invFtail: F3(xk_invftail2(A1, A2, A3)); break;
+        case op_invF: F3(xk_invfcumm2(A1, A2, A3)); break;
+        case op_invbinomialtail: F3(xk_invbiprobtail2(A1, A2, A3)); break;
+        case op_invbinomial: F3(vernum < 1000 ? xk_invbiprob2(A1, A2, A3) : xk_invbiprobcumm2(A1, A2, A3)); break;
+        case op_invnchi2: F3(xk_invnchi2(A1, A2, A3)); break;
+        case op_npnchi2: F3(xk_npnchi2(A1, A2, A3)); break;
+        case op_hms: F3(nxclock_dhms(0.0, A1, A2, A3)); break;
+        case op_Chms: F3(nxclock_Cdhms(0.0, A1, A2, A3)); break;
+        case op_rhypergeometric: F3(xk_rhypergeometric(A1, A2, A3)); break;
+        case op_binomialp: F3(xk_binomialp(A1, A2, A3)); break;
+        case op_nbinomial: F3(xk_nbinomial(A1, A2, A3)); break;
+        case op_nbinomialtail: F3(xk_nbinomialtail(A1, A2, A3)); break;
+        case op_nbinomialp: F3(xk_nbinomialp(A1, A2, A3)); break;
+        case op_invnbinomial: F3(xk_invnbinomial(A1, A2, A3)); break;
+        case op_invnbinomialtail: F3(xk_invnbinomialtail(A1, A2, A3)); break;
+        case op_autocode: F4(xeqacode(A1, A2, A3, A4)); break;
+        case op_gammaden: F4(xk_gammaden(A1, A2, A3, A4)); break;
+        case op_nbetaden: F4(xk_nbetaden(A1, A2, A3, A4)); break;
+        case op_nibeta: F4(xk_nibeta(A1, A2, A3, A4)); break;
+        case op_invnibeta_old: F4(xk_invnibeta(A1, A2, A3, A4)); break;
+        case op_nFden: F4(xk_nfden(A1, A2, A3, A4)); break;
+        case op_nFtail: F4(xk_nftail(A1, A2, A3, A4)); break;
+        case op_invnFtail_old: F4(xk_invnftail(A1, A2, A3, A4)); break;
+        case op_invnibeta: F4(xk_invnibeta2(A1, A2, A3, A4)); break;
+        case op_invnFtail: F4(xk_invnftail2(A1, A2, A3, A4)); break;
+        case op_dhms: F4(nxclock_dhms(A1, A2, A3, A4)); break;
+        case op_Cdhms: F4(nxclock_Cdhms(A1, A2, A3, A4)); break;
+        case op_hypergeometric: F4(xk_hypergeometric(A1, A2, A3, A4)); break;
+        case op_hypergeometricp: F4(xk_hypergeometricp(A1, A2, A3, A4)); break;
+        case op_mdyhms:
+        case op_Cmdyhms: {
             double d = nxedate(N[nt], N[nt - 1], N[nt - 2]);
             double h = N[nt - 3], m = N[nt - 4], s = N[nt - 5];
             nt -= 5;
-            N[nt] = op == 326 ? nxclock_dhms(d, h, m, s) : nxclock_Cdhms(d, h, m, s);
+            N[nt] = op == op_mdyhms ? nxclock_dhms(d, h, m, s) : nxclock_Cdhms(d, h, m, s);
             break;
         }
 
         // ---- argument count as operand: args[0] is the first argument
-        case 78: case 204: case 87: case 88: case 79: case 180: {
+        case op_recode: case op_irecode: case op_max: case op_min: case op_cond: case op_inlist: {
             int n = *w++;
             for (int k = 0; k < n; ++k) args[k] = N[nt - k];
             nt -= n - 1;
             double r;
             switch (op) {
-            case 78: r = Xrecode(args, n); break;
-            case 204: r = irecode(args, n); break;
-            case 87: r = xeqmxmn(1, args, n); break;
-            case 88: r = xeqmxmn(0, args, n); break;
-            case 79: r = Xcond(args, n); break;
+            case op_recode: r = Xrecode(args, n); break;
+            case op_irecode: r = irecode(args, n); break;
+            case op_max: r = xeqmxmn(1, args, n); break;
+            case op_min: r = xeqmxmn(0, args, n); break;
+            case op_cond: r = Xcond(args, n); break;
             default: r = opinlist(args, n); break;
             }
             N[nt] = r;
             break;
         }
-        case 89: {
+        case op_round: {
             int n = *w++;
             if (n == 1) F1(xk_nxround(A1, 1.0));
             else F2(xk_nxround(A1, A2));
             break;
         }
-        case 181: {
+        case op_sinlist: {
             int n = *w++;
             for (int k = 0; k < n; ++k) sargs[k] = S[st - k];
             st -= n;
             N[++nt] = opsinlist(sargs, n);
             break;
         }
-        case 110: {
+        case op_scond: {
             int n = *w++;
             double t = N[nt--];
             // S[st] is the second argument, S[st-1] the third, S[st-2] the fourth
@@ -430,7 +430,7 @@ void genxeq(compiled_expression* rec, int j, char* buf)
             st = base;
             break;
         }
-        case 28: {
+        case op_string: {
             int n = *w++;
             if (n == 1) {
                 xeq_string(S[++st], N[nt--], nullptr);
@@ -444,45 +444,45 @@ void genxeq(compiled_expression* rec, int j, char* buf)
         }
 
         // ---- strings
-        case 24: N[++nt] = static_cast<double>(std::strlen(S[st--])); break;
-        case 25: N[++nt] = xeq_real(S[st--]); break;
-        case 27: N[++nt] = nx_strindex(S[st], S[st - 1]); st -= 2; break;
-        case 244: N[++nt] = nx_strindexnot(S[st], S[st - 1]); st -= 2; break;
-        case 29: {
+        case op_strlen: N[++nt] = static_cast<double>(std::strlen(S[st--])); break;
+        case op_real: N[++nt] = xeq_real(S[st--]); break;
+        case op_strpos: N[++nt] = nx_strindex(S[st], S[st - 1]); st -= 2; break;
+        case op_indexnot: N[++nt] = nx_strindexnot(S[st], S[st - 1]); st -= 2; break;
+        case op_substr: {
             double start = N[nt], len = N[nt - 1];
             nt -= 2;
             substr(S[st], start, len);
             break;
         }
-        case 30: nxlower(S[st]); break;
-        case 31: nxupper(S[st]); break;
-        case 242: nxproper(S[st]); break;
-        case 32: ltrim(S[st]); break;
-        case 33: rtrim(S[st]); break;
-        case 34: ltrim(S[st]); rtrim(S[st]); break;
-        case 175: nxreverse(S[st]); break;
-        case 251: strsubdp(S[st]); break;
-        case 252: itrim(S[st]); break;
-        case 176:
-        case 177: {
+        case op_lower: nxlower(S[st]); break;
+        case op_upper: nxupper(S[st]); break;
+        case op_proper: nxproper(S[st]); break;
+        case op_ltrim: ltrim(S[st]); break;
+        case op_rtrim: rtrim(S[st]); break;
+        case op_trim: ltrim(S[st]); rtrim(S[st]); break;
+        case op_reverse: nxreverse(S[st]); break;
+        case op_strsubdp: strsubdp(S[st]); break;
+        case op_itrim: itrim(S[st]); break;
+        case op_subinstr:
+        case op_subinword: {
             // a1 on top: S[st] is s1, S[st-1] s2, S[st-2] s3
             double n = N[nt--];
-            subinstr(S[st], S[st - 1], S[st - 2], n, op == 177);
+            subinstr(S[st], S[st - 1], S[st - 2], n, op == op_subinword);
             std::memcpy(S[st - 2], S[st], std::strlen(S[st]) + 1);
             st -= 2;
             break;
         }
-        case 179: N[++nt] = opsrange(S[st], S[st - 1], S[st - 2]); st -= 3; break;
-        case 182: N[++nt] = dmatchfcn(S[st], S[st - 1]); st -= 2; break;
-        case 183: abvarfcn(S[st], N[nt--]); break;
-        case 202: xeq_plural(S[st], N[nt--], S[st], nullptr); break;
-        case 203: {
+        case op_sinrange: N[++nt] = opsrange(S[st], S[st - 1], S[st - 2]); st -= 3; break;
+        case op_match: N[++nt] = dmatchfcn(S[st], S[st - 1]); st -= 2; break;
+        case op_abbrev: abvarfcn(S[st], N[nt--]); break;
+        case op_plural2: xeq_plural(S[st], N[nt--], S[st], nullptr); break;
+        case op_plural3: {
             xeq_plural(S[st], N[nt--], S[st], S[st - 1]);
             std::memcpy(S[st - 1], S[st], std::strlen(S[st]) + 1);
             --st;
             break;
         }
-        case 205: {
+        case op_char: {
             double x = N[nt--];
             ++st;
             if (x >= 1 && x < 256) {
@@ -493,43 +493,43 @@ void genxeq(compiled_expression* rec, int j, char* buf)
             }
             break;
         }
-        case 213: lcl_wordfcn(S[st], N[nt--]); break;
-        case 214: N[++nt] = lcl_wordcntfcn(S[st--]); break;
-        case 245: N[++nt] = dregexm(S[st], S[st - 1]); st -= 2; break;
-        case 246: {
+        case op_word: lcl_wordfcn(S[st], N[nt--]); break;
+        case op_wordcount: N[++nt] = lcl_wordcntfcn(S[st--]); break;
+        case op_regexm: N[++nt] = dregexm(S[st], S[st - 1]); st -= 2; break;
+        case op_regexr: {
             dregexr(S[st], S[st - 1], S[st - 2]);
             std::memcpy(S[st - 2], S[st], std::strlen(S[st]) + 1);
             st -= 2;
             break;
         }
-        case 247: dregexs(S[++st], N[nt--]); break;
-        case 323: N[++nt] = xeq_fmtwidth(S[st--]); break;
-        case 26: N[++nt] = nxdate(S[st], S[st - 1], misval); st -= 2; break;
-        case 142: N[nt] = nxdate(S[st], S[st - 1], N[nt]); st -= 2; break;
-        case 308: N[++nt] = nxclock(S[st], S[st - 1], misval, 'd'); st -= 2; break;
-        case 309: N[nt] = nxclock(S[st], S[st - 1], N[nt], 'd'); st -= 2; break;
-        case 304: N[++nt] = nxclock(S[st], S[st - 1], misval, 'c'); st -= 2; break;
-        case 305: N[nt] = nxclock(S[st], S[st - 1], N[nt], 'c'); st -= 2; break;
-        case 306: N[++nt] = nxclock(S[st], S[st - 1], misval, 'C'); st -= 2; break;
-        case 307: N[nt] = nxclock(S[st], S[st - 1], N[nt], 'C'); st -= 2; break;
-        case 160: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'y'); st -= 2; break;
-        case 161: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'y'); st -= 2; break;
-        case 162: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'h'); st -= 2; break;
-        case 163: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'h'); st -= 2; break;
-        case 164: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'q'); st -= 2; break;
-        case 165: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'q'); st -= 2; break;
-        case 166: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'm'); st -= 2; break;
-        case 167: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'm'); st -= 2; break;
-        case 168: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'w'); st -= 2; break;
-        case 169: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'w'); st -= 2; break;
-        case 195: {
+        case op_regexs: dregexs(S[++st], N[nt--]); break;
+        case op_fmtwidth: N[++nt] = xeq_fmtwidth(S[st--]); break;
+        case op_date_old2: N[++nt] = nxdate(S[st], S[st - 1], misval); st -= 2; break;
+        case op_date_old3: N[nt] = nxdate(S[st], S[st - 1], N[nt]); st -= 2; break;
+        case op_date2: N[++nt] = nxclock(S[st], S[st - 1], misval, 'd'); st -= 2; break;
+        case op_date3: N[nt] = nxclock(S[st], S[st - 1], N[nt], 'd'); st -= 2; break;
+        case op_clock2: N[++nt] = nxclock(S[st], S[st - 1], misval, 'c'); st -= 2; break;
+        case op_clock3: N[nt] = nxclock(S[st], S[st - 1], N[nt], 'c'); st -= 2; break;
+        case op_Clock2: N[++nt] = nxclock(S[st], S[st - 1], misval, 'C'); st -= 2; break;
+        case op_Clock3: N[nt] = nxclock(S[st], S[st - 1], N[nt], 'C'); st -= 2; break;
+        case op_yearly2: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'y'); st -= 2; break;
+        case op_yearly3: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'y'); st -= 2; break;
+        case op_halfyearly2: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'h'); st -= 2; break;
+        case op_halfyearly3: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'h'); st -= 2; break;
+        case op_quarterly2: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'q'); st -= 2; break;
+        case op_quarterly3: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'q'); st -= 2; break;
+        case op_monthly2: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'm'); st -= 2; break;
+        case op_monthly3: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'm'); st -= 2; break;
+        case op_weekly2: N[++nt] = nxyhqmwd(S[st], S[st - 1], misval, 'w'); st -= 2; break;
+        case op_weekly3: N[nt] = nxyhqmwd(S[st], S[st - 1], N[nt], 'w'); st -= 2; break;
+        case op_strserset: {
             double a1 = N[nt], a2 = N[nt - 1];
             nt -= 2;
             xeq_strserset(S[++st], a1, a2);
             break;
         }
-        case 200: N[++nt] = xeq_cls(S[st--]); break;
-        case 201: xeq_scls(S[st]); break;
+        case op_cls: N[++nt] = xeq_cls(S[st--]); break;
+        case op_scls: xeq_scls(S[st]); break;
 
         default: {
             // the matrix operations (their own routines), and words that do nothing

@@ -3,11 +3,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/data/testdata.h"
 #include "engine/expr/expr.h"
+#include "engine/expr/opcodes.h"
 #include "engine/interp/interp.h"
 #include "engine/parse/parse.h"
 
@@ -496,3 +499,58 @@ TEST_F(Expr, StringOfNumbers)
     EXPECT_EQ(str("plural(3, \"child\", \"children\")"), "children");
 }
 }  // namespace
+
+// One row per operation: each name and each number appears once, and a number finds its row.
+TEST(Opcodes, EachNameAndNumberOnce)
+{
+    std::set<std::string_view> names;
+    std::set<int> numbers;
+    for (const opcode_row& r : opcode_table) {
+        EXPECT_TRUE(names.insert(r.name).second) << r.name;
+        EXPECT_TRUE(numbers.insert(r.number).second) << r.name;
+        EXPECT_EQ(r.name.substr(0, 3), "op_") << r.name;
+        EXPECT_EQ(opcode_of(r.number), &r) << r.name;
+        EXPECT_EQ(opcode_operands(r.number), r.operands) << r.name;
+    }
+    for (int gap : {0, 273, 291, 357, -1}) {
+        EXPECT_EQ(opcode_of(gap), nullptr) << gap;
+        EXPECT_EQ(opcode_operands(gap), 0) << gap;
+    }
+}
+
+// Walking a program by the operand column (as the data commands do) lands on every operation
+// word and ends exactly at the end of the program.
+TEST_F(Expr, ProgramsWalkByTheOperandColumn)
+{
+    int x = numvar("x", nx_double, {1, 2});
+    strvar("s", 5, {"a", "b"});
+    charsave("_dta", "_TStvar", "x");
+    srtlist[0] = static_cast<int16_t>(x);
+    srtlist[1] = 0;
+    struct { const char* text; std::vector<int> ops; } cases[] = {
+        {"round(x,2)", {op_lit, op_var, op_round}},
+        {"sum(x) + L.x", {op_var, op_sum, op_tsvar, op_add}},
+        {"cond(x,\"y\",\"n\")", {op_slit, op_slit, op_var, op_scond}},
+        {"cond(x,1,2,3)", {op_lit, op_lit, op_lit, op_var, op_cond}},
+        {"inlist(s,\"a\",\"b\") + inlist(x,1,2)",
+         {op_slit, op_slit, op_svar, op_sinlist, op_lit, op_lit, op_var, op_inlist, op_add}},
+        {"missing(x,s)", {op_mstart, op_var, op_mnum, op_svar, op_mstr, op_mend}},
+        {"string(x) + s[1]", {op_var, op_string, op_lit, op_svarsub, op_sadd}},
+        {"max(x,1,2) + recode(x,1,2) + irecode(x,1,2) + min(x,1) + x[2]",
+         {op_lit, op_lit, op_var, op_max, op_lit, op_lit, op_var, op_recode, op_add, op_lit, op_lit, op_var,
+          op_irecode, op_add, op_lit, op_var, op_min, op_add, op_lit, op_varsub, op_add}},
+    };
+    for (auto& c : cases) {
+        ASSERT_EQ(rc_of(c.text), 0) << c.text;
+        std::vector<int> ops;
+        int k = 0;
+        while (k <= rec.lastw) {
+            int op = rec.pgm[k];
+            ASSERT_NE(opcode_of(op), nullptr) << c.text << " word " << k << ": " << op;
+            ops.push_back(op);
+            k += 1 + opcode_operands(op);
+        }
+        EXPECT_EQ(k, rec.lastw + 1) << c.text;
+        EXPECT_EQ(ops, c.ops) << c.text;
+    }
+}

@@ -3,17 +3,7 @@
 #include <cstdint>
 
 #include "engine/expr/expr.h"
-
-// Operation words the compiler emits by name; the function tables hold the rest.
-enum : int {
-    op_or = 1, op_and = 2, op_eq = 3, op_ne = 4, op_ge = 5, op_le = 6, op_lt = 7, op_gt = 8,
-    op_add = 9, op_sub = 10, op_mul = 11, op_pow = 12, op_div = 13, op_not = 18,
-    op_lit = 21, op_sum = 22, op_sadd = 23, op_slit = 35, op_svarsub = 36, op_svar = 37,
-    op_neg = 54, op_var = 74, op_varsub = 75, op_n = 76, op_N = 77, op_cons = 84, op_rc = 85,
-    op_coef = 91, op_tsvar = 109, op_str2mat = 111, op_matname = 112, op_mneg = 116,
-    op_num2mat = 119, op_transpose = 123, op_coljoin = 124, op_rowjoin = 125, op_kron = 126,
-    op_dup = 135, op_mstart = 209, op_mnum = 210, op_mstr = 211, op_mend = 212,
-};
+#include "engine/expr/opcodes.h"
 
 // Type-stack entries.
 constexpr int ty_num = 0, ty_str = 1, ty_mat = 2, ty_none = 128;
@@ -43,8 +33,10 @@ void eqslit(const char* s);
 
 // ---- lookups in other subsystems (stand-ins in pending.cpp until those land) ------------------------
 bool ismatrixname(const char* name);
-int sclrld(const char* name, double* v);         // 0 when name is a numeric scalar
-int ssclrld(const char* name, char* buf);        // 0 when name is a string scalar (buf: strslot bytes)
+// The scalar store's loaders (engine/matrix): 0 when name is a numeric, or string, scalar;
+// report 0 keeps them silent. The text is cut to cap - 1 characters.
+int sclrld(const char* name, double* v, int report);
+int ssclrld_n(const char* name, char* buf, size_t cap, int report);
 bool vallabvalue(const char* label, const char* text, double* v);
 void compile_tsvar(const char* name);            // an operator-prefixed variable such as L.x
 int cfcn_value(const char* name, double* v, char* s, int* isstr);

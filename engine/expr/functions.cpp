@@ -22,92 +22,118 @@ struct cl1_row {
 
 const cl1_row cl1_f[] = {
     // one number to a number
-    {"abs", 19, 1, 0, 0, 0}, {"log", 55, 1, 0, 0, 0}, {"exp", 56, 1, 0, 0, 0}, {"sqrt", 57, 1, 0, 0, 0},
-    {"trunc", 72, 1, 0, 0, 0}, {"int", 72, 1, 0, 0, 0}, {"float", 53, 1, 0, 0, 0}, {"group", 73, 1, 0, 0, 0},
-    {"normal", 58, 1, 0, 0, 0}, {"normprob", 58, 1, 0, 0, 0}, {"lnnormal", 253, 1, 0, 0, 0},
-    {"lnormal", 253, 1, 0, 0, 0}, {"invnormal", 59, 1, 0, 0, 0}, {"atan", 60, 1, 0, 0, 0},
-    {"sin", 61, 1, 0, 0, 0}, {"cos", 62, 1, 0, 0, 0}, {"sign", 63, 1, 0, 0, 0}, {"_result", 92, 1, 0, 0, 0},
-    {"lngamma", 64, 1, 0, 0, 0}, {"_hyp2f1", 241, 1, 0, 0, 0}, {"ln", 55, 1, 0, 0, 0}, {"log10", 65, 1, 0, 0, 0},
-    {"dow", 94, 1, 0, 0, 0}, {"day", 95, 1, 0, 0, 0}, {"month", 96, 1, 0, 0, 0}, {"year", 97, 1, 0, 0, 0},
-    {"yofd", 97, 1, 0, 0, 0}, {"lnfactorial", 106, 1, 0, 0, 0}, {"tan", 66, 1, 0, 0, 0}, {"asin", 67, 1, 0, 0, 0},
-    {"acos", 68, 1, 0, 0, 0}, {"digamma", 70, 1, 0, 0, 0}, {"trigamma", 71, 1, 0, 0, 0}, {"dofy", 146, 1, 0, 0, 0},
-    {"dofh", 147, 1, 0, 0, 0}, {"dofq", 148, 1, 0, 0, 0}, {"dofm", 149, 1, 0, 0, 0}, {"dofw", 150, 1, 0, 0, 0},
-    {"dofd", 151, 1, 0, 0, 0}, {"hofd", 152, 1, 0, 0, 0}, {"qofd", 153, 1, 0, 0, 0}, {"mofd", 154, 1, 0, 0, 0},
-    {"wofd", 155, 1, 0, 0, 0}, {"halfyear", 156, 1, 0, 0, 0}, {"quarter", 157, 1, 0, 0, 0},
-    {"week", 158, 1, 0, 0, 0}, {"doy", 159, 1, 0, 0, 0}, {"floor", 196, 1, 0, 0, 0}, {"ceil", 197, 1, 0, 0, 0},
-    {"logit", 235, 1, 0, 0, 0}, {"invlogit", 236, 1, 0, 0, 0}, {"cloglog", 237, 1, 0, 0, 0},
-    {"invcloglog", 238, 1, 0, 0, 0}, {"tanh", 239, 1, 0, 0, 0}, {"atanh", 240, 1, 0, 0, 0},
-    {"Cofc", 302, 1, 0, 0, 0}, {"cofC", 303, 1, 0, 0, 0}, {"hours", 310, 1, 0, 0, 0}, {"minutes", 311, 1, 0, 0, 0},
-    {"seconds", 312, 1, 0, 0, 0}, {"hh", 313, 1, 0, 0, 0}, {"mm", 314, 1, 0, 0, 0}, {"ss", 315, 1, 0, 0, 0},
-    {"hhC", 316, 1, 0, 0, 0}, {"mmC", 317, 1, 0, 0, 0}, {"ssC", 318, 1, 0, 0, 0}, {"dofc", 319, 1, 0, 0, 0},
-    {"dofC", 320, 1, 0, 0, 0}, {"cofd", 321, 1, 0, 0, 0}, {"Cofd", 322, 1, 0, 0, 0},
-    {"msofhours", 328, 1, 0, 0, 0}, {"msofminutes", 329, 1, 0, 0, 0}, {"msofseconds", 330, 1, 0, 0, 0},
-    {"rpoisson", 338, 1, 0, 0, 0}, {"rt", 342, 1, 0, 0, 0}, {"rchi2", 343, 1, 0, 0, 0},
+    {"abs", op_abs, 1, 0, 0, 0}, {"log", op_log, 1, 0, 0, 0}, {"exp", op_exp, 1, 0, 0, 0},
+    {"sqrt", op_sqrt, 1, 0, 0, 0}, {"trunc", op_trunc, 1, 0, 0, 0}, {"int", op_trunc, 1, 0, 0, 0},
+    {"float", op_float, 1, 0, 0, 0}, {"group", op_group, 1, 0, 0, 0}, {"normal", op_normal, 1, 0, 0, 0},
+    {"normprob", op_normal, 1, 0, 0, 0}, {"lnnormal", op_lnnormal, 1, 0, 0, 0},
+    {"lnormal", op_lnnormal, 1, 0, 0, 0}, {"invnormal", op_invnormal, 1, 0, 0, 0},
+    {"atan", op_atan, 1, 0, 0, 0}, {"sin", op_sin, 1, 0, 0, 0}, {"cos", op_cos, 1, 0, 0, 0},
+    {"sign", op_sign, 1, 0, 0, 0}, {"_result", op_result, 1, 0, 0, 0}, {"lngamma", op_lngamma, 1, 0, 0, 0},
+    {"_hyp2f1", op_hyp2f1, 1, 0, 0, 0}, {"ln", op_log, 1, 0, 0, 0}, {"log10", op_log10, 1, 0, 0, 0},
+    {"dow", op_dow, 1, 0, 0, 0}, {"day", op_day, 1, 0, 0, 0}, {"month", op_month, 1, 0, 0, 0},
+    {"year", op_year, 1, 0, 0, 0}, {"yofd", op_year, 1, 0, 0, 0}, {"lnfactorial", op_lnfactorial, 1, 0, 0, 0},
+    {"tan", op_tan, 1, 0, 0, 0}, {"asin", op_asin, 1, 0, 0, 0}, {"acos", op_acos, 1, 0, 0, 0},
+    {"digamma", op_digamma, 1, 0, 0, 0}, {"trigamma", op_trigamma, 1, 0, 0, 0}, {"dofy", op_dofy, 1, 0, 0, 0},
+    {"dofh", op_dofh, 1, 0, 0, 0}, {"dofq", op_dofq, 1, 0, 0, 0}, {"dofm", op_dofm, 1, 0, 0, 0},
+    {"dofw", op_dofw, 1, 0, 0, 0}, {"dofd", op_dofd, 1, 0, 0, 0}, {"hofd", op_hofd, 1, 0, 0, 0},
+    {"qofd", op_qofd, 1, 0, 0, 0}, {"mofd", op_mofd, 1, 0, 0, 0}, {"wofd", op_wofd, 1, 0, 0, 0},
+    {"halfyear", op_halfyear, 1, 0, 0, 0}, {"quarter", op_quarter, 1, 0, 0, 0}, {"week", op_week, 1, 0, 0, 0},
+    {"doy", op_doy, 1, 0, 0, 0}, {"floor", op_floor, 1, 0, 0, 0}, {"ceil", op_ceil, 1, 0, 0, 0},
+    {"logit", op_logit, 1, 0, 0, 0}, {"invlogit", op_invlogit, 1, 0, 0, 0},
+    {"cloglog", op_cloglog, 1, 0, 0, 0}, {"invcloglog", op_invcloglog, 1, 0, 0, 0},
+    {"tanh", op_tanh, 1, 0, 0, 0}, {"atanh", op_atanh, 1, 0, 0, 0}, {"Cofc", op_Cofc, 1, 0, 0, 0},
+    {"cofC", op_cofC, 1, 0, 0, 0}, {"hours", op_hours, 1, 0, 0, 0}, {"minutes", op_minutes, 1, 0, 0, 0},
+    {"seconds", op_seconds, 1, 0, 0, 0}, {"hh", op_hh, 1, 0, 0, 0}, {"mm", op_mm, 1, 0, 0, 0},
+    {"ss", op_ss, 1, 0, 0, 0}, {"hhC", op_hhC, 1, 0, 0, 0}, {"mmC", op_mmC, 1, 0, 0, 0},
+    {"ssC", op_ssC, 1, 0, 0, 0}, {"dofc", op_dofc, 1, 0, 0, 0}, {"dofC", op_dofC, 1, 0, 0, 0},
+    {"cofd", op_cofd, 1, 0, 0, 0}, {"Cofd", op_Cofd, 1, 0, 0, 0}, {"msofhours", op_msofhours, 1, 0, 0, 0},
+    {"msofminutes", op_msofminutes, 1, 0, 0, 0}, {"msofseconds", op_msofseconds, 1, 0, 0, 0},
+    {"rpoisson", op_rpoisson, 1, 0, 0, 0}, {"rt", op_rt, 1, 0, 0, 0}, {"rchi2", op_rchi2, 1, 0, 0, 0},
     // no arguments to a number
-    {"uniform", 98, 0, 128, 0, 0}, {"uniform0", 20, 0, 128, 0, 0}, {"_by", 184, 0, 128, 0, 0},
-    {"_bylastcall", 185, 0, 128, 0, 0}, {"_byindex", 186, 0, 128, 0, 0}, {"_byn1", 300, 0, 128, 0, 0},
-    {"_byn2", 301, 0, 128, 0, 0}, {"runiform", 98, 0, 128, 0, 0}, {"replay", 140, 0, 0, 0, 0},
+    {"uniform", op_uniform, 0, 128, 0, 0}, {"uniform0", op_uniform0, 0, 128, 0, 0},
+    {"_by", op_by, 0, 128, 0, 0}, {"_bylastcall", op_bylastcall, 0, 128, 0, 0},
+    {"_byindex", op_byindex, 0, 128, 0, 0}, {"_byn1", op_byn1, 0, 128, 0, 0},
+    {"_byn2", op_byn2, 0, 128, 0, 0}, {"runiform", op_uniform, 0, 128, 0, 0},
+    {"replay", op_replay, 0, 0, 0, 0},
     // two numbers to a number
-    {"mod", 90, 2, 0, 0, 0}, {"tprob", 16, 2, 0, 0, 0}, {"chi2", 292, 2, 0, 0, 0}, {"_chi2_old", 187, 2, 0, 0, 0},
-    {"chi2tail", 293, 2, 0, 0, 0}, {"_chi2tail_old", 14, 2, 0, 0, 0}, {"invchi2", 294, 2, 0, 0, 0},
-    {"_invchi2_old", 188, 2, 0, 0, 0}, {"invchi2tail", 295, 2, 0, 0, 0}, {"_invchi2tail_old", 193, 2, 0, 0, 0},
-    {"chiprob", 14, 2, 0, 0, 0}, {"comb", 105, 2, 0, 0, 0}, {"_gammap_old", 15, 2, 0, 0, 0},
-    {"gammap", 296, 2, 0, 0, 0}, {"gammaptail", 297, 2, 0, 0, 0}, {"dgammapda", 230, 2, 0, 0, 0},
-    {"dgammapdx", 231, 2, 0, 0, 0}, {"dgammapdada", 232, 2, 0, 0, 0}, {"dgammapdadx", 233, 2, 0, 0, 0},
-    {"dgammapdxdx", 234, 2, 0, 0, 0}, {"_invgammap_old", 102, 2, 0, 0, 0}, {"invgammap", 298, 2, 0, 0, 0},
-    {"invgammaptail", 299, 2, 0, 0, 0}, {"atan2", 248, 2, 0, 0, 0}, {"_lnbk", 215, 2, 0, 0, 0},
-    {"_dibk", 216, 2, 0, 0, 0}, {"_tribk", 217, 2, 0, 0, 0}, {"reldif", 108, 2, 0, 0, 0}, {"yw", 170, 2, 0, 0, 0},
-    {"ym", 171, 2, 0, 0, 0}, {"yq", 172, 2, 0, 0, 0}, {"yh", 173, 2, 0, 0, 0}, {"ttail", 261, 2, 0, 0, 0},
-    {"_ttail_old", 189, 2, 0, 0, 0}, {"invttail", 266, 2, 0, 0, 0}, {"_invttail_old", 190, 2, 0, 0, 0},
-    {"serset", 194, 2, 0, 0, 0}, {"chop", 199, 2, 0, 0, 0}, {"tden", 243, 2, 0, 0, 0}, {"rbeta", 336, 2, 0, 0, 0},
-    {"rgamma", 337, 2, 0, 0, 0}, {"rbinomial", 339, 2, 0, 0, 0}, {"rnbinomial", 341, 2, 0, 0, 0},
-    {"poisson", 344, 2, 0, 0, 0}, {"poissontail", 345, 2, 0, 0, 0}, {"poissonp", 346, 2, 0, 0, 0},
-    {"invpoisson", 347, 2, 0, 0, 0}, {"invpoissontail", 348, 2, 0, 0, 0},
+    {"mod", op_mod, 2, 0, 0, 0}, {"tprob", op_tprob, 2, 0, 0, 0}, {"chi2", op_chi2, 2, 0, 0, 0},
+    {"_chi2_old", op_chi2_old, 2, 0, 0, 0}, {"chi2tail", op_chi2tail, 2, 0, 0, 0},
+    {"_chi2tail_old", op_chi2tail_old, 2, 0, 0, 0}, {"invchi2", op_invchi2, 2, 0, 0, 0},
+    {"_invchi2_old", op_invchi2_old, 2, 0, 0, 0}, {"invchi2tail", op_invchi2tail, 2, 0, 0, 0},
+    {"_invchi2tail_old", op_invchi2tail_old, 2, 0, 0, 0}, {"chiprob", op_chi2tail_old, 2, 0, 0, 0},
+    {"comb", op_comb, 2, 0, 0, 0}, {"_gammap_old", op_gammap_old, 2, 0, 0, 0},
+    {"gammap", op_gammap, 2, 0, 0, 0}, {"gammaptail", op_gammaptail, 2, 0, 0, 0},
+    {"dgammapda", op_dgammapda, 2, 0, 0, 0}, {"dgammapdx", op_dgammapdx, 2, 0, 0, 0},
+    {"dgammapdada", op_dgammapdada, 2, 0, 0, 0}, {"dgammapdadx", op_dgammapdadx, 2, 0, 0, 0},
+    {"dgammapdxdx", op_dgammapdxdx, 2, 0, 0, 0}, {"_invgammap_old", op_invgammap_old, 2, 0, 0, 0},
+    {"invgammap", op_invgammap, 2, 0, 0, 0}, {"invgammaptail", op_invgammaptail, 2, 0, 0, 0},
+    {"atan2", op_atan2, 2, 0, 0, 0}, {"_lnbk", op_lnbk, 2, 0, 0, 0}, {"_dibk", op_dibk, 2, 0, 0, 0},
+    {"_tribk", op_tribk, 2, 0, 0, 0}, {"reldif", op_reldif, 2, 0, 0, 0}, {"yw", op_yw, 2, 0, 0, 0},
+    {"ym", op_ym, 2, 0, 0, 0}, {"yq", op_yq, 2, 0, 0, 0}, {"yh", op_yh, 2, 0, 0, 0},
+    {"ttail", op_ttail, 2, 0, 0, 0}, {"_ttail_old", op_ttail_old, 2, 0, 0, 0},
+    {"invttail", op_invttail, 2, 0, 0, 0}, {"_invttail_old", op_invttail_old, 2, 0, 0, 0},
+    {"serset", op_serset, 2, 0, 0, 0}, {"chop", op_chop, 2, 0, 0, 0}, {"tden", op_tden, 2, 0, 0, 0},
+    {"rbeta", op_rbeta, 2, 0, 0, 0}, {"rgamma", op_rgamma, 2, 0, 0, 0},
+    {"rbinomial", op_rbinomial, 2, 0, 0, 0}, {"rnbinomial", op_rnbinomial, 2, 0, 0, 0},
+    {"poisson", op_poisson, 2, 0, 0, 0}, {"poissontail", op_poissontail, 2, 0, 0, 0},
+    {"poissonp", op_poissonp, 2, 0, 0, 0}, {"invpoisson", op_invpoisson, 2, 0, 0, 0},
+    {"invpoissontail", op_invpoissontail, 2, 0, 0, 0},
     // three numbers to a number
-    {"fprob", 258, 3, 0, 0, 0}, {"invfprob", 263, 3, 0, 0, 0}, {"Ftail", 258, 3, 0, 0, 0}, {"F", 259, 3, 0, 0, 0},
-    {"_Ftail_old", 80, 3, 0, 0, 0}, {"_F_old", 191, 3, 0, 0, 0}, {"invFtail", 263, 3, 0, 0, 0},
-    {"invF", 264, 3, 0, 0, 0}, {"_invFtail_old", 101, 3, 0, 0, 0}, {"_invF_old", 192, 3, 0, 0, 0},
-    {"nchi", 99, 3, 0, 0, 0}, {"nchi2", 99, 3, 0, 0, 0}, {"invnchi", 280, 3, 0, 0, 0}, {"invnchi2", 280, 3, 0, 0, 0},
-    {"_invnchi2_old", 100, 3, 0, 0, 0}, {"npnchi", 103, 3, 0, 0, 0}, {"npnchi2", 281, 3, 0, 0, 0},
-    {"_npnchi2_old", 103, 3, 0, 0, 0}, {"binomialtail", 260, 3, 0, 0, 0}, {"binomial", 269, 3, 0, 0, 0},
-    {"_Binomial_old", 82, 3, 0, 0, 0}, {"invbinomial", 270, 3, 0, 0, 0}, {"invbinomialtail", 265, 3, 0, 0, 0},
-    {"_invbinomial_old", 83, 3, 0, 0, 0}, {"binorm", 107, 3, 0, 0, 0}, {"binormal", 107, 3, 0, 0, 0},
-    {"ibeta", 257, 3, 0, 0, 0}, {"_ibeta_old", 81, 3, 0, 0, 0}, {"ibetatail", 267, 3, 0, 0, 0},
-    {"mdy", 93, 3, 0, 0, 0}, {"_Eabsk", 174, 3, 0, 0, 0}, {"clip", 198, 3, 0, 0, 0}, {"betaden", 220, 3, 0, 0, 0},
-    {"invibeta", 262, 3, 0, 0, 0}, {"_invibeta_old", 221, 3, 0, 0, 0}, {"invibetatail", 268, 3, 0, 0, 0},
-    {"Fden", 222, 3, 0, 0, 0}, {"E1overkBin", 249, 3, 0, 0, 0}, {"E1overkHyp", 250, 3, 0, 0, 0},
-    {"hms", 331, 3, 0, 0, 0}, {"Chms", 332, 3, 0, 0, 0}, {"rhypergeometric", 340, 3, 0, 0, 0},
-    {"binomialp", 349, 3, 0, 0, 0}, {"nbinomial", 350, 3, 0, 0, 0}, {"nbinomialtail", 351, 3, 0, 0, 0},
-    {"nbinomialp", 352, 3, 0, 0, 0}, {"invnbinomial", 353, 3, 0, 0, 0}, {"invnbinomialtail", 354, 3, 0, 0, 0},
+    {"fprob", op_Ftail, 3, 0, 0, 0}, {"invfprob", op_invFtail, 3, 0, 0, 0}, {"Ftail", op_Ftail, 3, 0, 0, 0},
+    {"F", op_F, 3, 0, 0, 0}, {"_Ftail_old", op_Ftail_old, 3, 0, 0, 0}, {"_F_old", op_F_old, 3, 0, 0, 0},
+    {"invFtail", op_invFtail, 3, 0, 0, 0}, {"invF", op_invF, 3, 0, 0, 0},
+    {"_invFtail_old", op_invFtail_old, 3, 0, 0, 0}, {"_invF_old", op_invF_old, 3, 0, 0, 0},
+    {"nchi", op_nchi2, 3, 0, 0, 0}, {"nchi2", op_nchi2, 3, 0, 0, 0}, {"invnchi", op_invnchi2, 3, 0, 0, 0},
+    {"invnchi2", op_invnchi2, 3, 0, 0, 0}, {"_invnchi2_old", op_invnchi2_old, 3, 0, 0, 0},
+    {"npnchi", op_npnchi2_old, 3, 0, 0, 0}, {"npnchi2", op_npnchi2, 3, 0, 0, 0},
+    {"_npnchi2_old", op_npnchi2_old, 3, 0, 0, 0}, {"binomialtail", op_binomialtail, 3, 0, 0, 0},
+    {"binomial", op_binomial, 3, 0, 0, 0}, {"_Binomial_old", op_Binomial_old, 3, 0, 0, 0},
+    {"invbinomial", op_invbinomial, 3, 0, 0, 0}, {"invbinomialtail", op_invbinomialtail, 3, 0, 0, 0},
+    {"_invbinomial_old", op_invbinomial_old, 3, 0, 0, 0}, {"binorm", op_binormal, 3, 0, 0, 0},
+    {"binormal", op_binormal, 3, 0, 0, 0}, {"ibeta", op_ibeta, 3, 0, 0, 0},
+    {"_ibeta_old", op_ibeta_old, 3, 0, 0, 0}, {"ibetatail", op_ibetatail, 3, 0, 0, 0},
+    {"mdy", op_mdy, 3, 0, 0, 0}, {"_Eabsk", op_Eabsk, 3, 0, 0, 0}, {"clip", op_clip, 3, 0, 0, 0},
+    {"betaden", op_betaden, 3, 0, 0, 0}, {"invibeta", op_invibeta, 3, 0, 0, 0},
+    {"_invibeta_old", op_invibeta_old, 3, 0, 0, 0}, {"invibetatail", op_invibetatail, 3, 0, 0, 0},
+    {"Fden", op_Fden, 3, 0, 0, 0}, {"E1overkBin", op_E1overkBin, 3, 0, 0, 0},
+    {"E1overkHyp", op_E1overkHyp, 3, 0, 0, 0}, {"hms", op_hms, 3, 0, 0, 0}, {"Chms", op_Chms, 3, 0, 0, 0},
+    {"rhypergeometric", op_rhypergeometric, 3, 0, 0, 0}, {"binomialp", op_binomialp, 3, 0, 0, 0},
+    {"nbinomial", op_nbinomial, 3, 0, 0, 0}, {"nbinomialtail", op_nbinomialtail, 3, 0, 0, 0},
+    {"nbinomialp", op_nbinomialp, 3, 0, 0, 0}, {"invnbinomial", op_invnbinomial, 3, 0, 0, 0},
+    {"invnbinomialtail", op_invnbinomialtail, 3, 0, 0, 0},
     // four numbers to a number
-    {"autocode", 86, 4, 0, 0, 0}, {"gammaden", 219, 4, 0, 0, 0}, {"nbetaden", 223, 4, 0, 0, 0},
-    {"nibeta", 224, 4, 0, 0, 0}, {"invnibeta", 271, 4, 0, 0, 0}, {"_invnibeta_old", 225, 4, 0, 0, 0},
-    {"nFden", 226, 4, 0, 0, 0}, {"nFtail", 227, 4, 0, 0, 0}, {"invnFtail", 272, 4, 0, 0, 0},
-    {"_invnFtail_old", 228, 4, 0, 0, 0}, {"dhms", 324, 4, 0, 0, 0}, {"Cdhms", 325, 4, 0, 0, 0},
-    {"hypergeometric", 355, 4, 0, 0, 0}, {"hypergeometricp", 356, 4, 0, 0, 0},
+    {"autocode", op_autocode, 4, 0, 0, 0}, {"gammaden", op_gammaden, 4, 0, 0, 0},
+    {"nbetaden", op_nbetaden, 4, 0, 0, 0}, {"nibeta", op_nibeta, 4, 0, 0, 0},
+    {"invnibeta", op_invnibeta, 4, 0, 0, 0}, {"_invnibeta_old", op_invnibeta_old, 4, 0, 0, 0},
+    {"nFden", op_nFden, 4, 0, 0, 0}, {"nFtail", op_nFtail, 4, 0, 0, 0},
+    {"invnFtail", op_invnFtail, 4, 0, 0, 0}, {"_invnFtail_old", op_invnFtail_old, 4, 0, 0, 0},
+    {"dhms", op_dhms, 4, 0, 0, 0}, {"Cdhms", op_Cdhms, 4, 0, 0, 0},
+    {"hypergeometric", op_hypergeometric, 4, 0, 0, 0}, {"hypergeometricp", op_hypergeometricp, 4, 0, 0, 0},
     // six numbers to a number
-    {"mdyhms", 326, 6, 0, 0, 0}, {"Cmdyhms", 327, 6, 0, 0, 0},
+    {"mdyhms", op_mdyhms, 6, 0, 0, 0}, {"Cmdyhms", op_Cmdyhms, 6, 0, 0, 0},
     // one string to a number
-    {"length", 24, 1, 1, 0, 0}, {"strlen", 24, 1, 1, 0, 0}, {"real", 25, 1, 1, 0, 0}, {"cls", 200, 1, 1, 0, 0},
-    {"wordcount", 214, 1, 1, 0, 0}, {"fmtwidth", 323, 1, 1, 0, 0},
+    {"length", op_strlen, 1, 1, 0, 0}, {"strlen", op_strlen, 1, 1, 0, 0}, {"real", op_real, 1, 1, 0, 0},
+    {"cls", op_cls, 1, 1, 0, 0}, {"wordcount", op_wordcount, 1, 1, 0, 0},
+    {"fmtwidth", op_fmtwidth, 1, 1, 0, 0},
     // one string to a string
-    {"lower", 30, 1, 1, 1, 0}, {"upper", 31, 1, 1, 1, 0}, {"proper", 242, 1, 1, 1, 0}, {"strlower", 30, 1, 1, 1, 0},
-    {"strupper", 31, 1, 1, 1, 0}, {"strproper", 242, 1, 1, 1, 0}, {"itrim", 252, 1, 1, 1, 0},
-    {"ltrim", 32, 1, 1, 1, 0}, {"rtrim", 33, 1, 1, 1, 0}, {"trim", 34, 1, 1, 1, 0}, {"stritrim", 252, 1, 1, 1, 0},
-    {"strltrim", 32, 1, 1, 1, 0}, {"strrtrim", 33, 1, 1, 1, 0}, {"strtrim", 34, 1, 1, 1, 0},
-    {"reverse", 175, 1, 1, 1, 0}, {"strreverse", 175, 1, 1, 1, 0}, {"scls", 201, 1, 1, 1, 0},
-    {"strsubdp", 251, 1, 1, 1, 0},
+    {"lower", op_lower, 1, 1, 1, 0}, {"upper", op_upper, 1, 1, 1, 0}, {"proper", op_proper, 1, 1, 1, 0},
+    {"strlower", op_lower, 1, 1, 1, 0}, {"strupper", op_upper, 1, 1, 1, 0},
+    {"strproper", op_proper, 1, 1, 1, 0}, {"itrim", op_itrim, 1, 1, 1, 0}, {"ltrim", op_ltrim, 1, 1, 1, 0},
+    {"rtrim", op_rtrim, 1, 1, 1, 0}, {"trim", op_trim, 1, 1, 1, 0}, {"stritrim", op_itrim, 1, 1, 1, 0},
+    {"strltrim", op_ltrim, 1, 1, 1, 0}, {"strrtrim", op_rtrim, 1, 1, 1, 0}, {"strtrim", op_trim, 1, 1, 1, 0},
+    {"reverse", op_reverse, 1, 1, 1, 0}, {"strreverse", op_reverse, 1, 1, 1, 0},
+    {"scls", op_scls, 1, 1, 1, 0}, {"strsubdp", op_strsubdp, 1, 1, 1, 0},
     // two strings to a number; three strings to a string
-    {"strpos", 27, 2, 1, 0, 0}, {"index", 27, 2, 1, 0, 0}, {"match", 182, 2, 1, 0, 0}, {"strmatch", 182, 2, 1, 0, 0},
-    {"regex", 245, 2, 1, 0, 0}, {"regexm", 245, 2, 1, 0, 0}, {"indexnot", 244, 2, 1, 0, 0},
-    {"regexr", 246, 3, 1, 1, 0},
+    {"strpos", op_strpos, 2, 1, 0, 0}, {"index", op_strpos, 2, 1, 0, 0}, {"match", op_match, 2, 1, 0, 0},
+    {"strmatch", op_match, 2, 1, 0, 0}, {"regex", op_regexm, 2, 1, 0, 0}, {"regexm", op_regexm, 2, 1, 0, 0},
+    {"indexnot", op_indexnot, 2, 1, 0, 0}, {"regexr", op_regexr, 3, 1, 1, 0},
     // numbers to a string
-    {"regexs", 247, 1, 0, 1, 0}, {"char", 205, 1, 0, 1, 0}, {"strserset", 195, 2, 0, 1, 0},
+    {"regexs", op_regexs, 1, 0, 1, 0}, {"char", op_char, 1, 0, 1, 0}, {"strserset", op_strserset, 2, 0, 1, 0},
     {nullptr, 0, 0, 0, 0, 0},
 };
 
 const cl1_row oldcl1_f[] = {
-    {"invchi", 104, 2, 0, 0, 600}, {"invt", 17, 2, 0, 0, 600}, {nullptr, 0, 0, 0, 0, 0},
+    {"invchi", op_invchi, 2, 0, 0, 600}, {"invt", op_invt, 2, 0, 0, 600}, {nullptr, 0, 0, 0, 0, 0},
 };
 
 struct cl2_row {
@@ -116,8 +142,8 @@ struct cl2_row {
     uint8_t fewest, most, argtype, restype;
 };
 const cl2_row cl2_f[] = {
-    {"recode", 78, 3, 255, 0, 0}, {"irecode", 204, 2, 255, 0, 0}, {"max", 87, 2, 255, 0, 0},
-    {"min", 88, 2, 255, 0, 0},    {"round", 89, 1, 2, 0, 0},      {nullptr, 0, 0, 0, 0, 0},
+    {"recode", op_recode, 3, 255, 0, 0}, {"irecode", op_irecode, 2, 255, 0, 0}, {"max", op_max, 2, 255, 0, 0},
+    {"min", op_min, 2, 255, 0, 0}, {"round", op_round, 1, 2, 0, 0}, {nullptr, 0, 0, 0, 0, 0},
 };
 
 struct cl3_row {
@@ -125,8 +151,9 @@ struct cl3_row {
     int16_t op;
 };
 const cl3_row cl3_f[] = {
-    {"trace", 44}, {"det", 45}, {"rowsof", 47}, {"colsof", 48}, {"diag0cnt", 52},
-    {"matmissing", 208}, {"issym", 229}, {"issymmetric", 229}, {nullptr, 0},
+    {"trace", op_trace}, {"det", op_det}, {"rowsof", op_rowsof}, {"colsof", op_colsof},
+    {"diag0cnt", op_diag0cnt}, {"matmissing", op_matmissing}, {"issym", op_issym}, {"issymmetric", op_issym},
+    {nullptr, 0},
 };
 
 struct cl4_row {
@@ -135,10 +162,10 @@ struct cl4_row {
     uint8_t nargs, argtype;   // argument type: 0 number, 2 matrix
 };
 const cl4_row cl4_f[] = {
-    {"I", 113, 1, 0},       {"J", 114, 3, 0},        {"matuniform", 115, 2, 0}, {"syminv", 127, 1, 2},
-    {"invsym", 127, 1, 2},  {"corr", 128, 1, 2},     {"diag", 129, 1, 2},       {"vecdiag", 130, 1, 2},
-    {"cholesky", 131, 1, 2}, {"inv", 132, 1, 2},     {"vec", 207, 1, 2},        {"hadamard", 206, 2, 2},
-    {nullptr, 0, 0, 0},
+    {"I", op_I, 1, 0}, {"J", op_J, 3, 0}, {"matuniform", op_matuniform, 2, 0}, {"syminv", op_syminv, 1, 2},
+    {"invsym", op_syminv, 1, 2}, {"corr", op_corr, 1, 2}, {"diag", op_diag, 1, 2},
+    {"vecdiag", op_vecdiag, 1, 2}, {"cholesky", op_cholesky, 1, 2}, {"inv", op_inv, 1, 2},
+    {"vec", op_vec, 1, 2}, {"hadamard", op_hadamard, 2, 2}, {nullptr, 0, 0, 0},
 };
 
 // Compiles the arguments of a call and checks their count; returns the count.
@@ -214,7 +241,7 @@ bool cl1_try(const cl1_row* tab, const char* name, const char* b, const char* e,
             if (n) eqpop(type, n);
         }
         int op = r->op;
-        if (op == 98 && vernum < 320) op = 20;
+        if (op == op_uniform && vernum < 320) op = op_uniform0;
         eqsavop(op, -1, r->restype == 1 ? ty_str : ty_num);
         return true;
     }
@@ -282,7 +309,7 @@ void compilefcn(const char* name, const char* b, const char* e)
             args(b, e, 2, 2);
             eqpop(ty_mat, 1);
             eqpop(ty_num, 1);
-            eqsavop(133, -1, ty_mat);
+            eqsavop(op_sweep, -1, ty_mat);
             setmatwork();
             return;
         }
@@ -293,7 +320,7 @@ void compilefcn(const char* name, const char* b, const char* e)
         if (std::strcmp(name, "get") == 0) {
             matrix_by_name(b, e);
             eqpop(ty_mat, 1);
-            eqsavop(134, -1, ty_mat);
+            eqsavop(op_get, -1, ty_mat);
             setmatwork();
             return;
         }
@@ -307,29 +334,29 @@ void compilefcn(const char* name, const char* b, const char* e)
         if (argtype(2) == ty_str) {
             eqpop(ty_num, 1);
             eqpop(ty_str, n - 1);
-            eqsavop(110, n, ty_str);
+            eqsavop(op_scond, n, ty_str);
         } else {
             eqpop(ty_num, n);
-            eqsavop(79, n, ty_num);
+            eqsavop(op_cond, n, ty_num);
         }
         return;
     }
     if (is("string") || is("strofreal")) {
         int n = args(b, e, 1, 2);
         popargs(n == 1 ? "N" : "NS");
-        eqsavop(28, n, ty_str);
+        eqsavop(op_string, n, ty_str);
         return;
     }
     if (is("substr")) {
         args(b, e, 3, 3);
         popargs("SNN");
-        eqsavop(29, -1, ty_str);
+        eqsavop(op_substr, -1, ty_str);
         return;
     }
     if (is("word") || is("abbrev")) {
         args(b, e, 2, 2);
         popargs("SN");
-        eqsavop(is("word") ? 213 : 183, -1, ty_str);
+        eqsavop(is("word") ? op_word : op_abbrev, -1, ty_str);
         return;
     }
     if (is("rownumb") || is("colnumb")) {
@@ -337,7 +364,7 @@ void compilefcn(const char* name, const char* b, const char* e)
         changestr2mat();
         eqpop(ty_mat, 1);
         eqpop(ty_str, 1);
-        eqsavop(is("rownumb") ? 49 : 50, -1, ty_num);
+        eqsavop(is("rownumb") ? op_rownumb : op_colnumb, -1, ty_num);
         return;
     }
     if (is("el")) {
@@ -345,7 +372,7 @@ void compilefcn(const char* name, const char* b, const char* e)
         changestr2mat();
         eqpop(ty_mat, 1);
         eqpop(ty_num, 2);
-        eqsavop(139, -1, ty_num);
+        eqsavop(op_el, -1, ty_num);
         return;
     }
     if (is("sum")) {
@@ -411,31 +438,33 @@ void compilefcn(const char* name, const char* b, const char* e)
     if (is("normalden") || (modernnames && (is("normd") || is("normden")))) {
         int n = args(b, e, 1, 3);
         eqpop(ty_num, n);
-        eqsavop(n == 1 ? 69 : n == 2 ? 141 : 218, -1, ty_num);
+        eqsavop(n == 1 ? op_normalden1 : n == 2 ? op_normalden2 : op_normalden3, -1, ty_num);
         return;
     }
     if (is("lnnormalden") || is("lnormalden") || is("lnnormald") || is("lnormald")) {
         int n = args(b, e, 1, 3);
         eqpop(ty_num, n);
-        eqsavop(n == 1 ? 254 : n == 2 ? 255 : 256, -1, ty_num);
+        eqsavop(n == 1 ? op_lnnormalden1 : n == 2 ? op_lnnormalden2 : op_lnnormalden3, -1, ty_num);
         return;
     }
     if (is("rnormal")) {
         int n = args(b, e, 0, 2);
         if (n) eqpop(ty_num, n);
-        eqsavop(n == 0 ? 333 : n == 1 ? 334 : 335, -1, ty_num);
+        eqsavop(n == 0 ? op_rnormal0 : n == 1 ? op_rnormal1 : op_rnormal2, -1, ty_num);
         return;
     }
     struct datefn { const char* name; int op2; int op3; };
     static const datefn datefns[] = {
-        {"clock", 304, 305}, {"Clock", 306, 307}, {"yearly", 160, 161}, {"halfyearly", 162, 163},
-        {"quarterly", 164, 165}, {"monthly", 166, 167}, {"weekly", 168, 169},
+        {"clock", op_clock2, op_clock3},         {"Clock", op_Clock2, op_Clock3},
+        {"yearly", op_yearly2, op_yearly3},      {"halfyearly", op_halfyearly2, op_halfyearly3},
+        {"quarterly", op_quarterly2, op_quarterly3}, {"monthly", op_monthly2, op_monthly3},
+        {"weekly", op_weekly2, op_weekly3},
     };
     if (is("date") || is("daily")) {
         int n = args(b, e, 2, 3);
         popargs(n == 2 ? "SS" : "SSN");
-        if (vernum < 1000) eqsavop(n == 2 ? 26 : 142, -1, ty_num);
-        else eqsavop(n == 2 ? 308 : 309, -1, ty_num);
+        if (vernum < 1000) eqsavop(n == 2 ? op_date_old2 : op_date_old3, -1, ty_num);
+        else eqsavop(n == 2 ? op_date2 : op_date3, -1, ty_num);
         return;
     }
     for (const datefn& d : datefns) {
@@ -460,14 +489,14 @@ void compilefcn(const char* name, const char* b, const char* e)
     if (is("subinstr") || is("subinword")) {
         args(b, e, 4, 4);
         popargs("SSSN");
-        eqsavop(is("subinstr") ? 176 : 177, -1, ty_str);
+        eqsavop(is("subinstr") ? op_subinstr : op_subinword, -1, ty_str);
         return;
     }
     if (is("inrange")) {
         args(b, e, 3, 3);
         bool s = argtype(2) == ty_str;
         eqpop(s ? ty_str : ty_num, 3);
-        eqsavop(s ? 179 : 178, -1, ty_num);
+        eqsavop(s ? op_sinrange : op_inrange, -1, ty_num);
         return;
     }
     if (is("inlist")) {
@@ -476,13 +505,13 @@ void compilefcn(const char* name, const char* b, const char* e)
         eqaprse(b, e, true);
         bool s = argtype(2) == ty_str;
         eqpop(s ? ty_str : ty_num, n);
-        eqsavop(s ? 181 : 180, n, ty_num);
+        eqsavop(s ? op_sinlist : op_inlist, n, ty_num);
         return;
     }
     if (is("plural")) {
         int n = args(b, e, 2, 3);
         popargs(n == 2 ? "NS" : "NSS");
-        eqsavop(n == 2 ? 202 : 203, -1, ty_str);
+        eqsavop(n == 2 ? op_plural2 : op_plural3, -1, ty_str);
         return;
     }
     if (is("byteorder")) {
@@ -511,19 +540,19 @@ void compilefcn(const char* name, const char* b, const char* e)
             args(b, e, 2, 2);
         }
         eqpop(ty_mat, 2);
-        eqsavop(46, -1, ty_num);
+        eqsavop(op_mreldif, -1, ty_num);
         return;
     }
     if (is("invnorm") || (modernnames && (is("norm") || is("lnfact")))) {
         eqparse(b, e);
         eqpop(ty_num, 1);
-        eqsavop(is("invnorm") ? 59 : is("norm") ? 58 : 106, -1, ty_num);
+        eqsavop(is("invnorm") ? op_invnormal : is("norm") ? op_normal : op_lnfactorial, -1, ty_num);
         return;
     }
     if (is("Binomial") && vernum <= 1000) {
         args(b, e, 3, 3);
         eqpop(ty_num, 3);
-        eqsavop(260, -1, ty_num);
+        eqsavop(op_binomialtail, -1, ty_num);
         return;
     }
     unknown(name);

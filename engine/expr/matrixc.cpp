@@ -24,7 +24,7 @@ void compilematrixop(int op)
         if (tr == ty_mat && tl == ty_num) {
             eqpop(ty_mat, 1);
             eqpop(ty_num, 1);
-            eqsavop(117, -1, ty_mat);
+            eqsavop(op_maddnum, -1, ty_mat);
             return;
         }
         if (tr == ty_num) {
@@ -32,14 +32,14 @@ void compilematrixop(int op)
             eqsavop(op_num2mat, -1, ty_mat);
         }
         eqpop(ty_mat, 2);
-        eqsavop(118, -1, ty_mat);
+        eqsavop(op_madd, -1, ty_mat);
         return;
     }
     case op_mul: {
         int tl = ct->types[ct->depth - 2];
         if (tr == ty_mat && tl == ty_mat) {
             eqpop(ty_mat, 2);
-            eqsavop(120, -1, ty_mat);
+            eqsavop(op_mmul, -1, ty_mat);
         } else {
             // the number stays on the number stack, whichever side it was
             if (tr == ty_num) {
@@ -49,7 +49,7 @@ void compilematrixop(int op)
                 eqpop(ty_mat, 1);
                 eqpop(ty_num, 1);
             }
-            eqsavop(122, -1, ty_mat);
+            eqsavop(op_mmulnum, -1, ty_mat);
         }
         return;
     }
@@ -57,7 +57,7 @@ void compilematrixop(int op)
         if (tr != ty_num) aborterror(109);
         eqpop(ty_num, 1);
         eqpop(ty_mat, 1);
-        eqsavop(121, -1, ty_mat);
+        eqsavop(op_mdivnum, -1, ty_mat);
         return;
     default:
         aborterror(109);
@@ -72,7 +72,7 @@ void eqsubmat_lookup(const std::string& name, int dim)
     eqsavop(op_matname, eqaddsl(name.c_str()), ty_mat);
     eqpop(ty_mat, 1);
     eqpop(ty_str, 1);
-    eqsavop(137, dim, ty_num);
+    eqsavop(op_subname, dim, ty_num);
     setmatwork();
 }
 
@@ -91,7 +91,7 @@ bool eqsubmat_range(const std::string& name, const char* b, const char* e, int d
         eqsavop(op_matname, eqaddsl(name.c_str()), ty_mat);
         eqpop(ty_mat, 1);
         eqpop(ty_str, 1);
-        eqsavop(136, dim, ty_none);
+        eqsavop(op_subnames, dim, ty_none);
         eqpush(ty_num);
         eqpush(ty_num);
         setmatwork();
@@ -117,10 +117,10 @@ void eqsubmat(const char* name, const char* b, const char* e)
     eqpop(ty_mat, 1);
     eqpop(ty_num, 4);
     if (colsingle && rowsingle) {
-        eqsavop(51, -1, ty_num);
+        eqsavop(op_subel, -1, ty_num);
         return;
     }
     if (!allowmatops) aborterror(509);
-    eqsavop(138, -1, ty_mat);
+    eqsavop(op_submat, -1, ty_mat);
     setmatwork();
 }

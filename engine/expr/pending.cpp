@@ -26,10 +26,8 @@ double xeq_cls(const char*) { return misval; }
 void xeq_scls(char* s) { s[0] = '\0'; }
 
 // ---- lookups of the compiler ------------------------------------------------------------------------
-// Replaced by ismatrixname, sclrld and ssclrld of the matrix and scalar store.
+// Replaced by ismatrixname of the matrix expression machinery.
 bool ismatrixname(const char*) { return false; }
-int sclrld(const char*, double*) { return 1; }
-int ssclrld(const char*, char*) { return 1; }
 // retval_lookup (0 none, 1 number, 2 string, 3 matrix, 4 other) stands in the stored results'
 // pending.cpp until gretval_find replaces it.
 // Replaced by the estimation framework: whether results are posted, e(properties), _b and VCE.
@@ -43,24 +41,26 @@ int xeqmatop(int op, const int16_t*, xeq_stacks* s)
     // Keeps the stacks in the shape the compiler planned, with missing values and empty names.
     auto pushm = [&]() { s->m[++s->mt][0] = '\0'; };
     switch (op) {
-    case 112: case 143: case 144: case 145: pushm(); return 1;
-    case 111: --s->st; pushm(); return 0;
-    case 44: case 45: case 52: case 208: case 229: case 47: case 48:
+    case op_matname: case op_ematrix: case op_rmatrix: case op_returnmatrix: pushm(); return 1;
+    case op_str2mat: --s->st; pushm(); return 0;
+    case op_trace: case op_det: case op_diag0cnt: case op_matmissing: case op_issym: case op_rowsof:
+    case op_colsof:
         --s->mt; s->n[++s->nt] = misval; return 0;
-    case 46: s->mt -= 2; s->n[++s->nt] = misval; return 0;
-    case 49: case 50: --s->mt; --s->st; s->n[++s->nt] = misval; return 0;
-    case 139: --s->mt; s->nt -= 2; s->n[++s->nt] = misval; return 0;
-    case 51: --s->mt; s->nt -= 4; s->n[++s->nt] = misval; return 0;
-    case 138: s->nt -= 4; return 0;
-    case 136: --s->mt; --s->st; s->n[++s->nt] = misval; s->n[++s->nt] = misval; return 1;
-    case 137: --s->mt; --s->st; s->n[++s->nt] = misval; return 1;
-    case 113: --s->nt; pushm(); return 0;
-    case 114: s->nt -= 3; pushm(); return 0;
-    case 115: s->nt -= 2; pushm(); return 0;
-    case 119: --s->nt; pushm(); return 0;
-    case 117: --s->nt; return 0;
-    case 118: case 120: case 124: case 125: case 126: case 206: --s->mt; return 0;
-    case 122: case 121: case 133: --s->nt; return 0;
+    case op_mreldif: s->mt -= 2; s->n[++s->nt] = misval; return 0;
+    case op_rownumb: case op_colnumb: --s->mt; --s->st; s->n[++s->nt] = misval; return 0;
+    case op_el: --s->mt; s->nt -= 2; s->n[++s->nt] = misval; return 0;
+    case op_subel: --s->mt; s->nt -= 4; s->n[++s->nt] = misval; return 0;
+    case op_submat: s->nt -= 4; return 0;
+    case op_subnames: --s->mt; --s->st; s->n[++s->nt] = misval; s->n[++s->nt] = misval; return 1;
+    case op_subname: --s->mt; --s->st; s->n[++s->nt] = misval; return 1;
+    case op_I: --s->nt; pushm(); return 0;
+    case op_J: s->nt -= 3; pushm(); return 0;
+    case op_matuniform: s->nt -= 2; pushm(); return 0;
+    case op_num2mat: --s->nt; pushm(); return 0;
+    case op_maddnum: --s->nt; return 0;
+    case op_madd: case op_mmul: case op_coljoin: case op_rowjoin: case op_kron: case op_hadamard:
+        --s->mt; return 0;
+    case op_mmulnum: case op_mdivnum: case op_sweep: --s->nt; return 0;
     default: return 0;     // matrix-to-matrix operations of one operand, no-ops, unknown words
     }
 }

@@ -35,7 +35,7 @@ void procretval(int kind, const char* b, const char* e)
         eqslit(name == "b" ? "_b" : "VCE");
         changestr2mat();
         eqpop(ty_mat, 1);
-        eqsavop(134, -1, ty_mat);
+        eqsavop(op_get, -1, ty_mat);
         setmatwork();
         return;
     }
@@ -46,7 +46,8 @@ void procretval(int kind, const char* b, const char* e)
     case 2: s[243] = '\0'; eqslit(s); return;
     case 3:
         if (kind == 6) aborterror(198);
-        eqsavop(kind == 5 ? 143 : kind == 3 ? 144 : 145, eqaddsl(name.c_str()), ty_mat);
+        eqsavop(kind == 5 ? op_ematrix : kind == 3 ? op_rmatrix : op_returnmatrix, eqaddsl(name.c_str()),
+                ty_mat);
         return;
     case 4: aborterror(198);
     default: break;

@@ -8,16 +8,17 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
-#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
 // Downloads from the user-contributed package archive are retried when broken off.
 static const char archive_server[] = "http://archive.nexum-packages.org/";
 constexpr int copy_block = 65536;
 
-// Puts an append target back to its old length, or erases a new target.
+// Puts an append target back to its old length, or erases a scratch or new target.
 static void undo_target(const char* target, int tfd, int flags, off_t oldsize)
 {
     if (flags & fl_append) {
@@ -28,18 +29,52 @@ static void undo_target(const char* target, int tfd, int flags, off_t oldsize)
     ::close(tfd);
     char work[fnlen];
     cleanfn(target, work, 0);
-    apple_erase(work);
+    fe_remove(work);
+}
+
+// Opens the file the copy is written into. A new or replaced target is written as a scratch
+// file beside it (its name left in scratch) and renamed over it when complete, so a full disk
+// or a Break never takes the old file away; an append or a device is written in place
+// (scratch left empty). Descriptor, or minus a code.
+static int open_copy_target(const char* target, int flags, char* scratch)
+{
+    scratch[0] = '\0';
+    char work[fnlen];
+    int isdev = cleanfn(target, work, flags & fl_device);
+    if ((flags & fl_append) || isdev || intmpdir(work)) return nx_open2(target, flags | fl_write);
+    bool quiet = flags & fl_quiet;
+    struct stat st;
+    bool existed = ::lstat(work, &st) == 0;
+    if (existed && !(flags & fl_replace)) {
+        if (!quiet) fierr(602, work);
+        return -602;
+    }
+    if (!existed && (flags & fl_replace) && !quiet) fierr(698, work);
+    if (!scratch_beside(work, scratch, fnlen)) {
+        scratch[0] = '\0';
+        if (!quiet) fierr(603, work);
+        return -603;
+    }
+    int fd = nx_open2(scratch, (flags & (fl_public | fl_exec | fl_readwrite)) | fl_write | fl_quiet);
+    if (fd < 0) {
+        scratch[0] = '\0';
+        if (!quiet) fierr(603, work);
+        return -603;
+    }
+    return fd;
 }
 
 int real_copyfile(const char* source, const char* target, int flags)
 {
     int sfd = nx_open2(source, (flags & ~(fl_write | fl_append | fl_replace)) | fl_readwrite);
     if (sfd < 0) return -sfd;
-    int tfd = nx_open2(target, flags | fl_write);
+    char scratch[fnlen];
+    int tfd = open_copy_target(target, flags, scratch);
     if (tfd < 0) {
         ::close(sfd);
         return -tfd;
     }
+    const char* into = scratch[0] ? scratch : target;
     off_t oldsize = 0;
     if (flags & fl_append) {
         struct stat st;
@@ -48,30 +83,37 @@ int real_copyfile(const char* source, const char* target, int flags)
     std::vector<char> buf(copy_block);
     int n;
     while ((n = nexum_read(sfd, buf.data(), copy_block)) > 0) {
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) {
+        if (poll_break()) {
             ::close(sfd);
-            undo_target(target, tfd, flags, oldsize);
+            undo_target(into, tfd, flags, oldsize);
             return 1;
         }
         if (nexum_write(tfd, buf.data(), n) != n) {
             ::close(sfd);
-            undo_target(target, tfd, flags, oldsize);
+            undo_target(into, tfd, flags, oldsize);
             return fierr(699, nullptr);
         }
     }
     ::close(sfd);
     if (n < 0) {
-        undo_target(target, tfd, flags, oldsize);
+        undo_target(into, tfd, flags, oldsize);
         char work[fnlen];
         cleanfn(source, work, 0);
         return fierr(603, work);
     }
     if (::close(tfd) != 0) {
         char work[fnlen];
-        cleanfn(target, work, 0);
-        apple_erase(work);
+        cleanfn(into, work, 0);
+        fe_remove(work);
         return fierr(699, nullptr);
+    }
+    if (scratch[0]) {
+        char work[fnlen];
+        cleanfn(target, work, 0);
+        if (::rename(scratch, work) != 0) {
+            fe_remove(scratch);
+            return fierr(603, work);
+        }
     }
     return 0;
 }
@@ -123,7 +165,7 @@ int web1_copyfile(const char* url, const char* target, int flags)
     if (r != 0) {
         char work[fnlen];
         cleanfn(target, work, 0);
-        apple_erase(work);
+        fe_remove(work);
     }
     return r;
 }
@@ -166,7 +208,7 @@ int nx_copyfile(const char* source, const char* target, int flags)
     int status = download(source, scratch, fl_quiet | fl_write | fl_replace);
     int rc = rcofwc(status, source, flags & fl_quiet);
     if (rc == 0) rc = real_copyfile(scratch, target, flags);
-    apple_erase(scratch);
+    fe_remove(scratch);
     return rc;
 }
 
@@ -182,7 +224,7 @@ int nx_usercopyfile(const char* source, const char* target, int flags)
         newline();
         char work[fnlen];
         cleanfn(target, work, 0);
-        apple_erase(work);
+        fe_remove(work);
     }
     return rc;
 }
@@ -197,7 +239,7 @@ int web_open(const char* url, int flags)
     if (k == n_webslots) return -error(681);
     char name[fnlen];
     gettmpfn(name, 'W', k);
-    apple_erase(name);
+    fe_remove(name);
     if (!nexum_checksum) flags |= fl_nocksum;
     tmpfds[k] = -2;
     if (int rc = nx_copyfile(url, name, flags)) {
@@ -211,14 +253,14 @@ int web_open(const char* url, int flags)
             spout21(" not downloaded");
             newline();
             tmpfds[k] = -1;
-            apple_erase(name);
+            fe_remove(name);
             return -rc;
         }
     }
     int fd = nx_open2(name, flags & ~(fl_quiet | fl_replace));
     if (fd < 0) {
         tmpfds[k] = -1;
-        apple_erase(name);
+        fe_remove(name);
         return fd;
     }
     tmpfds[k] = fd;
@@ -235,7 +277,7 @@ static bool dirname_arg(const char* name, char* out)
     raw[fnlen - 1] = '\0';
     size_t n = std::strlen(raw);
     if (n > 1 && raw[n - 1] == '/') raw[n - 1] = '\0';
-    nexum2applefn(raw, out);
+    fe_path_of(raw, out);
     return true;
 }
 

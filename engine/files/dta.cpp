@@ -280,7 +280,8 @@ int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
             unsigned char head[12];
             int64_t got = lnexum_read(fd, head, 12);
             if (got < 0) return fierr(692, fname);
-            if (got < 12) return 0;   // the section ends with the file
+            if (got == 0) return 0;   // the section ends with the file
+            if (got < 12) return not_dta(fname);
             int16_t n = get<int16_t>(head, m->swap);
             if (n < 0) return not_dta(fname);
             std::vector<int16_t> values(static_cast<size_t>(n));
@@ -300,9 +301,11 @@ int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
         unsigned char lb[4];
         int64_t got = lnexum_read(fd, lb, 4);
         if (got < 0) return fierr(692, fname);
-        if (got < 4) return 0;
+        if (got == 0) return 0;   // the section ends with the file
+        if (got < 4) return not_dta(fname);
         int32_t len = get<int32_t>(lb, m->swap);
-        if (len <= 0) return 0;
+        if (len == 0) return 0;
+        if (len < 0) return not_dta(fname);
         pos += 4;
         if (pos + nl + len > filesize) return not_dta(fname);
         char name[36];

@@ -12,11 +12,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/files/dta.h"
 #include "engine/files/dtaio.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/files/files_internal.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/store.h"
 #include "engine/output/output.h"
 
 namespace {
@@ -217,6 +221,8 @@ void warn_sort_cleared()
 }
 }  // namespace
 
+void dta_load_labels(const std::vector<dta_vlab>& vlabs) { load_labels(vlabs, false); }
+
 int dta_load(const char* fname, bool labels)
 {
     int fd = nx_open(fname, fl_readwrite);
@@ -280,6 +286,11 @@ int dta_load(const char* fname, bool labels)
         mwidth += bytlenc(mtypes[i]);
     }
     if (mwidth > maxlrecl) return error(1000);
+    // A count the data area cannot hold at any partition fails while the data in memory are
+    // still there (a file of no variables can claim billions of observations at no cost):
+    // each observation takes its map slot and a record of at least 4 bytes.
+    const int64_t minwidth = std::max(4, mwidth + (mwidth & 1));
+    if (nob > (static_cast<int64_t>(gettotalmemory()) - 16) / (minwidth + 4)) return error(901);
 
     // From here on the data in memory are replaced; a failure leaves an empty dataset.
     drop_all(1);
@@ -348,8 +359,7 @@ int dta_load(const char* fname, bool labels)
         }
         j += n;
         nobs = j;
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) {
+        if (poll_break()) {
             drop_all(1);
             return 1;
         }
@@ -377,7 +387,7 @@ namespace {
 int wrerr(int fd, const char* tmpname)
 {
     ::close(fd);
-    apple_erase(tmpname);
+    fe_remove(tmpname);
     return fierr(699, nullptr);
 }
 
@@ -402,16 +412,6 @@ void putgchar(int fd)
     wr(fd, end, 5);
 }
 
-// A name beside target for the scratch file that becomes target when complete.
-bool scratch_beside(const char* target, char* out, size_t cap)
-{
-    static int counter = 0;
-    const char* slash = std::strrchr(target, '/');
-    int dirlen = slash ? static_cast<int>(slash - target + 1) : 0;
-    const char* base = slash ? slash + 1 : target;
-    int n = std::snprintf(out, cap, "%.*s.%s.%d-%d.part", dirlen, target, base, static_cast<int>(::getpid()), ++counter);
-    return n > 0 && static_cast<size_t>(n) < cap;
-}
 }  // namespace
 
 int dta_save(const char* fname, const save_options& o)
@@ -479,10 +479,9 @@ int dta_save(const char* fname, const save_options& o)
         for (int r = 0; r < n; ++r) getdtaobs(block.data() + static_cast<size_t>(r) * w, j + r, static_cast<size_t>(w));
         if (wr(fd, block.data(), n * w)) return wrerr(fd, tmpname);
         j += n;
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) {
+        if (poll_break()) {
             ::close(fd);
-            apple_erase(tmpname);
+            fe_remove(tmpname);
             return 1;
         }
     }
@@ -502,11 +501,11 @@ int dta_save(const char* fname, const save_options& o)
     }
     if (wrhaderror()) return wrerr(fd, tmpname);
     if (::close(fd) != 0) {
-        apple_erase(tmpname);
+        fe_remove(tmpname);
         return fierr(699, nullptr);
     }
     if (::rename(tmpname, work) != 0) {
-        apple_erase(tmpname);
+        fe_remove(tmpname);
         return fierr(603, work);
     }
     if (!o.quiet_note) fierr(697, work);

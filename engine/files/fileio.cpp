@@ -2,14 +2,16 @@
 // bounded reads and writes, the error-latching writer, and the switch that makes the
 // n-th system call fail so that tests can break any file operation on purpose.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/programs.h"
 #include "engine/output/output.h"
 
 // ---- fault injection ---------------------------------------------------------------------
@@ -24,26 +26,40 @@ struct fault_counter {
         return ++seen == at;
     }
 };
-fault_counter f_write, f_read, f_open;
+fault_counter f_write, f_read, f_open, f_full;
 bool f_fired = false;
+bool f_disk_full = false;   // set by f_full: every later write finds no room
 }  // namespace
 
 void io_fail_write_at(int n) { f_write = fault_counter{n, 0}; }
+void io_disk_full_at(int n) { f_full = fault_counter{n, 0}; }
 void io_fail_read_at(int n) { f_read = fault_counter{n, 0}; }
 void io_fail_open_at(int n) { f_open = fault_counter{n, 0}; }
 bool io_fault_fired() { return f_fired; }
 void io_faults_clear()
 {
-    f_write = f_read = f_open = fault_counter{};
+    f_write = f_read = f_open = f_full = fault_counter{};
     f_fired = false;
+    f_disk_full = false;
 }
 
 static ssize_t sys_write(int fd, const void* buf, size_t n)
 {
-    if (f_write.hit()) {
+    if (f_write.hit() || f_disk_full) {
         f_fired = true;
         errno = ENOSPC;
         return -1;
+    }
+    if (f_full.hit()) {
+        // As a filling disk does: part of the bytes are stored and the count says so, with
+        // no error; the next write is refused.
+        f_fired = true;
+        f_disk_full = true;
+        if (n < 2) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, buf, n / 2);
     }
     return ::write(fd, buf, n);
 }
@@ -66,7 +82,7 @@ static int sys_open(const char* path, int oflags, unsigned mode)
         errno = EACCES;
         return -1;
     }
-    return macopen3(path, oflags, mode);
+    return fe_open_mode(path, oflags, mode);
 }
 
 // ---- bounded transfers ------------------------------------------------------------------------
@@ -107,10 +123,30 @@ int nexum_read(int fd, void* buf, int n)
     return pieces32(static_cast<char*>(buf), n, [fd](char* b, size_t k) { return sys_read(fd, b, k); });
 }
 
+// Writes all n bytes. A write that stores only part of them (a disk filling up) is not the
+// failure itself: the rest is written again, so that a failure comes back as -1 with its own
+// errno rather than as a short count beside whatever errno an earlier call left.
+static int64_t write_all(int fd, const char* p, int64_t n)
+{
+    int64_t done = 0;
+    while (done < n) {
+        int64_t left = n - done;
+        size_t want = static_cast<size_t>(n < onecall_max ? left : (left < piece ? left : piece));
+        ssize_t r = sys_write(fd, p + done, want);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) {   // no progress and no error: there is no room
+            errno = ENOSPC;
+            return -1;
+        }
+        done += r;
+    }
+    return done;
+}
+
 int nexum_write(int fd, const void* buf, int n)
 {
-    return pieces32(static_cast<const char*>(buf), n,
-                    [fd](const char* b, size_t k) { return sys_write(fd, b, k); });
+    return static_cast<int>(write_all(fd, static_cast<const char*>(buf), n));
 }
 
 int64_t lnexum_read(int fd, void* buf, int64_t n)
@@ -118,11 +154,7 @@ int64_t lnexum_read(int fd, void* buf, int64_t n)
     return pieces64(static_cast<char*>(buf), n, [fd](char* b, size_t k) { return sys_read(fd, b, k); });
 }
 
-int64_t lnexum_write(int fd, const void* buf, int64_t n)
-{
-    return pieces64(static_cast<const char*>(buf), n,
-                    [fd](const char* b, size_t k) { return sys_write(fd, b, k); });
-}
+int64_t lnexum_write(int fd, const void* buf, int64_t n) { return write_all(fd, static_cast<const char*>(buf), n); }
 
 // ---- error-latching writer ----------------------------------------------------------------------
 void wrinit() { wrerrflg = 0; }
@@ -252,10 +284,20 @@ int nx_close(int fd)
             int r = ::close(fd);
             char name[fnlen];
             gettmpfn(name, 'W', k);
-            apple_erase(name);
+            fe_remove(name);
             tmpfds[k] = -1;
             return r;
         }
     }
     return ::close(fd);
+}
+
+bool scratch_beside(const char* target, char* out, size_t cap)
+{
+    static int counter = 0;
+    const char* slash = std::strrchr(target, '/');
+    int dirlen = slash ? static_cast<int>(slash - target + 1) : 0;
+    const char* base = slash ? slash + 1 : target;
+    int n = std::snprintf(out, cap, "%.*s.%s.%d-%d.part", dirlen, target, base, static_cast<int>(::getpid()), ++counter);
+    return n > 0 && static_cast<size_t>(n) < cap;
 }

@@ -1,7 +1,11 @@
 // engine/files/files_internal.h: helpers shared by the files of this folder only.
 #pragma once
+#include <cstddef>
 
 // Opens a URL through a temporary web copy (flags as nx_open); descriptor or minus a code.
 int web_open(const char* url, int flags);
 // True when path names a file directly inside the private temporary folder.
 bool intmpdir(const char* path);
+// Writes into out (cap bytes) a name beside target for a scratch file that is renamed
+// over target once complete; false when the name does not fit.
+bool scratch_beside(const char* target, char* out, size_t cap);

@@ -190,7 +190,7 @@ TEST_F(Files, TemporaryFilesAreRemovedByLevel)
     rmtmpfn(mark);
     EXPECT_FALSE(exists(b));
     EXPECT_TRUE(exists(a));
-    apple_erase(a);
+    fe_remove(a);
 
     // A link planted under a temporary name is never followed.
     mktmpfn(b);
@@ -199,7 +199,7 @@ TEST_F(Files, TemporaryFilesAreRemovedByLevel)
     EXPECT_LT(lfd, 0);
     EXPECT_EQ(nx_open(b, fl_write | fl_quiet), -602);   // refused without replace
     EXPECT_FALSE(exists(dir + "/victim"));
-    apple_erase(b);
+    fe_remove(b);
 }
 
 TEST_F(Files, WriteOpens)
@@ -323,27 +323,38 @@ TEST_F(Files, LocalCopy)
     EXPECT_EQ(nx_copyfile("nosuch", "x.bin", fl_quiet), 601);
     EXPECT_FALSE(exists("x.bin"));
 
-    // Break during the copy: 1 and no target.
+    // Break during the copy: 1 and no target, or the old one untouched.
     stopflag = 1;
     EXPECT_EQ(nx_copyfile("src.bin", "brk.bin", fl_quiet), 1);
+    stopflag = 1;
+    spit("old.bin", "old");
+    EXPECT_EQ(nx_copyfile("src.bin", "old.bin", fl_replace | fl_quiet), 1);
     stopflag = 0;
     EXPECT_FALSE(exists("brk.bin"));
+    EXPECT_EQ(slurp("old.bin"), "old");
 
-    // A failure at any write leaves no target, or the whole one.
-    for (int n = 1;; ++n) {
-        io_fail_write_at(n);
-        testing::internal::CaptureStdout();
-        int rc = nx_copyfile("src.bin", "f.bin", fl_replace | fl_quiet);
-        testing::internal::GetCapturedStdout();
-        bool fired = io_fault_fired();
-        io_faults_clear();
-        if (rc) {
-            EXPECT_EQ(rc, 699) << n;
-            EXPECT_FALSE(exists("f.bin")) << n;
-        } else {
-            EXPECT_EQ(slurp("f.bin"), body) << n;
+    // A failure at any write (a full disk) leaves no target or the old one whole, and no
+    // scratch file behind; otherwise the whole copy.
+    for (bool had_old : {false, true}) {
+        for (int n = 1;; ++n) {
+            if (had_old) spit("f.bin", "old");
+            io_fail_write_at(n);
+            testing::internal::CaptureStdout();
+            int rc = nx_copyfile("src.bin", "f.bin", fl_replace | fl_quiet);
+            testing::internal::GetCapturedStdout();
+            bool fired = io_fault_fired();
+            io_faults_clear();
+            if (rc) {
+                EXPECT_EQ(rc, 699) << n;
+                if (had_old) EXPECT_EQ(slurp("f.bin"), "old") << n;
+                else EXPECT_FALSE(exists("f.bin")) << n;
+            } else {
+                EXPECT_EQ(slurp("f.bin"), body) << n;
+            }
+            EXPECT_NE(std::system("ls -a | grep -q '[.]part$'"), 0) << n;
+            if (!fired) break;
+            ::unlink("f.bin");
         }
-        if (!fired) break;
     }
 
     // A failed append puts the target back as it was.
@@ -373,4 +384,33 @@ TEST_F(Files, Folders)
     struct stat st;
     ASSERT_EQ(::stat("p", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
+// The temporary base: NEXUMTMP, else TMPDIR, else /tmp; a value too long for the private folder
+// and its names (over 449 characters, trailing separators aside) is passed over with a warning.
+TEST(TemporaryBase, Pick)
+{
+    const std::string ok449 = "/" + std::string(448, 'a');
+    const std::string ok449_slashes = ok449 + "//";
+    const std::string long450 = "/" + std::string(449, 'b');
+    const std::string long460 = "/" + std::string(459, 'c');
+    struct Case { const char* nexumtmp; const char* tmpdir; std::string base; std::string warning; };
+    const Case cases[] = {
+        {nullptr, nullptr, "/tmp", ""},
+        {"", "", "/tmp", ""},
+        {"/n/", "/t", "/n", ""},
+        {nullptr, "/t//", "/t", ""},
+        {ok449.c_str(), "/t", ok449, ""},
+        {ok449_slashes.c_str(), "/t", ok449, ""},
+        {long450.c_str(), "/t", "/t",
+         "NEXUMTMP is longer than 449 characters; temporary files go in /t"},
+        {long450.c_str(), long460.c_str(), "/tmp",
+         "NEXUMTMP and TMPDIR are longer than 449 characters; temporary files go in /tmp"},
+        {nullptr, long460.c_str(), "/tmp", "TMPDIR is longer than 449 characters; temporary files go in /tmp"},
+    };
+    for (const Case& c : cases) {
+        std::string warning = "stale";
+        EXPECT_EQ(tmp_base_pick(c.nexumtmp, c.tmpdir, &warning), c.base) << (c.nexumtmp ? c.nexumtmp : "(null)");
+        EXPECT_EQ(warning, c.warning);
+    }
 }

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "engine/files/files.h"
@@ -111,6 +112,29 @@ void rmtmpdir()
     ::rmdir(tmpdir);
     tmpdir[0] = '\0';
     tmp_owner_pid = 0;
+}
+
+void rmtmpdir_on_signal()
+{
+    if (!tmpdir[0] || tmp_owner_pid == 0 || ::getpid() != tmp_owner_pid) return;
+    int dfd = ::open(tmpdir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (dfd >= 0) {
+        // The raw directory records: d_ino (8), d_off (8), d_reclen (2), d_type (1), d_name.
+        alignas(8) char buf[4096];
+        for (;;) {
+            long n = ::syscall(SYS_getdents64, dfd, buf, sizeof buf);
+            if (n <= 0) break;
+            for (long off = 0; off < n;) {
+                unsigned short reclen;
+                std::memcpy(&reclen, buf + off + 16, sizeof reclen);
+                const char* name = buf + off + 19;
+                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) ::unlinkat(dfd, name, 0);
+                off += reclen;
+            }
+        }
+        ::close(dfd);
+    }
+    ::rmdir(tmpdir);
 }
 
 void gettmpfn(char* buf, char kind, int number)

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,13 +11,18 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/commands.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
 #include "engine/interp/settings.h"
+#include "engine/interp/startup.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
@@ -27,8 +33,6 @@ static char cret_area[512];
 namespace {
 
 using getter = int (*)(char** s, double* v);   // 1 number, 2 string
-
-const char* onoff(int f) { return f ? "on" : "off"; }
 
 int str(char** s, const char* text)
 {
@@ -47,61 +51,14 @@ int macro(char** s, const char* name)
     char* m = macfind(name, &len);
     return m ? str(s, m) : str(s, "");
 }
-const char* color(int i)
-{
-    static const char* const colors[] = {"automatic", "asis", "gs1", "gs2", "gs3"};
-    return i >= 0 && i < 5 ? colors[i] : "automatic";
-}
 
 // The values with a fixed text or number are cheapest as literals in the table.
 #define NUM(n, expr) {n, [](char**, double* v) { *v = static_cast<double>(expr); return 1; }}
-#define ONOFF(n, expr) {n, [](char** s, double*) { return str(s, onoff(expr)); }}
 #define STR(n, expr) {n, [](char** s, double*) { return str(s, expr); }}
 
 const std::unordered_map<std::string_view, getter>& table()
 {
     static const std::unordered_map<std::string_view, getter> t = {
-        // settings as numbers
-        NUM("adosize", adosize), NUM("httpproxyport", httpproxyport), NUM("level", dflt_cilevel),
-        NUM("linegap", nexum_linegap), NUM("linesize", nexum_linewidth), NUM("lumocache", lumosize),
-        NUM("matsize", matsize), NUM("maxdb", nexum_maxdb), NUM("maxiter", maxiter),
-        NUM("memory", totalmemory), NUM("pagesize", nexum_pagesize), NUM("pollrate", poll_rate),
-        NUM("polltime", poll_time), NUM("reventries", maxreventries), NUM("scrollbufsize", scrollbufsize),
-        NUM("textsize", textsize), NUM("timeout1", hosttimeout), NUM("timeout2", readtimeout),
-        NUM("tracedepth", nexum_trace_l1 - nexum_trace_l0), NUM("update_interval", update_interval),
-        NUM("varlabelpos", vlblpos),
-        // settings as on/off
-        ONOFF("checksum", nexum_checksum), ONOFF("debug", nexum_debug), ONOFF("di_g", nexum_di_g),
-        ONOFF("fastscroll", iswindowed_fastscroll), ONOFF("graphics", graphics),
-        ONOFF("guixeqcmd", nexum_guixeqcmd), ONOFF("httpproxy", nexum_httpproxy),
-        ONOFF("httpproxyauth", nexum_httpproxyauth), ONOFF("loghelp", logthehelp),
-        ONOFF("lumodebug", m_dbugflg), ONOFF("lumolnum", m_lnumflg), ONOFF("lumolofirst", m_lofirst),
-        ONOFF("lumooptimize", m_optimise), ONOFF("lumostrict", m_strict), ONOFF("more", moretime == 0),
-        ONOFF("netdebug", entertainflg), ONOFF("notifyuser", nexum_notifyuser),
-        ONOFF("playsnd", nexum_playsnd), ONOFF("profiling", profiling_flg),
-        ONOFF("revkeyboard", nexum_revkeyboard), ONOFF("rmsg", nexum_rmsg), ONOFF("trace", nexum_trace_flg),
-        ONOFF("traceexpand", nexum_trace_exp), ONOFF("traceindent", nexum_trace_ind),
-        ONOFF("tracenumber", nexum_trace_num), ONOFF("tracesep", nexum_trace_sep),
-        ONOFF("tracecode", nexum_trace_code), ONOFF("tracetime", nexum_trace_time),
-        ONOFF("update_oride", update_override), ONOFF("update_prompt", update_prompt),
-        ONOFF("update_query", update_query), ONOFF("varabbrev", nexum_varabbrev != 0),
-        ONOFF("varkeyboard", nexum_varkeyboard), ONOFF("virtual", virtualflg),
-        // settings as strings
-        STR("charset", vmlcharset ? "latin1" : "mac"), STR("copycolor", color(nexum_copycolor)),
-        STR("printcolor", color(nexum_printcolor)), STR("curscm", nexum_curscm), STR("scheme", nexum_grscheme),
-        STR("odbc_libpath", odbc_libpath), STR("httpproxyhost", httpproxyhost),
-        STR("httpproxyuser", httpproxyuser), STR("lumolibs", m_libpath),
-        STR("dp", nexum_dpc ? "comma" : "period"), STR("eolchar", eolchar == '\r' ? "mac" : "unix"),
-        STR("httpproxypw", httpproxypw[0] ? "*" : ""),
-        STR("logtype", nexum_log_default == 1 ? "text" : "veml"), STR("lumofavor", m_speed ? "speed" : "space"),
-        STR("revwindow", nexum_revfloat ? "float" : "nofloat"),
-        STR("varwindow", nexum_varfloat ? "float" : "nofloat"),
-        STR("searchdefault", nexum_searchdefault == 2 ? "net" : nexum_searchdefault == 3 ? "all" : "local"),
-        {"tracehilite", [](char** s, double*) {
-             return built(s, std::string(nexum_trace_hilite) + (nexum_trace_word ? ", word" : ""));
-         }},
-        STR("type", exvtype(deftype)),
-        {"seed", [](char** s, double*) { geturnseed(cret_area); *s = cret_area; return 2; }},
         // system values
         {"current_date", [](char** s, double*) {
              std::time_t now = std::time(nullptr);
@@ -144,7 +101,7 @@ const std::unordered_map<std::string_view, getter>& table()
         {"adopath", [](char** s, double*) { return macro(s, "S_ADO"); }},
         {"pwd", [](char** s, double*) {
              char buf[1024];
-             get_apple_cd(buf);
+             fe_get_cwd(buf);
              std::string d(buf);
              if (d.size() > 1 && d.back() == '/') d.pop_back();
              return built(s, d);
@@ -159,7 +116,7 @@ const std::unordered_map<std::string_view, getter>& table()
         NUM("max_N_current", reparmaxobs() - 1), NUM("max_k_current", reparmaxvar()),
         NUM("max_width_current", reparmaxwidth()), NUM("max_matsize", 800), NUM("min_matsize", 10),
         NUM("max_macrolen", macrolen), NUM("macrolen", macrolen), NUM("max_cmdlen", conslen),
-        NUM("cmdlen", conslen), NUM("namelen", 32), NUM("maxstrvarlen", 244), NUM("maxvar", maxmaxvar),
+        NUM("cmdlen", conslen), NUM("namelen", 32), NUM("maxstrvarlen", 244),
         NUM("mindouble", min_nxdouble), NUM("maxdouble", max_nxdouble), NUM("epsdouble", std::ldexp(1.0, -52)),
         NUM("smallestdouble", smallest_nxdouble), NUM("minfloat", min_nxfloat), NUM("maxfloat", max_nxfloat),
         NUM("epsfloat", std::ldexp(1.0, -23)), NUM("minlong", -2147483647), NUM("maxlong", 2147483620),
@@ -180,16 +137,12 @@ const std::unordered_map<std::string_view, getter>& table()
         STR("Months", "January February March April May June July August September October November December"),
         STR("Wdays", "Sun Mon Tue Wed Thu Fri Sat"),
         STR("Weekdays", "Sunday Monday Tuesday Wednesday Thursday Friday Saturday"),
-        NUM("rc", captrc), NUM("tol_0", matrind_tol0), NUM("tol_1", matrind_tol1), NUM("tol_2", matrind_tol2),
-        NUM("tol_r", matrind_tolr), NUM("jitterseed", jseed()),
-        STR("cmdtitle", "on"), STR("getsockopt", "on"), STR("helpcolor", "off"),
-        NUM("unlinktimeout", 0), NUM("slash", misval),
+        NUM("rc", captrc), NUM("jitterseed", jseed()),
     };
     return t;
 }
 
 #undef NUM
-#undef ONOFF
 #undef STR
 
 }  // namespace
@@ -199,6 +152,12 @@ int cfcn(const char* name, char** s, double* v)
     cret_area[0] = '\0';
     *s = cret_area;
     *v = 0;
+    if (const setting_row* r = settings_find_c(name)) {
+        std::string text;
+        int k = settings_cvalue(*r, &text, v);
+        if (k == 2) built(s, text);
+        return k;
+    }
     const auto& t = table();
     auto it = t.find(name);
     return it == t.end() ? 0 : it->second(s, v);
@@ -246,47 +205,66 @@ void cfcnstr(const char* name, char* buf, int size)
 namespace {
 
 struct crow {
-    const char* name;   // null: a separator line
+    const char* name;   // null: a separator line, or the settings rows when `to` is set
     const char* note;   // "=" writes the note {help W:set W}; "T" {help trace:set W}; "L" {help lumo_set:set W}
+    int from = 0, to = 0;   // the section's settings rows placed from..to
 };
 
 constexpr crow SEP{nullptr, nullptr};
+constexpr crow SETTINGS{nullptr, nullptr, 0, 255};
 
 struct csection {
-    const char* title;
+    const char* title;   // null: the settings group's own
+    int group;           // the settings group the section shows, else sg_none
     std::initializer_list<crow> rows;
 };
 
-void crow_out(const crow& r)
+void crow_out(const char* name, const char* note)
 {
-    if (!r.name) {
+    if (!name) {
         textmarkup("    {hline}\n");
         return;
     }
     char* sv;
     double v;
-    int k = cfcn(r.name, &sv, &v);
+    int k = cfcn(name, &sv, &v);
     if (k == 0) return;
-    int pad = 20 - static_cast<int>(std::strlen(r.name));
+    int pad = 20 - static_cast<int>(std::strlen(name));
     std::string line(pad > 0 ? static_cast<size_t>(pad) : 0, ' ');
-    line += "c(" + std::string(r.name) + ") = ";
+    line += "c(" + std::string(name) + ") = ";
     textmarkup(line.c_str());
     char buf[20];
-    cfcnstr(r.name, buf, 20);
+    cfcnstr(name, buf, 20);
     if (k == 2) textmarkup("\"");
     c_outlev = 1;
     spout21(buf);
     if (k == 2) textmarkup("\"");
-    if (r.note) {
-        std::string note;
-        std::string w(r.name);
-        if (!std::strcmp(r.note, "=")) note = "{help " + w + ":set " + w + "}";
-        else if (!std::strcmp(r.note, "T")) note = "{help trace:set " + w + "}";
-        else if (!std::strcmp(r.note, "L")) note = "{help lumo_set:set " + w + "}";
-        else note = r.note;
-        textmarkup(("{col 54}(" + note + ")").c_str());
+    if (note) {
+        std::string text;
+        std::string w(name);
+        if (!std::strcmp(note, "=")) text = "{help " + w + ":set " + w + "}";
+        else if (!std::strcmp(note, "T")) text = "{help trace:set " + w + "}";
+        else if (!std::strcmp(note, "L")) text = "{help lumo_set:set " + w + "}";
+        else text = note;
+        textmarkup(("{col 54}(" + text + ")").c_str());
     }
     textmarkup("\n");
+}
+
+// The settings rows of group placed from..to, in their order, each with its rule.
+void settings_out(int group, int from, int to)
+{
+    std::vector<const setting_row*> rows;
+    for (const setting_row* r : settings_rows())
+        if (r->clist.group == group && r->clist.pos >= from && r->clist.pos <= to && settings_gate(r->clist.gate) &&
+            settings_cname(*r))
+            rows.push_back(r);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const setting_row* a, const setting_row* b) { return a->clist.pos < b->clist.pos; });
+    for (const setting_row* r : rows) {
+        crow_out(settings_cname(*r), r->clist.note);
+        if (r->clist.rule_after) crow_out(nullptr, nullptr);
+    }
 }
 
 }  // namespace
@@ -300,85 +278,56 @@ int creturn()
     const char* sd = "{help sysdir}";
     const char* mem = "{help memory:set memory}";
     const csection sections[] = {
-        {"System values",
+        {"System values", sg_none,
          {{"current_date", nullptr}, {"current_time", nullptr}, {"rmsg_time", "seconds, from {help rmsg:set rmsg}"},
           SEP, {"nexum_version", nullptr}, {"version", "{help version}"}, SEP, {"born_date", nullptr},
           {"flavor", nullptr}, {"WD", nullptr}, {"ZQ", nullptr},
           {"processors", "{help nexum/zq:Nexum/ZQ}, {help set processors}"}, {"processors_mach", nullptr},
           {"processors_max", nullptr}, {"mode", nullptr}, {"console", nullptr}, SEP, {"os", nullptr},
           {"osdtl", nullptr}, {"machine_type", nullptr}, {"byteorder", nullptr}, {"username", nullptr}, SEP}},
-        {"Directories and paths",
+        {"Directories and paths", sg_none,
          {{"sysdir_nexum", sd}, {"sysdir_updates", sd}, {"sysdir_base", sd}, {"sysdir_site", sd},
           {"sysdir_plus", sd}, {"sysdir_personal", sd}, {"sysdir_oldplace", sd}, {"tmpdir", nullptr}, SEP,
           {"adopath", "{help adopath}"}, {"pwd", "{help cd}"}, {"dirsep", nullptr}, SEP}},
-        {"System limits",
+        {"System limits", sg_none,
          {{"max_N_theory", nullptr}, {"max_k_theory", nullptr}, {"max_width_theory", nullptr}, SEP,
           {"max_N_current", mem}, {"max_k_current", mem}, {"max_width_current", nullptr}, SEP,
           {"max_matsize", nullptr}, {"min_matsize", nullptr}, SEP, {"max_macrolen", nullptr},
           {"macrolen", nullptr}, {"max_cmdlen", nullptr}, {"cmdlen", nullptr}, {"namelen", nullptr}, SEP}},
-        {"Numerical and string limits",
+        {"Numerical and string limits", sg_none,
          {{"mindouble", nullptr}, {"maxdouble", nullptr}, {"epsdouble", nullptr}, {"smallestdouble", nullptr},
           SEP, {"minfloat", nullptr}, {"maxfloat", nullptr}, {"epsfloat", nullptr}, SEP, {"minlong", nullptr},
           {"maxlong", nullptr}, SEP, {"minint", nullptr}, {"maxint", nullptr}, SEP, {"minbyte", nullptr},
           {"maxbyte", nullptr}, SEP, {"maxstrvarlen", nullptr}, SEP}},
-        {"Current dataset",
+        {"Current dataset", sg_none,
          {{"N", nullptr}, {"k", nullptr}, {"width", nullptr}, {"changed", nullptr}, {"filename", nullptr},
           {"filedate", nullptr}, SEP}},
-        {"Memory settings",
-         {{"memory", mem}, {"maxvar", nullptr}, {"matsize", "{help matsize:set matsize}"}, SEP}},
-        {"Output settings",
-         {{"more", "="}, {"rmsg", "="}, {"dp", "="}, {"linesize", "="}, {"pagesize", "="}, {"logtype", "="},
-          {"eolchar", "="}, {"notifyuser", "="}, {"playsnd", "="}, SEP}},
-        {"Interface settings",
-         {{"fastscroll", "="}, {"revwindow", "="}, {"revkeyboard", "="}, {"varwindow", "="},
-          {"varkeyboard", "="}, {"linegap", "="}, {"scrollbufsize", "="}, {"varlabelpos", "="}, {"maxdb", "="},
-          SEP}},
-        {"Graphics settings", {}},
-        {"Efficiency settings", {{"adosize", "="}, {"virtual", "="}, SEP}},
-        {"Network settings",
-         {{"checksum", "="}, {"timeout1", "="}, {"timeout2", "="}, SEP, {"httpproxy", "="},
-          {"httpproxyhost", "="}, {"httpproxyport", "="}, SEP, {"httpproxyauth", "="}, {"httpproxyuser", "="},
-          {"httpproxypw", "="}, SEP}},
-        {"Update settings", {{"update_query", "="}, {"update_interval", "="}, {"update_prompt", "="}, SEP}},
-        {"Trace (program debugging) settings",
-         {{"trace", "T"}, {"tracedepth", "T"}, {"tracesep", "T"}, {"traceindent", "T"}, {"traceexpand", "T"},
-          {"tracenumber", "T"}, {"tracehilite", "T"}, SEP}},
-        {"Lumo settings",
-         {{"lumostrict", "L"}, {"lumolnum", "L"}, {"lumooptimize", "L"}, {"lumofavor", "L"}, {"lumocache", "L"},
-          {"lumolibs", "L"}, {"lumolofirst", "L"}, SEP}},
-        {"Other settings",
-         {{"type", "{help generate:set type}"}, {"level", "="}, {"maxiter", "="}, {"searchdefault", "="},
-          {"seed", "="}, {"varabbrev", "="}, {"odbc_libpath", "{help odbc:set odbc_libpath}"}, SEP}},
-        {"Other",
+        {nullptr, sg_memory, {SETTINGS, SEP}},
+        {nullptr, sg_output, {SETTINGS, SEP}},
+        {nullptr, sg_interface, {SETTINGS, SEP}},
+        {nullptr, sg_graphics, {SETTINGS, SEP}},
+        {nullptr, sg_efficiency, {SETTINGS, SEP}},
+        {nullptr, sg_network, {SETTINGS, SEP}},
+        {nullptr, sg_update, {SETTINGS, SEP}},
+        {nullptr, sg_trace, {SETTINGS, SEP}},
+        {nullptr, sg_lumo, {SETTINGS, SEP}},
+        {nullptr, sg_other, {SETTINGS, SEP}},
+        {"Other", sg_none,
          {{"pi", nullptr}, {"alpha", nullptr}, {"ALPHA", nullptr}, {"Mons", nullptr}, {"Months", nullptr},
           {"Wdays", nullptr}, {"Weekdays", nullptr}, {"rc", "{help capture}"}, SEP}},
-        {"Debug settings",
-         {{"compile_number", nullptr}, {"debug", "set debug"}, {"guixeqcmd", "set guixeqcmd"},
-          {"di_g", "set gi_d"}, {"loghelp", "set loghelp"}, {"update_oride", "set update_oride"},
-          {"charset", "set charset"}, {"profiling", "set profiling"}, {"netdebug", "set netdebug"},
-          {"pollrate", "set pollrate"}, {"polltime", "set polltime"}, {"getsockopt", "set getsocopt"},
-          {"cmdtitle", "set cmdtitle"}, {"unlinktimeout", "set unlinktimeout"}, {"helpcolor", "set helpcolor"},
-          {"tracecode", "set tracecode"}, {"tracetime", "set tracetime"}, SEP, {"tol_0", "set tol 0"},
-          {"tol_1", "set tol 1"}, {"tol_2", "set tol 2"}, {"tol_r", "set tol r"}, SEP, {"tokenlen", nullptr},
-          {"filenamelen", nullptr}, {"maxoptions", nullptr}, {"jitterseed", nullptr}, SEP,
-          {"curscm", "set curscm"}, SEP}},
+        // The settings placed before 50 come ahead of the limits, curscm after them.
+        {nullptr, sg_debug,
+         {{"compile_number", nullptr}, {nullptr, nullptr, 0, 49}, {"tokenlen", nullptr}, {"filenamelen", nullptr},
+          {"maxoptions", nullptr}, {"jitterseed", nullptr}, SEP, {nullptr, nullptr, 50, 255}, SEP}},
     };
     for (const csection& sec : sections) {
-        bool debug = !std::strcmp(sec.title, "Debug settings");
-        if (debug && !nexum_debug) break;
-        textmarkup(("\n{title:" + std::string(sec.title) + "}\n\n").c_str());
+        if (sec.group == sg_debug && !nexum_debug) break;
+        std::string title = sec.title ? sec.title : settings_group_title(sec.group, true);
+        textmarkup(("\n{title:" + title + "}\n\n").c_str());
         textmarkup("    {hline}\n");
-        if (!std::strcmp(sec.title, "Graphics settings")) {
-            // textsize belongs here only under versions before 8
-            const crow g[] = {{"graphics", "{help set_graphics:set graphics}"},
-                              {"scheme", "{help set_scheme:set scheme}"},
-                              {"printcolor", "{help set_printcolor:set printcolor}"},
-                              {"copycolor", "{help set_printcolor:set copycolor}"}};
-            for (const crow& r : g) crow_out(r);
-            if (vernum < 800) crow_out({"textsize", "="});
-            crow_out(SEP);
-        } else {
-            for (const crow& r : sec.rows) crow_out(r);
+        for (const crow& r : sec.rows) {
+            if (r.to) settings_out(sec.group, r.from, r.to);
+            else crow_out(r.name, r.note);
         }
         if (stopflag) return 1;
     }
@@ -414,28 +363,11 @@ int macsetfcn(char* buf)
         return 0;
     };
     auto num = [&](long v) { return put(std::to_string(v)); };
-    if (w == "adosize") return num(adosize);
-    if (w == "lumocache") return num(lumosize);
-    if (w == "matsize") return num(matsize);
-    if (w == "maxiter") return num(maxiter);
-    if (w == "textsize") return num(textsize);
-    if (w == "linesize") return num(nexum_linewidth);
-    if (w == "pagesize") return num(nexum_pagesize);
-    if (w == "more") return num(static_cast<long>(moretime));
-    if (w == "beep") return put(onoff(beepflg));
-    if (w == "graphics") return put(onoff(graphics));
-    if (w == "profiling") return put(onoff(profiling_flg));
-    if (w == "rmsg") return put(onoff(nexum_rmsg));
-    if (w == "trace") return put(onoff(nexum_trace_flg));
-    if (w == "virtual") return put(onoff(virtualflg));
-    if (w == "level") return put(level_text(dflt_cilevel));
-    if (w == "type") return put(exvtype(deftype));
-    if (w == "logtype") return put(nexum_log_default == 1 ? "text" : "veml");
-    if (w == "dp") return put(nexum_dpc ? "comma" : "period");
-    if (w == "lumofavor") return put(m_speed ? "speed" : "space");
-    if (w == "seed") {
-        char s[64];
-        return put(geturnseed(s));
+    for (const setting_row* r : settings_rows()) {
+        if (!r->macval || !r->word || w != r->word) continue;
+        std::string text;
+        double v = 0;
+        return r->macval(*r, &text, &v) == 1 ? num(static_cast<long>(v)) : put(text);
     }
     if (w == "display" || w == "log") {
         if (vernum >= 700) {

@@ -1,16 +1,28 @@
 // engine/interp/dispatch.cpp: built-in command dispatch: the table of built-in words, the
 // matching rules (first character, then minimum abbreviation in a fixed order) and the road
-// of a word that is not built in.
+// of a word that is not built in. The interpreter's own rows are written here; other
+// subsystems add theirs through add_builtins (dispatch.h).
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
+#include <vector>
 
-#include "console/console.h"
 #include "dialogs/dialogs.h"
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/byprefix.h"
+#include "engine/interp/commands.h"
+#include "engine/interp/dispatch.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/timers.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -28,31 +40,22 @@
 
 namespace {
 
-// One row per built-in word. Order is meaning: within a first character the first row that
-// accepts the typed word wins, and findbuiltin() walks these same rows.
-struct builtin {
-    const char* word;
-    int minlen;
-    int (*fn)(int);
-    int arg;        // the variant handed to fn
-    int fromver;    // accepted only when vernum >= fromver (0: always)
-    int belowver;   // accepted only when vernum < belowver (0: always)
-};
+// The chains of the interpreter's own rows, one per first character (the row layout and the
+// meaning of order are in dispatch.h).
 
-template <int (*F)()> int h0(int) { return F(); }
 // The dialog words hand the word itself to dbcmd; they are matched only in full.
 int dlg_word(int) { return dbcmd(cmd); }
 int display_word(int) { return displaycmd(nullptr); }
 
 static const builtin chain_us[] = {
     {"_asis", 5, h0<_asis>, 0, 0, 0},
-    {"_byobs", 6, h0<byobs>, 0, 0, 0},
-    {"_clogit", 4, h0<pool>, 0, 0, 0},
+    {"_byobs", 6, h0<byobs>, 0, 0, 0, false, skip_run},
+    {"_clogit", 4, h0<pool>, 0, 0, 0, true},
     {"_clogit_lf", 10, h0<clogit_lf>, 0, 0, 0},
-    {"_cls", 4, h0<cls>, 0, 0, 0},
+    {"_cls", 4, h0<cls>, 0, 0, 0, false, skip_run},
     {"_cluster", 8, h0<clusterus>, 0, 0, 0},
     {"_clustermat", 11, h0<clustermatus>, 0, 0, 0},
-    {"_cnreg", 6, tobit, 0, 0, 0},
+    {"_cnreg", 6, tobit, 0, 0, 0, true},
     {"_datasignature", 8, h0<datasignature>, 0, 0, 0},
     {"_describe", 9, h0<nxdesccmd>, 0, 0, 0},
     {"_dialog", 7, h0<dialog_cmd>, 0, 0, 0},
@@ -70,26 +73,26 @@ static const builtin chain_us[] = {
     {"_huber", 3, h0<huber>, 0, 0, 0},
     {"_ktau", 5, h0<_ktau>, 0, 0, 0},
     {"_label", 6, h0<labelcmd>, 0, 0, 0},
-    {"_logit", 6, probit, 1, 0, 0},
+    {"_logit", 6, probit, 1, 0, 0, true},
     {"_merge", 4, h0<merge>, 0, 0, 0},
     {"_mlmatbysum", 11, h0<mlmatbysum>, 0, 0, 0},
-    {"_mlogit", 7, h0<mlogit>, 0, 0, 0},
+    {"_mlogit", 7, h0<mlogit>, 0, 0, 0, true},
     {"_move", 5, h0<nxmove>, 0, 0, 0},
     {"_natscale", 9, h0<natscalecmd>, 0, 0, 0},
-    {"_ologit", 7, ordpl, 1, 0, 0},
-    {"_oprobit", 8, ordpl, 0, 0, 0},
+    {"_ologit", 7, ordpl, 1, 0, 0, true},
+    {"_oprobit", 8, ordpl, 0, 0, 0, true},
     {"_parse", 6, h0<usparsecmd>, 0, 0, 0},
     {"_predict", 8, h0<predict>, 0, 0, 0},
     {"_pctile", 7, h0<pctile>, 0, 0, 0},
-    {"_probit", 7, probit, 0, 0, 0},
+    {"_probit", 7, probit, 0, 0, 0, true},
     {"_repart", 7, h0<repartcmd>, 0, 0, 0},
-    {"_regress", 8, h0<regress>, 0, 0, 0},
+    {"_regress", 8, h0<regress>, 0, 0, 0, true},
     {"_return", 4, h0<usreturn>, 0, 0, 0},
     {"_robust", 7, h0<robustus>, 0, 0, 0},
     {"_rotate_mat", 11, h0<rotmat>, 0, 0, 0},
     {"_rmcoll", 7, h0<rmcoll>, 0, 0, 0},
     {"_svy", 4, h0<svy>, 0, 0, 0},
-    {"_tobit", 6, tobit, 1, 0, 0},
+    {"_tobit", 6, tobit, 1, 0, 0, true},
     {"_tsnatscale", 9, h0<tsnatscalecmd>, 0, 0, 0},
     {"_XTRENORM", 9, h0<xtrenormal>, 0, 0, 0},
     {"_XTLLCalc", 6, h0<xtllcalc>, 0, 0, 0},
@@ -119,27 +122,27 @@ static const builtin chain_bang[] = {
 static const builtin chain_a[] = {
     {"ado", 3, h0<nxado>, 0, 0, 0},
     {"append", 2, h0<append>, 0, 0, 0},
-    {"anova", 2, h0<anova>, 0, 0, 0},
+    {"anova", 2, h0<anova>, 0, 0, 0, true},
     {"anovadef", 8, h0<anovadef>, 0, 0, 0},
     {"args", 4, h0<nxargs>, 0, 0, 0},
-    {"assert", 2, h0<nxassert>, 0, 0, 0},
+    {"assert", 2, h0<nxassert>, 0, 0, 0, true},
 };
 static const builtin chain_b[] = {
     {"by", 2, byprefix, 0, 0, 0},
     {"bysort", 3, byprefix, 1, 0, 0},
-    {"break", 5, breakon, 1, 0, 0},
+    {"break", 5, breakon, 1, 0, 0, false, skip_run},
     {"browse", 2, nxedit, 0, 0, 0},
     {"beep", 2, h0<cbeep>, 0, 0, 0},
 };
 static const builtin chain_c[] = {
     {"cat", 3, h0<typecmd>, 0, 0, 0},
-    {"capture", 3, h0<capture>, 0, 0, 0},
+    {"capture", 3, h0<capture>, 0, 0, 0, false, skip_run},
     {"chdir", 5, h0<nxchdir>, 0, 0, 0},
     {"cd", 2, h0<nxchdir>, 0, 0, 0},
     {"char", 4, h0<charcmd>, 0, 0, 0},
     {"checksum", 8, h0<cksum>, 0, 0, 0},
     {"chelp", 2, help, 0, 0, 0},
-    {"class", 5, h0<nxclass>, 0, 0, 0},
+    {"class", 5, h0<nxclass>, 0, 0, 0, false, skip_run},
     {"c_local", 7, macgen, 7, 0, 0},
     {"compress", 8, h0<compress>, 0, 0, 0},
     {"confirm", 4, h0<confirm>, 0, 0, 0},
@@ -147,12 +150,11 @@ static const builtin chain_c[] = {
     {"continue", 8, h0<continuecmd>, 0, 0, 0},
     {"copy", 4, h0<nxcopyfile>, 0, 0, 0},
     {"cp", 2, h0<nxcopyfile>, 0, 600, 0},
-    {"count", 3, h0<countcmd>, 0, 0, 0},
-    {"cox", 3, h0<cox2>, 0, 0, 0},
-    {"correlate", 3, h0<correlat>, 0, 0, 0},
+    {"cox", 3, h0<cox2>, 0, 0, 0, true},
+    {"correlate", 3, h0<correlat>, 0, 0, 0, true},
     {"cmdlog", 6, logcmd, 1, 0, 0},
     {"creturn", 4, h0<creturn>, 0, 0, 0},
-    {"clist", 2, h0<clistcmd>, 0, 0, 0},
+    {"clist", 2, h0<clistcmd>, 0, 0, 0, true},
 };
 static const builtin chain_d[] = {
     {"debug", 5, h0<debug>, 0, 0, 0},
@@ -162,7 +164,7 @@ static const builtin chain_d[] = {
     {"discard", 7, h0<discard>, 0, 0, 0},
     {"do_dlg", 6, dlg_word, 0, 0, 0},
     {"do", 2, godo, 0, 0, 0},
-    {"drop", 4, drop, 0, 0, 0},
+    {"drop", 4, drop, 0, 0, 0, true},
     {"doedit", 3, h0<doedit>, 0, 0, 0},
     {"datatimer", 8, h0<datatimer>, 0, 0, 0},
     {"di_g", 4, h0<di_gcmd>, 0, 0, 0},
@@ -170,7 +172,7 @@ static const builtin chain_d[] = {
 };
 static const builtin chain_e[] = {
     {"edit", 2, nxedit, 1, 0, 0},
-    {"else", 4, h0<elsecmd>, 0, 0, 0},
+    {"else", 4, h0<elsecmd>, 0, 0, 0, false, skip_run},
     {"encode", 2, h0<encode>, 0, 0, 0},
     {"erase", 5, h0<crcerase>, 0, 0, 0},
     {"error", 3, h0<errcmd>, 0, 0, 0},
@@ -180,26 +182,26 @@ static const builtin chain_e[] = {
     {"expand", 6, h0<expand>, 0, 0, 0},
 };
 static const builtin chain_f[] = {
-    {"forvalues", 4, h0<forvals>, 0, 0, 0},
-    {"foreach", 7, h0<foreach>, 0, 0, 0},
-    {"factor_cmd8", 11, h0<factorcmd>, 0, 0, 0},
+    {"forvalues", 4, h0<forvals>, 0, 0, 0, false, skip_run},
+    {"foreach", 7, h0<foreach>, 0, 0, 0, false, skip_run},
+    {"factor_cmd8", 11, h0<factorcmd>, 0, 0, 0, true},
     {"fdadescribe", 6, h0<fdadescribe>, 0, 0, 0},
     {"fdasave", 6, h0<fdasave>, 0, 0, 0},
     {"fdause", 6, h0<fdause>, 0, 0, 0},
-    {"fft", 3, h0<fft>, 0, 0, 0},
+    {"fft", 3, h0<fft>, 0, 0, 0, true},
     {"format", 4, h0<formatcmd>, 0, 0, 0},
     {"file", 4, h0<nxfilecmd>, 0, 0, 0},
     {"filefilter", 5, h0<filefilter>, 0, 0, 0},
-    {"flist", 2, listcmd, 1, 0, 0},
+    {"flist", 2, listcmd, 1, 0, 0, true},
     {"fvdescribe", 3, h0<fvdescribe>, 0, 0, 0},
 };
 static const builtin chain_g[] = {
-    {"generate", 1, h0<gen>, 0, 0, 0},
+    {"generate", 1, h0<gen>, 0, 0, 0, true},
     {"gettoken", 8, h0<nxgettok>, 0, 0, 0},
     {"global", 2, macgen, 2, 0, 0},
     {"gdi", 3, h0<gdi>, 0, 0, 0},
     {"gph", 3, h0<gph>, 0, 0, 800},
-    {"graph", 2, splot, 1, 0, 800},
+    {"graph", 2, splot, 1, 0, 800, true},
     {"graph7", 6, splot, 1, 0, 0},
     {"gr7", 3, splot, 1, 0, 0},
     {"gprefs", 6, h0<graphics_cmd>, 0, 0, 0},
@@ -210,26 +212,26 @@ static const builtin chain_h[] = {
 };
 static const builtin chain_i[] = {
     {"include", 7, godo, 4, 0, 0},
-    {"if", 2, ifcmd, 0, 0, 0},
+    {"if", 2, ifcmd, 0, 0, 0, false, skip_run},
     {"infile", 3, h0<infile>, 0, 0, 0},
     {"infix", 5, h0<infix>, 0, 0, 0},
     {"input", 3, h0<input>, 0, 0, 0},
     {"insheet", 4, h0<insheet>, 0, 0, 0},
-    {"inspect", 3, h0<examine>, 0, 0, 0},
+    {"inspect", 3, h0<examine>, 0, 0, 0, true},
     {"inviewer", 8, h0<inviewer>, 0, 0, 0},
 };
 static const builtin chain_k[] = {
-    {"keep", 4, drop, 1, 0, 0},
+    {"keep", 4, drop, 1, 0, 0, true},
 };
 static const builtin chain_l[] = {
     {"local", 3, macgen, 1, 0, 0},
-    {"list", 1, listcmd, 0, 0, 0},
+    {"list", 1, listcmd, 0, 0, 0, true},
     {"ls", 2, h0<nxdircmd>, 0, 0, 0},
     {"labeldefine_dlg", 15, dlg_word, 0, 0, 0},
     {"lookup", 2, h0<cmdlookup>, 0, 0, 0},
     {"log", 3, logcmd, 0, 0, 0},
     {"log_dlg", 7, dlg_word, 0, 0, 0},
-    {"lumo", 4, h0<lumocmd>, 0, 0, 0},
+    {"lumo", 4, h0<lumocmd>, 0, 0, 0, false, skip_run},
     {"lumo_clear", 10, h0<lumo_clear>, 0, 0, 0},
     {"lumo_describe", 13, h0<lumo_describe>, 0, 0, 0},
     {"lumo_drop", 9, h0<lumo_drop>, 0, 0, 0},
@@ -242,13 +244,13 @@ static const builtin chain_l[] = {
 static const builtin chain_m[] = {
     {"macro", 2, h0<macro>, 0, 0, 0},
     {"man", 3, help, 0, 0, 0},
-    {"manova", 4, h0<manova>, 0, 0, 0},
+    {"manova", 4, h0<manova>, 0, 0, 0, true},
     {"manovatest", 10, h0<manovatest>, 0, 0, 0},
     {"mark", 4, h0<markcmd>, 0, 0, 0},
     {"markout", 7, h0<markout>, 0, 0, 0},
     {"marksample", 10, h0<markscmd>, 0, 0, 0},
     {"markin", 6, h0<markin>, 0, 0, 0},
-    {"m", 1, h0<lumocmd>, 0, 0, 0},
+    {"m", 1, h0<lumocmd>, 0, 0, 0, false, skip_run},
     {"mat_put_rr", 10, h0<copymatrr>, 0, 0, 0},
     {"matrix", 3, h0<matif2>, 0, 0, 0},
     {"memory", 6, h0<memrptcmd>, 0, 0, 0},
@@ -261,10 +263,10 @@ static const builtin chain_m[] = {
     {"more", 3, h0<more>, 0, 0, 0},
 };
 static const builtin chain_n[] = {
-    {"noisily", 1, quietly, 0, 0, 0},
+    {"noisily", 1, quietly, 0, 0, 0, false, skip_run},
     {"net", 3, h0<nxnet>, 0, 0, 0},
     {"news", 4, h0<nxnews>, 0, 0, 0},
-    {"nobreak", 7, breakon, 0, 0, 0},
+    {"nobreak", 7, breakon, 0, 0, 0, false, skip_run},
     {"numlist", 7, h0<numlist>, 0, 600, 0},
     {"notes_dlg", 9, dlg_word, 0, 0, 0},
 };
@@ -272,7 +274,7 @@ static const builtin chain_o[] = {
     {"odbc", 4, h0<odbc_cmd>, 0, 0, 0},
     {"odbcload_dlg", 12, dlg_word, 0, 0, 0},
     {"oldgprefs", 9, h0<oldgprefs>, 0, 0, 0},
-    {"oneway", 2, tabulate, 1, 0, 0},
+    {"oneway", 2, tabulate, 1, 0, 0, true},
     {"order", 5, h0<nxorder>, 0, 0, 0},
     {"outfile", 2, h0<outfile>, 0, 0, 0},
     {"outsheet", 4, h0<outsheet>, 0, 0, 0},
@@ -280,7 +282,7 @@ static const builtin chain_o[] = {
 static const builtin chain_p[] = {
     {"pref", 4, h0<prefcmd>, 0, 0, 0},
     {"parse", 3, h0<nxparse>, 0, 0, 0},
-    {"plot", 2, splot, 0, 0, 0},
+    {"plot", 2, splot, 0, 0, 0, true},
     {"plugin", 4, h0<plugin>, 0, 0, 0},
     {"postfile", 8, h0<postfile>, 0, 0, 0},
     {"post", 4, h0<post>, 0, 0, 0},
@@ -295,12 +297,12 @@ static const builtin chain_p[] = {
     {"playsnd", 7, h0<playsnd>, 0, 0, 0},
 };
 static const builtin chain_q[] = {
-    {"quietly", 3, quietly, 1, 0, 0},
+    {"quietly", 3, quietly, 1, 0, 0, false, skip_run_short8},
     {"query", 1, h0<query>, 0, 0, 0},
 };
 static const builtin chain_r[] = {
     {"rename", 3, h0<renam>, 0, 0, 0},
-    {"replace", 7, h0<replace>, 0, 0, 0},
+    {"replace", 7, h0<replace>, 0, 0, 0, true},
     {"restore", 7, restore, 0, 0, 0},
     {"return", 3, h0<retcmd>, 0, 0, 0},
     {"rotate_cmd8", 11, h0<rotatecmd>, 0, 0, 0},
@@ -322,7 +324,7 @@ static const builtin chain_s[] = {
     {"sleep", 5, h0<nxsleep>, 0, 0, 0},
     {"sortmapj", 8, h0<sortmapj>, 0, 0, 0},
     {"sreturn", 4, h0<sretcmd>, 0, 0, 0},
-    {"summarize", 2, h0<summariz>, 0, 0, 0},
+    {"summarize", 2, h0<summariz>, 0, 0, 0, true},
     {"syntax", 6, h0<nxsyntax>, 0, 0, 0},
     {"sysdir", 6, h0<nxsysdir>, 0, 0, 0},
     {"subwin", 6, h0<subwin>, 0, 0, 0},
@@ -331,8 +333,8 @@ static const builtin chain_s[] = {
 };
 static const builtin chain_t[] = {
     {"testfv", 6, h0<testfv>, 0, 0, 0},
-    {"tabdisp", 4, h0<nxtable>, 0, 0, 0},
-    {"tabulate", 2, tabulate, 0, 0, 0},
+    {"tabdisp", 4, h0<nxtable>, 0, 0, 0, true},
+    {"tabulate", 2, tabulate, 0, 0, 0, true},
     {"tempvar", 7, tmpvcmd, 1, 0, 0},
     {"tempname", 8, tmpvcmd, 1, 0, 0},
     {"tempfile", 7, tmpvcmd, 0, 0, 0},
@@ -353,11 +355,11 @@ static const builtin chain_u[] = {
     {"unabcmd", 7, h0<unabcmd>, 0, 0, 0},
 };
 static const builtin chain_v[] = {
-    {"version", 4, h0<vercmd>, 0, 0, 0},
+    {"version", 4, h0<vercmd>, 0, 0, 0, false, skip_run},
     {"view", 4, whelp, 1, 0, 0},
 };
 static const builtin chain_w[] = {
-    {"while", 2, ifcmd, 1, 0, 0},
+    {"while", 2, ifcmd, 1, 0, 0, false, skip_run},
     {"which", 4, h0<verscmd>, 0, 0, 0},
     {"winexec", 7, h0<xwinexec>, 0, 0, 0},
     {"window", 3, h0<window_cmd>, 0, 0, 0},
@@ -372,10 +374,11 @@ static const builtin chain_z[] = {
     {"zipfile", 7, h0<nx_zipfile_cmd>, 0, 0, 0},
 };
 static const builtin chain_brace[] = {
-    {"{", 1, h0<opbrace>, 0, 0, 0},
+    {"{", 1, h0<opbrace>, 0, 0, 0, false, skip_run},
 };
 
-static std::span<const builtin> chain_of(unsigned char c)
+// The interpreter's own rows of the chain of first character c.
+std::span<const builtin> core_chain(unsigned char c)
 {
     switch (c) {
     case '_': return chain_us;
@@ -409,6 +412,66 @@ static std::span<const builtin> chain_of(unsigned char c)
     }
 }
 
+// Rows added by their owners, kept until the chains are next built.
+struct registry {
+    std::vector<builtin_placement> rows;
+    bool stale = true;                        // the chains lack some rows
+    std::array<std::vector<builtin>, 256> chains;
+};
+
+registry& reg()
+{
+    static registry r;   // built on first use, so owners may register during static initialisation
+    return r;
+}
+
+// Puts the core rows and then the owners' rows in place. Rows are taken in order of their
+// words; a row whose anchor is not in place yet waits for a later pass, and rows whose anchor
+// never appears go last.
+void build_chains(registry& r)
+{
+    for (int c = 0; c < 256; ++c) {
+        std::span<const builtin> core = core_chain(static_cast<unsigned char>(c));
+        r.chains[c].assign(core.begin(), core.end());
+    }
+    std::vector<const builtin_placement*> waiting;
+    for (const builtin_placement& p : r.rows) waiting.push_back(&p);
+    auto by_word = [](const builtin_placement* x, const builtin_placement* y) {
+        return std::strcmp(x->row.word, y->row.word) < 0;
+    };
+    std::stable_sort(waiting.begin(), waiting.end(), by_word);
+    for (bool placed = true; placed && !waiting.empty();) {
+        placed = false;
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            const builtin_placement& p = **it;
+            std::vector<builtin>& chain = r.chains[static_cast<unsigned char>(p.row.word[0])];
+            auto at = chain.begin();
+            if (p.after) {
+                at = std::find_if(chain.begin(), chain.end(),
+                                  [&](const builtin& b) { return std::strcmp(b.word, p.after) == 0; });
+                if (at == chain.end()) {
+                    ++it;
+                    continue;
+                }
+                ++at;
+            }
+            chain.insert(at, p.row);
+            it = waiting.erase(it);
+            placed = true;
+        }
+    }
+    for (const builtin_placement* p : waiting)
+        r.chains[static_cast<unsigned char>(p->row.word[0])].push_back(p->row);
+    r.stale = false;
+}
+
+std::span<const builtin> chain_of(unsigned char c)
+{
+    registry& r = reg();
+    if (r.stale) build_chains(r);
+    return r.chains[c];
+}
+
 inline bool gate_ok(const builtin& b)
 {
     return (b.fromver == 0 || vernum >= b.fromver) && (b.belowver == 0 || vernum < b.belowver);
@@ -422,67 +485,17 @@ const builtin* match(std::span<const builtin> chain, const char* word)
     return nullptr;
 }
 
-// Words recognised while a block is skipped: those that open or close blocks and the
-// prefixes that may stand in front of them. `quietly` is given its minimum by version.
-struct skipword {
-    const char* word;
-    int minlen;
-    int (*fn)(int);
-    int arg;
-};
-const skipword skipped_block_words[] = {
-    {"_byobs", 6, h0<byobs>, 0},
-    {"_cls", 4, h0<cls>, 0},
-    {"break", 5, breakon, 1},
-    {"capture", 3, h0<capture>, 0},
-    {"class", 5, h0<nxclass>, 0},
-    {"else", 4, h0<elsecmd>, 0},
-    {"foreach", 7, h0<foreach>, 0},
-    {"forvalues", 4, h0<forvals>, 0},
-    {"if", 2, ifcmd, 0},
-    {"lumo", 4, h0<lumocmd>, 0},
-    {"m", 1, h0<lumocmd>, 0},
-    {"noisily", 1, quietly, 0},
-    {"nobreak", 7, breakon, 0},
-    {"quietly", 0, quietly, 1},
-    {"version", 4, h0<vercmd>, 0},
-    {"while", 2, ifcmd, 1},
-    {"{", 1, h0<opbrace>, 0},
-};
-
+// While a block is skipped, only rows marked to run then are looked at, the first that
+// accepts the word winning.
 int skipped_block_word()
 {
-    for (const skipword& s : skipped_block_words) {
-        if (s.word[0] != cmd[0]) continue;
-        int minlen = s.minlen ? s.minlen : (vernum < 800 ? 3 : 1);
-        if (cmdcmp(cmd, s.word, minlen)) return s.fn(s.arg);
+    for (const builtin& b : chain_of(static_cast<unsigned char>(cmd[0]))) {
+        if (b.skip == skip_ignored || !gate_ok(b)) continue;
+        int minlen = b.skip == skip_run_short8 && vernum >= 800 ? 1 : b.minlen;
+        if (cmdcmp(cmd, b.word, minlen)) return b.fn(b.arg);
     }
     return 0;
 }
-
-struct byable_word {
-    const char* word;
-    int minlen;
-    int belowver;
-};
-const byable_word byable_words[] = {
-    {"_clogit", 4, 0}, {"_cnreg", 6, 0}, {"_logit", 6, 0}, {"_mlogit", 7, 0}, {"_ologit", 7, 0},
-    {"_oprobit", 8, 0}, {"_probit", 7, 0}, {"_regress", 8, 0}, {"_tobit", 6, 0},
-    {"anova", 2, 0}, {"assert", 2, 0},
-    {"correlate", 3, 0}, {"count", 3, 0}, {"cox", 3, 0}, {"clist", 2, 0},
-    {"drop", 4, 0},
-    {"factor_cmd8", 11, 0}, {"fft", 3, 0}, {"flist", 2, 0},
-    {"generate", 1, 0}, {"graph", 2, 800},
-    {"inspect", 3, 0},
-    {"keep", 4, 0},
-    {"list", 1, 0},
-    {"manova", 4, 0},
-    {"oneway", 2, 0},
-    {"plot", 2, 0},
-    {"replace", 7, 0},
-    {"summarize", 2, 0},
-    {"tabdisp", 4, 0}, {"tabulate", 2, 0},
-};
 
 }  // namespace
 
@@ -515,12 +528,18 @@ const char* findbuiltin(const char* word)
 
 const char* findbyablebuiltin(const char* word)
 {
-    for (const byable_word& b : byable_words) {
-        if (b.word[0] != word[0]) continue;
-        if (b.belowver && vernum >= b.belowver) continue;
-        if (cmdcmp(word, b.word, b.minlen)) return b.word;
-    }
-    return nullptr;
+    // The row the word would run, when that row may follow by.
+    const builtin* b = match(chain_of(static_cast<unsigned char>(word[0])), word);
+    return b && b->byable ? b->word : nullptr;
+}
+
+std::span<const builtin> builtin_chain(unsigned char c) { return chain_of(c); }
+
+void add_builtins(std::span<const builtin_placement> rows)
+{
+    registry& r = reg();
+    r.rows.insert(r.rows.end(), rows.begin(), rows.end());
+    r.stale = true;
 }
 
 int not_yet_implemented(const char* word)
@@ -555,3 +574,4 @@ int selreq()
     if (int rc = autoload("ado", 1)) return rc;
     return runpgm();
 }
+

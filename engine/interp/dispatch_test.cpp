@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/estimation/estimation.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
@@ -103,6 +106,81 @@ TEST(Findbyablebuiltin, List)
     EXPECT_EQ(findbyablebuiltin("graph"), nullptr);
     version_guard v(700);
     EXPECT_STREQ(findbyablebuiltin("gr"), "graph");
+}
+
+// The by-able column and findbyablebuiltin() read the same rows: a row flagged by-able is found
+// under its own word, and it is the row that word runs; a row not flagged is never found.
+TEST(Findbyablebuiltin, EveryFlaggedRowAndNoOther)
+{
+    std::vector<std::string> byables;
+    for (int c = 1; c < 256; ++c) {
+        for (const builtin& b : builtin_chain(static_cast<unsigned char>(c))) {
+            version_guard v(b.fromver ? b.fromver : b.belowver ? b.belowver - 1 : vernum);
+            const char* by = findbyablebuiltin(b.word);
+            if (b.byable) {
+                if (std::strncmp(b.word, "zz", 2) != 0) byables.push_back(b.word);   // not a test's own row
+                ASSERT_NE(by, nullptr) << b.word;
+                EXPECT_STREQ(by, b.word);
+                ASSERT_NE(findbuiltin(b.word), nullptr) << b.word;
+                EXPECT_STREQ(findbuiltin(b.word), b.word);
+            } else if (by) {
+                EXPECT_STRNE(by, b.word);
+            }
+        }
+    }
+    std::sort(byables.begin(), byables.end());
+    EXPECT_EQ(byables, (std::vector<std::string>{
+                           "_clogit", "_cnreg", "_logit", "_mlogit", "_ologit", "_oprobit", "_probit", "_regress",
+                           "_tobit", "anova", "assert", "clist", "correlate", "count", "cox", "drop", "factor_cmd8",
+                           "fft", "flist", "generate", "graph", "inspect", "keep", "list", "manova", "oneway", "plot",
+                           "replace", "summarize", "tabdisp", "tabulate"}));
+}
+
+namespace {
+int owner_row(int arg) { return arg; }
+}  // namespace
+
+// Rows of an owner go where they are placed, and the first row that accepts a word still wins.
+TEST(AddBuiltins, PlacementKeepsOrderOfMatch)
+{
+    static const builtin_placement rows[] = {
+        {"zzhead", {"zzsecond", 2, owner_row, 2, 0, 0}},   // after a row placed in the same call
+        {nullptr, {"zzhead", 2, owner_row, 1, 0, 0}},      // head of the chain, before zipfile
+        {"zipfile", {"zzlast", 2, owner_row, 3, 0, 0, true}},
+        {"nosuchword", {"zznowhere", 3, owner_row, 4, 0, 0}},
+    };
+    add_builtins(rows);
+    std::vector<std::string> order;
+    for (const builtin& b : builtin_chain('z')) order.push_back(b.word);
+    EXPECT_EQ(order, (std::vector<std::string>{"zzhead", "zzsecond", "zipfile", "zzlast", "zznowhere"}));
+    struct { const char* typed; const char* want; } cases[] = {
+        {"zz", "zzhead"}, {"zzs", "zzsecond"}, {"zzl", "zzlast"}, {"zzn", "zznowhere"}, {"zi", nullptr},
+        {"zipfile", "zipfile"},
+    };
+    for (auto& c : cases) {
+        const char* got = findbuiltin(c.typed);
+        if (c.want) {
+            ASSERT_NE(got, nullptr) << c.typed;
+            EXPECT_STREQ(got, c.want) << c.typed;
+        } else {
+            EXPECT_EQ(got, nullptr) << c.typed;
+        }
+    }
+    EXPECT_STREQ(findbyablebuiltin("zzl"), "zzlast");
+    EXPECT_EQ(findbyablebuiltin("zz"), nullptr);
+}
+
+// count is registered by its owner, after cp as it always was.
+TEST(AddBuiltins, OwnersRowsAreInPlace)
+{
+    std::vector<std::string> order;
+    for (const builtin& b : builtin_chain('c')) order.push_back(b.word);
+    auto at = std::find(order.begin(), order.end(), "count");
+    ASSERT_NE(at, order.end());
+    ASSERT_NE(at, order.begin());
+    EXPECT_EQ(at[-1], "cp");
+    EXPECT_STREQ(findbuiltin("cou"), "count");
+    EXPECT_STREQ(findbyablebuiltin("cou"), "count");
 }
 
 TEST(Selreq, PendingAndUnknownWords)

@@ -129,6 +129,8 @@ int rddofile(char* out, dofile_reader* r, int maxlen, int delim, unsigned char* 
             c_outlev = lev;
             out[0] = '\0';
             *eof = 1;
+            // The running do-file fails; its caller must not take this for a normal end.
+            if (r == dofilep) doendrc = 1004;
             return 0;
         }
         int c;

@@ -10,17 +10,7 @@ unsigned char runprog = 0;
 unsigned char exitflg = 0;
 unsigned char gexitflg = 0;
 int sysclock = 0;
-int vernum = 1000;
-
-int stopflag = 0;
-int altstopflag = 0;
-int stopflag_val = 1;
-int altstopflag_val = 0;
-int poll_counter = 0;
-int poll_rate = 100;
-int poll_rate_rarely = 1000;
-long poll_time = 10;
-unsigned char disable_poll = 0;
+int vernum = 1010;
 
 char* c_ptr = nullptr;
 char* lc_ptr = nullptr;
@@ -51,6 +41,7 @@ unsigned char wassilent = 0;
 int delimit = 0;
 dofile_reader* dofilep = nullptr;
 unsigned char doeof = 0;
+int doendrc = 0;
 
 dm_block** dm_hname = nullptr;
 size_t dm_hsize = 0;
@@ -109,7 +100,7 @@ unsigned char sys_is_cls = 0;
 unsigned char program_class = 0;
 unsigned char reading_cls_pgm = 0;
 int sysldtime = 0;
-int caller_vernum = 1000;
+int caller_vernum = 1010;
 unsigned char syselseflg = 0;
 unsigned char breakallowed = 0;
 unsigned char breakdetail = 0;

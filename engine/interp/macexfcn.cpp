@@ -14,12 +14,18 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/dirlist.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/matrix/matrix.h"
-#include "graphics/display_list/display_list.h"
-#include "net/net.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/display_list.h"
+#include "net/net.h"
 
 namespace {
 
@@ -714,8 +720,7 @@ int constraint_fcn(char* buf)
         char name[33];
         int len;
         for (void* b = dmnext(nullptr, name, type_constraint, &len); b; b = dmnext(b, name, type_constraint, &len)) {
-            if (++poll_counter >= poll_rate) search_event();
-            if (stopflag) return 1;
+            if (poll_break()) return 1;
             size_t add = std::strlen(name) + (out.empty() ? 0 : 1);
             if (out.size() + add >= static_cast<size_t>(macrolen)) break;
             if (!out.empty()) out += ' ';
@@ -836,121 +841,76 @@ int graph_text_length(char* buf)
 
 // ---- the dispatch table -------------------------------------------------------------------------
 
-enum fn_id {
-    f_type, f_format, f_value, f_variable, f_environment, f_tempvar, f_tempfile, f_rownames, f_colnames,
-    f_roweq, f_coleq, f_rowfullnames, f_colfullnames, f_sortedby, f_display, f_word, f_char, f_label,
-    f_regexmatch, f_regexreplace, f_regexsubexp, f_list, f_set, f_log, f_subinstr, f_sysdir, f_piece,
-    f_data, f_dir, f_adosubdir, f_length_g, f_properties, f_pwd, f_dirsep, f_tsnorm, f_e, f_r, f_s,
-    f_serset, f_length, f_permname, f_constraint, f_all, f_copy
-};
-
-struct fn_word {
-    const char* word;
-    int minlen;   // 0: must be typed in full
-    fn_id id;
-};
-
-// Order is meaning: the first row that the typed word abbreviates wins.
-const fn_word fn_table[] = {
-    {"type", 1, f_type},
-    {"format", 1, f_format},
-    {"value", 3, f_value},
-    {"variable", 3, f_variable},
-    {"environment", 3, f_environment},
-    {"tempvar", 5, f_tempvar},
-    {"tempfile", 5, f_tempfile},
-    {"rownames", 4, f_rownames},
-    {"colnames", 4, f_colnames},
-    {"roweq", 4, f_roweq},
-    {"coleq", 4, f_coleq},
-    {"rowfullnames", 4, f_rowfullnames},
-    {"colfullnames", 4, f_colfullnames},
-    {"sortedby", 4, f_sortedby},
-    {"display", 2, f_display},
-    {"word", 4, f_word},
-    {"char", 4, f_char},
-    {"label", 3, f_label},
-    {"regexmatch", 5, f_regexmatch},
-    {"regexreplace", 6, f_regexreplace},
-    {"regexsubexp", 6, f_regexsubexp},
-    {"list", 4, f_list},
-    {"set", 3, f_set},
-    {"log", 3, f_log},
-    {"subinstr", 8, f_subinstr},
-    {"sysdir", 6, f_sysdir},
-    {"piece", 0, f_piece},
-    {"data", 0, f_data},
-    {"dir", 0, f_dir},
-    {"adosubdir", 0, f_adosubdir},
-    {"_length", 0, f_length_g},
-    {"properties", 0, f_properties},
-    {"pwd", 0, f_pwd},
-    {"dirsep", 0, f_dirsep},
-    {"tsnorm", 0, f_tsnorm},
-    {"e", 0, f_e},
-    {"r", 0, f_r},
-    {"s", 0, f_s},
-    {"serset", 0, f_serset},
-    {"length", 0, f_length},
-    {"permname", 0, f_permname},
-    {"constraint", 0, f_constraint},
-    {"all", 0, f_all},
-    {"copy", 0, f_copy},
-};
-
-int run_fcn(fn_id id, char* buf)
+// Functions that take no variant, and the variants of those that do.
+template <int (*F)(char*)> int a0(char* buf, int) { return F(buf); }
+int tmp_row(char* buf, int var) { return tmp_fcn(buf, var != 0); }
+int length_copy_row(char* buf, int length) { return length_copy_fcn(buf, length != 0); }
+int rownames_row(char* buf, int kind) { return matrownames(buf, 0, kind); }   // kind: 0 eq, 1 names, 2 full
+int colnames_row(char* buf, int kind) { return matrownames(buf, 1, kind); }
+int dirsep_fcn(char* buf)
 {
-    switch (id) {
-    case f_type: return attr_fcn(buf, 0);
-    case f_format: return attr_fcn(buf, 1);
-    case f_value: return attr_fcn(buf, 2);
-    case f_variable: return attr_fcn(buf, 3);
-    case f_environment: return env_fcn(buf);
-    case f_tempvar: return tmp_fcn(buf, true);
-    case f_tempfile: return tmp_fcn(buf, false);
-    case f_rownames: return matrownames(buf, 0, 1);
-    case f_colnames: return matrownames(buf, 1, 1);
-    case f_roweq: return matrownames(buf, 0, 0);
-    case f_coleq: return matrownames(buf, 1, 0);
-    case f_rowfullnames: return matrownames(buf, 0, 2);
-    case f_colfullnames: return matrownames(buf, 1, 2);
-    case f_sortedby: return sortedby_fcn(buf);
-    case f_display: return display_fcn(buf);
-    case f_word: return word_fcn(buf);
-    case f_char: return charfcn(buf);
-    case f_label: return label_fcn(buf);
-    case f_regexmatch: return regexmatch_fcn(buf);
-    case f_regexreplace: return regexreplace_fcn(buf);
-    case f_regexsubexp: return regexsubexp_fcn(buf);
-    case f_list: return maclistfcn(buf);
-    case f_set: return macsetfcn(buf);
-    case f_log: return maclogfcn(buf);
-    case f_subinstr: return subinstr_fcn(buf);
-    case f_sysdir: return sysdir_fcn(buf);
-    case f_piece: return piece_fcn(buf);
-    case f_data: return data_fcn(buf);
-    case f_dir: return dir_fcn(buf);
-    case f_adosubdir: return adosubdir_fcn(buf);
-    case f_length_g: return graph_text_length(buf);
-    case f_properties: return properties_fcn(buf);
-    case f_pwd: return pwd_fcn(buf);
-    case f_dirsep:
-        if (int rc = eol198()) return rc;
-        put(buf, "/");
-        return 0;
-    case f_tsnorm: return tsnorm_fcn(buf);
-    case f_e: return retnames_fcn(buf, 5);
-    case f_r: return retnames_fcn(buf, 3);
-    case f_s: return retnames_fcn(buf, 6);
-    case f_serset: return macserfcn(buf);
-    case f_length: return length_copy_fcn(buf, true);
-    case f_permname: return permname_fcn(buf);
-    case f_constraint: return constraint_fcn(buf);
-    case f_all: return all_fcn(buf);
-    case f_copy: return length_copy_fcn(buf, false);
-    }
-    return error(198);
+    if (int rc = eol198()) return rc;
+    put(buf, "/");
+    return 0;
 }
+
+// One row per function word. Order is meaning: the first row that the typed word abbreviates
+// wins, and a row refused by its version gate answers "not allowed" without looking further.
+struct fn_row {
+    const char* word;
+    int minlen;                   // 0: must be typed in full
+    int (*fn)(char*, int);
+    int arg;                      // the variant handed to fn
+    int belowver = 0;             // accepted only when vernum < belowver (0: always)
+    bool keep_on_error = false;   // a failing fn leaves its partial result in the buffer
+};
+
+const fn_row fn_table[] = {
+    {"type", 1, attr_fcn, 0},
+    {"format", 1, attr_fcn, 1},
+    {"value", 3, attr_fcn, 2},
+    {"variable", 3, attr_fcn, 3},
+    {"environment", 3, a0<env_fcn>, 0},
+    {"tempvar", 5, tmp_row, 1},
+    {"tempfile", 5, tmp_row, 0},
+    {"rownames", 4, rownames_row, 1},
+    {"colnames", 4, colnames_row, 1},
+    {"roweq", 4, rownames_row, 0},
+    {"coleq", 4, colnames_row, 0},
+    {"rowfullnames", 4, rownames_row, 2},
+    {"colfullnames", 4, colnames_row, 2},
+    {"sortedby", 4, a0<sortedby_fcn>, 0},
+    {"display", 2, a0<display_fcn>, 0},
+    {"word", 4, a0<word_fcn>, 0},
+    {"char", 4, a0<charfcn>, 0},
+    {"label", 3, a0<label_fcn>, 0},
+    {"regexmatch", 5, a0<regexmatch_fcn>, 0},
+    {"regexreplace", 6, a0<regexreplace_fcn>, 0, 0, true},
+    {"regexsubexp", 6, a0<regexsubexp_fcn>, 0},
+    {"list", 4, a0<maclistfcn>, 0},
+    {"set", 3, a0<macsetfcn>, 0},
+    {"log", 3, a0<maclogfcn>, 0, 700},
+    {"subinstr", 8, a0<subinstr_fcn>, 0},
+    {"sysdir", 6, a0<sysdir_fcn>, 0},
+    {"piece", 0, a0<piece_fcn>, 0},
+    {"data", 0, a0<data_fcn>, 0},
+    {"dir", 0, a0<dir_fcn>, 0},
+    {"adosubdir", 0, a0<adosubdir_fcn>, 0},
+    {"_length", 0, a0<graph_text_length>, 0},
+    {"properties", 0, a0<properties_fcn>, 0},
+    {"pwd", 0, a0<pwd_fcn>, 0},
+    {"dirsep", 0, a0<dirsep_fcn>, 0},
+    {"tsnorm", 0, a0<tsnorm_fcn>, 0},
+    {"e", 0, retnames_fcn, 5},
+    {"r", 0, retnames_fcn, 3},
+    {"s", 0, retnames_fcn, 6},
+    {"serset", 0, a0<macserfcn>, 0},
+    {"length", 0, length_copy_row, 1},
+    {"permname", 0, a0<permname_fcn>, 0},
+    {"constraint", 0, a0<constraint_fcn>, 0},
+    {"all", 0, a0<all_fcn>, 0},
+    {"copy", 0, length_copy_row, 0},
+};
 
 }  // namespace
 
@@ -958,12 +918,12 @@ int macexfcn(char* buf)
 {
     buf[0] = '\0';
     std::string word = gettok(prsestd);
-    for (const fn_word& f : fn_table) {
+    for (const fn_row& f : fn_table) {
         bool hit = f.minlen ? cmdcmp(word.c_str(), f.word, f.minlen) : word == f.word;
         if (!hit) continue;
-        if (f.id == f_log && vernum >= 700) break;
-        int rc = run_fcn(f.id, buf);
-        if (rc && f.id != f_regexreplace) buf[0] = '\0';
+        if (f.belowver && vernum >= f.belowver) break;
+        int rc = f.fn(buf, f.arg);
+        if (rc && !f.keep_on_error) buf[0] = '\0';
         return rc;
     }
     return notalow(word.c_str());

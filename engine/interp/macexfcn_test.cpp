@@ -101,6 +101,25 @@ TEST_F(ExtFcn, FunctionWords)
     }
 }
 
+// A row refused by its version gate ends the search: the word is not allowed.
+TEST_F(ExtFcn, VersionGatedWord)
+{
+    struct { int version; const char* text; int rc; const char* want; } cases[] = {
+        {1000, "log", 101, ""},
+        {700, "log on", 101, ""},
+        {600, "log on", 0, "off"},
+        {600, "log", 0, ""},
+        {600, "lo", 101, ""},
+    };
+    for (auto& c : cases) {
+        vernum = c.version;
+        Out o = fn(c.text);
+        EXPECT_EQ(o.rc, c.rc) << c.version << " " << c.text;
+        EXPECT_EQ(o.value, c.want) << c.version << " " << c.text;
+    }
+    vernum = 1000;
+}
+
 TEST_F(ExtFcn, ListSortKeepsTheExchangeOrderOfDifferentlyQuotedEquals)
 {
     // Equal texts with different quoting: the order the exchange sort leaves them in.

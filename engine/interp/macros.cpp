@@ -1,10 +1,12 @@
 // engine/interp/macros.cpp: macro storage and the expansion pass over the request line.
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
@@ -200,6 +202,11 @@ static char* getname(char* dst, const char* src, size_t n)
     return dst;
 }
 
+// Counts the changes to the line. Whether the line moved is read from this count, not from
+// the result of dlr or quote: an inner reference may shorten the line while the outer one
+// turns out to be no reference, and a closing position kept from before is then stale.
+static std::uint64_t line_edits = 0;
+
 // Replaces console[start, end) by text (len bytes). 920 when the line would reach conslen.
 static int subin(size_t start, size_t end, const char* text, size_t len)
 {
@@ -208,6 +215,7 @@ static int subin(size_t start, size_t end, const char* text, size_t len)
     if (newlen >= static_cast<size_t>(conslen)) return 920;
     std::memmove(console + start + len, console + end, cur - end + 1);
     if (len) std::memmove(console + start, text, len);
+    ++line_edits;
     doold = 0;
     return 1;
 }
@@ -217,25 +225,55 @@ static int subin_s(size_t start, size_t end, const char* text)
     return subin(start, end, text, std::strlen(text));
 }
 
+// The closer of every backquote and left brace of the line, found in one pass and kept until
+// the line changes. Looking for each opener's closer by itself would rescan the rest of the
+// line once per unclosed opener: quadratic in the length of a line full of them.
+namespace {
+struct closer_index {
+    std::uint64_t edits = ~std::uint64_t{0};   // line_edits when built
+    std::vector<unsigned> at;      // at[p]: the closer of the opener at p; 0 for none
+    std::vector<unsigned> quotes, braces;   // openers still open while building
+};
+closer_index closers;
+}  // namespace
+
+static void index_closers()
+{
+    if (closers.edits == line_edits) return;
+    size_t n = std::strlen(console);
+    closers.at.assign(n + 1, 0);
+    closers.quotes.clear();
+    closers.braces.clear();
+    for (size_t j = 0; j < n; ++j) {
+        // A closer pairs with the innermost opener still open, as counting depth from it does.
+        auto pair = [&](std::vector<unsigned>& open) {
+            if (open.empty()) return;
+            closers.at[open.back()] = static_cast<unsigned>(j);
+            open.pop_back();
+        };
+        switch (console[j]) {
+        case '`': closers.quotes.push_back(static_cast<unsigned>(j)); break;
+        case '\'': pair(closers.quotes); break;
+        case '{': closers.braces.push_back(static_cast<unsigned>(j)); break;
+        case '}': pair(closers.braces); break;
+        default: break;
+        }
+    }
+    closers.edits = line_edits;
+}
+
 // The matching single quote of the backquote at i, counting nesting; 0 when there is none.
 static size_t findclose(size_t i)
 {
-    int depth = 0;
-    for (size_t j = i; console[j]; ++j) {
-        if (console[j] == '`') ++depth;
-        else if (console[j] == '\'' && --depth == 0) return j;
-    }
-    return 0;
+    index_closers();
+    return i < closers.at.size() && console[i] == '`' ? closers.at[i] : 0;
 }
 
+// The matching right brace of the left brace at i, counting nesting; 0 when there is none.
 static size_t findbrace(size_t i)
 {
-    int depth = 0;
-    for (size_t j = i; console[j]; ++j) {
-        if (console[j] == '{') ++depth;
-        else if (console[j] == '}' && --depth == 0) return j;
-    }
-    return 0;
+    index_closers();
+    return i < closers.at.size() && console[i] == '{' ? closers.at[i] : 0;
 }
 
 static void gettimeordate(const char* which, char* out)
@@ -471,9 +509,12 @@ static int quote(size_t i)
     return macsub(name, i, close + 1);
 }
 
+// 1 when the line changed at or after i (a reference was replaced, or only one nested in it),
+// 0 when it did not, 920 on failure.
 static int xpand(size_t i)
 {
     if (xpand_depth >= max_nesting) return 920;
+    std::uint64_t edits = line_edits;
     int made = 0;
     while (console[i] == '$' || console[i] == '`') {
         skip_len = 0;
@@ -486,7 +527,7 @@ static int xpand(size_t i)
         ++made;
         if (skip_len) break;
     }
-    return made ? 1 : 0;
+    return made || line_edits != edits ? 1 : 0;
 }
 
 // The pass for version below 3.2: percent references, restarting after each substitution.
@@ -518,6 +559,7 @@ static int oldmacexp()
 int macexp()
 {
     if (!procflg) return 0;
+    ++line_edits;   // a new line
     xpand_depth = 0;
     skip_len = 0;
     doold = vernum < 320;

@@ -204,6 +204,72 @@ TEST_F(MacroTest, ExpansionFailures)
     procflg = 1;
 }
 
+// References nested in references, where an inner one changes the line and the outer one then
+// turns out to be no reference (or a shorter one): every kept position must follow the line.
+TEST_F(MacroTest, NestedReferencesThatShortenTheLine)
+{
+    macresave("g", "x");
+    macresave("_x", "ex");
+    macresave("bq", "`");     // a value that is a lone backquote
+    macresave("dl", "$");     // a value that is a lone dollar sign
+    macresave("a", "`b'");
+    macresave("_b", "bee");
+    struct { const char* in; const char* want; } cases[] = {
+        {"[`$$ist$g']", "[]"},           // $ist and $g vanish, leaving `$'
+        {"[`$$ist']", "[]"},
+        {"[`$$$$$$ist$g$g']", "[]"},
+        {"[`$$ist'`x']", "[ex]"},
+        {"[``$$ist'x']", "[ex]"},         // the inner reference becomes `$', then empty
+        {"[${$$ist}]", "[]"},             // braces holding a lone dollar sign
+        {"[${$$ist}x]", "[x]"},
+        {"[${a$$ist}]", "[bee]"},         // global a is `b', rescanned
+        {"[`$bq']", "[`]"},              // the close vanishes into an inner reference
+        {"[`a`$bq'b']", "[`abee]"},       // the outer quote loses its close
+        {"[`$dl$g']", "[]"},
+        {"[$`$$ist']", "[$]"},
+        {"[$$$ist] [$`x'$g]", "[$$] [x]"},
+        {"`$$ist$g' `$$ist$g' `x'", "  ex"},
+        {"[`$$ist$ist$ist$ist$g$g']", "[ex]"},   // the stale end lies past the shortened line
+        {"[`$$ist$$ist$$ist$g$g$g']", "[]"},
+    };
+    // The bytes after the line hold an older, longer line, as in the request loop: a stale
+    // closing position makes the pass read and rewrite them.
+    std::string stale;
+    for (int i = 0; i < 100; ++i) stale += "$g`x'";
+    for (auto& c : cases) {
+        std::strcpy(console, stale.c_str());
+        EXPECT_EQ(expand(c.in), c.want) << c.in;
+    }
+
+    // Random lines of the characters that make references: expansion ends, fails only with
+    // 920, and leaves a terminated line shorter than the buffer.
+    const char alphabet[] = "$`'{}\"\\ xgabist";
+    unsigned seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int n = 0; n < 3000; ++n) {
+        std::string line = "show ";
+        for (int k = static_cast<int>(next() % 24); k > 0; --k) line += alphabet[next() % (sizeof alphabet - 1)];
+        Result r = run(line.c_str());
+        EXPECT_TRUE(r.rc == 0 || r.rc == 920 || r.rc == -1) << line;
+        EXPECT_LT(std::strlen(console), static_cast<size_t>(conslen)) << line;
+    }
+}
+
+// Thousands of unclosed openers on one line stay as they are; references among them expand.
+TEST_F(MacroTest, UnclosedOpenersStay)
+{
+    macresave("g", "x");
+    macresave("_x", "ex");
+    std::string braces, quotes, mixed;
+    for (int i = 0; i < 30000; ++i) braces += "${";
+    for (int i = 0; i < 30000; ++i) quotes += "`";
+    for (int i = 0; i < 10000; ++i) mixed += "${`{";
+    EXPECT_EQ(expand((braces + "`x'$g").c_str()), braces + "exx");
+    EXPECT_EQ(expand(("$g" + quotes + "$g").c_str()), "x" + quotes + "x");
+    EXPECT_EQ(expand((mixed + "${g}").c_str()), mixed + "x");
+    EXPECT_EQ(expand(("${g}" + braces + "${g}").c_str()), "x" + braces + "x");
+}
+
 TEST_F(MacroTest, OldStylePass)
 {
     vernum = 300;
@@ -463,6 +529,12 @@ TEST_F(MacroTest, StoredResultForms)
     retval_clear();
     retval_set_local("cmd", "summarize");
     EXPECT_EQ(expand("[`r(cmd)'] [`r( cmd )'] [`r(none)'] [`e(b)'] [`r(cmd']"), "[summarize] [summarize] [] [] []");
+    // Scalars come as "%18.0g" text without blanks.
+    retval_set_scalar("N", 74);
+    retval_set_scalar("third", 1.0 / 3);
+    retval_set_scalar("neg", -2.5);
+    retval_set_scalar("mis", misval);
+    EXPECT_EQ(expand("[`r(N)'] [`r(third)'] [`r(neg)'] [`r(mis)'] [`r(cmd)']"), "[74] [.3333333333333333] [-2.5] [.] [summarize]");
     dmsave("_b", 5, 1, "", 1);
     EXPECT_EQ(expand("[`e(b)'] [`e(V)']"), "[matrix] []");
     retval_clear();

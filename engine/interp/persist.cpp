@@ -20,46 +20,18 @@ void getint_pref(const char* key, int* v) { *v = prefgetnint("set_w", key, *v); 
 
 void load_set_prefs()
 {
-    getint_pref("adosize", &adosize);
-    getint_pref("lumocache", &lumosize);
-    getflag("lumofavor", &m_speed);
-    getflag("lumostrict", &m_strict);
-    getflag("lumolofirst", &m_lofirst);
+    // Flags and integers come back straight into the rows' variables.
+    for (const setting_row* r : settings_rows()) {
+        if (!r->loads || !r->key) continue;
+        if (r->vk == var_kind::flag) getflag(r->key, static_cast<unsigned char*>(r->var));
+        else if (r->vk == var_kind::integer) getint_pref(r->key, static_cast<int*>(r->var));
+    }
 
-    getflag("charset", &vmlcharset);
-    getflag("checksum", &nexum_checksum);
-    getflag("dp", &nexum_dpc);
-    getint_pref("logtype", &nexum_log_default);
-    getint_pref("maxiter", &maxiter);
+    // The ones stored in a form of their own.
     moretime = static_cast<unsigned>(prefgetnint("set_w", "more", static_cast<int>(moretime)));
-    getflag("netdebug", &entertainflg);
-    getflag("fastscroll", &iswindowed_fastscroll);
-    getint_pref("maxdb", &nexum_maxdb);
-
     eolchar = prefgetnint("set_w", "eolchar", eolchar == '\n' ? 1 : 0) == 1 ? '\n' : '\r';
-
-    getint_pref("printcolor", &nexum_printcolor);
-    getint_pref("copycolor", &nexum_copycolor);
-    getflag("rmsg", &nexum_rmsg);
-
-    getint_pref("reventries", &maxreventries);
-
-    getint_pref("searchdefault", &nexum_searchdefault);
-    nexum_varabbrev = prefgetnint("set_w", "varabbrev", nexum_varabbrev);
-    getint_pref("timeout1", &hosttimeout);
-    getint_pref("timeout2", &readtimeout);
-    getflag("traceindent", &nexum_trace_ind);
-    getflag("traceexpand", &nexum_trace_exp);
-    getflag("tracenumber", &nexum_trace_num);
-    getflag("tracesep", &nexum_trace_sep);
-
     int t = prefgetnint("set_w", "type", deftype);
     deftype = static_cast<unsigned char>(t == 254 || t == 255 ? t : 254);
-
-    getflag("update_query", &update_query);
-    getint_pref("update_interval", &update_interval);
-    getflag("update_prompt", &update_prompt);
-
     prefget(prefH, "set_w", "odbc_libpath", "", odbc_libpath, sizeof odbc_libpath);
     prefget(prefH, "set_w", "scheme", "s2color", nexum_grscheme, sizeof nexum_grscheme);
 }

@@ -1,7 +1,9 @@
 // engine/interp/query.cpp: query shows the settings of set in groups, a table per group.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
@@ -15,8 +17,6 @@
 #include "engine/parse/parse.h"
 
 namespace {
-
-const char* onoff(int f) { return f ? "on" : "off"; }
 
 void dispheader(const char* title) { textmarkup(std::string("{hline}\n    ") + title + "\n"); }
 
@@ -39,215 +39,78 @@ void dispsetting(bool result, const char* topic, const char* name, const std::st
     if (note) textmarkup(std::string("{col 40}") + note);
     textmarkup("\n");
 }
-void dispintsetting(bool result, const char* topic, const char* name, long v, const char* note = nullptr)
-{
-    dispsetting(result, topic, name, std::to_string(v), note);
-}
-void disponoffsetting(bool result, const char* topic, const char* name, int flag, const char* note = nullptr)
-{
-    dispsetting(result, topic, name, onoff(flag), note);
-}
-void notrelevant(const char* name) { dispsetting(false, "", name, "", "(not relevant)"); }
 void divider() { textmarkup("{col 9}{hline 50}\n"); }
 
-const char* colornote = "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}";
-const char* color(int i)
+struct group_info {
+    const char* query_title;
+    const char* clist_title;
+    bool stops;   // ends with Break's stopflag as its return code
+};
+const group_info groups[sg_count] = {
+    {"", "", false},
+    {"Memory settings", "Memory settings", true},
+    {"Output settings", "Output settings", true},
+    {"Interface settings", "Interface settings", false},
+    {"Graphics settings", "Graphics settings", false},
+    {"Efficiency settings", "Efficiency settings", false},
+    {"Network settings", "Network settings", true},
+    {"Update settings", "Update settings", true},
+    {"Trace (programming debugging) settings", "Trace (program debugging) settings", true},
+    {"Lumo settings", "Lumo settings", true},
+    {"Other settings", "Other settings", true},
+    {"Debug", "Debug settings", false},
+};
+
+// The text query shows for a line.
+std::string line_value(const setting_row& r, const query_line& q)
 {
-    static const char* const colors[] = {"automatic", "asis", "gs1", "gs2", "gs3"};
-    return i >= 0 && i < 5 ? colors[i] : "automatic";
+    if (q.flags & ql_blank) return "";
+    std::string text;
+    double v = 0;
+    int k = q.value ? q.value(r, &text, &v) : settings_cvalue(r, &text, &v);
+    if (k == 1) return std::to_string(static_cast<long>(v));
+    return q.flags & ql_escape ? vml_escape(text) : text;
 }
 
-int memory_settings()
+}  // namespace
+
+const char* settings_group_title(int group, bool clist)
 {
-    dispheader("Memory settings");
-    char amt[64];
-    format_mem_amt(amt, static_cast<unsigned long>(totalmemory));
-    dispsetting(true, "", "memory", amt);
-    dispintsetting(false, "", "maxvar", maxmaxvar, "(not settable in this version of Nexum)");
-    dispintsetting(true, "", "matsize", matsize);
-    return stopflag;
+    if (group <= sg_none || group >= sg_count) return "";
+    return clist ? groups[group].clist_title : groups[group].query_title;
 }
 
-int output_settings()
+int query_group(int group)
 {
-    dispheader("Output settings");
-    if (moretime > 1) dispintsetting(true, "", "more", static_cast<long>(moretime));
-    else disponoffsetting(true, "", "more", moretime == 0);
-    disponoffsetting(true, "", "rmsg", nexum_rmsg);
-    dispsetting(true, "", "dp", nexum_dpc ? "comma" : "period", "may be {res:period} or {res:comma}");
-    dispintsetting(true, "", "linesize", nexum_linewidth, "characters");
-    dispintsetting(true, "", "pagesize", nexum_pagesize, "lines");
-    divider();
-    dispsetting(true, "", "logtype", nexum_log_default == 1 ? "text" : "veml", "may be {res:veml} or {res:text}");
-    divider();
-    dispsetting(true, "", "eolchar", eolchar == '\r' ? "mac" : "unix", "may be {res:mac} or {res:unix}");
-    disponoffsetting(true, "", "notifyuser", nexum_notifyuser);
-    disponoffsetting(true, "", "playsnd", nexum_playsnd);
-    return stopflag;
-}
-
-int interface_settings()
-{
-    dispheader("Interface settings");
-    dispsetting(true, "", "revwindow", nexum_revfloat ? "float" : "nofloat", "may be {res:float} or {res:nofloat}");
-    disponoffsetting(true, "", "revkeyboard", nexum_revkeyboard);
-    dispsetting(true, "", "varwindow", nexum_varfloat ? "float" : "nofloat", "may be {res:float} or {res:nofloat}");
-    disponoffsetting(true, "", "varkeyboard", nexum_varkeyboard);
-    for (const char* w : {"smoothfonts", "use_qd_text", "smoothsize", "use_atsui_graph"}) notrelevant(w);
-    divider();
-    dispintsetting(true, "", "linegap", nexum_linegap, "pixels");
-    dispintsetting(true, "", "scrollbufsize", scrollbufsize, "characters");
-    disponoffsetting(true, "", "fastscroll", iswindowed_fastscroll);
-    dispintsetting(true, "", "varlabelpos", vlblpos, "column number");
-    dispintsetting(true, "", "reventries", maxreventries, "lines");
-    divider();
-    dispintsetting(true, "", "maxdb", nexum_maxdb, "dialog boxes");
-    return 0;
-}
-
-int graphics_settings()
-{
-    dispheader("Graphics settings");
-    disponoffsetting(true, "set_graphics", "graphics", graphics);
-    dispsetting(true, "set_scheme", "scheme", nexum_grscheme);
-    dispsetting(true, "set_printcolor", "printcolor", color(nexum_printcolor), colornote);
-    dispsetting(true, "set_printcolor", "copycolor", color(nexum_copycolor), colornote);
-    if (vernum < 800) dispintsetting(true, "", "textsize", textsize, "percent; graph7 command");
-    return 0;
-}
-
-int efficiency_settings()
-{
-    dispheader("Efficiency settings");
-    dispintsetting(true, "", "adosize", adosize, "kilobytes");
-    disponoffsetting(true, "", "virtual", virtualflg);
-    return 0;
-}
-
-int network_settings()
-{
-    dispheader("Network settings");
-    disponoffsetting(true, "", "checksum", nexum_checksum);
-    dispintsetting(true, "", "timeout1", hosttimeout, "seconds");
-    dispintsetting(true, "", "timeout2", readtimeout, "seconds");
-    divider();
-    disponoffsetting(true, "", "httpproxy", nexum_httpproxy);
-    dispsetting(true, "", "httpproxyhost", vml_escape(httpproxyhost));
-    dispintsetting(true, "", "httpproxyport", httpproxyport);
-    divider();
-    disponoffsetting(true, "", "httpproxyauth", nexum_httpproxyauth);
-    dispsetting(true, "", "httpproxyuser", vml_escape(httpproxyuser));
-    dispsetting(true, "", "httpproxypw", std::string(std::strlen(httpproxypw), '*'));
-    return stopflag;
-}
-
-int update_settings()
-{
-    dispheader("Update settings");
-    disponoffsetting(true, "", "update_query", update_query);
-    dispintsetting(true, "", "update_interval", update_interval);
-    disponoffsetting(true, "", "update_prompt", update_prompt);
-    return stopflag;
-}
-
-int trace_settings()
-{
-    dispheader("Trace (programming debugging) settings");
-    disponoffsetting(true, "trace", "trace", nexum_trace_flg);
-    dispintsetting(true, "trace", "tracedepth", nexum_trace_l1 - nexum_trace_l0);
-    disponoffsetting(true, "trace", "traceexpand", nexum_trace_exp);
-    disponoffsetting(true, "trace", "tracesep", nexum_trace_sep);
-    disponoffsetting(true, "trace", "traceindent", nexum_trace_ind);
-    disponoffsetting(true, "trace", "tracenumber", nexum_trace_num);
-    dispsetting(true, "trace", "tracehilite",
-                vml_escape(std::string(nexum_trace_hilite) + (nexum_trace_word ? ", word" : "")));
-    return stopflag;
-}
-
-int lumo_settings()
-{
-    dispheader("Lumo settings");
-    disponoffsetting(true, "lumo_set", "lumostrict", m_strict);
-    disponoffsetting(true, "lumo_set", "lumolnum", m_lnumflg);
-    disponoffsetting(true, "lumo_set", "lumooptimize", m_optimise);
-    dispsetting(true, "lumo_set", "lumofavor", m_speed ? "speed" : "space", "may be {res:space} or {res:speed}");
-    dispintsetting(true, "lumo_set", "lumocache", lumosize, "kilobytes");
-    dispsetting(true, "lumo_set", "lumolibs", vml_escape(m_libpath));
-    disponoffsetting(true, "lumo_set", "lumolofirst", m_lofirst);
-    return stopflag;
-}
-
-int other_settings()
-{
-    dispheader("Other settings");
-    dispsetting(true, "generate", "type", exvtype(deftype), "may be {res:float} or {res:double}");
-    dispsetting(true, "", "level", level_text(dflt_cilevel), "percent confidence intervals");
-    dispintsetting(true, "", "maxiter", maxiter, "max iterations for estimation commands");
-    dispsetting(true, "", "searchdefault",
-                nexum_searchdefault == 2 ? "net" : nexum_searchdefault == 3 ? "all" : "local",
-                "may be {res:local}, {res:net}, or {res:all}");
-    char seed[64];
-    dispsetting(true, "", "seed", geturnseed(seed));
-    disponoffsetting(true, "", "varabbrev", nexum_varabbrev != 0);
-    dispintsetting(true, "nexum/zq", "processors", 1);
-    dispsetting(true, "odbc", "odbc_libpath", vml_escape(odbc_libpath));
-    return stopflag;
-}
-
-int query_debug()
-{
-    const char* onoffnote = "may be {cmd:on} or {cmd:off}";
-    dispheader("Debug");
-    disponoffsetting(true, nullptr, "debug", nexum_debug);
-    disponoffsetting(true, nullptr, "lumodebug", m_dbugflg);
-    disponoffsetting(true, nullptr, "guixeqcmd", nexum_guixeqcmd);
-    disponoffsetting(true, nullptr, "di_g", nexum_di_g);
-    disponoffsetting(true, nullptr, "loghelp", logthehelp);
-    disponoffsetting(true, nullptr, "update_oride", update_override);
-    disponoffsetting(true, nullptr, "update_query", update_query, onoffnote);
-    dispintsetting(true, nullptr, "update_interval", update_interval);
-    disponoffsetting(true, nullptr, "update_prompt", update_prompt, onoffnote);
-    dispsetting(true, nullptr, "charset", vmlcharset ? "latin1" : "mac", "may be {res:latin1} or {res:mac}");
-    disponoffsetting(true, nullptr, "profiling", profiling_flg);
-    disponoffsetting(true, nullptr, "netdebug", entertainflg);
-    dispsetting(true, nullptr, "eolchar", eolchar == '\r' ? "mac" : "unix", "may be {cmd:mac} or {cmd:unix}");
-    disponoffsetting(true, nullptr, "notifyuser", nexum_notifyuser, onoffnote);
-    disponoffsetting(true, nullptr, "playsnd", nexum_playsnd, onoffnote);
-    dispsetting(true, nullptr, "revwindow", nexum_revfloat ? "float" : "nofloat", "may be {cmd:float} or {cmd:nofloat}");
-    disponoffsetting(true, nullptr, "revkeyboard", nexum_revkeyboard);
-    dispsetting(true, nullptr, "varwindow", nexum_varfloat ? "float" : "nofloat", "may be {cmd:float} or {cmd:nofloat}");
-    disponoffsetting(true, nullptr, "varkeyboard", nexum_varkeyboard);
-    dispintsetting(true, nullptr, "pollrate", poll_rate);
-    dispintsetting(true, nullptr, "polltime", poll_time);
-    for (const char* w : {"getsockopt", "cmdtitle", "unlinktimeout", "helpcolor"})
-        dispsetting(false, nullptr, w, "", "(not relevant)");
-    dispsetting(true, nullptr, "curscm", vml_escape(nexum_curscm), "");
-    disponoffsetting(false, nullptr, "tracecode", nexum_trace_code);
-    disponoffsetting(false, nullptr, "tracetime", nexum_trace_time);
-    divider();
-    auto tol = [](double v) {
-        char b[64];
-        std::snprintf(b, sizeof b, "%12.5e", v);
-        std::string t(b);
-        return t.substr(t.find_first_not_of(' '));
+    dispheader(settings_group_title(group, false));
+    struct shown {
+        const setting_row* row;
+        const query_line* line;
     };
-    dispsetting(true, nullptr, "tol 0", tol(matrind_tol0));
-    dispsetting(true, nullptr, "tol 1", tol(matrind_tol1));
-    dispsetting(true, nullptr, "tol 2", tol(matrind_tol2));
-    dispintsetting(true, nullptr, "tol r", matrind_tolr);
-    return 0;
+    std::vector<shown> lines;
+    for (const setting_row* r : settings_rows())
+        for (const query_line& q : r->query)
+            if (q.group == group && settings_gate(q.gate)) lines.push_back({r, &q});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const shown& a, const shown& b) { return a.line->pos < b.line->pos; });
+    for (const shown& l : lines) {
+        const query_line& q = *l.line;
+        if (q.flags & ql_rule) divider();
+        const char* name = q.label ? q.label : l.row->word;
+        dispsetting(!(q.flags & ql_plain), q.topic, name, line_value(*l.row, q), q.note);
+    }
+    return groups[group].stops ? stopflag : 0;
 }
+
+namespace {
 
 int query_all()
 {
     textmarkup("\n");
-    int (*const groups[])() = {memory_settings,  output_settings, interface_settings, graphics_settings,
-                               efficiency_settings, network_settings, update_settings, trace_settings,
-                               lumo_settings,    other_settings};
-    for (auto g : groups)
-        if (int rc = g()) return rc;
+    for (int g = sg_memory; g < sg_debug; ++g)
+        if (int rc = query_group(g)) return rc;
     if (nexum_debug)
-        if (int rc = query_debug()) return rc;
+        if (int rc = query_group(sg_debug)) return rc;
     textmarkup("{hline}\n");
     return stopflag;
 }
@@ -277,15 +140,15 @@ int query()
         textmarkup("Compile number 559\n");
         return 0;
     }
-    if (ab("efficiency", 3)) return efficiency_settings();
-    if (ab("interface", 5)) return interface_settings();
+    if (ab("efficiency", 3)) return query_group(sg_efficiency);
+    if (ab("interface", 5)) return query_group(sg_interface);
     if (ab("graphics", 5)) {
         clear_results();
-        graphics_settings();
+        query_group(sg_graphics);
         usresult[1] = graphics ? 1 : 0;
         return 0;
     }
-    if (ab("lumo", 4)) return lumo_settings();
+    if (ab("lumo", 4)) return query_group(sg_lumo);
     if (ab("memory", 3)) {
         retval_clear();
         retval_set_scalar("maxvar", maxmaxvar);
@@ -294,12 +157,12 @@ int query()
         retval_set_scalar("m_memory", static_cast<double>(totalmemory));
         retval_set_scalar("m_maxvar", 0);
         retval_set_scalar("m_matsize", (8.0 * matsize + 88) * matsize);
-        return memory_settings();
+        return query_group(sg_memory);
     }
-    if (ab("network", 3)) return network_settings();
-    if (ab("update", 2)) return update_settings();
-    if (ab("other", 3)) return other_settings();
-    if (ab("output", 3)) return output_settings();
+    if (ab("network", 3)) return query_group(sg_network);
+    if (ab("update", 2)) return query_group(sg_update);
+    if (ab("other", 3)) return query_group(sg_other);
+    if (ab("output", 3)) return query_group(sg_output);
     if (w == "pagesize") {
         clear_results();
         usresult[1] = nexum_pagesize;
@@ -310,7 +173,7 @@ int query()
         retval_set_scalar("sortseed", sortseed());
         return 0;
     }
-    if (w == "trace") return trace_settings();
-    if (nexum_debug && w == "debug") return query_debug();
+    if (w == "trace") return query_group(sg_trace);
+    if (nexum_debug && w == "debug") return query_group(sg_debug);
     return error(198);
 }

@@ -231,6 +231,7 @@ void doepilog(do_frame& f, int kind)
         dofilep = f.prev_dofilep;
         delimit = f.prev_delimit;
         doeof = 0;
+        doendrc = 0;
     }
     if (kind == kind_include) {
         runprog = f.prev_runprog;
@@ -364,12 +365,18 @@ int godo(int variant)
             c_outlev = lev;
         }
         if (getreq(1, 0)) {
-            globalrc = stopflag ? 1 : 0;
+            globalrc = stopflag ? 1 : doendrc;
             break;
         }
         ended = !doreq();
     } while (!ended && (!f.stop || globalrc == 0));
-    if (variant != kind_include && psvfctr != -1) restore(1);
+    if (variant != kind_include && psvfctr != -1) {
+        // The automatic restore is the recovery path: a Break pending now (the one that ended
+        // the program, say) or pressed meanwhile waits until the data are back.
+        int was_on = setbreak(0);
+        restore(1);
+        setbreak(was_on);
+    }
     int rc = globalrc;
     doepilog(f, variant);
     return rc;

@@ -5,14 +5,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
+#include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
 
 // Markup at the text level, the level restored after it.
@@ -114,17 +120,6 @@ int intofchar(const char* tok, int* out)
     return 0;
 }
 
-int gate_ok(int gate)
-{
-    switch (gate) {
-    case 1: return nexum_debug != 0;
-    case 7: return vernum < 700;
-    case 8: return vernum < 800;
-    case 9: return vernum < 900;
-    default: return 1;
-    }
-}
-
 }  // namespace
 
 // ---- the shared readers ----------------------------------------------------------------------
@@ -217,46 +212,32 @@ int out_of_date(const char* word)
 
 namespace {
 
-enum kind { k_flag, k_flagp, k_intp, k_inti, k_irrel, k_ood, k_fn };
-
-struct setword {
-    const char* word;
-    int minlen;      // 0: the whole word, exactly
-    int gate;        // 0 none, 1 debug on, 7/8/9 version below 7/8/9
-    kind k;
-    void* target;    // unsigned char* for flags, int* for integers
-    int lo, hi;
-    const char* key; // preference key, or null
-    int (*fn)(const setword&);
-    int recmsg;      // immediate integers that print the recorded line
-};
-
 int int_small(int v) { return v < -32768 || v > 32766; }
 
-int set_intp(const setword& e)
+int set_intp(const setting_row& e)
 {
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
     int perm;
     if (int rc = permoption(&perm)) return rc;
     if (int rc = chkrange(e.word, v, e.lo, e.hi)) return rc;
-    *static_cast<int*>(e.target) = v;
+    *static_cast<int*>(e.var) = v;
     setpref_nint(perm, e.key, v);
     return 0;
 }
 
-int set_inti(const setword& e)
+int set_inti(const setting_row& e)
 {
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
     if (int rc = vereol(1)) return rc;
     if (int rc = chkrange(e.word, v, e.lo, e.hi)) return rc;
-    *static_cast<int*>(e.target) = v;
-    if (e.recmsg) recorded(e.word);
+    *static_cast<int*>(e.var) = v;
+    if (e.recorded) recorded(e.word);
     return 0;
 }
 
-int s_more(const setword&)
+int s_more(const setting_row&)
 {
     char* t = gettok(prsestd);
     int v = 0;
@@ -292,22 +273,34 @@ int pick(const char* t, const char* const* words, const int* mins, int n)
     return -1;
 }
 
-int s_dp(const setword&)
+// The row's choice that t selects, or -1.
+int pick_choice(const setting_row& e, const char* t)
 {
-    static const char* const w[] = {"period", "comma"};
-    static const int m[] = {3, 3};
+    for (int i = 0; i < e.nchoices; ++i) {
+        const setting_choice& c = e.choices[i];
+        if (c.minlen ? cmdcmp(t, c.word, c.minlen) : !std::strcmp(t, c.word)) return i;
+    }
+    return -1;
+}
+
+int choose(const setting_row& e, bool nothing_is_198)
+{
     char* t = gettok(prsestd);
-    if (!*t) return error(198);
-    int i = pick(t, w, m, 2);
-    if (i < 0) return experr(t, 1, "period or comma", 0);
+    if (!*t && nothing_is_198) return error(198);
+    int i = pick_choice(e, t);
+    if (i < 0) return experr(t, 1, e.expect, 0);
     int perm;
     if (int rc = permoption(&perm)) return rc;
-    nexum_dpc = static_cast<unsigned char>(i);
-    setpref_nint(perm, "dp", i);
+    int v = e.choices[i].value;
+    if (e.vk == var_kind::flag) *static_cast<unsigned char*>(e.var) = static_cast<unsigned char>(v);
+    else *static_cast<int*>(e.var) = v;
+    setpref_nint(perm, e.key, v);
     return 0;
 }
 
-int s_linesize(const setword&)
+int set_choice(const setting_row& e) { return choose(e, true); }
+
+int s_linesize(const setting_row&)
 {
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
@@ -327,7 +320,7 @@ int s_linesize(const setword&)
     return 0;
 }
 
-int s_pagesize(const setword&)
+int s_pagesize(const setting_row&)
 {
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
@@ -339,12 +332,10 @@ int s_pagesize(const setword&)
     return 0;
 }
 
-int s_logtype(const setword&)
+int s_logtype(const setting_row& e)
 {
-    static const char* const w[] = {"text", "veml"};
-    static const int m[] = {1, 1};
     char* t = gettok(prsestd);
-    int i = pick(t, w, m, 2);
+    int i = pick_choice(e, t);
     if (i < 0) {
         unsigned char lev = c_outlev;
         c_outlev = 3;
@@ -356,12 +347,12 @@ int s_logtype(const setword&)
     }
     int perm;
     if (int rc = permoption(&perm)) return rc;
-    nexum_log_default = i + 1;
-    setpref_nint(perm, "logtype", i + 1);
+    nexum_log_default = e.choices[i].value;
+    setpref_nint(perm, "logtype", e.choices[i].value);
     return 0;
 }
 
-int s_eolchar(const setword&)
+int s_eolchar(const setting_row&)
 {
     int unix_ = oneof2(gettok(prsestd), "unix", "mac");
     if (unix_ < 0) {
@@ -375,7 +366,7 @@ int s_eolchar(const setword&)
     return 0;
 }
 
-int s_output(const setword&)
+int s_output(const setting_row&)
 {
     static const char* const w[] = {"proc", "inform", "error"};
     static const int m[] = {1, 1, 1};
@@ -391,7 +382,7 @@ int s_output(const setword&)
     return 0;
 }
 
-int s_charset(const setword&)
+int s_charset(const setting_row&)
 {
     char* t = gettok(prsestd);
     if (!*t) {
@@ -410,7 +401,7 @@ int s_charset(const setword&)
     return 0;
 }
 
-int s_window(const setword& e)
+int s_window(const setting_row& e)
 {
     int v = oneof2(gettok(prsestd), "float", "nofloat");
     if (v < 0) {
@@ -423,14 +414,14 @@ int s_window(const setword& e)
         errline("permanently option required");
         return 100;
     }
-    *static_cast<unsigned char*>(e.target) = static_cast<unsigned char>(v);
+    *static_cast<unsigned char*>(e.var) = static_cast<unsigned char>(v);
     prefsavenint("set_w", e.key, v);
     write_prefs();
     textmarkup(std::string("({cmd:set ") + e.word + "} preference recorded; restart required to take effect)\n");
     return 0;
 }
 
-int s_keyboard(const setword& e)
+int s_keyboard(const setting_row& e)
 {
     int v = oneof2(gettok(prsestd), "on", "off");
     if (v < 0) {
@@ -438,21 +429,21 @@ int s_keyboard(const setword& e)
         return 100;
     }
     if (int rc = vereol(1)) return rc;
-    *static_cast<unsigned char*>(e.target) = static_cast<unsigned char>(v);
+    *static_cast<unsigned char*>(e.var) = static_cast<unsigned char>(v);
     prefsavenint("set_w", e.key, v);
     write_prefs();
     recorded(e.word);
     return 0;
 }
 
-int s_scrollbuf(const setword& e)
+int s_scrollbuf(const setting_row& e)
 {
     if (int rc = set_inti(e)) return rc;
     textmarkup("({cmd:set scrollbufsize} will take effect the next time you launch Nexum)\n");
     return 0;
 }
 
-int s_reventries(const setword&)
+int s_reventries(const setting_row&)
 {
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
@@ -467,7 +458,7 @@ int s_reventries(const setword&)
     return 0;
 }
 
-int s_scheme(const setword&)
+int s_scheme(const setting_row&)
 {
     char* t = gettok(prsestd);
     if (!*t) return error(198);
@@ -481,13 +472,11 @@ int s_scheme(const setword&)
     return 0;
 }
 
-int s_color(const setword& e)
+int s_color(const setting_row& e)
 {
-    static const char* const w[] = {"automatic", "asis", "gs1", "gs2", "gs3"};
-    static const int m[] = {4, 4, 3, 3, 3};
     char* t = gettok(prsestd);
     if (!*t) return error(198);
-    int i = pick(t, w, m, 5);
+    int i = pick_choice(e, t);
     if (i < 0) {
         errline(std::string("invalid ") + e.word + " value");
         errline(std::string("    ") + e.word + " may be -automatic-, -asis-, -gs1-, -gs2-, or -gs3-");
@@ -495,12 +484,12 @@ int s_color(const setword& e)
     }
     int perm;
     if (int rc = permoption(&perm)) return rc;
-    *static_cast<int*>(e.target) = i;
-    setpref_nint(perm, e.key, i);
+    *static_cast<int*>(e.var) = e.choices[i].value;
+    setpref_nint(perm, e.key, e.choices[i].value);
     return 0;
 }
 
-int s_textsize(const setword& e)
+int s_textsize(const setting_row& e)
 {
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
@@ -511,20 +500,7 @@ int s_textsize(const setword& e)
     return 0;
 }
 
-int s_lumofavor(const setword&)
-{
-    char* t = gettok(prsestd);
-    if (!*t) return error(198);
-    int v = oneof2(t, "speed", "space");
-    if (v < 0) return experr(t, 1, "space or speed", 0);
-    int perm;
-    if (int rc = permoption(&perm)) return rc;
-    m_speed = static_cast<unsigned char>(v);
-    setpref_nint(perm, "lumofavor", v);
-    return 0;
-}
-
-int s_lumolibs(const setword&)
+int s_lumolibs(const setting_row&)
 {
     const char* p = rest();
     if (*p != '"') return error(198);
@@ -540,7 +516,7 @@ int s_lumolibs(const setword&)
     return 0;
 }
 
-int s_maxdb(const setword& e)
+int s_maxdb(const setting_row& e)
 {
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
@@ -569,17 +545,17 @@ int gettext(std::string* out)
     return 0;
 }
 
-int s_proxytext(const setword& e)
+int s_proxytext(const setting_row& e)
 {
     std::string v;
     if (int rc = gettext(&v)) return rc;
     if (int rc = vereol(1)) return rc;
-    std::snprintf(static_cast<char*>(e.target), 499, "%s", v.c_str());
+    std::snprintf(static_cast<char*>(e.var), 499, "%s", v.c_str());
     recorded(e.word);
     return 0;
 }
 
-int s_httpproxy(const setword&)
+int s_httpproxy(const setting_row&)
 {
     unsigned char v = 0;
     if (int rc = onoffwrk(&v, 0)) return rc;
@@ -602,7 +578,7 @@ int s_httpproxy(const setword&)
     return 0;
 }
 
-int s_httpproxyauth(const setword&)
+int s_httpproxyauth(const setting_row&)
 {
     unsigned char v = 0;
     if (int rc = onoffwrk(&v, 1)) return rc;
@@ -611,18 +587,18 @@ int s_httpproxyauth(const setword&)
     return 0;
 }
 
-int s_update_flag(const setword& e)
+int s_update_flag(const setting_row& e)
 {
     unsigned char v = 0;
     if (int rc = onoffwrk(&v, 0)) return rc;
     consume_rest();
-    *static_cast<unsigned char*>(e.target) = v;
+    *static_cast<unsigned char*>(e.var) = v;
     prefsavenint("set_w", e.key, v);
     write_prefs();
     return 0;
 }
 
-int s_update_interval(const setword&)
+int s_update_interval(const setting_row&)
 {
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
@@ -634,7 +610,7 @@ int s_update_interval(const setword&)
     return 0;
 }
 
-int s_trace(const setword&)
+int s_trace(const setting_row&)
 {
     unsigned char v = 0;
     if (int rc = onoffwrk(&v, 1)) return rc;
@@ -645,7 +621,7 @@ int s_trace(const setword&)
     return 0;
 }
 
-int s_tracedepth(const setword&)
+int s_tracedepth(const setting_row&)
 {
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
@@ -658,7 +634,7 @@ int s_tracedepth(const setword&)
     return 0;
 }
 
-int s_tracehilite(const setword&)
+int s_tracehilite(const setting_row&)
 {
     std::string v;
     const char* p = rest();
@@ -672,7 +648,7 @@ int s_tracehilite(const setword&)
     return 0;
 }
 
-int s_type(const setword&)
+int s_type(const setting_row&)
 {
     char* t = gettok(prsestd);
     std::string name(t);
@@ -689,7 +665,7 @@ int s_type(const setword&)
     return 0;
 }
 
-int s_level(const setword&)
+int s_level(const setting_row&)
 {
     char* t = gettok(prsenum);
     if (!*t) {
@@ -712,22 +688,10 @@ int s_level(const setword&)
     return 0;
 }
 
-int s_searchdefault(const setword&)
-{
-    char* t = gettok(prsestd);
-    int v = 0;
-    if (!std::strcmp(t, "local")) v = 1;
-    else if (!std::strcmp(t, "net")) v = 2;
-    else if (!std::strcmp(t, "all")) v = 3;
-    if (!v) return experr(t, 1, "{cmd:local}, {cmd:net}, or {cmd:all}", 0);
-    int perm;
-    if (int rc = permoption(&perm)) return rc;
-    nexum_searchdefault = v;
-    setpref_nint(perm, "searchdefault", v);
-    return 0;
-}
+// Nothing typed is reported as found where a choice was expected.
+int s_searchdefault(const setting_row& e) { return choose(e, false); }
 
-int s_seed0(const setword&)
+int s_seed0(const setting_row&)
 {
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
@@ -738,13 +702,13 @@ int s_seed0(const setword&)
     return 0;
 }
 
-int s_seed(const setword& e)
+int s_seed(const setting_row& e)
 {
     if (vernum < 320) return s_seed0(e);
     return setseed();
 }
 
-int s_sortseed(const setword&)
+int s_sortseed(const setting_row&)
 {
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
@@ -753,7 +717,7 @@ int s_sortseed(const setword&)
     return 0;
 }
 
-int s_odbc(const setword&)
+int s_odbc(const setting_row&)
 {
     std::string v;
     if (int rc = gettext(&v)) return rc;
@@ -764,7 +728,7 @@ int s_odbc(const setword&)
     return 0;
 }
 
-int s_processors(const setword& e)
+int s_processors(const setting_row& e)
 {
     consume_rest();
     unsigned char lev = c_outlev;
@@ -774,7 +738,7 @@ int s_processors(const setword& e)
     return 198;
 }
 
-int s_pollrate(const setword&)
+int s_pollrate(const setting_row&)
 {
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
@@ -785,7 +749,7 @@ int s_pollrate(const setword&)
     return 0;
 }
 
-int s_polltime(const setword&)
+int s_polltime(const setting_row&)
 {
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
@@ -795,7 +759,7 @@ int s_polltime(const setword&)
     return 0;
 }
 
-int s_curscm(const setword&)
+int s_curscm(const setting_row&)
 {
     char* t = gettok(prsestd);
     std::string name(t);
@@ -805,7 +769,7 @@ int s_curscm(const setword&)
     return 0;
 }
 
-int s_dlgcert(const setword&)
+int s_dlgcert(const setting_row&)
 {
     unsigned char v = 0;
     if (int rc = onoffwrk(&v, 0)) return rc;
@@ -814,7 +778,7 @@ int s_dlgcert(const setword&)
     return 0;
 }
 
-int s_tol(const setword&)
+int s_tol(const setting_row&)
 {
     char* t = gettok(prsestd);
     char which = *t;
@@ -833,7 +797,7 @@ int s_tol(const setword&)
     return 0;
 }
 
-int s_prefix(const setword&)
+int s_prefix(const setting_row&)
 {
     std::string v;
     if (int rc = gettext(&v)) return rc;
@@ -843,7 +807,7 @@ int s_prefix(const setword&)
 }
 
 // The old forms: display/log linesize|pagesize|varlabelpos #.
-int s_display(const setword&)
+int s_display(const setting_row&)
 {
     char* t = gettok(prsestd);
     std::string w(t);
@@ -880,14 +844,14 @@ int s_display(const setword&)
     return notalow(w.c_str());
 }
 
-int s_maxvar(const setword&)
+int s_maxvar(const setting_row&)
 {
     consume_rest();
     errline("-set maxvar- allowed only with Nexum/WD or Nexum/ZQ");
     return 198;
 }
 
-int s_obs(const setword&)
+int s_obs(const setting_row&)
 {
     char* t = gettok(prsenum);
     double n;
@@ -899,9 +863,9 @@ int s_obs(const setword&)
     return set_obs_u(n);
 }
 
-int s_memword(const setword& e) { return set_memory_word(e.word); }
+int s_memword(const setting_row& e) { return set_memory_word(e.word); }
 
-int s_plot(const setword&)
+int s_plot(const setting_row&)
 {
     unsigned char v = 0;
     if (int rc = onoffwrk(&v, 1)) return rc;
@@ -909,7 +873,7 @@ int s_plot(const setword&)
     return 0;
 }
 
-int s_varabbrev(const setword&)
+int s_varabbrev(const setting_row&)
 {
     unsigned char v = 0;
     if (int rc = onoffp("varabbrev", &v)) return rc;
@@ -917,164 +881,479 @@ int s_varabbrev(const setword&)
     return 0;
 }
 
-#define FLAG(w, m, g, t) {w, m, g, k_flag, &t, 0, 0, nullptr, nullptr, 0}
-#define FLAGP(w, m, t) {w, m, 0, k_flagp, &t, 0, 0, w, nullptr, 0}
-#define INTP(w, m, t, lo, hi) {w, m, 0, k_intp, &t, lo, hi, w, nullptr, 0}
-#define INTI(w, m, t, lo, hi, msg) {w, m, 0, k_inti, &t, lo, hi, nullptr, nullptr, msg}
-#define IRREL(w, m) {w, m, 0, k_irrel, nullptr, 0, 0, nullptr, nullptr, 0}
-#define OOD(w, m, g) {w, m, g, k_ood, nullptr, 0, 0, nullptr, nullptr, 0}
-#define FN(w, m, g, f) {w, m, g, k_fn, nullptr, 0, 0, nullptr, f, 0}
-#define FNT(w, m, t, key, f) {w, m, 0, k_fn, &t, 0, 0, key, f, 0}
+// ---- the settings table ------------------------------------------------------------------------
 
-// Order is meaning: within a first character, the first entry that matches wins.
-const setword settable[] = {
-    INTP("adosize", 1, adosize, 10, 10000),
-    FLAG("beep", 1, 0, beepflg),
-    FLAG("bmat", 0, 0, bmatflg),
-    FN("charset", 0, 0, s_charset),
-    FLAGP("checksum", 8, nexum_checksum),
-    IRREL("conren", 6),
-    FNT("copycolor", 0, nexum_copycolor, "copycolor", s_color),
-    FN("curscm", 0, 0, s_curscm),
-    IRREL("copyaspict", 10),
-    IRREL("cmdtitle", 7),
-    FLAG("debug", 0, 0, nexum_debug),
-    FN("display", 1, 7, s_display),
-    FN("dp", 0, 0, s_dp),
-    FLAG("di_g", 0, 0, nexum_di_g),
-    FN("dlgcert", 7, 0, s_dlgcert),
-    FN("eolchar", 5, 0, s_eolchar),
-    FLAGP("fastscroll", 0, iswindowed_fastscroll),
-    IRREL("getsockopt", 0),
-    FLAG("graphics", 1, 0, graphics),
-    FLAG("guixeqcmd", 0, 0, nexum_guixeqcmd),
-    OOD("help", 1, 9),
-    IRREL("helpcolor", 0),
-    FN("httpproxy", 9, 0, s_httpproxy),
-    FNT("httpproxyhost", 0, httpproxyhost, nullptr, s_proxytext),
-    INTI("httpproxyport", 0, httpproxyport, 1, 32000, 1),
-    FN("httpproxyauth", 10, 0, s_httpproxyauth),
-    FNT("httpproxyuser", 0, httpproxyuser, nullptr, s_proxytext),
-    FNT("httpproxypw", 0, httpproxypw, nullptr, s_proxytext),
-    IRREL("inkey", 0),
-    IRREL("icmap", 5),
-    FN("level", 1, 0, s_level),
-    INTI("linegap", 5, nexum_linegap, 0, 10, 1),
-    FN("linesize", 2, 0, s_linesize),
-    FN("log", 2, 7, s_display),
-    FLAG("loghelp", 0, 0, logthehelp),
-    FN("logtype", 4, 0, s_logtype),
-    INTP("lumocache", 4, lumosize, 10, 1000),
-    FLAGP("lumolnum", 0, m_lnumflg),
-    FLAGP("lumodebug", 0, m_dbugflg),
-    FLAGP("lumostrict", 0, m_strict),
-    FLAGP("lumolofirst", 0, m_lofirst),
-    FLAGP("lumooptimize", 0, m_optimise),
-    FN("lumofavor", 4, 0, s_lumofavor),
-    FN("lumolibs", 0, 0, s_lumolibs),
-    FN("matsize", 3, 0, s_memword),
-    FN("maxdb", 5, 0, s_maxdb),
-    INTP("maxiter", 7, maxiter, 0, 16000),
-    FN("maxobs", 4, 0, s_memword),
-    FN("memory", 3, 0, s_memword),
-    FN("maxvar", 6, 0, s_maxvar),
-    FN("more", 2, 0, s_more),
-    IRREL("macgphengine", 6),
-    FLAGP("netdebug", 8, entertainflg),
-    FLAGP("notifyuser", 10, nexum_notifyuser),
-    FN("obs", 2, 0, s_obs),
-    FN("old_maxvar", 4, 0, s_memword),
-    FN("odbc_libpath", 0, 0, s_odbc),
-    FN("output", 2, 0, s_output),
-    FN("pagesize", 2, 0, s_pagesize),
-    FN("processors", 9, 0, s_processors),
-    FN("procs_use", 9, 0, s_processors),
-    FN("plot", 0, 8, s_plot),
-    FN("pollrate", 8, 0, s_pollrate),
-    FN("polltime", 8, 0, s_polltime),
-    IRREL("piccomments", 6),
-    FLAGP("playsnd", 7, nexum_playsnd),
-    FN("prefix", 1, 8, s_prefix),
-    FNT("printcolor", 0, nexum_printcolor, "printcolor", s_color),
-    FLAG("profiling", 9, 0, profiling_flg),
-    FLAGP("rmsg", 1, nexum_rmsg),
-    FLAG("rssmat", 0, 0, rssmatflg),
-    FN("reventries", 7, 0, s_reventries),
-    FNT("revwindow", 6, nexum_revfloat, "revwindow", s_window),
-    FNT("revkeyboard", 6, nexum_revkeyboard, "revkeyboard", s_keyboard),
-    FN("scheme", 0, 0, s_scheme),
-    {"scrollbufsize", 13, 0, k_fn, &scrollbufsize, 10000, 500000, nullptr, s_scrollbuf, 0},
-    IRREL("smoothfonts", 7),
-    IRREL("smoothsize", 7),
-    FN("searchdefault", 7, 0, s_searchdefault),
-    FN("seed", 2, 0, s_seed),
-    FN("seed0", 5, 0, s_seed0),
-    FN("sortseed", 0, 0, s_sortseed),
-    IRREL("slash", 5),
-    IRREL("smalldlg", 8),
-    IRREL("term", 0),
-    FN("textsize", 2, 0, s_textsize),
-    INTP("timeout1", 0, hosttimeout, 1, 32000),
-    INTP("timeout2", 0, readtimeout, 1, 32000),
-    FN("tol", 0, 1, s_tol),
-    FN("trace", 2, 0, s_trace),
-    FLAG("tracecode", 0, 0, nexum_trace_code),
-    FLAG("tracetime", 0, 0, nexum_trace_time),
-    FN("tracedepth", 6, 0, s_tracedepth),
-    FN("tracehilite", 6, 0, s_tracehilite),
-    FLAGP("traceindent", 6, nexum_trace_ind),
-    FLAGP("traceexpand", 6, nexum_trace_exp),
-    FLAGP("tracenumber", 6, nexum_trace_num),
-    FLAGP("tracesep", 6, nexum_trace_sep),
-    FN("type", 2, 0, s_type),
-    IRREL("unlinktimeout", 0),
-    FLAG("update_oride", 0, 1, update_override),
-    FNT("update_query", 0, update_query, "update_query", s_update_flag),
-    FN("update_interval", 0, 0, s_update_interval),
-    FNT("update_prompt", 0, update_prompt, "update_prompt", s_update_flag),
-    IRREL("use_qd_text", 11),
-    IRREL("use_atsui_graph", 15),
-    FN("varabbrev", 0, 0, s_varabbrev),
-    {"varlabelpos", 6, 0, k_inti, &vlblpos, 8, 32, nullptr, nullptr, 1},
-    FNT("varwindow", 6, nexum_varfloat, "varwindow", s_window),
-    FNT("varkeyboard", 6, nexum_varkeyboard, "varkeyboard", s_keyboard),
-    OOD("video", 1, 8),
-    FLAG("virtual", 3, 0, virtualflg),
-    IRREL("xptheme", 0),
-    OOD("ANSI", 1, 8),
-    OOD("IBM", 0, 8),
+// Values that are not simply the variable, for c() and query.
+int num(double* out, double v)
+{
+    *out = v;
+    return 1;
+}
+int txt(std::string* out, std::string v)
+{
+    *out = std::move(v);
+    return 2;
+}
+const char* onoff(int f) { return f ? "on" : "off"; }
+
+int v_more(const setting_row&, std::string* s, double*) { return txt(s, onoff(moretime == 0)); }
+int q_more(const setting_row&, std::string* s, double* v)
+{
+    return moretime > 1 ? num(v, moretime) : txt(s, onoff(moretime == 0));
+}
+int m_more(const setting_row&, std::string*, double* v) { return num(v, moretime); }
+int v_level(const setting_row&, std::string*, double* v) { return num(v, dflt_cilevel); }
+int q_level(const setting_row&, std::string* s, double*) { return txt(s, level_text(dflt_cilevel)); }
+int v_memory(const setting_row&, std::string*, double* v) { return num(v, static_cast<double>(totalmemory)); }
+int q_memory(const setting_row&, std::string* s, double*)
+{
+    char amt[64];
+    format_mem_amt(amt, static_cast<unsigned long>(totalmemory));
+    return txt(s, amt);
+}
+int v_maxvar(const setting_row&, std::string*, double* v) { return num(v, maxmaxvar); }
+int v_varabbrev(const setting_row&, std::string* s, double*) { return txt(s, onoff(nexum_varabbrev != 0)); }
+int v_tracedepth(const setting_row&, std::string*, double* v) { return num(v, nexum_trace_l1 - nexum_trace_l0); }
+int v_hilite(const setting_row&, std::string* s, double*)
+{
+    return txt(s, std::string(nexum_trace_hilite) + (nexum_trace_word ? ", word" : ""));
+}
+int v_pw(const setting_row&, std::string* s, double*) { return txt(s, httpproxypw[0] ? "*" : ""); }
+int q_pw(const setting_row&, std::string* s, double*) { return txt(s, std::string(std::strlen(httpproxypw), '*')); }
+int v_type(const setting_row&, std::string* s, double*) { return txt(s, exvtype(deftype)); }
+int v_seed(const setting_row&, std::string* s, double*)
+{
+    char b[512];
+    return txt(s, geturnseed(b));
+}
+int v_eolchar(const setting_row&, std::string* s, double*) { return txt(s, eolchar == '\r' ? "mac" : "unix"); }
+int v_tol(const setting_row& r, std::string*, double* v) { return num(v, *static_cast<double*>(r.var)); }
+int q_tol(const setting_row& r, std::string* s, double*)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%12.5e", *static_cast<double*>(r.var));
+    std::string t(b);
+    return txt(s, t.substr(t.find_first_not_of(' ')));
+}
+int v_polltime(const setting_row&, std::string*, double* v) { return num(v, static_cast<double>(poll_time)); }
+int v_one(const setting_row&, std::string*, double* v) { return num(v, 1); }
+int v_zero(const setting_row&, std::string*, double* v) { return num(v, 0); }
+int v_missing(const setting_row&, std::string*, double* v) { return num(v, misval); }
+int v_on(const setting_row&, std::string* s, double*) { return txt(s, "on"); }
+int v_off(const setting_row&, std::string* s, double*) { return txt(s, "off"); }
+
+constexpr setting_choice c_dp[] = {{"period", 3, 0}, {"comma", 3, 1}};
+constexpr setting_choice c_favor[] = {{"speed", 0, 1}, {"space", 0, 0}};
+constexpr setting_choice c_logtype[] = {{"text", 1, 1}, {"veml", 1, 2}};
+constexpr setting_choice c_search[] = {{"local", 0, 1}, {"net", 0, 2}, {"all", 0, 3}};
+constexpr setting_choice c_color[] = {
+    {"automatic", 4, 0}, {"asis", 4, 1}, {"gs1", 3, 2}, {"gs2", 3, 3}, {"gs3", 3, 4}};
+constexpr setting_choice c_charset[] = {{"latin1", 0, 1}, {"mac", 0, 0}};
+constexpr setting_choice c_float[] = {{"float", 0, 1}, {"nofloat", 0, 0}};
+#define CHOICES(c, o) .choices = c, .nchoices = static_cast<int>(std::size(c)), .other = o
+
+// A query line in a group: position, note, flags, help topic ("" the word's own).
+constexpr query_line Q(setting_group g, int pos, const char* note = nullptr, unsigned char flags = 0,
+                       const char* topic = "", setting_value value = nullptr, int gate = 0)
+{
+    return {g, static_cast<unsigned char>(pos), flags, topic, note, nullptr, gate, value};
+}
+// A line of the debug group: the name without a help link.
+constexpr query_line D(int pos, const char* note = nullptr, unsigned char flags = 0, setting_value value = nullptr)
+{
+    return {sg_debug, static_cast<unsigned char>(pos), flags, nullptr, note, nullptr, 0, value};
+}
+// A debug line with a label of its own.
+constexpr query_line T(int pos, const char* label, setting_value value = nullptr, unsigned char flags = 0)
+{
+    return {sg_debug, static_cast<unsigned char>(pos), flags, nullptr, nullptr, label, 0, value};
+}
+constexpr clist_line C(setting_group g, int pos, const char* note = "=", bool rule = false, int gate = 0)
+{
+    return {g, static_cast<unsigned char>(pos), rule, note, gate};
+}
+
+const char* const onoffnote = "may be {cmd:on} or {cmd:off}";
+const char* const colornote = "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}";
+const char* const memhelp = "{help memory:set memory}";
+
+using K = set_kind;
+using V = var_kind;
+#define FLAGVAR(v) .vk = V::flag, .var = &v
+#define INTVAR(v) .vk = V::integer, .var = &v
+#define TEXTVAR(v) .vk = V::text, .var = v
+
+// Order is meaning: within a first character, the first row set matches wins.
+constinit const setting_row core_rows[] = {
+    {.word = "adosize", .minlen = 1, .kind = K::int_perm, INTVAR(adosize), .lo = 10, .hi = 10000,
+     .key = "adosize", .loads = true, .macval = settings_cvalue, .query = {Q(sg_efficiency, 1, "kilobytes")},
+     .clist = C(sg_efficiency, 1)},
+    {.word = "beep", .minlen = 1, .kind = K::onoff, FLAGVAR(beepflg), .cname = "", .macval = settings_cvalue},
+    {.word = "bmat", .kind = K::onoff, FLAGVAR(bmatflg), .cname = ""},
+    {.word = "charset", .kind = K::custom, FLAGVAR(vmlcharset), .key = "charset", .loads = true,
+     CHOICES(c_charset, 0), .setter = s_charset,
+     .query = {D(10, "may be {res:latin1} or {res:mac}")}, .clist = C(sg_debug, 6, "set charset")},
+    {.word = "checksum", .minlen = 8, .kind = K::onoff_perm, FLAGVAR(nexum_checksum), .key = "checksum",
+     .loads = true, .query = {Q(sg_network, 1)}, .clist = C(sg_network, 1)},
+    {.word = "conren", .minlen = 6, .kind = K::irrelevant},
+    {.word = "copycolor", .kind = K::custom, INTVAR(nexum_copycolor), .key = "copycolor", .loads = true,
+     CHOICES(c_color, 0), .setter = s_color,
+     .query = {Q(sg_graphics, 4, colornote, 0, "set_printcolor")},
+     .clist = C(sg_graphics, 4, "{help set_printcolor:set copycolor}")},
+    {.word = "curscm", .kind = K::custom, TEXTVAR(nexum_curscm), .setter = s_curscm,
+     .query = {D(26, "", ql_escape)}, .clist = C(sg_debug, 50, "set curscm")},
+    {.word = "copyaspict", .minlen = 10, .kind = K::irrelevant},
+    {.word = "cmdtitle", .minlen = 7, .kind = K::irrelevant, .value = v_on,
+     .query = {D(23, "(not relevant)", ql_plain | ql_blank)}, .clist = C(sg_debug, 13, "set cmdtitle")},
+    {.word = "debug", .kind = K::onoff, FLAGVAR(nexum_debug), .query = {D(1)}, .clist = C(sg_debug, 1, "set debug")},
+    {.word = "display", .minlen = 1, .gate = 7, .kind = K::custom, .setter = s_display},
+    {.word = "dp", .kind = K::choice_perm, FLAGVAR(nexum_dpc), .key = "dp", .loads = true, CHOICES(c_dp, 1),
+     .expect = "period or comma", .macval = settings_cvalue,
+     .query = {Q(sg_output, 3, "may be {res:period} or {res:comma}")},
+     .clist = C(sg_output, 3)},
+    {.word = "di_g", .kind = K::onoff, FLAGVAR(nexum_di_g), .query = {D(4)}, .clist = C(sg_debug, 3, "set gi_d")},
+    {.word = "dlgcert", .minlen = 7, .kind = K::custom, .setter = s_dlgcert},
+    {.word = "eolchar", .minlen = 5, .kind = K::custom, .key = "eolchar", .setter = s_eolchar, .value = v_eolchar,
+     .query = {Q(sg_output, 7, "may be {res:mac} or {res:unix}", ql_rule), D(13, "may be {cmd:mac} or {cmd:unix}")},
+     .clist = C(sg_output, 7)},
+    {.word = "fastscroll", .kind = K::onoff_perm, FLAGVAR(iswindowed_fastscroll), .key = "fastscroll",
+     .loads = true, .query = {Q(sg_interface, 11)}, .clist = C(sg_interface, 1)},
+    {.word = "getsockopt", .kind = K::irrelevant, .value = v_on,
+     .query = {D(22, "(not relevant)", ql_plain | ql_blank)}, .clist = C(sg_debug, 12, "set getsocopt")},
+    {.word = "graphics", .minlen = 1, .kind = K::onoff, FLAGVAR(graphics), .macval = settings_cvalue,
+     .query = {Q(sg_graphics, 1, nullptr, 0, "set_graphics")},
+     .clist = C(sg_graphics, 1, "{help set_graphics:set graphics}")},
+    {.word = "guixeqcmd", .kind = K::onoff, FLAGVAR(nexum_guixeqcmd), .query = {D(3)},
+     .clist = C(sg_debug, 2, "set guixeqcmd")},
+    {.word = "help", .minlen = 1, .gate = 9, .kind = K::outdated},
+    {.word = "helpcolor", .kind = K::irrelevant, .value = v_off,
+     .query = {D(25, "(not relevant)", ql_plain | ql_blank)}, .clist = C(sg_debug, 15, "set helpcolor")},
+    {.word = "httpproxy", .minlen = 9, .kind = K::custom, FLAGVAR(nexum_httpproxy), .setter = s_httpproxy,
+     .query = {Q(sg_network, 4, nullptr, ql_rule)}, .clist = C(sg_network, 4)},
+    {.word = "httpproxyhost", .kind = K::custom, TEXTVAR(httpproxyhost), .setter = s_proxytext,
+     .query = {Q(sg_network, 5, nullptr, ql_escape)}, .clist = C(sg_network, 5)},
+    {.word = "httpproxyport", .kind = K::int_now, INTVAR(httpproxyport), .lo = 1, .hi = 32000, .recorded = true,
+     .query = {Q(sg_network, 6)}, .clist = C(sg_network, 6, "=", true)},
+    {.word = "httpproxyauth", .minlen = 10, .kind = K::custom, FLAGVAR(nexum_httpproxyauth),
+     .setter = s_httpproxyauth, .query = {Q(sg_network, 7, nullptr, ql_rule)}, .clist = C(sg_network, 7)},
+    {.word = "httpproxyuser", .kind = K::custom, TEXTVAR(httpproxyuser), .setter = s_proxytext,
+     .query = {Q(sg_network, 8, nullptr, ql_escape)}, .clist = C(sg_network, 8)},
+    {.word = "httpproxypw", .kind = K::custom, TEXTVAR(httpproxypw), .setter = s_proxytext, .value = v_pw,
+     .query = {Q(sg_network, 9, nullptr, 0, "", q_pw)}, .clist = C(sg_network, 9)},
+    {.word = "inkey", .kind = K::irrelevant},
+    {.word = "icmap", .minlen = 5, .kind = K::irrelevant},
+    {.word = "level", .minlen = 1, .kind = K::custom, .key = "cilevel", .setter = s_level, .value = v_level,
+     .macval = q_level,
+     .query = {Q(sg_other, 2, "percent confidence intervals", 0, "", q_level)}, .clist = C(sg_other, 2)},
+    {.word = "linegap", .minlen = 5, .kind = K::int_now, INTVAR(nexum_linegap), .lo = 0, .hi = 10,
+     .recorded = true, .query = {Q(sg_interface, 9, "pixels", ql_rule)}, .clist = C(sg_interface, 6)},
+    {.word = "linesize", .minlen = 2, .kind = K::custom, INTVAR(nexum_linewidth), .setter = s_linesize,
+     .macval = settings_cvalue,
+     .query = {Q(sg_output, 4, "characters")}, .clist = C(sg_output, 4)},
+    {.word = "log", .minlen = 2, .gate = 7, .kind = K::custom, .setter = s_display},
+    {.word = "loghelp", .kind = K::onoff, FLAGVAR(logthehelp), .query = {D(5)}, .clist = C(sg_debug, 4, "set loghelp")},
+    {.word = "logtype", .minlen = 4, .kind = K::custom, INTVAR(nexum_log_default), .key = "logtype", .loads = true,
+     CHOICES(c_logtype, 1), .setter = s_logtype, .macval = settings_cvalue,
+     .query = {Q(sg_output, 6, "may be {res:veml} or {res:text}", ql_rule)}, .clist = C(sg_output, 6)},
+    {.word = "lumocache", .minlen = 4, .kind = K::int_perm, INTVAR(lumosize), .lo = 10, .hi = 1000,
+     .key = "lumocache", .loads = true, .macval = settings_cvalue, .query = {Q(sg_lumo, 5, "kilobytes", 0, "lumo_set")},
+     .clist = C(sg_lumo, 5, "L")},
+    {.word = "lumolnum", .kind = K::onoff_perm, FLAGVAR(m_lnumflg), .key = "lumolnum",
+     .query = {Q(sg_lumo, 2, nullptr, 0, "lumo_set")}, .clist = C(sg_lumo, 2, "L")},
+    {.word = "lumodebug", .kind = K::onoff_perm, FLAGVAR(m_dbugflg), .key = "lumodebug", .query = {D(2)}},
+    {.word = "lumostrict", .kind = K::onoff_perm, FLAGVAR(m_strict), .key = "lumostrict", .loads = true,
+     .query = {Q(sg_lumo, 1, nullptr, 0, "lumo_set")}, .clist = C(sg_lumo, 1, "L")},
+    {.word = "lumolofirst", .kind = K::onoff_perm, FLAGVAR(m_lofirst), .key = "lumolofirst", .loads = true,
+     .query = {Q(sg_lumo, 7, nullptr, 0, "lumo_set")}, .clist = C(sg_lumo, 7, "L")},
+    {.word = "lumooptimize", .kind = K::onoff_perm, FLAGVAR(m_optimise), .key = "lumooptimize",
+     .query = {Q(sg_lumo, 3, nullptr, 0, "lumo_set")}, .clist = C(sg_lumo, 3, "L")},
+    {.word = "lumofavor", .minlen = 4, .kind = K::choice_perm, FLAGVAR(m_speed), .key = "lumofavor",
+     .loads = true, CHOICES(c_favor, 0), .expect = "space or speed", .macval = settings_cvalue,
+     .query = {Q(sg_lumo, 4, "may be {res:space} or {res:speed}", 0, "lumo_set")}, .clist = C(sg_lumo, 4, "L")},
+    {.word = "lumolibs", .kind = K::custom, TEXTVAR(m_libpath), .setter = s_lumolibs,
+     .query = {Q(sg_lumo, 6, nullptr, ql_escape, "lumo_set")}, .clist = C(sg_lumo, 6, "L")},
+    {.word = "matsize", .minlen = 3, .kind = K::custom, INTVAR(matsize), .setter = s_memword, .macval = settings_cvalue,
+     .query = {Q(sg_memory, 3)}, .clist = C(sg_memory, 3, "{help matsize:set matsize}")},
+    {.word = "maxdb", .minlen = 5, .kind = K::custom, INTVAR(nexum_maxdb), .lo = 5, .hi = 500, .key = "maxdb",
+     .loads = true, .setter = s_maxdb, .query = {Q(sg_interface, 14, "dialog boxes", ql_rule)},
+     .clist = C(sg_interface, 9)},
+    {.word = "maxiter", .minlen = 7, .kind = K::int_perm, INTVAR(maxiter), .lo = 0, .hi = 16000, .key = "maxiter",
+     .loads = true, .macval = settings_cvalue,
+     .query = {Q(sg_other, 3, "max iterations for estimation commands")}, .clist = C(sg_other, 3)},
+    {.word = "maxobs", .minlen = 4, .kind = K::custom, .setter = s_memword},
+    {.word = "memory", .minlen = 3, .kind = K::custom, .setter = s_memword, .value = v_memory,
+     .query = {Q(sg_memory, 1, nullptr, 0, "", q_memory)}, .clist = C(sg_memory, 1, memhelp)},
+    {.word = "maxvar", .minlen = 6, .kind = K::custom, .setter = s_maxvar, .value = v_maxvar,
+     .query = {Q(sg_memory, 2, "(not settable in this version of Nexum)", ql_plain)},
+     .clist = C(sg_memory, 2, nullptr)},
+    {.word = "more", .minlen = 2, .kind = K::custom, .key = "more", .setter = s_more, .value = v_more, .macval = m_more,
+     .query = {Q(sg_output, 1, nullptr, 0, "", q_more)}, .clist = C(sg_output, 1)},
+    {.word = "macgphengine", .minlen = 6, .kind = K::irrelevant},
+    {.word = "netdebug", .minlen = 8, .kind = K::onoff_perm, FLAGVAR(entertainflg), .key = "netdebug",
+     .loads = true, .query = {D(12)}, .clist = C(sg_debug, 9, "set netdebug")},
+    {.word = "notifyuser", .minlen = 10, .kind = K::onoff_perm, FLAGVAR(nexum_notifyuser), .key = "notifyuser",
+     .query = {Q(sg_output, 8), D(14, onoffnote)}, .clist = C(sg_output, 8)},
+    {.word = "obs", .minlen = 2, .kind = K::custom, .setter = s_obs},
+    {.word = "old_maxvar", .minlen = 4, .kind = K::custom, .setter = s_memword},
+    {.word = "odbc_libpath", .kind = K::custom, TEXTVAR(odbc_libpath), .key = "odbc_libpath", .setter = s_odbc,
+     .query = {Q(sg_other, 8, nullptr, ql_escape, "odbc")}, .clist = C(sg_other, 7, "{help odbc:set odbc_libpath}")},
+    {.word = "output", .minlen = 2, .kind = K::custom, .setter = s_output},
+    {.word = "pagesize", .minlen = 2, .kind = K::custom, INTVAR(nexum_pagesize), .setter = s_pagesize,
+     .macval = settings_cvalue,
+     .query = {Q(sg_output, 5, "lines")}, .clist = C(sg_output, 5)},
+    {.word = "processors", .minlen = 9, .kind = K::custom, .setter = s_processors, .cname = "",
+     .query = {Q(sg_other, 7, nullptr, 0, "nexum/zq", v_one)}},
+    {.word = "procs_use", .minlen = 9, .kind = K::custom, .setter = s_processors, .cname = ""},
+    {.word = "plot", .gate = 8, .kind = K::custom, .setter = s_plot},
+    {.word = "pollrate", .minlen = 8, .kind = K::custom, INTVAR(poll_rate), .setter = s_pollrate,
+     .query = {D(20)}, .clist = C(sg_debug, 10, "set pollrate")},
+    {.word = "polltime", .minlen = 8, .kind = K::custom, .setter = s_polltime, .value = v_polltime,
+     .query = {D(21)}, .clist = C(sg_debug, 11, "set polltime")},
+    {.word = "piccomments", .minlen = 6, .kind = K::irrelevant},
+    {.word = "playsnd", .minlen = 7, .kind = K::onoff_perm, FLAGVAR(nexum_playsnd), .key = "playsnd",
+     .query = {Q(sg_output, 9), D(15, onoffnote)}, .clist = C(sg_output, 9)},
+    {.word = "prefix", .minlen = 1, .gate = 8, .kind = K::custom, .setter = s_prefix},
+    {.word = "printcolor", .kind = K::custom, INTVAR(nexum_printcolor), .key = "printcolor", .loads = true,
+     CHOICES(c_color, 0), .setter = s_color, .query = {Q(sg_graphics, 3, colornote, 0, "set_printcolor")},
+     .clist = C(sg_graphics, 3, "{help set_printcolor:set printcolor}")},
+    {.word = "profiling", .minlen = 9, .kind = K::onoff, FLAGVAR(profiling_flg), .macval = settings_cvalue,
+     .query = {D(11)},
+     .clist = C(sg_debug, 8, "set profiling")},
+    {.word = "rmsg", .minlen = 1, .kind = K::onoff_perm, FLAGVAR(nexum_rmsg), .key = "rmsg", .loads = true,
+     .macval = settings_cvalue,
+     .query = {Q(sg_output, 2)}, .clist = C(sg_output, 2)},
+    {.word = "rssmat", .kind = K::onoff, FLAGVAR(rssmatflg), .cname = ""},
+    {.word = "reventries", .minlen = 7, .kind = K::custom, INTVAR(maxreventries), .key = "reventries",
+     .loads = true, .setter = s_reventries, .query = {Q(sg_interface, 13, "lines")}},
+    {.word = "revwindow", .minlen = 6, .kind = K::custom, FLAGVAR(nexum_revfloat), .key = "revwindow",
+     CHOICES(c_float, 0), .setter = s_window,
+     .query = {Q(sg_interface, 1, "may be {res:float} or {res:nofloat}"), D(16, "may be {cmd:float} or {cmd:nofloat}")},
+     .clist = C(sg_interface, 2)},
+    {.word = "revkeyboard", .minlen = 6, .kind = K::custom, FLAGVAR(nexum_revkeyboard), .key = "revkeyboard",
+     .setter = s_keyboard, .query = {Q(sg_interface, 2), D(17)}, .clist = C(sg_interface, 3)},
+    {.word = "scheme", .kind = K::custom, TEXTVAR(nexum_grscheme), .key = "scheme", .setter = s_scheme,
+     .query = {Q(sg_graphics, 2, nullptr, 0, "set_scheme")},
+     .clist = C(sg_graphics, 2, "{help set_scheme:set scheme}")},
+    {.word = "scrollbufsize", .minlen = 13, .kind = K::custom, INTVAR(scrollbufsize), .lo = 10000, .hi = 500000,
+     .setter = s_scrollbuf, .query = {Q(sg_interface, 10, "characters")}, .clist = C(sg_interface, 7)},
+    {.word = "smoothfonts", .minlen = 7, .kind = K::irrelevant,
+     .query = {Q(sg_interface, 5, "(not relevant)", ql_plain | ql_blank)}},
+    {.word = "smoothsize", .minlen = 7, .kind = K::irrelevant,
+     .query = {Q(sg_interface, 7, "(not relevant)", ql_plain | ql_blank)}},
+    {.word = "searchdefault", .minlen = 7, .kind = K::custom, INTVAR(nexum_searchdefault), .key = "searchdefault",
+     .loads = true, CHOICES(c_search, 0), .expect = "{cmd:local}, {cmd:net}, or {cmd:all}",
+     .setter = s_searchdefault,
+     .query = {Q(sg_other, 4, "may be {res:local}, {res:net}, or {res:all}")}, .clist = C(sg_other, 4)},
+    {.word = "seed", .minlen = 2, .kind = K::custom, .setter = s_seed, .value = v_seed,
+     .macval = settings_cvalue, .query = {Q(sg_other, 5)},
+     .clist = C(sg_other, 5)},
+    {.word = "seed0", .minlen = 5, .kind = K::custom, .setter = s_seed0},
+    {.word = "sortseed", .kind = K::custom, .setter = s_sortseed},
+    {.word = "slash", .minlen = 5, .kind = K::irrelevant, .value = v_missing},
+    {.word = "smalldlg", .minlen = 8, .kind = K::irrelevant},
+    {.word = "term", .kind = K::irrelevant},
+    {.word = "textsize", .minlen = 2, .kind = K::custom, INTVAR(textsize), .setter = s_textsize,
+     .macval = settings_cvalue,
+     .query = {Q(sg_graphics, 5, "percent; graph7 command", 0, "", nullptr, 8)},
+     .clist = C(sg_graphics, 5, "=", false, 8)},
+    {.word = "timeout1", .kind = K::int_perm, INTVAR(hosttimeout), .lo = 1, .hi = 32000, .key = "timeout1",
+     .loads = true, .query = {Q(sg_network, 2, "seconds")}, .clist = C(sg_network, 2)},
+    {.word = "timeout2", .kind = K::int_perm, INTVAR(readtimeout), .lo = 1, .hi = 32000, .key = "timeout2",
+     .loads = true, .query = {Q(sg_network, 3, "seconds")}, .clist = C(sg_network, 3, "=", true)},
+    {.word = "tol", .gate = 1, .kind = K::custom, .setter = s_tol},
+    {.word = "trace", .minlen = 2, .kind = K::custom, FLAGVAR(nexum_trace_flg), .setter = s_trace,
+     .macval = settings_cvalue,
+     .query = {Q(sg_trace, 1, nullptr, 0, "trace")}, .clist = C(sg_trace, 1, "T")},
+    {.word = "tracecode", .kind = K::onoff, FLAGVAR(nexum_trace_code), .query = {D(27, nullptr, ql_plain)},
+     .clist = C(sg_debug, 16, "set tracecode")},
+    {.word = "tracetime", .kind = K::onoff, FLAGVAR(nexum_trace_time), .query = {D(28, nullptr, ql_plain)},
+     .clist = C(sg_debug, 17, "set tracetime", true)},
+    {.word = "tracedepth", .minlen = 6, .kind = K::custom, .setter = s_tracedepth, .value = v_tracedepth,
+     .query = {Q(sg_trace, 2, nullptr, 0, "trace")}, .clist = C(sg_trace, 2, "T")},
+    {.word = "tracehilite", .minlen = 6, .kind = K::custom, .setter = s_tracehilite, .value = v_hilite,
+     .query = {Q(sg_trace, 7, nullptr, ql_escape, "trace")}, .clist = C(sg_trace, 7, "T")},
+    {.word = "traceindent", .minlen = 6, .kind = K::onoff_perm, FLAGVAR(nexum_trace_ind), .key = "traceindent",
+     .loads = true, .query = {Q(sg_trace, 5, nullptr, 0, "trace")}, .clist = C(sg_trace, 4, "T")},
+    {.word = "traceexpand", .minlen = 6, .kind = K::onoff_perm, FLAGVAR(nexum_trace_exp), .key = "traceexpand",
+     .loads = true, .query = {Q(sg_trace, 3, nullptr, 0, "trace")}, .clist = C(sg_trace, 5, "T")},
+    {.word = "tracenumber", .minlen = 6, .kind = K::onoff_perm, FLAGVAR(nexum_trace_num), .key = "tracenumber",
+     .loads = true, .query = {Q(sg_trace, 6, nullptr, 0, "trace")}, .clist = C(sg_trace, 6, "T")},
+    {.word = "tracesep", .minlen = 6, .kind = K::onoff_perm, FLAGVAR(nexum_trace_sep), .key = "tracesep",
+     .loads = true, .query = {Q(sg_trace, 4, nullptr, 0, "trace")}, .clist = C(sg_trace, 3, "T")},
+    {.word = "type", .minlen = 2, .kind = K::custom, .key = "type", .setter = s_type, .value = v_type,
+     .macval = settings_cvalue,
+     .query = {Q(sg_other, 1, "may be {res:float} or {res:double}", 0, "generate")},
+     .clist = C(sg_other, 1, "{help generate:set type}")},
+    {.word = "unlinktimeout", .kind = K::irrelevant, .value = v_zero,
+     .query = {D(24, "(not relevant)", ql_plain | ql_blank)}, .clist = C(sg_debug, 14, "set unlinktimeout")},
+    {.word = "update_oride", .gate = 1, .kind = K::onoff, FLAGVAR(update_override), .query = {D(6)},
+     .clist = C(sg_debug, 5, "set update_oride")},
+    {.word = "update_query", .kind = K::custom, FLAGVAR(update_query), .key = "update_query", .loads = true,
+     .setter = s_update_flag, .query = {Q(sg_update, 1), D(7, onoffnote)}, .clist = C(sg_update, 1)},
+    {.word = "update_interval", .kind = K::custom, INTVAR(update_interval), .key = "update_interval",
+     .loads = true, .setter = s_update_interval, .query = {Q(sg_update, 2), D(8)}, .clist = C(sg_update, 2)},
+    {.word = "update_prompt", .kind = K::custom, FLAGVAR(update_prompt), .key = "update_prompt", .loads = true,
+     .setter = s_update_flag, .query = {Q(sg_update, 3), D(9, onoffnote)}, .clist = C(sg_update, 3)},
+    {.word = "use_qd_text", .minlen = 11, .kind = K::irrelevant,
+     .query = {Q(sg_interface, 6, "(not relevant)", ql_plain | ql_blank)}},
+    {.word = "use_atsui_graph", .minlen = 15, .kind = K::irrelevant,
+     .query = {Q(sg_interface, 8, "(not relevant)", ql_plain | ql_blank)}},
+    {.word = "varabbrev", .kind = K::custom, INTVAR(nexum_varabbrev), .key = "varabbrev", .loads = true,
+     .setter = s_varabbrev,
+     .value = v_varabbrev, .query = {Q(sg_other, 6)}, .clist = C(sg_other, 6)},
+    {.word = "varlabelpos", .minlen = 6, .kind = K::int_now, INTVAR(vlblpos), .lo = 8, .hi = 32, .recorded = true,
+     .query = {Q(sg_interface, 12, "column number")}, .clist = C(sg_interface, 8)},
+    {.word = "varwindow", .minlen = 6, .kind = K::custom, FLAGVAR(nexum_varfloat), .key = "varwindow",
+     CHOICES(c_float, 0), .setter = s_window,
+     .query = {Q(sg_interface, 3, "may be {res:float} or {res:nofloat}"), D(18, "may be {cmd:float} or {cmd:nofloat}")},
+     .clist = C(sg_interface, 4)},
+    {.word = "varkeyboard", .minlen = 6, .kind = K::custom, FLAGVAR(nexum_varkeyboard), .key = "varkeyboard",
+     .setter = s_keyboard, .query = {Q(sg_interface, 4), D(19)}, .clist = C(sg_interface, 5)},
+    {.word = "video", .minlen = 1, .gate = 8, .kind = K::outdated},
+    {.word = "virtual", .minlen = 3, .kind = K::onoff, FLAGVAR(virtualflg), .macval = settings_cvalue,
+     .query = {Q(sg_efficiency, 2)},
+     .clist = C(sg_efficiency, 2)},
+    {.word = "xptheme", .kind = K::irrelevant},
+    {.word = "ANSI", .minlen = 1, .gate = 8, .kind = K::outdated},
+    {.word = "IBM", .gate = 8, .kind = K::outdated},
+    // The tolerances set tol writes; query and creturn list show one line each.
+    {.var = &matrind_tol0, .cname = "tol_0", .value = v_tol, .query = {T(29, "tol 0", q_tol, ql_rule)},
+     .clist = C(sg_debug, 18, "set tol 0")},
+    {.var = &matrind_tol1, .cname = "tol_1", .value = v_tol, .query = {T(30, "tol 1", q_tol)},
+     .clist = C(sg_debug, 19, "set tol 1")},
+    {.var = &matrind_tol2, .cname = "tol_2", .value = v_tol, .query = {T(31, "tol 2", q_tol)},
+     .clist = C(sg_debug, 20, "set tol 2")},
+    {INTVAR(matrind_tolr), .cname = "tol_r", .query = {T(32, "tol r")}, .clist = C(sg_debug, 21, "set tol r", true)},
 };
 
-int run_entry(const setword& e)
+
+#undef CHOICES
+#undef FLAGVAR
+#undef INTVAR
+#undef TEXTVAR
+
+int run_row(const setting_row& e)
 {
-    switch (e.k) {
-    case k_flag: return onoffwrk(static_cast<unsigned char*>(e.target), 1);
-    case k_flagp: return onoffp(e.key, static_cast<unsigned char*>(e.target));
-    case k_intp: return set_intp(e);
-    case k_inti: return set_inti(e);
-    case k_irrel: return irrel(e.word);
-    case k_ood: return out_of_date(e.word);
-    case k_fn: return e.fn(e);
+    switch (e.kind) {
+    case set_kind::onoff: return onoffwrk(static_cast<unsigned char*>(e.var), 1);
+    case set_kind::onoff_perm: return onoffp(e.key, static_cast<unsigned char*>(e.var));
+    case set_kind::int_perm: return set_intp(e);
+    case set_kind::int_now: return set_inti(e);
+    case set_kind::choice_perm: return set_choice(e);
+    case set_kind::irrelevant: return irrel(e.word);
+    case set_kind::outdated: return out_of_date(e.word);
+    case set_kind::custom: return e.setter(e);
+    case set_kind::none: break;
     }
     return 198;
 }
 
+struct registry {
+    struct block {
+        const char* owner;
+        const setting_row* rows;
+        size_t n;
+    };
+    std::vector<block> blocks;                 // other owners, in registration order
+    std::vector<const setting_row*> rows;      // built on demand
+    std::unordered_map<std::string_view, const setting_row*> cnames;   // c() name to row, with rows
+    size_t built_for = static_cast<size_t>(-1);   // blocks.size() when rows was built
+};
+
+// Built on first use, so blocks defined in any file register safely before main().
+registry& reg()
+{
+    static registry r;
+    return r;
+}
+
 }  // namespace
 
-static const setword* findsetword(const char* t)
+settings_block::settings_block(const char* owner, const setting_row* rows, size_t n)
 {
-    for (const setword& e : settable) {
-        if (e.word[0] != t[0]) continue;
-        if (!gate_ok(e.gate)) continue;
-        bool hit = e.minlen ? cmdcmp(t, e.word, e.minlen) : !std::strcmp(t, e.word);
-        if (hit) return &e;
+    reg().blocks.push_back({owner, rows, n});
+}
+
+const std::vector<const setting_row*>& settings_rows()
+{
+    registry& r = reg();
+    if (r.built_for != r.blocks.size()) {
+        std::vector<registry::block> b = r.blocks;
+        std::stable_sort(b.begin(), b.end(), [](const registry::block& x, const registry::block& y) {
+            return std::strcmp(x.owner, y.owner) < 0;
+        });
+        r.rows.clear();
+        for (const setting_row& row : core_rows) r.rows.push_back(&row);
+        for (const registry::block& k : b)
+            for (size_t i = 0; i < k.n; ++i) r.rows.push_back(&k.rows[i]);
+        r.cnames.clear();
+        for (const setting_row* e : r.rows)
+            if (const char* n = settings_cname(*e)) r.cnames.emplace(n, e);   // the first row wins
+        r.built_for = r.blocks.size();
+    }
+    return r.rows;
+}
+
+bool settings_gate(int gate)
+{
+    switch (gate) {
+    case 1: return nexum_debug != 0;
+    case 7: return vernum < 700;
+    case 8: return vernum < 800;
+    case 9: return vernum < 900;
+    default: return true;
+    }
+}
+
+const setting_row* settings_find_word(const char* t)
+{
+    for (const setting_row* e : settings_rows()) {
+        if (!e->word || e->kind == set_kind::none || e->word[0] != t[0]) continue;
+        if (!settings_gate(e->gate)) continue;
+        bool hit = e->minlen ? cmdcmp(t, e->word, e->minlen) : !std::strcmp(t, e->word);
+        if (hit) return e;
     }
     return nullptr;
 }
 
+const char* settings_cname(const setting_row& r)
+{
+    const char* n = r.cname ? r.cname : r.word;
+    if (!n || !*n) return nullptr;
+    if (!r.value && r.vk == var_kind::none) return nullptr;
+    return n;
+}
+
+const setting_row* settings_find_c(const char* name)
+{
+    settings_rows();
+    const auto& m = reg().cnames;
+    auto it = m.find(name);
+    return it == m.end() ? nullptr : it->second;
+}
+
+int settings_cvalue(const setting_row& r, std::string* text, double* v)
+{
+    if (r.value) return r.value(r, text, v);
+    if (r.nchoices > 0) {
+        int cur = r.vk == var_kind::flag ? *static_cast<unsigned char*>(r.var) : *static_cast<int*>(r.var);
+        int pick = r.other;
+        for (int i = 0; i < r.nchoices; ++i)
+            if (r.choices[i].value == cur) pick = i;
+        return txt(text, r.choices[pick].word);
+    }
+    switch (r.vk) {
+    case var_kind::flag: return txt(text, onoff(*static_cast<unsigned char*>(r.var)));
+    case var_kind::integer: return num(v, *static_cast<int*>(r.var));
+    case var_kind::text: return txt(text, static_cast<const char*>(r.var));
+    case var_kind::none: break;
+    }
+    return 0;
+}
+
 const char* set_fullword(const char* typed)
 {
-    const setword* e = findsetword(typed);
+    const setting_row* e = settings_find_word(typed);
     return e ? e->word : nullptr;
 }
 
@@ -1084,7 +1363,7 @@ int set()
     char* t = gettok(prsestd);
     if (!*t) return query();
     std::string word(t);
-    const setword* e = findsetword(word.c_str());
+    const setting_row* e = settings_find_word(word.c_str());
     if (!e) {
         unsigned char lev = c_outlev;
         c_outlev = 3;
@@ -1093,7 +1372,7 @@ int set()
         c_outlev = lev;
         return 199;
     }
-    return run_entry(*e);
+    return run_row(*e);
 }
 
 void setlevel_macro(const char* text) { macsave("S_level", text); }

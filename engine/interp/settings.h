@@ -1,9 +1,131 @@
 // engine/interp/settings.h: internals shared by set, query, c() and the preferences store.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 struct pref_store;
+
+// ---- the settings table ------------------------------------------------------------------------
+// One row per setting: set, query, creturn list, c(), : set and the start-up preferences read the
+// rows, so a setting is written down once. The interpreter's own rows come first; another
+// subsystem adds its rows from its own folder with a settings_block (see below).
+
+struct setting_row;
+
+// Reads the rest of the set line and stores; returns the return code.
+using setting_setter = int (*)(const setting_row&);
+// The value c() and query show: 1 with a number in *num, 2 with text in *text.
+using setting_value = int (*)(const setting_row&, std::string* text, double* num);
+
+enum class set_kind : unsigned char {
+    none,          // no set word: a value only query or c() shows
+    onoff,         // on|off, nothing after
+    onoff_perm,    // on|off [, permanently]; the preference key records it
+    int_perm,      // an integer in lo..hi [, permanently]
+    int_now,       // an integer in lo..hi, nothing after; says "recorded" when `recorded`
+    choice_perm,   // one of `choices` [, permanently]; stores the choice's value
+    irrelevant,    // accepted and ignored: irrelevant in this version
+    outdated,      // accepted and ignored: irrelevant nowadays
+    custom,        // `setter` reads and stores
+};
+
+// How `var` is typed.
+enum class var_kind : unsigned char { none, flag, integer, text };
+
+// A word the setting takes: its minimum abbreviation (0: exact) and the value it stands for.
+struct setting_choice {
+    const char* word = nullptr;
+    int minlen = 0;
+    int value = 0;
+};
+
+// The groups of query; the same groups make the settings sections of creturn list.
+enum setting_group : unsigned char {
+    sg_none, sg_memory, sg_output, sg_interface, sg_graphics, sg_efficiency, sg_network,
+    sg_update, sg_trace, sg_lumo, sg_other, sg_debug, sg_count
+};
+
+// Flags of a query line.
+enum : unsigned char {
+    ql_rule = 1,     // a rule line before this one
+    ql_plain = 2,    // value in plain text, not as a result
+    ql_escape = 4,   // value escaped for markup
+    ql_blank = 8,    // no value shown
+};
+
+// One line of query: its group, its place in the group, the help topic of the name (null:
+// no link, "": the word's own), the note after the value, the label (null: the word),
+// a version gate as in setting_row::gate, and a value of its own when query differs from c().
+struct query_line {
+    unsigned char group = sg_none;
+    unsigned char pos = 0;
+    unsigned char flags = 0;
+    const char* topic = nullptr;
+    const char* note = nullptr;
+    const char* label = nullptr;
+    int gate = 0;
+    setting_value value = nullptr;
+};
+
+// One line of creturn list: its section, its place, a rule after it, and the note; "=" is
+// {help W:set W}, "T" {help trace:set W}, "L" {help lumo_set:set W}.
+struct clist_line {
+    unsigned char group = sg_none;
+    unsigned char pos = 0;
+    bool rule_after = false;
+    const char* note = nullptr;
+    int gate = 0;
+};
+
+struct setting_row {
+    const char* word = nullptr;  // the set word; null when set does not take it
+    int minlen = 0;              // shortest abbreviation; 0: the whole word, exactly
+    int gate = 0;                // 0 always; 1 with debug on; 7, 8, 9: version below 7, 8, 9
+    set_kind kind = set_kind::none;
+    var_kind vk = var_kind::none;
+    void* var = nullptr;         // the owner's variable
+    int lo = 0, hi = 0;          // range of an integer
+    const char* key = nullptr;   // preference key in set_w, or null
+    bool loads = false;          // the key is read back at start-up (flags and integers)
+    const setting_choice* choices = nullptr;
+    int nchoices = 0;
+    int other = 0;               // the choice shown for a value no choice has
+    const char* expect = nullptr;   // what set expects, for the found-where-expected message
+    bool recorded = false;       // int_now: say "preference recorded"
+    setting_setter setter = nullptr;   // custom
+    const char* cname = nullptr; // the c() name; null: the word; "": no c() value
+    setting_value value = nullptr;   // null: from var, vk and choices
+    setting_value macval = nullptr;  // the answer of the : set macro function; null: none
+    query_line query[2] = {};    // group sg_none: unused
+    clist_line clist = {};
+};
+
+// A block of rows owned by another subsystem. Define one at namespace scope in a file the
+// owner links anyway; it registers itself before main(), in any order, since the registry
+// is built on first use. Blocks follow the interpreter's rows, sorted by owner name, so set
+// matches its words in the same order on every build.
+struct settings_block {
+    settings_block(const char* owner, const setting_row* rows, size_t n);
+};
+
+// Every row: the interpreter's, then the registered blocks.
+const std::vector<const setting_row*>& settings_rows();
+// The row set matches for typed (gates applied), or null.
+const setting_row* settings_find_word(const char* typed);
+// The row whose c() name is name, or null.
+const setting_row* settings_find_c(const char* name);
+// The row's c() name, or null when it has none.
+const char* settings_cname(const setting_row& r);
+// The row's c() value: 1 number, 2 text, 0 none.
+int settings_cvalue(const setting_row& r, std::string* text, double* num);
+// The row's gate holds now.
+bool settings_gate(int gate);
+// query's title of a group; creturn list's title of the same section.
+const char* settings_group_title(int group, bool clist);
+// Shows a query group; returns stopflag for the groups that stop on Break, else 0.
+int query_group(int group);
 
 // Markup at the text level, the level restored after it.
 void textmarkup(const std::string& text);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/data/data.h"
+#include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
@@ -13,11 +14,44 @@ unsigned char mvmodern = 1;
 namespace {
 
 constexpr int highest_version = 1010;
+constexpr const char* borndate = "10 Jun 2010";   // the date of this build
+
+constexpr const char* maker_site = "https://www.nexum.example";
+constexpr const char* update_page = "https://www.nexum.example/support/updates";
+
+void browse_link(const char* url)
+{
+    std::string link = std::string("{browse \"") + url + "\":" + url + "}";
+    spoutvml(link.c_str());
+}
 
 void prver(int v, char* out, size_t size)
 {
     if (v % 100) std::snprintf(out, size, "%g", v / 100.0);
     else std::snprintf(out, size, "%d.0", v / 100);
+}
+
+// The paragraph that announces a free update (to version v, or unnamed when v is 0), in the
+// colour of the current output level.
+void updatemsg(int v)
+{
+    spout_setcoloroflev();
+    spoutvml("{p 5 5 2}\n");
+    spoutvml("A free update");
+    if (v) {
+        char text[32];
+        prver(v, text, sizeof text);
+        spoutvml(" to version\n");
+        spoutvml(text);
+    }
+    spoutvml(" is available; type {nexum update} and follow\n");
+    spoutvml("the instructions, or visit\n");
+    browse_link(update_page);
+    spoutvml(".\n");
+    spoutvml("If you are not connected to the Internet,\n");
+    spoutvml("you can contact NexumCorp to obtain\n");
+    spoutvml("the latest version.\n");
+    spoutvml("{p_end}\n");
 }
 
 int badver(int v)
@@ -33,8 +67,42 @@ int badver(int v)
     spout21(b);
     spout21(" programs");
     newline();
+    // A later release of this version is a free update; anything else is a new version.
+    if (v >= 1000 && v <= 1099) {
+        updatemsg(v);
+    } else {
+        spout_setcoloroflev();
+        spoutvml("{p 5 5 2}\n");
+        spoutvml("You can purchase the latest version of Nexum by visiting\n");
+        browse_link(maker_site);
+        spoutvml(".\n");
+        spoutvml("{p_end}\n");
+    }
     c_outlev = lev;
     return 9;
+}
+
+// The born() option: a program written for a build later than this one is refused.
+int chkborn(const std::string& text)
+{
+    double d = nxdate(text.c_str(), "dmy", misval);
+    unsigned char lev = c_outlev;
+    c_outlev = 3;
+    int rc = 0;
+    if (d >= misval) {
+        spout21("\"");
+        spout21(text.c_str());
+        spout21("\" invalid date");
+        newline();
+        rc = 198;
+    } else if (d > nxdate(borndate, "dmy", misval)) {
+        spout21("you must update the Nexum executable to run this program");
+        newline();
+        updatemsg(0);
+        rc = 9;
+    }
+    c_outlev = lev;
+    return rc;
 }
 
 // Reads one or two digits, optionally a point and one or two more, as version times 100.
@@ -119,9 +187,16 @@ int vercmd()
             while (*p == ' ') ++p;
             if (*p == '\0' || *p == ':') break;
             const char* s = p;
-            while (*p && *p != ' ' && *p != ':') ++p;
+            while (*p && *p != ' ' && *p != ':' && *p != '(') ++p;
             std::string word(s, p);
-            if (word.size() >= 3 && word.size() <= 7 && std::strncmp("missing", word.c_str(), word.size()) == 0) {
+            if (*p == '(') {
+                const char* a = ++p;
+                while (*p && *p != ')') ++p;
+                if (word != "born" || *p != ')') return error(198);
+                std::string date(a, p++);
+                if (date.size() > 80) return error(198);
+                if (int rc = chkborn(date)) return rc;
+            } else if (word.size() >= 3 && word.size() <= 7 && std::strncmp("missing", word.c_str(), word.size()) == 0) {
                 keepmissing = true;
             } else {
                 unsigned char lev = c_outlev;

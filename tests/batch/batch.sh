@@ -38,6 +38,16 @@ grep -q '^\. do bad.do' bad.log || fail "bad.do: without -q the first command is
 grep -qx 'bad.do has completed.' err.txt || fail "bad.do: completion alert: $(cat err.txt)"
 grep -q "^Output has been saved in the file $work/run/bad.log\$" err.txt || fail "bad.do: alert names the log"
 
+# A line over the length limit fails the do-file: its message, nothing after it, a failed run.
+fresh
+{ printf 'display "first"\n'; head -c 170000 /dev/zero | tr '\0' x; printf '\ndisplay "never"\n'; } > long.do
+"$nexum" -q -b do long.do > /dev/null 2>&1
+rc=$?
+[ $rc -ne 0 ] || fail "long.do: exit status 0 after a line too long"
+grep -qx 'input too long' long.log || fail "long.do: no message in long.log"
+grep -q '^r(1004);' long.log || fail "long.do: the return code is not in long.log"
+grep -q never long.log && fail "long.do: ran past the line too long"
+
 # A VEML log with -s; a command that is not a do-file logs to nexum.log.
 fresh
 printf 'display "veml"\n' > v.do
@@ -139,6 +149,26 @@ echo 'memory' | "$nexum" -q > out.txt 2> err.txt
 grep -q 'Note:' out.txt && fail "small preference: a note was shown"
 grep -q 'Total allocated *1,048,576' out.txt || fail "small preference: not the default size"
 rm -rf "$XDG_CONFIG_HOME"
+
+# SIGTERM and SIGHUP take the private temporary folder and the preserved snapshot with them,
+# and the run ends by the signal.
+for sig in TERM HUP; do
+  fresh
+  rm -rf "$work"/nexum-*
+  printf 'set obs 10\ngenerate x = _n\npreserve\ndisplay "ready"\nsleep 60000\n' > hold.do
+  "$nexum" -q -b do hold.do > /dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1 200); do
+    ls "$work"/nexum-*/* > /dev/null 2>&1 && grep -qx ready hold.log 2> /dev/null && break
+    sleep 0.05
+  done
+  ls "$work"/nexum-*/* > /dev/null 2>&1 || fail "SIG$sig: no snapshot in the temporary folder"
+  kill -s $sig $pid
+  wait $pid
+  rc=$?
+  [ $rc -eq $((128 + $(kill -l $sig))) ] || fail "SIG$sig: exit status $rc"
+  ls -d "$work"/nexum-* > /dev/null 2>&1 && fail "SIG$sig: temporary folder left: $(ls -R "$work"/nexum-*)"
+done
 
 [ $fails -eq 0 ] && echo "all batch cases passed"
 exit $fails

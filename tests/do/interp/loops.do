@@ -108,6 +108,40 @@ forvalues a = 1/2 {
     display "`a'`b'"
   }
 }
+* a step too small to change the value ends the loop with an error, in every form
+forvalues i = 9007199254740992(1)9007199254740994 {
+  display "big `i'"
+}
+forvalues i = 1(1e-300)2 {
+  display "tiny `i'"
+}
+forvalues i = 9007199254740992/9007199254740994 {
+  display "slash `i'"
+}
+forvalues i = 9007199254740990 9007199254740991 : 9007199254740994 {
+  display "colon `i'"
+}
+forvalues i = -9007199254740990(-1)-9007199254740994 {
+  display "down `i'"
+}
+* reaching the end value with such a step ends the loop as usual
+forvalues i = 1(1e-300)1 {
+  display "end `i'"
+}
+* conditions evaluated pass after pass do not fill the literal pools
+local i 0
+while `i' < 400 {
+  local ++i
+}
+display "while `i'"
+local j 0
+forvalues k = 1/400 {
+  if `k' > 0.5 & "`k'" != "x" {
+    local ++j
+  }
+  if `k' < 1000.5 local ++j
+}
+display "if `j'"
 * a failing command ends the loop with its code
 forvalues k = 1/3 {
   display `k'

@@ -1,0 +1,4 @@
+clear
+set obs 1
+generate double x = 1e20
+compress

@@ -1,0 +1,13 @@
+display mod(-7,3)
+display max(.,3,.b,2)
+display exp(709.1)
+display (-2)^0.5
+display autocode(5,4,0,8)
+display %21.0g normal(1.5)
+display %21.0g invnormal(0.975)
+display %21.0g lnnormal(-40)
+display mdy(2,29,2000)
+display mdy(2,29,1900)
+display dow(0)
+display wofd(mdy(12,31,2000))
+display yq(2000,2.5)

@@ -1,0 +1,3 @@
+* continue outside a loop body is out of context
+continue
+continue, break

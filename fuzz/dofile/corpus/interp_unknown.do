@@ -1,0 +1,2 @@
+* an unknown word is answered, and the run goes on
+nosuchcommand

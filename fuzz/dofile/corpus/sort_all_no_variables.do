@@ -1,0 +1,3 @@
+clear
+set obs 100
+sort _all

@@ -1,0 +1,37 @@
+// fuzz/dta_fuzz.cpp: dataset files. Each input is a file read by `describe using` and `use`;
+// what loads is compressed, sorted, saved and read back.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/interp/interp.h"
+#include "fuzz/harness.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fz_init_fuzzer(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 256 * 1024) return 0;
+    fz_start();
+    fz_begin();
+    fz_write("in.dta", data, size);
+    fz_run("capture describe using in.dta");
+    fz_run("capture describe using in.dta, short");
+    fz_run("capture use in.dta, clear");
+    if (captrc == 0) {
+        fz_run("capture describe");
+        fz_run("capture label list");
+        fz_run("capture list in 1/3");
+        fz_run("capture compress");
+        fz_run("capture sort _all");
+        if (fz_run("capture save out.dta, replace") == 0) {
+            fz_run("capture describe using out.dta");
+            fz_run("capture use out.dta, clear");
+        }
+    }
+    fz_end();
+    return 0;
+}

@@ -1,0 +1,192 @@
+// fuzz/harness.cpp: the engine under a fuzz target. Inputs are hostile: they must never reach
+// a shell, end the process or keep the processor forever, so fork is refused while an input
+// runs and a CPU timer raises Break.
+#include "fuzz/harness.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/data/data.h"
+#include "engine/interp/interp.h"
+#include "engine/interp/settings.h"
+#include "engine/output/output.h"
+
+namespace {
+
+bool started = false;
+volatile std::sig_atomic_t in_input = 0;
+std::string workdir;
+std::string homecwd;   // the folder the target was started in; inputs run in workdir
+
+void on_cpu_limit(int)
+{
+    stopflag = stopflag_val;
+    altstopflag = altstopflag_val;
+}
+
+void arm_break(int seconds)
+{
+    itimerval t{};
+    t.it_value.tv_sec = seconds;
+    setitimer(ITIMER_VIRTUAL, &t, nullptr);
+}
+
+// Removes every file the input left in the working folder (inputs make no subfolders that
+// matter; a folder left behind is removed when empty).
+void clean_workdir()
+{
+    DIR* d = opendir(workdir.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        std::string p = workdir + "/" + e->d_name;
+        if (::unlink(p.c_str()) != 0) ::rmdir(p.c_str());
+    }
+    closedir(d);
+}
+
+}  // namespace
+
+// While an input runs, no process is started: `shell`, `!` and `winexec` get their
+// "cannot start" error instead. Outside inputs (libFuzzer's own -fork mode) fork works.
+extern "C" pid_t fork() noexcept
+{
+    if (in_input) {
+        errno = EAGAIN;
+        return -1;
+    }
+    using fork_fn = pid_t (*)();
+    static auto real = reinterpret_cast<fork_fn>(dlsym(RTLD_NEXT, "fork"));
+    return real ? real() : -1;
+}
+
+void fz_start()
+{
+    if (started) return;
+    started = true;
+    char tmpl[] = "/tmp/nxfuzzXXXXXX";
+    if (!mkdtemp(tmpl)) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    std::string base = tmpl;
+    workdir = base + "/work";
+    ::mkdir(workdir.c_str(), 0700);
+    ::mkdir((base + "/tmp").c_str(), 0700);
+    setenv("NEXUMTMP", (base + "/tmp").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
+    setenv("HOME", base.c_str(), 1);
+    char cwd[4096];
+    homecwd = ::getcwd(cwd, sizeof cwd) ? cwd : ".";
+    if (::chdir(workdir.c_str()) != 0) std::abort();
+
+    // Nothing to read from: a command that asks the keyboard gets the end of input.
+    int devnull = ::open("/dev/null", O_RDWR);
+    ::dup2(devnull, STDIN_FILENO);
+    bool verbose = std::getenv("NEXUM_FUZZ_VERBOSE") != nullptr;
+    int saved_out = ::dup(STDOUT_FILENO);
+    if (!verbose) ::dup2(devnull, STDOUT_FILENO);
+    ::close(devnull);
+
+    open_prefs();
+    char a0[] = "nexum", a1[] = "-q", a2[] = "-m4";
+    char* argv[] = {a0, a1, a2, nullptr};
+    if (sinit0(3, argv) < 0) {
+        if (saved_out >= 0) ::dup2(saved_out, STDOUT_FILENO);
+        std::fprintf(stderr, "fuzz: the engine did not start\n");
+        std::abort();
+    }
+    if (saved_out >= 0) ::close(saved_out);
+    nokbrd = 1;
+    nexumisup = 1;
+    struct sigaction sa {};
+    sa.sa_handler = on_cpu_limit;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGVTALRM, &sa, nullptr);
+    fz_run("set more off");
+    if (::chdir(homecwd.c_str()) != 0) std::abort();
+}
+
+void fz_init_fuzzer(int* argc, char*** argv)
+{
+    fz_start();
+    // Inputs run in the private folder; crash files belong where the user started us.
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-artifact_prefix=", 17) == 0) return;
+    static std::string flag = "-artifact_prefix=" + homecwd + "/";
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, flag.data());
+    args.push_back(nullptr);
+    *argv = args.data();
+    ++*argc;
+}
+
+int fz_run(const std::string& line)
+{
+    std::snprintf(console, conslen, "%s", line.c_str());
+    settok(console);
+    altstopflag = stopflag = 0;
+    byvar = 0;
+    exitflg = 0;
+    int rc = macexp();
+    if (rc == 0) {
+        setcmd();
+        rc = selreq();
+        nvar = i_nvar;
+    }
+    globalrc = rc;
+    exitflg = 0;
+    gexitflg = 0;
+    spoutflush();
+    return rc;
+}
+
+std::string fz_write(const char* name, const uint8_t* data, size_t size)
+{
+    FILE* f = std::fopen(name, "wb");
+    if (!f) std::abort();
+    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+    return name;
+}
+
+void fz_begin()
+{
+    in_input = 1;
+    if (::chdir(workdir.c_str()) != 0) std::abort();
+    arm_break(3);
+}
+
+void fz_end()
+{
+    arm_break(0);
+    altstopflag = stopflag = 0;
+    static const char* const resets[] = {
+        "capture restore, not",
+        "capture log close _all",
+        "capture cmdlog close",
+        "capture clear all",
+        "capture macro drop _all",
+        "capture program drop _all",
+        "capture label drop _all",
+        "capture set more off",
+        "capture set memory 4m",
+    };
+    for (const char* r : resets) fz_run(r);
+    initkeys();   // the system's own globals, dropped with the rest
+    in_input = 0;
+    clean_workdir();
+    if (::chdir(homecwd.c_str()) != 0) std::abort();
+}
