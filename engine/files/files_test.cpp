@@ -362,3 +362,32 @@ TEST_F(Files, Folders)
     ASSERT_EQ(::stat("p", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
+
+// The temporary base: NEXUMTMP, else TMPDIR, else /tmp; a value too long for the private folder
+// and its names (over 449 characters, trailing separators aside) is passed over with a warning.
+TEST(TemporaryBase, Pick)
+{
+    const std::string ok449 = "/" + std::string(448, 'a');
+    const std::string ok449_slashes = ok449 + "//";
+    const std::string long450 = "/" + std::string(449, 'b');
+    const std::string long460 = "/" + std::string(459, 'c');
+    struct Case { const char* nexumtmp; const char* tmpdir; std::string base; std::string warning; };
+    const Case cases[] = {
+        {nullptr, nullptr, "/tmp", ""},
+        {"", "", "/tmp", ""},
+        {"/n/", "/t", "/n", ""},
+        {nullptr, "/t//", "/t", ""},
+        {ok449.c_str(), "/t", ok449, ""},
+        {ok449_slashes.c_str(), "/t", ok449, ""},
+        {long450.c_str(), "/t", "/t",
+         "NEXUMTMP is longer than 449 characters; temporary files go in /t"},
+        {long450.c_str(), long460.c_str(), "/tmp",
+         "NEXUMTMP and TMPDIR are longer than 449 characters; temporary files go in /tmp"},
+        {nullptr, long460.c_str(), "/tmp", "TMPDIR is longer than 449 characters; temporary files go in /tmp"},
+    };
+    for (const Case& c : cases) {
+        std::string warning = "stale";
+        EXPECT_EQ(tmp_base_pick(c.nexumtmp, c.tmpdir, &warning), c.base) << (c.nexumtmp ? c.nexumtmp : "(null)");
+        EXPECT_EQ(warning, c.warning);
+    }
+}

@@ -403,6 +403,7 @@ int getcons(int maxlen, int fromdo, int nlfirst)
         wassilent = 1;
         k = next_key();
     }
+    bool cut = false;   // characters beyond the capacity were dropped
     for (;; k = next_key()) {
         if (k == key_eof) {
             // The end of the input ends the prompt's line.
@@ -416,6 +417,23 @@ int getcons(int maxlen, int fromdo, int nlfirst)
         }
         if (k == 10 || k == 13) {
             console[vc] = '\0';
+            if (cut) {
+                // Never run a cut command: show what was kept, say why, and go on with the
+                // next line.
+                unsigned char lev = c_outlev;
+                if (!wassilent) {
+                    c_outlev = 4;
+                    spout21(console);
+                    newline();
+                }
+                c_outlev = 3;
+                spout21("input too long");
+                newline();
+                c_outlev = lev;
+                vc = 0;
+                console[0] = '\0';
+                break;
+            }
             if (vc && wassilent) break;
             std::string masked;
             const char* shown = redact_secrets(console, masked) ? masked.c_str() : console;
@@ -436,6 +454,7 @@ int getcons(int maxlen, int fromdo, int nlfirst)
         }
         if (k == 0 || k == 255 || (k >= 328 && k <= 341) || k == 370 || k == 371) continue;
         if (k < 255) {
+            if (vc >= buflen) cut = true;
             if (wassilent) silently_mv_cs_rgt(static_cast<char>(k));
             else mv_cs_rgt(static_cast<char>(k));
         }

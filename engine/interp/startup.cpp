@@ -673,6 +673,8 @@ void sexit(int rc)
 
 int nexum_main(int argc, char** argv)
 {
+    // A temporary folder too long for its names is refused before anything uses it.
+    if (std::string w = tmp_base_check(); !w.empty()) bigalert(w.c_str());
     open_prefs();
     maccmdopts = argc > 1 && std::strncmp(argv[1], "-psn", 4) != 0;
     int r = sinit0(argc, argv);
