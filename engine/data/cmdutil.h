@@ -17,15 +17,4 @@ inline bool poll_break()
     return stopflag != 0;
 }
 
-// Writes pieces at the error level and ends the line; returns rc.
-inline int errline(int rc, std::initializer_list<const char*> pieces)
-{
-    unsigned char saved = c_outlev;
-    c_outlev = 3;
-    for (const char* p : pieces) spout21(p);
-    newline();
-    c_outlev = saved;
-    return rc;
-}
-
 }  // namespace nxdata

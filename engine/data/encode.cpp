@@ -18,7 +18,6 @@
 namespace {
 
 using nxdata::poll_break;
-using nxdata::errline;
 
 constexpr int type_vallab = 1;
 

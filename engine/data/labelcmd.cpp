@@ -23,7 +23,6 @@ int lablang();
 namespace {
 
 using nxdata::poll_break;
-using nxdata::errline;
 
 constexpr int type_vallab = 1;
 constexpr int maxlabtext = 32000;   // longest value-label text kept
@@ -48,11 +47,9 @@ int getshorttext(std::string* text)
     if (found && gettok(prsestd)[0] != '\0') return error(198);
     if (text->size() > 80) {
         text->resize(80);
-        unsigned char saved = c_outlev;
-        c_outlev = 1;
+        outlev_guard saved(1);
         spout21("note: label truncated to 80 characters");
         newline();
-        c_outlev = saved;
     }
     return 0;
 }
@@ -404,11 +401,11 @@ int labdir()
     char nm[33];
     int len;
     for (void* b = dmnext(nullptr, nm, type_vallab, &len); b; b = dmnext(b, nm, type_vallab, &len)) {
-        unsigned char saved = c_outlev;
-        c_outlev = 0;
-        spout21(nm);
-        newline();
-        c_outlev = saved;
+        {
+            outlev_guard saved(0);
+            spout21(nm);
+            newline();
+        }
         if (poll_break()) return 1;
         size_t need = all.size() + (all.empty() ? 0 : 1) + std::strlen(nm);
         if (need < static_cast<size_t>(macrolen)) {
@@ -423,8 +420,7 @@ int labdir()
 // One label's listing: its name, then a line per entry.
 int vllist(const char* name, const value_label_table* t)
 {
-    unsigned char saved = c_outlev;
-    c_outlev = 1;
+    outlev_guard saved(1);
     spout21(name);
     spout21(":");
     newline();
@@ -440,11 +436,9 @@ int vllist(const char* name, const value_label_table* t)
         spout21(text.data());
         newline();
         if (poll_break()) {
-            c_outlev = saved;
             return 1;
         }
     }
-    c_outlev = saved;
     return 0;
 }
 

@@ -14,20 +14,8 @@
 
 void pa_errtext(const std::string& text)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     spout21(text.c_str());
-    c_outlev = lev;
-}
-
-int pa_errline(const std::string& text, int rc)
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21(text.c_str());
-    newline();
-    c_outlev = lev;
-    return rc;
 }
 
 int macset(const char* name, const char* value)
