@@ -247,7 +247,8 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
              sortengine::outcome* how)
 {
     *how = sortengine::all_equal;
-    if (n == 0) return 0;
+    // Without keys every observation compares equal (an empty _all).
+    if (n == 0 || nkeys == 0) return 0;
     if (int rc = 0; inorder(recs, n, viamap, keys, nkeys, how, &rc)) return rc;
     if (nkeys == 1 && allnumeric(keys, 1)) {
         // Written in full below: no zero-filling pass over the array first.

@@ -186,6 +186,20 @@ TEST(Sort, SortKeysOfInRangeAndEmptyDataset)
     EXPECT_EQ(srtlist[2], 0);
 }
 
+// With no variables _all names no keys: every observation compares equal, nothing is read.
+TEST(Sort, AllWithoutVariablesHasNoKeys)
+{
+    for (const char* line : {"sort _all", "sort _all in 5/50", "sort _all, stable"}) {
+        fresh_dataset();
+        ASSERT_EQ(set_obs_u(100), 0);
+        i_nvar = nvar;
+        EXPECT_EQ(run(line), 0) << line;
+        EXPECT_EQ(nvar, 0) << line;
+        EXPECT_EQ(nobs, 100) << line;
+        EXPECT_EQ(srtlist[0], 0) << line;
+    }
+}
+
 TEST(Sort, TiesRepeatFromSameSeedAndStableKeepsPreviousOrder)
 {
     std::mt19937 g(7);

@@ -1,5 +1,6 @@
 // engine/data/vartype.cpp: changing a variable's storage type, moving variables, and compress.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -284,7 +285,8 @@ static int numtype(int v, int* rc)
         }
         double x = nxget(c.type, c.at(j));
         if (x >= misval) continue;
-        if (x != static_cast<double>(static_cast<int64_t>(x)) || x < -2147483647.0 || x > 2147483620.0) return old;
+        // The range first: converting a value beyond int64_t (or a NaN) is undefined.
+        if (!(x >= -2147483647.0 && x <= 2147483620.0) || x != std::trunc(x)) return old;
         if (cand == nx_byte && (x < -127 || x > 100)) {
             if (old == nx_int) return old;
             cand = nx_int;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -99,6 +101,38 @@ TEST(Compress, ChosenVariablesOnly)
     ASSERT_EQ(run("compress d t"), 0);
     EXPECT_EQ(types(), "251 252 20 253 254 253 2 ");
     expect_values(50);
+}
+
+// Values no integer type can hold keep their variable's type; each is tested for range before
+// any conversion to an integer (a sanitizer build catches a conversion out of range).
+TEST(Compress, ValuesBeyondTheIntegerTypesKeepTheirType)
+{
+    struct { double x; int want; } cases[] = {
+        {1e20, nx_double},          {-1e20, nx_double},         {std::nan(""), nx_double},
+        {-HUGE_VAL, nx_double},     {2147483621.0, nx_double},  {-2147483648.0, nx_double},
+        {0.5, nx_double},           {2147483620.0, nx_long},    {-2147483647.0, nx_long},
+    };
+    fresh_dataset(8ull << 20);
+    const int n = static_cast<int>(std::size(cases));
+    for (int k = 0; k < n; ++k) ASSERT_EQ(addvar(("v" + std::to_string(k)).c_str(), nx_double), 0);
+    ASSERT_EQ(addvar("f", nx_float), 0);
+    ASSERT_EQ(set_obs_u(2), 0);
+    for (int k = 0; k < n; ++k) {
+        store(k + 1, 1, cases[k].x);
+        store(k + 1, 2, 1);
+    }
+    store(n + 1, 1, 3e9);   // a whole float beyond long
+    store(n + 1, 2, 1);
+    i_nvar = nvar;
+    ASSERT_EQ(run("compress"), 0);
+    for (int k = 0; k < n; ++k) {
+        EXPECT_EQ(typlist[k], cases[k].want) << cases[k].x;
+        const double got = nexum_data(k + 1, 1);
+        if (std::isnan(cases[k].x)) EXPECT_TRUE(std::isnan(got));
+        else EXPECT_EQ(got, cases[k].x);
+    }
+    EXPECT_EQ(typlist[n], nx_float);
+    EXPECT_EQ(nexum_data(n + 1, 1), 3e9);
 }
 
 TEST(Compress, BreakLeavesDataWholeOrFullyChanged)

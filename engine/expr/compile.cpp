@@ -415,12 +415,12 @@ void compile_name(const char* b, const char* e)
         return;
     }
     double v;
-    if (sclrld(name.c_str(), &v) == 0) {
+    if (sclrld(name.c_str(), &v, 0) == 0) {
         eqlit(v);
         return;
     }
     char sbuf[strslot];
-    if (ssclrld(name.c_str(), sbuf) == 0) {
+    if (ssclrld_n(name.c_str(), sbuf, sizeof sbuf, 0) == 0) {
         eqslit(sbuf);
         return;
     }

@@ -33,8 +33,10 @@ void eqslit(const char* s);
 
 // ---- lookups in other subsystems (stand-ins in pending.cpp until those land) ------------------------
 bool ismatrixname(const char* name);
-int sclrld(const char* name, double* v);         // 0 when name is a numeric scalar
-int ssclrld(const char* name, char* buf);        // 0 when name is a string scalar (buf: strslot bytes)
+// The scalar store's loaders (engine/matrix): 0 when name is a numeric, or string, scalar;
+// report 0 keeps them silent. The text is cut to cap - 1 characters.
+int sclrld(const char* name, double* v, int report);
+int ssclrld_n(const char* name, char* buf, size_t cap, int report);
 bool vallabvalue(const char* label, const char* text, double* v);
 void compile_tsvar(const char* name);            // an operator-prefixed variable such as L.x
 int cfcn_value(const char* name, double* v, char* s, int* isstr);

@@ -26,10 +26,8 @@ double xeq_cls(const char*) { return misval; }
 void xeq_scls(char* s) { s[0] = '\0'; }
 
 // ---- lookups of the compiler ------------------------------------------------------------------------
-// Replaced by ismatrixname, sclrld and ssclrld of the matrix and scalar store.
+// Replaced by ismatrixname of the matrix expression machinery.
 bool ismatrixname(const char*) { return false; }
-int sclrld(const char*, double*) { return 1; }
-int ssclrld(const char*, char*) { return 1; }
 // retval_lookup (0 none, 1 number, 2 string, 3 matrix, 4 other) stands in the stored results'
 // pending.cpp until gretval_find replaces it.
 // Replaced by the estimation framework: whether results are posted, e(properties), _b and VCE.

@@ -1,6 +1,5 @@
 // engine/expr/plugboard.cpp: forwarding of the function tables' numerical kernels.
 // To connect a routine, replace the body of its wrapper by the call (e.g. return chi2tail2(a, b);).
-#include <cmath>
 
 #include "engine/data/data.h"
 #include "engine/expr/plugboard.h"
@@ -26,10 +25,10 @@ double xk_fcumm2(double a, double b, double c) { return fcumm2(a, b, c); }
 double xk_fden(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
 double xk_float(double a)
 {
-    if (a >= misval) return misval;
-    float f = static_cast<float>(a);
-    if (std::fabs(f) >= 1.7014118346046923e38f) return misval;   // 2^127 and above: float missing
-    return static_cast<double>(f);
+    // Through the float storage form, so an extended missing value keeps its letter.
+    float f;
+    nxfloat(&f, a);
+    return nxdouble_of_nxfloatp(&f);
 }
 double xk_ftail(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
 double xk_ftail2(double a, double b, double c) { return ftail2(a, b, c); }
@@ -92,21 +91,10 @@ double xk_nftail(double a, double b, double c, double d) { (void)a; (void)b; (vo
 double xk_nibeta(double a, double b, double c, double d) { (void)a; (void)b; (void)c; (void)d; return misval; }
 double xk_npnchi(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
 double xk_npnchi2(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
-double xk_nxfloor(double a)
-{
-    return std::floor(a);
-}
-double xk_nxint(double a)
-{
-    return std::trunc(a);
-}
+double xk_nxfloor(double a) { return nxfloor(a); }
+double xk_nxint(double a) { return nxint(a); }
 double xk_nxlgma(double a) { return nxlgma(a); }
-double xk_nxround(double a, double b)
-{
-    if (a >= misval) return a;
-    if (b == 0.0) return a;
-    return std::floor(a / b + 0.5) * b;
-}
+double xk_nxround(double a, double b) { return nxround(a, b); }
 double xk_poisson(double a, double b) { return poisson(a, b); }
 double xk_poissonp(double a, double b) { return poissonp(a, b); }
 double xk_poissontail(double a, double b) { return poissontail(a, b); }

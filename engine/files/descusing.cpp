@@ -59,7 +59,8 @@ const char* typeword(unsigned char t, char* buf)
         std::snprintf(buf, 16, "str%d", t);
         return buf;
     }
-    switch (t) {
+    // Releases up to 111 have their own codes for the numeric types.
+    switch (modernvartype(t)) {
     case nx_byte: return "byte";
     case nx_int: return "int";
     case nx_long: return "long";

@@ -437,6 +437,27 @@ TEST_F(Dta, OtherByteOrderAndReleases)
     }
 }
 
+TEST_F(Dta, DescribeUsingShowsEachReleasesTypes)
+{
+    // Releases up to 111 mark their numeric types with codes of their own.
+    for (int rel : {102, 104, 105, 108, 110, 111, 112, 113, 114}) {
+        fixture f;
+        f.release = rel;
+        f.vars = {{"vb", 'b'}, {"vi", 'i'}, {"vl", 'l'}, {"vf", 'f'}, {"vd", 'd'}, {"vs", 's', 3}};
+        spit("t.dta", make_file(f));
+        SCOPED_TRACE("release " + std::to_string(rel));
+        ASSERT_EQ(command(contfile, "using t.dta"), 0) << last_output;
+        struct { const char* name; const char* type; } rows[] = {
+            {"vb", "byte"}, {"vi", "int"}, {"vl", "long"}, {"vf", "float"}, {"vd", "double"}, {"vs", "str3"},
+        };
+        for (auto& r : rows) {
+            char want[40];
+            std::snprintf(want, sizeof want, "%-15s %-6s ", r.name, r.type);
+            EXPECT_NE(last_output.find(want), std::string::npos) << want << "\n" << last_output;
+        }
+    }
+}
+
 TEST_F(Dta, OldReleaseConversions)
 {
     // Release 111: an int holding 32750 is promoted; 32767 (its missing code) becomes `.`.
@@ -554,6 +575,32 @@ TEST_F(Dta, BadFilesLeaveTheDataAlone)
     spit("vl.dta", bad);
     EXPECT_EQ(load("vl.dta"), 610);
     EXPECT_TRUE(intact());
+}
+
+TEST_F(Dta, NoVariablesAndManyObservations)
+{
+    // A file of no variables costs nothing per observation, so its count is all it claims.
+    auto with_count = [](int32_t n) {
+        fixture f;
+        std::string b = make_file(f);
+        b.replace(6, 4, raw<int32_t>(n, false));   // nobs of a LOHI header
+        return b;
+    };
+    make_sample();
+    auto intact = [&] { return nvar == 6 && nobs == 3 && nexum_data(1, 1) == 1; };
+    for (int32_t n : {2000000, 2147483647}) {   // beyond an 8 MB data area at any width
+        spit("many.dta", with_count(n));
+        EXPECT_EQ(load("many.dta"), 901) << n;
+        EXPECT_NE(last_output.find("no room to add more observations"), std::string::npos) << last_output;
+        EXPECT_TRUE(intact()) << n;
+    }
+    // One that fits loads, and sorting on all (no) variables leaves it as it is.
+    spit("some.dta", with_count(100000));
+    ASSERT_EQ(load("some.dta"), 0) << last_output;
+    EXPECT_EQ(nvar, 0);
+    EXPECT_EQ(nobs, 100000);
+    EXPECT_EQ(command(sort, "_all"), 0) << last_output;
+    EXPECT_EQ(nobs, 100000);
 }
 
 TEST_F(Dta, PreserveAndRestore)

@@ -273,6 +273,11 @@ int dta_load(const char* fname, bool labels)
         mwidth += bytlenc(mtypes[i]);
     }
     if (mwidth > maxlrecl) return error(1000);
+    // A count the data area cannot hold at any partition fails while the data in memory are
+    // still there (a file of no variables can claim billions of observations at no cost):
+    // each observation takes its map slot and a record of at least 4 bytes.
+    const int64_t minwidth = std::max(4, mwidth + (mwidth & 1));
+    if (nob > (static_cast<int64_t>(gettotalmemory()) - 16) / (minwidth + 4)) return error(901);
 
     // From here on the data in memory are replaced; a failure leaves an empty dataset.
     drop_all(1);

@@ -25,26 +25,40 @@ struct fault_counter {
         return ++seen == at;
     }
 };
-fault_counter f_write, f_read, f_open;
+fault_counter f_write, f_read, f_open, f_full;
 bool f_fired = false;
+bool f_disk_full = false;   // set by f_full: every later write finds no room
 }  // namespace
 
 void io_fail_write_at(int n) { f_write = fault_counter{n, 0}; }
+void io_disk_full_at(int n) { f_full = fault_counter{n, 0}; }
 void io_fail_read_at(int n) { f_read = fault_counter{n, 0}; }
 void io_fail_open_at(int n) { f_open = fault_counter{n, 0}; }
 bool io_fault_fired() { return f_fired; }
 void io_faults_clear()
 {
-    f_write = f_read = f_open = fault_counter{};
+    f_write = f_read = f_open = f_full = fault_counter{};
     f_fired = false;
+    f_disk_full = false;
 }
 
 static ssize_t sys_write(int fd, const void* buf, size_t n)
 {
-    if (f_write.hit()) {
+    if (f_write.hit() || f_disk_full) {
         f_fired = true;
         errno = ENOSPC;
         return -1;
+    }
+    if (f_full.hit()) {
+        // As a filling disk does: part of the bytes are stored and the count says so, with
+        // no error; the next write is refused.
+        f_fired = true;
+        f_disk_full = true;
+        if (n < 2) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, buf, n / 2);
     }
     return ::write(fd, buf, n);
 }
@@ -108,10 +122,30 @@ int nexum_read(int fd, void* buf, int n)
     return pieces32(static_cast<char*>(buf), n, [fd](char* b, size_t k) { return sys_read(fd, b, k); });
 }
 
+// Writes all n bytes. A write that stores only part of them (a disk filling up) is not the
+// failure itself: the rest is written again, so that a failure comes back as -1 with its own
+// errno rather than as a short count beside whatever errno an earlier call left.
+static int64_t write_all(int fd, const char* p, int64_t n)
+{
+    int64_t done = 0;
+    while (done < n) {
+        int64_t left = n - done;
+        size_t want = static_cast<size_t>(n < onecall_max ? left : (left < piece ? left : piece));
+        ssize_t r = sys_write(fd, p + done, want);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) {   // no progress and no error: there is no room
+            errno = ENOSPC;
+            return -1;
+        }
+        done += r;
+    }
+    return done;
+}
+
 int nexum_write(int fd, const void* buf, int n)
 {
-    return pieces32(static_cast<const char*>(buf), n,
-                    [fd](const char* b, size_t k) { return sys_write(fd, b, k); });
+    return static_cast<int>(write_all(fd, static_cast<const char*>(buf), n));
 }
 
 int64_t lnexum_read(int fd, void* buf, int64_t n)
@@ -119,11 +153,7 @@ int64_t lnexum_read(int fd, void* buf, int64_t n)
     return pieces64(static_cast<char*>(buf), n, [fd](char* b, size_t k) { return sys_read(fd, b, k); });
 }
 
-int64_t lnexum_write(int fd, const void* buf, int64_t n)
-{
-    return pieces64(static_cast<const char*>(buf), n,
-                    [fd](const char* b, size_t k) { return sys_write(fd, b, k); });
-}
+int64_t lnexum_write(int fd, const void* buf, int64_t n) { return write_all(fd, static_cast<const char*>(buf), n); }
 
 // ---- error-latching writer ----------------------------------------------------------------------
 void wrinit() { wrerrflg = 0; }

@@ -72,6 +72,8 @@ int nexum_write(int fd, const void* buf, int n);
 // 64-bit counts, pieces of 16384 bytes; the count moved, or -1 when a call fails.
 int64_t lnexum_read(int fd, void* buf, int64_t n);
 int64_t lnexum_write(int fd, const void* buf, int64_t n);
+// The writers go on after a partial write until every byte is stored: their result is n,
+// or -1 with errno saying why (ENOSPC when a write stored nothing and gave no error).
 
 // Error-latching writer: after the first failed `wr` every later one is skipped.
 void wrinit();
@@ -164,5 +166,8 @@ int verifycksum(const char* url, const char* copy, int loud);
 void io_fail_write_at(int n);
 void io_fail_read_at(int n);
 void io_fail_open_at(int n);
+// From the n-th system write on the disk is full: that write stores half of its bytes and
+// returns the short count without an error, every later one fails with ENOSPC.
+void io_disk_full_at(int n);
 bool io_fault_fired();
 void io_faults_clear();

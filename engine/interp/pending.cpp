@@ -39,9 +39,6 @@ int jseed()
     return static_cast<int>(s);
 }
 
-// ---- matrices: replaced by the matrix layer ---------------------------------------------------------
-bool matdebug(void* /*block*/, int* /*rows*/, int* /*cols*/) { return false; }
-
 // ---- settings, request loop, by prefix: replaced by their owners ----------------------------------
 unsigned char nexum_di_g = 0;     // set di_g
 

@@ -1,8 +1,11 @@
 // The distribution and log-gamma functions as the expression language reaches them:
-// words, argument orders, the floors of binomial counts and the version rule of invbinomial.
+// words, argument orders, the floors of binomial counts and the version rule of invbinomial;
+// and the rounding and storage functions, which must keep a missing value's letter.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/data/testdata.h"
 #include "engine/expr/expr.h"
@@ -91,6 +94,34 @@ TEST_F(ExprFunctions, InvbinomialFollowsTheVersion)
     EXPECT_EQ(eval("invbinomial(10,0,.3)"), 0);
     vernum = 600;  // invt exists only under old versions
     EXPECT_EQ(eval("invt(10,.95)"), invttest2(0.95, 10));
+}
+
+// Compared bit for bit: .a and . are both "missing" to ==, but not the same value.
+TEST_F(ExprFunctions, RoundingAndFloatKeepMissingLetters)
+{
+    auto letter = [](unsigned k) { return std::bit_cast<double>(0x7FE0000000000000ull | (uint64_t{k} << 40)); };
+    struct { const char* text; double want; } rows[] = {
+        {"round(5,.)", misval},
+        {"round(5,.a)", misval},
+        {"round(.b,1)", letter(2)},
+        {"round(.b)", letter(2)},
+        {"round(5,0)", 5},
+        {"round(2.5)", 3},
+        {"round(-2.5)", -2},
+        {"round(1.15,.1)", 1.1},
+        {"float(.a)", letter(1)},
+        {"float(.z)", letter(26)},
+        {"float(.)", misval},
+        {"float(1e39)", misval},
+        {"float(-1e39)", misval},
+        {"float(0.1)", 0.10000000149011612},
+        {"int(.a)", letter(1)},
+        {"trunc(-2.5)", -2},
+        {"int(-0.5)", 0.0},
+        {"floor(.c)", letter(3)},
+    };
+    for (auto& r : rows)
+        EXPECT_EQ(std::bit_cast<uint64_t>(eval(r.text)), std::bit_cast<uint64_t>(r.want)) << r.text;
 }
 
 }  // namespace

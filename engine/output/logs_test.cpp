@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -283,6 +284,37 @@ TEST_F(Logs, FailedWritesCloseTheLogAndSaySo)
     out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("could not be written"), std::string::npos) << out;
     EXPECT_EQ(cmdlog_fd, 0);
+}
+
+// A disk that fills up stores part of a write first and refuses the next: the message names
+// that refusal, never an errno some earlier call left behind.
+TEST_F(Logs, AFullDiskIsNamedAsTheCause)
+{
+    struct { const char* open; const char* close; bool cmdlog; } cases[] = {
+        {"log using t1.veml", "log close", false},
+        {"log using t2.log", "log close", false},
+        {"cmdlog using t3.txt", "cmdlog close", true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        ASSERT_EQ(run(c.open), 0);
+        errno = ENOENT;
+        io_disk_full_at(1);
+        std::string out;
+        if (c.cmdlog) {
+            testing::internal::CaptureStdout();
+            c_outlev = 4;
+            cmdlog_write("display \"a line long enough to be cut in two\"");
+            out = testing::internal::GetCapturedStdout();
+        } else {
+            run("display \"a line long enough to be cut in two\"", &out);
+        }
+        EXPECT_TRUE(io_fault_fired());
+        io_faults_clear();
+        for (size_t at; (at = out.find("\n> ")) != std::string::npos;) out.erase(at, 3);   // wrapped lines
+        EXPECT_NE(out.find("could not be written (No space left on device); log closed"), std::string::npos) << out;
+        EXPECT_EQ(run(c.close), c.cmdlog ? 607 : 606);
+    }
 }
 
 TEST_F(Logs, TranslationsOfAVemlFile)

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/vml.h"
 
@@ -24,16 +24,9 @@ static void write_fds(vml_logset* set, const char* p, int n)
         if (!set->good[i]) continue;
         int fd = set->fd[i];
         lseek(fd, 0, SEEK_END);
-        int done = 0;
-        while (done < n) {
-            ssize_t w = write(fd, p + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) break;
-            done += static_cast<int>(w);
-        }
         // A log that falls short receives nothing more until it is removed; its owner
-        // is told, so that the failure is reported and the log closed.
-        if (done < n) {
+        // is told (errno still says why), so that the failure is reported and the log closed.
+        if (nexum_write(fd, p, n) != n) {
             set->good[i] = 0;
             vml_log_write_failed(fd);
         }

@@ -83,7 +83,8 @@ int mkobsno(const char* t)
         return -1;
     }
     if (n < 0 && oable != 2) n = nobs + 1 + n;
-    if (n < 1) {
+    // 0 is a number, only outside the data: prin reports it as a range out of bounds.
+    if (n < 0) {
         obsno_error(t);
         return -1;
     }

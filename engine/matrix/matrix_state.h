@@ -1,0 +1,7 @@
+// engine/matrix/matrix_state.h: all global state of matrix storage and scalars.
+#pragma once
+
+// The matrix class (store type) that matset, matstorx and its short forms, matdcl and
+// mat_rename work in. Each command or routine sets it before it touches matrices; a routine
+// that changes it does not restore it.
+extern int dynmattype;
