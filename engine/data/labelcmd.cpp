@@ -134,11 +134,7 @@ int labopts(bool* hascomma, tok_position* start)
         }
     }
     if (*hascomma) {
-        vable = 3;
-        ifable = 3;
-        oable = 3;
-        opable = 0;
-        if (int rc = parse()) return rc;
+        if (int rc = parse_optsonly()) return rc;
     } else {
         noptn = 0;
     }
@@ -546,11 +542,7 @@ int labsave()
     std::vector<std::string> names;
     if (int rc = labnames(1, 1, &names)) return rc;
     uable = 1;
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly()) return rc;
     int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     dflttype("do");

@@ -377,11 +377,7 @@ int lablang()
     }
     if (!name.empty())
         if (int rc = mll_chkname(name.c_str(), 1)) return rc;
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly()) return rc;
     const int ren = findopt("rename", 3, 0);
     const int isnew = findopt("new", 3, 0);
     const int copy = findopt("copy", 4, 0);

@@ -152,11 +152,7 @@ int markscmd()
 {
     std::string name = gettok(prsestd);
     if (chkname(name.c_str(), 0) || name.size() >= 32) return error(198);
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly()) return rc;
     int zero = findopt("zeroweight", 4, 0);
     int strok = findopt("strok", 1, 0);
     int usevl = findopt("varlist", 1, 1);

@@ -224,11 +224,7 @@ int numlist()
         } else list = t;
     }
     // The rest is options only.
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly()) return rc;
     int flags = 0;
     if (findopt("ascending", 3, 0)) flags |= 1;
     else if (findopt("descending", 4, 0)) flags |= 2;

@@ -377,6 +377,15 @@ int parse()
     return rc;
 }
 
+int parse_optsonly()
+{
+    vable = 3;
+    ifable = 3;
+    oable = 3;
+    opable = 0;
+    return parse();
+}
+
 int parse_ifinopts()
 {
     nobs1 = nobss1 = 1;

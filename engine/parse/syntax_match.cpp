@@ -503,11 +503,7 @@ int nxparse()
         const char* z = pa_local("0");
         text = z ? z : "";
     }
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if ((rc = parse()) != 0) return rc;
+    if ((rc = parse_optsonly()) != 0) return rc;
     char chars[80];
     findargn("parse", 1, chars, 79, 1000);
     if ((rc = chkopt()) != 0) return rc;

@@ -93,11 +93,7 @@ int pa_quoted_text(std::string& text)
 int pa_split_rest(std::string& text)
 {
     // Only options may follow the text; parse() gives the parse characters.
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly()) return rc;
     char chars[80];
     findargn("parse", 1, chars, 79, 1000);
     if (int rc = chkopt()) return rc;

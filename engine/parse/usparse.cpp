@@ -222,11 +222,7 @@ int read_options(bool allowed)
     }
     if (t[0] != ',' || !allowed) return error(197);
     ungettok();
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    return parse();
+    return parse_optsonly();
 }
 
 string local_text(const string& name)
