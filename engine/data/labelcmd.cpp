@@ -13,7 +13,10 @@
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -21,8 +24,6 @@
 int lablang();
 
 namespace {
-
-using nxdata::poll_break;
 
 constexpr int type_vallab = 1;
 constexpr int maxlabtext = 32000;   // longest value-label text kept
