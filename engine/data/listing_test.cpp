@@ -38,15 +38,15 @@ using nxtest::slurp;
 void dataset(int nv, int n)
 {
     fresh_dataset();
-    unsigned char lev = s_outlev;
-    s_outlev = 5;
-    for (int v = 1; v <= nv; ++v) {
-        char name[16];
-        std::snprintf(name, sizeof name, "v%d", v);
-        ASSERT_EQ(addvar(name, nx_double), 0);
+    {
+        outlev_guard lev(s_outlev, 5);
+        for (int v = 1; v <= nv; ++v) {
+            char name[16];
+            std::snprintf(name, sizeof name, "v%d", v);
+            ASSERT_EQ(addvar(name, nx_double), 0);
+        }
+        ASSERT_EQ(set_obs_u(n), 0);
     }
-    ASSERT_EQ(set_obs_u(n), 0);
-    s_outlev = lev;
     for (int v = 1; v <= nv; ++v)
         for (int j = 1; j <= n; ++j) store(v, j, v * 1000 + j);
     i_nvar = nvar;

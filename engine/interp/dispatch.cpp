@@ -545,12 +545,10 @@ void add_builtins(std::span<const builtin_placement> rows)
 
 int not_yet_implemented(const char* word)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     spout21(word);
     spout21(": not yet implemented");
     newline();
-    c_outlev = lev;
     return 199;
 }
 

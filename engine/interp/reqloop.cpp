@@ -263,12 +263,10 @@ int nx_exec_cmd_blocking(const char* text, int* rc, int echo)
 {
     if (nexum_busy || realbusy || local_busy) return 0;
     if (echo) {
-        unsigned char lev = c_outlev;
-        c_outlev = 4;
+        outlev_guard lev(4);
         spout21(text);
         newline();
         spoutflush();
-        c_outlev = lev;
     }
     int saved_rate = poll_rate, saved_rarely = poll_rate_rarely;
     long saved_time = poll_time;
@@ -277,20 +275,20 @@ int nx_exec_cmd_blocking(const char* text, int* rc, int echo)
     disable_poll = 1;
     local_busy = 1;
 
-    tokenizer_state tok;
-    borrow_gettok(&tok);
-    size_t n = std::strlen(text);
-    if (n > static_cast<size_t>(conslen - 1)) n = conslen - 1;
-    std::memcpy(console, text, n);
-    console[n] = '\0';
-    settok(console);
-    setcmd();
-    if (vml_cur) vmlmore_reset(vml_cur);
-    int r = selreq();
-    if (rc) *rc = r;
-    nvar = i_nvar;
-    spoutflush();
-    return_gettok(&tok);
+    {
+        tok_borrow borrowed;
+        size_t n = std::strlen(text);
+        if (n > static_cast<size_t>(conslen - 1)) n = conslen - 1;
+        std::memcpy(console, text, n);
+        console[n] = '\0';
+        settok(console);
+        setcmd();
+        if (vml_cur) vmlmore_reset(vml_cur);
+        int r = selreq();
+        if (rc) *rc = r;
+        nvar = i_nvar;
+        spoutflush();
+    }
 
     local_busy = 0;
     poll_rate = saved_rate;

@@ -75,13 +75,11 @@ int do_options(const char* text, unsigned char* stop)
         else if (n >= 3 && n <= 6 && std::strncmp(buf, "nostop", n) == 0) *stop = 0;
         else if (std::strcmp(buf, "delay") == 0) {
         } else {
-            unsigned char lev = c_outlev;
-            c_outlev = 3;
+            outlev_guard lev(3);
             spout21("option ");
             spout21(buf);
             spout21(" not allowed");
             newline();
-            c_outlev = lev;
             return 198;
         }
     }
@@ -252,13 +250,11 @@ void doepilog(do_frame& f, int kind)
     if (kind == kind_include) return;
     --typelmac;
     if (kind == kind_do) {
-        unsigned char lev = c_outlev;
-        c_outlev = 1;
+        outlev_guard lev(1);
         newline();
         spout21("end of do-file");
         newline();
         if (nexum_level == 0 && !batchmode) newline();
-        c_outlev = lev;
     }
 }
 
@@ -382,10 +378,8 @@ void godo_u(do_frame& f, int variant)
     do {
         altstopflag = stopflag = 0;
         if (variant != kind_program) {
-            unsigned char lev = c_outlev;
-            c_outlev = 1;
+            outlev_guard lev(1);
             newline();
-            c_outlev = lev;
         }
         if (getreq(1, 0)) {
             globalrc = stopflag ? 1 : doendrc;

@@ -50,10 +50,8 @@ bool dir_exists(const std::string& path)
 
 void text_at(const char* text, int level)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = static_cast<unsigned char>(level);
+    outlev_guard lev(level);
     spout21(text);
-    c_outlev = lev;
 }
 
 // Data initialised by the compiler, checked once: a broken start-up image shows here first.
@@ -688,12 +686,10 @@ int nexum_main(int argc, char** argv)
 
     if (r == 1) {
         if (batchmode != 2) {
-            unsigned char lev = c_outlev;
-            c_outlev = 4;
+            outlev_guard lev(4);
             spout21(". ");
             spout21(console);
             newline();
-            c_outlev = lev;
         }
         settok(console);
         doreq();
