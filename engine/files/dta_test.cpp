@@ -763,7 +763,7 @@ TEST_F(Dta, BadUsingFilesAndBreakLeaveTheMaster)
         int rc = run(h, h == append ? "using u" : "id using u", &out);
         bool fired = io_fault_fired();
         io_faults_clear();
-        if (fired) EXPECT_EQ(rc, 692) << out;
+        if (fired) { EXPECT_EQ(rc, 692) << out; }
         EXPECT_TRUE(intact());
     }
     // Break: the master as before, update's replacements undone.

@@ -449,8 +449,8 @@ int postutil()
         spout21(":");
         newline();
         char line[200];
-        std::snprintf(line, sizeof line, "    %s", h.head->fname);
-        spout21(line);
+        spout21("    ");
+        spout21(h.head->fname);
         newline();
         std::snprintf(line, sizeof line, "    %d variable%s", h.head->n, h.head->n == 1 ? "" : "s");
         spout21(line);

@@ -126,8 +126,11 @@ TEST_F(Stripes, InvalidTexts)
         EXPECT_EQ(quiet, "") << c.text;
         // Silent: text errors are 198; operator errors keep the recipe routine's silent code.
         bool operr = std::strstr(c.msg, "operator") || std::strstr(c.msg, "too long");
-        if (c.rc && !operr) EXPECT_EQ(rc, 198) << c.text;
-        else if (c.rc) EXPECT_EQ(rc, 1) << c.text;
+        if (c.rc && !operr) {
+            EXPECT_EQ(rc, 198) << c.text;
+        } else if (c.rc) {
+            EXPECT_EQ(rc, 1) << c.text;
+        }
     }
 }
 
@@ -230,7 +233,7 @@ TEST_F(Stripes, FirstIndexWithAbbreviations)
         int rc = idx_first_mstripe(s.data(), 4, c.text, c.mode, 0, &idx);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(rc, c.rc) << c.text;
-        if (!rc) EXPECT_EQ(idx, c.index) << c.text;
+        if (!rc) { EXPECT_EQ(idx, c.index) << c.text; }
         EXPECT_NE(out.find(c.msg), std::string::npos) << c.text << ": " << out;
         testing::internal::CaptureStdout();
         idx_first_mstripe(s.data(), 4, c.text, c.mode, 1, &idx);
@@ -341,7 +344,7 @@ TEST_F(Stripes, MacroFunctions)
     for (auto& k : cases) {
         Fn r = fn(k.text);
         EXPECT_EQ(r.rc, k.rc) << k.text << ": " << r.out;
-        if (!k.rc) EXPECT_EQ(r.value, k.value) << k.text;
+        if (!k.rc) { EXPECT_EQ(r.value, k.value) << k.text; }
         EXPECT_NE(r.out.find(k.msg), std::string::npos) << k.text << ": " << r.out;
     }
 }
