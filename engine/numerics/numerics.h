@@ -109,3 +109,16 @@ double invbiprob2(double n, double k, double P);
 double invbinomial_by_version(double n, double k, double P);
 double invnbinomial(double n, double k, double P);
 double invnbinomialtail(double n, double k, double q);
+
+// ---- random variates --------------------------------------------------------------------------
+// Vector generators: write n variates to out[0], out[stride], ..., out[(n-1) stride] from the
+// engine's uniform stream urnuni. Parameters outside the domain give misval in every slot.
+// Set-up quantities are cached per generator for the life of the process.
+void rnormal_(int64_t n, double* out, int64_t stride, double m, double s);
+void rgamma_(int64_t n, double* out, int64_t stride, double a, double b);
+void rt_(int64_t n, double* out, int64_t stride, double df);
+void rbeta_(int64_t n, double* out, int64_t stride, double a, double b);
+void rpoisson_(int64_t n, double* out, int64_t stride, double m);
+void rbinomial_(int64_t n, double* out, int64_t stride, double trials, double p);
+void rnbinomial_(int64_t n, double* out, int64_t stride, double succ, double p);
+void rhypergeometric_(int64_t n, double* out, int64_t stride, double N, double K, double k);
