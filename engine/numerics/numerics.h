@@ -122,3 +122,16 @@ void rpoisson_(int64_t n, double* out, int64_t stride, double m);
 void rbinomial_(int64_t n, double* out, int64_t stride, double trials, double p);
 void rnbinomial_(int64_t n, double* out, int64_t stride, double succ, double p);
 void rhypergeometric_(int64_t n, double* out, int64_t stride, double N, double K, double k);
+
+// Alias table of a discrete distribution: entry i is drawn as itself when the second uniform is
+// below its threshold, else as its alias.
+struct alias_entry {
+    double threshold;
+    double alias;
+};
+// Fills table[0..k-1] for the probabilities p[0..k-1]. Returns 0, or 3300 after printing
+// "probabilities must be in [0,1]" or "sum of the probabilities must be 1", 3498 when the
+// pairing runs out, or the Break status.
+int alias_table(int64_t k, const double* p, alias_entry* table);
+// One category number 1..k from two uniforms.
+double alias_draw(int64_t k, const alias_entry* table);

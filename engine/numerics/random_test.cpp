@@ -268,3 +268,66 @@ TEST(RandomTest, DiscreteBranchesFitTheirDistributions)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AliasTest, TablesOfTheEdgeCases)
+{
+    std::vector<alias_entry> t(3);
+    double half[] = {0.5, 0.5};
+    ASSERT_EQ(alias_table(2, half, t.data()), 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(t[i].threshold, 0);   // no alias: both excesses are 0
+        EXPECT_EQ(t[i].alias, i);
+    }
+    double zero_one[] = {0, 1};
+    ASSERT_EQ(alias_table(2, zero_one, t.data()), 0);
+    EXPECT_EQ(t[0].threshold, 0 / 0.5 * 0.5);   // k p_0 = 0: always the alias
+    EXPECT_EQ(t[0].alias, 1);
+    seturnseed_i4(3);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(alias_draw(2, t.data()), 2);
+    double three[] = {0.2, 0.3, 0.5};
+    ASSERT_EQ(alias_table(3, three, t.data()), 0);
+    // k p_i in units of the column probability 1/3.
+    EXPECT_NEAR(t[0].threshold, 0.6, 1e-15);
+    EXPECT_EQ(t[0].alias, 2);
+    EXPECT_NEAR(t[1].threshold, 0.9, 1e-15);
+    EXPECT_EQ(t[1].alias, 2);
+    EXPECT_EQ(t[2].threshold, 0);
+    EXPECT_EQ(t[2].alias, 2);
+}
+
+TEST(AliasTest, BadProbabilitiesFail)
+{
+    std::vector<alias_entry> t(2);
+    double over[] = {0.5, 0.6}, out[] = {-0.1, 1.1};
+    EXPECT_EQ(alias_table(2, over, t.data()), 3300);
+    EXPECT_EQ(alias_table(2, out, t.data()), 3300);
+}
+
+TEST(AliasTest, DrawsFitTheDistribution)
+{
+    const int k = 50, n = 50000;
+    std::vector<double> p(k);
+    double s = 0;
+    for (int i = 0; i < k; ++i) s += p[i] = (i % 7) + 0.5 * (i % 3);
+    for (double& x : p) x /= s;
+    std::vector<alias_entry> t(k);
+    ASSERT_EQ(alias_table(k, p.data(), t.data()), 0);
+    seturnseed_i4(11);
+    std::vector<double> obs(k, 0);
+    for (int i = 0; i < n; ++i) obs[static_cast<int>(alias_draw(k, t.data())) - 1] += 1;
+    double x2 = 0;
+    int cells = 0;
+    for (int i = 0; i < k; ++i) {
+        if (p[i] == 0) {
+            EXPECT_EQ(obs[i], 0);
+            continue;
+        }
+        x2 += (obs[i] - n * p[i]) * (obs[i] - n * p[i]) / (n * p[i]);
+        ++cells;
+    }
+    EXPECT_LT(x2, 2 * invgammaptail2((cells - 1) / 2.0, 0.001));
+}
+
+}  // namespace
