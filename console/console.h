@@ -1,7 +1,9 @@
 // console/console.h: the terminal and batch front end for Linux.
-// It implements the front-end services that the engine calls (search_event, readcons,
+// It implements the front-end hooks of engine/base/frontend.h (search_event, key input,
 // bigalert, the window renderer) for a terminal, a pipe or a batch run.
 #pragma once
+
+#include "engine/base/frontend.h"
 
 // Installs the SIGINT handler that runs the Break action.
 void console_init();
@@ -11,16 +13,5 @@ void console_init();
 void* viewer_window();
 void wi_window_page_reset(void* window);
 
-// ---- built-in command handlers ----------------------------------------------------------
-// Called by the dispatcher with the tokenizer after the command word; each reads the rest
-// of the line itself and returns a return code. The comment names the words it serves.
-int _gedi();                            // _gedi
-int nxedit(int variant);                // browse (0), edit (1)
-int doedit();                           // doedit
-int oldgprefs();                        // oldgprefs
-int printgr();                          // printgr
-int playsnd();                          // playsnd
-int nxsleep();                          // sleep
-int subwin();                           // subwin
-int whelp(int variant);                 // view (1)
-int nxcreatemenu();                     // wmenu
+// The front-end command handlers it serves (sleep, view, ...) are declared in
+// engine/base/frontend.h.

@@ -4,33 +4,33 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
 
-void nexum2applefn(const char* name, char* path)
+void fe_path_of(const char* name, char* path)
 {
     if (path == name) return;
     std::strncpy(path, name, fnlen - 1);
     path[fnlen - 1] = '\0';
 }
 
-int macopen(const char* name, int oflags) { return macopen3(name, oflags, 0); }
+int fe_open(const char* name, int oflags) { return fe_open_mode(name, oflags, 0); }
 
-int macopen3(const char* name, int oflags, unsigned mode)
+int fe_open_mode(const char* name, int oflags, unsigned mode)
 {
     char path[fnlen];
-    nexum2applefn(name, path);
+    fe_path_of(name, path);
     return ::open(path, oflags | O_CLOEXEC, mode);
 }
 
-int apple_erase(const char* name)
+int fe_remove(const char* name)
 {
     char path[fnlen];
-    nexum2applefn(name, path);
+    fe_path_of(name, path);
     return ::unlink(path);
 }
 
-int set_apple_cd(const char* dir)
+int fe_set_cwd(const char* dir)
 {
     char path[fnlen];
     std::strncpy(path, dir, fnlen - 1);
@@ -39,7 +39,7 @@ int set_apple_cd(const char* dir)
     return ::chdir(path) == 0 ? 0 : 1;
 }
 
-void get_apple_cd(char* buf)
+void fe_get_cwd(char* buf)
 {
     char path[4096];
     if (!::getcwd(path, sizeof path - 1)) {

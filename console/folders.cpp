@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/interp/interp.h"
+#include "engine/base/frontend.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool copy_out(const std::string& path, char* buf, size_t cap)
 
 }  // namespace
 
-int mac_get_nexum_dir(char* buf)
+int fe_install_dir(char* buf)
 {
     // The system directory ships beside the executable or in the source tree it was built from.
     char exe[4096];
@@ -48,7 +48,7 @@ int mac_get_nexum_dir(char* buf)
     return copy_out(std::string(NEXUM_SOURCE_SYSDIR) + "/", buf, nexum_dir_len) ? 0 : 1;
 }
 
-int mac_get_sysdir(char* buf)
+int fe_user_dir(char* buf)
 {
     std::string base;
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = x;

@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/console_input.h"
+#include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 
 namespace {
@@ -239,13 +241,13 @@ void search_event_now()
     if (!disable_poll) search_event();
 }
 
-bool console_fill_ring()
+bool fe_fill_ring()
 {
     bool ok = interactive() ? read_terminal_line() : read_pipe_line();
     return ok;
 }
 
-bool console_has_keyboard() { return interactive(); }
+bool fe_has_keyboard() { return interactive(); }
 
 void rollin_review(const char* line, int)
 {

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "engine/data/data.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/reqloop.h"
 #include "engine/interp/settings.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
@@ -23,11 +26,6 @@ constexpr size_t char_namelen = 33;
 constexpr size_t char_maxtext = 67783;
 
 inline const char* textof(const void* b) { return static_cast<const char*>(b) + char_namelen; }
-
-void poll()
-{
-    if (++poll_counter >= poll_rate) search_event();
-}
 }  // namespace
 
 void* charfind(const char* owner, const char* name, int* length)
@@ -223,7 +221,7 @@ int printentry(const char* owner, const char* name, const char* text)
         spout21(text);
     }
     newline();
-    poll();
+    poll_break();
     return stopflag ? 1 : 0;
 }
 

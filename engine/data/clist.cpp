@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
@@ -241,8 +242,7 @@ int clistcmd()
     if (!display && header)
         if (pr_hdr2(obs)) return 1;
     for (int j = nobs1; j <= nobs2; ++j) {
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) return 1;
+        if (poll_break()) return 1;
         if (ifclause && !selobs(j)) continue;
         int rc;
         if (display) rc = clistd(j, labs, header);

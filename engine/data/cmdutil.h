@@ -3,19 +3,11 @@
 
 #include <initializer_list>
 
-#include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 
 namespace nxdata {
-
-// One step of a polling loop; true when a Break asks the caller to stop.
-inline bool poll_break()
-{
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag != 0;
-}
 
 // Writes pieces at the error level and ends the line; returns rc.
 inline int errline(int rc, std::initializer_list<const char*> pieces)

@@ -1,31 +1,10 @@
 // engine/data/data_state.h: all global state of the dataset in memory.
 #pragma once
-#include <bit>
 #include <cstdint>
 
-// ---- storage type codes -------------------------------------------------------------------
-// 1..244 are strN (the code is the width). 246..250 are the old numeric codes of early
-// releases; 251..255 the modern ones.
-constexpr unsigned char nx_strmax = 244;
-constexpr unsigned char nx_obyte = 246, nx_oint = 247, nx_olong = 248, nx_ofloat = 249, nx_odouble = 250;
-constexpr unsigned char nx_byte = 251, nx_int = 252, nx_long = 253, nx_float = 254, nx_double = 255;
+#include "engine/base/codes.h"
 
-// ---- missing values and storage-type limits -------------------------------------------------
-// `.` is 2^1023; `.a`..`.z` add the letter number 1..26 in bits 40-47, so `.` < `.a` < .. < `.z`
-// and a double is missing exactly when it is >= misval.
-inline constexpr double misval = 0x1p1023;
-inline constexpr double misval_z = std::bit_cast<double>(0x7FE0000000000000ull + (26ull << 40));
-inline constexpr float fltmis = 0x1p127f;
-inline constexpr float fltmis_110 = 0x1p127f;
-inline constexpr double misval_110 = 0x1p1023;
-inline constexpr int max_nxbyte = 100, min_nxbyte = -127;
-inline constexpr int max_nxint = 32740, min_nxint = -32767;
-inline constexpr int32_t max_nxlong = 2147483620, min_nxlong = -2147483647;
-inline constexpr float max_nxfloat = 0x1.fffffep126f;
-inline constexpr double max_nxdouble = 0x1.fffffffffffffp1022;
-inline constexpr double min_nxdouble = -0x1.fffffffffffffp1022;
-inline constexpr float min_nxfloat = -0x1.fffffep126f;
-inline constexpr double smallest_nxdouble = 0x1p-1022;   // smallest normal double
+// Storage type codes, missing values and storage-type limits: engine/base/codes.h.
 
 // ---- per-variable tables (indexed by variable number - 1; sized for maxmaxvar) ----------------
 extern char (*varlist)[33];    // names, at most 32 characters

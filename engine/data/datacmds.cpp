@@ -9,14 +9,16 @@
 #include "engine/expr/expr.h"
 #include "engine/expr/opcodes.h"
 #include "engine/interp/dispatch.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/startup.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
 namespace {
 
-using nxdata::poll_break;
 
 // Writes text at level lev and puts the level back.
 void atlevel(unsigned char lev, const char* text)

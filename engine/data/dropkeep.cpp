@@ -5,16 +5,19 @@
 #include <memory>
 #include <new>
 
+#include "engine/base/frontend.h"
 #include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
 namespace {
 
-using nxdata::poll_break;
 
 constexpr int type_vallab = 1, type_varlab = 6, type_char = 17;   // store types
 

@@ -7,17 +7,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/store.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
 namespace {
 
-using nxdata::poll_break;
 using nxdata::errline;
 
 constexpr int type_vallab = 1;

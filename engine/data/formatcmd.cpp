@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
@@ -78,8 +79,7 @@ int queryformatcmd()
         for (int k = 0; k < lnvar; ++k) vars.push_back(varlist_vr[k]);
     } else {
         for (int v = 1; v <= nvar; ++v) {
-            if (++poll_counter >= poll_rate) search_event();
-            if (stopflag) return stopflag;
+            if (poll_break()) return stopflag;
             if (std::strlen(fmtlist[v - 1]) > 11) vars.push_back(v);
         }
     }

@@ -7,7 +7,8 @@
 #include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
@@ -85,7 +86,6 @@ int doupstr(int var, int width, int n)
 
 namespace {
 
-using nxdata::poll_break;
 
 // Counts kept across the groups of one by run.
 int g_missing;

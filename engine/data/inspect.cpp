@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/startup.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
 namespace {
 
-using nxdata::poll_break;
 
 constexpr int maxuni = 100;   // distinct values remembered
 

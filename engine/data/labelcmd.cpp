@@ -13,7 +13,10 @@
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -22,7 +25,6 @@ int lablang();
 
 namespace {
 
-using nxdata::poll_break;
 using nxdata::errline;
 
 constexpr int type_vallab = 1;

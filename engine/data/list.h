@@ -58,7 +58,6 @@ char* getname(const list_options& o, const list_columns& s, int c);
 int display_obsno(const list_options& o, const list_columns& s, int obs);
 // The observation numbers of a row count from the by-group's first unless absolute.
 int list_obsnumber(const list_options& o, int obs);
-bool list_poll();
 
 // The display layout (listdisp.cpp).
 int display2(const list_options& o, const list_columns& s);

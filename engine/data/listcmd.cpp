@@ -9,7 +9,8 @@
 #include "engine/data/data.h"
 #include "engine/data/list.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/commands.h"
+#include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
@@ -105,12 +106,6 @@ std::string headertext(const list_options& o, const list_col& c, int width)
 
 }  // namespace
 
-bool list_poll()
-{
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag != 0;
-}
-
 bool list_selected(int obs) { return !ifclause || selobs(obs); }
 
 int list_obsnumber(const list_options& o, int obs) { return o.absolute ? obs : obs - nobss1 + 1; }
@@ -182,7 +177,7 @@ int setdesc(list_options& o, list_columns& s)
             m = 0;
             char t[512];
             for (int j = nobs1; j <= nobs2; ++j) {
-                if (list_poll()) return 1;
+                if (poll_break()) return 1;
                 if (!list_selected(j)) continue;
                 m = std::max(m, rawcell(o, col, j, t));
                 if (s.is_constants) break;
@@ -299,7 +294,7 @@ int display1(const list_options& o, const list_columns& s)
     int ingroup = 0;    // rows in the current separator group
     int groupfirst = 0; // first observation of the current sepby group
     for (int j = nobs1; j <= nobs2; ++j) {
-        if (list_poll()) return 1;
+        if (poll_break()) return 1;
         if (!list_selected(j)) continue;
         if (o.header_every > 0 && inrow == o.header_every) {
             divline(o, s, 2);
@@ -357,7 +352,7 @@ int first_difference(const list_col& c)
 {
     int first = 0;
     for (int j = nobs1; j <= nobs2; ++j) {
-        if (list_poll()) return -1;
+        if (poll_break()) return -1;
         if (!list_selected(j)) continue;
         if (!first) first = j;
         else if (!same_value(c, first, j)) return j;
@@ -455,7 +450,7 @@ int nxlist_u(list_options& o, list_columns& main, list_columns& cons)
     }
     if (!main.sumflags.empty()) {
         for (int j = nobs1; j <= nobs2; ++j) {
-            if (list_poll()) return 1;
+            if (poll_break()) return 1;
             if (!list_selected(j)) continue;
             for (int c = 0; c < main.count; ++c) {
                 if (!main.sumflags[c]) continue;

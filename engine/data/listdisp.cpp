@@ -6,9 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/data/list.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/commands.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
@@ -279,7 +280,7 @@ int display2_u(const list_options& o, const list_columns& s, dipgm& p)
         if (int rc = display2_obs(p, o, s, 0)) return rc;
     int n = 0;
     for (int j = nobs1; j <= nobs2; ++j) {
-        if (list_poll()) return 1;
+        if (poll_break()) return 1;
         if (!list_selected(j)) continue;
         if (o.header_every > 0 && n > 0 && n % o.header_every == 0) {
             c_outlev = 1;

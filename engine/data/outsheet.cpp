@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/frontend.h"
 #include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
@@ -156,7 +157,7 @@ int outsheet_u(std::vector<const value_label_table*>& labs)
     out_buffer ob{fd};
     auto abandon = [&](int rc) {
         nx_close(fd);
-        apple_erase(tmpname);
+        fe_remove(tmpname);
         return rc == 699 ? fierr(699, nullptr) : rc;
     };
     if (names) {
@@ -174,8 +175,7 @@ int outsheet_u(std::vector<const value_label_table*>& labs)
         pfmts[k] = f;
     }
     for (int j = nobs1; j <= nobs2; ++j) {
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) return abandon(1);
+        if (poll_break()) return abandon(1);
         if (ifclause && !selobs(j)) continue;
         for (int k = 0; k < lnvar; ++k) {
             if (k) ob.put(sep);
@@ -187,11 +187,11 @@ int outsheet_u(std::vector<const value_label_table*>& labs)
     ob.flush();
     if (ob.failed) return abandon(699);
     if (nx_close(fd) != 0) {
-        apple_erase(tmpname);
+        fe_remove(tmpname);
         return fierr(699, nullptr);
     }
     if (::rename(tmpname, work) != 0) {
-        apple_erase(tmpname);
+        fe_remove(tmpname);
         return fierr(603, work);
     }
     return 0;

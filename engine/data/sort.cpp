@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/data/sortengine.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/byprefix.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/reqloop.h"
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -195,7 +198,7 @@ bool inorder(const int32_t* recs, int n, bool viamap, const int32_t* keys, int n
         double prev = keyval(nxget(t, base + recof(recs[0], viamap) * syslrecl));
         bool up = false;
         for (int p = 1; p < n; ++p) {
-            if (sortengine::polled()) {
+            if (poll_break()) {
                 *how = sortengine::all_equal;
                 *rc = stopflag;
                 return true;
@@ -218,7 +221,7 @@ bool inorder(const int32_t* recs, int n, bool viamap, const int32_t* keys, int n
     bool up = false;
     const char* rprev = xtraptr + recof(recs[0], viamap) * syslrecl;
     for (int p = 1; p < n; ++p) {
-        if (sortengine::polled()) {
+        if (poll_break()) {
             *how = sortengine::all_equal;
             *rc = stopflag;
             return true;
@@ -393,7 +396,7 @@ namespace {
 // Sorts the slots first..last of index variable idx by keys; shuffles random exchanges.
 int sortslots(const int32_t* keys, int nkeys, int idx, int first, int last, int64_t shuffles)
 {
-    if (last <= first) return sortengine::polled() ? stopflag : 0;
+    if (last <= first) return poll_break() ? stopflag : 0;
     std::vector<int32_t> obs(static_cast<size_t>(last - first + 1));
     for (int s = first; s <= last; ++s) obs[s - first] = idata(idx, s);
     sortengine::outcome how;
@@ -429,7 +432,7 @@ int sortvar(int var, int idx, int first, int last, int missvar)
 {
     int up = first, down = last;
     for (int j = first; j <= last; ++j) {
-        if (sortengine::polled()) return stopflag;
+        if (poll_break()) return stopflag;
         bool sel = selobs(j) && (missvar == 0 || !nxismissing(nexum_data(missvar, j)));
         if (sel) istore(idx, up++, j);
         else istore(idx, down--, j);

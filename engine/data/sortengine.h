@@ -12,19 +12,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/interp/interp.h"
+#include "engine/base/poll.h"
 
 // The sort generator (engine/data/sort.cpp).
 void srndobs(int a, int b);
 int rndobs();
 
 namespace sortengine {
-
-inline bool polled()
-{
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag != 0;
-}
 
 enum outcome { all_equal, ascending, reversed, shuffled };
 
@@ -58,7 +52,7 @@ void heapsort(E* a, int lo, int hi, C& cmp)
 template <class E, class C>
 bool partition_sort(E* a, int lo0, int hi0, C& cmp)
 {
-    if (hi0 <= lo0) return !polled();
+    if (hi0 <= lo0) return !poll_break();
     int n = hi0 - lo0 + 1;
     int lg = 0;
     while ((1 << lg) < n && lg < 31) ++lg;
@@ -73,7 +67,7 @@ bool partition_sort(E* a, int lo0, int hi0, C& cmp)
         stack.pop_back();
         int lo = r.lo, hi = r.hi, depth = r.depth;
         for (;;) {
-            if (polled()) return false;
+            if (poll_break()) return false;
             if (lo >= hi) break;
             if (depth > depthlimit) {
                 heapsort(a, lo, hi, cmp);
@@ -83,7 +77,7 @@ bool partition_sort(E* a, int lo0, int hi0, C& cmp)
             const E piv = a[hi];
             int i = lo - 1, j = hi, rr = 0;
             for (;;) {
-                if (polled()) return false;
+                if (poll_break()) return false;
                 do {
                     ++i;
                     rr = cmp(a[i], piv);
@@ -136,14 +130,14 @@ int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, outcome* how)
     *how = all_equal;
     int i = 0, d = 0;
     for (; i + 1 < n; ++i) {
-        if (polled()) return stopflag;
+        if (poll_break()) return stopflag;
         d = cmp(a[i], a[i + 1]);
         if (d) break;
     }
     if (d == 0) return 0;
     bool monotone = true;
     for (int j = i + 1; j + 1 < n; ++j) {
-        if (polled()) return stopflag;
+        if (poll_break()) return stopflag;
         int e = cmp(a[j], a[j + 1]);
         if (e && e != d) {
             monotone = false;
@@ -157,7 +151,7 @@ int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, outcome* how)
         }
         *how = reversed;
         for (int h = 0; h < n / 2; ++h) {
-            if (polled()) return stopflag;
+            if (poll_break()) return stopflag;
             std::swap(a[h], a[n - 1 - h]);
         }
         return 0;
@@ -172,7 +166,7 @@ int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, outcome* how)
         distinct_sort(b, cmp);
         bool distinct = true;
         for (int k = 0; k + 1 < n && distinct; ++k) distinct = cmp(b[k], b[k + 1]) != 0;
-        if (polled()) return stopflag;
+        if (poll_break()) return stopflag;
         if (distinct) {
             srndobs(first, first + n - 1);
             for (int64_t s = 0; s < 2 * shuffles; ++s) rndobs();
@@ -186,7 +180,7 @@ int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, outcome* how)
         int y = rndobs() - first;
         std::swap(a[x], a[y]);
     }
-    if (polled()) return stopflag;
+    if (poll_break()) return stopflag;
     partition_sort(a, 0, n - 1, cmp);
     return stopflag;
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/data/data.h"
-#include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
@@ -129,18 +128,14 @@ static int copyvalues(int var, int n)
     if (isstrtype(typlist[var - 1])) {
         char buf[strslot];
         for (int j = 1; j <= n; ++j) {
-            if (++poll_counter >= poll_rate) search_event();
-            if (stopflag) return 1;
+            if (poll_break()) return 1;
             sstore(nv, j, snexum_data(var, j, buf));
         }
         return 0;
     }
     var_cursor src = varcursor(var), dst = varcursor(nv);
     for (int j = 1; j <= n; ++j) {
-        if (++poll_counter >= poll_rate) {
-            search_event();
-            if (stopflag) return 1;
-        }
+        if (poll_break()) return 1;
         nxput(dst.type, dst.at(j), nxget(src.type, src.at(j)));
     }
     return stopflag ? 1 : 0;
@@ -243,9 +238,7 @@ int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtyp
     const int chunk = 4096;
     for (int lo = 1; lo <= nobs; lo += chunk) {
         int hi = static_cast<int>(std::min<int64_t>(nobs, static_cast<int64_t>(lo) + chunk - 1));
-        poll_counter += hi - lo + 1;
-        if (poll_counter >= poll_rate) search_event();
-        if (stopflag) {
+        if (poll_break_n(hi - lo + 1)) {
             convertrecords(1, lo - 1, back, buf, static_cast<size_t>(tw));
             return 1;
         }
@@ -278,12 +271,9 @@ static int numtype(int v, int* rc)
     int cand = nx_byte;
     var_cursor c = varcursor(v);
     for (int j = 1; j <= nobs; ++j) {
-        if (++poll_counter >= poll_rate) {
-            search_event();
-            if (stopflag) {
-                *rc = 1;
-                return old;
-            }
+        if (poll_break()) {
+            *rc = 1;
+            return old;
         }
         double x = nxget(c.type, c.at(j));
         if (x >= misval) continue;
@@ -310,8 +300,7 @@ static int strtype(int v, int* rc)
     size_t longest = 0;
     char buf[strslot];
     for (int j = 1; j <= nobs; ++j) {
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) {
+        if (poll_break()) {
             *rc = 1;
             return old;
         }

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
 namespace {
@@ -278,8 +278,7 @@ struct Matcher {
     // Deep backtracking polls for Break so that an exponential pattern can be stopped.
     bool interrupted()
     {
-        if (++poll_counter >= poll_rate) search_event();
-        return stopflag != 0;
+        return poll_break();
     }
 
     int repeat(unsigned char* p)

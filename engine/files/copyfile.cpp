@@ -8,9 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
-#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
 // Downloads from the user-contributed package archive are retried when broken off.
@@ -28,7 +29,7 @@ static void undo_target(const char* target, int tfd, int flags, off_t oldsize)
     ::close(tfd);
     char work[fnlen];
     cleanfn(target, work, 0);
-    apple_erase(work);
+    fe_remove(work);
 }
 
 // Opens the file the copy is written into. A new or replaced target is written as a scratch
@@ -82,8 +83,7 @@ int real_copyfile(const char* source, const char* target, int flags)
     std::vector<char> buf(copy_block);
     int n;
     while ((n = nexum_read(sfd, buf.data(), copy_block)) > 0) {
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) {
+        if (poll_break()) {
             ::close(sfd);
             undo_target(into, tfd, flags, oldsize);
             return 1;
@@ -104,14 +104,14 @@ int real_copyfile(const char* source, const char* target, int flags)
     if (::close(tfd) != 0) {
         char work[fnlen];
         cleanfn(into, work, 0);
-        apple_erase(work);
+        fe_remove(work);
         return fierr(699, nullptr);
     }
     if (scratch[0]) {
         char work[fnlen];
         cleanfn(target, work, 0);
         if (::rename(scratch, work) != 0) {
-            apple_erase(scratch);
+            fe_remove(scratch);
             return fierr(603, work);
         }
     }
@@ -165,7 +165,7 @@ int web1_copyfile(const char* url, const char* target, int flags)
     if (r != 0) {
         char work[fnlen];
         cleanfn(target, work, 0);
-        apple_erase(work);
+        fe_remove(work);
     }
     return r;
 }
@@ -208,7 +208,7 @@ int nx_copyfile(const char* source, const char* target, int flags)
     int status = download(source, scratch, fl_quiet | fl_write | fl_replace);
     int rc = rcofwc(status, source, flags & fl_quiet);
     if (rc == 0) rc = real_copyfile(scratch, target, flags);
-    apple_erase(scratch);
+    fe_remove(scratch);
     return rc;
 }
 
@@ -224,7 +224,7 @@ int nx_usercopyfile(const char* source, const char* target, int flags)
         newline();
         char work[fnlen];
         cleanfn(target, work, 0);
-        apple_erase(work);
+        fe_remove(work);
     }
     return rc;
 }
@@ -239,7 +239,7 @@ int web_open(const char* url, int flags)
     if (k == n_webslots) return -error(681);
     char name[fnlen];
     gettmpfn(name, 'W', k);
-    apple_erase(name);
+    fe_remove(name);
     if (!nexum_checksum) flags |= fl_nocksum;
     tmpfds[k] = -2;
     if (int rc = nx_copyfile(url, name, flags)) {
@@ -253,14 +253,14 @@ int web_open(const char* url, int flags)
             spout21(" not downloaded");
             newline();
             tmpfds[k] = -1;
-            apple_erase(name);
+            fe_remove(name);
             return -rc;
         }
     }
     int fd = nx_open2(name, flags & ~(fl_quiet | fl_replace));
     if (fd < 0) {
         tmpfds[k] = -1;
-        apple_erase(name);
+        fe_remove(name);
         return fd;
     }
     tmpfds[k] = fd;
@@ -277,7 +277,7 @@ static bool dirname_arg(const char* name, char* out)
     raw[fnlen - 1] = '\0';
     size_t n = std::strlen(raw);
     if (n > 1 && raw[n - 1] == '/') raw[n - 1] = '\0';
-    nexum2applefn(raw, out);
+    fe_path_of(raw, out);
     return true;
 }
 

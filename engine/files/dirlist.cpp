@@ -14,8 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
 namespace {
@@ -190,7 +190,7 @@ std::vector<entry> folder_entries(const std::string& dir)
         e.path = dir + "/" + e.name;
         e.ok = ::lstat(e.path.c_str(), &e.st) == 0;
         es.push_back(std::move(e));
-        if (++poll_counter >= poll_rate) search_event();
+        poll_break();
     }
     ::closedir(d);
     std::sort(es.begin(), es.end(), [](const entry& a, const entry& b) { return a.name < b.name; });

@@ -675,3 +675,166 @@ TEST_F(Dta, UseAndSaveCommands)
     EXPECT_EQ(command(save, "empty"), 111);
     EXPECT_EQ(command(save, "empty, emptyok"), 0);
 }
+
+// ---- append, _merge and postfile ------------------------------------------------------------------
+namespace {
+// Runs a command as the request loop does: parser state reset first, work variables
+// dropped after.
+int run(int (*handler)(), const char* args, std::string* out)
+{
+    static char line[1024];
+    std::snprintf(line, sizeof line, "%s", args);
+    cmdinit();
+    settok(line);
+    testing::internal::CaptureStdout();
+    int rc = handler();
+    nvar = i_nvar;
+    *out = testing::internal::GetCapturedStdout();
+    return rc;
+}
+
+// A master of n observations: x (byte) = j, key id (long) = j, sorted by id.
+void make_master(int n)
+{
+    drop_all(1);
+    ASSERT_EQ(addvar("id", nx_long), 0);
+    ASSERT_EQ(addvar("x", nx_byte), 0);
+    ASSERT_EQ(set_obs_u(n), 0);
+    for (int j = 1; j <= n; ++j) {
+        store(1, j, j);
+        store(2, j, j % 100);
+    }
+    srtlist[0] = 1;
+    srtlist[1] = 0;
+    i_nvar = nvar;
+}
+}  // namespace
+
+TEST_F(Dta, AppendOldReleasesAndOtherByteOrder)
+{
+    struct { int release; bool hilo; int8_t value; unsigned char want; const char* says; } cases[] = {
+        {110, false, 120, nx_int, "x was byte now int\n"},   // above the modern byte range
+        {110, true, 120, nx_int, "x was byte now int\n"},
+        {110, false, 100, nx_byte, ""},                      // fits: no promotion
+        {114, true, 100, nx_byte, ""},
+    };
+    for (auto& c : cases) {
+        fixture f;
+        f.release = c.release;
+        f.hilo = c.hilo;
+        f.vars = {{"x", 'b'}, {"d", 'd'}};
+        f.rows = {{raw<int8_t>(c.value, c.hilo), raw<double>(2.5, c.hilo)}};
+        spit("old.dta", make_file(f));
+        make_master(2);
+        std::string out;
+        ASSERT_EQ(run(append, "using old", &out), 0) << out;
+        EXPECT_EQ(out, c.says) << c.release;
+        EXPECT_EQ(typlist[1], c.want) << c.release;
+        ASSERT_EQ(nobs, 3);
+        EXPECT_EQ(nexum_data(2, 3), c.value);
+        EXPECT_EQ(nexum_data(3, 3), 2.5);
+        EXPECT_EQ(nexum_data(3, 1), misval);   // the new variable is missing in the master's rows
+        EXPECT_EQ(nexum_data(1, 3), misval);   // and the master's variable in the appended row
+        EXPECT_EQ(srtlist[0], 0);              // no longer sorted
+    }
+}
+
+TEST_F(Dta, AppendSetsTheEstimationSampleToZero)
+{
+    make_master(2);
+    std::string out;
+    ASSERT_EQ(command(save, "u"), 0);
+    sysflag = 1;
+    ASSERT_EQ(addvar("(e)", nx_byte), 0);
+    sysflag = 0;
+    i_nvar = nvar;
+    for (int j = 1; j <= 2; ++j) bstore(3, j, 1);
+    ASSERT_EQ(run(append, "using u", &out), 0) << out;
+    ASSERT_EQ(nobs, 4);
+    int e = sysfindvar("(e)");
+    ASSERT_GT(e, 0);
+    std::vector<int> want = {1, 1, 0, 0};
+    for (int j = 1; j <= 4; ++j) EXPECT_EQ(bdata(e, j), want[j - 1]) << j;
+}
+
+TEST_F(Dta, BadUsingFilesAndBreakLeaveTheMaster)
+{
+    make_master(5000);
+    ASSERT_EQ(command(save, "u"), 0);
+    std::string good = slurp("u.dta");
+    make_master(3);
+    auto intact = [] {
+        return nobs == 3 && nvar == 2 && nexum_data(1, 3) == 3 && nexum_data(2, 2) == 2;
+    };
+    std::string out;
+    // Cut inside the data, or inside the header.
+    for (size_t cut : {good.size() - 5, size_t{50}, size_t{0}}) {
+        spit("cut.dta", good.substr(0, cut));
+        EXPECT_EQ(run(append, "using cut", &out), 610) << cut;
+        EXPECT_TRUE(intact()) << cut;
+        EXPECT_EQ(run(merge, "id using cut", &out), 610) << cut;
+        EXPECT_TRUE(intact()) << cut;
+    }
+    // A read that fails inside the data.
+    for (int (*h)() : {append, merge}) {
+        io_fail_read_at(3);
+        int rc = run(h, h == append ? "using u" : "id using u", &out);
+        bool fired = io_fault_fired();
+        io_faults_clear();
+        if (fired) EXPECT_EQ(rc, 692) << out;
+        EXPECT_TRUE(intact());
+    }
+    // Break: the master as before, update's replacements undone.
+    make_master(4000);
+    for (int j = 1; j <= 4000; ++j) store(2, j, misval);
+    auto before = [] { return nobs == 4000 && nvar == 2 && nexum_data(2, 10) == misval; };
+    struct { int (*h)(); const char* args; } cases[] = {
+        {append, "using u"},
+        {merge, "id using u, update"},
+        {merge, "using u"},
+    };
+    for (auto& c : cases) {
+        stopflag = 1;
+        EXPECT_EQ(run(c.h, c.args, &out), 1) << c.args;
+        stopflag = 0;
+        EXPECT_TRUE(before()) << c.args;
+    }
+    // Without the Break, update fills the missing values.
+    ASSERT_EQ(run(merge, "id using u, update", &out), 0) << out;
+    EXPECT_EQ(nexum_data(2, 10), 10);
+    EXPECT_EQ(nobs, 5000);
+}
+
+TEST_F(Dta, PostfileFlushFailureKeepsWhatWasFlushed)
+{
+    std::string out;
+    for (int n = 1;; ++n) {
+        ASSERT_EQ(run(postfile, "h a str3 b using p, every(2) replace", &out), 0) << out;
+        ASSERT_EQ(run(post, "h (1) (\"x\")", &out), 0);
+        ASSERT_EQ(run(post, "h (2) (\"y\")", &out), 0);   // flushed: 2 on disk
+        ASSERT_EQ(run(post, "h (3) (\"z\")", &out), 0);
+        io_fail_write_at(n);
+        int rc = run(post, "h (4) (\"w\")", &out);
+        bool fired = io_fault_fired();
+        io_faults_clear();
+        drop_all(1);
+        ASSERT_EQ(load("p.dta"), 0) << n;
+        if (!fired) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(nobs, 4);
+            ASSERT_EQ(run(postclos, "h", &out), 0);
+            break;
+        }
+        EXPECT_EQ(rc, 699) << n;
+        EXPECT_EQ(nobs, 2) << n;   // the observations flushed before
+        EXPECT_EQ(nexum_data(1, 2), 2);
+        EXPECT_EQ(dmfind("h", 18, nullptr), nullptr);   // the handle went
+    }
+    // Open postfiles are flushed at shutdown.
+    ASSERT_EQ(run(postfile, "h a using q, replace", &out), 0);
+    ASSERT_EQ(run(post, "h (7)", &out), 0);
+    post_shutdown();
+    ASSERT_EQ(load("q.dta"), 0);
+    EXPECT_EQ(nobs, 1);
+    EXPECT_EQ(nexum_data(1, 1), 7);
+}

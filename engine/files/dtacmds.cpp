@@ -5,11 +5,17 @@
 #include <vector>
 #include <unistd.h>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/files/dtaio.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/startup.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
@@ -368,7 +374,7 @@ int restore(int flags)
         updata = h.updata;
     }
     if (flags & 4) return rc;
-    if (h.hasdata) apple_erase(file);
+    if (h.hasdata) fe_remove(file);
     dmrm(p);
     psvfctr = -1;
     return rc;

@@ -12,12 +12,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/files/dta.h"
 #include "engine/files/dtaio.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/store.h"
 #include "engine/output/output.h"
 
 namespace {
@@ -218,6 +221,8 @@ void warn_sort_cleared()
 }
 }  // namespace
 
+void dta_load_labels(const std::vector<dta_vlab>& vlabs) { load_labels(vlabs, false); }
+
 int dta_load(const char* fname, bool labels)
 {
     int fd = nx_open(fname, fl_readwrite);
@@ -354,8 +359,7 @@ int dta_load(const char* fname, bool labels)
         }
         j += n;
         nobs = j;
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) {
+        if (poll_break()) {
             drop_all(1);
             return 1;
         }
@@ -383,7 +387,7 @@ namespace {
 int wrerr(int fd, const char* tmpname)
 {
     ::close(fd);
-    apple_erase(tmpname);
+    fe_remove(tmpname);
     return fierr(699, nullptr);
 }
 
@@ -475,10 +479,9 @@ int dta_save(const char* fname, const save_options& o)
         for (int r = 0; r < n; ++r) getdtaobs(block.data() + static_cast<size_t>(r) * w, j + r, static_cast<size_t>(w));
         if (wr(fd, block.data(), n * w)) return wrerr(fd, tmpname);
         j += n;
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) {
+        if (poll_break()) {
             ::close(fd);
-            apple_erase(tmpname);
+            fe_remove(tmpname);
             return 1;
         }
     }
@@ -498,11 +501,11 @@ int dta_save(const char* fname, const save_options& o)
     }
     if (wrhaderror()) return wrerr(fd, tmpname);
     if (::close(fd) != 0) {
-        apple_erase(tmpname);
+        fe_remove(tmpname);
         return fierr(699, nullptr);
     }
     if (::rename(tmpname, work) != 0) {
-        apple_erase(tmpname);
+        fe_remove(tmpname);
         return fierr(603, work);
     }
     if (!o.quiet_note) fierr(697, work);

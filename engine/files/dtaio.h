@@ -1,5 +1,8 @@
 // engine/files/dtaio.h: loading and saving whole dataset files.
 #pragma once
+#include <vector>
+
+#include "engine/files/dta.h"
 
 struct save_options {
     bool replace = false;
@@ -15,3 +18,5 @@ struct save_options {
 int dta_load(const char* fname, bool labels);
 // Writes the dataset in memory to the file (a completed name) as release 114 or 113.
 int dta_save(const char* fname, const save_options& o);
+// Defines the value labels of a file not yet defined (a note for each one already defined).
+void dta_load_labels(const std::vector<dta_vlab>& vlabs);

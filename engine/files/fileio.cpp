@@ -8,9 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/programs.h"
 #include "engine/output/output.h"
 
 // ---- fault injection ---------------------------------------------------------------------
@@ -81,7 +82,7 @@ static int sys_open(const char* path, int oflags, unsigned mode)
         errno = EACCES;
         return -1;
     }
-    return macopen3(path, oflags, mode);
+    return fe_open_mode(path, oflags, mode);
 }
 
 // ---- bounded transfers ------------------------------------------------------------------------
@@ -283,7 +284,7 @@ int nx_close(int fd)
             int r = ::close(fd);
             char name[fnlen];
             gettmpfn(name, 'W', k);
-            apple_erase(name);
+            fe_remove(name);
             tmpfds[k] = -1;
             return r;
         }

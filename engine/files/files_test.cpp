@@ -190,7 +190,7 @@ TEST_F(Files, TemporaryFilesAreRemovedByLevel)
     rmtmpfn(mark);
     EXPECT_FALSE(exists(b));
     EXPECT_TRUE(exists(a));
-    apple_erase(a);
+    fe_remove(a);
 
     // A link planted under a temporary name is never followed.
     mktmpfn(b);
@@ -199,7 +199,7 @@ TEST_F(Files, TemporaryFilesAreRemovedByLevel)
     EXPECT_LT(lfd, 0);
     EXPECT_EQ(nx_open(b, fl_write | fl_quiet), -602);   // refused without replace
     EXPECT_FALSE(exists(dir + "/victim"));
-    apple_erase(b);
+    fe_remove(b);
 }
 
 TEST_F(Files, WriteOpens)

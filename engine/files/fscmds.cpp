@@ -5,9 +5,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 
 // ---- small argument readers ---------------------------------------------------------------
@@ -88,7 +91,7 @@ bool exists_local(const char* path)
 void prcwd()
 {
     char buf[fnlen];
-    get_apple_cd(buf);
+    fe_get_cwd(buf);
     spout21(buf);
     newline();
     drawstatus();
@@ -97,7 +100,7 @@ void prcwd()
 int nxchdir_wrk(const char* dir, int quiet)
 {
     const char* d = dir[0] ? dir : "~";
-    if (set_apple_cd(d) == 0) {
+    if (fe_set_cwd(d) == 0) {
         if (!quiet) prcwd();
         return 0;
     }
@@ -198,8 +201,7 @@ static int copy_as_text(const char* source, char* scratch)
             out[k++] = lastcr ? '\n' : c;
         }
         if (wr(tfd, out.data(), static_cast<int>(k))) break;
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) {
+        if (poll_break()) {
             rc = 1;
             break;
         }
@@ -208,7 +210,7 @@ static int copy_as_text(const char* source, char* scratch)
     if (rc == 0 && wrhaderror()) rc = fierr(699, nullptr);
     nx_close(sfd);
     ::close(tfd);
-    if (rc) apple_erase(scratch);
+    if (rc) fe_remove(scratch);
     return rc;
 }
 
@@ -227,7 +229,7 @@ int nxcopyfile()
     char scratch[fnlen];
     if (int rc = copy_as_text(source, scratch)) return rc;
     int rc = nx_copyfile(scratch, target, flags);
-    apple_erase(scratch);
+    fe_remove(scratch);
     return rc;
 }
 

@@ -4,8 +4,6 @@
 #include "engine/interp/interp.h"
 
 int datasignature() { return not_yet_implemented("_datasignature"); }
-int merge() { return not_yet_implemented("_merge"); }
-int append() { return not_yet_implemented("append"); }
 int fdadescribe() { return not_yet_implemented("fdadescribe"); }
 int fdasave() { return not_yet_implemented("fdasave"); }
 int fdause() { return not_yet_implemented("fdause"); }
@@ -17,14 +15,7 @@ int infix() { return not_yet_implemented("infix"); }
 int insheet() { return not_yet_implemented("insheet"); }
 int odbc_cmd() { return not_yet_implemented("odbc"); }
 int outfile() { return not_yet_implemented("outfile"); }
-int postfile() { return not_yet_implemented("postfile"); }
-int post() { return not_yet_implemented("post"); }
-int postclos() { return not_yet_implemented("postclose"); }
-int postutil() { return not_yet_implemented("postutil"); }
 int nx_unzipfile_cmd() { return not_yet_implemented("unzipfile"); }
 int xmlsave() { return not_yet_implemented("xmlsave"); }
 int xmluse() { return not_yet_implemented("xmluse"); }
 int nx_zipfile_cmd() { return not_yet_implemented("zipfile"); }
-
-// Replaced by the postfile layer's own shutdown: with no postfiles there is nothing to close.
-void post_shutdown() {}

@@ -19,8 +19,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
 http_stream web;
@@ -28,7 +29,7 @@ http_stream web;
 int realfileexists(const char* name)
 {
     char path[fnlen];
-    nexum2applefn(name, path);
+    fe_path_of(name, path);
     int fd = ::open(path, O_RDONLY);
     if (fd < 0) return 0;
     ::close(fd);
@@ -37,7 +38,7 @@ int realfileexists(const char* name)
 
 int realfileerase(const char* name, int loud)
 {
-    if (apple_erase(name) == 0 || errno == ENOENT) return 0;
+    if (fe_remove(name) == 0 || errno == ENOENT) return 0;
     if (loud) {
         unsigned char lev = c_outlev;
         c_outlev = 3;
@@ -317,8 +318,7 @@ int downloadfile(http_stream* st)
             }
         }
         start = clock_type::now();
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) return 1;
+        if (poll_break()) return 1;
         int n = static_cast<int>(r);
         if (length >= 0 && got + n > length) n = static_cast<int>(length - got);
         if (wr(st->fd, body, n)) return fail(9);

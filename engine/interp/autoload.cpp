@@ -10,7 +10,13 @@
 
 #include <unistd.h>
 
-#include "engine/interp/interp.h"
+#include "engine/base/frontend.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/startup.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "net/net.h"
@@ -47,14 +53,14 @@ std::string home_expanded(const std::string& p)
 std::string nexum_dir()
 {
     char buf[nexum_dir_len];
-    if (mac_get_nexum_dir(buf)) return "";
+    if (fe_install_dir(buf)) return "";
     return buf;
 }
 
 std::string user_dir()
 {
     char buf[nexum_dir_len];
-    if (mac_get_sysdir(buf)) return "";
+    if (fe_user_dir(buf)) return "";
     return buf;
 }
 
@@ -261,7 +267,7 @@ int srchfile(char* name, int flag)
     bool rel = !nm.empty() && nm[0] != '.' && nm[0] != '~' && nm[0] != '/';
     if (flag && rel && !nx.empty() && found(nx + nm)) return 1;
     char cd[nexum_dir_len];
-    get_apple_cd(cd);
+    fe_get_cwd(cd);
     std::string abs = nm[0] == '/' ? nm : std::string(cd) + (cd[0] && cd[std::strlen(cd) - 1] == '/' ? "" : "/") + nm;
     if (found(abs)) return 1;
     if (const char* path = std::getenv("PATH")) {

@@ -7,9 +7,16 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/commands.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
@@ -50,11 +57,6 @@ bool blank(const char* p)
 {
     while (*p == ' ') ++p;
     return *p == '\0';
-}
-
-void poll()
-{
-    if (++poll_counter >= poll_rate) search_event();
 }
 
 }  // namespace
@@ -240,7 +242,7 @@ int ifcmd8nb(const char* cond, char* rest)
     unsigned char sp = procflg, sb = breakdetail;
     procflg = syselseflg = truth;
     std::memset(console, ' ', static_cast<size_t>(rest - console));
-    poll();
+    poll_break();
     int rc = doonecmd();
     if (!(sb == 0 && breakdetail != 0)) procflg = sp;
     return rc;
@@ -294,7 +296,7 @@ int ifwhile(int w, bool v7)
         breakallowed = 1;
         breakdetail = 0;
     }
-    poll();
+    poll_break();
     int rc = block(v7);
     if (exitflg) {
         if (w) {
@@ -585,7 +587,7 @@ int foreach_v(bool v7)
         fe_loc = static_cast<int>(next - list);
         if (elem.empty()) macsave0(varkey);
         else if ((rc = macresave(varkey, elem.c_str())) != 0) break;
-        poll();
+        poll_break();
         breakallowed = 1;
         breakdetail = 0;
         procflg = sp;
@@ -679,7 +681,7 @@ int forvals_v(bool v7)
         if (d > 0 ? v > z : v < z) break;
         macnumtext(v, text, sizeof text);
         if ((rc = macresave(varkey, text)) != 0) break;
-        poll();
+        poll_break();
         breakallowed = 1;
         breakdetail = 0;
         procflg = sp;

@@ -9,7 +9,13 @@
 
 #include "engine/data/data.h"
 #include "engine/expr/plugboard.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/byprefix.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
@@ -287,12 +293,9 @@ int fillinado2stat(group_table* g)
     g->marker = name;
     int32_t grp = 0;
     for (int j = 1; j <= nobs; ++j) {
-        if (++poll_counter >= poll_rate) {
-            search_event();
-            if (stopflag) {
-                dropvar_named(name);
-                return 1;
-            }
+        if (poll_break()) {
+            dropvar_named(name);
+            return 1;
         }
         if (j == 1 || !same_group(j - 1, j)) {
             ++grp;

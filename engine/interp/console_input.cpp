@@ -6,7 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine/interp/interp.h"
+#include "engine/base/frontend.h"
+#include "engine/interp/console_input.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/vml.h"
 
@@ -76,8 +82,8 @@ int gk()
         if (stopflag) return key_break;
         if (morebtnpush) { morebtnpush = 0; return ' '; }
         // Without a keyboard nobody answers a key wait: it is answered at once.
-        if (nexum_waiting && !console_has_keyboard()) return ' ';
-        if (!console_fill_ring()) return key_eof;
+        if (nexum_waiting && !fe_has_keyboard()) return ' ';
+        if (!fe_fill_ring()) return key_eof;
         search_event();
     }
     if (morebtnpush) { morebtnpush = 0; return ' '; }

@@ -13,12 +13,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/commands.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
 #include "engine/interp/settings.h"
+#include "engine/interp/startup.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
@@ -97,7 +101,7 @@ const std::unordered_map<std::string_view, getter>& table()
         {"adopath", [](char** s, double*) { return macro(s, "S_ADO"); }},
         {"pwd", [](char** s, double*) {
              char buf[1024];
-             get_apple_cd(buf);
+             fe_get_cwd(buf);
              std::string d(buf);
              if (d.size() > 1 && d.back() == '/') d.pop_back();
              return built(s, d);

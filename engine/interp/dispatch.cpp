@@ -8,14 +8,21 @@
 #include <span>
 #include <vector>
 
-#include "console/console.h"
 #include "dialogs/dialogs.h"
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
+#include "engine/interp/byprefix.h"
+#include "engine/interp/commands.h"
 #include "engine/interp/dispatch.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/timers.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"

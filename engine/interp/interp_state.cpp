@@ -12,16 +12,6 @@ unsigned char gexitflg = 0;
 int sysclock = 0;
 int vernum = 1010;
 
-int stopflag = 0;
-int altstopflag = 0;
-int stopflag_val = 1;
-int altstopflag_val = 0;
-int poll_counter = 0;
-int poll_rate = 100;
-int poll_rate_rarely = 1000;
-long poll_time = 10;
-unsigned char disable_poll = 0;
-
 char* c_ptr = nullptr;
 char* lc_ptr = nullptr;
 unsigned char ugetflg = 0;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/poll.h"
+
 constexpr int conslen = 165216;     // capacity of the request line
 constexpr int macrolen = 165200;    // capacity of a macro value
 
@@ -19,16 +21,7 @@ extern int sysclock;                // count of dispatched commands
 extern int vernum;                  // version in force times 100
 extern unsigned char mvmodern;      // modern treatment of missing values (.a to .z)
 
-// Break and event polling.
-extern int stopflag;
-extern int altstopflag;
-extern int stopflag_val;
-extern int altstopflag_val;
-extern int poll_counter;
-extern int poll_rate;
-extern int poll_rate_rarely;
-extern long poll_time;
-extern unsigned char disable_poll;
+// Break and event polling: engine/base/poll.h.
 
 // Tokenizer.
 extern char* c_ptr;
@@ -124,6 +117,7 @@ extern int sortcounter;                   // saved sort orders of sortpreserve p
 
 // Settings read by other subsystems.
 extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays
+extern unsigned char nexum_dpc;     // set dp comma: the decimal point is shown as a comma
 extern unsigned char byvar;         // a by-able built-in runs under by (1 first group, 2 later)
 extern int bynvaronexit;            // -1, or the variable count a by run leaves (drop and generate set it)
 

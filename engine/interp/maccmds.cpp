@@ -7,7 +7,11 @@
 
 #include "engine/data/data.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
@@ -386,8 +390,7 @@ int macshiftu(int count)
 {
     char a[16], b[16];
     for (int k = 0; k < count; ++k) {
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) return 1;
+        if (poll_break()) return 1;
         macerase("_1");
         for (int n = 2;; ++n) {
             std::snprintf(b, sizeof b, "_%d", n);
@@ -705,6 +708,5 @@ int tmpvcmd(int names)
         else mktmpfn(name);
         if (macresave(key, name)) return 950;
     }
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag;
+    return poll_break() ? stopflag : 0;
 }

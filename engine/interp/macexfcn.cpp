@@ -14,12 +14,18 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/dirlist.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/matrix/matrix.h"
-#include "graphics/display_list/display_list.h"
-#include "net/net.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/display_list.h"
+#include "net/net.h"
 
 namespace {
 
@@ -714,8 +720,7 @@ int constraint_fcn(char* buf)
         char name[33];
         int len;
         for (void* b = dmnext(nullptr, name, type_constraint, &len); b; b = dmnext(b, name, type_constraint, &len)) {
-            if (++poll_counter >= poll_rate) search_event();
-            if (stopflag) return 1;
+            if (poll_break()) return 1;
             size_t add = std::strlen(name) + (out.empty() ? 0 : 1);
             if (out.size() + add >= static_cast<size_t>(macrolen)) break;
             if (!out.empty()) out += ' ';

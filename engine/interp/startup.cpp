@@ -12,11 +12,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/memory.h"
+#include "engine/interp/reqloop.h"
 #include "engine/interp/settings.h"
+#include "engine/interp/startup.h"
+#include "engine/interp/store.h"
+#include "engine/interp/timers.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/vml.h"
 #include "engine/parse/parse.h"
@@ -253,7 +261,7 @@ int is_nexum_dir(const char* dir)
 int get_nexum_dir()
 {
     char buf[nexum_dir_len];
-    if (mac_get_nexum_dir(buf) != 0 || std::strlen(buf) > 498) return 1;
+    if (fe_install_dir(buf) != 0 || std::strlen(buf) > 498) return 1;
     if (!is_nexum_dir(buf)) return 2;
     std::snprintf(sysdir_nexum, sizeof sysdir_nexum, "%s", buf);
     suffixdn(sysdir_nexum);
@@ -280,7 +288,7 @@ int setsysdirs()
     setadir(sysdir_base, sysdir_nexum, "ado/base/");
     setadir(sysdir_site, sysdir_nexum, "ado/site/");
     char u[nexum_dir_len] = "";
-    if (mac_get_sysdir(u) != 0) u[0] = '\0';
+    if (fe_user_dir(u) != 0) u[0] = '\0';
     std::string U = u;
     if (U.size() > 470) U.clear();
     setplusdir(sysdir_plus, (U + "/ado/nxbplus/").c_str(), (U + "/ado/plus/").c_str());
@@ -394,7 +402,7 @@ int inibatch(const char* command, int markup)
         return 1;
     }
     char cwd[fnlen];
-    get_apple_cd(cwd);
+    fe_get_cwd(cwd);
     std::string full = cwd;
     if (full.empty() || full.back() != '/') full += '/';
     full += name;
@@ -593,7 +601,7 @@ bool find_startup_file(const char* name, std::string* out)
         p.erase(0, c + 1);
     }
     char u[nexum_dir_len];
-    if (mac_get_sysdir(u) == 0) dirs.push_back(std::string(u) + "/");
+    if (fe_user_dir(u) == 0) dirs.push_back(std::string(u) + "/");
     if (homedir[0]) dirs.push_back(std::string(homedir) + "/");
     for (const std::string& d : dirs) {
         std::string f = d + name;
@@ -601,7 +609,7 @@ bool find_startup_file(const char* name, std::string* out)
         if (::stat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             if (d.empty()) {
                 char cwd[fnlen];
-                get_apple_cd(cwd);
+                fe_get_cwd(cwd);
                 f = std::string(cwd) + "/" + name;
             }
             *out = f;

@@ -2,7 +2,8 @@
 // A cursor into a caller-owned text plus the token buffer; nothing is allocated.
 #include <cstring>
 
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 
 const char prsestd[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}";
@@ -223,8 +224,7 @@ int gtokis(char c)
 {
     char* t = gettok(prsestd);
     if (t[0] != c || (c != '\0' && t[1] != '\0')) return error(198);
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag;
+    return poll_break() ? stopflag : 0;
 }
 
 char* pcompoundquotes(char* p, int* depth_out)

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/data/data.h"
+#include "engine/base/codes.h"
 #include "engine/numerics/numerics.h"
 
 namespace {

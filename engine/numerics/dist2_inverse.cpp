@@ -50,7 +50,7 @@ bool narrow_bracket(const search_spec& s, F f, D xdens, double target, double to
         x = guess;
         v = f(x);
         if (missing(v)) return false;
-        if (nxnum::poll_break()) return false;
+        if (poll_break()) return false;
     } else if (!missing(vhi)) {
         x = *hi;
         v = vhi;
@@ -58,7 +58,7 @@ bool narrow_bracket(const search_spec& s, F f, D xdens, double target, double to
         x = (*lo + *hi) / 2;
         v = f(x);
         if (missing(v)) return false;
-        if (nxnum::poll_break()) return false;
+        if (poll_break()) return false;
     }
     auto update = [&](double at, double val) {
         double dd = val - target;
@@ -89,7 +89,7 @@ bool narrow_bracket(const search_spec& s, F f, D xdens, double target, double to
             if (!(probe > *lo && probe < *hi)) return true;
             double pv = f(probe);
             if (missing(pv)) return false;
-            if (nxnum::poll_break()) return false;
+            if (poll_break()) return false;
             update(probe, pv);
             return true;
         }
@@ -97,7 +97,7 @@ bool narrow_bracket(const search_spec& s, F f, D xdens, double target, double to
         x = xn;
         v = f(x);
         if (missing(v)) return false;
-        if (nxnum::poll_break()) return false;
+        if (poll_break()) return false;
         update(x, v);
     }
     return true;
@@ -142,7 +142,7 @@ double search(const search_spec& s, F f, D xdens, double target, double guess = 
                 hi = 2 * hi;
             }
             v = f(hi);
-            if (nxnum::poll_break() || missing(v)) return mis;
+            if (poll_break() || missing(v)) return mis;
         }
         vhi = v;
     }
@@ -178,7 +178,7 @@ double search(const search_spec& s, F f, D xdens, double target, double guess = 
         double v = f(mid);
         if (missing(v)) return mis;
         d = step(mid, v);
-        if (nxnum::poll_break()) return mis;
+        if (poll_break()) return mis;
         xp = mid;
     }
 
@@ -193,7 +193,7 @@ double search(const search_spec& s, F f, D xdens, double target, double guess = 
         double v = f(mid);
         if (missing(v)) return mis;
         d = step(mid, v);
-        if (nxnum::poll_break()) return mis;
+        if (poll_break()) return mis;
         i++;
         xp = mid;
     }
@@ -463,7 +463,7 @@ double invnbinomialtail(double n, double k, double q)
     return invibetatail2(n, kf, q);
 }
 
-double invbinomial_by_version(double n, double k, double P)
+double invbinomial_by_version(double n, double k, double P, int version)
 {
-    return vernum >= 1000 ? invbiprobcumm2(n, k, P) : invbiprob2(n, k, P);
+    return version >= 1000 ? invbiprobcumm2(n, k, P) : invbiprob2(n, k, P);
 }

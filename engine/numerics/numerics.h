@@ -105,8 +105,9 @@ double invbiprobcumm2(double n, double k, double P);
 // The rule before version 10: as invbiprobtail2 for P <= 0.5, else the k-or-fewer
 // probability is 1 - P.
 double invbiprob2(double n, double k, double P);
-// invbinomial(): invbiprobcumm2 under version 10 and later (vernum >= 1000), else invbiprob2.
-double invbinomial_by_version(double n, double k, double P);
+// invbinomial(): invbiprobcumm2 under version 10 and later (version >= 1000, in the units
+// of vernum), else invbiprob2.
+double invbinomial_by_version(double n, double k, double P, int version);
 double invnbinomial(double n, double k, double P);
 double invnbinomialtail(double n, double k, double q);
 

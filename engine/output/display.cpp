@@ -9,7 +9,11 @@
 
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/console_input.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/format_internal.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -27,11 +31,6 @@ inline void advance(int* col, long long w, long long n)
 {
     long long c = *col + w * n;
     *col = static_cast<int>(c > INT_MAX ? INT_MAX : c);
-}
-
-inline void pollstep()
-{
-    if (++poll_counter >= poll_rate) search_event();
 }
 
 // Writes text rep times, each copy padded by before/after blanks.
@@ -295,7 +294,7 @@ int dispu(char* dest)
                 if (lineend) newline();
                 spoutflush();
             }
-            pollstep();
+            poll_break();
             return stopflag;
         }
         if (t[0] == '"' && !string_operand_follows()) {
@@ -369,7 +368,7 @@ int dispu(char* dest)
             if (getarg(&n, 1) || n < 0) return error(198);
             long long k = n * rep;
             for (long long i = 0; i < k; ++i) {
-                pollstep();
+                poll_break();
                 if (int brk = newline()) return brk;
             }
             col = 1;

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/output/format_internal.h"
 #include "engine/output/output.h"
 
@@ -628,8 +628,6 @@ int reformptr(const void* p)
     return spout21(b);
 }
 
-void* safemalloc(size_t size) { return std::malloc(size ? size : 1); }
-
 // ---- format checking ------------------------------------------------------------------------
 
 int chkfmt(const char* fmt, int mode, format_spec* spec)
@@ -836,24 +834,6 @@ void fixfmt(char* fmt, int width)
 }
 
 // ---- small utilities ------------------------------------------------------------------------
-
-char* nxccpy(char* dest, const char* src, int n)
-{
-    if (n < 1) return dest;
-    size_t k = 0;
-    size_t lim = static_cast<size_t>(n - 1);
-    while (k < lim && src[k]) {
-        dest[k] = src[k];
-        ++k;
-    }
-    dest[k] = '\0';
-    return dest;
-}
-
-char* nxccpy2(char* dest, char* src, int pos)
-{
-    return nxccpy(dest, src, pos);
-}
 
 void rjust(char* text, int width)
 {

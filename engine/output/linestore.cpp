@@ -12,8 +12,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
 // ---- circular store ----------------------------------------------------------------------------
@@ -402,7 +402,7 @@ int infbufclear(infbuf_store* s)
     if (s->fd >= 0) close(s->fd);
     char name[fnlen];
     tmpname(s, name);
-    apple_erase(name);
+    fe_remove(name);
     s->fd = tmpcreate(name);
     s->file_pos = 0;
     if (s->fd < 0) return 1;
@@ -416,6 +416,6 @@ void infbufclose(infbuf_store* s)
     if (s->fd >= 0) close(s->fd);
     char name[fnlen];
     tmpname(s, name);
-    apple_erase(name);
+    fe_remove(name);
     std::free(s);
 }

@@ -9,9 +9,13 @@
 #include <ctime>
 #include <string>
 
+#include "engine/base/frontend.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/vml.h"
 #include "engine/parse/parse.h"
@@ -58,7 +62,7 @@ void fullname(const char* name, char* out)
         return;
     }
     char cwd[fnlen];
-    get_apple_cd(cwd);
+    fe_get_cwd(cwd);
     std::string s = cwd;
     if (s.empty() || s.back() != '/') s += '/';
     const char* rel = work;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/frontend.h"
+#include "engine/base/text.h"
 #include "engine/output/output_state.h"
 
 // ---- console output and output levels ------------------------------------------------
@@ -123,12 +125,7 @@ std::vector<std::string> vml_render(const std::vector<std::string>& sends, int w
                                     int can_underline = 0);
 std::string tpl_describe(const packaged_line* line, bool annotate);
 
-// Front-end renderer of the Results window and Viewer pages (console/renderer.cpp); its user
-// data is the window record (wins).
-long wi_renderer(void* window, const packaged_line* line, int code);
-// The front end attaches the new Results context to its window: renderer, page length,
-// underlining.
-void wi_results_setup(vml_context* ctx);
+// The front end's renderer and Results set-up (wi_renderer, wi_results_setup): engine/base/frontend.h.
 
 
 
@@ -162,10 +159,7 @@ char* suformd(const char* cellfmt, const char* varfmt, char* dest);
 char* portablefmt(char* dest, const char* fmt);
 char* get113fmt(char* dest, const char* fmt);
 void fixfmt(char* fmt, int width);   // widens an e, f or g format in place (at most 244)
-// Copies at most n-1 characters and always terminates dest.
-char* nxccpy(char* dest, const char* src, int n);
-// Copies the first pos-1 characters of src.
-char* nxccpy2(char* dest, char* src, int pos);
+// nxccpy, nxccpy2: engine/base/text.h.
 void rjust(char* text, int width);
 // "dd Mon yyyy"; " invld date" and 1 for an impossible date.
 int mkwdate(char* dest, int month, int day, int year);
@@ -190,8 +184,7 @@ int reformld(const char* fmt, const value_label_table* vl, int width, double x);
 void fixfmts(int first, int last);
 int reformint(int n);
 int reformptr(const void* p);
-// The engine's allocator: never null for size 0; null without a message on failure.
-void* safemalloc(size_t size);
+// safemalloc: engine/base/text.h.
 
 
 
@@ -386,11 +379,8 @@ int winluh(void* window, int kind, const char* text, int flag);
 int asopen(void* window, int width, const char* text);
 void asclose();
 long aspoutrenderer(void* window, const packaged_line* line, int event);
-// Front-end hook: a Viewer window starts a new page; answers its width in characters.
-int wi_viewer_prepare(void* window);
-
-// Front-end hook: status area of the Results window (field 1 the log, 2 the command log).
-void wi_setstatwintext(void* window, const char* text, int n, int field);
+// Front-end hooks of the Viewer and the status area (wi_viewer_prepare, wi_setstatwintext):
+// engine/base/frontend.h.
 
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest

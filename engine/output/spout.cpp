@@ -3,7 +3,8 @@
 // current markup context, as markup or as plain text with its braces escaped.
 #include <cstring>
 
-#include "engine/interp/interp.h"
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/output/vml.h"
 
 int vml_results_open()
@@ -54,11 +55,10 @@ void spoutsetvemlweak()
 int spoututil(const char* text, int mode)
 {
     if (c_outlev < s_outlev) {
-        if (++poll_counter >= poll_rate) search_event();
-        return stopflag;
+        return poll_break() ? stopflag : 0;
     }
     if (mode == 0) spout_setcoloroflev();
-    if (++poll_counter >= 500) search_event();
+    poll_break();
     return spouts(text, mode);
 }
 

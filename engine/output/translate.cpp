@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/vml.h"
 #include "engine/parse/parse.h"
@@ -437,13 +439,13 @@ int logtrans(int kind)
     nx_close(in_fd);
     nx_close(out_fd);
     if (rc == 1) {
-        apple_erase(tgt);
+        fe_remove(tgt);
         return 1;
     }
     if (rc) return rc;
     if (failed) {
         // Never claim a file that is not whole.
-        apple_erase(tgt);
+        fe_remove(tgt);
         unsigned char lev = c_outlev;
         c_outlev = 3;
         spout21("file ");

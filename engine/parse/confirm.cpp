@@ -7,10 +7,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/commands.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/store.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -20,8 +25,7 @@ namespace {
 
 int poll()
 {
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag ? 1 : 0;
+    return poll_break() ? 1 : 0;
 }
 
 // "'<found>' found where <expected> expected", the found text cut to 39 characters; returns rc.
@@ -187,7 +191,7 @@ int conffile(const std::string& mod)
     prochome(filesp, 1);
     const char* more = gettok(prsestd);
     if (more[0]) return saybad(more, "nothing");
-    int fd = macopen(filesp, O_RDONLY);
+    int fd = fe_open(filesp, O_RDONLY);
     if (fd >= 0) {
         ::close(fd);
         return isnew ? fierr(602, filesp) : poll();
@@ -195,10 +199,10 @@ int conffile(const std::string& mod)
     if (!isnew) return fierr(601, filesp);
     // Create exclusively, so that only a file made here is erased again: a file that exists but
     // cannot be read is reported as existing and left alone.
-    fd = macopen3(filesp, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    fd = fe_open_mode(filesp, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) return fierr(errno == EEXIST ? 602 : 603, filesp);
     ::close(fd);
-    apple_erase(filesp);
+    fe_remove(filesp);
     return poll();
 }
 

@@ -13,7 +13,8 @@
 
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/store.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/fv.h"
@@ -22,11 +23,6 @@
 namespace {
 bool marked(int j) { return fastaccess0 <= 0 || bdata(fastaccess0, j) == 1; }
 double weight(int j) { return (weclause && fastaccess2 > 0) ? nexum_data(fastaccess2, j) : 1.0; }
-bool polled()
-{
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag != 0;
-}
 
 int noninteger(const char* name)
 {
@@ -50,7 +46,7 @@ int setmean(fv_toc* toc, fv_term* t)
     if (vi->done) return 0;
     double s = 0;
     for (int j = nobs1; j <= nobs2; ++j) {
-        if (polled()) return 1;
+        if (poll_break()) return 1;
         if (!marked(j)) continue;
         double x = nexum_data(t->varnum, j);
         s += weclause ? weight(j) * x : x;
@@ -64,7 +60,7 @@ int setflevels(fv_toc* toc, fv_term* t)
 {
     std::map<int32_t, double> tree;
     for (int j = nobs1; j <= nobs2; ++j) {
-        if (polled()) return 1;
+        if (poll_break()) return 1;
         if (!marked(j)) continue;
         int32_t lev;
         if (!intvalue(nexum_data(t->varnum, j), &lev)) return noninteger(t->fname);
@@ -130,7 +126,7 @@ int fv_setinfo(fv_toc* toc)
         toc->N = 0;
         toc->sum_w = 0;
         for (int j = nobs1; j <= nobs2; ++j) {
-            if (polled()) return 1;
+            if (poll_break()) return 1;
             if (!marked(j)) continue;
             ++toc->N;
             toc->sum_w += weight(j);
@@ -234,7 +230,7 @@ int fv_fixrcp(fv_toc* toc)
             store(w, j, recipeheap_next ? rcpxeq(t->recipe, ov, j) : nexum_data(ov, j));
         t->varnum = static_cast<int16_t>(w);
         toc->fixed = 1;
-        if (polled()) return 1;
+        if (poll_break()) return 1;
     }
     return 0;
 }

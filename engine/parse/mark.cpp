@@ -7,18 +7,14 @@
 
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/progargs.h"
 
 namespace {
-
-bool poll_break()
-{
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag != 0;
-}
 
 // The by-index variable and the current group of a program run under by; 0 or a return code.
 int getbyinfo(int* var, int* group)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/base/text.h"
 #include "engine/parse/parse_state.h"
 
 
@@ -57,10 +58,7 @@ extern double cilevel;
 extern double dflt_cilevel;
 
 // ==== text utilities ============================================================================
-char* skipblnk(const char* text);
-char* skipws(const char* text);
-char* trimblnk(char* text);
-char* trimws(char* text);
+// skipblnk, skipws, trimblnk, trimws: engine/base/text.h.
 char* padout(char* out, const char* text, int negative, int width);
 char* inscomma(char* text, int width);
 char* sprcomma(char* buf, unsigned long count, int width);

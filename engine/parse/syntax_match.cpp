@@ -9,7 +9,10 @@
 
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/progargs.h"
@@ -381,8 +384,7 @@ int fill_new_variables()
             if (str) sstore(v, j, "");
             else store(v, j, misval);
         }
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) return 1;
+        if (poll_break()) return 1;
     }
     i_nvar_eq(nvar);
     return 0;

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "engine/data/data.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/progargs.h"
@@ -487,7 +489,7 @@ int parsesyntax()
         if (int rc = macset(element_name[k], el[k].c_str())) return rc;
     }
     if (!have[e_options]) macset("options", "");
-    return (++poll_counter >= poll_rate) ? (search_event(), stopflag ? 1 : 0) : 0;
+    return poll_break() ? 1 : 0;
 }
 
 int getmac(const char* name, syntax_element* rec)

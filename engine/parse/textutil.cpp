@@ -2,38 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/parse/parse.h"
-
-char* skipblnk(const char* text)
-{
-    while (*text == ' ') ++text;
-    return const_cast<char*>(text);
-}
-
-static bool isws(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-char* skipws(const char* text)
-{
-    while (isws(*text)) ++text;
-    return const_cast<char*>(text);
-}
-
-char* trimblnk(char* text)
-{
-    size_t n = std::strlen(text);
-    while (n > 0 && text[n - 1] == ' ') --n;
-    text[n] = '\0';
-    return skipblnk(text);
-}
-
-char* trimws(char* text)
-{
-    size_t n = std::strlen(text);
-    while (n > 0 && isws(text[n - 1])) --n;
-    text[n] = '\0';
-    return skipws(text);
-}
 
 char* padout(char* out, const char* text, int negative, int width)
 {

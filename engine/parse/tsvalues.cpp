@@ -13,7 +13,8 @@
 
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
-#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
@@ -229,8 +230,7 @@ int fixone(int pos)
 int rcpfixvarlistvar(int pos)
 {
     if (int rc = fixone(pos)) return rc;
-    if (++poll_counter >= poll_rate) search_event();
-    return stopflag;
+    return poll_break() ? stopflag : 0;
 }
 
 int rcpfixvarlist()
@@ -240,8 +240,7 @@ int rcpfixvarlist()
     for (int pos = 0; pos < lnvar; ++pos) {
         if (!varlist_rcp[pos].rcp) continue;
         if (int rc = fixone(pos)) return rc;
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) return 1;
+        if (poll_break()) return 1;
     }
     return 0;
 }
@@ -314,8 +313,7 @@ int revar()
         if (!out.empty()) out += ' ';
         out += varlist[v - 1];
         if (out.size() >= static_cast<size_t>(macrolen)) return undo(error(1000));
-        if (++poll_counter >= poll_rate) search_event();
-        if (stopflag) return undo(1);
+        if (poll_break()) return undo(1);
     }
     if (int rc = retval_set_local("varlist", out.c_str())) return undo(rc);
     i_nvar = nvar;

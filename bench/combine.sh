@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Times append and a keyed one-to-one _merge of N observations (default 10 million) beside
+# pandas (concat, merge) and R's data.table (rbindlist, keyed merge) on the same shapes, in
+# the same run. A missing peer is skipped. The peers combine data already in memory; the
+# Nexum timings include reading the using file from disk.
+# Usage: bash bench/combine.sh [observations]
+set -eu
+source "$(dirname "$0")/lib.sh"
+n=${1:-10000000}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+libs=$(find "$bench_top/build" -name 'libnx_*.a' | sort)
+g++ -O2 -std=c++20 -I"$bench_top" "$bench_top/bench/combine_bench.cpp" -o "$work/combine_bench" \
+  -Wl,--start-group $libs -Wl,--end-group -lpthread -ldl -ledit $(pkg-config --libs lapack blas 2>/dev/null || true)
+"$work/combine_bench" "$n" "$work"
+rm -f "$work"/*.dta
+
+# pandas may live on another python3 than the first on PATH.
+pandas_py=
+for py in python3 /usr/bin/python3; do
+  if command -v "$py" >/dev/null 2>&1 && "$py" -c 'import pandas' >/dev/null 2>&1; then pandas_py=$py; break; fi
+done
+if [ -n "$pandas_py" ]; then
+  "$pandas_py" - "$n" <<'PY'
+import sys, time
+import numpy as np, pandas as pd
+n = int(sys.argv[1])
+j = np.arange(1, n + 1)
+a = pd.DataFrame({f"x{v}": ((j * 7 + v) % 1000).astype(float) for v in range(1, 11)})
+t = time.perf_counter(); r = pd.concat([a, a], ignore_index=True); t = time.perf_counter() - t
+print(f"{'pandas concat':<28} {t:8.3f} s")
+del r, a
+m = pd.DataFrame({"id": j.astype(np.int32), **{f"x{v}": ((j * 7 + v) % 1000).astype(float) for v in range(5)}})
+u = pd.DataFrame({"id": j.astype(np.int32), **{f"u{v}": ((j * 7 + v + 1) % 1000).astype(float) for v in range(5)}})
+t = time.perf_counter(); r = m.merge(u, on="id", how="outer", indicator=True); t = time.perf_counter() - t
+print(f"{'pandas merge outer by id':<28} {t:8.3f} s")
+PY
+else
+  echo "pandas: not installed, skipped"
+fi
+if have_r && Rscript -e 'library(data.table)' >/dev/null 2>&1; then
+  Rscript - "$n" <<'R'
+suppressMessages(library(data.table))
+n <- as.integer(commandArgs(TRUE)[1])
+j <- seq_len(n)
+a <- as.data.table(setNames(lapply(1:10, function(v) as.double((j * 7 + v) %% 1000)), paste0("x", 1:10)))
+t <- system.time(r <- rbindlist(list(a, a)))[["elapsed"]]
+cat(sprintf("%-28s %8.3f s\n", "data.table rbindlist", t))
+rm(r, a)
+m <- data.table(id = j); for (v in 0:4) set(m, j = paste0("x", v), value = as.double((j * 7 + v) %% 1000))
+u <- data.table(id = j); for (v in 0:4) set(u, j = paste0("u", v), value = as.double((j * 7 + v + 1) %% 1000))
+setkey(m, id); setkey(u, id)
+t <- system.time(r <- merge(m, u, all = TRUE))[["elapsed"]]
+cat(sprintf("%-28s %8.3f s\n", "data.table keyed merge", t))
+R
+else
+  echo "data.table: not installed, skipped"
+fi

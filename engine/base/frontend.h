@@ -1,0 +1,83 @@
+// engine/base/frontend.h: the hooks the engine calls and every front end implements.
+// console/ implements them for a terminal, a pipe or a batch run; another front end
+// implements this same header. Nothing in the engine includes a front end's own headers.
+#pragma once
+
+struct packaged_line;
+struct vml_context;
+
+// ---- events and Break ------------------------------------------------------------------------
+// Lets the front end process pending events, at most every poll_time ms; resets poll_counter.
+// A Break found here sets stopflag (engine/base/poll.h).
+void search_event();
+// Runs the front end's event loop at once unless disable_poll is set.
+void search_event_now();
+
+// ---- key input -------------------------------------------------------------------------------
+// Waits until the user has typed something and puts it into the keyboard ring; false when
+// no more input will ever come (end of standard input).
+bool fe_fill_ring();
+// True when a person at a terminal can answer key waits; without one, key waits answer at once.
+bool fe_has_keyboard();
+
+// ---- files, folders and the working directory -----------------------------------------------
+// File names and the working directory as the front end sees them (names are buffers of
+// at least 504 bytes). fe_path_of converts a name as written into an operating-system path.
+void fe_path_of(const char* name, char* path);
+int fe_open(const char* name, int oflags);                   // a descriptor, or -1
+int fe_open_mode(const char* name, int oflags, unsigned mode);
+int fe_remove(const char* name);          // 0 when the file was removed
+int fe_set_cwd(const char* dir);          // 0 on success; expands a leading '~'
+void fe_get_cwd(char* buf);               // the working directory
+// Capacity of the buffers of the folder look-ups below.
+constexpr int nexum_dir_len = 1024;
+// The installation directory (the one holding the marker file isnexum.100), with a trailing
+// "/"; 0, or 1 when there is none.
+int fe_install_dir(char* buf);
+// The user's own folder for the program (made when missing), without a trailing "/"; 0 or 1.
+int fe_user_dir(char* buf);
+
+// ---- the front end's saved settings ----------------------------------------------------------
+// Notify user, play sound, line ends, the proxy: read after the preferences store opens,
+// saved before it is written at exit.
+void fe_load_prefs();
+void fe_save_prefs();
+
+// ---- alerts, status and toolbar --------------------------------------------------------------
+// A message box; in the console front end it goes to standard error.
+void bigalert(const char* text);
+void drawstatus();                         // shows the working directory again
+void update_datafile_name(const char* name);
+void enablecmdbtns();
+void disablecmdbtns();
+void update_title_bar(int force);
+void NotifyUser();
+void repaint_variable(int force);
+void record_rc_value();
+// Appends a line to the front end's Review window.
+void rollin_review(const char* line, int expectrc);
+
+// ---- Results and Viewer windows --------------------------------------------------------------
+// Renderer of the Results window and Viewer pages; its user data is the window record.
+long wi_renderer(void* window, const packaged_line* line, int code);
+// The front end attaches the new Results context to its window: renderer, page length,
+// underlining.
+void wi_results_setup(vml_context* ctx);
+// A Viewer window starts a new page; answers its width in characters.
+int wi_viewer_prepare(void* window);
+// Status area of the Results window (field 1 the log, 2 the command log).
+void wi_setstatwintext(void* window, const char* text, int n, int field);
+
+// ---- front-end command handlers ---------------------------------------------------------------
+// Dispatched from the engine's table with the tokenizer after the command word; each reads
+// the rest of the line itself and returns a return code. The comment names the words it serves.
+int _gedi();                            // _gedi
+int nxedit(int variant);                // browse (0), edit (1)
+int doedit();                           // doedit
+int oldgprefs();                        // oldgprefs
+int printgr();                          // printgr
+int playsnd();                          // playsnd
+int nxsleep();                          // sleep
+int subwin();                           // subwin
+int whelp(int variant);                 // view (1)
+int nxcreatemenu();                     // wmenu

@@ -1,0 +1,18 @@
+// engine/base/text.h: small text helpers and the engine's allocator.
+#pragma once
+#include <cstddef>
+
+// Copies at most n-1 characters and always terminates dest.
+char* nxccpy(char* dest, const char* src, int n);
+// Copies the first pos-1 characters of src.
+char* nxccpy2(char* dest, char* src, int pos);
+// The text after leading blanks (skipblnk) or blanks, tabs and line ends (skipws).
+char* skipblnk(const char* text);
+char* skipws(const char* text);
+// Cut trailing blanks (trimblnk) or white space (trimws) in place; return the text after the
+// leading ones.
+char* trimblnk(char* text);
+char* trimws(char* text);
+
+// The engine's allocator: never null for size 0; null without a message on failure.
+void* safemalloc(size_t size);

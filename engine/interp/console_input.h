@@ -1,0 +1,46 @@
+// engine/interp/console_input.h: console line input: the keyboard ring, the review ring and the line editor.
+#pragma once
+#include <cstdint>
+
+// Key codes of the ring above the character range.
+constexpr int key_break = 300;   // Break while waiting for a key
+// Puts one key (bits 0-7 the character, bits 8 and up the virtual key code) into the ring;
+// a full ring drops it with a beep.
+void pk(uint32_t code);
+// Puts each character of text into the ring (sets morebtnpush while a -more- waits).
+void pktype(const char* text);
+// True when the keyboard ring holds keys.
+bool keys_waiting();
+// Takes one key, waiting for the front end when the ring is empty.
+int gk();
+// Waits for one key at a -more- prompt; 300 means Break.
+int keywait();
+// gk with the control keys translated for the line editor.
+int getvkey();
+// Reads one logical line into `console` (at most maxlen - 1 characters); returns its length,
+// or -1 at the end of input.
+int readcons(int maxlen, int fromdo, int passunknown, int nlfirst);
+int getcons(int maxlen, int fromdo, int nlfirst);
+void prompt(int nlfirst);
+// Executes a # directive; 0 when the line was consumed, 1 when it goes to the caller.
+int setstr(char* line, int dodirectives, int passunknown);
+// Appends a line to the review ring (and to the front end's Review window).
+void rollin(const char* line, int expectrc);
+// The (k+1)-th most recent review line into `console`, or into buf of size bytes.
+void rollout(int k);
+void rolloutb(int k, char* buf, int size);
+int cs_rinit();
+void loadfbuf(char* dst, int code);
+char* strip(char* s);
+void makeabeep();
+int bumpf(int i);
+int bumpb(int i);
+int findsol(int i);
+void cs_init(char* buffer, int size);
+void mv_cs_rgt(char c);
+void silently_mv_cs_rgt(char c);
+// Sets up the review ring and empties `console`; 0, or 1 when memory is short.
+int alloc_console(long* size);
+void qfree_console();
+int alloc_keyio(long* size);
+void qfree_keyio();

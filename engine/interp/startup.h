@@ -1,0 +1,52 @@
+// engine/interp/startup.h: start-up, shut-down and the profile do-files.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The engine's entry, called by the front end's main(); returns the process exit status.
+int nexum_main(int argc, char** argv);
+// Shuts down the stages that were reached and exits the process with status rc.
+[[noreturn]] void sexit(int rc);
+// Options of the command line, read by procopt.
+struct startup_options {
+    unsigned char show_notes = 1;   // banner and start-up notes; cleared by -q
+    int batch_opt = 0;              // -b, -e, -s
+    int markup_log = 0;             // -s: the batch log is a VEML log
+    int update_opt = 0;             // -u
+    unsigned char batch_exit = 0;   // batch mode ends without the completion alert
+};
+// Start-up: -1 failed (messages shown), 0 ready, 1 a first command waits in `console`.
+int sinit0(int argc, char** argv);
+// One option without its dash: 0 taken, else the usage is to be shown.
+int procopt(const char* opt, startup_options* o);
+int syndiag();   // the usage text on standard output; -1
+int sinit(const startup_options* o);
+// The first command from the arguments from `first` on; a file name first gets its command.
+void build_first_command(int argc, char** argv, int first, char* out, size_t cap);
+// Start-up error lines: up to four are kept and shown together; null shows them.
+void initerr(const char* line);
+int sys0err(int n);   // 1 "Initialization failure.", 2 "Allocation failure."; -1
+void wrterm(const char* text);
+void lclwr(const char* text);
+void note(int* counter, const char* text);
+int suffixdn(char* path);
+int is_nexum_dir(const char* dir);
+int get_nexum_dir();   // 0 found, 1 no installation directory, 2 marker missing
+char* defaultado(char* buf);
+void setadir(char* dest, const char* dir, const char* sub);
+void setplusdir(char* dest, const char* olddir, const char* newdir);
+int setsysdirs();
+int initkeys();
+// The batch log's name (into name, fnlen bytes) and batchfn from the first command; 1 if empty.
+int getfn(char* name, const char* command, int markup);
+// Opens the batch log in the current directory and attaches it to the Results context; 0 or 1.
+int inibatch(const char* command, int markup);
+void runsysprofile(int flag);
+void runprofile(int flag);
+void perform_execl();
+int perform_update();
+
+// ---- stored results ----------------------------------------------------------------
+// Clears the r() results and sets the old numbered results usresult[0..20] to missing.
+void killus();
+extern double usresult[21];
