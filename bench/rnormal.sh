@@ -6,6 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 n=${1:-10000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+cd "$work"   # the do-files leave their logs here
 printf 'set memory 600m\nset obs %s\n' "$n" > "$work/obs.do"
 printf 'set memory 600m\nset obs %s\nset seed 1\ngenerate double x = rnormal()\n' "$n" > "$work/rnormal.do"
 bench_time "nexum set obs $n" "$NEXUM" -q -e do "$work/obs.do"

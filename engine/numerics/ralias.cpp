@@ -57,7 +57,7 @@ int alias_table(int64_t k, const double* p, alias_entry* table)
             if (excess[l] < -eps) small[ps] = l;   // the next small index
         }
         table[s] = {t / mean + 1, static_cast<double>(l)};
-        if (pairs % 500 == 0 && nxnum::poll_break()) return stopflag;
+        if (pairs % 500 == 0 && ::poll_break()) return stopflag;
         bool done = true;
         for (int64_t i = 0; i < k && done; ++i) done = std::fabs(excess[i]) <= eps;
         if (done) return 0;

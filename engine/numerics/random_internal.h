@@ -36,7 +36,7 @@ inline void random_set(int64_t n, double* out, int64_t stride, double v)
 }
 
 // Break poll every 500 variates; true when the caller must stop.
-inline bool poll500(int64_t i) { return (i + 1) % 500 == 0 && nxnum::poll_break(); }
+inline bool poll500(int64_t i) { return (i + 1) % 500 == 0 && ::poll_break(); }
 
 inline double glog(double x) { return nxnum::glog(x); }
 inline double gexp(double x) { return nxnum::gexp(x); }
