@@ -28,12 +28,31 @@ function(nexum_finish)
   string(REPLACE ";" "," grp "${libs}")
   target_link_libraries(nexum_all INTERFACE "$<LINK_GROUP:RESCAN,${grp}>" Threads::Threads ${CMAKE_DL_LIBS})
   target_include_directories(nexum_all INTERFACE ${PROJECT_SOURCE_DIR})
+  # Helpers every unit test may share (tests/support): a request line run and captured,
+  # scratch folders, whole-file reads and writes.
+  file(GLOB support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+  add_library(nx_testsupport STATIC ${support})
+  target_link_libraries(nx_testsupport PUBLIC nexum_all GTest::gtest)
+  # In that group the first definition met wins without a word, so a stand-in could replace
+  # the real function: every program linking the group waits for this check of the libraries.
+  set(libfiles)
+  foreach(lib ${libs})
+    list(APPEND libfiles $<TARGET_FILE:${lib}>)
+  endforeach()
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dupsyms.stamp
+    COMMAND NM=${CMAKE_NM} bash ${PROJECT_SOURCE_DIR}/cmake/dupsyms.sh
+            ${PROJECT_BINARY_DIR}/dupsyms.stamp ${libfiles}
+    DEPENDS ${libs} ${PROJECT_SOURCE_DIR}/cmake/dupsyms.sh
+    COMMENT "Checking the engine libraries for symbols defined twice"
+    VERBATIM)
+  add_custom_target(nexum_dupsyms DEPENDS ${PROJECT_BINARY_DIR}/dupsyms.stamp)
   get_property(tlist GLOBAL PROPERTY NEXUM_TESTS)
   foreach(entry ${tlist})
     string(REPLACE "|" ";" parts "${entry}")
     list(POP_FRONT parts tname)
     add_executable(${tname}_tests ${parts})
-    target_link_libraries(${tname}_tests PRIVATE nexum_all GTest::gtest GTest::gtest_main)
+    target_link_libraries(${tname}_tests PRIVATE nx_testsupport nexum_all GTest::gtest GTest::gtest_main)
+    add_dependencies(${tname}_tests nexum_dupsyms)
     gtest_discover_tests(${tname}_tests DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS unit)
   endforeach()

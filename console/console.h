@@ -3,6 +3,9 @@
 // bigalert, the window renderer) for a terminal, a pipe or a batch run.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "engine/base/frontend.h"
 
 // Installs the SIGINT handler that runs the Break action.
@@ -12,6 +15,17 @@ void console_init();
 // store emptied, the first line delivered added).
 void* viewer_window();
 void wi_window_page_reset(void* window);
+
+// ---- 8-bit characters on a UTF-8 terminal (termchars.cpp) ----------------------------------
+// Whether the terminal takes UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is set and not
+// empty decides, by naming UTF-8 (any case, with or without the dash).
+bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
+// The Unicode code point of a byte of the markup's character set (latin1 0: Mac Roman).
+unsigned charset_codepoint(unsigned char byte, int latin1);
+// Appends line[from, to) to out as UTF-8. Well-formed UTF-8 sequences of the whole line pass
+// unchanged (text typed at a UTF-8 terminal); every other byte above 127 is recoded from the
+// character set.
+void append_utf8(std::string& out, const std::string& line, size_t from, size_t to, int latin1);
 
 // The front-end command handlers it serves (sleep, view, ...) are declared in
 // engine/base/frontend.h.

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include <vector>
+
 #include <histedit.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -118,9 +121,42 @@ int terminal_columns()
     return 80;
 }
 
-// Reads one line at the terminal into the ring. The text already on the terminal's line (the
-// prompt) becomes the editor's prompt; afterwards the cursor goes back to just after it, so
-// that the engine's echo of the line rewrites what the user typed.
+// ---- the keys of a line on their way into the ring -------------------------------------------
+// A line goes into the keyboard ring in pieces that fit: the ring holds fewer keys than a line
+// may have, and a key that does not fit would be dropped (the Enter among them, which would
+// join the next line to this one). The engine cuts and reports a line too long for its buffer.
+std::vector<uint32_t> pending;   // the keys of the line read last, its Enter (13) included
+size_t pending_at = 0;           // the next of them to go into the ring
+
+void queue_line(const std::string& text)
+{
+    pending.clear();
+    pending_at = 0;
+    for (char c : text) pending.push_back(static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c))));
+    pending.push_back(13);
+}
+
+// Moves what fits of the queued keys into the ring, which is empty when the engine asks.
+bool feed_ring()
+{
+    if (pending_at >= pending.size()) return false;
+    if (!keybuf && alloc_keyio(nullptr)) return false;
+    if (nexum_waiting) morebtnpush = 1;
+    size_t room = static_cast<size_t>(lenkeybuf - 1);
+    while (room-- > 0 && pending_at < pending.size()) pk(pending[pending_at++]);
+    return true;
+}
+
+// True when standard input is a terminal that hung up, as against one where Ctrl-D was typed.
+bool terminal_gone()
+{
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+// Reads one line at the terminal. The text already on the terminal's line (the prompt) becomes
+// the editor's prompt; afterwards the cursor goes back to just after it, so that the engine's
+// echo of the line rewrites what the user typed.
 bool read_terminal_line()
 {
     if (!el) editor_init();
@@ -132,26 +168,34 @@ bool read_terminal_line()
     }
     int n = 0;
     const char* line;
+    bool ctrl_d = false;
     while (!(line = el_gets(el, &n))) {
-        if (!break_requested) return false;   // end of input: the engine ends the line
+        if (!break_requested) {
+            // Ctrl-D is the exit command, which refuses while the data in memory has changed;
+            // only a terminal that went away ends the input.
+            if (terminal_gone()) return false;
+            ctrl_d = true;
+            break;
+        }
         // Ctrl-C at the prompt is discarded: a fresh line with the same prompt.
         break_requested = 0;
         if (::write(STDOUT_FILENO, "\n", 1) < 0) return false;
     }
-    std::string text(line, n);
+    std::string text = ctrl_d ? std::string("exit") : std::string(line, n);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    // Back to the end of the prompt: up over the rows the prompt and the line took.
+    // Back to the end of the prompt: up over the rows the prompt and the line took. After
+    // Ctrl-D the cursor still stands on the prompt's row.
     int cols = terminal_columns();
-    int rows = static_cast<int>(el_prompt.size() + text.size()) / cols + 1;
-    std::string move = "\033[" + std::to_string(rows) + "A\r\033[J" + el_prompt;
+    int rows = ctrl_d ? static_cast<int>(el_prompt.size()) / cols
+                      : static_cast<int>(el_prompt.size() + text.size()) / cols + 1;
+    std::string move = (rows ? "\033[" + std::to_string(rows) + "A" : std::string()) + "\r\033[J" + el_prompt;
     if (::write(STDOUT_FILENO, move.data(), move.size()) < 0) return false;
     tail = el_prompt;
-    pktype(text.c_str());
-    pk(13);
+    queue_line(text);
     return true;
 }
 
-// Reads one line of a pipe or file into the ring; tabs become blanks to the next multiple of 8.
+// Reads one line of a pipe or file; tabs become blanks to the next multiple of 8.
 bool read_pipe_line()
 {
     static char* line = nullptr;
@@ -160,16 +204,15 @@ bool read_pipe_line()
     ssize_t n = getline(&line, &cap, stdin);
     if (n < 0) return false;
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
-    int col = 0;
+    std::string text;
     for (ssize_t i = 0; i < n; ++i) {
         if (line[i] == '\t') {
-            do { pk(' '); ++col; } while (col % 8);
+            do text += ' '; while (text.size() % 8);
         } else {
-            pk(static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(line[i]))));
-            ++col;
+            text += line[i];
         }
     }
-    pk(13);
+    queue_line(text);
     return true;
 }
 
@@ -243,8 +286,9 @@ void search_event_now()
 
 bool fe_fill_ring()
 {
+    if (feed_ring()) return true;
     bool ok = interactive() ? read_terminal_line() : read_pipe_line();
-    return ok;
+    return ok && feed_ring();
 }
 
 bool fe_has_keyboard() { return interactive(); }

@@ -7,6 +7,7 @@
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
+#include "net/net_state.h"
 
 namespace {
 unsigned char flag_of(const char* section, const char* key, unsigned char dflt)

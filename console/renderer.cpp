@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "console/console.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 
@@ -31,6 +33,21 @@ static bool stdout_tty()
 }
 
 static bool terminal() { return stdout_tty() && isatty(STDIN_FILENO); }
+
+// A terminal that takes UTF-8 gets the markup's 8-bit characters recoded.
+static bool utf8_terminal()
+{
+    static const bool utf8 =
+        stdout_tty() && locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    return utf8;
+}
+
+// Appends text[from, to) as the terminal shows it.
+static void put_text(std::string& out, const std::string& text, size_t from, size_t to)
+{
+    if (utf8_terminal()) append_utf8(out, text, from, to, vmlcharset);
+    else out.append(text, from, to - from);
+}
 
 void* viewer_window() { return &wins[1]; }
 
@@ -110,7 +127,7 @@ static void render(std::string& out, const packaged_line* line, const std::strin
             out += "\x1b[0m";
             coloured = false;
         }
-        out.append(text, static_cast<size_t>(col), static_cast<size_t>(end - col));
+        put_text(out, text, static_cast<size_t>(col), static_cast<size_t>(end));
         col = end;
     }
     if (coloured) out += "\x1b[0m";
@@ -187,6 +204,7 @@ long wi_renderer(void* window, const packaged_line* line, int code)
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fflush(stdout);
         long key = wait_key();
+        // The prompt's line is wiped and the next row takes it, so the screen keeps no trace.
         std::fputs("\r\x1b[K", stdout);
         w->partial = false;
         w->shown.clear();

@@ -77,8 +77,7 @@ bool dohoriz()
 
 int pr_hdr2(int withobs)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     newline();
     int indent = withobs ? obscolwidth(nobs2) + 1 : 0;
     bool ops = anyoperated();
@@ -97,13 +96,11 @@ int pr_hdr2(int withobs)
             headcell(h.c_str(), fmt);
             if (k + 1 < lnvar) spout21("  ");
             if (stopflag) {
-                c_outlev = lev;
                 return 1;
             }
         }
         newline();
     }
-    c_outlev = lev;
     return 0;
 }
 

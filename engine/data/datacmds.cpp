@@ -23,10 +23,8 @@ namespace {
 // Writes text at level lev and puts the level back.
 void atlevel(unsigned char lev, const char* text)
 {
-    unsigned char saved = c_outlev;
-    c_outlev = lev;
+    outlev_guard saved(lev);
     spout21(text);
-    c_outlev = saved;
 }
 
 // Operation words whose value changes from one observation to the next: variables, _n,
@@ -133,21 +131,17 @@ int nxassert()
     if (as_contra == 0) return 0;
     if (!quiet) {
         if (as_tested > 1) {
-            unsigned char saved = c_outlev;
-            c_outlev = 1;
+            outlev_guard saved(1);
             dispnum(as_contra);
             spout21(as_contra == 1 ? " contradiction " : " contradictions ");
             spout21("in ");
             dispnum(as_tested);
             spout21(as_const ? " by-groups" : " observations");
             newline();
-            c_outlev = saved;
         }
-        unsigned char saved = c_outlev;
-        c_outlev = 3;
+        outlev_guard saved(3);
         spout21("assertion is false");
         newline();
-        c_outlev = saved;
     }
     return rc0 ? 0 : 9;
 }
@@ -160,10 +154,8 @@ void stdmsg(int n, const char* word)
     std::snprintf(buf, sizeof buf, "(%d %s count%s ignored; observation%s not deleted)", n, word,
                   n == 1 ? "" : "s", n == 1 ? "" : "s");
     atlevel(1, buf);
-    unsigned char saved = c_outlev;
-    c_outlev = 1;
+    outlev_guard saved(1);
     newline();
-    c_outlev = saved;
 }
 
 int expand()
@@ -221,32 +213,28 @@ int expand()
     }
     if (s_outlev > 2) return 0;
     stdmsg(missing, "missing");
-    unsigned char saved = c_outlev;
-    c_outlev = 1;
+    outlev_guard saved(1);
     char buf[96];
     if (nonint) {
         std::snprintf(buf, sizeof buf, "(%d noninteger count%srounded to integer)", nonint, nonint == 1 ? " " : "s ");
         spout21(buf);
         newline();
     }
-    c_outlev = saved;
+    c_outlev = saved.saved();
     stdmsg(negative, "negative");
     stdmsg(zero, "zero");
     c_outlev = 1;
     std::snprintf(buf, sizeof buf, "(%d observation%screated)", created, created == 1 ? " " : "s ");
     spout21(buf);
     newline();
-    c_outlev = saved;
     return 0;
 }
 
 int sortmapj()
 {
     atlevel(1, "note: -sortmapj- is only available under Nexum/ZQ");
-    unsigned char saved = c_outlev;
-    c_outlev = 1;
+    outlev_guard saved(1);
     newline();
-    c_outlev = saved;
     return 0;
 }
 
@@ -259,15 +247,13 @@ int datatimer()
     ifable = 3;
     opable = 0;
     if (int rc = parse()) {
-        unsigned char saved = c_outlev;
-        c_outlev = 3;
+        outlev_guard saved(3);
         for (const char* l : {"datatimer varname =<exp>, store rep(#)", "datatimer varname, rep(#)",
                               "datatimer varname, rep(#) null", "", "remember, rep() is multiplied by 1,000,000",
                               "          obs. nobs1 is used (specify in)"}) {
             spout21(l);
             newline();
         }
-        c_outlev = saved;
         return rc;
     }
     int rep = findopta("rep", 3, 1);
@@ -279,11 +265,9 @@ int datatimer()
     const int v = varlist_vr[0];
     const int j = nobs1;
     auto refuse = [](const char* text) {
-        unsigned char saved = c_outlev;
-        c_outlev = 3;
+        outlev_guard saved(3);
         spout21(text);
         newline();
-        c_outlev = saved;
         return 198;
     };
     if (isnull) return weclause ? refuse("may not specify =<exp> with datatime, null") : 0;

@@ -152,7 +152,7 @@ int descdspopts(int* mode)
     int numbers = findopt("numbers", 1, 0);
     int fullnames = findopt("fullnames", 1, 0);
     if (numbers && fullnames) {
-        return nxdata::errline(198, {"options numbers and fullnames may not be combined"});
+        return errline(198, {"options numbers and fullnames may not be combined"});
     }
     *mode = numbers ? 1 : fullnames ? 2 : 0;
     return 0;

@@ -191,13 +191,11 @@ int nxdelete(int mode, int v, int obs)
         bump_updata();
     }
     if (s_outlev <= 2 && last) {
-        unsigned char saved = c_outlev;
-        c_outlev = 1;
+        outlev_guard saved(1);
         char buf[64];
         std::snprintf(buf, sizeof buf, "(%d observation%sdeleted)", dl_deleted, dl_deleted == 1 ? " " : "s ");
         spout21(buf);
         newline();
-        c_outlev = saved;
     }
     return 0;
 }
@@ -248,14 +246,12 @@ int chkdvlist(int type, int allowempty, int keepposition, const char* what)
         }
         if (int rc = chkname(t, 1)) return rc;
         if (!dmfind0(t, type)) {
-            unsigned char saved = c_outlev;
-            c_outlev = 3;
+            outlev_guard saved(3);
             spout21(what);
             spout21(" ");
             spout21(t);
             spout21(" not found");
             newline();
-            c_outlev = saved;
             return 111;
         }
     }

@@ -447,10 +447,8 @@ void edit_init(int permissions)
 void edit_close()
 {
     if (preserved) {
-        unsigned char lev = s_outlev;
-        s_outlev = 5;
+        outlev_guard lev(s_outlev, 5);
         restore(3);
-        s_outlev = lev;
         preserved = 0;
     }
     psvfctr = hold_preserve;
@@ -459,14 +457,15 @@ void edit_close()
 int edit_preserve(edit_view* view, const int32_t values[4])
 {
     i_nvar = nvar;
-    unsigned char lev = s_outlev;
-    s_outlev = 5;
-    if (preserved) {
-        restore(3);
-        preserved = 0;
+    int rc;
+    {
+        outlev_guard lev(s_outlev, 5);
+        if (preserved) {
+            restore(3);
+            preserved = 0;
+        }
+        rc = syspreserve(1);
     }
-    int rc = syspreserve(1);
-    s_outlev = lev;
     if (rc) {
         bigalert("Could not preserve; temporary file system error.\nExit the editor and type verinst.\n"
                  "See installation instructions.");
@@ -485,10 +484,11 @@ int edit_preserve(edit_view* view, const int32_t values[4])
 int edit_restore(const edit_view* view, int32_t values[4])
 {
     if (!preserved) return 0;
-    unsigned char lev = s_outlev;
-    s_outlev = 5;
-    int rc = restore(5);
-    s_outlev = lev;
+    int rc;
+    {
+        outlev_guard lev(s_outlev, 5);
+        rc = restore(5);
+    }
     if (rc) return 0;
     std::copy(view->values, view->values + 4, values);
     lnvar = view->ncols;

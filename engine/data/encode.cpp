@@ -18,8 +18,6 @@
 
 namespace {
 
-using nxdata::errline;
-
 constexpr int type_vallab = 1;
 
 // Copies the variable label of from (if any) to to.

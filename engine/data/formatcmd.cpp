@@ -14,16 +14,6 @@
 
 namespace {
 
-int errline(const char* text, int rc)
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21(text);
-    newline();
-    c_outlev = lev;
-    return rc;
-}
-
 }  // namespace
 
 int setformatcmd()
@@ -53,9 +43,9 @@ int setformatcmd()
     bool str = isstrtype(typlist[varlist_vr[0] - 1]);
     for (int k = 1; k < lnvar; ++k)
         if (isstrtype(typlist[varlist_vr[k] - 1]) != str)
-            return errline("varlist must contain all numeric or all string variables", 109);
-    if (str && kind != 2) return errline("string %fmt required for string variables", 120);
-    if (!str && kind == 2) return errline("numeric %fmt required for numeric variables", 120);
+            return errline(109, "varlist must contain all numeric or all string variables");
+    if (str && kind != 2) return errline(120, "string %fmt required for string variables");
+    if (!str && kind == 2) return errline(120, "numeric %fmt required for numeric variables");
     for (int k = 0; k < lnvar; ++k) std::strcpy(fmtlist[varlist_vr[k] - 1], fmt);
     newdata = 1;
     return 0;

@@ -24,15 +24,13 @@ void plural(int count)
 void missmsg(int count, int nl)
 {
     if (count == 0) return;
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     char buf[64];
     std::snprintf(buf, sizeof buf, "(%d missing value", count);
     spout21(buf);
     plural(count);
     spout21("generated)");
     if (nl) newline();
-    c_outlev = lev;
 }
 
 void nvalues(int n)
@@ -271,8 +269,7 @@ int replace()
         chksort();
     }
     if (report && (!byvar || lastby)) {
-        unsigned char lev = c_outlev;
-        c_outlev = 1;
+        outlev_guard lev(1);
         int nt = typlist[v - 1];
         if (nt != oldtype && (!isstrtype(nt) || nt > oldtype)) tmsg(varlist[v - 1], oldtype, nt);
         c_outlev = 1;
@@ -298,7 +295,6 @@ int replace()
             spout21(" because of storage type)");
             newline();
         }
-        c_outlev = lev;
     }
     if (finalrc) return finalrc;
     // A Break leaves the values replaced so far, and says so: the data are half done.

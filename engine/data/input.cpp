@@ -86,10 +86,8 @@ int mkfltno(const char* text0, double* out, input_state& st, int pos, int obs)
         note += " for " + std::string(varlist[v - 1]) + b;
     }
     note += "}\n";
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     spoutvml(note.c_str());
-    c_outlev = lev;
     return -1;
 }
 

@@ -138,7 +138,7 @@ void obsline(int total, int integers)
 
 static void report(int v, const inspect_stats& st)
 {
-    const unsigned char saved = c_outlev;
+    outlev_guard saved;
     const char* name = varlist[v - 1];
     const int nlen = static_cast<int>(std::strlen(name));
     char lab[81];
@@ -240,7 +240,6 @@ static void report(int v, const inspect_stats& st)
         out(1, " documented in the label.");
         newline();
     }
-    c_outlev = saved;
 
     killus();
     const double vals[8] = {

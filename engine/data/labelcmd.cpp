@@ -25,8 +25,6 @@ int lablang();
 
 namespace {
 
-using nxdata::errline;
-
 constexpr int type_vallab = 1;
 constexpr int maxlabtext = 32000;   // longest value-label text kept
 
@@ -50,11 +48,9 @@ int getshorttext(std::string* text)
     if (found && gettok(prsestd)[0] != '\0') return error(198);
     if (text->size() > 80) {
         text->resize(80);
-        unsigned char saved = c_outlev;
-        c_outlev = 1;
+        outlev_guard saved(1);
         spout21("note: label truncated to 80 characters");
         newline();
-        c_outlev = saved;
     }
     return 0;
 }
@@ -139,11 +135,7 @@ int labopts(bool* hascomma, tok_position* start)
         }
     }
     if (*hascomma) {
-        vable = 3;
-        ifable = 3;
-        oable = 3;
-        opable = 0;
-        if (int rc = parse()) return rc;
+        if (int rc = parse_optsonly()) return rc;
     } else {
         noptn = 0;
     }
@@ -406,11 +398,11 @@ int labdir()
     char nm[33];
     int len;
     for (void* b = dmnext(nullptr, nm, type_vallab, &len); b; b = dmnext(b, nm, type_vallab, &len)) {
-        unsigned char saved = c_outlev;
-        c_outlev = 0;
-        spout21(nm);
-        newline();
-        c_outlev = saved;
+        {
+            outlev_guard saved(0);
+            spout21(nm);
+            newline();
+        }
         if (poll_break()) return 1;
         size_t need = all.size() + (all.empty() ? 0 : 1) + std::strlen(nm);
         if (need < static_cast<size_t>(macrolen)) {
@@ -425,8 +417,7 @@ int labdir()
 // One label's listing: its name, then a line per entry.
 int vllist(const char* name, const value_label_table* t)
 {
-    unsigned char saved = c_outlev;
-    c_outlev = 1;
+    outlev_guard saved(1);
     spout21(name);
     spout21(":");
     newline();
@@ -442,11 +433,9 @@ int vllist(const char* name, const value_label_table* t)
         spout21(text.data());
         newline();
         if (poll_break()) {
-            c_outlev = saved;
             return 1;
         }
     }
-    c_outlev = saved;
     return 0;
 }
 
@@ -554,11 +543,7 @@ int labsave()
     std::vector<std::string> names;
     if (int rc = labnames(1, 1, &names)) return rc;
     uable = 1;
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly()) return rc;
     int replace = findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
     dflttype("do");

@@ -3,29 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/data/testdata.h"
 #include "engine/output/output.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
-
-// Runs one request line through doreq (macro expansion included) and returns its code.
-int run(const std::string& line)
-{
-    std::snprintf(console, conslen, "%s", line.c_str());
-    settok(console);
-    testing::internal::CaptureStdout();
-    doreq();
-    spoutflush();
-    testing::internal::GetCapturedStdout();
-    return globalrc;
-}
+using nxtest::run_line;
 
 std::vector<std::pair<double, std::string>> entries(const char* name)
 {
@@ -38,12 +25,6 @@ std::vector<std::pair<double, std::string>> entries(const char* name)
         out.emplace_back(v, buf.data());
     }
     return out;
-}
-
-std::string tmpfile(const char* base)
-{
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/" + base + std::to_string(::getpid()) + ".do";
 }
 
 }  // namespace
@@ -70,25 +51,22 @@ TEST(LabelSave, EveryTextComesBackFromTheSavedLines)
     ASSERT_NE(vlbuild("t", nullptr, add.data(), static_cast<int>(add.size())), nullptr);
     const auto before = entries("t");
 
-    const std::string file = tmpfile("labsave");
-    std::remove(file.c_str());
-    ASSERT_EQ(run("_label save t using \"" + file + "\""), 0);
+    nxtest::scratch_dir dir("nxlabsave", false);
+    const std::string file = dir.file("labsave.do");
+    ASSERT_EQ(run_line("_label save t using \"" + file + "\""), 0);
     dmzap(1);
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::stringstream ss(nxtest::slurp(file));
     std::string line;
     int lines = 0;
     while (std::getline(ss, line)) {
         ASSERT_EQ(line.rfind("label define t ", 0), 0u) << line;
-        EXPECT_EQ(run("_" + line), 0) << line;
+        EXPECT_EQ(run_line("_" + line), 0) << line;
         ++lines;
     }
     EXPECT_EQ(lines, static_cast<int>(add.size()));
     EXPECT_EQ(entries("t"), before);
-    EXPECT_EQ(run("_label save t using \"" + file + "\""), 602);   // no replace
-    EXPECT_EQ(run("_label save t using \"" + file + "\", replace"), 0);
-    std::remove(file.c_str());
+    EXPECT_EQ(run_line("_label save t using \"" + file + "\""), 602);   // no replace
+    EXPECT_EQ(run_line("_label save t using \"" + file + "\", replace"), 0);
 }
 
 TEST(LabelDefine, TooManyValuesKeepsTheOldTable)
@@ -99,9 +77,9 @@ TEST(LabelDefine, TooManyValuesKeepsTheOldTable)
     std::vector<vlentry> add;
     for (int i = 0; i < 65535; ++i) add.push_back(vlentry{static_cast<double>(i + 1), texts[i].c_str()});
     ASSERT_NE(vlbuild("big", nullptr, add.data(), static_cast<int>(add.size())), nullptr);
-    EXPECT_EQ(run("_label define big 70000 a 70001 b, add"), 134);
+    EXPECT_EQ(run_line("_label define big 70000 a 70001 b, add"), 134);
     EXPECT_EQ(vlgetcount("big"), 65535);
-    EXPECT_EQ(run("_label define big 70000 a, add"), 0);
+    EXPECT_EQ(run_line("_label define big 70000 a, add"), 0);
     EXPECT_EQ(vlgetcount("big"), 65536);
     dmzap(1);
 }
@@ -110,8 +88,8 @@ TEST(LabelDefine, RedefiningAValueMovesItsTextToTheEnd)
 {
     fresh_dataset();
     dmzap(1);
-    ASSERT_EQ(run("_label define l 1 a 2 b 3 c"), 0);
-    ASSERT_EQ(run("_label define l 2 B 4 d 1 \"\", modify"), 0);
+    ASSERT_EQ(run_line("_label define l 1 a 2 b 3 c"), 0);
+    ASSERT_EQ(run_line("_label define l 2 B 4 d 1 \"\", modify"), 0);
     const value_label_table* t = vlfind("l");
     ASSERT_EQ(vlnmappings(t), 3);
     // The texts of the untouched entry first, then the new ones in the order given.
@@ -150,7 +128,7 @@ TEST(LabelDefine, SameBytesAsOnePairAtATime)
                     if (!text.empty()) t = vladdlab(t, -vlfindval(t, v, nullptr, 0) - 1, text.c_str(), v);
                 }
             }
-            ASSERT_EQ(run(cmd + ", modify"), 0) << cmd;
+            ASSERT_EQ(run_line(cmd + ", modify"), 0) << cmd;
         }
         const value_label_table* a = vlfind("a");
         auto bytes = [](const value_label_table* x) {

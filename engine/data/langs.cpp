@@ -18,7 +18,6 @@
 
 namespace {
 
-using nxdata::errline;
 
 constexpr int maxlangs = 100;
 constexpr size_t maxlangname = 24;
@@ -26,19 +25,15 @@ constexpr size_t maxchartext = 67783;
 
 void out(unsigned char lev, const std::string& text, bool markup = false)
 {
-    unsigned char saved = c_outlev;
-    c_outlev = lev;
+    outlev_guard saved(lev);
     if (markup) spoutvml(text.c_str());
     else spout21(text.c_str());
-    c_outlev = saved;
 }
 
 void endline(unsigned char lev = 1)
 {
-    unsigned char saved = c_outlev;
-    c_outlev = lev;
+    outlev_guard saved(lev);
     newline();
-    c_outlev = saved;
 }
 
 // The text of characteristic owner[name]; false when it is not defined.
@@ -382,11 +377,7 @@ int lablang()
     }
     if (!name.empty())
         if (int rc = mll_chkname(name.c_str(), 1)) return rc;
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly()) return rc;
     const int ren = findopt("rename", 3, 0);
     const int isnew = findopt("new", 3, 0);
     const int copy = findopt("copy", 4, 0);

@@ -360,18 +360,6 @@ int first_difference(const list_col& c)
     return 0;
 }
 
-int errmsg(const char* a, const char* b, const char* c, int rc)
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21(a);
-    if (b) spout21(b);
-    if (c) spout21(c);
-    newline();
-    c_outlev = lev;
-    return rc;
-}
-
 // A summary option: bit for every numeric column, or for the variables listed.
 int sumoption(const char* name, int minlen, int bit, std::vector<unsigned char>& flags,
               const std::vector<list_col>& cols, bool& any)
@@ -395,11 +383,11 @@ int sumoption(const char* name, int minlen, int bit, std::vector<unsigned char>&
             if (cols[c].var == v && cols[c].pos < 0) at = static_cast<int>(c);
         if (at < 0) {
             std::string a = std::string(name) + "() variable ";
-            return errmsg(a.c_str(), varlist[v - 1], " not in varlist", 111);
+            return errline(111, {a.c_str(), varlist[v - 1], " not in varlist"});
         }
         if (isstrtype(typlist[v - 1])) {
             std::string a = std::string("may not specify ") + name + "() for string variable ";
-            return errmsg(a.c_str(), varlist[v - 1], nullptr, 109);
+            return errline(109, {a.c_str(), varlist[v - 1]});
         }
         flags[at] |= static_cast<unsigned char>(bit);
         any = true;
@@ -431,7 +419,7 @@ int nxlist_u(list_options& o, list_columns& main, list_columns& cons)
         for (int c = 0; c < cons.count; ++c) {
             int d = first_difference(cons.cols[c]);
             if (d < 0) return 1;
-            if (d > 0) return errmsg(varlist[cons.cols[c].var - 1], " not constant", nullptr, 459);
+            if (d > 0) return errline(459, {varlist[cons.cols[c].var - 1], " not constant"});
         }
         int rc = selmethod(o, cons) == 1 ? display1(o, cons) : display2(o, cons);
         if (rc) return rc;
@@ -509,7 +497,7 @@ int listcmd(int variant)
     }
     int fast = findopt("fast", 1, variant == 1);
     int comp = findopt("compress", 1, -1);
-    if (fast == 1 && comp == 1) return errmsg("may not combine -fast- and -compress- options", nullptr, nullptr, 198);
+    if (fast == 1 && comp == 1) return errline(198, "may not combine -fast- and -compress- options");
     int abdflt = 8;
     if (fast == 1) o.compress = 0;
     else if (comp == -1) o.compress = 1;
@@ -520,10 +508,10 @@ int listcmd(int variant)
     o.abbrev = findopta("abbreviate", 2, abdflt);
     int disp = findopt("display", 1, -1);
     int tab = findopt("table", 1, -1);
-    if (o.clean && disp == 1) return errmsg("may not specify both -clean- and -display- options", nullptr, nullptr, 198);
+    if (o.clean && disp == 1) return errline(198, "may not specify both -clean- and -display- options");
     if (!o.clean) {
         if (disp != -1 && tab != -1)
-            return errmsg("may not specify both -table- and -display- options", nullptr, nullptr, 198);
+            return errline(198, "may not specify both -table- and -display- options");
         if (disp != -1) o.method = disp == 1 ? 1 : 0;
         else if (tab != -1) o.method = tab == 1 ? 0 : 1;
     }
@@ -532,7 +520,7 @@ int listcmd(int variant)
     if (sep != absent) sepgiven = 1;
     else sep = 5;
     o.nsepby = findvlist("sepby", 5, o.sepby, 10);
-    if (o.nsepby > 0 && sepgiven) return errmsg("options sep() and sepby() may not be combined", nullptr, nullptr, 198);
+    if (o.nsepby > 0 && sepgiven) return errline(198, "options sep() and sepby() may not be combined");
     int strn = findopta("string", 3, absent);
     bool sgiven = strn != absent;
     if (!sgiven) strn = 0;
@@ -610,7 +598,7 @@ int listcmd(int variant)
     if (nlabvar) {
         for (size_t c = 0; c < cols.size() && o.labvar_pos < 0; ++c)
             if (cols[c].var == labvar[0] && cols[c].pos < 0) o.labvar_pos = static_cast<int>(c);
-        if (o.labvar_pos < 0) return errmsg("labvar() not found in varlist", nullptr, nullptr, 111);
+        if (o.labvar_pos < 0) return errline(111, "labvar() not found in varlist");
     }
     getobsfmt(o);
 

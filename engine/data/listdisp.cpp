@@ -34,8 +34,7 @@ int addop(dipgm& p, int op)
     if (p.length >= p.capacity) {
         char b[32];
         std::snprintf(b, sizeof b, "%d", p.length);
-        unsigned char lev = c_outlev;
-        c_outlev = 3;
+        outlev_guard lev(3);
         std::string m = "{p}Area for internal area alloc2 needs to be larger than ";
         m += b;
         m += ". This should not happen but, to get around the problem, you can specify option ALLOC2(#) "
@@ -43,7 +42,6 @@ int addop(dipgm& p, int op)
         m += b;
         m += ".{p_end}\n";
         spoutvml(m.c_str());
-        c_outlev = lev;
         return 1000;
     }
     p.buf[p.length++] = static_cast<unsigned char>(op);

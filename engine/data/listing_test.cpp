@@ -15,6 +15,7 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -32,26 +33,20 @@ int run(const char* line, std::string* out = nullptr)
     return rc;
 }
 
-std::string slurp(const char* name)
-{
-    std::ifstream f(name, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using nxtest::slurp;
 
 void dataset(int nv, int n)
 {
     fresh_dataset();
-    unsigned char lev = s_outlev;
-    s_outlev = 5;
-    for (int v = 1; v <= nv; ++v) {
-        char name[16];
-        std::snprintf(name, sizeof name, "v%d", v);
-        ASSERT_EQ(addvar(name, nx_double), 0);
+    {
+        outlev_guard lev(s_outlev, 5);
+        for (int v = 1; v <= nv; ++v) {
+            char name[16];
+            std::snprintf(name, sizeof name, "v%d", v);
+            ASSERT_EQ(addvar(name, nx_double), 0);
+        }
+        ASSERT_EQ(set_obs_u(n), 0);
     }
-    ASSERT_EQ(set_obs_u(n), 0);
-    s_outlev = lev;
     for (int v = 1; v <= nv; ++v)
         for (int j = 1; j <= n; ++j) store(v, j, v * 1000 + j);
     i_nvar = nvar;
@@ -85,11 +80,7 @@ TEST(FormatListing, LongFormatsOnlyAndDividersEveryFive)
 
 TEST(Outsheet, ReplaceKeepsTheOldFileWhenAWriteFails)
 {
-    char tmpl[] = "/tmp/nxoutsheetXXXXXX";
-    std::string dir = ::mkdtemp(tmpl);
-    char cwd[4096];
-    std::string old = ::getcwd(cwd, sizeof cwd);
-    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    nxtest::scratch_dir dir("nxoutsheet");
     dataset(30, 3000);   // lines longer than any small buffer, a file of many writes
     {
         std::ofstream("t.out") << "original\n";
@@ -111,9 +102,6 @@ TEST(Outsheet, ReplaceKeepsTheOldFileWhenAWriteFails)
     EXPECT_NE(text.find("\n" + third), std::string::npos);
     // Nothing but the target is left in the folder.
     EXPECT_EQ(std::system("test $(ls -A | wc -l) -eq 1"), 0);
-    ASSERT_EQ(::chdir(old.c_str()), 0);
-    std::string rm = "rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(rm.c_str()), 0);
 }
 
 TEST(Describe, HiddenSampleVariableIsLeftOutUnlessAll)
@@ -143,11 +131,7 @@ TEST(Describe, HiddenSampleVariableIsLeftOutUnlessAll)
 
 TEST(Listing, BreakEndsTheCommandAndOutsheetKeepsTheOldFile)
 {
-    char tmpl[] = "/tmp/nxbreakXXXXXX";
-    std::string dir = ::mkdtemp(tmpl);
-    char cwd[4096];
-    std::string old = ::getcwd(cwd, sizeof cwd);
-    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    nxtest::scratch_dir dir("nxbreak");
     dataset(2, 50);
     {
         std::ofstream("b.out") << "original\n";
@@ -159,7 +143,4 @@ TEST(Listing, BreakEndsTheCommandAndOutsheetKeepsTheOldFile)
     stopflag = 0;
     EXPECT_EQ(slurp("b.out"), "original\n");
     EXPECT_EQ(std::system("test $(ls -A | wc -l) -eq 1"), 0);
-    ASSERT_EQ(::chdir(old.c_str()), 0);
-    std::string rm = "rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(rm.c_str()), 0);
 }

@@ -134,7 +134,7 @@ int outsheet_u(std::vector<const value_label_table*>& labs)
     int quote = findopt("quote", 1, 1);
     int replace = findopt("replace", 7, 0);
     if (comma && hasdelim) {
-        return nxdata::errline(198, {"both comma and delimiter() not allowed"});
+        return errline(198, {"both comma and delimiter() not allowed"});
     }
     if (int rc = chkopt()) return rc;
     if (int rc = deflaba(label, &labs)) return rc;

@@ -109,12 +109,12 @@ TEST_F(Repart, MemoryReportSetsResults)
 {
     ASSERT_EQ(addvar("x", nx_double), 0);
     nobs = 3;
-    unsigned char old = s_outlev;
-    s_outlev = 5;  // quietly: nothing printed, results still set
-    char line[] = "";
-    settok(line);
-    EXPECT_EQ(memrptcmd(), 0);
-    s_outlev = old;
+    {
+        outlev_guard quiet(s_outlev, 5);   // quietly: nothing printed, results still set
+        char line[] = "";
+        settok(line);
+        EXPECT_EQ(memrptcmd(), 0);
+    }
     EXPECT_EQ(usresult[1], maxobs);
     EXPECT_EQ(usresult[4], syslrecl);
     EXPECT_EQ(usresult[8], 4);

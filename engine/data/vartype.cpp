@@ -62,8 +62,7 @@ int mvvar(int a, int b, int fixvarlist)
 
 void tmsg(const char* name, int from, int to)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     spout21(name);
     spout21(" was ");
     c_outlev = 2;
@@ -73,7 +72,6 @@ void tmsg(const char* name, int from, int to)
     c_outlev = 2;
     spout21(exvtype(to));
     newline();
-    c_outlev = lev;
 }
 
 int c_addvar(int var, const char* name, int type)

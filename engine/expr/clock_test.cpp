@@ -13,6 +13,7 @@
 #include "engine/expr/clock.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 struct oracle_row {
@@ -96,19 +97,17 @@ class Clock : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() / ("nxclock" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
         std::ofstream(dir / "leapseconds.maint") << leapdays;
         std::snprintf(sysdir_base, sysdirlen, "%s/", dir.string().c_str());
         reset_leapsectabs();
     }
     void TearDown() override
     {
-        std::filesystem::remove_all(dir);
         sysdir_base[0] = '\0';
         reset_leapsectabs();
     }
-    std::filesystem::path dir;
+    nxtest::scratch_dir scratch{"nxclock", false};
+    std::filesystem::path dir = scratch.path();
 };
 
 std::string fmt(const char* f, double x)
@@ -198,18 +197,21 @@ TEST_F(Clock, FileSkipsCommentsAndBadTokens)
 
 TEST(ClockParts, PlainConversions)
 {
-    EXPECT_EQ(nxhours(3600000), 1);
-    EXPECT_EQ(nxmsofminutes(1.5), 90000);
-    EXPECT_EQ(nxseconds(misval), misval);
-    EXPECT_EQ(nxminutes(120000), 2);
-    EXPECT_EQ(nxmsofhours(2), 7200000);
-    EXPECT_EQ(nxmsofseconds(.001), 1);
-    EXPECT_EQ(nxclock_dhms(0, 0, 0, 0), 0);
-    EXPECT_EQ(nxclock_dhms(0, 23, 59, 59.999), 86399999);
-    EXPECT_EQ(nxclock_dhms(0, 24, 0, 0), misval);
-    EXPECT_EQ(nxclock_dhms(-679351, 0, 0, 0), misval);
-    EXPECT_EQ(nx_ofd(2936550, 'c'), misval);
-    EXPECT_EQ(nxhh(misval, 'c'), misval);
+    struct { const char* what; double got; double want; } cases[] = {
+        {"hours(3600000)", nxhours(3600000), 1},
+        {"msofminutes(1.5)", nxmsofminutes(1.5), 90000},
+        {"seconds(.)", nxseconds(misval), misval},
+        {"minutes(120000)", nxminutes(120000), 2},
+        {"msofhours(2)", nxmsofhours(2), 7200000},
+        {"msofseconds(.001)", nxmsofseconds(.001), 1},
+        {"dhms(0,0,0,0)", nxclock_dhms(0, 0, 0, 0), 0},
+        {"dhms(0,23,59,59.999)", nxclock_dhms(0, 23, 59, 59.999), 86399999},
+        {"dhms(0,24,0,0)", nxclock_dhms(0, 24, 0, 0), misval},
+        {"dhms before 0100", nxclock_dhms(-679351, 0, 0, 0), misval},
+        {"ofd after 9999", nx_ofd(2936550, 'c'), misval},
+        {"hh(.)", nxhh(misval, 'c'), misval},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
 TEST(ClockText, Masks)
@@ -320,15 +322,19 @@ TEST(DateFormat, Compiling)
 
 TEST(DateText, LegacyDaily)
 {
+    struct { int version; const char* s; const char* mask; double top; double want; } cases[] = {
+        {900, "15/3/1999", "dmy", misval, 14318},
+        {900, "3-15-99", "mdy", misval, misval},
+        {900, "15mar1999", "DMY", misval, misval},
+        {900, "3-15-99", "mdy", 2020, 14318},
+        {900, "3-15-99", "md19y", misval, 14318},
+        {900, "15mar1999", "dmyd", misval, misval},
+        {500, "3-15-99", "mdy", misval, 14318},
+    };
     int saved = vernum;
-    vernum = 900;
-    EXPECT_EQ(nxdate("15/3/1999", "dmy", misval), 14318);
-    EXPECT_EQ(nxdate("3-15-99", "mdy", misval), misval);
-    EXPECT_EQ(nxdate("15mar1999", "DMY", misval), misval);
-    EXPECT_EQ(nxdate("3-15-99", "mdy", 2020), 14318);
-    EXPECT_EQ(nxdate("3-15-99", "md19y", misval), 14318);
-    EXPECT_EQ(nxdate("15mar1999", "dmyd", misval), misval);
-    vernum = 500;
-    EXPECT_EQ(nxdate("3-15-99", "mdy", misval), 14318);
+    for (const auto& c : cases) {
+        vernum = c.version;
+        EXPECT_EQ(nxdate(c.s, c.mask, c.top), c.want) << c.version << ": " << c.s << " / " << c.mask;
+    }
     vernum = saved;
 }

@@ -596,14 +596,14 @@ bool selobs_p(compiled_expression* rec, int j)
 int nx_evalexp(const char* text, int* type, double* num, char* sbuf)
 {
     std::string line(text);
-    tokenizer_state saved;
-    borrow_gettok(&saved);
-    settok(line.data());
     compiled_expression rec;
-    int rc = compexp(&rec, 3, 0, 0);
-    if (rc == 0 && *wheretok() != '\0') rc = error(198);
-    return_gettok(&saved);
-    if (rc) return rc;
+    {
+        tok_borrow borrowed;
+        settok(line.data());
+        int rc = compexp(&rec, 3, 0, 0);
+        if (rc == 0 && *wheretok() != '\0') rc = error(198);
+        if (rc) return rc;
+    }
     // evaluated once, over the whole dataset as the range
     int32_t r[4] = {nobs1, nobs2, nobss1, nobss2};
     nobs1 = nobss1 = 1;

@@ -260,3 +260,7 @@ double irecode(const double* a, int n);
 double Xclip(double x, double a, double b);
 double Xchop(double x, double eps);
 double reldif(int modern, double x, double y);
+
+// Services of the interpreter that the evaluator calls (defined in engine/interp).
+double xeq_by(int which);   // 0 _by, 1 _bylastcall, 2 _byindex, 3 _byn1, 4 _byn2
+int caller_version();       // the caller's version times 100

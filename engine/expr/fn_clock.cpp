@@ -31,10 +31,9 @@ int lacking_leapsectab_of_e = 1, lacking_leapsectab_of_c0 = 1, lacking_leapsecta
 
 void leaperr(const char* msg)
 {
-    unsigned char lev = c_outlev;
+    outlev_guard lev;
     spouterr(msg);
     newline();
-    c_outlev = lev;
 }
 
 // The first leapseconds.maint along the ado path.

@@ -108,7 +108,6 @@ double xk_ttail2(double a, double b);
 double xk_ttest2(double a, double b);
 
 // Services of other subsystems used by the evaluator (forwarded in pending.cpp until they land).
-double xeq_by(int which);                          // 0 _by, 1 _bylastcall, 2 _byindex, 3 _byn1, 4 _byn2
 double xeq_usresult(double n);                     // _result(n)
 double xeq_tsvar(const char* ops, int var, int j); // an operator-prefixed variable at j
 double xeq_serset(double a1, double a2);
@@ -119,5 +118,4 @@ double xeq_fmtwidth(const char* fmt);
 void xeq_string(char* out, double x, const char* fmt); // fmt null: %9.0g
 double xeq_real(const char* s);
 void xeq_plural(char* out, double n, const char* s1, const char* s2);  // s2 null: one-word form
-int caller_version();                              // the caller's version times 100
 

@@ -437,12 +437,10 @@ bool compile_or_reuse(const char* pattern)
 
 void regerror(const char* message)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     spout21("regexp: ");
     spout21(message);
     newline();
-    c_outlev = lev;
 }
 
 regexp_program* nxregcomp(const char* pattern)
@@ -568,12 +566,12 @@ double dregexfcn(char* text, const char* pattern, const char* replacement, doubl
     if (text != nullptr) {  // subexpression -mode
         text[0] = '\0';
         if (g_prog == nullptr || !g_havesubject) {
-            unsigned char lev = c_outlev;
-            c_outlev = 3;
-            spout21("a regular expression match function must be ");
-            spout21("executed prior to retrieving a subexpression");
-            newline();
-            c_outlev = lev;
+            {
+                outlev_guard lev(3);
+                spout21("a regular expression match function must be ");
+                spout21("executed prior to retrieving a subexpression");
+                newline();
+            }
             required("regexm");
             return 0;
         }

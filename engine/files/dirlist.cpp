@@ -202,8 +202,7 @@ std::vector<entry> folder_entries(const std::string& dir)
 // not a pattern. Returns 0, or 1 after a Break.
 int dirlist(const char* spec, bool wide, bool literal)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     std::vector<std::string> operands;
     if (spec[0] == '\0') {
         operands.push_back(".");
@@ -248,6 +247,5 @@ int dirlist(const char* spec, bool wide, bool literal)
         if (headers) out_line(d + ":");
         listing(folder_entries(d), wide, true);
     }
-    c_outlev = lev;
     return stopflag ? 1 : 0;
 }

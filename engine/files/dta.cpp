@@ -95,8 +95,7 @@ int not_dta(const char* fname) { return fierr(610, fname); }
 
 void newer_release(const char* fname)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     spoutvml("{p 0 4 4}");
     spout21("file ");
     spout21(fname);
@@ -109,7 +108,6 @@ void newer_release(const char* fname)
     spout21("new version of Nexum is available.");
     newline();
     spoutvml("{p_end}");
-    c_outlev = lev;
 }
 }  // namespace
 

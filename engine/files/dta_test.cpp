@@ -20,21 +20,11 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
-std::string slurp(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void spit(const std::string& path, const std::string& bytes)
-{
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-}
+using nxtest::slurp;
+using nxtest::spit;
 
 // ---- a writer of any release, for fixtures ----------------------------------------------------
 struct fvar {
@@ -189,14 +179,9 @@ uint64_t bitsof(double d) { return std::bit_cast<uint64_t>(d); }
 
 class Dta : public ::testing::Test {
 protected:
-    std::string dir, olddir;
+    nxtest::scratch_dir scratch{"nxdta"};
     void SetUp() override
     {
-        char cwd[4096];
-        olddir = ::getcwd(cwd, sizeof cwd);
-        char tmpl[] = "/tmp/nxdtaXXXXXX";
-        dir = ::mkdtemp(tmpl);
-        ASSERT_EQ(::chdir(dir.c_str()), 0);
         fresh_dataset(8 << 20);
         drop_all(1);
         psvfctr = -1;
@@ -207,9 +192,6 @@ protected:
     void TearDown() override
     {
         io_faults_clear();
-        ASSERT_EQ(::chdir(olddir.c_str()), 0);
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
     // Loads quietly; returns the code.
     int load(const std::string& name)

@@ -273,11 +273,9 @@ void set_names(const preserve_header* h, const char* fn)
 // Loads the snapshot quietly; on failure the dataset is left empty.
 int loaddata(const char* file)
 {
-    unsigned char lev = s_outlev;
-    s_outlev = 5;
+    outlev_guard lev(s_outlev, 5);
     nvar = nobs = 0;
     int rc = dta_load(file, true);
-    s_outlev = lev;
     return rc;
 }
 }  // namespace
@@ -304,12 +302,10 @@ int syspreserve(int keepdata)
     char file[fnlen];
     mktmpfn(file);
     if (keepdata) {
-        unsigned char lev = s_outlev;
-        s_outlev = 3;
+        outlev_guard lev(s_outlev, 3);
         save_options o;
         o.replace = o.label = o.orphans = o.all = o.quiet_note = true;
         int rc = dta_save(file, o);
-        s_outlev = lev;
         if (rc) {
             dmrm(dmfind(kname, preserve_type, nullptr));
             return rc;

@@ -88,13 +88,11 @@ double read_value(const char* p, unsigned char t, bool swap, int release, bool* 
 
 void note_label_defined(const std::string& name)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     spout21("(label ");
     spout21(name.c_str());
     spout21(" already defined)");
     newline();
-    c_outlev = lev;
 }
 
 int32_t longest_label(const std::vector<char>& t)
@@ -154,8 +152,7 @@ void load_labels(const std::vector<dta_vlab>& vlabs, bool usedonly)
         std::memcpy(p, vl.table.data(), vl.table.size());
     }
     if (too_long.empty()) return;
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     for (auto& name : too_long) {
         spoutvml("{p 0 13}");
         spout21("value label");
@@ -173,7 +170,6 @@ void load_labels(const std::vector<dta_vlab>& vlabs, bool usedonly)
     spout21(many ? "The value labels mentioned were not loaded." : "The value label mentioned was not loaded.");
     newline();
     spoutvml("{p_end}");
-    c_outlev = lev;
 }
 
 // Renames variables whose names hold a period (releases up to 106).
@@ -188,14 +184,12 @@ void fixperiodvars()
             for (char* p = cand; *p; ++p)
                 if (*p == '.') *p = *c;
             if (sysfindvar(cand)) continue;
-            unsigned char lev = c_outlev;
-            c_outlev = 1;
+            outlev_guard lev(1);
             spout21("Warning:  renamed ");
             spout21(varlist[i]);
             spout21(" to ");
             spout21(cand);
             newline();
-            c_outlev = lev;
             std::snprintf(varlist[i], 33, "%s", cand);
             break;
         }
@@ -204,8 +198,7 @@ void fixperiodvars()
 
 void warn_sort_cleared()
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     spout21("Warning:  old-format data was sorted by ");
     for (int k = 0; srtlist[k]; ++k) {
         spout21(varlist[srtlist[k] - 1]);
@@ -216,7 +209,6 @@ void warn_sort_cleared()
     newline();
     spout21("          in this case; you must reissue the sort command if you care");
     newline();
-    c_outlev = lev;
     srtlist[0] = 0;
 }
 }  // namespace
@@ -309,13 +301,11 @@ int dta_load(const char* fname, bool labels)
     std::memcpy(srtlist, m.srt.data(), sizeof(int16_t) * (static_cast<size_t>(nv) + 1));
     std::snprintf(datalbl, 81, "%s", m.h.datalbl);
     if (datalbl[0]) {
-        unsigned char lev = c_outlev;
-        c_outlev = 1;
+        outlev_guard lev(1);
         spout21("(");
         spout21(datalbl);
         spout21(")");
         newline();
-        c_outlev = lev;
     }
     // The store lists the newest first: define them last to first so that a save writes
     // them in the file's order again.

@@ -34,8 +34,7 @@ static void note_line(const char* lead, const char* name, const char* text, cons
 
 int fierr(int code, const char* name)
 {
-    unsigned char oldlev = c_outlev;
-    c_outlev = 3;
+    outlev_guard oldlev(3);
     switch (code) {
     case 601: fierr_std_msg(name, "not found"); break;
     case 602: fierr_std_msg(name, "already exists"); break;
@@ -69,6 +68,5 @@ int fierr(int code, const char* name)
         break;
     }
     }
-    c_outlev = oldlev;
     return code;
 }

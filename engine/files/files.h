@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/files/files_state.h"
 
@@ -102,6 +103,13 @@ void fierr_std_msg(const char* name, const char* text);
 // /tmp on first use and removes it with its files at exit. Returns 0, or 603 when no
 // folder could be made. Every function below calls it as needed.
 int init_tmp();
+// Chooses the base folder of temporary files, once: NEXUMTMP, else TMPDIR, else /tmp, passing
+// over a variable too long for the names to be formed inside the private folder. Returns the
+// warning to show at start-up when one was passed over, else "".
+std::string tmp_base_check();
+// The base folder for the values of NEXUMTMP and TMPDIR (null when not set), without trailing
+// separators; *warning is the text that tmp_base_check gives for them.
+std::string tmp_base_pick(const char* nexumtmp, const char* tmpdir_env, std::string* warning);
 // Removes the private temporary folder and everything in it (run at exit).
 void rmtmpdir();
 // The same from a signal handler: only calls safe there (no directory stream, no
@@ -111,6 +119,8 @@ void gettmpfn(char* buf, char kind, int number);
 void mktmpfn(char* buf);
 void remktmpfn(char* buf, int value);
 void rmtmpfn(int saved);
+// As rmtmpfn, but the file remktmpfn names for counter value `keep` stays.
+void rmtmpfn_keep(int saved, int keep);
 // Creates the temporary file `name` exclusively (O_EXCL|O_NOFOLLOW, mode 0600) inside the
 // private folder; returns the descriptor or -1 (an existing name is removed first).
 int tmpcreate(const char* name);

@@ -22,3 +22,5 @@ int psvfctr = -1;
 int seriousweberror = 0;
 int hosttimeout = 120;
 int readtimeout = 300;
+
+char odbc_libpath[499] = "";

@@ -12,6 +12,9 @@ extern unsigned usermask;               // the process's file-creation mask, rea
 extern unsigned char nexum_checksum;    // verify downloads against their checksum files
 extern unsigned char wrerrflg;          // sticky failure of the error-latching writer `wr`
 
+// ---- ODBC ---------------------------------------------------------------------------
+extern char odbc_libpath[499];          // set odbc_libpath: the ODBC driver manager library
+
 // ---- temporary files ------------------------------------------------------------------
 extern char tmpdir[fnlen];              // this process's private folder for temporary files
 extern int unix_pid;                    // the process id written into temporary names

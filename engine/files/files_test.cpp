@@ -15,40 +15,20 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
-std::string slurp(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void spit(const std::string& path, const std::string& text)
-{
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
+using nxtest::exists;
+using nxtest::slurp;
+using nxtest::spit;
 
 // Each test runs in a fresh folder of its own.
 class Files : public ::testing::Test {
 protected:
-    std::string dir, olddir;
+    nxtest::scratch_dir scratch{"nxfiles"};
+    std::string dir = scratch.path();
     void SetUp() override
     {
-        char cwd[4096];
-        olddir = ::getcwd(cwd, sizeof cwd);
-        char tmpl[] = "/tmp/nxfilesXXXXXX";
-        dir = ::mkdtemp(tmpl);
-        ASSERT_EQ(::chdir(dir.c_str()), 0);
-        filepf[0] = '\0';
         stopflag = 0;
         io_faults_clear();
     }
@@ -56,9 +36,6 @@ protected:
     {
         io_faults_clear();
         stopflag = 0;
-        ASSERT_EQ(::chdir(olddir.c_str()), 0);
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
 };
 }  // namespace
@@ -384,4 +361,33 @@ TEST_F(Files, Folders)
     struct stat st;
     ASSERT_EQ(::stat("p", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
+// The temporary base: NEXUMTMP, else TMPDIR, else /tmp; a value too long for the private folder
+// and its names (over 449 characters, trailing separators aside) is passed over with a warning.
+TEST(TemporaryBase, Pick)
+{
+    const std::string ok449 = "/" + std::string(448, 'a');
+    const std::string ok449_slashes = ok449 + "//";
+    const std::string long450 = "/" + std::string(449, 'b');
+    const std::string long460 = "/" + std::string(459, 'c');
+    struct Case { const char* nexumtmp; const char* tmpdir; std::string base; std::string warning; };
+    const Case cases[] = {
+        {nullptr, nullptr, "/tmp", ""},
+        {"", "", "/tmp", ""},
+        {"/n/", "/t", "/n", ""},
+        {nullptr, "/t//", "/t", ""},
+        {ok449.c_str(), "/t", ok449, ""},
+        {ok449_slashes.c_str(), "/t", ok449, ""},
+        {long450.c_str(), "/t", "/t",
+         "NEXUMTMP is longer than 449 characters; temporary files go in /t"},
+        {long450.c_str(), long460.c_str(), "/tmp",
+         "NEXUMTMP and TMPDIR are longer than 449 characters; temporary files go in /tmp"},
+        {nullptr, long460.c_str(), "/tmp", "TMPDIR is longer than 449 characters; temporary files go in /tmp"},
+    };
+    for (const Case& c : cases) {
+        std::string warning = "stale";
+        EXPECT_EQ(tmp_base_pick(c.nexumtmp, c.tmpdir, &warning), c.base) << (c.nexumtmp ? c.nexumtmp : "(null)");
+        EXPECT_EQ(warning, c.warning);
+    }
 }

@@ -12,13 +12,10 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
+using nxtest::exists;
 
 std::string shell_output(const std::string& cmd)
 {
@@ -33,23 +30,9 @@ std::string shell_output(const std::string& cmd)
 
 class Cmds : public ::testing::Test {
 protected:
-    std::string dir, olddir;
+    nxtest::scratch_dir scratch{"nxcmds"};
+    std::string dir = scratch.path();
     char line[1024];
-    void SetUp() override
-    {
-        char cwd[4096];
-        olddir = ::getcwd(cwd, sizeof cwd);
-        char tmpl[] = "/tmp/nxcmdsXXXXXX";
-        dir = ::mkdtemp(tmpl);
-        ASSERT_EQ(::chdir(dir.c_str()), 0);
-        filepf[0] = '\0';
-    }
-    void TearDown() override
-    {
-        ASSERT_EQ(::chdir(olddir.c_str()), 0);
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
     // Runs a handler on the text after its command word; returns the code, output in out.
     int run(int (*handler)(), const char* args, std::string* out = nullptr)
     {

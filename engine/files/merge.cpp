@@ -82,21 +82,18 @@ void keywords(const std::vector<int>& mkeys)
 
 void uniqwarn(const std::vector<int>& mkeys, const char* where)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     keywords(mkeys);
     spout21(" not uniquely identify observations in");
     newline();
     spout21(where);
     newline();
     spoutvml("{p_end}\n");
-    c_outlev = lev;
 }
 
 int uniqerr(const std::vector<int>& mkeys, bool master)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     keywords(mkeys);
     spout21(" not uniquely identify observations in the");
     newline();
@@ -104,7 +101,6 @@ int uniqerr(const std::vector<int>& mkeys, bool master)
     spout21(" data");
     newline();
     spoutvml("{p_end}\n");
-    c_outlev = lev;
     return 459;
 }
 
@@ -372,10 +368,10 @@ int merge()
     if (!mkeys.empty()) {
         for (size_t k = 0; k < mkeys.size(); ++k)
             if (srtlist[k] != mkeys[k]) {
-                unsigned char lev = c_outlev;
-                c_outlev = 3;
-                spout21("master data ");
-                c_outlev = lev;
+                {
+                    outlev_guard lev(3);
+                    spout21("master data ");
+                }
                 return error(5);
             }
         if (uniqmaster) {

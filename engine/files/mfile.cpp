@@ -27,17 +27,6 @@ constexpr int read_block_bytes = 1 << 20;
 
 bool isnum(int t) { return t > nx_strmax; }
 
-void errmsg(const char* a, const char* b = "", const char* c = "")
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21(a);
-    spout21(b);
-    spout21(c);
-    newline();
-    c_outlev = lev;
-}
-
 // Old integer codes whose values run past the modern range need the next wider type.
 unsigned char widened(unsigned char t)
 {
@@ -77,8 +66,7 @@ int promoted(int mt, int ut)
 
 void cmpvtyp_note(const char* name, int ut, int mt)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     spout21("(note: ");
     spout21(name);
     spout21(" is ");
@@ -87,7 +75,6 @@ void cmpvtyp_note(const char* name, int ut, int mt)
     spout21(exvtype(mt));
     spout21(" now)");
     newline();
-    c_outlev = lev;
 }
 
 // Reads the next block; false after the message of a read failure.
@@ -167,7 +154,7 @@ int set_keeplist(mfile* mf, const char* keeplist)
             for (int u = 0; u < mf->unvar && hit < 0; ++u)
                 if (w == mf->meta.names[u].data()) hit = u;
             if (hit < 0) {
-                errmsg("variable ", w.c_str(), " not found in using dataset");
+                errline(0, {"variable ", w.c_str(), " not found in using dataset"});
                 return 111;
             }
             mf->target[hit] = 1;
@@ -181,14 +168,14 @@ int set_keeplist(mfile* mf, const char* keeplist)
             const char* nm = mf->meta.names[u].data();
             if (!wildmatch(pat.c_str(), static_cast<int>(pat.size()), nm, static_cast<int>(std::strlen(nm)))) continue;
             if (tilde && found) {
-                errmsg(w.c_str(), " matches more than one using variable");
+                errline(0, {w.c_str(), " matches more than one using variable"});
                 return 111;
             }
             ++found;
             mf->target[u] = 1;
         }
         if (!found) {
-            errmsg("no using variables found matching ", w.c_str());
+            errline(0, {"no using variables found matching ", w.c_str()});
             return 111;
         }
     }
@@ -206,17 +193,17 @@ int set_keys(mfile* mf, const std::vector<int>& mkeys)
         for (int u = 0; u < mf->unvar && hit < 0; ++u)
             if (std::strcmp(name, mf->meta.names[u].data()) == 0) hit = u;
         if (hit < 0) {
-            errmsg("variable ", name, " not found in using data");
+            errline(0, {"variable ", name, " not found in using data"});
             return 111;
         }
         mf->keys.push_back(hit);
     }
     for (size_t k = 0; k < mf->keys.size(); ++k)
         if (mf->meta.srt[k] != mf->keys[k] + 1) {
-            unsigned char lev = c_outlev;
-            c_outlev = 3;
-            spout21("using data ");
-            c_outlev = lev;
+            {
+                outlev_guard lev(3);
+                spout21("using data ");
+            }
             return error(5);
         }
     for (size_t k = 0; k < mf->keys.size(); ++k) {
@@ -224,7 +211,7 @@ int set_keys(mfile* mf, const std::vector<int>& mkeys)
         if (isstrtype(typlist[mkeys[k] - 1]) != isstrtype(modernvartype(mf->types[u]))) {
             char msg[80];
             std::snprintf(msg, sizeof msg, " is %s in using data", exvtype(modernvartype(mf->types[u])));
-            errmsg(varlist[mkeys[k] - 1], msg);
+            errline(0, {varlist[mkeys[k] - 1], msg});
             return 106;
         }
         mf->target[u] = 1;

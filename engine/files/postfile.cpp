@@ -58,17 +58,6 @@ handle_view view(void* b)
     return h;
 }
 
-void errline(const char* a, const char* b = "", const char* c = "")
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21(a);
-    spout21(b);
-    spout21(c);
-    newline();
-    c_outlev = lev;
-}
-
 int64_t data_offset(int n) { return 109 + static_cast<int64_t>(n) * (1 + 33 + 49 + 33 + 81) + 2 * (n + 1) + 5; }
 
 // ---- postfile ----------------------------------------------------------------------------------
@@ -102,7 +91,7 @@ int getvars(std::vector<postvar>* vars, int dflt)
                     if (w == ")") break;
                     if (w.empty()) return error(198);
                     if (w == "_all") {
-                        errline("_all not allowed");
+                        errline(0, "_all not allowed");
                         return 101;
                     }
                     if (int rc = chkname(w.c_str(), 1)) return rc;
@@ -116,7 +105,7 @@ int getvars(std::vector<postvar>* vars, int dflt)
             type = dflt;
         }
         if (t == "_all") {
-            errline("_all not allowed");
+            errline(0, "_all not allowed");
             return 101;
         }
         if (int rc = chkname(t.c_str(), 1)) return rc;
@@ -212,7 +201,7 @@ int get_handle_and_find(void** found, std::string* name)
     if (int rc = chkname(name->c_str(), 1)) return rc;
     *found = find_handle(name->c_str());
     if (!*found) {
-        errline("post ", name->c_str(), " not found");
+        errline(0, {"post ", name->c_str(), " not found"});
         return 111;
     }
     return 0;
@@ -255,7 +244,7 @@ int postfile()
     bool every = findoptv("every", 1, &ev, 1, 0) == 1;
     if (int rc = chkopt()) return rc;
     if (every && ev <= 0) {
-        errline("every(0) invalid; must be greater than 0");
+        errline(0, "every(0) invalid; must be greater than 0");
         return 198;
     }
     dflttype("dta");
@@ -274,20 +263,20 @@ int postfile()
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < i; ++k)
             if (vars[i].name == vars[k].name) {
-                errline("postfile: variable ", vars[i].name.c_str(), " already exists");
+                errline(0, {"postfile: variable ", vars[i].name.c_str(), " already exists"});
                 return 110;
             }
     int64_t width = 0;
     for (auto& v : vars) width += bytlenc(v.type);
     if (width == 0) return 9102;
     if (width > maxwidth) {
-        errline("postfile ", handle.c_str(), " too wide");
+        errline(0, {"postfile ", handle.c_str(), " too wide"});
         return 902;
     }
     int64_t cap = every ? static_cast<int64_t>(std::min(ev, 1e9)) : 16 * static_cast<int64_t>(maxmaxvar) / width;
     cap = std::clamp<int64_t>(cap, 1, maxcap);
     if (find_handle(handle.c_str())) {
-        errline("postfile ", handle.c_str(), " already exists");
+        errline(0, {"postfile ", handle.c_str(), " already exists"});
         return 110;
     }
     size_t size = tables_bytes(n) + static_cast<size_t>(cap) * static_cast<size_t>(width);
@@ -349,13 +338,13 @@ int post()
             char msg[120];
             std::snprintf(msg, sizeof msg, "post:  %d %s expected and more than %d found", n,
                           n == 1 ? "expression" : "expressions", n);
-            errline(msg);
+            errline(0, msg);
             return post_fail(b, 198);
         }
         const char* p = wheretok();
         while (*p == ' ') ++p;
         if (vernum >= 700 && *p != '(') {
-            errline("post command requires expressions be bound in parenthesis");
+            errline(0, "post command requires expressions be bound in parenthesis");
             return post_fail(b, 198);
         }
         h = view(b);
@@ -365,7 +354,7 @@ int post()
             char msg[120];
             std::snprintf(msg, sizeof msg, "post:  above message corresponds to expression %d, variable %s",
                           found + 1, h.names[found]);
-            errline(msg);
+            errline(0, msg);
             return post_fail(b, rc);
         }
         // The store may have moved while the expression compiled.
@@ -386,7 +375,7 @@ int post()
         char msg[120];
         std::snprintf(msg, sizeof msg, "post:  %d %s expected and only %d found", n,
                       n == 1 ? "expression" : "expressions", found);
-        errline(msg);
+        errline(0, msg);
         return post_fail(b, 198);
     }
     ++h.head->count;
@@ -434,17 +423,14 @@ int postutil()
         if (gettok(prsestd)[0]) return error(198);
         char name[40];
         int len;
-        unsigned char lev = c_outlev;
-        c_outlev = 1;
+        outlev_guard lev(1);
         for (void* b = dmnext(nullptr, name, type_postfile, &len); b; b = dmnext(b, name, type_postfile, &len)) {
             if (poll_break()) {
-                c_outlev = lev;
                 return 1;
             }
             spout21(name);
             newline();
         }
-        c_outlev = lev;
         return 0;
     }
     if (!sub.empty() && cmdcmp(sub.c_str(), "describe", 1)) {
@@ -453,12 +439,11 @@ int postutil()
         if (gettok(prsestd)[0]) return error(198);
         void* b = find_handle(name.c_str());
         if (!b) {
-            errline("post ", name.c_str(), " not found");
+            errline(0, {"post ", name.c_str(), " not found"});
             return 111;
         }
         handle_view h = view(b);
-        unsigned char lev = c_outlev;
-        c_outlev = 1;
+        outlev_guard lev(1);
         newline();
         spout21(name.c_str());
         spout21(":");
@@ -474,7 +459,6 @@ int postutil()
                       h.head->width, h.head->cap * h.head->width);
         spout21(line);
         newline();
-        c_outlev = lev;
         return 0;
     }
     return error(198);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,39 +21,78 @@ static int tmp_owner_pid = 0;             // the process that made the folder an
 
 static int next_counter(int v) { return v >= tmpfctr_max ? 1 : v + 1; }
 
-static const char* tmp_base()
+// Temporary names are formed with the folder cut to 470 characters; the private folder
+// ("/nexum-<pid>-XXXXXX", a process number of up to 7 digits) must fit within that.
+constexpr size_t tmpdir_max = 470;
+constexpr size_t tmp_base_max = tmpdir_max - 21;
+
+static size_t base_length(const char* v)
 {
-    for (const char* var : {"NEXUMTMP", "TMPDIR"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) return v;
+    size_t n = std::strlen(v);
+    while (n > 1 && v[n - 1] == '/') --n;   // no doubled separator
+    return n;
+}
+
+std::string tmp_base_pick(const char* nexumtmp, const char* tmpdir_env, std::string* warning)
+{
+    std::string refused;
+    std::string base = "/tmp";
+    const char* names[2] = {"NEXUMTMP", "TMPDIR"};
+    const char* values[2] = {nexumtmp, tmpdir_env};
+    for (int i = 0; i < 2; ++i) {
+        const char* v = values[i];
+        if (!v || !*v) continue;
+        size_t n = base_length(v);
+        if (n > tmp_base_max) {
+            // Names formed there would be cut and point outside the private folder.
+            refused += refused.empty() ? names[i] : std::string(" and ") + names[i];
+            continue;
+        }
+        base.assign(v, n);
+        break;
     }
-    return "/tmp";
+    warning->clear();
+    if (!refused.empty())
+        *warning = refused + (refused.find(' ') != std::string::npos ? " are" : " is") + " longer than " +
+                   std::to_string(tmp_base_max) + " characters; temporary files go in " + base;
+    return base;
+}
+
+// The base folder and the warning about it, chosen once for the run.
+static std::string chosen_base, base_warning;
+
+static const std::string& tmp_base()
+{
+    if (chosen_base.empty()) chosen_base = tmp_base_pick(std::getenv("NEXUMTMP"), std::getenv("TMPDIR"), &base_warning);
+    return chosen_base;
+}
+
+std::string tmp_base_check()
+{
+    tmp_base();
+    return base_warning;
 }
 
 int init_tmp()
 {
     if (tmpdir[0]) return 0;
     unix_pid = static_cast<int>(::getpid());
-    const char* base = tmp_base();
+    const std::string& base = tmp_base();
     char path[fnlen];
-    size_t n = std::strlen(base);
-    while (n > 1 && base[n - 1] == '/') --n;   // no doubled separator
-    // Leave room for the names made inside ("/S_01234.000001").
-    if (n + 16 + 20 < sizeof path) {
-        std::snprintf(path, sizeof path, "%.*s/nexum-%d-XXXXXX", static_cast<int>(n), base, unix_pid);
-        if (::mkdtemp(path)) {
-            std::strcpy(tmpdir, path);
-            tmp_owner_pid = unix_pid;
-            static bool registered = false;
-            if (!registered) {
-                std::atexit(rmtmpdir);
-                registered = true;
-            }
-            return 0;
+    int n = static_cast<int>(base.size());
+    std::snprintf(path, sizeof path, "%s/nexum-%d-XXXXXX", base.c_str(), unix_pid);
+    if (::mkdtemp(path)) {
+        std::strcpy(tmpdir, path);
+        tmp_owner_pid = unix_pid;
+        static bool registered = false;
+        if (!registered) {
+            std::atexit(rmtmpdir);
+            registered = true;
         }
+        return 0;
     }
     // No private folder: names still form, in the base folder itself.
-    std::snprintf(tmpdir, sizeof tmpdir, "%.*s", static_cast<int>(n), base);
+    std::snprintf(tmpdir, sizeof tmpdir, "%.*s", n, base.c_str());
     return 603;
 }
 
@@ -140,15 +180,19 @@ static int parse_b34(const char* s)
     return s[6] == '\0' ? static_cast<int>(v) : -1;
 }
 
-void rmtmpfn(int saved)
+void rmtmpfn(int saved) { rmtmpfn_keep(saved, -1); }
+
+void rmtmpfn_keep(int saved, int keep)
 {
     if (saved == tmpfctr || !tmpdir[0]) return;
+    const int kept = keep < 0 ? -1 : next_counter(keep);
     long span = saved < tmpfctr ? static_cast<long>(tmpfctr) - saved
                                 : static_cast<long>(tmpfctr_max) - saved + tmpfctr;
     char name[fnlen];
     if (span <= 64) {
         for (int v = saved; v != tmpfctr;) {
             v = next_counter(v);
+            if (v == kept) continue;
             gettmpfn(name, '_', v);
             ::unlink(name);
         }
@@ -163,7 +207,7 @@ void rmtmpfn(int saved)
     while (struct dirent* e = ::readdir(d)) {
         if (std::strncmp(e->d_name, prefix, plen) != 0) continue;
         int v = parse_b34(e->d_name + plen);
-        if (v < 0 || !issued_since(v, saved)) continue;
+        if (v < 0 || v == kept || !issued_since(v, saved)) continue;
         char path[2 * fnlen];
         std::snprintf(path, sizeof path, "%s/%s", tmpdir, e->d_name);
         ::unlink(path);

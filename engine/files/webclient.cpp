@@ -40,8 +40,7 @@ int realfileerase(const char* name, int loud)
 {
     if (fe_remove(name) == 0 || errno == ENOENT) return 0;
     if (loud) {
-        unsigned char lev = c_outlev;
-        c_outlev = 3;
+        outlev_guard lev(3);
         spoutvml("{p 0 4}");
         spout21("file ");
         spout21(name);
@@ -52,7 +51,6 @@ int realfileerase(const char* name, int loud)
         spout21("directory or file");
         newline();
         spoutvml("{p_end}");
-        c_outlev = lev;
     }
     return 608;
 }
@@ -357,7 +355,7 @@ int rcofwc(int status, const char* name, int quiet)
         if (!quiet && p.rc != 1) error(p.rc);
         return p.rc;
     }
-    unsigned char lev = c_outlev;
+    outlev_guard lev;
     int rc;
     switch (status) {
     case 8:
@@ -409,6 +407,5 @@ int rcofwc(int status, const char* name, int quiet)
         rc = 679;
         break;
     }
-    c_outlev = lev;
     return rc;
 }

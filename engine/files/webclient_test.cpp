@@ -17,6 +17,7 @@
 
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 // Serves canned responses by request path; "close early" bodies are cut by closing.
@@ -98,22 +99,11 @@ bool exists(const std::string& path)
 
 class Web : public ::testing::Test {
 protected:
-    std::string dir, olddir;
+    nxtest::scratch_dir scratch{"nxweb"};
     void SetUp() override
     {
-        char cwd[4096];
-        olddir = ::getcwd(cwd, sizeof cwd);
-        char tmpl[] = "/tmp/nxwebXXXXXX";
-        dir = ::mkdtemp(tmpl);
-        ASSERT_EQ(::chdir(dir.c_str()), 0);
         hosttimeout = 5;
         readtimeout = 5;
-    }
-    void TearDown() override
-    {
-        ASSERT_EQ(::chdir(olddir.c_str()), 0);
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
 };
 }  // namespace

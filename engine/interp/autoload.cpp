@@ -28,15 +28,13 @@ constexpr const char* defaultado = "UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE";
 void errtext(const char* a, const char* b = "", const char* c = "", const char* d = "", const char* e = "",
              int level = 3)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = level;
+    outlev_guard lev(level);
     spout21(a);
     spout21(b);
     spout21(c);
     spout21(d);
     spout21(e);
     newline();
-    c_outlev = lev;
 }
 
 bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }

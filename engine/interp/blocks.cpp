@@ -26,30 +26,18 @@ namespace {
 char fe_mname[40] = "";   // the macro holding the innermost foreach list
 int fe_loc = 0;           // offset of that list's next element
 
-int errmsg(const char* text, int rc = 198)
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21(text);
-    newline();
-    c_outlev = lev;
-    return rc;
-}
-
 // The output layer's brace messages leave the output level as they found it here.
 int brace_error(bool close)
 {
-    unsigned char lev = c_outlev;
+    outlev_guard lev;
     int rc = braceerror(close ? '}' : '{');
-    c_outlev = lev;
     return rc;
 }
 
 int no_match()
 {
-    unsigned char lev = c_outlev;
+    outlev_guard lev;
     int rc = nomatchbrace();
-    c_outlev = lev;
     return rc;
 }
 
@@ -231,7 +219,7 @@ int ifcmd8nb(const char* cond, char* rest)
     {
         const char* q = rest;
         if (std::strncmp(q, "else", 4) == 0 && (q[4] == ' ' || q[4] == '\0' || q[4] == '{'))
-            return errmsg("if may not be immedately followed by else");
+            return errline(198, "if may not be immedately followed by else");
     }
     bool truth = false;
     if (int rc = condition(cond, &truth)) return rc;
@@ -321,13 +309,11 @@ int ifwhile(int w, bool v7)
 int runwhile()
 {
     if (mac_expanded) {
-        unsigned char lev = c_outlev;
-        c_outlev = 3;
+        outlev_guard lev(3);
         spout21(cmd);
         spout21(" command may not result from a macro expansion ");
         spout21("interactively or in do files");
         newline();
-        c_outlev = lev;
         return 198;
     }
     if (runwhilelevel >= 1000) return 198;
@@ -460,17 +446,18 @@ int varlist_setup(const char* key, bool newvars)
     std::string text = up_to_brace();
     static char buf[conslen];
     std::snprintf(buf, sizeof buf, "%s", text.c_str());
-    tokenizer_state st;
-    borrow_gettok(&st);
-    settok(buf);
-    unsigned char sv = vexists;
-    vexists = newvars ? 0 : 1;
-    lnvar = 0;
-    int rc = ssvlist();
-    vexists = sv;
-    if (rc == 0 && lnvar == 0) rc = error(newvars ? 102 : 100);
-    if (rc == 0 && *gettok(prsestd)) rc = error(198);
-    return_gettok(&st);
+    int rc;
+    {
+        tok_borrow borrowed;
+        settok(buf);
+        unsigned char sv = vexists;
+        vexists = newvars ? 0 : 1;
+        lnvar = 0;
+        rc = ssvlist();
+        vexists = sv;
+        if (rc == 0 && lnvar == 0) rc = error(newvars ? 102 : 100);
+        if (rc == 0 && *gettok(prsestd)) rc = error(198);
+    }
     if (rc) return rc;
     rc = savevarlist(key);
     nvar = i_nvar;
@@ -656,7 +643,7 @@ int forvalsetup(char* varkey, double* from, double* step, double* to)
     }
     if (!blank(p)) return error(198);
     if (vernum >= 800 && !blank(b + 1)) return brace_error(false);
-    if (d == 0) return errmsg("forvalues:  increment may not be zero");
+    if (d == 0) return errline(198, "forvalues:  increment may not be zero");
     *from = a;
     *step = d;
     *to = z;
@@ -692,7 +679,7 @@ int forvals_v(bool v7)
         double next = v + d;
         if (next == v) {
             if (v != z && !rc && breakdetail != 2 && !exitflg)
-                rc = errmsg("forvalues:  increment too small to change the value");
+                rc = errline(198, "forvalues:  increment too small to change the value");
             break;
         }
         v = next;

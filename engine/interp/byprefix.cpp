@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/data/data.h"
-#include "engine/expr/plugboard.h"
+#include "engine/expr/expr.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
@@ -69,10 +69,8 @@ std::string header_value(int v, int j)
 
 void say(const char* text, int level)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = static_cast<unsigned char>(level);
+    outlev_guard lev(level);
     spout21(text);
-    c_outlev = lev;
 }
 
 // The note a group's failure leaves when the by run goes on past it.
@@ -155,8 +153,7 @@ int cmp(int a, int b, const int16_t* list, int n)
 
 void dsplhdr(int j)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     newline();
     spoutvml("{hline}");
     newline();
@@ -169,7 +166,6 @@ void dsplhdr(int j)
         spout21(header_value(v, j).c_str());
     }
     newline();
-    c_outlev = lev;
 }
 
 int parseby(int sortdflt, int* rc0)

@@ -7,14 +7,14 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
 struct SortPreserve : ::testing::Test {
     void SetUp() override
     {
-        dmshutdown();
-        dminit();
+        nxtest::fresh_store();
         typelmac = 3361;
         vernum = 1000;
         tmpvctr = 0;

@@ -14,7 +14,6 @@
 #include "engine/interp/reqloop.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
-#include "engine/output/vml.h"
 
 namespace {
 
@@ -284,18 +283,18 @@ void loadfbuf(char* dst, int code)
 void prompt(int nlfirst)
 {
     if (c_outlev < s_outlev) return;
-    unsigned char lev = c_outlev;
-    c_outlev = 4;
-    if (nlfirst) newline();
-    if (beepflg) makeabeep();
-    if (vml_cur) {
-        vml_cur->more_count = 0;
-        vmlpromptset(vml_cur);
+    {
+        outlev_guard lev(4);
+        if (nlfirst) newline();
+        if (beepflg) makeabeep();
+        if (vml_cur) {
+            vmlmore_reset(vml_cur);
+            vmlpromptset(vml_cur);
+        }
+        spout21(". ");
+        if (vml_cur) vmlflush(vml_cur);
+        spoutflush();
     }
-    spout21(". ");
-    if (vml_cur) vmlflush(vml_cur);
-    spoutflush();
-    c_outlev = lev;
     update_title_bar(0);
 }
 
@@ -339,14 +338,13 @@ void review(char* rest)
 
 int setstr(char* line, int dodirectives, int passunknown)
 {
-    tokenizer_state saved;
-    borrow_gettok(&saved);
+    tok_borrow borrowed;
     settok(line);
     gettok(prsestd);                         // the "#"
     char word[504];
     std::strcpy(word, gettok(prsestd));
     char* rest = wheretok();
-    unsigned char lev = c_outlev;
+    outlev_guard lev;
     int rc = 0;
     if (dodirectives && cmdcmp(word, "delimit", 1)) {
         c_outlev = 2;
@@ -369,8 +367,6 @@ int setstr(char* line, int dodirectives, int passunknown)
         spout21("Unknown #command");
         newline();
     }
-    c_outlev = lev;
-    return_gettok(&saved);
     return rc;
 }
 
@@ -404,29 +400,43 @@ int getcons(int maxlen, int fromdo, int nlfirst)
         wassilent = 1;
         k = next_key();
     }
+    bool cut = false;   // characters beyond the capacity were dropped
     for (;; k = next_key()) {
         if (k == key_eof) {
             // The end of the input ends the prompt's line.
             console[vc] = '\0';
-            unsigned char lev = c_outlev;
-            c_outlev = 4;
+            outlev_guard lev(4);
             newline();
-            c_outlev = lev;
             nexum_busy = busy;
             return -1;
         }
         if (k == 10 || k == 13) {
             console[vc] = '\0';
+            if (cut) {
+                // Never run a cut command: show what was kept, say why, and go on with the
+                // next line.
+                unsigned char lev = c_outlev;
+                if (!wassilent) {
+                    c_outlev = 4;
+                    spout21(console);
+                    newline();
+                }
+                c_outlev = 3;
+                spout21("input too long");
+                newline();
+                c_outlev = lev;
+                vc = 0;
+                console[0] = '\0';
+                break;
+            }
             if (vc && wassilent) break;
             std::string masked;
             const char* shown = redact_secrets(console, masked) ? masked.c_str() : console;
             if (vc && !wassilent) rollin(shown, 1);
             if (!wassilent) {
-                unsigned char lev = c_outlev;
-                c_outlev = 4;
+                outlev_guard lev(4);
                 spout21(shown);
                 newline();
-                c_outlev = lev;
             }
             break;
         }
@@ -437,6 +447,7 @@ int getcons(int maxlen, int fromdo, int nlfirst)
         }
         if (k == 0 || k == 255 || (k >= 328 && k <= 341) || k == 370 || k == 371) continue;
         if (k < 255) {
+            if (vc >= buflen) cut = true;
             if (wassilent) silently_mv_cs_rgt(static_cast<char>(k));
             else mv_cs_rgt(static_cast<char>(k));
         }
@@ -447,17 +458,18 @@ int getcons(int maxlen, int fromdo, int nlfirst)
 
 int readcons(int maxlen, int fromdo, int passunknown, int nlfirst)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = dofilep ? 2 : 4;
-    int from_file = fromdo && dofilep;
-    int n = getcons(maxlen, from_file, nlfirst);
-    if (n >= 0 && cmdlog_fd && !from_file) cmdlog_write(console);
-    while (n >= 0) {
-        char* p = strip(console);
-        if (*p != '#' || setstr(console, from_file, passunknown)) break;
+    int n;
+    {
+        outlev_guard lev(dofilep ? 2 : 4);
+        int from_file = fromdo && dofilep;
         n = getcons(maxlen, from_file, nlfirst);
+        if (n >= 0 && cmdlog_fd && !from_file) cmdlog_write(console);
+        while (n >= 0) {
+            char* p = strip(console);
+            if (*p != '#' || setstr(console, from_file, passunknown)) break;
+            n = getcons(maxlen, from_file, nlfirst);
+        }
     }
-    c_outlev = lev;
     if (n < 1) {
         console[0] = '\0';
     } else {

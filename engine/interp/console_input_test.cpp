@@ -121,9 +121,13 @@ TEST(ConsoleInput, SilentLinesAndKeys)
     EXPECT_EQ(read_line(&n), "ab   \n");   // no prompt after a silent line
     EXPECT_EQ(n, 2);                       // trailing blanks removed
     EXPECT_STREQ(console, "ab");
+    // A line longer than the buffer is reported and not run; the line after it is kept.
     type("abcdefgh\n");
+    type("ok\n");
+    EXPECT_NE(read_line(&n, 5).find("input too long"), std::string::npos);
+    EXPECT_STREQ(console, "");
     read_line(&n, 5);
-    EXPECT_STREQ(console, "abcd");
+    EXPECT_STREQ(console, "ok");
 }
 
 TEST(ConsoleInput, FunctionKeys)

@@ -389,15 +389,13 @@ int maclogfcn(char* buf)
 {
     buf[0] = '\0';
     if (vernum >= 700) {
-        unsigned char lev = c_outlev;
-        c_outlev = 3;
+        outlev_guard lev(3);
         spoutvml("{p}The :log extended macro function works under version\n"
                  "control but has been removed from Nexum 7.  Modern\n"
                  "programs obtain information about the current log using\n"
                  "the returned values from the\n"
                  "{help log} and {help cmdlog} commands.\n"
                  "{p_end}\n");
-        c_outlev = lev;
         return 198;
     }
     const char* name = log_m.filename;

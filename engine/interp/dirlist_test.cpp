@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/interp/interp.h"
+#include "tests/support/engine_fixture.h"
 
 static std::set<std::string> names(const char* path, int kind)
 {
@@ -22,9 +23,8 @@ static std::set<std::string> names(const char* path, int kind)
 
 TEST(DirListing, KindsLinksAndLimits)
 {
-    char tmpl[] = "/tmp/nxdirXXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
-    std::string d = tmpl;
+    nxtest::scratch_dir scratch("nxdir", false);
+    const std::string& d = scratch.path();
     mkdir((d + "/sub").c_str(), 0700);
     std::fclose(std::fopen((d + "/a.txt").c_str(), "w"));
     ASSERT_EQ(symlink((d + "/sub").c_str(), (d + "/lnk").c_str()), 0);
@@ -41,5 +41,4 @@ TEST(DirListing, KindsLinksAndLimits)
     auto root = names("/", 2);
     EXPECT_TRUE(root.count("tmp"));
     EXPECT_FALSE(root.count(".") || root.count(".."));
-    std::system(("rm -rf " + d).c_str());
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -544,16 +545,16 @@ void add_builtins(std::span<const builtin_placement> rows)
 
 int not_yet_implemented(const char* word)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     spout21(word);
     spout21(": not yet implemented");
     newline();
-    c_outlev = lev;
     return 199;
 }
 
-int selreq()
+namespace {
+
+int selreq_u()
 {
     cmdinit();
     if (++sysclock > 2147483646) sysclock = 1;
@@ -575,3 +576,16 @@ int selreq()
     return runpgm();
 }
 
+}  // namespace
+
+// One rule for running out of memory: a command whose allocation fails ends here with
+// r(909), and the request loop goes on. Commands that must leave the data intact on such a
+// failure guard themselves.
+int selreq()
+{
+    try {
+        return selreq_u();
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}

@@ -1,27 +1,44 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
+#include "engine/files/files.h"
+#include "engine/files/files_state.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "tests/support/engine_fixture.h"
+
+// Allocation failure on purpose: while alloc_fail_at counts down, the allocation that brings
+// it to 0 throws std::bad_alloc, as a refused system allocation would.
+static int alloc_fail_at = 0;
+static bool alloc_fault_fired = false;
+
+void* operator new(std::size_t n)
+{
+    if (alloc_fail_at > 0 && --alloc_fail_at == 0) {
+        alloc_fault_fired = true;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"   // the pair above is malloc-based
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
-
-// Runs one request line through doreq and returns what it printed.
-std::string run(const char* line)
-{
-    std::snprintf(console, conslen, "%s", line);
-    settok(console);
-    testing::internal::CaptureStdout();
-    doreq();
-    spoutflush();
-    return testing::internal::GetCapturedStdout();
-}
+using nxtest::output_of;
 
 struct version_guard {
     int saved = vernum;
@@ -185,13 +202,13 @@ TEST(AddBuiltins, OwnersRowsAreInPlace)
 
 TEST(Selreq, PendingAndUnknownWords)
 {
-    EXPECT_EQ(run("_xtzw x"), "_xtzw: not yet implemented\nr(199);\n");
+    EXPECT_EQ(output_of("_xtzw x"), "_xtzw: not yet implemented\nr(199);\n");
     EXPECT_EQ(globalrc, 199);
-    EXPECT_EQ(run("Display 1"), "unrecognized command:  Display\nr(199);\n");
-    EXPECT_EQ(run("}"), "unrecognized command:  } invalid command name\nr(199);\n");
+    EXPECT_EQ(output_of("Display 1"), "unrecognized command:  Display\nr(199);\n");
+    EXPECT_EQ(output_of("}"), "unrecognized command:  } invalid command name\nr(199);\n");
     // A word longer than 32 characters is dispatched by its first 32.
     std::string longword(40, 'a');
-    EXPECT_EQ(run(longword.c_str()), "unrecognized command:  " + std::string(32, 'a') + "\nr(199);\n");
+    EXPECT_EQ(output_of(longword.c_str()), "unrecognized command:  " + std::string(32, 'a') + "\nr(199);\n");
     EXPECT_STREQ(cmd, std::string(32, 'a').c_str());
 }
 
@@ -213,17 +230,17 @@ TEST(Selreq, SkippedBlockIgnoresOtherWords)
 
 TEST(Prefixes, CaptureQuietlyNoisily)
 {
-    EXPECT_EQ(run("capture foo"), "");
+    EXPECT_EQ(output_of("capture foo"), "");
     EXPECT_EQ(globalrc, 0);
     EXPECT_EQ(captrc, 199);
-    EXPECT_EQ(run("cap: touch"), "");
+    EXPECT_EQ(output_of("cap: touch"), "");
     EXPECT_EQ(captrc, 0);
-    EXPECT_EQ(run("quietly foo"), "unrecognized command:  foo\nr(199);\n");
-    EXPECT_EQ(run("qui: touch"), "");
-    EXPECT_EQ(run("quietly noisily touch"), "The touch command has been deprecated.\n");
+    EXPECT_EQ(output_of("quietly foo"), "unrecognized command:  foo\nr(199);\n");
+    EXPECT_EQ(output_of("qui: touch"), "");
+    EXPECT_EQ(output_of("quietly noisily touch"), "The touch command has been deprecated.\n");
     // noisily restores the threshold of the level, even under capture.
-    EXPECT_EQ(run("capture noisily touch"), "The touch command has been deprecated.\n");
-    EXPECT_EQ(run("capture quietly foo"), "");
+    EXPECT_EQ(output_of("capture noisily touch"), "The touch command has been deprecated.\n");
+    EXPECT_EQ(output_of("capture quietly foo"), "");
     EXPECT_EQ(captrc, 199);
     EXPECT_EQ(s_outlev, 0);
 }
@@ -242,7 +259,7 @@ TEST(Prefixes, BreakDeferredUnderNobreak)
     EXPECT_EQ(altstopflag, 0);
     stopflag = 0;
     // The prefix turns it back to what it was.
-    run("nobreak touch");
+    output_of("nobreak touch");
     EXPECT_EQ(stopflag_val, 1);
     EXPECT_EQ(altstopflag_val, 0);
 }
@@ -258,11 +275,11 @@ TEST(Present, BreakAndRmsgLines)
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(testing::internal::RE::FullMatch(out, "-*Break-*\nr\\(1\\);\n")) << out;
     nexum_rmsg = 1;
-    out = run("touch");
+    out = output_of("touch");
     EXPECT_TRUE(testing::internal::RE::FullMatch(
         out, "The touch command has been deprecated\\.\nr; t=0\\.[0-9][0-9] [0-9]+:[0-9][0-9]:[0-9][0-9]\n"))
         << out;
-    out = run("foo");
+    out = output_of("foo");
     EXPECT_TRUE(testing::internal::RE::FullMatch(
         out, "unrecognized command:  foo\nr\\(199\\); t=0\\.[0-9][0-9] [0-9]+:[0-9][0-9]:[0-9][0-9]\n"))
         << out;
@@ -303,17 +320,89 @@ TEST(Unabcmd, Answers)
         retval_get_as_string(value, sizeof value);
         return std::string(value);
     };
-    EXPECT_EQ(run("unabcmd sum"), "");
+    EXPECT_EQ(output_of("unabcmd sum"), "");
     EXPECT_EQ(rcmd(), "summarize");
-    EXPECT_EQ(run("unabcmd reg"), "");
+    EXPECT_EQ(output_of("unabcmd reg"), "");
     EXPECT_EQ(rcmd(), "regress");
-    EXPECT_EQ(run("unabcmd ."), "");
+    EXPECT_EQ(output_of("unabcmd ."), "");
     EXPECT_EQ(rcmd(), ".");
-    EXPECT_EQ(run("unabcmd nosuchthing"),
+    EXPECT_EQ(output_of("unabcmd nosuchthing"),
               "command nosuchthing not found as either built-in or ado-file\nr(111);\n");
     EXPECT_EQ(rcmd(), "");
-    EXPECT_EQ(run("unabcmd 1x"), "1x is an invalid command name\nr(198);\n");
-    EXPECT_EQ(run("unabcmd sum x"), "\"sum x\" is an invalid command name\nr(198);\n");
-    std::string out = run("unabcmd");
+    EXPECT_EQ(output_of("unabcmd 1x"), "1x is an invalid command name\nr(198);\n");
+    EXPECT_EQ(output_of("unabcmd sum x"), "\"sum x\" is an invalid command name\nr(198);\n");
+    std::string out = output_of("unabcmd");
     EXPECT_EQ(out.substr(out.size() - 8), "r(198);\n") << out;
+}
+
+TEST(Selreq, AllocationFailureIsAnErrorAndLeavesTheData)
+{
+    fresh_dataset();
+    output_of("set obs 3");
+    output_of("generate x = _n * 2");
+    output_of("generate str5 s = \"ab\" + string(_n)");
+    const std::string before = output_of("list");
+    ASSERT_NE(before.find("ab3"), std::string::npos) << before;
+    // Fail the n-th allocation of each command in turn, until a run makes fewer.
+    const char* commands[] = {"list", "describe", "sort s"};
+    for (const char* line : commands) {
+        int failures = 0;
+        for (int n = 1;; ++n) {
+            std::snprintf(console, conslen, "%s", line);
+            settok(console);
+            testing::internal::CaptureStdout();
+            alloc_fault_fired = false;
+            alloc_fail_at = n;
+            doreq();
+            alloc_fail_at = 0;
+            spoutflush();
+            std::string out = testing::internal::GetCapturedStdout();
+            if (!alloc_fault_fired) break;
+            if (globalrc == 909) {
+                ++failures;
+                EXPECT_NE(out.find("op. sys. refuses to provide memory\n"), std::string::npos)
+                    << line << ", allocation " << n << ":\n" << out;
+                EXPECT_EQ(out.substr(out.size() - 8), "r(909);\n") << line << ", allocation " << n << ":\n" << out;
+            }
+            EXPECT_EQ(output_of("list"), before) << line << ", allocation " << n;
+        }
+        EXPECT_GT(failures, 0) << line;
+    }
+    EXPECT_EQ(globalrc, 0);
+}
+
+TEST(Godo, SnapshotOutlivesAFailedAutomaticRestore)
+{
+    fresh_dataset();
+    output_of("set obs 3");
+    output_of("generate x = _n");
+    const std::string before = output_of("list");
+    char path[] = "/tmp/nxsnapXXXXXX.do";
+    int fd = mkstemps(path, 3);
+    ASSERT_GE(fd, 0);
+    const std::string body = "preserve\ndrop x\n";
+    ASSERT_EQ(write(fd, body.data(), body.size()), static_cast<ssize_t>(body.size()));
+    close(fd);
+    const std::string line = std::string("do ") + path;
+    // Fail the n-th read of the run in turn: when it is the read of the snapshot, the data
+    // stay as the do-file left them and the snapshot waits for the user's restore.
+    int failed_restores = 0;
+    for (int n = 1;; ++n) {
+        io_fail_read_at(n);
+        output_of(line.c_str());
+        bool fired = io_fault_fired();
+        io_faults_clear();
+        if (!fired) break;
+        if (nvar == 0) {
+            ++failed_restores;
+            ASSERT_NE(psvfctr, -1) << "read " << n;
+            EXPECT_EQ(output_of("restore"), "") << "read " << n;
+        }
+        EXPECT_EQ(psvfctr, -1) << "read " << n;
+        EXPECT_EQ(output_of("list"), before) << "read " << n;
+    }
+    EXPECT_GT(failed_restores, 0);
+    EXPECT_EQ(output_of(line.c_str()).find("r("), std::string::npos);
+    EXPECT_EQ(output_of("list"), before);
+    unlink(path);
 }

@@ -122,11 +122,9 @@ int rddofile(char* out, dofile_reader* r, int maxlen, int delim, unsigned char* 
     for (;;) {
         if (len >= maxlen) {
             echo.lineend();
-            unsigned char lev = c_outlev;
-            c_outlev = 3;
+            outlev_guard lev(3);
             spout21("input too long");
             newline();
-            c_outlev = lev;
             out[0] = '\0';
             *eof = 1;
             // The running do-file fails; its caller must not take this for a normal end.

@@ -42,13 +42,11 @@ int goexit()
             if (std::strcmp(w, "clear") == 0) clear = true;
             else if (std::strcmp(w, "NEXUM") == 0) all = true;
             else {
-                unsigned char lev = c_outlev;
-                c_outlev = 3;
+                outlev_guard lev(3);
                 spout21("option ");
                 spout21(w);
                 spout21(" not allowed");
                 newline();
-                c_outlev = lev;
                 return 198;
             }
         }
@@ -83,11 +81,9 @@ int errcmd()
         error(7196);
         return code;
     case 950: {
-        unsigned char lev = c_outlev;
-        c_outlev = 3;
+        outlev_guard lev(3);
         spout21("insufficient memory");
         newline();
-        c_outlev = lev;
         return code;
     }
     default:

@@ -115,6 +115,36 @@ extern by_env pbs_msg;                    // prepared by the prefix for the next
 extern by_env pbs_sys;                    // the running program's copy
 extern int sortcounter;                   // saved sort orders of sortpreserve programs
 
+// The interpreter state a level of do, run, include or a program keeps for its caller:
+// saved whole when the level opens and put back whole when it ends.
+struct dofile_reader;
+struct level_state {
+    dofile_reader* dofilep;         // the caller's line source
+    int delimit;                    // its command delimiter
+    int sys_upline;                 // its next program line
+    int psvfctr;                    // its preserved-data snapshot
+    int trace_l0, trace_l1;         // set tracedepth bounds
+    int vernum;                     // version in force
+    int caller_vernum;              // the version where the caller itself was called
+    unsigned char s_outlev;         // output threshold (quietly)
+    unsigned char ls_outlev;        // the threshold that noisily restores
+    char pgmname[33];               // the running program
+    char pgmclass[33];              // its owner context
+    void* pgmloc;                   // its store block
+    unsigned char trace_flg;        // set trace
+    unsigned char mvmodern;         // extended missing values
+    unsigned char runprog;          // a stored program runs
+    unsigned char rmsg;             // set rmsg
+    unsigned char is_cls;           // a class member program runs
+    unsigned char breakallowed;     // inside a loop body
+    unsigned char syselseflg;       // outcome of the last if
+    unsigned char breakdetail;      // continue pending
+    unsigned char program_class;    // class of the running program
+    by_env pbs_sys;                 // the program's by group
+};
+level_state save_level();                   // the current values
+void restore_level(const level_state& s);   // puts every field back
+
 // Settings read by other subsystems.
 extern unsigned char nexum_di_g;    // set di_g on: the di_g command displays
 extern unsigned char nexum_dpc;     // set dp comma: the decimal point is shown as a comma
@@ -130,19 +160,8 @@ extern unsigned char nexum_notifyuser, nexum_playsnd;
 extern unsigned char nexum_revfloat, nexum_varfloat, nexum_revkeyboard, nexum_varkeyboard;
 extern int nexum_linegap, scrollbufsize, vlblpos, maxreventries, nexum_maxdb;
 extern unsigned char iswindowed_fastscroll;
-extern unsigned char graphics;          // set graphics
-extern char nexum_grscheme[33];         // set scheme
-extern int nexum_printcolor, nexum_copycolor;   // 0 automatic .. 4 gs3
 extern int textsize;
 extern unsigned char virtualflg;
-extern int lumosize;
-extern unsigned char m_lnumflg, m_dbugflg, m_strict, m_lofirst, m_optimise, m_speed;
-extern char m_libpath[256];
-extern unsigned char nexum_httpproxy, nexum_httpproxyauth;
-extern char httpproxyhost[499], httpproxyuser[499], httpproxypw[499];
-extern int httpproxyport;
-extern unsigned char update_query, update_prompt;
-extern int update_interval;
 extern unsigned char nexum_trace_flg, nexum_trace_sep, nexum_trace_ind, nexum_trace_exp, nexum_trace_num;
 extern unsigned char nexum_trace_word, nexum_trace_code, nexum_trace_time;
 extern int nexum_trace_l0, nexum_trace_l1;
@@ -150,11 +169,7 @@ extern char nexum_trace_hilite[499];
 extern int maxiter;
 extern int nexum_searchdefault;         // 1 local, 2 net, 3 all
 extern unsigned char profiling_flg, bmatflg, rssmatflg, nexum_dlgcert, entertainflg;
-extern char nexum_curscm[33];
 extern unsigned char nexum_debug, nexum_guixeqcmd, logthehelp, update_override, plotispl;
-extern double matrind_tol0, matrind_tol1, matrind_tol2;
-extern int matrind_tolr;
-extern char odbc_libpath[499];
 
 // ---- memory manager ---------------------------------------------------------------------------
 extern uint64_t cur_fixed;          // bytes of all tracked fixed blocks

@@ -650,12 +650,13 @@ int nxgettok()
         return rc;
     }
 
-    tokenizer_state saved;
-    borrow_gettok(&saved);
-    settok(src);
-    gettoklong(tok, w.parse, w.bind);
-    std::string rest = wheretok();
-    return_gettok(&saved);
+    std::string rest;
+    {
+        tok_borrow borrowed;
+        settok(src);
+        gettoklong(tok, w.parse, w.bind);
+        rest = wheretok();
+    }
 
     if (w.match[0]) macerase(w.match);
     char qed = '0';

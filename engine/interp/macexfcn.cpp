@@ -121,13 +121,11 @@ int check_options(const std::vector<fn_option>& opts)
 {
     for (const auto& o : opts) {
         if (o.taken) continue;
-        unsigned char lev = c_outlev;
-        c_outlev = 3;
+        outlev_guard lev(3);
         spout21("option ");
         spout21(o.word.c_str());
         spout21(o.hasarg ? "() not allowed" : " not allowed");
         newline();
-        c_outlev = lev;
         return 198;
     }
     return 0;
@@ -413,14 +411,15 @@ int subinstr_fcn(char* buf)
     bool word = take_option(opts, "word", 1, false) != nullptr;
     std::string countkey;
     if (fn_option* o = take_option(opts, "count", 1, true)) {
-        tokenizer_state saved;
-        borrow_gettok(&saved);
-        std::string arg = o->arg;
-        settok(arg.data());
         char k[40];
-        int rc = getmacroname(k);
-        if (rc == 0 && *gettok(prsestd)) rc = error(198);
-        return_gettok(&saved);
+        int rc;
+        {
+            tok_borrow borrowed;
+            std::string arg = o->arg;
+            settok(arg.data());
+            rc = getmacroname(k);
+            if (rc == 0 && *gettok(prsestd)) rc = error(198);
+        }
         if (rc) return rc;
         countkey = k;
     }

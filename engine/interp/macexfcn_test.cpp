@@ -6,6 +6,7 @@
 #include "engine/data/testdata.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ Out fn(const std::string& text)
 struct ExtFcn : ::testing::Test {
     void SetUp() override
     {
-        dmshutdown();
-        dminit();
+        nxtest::fresh_store();
         typelmac = 3361;
         vernum = 1000;
         fresh_dataset();

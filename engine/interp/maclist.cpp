@@ -243,11 +243,9 @@ int two_lists(char* buf)
             result one;
             one.add(e);
             if (out.size() + 1 + one.out.size() >= static_cast<size_t>(macrolen)) {
-                unsigned char lev = c_outlev;
-                c_outlev = 3;
+                outlev_guard lev(3);
                 spout21("extended macro function list:  resulting macro too long");
                 newline();
-                c_outlev = lev;
                 return 920;
             }
             out += ' ';

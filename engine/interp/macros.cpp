@@ -293,11 +293,12 @@ static void gettimeordate(const char* which, char* out)
 static int exp_xpand(const char* text, char* out, size_t cap)
 {
     out[0] = '\0';
-    tokenizer_state saved;
-    borrow_gettok(&saved);
-    int isstring = 0;
-    int rc = macro_evalexp(text, out, cap, &isstring);
-    return_gettok(&saved);
+    int rc;
+    {
+        tok_borrow borrowed;
+        int isstring = 0;
+        rc = macro_evalexp(text, out, cap, &isstring);
+    }
     if (rc) out[0] = '\0';
     return rc;
 }
@@ -305,13 +306,14 @@ static int exp_xpand(const char* text, char* out, size_t cap)
 static int extended_xpand(const char* text, char* out)
 {
     out[0] = '\0';
-    tokenizer_state saved;
-    borrow_gettok(&saved);
-    static char fn[conslen];
-    nxccpy(fn, text, conslen);
-    settok(fn);
-    int rc = macexfcn(out);
-    return_gettok(&saved);
+    int rc;
+    {
+        tok_borrow borrowed;
+        static char fn[conslen];
+        nxccpy(fn, text, conslen);
+        settok(fn);
+        rc = macexfcn(out);
+    }
     if (rc) out[0] = '\0';
     return rc;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ std::string val(const char* key)
 struct MacroTest : ::testing::Test {
     void SetUp() override
     {
-        dmshutdown();
-        dminit();
+        nxtest::fresh_store();
         typelmac = 3361;
         vernum = 1000;
         tmpvctr = 0;

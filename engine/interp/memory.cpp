@@ -27,10 +27,8 @@ constexpr int dflt_maxvar = 2048;
 // Text-level output that leaves the caller's level alone.
 void say(const char* text, int level = 1)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = static_cast<unsigned char>(level);
+    outlev_guard lev(level);
     spoutvml(text);
-    c_outlev = lev;
 }
 
 template <class T> T* fixed(size_t bytes, const char* name) { return static_cast<T*>(allocfixed(bytes, name)); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/data/data.h"
+#include "engine/files/files.h"
 #include "engine/interp/interp.h"
 
 namespace {
@@ -133,4 +134,40 @@ TEST(Align, Mod16)
         EXPECT_EQ(reinterpret_cast<uintptr_t>(adv0mod16(reinterpret_cast<char*>(c.in))), c.up) << c.in;
         EXPECT_EQ(reinterpret_cast<uintptr_t>(dec0mod16(reinterpret_cast<char*>(c.in))), c.down) << c.in;
     }
+}
+
+TEST(Realloc, FailedSaveFileWriteKeepsAreaAndStore)
+{
+    ensure_fixed();
+    area_guard g;
+    ASSERT_EQ(news_realloc(2 * 1048576), 0);
+    std::string big(100000, 'q');
+    ASSERT_NE(dmsave("big", 41, 1, big.data(), big.size()), nullptr);
+    macresave("kept", "yes");
+    // Fail the n-th write of the save file until a resize runs with none failing.
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        const uint64_t want = totalmemory == 2u * 1048576u ? 3u * 1048576u : 2u * 1048576u;
+        const uint64_t was = totalmemory;
+        io_fail_write_at(n);
+        int rc = news_realloc(want);
+        bool fired = io_fault_fired();
+        io_faults_clear();
+        if (fired) {
+            ++failures;
+            EXPECT_EQ(rc, 8) << "write " << n;
+            EXPECT_EQ(totalmemory, was) << "write " << n;
+        } else {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(totalmemory, want);
+        }
+        EXPECT_STREQ(macptr("kept"), "yes") << "write " << n;
+        char* b = static_cast<char*>(dmfind("big", 41, nullptr));
+        ASSERT_NE(b, nullptr) << "write " << n;
+        EXPECT_EQ(std::string(b, big.size()), big) << "write " << n;
+        if (!fired) break;
+    }
+    EXPECT_GT(failures, 1);
+    macerase("kept");
+    dmshutdown();
 }

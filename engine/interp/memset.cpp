@@ -21,10 +21,8 @@ namespace {
 
 void line_at(const char* text, int level)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = static_cast<unsigned char>(level);
+    outlev_guard lev(level);
     spoutvml(text);
-    c_outlev = lev;
 }
 
 // A positive whole number; false for anything else (zero, fractions, signs, text).
@@ -62,10 +60,8 @@ int resetmemory(uint64_t bytes)
     if (r == 0) {
         char buf[48];
         std::snprintf(buf, sizeof buf, "(%" PRIu64 "k)\n", totalmemory / 1024);
-        unsigned char lev = c_outlev;
-        c_outlev = 1;
+        outlev_guard lev(1);
         spout21(buf);
-        c_outlev = lev;
         return 0;
     }
     switch (r) {

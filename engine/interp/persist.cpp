@@ -4,10 +4,13 @@
 
 #include "engine/data/data.h"
 #include "engine/files/files.h"
+#include "engine/files/files_state.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/classes/classes_state.h"
+#include "graphics/display_list/display_list_state.h"
 
 namespace {
 // A one-byte flag keeps the low byte of what was read.

@@ -16,10 +16,8 @@ pref_store* slots[3] = {nullptr, nullptr, nullptr};
 
 void say(const std::string& text)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 0;
+    outlev_guard lev(0);
     spout21(text.c_str());
-    c_outlev = lev;
 }
 
 // The store named by the next word (a slot 0-2 holding a store); null after r(198).

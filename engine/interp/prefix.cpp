@@ -20,10 +20,11 @@ void prefixed_cmd()
 int capture()
 {
     prefixed_cmd();
-    unsigned char saved = s_outlev;
-    s_outlev = 5;
-    int rc = selreq();
-    s_outlev = saved;
+    int rc;
+    {
+        outlev_guard saved(s_outlev, 5);
+        rc = selreq();
+    }
     nvar = i_nvar;
     if (procflg) {
         captrc = rc;

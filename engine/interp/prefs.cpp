@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/settings.h"
 #include "engine/parse/parse.h"
@@ -133,7 +134,8 @@ int posttoreal(pref_store* s)
     size_t left = out.size();
     bool ok = true;
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        int want = left > (1u << 30) ? (1 << 30) : static_cast<int>(left);
+        int n = nexum_write(fd, p, want);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = false;

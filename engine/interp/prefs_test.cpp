@@ -8,35 +8,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/files/files.h"
 #include "engine/interp/settings.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
-struct tmpdir {
-    std::string path;
-    tmpdir()
-    {
-        char tpl[] = "/tmp/nxprefsXXXXXX";
-        path = std::string(mkdtemp(tpl)) + "/";
-    }
-    ~tmpdir() { std::system(("rm -rf '" + path + "'").c_str()); }
+using nxtest::slurp;
+using nxtest::spit;
+
+// A scratch folder the test does not enter; path ends in '/', as prefopen wants its folder.
+struct prefs_dir {
+    nxtest::scratch_dir dir{"nxprefs", false};
+    std::string path = dir.path() + "/";
 };
-
-std::string slurp(const std::string& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void spit(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 }  // namespace
 
 TEST(Prefs, WriteSortsAndKeepsBackup)
 {
-    tmpdir d;
+    prefs_dir d;
     pref_store* s = prefopen(d.path.c_str(), "P");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(prefsave(s, "set_w", "rmsg", "1"), 0);
@@ -59,7 +50,7 @@ TEST(Prefs, WriteSortsAndKeepsBackup)
 
 TEST(Prefs, LimitsOnNames)
 {
-    tmpdir d;
+    prefs_dir d;
     pref_store* s = prefopen(d.path.c_str(), "P");
     std::string sec(50, 's');
     EXPECT_EQ(prefsave(s, sec.c_str(), std::string(45, 'k').c_str(), "v"), 0);   // 50 + 1 + 45 = 96
@@ -79,7 +70,7 @@ TEST(Prefs, BadFilesAreSetAsideAndCrLfIsRead)
         {"nokey\n", true},
     };
     for (auto& c : cases) {
-        tmpdir d;
+        prefs_dir d;
         spit(d.path + "P", c.text);
         pref_store* s = prefopen(d.path.c_str(), "P");
         ASSERT_NE(s, nullptr);
@@ -89,4 +80,36 @@ TEST(Prefs, BadFilesAreSetAsideAndCrLfIsRead)
         EXPECT_EQ(v == nullptr, c.bad) << c.text;
         prefclose(s);
     }
+}
+
+TEST(Prefs, FailedWriteKeepsTheOldFile)
+{
+    prefs_dir d;
+    pref_store* s = prefopen(d.path.c_str(), "P");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(prefsave(s, "set_w", "rmsg", "1"), 0);
+    EXPECT_EQ(prefwrite(s), 0);
+    const std::string old = slurp(d.path + "P");
+    // Enough records that the file goes out in several writes.
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(prefsave(s, "many", ("k" + std::to_string(100 + i)).c_str(), std::string(400, 'v').c_str()), 0);
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        io_fail_write_at(n);
+        int rc = prefwrite(s);
+        bool fired = io_fault_fired();
+        io_faults_clear();
+        if (!fired) {
+            EXPECT_EQ(rc, 0);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(rc, 1) << "write " << n;
+        EXPECT_EQ(slurp(d.path + "P"), old) << "write " << n;
+        EXPECT_NE(access((d.path + "P.new").c_str(), F_OK), 0) << "write " << n;
+    }
+    EXPECT_GT(failures, 1);
+    EXPECT_EQ(slurp(d.path + "P.bak"), old);
+    EXPECT_NE(slurp(d.path + "P").find("many k199 " + std::string(400, 'v') + "\n"), std::string::npos);
+    prefclose(s);
 }

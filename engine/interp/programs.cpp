@@ -24,18 +24,6 @@ struct scratch {
     }
 };
 
-int errline(const char* a, const char* b = "", const char* c = "", int rc = 198)
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21(a);
-    spout21(b);
-    spout21(c);
-    newline();
-    c_outlev = lev;
-    return rc;
-}
-
 int32_t* line_table(program_record* r)
 {
     return reinterpret_cast<int32_t*>(reinterpret_cast<char*>(r) + sizeof(program_record));
@@ -180,7 +168,7 @@ int pgmlist()
             pos = e + 1;
             split_full(w, owner, name);
             program_record* r = find_exact(name.c_str(), owner.c_str());
-            if (!r) return errline(w.c_str(), " not found", "", 111);
+            if (!r) return errline(111, {w.c_str(), " not found"});
             if (pass == 1) {
                 int rc = owner.empty() ? listallof(r) : listprogram(r);
                 if (rc) return rc;
@@ -224,7 +212,7 @@ int pgmdrop()
             pos = e + 1;
             if (pass == 0) {
                 if (w.find('.') != std::string::npos)
-                    return errline("subprograms not allowed:  ", w.c_str(), "", 198);
+                    return errline(198, {"subprograms not allowed:  ", w.c_str()});
                 if (!find_exact(w.substr(0, 32).c_str(), "")) return error2(5, w.c_str());
             } else {
                 pgmkill(w.substr(0, 32).c_str());
@@ -315,7 +303,7 @@ int pgmgen_wrk(const char* name)
     findargasis("properties", 4, props, 81);
     if (int rc = chkopt()) return rc;
     int byable = byableopt_u(bybuf);
-    if (byable < 0) return errline("option byable() incorrectly specified");
+    if (byable < 0) return errline(198, "option byable() incorrectly specified");
     const char* pp = props;
     while (*pp == ' ') ++pp;
     {
@@ -476,17 +464,15 @@ int pgmdefine(const char* name, int pclass, int byable, int sortpreserve, const 
             if (s_outlev <= 2) {
                 char num[16];
                 std::snprintf(num, sizeof num, "%3d", nlines + 1);
-                unsigned char lev = c_outlev;
-                c_outlev = 1;
+                outlev_guard lev(1);
                 spout21(num);
-                c_outlev = lev;
             }
             if (getreq(0, 0)) {
                 if (stopflag) return 1;
-                unsigned char lev = c_outlev;
-                c_outlev = 3;
-                newline();
-                c_outlev = lev;
+                {
+                    outlev_guard lev(3);
+                    newline();
+                }
                 return error(612);
             }
             if (is_end_line(console)) {

@@ -15,6 +15,7 @@
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/display_list_state.h"
 
 namespace {
 
@@ -29,10 +30,8 @@ void dispsetting(bool result, const char* topic, const char* name, const std::st
     else head += std::string("set ") + name;
     textmarkup(head + "{col 29}");
     if (result) {
-        unsigned char lev = c_outlev;
-        c_outlev = 1;
+        outlev_guard lev(1);
         spoutvml(value.c_str());
-        c_outlev = lev;
     } else {
         textmarkup(value);
     }

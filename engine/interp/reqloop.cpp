@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
-#include "engine/output/vml.h"
 #include "engine/parse/parse.h"
 
 namespace {
@@ -194,6 +194,17 @@ int is_while()
     return answer;
 }
 
+// Macro expansion is part of the request: running out of memory there ends the request
+// with r(909), as selreq does for the command itself.
+static int macexp_req()
+{
+    try {
+        return macexp();
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
 int doreq()
 {
     unsigned char busy = nexum_busy;
@@ -212,17 +223,17 @@ int doreq()
             globalrc = 0;
         } else {
             mac_expanded = 1;
-            globalrc = macexp();
+            globalrc = macexp_req();
         }
     } else if (!procflg) {
         globalrc = 0;
     } else if (nexum_trace_flg && nexum_trace_exp) {
         static char before[conslen];
         std::memcpy(before, console, std::strlen(console) + 1);
-        globalrc = macexp();
+        globalrc = macexp_req();
         if (globalrc == 0 && std::strcmp(before, console) != 0) tracepgm(1);
     } else {
-        globalrc = macexp();
+        globalrc = macexp_req();
     }
 
     if (globalrc == 0) {
@@ -252,12 +263,10 @@ int nx_exec_cmd_blocking(const char* text, int* rc, int echo)
 {
     if (nexum_busy || realbusy || local_busy) return 0;
     if (echo) {
-        unsigned char lev = c_outlev;
-        c_outlev = 4;
+        outlev_guard lev(4);
         spout21(text);
         newline();
         spoutflush();
-        c_outlev = lev;
     }
     int saved_rate = poll_rate, saved_rarely = poll_rate_rarely;
     long saved_time = poll_time;
@@ -266,20 +275,20 @@ int nx_exec_cmd_blocking(const char* text, int* rc, int echo)
     disable_poll = 1;
     local_busy = 1;
 
-    tokenizer_state tok;
-    borrow_gettok(&tok);
-    size_t n = std::strlen(text);
-    if (n > static_cast<size_t>(conslen - 1)) n = conslen - 1;
-    std::memcpy(console, text, n);
-    console[n] = '\0';
-    settok(console);
-    setcmd();
-    if (vml_cur) vml_cur->more_count = 0;
-    int r = selreq();
-    if (rc) *rc = r;
-    nvar = i_nvar;
-    spoutflush();
-    return_gettok(&tok);
+    {
+        tok_borrow borrowed;
+        size_t n = std::strlen(text);
+        if (n > static_cast<size_t>(conslen - 1)) n = conslen - 1;
+        std::memcpy(console, text, n);
+        console[n] = '\0';
+        settok(console);
+        setcmd();
+        if (vml_cur) vmlmore_reset(vml_cur);
+        int r = selreq();
+        if (rc) *rc = r;
+        nvar = i_nvar;
+        spoutflush();
+    }
 
     local_busy = 0;
     poll_rate = saved_rate;

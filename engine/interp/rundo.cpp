@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "engine/expr/expr.h"
 #include "engine/files/files.h"
 #include "engine/files/files_state.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "engine/expr/plugboard.h"
 
 int nexum_level = 0;
 
@@ -20,33 +21,18 @@ constexpr int kind_do = 0, kind_run = 1, kind_program = 3, kind_include = 4;
 
 struct do_frame {
     dofile_reader* reader = nullptr;
-    dofile_reader* prev_dofilep = nullptr;
     int tmpmark = 0;
-    int prev_delimit = 0;
-    int prev_sys_upline = 0;
     int tmpfmark = 0;
-    int prev_psvfctr = -1;
-    int prev_trace_l0 = 0, prev_trace_l1 = 0;
-    int16_t prev_vernum = 0;
-    int prev_caller_vernum = 0;
-    unsigned char prev_s_outlev = 0, prev_ls_outlev = 0;
-    char prev_pgmname[33] = "";
-    char prev_pgmclass[33] = "";
-    void* prev_pgmloc = nullptr;
-    unsigned char prev_trace_flg = 0, prev_mvmodern = 0;
-    unsigned char prev_runprog = 0, prev_rmsg = 0;
     unsigned char stop = 1;
     unsigned char prev_running = 0;
-    unsigned char prev_is_cls = 0, prev_breakallowed = 0, prev_syselseflg = 0, prev_breakdetail = 0;
-    unsigned char prev_program_class = 0;
     unsigned char sortpreserved = 0;   // this level saved the sort order and puts it back
     program_record* prog = nullptr;
-    by_env prev_pbs_sys{};
+    level_state caller{};
 };
 
-// With program profiling on, the time since the last mark goes to the program running now
+// With program profiling on, the time since the last mark goes to the program `pclass`.`name`
 // (count 1 when it is ending), and the mark moves on.
-void profile_charge(int ending)
+void profile_charge(int ending, const char* pclass, const char* name)
 {
     static time_stamp mark{};
     static bool marked = false;
@@ -56,37 +42,9 @@ void profile_charge(int ending)
     }
     time_stamp now;
     gettime(&now, 0);
-    if (marked) profiler_addtime(sys_pgmclass, sys_pgmname, ending, timediff_sec(&mark, &now));
+    if (marked) profiler_addtime(pclass, name, ending, timediff_sec(&mark, &now));
     mark = now;
     marked = true;
-}
-
-void save_caller(do_frame& f)
-{
-    f.prev_dofilep = dofilep;
-    f.prev_delimit = delimit;
-    f.prev_sys_upline = sys_upline;
-    f.tmpfmark = tmpfctr;
-    f.prev_psvfctr = psvfctr;
-    f.prev_trace_l0 = nexum_trace_l0;
-    f.prev_trace_l1 = nexum_trace_l1;
-    f.prev_vernum = static_cast<int16_t>(vernum);
-    f.prev_caller_vernum = caller_vernum;
-    f.prev_s_outlev = s_outlev;
-    f.prev_ls_outlev = ls_outlev;
-    std::memcpy(f.prev_pgmname, sys_pgmname, 33);
-    std::memcpy(f.prev_pgmclass, sys_pgmclass, 33);
-    f.prev_pgmloc = sys_pgmloc;
-    f.prev_trace_flg = nexum_trace_flg;
-    f.prev_mvmodern = mvmodern;
-    f.prev_runprog = runprog;
-    f.prev_rmsg = nexum_rmsg;
-    f.prev_is_cls = sys_is_cls;
-    f.prev_breakallowed = breakallowed;
-    f.prev_syselseflg = syselseflg;
-    f.prev_breakdetail = breakdetail;
-    f.prev_program_class = program_class;
-    f.prev_pbs_sys = pbs_sys;
 }
 
 // Reads `stop`, `nostop` and `delay` from the option text after the last comma.
@@ -117,13 +75,11 @@ int do_options(const char* text, unsigned char* stop)
         else if (n >= 3 && n <= 6 && std::strncmp(buf, "nostop", n) == 0) *stop = 0;
         else if (std::strcmp(buf, "delay") == 0) {
         } else {
-            unsigned char lev = c_outlev;
-            c_outlev = 3;
+            outlev_guard lev(3);
             spout21("option ");
             spout21(buf);
             spout21(" not allowed");
             newline();
-            c_outlev = lev;
             return 198;
         }
     }
@@ -175,7 +131,8 @@ int doprolog(do_frame& f, int kind)
     } else if (nexum_trace_flg) {
         tracepgmdiv(0, "", nullptr);
     }
-    save_caller(f);
+    f.tmpfmark = tmpfctr;
+    f.caller = save_level();
     sys_pgmloc = nullptr;
     sys_upline = 0;
     if (kind == kind_include) {
@@ -189,7 +146,7 @@ int doprolog(do_frame& f, int kind)
     }
     psvfctr = -1;
     if (kind == kind_program) {
-        profile_charge(0);   // the caller's time so far
+        profile_charge(0, sys_pgmclass, sys_pgmname);   // the caller's time so far
         nexum_rmsg = 0;
         runprog = 1;
         std::snprintf(sys_pgmname, sizeof sys_pgmname, "%s", cmd);
@@ -224,46 +181,56 @@ int doprolog(do_frame& f, int kind)
     return 0;
 }
 
+// What the ending level hands back to its caller: the caller's state, but an included file
+// runs as part of its caller, so its settings stay; a program never changes the line source.
+level_state handed_back(const do_frame& f, int kind)
+{
+    level_state back = f.caller;
+    const level_state now = save_level();
+    if (kind == kind_include) {
+        back.psvfctr = now.psvfctr;
+        back.trace_l0 = now.trace_l0;
+        back.trace_l1 = now.trace_l1;
+        back.vernum = now.vernum;
+        back.caller_vernum = now.caller_vernum;
+        back.s_outlev = now.s_outlev;
+        back.ls_outlev = now.ls_outlev;
+        back.trace_flg = now.trace_flg;
+        back.mvmodern = now.mvmodern;
+        back.breakallowed = now.breakallowed;
+        back.breakdetail = now.breakdetail;
+        back.program_class = now.program_class;
+    }
+    // A snapshot whose automatic restore failed is not lost with the level: the caller's
+    // automatic restore, or the user's restore, can still read it back.
+    if (now.psvfctr != -1 && back.psvfctr == -1) back.psvfctr = now.psvfctr;
+    if (kind == kind_program) {
+        back.dofilep = now.dofilep;
+        back.delimit = now.delimit;
+    } else {
+        back.rmsg = now.rmsg;
+    }
+    return back;
+}
+
 void doepilog(do_frame& f, int kind)
 {
     if (kind != kind_program) {
         dofclos(f.reader);
-        dofilep = f.prev_dofilep;
-        delimit = f.prev_delimit;
         doeof = 0;
         doendrc = 0;
     }
-    if (kind == kind_include) {
-        runprog = f.prev_runprog;
-        sys_upline = f.prev_sys_upline;
-        sys_is_cls = f.prev_is_cls;
-        syselseflg = f.prev_syselseflg;
-        pbs_sys = f.prev_pbs_sys;
-    } else {
-        if (kind == kind_program) {
-            nexum_rmsg = f.prev_rmsg;
-            if (f.prog && !f.prev_running) f.prog->running = 0;
-        }
-        s_outlev = f.prev_s_outlev;
-        ls_outlev = f.prev_ls_outlev;
-        if (vernum >= 310) rmtmpfn(f.tmpfmark);
-        nexum_trace_flg = f.prev_trace_flg;
-        nexum_trace_l0 = f.prev_trace_l0;
-        nexum_trace_l1 = f.prev_trace_l1;
-        vernum = f.prev_vernum;
-        mvmodern = f.prev_mvmodern;
-        caller_vernum = f.prev_caller_vernum;
-        int pclass = program_class;
-        program_class = f.prev_program_class;
-        breakallowed = f.prev_breakallowed;
-        breakdetail = f.prev_breakdetail;
-        runprog = f.prev_runprog;
-        sys_upline = f.prev_sys_upline;
-        sys_is_cls = f.prev_is_cls;
-        syselseflg = f.prev_syselseflg;
+    if (kind == kind_program && f.prog && !f.prev_running) f.prog->running = 0;
+    const int ending_vernum = vernum;
+    const int pclass = program_class;
+    const int kept_snapshot = psvfctr != -1 && f.caller.psvfctr == -1 ? psvfctr : -1;
+    char ending_name[33], ending_class[33];
+    std::memcpy(ending_name, sys_pgmname, 33);
+    std::memcpy(ending_class, sys_pgmclass, 33);
+    restore_level(handed_back(f, kind));
+    if (kind != kind_include) {
+        if (ending_vernum >= 310) rmtmpfn_keep(f.tmpfmark, kept_snapshot);
         if (f.sortpreserved) sort_restore(1);
-        psvfctr = f.prev_psvfctr;
-        pbs_sys = f.prev_pbs_sys;
         rmtmpvn(f.tmpmark);
         rmtmpdyn(f.tmpmark, pclass == 1);
         tmpvctr = f.tmpmark;
@@ -271,28 +238,23 @@ void doepilog(do_frame& f, int kind)
     if (nexum_trace_flg) {
         --nexum_level;
         if (kind == kind_program) {
-            const char* owner = f.prog && std::strcmp(f.prog->owner, sys_pgmname) != 0 ? f.prog->owner : "";
-            tracepgmdiv(1, owner, sys_pgmname);
+            const char* owner = f.prog && std::strcmp(f.prog->owner, ending_name) != 0 ? f.prog->owner : "";
+            tracepgmdiv(1, owner, ending_name);
         } else {
             tracepgmdiv(1, "", nullptr);
         }
         ++nexum_level;
     }
-    if (kind == kind_program) profile_charge(1);   // the ending program's own time
-    std::memcpy(sys_pgmname, f.prev_pgmname, 33);
-    std::memcpy(sys_pgmclass, f.prev_pgmclass, 33);
-    sys_pgmloc = f.prev_pgmloc;
+    if (kind == kind_program) profile_charge(1, ending_class, ending_name);   // the ending program's own time
     --nexum_level;
     if (kind == kind_include) return;
     --typelmac;
     if (kind == kind_do) {
-        unsigned char lev = c_outlev;
-        c_outlev = 1;
+        outlev_guard lev(1);
         newline();
         spout21("end of do-file");
         newline();
         if (nexum_level == 0 && !batchmode) newline();
-        c_outlev = lev;
     }
 }
 
@@ -310,6 +272,62 @@ int save_arg(int number, const char* text, size_t n)
 }
 
 }  // namespace
+
+level_state save_level()
+{
+    level_state s;
+    s.dofilep = dofilep;
+    s.delimit = delimit;
+    s.sys_upline = sys_upline;
+    s.psvfctr = psvfctr;
+    s.trace_l0 = nexum_trace_l0;
+    s.trace_l1 = nexum_trace_l1;
+    s.vernum = vernum;
+    s.caller_vernum = caller_vernum;
+    s.s_outlev = s_outlev;
+    s.ls_outlev = ls_outlev;
+    std::memcpy(s.pgmname, sys_pgmname, sizeof s.pgmname);
+    std::memcpy(s.pgmclass, sys_pgmclass, sizeof s.pgmclass);
+    s.pgmloc = sys_pgmloc;
+    s.trace_flg = nexum_trace_flg;
+    s.mvmodern = mvmodern;
+    s.runprog = runprog;
+    s.rmsg = nexum_rmsg;
+    s.is_cls = sys_is_cls;
+    s.breakallowed = breakallowed;
+    s.syselseflg = syselseflg;
+    s.breakdetail = breakdetail;
+    s.program_class = program_class;
+    s.pbs_sys = pbs_sys;
+    return s;
+}
+
+void restore_level(const level_state& s)
+{
+    dofilep = s.dofilep;
+    delimit = s.delimit;
+    sys_upline = s.sys_upline;
+    psvfctr = s.psvfctr;
+    nexum_trace_l0 = s.trace_l0;
+    nexum_trace_l1 = s.trace_l1;
+    vernum = s.vernum;
+    caller_vernum = s.caller_vernum;
+    s_outlev = s.s_outlev;
+    ls_outlev = s.ls_outlev;
+    std::memcpy(sys_pgmname, s.pgmname, sizeof s.pgmname);
+    std::memcpy(sys_pgmclass, s.pgmclass, sizeof s.pgmclass);
+    sys_pgmloc = s.pgmloc;
+    nexum_trace_flg = s.trace_flg;
+    mvmodern = s.mvmodern;
+    runprog = s.runprog;
+    nexum_rmsg = s.rmsg;
+    sys_is_cls = s.is_cls;
+    breakallowed = s.breakallowed;
+    syselseflg = s.syselseflg;
+    breakdetail = s.breakdetail;
+    program_class = s.program_class;
+    pbs_sys = s.pbs_sys;
+}
 
 int saveargs(const char* text)
 {
@@ -350,19 +368,18 @@ int saveargs(const char* text)
     return 0;
 }
 
-int godo(int variant)
+namespace {
+
+// The level's body: its lines until the end or an error that stops it, then the automatic
+// restore of preserved data.
+void godo_u(do_frame& f, int variant)
 {
-    if (byvar) return error(190);
-    do_frame f;
-    if (int rc = doprolog(f, variant)) return rc;
     int ended;
     do {
         altstopflag = stopflag = 0;
         if (variant != kind_program) {
-            unsigned char lev = c_outlev;
-            c_outlev = 1;
+            outlev_guard lev(1);
             newline();
-            c_outlev = lev;
         }
         if (getreq(1, 0)) {
             globalrc = stopflag ? 1 : doendrc;
@@ -376,6 +393,22 @@ int godo(int variant)
         int was_on = setbreak(0);
         restore(1);
         setbreak(was_on);
+    }
+}
+
+}  // namespace
+
+int godo(int variant)
+{
+    if (byvar) return error(190);
+    do_frame f;
+    if (int rc = doprolog(f, variant)) return rc;
+    try {
+        godo_u(f, variant);
+    } catch (const std::bad_alloc&) {
+        // The caller's state comes back before selreq reports the failure.
+        doepilog(f, variant);
+        throw;
     }
     int rc = globalrc;
     doepilog(f, variant);

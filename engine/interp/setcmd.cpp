@@ -14,20 +14,24 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
+#include "engine/files/files_state.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
+#include "engine/matrix/matrix_state.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
+#include "graphics/classes/classes_state.h"
+#include "graphics/display_list/display_list_state.h"
+#include "lumo/compiler/compiler_state.h"
+#include "net/net_state.h"
 
 // Markup at the text level, the level restored after it.
 void textmarkup(const std::string& text)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 0;
+    outlev_guard lev(0);
     spoutvml(text.c_str());
-    c_outlev = lev;
 }
 
 namespace {
@@ -38,15 +42,6 @@ int oneof2(const char* t, const char* one, const char* zero)
     if (!std::strcmp(t, one)) return 1;
     if (!std::strcmp(t, zero)) return 0;
     return -1;
-}
-
-void errline(const std::string& text)
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21(text.c_str());
-    newline();
-    c_outlev = lev;
 }
 
 void recorded(const char* word) { textmarkup(std::string("({cmd:set ") + word + "} preference recorded)\n"); }
@@ -104,7 +99,7 @@ int getopts(optword* opts, int nopts)
             }
         }
         if (!done) {
-            errline("option " + w + " not allowed");
+            errline(0, "option " + w + " not allowed");
             return 198;
         }
     }
@@ -137,7 +132,7 @@ int onoffwrk(unsigned char* flag, int endcheck)
 {
     char* t = gettok(prsestd);
     if (!*t) {
-        errline("on or off required");
+        errline(0, "on or off required");
         return 100;
     }
     int v = 0;
@@ -188,7 +183,7 @@ int get_nint(int* out)
 {
     char* t = gettok(prsenum);
     if (intofchar(t, out)) {
-        errline(std::string(*t ? t : "nothing") + " found where number expected");
+        errline(0, std::string(*t ? t : "nothing") + " found where number expected");
         return 198;
     }
     return 0;
@@ -242,7 +237,7 @@ int s_more(const setting_row&)
     char* t = gettok(prsestd);
     int v = 0;
     if (!*t) {
-        errline("on or off required");
+        errline(0, "on or off required");
         return 100;
     }
     bool numeric = false;
@@ -255,7 +250,7 @@ int s_more(const setting_row&)
     if (numeric) {
         if (int rc = chkrange("more", v, 0, 30000)) return rc;
         if (perm && v != 0 && v != 1) {
-            errline("old syntax -set more #- may not be combined with permanent option");
+            errline(0, "old syntax -set more #- may not be combined with permanent option");
             return 198;
         }
     }
@@ -337,12 +332,10 @@ int s_logtype(const setting_row& e)
     char* t = gettok(prsestd);
     int i = pick_choice(e, t);
     if (i < 0) {
-        unsigned char lev = c_outlev;
-        c_outlev = 3;
+        outlev_guard lev(3);
         spout21("syntax error:  the valid valid default logtypes are ");
         spoutvml("{wh:text} and {wh:veml}");
         newline();
-        c_outlev = lev;
         return 198;
     }
     int perm;
@@ -356,7 +349,7 @@ int s_eolchar(const setting_row&)
 {
     int unix_ = oneof2(gettok(prsestd), "unix", "mac");
     if (unix_ < 0) {
-        errline("mac or unix required");
+        errline(0, "mac or unix required");
         return 100;
     }
     int perm;
@@ -391,7 +384,7 @@ int s_charset(const setting_row&)
     }
     int v = oneof2(t, "latin1", "mac");
     if (v < 0) {
-        errline(std::string("charset ") + t + " invalid");
+        errline(0, std::string("charset ") + t + " invalid");
         return 198;
     }
     int perm;
@@ -405,13 +398,13 @@ int s_window(const setting_row& e)
 {
     int v = oneof2(gettok(prsestd), "float", "nofloat");
     if (v < 0) {
-        errline("float or nofloat required");
+        errline(0, "float or nofloat required");
         return 100;
     }
     int perm;
     if (int rc = permoption(&perm)) return rc;
     if (!perm) {
-        errline("permanently option required");
+        errline(0, "permanently option required");
         return 100;
     }
     *static_cast<unsigned char*>(e.var) = static_cast<unsigned char>(v);
@@ -425,7 +418,7 @@ int s_keyboard(const setting_row& e)
 {
     int v = oneof2(gettok(prsestd), "on", "off");
     if (v < 0) {
-        errline("on or off required");
+        errline(0, "on or off required");
         return 100;
     }
     if (int rc = vereol(1)) return rc;
@@ -448,7 +441,7 @@ int s_reventries(const setting_row&)
     int v = 0;
     if (int rc = get_nint(&v)) return rc;
     if (v < 5 || v > 32000) {
-        errline("-set reventries- must be between 5 and 32000");
+        errline(0, "-set reventries- must be between 5 and 32000");
         return 198;
     }
     int perm;
@@ -478,8 +471,8 @@ int s_color(const setting_row& e)
     if (!*t) return error(198);
     int i = pick_choice(e, t);
     if (i < 0) {
-        errline(std::string("invalid ") + e.word + " value");
-        errline(std::string("    ") + e.word + " may be -automatic-, -asis-, -gs1-, -gs2-, or -gs3-");
+        errline(0, std::string("invalid ") + e.word + " value");
+        errline(0, std::string("    ") + e.word + " may be -automatic-, -asis-, -gs1-, -gs2-, or -gs3-");
         return 198;
     }
     int perm;
@@ -524,7 +517,7 @@ int s_maxdb(const setting_row& e)
     if (int rc = permoption(&perm)) return rc;
     if (int rc = chkrange(e.word, v, 5, 500)) return rc;
     if (ndialogs_exist > 0) {
-        errline("all dialogs must be cleared before using -set maxdb-; type -discard-");
+        errline(0, "all dialogs must be cleared before using -set maxdb-; type -discard-");
         return 110;
     }
     nexum_maxdb = v;
@@ -627,7 +620,7 @@ int s_tracedepth(const setting_row&)
     if (int rc = get_nint(&v)) return rc;
     if (int rc = vereol(1)) return rc;
     if (v < 1 || v > 32000) {
-        errline("-set tracedepth- must be between 1 and 32000");
+        errline(0, "-set tracedepth- must be between 1 and 32000");
         return 198;
     }
     nexum_trace_l1 = nexum_trace_l0 + v;
@@ -655,7 +648,7 @@ int s_type(const setting_row&)
     int code = *t ? cvtype(t) : 0;
     if (!code || code < 251) return experr(t, 1, "'float' or 'double'", 0);
     if (vernum >= 800 && code != 254 && code != 255) {
-        errline("-set type- may not be set to " + name + "; float and double are allowed");
+        errline(0, "-set type- may not be set to " + name + "; float and double are allowed");
         return 198;
     }
     int perm;
@@ -669,11 +662,11 @@ int s_level(const setting_row&)
 {
     char* t = gettok(prsenum);
     if (!*t) {
-        errline("nothing found where number expected");
+        errline(0, "nothing found where number expected");
         return 198;
     }
     if (std::strlen(t) > 32) {
-        errline("level too long");
+        errline(0, "level too long");
         return 198;
     }
     std::string text(t);
@@ -731,10 +724,8 @@ int s_odbc(const setting_row&)
 int s_processors(const setting_row& e)
 {
     consume_rest();
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     spoutvml((std::string("-set ") + e.word + "- allowed only with {help nexum/zq:Nexum/ZQ}\n").c_str());
-    c_outlev = lev;
     return 198;
 }
 
@@ -847,7 +838,7 @@ int s_display(const setting_row&)
 int s_maxvar(const setting_row&)
 {
     consume_rest();
-    errline("-set maxvar- allowed only with Nexum/WD or Nexum/ZQ");
+    errline(0, "-set maxvar- allowed only with Nexum/WD or Nexum/ZQ");
     return 198;
 }
 
@@ -856,7 +847,7 @@ int s_obs(const setting_row&)
     char* t = gettok(prsenum);
     double n;
     if (!*t || cnvstoz(t, &n, 0)) {
-        errline(std::string(*t ? t : "nothing") + " found where number expected");
+        errline(0, std::string(*t ? t : "nothing") + " found where number expected");
         return 198;
     }
     if (int rc = vereol(1)) return rc;
@@ -1365,11 +1356,9 @@ int set()
     std::string word(t);
     const setting_row* e = settings_find_word(word.c_str());
     if (!e) {
-        unsigned char lev = c_outlev;
-        c_outlev = 3;
+        outlev_guard lev(3);
         spout21(("-set " + word + "- not allowed; '" + word + "' not recognized").c_str());
         newline();
-        c_outlev = lev;
         return 199;
     }
     return run_row(*e);

@@ -9,27 +9,18 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
+#include "tests/support/engine_fixture.h"
 
 // A row as another subsystem adds it: from its own file, through a settings_block.
 unsigned char demo_flag = 0;
 namespace {
+using nxtest::output_of;
 const setting_row demo_rows[] = {
     {.word = "zzdemo", .minlen = 4, .kind = set_kind::onoff_perm, .vk = var_kind::flag, .var = &demo_flag,
      .key = "zzdemo", .query = {{.group = sg_other, .pos = 200, .topic = ""}},
      .clist = {.group = sg_other, .pos = 200, .note = "="}},
 };
 const settings_block demo_block("zz_demo", demo_rows, std::size(demo_rows));
-
-// Runs one request line through doreq and returns what it printed.
-std::string run(const char* line)
-{
-    std::snprintf(console, conslen, "%s", line);
-    settok(console);
-    testing::internal::CaptureStdout();
-    doreq();
-    spoutflush();
-    return testing::internal::GetCapturedStdout();
-}
 
 std::string show_group(int group)
 {
@@ -62,7 +53,7 @@ struct gates_open {
 TEST(SettingsTable, EveryRowIsReachableWhereItSaysSo)
 {
     gates_open open;
-    std::string clist = run("creturn list");
+    std::string clist = output_of("creturn list");
     std::string groups[sg_count];
     for (int g = sg_memory; g < sg_count; ++g) groups[g] = show_group(g);
 
@@ -98,7 +89,7 @@ TEST(SettingsTable, EveryRowIsReachableWhereItSaysSo)
         }
         if (r->macval) {
             ASSERT_NE(r->word, nullptr) << id;
-            EXPECT_EQ(run(("local zzv : set " + std::string(r->word)).c_str()), "") << ": set " << id;
+            EXPECT_EQ(output_of(("local zzv : set " + std::string(r->word)).c_str()), "") << ": set " << id;
         }
         for (const query_line& q : r->query) {
             if (q.group == sg_none) continue;
@@ -137,15 +128,15 @@ TEST(SettingsTable, GatedWordsNeedTheirGate)
 TEST(SettingsTable, RowFromAnotherFolderServesEveryReader)
 {
     EXPECT_STREQ(set_fullword("zzde"), "zzdemo");
-    EXPECT_EQ(run("set zzdemo on"), "");
+    EXPECT_EQ(output_of("set zzdemo on"), "");
     EXPECT_EQ(demo_flag, 1);
     char buf[64];
     cfcnstr("zzdemo", buf, sizeof buf);
     EXPECT_STREQ(buf, "on");
-    EXPECT_NE(run("set zzdemo maybe").find("found where"), std::string::npos);
+    EXPECT_NE(output_of("set zzdemo maybe").find("found where"), std::string::npos);
     EXPECT_EQ(demo_flag, 1);   // a refused set leaves the value
-    run("set zzdemo off");
+    output_of("set zzdemo off");
     EXPECT_EQ(demo_flag, 0);
     EXPECT_NE(show_group(sg_other).find("set zzdemo          off"), std::string::npos);
-    EXPECT_NE(run("creturn list").find("c(zzdemo) = \"off\""), std::string::npos);
+    EXPECT_NE(output_of("creturn list").find("c(zzdemo) = \"off\""), std::string::npos);
 }

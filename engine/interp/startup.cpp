@@ -26,8 +26,8 @@
 #include "engine/interp/timers.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
-#include "engine/output/vml.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/display_list_state.h"
 
 double usresult[21];
 
@@ -50,10 +50,8 @@ bool dir_exists(const std::string& path)
 
 void text_at(const char* text, int level)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = static_cast<unsigned char>(level);
+    outlev_guard lev(level);
     spout21(text);
-    c_outlev = lev;
 }
 
 // Data initialised by the compiler, checked once: a broken start-up image shows here first.
@@ -673,6 +671,8 @@ void sexit(int rc)
 
 int nexum_main(int argc, char** argv)
 {
+    // A temporary folder too long for its names is refused before anything uses it.
+    if (std::string w = tmp_base_check(); !w.empty()) bigalert(w.c_str());
     open_prefs();
     maccmdopts = argc > 1 && std::strncmp(argv[1], "-psn", 4) != 0;
     int r = sinit0(argc, argv);
@@ -686,12 +686,10 @@ int nexum_main(int argc, char** argv)
 
     if (r == 1) {
         if (batchmode != 2) {
-            unsigned char lev = c_outlev;
-            c_outlev = 4;
+            outlev_guard lev(4);
             spout21(". ");
             spout21(console);
             newline();
-            c_outlev = lev;
         }
         settok(console);
         doreq();

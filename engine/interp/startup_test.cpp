@@ -12,6 +12,7 @@
 #include "engine/data/data.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
+#include "tests/support/engine_fixture.h"
 
 TEST(Procopt, Options)
 {
@@ -178,9 +179,8 @@ TEST(Timers, CountsAndMissingOutside)
 
 TEST(SystemDirectory, MarkerAndAdoDirectories)
 {
-    char tmpl[] = "/tmp/nxsysdirXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
+    nxtest::scratch_dir scratch("nxsysdir", false);
+    const std::string& dir = scratch.path();
     EXPECT_EQ(is_nexum_dir(dir.c_str()), 0);
     std::string marker = dir + "/isnexum.100";
     FILE* f = std::fopen(marker.c_str(), "w");
@@ -203,8 +203,6 @@ TEST(SystemDirectory, MarkerAndAdoDirectories)
     std::snprintf(sysdir_nexum, sysdirlen, "%s", too_long.c_str());
     EXPECT_EQ(setsysdirs(), 1);
     std::strcpy(sysdir_nexum, saved);
-    std::remove(marker.c_str());
-    rmdir(dir.c_str());
 
     char path[600];
     struct { const char* in; int rc; const char* out; } cases[] = {

@@ -9,14 +9,14 @@
 
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
 struct StoreTest : ::testing::Test {
     void SetUp() override
     {
-        dmshutdown();
-        dminit();
+        nxtest::fresh_store();
     }
     void TearDown() override { dmshutdown(); }
 };

@@ -35,6 +35,14 @@ void stattok(tok_position* pos);
 void resettok(const tok_position* pos);
 void borrow_gettok(tokenizer_state* st);
 void return_gettok(const tokenizer_state* st);
+// Borrows the tokenizer for another text and gives it back on every return.
+struct tok_borrow {
+    tokenizer_state saved;
+    tok_borrow() { borrow_gettok(&saved); }
+    ~tok_borrow() { return_gettok(&saved); }
+    tok_borrow(const tok_borrow&) = delete;
+    tok_borrow& operator=(const tok_borrow&) = delete;
+};
 char* wheretok();
 char* lwheretok();
 char gettok_next_char();

@@ -102,6 +102,32 @@ TEST(Tokenizer, PushBack)
     EXPECT_STREQ(gettok(prsestd), "two");
 }
 
+// A parse of another text that leaves early, as the guarded callers do on an error.
+static int borrowed_parse(const char* text, bool leave_early)
+{
+    tok_borrow borrowed;
+    static char other[64];
+    std::snprintf(other, sizeof other, "%s", text);
+    settok(other);
+    gettok(prsestd);
+    if (leave_early) return 198;
+    ungettok();
+    return 0;
+}
+
+TEST(Tokenizer, BorrowGivesBackOnEveryReturn)
+{
+    for (bool early : {false, true}) {
+        point("one two three");
+        gettok(prsestd);
+        ungettok();                          // the push-back is part of what is given back
+        EXPECT_EQ(borrowed_parse("four five", early), early ? 198 : 0);
+        EXPECT_STREQ(token, "one") << early;
+        EXPECT_STREQ(gettok(prsestd), "one") << early;
+        EXPECT_STREQ(gettok(prsestd), "two") << early;
+    }
+}
+
 TEST(Tokenizer, Gettoklong)
 {
     static char out[macrolen];

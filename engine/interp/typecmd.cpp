@@ -5,20 +5,10 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
-#include "engine/output/vml.h"
 #include "engine/parse/parse.h"
 #include "engine/interp/typefile.h"
 
 namespace {
-
-void errline(const std::string& text)
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21(text.c_str());
-    newline();
-    c_outlev = lev;
-}
 
 }  // namespace
 
@@ -26,8 +16,7 @@ int display_file(const char* path, bool showall, bool showtabs, bool vemlcomment
 {
     int fd = nx_open(path, 0);
     if (fd < 0) return -fd;
-    unsigned char lev = c_outlev;
-    c_outlev = 0;
+    outlev_guard lev(0);
     unsigned char buf[512];
     char line[128];
     int n = 0, col = 0, rc = 0;
@@ -87,7 +76,6 @@ int display_file(const char* path, bool showall, bool showtabs, bool vemlcomment
     }
     if (n) endline();
     nx_close(fd);
-    c_outlev = lev;
     return rc;
 }
 
@@ -142,7 +130,7 @@ int typecmd()
             else if (is("veml", 4)) veml = true;
             else if (is("starbang", 4)) starbang = true;
             else {
-                errline("option " + w + " not allowed");
+                errline(0, "option " + w + " not allowed");
                 return 198;
             }
         }

@@ -59,8 +59,7 @@ int badver(int v)
     char a[32], b[32];
     prver(highest_version, a, sizeof a);
     prver(v, b, sizeof b);
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     spout21("this is version ");
     spout21(a);
     spout21(" of Nexum; it cannot run version ");
@@ -78,7 +77,6 @@ int badver(int v)
         spoutvml(".\n");
         spoutvml("{p_end}\n");
     }
-    c_outlev = lev;
     return 9;
 }
 
@@ -86,8 +84,7 @@ int badver(int v)
 int chkborn(const std::string& text)
 {
     double d = nxdate(text.c_str(), "dmy", misval);
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     int rc = 0;
     if (d >= misval) {
         spout21("\"");
@@ -101,7 +98,6 @@ int chkborn(const std::string& text)
         updatemsg(0);
         rc = 9;
     }
-    c_outlev = lev;
     return rc;
 }
 
@@ -166,13 +162,11 @@ int vercmd()
         usresult[1] = vernum / 100.0;
         char text[32];
         prver(vernum, text, sizeof text);
-        unsigned char lev = c_outlev;
-        c_outlev = 1;
+        outlev_guard lev(1);
         spout21("version ");
         spout21(text);
         if (vernum < 800 && mvmodern) spout21(" (with modern treatment of missing values)");
         newline();
-        c_outlev = lev;
         return 0;
     }
     int v = 0;
@@ -199,13 +193,11 @@ int vercmd()
             } else if (word.size() >= 3 && word.size() <= 7 && std::strncmp("missing", word.c_str(), word.size()) == 0) {
                 keepmissing = true;
             } else {
-                unsigned char lev = c_outlev;
-                c_outlev = 3;
+                outlev_guard lev(3);
                 spout21("option ");
                 spout21(word.c_str());
                 spout21(" not allowed");
                 newline();
-                c_outlev = lev;
                 return 198;
             }
         }

@@ -10,24 +10,15 @@
 
 namespace {
 
-void errline(const std::string& text)
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21(text.c_str());
-    newline();
-    c_outlev = lev;
-}
-
 // The path found on a line, then its version lines.
 int show_found(const char* path, bool all, bool helpfile)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
-    if (all) newline();
-    spout21(path);
-    newline();
-    c_outlev = lev;
+    {
+        outlev_guard lev(1);
+        if (all) newline();
+        spout21(path);
+        newline();
+    }
     int rc = display_file(path, false, false, helpfile);
     if (rc == 1) return 1;
     return 0;
@@ -47,18 +38,16 @@ int vers_other(const std::string& name, const std::string& sfx, bool all)
         if (istext) {
             if (int rc = show_found(path, all, help)) return rc;
         } else {
-            unsigned char lev = c_outlev;
-            c_outlev = 1;
+            outlev_guard lev(1);
             if (all) newline();
             spout21(path);
             newline();
-            c_outlev = lev;
         }
         if (stopflag) return error(1);
         if (!all) break;
     }
     if (!found) {
-        errline("file " + name + "." + sfx + " not found along adopath");
+        errline(0, "file " + name + "." + sfx + " not found along adopath");
         return 111;
     }
     return 0;
@@ -84,7 +73,7 @@ int verscmd()
             if (w.size() <= 3 && std::strncmp("all", w.c_str(), w.size()) == 0) {
                 all = true;
             } else {
-                errline("option " + w + " not allowed");
+                errline(0, "option " + w + " not allowed");
                 return 198;
             }
         }
@@ -101,7 +90,7 @@ int verscmd()
             bool known = false;
             for (const char* o : own) known = known || sfx == o;
             if (!known) {
-                errline("file " + word + " not allowable filetype");
+                errline(0, "file " + word + " not allowable filetype");
                 return 610;
             }
             return vers_other(word.substr(0, dot), sfx.substr(1), all);
@@ -110,12 +99,12 @@ int verscmd()
     }
     bool found = false;
     if (const char* full = findbuiltin(word.c_str())) {
-        unsigned char lev = c_outlev;
-        c_outlev = 1;
-        spout21("built-in command:  ");
-        spout21(full);
-        newline();
-        c_outlev = lev;
+        {
+            outlev_guard lev(1);
+            spout21("built-in command:  ");
+            spout21(full);
+            newline();
+        }
         if (!all) return 0;
         found = true;
     }
@@ -128,7 +117,7 @@ int verscmd()
         }
     }
     if (!found) {
-        errline("command " + word + " not found as either built-in or ado-file");
+        errline(0, "command " + word + " not found as either built-in or ado-file");
         return 111;
     }
     return 0;

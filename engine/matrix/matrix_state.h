@@ -5,3 +5,7 @@
 // mat_rename work in. Each command or routine sets it before it touches matrices; a routine
 // that changes it does not restore it.
 extern int dynmattype;
+
+// Tolerances of the singularity tests (set tol 0, 1, 2 and r; debug builds only).
+extern double matrind_tol0, matrind_tol1, matrind_tol2;
+extern int matrind_tolr;

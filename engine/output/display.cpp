@@ -431,10 +431,8 @@ int displaycmd(char* dest)
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
     if (vernum < 220) {
-        unsigned char saved = s_outlev;
-        s_outlev = 0;
+        outlev_guard saved(s_outlev, 0);
         int rc = dispu(dest);
-        s_outlev = saved;
         return rc;
     }
     return dispu(dest);

@@ -296,19 +296,28 @@ int errornumlist(int rc, int numberform)
         "invalid number, missing not allowed",
     };
     if (rc < 121 || rc > 127) return 0;
-    unsigned char saved = c_outlev;
-    c_outlev = 3;
+    outlev_guard saved(3);
     spoutsetvemlweak();
     spout_setcoloroflev();
     line((numberform ? numform : listform)[rc - 121]);
-    c_outlev = saved;
     return rc;
 }
+
+int errline(int rc, std::initializer_list<const char*> pieces)
+{
+    outlev_guard lev(3);
+    for (const char* p : pieces)
+        if (p) spout21(p);
+    newline();
+    return rc;
+}
+
+int errline(int rc, const std::string& text) { return errline(rc, {text.c_str()}); }
 
 int error(int rc)
 {
     if (rc == 0) return 0;
-    unsigned char saved = c_outlev;
+    outlev_guard saved;
     if (newerror) {
         c_outlev = 3;
         spoutsetvemlweak();
@@ -396,15 +405,13 @@ int error(int rc)
             }
         }
     }
-    c_outlev = saved;
     return ret;
 }
 
 int error2part(const char* text, int rc, int colon)
 {
     if (!text || !*text) return error(rc);
-    unsigned char saved = c_outlev;
-    c_outlev = 3;
+    outlev_guard saved(3);
     spoutsetvemlweak();
     spout_setcoloroflev();
     spoutvml("{p 0 4}\n");
@@ -417,14 +424,12 @@ int error2part(const char* text, int rc, int colon)
     newerror = ne;
     c_outlev = 3;
     spoutvml("{p_end}\n");
-    c_outlev = saved;
     return ret;
 }
 
 int error2(int kind, const char* name)
 {
-    unsigned char saved = c_outlev;
-    c_outlev = 3;
+    outlev_guard saved(3);
     int ret;
     switch (kind) {
     case 1:
@@ -455,7 +460,6 @@ int error2(int kind, const char* name)
         break;
     default: ret = error(9202); break;
     }
-    c_outlev = saved;
     return ret;
 }
 

@@ -113,3 +113,45 @@ TEST(Error, Tables)
     EXPECT_STREQ(loadstr(buf, 1), "     (8087 support included)\r\n");
     for (int i = 1; i <= 104; ++i) EXPECT_LE(std::strlen(strlist[i]), 80u) << i;
 }
+
+TEST(Error, ErrlineWritesAtTheErrorLevelAndPutsTheLevelBack)
+{
+    struct { unsigned char threshold; const char* text; } cases[] = {
+        {0, "label x not found\n"},   // shown at any threshold below the error level
+        {3, "label x not found\n"},   // quietly still shows errors
+        {4, ""},                      // above the error level: nothing
+    };
+    for (auto& c : cases) {
+        s_outlev = c.threshold;
+        c_outlev = 1;
+        testing::internal::CaptureStdout();
+        int ret = errline(111, {"label ", "x", nullptr, " not found"});
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text) << int(c.threshold);
+        EXPECT_EQ(ret, 111);
+        EXPECT_EQ(c_outlev, 1) << int(c.threshold);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(errline(0, std::string("one piece")), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.threshold <= 3 ? "one piece\n" : "");
+    }
+    s_outlev = 0;
+    c_outlev = 0;
+}
+
+TEST(Error, OutlevGuardPutsBackOnEveryReturn)
+{
+    auto leave = [](bool early) {
+        outlev_guard lev(4);
+        outlev_guard thr(s_outlev, 5);
+        if (early) return 1;
+        c_outlev = 2;   // a change inside the scope is undone too
+        return 0;
+    };
+    for (bool early : {false, true}) {
+        c_outlev = 1;
+        s_outlev = 0;
+        leave(early);
+        EXPECT_EQ(c_outlev, 1) << early;
+        EXPECT_EQ(s_outlev, 0) << early;
+    }
+    c_outlev = 0;
+}

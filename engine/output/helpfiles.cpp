@@ -369,14 +369,12 @@ int ashelp(const char* topic_in, int check)
     if (check) return -1;
     char shown[128];
     make_real_toprint(shown, name, is_rc);
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     std::string m = std::string("help for {hilite:") + shown + "} not found\n";
     spoutvml(m.c_str());
     if (shown[0]) m = std::string("try {help contents:help contents} or {search ") + shown + ":search " + shown + "}\n";
     else m = "try {help contents:help contents}\n";
     spoutvml(m.c_str());
-    c_outlev = lev;
     return -1;
 }
 

@@ -136,8 +136,7 @@ TEST(Viewer, OneRedirectionAtATime)
 {
     vml_results_open();
     vml_context* before = vml_cur;
-    unsigned char lev = s_outlev;
-    s_outlev = 3;
+    outlev_guard lev(s_outlev, 3);
     ASSERT_EQ(asopen(nullptr, 79, ""), 0);
     vml_context* inner = vml_cur;
     EXPECT_NE(inner, before);
@@ -147,5 +146,4 @@ TEST(Viewer, OneRedirectionAtATime)
     asclose();
     EXPECT_EQ(vml_cur, before);
     EXPECT_EQ(s_outlev, 3);
-    s_outlev = lev;
 }

@@ -24,19 +24,6 @@ namespace {
 
 constexpr int logtype = 48;   // named-object type of a named log's record
 
-struct level_guard {          // restores the output level on every return
-    unsigned char saved = c_outlev;
-    ~level_guard() { c_outlev = saved; }
-};
-
-void errmsg(const std::string& text)
-{
-    level_guard g;
-    c_outlev = 3;
-    spout21(text.c_str());
-    newline();
-}
-
 void statustext(int field, const char* text) { wi_setstatwintext(nullptr, text, -1, field); }
 
 void mainstatus(const log_record* r)
@@ -116,7 +103,7 @@ void report_failed(const char* filename, int err)
     m += " could not be written (";
     m += err ? std::strerror(err) : "short write";
     m += "); log closed";
-    errmsg(m);
+    errline(0, m);
 }
 
 }  // namespace
@@ -133,7 +120,7 @@ int findlog(const char* name, log_record* out)
     int len = 0;
     void* p = dmfind(name, logtype, &len);
     if (!p) {
-        errmsg(std::string("log ") + name + " not found");
+        errline(0, std::string("log ") + name + " not found");
         return 111;
     }
     std::memcpy(out, p, sizeof *out);
@@ -145,7 +132,7 @@ int updatelog(const log_record* r, int quiet)
     if (!r->name[0]) return 0;
     void* p = dmfind(r->name, logtype, nullptr);
     if (!p) {
-        if (!quiet) errmsg(std::string("log ") + r->name + " not found");
+        if (!quiet) errline(0, std::string("log ") + r->name + " not found");
         return 111;
     }
     std::memcpy(p, r, sizeof *r);
@@ -181,8 +168,7 @@ char* log_logquery(const log_record* r, char* out)
 void logmsg(const log_record* r, const char* word, int position)
 {
     if (s_outlev > 2) return;
-    level_guard g;
-    c_outlev = 1;
+    outlev_guard g(1);
     if (position == -1) {
         spout_setcoloroflev();
         spoutvml("{.-}\n");
@@ -220,8 +206,7 @@ void logmsg(const log_record* r, const char* word, int position)
 
 void cmdlogmsg(const char* word)
 {
-    level_guard g;
-    c_outlev = 1;
+    outlev_guard g(1);
     spout21("(cmdlog ");
     spout21(cmdlog_finame);
     spout21(" ");
@@ -269,7 +254,7 @@ int log_logusing(const char* filename, int mode, log_record* r, int markup, int 
         std::string keep = r->name;
         *r = log_record{};
         nxccpy(r->name, keep.c_str(), sizeof r->name);
-        if (!quiet) errmsg("veml refused log request -- log not opened");
+        if (!quiet) errline(0, "veml refused log request -- log not opened");
         return 603;
     }
     if (named && !dmsave(r->name, logtype, 0, r, sizeof *r)) {
@@ -514,7 +499,7 @@ int logmanip(int cmdlog)
     else if (cmdcmp(w, "on", 2)) what = 3;
     else if (cmdcmp(w, "close", 1)) what = 4;
     else {
-        errmsg(std::string(w[0] == '"' ? w + 1 : w) + " invalid");
+        errline(0, std::string(w[0] == '"' ? w + 1 : w) + " invalid");
         return 198;
     }
     log_record named{};
@@ -536,8 +521,7 @@ int logmanip(int cmdlog)
 
     if (what == 1) {
         if (cmdlog) {
-            level_guard g;
-            c_outlev = 1;
+            outlev_guard g(1);
             spout21("    cmdlog:  ");
             if (cmdlog_fd) {
                 c_outlev = 0;
@@ -550,8 +534,7 @@ int logmanip(int cmdlog)
         } else if (r->fd) {
             logmsg(r, nullptr, 0);
         } else {
-            level_guard g;
-            c_outlev = 1;
+            outlev_guard g(1);
             spout21("(closed)");
             newline();
         }

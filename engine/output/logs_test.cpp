@@ -17,16 +17,11 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
-std::string slurp(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using nxtest::slurp;
 
 std::string masked(std::string s)
 {
@@ -46,38 +41,20 @@ int open_fds()
 
 class Logs : public testing::Test {
 protected:
-    std::string dir, olddir;
-    void SetUp() override
-    {
-        char cwd[4096];
-        olddir = ::getcwd(cwd, sizeof cwd);
-        char tmpl[] = "/tmp/nxlogsXXXXXX";
-        dir = ::mkdtemp(tmpl);
-        ASSERT_EQ(::chdir(dir.c_str()), 0);
-        filepf[0] = '\0';
-        vml_results_open();
-    }
+    nxtest::scratch_dir scratch{"nxlogs"};
+    std::string dir = scratch.path();
+    void SetUp() override { vml_results_open(); }
     void TearDown() override
     {
         run("capture log close");
         run("capture cmdlog close");
-        ASSERT_EQ(::chdir(olddir.c_str()), 0);
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
-    // Runs one request; returns its return code, the output in out.
+    // Runs one request at full output; returns its return code, the output in out.
     int run(const char* line, std::string* out = nullptr)
     {
-        std::snprintf(console, conslen, "%s", line);
-        settok(console);
-        testing::internal::CaptureStdout();
         c_outlev = 0;
         s_outlev = 0;
-        doreq();
-        spoutflush();
-        std::string o = testing::internal::GetCapturedStdout();
-        if (out) *out = o;
-        return globalrc;
+        return nxtest::run_line(line, out);
     }
     std::string path(const char* name) { return dir + "/" + name; }
 };

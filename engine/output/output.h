@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,27 @@ void spoutflush();
 void sysinitmore(unsigned value);
 void syssetmore(unsigned value);
 int sysmore();
+
+// Sets an output level for the rest of the scope and puts back the value it found on every
+// return. The one-argument forms guard c_outlev (outlev_guard() only saves it); the
+// two-argument form guards a threshold such as s_outlev.
+class outlev_guard {
+public:
+    outlev_guard() : field_(c_outlev), saved_(c_outlev) {}
+    explicit outlev_guard(int lev) : outlev_guard(c_outlev, lev) {}
+    outlev_guard(unsigned char& field, int lev) : field_(field), saved_(field)
+    {
+        field = static_cast<unsigned char>(lev);
+    }
+    ~outlev_guard() { field_ = saved_; }
+    outlev_guard(const outlev_guard&) = delete;
+    outlev_guard& operator=(const outlev_guard&) = delete;
+    unsigned char saved() const { return saved_; }   // the value found on entry
+
+private:
+    unsigned char& field_;
+    unsigned char saved_;
+};
 
 
 
@@ -82,6 +104,7 @@ void vmlsend_genascii(unsigned char* state, vml_context* ctx, const char* text, 
 void vmlsend_genascii_raw(unsigned char* state, vml_context* ctx, const char* text, int n);
 void vmlflush(vml_context* ctx);
 int vmlmore(vml_context* ctx);
+void vmlmore_reset(vml_context* ctx);   // a new page: no lines count toward the next pause
 long vmluserrtn2(vml_context* ctx, int code);
 int vmlsendtpl(vml_context* ctx, const packaged_line* line, int to_logs);
 int vmlset_log_input(vml_context* ctx, int fd, int op);    // op 1 add, 2 remove, 3 remove unwritten
@@ -195,6 +218,10 @@ int reformptr(const void* p);
 // 5101 and 6101 to 101, 7196 to 180, 7197 and 7198 to 198; the notes 2000, 8001, 8002 return 0).
 // A code without a message writes nothing. Leaves c_outlev as it found it.
 int error(int rc);
+// Writes its own message as one line at the error level and returns rc (0 for a line that
+// is not the failure itself); the output level is put back. Null pieces are skipped.
+int errline(int rc, std::initializer_list<const char*> pieces);
+int errline(int rc, const std::string& text);
 // One paragraph: text, ":" when colon is set, then the standard message of rc.
 int error2part(const char* text, int rc, int colon);
 // Name errors by kind: 1 invalid name, 2 invalid varname (198), 3 already defined (110),

@@ -271,11 +271,9 @@ int GetLine(key_reader* r, std::string& line)
     if (line.size() > keylinelen) {
         char buf[600];
         std::snprintf(buf, sizeof buf, "line %ld too long in %s", r->lineno, r->name.c_str());
-        unsigned char lev = c_outlev;
-        c_outlev = 3;
+        outlev_guard lev(3);
         spout21(buf);
         newline();
-        c_outlev = lev;
         return 611;
     }
     return 0;
@@ -293,11 +291,9 @@ std::string trimmed(const std::string& l, size_t from)
 
 void textmsg(const char* text)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     spout21(text);
     newline();
-    c_outlev = lev;
     column = 0;
 }
 
@@ -570,8 +566,7 @@ int mycmdlookup()
     retval_clear();
     retval_set_scalar("matches", 0);
     retval_set_scalar("entries", 0);
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     bool files = s->all || !s->net;
     spoutvml("\n{title:Keyword search}\n\n");
     spoutvml("{p 8 19} Keywords:  {res}");
@@ -582,7 +577,6 @@ int mycmdlookup()
     set_words(s);
     if (files) {
         if (int rc = search_files(s, using_file, false)) {
-            c_outlev = lev;
             return rc;
         }
         spoutvml("\n");
@@ -590,12 +584,10 @@ int mycmdlookup()
     if (s->all || s->net) {
         spoutvml("\n{title:Web resources from Nexum and other users}\n\n");
         if (int rc = netsearch(s->keywords, ",", nullptr, "bds")) {
-            c_outlev = lev;
             return rc;
         }
     }
     spoutvml("\n(end of search)\n");
-    c_outlev = lev;
     retval_set_scalar("matches", s->match_count);
     retval_set_scalar("entries", s->entry_count);
     return 0;
@@ -621,8 +613,7 @@ int winlu(const char* text)
     } fr{s};
     nxccpy(s->keywords, t.substr(0, comma).c_str(), 400);
     if (comma != std::string::npos) {
-        tokenizer_state saved;
-        borrow_gettok(&saved);
+        tok_borrow borrowed;
         static char opts[1024];
         nxccpy(opts, t.c_str() + comma, sizeof opts);
         settok(opts);
@@ -634,15 +625,12 @@ int winlu(const char* text)
         wgtable = 3;
         uable = 3;
         opable = 0;
-        unsigned char lev = s_outlev;
-        s_outlev = 5;
+        outlev_guard lev(s_outlev, 5);
         int rc = parse();
         if (!rc) {
             s->all = findopt("all", 3, 0);
             s->net = findopt("net", 3, 0) && !s->all;
         }
-        s_outlev = lev;
-        return_gettok(&saved);
         if (rc) return 0;
     }
     s->kind = 3;

@@ -92,10 +92,8 @@ int spout20(const char* text)
 int spoutfordo(const char* line)
 {
     if (c_outlev < s_outlev) return 0;
-    unsigned char old = c_outlev;
-    c_outlev = 4;
+    outlev_guard old(4);
     int rc = spout20(line);
-    c_outlev = old;
     return rc;
 }
 

@@ -380,11 +380,9 @@ int logtrans(int kind)
         size_t n = std::strlen(src);
         const char* from = src + (n > 8 ? n - 8 : 0);
         if (std::strchr(from, '.')) {
-            unsigned char lev = c_outlev;
-            c_outlev = 3;
+            outlev_guard lev(3);
             spout21("must specify file to be written if source has .suffix");
             newline();
-            c_outlev = lev;
             return 198;
         }
         std::strcpy(tgt, src);
@@ -446,21 +444,17 @@ int logtrans(int kind)
     if (failed) {
         // Never claim a file that is not whole.
         fe_remove(tgt);
-        unsigned char lev = c_outlev;
-        c_outlev = 3;
+        outlev_guard lev(3);
         spout21("file ");
         spout21(tgt);
         spout21(" could not be written");
         newline();
-        c_outlev = lev;
         return 693;
     }
-    unsigned char lev = c_outlev;
-    c_outlev = 1;
+    outlev_guard lev(1);
     spout21("(file ");
     spout21(tgt);
     spout21(" written)");
     newline();
-    c_outlev = lev;
     return 0;
 }

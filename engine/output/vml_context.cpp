@@ -266,6 +266,7 @@ void vmlset_useron(vml_context* ctx)
 void vmlset_maxwidth(vml_context* ctx, int n) { ctx->width = std::clamp(n, 40, 255); }
 int vmlquery_width(const vml_context* ctx) { return ctx->width; }
 void vmlset_morelines(vml_context* ctx, int n) { ctx->more_lines = std::max(0, n); }
+void vmlmore_reset(vml_context* ctx) { ctx->more_count = 0; }
 void vmlset_underline(vml_context* ctx, int on) { ctx->can_underline = on ? 1 : 0; }
 void vmlset_linkkinds(vml_context* ctx, int nexum_kind, int lumocmd_kind)
 {

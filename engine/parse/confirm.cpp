@@ -33,7 +33,7 @@ int saybad(const char* found, const std::string& expected, int rc = 7)
 {
     std::string f(found);
     if (f.size() > 39) f.resize(39);
-    return pa_errline("'" + f + "' found where " + expected + " expected", rc);
+    return errline(rc, "'" + f + "' found where " + expected + " expected");
 }
 
 int confname()
@@ -44,7 +44,7 @@ int confname()
         std::string w(t);
         if (chkname(w.c_str(), 1) || chkreskeywrds(w.c_str())) rc = 7;
     }
-    if (!seen) return pa_errline("nothing found where name expected", 6);
+    if (!seen) return errline(6, "nothing found where name expected");
     return rc ? rc : poll();
 }
 
@@ -79,7 +79,7 @@ bool matrix_exists(char kind, const std::string& name)
 
 int notfound(const char* what, const std::string& w)
 {
-    return pa_errline(std::string(what) + " " + w + " not found", 111);
+    return errline(111, std::string(what) + " " + w + " not found");
 }
 
 int confmatrix()
@@ -92,7 +92,7 @@ int confmatrix()
         if (!exname(w, &kind, name)) return notfound("matrix", w);
         if (!matrix_exists(kind, name)) return notfound("matrix", w);
     }
-    if (!seen) return pa_errline("nothing found where matrix name expected", 6);
+    if (!seen) return errline(6, "nothing found where matrix name expected");
     return poll();
 }
 
@@ -108,7 +108,7 @@ int confscalar()
                                  : gretval_find(kind == 'r' ? 3 : kind == 'R' ? 4 : 5, name.c_str()) == 15;
         if (!found) return notfound("scalar", w);
     }
-    if (!seen) return pa_errline("nothing found where scalar name expected", 6);
+    if (!seen) return errline(6, "nothing found where scalar name expected");
     return poll();
 }
 
@@ -120,7 +120,7 @@ int confirmnewvar()
         int v = nexum_findvar(w.c_str(), 0, 1);
         if (v < 0) return -v;
         for (const std::string& s : seen)
-            if (s == w) return pa_errline("new variable " + w + " mentioned more than once", 110);
+            if (s == w) return errline(110, "new variable " + w + " mentioned more than once");
         seen.push_back(w);
     }
     return poll();

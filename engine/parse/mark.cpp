@@ -20,10 +20,10 @@ namespace {
 int getbyinfo(int* var, int* group)
 {
     const char* name = pa_local("_byindex");
-    if (!name) return pa_errline("local macro `_byindex' not found", 111);
+    if (!name) return errline(111, "local macro `_byindex' not found");
     int v = sysfindvar(name);
-    if (v <= 0) return pa_errline("variable `byvar' not found", 111);
-    if (typlist[v - 1] != nx_long) return pa_errline("variable `byvar' does not contain a long", 197);
+    if (v <= 0) return errline(111, "variable `byvar' not found");
+    if (typlist[v - 1] != nx_long) return errline(197, "variable `byvar' does not contain a long");
     *var = v;
     *group = bypgm_group();
     return 0;
@@ -51,13 +51,10 @@ int run_on_line(int (*handler)(), std::string& line)
 {
     std::vector<char> copy(line.begin(), line.end());
     copy.push_back('\0');
-    tokenizer_state saved;
-    borrow_gettok(&saved);
+    tok_borrow borrowed;
     resetparse();
     settok(copy.data());
-    int rc = handler();
-    return_gettok(&saved);
-    return rc;
+    return handler();
 }
 
 }  // namespace
@@ -116,10 +113,10 @@ int markout()
     int strok = findopt("strok", 1, 0);
     if (int rc = chkopt()) return rc;
     int mv = varlist_vr[0];
-    if (typlist[mv - 1] != nx_byte) return pa_errline(std::string(varlist[mv - 1]) + " not byte", 198);
+    if (typlist[mv - 1] != nx_byte) return errline(198, std::string(varlist[mv - 1]) + " not byte");
     if (varlist_rcp[0].rcp) {
-        pa_errline(std::string(rcpstr(varlist_rcp[0].rcp, 1)) + varlist[mv - 1], 101);
-        return pa_errline("time-series operators not allowed", 101);
+        errline(101, std::string(rcpstr(varlist_rcp[0].rcp, 1)) + varlist[mv - 1]);
+        return errline(101, "time-series operators not allowed");
     }
     if (lnvar == 1) return 0;
     if (int rc = rcpfixvarlist()) return rc;
@@ -151,11 +148,7 @@ int markscmd()
 {
     std::string name = gettok(prsestd);
     if (chkname(name.c_str(), 0) || name.size() >= 32) return error(198);
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly()) return rc;
     int zero = findopt("zeroweight", 4, 0);
     int strok = findopt("strok", 1, 0);
     int usevl = findopt("varlist", 1, 1);

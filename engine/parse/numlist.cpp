@@ -156,13 +156,10 @@ int znumlist(double* arr, int* count, int mincount, int cap, int flags, const ch
 int sznumlist(const char* text, double* arr, int* count, int mincount, int cap, int flags, const char* stopch,
               double lo, double hi)
 {
-    tokenizer_state st;
-    borrow_gettok(&st);
+    tok_borrow borrowed;
     std::string copy(text);
     settok(copy.data());
-    int rc = znumlist(arr, count, mincount, cap, flags, stopch, lo, hi);
-    return_gettok(&st);
-    return rc;
+    return znumlist(arr, count, mincount, cap, flags, stopch, lo, hi);
 }
 
 int inumlist(int* arr, int mincount, int cap, int flags, int lo, int hi, const char* stopch)
@@ -178,13 +175,10 @@ int inumlist(int* arr, int mincount, int cap, int flags, int lo, int hi, const c
 
 int sinumlist(const char* text, int* arr, int mincount, int cap, int flags, int lo, int hi, const char* stopch)
 {
-    tokenizer_state st;
-    borrow_gettok(&st);
+    tok_borrow borrowed;
     std::string copy(text);
     settok(copy.data());
-    int rc = inumlist(arr, mincount, cap, flags, lo, hi, stopch);
-    return_gettok(&st);
-    return rc;
+    return inumlist(arr, mincount, cap, flags, lo, hi, stopch);
 }
 
 int makemacnumlist(const char* text, const char* macname, int mincount, int cap, int flags, double lo, double hi)
@@ -230,11 +224,7 @@ int numlist()
         } else list = t;
     }
     // The rest is options only.
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly()) return rc;
     int flags = 0;
     if (findopt("ascending", 3, 0)) flags |= 1;
     else if (findopt("descending", 4, 0)) flags |= 2;
@@ -249,30 +239,30 @@ int numlist()
     char rbuf[81];
     findargasis("range", 1, rbuf, sizeof rbuf);
     if (rbuf[0]) {
-        tokenizer_state st;
-        borrow_gettok(&st);
-        settok(rbuf);
         int rc = 0;
-        for (const char* t = gettok(prsenum); t[0]; t = gettok(prsenum)) {
-            std::string op = t;
-            if (op == ">" || op == "<") {
-                if (std::strcmp(gettok(prsenum), "=") == 0) op += "=";
-                else ungettok();
-            }
-            double v;
-            if (number(gettok(prsenum), &v)) { rc = 198; break; }
-            if (op[0] == '>' && !(flags & (8 | 128))) {
-                lo = v;
-                flags |= op == ">=" ? 8 : 128;
-            } else if (op[0] == '<' && !(flags & (16 | 256))) {
-                hi = v;
-                flags |= op == "<=" ? 16 : 256;
-            } else {
-                rc = 198;
-                break;
+        {
+            tok_borrow borrowed;
+            settok(rbuf);
+            for (const char* t = gettok(prsenum); t[0]; t = gettok(prsenum)) {
+                std::string op = t;
+                if (op == ">" || op == "<") {
+                    if (std::strcmp(gettok(prsenum), "=") == 0) op += "=";
+                    else ungettok();
+                }
+                double v;
+                if (number(gettok(prsenum), &v)) { rc = 198; break; }
+                if (op[0] == '>' && !(flags & (8 | 128))) {
+                    lo = v;
+                    flags |= op == ">=" ? 8 : 128;
+                } else if (op[0] == '<' && !(flags & (16 | 256))) {
+                    hi = v;
+                    flags |= op == "<=" ? 16 : 256;
+                } else {
+                    rc = 198;
+                    break;
+                }
             }
         }
-        return_gettok(&st);
         if (rc) return error(rc);
     }
     if (int rc = chkopt()) return rc;

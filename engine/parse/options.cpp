@@ -241,14 +241,12 @@ int chkopt()
         if (optavbl[k] & 1) continue;
         std::string w = optword(k);
         bool hasarg = std::strcmp(gettok(prseopt), "(") == 0;
-        unsigned char lev = c_outlev;
-        c_outlev = 3;
+        outlev_guard lev(3);
         spout21("option ");
         spout21(w.c_str());
         spout21(hasarg ? "() " : " ");
         spout21((optavbl[k] & 2) ? "incorrectly specified" : "not allowed");
         newline();
-        c_outlev = lev;
         return 198;
     }
     return 0;
@@ -264,26 +262,22 @@ int chkrange(const char* name, int value, int low, int high)
     if (value >= low && value <= high) return 0;
     char buf[200];
     std::snprintf(buf, sizeof buf, "%s must be between %d and %d", name, low, high);
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     spout21(buf);
     newline();
-    c_outlev = lev;
     return 198;
 }
 
 int dchkrange(const char* name, double value, double low, double high)
 {
     if (std::isnan(value) || (value >= low && value <= high)) return 0;
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     spout21(name);
     spout21(" must be between ");
     reforms("%5.3f", low);
     spout21(" and ");
     reforms("%5.3f", high);
     newline();
-    c_outlev = lev;
     return 198;
 }
 

@@ -124,6 +124,9 @@ const char* tsabvar(const char* text, int width);
 // after its message. Under by, later groups reuse the first group's varlist.
 int parse();
 int parse_ifinopts();          // only if, in and options
+// Parses a command that takes options only: a varlist, if, in or an operator is refused
+// with parse()'s own message and code.
+int parse_optsonly();
 void resetparse();             // the rule flags back to their defaults
 int pfixeq();                  // accepts "exp" and "= exp" alike; the next token's first character
 int iskeyorb(const char* text);

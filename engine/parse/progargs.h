@@ -3,8 +3,6 @@
 #pragma once
 #include <string>
 
-// Prints text and a line end at the error level, leaving the output level as it was; returns rc.
-int pa_errline(const std::string& text, int rc);
 // Prints text at the error level without a line end (the output level is left as it was).
 void pa_errtext(const std::string& text);
 // Stores a local macro of the current level under its plain name (cut to 7 characters under a

@@ -32,26 +32,13 @@ int quoted_token_error(const char* t)
 
 int obsno_error(const char* t)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     char buf[520];
     std::snprintf(buf, sizeof buf, "'%s' ", t);
     spout21(buf);
     spout21("invalid");
     spout21(" obs no");
     newline();
-    c_outlev = lev;
-    return 198;
-}
-
-int errline(const char* a, const char* b)
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21(a);
-    if (b) spout21(b);
-    newline();
-    c_outlev = lev;
     return 198;
 }
 
@@ -108,7 +95,7 @@ int prin()
 {
     if (oable == 3) return notalow("in range");
     if (byvar) {
-        errline("'in' may not be combined with 'by'", nullptr);
+        errline(198, "'in' may not be combined with 'by'");
         return 190;
     }
     if (orange) return error(198);
@@ -122,7 +109,7 @@ int prin()
     } else {
         ungettok();
     }
-    if (a < 1 || b < a || (oable != 2 && b > nobs)) return errline("Obs. nos. out of range", nullptr);
+    if (a < 1 || b < a || (oable != 2 && b > nobs)) return errline(198, "Obs. nos. out of range");
     nobs1 = a;
     nobs2 = b;
     return 0;
@@ -180,7 +167,7 @@ int setweightname(const char* t)
             }
         }
     }
-    if (type == 0) return errline(t, " unknown weight type");
+    if (type == 0) return errline(198, {t, " unknown weight type"});
     if (!(wgtallowt & type)) {
         char kw[16];
         wgtkeyword(kw, type);
@@ -195,7 +182,7 @@ int prbexp()
     const char* t = gettok(prsestd);
     if (std::strcmp(t, "]") == 0) return 0;
     if (wgtable == 3) return notalow("weights");
-    if (weclause) return errline("too many ", "weights");
+    if (weclause) return errline(198, {"too many ", "weights"});
     if (int rc = setweightname(t)) return rc;
     if (int rc = gtokis('=')) return rc == 1 ? 1 : rc;
     weclause = 1;
@@ -209,13 +196,11 @@ void wgtdflt(int type)
     if (byvar > 1 || wgttype) return;
     wgttype = origwgttype = static_cast<unsigned char>(type);
     if (weclause && !wgtold && (!runprog || sysflag)) {
-        unsigned char lev = c_outlev;
-        c_outlev = 1;
+        outlev_guard lev(1);
         spout21("(");
         spout21(wgtword());
         spout21(" weights assumed)");
         newline();
-        c_outlev = lev;
     }
 }
 
@@ -383,12 +368,22 @@ int parse()
         if (lastby) rmvlist();
         return 0;
     }
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    int rc = parse1();
-    c_outlev = lev;
+    int rc;
+    {
+        outlev_guard lev(3);
+        rc = parse1();
+    }
     if (rc == 0 && byvar) return savevlist();
     return rc;
+}
+
+int parse_optsonly()
+{
+    vable = 3;
+    ifable = 3;
+    oable = 3;
+    opable = 0;
+    return parse();
 }
 
 int parse_ifinopts()

@@ -21,7 +21,7 @@ namespace {
 
 int opmsg(const char* name, bool paren, const char* what)
 {
-    return pa_errline(std::string("option ") + name + (paren ? "()" : "") + what, 198);
+    return errline(198, std::string("option ") + name + (paren ? "()" : "") + what);
 }
 int opinvalid(const char* name, bool paren) { return opmsg(name, paren, " invalid"); }
 int oprequired(const char* name, bool paren) { return opmsg(name, paren, " required"); }
@@ -31,7 +31,7 @@ int typerr(const char* msgname, bool isopt, const char* var, int restr)
     std::string m;
     if (msgname && *msgname) m = std::string(msgname) + (isopt ? "()" : "") + ":  ";
     m += std::string(var) + ":  " + (restr == 1 ? "string" : "numeric") + " variable not allowed";
-    return pa_errline(m, 109);
+    return errline(109, m);
 }
 
 struct exclusions {
@@ -86,8 +86,8 @@ int anything_error(int code)
                                        "unmatched open parenthesis or bracket",
                                        "unmatched close parenthesis or bracket"};
     pa_errtext(std::string("invalid ") + syntax_anything.label + ": ");
-    pa_errline(msgs[code], 198);
-    return pa_errline("", 198);
+    errline(198, msgs[code]);
+    return errline(198, "");
 }
 
 bool weight_clause_follows()
@@ -181,8 +181,8 @@ int donamelist()
         end = c_ptr;
     }
     if (n == 0) return store_element_text(begin, begin);
-    if (n < a.min) return pa_errline(std::string(a.label) + ":  too few specified", 102);
-    if (n > a.max) return pa_errline(std::string(a.label) + ":  too many specified", 103);
+    if (n < a.min) return errline(102, std::string(a.label) + ":  too few specified");
+    if (n > a.max) return errline(103, std::string(a.label) + ":  too many specified");
     return store_element_text(begin, end);
 }
 
@@ -215,23 +215,25 @@ bool raw_option(int k, std::string& name, std::string& arg)
 int set_varlist_option(const syntax_option& r, const char* arg, const exclusions& x)
 {
     std::vector<char> copy(arg, arg + std::strlen(arg) + 1);
-    tokenizer_state saved;
-    borrow_gettok(&saved);
-    settok(copy.data());
     unsigned char sv_vexists = vexists, sv_vable = vable, sv_ts = parinfo.tsok;
-    vexists = 1;
-    vable = 1;
-    parinfo.tsok = r.modifier ? 0 : 3;
-    int rc = ssvlist();
-    std::string left = rc ? "" : gettok(prsestd);
-    return_gettok(&saved);
+    int rc;
+    std::string left;
+    {
+        tok_borrow borrowed;
+        settok(copy.data());
+        vexists = 1;
+        vable = 1;
+        parinfo.tsok = r.modifier ? 0 : 3;
+        rc = ssvlist();
+        left = rc ? "" : gettok(prsestd);
+    }
     vexists = sv_vexists;
     vable = sv_vable;
     parinfo.tsok = sv_ts;
-    if (rc) return pa_errline(std::string("in option ") + r.name + "()", rc);
+    if (rc) return errline(rc, std::string("in option ") + r.name + "()");
     if (!left.empty())
-        return pa_errline(std::string(r.name) + "() does not contain a valid " +
-                              (r.maxcount == 1 ? "varname" : "varlist"), 198);
+        return errline(198, std::string(r.name) + "() does not contain a valid " +
+                              (r.maxcount == 1 ? "varname" : "varlist"));
     if (lnvar < r.value || lnvar > r.maxcount) {
         pa_errtext(std::string(r.name) + "():  ");
         return error(lnvar < r.value ? 102 : 103);
@@ -340,9 +342,9 @@ int setuops(const option_table& tab, const exclusions& x)
             }
             if (rc) break;
             if (n < r.value)
-                rc = pa_errline(std::string("option ") + r.name + "():  too few names specified", 102);
+                rc = errline(102, std::string("option ") + r.name + "():  too few names specified");
             else if (n > r.maxcount)
-                rc = pa_errline(std::string("option ") + r.name + "():  too many names specified", 103);
+                rc = errline(103, std::string("option ") + r.name + "():  too many names specified");
             else
                 rc = macset(r.name, text.c_str());
             break;
@@ -438,7 +440,7 @@ int parse_standard()
     if (!vrange && (ev.state == 3 || ev.none)) lnvar = 0;
     if (lnvar < ev.min) return error(102);
     if (lnvar > ev.max) return error(103);
-    if (ei.state == 1 && !ifclause) return pa_errline("if exp required", 100);
+    if (ei.state == 1 && !ifclause) return errline(100, "if exp required");
 
     if (ev.state != 3 && lnvar > 0 && (!ev.none || vrange)) {
         std::string text;
@@ -503,11 +505,7 @@ int nxparse()
         const char* z = pa_local("0");
         text = z ? z : "";
     }
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if ((rc = parse()) != 0) return rc;
+    if ((rc = parse_optsonly()) != 0) return rc;
     char chars[80];
     findargn("parse", 1, chars, 79, 1000);
     if ((rc = chkopt()) != 0) return rc;

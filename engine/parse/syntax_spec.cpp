@@ -439,18 +439,15 @@ void read_options(option_table& tab)
 template <class F>
 int on_text(const std::string& text, F f)
 {
-    tokenizer_state saved;
-    borrow_gettok(&saved);
+    tok_borrow borrowed;
     std::string copy = text;
     settok(copy.data());
-    int rc = 0;
     try {
         f();
     } catch (const spec_fault&) {
-        rc = 197;
+        return 197;
     }
-    return_gettok(&saved);
-    return rc;
+    return 0;
 }
 
 }  // namespace

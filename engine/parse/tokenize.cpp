@@ -14,20 +14,8 @@
 
 void pa_errtext(const std::string& text)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     spout21(text.c_str());
-    c_outlev = lev;
-}
-
-int pa_errline(const std::string& text, int rc)
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21(text.c_str());
-    newline();
-    c_outlev = lev;
-    return rc;
 }
 
 int macset(const char* name, const char* value)
@@ -105,11 +93,7 @@ int pa_quoted_text(std::string& text)
 int pa_split_rest(std::string& text)
 {
     // Only options may follow the text; parse() gives the parse characters.
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly()) return rc;
     char chars[80];
     findargn("parse", 1, chars, 79, 1000);
     if (int rc = chkopt()) return rc;

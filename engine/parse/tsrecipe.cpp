@@ -198,10 +198,11 @@ int sysrcpfindvar(ts_recipe* r, int* v, const char* text)
 {
     std::string op, name;
     splitop(text, op, name);
-    unsigned char lev = s_outlev;
-    s_outlev = 5;
-    int k = chkname(name.c_str(), 0) ? -198 : nexum_findvar(name.c_str(), 11, !nexum_varabbrev);
-    s_outlev = lev;
+    int k;
+    {
+        outlev_guard lev(s_outlev, 5);
+        k = chkname(name.c_str(), 0) ? -198 : nexum_findvar(name.c_str(), 11, !nexum_varabbrev);
+    }
     if (k < 0 || k > nvar) {
         *v = -111;
         return 111;

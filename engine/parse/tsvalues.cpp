@@ -27,14 +27,6 @@ namespace {
 double desiredt = 0;     // target of the current lookup: time and panel value
 double desiredi = 0;
 
-void errline(const char* text)
-{
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
-    spout21(text);
-    newline();
-    c_outlev = lev;
-}
 }  // namespace
 
 int set_rcp_delta()
@@ -45,7 +37,7 @@ int set_rcp_delta()
     if (!buf[0]) return 0;
     double d = 0;
     if (cnvstoz(buf, &d, 0) != 0 || !(d > 0) || d >= misval) {
-        errline("characteristic _dta[_TSdelta] invalid");
+        errline(0, "characteristic _dta[_TSdelta] invalid");
         return 459;
     }
     rcp_delta = d;
@@ -61,7 +53,7 @@ int rcpxeqinit()
     charloadshort("_dta", "_TSpanel", pv, sizeof pv);
     if (int rc = set_rcp_delta()) return rc;
     if (!tv[0]) {
-        errline("time variable not set");
+        errline(0, "time variable not set");
         return 111;
     }
     int t = nexum_findvar(tv, 1, !nexum_varabbrev);

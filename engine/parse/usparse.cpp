@@ -40,7 +40,7 @@ int procspecial(const string& s, size_t i, size_t* j)
     char c = s[i];
     if (c == '"') {
         size_t e = s.find('"', i + 1);
-        if (e == npos) return pa_errline("quotes unbalanced", 198);
+        if (e == npos) return errline(198, "quotes unbalanced");
         *j = e + 1;
         return 1;
     }
@@ -58,7 +58,7 @@ int procspecial(const string& s, size_t i, size_t* j)
                 }
             }
         }
-        return pa_errline("quotes unbalanced", 198);
+        return errline(198, "quotes unbalanced");
     }
     if (c == '(' || c == '[') {
         int depth = 0;
@@ -78,7 +78,7 @@ int procspecial(const string& s, size_t i, size_t* j)
                 k = e - 1;
             }
         }
-        return pa_errline(string(c == '(' ? "parentheses" : "brackets") + " do not balance", 198);
+        return errline(198, string(c == '(' ? "parentheses" : "brackets") + " do not balance");
     }
     return 0;
 }
@@ -222,11 +222,7 @@ int read_options(bool allowed)
     }
     if (t[0] != ',' || !allowed) return error(197);
     ungettok();
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    return parse();
+    return parse_optsonly();
 }
 
 string local_text(const string& name)
@@ -374,7 +370,7 @@ struct expander {
             if (e.empty()) return error(198);
             string& dest = isif ? gif : gin;
             if (!dest.empty())
-                return pa_errline(isif ? "multiple global if's not allowed" : "multiple global in's not allowed", 198);
+                return errline(198, isif ? "multiple global if's not allowed" : "multiple global in's not allowed");
             dest = (isif ? "if " : "in ") + e;
             if (i < s.size() && s[i] == ',') {
                 ++i;
@@ -393,7 +389,7 @@ struct expander {
         string w = trim(s.substr(i, j - i));
         i = j;
         if (trim(w.substr(1, w.size() - 2)).empty()) return error(198);
-        if (!gwt.empty()) return pa_errline("multiple global weights's not allowed", 198);
+        if (!gwt.empty()) return errline(198, "multiple global weights's not allowed");
         gwt = w;
         while (i < s.size() && s[i] == ' ') ++i;
         if (i < s.size() && s[i] == ',') {
@@ -492,7 +488,7 @@ int usp_canon()
     int gweight = findopt("gweight", 2, 0);
     if (int rc = chkopt()) return rc;
     string nname = lstub + "_n";
-    if (!local_defined(nname)) return pa_errline("local macro " + nname + " not found", 111);
+    if (!local_defined(nname)) return errline(111, "local macro " + nname + " not found");
     int n;
     if (cnvstoi(local_text(nname).c_str(), &n) != 0) return error(197);
     if (n < 0) n = 0;
@@ -519,7 +515,7 @@ int usp_canon()
         string o = local_text(op);
         if (!o.empty()) out += ", " + o;
     }
-    if (out.size() >= static_cast<size_t>(macrolen)) return pa_errline("command too long", 198);
+    if (out.size() >= static_cast<size_t>(macrolen)) return errline(198, "command too long");
     if (int rc = macset(res.c_str(), out.c_str())) return rc;
     if (drop) {
         for (const string& g : {op, ifn, inn, nname}) macset(g.c_str(), "");
@@ -694,10 +690,8 @@ string compound(const string& v) { return "`\"" + unquote(v) + "\"'"; }
 // A paragraph of markup at the error level.
 int errparagraph(const string& text, int rc)
 {
-    unsigned char lev = c_outlev;
-    c_outlev = 3;
+    outlev_guard lev(3);
     spoutvml(text.c_str());
-    c_outlev = lev;
     return rc;
 }
 
@@ -849,7 +843,7 @@ int usp_exparg()
     int n = findopta("n", 1, 21);
     if (int rc = chkopt()) return rc;
     if (optname.empty()) return error(197);
-    if (n < 1 || n > 20) return pa_errline("n must be between 1 and 20", 198);
+    if (n < 1 || n > 20) return errline(198, "n must be between 1 and 20");
     string s = local_text(src);
     if (trim(s).empty()) return macset(res.c_str(), "");
     int rc;

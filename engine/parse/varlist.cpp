@@ -261,13 +261,12 @@ int opervlist()
     // The variables, each possibly with operators of its own (L.(x D.y)).
     struct opvar { int v; std::string op; };
     std::vector<opvar> vars;
+    int rc = 0;
     {
-        tokenizer_state saved;
-        borrow_gettok(&saved);
+        tok_borrow borrowed;
         std::vector<char> text(varpart.begin(), varpart.end());
         text.push_back('\0');
         settok(text.data());
-        int rc = 0;
         for (;;) {
             char* t = gettok(prsevar);
             if (!t[0]) break;
@@ -292,9 +291,8 @@ int opervlist()
             }
             vars.push_back(opvar{v, own});
         }
-        return_gettok(&saved);
-        if (rc) return rc;
     }
+    if (rc) return rc;
     if (vars.empty()) return vlistinvalid();
 
     sink s;

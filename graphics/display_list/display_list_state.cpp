@@ -1,0 +1,5 @@
+// graphics/display_list/display_list_state.cpp: definitions of the display list's globals.
+#include "graphics/display_list/display_list_state.h"
+
+unsigned char graphics = 1;
+int nexum_printcolor = 0, nexum_copycolor = 0;

@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""The console at a terminal: terminal.py <nexum>
+
+Each case starts nexum on a pseudo-terminal in a fresh folder with its own home, types keys
+and waits for texts to appear (never for a time), then checks what the terminal received.
+"""
+import os
+import pty
+import re
+import select
+import shutil
+import struct
+import sys
+import tempfile
+import fcntl
+import termios
+
+NEXUM = os.path.abspath(sys.argv[1])
+WAIT = 120  # seconds a case may wait for a text before it counts as hung
+fails = 0
+
+
+def fail(msg):
+    global fails
+    fails += 1
+    print("FAIL: " + msg)
+
+
+def plain(raw):
+    """What the screen shows, as lines: carriage return, erase to the end of the line
+    (ESC [K), erase below (ESC [J) and cursor up (ESC [nA) are carried out, as the line editor
+    and the --more-- prompt use them; colours are dropped."""
+    text = raw.decode("utf-8", "replace")
+    lines, row, col = [""], 0, 0
+    for m in re.finditer(r"\x1b\[([0-9;]*)([A-Za-z])|\r|\n|[^\x1b\r\n]+|\x1b", text):
+        piece = m.group(0)
+        if piece == "\r":
+            col = 0
+        elif piece == "\n":
+            row += 1
+            col = 0
+            if row == len(lines):
+                lines.append("")
+        elif m.group(2) == "K":
+            lines[row] = lines[row][:col]
+        elif m.group(2) == "J":
+            lines[row] = lines[row][:col]
+            del lines[row + 1:]
+        elif m.group(2) == "A":
+            row = max(0, row - int(m.group(1) or 1))
+        elif m.group(2) or piece == "\x1b":
+            pass
+        else:
+            line = lines[row].ljust(col)
+            lines[row] = line[:col] + piece + line[col + len(piece):]
+            col += len(piece)
+    return "\n".join(lines)
+
+
+class Session:
+    def __init__(self, work, env_extra=None, rows=12, cols=100):
+        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+        env.update(HOME=work + "/home", XDG_CONFIG_HOME=work + "/config", XDG_DATA_HOME=work + "/data",
+                   NEXUMTMP=work, TERM="xterm")
+        env.update(env_extra or {})
+        os.makedirs(work + "/home", exist_ok=True)
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(work)
+            os.execve(NEXUM, [NEXUM, "-q"], env)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+        self.out = b""
+        self.seen = 0  # expect() looks only after what it matched last
+        self.raw_seen = 0  # prompt_then() waits for a prompt drawn after this many bytes
+        self.status = None
+
+    def _read(self, timeout):
+        r, _, _ = select.select([self.fd], [], [], timeout)
+        if not r:
+            return False
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:
+            data = b""
+        if not data:
+            return None
+        self.out += data
+        return True
+
+    def expect(self, text):
+        """Waits for text in the transcript (plain) after what was matched last."""
+        for _ in range(WAIT * 10):
+            shown = plain(self.out)
+            at = shown.find(text, self.seen)
+            if at >= 0:
+                self.seen = at + len(text)
+                return True
+            if self._read(0.1) is None:
+                break
+        fail("never saw %r; the terminal got: %r" % (text, self.out[-400:]))
+        return False
+
+    def expect_bytes(self, want):
+        """Waits for these bytes as the terminal received them, colour sequences aside."""
+        for _ in range(WAIT * 10):
+            if want in re.sub(rb"\x1b\[[0-9;]*m", b"", self.out):
+                return True
+            if self._read(0.1) is None:
+                break
+        fail("never saw %r; the terminal got: %r" % (want, self.out[-400:]))
+        return False
+
+    def send(self, keys):
+        os.write(self.fd, keys.encode("latin-1"))
+
+    def wait_exit(self):
+        """The exit status once the program ended; None when it is still running."""
+        for _ in range(WAIT * 10):
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+                while self._read(0) is True:
+                    pass
+                return self.status
+            if self._read(0.1) is None:
+                # The terminal closed: the program is ending, wait for it.
+                _, status = os.waitpid(self.pid, 0)
+                self.status = os.waitstatus_to_exitcode(status)
+                return self.status
+        return None
+
+    def close(self):
+        if self.status is None:
+            pid, _ = os.waitpid(self.pid, os.WNOHANG)
+            if not pid:
+                os.kill(self.pid, 9)
+                os.waitpid(self.pid, 0)
+        os.close(self.fd)
+
+
+def prompt_then(s, keys):
+    """Waits until the line editor shows a fresh prompt, all output before it, and types keys.
+    The editor draws its prompt over the engine's ("\\r ESC[K. ") once the terminal is in its
+    mode, so keys typed after that reach the editor and are not echoed by the terminal."""
+    for _ in range(WAIT * 10):
+        if len(s.out) > s.raw_seen and s.out.endswith(b"\r\x1b[K. "):
+            s.raw_seen = len(s.out)
+            s.seen = len(plain(s.out))
+            s.send(keys)
+            return
+        if s._read(0.1) is None:
+            break
+    fail("no prompt; the terminal got: %r" % s.out[-400:])
+
+
+def case_ctrl_d():
+    # Ctrl-D is exit: refused while the data have changed, the session goes on; once the data
+    # are cleared it ends the run with status 0.
+    work = tempfile.mkdtemp()
+    s = Session(work)
+    try:
+        prompt_then(s, "set obs 1\r")
+        prompt_then(s, "generate x = 1\r")
+        prompt_then(s, "\x04")
+        s.expect("no; data in memory would be lost")
+        s.expect("r(4);")
+        prompt_then(s, "display 6*7\r")
+        s.expect("42")
+        prompt_then(s, "clear\r")
+        prompt_then(s, "\x04")
+        rc = s.wait_exit()
+        if rc != 0:
+            fail("ctrl-d: after clear the run did not end with status 0 (%r)" % rc)
+        if ". exit" not in plain(s.out):
+            fail("ctrl-d: the exit command is not shown at the prompt")
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+    # With nothing changed the first Ctrl-D ends the run.
+    work = tempfile.mkdtemp()
+    s = Session(work)
+    try:
+        prompt_then(s, "\x04")
+        rc = s.wait_exit()
+        if rc != 0:
+            fail("ctrl-d at a fresh start: status %r" % rc)
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def case_more():
+    # The --more-- prompt is wiped once a key answers it and the next row takes its line: the
+    # rows follow one another, each on a line of its own, with no prompt left between them.
+    work = tempfile.mkdtemp()
+    s = Session(work)
+    try:
+        prompt_then(s, "set more on\r")
+        prompt_then(s, "set obs 30\r")
+        prompt_then(s, "generate x = _n\r")
+        prompt_then(s, "list x\r")
+        s.expect("--more--")
+        s.send(" ")
+        s.expect("--more--")
+        s.send("\r")
+        s.expect("--more--")
+        s.send("q")
+        s.expect("r(1);")
+        shown = plain(s.out)
+        listing = shown[shown.rfind(". list x"):]
+        if "--more--" in listing:
+            fail("more: a prompt stays on the screen: %r" % listing)
+        rows = [int(m.group(1)) for m in re.finditer(r"(?m)^ +(\d+)\. +\| +\d+ \|$", listing)]
+        if not rows or rows != list(range(1, len(rows) + 1)):
+            fail("more: the rows are not one to a line in order: %r" % listing)
+        prompt_then(s, "clear\r")
+        prompt_then(s, "exit\r")
+        s.wait_exit()
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def case_charset():
+    # The markup's accented letters reach a UTF-8 terminal as UTF-8, text in UTF-8 stays as it
+    # is, and another locale gets the stored byte.
+    for env, want in (({"LANG": "C.UTF-8"}, "caf\u00e9 / na\u00efve".encode()),
+                      ({"LC_ALL": "en_US.utf8", "LANG": "C"}, "caf\u00e9 / na\u00efve".encode()),
+                      ({"LANG": "C"}, b"caf\x8e / na\xc3\xafve")):
+        work = tempfile.mkdtemp()
+        s = Session(work, env)
+        try:
+            prompt_then(s, 'display "caf{c e\'} / na" + char(195) + char(175) + "ve"\r')
+            s.expect_bytes(b"\n" + want + b"\r\n")
+            prompt_then(s, "exit\r")
+            s.wait_exit()
+        finally:
+            s.close()
+            shutil.rmtree(work, ignore_errors=True)
+
+
+case_ctrl_d()
+case_more()
+case_charset()
+if fails == 0:
+    print("all terminal cases passed")
+sys.exit(1 if fails else 0)

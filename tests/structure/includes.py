@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Checks who may include whom: includes.py <source root>.
+
+Reads every #include "..." of the tree and reports each one that breaks a rule:
+  - a sealed header (one folder's internals) is included from outside its folder;
+  - engine/base includes another folder of the engine;
+  - engine/numerics includes anything but engine/base (its unit tests, which drive the
+    whole engine, are not part of the library and are left out);
+  - the engine includes a front end (console/).
+Exits 1 and lists the offending lines, or prints "N passed, 0 failed".
+"""
+import os
+import re
+import sys
+
+# Headers shared by the files of one folder only; every *_internal.h is sealed too.
+# Other subsystems use the folder's public header instead.
+SEALED = {
+    "engine/data/cmdutil.h",
+    "engine/data/list.h",
+    "engine/data/sortengine.h",
+    "engine/expr/exprint.h",
+    "engine/expr/plugboard.h",
+    "engine/files/dta.h",
+    "engine/interp/typefile.h",
+    "engine/numerics/ratio_kernels.h",
+    "engine/output/vml.h",
+    "engine/parse/progargs.h",
+}
+
+# Includes that break a rule but are allowed while the work removing them lands:
+# (including file, included header). Keep it empty.
+KNOWN = set()
+
+SOURCE_DIRS = ("engine", "stats", "lumo", "graphics", "net", "dialogs", "console", "tools", "tests")
+SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def sealed(header):
+    return header in SEALED or header.endswith("_internal.h")
+
+
+def folder(path):
+    return os.path.dirname(path)
+
+
+def violations(path, header):
+    """The rules that `path` including `header` breaks, as messages."""
+    found = []
+    if sealed(header) and folder(path) != folder(header):
+        found.append("sealed header used outside " + folder(header))
+    if path.startswith("engine/base/") and header.startswith("engine/") \
+            and not header.startswith("engine/base/"):
+        found.append("engine/base includes another engine folder")
+    if path.startswith("engine/numerics/") and not path.endswith("_test.cpp") \
+            and not header.startswith(("engine/base/", "engine/numerics/")):
+        found.append("engine/numerics includes more than engine/base")
+    if path.startswith("engine/") and header.startswith("console/"):
+        found.append("the engine includes a front end")
+    return found
+
+
+def sources(root):
+    for top in SOURCE_DIRS:
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, top)):
+            dirnames[:] = sorted(d for d in dirnames if not d.startswith("."))
+            for name in sorted(filenames):
+                if name.endswith(SUFFIXES):
+                    full = os.path.join(dirpath, name)
+                    yield os.path.relpath(full, root).replace(os.sep, "/"), full
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.getcwd()
+    failed, checked, bad, known_seen = [], 0, 0, set()
+    for rel, full in sources(root):
+        with open(full, encoding="utf-8", errors="replace") as f:
+            for lineno, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                header = m.group(1)
+                checked += 1
+                broken = violations(rel, header)
+                if broken and (rel, header) in KNOWN:
+                    known_seen.add((rel, header))
+                    continue
+                bad += 1 if broken else 0
+                for why in broken:
+                    failed.append(f'{rel}:{lineno}: #include "{header}": {why}')
+    # An entry of KNOWN that no longer occurs is only noted, so that the work removing it can
+    # land before or after this list is trimmed.
+    for rel, header in sorted(KNOWN - known_seen):
+        print(f'note: {rel}: #include "{header}" is gone: remove it from KNOWN')
+    if checked == 0:
+        failed.append("no #include found under " + root)
+    for line in failed:
+        print(line)
+    print(f"{checked - bad} passed, {bad} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
