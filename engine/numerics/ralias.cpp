@@ -5,7 +5,10 @@
 
 #include "engine/numerics/numerics.h"
 #include "engine/numerics/random_internal.h"
-#include "engine/output/output.h"
+
+// Error-level output of the output subsystem, reached at link time.
+int spouterr(const char* text);
+int newline();
 
 using namespace nxrand;
 

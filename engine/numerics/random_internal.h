@@ -3,14 +3,17 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/data/data_state.h"
-#include "engine/expr/expr.h"
 #include "engine/numerics/numerics_internal.h"
 #include "engine/numerics/numerics_state.h"
+
+// The engine's one uniform stream (expression subsystem), reached through its link-time symbol
+// so that this folder includes no more than the base floor.
+double urnuni();
 
 namespace nxrand {
 
 using nxnum::mis;
+
 
 // The set-up tolerances start at 0 and become 1024 machine epsilons on first use.
 inline double ceps()

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/data/data_state.h"
 #include "engine/numerics/numerics.h"
 #include "engine/numerics/random_internal.h"
 
