@@ -136,3 +136,9 @@ struct alias_entry {
 int alias_table(int64_t k, const double* p, alias_entry* table);
 // One category number 1..k from two uniforms.
 double alias_draw(int64_t k, const alias_entry* table);
+
+// ---- hooks to the floors above ------------------------------------------------------------
+// The variates draw from the engine's one uniform stream (set by the expression evaluator)
+// and report set-up errors through the output layer's error text (one line each).
+extern double (*numerics_uniform)();
+extern void (*numerics_errline)(const char* text);

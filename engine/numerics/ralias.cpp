@@ -6,17 +6,9 @@
 #include "engine/numerics/numerics.h"
 #include "engine/numerics/random_internal.h"
 
-// Error-level output of the output subsystem, reached at link time.
-int spouterr(const char* text);
-int newline();
-
 using namespace nxrand;
 
-static void alias_msg(const char* text)
-{
-    spouterr(text);
-    newline();
-}
+static void alias_msg(const char* text) { numerics_errline(text); }
 
 int alias_table(int64_t k, const double* p, alias_entry* table)
 {

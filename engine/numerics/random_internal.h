@@ -3,12 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/numerics/numerics.h"
 #include "engine/numerics/numerics_internal.h"
 #include "engine/numerics/numerics_state.h"
-
-// The engine's one uniform stream (expression subsystem), reached through its link-time symbol
-// so that this folder includes no more than the base floor.
-double urnuni();
 
 namespace nxrand {
 
@@ -31,7 +28,7 @@ inline double deps()
 // remembered value (relative to the remembered value, so not symmetric).
 inline bool changed(double now, double old, double tol) { return std::fabs(now - old) > old * tol; }
 
-inline double U() { return urnuni(); }
+inline double U() { return numerics_uniform(); }
 
 inline void random_set(int64_t n, double* out, int64_t stride, double v)
 {
