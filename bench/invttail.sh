@@ -5,6 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/invttail.do" <<'DO'
+set memory 100m
 set obs 1000000
 generate double u = (_n - .5)/_N
 generate double p = invttail(10, u)
