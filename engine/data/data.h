@@ -292,6 +292,8 @@ void chksort();
 int var_in_sort(int v);
 void reset_sort(int k);
 void s_updata(int v);
+// Counts one change of the data (the changed flag that `exit` and `use` look at); wraps below 32767.
+void bump_updata();
 void i_nvar_eq(int n);
 // The default display format of a storage type into buf (49 bytes).
 void dfltfmt(int type, char* buf);

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int type_vallab = 1, type_varlab = 6, type_char = 17;   // store types
 
-void bump_updata() { updata = updata >= 32766 ? 1 : updata + 1; }
 
 // nxdelete's state across the groups of one by run.
 int dl_wrkvar, dl_kept, dl_deleted;

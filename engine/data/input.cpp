@@ -51,7 +51,7 @@ bool line_has_clear(const char* p)
 
 void mark_changed()
 {
-    updata = updata + 1 >= 32767 ? 1 : updata + 1;
+    bump_updata();
     newdata = 1;
 }
 

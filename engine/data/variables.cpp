@@ -249,8 +249,10 @@ void s_updata(int v)
 {
     const char* nm = varlist[v - 1];
     if (nm[0] == '_' || nm[0] == '(') return;
-    updata = updata + 1 >= 32767 ? 1 : updata + 1;
+    bump_updata();
 }
+
+void bump_updata() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
 
 void i_nvar_eq(int n)
 {

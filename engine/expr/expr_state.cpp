@@ -1,6 +1,7 @@
 // engine/expr/expr_state.cpp: definitions of this subsystem's global state.
 #include "engine/expr/expr_state.h"
 #include "engine/expr/exprint.h"
+#include "engine/numerics/numerics.h"
 
 double systak[maxsystak];
 int nsystak = 0;
@@ -19,3 +20,5 @@ compile_context* ct = nullptr;
 double outz = 0.0;
 int tmpmatctr = 0;
 unsigned char xeqstom = 0;
+
+double (*numerics_uniform)() = urnuni;

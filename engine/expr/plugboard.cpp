@@ -5,6 +5,15 @@
 #include "engine/expr/plugboard.h"
 #include "engine/numerics/numerics.h"
 
+// One variate from a vector generator: the expression language draws one per evaluation.
+template <class Gen, class... P>
+static double draw1(Gen gen, P... params)
+{
+    double x = misval;
+    gen(1, &x, 1, params...);
+    return x;
+}
+
 double xk_E1overkBin(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
 double xk_E1overkHyp(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
 double xk_betaden(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
@@ -98,15 +107,15 @@ double xk_nxround(double a, double b) { return nxround(a, b); }
 double xk_poisson(double a, double b) { return poisson(a, b); }
 double xk_poissonp(double a, double b) { return poissonp(a, b); }
 double xk_poissontail(double a, double b) { return poissontail(a, b); }
-double xk_rbeta(double a, double b) { (void)a; (void)b; return misval; }
-double xk_rbinomial(double a, double b) { (void)a; (void)b; return misval; }
-double xk_rchi2(double a) { (void)a; return misval; }
-double xk_rgamma(double a, double b) { (void)a; (void)b; return misval; }
-double xk_rhypergeometric(double a, double b, double c) { (void)a; (void)b; (void)c; return misval; }
-double xk_rnbinomial(double a, double b) { (void)a; (void)b; return misval; }
-double xk_rnormal(double a, double b) { (void)a; (void)b; return misval; }
-double xk_rpoisson(double a) { (void)a; return misval; }
-double xk_rt(double a) { (void)a; return misval; }
+double xk_rbeta(double a, double b) { return draw1(rbeta_, a, b); }
+double xk_rbinomial(double a, double b) { return draw1(rbinomial_, a, b); }
+double xk_rchi2(double a) { return draw1(rgamma_, a < misval ? a / 2 : misval, 2.0); }
+double xk_rgamma(double a, double b) { return draw1(rgamma_, a, b); }
+double xk_rhypergeometric(double a, double b, double c) { return draw1(rhypergeometric_, a, b, c); }
+double xk_rnbinomial(double a, double b) { return draw1(rnbinomial_, a, b); }
+double xk_rnormal(double a, double b) { return draw1(rnormal_, a, b); }
+double xk_rpoisson(double a) { return draw1(rpoisson_, a); }
+double xk_rt(double a) { return draw1(rt_, a); }
 double xk_tden(double a, double b) { (void)a; (void)b; return misval; }
 double xk_tribessk(double a, double b) { (void)a; (void)b; return misval; }
 double xk_trigamma(double a) { (void)a; return misval; }

@@ -27,7 +27,6 @@ int appwrk(mfile* mf)
     return rc;
 }
 
-void bumpupdata() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
 }  // namespace
 
 int append_u(mfile* mf, const char* keeplist, bool labels, bool notes)
@@ -49,14 +48,7 @@ int append_u(mfile* mf, const char* keeplist, bool labels, bool notes)
         nvar = mf->mnvar;
         return rc;
     }
-    fixesvar(mf, nobs0 + 1);
-    if (labels) mf_loadlabels(mf);
-    mf_close(mf);
-    i_nvar = nvar;
-    bumpupdata();
-    newdata = 1;
-    srtlist[0] = 0;
-    charspostproc(0, notes ? 1 : 0);
+    mf_finish(mf, nobs0, labels, notes);
     return 0;
 }
 

@@ -48,26 +48,6 @@ struct promote_scan {
     std::vector<bool> had_333;   // a double equal to 2^333 (missing before 108) was met
 };
 
-// Values of old integer types above the modern largest (or below the modern smallest) need
-// the next wider type; the old missing code itself becomes `.`.
-unsigned char widened(unsigned char t)
-{
-    switch (t) {
-    case nx_byte: return nx_int;
-    case nx_int: return nx_long;
-    default: return nx_double;
-    }
-}
-
-bool fits_modern(unsigned char oldt, double v)
-{
-    switch (oldt) {
-    case nx_obyte: return v >= min_nxbyte && v <= max_nxbyte;
-    case nx_oint: return v >= min_nxint && v <= max_nxint;
-    case nx_olong: return v >= min_nxlong && v <= max_nxlong;
-    default: return true;
-    }
-}
 
 double read_value(const char* p, unsigned char t, bool swap, int release, bool* is333)
 {
@@ -261,12 +241,7 @@ int dta_load(const char* fname, bool labels)
         }
         // The narrowest modern type, from the file's own, that holds every value.
         for (int i : ints) {
-            unsigned char t = mtypes[i];
-            while (t != nx_double && !fits_modern(static_cast<unsigned char>(t - 5), lo[i]))
-                t = widened(t);
-            while (t != nx_double && !fits_modern(static_cast<unsigned char>(t - 5), hi[i]))
-                t = widened(t);
-            mtypes[i] = t;
+            mtypes[i] = dta_widen_for_range(mtypes[i], lo[i], hi[i]);
         }
         if (::lseek(fd, m.dataoff, SEEK_SET) != m.dataoff) return fierr(692, fname);
     }
@@ -504,4 +479,34 @@ int dta_save(const char* fname, const save_options& o)
     macsave("S_FNDATE", h.timestamp);
     update_datafile_name(work);
     return 0;
+}
+
+namespace {
+// Values of old integer types above the modern largest (or below the modern smallest) need
+// the next wider type; the old missing code itself becomes `.`.
+unsigned char widened(unsigned char t)
+{
+    switch (t) {
+    case nx_byte: return nx_int;
+    case nx_int: return nx_long;
+    default: return nx_double;
+    }
+}
+
+bool fits_modern(unsigned char oldt, double v)
+{
+    switch (oldt) {
+    case nx_obyte: return v >= min_nxbyte && v <= max_nxbyte;
+    case nx_oint: return v >= min_nxint && v <= max_nxint;
+    case nx_olong: return v >= min_nxlong && v <= max_nxlong;
+    default: return true;
+    }
+}
+}  // namespace
+
+unsigned char dta_widen_for_range(unsigned char t, double lo, double hi)
+{
+    while (t != nx_double && !fits_modern(static_cast<unsigned char>(t - 5), lo)) t = widened(t);
+    while (t != nx_double && !fits_modern(static_cast<unsigned char>(t - 5), hi)) t = widened(t);
+    return t;
 }

@@ -18,5 +18,8 @@ struct save_options {
 int dta_load(const char* fname, bool labels);
 // Writes the dataset in memory to the file (a completed name) as release 114 or 113.
 int dta_save(const char* fname, const save_options& o);
+// The narrowest modern integer type, from t (the modern code of an old integer type) on, that
+// holds every value from lo to hi; the old types' largest values run past the modern ranges.
+unsigned char dta_widen_for_range(unsigned char t, double lo, double hi);
 // Defines the value labels of a file not yet defined (a note for each one already defined).
 void dta_load_labels(const std::vector<dta_vlab>& vlabs);

@@ -286,7 +286,6 @@ int merwrk_u(merge_pass* p)
     return 0;
 }
 
-void bumpupdata() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
 }  // namespace
 
 int merge_u(mfile* mf, const char* keeplist, const std::vector<int>& mkeys, const char* mname, bool labels,
@@ -325,14 +324,7 @@ int merge_u(mfile* mf, const char* keeplist, const std::vector<int>& mkeys, cons
         nobs = nobs0;
         return fail(rc);
     }
-    fixesvar(mf, nobs0 + 1);
-    if (labels) mf_loadlabels(mf);
-    mf_close(mf);
-    i_nvar = nvar;
-    bumpupdata();
-    newdata = 1;
-    srtlist[0] = 0;
-    charspostproc(0, notes ? 1 : 0);
+    mf_finish(mf, nobs0, labels, notes);
     return 0;
 }
 

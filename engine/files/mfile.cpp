@@ -27,26 +27,6 @@ constexpr int read_block_bytes = 1 << 20;
 
 bool isnum(int t) { return t > nx_strmax; }
 
-// Old integer codes whose values run past the modern range need the next wider type.
-unsigned char widened(unsigned char t)
-{
-    switch (t) {
-    case nx_byte: return nx_int;
-    case nx_int: return nx_long;
-    default: return nx_double;
-    }
-}
-
-bool fits_modern(unsigned char oldt, double v)
-{
-    switch (oldt) {
-    case nx_obyte: return v >= min_nxbyte && v <= max_nxbyte;
-    case nx_oint: return v >= min_nxint && v <= max_nxint;
-    case nx_olong: return v >= min_nxlong && v <= max_nxlong;
-    default: return true;
-    }
-}
-
 // 1 fits, 0 needs promotion, 2 string against numeric (types modern).
 int willfit(int mt, int ut)
 {
@@ -122,10 +102,7 @@ int scan_old_types(mfile* mf, std::vector<unsigned char>* need)
         }
     if (rc) return rc;
     for (int u : ints) {
-        unsigned char t = (*need)[u];
-        while (t != nx_double && !fits_modern(static_cast<unsigned char>(t - 5), lo[u])) t = widened(t);
-        while (t != nx_double && !fits_modern(static_cast<unsigned char>(t - 5), hi[u])) t = widened(t);
-        (*need)[u] = t;
+        (*need)[u] = dta_widen_for_range((*need)[u], lo[u], hi[u]);
     }
     // Back to the first record.
     if (::lseek(mf->fd, mf->meta.dataoff, SEEK_SET) != mf->meta.dataoff) return fierr(692, mf->fname.c_str());
@@ -471,4 +448,16 @@ void mf_close(mfile* mf)
 {
     if (mf->fd >= 0) nx_close(mf->fd);
     mf->fd = -1;
+}
+
+void mf_finish(mfile* mf, int nobs0, bool labels, bool notes)
+{
+    fixesvar(mf, nobs0 + 1);
+    if (labels) mf_loadlabels(mf);
+    mf_close(mf);
+    i_nvar = nvar;
+    bump_updata();
+    newdata = 1;
+    srtlist[0] = 0;
+    charspostproc(0, notes ? 1 : 0);
 }

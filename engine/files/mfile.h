@@ -73,3 +73,7 @@ void mf_loadlabels(const mfile* mf);
 void mf_buildmiss(mfile* mf);
 // Closes the using file when still open.
 void mf_close(mfile* mf);
+// The end of a successful append or merge: the estimation sample from observation nobs0 + 1,
+// the file's value labels, the file closed, the data marked changed and unsorted, and the
+// characteristics and notes combined.
+void mf_finish(mfile* mf, int nobs0, bool labels, bool notes);

@@ -110,3 +110,35 @@ double invbiprob2(double n, double k, double P);
 double invbinomial_by_version(double n, double k, double P, int version);
 double invnbinomial(double n, double k, double P);
 double invnbinomialtail(double n, double k, double q);
+
+// ---- random variates --------------------------------------------------------------------------
+// Vector generators: write n variates to out[0], out[stride], ..., out[(n-1) stride] from the
+// engine's uniform stream urnuni. Parameters outside the domain give misval in every slot.
+// Set-up quantities are cached per generator for the life of the process.
+void rnormal_(int64_t n, double* out, int64_t stride, double m, double s);
+void rgamma_(int64_t n, double* out, int64_t stride, double a, double b);
+void rt_(int64_t n, double* out, int64_t stride, double df);
+void rbeta_(int64_t n, double* out, int64_t stride, double a, double b);
+void rpoisson_(int64_t n, double* out, int64_t stride, double m);
+void rbinomial_(int64_t n, double* out, int64_t stride, double trials, double p);
+void rnbinomial_(int64_t n, double* out, int64_t stride, double succ, double p);
+void rhypergeometric_(int64_t n, double* out, int64_t stride, double N, double K, double k);
+
+// Alias table of a discrete distribution: entry i is drawn as itself when the second uniform is
+// below its threshold, else as its alias.
+struct alias_entry {
+    double threshold;
+    double alias;
+};
+// Fills table[0..k-1] for the probabilities p[0..k-1]. Returns 0, or 3300 after printing
+// "probabilities must be in [0,1]" or "sum of the probabilities must be 1", 3498 when the
+// pairing runs out, or the Break status.
+int alias_table(int64_t k, const double* p, alias_entry* table);
+// One category number 1..k from two uniforms.
+double alias_draw(int64_t k, const alias_entry* table);
+
+// ---- hooks to the floors above ------------------------------------------------------------
+// The variates draw from the engine's one uniform stream (set by the expression evaluator)
+// and report set-up errors through the output layer's error text (one line each).
+extern double (*numerics_uniform)();
+extern void (*numerics_errline)(const char* text);

@@ -2,3 +2,5 @@
 #include "engine/numerics/numerics_state.h"
 
 double priorepslon = 1.0;
+double randc_eps = 0;
+double randd_eps = 0;

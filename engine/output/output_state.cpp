@@ -1,5 +1,7 @@
 // engine/output/output_state.cpp: definitions of the output layer's global state.
 #include "engine/output/output_state.h"
+#include "engine/numerics/numerics.h"
+#include "engine/output/output.h"
 
 unsigned char c_outlev = 0;
 unsigned char s_outlev = 0;
@@ -20,3 +22,8 @@ int cmdlog_fd = 0;
 unsigned char cmdlog_on = 0;
 char cmdlog_finame[499] = "";
 unsigned char cmdlognoerr = 1;
+
+void (*numerics_errline)(const char* text) = [](const char* text) {
+    spouterr(text);
+    newline();
+};
