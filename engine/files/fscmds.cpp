@@ -12,6 +12,7 @@
 #include "engine/interp/reqloop.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
+#include "engine/parse/parse.h"
 
 // ---- small argument readers ---------------------------------------------------------------
 namespace {
@@ -53,21 +54,9 @@ int say_invalid(const char* tok)
 // Reads "[, opt ...]" to the end of the line; 0 or the return code after its message.
 int read_options(option_word* opts, int nopts)
 {
-    char* t = gettok(prsestd);
-    if (t[0] == '\0') return 0;
-    if (std::strcmp(t, ",") != 0) return say_invalid(t);
-    for (;;) {
-        t = gettok(prseopt);
-        if (t[0] == '\0') return 0;
-        bool taken = false;
-        for (int i = 0; i < nopts && !taken; ++i) {
-            if (cmdcmp(t, opts[i].word, opts[i].minlen)) {
-                opts[i].seen = true;
-                taken = true;
-            }
-        }
-        if (!taken) return say_option_not_allowed(t);
-    }
+    if (int rc = readoptions()) return rc < 0 ? say_invalid(token) : rc;
+    for (int i = 0; i < nopts; ++i) opts[i].seen = takeopt(opts[i].word, opts[i].minlen);
+    return chkopt();
 }
 
 // Reads the file name of a command that requires one.

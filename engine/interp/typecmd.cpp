@@ -8,10 +8,6 @@
 #include "engine/parse/parse.h"
 #include "engine/interp/typefile.h"
 
-namespace {
-
-}  // namespace
-
 int display_file(const char* path, bool showall, bool showtabs, bool vemlcomments)
 {
     int fd = nx_open(path, 0);
@@ -111,32 +107,12 @@ int typecmd()
 {
     char name[504];
     if (int rc = gettokfn(name)) return error(rc);
-    bool showtabs = false, asis = false, veml = false, starbang = false;
-    const char* p = c_ptr ? c_ptr : "";
-    while (*p == ' ') ++p;
-    if (*p == ',') {
-        ++p;
-        for (;;) {
-            while (*p == ' ') ++p;
-            if (!*p) break;
-            const char* s = p;
-            while (*p && *p != ' ') ++p;
-            std::string w(s, p);
-            auto is = [&](const char* full, size_t min) {
-                return w.size() >= min && w.size() <= std::strlen(full) && std::strncmp(full, w.c_str(), w.size()) == 0;
-            };
-            if (is("showtabs", 1)) showtabs = true;
-            else if (is("asis", 1)) asis = true;
-            else if (is("veml", 4)) veml = true;
-            else if (is("starbang", 4)) starbang = true;
-            else {
-                errline(0, "option " + w + " not allowed");
-                return 198;
-            }
-        }
-    } else if (*p) {
-        return error(198);
-    }
+    if (int rc = readoptions()) return rc < 0 ? error(198) : rc;
+    bool showtabs = takeopt("showtabs", 1);
+    bool asis = takeopt("asis", 1);
+    bool veml = takeopt("veml", 4);
+    bool starbang = takeopt("starbang", 4);
+    if (int rc = chkopt()) return rc;
     if (starbang && veml && !asis) return error(198);
     std::strcpy(filesp, name);
     dfltprfx(filesp);

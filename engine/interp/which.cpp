@@ -59,27 +59,9 @@ int verscmd()
 {
     char name[504];
     if (int rc = gettokfn(name)) return error(rc);
-    bool all = false;
-    const char* p = c_ptr ? c_ptr : "";
-    while (*p == ' ') ++p;
-    if (*p == ',') {
-        ++p;
-        for (;;) {
-            while (*p == ' ') ++p;
-            if (!*p) break;
-            const char* s = p;
-            while (*p && *p != ' ') ++p;
-            std::string w(s, p);
-            if (w.size() <= 3 && std::strncmp("all", w.c_str(), w.size()) == 0) {
-                all = true;
-            } else {
-                errline(0, "option " + w + " not allowed");
-                return 198;
-            }
-        }
-    } else if (*p) {
-        return error(198);
-    }
+    if (int rc = readoptions()) return rc < 0 ? error(198) : rc;
+    bool all = takeopt("all", 1);
+    if (int rc = chkopt()) return rc;
     std::string word = name;
     size_t dot = word.rfind('.');
     if (dot != std::string::npos && word.find('/') == std::string::npos) {

@@ -429,15 +429,7 @@ namespace {
 int logusing(int cmdlog)
 {
     ungettok();
-    resetparse();
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    wable = 3;
-    wgtable = 3;
-    uable = 1;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly_afresh(1)) return rc;
     int mode = findopt("replace", 7, 0) ? 2 : findopt("append", 6, 0) ? 3 : 1;
     if (!cmdlog && vernum < 700 && findopt("proc", 1, 1) == 0) cmdlog = 1;
     if (cmdlog) {

@@ -522,15 +522,7 @@ int mycmdlookup()
     static char opts[1024];
     nxccpy(opts, comma == std::string::npos ? "" : rest.c_str() + comma, sizeof opts);
     settok(opts);
-    resetparse();
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    wable = 3;
-    wgtable = 3;
-    uable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly_afresh()) return rc;
     s->detail = findopt("detail", 1, 1) != 0;
     s->or_ = findopt("or", 2, 0) != 0;
     bool all = findopt("all", 2, 0), net = findopt("net", 1, 0), local = findopt("local", 1, 0);
@@ -617,16 +609,8 @@ int winlu(const char* text)
         static char opts[1024];
         nxccpy(opts, t.c_str() + comma, sizeof opts);
         settok(opts);
-        resetparse();
-        vable = 3;
-        ifable = 3;
-        oable = 3;
-        wable = 3;
-        wgtable = 3;
-        uable = 3;
-        opable = 0;
         outlev_guard lev(s_outlev, 5);
-        int rc = parse();
+        int rc = parse_optsonly_afresh();
         if (!rc) {
             s->all = findopt("all", 3, 0);
             s->net = findopt("net", 3, 0) && !s->all;

@@ -387,15 +387,7 @@ int logtrans(int kind)
         }
         std::strcpy(tgt, src);
     }
-    resetparse();
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    wable = 3;
-    wgtable = 3;
-    uable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly_afresh()) return rc;
     int replace = findopt("replace", 7, 0);
     double ll = 79;
     if (findoptv("ll", 2, &ll, 1, 0) == 1) {

@@ -84,6 +84,13 @@ int findoptv_u(const char* name, int minlen, double* arr, int cap, int missok, b
 
 int workopt(const char* name, int minlen, int wantarg) { return lookup(name, minlen, wantarg != 0, false); }
 int workopt_lc(const char* name, int minlen, int wantarg) { return lookup(name, minlen, wantarg != 0, true); }
+bool takeopt(const char* name, int minlen)
+{
+    bool seen = false;
+    while (workopt(name, minlen, 0)) seen = true;
+    return seen;
+}
+
 int findopt(const char* name, int minlen, int dflt) { return findopt_u(name, minlen, dflt, false); }
 int findopt_lc(const char* name, int minlen, int dflt) { return findopt_u(name, minlen, dflt, true); }
 

@@ -127,6 +127,13 @@ int parse_ifinopts();          // only if, in and options
 // Parses a command that takes options only: a varlist, if, in or an operator is refused
 // with parse()'s own message and code.
 int parse_optsonly();
+// parse_optsonly with the rule flags reset first; a using file is under rule `urule`.
+int parse_optsonly_afresh(int urule = 3);
+// Reads "[, options]" to the end of the line into the option list for workopt, findopt and
+// chkopt. 0, a return code after its message, or -1 when other text comes first (left in `token`).
+int readoptions();
+// Whether option `name` (no argument) was typed; its repeats are taken too.
+bool takeopt(const char* name, int minlen);
 void resetparse();             // the rule flags back to their defaults
 int pfixeq();                  // accepts "exp" and "= exp" alike; the next token's first character
 int iskeyorb(const char* text);

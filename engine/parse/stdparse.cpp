@@ -386,6 +386,23 @@ int parse_optsonly()
     return parse();
 }
 
+int parse_optsonly_afresh(int urule)
+{
+    resetparse();
+    uable = static_cast<unsigned char>(urule);
+    return parse_optsonly();
+}
+
+int readoptions()
+{
+    noptn = 0;
+    const char* t = gettok(prsestd);
+    if (t[0] == '\0') return 0;
+    if (std::strcmp(t, ",") != 0) return -1;
+    opable = 0;
+    return proption();
+}
+
 int parse_ifinopts()
 {
     nobs1 = nobss1 = 1;
