@@ -183,12 +183,7 @@ int sinumlist(const char* text, int* arr, int mincount, int cap, int flags, int 
 
 int makemacnumlist(const char* text, const char* macname, int mincount, int cap, int flags, double lo, double hi)
 {
-    std::vector<double> z;
-    try {
-        z.resize(static_cast<size_t>(cap > 0 ? cap : 1));
-    } catch (...) {
-        return 909;
-    }
+    std::vector<double> z(static_cast<size_t>(cap > 0 ? cap : 1));
     int n = 0;
     int rc = sznumlist(text, z.data(), &n, mincount, cap, flags, nullptr, lo, hi);
     if (rc < 0) return -rc;
