@@ -204,15 +204,17 @@ bool read_pipe_line()
     ssize_t n = getline(&line, &cap, stdin);
     if (n < 0) return false;
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
-    std::string text;
+    // Straight into the queue: a million piped lines cost no allocation each.
+    pending.clear();
+    pending_at = 0;
     for (ssize_t i = 0; i < n; ++i) {
         if (line[i] == '\t') {
-            do text += ' '; while (text.size() % 8);
+            do pending.push_back(' '); while (pending.size() % 8);
         } else {
-            text += line[i];
+            pending.push_back(static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(line[i]))));
         }
     }
-    queue_line(text);
+    pending.push_back(13);
     return true;
 }
 
