@@ -204,7 +204,16 @@ bool read_pipe_line()
     ssize_t n = getline(&line, &cap, stdin);
     if (n < 0) return false;
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
-    // Straight into the queue: a million piped lines cost no allocation each.
+    // The common line, short and without tabs, goes straight into the (empty) ring.
+    if (keybuf && n < lenkeybuf - 1 && !std::memchr(line, '\t', static_cast<size_t>(n))) {
+        pending.clear();
+        pending_at = 0;
+        if (nexum_waiting) morebtnpush = 1;
+        for (ssize_t i = 0; i < n; ++i) pk(static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(line[i]))));
+        pk(13);
+        return true;
+    }
+    // Else through the queue, which hands the ring what fits each time it is asked.
     pending.clear();
     pending_at = 0;
     for (ssize_t i = 0; i < n; ++i) {
@@ -289,8 +298,10 @@ void search_event_now()
 bool fe_fill_ring()
 {
     if (feed_ring()) return true;
-    bool ok = interactive() ? read_terminal_line() : read_pipe_line();
-    return ok && feed_ring();
+    if (interactive()) return read_terminal_line() && feed_ring();
+    if (!read_pipe_line()) return false;
+    feed_ring();   // nothing queued when the line went straight into the ring
+    return true;
 }
 
 bool fe_has_keyboard() { return interactive(); }
