@@ -10,6 +10,7 @@
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -256,3 +257,14 @@ TEST_F(MatrixStore, RenameReplacesTheTarget)
 }
 
 }  // namespace
+
+TEST_F(MatrixStore, ConfirmFindsUserMatrices)
+{
+    matrix_handle h;
+    ASSERT_EQ(makeusermat(&h, "A", mk_full, 2, 2), 0);
+    EXPECT_EQ(nxtest::run_line("confirm matrix A"), 0);
+    std::string out;
+    EXPECT_EQ(nxtest::run_line("confirm matrix B", &out), 111);
+    EXPECT_NE(out.find("matrix B not found"), std::string::npos) << out;
+    EXPECT_EQ(nxtest::run_line("confirm matrix e(b)"), 111);
+}

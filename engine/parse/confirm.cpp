@@ -67,13 +67,12 @@ bool exname(const std::string& w, char* kind, std::string& name)
 
 bool matrix_exists(char kind, const std::string& name)
 {
-    std::string typed = kind + name;
-    if (dmfind0(typed.c_str(), mxnmt(typed.c_str()))) return true;
-    // The estimation results keep their coefficient vector and variance under these names.
-    if (kind == 'e' && (name == "b" || name == "V")) {
-        std::string sys = std::string("e") + (name == "b" ? "_b" : "VCE");
-        return dmfind0(sys.c_str(), mxnmt(sys.c_str())) != nullptr;
-    }
+    // The class comes from the typed letter; the block itself carries the bare name.
+    const std::string typed = kind + name;
+    if (dmfind0(name.c_str(), mxnmt(typed.c_str()))) return true;
+    // The estimation results keep their coefficient vector and variance as saved matrices.
+    if (kind == 'e' && (name == "b" || name == "V"))
+        return dmfind0(name == "b" ? "_b" : "VCE", mt_saved) != nullptr;
     return false;
 }
 
