@@ -5,7 +5,6 @@
 # Usage: bash bench/data_access.sh [observations]   (default 10,000,000)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 n=${1:-10000000}
-build=$bench_top/build
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/access.cpp" <<'CPP'
@@ -46,8 +45,7 @@ int main(int argc, char** argv)
     return 0;
 }
 CPP
-libs=$(for d in "$build"/engine/* "$build"/console "$build"/stats/* "$build"/lumo/* "$build"/graphics/* "$build"/net "$build"/dialogs; do ls "$d"/lib*.a 2>/dev/null; done)
-g++ -std=c++20 -O2 -I"$bench_top" "$work/access.cpp" -Wl,--start-group $libs -Wl,--end-group -ledit -lz -ldl -lpthread -o "$work/access" || exit 1
+bench_build "$work/access.cpp" "$work/access" || exit 1
 echo "observations: $n"
 "$work/access" "$n" | grep -v '^obs was'
 if have_numpy; then

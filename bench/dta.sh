@@ -7,9 +7,7 @@ source "$(dirname "$0")/lib.sh"
 n=${1:-10000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-libs=$(find "$bench_top/build" -name 'libnx_*.a' | sort)
-g++ -O2 -std=c++20 -I"$bench_top" "$bench_top/bench/dta_bench.cpp" -o "$work/dta_bench" \
-  -Wl,--start-group $libs -Wl,--end-group -lpthread -ldl -ledit $(pkg-config --libs lapack blas 2>/dev/null || true)
+bench_build "$bench_top/bench/dta_bench.cpp" "$work/dta_bench"
 "$work/dta_bench" "$n" "$work"
 bytes=$((n * 80))
 skip=$(( $(stat -c %s "$work/doubles.dta") - bytes ))

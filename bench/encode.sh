@@ -6,7 +6,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 n=${1:-1000000}
 k=${2:-50000}
-build=$bench_top/build
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/enc.cpp" <<'CPP'
@@ -48,8 +47,7 @@ int main(int argc, char** argv)
     return 0;
 }
 CPP
-libs=$(for d in "$build"/engine/* "$build"/console "$build"/stats/* "$build"/lumo/* "$build"/graphics/* "$build"/net "$build"/dialogs; do ls "$d"/lib*.a 2>/dev/null; done)
-g++ -std=c++20 -O2 -I"$bench_top" "$work/enc.cpp" -Wl,--start-group $libs -Wl,--end-group -ledit -lz -ldl -lpthread -o "$work/enc" || exit 1
+bench_build "$work/enc.cpp" "$work/enc" || exit 1
 echo "observations: $n, distinct strings: $k"
 "$work/enc" "$n" "$k" | grep -v '^obs was'
 if have_numpy; then

@@ -4,7 +4,6 @@
 # Usage: bash bench/expr_eval.sh [observations]   (default 10,000,000)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 n=${1:-10000000}
-build=$bench_top/build
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/eval.cpp" <<'CPP'
@@ -44,8 +43,7 @@ int main(int argc, char** argv)
     return 0;
 }
 CPP
-libs=$(for d in "$build"/engine/* "$build"/console "$build"/stats/* "$build"/lumo/* "$build"/graphics/* "$build"/net "$build"/dialogs; do ls "$d"/lib*.a 2>/dev/null; done)
-g++ -std=c++20 -O2 -I"$bench_top" "$work/eval.cpp" -Wl,--start-group $libs -Wl,--end-group -ledit -lz -ldl -lpthread -o "$work/eval" || exit 1
+bench_build "$work/eval.cpp" "$work/eval" || exit 1
 echo "observations: $n"
 "$work/eval" "$n" | grep -v '^obs was'
 if have_numpy; then

@@ -5,7 +5,6 @@
 # Installs nothing; a peer that is not installed is skipped.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 n=${1:-10000000}
-build=$bench_top/build
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/gen.cpp" <<'CPP'
@@ -43,8 +42,7 @@ int main(int argc, char** argv)
     return 0;
 }
 CPP
-libs=$(for d in "$build"/engine/* "$build"/console "$build"/stats/* "$build"/lumo/* "$build"/graphics/* "$build"/net "$build"/dialogs; do ls "$d"/lib*.a 2>/dev/null; done)
-g++ -std=c++20 -O2 -I"$bench_top" "$work/gen.cpp" -Wl,--start-group $libs -Wl,--end-group -ledit -lz -ldl -lpthread -o "$work/gen" || exit 1
+bench_build "$work/gen.cpp" "$work/gen" || exit 1
 echo "observations: $n"
 "$work/gen" "$n" | grep -v '^obs was'
 if have_numpy; then

@@ -3,6 +3,7 @@
 #   bench_time LABEL CMD...   runs CMD once and prints "LABEL  <seconds> s"
 #   have_r / have_numpy       whether that peer is installed (a missing peer is skipped)
 #   NEXUM                     the built executable (build/nexum unless set)
+#   bench_build SRC OUT       compiles a C++ driver SRC against every engine library into OUT
 bench_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 NEXUM=${NEXUM:-$bench_top/build/nexum}
 
@@ -23,3 +24,10 @@ fi
 
 have_r() { command -v Rscript >/dev/null 2>&1; }
 have_numpy() { python3 -c 'import numpy' >/dev/null 2>&1; }
+
+bench_build() {
+  local libs
+  libs=$(find "$bench_top/build" -name 'libnx_*.a' | sort)
+  g++ -std=c++20 -O2 -I"$bench_top" "$1" -o "$2" -Wl,--start-group $libs -Wl,--end-group \
+    -ledit -lz -ldl -lpthread $(pkg-config --libs lapack blas 2>/dev/null || true)
+}

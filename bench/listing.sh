@@ -4,7 +4,6 @@
 # Usage: bash bench/listing.sh [observations]   (default 1,000,000)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 n=${1:-1000000}
-build=$bench_top/build
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/list.cpp" <<'CPP'
@@ -45,8 +44,7 @@ int main(int argc, char** argv)
     return 0;
 }
 CPP
-libs=$(for d in "$build"/engine/* "$build"/console "$build"/stats/* "$build"/lumo/* "$build"/graphics/* "$build"/net "$build"/dialogs; do ls "$d"/lib*.a 2>/dev/null; done)
-g++ -std=c++20 -O2 -I"$bench_top" "$work/list.cpp" -Wl,--start-group $libs -Wl,--end-group -ledit -lz -ldl -lpthread -o "$work/list" || exit 1
+bench_build "$work/list.cpp" "$work/list" || exit 1
 echo "observations: $n"
 (cd "$work" && ./list "$n" 2>&1 >/dev/null | grep -v '^obs was')
 if have_r; then
