@@ -1,0 +1,7 @@
+// lumo/runtime/runtime_internal.h: helpers shared by the files of lumo/runtime only.
+#pragma once
+#include "lumo/runtime/runtime.h"
+
+// Releases x's elements (string buffers, pointer and structure references) and its storage
+// block, leaving data null and size 0; name, level and count stay.
+void mo_dropstorage(lumo_matrix* x);
