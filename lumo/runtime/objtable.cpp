@@ -153,7 +153,7 @@ lumo_matrix* mo_allocmat(const char* name, int level, uint64_t size)
     x->cnt = level == -1 ? 1 : 0;
     x->level = level;
     x->inuse = 1;
-    m_setname(x, name);
+    if (name[0]) m_setname(x, name);   // temporaries, the common case, skip the index
     return x;
 }
 
