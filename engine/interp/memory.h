@@ -50,5 +50,7 @@ struct lumo_services {
     bool (*adoprivate)(const void* fcn);   // a type-44 block is private to the program it is named after
     void (*freefcn_forado)(void* fcn);     // frees such a function with its block
     void (*shutdown)();                    // frees every Lumo object (engine exit)
+    int (*has_any_memory)();               // 1 while Lumo holds objects; else empties its caches
+    int (*xeq_depth)();                    // lumo commands running, one inside the other
 };
 extern const lumo_services lumo_link;

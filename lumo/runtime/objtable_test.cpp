@@ -242,4 +242,23 @@ TEST_F(ObjTable, DroppingAProgramFreesItsPrivateFunctions)
     }
 }
 
+TEST_F(ObjTable, ResizingTheDataAreaWaitsForLumo)
+{
+    // The store moves when the data area is resized: no Lumo object, and no parked header, may stay.
+    lumo_matrix* a = m_mkmat("A", lumo_real, 1, 1);
+    std::string out;
+    EXPECT_EQ(nxtest::run_line("set memory 2m", &out), 4);
+    EXPECT_NE(out.find("no; Lumo has not been cleared\n(type -clear lumo- to clear Lumo)"), std::string::npos) << out;
+    mo_freemat(a);
+    lumo_xeq_depth = 1;
+    EXPECT_EQ(nxtest::run_line("set memory 2m", &out), 4);
+    EXPECT_NE(out.find("no; Lumo is running"), std::string::npos) << out;
+    lumo_xeq_depth = 0;
+    EXPECT_EQ(m_nhdrfree, 1);
+    EXPECT_EQ(nxtest::run_line("set memory 2m"), 0);
+    EXPECT_EQ(m_nhdrfree, 0);
+    EXPECT_EQ(m_nscalfree, 0);
+    EXPECT_NE(m_mktsmatsto(1), nullptr);
+}
+
 }  // namespace

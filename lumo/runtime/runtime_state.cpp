@@ -28,4 +28,6 @@ const lumo_services lumo_link = {
     [](const void* fcn) { return static_cast<const lumo_function*>(fcn)->adoprivate != 0; },
     [](void* fcn) { mo_freefcn_forado(static_cast<lumo_function*>(fcn)); },
     lumoshutdown,
+    lumo_has_any_memory,
+    [] { return lumo_xeq_depth; },
 };
