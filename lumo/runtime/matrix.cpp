@@ -166,7 +166,7 @@ lumo_matrix* m_dupmat(lumo_matrix* x)
 
 void* m_malloc(size_t size)
 {
-    void* p = safemalloc(size ? size : 8);
+    void* p = mo_blockalloc(size ? size : 8);
     if (!p) m_custom_xeqerr(3900, "unable to allocate working space");
     return p;
 }
@@ -317,7 +317,7 @@ int selrecreate(lumo_string** array, int64_t index, int64_t n)
         m_custom_xeqerr(3900, "unable to allocate string");
         return 1;
     }
-    auto* p = static_cast<lumo_string*>(safemalloc(static_cast<size_t>(n) + 5));
+    auto* p = static_cast<lumo_string*>(mo_blockalloc(static_cast<size_t>(n) + 5));
     if (!p) {
         m_custom_xeqerr(3900, "unable to allocate string");
         return 1;

@@ -292,4 +292,37 @@ TEST_F(Matrix, StringElementsKeepTheirLengthWord)
     mo_freemat(s);
 }
 
+TEST_F(Matrix, AllocationFailuresLeaveNothingHalfMade)
+{
+    // m_mkmat: the data block fails; no live object stays, the message names it
+    mo_fail_alloc_at = 1;
+    lumo_matrix* x = nullptr;
+    std::string out = unwrap(printed([&] { x = m_mkmat("Q", lumo_real, 2, 2); }));
+    EXPECT_EQ(x, nullptr);
+    EXPECT_NE(out.find("3900  unable to allocate real Q[2,2]"), std::string::npos) << out;
+    EXPECT_EQ(mo_cnt(), 0);
+    EXPECT_EQ(findglobalmat("Q"), nullptr);
+
+    // m_dupmat of strings: the second string fails, the partial copy goes
+    lumo_matrix* s = strmat(1, 3, {"a", "bb", "ccc"});
+    m_xrc = m_xrc_first = 0;
+    mo_fail_alloc_at = 3;   // the copy's block, its first string, then its second
+    out = printed([&] { EXPECT_EQ(m_dupmat(s), nullptr); });
+    EXPECT_NE(out.find("3900  unable to allocate string"), std::string::npos) << out;
+    EXPECT_EQ(m_xrc_first, 3900);
+    EXPECT_EQ(mo_cnt(), 1);
+
+    // a failed reshape leaves an empty object that releases normally
+    mo_fail_alloc_at = 1;
+    EXPECT_EQ(m_remkmat(s, lumo_real, 0, 4, 4), 1);
+    EXPECT_EQ(m_xrc, 3900);
+    EXPECT_EQ(s->size, 0u);
+    EXPECT_EQ(s->rows * s->cols, 0);
+    mo_freemat(s);
+
+    mo_fail_alloc_at = 1;
+    printed([] { EXPECT_EQ(m_malloc(100), nullptr); });
+    EXPECT_EQ(mo_cnt(), 0);
+}
+
 }  // namespace

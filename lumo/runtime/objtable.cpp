@@ -20,6 +20,12 @@
 
 int mo_type(const lumo_matrix* x) { return dm_header(const_cast<lumo_matrix*>(x))->type; }
 
+void* mo_blockalloc(size_t size)
+{
+    if (mo_fail_alloc_at > 0 && --mo_fail_alloc_at == 0) return nullptr;
+    return safemalloc(size);
+}
+
 namespace {
 
 void index_add(lumo_matrix* x)
@@ -44,7 +50,7 @@ void index_remove(lumo_matrix* x)
 void* takeblock(uint64_t size)
 {
     if (size == 8 && m_nscalfree) return m_scalfree[--m_nscalfree];
-    return safemalloc(static_cast<size_t>(size));
+    return mo_blockalloc(static_cast<size_t>(size));
 }
 
 void giveblock(void* p, uint64_t size)
@@ -161,7 +167,7 @@ lumo_function* mo_allocfcn(const char* name, uint64_t size)
 {
     auto* f = static_cast<lumo_function*>(dmadd(name, mo_function_type, 0, sizeof(lumo_function)));
     if (!f) return nullptr;
-    void* code = safemalloc(static_cast<size_t>(size));
+    void* code = mo_blockalloc(static_cast<size_t>(size));
     if (!code) {
         dmrm(f);
         return nullptr;

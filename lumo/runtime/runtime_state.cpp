@@ -15,6 +15,7 @@ int m_nscalfree = 0;
 lumo_matrix* m_hdrfree[mo_nhdrcache];
 int m_nhdrfree = 0;
 int64_t m_albytes = 0;
+int64_t mo_fail_alloc_at = 0;
 std::unordered_map<std::string, std::vector<lumo_matrix*>> mo_names;
 
 int lumosize = 400;

@@ -39,7 +39,9 @@ extern void* m_scalfree[mo_nscalcache];        // spare 8-byte data blocks
 extern int m_nscalfree;
 extern lumo_matrix* m_hdrfree[mo_nhdrcache];   // parked type-43 blocks (in-use 0)
 extern int m_nhdrfree;
-extern int64_t m_albytes;         // bytes of the code of autoloaded functions
+extern int64_t m_albytes;
+// Tests: the n-th allocation of element or working storage from now on fails (0: none does).
+extern int64_t mo_fail_alloc_at;         // bytes of the code of autoloaded functions
 // Named matrices by name; an entry is checked (in use, same name) when it is used.
 extern std::unordered_map<std::string, std::vector<lumo_matrix*>> mo_names;
 

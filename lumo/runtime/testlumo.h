@@ -28,6 +28,7 @@ protected:
         m_xeqerrid = nullptr;
         m_dbugflg = 0;
         lumo_xeq_depth = 0;
+        mo_fail_alloc_at = 0;
     }
     // What fn prints.
     static std::string printed(const std::function<void()>& fn)
