@@ -178,14 +178,16 @@ TEST_F(ObjTable, UnlinkedMatricesGoUnlessNested)
 
     // With the header cache full, released blocks leave the store; releasing p releases q, the
     // next block of the walk, which must not step onto it.
-    std::vector<lumo_matrix*> xs;
-    for (int i = 0; i < mo_nhdrcache; ++i) xs.push_back(m_mktsmatsto(i));
-    for (auto* x : xs) mo_freemat(x);
-    EXPECT_EQ(m_nhdrfree, mo_nhdrcache);
+    lumo_xeq_depth = 0;
+    mo_reinit();
     lumo_matrix* q2 = m_mktsmatsto(1);
     lumo_matrix* p2 = m_mkmat(m_tname, lumo_pointer, 1, 1);
     pelreplace(pdata(p2), 0, q2);
     EXPECT_EQ(mo_nextmat(p2), q2);
+    std::vector<lumo_matrix*> xs;
+    for (int i = 0; i < mo_nhdrcache; ++i) xs.push_back(m_mktsmatsto(i));
+    for (auto* x : xs) mo_freemat(x);
+    EXPECT_EQ(m_nhdrfree, mo_nhdrcache);
     m_freeunlinkedmats();
     EXPECT_EQ(mo_cnt(), 1);
 }
