@@ -28,8 +28,6 @@ void xeq_scls(char* s) { s[0] = '\0'; }
 // ---- lookups of the compiler ------------------------------------------------------------------------
 // Replaced by ismatrixname of the matrix expression machinery.
 bool ismatrixname(const char*) { return false; }
-// retval_lookup (0 none, 1 number, 2 string, 3 matrix, 4 other) stands in the stored results'
-// pending.cpp until gretval_find replaces it.
 // Replaced by the estimation framework: whether results are posted, e(properties), _b and VCE.
 bool estimates_posted() { return false; }
 bool eprop_text(char*) { return false; }
