@@ -112,7 +112,10 @@ void putbackes(const char* name)
         if (x != 0 && x != 1) return;
     }
     charrm(name);
+    const unsigned char saved = sysflag;
+    sysflag = 1;   // admits the parenthesized name
     sysrenam(v, "(e)");
+    sysflag = saved;
 }
 
 void freeslot(int p)
