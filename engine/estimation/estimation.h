@@ -106,6 +106,25 @@ int retval_parse_and_list(int family);
 int retvals_dir(int family, int kind, char* dest);
 int retval_debug();
 
+// Result matrix names. A typed matrix name is 34 bytes: a letter ('m' user, 'r' r(), 'e' e(),
+// 'R' return() of the running level) and the name with its NUL.
+// Reads the next token (parentheses kept inside it): "r(name)", "e(name)", "return(name)" or a
+// plain matrix name. Mode 0 takes plain names only; 1 any family, for reading; 2 for storing:
+// r() is 198, e() outside an e-class program 152, return() outside an r-class program 151.
+// 0, or the code after its message.
+int parseexmatname(char* out, int mode);
+void sprexmatname(char* dst, const char* typed);                   // "e(x)", "r(x)", "return(x)", "x"
+void exmatpname(char* dst, const char* what, const char* typed);   // what and the name so written
+int exmatnotfound(const char* typed);   // "matrix e(x) not found", 111
+int exscanotfound(const char* typed);   // "scalar e(x) not found", 111
+int exmatexists(const char* typed);     // "matrix e(x) already defined", 110
+// Whether e(b) or e(V) (letter 'b' or 'V' with the e() matrix type 27) exists as "_b" or "VCE";
+// 0 for anything else. Leaves the current matrix class at 5.
+int hasmatforretval(int type, int letter);
+// The "matrices:" section of a listing of the family (rf_r or rf_e) whose matrix type is
+// type; the Break flag.
+int matdirforretval(int family, int type);
+
 // ---- held results -----------------------------------------------------------------------------------
 // Abandons e() (and with drop the e(sample) variable "(e)"): estimators leave through it when
 // they fail. 1 when Break is pending, else 950.

@@ -83,7 +83,9 @@ TEST_F(Results, TwentyFixedSlotsThenStoreBlocksNewestFirst)
     for (int i = 1; i <= 25; ++i) {
         std::string n = "s" + std::to_string(i);
         retval_set_scalar(n.c_str(), i);
-        if (i == 20) EXPECT_EQ(blocks(20), 0) << "the first twenty allocate no block";
+        if (i == 20) {
+            EXPECT_EQ(blocks(20), 0) << "the first twenty allocate no block";
+        }
         if (i <= 20) want += (i > 1 ? " " : "") + n;
     }
     EXPECT_EQ(local_retval_n, 20);
@@ -139,7 +141,9 @@ TEST_F(Results, LookupValuesByKind)
         EXPECT_EQ(std::string(buf), c.text) << c.name;
         double v = -1;
         EXPECT_EQ(retval_get_as_double_any(&v), c.anyrc) << c.name;
-        if (c.anyrc == 0) EXPECT_EQ(v, c.any) << c.name;
+        if (c.anyrc == 0) {
+            EXPECT_EQ(v, c.any) << c.name;
+        }
     }
     // A text is cut to the buffer.
     retval_find("word");
@@ -250,10 +254,14 @@ TEST_F(Results, HoldCommandFailures)
     for (auto& c : cases) {
         zapesti();
         estrestore = 0;
-        if (*c.setup) ASSERT_EQ(run_line(c.setup), 0) << c.setup;
+        if (*c.setup) {
+            ASSERT_EQ(run_line(c.setup), 0) << c.setup;
+        }
         std::string out;
         EXPECT_EQ(run_line(c.line, &out), c.rc) << c.line;
-        if (c.msg) EXPECT_EQ(out.substr(0, std::strlen(c.msg)), c.msg) << c.line;
+        if (c.msg) {
+            EXPECT_EQ(out.substr(0, std::strlen(c.msg)), c.msg) << c.line;
+        }
     }
     // A failed drop dropped nothing.
     zapesti();
@@ -301,6 +309,55 @@ TEST_F(Results, FunctionsListedOnlyWithResultsAndSample)
     run_line("ereturn clear");
     EXPECT_EQ(sysfindvar("(e)"), 0);
     EXPECT_EQ(output_of("ereturn list"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Results, ResultMatrixNamesByModeAndProgramClass)
+{
+    struct {
+        const char* text;
+        int mode;
+        unsigned char pclass;
+        int rc;
+        const char* typed;   // letter and name when accepted
+        const char* shown;   // sprexmatname
+    } cases[] = {
+        {"A", 0, 0, 0, "mA", "A"},
+        {"e(b)", 0, 3, 198, nullptr, nullptr},
+        {"e(b)", 1, 0, 0, "eb", "e(b)"},
+        {"r(t)", 1, 0, 0, "rt", "r(t)"},
+        {"return(x)", 1, 0, 0, "Rx", "return(x)"},
+        {"r(t)", 2, 1, 198, nullptr, nullptr},
+        {"e(m)", 2, 0, 152, nullptr, nullptr},
+        {"e(m)", 2, 3, 0, "em", "e(m)"},
+        {"return(x)", 2, 3, 151, nullptr, nullptr},
+        {"return(x)", 2, 1, 0, "Rx", "return(x)"},
+        {"e(b", 1, 0, 198, nullptr, nullptr},
+        {"e()", 1, 0, 198, nullptr, nullptr},
+        {"e(1x)", 1, 0, 198, nullptr, nullptr},
+    };
+    const unsigned char saved = program_class;
+    for (auto& c : cases) {
+        static char line[64];
+        std::strcpy(line, c.text);
+        settok(line);
+        program_class = c.pclass;
+        char typed[34] = "";
+        testing::internal::CaptureStdout();
+        int rc = parseexmatname(typed, c.mode);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rc, c.rc) << c.text << " mode " << c.mode;
+        if (c.typed) {
+            EXPECT_STREQ(typed, c.typed) << c.text;
+            char shown[48];
+            sprexmatname(shown, typed);
+            EXPECT_STREQ(shown, c.shown) << c.text;
+        }
+    }
+    program_class = saved;
 }
 
 }  // namespace

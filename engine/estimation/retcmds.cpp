@@ -151,6 +151,23 @@ std::string numtext(double v)
     return buf;
 }
 
+int matrices_section(int family)
+{
+    const char letter = family_letter(family);
+    auto matrices = matrices_of(family);
+    if (matrices.empty()) return 0;
+    section("matrices:");
+    for (auto& m : matrices) {
+        display_name(letter, m.name, ':');
+        char shape[40];
+        std::snprintf(shape, sizeof shape, " %d x %d", m.rows, m.cols);
+        value_text(shape);
+        newline();
+        if (poll_break()) return 1;
+    }
+    return 0;
+}
+
 int listall(int family)
 {
     const char letter = family_letter(family);
@@ -178,18 +195,7 @@ int listall(int family)
             if (poll_break()) return 1;
         }
     }
-    auto matrices = matrices_of(family);
-    if (!matrices.empty()) {
-        section("matrices:");
-        for (auto& m : matrices) {
-            display_name(letter, m.name, ':');
-            char shape[40];
-            std::snprintf(shape, sizeof shape, " %d x %d", m.rows, m.cols);
-            value_text(shape);
-            newline();
-            if (poll_break()) return 1;
-        }
-    }
+    if (matrices_section(family)) return 1;
     if (has_functions(family)) {
         section("functions:");
         display_name(letter, "sample", ':');
@@ -373,6 +379,92 @@ int retval_debug()
         newline();
     }
     return 0;
+}
+
+// ---- result matrix names -------------------------------------------------------------------------
+
+int parseexmatname(char* out, int mode)
+{
+    const std::string t = gettok(prsestdnp);
+    struct {
+        const char* prefix;
+        char letter;
+    } const families[] = {{"r(", 'r'}, {"e(", 'e'}, {"return(", 'R'}};
+    for (auto& f : families) {
+        const size_t n = std::strlen(f.prefix);
+        if (t.compare(0, n, f.prefix) != 0) continue;
+        if (mode == 0) return error(198);
+        if (mode == 2) {
+            if (f.letter == 'r') return error(198);
+            if (f.letter == 'e' && program_class != 3) return error(152);
+            if (f.letter == 'R' && program_class != 1) return error(151);
+        }
+        if (t.size() < n + 2 || t.back() != ')') return error(198);
+        const std::string name = t.substr(n, t.size() - n - 1);
+        if (int rc = chkname(name.c_str(), 1)) return rc;
+        out[0] = f.letter;
+        std::snprintf(out + 1, 33, "%s", name.c_str());
+        return 0;
+    }
+    if (t.empty()) return error(198);
+    if (int rc = chkname(t.c_str(), 1)) return rc;
+    out[0] = 'm';
+    std::snprintf(out + 1, 33, "%s", t.c_str());
+    return 0;
+}
+
+void sprexmatname(char* dst, const char* typed)
+{
+    const char* name = typed + 1;
+    switch (typed[0]) {
+    case 'm': std::sprintf(dst, "%s", name); return;
+    case 'e': std::sprintf(dst, "e(%s)", name); return;
+    case 'r': std::sprintf(dst, "r(%s)", name); return;
+    default: std::sprintf(dst, "return(%s)", name); return;
+    }
+}
+
+void exmatpname(char* dst, const char* what, const char* typed)
+{
+    char name[48];
+    sprexmatname(name, typed);
+    std::sprintf(dst, "%s %s", what, name);
+}
+
+int exmatnotfound(const char* typed)
+{
+    char text[80];
+    exmatpname(text, "matrix", typed);
+    return gnrnotfound(text);
+}
+
+int exscanotfound(const char* typed)
+{
+    char text[80];
+    exmatpname(text, "scalar", typed);
+    return gnrnotfound(text);
+}
+
+int exmatexists(const char* typed)
+{
+    char text[80];
+    exmatpname(text, "matrix", typed);
+    return error2(3, text);
+}
+
+int hasmatforretval(int type, int letter)
+{
+    dynmattype = mt_saved;
+    if (type != rt_e_matrix) return 0;
+    if (letter == 'b') return dmfind0("_b", rt_saved) != nullptr;
+    if (letter == 'V') return dmfind0("VCE", rt_saved) != nullptr;
+    return 0;
+}
+
+int matdirforretval(int family, int type)
+{
+    if (type != matrix_type(family)) return 0;
+    return matrices_section(family);
 }
 
 // ---- the commands --------------------------------------------------------------------------------------
