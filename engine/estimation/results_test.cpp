@@ -188,7 +188,14 @@ TEST_F(Results, RClassProgramHandsItsReturnOnAsR)
 TEST_F(Results, MoveHoldAndUnholdKeepEveryPiece)
 {
     fake_estimates();
+    auto insample = [] {
+        EXPECT_EQ(run_line("count if e(sample)"), 0);
+        retval_find("N");
+        return retval_get_as_double();
+    };
+    EXPECT_EQ(insample(), 2);
     ASSERT_EQ(run_line("_estimates hold h"), 0);
+    EXPECT_EQ(insample(), 0);
     EXPECT_EQ(lastest, 0);
     EXPECT_EQ(dmfind0("_b", mt_saved), nullptr);
     EXPECT_EQ(estval_find("N"), rk_none);
@@ -213,6 +220,7 @@ TEST_F(Results, MoveHoldAndUnholdKeepEveryPiece)
     int e = sysfindvar("(e)");
     ASSERT_GT(e, 0);
     EXPECT_EQ(nexum_data(e, 3), 1);
+    EXPECT_EQ(insample(), 2);
 }
 
 TEST_F(Results, CopyHoldLeavesResultsAndAVariable)

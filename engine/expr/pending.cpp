@@ -28,10 +28,8 @@ void xeq_scls(char* s) { s[0] = '\0'; }
 // ---- lookups of the compiler ------------------------------------------------------------------------
 // Replaced by ismatrixname of the matrix expression machinery.
 bool ismatrixname(const char*) { return false; }
-// Replaced by the estimation framework: whether results are posted, e(properties), _b and VCE.
-bool estimates_posted() { return false; }
+// Replaced by the estimation framework's posting: e(properties).
 bool eprop_text(char*) { return false; }
-bool stored_matrix_exists(const char*) { return false; }
 
 // ---- matrix evaluation (replaced by the matrix expression machinery) ------------------------------------
 int xeqmatop(int op, const int16_t*, xeq_stacks* s)
@@ -63,5 +61,3 @@ int xeqmatop(int op, const int16_t*, xeq_stacks* s)
     }
 }
 
-// Replaced by sysfindvar(esamplename) once estimation results can be posted.
-int esample_var() { return 0; }

@@ -7,6 +7,7 @@
 
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
+#include "engine/estimation/estimation_state.h"
 #include "engine/expr/exprint.h"
 #include "engine/expr/plugboard.h"
 #include "engine/interp/interp.h"
@@ -21,6 +22,10 @@ std::string inside(const char* b, const char* e)
     return std::string(b + 1, e - 1);
 }
 }  // namespace
+
+bool estimates_posted() { return lastest != 0; }
+int esample_var() { return sysfindvar("(e)"); }
+bool stored_matrix_exists(const char* name) { return dmfind0(name, 5) != nullptr; }
 
 void procretval(int kind, const char* b, const char* e)
 {
