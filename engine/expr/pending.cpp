@@ -60,4 +60,3 @@ int xeqmatop(int op, const int16_t*, xeq_stacks* s)
     default: return 0;     // matrix-to-matrix operations of one operand, no-ops, unknown words
     }
 }
-
