@@ -44,3 +44,24 @@ ereturn list
 capture noisily _estimates unhold e1
 _estimates clear
 _estimates dir
+* each level drops its own temporary holds, not its caller's
+program define inner
+  tempname i
+  count
+  _return hold `i'
+  _estimates hold `i', nullok
+  _return dir
+  _estimates dir
+end
+program define outer
+  tempname o
+  count
+  _return hold `o'
+  _estimates hold `o', nullok
+  inner
+  _return dir
+  _estimates dir
+end
+outer
+_return dir
+_estimates dir
