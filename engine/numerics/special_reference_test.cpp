@@ -164,6 +164,18 @@ TEST(SymEigen, OrderSignAndInPlace)
         for (int i = 0; i < 9; i++) EXPECT_EQ(a[i], want[i]) << i;
     }
     {
+        // equal eigenvalues keep the order found: diag(1, 3, 3) gives e2, e3, e1
+        const int n = 3;
+        double a[9] = {1, 0, 0, 0, 3, 0, 0, 0, 3}, d[3], e[3];
+        ASSERT_EQ(tred2(n, n, a, d, e, a), 0);
+        ASSERT_EQ(tql2(n, n, d, e, a), 0);
+        EXPECT_EQ(d[0], 3);
+        EXPECT_EQ(d[1], 3);
+        EXPECT_EQ(d[2], 1);
+        double want[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+        for (int i = 0; i < 9; i++) EXPECT_EQ(a[i], want[i]) << i;
+    }
+    {
         // (2 1 \ 1 2): 3 and 1, the first vector positive, the second summing to 0
         double a[4] = {2, 1, 1, 2}, z[4], d[2], e[2];
         ASSERT_EQ(tred2(2, 2, a, d, e, z), 0);

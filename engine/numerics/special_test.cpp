@@ -141,7 +141,7 @@ TEST(Noncentral, EdgeCases)
     EXPECT_NEAR(nibeta(2, 3, 4, invnibeta2(2, 3, 4, 0.6)), 0.6, 1e-9);
 }
 
-// The older searches had no iteration limit: where nchi jumps across the target (it is
+// The older searches stop only on the value: where nchi jumps across the target (it is
 // exactly 1 beyond x = 1418) the tolerance is never met, and the search must give up.
 TEST(Noncentral, OlderSearchesTerminate)
 {
