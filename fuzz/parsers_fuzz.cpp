@@ -121,6 +121,7 @@ void run_kind(int kind, const std::vector<std::string>& l)
         fz_run("capture list in 1/5");
         break;
     }
+    }
 }
 
 }  // namespace

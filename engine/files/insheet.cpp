@@ -63,13 +63,8 @@ int rewindchar(iostr_record& s)
         if (p < e) {
             // Back to the start of that line.
             const unsigned char* b = s.rd.cur();
-            const unsigned char* q = p;
-            while (q > b && q[-1] != '\n' && q[-1] != '\r') --q;
-            if (q == b && b != p) {
-                s.rd.advance(q);
-                return 0;
-            }
-            s.rd.advance(q);
+            while (p > b && p[-1] != '\n' && p[-1] != '\r') --p;
+            s.rd.advance(p);
             return 0;
         }
         s.rd.advance(p);
@@ -166,10 +161,14 @@ int readcell(iostr_record& s)
         if (s.cell.size() < cell_cap) s.cell += static_cast<char>(c);
     }
     s.cellsize = static_cast<int>(s.cell.size());
-    if (!quoted) {
+    if (!quoted && !s.cell.empty() && (s.cell.front() == ' ' || s.cell.back() == ' ')) {
         size_t b = s.cell.find_first_not_of(' ');
-        if (b == std::string::npos) s.cell.clear();
-        else s.cell = s.cell.substr(b, s.cell.find_last_not_of(' ') - b + 1);
+        if (b == std::string::npos) {
+            s.cell.clear();
+        } else {
+            s.cell.erase(s.cell.find_last_not_of(' ') + 1);
+            s.cell.erase(0, b);
+        }
     }
     return 0;
 }

@@ -108,6 +108,18 @@ TEST_F(TextData, OutfileKeepsTheOldFileOnFailure)
     EXPECT_EQ(run_line("outfile x using n1"), 699);
     io_faults_clear();
     EXPECT_FALSE(nxtest::exists(dir.file("n1.raw")));
+    // A Break while writing: no file either, and the old one stays.
+    for (const char* target : {"n1", "o"}) {
+        nxtest::spit(dir.file("o.raw"), "old\n");
+        resetparse();
+        std::string line = std::string("x using ") + target + ", replace";
+        settok(line.data());
+        stopflag = 1;
+        EXPECT_EQ(outfile(), 1) << target;
+        stopflag = 0;
+    }
+    EXPECT_FALSE(nxtest::exists(dir.file("n1.raw")));
+    EXPECT_EQ(nxtest::slurp(dir.file("o.raw")), "old\n");
     ASSERT_EQ(run_line("outfile x using o, replace"), 0);
     EXPECT_EQ(nxtest::slurp(dir.file("o.raw")).substr(0, 10), "        1\n");
 }

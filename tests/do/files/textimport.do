@@ -25,6 +25,10 @@ infile x y using a, clear
 infile x y using a
 infile _skip using a, clear
 infile x y using nosuch, clear
+infile x using empty, clear
+describe, short
+infile str244 s using long, clear
+assert length(s[1]) == 244 & s[2] == "b"
 describe, short
 * dictionaries
 infile using fd, clear
@@ -38,6 +42,10 @@ list, noobs clean
 infile using two, using(fx) clear
 list, noobs clean
 infile using rec, clear
+list, noobs clean
+infix 2 lines 1: x 1-2 2: y 1-2 using six in 2/3, clear
+list, noobs clean
+infile using lines, clear
 list, noobs clean
 infile using bad, clear
 infile using miss, clear
@@ -56,3 +64,5 @@ insheet using u.txt, clear
 insheet using q.csv, clear
 describe
 list, noobs clean
+insheet using dup.csv, clear
+describe
