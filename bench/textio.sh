@@ -16,7 +16,8 @@ awk -v n="$n" 'BEGIN { srand(7); print "id,a,b,c,d,e,f,g,h,i";
       rand() * 1000, rand() * 100, rand(), rand() * 1e5, rand() * 10 }' > data.csv
 tail -n +2 data.csv > data.raw
 echo "rows: $n, bytes: $(stat -c %s data.csv)"
-mem=$(( n * 80 / 1048576 + 512 ))m
+# Room for the data and a little more: the data area is touched where records lie.
+mem=$(( n * 60 / 1048576 + 64 ))m
 cat > in.do <<DO
 set memory $mem
 insheet using data.csv, clear
