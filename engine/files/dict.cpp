@@ -245,6 +245,7 @@ int garg(file_reader& r, int hi)
 }
 
 struct compiler {
+    compiler(file_reader& rr, dict_record& dd) : r(rr), d(dd) {}
     file_reader& r;
     dict_record& d;
     int curline = 1;
@@ -274,7 +275,7 @@ int compilerclose(compiler& c, const std::string& datafile)
 }
 
 // The input format after '%', read raw up to a blank or '}'.
-int parsefmt(compiler& c, dict_entry& e, bool isstr)
+int parsefmt(dict_entry& e)
 {
     tok_position at;
     stattok(&at);
@@ -284,17 +285,15 @@ int parsefmt(compiler& c, dict_entry& e, bool isstr)
     std::string f(b, p);
     at.cur = p;
     resettok(&at);
-    (void)c;
-    if (f.empty()) return error(120);
+    if (f.empty()) return 120;
     char letter = f.back();
     std::string body = f.substr(0, f.size() - 1);
     bool strfmt = letter == 's' || letter == 'S';
-    if (!strfmt && letter != 'e' && letter != 'f' && letter != 'g') return error(120);
-    (void)isstr;
+    if (!strfmt && letter != 'e' && letter != 'f' && letter != 'g') return 120;
     std::string w = body, dec;
     size_t dot = body.find('.');
     if (dot != std::string::npos) {
-        if (strfmt) return error(120);
+        if (strfmt) return 120;
         w = body.substr(0, dot);
         dec = body.substr(dot + 1);
     }
@@ -304,7 +303,7 @@ int parsefmt(compiler& c, dict_entry& e, bool isstr)
         if (width < 0) return 120;
     }
     if (dot != std::string::npos) {
-        if (width == 0) return error(120);
+        if (width == 0) return 120;
         decimals = gnumb(dec.c_str(), 0, width - 1);
         if (decimals < 0) return 120;
     }
@@ -344,7 +343,7 @@ int vardesc(compiler& c, std::string t)
         n = gtok(c.r);
     }
     if (n == "%") {
-        if (int rc = parsefmt(c, e, isstrtype(type))) return rc;
+        if (int rc = parsefmt(e)) return rc;
         n = gtok(c.r);
     }
     if (!n.empty() && n[0] == '"') {

@@ -105,12 +105,6 @@ void wrout(text_writer& tw, std::string& line)
     line.clear();
 }
 
-void addbuf(std::string& line, const std::string& val, bool comma)
-{
-    if (comma && !line.empty()) line += ',';
-    line += val;
-}
-
 // One observation, blank- or comma-separated; with wide on one line written in pieces.
 void setbuf2(text_writer& tw, const std::vector<out_var>& vars, int obs, const out_opts& o,
              const std::vector<unsigned char>& breaks, std::string& line, std::string& val)
@@ -222,8 +216,6 @@ int outfile_u()
         if (int rc = chkopt()) return rc;
         if (o.fjs && o.rjs && rjsgiven) return errline(198, {"options -rjs- and -fjs- may not be combined"});
         if (o.fjs) o.rjs = false;
-        (void)label;
-        o.quote = o.quote || o.dict;
         std::vector<const value_label_table*> labs;
         if (int rc = deflaba(label, &labs)) return rc;
         dflttype(o.dict ? "dct" : "raw");
