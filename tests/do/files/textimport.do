@@ -48,6 +48,7 @@ list, noobs clean
 infile using lines, clear
 list, noobs clean
 infile using bad, clear
+infile using fmt, clear
 infile using miss, clear
 describe, short
 * insheet
