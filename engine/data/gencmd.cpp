@@ -1,4 +1,5 @@
 // engine/data/gencmd.cpp: generate and replace, with storage-type promotion and their count lines.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +91,55 @@ int g_missing;
 bool g_explicit, g_autostr;
 int r_changes, r_tomiss, r_trunc, r_typemiss;
 
+constexpr int blk = xblock_obs;
+
+template <unsigned char T>
+void put_run(const var_cursor& c, int j0, int n, const double* x)
+{
+    for (int i = 0; i < n; ++i) nxput(T, c.at(j0 + i), x[i]);
+}
+
+// Stores x[0..n) into observations j0.. of c's variable, as store() does one at a time.
+void put_block(const var_cursor& c, int j0, int n, const double* x)
+{
+    switch (c.type) {
+    case nx_byte: put_run<nx_byte>(c, j0, n, x); break;
+    case nx_int: put_run<nx_int>(c, j0, n, x); break;
+    case nx_long: put_run<nx_long>(c, j0, n, x); break;
+    case nx_float: put_run<nx_float>(c, j0, n, x); break;
+    case nx_double: put_run<nx_double>(c, j0, n, x); break;
+    default:
+        for (int i = 0; i < n; ++i) nxput(c.type, c.at(j0 + i), x[i]);
+        break;
+    }
+}
+
+// The values of generate's or replace's expression over the block of n observations from j0,
+// in blocks: sel[i] says whether observation j0+i meets the if clause, x[i] is its value
+// (missing where it does not). False when either program cannot run in blocks.
+struct block_pass {
+    xblock value, cond;
+    explicit block_pass(int target) : value(&wepgm, target), cond(&ifpgm, target) {}
+    bool ok() const { return value.ok() && (!ifclause || cond.ok()); }
+    void run(int j0, int n, bool* sel, double* x)
+    {
+        int js[blk], picked[blk];
+        double t[blk], y[blk];
+        for (int i = 0; i < n; ++i) js[i] = j0 + i;
+        if (!ifclause) {
+            value.run(js, n, x);
+            for (int i = 0; i < n; ++i) sel[i] = true;
+            return;
+        }
+        cond.run(js, n, t);
+        int m = 0;
+        for (int i = 0; i < n; ++i)
+            if ((sel[i] = t[i] != 0.0)) picked[m++] = js[i];
+        if (m) value.run(picked, m, y);
+        for (int i = n - 1; i >= 0; --i) x[i] = sel[i] ? y[--m] : misval;
+    }
+};
+
 }  // namespace
 
 int gen()
@@ -148,11 +198,24 @@ int gen()
     }
     if (!strexp) {
         var_cursor c = varcursor(v);
-        for (int j = nobs1; j <= nobs2; ++j) {
-            if (poll_break()) break;
-            double x = selobs(j) ? xeq(&wepgm, j) : misval;
-            if (x >= misval) ++g_missing;
-            nxput(c.type, c.at(j), x);
+        block_pass bp(v);
+        if (bp.ok()) {
+            bool sel[blk];
+            double x[blk];
+            for (int j0 = nobs1; j0 <= nobs2; j0 += blk) {
+                if (poll_break()) break;
+                int n = std::min(blk, nobs2 - j0 + 1);
+                bp.run(j0, n, sel, x);
+                for (int i = 0; i < n; ++i) g_missing += x[i] >= misval;
+                put_block(c, j0, n, x);
+            }
+        } else {
+            for (int j = nobs1; j <= nobs2; ++j) {
+                if (poll_break()) break;
+                double x = selobs(j) ? xeq(&wepgm, j) : misval;
+                if (x >= misval) ++g_missing;
+                nxput(c.type, c.at(j), x);
+            }
         }
     } else {
         char buf[strslot];
@@ -223,21 +286,19 @@ int replace()
             ++r_changes;
         }
     } else {
-        for (int j = nobs1; j <= nobs2; ++j) {
-            if (poll_break()) break;
-            if (!selobs(j)) continue;
-            double x = xeq(&wepgm, j);
+        // One observation's change, its counts and any promotion; the same for both passes.
+        auto change = [&](int j, double x) {
             int t = typlist[v - 1];
             double old = nexum_data(v, j);
             if (t == nx_float) {
                 store(v, j, x);
                 double back = nexum_data(v, j);
-                if (std::memcmp(&back, &old, sizeof back) == 0) continue;
+                if (std::memcmp(&back, &old, sizeof back) == 0) return;
                 ++r_changes;
                 if (back >= misval) ++r_tomiss;
-                continue;
+                return;
             }
-            if (std::memcmp(&x, &old, sizeof x) == 0) continue;
+            if (std::memcmp(&x, &old, sizeof x) == 0) return;
             store(v, j, x);
             if (t != nx_double && promote) {
                 int nt;
@@ -261,6 +322,23 @@ int replace()
                         ++r_trunc;
                     }
                 }
+            }
+        };
+        block_pass bp(v);
+        if (bp.ok()) {
+            bool sel[blk];
+            double x[blk];
+            for (int j0 = nobs1; j0 <= nobs2; j0 += blk) {
+                if (poll_break()) break;
+                int n = std::min(blk, nobs2 - j0 + 1);
+                bp.run(j0, n, sel, x);
+                for (int i = 0; i < n; ++i)
+                    if (sel[i]) change(j0 + i, x[i]);
+            }
+        } else {
+            for (int j = nobs1; j <= nobs2; ++j) {
+                if (poll_break()) break;
+                if (selobs(j)) change(j, xeq(&wepgm, j));
             }
         }
     }
