@@ -130,11 +130,26 @@ int nxassert()
         if (as_const && nexum_debug) atlevel(1, "*");
     }
     int last = as_const ? nobs1 : nobs2;
-    for (int j = nobs1; j <= last; ++j) {
-        if (poll_break()) return 1;
-        if (!selobs(j)) continue;
-        ++as_tested;
-        if (xeq(&wepgm, j) == 0.0) ++as_contra;
+    xblock_pass bp(0);
+    if (!as_const && bp.ok()) {
+        bool sel[xblock_obs];
+        double x[xblock_obs];
+        for (int j0 = nobs1; j0 <= last; j0 += xblock_obs) {
+            if (poll_break()) return 1;
+            int n = std::min(xblock_obs, last - j0 + 1);
+            bp.run(j0, n, sel, x);
+            for (int i = 0; i < n; ++i) {
+                as_tested += sel[i];
+                as_contra += sel[i] && x[i] == 0.0;
+            }
+        }
+    } else {
+        for (int j = nobs1; j <= last; ++j) {
+            if (poll_break()) return 1;
+            if (!selobs(j)) continue;
+            ++as_tested;
+            if (xeq(&wepgm, j) == 0.0) ++as_contra;
+        }
     }
     if (byvar && !lastby) return 0;
     bool quiet = s_outlev > 2;

@@ -114,31 +114,61 @@ void put_block(const var_cursor& c, int j0, int n, const double* x)
     }
 }
 
-// The values of generate's or replace's expression over the block of n observations from j0,
-// in blocks: sel[i] says whether observation j0+i meets the if clause, x[i] is its value
-// (missing where it does not). False when either program cannot run in blocks.
-struct block_pass {
-    xblock value, cond;
-    explicit block_pass(int target) : value(&wepgm, target), cond(&ifpgm, target) {}
-    bool ok() const { return value.ok() && (!ifclause || cond.ok()); }
-    void run(int j0, int n, bool* sel, double* x)
-    {
-        int js[blk], picked[blk];
-        double t[blk], y[blk];
-        for (int i = 0; i < n; ++i) js[i] = j0 + i;
-        if (!ifclause) {
-            value.run(js, n, x);
-            for (int i = 0; i < n; ++i) sel[i] = true;
-            return;
+
+// replace's change of observations j0.. by the block's values, for storage type T, counted as
+// change() in replace counts them. Stops before the first observation whose value needs a
+// wider type (when promoting) and returns how many it has done.
+template <unsigned char T>
+int replace_typed(const var_cursor& c, int j0, int n, const bool* sel, const double* x, bool promote)
+{
+    for (int i = 0; i < n; ++i) {
+        if (!sel[i]) continue;
+        char* p = c.at(j0 + i);
+        const double xi = x[i];
+        const double old = nxget(T, p);
+        if constexpr (T == nx_float) {
+            nxput(T, p, xi);
+            double back = nxget(T, p);
+            if (std::memcmp(&back, &old, sizeof back) == 0) continue;
+            ++r_changes;
+            if (back >= misval) ++r_tomiss;
+        } else {
+            if (std::memcmp(&xi, &old, sizeof xi) == 0) continue;
+            if constexpr (T != nx_double)
+                if (promote && promoted_vartype(T, xi) != T) return i;
+            nxput(T, p, xi);
+            ++r_changes;
+            if (xi >= misval) ++r_tomiss;
+            if constexpr (T != nx_double) {
+                double back = nxget(T, p);
+                if (back != xi && !(back >= misval && xi >= misval && back == xi)) {
+                    if (back >= misval && xi < misval) {
+                        ++r_typemiss;
+                        ++r_tomiss;
+                    } else if (back < misval) {
+                        ++r_trunc;
+                    }
+                }
+            }
         }
-        cond.run(js, n, t);
-        int m = 0;
-        for (int i = 0; i < n; ++i)
-            if ((sel[i] = t[i] != 0.0)) picked[m++] = js[i];
-        if (m) value.run(picked, m, y);
-        for (int i = n - 1; i >= 0; --i) x[i] = sel[i] ? y[--m] : misval;
     }
-};
+    return n;
+}
+
+// The typed loop for variable v's present type; 0 (nothing done) for the old types, which
+// take change() one at a time.
+int replace_run(int v, int j0, int n, const bool* sel, const double* x, bool promote)
+{
+    var_cursor c = varcursor(v);
+    switch (c.type) {
+    case nx_byte: return replace_typed<nx_byte>(c, j0, n, sel, x, promote);
+    case nx_int: return replace_typed<nx_int>(c, j0, n, sel, x, promote);
+    case nx_long: return replace_typed<nx_long>(c, j0, n, sel, x, promote);
+    case nx_float: return replace_typed<nx_float>(c, j0, n, sel, x, promote);
+    case nx_double: return replace_typed<nx_double>(c, j0, n, sel, x, promote);
+    default: return 0;
+    }
+}
 
 }  // namespace
 
@@ -198,7 +228,7 @@ int gen()
     }
     if (!strexp) {
         var_cursor c = varcursor(v);
-        block_pass bp(v);
+        xblock_pass bp(v);
         if (bp.ok()) {
             bool sel[blk];
             double x[blk];
@@ -324,7 +354,7 @@ int replace()
                 }
             }
         };
-        block_pass bp(v);
+        xblock_pass bp(v);
         if (bp.ok()) {
             bool sel[blk];
             double x[blk];
@@ -332,8 +362,13 @@ int replace()
                 if (poll_break()) break;
                 int n = std::min(blk, nobs2 - j0 + 1);
                 bp.run(j0, n, sel, x);
-                for (int i = 0; i < n; ++i)
-                    if (sel[i]) change(j0 + i, x[i]);
+                for (int i = 0; i < n;) {
+                    // The type's own loop runs until an observation needs promotion; that one
+                    // goes through change(), which promotes, and the loop resumes in the new type.
+                    i += replace_run(v, j0 + i, n - i, sel + i, x + i, promote != 0);
+                    if (i < n && sel[i]) change(j0 + i, x[i]);
+                    ++i;
+                }
             }
         } else {
             for (int j = nobs1; j <= nobs2; ++j) {

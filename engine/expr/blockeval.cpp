@@ -92,6 +92,7 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
 void xblock::run(const int* js, int n, double* out)
 {
     using namespace evalops;
+    if (n <= 0) return;
     rec_->nobs1 = nobs1;
     rec_->nobs2 = nobs2;
     rec_->nobss1 = nobss1;
@@ -251,4 +252,26 @@ void xblock::run(const int* js, int n, double* out)
     const double* r = row(0);
     for (int i = 0; i < n; ++i) out[i] = fin(r[i]);
     outz = r[n - 1];
+}
+
+xblock_pass::xblock_pass(int target) : value(&wepgm, target), cond(&ifpgm, target) {}
+
+bool xblock_pass::ok() const { return value.ok() && (!ifclause || cond.ok()); }
+
+void xblock_pass::run(int j0, int n, bool* sel, double* x)
+{
+    int js[B], picked[B];
+    double t[B], y[B];
+    for (int i = 0; i < n; ++i) js[i] = j0 + i;
+    if (!ifclause) {
+        value.run(js, n, x);
+        std::fill(sel, sel + n, true);
+        return;
+    }
+    cond.run(js, n, t);
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+        if ((sel[i] = t[i] != 0.0)) picked[m++] = js[i];
+    if (m) value.run(picked, m, y);
+    for (int i = n - 1; i >= 0; --i) x[i] = sel[i] ? y[--m] : misval;
 }

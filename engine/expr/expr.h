@@ -92,6 +92,19 @@ private:
     bool allpresent_[xblock_obs];   // missing(): no argument missing so far, per observation
 };
 
+// The command's expression (wepgm) under its if clause (ifpgm), over blocks of observations.
+struct xblock_pass {
+    xblock value, cond;
+    // target: the variable the pass stores into (0 when none).
+    explicit xblock_pass(int target);
+    // Both programs can run in blocks (the if program only matters when there is an if clause).
+    bool ok() const;
+    // Observations j0 .. j0+n-1 (n <= xblock_obs): sel[i] whether j0+i meets the if clause, as
+    // selobs() says, and x[i] its value as xeq() gives it (missing where it does not meet it;
+    // the expression is evaluated only where it does).
+    void run(int j0, int n, bool* sel, double* x);
+};
+
 // Compiles `text` (wanted type 3, a private record; pools are not reset) and evaluates it once at
 // observation 1. On success *type is 0 (number, in *num) or 1 (string, in sbuf of strslot bytes).
 // Returns 0 or the compiler's return code (message printed). Used by display and macro =exp.

@@ -32,6 +32,9 @@ count if x > 10
 count if x > 10 & "a" == "a"
 count if missing(x, w) in 100/700
 by g: count if b == 3
+capture noisily assert x > 0 if b > 1 in 10/900
+capture noisily assert x > 0 & "a" == "a" if b > 1 in 10/900
+assert x < 81 | missing(x)
 generate double s = sum(x)
 display %21x s[1000]
 generate byte z = mod(_n, 100)
