@@ -44,12 +44,13 @@ void gather_var(int v, const int* js, double* r)
 
 xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
 {
-    if (!rec || rec->type != 0 || rec->matwk || rec->lastw < 0) return;
+    if (!rec || rec->type != 0 || rec->matwk || rec->lastw < 0 || rec->lastw >= maxpgm) return;
     int d = 0, deepest = 0;
     bool in_missing = false;
     for (int i = 0; i <= rec->lastw;) {
         const int op = rec->pgm[i++];
-        const int k = (op > 0 && op < opcode_limit && opcode_operands(op) > 0) ? rec->pgm[i] : 0;
+        if (i + opcode_operands(op) > rec->lastw + 1) return;   // an operand past the end
+        const int k = opcode_operands(op) > 0 ? rec->pgm[i] : 0;
         int pops, pushes = 1;
         switch (op) {
         case op_lit: case op_var: case op_n: case op_N: case op_cons: pops = 0; break;
