@@ -29,7 +29,8 @@ const std::vector<double> values = {
     0.999999, 1e-9, 21915, 1.7e12, -41.5, 0.25, inf, -inf, nan, 1e15,
 };
 // The same kinds of value within reach of the routines that count or search their way to an
-// answer (comb(1e300, 1e15) loops 1e15 times whichever way it is evaluated).
+// answer (comb(1e300, 1e15) loops 1e15 times whichever way it is evaluated; E1overkBin with
+// huge counts sums as long).
 const std::vector<double> tame = {
     0.0, -0.0, 1, -1, 0.5, -2.5, 2, 3, 7.25, 100, 101, -127, 1e-300, 4.9e-324, misval,
     nxmissing(1), nxmissing(26), 0.999999, 1e-9, 21915, -41.5, 0.25, inf, -inf, nan, 1000.5,
@@ -104,7 +105,7 @@ protected:
         for (int k = 0; k < n; ++k) w.insert(w.end(), {op_var, slow ? targs[k] : args[k]});
         return w;
     }
-    static constexpr int slow_ops[] = {op_comb};
+    static constexpr int slow_ops[] = {op_comb, op_E1overkBin};
 
     // Evaluates rec both ways at the observations js (in blocks, the last one partial) and
     // reports every observation whose bits differ.
