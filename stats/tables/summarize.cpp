@@ -47,34 +47,39 @@ struct pass1_sums {
     long long count = 0;
 };
 
-int pass1(int v, pass1_sums* s, std::vector<std::pair<double, double>>* keep)
+int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep)
 {
     const bool iff = ifclause != 0, wgt = weclause != 0;
-    return colscan(v, nobs1, nobs2, [&](int j, double x) -> int {
+    // Locals, not *out: the data are read through char pointers, which may alias anything.
+    pass1_sums s;
+    int rc = colscan(v, nobs1, nobs2, [&](int j, double x) -> int {
         if (iff && !selobs(j)) return 0;
         double w = 1;
         if (wgt) {
             int r = sumgetwgt(&w, j);
             if (r > 0) return r;
             if (r < 0 || x >= misval) return 0;
-            s->sw.add(w);
+            s.sw.add(w);
         } else if (x >= misval) {
             return 0;
         }
-        s->sx.add(w * x);
-        if (x < s->mn) s->mn = x;
-        if (x > s->mx) s->mx = x;
-        ++s->count;
+        s.sx.add(w * x);
+        if (x < s.mn) s.mn = x;
+        if (x > s.mx) s.mx = x;
+        ++s.count;
         if (keep) keep->emplace_back(x, w);
         return 0;
     });
+    *out = s;
+    return rc;
 }
 
 // The second pass: the compensated sum of w (x - mean)^2.
-int pass2(int v, double mean, compsum* s2)
+int pass2(int v, double mean, compsum* out)
 {
     const bool iff = ifclause != 0, wgt = weclause != 0;
-    return colscan(v, nobs1, nobs2, [&](int j, double x) -> int {
+    compsum s2;
+    int rc = colscan(v, nobs1, nobs2, [&](int j, double x) -> int {
         if (iff && !selobs(j)) return 0;
         double w = 1;
         if (wgt) {
@@ -85,9 +90,11 @@ int pass2(int v, double mean, compsum* s2)
             return 0;
         }
         const double d = x - mean;
-        s2->add(w * (d * d));
+        s2.add(w * (d * d));
         return 0;
     });
+    *out = s2;
+    return rc;
 }
 
 double reported_n(const pass1_sums& s)
