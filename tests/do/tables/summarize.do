@@ -34,3 +34,6 @@ summarize x [fw=_n==1] in 1/2
 summarize x [iw=0.25] in 1/4
 summarize nosuch
 capture noisily summarize x [pw=g]
+* no varlist: every variable
+keep x s
+summarize
