@@ -38,20 +38,20 @@ int main(int argc, char** argv)
         auto t0 = std::chrono::steady_clock::now();
         for (int j = 1; j <= nobs; ++j) store(2, j, xeq(&wepgm, j));
         double s = secs(t0);
-        std::printf("%-24s %7.3f s  %6.2f ns per observation\n", t, s, 1e9 * s / n);
+        std::printf("row\tcompiled %s, evaluated per observation\tNexum\t%.4f\n", t, s);
     }
     return 0;
 }
 CPP
 bench_build "$work/eval.cpp" "$work/eval" || exit 1
-echo "observations: $n"
-"$work/eval" "$n" | grep -v '^obs was'
+echo "observations: $n" >&2
+"$work/eval" "$n" | grep -v '^obs was' | bench_show
 if have_numpy; then
-  python3 - "$n" <<'PY'
+  python3 - "$n" <<'PY' | bench_show
 import sys, time, numpy as np
 n = int(sys.argv[1])
 x = (np.arange(1, n + 1) % 100).astype(float)
 t = time.perf_counter(); y = x * 2 + 1; s = time.perf_counter() - t
-print(f"numpy x*2 + 1            {s:7.3f} s  {1e9*s/n:6.2f} ns per observation")
+print(f"row\tcompiled x*2 + 1, evaluated per observation\tnumpy\t{s:.4f}")
 PY
 fi
