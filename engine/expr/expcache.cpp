@@ -22,8 +22,12 @@ constexpr int max_numbers = 64;   // numbers of a text worth keeping
 constexpr int max_shapes = 8;     // programs kept, replaced round robin
 constexpr size_t max_text = 256;  // longer texts are compiled every time
 
+// The shape of a text: the text with each number replaced by '#', a NUL, then vernum's bytes.
+constexpr size_t max_key = max_text + 1 + sizeof(int);
+
 struct shape_entry {
-    std::string key;                 // the text with each number replaced by '#', then vernum
+    char key[max_key];
+    size_t klen = 0;
     int nnum = 0;                    // numbers in the text
     int slot[max_numbers] = {};      // pool slot (1-based) of each number in text order
     compiled_expression rec{};
@@ -40,11 +44,11 @@ bool isdig(char c) { return c >= '0' && c <= '9'; }
 // Splits text into its shape and its numbers. False when the text holds anything but plain
 // decimal numbers (digits with at most one period), blanks, parentheses and the arithmetic,
 // relational and logical operators; or when it is too long or has too many numbers.
-bool shape_of(const char* text, std::string& key, double* num, int* nnum)
+bool shape_of(const char* text, char* key, size_t* klen, double* num, int* nnum)
 {
     size_t len = std::strlen(text);
     if (len > max_text) return false;
-    key.clear();
+    size_t k = 0;
     int n = 0;
     for (const char* p = text; *p;) {
         char c = *p;
@@ -72,7 +76,7 @@ bool shape_of(const char* text, std::string& key, double* num, int* nnum)
                 if (cnvstoz(buf, &v, 1) != 0) return false;
             }
             num[n++] = v;
-            key += '#';
+            key[k++] = '#';
             continue;
         }
         switch (c) {
@@ -80,12 +84,13 @@ bool shape_of(const char* text, std::string& key, double* num, int* nnum)
         case '<': case '>': case '=': case '!': case '~': case '&': case '|': break;
         default: return false;
         }
-        key += c;
+        key[k++] = c;
         ++p;
     }
     // The version decides how a leading minus binds against ^.
-    key += '\0';
-    key.append(reinterpret_cast<const char*>(&vernum), sizeof vernum);
+    key[k++] = '\0';
+    std::memcpy(key + k, &vernum, sizeof vernum);
+    *klen = k + sizeof vernum;
     *nnum = n;
     return true;
 }
@@ -129,16 +134,19 @@ void eval_once(compiled_expression* rec, int* type, double* num, char* sbuf)
 int nx_evalexp_reuse(const char* text, int* type, double* num, char* sbuf)
 {
     initialize_compexp_shared();
-    static std::string key;
+    char key[max_key];
+    size_t klen = 0;
     double v[max_numbers];
     int n = 0;
-    if (!shape_of(text, key, v, &n)) return nx_evalexp(text, type, num, sbuf);
+    if (!shape_of(text, key, &klen, v, &n)) return nx_evalexp(text, type, num, sbuf);
     int slot[max_numbers];
     double pool[max_numbers];
     int k = pool_slots(v, n, slot, pool);
     for (int e = 0; e < nshapes; ++e) {
         shape_entry& s = shapes[e];
-        if (s.nnum != n || s.key != key || std::memcmp(s.slot, slot, sizeof(int) * n) != 0) continue;
+        if (s.nnum != n || s.klen != klen || std::memcmp(s.key, key, klen) != 0 ||
+            std::memcmp(s.slot, slot, sizeof(int) * n) != 0)
+            continue;
         std::memcpy(systak, pool, sizeof(double) * k);
         nsystak = k;
         eval_once(&s.rec, type, num, sbuf);
@@ -158,7 +166,8 @@ int nx_evalexp_reuse(const char* text, int* type, double* num, char* sbuf)
         int e = nshapes < max_shapes ? nshapes++ : victim;
         if (e == victim) victim = (victim + 1) % max_shapes;
         shape_entry& s = shapes[e];
-        s.key = key;
+        std::memcpy(s.key, key, klen);
+        s.klen = klen;
         s.nnum = n;
         std::memcpy(s.slot, slot, sizeof(int) * n);
         s.rec = rec;
