@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shared helpers for the benchmarks: source it from a bench script.
 #   bench_time OP PEER CMD...  runs CMD once and reports its wall time as a row
+#                              (bench_time LABEL CMD... prints a plain line, as scripts did before)
 #   bench_row OP PEER SECONDS  reports one timing
 #   bench_show                 filter for a driver's output: turns its rows into lines
 #   have_r / have_numpy        whether that peer is installed (a missing peer is skipped)
@@ -25,12 +26,19 @@ bench_show() {
 }
 
 bench_time() {
-  local op=$1 peer=$2; shift 2
-  local t0 t1
+  local op=$1 peer=$2 t0 t1
+  case $peer in
+    Nexum|R|numpy|pandas|limit) shift 2 ;;
+    *) peer=; shift ;;   # the older form, bench_time LABEL CMD...: a plain line, no row
+  esac
   t0=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || { echo "$peer $op: failed" >&2; return 1; }
+  "$@" >/dev/null 2>&1 || { echo "$op: failed" >&2; return 1; }
   t1=$(date +%s.%N)
-  bench_row "$op" "$peer" "$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.4f", b-a}')"
+  if [ -z "$peer" ]; then
+    awk -v l="$op" -v a="$t0" -v b="$t1" 'BEGIN{printf "%-28s %8.3f s\n", l, b-a}'
+  else
+    bench_row "$op" "$peer" "$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.4f", b-a}')"
+  fi
 }
 
 # The Debian python3 carries numpy; a python3 found earlier on PATH (a version manager's shim)
