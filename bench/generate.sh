@@ -33,6 +33,7 @@ int main(int argc, char** argv)
         "replace y = y/2 - 3",
         "replace y = 1 if x > 50",
         "replace z = z + 1000",
+        "count if x > .5",
     };
     s_outlev = 3;
     for (const char* l : lines) {
