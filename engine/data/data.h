@@ -251,7 +251,12 @@ inline void exch(int j, int k)
     int32_t t = mapj[j - 1];
     mapj[j - 1] = mapj[k - 1];
     mapj[k - 1] = t;
+    if (const int m = j > k ? j : k; m > mapdirty) mapdirty = m;
 }
+// Moves the records into observation order, so that the map is the identity again and passes
+// over the data read memory in sequence. Code that writes mapj itself first raises mapdirty
+// to the slots it touched.
+void identmap();
 void setmap();                 // recomputes mapi from typlist
 int bytlen(int a, int b);      // total width of variables a..b inclusive
 

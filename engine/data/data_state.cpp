@@ -15,6 +15,7 @@ int maxmaxvar = 2048;
 int maxlrecl = 0;
 
 int32_t* mapj = nullptr;
+int mapdirty = 0;
 char* xtraptr = nullptr;
 char* cddaptr = nullptr;
 char* vlblptr = nullptr;

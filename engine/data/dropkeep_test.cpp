@@ -126,7 +126,9 @@ TEST_F(DropKeep, CompactingKeepsTheOrderOfTheKeptObservations)
     for (int j = 1; j <= 4; ++j) EXPECT_EQ(nexum_data(1, j), want[j - 1]);
 }
 
-TEST_F(DropKeep, ClearingUnderVirtualResetsTheMap)
+// Clearing always starts the next dataset on the identity map, whatever set virtual says:
+// a permuted map left behind would make every later pass a random walk.
+TEST_F(DropKeep, ClearingResetsTheMap)
 {
     for (int flag : {0, 1}) {
         SetUp();
@@ -138,7 +140,8 @@ TEST_F(DropKeep, ClearingUnderVirtualResetsTheMap)
         virtualflg = 0;
         EXPECT_EQ(nvar, 0);
         EXPECT_EQ(nobs, 0);
-        EXPECT_EQ(mapj[0], flag ? 0 : 3) << flag;
+        EXPECT_EQ(mapj[0], 0) << flag;
+        EXPECT_EQ(mapj[3], 3) << flag;
         EXPECT_EQ(mapj[tmaxobs - 1], tmaxobs - 1);
     }
 }

@@ -84,6 +84,7 @@ int repart(int64_t dw, int64_t dn)
         for (int64_t i = from; i < t.tmaxobs; ++i) mapj[i] = static_cast<int32_t>(i);
     } else {
         for (int64_t i = 0; i < t.tmaxobs; ++i) mapj[i] = static_cast<int32_t>(i);
+        mapdirty = 0;
     }
     xtraptr = t.start;
     syslrecl = static_cast<int>(w);

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "engine/data/data.h"
 
@@ -45,6 +47,78 @@ void putdtaobs(const void* src, int j, size_t n)
 void getdtaobs(void* dst, int j, size_t n)
 {
     std::memcpy(dst, xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl, n);
+}
+
+namespace {
+// Records are reached through a permutation: fetch this many ahead so the misses overlap.
+constexpr int ahead = 16;
+
+inline char* recptr(int64_t k) { return xtraptr + k * syslrecl; }
+
+// Puts the data of the observations in slots lo..n-1 into records lo..n-1, where slots
+// lo..hi-1 hold a permutation of records lo..hi-1 (hi >= n). used: the bytes carrying data.
+void moverecs(int lo, int n, int hi, size_t used)
+{
+    // Every slot reading from its own place or above (what deleting observations leaves):
+    // one move upwards in place, no record overwritten before it is read.
+    bool upward = true;
+    for (int i = lo; i < n && upward; ++i) upward = mapj[i] >= i;
+    if (upward) {
+        for (int i = lo; i < n; ++i) {
+            if (i + ahead < n) __builtin_prefetch(recptr(mapj[i + ahead]));
+            if (mapj[i] != i) std::memcpy(recptr(i), recptr(mapj[i]), used);
+        }
+        return;
+    }
+    // A copy through a buffer when memory allows: reads overlap through prefetching and the
+    // writes go in sequence.
+    const size_t bytes = static_cast<size_t>(n - lo) * used;
+    std::unique_ptr<char[]> tmp;
+    if (bytes <= static_cast<size_t>(memorysize) + (size_t{64} << 20)) tmp.reset(new (std::nothrow) char[bytes]);
+    if (tmp) {
+        char* t = tmp.get();
+        for (int i = lo; i < n; ++i, t += used) {
+            if (i + ahead < n) __builtin_prefetch(recptr(mapj[i + ahead]));
+            std::memcpy(t, recptr(mapj[i]), used);
+        }
+        t = tmp.get();
+        for (int i = lo; i < n; ++i, t += used) std::memcpy(recptr(i), t, used);
+        return;
+    }
+    // Else cycle by cycle in place with one record aside; a slot is done once it holds itself.
+    std::unique_ptr<char[]> aside(new char[used]);
+    for (int s = lo; s < hi; ++s) {
+        if (mapj[s] == s) continue;
+        std::memcpy(aside.get(), recptr(s), used);
+        int k = s;
+        for (;;) {
+            const int src = mapj[k];
+            mapj[k] = k;
+            if (src == s) {
+                if (k < n) std::memcpy(recptr(k), aside.get(), used);
+                break;
+            }
+            if (k < n) std::memcpy(recptr(k), recptr(src), used);
+            k = src;
+        }
+    }
+}
+}  // namespace
+
+void identmap()
+{
+    const int d = mapdirty < tmaxobs ? mapdirty : tmaxobs;
+    mapdirty = 0;
+    int lo = 0, hi = d;
+    while (lo < hi && mapj[lo] == lo) ++lo;
+    while (hi > lo && mapj[hi - 1] == hi - 1) --hi;
+    if (lo == hi) return;
+    // Slots from d on are the identity, so lo..hi-1 hold a permutation of records lo..hi-1;
+    // the slots from nobs on are spare and their records carry nothing.
+    const int n = nobs < hi ? nobs : hi;
+    const size_t used = nvar ? static_cast<size_t>(mapi[nvar - 1] + bytlenc(typlist[nvar - 1])) : 0;
+    if (used && lo < n) moverecs(lo, n, hi, used);
+    for (int i = lo; i < hi; ++i) mapj[i] = i;
 }
 
 void setmap()

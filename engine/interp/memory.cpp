@@ -260,6 +260,7 @@ int alloc_data_area(uint64_t a)
     }
     mapj = reinterpret_cast<int32_t*>(area);
     for (uint64_t i = 0; i < n; ++i) mapj[i] = static_cast<int32_t>(i);
+    mapdirty = 0;
     xtraptr = adv0mod16(reinterpret_cast<char*>(mapj + n));
     cddaptr = vlblptr = dec0mod16(area + a);
     memorysize = vlblptr - xtraptr;
