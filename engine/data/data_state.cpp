@@ -16,6 +16,7 @@ int maxlrecl = 0;
 
 int32_t* mapj = nullptr;
 int mapdirty = 0;
+unsigned char identmap_nobuf = 0;
 char* xtraptr = nullptr;
 char* cddaptr = nullptr;
 char* vlblptr = nullptr;

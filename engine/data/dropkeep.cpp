@@ -167,9 +167,9 @@ int rangedelete(int keep)
             if (nobs > mapdirty) mapdirty = nobs;
         }
         nobs -= deleted;
-        identmap();
         bump_updata();
     }
+    identmap();
     if (s_outlev <= 2) {
         outlev_guard saved(1);
         char buf[64];

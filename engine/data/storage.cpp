@@ -74,7 +74,8 @@ void moverecs(int lo, int n, int hi, size_t used)
     // writes go in sequence.
     const size_t bytes = static_cast<size_t>(n - lo) * used;
     std::unique_ptr<char[]> tmp;
-    if (bytes <= static_cast<size_t>(memorysize) + (size_t{64} << 20)) tmp.reset(new (std::nothrow) char[bytes]);
+    if (!identmap_nobuf && bytes <= static_cast<size_t>(memorysize) + (size_t{64} << 20))
+        tmp.reset(new (std::nothrow) char[bytes]);
     if (tmp) {
         char* t = tmp.get();
         for (int i = lo; i < n; ++i, t += used) {
