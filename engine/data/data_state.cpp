@@ -22,6 +22,7 @@ char* cddaptr = nullptr;
 char* vlblptr = nullptr;
 char* begin_of_memory = nullptr;
 int syslrecl = 0;
+int recstride = 0;
 int maxobs = 0;
 int tmaxobs = 0;
 int64_t memorysize = 0;

@@ -212,10 +212,10 @@ std::vector<keycol> extract(const int32_t* keys, int nkeys, const int32_t* recs,
         c.width = t;
         if (c.str) {
             c.s.resize(n);
-            for (size_t p = 0; p < n; ++p) c.s[p] = base + recof(recs[p], viamap) * syslrecl;
+            for (size_t p = 0; p < n; ++p) c.s[p] = base + recof(recs[p], viamap) * recstride;
         } else {
             c.num.resize(n);
-            for (size_t p = 0; p < n; ++p) c.num[p] = keyval(nxget(t, base + recof(recs[p], viamap) * syslrecl));
+            for (size_t p = 0; p < n; ++p) c.num[p] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
         }
     }
     return cols;
@@ -241,7 +241,7 @@ bool inorder(const int32_t* recs, int n, bool viamap, const int32_t* keys, int n
     if (nkeys == 1 && allnumeric(keys, 1)) {
         const unsigned char t = typlist[keys[0] - 1];
         const char* base = xtraptr + mapi[keys[0] - 1];
-        double prev = keyval(nxget(t, base + recof(recs[0], viamap) * syslrecl));
+        double prev = keyval(nxget(t, base + recof(recs[0], viamap) * recstride));
         bool up = false;
         for (int p = 1; p < n; ++p) {
             if (poll_break()) {
@@ -249,8 +249,8 @@ bool inorder(const int32_t* recs, int n, bool viamap, const int32_t* keys, int n
                 *rc = stopflag;
                 return true;
             }
-            if (p + ahead < n) __builtin_prefetch(base + recof(recs[p + ahead], viamap) * syslrecl);
-            const double v = keyval(nxget(t, base + recof(recs[p], viamap) * syslrecl));
+            if (p + ahead < n) __builtin_prefetch(base + recof(recs[p + ahead], viamap) * recstride);
+            const double v = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
             if (v < prev) return false;
             up |= v > prev;
             prev = v;
@@ -265,15 +265,15 @@ bool inorder(const int32_t* recs, int n, bool viamap, const int32_t* keys, int n
     std::vector<col> cols;
     for (int k = 0; k < nkeys; ++k) cols.push_back({typlist[keys[k] - 1], xtraptr + mapi[keys[k] - 1]});
     bool up = false;
-    const char* rprev = xtraptr + recof(recs[0], viamap) * syslrecl;
+    const char* rprev = xtraptr + recof(recs[0], viamap) * recstride;
     for (int p = 1; p < n; ++p) {
         if (poll_break()) {
             *how = sortengine::all_equal;
             *rc = stopflag;
             return true;
         }
-        if (p + ahead < n) __builtin_prefetch(xtraptr + recof(recs[p + ahead], viamap) * syslrecl + mapi[keys[0] - 1]);
-        const char* rcur = xtraptr + recof(recs[p], viamap) * syslrecl;
+        if (p + ahead < n) __builtin_prefetch(xtraptr + recof(recs[p + ahead], viamap) * recstride + mapi[keys[0] - 1]);
+        const char* rcur = xtraptr + recof(recs[p], viamap) * recstride;
         int d = 0;
         for (const col& c : cols) {
             const char* x = c.base - xtraptr + rprev;
@@ -305,7 +305,7 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
         const unsigned char t = typlist[keys[0] - 1];
         char* base = xtraptr + mapi[keys[0] - 1];
         for (int p = 0; p < n; ++p) {
-            a[p].k[0] = keyval(nxget(t, base + recof(recs[p], viamap) * syslrecl));
+            a[p].k[0] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
             a[p].rec = recs[p];
         }
         numcmp<1> cmp;
@@ -318,7 +318,7 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
         for (int k = 0; k < 2; ++k) {
             const unsigned char t = typlist[keys[k] - 1];
             char* base = xtraptr + mapi[keys[k] - 1];
-            for (int p = 0; p < n; ++p) a[p].k[k] = keyval(nxget(t, base + recof(recs[p], viamap) * syslrecl));
+            for (int p = 0; p < n; ++p) a[p].k[k] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
         }
         for (int p = 0; p < n; ++p) a[p].rec = recs[p];
         numcmp<2> cmp;

@@ -41,19 +41,19 @@ void safe_sstore(int i, int j, const char* s)
 
 void putdtaobs(const void* src, int j, size_t n)
 {
-    std::memcpy(xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl, src, n);
+    std::memcpy(xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride, src, n);
 }
 
 void getdtaobs(void* dst, int j, size_t n)
 {
-    std::memcpy(dst, xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl, n);
+    std::memcpy(dst, xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride, n);
 }
 
 namespace {
 // Records are reached through a permutation: fetch this many ahead so the misses overlap.
 constexpr int ahead = 16;
 
-inline char* recptr(int64_t k) { return xtraptr + k * syslrecl; }
+inline char* recptr(int64_t k) { return xtraptr + k * recstride; }
 
 // Puts the data of the observations in slots lo..n-1 into records lo..n-1, where slots
 // lo..hi-1 hold a permutation of records lo..hi-1 (hi >= n). used: the bytes carrying data.

@@ -229,7 +229,7 @@ void free_data_area()
 {
     std::free(begin_of_memory);
     begin_of_memory = nullptr;
-    syslrecl = maxvar = tmaxobs = maxobs = 0;
+    syslrecl = recstride = maxvar = tmaxobs = maxobs = 0;
     mapj = nullptr;
     cddaptr = vlblptr = xtraptr = nullptr;
     memorysize = 0;
@@ -275,6 +275,7 @@ int alloc_data_area(uint64_t a)
     maxobs = static_cast<int>(m);
     maxvar = static_cast<int>(vars);
     syslrecl = static_cast<int>(w);
+    recstride = compactstride(0, syslrecl);
     return 0;
 }
 
