@@ -15,13 +15,17 @@ groups=$((n / 10))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # x_i = frac(i * golden ratio): distinct values over (0,1); g_i = 1 + (i * 7919) mod groups.
-cat > "$work/sort.do" <<DO
-set memory 2g
-set obs $n
-generate double x = mod(_n * 0.6180339887498949, 1)
-generate long g = 1 + mod(_n * 7919, $groups)
-generate long o = _n
-set rmsg on
+# The data are made once; each round times every operation and `sort o` brings the first
+# order back in between, so the best of the rounds comes from one process.
+{
+  echo "set memory 2g"
+  echo "set obs $n"
+  echo "generate double x = mod(_n * 0.6180339887498949, 1)"
+  echo "generate long g = 1 + mod(_n * 7919, $groups)"
+  echo "generate long o = _n"
+  echo "set rmsg on"
+  for ((r = 0; r < runs; r++)); do
+    cat <<DO
 count if x > .5
 sort x
 count if x > .5
@@ -33,17 +37,24 @@ sort g
 sort o
 bysort g: generate c = _N
 by g: generate d = _N
-keep in 1/1000000
+drop c d
+sort o
 DO
+  done
+  echo "keep in 1/1000000"
+} > "$work/sort.do"
 labels=("count if (before sort)" "sort x" "count if (after sort)" "sort x (already sorted)" "" \
-  "sort g x" "" "sort g (ties)" "" "bysort g: gen c = _N" "by g: gen d = _N (sorted)" "keep in 1/1000000")
-# Prints "label seconds" for each timed line of one run of the executable $1.
+  "sort g x" "" "sort g (ties)" "" "bysort g: gen c = _N" "by g: gen d = _N (sorted)" "" "")
+per=${#labels[@]}
+# Prints "label seconds" for each timed line of the executable $1, the label the line's
+# place in a round ("keep" for the last).
 run_nexum() {
-  (cd "$work" && "$1" -q < sort.do 2>&1) | awk '/^\. (count|sort|bysort|by|keep)/{want = 1; next} want && sub(/^r; t=/, "") {split($0, a, " "); print ++k, a[1]; want = 0}'
+  (cd "$work" && "$1" -q < sort.do 2>&1) | awk -v per=$per '/^\. (count|sort|bysort|by|keep|drop)/{want = 1; keep = ($2 == "keep"); next} want && sub(/^r; t=/, "") {split($0, a, " "); print (keep ? "keep" : (k++ % per) + 1), a[1]; want = 0}'
 }
 best_of() {   # exe -> "index best" lines
-  for ((r = 0; r < runs; r++)); do run_nexum "$1"; done | awk '{if (!($1 in b) || $2 < b[$1]) b[$1] = $2} END {for (k in b) print k, b[k]}' | sort -n
+  run_nexum "$1" | awk '{if (!($1 in b) || $2 < b[$1]) b[$1] = $2} END {for (k in b) print k, b[k]}' | sort -n
 }
+labels+=("keep in 1/1000000")
 echo "observations: $n, groups: $groups, best of $runs"
 cur=$(best_of "$NEXUM")
 if [ -n "${NEXUM_BEFORE:-}" ]; then before=$(best_of "$NEXUM_BEFORE"); else before=""; fi
@@ -51,6 +62,7 @@ for i in "${!labels[@]}"; do
   l=${labels[$i]}
   [ -z "$l" ] && continue
   k=$((i + 1))
+  [ "$l" = "keep in 1/1000000" ] && k=keep
   now=$(awk -v k=$k '$1 == k {print $2}' <<<"$cur")
   if [ -n "$before" ]; then
     was=$(awk -v k=$k '$1 == k {print $2}' <<<"$before")

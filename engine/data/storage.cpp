@@ -55,6 +55,48 @@ constexpr int ahead = 16;
 
 inline char* recptr(int64_t k) { return xtraptr + k * recstride; }
 
+// Copies of one record's data: a fixed number of 8-byte words when that fits the stride (the
+// bytes past the used width are slack), so that the copy is a few moves and not a call.
+template <int W>
+void gather(char* t, int lo, int n)
+{
+    for (int i = lo; i < n; ++i, t += W) {
+        if (i + ahead < n) __builtin_prefetch(recptr(mapj[i + ahead]));
+        std::memcpy(t, recptr(mapj[i]), W);
+    }
+}
+template <int W>
+void scatter(const char* t, int lo, int n)
+{
+    for (int i = lo; i < n; ++i, t += W) std::memcpy(recptr(i), t, W);
+}
+template <int W>
+void upward(int lo, int n)
+{
+    for (int i = lo; i < n; ++i) {
+        if (i + ahead < n) __builtin_prefetch(recptr(mapj[i + ahead]));
+        if (mapj[i] != i) std::memcpy(recptr(i), recptr(mapj[i]), W);
+    }
+}
+// Calls f.template operator()<W>() with the word-rounded width, or returns false.
+template <class F>
+bool bywords(size_t used, F&& f)
+{
+    const size_t w = (used + 7) & ~size_t{7};
+    if (w > static_cast<size_t>(recstride)) return false;
+    switch (w) {
+    case 8: f.template operator()<8>(); return true;
+    case 16: f.template operator()<16>(); return true;
+    case 24: f.template operator()<24>(); return true;
+    case 32: f.template operator()<32>(); return true;
+    case 40: f.template operator()<40>(); return true;
+    case 48: f.template operator()<48>(); return true;
+    case 56: f.template operator()<56>(); return true;
+    case 64: f.template operator()<64>(); return true;
+    default: return false;
+    }
+}
+
 // Puts the data of the observations in slots lo..n-1 into records lo..n-1, where slots
 // lo..hi-1 hold a permutation of records lo..hi-1 (hi >= n). used: the bytes carrying data.
 void moverecs(int lo, int n, int hi, size_t used)
@@ -64,6 +106,7 @@ void moverecs(int lo, int n, int hi, size_t used)
     bool upward = true;
     for (int i = lo; i < n && upward; ++i) upward = mapj[i] >= i;
     if (upward) {
+        if (bywords(used, [&]<int W>() { ::upward<W>(lo, n); })) return;
         for (int i = lo; i < n; ++i) {
             if (i + ahead < n) __builtin_prefetch(recptr(mapj[i + ahead]));
             if (mapj[i] != i) std::memcpy(recptr(i), recptr(mapj[i]), used);
@@ -73,9 +116,15 @@ void moverecs(int lo, int n, int hi, size_t used)
     // A copy through a buffer when memory allows: reads overlap through prefetching and the
     // writes go in sequence.
     const size_t bytes = static_cast<size_t>(n - lo) * used;
+    const size_t wbytes = static_cast<size_t>(n - lo) * ((used + 7) & ~size_t{7});
     std::unique_ptr<char[]> tmp;
-    if (!identmap_nobuf && bytes <= static_cast<size_t>(memorysize) + (size_t{64} << 20))
-        tmp.reset(new (std::nothrow) char[bytes]);
+    if (!identmap_nobuf && wbytes <= static_cast<size_t>(memorysize) + (size_t{64} << 20))
+        tmp.reset(new (std::nothrow) char[wbytes]);
+    if (tmp && bywords(used, [&]<int W>() {
+            gather<W>(tmp.get(), lo, n);
+            scatter<W>(tmp.get(), lo, n);
+        }))
+        return;
     if (tmp) {
         char* t = tmp.get();
         for (int i = lo; i < n; ++i, t += used) {

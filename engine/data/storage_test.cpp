@@ -178,11 +178,12 @@ TEST(IdentMap, RecordsFollowTheMap)
         {"through spare records", [] { exch(3, n + 40); exch(n + 40, n + 7); exch(1, n + 7); }},
         {"none", [] {}},
     };
-    for (int nobuf : {0, 1}) {
+    for (int nobuf : {0, 1})
+    for (int strw : {3, 100}) {   // records copied as a few words, or byte by byte
         for (auto& c : cases) {
             fresh_dataset(1 << 20);
             ASSERT_EQ(addvar("x", nx_double), 0);
-            ASSERT_EQ(addvar("s", 3), 0);
+            ASSERT_EQ(addvar("s", strw), 0);
             ASSERT_EQ(set_obs_u(2 * n + 50), 0);
             for (int j = 1; j <= 2 * n + 50; ++j) {
                 store(1, j, j);
@@ -197,7 +198,7 @@ TEST(IdentMap, RecordsFollowTheMap)
             identmap_nobuf = 0;
             EXPECT_EQ(mapdirty, 0);
             for (int i = 0; i < tmaxobs; ++i) ASSERT_EQ(mapj[i], i) << c.name << " nobuf " << nobuf;
-            char buf[8];
+            char buf[128];
             for (int j = 1; j <= n; ++j) {
                 ASSERT_EQ(nexum_data(1, j), want[j - 1]) << c.name << " nobuf " << nobuf << " obs " << j;
                 ASSERT_EQ(std::string(snexum_data(2, j, buf)), std::to_string(static_cast<int>(want[j - 1]) % 1000));
