@@ -15,7 +15,5 @@ int infix() { return not_yet_implemented("infix"); }
 int insheet() { return not_yet_implemented("insheet"); }
 int odbc_cmd() { return not_yet_implemented("odbc"); }
 int outfile() { return not_yet_implemented("outfile"); }
-int nx_unzipfile_cmd() { return not_yet_implemented("unzipfile"); }
 int xmlsave() { return not_yet_implemented("xmlsave"); }
 int xmluse() { return not_yet_implemented("xmluse"); }
-int nx_zipfile_cmd() { return not_yet_implemented("zipfile"); }
