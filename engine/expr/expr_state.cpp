@@ -22,3 +22,4 @@ int tmpmatctr = 0;
 unsigned char xeqstom = 0;
 
 double (*numerics_uniform)() = urnuni;
+uint32_t (*numerics_iuniform)() = iurnuni;

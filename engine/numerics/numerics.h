@@ -141,4 +141,5 @@ double alias_draw(int64_t k, const alias_entry* table);
 // The variates draw from the engine's one uniform stream (set by the expression evaluator)
 // and report set-up errors through the output layer's error text (one line each).
 extern double (*numerics_uniform)();
+extern uint32_t (*numerics_iuniform)();   // the same step, its raw 32-bit value
 extern void (*numerics_errline)(const char* text);

@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <charconv>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/data/data_state.h"
 #include "engine/expr/expr.h"
 #include "engine/numerics/numerics.h"
+#include "engine/numerics/rnormal_tables.inc"
 
 namespace {
 
@@ -37,34 +43,90 @@ void expect_fit(const std::vector<double>& observed, const std::vector<double>& 
     EXPECT_LT(x2, crit) << what << ": chi2 " << x2 << " on " << df << " df";
 }
 
-// Continuous: the probability-integral transform binned into 20 equal cells.
-void fit_continuous(const gen_fn& g, const std::function<double(double)>& cdf, const std::string& what)
+// The exact distributions, from scipy: testdata/random_reference.tsv (made by
+// testdata/make_random_reference.py). A case is named as the script names it.
+struct reference {
+    char kind = 0;                 // 'q': 19 quantiles; 'p': probabilities from k0
+    double k0 = 0;
+    std::vector<double> v;
+};
+
+const std::map<std::string, reference>& references()
 {
+    static const std::map<std::string, reference> table = [] {
+        std::map<std::string, reference> t;
+        std::string here = __FILE__;
+        std::ifstream in(here.substr(0, here.find_last_of('/')) + "/testdata/random_reference.tsv");
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream f(line);
+            std::string name, kind, cell;
+            std::getline(f, name, '\t');
+            std::getline(f, kind, '\t');
+            reference r;
+            r.kind = kind[0];
+            if (r.kind == 'p') {
+                std::getline(f, cell, '\t');
+                r.k0 = std::stod(cell);
+            }
+            while (std::getline(f, cell, '\t')) r.v.push_back(std::stod(cell));
+            t[name] = r;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// A parameter as the script prints it (Python's repr of a float).
+std::string num(double x)
+{
+    if (x == std::floor(x) && std::fabs(x) < 1e16) return std::to_string(static_cast<int64_t>(x)) + ".0";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, x);
+    std::string s(buf, r.ptr);
+    if (s.find_first_of(".e") == std::string::npos) s += ".0";
+    return s;
+}
+
+const reference& ref(const std::string& name)
+{
+    static const reference none;
+    auto it = references().find(name);
+    EXPECT_NE(it, references().end()) << "no reference row " << name;
+    return it == references().end() ? none : it->second;
+}
+
+// Continuous: 20 cells of equal probability between scipy's quantiles.
+void fit_continuous(const gen_fn& g, const std::string& what)
+{
+    const reference& r = ref(what);
+    ASSERT_EQ(r.v.size(), 19u) << what;
     const int n = 20000, cells = 20;
     auto v = draw(g, n);
     std::vector<double> obs(cells, 0), exp(cells, n / double(cells));
     for (double x : v) {
         ASSERT_LT(x, MIS) << what;
-        int c = static_cast<int>(cdf(x) * cells);
-        obs[c < 0 ? 0 : c >= cells ? cells - 1 : c] += 1;
+        obs[std::upper_bound(r.v.begin(), r.v.end(), x) - r.v.begin()] += 1;
     }
     expect_fit(obs, exp, what);
 }
 
-// Discrete on 0..: the exact mass per value, with the tails pooled until each cell expects 20.
-void fit_discrete(const gen_fn& g, const std::function<double(double)>& pmf, double lo, double hi,
-                  const std::string& what)
+// Discrete: scipy's mass per value, with the tails pooled until each cell expects 20.
+void fit_discrete(const gen_fn& g, const std::string& what)
 {
+    const reference& r = ref(what);
+    ASSERT_FALSE(r.v.empty()) << what;
     const int n = 20000;
     auto v = draw(g, n);
     std::vector<double> obs, exp;
     std::vector<double> edge;   // upper value of each cell
     double acc = 0;
-    for (double k = lo; k <= hi; ++k) {
-        acc += pmf(k) * n;
-        if (acc >= 20 || k == hi) {
+    const double hi = r.k0 + static_cast<double>(r.v.size()) - 1;
+    for (size_t i = 0; i < r.v.size(); ++i) {
+        acc += r.v[i] * n;
+        if (acc >= 20 || i + 1 == r.v.size()) {
             exp.push_back(acc);
-            edge.push_back(k);
+            edge.push_back(r.k0 + static_cast<double>(i));
             acc = 0;
         }
     }
@@ -76,19 +138,20 @@ void fit_discrete(const gen_fn& g, const std::function<double(double)>& pmf, dou
     }
     double tot = 0;
     for (double e : exp) tot += e;
-    for (double& e : exp) e *= n / tot;   // mass outside [lo, hi] is negligible
+    for (double& e : exp) e *= n / tot;   // the table leaves out only masses below 1e-13
     obs.assign(exp.size(), 0);
     for (double x : v) {
         ASSERT_LT(x, MIS) << what;
         ASSERT_EQ(x, std::floor(x)) << what;
+        ASSERT_GE(x, r.k0) << what;   // below it scipy's mass is under 1e-13
         size_t c = 0;
         while (c + 1 < edge.size() && x > edge[c]) ++c;
+        if (x > hi) c = edge.size() - 1;
         obs[c] += 1;
     }
     expect_fit(obs, exp, what);
 }
 
-double normcdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
 
 TEST(RandomTest, DomainEdgesGiveMissingInEverySlot)
 {
@@ -192,20 +255,98 @@ TEST(RandomTest, VectorAndSingleCallsAgree)
     }
 }
 
+// The rectangle-wedge-tail tables: the rows any table of this layout must have, and the
+// mixture they make is the half-normal: every strip's rectangle receives exactly its mass
+// from the slots' own and alias parts, each part inside its strip, and the wedge and tail
+// slots own exactly the rest.
+TEST(RandomTest, NormalTablesMakeTheHalfNormal)
+{
+    EXPECT_EQ(rwt_P[0], 0);
+    EXPECT_EQ(rwt_P[15], 1);
+    EXPECT_EQ(rwt_Z[0], 0.125);
+    EXPECT_EQ(rwt_Y[0], 0);
+    EXPECT_EQ(rwt_Z[15], 0);
+    EXPECT_EQ(rwt_Y[15], 1.75);
+    EXPECT_EQ(rwt_Q[15], 0.125);
+    EXPECT_EQ(rwt_S[15], 1.75);
+    EXPECT_EQ(rwt_S[32], 3.875);
+    struct row {
+        const char* what;
+        double got, want;
+    };
+    for (const row& r : {row{"P[63]", rwt_P[63], 0.0068239807681464999}, row{"Q[31]", rwt_Q[31], 35.684655172587668},
+                         row{"D[1]", rwt_D[1], 0.50195822121266831}, row{"E[9]", rwt_E[9], 7.0404762206537939},
+                         row{"E[31]", rwt_E[31], 1.6379246821023652}})
+        EXPECT_NEAR(r.got, r.want, 1e-12 * r.want) << r.what;
+    for (int k = 1; k <= 8; ++k) EXPECT_DOUBLE_EQ(rwt_E[k], 64.0 / k);
+
+    const double h = 0.125, c = std::sqrt(2 / M_PI);
+    std::vector<double> got(31, 0);
+    auto put = [&](double lo, double hi, double mass) {
+        if (mass == 0) return;
+        const int i = static_cast<int>(std::floor(lo / h + 1e-9));
+        ASSERT_TRUE(i >= 0 && i < 31) << lo;
+        EXPECT_LE(hi, (i + 1) * h + 1e-12) << "a part crosses the strip end at " << lo;
+        got[i] += mass;
+    };
+    double rest = 0;
+    for (int j = 0; j < 64; ++j) {
+        put(rwt_Y[j] + rwt_P[j] * rwt_Z[j], rwt_Y[j] + rwt_Z[j], (1 - rwt_P[j]) / 64);
+        if (j >= 1 && j < 32)
+            put(rwt_S[j], rwt_S[j] + rwt_P[j] * rwt_Q[j], rwt_P[j] / 64);
+        else if (j >= 32)
+            rest += rwt_P[j] / 64;
+    }
+    double rects = 0;
+    for (int i = 0; i < 31; ++i) {
+        const double want = h * c * std::exp(-((i + 1) * h) * ((i + 1) * h) / 2);
+        rects += want;
+        EXPECT_NEAR(got[i], want, 1e-14) << "strip " << i;
+    }
+    EXPECT_NEAR(rest, 1 - rects, 1e-14);
+    EXPECT_NEAR(rwt_P[63] / 64, std::erfc(3.875 / std::sqrt(2.0)), 1e-17);
+}
+
+// A normal variate takes the raw draw (sign in bit 0, slot in bits 1-6), then one uniform;
+// the rectangle branches use nothing else.
+TEST(RandomTest, NormalRectanglesUseOneRawDrawAndOneUniform)
+{
+    int checked = 0;
+    for (int32_t seed = 1; seed <= 2000; ++seed) {
+        seturnseed_i4(seed);
+        const uint32_t w = iurnuni();
+        const double u = urnuni();
+        const int j = static_cast<int>((w >> 1) & 63u);
+        double want;
+        if (u >= rwt_P[j])
+            want = u * rwt_Z[j] + rwt_Y[j];
+        else if (j < 32)
+            want = u * rwt_Q[j] + rwt_S[j];
+        else
+            continue;   // wedge or tail: covered by the fit
+        if (w & 1u) want = -want;
+        seturnseed_i4(seed);
+        double x[2];
+        rnormal_(1, x, 1, 0, 1);
+        x[1] = urnuni();
+        seturnseed_i4(seed);
+        iurnuni();
+        urnuni();
+        ASSERT_EQ(x[0], want) << "seed " << seed;
+        ASSERT_EQ(x[1], urnuni()) << "seed " << seed;
+        ++checked;
+    }
+    EXPECT_GT(checked, 1500);
+}
+
 TEST(RandomTest, ContinuousBranchesFitTheirDistributions)
 {
-    fit_continuous([](int64_t n, double* o, int64_t s) { rnormal_(n, o, s, 0, 1); }, normcdf, "normal");
-    fit_continuous([](int64_t n, double* o, int64_t s) { rnormal_(n, o, s, 5, 3); },
-                   [](double x) { return normcdf((x - 5) / 3); }, "normal(5,3)");
-    for (double a : {1.0, 0.3, 0.9, 1.5, 2.0, 3.0, 50.0}) {
-        fit_continuous([a](int64_t n, double* o, int64_t s) { rgamma_(n, o, s, a, 2); },
-                       [a](double x) { return gammap2(a, x / 2); }, "gamma " + std::to_string(a));
-    }
-    for (double df : {1.0, 1.5, 3.0, 30.0}) {
-        fit_continuous([df](int64_t n, double* o, int64_t s) { rt_(n, o, s, df); },
-                       [df](double x) { return x >= 0 ? 1 - ttail2(x, df) : ttail2(-x, df); },
-                       "t " + std::to_string(df));
-    }
+    fit_continuous([](int64_t n, double* o, int64_t s) { rnormal_(n, o, s, 0, 1); }, "normal 0 1");
+    fit_continuous([](int64_t n, double* o, int64_t s) { rnormal_(n, o, s, 5, 3); }, "normal 5 3");
+    for (double a : {1.0, 0.3, 0.9, 1.5, 2.0, 3.0, 50.0})
+        fit_continuous([a](int64_t n, double* o, int64_t s) { rgamma_(n, o, s, a, 2); }, "gamma " + num(a) + " 2");
+    for (double df : {1.0, 1.5, 3.0, 30.0})
+        fit_continuous([df](int64_t n, double* o, int64_t s) { rt_(n, o, s, df); }, "t " + num(df));
     struct ab {
         double a, b;
         const char* method;
@@ -215,26 +356,16 @@ TEST(RandomTest, ContinuousBranchesFitTheirDistributions)
                         ab{1.5, 3, "B4PE no left tail"}, ab{3, 1.5, "B4PE no right tail"},
                         ab{5, 7, "B4PE"}, ab{.3, .4, "Johnk"}, ab{.6, .7, "Atkinson-Whittaker"},
                         ab{.5, 5, "Atkinson-Whittaker b>=1"}, ab{5, .5, "Atkinson-Whittaker swapped"}}) {
+        SCOPED_TRACE(c.method);
         fit_continuous([c](int64_t n, double* o, int64_t s) { rbeta_(n, o, s, c.a, c.b); },
-                       [c](double x) { return ibeta2(c.a, c.b, x); },
-                       std::string("beta ") + c.method);
+                       "beta " + num(c.a) + " " + num(c.b));
     }
-}
-
-double hyperp(double N, double K, double n, double k)
-{
-    if (k < std::max(0.0, n - (N - K)) || k > std::min(n, K)) return 0;
-    auto lc = [](double a, double b) { return nxlgma(a + 1) - nxlgma(b + 1) - nxlgma(a - b + 1); };
-    return std::exp(lc(K, k) + lc(N - K, n - k) - lc(N, n));
 }
 
 TEST(RandomTest, DiscreteBranchesFitTheirDistributions)
 {
-    for (double m : {0.5, 3.0, 15.0, 15.5, 60.0, 125.0, 125.5, 1000.0}) {
-        fit_discrete([m](int64_t n, double* o, int64_t s) { rpoisson_(n, o, s, m); },
-                     [m](double k) { return poissonp(m, k); }, 0, m + 20 + 10 * std::sqrt(m),
-                     "poisson " + std::to_string(m));
-    }
+    for (double m : {0.5, 3.0, 15.0, 15.5, 60.0, 125.0, 125.5, 1000.0})
+        fit_discrete([m](int64_t n, double* o, int64_t s) { rpoisson_(n, o, s, m); }, "poisson " + num(m));
     struct np {
         double n, p;
         const char* method;
@@ -243,16 +374,15 @@ TEST(RandomTest, DiscreteBranchesFitTheirDistributions)
                         np{200, .4, "MDU"}, np{300, .5, "BTPE"}, np{5000, .2, "BTPE"},
                         np{1000, .99, "inversion flipped"}, np{200, .8, "MDU flipped"},
                         np{3000, .9, "BTPE flipped"}}) {
+        SCOPED_TRACE(c.method);
         fit_discrete([c](int64_t n, double* o, int64_t s) { rbinomial_(n, o, s, c.n, c.p); },
-                     [c](double k) { return binomialp(c.n, k, c.p); }, 0, c.n,
-                     std::string("binomial ") + c.method);
+                     "binomial " + num(c.n) + " " + num(c.p));
     }
     for (const np& c : {np{1, .5, "geometric"}, np{1, .05, "geometric"}, np{5, .5, "inversion"},
                         np{2.5, .3, "inversion"}, np{50, .2, "gamma-Poisson"}, np{20, .5, "gamma-Poisson"}}) {
-        const double mean = c.n * (1 - c.p) / c.p;
+        SCOPED_TRACE(c.method);
         fit_discrete([c](int64_t n, double* o, int64_t s) { rnbinomial_(n, o, s, c.n, c.p); },
-                     [c](double k) { return nbinomialp(c.n, k, c.p); }, 0, mean + 20 * std::sqrt(mean / c.p) + 30,
-                     std::string("nbinomial ") + c.method);
+                     "nbinomial " + num(c.n) + " " + num(c.p));
     }
     struct hg {
         double N, K, n;
@@ -261,9 +391,9 @@ TEST(RandomTest, DiscreteBranchesFitTheirDistributions)
     for (const hg& c : {hg{100, 5, 10, "HIN"}, hg{100, 95, 10, "HIN type 1"}, hg{100, 5, 90, "HIN type 2"},
                         hg{100, 95, 90, "HIN type 3"}, hg{10, 8, 7, "HIN small"}, hg{1000, 500, 500, "H2PE"},
                         hg{5000, 1500, 800, "H2PE"}, hg{100000, 30000, 60000, "H2PE squeeze"}}) {
+        SCOPED_TRACE(c.method);
         fit_discrete([c](int64_t n, double* o, int64_t s) { rhypergeometric_(n, o, s, c.N, c.K, c.n); },
-                     [c](double k) { return hyperp(c.N, c.K, c.n, k); }, 0, std::min(c.n, c.K),
-                     std::string("hypergeometric ") + c.method);
+                     "hypergeometric " + num(c.N) + " " + num(c.K) + " " + num(c.n));
     }
 }
 

@@ -23,15 +23,51 @@ void rnormal_rpolar(double* pair)
 
 using namespace nxrand;
 
-// Stand-in for the rectangle-wedge-tail method until its 64-strip tables are built: the
-// first normal of each polar pair. One variate per pair keeps a vector call and n single
-// calls on the same stream.
-static double rnormal_std()
+#include "engine/numerics/rnormal_tables.inc"
+
+namespace {
+
+// One standard normal by the rectangle-wedge-tail method: a raw 32-bit draw picks the sign
+// (bit 0) and one of 64 equally likely slots (bits 1-6); a uniform then lands in the slot's
+// alias rectangle, its own rectangle, its wedge or the tail. Most variates take the first
+// branch: one multiply-add.
+double rnormal_RWT()
 {
-    double pair[2];
-    rnormal_rpolar(pair);
-    return pair[0];
+    constexpr double h = 0.125, t = 3.875, tt = 15.015625;
+    const uint32_t w = numerics_iuniform();
+    const double u = U();
+    const int j = static_cast<int>((w >> 1) & 63u);
+    double x;
+    if (u >= rwt_P[j]) {
+        x = u * rwt_Z[j] + rwt_Y[j];
+    } else if (j < 32) {
+        x = u * rwt_Q[j] + rwt_S[j];
+    } else if (j < 63) {
+        const int k = j - 31;
+        int tries = 0;
+        for (;; ++tries) {
+            if (tries == 100) return mis;
+            double u1 = U(), u2 = U();
+            double v = u1 < u2 ? u1 : u2, uu = u1 < u2 ? u2 : u1;
+            x = rwt_S[k] + v * h;
+            if (uu <= rwt_D[k]) break;
+            if (uu <= rwt_E[k] * (std::exp((rwt_S[k + 1] * rwt_S[k + 1] - x * x) / 2) - 1) + v) break;
+        }
+    } else {
+        int tries = 0;
+        for (;; ++tries) {
+            if (tries == 100) return mis;
+            double u1 = U(), u2 = U();
+            double l = glog(u2);
+            if (l >= mis) continue;
+            x = std::sqrt(tt - 2 * l);
+            if (x * u1 < t) break;
+        }
+    }
+    return (w & 1u) ? -x : x;
 }
+
+}  // namespace
 
 void rnormal_(int64_t n, double* out, int64_t stride, double m, double s)
 {
@@ -42,10 +78,13 @@ void rnormal_(int64_t n, double* out, int64_t stride, double m, double s)
     const double tol = ceps();
     const bool scale = std::fabs(s - 1) > tol;
     for (int64_t i = 0; i < n; ++i) {
-        double x = rnormal_std();
-        if (scale) x *= s;
-        if (m != 0) x += m;
-        out[i * stride] = finite_or_mis(x);
+        double x = rnormal_RWT();
+        if (x < mis) {
+            if (scale) x *= s;
+            if (m != 0) x += m;
+            x = finite_or_mis(x);
+        }
+        out[i * stride] = x;
         if (poll500(i)) return;
     }
 }
