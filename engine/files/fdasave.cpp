@@ -79,7 +79,10 @@ int verify_wrassump(const std::vector<int>& vars)
     initialize_xeq();
     bool any = false;
     for (int j = nobs1; j <= nobs2 && !any; ++j) any = selected(j);
-    if (!any) return error(2000);
+    if (!any) {
+        error(2000);
+        return 2000;
+    }
     int n = 0;
     for (int v : vars)
         if (isstrtype(typlist[v - 1]) && bytlenc(typlist[v - 1]) > 200) err_mentionname(varlist[v - 1], n++ > 0);
@@ -542,7 +545,10 @@ int fdasave()
     opable = 0;
     if (int rc = parse()) return rc;
     if (lnvar == 0) return error(111);
-    if (nvar == 0 || nobs == 0) return error(2000);
+    if (nvar == 0 || nobs == 0) {
+        error(2000);
+        return 2000;
+    }
     bool replace = findopt("replace", 7, 0);
     bool rename = findopt("rename", 6, 0);
     char which[16];

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <dirent.h>
 #include <string>
 
 #include "engine/base/codes.h"
@@ -187,6 +188,11 @@ TEST_F(Xport, LimitsOfTheFormat)
         if (c.says) EXPECT_NE(out.find(c.says), std::string::npos) << c.make << "\n" << out;
     }
     run_all({"clear", "set obs 1", "gen double x = 1e-100", "fdasave t, replace", "fdause t, clear", "assert x == 0"});
+    // No observation selected, or none at all: 2000, and nothing written.
+    EXPECT_EQ(run_line("fdasave none.xpt if x > 1"), 2000);
+    run_all({"drop in 1"});
+    EXPECT_EQ(run_line("fdasave none.xpt"), 2000);
+    EXPECT_FALSE(exists("none.xpt"));
 }
 
 TEST_F(Xport, ValueLabelFiles)
@@ -275,4 +281,45 @@ TEST_F(Xport, FilesFromOtherSystems)
     EXPECT_EQ(std::string(fmtlist[3]), "%d");
     ASSERT_EQ(run_line("fdadescribe \"" + fixture("haven.xpt") + "\"", &out), 0);
     EXPECT_NE(out.find("  obs:                3"), std::string::npos) << out;
+}
+
+TEST_F(Xport, FailedSaveLeavesEveryOldFile)
+{
+    run_all({"set obs 200", "gen x = _n", "label define yn 1 \"yes\"", "label values x yn", "format x %9.0g",
+             "fdasave t.xpt, vallabfile(both)"});
+    const char* files[] = {"t.xpt", "formats.xpf", "t.sas"};
+    std::string old[3];
+    for (int i = 0; i < 3; ++i) old[i] = slurp(files[i]);
+    run_all({"replace x = -x"});
+    for (int n = 1;; ++n) {
+        io_fail_write_at(n);
+        std::string out;
+        int rc = run_line("fdasave t.xpt, vallabfile(both) replace", &out);
+        bool fired = io_fault_fired();
+        io_faults_clear();
+        if (!fired) {
+            EXPECT_EQ(rc, 0) << out;
+            EXPECT_NE(slurp("t.xpt"), old[0]);
+            break;
+        }
+        EXPECT_NE(rc, 0) << "write " << n;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(slurp(files[i]), old[i]) << files[i] << ", write " << n;
+        DIR* d = ::opendir(".");
+        int parts = 0;
+        while (dirent* e = d ? ::readdir(d) : nullptr) parts += std::strstr(e->d_name, ".part") != nullptr;
+        if (d) ::closedir(d);
+        EXPECT_EQ(parts, 0) << "scratch file left at write " << n;
+    }
+}
+
+TEST_F(Xport, ProgramQuotesFolderAndTexts)
+{
+    ASSERT_EQ(::mkdir("it's", 0755), 0);
+    run_all({"cd \"it's\"", "set obs 1", "gen x = 1", "label define yn 1 \"a'; run; '\"", "label values x yn",
+             "fdasave \"o'k.xpt\", vallabfile(sascode)"});
+    std::string prog = slurp("o'k.sas");
+    EXPECT_NE(prog.find("/it''s/' ;\n"), std::string::npos) << prog;
+    EXPECT_NE(prog.find("/it''s/o''k.xpt' ;\n"), std::string::npos) << prog;
+    EXPECT_NE(prog.find("= 'a''; run; ''' ;"), std::string::npos) << prog;
+    run_all({"cd .."});
 }
