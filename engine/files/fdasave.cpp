@@ -575,6 +575,8 @@ int fdasave()
     cleanfn(filesp, xptname, 0);
     std::string sasname = getfname(xptname), xpfname = getxpf(xptname);
 
+    // Nothing is erased or replaced before every file has been written.
+    if (!replace && realfileexists(xptname)) return fierr(602, xptname);
     std::vector<int> vars(varlist_vr, varlist_vr + lnvar);
     if (int rc = verify_wrassump(vars)) return rc;
     std::vector<std::string> names;
@@ -585,9 +587,7 @@ int fdasave()
     xpf = xpf && haslabs;
     sas = sas && haslabs;
 
-    // Nothing is erased or replaced before every file has been written.
     if (!replace) {
-        if (realfileexists(xptname)) return fierr(602, xptname);
         if (xpf && realfileexists(xpfname.c_str())) return fierr(602, xpfname.c_str());
         if (sas && realfileexists(sasname.c_str())) return fierr(602, sasname.c_str());
     }
