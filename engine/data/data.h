@@ -283,6 +283,8 @@ int alcvar(int type);                       // storage part of appending; return
 void remvar();                              // removes the variables marked 1 in obs nobs+1
 int skipbk(int from, int value);
 int sysfindvar(const char* name);
+// Renames variable v (its label and characteristics follow it); the new name is not checked.
+int sysrenam(int v, const char* newname);
 int sysfindvarfromend(const char* name);
 int findvarnoab(const char* name, int report);
 // mode 0: a new name; 1: an existing variable; 10, 11: the same, quiet when not found.

@@ -221,8 +221,8 @@ int nxdesccmd()
     if (evar && !all) {
         --k;
         recw = width - bytlenc(typlist[evar - 1]);
-        retval_set_scalar("k", k);
-        retval_set_scalar("width", recw);
+        retval_reset_scalar("k", k);
+        retval_reset_scalar("width", recw);
         usresult[2] = k;
         usresult[3] = recw;
     }

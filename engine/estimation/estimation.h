@@ -4,27 +4,150 @@
 #include <cstdint>
 
 // ---- stored results ---------------------------------------------------------------------------
-// Clears all r() results (start of an r-class command).
-void retval_clear();
-// Stores the r() scalar name; 0 or a return code.
+// Four families of results, read by name: r() (the last r-class command or program), e() (the
+// last estimation), s() (macros of s-class programs) and return() (what the running r-class
+// program is building; it becomes r() when the program ends). Each result is a block of the
+// named-object store under a type that says its family and kind (doc/stored-results.md); the
+// first twenty r() and e() scalars sit in fixed slots (estimation_state.h) instead.
+// Routines that serve all families take a family code:
+constexpr int rf_r = 3, rf_return = 4, rf_e = 5, rf_s = 6;
+// What a lookup answers: the store types of user scalars, of top-level locals and of user
+// matrices, which callers compare against.
+constexpr int rk_none = 0, rk_scalar = 15, rk_macro = 3361, rk_matrix = 9;
+
+// Lookups. Each records its hit for the value routines below, which must follow it with no
+// other lookup in between. r(): fixed slots, then scalars, macros, matrices. e(): the same;
+// e(b), e(V) and e(sample) are not results here (their callers test those names). return():
+// the running level's. s(): macros only.
+int retval_find(const char* name);
+int estval_find(const char* name);
+int myretval_find(const char* name);
+int sretval_find(const char* name);
+int gretval_find(int family, const char* name);   // any other family: rk_none
+void retval_not_found();
+// The last hit as a number: a scalar's value, else missing.
+double retval_get_as_double();
+// A number as "%18.0g" text without blanks into dst (at least 19 bytes).
+void sendbackasstr(char* dst, double value);
+// The last hit as text into dst (size bytes): a scalar as sendbackasstr, a macro cut to
+// size - 1 characters, "matrix" for a matrix, "" when nothing was found.
+void retval_get_as_string(char* dst, int size);
+// The last hit as a number: 0 and *out for a scalar, or for a macro that reads as a number
+// (its first 243 characters); 1 otherwise.
+int retval_get_as_double_any(double* out);
+// The text of the last hit when it was a macro, else null; valid until the result changes.
+const char* retval_get_strptr();
+double estval_get_double(const char* name);        // the e() scalar, or missing
+void estuseshort(const char* name, char* dst, int size);   // the e() macro, "" when absent
+
+// Setting r(). The set routines do not look for an earlier result of the name (erase it
+// first when it may exist). When the store has no room it prints its message and the value
+// is lost: they return 0 all the same.
 int retval_set_scalar(const char* name, double value);
-// Removes the r() scalar or macro of that name if present.
-void retval_erase(const char* name);
-// Stores the r() macro name (an empty text stores nothing); 0 or a return code.
-int retval_set_local(const char* name, const char* text);
-// Looks name up among the r() results and records what was found.
-void retval_find(const char* name);
-// The same among the running program's return() results, the e() and the s() results.
-void myretval_find(const char* name);
-void estval_find(const char* name);
-void sretval_find(const char* name);
-// The value last found as text (empty when nothing was found), at most size - 1 characters.
-void retval_get_as_string(char* dest, int size);
-// Kind 3 r(), 4 return(), 5 e(), 6 s(): 0 no such result, 15 a number, 3361 a text, 9 a matrix.
-int gretval_find(int kind, const char* name);
-// The blank-separated names of the results of one kind (1 scalars, 2 macros, 3 matrices,
-// 4 functions) of a class (3 r(), 5 e(), 6 s()) into dest; 0 or a return code.
-int retvals_dir(int rclass, int kind, char* dest);
+int retval_set_local(const char* name, const char* text);   // an empty text stores nothing
+void retval_reset_scalar(const char* name, double value);   // only a scalar in a fixed slot
+void retval_erase(const char* name);                        // every r() result of the name
+
+// Setting e(); 0, or 950 after the store's message.
+int estval_set_scalar(const char* name, double value);
+int estval_reset_scalar(const char* name, double value);    // erase, then set (moves to the end)
+int estval_set_local(const char* name, const char* text);
+int estval_reset_local(const char* name, const char* text);
+void estval_erase(const char* name);
+// e() results kept beside their old-style "S_E_" globals.
+int estval_save_vcetype(const char* text);     // S_E_vce and e(vcetype)
+int estval_resave_vcetype(const char* text);
+int estval_save_clustvar(const char* text);    // S_E_cvn and e(clustvar)
+int estval_save_N_clust(int n);                // S_E_cn and e(N_clust)
+void estval_erase_N_clust();
+void estval_erase_clustvar();
+// Readers falling back on the globals; dst holds at least 244 bytes.
+void estval_use_N_clust(char* dst);
+void estval_use_clustvar(char* dst);
+void estval_use_vcetype(char* dst);
+void estval_use_prefix(char* dst);
+
+// Setting return() of the running level; 0, or 950 after the store's message.
+int myretval_reset_scalar(const char* name, double value);
+int myretval_reset_local(const char* name, const char* text);   // an empty text only erases
+void myretval_erase(const char* name);
+void myretval_clear();
+// return add: r() joins return() and is cleared; the Break flag.
+int myretval_add();
+
+// Setting s(); 0, or 950 after the store's message.
+int sretval_reset_local(const char* name, const char* text);    // an empty text only erases
+void sretval_clear();
+
+// Clearing whole families.
+void retval_clear();    // r() (start of an r-class command)
+void retval_zap();      // r(), visiting the store whatever retval_flag says
+void estval_clear();    // e(), the last-estimation code and every "S_E_" global
+void estval_partial_clear_for_post();    // the saved matrices and the code; e() stays
+void estval_partial_clear_for_huber();   // e() scalars and macros; matrices stay
+// The fixed slots become store blocks in slot order; 0, or 950 with the slots untouched.
+int estval_internal_to_dynamic();
+int retval_internal_to_dynamic();
+// End of an r-class program: r() is replaced by the ending level's return() (the program
+// epilogue calls it, with typelmac still the ending level's).
+void myretval_to_retval();
+
+// The estimation class of the last-estimation code lastest: 0 no results, 1 regression-like,
+// 2 analysis of variance, 3 other likelihood estimators, 4 multinomial logit, 5 quantile
+// regression, 6 and 7 posted without and with equation names, 8 hc2/hc3 regression, 9 manova.
+int leclass();
+
+// Listings and name lists.
+// return list, ereturn list, sreturn list: all results of the family or those named at the
+// tokenizer; a return code.
+int retval_parse_and_list(int family);
+// The blank-separated names of one kind (1 scalars, 2 macros, 3 matrices, 4 functions) of a
+// family into dest (macrolen bytes); 0, or 1000 when they would not fit in a macro.
+int retvals_dir(int family, int kind, char* dest);
+int retval_debug();
+
+// Result matrix names. A typed matrix name is 34 bytes: a letter ('m' user, 'r' r(), 'e' e(),
+// 'R' return() of the running level) and the name with its NUL.
+// Reads the next token (parentheses kept inside it): "r(name)", "e(name)", "return(name)" or a
+// plain matrix name. Mode 0 takes plain names only; 1 any family, for reading; 2 for storing:
+// r() is 198, e() outside an e-class program 152, return() outside an r-class program 151.
+// 0, or the code after its message.
+int parseexmatname(char* out, int mode);
+void sprexmatname(char* dst, const char* typed);                   // "e(x)", "r(x)", "return(x)", "x"
+void exmatpname(char* dst, const char* what, const char* typed);   // what and the name so written
+int exmatnotfound(const char* typed);   // "matrix e(x) not found", 111
+int exscanotfound(const char* typed);   // "scalar e(x) not found", 111
+int exmatexists(const char* typed);     // "matrix e(x) already defined", 110
+// Whether e(b) or e(V) (letter 'b' or 'V' with the e() matrix type 27) exists as "_b" or "VCE";
+// 0 for anything else. Leaves the current matrix class at 5.
+int hasmatforretval(int type, int letter);
+// The "matrices:" section of a listing of the family (rf_r or rf_e) whose matrix type is
+// type; the Break flag.
+int matdirforretval(int family, int type);
+
+// ---- held results -----------------------------------------------------------------------------------
+// Abandons e() (and with drop the e(sample) variable "(e)"): estimators leave through it when
+// they fail. 1 when Break is pending, else 950.
+int ab_est(int drop);
+int ab_tmp();           // removes the internal temporary matrices; 1 or 950 as ab_est
+void estirestore(int slot);
+void estikill(int slot);
+void zapesti();         // drops every held estimates slot
+const char* estidir_one(int slot);   // the hold name, "" for a free slot
+// Moves every block of a type whose name begins with "S_E_" to target, or removes them (-1).
+void mv_s_e(int type, int target);
+// What a program or do-file level saves of the held results when it starts; the epilogue
+// runs the level's automatic restore and drops the holds under its temporary names (those
+// made since the temporary-name counter value `since`).
+struct held_level_mark {
+    int estrestore;
+    unsigned char hastmp_hreturn;
+};
+void held_prolog(held_level_mark* mark);
+void held_epilog(const held_level_mark& mark, int since);
+// discard: abandons e() with its e(sample) variable, drops every held estimate, removes
+// every "S_E_" global macro.
+void held_discard();
 
 // The estimation sample of the current command (set by setfa): the byte work variable
 // marking it (1 in the sample) and the double work variable holding the weights; 0 none.
@@ -48,3 +171,7 @@ int mlmatsum();                         // mlmatsum
 int mlmatbysum2();                      // mlmatbysum
 int retcmd();                           // return
 int sretcmd();                          // sreturn
+// The subcommands of ereturn that post and show estimation results.
+int mlpost();                           // ereturn post
+int mlrepost();                         // ereturn repost
+int matout();                           // ereturn display

@@ -40,7 +40,6 @@ int ssclrld_n(const char* name, char* buf, size_t cap, int report);
 bool vallabvalue(const char* label, const char* text, double* v);
 void compile_tsvar(const char* name);            // an operator-prefixed variable such as L.x
 int cfcn_value(const char* name, double* v, char* s, int* isstr);
-int retval_lookup(int kind, const char* name, double* v, char* s);
 bool estimates_posted();
 bool eprop_text(char* buf);
 bool stored_matrix_exists(const char* name);

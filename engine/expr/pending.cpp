@@ -28,12 +28,8 @@ void xeq_scls(char* s) { s[0] = '\0'; }
 // ---- lookups of the compiler ------------------------------------------------------------------------
 // Replaced by ismatrixname of the matrix expression machinery.
 bool ismatrixname(const char*) { return false; }
-// retval_lookup (0 none, 1 number, 2 string, 3 matrix, 4 other) stands in the stored results'
-// pending.cpp until gretval_find replaces it.
-// Replaced by the estimation framework: whether results are posted, e(properties), _b and VCE.
-bool estimates_posted() { return false; }
+// Replaced by the estimation framework's posting: e(properties).
 bool eprop_text(char*) { return false; }
-bool stored_matrix_exists(const char*) { return false; }
 
 // ---- matrix evaluation (replaced by the matrix expression machinery) ------------------------------------
 int xeqmatop(int op, const int16_t*, xeq_stacks* s)
@@ -64,6 +60,3 @@ int xeqmatop(int op, const int16_t*, xeq_stacks* s)
     default: return 0;     // matrix-to-matrix operations of one operand, no-ops, unknown words
     }
 }
-
-// Replaced by sysfindvar(esamplename) once estimation results can be posted.
-int esample_var() { return 0; }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
+#include "engine/estimation/estimation_state.h"
 #include "engine/expr/exprint.h"
 #include "engine/expr/plugboard.h"
 #include "engine/interp/interp.h"
@@ -20,6 +22,10 @@ std::string inside(const char* b, const char* e)
     return std::string(b + 1, e - 1);
 }
 }  // namespace
+
+bool estimates_posted() { return lastest != 0; }
+int esample_var() { return sysfindvar("(e)"); }
+bool stored_matrix_exists(const char* name) { return dmfind0(name, 5) != nullptr; }
 
 void procretval(int kind, const char* b, const char* e)
 {
@@ -39,17 +45,18 @@ void procretval(int kind, const char* b, const char* e)
         setmatwork();
         return;
     }
-    double v;
-    char s[strslot];
-    switch (retval_lookup(kind, name.c_str(), &v, s)) {
-    case 1: eqlit(v); return;
-    case 2: s[243] = '\0'; eqslit(s); return;
-    case 3:
-        if (kind == 6) aborterror(198);
+    switch (gretval_find(kind, name.c_str())) {
+    case rk_scalar: eqlit(retval_get_as_double()); return;
+    case rk_macro: {
+        char s[244];
+        retval_get_as_string(s, sizeof s);
+        eqslit(s);
+        return;
+    }
+    case rk_matrix:
         eqsavop(kind == 5 ? op_ematrix : kind == 3 ? op_rmatrix : op_returnmatrix, eqaddsl(name.c_str()),
                 ty_mat);
         return;
-    case 4: aborterror(198);
     default: break;
     }
     if (int rc = chkname(name.c_str(), 1)) abortout(rc);

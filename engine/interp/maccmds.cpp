@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
@@ -129,19 +130,7 @@ void killtemporaries(int since, int type)
 void rmtmpdyn(int since, int rclass)
 {
     dmzap(typelmac);
-    if (rclass) {
-        for (int t = 20; t <= 24; ++t) dmzap(t);
-        dmretypeall(typelmac + 64, 20);
-        dmretypeall(typelmac + 128, 21);
-        if (dm_dtyp[typelmac + 192]) {
-            dmretypeall(typelmac + 192, 22);
-            dmretypeall(typelmac + 256, 23);
-            dmretypeall(typelmac + 320, 24);
-        } else {
-            dmzap(typelmac + 256);
-            dmzap(typelmac + 320);
-        }
-    }
+    if (rclass) myretval_to_retval();
     if (tmpvctr == since) return;
     static const int order[] = {18, 9, 11, 10, 15, 1};
     for (int t : order) killtemporaries(since, t);
@@ -179,26 +168,15 @@ static void trim(std::string& s)
     s = s.substr(a, b - a + 1);
 }
 
-// Result macros of the stored-results commands live under these store types.
-static int result_type(int kind)
-{
-    switch (kind) {
-    case 4: return typelmac + 128;   // return()
-    case 5: return 26;               // e()
-    case 6: return 30;               // s()
-    default: return -1;
-    }
-}
-
+// The result modes replace every result of the name (return(), e()) or its macro (s()).
 static int store_kind(int kind, const char* key, const char* value)
 {
-    if (kind >= 4 && kind <= 6) {
-        int type = result_type(kind);
-        const char* name = key[0] == '_' ? key + 1 : key;
-        dmrm(dmfind0(name, type));
-        if (!*value) return 0;
-        size_t len = std::strlen(value);
-        return dmsave(name, type, static_cast<int>(len + 1), value, len + 1) ? 0 : 950;
+    const char* name = key[0] == '_' ? key + 1 : key;
+    switch (kind) {
+    case 4: return myretval_reset_local(name, value);
+    case 5: return estval_reset_local(name, value);
+    case 6: return sretval_reset_local(name, value);
+    default: break;
     }
     if (kind == 7) return macresave_c(key, value);
     return macresave(key, value);

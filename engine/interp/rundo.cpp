@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
 #include "engine/files/files_state.h"
@@ -28,6 +29,7 @@ struct do_frame {
     unsigned char sortpreserved = 0;   // this level saved the sort order and puts it back
     program_record* prog = nullptr;
     level_state caller{};
+    held_level_mark held{};   // the caller's pending automatic restore of held estimates
 };
 
 // With program profiling on, the time since the last mark goes to the program `pclass`.`name`
@@ -133,6 +135,7 @@ int doprolog(do_frame& f, int kind)
     }
     f.tmpfmark = tmpfctr;
     f.caller = save_level();
+    if (kind != kind_include) held_prolog(&f.held);
     sys_pgmloc = nullptr;
     sys_upline = 0;
     if (kind == kind_include) {
@@ -229,6 +232,9 @@ void doepilog(do_frame& f, int kind)
     std::memcpy(ending_class, sys_pgmclass, 33);
     restore_level(handed_back(f, kind));
     if (kind != kind_include) {
+        // Before the temporary variables go: a hold under a temporary name keeps its
+        // e(sample) in a variable of that name.
+        held_epilog(f.held, f.tmpmark);
         if (ending_vernum >= 310) rmtmpfn_keep(f.tmpfmark, kept_snapshot);
         if (f.sortpreserved) sort_restore(1);
         rmtmpvn(f.tmpmark);
@@ -423,6 +429,7 @@ int discard()
     dmzap(3);
     dmzap(4);
     dmzap(18);
+    held_discard();
     killus();
     discardal();
     return 0;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/estimation/estimation.h"
+#include "engine/estimation/estimation_state.h"
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
 #include "engine/matrix/matrix_internal.h"
@@ -27,6 +29,8 @@ int copy_colnames(const char* name, int columns, int count)
     return 0;
 }
 }  // namespace
+
+int matrix_est_class() { return lastest ? leclass() : -1; }
 
 int attachestnames(const char* name, int rows, int cols, int count)
 {

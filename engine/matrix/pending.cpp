@@ -6,7 +6,3 @@
 
 int copymatrr() { return not_yet_implemented("mat_put_rr"); }
 int matif2() { return not_yet_implemented("matrix"); }
-
-// Replaced by the estimation framework's last-estimation code and class: until results can
-// be posted, they count as present while the saved coefficient vector exists, of class 0.
-int matrix_est_class() { return dmfind0("_b", mt_saved) ? 0 : -1; }

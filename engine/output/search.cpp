@@ -580,8 +580,8 @@ int mycmdlookup()
         }
     }
     spoutvml("\n(end of search)\n");
-    retval_set_scalar("matches", s->match_count);
-    retval_set_scalar("entries", s->entry_count);
+    retval_reset_scalar("matches", s->match_count);
+    retval_reset_scalar("entries", s->entry_count);
     return 0;
 }
 

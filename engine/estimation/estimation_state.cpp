@@ -1,0 +1,28 @@
+// engine/estimation/estimation_state.cpp: definitions of the state declared in estimation_state.h.
+#include "engine/estimation/estimation_state.h"
+
+double local_retval[retval_nslots];
+char local_retval_name[retval_nslots][33];
+int local_retval_n = 0;
+double local_estval[retval_nslots];
+char local_estval_name[retval_nslots][33];
+int local_estval_n = 0;
+unsigned char retval_flag = 0;
+
+int retval_found_class = 0;
+int retval_found_i = 0;
+void* retval_found_loc = nullptr;
+
+int lastest = 0;
+unsigned char lastest_op = 0;
+
+int esttype[esthold_nslots];
+unsigned char esttype_op[esthold_nslots];
+unsigned char estflag[esthold_nslots];
+char enames[esthold_nslots][33];
+char vnames[esthold_nslots][33];
+int estrestore = 0;
+unsigned char hastmp_estheld = 0;
+unsigned char notinited = 1;
+
+unsigned char hastmp_hreturn = 0;
