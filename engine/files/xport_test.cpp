@@ -323,3 +323,18 @@ TEST_F(Xport, ProgramQuotesFolderAndTexts)
     EXPECT_NE(prog.find("= 'a''; run; ''' ;"), std::string::npos) << prog;
     run_all({"cd .."});
 }
+
+TEST_F(Xport, DescribeEveryMember)
+{
+    run_all({"set obs 3", "gen x = _n", "fdasave one.xpt", "gen str5 s = \"abc\"", "gen y = 2", "fdasave two.xpt"});
+    // A library of two members: the second file's cards from its member header on.
+    spit("lib.xpt", slurp("one.xpt") + slurp("two.xpt").substr(240));
+    std::string out;
+    ASSERT_EQ(run_line("fdadescribe lib", &out), 0) << out;
+    EXPECT_NE(out.find("data from lib.xpt, member(one)"), std::string::npos) << out;
+    EXPECT_NE(out.find("s           str5"), std::string::npos) << out;
+    run_all({"assert r(n_members) == 2", "assert \"`r(members)'\" == \"one two\"", "assert r(N) == 3 & r(k) == 3",
+             "assert r(size) == (8 + 5 + 8 + 4) * 3"});
+    run_all({"fdadescribe lib, member(ONE)", "assert r(N) == 3 & r(k) == 1", "assert r(size) == 36",
+             "fdause lib, clear member(two)", "assert s == \"abc\" & y == 2 & _N == 3"});
+}
