@@ -185,7 +185,9 @@ TEST_F(Xport, LimitsOfTheFormat)
         run_all({c.make});
         std::string out;
         EXPECT_EQ(run_line("fdasave t, replace", &out), c.rc) << c.make << "\n" << out;
-        if (c.says) EXPECT_NE(out.find(c.says), std::string::npos) << c.make << "\n" << out;
+        if (c.says) {
+            EXPECT_NE(out.find(c.says), std::string::npos) << c.make << "\n" << out;
+        }
     }
     run_all({"clear", "set obs 1", "gen double x = 1e-100", "fdasave t, replace", "fdause t, clear", "assert x == 0"});
     // No observation selected, or none at all: 2000, and nothing written.
