@@ -314,6 +314,18 @@ void rollin_review(const char* line, int)
     history(hist, &ev, H_ENTER, line);
 }
 
+namespace {
+std::string clipboard;   // the in-memory clipboard of the console
+}
+
+const char* fe_clipboard_text(unsigned long* length)
+{
+    if (length) *length = clipboard.size();
+    return clipboard.c_str();
+}
+
+void fe_clipboard_set(const char* text, unsigned long length) { clipboard.assign(text, length); }
+
 void bigalert(const char* text)
 {
     std::fflush(stdout);

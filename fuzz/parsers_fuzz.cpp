@@ -9,6 +9,10 @@
 //   expr      an expression, displayed, generated and used as a condition
 //   macfcn    the text after `local m :`
 //   regex     the pattern; the third line is the text it is matched against
+//   infile    the variables and options of free-format infile; the next lines are the file
+//   dict      the next lines are a dictionary file, read by infile and by infix, and then
+//             the data of an inline infix specification (the second line)
+//   insheet   the options of insheet; the next lines are the file
 // Another first line picks a kind from its bytes. A small dataset (x, y, s) is in memory.
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +26,7 @@
 namespace {
 
 const char* const kinds[] = {"syntax", "numlist", "tokenize", "gettoken", "label",
-                             "input",  "expr",    "macfcn",   "regex"};
+                             "input",  "expr",    "macfcn",   "regex",  "infile", "dict", "insheet"};
 constexpr int nkinds = sizeof kinds / sizeof kinds[0];
 
 std::vector<std::string> lines_of(const std::string& s)
@@ -94,6 +98,29 @@ void run_kind(int kind, const std::vector<std::string>& l)
         fz_run("capture display regexs(0)");
         fz_run("capture display regexr(`\"`s'\"', `\"`p'\"', \"<&>\")");
         break;
+    case 9:
+    case 10:
+    case 11: {
+        std::string body;
+        for (size_t i = 2; i < l.size(); ++i) body += l[i] + "\n";
+        const char* name = kind == 10 ? "d.dct" : "d.raw";
+        fz_write(name, reinterpret_cast<const uint8_t*>(body.data()), body.size());
+        if (kind == 9) {
+            fz_run("capture infile " + text + " using d.raw, clear");
+            fz_run("capture infile a b using d.raw, clear");
+        } else if (kind == 10) {
+            fz_run("capture infile using d.dct, clear");
+            fz_run("capture infile using d.dct, using(d.dct) clear");
+            fz_run("capture infix using d.dct, clear");
+            fz_write("d.raw", reinterpret_cast<const uint8_t*>(body.data()), body.size());
+            fz_run("capture infix " + text + " using d.raw, clear");
+        } else {
+            fz_run("capture insheet using d.raw, " + text + " clear");
+        }
+        fz_run("capture describe");
+        fz_run("capture list in 1/5");
+        break;
+    }
     }
 }
 

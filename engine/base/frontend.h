@@ -43,6 +43,12 @@ int fe_user_dir(char* buf);
 void fe_load_prefs();
 void fe_save_prefs();
 
+// ---- the clipboard -------------------------------------------------------------------------
+// The text on the clipboard ("" when it holds none) and a new text for it; the console keeps
+// it in memory, so a paste into the Data Editor works the same in a batch run or a test.
+const char* fe_clipboard_text(unsigned long* length);
+void fe_clipboard_set(const char* text, unsigned long length);
+
 // ---- alerts, status and toolbar --------------------------------------------------------------
 // A message box; in the console front end it goes to standard error.
 void bigalert(const char* text);

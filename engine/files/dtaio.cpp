@@ -1,7 +1,8 @@
 // engine/files/dtaio.cpp: loading a dataset file into memory and writing the dataset in
 // memory to a file. Loading checks the whole file before the data in memory are dropped;
-// saving writes a scratch file beside the target and renames it over the target only when
-// it is complete, so a full disk or a Break never leaves the user with neither file.
+// saving writes through the file layer's replace_file (a scratch file beside the target,
+// renamed over it only when complete), so a full disk or a Break never leaves the user with
+// neither file.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -349,10 +350,9 @@ int dta_load(const char* fname, bool labels)
 
 // ---- writing -------------------------------------------------------------------------------------
 namespace {
-int wrerr(int fd, const char* tmpname)
+int wrerr(replace_file& out)
 {
-    ::close(fd);
-    fe_remove(tmpname);
+    out.abandon();
     return fierr(699, nullptr);
 }
 
@@ -385,24 +385,17 @@ int dta_save(const char* fname, const save_options& o)
     if (!o.all && count > 0 && std::strcmp(varlist[count - 1], "(e)") == 0) --count;
     int w = count ? mapi[count - 1] + bytlenc(typlist[count - 1]) : 0;
 
-    char work[fnlen];
-    cleanfn(fname, work, 0);
-    struct stat old;
-    bool existed = ::stat(work, &old) == 0;
-    if (existed && !o.replace) return fierr(602, work);
-    if (!existed && o.replace && !o.quiet_note) fierr(698, work);
-    char tmpname[fnlen];
-    if (!scratch_beside(work, tmpname, sizeof tmpname)) return fierr(603, work);
-    int fd = nx_open2(tmpname, fl_write | fl_quiet);
-    if (fd < 0) return fierr(603, work);
-    if (existed) ::fchmod(fd, old.st_mode & 07777);
+    replace_file out;
+    if (int rc = out.open(fname, o.replace, !o.quiet_note)) return rc;
+    const int fd = out.fd();
+    const char* work = out.target();
 
     wrinit();
     dta_header h{};
     h.release = static_cast<unsigned char>(dta_release_to_write(o.oldformat));
     h.nvar = static_cast<int16_t>(count);
     h.nobs = nobs;
-    if (wrhdr(fd, &h, 1)) return wrerr(fd, tmpname);
+    if (wrhdr(fd, &h, 1)) return wrerr(out);
 
     const int rel = h.release;
     std::vector<char> buf(static_cast<size_t>(count) * 81 + 2 * (static_cast<size_t>(count) + 1) + 8, '\0');
@@ -433,7 +426,7 @@ int dta_save(const char* fname, const save_options& o)
     for (int i = 0; i < count; ++i) {
         char lab[81] = {};
         getvarlab(i + 1, lab);
-        if (wr(fd, lab, 81)) return wrerr(fd, tmpname);
+        if (wr(fd, lab, 81)) return wrerr(out);
     }
     putgchar(fd);
 
@@ -442,13 +435,9 @@ int dta_save(const char* fname, const save_options& o)
     for (int j = 1; j <= nobs;) {
         int n = std::min(k, nobs - j + 1);
         for (int r = 0; r < n; ++r) getdtaobs(block.data() + static_cast<size_t>(r) * w, j + r, static_cast<size_t>(w));
-        if (wr(fd, block.data(), n * w)) return wrerr(fd, tmpname);
+        if (wr(fd, block.data(), n * w)) return wrerr(out);
         j += n;
-        if (poll_break()) {
-            ::close(fd);
-            fe_remove(tmpname);
-            return 1;
-        }
+        if (poll_break()) return 1;   // out abandons the scratch file
     }
 
     if (o.label) {
@@ -461,18 +450,11 @@ int dta_save(const char* fname, const save_options& o)
             int32_t L = len;
             wr(fd, &L, 4);
             wr(fd, field, 36);
-            if (wr(fd, b, L)) return wrerr(fd, tmpname);
+            if (wr(fd, b, L)) return wrerr(out);
         }
     }
-    if (wrhaderror()) return wrerr(fd, tmpname);
-    if (::close(fd) != 0) {
-        fe_remove(tmpname);
-        return fierr(699, nullptr);
-    }
-    if (::rename(tmpname, work) != 0) {
-        fe_remove(tmpname);
-        return fierr(603, work);
-    }
+    if (wrhaderror()) return wrerr(out);
+    if (int rc = out.commit()) return rc;
     if (!o.quiet_note) fierr(697, work);
     updata = 0;
     macsave("S_FN", work);

@@ -39,6 +39,12 @@ int xmlsave();                          // xmlsave
 int xmluse();                           // xmluse
 int nx_zipfile_cmd();                   // zipfile
 
+// The Data Editor's paste: the clipboard's cells into the editor from column col and row
+// row (both from 1) on. bypass_insheet is 1 when the clipboard holds nothing or one value,
+// which the editor puts into its cell directly.
+int clippaste(int col, int row);
+int bypass_insheet();
+
 // ---- the file layer ----------------------------------------------------------------------
 // Open flags of nx_open, nx_open2 and nx_copyfile (sums of these bits).
 constexpr int fl_write = 1;        // create, truncating an existing file (see fl_replace)
@@ -75,6 +81,32 @@ int64_t lnexum_read(int fd, void* buf, int64_t n);
 int64_t lnexum_write(int fd, const void* buf, int64_t n);
 // The writers go on after a partial write until every byte is stored: their result is n,
 // or -1 with errno saying why (ENOSPC when a write stored nothing and gave no error).
+
+// Writing a file whole: the data go to a scratch file beside the target, which is renamed
+// over the target only when complete, so a failed write or a Break leaves the old file as it
+// was and no partial new one.
+class replace_file {
+public:
+    replace_file() = default;
+    replace_file(const replace_file&) = delete;
+    replace_file& operator=(const replace_file&) = delete;
+    ~replace_file() { abandon(); }
+    // Opens for a completed name: an existing file only with `replace` (else 602 after its
+    // message); with `note`, replacing an absent file prints the note of 698. 0 or a code.
+    int open(const char* name, bool replace, bool note);
+    int fd() const { return fd_; }
+    const char* target() const { return work_; }
+    // Closes and renames over the target: 0, or the code after its message (the scratch
+    // file removed).
+    int commit();
+    // Closes and removes the scratch file; the target is untouched. Safe to call twice.
+    void abandon();
+
+private:
+    int fd_ = -1;
+    char work_[fnlen] = {};
+    char tmp_[fnlen] = {};
+};
 
 // Error-latching writer: after the first failed `wr` every later one is skipped.
 void wrinit();

@@ -7,10 +7,6 @@ int datasignature() { return not_yet_implemented("_datasignature"); }
 int nxfilecmd() { return not_yet_implemented("file"); }
 int filefilter() { return not_yet_implemented("filefilter"); }
 int xdump() { return not_yet_implemented("hexdump"); }
-int infile() { return not_yet_implemented("infile"); }
-int infix() { return not_yet_implemented("infix"); }
-int insheet() { return not_yet_implemented("insheet"); }
 int odbc_cmd() { return not_yet_implemented("odbc"); }
-int outfile() { return not_yet_implemented("outfile"); }
 int xmlsave() { return not_yet_implemented("xmlsave"); }
 int xmluse() { return not_yet_implemented("xmluse"); }

@@ -96,6 +96,79 @@ TEST_F(ExprFunctions, InvbinomialFollowsTheVersion)
     EXPECT_EQ(eval("invt(10,.95)"), invttest2(0.95, 10));
 }
 
+// The first-generation, noncentral, hypergeometric and bivariate normal words: each reaches its
+// routine with the arguments in the routine's own order.
+TEST_F(ExprFunctions, OlderAndSpecialWordsReachTheirRoutines)
+{
+    struct { const char* text; double want; } rows[] = {
+        {"_gammap_old(2.5,1.5)", gammap(2.5, 1.5)},
+        {"_chi2_old(3,2.5)", chi2cumm(2.5, 3)},
+        {"_chi2tail_old(3,2.5)", chi2tail(2.5, 3)},
+        {"chiprob(3,2.5)", chi2tail(2.5, 3)},
+        {"_invgammap_old(2.5,.2)", invgammap(2.5, 0.2)},
+        {"_invchi2_old(3,.3)", invchi2cumm(3, 0.3)},
+        {"_invchi2tail_old(3,.3)", invchi2tail(3, 0.3)},
+        {"gammaden(2,3,1,4.5)", gammaden(2, 3, 1, 4.5)},
+        {"digamma(2.5)", digamma(2.5)},
+        {"trigamma(2.5)", trigamma(2.5)},
+        {"dgammapdx(2.5,1.5)", gammap_dx(2.5, 1.5)},
+        {"dgammapdxdx(2.5,1.5)", gammap_dxdx(2.5, 1.5)},
+        {"dgammapdadx(2.5,1.5)", gammap_dadx(2.5, 1.5)},
+        {"dgammapda(2.5,1.5)", gammap_da(2.5, 1.5)},
+        {"dgammapdada(2.5,1.5)", gammap_dada(2.5, 1.5)},
+        {"_ibeta_old(2,3,.4)", ibeta(2, 3, 0.4)},
+        {"_invibeta_old(2,3,.4)", invibeta(2, 3, 0.4)},
+        {"_ttail_old(7,1.2)", ttail(1.2, 7)},
+        {"_invttail_old(7,.05)", invttail(0.05, 7)},
+        {"_Ftail_old(3,8,1.7)", ftail(1.7, 3, 8)},
+        {"_F_old(3,8,1.7)", fcumm(1.7, 3, 8)},
+        {"_F_old(3,.,1.7)", misval},
+        {"_invFtail_old(3,8,.3)", invftail(3, 8, 0.3)},
+        {"_invF_old(3,8,.3)", invfcumm(3, 8, 0.3)},
+        {"_Binomial_old(10.7,-3.2,.4)", biprob(10, -3, 0.4)},
+        {"_Binomial_old(10.7,3.2,.4)", biprob(10, 3, 0.4)},
+        {"_invbinomial_old(10,3,.4)", invbiprob(10, 3, 0.4)},
+        {"tden(7,1.2)", tden(7, 1.2)},
+        {"Fden(3,8,1.7)", fden(3, 8, 1.7)},
+        {"betaden(2,3,.4)", betaden(2, 3, 0.4)},
+        {"nchi(4,2,3)", nchi(4, 2, 3)},
+        {"nchi2(4,2,3)", nchi(4, 2, 3)},
+        {"invnchi(4,2,.3)", invnchi2(4, 2, 0.3)},
+        {"invnchi2(4,2,.3)", invnchi2(4, 2, 0.3)},
+        {"_invnchi2_old(4,2,.3)", invnchi(4, 2, 0.3)},
+        {"npnchi(4,5,.3)", npnchi(4, 5, 0.3)},
+        {"_npnchi2_old(4,5,.3)", npnchi(4, 5, 0.3)},
+        {"npnchi2(4,5,.3)", npnchi2(4, 5, 0.3)},
+        {"nbetaden(2,3,4,.4)", nbetaden(2, 3, 4, 0.4)},
+        {"nibeta(2,3,4,.4)", nibeta(2, 3, 4, 0.4)},
+        {"invnibeta(2,3,4,.4)", invnibeta2(2, 3, 4, 0.4)},
+        {"_invnibeta_old(2,3,4,.4)", invnibeta(2, 3, 4, 0.4)},
+        {"nFden(3,8,2,1.7)", nfden(3, 8, 2, 1.7)},
+        {"nFtail(3,8,2,1.7)", nftail(3, 8, 2, 1.7)},
+        {"invnFtail(3,8,2,.3)", invnftail2(3, 8, 2, 0.3)},
+        {"_invnFtail_old(3,8,2,.3)", invnftail(3, 8, 2, 0.3)},
+        {"hypergeometricp(20,7,9,3)", hypergeometricp(20, 7, 9, 3)},
+        {"hypergeometric(20,7,9,3)", hypergeometric(20, 7, 9, 3)},
+        {"E1overkHyp(20,7,9)", E1overkHyp(20, 7, 9)},
+        {"E1overkBin(20,7,9)", E1overkBin(20, 7, 9)},
+        {"_hyp2f1(.4)", hyp2f1(0.4)},
+        {"binorm(.3,-.2,.4)", binorm(0.3, -0.2, 0.4)},
+        {"binormal(.3,-.2,.4)", binorm(0.3, -0.2, 0.4)},
+        {"_lnbk(1.5,6)", lnbessk(1.5, 6)},
+        {"_dibk(1.5,6)", dibessk(1.5, 6)},
+        {"_tribk(1.5,6)", tribessk(1.5, 6)},
+    };
+    for (auto& r : rows) {
+        EXPECT_NE(r.want == misval ? 0.0 : r.want, misval) << r.text;
+        EXPECT_EQ(eval(r.text), r.want) << r.text;
+    }
+    // the _old names are ordinary functions under every version; invchi only up to 6
+    vernum = 600;
+    EXPECT_EQ(eval("_gammap_old(2.5,1.5)"), gammap(2.5, 1.5));
+    EXPECT_EQ(eval("invchi(3,.3)"), invchi(3, 0.3));
+    EXPECT_NE(invchi(3, 0.3), misval);
+}
+
 // Compared bit for bit: .a and . are both "missing" to ==, but not the same value.
 TEST_F(ExprFunctions, RoundingAndFloatKeepMissingLetters)
 {

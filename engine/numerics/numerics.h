@@ -111,6 +111,109 @@ double invbinomial_by_version(double n, double k, double P, int version);
 double invnbinomial(double n, double k, double P);
 double invnbinomialtail(double n, double k, double q);
 
+// ---- first generation: incomplete gamma, digamma, trigamma ----------------------------------------
+// Older implementations kept for the expression language's _old names and for the functions
+// that exist only here (densities, derivatives, digamma, trigamma). The same rules: misval
+// for a missing or out-of-domain argument or a failed kernel or search, never an error.
+double digamma(double x);
+double trigamma(double x);
+// Gamma density with shape a, scale b and shift g.
+double gammaden(double a, double b, double g, double x);
+// Kernels of P(a,x) (series) and Q(a,x) (continued fraction); lg = ln gamma(a). The mode
+// selects: 0 dP/dx, 1 d2P/dx2, 2 d2P/da dx, 3 dP/da, 4 d2P/da2, 5 P (series) or Q (fraction).
+double gammap_s(int mode, double a, double x, double lg);
+double gammap_c(int mode, double a, double x, double lg);
+double gammap(double a, double x);
+double gammaptail(double a, double x);
+double gammap_dx(double a, double x);
+double gammap_dxdx(double a, double x);
+double gammap_dadx(double a, double x);
+double gammap_da(double a, double x);
+double gammap_dada(double a, double x);
+double chi2cumm(double x, double df);
+double chi2tail(double x, double df);
+// Bisection inverses: the x with P(a,x) = p, Q(a,x) = p (missing for p = 0, where the root
+// is infinite), and their chi-squared forms.
+double invgammap(double a, double p);
+double invgammaptail(double a, double p);
+double invchi2cumm(double df, double p);
+double invchi2tail(double df, double p);
+// The chi-squared quantile with upper tail p (versions 6 and below): 2 invgammap2(df/2, 1-p).
+double invchi(double df, double p);
+
+// ---- first generation: incomplete beta, t, F, binomial ------------------------------------------
+double pseries(double a, double b, double x);   // I_x(a,b) by its power series
+double incbcf(double a, double b, double x);    // continued fraction 1 (no prefactor)
+double incbd(double a, double b, double x);     // continued fraction 2 (no prefactor)
+double incbet(double a, double b, double x);    // I_x(a,b)
+double incbettail(double a, double b, double x);   // 1 - I_(1-x)(a,b) = I_x(b,a)
+double ibeta(double a, double b, double x);
+double ibetatail(double a, double b, double x);
+double ttail(double t, double df);
+double ftail(double f, double df1, double df2);
+double fcumm(double f, double df1, double df2);
+// Probability of k or more successes in n trials.
+double biprob(double n, double k, double p);
+double invibeta(double a, double b, double p);
+double invttail(double p, double df);
+double invftail(double df1, double df2, double p);
+double invfcumm(double df1, double df2, double p);
+// As invbiprob2 (the rule before version 10), by the first-generation searches.
+double invbiprob(double n, double k, double P);
+double tden(double df, double t);
+double fden(double df1, double df2, double f);
+double betaden(double a, double b, double x);
+
+// ---- noncentral chi-squared, beta and F ----------------------------------------------------------
+// lambda is the noncentrality (at most 1000); nchi wants an integer df of at most 200.
+double nchi(double df, double lambda, double x);
+double invnchi(double df, double lambda, double p);    // older search in x
+double invnchi2(double df, double lambda, double p);   // current search in x
+double npnchi(double df, double x, double p);          // older search in lambda
+double npnchi2(double df, double x, double p);         // current search in lambda
+double nbetaden(double a, double b, double lambda, double x);
+double nibeta(double a, double b, double lambda, double x);
+double invnibeta(double a, double b, double lambda, double p);
+double invnibeta2(double a, double b, double lambda, double p);
+double nfden(double df1, double df2, double lambda, double f);
+double nftail(double df1, double df2, double lambda, double f);
+double invnftail(double df1, double df2, double lambda, double p);
+double invnftail2(double df1, double df2, double lambda, double p);
+
+// ---- hypergeometric, Gauss 2F1, expected reciprocals ---------------------------------------------
+// X: successes in n drawn without replacement from N holding K successes (arguments floored).
+double hypergeometricpx(double N, double K, double n, double k);   // P(X = k) by products
+double hypergeometricp(double N, double K, double n, double k);    // P(X = k)
+double hypergeometric(double N, double K, double n, double k);     // P(X <= k), N <= 100000
+// E(1/X | X > 0) for X hypergeometric, and for X binomial(n, K/N).
+double E1overkHyp(double N, double K, double n);
+double E1overkBin(double N, double K, double n);
+// 2F1(a, b; c; x) by its power series (hys2f1) and with the transformations near 1 and below
+// -0.5 (hyt2f1); *loss receives the estimated relative error.
+double hys2f1(double* loss, double a, double b, double c, double x);
+double hyt2f1(double* loss, double a, double b, double c, double x);
+double hypergm2f1(double a, double b, double c, double x);
+double hyp2f1(double x);   // 2F1(2/3, 1/3; 5/3; x)
+
+// ---- bivariate normal and Bessel polynomials ------------------------------------------------------
+double vhlam(double h, double lambda);   // Nicholson's V(h, lambda) by its series, |lambda| <= 1
+double vhk(double h, double k);
+double binorm(double h, double k, double rho);   // P(X <= h, Y <= k), correlation rho
+double lnbessk(double x, double n);    // log Y_n(x) of the Bessel polynomial recurrence
+double dibessk(double x, double n);    // its first derivative in x
+double tribessk(double x, double n);   // its second derivative in x
+
+// ---- symmetric eigen solver ----------------------------------------------------------------------
+// Matrices of order n are row-major with row stride ld (>= n): element (i,j) at i*ld + j.
+// tred2 reduces the symmetric A (only its lower triangle is read) to tridiagonal form:
+// d[0..n-1] the diagonal, e[1..n-1] the subdiagonal (e[0] = 0), Z the orthogonal
+// transformation; Z may be A itself. Returns 0.
+int tred2(int n, int ld, const double* a, double* d, double* e, double* z);
+// tql2 takes tred2's d, e and Z and leaves the eigenvalues in d in descending order (ties in
+// the order found) and eigenvector k as column k of Z, each with a nonnegative element sum.
+// Returns 0, or 1 when an eigenvalue does not converge in 30 iterations (d and Z partial).
+int tql2(int n, int ld, double* d, double* e, double* z);
+
 // ---- random variates --------------------------------------------------------------------------
 // Vector generators: write n variates to out[0], out[stride], ..., out[(n-1) stride] from the
 // engine's uniform stream urnuni. Parameters outside the domain give misval in every slot.

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Times insheet, infile (free format) and outfile of a CSV of 10 million rows by 10 numeric
+# columns (about 1 GB) beside pandas (read_csv, to_csv) and R's data.table (fread, fwrite,
+# one thread) and base R (read.table) on the same file in the same run.
+# Usage: bash bench/textio.sh [rows]   (R's data.table: apt-get install r-cran-data.table)
+set -eu
+source "$(dirname "$0")/lib.sh"
+n=${1:-10000000}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+# The file: an integer id, four integers and five numbers with two decimals.
+awk -v n="$n" 'BEGIN { srand(7); print "id,a,b,c,d,e,f,g,h,i";
+  for (k = 1; k <= n; ++k)
+    printf "%d,%d,%d,%d,%d,%.2f,%.2f,%.2f,%.2f,%.2f\n", k, k % 100, k % 30000, k % 7, int(rand() * 1e6),
+      rand() * 1000, rand() * 100, rand(), rand() * 1e5, rand() * 10 }' > data.csv
+tail -n +2 data.csv > data.raw
+echo "rows: $n, bytes: $(stat -c %s data.csv)"
+# Room for the data and a little more: the data area is touched where records lie.
+mem=$(( n * 60 / 1048576 + 64 ))m
+cat > in.do <<DO
+set memory $mem
+insheet using data.csv, clear
+DO
+cat > inf.do <<DO
+set memory $mem
+infile id a b c d e f g h i using data.raw, clear
+DO
+cat > out.do <<DO
+set memory $mem
+insheet using data.csv, clear
+outfile using out.raw, comma replace
+DO
+cat > outonly.do <<DO
+set memory $mem
+insheet using data.csv, clear
+DO
+bench_time "nexum insheet" bash -c "\"$NEXUM\" -q < in.do"
+bench_time "nexum infile" bash -c "\"$NEXUM\" -q < inf.do"
+# outfile: the read and write together, less the read alone.
+t_rw=$( { /usr/bin/time -f %e "$NEXUM" -q < out.do >/dev/null; } 2>&1 | tail -1)
+t_r=$( { /usr/bin/time -f %e "$NEXUM" -q < outonly.do >/dev/null; } 2>&1 | tail -1)
+awk -v a="$t_rw" -v b="$t_r" 'BEGIN{printf "%-28s %8.3f s\n", "nexum outfile", a-b}'
+if /usr/bin/python3 -c 'import pandas' >/dev/null 2>&1; then
+  bench_time "pandas read_csv" /usr/bin/python3 -c "import pandas as pd; pd.read_csv('data.csv')"
+  bench_time "pandas read_csv+to_csv" /usr/bin/python3 -c "import pandas as pd; pd.read_csv('data.csv').to_csv('p.csv', index=False)"
+fi
+if have_r; then
+  if Rscript -e 'library(data.table)' >/dev/null 2>&1; then
+    bench_time "data.table fread" Rscript -e "library(data.table); x <- fread('data.csv', nThread=1)"
+    bench_time "data.table fread+fwrite" Rscript -e "library(data.table); x <- fread('data.csv', nThread=1); fwrite(x, 'r.csv', nThread=1)"
+  fi
+  if [ "$n" -le 1000000 ]; then
+    bench_time "R read.table" Rscript -e "x <- read.table('data.csv', header=TRUE, sep=',')"
+  fi
+fi

@@ -1,0 +1,128 @@
+// engine/files/textio.cpp: the block reader, the number parser of text fields and the
+// buffered writer shared by the text import and export commands.
+#include "engine/files/textio.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/data/data.h"
+#include "engine/files/files.h"
+#include "engine/output/output.h"
+#include "engine/output/output_state.h"
+#include "engine/parse/parse.h"
+
+block_reader::block_reader(int fd, size_t cap) : fd_(fd), buf_(cap), p_(buf_.data()), end_(buf_.data()) {}
+
+void block_reader::attach(int fd)
+{
+    fd_ = fd;
+    mem_ = nullptr;
+    p_ = end_ = buf_.data();
+    eof_ = ioerr_ = false;
+    npb_ = 0;
+}
+
+bool block_reader::fill()
+{
+    if (eof_ || fd_ < 0) return false;
+    int64_t got = lnexum_read(fd_, buf_.data(), static_cast<int64_t>(buf_.size()));
+    if (got <= 0) {
+        if (got < 0) ioerr_ = true;
+        eof_ = true;
+        p_ = end_ = buf_.data();
+        return false;
+    }
+    p_ = buf_.data();
+    end_ = buf_.data() + got;
+    return true;
+}
+
+void block_reader::attach_memory(const char* text, size_t n)
+{
+    attach(-1);
+    mem_ = reinterpret_cast<const unsigned char*>(text);
+    memlen_ = n;
+    p_ = mem_;
+    end_ = mem_ + n;
+    eof_ = true;
+}
+
+bool block_reader::rewind()
+{
+    if (mem_) {
+        attach_memory(reinterpret_cast<const char*>(mem_), memlen_);
+        return true;
+    }
+    if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    attach(fd_);
+    return true;
+}
+
+bool fast_decimal(const char* s, size_t n, double* out)
+{
+    if (n == 0 || n > 40) return false;
+    size_t i = s[0] == '-' ? 1 : 0;
+    size_t digits = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (i != n || digits == 0) return false;
+    // Small integers, the common case, need no general conversion.
+    if (n <= 9 && std::memchr(s, '.', n) == nullptr) {
+        long v = 0;
+        for (size_t k = s[0] == '-' ? 1 : 0; k < n; ++k) v = v * 10 + (s[k] - '0');
+        *out = s[0] == '-' ? -static_cast<double>(v) : static_cast<double>(v);
+        return true;
+    }
+    auto r = std::from_chars(s, s + n, *out);
+    return r.ec == std::errc() && r.ptr == s + n;
+}
+
+int text_number(const char* text, int v, const value_label_table** tab, bool automatic, int obs, double* out)
+{
+    size_t n = std::strlen(text);
+    if (fast_decimal(text, n, out)) return 0;
+    std::string t(text);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    if (cnvstoz(t.c_str(), out, 1) == 0) return 0;
+    if (*tab) {
+        *out = vlsearch(*tab, t.c_str());
+        if (*out < misval) return 0;
+    }
+    if (automatic && !t.empty() && lbllist[v - 1][0]) {
+        double code = vladdcode(lbllist[v - 1], t.c_str());
+        if (code > 0) {
+            *out = code;
+            *tab = vlfind(lbllist[v - 1]);
+            return 0;
+        }
+    }
+    *out = misval;
+    std::string note = "{bf:'" + vml_escape(t) + "' cannot be read as a number";
+    if (obs > 0) {
+        char b[64];
+        std::snprintf(b, sizeof b, "[%d]", obs);
+        note += " for " + std::string(varlist[v - 1]) + b;
+    }
+    note += "}\n";
+    outlev_guard lev(1);
+    spoutvml(note.c_str());
+    return -1;
+}
+
+void text_writer::flush()
+{
+    if (n && !failed && wr(fd, buf.data(), static_cast<int>(n))) failed = true;
+    n = 0;
+}
+
+void text_writer::write_through(const char* s, size_t len)
+{
+    if (!failed && wr(fd, s, static_cast<int>(len))) failed = true;
+}
