@@ -22,6 +22,7 @@ SEALED = {
     "engine/data/cmdutil.h",
     "engine/data/list.h",
     "engine/data/sortengine.h",
+    "engine/expr/evalops.h",
     "engine/expr/exprint.h",
     "engine/expr/plugboard.h",
     "engine/files/dta.h",
