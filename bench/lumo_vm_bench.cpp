@@ -25,7 +25,7 @@ int main()
     a.w({opld0, opstopop, 0}).dbl(1e7).w({opstopop, 1});
     int top = a.label(), done = a.label();
     a.mark(top).w({opldloc, 1}).jump(optst0, done);
-    a.w({opldloc, 0, opldloc, 1, opplus, opstopop, 0, opdecl, 1}).jump(opjump, top).mark(done);
+    a.w({opldloc, 0, opldloc, 1, lumo_op::opplus, opstopop, 0, opdecl, 1}).jump(opjump, top).mark(done);
     lumo_function* loop = a.build("<istmt1>");
     auto t0 = std::chrono::steady_clock::now();
     int rc = m_xeqstmt(loop);
@@ -38,7 +38,7 @@ int main()
     for (int k = 0; k < n; ++k) rdata(x)[k] = k, rdata(y)[k] = 0.5 * k;
     lumoasm b;
     b.w({opfind, 1}).name("z").w({opfind, 3}).name("x").w({opfind, 3}).name("y");
-    b.w({opldloc, 1, opldloc, 2, opplus, opstopop, 0});
+    b.w({opldloc, 1, opldloc, 2, lumo_op::opplus, opstopop, 0});
     lumo_function* add = b.build("<istmt2>");
     double best = 1e9;
     for (int r = 0; r < 10; ++r) {

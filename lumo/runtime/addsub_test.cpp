@@ -80,6 +80,8 @@ TEST_F(AddSubTest, ResultsAndErrors)
             EXPECT_EQ(m_stak - base, 2) << c.what;
             EXPECT_TRUE(m_stak[0] == b && m_stak[-1] == a) << c.what;
             m_xrc = 0;
+            m_pop();
+            m_pop();
             continue;
         }
         ASSERT_EQ(m_stak - base, 1) << c.what;

@@ -92,7 +92,7 @@ TEST_F(VmTest, Tst0Conditions)
         {"complex 0i", [](lumoasm& a) { a.dbl(0, opldilit); }, 0, 1},
         {"complex 2i", [](lumoasm& a) { a.dbl(2, opldilit); }, 0, 0},
         {"string", [](lumoasm& a) { a.str("s"); }, 3250, -1},
-        {"void", [](lumoasm& a) { a.w({opldvoid}); }, 3204, -1},
+        {"void", [](lumoasm& a) { a.w({lumo_op::opldvoid}); }, 3204, -1},
     };
     cbilist = {keep};
     for (auto& c : cases) {
@@ -117,7 +117,7 @@ lumo_function* fcn(const char* name, const lumoasm& a) { return a.build(name); }
 TEST_F(VmTest, ArgumentCounts)
 {
     lumoasm f2;
-    f2.w({opnargs, 2, opldvoid, opret});
+    f2.w({opnargs, 2, lumo_op::opldvoid, opret});
     fcn("two", f2);
     lumoasm call;
     call.w({opfind, 2}).name("two").w({opld1, opcall, 0, 1});
@@ -155,7 +155,7 @@ TEST_F(VmTest, ArgumentsLocalsAndTemporaries)
 {
     // setarg(a): a = 7
     lumoasm sa;
-    sa.w({opnargs, 1}).dbl(7).w({opstopop, 0, opldvoid, opret});
+    sa.w({opnargs, 1}).dbl(7).w({opstopop, 0, lumo_op::opldvoid, opret});
     fcn("setarg", sa);
     lumo_matrix* x = realmat("x", 1, 1, {1});
     lumoasm c1;
@@ -175,11 +175,8 @@ TEST_F(VmTest, ArgumentsLocalsAndTemporaries)
     EXPECT_EQ(seenname, "");
     EXPECT_EQ(seencnt, 1);
 
-    // assign(y, temporary): y takes the temporary's storage, no copy
+    // y = a temporary: y takes the temporary's storage, no copy
     lumo_matrix* y = realmat("y", 0, 0, {});
-    lumoasm as;
-    as.w({opnargs, 2, opldloc, 1, opstopop, 0, opldvoid, opret});
-    fcn("assign", as);
     lumo_matrix* t = m_mkmat(m_tname, lumo_real, 1, 1000);
     rdata(t)[999] = 42;
     void* storage = t->data;
@@ -187,7 +184,7 @@ TEST_F(VmTest, ArgumentsLocalsAndTemporaries)
     tmp = t;
     cbilist = {[](int) { m_push(tmp); }};
     lumoasm c4;
-    c4.w({opfind, 2}).name("assign").w({opfind, 3}).name("y").w({opbiltin, 0, 0, opcall, 0, 2, oppop});
+    c4.w({opfind, 3}).name("y").w({opbiltin, 0, 0, opstopop, 0});
     EXPECT_EQ(run(c4, &out), 0) << out;
     EXPECT_EQ(y->data, storage);
     EXPECT_EQ(y->cols, 1000);
@@ -335,7 +332,7 @@ TEST_F(VmTest, LoopSumsWithoutAllocating)
     a.w({opld0, opstopop, 0}).dbl(1000).w({opstopop, 1});
     int top = a.label(), done = a.label();
     a.mark(top).w({opldloc, 1}).jump(optst0, done);
-    a.w({opldloc, 0, opldloc, 1, opplus, opstopop, 0, opdecl, 1}).jump(opjump, top).mark(done);
+    a.w({opldloc, 0, opldloc, 1, lumo_op::opplus, opstopop, 0, opdecl, 1}).jump(opjump, top).mark(done);
     std::string out;
     ASSERT_EQ(run(a, &out), 0) << out;
     EXPECT_EQ(scal(findlvl0mat("s")), 500500);
