@@ -43,12 +43,14 @@ protected:
     static inline lumo_matrix* seen = nullptr;
     static inline std::string seenname;
     static inline int seencnt = 0;
+    static inline double seenval = 0;
     // Built-in 0 records the top entry and returns it; built-in 1 ends the run as exit(3) does.
     static void keep(int)
     {
         seen = *m_stak;
         seenname = seen->name;
         seencnt = seen->cnt;
+        seenval = seen->eltype == lumo_real && nelem(seen) ? rdata(seen)[0] : 0;
     }
     static void exit3(int) { m_xrc = -3; }
     static void exit0(int) { m_xrc = 10002; }
@@ -240,7 +242,7 @@ TEST_F(VmTest, FindfCachesUntilTheClockMoves)
     int32_t* words = static_cast<int32_t*>(stmt->data);
     auto runit = [&] { return m_xeqstmt(stmt); };
     ASSERT_EQ(runit(), 0);
-    EXPECT_EQ(scal(seen), 1);
+    EXPECT_EQ(seenval, 1);
     EXPECT_EQ(words[3], m_sysclock);
 
     // the cache is used while the clock stands
@@ -254,7 +256,7 @@ TEST_F(VmTest, FindfCachesUntilTheClockMoves)
     two.dbl(2).w({opret});
     lumo_function* f2 = fcn("g", two);
     ASSERT_EQ(runit(), 0);
-    EXPECT_EQ(scal(seen), 2);
+    EXPECT_EQ(seenval, 2);
 
     // after m_cleanpgm the instruction looks up again
     m_cleanpgm(words, int(code.size()));
