@@ -231,6 +231,7 @@ void mo_subptrfree(lumo_matrix* x)
 
 void mo_freefcn_forado(lumo_function* f)
 {
+    ++m_sysclock;   // no opfindf cache may keep pushing the freed object
     std::free(f->data);
     dmrm(f);
 }

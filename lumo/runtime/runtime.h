@@ -193,3 +193,43 @@ const char* m_xeqerrmsg(int code);          // the message of a status code
 int m_xeqerrstd();                           // reports the status of the level that stops
 void m_xeqerr(const char* message, int withcode);
 void m_custom_xeqerr(int code, const char* message);
+
+// ---- the value stack and the machine -----------------------------------------------------------
+// Every push checks for overflow (3998, nothing pushed) and returns 0 or 1.
+using lumo_builtin_fn = void(int argc);
+void lumostakinit();
+int m_push(lumo_matrix* x);
+void m_pop();
+int pushdbl(const double* v);
+int pushint(int v);
+int pushhint(long v);
+int pushstr(const char* bytes, int64_t n);
+void opldvoid();
+void biopcount(int argc);
+void qppp(lumo_matrix* r);
+void ppp(lumo_matrix* r);
+// Runs f with argc arguments on the stack; leaves one result in their place, or after an error
+// (m_xrc set, message printed) nothing.
+void m_xeq(lumo_function* f, int argc);
+// Runs f as the interactive statement, with no arguments; the command's return code.
+int m_xeqstmt(lumo_function* f);
+void m_cleanpgm(int32_t* code, int nwords);
+int paddrat(const int32_t* word);
+void m_xeqldstr(char* buffer);
+
+// ---- operators -----------------------------------------------------------------------------------
+void opplus();
+void opsub();
+
+// ---- complex scalars: results through (re, im); a failure is missing in both parts -------------
+void cxmult(double* re, double* im, double a, double b, double c, double d);
+void cxdiv(double* re, double* im, double a, double b, double c, double d);
+void cxpower(double* re, double* im, double a, double b, double c, double d);
+void cxln(double* re, double* im, double a, double b);
+void cxexp(double* re, double* im, double a, double b);
+void cxsqrt(double* re, double* im, double a, double b);
+void cxsincos(double* re, double* im, int flag, double x, double y);
+void cxsin(double* re, double* im, double x, double y);
+void cxcos(double* re, double* im, double x, double y);
+void cxtan(double* re, double* im, double x, double y);
+void cxlgma(double* re, double* im, double x, double y);

@@ -10,6 +10,12 @@ const int32_t* m_ops = nullptr;
 int32_t m_sysclock = 1;
 int lumo_xeq_depth = 0;
 
+lumo_matrix** m_stakbase = nullptr;
+lumo_matrix** m_stak = nullptr;
+lumo_matrix** m_staktop = nullptr;
+int m_condflag = 0;
+std::vector<lumo_builtin_fn*> cbilist;
+
 void* m_scalfree[mo_nscalcache];
 int m_nscalfree = 0;
 lumo_matrix* m_hdrfree[mo_nhdrcache];

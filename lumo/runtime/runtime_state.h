@@ -32,6 +32,15 @@ extern const int32_t* m_ops;      // the code block of the running function
 extern int32_t m_sysclock;        // the Lumo clock
 extern int lumo_xeq_depth;        // lumo commands active, one inside the other
 
+// ---- the value stack ---------------------------------------------------------------------------
+constexpr int m_staksize = 65536;    // slot 0 is never used
+constexpr int m_maxdepth = 4000;     // nested calls before "stack overflow"
+extern lumo_matrix** m_stakbase;     // the array
+extern lumo_matrix** m_stak;         // the top entry (m_stakbase when empty)
+extern lumo_matrix** m_staktop;      // just past the array
+extern int m_condflag;               // truth of the last comparison (opjmpf)
+extern std::vector<lumo_builtin_fn*> cbilist;   // built-ins by registry slot; null: unallocated
+
 // ---- the object table's caches (last in, first out) ------------------------------------------
 constexpr int mo_nscalcache = 250;
 constexpr int mo_nhdrcache = 500;

@@ -1,0 +1,694 @@
+// lumo/runtime/vm.cpp: the value stack and the machine that runs compiled Lumo code.
+//
+// A call of one Lumo function by another nests m_xeq, so the depth is bounded (m_maxdepth) and
+// runaway recursion ends in "stack overflow" like a full value stack, never in a crash.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/base/codes.h"
+#include "engine/base/poll.h"
+#include "lumo/runtime/opcodes.h"
+#include "lumo/runtime/runtime.h"
+#include "lumo/runtime/runtime_state.h"
+
+using namespace lumo_op;
+
+// ---- the value stack ---------------------------------------------------------------------------
+
+void lumostakinit()
+{
+    if (m_stakbase) return;
+    m_stakbase = static_cast<lumo_matrix**>(std::calloc(m_staksize, sizeof(lumo_matrix*)));
+    if (!m_stakbase) throw std::bad_alloc();
+    m_stak = m_stakbase;
+    m_staktop = m_stakbase + m_staksize;
+}
+
+int m_push(lumo_matrix* x)
+{
+    if (m_stak + 1 >= m_staktop) {
+        m_xrc = 3998;
+        return 1;
+    }
+    *++m_stak = x;
+    ++x->cnt;
+    return 0;
+}
+
+void m_pop()
+{
+    lumo_matrix* x = *m_stak;
+    *m_stak-- = nullptr;
+    mo_drop(x);
+}
+
+namespace {
+
+// Pushes a temporary just made (null: the maker has set the error); releases it on overflow.
+int pushnew(lumo_matrix* x)
+{
+    if (!x) return 1;
+    if (m_push(x)) {
+        mo_free(x);
+        return 1;
+    }
+    return 0;
+}
+
+// One Break poll of the machine.
+inline void mpoll()
+{
+    if (poll_break()) m_xrc = 1;
+}
+
+inline bool ismatrix(lumo_matrix* x) { return mo_type(x) == mo_matrix_type; }
+
+}  // namespace
+
+int pushdbl(const double* v) { return pushnew(m_mktsmatsto(*v)); }
+int pushint(int v) { return pushnew(m_mktsmatsto(double(v))); }
+int pushhint(long v) { return pushnew(m_mktsmatsto(double(v))); }
+
+int pushstr(const char* bytes, int64_t n)
+{
+    lumo_matrix* x = m_mkmat(m_tname, lumo_string_t, 1, 1);
+    if (!x) return 1;
+    if (selreplace(sdata(x), 0, bytes, n)) {
+        mo_free(x);
+        if (!m_xrc) m_xrc = 3900;
+        return 1;
+    }
+    return pushnew(x);
+}
+
+void opldvoid() { pushnew(m_mkmat(m_tname, lumo_real, 0, 0)); }
+void biopcount(int) { ::opldvoid(); }
+
+void qppp(lumo_matrix* r)
+{
+    m_pop();
+    lumo_matrix* second = *m_stak;
+    *m_stak = r;
+    ++r->cnt;
+    mo_drop(second);
+}
+
+void ppp(lumo_matrix* r)
+{
+    lumo_matrix* top = m_stak[0];
+    lumo_matrix* second = m_stak[-1];
+    if (r == second) {
+        m_pop();
+    } else if (r == top) {
+        *m_stak-- = nullptr;
+        *m_stak = r;
+        mo_drop(second);
+    } else {
+        qppp(r);
+    }
+}
+
+// ---- code walking ------------------------------------------------------------------------------
+
+int paddrat(const int32_t* word) { return *word; }
+
+void m_cleanpgm(int32_t* code, int nwords)
+{
+    for (int at = 2; at < nwords;) {
+        int op = code[at];
+        if (op == opstop || op == opnoop_dbl || op == opnoop_str) break;
+        if (op == opfindf) code[at + 1] = code[at + 2] = code[at + 3] = 0;
+        at += m_lofmop(code + at);
+    }
+}
+
+void m_xeqldstr(char* buffer)
+{
+    int n = *m_rt.pc;
+    std::memcpy(buffer, m_rt.pc + 1, size_t(n) * 4);
+    buffer[n * 4] = '\0';
+    m_rt.pc += n;
+}
+
+// ---- the machine -------------------------------------------------------------------------------
+
+namespace {
+
+using opfn = void();
+
+// The name operand at word p: a count word, then that many words of NUL-padded bytes.
+inline const char* nameat(const int32_t* p, char* buffer)
+{
+    int n = *p > 9 ? 9 : *p;
+    std::memcpy(buffer, p + 1, size_t(n) * 4);
+    buffer[n * 4] = '\0';
+    return buffer;
+}
+
+// 1 x 1 of the element type and shape of a declaration; scalars get their initial values.
+lumo_matrix* declared(const char* name, int eltype, int shape, bool global)
+{
+    uint64_t r = 0, c = 0;
+    if (shape == 'r') r = 1;
+    if (shape == 'c') c = 1;
+    if (shape == 's') r = c = 1;
+    lumo_matrix* x = global ? m_mkglobalmat(name, eltype, r, c) : m_mkmat(name, eltype, r, c);
+    if (!x) return nullptr;
+    if (shape == 's') {
+        if (eltype == lumo_real) rdata(x)[0] = misval;
+        if (eltype == lumo_complex) rdata(x)[0] = rdata(x)[1] = misval;
+    }
+    return x;
+}
+
+// Element type and shape of the opalc_ and opolc_ instructions.
+void alcinfo(int op, int* eltype, int* shape)
+{
+    static const struct {
+        int eltype, shape;
+    } alc[] = {
+        {lumo_complex, 'm'}, {lumo_string_t, 'm'}, {lumo_real, 'r'}, {lumo_complex, 'r'},
+        {lumo_string_t, 'r'}, {lumo_real, 'c'}, {lumo_complex, 'c'}, {lumo_string_t, 'c'},
+        {lumo_real, 's'}, {lumo_complex, 's'}, {lumo_string_t, 's'}, {lumo_pointer, 'm'},
+        {lumo_pointer, 'r'}, {lumo_pointer, 'c'}, {lumo_pointer, 's'},
+    };
+    static const struct {
+        int eltype, shape;
+    } olc[] = {
+        {lumo_real, 'm'}, {lumo_complex, 'm'}, {lumo_string_t, 'm'}, {lumo_real, 'r'},
+        {lumo_complex, 'r'}, {lumo_string_t, 'r'}, {lumo_real, 'c'}, {lumo_complex, 'c'},
+        {lumo_string_t, 'c'}, {lumo_real, 's'}, {lumo_complex, 's'}, {lumo_string_t, 's'},
+        {lumo_pointer, 'm'}, {lumo_pointer, 'r'}, {lumo_pointer, 'c'}, {lumo_pointer, 's'},
+    };
+    if (op == opalc_rm) {
+        *eltype = lumo_real, *shape = 'm';
+    } else if (op >= opalc_cm && op <= opalc_ps) {
+        *eltype = alc[op - opalc_cm].eltype, *shape = alc[op - opalc_cm].shape;
+    } else if (op >= opolc_rm && op <= opolc_ps) {
+        *eltype = olc[op - opolc_rm].eltype, *shape = olc[op - opolc_rm].shape;
+    } else {
+        static const char st[] = {'m', 'r', 'c', 's'};
+        *eltype = lumo_struct;
+        *shape = op >= opolc_stcm ? st[op - opolc_stcm] : st[op - opalc_stcm];
+    }
+}
+
+// ---- handlers called through coplist (pc at the opcode; they move it to their last word) ------
+
+void h_alc()
+{
+    int eltype, shape;
+    alcinfo(*m_rt.pc, &eltype, &shape);
+    char name[40];
+    nameat(m_rt.pc + 1, name);
+    m_rt.pc += 1 + m_rt.pc[1];
+    lumo_matrix* x = declared(name, eltype, shape, false);
+    if (!x) return;
+    x->level = m_rt.depth;
+    pushnew(x);
+}
+
+void h_olc()
+{
+    int eltype, shape;
+    alcinfo(*m_rt.pc, &eltype, &shape);
+    int argno = m_rt.pc[1];
+    char name[40];
+    nameat(m_rt.pc + 2, name);
+    m_rt.pc += 2 + m_rt.pc[2];
+    if (m_rt.argc >= argno) return;
+    lumo_matrix* x = declared(name, eltype, shape, false);
+    if (!x) return;
+    x->level = m_rt.depth;
+    pushnew(x);
+}
+
+void h_arg2()
+{
+    int lo = m_rt.pc[1], hi = m_rt.pc[2];
+    m_rt.pc += 2;
+    if (m_rt.argc >= lo && m_rt.argc <= hi) return;
+    char msg[96];
+    std::snprintf(msg, sizeof msg, "expected %d to %d arguments but received %d", lo, hi, m_rt.argc);
+    m_custom_xeqerr(3001, msg);
+}
+
+void notfound(const char* name, bool fcn)
+{
+    char msg[80];
+    std::snprintf(msg, sizeof msg, "%s%s not found", name, fcn ? "()" : "");
+    m_custom_xeqerr(3499, msg);
+}
+
+void h_find()
+{
+    int kind = m_rt.pc[1];
+    char name[40];
+    nameat(m_rt.pc + 2, name);
+    m_rt.pc += 2 + m_rt.pc[2];
+    int type = xcltodt(kind);
+    lumo_matrix* x = emo_find(name, type);
+    if (!x) {
+        if (kind != 1) return notfound(name, type == mo_function_type);
+        x = m_mkglobalmat(name, lumo_real, 0, 0);
+        if (!x || m_push(x)) return;
+    } else if (m_push(x)) {
+        return;
+    }
+    mpoll();
+}
+
+void h_findf()
+{
+    int32_t* ins = const_cast<int32_t*>(m_rt.pc);
+    lumo_function* f;
+    if (ins[1] == m_sysclock && ins[1] != 0) {
+        std::memcpy(&f, ins + 2, sizeof f);
+    } else {
+        char name[40];
+        nameat(ins + 4, name);
+        f = emo_find(name, mo_function_type);
+        if (!f) {
+            m_rt.pc += 4 + ins[4];
+            return notfound(name, true);
+        }
+        std::memcpy(ins + 2, &f, sizeof f);
+        ins[1] = m_sysclock;
+    }
+    m_rt.pc += 4 + ins[4];
+    if (m_push(f)) return;
+    mpoll();
+}
+
+void h_extern()
+{
+    int kind = m_rt.pc[1];
+    char name[40];
+    nameat(m_rt.pc + 2, name);
+    m_rt.pc += 2 + m_rt.pc[2];
+    lumo_matrix* x = findglobalmat(name);
+    if (!x) {
+        int t = kind / 256, s = kind % 256;
+        int eltype = t == 1 ? lumo_real : t == 2 ? lumo_complex : t == 3 ? lumo_string_t : lumo_pointer;
+        int shape = s == 2 || s == 3 ? 'r' : s == 4 ? 'c' : s == 5 ? 's' : 'm';
+        x = declared(name, eltype, shape, true);
+        if (!x) return;
+    }
+    if (m_push(x)) return;
+    mpoll();
+}
+
+void h_ldlit()
+{
+    double v;
+    std::memcpy(&v, m_ops + m_rt.pc[1], sizeof v);
+    ++m_rt.pc;
+    pushdbl(&v);
+}
+
+void h_ldilit()
+{
+    double v;
+    std::memcpy(&v, m_ops + m_rt.pc[1], sizeof v);
+    ++m_rt.pc;
+    lumo_matrix* x = m_mkmat(m_tname, lumo_complex, 1, 1);
+    if (!x) return;
+    rdata(x)[0] = 0;
+    rdata(x)[1] = v;
+    pushnew(x);
+}
+
+void h_ldstr()
+{
+    const int32_t* s = m_ops + m_rt.pc[1];
+    ++m_rt.pc;
+    const char* bytes = reinterpret_cast<const char*>(s + 1);
+    pushstr(bytes, int64_t(strnlen(bytes, size_t(*s) * 4)));
+}
+
+void h_ldvoid() { ::opldvoid(); }
+void h_ld0() { pushnew(m_mktsmatsto(0)); }
+void h_ld1() { pushnew(m_mktsmatsto(1)); }
+void h_ldmiss() { pushnew(m_mktsmatsto(misval)); }
+void h_ldnull() { pushnew(m_mkmat(m_tname, lumo_pointer, 1, 1)); }
+void h_dup() { m_push(*m_stak); }
+void h_elim() { ++m_rt.pc; }
+void h_libver() { m_rt.version = *++m_rt.pc; }
+void h_linum()
+{
+    m_rt.line = *++m_rt.pc;
+    mpoll();
+}
+
+void h_tst0()
+{
+    lumo_matrix* x = *m_stak;
+    int target = *++m_rt.pc;
+    if (!ismatrix(x)) {
+        m_xrc = 3102;
+        return;
+    }
+    if (x->rows != 1 || x->cols != 1) {
+        m_xrc = 3204;
+        return;
+    }
+    bool zero;
+    switch (x->eltype) {
+    case lumo_real:
+        zero = (isview(x) ? v_el(x, 0, 0) : rdata(x)[0]) == 0.0;
+        break;
+    case lumo_complex:
+        zero = rdata(x)[0] == 0.0 && rdata(x)[1] == 0.0;
+        break;
+    case lumo_pointer:
+    case lumo_struct:
+        zero = pdata(x)[0] == nullptr;
+        break;
+    default:
+        m_xrc = 3250;
+        return;
+    }
+    m_pop();
+    if (zero) m_rt.pc = m_ops + target - 1;
+}
+
+// Calls f with the argc entries on top as its arguments, around a whole save of the registers.
+void callfcn(lumo_function* f, int argc)
+{
+    lumo_registers saved = m_rt;
+    mpoll();
+    if (m_xrc) return;
+    m_rt.line = 0;
+    m_rt.privlookup = f->adoprivate;
+    m_xeq(f, argc);
+    int rc = m_xrc;
+    m_rt = saved;
+    m_ops = static_cast<const int32_t*>(m_rt.function->data);
+    m_xeqerrid = nullptr;
+    if (!rc) mpoll();
+}
+
+void h_call()
+{
+    lumo_matrix* f = m_rt.frame[m_rt.pc[1]];
+    int argc = m_rt.pc[2];
+    m_rt.pc += 2;
+    if (mo_type(f) != mo_function_type) {
+        m_custom_xeqerr(3101, (std::string(viname(f->name)) + " not a function").c_str());
+        return;
+    }
+    callfcn(f, argc);
+}
+
+void h_callind()
+{
+    int argc = *++m_rt.pc;
+    lumo_matrix* f = *m_stak;
+    if (mo_type(f) != mo_function_type) {
+        m_xrc = 3101;
+        return;
+    }
+    ++f->cnt;   // held while it runs
+    m_pop();
+    callfcn(f, argc);
+    mo_drop(f);
+}
+
+void h_biltin()
+{
+    int bi = m_rt.pc[1], argc = m_rt.pc[2];
+    m_rt.pc += 2;
+    if (bi < 0 || size_t(bi) >= cbilist.size() || !cbilist[size_t(bi)]) {
+        m_xrc = 3996;
+        return;
+    }
+    cbilist[size_t(bi)](argc);
+    if (!m_xrc) mpoll();
+}
+
+void h_isfcn()
+{
+    if (mo_type(*m_stak) != mo_function_type) m_xrc = 3101;
+}
+
+void h_ref()
+{
+    lumo_matrix* x = *m_stak;
+    lumo_matrix* p = m_mkmat(m_tname, lumo_pointer, 1, 1);
+    if (!p) return;
+    pelreplace(pdata(p), 0, x);
+    ++p->cnt;
+    *m_stak = p;
+    mo_drop(x);
+}
+
+void h_deref()
+{
+    lumo_matrix* p = *m_stak;
+    if (!ismatrix(p)) return void(m_xrc = 3102);
+    if (p->eltype != lumo_pointer) return void(m_xrc = 3257);
+    if (p->rows != 1 || p->cols != 1) return void(m_xrc = 3204);
+    lumo_matrix* x = pdata(p)[0];
+    if (!x) return void(m_xrc = 3010);
+    ++x->cnt;
+    *m_stak = x;
+    mo_drop(p);
+}
+
+void h_noop() { m_xrc = 3997; }
+
+struct coptable {
+    opfn* fn[lumo_nops];
+    coptable()
+    {
+        for (auto& f : fn) f = h_noop;
+        for (int op : {opalc_rm, opalc_cm, opalc_sm, opalc_rr, opalc_cr, opalc_sr, opalc_rc, opalc_cc,
+                 opalc_sc, opalc_rs, opalc_cs, opalc_ss, opalc_pm, opalc_pr, opalc_pc, opalc_ps})
+            fn[op] = h_alc;
+        for (int op = opolc_rm; op <= opolc_ps; ++op) fn[op] = h_olc;
+        fn[oparg2] = h_arg2;
+        fn[opfind] = h_find;
+        fn[opfindf] = h_findf;
+        fn[opextern] = h_extern;
+        fn[opldlit] = h_ldlit;
+        fn[opldilit] = h_ldilit;
+        fn[opldstr] = h_ldstr;
+        fn[lumo_op::opldvoid] = h_ldvoid;
+        fn[opld0] = h_ld0;
+        fn[opld1] = h_ld1;
+        fn[opldmiss] = h_ldmiss;
+        fn[opldnull] = h_ldnull;
+        fn[opdup] = h_dup;
+        fn[opelim] = h_elim;
+        fn[oplibver] = h_libver;
+        fn[oplinum] = h_linum;
+        fn[optst0] = h_tst0;
+        fn[opcall] = h_call;
+        fn[opcallind] = h_callind;
+        fn[opbiltin] = h_biltin;
+        fn[opisfcn] = h_isfcn;
+        fn[opref] = h_ref;
+        fn[opderef] = h_deref;
+        fn[lumo_op::opplus] = ::opplus;
+        fn[lumo_op::opsub] = ::opsub;
+    }
+};
+const coptable coplist;
+
+// Assignment of the value on top to frame object d; 0 or 1 (error set).
+inline int assign(lumo_matrix* d)
+{
+    lumo_matrix* v = *m_stak;
+    if (v == d) return isview(d) ? cpymat(d, d, 0) : 0;
+    return cpymat(d, v, 1);
+}
+
+inline int stepinc(lumo_matrix* x, double by)
+{
+    if (isview(x)) return m_xrc = 3103;
+    if (!ismatrix(x) || x->eltype != lumo_real || nelem(x) < 1) return m_xrc = 3253;
+    double& v = rdata(x)[0];
+    v = is_missing(v) ? misval : v + by;
+    return 0;
+}
+
+void opissc()
+{
+    lumo_matrix* x = *m_stak;
+    if (!ismatrix(x)) {
+        m_xrc = 3204;
+        return;
+    }
+    if (x->rows == 1 && x->cols == 1) return;
+    char msg[120];
+    std::snprintf(msg, sizeof msg, "%s[%d,%d] found where scalar required", viname(x->name), x->rows, x->cols);
+    m_custom_xeqerr(3204, msg);
+}
+
+}  // namespace
+
+void m_xeq(lumo_function* f, int argc)
+{
+    f->clock = m_sysclock;
+    m_rt.frame = m_stak - argc + 1;
+    ++m_rt.depth;
+    m_rt.argc = argc;
+    m_rt.function = f;
+    m_ops = static_cast<const int32_t*>(f->data);
+    m_rt.callerversion = m_rt.version;
+    m_rt.version = m_ops[1];
+    m_rt.pc = m_ops + 2;
+    if (m_rt.depth > m_maxdepth) m_xrc = 3998;
+
+    try {
+        while (!m_xrc) {
+            const int32_t op = *m_rt.pc;
+            switch (op) {
+            case opjump:
+                m_rt.pc = m_ops + m_rt.pc[1];
+                mpoll();
+                continue;
+            case oppop:
+                m_pop();
+                break;
+            case opret:
+                m_xrc = 10000;
+                continue;
+            case opnargs:
+                if (m_rt.argc != m_rt.pc[1]) {
+                    char msg[80];
+                    std::snprintf(msg, sizeof msg, "expected %d arguments but received %d", m_rt.pc[1], m_rt.argc);
+                    m_custom_xeqerr(3001, msg);
+                    continue;
+                }
+                ++m_rt.pc;
+                break;
+            case opsto: {
+                lumo_matrix* d = m_rt.frame[m_rt.pc[1]];
+                if (assign(d)) continue;
+                lumo_matrix* v = *m_stak;
+                if (v != d) {
+                    ++d->cnt;
+                    *m_stak = d;
+                    mo_drop(v);
+                }
+                ++m_rt.pc;
+                break;
+            }
+            case opstopop:
+                if (assign(m_rt.frame[m_rt.pc[1]])) continue;
+                m_pop();
+                ++m_rt.pc;
+                break;
+            case opldloc:
+            case opldmat:
+                if (m_push(m_rt.frame[m_rt.pc[1]])) continue;
+                ++m_rt.pc;
+                break;
+            case opincl:
+            case opdecl:
+                if (stepinc(m_rt.frame[m_rt.pc[1]], op == opincl ? 1.0 : -1.0)) continue;
+                ++m_rt.pc;
+                break;
+            case opjmpf: {
+                int target = m_rt.pc[1];
+                m_pop();
+                if (!m_condflag)
+                    m_rt.pc = m_ops + target;
+                else
+                    m_rt.pc += 2;
+                continue;
+            }
+            case opismat:
+                if (!ismatrix(*m_stak)) {
+                    m_custom_xeqerr(3102, (std::string(viname((*m_stak)->name)) + " not a matrix").c_str());
+                    continue;
+                }
+                break;
+            case opisscal:
+                opissc();
+                if (m_xrc) continue;
+                break;
+            case opstop:
+                if (!m_xrc) ::opldvoid();
+                if (!m_xrc) m_xrc = 10000;
+                continue;
+            case lumo_op::opplus: {
+                // the real 1 x 1 case inline: no call, no poll, no allocation when one is unshared
+                lumo_matrix* b = m_stak[0];
+                lumo_matrix* a = m_stak[-1];
+                if (a->eltype == lumo_real && b->eltype == lumo_real && !a->viewkind && !b->viewkind &&
+                    a->rows == 1 && a->cols == 1 && b->rows == 1 && b->cols == 1 && a->inuse && b->inuse &&
+                    ismatrix(a) && ismatrix(b)) {
+                    double x = rdata(a)[0], y = rdata(b)[0];
+                    double s = is_missing(x) || is_missing(y) ? misval : x + y;
+                    if (!std::isfinite(s)) s = misval;
+                    lumo_matrix* r = a->cnt == 1 ? a : b->cnt == 1 ? b : nullptr;
+                    if (!r) {
+                        r = m_mktsmat();
+                        if (!r) continue;
+                    }
+                    rdata(r)[0] = s;
+                    ppp(r);
+                    break;
+                }
+                ::opplus();
+                if (m_xrc) continue;
+                break;
+            }
+            default:
+                if (op < 0 || op >= lumo_nops) {
+                    m_xrc = 3997;
+                    continue;
+                }
+                coplist.fn[op]();
+                if (m_xrc) continue;
+                break;
+            }
+            ++m_rt.pc;
+        }
+    } catch (const std::bad_alloc&) {
+        m_xrc = 3900;
+    }
+
+    if (m_xrc == 10000) {
+        lumo_matrix* r = *m_stak;
+        *m_stak-- = nullptr;
+        while (m_stak >= m_rt.frame) m_pop();
+        *++m_stak = r;
+        if (r->level == m_rt.depth && m_rt.depth > 0 && mo_type(r) == mo_matrix_type) {
+            m_setname(r, m_tname);
+            --r->level;
+        }
+        m_xrc = 0;
+        return;
+    }
+    if (m_xrc_first == 0) m_xrc_first = m_xrc;
+    m_xeqerrstd();
+    while (m_stak >= m_rt.frame) m_pop();
+}
+
+int m_xeqstmt(lumo_function* f)
+{
+    lumostakinit();
+    lumo_registers saved = m_rt;
+    lumo_matrix** top = m_stak;
+    m_rt.depth = -1;
+    m_rt.line = 0;
+    m_rt.privlookup = 1;
+    m_rt.version = m_rt.callerversion = 1010;
+    m_xrc = m_xrc_first = 0;
+    m_xeqerrid = nullptr;
+    ++lumo_xeq_depth;
+    m_xeq(f, 0);
+    --lumo_xeq_depth;
+    while (m_stak > top) m_pop();
+    int rc = 0;
+    if (m_xrc) rc = m_xrc_first == 10002 ? 0 : std::abs(m_xrc_first);
+    m_rt = saved;
+    return rc;
+}
