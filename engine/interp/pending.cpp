@@ -30,6 +30,10 @@ int plugin() { return not_yet_implemented("plugin"); }
 int window_cmd() { return not_yet_implemented("window"); }
 
 
+// ---- class system: replaced by its summary listing -------------------------------------------
+// Without the class system there are no classes to summarise.
+int cls_debug(int, int, int) { return 0; }
+
 // ---- graph jitter seeds: replaced by the graphics jitter generator ----------------------------------
 int jseed()
 {
