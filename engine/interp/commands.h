@@ -21,3 +21,6 @@ int unabcmd();                          // unabcmd
 int vercmd();                           // version
 int verscmd();                          // which
 int window_cmd();                       // window
+
+// The class system's summary for debug class (top and summary flags, a type); a return code.
+int cls_debug(int top, int summary, int type);

@@ -21,14 +21,14 @@ unsigned char nexum_dpc = 0;
 // ---- built-in commands whose implementation has not landed ---------------------------------------
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
 
-int cbeep() { return not_yet_implemented("beep"); }
 int dbcmd(const char* word) { return not_yet_implemented(word); }
-int haver_cmd() { return not_yet_implemented("haver"); }
 int inviewer() { return not_yet_implemented("inviewer"); }
-int more() { return not_yet_implemented("more"); }
 int plugin() { return not_yet_implemented("plugin"); }
-int window_cmd() { return not_yet_implemented("window"); }
 
+
+// ---- class system: replaced by its summary listing -------------------------------------------
+// Without the class system there are no classes to summarise.
+int cls_debug(int, int, int) { return 0; }
 
 // ---- graph jitter seeds: replaced by the graphics jitter generator ----------------------------------
 int jseed()
