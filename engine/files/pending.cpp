@@ -7,7 +7,6 @@ int datasignature() { return not_yet_implemented("_datasignature"); }
 int fdadescribe() { return not_yet_implemented("fdadescribe"); }
 int fdasave() { return not_yet_implemented("fdasave"); }
 int fdause() { return not_yet_implemented("fdause"); }
-int nxfilecmd() { return not_yet_implemented("file"); }
 int filefilter() { return not_yet_implemented("filefilter"); }
 int xdump() { return not_yet_implemented("hexdump"); }
 int odbc_cmd() { return not_yet_implemented("odbc"); }
