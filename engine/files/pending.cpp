@@ -8,7 +8,6 @@ int fdadescribe() { return not_yet_implemented("fdadescribe"); }
 int fdasave() { return not_yet_implemented("fdasave"); }
 int fdause() { return not_yet_implemented("fdause"); }
 int filefilter() { return not_yet_implemented("filefilter"); }
-int xdump() { return not_yet_implemented("hexdump"); }
 int odbc_cmd() { return not_yet_implemented("odbc"); }
 int nx_unzipfile_cmd() { return not_yet_implemented("unzipfile"); }
 int xmlsave() { return not_yet_implemented("xmlsave"); }
