@@ -7,7 +7,6 @@ int datasignature() { return not_yet_implemented("_datasignature"); }
 int fdadescribe() { return not_yet_implemented("fdadescribe"); }
 int fdasave() { return not_yet_implemented("fdasave"); }
 int fdause() { return not_yet_implemented("fdause"); }
-int filefilter() { return not_yet_implemented("filefilter"); }
 int odbc_cmd() { return not_yet_implemented("odbc"); }
 int nx_unzipfile_cmd() { return not_yet_implemented("unzipfile"); }
 int xmlsave() { return not_yet_implemented("xmlsave"); }
