@@ -3,7 +3,6 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 
-int datasignature() { return not_yet_implemented("_datasignature"); }
 int fdadescribe() { return not_yet_implemented("fdadescribe"); }
 int fdasave() { return not_yet_implemented("fdasave"); }
 int fdause() { return not_yet_implemented("fdause"); }
