@@ -13,6 +13,9 @@
 //   dict      the next lines are a dictionary file, read by infile and by infix, and then
 //             the data of an inline infix specification (the second line)
 //   insheet   the options of insheet; the next lines are the file
+//   filefilter  the from() pattern; the third line is the to() pattern, the next lines the file
+//   fileread  the directives of file read on a binary handle, then of file write on a text
+//             handle; the next lines are the file read
 // Another first line picks a kind from its bytes. A small dataset (x, y, s) is in memory.
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +29,8 @@
 namespace {
 
 const char* const kinds[] = {"syntax", "numlist", "tokenize", "gettoken", "label",
-                             "input",  "expr",    "macfcn",   "regex",  "infile", "dict", "insheet"};
+                             "input",  "expr",    "macfcn",   "regex",  "infile", "dict", "insheet",
+                             "filefilter", "fileread"};
 constexpr int nkinds = sizeof kinds / sizeof kinds[0];
 
 std::vector<std::string> lines_of(const std::string& s)
@@ -119,6 +123,27 @@ void run_kind(int kind, const std::vector<std::string>& l)
         }
         fz_run("capture describe");
         fz_run("capture list in 1/5");
+        break;
+    }
+    case 12:
+    case 13: {
+        std::string body;
+        for (size_t i = (kind == 12 ? 3 : 2); i < l.size(); ++i) body += l[i] + "\n";
+        fz_write("f.raw", reinterpret_cast<const uint8_t*>(body.data()), body.size());
+        if (kind == 12) {
+            fz_run("capture filefilter f.raw g.raw, from(" + text + ") to(" + more + ") replace");
+            fz_run("capture hexdump g.raw, analyze");
+            break;
+        }
+        fz_run("capture file open h using f.raw, read binary");
+        fz_run("capture file read h " + text);
+        fz_run("capture file read h " + text);
+        fz_run("capture file close h");
+        fz_run("capture file open t using f.raw, read write");
+        fz_run("capture file read t line");
+        fz_run("capture file write t " + text);
+        fz_run("capture file close _all");
+        fz_run("capture hexdump f.raw");
         break;
     }
     }

@@ -112,7 +112,7 @@ int nxfile_bufwrite(nxfile_handle* h, const void* src, int count)
     if (h->mode == 1) return 1;
     if (count <= 0) return 0;
     if (h->ioerr) return 1;
-    if (!in_output(h)) {
+    if (!h->bufisoutput) {
         if (h->mode == 3 && h->pos < h->len) {
             if (::lseek(h->fd, -static_cast<off_t>(h->len - h->pos), SEEK_CUR) < 0) {
                 h->ioerr = 1;
