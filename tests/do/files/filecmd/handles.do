@@ -4,11 +4,12 @@ display r(N)
 file close _all
 file open h using w.txt, write
 file query
-file debug h
+* (debug prints the descriptor, which depends on what the run inherited)
+quietly file debug h
+capture noisily file debug h extra
 file write h _dup(700) "a"
 file seek h query
 display r(loc)
-file debug h
 file close h
 capture noisily file open h using w.txt, write
 capture noisily file open h using w.txt, read replace
