@@ -11,3 +11,7 @@ int nxfile_writesetup(char* name, nxfile_handle** h);
 int nxfile_readsetup(char* name, nxfile_handle** h);
 int nxfile_write();
 int nxfile_read();
+
+// filefilter's backslash codes turned into bytes in place: 0, or 198 after the message.
+#include <string>
+int convert_exp2ascii(std::string& pattern);

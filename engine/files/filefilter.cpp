@@ -11,6 +11,7 @@
 
 #include "engine/base/poll.h"
 #include "engine/estimation/estimation.h"
+#include "engine/files/filecmd_internal.h"
 #include "engine/files/files.h"
 #include "engine/interp/startup.h"
 #include "engine/interp/tokenizer.h"
