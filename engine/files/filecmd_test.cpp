@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
 #include "engine/files/filecmd_internal.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
@@ -91,6 +94,26 @@ TEST(FileHandles, PendingOwnersSayNotYetImplemented)
     EXPECT_EQ(run_line("file sersetread h"), 199);
     EXPECT_EQ(run_line("file classwrite h .x"), 199);
     EXPECT_EQ(run_line("file close _all"), 0);
+}
+
+TEST(DataSignature, BytesAfterTheTerminatorDoNotCount)
+{
+    ASSERT_EQ(run_line("clear"), 0);
+    ASSERT_EQ(run_line("quietly set obs 3"), 0);
+    ASSERT_EQ(run_line("generate str6 s = \"ab\""), 0);
+    ASSERT_EQ(run_line("quietly _datasignature s"), 0);
+    char before[256];
+    ASSERT_EQ(retval_find("datasignature"), rk_macro);
+    retval_get_as_string(before, sizeof before);
+    int v = sysfindvar("s");
+    ASSERT_GT(v, 0);
+    for (int j = 1; j <= 3; ++j) std::memcpy(dtaptr(v, j) + 3, "xyz", 3);   // behind "ab\0"
+    ASSERT_EQ(run_line("quietly _datasignature s"), 0);
+    char after[256];
+    ASSERT_EQ(retval_find("datasignature"), rk_macro);
+    retval_get_as_string(after, sizeof after);
+    EXPECT_STREQ(before, after);
+    ASSERT_EQ(run_line("clear"), 0);
 }
 
 }  // namespace
