@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/data/data.h"
+#include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/filecmd_internal.h"
 #include "engine/files/files.h"
@@ -98,7 +99,7 @@ TEST(FileHandles, PendingOwnersSayNotYetImplemented)
 
 TEST(DataSignature, BytesAfterTheTerminatorDoNotCount)
 {
-    ASSERT_EQ(run_line("clear"), 0);
+    fresh_dataset();
     ASSERT_EQ(run_line("quietly set obs 3"), 0);
     ASSERT_EQ(run_line("generate str6 s = \"ab\""), 0);
     ASSERT_EQ(run_line("quietly _datasignature s"), 0);
@@ -113,7 +114,7 @@ TEST(DataSignature, BytesAfterTheTerminatorDoNotCount)
     ASSERT_EQ(retval_find("datasignature"), rk_macro);
     retval_get_as_string(after, sizeof after);
     EXPECT_STREQ(before, after);
-    ASSERT_EQ(run_line("clear"), 0);
+    fresh_dataset();
 }
 
 }  // namespace
