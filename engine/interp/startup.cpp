@@ -654,6 +654,7 @@ void sexit(int rc)
             post_shutdown();
             nxfile_closeall();   // output still buffered in a file handle reaches its file
         }
+        lumo_link.shutdown();
         if (sinit_state > 3 && vml_reswin) vmlflush(vml_reswin);
         spoutflush();
         // Logs are closed with everything sent to them; the postfiles went first.
