@@ -13,6 +13,8 @@
 //   dict      the next lines are a dictionary file, read by infile and by infix, and then
 //             the data of an inline infix specification (the second line)
 //   insheet   the options of insheet; the next lines are the file
+//   xml       the options of xmluse; the next lines are the XML file, read as a dataset
+//             document and as a spreadsheet
 //   filefilter  the from() pattern; the third line is the to() pattern, the next lines the file
 //   fileread  the directives of file read on a binary handle, then of file write on a text
 //             handle; the next lines are the file read
@@ -29,7 +31,7 @@
 namespace {
 
 const char* const kinds[] = {"syntax", "numlist", "tokenize", "gettoken", "label",
-                             "input",  "expr",    "macfcn",   "regex",  "infile", "dict", "insheet",
+                             "input",  "expr",    "macfcn",   "regex",  "infile", "dict", "insheet", "xml",
                              "filefilter", "fileread"};
 constexpr int nkinds = sizeof kinds / sizeof kinds[0];
 
@@ -125,12 +127,23 @@ void run_kind(int kind, const std::vector<std::string>& l)
         fz_run("capture list in 1/5");
         break;
     }
-    case 12:
-    case 13: {
+    case 12: {
         std::string body;
-        for (size_t i = (kind == 12 ? 3 : 2); i < l.size(); ++i) body += l[i] + "\n";
+        for (size_t i = 2; i < l.size(); ++i) body += l[i] + "\n";
+        fz_write("d.xml", reinterpret_cast<const uint8_t*>(body.data()), body.size());
+        fz_run("capture xmluse d.xml, clear " + text);
+        fz_run("capture xmluse d.xml, clear doctype(dta)");
+        fz_run("capture xmluse d.xml, clear doctype(excel) firstrow missing");
+        fz_run("capture xmluse d.xml, clear doctype(excel) cells(A1:C3)");
+        fz_run("capture list in 1/5");
+        break;
+    }
+    case 13:
+    case 14: {
+        std::string body;
+        for (size_t i = (kind == 13 ? 3 : 2); i < l.size(); ++i) body += l[i] + "\n";
         fz_write("f.raw", reinterpret_cast<const uint8_t*>(body.data()), body.size());
-        if (kind == 12) {
+        if (kind == 13) {
             fz_run("capture filefilter f.raw g.raw, from(" + text + ") to(" + more + ") replace");
             fz_run("capture hexdump g.raw, analyze");
             break;

@@ -8,6 +8,4 @@ int fdasave() { return not_yet_implemented("fdasave"); }
 int fdause() { return not_yet_implemented("fdause"); }
 int odbc_cmd() { return not_yet_implemented("odbc"); }
 int nx_unzipfile_cmd() { return not_yet_implemented("unzipfile"); }
-int xmlsave() { return not_yet_implemented("xmlsave"); }
-int xmluse() { return not_yet_implemented("xmluse"); }
 int nx_zipfile_cmd() { return not_yet_implemented("zipfile"); }
