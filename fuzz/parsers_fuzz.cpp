@@ -15,6 +15,9 @@
 //   insheet   the options of insheet; the next lines are the file
 //   xml       the options of xmluse; the next lines are the XML file, read as a dataset
 //             document and as a spreadsheet
+//   filefilter  the from() pattern; the third line is the to() pattern, the next lines the file
+//   fileread  the directives of file read on a binary handle, then of file write on a text
+//             handle; the next lines are the file read
 // Another first line picks a kind from its bytes. A small dataset (x, y, s) is in memory.
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +31,8 @@
 namespace {
 
 const char* const kinds[] = {"syntax", "numlist", "tokenize", "gettoken", "label",
-                             "input",  "expr",    "macfcn",   "regex",  "infile", "dict", "insheet", "xml"};
+                             "input",  "expr",    "macfcn",   "regex",  "infile", "dict", "insheet", "xml",
+                             "filefilter", "fileread"};
 constexpr int nkinds = sizeof kinds / sizeof kinds[0];
 
 std::vector<std::string> lines_of(const std::string& s)
@@ -132,6 +136,27 @@ void run_kind(int kind, const std::vector<std::string>& l)
         fz_run("capture xmluse d.xml, clear doctype(excel) firstrow missing");
         fz_run("capture xmluse d.xml, clear doctype(excel) cells(A1:C3)");
         fz_run("capture list in 1/5");
+        break;
+    }
+    case 13:
+    case 14: {
+        std::string body;
+        for (size_t i = (kind == 13 ? 3 : 2); i < l.size(); ++i) body += l[i] + "\n";
+        fz_write("f.raw", reinterpret_cast<const uint8_t*>(body.data()), body.size());
+        if (kind == 13) {
+            fz_run("capture filefilter f.raw g.raw, from(" + text + ") to(" + more + ") replace");
+            fz_run("capture hexdump g.raw, analyze");
+            break;
+        }
+        fz_run("capture file open h using f.raw, read binary");
+        fz_run("capture file read h " + text);
+        fz_run("capture file read h " + text);
+        fz_run("capture file close h");
+        fz_run("capture file open t using f.raw, read write");
+        fz_run("capture file read t line");
+        fz_run("capture file write t " + text);
+        fz_run("capture file close _all");
+        fz_run("capture hexdump f.raw");
         break;
     }
     }

@@ -24,3 +24,4 @@ int hosttimeout = 120;
 int readtimeout = 300;
 
 char odbc_libpath[499] = "";
+unsigned char hastmp_fhopened = 0;

@@ -27,3 +27,6 @@ extern int psvfctr;                     // key of the snapshot of this program l
 extern int seriousweberror;             // sticky failure of the current download
 extern int hosttimeout;                 // seconds allowed for connecting
 extern int readtimeout;                 // seconds allowed for one send or read
+
+// ---- file command handles ------------------------------------------------------------------
+extern unsigned char hastmp_fhopened;   // a handle with a temporary name was opened at this level

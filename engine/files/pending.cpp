@@ -3,8 +3,4 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 
-int datasignature() { return not_yet_implemented("_datasignature"); }
-int nxfilecmd() { return not_yet_implemented("file"); }
-int filefilter() { return not_yet_implemented("filefilter"); }
-int xdump() { return not_yet_implemented("hexdump"); }
 int odbc_cmd() { return not_yet_implemented("odbc"); }

@@ -9,6 +9,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
+#include "engine/files/filehandle.h"
 #include "engine/files/files_state.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
@@ -30,6 +31,7 @@ struct do_frame {
     program_record* prog = nullptr;
     level_state caller{};
     held_level_mark held{};   // the caller's pending automatic restore of held estimates
+    unsigned char hastmp_fh = 0;   // the caller had opened file handles under temporary names
 };
 
 // With program profiling on, the time since the last mark goes to the program `pclass`.`name`
@@ -135,7 +137,11 @@ int doprolog(do_frame& f, int kind)
     }
     f.tmpfmark = tmpfctr;
     f.caller = save_level();
-    if (kind != kind_include) held_prolog(&f.held);
+    if (kind != kind_include) {
+        held_prolog(&f.held);
+        f.hastmp_fh = hastmp_fhopened;
+        hastmp_fhopened = 0;
+    }
     sys_pgmloc = nullptr;
     sys_upline = 0;
     if (kind == kind_include) {
@@ -235,6 +241,8 @@ void doepilog(do_frame& f, int kind)
         // Before the temporary variables go: a hold under a temporary name keeps its
         // e(sample) in a variable of that name.
         held_epilog(f.held, f.tmpmark);
+        nxfile_autoclose(f.tmpmark);
+        if (f.hastmp_fh) hastmp_fhopened = 1;
         if (ending_vernum >= 310) rmtmpfn_keep(f.tmpfmark, kept_snapshot);
         if (f.sortpreserved) sort_restore(1);
         rmtmpvn(f.tmpmark);

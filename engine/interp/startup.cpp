@@ -16,6 +16,7 @@
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
+#include "engine/files/filehandle.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/memory.h"
@@ -649,7 +650,10 @@ void sexit(int rc)
     if (!exiting) {
         exiting = true;
         // A first command leaves the stage at 18, yet commands ran: postfiles are closed then too.
-        if (sinit_state >= 18) post_shutdown();
+        if (sinit_state >= 18) {
+            post_shutdown();
+            nxfile_closeall();   // output still buffered in a file handle reaches its file
+        }
         lumo_link.shutdown();
         if (sinit_state > 3 && vml_reswin) vmlflush(vml_reswin);
         spoutflush();

@@ -19,3 +19,12 @@ int transmap_cmd();                     // transmap
 int macserfcn(char* dest);
 // Display width of a graph text in the graph font's units.
 double pfont_len(const char* text);
+
+// ---- sersets through a file handle -----------------------------------------------------------
+struct nxfile_handle;
+// Writes the current serset to the handle through nxfile_bufwrite: 0 written, 1 none in use
+// (nothing written), another code after its message.
+int serset_nxwrite(nxfile_handle* fh);
+// Reads a serset from the handle through nxfile_byteread and nxfile_pos and makes it the
+// current one: 0, or a return code after its message (610 for a newer format).
+int serset_nxread(nxfile_handle* fh, int flag);

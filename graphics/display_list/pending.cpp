@@ -22,3 +22,6 @@ int macserfcn(char* dest)
 // Replaced by the stroke font's width tables: a fixed width per character.
 #include <cstring>
 double pfont_len(const char* text) { return 100.0 * static_cast<double>(std::strlen(text)); }
+// Replaced by the serset reader and writer.
+int serset_nxwrite(nxfile_handle*) { return not_yet_implemented("file sersetwrite"); }
+int serset_nxread(nxfile_handle*, int) { return not_yet_implemented("file sersetread"); }
