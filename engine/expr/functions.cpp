@@ -9,6 +9,7 @@
 #include "engine/expr/plugboard.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/parse/parse.h"
 
 namespace {
 struct cl1_row {
@@ -286,7 +287,11 @@ void compilefcn(const char* name, const char* b, const char* e)
 
     for (const cl3_row* r = cl3_f; r->op != 0; ++r) {
         if (std::strcmp(r->name, name) != 0) continue;
-        {
+        // a plain name is a matrix name even when no matrix has it: the function gives missing
+        std::string arg = eqstrip(b, e) ? std::string(b + 1, e - 1) : std::string(b, e);
+        if (!arg.empty() && arg.size() <= 32 && chkname(arg.c_str(), 0) == 0 && !ismatrixname(arg.c_str())) {
+            eqsavop(op_matname, eqaddsl(arg.c_str()), ty_mat);
+        } else {
             allowvn_scope scope(0, 1);
             args(b, e, 1, 1);
         }

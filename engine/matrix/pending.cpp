@@ -5,4 +5,3 @@
 #include "engine/interp/interp.h"
 
 int copymatrr() { return not_yet_implemented("mat_put_rr"); }
-int matif2() { return not_yet_implemented("matrix"); }
