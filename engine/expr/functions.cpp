@@ -287,12 +287,9 @@ void compilefcn(const char* name, const char* b, const char* e)
 
     for (const cl3_row* r = cl3_f; r->op != 0; ++r) {
         if (std::strcmp(r->name, name) != 0) continue;
-        // a plain name is a matrix name even when no matrix has it: the function gives missing
-        std::string arg = eqstrip(b, e) ? std::string(b + 1, e - 1) : std::string(b, e);
-        if (!arg.empty() && arg.size() <= 32 && chkname(arg.c_str(), 0) == 0 && !ismatrixname(arg.c_str())) {
-            eqsavop(op_matname, eqaddsl(arg.c_str()), ty_mat);
-        } else {
+        {
             allowvn_scope scope(0, 1);
+            barematnames_scope bare;
             args(b, e, 1, 1);
         }
         changestr2mat();
@@ -365,7 +362,10 @@ void compilefcn(const char* name, const char* b, const char* e)
         return;
     }
     if (is("rownumb") || is("colnumb")) {
-        args(b, e, 2, 2);
+        {
+            barematnames_scope bare;
+            args(b, e, 2, 2);
+        }
         changestr2mat();
         eqpop(ty_mat, 1);
         eqpop(ty_str, 1);
@@ -373,7 +373,10 @@ void compilefcn(const char* name, const char* b, const char* e)
         return;
     }
     if (is("el")) {
-        args(b, e, 3, 3);
+        {
+            barematnames_scope bare;
+            args(b, e, 3, 3);
+        }
         changestr2mat();
         eqpop(ty_mat, 1);
         eqpop(ty_num, 2);
@@ -542,6 +545,7 @@ void compilefcn(const char* name, const char* b, const char* e)
     if (is("mreldif")) {
         {
             allowvn_scope scope(0, 1);
+            barematnames_scope bare;
             args(b, e, 2, 2);
         }
         eqpop(ty_mat, 2);
