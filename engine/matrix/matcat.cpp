@@ -80,7 +80,6 @@ int matcat_add(join_state& s, const std::string& name, bool transposed, bool row
 int matcat_u(const std::string& target, join_state& s)
 {
     const char* t = gettok(prsestd);
-    bool first = true;
     for (;;) {
         if (!*t) break;
         bool rowjoin = false;
@@ -89,7 +88,6 @@ int matcat_u(const std::string& target, join_state& s)
             t = gettok(prsestd);
             if (!*t) return error(198);
         }
-        first = false;
         std::string name = t;
         if (int rc = chkname(name.c_str(), 1)) return rc;
         t = gettok(prsestd);

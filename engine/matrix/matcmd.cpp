@@ -76,7 +76,7 @@ int matsubst(const std::string& name)
     if (int rc = compexp(&rj, 0, 1, 0)) return rc;
     if (std::strcmp(gettok(prsestd), "]") != 0) return error(198);
     if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
-    int i, j;
+    int i = 0, j = 0;
     if (int rc = subscript(&ri, &i)) return rc;
     if (int rc = subscript(&rj, &j)) return rc;
     if (int rc = compmatexp(&rhs, 5, 0, 0, 1)) return rc;
@@ -611,4 +611,30 @@ int matif2()
         killusermat("<mat3>");
     }
     return rc;
+}
+
+// mat_put_rr name: the user matrix becomes the constraint matrix "Rr" of the saved results.
+int copymatrr()
+{
+    std::string name = trimmed(wheretok());
+    dynmattype = mt_user;
+    matrix_handle h;
+    matset(name.c_str(), &h);
+    if (!h.block) return matnotfound(name.c_str());
+    for (int i = 0; i < h.rows; ++i)
+        for (int j = 0; j < h.cols; ++j)
+            if (matel(&h, i, j) >= misval) return errline(504, {name.c_str(), ": matrix has missing values"});
+    dynmattype = mt_saved;
+    matrix_handle b;
+    matset("_b", &b);
+    if (!b.block) return error(301);
+    if (h.cols != b.cols + 1) return error(503);
+    if (h.rows > matsize || h.cols > matsize) return error(908);
+    auto w = workarray();
+    if (!w) return error(909);
+    dynmattype = mt_user;
+    matloadx(name.c_str(), w.get(), matsize);
+    dynmattype = mt_saved;
+    if (!matstorx("Rr", mk_full, w.get(), matsize, 0, h.rows - 1, 0, h.cols - 1)) return 950;
+    return 0;
 }

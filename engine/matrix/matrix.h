@@ -329,3 +329,21 @@ int svdutil(double* a, int lda, int m, int n, double* w, double* v, int ldv, dou
 int eigenrs(int n, double* a, double* values);
 int mateigna(const char* A, const char* v, double* work, double* vec);
 int mateigen(const char* A, const char* v);
+int mat01(const char* name, int n, double value);
+int matexta(const char* dst, int rows, int cols, const char* src, int r0, int c0, double* work);
+int matext(const char* dst, int rows, int cols, const char* src, int r0, int c0);
+int matfel(const char* dst, const char* A, double (*f)(double));
+int matf2el(const char* dst, const char* A, const char* B, double (*f)(double, double));
+// flags: 2 transposes A, 1 transposes B; flags / 4 % 4 the mode: 0 product, 1 right diagonal
+// (B's first row), 2 left diagonal (A's first row), 3 both sides (B's first row).
+int matmulta(const char* dst, const char* A, const char* B, int flags, double* work);
+int matmult(const char* dst, const char* A, const char* B, int flags);
+int matinvra(const char* dst, const char* A, double* work);
+int matinvrs(const char* dst, const char* A);
+int matdiaga(const char* dst, const char* v, double* vec);
+int matdiag(const char* dst, const char* v);
+// Gram-Schmidt on the rows of A (full storage), the same operations on B: 0, 9999 when the row
+// counts differ, or the 0-based index of a zero row plus 2.
+int matorth(const char* A, const char* B);
+// Sweeps first..last, retrying with a doubling ridge while a pivot is dropped; sets matrin3flg.
+int matrin3(double* work, int first, int last, int sweeparg);

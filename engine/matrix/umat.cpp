@@ -230,17 +230,6 @@ int umatnotmiss(const matrix_handle* h, int loweronly, const char* label)
 
 // ---- makers ---------------------------------------------------------------------------------------
 
-namespace {
-int dims(double v, int* n)
-{
-    if (ismiss(v)) return error(198);
-    double r = std::round(v);
-    if (r < 1) return error(198);
-    if (r > matsize) return error(908);
-    *n = static_cast<int>(r);
-    return 0;
-}
-}  // namespace
 
 int umatmkid(const char* res, double* /*work*/, double n)
 {

@@ -68,3 +68,9 @@ scalar Q = 3
 matrix dir
 matrix Q = Q
 matrix list Q
+* the constraint matrix of the saved results
+mat_put_rr nosuch
+matrix Rr = (1, 0, 0)
+mat_put_rr Rr
+matrix Rr = (1, ., 0)
+mat_put_rr Rr
