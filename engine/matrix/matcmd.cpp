@@ -24,6 +24,8 @@ int matcat();
 
 namespace {
 
+std::string trimmed(std::string s);
+
 bool at_end()
 {
     const char* p = wheretok();
@@ -44,12 +46,131 @@ std::unique_ptr<double[]> workarray()
 
 // ---- definitions ----------------------------------------------------------------------------------
 
+// ---- forms of command versions up to 5 ----------------------------------------------------------
+
+// One bound of an old extraction range: a number (truncated) or "." for the last.
+int cnvtorow(const std::string& t, int* out)
+{
+    if (t == ".") {
+        *out = 32767;
+        return 0;
+    }
+    double v;
+    if (cnvstoz(t.c_str(), &v, 0) != 0 || v < 1 || v >= 32768) return error(198);
+    *out = static_cast<int>(v);
+    if (*out >= matsize) return error(908);
+    return 0;
+}
+
+// One range of name = src[rows, cols]: into first and last (1-based, 32767 the last).
+int oldrange(std::string t, const char* src, int columns, int* first, int* last)
+{
+    auto lookup = [&](const std::string& text, int* f, int* l) {
+        int n = 0;
+        mstripe_element* s = find_mstripe(src, mt_user, columns, &n);
+        if (!s) return error(503);
+        int a, b;
+        if (int rc = idx_range_mstripe(s, n, text.c_str(), 0, &a, &b)) return rc;
+        *f = a + 1;
+        *l = b < 0 ? -1 : b + 1;
+        return 0;
+    };
+    size_t dots = t.find("..");
+    std::string lo = dots == std::string::npos ? t : t.substr(0, dots);
+    std::string hi = dots == std::string::npos ? "" : t.substr(dots + 2);
+    if (lo.size() >= 2 && lo.front() == '"' && lo.back() == '"') {
+        int l = -1;
+        if (int rc = lookup(lo.substr(1, lo.size() - 2), first, &l)) return rc;
+        if (l >= 0) {   // an equation's whole range
+            if (dots != std::string::npos) return error(198);
+            *last = l;
+            return 0;
+        }
+        *last = *first;
+    } else if (int rc = cnvtorow(lo, first)) {
+        return rc;
+    } else {
+        *last = *first == 32767 ? 32767 : *first;
+        if (dots == std::string::npos && *first == 32767) *first = 1;
+    }
+    if (dots == std::string::npos) return 0;
+    if (hi.size() >= 2 && hi.front() == '"' && hi.back() == '"') {
+        int l = -1;
+        if (int rc = lookup(hi.substr(1, hi.size() - 2), last, &l)) return rc;
+        if (l >= 0) return error(198);
+    } else if (int rc = cnvtorow(hi, last)) {
+        return rc;
+    }
+    if (*first == 32767) *first = 1;
+    if (*last != 32767 && *last < *first) return error(198);
+    return 0;
+}
+
+int umat_extract(const std::string& name, const std::string& rest)
+{
+    if (int rc = chkname(name.c_str(), 1)) return rc;
+    size_t br = rest.find('[');
+    std::string src = rest.substr(0, br);
+    size_t close = rest.rfind(']');
+    if (close == std::string::npos || close < br) return error(198);
+    for (size_t k = close + 1; k < rest.size(); ++k)
+        if (rest[k] != ' ') return error(198);
+    std::string inside = rest.substr(br + 1, close - br - 1);
+    inside.erase(std::remove(inside.begin(), inside.end(), ' '), inside.end());
+    size_t comma = std::string::npos;
+    bool q = false;
+    for (size_t k = 0; k < inside.size(); ++k) {
+        if (inside[k] == '"') q = !q;
+        else if (inside[k] == ',' && !q) comma = k;
+    }
+    if (comma == std::string::npos) return error(198);
+    dynmattype = mt_user;
+    if (!dmfind0(src.c_str(), mt_user)) return matnotfound(src.c_str());
+    int r1, r2, c1, c2;
+    if (int rc = oldrange(inside.substr(0, comma), src.c_str(), 0, &r1, &r2)) return rc;
+    if (int rc = oldrange(inside.substr(comma + 1), src.c_str(), 1, &c1, &c2)) return rc;
+    auto w = workarray();
+    if (!w) return error(909);
+    std::string res = "m" + name, from = "m" + src;
+    return mfextr(res.c_str(), from.c_str(), r1, r2, c1, c2);
+}
+
+// matrix name = A , B or A \ B with A absent or empty is matrix name = B; other lines unchanged.
+void oldjoin(std::string& text)
+{
+    std::string t;
+    for (char c : text)
+        if (c != ' ') t += c;
+    size_t k = t.find_first_of(",\\");
+    if (k == std::string::npos || k == 0 || k + 1 >= t.size()) return;
+    std::string a = t.substr(0, k), b = t.substr(k + 1);
+    if (chkname(a.c_str(), 0) || chkname(b.c_str(), 0)) return;
+    dynmattype = mt_user;
+    matrix_handle h;
+    matset(a.c_str(), &h);
+    if (!h.block || h.rows == 0 || h.cols == 0) text = b;
+}
+
 int matdefine()
 {
     std::string name = gettok(prsestd);
     if (name.empty() || name == "=") return badname(name.c_str());
     if (int rc = checkname(name.c_str())) return rc;
     if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    if (vernum <= 500) {
+        std::string rest = trimmed(wheretok());
+        size_t k = 0;
+        while (k < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[k])) || rest[k] == '_')) ++k;
+        if (k > 0 && k < rest.size() && rest[k] == '[') return umat_extract(name, rest);
+        std::string rewritten = rest;
+        oldjoin(rewritten);
+        if (rewritten != rest) {
+            std::string line = name + " = " + rewritten;
+            tok_borrow borrowed;
+            settok(line.data());
+            return matdefine();
+        }
+    }
     compiled_expression rec;
     if (int rc = compmatexp(&rec, 5, 0, 0, 1)) return rc;
     if (!at_end()) return error(198);

@@ -74,3 +74,18 @@ matrix Rr = (1, 0, 0)
 mat_put_rr Rr
 matrix Rr = (1, ., 0)
 mat_put_rr Rr
+* forms of command versions up to 5: extraction and joins with an absent left side
+matrix A = (1, 2, 3 \ 4, 5, 6 \ 7, 8, 9)
+matrix rownames A = a b c
+matrix coleq A = e1 e1 e2
+version 5: matrix B = A[2..., "e1:"]
+matrix list B
+version 5: matrix B = A[., 3]
+matrix list B
+version 5: matrix B = A["b".."c", 1..2]
+matrix list B
+version 5: matrix B = A[3..2, 1]
+version 5: matrix B = A[1, 1] junk
+version 5: matrix N = nosuch , A
+matrix list N
+version 5: matrix N = nosuch \ A
