@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Matrix expressions at matsize 800: a product, the LU and sweep inverses, the SVD and the
-# symmetric eigen decomposition of 800 x 800 matrices, beside numpy doing the same work.
+# Matrix expressions at matsize 800: a product, the LU and sweep inverses and the symmetric
+# eigen decomposition of 800 x 800 matrices and the SVD of an 800 x 799 one (its columns must
+# stay below matsize), beside numpy doing the same work.
 # Each Nexum line is timed as a whole run minus a run that only makes the operands.
 # Usage: bash bench/matrix.sh [size]   (default 800)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -24,7 +25,8 @@ echo "Nexum ($n x $n)"
 run "product A*A" "matrix B = A*A"
 run "inv(A) (LU)" "matrix B = inv(A)"
 run "invsym(S) (sweep)" "matrix B = invsym(S)"
-run "matrix svd" "matrix svd U w V = A"
+run "matrix svd (n x n-1)" "matrix A1 = A[1...,1..$((n - 1))]
+matrix svd U w V = A1"
 run "matrix symeigen" "matrix symeigen X v = S"
 if have_numpy; then
   echo "numpy"
@@ -36,7 +38,7 @@ rng = np.random.default_rng(1)
 a = rng.random((n, n))
 s = a @ a.T + np.eye(n)
 for label, f in [("product A*A", lambda: a @ a), ("inv(A) (LU)", lambda: np.linalg.inv(a)),
-                 ("invsym(S)", lambda: np.linalg.inv(s)), ("svd", lambda: np.linalg.svd(a)),
+                 ("invsym(S)", lambda: np.linalg.inv(s)), ("svd (n x n-1)", lambda: np.linalg.svd(a[:, :n - 1])),
                  ("eigh", lambda: np.linalg.eigh(s))]:
     t = time.perf_counter(); f(); print("%-28s %8.3f s" % (label, time.perf_counter() - t))
 PY
