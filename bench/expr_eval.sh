@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Compiling an expression once and evaluating it per observation (the work of
-# generate y = x*2 + 1 without the command around it), beside numpy's y = x*2 + 1.
+# Compiling an expression once and evaluating it per observation, and over blocks of
+# observations (the work of generate y = x*2 + 1 without the command around it), beside
+# numpy's y = x*2 + 1.
 # Usage: bash bench/expr_eval.sh [observations]   (default 10,000,000)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 n=${1:-10000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/eval.cpp" <<'CPP'
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +41,19 @@ int main(int argc, char** argv)
         for (int j = 1; j <= nobs; ++j) store(2, j, xeq(&wepgm, j));
         double s = secs(t0);
         std::printf("%-24s %7.3f s  %6.2f ns per observation\n", t, s, 1e9 * s / n);
+        xblock blk(&wepgm);
+        if (!blk.ok()) continue;
+        t0 = std::chrono::steady_clock::now();
+        int js[xblock_obs];
+        double out[xblock_obs];
+        for (int j0 = 1; j0 <= nobs; j0 += xblock_obs) {
+            int m = std::min(xblock_obs, nobs - j0 + 1);
+            for (int i = 0; i < m; ++i) js[i] = j0 + i;
+            blk.run(js, m, out);
+            for (int i = 0; i < m; ++i) store(2, j0 + i, out[i]);
+        }
+        s = secs(t0);
+        std::printf("%-24s %7.3f s  %6.2f ns per observation (blocks)\n", t, s, 1e9 * s / n);
     }
     return 0;
 }

@@ -27,6 +27,7 @@ int main(int argc, char** argv)
         "replace y = y/2 - 3",
         "replace y = 1 if x > 50",
         "replace z = z + 1000",
+        "count if x > .5",
     };
     s_outlev = 3;
     for (const char* l : lines) {
@@ -58,6 +59,7 @@ t("z = x > 50", lambda: g.__setitem__("z", (g["x"] > 50).astype(np.int8)))
 t("y = y/2 - 3", lambda: g.__setitem__("y", g["y"] / 2 - 3))
 t("y = 1 if x > 50", lambda: g["y"].__setitem__(g["x"] > 50, 1.0))
 t("z = z + 1000 (int16)", lambda: g.__setitem__("z", g["z"].astype(np.int16) + 1000))
+t("count if x > .5", lambda: int(np.count_nonzero(g["x"] > .5)))
 PY
 else
   echo "numpy: not installed, skipped"
@@ -72,6 +74,7 @@ tm("z = x > 50", z <- as.integer(x > 50))
 tm("y = y/2 - 3", y <- y / 2 - 3)
 tm("y = 1 if x > 50", y[x > 50] <- 1)
 tm("z = z + 1000", z <- z + 1000L)
+tm("count if x > .5", sum(x > .5))
 RS
 else
   echo "R: not installed, skipped"

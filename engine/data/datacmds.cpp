@@ -1,4 +1,5 @@
 // engine/data/datacmds.cpp: commands that walk the observations once: count, assert, expand.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -77,12 +78,28 @@ int countcmd()
     byable = 0;
     if (int rc = parse()) return rc;
     int n = 0;
-    for (int j = nobs1; j <= nobs2; ++j) {
-        if (poll_break()) {
-            killus();
-            return 1;
+    xblock cond(&ifpgm);
+    if (ifclause && cond.ok()) {
+        int js[xblock_obs];
+        double t[xblock_obs];
+        for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
+            if (poll_break()) {
+                killus();
+                return 1;
+            }
+            int m = std::min(xblock_obs, nobs2 - j0 + 1);
+            for (int i = 0; i < m; ++i) js[i] = j0 + i;
+            cond.run(js, m, t);
+            for (int i = 0; i < m; ++i) n += t[i] != 0.0;
         }
-        if (selobs(j)) ++n;
+    } else {
+        for (int j = nobs1; j <= nobs2; ++j) {
+            if (poll_break()) {
+                killus();
+                return 1;
+            }
+            if (selobs(j)) ++n;
+        }
     }
     killus();
     retval_set_scalar("N", n);
@@ -113,11 +130,26 @@ int nxassert()
         if (as_const && nexum_debug) atlevel(1, "*");
     }
     int last = as_const ? nobs1 : nobs2;
-    for (int j = nobs1; j <= last; ++j) {
-        if (poll_break()) return 1;
-        if (!selobs(j)) continue;
-        ++as_tested;
-        if (xeq(&wepgm, j) == 0.0) ++as_contra;
+    xblock_pass bp(0);
+    if (!as_const && bp.ok()) {
+        bool sel[xblock_obs];
+        double x[xblock_obs];
+        for (int j0 = nobs1; j0 <= last; j0 += xblock_obs) {
+            if (poll_break()) return 1;
+            int n = std::min(xblock_obs, last - j0 + 1);
+            bp.run(j0, n, sel, x);
+            for (int i = 0; i < n; ++i) {
+                as_tested += sel[i];
+                as_contra += sel[i] && x[i] == 0.0;
+            }
+        }
+    } else {
+        for (int j = nobs1; j <= last; ++j) {
+            if (poll_break()) return 1;
+            if (!selobs(j)) continue;
+            ++as_tested;
+            if (xeq(&wepgm, j) == 0.0) ++as_contra;
+        }
     }
     if (byvar && !lastby) return 0;
     bool quiet = s_outlev > 2;

@@ -1,4 +1,5 @@
 // engine/data/gencmd.cpp: generate and replace, with storage-type promotion and their count lines.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +91,85 @@ int g_missing;
 bool g_explicit, g_autostr;
 int r_changes, r_tomiss, r_trunc, r_typemiss;
 
+constexpr int blk = xblock_obs;
+
+template <unsigned char T>
+void put_run(const var_cursor& c, int j0, int n, const double* x)
+{
+    for (int i = 0; i < n; ++i) nxput(T, c.at(j0 + i), x[i]);
+}
+
+// Stores x[0..n) into observations j0.. of c's variable, as store() does one at a time.
+void put_block(const var_cursor& c, int j0, int n, const double* x)
+{
+    switch (c.type) {
+    case nx_byte: put_run<nx_byte>(c, j0, n, x); break;
+    case nx_int: put_run<nx_int>(c, j0, n, x); break;
+    case nx_long: put_run<nx_long>(c, j0, n, x); break;
+    case nx_float: put_run<nx_float>(c, j0, n, x); break;
+    case nx_double: put_run<nx_double>(c, j0, n, x); break;
+    default:
+        for (int i = 0; i < n; ++i) nxput(c.type, c.at(j0 + i), x[i]);
+        break;
+    }
+}
+
+
+// replace's change of observations j0.. by the block's values, for storage type T, counted as
+// change() in replace counts them. Stops before the first observation whose value needs a
+// wider type (when promoting) and returns how many it has done.
+template <unsigned char T>
+int replace_typed(const var_cursor& c, int j0, int n, const bool* sel, const double* x, bool promote)
+{
+    for (int i = 0; i < n; ++i) {
+        if (!sel[i]) continue;
+        char* p = c.at(j0 + i);
+        const double xi = x[i];
+        const double old = nxget(T, p);
+        if constexpr (T == nx_float) {
+            nxput(T, p, xi);
+            double back = nxget(T, p);
+            if (std::memcmp(&back, &old, sizeof back) == 0) continue;
+            ++r_changes;
+            if (back >= misval) ++r_tomiss;
+        } else {
+            if (std::memcmp(&xi, &old, sizeof xi) == 0) continue;
+            if constexpr (T != nx_double)
+                if (promote && promoted_vartype(T, xi) != T) return i;
+            nxput(T, p, xi);
+            ++r_changes;
+            if (xi >= misval) ++r_tomiss;
+            if constexpr (T != nx_double) {
+                double back = nxget(T, p);
+                if (back != xi && !(back >= misval && xi >= misval && back == xi)) {
+                    if (back >= misval && xi < misval) {
+                        ++r_typemiss;
+                        ++r_tomiss;
+                    } else if (back < misval) {
+                        ++r_trunc;
+                    }
+                }
+            }
+        }
+    }
+    return n;
+}
+
+// The typed loop for variable v's present type; 0 (nothing done) for the old types, which
+// take change() one at a time.
+int replace_run(int v, int j0, int n, const bool* sel, const double* x, bool promote)
+{
+    var_cursor c = varcursor(v);
+    switch (c.type) {
+    case nx_byte: return replace_typed<nx_byte>(c, j0, n, sel, x, promote);
+    case nx_int: return replace_typed<nx_int>(c, j0, n, sel, x, promote);
+    case nx_long: return replace_typed<nx_long>(c, j0, n, sel, x, promote);
+    case nx_float: return replace_typed<nx_float>(c, j0, n, sel, x, promote);
+    case nx_double: return replace_typed<nx_double>(c, j0, n, sel, x, promote);
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 int gen()
@@ -148,11 +228,24 @@ int gen()
     }
     if (!strexp) {
         var_cursor c = varcursor(v);
-        for (int j = nobs1; j <= nobs2; ++j) {
-            if (poll_break()) break;
-            double x = selobs(j) ? xeq(&wepgm, j) : misval;
-            if (x >= misval) ++g_missing;
-            nxput(c.type, c.at(j), x);
+        xblock_pass bp(v);
+        if (bp.ok()) {
+            bool sel[blk];
+            double x[blk];
+            for (int j0 = nobs1; j0 <= nobs2; j0 += blk) {
+                if (poll_break()) break;
+                int n = std::min(blk, nobs2 - j0 + 1);
+                bp.run(j0, n, sel, x);
+                for (int i = 0; i < n; ++i) g_missing += x[i] >= misval;
+                put_block(c, j0, n, x);
+            }
+        } else {
+            for (int j = nobs1; j <= nobs2; ++j) {
+                if (poll_break()) break;
+                double x = selobs(j) ? xeq(&wepgm, j) : misval;
+                if (x >= misval) ++g_missing;
+                nxput(c.type, c.at(j), x);
+            }
         }
     } else {
         char buf[strslot];
@@ -223,21 +316,19 @@ int replace()
             ++r_changes;
         }
     } else {
-        for (int j = nobs1; j <= nobs2; ++j) {
-            if (poll_break()) break;
-            if (!selobs(j)) continue;
-            double x = xeq(&wepgm, j);
+        // One observation's change, its counts and any promotion; the same for both passes.
+        auto change = [&](int j, double x) {
             int t = typlist[v - 1];
             double old = nexum_data(v, j);
             if (t == nx_float) {
                 store(v, j, x);
                 double back = nexum_data(v, j);
-                if (std::memcmp(&back, &old, sizeof back) == 0) continue;
+                if (std::memcmp(&back, &old, sizeof back) == 0) return;
                 ++r_changes;
                 if (back >= misval) ++r_tomiss;
-                continue;
+                return;
             }
-            if (std::memcmp(&x, &old, sizeof x) == 0) continue;
+            if (std::memcmp(&x, &old, sizeof x) == 0) return;
             store(v, j, x);
             if (t != nx_double && promote) {
                 int nt;
@@ -261,6 +352,28 @@ int replace()
                         ++r_trunc;
                     }
                 }
+            }
+        };
+        xblock_pass bp(v);
+        if (bp.ok()) {
+            bool sel[blk];
+            double x[blk];
+            for (int j0 = nobs1; j0 <= nobs2; j0 += blk) {
+                if (poll_break()) break;
+                int n = std::min(blk, nobs2 - j0 + 1);
+                bp.run(j0, n, sel, x);
+                for (int i = 0; i < n;) {
+                    // The type's own loop runs until an observation needs promotion; that one
+                    // goes through change(), which promotes, and the loop resumes in the new type.
+                    i += replace_run(v, j0 + i, n - i, sel + i, x + i, promote != 0);
+                    if (i < n && sel[i]) change(j0 + i, x[i]);
+                    ++i;
+                }
+            }
+        } else {
+            for (int j = nobs1; j <= nobs2; ++j) {
+                if (poll_break()) break;
+                if (selobs(j)) change(j, xeq(&wepgm, j));
             }
         }
     }

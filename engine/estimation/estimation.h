@@ -175,3 +175,15 @@ int sretcmd();                          // sreturn
 int mlpost();                           // ereturn post
 int mlrepost();                         // ereturn repost
 int matout();                           // ereturn display
+
+// ---- output-table stubs -------------------------------------------------------------------------
+struct mstripe_element;
+// The stub of row i, width columns ending with " {c |}", at the text level. Names come from
+// stripe (count elements), or with a null stripe from the parsed varlist and its operators.
+// Without operators: the name shortened to 12, right-aligned. With operators, rows of one
+// variable are grouped: its name on a line of its own above its first row (a row without an
+// operator ends there), each row then showing its operator. The Break flag.
+int divarstub(const mstripe_element* stripe, int i, int count, int width);
+// An operator right-aligned so that " {c |}" ends at column width ("--" for none, "L" shown
+// as "L1"); a text too long for the column is broken into lines of width-4 characters.
+int display_operator(const char* op, int width);

@@ -1,22 +1,22 @@
 // engine/expr/evaluate.cpp: the evaluator, a stack machine run once per observation.
 // One switch over the operation word; the stacks are fixed arrays of the call; nothing is
 // allocated. The compiler's type stack guarantees that operands exist and stacks never overflow.
+// The pure numeric operations take their values from evalops.h, shared with blockeval.cpp.
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "engine/data/data.h"
+#include "engine/expr/evalops.h"
 #include "engine/expr/exprint.h"
 #include "engine/expr/plugboard.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
-namespace {
-inline bool mis(double x) { return !(x < misval); }   // missing, +inf or NaN
-inline double fin(double x) { return std::isfinite(x) ? x : misval; }
-inline double datepart(int v) { return v == -2147483647 ? misval : static_cast<double>(v); }
+using namespace evalops;
 
+namespace {
 // Copies at most strslot-1 bytes of src into a slot.
 inline void slotcpy(char* dst, const char* src)
 {
@@ -26,23 +26,6 @@ inline void slotcpy(char* dst, const char* src)
     dst[n] = '\0';
 }
 
-// Observation of a subscript k within the group [g1, g2]; 0 when outside.
-inline int subobs(double k, int g1, int g2)
-{
-    if (mis(k) || k < -2147483648.0 || k > 2147483647.0) return 0;
-    double o = static_cast<double>(g1) + std::trunc(k) - 1.0;
-    if (o < g1 || o > g2) return 0;
-    return static_cast<int>(o);
-}
-
-double group_of(double n, int j, int r1, int r2)
-{
-    if (mis(n)) return misval;
-    if (r1 == r2) return 1.0;
-    if (n > 0 && r2 > r1)
-        return std::floor(static_cast<double>(j - r1) * (n - 0.000001) / static_cast<double>(r2 - r1) + 1.0);
-    return misval;
-}
 }  // namespace
 
 void genxeq(compiled_expression* rec, int j, char* buf)
@@ -65,20 +48,9 @@ void genxeq(compiled_expression* rec, int j, char* buf)
 #define A1 N[nt]
 #define A2 N[nt - 1]
 #define A3 N[nt - 2]
-#define A4 N[nt - 3]
 #define F1(expr) do { N[nt] = (expr); } while (0)
 #define F2(expr) do { double r_ = (expr); N[--nt] = r_; } while (0)
 #define F3(expr) do { double r_ = (expr); nt -= 2; N[nt] = r_; } while (0)
-#define F4(expr) do { double r_ = (expr); nt -= 3; N[nt] = r_; } while (0)
-#define BY_EVAL(expr) do { double x_ = N[nt]; N[nt] = mis(x_) ? misval : (expr); } while (0)
-#define CMP(opr)                                                             \
-    do {                                                                     \
-        double b_ = N[nt--], a_ = N[nt];                                     \
-        if (!std::isfinite(a_)) a_ = misval;                                 \
-        if (!std::isfinite(b_)) b_ = misval;                                 \
-        if (!modern) { if (a_ >= misval) a_ = misval; if (b_ >= misval) b_ = misval; } \
-        N[nt] = (a_ opr b_) ? 1.0 : 0.0;                                     \
-    } while (0)
 #define SCMP(test)                                                           \
     do {                                                                     \
         int c_ = std::strcmp(S[st - 1], S[st]);                              \
@@ -131,26 +103,7 @@ void genxeq(compiled_expression* rec, int j, char* buf)
         case op_mstr: if (S[st--][0] == '\0') allpresent = false; break;
         case op_mend: N[++nt] = allpresent ? 0.0 : 1.0; break;
 
-        // ---- operators
-        case op_or: { double b = N[nt--]; N[nt] = (N[nt] != 0.0 || b != 0.0) ? 1.0 : 0.0; break; }
-        case op_and: { double b = N[nt--]; N[nt] = (N[nt] != 0.0 && b != 0.0) ? 1.0 : 0.0; break; }
-        case op_eq: CMP(==); break;
-        case op_ne: CMP(!=); break;
-        case op_ge: CMP(>=); break;
-        case op_le: CMP(<=); break;
-        case op_lt: CMP(<); break;
-        case op_gt: CMP(>); break;
-        case op_add: { double b = N[nt--], a = N[nt]; N[nt] = (mis(a) || mis(b)) ? misval : a + b; break; }
-        case op_sub: { double b = N[nt--], a = N[nt]; N[nt] = (mis(a) || mis(b)) ? misval : a - b; break; }
-        case op_mul: { double b = N[nt--], a = N[nt]; N[nt] = (mis(a) || mis(b)) ? misval : a * b; break; }
-        case op_div: {
-            double b = N[nt--], a = N[nt];
-            N[nt] = (mis(a) || mis(b) || b == 0.0) ? misval : a / b;
-            break;
-        }
-        case op_pow: { double b = N[nt--], a = N[nt]; N[nt] = (mis(a) || mis(b)) ? misval : nxpow(a, b); break; }
-        case op_not: A1 = (A1 == 0.0) ? 1.0 : 0.0; break;
-        case op_neg: BY_EVAL(-x_); break;
+        // ---- string operators
         case op_sadd: {
             size_t ln = std::strlen(S[st - 1]);
             if (ln < 244) {
@@ -170,77 +123,9 @@ void genxeq(compiled_expression* rec, int j, char* buf)
         case op_sgt: SCMP(c_ > 0); break;
         case op_sne: SCMP(c_ != 0); break;
 
-        // ---- one number to a number
-        case op_abs: if (A1 >= misval) A1 = misval; else A1 = std::fabs(A1); break;
-        case op_float: F1(xk_float(A1)); break;
-        case op_log: BY_EVAL(nxlog(x_)); break;
-        case op_exp: BY_EVAL(nxexp(x_)); break;
-        case op_sqrt: BY_EVAL(nxsqrt(x_)); break;
-        case op_normal: BY_EVAL(nxnormal(x_)); break;
-        case op_invnormal: BY_EVAL(inormal(x_)); break;
-        case op_atan: BY_EVAL(nxatan(x_)); break;
-        case op_sin: BY_EVAL(nxsin(x_)); break;
-        case op_cos: BY_EVAL(nxcos(x_)); break;
-        case op_tan: BY_EVAL(nxtan(x_)); break;
-        case op_asin: BY_EVAL(nxasin(x_)); break;
-        case op_acos: BY_EVAL(nxacos(x_)); break;
-        case op_sign: BY_EVAL(x_ > 0 ? 1.0 : x_ < 0 ? -1.0 : 0.0); break;
-        case op_lngamma: BY_EVAL(xk_nxlgma(x_)); break;
-        case op_log10: BY_EVAL(([](double x) { double l = nxlog(x); return l >= misval ? misval : l / nxlog(10.0); })(x_)); break;
-        case op_normalden1: BY_EVAL(normald(x_)); break;
-        case op_digamma: BY_EVAL(xk_digamma(x_)); break;
-        case op_trigamma: BY_EVAL(xk_trigamma(x_)); break;
-        case op_trunc: if (A1 < misval) A1 = xk_nxint(A1); break;
-        case op_floor: if (A1 < misval) A1 = xk_nxfloor(A1); break;
-        case op_ceil: if (A1 < misval) A1 = -xk_nxfloor(-A1); break;
+        // ---- numbers whose value depends on more than the operands: position, state, random
         case op_group: F1(group_of(A1, j, rec->nobs1, rec->nobs2)); break;
         case op_result: if (A1 < misval) A1 = xeq_usresult(A1); break;
-        case op_lnfactorial: F1(xk_lnfact(A1)); break;
-        case op_dow: F1(datepart(nxdow(A1))); break;
-        case op_day: F1(datepart(nxmdy(A1, 2))); break;
-        case op_month: F1(datepart(nxmdy(A1, 1))); break;
-        case op_year: F1(datepart(nxmdy(A1, 3))); break;
-        case op_dofy: F1(nxedate(1.0, 1.0, A1)); break;
-        case op_dofh: F1(dofhalfyear(A1)); break;
-        case op_dofq: F1(dofquarter(A1)); break;
-        case op_dofm: F1(dofmonth(A1)); break;
-        case op_dofw: F1(dofweek(A1)); break;
-        case op_dofd: if (A1 >= misval) A1 = misval; break;
-        case op_hofd: F1(halfyearofd(A1)); break;
-        case op_qofd: F1(quarterofd(A1)); break;
-        case op_mofd: F1(monthofd(A1)); break;
-        case op_wofd: F1(weekofd(A1)); break;
-        case op_halfyear: F1(exhalfyear(A1)); break;
-        case op_quarter: F1(exquarter(A1)); break;
-        case op_week: F1(exweek(A1)); break;
-        case op_doy: F1(exdoy(A1)); break;
-        case op_logit: F1(nxlogit(A1)); break;
-        case op_invlogit: F1(nxinvlogit(A1)); break;
-        case op_cloglog: F1(nxcloglog(A1)); break;
-        case op_invcloglog: F1(nxinvcloglog(A1)); break;
-        case op_tanh: F1(nxtanh(A1)); break;
-        case op_atanh: F1(nxatanh(A1)); break;
-        case op_hyp2f1: F1(xk_hyp2f1(A1)); break;
-        case op_lnnormal: F1(nxlnnormal(A1)); break;
-        case op_lnnormalden1: { double x = A1; A1 = mis(x) ? misval : fin(lnnormald(x)); break; }
-        case op_Cofc: F1(c1ofc0(A1)); break;
-        case op_cofC: F1(c0ofc1(A1)); break;
-        case op_hours: F1(nxhours(A1)); break;
-        case op_minutes: F1(nxminutes(A1)); break;
-        case op_seconds: F1(nxseconds(A1)); break;
-        case op_hh: F1(nxhh(A1, 'c')); break;
-        case op_mm: F1(nxmm(A1, 'c')); break;
-        case op_ss: F1(nxss(A1, 'c')); break;
-        case op_hhC: F1(nxhh(A1, 'C')); break;
-        case op_mmC: F1(nxmm(A1, 'C')); break;
-        case op_ssC: F1(nxss(A1, 'C')); break;
-        case op_dofc: F1(nxdof_(A1, 'c')); break;
-        case op_dofC: F1(nxdof_(A1, 'C')); break;
-        case op_cofd: F1(nx_ofd(A1, 'c')); break;
-        case op_Cofd: F1(nx_ofd(A1, 'C')); break;
-        case op_msofhours: F1(nxmsofhours(A1)); break;
-        case op_msofminutes: F1(nxmsofminutes(A1)); break;
-        case op_msofseconds: F1(nxmsofseconds(A1)); break;
         case op_rnormal1: F1(xk_rnormal(A1, 1.0)); break;
         case op_rpoisson: F1(xk_rpoisson(A1)); break;
         case op_rt: F1(xk_rt(A1)); break;
@@ -258,153 +143,17 @@ void genxeq(compiled_expression* rec, int j, char* buf)
         case op_byn2: N[++nt] = xeq_by(4); break;
 
         // ---- two numbers (a1 on top)
-        case op_chi2tail_old: F2(xk_chi2tail(A2, A1)); break;
-        case op_gammap_old: F2(xk_gammap(A1, A2)); break;
-        case op_tprob: F2(xk_ttest2(A2, A1)); break;
-        case op_invt: F2(xk_invttest2(A2, A1)); break;
-        case op_mod: F2(xeqmod(A1, A2)); break;
-        case op_invgammap_old: F2(xk_invgammap(A1, A2)); break;
-        case op_invchi: F2(xk_invchi(A1, A2)); break;
-        case op_comb: F2(xk_comb(A1, A2)); break;
-        case op_reldif: F2(reldif(modern, A1, A2)); break;
-        case op_normalden2: {
-            double x = A1, s = A2;
-            F2((mis(x) || mis(s) || s <= 0) ? misval : normald(x) / s);
-            break;
-        }
-        case op_lnnormalden2: {
-            double x = A1, s = A2;
-            F2((mis(x) || mis(s) || s <= 0) ? misval : fin(lnnormald(x) - nxlog(s)));
-            break;
-        }
-        case op_yw: F2(nxything('w', A1, A2)); break;
-        case op_ym: F2(nxything('m', A1, A2)); break;
-        case op_yq: F2(nxything('q', A1, A2)); break;
-        case op_yh: F2(nxything('h', A1, A2)); break;
-        case op_chi2_old: F2(xk_chi2cumm(A2, A1)); break;
-        case op_invchi2_old: F2(xk_invchi2cumm(A1, A2)); break;
-        case op_ttail_old: F2(xk_ttail(A2, A1)); break;
-        case op_invttail_old: F2(xk_invttail(A2, A1)); break;
-        case op_invchi2tail_old: F2(xk_invchi2tail(A1, A2)); break;
         case op_serset: F2(xeq_serset(A1, A2)); break;
-        case op_chop: F2(Xchop(A1, A2)); break;
-        case op_lnbk: F2(xk_lnbessk(A1, A2)); break;
-        case op_dibk: F2(xk_dibessk(A1, A2)); break;
-        case op_tribk: F2(xk_tribessk(A1, A2)); break;
-        case op_dgammapda: F2(xk_gammap_da(A1, A2)); break;
-        case op_dgammapdx: F2(xk_gammap_dx(A1, A2)); break;
-        case op_dgammapdada: F2(xk_gammap_dada(A1, A2)); break;
-        case op_dgammapdadx: F2(xk_gammap_dadx(A1, A2)); break;
-        case op_dgammapdxdx: F2(xk_gammap_dxdx(A1, A2)); break;
-        case op_tden: F2(xk_tden(A1, A2)); break;
-        case op_atan2: F2((mis(A1) || mis(A2)) ? misval : nxatan2(A1, A2)); break;
-        case op_ttail: F2(xk_ttail2(A2, A1)); break;
-        case op_invttail: F2(xk_invttail2(A2, A1)); break;
-        case op_chi2: F2(xk_chi2cumm2(A2, A1)); break;
-        case op_chi2tail: F2(xk_chi2tail2(A2, A1)); break;
-        case op_invchi2: F2(xk_invchi2cumm2(A1, A2)); break;
-        case op_invchi2tail: F2(xk_invchi2tail2(A1, A2)); break;
-        case op_gammap: F2(xk_gammap2(A1, A2)); break;
-        case op_gammaptail: F2(xk_gammaptail2(A1, A2)); break;
-        case op_invgammap: F2(xk_invgammap2(A1, A2)); break;
-        case op_invgammaptail: F2(xk_invgammaptail2(A1, A2)); break;
         case op_rnormal2: F2(xk_rnormal(A1, A2)); break;
         case op_rbeta: F2(xk_rbeta(A1, A2)); break;
         case op_rgamma: F2(xk_rgamma(A1, A2)); break;
         case op_rbinomial: F2(xk_rbinomial(A1, A2)); break;
         case op_rnbinomial: F2(xk_rnbinomial(A1, A2)); break;
-        case op_poisson: F2(xk_poisson(A1, A2)); break;
-        case op_poissontail: F2(xk_poissontail(A1, A2)); break;
-        case op_poissonp: F2(xk_poissonp(A1, A2)); break;
-        case op_invpoisson: F2(xk_invpoisson(A1, A2)); break;
-        case op_invpoissontail: F2(xk_invpoissontail(A1, A2)); break;
 
         // ---- three or more numbers
-        case op_Ftail_old: F3((mis(A1) || mis(A2) || mis(A3)) ? misval : xk_ftail(A3, A1, A2)); break;
-        case op_F_old: F3((mis(A1) || mis(A2) || mis(A3)) ? misval : xk_fcumm(A3, A1, A2)); break;
-        case op_Ftail: F3((mis(A1) || mis(A2) || mis(A3)) ? misval : xk_ftail2(A3, A1, A2)); break;
-        case op_F: F3((mis(A1) || mis(A2) || mis(A3)) ? misval : xk_fcumm2(A3, A1, A2)); break;
-        case op_ibeta_old: F3(xk_ibeta(A1, A2, A3)); break;
-        case op_Binomial_old: F3(xk_biprob(xk_nxint(A1), xk_nxint(A2), A3)); break;
-        case op_invbinomial_old: F3(xk_invbiprob(A1, A2, A3)); break;
-        case op_mdy: F3(nxedate(A1, A2, A3)); break;
-        case op_nchi2: F3(xk_nchi(A1, A2, A3)); break;
-        case op_invnchi2_old: F3(xk_invnchi(A1, A2, A3)); break;
-        case op_invFtail_old: F3(xk_invftail(A1, A2, A3)); break;
-        case op_npnchi2_old: F3(xk_npnchi(A1, A2, A3)); break;
-        case op_binormal: F3(xk_binorm(A1, A2, A3)); break;
-        case op_Eabsk: F3(eabsk(A1, A2, A3)); break;
-        case op_inrange: F3(oprange(A1, A2, A3)); break;
-        case op_invF_old: F3(xk_invfcumm(A1, A2, A3)); break;
-        case op_clip: F3(Xclip(A1, A2, A3)); break;
-        case op_normalden3: F3(normalden(A1, A2, A3)); break;
-        case op_betaden: F3(xk_betaden(A1, A2, A3)); break;
-        case op_invibeta_old: F3(xk_invibeta(A1, A2, A3)); break;
-        case op_Fden: F3(xk_fden(A1, A2, A3)); break;
-        case op_E1overkBin: F3(xk_E1overkBin(A1, A2, A3)); break;
-        case op_E1overkHyp: F3(xk_E1overkHyp(A1, A2, A3)); break;
-        case op_lnnormalden3: F3(lnnormalden(A1, A2, A3)); break;
-        case op_ibeta: F3(xk_ibeta2(A1, A2, A3)); break;
-        case op_ibetatail: F3(xk_ibetatail2(A1, A2, A3)); break;
-        case op_binomialtail: F3(xk_biprob2(xk_nxfloor(A1), xk_nxfloor(A2), A3)); break;
-        case op_binomial: F3(xk_biprobcumm2(xk_nxfloor(A1), xk_nxfloor(A2), A3)); break;
-        case op_invibeta: F3(xk_invibeta2(A1, A2, A3)); break;
-        case op_invibetatail: F3(xk_invibetatail2(A1, A2, A3)); break;
-        case op_invFtail: F3(xk_invftail2(A1, A2, A3)); break;
-        case op_invF: F3(xk_invfcumm2(A1, A2, A3)); break;
-        case op_invbinomialtail: F3(xk_invbiprobtail2(A1, A2, A3)); break;
-        case op_invbinomial: F3(vernum < 1000 ? xk_invbiprob2(A1, A2, A3) : xk_invbiprobcumm2(A1, A2, A3)); break;
-        case op_invnchi2: F3(xk_invnchi2(A1, A2, A3)); break;
-        case op_npnchi2: F3(xk_npnchi2(A1, A2, A3)); break;
-        case op_hms: F3(nxclock_dhms(0.0, A1, A2, A3)); break;
-        case op_Chms: F3(nxclock_Cdhms(0.0, A1, A2, A3)); break;
         case op_rhypergeometric: F3(xk_rhypergeometric(A1, A2, A3)); break;
-        case op_binomialp: F3(xk_binomialp(A1, A2, A3)); break;
-        case op_nbinomial: F3(xk_nbinomial(A1, A2, A3)); break;
-        case op_nbinomialtail: F3(xk_nbinomialtail(A1, A2, A3)); break;
-        case op_nbinomialp: F3(xk_nbinomialp(A1, A2, A3)); break;
-        case op_invnbinomial: F3(xk_invnbinomial(A1, A2, A3)); break;
-        case op_invnbinomialtail: F3(xk_invnbinomialtail(A1, A2, A3)); break;
-        case op_autocode: F4(xeqacode(A1, A2, A3, A4)); break;
-        case op_gammaden: F4(xk_gammaden(A1, A2, A3, A4)); break;
-        case op_nbetaden: F4(xk_nbetaden(A1, A2, A3, A4)); break;
-        case op_nibeta: F4(xk_nibeta(A1, A2, A3, A4)); break;
-        case op_invnibeta_old: F4(xk_invnibeta(A1, A2, A3, A4)); break;
-        case op_nFden: F4(xk_nfden(A1, A2, A3, A4)); break;
-        case op_nFtail: F4(xk_nftail(A1, A2, A3, A4)); break;
-        case op_invnFtail_old: F4(xk_invnftail(A1, A2, A3, A4)); break;
-        case op_invnibeta: F4(xk_invnibeta2(A1, A2, A3, A4)); break;
-        case op_invnFtail: F4(xk_invnftail2(A1, A2, A3, A4)); break;
-        case op_dhms: F4(nxclock_dhms(A1, A2, A3, A4)); break;
-        case op_Cdhms: F4(nxclock_Cdhms(A1, A2, A3, A4)); break;
-        case op_hypergeometric: F4(xk_hypergeometric(A1, A2, A3, A4)); break;
-        case op_hypergeometricp: F4(xk_hypergeometricp(A1, A2, A3, A4)); break;
-        case op_mdyhms:
-        case op_Cmdyhms: {
-            double d = nxedate(N[nt], N[nt - 1], N[nt - 2]);
-            double h = N[nt - 3], m = N[nt - 4], s = N[nt - 5];
-            nt -= 5;
-            N[nt] = op == op_mdyhms ? nxclock_dhms(d, h, m, s) : nxclock_Cdhms(d, h, m, s);
-            break;
-        }
 
         // ---- argument count as operand: args[0] is the first argument
-        case op_recode: case op_irecode: case op_max: case op_min: case op_cond: case op_inlist: {
-            int n = *w++;
-            for (int k = 0; k < n; ++k) args[k] = N[nt - k];
-            nt -= n - 1;
-            double r;
-            switch (op) {
-            case op_recode: r = Xrecode(args, n); break;
-            case op_irecode: r = irecode(args, n); break;
-            case op_max: r = xeqmxmn(1, args, n); break;
-            case op_min: r = xeqmxmn(0, args, n); break;
-            case op_cond: r = Xcond(args, n); break;
-            default: r = opinlist(args, n); break;
-            }
-            N[nt] = r;
-            break;
-        }
         case op_round: {
             int n = *w++;
             if (n == 1) F1(xk_nxround(A1, 1.0));
@@ -531,6 +280,52 @@ void genxeq(compiled_expression* rec, int j, char* buf)
         case op_cls: N[++nt] = xeq_cls(S[st--]); break;
         case op_scls: xeq_scls(S[st]); break;
 
+        // ---- the pure numeric operations, their values shared with the block evaluator
+#define NX_ONE1(name, value) case name: { const double a1 = N[nt]; N[nt] = (value); break; }
+#define NX_ONE2(name, value) case name: { const double a1 = N[nt], a2 = N[nt - 1]; N[--nt] = (value); break; }
+#define NX_ONE3(name, value)                                                                       \
+    case name: {                                                                                   \
+        const double a1 = N[nt], a2 = N[nt - 1], a3 = N[nt - 2];                                   \
+        nt -= 2;                                                                                   \
+        N[nt] = (value);                                                                           \
+        break;                                                                                     \
+    }
+#define NX_ONE4(name, value)                                                                       \
+    case name: {                                                                                   \
+        const double a1 = N[nt], a2 = N[nt - 1], a3 = N[nt - 2], a4 = N[nt - 3];                   \
+        nt -= 3;                                                                                   \
+        N[nt] = (value);                                                                           \
+        break;                                                                                     \
+    }
+#define NX_ONE6(name, value)                                                                       \
+    case name: {                                                                                   \
+        const double a1 = N[nt], a2 = N[nt - 1], a3 = N[nt - 2], a4 = N[nt - 3];                   \
+        const double a5 = N[nt - 4], a6 = N[nt - 5];                                               \
+        nt -= 5;                                                                                   \
+        N[nt] = (value);                                                                           \
+        break;                                                                                     \
+    }
+#define NX_ONEK(name, value)                                                                       \
+    case name: {                                                                                   \
+        const int k = *w++;                                                                        \
+        for (int m = 0; m < k; ++m) args[m] = N[nt - m];                                           \
+        nt -= k - 1;                                                                               \
+        N[nt] = (value);                                                                           \
+        break;                                                                                     \
+    }
+        NX_PURE1(NX_ONE1)
+        NX_PURE2(NX_ONE2)
+        NX_PURE3(NX_ONE3)
+        NX_PURE4(NX_ONE4)
+        NX_PURE6(NX_ONE6)
+        NX_PUREK(NX_ONEK)
+#undef NX_ONE1
+#undef NX_ONE2
+#undef NX_ONE3
+#undef NX_ONE4
+#undef NX_ONE6
+#undef NX_ONEK
+
         default: {
             // the matrix operations (their own routines), and words that do nothing
             xeq_stacks stk{N, nt, S, st, M, mt};
@@ -545,13 +340,9 @@ void genxeq(compiled_expression* rec, int j, char* buf)
 #undef A1
 #undef A2
 #undef A3
-#undef A4
 #undef F1
 #undef F2
 #undef F3
-#undef F4
-#undef BY_EVAL
-#undef CMP
 #undef SCMP
 
     switch (rec->type) {

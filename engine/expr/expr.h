@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/expr/expr_state.h"
 
@@ -66,6 +67,43 @@ char* sxeq(compiled_expression* rec, int j, char* buf);
 bool selobs(int j);
 // True when rec is absent or empty (lastw 0), or its value at j is nonzero.
 bool selobs_p(compiled_expression* rec, int j);
+
+// Block evaluation: a numeric program run over up to xblock_obs observations in one go, each
+// instruction one loop over the block. Planning refuses any program whose values could depend
+// on the order in which observations are evaluated (random numbers, sum(), subscripts of the
+// variable the pass writes, by-group state) or that holds strings or matrices; the caller then
+// keeps the one-observation path. A planned program gives the same bits as xeq.
+constexpr int xblock_obs = 256;
+class xblock {
+public:
+    // Plans rec; target is the variable the pass stores into (0 when none). rec must stay
+    // unchanged while the plan is used.
+    explicit xblock(compiled_expression* rec, int target = 0);
+    bool ok() const { return ok_; }
+    // The values xeq(rec, js[i]) would give, into out[i], for 1 <= n <= xblock_obs observations.
+    // Reads only; call only when ok().
+    void run(const int* js, int n, double* out);
+
+private:
+    compiled_expression* rec_;
+    bool ok_ = false;
+    int depth_ = 0;                 // deepest stack the program reaches
+    std::vector<double> stack_;     // depth_ rows of xblock_obs values
+    bool allpresent_[xblock_obs];   // missing(): no argument missing so far, per observation
+};
+
+// The command's expression (wepgm) under its if clause (ifpgm), over blocks of observations.
+struct xblock_pass {
+    xblock value, cond;
+    // target: the variable the pass stores into (0 when none).
+    explicit xblock_pass(int target);
+    // Both programs can run in blocks (the if program only matters when there is an if clause).
+    bool ok() const;
+    // Observations j0 .. j0+n-1 (n <= xblock_obs): sel[i] whether j0+i meets the if clause, as
+    // selobs() says, and x[i] its value as xeq() gives it (missing where it does not meet it;
+    // the expression is evaluated only where it does).
+    void run(int j0, int n, bool* sel, double* x);
+};
 
 // Compiles `text` (wanted type 3, a private record; pools are not reset) and evaluates it once at
 // observation 1. On success *type is 0 (number, in *num) or 1 (string, in sbuf of strslot bytes).

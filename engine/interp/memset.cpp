@@ -40,10 +40,20 @@ void recorded(const char* word)
 
 }  // namespace
 
+// The store moves when the data area is resized, and Lumo's objects (and the headers its caches
+// hold) are store blocks that point at each other: nothing of Lumo may be left. Clearing Lumo
+// from here joins this when the lumo utility commands land.
 int lumo_is_free()
 {
-    // Lumo keeps no functions or matrices of its own until its run-time is built, so there is
-    // nothing to clear.
+    outlev_guard lev(3);
+    if (lumo_link.xeq_depth()) {
+        spout21("no; Lumo is running\n");
+        return 4;
+    }
+    if (lumo_link.has_any_memory()) {
+        spout21("no; Lumo has not been cleared\n(type -clear lumo- to clear Lumo)\n");
+        return 4;
+    }
     return 0;
 }
 

@@ -22,7 +22,6 @@ unsigned char nexum_dpc = 0;
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
 
 int cbeep() { return not_yet_implemented("beep"); }
-int debug() { return not_yet_implemented("debug"); }
 int dbcmd(const char* word) { return not_yet_implemented(word); }
 int haver_cmd() { return not_yet_implemented("haver"); }
 int inviewer() { return not_yet_implemented("inviewer"); }

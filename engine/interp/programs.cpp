@@ -507,6 +507,16 @@ int pgmdefine(const char* name, int pclass, int byable, int sortpreserve, const 
     return 0;
 }
 
+// The Lumo functions private to the ado program name go with it: their blocks bear its name.
+void lumosubkill(const char* name)
+{
+    for (void* p = dmfind0(name, 44); p;) {
+        void* next = dmnamenext(p, 44);
+        if (lumo_link.adoprivate(p)) lumo_link.freefcn_forado(p);
+        p = next;
+    }
+}
+
 int pgmkill(const char* name)
 {
     program_record* main = find_exact(name, "");
@@ -529,6 +539,7 @@ int pgmkill(const char* name)
         if (owned || itself) dmrm(p);
         p = next;
     }
+    lumosubkill(nm);
     sys_pgmloc = nullptr;   // found again by name when the running program needs it
     return 1;
 }

@@ -34,6 +34,8 @@ int byability(const char* name);
 int pgmdefine(const char* name, int pclass, int byable, int sortpreserve, const char* props, const char* first);
 // Drops the main program name and all it owns; 1 when dropped, 0 missing or running.
 int pgmkill(const char* name);
+// Frees the Lumo functions private to the ado program name.
+void lumosubkill(const char* name);
 // Drops every autoloaded main program that is not running.
 void discardal();
 // Count of "{" minus "}" outside quotes.

@@ -25,6 +25,7 @@
 #include "graphics/classes/classes_state.h"
 #include "graphics/display_list/display_list_state.h"
 #include "lumo/compiler/compiler_state.h"
+#include "lumo/runtime/runtime_state.h"
 #include "net/net_state.h"
 
 // Markup at the text level, the level restored after it.

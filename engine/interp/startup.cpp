@@ -650,6 +650,7 @@ void sexit(int rc)
         exiting = true;
         // A first command leaves the stage at 18, yet commands ran: postfiles are closed then too.
         if (sinit_state >= 18) post_shutdown();
+        lumo_link.shutdown();
         if (sinit_state > 3 && vml_reswin) vmlflush(vml_reswin);
         spoutflush();
         // Logs are closed with everything sent to them; the postfiles went first.

@@ -1,5 +1,6 @@
 // engine/numerics/numerics.h: Numerical function library: distributions, special functions, random variates, LAPACK.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -246,3 +247,29 @@ double alias_draw(int64_t k, const alias_entry* table);
 extern double (*numerics_uniform)();
 extern uint32_t (*numerics_iuniform)();   // the same step, its raw 32-bit value
 extern void (*numerics_errline)(const char* text);
+
+// ---- compensated summation -------------------------------------------------------------------
+// The caller keeps a running sum and an error accumulator. To add x: prev = sum; sum = prev + x;
+// accumerr(&err, sum, prev, x). The rounding error of that one addition joins err: the operand
+// whose binary exponent field is larger (prev on a tie) goes first, which makes the error
+// exact (zero and subnormals count as exponent -1023). The compensated value is sum + err.
+// The rule is fixed to the bit: estimators, survival code and table statistics rely on it.
+inline void accumerr(double* err, double sum, double prev, double x)
+{
+    const uint64_t ep = (std::bit_cast<uint64_t>(prev) >> 52) & 0x7FF;
+    const uint64_t ex = (std::bit_cast<uint64_t>(x) >> 52) & 0x7FF;
+    *err += ep >= ex ? (prev - sum) + x : (x - sum) + prev;
+}
+
+// A running compensated sum: add() is the step above; value() is sum + err.
+struct compsum {
+    double sum = 0;
+    double err = 0;
+    void add(double x)
+    {
+        const double prev = sum;
+        sum = prev + x;
+        accumerr(&err, sum, prev, x);
+    }
+    double value() const { return sum + err; }
+};

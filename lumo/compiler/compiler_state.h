@@ -1,11 +1,7 @@
 // lumo/compiler/compiler_state.h: all global state of the Lumo compiler and command mode.
 #pragma once
 
-extern int lumosize;                // set lumocache: kilobytes of compiled code kept
 extern unsigned char m_lnumflg;     // set lumolnum: code keeps source line numbers
-extern unsigned char m_dbugflg;     // set lumodebug
 extern unsigned char m_strict;      // set lumostrict: undeclared names are errors
-extern unsigned char m_lofirst;     // set lumolofirst: .lum files before libraries
 extern unsigned char m_optimise;    // set lumooptimize
 extern unsigned char m_speed;       // set lumofavor: 1 speed, 0 space
-extern char m_libpath[256];         // set lumolibs: libraries searched, separated by ";"

@@ -4,12 +4,9 @@
 #include "engine/interp/interp.h"
 
 int _ktau() { return not_yet_implemented("_ktau"); }
-int pctile() { return not_yet_implemented("_pctile"); }
 int kdensity() { return not_yet_implemented("_KDE"); }
 int kdensity2() { return not_yet_implemented("_KDE2"); }
 int lowess() { return not_yet_implemented("_LOWESS"); }
 int correlat() { return not_yet_implemented("correlate"); }
 int fft() { return not_yet_implemented("fft"); }
-int tabulate(int variant) { return not_yet_implemented(variant == 1 ? "oneway" : "tabulate"); }
-int summariz() { return not_yet_implemented("summarize"); }
 int nxtable() { return not_yet_implemented("tabdisp"); }

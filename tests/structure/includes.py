@@ -6,7 +6,10 @@ Reads every #include "..." of the tree and reports each one that breaks a rule:
   - engine/base includes another folder of the engine;
   - engine/numerics includes anything but engine/base (its unit tests, which drive the
     whole engine, are not part of the library and are left out);
-  - the engine includes a front end (console/).
+  - the engine includes a front end (console/);
+  - the engine includes Lumo (lumo/) outside the tables of rows that name Lumo's commands and
+    settings: every other need of Lumo is a hook that Lumo sets (engine/interp/memory.h);
+  - Lumo's run-time includes its compiler, the floor above it.
 Exits 1 and lists the offending lines, or prints "N passed, 0 failed".
 """
 import os
@@ -19,6 +22,7 @@ SEALED = {
     "engine/data/cmdutil.h",
     "engine/data/list.h",
     "engine/data/sortengine.h",
+    "engine/expr/evalops.h",
     "engine/expr/exprint.h",
     "engine/expr/plugboard.h",
     "engine/files/dta.h",
@@ -26,6 +30,12 @@ SEALED = {
     "engine/numerics/ratio_kernels.h",
     "engine/output/vml.h",
     "engine/parse/progargs.h",
+}
+
+# The engine files that hold rows of tables naming Lumo's handlers and variables.
+LUMO_TABLES = {
+    "engine/interp/dispatch.cpp",
+    "engine/interp/setcmd.cpp",
 }
 
 # Includes that break a rule but are allowed while the work removing them lands:
@@ -58,6 +68,10 @@ def violations(path, header):
         found.append("engine/numerics includes more than engine/base")
     if path.startswith("engine/") and header.startswith("console/"):
         found.append("the engine includes a front end")
+    if path.startswith("engine/") and header.startswith("lumo/") and path not in LUMO_TABLES:
+        found.append("the engine includes Lumo outside a table of rows")
+    if path.startswith("lumo/runtime/") and header.startswith("lumo/compiler/"):
+        found.append("Lumo's run-time includes its compiler")
     return found
 
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Times summarize of 10 million doubles beside R's mean() plus sd() and numpy's mean() plus
+# std(), then tabulate of 10 million observations holding 3,000 values beside R's table()
+# and pandas' value_counts(), all in the same run. Each program builds the same columns.
+# Usage: bash bench/summarize.sh [observations]
+set -eu
+source "$(dirname "$0")/lib.sh"
+n=${1:-10000000}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# x_i = frac(i * golden ratio) scattered over (0,1); k_i = 1 + (i * 7919 mod 3000).
+cat > "$work/su.do" <<DO
+set memory 400m
+set obs $n
+generate double x = mod(_n * 0.6180339887498949, 1)
+generate double k = 1 + mod(_n * 7919, 3000)
+set rmsg on
+summarize x
+summarize x
+quietly tabulate k
+quietly tabulate k
+DO
+echo "summarize and tabulate over $n observations"
+"$NEXUM" -q < "$work/su.do" 2>&1 | awk '
+  /^\. summarize x/ {what = "Nexum summarize"}
+  /^\. quietly tabulate k/ {what = "Nexum tabulate"}
+  /^r; t=/ && what != "" {sub(/^r; t=/, ""); split($0, a, " "); printf "%-28s %8.3f s\n", what, a[1]; what = ""}'
+if have_r; then
+  Rscript -e "n <- $n; i <- as.numeric(1:n); x <- (i * 0.6180339887498949) %% 1; k <- 1 + (i * 7919) %% 3000
+for (r in 1:2) { t <- system.time({m <- mean(x); s <- sd(x)})[['elapsed']]; cat(sprintf('%-28s %8.3f s\n', 'R mean + sd', t)) }
+for (r in 1:2) { t <- system.time(tb <- table(k))[['elapsed']]; cat(sprintf('%-28s %8.3f s\n', 'R table', t)) }"
+fi
+if have_numpy; then
+  python3 -c "
+import numpy as np, time
+n = $n
+i = np.arange(1, n + 1, dtype=np.float64)
+x = np.mod(i * 0.6180339887498949, 1.0)
+k = 1 + np.mod(i * 7919, 3000)
+for r in range(2):
+    t = time.perf_counter(); m = x.mean(); s = x.std(ddof=1); t = time.perf_counter() - t
+    print('%-28s %8.3f s' % ('numpy mean + std', t))
+try:
+    import pandas as pd
+    sk = pd.Series(k)
+    for r in range(2):
+        t = time.perf_counter(); vc = sk.value_counts(); t = time.perf_counter() - t
+        print('%-28s %8.3f s' % ('pandas value_counts', t))
+except ImportError:
+    pass"
+fi

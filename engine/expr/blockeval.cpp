@@ -1,0 +1,278 @@
+// engine/expr/blockeval.cpp: the evaluator run over a block of observations at once.
+// Each stack entry is a row of xblock_obs values, one per observation of the block, and each
+// instruction is one loop over its row(s): the dispatch is paid once a block, not once a value,
+// and the simple loops vectorise. Leaves are gathered from the records with the storage type
+// switched once. The value of every operation comes from the same rows (evalops.h) as the
+// one-observation evaluator, so both give the same bits; a program with anything outside
+// those rows (strings, matrices, random numbers, sums, state) is refused at planning and the
+// caller keeps the one-observation path.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/data/data.h"
+#include "engine/expr/evalops.h"
+#include "engine/interp/interp_state.h"
+#include "engine/parse/parse_state.h"
+
+namespace {
+constexpr int B = xblock_obs;
+
+template <unsigned char T>
+void gather(const var_cursor& c, const int* js, double* r)
+{
+    for (int i = 0; i < B; ++i) r[i] = nxget(T, c.at(js[i]));
+}
+
+void gather_var(int v, const int* js, double* r)
+{
+    var_cursor c = varcursor(v);
+    switch (c.type) {
+    case nx_byte: gather<nx_byte>(c, js, r); break;
+    case nx_int: gather<nx_int>(c, js, r); break;
+    case nx_long: gather<nx_long>(c, js, r); break;
+    case nx_float: gather<nx_float>(c, js, r); break;
+    case nx_double: gather<nx_double>(c, js, r); break;
+    case nx_obyte: gather<nx_obyte>(c, js, r); break;
+    case nx_oint: gather<nx_oint>(c, js, r); break;
+    case nx_olong: gather<nx_olong>(c, js, r); break;
+    case nx_ofloat: gather<nx_ofloat>(c, js, r); break;
+    case nx_odouble: gather<nx_odouble>(c, js, r); break;
+    default: std::fill(r, r + B, misval); break;
+    }
+}
+}  // namespace
+
+xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
+{
+    if (!rec || rec->type != 0 || rec->matwk || rec->lastw < 0 || rec->lastw >= maxpgm) return;
+    int d = 0, deepest = 0;
+    bool in_missing = false;
+    for (int i = 0; i <= rec->lastw;) {
+        const int op = rec->pgm[i++];
+        if (i + opcode_operands(op) > rec->lastw + 1) return;   // an operand past the end
+        const int k = opcode_operands(op) > 0 ? rec->pgm[i] : 0;
+        int pops, pushes = 1;
+        switch (op) {
+        case op_lit: case op_var: case op_n: case op_N: case op_cons: pops = 0; break;
+        case op_varsub:
+            // Another observation of the variable being written depends on the order of the pass.
+            if (k == target) return;
+            pops = 1;
+            break;
+        case op_dup: pops = 1; pushes = 2; break;
+        case op_mstart:
+            if (in_missing) return;   // the one flag of missing() does not nest
+            in_missing = true;
+            pops = pushes = 0;
+            break;
+        case op_mnum: if (!in_missing) return; pops = 1; pushes = 0; break;
+        case op_mend: if (!in_missing) return; in_missing = false; pops = 0; break;
+        case op_group: pops = 1; break;
+        case op_round: if (k != 1 && k != 2) return; pops = k; break;
+#define NX_PLAN(name, value) case name:
+        NX_PURE1(NX_PLAN) pops = 1; break;
+        NX_PURE2(NX_PLAN) pops = 2; break;
+        NX_PURE3(NX_PLAN) pops = 3; break;
+        NX_PURE4(NX_PLAN) pops = 4; break;
+        NX_PURE6(NX_PLAN) pops = 6; break;
+        NX_PUREK(NX_PLAN) if (k < 1 || k > 255) return; pops = k; break;
+#undef NX_PLAN
+        default: return;
+        }
+        i += opcode_operands(op);
+        if (d < pops) return;
+        d += pushes - pops;
+        deepest = std::max(deepest, d);
+    }
+    if (d != 1 || in_missing) return;
+    depth_ = deepest;
+    stack_.assign(static_cast<size_t>(deepest) * B, 0.0);
+    ok_ = true;
+}
+
+void xblock::run(const int* js, int n, double* out)
+{
+    using namespace evalops;
+    if (n <= 0) return;
+    rec_->nobs1 = nobs1;
+    rec_->nobs2 = nobs2;
+    rec_->nobss1 = nobss1;
+    rec_->nobss2 = nobss2;
+    const int g1 = rec_->nobss1, g2 = rec_->nobss2;
+    const bool modern = vernum >= 800;
+
+    // Lanes past n repeat the last observation: every loop runs the full, fixed width.
+    int J[B];
+    std::copy(js, js + n, J);
+    std::fill(J + n, J + B, js[n - 1]);
+
+    double* S = stack_.data();
+    auto row = [S](int k) { return S + static_cast<ptrdiff_t>(k) * B; };
+    int nt = -1;
+    const int16_t* w = rec_->pgm;
+    const int16_t* wend = rec_->pgm + rec_->lastw + 1;
+    while (w < wend) {
+        const int op = *w++;
+        switch (op) {
+        case op_lit: {
+            double v = systak[*w++ - 1], *r = row(++nt);
+            for (int i = 0; i < B; ++i) r[i] = v;
+            break;
+        }
+        case op_var: gather_var(*w++, J, row(++nt)); break;
+        case op_n: {
+            double* r = row(++nt);
+            for (int i = 0; i < B; ++i) r[i] = static_cast<double>(J[i] - g1 + 1);
+            break;
+        }
+        case op_N: {
+            double v = static_cast<double>(g2 - g1 + 1), *r = row(++nt);
+            for (int i = 0; i < B; ++i) r[i] = v;
+            break;
+        }
+        case op_cons: {
+            double* r = row(++nt);
+            for (int i = 0; i < B; ++i) r[i] = 1.0;
+            break;
+        }
+        case op_varsub: {
+            int v = *w++;
+            double* r = row(nt);
+            for (int i = 0; i < B; ++i) {
+                int o = subobs(r[i], g1, g2);
+                r[i] = o ? nexum_data(v, o) : misval;
+            }
+            break;
+        }
+        case op_dup: std::copy(row(nt), row(nt) + B, row(nt + 1)); ++nt; break;
+        case op_mstart: std::fill(allpresent_, allpresent_ + B, true); break;
+        case op_mnum: {
+            const double* r = row(nt--);
+            for (int i = 0; i < B; ++i)
+                if (r[i] >= misval) allpresent_[i] = false;
+            break;
+        }
+        case op_mend: {
+            double* r = row(++nt);
+            for (int i = 0; i < B; ++i) r[i] = allpresent_[i] ? 0.0 : 1.0;
+            break;
+        }
+        case op_group: {
+            double* r = row(nt);
+            for (int i = 0; i < B; ++i) r[i] = group_of(r[i], J[i], rec_->nobs1, rec_->nobs2);
+            break;
+        }
+        case op_round: {
+            if (*w++ == 1) {
+                double* r = row(nt);
+                for (int i = 0; i < B; ++i) r[i] = xk_nxround(r[i], 1.0);
+            } else {
+                double *r1 = row(nt), *r2 = row(nt - 1);
+                for (int i = 0; i < B; ++i) r2[i] = xk_nxround(r1[i], r2[i]);
+                --nt;
+            }
+            break;
+        }
+#define NX_BLOCK1(name, value)                                                                   \
+    case name: {                                                                                 \
+        double* r1 = row(nt);                                                                    \
+        for (int i = 0; i < B; ++i) {                                                            \
+            const double a1 = r1[i];                                                             \
+            r1[i] = (value);                                                                     \
+        }                                                                                        \
+        break;                                                                                   \
+    }
+#define NX_BLOCK2(name, value)                                                                   \
+    case name: {                                                                                 \
+        double *r1 = row(nt), *r2 = row(nt - 1);                                                 \
+        for (int i = 0; i < B; ++i) {                                                            \
+            const double a1 = r1[i], a2 = r2[i];                                                 \
+            r2[i] = (value);                                                                     \
+        }                                                                                        \
+        nt -= 1;                                                                                 \
+        break;                                                                                   \
+    }
+#define NX_BLOCK3(name, value)                                                                   \
+    case name: {                                                                                 \
+        double *r1 = row(nt), *r2 = row(nt - 1), *r3 = row(nt - 2);                              \
+        for (int i = 0; i < B; ++i) {                                                            \
+            const double a1 = r1[i], a2 = r2[i], a3 = r3[i];                                     \
+            r3[i] = (value);                                                                     \
+        }                                                                                        \
+        nt -= 2;                                                                                 \
+        break;                                                                                   \
+    }
+#define NX_BLOCK4(name, value)                                                                   \
+    case name: {                                                                                 \
+        double *r1 = row(nt), *r2 = row(nt - 1), *r3 = row(nt - 2), *r4 = row(nt - 3);           \
+        for (int i = 0; i < B; ++i) {                                                            \
+            const double a1 = r1[i], a2 = r2[i], a3 = r3[i], a4 = r4[i];                         \
+            r4[i] = (value);                                                                     \
+        }                                                                                        \
+        nt -= 3;                                                                                 \
+        break;                                                                                   \
+    }
+#define NX_BLOCK6(name, value)                                                                   \
+    case name: {                                                                                 \
+        double *r1 = row(nt), *r2 = row(nt - 1), *r3 = row(nt - 2), *r4 = row(nt - 3);           \
+        double *r5 = row(nt - 4), *r6 = row(nt - 5);                                             \
+        for (int i = 0; i < B; ++i) {                                                            \
+            const double a1 = r1[i], a2 = r2[i], a3 = r3[i], a4 = r4[i], a5 = r5[i], a6 = r6[i]; \
+            r6[i] = (value);                                                                     \
+        }                                                                                        \
+        nt -= 5;                                                                                 \
+        break;                                                                                   \
+    }
+#define NX_BLOCKK(name, value)                                                                   \
+    case name: {                                                                                 \
+        const int k = *w++;                                                                      \
+        double args[256];                                                                        \
+        double* r = row(nt - k + 1);                                                             \
+        for (int i = 0; i < B; ++i) {                                                            \
+            for (int m = 0; m < k; ++m) args[m] = row(nt - m)[i];                                \
+            r[i] = (value);                                                                      \
+        }                                                                                        \
+        nt -= k - 1;                                                                             \
+        break;                                                                                   \
+    }
+            NX_PURE1(NX_BLOCK1)
+            NX_PURE2(NX_BLOCK2)
+            NX_PURE3(NX_BLOCK3)
+            NX_PURE4(NX_BLOCK4)
+            NX_PURE6(NX_BLOCK6)
+            NX_PUREK(NX_BLOCKK)
+#undef NX_BLOCK1
+#undef NX_BLOCK2
+#undef NX_BLOCK3
+#undef NX_BLOCK4
+#undef NX_BLOCK6
+#undef NX_BLOCKK
+        default: break;   // the plan admits no other word
+        }
+    }
+    const double* r = row(0);
+    for (int i = 0; i < n; ++i) out[i] = fin(r[i]);
+    outz = r[n - 1];
+}
+
+xblock_pass::xblock_pass(int target) : value(&wepgm, target), cond(&ifpgm, target) {}
+
+bool xblock_pass::ok() const { return value.ok() && (!ifclause || cond.ok()); }
+
+void xblock_pass::run(int j0, int n, bool* sel, double* x)
+{
+    int js[B], picked[B];
+    double t[B], y[B];
+    for (int i = 0; i < n; ++i) js[i] = j0 + i;
+    if (!ifclause) {
+        value.run(js, n, x);
+        std::fill(sel, sel + n, true);
+        return;
+    }
+    cond.run(js, n, t);
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+        if ((sel[i] = t[i] != 0.0)) picked[m++] = js[i];
+    if (m) value.run(picked, m, y);
+    for (int i = n - 1; i >= 0; --i) x[i] = sel[i] ? y[--m] : misval;
+}

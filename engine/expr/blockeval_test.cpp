@@ -1,0 +1,263 @@
+// Block evaluation gives the bits of the one-observation evaluator, operation by operation, and
+// refuses the programs whose values depend on the order of evaluation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/data/testdata.h"
+#include "engine/expr/evalops.h"
+#include "engine/expr/expr.h"
+#include "engine/interp/interp.h"
+#include "engine/parse/parse.h"
+
+namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+// Missing values, both zeros, tiny and huge numbers, the largest non-missing double, integers at
+// the edges of the storage types, fractions, dates and clocks, infinities and NaN.
+const std::vector<double> values = {
+    0.0, -0.0, 1, -1, 0.5, -2.5, 2, 3, 7.25, 100, 101, -127, 32740, 2147483620,
+    1e-300, 4.9e-324, 1e300, -1e300, 0x1.fffffffffffffp+1022, misval, nxmissing(1), nxmissing(26),
+    0.999999, 1e-9, 21915, 1.7e12, -41.5, 0.25, inf, -inf, nan, 1e15,
+};
+// The same kinds of value within reach of the routines that count or search their way to an
+// answer (comb(1e300, 1e15) loops 1e15 times whichever way it is evaluated; E1overkBin with
+// huge counts sums as long).
+const std::vector<double> tame = {
+    0.0, -0.0, 1, -1, 0.5, -2.5, 2, 3, 7.25, 100, 101, -127, 1e-300, 4.9e-324, misval,
+    nxmissing(1), nxmissing(26), 0.999999, 1e-9, 21915, -41.5, 0.25, inf, -inf, nan, 1000.5,
+};
+
+class Block : public ::testing::Test {
+protected:
+    static constexpr int nobs_ = 1200;
+    static constexpr int nargs = 6;
+    int args[nargs];    // variables holding values
+    int targs[nargs];   // and tame
+    compiled_expression rec{};
+
+    void SetUp() override
+    {
+        fresh_dataset(1 << 22);
+        vernum = 1000;
+        initialize_compexp_xeq();
+        ifclause = 0;
+        const char* names[nargs] = {"a", "b", "c", "d", "e", "f"};
+        for (int k = 0; k < nargs; ++k) {
+            ASSERT_EQ(addvar(names[k], nx_double), 0);
+            args[k] = nvar;
+            ASSERT_EQ(addvar(("t" + std::string(names[k])).c_str(), nx_double), 0);
+            targs[k] = nvar;
+        }
+        ASSERT_EQ(set_obs_u(nobs_), 0);
+        fill(args, values);
+        fill(targs, tame);
+        i_nvar = nvar;
+        setrange(1, nobs_, 1, nobs_);
+    }
+    void TearDown() override { vernum = 1000; }
+
+    // The first two variables run through every pair of vals; the others are drawn from them.
+    static void fill(const int* vars, const std::vector<double>& vals)
+    {
+        const int nv = static_cast<int>(vals.size());
+        uint32_t seed = 12345;
+        for (int j = 1; j <= nobs_; ++j) {
+            int p = (j - 1) % (nv * nv);
+            store(vars[0], j, vals[p % nv]);
+            store(vars[1], j, vals[p / nv]);
+            for (int k = 2; k < nargs; ++k) {
+                seed = seed * 1664525u + 1013904223u;
+                store(vars[k], j, vals[(seed >> 8) % nv]);
+            }
+        }
+    }
+    static void setrange(int a, int b, int g1, int g2)
+    {
+        nobs1 = a;
+        nobs2 = b;
+        nobss1 = g1;
+        nobss2 = g2;
+    }
+
+    // A program of the given words, for a numeric result.
+    void program(std::vector<int> words)
+    {
+        rec = compiled_expression{};
+        for (size_t k = 0; k < words.size(); ++k) rec.pgm[k] = static_cast<int16_t>(words[k]);
+        rec.lastw = static_cast<int>(words.size()) - 1;
+        rec.lastsum = -1;
+        rec.type = 0;
+    }
+    // Pushes the first n argument variables (tame ones for a slow op), the first one deepest.
+    std::vector<int> push(int n, int op = 0) const
+    {
+        const bool slow = std::find(std::begin(slow_ops), std::end(slow_ops), op) != std::end(slow_ops);
+        std::vector<int> w;
+        for (int k = 0; k < n; ++k) w.insert(w.end(), {op_var, slow ? targs[k] : args[k]});
+        return w;
+    }
+    static constexpr int slow_ops[] = {op_comb, op_E1overkBin};
+
+    // Evaluates rec both ways at the observations js (in blocks, the last one partial) and
+    // reports every observation whose bits differ.
+    void same_bits(const std::string& what, const std::vector<int>& js)
+    {
+        xblock blk(&rec);
+        ASSERT_TRUE(blk.ok()) << what;
+        std::vector<double> got(js.size());
+        for (size_t at = 0; at < js.size(); at += xblock_obs) {
+            int n = static_cast<int>(std::min<size_t>(xblock_obs, js.size() - at));
+            blk.run(js.data() + at, n, got.data() + at);
+        }
+        int bad = 0;
+        for (size_t k = 0; k < js.size(); ++k) {
+            double want = xeq(&rec, js[k]);
+            if (std::memcmp(&want, &got[k], sizeof want) != 0 && ++bad <= 3)
+                ADD_FAILURE() << what << " at obs " << js[k] << ": one at a time " << want << ", block " << got[k];
+        }
+    }
+    void same_bits(const std::string& what)
+    {
+        // every observation, then every third one (a selection), then inside a by-group
+        std::vector<int> all, third, group;
+        for (int j = 1; j <= nobs_; ++j) all.push_back(j);
+        for (int j = 2; j <= nobs_; j += 3) third.push_back(j);
+        for (int j = 300; j <= 777; ++j) group.push_back(j);
+        setrange(1, nobs_, 1, nobs_);
+        same_bits(what, all);
+        same_bits(what + " (every third)", third);
+        setrange(1, nobs_, 300, 777);
+        same_bits(what + " (by-group)", group);
+        setrange(1, nobs_, 1, nobs_);
+    }
+};
+
+TEST_F(Block, EveryPureOperationGivesTheSameBits)
+{
+    struct row { int op; int arity; const char* name; };
+    const row rows[] = {
+#define NX_ROW1(name, value) {name, 1, #name},
+#define NX_ROW2(name, value) {name, 2, #name},
+#define NX_ROW3(name, value) {name, 3, #name},
+#define NX_ROW4(name, value) {name, 4, #name},
+#define NX_ROW6(name, value) {name, 6, #name},
+        NX_PURE1(NX_ROW1) NX_PURE2(NX_ROW2) NX_PURE3(NX_ROW3) NX_PURE4(NX_ROW4) NX_PURE6(NX_ROW6)
+#undef NX_ROW1
+#undef NX_ROW2
+#undef NX_ROW3
+#undef NX_ROW4
+#undef NX_ROW6
+    };
+    for (int version : {1000, 700}) {
+        vernum = version;
+        for (const row& r : rows) {
+            std::vector<int> w = push(r.arity, r.op);
+            w.push_back(r.op);
+            program(w);
+            same_bits(std::string(r.name) + " version " + std::to_string(version));
+        }
+    }
+}
+
+TEST_F(Block, OperationsWithAnArgumentCount)
+{
+    struct { int op; const char* name; std::vector<int> counts; } rows[] = {
+#define NX_ROWK(name, value) {name, #name, {}},
+        NX_PUREK(NX_ROWK)
+#undef NX_ROWK
+    };
+    for (auto& r : rows) {
+        r.counts = r.op == op_cond ? std::vector<int>{3, 4}
+                 : r.op == op_max || r.op == op_min ? std::vector<int>{1, 2, 3, 6}
+                 : std::vector<int>{2, 3, 4, 6};
+        for (int k : r.counts) {
+            std::vector<int> w = push(k, r.op);
+            w.insert(w.end(), {r.op, k});
+            program(w);
+            same_bits(std::string(r.name) + " of " + std::to_string(k));
+        }
+    }
+}
+
+TEST_F(Block, LeavesSubscriptsAndMissing)
+{
+    nsystak = 2;
+    systak[0] = 2.5;
+    systak[1] = misval;
+    const int a = args[0], b = args[1], c = args[2];
+    struct { const char* what; std::vector<int> words; } cases[] = {
+        {"literal", {op_lit, 1}},
+        {"missing literal", {op_lit, 2}},
+        {"_n", {op_n}},
+        {"_N", {op_N}},
+        {"_cons", {op_cons}},
+        {"a[_n-1]", {op_n, op_cons, op_sub, op_varsub, a}},
+        {"a[b]", {op_var, b, op_varsub, a}},   // subscripts missing, fractional, huge, negative
+        {"dup", {op_var, a, op_dup, op_mul}},
+        {"group(b)", {op_var, b, op_group}},
+        {"group(3)", {op_lit, 1, op_group}},
+        {"round(a)", {op_var, a, op_round, 1}},
+        {"round(a, b)", {op_var, b, op_var, a, op_round, 2}},
+        {"missing(a, b, c)", {op_mstart, op_var, a, op_mnum, op_var, b, op_mnum, op_var, c, op_mnum, op_mend}},
+        {"!missing(a) & b > 2.5", {op_mstart, op_var, a, op_mnum, op_mend, op_not, op_var, b, op_lit, 1, op_gt, op_and}},
+        {"a*2 + 1", {op_var, a, op_lit, 1, op_mul, op_cons, op_add}},
+    };
+    for (auto& cs : cases) {
+        program(cs.words);
+        same_bits(cs.what);
+    }
+}
+
+TEST_F(Block, EveryStorageTypeIsGatheredAsStored)
+{
+    const int types[] = {nx_byte, nx_int, nx_long, nx_float, nx_double, nx_obyte, nx_oint, nx_olong, nx_ofloat, nx_odouble};
+    for (int t : types) {
+        ASSERT_EQ(addvar(("t" + std::to_string(t)).c_str(), t), 0);
+        int v = nvar;
+        for (int j = 1; j <= nobs_; ++j) store(v, j, nexum_data(args[0], j));
+        i_nvar = nvar;
+        program({op_var, v, op_neg});
+        same_bits(std::string("type ") + exvtype(t));
+    }
+}
+
+// What may not run in blocks: anything that draws random numbers, keeps running sums, reads
+// another observation of the variable being written, or works on strings or matrices.
+TEST_F(Block, PlanningRefusesOrderDependentPrograms)
+{
+    ASSERT_EQ(addvar("s", 5), 0);
+    i_nvar = nvar;
+    struct { const char* text; int target; bool ok; } cases[] = {
+        {"a*2 + 1", 0, true},
+        {"a*2 + 1", 1, true},             // the target at its own observation
+        {"a[_n-1] + 1", 2, true},         // another variable at another observation
+        {"a[_n-1] + 1", 1, false},        // the target at another observation
+        {"cond(a > 1, b, c)", 0, true},
+        {"runiform()", 0, false},
+        {"rnormal(a, 1)", 0, false},
+        {"uniform() < .5", 0, false},
+        {"sum(a)", 0, false},
+        {"s == \"x\"", 0, false},
+        {"strlen(s)", 0, false},
+        {"_byindex()", 0, false},
+    };
+    for (auto& cs : cases) {
+        static char line[256];
+        std::snprintf(line, sizeof line, "%s", cs.text);
+        settok(line);
+        initialize_compexp_xeq();
+        ASSERT_EQ(compexp(&rec, 0, 0, 0), 0) << cs.text;
+        EXPECT_EQ(xblock(&rec, cs.target).ok(), cs.ok) << cs.text << " target " << cs.target;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// lumo/runtime/runtime.h: Lumo run-time values: matrix and function objects, views onto the
+// dataset, the object table with its caches, block copies and the run-time error lines.
+//
+// Every Lumo value is a lumo_matrix, the payload of a block of the named-object store (type 43
+// for a matrix, 44 for a function). Objects are reference-counted: names, value-stack entries and
+// pointer or structure elements each hold one reference; dropping the last releases the object.
+// Failures set the status word m_xrc (runtime_state.h) or print their message at once through
+// m_custom_xeqerr; callers stop and pass the failure on.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// ---- the object record ----------------------------------------------------------------------
+// One record serves matrices and functions; for a function the fields mean what the comments
+// after "fn:" say.
+struct lumo_matrix {
+    void* data;          // element storage; a view: its index arrays.  fn: the code block
+    uint64_t size;       // bytes of data as allocated (0: no storage block)
+    int32_t cnt;         // holders; released when it falls to 0 or below.  fn: 1 from creation
+    int32_t rows;        //                                                    fn: code words
+    int32_t cols;        //                                 fn: return element-type code, -1 structdef
+    int32_t level;       // -1 named globals; else the call depth where it was made
+    int32_t clock;       // fn: m_sysclock when it last started running
+    int16_t eltype;      // lumo_real .. lumo_struct.        fn: return organisation code
+    uint8_t viewkind;    // 0 array, 1 consecutive observations, 2 listed observations.  fn: autoloaded
+    uint8_t adoprivate;  // fn: private to the ado program its store block is named after
+    uint8_t inuse;       // 1 live; 0 while the header waits in the spare-header cache
+    char name[33];       // empty for a temporary; written only through m_setname
+};
+using lumo_function = lumo_matrix;
+
+// Element types.
+enum : int16_t { lumo_real = 0, lumo_complex = -1, lumo_raw = -2, lumo_string_t = -3, lumo_pointer = -4, lumo_struct = -5 };
+// Store types of Lumo's blocks.
+enum : int { mo_matrix_type = 43, mo_function_type = 44, mo_work_type = 45 };
+constexpr int32_t mo_guard_cnt = 2147483647;   // the count of an object whose elements are being released
+
+// One string element: a length word (bytes + 1), the bytes and a NUL; a null pointer is "".
+struct lumo_string {
+    int32_t len;
+};
+inline char* lstext(lumo_string* s) { return reinterpret_cast<char*>(s) + sizeof(int32_t); }
+inline const char* lstext(const lumo_string* s) { return reinterpret_cast<const char*>(s) + sizeof(int32_t); }
+inline int32_t lslen(const lumo_string* s) { return s ? s->len - 1 : 0; }
+
+// The store type of an object: 43 matrix, 44 function.
+int mo_type(const lumo_matrix* x);
+inline bool isview(const lumo_matrix* x) { return x->viewkind != 0; }
+inline double* rdata(lumo_matrix* x) { return static_cast<double*>(x->data); }
+inline lumo_string** sdata(lumo_matrix* x) { return static_cast<lumo_string**>(x->data); }
+inline lumo_matrix** pdata(lumo_matrix* x) { return static_cast<lumo_matrix**>(x->data); }
+inline int64_t nelem(const lumo_matrix* x) { return int64_t(x->rows) * x->cols; }
+
+// ---- creation (null on failure, after the message) ---------------------------------------
+extern const char m_tname[];   // the empty name: m_mkmat(m_tname, ...) makes a temporary
+// Named at depth 0 (or before any run): count 1, level -1. Named deeper: count 0, level -1.
+// Temporary: count 0, level = the call depth. String, pointer and structure elements start
+// null; real and complex elements are left for the caller. A row or column count above
+// 2147483647 or a byte size past 64 bits fails as out of memory (3900).
+lumo_matrix* m_mkmat(const char* name, int eltype, uint64_t rows, uint64_t cols);
+lumo_matrix* m_mkglobalmat(const char* name, int eltype, uint64_t rows, uint64_t cols);
+void m_rmglobalmat(const char* name);
+double findglobalrs(const char* name, double dflt);
+lumo_matrix* m_mktsmatsto(double v);   // real 1 x 1 temporary holding v
+lumo_matrix* m_mktsmat();              // real 1 x 1 temporary, element unset
+lumo_matrix* m_mktodd(size_t size);    // raw buffer temporary of size bytes (8 when 0)
+lumo_matrix* m_mktview(int eltype, int kind, int rows, int cols);   // view temporary, unfilled
+lumo_matrix* m_dupmat(lumo_matrix* x); // temporary copy; views are read element by element
+lumo_matrix* unable_to_alloc(int eltype, const char* name, uint64_t rows, uint64_t cols);
+void* m_malloc(size_t size);           // working block (free with std::free); null after 3900
+// Gives x a new name (the empty name makes it a temporary), keeping the name index right.
+void m_setname(lumo_matrix* x, const char* name);
+const char* viname(const char* name);  // the name, or "<tmp>"
+
+// ---- reshaping and copying -----------------------------------------------------------------
+// New type, view kind and shape in place; 0, or 1 with m_xrc 3900 and x left empty (no storage,
+// 0 x 0). String, pointer and structure elements start null; numbers are undefined.
+int m_remkmat(lumo_matrix* x, int eltype, int viewkind, uint64_t rows, uint64_t cols);
+int remakemiss(lumo_matrix* x, int eltype, uint64_t rows, uint64_t cols);
+// dst takes src's value: src itself (a view turns into an array); a count-1 array src with
+// swapok exchanges contents with dst; else dst is reshaped and the elements copied. 0 or 1.
+int cpymat(lumo_matrix* dst, lumo_matrix* src, int swapok);
+void m_swapmat(lumo_matrix* a, lumo_matrix* b);
+int viewtoarray(lumo_matrix* x);
+int viewtoarray2(lumo_matrix* x, lumo_matrix* view);
+
+// ---- string and pointer elements -------------------------------------------------------------
+void selinit(lumo_matrix* x);
+void pelinit(lumo_matrix* x);
+void selfree(lumo_matrix* x);
+int selrecreate(lumo_string** array, int64_t index, int64_t n);
+int selreplace(lumo_string** array, int64_t index, const char* bytes, int64_t n);
+lumo_string* selexch(lumo_string** array, int64_t index);
+int exstrcmp(const lumo_string* a, const lumo_string* b);
+void pelreplace(lumo_matrix** array, int64_t index, lumo_matrix* p);
+
+// ---- view elements (i, j and k from 0) -------------------------------------------------------
+// Outside the data (a variable above nvar, an observation above nobs) reads give missing or ""
+// and stores do nothing. A store marks its variable changed.
+double v_el(const lumo_matrix* x, int64_t i, int64_t j);
+double v_el1(const lumo_matrix* x, int64_t k);
+char* v_sel(const lumo_matrix* x, int64_t i, int64_t j, char* buffer);   // buffer: 245 bytes
+char* v_sel1(const lumo_matrix* x, int64_t k, char* buffer);
+void v_exsel(const lumo_matrix* x, int64_t i, int64_t j, lumo_string* out);
+void v_exsel1(const lumo_matrix* x, int64_t k, lumo_string* out);
+void v_sto_el(lumo_matrix* x, int64_t i, int64_t j, double value);
+void v_sto_el1(lumo_matrix* x, int64_t k, double value);
+void v_sto_sel(lumo_matrix* x, int64_t i, int64_t j, const char* text);
+// The index arrays of a view: cols variable numbers, then the observations.
+inline int32_t* vvars(lumo_matrix* x) { return static_cast<int32_t*>(x->data); }
+inline int32_t* vobs(lumo_matrix* x) { return static_cast<int32_t*>(x->data) + x->cols; }
+
+// ---- checks: 0 when the condition holds, else m_xrc set and -1 (1 for m_checkrandc) ------------
+int m_checkrandc(int64_t rows, int64_t cols);
+int m_canmultiply(uint64_t* out, uint64_t a, uint64_t b);   // non-zero on overflow
+int m_canadd(int64_t* out, int64_t a, int64_t b);           // 1 when out of range
+int notpconform(const lumo_matrix* a, const lumo_matrix* b);
+bool iscconformable(int64_t m, int64_t n, const lumo_matrix* x);
+int64_t cconformidx(int64_t m, int64_t n, int64_t i, int64_t j, const lumo_matrix* x);
+int64_t notvector(const lumo_matrix* x);
+int notreal(const lumo_matrix* x);
+int notstr(const lumo_matrix* x);
+int notscalar(const lumo_matrix* x);
+int notscalarorvoid(const lumo_matrix* x);
+const char* mateltypestr(int code);
+
+// ---- fill and test ---------------------------------------------------------------------------
+int fillwithmissing(lumo_matrix* x);
+int hasmissing(const lumo_matrix* x, int allowempty);
+
+// ---- the object table ------------------------------------------------------------------------
+void mo_init();
+void mo_reinit();
+struct lumo_rpt {
+    long bytes_total, bytes_free, scalars_total, scalars_free, keys_total, keys_free;
+};
+void mo_rpt(lumo_rpt* report);
+lumo_matrix* mo_allocmat(const char* name, int level, uint64_t size);
+lumo_function* mo_allocfcn(const char* name, uint64_t size);
+int mo_resize(lumo_matrix* x, uint64_t size);
+void mo_freemat(lumo_matrix* x);
+void mo_freeptrmat(lumo_matrix* x);
+void mo_subptrfree(lumo_matrix* x);
+void mo_freemat_force(lumo_matrix* x);
+void mo_free_force(lumo_matrix* x);
+void mo_freefcn(lumo_function* f);
+void mo_freefcn_forado(lumo_function* f);
+void mo_free(lumo_matrix* x);
+// Drops one reference of x; releases it when the count falls to 0 or below.
+inline void mo_drop(lumo_matrix* x)
+{
+    if (--x->cnt <= 0) mo_free(x);
+}
+lumo_matrix* mo_nextmat(lumo_matrix* prev);
+lumo_function* mo_nextfcn(lumo_function* prev);
+int mo_cnt();
+lumo_matrix* findglobalmat(const char* name);
+lumo_matrix* findlvl0mat(const char* name);
+lumo_function* mo_findfcn(const char* name, const char* pgmclass);
+lumo_matrix* emo_find(const char* name, int type);
+int xcltodt(int kind);
+// fullname: 66 bytes.
+bool fcnnameavbl(const char* name, const char* pgmclass, char* fullname);
+void mo_renamefcn(lumo_function* f, const char* name);
+
+// Memory sums; the field names are those of r() of the memory listing.
+struct lumo_memsum {
+    int64_t Nf_al, Mf_al, Nf_ado, Mf_ado, Nf_def, Mf_def, Nm, Mm, Ntotal, Moh, Mtotal;
+};
+uint64_t m_objsize(const lumo_matrix* x);
+void m_getsum(lumo_memsum* sum);
+uint64_t lumo_extra();
+int lumo_has_any_memory();
+void m_freeunlinkedmats();
+void mo_dbug();
+// Frees every object and both caches (engine exit).
+void lumoshutdown();
+
+// ---- block copies: (dst, dst row, dst col, src, src row, src col, rows, cols), from 0 ---------
+// The block lies inside both; dst and src are different objects. 0, or 1 with m_xrc set for the
+// type errors (3250, 3999) and the message printed for allocation failures.
+using matcpy_fn = int(lumo_matrix*, int64_t, int64_t, lumo_matrix*, int64_t, int64_t, int64_t, int64_t);
+matcpy_fn matcpy_x_x, matcpy_r_r, matcpy_ra_r, matcpy_ra_ra, matcpy_ra_rv, matcpy_rv_r, matcpy_rv_rv,
+    matcpy_rv_ra, matcpy_ca_x, matcpy_ca_ca, matcpy_ca_r, matcpy_ca_ra, matcpy_ca_rv, matcpy_cai_ra,
+    matcpy_ra_cai, matcpy_s_s, matcpy_s_sa, matcpy_s_sv, matcpy_sa_s, matcpy_sa_sa, matcpy_sa_sv,
+    matcpy_sv_sa, matcpy_sv_sv, matcpy_pa_pa, matcpy_stc_stc;
+int matcpy_ra_ra_full(lumo_matrix* dst, lumo_matrix* src, int64_t rows, int64_t cols);
+void clearim(lumo_matrix* x, int64_t r0, int64_t c0, int64_t rows, int64_t cols);
+int copyastruct(lumo_matrix** slot, lumo_matrix* src);
+
+// ---- run-time errors -------------------------------------------------------------------------
+const char* m_xeqerrmsg(int code);          // the message of a status code
+int m_xeqerrstd();                           // reports the status of the level that stops
+void m_xeqerr(const char* message, int withcode);
+void m_custom_xeqerr(int code, const char* message);

@@ -1,0 +1,34 @@
+// lumo/runtime/runtime_state.cpp: definitions of the Lumo run-time's globals.
+#include "lumo/runtime/runtime_state.h"
+
+#include "engine/interp/memory.h"
+
+int m_xrc = 0, m_xrc_first = 0;
+const char* m_xeqerrid = nullptr;
+lumo_registers m_rt = {nullptr, nullptr, nullptr, 0, -1, 0, 0, 0, 0, 0, 0};
+const int32_t* m_ops = nullptr;
+int32_t m_sysclock = 1;
+int lumo_xeq_depth = 0;
+
+void* m_scalfree[mo_nscalcache];
+int m_nscalfree = 0;
+lumo_matrix* m_hdrfree[mo_nhdrcache];
+int m_nhdrfree = 0;
+int64_t m_albytes = 0;
+int64_t mo_fail_alloc_at = 0;
+std::unordered_map<std::string, std::vector<lumo_matrix*>> mo_names;
+
+int lumosize = 400;
+unsigned char m_dbugflg = 0, m_lofirst = 0;
+char m_libpath[256] = "base;math;stat;io;eispack";
+
+// The engine reaches Lumo's share of memory through this row.
+const lumo_services lumo_link = {
+    mo_dbug,
+    lumo_extra,
+    [](const void* fcn) { return static_cast<const lumo_function*>(fcn)->adoprivate != 0; },
+    [](void* fcn) { mo_freefcn_forado(static_cast<lumo_function*>(fcn)); },
+    lumoshutdown,
+    lumo_has_any_memory,
+    [] { return lumo_xeq_depth; },
+};

@@ -1,0 +1,451 @@
+// stats/tables/summarize.cpp: summarize: one line per variable (observations, mean, standard
+// deviation, extremes) or the detailed report with percentiles, extremes and moments.
+// Sums of weights, values and squared deviations are compensated (accumerr).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
+#include "engine/expr/expr.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/startup.h"
+#include "engine/numerics/numerics.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+#include "stats/tables/tables.h"
+#include "stats/tables/tables_internal.h"
+
+namespace {
+
+void txt(const char* s)
+{
+    c_outlev = 1;
+    spout21(s);
+}
+
+void blanks(int n)
+{
+    if (n > 0) dupblnk(n);
+}
+
+// A number at the result level.
+void num(const char* fmt, double x)
+{
+    c_outlev = 0;
+    reforms(fmt, x);
+}
+
+// The first pass: compensated sums of weights and of weighted values, extremes and the count.
+struct pass1_sums {
+    compsum sw, sx;
+    double mn = misval, mx = -misval;
+    long long count = 0;
+};
+
+int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep)
+{
+    const bool iff = ifclause != 0, wgt = weclause != 0;
+    // Locals, not *out: the data are read through char pointers, which may alias anything.
+    pass1_sums s;
+    int rc = colscan(v, nobs1, nobs2, [&](int j, double x) -> int {
+        if (iff && !selobs(j)) return 0;
+        double w = 1;
+        if (wgt) {
+            int r = sumgetwgt(&w, j);
+            if (r > 0) return r;
+            if (r < 0 || x >= misval) return 0;
+            s.sw.add(w);
+        } else if (x >= misval) {
+            return 0;
+        }
+        s.sx.add(w * x);
+        if (x < s.mn) s.mn = x;
+        if (x > s.mx) s.mx = x;
+        ++s.count;
+        if (keep) keep->emplace_back(x, w);
+        return 0;
+    });
+    *out = s;
+    return rc;
+}
+
+// The second pass: the compensated sum of w (x - mean)^2.
+int pass2(int v, double mean, compsum* out)
+{
+    const bool iff = ifclause != 0, wgt = weclause != 0;
+    compsum s2;
+    int rc = colscan(v, nobs1, nobs2, [&](int j, double x) -> int {
+        if (iff && !selobs(j)) return 0;
+        double w = 1;
+        if (wgt) {
+            int r = sumgetwgt(&w, j);
+            if (r > 0) return r;
+            if (r < 0 || x >= misval) return 0;
+        } else if (x >= misval) {
+            return 0;
+        }
+        const double d = x - mean;
+        s2.add(w * (d * d));
+        return 0;
+    });
+    *out = s2;
+    return rc;
+}
+
+double reported_n(const pass1_sums& s)
+{
+    if (wgttype == 2 && weclause) return nxround(s.sw.value(), 1);
+    return static_cast<double>(s.count);
+}
+
+void save(const char* name, double x, int slot)
+{
+    retval_set_scalar(name, x);
+    if (slot) usresult[slot] = x;
+}
+
+void divline(int sep, int i, bool weighted)
+{
+    if ((sep != 0 && i % sep == 0) || (sep == 0 && i == 0)) {
+        c_outlev = 1;
+        spoutvml(weighted ? "{hline 13}{c +}{hline 65}" : "{hline 13}{c +}{hline 56}");
+        newline();
+    }
+}
+
+// The statistics' format: "%9.0g", or with the format option the variable's own (suform).
+std::string statfmt(int v, int format)
+{
+    char buf[64];
+    if (!format) return "%9.0g";
+    suform("%9.0g", fmtlist[v - 1], buf);
+    return buf;
+}
+
+// For a "%d" format: the blanks that pad x's text to 9 columns (the format falls back to "%d"
+// when it is wider).
+int dpad(std::string* fmt, double x)
+{
+    if (fmt->compare(0, 2, "%d") != 0) return 0;
+    sreforms(fmt->c_str(), x);
+    const int len = static_cast<int>(std::strlen(outbuf));
+    if (len <= 9) return 9 - len;
+    *fmt = "%d";
+    return 0;
+}
+
+// The underlying variable of varlist element i (the operated one for a time-series element).
+int basevar(int i) { return varlist_rcp[i].rcp ? varlist_rcp[i].var : varlist_vr[i]; }
+
+int doavar(int i, int format, int meanonly, int sep)
+{
+    const int v = varlist_vr[i];
+    const bool weighted = weclause && (wgttype == 1 || wgttype == 8);
+    pass1_sums s;
+    if (int rc = pass1(v, &s, nullptr)) return rc;
+    const double n = reported_n(s);
+    if (!weclause) s.sw = compsum{static_cast<double>(s.count), 0};
+    const bool show = s_outlev <= 2 && !meanonly;
+    if (show) {
+        if (i == 0) {
+            newline();
+            c_outlev = 1;
+            spoutvml("    Variable {c |}     ");
+            spout21(weighted ? "Obs      Weight        Mean   Std. Dev.       Min        Max"
+                             : "  Obs        Mean    Std. Dev.       Min        Max");
+            newline();
+        }
+        divline(sep, i, weighted);
+        divarstub(nullptr, i, lnvar, 14);
+        num(weighted ? "%8.0g" : "%10.0g", n);
+        if (weighted) {
+            blanks(1);
+            num("%11.0g", fixnan(s.sw.value()));
+        }
+    }
+    double mean = misval, var = misval, sd = misval;
+    if (s.count != 0) {
+        const double t = fixnan(s.sx.sum + s.sx.err);
+        mean = t >= misval ? misval : fixnan(t / (s.sw.sum + s.sw.err));
+    }
+    if (!meanonly && mean < misval) {
+        compsum s2;
+        if (int rc = pass2(v, mean, &s2)) return rc;
+        if (n > 1) {
+            const double S2 = s2.value();
+            if (!weclause) var = S2 / (s.sw.value() - 1);
+            else if (wgttype == 1) var = n / (n - 1) * S2 / s.sw.value();
+            else {
+                const double d = s.sw.value() - 1;
+                var = d == 0 ? misval : fixnan(S2 / d);
+            }
+            var = fixnan(var);
+            sd = var >= misval ? misval : nxsqrt(var);
+        }
+    }
+    killus();
+    if (!meanonly && s.count != 0) {
+        save("N", n, 1);
+        save("sum_w", fixnan(s.sw.value()), 2);
+        save("mean", mean, 3);
+        save("Var", var, 4);
+        save("sd", sd, 0);
+        save("min", s.mn, 5);
+        save("max", s.mx, 6);
+        save("sum", fixnan(s.sx.value()), 18);
+    } else {
+        save("N", n, 1);
+        save("sum_w", fixnan(s.sw.value()), 2);
+        save("sum", fixnan(s.sx.value()), 18);
+        if (s.count != 0) {
+            save("mean", mean, 3);
+            save("min", s.mn, 5);
+            save("max", s.mx, 6);
+        }
+    }
+    if (show) {
+        if (s.count != 0) {
+            std::string fmt = statfmt(basevar(i), format);
+            const int e = dpad(&fmt, mean);
+            const bool dfmt = fmt.compare(0, 2, "%d") == 0;
+            blanks(weighted ? 3 : 3);
+            blanks(e);
+            num(fmt.c_str(), mean);
+            blanks(weighted ? 2 : 3);
+            num(dfmt ? "%9.0g" : fmt.c_str(), sd);
+            blanks(2 + e);
+            num(fmt.c_str(), s.mn);
+            blanks(2 + e);
+            num(fmt.c_str(), s.mx);
+        }
+        if (newline()) return 1;
+    }
+    return 0;
+}
+
+// One line of the detailed report: label, then p and (when given) q.
+void rptpcn(const char* label, const char* fmt, double p, const double* q, int e)
+{
+    txt(label);
+    blanks(e + 4);
+    num(fmt, p);
+    blanks(e + 6);
+    if (q) num(fmt, *q);
+}
+
+int dovar(int i, int format)
+{
+    const int v = varlist_vr[i];
+    const int bv = basevar(i);
+    std::vector<std::pair<double, double>> rows;
+    pass1_sums s;
+    if (int rc = pass1(v, &s, &rows)) return rc;
+    const double n = reported_n(s);
+    if (!weclause) s.sw = compsum{static_cast<double>(s.count), 0};
+    const bool show = s_outlev <= 2;
+    if (show) {
+        newline();
+        auto centred = [](const std::string& t) {
+            blanks((61 - static_cast<int>(t.size())) / 2);
+            txt(t.c_str());
+            newline();
+        };
+        char lab[400];
+        getvarlab(bv, lab);
+        std::string title = lab;
+        if (varlist_rcp[i].rcp) centred(std::string(rcpstr(varlist_rcp[i].rcp, 1)) + varlist[bv - 1]);
+        else if (title.empty()) title = varlist[bv - 1];
+        for (int k = 1;; ++k) {
+            std::string p = stringpiece(k, 50, title.c_str(), 0);
+            if (p.empty()) break;
+            centred(p);
+        }
+        c_outlev = 1;
+        spoutvml("{hline 61}");
+        if (newline()) return 1;
+    }
+    if (s.count == 0) {
+        killus();
+        save("N", n, 1);
+        save("sum_w", fixnan(s.sw.value()), 2);
+        save("sum", fixnan(s.sx.value()), 18);
+        if (show) noobsnoerr();
+        return 0;
+    }
+    const double W = s.sw.sum + s.sw.err;
+    const double mean = (s.sx.sum + s.sx.err) / W;
+    compsum S2;
+    double S3 = 0, S4 = 0;
+    for (const auto& [x, w] : rows) {
+        const double d = x - mean, t = d * w * d;
+        S2.add(t);
+        S3 += t * d;
+        S4 += t * d * d;
+    }
+    if (poll_break_n(static_cast<int>(std::min<size_t>(rows.size(), 1 << 30)))) return 1;
+    double var = misval, sd = misval, skew = misval, kurt = misval;
+    if (n > 1) {
+        const double m2 = S2.value() / W;
+        var = n / (n - 1) * m2;
+        sd = nxsqrt(var);
+        if (m2 > 0) {
+            skew = (S3 / W) / nxsqrt(m2 * m2 * m2);
+            kurt = (S4 / W) / (m2 * m2);
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (poll_break_n(1 << 20)) return 1;
+    const int cnt = static_cast<int>(rows.size());
+    std::vector<double> xs(rows.size()), ws;
+    for (size_t k = 0; k < rows.size(); ++k) xs[k] = rows[k].first;
+    if (weclause) {
+        ws.resize(rows.size());
+        for (size_t k = 0; k < rows.size(); ++k) ws[k] = rows[k].second;
+    }
+    rows.clear();
+    rows.shrink_to_fit();
+    auto xk = [&](int r) { return r >= 1 && r <= cnt ? xs[static_cast<size_t>(r - 1)] : misval; };
+    double small[4], large[4];
+    for (int k = 0; k < 4; ++k) {
+        small[k] = xk(k + 1);
+        large[k] = xk(cnt - k);
+    }
+    double p[9] = {1, 5, 10, 25, 50, 75, 90, 95, 99};
+    if (int rc = setpctile(xs.data(), weclause ? ws.data() : nullptr, cnt, 0, 9, p, 100, W)) return rc;
+    if (show) {
+        std::string fmt = statfmt(bv, format);
+        const int e = dpad(&fmt, p[0]);
+        const char* f = fmt.c_str();
+        const char* mf = fmt.compare(0, 2, "%d") == 0 ? "%9.0g" : f;
+        blanks(6);
+        txt("Percentiles");
+        blanks(6);
+        txt("Smallest");
+        newline();
+        rptpcn(" 1%", f, p[0], &small[0], e);
+        newline();
+        rptpcn(" 5%", f, p[1], &small[1], e);
+        newline();
+        rptpcn("10%", f, p[2], &small[2], e);
+        blanks(7);
+        txt("Obs");
+        blanks(9);
+        num("%11.0g", n);
+        newline();
+        rptpcn("25%", f, p[3], &small[3], e);
+        blanks(7);
+        txt("Sum of Wgt.");
+        blanks(1);
+        num("%11.0g", W);
+        newline();
+        newline();
+        rptpcn("50%", f, p[4], nullptr, e);
+        blanks(16 - e);
+        txt("Mean");
+        blanks(e + 10);
+        num(f, mean);
+        newline();
+        blanks(24);
+        txt("Largest");
+        blanks(7);
+        txt("Std. Dev.");
+        blanks(5);
+        num(mf, sd);
+        newline();
+        rptpcn("75%", f, p[5], &large[3], e);
+        newline();
+        rptpcn("90%", f, p[6], &large[2], e);
+        blanks(7);
+        txt("Variance");
+        blanks(6);
+        num(mf, var);
+        newline();
+        rptpcn("95%", f, p[7], &large[1], e);
+        blanks(7);
+        txt("Skewness");
+        blanks(6);
+        num(mf, skew);
+        newline();
+        rptpcn("99%", f, p[8], &large[0], e);
+        blanks(7);
+        txt("Kurtosis");
+        blanks(6);
+        num(mf, kurt);
+        if (newline()) return stopflag;
+    }
+    killus();
+    save("N", n, 1);
+    save("sum_w", W, 2);
+    save("mean", mean, 3);
+    save("Var", var, 4);
+    save("sd", sd, 0);
+    save("skewness", skew, 14);
+    save("kurtosis", kurt, 15);
+    save("sum", fixnan(s.sx.value()), 18);
+    save("min", small[0], 5);
+    save("max", large[0], 6);
+    static const char* const pn[9] = {"p1", "p5", "p10", "p25", "p50", "p75", "p90", "p95", "p99"};
+    static const int ps[9] = {16, 7, 8, 9, 10, 11, 12, 13, 17};
+    for (int k = 0; k < 9; ++k) save(pn[k], p[k], ps[k]);
+    return 0;
+}
+
+}  // namespace
+
+int stats1(int format, int meanonly, int separator)
+{
+    for (int i = 0; i < lnvar; ++i) {
+        const int saved = nvar;
+        int rc = 0;
+        if (varlist_rcp[i].rcp) rc = rcpfixvarlistvar(i);
+        if (!rc) rc = doavar(i, format, meanonly, separator);
+        nvar = saved;
+        if (rc) {
+            killus();
+            return rc;
+        }
+    }
+    return 0;
+}
+
+int univar(int format)
+{
+    if (weclause && wgttype == 8) return notalow("iweights");
+    const int start = i_nvar;
+    for (int i = 0; i < lnvar; ++i) {
+        int rc = 0;
+        if (varlist_rcp[i].rcp) rc = rcpfixvarlistvar(i);
+        if (!rc) rc = dovar(i, format);
+        nvar = std::max(start, std::min(nvar, start));
+        if (rc) {
+            killus();
+            return rc;
+        }
+    }
+    return stopflag;
+}
+
+int summariz()
+{
+    byable = 0;
+    opable = 0;
+    wgtable = 0;
+    wgtallowt = 1 | 2 | 8;
+    parinfo.tsok = 0;
+    if (int rc = parse()) return rc;
+    if (byvar) resetopt();
+    const int format = findopt("format", 1, 0);
+    const int sep = findopta("separator", 3, 5);
+    findscal(1, 2);
+    const int detail = findopt("detail", 1, 0);
+    const int meanonly = detail ? 0 : findopt("meanonly", 4, 0);
+    if (int rc = chkopt()) return rc;
+    if (detail) return univar(format);
+    return stats1(format, meanonly, sep);
+}

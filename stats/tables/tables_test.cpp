@@ -1,0 +1,186 @@
+// Compensated sums against correctly rounded ones, the percentile definitions against a
+// reference made by numpy (testdata/make_reference.py), text pieces, and the matrices that
+// tabulate leaves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/data/data.h"
+#include "engine/data/testdata.h"
+#include "engine/estimation/estimation.h"
+#include "engine/interp/interp.h"
+#include "engine/matrix/matrix.h"
+#include "engine/numerics/numerics.h"
+#include "stats/tables/tables.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+std::vector<std::vector<std::string>> reference(const char* name)
+{
+    std::string here = __FILE__;
+    std::ifstream in(here.substr(0, here.find_last_of('/')) + "/testdata/" + name);
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string cell;
+        while (std::getline(ss, cell, '\t')) f.push_back(cell);
+        rows.push_back(f);
+    }
+    return rows;
+}
+
+double hex(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+
+TEST(Accumerr, AgreesWithCorrectlyRoundedSums)
+{
+    auto rows = reference("accumerr_reference.tsv");
+    ASSERT_GE(rows.size(), 8u);
+    for (const auto& r : rows) {
+        compsum s;
+        double plain = 0, abssum = 0;
+        for (size_t k = 2; k < r.size(); ++k) {
+            s.add(hex(r[k]));
+            plain += hex(r[k]);
+            abssum += std::fabs(hex(r[k]));
+        }
+        const double want = hex(r[1]);
+        // The error accumulator is itself a plain sum: where the errors of huge cancelling
+        // addends pile up, the result keeps the classical bound eps|S| + n eps^2 sum|x|.
+        if (r[0] == "cancelling_pairs") {
+            const double eps = 0x1p-53, n = static_cast<double>(r.size() - 2);
+            EXPECT_LE(std::fabs(s.value() - want), eps * std::fabs(want) + n * eps * eps * abssum) << r[0];
+            EXPECT_GT(std::fabs(plain - want), 1.0) << r[0];
+        } else {
+            EXPECT_EQ(s.value(), want) << r[0] << " plain sum " << plain;
+        }
+    }
+}
+
+TEST(Accumerr, OrdersOperandsByExponent)
+{
+    // The error of one addition is exact whichever operand comes first in the call.
+    struct { double prev, x, err; } cases[] = {
+        {1.0, 0x1p-60, 0x1p-60},
+        {0x1p-60, 1.0, 0x1p-60},
+        {0x1p53, 1.0, 1.0},          // 2^53 + 1 rounds to 2^53
+        {-0x1p53, -1.0, -1.0},
+        {0.0, 5e-324, 0.0},
+        {1.5, -1.75, 0.0},           // equal exponents: exact
+    };
+    for (const auto& c : cases) {
+        double err = 0;
+        const double sum = c.prev + c.x;
+        accumerr(&err, sum, c.prev, c.x);
+        EXPECT_EQ(err, c.err) << c.prev << " + " << c.x;
+    }
+}
+
+TEST(Setpctile, MatchesNumpyMethods)
+{
+    auto rows = reference("pctile_reference.tsv");
+    ASSERT_GE(rows.size(), 100u);
+    for (const auto& r : rows) {
+        std::vector<double> x;
+        for (size_t k = 4; k < r.size(); ++k) x.push_back(hex(r[k]));
+        double p = std::strtod(r[2].c_str(), nullptr);
+        const int altdef = r[1] == "weibull";
+        ASSERT_EQ(setpctile(x.data(), nullptr, static_cast<int>(x.size()), altdef, 1, &p, 100, 0), 0);
+        const double want = hex(r[3]);
+        EXPECT_NEAR(p, want, 1e-13 * (1 + std::fabs(want))) << r[0] << " " << r[1] << " " << r[2];
+    }
+}
+
+TEST(Setpctile, WeightedDefinition)
+{
+    struct {
+        std::vector<double> x, w;
+        double p, want;
+    } cases[] = {
+        {{1, 2}, {2, 2}, 50, 1.5},                 // the cumulative weight meets the target
+        {{1, 2, 3, 4}, {1, 1, 1, 1}, 25, 1.5},     // unit weights: the default definition
+        {{1, 2, 3, 4}, {1, 1, 1, 1}, 50, 2.5},
+        {{1, 2, 3}, {1, 5, 1}, 50, 2},
+        {{1, 2, 3}, {1, 1, 10}, 10, 2},     // passed clearly: no averaging
+        {{5}, {3}, 99, 5},
+    };
+    for (const auto& c : cases) {
+        double W = 0, p = c.p;
+        for (double w : c.w) W += w;
+        ASSERT_EQ(setpctile(c.x.data(), c.w.data(), static_cast<int>(c.x.size()), 0, 1, &p, 100, W), 0);
+        EXPECT_DOUBLE_EQ(p, c.want) << "p" << c.p;
+    }
+    // Targets of one call share the scan; the cursor never passes the last row.
+    std::vector<double> x = {1, 2, 3, 4}, w = {1, 1, 1, 1};
+    double p[3] = {25, 50, 99.99999999};
+    ASSERT_EQ(setpctile(x.data(), w.data(), 4, 0, 3, p, 100, 4), 0);
+    EXPECT_EQ(p[0], 1.5);
+    EXPECT_EQ(p[1], 2.5);
+    EXPECT_EQ(p[2], 4);
+}
+
+TEST(Stringpiece, BreaksAtBlanks)
+{
+    struct { const char* text; int width, hard, n; const char* want; } cases[] = {
+        {"short", 10, 0, 1, "short"},
+        {"short", 10, 0, 2, ""},
+        {"one two three", 7, 0, 1, "one two"},        // blank just past the limit
+        {"one two three", 7, 0, 2, "three"},
+        {"alpha beta", 8, 0, 1, "alpha"},             // ends before the last blank
+        {"  lead", 10, 0, 1, "lead"},
+        {"abcdefghijkl xy", 5, 1, 1, "abcde"},        // hard cut
+        {"abcdefghijkl xy", 5, 1, 2, "fghij"},
+        {"abcdefghijkl xy", 5, 0, 1, "abcdefghijkl"}, // the whole word
+        {"abcdefghijkl xy", 5, 0, 2, "xy"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stringpiece(c.n, c.width, c.text, c.hard), c.want) << c.text << " " << c.n;
+    EXPECT_EQ(nooflines("abcdefghijkl xy", 5), 3);   // "abcde", "fghij", "kl xy"
+    EXPECT_EQ(nooflines("", 5), 1);
+}
+
+TEST(Movelblk, OverlapTowardHigherAddresses)
+{
+    char buf[16] = "abcdefgh";
+    movelblk(buf, buf + 3, 8);
+    EXPECT_EQ(std::string(buf, 11), std::string("abcabcdefgh"));
+}
+
+struct Tabulate : ::testing::Test {
+    void SetUp() override
+    {
+        nxtest::fresh_store();
+        retval_zap();
+        fresh_dataset();
+    }
+};
+
+TEST_F(Tabulate, MatcellAndMatrowInDisplayOrder)
+{
+    ASSERT_EQ(nxtest::run_line("set obs 6"), 0);
+    ASSERT_EQ(nxtest::run_line("generate x = cond(_n < 4, 3, cond(_n < 6, 1, 2))"), 0);
+    ASSERT_EQ(nxtest::run_line("quietly tabulate x, matcell(f) matrow(v)"), 0);
+    ASSERT_EQ(nxtest::run_line("quietly tabulate x, sort matcell(fs) matrow(vs)"), 0);
+    struct { const char* name; std::vector<double> want; } cases[] = {
+        {"f", {2, 1, 3}}, {"v", {1, 2, 3}}, {"fs", {3, 2, 1}}, {"vs", {3, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        dynmattype = mt_user;
+        matrix_handle h;
+        matset(c.name, &h);
+        ASSERT_NE(h.block, nullptr) << c.name;
+        ASSERT_EQ(h.rows, 3);
+        ASSERT_EQ(h.cols, 1);
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(matel(&h, r, 0), c.want[static_cast<size_t>(r)]) << c.name << r;
+    }
+}
+
+}  // namespace
