@@ -424,9 +424,15 @@ void compile_name(const char* b, const char* e)
         eqslit(sbuf);
         return;
     }
+    if (barematnames && name.size() <= 32 && chkname(name.c_str(), 0) == 0) {
+        eqsavop(op_matname, eqaddsl(name.c_str()), ty_mat);
+        return;
+    }
     notfound(name.data(), name.size());
 }
 }  // namespace
+
+bool barematnames = false;
 
 bool eqnumber(const char* b, const char* e, double* v)
 {

@@ -172,6 +172,10 @@ struct xeq_stacks {
 int xeqmatop(int op, const int16_t* operands, xeq_stacks* stk);
 int xeqmat_g(compiled_expression* rec, const char* target, char kind, double* value);
 int xeqmat_mat(compiled_expression* rec, const char* target, char kind);
+// Erases the temporaries of the running matrix evaluation (11 up to the counter).
+void killtmpmats();
+// The 1 x 1 matrix name (family letter kind) holding value, with standard names.
+int mk1x1(const char* name, char kind, double value);
 
 // ---- function bodies called by the evaluator ----------------------------------------------------------
 // Numbers in, number out; a missing argument gives '.' unless the routine says otherwise.

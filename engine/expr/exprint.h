@@ -31,6 +31,15 @@ void eqlit(double v);
 // Emits a string literal.
 void eqslit(const char* s);
 
+// While set, a name that is nothing else compiles as a matrix name (the arguments of the
+// functions that give missing for an absent matrix).
+extern bool barematnames;
+struct barematnames_scope {
+    bool saved = barematnames;
+    barematnames_scope() { barematnames = true; }
+    ~barematnames_scope() { barematnames = saved; }
+};
+
 // ---- lookups in other subsystems (stand-ins in pending.cpp until those land) ------------------------
 bool ismatrixname(const char* name);
 // The scalar store's loaders (engine/matrix): 0 when name is a numeric, or string, scalar;

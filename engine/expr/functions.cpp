@@ -9,6 +9,7 @@
 #include "engine/expr/plugboard.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/parse/parse.h"
 
 namespace {
 struct cl1_row {
@@ -288,6 +289,7 @@ void compilefcn(const char* name, const char* b, const char* e)
         if (std::strcmp(r->name, name) != 0) continue;
         {
             allowvn_scope scope(0, 1);
+            barematnames_scope bare;
             args(b, e, 1, 1);
         }
         changestr2mat();
@@ -360,7 +362,10 @@ void compilefcn(const char* name, const char* b, const char* e)
         return;
     }
     if (is("rownumb") || is("colnumb")) {
-        args(b, e, 2, 2);
+        {
+            barematnames_scope bare;
+            args(b, e, 2, 2);
+        }
         changestr2mat();
         eqpop(ty_mat, 1);
         eqpop(ty_str, 1);
@@ -368,7 +373,10 @@ void compilefcn(const char* name, const char* b, const char* e)
         return;
     }
     if (is("el")) {
-        args(b, e, 3, 3);
+        {
+            barematnames_scope bare;
+            args(b, e, 3, 3);
+        }
         changestr2mat();
         eqpop(ty_mat, 1);
         eqpop(ty_num, 2);
@@ -537,6 +545,7 @@ void compilefcn(const char* name, const char* b, const char* e)
     if (is("mreldif")) {
         {
             allowvn_scope scope(0, 1);
+            barematnames_scope bare;
             args(b, e, 2, 2);
         }
         eqpop(ty_mat, 2);

@@ -247,3 +247,103 @@ int ssclrld_n(const char* name, char* out, size_t cap, int report);
 long sclrlen(const char* name);
 // True when the scalar block (a named object of type 15) holds a string.
 bool scalar_is_string(const void* block);
+
+// ==== matrix expression operations ===============================================================
+// Operands and results are typed names: a class letter (m user, r r(), e e(), other return()),
+// then the name. Each returns 0 or a return code after its message; operands are read whole
+// before the result is stored, so a result may replace an operand. `work` is the evaluation's
+// matsize x matsize array. Temporaries of one evaluation are user matrices named 11, 12, ...
+int mxnrt(const char* tn);
+int mxnct(const char* tn);
+int rowtype(int mclass);
+int coltype(int mclass);
+int scatype(int mclass);
+void mxnmake(char* out, const char* name, char letter);
+void umaterase(const char* name, int mclass);
+// Opens an operand: 111 "matrix <name> not found" when absent or without rows or columns.
+int umatnotmiss(const matrix_handle* h, int loweronly, const char* label);
+int umatmustset(const char* tn, matrix_handle* h);
+int cpstripes(const char* res, const char* src);
+int cpastripe(const char* res, int side, const char* src, int srcside);
+int cpstripesexch(const char* res, const char* src);
+int umatmkid(const char* res, double* work, double n);
+int umatmkj(const char* res, double* work, double nr, double nc, double z);
+int umatunif(const char* res, double* work, double nr, double nc);
+int umatmk1x1(const char* res, int placeholder, int erasefirst, double value);
+int umatmults(const char* res, const char* A, double* work, double s);
+int umatmult(const char* res, const char* A, const char* B, double* work);
+int umattranspose(const char* res, const char* A, double* work);
+int umatadd(const char* res, const char* A, const char* B, int keep, double* work);
+int umathadam(const char* res, const char* A, const char* B, int keep, double* work);
+int umatcomma(const char* res, const char* A, const char* B, int keep, double* work);
+int umatslash(const char* res, const char* A, const char* B, int keep, double* work);
+int umatkron(const char* res, const char* A, const char* B, int keep, double* work);
+int umatvec(const char* res, const char* A, int keep, double* work);
+int umatdiag(const char* res, const char* v, int keep, double* work);
+int umatvecdiag(const char* res, const char* A, int keep, double* work);
+int umatcorr(const char* res, const char* V, int keep, double* work);
+int umatcholesky(const char* res, const char* A, int keep, double* work);
+int umatsyminv(const char* res, const char* A, double* work);
+int umatnsinv(const char* res, const char* A, int keep, double* work);
+int umatsweep(const char* res, const char* A, int keep, double* work, double k);
+int umatget(const char* res, const char* name, double* work);
+// Bounds are 1-based, missing for not given.
+int umatextract(const char* res, const char* M, double* work, double r1, double r2, double c1, double c2);
+int mfextr(const char* res, const char* M, int r1, int r2, int c1, int c2);
+// side 1 rows, 2 columns; last null asks for one element (a range is then 198).
+int umatlookup(double* first, double* last, const char* M, int side, const char* text);
+int umatrename(const char* to, const char* from, int erasefirst);
+int umatcopy(const char* to, const char* from, int erasefirst);
+void umatfixstripe(const char* tn);
+void umatfixastripe(const char* tn, int side);
+int umatmake(matrix_handle* h, const char* tn, int kind, int rows, int cols);
+int umatcnvto(int kind, const char* name, int mclass, double* work);
+
+// ==== numbers from matrices (expression functions; never fail, missing instead) ==================
+bool ismatrixname(const char* text);
+double msfrowsof(int cols, const char* tn);
+double msfissym(const char* tn);
+double msfmatmiss(const char* tn);
+double msfdiag0(const char* tn);
+double msftrace(const char* tn);
+double msfdet(const char* tn);
+double msfelement(const char* tn, double i, double j);
+double msfrownumb(int cols, const char* tn, const char* text);
+double msfmreldif(const char* Y, const char* X);
+int eqnamsam(const mstripe_element* s, int a, int b, int n);
+int umlrange(int k, int* first, int* end);
+
+// ==== internal routines and decompositions =========================================================
+double mattrace(const char* name, int mclass);
+int matcpy(const char* dst, int dclass, const char* src, int sclass, int diagonly);
+// LU with implicit scaling and partial pivoting of an n x n matsize-strided array: 0 or 504.
+int ludcmp(double* a, int n, int* index, double* sign, double* scale);
+void lubksb(const double* a, int n, const int* index, double* b);
+int invertutil(const char* target, int tclass, const char* source, int sclass, double* work, int* index,
+               double* scale);
+// Fills the declared full n x n target with the inverse of source: 0, 504 singular, 909.
+int mfnsinv2(const char* target, int tclass, const char* source, int sclass, double* work);
+// Golub-Reinsch SVD of the m x n (m >= n) a: U in a, singular values in w, V in v; 0, 430, 1.
+int svdutil(double* a, int lda, int m, int n, double* w, double* v, int ldv, double* rv1);
+// Eigenvectors replace the matsize-strided A, eigenvalues (descending) go to values.
+int eigenrs(int n, double* a, double* values);
+int mateigna(const char* A, const char* v, double* work, double* vec);
+int mateigen(const char* A, const char* v);
+int mat01(const char* name, int n, double value);
+int matexta(const char* dst, int rows, int cols, const char* src, int r0, int c0, double* work);
+int matext(const char* dst, int rows, int cols, const char* src, int r0, int c0);
+int matfel(const char* dst, const char* A, double (*f)(double));
+int matf2el(const char* dst, const char* A, const char* B, double (*f)(double, double));
+// flags: 2 transposes A, 1 transposes B; flags / 4 % 4 the mode: 0 product, 1 right diagonal
+// (B's first row), 2 left diagonal (A's first row), 3 both sides (B's first row).
+int matmulta(const char* dst, const char* A, const char* B, int flags, double* work);
+int matmult(const char* dst, const char* A, const char* B, int flags);
+int matinvra(const char* dst, const char* A, double* work);
+int matinvrs(const char* dst, const char* A);
+int matdiaga(const char* dst, const char* v, double* vec);
+int matdiag(const char* dst, const char* v);
+// Gram-Schmidt on the rows of A (full storage), the same operations on B: 0, 9999 when the row
+// counts differ, or the 0-based index of a zero row plus 2.
+int matorth(const char* A, const char* B);
+// Sweeps first..last, retrying with a doubling ridge while a pivot is dropped; sets matrin3flg.
+int matrin3(double* work, int first, int last, int sweeparg);

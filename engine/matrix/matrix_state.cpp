@@ -5,3 +5,4 @@ int dynmattype = 5;   // saved estimation results, as the command initialisation
 
 double matrind_tol0 = 1e-19, matrind_tol1 = 1e-9, matrind_tol2 = 1e-8;
 int matrind_tolr = 1;
+int matrin3flg = 0;

@@ -12,3 +12,12 @@ int geercorr();                         // _GEERC
 int huber();                            // _huber
 int regress();                          // _regress
 int quant();                            // _qreg
+
+// ---- sweep-operator inversion -----------------------------------------------------------------
+// Inverts the symmetric block first..last of a matsize-strided work array in place (the
+// upper triangle is read; the full result is written). Pivots: the forced rows (absolute
+// indices, ended by -1) first, then the largest remaining diagonal; lastrow (absolute, or
+// below first for none) is swept last. Rows below their tolerance are dropped as zeros.
+// 0, 1 after a Break, or 909.
+int matrinf(double* a, int first, int last, const int* forced, int lastrow);
+int matrin(double* a, int first, int last, int lastrow);
