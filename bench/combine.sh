@@ -10,7 +10,7 @@ n=${1:-10000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 bench_build "$bench_top/bench/combine_bench.cpp" "$work/combine_bench"
-"$work/combine_bench" "$n" "$work"
+"$work/combine_bench" "$n" "$work" | bench_show
 rm -f "$work"/*.dta
 
 # pandas may live on another python3 than the first on PATH.
@@ -19,38 +19,38 @@ for py in python3 /usr/bin/python3; do
   if command -v "$py" >/dev/null 2>&1 && "$py" -c 'import pandas' >/dev/null 2>&1; then pandas_py=$py; break; fi
 done
 if [ -n "$pandas_py" ]; then
-  "$pandas_py" - "$n" <<'PY'
+  "$pandas_py" - "$n" <<'PY' | bench_show
 import sys, time
 import numpy as np, pandas as pd
 n = int(sys.argv[1])
 j = np.arange(1, n + 1)
 a = pd.DataFrame({f"x{v}": ((j * 7 + v) % 1000).astype(float) for v in range(1, 11)})
 t = time.perf_counter(); r = pd.concat([a, a], ignore_index=True); t = time.perf_counter() - t
-print(f"{'pandas concat':<28} {t:8.3f} s")
+print(f"row\tappend {n} x 10 doubles twice\tnumpy\t{t:.4f}")
 del r, a
 m = pd.DataFrame({"id": j.astype(np.int32), **{f"x{v}": ((j * 7 + v) % 1000).astype(float) for v in range(5)}})
 u = pd.DataFrame({"id": j.astype(np.int32), **{f"u{v}": ((j * 7 + v + 1) % 1000).astype(float) for v in range(5)}})
 t = time.perf_counter(); r = m.merge(u, on="id", how="outer", indicator=True); t = time.perf_counter() - t
-print(f"{'pandas merge outer by id':<28} {t:8.3f} s")
+print(f"row\tmerge 1:1 by id, {n} obs\tnumpy\t{t:.4f}")
 PY
 else
-  echo "pandas: not installed, skipped"
+  echo "pandas: not installed, skipped" >&2
 fi
 if have_r && Rscript -e 'library(data.table)' >/dev/null 2>&1; then
-  Rscript - "$n" <<'R'
+  Rscript - "$n" <<'R' | bench_show
 suppressMessages(library(data.table))
 n <- as.integer(commandArgs(TRUE)[1])
 j <- seq_len(n)
 a <- as.data.table(setNames(lapply(1:10, function(v) as.double((j * 7 + v) %% 1000)), paste0("x", 1:10)))
 t <- system.time(r <- rbindlist(list(a, a)))[["elapsed"]]
-cat(sprintf("%-28s %8.3f s\n", "data.table rbindlist", t))
+cat(sprintf("row\tappend %d x 10 doubles twice\tR\t%.4f\n", n, t))
 rm(r, a)
 m <- data.table(id = j); for (v in 0:4) set(m, j = paste0("x", v), value = as.double((j * 7 + v) %% 1000))
 u <- data.table(id = j); for (v in 0:4) set(u, j = paste0("u", v), value = as.double((j * 7 + v + 1) %% 1000))
 setkey(m, id); setkey(u, id)
 t <- system.time(r <- merge(m, u, all = TRUE))[["elapsed"]]
-cat(sprintf("%-28s %8.3f s\n", "data.table keyed merge", t))
+cat(sprintf("row\tmerge 1:1 by id, %d obs\tR\t%.4f\n", n, t))
 R
 else
-  echo "data.table: not installed, skipped"
+  echo "data.table: not installed, skipped" >&2
 fi

@@ -83,12 +83,13 @@ int main(int argc, char** argv)
     for (int j = 1; j <= n; ++j) getdtaobs(copy.get() + static_cast<size_t>(j - 1) * 80, j, 80);
     double tcopy = seconds_since(t0);
     copy.reset();
-    std::printf("%-28s %8.3f s\n", "nexum use", tuse);
-    std::printf("%-28s %8.3f s\n", "nexum use + memory copy", tuse + tcopy);
+    std::printf("row\tuse of the file to append (%d x 10)\tNexum\t%.4f\n", n, tuse);
+    std::printf("row\tuse + copy of its records\tNexum\t%.4f\n", tuse + tcopy);
     t0 = std::chrono::steady_clock::now();
     int rc = run(append, ("using " + dir + "/a.dta").c_str());
     double tapp = seconds_since(t0);
-    std::printf("%-28s %8.3f s%s  (%d obs)\n", "nexum append", tapp, rc ? "  FAILED" : "", nobs);
+    if (rc) std::fprintf(stderr, "append failed\n");
+    else std::printf("row\tappend %d x 10 doubles twice\tNexum\t%.4f\n", n, tapp);
 
     // _merge: two files sorted by id, N observations each, id + 5 doubles.
     make(n, true, 5, 1);
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
     t0 = std::chrono::steady_clock::now();
     rc = run(merge, ("id using " + dir + "/u.dta").c_str());
     double tmer = seconds_since(t0);
-    std::printf("%-28s %8.3f s%s  (%d obs, %d vars)\n", "nexum _merge 1:1 by id", tmer, rc ? "  FAILED" : "", nobs,
-                nvar);
+    if (rc) std::fprintf(stderr, "merge failed\n");
+    else std::printf("row\tmerge 1:1 by id, %d obs\tNexum\t%.4f\n", n, tmer);
     return 0;
 }

@@ -39,22 +39,25 @@ int main(int argc, char** argv)
         double s2 = 0;
         for (int j = 1; j <= nobs; ++j) s2 += nxget(c.type, c.at(j));
         double rc = secs(t0);
-        std::printf("%-8s store %6.2f ns  nexum_data %6.2f ns  cursor %6.2f ns  per value (sum %g %g)\n",
-                    exvtype(t), 1e9 * w / n, 1e9 * r / n, 1e9 * rc / n, s, s2);
+        if (s != s2) std::fprintf(stderr, "sums differ\n");
+        std::printf("row\twrite %ld %s values\tNexum\t%.4f\n", n, exvtype(t), w);
+        std::printf("row\tsum %ld %s values (nexum_data)\tNexum\t%.4f\n", n, exvtype(t), r);
+        std::printf("row\tsum %ld %s values (cursor)\tNexum\t%.4f\n", n, exvtype(t), rc);
     }
     return 0;
 }
 CPP
 bench_build "$work/access.cpp" "$work/access" || exit 1
-echo "observations: $n"
-"$work/access" "$n" | grep -v '^obs was'
+echo "observations: $n" >&2
+"$work/access" "$n" | grep -v '^obs was' | bench_show
 if have_numpy; then
-  python3 - "$n" <<'PY'
+  python3 - "$n" <<'PY' | bench_show
 import sys, time, numpy as np
 n = int(sys.argv[1])
 x = np.empty(n)
 t = time.perf_counter(); x[:] = np.arange(1, n + 1) % 100; w = time.perf_counter() - t
 t = time.perf_counter(); s = x.sum(); r = time.perf_counter() - t
-print(f"numpy    write {1e9*w/n:6.2f} ns  sum {1e9*r/n:6.2f} ns  per value")
+print(f"row\twrite {n} double values\tnumpy\t{w:.4f}")
+print(f"row\tsum {n} double values (cursor)\tnumpy\t{r:.4f}")
 PY
 fi

@@ -8,18 +8,18 @@ n=${1:-10000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 bench_build "$bench_top/bench/dta_bench.cpp" "$work/dta_bench"
-"$work/dta_bench" "$n" "$work"
+"$work/dta_bench" "$n" "$work" | bench_show
 bytes=$((n * 80))
 skip=$(( $(stat -c %s "$work/doubles.dta") - bytes ))
 if have_numpy; then
-  bench_time "numpy write" python3 -c "
+  bench_time "save $n x 10 doubles" numpy python3 -c "
 import numpy as np
 a = np.zeros(($n, 10)); a.tofile('$work/np.bin')"
-  bench_time "numpy read" python3 -c "
+  bench_time "use $n x 10 doubles" numpy python3 -c "
 import numpy as np
 a = np.fromfile('$work/doubles.dta', dtype='<f8', count=$n*10, offset=$skip)"
 fi
 if have_r; then
-  bench_time "R write" Rscript -e "x <- numeric($n*10); con <- file('$work/r.bin','wb'); writeBin(x, con); close(con)"
-  bench_time "R read" Rscript -e "con <- file('$work/doubles.dta','rb'); invisible(readBin(con, 'raw', $skip)); x <- readBin(con, 'double', $n*10); close(con)"
+  bench_time "save $n x 10 doubles" R Rscript -e "x <- numeric($n*10); con <- file('$work/r.bin','wb'); writeBin(x, con); close(con)"
+  bench_time "use $n x 10 doubles" R Rscript -e "con <- file('$work/doubles.dta','rb'); invisible(readBin(con, 'raw', $skip)); x <- readBin(con, 'double', $n*10); close(con)"
 fi

@@ -56,13 +56,14 @@ int main(int argc, char** argv)
         int rc = dta_save(file.c_str(), o);
         double ts = seconds_since(t0);
         double mb = static_cast<double>(n) * (mixed ? mapi[9] + 2 : 80) / 1e6;
-        std::printf("%-28s %8.3f s  %7.0f MB/s%s\n", mixed ? "nexum save (mixed)" : "nexum save", ts, mb / ts,
-                    rc ? "  FAILED" : "");
+        (void)mb;
+        if (rc) std::fprintf(stderr, "save failed\n");
+        else std::printf("row\tsave %d x 10 %s\tNexum\t%.4f\n", n, mixed ? "mixed types" : "doubles", ts);
         t0 = std::chrono::steady_clock::now();
         rc = dta_load(file.c_str(), true);
         double tl = seconds_since(t0);
-        std::printf("%-28s %8.3f s  %7.0f MB/s%s\n", mixed ? "nexum use (mixed)" : "nexum use", tl, mb / tl,
-                    rc ? "  FAILED" : "");
+        if (rc) std::fprintf(stderr, "use failed\n");
+        else std::printf("row\tuse %d x 10 %s\tNexum\t%.4f\n", n, mixed ? "mixed types" : "doubles", tl);
     }
     return 0;
 }

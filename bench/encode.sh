@@ -12,6 +12,7 @@ cat > "$work/enc.cpp" <<'CPP'
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
@@ -42,30 +43,31 @@ int main(int argc, char** argv)
         int rc = selreq();
         i_nvar = nvar;
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("nexum  %-44s %7.3f s%s\n", l, s, rc ? "  (failed)" : "");
+        if (rc) std::fprintf(stderr, "%s: failed\n", l);
+        else std::printf("row\t%s\tNexum\t%.4f\n", std::strncmp(l, "encode", 6) ? l : "encode s (R: factor, numpy: unique)", s);
     }
     return 0;
 }
 CPP
 bench_build "$work/enc.cpp" "$work/enc" || exit 1
-echo "observations: $n, distinct strings: $k"
-"$work/enc" "$n" "$k" | grep -v '^obs was'
+echo "observations: $n, distinct strings: $k" >&2
+"$work/enc" "$n" "$k" | grep -v '^obs was' | bench_show
 if have_numpy; then
-  python3 - "$n" "$k" <<'PY'
+  python3 - "$n" "$k" <<'PY' | bench_show
 import sys, time, numpy as np
 n, k = int(sys.argv[1]), int(sys.argv[2])
 s = (np.arange(1, n + 1) * 7919 % k).astype(str)
 a = time.perf_counter(); u, codes = np.unique(s, return_inverse=True)
-print(f"numpy  {'np.unique(strings, return_inverse=True)':<44} {time.perf_counter() - a:7.3f} s")
+print(f"row\tencode s (R: factor, numpy: unique)\tnumpy\t{time.perf_counter() - a:.4f}")
 PY
 else
   echo "numpy: not installed, skipped"
 fi
 if have_r; then
-  Rscript - "$n" "$k" <<'RS'
+  Rscript - "$n" "$k" <<'RS' | bench_show
 a <- commandArgs(TRUE); n <- as.integer(a[1]); k <- as.integer(a[2])
 s <- as.character((seq_len(n) * 7919) %% k)
-cat(sprintf("R      %-44s %7.3f s\n", "factor(strings)", system.time(f <- factor(s))[["elapsed"]]))
+cat(sprintf("row\tencode s (R: factor, numpy: unique)\tR\t%.4f\n", system.time(f <- factor(s))[["elapsed"]]))
 RS
 else
   echo "R: not installed, skipped"

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         auto t0 = std::chrono::steady_clock::now();
         for (int j = 1; j <= nobs; ++j) store(2, j, xeq(&wepgm, j));
         double s = secs(t0);
-        std::printf("%-24s %7.3f s  %6.2f ns per observation\n", t, s, 1e9 * s / n);
+        std::printf("row\tcompiled %s, evaluated per observation\tNexum\t%.4f\n", t, s);
         xblock blk(&wepgm);
         if (!blk.ok()) continue;
         t0 = std::chrono::steady_clock::now();
@@ -53,20 +53,20 @@ int main(int argc, char** argv)
             for (int i = 0; i < m; ++i) store(2, j0 + i, out[i]);
         }
         s = secs(t0);
-        std::printf("%-24s %7.3f s  %6.2f ns per observation (blocks)\n", t, s, 1e9 * s / n);
+        std::printf("row\tcompiled %s, evaluated in blocks\tNexum\t%.4f\n", t, s);
     }
     return 0;
 }
 CPP
 bench_build "$work/eval.cpp" "$work/eval" || exit 1
-echo "observations: $n"
-"$work/eval" "$n" | grep -v '^obs was'
+echo "observations: $n" >&2
+"$work/eval" "$n" | grep -v '^obs was' | bench_show
 if have_numpy; then
-  python3 - "$n" <<'PY'
+  python3 - "$n" <<'PY' | bench_show
 import sys, time, numpy as np
 n = int(sys.argv[1])
 x = (np.arange(1, n + 1) % 100).astype(float)
 t = time.perf_counter(); y = x * 2 + 1; s = time.perf_counter() - t
-print(f"numpy x*2 + 1            {s:7.3f} s  {1e9*s/n:6.2f} ns per observation")
+print(f"row\tcompiled x*2 + 1, evaluated per observation\tnumpy\t{s:.4f}")
 PY
 fi

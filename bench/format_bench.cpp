@@ -28,8 +28,8 @@ int main()
                 sink += static_cast<unsigned char>(outbuf[3]);
             }
             double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            std::printf("sreforms %-8s %-9s %8.2f M/s  (%zu)\n", f, v == &data ? "reals" : "integers",
-                        n / s / 1e6, sink % 10);
+            if (sink == 1) std::fprintf(stderr, " ");
+            std::printf("row\tformat 2M %s %s\tNexum\t%.4f\n", v == &data ? "reals" : "integers", f, s);
         }
     }
     // printf's %25.18e round trip, the cost the shortest-digit path avoids
@@ -41,6 +41,6 @@ int main()
         sink += static_cast<unsigned char>(b[3]);
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("snprintf %%25.18e reals     %8.2f M/s  (%zu)\n", n / s / 1e6, sink % 10);
+    std::fprintf(stderr, "snprintf %%25.18e reals     %8.2f M/s  (%zu)\n", n / s / 1e6, sink % 10);
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # generate and replace over many observations, run as commands through the dispatcher,
-# beside R and numpy doing the same computations on vectors of doubles.
+# beside R and numpy doing the same computations on vectors of doubles, and the row-store
+# limit: the same arithmetic as a plain C loop over the records of the data area.
 # Usage: bash bench/generate.sh [observations]   (default 10,000,000)
 # Installs nothing; a peer that is not installed is skipped.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -15,6 +16,10 @@ cat > "$work/gen.cpp" <<'CPP'
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output_state.h"
+static double since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 int main(int argc, char** argv)
 {
     long n = std::atol(argv[1]);
@@ -24,6 +29,7 @@ int main(int argc, char** argv)
         "generate double x = mod(_n, 100)",
         "generate double y = x*2 + 1",
         "generate z = x > 50",
+        "count if x > 50",
         "replace y = y/2 - 3",
         "replace y = 1 if x > 50",
         "replace z = z + 1000",
@@ -37,45 +43,68 @@ int main(int argc, char** argv)
         setcmd();
         auto t0 = std::chrono::steady_clock::now();
         int rc = selreq();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("nexum  %-34s %7.3f s%s\n", l, s, rc ? "  (failed)" : "");
+        i_nvar = nvar;
+        double s = since(t0);
+        if (rc) std::fprintf(stderr, "%s: failed\n", l);
+        else std::printf("row\t%s\tNexum\t%.4f\n", l, s);
     }
+    // The row-store limit: the same work as a plain loop over the records of the data area.
+    int64_t w = syslrecl;
+    int32_t ox = mapi[0], oy = mapi[1];
+    auto t0 = std::chrono::steady_clock::now();
+    for (int j = 0; j < nobs; ++j) {
+        char* r = xtraptr + mapj[j] * w;
+        double x;
+        std::memcpy(&x, r + ox, 8);
+        double y = x * 2 + 1;
+        std::memcpy(r + oy, &y, 8);
+    }
+    std::printf("row\tgenerate double y = x*2 + 1\tlimit\t%.4f\n", since(t0));
+    t0 = std::chrono::steady_clock::now();
+    long c = 0;
+    for (int j = 0; j < nobs; ++j) {
+        double x;
+        std::memcpy(&x, xtraptr + mapj[j] * w + ox, 8);
+        c += x > 50;
+    }
+    std::printf("row\tcount if x > 50\tlimit\t%.4f\n", since(t0));
+    if (c == 1) std::fprintf(stderr, " ");
     return 0;
 }
 CPP
 bench_build "$work/gen.cpp" "$work/gen" || exit 1
-echo "observations: $n"
-"$work/gen" "$n" | grep -v '^obs was'
+echo "observations: $n" >&2
+"$work/gen" "$n" | grep -v '^obs was' | bench_show
 if have_numpy; then
-  python3 - "$n" <<'PY'
+  python3 - "$n" <<'PY' | bench_show
 import sys, time, numpy as np
 n = int(sys.argv[1])
 def t(label, f):
-    a = time.perf_counter(); f(); print(f"numpy  {label:<34} {time.perf_counter() - a:7.3f} s")
+    a = time.perf_counter(); f(); print(f"row\t{label}\tnumpy\t{time.perf_counter() - a:.4f}")
 g = {}
-t("x = mod(_n, 100)", lambda: g.__setitem__("x", (np.arange(1, n + 1) % 100).astype(float)))
-t("y = x*2 + 1", lambda: g.__setitem__("y", g["x"] * 2 + 1))
-t("z = x > 50", lambda: g.__setitem__("z", (g["x"] > 50).astype(np.int8)))
-t("y = y/2 - 3", lambda: g.__setitem__("y", g["y"] / 2 - 3))
-t("y = 1 if x > 50", lambda: g["y"].__setitem__(g["x"] > 50, 1.0))
-t("z = z + 1000 (int16)", lambda: g.__setitem__("z", g["z"].astype(np.int16) + 1000))
-t("count if x > .5", lambda: int(np.count_nonzero(g["x"] > .5)))
+t("generate double x = mod(_n, 100)", lambda: g.__setitem__("x", (np.arange(1, n + 1) % 100).astype(float)))
+t("generate double y = x*2 + 1", lambda: g.__setitem__("y", g["x"] * 2 + 1))
+t("generate z = x > 50", lambda: g.__setitem__("z", (g["x"] > 50).astype(np.int8)))
+t("count if x > 50", lambda: np.count_nonzero(g["x"] > 50))
+t("replace y = y/2 - 3", lambda: g.__setitem__("y", g["y"] / 2 - 3))
+t("replace y = 1 if x > 50", lambda: g["y"].__setitem__(g["x"] > 50, 1.0))
+t("replace z = z + 1000", lambda: g.__setitem__("z", g["z"].astype(np.int16) + 1000))
 PY
 else
-  echo "numpy: not installed, skipped"
+  echo "numpy: not installed, skipped" >&2
 fi
 if have_r; then
-  Rscript - "$n" <<'RS'
+  Rscript - "$n" <<'RS' | bench_show
 n <- as.integer(commandArgs(TRUE)[1])
-tm <- function(label, e) cat(sprintf("R      %-34s %7.3f s\n", label, system.time(e)[["elapsed"]]))
-tm("x = mod(_n, 100)", x <- as.double(seq_len(n) %% 100))
-tm("y = x*2 + 1", y <- x * 2 + 1)
-tm("z = x > 50", z <- as.integer(x > 50))
-tm("y = y/2 - 3", y <- y / 2 - 3)
-tm("y = 1 if x > 50", y[x > 50] <- 1)
-tm("z = z + 1000", z <- z + 1000L)
-tm("count if x > .5", sum(x > .5))
+tm <- function(label, e) cat(sprintf("row\t%s\tR\t%.4f\n", label, system.time(e)[["elapsed"]]))
+tm("generate double x = mod(_n, 100)", x <- as.double(seq_len(n) %% 100))
+tm("generate double y = x*2 + 1", y <- x * 2 + 1)
+tm("generate z = x > 50", z <- as.integer(x > 50))
+tm("count if x > 50", k <- sum(x > 50))
+tm("replace y = y/2 - 3", y <- y / 2 - 3)
+tm("replace y = 1 if x > 50", y[x > 50] <- 1)
+tm("replace z = z + 1000", z <- z + 1000L)
 RS
 else
-  echo "R: not installed, skipped"
+  echo "R: not installed, skipped" >&2
 fi

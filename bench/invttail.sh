@@ -10,7 +10,7 @@ set obs 1000000
 generate double u = (_n - .5)/_N
 generate double p = invttail(10, u)
 DO
-bench_time "nexum invttail 1e6" sh -c "cd '$work' && '$NEXUM' -q -e do invttail.do"
+bench_time "invttail over 1e6 obs" Nexum sh -c "cd '$work' && '$NEXUM' -q -e do invttail.do"
 if have_r; then
-  bench_time "R qt 1e6" Rscript -e 'u <- ((1:1000000) - .5)/1e6; p <- qt(u, 10, lower.tail = FALSE)'
+  bench_time "invttail over 1e6 obs" R Rscript -e 'u <- ((1:1000000) - .5)/1e6; p <- qt(u, 10, lower.tail = FALSE)'
 fi

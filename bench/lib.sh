@@ -1,19 +1,44 @@
 #!/usr/bin/env bash
 # Shared helpers for the benchmarks: source it from a bench script.
-#   bench_time LABEL CMD...   runs CMD once and prints "LABEL  <seconds> s"
-#   have_r / have_numpy       whether that peer is installed (a missing peer is skipped)
-#   NEXUM                     the built executable (build/nexum unless set)
-#   bench_build SRC OUT       compiles a C++ driver SRC against every engine library into OUT
+#   bench_time OP PEER CMD...  runs CMD once and reports its wall time as a row
+#                              (bench_time LABEL CMD... prints a plain line, as scripts did before)
+#   bench_row OP PEER SECONDS  reports one timing
+#   bench_show                 filter for a driver's output: turns its rows into lines
+#   have_r / have_numpy        whether that peer is installed (a missing peer is skipped)
+#   NEXUM                      the built executable (build/nexum unless set)
+#   bench_build SRC OUT        compiles a C++ driver SRC against every engine library into OUT
+# A row is "row<TAB>operation<TAB>peer<TAB>seconds"; peers are Nexum, R, numpy (numpy or pandas)
+# and limit (a plain C loop over the same data area). bench/run.sh sets BENCH_ROWS and gathers
+# the rows of every script into one table; run alone, a script prints them as lines.
 bench_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-NEXUM=${NEXUM:-$bench_top/build/nexum}
+
+BENCH_BUILD=${BENCH_BUILD:-$bench_top/build}
+NEXUM=${NEXUM:-$BENCH_BUILD/nexum}
+
+bench_row() {
+  printf 'row\t%s\t%s\t%s\n' "$1" "$2" "$3" | bench_show
+}
+
+bench_show() {
+  if [ -n "${BENCH_ROWS:-}" ]; then cat
+  else awk -F'\t' '$1 == "row" {printf "%-7s %-46s %8.3f s\n", $3, $2, $4; next} {print}'
+  fi
+}
 
 bench_time() {
-  local label=$1; shift
-  local t0 t1
+  local op=$1 peer=$2 t0 t1
+  case $peer in
+    Nexum|R|numpy|pandas|limit) shift 2 ;;
+    *) peer=; shift ;;   # the older form, bench_time LABEL CMD...: a plain line, no row
+  esac
   t0=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || { printf '%-28s failed\n' "$label"; return 1; }
+  "$@" >/dev/null 2>&1 || { echo "$op: failed" >&2; return 1; }
   t1=$(date +%s.%N)
-  awk -v l="$label" -v a="$t0" -v b="$t1" 'BEGIN{printf "%-28s %8.3f s\n", l, b-a}'
+  if [ -z "$peer" ]; then
+    awk -v l="$op" -v a="$t0" -v b="$t1" 'BEGIN{printf "%-28s %8.3f s\n", l, b-a}'
+  else
+    bench_row "$op" "$peer" "$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.4f", b-a}')"
+  fi
 }
 
 # The Debian python3 carries numpy; a python3 found earlier on PATH (a version manager's shim)
@@ -27,7 +52,7 @@ have_numpy() { python3 -c 'import numpy' >/dev/null 2>&1; }
 
 bench_build() {
   local libs
-  libs=$(find "$bench_top/build" -name 'libnx_*.a' | sort)
+  libs=$(find "$BENCH_BUILD" -name 'libnx_*.a' | sort)
   g++ -std=c++20 -O2 -I"$bench_top" "$1" -o "$2" -Wl,--start-group $libs -Wl,--end-group \
     -ledit -lz -ldl -lpthread $(pkg-config --libs lapack blas 2>/dev/null || true)
 }

@@ -39,21 +39,22 @@ int main(int argc, char** argv)
         int rc = selreq();
         spoutflush();
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::fprintf(stderr, "nexum  %-38s %7.3f s%s\n", l, s, rc ? "  (failed)" : "");
+        if (rc) std::fprintf(stderr, "%s: failed\n", l);
+        else if (std::strncmp(l, "gen", 3) != 0) std::fprintf(stderr, "row\t%s, %ld x 4\tNexum\t%.4f\n", l, n, s);
     }
     return 0;
 }
 CPP
 bench_build "$work/list.cpp" "$work/list" || exit 1
-echo "observations: $n"
-(cd "$work" && ./list "$n" 2>&1 >/dev/null | grep -v '^obs was')
+echo "observations: $n" >&2
+(cd "$work" && ./list "$n" 2>&1 >/dev/null | grep -v '^obs was' | sed 's/outsheet using out.csv, comma replace/outsheet using out.csv, comma (R: write.csv)/; s/\tlist,/\tlist (R: print to a sink),/' | bench_show)
 if have_r; then
-  Rscript - "$n" "$work/r.csv" <<'RS'
+  Rscript - "$n" "$work/r.csv" <<'RS' | bench_show
 a <- commandArgs(TRUE); n <- as.integer(a[1])
 d <- data.frame(id = seq_len(n), x = seq_len(n) / 7, s = "abc", k = seq_len(n) %% 100)
-cat(sprintf("R      %-38s %7.3f s\n", "write.csv", system.time(write.csv(d, a[2], row.names = FALSE))[["elapsed"]]))
-cat(sprintf("R      %-38s %7.3f s\n", "print (to a sink)", system.time({sink("/dev/null"); print(d, max = n * 4); sink()})[["elapsed"]]))
+cat(sprintf("row\toutsheet using out.csv, comma (R: write.csv), %d x 4\tR\t%.4f\n", n, system.time(write.csv(d, a[2], row.names = FALSE))[["elapsed"]]))
+cat(sprintf("row\tlist (R: print to a sink), %d x 4\tR\t%.4f\n", n, system.time({sink("/dev/null"); print(d, max = n * 4); sink()})[["elapsed"]]))
 RS
 else
-  echo "R: not installed, skipped"
+  echo "R: not installed, skipped" >&2
 fi

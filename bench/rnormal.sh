@@ -9,13 +9,13 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"   # the do-files leave their logs here
 printf 'set memory 600m\nset obs %s\n' "$n" > "$work/obs.do"
 printf 'set memory 600m\nset obs %s\nset seed 1\ngenerate double x = rnormal()\n' "$n" > "$work/rnormal.do"
-bench_time "nexum set obs $n" "$NEXUM" -q -e do "$work/obs.do"
-bench_time "nexum rnormal $n" "$NEXUM" -q -e do "$work/rnormal.do"
+bench_time "set obs $n (start-up included)" Nexum "$NEXUM" -q -e do "$work/obs.do"
+bench_time "rnormal() $n (start-up included)" Nexum "$NEXUM" -q -e do "$work/rnormal.do"
 if have_numpy; then
-  bench_time "numpy standard_normal $n" python3 -c "import numpy as np; np.random.default_rng(1).standard_normal($n)"
-  bench_time "numpy start-up" python3 -c "import numpy"
+  bench_time "rnormal() $n (start-up included)" numpy python3 -c "import numpy as np; np.random.default_rng(1).standard_normal($n)"
+  bench_time "start-up" numpy python3 -c "import numpy"
 fi
 if have_r; then
-  bench_time "R rnorm $n" Rscript -e "set.seed(1); x <- rnorm($n)"
-  bench_time "R start-up" Rscript -e "invisible(0)"
+  bench_time "rnormal() $n (start-up included)" R Rscript -e "set.seed(1); x <- rnorm($n)"
+  bench_time "start-up" R Rscript -e "invisible(0)"
 fi

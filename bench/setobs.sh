@@ -15,9 +15,9 @@ mb=$(( (n * 84) / 1048576 + 64 ))
   echo "set rmsg on"
   echo "set obs $n"
 } > "$work/setobs.do"
-echo "observations: $n, ten doubles"
+echo "observations: $n, ten doubles" >&2
 (cd "$work" && XDG_CONFIG_HOME=$work/config "$NEXUM" -q < setobs.do) |
-  awk '/^\. set obs [0-9]+$/ && $4 > 1 {want = 1; next} want && /^r; t=/ {sub(/^r; t=/, ""); printf "nexum  set obs                   %8s s\n", $1; exit}'
+  awk '/^\. set obs [0-9]+$/ && $4 > 1 {want = 1; next} want && /^r; t=/ {sub(/^r; t=/, ""); printf "row\tset obs %d over ten doubles\tNexum\t%s\n", n, $1; exit}' n="$n" | bench_show
 # The speed of memory itself: the same bytes of fresh memory written once.
 cat > "$work/touch.c" <<'C'
 #include <stdio.h>
@@ -33,17 +33,17 @@ int main(int argc, char** argv)
     if (!p) return 1;
     memset(p, 0xff, n);
     clock_gettime(CLOCK_MONOTONIC, &b);
-    printf("C      memset of fresh memory   %8.3f s\n", (b.tv_sec - a.tv_sec) + (b.tv_nsec - a.tv_nsec) / 1e9 + (p[n - 1] == 1));
+    printf("row\tset obs %s over ten doubles\tlimit\t%.4f\n", argv[1], (b.tv_sec - a.tv_sec) + (b.tv_nsec - a.tv_nsec) / 1e9 + (p[n - 1] == 1));
     return 0;
 }
 C
-cc -O2 "$work/touch.c" -o "$work/touch" && "$work/touch" "$n"
+cc -O2 "$work/touch.c" -o "$work/touch" && "$work/touch" "$n" | bench_show
 if have_numpy; then
-  python3 - "$n" <<'PY'
+  python3 - "$n" <<'PY' | bench_show
 import sys, time, numpy as np
 n = int(sys.argv[1])
 a = time.perf_counter(); x = np.full((n, 10), np.nan); b = time.perf_counter()
-print(f"numpy  full((n, 10), nan)       {b - a:8.3f} s")
+print(f"row\tset obs {n} over ten doubles\tnumpy\t{b - a:.4f}")
 PY
 else
   echo "numpy: not installed, skipped"

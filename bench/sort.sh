@@ -1,36 +1,110 @@
 #!/usr/bin/env bash
-# Times sort of 10 million doubles (values scrambled by a multiplicative hash, the same in
-# every program) beside R's order() and numpy's argsort, in the same run; then the sort of
-# data already in order, which the order test turns into one pass.
-# Usage: bash bench/sort.sh [observations]
+# Sorting and what follows it, on 10 million observations, beside R's order(), data.table
+# and pandas in the same run; each line is the best of several runs.
+#   one double key (distinct values scattered by a multiplicative hash, the same everywhere),
+#   the same again when already in order, two keys (g x, a million groups), one key with
+#   ties (g: ten observations a group), bysort g: generate c = _N, by g: over sorted data,
+#   a pass (count if) before and after a sort, and keep in 1/1000000.
+# Usage: bash bench/sort.sh [observations] [runs]
+# Set NEXUM_BEFORE to a second executable to time it beside the current one.
 set -eu
 source "$(dirname "$0")/lib.sh"
 n=${1:-10000000}
+runs=${2:-3}
+groups=$((n / 10))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# x_i = frac(i * golden ratio): distinct values scattered over (0,1).
-cat > "$work/sort.do" <<DO
-set memory 2g
-set obs $n
-generate double x = mod(_n * 0.6180339887498949, 1)
-set rmsg on
+# x_i = frac(i * golden ratio): distinct values over (0,1); g_i = 1 + (i * 7919) mod groups.
+# The data are made once; each round times every operation and `sort o` brings the first
+# order back in between, so the best of the rounds comes from one process.
+{
+  echo "set memory 2g"
+  echo "set obs $n"
+  echo "generate double x = mod(_n * 0.6180339887498949, 1)"
+  echo "generate long g = 1 + mod(_n * 7919, $groups)"
+  echo "generate long o = _n"
+  echo "set rmsg on"
+  for ((r = 0; r < runs; r++)); do
+    cat <<DO
+count if x > .5
 sort x
+count if x > .5
 sort x
+sort o
+sort g x
+sort o
+sort g
+sort o
+bysort g: generate c = _N
+by g: generate d = _N
+drop c d
+sort o
 DO
-echo "sorting $n doubles"
-"$NEXUM" -q < "$work/sort.do" 2>&1 | awk '/^\. sort x/{getline; sub(/^r; t=/, ""); split($0, a, " "); printf "%-28s %8.3f s\n", (++k == 1 ? "Nexum sort (scrambled)" : "Nexum sort (already sorted)"), a[1]}'
+  done
+  echo "keep in 1/1000000"
+} > "$work/sort.do"
+labels=("count if (before sort)" "sort x" "count if (after sort)" "sort x (already sorted)" "" \
+  "sort g x" "" "sort g (ties)" "" "bysort g: gen c = _N" "by g: gen d = _N (sorted)" "" "")
+per=${#labels[@]}
+# Prints "label seconds" for each timed line of the executable $1, the label the line's
+# place in a round ("keep" for the last).
+run_nexum() {
+  (cd "$work" && "$1" -q < sort.do 2>&1) | awk -v per=$per '/^\. (count|sort|bysort|by|keep|drop)/{want = 1; keep = ($2 == "keep"); next} want && sub(/^r; t=/, "") {split($0, a, " "); print (keep ? "keep" : (k++ % per) + 1), a[1]; want = 0}'
+}
+best_of() {   # exe -> "index best" lines
+  run_nexum "$1" | awk '{if (!($1 in b) || $2 < b[$1]) b[$1] = $2} END {for (k in b) print k, b[k]}' | sort -n
+}
+labels+=("keep in 1/1000000")
+echo "observations: $n, groups: $groups, best of $runs"
+cur=$(best_of "$NEXUM")
+if [ -n "${NEXUM_BEFORE:-}" ]; then before=$(best_of "$NEXUM_BEFORE"); else before=""; fi
+for i in "${!labels[@]}"; do
+  l=${labels[$i]}
+  [ -z "$l" ] && continue
+  k=$((i + 1))
+  [ "$l" = "keep in 1/1000000" ] && k=keep
+  now=$(awk -v k=$k '$1 == k {print $2}' <<<"$cur")
+  if [ -n "$before" ]; then
+    was=$(awk -v k=$k '$1 == k {print $2}' <<<"$before")
+    printf 'Nexum %-28s %8s s   (before: %s s)\n' "$l" "$now" "$was"
+  else
+    printf 'Nexum %-28s %8s s\n' "$l" "$now"
+  fi
+done
 if have_r; then
-  Rscript -e "n <- $n; x <- ((1:n) * 0.6180339887498949) %% 1
-t <- system.time(o <- order(x))[['elapsed']]; cat(sprintf('%-28s %8.3f s\n', 'R order (scrambled)', t))
-y <- x[o]; t <- system.time(o2 <- order(y))[['elapsed']]; cat(sprintf('%-28s %8.3f s\n', 'R order (already sorted)', t))"
+  Rscript - "$n" "$runs" <<'R'
+a <- commandArgs(TRUE); n <- as.numeric(a[1]); runs <- as.integer(a[2]); groups <- n / 10
+best <- function(f) min(replicate(runs, system.time(f())[["elapsed"]]))
+x <- ((1:n) * 0.6180339887498949) %% 1
+g <- as.integer(1 + ((1:n) * 7919) %% groups)
+out <- function(l, t) cat(sprintf("R     %-28s %8.3f s\n", l, t))
+out("order(x)", best(function() order(x)))
+y <- sort(x); out("order(x) (already sorted)", best(function() order(y)))
+out("order(g, x)", best(function() order(g, x)))
+out("order(g) (ties)", best(function() order(g)))
+out("x[1:1000000]", best(function() x[1:1000000]))
+if (requireNamespace("data.table", quietly = TRUE)) {
+  library(data.table); setDTthreads(1)
+  out("data.table setkey+.N by g", best(function() { d <- data.table(g = g, x = x); setkey(d, g); d[, c := .N, by = g] }))
+  d <- data.table(g = g, x = x); setkey(d, g)
+  out("data.table .N by g (keyed)", best(function() d[, c := .N, by = g]))
+}
+R
 fi
-if have_numpy; then
-  python3 -c "
-import numpy as np, time
-n = $n
-x = np.mod(np.arange(1, n + 1) * 0.6180339887498949, 1.0)
-t = time.perf_counter(); o = np.argsort(x, kind='quicksort'); t = time.perf_counter() - t
-print('%-28s %8.3f s' % ('numpy argsort (scrambled)', t))
-y = x[o]; t = time.perf_counter(); np.argsort(y, kind='quicksort'); t = time.perf_counter() - t
-print('%-28s %8.3f s' % ('numpy argsort (sorted)', t))"
+if python3 -c 'import pandas' >/dev/null 2>&1; then
+  python3 - "$n" "$runs" <<'PY'
+import sys, time, numpy as np, pandas as pd
+n, runs = int(sys.argv[1]), int(sys.argv[2]); groups = n // 10
+i = np.arange(1, n + 1)
+x = np.mod(i * 0.6180339887498949, 1.0); g = 1 + (i * 7919) % groups
+def best(f):
+    t = []
+    for _ in range(runs):
+        a = time.perf_counter(); f(); t.append(time.perf_counter() - a)
+    return min(t)
+print('numpy %-28s %8.3f s' % ('argsort(x)', best(lambda: np.argsort(x, kind='quicksort'))))
+print('numpy %-28s %8.3f s' % ('lexsort((x, g))', best(lambda: np.lexsort((x, g)))))
+df = pd.DataFrame({'g': g, 'x': x}).sort_values('g', kind='stable').reset_index(drop=True)
+print('pandas %-27s %8.3f s' % ('groupby(g) size (sorted)', best(lambda: df.groupby('g')['x'].transform('size'))))
+PY
 fi

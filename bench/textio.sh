@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times insheet, infile (free format) and outfile of a CSV of 10 million rows by 10 numeric
 # columns (about 1 GB) beside pandas (read_csv, to_csv) and R's data.table (fread, fwrite,
-# one thread) and base R (read.table) on the same file in the same run.
+# one thread) and base R (read.table) on the same file in the same run. Nexum and pandas
+# include their start-up; R's rows use data.table unless they say otherwise.
 # Usage: bash bench/textio.sh [rows]   (R's data.table: apt-get install r-cran-data.table)
 set -eu
 source "$(dirname "$0")/lib.sh"
@@ -15,7 +16,7 @@ awk -v n="$n" 'BEGIN { srand(7); print "id,a,b,c,d,e,f,g,h,i";
     printf "%d,%d,%d,%d,%d,%.2f,%.2f,%.2f,%.2f,%.2f\n", k, k % 100, k % 30000, k % 7, int(rand() * 1e6),
       rand() * 1000, rand() * 100, rand(), rand() * 1e5, rand() * 10 }' > data.csv
 tail -n +2 data.csv > data.raw
-echo "rows: $n, bytes: $(stat -c %s data.csv)"
+echo "rows: $n, bytes: $(stat -c %s data.csv)" >&2
 # Room for the data and a little more: the data area is touched where records lie.
 mem=$(( n * 60 / 1048576 + 64 ))m
 cat > in.do <<DO
@@ -35,22 +36,23 @@ cat > outonly.do <<DO
 set memory $mem
 insheet using data.csv, clear
 DO
-bench_time "nexum insheet" bash -c "\"$NEXUM\" -q < in.do"
-bench_time "nexum infile" bash -c "\"$NEXUM\" -q < inf.do"
+bench_time "read a csv of $n x 10" Nexum bash -c "\"$NEXUM\" -q < in.do"
+bench_time "infile (free format) of $n x 10" Nexum bash -c "\"$NEXUM\" -q < inf.do"
 # outfile: the read and write together, less the read alone.
 t_rw=$( { /usr/bin/time -f %e "$NEXUM" -q < out.do >/dev/null; } 2>&1 | tail -1)
 t_r=$( { /usr/bin/time -f %e "$NEXUM" -q < outonly.do >/dev/null; } 2>&1 | tail -1)
-awk -v a="$t_rw" -v b="$t_r" 'BEGIN{printf "%-28s %8.3f s\n", "nexum outfile", a-b}'
+bench_row "read and write a csv of $n x 10" Nexum "$t_rw"
+bench_row "outfile of $n x 10 (the read subtracted)" Nexum "$(awk -v a="$t_rw" -v b="$t_r" 'BEGIN{printf "%.3f", a-b}')"
 if /usr/bin/python3 -c 'import pandas' >/dev/null 2>&1; then
-  bench_time "pandas read_csv" /usr/bin/python3 -c "import pandas as pd; pd.read_csv('data.csv')"
-  bench_time "pandas read_csv+to_csv" /usr/bin/python3 -c "import pandas as pd; pd.read_csv('data.csv').to_csv('p.csv', index=False)"
+  bench_time "read a csv of $n x 10" pandas /usr/bin/python3 -c "import pandas as pd; pd.read_csv('data.csv')"
+  bench_time "read and write a csv of $n x 10" pandas /usr/bin/python3 -c "import pandas as pd; pd.read_csv('data.csv').to_csv('p.csv', index=False)"
 fi
 if have_r; then
   if Rscript -e 'library(data.table)' >/dev/null 2>&1; then
-    bench_time "data.table fread" Rscript -e "library(data.table); x <- fread('data.csv', nThread=1)"
-    bench_time "data.table fread+fwrite" Rscript -e "library(data.table); x <- fread('data.csv', nThread=1); fwrite(x, 'r.csv', nThread=1)"
+    bench_time "read a csv of $n x 10" R Rscript -e "library(data.table); x <- fread('data.csv', nThread=1)"
+    bench_time "read and write a csv of $n x 10" R Rscript -e "library(data.table); x <- fread('data.csv', nThread=1); fwrite(x, 'r.csv', nThread=1)"
   fi
   if [ "$n" -le 1000000 ]; then
-    bench_time "R read.table" Rscript -e "x <- read.table('data.csv', header=TRUE, sep=',')"
+    bench_time "read a csv of $n x 10 (R: read.table)" R Rscript -e "x <- read.table('data.csv', header=TRUE, sep=',')"
   fi
 fi

@@ -8,8 +8,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 awk 'BEGIN{for(i=0;i<200000;i++) printf "{txt}%8d {c |} {res}%9.3f  %9.3f  %9.3f  %9.3f\n", i, i*1.5, i/3, i*2.25, i/7}' \
   > "$work/rows.veml"
-bench_time "nexum vmlrender 1M cells" "$bench_top/build/vmlrender" "$work/rows.veml"
+bench_time "render 1M table cells (R: writeLines)" Nexum "$BENCH_BUILD/vmlrender" "$work/rows.veml"
 if have_r; then
-  bench_time "R writeLines 1M cells" Rscript -e \
+  bench_time "render 1M table cells (R: writeLines)" R Rscript -e \
     'i <- 0:199999; writeLines(sprintf("%8d | %9.3f  %9.3f  %9.3f  %9.3f", i, i*1.5, i/3, i*2.25, i/7))'
 fi

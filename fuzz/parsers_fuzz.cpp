@@ -13,6 +13,8 @@
 //   dict      the next lines are a dictionary file, read by infile and by infix, and then
 //             the data of an inline infix specification (the second line)
 //   insheet   the options of insheet; the next lines are the file
+//   xml       the options of xmluse; the next lines are the XML file, read as a dataset
+//             document and as a spreadsheet
 // Another first line picks a kind from its bytes. A small dataset (x, y, s) is in memory.
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +28,7 @@
 namespace {
 
 const char* const kinds[] = {"syntax", "numlist", "tokenize", "gettoken", "label",
-                             "input",  "expr",    "macfcn",   "regex",  "infile", "dict", "insheet"};
+                             "input",  "expr",    "macfcn",   "regex",  "infile", "dict", "insheet", "xml"};
 constexpr int nkinds = sizeof kinds / sizeof kinds[0];
 
 std::vector<std::string> lines_of(const std::string& s)
@@ -118,6 +120,17 @@ void run_kind(int kind, const std::vector<std::string>& l)
             fz_run("capture insheet using d.raw, " + text + " clear");
         }
         fz_run("capture describe");
+        fz_run("capture list in 1/5");
+        break;
+    }
+    case 12: {
+        std::string body;
+        for (size_t i = 2; i < l.size(); ++i) body += l[i] + "\n";
+        fz_write("d.xml", reinterpret_cast<const uint8_t*>(body.data()), body.size());
+        fz_run("capture xmluse d.xml, clear " + text);
+        fz_run("capture xmluse d.xml, clear doctype(dta)");
+        fz_run("capture xmluse d.xml, clear doctype(excel) firstrow missing");
+        fz_run("capture xmluse d.xml, clear doctype(excel) cells(A1:C3)");
         fz_run("capture list in 1/5");
         break;
     }

@@ -2,7 +2,8 @@
 # Installs the Debian packages that Nexum needs to build and test, when missing.
 set -eu
 pkgs="build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev
-      liblapack-dev libblas-dev zlib1g-dev libminizip-dev libedit-dev python3"
+      liblapack-dev libblas-dev zlib1g-dev libminizip-dev libedit-dev python3
+      libxml2-utils"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

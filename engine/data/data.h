@@ -42,7 +42,7 @@ int sortmapj();                         // sortmapj
 // ==== storage types, missing values and data access ==========================================
 // Variables and observations are 1-based. The accessors check nothing: callers pass valid
 // numbers. The value of variable i in observation j lies at
-//   xtraptr + mapj[j-1] * syslrecl + mapi[i-1].
+//   xtraptr + mapj[j-1] * recstride + mapi[i-1].
 
 // The extended missing value of letter k (0 for `.`, 1 for `.a` .. 26 for `.z`).
 inline double nxmissing(int k)
@@ -54,7 +54,7 @@ inline bool nxismissing(double v) { return v >= misval; }
 // Address of a value.
 inline char* dtaptr(int i, int j)
 {
-    return xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl + mapi[i - 1];
+    return xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride + mapi[i - 1];
 }
 
 // Reads the value of storage type t at p as a double (strings read as misval).
@@ -234,13 +234,13 @@ void safe_sstore(int i, int j, const char* s);
 struct var_cursor {
     char* base;           // xtraptr + mapi[i-1]
     const int32_t* map;   // mapj
-    int64_t width;        // syslrecl
+    int64_t width;        // recstride
     unsigned char type;   // typlist[i-1]
     char* at(int j) const { return base + map[j - 1] * width; }
 };
 inline var_cursor varcursor(int i)
 {
-    return var_cursor{xtraptr + mapi[i - 1], mapj, syslrecl, typlist[i - 1]};
+    return var_cursor{xtraptr + mapi[i - 1], mapj, recstride, typlist[i - 1]};
 }
 
 // Records and layout.
@@ -251,7 +251,12 @@ inline void exch(int j, int k)
     int32_t t = mapj[j - 1];
     mapj[j - 1] = mapj[k - 1];
     mapj[k - 1] = t;
+    if (const int m = j > k ? j : k; m > mapdirty) mapdirty = m;
 }
+// Moves the records into observation order, so that the map is the identity again and passes
+// over the data read memory in sequence. Code that writes mapj itself first raises mapdirty
+// to the slots it touched.
+void identmap();
 void setmap();                 // recomputes mapi from typlist
 int bytlen(int a, int b);      // total width of variables a..b inclusive
 
@@ -339,6 +344,12 @@ uint64_t gettotalmemory();
 int packmem(int limit);
 int findhigh(int start, int limit);
 int shiftdata(char* oldbase, char* newbase, int oldwidth, int newwidth, int used);
+// The record stride for a used width of used bytes under a partition width of w: compact,
+// with room for a few more variables before the records must spread.
+int compactstride(int64_t used, int64_t w);
+// Spreads the records so that need bytes (at most syslrecl) fit in each; moves them when the
+// stride grows.
+void fitstride(int64_t need);
 int memrptcmd();      // memory
 int repartcmd();      // _repart
 int showpointers();   // showpoint

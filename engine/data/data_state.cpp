@@ -15,11 +15,14 @@ int maxmaxvar = 2048;
 int maxlrecl = 0;
 
 int32_t* mapj = nullptr;
+int mapdirty = 0;
+unsigned char identmap_nobuf = 0;
 char* xtraptr = nullptr;
 char* cddaptr = nullptr;
 char* vlblptr = nullptr;
 char* begin_of_memory = nullptr;
 int syslrecl = 0;
+int recstride = 0;
 int maxobs = 0;
 int tmaxobs = 0;
 int64_t memorysize = 0;

@@ -22,11 +22,15 @@ extern int maxlrecl;           // widest record the tables allow: 12 bytes per p
 
 // ---- the data area (see doc/data-area.md) -----------------------------------------------------
 extern int32_t* mapj;          // observation map: tmaxobs record numbers; obs j is record mapj[j-1]
+extern int mapdirty;           // slots from mapdirty on hold their own record number (identity)
+extern unsigned char identmap_nobuf;   // identmap moves records in place only (tests)
 extern char* xtraptr;          // record 0
 extern char* cddaptr;          // start of the top ("dynamic") part
 extern char* vlblptr;          // end of the area
 extern char* begin_of_memory;  // the allocation itself (the map starts here)
-extern int syslrecl;           // record width in bytes: even, >= 4
+extern int syslrecl;           // record width of the partition in bytes: even, >= 4
+extern int recstride;          // bytes from one record to the next: the used width and some
+                               // slack, even, <= syslrecl (record k at xtraptr + k*recstride)
 extern int maxobs;             // records that fit at the current width
 extern int tmaxobs;            // entries of mapj (>= maxobs)
 extern int64_t memorysize;     // bytes from xtraptr to vlblptr

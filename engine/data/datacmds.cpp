@@ -231,9 +231,9 @@ int expand()
                 nobs = nobs0;
                 return 1;
             }
-            const char* src = xtraptr + static_cast<int64_t>(mapj[i - 1]) * syslrecl;
-            char* dst = xtraptr + static_cast<int64_t>(mapj[nobs - 1]) * syslrecl;
-            std::memcpy(dst, src, static_cast<size_t>(syslrecl));
+            const char* src = xtraptr + static_cast<int64_t>(mapj[i - 1]) * recstride;
+            char* dst = xtraptr + static_cast<int64_t>(mapj[nobs - 1]) * recstride;
+            std::memcpy(dst, src, static_cast<size_t>(recstride));
         }
     }
     int created = nobs - nobs0;

@@ -1,5 +1,6 @@
 // engine/data/dropkeep.cpp: drop and keep, clearing the dataset, deleting observations and
 // the check of a list of stored names.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -48,8 +49,9 @@ void drop_all(int dropvaluelabels)
     macerase("S_FN");
     macerase("S_FNDATE");
     update_datafile_name("");
-    if (virtualflg && nobs > 0)
-        for (int j = 0; j < tmaxobs; ++j) mapj[j] = j;
+    // The next dataset starts on the identity map: nothing to move, as no observation is kept.
+    nobs = 0;
+    identmap();
     i_nvar = nvar = nobs = 0;
     updata = 0;
     newdata = 1;
@@ -143,11 +145,45 @@ void dropobsifmarked(int w)
     int kept = nobs - marked;
     lclcmprs(w, kept);
     nobs = kept;
+    identmap();
     bump_updata();
 }
 
+namespace {
+// Deleting by an in range alone: the kept observations are known without marks, so only the
+// map slots that change are touched (keep in 1/1000 of a million touches a thousand).
+int rangedelete(int keep)
+{
+    const int a = nobs1, b = nobs2, inrange = b - a + 1;
+    const int deleted = keep ? nobs - inrange : inrange;
+    if (deleted) {
+        if (keep) {
+            // Slots a..b to the front; a disjoint block is swapped, an overlapping one rotated.
+            if (a - 1 >= inrange) std::swap_ranges(mapj, mapj + inrange, mapj + a - 1);
+            else std::rotate(mapj, mapj + a - 1, mapj + b);
+            if (b > mapdirty) mapdirty = b;
+        } else {
+            std::rotate(mapj + a - 1, mapj + b, mapj + nobs);
+            if (nobs > mapdirty) mapdirty = nobs;
+        }
+        nobs -= deleted;
+        bump_updata();
+    }
+    identmap();
+    if (s_outlev <= 2) {
+        outlev_guard saved(1);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "(%d observation%sdeleted)", deleted, deleted == 1 ? " " : "s ");
+        spout21(buf);
+        newline();
+    }
+    return 0;
+}
+}  // namespace
+
 int nxdelete(int mode, int v, int obs)
 {
+    if (!byvar && !ifclause && mode != 3) return rangedelete(mode == 1);
     if (byvar <= 1) {
         int w = addwrkvar(nx_long, 1);
         if (w < 0) return -w;
@@ -187,6 +223,7 @@ int nxdelete(int mode, int v, int obs)
     if (last && dl_kept != nobs) {
         lclcmprs(w, dl_kept);
         nobs = dl_kept;
+        identmap();
         bump_updata();
     }
     if (s_outlev <= 2 && last) {

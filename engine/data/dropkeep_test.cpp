@@ -8,6 +8,7 @@
 
 #include "engine/data/testdata.h"
 #include "engine/parse/parse.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -126,7 +127,47 @@ TEST_F(DropKeep, CompactingKeepsTheOrderOfTheKeptObservations)
     for (int j = 1; j <= 4; ++j) EXPECT_EQ(nexum_data(1, j), want[j - 1]);
 }
 
-TEST_F(DropKeep, ClearingUnderVirtualResetsTheMap)
+// keep/drop with an in range alone move only the slots concerned; the kept observations come
+// first in their former order, the count line as always, and the map ends as the identity.
+TEST_F(DropKeep, InRangeKeepsTheRightObservations)
+{
+    struct {
+        const char* line;
+        std::vector<double> want;
+        const char* said;
+    } cases[] = {
+        {"keep in 1/3", {1, 2, 3}, "(7 observations deleted)\n"},
+        {"keep in 8/10", {8, 9, 10}, "(7 observations deleted)\n"},      // block apart from the front
+        {"keep in 3/8", {3, 4, 5, 6, 7, 8}, "(4 observations deleted)\n"},  // overlapping the front
+        {"keep in 1/10", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "(0 observations deleted)\n"},
+        {"drop in 1/1", {2, 3, 4, 5, 6, 7, 8, 9, 10}, "(1 observation deleted)\n"},
+        {"drop in 4/6", {1, 2, 3, 7, 8, 9, 10}, "(3 observations deleted)\n"},
+        {"drop in 9/10", {1, 2, 3, 4, 5, 6, 7, 8}, "(2 observations deleted)\n"},
+        {"drop in 1/10", {}, "(10 observations deleted)\n"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        addvars({"x"});
+        ASSERT_EQ(set_obs_u(10), 0);
+        for (int j = 1; j <= 10; ++j) store(1, j, j);
+        exch(2, 9);   // a permuted map to start from: obs 2 and 9 trade records
+        store(1, 2, 2);
+        store(1, 9, 9);
+        const int nv = nvar;
+        std::string out;
+        EXPECT_EQ(nxtest::run_line(c.line, &out), 0) << c.line;
+        EXPECT_EQ(out, c.said) << c.line;
+        std::vector<double> got;
+        for (int j = 1; j <= nobs; ++j) got.push_back(nexum_data(1, j));
+        EXPECT_EQ(got, c.want) << c.line;
+        EXPECT_EQ(nvar, nv) << c.line;
+        for (int i = 0; i < tmaxobs; ++i) ASSERT_EQ(mapj[i], i) << c.line;
+    }
+}
+
+// Clearing always starts the next dataset on the identity map, whatever set virtual says:
+// a permuted map left behind would make every later pass a random walk.
+TEST_F(DropKeep, ClearingResetsTheMap)
 {
     for (int flag : {0, 1}) {
         SetUp();
@@ -138,7 +179,8 @@ TEST_F(DropKeep, ClearingUnderVirtualResetsTheMap)
         virtualflg = 0;
         EXPECT_EQ(nvar, 0);
         EXPECT_EQ(nobs, 0);
-        EXPECT_EQ(mapj[0], flag ? 0 : 3) << flag;
+        EXPECT_EQ(mapj[0], 0) << flag;
+        EXPECT_EQ(mapj[3], 3) << flag;
         EXPECT_EQ(mapj[tmaxobs - 1], tmaxobs - 1);
     }
 }

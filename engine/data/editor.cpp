@@ -194,7 +194,9 @@ void delete_obs(const std::vector<char>& del)
     for (int j = 1; j <= nobs; ++j) (del[j - 1] ? gone : kept).push_back(mapj[j - 1]);
     std::copy(kept.begin(), kept.end(), mapj);
     std::copy(gone.begin(), gone.end(), mapj + kept.size());
+    if (nobs > mapdirty) mapdirty = nobs;
     nobs = static_cast<int>(kept.size());
+    identmap();
 }
 
 // Drops variable v through the drop machinery, keeping the column list.
@@ -335,6 +337,8 @@ int my_sort(edit_record& r, int c)
         std::vector<int32_t> map(static_cast<size_t>(nobs));
         for (int j = 0; j < nobs; ++j) map[j] = mapj[order[j] - 1];
         std::copy(map.begin(), map.end(), mapj);
+        if (nobs > mapdirty) mapdirty = nobs;
+        identmap();
         int prev = srtlist[0];
         srtlist[0] = static_cast<int16_t>(v);
         srtlist[1] = static_cast<int16_t>(prev);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -85,23 +87,59 @@ void addtext(out_buffer& ob, const char* s, bool quote, char sep)
     ob.put('"');
 }
 
-void lreforml(out_buffer& ob, int v, int obs, bool quote, const value_label_table* vl, const char* pfmt, char sep)
+// Width W of a plain "%W.0g" format, else 0. In such a format a whole number of at most W-2
+// digits shows as its digits alone (with a minus sign when negative), so it needs no formatting.
+int plain_general_width(const char* f)
 {
-    if (isstrtype(typlist[v - 1])) {
+    if (f[0] != '%' || f[1] < '1' || f[1] > '9') return 0;
+    int w = 0;
+    const char* p = f + 1;
+    while (*p >= '0' && *p <= '9') w = w * 10 + (*p++ - '0');
+    return std::strcmp(p, ".0g") == 0 && w >= 4 ? w : 0;
+}
+
+// Writes x as its digits when it is whole and has at most `digits` of them; false otherwise.
+bool put_whole(out_buffer& ob, double x, int digits)
+{
+    if (!(x > -1e15 && x < 1e15) || x != static_cast<double>(static_cast<int64_t>(x))) return false;
+    int64_t k = static_cast<int64_t>(x);
+    if (ob.n + 24 > ob.buf.size()) ob.flush();
+    char* b = ob.buf.data() + ob.n;
+    auto r = std::to_chars(b, b + 24, k);
+    if (r.ptr - b - (k < 0) > digits) return false;
+    ob.n += static_cast<size_t>(r.ptr - b);
+    return true;
+}
+
+// One variable to write, with what its values need looked up once.
+struct column {
+    int v;                           // variable number
+    unsigned char type;              // storage type
+    int32_t off;                     // offset inside a record
+    bool str;
+    const value_label_table* vl;     // labels to write instead of values, or null
+    std::string pfmt;                // portable display format
+    int whole;                       // digits a whole number may have to be written directly, or 0
+};
+
+void lreforml(out_buffer& ob, const column& c, const char* rec, int obs, bool quote, char sep)
+{
+    if (c.str) {
         char s[strslot];
-        addtext(ob, snexum_data(v, obs, s), quote, sep);
+        addtext(ob, snexum_data(c.v, obs, s), quote, sep);
         return;
     }
-    double x = nexum_data(v, obs);
+    double x = nxget(c.type, rec + c.off);
     if (x == misval) return;
-    if (vl) {
+    if (c.vl) {
         char t[256];
-        if (vlfindzval(vl, x, t, 247)) {
+        if (vlfindzval(c.vl, x, t, 247)) {
             addtext(ob, t, quote, sep);
             return;
         }
     }
-    sreforms(pfmt, x);
+    if (c.whole && put_whole(ob, x, c.whole)) return;
+    sreforms(c.pfmt.c_str(), x);
     const char* p = outbuf;
     while (*p == ' ') ++p;
     ob.put(p, std::strlen(p));
@@ -168,18 +206,27 @@ int outsheet_u(std::vector<const value_label_table*>& labs)
         }
         ob.put(eolchar);
     }
-    std::vector<std::string> pfmts(static_cast<size_t>(lnvar));
+    std::vector<column> cols(static_cast<size_t>(lnvar));
     for (int k = 0; k < lnvar; ++k) {
+        column& c = cols[k];
+        c.v = varlist_vr[k];
+        c.type = typlist[c.v - 1];
+        c.off = mapi[c.v - 1];
+        c.str = isstrtype(c.type);
+        c.vl = labs.empty() ? nullptr : labs[k];
         char f[64];
-        portablefmt(f, fmtlist[varlist_vr[k] - 1]);
-        pfmts[k] = f;
+        portablefmt(f, fmtlist[c.v - 1]);
+        c.pfmt = f;
+        int w = plain_general_width(f);
+        c.whole = w ? w - 2 : 0;
     }
     for (int j = nobs1; j <= nobs2; ++j) {
         if (poll_break()) return abandon(1);
         if (ifclause && !selobs(j)) continue;
+        const char* rec = xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl;
         for (int k = 0; k < lnvar; ++k) {
             if (k) ob.put(sep);
-            lreforml(ob, varlist_vr[k], j, quote != 0, labs.empty() ? nullptr : labs[k], pfmts[k].c_str(), sep);
+            lreforml(ob, cols[k], rec, j, quote != 0, sep);
         }
         ob.put(eolchar);
         if (ob.failed) return abandon(699);

@@ -47,6 +47,27 @@ bool setnewvals(const mparms& p, int64_t w, trial* t)
 
 }  // namespace
 
+int compactstride(int64_t used, int64_t w)
+{
+    int64_t s = used + std::max<int64_t>(16, used / 2);
+    s += s & 1;
+    return static_cast<int>(std::clamp<int64_t>(s, 4, std::max<int64_t>(w, 4)));
+}
+
+void fitstride(int64_t need)
+{
+    if (need <= recstride) return;
+    const int64_t ns = compactstride(need, syslrecl), os = recstride;
+    const size_t used = static_cast<size_t>(usedwidth());
+    if (nobs > 0 && used > 0) {
+        // Records 0..nobs-1 then carry the data; moved from the top down, none is overwritten
+        // before it has moved, as every old record fits in its stride.
+        identmap();
+        for (int64_t k = nobs - 1; k >= 1; --k) std::memmove(xtraptr + k * ns, xtraptr + k * os, used);
+    }
+    recstride = static_cast<int>(ns);
+}
+
 uint64_t gettotalmemory() { return static_cast<uint64_t>(vlblptr - reinterpret_cast<char*>(mapj)); }
 
 int repart(int64_t dw, int64_t dn)
@@ -77,16 +98,21 @@ int repart(int64_t dw, int64_t dn)
     if (w < p.U) return 901;
     if (t.maxobs < nobs) return 902;
     ++repart_cnt;
+    // The partition width bounds the records; they lie compact inside it, so that a pass over
+    // one variable reads no more memory than the data need.
+    const int stride = compactstride(p.U, w);
     if (nvar) {
-        if (int rc = shiftdata(xtraptr, t.start, syslrecl, static_cast<int>(w), static_cast<int>(p.U)))
+        if (int rc = shiftdata(xtraptr, t.start, recstride, stride, static_cast<int>(p.U)))
             return rc;
         int64_t from = t.tmaxobs > tmaxobs ? tmaxobs : nobs;
         for (int64_t i = from; i < t.tmaxobs; ++i) mapj[i] = static_cast<int32_t>(i);
     } else {
         for (int64_t i = 0; i < t.tmaxobs; ++i) mapj[i] = static_cast<int32_t>(i);
+        mapdirty = 0;
     }
     xtraptr = t.start;
     syslrecl = static_cast<int>(w);
+    recstride = stride;
     tmaxobs = static_cast<int>(t.tmaxobs);
     memorysize = t.memsize;
     maxobs = static_cast<int>(t.maxobs);
@@ -175,8 +201,8 @@ int packmem(int limit)
             return 1;
         }
         if (a < nobs)
-            std::memcpy(xtraptr + static_cast<int64_t>(b) * syslrecl,
-                        xtraptr + static_cast<int64_t>(mapj[a]) * syslrecl,
+            std::memcpy(xtraptr + static_cast<int64_t>(b) * recstride,
+                        xtraptr + static_cast<int64_t>(mapj[a]) * recstride,
                         static_cast<size_t>(usedwidth()));
         mapj[i] = mapj[a];
         mapj[a] = b;
@@ -346,7 +372,7 @@ int set_obs_u(double n)
             else store(i, j0, misval);
         }
         if (esample) store(esample, j0, 0);
-        auto record = [](int j) { return xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl; };
+        auto record = [](int j) { return xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride; };
         const char* first = record(j0);
         size_t used = static_cast<size_t>(usedwidth());
         for (int j = j0 + 1; j <= newn; ++j) std::memcpy(record(j), first, used);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/data/testdata.h"
 #include "engine/output/output.h"
@@ -103,6 +104,53 @@ TEST_F(Repart, SetObs)
     EXPECT_EQ(set_obs_u(4), 198);
     EXPECT_EQ(set_obs_u(maxobs + 10), 0);  // beyond the current records
     EXPECT_EQ(nexum_data(1, nobs), misval);
+}
+
+// Records lie compact inside the partition width: adding variables spreads them only as far
+// as the used width needs, keeps every value, and leaves the partition (syslrecl, the
+// repartition count) as its own rules set it; a wider storage type spreads them too.
+TEST_F(Repart, RecordsStayCompactInsideThePartitionWidth)
+{
+    const int n = 1000;
+    const int types[] = {nx_byte, nx_double, 7, nx_int, nx_long, nx_float, nx_double, 33, nx_byte, nx_double};
+    auto value = [](int v, int j) { return (v * 37 + j) % 100; };
+    std::vector<int> vars;
+    auto check = [&](const char* when) {
+        const int used = mapi[nvar - 1] + bytlenc(typlist[nvar - 1]);
+        ASSERT_GE(recstride, used) << when;
+        ASSERT_LE(recstride, used + std::max(16, used / 2) + 1) << when;
+        ASSERT_LE(recstride, syslrecl) << when;
+        char buf[64];
+        for (int v : vars)
+            for (int j = 1; j <= n; ++j) {
+                if (isstrtype(typlist[v - 1])) ASSERT_EQ(std::string(snexum_data(v, j, buf)), std::to_string(value(v, j))) << when;
+                else ASSERT_EQ(nexum_data(v, j), value(v, j)) << when << " var " << v << " obs " << j;
+            }
+    };
+    for (int round = 0; round < 4; ++round)
+        for (int t : types) {
+            const int before_w = syslrecl, before_n = repart_cnt;
+            const int used = nvar ? mapi[nvar - 1] + bytlenc(typlist[nvar - 1]) : 0;
+            ASSERT_EQ(addvar(("v" + std::to_string(nvar + 1)).c_str(), t), 0);
+            if (nvar == 1) ASSERT_EQ(set_obs_u(n), 0);
+            if (used + bytlenc(t) < before_w) {
+                EXPECT_EQ(syslrecl, before_w);
+                EXPECT_EQ(repart_cnt, before_n);
+            }
+            vars.push_back(nvar);
+            for (int j = 1; j <= n; ++j) {
+                if (isstrtype(t)) sstore(nvar, j, std::to_string(value(nvar, j)).c_str());
+                else store(nvar, j, value(nvar, j));
+            }
+            check("adding");
+        }
+    for (int j = 1; j <= n / 2; ++j) exch(j, n + 1 - j);   // the records must follow the map too
+    std::vector<int> bytes, doubles;
+    for (int v : vars)
+        if (typlist[v - 1] == nx_byte) bytes.push_back(v), doubles.push_back(nx_double);
+    ASSERT_EQ(change_vartypes(bytes, doubles), 0);
+    for (int v : vars)
+        for (int j = 1; j <= n; ++j) ASSERT_EQ(nexum_data(v, j), isstrtype(typlist[v - 1]) ? misval : value(v, n + 1 - j)) << v;
 }
 
 TEST_F(Repart, MemoryReportSetsResults)

@@ -1,10 +1,13 @@
 // engine/data/sort.cpp: sorting observations: the sort command, the dataset sort behind it
 // and `by`, the index sort, and the index-variable sorts of statistical commands.
 //
-// The dataset is sorted by permuting the observation map only. Keys are copied once into
-// arrays (numbers as doubles with NaN read as missing, strings as pointers into the records,
-// which never move during a sort), the scheme of sortengine.h permutes those arrays, and the
-// record numbers are written back at the end (also after a Break: every order is valid).
+// The dataset is sorted by permuting the observation map. Keys are copied once into arrays
+// (numbers as doubles with NaN read as missing, strings as pointers into the records, which
+// never move during a sort), the scheme of sortengine.h permutes those arrays, and the record
+// numbers are written back at the end (also after a Break: every order is valid). Then the
+// records themselves are put in that order and the map becomes the identity again, so that
+// later passes over the data read memory in sequence.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -50,6 +53,19 @@ int rndobs()
     return static_cast<int>(r) + rbase;
 }
 
+// The seed after k draws: the step is a multiplication modulo 2^31 (the low 31 bits of the
+// 32-bit product), so k steps are one multiplication by 68969^k, taken by squaring.
+void skiprndobs(int64_t k)
+{
+    uint32_t s = static_cast<uint32_t>(rseed), m = 68969u;
+    if (k <= 0) return;
+    for (; k; k >>= 1) {
+        if (k & 1) s = (s * m) & 0x7FFFFFFFu;
+        m *= m;
+    }
+    rseed = static_cast<int32_t>(s);
+}
+
 int sortvarm = 0;
 
 // ---- keys ---------------------------------------------------------------------------------------
@@ -90,25 +106,21 @@ inline uint64_t orderbits(double d)
     return (u >> 63) ? ~u : (u | 0x8000000000000000ull);
 }
 
-// A single double key: least-significant-digit radix sort, 11 bits a pass, passes whose
-// digit is the same for every key skipped. Ties (which send the caller to the exchange
-// sequence anyway) may come out in any order.
-void distinct_sort(std::vector<numelem<1>>& b, numcmp<1>& cmp)
+// Least-significant-digit radix sort of b by its first key, 11 bits a pass, passes whose
+// digit is the same for every key skipped. Stable; -0 comes before +0.
+template <int NK>
+void radix_first(std::vector<numelem<NK>>& b)
 {
     const size_t n = b.size();
-    if (n < 4096) {
-        std::sort(b.begin(), b.end(), [&cmp](const numelem<1>& x, const numelem<1>& y) { return cmp(x, y) < 0; });
-        return;
-    }
     constexpr int bits = 11, passes = 6, buckets = 1 << bits;
     std::vector<size_t> hist(static_cast<size_t>(passes) * buckets, 0);
-    for (const numelem<1>& e : b) {
+    for (const numelem<NK>& e : b) {
         uint64_t u = orderbits(e.k[0]);
         for (int p = 0; p < passes; ++p) ++hist[static_cast<size_t>(p) * buckets + ((u >> (p * bits)) & (buckets - 1))];
     }
-    auto tmp = std::make_unique_for_overwrite<numelem<1>[]>(n);
-    numelem<1>* src = b.data();
-    numelem<1>* dst = tmp.get();
+    auto tmp = std::make_unique_for_overwrite<numelem<NK>[]>(n);
+    numelem<NK>* src = b.data();
+    numelem<NK>* dst = tmp.get();
     for (int p = 0; p < passes; ++p) {
         size_t* h = &hist[static_cast<size_t>(p) * buckets];
         bool trivial = false;
@@ -128,6 +140,40 @@ void distinct_sort(std::vector<numelem<1>>& b, numcmp<1>& cmp)
         std::swap(src, dst);
     }
     if (src != b.data()) std::copy(src, src + n, b.data());
+}
+
+// A single double key: the radix sort. Ties (which send the caller to the exchange sequence
+// anyway) may come out in any order.
+void distinct_sort(std::vector<numelem<1>>& b, numcmp<1>& cmp)
+{
+    if (b.size() < 4096) {
+        std::sort(b.begin(), b.end(), [&cmp](const numelem<1>& x, const numelem<1>& y) { return cmp(x, y) < 0; });
+        return;
+    }
+    radix_first(b);
+}
+
+// Two double keys: the radix sort by the first, then each run of equal first keys (-0 and +0
+// together) by the second. Typical runs are short, so the second step costs little.
+void distinct_sort(std::vector<numelem<2>>& b, numcmp<2>& cmp)
+{
+    if (b.size() < 4096) {
+        std::sort(b.begin(), b.end(), [&cmp](const numelem<2>& x, const numelem<2>& y) { return cmp(x, y) < 0; });
+        return;
+    }
+    radix_first(b);
+    const size_t n = b.size();
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && b[j].k[0] == b[i].k[0]) ++j;
+        if (j - i == 2) {
+            if (b[i + 1].k[1] < b[i].k[1]) std::swap(b[i], b[i + 1]);
+        } else if (j - i > 2) {
+            std::sort(b.begin() + static_cast<std::ptrdiff_t>(i), b.begin() + static_cast<std::ptrdiff_t>(j),
+                      [](const numelem<2>& x, const numelem<2>& y) { return x.k[1] < y.k[1]; });
+        }
+        i = j;
+    }
 }
 
 // Any keys: the element is a position into the extracted key columns.
@@ -166,10 +212,10 @@ std::vector<keycol> extract(const int32_t* keys, int nkeys, const int32_t* recs,
         c.width = t;
         if (c.str) {
             c.s.resize(n);
-            for (size_t p = 0; p < n; ++p) c.s[p] = base + recof(recs[p], viamap) * syslrecl;
+            for (size_t p = 0; p < n; ++p) c.s[p] = base + recof(recs[p], viamap) * recstride;
         } else {
             c.num.resize(n);
-            for (size_t p = 0; p < n; ++p) c.num[p] = keyval(nxget(t, base + recof(recs[p], viamap) * syslrecl));
+            for (size_t p = 0; p < n; ++p) c.num[p] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
         }
     }
     return cols;
@@ -195,7 +241,7 @@ bool inorder(const int32_t* recs, int n, bool viamap, const int32_t* keys, int n
     if (nkeys == 1 && allnumeric(keys, 1)) {
         const unsigned char t = typlist[keys[0] - 1];
         const char* base = xtraptr + mapi[keys[0] - 1];
-        double prev = keyval(nxget(t, base + recof(recs[0], viamap) * syslrecl));
+        double prev = keyval(nxget(t, base + recof(recs[0], viamap) * recstride));
         bool up = false;
         for (int p = 1; p < n; ++p) {
             if (poll_break()) {
@@ -203,8 +249,8 @@ bool inorder(const int32_t* recs, int n, bool viamap, const int32_t* keys, int n
                 *rc = stopflag;
                 return true;
             }
-            if (p + ahead < n) __builtin_prefetch(base + recof(recs[p + ahead], viamap) * syslrecl);
-            const double v = keyval(nxget(t, base + recof(recs[p], viamap) * syslrecl));
+            if (p + ahead < n) __builtin_prefetch(base + recof(recs[p + ahead], viamap) * recstride);
+            const double v = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
             if (v < prev) return false;
             up |= v > prev;
             prev = v;
@@ -219,15 +265,15 @@ bool inorder(const int32_t* recs, int n, bool viamap, const int32_t* keys, int n
     std::vector<col> cols;
     for (int k = 0; k < nkeys; ++k) cols.push_back({typlist[keys[k] - 1], xtraptr + mapi[keys[k] - 1]});
     bool up = false;
-    const char* rprev = xtraptr + recof(recs[0], viamap) * syslrecl;
+    const char* rprev = xtraptr + recof(recs[0], viamap) * recstride;
     for (int p = 1; p < n; ++p) {
         if (poll_break()) {
             *how = sortengine::all_equal;
             *rc = stopflag;
             return true;
         }
-        if (p + ahead < n) __builtin_prefetch(xtraptr + recof(recs[p + ahead], viamap) * syslrecl + mapi[keys[0] - 1]);
-        const char* rcur = xtraptr + recof(recs[p], viamap) * syslrecl;
+        if (p + ahead < n) __builtin_prefetch(xtraptr + recof(recs[p + ahead], viamap) * recstride + mapi[keys[0] - 1]);
+        const char* rcur = xtraptr + recof(recs[p], viamap) * recstride;
         int d = 0;
         for (const col& c : cols) {
             const char* x = c.base - xtraptr + rprev;
@@ -259,7 +305,7 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
         const unsigned char t = typlist[keys[0] - 1];
         char* base = xtraptr + mapi[keys[0] - 1];
         for (int p = 0; p < n; ++p) {
-            a[p].k[0] = keyval(nxget(t, base + recof(recs[p], viamap) * syslrecl));
+            a[p].k[0] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
             a[p].rec = recs[p];
         }
         numcmp<1> cmp;
@@ -272,7 +318,7 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
         for (int k = 0; k < 2; ++k) {
             const unsigned char t = typlist[keys[k] - 1];
             char* base = xtraptr + mapi[keys[k] - 1];
-            for (int p = 0; p < n; ++p) a[p].k[k] = keyval(nxget(t, base + recof(recs[p], viamap) * syslrecl));
+            for (int p = 0; p < n; ++p) a[p].k[k] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
         }
         for (int p = 0; p < n; ++p) a[p].rec = recs[p];
         numcmp<2> cmp;
@@ -304,7 +350,10 @@ int syssort_u(int stable)
         rc = sortrecs(mapj + lo - 1, hi - lo + 1, false, varlist_vr, lnvar, lo, static_cast<int64_t>(hi) - lo + 1,
                       &how);
         if (how != sortengine::all_equal) srtlist[0] = 0;
+        if (how == sortengine::reversed || how == sortengine::shuffled)
+            if (hi > mapdirty) mapdirty = hi;
     }
+    identmap();
     if (rc) return rc;
     if (lo <= 1 && hi >= nobs) {
         int nk = stable ? lnvar - 1 : lnvar;

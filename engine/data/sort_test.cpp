@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/data/data.h"
+#include "engine/data/sortengine.h"
 #include "engine/data/testdata.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/settings.h"
@@ -363,5 +364,118 @@ TEST(Sort, DistinctKeysStepTheSeedAsTheShuffleWould)
     for (int k = 0; k < 2000; ++k) rndobs();
     EXPECT_EQ(after, sortseed());
     setsortseed(1001);
+}
+}  // namespace
+
+namespace {
+// Skipping k draws leaves the seed where k draws leave it, for any seed (negative ones too).
+TEST(SortGenerator, SkipEqualsDrawing)
+{
+    struct {
+        int seed;
+        int64_t k;
+    } cases[] = {{1001, 0}, {1001, 1}, {1001, 2}, {1001, 1999}, {-944788185, 3}, {-1, 100000},
+                 {0, 17}, {2147483647, 65536}, {123456789, 1234567}};
+    for (auto& c : cases) {
+        setsortseed(c.seed);
+        srndobs(1, 10);
+        for (int64_t i = 0; i < c.k; ++i) rndobs();
+        const int want = sortseed();
+        setsortseed(c.seed);
+        skiprndobs(c.k);
+        EXPECT_EQ(sortseed(), want) << c.seed << " " << c.k;
+    }
+    setsortseed(1001);
+}
+
+// With ties, the order is the one the plain exchange sequence gives: the draws one by one,
+// each exchange done as drawn, then the partitioning sort.
+TEST(Sort, TiesFollowThePlainExchangeSequence)
+{
+    struct elem {
+        double x;
+        int id;
+    };
+    struct bykey {
+        int operator()(const elem& a, const elem& b) const { return a.x < b.x ? -1 : (a.x > b.x ? 1 : 0); }
+    };
+    for (int n : {50, 5000, 40000}) {
+        std::mt19937 g(static_cast<unsigned>(n));
+        std::vector<double> xs(static_cast<size_t>(n));
+        for (auto& v : xs) v = static_cast<double>(g() % (n / 10 + 1));
+        std::vector<elem> ref;
+        for (int j = 1; j <= n; ++j) ref.push_back({xs[static_cast<size_t>(j - 1)], j});
+        setsortseed(4242);
+        srndobs(1, n);
+        for (int s = 0; s < n; ++s) {
+            int a = rndobs() - 1;
+            int b = rndobs() - 1;
+            std::swap(ref[static_cast<size_t>(a)], ref[static_cast<size_t>(b)]);
+        }
+        bykey cmp;
+        ASSERT_TRUE(sortengine::partition_sort(ref.data(), 0, n - 1, cmp));
+        const int after = sortseed();
+
+        make(xs, 8 << 20);
+        setsortseed(4242);
+        ASSERT_EQ(run("sort x"), 0);
+        EXPECT_EQ(sortseed(), after) << n;
+        for (int j = 1; j <= n; ++j) ASSERT_EQ(nexum_data(2, j), ref[static_cast<size_t>(j - 1)].id) << n << " obs " << j;
+    }
+    setsortseed(1001);
+}
+
+// Two numeric keys with distinct pairs: the radix path must give the one sorted order, with
+// -0 and +0 one value of the first key and missing values last.
+TEST(Sort, TwoNumericKeysMatchReferenceOrder)
+{
+    std::mt19937 g(9);
+    fresh_dataset(8 << 20);
+    ASSERT_EQ(addvar("a", nx_double), 0);
+    ASSERT_EQ(addvar("b", nx_double), 0);
+    ASSERT_EQ(addvar("id", nx_long), 0);
+    const int n = 20000;
+    ASSERT_EQ(set_obs_u(n), 0);
+    const double firsts[] = {-0.0, 0.0, -1.5, 3, misval, nxmissing(2), 1e300, -1e-300};
+    struct row {
+        double a, b;
+        int id;
+    };
+    std::vector<row> rows;
+    for (int j = 1; j <= n; ++j) {
+        double a = g() % 3 ? firsts[g() % 8] : static_cast<double>(g() % 1000);
+        double b = static_cast<double>(n - j);   // distinct, so every pair is distinct
+        store(1, j, a);
+        store(2, j, b);
+        store(3, j, j);
+        rows.push_back({a, b, j});
+    }
+    ASSERT_EQ(run("sort a b"), 0);
+    std::sort(rows.begin(), rows.end(), [](const row& x, const row& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+    for (int j = 1; j <= n; ++j) ASSERT_EQ(nexum_data(3, j), rows[static_cast<size_t>(j - 1)].id) << j;
+    EXPECT_EQ(srtlist[0], 1);
+    EXPECT_EQ(srtlist[1], 2);
+}
+
+// After a sort the records are in sorted order: the map is the identity and nothing is
+// left to move; values stay with their observations.
+TEST(Sort, RecordsFollowTheSort)
+{
+    std::mt19937 g(21);
+    std::vector<double> xs(30000);
+    for (auto& v : xs) v = static_cast<double>(g() % 1000);
+    for (const char* line : {"sort x", "sort x id", "sort id", "sort x in 100/20000"}) {
+        make(xs, 8 << 20);
+        ASSERT_EQ(run(line), 0);
+        EXPECT_EQ(mapdirty, 0) << line;
+        for (int i = 0; i < tmaxobs; ++i) ASSERT_EQ(mapj[i], i) << line;
+        std::vector<int> seen(xs.size() + 1, 0);
+        for (int j = 1; j <= nobs; ++j) {
+            const int id = static_cast<int>(nexum_data(2, j));
+            ASSERT_EQ(nexum_data(1, j), xs[static_cast<size_t>(id - 1)]) << line;
+            ++seen[static_cast<size_t>(id)];
+        }
+        EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), 1), static_cast<long>(xs.size())) << line;
+    }
 }
 }  // namespace

@@ -17,6 +17,7 @@
 // The sort generator (engine/data/sort.cpp).
 void srndobs(int a, int b);
 int rndobs();
+void skiprndobs(int64_t k);   // as k draws whose values are not needed
 
 namespace sortengine {
 
@@ -121,6 +122,28 @@ void distinct_sort(std::vector<E>& b, C& cmp)
     std::sort(b.begin(), b.end(), [&cmp](const E& x, const E& y) { return cmp(x, y) < 0; });
 }
 
+// The shuffle: shuffles exchanges of a[x] and a[y], x and y drawn in that order from the
+// generator (set to first..first+n-1 by the caller). The draws run a few exchanges ahead in
+// a small ring and both targets are fetched then, so that the cache misses of successive
+// exchanges overlap; the exchanges themselves happen in the order drawn.
+template <class E>
+void shuffle(E* a, int first, int64_t shuffles)
+{
+    constexpr int ring = 32;   // a power of two
+    int xs[ring], ys[ring];
+    int64_t drawn = 0;
+    for (int64_t s = 0; s < shuffles; ++s) {
+        for (; drawn < shuffles && drawn < s + ring; ++drawn) {
+            const int x = rndobs() - first, y = rndobs() - first;
+            xs[drawn & (ring - 1)] = x;
+            ys[drawn & (ring - 1)] = y;
+            __builtin_prefetch(a + x, 1);
+            __builtin_prefetch(a + y, 1);
+        }
+        std::swap(a[xs[s & (ring - 1)]], a[ys[s & (ring - 1)]]);
+    }
+}
+
 // Order test, then reversal or shuffle and partitioning sort of a[0..n-1], whose elements
 // stand for the observations (or slots) first..first+n-1. shuffles: the number of random
 // exchanges. The outcome goes to *how; returns stopflag.
@@ -169,17 +192,13 @@ int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, outcome* how)
         if (poll_break()) return stopflag;
         if (distinct) {
             srndobs(first, first + n - 1);
-            for (int64_t s = 0; s < 2 * shuffles; ++s) rndobs();
+            skiprndobs(2 * shuffles);
             std::copy(b.begin(), b.end(), a);
             return 0;
         }
     }
     srndobs(first, first + n - 1);
-    for (int64_t s = 0; s < shuffles; ++s) {
-        int x = rndobs() - first;
-        int y = rndobs() - first;
-        std::swap(a[x], a[y]);
-    }
+    shuffle(a, first, shuffles);
     if (poll_break()) return stopflag;
     partition_sort(a, 0, n - 1, cmp);
     return stopflag;

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "engine/data/data.h"
 
@@ -39,12 +41,134 @@ void safe_sstore(int i, int j, const char* s)
 
 void putdtaobs(const void* src, int j, size_t n)
 {
-    std::memcpy(xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl, src, n);
+    std::memcpy(xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride, src, n);
 }
 
 void getdtaobs(void* dst, int j, size_t n)
 {
-    std::memcpy(dst, xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl, n);
+    std::memcpy(dst, xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride, n);
+}
+
+namespace {
+// Records are reached through a permutation: fetch this many ahead so the misses overlap.
+constexpr int ahead = 16;
+
+inline char* recptr(int64_t k) { return xtraptr + k * recstride; }
+
+// Copies of one record's data: a fixed number of 8-byte words when that fits the stride (the
+// bytes past the used width are slack), so that the copy is a few moves and not a call.
+template <int W>
+void gather(char* t, int lo, int n)
+{
+    for (int i = lo; i < n; ++i, t += W) {
+        if (i + ahead < n) __builtin_prefetch(recptr(mapj[i + ahead]));
+        std::memcpy(t, recptr(mapj[i]), W);
+    }
+}
+template <int W>
+void scatter(const char* t, int lo, int n)
+{
+    for (int i = lo; i < n; ++i, t += W) std::memcpy(recptr(i), t, W);
+}
+template <int W>
+void upward(int lo, int n)
+{
+    for (int i = lo; i < n; ++i) {
+        if (i + ahead < n) __builtin_prefetch(recptr(mapj[i + ahead]));
+        if (mapj[i] != i) std::memcpy(recptr(i), recptr(mapj[i]), W);
+    }
+}
+// Calls f.template operator()<W>() with the word-rounded width, or returns false.
+template <class F>
+bool bywords(size_t used, F&& f)
+{
+    const size_t w = (used + 7) & ~size_t{7};
+    if (w > static_cast<size_t>(recstride)) return false;
+    switch (w) {
+    case 8: f.template operator()<8>(); return true;
+    case 16: f.template operator()<16>(); return true;
+    case 24: f.template operator()<24>(); return true;
+    case 32: f.template operator()<32>(); return true;
+    case 40: f.template operator()<40>(); return true;
+    case 48: f.template operator()<48>(); return true;
+    case 56: f.template operator()<56>(); return true;
+    case 64: f.template operator()<64>(); return true;
+    default: return false;
+    }
+}
+
+// Puts the data of the observations in slots lo..n-1 into records lo..n-1, where slots
+// lo..hi-1 hold a permutation of records lo..hi-1 (hi >= n). used: the bytes carrying data.
+void moverecs(int lo, int n, int hi, size_t used)
+{
+    // Every slot reading from its own place or above (what deleting observations leaves):
+    // one move upwards in place, no record overwritten before it is read.
+    bool upward = true;
+    for (int i = lo; i < n && upward; ++i) upward = mapj[i] >= i;
+    if (upward) {
+        if (bywords(used, [&]<int W>() { ::upward<W>(lo, n); })) return;
+        for (int i = lo; i < n; ++i) {
+            if (i + ahead < n) __builtin_prefetch(recptr(mapj[i + ahead]));
+            if (mapj[i] != i) std::memcpy(recptr(i), recptr(mapj[i]), used);
+        }
+        return;
+    }
+    // A copy through a buffer when memory allows: reads overlap through prefetching and the
+    // writes go in sequence.
+    const size_t bytes = static_cast<size_t>(n - lo) * used;
+    const size_t wbytes = static_cast<size_t>(n - lo) * ((used + 7) & ~size_t{7});
+    std::unique_ptr<char[]> tmp;
+    if (!identmap_nobuf && wbytes <= static_cast<size_t>(memorysize) + (size_t{64} << 20))
+        tmp.reset(new (std::nothrow) char[wbytes]);
+    if (tmp && bywords(used, [&]<int W>() {
+            gather<W>(tmp.get(), lo, n);
+            scatter<W>(tmp.get(), lo, n);
+        }))
+        return;
+    if (tmp) {
+        char* t = tmp.get();
+        for (int i = lo; i < n; ++i, t += used) {
+            if (i + ahead < n) __builtin_prefetch(recptr(mapj[i + ahead]));
+            std::memcpy(t, recptr(mapj[i]), used);
+        }
+        t = tmp.get();
+        for (int i = lo; i < n; ++i, t += used) std::memcpy(recptr(i), t, used);
+        return;
+    }
+    // Else cycle by cycle in place with one record aside; a slot is done once it holds itself.
+    std::unique_ptr<char[]> aside(new char[used]);
+    for (int s = lo; s < hi; ++s) {
+        if (mapj[s] == s) continue;
+        std::memcpy(aside.get(), recptr(s), used);
+        int k = s;
+        for (;;) {
+            const int src = mapj[k];
+            mapj[k] = k;
+            if (src == s) {
+                if (k < n) std::memcpy(recptr(k), aside.get(), used);
+                break;
+            }
+            if (k < n) std::memcpy(recptr(k), recptr(src), used);
+            k = src;
+        }
+    }
+}
+}  // namespace
+
+void identmap()
+{
+    const int d = mapdirty < tmaxobs ? mapdirty : tmaxobs;
+    mapdirty = 0;
+    int lo = 0, hi = d;
+    while (lo < hi && mapj[lo] == lo) ++lo;
+    while (hi > lo && mapj[hi - 1] == hi - 1) --hi;
+    if (lo == hi) return;
+    // Slots from d on are the identity, so lo..hi-1 hold a permutation of records lo..hi-1;
+    // the slots from nobs on are spare and their records carry nothing.
+    const int n = nobs < hi ? nobs : hi;
+    const size_t used = nvar ? static_cast<size_t>(mapi[nvar - 1] + bytlenc(typlist[nvar - 1])) : 0;
+    if (used && lo < n) moverecs(lo, n, hi, used);
+    for (int i = lo; i < hi; ++i) mapj[i] = i;
 }
 
 void setmap()

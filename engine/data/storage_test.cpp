@@ -4,6 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "engine/data/testdata.h"
 
@@ -155,6 +159,52 @@ TEST_F(Storage, ObservationMapAndCursor)
     double d;
     std::memcpy(&d, rec, 8);
     EXPECT_EQ(d, 30);
+}
+
+// Putting the records in observation order keeps every observation's values, whatever the
+// permutation, through the buffer and in place, and leaves the identity map.
+TEST(IdentMap, RecordsFollowTheMap)
+{
+    const int n = 500;
+    std::mt19937 g(5);
+    struct {
+        const char* name;
+        std::function<void()> permute;
+    } cases[] = {
+        {"reversed", [] { for (int j = 1; j <= n / 2; ++j) exch(j, n + 1 - j); }},
+        {"rotated", [] { for (int j = 1; j < n; ++j) exch(j, j + 1); }},
+        {"upward, as deleting leaves it", [] { for (int j = 1; j <= n; ++j) exch(j, 2 * j); }},
+        {"random", [&g] { for (int j = n; j > 1; --j) exch(j, 1 + static_cast<int>(g() % j)); }},
+        {"through spare records", [] { exch(3, n + 40); exch(n + 40, n + 7); exch(1, n + 7); }},
+        {"none", [] {}},
+    };
+    for (int nobuf : {0, 1})
+    for (int strw : {3, 100}) {   // records copied as a few words, or byte by byte
+        for (auto& c : cases) {
+            fresh_dataset(1 << 20);
+            ASSERT_EQ(addvar("x", nx_double), 0);
+            ASSERT_EQ(addvar("s", strw), 0);
+            ASSERT_EQ(set_obs_u(2 * n + 50), 0);
+            for (int j = 1; j <= 2 * n + 50; ++j) {
+                store(1, j, j);
+                sstore(2, j, std::to_string(j % 1000).c_str());
+            }
+            nobs = n;
+            c.permute();
+            std::vector<double> want;
+            for (int j = 1; j <= n; ++j) want.push_back(nexum_data(1, j));
+            identmap_nobuf = static_cast<unsigned char>(nobuf);
+            identmap();
+            identmap_nobuf = 0;
+            EXPECT_EQ(mapdirty, 0);
+            for (int i = 0; i < tmaxobs; ++i) ASSERT_EQ(mapj[i], i) << c.name << " nobuf " << nobuf;
+            char buf[128];
+            for (int j = 1; j <= n; ++j) {
+                ASSERT_EQ(nexum_data(1, j), want[j - 1]) << c.name << " nobuf " << nobuf << " obs " << j;
+                ASSERT_EQ(std::string(snexum_data(2, j, buf)), std::to_string(static_cast<int>(want[j - 1]) % 1000));
+            }
+        }
+    }
 }
 
 TEST(StorageTypes, NamesAndWidths)

@@ -53,6 +53,7 @@ int alcvar(int type)
         }
         if (nvar >= maxvar - 1) return 900;
     }
+    fitstride(end);
     typlist[nvar] = static_cast<unsigned char>(type);
     mapi[nvar] = static_cast<int32_t>(off);
     ++nvar;
@@ -142,7 +143,7 @@ void remvar()
             int to = b ? mapi[b - 1] + bytlenc(typlist[b - 1]) : 0;
             int n = mapi[nvar - 1] + bytlenc(typlist[nvar - 1]) - from;
             for (int j = 1; j <= nobs; ++j) {
-                char* rec = xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl;
+                char* rec = xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride;
                 std::memmove(rec + to, rec + from, static_cast<size_t>(n));
             }
             int k = nvar - a;

@@ -204,7 +204,7 @@ inline void convertrecord(const char* buf, char* rec, const std::vector<segment>
 void convertrecords(int lo, int hi, const std::vector<segment>& segs, std::vector<char>& buf, size_t width)
 {
     for (int j = lo; j <= hi; ++j) {
-        char* rec = xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl;
+        char* rec = xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride;
         std::memcpy(buf.data(), rec, width);
         convertrecord(buf.data(), rec, segs);
     }
@@ -230,6 +230,7 @@ int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtyp
     if (tw > syslrecl) {
         if (int rc = repart(tw - syslrecl, 0)) return error(rc);
     }
+    fitstride(std::max(fw, tw));
     std::vector<segment> fwd = plansegments(ft, tt), back = plansegments(tt, ft);
     std::vector<char> buf(static_cast<size_t>(std::max(fw, tw)));
     // One pass over the records for every variable; a Break turns back the records done.

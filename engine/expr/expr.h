@@ -109,6 +109,10 @@ struct xblock_pass {
 // observation 1. On success *type is 0 (number, in *num) or 1 (string, in sbuf of strslot bytes).
 // Returns 0 or the compiler's return code (message printed). Used by display and macro =exp.
 int nx_evalexp(const char* text, int* type, double* num, char* sbuf);
+// The same after emptying the literal pools, for callers that evaluate one text on its own (macro
+// =exp): a text of numbers and operators only reuses the program of an earlier text of the same
+// shape instead of compiling again. Results and messages are those of nx_evalexp.
+int nx_evalexp_reuse(const char* text, int* type, double* num, char* sbuf);
 
 // ---- expression text (delimiting and operator search) ---------------------------------------------
 // Copies the expression at the tokenizer position, without blanks, into dst (a whole command

@@ -85,7 +85,7 @@ namespace {
 void keep_selected_obs()
 {
     const int32_t first = nobs1, last = nobs2;
-    std::vector<char> rec(static_cast<size_t>(syslrecl));
+    std::vector<char> rec(static_cast<size_t>(recstride));
     int k = 0;
     for (int j = first; j <= last; ++j) {
         if (!selobs(j)) continue;

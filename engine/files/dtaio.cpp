@@ -264,6 +264,7 @@ int dta_load(const char* fname, bool labels)
     drop_all(1);
     if (mwidth >= syslrecl)
         if (int rc = repartvar(mwidth - syslrecl + 2)) return error(rc);
+    fitstride(mwidth);
     if (nv >= maxvar) return error(900);
     for (int i = 0; i < nv; ++i) {
         typlist[i] = mtypes[i];

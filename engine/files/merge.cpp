@@ -24,7 +24,7 @@ struct merge_pass {
     std::vector<char> undo;       // update: (obs, var, old bytes) of each value changed
 };
 
-char* obsrec(int j) { return xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl; }
+char* obsrec(int j) { return xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride; }
 
 int cmpstr(const char* a, size_t an, const char* b, size_t bn)
 {

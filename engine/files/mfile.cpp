@@ -338,7 +338,7 @@ int mersetup(mfile* mf, const char* keeplist, const std::vector<int>& mkeys)
         int from = mapi[mf->mnvar];
         size_t n = static_cast<size_t>(mf->mwidth - from);
         for (int j = 1; j <= nobs; ++j)
-            std::memcpy(xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl + from, mf->missrec.data() + from, n);
+            std::memcpy(xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride + from, mf->missrec.data() + from, n);
     }
 
     // Room for the using observations up front, so that the pass rarely repartitions.
@@ -393,7 +393,7 @@ double tomd(const mfile* mf, int u, const char* rec)
 
 void applymoves(const std::vector<mf_move>& list, int j, const char* rec, const mfile* mf)
 {
-    char* dst = xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl;
+    char* dst = xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride;
     for (const mf_move& m : list) {
         switch (m.kind) {
         case mf_move::raw:
@@ -416,7 +416,7 @@ void applymoves(const std::vector<mf_move>& list, int j, const char* rec, const 
 
 void addobs(mfile* mf, int j, const char* rec)
 {
-    char* dst = xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl;
+    char* dst = xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride;
     // A using record laid out as the master's fills the whole record in one copy.
     if (mf->moves.size() == 1 && mf->moves[0].kind == mf_move::raw && mf->moves[0].from == 0 &&
         mf->moves[0].to == 0 && mf->moves[0].len == mf->mwidth) {

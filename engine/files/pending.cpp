@@ -12,6 +12,4 @@ int filefilter() { return not_yet_implemented("filefilter"); }
 int xdump() { return not_yet_implemented("hexdump"); }
 int odbc_cmd() { return not_yet_implemented("odbc"); }
 int nx_unzipfile_cmd() { return not_yet_implemented("unzipfile"); }
-int xmlsave() { return not_yet_implemented("xmlsave"); }
-int xmluse() { return not_yet_implemented("xmluse"); }
 int nx_zipfile_cmd() { return not_yet_implemented("zipfile"); }

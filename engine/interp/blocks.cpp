@@ -663,11 +663,12 @@ int forvals_v(bool v7)
     char text[64];
     for (;;) {
         search_event_now();
-        macerase(varkey);
-        if (rc || (ran && breakdetail == 2) || exitflg) break;
-        if (d > 0 ? v > z : v < z) break;
+        if (rc || (ran && breakdetail == 2) || exitflg || (d > 0 ? v > z : v < z)) {
+            macerase(varkey);
+            break;
+        }
         macnumtext(v, text, sizeof text);
-        if ((rc = macresave(varkey, text)) != 0) break;
+        if ((rc = macrenew(varkey, text)) != 0) break;
         poll_break();
         breakallowed = 1;
         breakdetail = 0;

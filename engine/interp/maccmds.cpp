@@ -202,7 +202,7 @@ int macgen_u(int kind, char* buf)
         if (*peektok_chr() || kind != 1) return error(198);
         return macincr(key.c_str(), incr, nullptr, 0);
     }
-    std::string rest = wheretok();
+    const char* restp = wheretok();   // the tokenizer reads the line without writing to it
     t = gettok(prsestd);
     if (!*t) {
         if (kind >= 4 && kind <= 7) return store_kind(kind, key.c_str(), "");
@@ -226,6 +226,7 @@ int macgen_u(int kind, char* buf)
         std::string val = buf;
         return store_kind(kind, key.c_str(), val.c_str());
     }
+    std::string rest = restp;
     trim(rest);
     if (rest[0] == '"') {
         if (rest.size() < 2 || rest.back() != '"') return error(198);

@@ -13,7 +13,7 @@ int macro_evalexp(const char* text, char* out, size_t cap, int* isstring)
     int type = 0;
     double num = 0;
     initialize_compexp_xeq();
-    if (int rc = nx_evalexp(text, &type, &num, sbuf)) return rc;
+    if (int rc = nx_evalexp_reuse(text, &type, &num, sbuf)) return rc;
     if (type == 1) {
         *isstring = 1;
         nxccpy(out, sbuf, static_cast<int>(cap));

@@ -1,5 +1,6 @@
 // engine/interp/macros.cpp: macro storage and the expansion pass over the request line.
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,19 @@ int macresaveq(const char* key, const char* value)
 
 void macerase(const char* key) { dmrm(dmfind0(key, keytype(key))); }
 
+int macrenew(const char* key, const char* value)
+{
+    size_t n = std::strlen(value) + 1;
+    if (n == 1) {
+        macerase(key);
+        return 0;
+    }
+    void* p = dmrenew(key, keytype(key), static_cast<int>(n), -1, n);
+    if (!p) return 950;
+    std::memcpy(p, value, n);
+    return 0;
+}
+
 char* macfind(const char* key, int* length)
 {
     int len = 0;
@@ -115,6 +129,12 @@ void macuseshort(const char* key, char* dest, int size)
 // "%18.0g" text of a number, the period as decimal point, without blanks.
 void macnumtext(double v, char* out, size_t cap)
 {
+    // Whole numbers below 10^15 show all their digits in that format: write them directly.
+    if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<int64_t>(v)) && cap >= 18) {
+        auto r = std::to_chars(out, out + cap - 1, static_cast<int64_t>(v));
+        *r.ptr = '\0';
+        return;
+    }
     char saved[sizeof outbuf];
     std::memcpy(saved, outbuf, sizeof outbuf);
     sreforms("%18.0g", v);
@@ -265,6 +285,12 @@ static void index_closers()
 // The matching single quote of the backquote at i, counting nesting; 0 when there is none.
 static size_t findclose(size_t i)
 {
+    // `name': nothing between can open or close a quote, so the first ' closes this one.
+    if (console[i] == '`') {
+        size_t j = i + 1;
+        while (namechar(console[j])) ++j;
+        if (console[j] == '\'') return j;
+    }
     index_closers();
     return i < closers.at.size() && console[i] == '`' ? closers.at[i] : 0;
 }

@@ -10,6 +10,8 @@ int macresave(const char* key, const char* value);    // replaces; 0 or 950
 int macresave_c(const char* key, const char* value);  // the caller's level; 198 at the top
 int macresaveq(const char* key, const char* value);   // stores `"value"'
 void macerase(const char* key);
+// macerase and then macresave, writing in place when that leaves the store the same. 0 or 950.
+int macrenew(const char* key, const char* value);
 char* macfind(const char* key, int* length);          // length counts the NUL; 0 if absent
 char* macptr(const char* key);
 void macload(const char* found, int length, char* dest);

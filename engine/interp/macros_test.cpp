@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/output/output_state.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -563,4 +566,97 @@ TEST_F(MacroTest, ClearOptionLookAhead)
         EXPECT_EQ(macptr("S_FN") == nullptr, c.cleared) << c.line;
         EXPECT_EQ(wheretok(), line) << c.line;
     }
+}
+
+TEST_F(MacroTest, WholeNumberTextIsTheFormattedText)
+{
+    // The direct path for whole numbers must give what the %18.0g format gives.
+    std::vector<double> values = {0.0, -0.0, 1, -1, 7, 10, 123456, -98765432, 2147483647.0,
+                                  999999999999999.0, -999999999999999.0, 1e15, -1e15, 1e16,
+                                  9007199254740992.0, 0.5, -2.5, 1e-300, 123.456, misval};
+    for (int k = 0; k <= 16; ++k) {
+        double p = 1;
+        for (int j = 0; j < k; ++j) p *= 10;
+        for (double d : {-1.0, 0.0, 1.0}) values.push_back(p + d), values.push_back(-(p + d));
+    }
+    for (double v : values) {
+        sreforms("%18.0g", v);
+        std::string want = outbuf;
+        want.erase(0, want.find_first_not_of(' '));
+        want.erase(want.find_last_not_of(' ') + 1);
+        char got[40];
+        macnumtext(v, got, sizeof got);
+        EXPECT_EQ(got, want) << v;
+    }
+}
+
+TEST_F(MacroTest, NumberTextsOfOneShapeEvaluateAsCompiledAfresh)
+{
+    // Texts of one shape follow each other, so later ones reuse an earlier program; each must
+    // give what a fresh compilation gives, including where equal numbers share a literal and
+    // where the version changes how a leading minus binds.
+    struct { int version; const char* text; } cases[] = {
+        {1000, "1+1"}, {1000, "1+2"}, {1000, "2+2"}, {1000, "3+3"}, {1000, "2 + 3*4"},
+        {1000, "5 + 6*7"}, {1000, "5 + 5*7"}, {1000, "(1+2)/3"}, {1000, "(4+5)/6"},
+        {1000, "-2^2"}, {400, "-2^2"}, {400, "-3^2"}, {1000, "-3^2"}, {1000, "1.5+.25"},
+        {1000, "0.1+0.2"}, {1000, "5.-4"}, {1000, "10/4 > 2 & 1 | 0"}, {1000, "2 != 2.0"},
+        {1000, "!1"}, {1000, "123456789012345678901234+1"}, {1000, "1234567890123456789012345+1"},
+        {1000, "1 2"}, {1000, "3 4"}, {1000, "1.2.3"}, {1000, "1+."}, {1000, "(1+"},
+        {1000, "999999999999999+1"}, {1000, "1e3+1"}, {1000, "2^1024"}, {1000, "1/0"},
+    };
+    for (auto& c : cases) {
+        vernum = c.version;
+        int wtype = -1;
+        double wnum = 0;
+        char sbuf[strslot] = "";
+        testing::internal::CaptureStdout();
+        initialize_compexp_xeq();
+        int wrc = nx_evalexp(c.text, &wtype, &wnum, sbuf);
+        std::string wout = testing::internal::GetCapturedStdout();
+        for (int pass = 0; pass < 2; ++pass) {
+            int type = -1;
+            double num = 0;
+            testing::internal::CaptureStdout();
+            int rc = nx_evalexp_reuse(c.text, &type, &num, sbuf);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), wout) << c.text;
+            EXPECT_EQ(rc, wrc) << c.text;
+            if (rc == 0 && wrc == 0) {
+                EXPECT_EQ(type, wtype) << c.text;
+                EXPECT_EQ(std::memcmp(&num, &wnum, sizeof num), 0) << c.text << ": " << num << " " << wnum;
+            }
+        }
+    }
+    vernum = 1000;
+    EXPECT_EQ(run("local s = 1").rc, 0);
+    for (int i = 2; i <= 20; ++i) {
+        std::string line = "local s = `s' + " + std::to_string(i);
+        EXPECT_EQ(run(line.c_str()).rc, 0);
+    }
+    EXPECT_EQ(val("_s"), "210");
+}
+
+TEST_F(MacroTest, RenewedMacroStandsWhereEraseAndSaveWouldPutIt)
+{
+    auto names = [] {
+        std::string all;
+        char name[40];
+        for (void* p = macnext(nullptr, name); p; p = macnext(p, name)) all += std::string(name) + " ";
+        return all;
+    };
+    macresave("_a", "1");
+    macresave("_i", "1");
+    macresave("_b", "22");
+    EXPECT_EQ(macrenew("_i", "2"), 0);    // same size, not at the head
+    EXPECT_EQ(names(), "_i _b _a ");
+    EXPECT_EQ(macrenew("_i", "3"), 0);    // same size, at the head
+    EXPECT_EQ(macrenew("_b", "10"), 0);
+    EXPECT_EQ(macrenew("_a", "100"), 0);  // longer
+    EXPECT_EQ(names(), "_a _b _i ");
+    EXPECT_EQ(val("_a") + val("_b") + val("_i"), "100103");
+    EXPECT_EQ(macrenew("_a", ""), 0);
+    EXPECT_EQ(names(), "_b _i ");
+    // Re-storing a short value moves it to the head as before, whatever its size.
+    EXPECT_EQ(macresave("_i", "4"), 0);
+    EXPECT_EQ(names(), "_i _b ");
+    EXPECT_EQ(dm_header(macptr("_i"))->capacity, 2u);
 }

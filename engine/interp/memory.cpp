@@ -229,7 +229,7 @@ void free_data_area()
 {
     std::free(begin_of_memory);
     begin_of_memory = nullptr;
-    syslrecl = maxvar = tmaxobs = maxobs = 0;
+    syslrecl = recstride = maxvar = tmaxobs = maxobs = 0;
     mapj = nullptr;
     cddaptr = vlblptr = xtraptr = nullptr;
     memorysize = 0;
@@ -260,6 +260,7 @@ int alloc_data_area(uint64_t a)
     }
     mapj = reinterpret_cast<int32_t*>(area);
     for (uint64_t i = 0; i < n; ++i) mapj[i] = static_cast<int32_t>(i);
+    mapdirty = 0;
     xtraptr = adv0mod16(reinterpret_cast<char*>(mapj + n));
     cddaptr = vlblptr = dec0mod16(area + a);
     memorysize = vlblptr - xtraptr;
@@ -274,6 +275,7 @@ int alloc_data_area(uint64_t a)
     maxobs = static_cast<int>(m);
     maxvar = static_cast<int>(vars);
     syslrecl = static_cast<int>(w);
+    recstride = compactstride(0, syslrecl);
     return 0;
 }
 

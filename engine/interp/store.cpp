@@ -316,6 +316,32 @@ void dmzap(int type)
     while (dm_block* b = dm_dtyp[type]) dmrm(body(b));
 }
 
+// dmrm of old (when not null) and then dmadd2. A block whose capacity is already size is kept
+// and moved to the heads of its chain and type list instead: the store ends up the same, without
+// a free and a malloc.
+static void* renew(dm_block* old, const char* name, int type, int length, int tag, size_t size)
+{
+    if (old && old->capacity == size) {
+        if (body(old) == sys_pgmloc) sys_pgmloc = nullptr;
+        chain_unlink(old);
+        type_unlink(old);
+        old->size = size;
+        old->length = length;
+        old->tag = tag;
+        old->hits = 0;
+        chain_link_head(old);
+        type_link_head(old);
+        return body(old);
+    }
+    if (old) dmrm(body(old));
+    return dmadd2(name, type, length, tag, size);
+}
+
+void* dmrenew(const char* name, int type, int length, int tag, size_t size)
+{
+    return renew(lookup(name, type), name, type, length, tag, size);
+}
+
 void* dmreadd(const char* name, int type, int length, int tag, size_t size)
 {
     dm_block* old = lookup(name, type);
@@ -329,9 +355,8 @@ void* dmreadd(const char* name, int type, int length, int tag, size_t size)
             old->size = n;
             return body(old);
         }
-        dmrm(body(old));
     }
-    return dmadd2(name, type, length, tag, size);
+    return renew(old, name, type, length, tag, size);
 }
 
 void* dmcp(const char* name, int type, const char* srcname, int srctype, int dropflag)

@@ -36,6 +36,9 @@ void* dmsave2(const char* name, int type, int length, int tag, const void* src, 
 // Gives (name, type) a payload of size bytes, keeping the old block and its contents when
 // its capacity is close enough; else replaces it. Null after memerr's message.
 void* dmreadd(const char* name, int type, int length, int tag, size_t size);
+// What dmrm of the block so named and then dmadd2 give (a fresh block at the heads of its lists),
+// reusing the block when its capacity is exactly size. Null after memerr.
+void* dmrenew(const char* name, int type, int length, int tag, size_t size);
 // Finds (name, type); stores the block's length through length when not null. Counts the hit.
 void* dmfind(const char* name, int type, int* length);
 void* dmfind0(const char* name, int type);

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs every benchmark script under bench/ several times and prints one table: each operation
+# with the time of Nexum, R and numpy/pandas, and Nexum's ratio to the faster peer; every time
+# is the best of the runs, all taken in this one invocation. Where a script measures the
+# row-store limit (the same work as a plain C loop over the records of the data area), it is a
+# row of its own under its operation. Lines a script prints outside its rows follow the table.
+# Usage: bash bench/run.sh [runs] [script...]   (default 3 runs of every script)
+#   BENCH_BUILD=<folder> times the nexum and libraries of another build (default build/).
+set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+runs=${1:-3}
+[ $# -gt 0 ] && shift
+if [ $# -gt 0 ]; then scripts=("$@")
+else
+  scripts=()
+  for s in "$here"/*.sh; do
+    case $(basename "$s") in lib.sh|run.sh) ;; *) scripts+=("$s") ;; esac
+  done
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+: > "$work/rows"
+for s in "${scripts[@]}"; do
+  name=$(basename "$s" .sh)
+  for ((r = 1; r <= runs; r++)); do
+    echo "bench/run.sh: $name, run $r of $runs" >&2
+    BENCH_ROWS=1 bash "$s" > "$work/out" 2> "$work/err"
+    awk -F'\t' -v s="$name" '$1 == "row" {print s "\t" $2 "\t" $3 "\t" $4}' "$work/out" >> "$work/rows"
+    if [ "$r" -eq 1 ]; then
+      grep -v "^row	" "$work/out" | sed "s/^/$name: /" >> "$work/other"
+      grep -v '^obs was' "$work/err" | sed "s/^/$name: /" >> "$work/other"
+    fi
+  done
+done
+echo "best of $runs runs, seconds; ratio = Nexum / the faster of R and numpy/pandas"
+awk -F'\t' '
+  {
+    key = $1 SUBSEP $2
+    if (!(key in seen)) { seen[key] = 1; order[++n] = key; script[key] = $1; op[key] = $2 }
+    p = $3; if (p == "pandas") p = "numpy"
+    if (!((key, p) in best) || $4 + 0 < best[key, p]) best[key, p] = $4 + 0
+  }
+  function cell(key, p) { return ((key, p) in best) ? sprintf("%9.3f", best[key, p]) : sprintf("%9s", "-") }
+  function ratio(key, p,   b) {
+    if (!((key, p) in best)) return sprintf("%7s", "-")
+    b = -1
+    if ((key, "R") in best) b = best[key, "R"]
+    if ((key, "numpy") in best && (b < 0 || best[key, "numpy"] < b)) b = best[key, "numpy"]
+    if (b <= 0) return sprintf("%7s", "-")
+    return sprintf("%7.2f", best[key, p] / b)
+  }
+  END {
+    printf "%-12s %-52s %9s %9s %9s %7s\n", "script", "operation", "Nexum", "R", "numpy", "ratio"
+    for (i = 1; i <= n; i++) {
+      k = order[i]
+      o = op[k]; if (length(o) > 52) o = substr(o, 1, 49) "..."
+      printf "%-12s %-52s %s %s %s %s\n", script[k], o, cell(k, "Nexum"), cell(k, "R"), cell(k, "numpy"), ratio(k, "Nexum")
+      if ((k, "limit") in best)
+        printf "%-12s %-52s %s %9s %9s %s\n", "", "  row-store limit (plain C loop)", cell(k, "limit"), "", "", ratio(k, "limit")
+    }
+  }' "$work/rows"
+if [ -s "$work/other" ]; then
+  echo
+  echo "other output (first run):"
+  cat "$work/other"
+fi
