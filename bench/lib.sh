@@ -54,5 +54,5 @@ bench_build() {
   local libs
   libs=$(find "$BENCH_BUILD" -name 'libnx_*.a' | sort)
   g++ -std=c++20 -O2 -I"$bench_top" "$1" -o "$2" -Wl,--start-group $libs -Wl,--end-group \
-    -ledit -lz -ldl -lpthread $(pkg-config --libs lapack blas 2>/dev/null || true)
+    -ledit $(pkg-config --libs minizip zlib) -ldl -lpthread $(pkg-config --libs lapack blas 2>/dev/null || true)
 }

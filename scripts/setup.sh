@@ -2,7 +2,7 @@
 # Installs the Debian packages that Nexum needs to build and test, when missing.
 set -eu
 pkgs="build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev
-      liblapack-dev libblas-dev zlib1g-dev libminizip-dev libedit-dev python3
+      liblapack-dev libblas-dev zlib1g-dev libminizip-dev libedit-dev python3 zip unzip
       libxml2-utils"
 missing=""
 for p in $pkgs; do

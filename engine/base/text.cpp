@@ -1,6 +1,8 @@
 // engine/base/text.cpp: small text helpers and the engine's allocator.
 #include "engine/base/text.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -53,3 +55,16 @@ char* trimws(char* text)
 }
 
 void* safemalloc(size_t size) { return std::malloc(size ? size : 1); }
+
+void* big_alloc(size_t size)
+{
+    constexpr size_t huge = size_t{1} << 21;
+    if (size < 8 * huge) return std::malloc(size ? size : 1);
+    size_t rounded = (size + huge - 1) & ~(huge - 1);
+    void* p = std::aligned_alloc(huge, rounded);
+    if (!p) return nullptr;
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, rounded, MADV_HUGEPAGE);   // advice only: a refusal changes nothing
+#endif
+    return p;
+}

@@ -16,3 +16,7 @@ char* trimws(char* text);
 
 // The engine's allocator: never null for size 0; null without a message on failure.
 void* safemalloc(size_t size);
+// A large block (the data area, big scratch buffers): aligned to 2 MiB and marked for huge
+// pages, so filling it costs one page fault per 2 MiB instead of one per 4 KiB. Released
+// with std::free; null when memory runs out.
+void* big_alloc(size_t size);

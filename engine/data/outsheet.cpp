@@ -223,7 +223,7 @@ int outsheet_u(std::vector<const value_label_table*>& labs)
     for (int j = nobs1; j <= nobs2; ++j) {
         if (poll_break()) return abandon(1);
         if (ifclause && !selobs(j)) continue;
-        const char* rec = xtraptr + static_cast<int64_t>(mapj[j - 1]) * syslrecl;
+        const char* rec = xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride;
         for (int k = 0; k < lnvar; ++k) {
             if (k) ob.put(sep);
             lreforml(ob, cols[k], rec, j, quote != 0, sep);

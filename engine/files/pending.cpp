@@ -4,12 +4,7 @@
 #include "engine/interp/interp.h"
 
 int datasignature() { return not_yet_implemented("_datasignature"); }
-int fdadescribe() { return not_yet_implemented("fdadescribe"); }
-int fdasave() { return not_yet_implemented("fdasave"); }
-int fdause() { return not_yet_implemented("fdause"); }
 int nxfilecmd() { return not_yet_implemented("file"); }
 int filefilter() { return not_yet_implemented("filefilter"); }
 int xdump() { return not_yet_implemented("hexdump"); }
 int odbc_cmd() { return not_yet_implemented("odbc"); }
-int nx_unzipfile_cmd() { return not_yet_implemented("unzipfile"); }
-int nx_zipfile_cmd() { return not_yet_implemented("zipfile"); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/base/text.h"
 #include "engine/data/data.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
@@ -250,7 +251,7 @@ int alloc_data_area(uint64_t a)
     }
     if (a < n * (w + 4) + 16) return 9;
     // Untouched pages cost nothing until a record is written to them.
-    char* area = static_cast<char*>(std::malloc(a));
+    char* area = static_cast<char*>(big_alloc(a));
     if (!area) return 5;
     begin_of_memory = area;
     cur_tm = totalmemory = a;

@@ -1,5 +1,6 @@
-// engine/interp/redact.cpp: keeps the proxy password out of echoes, the review
-// history and logs: a line that sets it is shown with its value masked.
+// engine/interp/redact.cpp: keeps secrets out of echoes, the review history and logs: a line
+// that sets the proxy password, or gives zipfile or unzipfile a password() option, is shown
+// with the value masked.
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -20,6 +21,46 @@ std::string word_at(const char* p, const char** after)
     *after = q;
     return std::string(p, q);
 }
+
+// Masks the argument of every password() option after the comma of a zip command's line
+// (p through password, as the commands take it). False when there is none.
+bool redact_password_option(const char* line, const char* rest, std::string& out)
+{
+    const char* p = rest;
+    char quote = 0;
+    while (*p && (quote || *p != ',')) {
+        if (*p == '"') quote = quote ? 0 : '"';
+        ++p;
+    }
+    if (!*p) return false;
+    out.assign(line, p);
+    bool masked = false;
+    while (*p) {
+        const char* after;
+        if (!std::isalpha(static_cast<unsigned char>(*p))) {
+            out += *p++;
+            continue;
+        }
+        std::string w = word_at(p, &after);
+        out.append(p, after);
+        p = after;
+        if (!cmdcmp(w.c_str(), "password", 1)) continue;
+        const char* q = skipblanks(p);
+        if (*q != '(') continue;
+        // The argument runs to its closing parenthesis; a quoted string may hold one.
+        const char* e = q + 1;
+        bool inq = false;
+        while (*e && (inq || *e != ')')) {
+            if (*e == '"') inq = !inq;
+            ++e;
+        }
+        out.append(p, q + 1);
+        out += "********";
+        masked = true;
+        p = e;
+    }
+    return masked;
+}
 }  // namespace
 
 bool redact_secrets(const char* line, std::string& out)
@@ -37,6 +78,7 @@ bool redact_secrets(const char* line, std::string& out)
             if (*p == ':') p = skipblanks(p + 1);
             continue;
         }
+        if (w == "zipfile" || w == "unzipfile") return redact_password_option(line, after, out);
         if (!cmdcmp(w.c_str(), "set", 2)) return false;
         break;
     }
