@@ -5,3 +5,12 @@ extern unsigned char m_lnumflg;     // set lumolnum: code keeps source line numb
 extern unsigned char m_strict;      // set lumostrict: undeclared names are errors
 extern unsigned char m_optimise;    // set lumooptimize
 extern unsigned char m_speed;       // set lumofavor: 1 speed, 0 space
+
+#include "lumo/compiler/tokenizer.h"
+extern lumo_tokenizer m_tok;         // the tokenizer (one current token)
+extern reserved_word* rw;            // reserved-word table, from init_reswords
+extern unsigned char m_mayreadcons;  // command mode lets the tokenizer read continuation lines
+extern unsigned char m_abort_on_end; // a continuation line starting with end leaves command mode
+
+#include "lumo/compiler/types.h"
+extern mtyp_table m_typtab;          // types of the current compilation
