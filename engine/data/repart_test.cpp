@@ -132,7 +132,9 @@ TEST_F(Repart, RecordsStayCompactInsideThePartitionWidth)
             const int before_w = syslrecl, before_n = repart_cnt;
             const int used = nvar ? mapi[nvar - 1] + bytlenc(typlist[nvar - 1]) : 0;
             ASSERT_EQ(addvar(("v" + std::to_string(nvar + 1)).c_str(), t), 0);
-            if (nvar == 1) ASSERT_EQ(set_obs_u(n), 0);
+            if (nvar == 1) {
+                ASSERT_EQ(set_obs_u(n), 0);
+            }
             if (used + bytlenc(t) < before_w) {
                 EXPECT_EQ(syslrecl, before_w);
                 EXPECT_EQ(repart_cnt, before_n);
