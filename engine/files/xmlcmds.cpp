@@ -437,50 +437,56 @@ int dta_srtlist_callback(xml_doc&, xml_node* n)
     return 0;
 }
 
-int dta_fmtlist_callback(xml_doc&, xml_node* n)
+// Visits the children named `tag` of a descriptor list; each must carry a varname naming a
+// variable (else kind 102, or kind `nokind` for a name that is no variable). `skip` passes
+// over an entry before its variable is looked up.
+template <class Skip, class Set>
+int each_var_entry(xml_node* n, const char* tag, int nokind, Skip skip, Set set)
 {
     for (xml_node* c = n->first; c; c = c->next) {
         if (poll1()) return 1;
-        if (c->name != "fmt") continue;
+        if (c->name != tag) continue;
         const xml_attribute* a = xml_find_attribute(c, "varname");
-        if (!a) return xml_error_msg(102, "varname", "fmt");
-        if (c->kind == xk_empty || !c->first) continue;
+        if (!a) return xml_error_msg(102, "varname", tag);
+        if (skip(c)) continue;
         int v = findvar_quiet(a->value);
-        if (v <= 0) return xml_error_msg(107, a->value.c_str());
-        std::string f = xml_get_tag_text(c, 100);
-        if (f.empty()) continue;
-        if (f.size() > 48) return xml_error_msg(110);
-        std::snprintf(fmtlist[v - 1], 49, "%s", f.c_str());
+        if (v <= 0) return xml_error_msg(nokind, a->value.c_str());
+        if (int rc = set(c, v)) return rc;
     }
     return 0;
+}
+
+int dta_fmtlist_callback(xml_doc&, xml_node* n)
+{
+    return each_var_entry(
+        n, "fmt", 107, [](xml_node* c) { return c->kind == xk_empty || !c->first; },
+        [](xml_node* c, int v) {
+            std::string f = xml_get_tag_text(c, 100);
+            if (f.empty()) return 0;
+            if (f.size() > 48) return xml_error_msg(110);
+            std::snprintf(fmtlist[v - 1], 49, "%s", f.c_str());
+            return 0;
+        });
 }
 
 int dta_lbllist_callback(xml_doc&, xml_node* n)
 {
-    for (xml_node* c = n->first; c; c = c->next) {
-        if (poll1()) return 1;
-        if (c->name != "lblname") continue;
-        const xml_attribute* a = xml_find_attribute(c, "varname");
-        if (!a) return xml_error_msg(102, "varname", "lblname");
-        int v = findvar_quiet(a->value);
-        if (v <= 0) return xml_error_msg(106, a->value.c_str());
-        std::snprintf(lbllist[v - 1], 33, "%s", xml_get_tag_text(c, 33).c_str());
-    }
-    return 0;
+    return each_var_entry(
+        n, "lblname", 106, [](xml_node*) { return false; },
+        [](xml_node* c, int v) {
+            std::snprintf(lbllist[v - 1], 33, "%s", xml_get_tag_text(c, 33).c_str());
+            return 0;
+        });
 }
 
 int dta_varlabs_callback(xml_doc&, xml_node* n)
 {
-    for (xml_node* c = n->first; c; c = c->next) {
-        if (poll1()) return 1;
-        if (c->name != "vlabel") continue;
-        const xml_attribute* a = xml_find_attribute(c, "varname");
-        if (!a) return xml_error_msg(102, "varname", "vlabel");
-        int v = findvar_quiet(a->value);
-        if (v <= 0) return xml_error_msg(108, a->value.c_str());
-        putvarlab(v, xml_get_tag_text(c, 80).c_str());
-    }
-    return 0;
+    return each_var_entry(
+        n, "vlabel", 108, [](xml_node*) { return false; },
+        [](xml_node* c, int v) {
+            putvarlab(v, xml_get_tag_text(c, 80).c_str());
+            return 0;
+        });
 }
 
 int dta_expansion_callback(xml_doc&, xml_node* n)
