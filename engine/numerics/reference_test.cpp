@@ -13,6 +13,7 @@
 
 #include "engine/numerics/numerics.h"
 #include "engine/numerics/ratio_kernels.h"
+#include "engine/numerics/reference_rows.h"
 
 namespace {
 
@@ -63,36 +64,26 @@ std::string table_path()
 
 TEST(Reference, EveryRowAgrees)
 {
-    std::ifstream in(table_path());
-    ASSERT_TRUE(in) << table_path();
-    std::string line;
     std::map<std::string, int> seen;
     int rows = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream ss(line);
-        std::string name;
-        int n;
-        ss >> name >> n;
-        std::vector<double> a(n);
-        for (auto& v : a) ss >> v;
-        double want, tol;
-        ss >> want >> tol;
+    ASSERT_TRUE(nxref::for_each_row(table_path(), [&](const nxref::row& r) {
+        const std::vector<double>& a = r.args;
+        const size_t n = a.size();
         double got;
-        if (n == 1 && one_arg.count(name))
-            got = one_arg.at(name)(a[0]);
-        else if (n == 2 && two_args.count(name))
-            got = two_args.at(name)(a[0], a[1]);
-        else if (n == 3 && three_args.count(name))
-            got = three_args.at(name)(a[0], a[1], a[2]);
+        if (n == 1 && one_arg.count(r.name))
+            got = one_arg.at(r.name)(a[0]);
+        else if (n == 2 && two_args.count(r.name))
+            got = two_args.at(r.name)(a[0], a[1]);
+        else if (n == 3 && three_args.count(r.name))
+            got = three_args.at(r.name)(a[0], a[1], a[2]);
         else {
-            ADD_FAILURE() << "unknown row: " << line;
-            continue;
+            ADD_FAILURE() << "unknown row: " << r.line;
+            return;
         }
         ++rows;
-        ++seen[name];
-        EXPECT_NEAR(got, want, tol * std::fabs(want) + 1e-300) << line;
-    }
+        ++seen[r.name];
+        EXPECT_NEAR(got, r.want, r.tol * std::fabs(r.want) + 1e-300) << r.line;
+    })) << table_path();
     EXPECT_GT(rows, 500);
     // every function of the table is exercised
     EXPECT_EQ(seen.size(), one_arg.size() + two_args.size() + three_args.size());

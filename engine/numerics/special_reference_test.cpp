@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/numerics/numerics.h"
+#include "engine/numerics/reference_rows.h"
 
 namespace {
 
@@ -57,39 +58,29 @@ std::string data_path(const char* file)
 
 TEST(SpecialReference, EveryRowAgreesToItsMethodsPrecision)
 {
-    std::ifstream in(data_path("special_reference.tsv"));
-    ASSERT_TRUE(in) << data_path("special_reference.tsv");
-    std::string line;
     std::set<std::string> seen;
     int rows = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream ss(line);
-        std::string name;
-        int n;
-        ss >> name >> n;
-        std::vector<double> a(n);
-        for (auto& v : a) ss >> v;
-        double want, tol;
-        ss >> want >> tol;
+    ASSERT_TRUE(nxref::for_each_row(data_path("special_reference.tsv"), [&](const nxref::row& r) {
+        const std::vector<double>& a = r.args;
+        const size_t n = a.size();
         double got;
-        if (n == 1 && one_arg.count(name))
-            got = one_arg.at(name)(a[0]);
-        else if (n == 2 && two_args.count(name))
-            got = two_args.at(name)(a[0], a[1]);
-        else if (n == 3 && three_args.count(name))
-            got = three_args.at(name)(a[0], a[1], a[2]);
-        else if (n == 4 && four_args.count(name))
-            got = four_args.at(name)(a[0], a[1], a[2], a[3]);
+        if (n == 1 && one_arg.count(r.name))
+            got = one_arg.at(r.name)(a[0]);
+        else if (n == 2 && two_args.count(r.name))
+            got = two_args.at(r.name)(a[0], a[1]);
+        else if (n == 3 && three_args.count(r.name))
+            got = three_args.at(r.name)(a[0], a[1], a[2]);
+        else if (n == 4 && four_args.count(r.name))
+            got = four_args.at(r.name)(a[0], a[1], a[2], a[3]);
         else {
-            ADD_FAILURE() << "unknown row: " << line;
-            continue;
+            ADD_FAILURE() << "unknown row: " << r.line;
+            return;
         }
         ++rows;
-        seen.insert(name);
-        double floor = absolute_1e10.count(name) ? 2e-10 : 1e-300;
-        EXPECT_NEAR(got, want, tol * std::fabs(want) + floor) << line;
-    }
+        seen.insert(r.name);
+        double floor = absolute_1e10.count(r.name) ? 2e-10 : 1e-300;
+        EXPECT_NEAR(got, r.want, r.tol * std::fabs(r.want) + floor) << r.line;
+    })) << data_path("special_reference.tsv");
     EXPECT_GT(rows, 500);
     EXPECT_EQ(seen.size(), one_arg.size() + two_args.size() + three_args.size() + four_args.size());
 }

@@ -28,6 +28,7 @@ SEALED = {
     "engine/files/dta.h",
     "engine/interp/typefile.h",
     "engine/numerics/ratio_kernels.h",
+    "engine/numerics/reference_rows.h",
     "engine/output/vml.h",
     "engine/parse/progargs.h",
 }
