@@ -1,5 +1,7 @@
 // engine/base/text.h: small text helpers and the engine's allocator.
 #pragma once
+#include <cstdlib>
+#include <memory>
 #include <cstddef>
 
 // Copies at most n-1 characters and always terminates dest.
@@ -20,3 +22,14 @@ void* safemalloc(size_t size);
 // pages, so filling it costs one page fault per 2 MiB instead of one per 4 KiB. Released
 // with std::free; null when memory runs out.
 void* big_alloc(size_t size);
+struct big_free {
+    void operator()(void* p) const { std::free(p); }
+};
+// An uninitialised array of n trivially constructible T from big_alloc; null when memory runs out.
+template <class T>
+using big_array = std::unique_ptr<T[], big_free>;
+template <class T>
+big_array<T> big_array_of(size_t n)
+{
+    return big_array<T>(static_cast<T*>(big_alloc(n * sizeof(T))));
+}

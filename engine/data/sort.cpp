@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/base/poll.h"
+#include "engine/base/text.h"
 #include "engine/data/data.h"
 #include "engine/data/sortengine.h"
 #include "engine/expr/expr.h"
@@ -118,7 +119,8 @@ void radix_first(std::vector<numelem<NK>>& b)
         uint64_t u = orderbits(e.k[0]);
         for (int p = 0; p < passes; ++p) ++hist[static_cast<size_t>(p) * buckets + ((u >> (p * bits)) & (buckets - 1))];
     }
-    auto tmp = std::make_unique_for_overwrite<numelem<NK>[]>(n);
+    auto tmp = big_array_of<numelem<NK>>(n);
+    if (!tmp) throw std::bad_alloc();
     numelem<NK>* src = b.data();
     numelem<NK>* dst = tmp.get();
     for (int p = 0; p < passes; ++p) {
@@ -301,7 +303,8 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
     if (int rc = 0; inorder(recs, n, viamap, keys, nkeys, how, &rc)) return rc;
     if (nkeys == 1 && allnumeric(keys, 1)) {
         // Written in full below: no zero-filling pass over the array first.
-        auto a = std::make_unique_for_overwrite<numelem<1>[]>(static_cast<size_t>(n));
+        auto a = big_array_of<numelem<1>>(static_cast<size_t>(n));
+        if (!a) throw std::bad_alloc();
         const unsigned char t = typlist[keys[0] - 1];
         char* base = xtraptr + mapi[keys[0] - 1];
         for (int p = 0; p < n; ++p) {
@@ -314,7 +317,8 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
         return rc;
     }
     if (nkeys == 2 && allnumeric(keys, 2)) {
-        auto a = std::make_unique_for_overwrite<numelem<2>[]>(static_cast<size_t>(n));
+        auto a = big_array_of<numelem<2>>(static_cast<size_t>(n));
+        if (!a) throw std::bad_alloc();
         for (int k = 0; k < 2; ++k) {
             const unsigned char t = typlist[keys[k] - 1];
             char* base = xtraptr + mapi[keys[k] - 1];

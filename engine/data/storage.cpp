@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/base/text.h"
 #include "engine/data/data.h"
 
 char* snexum_data(int i, int j, char* buf)
@@ -115,11 +116,10 @@ void moverecs(int lo, int n, int hi, size_t used)
     }
     // A copy through a buffer when memory allows: reads overlap through prefetching and the
     // writes go in sequence.
-    const size_t bytes = static_cast<size_t>(n - lo) * used;
     const size_t wbytes = static_cast<size_t>(n - lo) * ((used + 7) & ~size_t{7});
-    std::unique_ptr<char[]> tmp;
+    big_array<char> tmp;
     if (!identmap_nobuf && wbytes <= static_cast<size_t>(memorysize) + (size_t{64} << 20))
-        tmp.reset(new (std::nothrow) char[wbytes]);
+        tmp = big_array_of<char>(wbytes);
     if (tmp && bywords(used, [&]<int W>() {
             gather<W>(tmp.get(), lo, n);
             scatter<W>(tmp.get(), lo, n);
