@@ -11,7 +11,7 @@
 //   regex     the pattern; the third line is the text it is matched against
 //   infile    the variables and options of free-format infile; the next lines are the file
 //   dict      the next lines are a dictionary file, read by infile and by infix, and then
-//             the data of an inline infix specification (the second line)
+//             the data of an inline infix column list (the second line)
 //   insheet   the options of insheet; the next lines are the file
 //   xml       the options of xmluse; the next lines are the XML file, read as a dataset
 //             document and as a spreadsheet

@@ -1,6 +1,6 @@
 // engine/files/dict.cpp: fixed-format loading. The record reader (lines, or records of a
 // fixed length), the compiled dictionary that says where each value lies, the two grammars
-// that fill it (the infile dictionary and the infix specification) and the loader that
+// that fill it (the infile dictionary and the column list of infix) and the loader that
 // turns records into observations. doc/textdata.md describes the grammars.
 #include <algorithm>
 #include <cstdio>
@@ -448,7 +448,7 @@ bool splitvn(const std::string& name, std::string& stem, long& num)
     return true;
 }
 
-// One variable group of an infix specification; its first token is t.
+// One variable group of an infix column list; its first token is t.
 int vardirec(compiler& c, std::string t)
 {
     int type = nx_float;
@@ -519,7 +519,7 @@ int vardirec(compiler& c, std::string t)
     return 0;
 }
 
-// Compiles an infix specification, inline or from the reader's file; prints its own messages.
+// Compiles an infix column list, inline or from the reader's file; prints its own messages.
 int compdirecs(compiler& c, std::string& datafile)
 {
     file_reader& r = c.r;
