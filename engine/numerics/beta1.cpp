@@ -113,17 +113,19 @@ double pseries(double a, double b, double x)
     return t < minlog ? 0 : std::exp(t);
 }
 
-double incbcf(double a, double b, double x)
+namespace {
+// The continued fraction both expansions share: eight coefficients k, stepped by dk after
+// every pair of terms, evaluated at y.
+double incb_fraction(double y, double k[8], const double dk[8])
 {
-    double k1 = a, k2 = a + b, k3 = a, k4 = a + 1.0, k5 = 1.0, k6 = b - 1.0, k7 = k4, k8 = a + 2.0;
     double pkm2 = 0.0, qkm2 = 1.0, pkm1 = 1.0, qkm1 = 1.0;
     double ans = 1.0, r = 1.0;
     const double thresh = 3.0 * machep;
     for (int n = 0; n < 400; ++n) {
-        double xk = -(x * k1 * k2) / (k3 * k4);
+        double xk = -(y * k[0] * k[1]) / (k[2] * k[3]);
         double pk = pkm1 + pkm2 * xk, qk = qkm1 + qkm2 * xk;
         pkm2 = pkm1; pkm1 = pk; qkm2 = qkm1; qkm1 = qk;
-        xk = (x * k5 * k6) / (k7 * k8);
+        xk = (y * k[4] * k[5]) / (k[6] * k[7]);
         pk = pkm1 + pkm2 * xk;
         qk = qkm1 + qkm2 * xk;
         pkm2 = pkm1; pkm1 = pk; qkm2 = qkm1; qkm1 = qk;
@@ -136,40 +138,25 @@ double incbcf(double a, double b, double x)
             t = 1.0;
         }
         if (t < thresh) break;
-        k1 += 1.0; k2 += 1.0; k3 += 2.0; k4 += 2.0; k5 += 1.0; k6 -= 1.0; k7 += 2.0; k8 += 2.0;
+        for (int i = 0; i < 8; ++i) k[i] += dk[i];
         rescale(pk, qk, &pkm2, &pkm1, &qkm2, &qkm1);
     }
     return ans;
 }
+}  // namespace
+
+double incbcf(double a, double b, double x)
+{
+    double k[8] = {a, a + b, a, a + 1.0, 1.0, b - 1.0, a + 1.0, a + 2.0};
+    static const double dk[8] = {1.0, 1.0, 2.0, 2.0, 1.0, -1.0, 2.0, 2.0};
+    return incb_fraction(x, k, dk);
+}
 
 double incbd(double a, double b, double x)
 {
-    double k1 = a, k2 = b - 1.0, k3 = a, k4 = a + 1.0, k5 = 1.0, k6 = a + b, k7 = a + 1.0, k8 = a + 2.0;
-    double pkm2 = 0.0, qkm2 = 1.0, pkm1 = 1.0, qkm1 = 1.0;
-    double z = x / (1.0 - x);
-    double ans = 1.0, r = 1.0;
-    const double thresh = 3.0 * machep;
-    for (int n = 0; n < 400; ++n) {
-        double xk = -(z * k1 * k2) / (k3 * k4);
-        double pk = pkm1 + pkm2 * xk, qk = qkm1 + qkm2 * xk;
-        pkm2 = pkm1; pkm1 = pk; qkm2 = qkm1; qkm1 = qk;
-        xk = (z * k5 * k6) / (k7 * k8);
-        pk = pkm1 + pkm2 * xk;
-        qk = qkm1 + qkm2 * xk;
-        pkm2 = pkm1; pkm1 = pk; qkm2 = qkm1; qkm1 = qk;
-        if (qk != 0) r = pk / qk;
-        double t;
-        if (r != 0) {
-            t = std::fabs((ans - r) / r);
-            ans = r;
-        } else {
-            t = 1.0;
-        }
-        if (t < thresh) break;
-        k1 += 1.0; k2 -= 1.0; k3 += 2.0; k4 += 2.0; k5 += 1.0; k6 += 1.0; k7 += 2.0; k8 += 2.0;
-        rescale(pk, qk, &pkm2, &pkm1, &qkm2, &qkm1);
-    }
-    return ans;
+    double k[8] = {a, b - 1.0, a, a + 1.0, 1.0, a + b, a + 1.0, a + 2.0};
+    static const double dk[8] = {1.0, -1.0, 2.0, 2.0, 1.0, 1.0, 2.0, 2.0};
+    return incb_fraction(x / (1.0 - x), k, dk);
 }
 
 double incbet(double a, double b, double x)
