@@ -38,8 +38,6 @@ int tabenum(int* t, int R, int K, F&& f)
 {
     std::vector<int> rowrem(static_cast<size_t>(R));
     for (int i = 0; i < R; ++i) rowrem[static_cast<size_t>(i)] = t[i * fe_stride + K];
-    // below[i] = sum of the remaining row totals after row i.
-    std::vector<int> below(static_cast<size_t>(R));
     auto cell = [&](int i, int j) -> int& { return t[i * fe_stride + j]; };
     auto visit = [&](auto& self, int i, int j, int colrem) -> int {
         if (j == K - 1) {
@@ -47,14 +45,7 @@ int tabenum(int* t, int R, int K, F&& f)
             if (poll_break()) return 1;
             return f(t);
         }
-        if (i == 0) {
-            int acc = 0;
-            for (int r = R - 1; r >= 0; --r) {
-                below[static_cast<size_t>(r)] = acc;
-                acc += rowrem[static_cast<size_t>(r)];
-            }
-            colrem = t[R * fe_stride + j];
-        }
+        if (i == 0) colrem = t[R * fe_stride + j];
         int& rr = rowrem[static_cast<size_t>(i)];
         if (i == R - 1) {
             if (colrem > rr) return 0;
@@ -65,7 +56,9 @@ int tabenum(int* t, int R, int K, F&& f)
             return rc;
         }
         // The rows below take at most what they have left.
-        int lo = colrem - below[static_cast<size_t>(i)];
+        int below = 0;
+        for (int r = i + 1; r < R; ++r) below += rowrem[static_cast<size_t>(r)];
+        int lo = colrem - below;
         if (lo < 0) lo = 0;
         const int hi = colrem < rr ? colrem : rr;
         for (int x = lo; x <= hi; ++x) {
