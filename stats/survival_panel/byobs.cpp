@@ -277,14 +277,15 @@ int parse_command(byobs_table& tab)
 int next_command(const byobs_table& tab)
 {
     if (tab.count > byobs_maxcmds) return errmsg(198, "too many commands in a byobs {...} group");
+    // A subcommand has its line to itself (text after it was refused); option look-ups may
+    // have left the tokenizer inside the line, so the rest is passed over.
+    char* p = wheretok();
+    settok(p + std::strlen(p));
     if (set_record()) return 0;
-    if (const char* p = wheretok(); p && *p) {
-        // more text on the line: the next subcommand's turn
-        const char* q = p;
-        while (*q == ' ' || *q == '\t') ++q;
-        if (*q) return 0;
+    if (getreq(1, 0)) {
+        brace_found = true;   // nothing is left to consume
+        return error(612);
     }
-    if (getreq(1, 0)) return error(612);
     if (int rc = macexp()) return rc;
     set_record();
     return 0;
