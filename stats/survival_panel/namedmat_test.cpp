@@ -213,3 +213,21 @@ TEST(DynamicPanel, StoppedRunDropsEveryMatrix)
     for (const char* n : {"A", "ZW", "ZY"}) EXPECT_NE(open(n).block, nullptr) << n;
     for (const char* n : {"HZ", "HZT", "ZIT", "Zi"}) EXPECT_EQ(open(n).block, nullptr) << n;
 }
+
+// _varfstd refuses an output matrix in sparse storage before it sums anything.
+TEST(VarStd, SparseOutputIsNoGmat)
+{
+    nxtest::fresh_store();
+    fresh_dataset();
+    ASSERT_EQ(run_line("set obs 2"), 0);
+    ASSERT_EQ(run_line("generate double x = 1"), 0);
+    ASSERT_EQ(run_line("generate byte tu = 1"), 0);
+    const double zeros[9] = {};
+    dynmattype = mt_user;
+    ASSERT_NE(matstorx("OMH", mk_sparse, zeros, 3, 0, 2, 0, 2), nullptr);
+    ASSERT_EQ(open("OMH").kind, mk_sparse);
+    EXPECT_EQ(output_of("_varfstd x, qt(a) zt(b) btp(B) theta(T) omh(OMH) v2(OMH) tempa(c) tempb(d) tempc(e) "
+                        "work(f) touse(tu) constant(0) step(1) eqs(3) vcols(1)"),
+              "(internal _varfstd error) matrix OMh is not a GMAT\nr(498);\n");
+    for (const char* n : {"a", "b", "c", "d", "e", "f"}) EXPECT_EQ(open(n).block, nullptr) << n;
+}
