@@ -11,6 +11,7 @@
 #include "engine/base/poll.h"
 #include "engine/data/testdata.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/store.h"
 #include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
 #include "stats/survival_panel/survival_panel.h"
@@ -37,6 +38,12 @@ matrix_handle open(const char* name)
     matrix_handle h;
     matset(name, &h);
     return h;
+}
+
+double matel_of(const char* name)
+{
+    matrix_handle h = open(name);
+    return matel(&h, 0, 0);
 }
 
 // What a call printed, and its return code.
@@ -230,4 +237,29 @@ TEST(VarStd, SparseOutputIsNoGmat)
                         "work(f) touse(tu) constant(0) step(1) eqs(3) vcols(1)"),
               "(internal _varfstd error) matrix OMh is not a GMAT\nr(498);\n");
     for (const char* n : {"a", "b", "c", "d", "e", "f"}) EXPECT_EQ(open(n).block, nullptr) << n;
+}
+
+// _kalman1 leaves no work matrix of type 19 behind, whether it succeeds or fails mid-way, and a
+// failed run leaves Xi and P as they were.
+TEST(Kalman, NoWorkMatrixLeftBehind)
+{
+    nxtest::fresh_store();
+    fresh_dataset();
+    for (const char* l : {"set obs 3", "generate t = _n", "generate y = _n", "generate double yh = .",
+                          "generate double ms = .", "generate double lf = .", "sort t", "char _dta[_TStvar] t",
+                          "matrix F = (1)", "matrix Q = (1)", "matrix H = (1)", "matrix R = (1)", "matrix P = (3)",
+                          "matrix Xi = (2)", "matrix A = (0)", "matrix colnames A = _cons"})
+        ASSERT_EQ(run_line(l), 0) << l;
+    const std::string cmd = "_kalman1 yh ms lf : y F F Q A H Xi F R P";
+    EXPECT_EQ(run_line(cmd), 0);
+    EXPECT_EQ(dmfind0("m01", mt_temp), nullptr);
+    EXPECT_EQ(dmfind0("m12", mt_temp), nullptr);
+    ASSERT_EQ(run_line("matrix P = (3)"), 0);
+    ASSERT_EQ(run_line("matrix Xi = (2)"), 0);
+    ASSERT_EQ(run_line("replace t = . in 3"), 0);
+    ASSERT_EQ(run_line("sort t"), 0);
+    EXPECT_EQ(output_of(cmd), "invalid values for time variable\nr(451);\n");
+    EXPECT_EQ(dmfind0("m01", mt_temp), nullptr);
+    EXPECT_EQ(matel_of("Xi"), 2);
+    EXPECT_EQ(matel_of("P"), 3);
 }
