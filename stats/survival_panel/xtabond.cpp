@@ -569,7 +569,7 @@ int mkz(zwi_work* w)
         bool in = insample(w, u);
         if (in && getid(w->ivar, v) != w->curid) return xtaerr("id not in range");
         double x = in ? val0(w->zivar[k], v) : 0;
-        int r = w->ztime[k] - w->lags - 2;
+        long long r = static_cast<long long>(w->ztime[k]) - w->lags - 2;
         if (r < 0 || r >= w->nrows) return xtaerr("Zi out of bounds");
         z[static_cast<size_t>(r) * N + k] = x;
     }
