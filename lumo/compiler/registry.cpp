@@ -598,6 +598,8 @@ lumo_builtin_registrar::~lumo_builtin_registrar()
             }
 }
 
+lumo_builtin_fn* bi_standin(int slot) { return standins[size_t(slot)]; }
+
 void binull(int)
 {
     m_xeqerrid = "null()";

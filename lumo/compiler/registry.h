@@ -55,5 +55,7 @@ struct lumo_builtin_registrar {
 // Fills cbilist: slot 0 the no-op, 4, 229 and 230 binull, 273 opcount, the registrars'
 // handlers, and for every other slot a stand-in that names its built-in and fails with 3996.
 void init_cbilist();
+// The stand-in of slot: it names the slot's built-in ("rows()") and fails with 3996.
+lumo_builtin_fn* bi_standin(int slot);
 // "null()": the handler of the slots no name reaches; fails with 3995.
 void binull(int argc);

@@ -116,7 +116,9 @@ TEST_F(RegistryTest, LookupByVersion)
         vernum = c.vernum;
         int i = m_findbuiltin(c.name);
         EXPECT_EQ(i < 0 ? -1 : bis[i].slot, c.slot) << c.name << " under " << c.vernum;
-        if (i >= 0) EXPECT_STREQ(bis[i].name, c.name);
+        if (i >= 0) {
+            EXPECT_STREQ(bis[i].name, c.name);
+        }
     }
 }
 
@@ -168,28 +170,33 @@ TEST_F(RegistryTest, TheOlderEditionDiffersOnlyInItsList)
     EXPECT_EQ(bis_current.nslots, bis_nslots);
 }
 
-// Fixed slots, and what a stand-in says, seen through the built-in call instruction.
+// Fixed slots, and what a stand-in says, seen through the built-in call instruction. Other
+// folders fill their own slots, so the stand-ins are called as bi_standin gives them.
 TEST_F(RegistryTest, DispatchTableSlots)
 {
     init_cbilist();
     ASSERT_EQ(cbilist.size(), size_t(bis_nslots));
+    for (int s = 0; s < bis_nslots; ++s) EXPECT_NE(cbilist[size_t(s)], nullptr) << s;
     lumostakinit();
     lumo_matrix** base = m_stak;
     struct {
         int slot;
+        bool standin;
         int rc;
         const char* says;   // in the error line
     } cases[] = {
-        {4, 3995, "null():  3995  unallocated function"},
-        {229, 3995, "null():  3995  unallocated function"},
-        {230, 3995, "null():  3995  unallocated function"},
-        {1, 3996, "rows():  3996  built-in unallocated"},
-        {14, 3996, "log():  3996  built-in unallocated"},
-        {179, 3996, "Binomial():  3996  built-in unallocated"},
-        {368, 3996, "date():  3996  built-in unallocated"},
-        {469, 3996, "invpoissontail():  3996  built-in unallocated"},
+        {4, false, 3995, "null():  3995  unallocated function"},
+        {229, false, 3995, "null():  3995  unallocated function"},
+        {230, false, 3995, "null():  3995  unallocated function"},
+        {1, true, 3996, "rows():  3996  built-in unallocated"},
+        {14, true, 3996, "log():  3996  built-in unallocated"},
+        {179, true, 3996, "Binomial():  3996  built-in unallocated"},
+        {368, true, 3996, "date():  3996  built-in unallocated"},
+        {469, true, 3996, "invpoissontail():  3996  built-in unallocated"},
     };
     for (auto& c : cases) {
+        lumo_builtin_fn* installed = cbilist[size_t(c.slot)];
+        if (c.standin) cbilist[size_t(c.slot)] = bi_standin(c.slot);
         lumoasm a;
         a.w({lumo_op::opld1, lumo_op::opbiltin, c.slot, 1, lumo_op::oppop});
         lumo_function* f = a.build("<istmt1>");
@@ -199,6 +206,7 @@ TEST_F(RegistryTest, DispatchTableSlots)
         EXPECT_EQ(rc, c.rc) << c.slot;
         EXPECT_NE(out.find(c.says), std::string::npos) << c.slot << ": " << out;
         while (m_stak > base) m_pop();
+        cbilist[size_t(c.slot)] = installed;
     }
     // Slot 0 does nothing; slot 273 is the machine's opcount.
     EXPECT_EQ(cbilist[273], &biopcount);
@@ -213,19 +221,18 @@ const lumo_builtin_slot fake_slots[] = {{1, fake_rows}};
 
 TEST_F(RegistryTest, RegistrarsFillTheirSlots)
 {
-    lumo_builtin_registrar reg(fake_slots);
-    init_cbilist();
-    m_xrc = 0;
-    cbilist[1](0);
-    EXPECT_EQ(m_xrc, 1234);
-    m_xrc = 0;
     {
-        lumo_builtin_registrar gone(fake_slots);
+        lumo_builtin_registrar reg(fake_slots);
+        init_cbilist();
+        EXPECT_EQ(cbilist[1], &fake_rows);
+        {
+            lumo_builtin_registrar gone(fake_slots);
+        }
+        init_cbilist();
+        EXPECT_EQ(cbilist[1], &fake_rows);   // reg still stands
     }
     init_cbilist();
-    cbilist[1](0);
-    EXPECT_EQ(m_xrc, 1234);   // reg still stands
-    m_xrc = 0;
+    EXPECT_NE(cbilist[1], &fake_rows);
 }
 
 }  // namespace
