@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/codes.h"
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/numerics/numerics.h"
@@ -343,6 +344,26 @@ TEST_F(NumlibTest, ViewArgumentsAreReadThroughTheView)
     outcome o = call(bipoissonp, {v, s(3)});
     ASSERT_EQ(o.rc, 0);
     EXPECT_EQ(o.v, std::vector<double>{poissonp(4, 3)});
+}
+
+// A Break seen at a poll ends the fill with its status and leaves the arguments.
+TEST_F(NumlibTest, BreakStopsTheFill)
+{
+    struct {
+        const char* what;
+        std::function<outcome()> run;
+    } cases[] = {
+        {"rnormal", [&] { return call(birnormal, {s(2), s(1000), s(0), s(1)}); }},
+        {"rdiscrete", [&] { return call(birdiscrete, {s(2), s(1000), mat(1, 2, {.5, .5})}); }},
+        {"poisson", [&] { return call(bipoisson, {s(3), mat(1, 1000, std::vector<double>(1000, 1))}); }},
+    };
+    for (auto& c : cases) {
+        stopflag = 1;
+        outcome o = c.run();
+        stopflag = 0;
+        EXPECT_EQ(o.rc, 1) << c.what;
+        EXPECT_EQ(o.printed, "") << c.what;
+    }
 }
 
 // The registry's slots reach these handlers once cbilist is filled.
