@@ -59,6 +59,7 @@ int initpgm(lumo_compile_area& area)
     p.rettype = mtyp_add(et_transmorphic, org_matrix, 1);
     area.tag.n = 0;
     area.tag.conttag = area.tag.brktag = cc_notag;
+    cc_freeistmt();
     return 0;
 }
 

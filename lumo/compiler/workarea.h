@@ -88,7 +88,10 @@ int32_t cc_maxpgmsize();
 // ---- set-up ---------------------------------------------------------------------------------
 // Allocates the code buffer, makes area current (m_symtab ... m_typtab) and clears it; the
 // result type is a transmorphic matrix function. 0, or 1 after "insufficient memory".
+// Last, frees the interactive statement function left at this depth (cc_freeistmt).
 int initpgm(lumo_compile_area& area);
+// The compilation driver's: frees the interactive statement function of the current depth.
+void cc_freeistmt();
 
 // ---- emission: each appends at the next free word ------------------------------------------
 int mop_add(int32_t word);                        // the index written
