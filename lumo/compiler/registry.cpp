@@ -2,6 +2,7 @@
 // table cbilist they index.
 #include <array>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
