@@ -5,6 +5,8 @@
 
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
+#include "engine/expr/expr.h"
+#include "engine/parse/parse.h"
 #include "stats/tables/tables.h"
 
 // Calls f(j, x) for observations j1..j2 of variable v, x being the numeric value (strings read
