@@ -3,7 +3,6 @@
 #include "stats/tables/tables.h"
 #include "engine/interp/interp.h"
 
-int _ktau() { return not_yet_implemented("_ktau"); }
 int kdensity() { return not_yet_implemented("_KDE"); }
 int kdensity2() { return not_yet_implemented("_KDE2"); }
 int lowess() { return not_yet_implemented("_LOWESS"); }
