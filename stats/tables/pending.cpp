@@ -7,5 +7,4 @@ int kdensity() { return not_yet_implemented("_KDE"); }
 int kdensity2() { return not_yet_implemented("_KDE2"); }
 int lowess() { return not_yet_implemented("_LOWESS"); }
 int correlat() { return not_yet_implemented("correlate"); }
-int fft() { return not_yet_implemented("fft"); }
 int nxtable() { return not_yet_implemented("tabdisp"); }
