@@ -93,7 +93,9 @@ TEST(Fexact, PathBoundsHoldOnRandomSubproblems)
         what << "/ ";
         for (int x : h) what << x << " ";
         EXPECT_GE(lp, hi - 1e-9) << what.str();
-        if (sp != fe_bign) EXPECT_LE(sp, lo + 1e-9) << what.str();
+        if (sp != fe_bign) {
+            EXPECT_LE(sp, lo + 1e-9) << what.str();
+        }
         if (std::fabs(lp - hi) < 1e-9) ++exactlp;
     }
     EXPECT_GT(exactlp, 500);   // the searches find the extreme itself most of the time

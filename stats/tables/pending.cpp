@@ -3,8 +3,5 @@
 #include "stats/tables/tables.h"
 #include "engine/interp/interp.h"
 
-int kdensity() { return not_yet_implemented("_KDE"); }
-int kdensity2() { return not_yet_implemented("_KDE2"); }
-int lowess() { return not_yet_implemented("_LOWESS"); }
 int correlat() { return not_yet_implemented("correlate"); }
 int nxtable() { return not_yet_implemented("tabdisp"); }
