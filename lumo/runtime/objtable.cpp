@@ -23,7 +23,9 @@ int mo_type(const lumo_matrix* x) { return dm_header(const_cast<lumo_matrix*>(x)
 void* mo_blockalloc(size_t size)
 {
     if (mo_fail_alloc_at > 0 && --mo_fail_alloc_at == 0) return nullptr;
-    return safemalloc(size);
+    // big blocks on huge pages: a fresh result of a vector operation costs a page fault per
+    // 2 MiB rather than per 4 KiB
+    return big_alloc(size);
 }
 
 namespace {
