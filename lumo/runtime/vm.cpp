@@ -545,7 +545,7 @@ lumo_matrix* member(lumo_matrix* x, int m)
 {
     if (!ismatrix(x) || x->eltype != lumo_struct || nelem(x) < 1 || isview(x)) return m_xrc = 3259, nullptr;
     lumo_matrix* inst = pdata(x)[0];
-    if (!inst || m < 0 || m >= nelem(inst)) return m_xrc = 3259, nullptr;
+    if (!inst || inst->eltype != lumo_pointer || m < 0 || m >= nelem(inst)) return m_xrc = 3259, nullptr;
     lumo_matrix* mb = pdata(inst)[m];
     if (!mb) m_xrc = 3259;
     return mb;

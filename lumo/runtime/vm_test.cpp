@@ -471,14 +471,15 @@ TEST_F(VmTest, StructureMembers)
     };
     for (auto& c : cases) {
         lumoasm code;
-        code.w({opfind, 3}).name("s").w({opfind, 3}).name("nul").w({opfind, 3}).name("empty");
-        code.w({opfind, 3}).name("re");
+        for (const char* name : {"s", "nul", "empty", "re"}) code.w({opfind, 3}).name(name);
         c.load(code);
         code.w({opbiltin, 0, 1, oppop});
         seenval = -1;
         std::string out;
         EXPECT_EQ(run(code, &out), c.rc) << c.what << out;
-        if (!c.rc) EXPECT_EQ(seenval, c.val) << c.what;
+        if (!c.rc) {
+            EXPECT_EQ(seenval, c.val) << c.what;
+        }
     }
     EXPECT_EQ(rdata(a)[0], 5);
     EXPECT_EQ(a->cnt, 1);
@@ -507,8 +508,11 @@ TEST_F(VmTest, StoreThroughTheStack)
         seen = nullptr;
         std::string out;
         EXPECT_EQ(run(a, &out), c.rc) << c.what << out;
-        if (!c.rc) EXPECT_EQ(seen, x) << c.what << ": the target is the result";
-        if (c.rc) EXPECT_NE(out.find("3011  invalid lval"), std::string::npos) << out;
+        if (!c.rc) {
+            EXPECT_EQ(seen, x) << c.what << ": the target is the result";
+        } else {
+            EXPECT_NE(out.find("3011  invalid lval"), std::string::npos) << out;
+        }
         EXPECT_EQ(rdata(x)[0], c.x) << c.what;
         EXPECT_EQ(x->cnt, 1) << c.what;
     }
