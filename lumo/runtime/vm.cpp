@@ -885,6 +885,7 @@ int m_xeqstmt(lumo_function* f)
     m_xeqerrid = nullptr;
     ++lumo_xeq_depth;
     m_xeq(f, 0);
+    m_rtfidx_autoclosexeq();   // handles fautoclose() marked end with their statement
     --lumo_xeq_depth;
     while (m_stak > top) m_pop();
     int rc = 0;
