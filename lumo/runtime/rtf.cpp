@@ -111,10 +111,10 @@ int copywhatcan(rtf_handle* p, char* out, int* got, int n)
     return m;
 }
 
-// The first of c among the unread bytes, or -1.
-inline int findbyte(rtf_handle* p, char c)
+// The first c among the buffer's bytes from..to-1, or -1.
+inline int findbyte(rtf_handle* p, char c, int from, int to)
 {
-    const void* at = std::memchr(p->buf + p->bufpos, c, size_t(p->buffill - p->bufpos));
+    const void* at = std::memchr(p->buf + from, c, size_t(to - from));
     return at ? int(static_cast<const char*>(at) - p->buf) : -1;
 }
 
@@ -125,7 +125,9 @@ int fgetnl(rtf_handle* p, char* out)
         if (int rc = fillbuf(p)) return rc;
     int got = 0;
     for (;;) {
-        int nl = findbyte(p, '\n'), cr = findbyte(p, '\r');
+        // a "\r" matters only before the first "\n" or right after it: the search stops there
+        int nl = findbyte(p, '\n', p->bufpos, p->buffill);
+        int cr = findbyte(p, '\r', p->bufpos, nl < 0 ? p->buffill : std::min(nl + 2, p->buffill));
         int at = nl < 0 ? cr : cr < 0 ? nl : std::min(nl, cr);
         if (at < 0) {
             // no end of line yet: take everything, then read on
@@ -267,7 +269,7 @@ int m_rtf_read(int h, char* buf, int n)
     p->bufpos = p->buffill = 0;
     if (p->err || p->eof) return done(p, got > 0 ? got : p->err ? -691 : -1);
     int want = n - got;
-    if (want >= m_rtf_bufsize) {
+    if (want >= 512) {
         while (want > 0) {
             ssize_t r = sysread(p->fd, buf + got, size_t(want));
             if (r <= 0) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/codes.h"
+#include "lumo/runtime/lumoasm.h"
 #include "lumo/runtime/testlumo.h"
 
 namespace {
@@ -122,9 +123,14 @@ TEST_F(RtfTest, LinesAndTheirEnds)
 TEST_F(RtfTest, LineEndsAcrossTheBufferAndLongLines)
 {
     // "\r\n" split by the buffer's edge is one end of line; "\n\r" together is one too
-    std::string a(511, 'a');
-    std::string p = file("edge", a + "\r\nb\n\rc\r\rd");
+    const int full = (m_rtf_bufsize - 50) / 100;
+    std::string line(99, 'l');
+    std::string a(size_t(m_rtf_bufsize - full * 100 - 1), 'a');   // its "\r" the buffer's last byte
+    std::string head;
+    for (int k = 0; k < full; ++k) head += line + "\n";
+    std::string p = file("edge", head + a + "\r\nb\n\rc\r\rd");
     int h = m_rtf_open(p.c_str(), "r", 0, 0);
+    for (int k = 0; k < full; ++k) ASSERT_EQ(m_rtf_fgetnl(h, buf.data()), 100);
     for (std::string want : {a + "\r\n", std::string("b\n\r"), std::string("c\r"), std::string("\r"), std::string("d")}) {
         int n = m_rtf_fgetnl(h, buf.data());
         ASSERT_GT(n, 0) << want;
@@ -243,6 +249,29 @@ TEST_F(RtfTest, HandlesCloseWithTheirStatementOrDepth)
     m_rtfidx_reset();
     EXPECT_EQ(m_rtf_status(kept), -3601);
     EXPECT_EQ(m_rtf_status(outer), 0);
+}
+
+TEST_F(RtfTest, AnAutoCloseHandleClosesWhenItsStatementEnds)
+{
+    static std::string p;
+    static int opened[2];
+    p = file("f", "");
+    // built-in 0 opens two handles, marking the first
+    cbilist = {[](int) {
+        opened[0] = m_rtf_open(p.c_str(), "r", 0, 0);
+        opened[1] = m_rtf_open(p.c_str(), "r", 0, 0);
+        m_rtf_autoclose(opened[0]);
+        ::opldvoid();
+    }};
+    lumostakinit();
+    lumoasm a;
+    a.w({lumo_op::opbiltin, 0, 0, lumo_op::oppop});
+    lumo_function* f = a.build("<istmt1>");
+    EXPECT_EQ(m_xeqstmt(f), 0);
+    mo_freefcn(f);
+    cbilist.clear();
+    EXPECT_EQ(m_rtf_status(opened[0]), -3601);
+    EXPECT_EQ(m_rtf_status(opened[1]), 0);
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ extern int32_t moio_curidx;           // the key counter of the write in progres
 
 // ---- run-time file handles ---------------------------------------------------------------------
 constexpr int m_rtf_nhandles = 50;
-constexpr int m_rtf_bufsize = 512;   // the read buffer
+constexpr int m_rtf_bufsize = 65536; // the read buffer: large enough that line reading is not
+                                     // bound by the calls that fill it
 constexpr int m_rtf_maxline = 32768; // the longest line one read returns
 struct rtf_handle {
     int32_t fd;
