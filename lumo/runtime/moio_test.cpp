@@ -312,4 +312,13 @@ TEST_F(MoioTest, ALongChainRoundTripsWithoutRecursion)
     mo_freemat(next);
 }
 
+TEST_F(MoioTest, FormatCodesAsRunTimeCodes)
+{
+    struct {
+        int format, code;
+    } cases[] = {{0, 0}, {1, -3999}, {2, -3250}, {3, -691}, {4, -3900}, {5, -610}, {6, -3999}, {7, -3250},
+        {8, -1}, {9, -3612}};
+    for (auto& c : cases) EXPECT_EQ(mapmoiores(c.format), c.code) << c.format;
+}
+
 }  // namespace
