@@ -1,5 +1,6 @@
 // The object-file format: byte layout against samples made by testdata/make_moio.py, round trips
 // of every type with shared and cyclic references, the other byte order, and damaged files.
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -288,28 +289,47 @@ TEST_F(MoioTest, MatricesFollowEachOther)
     mo_freemat(r2);
 }
 
+// Runs fn on a thread whose stack is 256 KiB: a walk that recursed once per nested object would
+// overflow it.
+void on_small_stack(const std::function<void()>& fn)
+{
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t t;
+    auto run = [](void* arg) -> void* {
+        (*static_cast<const std::function<void()>*>(arg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&t, &attr, run, const_cast<std::function<void()>*>(&fn)), 0);
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
 TEST_F(MoioTest, ALongChainRoundTripsWithoutRecursion)
 {
     // 100,000 pointer scalars, each pointing to the next; the last to a real
     const int n = 100000;
-    lumo_matrix* next = realmat(m_tname, 1, 1, {42});
-    for (int k = 0; k < n; ++k) {
-        lumo_matrix* p = m_mkmat(m_tname, lumo_pointer, 1, 1);
-        pelreplace(pdata(p), 0, next);
-        next = p;
-    }
-    lumo_matrix* r = roundtrip(next);
-    ASSERT_NE(r, nullptr);
-    lumo_matrix* at = r;
-    int depth = 0;
-    while (at->eltype == lumo_pointer) {
-        at = pdata(at)[0];
-        ++depth;
-    }
-    EXPECT_EQ(depth, n);
-    EXPECT_EQ(rdata(at)[0], 42);
-    mo_freemat(r);
-    mo_freemat(next);
+    on_small_stack([&] {
+        lumo_matrix* next = realmat(m_tname, 1, 1, {42});
+        for (int k = 0; k < n; ++k) {
+            lumo_matrix* p = m_mkmat(m_tname, lumo_pointer, 1, 1);
+            pelreplace(pdata(p), 0, next);
+            next = p;
+        }
+        lumo_matrix* r = roundtrip(next);
+        ASSERT_NE(r, nullptr);
+        lumo_matrix* at = r;
+        int depth = 0;
+        while (at->eltype == lumo_pointer) {
+            at = pdata(at)[0];
+            ++depth;
+        }
+        EXPECT_EQ(depth, n);
+        EXPECT_EQ(rdata(at)[0], 42);
+        mo_freemat(r);
+        mo_freemat(next);
+    });
 }
 
 TEST_F(MoioTest, FormatCodesAsRunTimeCodes)
