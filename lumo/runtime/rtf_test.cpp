@@ -161,6 +161,7 @@ TEST_F(RtfTest, TheBufferIsGivenBackBeforeWritesAndSeeks)
     std::string p = file("k", std::string(1000, '.'));
     int h = m_rtf_open(p.c_str(), "rw", 0, 0);
     EXPECT_EQ(m_rtf_read(h, buf.data(), 10), 10);
+    EXPECT_EQ(m_rtf_status(h), 0) << "a count is no failure";
     EXPECT_EQ(m_rtf_write(h, "W", 1), 1);
     EXPECT_EQ(m_rtf_seek(h, 0, 0), 11);
     // to the end, then 10 back from here: the last 10 again
