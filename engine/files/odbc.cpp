@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -807,7 +808,380 @@ int odbc_cmd()
 
 namespace {
 
-int odbc_load(odbc_handles&) { return not_yet_implemented("odbc load"); }
+// ---- load -------------------------------------------------------------------------------------------
+enum load_kind { lk_int = 1, lk_double, lk_string, lk_missing, lk_timestamp, lk_time, lk_date };
+
+struct loadinfo {
+    SQLLEN ind = SQL_NULL_DATA;
+    int kind = lk_missing;
+    int32_t ival = 0;
+    double dval = 0;
+    char str[246] = "";
+    sql_date date{};
+    sql_time time{};
+    sql_timestamp ts{};
+    int var = 0;
+};
+
+// The bound type and storage type of a column (0 storage: unsupported).
+void convdata(SQLSMALLINT sqltype, SQLULEN size, bool allstring, bool datestring, SQLSMALLINT* ctype, int* stype)
+{
+    const bool modern = vernum >= 1000;
+    auto asstring = [&]() {
+        *ctype = SQL_C_CHAR;
+        *stype = size == 0 ? 0 : static_cast<int>(size > 244 ? 244 : size);
+    };
+    const bool datetype = sqltype == 9 || sqltype == 10 || sqltype == 11 || sqltype == 91 || sqltype == 92 || sqltype == 93;
+    if (allstring || (datestring && datetype)) return asstring();
+    switch (sqltype) {
+    case -7: case -6: *ctype = SQL_C_LONG; *stype = nx_byte; return;
+    case 5: *ctype = SQL_C_LONG; *stype = nx_int; return;
+    case 4: *ctype = SQL_C_LONG; *stype = nx_long; return;
+    case 2: case 3: case 6: case 7: case 8: *ctype = SQL_C_DOUBLE; *stype = nx_double; return;
+    case 9: case 91: *ctype = SQL_C_DATE; *stype = nx_double; return;
+    case 10: case 92:
+        if (!modern) return asstring();
+        *ctype = SQL_C_TIME;
+        *stype = nx_double;
+        return;
+    case 11: case 93: *ctype = SQL_C_TIMESTAMP; *stype = nx_double; return;
+    case 1: case 12: case -1: case -5: return asstring();
+    default: *ctype = 0; *stype = 0; return;
+    }
+}
+
+struct load_state {
+    odbc_handles& h;
+    std::deque<loadinfo> cols;    // one per new variable; a deque: bound addresses never move
+};
+
+// Binds column col into a new record and creates its variable.
+int add_var(load_state& st, int col, int stype, SQLSMALLINT ctype, const std::string& name)
+{
+    st.cols.emplace_back();
+    loadinfo& li = st.cols.back();
+    SQLRETURN r = SQL_SUCCESS;
+    if (stype == 0) {
+        li.kind = lk_missing;
+        li.ind = SQL_NULL_DATA;
+        outlev_guard lev(1);
+        spout21(("note: " + name + " is of a type not supported in Nexum; stored as missing").c_str());
+        newline();
+        stype = nx_byte;
+    } else if (ctype == SQL_C_TIME) {
+        li.kind = lk_time;
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.time, 6, &li.ind);
+    } else if (ctype == SQL_C_DATE) {
+        li.kind = lk_date;
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.date, 6, &li.ind);
+    } else if (ctype == SQL_C_TIMESTAMP) {
+        li.kind = lk_timestamp;
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.ts, 16, &li.ind);
+    } else if (ctype == SQL_C_DOUBLE) {
+        li.kind = lk_double;
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.dval, 8, &li.ind);
+    } else if (ctype == SQL_C_LONG) {
+        li.kind = lk_int;
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.ival, 4, &li.ind);
+    } else {
+        li.kind = lk_string;
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, li.str, stype + 1, &li.ind);
+    }
+    if (!ok(r)) {
+        get_driver_errmsg(SQL_HANDLE_STMT, st.h.stmt, r);
+        return 683;
+    }
+    if (int rc = addvar(name.c_str(), stype)) return rc;
+    li.var = nvar;
+    const char* fmt = nullptr;
+    if (vernum >= 1000) {
+        if (li.kind == lk_time) fmt = "%tcHH:MM:SS";
+        else if (li.kind == lk_timestamp) fmt = "%tc";
+        else if (li.kind == lk_date) fmt = "%td";
+    } else if (li.kind == lk_timestamp || li.kind == lk_date) {
+        fmt = "%td";
+    }
+    if (fmt) std::snprintf(fmtlist[nvar - 1], sizeof fmtlist[0], "%s", fmt);
+    char label[246] = "";
+    SQLSMALLINT len = 0;
+    r = pSQLColAttribute(st.h.stmt, static_cast<SQLUSMALLINT>(col), 18, label, sizeof label, &len, nullptr);
+    if (!ok(r)) {
+        get_driver_errmsg(SQL_HANDLE_STMT, st.h.stmt, r);
+        return 683;
+    }
+    if (label[0] && name != label) putvarlab(nvar, label);
+    return 0;
+}
+
+// The variable name made from a column name: lower case on request, blanks as underscores.
+std::string varname_of(const char* column, bool lowercase)
+{
+    std::string n = column;
+    if (lowercase) {
+        std::vector<char> b(n.begin(), n.end());
+        b.push_back('\0');
+        nxlower(b.data());
+        n = b.data();
+    }
+    for (char& ch : n)
+        if (ch == ' ') ch = '_';
+    return n;
+}
+
+int fetch_all(load_state& st, bool lowercase, bool allstring, bool datestring)
+{
+    SQLSMALLINT ncols = 0;
+    pSQLNumResultCols(st.h.stmt, &ncols);
+    for (int i = 1; i <= ncols; ++i) {
+        SQLCHAR name[116] = "";
+        SQLSMALLINT nl = 0, type = 0, dd = 0, nu = 0;
+        SQLULEN size = 0;
+        SQLRETURN r = pSQLDescribeCol(st.h.stmt, static_cast<SQLUSMALLINT>(i), name, sizeof name, &nl, &type, &size, &dd, &nu);
+        if (!ok(r)) {
+            get_driver_errmsg(SQL_HANDLE_STMT, st.h.stmt, r);
+            return 683;
+        }
+        std::string vn = varname_of(reinterpret_cast<char*>(name), lowercase);
+        if (chkname(vn.c_str(), 1) != 0) {
+            std::string nn = "var" + std::to_string(i);
+            outlev_guard lev(3);
+            spout21((" - converted " + vn + " to " + nn).c_str());
+            newline();
+            vn = nn;
+        }
+        SQLSMALLINT ctype = 0;
+        int stype = 0;
+        convdata(type, size, allstring, datestring, &ctype, &stype);
+        if (stype == 0) {
+            outlev_guard lev(1);
+            spout21(("note: " + vn + " is of a type not supported in Nexum; skipped").c_str());
+            newline();
+            continue;
+        }
+        if (int rc = add_var(st, i, stype, ctype, vn)) return rc;
+    }
+    return 0;
+}
+
+struct list_item {
+    std::string var, column;
+};
+
+int fetch_list(load_state& st, const std::vector<list_item>& items, bool lowercase, bool allstring, bool datestring)
+{
+    SQLSMALLINT ncols = 0;
+    pSQLNumResultCols(st.h.stmt, &ncols);
+    for (const list_item& it : items) {
+        int found = 0;
+        SQLSMALLINT type = 0;
+        SQLULEN size = 0;
+        for (int i = 1; i <= ncols && !found; ++i) {
+            SQLCHAR name[128] = "";
+            SQLSMALLINT nl = 0, dd = 0, nu = 0;
+            SQLRETURN r = pSQLDescribeCol(st.h.stmt, static_cast<SQLUSMALLINT>(i), name, sizeof name, &nl, &type, &size, &dd, &nu);
+            if (!ok(r)) {
+                get_driver_errmsg(SQL_HANDLE_STMT, st.h.stmt, r);
+                return 683;
+            }
+            if (it.column == reinterpret_cast<char*>(name)) found = i;
+        }
+        if (!found) return errline(683, "variable " + it.column + " not found");
+        std::string vn = varname_of(it.var.c_str(), lowercase);
+        if (int rc = chkname(vn.c_str(), 1)) return rc;
+        SQLSMALLINT ctype = 0;
+        int stype = 0;
+        convdata(type, size, allstring, datestring, &ctype, &stype);
+        if (int rc = add_var(st, found, stype, ctype, vn)) return rc;
+    }
+    return 0;
+}
+
+// Stores the bound row into observation j; may promote an integer variable's type.
+int store_row(load_state& st, int j)
+{
+    for (loadinfo& li : st.cols) {
+        const int v = li.var;
+        const bool null = li.ind == SQL_NULL_DATA;
+        switch (li.kind) {
+        case lk_string:
+            sstore(v, j, null ? "" : li.str);
+            break;
+        case lk_int: {
+            if (null) {
+                store(v, j, misval);
+                break;
+            }
+            const int t = typlist[v - 1];
+            const int32_t x = li.ival;
+            int need = t;
+            if (t == nx_byte && (x < -127 || x > max_nxbyte)) need = (x >= -32767 && x <= max_nxint) ? nx_int : nx_long;
+            if (t == nx_int && (x < -32767 || x > max_nxint)) need = nx_long;
+            if (t == nx_long && (x < -2147483647 || x > max_nxlong)) need = nx_double;
+            if (need != t) {
+                if (int rc = change_vartypes({v}, {need})) return rc;
+                outlev_guard lev(1);
+                spout21((std::string(varlist[v - 1]) + " was " + exvtype(t) + " now " + exvtype(need)).c_str());
+                newline();
+            }
+            store(v, j, x);
+            break;
+        }
+        case lk_double: store(v, j, null ? misval : li.dval); break;
+        case lk_date:
+            store(v, j, null ? misval : nxedate(li.date.month, li.date.day, li.date.year));
+            break;
+        case lk_time:
+            store(v, j, null ? misval : nxclock_dhms(0, li.time.hour, li.time.minute, li.time.second));
+            break;
+        case lk_timestamp: {
+            if (null) {
+                store(v, j, misval);
+                break;
+            }
+            const double d = nxedate(li.ts.month, li.ts.day, li.ts.year);
+            store(v, j, vernum >= 1000 ? nxclock_dhms(d, li.ts.hour, li.ts.minute, li.ts.second) : d);
+            break;
+        }
+        default: store(v, j, misval); break;
+        }
+    }
+    return 0;
+}
+
+int odbc_load(odbc_handles& h)
+{
+    optionallyclear();
+    if (nobs || nvar) return error(18);
+    // The column list: every token before the first keyword or the comma.
+    std::vector<list_item> items;
+    for (;;) {
+        char* at = c_ptr;
+        const char* t = gettok(prsestd);
+        if (!t[0] || std::strcmp(t, ",") == 0 || iskey(t)) {
+            c_ptr = at;
+            break;
+        }
+        list_item it;
+        it.var = t;
+        char* at2 = c_ptr;
+        if (std::strcmp(gettok(prsestd), "=") == 0) {
+            const char* c = gettok(prsestd);
+            it.column = c[0] == '"' ? c + 1 : c;
+            if (it.column.size() > 128) it.column.resize(128);
+        } else {
+            c_ptr = at2;
+            it.column = it.var;
+        }
+        items.push_back(it);
+    }
+    tok_position rest;
+    stattok(&rest);
+    vable = 3;
+    ifable = 4;
+    oable = 2;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    const bool ifin = ifclause || orange;
+    const bool clear = findopt("clear", 5, 0) != 0;
+    const bool replace = findopt("replace", 7, 0) != 0;
+    if (!clear && !replace && updata) return error(4);
+    char table[200] = "";
+    findargn("table", 1, table, 129, 1);
+    const bool hastable = lastio != 0;
+    std::vector<char> execbuf(static_cast<size_t>(macrolen));
+    findargn("exec", 1, execbuf.data(), macrolen - 1, 1);
+    const bool hasexec = lastio != 0;
+    if (hastable && hasexec) return errline(198, "table() and exec() are mutually exclusive");
+    if (!hastable && !hasexec) return errline(198, "table() or exec() is required");
+    take_dsn();
+    if (!copt.dsn[0]) return errline(198, "dsn() required");
+    const bool lowercase = findopt("lowercase", 3, 0) != 0;
+    const bool noquote = findopt("noquote", 3, 0) != 0;
+    const bool sqlshow = findopt("sqlshow", 3, 0) != 0;
+    const bool allstring = findopt("allstring", 6, 0) != 0;
+    const bool datestring = findopt("datestring", 7, 0) != 0;
+    if (int rc = get_connectopt()) return rc;
+    if (int rc = chkopt()) return rc;
+
+    connection_guard guard{h};
+    if (int rc = odbc_connect(h, true, false, "Connection Parameters (IN): ")) return rc;
+    std::string sql;
+    if (hastable) {
+        if (noquote) {
+            sql = std::string("SELECT * FROM ") + table;
+        } else {
+            // The quoted identifier doubles any double quote inside it.
+            std::string q;
+            for (const char* p = table; *p; ++p) q += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+            sql = "SELECT * FROM \"" + q + "\"";
+        }
+    } else {
+        sql = execbuf.data();
+    }
+    if (sqlshow) {
+        outlev_guard lev(1);
+        spout21(sql.c_str());
+        newline();
+    }
+    SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+    if (!ok(r)) return stmt_fail(h, r);
+
+    load_state st{h, {}};
+    const int startvars = nvar;
+    int rc = items.empty() ? fetch_all(st, lowercase, allstring, datestring)
+                           : fetch_list(st, items, lowercase, allstring, datestring);
+    if (rc) return rc;
+    int first = 1, last = 2147483647;
+    if (ifin) {
+        resettok(&rest);
+        resetparse();
+        vable = 3;
+        oable = 2;
+        opable = 0;
+        if ((rc = parse()) != 0) {
+            nvar = startvars;
+            return rc;
+        }
+        resetopt();
+        if (orange) {
+            first = nobs1;
+            last = nobs2;
+        }
+    }
+    i_nvar = 0;
+    long row = 0;
+    int next = 1;
+    for (;;) {
+        if (poll_break()) {
+            nobs = 0;
+            return 1;
+        }
+        r = pSQLFetch(h.stmt);
+        if (!ok(r)) break;
+        ++row;
+        if (row < first || row > last) continue;
+        if (next >= maxobs - 1)
+            if ((rc = repartobs(static_cast<int64_t>(next) - maxobs + 1)) != 0) {
+                nobs = 0;
+                return rc;
+            }
+        nobs = next;
+        if ((rc = store_row(st, next)) != 0) {
+            nobs = 0;
+            return rc;
+        }
+        if (ifclause && !selobs(next)) {
+            nobs = next - 1;
+            continue;
+        }
+        ++next;
+    }
+    nobs = next - 1;
+    bump_updata();
+    i_nvar = nvar;
+    return 0;
+}
+
 int odbc_write(odbc_handles&, bool update) { return not_yet_implemented(update ? "odbc update" : "odbc insert"); }
 
 }  // namespace
