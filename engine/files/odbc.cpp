@@ -1182,6 +1182,257 @@ int odbc_load(odbc_handles& h)
     return 0;
 }
 
-int odbc_write(odbc_handles&, bool update) { return not_yet_implemented(update ? "odbc update" : "odbc insert"); }
+// ---- insert and update ------------------------------------------------------------------------
 
+// An identifier for the statement: a plain name (letters, digits, underscores, dotted parts)
+// as typed, anything else in double quotes with inner double quotes doubled, so that no
+// table or column name can change the statement.
+std::string sqlident(const std::string& name)
+{
+    bool plain = !name.empty();
+    bool start = true;
+    for (char ch : name) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        if (ch == '.') {
+            if (start) plain = false;
+            start = true;
+            continue;
+        }
+        if (!(std::isalnum(u) || ch == '_') || (start && std::isdigit(u))) plain = false;
+        start = false;
+    }
+    if (start) plain = false;
+    if (plain) return name;
+    std::string q = "\"";
+    for (char ch : name) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return q + "\"";
+}
+
+// The text of a number as the statement carries it: integers with "%li", others with
+// "%20.20f", except that a nonzero value that would print as zeros keeps 17 digits.
+std::string numtext(double x, bool integer)
+{
+    char buf[400];
+    if (integer) {
+        std::snprintf(buf, sizeof buf, "%li", static_cast<long>(x));
+        return buf;
+    }
+    if (std::fabs(x) >= 1e300) {
+        std::snprintf(buf, sizeof buf, "%.17g", x);
+        return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%20.20f", x);
+    if (x != 0 && std::strspn(buf, " -0.") == std::strlen(buf)) std::snprintf(buf, sizeof buf, "%.17g", x);
+    return buf;
+}
+
+struct param_value {
+    bool null = false;
+    std::string text;
+};
+
+param_value value_of(int v, int j)
+{
+    param_value p;
+    const int t = typlist[v - 1];
+    if (isstrtype(t)) {
+        char buf[246];
+        p.text = snexum_data(v, j, buf);
+        return p;
+    }
+    const double x = nexum_data(v, j);
+    if (x >= misval) {
+        p.null = true;
+        return p;
+    }
+    p.text = numtext(x, t == nx_byte || t == nx_int || t == nx_long);
+    return p;
+}
+
+// How the value is written in the statement shown under sqlshow.
+std::string shown(const param_value& p, bool isstr, bool quoted)
+{
+    if (p.null) return "NULL";
+    if (isstr) {
+        std::string s = "'";
+        for (char ch : p.text) s += ch == '\'' ? std::string("''") : std::string(1, ch);
+        return s + "'";
+    }
+    return quoted ? "'" + p.text + "'" : p.text;
+}
+
+// Runs the prepared statement with the values bound as text parameters.
+SQLRETURN exec_bound(odbc_handles& h, std::vector<param_value>& vals, std::vector<SQLLEN>& ind)
+{
+    ind.assign(vals.size(), 0);
+    for (size_t k = 0; k < vals.size(); ++k) {
+        ind[k] = vals[k].null ? SQL_NULL_DATA : static_cast<SQLLEN>(vals[k].text.size());
+        const SQLULEN size = vals[k].text.size() ? vals[k].text.size() : 1;
+        SQLRETURN r = pSQLBindParameter(h.stmt, static_cast<SQLUSMALLINT>(k + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                        size, 0, vals[k].text.data(), static_cast<SQLLEN>(vals[k].text.size() + 1), &ind[k]);
+        if (!ok(r)) return r;
+    }
+    return pSQLExecute(h.stmt);
+}
+
+int odbc_write(odbc_handles& h, bool update)
+{
+    if (nobs == 0) return error(2000);
+    if (nvar == 0) return error(111);
+    vable = 0;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    if (nobs2 > nobs) nobs2 = nobs;
+    std::vector<int> vars(varlist_vr, varlist_vr + lnvar);
+    bool create = false, overwrite = false;
+    std::string as;
+    if (!update) {
+        create = findopt("create", 2, 0) != 0;
+        overwrite = findopt("overwrite", 4, 0) != 0;
+        const bool ins = findopt("insert", 3, 0) != 0;
+        if (create + overwrite + ins >= 2) {
+            outlev_guard lev(3);
+            spout21("create, overwrite, and insert are mutually ");
+            spout21("exclusive options");
+            newline();
+            return 198;
+        }
+        std::vector<char> buf(static_cast<size_t>(macrolen));
+        findargasis("as", 2, buf.data(), macrolen - 1);
+        as = buf.data();
+    }
+    const bool quoted = findopt("quoted", 1, 0) != 0;
+    const bool sqlshow = findopt("sqlshow", 3, 0) != 0;
+    char table[200] = "";
+    findargn("table", 1, table, 129, 1);
+    const bool hastable = lastio && table[0];
+    char dsn[200] = "";
+    findargn("dsn", 3, dsn, 129, 1);
+    const bool hasdsn = lastio && dsn[0];
+    if (hasdsn) std::snprintf(copt.dsn, sizeof copt.dsn, "%s", dsn);
+    if (!hastable || !hasdsn) return errline(198, "Both a table and dsn are required.");
+    int key = 0;
+    if (update) {
+        int32_t w[2];
+        if (findvlist("where", 3, w, 2) != 1) return errline(198, "where(varname) is required");
+        key = w[0];
+    }
+    if (int rc = get_connectopt()) return rc;
+    if (int rc = chkopt()) return rc;
+
+    // Column names: the names of as() in order, then the variables' own.
+    std::vector<std::string> names;
+    {
+        std::string cur;
+        for (char ch : as) {
+            if (std::strchr(" \"'`~:;,<>/?!@|#$%^&*()-+=[]{}\\", ch)) {
+                if (!cur.empty()) names.push_back(cur);
+                cur.clear();
+            } else {
+                cur += ch;
+            }
+        }
+        if (!cur.empty()) names.push_back(cur);
+    }
+    auto colname = [&](size_t k) { return k < names.size() ? names[k] : std::string(varlist[vars[k] - 1]); };
+
+    connection_guard guard{h};
+    if (int rc = odbc_connect(h, true, false, nullptr)) return rc;
+    const std::string tab = sqlident(table);
+    auto show = [&](const std::string& text) {
+        if (!sqlshow) return;
+        outlev_guard lev(1);
+        spout21(text.c_str());
+        newline();
+    };
+    auto direct = [&](std::string sql) -> int {
+        show(sql);
+        pSQLCloseCursor(h.stmt);
+        SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+        if (!ok(r) && r != SQL_NO_DATA) return stmt_fail(h, r);
+        return 0;
+    };
+    std::vector<param_value> vals;
+    std::vector<SQLLEN> ind;
+    if (!update) {
+        SQLCHAR server[512] = "";
+        SQLSMALLINT len = 0;
+        std::string dbl = " FLOAT(53)";
+        if (ok(pSQLGetInfo(h.dbc, 13, server, sizeof server, &len))) {
+            if (std::strcmp(reinterpret_cast<char*>(server), "EXCEL") == 0) dbl = " REAL";
+            else if (std::strcmp(reinterpret_cast<char*>(server), "ACCESS") == 0) dbl = " DOUBLE";
+        }
+        if (create || overwrite) {
+            outlev_guard lev(1);
+            newline();
+        }
+        if (create) {
+            std::string sql = "CREATE TABLE " + tab + " (";
+            for (size_t k = 0; k < vars.size(); ++k) {
+                const int t = typlist[vars[k] - 1];
+                std::string ty = isstrtype(t) ? " CHAR(" + std::to_string(t) + ")"
+                                 : t == nx_byte ? " SMALLINT"
+                                 : (t == nx_int || t == nx_long) ? " INTEGER"
+                                 : t == nx_float ? " FLOAT" : dbl;
+                sql += (k ? ", " : "") + sqlident(colname(k)) + ty;
+            }
+            if (int rc = direct(sql + ")")) return rc;
+        }
+        if (overwrite)
+            if (int rc = direct("DELETE FROM " + tab)) return rc;
+        std::string cols, marks;
+        for (size_t k = 0; k < vars.size(); ++k) {
+            cols += (k ? ", " : "") + sqlident(colname(k));
+            marks += k ? ", ?" : "?";
+        }
+        std::string head = "INSERT INTO " + tab + " (" + cols + ") VALUES (";
+        std::string prep = head + marks + ")";
+        pSQLCloseCursor(h.stmt);
+        SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(prep.data()), SQL_NTS);
+        if (!ok(r)) return stmt_fail(h, r);
+        for (int j = nobs1; j <= nobs2; ++j) {
+            if (poll_break()) return 1;
+            if (ifclause && !selobs(j)) continue;
+            vals.clear();
+            std::string list;
+            for (size_t k = 0; k < vars.size(); ++k) {
+                vals.push_back(value_of(vars[k], j));
+                list += (k ? ", " : "") + shown(vals.back(), isstrtype(typlist[vars[k] - 1]), quoted);
+            }
+            show(head + list + ")");
+            r = exec_bound(h, vals, ind);
+            if (!ok(r) && r != SQL_NO_DATA) return stmt_fail(h, r);
+        }
+        return 0;
+    }
+    std::string sets;
+    for (size_t k = 0; k < vars.size(); ++k) sets += (k ? ", " : "") + sqlident(varlist[vars[k] - 1]) + " = ?";
+    const std::string keyname = sqlident(varlist[key - 1]);
+    std::string prep = "UPDATE " + tab + " SET " + sets + " WHERE " + keyname + " = ?";
+    pSQLCloseCursor(h.stmt);
+    SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(prep.data()), SQL_NTS);
+    if (!ok(r)) return stmt_fail(h, r);
+    for (int j = nobs1; j <= nobs2; ++j) {
+        if (poll_break()) return 1;
+        if (ifclause && !selobs(j)) continue;
+        vals.clear();
+        std::string text = "UPDATE " + tab + " SET ";
+        for (size_t k = 0; k < vars.size(); ++k) {
+            vals.push_back(value_of(vars[k], j));
+            text += (k ? ", " : "") + std::string(varlist[vars[k] - 1]) + " = " +
+                    shown(vals.back(), isstrtype(typlist[vars[k] - 1]), false);
+        }
+        vals.push_back(value_of(key, j));
+        text += " WHERE " + std::string(varlist[key - 1]) + " = " + shown(vals.back(), isstrtype(typlist[key - 1]), false);
+        show(text);
+        r = exec_bound(h, vals, ind);
+        // No matching row (SQL_NO_DATA) is a failure too: r(sqlerror) then holds 100.
+        if (!ok(r)) {
+            get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
+            ODBC_Errors(h);
+            return 682;
+        }
+    }
+    return 0;
+}
 }  // namespace
