@@ -122,7 +122,7 @@ void* load_odbc_lib(const char* libname)
     return dlopen(libname, RTLD_NOW);
 }
 
-int odbc_bind(const char* libname)
+int bind_driver_manager(const char* libname)
 {
     if (hMod) return foundAllFuncs ? 0 : 680;
     hMod = load_odbc_lib(libname);
@@ -781,6 +781,8 @@ int odbc_load(odbc_handles& h);
 int odbc_write(odbc_handles& h, bool update);
 
 }  // namespace
+
+int odbc_bind(const char* libname) { return bind_driver_manager(libname); }
 
 int odbc_cmd()
 {
