@@ -24,6 +24,8 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
+void tmsg(const char* name, int from, int to);   // engine/data: "<name> was <type> now <type>"
+
 namespace {
 
 // ---- the ODBC 3 types and codes used here (64-bit unixODBC layout) ---------------------------
@@ -1021,9 +1023,7 @@ int store_row(load_state& st, int j)
             if (t == nx_long && (x < -2147483647 || x > max_nxlong)) need = nx_double;
             if (need != t) {
                 if (int rc = change_vartypes({v}, {need})) return rc;
-                outlev_guard lev(1);
-                spout21((std::string(varlist[v - 1]) + " was " + exvtype(t) + " now " + exvtype(need)).c_str());
-                newline();
+                tmsg(varlist[v - 1], t, need);
             }
             store(v, j, x);
             break;

@@ -108,6 +108,16 @@ assert X[2] == 0 & F[2] == -2 & reldif(I[2], exp(-2 + 3 + .5) + 1) < 1e-14
 assert X[4] == -100 & F[4] == 492.5 & reldif(I[4], exp(492.5 + 7.5) + exp(-100)*3) < 1e-14
 _gllamm_lnu, levno(2) lintlv(I) lintprv(P) lprodlv(S) lfaclv(F) lfacprv(G) extra(X) lnf(lnf) prvsort(grp) sortlst(grp) first(1) what(0)
 assert X[4] == 0 & F[4] == -7.5 & I[4] == 1
+* what(2): posterior probabilities, backwards by runs of sortlst()
+gen double p1 = 2
+gen double p2 = 5
+global HG_p1 p1
+global HG_p2 p2
+matrix M_ip = (1, 2)
+_gllamm_lnu, levno(2) lintlv(I) lintprv(P) lprodlv(S) lfaclv(F) lfacprv(G) extra(X) lnf(lnf) prvsort(grp) sortlst(grp) first(1) what(2)
+* first(1): X = 0 and F = -S - Z, so the last variable becomes exp(0) and the others keep theirs
+assert p1 == 2 & p2 == 1
+matrix M_ip = (1)
 * level 3: a P below 1e-307 stops with the likelihood scalar missing
 global HG_wt2 G
 quietly replace P = 1e-308 in 2
