@@ -17,12 +17,9 @@
 namespace {
 using nxtest::run_line;
 
-const char* const sqlite_driver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-
-// What the sqlite3 tool prints for a query of the test database.
-std::string sqlite(const std::string& db, const std::string& query)
+// What a shell command prints.
+std::string shell_output(const std::string& cmd)
 {
-    std::string cmd = "sqlite3 '" + db + "' \"" + query + "\" 2>&1";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];
@@ -32,19 +29,36 @@ std::string sqlite(const std::string& db, const std::string& query)
     return out;
 }
 
+// The SQLite ODBC driver as the package lists it; "" when it is not installed.
+const std::string& sqlite_driver()
+{
+    static const std::string path = [] {
+        std::string s = shell_output("dpkg -L libsqliteodbc 2>/dev/null | grep 'libsqlite3odbc\\.so$' | head -1");
+        while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+        return s;
+    }();
+    return path;
+}
+
+// What the sqlite3 tool prints for a query of the test database.
+std::string sqlite(const std::string& db, const std::string& query)
+{
+    return shell_output("sqlite3 '" + db + "' \"" + query + "\" 2>&1");
+}
+
 struct Odbc : ::testing::Test {
     nxtest::scratch_dir dir{"nxodbc"};
     std::string db;
     void SetUp() override
     {
-        if (!nxtest::exists(sqlite_driver) || std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
+        if (sqlite_driver().empty() || std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "the SQLite ODBC driver or sqlite3 is not installed (scripts/setup.sh)";
         nxtest::fresh_store();
         retval_zap();
         fresh_dataset();
         db = dir.file("t.db");
         nxtest::spit(dir.file("odbcinst.ini"),
-                     std::string("[SQLite3]\nDescription=SQLite3\nDriver=") + sqlite_driver + "\n");
+                     "[SQLite3]\nDescription=SQLite3\nDriver=" + sqlite_driver() + "\n");
         nxtest::spit(dir.file("odbc.ini"), "[nxtest]\nDriver=SQLite3\nDatabase=" + db + "\n");
         setenv("ODBCSYSINI", dir.path().c_str(), 1);
         setenv("ODBCINI", dir.file("odbc.ini").c_str(), 1);
