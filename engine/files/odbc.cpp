@@ -347,14 +347,6 @@ void take_dsn()
     if (lastio && buf[0]) std::snprintf(copt.dsn, sizeof copt.dsn, "%s", buf);
 }
 
-// The arguments of a subcommand: the word after it, with a leading double quote dropped.
-std::string nextword()
-{
-    const char* t = gettok(prsestd);
-    std::string w = t[0] == '"' ? t + 1 : t;
-    return w;
-}
-
 // ---- list, query, describe -----------------------------------------------------------------------
 void listout(const char* name, const char* desc, bool plain)
 {
@@ -749,7 +741,7 @@ int odbc_sqlfile(odbc_handles& h)
         int fd;
         ~closer() { nx_close(fd); }
     } close_guard{fd};
-    sql_reader rd{fd};
+    sql_reader rd{fd, {}};
     std::string stmt;
     while (rd.next(stmt)) {
         if (poll_break()) return 1;

@@ -99,7 +99,9 @@ TEST_F(Odbc, LoadMapsTheTypes)
         int v = sysfindvar(c.var);
         ASSERT_GT(v, 0) << c.var;
         EXPECT_EQ(typlist[v - 1], c.type) << c.var;
-        if (c.fmt) EXPECT_STREQ(fmtlist[v - 1], c.fmt) << c.var;
+        if (c.fmt) {
+            EXPECT_STREQ(fmtlist[v - 1], c.fmt) << c.var;
+        }
     }
     char buf[246];
     EXPECT_STREQ(snexum_data(sysfindvar("big"), 1, buf), "12345678901");
@@ -162,7 +164,9 @@ TEST_F(Odbc, Errors)
     for (const auto& c : cases) {
         std::string out;
         EXPECT_EQ(run_line(c.line, &out), c.rc) << c.line;
-        if (c.text) EXPECT_NE(out.find(c.text), std::string::npos) << c.line << "\n" << out;
+        if (c.text) {
+            EXPECT_NE(out.find(c.text), std::string::npos) << c.line << "\n" << out;
+        }
     }
 }
 

@@ -269,7 +269,7 @@ int geebeta_u2(gee_beta_ctx& c, int s, int e)
     for (int a = 0; a < m; ++a) {
         const int j = s + a;
         const double N = nexum_data(c.Nv, j);
-        double mu, dmu, p;
+        double mu = 0, dmu = 0, p = 0;
         if (int rc = linkstep(c, nexum_data(c.mui, j), N, &mu, &dmu, &p)) return rc;
         if (c.link != gl_ident) {
             store(c.mui, j, mu);
