@@ -723,6 +723,8 @@ int umat_input() { return umat_input_u(); }
 
 int matif2()
 {
+    // A matrix line is a command of its own: its literals must not pile onto the previous ones'.
+    initialize_compexp_shared();
     dynmattype = mt_user;
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
