@@ -23,7 +23,6 @@ unsigned char nexum_dpc = 0;
 
 int dbcmd(const char* word) { return not_yet_implemented(word); }
 int inviewer() { return not_yet_implemented("inviewer"); }
-int plugin() { return not_yet_implemented("plugin"); }
 
 
 // ---- class system: replaced by its summary listing -------------------------------------------
