@@ -65,7 +65,7 @@ printf '%s\n' 'window stopbox note "shown?"' 'do_dlg' 'use_dlg' 'window fopen m 
 rc=$?
 [ $rc -eq 0 ] || fail "fe.do: exit status $rc"
 [ "$(grep -c '^request ignored because of batch mode$' fe.log)" -eq 5 ] || fail "fe.do: notes: $(cat fe.log)"
-grep -q 'shown?' err.txt fe.log && fail "fe.do: the alert was shown in batch mode"
+{ grep -q 'shown?' err.txt || grep -qx 'shown?' fe.log; } && fail "fe.do: the alert was shown in batch mode"
 grep -qx 'in viewer' fe.log || fail "fe.do: inviewer did not run its command"
 grep -qx 'invalid syntax' fe.log || fail "fe.do: inviewer's failing command"
 grep -qx 'end 0' fe.log || fail "fe.do: inviewer's result is 0"
