@@ -27,6 +27,18 @@ extern void* retval_found_loc;
 // ---- the current estimation -----------------------------------------------------------------------
 extern int lastest;                // last-estimation code; 0 when there are no estimation results
 extern unsigned char lastest_op;   // its operator byte
+// The estimation sample of the command running (setfa): fastaccess0 the marker (the variable
+// "(e)" or a byte work variable), fastaccess1 the long 0/1-outcome code (0 outside, 1 outcome
+// 0, 2 otherwise), fastaccess2 the double weight (0 outside); 0 when not made. Their extern
+// declarations are in estimation.h, which other folders read.
+// 1 while the command running accepts a sample of fewer than two observations.
+extern unsigned char anysumok;
+
+// ---- the output table being printed -------------------------------------------------------------------
+// The dependent variable waiting for the stub of the next column header ("" none) and whether
+// a column header spans several dependent-variable lines.
+extern char lastdep[66];
+extern unsigned char header_in_process;
 
 // ---- held estimates ----------------------------------------------------------------------------------
 // Slots 0-299 for general use, 300 for holds made with estsystem.
