@@ -45,5 +45,6 @@ with open(os.path.join(here, "coefrow_reference.tsv"), "w") as f:
             k = stats.t.isf(a, df)
         lo, hi = b - k * se, b + k * se
         eb = math.exp(b)
-        row = [b, v, df, level, z, p, lo, hi, eb, eb * se, math.exp(lo), math.exp(hi)]
+        # A statistic beyond 9999 in size is not shown; its p-value is.
+        row = [b, v, df, level, z if abs(z) <= 9999 else None, p, lo, hi, eb, eb * se, math.exp(lo), math.exp(hi)]
         f.write("\t".join(hx(x) for x in row) + "\n")
