@@ -155,7 +155,10 @@ int readvce(const std::string& name, bool fatal, const char* label, std::vector<
 // The variable of esample(): it must exist and hold only 0 and 1. Its name into *name.
 int checkesample(const char* text, std::string* name)
 {
-    int v = nexum_findvar(text, 1, !nexum_varabbrev);
+    std::string t = text;
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    int v = nexum_findvar(t.c_str(), 1, !nexum_varabbrev);
     if (v < 0) return -v;
     bool ok = !isstrtype(typlist[v - 1]);
     for (int j = 1; ok && j <= nobs; ++j) {

@@ -156,3 +156,13 @@ capture noisily ereturn display
 mk
 matrix post b V
 matrix mlout
+* text from users is shown as typed, never read as markup
+mk
+ereturn post b V, depname({bf:y})
+program define setvce, eclass
+  ereturn local vcetype "{it:Robust}"
+  ereturn local clustvar "{c |}id"
+end
+setvce
+ereturn display, eform({res}OR)
+capture noisily ereturn display, level(101)
