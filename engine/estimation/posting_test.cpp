@@ -417,3 +417,26 @@ TEST_F(Posting, DisplayClearsRAndFillsTheOldResults)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Posting, HeaderStubsQueueDependentVariablesAndShowOperators)
+{
+    post("(1 2)", "x _cons", "(4 0 \\ 0 1)", ", dof(12)");
+    std::string out = captured([] { return oo_init() | oo_depvar("y1") | oo_depvar("y2") | oo_chdr("Coef."); });
+    EXPECT_EQ(out,
+              "------------------------------------------------------------------------------\n"
+              "          y1 |\n"
+              "          y2 |      Coef.   Std. Err.      t    P>|t|     [95% Conf. Interval]\n");
+    out = captured([] { return oo_rchdr(-2, "Coef.", "y", "", 0, 0); });
+    EXPECT_EQ(out, "           y |      Coef.\n");
+    out = captured([] { return oo_rchdr(-1, "Coef.", "y", "", 1, 1); });
+    EXPECT_EQ(out, "           y        Coef.   Std. Err.      z    P>|z|                     Beta\n");
+    lastest_op = 1;
+    out = captured([] { return outlongname("y", "L", 0) | newline() | outlongname("y", "", 0) | newline() |
+                               outlongname("longername", "L2D", 0); });
+    EXPECT_EQ(out, "         L.y |\n           y |\nL2D.         |\n  longername |");
+    lastest_op = 0;
+}
+
+}  // namespace
