@@ -154,6 +154,9 @@ void held_discard();
 // sample), the long 0/1-outcome code (1 outcome 0, 2 otherwise, 0 outside) and the double
 // weights (0 outside); 0 when not made.
 extern int fastaccess0, fastaccess1, fastaccess2;
+// 1 while the command running accepts a sample of fewer than two observations (dclestcmd
+// clears it; a command sets it before setfa).
+extern unsigned char anysumok;
 
 // Estimators call it first: makes the variable "(e)" (byte, all 0, kept after the command)
 // unless it exists or the dataset is empty; fastaccess0 names it. The creation's code.

@@ -27,12 +27,8 @@ extern void* retval_found_loc;
 // ---- the current estimation -----------------------------------------------------------------------
 extern int lastest;                // last-estimation code; 0 when there are no estimation results
 extern unsigned char lastest_op;   // its operator byte
-// The estimation sample of the command running (setfa): fastaccess0 the marker (the variable
-// "(e)" or a byte work variable), fastaccess1 the long 0/1-outcome code (0 outside, 1 outcome
-// 0, 2 otherwise), fastaccess2 the double weight (0 outside); 0 when not made. Their extern
-// declarations are in estimation.h, which other folders read.
-// 1 while the command running accepts a sample of fewer than two observations.
-extern unsigned char anysumok;
+// The estimation sample of the command running (fastaccess0-2, set by setfa) and anysumok are
+// declared in estimation.h, which other folders read; they are defined in estimation_state.cpp.
 
 // ---- the output table being printed -------------------------------------------------------------------
 // The dependent variable waiting for the stub of the next column header ("" none) and whether
