@@ -440,3 +440,57 @@ TEST_F(Posting, HeaderStubsQueueDependentVariablesAndShowOperators)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Posting, LikelihoodResultsOfBuiltInEstimators)
+{
+    struct {
+        int wald;
+        double df_r, ll_0, ll, stat;
+        const char *scalars, *macros;
+    } cases[] = {
+        // LR test from the two likelihoods, pseudo R2
+        {0, -1, -20, -15, misval, "N ll_0 ll df_m chi2 r2_p", "chi2type"},
+        // Wald test from the statistic given
+        {1, -1, -20, -15, 7.5, "N ll_0 ll df_m chi2 r2_p", "chi2type"},
+        // no constant-only likelihood: no test, no pseudo R2
+        {0, -1, misval, -15, misval, "N ll df_m", ""},
+        // residual degrees of freedom: F instead of chi2
+        {0, 30, -20, -15, misval, "N ll_0 ll df_m df_r F r2_p", "chi2type"},
+        {1, 30, misval, -15, 4.25, "N ll df_m df_r F", "chi2type"},
+    };
+    ASSERT_EQ(addvar("off", nx_double), 0);
+    for (auto& c : cases) {
+        estval_clear();
+        ASSERT_EQ(ml_post(c.wald, 50, 3, c.df_r, 0, c.ll_0, c.ll, c.stat), 0);
+        char buf[macrolen];
+        retvals_dir(rf_e, 1, buf);
+        EXPECT_EQ(std::string(buf), c.scalars) << c.wald << " " << c.df_r;
+        retvals_dir(rf_e, 2, buf);
+        EXPECT_EQ(std::string(buf), c.macros) << c.wald << " " << c.df_r;
+    }
+    estval_clear();
+    ml_post(0, 50, 3, -1, 1, -20, -15, misval);
+    EXPECT_DOUBLE_EQ(estval_get_double("chi2"), 10);
+    EXPECT_DOUBLE_EQ(estval_get_double("r2_p"), 0.25);
+    char text[244];
+    estuseshort("offset", text, sizeof text);
+    EXPECT_STREQ(text, "off");
+    estuseshort("chi2type", text, sizeof text);
+    EXPECT_STREQ(text, "LR");
+    set_old_usresult();
+    EXPECT_EQ(usresult[1], 50);
+    EXPECT_EQ(usresult[2], -15);
+    EXPECT_EQ(usresult[6], 10);
+    EXPECT_EQ(usresult[5], misval);
+    ASSERT_EQ(postcmd("probit", 1), 0);
+    estuseshort("depvar", text, sizeof text);
+    EXPECT_STREQ(text, "off");
+    ASSERT_EQ(ml_repost_chi2(1, 2, 8.5), 0);
+    estuseshort("chi2type", text, sizeof text);
+    EXPECT_STREQ(text, "Wald");
+    EXPECT_EQ(estval_get_double("df_m"), 2);
+}
+
+}  // namespace

@@ -17,7 +17,11 @@ namespace {
 
 // The sample's work variables go with the command: no later command may read them.
 struct sample_scope {
-    ~sample_scope() { fastaccess0 = fastaccess1 = fastaccess2 = 0; }
+    ~sample_scope()
+    {
+        fastaccess0 = fastaccess1 = fastaccess2 = 0;
+        use_fv = 0;
+    }
 };
 
 std::string fmt(const char* f, int n)
