@@ -10,7 +10,9 @@ end
 mk
 ereturn post b V
 capture noisily matrix list b
+display _rc
 capture noisily matrix list V
+display _rc
 ereturn list
 ereturn display
 ereturn display, level(90)
@@ -23,33 +25,45 @@ ereturn post b V, obs(74) depname(mpg)
 mk
 matrix input C = (1 2)
 capture noisily ereturn post b C
+display _rc
 mk
 matrix input C = (1 2 \ 4 5)
 capture noisily ereturn post b V C
+display _rc
 mk
 matrix input C = (1 2 .)
 capture noisily ereturn post b V C
+display _rc
 mk
 matrix input b = (1 .)
 capture noisily ereturn post b V
+display _rc
 mk
 matrix colnames b = x2 _cons
 capture noisily ereturn post b V
+display _rc
 mk
 matrix coleq b = eq1 _
 capture noisily ereturn post b
+display _rc
 mk
 matrix coleq V = eq1
 capture noisily ereturn post b V
+display _rc
 mk
 matrix input V = (. 0 \ 0 1)
 matrix rownames V = x1 _cons
 matrix colnames V = x1 _cons
 capture noisily ereturn post b V
+display _rc
 capture noisily ereturn post nosuch
+display _rc
 capture noisily ereturn post 1b
+display _rc
 capture noisily ereturn post b V, frob
+display _rc
 capture noisily ereturn post b V, properties(b 1V)
+display _rc
 ereturn list
 * a slightly asymmetric V posts zeros
 mk
@@ -71,6 +85,7 @@ matrix input V = (4 2.02 \ 2.02 1)
 matrix rownames V = x1 _cons
 matrix colnames V = x1 _cons
 capture noisily ereturn post b V, fatal
+display _rc
 matrix list V
 ereturn post b V
 matrix list e(V)
@@ -87,7 +102,9 @@ set obs 4
 generate t = _n
 mk
 capture noisily ereturn post b V, esample(t)
+display _rc
 capture noisily ereturn post b V, esample(nosuch)
+display _rc
 ereturn list
 replace t = _n > 1
 generate byte keep = _n < 4
@@ -112,6 +129,7 @@ count if e(sample)
 * repost
 mk
 capture noisily ereturn repost b = b
+display _rc
 program define ep, eclass
   `0'
 end
@@ -126,15 +144,20 @@ ep ereturn repost V = W
 ereturn display
 matrix input W = (1 0 0 \ 0 1 0 \ 0 0 1)
 capture noisily ep ereturn repost V = W
+display _rc
 matrix input W = (1 0.001 \ 0 1)
 ep ereturn repost V = W
 matrix list e(V)
 capture noisily ep ereturn repost V W
+display _rc
 matrix input B = (3 4)
 capture noisily ep ereturn repost b = B b = B
+display _rc
 capture noisily ep ereturn repost x = B
+display _rc
 ereturn clear
 capture noisily ep ereturn repost b = B
+display _rc
 * equations
 mk
 matrix coleq b = eq1 eq2
@@ -152,6 +175,7 @@ ereturn post
 ereturn display
 ereturn clear
 capture noisily ereturn display
+display _rc
 * matrix post and matrix mlout are the same commands
 mk
 matrix post b V
@@ -166,3 +190,4 @@ end
 setvce
 ereturn display, eform({res}OR)
 capture noisily ereturn display, level(101)
+display _rc
