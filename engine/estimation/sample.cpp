@@ -26,19 +26,21 @@ int too_few(int rc)
     return rc;
 }
 
-// One value of the varlist element k at observation j is missing (strings: empty).
+// A variable the sample depends on: read through a cursor unless it has operators.
 struct column {
     int var;
     const ts_recipe* rcp;
     bool str;
-    int pos;
+    int pos;          // varlist position (for its operators), -1 for x1, x2, x3
+    var_cursor cur;
 };
 
+// Its value at observation j is missing (strings: empty).
 bool missing_at(const column& c, int j, char* buf)
 {
     if (c.str) return snexum_data(c.var, j, buf)[0] == '\0';
     if (c.rcp) return rnexum_data(c.pos, j) >= misval;
-    return nexum_data(c.var, j) >= misval;
+    return nxget(c.cur.type, c.cur.at(j)) >= misval;
 }
 
 }  // namespace
@@ -86,11 +88,13 @@ int setfa(int use_e, int kind, int x1, int x2, int x3)
     if (w < 0) return -w;
     fastaccess2 = w;
 
-    const int mark = fastaccess0, out = fastaccess1;
-    auto put = [&](int j, int m, int y, double wt) {
-        store(mark, j, m);
+    // Cursors stay valid: no variable is added or moved from here on.
+    const var_cursor mark = varcursor(fastaccess0), wcur = varcursor(w);
+    const int out = fastaccess1;
+    auto put = [&](int j, int m, int32_t y, double wt) {
+        nxput(mark.type, mark.at(j), m);
         if (out) istore(out, j, y);
-        store(w, j, wt);
+        nxput(wcur.type, wcur.at(j), wt);
     };
     for (int j = 1; j < nobs1; ++j) put(j, 0, 0, 0);
     for (int j = nobs2 + 1; j <= nobs; ++j) put(j, 0, 0, 0);
@@ -99,10 +103,10 @@ int setfa(int use_e, int kind, int x1, int x2, int x3)
     for (int k = 0; k < lnvar; ++k) {
         int v = varlist_rcp[k].rcp ? varlist_rcp[k].var : varlist_vr[k];
         if (v < 1) continue;
-        cols.push_back({v, varlist_rcp[k].rcp, isstrtype(typlist[v - 1]), k});
+        cols.push_back({v, varlist_rcp[k].rcp, isstrtype(typlist[v - 1]), k, varcursor(v)});
     }
     for (int x : {x1, x2, x3})
-        if (x > 0) cols.push_back({x, nullptr, isstrtype(typlist[x - 1]), -1});
+        if (x > 0) cols.push_back({x, nullptr, isstrtype(typlist[x - 1]), -1, varcursor(x)});
     const column* dep = lnvar > 0 && !cols.empty() && cols[0].pos == 0 ? &cols[0] : nullptr;
 
     char buf[256];
@@ -128,13 +132,13 @@ int setfa(int use_e, int kind, int x1, int x2, int x3)
         if (wgttype == 8) isum += wt;
         int y = 2;
         if (dep && !dep->str) {
-            double d = dep->rcp ? rnexum_data(dep->pos, j) : nexum_data(dep->var, j);
+            double d = dep->rcp ? rnexum_data(dep->pos, j) : nxget(dep->cur.type, dep->cur.at(j));
             if (d == 0) y = 1;
         }
         put(j, 1, y, wt);
         ++count;
     }
-    s_updata(mark);
+    s_updata(fastaccess0);
     if (anysumok) return 0;
     const bool enough = weclause && wgttype == 8 ? isum > 0 : count > 1;
     if (!enough) return too_few(count == 1 ? 2001 : 2000);
