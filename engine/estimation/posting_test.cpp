@@ -494,3 +494,39 @@ TEST_F(Posting, LikelihoodResultsOfBuiltInEstimators)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Posting, WeightAndScoreVariablesPosted)
+{
+    sixobs();
+    struct { const char* text; const char *wtype, *wexp; } cases[] = {
+        {"y x [aw=w]", "aweight", "= w"},
+        {"y x [fweight =  w]", "fweight", "= w"},
+        {"y x [iw=w*2]", "iweight", "= w*2"},
+        {"y x", "", ""},
+    };
+    for (auto& c : cases) {
+        estval_clear();
+        captured([&] { return mark(c.text, 2); });
+        ASSERT_EQ(post_weight(), 0);
+        char t[244];
+        estuseshort("wtype", t, sizeof t);
+        EXPECT_STREQ(t, c.wtype) << c.text;
+        estuseshort("wexp", t, sizeof t);
+        EXPECT_STREQ(t, c.wexp) << c.text;
+        nvar = i_nvar;
+    }
+    ASSERT_EQ(ml_post_score(1, 2), 0);
+    char t[244];
+    estuseshort("scorevars", t, sizeof t);
+    EXPECT_STREQ(t, "y x");
+    estval_clear();
+    for (auto fl : {std::pair{0, 1}, std::pair{99, 1}, std::pair{1, 0}}) {
+        ASSERT_EQ(ml_post_score(fl.first, fl.second), 0);
+        estuseshort("scorevars", t, sizeof t);
+        EXPECT_STREQ(t, "") << fl.first << " " << fl.second;
+    }
+}
+
+}  // namespace
