@@ -22,3 +22,12 @@ capture noisily fvdescribe x in 1
 capture noisily fvdescribe x, frob
 sort y
 capture noisily by y: fvdescribe x
+* operators: the mean of the lagged values over the sample
+clear
+set obs 5
+generate t = _n
+generate y = _n*_n
+sort t
+char _dta[_TStvar] t
+fvdescribe L.y
+display "`r(term1_varname)'" " " r(term1_mean)
