@@ -703,8 +703,8 @@ int matrix_dispatch()
     if (cmdcmp(w, "glsaccum", 4)) return not_here("glsaccum");
     if (cmdcmp(w, "opaccum", 7)) return not_here("opaccum");
     if (cmdcmp(w, "makeCns", 6)) return not_here("makeCns");
-    if (cmdcmp(w, "mlout", 4)) return not_here("mlout");
-    if (cmdcmp(w, "post", 4)) return not_here("post");
+    if (cmdcmp(w, "mlout", 4)) return matout();
+    if (cmdcmp(w, "post", 4)) return mlpost();
     if (cmdcmp(w, "roweq", 4)) return matnames(0, 1);
     if (cmdcmp(w, "rownames", 4)) return matnames(0, 0);
     if (cmdcmp(w, "score", 3)) return not_here("score");
@@ -712,7 +712,7 @@ int matrix_dispatch()
     if (cmdcmp(w, "svd", 3)) return matsvd();
     if (cmdcmp(w, "symeigen", 4)) return matsymeigen();
     if (cmdcmp(w, "vecaccum", 4)) return not_here("vecaccum");
-    if (cmdcmp(w, "repost", 6)) return not_here("repost");
+    if (cmdcmp(w, "repost", 6)) return mlrepost();
     if (cmdcmp(w, "rename", 3)) return matrename();
     return error(501);
 }
