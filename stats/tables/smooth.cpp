@@ -1,7 +1,8 @@
 // stats/tables/smooth.cpp: the kernel density commands _KDE and _KDE2 and the lowess smoother
 // _LOWESS. All are direct: a double loop over evaluation points and sample observations, and a
 // window of ranks around each observation. Results are computed into work storage and stored
-// only when complete, so a Break or a failure leaves the output variable as it was.
+// only when complete, so a Break or a failure leaves the output variable as it was. The sample
+// is the estimation framework's (setfa).
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -10,6 +11,7 @@
 
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -70,6 +72,29 @@ double kern_tricube(double u)
 
 namespace {
 
+// The sample marked by setfa, in memory: marker and weight by observation (1..nobs), the count.
+struct fa_sample {
+    std::vector<unsigned char> mark;
+    std::vector<double> w;
+    int n = 0;
+};
+
+// Marks the sample (the range, if/in, no missing value in the varlist, a usable weight) and
+// reads it back. 0; 2000 or 2001 after the message (0 for those under by); 401; 1 after Break.
+int marksample(fa_sample* s)
+{
+    if (int rc = setfa(0, 2, 0, 0, 0)) return ret2000(rc);
+    s->mark.assign(static_cast<size_t>(nobs) + 1, 0);
+    s->w.assign(static_cast<size_t>(nobs) + 1, 0.0);
+    for (int j = nobs1; j <= nobs2; ++j) {
+        if (nexum_data(fastaccess0, j) == 0) continue;
+        s->mark[static_cast<size_t>(j)] = 1;
+        s->w[static_cast<size_t>(j)] = nexum_data(fastaccess2, j);
+        ++s->n;
+    }
+    return 0;
+}
+
 int notnumeric(int v)
 {
     std::string m = std::string("'") + varlist[v - 1] + "' found where numeric variable expected";
@@ -100,7 +125,7 @@ int kde_u(bool squared)
     if (isstrtype(typlist[vx - 1])) return notnumeric(vx);
     wgtdflt(2);
     fa_sample s;
-    if (int rc = setfa_standin(&s)) return rc;
+    if (int rc = marksample(&s)) return rc;
     if (s.n == 0) return 0;   // an empty by-group
     struct kernel { const char* word; int minlen; double (*f)(double); };
     static const kernel kernels[] = {
@@ -222,7 +247,7 @@ int lowess()
     if (isstrtype(typlist[vy - 1])) return notnumeric(vy);
     if (isstrtype(typlist[vx - 1])) return notnumeric(vx);
     fa_sample s;
-    if (int rc = setfa_standin(&s)) return rc;
+    if (int rc = marksample(&s)) return rc;
     if (s.n == 0) return 0;   // an empty by-group
     const int vo = onevar("lowess", 3);
     if (vo < 0) return -vo;

@@ -107,20 +107,6 @@ extern const double fe_bign;
 double feLP(const fe_lnf& lnf, int nr, const int* s, int nc, const int* h, double S);
 double feSP(const fe_lnf& lnf, int nr, const int* s, int nc, const int* h, double S);
 
-// ---- the sample of the smoothers -----------------------------------------------------------------
-// STAND-IN for the estimation framework's setfa (setfa_standin.cpp) until it lands: marks the
-// observations of the range selected by if/in with every varlist variable non-missing (strings
-// non-empty) and a usable weight (missing out; iweights 0 out, other weights 0 or below out;
-// a fractional fweight is 401). mark and w are indexed by observation (1..nobs). 0, or after
-// the message 2000 (none) or 2001 (one; iweights: no positive total), 0 for those under by.
-struct fa_sample {
-    std::vector<unsigned char> mark;
-    std::vector<double> w;
-    int n = 0;
-    double wsum = 0;
-};
-int setfa_standin(fa_sample* s);
-
 // ---- kernels (smooth.cpp) ----------------------------------------------------------------------
 // Each is missing for a missing u and 0 outside its support (the boundary included).
 double kern_epan(double u);
