@@ -83,3 +83,10 @@ generate r = 1
 replace r = 2 in 3
 generate c = _n
 tabulate r c, gamma taub
+* node keys that need more than 64 bits
+drop _all
+set obs 400
+generate r = 1 + int((_n - 1) / 20)
+generate c = 1 + mod(_n - 1, 20)
+capture noisily tabulate r c, exact nofreq
+display _rc
