@@ -12,3 +12,11 @@ int rotmat();                           // _rotate_mat
 int factorcmd();                        // factor_cmd8
 int rotatecmd();                        // rotate_cmd8
 int scorecmd();                         // score_cmd8
+
+// ==== similarity and dissimilarity measures ===============================================
+// Reads the measure option from the collected options (before the caller's chkopt): the
+// measure code 1-24, the power of L(#) and Lpower(#) (0 otherwise) and whether the measure
+// is a dissimilarity. With `required` clear and no measure the code is 20 (L2); with
+// `twovars` set the binary, correlation, angle and Gower measures need two or more
+// variables in the parsed varlist. 0, 1 after Break, or 198 after its message.
+int prsedist(int* code, double* power, int required, int twovars, unsigned char* dissim);

@@ -1,11 +1,13 @@
 // stats/multivariate/pending.cpp: built-in commands of this folder whose implementation has not landed.
 // Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
 #include "stats/multivariate/multivariate.h"
+#include "stats/multivariate/cluster_internal.h"
 #include "engine/interp/interp.h"
 
-int clusterus() { return not_yet_implemented("_cluster"); }
-int clustermatus() { return not_yet_implemented("_clustermat"); }
 int rotmat() { return not_yet_implemented("_rotate_mat"); }
 int factorcmd() { return not_yet_implemented("factor_cmd8"); }
 int rotatecmd() { return not_yet_implemented("rotate_cmd8"); }
 int scorecmd() { return not_yet_implemented("score_cmd8"); }
+// The workers of _cluster's kmeans() and of single linkage by the pointer representation.
+int kmeans(int, int, double) { return not_yet_implemented("_cluster kmeans()"); }
+int singclus(int, double) { return not_yet_implemented("_cluster single"); }
