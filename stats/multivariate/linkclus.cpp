@@ -193,7 +193,10 @@ int linkclus(int code, int method, const char* matname, double power)
         if (selobs(j)) obs.push_back(j);
     }
     const int64_t m = static_cast<int64_t>(obs.size());
-    if (m == 0 && code != 0) return error(2000);
+    if (m == 0 && code != 0) {
+        error(2000);   // prints "no observations" and answers 0
+        return 2000;
+    }
 
     // idvar long, ordvar long, phtvar long, hgtvar double; kept only on success.
     int vid, vord, vpht, vhgt;
