@@ -240,6 +240,105 @@ TEST_F(Cluster, ClustermatGivesTheSameTreeAsTheData)
     }
 }
 
+// The agglomeration written plainly: every step scans every active pair, positions are found
+// by walking the order and blocks move element by element.
+void plain_clus(int method, int m, std::vector<double> d, std::vector<int>* ord, std::vector<double>* hgt,
+                std::vector<double>* pht)
+{
+    auto at = [&](int i, int j) -> double& { return i > j ? d[tri(i, j)] : d[tri(j, i)]; };
+    std::vector<double> size(m + 1, 1);
+    ord->resize(m);
+    hgt->assign(m, misval);
+    pht->assign(m, misval);
+    for (int p = 0; p < m; ++p) (*ord)[p] = p + 1;
+    double prev = -misval;
+    bool reversal = false;
+    for (int s = 1; s < m; ++s) {
+        double best = misval;
+        int n = 0, h = 0;
+        for (int k = 2; k <= m; ++k) {
+            if (size[k] == 0) continue;
+            for (int j = 1; j < k; ++j)
+                if (size[j] != 0 && at(k, j) < best) {
+                    best = at(k, j);
+                    n = j;
+                    h = k;
+                }
+        }
+        ASSERT_NE(h, 0);
+        if (best < prev) reversal = true;
+        prev = best;
+        int pn = 0, ph = 0;
+        for (int p = 0; p < m; ++p) {
+            if ((*ord)[p] == n) pn = p;
+            if ((*ord)[p] == h) ph = p;
+        }
+        (*hgt)[ph] = best;
+        (*pht)[ph] = s;
+        const int e = pn + static_cast<int>(size[n]), sh = static_cast<int>(size[h]);
+        if (e != ph) {
+            std::vector<int> o(ord->begin() + ph, ord->begin() + ph + sh);
+            std::vector<double> hh(hgt->begin() + ph, hgt->begin() + ph + sh), pp(pht->begin() + ph, pht->begin() + ph + sh);
+            for (int p = ph - 1; p >= e; --p) {
+                (*ord)[p + sh] = (*ord)[p];
+                (*hgt)[p + sh] = (*hgt)[p];
+                (*pht)[p + sh] = (*pht)[p];
+            }
+            for (int q = 0; q < sh; ++q) {
+                (*ord)[e + q] = o[q];
+                (*hgt)[e + q] = hh[q];
+                (*pht)[e + q] = pp[q];
+            }
+        }
+        const double sn = size[n], sz = size[h], an = sn / (sn + sz), ah = sz / (sn + sz);
+        for (int x = 1; x <= m; ++x) {
+            if (x == n || x == h) continue;
+            double dn = at(n, x), dh = at(h, x), sx = size[x];
+            switch (method) {
+            case 1: dn = an * dn + ah * dh; break;
+            case 2: dn = std::max(dn, dh); break;
+            case 3: dn = std::min(dn, dh); break;
+            case 4: dn = dn / 2 + dh / 2 - best / 4; break;
+            case 5: dn = dn / 2 + dh / 2; break;
+            case 6: dn = an * dn + ah * dh - an * ah * best; break;
+            case 7: dn = ((sn + sx) * dn + (sz + sx) * dh - sx * best) / (sx + (sn + sz)); break;
+            }
+            at(n, x) = dn;
+        }
+        size[n] = sn + sz;
+        size[h] = 0;
+    }
+    for (int p = 0; p + 1 < m; ++p) {
+        (*hgt)[p] = (*hgt)[p + 1];
+        (*pht)[p] = (*pht)[p + 1];
+    }
+    (*hgt)[m - 1] = misval;
+    (*pht)[m - 1] = misval;
+    if (!reversal) std::fill(pht->begin(), pht->end(), misval);
+}
+
+// Many ties (small whole values) exercise the choice among equal pairs and the row minima
+// that the fast agglomeration keeps: it must merge exactly as the plain scan does.
+TEST(Dotheclus, MergesAsThePlainScanDoesAmongTies)
+{
+    std::srand(71);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int m = 2 + trial % 17;
+        std::vector<double> d(1 + m * (m - 1) / 2);
+        for (size_t k = 1; k < d.size(); ++k) d[k] = 1 + std::rand() % (trial % 3 == 0 ? 2 : 5);
+        for (int method = 1; method <= 7; ++method) {
+            std::vector<int> o1, o2;
+            std::vector<double> h1, h2, p1, p2;
+            std::vector<double> work = d;
+            ASSERT_EQ(dotheclus(method, m, work.data(), &o1, &h1, &p1), 0);
+            plain_clus(method, m, d, &o2, &h2, &p2);
+            EXPECT_EQ(o1, o2) << "trial " << trial << " method " << method;
+            EXPECT_EQ(h1, h2) << "trial " << trial << " method " << method;
+            EXPECT_EQ(p1, p2) << "trial " << trial << " method " << method;
+        }
+    }
+}
+
 // Worked by hand: single linkage on four objects, a reversal under centroid and median,
 // equal dissimilarities, one object.
 TEST_F(Cluster, TreeVariablesOfSmallMatrices)

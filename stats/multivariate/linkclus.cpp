@@ -15,6 +15,8 @@
 #include <limits>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
@@ -47,6 +49,21 @@ inline void rowmin(const double* d, int64_t k, double* v, int64_t* at)
         }
     *v = best;
     *at = arg;
+}
+
+// The pair search and the updates walk the triangle by columns, one page per row: on huge
+// pages those walks cost far fewer TLB misses. Advice only; a refusal changes nothing.
+void hugepages(void* p, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t huge = uintptr_t{1} << 21;
+    const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + huge - 1) & ~(huge - 1);
+    const uintptr_t e = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(huge - 1);
+    if (e > a) ::madvise(reinterpret_cast<void*>(a), e - a, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
 }
 
 }  // namespace
@@ -129,13 +146,19 @@ int dotheclus(int method, int64_t m, double* d, std::vector<int>* ordp, std::vec
 
         // The row minima: row n anew; rows below it whose entry in column n changed.
         if (n >= 2) rowmin(d, n, &rmin[n], &rarg[n]);
+        // A row whose minimum sat in column n or h keeps column n as its minimum unless the
+        // new entry grew past it (the columns before n held larger values); only then is it
+        // rescanned.
         for (int64_t x = next[n]; x <= m; x = next[x]) {
-            if (rarg[x] == n || rarg[x] == h) {
-                rowmin(d, x, &rmin[x], &rarg[x]);
-                continue;
-            }
             const double v = d[tri(x, n)];
-            if (v < rmin[x] || (v == rmin[x] && n < rarg[x])) {
+            if (rarg[x] == n || rarg[x] == h) {
+                if (v <= rmin[x]) {
+                    rmin[x] = v;
+                    rarg[x] = n;
+                } else {
+                    rowmin(d, x, &rmin[x], &rarg[x]);
+                }
+            } else if (v < rmin[x] || (v == rmin[x] && n < rarg[x])) {
                 rmin[x] = v;
                 rarg[x] = n;
             }
@@ -216,6 +239,7 @@ int linkclus(int code, int method, const char* matname, double power)
         double* d = static_cast<double*>(dmadd("ClusterMatrix", clustermat_type, static_cast<int>(m), bytes));
         if (!d) return 950;
         triangle_guard guard;
+        hugepages(d, bytes);
         int rc = code ? compdistmat(code, obs, m, d, power) : copydistmat(m, d, matname);
         if (rc) return rc;
         if ((rc = dotheclus(method, m, d, &ord, &hgt, &pht))) return rc;
