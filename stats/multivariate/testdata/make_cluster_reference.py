@@ -290,3 +290,173 @@ with open(os.path.join(here, "cluster_reference.tsv"), "w") as f:
     f.write("# made by make_cluster_reference.py; see its docstring for the rows\n")
     for row in lines:
         f.write("\t".join(row) + "\n")
+
+# ==== matrix dissimilarity ===============================================================
+# dissim_reference.tsv rows:
+#   data <name> <m> <n> <values row by row>   (missing values written as "." )
+#   dis  <data> <obs|var> <options> <k> <k*k values row by row>  (missing as ".")
+# Similarities stay similarities unless a conversion is asked for. Binary measures follow the
+# same exact formulas (checked above against scipy and proxy); under proportions the counts
+# are sums of products, the margins a+b and a+c sums of x and of y.
+MISS = None
+
+
+def sim_matrix(items, code, prop):
+    k = len(items)
+    p = len(items[0])
+    S = [[0.0] * k for _ in range(k)]
+    self_too = prop or code == "Russell"
+    for i in range(k):
+        for j in range(i if self_too else i + 1, k):
+            x, y = items[i], items[j]
+            if prop:
+                a = sum(F(u) * F(v) for u, v in zip(x, y)); b = sum(F(u) * (1 - F(v)) for u, v in zip(x, y))
+                c = sum((1 - F(u)) * F(v) for u, v in zip(x, y)); d = sum((1 - F(u)) * (1 - F(v)) for u, v in zip(x, y))
+            else:
+                a, b, c, d = abcd(x, y)
+            if code == "Hamann":
+                s = float(2 * binsim("matching", a, b, c, d, F(p)) - 1)
+            else:
+                s = float(binsim(code, a, b, c, d, F(p)))
+            S[i][j] = S[j][i] = s
+        if not self_too:
+            S[i][i] = 1.0
+    return S
+
+
+def dist_matrix(items, opt):
+    A = np.array(items, dtype=float)
+    metric = {"L2": ("euclidean", {}, 1), "L1": ("cityblock", {}, 1), "L2squared": ("sqeuclidean", {}, 1),
+              "Linfinity": ("chebyshev", {}, 1), "L(1.5)": ("minkowski", {"p": 1.5}, 1),
+              "Lpower(3)": ("minkowski", {"p": 3}, 3), "Canberra": ("canberra", {}, 1)}[opt]
+    from scipy.spatial.distance import squareform
+    D = squareform(pdist(A, metric[0], **metric[1])) ** metric[2]
+    return D.tolist()
+
+
+def cos_matrix(items, centred):
+    A = np.array(items, dtype=float)
+    k = len(items)
+    S = [[1.0] * k for _ in range(k)]
+    ref = pdist(A, "correlation" if centred else "cosine")
+    from scipy.spatial.distance import squareform
+    R = 1 - squareform(ref)
+    for i in range(k):
+        for j in range(i + 1, k):
+            zi, zj = A[i] - (A[i].mean() if centred else 0), A[j] - (A[j].mean() if centred else 0)
+            si, sj = float(zi @ zi), float(zj @ zj)
+            if si == 0 and sj == 0: v = 1.0
+            elif si * sj == 0: v = 0.0
+            else: v = float(R[i][j])
+            S[i][j] = S[j][i] = v
+    return S
+
+
+def gower_matrix(X, byobs):
+    """A replay of the Gower rules: binary variables (non-missing values 0/1) count
+    mismatches; others |difference| / range, the range per variable (observations) or per
+    observation (variables); pairs skip missing values; no common value gives missing."""
+    m, nv = len(X), len(X[0])
+    binv = [all(X[r][v] is MISS or X[r][v] in (0, 1) for r in range(m)) for v in range(nv)]
+    if byobs:
+        rng_ = []
+        for v in range(nv):
+            vals = [X[r][v] for r in range(m) if X[r][v] is not MISS]
+            rng_.append(max(vals) - min(vals) if vals else None)
+        items = X
+    else:
+        rng_ = []
+        for r in range(m):
+            vals = [X[r][v] for v in range(nv) if X[r][v] is not MISS]
+            rng_.append(max(vals) - min(vals) if vals else None)
+        items = [[X[r][v] for r in range(m)] for v in range(nv)]
+    k = len(items)
+    D = [[0.0] * k for _ in range(k)]
+    for i in range(k):
+        for j in range(i + 1, k):
+            s = 0.0; cnt = 0
+            for t in range(len(items[i])):
+                x, y = items[i][t], items[j][t]
+                if x is MISS or y is MISS: continue
+                cnt += 1
+                isbin = binv[t] if byobs else (binv[i] and binv[j])
+                if isbin:
+                    if x != y: s += 1
+                elif rng_[t] != 0:
+                    s += abs(y - x) / rng_[t]
+            D[i][j] = D[j][i] = (s / cnt) if cnt else None
+    return D
+
+
+def convert(S, how):
+    k = len(S)
+    if how == "oneminus":
+        return [[1 - S[i][j] for j in range(k)] for i in range(k)]
+    D = [[0.0] * k for _ in range(k)]
+    for i in range(k):
+        for j in range(i + 1, k):
+            r = S[i][i] + S[j][j] - 2 * S[i][j]
+            D[i][j] = D[j][i] = math.sqrt(r) if r >= 0 else None
+    return D
+
+
+def cell(v):
+    return "." if v is None else hx(v)
+
+
+dlines = []
+ddata = {
+    "bin": data["bin"][:8],
+    "prop": data["prop"],
+    "cont": data["cont"][:9],
+    "gmiss": [[1, 2.5, 0, None], [0, 7.0, 1, 3.0], [None, 1.0, 1, 3.0], [1, None, 0, 9.5],
+              [0, 4.25, None, None], [1, 3.0, 1, 1.0]],
+}
+for name, X in ddata.items():
+    dlines.append(["data", name, str(len(X)), str(len(X[0]))] + [cell(v) for row in X for v in row])
+
+
+def emit(name, mode, opts, M):
+    dlines.append(["dis", name, mode, opts, str(len(M))] + [cell(v) for row in M for v in row])
+
+
+for mode in ("obs", "var"):
+    for name in ("bin", "prop"):
+        X = ddata[name]
+        items = X if mode == "obs" else [list(col) for col in zip(*X)]
+        for code in BINARY:
+            for prop in ((False, True) if name == "prop" else (False,)):
+                if name == "prop" and not prop:
+                    continue
+                S = sim_matrix(items, code, prop)
+                opts = code + (" proportions" if prop else "")
+                if mode == "var": opts += " variables"
+                emit(name, mode, opts, S)
+                if code in ("Jaccard", "matching", "Russell"):
+                    emit(name, mode, opts + " dissim(oneminus)", convert(S, "oneminus"))
+                    emit(name, mode, opts + " dissim(standard)", convert(S, "standard"))
+    X = ddata["cont"]
+    items = X if mode == "obs" else [list(col) for col in zip(*X)]
+    suffix = " variables" if mode == "var" else ""
+    for opt in ("L2", "L1", "L2squared", "Linfinity", "L(1.5)", "Lpower(3)", "Canberra"):
+        emit("cont", mode, opt + suffix, dist_matrix(items, opt))
+    C = cos_matrix(items, True)
+    emit("cont", mode, "correlation" + suffix, C)
+    emit("cont", mode, "correlation dissim(standard)" + suffix, convert(C, "standard"))
+    emit("cont", mode, "angle" + suffix, cos_matrix(items, False))
+    emit("gmiss", mode, "Gower" + suffix, gower_matrix(ddata["gmiss"], mode == "obs"))
+
+# Gower on complete mixed data agrees with daisy
+G = data["mixed"]
+ref = r_eval("suppressMessages(library(cluster)); %s; D <- as.matrix(daisy(as.data.frame(X), metric='gower')); "
+             "cat(sprintf('%%a', t(D)), sep='\\n')" % r_matrix(G))
+mine = gower_matrix(G, True)
+check("gower replay", [v for row in mine for v in row], ref)
+k = len(G)
+emit("mixed", "obs", "Gower", [ref[i * k:(i + 1) * k] for i in range(k)])
+dlines.insert(0, ["data", "mixed", str(len(G)), str(len(G[0]))] + [cell(v) for row in G for v in row])
+
+with open(os.path.join(here, "dissim_reference.tsv"), "w") as f:
+    f.write("# made by make_cluster_reference.py; see its matrix dissimilarity section for the rows\n")
+    for row in dlines:
+        f.write("\t".join(row) + "\n")
