@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/poll.h"
+#include "engine/base/text.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
@@ -41,23 +42,29 @@ struct sample {
     std::vector<int> obs;   // observations in use, increasing
     bool byobs = true;      // items are observations (else variables)
     int n = 0, p = 0;       // items, attributes
-    std::vector<double> x;  // item-major values: item i's attribute t at i*p + t
+    big_array<double> x;    // item-major values: item i's attribute t at i*p + t (huge pages)
 };
 
-void load(sample* s)
+// Reads the values record by record (the variables of one observation lie together), so the
+// pass touches each record once whatever the mode.
+int load(sample* s)
 {
     const int nv = lnvar, no = static_cast<int>(s->obs.size());
     s->n = s->byobs ? no : nv;
     s->p = s->byobs ? nv : no;
-    s->x.assign(static_cast<size_t>(s->n) * s->p, 0.0);
-    for (int v = 0; v < nv; ++v) {
-        var_cursor c = varcursor(varlist_vr[v]);
-        for (int k = 0; k < no; ++k) {
-            const double val = nxget(c.type, c.at(s->obs[k]));
+    s->x = big_array_of<double>(static_cast<size_t>(s->n) * s->p);
+    if (!s->x) return error(909);
+    std::vector<var_cursor> c;
+    for (int v = 0; v < nv; ++v) c.push_back(varcursor(varlist_vr[v]));
+    for (int k = 0; k < no; ++k) {
+        const int j = s->obs[k];
+        for (int v = 0; v < nv; ++v) {
+            const double val = nxget(c[v].type, c[v].at(j));
             if (s->byobs) s->x[static_cast<size_t>(k) * nv + v] = val;
             else s->x[static_cast<size_t>(v) * no + k] = val;
         }
     }
+    return 0;
 }
 
 void initd(const workmat& m, int n, double off, double diag)
@@ -121,8 +128,8 @@ int binary(const workmat& m, const sample& s, int code, bool prop)
     initd(m, n, 0, self ? 0 : 1);
     std::vector<unsigned char> on;
     if (!prop) {
-        on.resize(s.x.size());
-        for (size_t k = 0; k < s.x.size(); ++k) on[k] = s.x[k] != 0;
+        on.resize(static_cast<size_t>(n) * p);
+        for (size_t k = 0; k < on.size(); ++k) on[k] = s.x[k] != 0;
     }
     for (int i = 0; i < n; ++i)
         for (int j = self ? i : i + 1; j < n; ++j) {
@@ -164,6 +171,55 @@ int binary(const workmat& m, const sample& s, int code, bool prop)
     return 0;
 }
 
+// Adds term(x_k, y_k, c_i, c_j) over the attributes k, in their order, to element (i+1, j+1)
+// of the work matrix for every pair of items i < j (c: a constant per item, or 0). The
+// attributes go in chunks that stay in cache while every pair passes over them, and four pairs
+// advance together so that their additions overlap; each element still receives its terms one
+// at a time in attribute order, so the sums are those of the plain loop.
+template <class Term>
+int sweep(const workmat& m, const sample& s, const double* c, Term term)
+{
+    const int n = s.n, p = s.p;
+    constexpr int chunk = 2048;
+    for (int k0 = 0; k0 < p; k0 += chunk) {
+        const int k1 = p < k0 + chunk ? p : k0 + chunk;
+        for (int i = 0; i < n; ++i) {
+            const double* x = &s.x[static_cast<size_t>(i) * p];
+            const double ci = c ? c[i] : 0;
+            double* row = &m.at(i + 1, 1);   // element (i+1, j+1) is row[j]
+            int j = i + 1;
+            for (; j + 4 <= n; j += 4) {
+                if (poll_break()) return 1;
+                const double* y0 = &s.x[static_cast<size_t>(j) * p];
+                const double* y1 = y0 + p;
+                const double* y2 = y1 + p;
+                const double* y3 = y2 + p;
+                const double c0 = c ? c[j] : 0, c1 = c ? c[j + 1] : 0, c2 = c ? c[j + 2] : 0, c3 = c ? c[j + 3] : 0;
+                double a0 = row[j], a1 = row[j + 1], a2 = row[j + 2], a3 = row[j + 3];
+                for (int k = k0; k < k1; ++k) {
+                    a0 += term(x[k], y0[k], ci, c0);
+                    a1 += term(x[k], y1[k], ci, c1);
+                    a2 += term(x[k], y2[k], ci, c2);
+                    a3 += term(x[k], y3[k], ci, c3);
+                }
+                row[j] = a0;
+                row[j + 1] = a1;
+                row[j + 2] = a2;
+                row[j + 3] = a3;
+            }
+            for (; j < n; ++j) {
+                if (poll_break()) return 1;
+                const double* y = &s.x[static_cast<size_t>(j) * p];
+                const double cj = c ? c[j] : 0;
+                double a = row[j];
+                for (int k = k0; k < k1; ++k) a += term(x[k], y[k], ci, cj);
+                row[j] = a;
+            }
+        }
+    }
+    return 0;
+}
+
 // Correlation (centred) or angle; the mean is a sum of value/p, as each term is divided first.
 int cosine(const workmat& m, const sample& s, bool centred)
 {
@@ -181,14 +237,13 @@ int cosine(const workmat& m, const sample& s, bool centred)
         for (int k = 0; k < p; ++k) q += (x[k] - mean[i]) * (x[k] - mean[i]);
         ss[i] = q;
     }
-    for (int i = 0; i < n; ++i) {
-        const double* x = &s.x[static_cast<size_t>(i) * p];
+    for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j) m.at(i, j) = 0;
+    if (int rc = sweep(m, s, mean.data(), [](double x, double y, double ci, double cj) { return (y - cj) * (x - ci); }))
+        return rc;
+    for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j) {
-            if (poll_break()) return 1;
-            const double* y = &s.x[static_cast<size_t>(j) * p];
-            const double mi = mean[i], mj = mean[j];
-            double cross = 0;
-            for (int k = 0; k < p; ++k) cross += (y[k] - mj) * (x[k] - mi);
+            const double cross = m.at(i + 1, j + 1);
             double v;
             if (ss[i] != 0 || ss[j] != 0) {
                 const double prod = ss[i] * ss[j];
@@ -198,7 +253,6 @@ int cosine(const workmat& m, const sample& s, bool centred)
             }
             m.at(i + 1, j + 1) = v;
         }
-    }
     return 0;
 }
 
@@ -208,6 +262,25 @@ int distances(const workmat& m, const sample& s, int code, double power)
         return errline(198, {"L() argument must be >= 1"});
     const int n = s.n, p = s.p;
     initd(m, n, 0, 0);
+    if (code == ms_l1)
+        return sweep(m, s, nullptr, [](double x, double y, double, double) { return std::fabs(x - y); });
+    if (code == ms_l2 || code == ms_l2squared) {
+        // Plain squares; a sum that overflowed is summed again with nxpow's missing squares.
+        if (int rc = sweep(m, s, nullptr, [](double x, double y, double, double) { return (x - y) * (x - y); }))
+            return rc;
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j) {
+                double& v = m.at(i + 1, j + 1);
+                if (!(v < misval)) {
+                    const double* x = &s.x[static_cast<size_t>(i) * p];
+                    const double* y = &s.x[static_cast<size_t>(j) * p];
+                    v = 0;
+                    for (int k = 0; k < p; ++k) v += square(x[k] - y[k]);
+                }
+                if (code == ms_l2) v = nxsqrt(v);
+            }
+        return 0;
+    }
     for (int i = 0; i < n; ++i) {
         const double* x = &s.x[static_cast<size_t>(i) * p];
         for (int j = i + 1; j < n; ++j) {
@@ -219,14 +292,6 @@ int distances(const workmat& m, const sample& s, int code, double power)
             case ms_lpower:
                 for (int k = 0; k < p; ++k) v += nxpow(std::fabs(x[k] - y[k]), power);
                 if (code == ms_lroot) v = nxpow(v, 1 / power);
-                break;
-            case ms_l1:
-                for (int k = 0; k < p; ++k) v += std::fabs(x[k] - y[k]);
-                break;
-            case ms_l2:
-            case ms_l2squared:
-                for (int k = 0; k < p; ++k) v += square(x[k] - y[k]);
-                if (code == ms_l2) v = nxsqrt(v);
                 break;
             case ms_linfinity:
                 for (int k = 0; k < p; ++k) {
@@ -427,15 +492,19 @@ int matdissim_work(const workmat& m)
     if ((rc = rcpfixvarlist())) return rc;
     std::vector<std::string> varnames;
     if (!s.byobs && code != ms_gower) {
-        // Variables missing at a selected observation go, scanned from the last.
+        // Variables missing at a selected observation go, the list closing up behind them;
+        // one pass over the records finds them all.
+        std::vector<var_cursor> c;
+        for (int pos = 0; pos < lnvar; ++pos) c.push_back(varcursor(varlist_vr[pos]));
+        std::vector<unsigned char> miss(lnvar, 0);
+        for (int j = nobs1; j <= nobs2; ++j) {
+            if (poll_break()) return 1;
+            if (!selobs(j)) continue;
+            for (int pos = 0; pos < lnvar; ++pos)
+                if (!miss[pos] && nxget(c[pos].type, c[pos].at(j)) >= misval) miss[pos] = 1;
+        }
         for (int pos = lnvar - 1; pos >= 0; --pos) {
-            var_cursor c = varcursor(varlist_vr[pos]);
-            bool missing = false;
-            for (int j = nobs1; j <= nobs2 && !missing; ++j) {
-                if (poll_break()) return 1;
-                if (selobs(j) && nxget(c.type, c.at(j)) >= misval) missing = true;
-            }
-            if (missing) {
+            if (miss[pos]) {
                 for (int q = pos; q + 1 < lnvar; ++q) {
                     varlist_vr[q] = varlist_vr[q + 1];
                     varlist_rcp[q] = varlist_rcp[q + 1];
@@ -467,9 +536,10 @@ int matdissim_work(const workmat& m)
         if (count < 2) return error(2001);
         if (count + 1 > matsize) return error(908);
     }
-    load(&s);
+    if ((rc = load(&s))) return rc;
     if (prop || allbinary) {
-        for (double v : s.x) {
+        for (size_t k = 0; k < static_cast<size_t>(s.n) * s.p; ++k) {
+            const double v = s.x[k];
             if (prop && !(v >= 0 && v <= 1)) return errline(459, {"values must be between 0 and 1 inclusive"});
             if (allbinary && v != 0 && v != 1) return errline(459, {"values must be 0 or 1"});
         }
