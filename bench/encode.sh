@@ -8,50 +8,10 @@ n=${1:-1000000}
 k=${2:-50000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cat > "$work/enc.cpp" <<'CPP'
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include "engine/data/data.h"
-#include "engine/interp/interp.h"
-#include "engine/output/output_state.h"
-int main(int argc, char** argv)
-{
-    long n = std::atol(argv[1]);
-    long k = std::atol(argv[2]);
-    totalmemory = static_cast<uint64_t>(n) * 40 + (1 << 22);
-    if (news_alloc() || set_obs_u(static_cast<double>(n))) return 1;
-    std::string gen = "generate str8 s = string(mod(_n*7919, " + std::to_string(k) + "))";
-    const char* lines[] = {
-        gen.c_str(),
-        "encode s, gen(n)",
-        "decode n, gen(t)",
-        "assert s == t",
-        "count if n == 1",
-        "drop if mod(_n, 2)",
-        "expand 2",
-    };
-    s_outlev = 3;
-    for (const char* l : lines) {
-        static char buf[256];
-        std::snprintf(buf, sizeof buf, "%s", l);
-        settok(buf);
-        setcmd();
-        auto t0 = std::chrono::steady_clock::now();
-        int rc = selreq();
-        i_nvar = nvar;
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (rc) std::fprintf(stderr, "%s: failed\n", l);
-        else std::printf("row\t%s\tNexum\t%.4f\n", std::strncmp(l, "encode", 6) ? l : "encode s (R: factor, numpy: unique)", s);
-    }
-    return 0;
-}
-CPP
-bench_build "$work/enc.cpp" "$work/enc" || exit 1
 echo "observations: $n, distinct strings: $k" >&2
-"$work/enc" "$n" "$k" | grep -v '^obs was' | bench_show
+bench_commands "$n" 40 "generate str8 s = string(mod(_n*7919, $k))" "encode s, gen(n)" "decode n, gen(t)" \
+  "assert s == t" "count if n == 1" "drop if mod(_n, 2)" "expand 2" |
+  sed 's/\tencode s, gen(n)\t/\tencode s (R: factor, numpy: unique)\t/' | bench_show
 if have_numpy; then
   python3 - "$n" "$k" <<'PY' | bench_show
 import sys, time, numpy as np

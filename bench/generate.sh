@@ -9,13 +9,8 @@ n=${1:-10000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/gen.cpp" <<'CPP'
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include "engine/data/data.h"
-#include "engine/interp/interp.h"
-#include "engine/output/output_state.h"
+#include "bench/commands.h"
 static double since(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -23,8 +18,7 @@ static double since(std::chrono::steady_clock::time_point t0)
 int main(int argc, char** argv)
 {
     long n = std::atol(argv[1]);
-    totalmemory = static_cast<uint64_t>(n) * 40 + (1 << 22);
-    if (news_alloc() || set_obs_u(static_cast<double>(n))) return 1;
+    if (!bench_data(n, 40)) return 1;
     const char* lines[] = {
         "generate double x = mod(_n, 100)",
         "generate double y = x*2 + 1",
@@ -35,21 +29,13 @@ int main(int argc, char** argv)
         "replace z = z + 1000",
         "count if x > .5",
     };
-    s_outlev = 3;
     for (const char* l : lines) {
-        static char buf[256];
-        std::snprintf(buf, sizeof buf, "%s", l);
-        settok(buf);
-        setcmd();
-        auto t0 = std::chrono::steady_clock::now();
-        int rc = selreq();
-        i_nvar = nvar;
-        double s = since(t0);
-        if (rc) std::fprintf(stderr, "%s: failed\n", l);
+        double s = bench_command(l);
+        if (s < 0) std::fprintf(stderr, "%s: failed\n", l);
         else std::printf("row\t%s\tNexum\t%.4f\n", l, s);
     }
     // The row-store limit: the same work as a plain loop over the records of the data area.
-    int64_t w = syslrecl;
+    int64_t w = recstride;
     int32_t ox = mapi[0], oy = mapi[1];
     auto t0 = std::chrono::steady_clock::now();
     for (int j = 0; j < nobs; ++j) {

@@ -7,6 +7,9 @@
 #   have_r / have_numpy        whether that peer is installed (a missing peer is skipped)
 #   NEXUM                      the built executable (build/nexum unless set)
 #   bench_build SRC OUT        compiles a C++ driver SRC against every engine library into OUT
+#   bench_commands N BYTES LINE...  times command lines over N observations (commands_bench.cpp;
+#                              '=' before a line: set-up, not timed; '!': its output is shown)
+#                              and prints their rows
 # A row is "row<TAB>operation<TAB>peer<TAB>seconds"; peers are Nexum, R, numpy (numpy or pandas)
 # and limit (a plain C loop over the same data area). bench/run.sh sets BENCH_ROWS and gathers
 # the rows of every script into one table; run alone, a script prints them as lines.
@@ -55,4 +58,10 @@ bench_build() {
   libs=$(find "$BENCH_BUILD" -name 'libnx_*.a' | sort)
   g++ -std=c++20 -O2 -I"$bench_top" "$1" -o "$2" -Wl,--start-group $libs -Wl,--end-group \
     -ledit $(pkg-config --libs minizip zlib) -ldl -lpthread $(pkg-config --libs lapack blas 2>/dev/null || true)
+}
+
+bench_commands() {
+  local exe=${work:-${TMPDIR:-/tmp}}/commands_bench
+  [ -x "$exe" ] || bench_build "$bench_top/bench/commands_bench.cpp" "$exe" || return 1
+  (cd "${work:-.}" && "$exe" "$@" 2>&1 >/dev/null)
 }

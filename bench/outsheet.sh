@@ -6,42 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 n=${1:-10000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cat > "$work/os.cpp" <<'CPP'
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include "engine/data/data.h"
-#include "engine/interp/interp.h"
-#include "engine/output/output_state.h"
-int main(int argc, char** argv)
-{
-    long n = std::atol(argv[1]);
-    totalmemory = static_cast<uint64_t>(n) * 40 + (1 << 22);
-    if (news_alloc() || set_obs_u(static_cast<double>(n))) return 1;
-    const char* lines[] = {
-        "generate long id = _n",
-        "generate double x = _n/7",
-        "generate byte k = mod(_n, 100)",
-        "outsheet using out.csv, comma replace",
-    };
-    s_outlev = 3;
-    for (const char* l : lines) {
-        static char buf[256];
-        std::snprintf(buf, sizeof buf, "%s", l);
-        settok(buf);
-        setcmd();
-        auto t0 = std::chrono::steady_clock::now();
-        int rc = selreq();
-        i_nvar = nvar;
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (rc) std::fprintf(stderr, "%s: failed\n", l);
-        else if (l[0] == 'o') std::printf("row\toutsheet %ld x 3, comma\tNexum\t%.4f\n", n, s);
-    }
-    return 0;
-}
-CPP
-bench_build "$work/os.cpp" "$work/os" || exit 1
-(cd "$work" && ./os "$n" | grep -v '^obs was' | bench_show)
+bench_commands "$n" 40 "=generate long id = _n" "=generate double x = _n/7" "=generate byte k = mod(_n, 100)" \
+  "outsheet using out.csv, comma replace" | sed "s/outsheet using out.csv, comma replace/outsheet $n x 3, comma/" | bench_show
 if have_r && Rscript -e 'library(data.table)' >/dev/null 2>&1; then
   Rscript - "$n" "$work/r.csv" <<'RS' | bench_show
 suppressMessages(library(data.table))

@@ -88,6 +88,10 @@ if (requireNamespace("data.table", quietly = TRUE)) {
   out("data.table setkey+.N by g", best(function() { d <- data.table(g = g, x = x); setkey(d, g); d[, c := .N, by = g] }))
   d <- data.table(g = g, x = x); setkey(d, g)
   out("data.table .N by g (keyed)", best(function() d[, c := .N, by = g]))
+  # the whole table put in order, as sort does: the permutation and the moved columns
+  d3 <- data.table(x = x, g = g, o = 1:n)
+  out("data.table setorder(x)", best(function() { setorder(d3, o); setorder(d3, x) }) - best(function() setorder(d3, o)))
+  out("data.table setorder(g, x)", best(function() { setorder(d3, o); setorder(d3, g, x) }) - best(function() setorder(d3, o)))
 }
 R
 fi
@@ -104,6 +108,9 @@ def best(f):
     return min(t)
 print('numpy %-28s %8.3f s' % ('argsort(x)', best(lambda: np.argsort(x, kind='quicksort'))))
 print('numpy %-28s %8.3f s' % ('lexsort((x, g))', best(lambda: np.lexsort((x, g)))))
+d3 = pd.DataFrame({'x': x, 'g': g, 'o': i})
+print('pandas %-27s %8.3f s' % ('sort_values(x) (3 columns)', best(lambda: d3.sort_values('x'))))
+print('pandas %-27s %8.3f s' % ('sort_values([g, x])', best(lambda: d3.sort_values(['g', 'x']))))
 df = pd.DataFrame({'g': g, 'x': x}).sort_values('g', kind='stable').reset_index(drop=True)
 print('pandas %-27s %8.3f s' % ('groupby(g) size (sorted)', best(lambda: df.groupby('g')['x'].transform('size'))))
 PY

@@ -132,17 +132,13 @@ int nxassert()
     int last = as_const ? nobs1 : nobs2;
     xblock_pass bp(0);
     if (!as_const && bp.ok()) {
-        bool sel[xblock_obs];
-        double x[xblock_obs];
-        for (int j0 = nobs1; j0 <= last; j0 += xblock_obs) {
-            if (poll_break()) return 1;
-            int n = std::min(xblock_obs, last - j0 + 1);
-            bp.run(j0, n, sel, x);
+        bool whole = bp.each(nobs1, last, [](int, int n, const bool* sel, const double* x) {
             for (int i = 0; i < n; ++i) {
                 as_tested += sel[i];
                 as_contra += sel[i] && x[i] == 0.0;
             }
-        }
+        });
+        if (!whole) return 1;
     } else {
         for (int j = nobs1; j <= last; ++j) {
             if (poll_break()) return 1;

@@ -91,8 +91,6 @@ int g_missing;
 bool g_explicit, g_autostr;
 int r_changes, r_tomiss, r_trunc, r_typemiss;
 
-constexpr int blk = xblock_obs;
-
 template <unsigned char T>
 void put_run(const var_cursor& c, int j0, int n, const double* x)
 {
@@ -230,15 +228,10 @@ int gen()
         var_cursor c = varcursor(v);
         xblock_pass bp(v);
         if (bp.ok()) {
-            bool sel[blk];
-            double x[blk];
-            for (int j0 = nobs1; j0 <= nobs2; j0 += blk) {
-                if (poll_break()) break;
-                int n = std::min(blk, nobs2 - j0 + 1);
-                bp.run(j0, n, sel, x);
+            bp.each(nobs1, nobs2, [&](int j0, int n, const bool*, const double* x) {
                 for (int i = 0; i < n; ++i) g_missing += x[i] >= misval;
                 put_block(c, j0, n, x);
-            }
+            });
         } else {
             for (int j = nobs1; j <= nobs2; ++j) {
                 if (poll_break()) break;
@@ -356,12 +349,7 @@ int replace()
         };
         xblock_pass bp(v);
         if (bp.ok()) {
-            bool sel[blk];
-            double x[blk];
-            for (int j0 = nobs1; j0 <= nobs2; j0 += blk) {
-                if (poll_break()) break;
-                int n = std::min(blk, nobs2 - j0 + 1);
-                bp.run(j0, n, sel, x);
+            bp.each(nobs1, nobs2, [&](int j0, int n, bool* sel, double* x) {
                 for (int i = 0; i < n;) {
                     // The type's own loop runs until an observation needs promotion; that one
                     // goes through change(), which promotes, and the loop resumes in the new type.
@@ -369,7 +357,7 @@ int replace()
                     if (i < n && sel[i]) change(j0 + i, x[i]);
                     ++i;
                 }
-            }
+            });
         } else {
             for (int j = nobs1; j <= nobs2; ++j) {
                 if (poll_break()) break;

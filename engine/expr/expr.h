@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/expr/expr_state.h"
 
 // ---- date-time display formats ----------------------------------------------------------
@@ -103,6 +104,21 @@ struct xblock_pass {
     // selobs() says, and x[i] its value as xeq() gives it (missing where it does not meet it;
     // the expression is evaluated only where it does).
     void run(int j0, int n, bool* sel, double* x);
+    // run() over observations first..last, block by block, handing each block to
+    // f(j0, n, sel, x); Break is polled before each block. False when Break stopped it.
+    template <class F>
+    bool each(int first, int last, F&& f)
+    {
+        bool sel[xblock_obs];
+        double x[xblock_obs];
+        for (int j0 = first; j0 <= last; j0 += xblock_obs) {
+            if (poll_break()) return false;
+            int n = last - j0 + 1 < xblock_obs ? last - j0 + 1 : xblock_obs;
+            run(j0, n, sel, x);
+            f(j0, n, sel, x);
+        }
+        return true;
+    }
 };
 
 // Compiles `text` (wanted type 3, a private record; pools are not reset) and evaluates it once at

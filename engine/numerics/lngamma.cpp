@@ -138,6 +138,10 @@ double comb(double n, double k)
     if (N < 0 || K < 0 || K > N) return mis;
     double m = N - K < K ? N - K : K;
     if (N == 0 || m == 0) return 1;
+    // C(N, m) >= 2^m while m <= N/2, so m >= 1000 cannot fit below 1e300;
+    // refusing it here also bounds the product loop when the size estimate
+    // below overflows to inf - inf
+    if (m >= 1000) return mis;
     if (N > 1000) {
         // size of the result, to refuse one that overflows
         double L = (N + 1) * std::log(N + 1) - (N + 1 - m) * std::log(N + 1 - m) -
@@ -151,5 +155,6 @@ double comb(double n, double k)
         r /= t;
         u += 1;
     }
+    if (!std::isfinite(r)) return mis;
     return nxnum::round1(r);
 }

@@ -26,6 +26,7 @@ TEST(Lngamma, EdgeValues)
         {"comb(5,2)", comb(5, 2), 10},        {"comb(0,0)", comb(0, 0), 1},
         {"comb(5,6)", comb(5, 6), mis},       {"comb(5,-1)", comb(5, -1), mis},
         {"comb(2000,1000)", comb(2000, 1000), mis},
+        {"comb(1e308,5e307)", comb(1e308, 5e307), mis}, {"comb(1e300,2)", comb(1e300, 2), mis},
         {"comb(2000,3)", comb(2000, 3), 1331334000},
         {"comb(52,5)", comb(52, 5), 2598960}, {"comb(5.2,2)", comb(5.2, 2), mis},
     };

@@ -84,18 +84,9 @@ int dopctile(int altdef, int k, double* p, double scale)
     const int v = varlist_vr[0];
     std::vector<std::pair<double, double>> rows;
     compsum sw;
-    const bool iff = ifclause != 0, wgt = weclause != 0;
-    int rc = colscan(v, nobs1, nobs2, [&](int j, double x) -> int {
-        if (iff && !selobs(j)) return 0;
-        double w = 1;
-        if (wgt) {
-            int r = sumgetwgt(&w, j);
-            if (r > 0) return r;
-            if (r < 0 || x >= misval) return 0;
-            sw.add(w);
-        } else if (x >= misval) {
-            return 0;
-        }
+    const bool wgt = weclause != 0;
+    int rc = usedscan(v, [&](int, double x, double w) -> int {
+        if (wgt) sw.add(w);
         rows.emplace_back(x, w);
         return 0;
     });

@@ -49,20 +49,11 @@ struct pass1_sums {
 
 int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep)
 {
-    const bool iff = ifclause != 0, wgt = weclause != 0;
+    const bool wgt = weclause != 0;
     // Locals, not *out: the data are read through char pointers, which may alias anything.
     pass1_sums s;
-    int rc = colscan(v, nobs1, nobs2, [&](int j, double x) -> int {
-        if (iff && !selobs(j)) return 0;
-        double w = 1;
-        if (wgt) {
-            int r = sumgetwgt(&w, j);
-            if (r > 0) return r;
-            if (r < 0 || x >= misval) return 0;
-            s.sw.add(w);
-        } else if (x >= misval) {
-            return 0;
-        }
+    int rc = usedscan(v, [&](int, double x, double w) -> int {
+        if (wgt) s.sw.add(w);
         s.sx.add(w * x);
         if (x < s.mn) s.mn = x;
         if (x > s.mx) s.mx = x;
@@ -77,18 +68,8 @@ int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep)
 // The second pass: the compensated sum of w (x - mean)^2.
 int pass2(int v, double mean, compsum* out)
 {
-    const bool iff = ifclause != 0, wgt = weclause != 0;
     compsum s2;
-    int rc = colscan(v, nobs1, nobs2, [&](int j, double x) -> int {
-        if (iff && !selobs(j)) return 0;
-        double w = 1;
-        if (wgt) {
-            int r = sumgetwgt(&w, j);
-            if (r > 0) return r;
-            if (r < 0 || x >= misval) return 0;
-        } else if (x >= misval) {
-            return 0;
-        }
+    int rc = usedscan(v, [&](int, double x, double w) -> int {
         const double d = x - mean;
         s2.add(w * (d * d));
         return 0;

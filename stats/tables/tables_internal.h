@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
+#include "stats/tables/tables.h"
 
 // Calls f(j, x) for observations j1..j2 of variable v, x being the numeric value (strings read
 // as missing). The storage type is switched on once, so each loop reads its own raw type.
@@ -36,6 +37,26 @@ int colscan(int v, int j1, int j2, F&& f)
     case nx_odouble: return colscan_t<nx_odouble>(c, j1, j2, f);
     default: return colscan_t<0>(c, j1, j2, f);   // strings: every value missing
     }
+}
+
+// colscan over nobs1..nobs2 keeping the observations a statistic uses: in the if clause, with a
+// usable weight (sumgetwgt; its error code ends the scan, even where x is missing) and x not
+// missing. f(j, x, w) sees them, w being 1 without weights, and returns 0 or a code as above.
+template <class F>
+int usedscan(int v, F&& f)
+{
+    const bool iff = ifclause != 0, wgt = weclause != 0;
+    return colscan(v, nobs1, nobs2, [&](int j, double x) -> int {
+        if (iff && !selobs(j)) return 0;
+        double w = 1;
+        if (wgt) {
+            int r = sumgetwgt(&w, j);
+            if (r > 0) return r;
+            if (r < 0) return 0;
+        }
+        if (x >= misval) return 0;
+        return f(j, x, w);
+    });
 }
 
 // x, or missing when x is at or above missing or not finite.
