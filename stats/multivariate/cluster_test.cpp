@@ -339,6 +339,97 @@ TEST(Dotheclus, MergesAsThePlainScanDoesAmongTies)
     }
 }
 
+// Single linkage by pointers: the heights of scipy's single linkage, sorted.
+TEST_F(Cluster, PointerSingleLinkageAgreesWithScipy)
+{
+    const auto rows = reference();
+    const auto data = datasets(rows);
+    int checked = 0;
+    for (const row& r : rows) {
+        if (r[0] != "slink") continue;
+        const dataset& d = data.at(r[1]);
+        load(d);
+        const std::string cmd = "_cluster " + xlist(d) + ", single " + r[2] + " idvar(id) ordvar(o) hgtvar(h) pivar(pi) lamvar(l)";
+        ASSERT_EQ(nxtest::run_line(cmd), 0) << cmd;
+        std::vector<double> h, l;
+        for (int j = 1; j < d.m; ++j) {
+            h.push_back(val("h", j));
+            l.push_back(val("l", j));
+        }
+        EXPECT_EQ(val("h", d.m), misval);
+        EXPECT_EQ(val("l", d.m), misval);
+        EXPECT_EQ(val("pi", d.m), d.m);
+        EXPECT_EQ(val("o", d.m), d.m) << "the last position holds the last object";
+        std::sort(h.begin(), h.end());
+        std::sort(l.begin(), l.end());
+        ASSERT_EQ(h.size() + 3, r.size()) << cmd;
+        for (size_t k = 0; k < h.size(); ++k) {
+            EXPECT_TRUE(close(h[k], hex(r[3 + k]))) << cmd << " height " << k << ": " << h[k];
+            EXPECT_EQ(h[k], l[k]) << cmd << " the heights are the lambdas";
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
+}
+
+// On the same data the pointer algorithm and the general single linkage give the same
+// heights, for every measure.
+TEST_F(Cluster, PointerSingleLinkageMatchesTheGeneralOne)
+{
+    const auto data = datasets(reference());
+    struct {
+        const char* data;
+        const char* measure;
+    } cases[] = {
+        {"tree", "L2"},          {"tree", "L1"},          {"tree", "L(1.5)"},     {"tree", "Lpower(3)"},
+        {"tree", "L2squared"},   {"tree", "Canberra"},    {"tree", "correlation"}, {"tree", "angle"},
+        {"mixed", "Gower"},      {"binrand", "Kulczynski"}, {"binrand", "Anderberg"}, {"binrand", "Hamann"},
+        {"binrand", "matching"}, {"binrand", "Jaccard"},  {"binrand", "Russell"},  {"binrand", "Dice"},
+        {"binrand", "antiDice"}, {"binrand", "Rogers"},   {"binrand", "Sneath"},   {"binrand", "Ochiai"},
+        {"binrand", "Yule"},     {"binrand", "Gower2"},   {"binrand", "Pearson"},  {"bin", "Yule"},
+        {"bin", "Anderberg"},    {"bin", "Kulczynski"},   {"bin", "Gower2"},
+    };
+    for (const auto& c : cases) {
+        const dataset& d = data.at(c.data);
+        load(d);
+        const std::string vl = xlist(d) + ", single " + c.measure;
+        ASSERT_EQ(nxtest::run_line("_cluster " + vl + " idvar(id) ordvar(o) hgtvar(h) pivar(pi) lamvar(l)"), 0) << vl;
+        ASSERT_EQ(nxtest::run_line("_cluster " + vl + " forcelinkclus idvar(id2) ordvar(o2) hgtvar(h2) phtvar(p2)"), 0)
+            << vl;
+        std::vector<double> a, b;
+        for (int j = 1; j < d.m; ++j) {
+            a.push_back(val("h", j));
+            b.push_back(val("h2", j));
+        }
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        for (size_t k = 0; k < a.size(); ++k)
+            EXPECT_NEAR(a[k], b[k], 1e-12 * std::max(1.0, std::fabs(b[k]))) << vl << " height " << k;
+    }
+}
+
+TEST_F(Cluster, PointerSingleLinkageByHand)
+{
+    ASSERT_EQ(nxtest::run_line("quietly set obs 4"), 0);
+    ASSERT_EQ(nxtest::run_line("quietly generate x = cond(_n == 1, 0, cond(_n == 2, 5, cond(_n == 3, 1, 7)))"), 0);
+    ASSERT_EQ(nxtest::run_line("_cluster x, single L1 idvar(id) ordvar(o) hgtvar(h) pivar(pi) lamvar(l)"), 0);
+    const double pi[] = {3, 4, 4, 4}, l[] = {1, 2, 4, misval}, o[] = {1, 3, 2, 4}, h[] = {1, 4, 2, misval};
+    for (int j = 1; j <= 4; ++j) {
+        EXPECT_EQ(val("id", j), j);
+        EXPECT_EQ(val("pi", j), pi[j - 1]) << j;
+        EXPECT_EQ(val("l", j), l[j - 1]) << j;
+        EXPECT_EQ(val("o", j), o[j - 1]) << j;
+        EXPECT_EQ(val("h", j), h[j - 1]) << j;
+    }
+    ASSERT_EQ(nxtest::run_line("quietly keep in 3"), 0);
+    ASSERT_EQ(nxtest::run_line("_cluster x, single L1 idvar(id2) ordvar(o2) hgtvar(h2) pivar(pi2) lamvar(l2)"), 0);
+    EXPECT_EQ(val("id2", 1), 1);
+    EXPECT_EQ(val("pi2", 1), 1);
+    EXPECT_EQ(val("o2", 1), 1);
+    EXPECT_EQ(val("h2", 1), misval);
+    EXPECT_EQ(val("l2", 1), misval);
+}
+
 // Worked by hand: single linkage on four objects, a reversal under centroid and median,
 // equal dissimilarities, one object.
 TEST_F(Cluster, TreeVariablesOfSmallMatrices)
@@ -435,7 +526,8 @@ TEST_F(Cluster, FailuresLeaveNothingBehind)
         {"", "_cluster x y, computemeasures compare(1) generate(s) Gower", 9388},
         {"replace y = 1.5 in 1", "_cluster x y, computemeasures compare(1) generate(s) L2 propcompares", 198},
         {"", "_cluster x y, computemeasures compare(1) generate(s) L(0.5)", 198},
-        {"", "_cluster x, single L2 idvar(id) ordvar(o) hgtvar(h) phtvar(p)", 199},
+        {"", "_cluster x, single L2 idvar(id) ordvar(o) hgtvar(h) phtvar(p)", 198},   // pivar() required
+        {"", "_cluster x if x > 9, single L2 idvar(id) ordvar(o) hgtvar(h) pivar(p) lamvar(l)", 2000},
         {"", "_cluster x, kmeans(2) L2", 199},
     };
     for (const auto& c : cases) {

@@ -8,6 +8,5 @@ int rotmat() { return not_yet_implemented("_rotate_mat"); }
 int factorcmd() { return not_yet_implemented("factor_cmd8"); }
 int rotatecmd() { return not_yet_implemented("rotate_cmd8"); }
 int scorecmd() { return not_yet_implemented("score_cmd8"); }
-// The workers of _cluster's kmeans() and of single linkage by the pointer representation.
+// The worker of _cluster's kmeans().
 int kmeans(int, int, double) { return not_yet_implemented("_cluster kmeans()"); }
-int singclus(int, double) { return not_yet_implemented("_cluster single"); }

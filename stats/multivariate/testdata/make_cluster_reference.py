@@ -10,6 +10,7 @@ Rows (tab-separated, numbers as hexadecimal floats so nothing is lost in the tex
         <compare>; flags: propvars and/or propcompares, or "-"
   link  <data> <method> <measure> <m-1 merge heights in merge order> "|" <m(m-1)/2 cophenetic
         distances, or "-" where the heights reverse>
+  slink <data> <measure> <m-1 single-linkage heights, ascending>  scipy's linkage(method="single")
 
 Where an outside oracle defines a value it is the value written: scipy's pdist (its
 sokalsneath is our antiDice; its dice, jaccard, rogerstanimoto, russellrao and yule are
@@ -285,6 +286,17 @@ for measure, rdist in (("L2", "dist(X)"), ("L1", "dist(X, method='manhattan')"))
         monotone = all(heights[k] <= heights[k + 1] for k in range(len(heights) - 1))
         lines.append(["link", "tree", ours, measure] + [hx(v) for v in heights] + ["|"] +
                      ([hx(v) for v in coph] if monotone else ["-"]))
+
+# single linkage by pointers: the sorted merge heights of scipy's linkage(method="single")
+from scipy.cluster.hierarchy import linkage as sp_linkage
+for name, opt, metric in (("tree", "L1", "cityblock"), ("tree", "L2", "euclidean"),
+                          ("tree", "Linfinity", "chebyshev"), ("binrand", "Jaccard", "jaccard")):
+    A = np.array(data[name], dtype=float)
+    Z = sp_linkage(pdist(A != 0 if metric == "jaccard" else A, metric), method="single")
+    hs = sorted(float(h) for h in Z[:, 2])
+    if metric == "jaccard":
+        hs = sorted(1 - h for h in hs)   # similarities
+    lines.append(["slink", name, opt] + [hx(v) for v in hs])
 
 with open(os.path.join(here, "cluster_reference.tsv"), "w") as f:
     f.write("# made by make_cluster_reference.py; see its docstring for the rows\n")

@@ -77,3 +77,13 @@ _cluster v1 v2 v3, computemeasures compare(-1) generate(t) L2
 _cluster v1 v2 v3, computemeasures compare(1) generate(s) L2
 _cluster v1 v2 v3, computemeasures compare(1) generate(t) L2 nosuch
 describe, short
+drop _all
+* single linkage by pointers
+set obs 4
+generate x = cond(_n == 1, 0, cond(_n == 2, 5, cond(_n == 3, 1, 7)))
+_cluster x, single L1 idvar(id) ordvar(o) hgtvar(h) lamvar(l)
+_cluster x, single L1 idvar(id) ordvar(o) hgtvar(h) pivar(pi) lamvar(l)
+list
+_cluster x, single L1 forcelinkclus idvar(id2) ordvar(o2) hgtvar(h2) phtvar(p2)
+list id2 o2 h2 p2
+_cluster x, kmeans(2) L2 means generate(g)
