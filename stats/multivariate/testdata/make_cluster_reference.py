@@ -11,6 +11,8 @@ Rows (tab-separated, numbers as hexadecimal floats so nothing is lost in the tex
   link  <data> <method> <measure> <m-1 merge heights in merge order> "|" <m(m-1)/2 cophenetic
         distances, or "-" where the heights reverse>
   slink <data> <measure> <m-1 single-linkage heights, ascending>  scipy's linkage(method="single")
+  kmeans <name> <N> <n> <k> <N*n values> | <k*n seeds> | <N clusters> | <k*n centers>  R's
+        kmeans(algorithm = "Lloyd") from the given seeds
 
 Where an outside oracle defines a value it is the value written: scipy's pdist (its
 sokalsneath is our antiDice; its dice, jaccard, rogerstanimoto, russellrao and yule are
@@ -297,6 +299,19 @@ for name, opt, metric in (("tree", "L1", "cityblock"), ("tree", "L2", "euclidean
     if metric == "jaccard":
         hs = sorted(1 - h for h in hs)   # similarities
     lines.append(["slink", name, opt] + [hx(v) for v in hs])
+
+# k means from given seeds: R's kmeans(algorithm = "Lloyd") clusters and centers
+for name, npts, k in (("km3", 40, 3), ("km5", 60, 5)):
+    X = [[round(rng.gauss(10 * (i % k), 3), 6), round(rng.gauss(5 * (i % k), 4), 6), round(rng.uniform(0, 20), 6)]
+         for i in range(npts)]
+    S = [[round(rng.uniform(0, 10 * k), 6), round(rng.uniform(0, 5 * k), 6), round(rng.uniform(0, 20), 6)]
+         for _ in range(k)]
+    res = r_eval(r_matrix(X) + "; S <- matrix(c(%s), nrow=%d, byrow=TRUE); " % (",".join(repr(v) for r in S for v in r), k) +
+                 "km <- kmeans(X, centers=S, algorithm='Lloyd', iter.max=100); "
+                 "cat(sprintf('%a', as.numeric(km$cluster)), sprintf('%a', as.numeric(t(km$centers))), sep='\\n')")
+    cl, cen = res[:npts], res[npts:]
+    lines.append(["kmeans", name, str(npts), "3", str(k)] + [hx(v) for r in X for v in r] + ["|"] +
+                 [hx(v) for r in S for v in r] + ["|"] + [hx(v) for v in cl] + ["|"] + [hx(v) for v in cen])
 
 with open(os.path.join(here, "cluster_reference.tsv"), "w") as f:
     f.write("# made by make_cluster_reference.py; see its docstring for the rows\n")
