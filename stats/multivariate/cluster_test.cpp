@@ -528,7 +528,7 @@ TEST_F(Cluster, FailuresLeaveNothingBehind)
         {"", "_cluster x y, computemeasures compare(1) generate(s) L(0.5)", 198},
         {"", "_cluster x, single L2 idvar(id) ordvar(o) hgtvar(h) phtvar(p)", 198},   // pivar() required
         {"", "_cluster x if x > 9, single L2 idvar(id) ordvar(o) hgtvar(h) pivar(p) lamvar(l)", 2000},
-        {"", "_cluster x, kmeans(2) L2", 199},
+        {"", "_cluster x, kmeans(2) L2", 198},   // generate() required
     };
     for (const auto& c : cases) {
         fresh_dataset();
