@@ -65,6 +65,7 @@ int linkclus(int code, int method, const char* matname, double power);
 // measure against observation `compare`. 0, 1, 198 after its message, or 9388 (code 24).
 int compmeas(int newvar, int compare, int code, int propcompares, int propvars, double power);
 
-// Partition clustering and the pointer single linkage (stand-ins until they land).
+// Partition clustering by k means or k medians (kmeans.cpp) and single linkage by the pointer
+// representation (singclus.cpp); each reads its own options and ends with chkopt.
 int kmeans(int k, int code, double power);
 int singclus(int code, double power);
