@@ -17,6 +17,7 @@
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
+#include "engine/matrix/matrix_internal.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "stats/multivariate/multivariate.h"
@@ -698,7 +699,7 @@ int matrix_dispatch()
     if (cmdcmp(w, "dispCns", 7)) return not_here("dispCns");
     if (cmdcmp(w, "dissimilarity", 3)) return matdissim();
     if (cmdcmp(w, "drop", 4)) return matdrop();
-    if (cmdcmp(w, "eigenvalues", 8)) return not_here("eigenvalues");
+    if (cmdcmp(w, "eigenvalues", 8)) return geigen_v();
     if (cmdcmp(w, "list", 1)) return matlist();
     if (cmdcmp(w, "glsaccum", 4)) return not_here("glsaccum");
     if (cmdcmp(w, "opaccum", 7)) return not_here("opaccum");
@@ -723,6 +724,8 @@ int umat_input() { return umat_input_u(); }
 
 int matif2()
 {
+    // A matrix line is a command of its own: its literals must not pile onto the previous ones'.
+    initialize_compexp_shared();
     dynmattype = mt_user;
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
