@@ -4,3 +4,8 @@
 // The estimation class of the current results (1 regression, 2 analysis of variance, 4
 // multiple-equation, 0 other), or -1 when there are no estimation results.
 int matrix_est_class();
+
+// The subcommands accum (0), glsaccum (1), opaccum (2) and vecaccum (3), after their word.
+int matrix_accum_sub(int which);
+// matrix score, after its word.
+int matscore();
