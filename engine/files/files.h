@@ -186,6 +186,12 @@ int preserve();
 int restore(int flags);   // 0 reads the command line; else 1 + 2 (not) + 4 (keep the snapshot)
 int syspreserve(int keepdata);
 
+// ---- ODBC ------------------------------------------------------------------------------------------
+// Loads the ODBC driver manager named libname (the odbc command asks for libodbc.so.2) once per
+// run and looks up its functions: 0, or 680 after the message naming what is missing. An
+// absolute odbc_libpath is tried first; the current folder and relative paths never are.
+int odbc_bind(const char* libname);
+
 // ---- net client (a small HTTP/1.0 client until the package installer's arrives) ---------------
 struct http_stream {
     int fd;                 // the open target file, -1 until opened

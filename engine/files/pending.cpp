@@ -3,4 +3,3 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 
-int odbc_cmd() { return not_yet_implemented("odbc"); }

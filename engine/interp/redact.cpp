@@ -1,5 +1,5 @@
 // engine/interp/redact.cpp: keeps secrets out of echoes, the review history and logs: a line
-// that sets the proxy password, or gives zipfile or unzipfile a password() option, is shown
+// that sets the proxy password, or gives zipfile, unzipfile or odbc a password() option, is shown
 // with the value masked.
 #include <cctype>
 #include <cstring>
@@ -78,7 +78,7 @@ bool redact_secrets(const char* line, std::string& out)
             if (*p == ':') p = skipblanks(p + 1);
             continue;
         }
-        if (w == "zipfile" || w == "unzipfile") return redact_password_option(line, after, out);
+        if (w == "zipfile" || w == "unzipfile" || w == "odbc") return redact_password_option(line, after, out);
         if (!cmdcmp(w.c_str(), "set", 2)) return false;
         break;
     }

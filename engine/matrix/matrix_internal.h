@@ -9,3 +9,5 @@ int matrix_est_class();
 int matrix_accum_sub(int which);
 // matrix score, after its word.
 int matscore();
+// matrix eigenvalues re im = A (geigen.cpp), with the tokenizer after the subcommand word.
+int geigen_v();

@@ -13,4 +13,16 @@ extern unsigned char m_mayreadcons;  // command mode lets the tokenizer read con
 extern unsigned char m_abort_on_end; // a continuation line starting with end leaves command mode
 
 #include "lumo/compiler/types.h"
-extern mtyp_table m_typtab;          // types of the current compilation
+extern mtyp_table* m_typtab;         // types of the current compilation
+
+#include "lumo/compiler/workarea.h"
+// The parts of the current work area (initpgm points them at it).
+extern cc_symtab* m_symtab;
+extern cc_fixuptab* m_fixup;
+extern cc_program* m_pgm;
+extern cc_litpool* m_litpool;
+extern cc_tagtab* m_tagtab;
+extern int32_t m_linenum;            // Lumo lines read; 1 when a compilation starts
+
+#include "lumo/compiler/registry.h"
+extern const bis_entry* bis;         // the registry, from init_bis; null before and after

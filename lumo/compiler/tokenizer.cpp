@@ -61,19 +61,46 @@ static_assert(nreswords == 115, "114 reserved words and the end row");
 
 token_mark& P() { return m_tok.pos; }
 
+// m_prsestd as a table: this test runs once for every character of a word.
+struct prse_table {
+    bool is[256] = {};
+    prse_table()
+    {
+        for (const char* c = m_prsestd; *c; ++c) is[static_cast<unsigned char>(*c)] = true;
+    }
+};
+const prse_table prse;
+
 bool m_isprse(const char* p)
 {
-    if (*p == '\0') return false;
     if (p[0] == '.' && p[1] == '.') return true;
-    return std::strchr(m_prsestd, *p) != nullptr;
+    return prse.is[static_cast<unsigned char>(*p)];
 }
 
 bool inrule(const char* text)
 {
     for (const char* m : mults)
-        if (std::strcmp(m, text) == 0) return true;
+        if (m[0] == text[0] && std::strcmp(m, text) == 0) return true;
     return false;
 }
+
+// Rows of the reserved-word table by first character, in table order, so a lookup compares
+// only the few rows that can match and still answers with the first match.
+struct resword_index {
+    unsigned char start[257];   // rows of first character c: order[start[c]] .. order[start[c+1]-1]
+    unsigned char order[nreswords];
+    resword_index()
+    {
+        int n = 0;
+        for (int c = 0; c < 256; ++c) {
+            start[c] = static_cast<unsigned char>(n);
+            for (size_t i = 0; i + 1 < nreswords; ++i)
+                if (static_cast<unsigned char>(reswords[i].word[0]) == c) order[n++] = static_cast<unsigned char>(i);
+        }
+        start[256] = static_cast<unsigned char>(n);
+    }
+};
+const resword_index by_first;
 
 [[noreturn]] void error_abort(const char* msg)
 {
@@ -216,8 +243,11 @@ void free_reswords()
 int m_isresword(const char* word)
 {
     const reserved_word* t = rw ? rw : reswords;
-    for (; t->word[0]; ++t)
-        if (std::strcmp(t->word, word) == 0) return t->code;
+    auto c = static_cast<unsigned char>(word[0]);
+    for (int k = by_first.start[c]; k < by_first.start[c + 1]; ++k) {
+        const reserved_word& r = t[by_first.order[k]];
+        if (std::strcmp(r.word, word) == 0) return r.code;
+    }
     return 0;
 }
 

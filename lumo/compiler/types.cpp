@@ -8,7 +8,7 @@
 
 namespace {
 
-mtyp_table& T() { return m_typtab; }
+mtyp_table& T() { return *m_typtab; }
 
 int append(const mtyp_entry& e)
 {

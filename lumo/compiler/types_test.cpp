@@ -12,7 +12,13 @@ namespace {
 
 class LumoTypesTest : public ::testing::Test {
 protected:
-    void SetUp() override { mtyp_clear(m_typtab); }
+    void SetUp() override
+    {
+        m_typtab = &table_;
+        mtyp_clear(*m_typtab);
+    }
+    void TearDown() override { m_typtab = nullptr; }
+    mtyp_table table_;
     // The message a step abandons the compilation with, or "" when it does not.
     template <class F>
     static std::string abandons(F fn)
@@ -41,7 +47,7 @@ TEST_F(LumoTypesTest, EqualTypesShareButPointersDoNot)
     int p2 = mtyp_add(et_pointer, org_scalar, 0);
     EXPECT_NE(p1, p2);
     // Both point at transmorphic matrix, which is one entry.
-    EXPECT_EQ(m_typtab.e[p1].target, m_typtab.e[p2].target);
+    EXPECT_EQ(m_typtab->e[p1].target, m_typtab->e[p2].target);
     EXPECT_EQ(mtyp_add_ptrtotm(org_scalar, 0), p1);
     EXPECT_TRUE(mtyp_isequal(p1, p2, true));
     mtyp_replto(p2, r1);
@@ -51,12 +57,12 @@ TEST_F(LumoTypesTest, EqualTypesShareButPointersDoNot)
     EXPECT_EQ(mtyp_addany(et_struct, "pair", org_scalar, 0), s1);
     int s2 = mtyp_addstruct("pair", org_matrix, 0);
     EXPECT_NE(s1, s2);
-    EXPECT_EQ(m_typtab.e[s1].name, m_typtab.e[s2].name);
+    EXPECT_EQ(m_typtab->e[s1].name, m_typtab->e[s2].name);
     EXPECT_TRUE(mtyp_isequal(s1, s2, false));
     EXPECT_FALSE(mtyp_isequal(s1, s2, true));
     EXPECT_FALSE(mtyp_isequal(s1, mtyp_addstruct("other", org_scalar, 0), false));
     int f = mtyp_refcn(r1);
-    EXPECT_EQ(m_typtab.e[f].fcn, 1);
+    EXPECT_EQ(m_typtab->e[f].fcn, 1);
     EXPECT_FALSE(mtyp_isequal(f, r1, true));
     EXPECT_TRUE(mtyp_isequal(f, r1, false));
 }
@@ -65,12 +71,12 @@ TEST_F(LumoTypesTest, LimitsAbandonTheCompilation)
 {
     // Transmorphic matrix, then pointers up to the 500th entry.
     for (int i = 0; i < mtyp_max - 1; ++i) ASSERT_EQ(abandons([] { mtyp_add(et_pointer, org_scalar, 0); }), "");
-    EXPECT_EQ(m_typtab.n, mtyp_max);
+    EXPECT_EQ(m_typtab->n, mtyp_max);
     EXPECT_EQ(mtyp_add(et_transmorphic, org_matrix, 0), 0);   // an existing type still found
     EXPECT_EQ(abandons([] { mtyp_add(et_real, org_scalar, 0); }), "no room to add more types\n");
 
     // 32-character names take 33 bytes each: 121 fit below 4000 bytes.
-    mtyp_clear(m_typtab);
+    mtyp_clear(*m_typtab);
     auto name = [](int i) {
         char buf[40];
         std::snprintf(buf, sizeof buf, "s%031d", i);

@@ -1,6 +1,7 @@
 // lumo/runtime/addsub.cpp: the operators + and - (with + of strings as concatenation).
 // Operands must have the same dimensions; an unshared operand of the right type is reused as the
 // result, and operands are overwritten only after every check and allocation has succeeded.
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -19,21 +20,35 @@ using viewkernel = void(lumo_matrix* p, lumo_matrix* a, lumo_matrix* b);
 using imkernel = void(lumo_matrix* p, lumo_matrix* a, lumo_matrix* b);
 using strfn = void(lumo_matrix* a, lumo_matrix* b);
 
-void oppluswrk(double* d, const double* a, const double* b, int64_t n)
+// The real rule for four elements at a time: every operand is read before any result is
+// written, so dst may be a or b, and no branch stands in the way of the vector unit. A missing
+// operand (or a NaN) fails the first two tests, an overflow to infinity the third.
+template <bool plus>
+inline double realrule(double x, double y)
 {
-    for (int64_t k = 0; k < n; ++k) {
-        double x = a[k], y = b[k];
-        d[k] = x >= misval || y >= misval ? misval : guard(x + y);
-    }
+    double s = plus ? x + y : x - y;
+    return x < misval && y < misval && std::fabs(s) <= DBL_MAX ? s : misval;
 }
 
-void opsubwrk(double* d, const double* a, const double* b, int64_t n)
+template <bool plus>
+void arraywrk(double* d, const double* a, const double* b, int64_t n)
 {
-    for (int64_t k = 0; k < n; ++k) {
-        double x = a[k], y = b[k];
-        d[k] = x >= misval || y >= misval ? misval : guard(x - y);
+    int64_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        double r0 = realrule<plus>(a[k], b[k]);
+        double r1 = realrule<plus>(a[k + 1], b[k + 1]);
+        double r2 = realrule<plus>(a[k + 2], b[k + 2]);
+        double r3 = realrule<plus>(a[k + 3], b[k + 3]);
+        d[k] = r0;
+        d[k + 1] = r1;
+        d[k + 2] = r2;
+        d[k + 3] = r3;
     }
+    for (; k < n; ++k) d[k] = realrule<plus>(a[k], b[k]);
 }
+
+void oppluswrk(double* d, const double* a, const double* b, int64_t n) { arraywrk<true>(d, a, b, n); }
+void opsubwrk(double* d, const double* a, const double* b, int64_t n) { arraywrk<false>(d, a, b, n); }
 
 inline double elof(lumo_matrix* x, int64_t i, int64_t j)
 {

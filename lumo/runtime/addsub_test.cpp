@@ -1,5 +1,8 @@
 // The operators + and - on the value stack.
+#include <cmath>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "engine/base/codes.h"
 #include "lumo/runtime/testlumo.h"
@@ -128,6 +131,41 @@ TEST_F(AddSubTest, NamedOperandsAreNotOverwritten)
     EXPECT_NE(*m_stak, s);
     EXPECT_EQ(rdata(*m_stak)[0], 0);
     EXPECT_EQ(rdata(s)[0], 4);
+}
+
+// The array kernels run four elements at a time: every length around the block, every special
+// value in every lane, the result written over an operand.
+TEST_F(AddSubTest, ArrayKernelsEveryLaneAndTail)
+{
+    const double inf = HUGE_VAL;
+    const double pool[] = {1, -2.5, misval, misval * 1.5, NAN, inf, -inf, 8e307, 1e308, 0, -1e308, 3};
+    const int npool = int(std::size(pool));
+    auto rule = [](double x, double y, bool plus) {
+        if (x >= misval || y >= misval) return misval;
+        double s = plus ? x + y : x - y;
+        return std::isfinite(s) ? s : misval;
+    };
+    for (int eltype : {int(lumo_real), int(lumo_complex)})
+        for (bool plus : {true, false})
+            for (int n = 0; n <= 9; ++n) {
+                lumo_matrix* a = m_mkmat(m_tname, eltype, 1, uint64_t(n));
+                lumo_matrix* b = m_mkmat(m_tname, eltype, 1, uint64_t(n));
+                int64_t len = eltype == lumo_complex ? 2 * n : n;
+                std::vector<double> want(static_cast<size_t>(len));
+                for (int64_t k = 0; k < len; ++k) {
+                    rdata(a)[k] = pool[(k * 5 + n) % npool];
+                    rdata(b)[k] = pool[(k * 7 + 3 * n + 1) % npool];
+                    want[size_t(k)] = rule(rdata(a)[k], rdata(b)[k], plus);
+                }
+                m_push(a);
+                m_push(b);
+                plus ? opplus() : opsub();
+                ASSERT_EQ(m_xrc, 0);
+                ASSERT_EQ(*m_stak, a) << "an unshared operand holds the result";
+                for (int64_t k = 0; k < len; ++k)
+                    EXPECT_EQ(rdata(a)[k], want[size_t(k)]) << eltype << plus << " n " << n << " k " << k;
+                m_pop();
+            }
 }
 
 TEST_F(AddSubTest, FunctionOperandIs3102)

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/base/text.h"
 #include "engine/interp/interp_state.h"
@@ -23,7 +25,9 @@ int mo_type(const lumo_matrix* x) { return dm_header(const_cast<lumo_matrix*>(x)
 void* mo_blockalloc(size_t size)
 {
     if (mo_fail_alloc_at > 0 && --mo_fail_alloc_at == 0) return nullptr;
-    return safemalloc(size);
+    // big blocks on huge pages: a fresh result of a vector operation costs a page fault per
+    // 2 MiB rather than per 4 KiB
+    return big_alloc(size);
 }
 
 namespace {
@@ -89,16 +93,31 @@ bool holdsrefs(const lumo_matrix* x)
     return !x->viewkind && (x->eltype == lumo_pointer || x->eltype == lumo_struct);
 }
 
+// A release that starts while another runs joins its batch, so a long chain of pointers is
+// released by a loop rather than by C recursion. Headers and storage stay until the whole batch
+// is done: a reference that leads back to a released object may still be dropped.
+std::vector<std::pair<lumo_matrix*, bool>> releasing;
+bool inrelease = false;
+
 void releasemat(lumo_matrix* x, bool follow)
 {
-    if (follow && holdsrefs(x)) {
-        x->cnt = mo_guard_cnt;   // references that lead back to x cannot release it again
-        dropelements(x);
-    } else if (x->eltype == lumo_string_t) {
-        selfree(x);
+    if (follow && holdsrefs(x)) x->cnt = mo_guard_cnt;   // references that lead back cannot release it again
+    releasing.push_back({x, follow});
+    if (inrelease) return;
+    inrelease = true;
+    for (size_t k = 0; k < releasing.size(); ++k) {
+        auto [y, f] = releasing[k];
+        if (f && holdsrefs(y))
+            dropelements(y);
+        else if (y->eltype == lumo_string_t)
+            selfree(y);
     }
-    giveblock(x->data, x->size);
-    parkheader(x);
+    for (auto [y, f] : releasing) {
+        giveblock(y->data, y->size);
+        parkheader(y);
+    }
+    releasing.clear();
+    inrelease = false;
 }
 
 lumo_function* nextof(void* prev, int type)

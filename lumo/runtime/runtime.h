@@ -217,6 +217,40 @@ void m_cleanpgm(int32_t* code, int nwords);
 int paddrat(const int32_t* word);
 void m_xeqldstr(char* buffer);
 
+// ---- the object-file format: one matrix with everything it points to --------------------------
+// Format codes: 0 done; 1 already running; 2 a type the format does not hold; 3 short write;
+// 4 out of memory; 5 bad tag, field or short read; 6 unknown key or a nested object not made;
+// 7 a function; 8 end of file before the first byte; 9 a size that overflows.
+int moio_write(int fd, lumo_matrix* x);
+// *result: a new temporary (null on failure); name (33 bytes, or null): the stored name.
+int moio_read(int fd, lumo_matrix** result, char* name);
+int itox_mattype(int eltype);   // 'R', 'C', 'S', 'P', 'T'; -1 for another type
+int xtoi_mattype(int letter);   // the element type; -2 for an unknown letter
+int itox_dttype(int type);      // store type 43 or 44 -> kind byte 1 or 2
+int xtoi_dttype(int kind);      // kind byte -> store type; -1 when neither
+
+// ---- run-time file handles 0 to 49 -------------------------------------------------------------
+// Results are counts or positions, 0, or negative codes: -1 end of file, -3601 no such handle,
+// -3603 bad mode, -3611 too many open files, -3612 too large, -3621 read-only, -3622 write-only,
+// -3623 append-only, -3698 seek failed, -691 I/O error (sticky), -610 format error, -60x opening.
+void m_rtfidx_init();
+int m_rtf_open(const char* path, const char* mode, int publicflag, int quiet);   // handle or code
+int m_rtf_close(int h);                    // 0, or 1 when h is not open
+int m_rtf_fh(lumo_matrix* x);              // the open handle a real 1 x 1 names, or -1
+int m_rtf_status(int h);
+int m_rtf_autoclose(int h);
+int m_rtf_read(int h, char* buf, int n);
+int m_rtf_fgetnl(int h, char* buf);        // buf: at least 32768 bytes; keeps the end of line
+int m_rtf_fget(int h, char* buf);          // the same without the end of line
+int m_rtf_write(int h, const char* bytes, int n);
+int64_t m_rtf_seek(int h, int64_t offset, int whence);   // whence < 0 start, 0 here, > 0 end
+int64_t m_rtf_truncate(int h);
+int m_rtf_read_matrix(int h, lumo_matrix** result);
+int m_rtf_write_matrix(int h, lumo_matrix* x);
+int mapmoiores(int rc);                    // a format code as a run-time code
+void m_rtfidx_autoclosexeq();              // marked handles of this depth (end of a statement)
+void m_rtfidx_reset();                     // every handle of this depth (lumo clear)
+
 // ---- operators -----------------------------------------------------------------------------------
 void opplus();
 void opsub();

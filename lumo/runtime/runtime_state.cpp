@@ -24,6 +24,10 @@ int64_t m_albytes = 0;
 int64_t mo_fail_alloc_at = 0;
 std::unordered_map<std::string, std::vector<lumo_matrix*>> mo_names;
 
+unsigned char moio_sysinuse = 0;
+int32_t moio_curidx = 0;
+rtf_handle* m_rtf_idx[m_rtf_nhandles];
+
 int lumosize = 400;
 unsigned char m_dbugflg = 0, m_lofirst = 0;
 char m_libpath[256] = "base;math;stat;io;eispack";

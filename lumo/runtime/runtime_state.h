@@ -54,6 +54,30 @@ extern int64_t mo_fail_alloc_at;         // bytes of the code of autoloaded func
 // Named matrices by name; an entry is checked (in use, same name) when it is used.
 extern std::unordered_map<std::string, std::vector<lumo_matrix*>> mo_names;
 
+// ---- the object-file reader and writer -----------------------------------------------------
+extern unsigned char moio_sysinuse;   // a read or write is running
+extern int32_t moio_curidx;           // the key counter of the write in progress
+
+// ---- run-time file handles ---------------------------------------------------------------------
+constexpr int m_rtf_nhandles = 50;
+constexpr int m_rtf_bufsize = 65536; // the read buffer: large enough that line reading is not
+                                     // bound by the calls that fill it
+constexpr int m_rtf_maxline = 32768; // the longest line one read returns
+struct rtf_handle {
+    int32_t fd;
+    int64_t start;        // the file position right after opening
+    int32_t status;       // result of the last operation
+    int32_t bufpos;       // next unread byte of buf
+    int32_t buffill;      // valid bytes in buf
+    int32_t depth;        // lumo_xeq_depth when opened
+    uint8_t autoclose;    // close when the statement at that depth ends
+    uint8_t eof;          // a read met the end of the file
+    uint8_t err;          // a read or write failed; sticky until closing
+    uint8_t readable, writable, append;
+    char buf[m_rtf_bufsize];
+};
+extern rtf_handle* m_rtf_idx[m_rtf_nhandles];   // null: free
+
 // ---- settings ----------------------------------------------------------------------------
 extern int lumosize;              // set lumocache: kilobytes of autoloaded code kept
 extern unsigned char m_dbugflg;   // set lumodebug: code offsets in error lines

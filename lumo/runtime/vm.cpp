@@ -430,9 +430,204 @@ void h_biltin()
     if (!m_xrc) mpoll();
 }
 
+// ---- shape and type tests: they look at the top entry and never pop it -----------------------
+
+// What a test requires; the order is that of the table below.
+enum class wants { scalar, rowvector, colvector, vector, isvoid, real, string, complex, numeric };
+
+const struct {
+    int code;
+    const char* word;   // in "found where ... required"
+    const char* fword;  // in "... does not return ..."
+} wanted[] = {
+    {3204, "scalar", "scalar"},
+    {3202, "rowvector", "rowvector"},
+    {3203, "colvector", "colvector"},
+    {3201, "vector", "vector"},
+    {3258, "void", "void"},
+    {3253, "real", "real"},
+    {3254, "string", "string"},
+    {3252, "complex", "complex"},
+    {3251, "real or complex", "numeric"},
+};
+
+// The error of a failed shape test by organisation code.
+int errofshape(int org)
+{
+    switch (org) {
+    case 1: return 3204;
+    case 2: return 3201;
+    case 3: return 3202;
+    case 4: return 3203;
+    case 5: return 3258;
+    default: return 3200;
+    }
+}
+
+// Whether x is rows x cols, -1 accepting any count; raises the shape's error when not.
+bool isofshape(lumo_matrix* x, int org, int rows, int cols, const char* word)
+{
+    if ((rows < 0 || x->rows == rows) && (cols < 0 || x->cols == cols)) return true;
+    char msg[120];
+    std::snprintf(msg, sizeof msg, "%s[%d,%d] found where %s required", viname(x->name), x->rows, x->cols, word);
+    m_custom_xeqerr(errofshape(org), msg);
+    return false;
+}
+
+bool matrixis(lumo_matrix* x, wants w)
+{
+    switch (w) {
+    case wants::scalar: return isofshape(x, 1, 1, 1, "scalar");
+    case wants::rowvector: return isofshape(x, 3, 1, -1, "rowvector");
+    case wants::colvector: return isofshape(x, 4, -1, 1, "colvector");
+    case wants::vector: return x->rows == 1 || isofshape(x, 2, -1, 1, "vector");
+    case wants::isvoid: return isofshape(x, 5, 0, 0, "void");
+    case wants::real: return x->eltype == lumo_real;
+    case wants::string: return x->eltype == lumo_string_t;
+    case wants::complex: return x->eltype == lumo_complex;
+    case wants::numeric: return x->eltype == lumo_real || x->eltype == lumo_complex;
+    }
+    return false;
+}
+
+// A function's declared return codes: organisation in eltype, element type in cols.
+bool functionis(lumo_function* f, wants w)
+{
+    int org = f->eltype, el = f->cols;
+    switch (w) {
+    case wants::scalar: return org == 1;
+    case wants::rowvector: return org == 3;
+    case wants::colvector: return org == 4;
+    case wants::vector: return org >= 2 && org <= 4;
+    case wants::isvoid: return org == 5;
+    case wants::real: return el == 1;
+    case wants::string: return el == 2;
+    case wants::complex: return el == 3;
+    case wants::numeric: return el == 1 || el == 3 || el == 4;
+    }
+    return false;
+}
+
+void typetest(wants w)
+{
+    lumo_matrix* x = *m_stak;
+    const auto& t = wanted[int(w)];
+    char msg[120];
+    if (mo_type(x) == mo_function_type) {
+        if (functionis(x, w)) return;
+        std::snprintf(msg, sizeof msg, "%s() does not return %s", x->name, t.fword);
+    } else {
+        // a shape test that fails has raised its own error
+        if (matrixis(x, w) || m_xrc) return;
+        std::snprintf(msg, sizeof msg, "%s[%d,%d] found where %s required", viname(x->name), x->rows, x->cols,
+            t.word);
+    }
+    m_custom_xeqerr(t.code, msg);
+}
+
+template <wants w>
+void h_is()
+{
+    typetest(w);
+}
+
 void h_isfcn()
 {
-    if (mo_type(*m_stak) != mo_function_type) m_xrc = 3101;
+    lumo_matrix* x = *m_stak;
+    if (mo_type(x) != mo_function_type)
+        m_custom_xeqerr(3101, (std::string(viname(x->name)) + " not a function").c_str());
+}
+
+// ---- structure members -------------------------------------------------------------------------
+
+// Member m of the instance in element [1,1] of the structure matrix x; null with 3259.
+lumo_matrix* member(lumo_matrix* x, int m)
+{
+    if (!ismatrix(x) || x->eltype != lumo_struct || nelem(x) < 1 || isview(x)) return m_xrc = 3259, nullptr;
+    lumo_matrix* inst = pdata(x)[0];
+    if (!inst || inst->eltype != lumo_pointer || m < 0 || m >= nelem(inst)) return m_xrc = 3259, nullptr;
+    lumo_matrix* mb = pdata(inst)[m];
+    if (!mb) m_xrc = 3259;
+    return mb;
+}
+
+void h_drill()
+{
+    int m = *++m_rt.pc;
+    lumo_matrix* x = *m_stak;
+    lumo_matrix* mb = member(x, m);
+    if (!mb) return;
+    ++mb->cnt;   // before the structure goes: it may hold the member's last other reference
+    *m_stak = mb;
+    mo_drop(x);
+}
+
+void h_ldmatd()
+{
+    lumo_matrix* x = m_rt.frame[m_rt.pc[1]];
+    int m = m_rt.pc[2];
+    m_rt.pc += 2;
+    if (lumo_matrix* mb = member(x, m)) m_push(mb);
+}
+
+void h_ldmatdd()
+{
+    lumo_matrix* x = m_rt.frame[m_rt.pc[1]];
+    int m1 = m_rt.pc[2], m2 = m_rt.pc[3];
+    m_rt.pc += 3;
+    lumo_matrix* mb = member(x, m1);
+    if (mb) mb = member(mb, m2);
+    if (mb) m_push(mb);
+}
+
+// ---- assignment through the stack and increments of the value on top -----------------------------
+
+// *p = v and member targets: the target t on top, the value v under it.
+void h_sstomat()
+{
+    lumo_matrix* t = m_stak[0];
+    lumo_matrix* v = m_stak[-1];
+    if (!ismatrix(t) || !ismatrix(v)) return void(m_xrc = 3102);
+    if (v == t) {
+        if (isview(t) && cpymat(t, t, 0)) return;
+        m_pop();
+        return;
+    }
+    // a target nothing else holds is a temporary: storing into it could never be seen
+    if (t->cnt == 1) return void(m_xrc = 3011);
+    if (cpymat(t, v, 1)) return;
+    ppp(t);
+}
+
+// The real element [1,1] of x, checked for in-place change; null with 3103 or 3253.
+double* incelement(lumo_matrix* x)
+{
+    if (isview(x)) return m_xrc = 3103, nullptr;
+    if (!ismatrix(x) || x->eltype != lumo_real || nelem(x) < 1) return m_xrc = 3253, nullptr;
+    return rdata(x);
+}
+
+inline double stepped(double v, double by) { return is_missing(v) ? misval : v + by; }
+
+template <int by>
+void h_incs()
+{
+    if (double* v = incelement(*m_stak)) *v = stepped(*v, by);
+}
+
+// x++ and x--: the old value becomes the result, x changes.
+template <int by>
+void h_dincs()
+{
+    lumo_matrix* x = *m_stak;
+    double* v = incelement(x);
+    if (!v) return;
+    lumo_matrix* old = m_mktsmatsto(*v);
+    if (!old) return;
+    *v = stepped(*v, by);
+    ++old->cnt;
+    *m_stak = old;
+    mo_drop(x);
 }
 
 void h_ref()
@@ -491,6 +686,22 @@ struct coptable {
         fn[opcallind] = h_callind;
         fn[opbiltin] = h_biltin;
         fn[opisfcn] = h_isfcn;
+        fn[opisrvec] = h_is<wants::rowvector>;
+        fn[opiscvec] = h_is<wants::colvector>;
+        fn[opisvec] = h_is<wants::vector>;
+        fn[opisreal] = h_is<wants::real>;
+        fn[opisstr] = h_is<wants::string>;
+        fn[opiscx] = h_is<wants::complex>;
+        fn[opisnumer] = h_is<wants::numeric>;
+        fn[opisvoid] = h_is<wants::isvoid>;
+        fn[opdrill] = h_drill;
+        fn[opldmatd] = h_ldmatd;
+        fn[opldmatdd] = h_ldmatdd;
+        fn[opsstomat] = h_sstomat;
+        fn[opincs] = h_incs<1>;
+        fn[opdecs] = h_incs<-1>;
+        fn[opdincs] = h_dincs<1>;
+        fn[opddecs] = h_dincs<-1>;
         fn[opref] = h_ref;
         fn[opderef] = h_deref;
         fn[lumo_op::opplus] = ::opplus;
@@ -509,24 +720,10 @@ inline int assign(lumo_matrix* d)
 
 inline int stepinc(lumo_matrix* x, double by)
 {
-    if (isview(x)) return m_xrc = 3103;
-    if (!ismatrix(x) || x->eltype != lumo_real || nelem(x) < 1) return m_xrc = 3253;
-    double& v = rdata(x)[0];
-    v = is_missing(v) ? misval : v + by;
+    double* v = incelement(x);
+    if (!v) return 1;
+    *v = stepped(*v, by);
     return 0;
-}
-
-void opissc()
-{
-    lumo_matrix* x = *m_stak;
-    if (!ismatrix(x)) {
-        m_xrc = 3204;
-        return;
-    }
-    if (x->rows == 1 && x->cols == 1) return;
-    char msg[120];
-    std::snprintf(msg, sizeof msg, "%s[%d,%d] found where scalar required", viname(x->name), x->rows, x->cols);
-    m_custom_xeqerr(3204, msg);
 }
 
 }  // namespace
@@ -609,10 +806,13 @@ void m_xeq(lumo_function* f, int argc)
                     continue;
                 }
                 break;
-            case opisscal:
-                opissc();
+            case opisscal: {
+                lumo_matrix* x = *m_stak;
+                if (x->rows == 1 && x->cols == 1 && ismatrix(x)) break;
+                typetest(wants::scalar);
                 if (m_xrc) continue;
                 break;
+            }
             case opstop:
                 if (!m_xrc) ::opldvoid();
                 if (!m_xrc) m_xrc = 10000;
@@ -685,6 +885,7 @@ int m_xeqstmt(lumo_function* f)
     m_xeqerrid = nullptr;
     ++lumo_xeq_depth;
     m_xeq(f, 0);
+    m_rtfidx_autoclosexeq();   // handles fautoclose() marked end with their statement
     --lumo_xeq_depth;
     while (m_stak > top) m_pop();
     int rc = 0;

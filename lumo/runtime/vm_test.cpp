@@ -341,4 +341,221 @@ TEST_F(VmTest, LoopSumsWithoutAllocating)
     EXPECT_EQ(scal(findlvl0mat("i")), 0);
 }
 
+TEST_F(VmTest, ShapeAndTypeTestsLeaveTheTopInPlace)
+{
+    realmat("r", 1, 3, {1, 2, 3});
+    realmat("c", 3, 1, {1, 2, 3});
+    realmat("m", 2, 2, {1, 2, 3, 4});
+    realmat("s", 1, 1, {1});
+    realmat("v", 0, 0, {});
+    lumo_matrix* z = m_mkmat("z", lumo_complex, 1, 1);
+    rdata(z)[0] = rdata(z)[1] = 1;
+    lumo_matrix* str = m_mkmat("str", lumo_string_t, 1, 1);
+    (void)str;
+    // functions: scalar real; void string-typed; colvector numeric
+    lumo_function* f = mo_allocfcn("f", 8);
+    f->eltype = 1, f->cols = 1;
+    lumo_function* g = mo_allocfcn("g", 8);
+    g->eltype = 5, g->cols = 2;
+    lumo_function* h = mo_allocfcn("h", 8);
+    h->eltype = 4, h->cols = 4;
+    struct {
+        const char* name;   // "" loads a temporary 1
+        int op, rc;
+        const char* msg;
+    } cases[] = {
+        {"r", opisrvec, 0, nullptr},
+        {"c", opisrvec, 3202, "c[3,1] found where rowvector required"},
+        {"c", opiscvec, 0, nullptr},
+        {"r", opiscvec, 3203, "r[1,3] found where colvector required"},
+        {"r", opisvec, 0, nullptr},
+        {"c", opisvec, 0, nullptr},
+        {"s", opisvec, 0, nullptr},
+        {"m", opisvec, 3201, "m[2,2] found where vector required"},
+        {"v", opisvec, 3201, "v[0,0] found where vector required"},
+        {"v", opisvoid, 0, nullptr},
+        {"s", opisvoid, 3258, "s[1,1] found where void required"},
+        {"", opisvoid, 3258, "<tmp>[1,1] found where void required"},
+        {"s", opisscal, 0, nullptr},
+        {"m", opisscal, 3204, "m[2,2] found where scalar required"},
+        {"m", opisreal, 0, nullptr},
+        {"str", opisreal, 3253, "str[1,1] found where real required"},
+        {"str", opisstr, 0, nullptr},
+        {"m", opisstr, 3254, "m[2,2] found where string required"},
+        {"z", opiscx, 0, nullptr},
+        {"s", opiscx, 3252, "s[1,1] found where complex required"},
+        {"z", opisnumer, 0, nullptr},
+        {"s", opisnumer, 0, nullptr},
+        {"str", opisnumer, 3251, "str[1,1] found where real or complex required"},
+        {"f()", opisscal, 0, nullptr},
+        {"f()", opisreal, 0, nullptr},
+        {"f()", opisnumer, 0, nullptr},
+        {"f()", opisvec, 3201, "f() does not return vector"},
+        {"f()", opisstr, 3254, "f() does not return string"},
+        {"g()", opisvoid, 0, nullptr},
+        {"g()", opisstr, 0, nullptr},
+        {"g()", opisscal, 3204, "g() does not return scalar"},
+        {"g()", opisnumer, 3251, "g() does not return numeric"},
+        {"h()", opisvec, 0, nullptr},
+        {"h()", opiscvec, 0, nullptr},
+        {"h()", opisnumer, 0, nullptr},
+        {"h()", opisrvec, 3202, "h() does not return rowvector"},
+        {"h()", opiscx, 3252, "h() does not return complex"},
+        {"f()", opisfcn, 0, nullptr},
+        {"m", opisfcn, 3101, "m not a function"},
+    };
+    static lumo_matrix* top;
+    cbilist = {[](int) { top = *m_stak; }};
+    for (auto& c : cases) {
+        lumoasm a;
+        std::string nm = c.name;
+        if (nm.empty())
+            a.w({opld1});
+        else if (nm.back() == ')')
+            a.w({opfind, 2}).name(nm.substr(0, nm.size() - 2));
+        else
+            a.w({opfind, 3}).name(nm);
+        a.w({c.op, opdup, opbiltin, 0, 1, oppop, oppop});
+        std::string out;
+        top = nullptr;
+        EXPECT_EQ(run(a, &out), c.rc) << c.name << " op " << c.op;
+        if (c.msg) {
+            EXPECT_NE(out.find(std::to_string(c.rc) + "  " + c.msg), std::string::npos) << out;
+        } else {
+            EXPECT_NE(top, nullptr) << c.name << " op " << c.op << ": the tested value stays on top";
+            EXPECT_EQ(out, "");
+        }
+    }
+}
+
+TEST_F(VmTest, StructureMembers)
+{
+    // s: a structure scalar whose instance holds a = 5 and t, a structure scalar holding b = 7
+    auto instance = [](std::initializer_list<lumo_matrix*> members) {
+        lumo_matrix* in = m_mkmat(m_tname, lumo_pointer, members.size(), 1);
+        int k = 0;
+        for (lumo_matrix* mb : members) pelreplace(pdata(in), k++, mb);
+        return in;
+    };
+    auto structof = [](const char* name, lumo_matrix* in) {
+        lumo_matrix* x = m_mkmat(name, lumo_struct, 1, 1);
+        if (in) pelreplace(pdata(x), 0, in);
+        return x;
+    };
+    lumo_matrix* a = realmat(m_tname, 1, 1, {5});
+    lumo_matrix* b = realmat(m_tname, 1, 1, {7});
+    lumo_matrix* t = structof(m_tname, instance({b}));
+    structof("s", instance({a, t}));
+    structof("nul", nullptr);
+    m_mkmat("empty", lumo_struct, 0, 0);
+    realmat("re", 1, 1, {1});
+    // a temporary structure nothing else holds: drilling must keep its member alive
+    static lumo_matrix* tmpstruct;
+    tmpstruct = structof(m_tname, instance({realmat(m_tname, 1, 1, {9})}));
+    cbilist = {keep, [](int) { m_push(tmpstruct); }};
+    struct {
+        const char* what;
+        std::function<void(lumoasm&)> load;
+        int rc;
+        double val;
+    } cases[] = {
+        {"s.a", [](lumoasm& c) { c.w({opldmatd, 0, 0}); }, 0, 5},
+        {"s.t.b", [](lumoasm& c) { c.w({opldmatdd, 0, 1, 0}); }, 0, 7},
+        {"drill s, 1, 0", [](lumoasm& c) { c.w({opldloc, 0, opdrill, 1, opdrill, 0}); }, 0, 7},
+        {"drill a temporary", [](lumoasm& c) { c.w({opbiltin, 1, 0, opdrill, 0}); }, 0, 9},
+        {"member past the end", [](lumoasm& c) { c.w({opldmatd, 0, 2}); }, 3259, 0},
+        {"member of a real member", [](lumoasm& c) { c.w({opldmatdd, 0, 0, 0}); }, 3259, 0},
+        {"null instance", [](lumoasm& c) { c.w({opldmatd, 1, 0}); }, 3259, 0},
+        {"empty structure", [](lumoasm& c) { c.w({opldloc, 2, opdrill, 0}); }, 3259, 0},
+        {"drill a real", [](lumoasm& c) { c.w({opldloc, 3, opdrill, 0}); }, 3259, 0},
+    };
+    for (auto& c : cases) {
+        lumoasm code;
+        for (const char* name : {"s", "nul", "empty", "re"}) code.w({opfind, 3}).name(name);
+        c.load(code);
+        code.w({opbiltin, 0, 1, oppop});
+        seenval = -1;
+        std::string out;
+        EXPECT_EQ(run(code, &out), c.rc) << c.what << out;
+        if (!c.rc) {
+            EXPECT_EQ(seenval, c.val) << c.what;
+        }
+    }
+    EXPECT_EQ(rdata(a)[0], 5);
+    EXPECT_EQ(a->cnt, 1);
+    EXPECT_EQ(b->cnt, 1);
+}
+
+TEST_F(VmTest, StoreThroughTheStack)
+{
+    lumo_matrix* x = realmat("x", 1, 1, {1});
+    struct {
+        const char* what;
+        std::function<void(lumoasm&)> code;
+        int rc;
+        double x;
+    } cases[] = {
+        {"*(&x) = 9", [](lumoasm& a) { a.dbl(9).w({opfind, 3}).name("x").w({opref, opderef, opsstomat}); }, 0, 9},
+        {"x = x", [](lumoasm& a) { a.w({opfind, 3}).name("x").w({opdup, opsstomat}); }, 0, 9},
+        {"temporary target", [](lumoasm& a) { a.dbl(4).w({opld1, opsstomat}); }, 3011, 9},
+        {"a temporary into x", [](lumoasm& a) { a.dbl(6).w({opfind, 3}).name("x").w({opsstomat}); }, 0, 6},
+    };
+    cbilist = {keep};
+    for (auto& c : cases) {
+        lumoasm a;
+        c.code(a);
+        a.w({opbiltin, 0, 1, oppop});
+        seen = nullptr;
+        std::string out;
+        EXPECT_EQ(run(a, &out), c.rc) << c.what << out;
+        if (!c.rc) {
+            EXPECT_EQ(seen, x) << c.what << ": the target is the result";
+        } else {
+            EXPECT_NE(out.find("3011  invalid lval"), std::string::npos) << out;
+        }
+        EXPECT_EQ(rdata(x)[0], c.x) << c.what;
+        EXPECT_EQ(x->cnt, 1) << c.what;
+    }
+}
+
+TEST_F(VmTest, IncrementsOfTheValueOnTop)
+{
+    lumo_matrix* x = realmat("x", 1, 1, {5});
+    realmat("mv", 1, 1, {misval});
+    lumo_matrix* mv = findlvl0mat("mv");
+    m_mkmat("str", lumo_string_t, 1, 1);
+    struct {
+        const char* name;
+        int op, rc;
+        double result, after;   // the value left on top, the variable afterwards
+    } cases[] = {
+        {"x", opincs, 0, 6, 6},
+        {"x", opdecs, 0, 5, 5},
+        {"x", opdincs, 0, 5, 6},
+        {"x", opddecs, 0, 6, 5},
+        {"mv", opincs, 0, misval, misval},
+        {"mv", opddecs, 0, misval, misval},
+        {"str", opincs, 3253, 0, 0},
+        {"str", opdincs, 3253, 0, 0},
+    };
+    cbilist = {keep};
+    for (auto& c : cases) {
+        lumoasm a;
+        a.w({opfind, 3}).name(c.name).w({c.op, opbiltin, 0, 1, oppop});
+        seenval = -1;
+        std::string out;
+        EXPECT_EQ(run(a, &out), c.rc) << c.name << c.op << out;
+        if (c.rc) continue;
+        EXPECT_EQ(seenval, c.result) << c.name << " op " << c.op;
+        EXPECT_EQ(rdata(c.name[0] == 'x' ? x : mv)[0], c.after) << c.name << " op " << c.op;
+    }
+    EXPECT_EQ(x->cnt, 1);
+    // on a temporary: ++1 is 2
+    lumoasm t;
+    t.w({opld1, opincs, opbiltin, 0, 1, oppop});
+    EXPECT_EQ(run(t), 0);
+    EXPECT_EQ(seenval, 2);
+}
+
+
 }  // namespace

@@ -3,9 +3,6 @@
 #include "stats/linear/linear.h"
 #include "engine/interp/interp.h"
 
-int geebeta() { return not_yet_implemented("_GEEBT"); }
-int geeucorr() { return not_yet_implemented("_GEEUC"); }
-int geercorr() { return not_yet_implemented("_GEERC"); }
 int huber() { return not_yet_implemented("_huber"); }
 int regress() { return not_yet_implemented("_regress"); }
 int quant() { return not_yet_implemented("_qreg"); }

@@ -6,10 +6,6 @@
 int pool() { return not_yet_implemented("_clogit"); }
 int clogit_lf() { return not_yet_implemented("_clogit_lf"); }
 int tobit(int variant) { return not_yet_implemented(variant == 0 ? "_cnreg" : "_tobit"); }
-int gllamm_fl() { return not_yet_implemented("_gllamm_fl"); }
-int gllamm_ord() { return not_yet_implemented("_gllamm_ord"); }
-int gllamm_lnu() { return not_yet_implemented("_gllamm_lnu"); }
-int gllamm_nom() { return not_yet_implemented("_gllamm_nom"); }
 int probit(int variant) { return not_yet_implemented(variant == 1 ? "_logit" : "_probit"); }
 int mlogit() { return not_yet_implemented("_mlogit"); }
 int ordpl(int variant) { return not_yet_implemented(variant == 1 ? "_ologit" : "_oprobit"); }

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Lumo's file handles: matrices in the object-file format beside numpy.save and np.load, and
+# line reading with fgetnl beside python3 iterating the lines of the same 976 MB file.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+bench_build "$bench_top/bench/lumo_files_bench.cpp" "$work/exe" || exit 1
+# 16,000,000 lines of 60 characters and a line feed
+python3 - "$work/lines.txt" <<'PY'
+import sys
+line = (b"0123456789" * 6)[:60] + b"\n"
+block = line * 100000
+with open(sys.argv[1], "wb") as f:
+    for _ in range(160):
+        f.write(block)
+PY
+cat "$work/lines.txt" > /dev/null   # in the page cache for both readers
+"$work/exe" "$work/m.lmat" "$work/lines.txt"
+if have_numpy; then
+  python3 - "$work" <<'PY'
+import sys, time
+import numpy as np
+w = sys.argv[1]
+x = np.arange(10**7, dtype=float) * 0.5
+ws, rs, ss = 1e9, 1e9, 1e9
+x.astype(">f8").tofile(w + "/msb.raw")
+for r in range(5):
+    t0 = time.perf_counter(); np.save(w + "/x.npy", x); ws = min(ws, time.perf_counter() - t0)
+    t0 = time.perf_counter(); y = np.load(w + "/x.npy"); rs = min(rs, time.perf_counter() - t0)
+    t0 = time.perf_counter(); z = np.fromfile(w + "/msb.raw", dtype=">f8").byteswap().view("<f8"); ss = min(ss, time.perf_counter() - t0)
+    del y, z
+print("%-44s %8.3f ms" % ("numpy np.save, 1e7 reals", ws * 1e3))
+print("%-44s %8.3f ms" % ("numpy np.load, 1e7 reals", rs * 1e3))
+print("%-44s %8.3f ms" % ("numpy load other byte order + byteswap", ss * 1e3))
+PY
+fi
+python3 - "$work/lines.txt" <<'PY'
+import sys, time
+t0 = time.perf_counter()
+n = 0
+with open(sys.argv[1], "rb") as f:
+    for line in f:
+        n += 1
+print("%-44s %8.3f s  (%d lines)" % ("python3 for line in file", time.perf_counter() - t0, n))
+PY

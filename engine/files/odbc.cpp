@@ -1,0 +1,1432 @@
+// engine/files/odbc.cpp: the odbc command. The ODBC 3 driver manager (unixODBC's libodbc.so.2,
+// or iODBC's libiodbc.so.2 through set odbc_libpath) is loaded at run time and its functions
+// looked up by name; nothing links against it. One command owns one environment and one
+// connection handle; subcommands that connect own a statement handle until they return.
+// Data never become SQL text: insert and update bind every value as a parameter.
+#include <dlfcn.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/base/poll.h"
+#include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
+#include "engine/expr/expr.h"
+#include "engine/files/files.h"
+#include "engine/files/files_state.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+void tmsg(const char* name, int from, int to);   // engine/data: "<name> was <type> now <type>"
+
+namespace {
+
+// ---- the ODBC 3 types and codes used here (64-bit unixODBC layout) ---------------------------
+using SQLHANDLE = void*;
+using SQLRETURN = short;
+using SQLSMALLINT = short;
+using SQLUSMALLINT = unsigned short;
+using SQLINTEGER = int;
+using SQLLEN = long;
+using SQLULEN = unsigned long;
+using SQLCHAR = unsigned char;
+
+constexpr SQLSMALLINT SQL_HANDLE_ENV = 1, SQL_HANDLE_DBC = 2, SQL_HANDLE_STMT = 3;
+constexpr SQLRETURN SQL_SUCCESS = 0, SQL_SUCCESS_WITH_INFO = 1, SQL_NO_DATA = 100;
+constexpr SQLINTEGER SQL_NTS = -3;
+constexpr SQLLEN SQL_NULL_DATA = -1;
+constexpr SQLSMALLINT SQL_C_CHAR = 1, SQL_C_LONG = 4, SQL_C_DOUBLE = 8;
+constexpr SQLSMALLINT SQL_C_DATE = 9, SQL_C_TIME = 10, SQL_C_TIMESTAMP = 11;
+constexpr SQLSMALLINT SQL_PARAM_INPUT = 1, SQL_VARCHAR = 12;
+
+inline bool ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
+
+struct sql_date { short year; unsigned short month, day; };
+struct sql_time { unsigned short hour, minute, second; };
+struct sql_timestamp { short year; unsigned short month, day, hour, minute, second; unsigned fraction; };
+
+// ---- binding --------------------------------------------------------------------------------
+const char* const odbc_libname = "libodbc.so.2";
+void* hMod = nullptr;
+bool foundAllFuncs = false;
+
+#define ODBC_FUNCS(X)                                                                                    \
+    X(SQLDataSources, SQLRETURN (*)(SQLHANDLE, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLCHAR*,  \
+                                    SQLSMALLINT, SQLSMALLINT*))                                          \
+    X(SQLDisconnect, SQLRETURN (*)(SQLHANDLE))                                                           \
+    X(SQLAllocHandle, SQLRETURN (*)(SQLSMALLINT, SQLHANDLE, SQLHANDLE*))                                 \
+    X(SQLFreeHandle, SQLRETURN (*)(SQLSMALLINT, SQLHANDLE))                                              \
+    X(SQLBindCol, SQLRETURN (*)(SQLHANDLE, SQLUSMALLINT, SQLSMALLINT, void*, SQLLEN, SQLLEN*))           \
+    X(SQLColumns, SQLRETURN (*)(SQLHANDLE, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,        \
+                                SQLSMALLINT, SQLCHAR*, SQLSMALLINT))                                     \
+    X(SQLTables, SQLRETURN (*)(SQLHANDLE, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,         \
+                               SQLSMALLINT, SQLCHAR*, SQLSMALLINT))                                      \
+    X(SQLDriverConnect, SQLRETURN (*)(SQLHANDLE, void*, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,     \
+                                      SQLSMALLINT*, SQLUSMALLINT))                                       \
+    X(SQLFetch, SQLRETURN (*)(SQLHANDLE))                                                                \
+    X(SQLExecDirect, SQLRETURN (*)(SQLHANDLE, SQLCHAR*, SQLINTEGER))                                     \
+    X(SQLGetInfo, SQLRETURN (*)(SQLHANDLE, SQLUSMALLINT, void*, SQLSMALLINT, SQLSMALLINT*))              \
+    X(SQLSetEnvAttr, SQLRETURN (*)(SQLHANDLE, SQLINTEGER, void*, SQLINTEGER))                            \
+    X(SQLNumResultCols, SQLRETURN (*)(SQLHANDLE, SQLSMALLINT*))                                          \
+    X(SQLDescribeCol, SQLRETURN (*)(SQLHANDLE, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*,         \
+                                    SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*))                 \
+    X(SQLColAttribute, SQLRETURN (*)(SQLHANDLE, SQLUSMALLINT, SQLUSMALLINT, void*, SQLSMALLINT,           \
+                                     SQLSMALLINT*, SQLLEN*))                                             \
+    X(SQLGetDiagRec, SQLRETURN (*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLCHAR*, SQLINTEGER*, SQLCHAR*,   \
+                                   SQLSMALLINT, SQLSMALLINT*))                                           \
+    X(SQLError, SQLRETURN (*)(SQLHANDLE, SQLHANDLE, SQLHANDLE, SQLCHAR*, SQLINTEGER*, SQLCHAR*,           \
+                              SQLSMALLINT, SQLSMALLINT*))                                                \
+    X(SQLCloseCursor, SQLRETURN (*)(SQLHANDLE))                                                          \
+    X(SQLBrowseConnect, SQLRETURN (*)(SQLHANDLE, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,            \
+                                      SQLSMALLINT*))                                                     \
+    X(SQLPrepare, SQLRETURN (*)(SQLHANDLE, SQLCHAR*, SQLINTEGER))                                        \
+    X(SQLBindParameter, SQLRETURN (*)(SQLHANDLE, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT,     \
+                                      SQLULEN, SQLSMALLINT, void*, SQLLEN, SQLLEN*))                     \
+    X(SQLExecute, SQLRETURN (*)(SQLHANDLE))
+
+#define ODBC_PTR(name, ...) using t_##name = __VA_ARGS__; t_##name p##name = nullptr;
+ODBC_FUNCS(ODBC_PTR)
+#undef ODBC_PTR
+
+// The driver manager is never taken from the current folder or a relative path: an absolute
+// odbc_libpath, else the folders of LD_LIBRARY_PATH that are absolute, else the bare name for
+// the system loader's own search (which knows the multiarch folders).
+void* load_odbc_lib(const char* libname)
+{
+    if (odbc_libpath[0] == '/')
+        if (void* h = dlopen(odbc_libpath, RTLD_NOW)) return h;
+    if (const char* lp = std::getenv("LD_LIBRARY_PATH")) {
+        std::string list = lp;
+        size_t at = 0;
+        while (at <= list.size()) {
+            size_t e = list.find(':', at);
+            if (e == std::string::npos) e = list.size();
+            std::string dir = list.substr(at, e - at);
+            at = e + 1;
+            if (dir.empty() || dir[0] != '/') continue;
+            std::string path = dir + "/" + libname;
+            if (path.size() > 499 || !realfileexists(path.c_str())) continue;
+            if (nexum_debug) {
+                outlev_guard lev(1);
+                spout21(("ODBC Library: " + path).c_str());
+                newline();
+            }
+            if (void* h = dlopen(path.c_str(), RTLD_NOW)) return h;
+        }
+    }
+    return dlopen(libname, RTLD_NOW);
+}
+
+int bind_driver_manager(const char* libname)
+{
+    if (hMod) return foundAllFuncs ? 0 : 680;
+    hMod = load_odbc_lib(libname);
+    if (!hMod) {
+        outlev_guard lev(3);
+        spout21("The ODBC file ");
+        spout21(libname);
+        spout21(" could not be found on this system.");
+        newline();
+        spout21("Setting the unix LD_LIBRARY_PATH environment variable may correct this error.");
+        newline();
+        return 680;
+    }
+#define ODBC_LOOKUP(name, ...)                                                     \
+    p##name = reinterpret_cast<t_##name>(dlsym(hMod, #name));                          \
+    if (!p##name) {                                                                \
+        outlev_guard lev(3);                                                       \
+        spout21("The function " #name " could not be found in ");                  \
+        spout21(libname);                                                          \
+        spout21(", ");                                                             \
+        newline();                                                                 \
+        spout21("therefore, some ODBC services may be unavailable.");              \
+        newline();                                                                 \
+        return 680;                                                                \
+    }
+    ODBC_FUNCS(ODBC_LOOKUP)
+#undef ODBC_LOOKUP
+    foundAllFuncs = true;
+    return 0;
+}
+
+// ---- connection options and handles -------------------------------------------------------------
+struct connect_options {
+    char dsn[129] = "";
+    char user[246] = "";
+    char password[246] = "";
+    short completion = 0;
+};
+connect_options copt;
+SQLRETURN sqlerr = 0;
+
+struct odbc_handles {
+    SQLHANDLE env = nullptr, dbc = nullptr, stmt = nullptr;
+    bool connected = false;
+};
+
+// Frees the statement and closes the connection on every path out of a subcommand.
+struct connection_guard {
+    odbc_handles& h;
+    ~connection_guard()
+    {
+        if (h.stmt) pSQLFreeHandle(SQL_HANDLE_STMT, h.stmt);
+        h.stmt = nullptr;
+        if (h.connected) pSQLDisconnect(h.dbc);
+        h.connected = false;
+    }
+};
+
+int sql_init(odbc_handles& h)
+{
+    auto fail = [](const char* text) { return errline(682, text); };
+    if (!ok(pSQLAllocHandle(SQL_HANDLE_ENV, nullptr, &h.env))) {
+        h.env = nullptr;
+        return fail("failed to allocate environment handle");
+    }
+    if (!ok(pSQLSetEnvAttr(h.env, 200, reinterpret_cast<void*>(3L), -5)))
+        return fail("failed to set the odbc application version to 3.x");
+    if (!ok(pSQLAllocHandle(SQL_HANDLE_DBC, h.env, &h.dbc))) {
+        h.dbc = nullptr;
+        return fail("failed to allocate connection handle");
+    }
+    return 0;
+}
+
+void sql_free(odbc_handles& h)
+{
+    if (h.dbc) pSQLFreeHandle(SQL_HANDLE_DBC, h.dbc);
+    if (h.env) pSQLFreeHandle(SQL_HANDLE_ENV, h.env);
+    h.dbc = h.env = nullptr;
+}
+
+// Hides the value that follows "PWD=" in a connection string shown under set debug.
+std::string hidepwd(std::string s)
+{
+    for (size_t at = 0; (at = s.find("PWD=", at)) != std::string::npos;) {
+        at += 4;
+        size_t e = s.find(';', at);
+        if (e == std::string::npos) e = s.size();
+        s.replace(at, e - at, "*****");
+    }
+    return s;
+}
+
+void get_driver_errmsg(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc)
+{
+    killus();
+    sqlerr = rc;
+    usresult[1] = rc;
+    retval_set_scalar("sqlerror", rc);
+    SQLCHAR msg[512] = "";
+    SQLINTEGER native = rc;
+    SQLSMALLINT len = 0;
+    pSQLGetDiagRec(type, handle, 1, nullptr, &native, msg, sizeof msg, &len);
+    if (nexum_debug) {
+        outlev_guard lev(1);
+        spout21(reinterpret_cast<char*>(msg));
+        newline();
+    }
+}
+
+void ODBC_Errors(const odbc_handles& h)
+{
+    int records = 0;
+    for (SQLHANDLE dbc : {h.dbc, static_cast<SQLHANDLE>(nullptr)}) {
+        for (int guard = 0; guard < 100; ++guard) {
+            SQLCHAR state[8] = "", msg[256] = "";
+            if (pSQLError(h.env, dbc, nullptr, state, nullptr, msg, 250, nullptr) != SQL_SUCCESS) break;
+            ++records;
+            if (nexum_debug) {
+                outlev_guard lev(3);
+                spout21((std::string(reinterpret_cast<char*>(msg)) + ", SQLSTATE=" + reinterpret_cast<char*>(state)).c_str());
+                newline();
+            }
+        }
+    }
+    if (records && !nexum_debug) {
+        outlev_guard lev(3);
+        spoutvml("{p}ODBC error; type -{cmd:set debug on}- and re-run command to see extended error information{p_end}\n");
+    }
+}
+
+int get_connectopt()
+{
+    copt.user[0] = copt.password[0] = '\0';
+    findargn("user", 1, copt.user, sizeof copt.user, 1);
+    findargn("password", 1, copt.password, sizeof copt.password, 1);
+    char word[80] = "";
+    findargn("dialog", 1, word, sizeof word, 1);
+    if (!word[0] || std::strcmp(word, "noprompt") == 0) copt.completion = 0;
+    else if (std::strcmp(word, "prompt") == 0) copt.completion = 2;
+    else if (std::strcmp(word, "complete") == 0) copt.completion = 1;
+    else if (std::strcmp(word, "required") == 0) copt.completion = 3;
+    else {
+        outlev_guard lev(3);
+        char buf[120];
+        std::snprintf(buf, sizeof buf, "dialog(%s) invalid, please choose from", word);
+        spout21(buf);
+        newline();
+        spout21("noprompt, prompt, required, complete");
+        newline();
+        return 198;
+    }
+    return 0;
+}
+
+// Connects and allocates the statement handle. quiet_fail: the describe form (a paragraph
+// in place of the ODBC reporting).
+int odbc_connect(odbc_handles& h, bool lengthtest, bool quiet_fail, const char* inlabel)
+{
+    std::string cs = std::string("DSN=") + copt.dsn + ";";
+    if (copt.user[0] && (!lengthtest || cs.size() + std::strlen(copt.user) <= 1008)) cs += std::string("UID=") + copt.user + ";";
+    if (copt.password[0] && (!lengthtest || cs.size() + std::strlen(copt.password) <= 1008))
+        cs += std::string("PWD=") + copt.password + ";";
+    SQLCHAR in[1024], out[1024] = "";
+    std::snprintf(reinterpret_cast<char*>(in), sizeof in, "%s", cs.c_str());
+    SQLSMALLINT outlen = 0;
+    SQLRETURN r = pSQLDriverConnect(h.dbc, nullptr, in, static_cast<SQLSMALLINT>(SQL_NTS), out, sizeof out, &outlen,
+                                    static_cast<SQLUSMALLINT>(copt.completion));
+    // The password never stays in memory longer than the connect needs it.
+    std::memset(copt.password, 0, sizeof copt.password);
+    std::memset(in, 0, sizeof in);
+    if (nexum_debug) {
+        outlev_guard lev(1);
+        if (inlabel) {
+            spout21((std::string(inlabel) + hidepwd(cs)).c_str());
+            newline();
+            spout21(("Connection Parameters (OUT): " + hidepwd(reinterpret_cast<char*>(out))).c_str());
+        } else {
+            spout21(("Connection Parameters: " + hidepwd(reinterpret_cast<char*>(out))).c_str());
+        }
+        newline();
+    }
+    std::memset(out, 0, sizeof out);
+    if (!ok(r)) {
+        if (quiet_fail) {
+            outlev_guard lev(3);
+            spoutvml("{p}failure to connect to the datasource; check ODBC datasource name settings in ODBC "
+                     "Administrator Control Panel{p_end}\n");
+        } else {
+            get_driver_errmsg(SQL_HANDLE_DBC, h.dbc, r);
+            ODBC_Errors(h);
+        }
+        pSQLDisconnect(h.dbc);
+        return 682;
+    }
+    h.connected = true;
+    r = pSQLAllocHandle(SQL_HANDLE_STMT, h.dbc, &h.stmt);
+    if (!ok(r)) {
+        get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
+        ODBC_Errors(h);
+        h.stmt = nullptr;
+        return 682;
+    }
+    return 0;
+}
+
+// Reports a failed statement call: 682.
+int stmt_fail(odbc_handles& h, SQLRETURN r)
+{
+    get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
+    ODBC_Errors(h);
+    return 682;
+}
+
+// dsn() of the command: replaces the remembered name. 0, or 198 when too long.
+void take_dsn()
+{
+    char buf[200] = "";
+    findargn("dsn", 3, buf, 129, 1);
+    if (lastio && buf[0]) std::snprintf(copt.dsn, sizeof copt.dsn, "%s", buf);
+}
+
+// ---- list, query, describe -----------------------------------------------------------------------
+void listout(const char* name, const char* desc, bool plain)
+{
+    outlev_guard lev(1);
+    std::string s;
+    if (plain) {
+        spout21(name);
+    } else {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "{nexum odbc query \"%s\":%s}", name, name);
+        spoutvml(buf);
+    }
+    for (size_t n = std::strlen(name); n < 35; ++n) spout21(" ");
+    std::string d = desc;
+    if (d.size() > 43) d.resize(43);
+    spout21(d.c_str());
+    newline();
+}
+
+int odbc_list(odbc_handles& h)
+{
+    if (gettok(prsestd)[0]) return errline(198, "invalid syntax");
+    newline();
+    listout("Data Source Name", "Driver", true);
+    {
+        outlev_guard lev(1);
+        spoutvml("{hline 79}\n");
+    }
+    for (SQLUSMALLINT dir = 1;;) {
+        SQLCHAR name[33] = "", desc[256] = "";
+        SQLSMALLINT nl = 0, dl = 0;
+        SQLRETURN r = pSQLDataSources(h.env, dir, name, sizeof name, &nl, desc, sizeof desc, &dl);
+        if (!ok(r)) break;
+        listout(reinterpret_cast<char*>(name), reinterpret_cast<char*>(desc), false);
+    }
+    outlev_guard lev(1);
+    spoutvml("{hline 79}\n");
+    return 0;
+}
+
+int odbc_query(odbc_handles& h)
+{
+    char* save = c_ptr;
+    const char* t = gettok(prsestd);
+    if (t[0] && std::strcmp(t, ",") != 0) {
+        std::string w = t[0] == '"' ? t + 1 : t;
+        if (w.size() > 128) return errline(198, "DataSourceName too long");
+        std::snprintf(copt.dsn, sizeof copt.dsn, "%s", w.c_str());
+    } else {
+        c_ptr = save;
+    }
+    if (!copt.dsn[0]) return errline(198, "no DataSourceName specified");
+    if (int rc = parse_optsonly()) return rc;
+    const bool verbose = findopt("verbose", 4, 0) != 0;
+    const bool schema = findopt("schema", 4, 0) != 0;
+    if (int rc = get_connectopt()) return rc;
+    if (int rc = chkopt()) return rc;
+    connection_guard guard{h};
+    if (int rc = odbc_connect(h, false, false, nullptr)) return rc;
+    SQLCHAR dbname[255] = "";
+    SQLSMALLINT len = 0;
+    SQLRETURN r = pSQLGetInfo(h.dbc, 16, dbname, sizeof dbname, &len);
+    if (!ok(r)) {
+        get_driver_errmsg(SQL_HANDLE_DBC, h.dbc, r);
+        return 682;
+    }
+    SQLCHAR server[512] = "";
+    const bool excel = ok(pSQLGetInfo(h.dbc, 13, server, sizeof server, &len)) &&
+                       std::strcmp(reinterpret_cast<char*>(server), "EXCEL") == 0;
+    static SQLCHAR pct[] = "%", table[] = "TABLE",
+                   all[] = "'ALIAS','NICKNAME','TABLE','TYPED TABLE','TYPED VIEW','VIEW'";
+    if (excel) r = pSQLTables(h.stmt, nullptr, 0, nullptr, 0, pct, SQL_NTS, nullptr, 0);
+    else r = pSQLTables(h.stmt, nullptr, 0, nullptr, 0, nullptr, 0, verbose ? all : table, SQL_NTS);
+    if (!ok(r)) return stmt_fail(h, r);
+    char sch[129] = "", tab[129] = "";
+    SQLLEN si = 0, ti = 0;
+    if (schema) pSQLBindCol(h.stmt, 2, SQL_C_CHAR, sch, sizeof sch, &si);
+    pSQLBindCol(h.stmt, 3, SQL_C_CHAR, tab, sizeof tab, &ti);
+    newline();
+    {
+        outlev_guard lev(1);
+        spoutvml(("DataSource: {result:" + std::string(copt.dsn) + "}\n").c_str());
+        spoutvml(("Path      : {result:" + std::string(reinterpret_cast<char*>(dbname)) + "}\n").c_str());
+        spoutvml("{hline 79}\n");
+    }
+    for (;;) {
+        sch[0] = tab[0] = '\0';
+        if (!ok(pSQLFetch(h.stmt))) break;
+        if (si == SQL_NULL_DATA) sch[0] = '\0';
+        std::string name = sch[0] ? std::string(sch) + "." + tab : std::string(tab);
+        outlev_guard lev(1);
+        spoutvml(("{nexum odbc desc \"" + name + "\":" + name + "}\n").c_str());
+    }
+    outlev_guard lev(1);
+    spoutvml("{hline 79}\n");
+    return 0;
+}
+
+void descout(const char* name, const char* type, bool plain)
+{
+    std::string n = name;
+    if (n.size() > 32) n = n.substr(0, 32) + "..";
+    outlev_guard lev(1);
+    if (plain) spout21(n.c_str());
+    else spoutvml(("{result:" + n + "}").c_str());
+    for (size_t k = n.size(); k < 44; ++k) spout21(" ");
+    spout21(type);
+}
+
+int odbc_describe(odbc_handles& h)
+{
+    char* save = c_ptr;
+    const char* t = gettok(prsestd);
+    if (!t[0] || std::strcmp(t, ",") == 0) {
+        c_ptr = save;
+        return errline(198, "must specify a TableName");
+    }
+    std::string whole = t[0] == '"' ? t + 1 : t;
+    std::string schema, table = whole;
+    if (size_t dot = whole.find('.'); dot != std::string::npos) {
+        schema = whole.substr(0, dot);
+        table = whole.substr(dot + 1);
+    }
+    if (int rc = parse_optsonly()) return rc;
+    take_dsn();
+    if (!copt.dsn[0]) return errline(198, "dsn() required");
+    if (int rc = get_connectopt()) return rc;
+    if (int rc = chkopt()) return rc;
+    connection_guard guard{h};
+    if (int rc = odbc_connect(h, true, true, nullptr)) return rc;
+    SQLRETURN r = pSQLColumns(h.stmt, nullptr, 0, schema.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(schema.data()),
+                              schema.empty() ? 0 : static_cast<SQLSMALLINT>(SQL_NTS),
+                              reinterpret_cast<SQLCHAR*>(table.data()), static_cast<SQLSMALLINT>(SQL_NTS), nullptr, 0);
+    if (!ok(r)) return stmt_fail(h, r);
+    char col[129] = "", type[129] = "";
+    SQLLEN ci = 0, ti = 0;
+    if (!ok(r = pSQLBindCol(h.stmt, 4, SQL_C_CHAR, col, sizeof col, &ci))) return stmt_fail(h, r);
+    if (!ok(r = pSQLBindCol(h.stmt, 6, SQL_C_CHAR, type, sizeof type, &ti))) return stmt_fail(h, r);
+    newline();
+    {
+        outlev_guard lev(1);
+        std::string d = copt.dsn;
+        spoutvml(("DataSource: {result:" + d + "} ({nexum odbc query \"" + d + "\", dialog(complete):query})\n").c_str());
+        spoutvml(("Table:      {result:" + whole + "} ({nexum odbc load, table(\"" + whole + "\"):load})\n").c_str());
+        spoutvml("{hline 79}\n");
+    }
+    descout("Variable Name", "Variable Type", true);
+    newline();
+    {
+        outlev_guard lev(1);
+        spoutvml("{hline 79}\n");
+    }
+    for (;;) {
+        col[0] = type[0] = '\0';
+        if (!ok(pSQLFetch(h.stmt))) break;
+        descout(col, type, false);
+        newline();
+    }
+    outlev_guard lev(1);
+    spoutvml("{hline 79}\n");
+    return 0;
+}
+
+// ---- result-set listing of exec and sqlfile -------------------------------------------------------
+struct result_column {
+    std::string name;
+    std::vector<char> value;
+    SQLLEN ind = 0;
+};
+
+int bind_results(odbc_handles& h, SQLSMALLINT ncols, std::vector<result_column>& cols, int* width)
+{
+    cols.assign(static_cast<size_t>(ncols), {});
+    *width = 0;
+    for (SQLSMALLINT j = 1; j <= ncols; ++j) {
+        SQLCHAR name[128] = "";
+        SQLSMALLINT nl = 0, type = 0, dd = 0, nu = 0;
+        SQLULEN size = 0;
+        SQLRETURN r = pSQLDescribeCol(h.stmt, static_cast<SQLUSMALLINT>(j), name, sizeof name, &nl, &type, &size, &dd, &nu);
+        if (!ok(r)) {
+            get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
+            return 683;
+        }
+        if (size > 244 || size == 0) size = 244;
+        result_column& c = cols[static_cast<size_t>(j - 1)];
+        c.value.assign(size + 1, '\0');
+        c.name = reinterpret_cast<char*>(name);
+        if (c.name.size() > 127) c.name.resize(127);
+        r = pSQLBindCol(h.stmt, static_cast<SQLUSMALLINT>(j), SQL_C_CHAR, c.value.data(), static_cast<SQLLEN>(size + 1), &c.ind);
+        if (!ok(r)) {
+            get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
+            return 683;
+        }
+        if (static_cast<int>(c.name.size()) > *width) *width = static_cast<int>(c.name.size()) + 1;
+    }
+    return 0;
+}
+
+void list_row(int row, const std::vector<result_column>& cols, int w)
+{
+    char label[32];
+    std::snprintf(label, sizeof label, " %4i. ", row);
+    const int L = static_cast<int>(std::strlen(label));
+    const int N = std::max(1, nexum_linewidth - w - 2 * L - 2);
+    const int W = std::max(1, nexum_linewidth - w - 2 * L - 4);
+    const std::string pad(static_cast<size_t>(L), ' ');
+    auto dashes = [&](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "{c -}";
+        return s;
+    };
+    {
+        outlev_guard lev(1);
+        spout21(label);
+        spoutvml(("{c TLC}" + dashes(w) + "{c TT}{hline " + std::to_string(N) + "}{c TRC}\n").c_str());
+    }
+    for (const result_column& c : cols) {
+        {
+            outlev_guard lev(1);
+            spout21(pad.c_str());
+            spoutvml("{c |}");
+        }
+        {
+            outlev_guard lev(0);
+            std::string n = c.name;
+            n.resize(static_cast<size_t>(w), ' ');
+            spout21(n.c_str());
+        }
+        {
+            outlev_guard lev(1);
+            spoutvml("{c |} ");
+        }
+        std::string v = c.ind == SQL_NULL_DATA ? "" : std::string(c.value.data());
+        size_t at = 0;
+        while (v.size() - at > static_cast<size_t>(W)) {
+            {
+                outlev_guard lev(0);
+                spout21(v.substr(at, static_cast<size_t>(W)).c_str());
+            }
+            at += static_cast<size_t>(W);
+            outlev_guard lev(1);
+            spoutvml(" {c |}\n");
+            spout21(pad.c_str());
+            spoutvml("{c |}");
+            spout21(std::string(static_cast<size_t>(w), ' ').c_str());
+            spoutvml("{c |} ");
+        }
+        std::string rest = v.substr(at);
+        rest.resize(static_cast<size_t>(W), ' ');
+        {
+            outlev_guard lev(0);
+            spout21(rest.c_str());
+        }
+        outlev_guard lev(1);
+        spoutvml(" {c |}\n");
+    }
+    outlev_guard lev(1);
+    spout21(pad.c_str());
+    spoutvml(("{c BLC}" + dashes(w) + "{c BT}{hline " + std::to_string(N) + "}{c BRC}\n").c_str());
+}
+
+// Lists the open result set; the number of rows listed goes to *rows.
+int list_results(odbc_handles& h, SQLSMALLINT ncols, long* rows)
+{
+    std::vector<result_column> cols;
+    int w = 0;
+    if (int rc = bind_results(h, ncols, cols, &w)) return rc;
+    long n = 0;
+    for (;;) {
+        if (poll_break()) return 1;
+        if (!ok(pSQLFetch(h.stmt))) break;
+        list_row(static_cast<int>(++n), cols, w);
+        newline();
+    }
+    *rows = n;
+    return 0;
+}
+
+// The parenthesised argument after the subcommand word, its leading double quote dropped.
+bool getparen(std::string& out)
+{
+    char* save = c_ptr;
+    if (std::strcmp(gettok(prsestd), "(") != 0) {
+        c_ptr = save;
+        return false;
+    }
+    std::vector<char> buf(static_cast<size_t>(macrolen) + 1);
+    const char* t = gettoklong(buf.data(), prsestd, 1);
+    out = t[0] == '"' ? t + 1 : t;
+    gettok(prsestd);
+    return true;
+}
+
+int odbc_exec(odbc_handles& h)
+{
+    std::string sql;
+    if (!getparen(sql)) return errline(198, "Sql command is required.");
+    opable = 0;
+    if (int rc = parse()) return rc;
+    take_dsn();
+    if (!lastio) return errline(198, "Dsn is required.");
+    if (int rc = get_connectopt()) return rc;
+    if (int rc = chkopt()) return rc;
+    killus();
+    connection_guard guard{h};
+    if (int rc = odbc_connect(h, true, false, nullptr)) return rc;
+    if (nexum_debug) {
+        outlev_guard lev(1);
+        spout21(sql.c_str());
+        newline();
+    }
+    pSQLCloseCursor(h.stmt);
+    SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+    if (r == SQL_NO_DATA) return 0;
+    if (!ok(r)) return stmt_fail(h, r);
+    newline();
+    SQLSMALLINT ncols = 0;
+    pSQLNumResultCols(h.stmt, &ncols);
+    long rows = 0;
+    if (ncols > 0)
+        if (int rc = list_results(h, ncols, &rows)) return rc;
+    retval_set_scalar("r", static_cast<double>(rows));
+    retval_set_scalar("c", ncols);
+    usresult[2] = static_cast<double>(rows);
+    usresult[3] = ncols;
+    return 0;
+}
+
+// Statements of a file, each ended by a semicolon outside quotes; text after the last
+// terminating semicolon is never delivered.
+struct sql_reader {
+    int fd;
+    std::string carry;
+    bool eof = false;
+    void fill()
+    {
+        while (!eof && carry.size() < 127) {
+            char buf[128];
+            int n = nexum_read(fd, buf, static_cast<int>(127 - carry.size()));
+            if (n <= 0) {
+                eof = true;
+                break;
+            }
+            carry.append(buf, static_cast<size_t>(n));
+        }
+    }
+    static int quotes(const std::string& s, int count)
+    {
+        for (size_t i = 0; i < s.size(); ++i)
+            if ((s[i] == '"' || s[i] == '\'') && (i == 0 || s[i - 1] != '\\')) ++count;
+        return count;
+    }
+    bool next(std::string& stmt)
+    {
+        stmt.clear();
+        fill();
+        while (!carry.empty()) {
+            size_t semi = carry.find(';');
+            if (semi == std::string::npos) {
+                stmt += carry;
+                carry.clear();
+            } else {
+                std::string part = carry.substr(0, semi + 1);
+                const bool even = quotes(stmt, 0) % 2 == 0 ? quotes(part, 0) % 2 == 0 : quotes(part, 1) % 2 == 0;
+                stmt += part;
+                carry.erase(0, semi + 1);
+                if (even) return true;
+            }
+            fill();
+        }
+        return false;
+    }
+};
+
+int odbc_sqlfile(odbc_handles& h)
+{
+    std::string file;
+    if (!getparen(file)) return errline(198, "Path to SQL file is required.");
+    opable = 0;
+    if (int rc = parse()) return rc;
+    take_dsn();
+    if (!lastio) return errline(198, "Dsn is required.");
+    const bool loud = findopt("loud", 4, 0) != 0;
+    if (int rc = get_connectopt()) return rc;
+    if (int rc = chkopt()) return rc;
+    killus();
+    connection_guard guard{h};
+    if (int rc = odbc_connect(h, true, false, nullptr)) return rc;
+    const int fd = nx_open(file.c_str(), fl_quiet | fl_search);
+    if (fd < 0) return fierr(603, file.c_str());
+    struct closer {
+        int fd;
+        ~closer() { nx_close(fd); }
+    } close_guard{fd};
+    sql_reader rd{fd, {}};
+    std::string stmt;
+    while (rd.next(stmt)) {
+        if (poll_break()) return 1;
+        if (nexum_debug) {
+            outlev_guard lev(1);
+            spout21(stmt.c_str());
+            newline();
+        }
+        pSQLCloseCursor(h.stmt);
+        SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(stmt.data()), SQL_NTS);
+        if (!ok(r) && r != SQL_NO_DATA) {
+            if (!nexum_debug) {
+                outlev_guard lev(3);
+                spout21(stmt.c_str());
+                newline();
+            }
+            return stmt_fail(h, r);
+        }
+        if (loud && ok(r)) {
+            SQLSMALLINT ncols = 0;
+            pSQLNumResultCols(h.stmt, &ncols);
+            long rows = 0;
+            if (ncols > 0)
+                if (int rc = list_results(h, ncols, &rows)) return rc;
+        }
+    }
+    return 0;
+}
+
+int odbc_load(odbc_handles& h);
+int odbc_write(odbc_handles& h, bool update);
+
+}  // namespace
+
+int odbc_bind(const char* libname) { return bind_driver_manager(libname); }
+
+int odbc_cmd()
+{
+    if (int rc = odbc_bind(odbc_libname)) return rc;
+    const char* t = gettok(prsestd);
+    if (!t[0]) return error(198);
+    std::string word = t;
+    odbc_handles h;
+    struct freer {
+        odbc_handles& h;
+        ~freer() { sql_free(h); }
+    } free_guard{h};
+    if (int rc = sql_init(h)) return rc;
+    const char* w = word.c_str();
+    if (cmdcmp(w, "list", 2)) return odbc_list(h);
+    if (cmdcmp(w, "query", 1)) return odbc_query(h);
+    if (cmdcmp(w, "describe", 3)) return odbc_describe(h);
+    if (cmdcmp(w, "load", 2)) return odbc_load(h);
+    if (cmdcmp(w, "insert", 2)) return odbc_write(h, false);
+    if (cmdcmp(w, "update", 2)) return odbc_write(h, true);
+    if (cmdcmp(w, "exec", 3)) return odbc_exec(h);
+    if (cmdcmp(w, "sqlfile", 3)) return odbc_sqlfile(h);
+    return notalow(w);
+}
+
+namespace {
+
+// ---- load -------------------------------------------------------------------------------------------
+enum load_kind { lk_int = 1, lk_double, lk_string, lk_missing, lk_timestamp, lk_time, lk_date };
+
+struct loadinfo {
+    SQLLEN ind = SQL_NULL_DATA;
+    int kind = lk_missing;
+    int32_t ival = 0;
+    double dval = 0;
+    char str[246] = "";
+    sql_date date{};
+    sql_time time{};
+    sql_timestamp ts{};
+    int var = 0;
+};
+
+// The bound type and storage type of a column (0 storage: unsupported).
+void convdata(SQLSMALLINT sqltype, SQLULEN size, bool allstring, bool datestring, SQLSMALLINT* ctype, int* stype)
+{
+    const bool modern = vernum >= 1000;
+    auto asstring = [&]() {
+        *ctype = SQL_C_CHAR;
+        *stype = size == 0 ? 0 : static_cast<int>(size > 244 ? 244 : size);
+    };
+    const bool datetype = sqltype == 9 || sqltype == 10 || sqltype == 11 || sqltype == 91 || sqltype == 92 || sqltype == 93;
+    if (allstring || (datestring && datetype)) return asstring();
+    switch (sqltype) {
+    case -7: case -6: *ctype = SQL_C_LONG; *stype = nx_byte; return;
+    case 5: *ctype = SQL_C_LONG; *stype = nx_int; return;
+    case 4: *ctype = SQL_C_LONG; *stype = nx_long; return;
+    case 2: case 3: case 6: case 7: case 8: *ctype = SQL_C_DOUBLE; *stype = nx_double; return;
+    case 9: case 91: *ctype = SQL_C_DATE; *stype = nx_double; return;
+    case 10: case 92:
+        if (!modern) return asstring();
+        *ctype = SQL_C_TIME;
+        *stype = nx_double;
+        return;
+    case 11: case 93: *ctype = SQL_C_TIMESTAMP; *stype = nx_double; return;
+    case 1: case 12: case -1: case -5: return asstring();
+    default: *ctype = 0; *stype = 0; return;
+    }
+}
+
+struct load_state {
+    odbc_handles& h;
+    std::deque<loadinfo> cols;    // one per new variable; a deque: bound addresses never move
+};
+
+// Binds column col into a new record and creates its variable.
+int add_var(load_state& st, int col, int stype, SQLSMALLINT ctype, const std::string& name)
+{
+    st.cols.emplace_back();
+    loadinfo& li = st.cols.back();
+    SQLRETURN r = SQL_SUCCESS;
+    if (stype == 0) {
+        li.kind = lk_missing;
+        li.ind = SQL_NULL_DATA;
+        outlev_guard lev(1);
+        spout21(("note: " + name + " is of a type not supported in Nexum; stored as missing").c_str());
+        newline();
+        stype = nx_byte;
+    } else if (ctype == SQL_C_TIME) {
+        li.kind = lk_time;
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.time, 6, &li.ind);
+    } else if (ctype == SQL_C_DATE) {
+        li.kind = lk_date;
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.date, 6, &li.ind);
+    } else if (ctype == SQL_C_TIMESTAMP) {
+        li.kind = lk_timestamp;
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.ts, 16, &li.ind);
+    } else if (ctype == SQL_C_DOUBLE) {
+        li.kind = lk_double;
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.dval, 8, &li.ind);
+    } else if (ctype == SQL_C_LONG) {
+        li.kind = lk_int;
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, &li.ival, 4, &li.ind);
+    } else {
+        li.kind = lk_string;
+        r = pSQLBindCol(st.h.stmt, static_cast<SQLUSMALLINT>(col), ctype, li.str, stype + 1, &li.ind);
+    }
+    if (!ok(r)) {
+        get_driver_errmsg(SQL_HANDLE_STMT, st.h.stmt, r);
+        return 683;
+    }
+    if (int rc = addvar(name.c_str(), stype)) return rc;
+    li.var = nvar;
+    const char* fmt = nullptr;
+    if (vernum >= 1000) {
+        if (li.kind == lk_time) fmt = "%tcHH:MM:SS";
+        else if (li.kind == lk_timestamp) fmt = "%tc";
+        else if (li.kind == lk_date) fmt = "%td";
+    } else if (li.kind == lk_timestamp || li.kind == lk_date) {
+        fmt = "%td";
+    }
+    if (fmt) std::snprintf(fmtlist[nvar - 1], sizeof fmtlist[0], "%s", fmt);
+    char label[246] = "";
+    SQLSMALLINT len = 0;
+    r = pSQLColAttribute(st.h.stmt, static_cast<SQLUSMALLINT>(col), 18, label, sizeof label, &len, nullptr);
+    if (!ok(r)) {
+        get_driver_errmsg(SQL_HANDLE_STMT, st.h.stmt, r);
+        return 683;
+    }
+    if (label[0] && name != label) putvarlab(nvar, label);
+    return 0;
+}
+
+// The variable name made from a column name: lower case on request, blanks as underscores.
+std::string varname_of(const char* column, bool lowercase)
+{
+    std::string n = column;
+    if (lowercase) {
+        std::vector<char> b(n.begin(), n.end());
+        b.push_back('\0');
+        nxlower(b.data());
+        n = b.data();
+    }
+    for (char& ch : n)
+        if (ch == ' ') ch = '_';
+    return n;
+}
+
+int fetch_all(load_state& st, bool lowercase, bool allstring, bool datestring)
+{
+    SQLSMALLINT ncols = 0;
+    pSQLNumResultCols(st.h.stmt, &ncols);
+    for (int i = 1; i <= ncols; ++i) {
+        SQLCHAR name[116] = "";
+        SQLSMALLINT nl = 0, type = 0, dd = 0, nu = 0;
+        SQLULEN size = 0;
+        SQLRETURN r = pSQLDescribeCol(st.h.stmt, static_cast<SQLUSMALLINT>(i), name, sizeof name, &nl, &type, &size, &dd, &nu);
+        if (!ok(r)) {
+            get_driver_errmsg(SQL_HANDLE_STMT, st.h.stmt, r);
+            return 683;
+        }
+        std::string vn = varname_of(reinterpret_cast<char*>(name), lowercase);
+        if (chkname(vn.c_str(), 1) != 0) {
+            std::string nn = "var" + std::to_string(i);
+            outlev_guard lev(3);
+            spout21((" - converted " + vn + " to " + nn).c_str());
+            newline();
+            vn = nn;
+        }
+        SQLSMALLINT ctype = 0;
+        int stype = 0;
+        convdata(type, size, allstring, datestring, &ctype, &stype);
+        if (stype == 0) {
+            outlev_guard lev(1);
+            spout21(("note: " + vn + " is of a type not supported in Nexum; skipped").c_str());
+            newline();
+            continue;
+        }
+        if (int rc = add_var(st, i, stype, ctype, vn)) return rc;
+    }
+    return 0;
+}
+
+struct list_item {
+    std::string var, column;
+};
+
+int fetch_list(load_state& st, const std::vector<list_item>& items, bool lowercase, bool allstring, bool datestring)
+{
+    SQLSMALLINT ncols = 0;
+    pSQLNumResultCols(st.h.stmt, &ncols);
+    for (const list_item& it : items) {
+        int found = 0;
+        SQLSMALLINT type = 0;
+        SQLULEN size = 0;
+        for (int i = 1; i <= ncols && !found; ++i) {
+            SQLCHAR name[128] = "";
+            SQLSMALLINT nl = 0, dd = 0, nu = 0;
+            SQLRETURN r = pSQLDescribeCol(st.h.stmt, static_cast<SQLUSMALLINT>(i), name, sizeof name, &nl, &type, &size, &dd, &nu);
+            if (!ok(r)) {
+                get_driver_errmsg(SQL_HANDLE_STMT, st.h.stmt, r);
+                return 683;
+            }
+            if (it.column == reinterpret_cast<char*>(name)) found = i;
+        }
+        if (!found) return errline(683, "variable " + it.column + " not found");
+        std::string vn = varname_of(it.var.c_str(), lowercase);
+        if (int rc = chkname(vn.c_str(), 1)) return rc;
+        SQLSMALLINT ctype = 0;
+        int stype = 0;
+        convdata(type, size, allstring, datestring, &ctype, &stype);
+        if (int rc = add_var(st, found, stype, ctype, vn)) return rc;
+    }
+    return 0;
+}
+
+// Stores the bound row into observation j; may promote an integer variable's type.
+int store_row(load_state& st, int j)
+{
+    for (loadinfo& li : st.cols) {
+        const int v = li.var;
+        const bool null = li.ind == SQL_NULL_DATA;
+        switch (li.kind) {
+        case lk_string:
+            sstore(v, j, null ? "" : li.str);
+            break;
+        case lk_int: {
+            if (null) {
+                store(v, j, misval);
+                break;
+            }
+            const int t = typlist[v - 1];
+            const int32_t x = li.ival;
+            int need = t;
+            if (t == nx_byte && (x < -127 || x > max_nxbyte)) need = (x >= -32767 && x <= max_nxint) ? nx_int : nx_long;
+            if (t == nx_int && (x < -32767 || x > max_nxint)) need = nx_long;
+            if (t == nx_long && (x < -2147483647 || x > max_nxlong)) need = nx_double;
+            if (need != t) {
+                if (int rc = change_vartypes({v}, {need})) return rc;
+                tmsg(varlist[v - 1], t, need);
+            }
+            store(v, j, x);
+            break;
+        }
+        case lk_double: store(v, j, null ? misval : li.dval); break;
+        case lk_date:
+            store(v, j, null ? misval : nxedate(li.date.month, li.date.day, li.date.year));
+            break;
+        case lk_time:
+            store(v, j, null ? misval : nxclock_dhms(0, li.time.hour, li.time.minute, li.time.second));
+            break;
+        case lk_timestamp: {
+            if (null) {
+                store(v, j, misval);
+                break;
+            }
+            const double d = nxedate(li.ts.month, li.ts.day, li.ts.year);
+            store(v, j, vernum >= 1000 ? nxclock_dhms(d, li.ts.hour, li.ts.minute, li.ts.second) : d);
+            break;
+        }
+        default: store(v, j, misval); break;
+        }
+    }
+    return 0;
+}
+
+int odbc_load(odbc_handles& h)
+{
+    optionallyclear();
+    if (nobs || nvar) return error(18);
+    // The column list: every token before the first keyword or the comma.
+    std::vector<list_item> items;
+    for (;;) {
+        char* at = c_ptr;
+        const char* t = gettok(prsestd);
+        if (!t[0] || std::strcmp(t, ",") == 0 || iskey(t)) {
+            c_ptr = at;
+            break;
+        }
+        list_item it;
+        it.var = t;
+        char* at2 = c_ptr;
+        if (std::strcmp(gettok(prsestd), "=") == 0) {
+            const char* c = gettok(prsestd);
+            it.column = c[0] == '"' ? c + 1 : c;
+            if (it.column.size() > 128) it.column.resize(128);
+        } else {
+            c_ptr = at2;
+            it.column = it.var;
+        }
+        items.push_back(it);
+    }
+    tok_position rest;
+    stattok(&rest);
+    vable = 3;
+    ifable = 4;
+    oable = 2;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    const bool ifin = ifclause || orange;
+    const bool clear = findopt("clear", 5, 0) != 0;
+    const bool replace = findopt("replace", 7, 0) != 0;
+    if (!clear && !replace && updata) return error(4);
+    char table[200] = "";
+    findargn("table", 1, table, 129, 1);
+    const bool hastable = lastio != 0;
+    std::vector<char> execbuf(static_cast<size_t>(macrolen));
+    findargn("exec", 1, execbuf.data(), macrolen - 1, 1);
+    const bool hasexec = lastio != 0;
+    if (hastable && hasexec) return errline(198, "table() and exec() are mutually exclusive");
+    if (!hastable && !hasexec) return errline(198, "table() or exec() is required");
+    take_dsn();
+    if (!copt.dsn[0]) return errline(198, "dsn() required");
+    const bool lowercase = findopt("lowercase", 3, 0) != 0;
+    const bool noquote = findopt("noquote", 3, 0) != 0;
+    const bool sqlshow = findopt("sqlshow", 3, 0) != 0;
+    const bool allstring = findopt("allstring", 6, 0) != 0;
+    const bool datestring = findopt("datestring", 7, 0) != 0;
+    if (int rc = get_connectopt()) return rc;
+    if (int rc = chkopt()) return rc;
+
+    connection_guard guard{h};
+    if (int rc = odbc_connect(h, true, false, "Connection Parameters (IN): ")) return rc;
+    std::string sql;
+    if (hastable) {
+        if (noquote) {
+            sql = std::string("SELECT * FROM ") + table;
+        } else {
+            // The quoted identifier doubles any double quote inside it.
+            std::string q;
+            for (const char* p = table; *p; ++p) q += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+            sql = "SELECT * FROM \"" + q + "\"";
+        }
+    } else {
+        sql = execbuf.data();
+    }
+    if (sqlshow) {
+        outlev_guard lev(1);
+        spout21(sql.c_str());
+        newline();
+    }
+    SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+    if (!ok(r)) return stmt_fail(h, r);
+
+    load_state st{h, {}};
+    const int startvars = nvar;
+    int rc = items.empty() ? fetch_all(st, lowercase, allstring, datestring)
+                           : fetch_list(st, items, lowercase, allstring, datestring);
+    if (rc) return rc;
+    int first = 1, last = 2147483647;
+    if (ifin) {
+        resettok(&rest);
+        resetparse();
+        vable = 3;
+        oable = 2;
+        opable = 0;
+        if ((rc = parse()) != 0) {
+            nvar = startvars;
+            return rc;
+        }
+        resetopt();
+        if (orange) {
+            first = nobs1;
+            last = nobs2;
+        }
+    }
+    i_nvar = 0;
+    long row = 0;
+    int next = 1;
+    for (;;) {
+        if (poll_break()) {
+            nobs = 0;
+            return 1;
+        }
+        r = pSQLFetch(h.stmt);
+        if (!ok(r)) break;
+        ++row;
+        if (row < first || row > last) continue;
+        if (next >= maxobs - 1)
+            if ((rc = repartobs(static_cast<int64_t>(next) - maxobs + 1)) != 0) {
+                nobs = 0;
+                return rc;
+            }
+        nobs = next;
+        if ((rc = store_row(st, next)) != 0) {
+            nobs = 0;
+            return rc;
+        }
+        if (ifclause && !selobs(next)) {
+            nobs = next - 1;
+            continue;
+        }
+        ++next;
+    }
+    nobs = next - 1;
+    bump_updata();
+    i_nvar = nvar;
+    return 0;
+}
+
+// ---- insert and update ------------------------------------------------------------------------
+
+// An identifier for the statement: a plain name (letters, digits, underscores, dotted parts)
+// as typed, anything else in double quotes with inner double quotes doubled, so that no
+// table or column name can change the statement.
+std::string sqlident(const std::string& name)
+{
+    bool plain = !name.empty();
+    bool start = true;
+    for (char ch : name) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        if (ch == '.') {
+            if (start) plain = false;
+            start = true;
+            continue;
+        }
+        if (!(std::isalnum(u) || ch == '_') || (start && std::isdigit(u))) plain = false;
+        start = false;
+    }
+    if (start) plain = false;
+    if (plain) return name;
+    std::string q = "\"";
+    for (char ch : name) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return q + "\"";
+}
+
+// The text of a number as the statement carries it: integers with "%li", others with
+// "%20.20f", except that a nonzero value that would print as zeros keeps 17 digits.
+std::string numtext(double x, bool integer)
+{
+    char buf[400];
+    if (integer) {
+        std::snprintf(buf, sizeof buf, "%li", static_cast<long>(x));
+        return buf;
+    }
+    if (std::fabs(x) >= 1e300) {
+        std::snprintf(buf, sizeof buf, "%.17g", x);
+        return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%20.20f", x);
+    if (x != 0 && std::strspn(buf, " -0.") == std::strlen(buf)) std::snprintf(buf, sizeof buf, "%.17g", x);
+    return buf;
+}
+
+struct param_value {
+    bool null = false;
+    std::string text;
+};
+
+param_value value_of(int v, int j)
+{
+    param_value p;
+    const int t = typlist[v - 1];
+    if (isstrtype(t)) {
+        char buf[246];
+        p.text = snexum_data(v, j, buf);
+        return p;
+    }
+    const double x = nexum_data(v, j);
+    if (x >= misval) {
+        p.null = true;
+        return p;
+    }
+    p.text = numtext(x, t == nx_byte || t == nx_int || t == nx_long);
+    return p;
+}
+
+// How the value is written in the statement shown under sqlshow.
+std::string shown(const param_value& p, bool isstr, bool quoted)
+{
+    if (p.null) return "NULL";
+    if (isstr) {
+        std::string s = "'";
+        for (char ch : p.text) s += ch == '\'' ? std::string("''") : std::string(1, ch);
+        return s + "'";
+    }
+    return quoted ? "'" + p.text + "'" : p.text;
+}
+
+// Runs the prepared statement with the values bound as text parameters.
+SQLRETURN exec_bound(odbc_handles& h, std::vector<param_value>& vals, std::vector<SQLLEN>& ind)
+{
+    ind.assign(vals.size(), 0);
+    for (size_t k = 0; k < vals.size(); ++k) {
+        ind[k] = vals[k].null ? SQL_NULL_DATA : static_cast<SQLLEN>(vals[k].text.size());
+        const SQLULEN size = vals[k].text.size() ? vals[k].text.size() : 1;
+        SQLRETURN r = pSQLBindParameter(h.stmt, static_cast<SQLUSMALLINT>(k + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                        size, 0, vals[k].text.data(), static_cast<SQLLEN>(vals[k].text.size() + 1), &ind[k]);
+        if (!ok(r)) return r;
+    }
+    return pSQLExecute(h.stmt);
+}
+
+int odbc_write(odbc_handles& h, bool update)
+{
+    if (nobs == 0) return error(2000);
+    if (nvar == 0) return error(111);
+    vable = 0;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    if (nobs2 > nobs) nobs2 = nobs;
+    std::vector<int> vars(varlist_vr, varlist_vr + lnvar);
+    bool create = false, overwrite = false;
+    std::string as;
+    if (!update) {
+        create = findopt("create", 2, 0) != 0;
+        overwrite = findopt("overwrite", 4, 0) != 0;
+        const bool ins = findopt("insert", 3, 0) != 0;
+        if (create + overwrite + ins >= 2) {
+            outlev_guard lev(3);
+            spout21("create, overwrite, and insert are mutually ");
+            spout21("exclusive options");
+            newline();
+            return 198;
+        }
+        std::vector<char> buf(static_cast<size_t>(macrolen));
+        findargasis("as", 2, buf.data(), macrolen - 1);
+        as = buf.data();
+    }
+    const bool quoted = findopt("quoted", 1, 0) != 0;
+    const bool sqlshow = findopt("sqlshow", 3, 0) != 0;
+    char table[200] = "";
+    findargn("table", 1, table, 129, 1);
+    const bool hastable = lastio && table[0];
+    char dsn[200] = "";
+    findargn("dsn", 3, dsn, 129, 1);
+    const bool hasdsn = lastio && dsn[0];
+    if (hasdsn) std::snprintf(copt.dsn, sizeof copt.dsn, "%s", dsn);
+    if (!hastable || !hasdsn) return errline(198, "Both a table and dsn are required.");
+    int key = 0;
+    if (update) {
+        int32_t w[2];
+        if (findvlist("where", 3, w, 2) != 1) return errline(198, "where(varname) is required");
+        key = w[0];
+    }
+    if (int rc = get_connectopt()) return rc;
+    if (int rc = chkopt()) return rc;
+
+    // Column names: the names of as() in order, then the variables' own.
+    std::vector<std::string> names;
+    {
+        std::string cur;
+        for (char ch : as) {
+            if (std::strchr(" \"'`~:;,<>/?!@|#$%^&*()-+=[]{}\\", ch)) {
+                if (!cur.empty()) names.push_back(cur);
+                cur.clear();
+            } else {
+                cur += ch;
+            }
+        }
+        if (!cur.empty()) names.push_back(cur);
+    }
+    auto colname = [&](size_t k) { return k < names.size() ? names[k] : std::string(varlist[vars[k] - 1]); };
+
+    connection_guard guard{h};
+    if (int rc = odbc_connect(h, true, false, nullptr)) return rc;
+    const std::string tab = sqlident(table);
+    auto show = [&](const std::string& text) {
+        if (!sqlshow) return;
+        outlev_guard lev(1);
+        spout21(text.c_str());
+        newline();
+    };
+    auto direct = [&](std::string sql) -> int {
+        show(sql);
+        pSQLCloseCursor(h.stmt);
+        SQLRETURN r = pSQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+        if (!ok(r) && r != SQL_NO_DATA) return stmt_fail(h, r);
+        return 0;
+    };
+    std::vector<param_value> vals;
+    std::vector<SQLLEN> ind;
+    if (!update) {
+        SQLCHAR server[512] = "";
+        SQLSMALLINT len = 0;
+        std::string dbl = " FLOAT(53)";
+        if (ok(pSQLGetInfo(h.dbc, 13, server, sizeof server, &len))) {
+            if (std::strcmp(reinterpret_cast<char*>(server), "EXCEL") == 0) dbl = " REAL";
+            else if (std::strcmp(reinterpret_cast<char*>(server), "ACCESS") == 0) dbl = " DOUBLE";
+        }
+        if (create || overwrite) {
+            outlev_guard lev(1);
+            newline();
+        }
+        if (create) {
+            std::string sql = "CREATE TABLE " + tab + " (";
+            for (size_t k = 0; k < vars.size(); ++k) {
+                const int t = typlist[vars[k] - 1];
+                std::string ty = isstrtype(t) ? " CHAR(" + std::to_string(t) + ")"
+                                 : t == nx_byte ? " SMALLINT"
+                                 : (t == nx_int || t == nx_long) ? " INTEGER"
+                                 : t == nx_float ? " FLOAT" : dbl;
+                sql += (k ? ", " : "") + sqlident(colname(k)) + ty;
+            }
+            if (int rc = direct(sql + ")")) return rc;
+        }
+        if (overwrite)
+            if (int rc = direct("DELETE FROM " + tab)) return rc;
+        std::string cols, marks;
+        for (size_t k = 0; k < vars.size(); ++k) {
+            cols += (k ? ", " : "") + sqlident(colname(k));
+            marks += k ? ", ?" : "?";
+        }
+        std::string head = "INSERT INTO " + tab + " (" + cols + ") VALUES (";
+        std::string prep = head + marks + ")";
+        pSQLCloseCursor(h.stmt);
+        SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(prep.data()), SQL_NTS);
+        if (!ok(r)) return stmt_fail(h, r);
+        for (int j = nobs1; j <= nobs2; ++j) {
+            if (poll_break()) return 1;
+            if (ifclause && !selobs(j)) continue;
+            vals.clear();
+            std::string list;
+            for (size_t k = 0; k < vars.size(); ++k) {
+                vals.push_back(value_of(vars[k], j));
+                list += (k ? ", " : "") + shown(vals.back(), isstrtype(typlist[vars[k] - 1]), quoted);
+            }
+            show(head + list + ")");
+            r = exec_bound(h, vals, ind);
+            if (!ok(r) && r != SQL_NO_DATA) return stmt_fail(h, r);
+        }
+        return 0;
+    }
+    std::string sets;
+    for (size_t k = 0; k < vars.size(); ++k) sets += (k ? ", " : "") + sqlident(varlist[vars[k] - 1]) + " = ?";
+    const std::string keyname = sqlident(varlist[key - 1]);
+    std::string prep = "UPDATE " + tab + " SET " + sets + " WHERE " + keyname + " = ?";
+    pSQLCloseCursor(h.stmt);
+    SQLRETURN r = pSQLPrepare(h.stmt, reinterpret_cast<SQLCHAR*>(prep.data()), SQL_NTS);
+    if (!ok(r)) return stmt_fail(h, r);
+    for (int j = nobs1; j <= nobs2; ++j) {
+        if (poll_break()) return 1;
+        if (ifclause && !selobs(j)) continue;
+        vals.clear();
+        std::string text = "UPDATE " + tab + " SET ";
+        for (size_t k = 0; k < vars.size(); ++k) {
+            vals.push_back(value_of(vars[k], j));
+            text += (k ? ", " : "") + std::string(varlist[vars[k] - 1]) + " = " +
+                    shown(vals.back(), isstrtype(typlist[vars[k] - 1]), false);
+        }
+        vals.push_back(value_of(key, j));
+        text += " WHERE " + std::string(varlist[key - 1]) + " = " + shown(vals.back(), isstrtype(typlist[key - 1]), false);
+        show(text);
+        r = exec_bound(h, vals, ind);
+        // No matching row (SQL_NO_DATA) is a failure too: r(sqlerror) then holds 100.
+        if (!ok(r)) {
+            get_driver_errmsg(SQL_HANDLE_STMT, h.stmt, r);
+            ODBC_Errors(h);
+            return 682;
+        }
+    }
+    return 0;
+}
+}  // namespace

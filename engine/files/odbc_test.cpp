@@ -1,0 +1,216 @@
+// engine/files/odbc_test.cpp: the odbc command against the SQLite ODBC driver, headless. Each
+// test writes odbcinst.ini and odbc.ini (a DSN nxtest on a fresh SQLite file) into its own
+// folder, points ODBCSYSINI and ODBCINI there, and checks the database with the sqlite3 tool.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/data/data.h"
+#include "engine/data/testdata.h"
+#include "engine/estimation/estimation.h"
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+using nxtest::run_line;
+
+// What a shell command prints.
+std::string shell_output(const std::string& cmd)
+{
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The SQLite ODBC driver as the package lists it; "" when it is not installed.
+const std::string& sqlite_driver()
+{
+    static const std::string path = [] {
+        std::string s = shell_output("dpkg -L libsqliteodbc 2>/dev/null | grep 'libsqlite3odbc\\.so$' | head -1");
+        while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+        return s;
+    }();
+    return path;
+}
+
+// What the sqlite3 tool prints for a query of the test database.
+std::string sqlite(const std::string& db, const std::string& query)
+{
+    return shell_output("sqlite3 '" + db + "' \"" + query + "\" 2>&1");
+}
+
+struct Odbc : ::testing::Test {
+    nxtest::scratch_dir dir{"nxodbc"};
+    std::string db;
+    void SetUp() override
+    {
+        if (sqlite_driver().empty() || std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "the SQLite ODBC driver or sqlite3 is not installed (scripts/setup.sh)";
+        nxtest::fresh_store();
+        retval_zap();
+        fresh_dataset();
+        db = dir.file("t.db");
+        nxtest::spit(dir.file("odbcinst.ini"),
+                     "[SQLite3]\nDescription=SQLite3\nDriver=" + sqlite_driver() + "\n");
+        nxtest::spit(dir.file("odbc.ini"), "[nxtest]\nDriver=SQLite3\nDatabase=" + db + "\n");
+        setenv("ODBCSYSINI", dir.path().c_str(), 1);
+        setenv("ODBCINI", dir.file("odbc.ini").c_str(), 1);
+        sqlite(db, "create table t(id integer, name varchar(20), big bigint, d date, ts timestamp, x double);"
+                   "insert into t values(1, 'O''Brien', 12345678901, '2020-01-02', '2020-01-02 03:04:05', 1.5);"
+                   "insert into t values(2, NULL, NULL, NULL, NULL, NULL);"
+                   "insert into t values(3, 'c', 3, '2021-03-04', '2021-03-04 00:00:00', -2);");
+    }
+};
+
+TEST_F(Odbc, BrowsingListsTheSourceTablesAndColumns)
+{
+    std::string out;
+    ASSERT_EQ(run_line("odbc list", &out), 0);
+    const std::string rule(79, '-');
+    EXPECT_NE(out.find(rule + "\nnxtest                             SQLite3\n" + rule), std::string::npos) << out;
+    ASSERT_EQ(run_line("odbc query \"nxtest\"", &out), 0);
+    EXPECT_NE(out.find("DataSource: nxtest\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(rule + "\nt\n" + rule), std::string::npos) << out;
+    ASSERT_EQ(run_line("odbc describe \"t\", dsn(nxtest)", &out), 0);
+    for (const char* col : {"\nid  ", "\nname  ", "\nbig  ", "\nx  "})
+        EXPECT_NE(out.find(col), std::string::npos) << col << "\n" << out;
+}
+
+TEST_F(Odbc, LoadMapsTheTypes)
+{
+    ASSERT_EQ(run_line("odbc load, table(t) dsn(nxtest) clear"), 0);
+    ASSERT_EQ(nobs, 3);
+    struct {
+        const char* var;
+        int type;
+        const char* fmt;
+    } cases[] = {
+        {"id", nx_long, nullptr}, {"name", 20, nullptr},   {"big", 20, nullptr},
+        {"d", nx_double, "%td"},  {"ts", nx_double, "%tc"}, {"x", nx_double, nullptr},
+    };
+    for (const auto& c : cases) {
+        int v = sysfindvar(c.var);
+        ASSERT_GT(v, 0) << c.var;
+        EXPECT_EQ(typlist[v - 1], c.type) << c.var;
+        if (c.fmt) {
+            EXPECT_STREQ(fmtlist[v - 1], c.fmt) << c.var;
+        }
+    }
+    char buf[246];
+    EXPECT_STREQ(snexum_data(sysfindvar("big"), 1, buf), "12345678901");
+    EXPECT_STREQ(snexum_data(sysfindvar("name"), 1, buf), "O'Brien");
+    EXPECT_STREQ(snexum_data(sysfindvar("name"), 2, buf), "");
+    EXPECT_EQ(run_line("assert d[1] == mdy(1,2,2020) & ts[1] == mdyhms(1,2,2020,3,4,5)"), 0);
+    EXPECT_GE(nexum_data(sysfindvar("x"), 2), misval);
+    // A TINYINT beyond a byte promotes its variable; earlier observations keep their values.
+    sqlite(db, "create table tt(a tinyint); insert into tt values(1); insert into tt values(200);");
+    std::string out;
+    ASSERT_EQ(run_line("odbc load, table(tt) dsn(nxtest) clear", &out), 0);
+    EXPECT_NE(out.find("a was byte now int"), std::string::npos) << out;
+    EXPECT_EQ(typlist[0], nx_int);
+    EXPECT_EQ(nexum_data(1, 1), 1);
+    EXPECT_EQ(nexum_data(1, 2), 200);
+    EXPECT_GE(nexum_data(sysfindvar("d"), 2), misval);
+}
+
+TEST_F(Odbc, LoadOptionsColumnListIfIn)
+{
+    struct {
+        const char* line;
+        int nobs;
+        const char* firstvar;
+        int firsttype;
+    } cases[] = {
+        {"odbc load id nm = name if id > 1, table(t) dsn(nxtest) clear", 2, "id", nx_long},
+        {"odbc load in 2/3, table(t) dsn(nxtest) clear", 2, "id", nx_long},
+        {"odbc load, table(t) dsn(nxtest) clear allstring", 3, "id", 10},
+        {"odbc load, exec(\"select d from t\") dsn(nxtest) clear datestring", 3, "d", 10},
+        {"odbc load, exec(\"select id as ID from t\") dsn(nxtest) clear lowercase", 3, "id", nx_long},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run_line(c.line), 0) << c.line;
+        EXPECT_EQ(nobs, c.nobs) << c.line;
+        EXPECT_STREQ(varlist[0], c.firstvar) << c.line;
+        EXPECT_EQ(typlist[0], c.firsttype) << c.line;
+    }
+    ASSERT_EQ(run_line("odbc load id nm = name if id > 1, table(t) dsn(nxtest) clear"), 0);
+    EXPECT_EQ(nexum_data(1, 1), 2);
+    EXPECT_STREQ(varlist[1], "nm");
+}
+
+TEST_F(Odbc, Errors)
+{
+    struct {
+        const char* line;
+        int rc;
+        const char* text;
+    } cases[] = {
+        {"odbc", 198, nullptr},
+        {"odbc l", 101, "l not allowed"},
+        {"odbc load, table(t) exec(x) dsn(nxtest)", 198, "table() and exec() are mutually exclusive"},
+        {"odbc load, dsn(nxtest)", 198, "table() or exec() is required"},
+        {"odbc load, table(t) dsn(nxtest) dialog(sometimes)", 198, "dialog(sometimes) invalid, please choose from"},
+        {"odbc exec(\"select nosuch from t\"), dsn(nxtest)", 682, nullptr},
+        {"odbc exec \"select 1\", dsn(nxtest)", 198, "Sql command is required."},
+        {"odbc sqlfile(nosuch.sql), dsn(nxtest)", 603, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(run_line(c.line, &out), c.rc) << c.line;
+        if (c.text) {
+            EXPECT_NE(out.find(c.text), std::string::npos) << c.line << "\n" << out;
+        }
+    }
+}
+
+TEST_F(Odbc, InsertBindsValuesAndUpdateReportsNoMatch)
+{
+    ASSERT_EQ(run_line("set obs 2"), 0);
+    ASSERT_EQ(run_line("generate str20 s = cond(_n == 1, \"O'Brien\", \"x\")"), 0);
+    ASSERT_EQ(run_line("generate byte b = cond(_n == 1, 1, .)"), 0);
+    ASSERT_EQ(run_line("generate double d = cond(_n == 1, 1.5, 1e-7)"), 0);
+    std::string out;
+    ASSERT_EQ(run_line("odbc insert, table(t2) dsn(nxtest) create sqlshow", &out), 0);
+    EXPECT_NE(out.find("CREATE TABLE t2 (s CHAR(20), b SMALLINT, d FLOAT(53))"), std::string::npos) << out;
+    EXPECT_NE(out.find("INSERT INTO t2 (s, b, d) VALUES ('O''Brien', 1, 1.50000000000000000000)"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("INSERT INTO t2 (s, b, d) VALUES ('x', NULL,"), std::string::npos) << out;
+    EXPECT_EQ(sqlite(db, "select s, b, d from t2"), "O'Brien|1|1.5\nx||1.0e-07\n");
+    ASSERT_EQ(run_line("replace s = \"new\" in 1"), 0);
+    ASSERT_EQ(run_line("odbc update s in 1, table(t2) dsn(nxtest) where(b)"), 0);
+    EXPECT_EQ(sqlite(db, "select s from t2 where b = 1"), "new\n");
+    ASSERT_EQ(run_line("replace b = 9 in 1"), 0);
+    EXPECT_EQ(run_line("odbc update s in 1, table(t2) dsn(nxtest) where(b)"), 682);
+    EXPECT_EQ(run_line("assert r(sqlerror) == 100"), 0);
+    // A table name that is no plain identifier is quoted, never spliced into the statement.
+    EXPECT_NE(run_line("odbc insert, table(\"t2; drop table t\") dsn(nxtest)"), 0);
+    EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
+}
+
+TEST_F(Odbc, ExecBoxesAndSqlfile)
+{
+    std::string out;
+    ASSERT_EQ(run_line("odbc exec(\"select id, name from t\"), dsn(nxtest)", &out), 0);
+    for (const char* box : {"    1. ", "    2. ", "    3. "}) EXPECT_NE(out.find(box), std::string::npos) << out;
+    EXPECT_EQ(run_line("assert r(c) == 2 & r(r) == 3"), 0);
+    nxtest::spit(dir.file("s.sql"), "insert into t values(4, 'a;b', 4, NULL, NULL, 4);\n"
+                                    "select name from t where id = 4;\n"
+                                    "insert into t values(5, 'never', 5, NULL, NULL, 5)");
+    ASSERT_EQ(run_line("odbc sqlfile(s.sql), dsn(nxtest) loud", &out), 0);
+    EXPECT_NE(out.find("a;b"), std::string::npos) << out;
+    EXPECT_EQ(sqlite(db, "select count(*) from t"), "4\n");
+}
+
+TEST(OdbcBinding, MissingDriverManager)
+{
+    EXPECT_EQ(odbc_bind("libnxnosuchodbc.so.2"), 680);
+}
+
+}  // namespace
