@@ -20,6 +20,7 @@
 #include "engine/matrix/matrix_internal.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "stats/multivariate/multivariate.h"
 
 int matcat();
 
@@ -696,7 +697,7 @@ int matrix_dispatch()
     if (cmdcmp(w, "colnames", 4)) return matnames(1, 0);
     if (cmdcmp(w, "dir", 1)) return matdir();
     if (cmdcmp(w, "dispCns", 7)) return not_here("dispCns");
-    if (cmdcmp(w, "dissimilarity", 3)) return not_here("dissimilarity");
+    if (cmdcmp(w, "dissimilarity", 3)) return matdissim();
     if (cmdcmp(w, "drop", 4)) return matdrop();
     if (cmdcmp(w, "eigenvalues", 8)) return geigen_v();
     if (cmdcmp(w, "list", 1)) return matlist();
