@@ -65,12 +65,13 @@ protected:
     // ---- the call ----
     struct outcome {
         int rc = 0;
+        int first = 0;             // m_xrc_first after the call
         std::string printed;
         std::string errid;         // m_xeqerrid after the call ("" when cleared)
         lumo_matrix* r = nullptr;  // the result, holding one reference of its own
         outcome() = default;
         outcome(const outcome&) = delete;
-        outcome(outcome&& o) noexcept : rc(o.rc), printed(std::move(o.printed)), errid(std::move(o.errid)), r(o.r) { o.r = nullptr; }
+        outcome(outcome&& o) noexcept : rc(o.rc), first(o.first), printed(std::move(o.printed)), errid(std::move(o.errid)), r(o.r) { o.r = nullptr; }
         ~outcome()
         {
             if (r) mo_drop(r);
@@ -99,6 +100,7 @@ protected:
         m_xeqerrid = nullptr;
         o.printed = printed([&] { cbilist[size_t(bis[row].slot)](argc); });
         o.rc = m_xrc;
+        o.first = m_xrc_first;
         o.errid = m_xeqerrid ? m_xeqerrid : "";
         m_xrc = 0;
         if (o.rc) {

@@ -52,7 +52,6 @@ int fillpointer(lumo_matrix* r, lumo_matrix* v)
     lumo_matrix* p = pdata(v)[0];
     int64_t n = nelem(r);
     if (!p || n == 0) return 0;
-    if (int64_t(p->cnt) + n > 2147483647) return fail(3300);
     lumo_matrix** d = pdata(r);
     for (int64_t k = 0; k < n; ++k) d[k] = p;
     p->cnt += static_cast<int32_t>(n);
@@ -73,6 +72,12 @@ lumo_matrix* jscalar(int64_t m, int64_t n, lumo_matrix* v)
     int type = v->eltype;
     if (type != lumo_real && type != lumo_complex && type != lumo_string_t && type != lumo_pointer && type != lumo_struct) {
         fail(3999);
+        return nullptr;
+    }
+    // the count is checked before the result is made: a refusal must cost nothing
+    lumo_matrix* p = type == lumo_pointer ? pdata(v)[0] : nullptr;
+    if (p && int64_t(p->cnt) + m * n > 2147483647) {
+        fail(3300);
         return nullptr;
     }
     tmp_guard r(m_mkmat(m_tname, type, uint64_t(m), uint64_t(n)));
