@@ -4,6 +4,7 @@
 // Square arrays swap mirrored elements; other shapes follow the cycles of the permutation
 // p -> p div k + r (p mod k), marking visited positions in a bit set (one bit per element, on
 // the stack below 2040 elements, else allocated).
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -32,34 +33,61 @@ void m_transpose_cx_sq(lumo_matrix* x)
         for (int64_t j = 0; j < i; ++j) std::swap(d[i * n + j], d[j * n + i]);
 }
 
+// The destination of position p: p div k + r (p mod k). Each element moves once, so the
+// division is the walk's main cost; below 2^32 positions it is a multiply by a precomputed
+// reciprocal (exact for 32-bit numerators and divisors).
+struct perm {
+    uint64_t r, k, magic;
+    explicit perm(int64_t rows, int64_t cols) : r(uint64_t(rows)), k(uint64_t(cols)), magic(UINT64_MAX / k + 1) {}
+    uint64_t dest(uint64_t p) const
+    {
+        uint64_t q = uint64_t((static_cast<unsigned __int128>(magic) * p) >> 64);
+        return q + r * (p - q * k);
+    }
+};
+
 inline bool seen(const unsigned char* bits, int64_t p) { return bits[p >> 3] & (1u << (p & 7)); }
 inline void mark(unsigned char* bits, int64_t p) { bits[p >> 3] |= static_cast<unsigned char>(1u << (p & 7)); }
 
 // One cycle from s: each element moves to its place in the transpose.
-void dopath_re(double* d, unsigned char* bits, int64_t s, int64_t r, int64_t k)
+template <class P>
+void dopath_re(double* d, unsigned char* bits, int64_t s, const P& pm)
 {
     double carried = d[s];
     int64_t cur = s;
-    for (;;) {
+    // the positions a few steps ahead are known: fetching them early overlaps the cache misses
+    // of a walk that jumps across the whole matrix
+    constexpr int ahead = 16;
+    int64_t next[ahead];
+    int64_t p = s;
+    for (int a = 0; a < ahead; ++a) {
+        p = int64_t(pm.dest(uint64_t(p)));
+        next[a] = p;
+        __builtin_prefetch(d + p, 1);
+    }
+    for (int h = 0;; h = (h + 1) % ahead) {
         mark(bits, cur);
-        int64_t dest = cur / k + r * (cur % k);
+        int64_t dest = next[h];
         if (dest == s) {
             d[s] = carried;
             return;
         }
+        p = int64_t(pm.dest(uint64_t(p)));
+        next[h] = p;
+        __builtin_prefetch(d + p, 1);
         std::swap(carried, d[dest]);
         cur = dest;
     }
 }
 
-void dopath_cx(double* d, unsigned char* bits, int64_t s, int64_t r, int64_t k)
+template <class P>
+void dopath_cx(double* d, unsigned char* bits, int64_t s, int64_t n, const P& pm)
 {
-    int64_t n = r * k;
     double cre = d[s], cim = d[n + s];
     int64_t cur = s;
     for (;;) {
         mark(bits, cur);
-        int64_t dest = cur / k + r * (cur % k);
+        int64_t dest = int64_t(pm.dest(uint64_t(cur)));
         if (dest == s) {
             d[s] = cre;
             d[n + s] = cim;
@@ -68,6 +96,30 @@ void dopath_cx(double* d, unsigned char* bits, int64_t s, int64_t r, int64_t k)
         std::swap(cre, d[dest]);
         std::swap(cim, d[n + dest]);
         cur = dest;
+    }
+}
+
+struct plainperm {
+    uint64_t r, k;
+    uint64_t dest(uint64_t p) const { return p / k + r * (p % k); }
+};
+
+// Positions 0 and N - 1 never move; every other start not yet visited opens a cycle.
+template <class P>
+void walk(lumo_matrix* x, unsigned char* bits, const P& pm)
+{
+    int64_t n = nelem(x);
+    double* d = rdata(x);
+    bool cx = x->eltype == lumo_complex;
+    for (int64_t s = 1; s < n - 1; ++s) {
+        // whole bytes of visited starts are skipped eight at a time
+        if ((s & 7) == 0 && bits[s >> 3] == 0xff) {
+            s += 7;
+            continue;
+        }
+        if (seen(bits, s)) continue;
+        if (cx) dopath_cx(d, bits, s, n, pm);
+        else dopath_re(d, bits, s, pm);
     }
 }
 
@@ -82,18 +134,8 @@ int m_transpose_genl(lumo_matrix* x)
         if (!bits) return 1;   // 3900 reported; x unchanged
     }
     std::memset(bits, 0, nbytes);
-    double* d = rdata(x);
-    bool cx = x->eltype == lumo_complex;
-    for (int64_t s = 1; s < n - 1; ++s) {
-        // whole bytes of visited starts are skipped eight at a time
-        if ((s & 7) == 0 && bits[s >> 3] == 0xff) {
-            s += 7;
-            continue;
-        }
-        if (seen(bits, s)) continue;
-        if (cx) dopath_cx(d, bits, s, r, k);
-        else dopath_re(d, bits, s, r, k);
-    }
+    if (uint64_t(n) < (uint64_t(1) << 32)) walk(x, bits, perm(r, k));
+    else walk(x, bits, plainperm{uint64_t(r), uint64_t(k)});
     if (bits != local) std::free(bits);
     return 0;
 }
