@@ -236,7 +236,9 @@ TEST_F(Create, Reshaping)
         if (c.rc) continue;
         EXPECT_EQ(o.rows(), c.rows) << c.name << " " << c.n;
         EXPECT_EQ(o.cols(), c.cols) << c.name << " " << c.n;
-        if (c.rows * c.cols == 6) EXPECT_EQ(o.v(), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+        if (c.rows * c.cols == 6) {
+            EXPECT_EQ(o.v(), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+        }
     }
     // a named matrix is copied and keeps its shape; a temporary is taken over
     lumo_matrix* x = mat(2, 2, {1, 2, 3, 4}, "X");
