@@ -110,6 +110,28 @@ TEST_F(Create, JOfAPointerCountsEveryElement)
     EXPECT_EQ(target->cnt, held - 1);
 }
 
+// Every element of J(m, n, struct) is its own deep copy of the instance.
+TEST_F(Create, JOfAStructCopiesTheInstance)
+{
+    lumo_matrix* member = mat(1, 1, {7});
+    lumo_matrix* inst = m_mkmat(m_tname, lumo_pointer, 1, 1);
+    pelreplace(pdata(inst), 0, member);
+    lumo_matrix* v = m_mkmat(m_tname, lumo_struct, 1, 1);
+    pelreplace(pdata(v), 0, inst);
+    ++v->cnt;   // kept past the call
+    outcome o = call("J", {s(1), s(2), v});
+    ASSERT_EQ(o.rc, 0);
+    ASSERT_EQ(o.r->eltype, lumo_struct);
+    lumo_matrix* a = pdata(o.r)[0];
+    lumo_matrix* b = pdata(o.r)[1];
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, inst);
+    EXPECT_NE(a, b);
+    EXPECT_NE(pdata(a)[0], member);
+    EXPECT_EQ(rdata(pdata(b)[0])[0], 7);
+    mo_drop(v);
+}
+
 TEST_F(Create, JAndJ2Checks)
 {
     lumo_function* f = mo_allocfcn("f", 8);

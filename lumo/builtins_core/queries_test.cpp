@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/codes.h"
+#include "engine/base/poll.h"
 #include "lumo/builtins_core/bitest.h"
 #include "lumo/builtins_core/builtins_core.h"
 #include "lumo/compiler/compiler_state.h"
@@ -220,6 +221,39 @@ TEST_F(Queries, ErrorPrintsTheCommandMessage)
     EXPECT_EQ(o.printed, "invalid syntax\n");
     EXPECT_EQ(call("error", {str("a")}).rc, 3253);
     EXPECT_EQ(call("error", {mat(2, 1)}).rc, 3204);
+}
+
+}  // namespace
+
+namespace {
+
+// A Break seen at the handler's poll ends it with status 1, the arguments left, nothing changed.
+TEST_F(Queries, BreakStopsTheHandlersThatPoll)
+{
+    lumo_matrix* x = mat(2, 2, {1, 9, 2, 3}, "X");
+    const struct {
+        const char* name;
+        std::vector<lumo_matrix*> args;
+    } cases[] = {
+        {"I", {s(2)}},
+        {"J", {s(2), s(2), s(1)}},
+        {"J2", {s(1), s(2), s(2)}},
+        {"uniform", {s(2), s(2)}},
+        {"uniformseed", {s(1)}},
+        {"diagonal", {mat(2, 2)}},
+        {"_editvalue", {x, s(9), s(0)}},
+        {"_editmissing", {x, s(0)}},
+        {"_makesymmetric", {x}},
+        {"issymmetric", {x}},
+    };
+    for (auto& c : cases) {
+        stopflag = 1;
+        outcome o = call(c.name, c.args);
+        stopflag = 0;
+        EXPECT_EQ(o.rc, 1) << c.name;
+        EXPECT_EQ(o.printed, "") << c.name;
+    }
+    EXPECT_EQ(rdata(x)[1], 9);
 }
 
 }  // namespace
