@@ -138,6 +138,18 @@ TEST_F(InPlace, TransposeEveryShape)
         expect_transposed(x, sh[0], sh[1]);
         m_rmglobalmat("X");
     }
+    // complex: both planes follow the same cycles
+    lumo_matrix* big = m_mkmat("B", lumo_complex, 45, 46);
+    for (int k = 0; k < 45 * 46; ++k) {
+        rdata(big)[k] = k;
+        rdata(big)[45 * 46 + k] = -k;
+    }
+    ASSERT_EQ(call("_transposeonly", {big}).rc, 0);
+    for (int i = 0; i < 46; ++i)
+        for (int j = 0; j < 45; ++j) {
+            ASSERT_EQ(rdata(big)[i * 45 + j], j * 46 + i);
+            ASSERT_EQ(rdata(big)[45 * 46 + i * 45 + j], -(j * 46 + i));
+        }
     lumo_matrix* c = cx(2, 3, {0, 1, 2, 3, 4, 5}, {10, 11, 12, 13, 14, 15}, "C");
     ASSERT_EQ(call("_transposeonly", {c}).rc, 0);
     EXPECT_EQ(values(c), (std::vector<double>{0, 3, 1, 4, 2, 5}));

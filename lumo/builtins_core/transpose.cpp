@@ -85,14 +85,27 @@ void dopath_cx(double* d, unsigned char* bits, int64_t s, int64_t n, const P& pm
 {
     double cre = d[s], cim = d[n + s];
     int64_t cur = s;
-    for (;;) {
+    constexpr int ahead = 16;   // as in dopath_re, in both planes
+    int64_t next[ahead];
+    int64_t p = s;
+    for (int a = 0; a < ahead; ++a) {
+        p = int64_t(pm.dest(uint64_t(p)));
+        next[a] = p;
+        __builtin_prefetch(d + p, 1);
+        __builtin_prefetch(d + n + p, 1);
+    }
+    for (int h = 0;; h = (h + 1) % ahead) {
         mark(bits, cur);
-        int64_t dest = int64_t(pm.dest(uint64_t(cur)));
+        int64_t dest = next[h];
         if (dest == s) {
             d[s] = cre;
             d[n + s] = cim;
             return;
         }
+        p = int64_t(pm.dest(uint64_t(p)));
+        next[h] = p;
+        __builtin_prefetch(d + p, 1);
+        __builtin_prefetch(d + n + p, 1);
         std::swap(cre, d[dest]);
         std::swap(cim, d[n + dest]);
         cur = dest;
