@@ -591,7 +591,8 @@ int testeq(int cclass, int eclass)
         findargasis("matvlc", 6, name, sizeof name);
         if (lastio) {
             matvlc = trim(name);
-            if (matvlc.size() > 32 || chkname(matvlc.c_str(), 1)) return 198;
+            if (int rc = chkname(matvlc.c_str(), 1)) return rc;
+            if (matvlc.size() > 32) return badname(matvlc.c_str());
         }
         if (int rc = chkopt()) return rc;
     }

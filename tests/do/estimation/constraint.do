@@ -23,6 +23,10 @@ display _rc
 capture noisily constraint define 7 "x1"
 display _rc
 constraint 5
+* texts are shown as typed, never read as markup
+constraint 9 x1 = {err}1
+constraint list 9
+constraint drop 9
 constraint list
 constraint drop 3-4 1998
 constraint list
