@@ -1,16 +1,14 @@
-// lumo/compiler/cc.h: the compilers of this folder, one to another: the expression compiler,
-// the operand type rules, the statement compilers and the compilation driver. Every failure
-// prints its message and throws cc_error (tokenizer.h); cc_compile turns that into 1.
+// lumo/compiler/cc.h: the compilers of this folder, one to another (only this folder includes
+// it): the expression compiler, the operand type rules, the statement compilers and the
+// compilation driver. Every failure prints its message and throws cc_error (tokenizer.h);
+// cc_compile (compiler.h) turns that into 1.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <string>
 
+#include "lumo/compiler/compiler.h"
+
 // ---- the compilation driver (driver.cpp) ----------------------------------------------------
-// Compiles the unit at the tokenizer's line (m_token0 already called) into one function object:
-// 0 made, 1 not (message printed). Every path removes the compiler's type-45 blocks and leaves
-// lumo_state at -1.
-int cc_compile();
 void cc_istmt();
 void cc_function();
 void m_tokenis_valid_function_name();
@@ -29,15 +27,7 @@ void mention_unused();
 void epipgm();
 void freepgm();
 int cc_stofunc();
-struct lumo_matrix;
 lumo_matrix* m_mkfcn(bool privok, const char* name, int nwords, int eltype, int org, const int32_t* code);
-// Command mode's (stand-ins in cmdmode_pending.cpp until it lands): the name of the interactive
-// statement function of the current depth (33 bytes), that function when it exists, and the
-// next continuation line (null at the end of the input).
-void name_istmt(char* name);
-lumo_matrix* find_istmt(const char* name);
-char* m_getline();
-extern std::deque<std::string> m_pendinglines;   // the lines m_getline gives, in order
 // One Break poll of the compiler: counts toward the event poll, leaves on Break.
 void cc_poll();
 // Prints msg at the error level and abandons the compilation.
