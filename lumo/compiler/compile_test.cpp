@@ -263,6 +263,16 @@ TEST_F(CompileTest, MessagesAbandonTheUnit)
         {"function f() {\nreal scalar x, y\nx = \"a\"\n}", {"type mismatch:", "real", "=", "string", "not allowed"}},
         {"function f() {\nreal scalar x\ncomplex scalar z\nx = z\n}", {"type mismatch:", "real", "=", "complex"}},
         {"s.x", {"type mismatch:", "exp.exp", "transmorphic", "found where", "struct", "expected"}},
+        {"s.x = 1", {"type mismatch:", "exp.exp", "transmorphic", "found where", "struct", "expected"}},
+        {"if () x = 1", {"nothing found where subexp expected"}},
+        {"return", {"'return' found where almost anything else expected"}},
+        {"real x", {"nothing found where '(' expected"}},
+        {"function f(a, | struct s scalar b) {}", {"struct scalars may not be received as optional arguments."}},
+        // the result types of / and - as the value's word of a refused assignment
+        {"function f() {\nreal x\nnumeric y\nstring s\ns = x / y\n}", {"type mismatch:  string = real not allowed"}},
+        {"function f() {\nreal x\nnumeric y\nstring s\ns = x - y\n}", {"type mismatch:  string = numeric not allowed"}},
+        {"function f() {\npointer p\nx = (y < p)\n}", {"type mismatch:  transmorphic < pointer not allowed"}},
+        {"function f() {\nreal scalar x\nx = (1, \"a\")\n}", {"type mismatch:  real , string not allowed"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(compile(c.src), 1) << c.src << ": " << out;
@@ -283,6 +293,20 @@ TEST_F(CompileTest, TypeRulesThatPass)
         EXPECT_EQ(compile(src), 0) << src << ": " << out;
         if (lumo_function* f = fcn("f")) mo_freefcn(f);
     }
+}
+
+TEST_F(CompileTest, ReadingAMissingNameFailsWhenRun)
+{
+    EXPECT_EQ(run("y = nosuch + 1"), 3499);
+    EXPECT_NE(out.find("nosuch not found"), std::string::npos) << out;
+    EXPECT_EQ(run("fresh = 3"), 0) << out;
+    EXPECT_EQ(value("fresh"), 3);
+}
+
+TEST_F(CompileTest, LineNumbersPrecedeStatements)
+{
+    m_lnumflg = 1;
+    EXPECT_EQ(body("x = 1"), (std::vector<int>{oplinum, opld1, opsto, oppop}));
 }
 
 TEST_F(CompileTest, VersionEmitsLibver)
