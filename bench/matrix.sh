@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Matrix expressions at matsize 800: a product, the LU and sweep inverses and the symmetric
-# eigen decomposition of 800 x 800 matrices and the SVD of an 800 x 799 one (its columns must
+# eigen decomposition and the eigenvalues (dgeev) of 800 x 800 matrices and the SVD of an 800 x 799 one (its columns must
 # stay below matsize), beside numpy doing the same work.
 # Each Nexum line is timed as a whole run minus a run that only makes the operands.
 # Usage: bash bench/matrix.sh [size]   (default 800)
@@ -28,6 +28,7 @@ run "invsym(S) (sweep)" "matrix B = invsym(S)"
 run "matrix svd (n x n-1)" "matrix A1 = A[1...,1..$((n - 1))]
 matrix svd U w V = A1"
 run "matrix symeigen" "matrix symeigen X v = S"
+run "matrix eigenvalues" "matrix eigenvalues re im = A"
 if have_numpy; then
   echo "numpy"
   python3 - "$n" <<'PY'
@@ -39,7 +40,8 @@ a = rng.random((n, n))
 s = a @ a.T + np.eye(n)
 for label, f in [("product A*A", lambda: a @ a), ("inv(A) (LU)", lambda: np.linalg.inv(a)),
                  ("invsym(S)", lambda: np.linalg.inv(s)), ("svd (n x n-1)", lambda: np.linalg.svd(a[:, :n - 1])),
-                 ("eigh", lambda: np.linalg.eigh(s))]:
+                 ("eigh", lambda: np.linalg.eigh(s)),
+                 ("eigvals (dgeev)", lambda: np.linalg.eigvals(a))]:
     t = time.perf_counter(); f(); print("%-28s %8.3f s" % (label, time.perf_counter() - t))
 PY
 fi

@@ -9,5 +9,4 @@ int doedit() { return not_yet_implemented("doedit"); }
 int oldgprefs() { return not_yet_implemented("oldgprefs"); }
 int printgr() { return not_yet_implemented("printgr"); }
 int playsnd() { return not_yet_implemented("playsnd"); }
-int subwin() { return not_yet_implemented("subwin"); }
 int nxcreatemenu() { return not_yet_implemented("wmenu"); }

@@ -74,6 +74,17 @@ int wi_viewer_prepare(void* window);
 // Status area of the Results window (field 1 the log, 2 the command log).
 void wi_setstatwintext(void* window, const char* text, int n, int field);
 
+// ---- panels, dialogs and Viewer topics -----------------------------------------------------------
+// The window command's fopen (save 0) and fsave (1): reads its own arguments from the tokenizer
+// (the global macro name, then the panel's texts), shows the panel and stores the chosen file name
+// in that global macro. 0 or a return code. The engine refuses it first in batch mode.
+int wfopen(int save);
+// The action of a built-in dialog word ("do_dlg", "use_dlg", ...): 0, or 1 for a word
+// without one.
+int dbcmd_wrk(const char* word);
+// The Viewer window to use for a new topic (for Viewer requests of the engine: inviewer).
+void* getawi();
+
 // ---- front-end command handlers ---------------------------------------------------------------
 // Dispatched from the engine's table with the tokenizer after the command word; each reads
 // the rest of the line itself and returns a return code. The comment names the words it serves.
@@ -84,6 +95,6 @@ int oldgprefs();                        // oldgprefs
 int printgr();                          // printgr
 int playsnd();                          // playsnd
 int nxsleep();                          // sleep
-int subwin();                           // subwin
+int subwin();                           // subwin, window manage
 int whelp(int variant);                 // view (1)
-int nxcreatemenu();                     // wmenu
+int nxcreatemenu();                     // wmenu, window menu

@@ -149,9 +149,61 @@ void held_epilog(const held_level_mark& mark, int since);
 // every "S_E_" global macro.
 void held_discard();
 
-// The estimation sample of the current command (set by setfa): the byte work variable
-// marking it (1 in the sample) and the double work variable holding the weights; 0 none.
-extern int fastaccess0, fastaccess2;
+// ---- declaring an estimation, marking its sample, posting results ------------------------------
+// The estimation sample of the current command (set by setfa): the marker variable (1 in the
+// sample), the long 0/1-outcome code (1 outcome 0, 2 otherwise, 0 outside) and the double
+// weights (0 outside); 0 when not made.
+extern int fastaccess0, fastaccess1, fastaccess2;
+// 1 while the command running accepts a sample of fewer than two observations (dclestcmd
+// clears it; a command sets it before setfa).
+extern unsigned char anysumok;
+
+// Estimators call it first: makes the variable "(e)" (byte, all 0, kept after the command)
+// unless it exists or the dataset is empty; fastaccess0 names it. The creation's code.
+int dclestcmd();
+// Without use_e a byte work variable becomes fastaccess0 (with it, "(e)" already is).
+int createfa0(int use_e);
+// Marks the sample of the parsed command over its range: if/in, no missing value in the
+// varlist or in the optional variables x1, x3 (numeric) and x2 (numeric, or string and not
+// empty), a usable weight. kind 3 also makes the outcome code fastaccess1. 0; 401 for
+// non-integer fweights; 2000 "no observations" or 2001 "insufficient observations" unless
+// the command set anysumok (estimation_state.h); 1 after a Break; a creation's code.
+int setfa(int use_e, int kind, int x1, int x2, int x3);
+// An estimator's failure code for a by-loop: negative becomes 2000; under by, 2000 and 2001
+// become 0 so that the other groups run; anything else unchanged.
+int ret2000(int rc);
+
+// The record "gamma" (store type 5, tag 5, length the columns of b or -1) that ereturn post
+// leaves for ereturn display.
+struct posting_record {
+    int32_t N;                 // obs(), 1000000 when not given
+    int32_t columns;           // columns of b, -1 without b
+    unsigned char eqnames;     // the column names of b carry equation names
+    unsigned char has_b, has_V;
+    char depname[54];          // depname(), NUL-terminated
+};
+// The posted record, or null.
+const posting_record* get_posting_record();
+
+// Posting routines of the built-in estimators. Each returns 0, or 950 after the store's
+// message, unless said otherwise.
+int postcmds(const char* cmd, const char* depvar);   // S_E_cmd, S_E_depv, e(cmd), e(depvar)
+int postcmd(const char* cmd, int var);               // the same with variable var's name
+// e(N), e(ll_0) (when not missing), e(ll), e(df_m); with df_r not -1 e(df_r) and e(F), else
+// e(chi2); e(chi2type), e(r2_p), e(offset) (variable number, 0 none), and the weight.
+int ml_post(int wald, double N, double df_m, double df_r, int offset, double ll_0, double ll, double stat);
+int post_weight();                                   // e(wtype), e(wexp) of the weight clause
+int ml_post_score(int first, int n);                 // e(scorevars): n variables from first
+int ml_repost_chi2(int wald, double df_m, double chi2);
+// The old numbered results 1, 2, 3, 5, 6, 7 from e(N), e(ll), e(df_m), e(df_r), e(chi2) or
+// e(F), e(r2_p).
+void set_old_usresult();
+
+// Equation references: the 0-based equation named by text ("#2", a name, a quoted name, or a
+// value of "_bv"), -1 for none, 2048 for the last equation when it carries no coefficients.
+int getereqno(const char* text);
+// The display name of equation k into dst (at least 34 bytes).
+void veqno(int k, char* dst);
 
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
@@ -175,6 +227,94 @@ int sretcmd();                          // sreturn
 int mlpost();                           // ereturn post
 int mlrepost();                         // ereturn repost
 int matout();                           // ereturn display
+
+// ---- the built-in maximum-likelihood estimators' problem record ---------------------------------
+// One per estimation: filled by the option reader, reduced before iterating, iterated by the
+// optimizer, read by the posting and output routines. Estimators may embed it in records of
+// their own.
+struct ml_problem {
+    double value = 0;            // out: the log likelihood (the criterion with its sign reversed)
+    double ll_0 = 0;             // log likelihood of the constant-only model (missing when none)
+    double tolerance = 1e-4;     // coefficient tolerance
+    double ltolerance = 0;       // criterion tolerance
+    double nrtolerance = 1e-5;   // scaled-gradient tolerance; -1 switched off
+    double ymean = 0, ysd = 0;   // outcome mean and standard deviation
+    double ysum = 0, ycomp = 0;  // outcome sum (positive outcomes) and N minus it
+    double wsums[6] = {};        // weighted classification sums
+    int32_t counts[6] = {};      // classification counts
+    int32_t N = 0;               // observations used
+    int32_t offset = 0;          // offset variable, 0 none
+    int32_t k_nocons = 0;        // coefficients without the constant
+    int32_t k = 0;               // coefficients
+    int32_t iterate = 16000;     // iteration limit
+    int32_t iterations = 0;      // out: iterations made
+    int32_t code = 0;            // the model (3 probit, 4 logit, 21 and 22 their asis forms, 1 continuous)
+    unsigned char cons = 1;      // the model has a constant
+    unsigned char collinear = 0; // 1 keep collinear regressors
+    unsigned char trace = 0;
+    unsigned char weighted = 0;
+    unsigned char tol_given = 0, ltol_given = 0;
+    unsigned char log = 1;       // print the iteration log
+    unsigned char zeroconv = 0;  // a criterion of exactly 0 counts as converged
+    // out: 0 running, 1 converged on the coefficients, 2 on the criterion, 3 iteration limit,
+    // 4 the final Hessian had to be modified.
+    unsigned char status = 0;
+    char depvar[33] = "";
+    char crittype[32] = "log likelihood";
+    unsigned char crittype_given = 0;
+    int32_t n_anc = 0;           // ancillary parameters shown by the output
+};
+
+// ---- estimation output tables ----------------------------------------------------------------------
+// The 78-column coefficient table: a 12-column stub, the bar, coefficient, standard error, z or
+// t, p-value and confidence interval. Rules and labels at the text level, numbers at the
+// result level; names from users and data are never read as markup. Each returns the Break
+// flag unless said otherwise.
+int oo_init();                  // no pending dependent variable; the top rule
+int oo_init_straightline();     // the same, with a rule of 78 columns
+int oo_close();                 // the bottom rule
+int oo_closeplus();             // the separator, for a table that other rows follow
+int oo_stub(const char* eqname);   // the separator, then the equation's line (null: none)
+int spoutbar(int no_bar);
+// The stub of a header line: the name (with its operator under time-series results).
+int outlongname(const char* name, const char* op, int no_bar);
+// The header block of the likelihood estimators: title, Number of obs; model test, likelihood.
+int oo_ml1(const ml_problem* problem, const char* title);
+int oo_ml2(const ml_problem* problem);
+int displayll(const char* label, double value);   // the printed width
+int prtol(double value);                           // the printed width
+// Queues a dependent variable for the column header.
+int oo_depvar(const char* name);
+// Column header. df -1 z statistics, >= 0 t with df degrees of freedom, -2 no variance (the
+// coefficient title only). op is the dependent variable's operator text.
+int oo_rchdr(int df, const char* title, const char* depname, const char* op, int no_bar, int beta);
+int oo_chdr(const char* title);         // df from e(df_r), for the pending dependent variable
+int oo_chdr_noV(const char* title);
+int old_oo_chdr(int df, const char* title);
+
+// One coefficient row. The caller sets crit (missing: no interval) and df (-1 normal).
+struct coef_row {
+    double b, se, stat, p, lo, hi;
+    double crit;
+    int32_t df;
+};
+void fillcoef(int eform, coef_row* row, double b, double v);
+// The multiplier of the standard error for a confidence interval at level percent: normal for
+// df < 0, else Student's t with df degrees of freedom.
+double coef_crit(int df, double level);
+// Rows of columns from..to-1 of row eqrow of e(b) (from -1: all, the last n_anc of them
+// ancillary); offset_eq picks e(offset#). 950 without "colnames", 1 after a Break.
+int old_oo_ccoef2(int eform, int n_anc, int df, int eqrow, int from, int to, int offset_eq, int has_V);
+int oo_ccoef2(int eform, int n_anc, int eqrow, int from, int to, int offset_eq, int has_V);
+int oo_ccoef(int eform, int n_anc, int eqrow);
+int old_oo_ccoef(int eform, int n_anc, int df, int eqrow);
+// The offset of equation eq (-1: the only one): its name into name (244 bytes) and whether it
+// is an exposure (written "ln(name)"); 0 when there is none, else 1.
+int getoffsetstr(char* name, int* exposure, int eq);
+int outputoffset(int eq);
+int reformsb(const char* fmt, int n, double value);
+// The clustering note under a table, from e(clustvar), e(N_clust) and e(prefix).
+int mentioncluster();
 
 // ---- output-table stubs -------------------------------------------------------------------------
 struct mstripe_element;

@@ -20,3 +20,6 @@ constexpr int rt_rethold = 38;
 // The e() subcommands scalar and matrix of ereturn (the rest of the line at the tokenizer).
 int eretscalar();
 int eretmatrix();
+
+// Drops variable v from the dataset, leaving the command's parsed varlist as it was.
+void est_dropvar(int v);

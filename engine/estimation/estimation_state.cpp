@@ -1,4 +1,5 @@
 // engine/estimation/estimation_state.cpp: definitions of the state declared in estimation_state.h.
+#include "engine/estimation/estimation.h"
 #include "engine/estimation/estimation_state.h"
 
 double local_retval[retval_nslots];
@@ -15,6 +16,11 @@ void* retval_found_loc = nullptr;
 
 int lastest = 0;
 unsigned char lastest_op = 0;
+int fastaccess0 = 0, fastaccess1 = 0, fastaccess2 = 0;
+unsigned char anysumok = 0;
+
+char lastdep[66] = "";
+unsigned char header_in_process = 0;
 
 int esttype[esthold_nslots];
 unsigned char esttype_op[esthold_nslots];

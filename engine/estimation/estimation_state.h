@@ -27,6 +27,14 @@ extern void* retval_found_loc;
 // ---- the current estimation -----------------------------------------------------------------------
 extern int lastest;                // last-estimation code; 0 when there are no estimation results
 extern unsigned char lastest_op;   // its operator byte
+// The estimation sample of the command running (fastaccess0-2, set by setfa) and anysumok are
+// declared in estimation.h, which other folders read; they are defined in estimation_state.cpp.
+
+// ---- the output table being printed -------------------------------------------------------------------
+// The dependent variable waiting for the stub of the next column header ("" none) and whether
+// a column header spans several dependent-variable lines.
+extern char lastdep[66];
+extern unsigned char header_in_process;
 
 // ---- held estimates ----------------------------------------------------------------------------------
 // Slots 0-299 for general use, 300 for holds made with estsystem.

@@ -438,6 +438,8 @@ int us_dir()
 
 // ---- public routines ---------------------------------------------------------------------------------
 
+void est_dropvar(int v) { dropvar(v); }
+
 int ab_est(int drop)
 {
     estval_clear();

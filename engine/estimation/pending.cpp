@@ -14,9 +14,3 @@ int mlsum() { return not_yet_implemented("mlsum"); }
 int mlvecsum() { return not_yet_implemented("mlvecsum"); }
 int mlmatsum() { return not_yet_implemented("mlmatsum"); }
 int mlmatbysum2() { return not_yet_implemented("mlmatbysum"); }
-int mlpost() { return not_yet_implemented("ereturn post"); }
-int mlrepost() { return not_yet_implemented("ereturn repost"); }
-int matout() { return not_yet_implemented("ereturn display"); }
-
-// The estimation sample's work variables: replaced by setfa's own state when it lands.
-int fastaccess0 = 0, fastaccess2 = 0;

@@ -326,3 +326,21 @@ double reldif(int modern, double x, double y);
 // Services of the interpreter that the evaluator calls (defined in engine/interp).
 double xeq_by(int which);   // 0 _by, 1 _bylastcall, 2 _byindex, 3 _byn1, 4 _byn2
 int caller_version();       // the caller's version times 100
+
+// ---- what the coefficient lookup reads of the saved anova and manova designs ---------------------
+// The analysis-of-variance subsystem fills these when it lands; until then they are null and
+// the old-style design lookup finds nothing. Term records (packed bytes): byte 10 the number of
+// variables n; bytes 11-12 the number of level records; from byte 14 the n variable numbers
+// (16 bits, 0-based positions in "vn" or "mvn"); n further bytes; then the level records, 6n + 2
+// bytes each: the coefficient number (16 bits), then 6 bytes per variable beginning with its
+// level (16 bits; 0 any level).
+struct anova_design_services {
+    void* (*load)(int manova);                    // a working copy of "anova"/"manova", or null
+    void (*release)(void* design, int manova);    // frees it; null is ignored
+    int (*nnames)(const void* design);            // design variable names
+    int (*ndeps)(const void* design);             // manova: dependent variables
+    int (*hascons)(const void* design);
+    int (*termnext)(const void* design, int pos); // the next term's position (-1 starts), -1 at the end
+    const unsigned char* (*term)(const void* design, int pos);   // the term record at pos
+};
+extern anova_design_services anova_design;

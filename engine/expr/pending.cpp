@@ -24,7 +24,3 @@ void xeq_strserset(char* out, double, double) { out[0] = '\0'; }
 // Replaced by cls_runcmd_as_double_fcn and cls_runcmd_as_str_fcn of the class system.
 double xeq_cls(const char*) { return misval; }
 void xeq_scls(char* s) { s[0] = '\0'; }
-
-// ---- lookups of the compiler ------------------------------------------------------------------------
-// Replaced by the estimation framework's posting: e(properties).
-bool eprop_text(char*) { return false; }

@@ -85,11 +85,11 @@ void c_cfcn(const char* b, const char* e)
     }
 }
 
-int proccoef(int form, const char*, const char*)
+bool eprop_text(char* buf)
 {
-    // No estimation results can be posted yet: the coefficient vector never exists.
-    if (form == 3) return error(303);
-    return error(111);
+    if (estval_find("properties") != rk_macro) return false;
+    estuseshort("properties", buf, strslot * 4);
+    return true;
 }
 
 void has_eprop(const char* b, const char* e)
@@ -197,11 +197,62 @@ void donewpseudodatefcn(char unit, const char* name, const char* b, const char* 
     datelit(v, name, b, e);
 }
 
-void dopseudoinfcn(int, const char*, const char*)
+void dopseudoinfcn(int within, const char* b, const char* e)
 {
-    // The time variable comes from the characteristic _dta[_TStvar]; none can be set yet.
-    error(6101);
-    abortout(101);
+    char tvar[33];
+    charloadshort("_dta", "_TStvar", tvar, sizeof tvar);
+    if (!tvar[0]) {
+        error(6101);
+        abortout(101);
+    }
+    const int v = nexum_findvar(tvar, 1, 1);
+    if (v < 0) abortout(-v);
+    if (isstrtype(typlist[v - 1])) aborterror(109);
+    // The unit is the letter after %t of the display format; %d is a date, else a number.
+    const char* f = fmtlist[v - 1];
+    if (*f == '%') ++f;
+    if (*f == '-' || *f == '~') ++f;
+    char unit = 0;
+    if (*f == 't') unit = f[1];
+    else if (*f == 'd') unit = 'd';
+
+    std::string arg = inside(b, e);
+    auto trim = [](std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    arg = trim(arg);
+    if (arg.empty() || arg == ",") {
+        eqlit(1.0);
+        return;
+    }
+    const size_t comma = arg.find(',');
+    if (comma == std::string::npos) aborterror(198);
+    const std::string lo = trim(arg.substr(0, comma)), hi = trim(arg.substr(comma + 1));
+    const int cmp = within ? op_lt : op_le;
+    auto bound = [&](const std::string& t) {
+        double x = dnewtranslate(unit, t.substr(0, 78).c_str());
+        if (x >= misval) aborterror(198);
+        return x;
+    };
+    if (!lo.empty()) {
+        eqlit(bound(lo));
+        eqsavop(op_var, v, ty_num);
+        eqpop(ty_num, 2);
+        eqsavop(cmp, -1, ty_num);
+    }
+    if (!hi.empty()) {
+        const double x = bound(hi);
+        eqsavop(op_var, v, ty_num);
+        eqlit(x);
+        eqpop(ty_num, 2);
+        eqsavop(cmp, -1, ty_num);
+    }
+    if (!lo.empty() && !hi.empty()) {
+        eqpop(ty_num, 2);
+        eqsavop(op_and, -1, ty_num);
+    }
 }
 
 void compile_tsvar(const char* name)

@@ -572,6 +572,10 @@ int selreq_u()
 
     if (c == '.') return cls_clscmd();
     if (pgmfind(cmd, sys_pgmclass, 1)) return runpgm();
+    if (plugin_record* p = plugfind(cmd, sys_pgmclass)) {
+        plugin_record copy = *p;   // the plug-in may drop itself
+        return pluginxeq_wrk(&copy, 1, 0, nullptr);
+    }
     if (int rc = autoload("ado", 1)) return rc;
     return runpgm();
 }

@@ -1,5 +1,5 @@
 // engine/interp/frontcmds.cpp: small commands that reach the user interface (beep, more, haver,
-// window).
+// window, the dialog words, inviewer).
 // Under by, beep and more never get here: the by prefix refuses them first (r(190)).
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +13,8 @@
 #include "engine/interp/reqloop.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/base/text.h"
+#include "engine/files/files.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 
@@ -99,9 +101,55 @@ int window_cmd()
     std::snprintf(sub, sizeof sub, "%s", gettok(prsestd));
     if (!sub[0]) return error(198);
     if (abbrev(sub, "stopbox", 4)) return stopbox_wrk(1);
+    if (abbrev(sub, "fopen", 2)) return nokbrd ? error(8002) : wfopen(0);
+    if (abbrev(sub, "fsave", 2)) return nokbrd ? error(8002) : wfopen(1);
+    if (abbrev(sub, "menu", 1)) return nxcreatemenu();
+    if (abbrev(sub, "manage", 3)) return subwin();
     if (abbrev(sub, "push", 4)) return nx_push();
-    if (abbrev(sub, "fopen", 2) || abbrev(sub, "fsave", 2) || abbrev(sub, "menu", 1) ||
-        abbrev(sub, "manage", 3))
-        return not_yet_implemented(("window " + std::string(sub)).c_str());
     return notalow(sub);
 }
+
+// ---- built-in dialog words ---------------------------------------------------------------------
+// The word itself (matched in full by the dispatcher) names the front end's action.
+int dbcmd(const char* word)
+{
+    if (nokbrd) return error(8002);
+    if (has_argument()) return error(198);
+    return dbcmd_wrk(word);
+}
+
+// ---- inviewer ------------------------------------------------------------------------------------
+// Runs the rest of the line (after an optional ":") with its output in a Viewer page: a markup
+// log on a temporary file receives it while the Results window is off, and the Viewer shows
+// the file. The command's own result stays inside the page; inviewer returns 0. In batch mode
+// the command simply runs.
+int inviewer()
+{
+    setcmd();
+    if (cmd[0] == ':' && cmd[1] == '\0') setcmd();
+    if (nokbrd) {
+        selreq();
+        return 0;
+    }
+    unsigned char busy = nexum_busy;
+    nexum_busy = 0;
+    char file[fnlen];
+    mktmpfn(file);
+    log_record page{};
+    nxccpy(page.name, "__INVIEWER", sizeof page.name);
+    int rc = log_logusing(file, 2, &page, 1, 1, 1);
+    if (rc == 0) {
+        vmlset_useroff(vml_reswin);
+        selreq();
+        newline();
+        log_logclose(&page, 1);
+        vmlset_useron(vml_reswin);
+        std::string topic = std::string("\"") + file + "\", veml";
+        spoutflush();
+        winluh(getawi(), 19, topic.c_str(), 0);
+    }
+    nexum_busy = busy;
+    if (!nexum_busy) enablecmdbtns();
+    return rc;
+}
+

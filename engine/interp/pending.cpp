@@ -21,9 +21,6 @@ unsigned char nexum_dpc = 0;
 // ---- built-in commands whose implementation has not landed ---------------------------------------
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
 
-int dbcmd(const char* word) { return not_yet_implemented(word); }
-int inviewer() { return not_yet_implemented("inviewer"); }
-int plugin() { return not_yet_implemented("plugin"); }
 
 
 // ---- class system: replaced by its summary listing -------------------------------------------

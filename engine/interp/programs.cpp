@@ -201,6 +201,12 @@ int pgmdrop()
                 }
             }
         }
+        for (void* p = dmnext(nullptr, nullptr, 31, nullptr); p; p = dmnext(nullptr, nullptr, 31, nullptr)) {
+            auto* r = static_cast<plugin_record*>(p);
+            char name[33];
+            std::memcpy(name, dm_header(r)->name, 33);
+            if (!plugkill(r->owner[0] ? r->owner : name)) break;
+        }
         return 0;
     }
     for (int pass = 0; pass < 2; ++pass) {
@@ -213,7 +219,9 @@ int pgmdrop()
             if (pass == 0) {
                 if (w.find('.') != std::string::npos)
                     return errline(198, {"subprograms not allowed:  ", w.c_str()});
-                if (!find_exact(w.substr(0, 32).c_str(), "")) return error2(5, w.c_str());
+                std::string n32 = w.substr(0, 32);
+                plugin_record* p = plugfind(n32.c_str(), "");
+                if (!find_exact(n32.c_str(), "") && !(p && !p->owner[0])) return error2(5, w.c_str());
             } else {
                 pgmkill(w.substr(0, 32).c_str());
             }
@@ -251,6 +259,7 @@ int pgmdir()
         std::snprintf(line, sizeof line, "      %8ld\n", total);
         spout21(line);
     }
+    pluginlist(nexum_debug);
     newline();
     c_outlev = lev;
     return 0;
@@ -289,7 +298,17 @@ int pgmgen_wrk(const char* name)
 {
     opable = 0;
     if (int rc = parse_ifinopts()) return rc;
-    if (findopt("plugin", 4, 0)) return not_yet_implemented("program, plugin");
+    if (findopt("plugin", 4, 0)) {
+        char file[504];
+        findargasis("using", 1, file, sizeof file);
+        findopt("rclass", 1, 0);
+        if (int rc = chkopt()) return rc;
+        std::string f = file;
+        while (!f.empty() && f.back() == ' ') f.pop_back();
+        while (!f.empty() && f.front() == ' ') f.erase(0, 1);
+        if (f.size() >= 2 && f.front() == '"' && f.back() == '"') f = f.substr(1, f.size() - 2);
+        return plugingen(name, f.c_str());
+    }
     int pclass = 0;
     if (findopt("rclass", 1, 0)) pclass = 1;
     else if (findopt("eclass", 1, 0)) pclass = 3;
@@ -419,6 +438,8 @@ int byability(const char* name)
 int pgmdefine(const char* name, int pclass, int byable, int sortpreserve, const char* props, const char* first)
 {
     bool discard_body = false;
+    if (plugin_record* p = plugfind(name, sys_pgmclass); p && std::strcmp(p->owner, sys_pgmclass) == 0)
+        return error2(3, name);
     if (program_record* r = pgmfind(name, sys_pgmclass, 3)) {
         if (std::strcmp(r->owner, sys_pgmclass) == 0 || std::strcmp(name, sys_pgmclass) == 0) {
             if (reading_cls_pgm && r->clspgm) discard_body = true;
@@ -520,7 +541,7 @@ void lumosubkill(const char* name)
 int pgmkill(const char* name)
 {
     program_record* main = find_exact(name, "");
-    if (!main) return 0;
+    if (!main) return plugkill(name);
     if (main->running) return 0;
     if (main->clspgm) {
         for (void* p = dmnext(nullptr, nullptr, 7, nullptr); p; p = dmnext(p, nullptr, 7, nullptr)) {
@@ -540,6 +561,7 @@ int pgmkill(const char* name)
         p = next;
     }
     lumosubkill(nm);
+    plugkill(nm);
     sys_pgmloc = nullptr;   // found again by name when the running program needs it
     return 1;
 }

@@ -21,6 +21,28 @@ struct program_record {
     char props[83];         // properties() text
     int32_t nlines;
 };
+// The body of a type-31 store block named by the plug-in program (pluginhost.cpp).
+struct plugin_record {
+    int32_t ldstamp;        // sysldtime at definition: 0 unless defined by an autoload
+    int32_t lastuse;        // sysclock at definition
+    void* handle;           // the loaded library; null when not loaded
+    int16_t major, minor;   // interface version returned by its pginit
+    uint8_t pclass;         // always 1 (rclass)
+    char file[499];         // the file name as written in using(), or name.plugin
+    char owner[33];         // the defining ado-file or class, empty for a main plug-in
+};
+// The plug-in owned by owner, else the last one without owner; null when none.
+plugin_record* plugfind(const char* name, const char* owner);
+// program name, plugin [using(file)]: finds, loads and records the library. 0 or a code.
+int plugingen(const char* name, const char* file);
+// Calls into a plug-in (a copy of its record): mode 0 the export named by the next token,
+// 1 nexum_entry, 2 nexum_call with the argument vector. The plug-in's result, or the host's code.
+int pluginxeq_wrk(plugin_record* r, int mode, int argc, char** argv);
+// Drops the main plug-in name and the plug-ins it owns, closing their libraries; 1 when any.
+int plugkill(const char* name);
+// The program dir lines of the plug-ins (with debug, the library handles).
+void pluginlist(int debug);
+
 // Line i (from 0) of the program and its indentation.
 const char* pgm_line(const program_record* r, int i, int* indent);
 // "owner.name" or "name" into out (80 bytes).

@@ -17,6 +17,7 @@
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
+#include "engine/matrix/matrix_internal.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
@@ -697,13 +698,13 @@ int matrix_dispatch()
     if (cmdcmp(w, "dispCns", 7)) return not_here("dispCns");
     if (cmdcmp(w, "dissimilarity", 3)) return not_here("dissimilarity");
     if (cmdcmp(w, "drop", 4)) return matdrop();
-    if (cmdcmp(w, "eigenvalues", 8)) return not_here("eigenvalues");
+    if (cmdcmp(w, "eigenvalues", 8)) return geigen_v();
     if (cmdcmp(w, "list", 1)) return matlist();
     if (cmdcmp(w, "glsaccum", 4)) return not_here("glsaccum");
     if (cmdcmp(w, "opaccum", 7)) return not_here("opaccum");
     if (cmdcmp(w, "makeCns", 6)) return not_here("makeCns");
-    if (cmdcmp(w, "mlout", 4)) return not_here("mlout");
-    if (cmdcmp(w, "post", 4)) return not_here("post");
+    if (cmdcmp(w, "mlout", 4)) return matout();
+    if (cmdcmp(w, "post", 4)) return mlpost();
     if (cmdcmp(w, "roweq", 4)) return matnames(0, 1);
     if (cmdcmp(w, "rownames", 4)) return matnames(0, 0);
     if (cmdcmp(w, "score", 3)) return not_here("score");
@@ -711,7 +712,7 @@ int matrix_dispatch()
     if (cmdcmp(w, "svd", 3)) return matsvd();
     if (cmdcmp(w, "symeigen", 4)) return matsymeigen();
     if (cmdcmp(w, "vecaccum", 4)) return not_here("vecaccum");
-    if (cmdcmp(w, "repost", 6)) return not_here("repost");
+    if (cmdcmp(w, "repost", 6)) return mlrepost();
     if (cmdcmp(w, "rename", 3)) return matrename();
     return error(501);
 }
@@ -722,6 +723,8 @@ int umat_input() { return umat_input_u(); }
 
 int matif2()
 {
+    // A matrix line is a command of its own: its literals must not pile onto the previous ones'.
+    initialize_compexp_shared();
     dynmattype = mt_user;
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;

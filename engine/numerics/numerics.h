@@ -247,6 +247,7 @@ double alias_draw(int64_t k, const alias_entry* table);
 extern double (*numerics_uniform)();
 extern uint32_t (*numerics_iuniform)();   // the same step, its raw 32-bit value
 extern void (*numerics_errline)(const char* text);
+extern void (*numerics_errtext)(const char* text);   // the same, without ending the line
 
 // ---- compensated summation -------------------------------------------------------------------
 // The caller keeps a running sum and an error accumulator. To add x: prev = sum; sum = prev + x;

@@ -27,3 +27,4 @@ void (*numerics_errline)(const char* text) = [](const char* text) {
     spouterr(text);
     newline();
 };
+void (*numerics_errtext)(const char* text) = [](const char* text) { spouterr(text); };

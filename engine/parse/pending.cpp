@@ -8,5 +8,4 @@
 #include "engine/parse/parse.h"
 
 // Each answers "<word>: not yet implemented" (r(199)) until its implementation replaces the line.
-int fvdescribe() { return not_yet_implemented("fvdescribe"); }
 

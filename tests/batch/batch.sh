@@ -56,6 +56,20 @@ grep -q '{res}veml' v.veml 2> /dev/null || fail "-s: no VEML log v.veml"
 "$nexum" -q -e display 3*5 > /dev/null 2>&1 || fail "display: exit status"
 grep -qx '15' nexum.log 2> /dev/null || fail "display: no nexum.log"
 
+# Batch mode: what needs the user writes its note and returns 0, so the do-file goes on;
+# inviewer just runs its command, whose failure stays inside.
+fresh
+printf '%s\n' 'window stopbox note "shown?"' 'do_dlg' 'use_dlg' 'window fopen m "Open"' \
+  'window fsave m' 'inviewer: display "in viewer"' 'inviewer error 198' 'display "end " _rc' > fe.do
+"$nexum" -q -b do fe.do > out.txt 2> err.txt
+rc=$?
+[ $rc -eq 0 ] || fail "fe.do: exit status $rc"
+[ "$(grep -c '^request ignored because of batch mode$' fe.log)" -eq 5 ] || fail "fe.do: notes: $(cat fe.log)"
+{ grep -q 'shown?' err.txt || grep -qx 'shown?' fe.log; } && fail "fe.do: the alert was shown in batch mode"
+grep -qx 'in viewer' fe.log || fail "fe.do: inviewer did not run its command"
+grep -qx 'invalid syntax' fe.log || fail "fe.do: inviewer's failing command"
+grep -qx 'end 0' fe.log || fail "fe.do: inviewer's result is 0"
+
 # -b without a command.
 fresh
 "$nexum" -b > out.txt 2> err.txt

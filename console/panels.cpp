@@ -1,0 +1,102 @@
+// console/panels.cpp: the file panels, dialog actions and window management of the console.
+// A terminal has no panels, dialog boxes or graph windows: a file panel is a prompt on the
+// terminal, the dialog words have no action, and window management checks its words and
+// has nothing to move.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "engine/interp/console_input.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+namespace {
+
+bool is(const char* word, const char* full, size_t min)
+{
+    size_t n = std::strlen(word);
+    return n >= min && n <= std::strlen(full) && std::strncmp(word, full, n) == 0;
+}
+
+std::string next_text()
+{
+    const char* t = gettok(prsestd);
+    return t[0] == '"' ? t + 1 : t;
+}
+
+}  // namespace
+
+// window fopen|fsave macname ["title" ["filter" [extension]]]: the title is the prompt at the
+// terminal; an empty answer cancels (r(1), the macro untouched). The extension is added to a name
+// without one.
+int wfopen(int save)
+{
+    char mac[504];
+    std::snprintf(mac, sizeof mac, "%s", gettok(prsestd));
+    if (!mac[0]) return required("macro name");
+    if (int rc = chkname(mac, 1)) return rc;
+    std::string title = next_text();
+    // Without a person at a terminal there is no one to answer the prompt.
+    if (!fe_has_keyboard()) return error(8002);
+    next_text();   // the filter: every file is offered at a terminal
+    std::string ext = next_text();
+    if (title.empty()) title = save ? "Save as" : "Open";
+    spout21((title + ": ").c_str());
+    spoutflush();
+    int n = readcons(504, 0, 0, 0);
+    std::string answer = n > 0 ? console : "";
+    while (!answer.empty() && answer.back() == ' ') answer.pop_back();
+    if (answer.empty()) return 1;
+    if (!ext.empty() && answer.find('.', answer.rfind('/') == std::string::npos ? 0 : answer.rfind('/')) ==
+                            std::string::npos)
+        answer += "." + ext;
+    return macresave(mac, answer.c_str());
+}
+
+int dbcmd_wrk(const char* word)
+{
+    static const char* const with_action[] = {"do_dlg", "search_dlg", "labeldefine_dlg", "notes_dlg",
+                                              "log_dlg", "save_dlg", "use_dlg"};
+    for (const char* w : with_action)
+        if (std::strcmp(word, w) == 0) return 0;
+    return 1;
+}
+
+void* getawi() { return viewer_window(); }
+
+// window manage: close|forward viewer|graph [name], rename graph old new, minimize, restore,
+// maintitle text, update, prefs save|load name, print viewer|graph [name].
+int subwin()
+{
+    char w[504];
+    std::snprintf(w, sizeof w, "%s", gettok(prsestd));
+    if (!w[0]) return error(198);
+    if (is(w, "close", 2) || is(w, "forward", 2) || is(w, "print", 2)) {
+        char kind[504];
+        std::snprintf(kind, sizeof kind, "%s", gettok(prsestd));
+        if (!is(kind, "viewer", 1) && !is(kind, "graph", 1)) return kind[0] ? notalow(kind) : error(198);
+        next_text();
+        if (const char* extra = gettok(prsestd); extra[0]) return notalow(extra);
+        return 0;
+    }
+    if (is(w, "rename", 3)) {
+        char kind[504];
+        std::snprintf(kind, sizeof kind, "%s", gettok(prsestd));
+        if (!is(kind, "graph", 1)) return kind[0] ? notalow(kind) : error(198);
+        if (next_text().empty()) return required("current graph name");
+        if (next_text().empty()) return required("new graph name");
+        if (const char* extra = gettok(prsestd); extra[0]) return notalow(extra);
+        return 0;
+    }
+    if (is(w, "prefs", 4)) {
+        char how[504];
+        std::snprintf(how, sizeof how, "%s", gettok(prsestd));
+        if (!is(how, "save", 4) && !is(how, "load", 4)) return how[0] ? notalow(how) : error(198);
+        if (next_text().empty()) return 198;
+        return 0;
+    }
+    if (is(w, "minimize", 3) || is(w, "restore", 3) || is(w, "update", 2) || is(w, "maintitle", 5)) return 0;
+    return notalow(w);
+}
