@@ -50,7 +50,6 @@ int match_type();
 int match_ptrtype();
 void op_tyassert(int eltype, int org);
 void op_tyassert_tidx(int tidx);
-const char* fcneltypestr(int eltype);
 const char* elwordofel(int eltype);
 const char* elwordoftidx(int tidx);
 bool isnumericlike(int t);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/interp/store.h"
 #include "lumo/compiler/cc.h"
 #include "lumo/compiler/compiler_state.h"
+#include "lumo/compiler/workarea.h"
 #include "lumo/runtime/opcodes.h"
 #include "lumo/runtime/testlumo.h"
 
@@ -245,6 +247,7 @@ TEST_F(CompileTest, MessagesAbandonTheUnit)
         {"x = 1 2", {"invalid expression"}},
         {"x[1,2,3]", {"invalid [ ] list subscript"}},
         {"(x)++", {"invalid use of ++ or --"}},
+        {"1 :^\n2", {"invalid expression"}},   // a line break after :^ ends the expression
         {"a ? b", {"? :  matching ':' not found"}},
         {"version 8.8", {"version number invalid"}},
         {"version 11", {"version number invalid"}},
@@ -307,6 +310,47 @@ TEST_F(CompileTest, LineNumbersPrecedeStatements)
 {
     m_lnumflg = 1;
     EXPECT_EQ(body("x = 1"), (std::vector<int>{oplinum, opld1, opsto, oppop}));
+}
+
+TEST_F(CompileTest, TypeWordsAndPointerTargets)
+{
+    auto area = std::make_unique<lumo_compile_area>();
+    ASSERT_EQ(initpgm(*area), 0);
+    const struct {
+        const char* src;
+        int el, org, target_el, target_org, target_fcn;
+    } cases[] = {
+        {"pointer(real scalar function) scalar", et_pointer, org_scalar, et_real, org_scalar, 1},
+        {"pointer p", et_pointer, org_matrix, et_transmorphic, org_matrix, 0},
+        {"pointer() rowvector", et_pointer, org_rowvector, et_transmorphic, org_matrix, 0},
+        {"pointer(function) vector", et_pointer, org_vector, et_transmorphic, org_matrix, 1},
+        {"pointer(string colvector) matrix", et_pointer, org_matrix, et_string, org_colvector, 0},
+        {"complex", et_complex, org_matrix, -1, 0, 0},
+        {"void", et_transmorphic, org_void, -1, 0, 0},
+        {"struct s scalar", et_struct, org_scalar, -1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.src;
+        m_token0(text.data());
+        m_gettok();
+        int t = match_type();
+        const mtyp_entry& e = m_typtab->e[t];
+        EXPECT_EQ(e.eltype, c.el) << c.src;
+        EXPECT_EQ(e.org, c.org) << c.src;
+        if (c.target_el < 0) continue;
+        const mtyp_entry& g = m_typtab->e[e.target];
+        EXPECT_EQ(g.eltype, c.target_el) << c.src;
+        EXPECT_EQ(g.org, c.target_org) << c.src;
+        EXPECT_EQ(g.fcn, c.target_fcn) << c.src;
+    }
+    EXPECT_STREQ(elwordoftidx(mtyp_addstruct("s", org_scalar, 0)), "struct s");
+    for (int code : {0, 1, 2, 3, 4, 5, 6, 255, 7}) {
+        const char* want[] = {"transmorphic", "real", "string", "complex", "numeric", "pointer", "struct"};
+        const char* w = code <= 6 ? want[code] : code == 255 ? "structdef" : "unknown";
+        EXPECT_STREQ(fcneltypestr(code), w);
+        EXPECT_STREQ(elwordofel(code), code == 7 ? "?" : w);
+    }
+    freepgm();
 }
 
 TEST_F(CompileTest, VersionEmitsLibver)

@@ -24,6 +24,9 @@ int lumo_which();                       // lumo_which
 // lumo_state at -1. Leaving for want of a continuation line or for Break throws lumo_exit.
 int cc_compile();
 
+// The word of a compiler element-type code (types.h: et_*): "real", "struct"... "unknown".
+const char* fcneltypestr(int eltype);
+
 // Command mode's (stand-ins in cmdmode_pending.cpp until it lands): the name of the interactive
 // statement function of the current depth (33 bytes), that function when it exists, and the
 // next continuation line (null at the end of the input).
