@@ -470,6 +470,24 @@ TEST_F(CompileTest, AdoProgramMakesPrivateFunctions)
     EXPECT_NE(out.find("p.f() already exists"), std::string::npos) << out;
 }
 
+// A line of thousands of openers is refused, not a stack overflow, and the count of open
+// statements is back to zero after the refusal.
+TEST_F(CompileTest, DeepNestingIsRefused)
+{
+    m_mayreadcons = 0;
+    std::string ifs;
+    for (int i = 0; i < 16000; ++i) ifs += "if (1) ";
+    for (const std::string& src : {std::string(160000, '{'), ifs}) {
+        EXPECT_EQ(compile(src), 1);
+        EXPECT_NE(out.find("statements nested too deeply"), std::string::npos) << out.substr(0, 200);
+    }
+    std::string ok = std::string(999, '{') + " x = 1; " + std::string(999, '}');
+    EXPECT_EQ(compile(ok), 0) << out.substr(0, 200);
+    std::string ptrs = "function f(";
+    for (int i = 0; i < 20000; ++i) ptrs += "pointer(";
+    EXPECT_EQ(compile(ptrs), 1000 + 3000);
+}
+
 TEST_F(CompileTest, EmptyLineMakesNothing)
 {
     EXPECT_EQ(compile(""), 1);

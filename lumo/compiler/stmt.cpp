@@ -19,6 +19,8 @@ enum : int {
     w_continue = 225, w_do = 226, w_goto = 227, w_version = 247, w_pragma = 248,
 };
 
+constexpr int cc_maxnest = 1000;
+
 int tok() { return m_tok.m_token; }
 const char* text() { return m_tok.pos.m_tokstr; }
 int here() { return m_pgm->nwords; }
@@ -280,6 +282,16 @@ int getlibnum(double v)
 
 void cc_stmt()
 {
+    // Statements nest by recursion; a line of thousands of openers must not exhaust the stack.
+    static int depth = 0;
+    struct nest {
+        nest()
+        {
+            if (depth >= cc_maxnest) cc_fail("statements nested too deeply");
+            ++depth;
+        }
+        ~nest() { --depth; }
+    } guard;
     addlinenum();
     switch (tok()) {
     case tk_eol: return;
