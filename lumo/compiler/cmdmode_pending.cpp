@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "engine/base/poll.h"
 #include "engine/output/output.h"
 #include "lumo/compiler/cc.h"
 #include "lumo/compiler/compiler_state.h"
@@ -25,6 +26,12 @@ void mexit(int rc)
 }
 
 void breakout() { throw lumo_exit{1}; }
+
+void intr_reset()
+{
+    stopflag = 0;
+    altstopflag = 0;
+}
 
 // The interactive statement function of the current depth is named "<istmt%d>" with the depth.
 void name_istmt(char* name) { std::snprintf(name, 33, "<istmt%d>", lumo_xeq_depth); }

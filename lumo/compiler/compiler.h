@@ -31,6 +31,7 @@ const char* fcneltypestr(int eltype);
 // statement function of the current depth (33 bytes), that function when it exists, and the
 // next continuation line (null at the end of the input).
 struct lumo_matrix;
+void intr_reset();   // clears a pending Break
 void name_istmt(char* name);
 lumo_matrix* find_istmt(const char* name);
 char* m_getline();

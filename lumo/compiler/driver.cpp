@@ -139,12 +139,14 @@ int cc_compile()
     compile_guard guard;
     try {
         m_gettok();
+        intr_reset();
         lumo_state = 2;
         if (tok() == tk_eol) return 1;
         if (isstructdef()) cc_fail("structure definitions not yet implemented");
         cc_istmt();
         cc_poll();
         epipgm();
+        c_outlev = 0;
         cc_poll();
         lumo_state = -1;
         return cc_stofunc();
