@@ -20,6 +20,7 @@
 #include "engine/matrix/matrix_internal.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "stats/multivariate/multivariate.h"
 
 int matcat();
 
@@ -690,28 +691,28 @@ int matrix_dispatch()
     const char* w = first.c_str();
     if (cmdcmp(w, "input", 2)) return umat_input_u();
     if (cmdcmp(w, "define", 3)) return matdefine();
-    if (cmdcmp(w, "accum", 2)) return not_here("accum");
+    if (cmdcmp(w, "accum", 2)) return matrix_accum_sub(0);
     if (first == "cat") return matcat();
     if (cmdcmp(w, "coleq", 4)) return matnames(1, 1);
     if (cmdcmp(w, "colnames", 4)) return matnames(1, 0);
     if (cmdcmp(w, "dir", 1)) return matdir();
     if (cmdcmp(w, "dispCns", 7)) return not_here("dispCns");
-    if (cmdcmp(w, "dissimilarity", 3)) return not_here("dissimilarity");
+    if (cmdcmp(w, "dissimilarity", 3)) return matdissim();
     if (cmdcmp(w, "drop", 4)) return matdrop();
     if (cmdcmp(w, "eigenvalues", 8)) return geigen_v();
     if (cmdcmp(w, "list", 1)) return matlist();
-    if (cmdcmp(w, "glsaccum", 4)) return not_here("glsaccum");
-    if (cmdcmp(w, "opaccum", 7)) return not_here("opaccum");
+    if (cmdcmp(w, "glsaccum", 4)) return matrix_accum_sub(1);
+    if (cmdcmp(w, "opaccum", 7)) return matrix_accum_sub(2);
     if (cmdcmp(w, "makeCns", 6)) return not_here("makeCns");
     if (cmdcmp(w, "mlout", 4)) return matout();
     if (cmdcmp(w, "post", 4)) return mlpost();
     if (cmdcmp(w, "roweq", 4)) return matnames(0, 1);
     if (cmdcmp(w, "rownames", 4)) return matnames(0, 0);
-    if (cmdcmp(w, "score", 3)) return not_here("score");
+    if (cmdcmp(w, "score", 3)) return matscore();
     if (cmdcmp(w, "substitute", 3)) return matdefine();
     if (cmdcmp(w, "svd", 3)) return matsvd();
     if (cmdcmp(w, "symeigen", 4)) return matsymeigen();
-    if (cmdcmp(w, "vecaccum", 4)) return not_here("vecaccum");
+    if (cmdcmp(w, "vecaccum", 4)) return matrix_accum_sub(3);
     if (cmdcmp(w, "repost", 6)) return mlrepost();
     if (cmdcmp(w, "rename", 3)) return matrename();
     return error(501);

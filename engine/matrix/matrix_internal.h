@@ -5,5 +5,9 @@
 // multiple-equation, 0 other), or -1 when there are no estimation results.
 int matrix_est_class();
 
+// The subcommands accum (0), glsaccum (1), opaccum (2) and vecaccum (3), after their word.
+int matrix_accum_sub(int which);
+// matrix score, after its word.
+int matscore();
 // matrix eigenvalues re im = A (geigen.cpp), with the tokenizer after the subcommand word.
 int geigen_v();

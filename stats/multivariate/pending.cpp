@@ -3,8 +3,6 @@
 #include "stats/multivariate/multivariate.h"
 #include "engine/interp/interp.h"
 
-int clusterus() { return not_yet_implemented("_cluster"); }
-int clustermatus() { return not_yet_implemented("_clustermat"); }
 int rotmat() { return not_yet_implemented("_rotate_mat"); }
 int factorcmd() { return not_yet_implemented("factor_cmd8"); }
 int rotatecmd() { return not_yet_implemented("rotate_cmd8"); }

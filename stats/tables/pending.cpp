@@ -3,10 +3,5 @@
 #include "stats/tables/tables.h"
 #include "engine/interp/interp.h"
 
-int _ktau() { return not_yet_implemented("_ktau"); }
-int kdensity() { return not_yet_implemented("_KDE"); }
-int kdensity2() { return not_yet_implemented("_KDE2"); }
-int lowess() { return not_yet_implemented("_LOWESS"); }
 int correlat() { return not_yet_implemented("correlate"); }
-int fft() { return not_yet_implemented("fft"); }
 int nxtable() { return not_yet_implemented("tabdisp"); }

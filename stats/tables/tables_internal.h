@@ -1,7 +1,12 @@
-// stats/tables/tables_internal.h: the column scanner that the commands of this folder share.
+// stats/tables/tables_internal.h: the column scanner that the commands of this folder share,
+// the two-way table and the exact tests behind it.
 #pragma once
+#include <vector>
+
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
+#include "engine/expr/expr.h"
+#include "engine/parse/parse.h"
 #include "stats/tables/tables.h"
 
 // Calls f(j, x) for observations j1..j2 of variable v, x being the numeric value (strings read
@@ -58,6 +63,61 @@ int usedscan(int v, F&& f)
         return f(j, x, w);
     });
 }
+
+// ---- two-way tables and Fisher's exact test ------------------------------------------------------
+// The two-way table of the parsed varlist (tab2.cpp); *pending is cleared once results are saved.
+int tab2(int* pending);
+// One statistic line of a two-way table: the label (width its display width) with "(df)" when
+// df >= 0 ends in column 25, then " = " and value with "Pr = " p (chi2 kinds), "ASE = " p
+// (measures), or only p in the column of the p-values (exact). The Break flag.
+enum class tab2_kind { chi2, measure, exact };
+int tab2prl(const char* label, int width, int df, tab2_kind kind, double value, double p);
+
+// Tables of counts handed to the exact tests: ints, row stride fe_stride, an (R+1) x (K+1)
+// block with the cells, the column totals in row R, the row totals in column K and the grand
+// total at (R, K). fe_maxdim is the largest dimension the network algorithm takes.
+constexpr int fe_stride = 21;
+constexpr int fe_maxdim = 20;
+
+// Fisher's exact test by listing every table with the margins (fisher.cpp): prints "Fisher's
+// exact" (and for 2 x 2 the one-sided line), saves r(p_exact) (and r(p1_exact)) and the old
+// results 8 (and 14); the Break flag, or 950 when its work space cannot be had.
+int fet(int* table, int R, int K);
+// The same enumeration without output: the two-sided p-value into *p; the Break flag.
+int fet_p(const int* table, int R, int K, double* p);
+
+// Fisher's exact test of an nr x nc table by the network algorithm (fexact.cpp). The table
+// is changed (transposed when nc < nr). kmem (1..1000) caps each record pool at 10 x kmem
+// blocks; nolog suppresses the enumeration log. On success the p-value goes to *p and old
+// result 8. Codes: 149 (a dimension above 20), 2001 (a zero margin), 909, 910 (pools full),
+// 1400 (a key or a path count beyond 64 bits), 1 (Break).
+int fexact(int* table, int nr, int nc, int kmem, int nolog, double* p);
+
+// The path bounds of the network (fexact_paths.cpp). lnf(k) = ln(k!) from a table filled up
+// to the largest margin, and by log-gamma beyond it. s: nr remaining row totals (ascending,
+// zeros allowed); h: nc column totals (ascending, positive); S = sum of lnf(h). feLP is never
+// below the largest value of sum lnf(h) - sum lnf(n) over the tables with these margins;
+// feSP is never above the smallest, and is fe_bign when no bound is available.
+struct fe_lnf {
+    std::vector<double> t;   // t[k] = ln(k!)
+    explicit fe_lnf(int m);
+    double operator()(int k) const;
+};
+extern const double fe_bign;
+double feLP(const fe_lnf& lnf, int nr, const int* s, int nc, const int* h, double S);
+double feSP(const fe_lnf& lnf, int nr, const int* s, int nc, const int* h, double S);
+
+// ---- kernels (smooth.cpp) ----------------------------------------------------------------------
+// Each is missing for a missing u and 0 outside its support (the boundary included).
+double kern_epan(double u);
+double kern_epan2(double u);
+double kern_biweight(double u);
+double kern_cosine(double u);
+double kern_gaussian(double u);
+double kern_parzen(double u);
+double kern_rectangle(double u);   // u first rounded to a multiple of 1e-8
+double kern_triangle(double u);
+double kern_tricube(double u);     // lowess weights
 
 // x, or missing when x is at or above missing or not finite.
 inline double fixnan(double x)

@@ -311,7 +311,7 @@ int tabulate_u(int oneway, int* pending)
     char buf[64];
     if (oneway || findargn("summarize", 1, buf, 34, 1)[0]) return not_yet_implemented(oneway ? "oneway" : "tabulate");
     wgtdflt(2);
-    if (lnvar == 2) return not_yet_implemented("tabulate");
+    if (lnvar == 2) return tab2(pending);
     return tab1(pending);
 }
 
