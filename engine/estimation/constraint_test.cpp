@@ -108,7 +108,9 @@ TEST(Constrcl, ClauseClasses)
     for (auto& c : cases) {
         std::vector<char> t(c.text, c.text + std::strlen(c.text) + 1);
         EXPECT_EQ(constrcl(t.data()), c.cls) << c.text;
-        if (c.after) EXPECT_STREQ(t.data(), c.after);
+        if (c.after) {
+            EXPECT_STREQ(t.data(), c.after);
+        }
     }
 }
 
