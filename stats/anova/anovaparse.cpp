@@ -23,8 +23,14 @@ std::string nexttok() { return gettok(prsevar); }
 
 bool ismodelkey(const std::string& t) { return iskeyorb(t.c_str()) != 0; }
 
-// Variable number of the token, or -rc after the lookup's message.
-int varof(const std::string& t) { return nexum_findvar(t.c_str(), 1, 0); }
+// Variable number of the token, or -rc after the lookup's message. The design reads every
+// variable as a number, so a string variable is a type mismatch.
+int varof(const std::string& t)
+{
+    const int v = nexum_findvar(t.c_str(), 1, 0);
+    if (v > 0 && isstrtype(typlist[v - 1])) return -error(109);
+    return v;
+}
 
 // One term read from the line: its variable numbers and operator bytes.
 struct term_read {

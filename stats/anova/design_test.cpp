@@ -192,6 +192,26 @@ TEST_F(Design, SetPositionsAndColumnLookup)
     EXPECT_EQ(findterm2(d.get(), 7, &tp, &cell), 0);
 }
 
+TEST_F(Design, SampleSizeByWeightKind)
+{
+    // Observations 1 and 2 have w = 2 and 3.
+    struct {
+        const char* args;
+        double N;
+    } cases[] = {{"y a [fw=w] in 1/2", 5}, {"y a [aw=w] in 1/2", 2}, {"y a in 1/2", 2}};
+    for (const auto& c : cases) {
+        anova_options o;
+        int rc = 0;
+        auto d = anova_design(c.args, &o, &rc);
+        ASSERT_EQ(rc, 0) << c.args;
+        std::vector<double> A(static_cast<size_t>(matsize) * matsize, 0.0);
+        double N = 0;
+        ASSERT_EQ(anobuild(d.get(), &o, A.data(), &N), 0) << c.args;
+        EXPECT_EQ(N, c.N) << c.args;
+        EXPECT_EQ(A[static_cast<size_t>(matsize) + 1], c.N) << c.args;
+    }
+}
+
 // ---- exchange form --------------------------------------------------------------------------------------
 
 void rev(std::string& s, size_t at, int n) { std::reverse(s.begin() + at, s.begin() + at + n); }

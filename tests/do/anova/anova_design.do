@@ -53,3 +53,7 @@ manova y x = a b, detail
 set matsize 10
 generate f = _n
 anova y f a
+* A string variable cannot enter the design.
+generate str3 s = "a"
+anova y s
+anova s a
