@@ -4,7 +4,5 @@
 #include "engine/interp/interp.h"
 
 int predict() { return not_yet_implemented("_predict"); }
-int anova() { return not_yet_implemented("anova"); }
 int anovadef() { return not_yet_implemented("anovadef"); }
-int manova() { return not_yet_implemented("manova"); }
 int manovatest() { return not_yet_implemented("manovatest"); }

@@ -1,0 +1,443 @@
+// stats/anova/anobuild.cpp: one pass over the data that finds the cells of every term and
+// accumulates the weighted cross products of the dependent variable(s), the constant and the
+// design columns; then the level numbers, the level report and the renumbering into term order.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/codes.h"
+#include "engine/base/poll.h"
+#include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
+#include "engine/expr/expr.h"
+#include "engine/interp/interp_state.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+#include "stats/anova/anova_internal.h"
+
+namespace {
+
+// The float tuple of a cell, as bit patterns (-0 folded into 0: they compare equal as floats).
+struct cell_key {
+    std::array<uint32_t, 8> v{};
+    bool operator==(const cell_key& o) const { return v == o.v; }
+};
+struct cell_key_hash {
+    size_t operator()(const cell_key& k) const
+    {
+        uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (uint32_t x : k.v) h = (h ^ x) * 0x100000001b3ull, h ^= h >> 29;
+        return static_cast<size_t>(h);
+    }
+};
+uint32_t fbits(float f)
+{
+    if (f == 0.0f) f = 0.0f;
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+struct build_ctx {
+    ano_design* d;
+    int p;                       // dependent variables; the constant sits at index p
+    const int16_t* depv;
+    double* shift;
+    double* A;
+    int ms;
+    bool weighted = false, aweights = false;
+    double meanw = 1;
+    std::vector<int> termpos;    // byte position of each term, list order
+    std::vector<std::unordered_map<cell_key, int, cell_key_hash>> cells;
+    std::vector<double> x, y;    // model-variable values, dependent values
+    std::vector<int> col;
+    std::vector<double> val;
+};
+
+// Usable observation: dependent variables, if, model variables, a positive weight.
+bool touse(build_ctx& c, int j, double* w)
+{
+    for (int i = 0; i < c.p; ++i) {
+        c.y[i] = nexum_data(c.depv[i], j);
+        if (c.y[i] >= misval) return false;
+    }
+    if (!selobs(j)) return false;
+    for (int i = 0; i < c.d->nmodvars; ++i) {
+        c.x[i] = nexum_data(c.d->modvars[i], j);
+        if (c.x[i] >= misval) return false;
+    }
+    *w = 1;
+    if (c.weighted) {
+        *w = xeq(&wepgm, j);
+        if (!(*w > 0) || *w >= misval) return false;
+    }
+    for (int i = 0; i < c.p; ++i) c.y[i] -= c.shift[i];
+    return true;
+}
+
+double& at(build_ctx& c, int i, int j) { return i <= j ? c.A[static_cast<size_t>(i) * c.ms + j] : c.A[static_cast<size_t>(j) * c.ms + i]; }
+
+// Appends a cell to term t; its column number, or minus a return code.
+int addterm(build_ctx& c, int t, const float* key)
+{
+    ano_design* d = c.d;
+    const int pos = c.termpos[t];
+    const int n = term_n(d, pos);
+    const int sz = cell_size(n);
+    const int total = termstotallength(d);
+    const int colno = d->ncols + c.p + 1;
+    if (total + sz > d->termcap || colno >= c.ms) return -146;
+    const int end = pos + term_len(d, pos);
+    std::memmove(&d->terms[end + sz], &d->terms[end], static_cast<size_t>(total - end));
+    unsigned char* cell = &d->terms[end];
+    anostovn(cell, colno);
+    for (int k = 0; k < n; ++k) {
+        anostovn(cell + 2 + 6 * k, 0);
+        std::memcpy(cell + 4 + 6 * k, &key[k], 4);
+    }
+    anost32(&d->terms[pos], term_len(d, pos) + sz);
+    anostovn(&d->terms[pos + 11], term_m(d, pos) + 1);
+    for (size_t u = t + 1; u < c.termpos.size(); ++u) c.termpos[u] += sz;
+    ++d->ncols;
+    for (int i = 0; i <= colno; ++i) c.A[static_cast<size_t>(i) * c.ms + colno] = c.A[static_cast<size_t>(colno) * c.ms + i] = 0;
+    return colno;
+}
+
+// The observation's column and value in every term.
+int setvec(build_ctx& c)
+{
+    ano_design* d = c.d;
+    for (size_t t = 0; t < c.termpos.size(); ++t) {
+        const int pos = c.termpos[t];
+        const int n = term_n(d, pos);
+        float key[8];
+        cell_key ck;
+        double v = 1;
+        for (int k = 0; k < n; ++k) {
+            const int mv = term_var(d, pos, k);
+            if (d->modclass[mv] == 1) {
+                key[k] = fltmis;
+                v *= c.x[mv];
+            } else {
+                key[k] = static_cast<float>(c.x[mv]);
+            }
+            ck.v[k] = fbits(key[k]);
+        }
+        auto it = c.cells[t].find(ck);
+        int colno;
+        if (it != c.cells[t].end()) {
+            colno = it->second;
+        } else {
+            colno = addterm(c, static_cast<int>(t), key);
+            if (colno < 0) return error(-colno);
+            c.cells[t].emplace(ck, colno);
+        }
+        c.col[t] = colno;
+        c.val[t] = v;
+    }
+    return 0;
+}
+
+int buildwrk(build_ctx& c, double* nout)
+{
+    ano_design* d = c.d;
+    const int p = c.p;
+    c.weighted = weclause != 0;
+    c.aweights = c.weighted && d->wscale;
+    c.x.assign(static_cast<size_t>(std::max<int>(d->nmodvars, 1)), 0.0);
+    c.y.assign(static_cast<size_t>(p), 0.0);
+    for (int i = 0; i < p; ++i) c.shift[i] = 0;
+    for (int pos = termnext(d, -1); pos >= 0; pos = termnext(d, pos)) c.termpos.push_back(pos);
+    c.cells.resize(c.termpos.size());
+    c.col.assign(c.termpos.size(), 0);
+    c.val.assign(c.termpos.size(), 0.0);
+    double w = 1;
+    if (c.aweights) {
+        double sum = 0, cnt = 0;
+        for (int j = nobs1; j <= nobs2; ++j) {
+            if (poll_break()) return 1;
+            if (!touse(c, j, &w)) continue;
+            sum += w;
+            cnt += 1;
+        }
+        {
+            outlev_guard lev(outlev_proc);
+            char buf[64];
+            spout21("(sum of wgt is ");
+            spout21(safereforms(buf, "%12.4e", sum));
+            spout21(")");
+            newline();
+        }
+        if (sum == 0) return 2000;
+        c.meanw = sum / cnt;
+    }
+    auto wprime = [&](double wt) { return c.aweights ? wt / c.meanw : wt; };
+    auto contrib = [&](double wt) { return c.aweights ? 1.0 : wt; };
+    if (!d->constant) d->dev = 0;
+    if (d->constant && d->dev) {
+        std::vector<double> sy(static_cast<size_t>(p), 0.0);
+        double den = 0;
+        for (int j = nobs1; j <= nobs2; ++j) {
+            if (poll_break()) return 1;
+            if (!touse(c, j, &w)) continue;
+            const double wp = wprime(w);
+            for (int i = 0; i < p; ++i) sy[i] += wp * c.y[i];
+            den += contrib(w);
+        }
+        if (den == 0) return 2000;
+        for (int i = 0; i < p; ++i) c.shift[i] = sy[i] / den;
+    }
+    for (int i = 0; i <= p; ++i)
+        for (int k = 0; k <= p; ++k) c.A[static_cast<size_t>(i) * c.ms + k] = 0;
+    const int mark = fastaccess0;
+    if (mark) {
+        for (int j = 1; j < nobs1; ++j) bstore(mark, j, 0);
+        for (int j = nobs2 + 1; j <= nobs; ++j) bstore(mark, j, 0);
+    }
+    const size_t T = c.termpos.size();
+    for (int j = nobs1; j <= nobs2; ++j) {
+        if (poll_break()) return 1;
+        if (!touse(c, j, &w)) {
+            if (mark) bstore(mark, j, 0);
+            continue;
+        }
+        if (mark) bstore(mark, j, 1);
+        if (int rc = setvec(c)) return rc;
+        const double wp = wprime(w);
+        at(c, p, p) += contrib(w);
+        for (int i = 0; i < p; ++i) {
+            const double wy = wp * c.y[i];
+            at(c, i, p) += wy;
+            for (int k = i; k < p; ++k) at(c, i, k) += wy * c.y[k];
+        }
+        for (size_t t = 0; t < T; ++t) {
+            const int cj = c.col[t];
+            const double wv = wp * c.val[t];
+            at(c, p, cj) += wv;
+            for (int i = 0; i < p; ++i) at(c, i, cj) += wv * c.y[i];
+            for (size_t u = t; u < T; ++u) at(c, cj, c.col[u]) += wv * c.val[u];
+        }
+    }
+    const int last = p + d->ncols;
+    for (int i = 0; i <= last; ++i)
+        for (int k = i + 1; k <= last; ++k) c.A[static_cast<size_t>(k) * c.ms + i] = c.A[static_cast<size_t>(i) * c.ms + k];
+    const double N = c.A[static_cast<size_t>(p) * c.ms + p];
+    *nout = N;
+    if (N == 0) return 2000;
+    if (N == 1) return 2001;
+    return 0;
+}
+
+}  // namespace
+
+int anobuild(anova_struct* d, const anova_options* o, double* A, double* N)
+{
+    (void)o;
+    if (d->nmodvars >= matsize - 1 || d->nterms >= matsize - 1) return error(146);
+    build_ctx c{d, 1, &d->depvar, &d->depshift, A, matsize};
+    return buildwrk(c, N);
+}
+
+int manobuild(manova_struct* d, double* A, double* N)
+{
+    const int p = d->ndeps;
+    if (p + d->nmodvars + 1 >= matsize || p + d->nterms + 1 >= matsize) return error(146);
+    build_ctx c{d, p, d->depvars.data(), d->depshift.data(), A, matsize};
+    const int rc = buildwrk(c, N);
+    if (rc == 0) d->nfitobs = *N;
+    return rc;
+}
+
+// ---- levels ---------------------------------------------------------------------------------------------
+
+namespace {
+
+int anointerm(const ano_design* d, int pos, int mv, int start)
+{
+    for (int k = start + 1; k < term_n(d, pos); ++k)
+        if (term_var(d, pos, k) == mv) return k;
+    return -1;
+}
+
+// The distinct values of a categorical variable over the cells, with their level fields.
+void collect(const ano_design* d, int mv, std::vector<float>* vals, std::vector<int>* levs)
+{
+    for (int pos = termnext(d, -1); pos >= 0; pos = termnext(d, pos)) {
+        const int k = anointerm(d, pos, mv, -1);
+        if (k < 0) continue;
+        for (int c = 0; c < term_m(d, pos); ++c) {
+            const unsigned char* cell = &d->terms[cell_pos(d, pos, c)];
+            const float f = anoldflt(cell + 4 + 6 * k);
+            if (std::find(vals->begin(), vals->end(), f) == vals->end()) {
+                vals->push_back(f);
+                levs->push_back(anoldvn(cell + 2 + 6 * k));
+            }
+        }
+    }
+}
+
+void levset(ano_design* d, int mv)
+{
+    const bool cont = d->modclass[mv] == 1;
+    std::vector<float> vals;
+    std::vector<int> levs;
+    if (!cont) {
+        collect(d, mv, &vals, &levs);
+        std::sort(vals.begin(), vals.end());
+        bool codes = true;
+        for (float f : vals)
+            if (!(f > 0 && f <= 99 && f == std::trunc(f))) codes = false;
+        levs.resize(vals.size());
+        for (size_t i = 0; i < vals.size(); ++i) levs[i] = codes ? static_cast<int>(vals[i]) : static_cast<int>(i) + 1;
+    }
+    for (int pos = termnext(d, -1); pos >= 0; pos = termnext(d, pos))
+        for (int k = anointerm(d, pos, mv, -1); k >= 0; k = anointerm(d, pos, mv, k))
+            for (int c = 0; c < term_m(d, pos); ++c) {
+                unsigned char* cell = &d->terms[cell_pos(d, pos, c)];
+                int lev = 0;
+                if (!cont) {
+                    const float f = anoldflt(cell + 4 + 6 * k);
+                    lev = levs[std::lower_bound(vals.begin(), vals.end(), f) - vals.begin()];
+                }
+                anostovn(cell + 2 + 6 * k, lev);
+            }
+}
+
+// Cells of a term in ascending order of their levels, first variable first. The cells of a
+// term differ in their categorical values, so their level tuples differ and any sort agrees.
+void orderval(ano_design* d, int pos)
+{
+    const int n = term_n(d, pos), m = term_m(d, pos), sz = cell_size(n);
+    unsigned char* first = &d->terms[cell_pos(d, pos, 0)];
+    std::vector<std::vector<unsigned char>> cells(static_cast<size_t>(m));
+    for (int c = 0; c < m; ++c) cells[c].assign(first + c * sz, first + (c + 1) * sz);
+    std::stable_sort(cells.begin(), cells.end(), [n](const auto& a, const auto& b) {
+        for (int k = 0; k < n; ++k) {
+            const int la = anoldvn(&a[2 + 6 * k]), lb = anoldvn(&b[2 + 6 * k]);
+            if (la != lb) return la < lb;
+        }
+        return false;
+    });
+    for (int c = 0; c < m; ++c) std::memcpy(first + c * sz, cells[c].data(), static_cast<size_t>(sz));
+}
+
+}  // namespace
+
+int anonumb(ano_design* d)
+{
+    for (int mv = 0; mv < d->nmodvars; ++mv) levset(d, mv);
+    for (int pos = termnext(d, -1); pos >= 0; pos = termnext(d, pos)) orderval(d, pos);
+    return 0;
+}
+
+int anorptlv(const ano_design* d, bool manova, bool fromsaved)
+{
+    (void)fromsaved;   // the names of a saved design are its variables' (checked against the data)
+    bool headed = false;
+    for (int mv = 0; mv < d->nmodvars; ++mv) {
+        if (d->modclass[mv] == 1) continue;
+        if (!headed) {
+            headed = true;
+            outlev_guard lev(outlev_proc);
+            newline();
+            spout21("  Factor        Value          Value          Value          Value");
+            newline();
+            spout21("  ");
+            spoutvml("{hline 72}");
+        }
+        std::vector<float> vals;
+        std::vector<int> levs;
+        collect(d, mv, &vals, &levs);
+        std::vector<size_t> ord(vals.size());
+        for (size_t i = 0; i < ord.size(); ++i) ord[i] = i;
+        std::stable_sort(ord.begin(), ord.end(), [&](size_t a, size_t b) { return levs[a] < levs[b]; });
+        {
+            outlev_guard lev(outlev_proc);
+            newline();
+            char name[40];
+            std::snprintf(name, sizeof name, "  %-13s", abvar(varlist[d->modvars[mv] - 1], 11));
+            spout21(name);
+        }
+        outlev_guard lev(outlev_result);
+        for (size_t i = 0; i < ord.size(); ++i) {
+            if (i > 0 && i % 4 == 0) {
+                newline();
+                dupblnk(15);
+            }
+            char buf[64], num[64];
+            std::snprintf(buf, sizeof buf, "%2d ", levs[ord[i]]);
+            safereforms(num, "%9.0g", vals[ord[i]]);
+            const char* v = num;
+            while (*v == ' ') ++v;
+            char cellbuf[96];
+            std::snprintf(cellbuf, sizeof cellbuf, "%s%-12s", buf, v);
+            if (spout21(cellbuf)) return 1;
+        }
+        if (newline()) return 1;
+    }
+    if (manova) {
+        outlev_guard lev(outlev_proc);
+        spout21("  ");
+        spoutvml("{hline 72}");
+        newline();
+    }
+    return poll_break() ? 1 : 0;
+}
+
+// ---- renumbering ----------------------------------------------------------------------------------------
+
+double* loca(double* A, int i, int j)
+{
+    const int ms = matsize;
+    return i <= j ? &A[static_cast<size_t>(i) * ms + j] : &A[static_cast<size_t>(j) * ms + i];
+}
+
+int swap(double* A, int n, int r, int c)
+{
+    const double rr = *loca(A, r, r), cc = *loca(A, c, c), rc = *loca(A, r, c);
+    for (int k = 0; k < n; ++k) std::swap(*loca(A, k, r), *loca(A, k, c));
+    *loca(A, c, c) = rr;
+    *loca(A, r, r) = cc;
+    *loca(A, r, c) = rc;
+    return 0;
+}
+
+int anormat(ano_design* d, double* A)
+{
+    const int fixed = d->ndeps() + 1;
+    const int ms = matsize;
+    std::vector<int> P(static_cast<size_t>(fixed + d->ncols));
+    for (int i = 0; i < fixed; ++i) P[i] = i;
+    int i = fixed;
+    for (int j = 0; j < d->nterms; ++j) {
+        if (poll_break()) return 1;
+        const int pos = termfind(d, j);
+        if (pos < 0) continue;
+        for (int c = 0; c < term_m(d, pos); ++c) {
+            unsigned char* cell = &d->terms[cell_pos(d, pos, c)];
+            P[i] = anoldvn(cell);
+            anostovn(cell, i);
+            ++i;
+        }
+    }
+    for (int j = 0; j < i; ++j) {
+        if (poll_break()) return 1;
+        const int c = P[j];
+        if (c == j) continue;
+        swap(A, i, j, c);
+        for (int k = j + 1; k < i; ++k)
+            if (P[k] == j) {
+                P[k] = c;
+                break;
+            }
+    }
+    for (int c = 0; c < i; ++c) {
+        if (poll_break()) return 1;
+        for (int k = 0; k < c; ++k) A[static_cast<size_t>(c) * ms + k] = A[static_cast<size_t>(k) * ms + c];
+    }
+    return 0;
+}
