@@ -11,6 +11,7 @@
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
+#include "engine/estimation/estimation_state.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/startup.h"
@@ -139,6 +140,7 @@ int corrshow(double* A, int first, int k, const std::vector<mstripe_element>& na
         if (int rc = retval_set_scalar("Var_1", e11)) return rc;
     }
     dynmattype = mt_r;
+    retval_flag |= 2;   // r() now has blocks in the store for the next clear
     if (!symatstor("C", A, first, first + k - 1)) return 950;
     for (int cols = 0; cols <= 1; ++cols) {
         mstripe_element* s = declare_mstripe("C", mt_r, cols, k);
