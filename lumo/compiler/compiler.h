@@ -2,6 +2,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <string>
 
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
@@ -15,3 +17,22 @@ int lumo_memory();                      // lumo_memory
 int lumo_losave();                      // lumo_losave
 int lumo_rename();                      // lumo_rename
 int lumo_which();                       // lumo_which
+
+// ---- the compiler ---------------------------------------------------------------------------
+// Compiles the unit at the tokenizer's line (m_token0 already called) into one function object:
+// 0 made, 1 not (message printed). Every path removes the compiler's type-45 blocks and leaves
+// lumo_state at -1. Leaving for want of a continuation line or for Break throws lumo_exit.
+int cc_compile();
+
+// The word of a compiler element-type code (types.h: et_*): "real", "struct"... "unknown".
+const char* fcneltypestr(int eltype);
+
+// Command mode's (stand-ins in cmdmode_pending.cpp until it lands): the name of the interactive
+// statement function of the current depth (33 bytes), that function when it exists, and the
+// next continuation line (null at the end of the input).
+struct lumo_matrix;
+void intr_reset();   // clears a pending Break
+void name_istmt(char* name);
+lumo_matrix* find_istmt(const char* name);
+char* m_getline();
+extern std::deque<std::string> m_pendinglines;   // the lines m_getline gives, in order

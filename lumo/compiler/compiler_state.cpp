@@ -5,6 +5,7 @@ unsigned char m_lnumflg = 0, m_strict = 0, m_optimise = 1, m_speed = 0;
 lumo_tokenizer m_tok;
 reserved_word* rw = nullptr;
 unsigned char m_mayreadcons = 0, m_abort_on_end = 0;
+int lumo_state = -1;
 mtyp_table* m_typtab = nullptr;
 cc_symtab* m_symtab = nullptr;
 cc_fixuptab* m_fixup = nullptr;

@@ -11,6 +11,7 @@ extern lumo_tokenizer m_tok;         // the tokenizer (one current token)
 extern reserved_word* rw;            // reserved-word table, from init_reswords
 extern unsigned char m_mayreadcons;  // command mode lets the tokenizer read continuation lines
 extern unsigned char m_abort_on_end; // a continuation line starting with end leaves command mode
+extern int lumo_state;               // 2 while a compilation runs, -1 after it
 
 #include "lumo/compiler/types.h"
 extern mtyp_table* m_typtab;         // types of the current compilation

@@ -12,6 +12,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "lumo/compiler/cc.h"
 #include "lumo/compiler/compiler_state.h"
 #include "lumo/compiler/tokenizer.h"
 
@@ -376,9 +377,16 @@ void m_nlokay()
             search_event_now();
         }
         if (stopflag) breakout();
-        // Reading a continuation line needs command mode's line reader; until it is there
-        // a statement cannot go on past its line.
-        mexit(3000);
+        if (!m_mayreadcons) mexit(3000);
+        char* line = m_getline();
+        if (!line) {
+            if (stopflag) breakout();
+            mexit(612);
+        }
+        ++m_linenum;
+        m_token0(line);
+        m_gettok();
+        if (m_abort_on_end && m_tok.m_token == 230) mexit(3000);
     }
 }
 

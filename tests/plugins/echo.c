@@ -2,7 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "nexum_plugin.h"
+#include "engine/interp/nexum_plugin.h"
 
 static nexum_plugin_table* nx;
 static int loads;   /* static data: starts again at 0 when the library is loaded afresh */

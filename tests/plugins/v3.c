@@ -1,5 +1,5 @@
 /* tests/plugins/v3.c: a plug-in of an interface version the host does not know. */
-#include "nexum_plugin.h"
+#include "engine/interp/nexum_plugin.h"
 
 int32_t pginit(nexum_plugin_table* table)
 {

@@ -1,7 +1,6 @@
-/* tests/plugins/nexum_plugin.h: the plug-in host's callback table for the test plug-ins (C).
- *
- * Written from the engine's table (engine/interp/plugin_internal.h, doc/plugins.md); users get
- * no header. 53 slots of 8 bytes. Integer arguments are 32-bit; variables and observations count
+/* engine/interp/nexum_plugin.h: the plug-in host's callback table, in C, for the engine
+ * (plugin_internal.h includes it) and the test plug-ins alike (doc/plugins.md); users get no
+ * header. 53 slots of 8 bytes. Integer arguments are 32-bit; variables and observations count
  * from 1: slots 19, 20 and 35 take the variable's number in the dataset, the varlist slots
  * (36, 37, 47, 48, 52) the position in the parsed varlist.
  */
@@ -9,6 +8,12 @@
 #define NEXUM_PLUGIN_H
 #include <stddef.h>
 #include <stdint.h>
+
+#ifdef __cplusplus
+#define NEXUM_PLUGIN_ASSERT static_assert
+#else
+#define NEXUM_PLUGIN_ASSERT _Static_assert
+#endif
 
 typedef struct nexum_matinfo {
     int32_t kind;     // 0 full, 1 symmetric, -1 other or missing
@@ -75,60 +80,60 @@ typedef struct nexum_plugin_table {
     int (*sdata)(int i, int obs, char* buf);                               // 52
 } nexum_plugin_table;
 
-_Static_assert(offsetof(nexum_plugin_table, spoutvml) == 0, "slot 0");
-_Static_assert(offsetof(nexum_plugin_table, spoutnovml) == 8, "slot 1");
-_Static_assert(offsetof(nexum_plugin_table, spoutflush) == 16, "slot 2");
-_Static_assert(offsetof(nexum_plugin_table, set_outputlevel) == 24, "slot 3");
-_Static_assert(offsetof(nexum_plugin_table, get_input) == 32, "slot 4");
-_Static_assert(offsetof(nexum_plugin_table, pollstd) == 40, "slot 5");
-_Static_assert(offsetof(nexum_plugin_table, pollnow) == 48, "slot 6");
-_Static_assert(offsetof(nexum_plugin_table, safereforms) == 56, "slot 7");
-_Static_assert(offsetof(nexum_plugin_table, safereforml) == 64, "slot 8");
-_Static_assert(offsetof(nexum_plugin_table, pggettok) == 72, "slot 9");
-_Static_assert(offsetof(nexum_plugin_table, macresave) == 80, "slot 10");
-_Static_assert(offsetof(nexum_plugin_table, macuse) == 88, "slot 11");
-_Static_assert(offsetof(nexum_plugin_table, scalaruse) == 96, "slot 12");
-_Static_assert(offsetof(nexum_plugin_table, scalarsave) == 104, "slot 13");
-_Static_assert(offsetof(nexum_plugin_table, matrixstore) == 112, "slot 14");
-_Static_assert(offsetof(nexum_plugin_table, matrixload) == 120, "slot 15");
-_Static_assert(offsetof(nexum_plugin_table, matrixinfo) == 128, "slot 16");
-_Static_assert(offsetof(nexum_plugin_table, matrixel) == 136, "slot 17");
-_Static_assert(offsetof(nexum_plugin_table, matsize) == 144, "slot 18");
-_Static_assert(offsetof(nexum_plugin_table, data) == 152, "slot 19");
-_Static_assert(offsetof(nexum_plugin_table, safedata) == 160, "slot 20");
-_Static_assert(offsetof(nexum_plugin_table, getnobs) == 168, "slot 21");
-_Static_assert(offsetof(nexum_plugin_table, getnvar) == 176, "slot 22");
-_Static_assert(offsetof(nexum_plugin_table, misval) == 184, "slot 23");
-_Static_assert(offsetof(nexum_plugin_table, ismissing) == 192, "slot 24");
-_Static_assert(offsetof(nexum_plugin_table, findvar) == 200, "slot 25");
-_Static_assert(offsetof(nexum_plugin_table, isstr) == 208, "slot 26");
-_Static_assert(offsetof(nexum_plugin_table, abvar) == 216, "slot 27");
-_Static_assert(offsetof(nexum_plugin_table, stopflag) == 224, "slot 28");
-_Static_assert(offsetof(nexum_plugin_table, round) == 232, "slot 29");
-_Static_assert(offsetof(nexum_plugin_table, sqrt) == 240, "slot 30");
-_Static_assert(offsetof(nexum_plugin_table, pow) == 248, "slot 31");
-_Static_assert(offsetof(nexum_plugin_table, log) == 256, "slot 32");
-_Static_assert(offsetof(nexum_plugin_table, exp) == 264, "slot 33");
-_Static_assert(offsetof(nexum_plugin_table, random) == 272, "slot 34");
-_Static_assert(offsetof(nexum_plugin_table, store) == 280, "slot 35");
-_Static_assert(offsetof(nexum_plugin_table, safestore) == 288, "slot 36");
-_Static_assert(offsetof(nexum_plugin_table, sstore) == 296, "slot 37");
-_Static_assert(offsetof(nexum_plugin_table, selobs) == 304, "slot 38");
-_Static_assert(offsetof(nexum_plugin_table, getnobs1) == 312, "slot 39");
-_Static_assert(offsetof(nexum_plugin_table, getnobs2) == 320, "slot 40");
-_Static_assert(offsetof(nexum_plugin_table, getnvars) == 328, "slot 41");
-_Static_assert(offsetof(nexum_plugin_table, spouterr) == 336, "slot 42");
-_Static_assert(offsetof(nexum_plugin_table, safematel) == 344, "slot 43");
-_Static_assert(offsetof(nexum_plugin_table, safematstore) == 352, "slot 44");
-_Static_assert(offsetof(nexum_plugin_table, matel) == 360, "slot 45");
-_Static_assert(offsetof(nexum_plugin_table, matstore) == 368, "slot 46");
-_Static_assert(offsetof(nexum_plugin_table, safevdata) == 376, "slot 47");
-_Static_assert(offsetof(nexum_plugin_table, vdata) == 384, "slot 48");
-_Static_assert(offsetof(nexum_plugin_table, colsof) == 392, "slot 49");
-_Static_assert(offsetof(nexum_plugin_table, rowsof) == 400, "slot 50");
-_Static_assert(offsetof(nexum_plugin_table, scalsave) == 408, "slot 51");
-_Static_assert(offsetof(nexum_plugin_table, sdata) == 416, "slot 52");
-_Static_assert(sizeof(nexum_plugin_table) == 53 * 8, "53 slots");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, spoutvml) == 0, "slot 0");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, spoutnovml) == 8, "slot 1");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, spoutflush) == 16, "slot 2");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, set_outputlevel) == 24, "slot 3");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, get_input) == 32, "slot 4");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, pollstd) == 40, "slot 5");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, pollnow) == 48, "slot 6");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, safereforms) == 56, "slot 7");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, safereforml) == 64, "slot 8");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, pggettok) == 72, "slot 9");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, macresave) == 80, "slot 10");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, macuse) == 88, "slot 11");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, scalaruse) == 96, "slot 12");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, scalarsave) == 104, "slot 13");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, matrixstore) == 112, "slot 14");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, matrixload) == 120, "slot 15");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, matrixinfo) == 128, "slot 16");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, matrixel) == 136, "slot 17");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, matsize) == 144, "slot 18");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, data) == 152, "slot 19");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, safedata) == 160, "slot 20");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, getnobs) == 168, "slot 21");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, getnvar) == 176, "slot 22");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, misval) == 184, "slot 23");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, ismissing) == 192, "slot 24");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, findvar) == 200, "slot 25");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, isstr) == 208, "slot 26");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, abvar) == 216, "slot 27");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, stopflag) == 224, "slot 28");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, round) == 232, "slot 29");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, sqrt) == 240, "slot 30");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, pow) == 248, "slot 31");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, log) == 256, "slot 32");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, exp) == 264, "slot 33");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, random) == 272, "slot 34");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, store) == 280, "slot 35");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, safestore) == 288, "slot 36");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, sstore) == 296, "slot 37");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, selobs) == 304, "slot 38");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, getnobs1) == 312, "slot 39");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, getnobs2) == 320, "slot 40");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, getnvars) == 328, "slot 41");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, spouterr) == 336, "slot 42");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, safematel) == 344, "slot 43");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, safematstore) == 352, "slot 44");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, matel) == 360, "slot 45");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, matstore) == 368, "slot 46");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, safevdata) == 376, "slot 47");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, vdata) == 384, "slot 48");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, colsof) == 392, "slot 49");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, rowsof) == 400, "slot 50");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, scalsave) == 408, "slot 51");
+NEXUM_PLUGIN_ASSERT(offsetof(nexum_plugin_table, sdata) == 416, "slot 52");
+NEXUM_PLUGIN_ASSERT(sizeof(nexum_plugin_table) == 53 * 8, "53 slots");
 
 /* pginit's result: major version in bits 0-15, minor in 16-31. */
 #define NEXUM_PLUGIN_VERSION(major, minor) ((int32_t)((major) | ((minor) << 16)))
