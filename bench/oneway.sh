@@ -4,6 +4,8 @@
 #   bash bench/oneway.sh [observations]   (default 10,000,000)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 n=${1:-10000000}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 label="oneway of $n doubles in 300 groups"
 bench_commands "$n" 32 "=generate double y = mod(_n * 0.6180339887498949, 1)" \
   "=generate int g = mod(_n * 7, 300)" "oneway y g" |
