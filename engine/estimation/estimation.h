@@ -205,6 +205,35 @@ int getereqno(const char* text);
 // The display name of equation k into dst (at least 34 bytes).
 void veqno(int k, char* dst);
 
+// ---- constraints and tests ------------------------------------------------------------------------
+// Builds "Cns" from text (a list of constraint numbers, or the name of a user matrix, copied
+// unchecked) over the coefficients of the results of estimation code `code`; the caller
+// removes any earlier "Cns" first. The last-estimation code is put back afterwards. A return
+// code; 111 ("constraint" and the not-found message for "Cns") when no constraint was defined.
+int mkconstr(int code, const char* text);
+// Lists the rows of "Cns" as equations, or with to_r saves them as r(cns1).. and r(k).
+int diconstr(int code, bool to_r);
+
+// What _test after anova uses of the analysis-of-variance subsystem, which fills the row when
+// it lands (null until then: tests after anova then find no design). Designs and test records
+// are opaque; every routine returns 0 or a code after its message.
+struct anova_test_services {
+    void* (*load)();                           // a working copy of "anova", null without memory
+    void (*release)(void* design);             // null is ignored
+    void* (*alloc_tdf)(void* design);          // a test record, null without memory
+    void (*free_tdf)(void* record);            // null is ignored
+    // Parses the rest of the line: flags[0] symbolic given, flags[1] no term named.
+    int (*refprse)(void* design, int* flags, void* tested, void* errors);
+    int (*reftest)(void* design, void* tested, void* errors);
+    // Builds "H" for the tested terms; its row count and the row of "L" of each of its rows.
+    int (*anohypo)(void* design, void* tested, int* rows, int* params, double* work);
+    // The label of design column i in up to three pieces (each at least 81 bytes).
+    void (*anohead)(void* design, int column, char* p1, char* p2, char* p3);
+    // The label of design column i in listings (at least 81 bytes).
+    void (*anoterm)(void* design, int column, char* out);
+};
+extern anova_test_services anova_tests;
+
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
 // of the line itself and returns a return code. The comment names the words it serves.

@@ -14,6 +14,7 @@
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
+#include "engine/estimation/estimation_state.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
@@ -666,10 +667,31 @@ int matlist()
     return errline(111, {"matrix ", shown, " not found"});
 }
 
-int not_here(const char* word)
+// matrix makeCns [clist]: "Cns" of the current results from the constraints listed.
+int matmakecns()
 {
-    std::string w = std::string("matrix ") + word;
-    return not_yet_implemented(w.c_str());
+    const int cls = lastest ? leclass() : 0;
+    if (cls != 6 && cls != 7) return error(301);
+    std::string text = trimmed(wheretok());
+    dynmattype = mt_saved;
+    dmrm(dmfind0("Cns", mt_saved));
+    int rc = mkconstr(lastest, text.c_str());
+    if (rc) {
+        dynmattype = mt_saved;
+        dmrm(dmfind0("Cns", mt_saved));
+    }
+    return rc;
+}
+
+// matrix dispCns [, r]: the rows of "Cns" as equations, or into r().
+int matdispcns()
+{
+    const int cls = lastest ? leclass() : 0;
+    if (cls != 6 && cls != 7 && cls != 4) return error(301);
+    if (int rc = parse_optsonly_afresh()) return rc;
+    const bool to_r = findopt("r", 1, 0);
+    if (int rc = chkopt()) return rc;
+    return diconstr(lastest, to_r);
 }
 
 int matrix_dispatch()
@@ -696,14 +718,14 @@ int matrix_dispatch()
     if (cmdcmp(w, "coleq", 4)) return matnames(1, 1);
     if (cmdcmp(w, "colnames", 4)) return matnames(1, 0);
     if (cmdcmp(w, "dir", 1)) return matdir();
-    if (cmdcmp(w, "dispCns", 7)) return not_here("dispCns");
+    if (cmdcmp(w, "dispCns", 7)) return matdispcns();
     if (cmdcmp(w, "dissimilarity", 3)) return matdissim();
     if (cmdcmp(w, "drop", 4)) return matdrop();
     if (cmdcmp(w, "eigenvalues", 8)) return geigen_v();
     if (cmdcmp(w, "list", 1)) return matlist();
     if (cmdcmp(w, "glsaccum", 4)) return matrix_accum_sub(1);
     if (cmdcmp(w, "opaccum", 7)) return matrix_accum_sub(2);
-    if (cmdcmp(w, "makeCns", 6)) return not_here("makeCns");
+    if (cmdcmp(w, "makeCns", 6)) return matmakecns();
     if (cmdcmp(w, "mlout", 4)) return matout();
     if (cmdcmp(w, "post", 4)) return mlpost();
     if (cmdcmp(w, "roweq", 4)) return matnames(0, 1);
