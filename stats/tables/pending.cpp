@@ -3,5 +3,4 @@
 #include "stats/tables/tables.h"
 #include "engine/interp/interp.h"
 
-int correlat() { return not_yet_implemented("correlate"); }
 int nxtable() { return not_yet_implemented("tabdisp"); }

@@ -64,6 +64,12 @@ int usedscan(int v, F&& f)
     });
 }
 
+// ---- tables of means and the one-way analysis of variance (oneway.cpp) ------------------------------
+// oneway (the parsed varlist is the response and the groups) or tabulate with summarize(name)
+// (the parsed varlist holds the one or two categorical variables). *clearflag is set to 0
+// once r() has been cleared.
+int tas(const char* name, bool oneway, int* clearflag);
+
 // ---- two-way tables and Fisher's exact test ------------------------------------------------------
 // The two-way table of the parsed varlist (tab2.cpp); *pending is cleared once results are saved.
 int tab2(int* pending);

@@ -309,7 +309,8 @@ int tabulate_u(int oneway, int* pending)
     if (lnvar == 0 || (oneway && lnvar == 1)) return error(102);
     if (lnvar > 2) return error(103);
     char buf[64];
-    if (oneway || findargn("summarize", 1, buf, 34, 1)[0]) return not_yet_implemented(oneway ? "oneway" : "tabulate");
+    const std::string sumvar = oneway ? std::string() : std::string(findargn("summarize", 1, buf, 34, 1));
+    if (oneway || !sumvar.empty()) return tas(sumvar.c_str(), oneway, pending);
     wgtdflt(2);
     if (lnvar == 2) return tab2(pending);
     return tab1(pending);
