@@ -61,7 +61,12 @@ bench_build() {
 }
 
 bench_commands() {
-  local exe=${work:-${TMPDIR:-/tmp}}/commands_bench
-  [ -x "$exe" ] || bench_build "$bench_top/bench/commands_bench.cpp" "$exe" || return 1
-  (cd "${work:-.}" && "$exe" "$@" 2>&1 >/dev/null)
+  # The driver goes into the script's own fresh folder ($work), or one of its own: never a
+  # driver built against another build's libraries.
+  local dir=${work:-} own= rc
+  if [ -z "$dir" ]; then dir=$(mktemp -d); own=1; fi
+  [ -x "$dir/commands_bench" ] || bench_build "$bench_top/bench/commands_bench.cpp" "$dir/commands_bench" || rc=1
+  [ -z "${rc:-}" ] && { (cd "$dir" && ./commands_bench "$@" 2>&1 >/dev/null); rc=$?; }
+  [ -n "$own" ] && rm -rf "$dir"
+  return "$rc"
 }

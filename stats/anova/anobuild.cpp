@@ -238,7 +238,7 @@ int anobuild(anova_struct* d, const anova_options* o, double* A, double* N)
 {
     (void)o;
     if (d->nmodvars >= matsize - 1 || d->nterms >= matsize - 1) return error(146);
-    build_ctx c{d, 1, &d->depvar, &d->depshift, A, matsize};
+    build_ctx c{d, 1, &d->depvar, &d->depshift, A, matsize, false, false, 1, {}, {}, {}, {}, {}, {}};
     return buildwrk(c, N);
 }
 
@@ -246,7 +246,7 @@ int manobuild(manova_struct* d, double* A, double* N)
 {
     const int p = d->ndeps;
     if (p + d->nmodvars + 1 >= matsize || p + d->nterms + 1 >= matsize) return error(146);
-    build_ctx c{d, p, d->depvars.data(), d->depshift.data(), A, matsize};
+    build_ctx c{d, p, d->depvars.data(), d->depshift.data(), A, matsize, false, false, 1, {}, {}, {}, {}, {}, {}};
     const int rc = buildwrk(c, N);
     if (rc == 0) d->nfitobs = *N;
     return rc;
