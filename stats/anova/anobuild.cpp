@@ -373,7 +373,7 @@ int anorptlv(const ano_design* d, bool manova, bool fromsaved)
             safereforms(num, "%9.0g", vals[ord[i]]);
             const char* v = num;
             while (*v == ' ') ++v;
-            char cellbuf[96];
+            char cellbuf[160];
             std::snprintf(cellbuf, sizeof cellbuf, "%s%-12s", buf, v);
             if (spout21(cellbuf)) return 1;
         }
