@@ -6,7 +6,6 @@
 int test() { return not_yet_implemented("_test"); }
 int mlmatbysum() { return not_yet_implemented("_mlmatbysum"); }
 int robustus() { return not_yet_implemented("_robust"); }
-int rmcoll() { return not_yet_implemented("_rmcoll"); }
 int svy() { return not_yet_implemented("_svy"); }
 int constr() { return not_yet_implemented("constraint"); }
 int mleval() { return not_yet_implemented("mleval"); }
