@@ -235,8 +235,13 @@ int collinear_step(int post, ml_problem* pb)
         sums[i] = a(0, i);
     }
     if (last >= first) {
-        const int forced[] = {cons ? c : -1, -1};
-        if (int rc = matrinf(A.data(), first, last, forced, 0)) return rc;
+        // The constant first, then the regressors in varlist order, so that of collinear
+        // regressors the later ones are dropped.
+        std::vector<int> forced;
+        if (cons) forced.push_back(c);
+        for (int i = first; i <= k; ++i) forced.push_back(i);
+        forced.push_back(-1);
+        if (int rc = matrinf(A.data(), first, last, forced.data(), 0)) return rc;
     }
     std::vector<double> b, mn;
     std::vector<bool> dropped(last + 1, false);
