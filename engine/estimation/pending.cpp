@@ -8,8 +8,4 @@ int mlmatbysum() { return not_yet_implemented("_mlmatbysum"); }
 int robustus() { return not_yet_implemented("_robust"); }
 int svy() { return not_yet_implemented("_svy"); }
 int constr() { return not_yet_implemented("constraint"); }
-int mleval() { return not_yet_implemented("mleval"); }
-int mlsum() { return not_yet_implemented("mlsum"); }
-int mlvecsum() { return not_yet_implemented("mlvecsum"); }
-int mlmatsum() { return not_yet_implemented("mlmatsum"); }
 int mlmatbysum2() { return not_yet_implemented("mlmatbysum"); }
