@@ -435,3 +435,152 @@ int mlmatsum()
     if (int rc = store_full(s.mat, H, k1, k2, 0, same ? 0 : k1, same, nullptr)) return rc;
     return missing ? setmissing(s.scalar) : 0;
 }
+
+namespace {
+
+// The panel Hessian block: within each run of equal by() values, S1 = sum b x1, S2 = sum c x2
+// (S2 = S1 when the equations agree) and B = sum a w; H += B S1 S2' at the end of each run.
+int matbysum_u(const char* scalar, const char* mat, int e1, int e2, int byv, int av, int bv, int cv)
+{
+    int samp, w;
+    if (int rc = findsample(&samp)) return rc;
+    if (int rc = findweight(&w)) return rc;
+    lnvar = 0;
+    if (int rc = setvarlist2(e1)) return rc;
+    const int k1 = lnvar;
+    if (k1 >= matsize) return error(908);
+    int k2 = k1;
+    const bool same = e1 == e2;
+    if (!same) {
+        if (int rc = setvarlist2(e2)) return rc;
+        k2 = lnvar - k1;
+        if (k2 >= matsize) return error(908);
+    }
+    if (anyops())
+        if (int rc = rcpxeqinit()) return rc;
+    const obs_filter of(samp, w);
+    const row_source rs(0, lnvar);
+    const var_cursor byc = varcursor(byv), ac = varcursor(av), bc = varcursor(bv),
+                     cc = cv ? varcursor(cv) : var_cursor{};
+    const int ms = matsize;
+    std::vector<double> x(lnvar), S1(k1), S2(k2), H(static_cast<size_t>(ms) * ms, 0.0);
+    bool missing = false, data = false;
+    double B = 0;
+    auto reset = [&] {
+        std::fill(S1.begin(), S1.end(), 0.0);
+        std::fill(S2.begin(), S2.end(), 0.0);
+        B = 0;
+        data = false;
+    };
+    for (int j = 1; j <= nobs; ++j) {
+        if (poll_break()) return 1;
+        if (of.use(j)) {
+            const double bj = nxget(bc.type, bc.at(j)), cj = cv ? nxget(cc.type, cc.at(j)) : 0;
+            double aj = nxget(ac.type, ac.at(j));
+            const double wt = of.weight(j);
+            if (bj >= misval || cj >= misval || wt >= misval || !rs.read(j, x.data())) {
+                missing = true;
+            } else {
+                if (aj >= misval) aj = 0;
+                for (int i = 0; i < k1; ++i) S1[i] += bj * x[i];
+                if (!same)
+                    for (int i = 0; i < k2; ++i) S2[i] += cj * x[k1 + i];
+                B += aj * wt;
+                data = true;
+            }
+        }
+        if (j == nobs || nxget(byc.type, byc.at(j)) != nxget(byc.type, byc.at(j + 1))) {
+            if (data) {
+                const std::vector<double>& T = same ? S1 : S2;
+                for (int i = 0; i < k1; ++i) {
+                    const double bi = B * S1[i];
+                    double* Hi = H.data() + static_cast<size_t>(i) * ms;
+                    for (int m = 0; m < (same ? i + 1 : k2); ++m) Hi[m] += bi * T[m];
+                }
+            }
+            reset();
+        }
+    }
+    if (same)
+        for (int i = 0; i < k1; ++i)
+            for (int m = 0; m < i; ++m) H[static_cast<size_t>(m) * ms + i] = H[static_cast<size_t>(i) * ms + m];
+    if (int rc = store_full(mat, H, k1, k2, 0, same ? 0 : k1, same, nullptr)) return rc;
+    return missing ? setmissing(scalar) : 0;
+}
+
+int byvar_of(const char* word, int* v)
+{
+    int32_t arr[2] = {0, 0};
+    const int n = findvlist("by", 2, arr, 2);
+    if (n < 1) return errline(198, std::string(word) + ": option -by()- required");
+    *v = arr[0];
+    if (isstrtype(typlist[*v - 1]))
+        return errline(109, std::string(word) + ": string variable not allowed in -by()- option");
+    return 0;
+}
+
+void read_eqs(int* e1, int* e2)
+{
+    double v[2];
+    const int n = findoptv("equations", 2, v, 2, 0);
+    *e1 = *e2 = 1;
+    if (n >= 1) *e1 = *e2 = static_cast<int>(v[0]);
+    if (n == 2) *e2 = static_cast<int>(v[1]);
+}
+
+}  // namespace
+
+int mlmatbysum2()
+{
+    char scalar[34], mat[34];
+    if (int rc = readname(scalar)) return rc;
+    if (int rc = readname(mat)) return rc;
+    vable = 1;
+    wable = 3;
+    oable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int byv;
+    if (int rc = byvar_of("mlmatbysum", &byv)) return rc;
+    if (var_in_sort(byv) != 0) return errline(5, "mlmatbysum: data not sorted");
+    if (lnvar < 2) return error(102);
+    if (lnvar > 3) return error(103);
+    int e1, e2;
+    read_eqs(&e1, &e2);
+    if (int rc = chkopt()) return rc;
+    if (e1 == e2 && lnvar == 3)
+        return errline(103, "mlmatbysum: only two variables allowed when equation numbers are equal");
+    if (e1 != e2 && lnvar == 2)
+        return errline(102, "mlmatbysum: three variables required when equation numbers are not equal");
+    if (int rc = chkeqnum(e1)) return rc;
+    if (int rc = chkeqnum(e2)) return rc;
+    const int av = varlist_vr[0], bv = varlist_vr[1], cv = lnvar == 3 ? varlist_vr[2] : 0;
+    return matbysum_u(scalar, mat, e1, e2, byv, av, bv, cv);
+}
+
+int mlmatbysum()
+{
+    char scalar[34], mat[34];
+    if (int rc = readname(scalar)) return rc;
+    if (int rc = readname(mat)) return rc;
+    vable = 3;
+    wable = 3;
+    oable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    int byv;
+    if (int rc = byvar_of("_mlmatbysum", &byv)) return rc;
+    int32_t a[2] = {0, 0}, b[2] = {0, 0}, c[2] = {0, 0};
+    findvlist("a", 1, a, 2);
+    findvlist("b", 1, b, 2);
+    findvlist("c", 1, c, 2);
+    int e1, e2;
+    read_eqs(&e1, &e2);
+    if (int rc = chkopt()) return rc;
+    if (e1 == e2 && c[0]) return errline(198, "_mlmatbysum: option c() not allowed when equation numbers equal");
+    // a() and b() are needed, and c() when the equations differ.
+    if (!a[0] || !b[0] || (e1 != e2 && !c[0])) return error(198);
+    if (int rc = chkeqnum(e1)) return rc;
+    if (int rc = chkeqnum(e2)) return rc;
+    return matbysum_u(scalar, mat, e1, e2, byv, a[0], b[0], c[0]);
+}

@@ -4,8 +4,6 @@
 #include "engine/interp/interp.h"
 
 int test() { return not_yet_implemented("_test"); }
-int mlmatbysum() { return not_yet_implemented("_mlmatbysum"); }
 int robustus() { return not_yet_implemented("_robust"); }
 int svy() { return not_yet_implemented("_svy"); }
 int constr() { return not_yet_implemented("constraint"); }
-int mlmatbysum2() { return not_yet_implemented("mlmatbysum"); }

@@ -39,3 +39,37 @@ assert reldif(el(K,2,1), 3795.333333333333) < 1e-13
 assert reldif(el(K,2,2), 48.333333333333314) < 1e-13
 assert reldif(el(K,3,1), 48.333333333333314) < 1e-13
 assert reldif(el(K,3,2), 211.66666666666666) < 1e-13
+* mlmatbysum within groups of four, and both forms agree
+gen grp = ceil(j/4)
+gen double a = 0.5 + mod(j, 3)
+gen double b = x1 - 1
+sort grp
+mlmatbysum ll B a b, by(grp)
+assert reldif(el(B,1,1), 20151.012345679017) < 1e-13
+assert reldif(el(B,1,2), -2571.2592592592591) < 1e-13
+assert reldif(el(B,1,3), 6362.666666666667) < 1e-13
+assert reldif(el(B,2,1), -2571.2592592592591) < 1e-13
+assert reldif(el(B,2,2), 31045.333333333336) < 1e-13
+assert reldif(el(B,2,3), -877.11111111110995) < 1e-13
+assert reldif(el(B,3,1), 6362.666666666667) < 1e-13
+assert reldif(el(B,3,2), -877.11111111110995) < 1e-13
+assert reldif(el(B,3,3), 2060.7777777777783) < 1e-13
+_mlmatbysum ll B2 , by(grp) a(a) b(b)
+assert mreldif(B, B2) == 0
+* groups of one observation each are mlmatsum with a*b*b
+sort j
+mlmatbysum ll B1 a b, by(j)
+mlmatsum ll M = a*b*b
+assert mreldif(B1, M) < 1e-14
+capture mlmatbysum ll B a b, by(j) eq(1,2)
+assert _rc == 102
+capture mlmatbysum ll B a b y
+assert _rc == 198
+capture mlmatbysum ll B a b, by(x1)
+assert _rc == 5
+capture mlmatbysum ll B a, by(j)
+assert _rc == 102
+capture mlmatbysum ll B a b y, by(j)
+assert _rc == 103
+capture _mlmatbysum ll B, by(j) a(a) b(b) c(y)
+assert _rc == 198

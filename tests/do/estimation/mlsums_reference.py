@@ -20,3 +20,16 @@ H12 = np.einsum("i,ij,ik->jk", W * (0.25 * x1s + 1), X1, X2)
 out += [("el(K,%d,%d)" % (a + 1, b + 1), H12[a, b]) for a in range(3) for b in range(2)]
 for name, v in out:
     print("assert reldif(%s, %.17g) < 1e-13" % (name, v))
+# mlmatbysum a b, by(grp): groups of four observations in order
+grp = np.ceil(j / 4)
+a = 0.5 + np.mod(j, 3)
+b = x1 - 1
+Hb = np.zeros((3, 3))
+Xf = np.column_stack([x1, x2, np.ones_like(j)])
+for gv in np.unique(grp):
+    m = (grp == gv) & s
+    S = np.einsum("i,ij->j", b[m], Xf[m])
+    Hb += np.sum(a[m] * w[m]) * np.outer(S, S)
+for p in range(3):
+    for q in range(3):
+        print("assert reldif(el(B,%d,%d), %.17g) < 1e-13" % (p + 1, q + 1, Hb[p, q]))
