@@ -44,6 +44,9 @@ inline constexpr double max_nxdouble = 0x1.fffffffffffffp1022;
 inline constexpr double min_nxdouble = -0x1.fffffffffffffp1022;
 inline constexpr float min_nxfloat = -0x1.fffffep126f;
 inline constexpr double smallest_nxdouble = 0x1p-1022;   // smallest normal double
+// The most negative finite double (Lumo's mindouble), below the command language's min_nxdouble.
+inline constexpr double min_realdouble = -0x1.fffffffffffffp1023;
+inline constexpr double eps_nxdouble = 0x1p-52;         // the spacing of doubles at 1
 // (1 + 2^-52)*2^-1023 rounded to the subnormal grid, about 1.1e-308.
 inline constexpr double smallest_dn = 0x1p-1023;
 

@@ -13,6 +13,7 @@
 
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 std::string table_path()
@@ -49,17 +50,9 @@ const std::map<std::string, fn>& functions()
 
 TEST(FnReference, EveryRowAgrees)
 {
-    std::ifstream in(table_path());
-    ASSERT_TRUE(in) << table_path();
-    std::string line;
     int rows = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t')) f.push_back(cell);
-        ASSERT_GE(f.size(), 3u) << line;
+    for (const auto& f : nxtest::tsv_rows(table_path())) {
+        ASSERT_GE(f.size(), 3u) << "row " << rows;
         auto it = functions().find(f[0]);
         ASSERT_NE(it, functions().end()) << f[0];
         std::vector<double> args;
@@ -69,7 +62,7 @@ TEST(FnReference, EveryRowAgrees)
         // The tails of lnnormal near -37.5 switch to a continued fraction; 1e-13 covers both.
         double tol = 2e-14 * std::fabs(want) + 1e-300;
         if (f[0] == "_Eabsk" || f[0] == "lnnormal") tol = 1e-12 * std::fabs(want) + 1e-15;
-        EXPECT_NEAR(got, want, tol) << line;
+        EXPECT_NEAR(got, want, tol) << f[0] << " row " << rows;
         ++rows;
     }
     EXPECT_GT(rows, 100);

@@ -68,6 +68,12 @@ int errcmd()
     if (blank(text)) return error(197);
     int code = 0;
     if (eval_code(text, &code)) return 197;
+    return extended_error(code);
+}
+
+int extended_error(double value)
+{
+    int code = int4ofdouble(value);
     if (code == 0) return 0;
     if (code > 100000) code = 100000;
     switch (code) {

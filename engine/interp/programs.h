@@ -106,6 +106,9 @@ int discard();                          // discard
 int godo(int variant);                  // do (0), include (4), run (1)
 int elsecmd();                          // else
 int errcmd();                           // error
+// The message the error command prints for code (rounded to an integer) and the return code it
+// leaves; 0 prints nothing and gives 0.
+int extended_error(double code);
 int goexit();                           // exit
 int forvals();                          // forvalues
 int foreach();                          // foreach

@@ -147,6 +147,8 @@ double nxepslon(double x)
     return dabs(x) * priorepslon;
 }
 
+double stepslon(double x) { return nxepslon(x); }
+
 double nxfctrl(double n)
 {
     static double tab[60];

@@ -106,6 +106,10 @@ TEST(Convert, PythagEpsilonFactorial)
     EXPECT_EQ(nxepslon(1), std::ldexp(1.0, -52));
     EXPECT_EQ(nxepslon(-8), 8 * std::ldexp(1.0, -52));
     EXPECT_EQ(nxepslon(misval), misval);
+    EXPECT_EQ(stepslon(-8), 8 * eps_nxdouble);
+    EXPECT_EQ(stepslon(misval_z), misval);
+    EXPECT_EQ(eps_nxdouble, std::ldexp(1.0, -52));
+    EXPECT_EQ(min_realdouble, -std::numeric_limits<double>::max());
     EXPECT_EQ(nxfctrl(0), 1);
     EXPECT_EQ(nxfctrl(5), 120);
     EXPECT_NEAR(nxfctrl(167) / 1.5e300, 1, 0.01);

@@ -27,6 +27,7 @@ double dsign(double a, double b);
 double pythag(double a, double b);          // sqrt(a*a + b*b) without overflow
 double nxpythag(double a, double b);        // the same, missing for a missing argument
 double nxepslon(double x);                  // |x| times the machine precision
+double stepslon(double x);                  // the same, under the name Lumo's epsilon() uses
 double nxfctrl(double n);                   // n!, missing unless n is an integer in 0..167
 
 // ---- log-gamma, factorials, polynomials ----------------------------------------------

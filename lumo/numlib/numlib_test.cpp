@@ -392,8 +392,8 @@ TEST_F(NumlibTest, InstalledInTheirSlots)
         while (m_stak > base) m_pop();
     }
     m_xrc = 0;
-    cbilist[455](0);
-    EXPECT_EQ(m_xrc, 3996);   // _replacevalues is not this folder's
+    cbilist[size_t(bis[m_findbuiltin("hash1")].slot)](0);
+    EXPECT_EQ(m_xrc, 3996);   // hash1 is not this folder's (nor built yet)
     m_xrc = 0;
     free_bis();
     cbilist.clear();

@@ -29,22 +29,7 @@ namespace {
 
 using row = std::vector<std::string>;
 
-std::vector<row> reference()
-{
-    std::string here = __FILE__;
-    std::ifstream in(here.substr(0, here.find_last_of('/')) + "/testdata/cluster_reference.tsv");
-    std::vector<row> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        row f;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t')) f.push_back(cell);
-        rows.push_back(f);
-    }
-    return rows;
-}
+std::vector<row> reference() { return nxtest::tsv_rows(nxtest::testdata(__FILE__, "cluster_reference.tsv")); }
 
 double hex(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 

@@ -33,16 +33,9 @@ struct Kmeans : ::testing::Test {
 
 TEST_F(Kmeans, LloydFromTheSameSeedsAsR)
 {
-    std::string here = __FILE__;
-    std::ifstream in(here.substr(0, here.find_last_of('/')) + "/testdata/cluster_reference.tsv");
-    std::string line;
     int checked = 0;
-    while (std::getline(in, line)) {
-        if (line.rfind("kmeans\t", 0) != 0) continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t')) f.push_back(cell);
+    for (const auto& f : nxtest::tsv_rows(nxtest::testdata(__FILE__, "cluster_reference.tsv"))) {
+        if (f[0] != "kmeans") continue;
         const int N = std::atoi(f[2].c_str()), n = std::atoi(f[3].c_str()), k = std::atoi(f[4].c_str());
         size_t at = 5;
         auto take = [&](int count) {

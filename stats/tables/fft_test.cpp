@@ -48,16 +48,8 @@ std::string g17(double x)
 
 TEST_F(Fft, AgreesWithNumpy)
 {
-    std::string here = __FILE__;
-    std::ifstream in(here.substr(0, here.find_last_of('/')) + "/testdata/fft_reference.tsv");
-    std::string line;
     int rows = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t')) f.push_back(cell);
+    for (const auto& f : nxtest::tsv_rows(nxtest::testdata(__FILE__, "fft_reference.tsv"))) {
         const int n = std::stoi(f[2]);
         const bool complex = f[4] != ".";
         series(n);

@@ -25,17 +25,9 @@ struct Ktau : ::testing::Test {
 
 TEST_F(Ktau, AgreesWithReference)
 {
-    std::string here = __FILE__;
-    std::ifstream in(here.substr(0, here.find_last_of('/')) + "/testdata/ktau_reference.tsv");
-    std::string line;
     const char* names[] = {"score", "xt", "yt", "xt2", "yt2", "xt3", "yt3"};
     int blocks = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t')) f.push_back(cell);
+    for (const auto& f : nxtest::tsv_rows(nxtest::testdata(__FILE__, "ktau_reference.tsv"))) {
         const size_t n = (f.size() - 8) / 4;
         ASSERT_EQ(nxtest::run_line("clear"), 0);
         ASSERT_EQ(nxtest::run_line("set obs " + std::to_string(n)), 0);

@@ -23,19 +23,7 @@ namespace {
 
 std::vector<std::vector<std::string>> reference(const char* name)
 {
-    std::string here = __FILE__;
-    std::ifstream in(here.substr(0, here.find_last_of('/')) + "/testdata/" + name);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t')) f.push_back(cell);
-        rows.push_back(f);
-    }
-    return rows;
+    return nxtest::tsv_rows(nxtest::testdata(__FILE__, name));
 }
 
 double hex(const std::string& s) { return std::strtod(s.c_str(), nullptr); }

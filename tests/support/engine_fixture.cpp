@@ -74,6 +74,26 @@ std::string slurp(const std::string& path)
     return ss.str();
 }
 
+std::string testdata(const char* source, const char* name)
+{
+    std::string here = source;
+    return here.substr(0, here.find_last_of('/')) + "/testdata/" + name;
+}
+
+std::vector<std::vector<std::string>> tsv_rows(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        for (std::string cell; std::getline(ss, cell, '\t');) f.push_back(cell);
+        rows.push_back(std::move(f));
+    }
+    return rows;
+}
+
 void spit(const std::string& path, const std::string& bytes)
 {
     std::ofstream f(path, std::ios::binary);

@@ -3,6 +3,7 @@
 // writes. Linked into every *_tests binary.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace nxtest {
 
@@ -31,6 +32,12 @@ public:
 private:
     std::string path_, olddir_;
 };
+
+// The file `name` in the folder testdata/ beside a test's source: testdata(__FILE__, "x.tsv").
+std::string testdata(const char* source, const char* name);
+// The tab-separated cells of each row of a reference table, passing over blank lines and
+// lines that start with '#'; no rows when the file cannot be read.
+std::vector<std::vector<std::string>> tsv_rows(const std::string& path);
 
 std::string slurp(const std::string& path);                      // the whole file, "" if none
 void spit(const std::string& path, const std::string& bytes);    // replaces the file
