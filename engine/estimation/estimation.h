@@ -2,6 +2,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // ---- stored results ---------------------------------------------------------------------------
 // Four families of results, read by name: r() (the last r-class command or program), e() (the
@@ -292,7 +294,50 @@ struct ml_problem {
     char crittype[32] = "log likelihood";
     unsigned char crittype_given = 0;
     int32_t n_anc = 0;           // ancillary parameters shown by the output
+    // Set by the reduction with post: the starting coefficients (the linear regression of the
+    // outcome on the kept regressors, the constant last) and the regressors' means.
+    std::vector<double> b0, means;
 };
+
+// ---- reduction of the regressor list before maximum likelihood ------------------------------------
+// On the parsed varlist (place 0 the outcome, then the regressors) and the sample marked by
+// setfa (the 0/1 outcome code in fastaccess1 for codes 3 and 4): removes regressors that
+// predict a 0/1 outcome perfectly (with the observations they predict) and collinear ones,
+// printing a note for each. 0, a return code, or negative when estimation is impossible
+// (the message printed; ret2000 makes it 2000).
+int qdvredux(int post, ml_problem* problem, int newline_first);
+// One removal, kept for redisplay and e(rules). type 1: x != value predicts outcome; 2 and 3:
+// x above (below) value predicts the data except where x equals it; 4: collinear.
+struct ml_rule {
+    double value;
+    int32_t count;
+    std::string name, op;
+    unsigned char type, outcome;   // outcome 1 success, 0 failure, 2 neither
+};
+const std::vector<ml_rule>& ml_rules();
+void clear_ml_rules();
+int pr_rules();         // every stored rule again after a blank line; the Break flag
+// Accumulators of the 0/1-outcome evaluators. qdvidx: one observation (1 when it adds to the
+// likelihood, 0 outside the sample or completely determined); x receives the regressors
+// (1 for the constant), xb the index clamped to +-limit, w the weight.
+void qdvinit(ml_problem* problem, double* ll, double* g, double* H, int mode);
+int qdvidx(ml_problem* problem, const double* b, int obs, int* y, double* x, double* xb, double limit, double* w);
+int qdvclos(ml_problem* problem, double* H, int symmetric);
+
+// ---- the Newton-Raphson optimizer ------------------------------------------------------------------
+// The evaluator fills, at b (k doubles), the criterion f to minimise, its gradient g and its
+// Hessian H (k x k, matsize-strided); a non-zero code ends the optimization.
+using ml_evaluator = int (*)(ml_problem* problem, const double* b, double* f, double* g, double* H, int mode);
+// kind 1 inverts with plain sweeps, 0 with the retrying inversion (status 4 when it raised the
+// diagonal). On return b holds the estimates, H the inverse Hessian; value, iterations and
+// status are set. 0, 430, 909, 1 (Break) or the evaluator's code.
+int doopt(int kind, ml_problem* problem, ml_evaluator eval, double* b, double* g, double* H);
+int lclinv(int kind, double* H, int k);
+// The options iterate, tolerance, ltolerance, nrtolerance, trace, log, offset (offset_min 0:
+// not allowed) and crittype into the record; 0 or 198 after the message.
+int mlopts(ml_problem* problem, int iterate_min, int tol_min, int ltol_min, int trace_min, int log_min,
+           int offset_min);
+int tolopt(const char* name, int minlen, double* value, unsigned char* given, double dflt);
 
 // ---- estimation output tables ----------------------------------------------------------------------
 // The 78-column coefficient table: a 12-column stub, the bar, coefficient, standard error, z or

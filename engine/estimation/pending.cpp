@@ -3,12 +3,5 @@
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
 
-int mlmatbysum() { return not_yet_implemented("_mlmatbysum"); }
 int robustus() { return not_yet_implemented("_robust"); }
-int rmcoll() { return not_yet_implemented("_rmcoll"); }
 int svy() { return not_yet_implemented("_svy"); }
-int mleval() { return not_yet_implemented("mleval"); }
-int mlsum() { return not_yet_implemented("mlsum"); }
-int mlvecsum() { return not_yet_implemented("mlvecsum"); }
-int mlmatsum() { return not_yet_implemented("mlmatsum"); }
-int mlmatbysum2() { return not_yet_implemented("mlmatbysum"); }

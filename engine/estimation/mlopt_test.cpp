@@ -1,0 +1,236 @@
+// The optimizer and the reduction driven by a test-only 0/1-outcome (logit) estimator: the fit
+// against R's glm (testdata/make_logit.R), the notes of the reduction, the options and the
+// iteration log.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/codes.h"
+#include "engine/data/data.h"
+#include "engine/data/testdata.h"
+#include "engine/estimation/estimation.h"
+#include "engine/estimation/estimation_state.h"
+#include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using nxtest::run_line;
+
+std::string captured(const std::function<int()>& f, int* rc)
+{
+    testing::internal::CaptureStdout();
+    *rc = f();
+    spoutflush();
+    return testing::internal::GetCapturedStdout();
+}
+
+// The logit criterion through the 0/1-outcome accumulators: f = -ll, g its gradient, H its
+// Hessian.
+int logit_eval(ml_problem* pb, const double* b, double* f, double* g, double* H, int mode)
+{
+    double ll = 0;
+    qdvinit(pb, &ll, g, H, 2);
+    std::vector<double> x(pb->k);
+    for (int j = nobs1; j <= nobs2; ++j) {
+        int y;
+        double xb, w;
+        if (!qdvidx(pb, b, j, &y, x.data(), &xb, 18, &w)) continue;
+        const double p = 1 / (1 + std::exp(-xb));
+        ll += w * (y ? std::log(p) : std::log1p(-p));
+        const double r = w * (p - y), h = w * p * (1 - p);
+        for (int i = 0; i < pb->k; ++i) {
+            g[i] += r * x[i];
+            for (int m = i; m < pb->k; ++m) H[static_cast<size_t>(i) * matsize + m] += h * x[i] * x[m];
+        }
+    }
+    *f = -ll;
+    (void)mode;
+    return qdvclos(pb, H, 1);
+}
+
+struct Fit {
+    int rc = 0;
+    std::string out;
+    ml_problem pb;
+    std::vector<double> b, V;
+};
+
+struct Optimizer : ::testing::Test {
+    char line[600];
+    void SetUp() override
+    {
+        nxtest::fresh_store();
+        retval_zap();
+        estval_clear();
+        fresh_dataset();
+        byvar = 0;
+        anysumok = 0;
+        s_outlev = 0;
+        run_line("set obs 40");
+        run_line("gen j = _n");
+        run_line("gen x1 = mod(j, 7) - 3");
+        run_line("gen x2 = mod(j*j, 11) / 4");
+        run_line("gen y = mod(j*7, 13) < 6");
+    }
+    void TearDown() override
+    {
+        estval_clear();
+        fastaccess0 = fastaccess1 = fastaccess2 = 0;
+    }
+    // The estimator: parse, mark the sample, read the options, reduce, iterate.
+    Fit logit(const char* text)
+    {
+        Fit fit;
+        fit.out = captured(
+            [&]() -> int {
+                resetparse();
+                vable = 1;
+                opable = 0;
+                std::strcpy(line, text);
+                settok(line);
+                if (int rc = parse()) return rc;
+                fit.pb.code = 4;
+                if (int rc = mlopts(&fit.pb, 4, 3, 4, 2, 2, 3)) return rc;
+                if (int rc = chkopt()) return rc;
+                if (int rc = dclestcmd()) return rc;
+                if (int rc = setfa(1, 3, 0, 0, 0)) return rc;
+                if (int rc = qdvredux(1, &fit.pb, 1)) return rc;
+                fit.b = fit.pb.b0;
+                std::vector<double> g(matsize);
+                fit.V.assign(static_cast<size_t>(matsize) * matsize, 0);
+                return doopt(1, &fit.pb, logit_eval, fit.b.data(), g.data(), fit.V.data());
+            },
+            &fit.rc);
+        return fit;
+    }
+    static double se(const Fit& f, int i) { return std::sqrt(f.V[static_cast<size_t>(i) * matsize + i]); }
+};
+
+std::vector<std::vector<double>> reference()
+{
+    std::string here = __FILE__;
+    std::ifstream in(here.substr(0, here.find_last_of('/')) + "/testdata/logit_reference.txt");
+    std::vector<std::vector<double>> rows;
+    std::string line, name;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::stringstream ss(line);
+        double a, b;
+        ss >> name >> a >> b;
+        rows.push_back({a, b});
+    }
+    return rows;
+}
+
+TEST_F(Optimizer, LogitMatchesGlm)
+{
+    const auto ref = reference();
+    ASSERT_EQ(ref.size(), 4u);
+    // A collinear regressor is dropped with its note and leaves the fit unchanged.
+    run_line("gen x3 = x1 + x2");
+    for (const char* cmd : {"y x1 x2", "y x1 x2 x3"}) {
+        SCOPED_TRACE(cmd);
+        Fit f = logit(cmd);
+        ASSERT_EQ(f.rc, 0) << f.out;
+        ASSERT_EQ(f.pb.k, 3);
+        EXPECT_EQ(f.pb.status, 1);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(f.b[i], ref[i][0], 1e-8);
+            EXPECT_NEAR(se(f, i), ref[i][1], 1e-6);
+        }
+        EXPECT_NEAR(f.pb.value, ref[3][0], 1e-8);
+        EXPECT_EQ(f.pb.N, 40);
+        EXPECT_EQ(f.out.find("note: x3 dropped because of collinearity\n") != std::string::npos,
+                  std::strstr(cmd, "x3") != nullptr)
+            << f.out;
+        EXPECT_NE(f.out.find("Iteration 0:   log likelihood = -29.590563\n"), std::string::npos) << f.out;
+    }
+}
+
+TEST_F(Optimizer, IterateZeroAndOptions)
+{
+    Fit f = logit("y x1 x2, iterate(0) nolog");
+    ASSERT_EQ(f.rc, 0) << f.out;
+    EXPECT_EQ(f.pb.status, 3);
+    EXPECT_EQ(f.pb.iterations, 0);
+    EXPECT_EQ(f.out.find("Iteration"), std::string::npos);
+    EXPECT_NEAR(f.pb.value, -29.590563310248989, 1e-9);   // at the regression start
+
+    const struct {
+        const char* cmd;
+        int rc;
+        const char* msg;
+    } cases[] = {
+        {"y x1 x2, tol(0.1) nolog", 0, ""},
+        {"y x1 x2, tol(0.2)", 198, "tolerance must be between 0 and .1"},
+        {"y x1 x2, ltol(-1)", 198, "ltolerance must be between 0 and .1"},
+        {"y x1 x2, iterate(16001)", 198, ""},
+        {"y x1 x2, nonrtol nolog", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        Fit g = logit(c.cmd);
+        EXPECT_EQ(g.rc, c.rc) << g.out;
+        EXPECT_NE(g.out.find(c.msg), std::string::npos) << g.out;
+    }
+}
+
+TEST_F(Optimizer, TraceAndCrittype)
+{
+    Fit f = logit("y x1 x2, trace crittype(log pseudolikelihood) iterate(1)");
+    ASSERT_EQ(f.rc, 0) << f.out;
+    EXPECT_EQ(f.pb.status, 3);
+    EXPECT_NE(f.out.find("Iteration 0:   log pseudolikelihood = -29.590563\n"
+                         "             .0094001   .0455568   .4038737\n"),
+              std::string::npos)
+        << f.out;
+}
+
+TEST_F(Optimizer, PerfectPrediction)
+{
+    // d is 1 only for some successes: x != 0 predicts success; those observations leave.
+    run_line("gen d = y & j < 10");
+    Fit f = logit("y d x1 x2, nolog");
+    ASSERT_EQ(f.rc, 0) << f.out;
+    EXPECT_NE(f.out.find("note: d != 0 predicts success perfectly\n"
+                         "      d dropped and 4 obs not used\n\n"),
+              std::string::npos)
+        << f.out;
+    ASSERT_EQ(ml_rules().size(), 1u);
+    EXPECT_EQ(ml_rules()[0].type, 1);
+    EXPECT_EQ(f.pb.N, 36);
+    EXPECT_EQ(f.pb.k, 3);
+
+    // A regressor that separates the outcome; an outcome that does not vary.
+    run_line("gen z = y * 2");
+    Fit s = logit("y z x1, nolog");
+    EXPECT_LT(s.rc, 0);
+    EXPECT_EQ(ret2000(s.rc), 2000);
+    EXPECT_NE(s.out.find("z > 0 predicts data perfectly\n"), std::string::npos) << s.out;
+    run_line("gen zero = 0");
+    Fit n = logit("zero x1, nolog");
+    EXPECT_LT(n.rc, 0);
+    EXPECT_NE(n.out.find("outcome does not vary; remember:\n"
+                         "                                  0 = negative outcome,\n"
+                         "        all other nonmissing values = positive outcome\n"),
+              std::string::npos)
+        << n.out;
+    // x above 1 among failures meets x at 1 among successes: only x == 1 stays.
+    run_line("gen t2 = cond(y, 1 + mod(j, 3), 1 - mod(j, 2))");
+    Fit t = logit("y t2 x1, nolog");
+    EXPECT_NE(t.out.find("note: t2 > 1 predicts data perfectly except for\n"
+                         "      t2 == 1 subsample:\n"),
+              std::string::npos)
+        << t.out;
+}
+
+}  // namespace

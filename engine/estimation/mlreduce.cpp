@@ -1,0 +1,438 @@
+// engine/estimation/mlreduce.cpp: reduction of the regressor list before a maximum-likelihood
+// fit (perfect prediction of a 0/1 outcome, collinearity), its rules, the accumulators of the
+// 0/1-outcome evaluators, and the _rmcoll command built on the same reduction.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/codes.h"
+#include "engine/base/poll.h"
+#include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
+#include "engine/estimation/estimation_state.h"
+#include "engine/interp/interp.h"
+#include "engine/matrix/matrix.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+#include "stats/linear/linear.h"
+
+namespace {
+
+std::vector<ml_rule> rules;
+
+// The value of varlist element pos at observation j (through its operators when it has any).
+struct element_reader {
+    std::vector<var_cursor> cur;
+    std::vector<const ts_recipe*> rcp;
+    element_reader()
+    {
+        for (int p = 0; p < lnvar; ++p) {
+            rcp.push_back(varlist_rcp[p].rcp);
+            cur.push_back(varlist_vr[p] > 0 ? varcursor(varlist_vr[p]) : var_cursor{});
+        }
+    }
+    double at(int p, int j) const
+    {
+        if (rcp[p]) return rnexum_data(p, j);
+        return nxget(cur[p].type, cur[p].at(j));
+    }
+};
+
+std::string opname(int pos) { return realopvarname(pos); }
+
+// The operator text and bare name of element pos.
+void split_name(int pos, std::string& op, std::string& name)
+{
+    std::string full = opname(pos);
+    auto dot = full.rfind('.');
+    if (dot == std::string::npos) {
+        op.clear();
+        name = full;
+    } else {
+        op = full.substr(0, dot);
+        name = full.substr(dot + 1);
+    }
+}
+
+std::string fmtval(double v)
+{
+    sreforms("%9.0g", v);
+    const char* p = outbuf;
+    while (*p == ' ') ++p;
+    return p;
+}
+
+std::string display_name(const ml_rule& r) { return r.op.empty() ? r.name : r.op + "." + r.name; }
+
+void pr_rule(const ml_rule& r)
+{
+    outlev_guard lev(outlev_proc);
+    const std::string nm = display_name(r), v = fmtval(r.value);
+    auto dropped_line = [&] {
+        spout21(("      " + nm + " dropped and " + std::to_string(r.count) + " obs not used").c_str());
+        newline();
+        newline();
+    };
+    switch (r.type) {
+    case 1:
+        spout21(("note: " + nm + " != " + v + " predicts " + (r.outcome == 1 ? "success" : "failure") +
+                 " perfectly")
+                    .c_str());
+        newline();
+        dropped_line();
+        break;
+    case 2:
+    case 3:
+        spout21(("note: " + nm + (r.type == 2 ? " > " : " < ") + v + " predicts data perfectly except for").c_str());
+        newline();
+        spout21(("      " + nm + " == " + v + " subsample:").c_str());
+        newline();
+        dropped_line();
+        break;
+    default:
+        spout21(("note: " + nm + " dropped because of collinearity").c_str());
+        newline();
+        break;
+    }
+}
+
+void remove_element(int pos)
+{
+    for (int p = pos; p + 1 < lnvar; ++p) {
+        varlist_vr[p] = varlist_vr[p + 1];
+        varlist_rcp[p] = varlist_rcp[p + 1];
+    }
+    --lnvar;
+}
+
+int add_rule(int post, ml_rule r)
+{
+    pr_rule(r);
+    if (!post) return 0;
+    if (static_cast<int>(rules.size()) >= matsize) return error(9522);
+    rules.push_back(std::move(r));
+    return 0;
+}
+
+// One pass of the perfect-prediction rules; 0 with *fired, negative when estimation is
+// impossible, or a code.
+int perfect_pass(int post, bool* fired)
+{
+    *fired = false;
+    const int nreg = lnvar - 1;
+    if (nreg < 1) return 0;
+    std::vector<float> lo0(nreg, 1e30f), hi0(nreg, -1e30f), lo1(nreg, 1e30f), hi1(nreg, -1e30f);
+    const element_reader rd;
+    const var_cursor out = varcursor(fastaccess1);
+    long n0 = 0, n1 = 0;
+    for (int j = nobs1; j <= nobs2; ++j) {
+        if (poll_break()) return 1;
+        const int y = static_cast<int>(nxget(out.type, out.at(j)));
+        if (y == 0) continue;
+        auto& lo = y == 1 ? lo0 : lo1;
+        auto& hi = y == 1 ? hi0 : hi1;
+        (y == 1 ? n0 : n1)++;
+        for (int i = 0; i < nreg; ++i) {
+            const float x = static_cast<float>(rd.at(i + 1, j));
+            if (x < lo[i]) lo[i] = x;
+            if (x > hi[i]) hi[i] = x;
+        }
+    }
+    if (n0 == 0 && n1 == 0) {
+        error(2000);
+        return -1;
+    }
+    if (n0 == 0 || n1 == 0) {
+        outlev_guard lev(outlev_proc);
+        spout21("outcome does not vary; remember:");
+        newline();
+        spout21((std::string(34, ' ') + "0 = negative outcome,").c_str());
+        newline();
+        spout21((std::string(8, ' ') + "all other nonmissing values = positive outcome").c_str());
+        newline();
+        return -1;
+    }
+    for (int i = 0; i < nreg; ++i) {
+        const float mn0 = lo0[i], mx0 = hi0[i], mn1 = lo1[i], mx1 = hi1[i];
+        if (mn0 == mx0 && mn0 == mn1 && mn0 == mx1) continue;
+        ml_rule r{};
+        const int pos = i + 1;
+        split_name(pos, r.op, r.name);
+        int keep_mode = 0;   // 1: keep x == a; the others leave
+        if (mn0 == mx0 && (mn0 == mn1 || mn0 == mx1)) {
+            r = {mn0, 0, r.name, r.op, 1, 1};
+            keep_mode = 1;
+        } else if (mn1 == mx1 && (mn1 == mn0 || mn1 == mx0)) {
+            r = {mn1, 0, r.name, r.op, 1, 0};
+            keep_mode = 1;
+        } else if (mx0 == mn1) {
+            r = {mx0, 0, r.name, r.op, 2, 2};
+            keep_mode = 1;
+        } else if (mx1 == mn0) {
+            r = {mx1, 0, r.name, r.op, 3, 2};
+            keep_mode = 1;
+        } else if (mn1 > mx0 || mn0 > mx1) {
+            outlev_guard lev(outlev_proc);
+            const bool above = mn1 > mx0;
+            spout21((opname(pos) + (above ? " > " : " <= ") + fmtval(above ? mx0 : mx1) + " predicts data perfectly")
+                        .c_str());
+            newline();
+            return -1;
+        }
+        if (!keep_mode) continue;
+        const var_cursor mark = varcursor(fastaccess0);
+        for (int j = nobs1; j <= nobs2; ++j) {
+            if (poll_break()) return 1;
+            if (nxget(out.type, out.at(j)) == 0) continue;
+            if (static_cast<float>(rd.at(pos, j)) != static_cast<float>(r.value)) {
+                istore(fastaccess1, j, 0);
+                nxput(mark.type, mark.at(j), 0);
+                ++r.count;
+            }
+        }
+        remove_element(pos);
+        *fired = true;
+        return add_rule(post, std::move(r));
+    }
+    return 0;
+}
+
+int collinear_step(int post, ml_problem* pb)
+{
+    const int k = lnvar;   // elements: 1 outcome, 2..k regressors
+    const int ms = matsize;
+    std::vector<double> A(static_cast<size_t>(ms) * ms);
+    std::vector<float> mins(ms + 1), maxs(ms + 1);
+    auto a = [&](int i, int j) -> double& { return A[static_cast<size_t>(i) * ms + j]; };
+    int cnt = 0;
+    const int mode = pb->code == 3 || pb->code == 4 ? 2 : 1;
+    if (int rc = buildraw(&cnt, A.data(), mins.data(), maxs.data(), 0, mode, 0)) return rc;
+    for (int i = 0; i <= k; ++i)
+        for (int j = 0; j < i; ++j) a(j, i) = a(i, j);
+    const double N = a(0, 0);
+    if (!(N > 0)) {
+        error(2000);
+        return -1;
+    }
+    pb->ymean = a(1, 0) / N;
+    const double msq = a(1, 1) / N - pb->ymean * pb->ymean;
+    pb->ysd = msq > 0 ? std::sqrt(msq) : 0;
+    pb->N = static_cast<int32_t>(N);
+    pb->ysum = a(1, 0);
+    pb->ycomp = N - a(1, 0);
+
+    const bool cons = pb->cons != 0;
+    const int c = k + 1;   // the constant's place, after the last regressor
+    if (cons) {
+        for (int j = 0; j <= k; ++j) a(c, j) = a(j, c) = a(0, j);
+        a(c, c) = N;
+    }
+    const int first = 2, last = cons ? c : k;
+    std::vector<double> xy(last + 1), sums(last + 1);
+    for (int i = first; i <= last; ++i) {
+        xy[i] = a(i, 1);
+        sums[i] = a(0, i);
+    }
+    if (last >= first) {
+        // The constant first, then the regressors in varlist order, so that of collinear
+        // regressors the later ones are dropped.
+        std::vector<int> forced;
+        if (cons) forced.push_back(c);
+        for (int i = first; i <= k; ++i) forced.push_back(i);
+        forced.push_back(-1);
+        if (int rc = matrinf(A.data(), first, last, forced.data(), 0)) return rc;
+    }
+    std::vector<double> b, mn;
+    std::vector<bool> dropped(last + 1, false);
+    for (int i = first; i <= last; ++i) {
+        dropped[i] = a(i, i) == 0;
+        double s = 0;
+        for (int j = first; j <= last; ++j) s += a(i, j) * xy[j];
+        b.push_back(s);
+        mn.push_back(i == c ? 1 : sums[i] / N);
+    }
+    if (pb->collinear != 1) {
+        // Visit in order; positions shift as elements leave.
+        int removed = 0;
+        for (int i = first; i <= k; ++i) {
+            if (!dropped[i]) continue;
+            const int pos = i - 1 - removed;
+            ml_rule r{0, 0, "", "", 4, 2};
+            split_name(pos, r.op, r.name);
+            remove_element(pos);
+            b.erase(b.begin() + (i - first - removed));
+            mn.erase(mn.begin() + (i - first - removed));
+            ++removed;
+            if (int rc = add_rule(post, std::move(r))) return rc;
+        }
+        if (cons && dropped[c]) {
+            b.pop_back();
+            mn.pop_back();
+            pb->cons = 0;
+            if (int rc = add_rule(post, ml_rule{0, 0, "_cons", "", 4, 2})) return rc;
+        }
+    }
+    if (!post) return 0;
+    pb->k_nocons = lnvar - 1;
+    pb->k = pb->k_nocons + (pb->cons ? 1 : 0);
+    pb->b0 = std::move(b);
+    pb->means = std::move(mn);
+    std::snprintf(pb->depvar, sizeof pb->depvar, "%s", opname(0).c_str());
+    return 0;
+}
+
+}  // namespace
+
+const std::vector<ml_rule>& ml_rules() { return rules; }
+void clear_ml_rules() { rules.clear(); }
+
+int qdvredux(int post, ml_problem* pb, int newline_first)
+{
+    bool perfect = pb->code == 3 || pb->code == 4;
+    if (pb->code == 21 || pb->code == 22) pb->code -= 18;
+    if (pb->collinear > 1) pb->collinear = 0;
+    if (lnvar > matsize - 2) return error(908);
+    if (newline_first && (byvar || pb->log)) newline();
+    int rc = 0;
+    if (post) {
+        ab_est(0);
+        rules.clear();
+        if (perfect) {
+            for (;;) {
+                if (lnvar < 2 && !pb->cons) {
+                    rc = error(102);
+                    break;
+                }
+                bool fired = false;
+                rc = perfect_pass(post, &fired);
+                if (rc || !fired) break;
+            }
+        }
+    }
+    if (!rc) {
+        if (lnvar >= 2 || pb->cons)
+            rc = collinear_step(post, pb);
+        else
+            rc = error(102);
+    }
+    pb->zeroconv = 1;
+    pb->n_anc = 0;
+    pb->weighted = weclause ? 1 : 0;
+    if (poll_break()) rc = 1;
+    if (rc && post) ab_est(0);
+    return rc;
+}
+
+int pr_rules()
+{
+    if (rules.empty()) return 0;
+    newline();
+    for (const ml_rule& r : rules) {
+        pr_rule(r);
+        if (poll_break()) return 1;
+    }
+    return 0;
+}
+
+// ---- accumulators of the 0/1-outcome evaluators ----------------------------------------------
+
+void qdvinit(ml_problem* pb, double* ll, double* g, double* H, int mode)
+{
+    for (int i = 0; i < 6; ++i) {
+        pb->counts[i] = 0;
+        if (pb->weighted) pb->wsums[i] = 0;
+    }
+    *ll = 0;
+    if (mode != 1 && mode != 2) return;
+    const int k = pb->k;
+    for (int i = 0; i < k; ++i) g[i] = 0;
+    for (int i = 0; i < k; ++i)
+        for (int j = mode == 2 ? 0 : i; j < k; ++j) H[static_cast<size_t>(i) * matsize + j] = 0;
+}
+
+int qdvidx(ml_problem* pb, const double* b, int obs, int* y, double* x, double* xb, double limit, double* w)
+{
+    const int marker = static_cast<int>(nexum_data(fastaccess1, obs));
+    if (marker == 0) return 0;
+    *y = marker - 1;
+    const int nreg = pb->k_nocons;
+    double s = 0;
+    for (int i = 0; i < nreg; ++i) {
+        x[i] = varlist_rcp[i + 1].rcp ? rnexum_data(i + 1, obs) : nexum_data(varlist_vr[i + 1], obs);
+        s += x[i] * b[i];
+    }
+    if (pb->cons) {
+        x[nreg] = 1;
+        s += b[nreg];
+    }
+    if (pb->offset) s += nexum_data(pb->offset, obs);
+    const double wt = fastaccess2 ? nexum_data(fastaccess2, obs) : 1;
+    if (w) *w = wt;
+    const int cell = *y * 2 + (s >= 0 ? 1 : 0);
+    ++pb->counts[cell];
+    if (pb->weighted) pb->wsums[cell] += wt;
+    *xb = s;
+    if (std::fabs(s) <= limit) return 1;
+    const bool agrees = (s > 0) == (*y == 1);
+    if (!agrees) {
+        *xb = s > 0 ? limit : -limit;
+        return 1;
+    }
+    ++pb->counts[4 + *y];
+    if (pb->weighted) pb->wsums[4 + *y] += wt;
+    return 0;
+}
+
+int qdvclos(ml_problem* pb, double* H, int symmetric)
+{
+    if (symmetric) {
+        const int k = pb->k;
+        for (int i = 0; i < k; ++i)
+            for (int j = i + 1; j < k; ++j) H[static_cast<size_t>(j) * matsize + i] = H[static_cast<size_t>(i) * matsize + j];
+    }
+    return poll_break() ? 1 : 0;
+}
+
+// ---- _rmcoll ------------------------------------------------------------------------------------
+
+int rmcoll()
+{
+    retval_clear();
+    killus();
+    macerase("S_1");
+    wgtallowt = 1 | 2 | 4 | 8;
+    parinfo.tsok = 0;
+    opable = 0;
+    wgtable = 0;
+    if (int rc = parse()) return rc;
+    ml_problem pb;
+    pb.code = 1;
+    pb.cons = findopt("constant", 3, 1) ? 1 : 0;
+    pb.collinear = findopt("collinear", 3, 0) ? 1 : 0;
+    pb.log = 1;
+    if (int rc = chkopt()) return rc;
+    if (!vrange || lnvar == 0) return 0;
+    if (int rc = rcpfixvarlist()) return rc;
+    wgtdflt(2);
+    if (lnvar + 1 >= maxvrl) return error(103);
+    for (int p = lnvar; p > 0; --p) {
+        varlist_vr[p] = varlist_vr[p - 1];
+        varlist_rcp[p] = varlist_rcp[p - 1];
+    }
+    ++lnvar;
+    if (int rc = setfa(0, 3, 0, 0, 0)) return rc;
+    int rc = qdvredux(0, &pb, 0);
+    if (rc < 0) return 0;
+    if (rc) return rc;
+    if (lnvar <= 1) return 0;
+    std::string text;
+    for (int p = 1; p < lnvar; ++p) {
+        if (p > 1) text += ' ';
+        text += opname(p);
+        if (text.size() >= static_cast<size_t>(macrolen)) return error(103);
+    }
+    if (int e = macsave("S_1", text.c_str())) return e;
+    retval_set_local("varlist", text.c_str());
+    return 0;
+}
