@@ -30,22 +30,6 @@ struct working_matrices {
     }
 };
 
-int target_name(char* out)
-{
-    std::string t = gettok(prsestd);
-    if (int rc = chkname(t.c_str(), 1)) return rc;
-    if (int rc = chkreserved(t.c_str())) return rc;
-    std::snprintf(out, 34, "%s", t.c_str());
-    return 0;
-}
-
-bool at_end()
-{
-    const char* p = wheretok();
-    while (*p == ' ') ++p;
-    return *p == '\0';
-}
-
 // The outcome without results: re and im go (A itself is never removed).
 int drop_results(const char* re, const char* im, const char* A, int rc)
 {
@@ -58,14 +42,13 @@ int drop_results(const char* re, const char* im, const char* A, int rc)
 
 int geigen_v()
 {
-    char re[34], im[34], A[34];
-    if (int rc = target_name(re)) return rc;
-    if (int rc = target_name(im)) return rc;
-    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    char names[2][34], A[34];
+    if (int rc = mat_targets(names, 2)) return rc;
+    const char *re = names[0], *im = names[1];
     matrix_handle a;
     dynmattype = mt_user;
     if (int rc = getmatname(A, &a)) return rc;
-    if (!at_end()) return error(198);
+    if (!mat_at_end()) return error(198);
     if (a.rows != a.cols) return error(503);
     if (int rc = umatnotmiss(&a, 0, "eigenvalues")) return rc;
     const int n = a.rows;

@@ -21,17 +21,6 @@
 
 namespace {
 
-// The result's name and "=": 0 or 198 after the message.
-int target(char* name)
-{
-    std::string t = gettok(prsestd);
-    if (int rc = chkname(t.c_str(), 1)) return rc;
-    if (int rc = chkreserved(t.c_str())) return rc;
-    std::snprintf(name, 34, "%s", t.c_str());
-    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
-    return 0;
-}
-
 // The standard parse of the rest of the line (class 5 while parsing, 9 after), weights of
 // the kinds in `weights`, a generic weight meaning aweight.
 int parse_rest(int weights)
@@ -171,7 +160,7 @@ int accum_work(const char* A, double* work)
 int mataccum()
 {
     char A[34];
-    if (int rc = target(A)) return rc;
+    if (int rc = mat_targets(&A, 1)) return rc;
     if (int rc = parse_rest(1 | 2 | 4 | 8)) return rc;
     const size_t n = static_cast<size_t>(matsize + 1) * (matsize + 1);
     std::unique_ptr<double[]> work(new (std::nothrow) double[n]);
@@ -313,7 +302,7 @@ int glsaccum_work(const char* A)
 int matglsaccum()
 {
     char A[34];
-    if (int rc = target(A)) return rc;
+    if (int rc = mat_targets(&A, 1)) return rc;
     if (int rc = parse_rest(1 | 2 | 4 | 8)) return rc;
     return glsaccum_work(A);
 }
@@ -365,7 +354,7 @@ int opaccum_work(const char* A)
 int matopaccum()
 {
     char A[34];
-    if (int rc = target(A)) return rc;
+    if (int rc = mat_targets(&A, 1)) return rc;
     if (int rc = parse_rest(0)) return rc;
     int rc = opaccum_work(A);
     if (rc) killus();
@@ -421,7 +410,7 @@ int vecaccum_work(const char* a)
 int matvecaccum()
 {
     char a[34];
-    if (int rc = target(a)) return rc;
+    if (int rc = mat_targets(&a, 1)) return rc;
     if (int rc = parse_rest(1 | 2 | 4 | 8)) return rc;
     return vecaccum_work(a);
 }

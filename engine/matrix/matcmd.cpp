@@ -25,16 +25,29 @@
 
 int matcat();
 
-namespace {
-
-std::string trimmed(std::string s);
-
-bool at_end()
+bool mat_at_end()
 {
     const char* p = wheretok();
     while (*p == ' ') ++p;
     return *p == '\0';
 }
+
+int mat_targets(char (*names)[34], int k)
+{
+    for (int i = 0; i < k; ++i) {
+        std::string t = gettok(prsestd);
+        if (int rc = chkname(t.c_str(), 1)) return rc;
+        if (int rc = chkreserved(t.c_str())) return rc;
+        std::snprintf(names[i], sizeof names[i], "%s", t.c_str());
+    }
+    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    return 0;
+}
+
+namespace {
+
+std::string trimmed(std::string s);
+
 
 int checkname(const char* name)
 {
@@ -176,7 +189,7 @@ int matdefine()
     }
     compiled_expression rec;
     if (int rc = compmatexp(&rec, 5, 0, 0, 1)) return rc;
-    if (!at_end()) return error(198);
+    if (!mat_at_end()) return error(198);
     return xeqmat_mat(&rec, name.c_str(), 'm');
 }
 
@@ -204,7 +217,7 @@ int matsubst(const std::string& name)
     if (int rc = subscript(&ri, &i)) return rc;
     if (int rc = subscript(&rj, &j)) return rc;
     if (int rc = compmatexp(&rhs, 5, 0, 0, 1)) return rc;
-    if (!at_end()) return error(198);
+    if (!mat_at_end()) return error(198);
     double v = 0;
     if (int rc = xeqmat_g(&rhs, "<matsub>", 'm', &v)) return rc;
     bool ismat = rhs.type == 4;
@@ -360,19 +373,14 @@ int matnames(int columns, int eqonly)
 
 int matsymeigen()
 {
-    char X[34], v[34];
-    std::string t = gettok(prsestd);
-    if (int rc = checkname(t.c_str())) return rc;
-    std::snprintf(X, sizeof X, "%s", t.c_str());
-    t = gettok(prsestd);
-    if (int rc = checkname(t.c_str())) return rc;
-    std::snprintf(v, sizeof v, "%s", t.c_str());
-    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    char names[2][34];
+    if (int rc = mat_targets(names, 2)) return rc;
+    const char *X = names[0], *v = names[1];
     char A[34];
     matrix_handle h;
     dynmattype = mt_user;
     if (int rc = getmatname(A, &h)) return rc;
-    if (!at_end()) return error(198);
+    if (!mat_at_end()) return error(198);
     if (!issymmatrix(A, mt_user)) return error(505);
     dynmattype = mt_user;
     matset(A, &h);
@@ -392,17 +400,12 @@ int matsymeigen()
 int matsvd_work(double* rv1)
 {
     char names[3][34];
-    for (auto& n : names) {
-        std::string t = gettok(prsestd);
-        if (int rc = checkname(t.c_str())) return rc;
-        std::snprintf(n, sizeof n, "%s", t.c_str());
-    }
-    if (std::strcmp(gettok(prsestd), "=") != 0) return error(198);
+    if (int rc = mat_targets(names, 3)) return rc;
     char A[34];
     matrix_handle h;
     dynmattype = mt_user;
     if (int rc = getmatname(A, &h)) return rc;
-    if (!at_end()) return error(198);
+    if (!mat_at_end()) return error(198);
     int m = h.rows, n = h.cols;
     if (m < 1 || m < n) return error(503);
     if (n >= matsize) return error(908);
@@ -487,7 +490,7 @@ int matdrop()
 
 int matdir()
 {
-    if (!at_end()) return error(198);
+    if (!mat_at_end()) return error(198);
     char name[33];
     int len;
     for (void* b = dmnext(nullptr, name, mt_user, &len); b; b = dmnext(b, name, mt_user, &len)) {

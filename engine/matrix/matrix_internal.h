@@ -11,3 +11,7 @@ int matrix_accum_sub(int which);
 int matscore();
 // matrix eigenvalues re im = A (geigen.cpp), with the tokenizer after the subcommand word.
 int geigen_v();
+// k result names (the name rule, no reserved word) and then "=": 0 or the code after its message.
+int mat_targets(char (*names)[34], int k);
+// Nothing but blanks is left on the line.
+bool mat_at_end();
