@@ -3,7 +3,6 @@
 #include "lumo/compiler/compiler.h"
 #include "engine/interp/interp.h"
 
-int lumocmd() { return not_yet_implemented("lumo"); }
 int lumo_clear() { return not_yet_implemented("lumo_clear"); }
 int lumo_describe() { return not_yet_implemented("lumo_describe"); }
 int lumo_drop() { return not_yet_implemented("lumo_drop"); }
