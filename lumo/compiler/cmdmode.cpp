@@ -179,7 +179,13 @@ int nx_getline()
     if (src == 3 && stopflag) return 1;
     // Unknown # lines come back: the mode's preprocessor reads them.
     int n = readcons(conslen, src == 3, 1, 0);
-    return n < 0 || (src == 3 && doeof) ? 1 : 0;
+    if (src == 3 && doeof) {
+        // the prompt shown for the line that never came ends its line
+        outlev_guard lev(2);
+        newline();
+        return 1;
+    }
+    return n < 0 ? 1 : 0;
 }
 
 // Reads a Lumo line into `console`: first tells the prompt (": " or "> "), nlfirst asks for a
