@@ -59,7 +59,7 @@ TEST_F(JoinTest, ShapesTypesAndValues)
         {"J(0,0) \\ (1,2)", [] { return tmp(0, 0, {}); }, [] { return tmp(1, 2, {1, 2}); }, true, 3200, 0, 0, 0, {}},
         {"J(0,0) , J(0,0)", [] { return tmp(0, 0, {}); }, [] { return tmp(0, 0, {}); }, false, 0, 0, 0, 0, {}},
         {"1 \\ (2+3i)", [] { return tmp(1, 1, {1}); }, [] { return cplx(1, 1, {2}, {3}); }, true, 0, -1, 2, 1, {1, 2, 0, 3}},
-        {". \\ (2+3i)", [] { return tmp(1, 1, {m}); }, [] { return cplx(1, 1, {2}, {3}); }, true, 0, -1, 2, 1, {m, 2, m, 3}},
+        {". \\ (2+3i)", [] { return tmp(1, 1, {misval}); }, [] { return cplx(1, 1, {2}, {3}); }, true, 0, -1, 2, 1, {m, 2, m, 3}},
         {"(2+3i) , 1", [] { return cplx(1, 1, {2}, {3}); }, [] { return tmp(1, 1, {1}); }, false, 0, -1, 1, 2, {2, 1, 3, 0}},
         {"\"a\" \\ 1", [] { return strmat(1, 1, {"a"}); }, [] { return tmp(1, 1, {1}); }, true, 3250, 0, 0, 0, {}},
         {"1 \\ \"a\"", [] { return tmp(1, 1, {1}); }, [] { return strmat(1, 1, {"a"}); }, true, 3250, 0, 0, 0, {}},
@@ -100,6 +100,7 @@ TEST_F(JoinTest, StringsPointersAndStructures)
     // strings: a new buffer per element, embedded NUL bytes kept, "" stays a null element
     lumo_matrix* s = strmat(1, 2, {"ab", ""});
     selreplace(sdata(s), 0, "a\0b", 3);
+    ++s->cnt;   // kept past the join
     m_push(s);
     m_push(strmat(1, 2, {"c", "d"}));
     opaddr();
@@ -111,6 +112,7 @@ TEST_F(JoinTest, StringsPointersAndStructures)
     EXPECT_EQ(sel(r, 3), "d");
     EXPECT_NE(sdata(r)[0], sdata(s)[0]);
     m_pop();
+    mo_drop(s);
 
     // pointers share their targets, each gaining a reference
     lumo_matrix* target = tmp(1, 1, {7});
@@ -132,6 +134,7 @@ TEST_F(JoinTest, StringsPointersAndStructures)
     pelreplace(pdata(inst), 0, tmp(1, 1, {5}));
     lumo_matrix* st = ptrs(1, 1, lumo_struct);
     pelreplace(pdata(st), 0, inst);
+    ++st->cnt;   // kept past the join
     m_push(st);
     m_push(ptrs(1, 1, lumo_struct));
     opaddr();
@@ -142,6 +145,7 @@ TEST_F(JoinTest, StringsPointersAndStructures)
     EXPECT_EQ(rdata(pdata(copy)[0])[0], 5);
     EXPECT_NE(pdata(copy)[0], pdata(inst)[0]);
     m_pop();
+    mo_drop(st);
 }
 
 TEST_F(JoinTest, ElementCopies)
