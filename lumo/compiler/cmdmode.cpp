@@ -258,8 +258,9 @@ void m_resetclock()
 
 int ixeq_u(lumo_function* f)
 {
+    // Every write of the run sets its own colour; switching here would put a colour change
+    // into the logs for each statement, even one that shows nothing.
     c_outlev = 0;
-    spout_setcoloroflev();
     m_xrc_first = 0;
     m_xeqerrid = nullptr;
     m_xrc = 0;
