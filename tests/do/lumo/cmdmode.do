@@ -52,3 +52,10 @@ end
 lumo:
 w = nosuch
 display "after the error"
+* the preprocessor's clear runs lumo_clear at the depth outside the mode
+lumo: k = 5
+lumo
+# clear
+k
+end
+lumo_clear extra
