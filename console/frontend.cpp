@@ -182,8 +182,9 @@ bool read_terminal_line()
         break_requested = 0;
         if (::write(STDOUT_FILENO, "\n", 1) < 0) return false;
     }
-    // While Lumo's interactive mode waits for a line, Ctrl-D leaves the mode rather than Nexum.
-    bool lumo_waits = lumo_state == 1 && (lumo_cmdtype == 2 || lumo_cmdtype == 4);
+    // While Lumo reads its lines (a first line or a continuation), Ctrl-D leaves the mode
+    // rather than Nexum.
+    bool lumo_waits = lumo_state > 0;
     std::string text = ctrl_d ? std::string(lumo_waits ? "end" : "exit") : std::string(line, n);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     // Back to the end of the prompt: up over the rows the prompt and the line took. After

@@ -209,6 +209,12 @@ def case_lumo():
         s.expect("42")
         if ": end" not in plain(s.out):
             fail("lumo: Ctrl-D did not submit end")
+        # at a continuation prompt, end leaves the mode and abandons the statement
+        prompt_then(s, "lumo\r")
+        prompt_then(s, "z = (1\r", b": ")
+        prompt_then(s, "\x04", b"> ")
+        s.expect("unexpected end of line")
+        s.expect("r(3000);")
         prompt_then(s, "\x04")
         rc = s.wait_exit()
         if rc != 0:

@@ -59,3 +59,12 @@ lumo
 k
 end
 lumo_clear extra
+* end; ends the mode, a longer word does not; end on a continuation line abandons
+lumo
+endx = 1
+endx
+end;
+lumo
+x = (1
+end
+display "left with r(3000)"
