@@ -204,6 +204,12 @@ def case_lumo():
         prompt_then(s, "+ 4)\r", b"> ")
         prompt_then(s, "y\r", b": ")
         s.expect("  5")
+        # Ctrl-C stops a running statement; the mode goes on
+        prompt_then(s, "\"go\"; while (1) x = 1\r", b": ")
+        s.expect("  go")
+        s.send("\x03")
+        s.expect("--Break--")
+        s.expect("r(1);")
         prompt_then(s, "\x04", b": ")
         prompt_then(s, "display 6*7\r")
         s.expect("42")
