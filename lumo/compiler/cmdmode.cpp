@@ -168,7 +168,8 @@ int nx_getline()
     int src = nx_input_src();
     if (src == 4) {
         auto* r = static_cast<program_record*>(sys_pgmloc);
-        if (!r) sys_pgmloc = r = pgmfind(sys_pgmname, sys_pgmclass, 1);
+        if (!r)
+            sys_pgmloc = r = sys_is_cls ? cls_pgmfind(sys_pgmname, sys_pgmclass) : pgmfind(sys_pgmname, sys_pgmclass, 1);
         if (!r || sys_upline >= r->nlines) return 1;
         const char* text = pgm_line(r, sys_upline, nullptr);
         std::snprintf(console, conslen, " %s", text);

@@ -16,6 +16,15 @@ program define lumoprog
     lumo: v + 2
 end
 lumoprog
+* lumo alone reads the program's own lines, with no prompt and no rules
+program define lumoblock
+    lumo
+    x = 3
+    x
+    x + 1
+end
+capture noisily lumoblock
+display _rc
 * in a block being skipped nothing runs
 if 0 {
     lumo: nosuch
