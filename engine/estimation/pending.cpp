@@ -3,4 +3,3 @@
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
 
-int svy() { return not_yet_implemented("_svy"); }

@@ -132,6 +132,37 @@ TEST_F(Robust, DesignVarianceOfATotalMatchesSvytotal)
     EXPECT_EQ(run_line("assert r(N) == 60 & r(N_strata) == 3 & r(N_clust) == 12"), 0);
 }
 
+TEST_F(Robust, SurveyEstimatesMatchTheSurveyPackage)
+{
+    const auto ref = reference();
+    load_survey();
+    const char* full = "[pw=w], strata(h) psu(psu) fpc(fpc)";
+    const struct {
+        std::string cmd;
+        const char* estimate;   // null: not compared
+        const char* var;
+    } cases[] = {
+        {std::string("_svy y ") + full, "mean_y", "mean_y_var"},
+        {std::string("_svy (y) ") + full + " type(t)", "total_y", "total_y_var"},
+        {std::string("_svy (y x) ") + full + " type(r)", "ratio_yx", "ratio_yx_var"},
+        {std::string("_svy y ") + full + " by(sub) nby(1)", "submean_y", "submean_y_var"},
+        {"_svy y [pw=w], psu(psu)", nullptr, "psu_mean_y_var"},
+        {"_svy y [pw=w]", nullptr, "srs_mean_y_var"},
+        {"_svy (y) [pw=w], type(t)", nullptr, "srs_total_y_var"},
+        {"_svy y [pw=w], strata(h)", nullptr, "strata_mean_y_var"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        ASSERT_EQ(run_line(c.cmd), 0);
+        if (c.estimate) expect_rel(retval_find("estimate") ? retval_get_as_double() : 0, ref.at(c.estimate), c.estimate);
+        expect_rel(retval_find("Var") ? retval_get_as_double() : 0, ref.at(c.var), c.var);
+    }
+    // Two means: their covariance.
+    ASSERT_EQ(run_line(std::string("_svy y x ") + full + " variance(V)"), 0);
+    expect_rel(el("V", 1, 0), ref.at("mean_yx_cov"), "cov");
+    expect_rel(el("V", 1, 1), ref.at("mean_x_var"), "var x");
+}
+
 // ---- the built-in estimators' robust road ------------------------------------------------------------------
 
 // The logit criterion of the test-only estimator (as in mlopt_test.cpp).
