@@ -62,14 +62,54 @@ std::vector<int32_t> design_order(const std::vector<double>& k1, const std::vect
 {
     std::vector<int32_t> order(n);
     std::iota(order.begin(), order.end(), 0);
-    auto less = [&](int32_t a, int32_t b) {
-        if (!k1.empty() && k1[a] != k1[b]) return k1[a] < k1[b];
-        if (!k2.empty() && k2[a] != k2[b]) return k2[a] < k2[b];
-        return false;
-    };
+    auto key1 = [&](size_t r) { return k1.empty() ? 0.0 : k1[r]; };
+    auto key2 = [&](size_t r) { return k2.empty() ? 0.0 : k2[r]; };
     bool sorted = true;
-    for (size_t r = 1; r < n && sorted; ++r) sorted = !less(static_cast<int32_t>(r), static_cast<int32_t>(r - 1));
-    if (!sorted) std::sort(order.begin(), order.end(), less);
+    for (size_t r = 1; r < n && sorted; ++r)
+        sorted = key1(r - 1) < key1(r) || (key1(r - 1) == key1(r) && key2(r - 1) <= key2(r));
+    if (sorted) return order;
+    // Integer keys over a modest range (the common case: codes of strata and clusters): a
+    // counting sort per key, the last key first, is stable and linear.
+    auto span = [&](const std::vector<double>& k, double* lo) {
+        if (k.empty()) return size_t{0};
+        double mn = k[0], mx = k[0];
+        for (double v : k) {
+            if (v != std::floor(v)) return size_t{0};
+            mn = std::min(mn, v);
+            mx = std::max(mx, v);
+        }
+        *lo = mn;
+        const double range = mx - mn + 1;
+        return range <= std::max<double>(2.0 * static_cast<double>(n), 1 << 16) ? static_cast<size_t>(range) : size_t{0};
+    };
+    double lo1 = 0, lo2 = 0;
+    const size_t r1 = span(k1, &lo1), r2 = span(k2, &lo2);
+    if ((k1.empty() || r1) && (k2.empty() || r2)) {
+        std::vector<int32_t> tmp(n);
+        auto pass = [&](const std::vector<double>& k, double lo, size_t range) {
+            std::vector<size_t> start(range + 1, 0);
+            for (size_t p = 0; p < n; ++p) ++start[static_cast<size_t>(k[order[p]] - lo) + 1];
+            for (size_t b = 1; b <= range; ++b) start[b] += start[b - 1];
+            for (size_t p = 0; p < n; ++p) tmp[start[static_cast<size_t>(k[order[p]] - lo)]++] = order[p];
+            order.swap(tmp);
+        };
+        if (!k2.empty()) pass(k2, lo2, r2);
+        if (!k1.empty()) pass(k1, lo1, r1);
+        return order;
+    }
+    // The keys travel with the rows: a sort of contiguous records, not of indirect ones.
+    struct rec {
+        double a, b;
+        int32_t r;
+    };
+    std::vector<rec> recs(n);
+    for (size_t r = 0; r < n; ++r) recs[r] = {key1(r), key2(r), static_cast<int32_t>(r)};
+    std::sort(recs.begin(), recs.end(), [](const rec& x, const rec& y) {
+        if (x.a != y.a) return x.a < y.a;
+        if (x.b != y.b) return x.b < y.b;
+        return x.r < y.r;
+    });
+    for (size_t r = 0; r < n; ++r) order[r] = recs[r].r;
     return order;
 }
 
@@ -232,6 +272,10 @@ int robmark(robust_design* d, sample_rows* s)
         if (v) need.push_back(v);
     double sw = 0, swsub = 0;
     int nsub = 0;
+    const size_t range = nobs2 >= nobs1 ? static_cast<size_t>(nobs2 - nobs1 + 1) : 0;
+    s->obs.reserve(range);
+    s->w.reserve(range);
+    s->in.reserve(range);
     for (int i = nobs1; i <= nobs2; ++i) {
         if (poll_break()) return 1;
         if (!selobs(i)) continue;
