@@ -163,6 +163,67 @@ TEST_F(Robust, SurveyEstimatesMatchTheSurveyPackage)
     expect_rel(el("V", 1, 1), ref.at("mean_x_var"), "var x");
 }
 
+TEST_F(Robust, CallrobustOnTheMarkerRoad)
+{
+    // Scores 1, -1, 2 with the constant, clusters {1, 2} {3} listed in reverse: 8 d^2; e() names
+    // the clusters, and the marker becomes the index in cluster order.
+    run_line("set obs 3");
+    run_line("gen s = cond(_n == 1, 1, cond(_n == 2, -1, 2))");
+    run_line("gen c = cond(_n < 3, 2, 1)");
+    run_line("gen long m = 1");
+    run_line("matrix input b = (0)");
+    run_line("matrix colnames b = _cons");
+    run_line("matrix input V = (1)");
+    run_line("matrix colnames V = _cons");
+    run_line("matrix rownames V = _cons");
+    ASSERT_EQ(run_line("ereturn post b V"), 0);
+    const struct {
+        bool one;
+        unsigned char fatal;
+        int rc;
+        double want;
+        const char* msg;
+    } cases[] = {
+        {false, 1, 0, 8 * 4, ""},
+        {true, 0, 0, 0, ""},
+        {true, 1, 460, 2, "only one cluster detected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rc);
+        if (c.one) run_line("replace c = 1");
+        run_line("replace m = 1");
+        const int32_t scores[1] = {1}, reg[1] = {0};
+        robust_design d;
+        d.neq = 1;
+        d.scorevars = scores;
+        d.reglist = reg;
+        d.nlist = d.nparm = 1;
+        d.psuvar = 2;
+        d.idxvar = 3;
+        d.n = d.sumw = 3;
+        d.fatal = c.fatal;
+        std::vector<double> V(static_cast<size_t>(matsize) * matsize, 0);
+        V[0] = 2;
+        int rc = 0;
+        std::string out = captured([&] { return callrobust(&d, V.data()); }, &rc);
+        EXPECT_EQ(rc, c.rc);
+        EXPECT_NE(out.find(c.msg), std::string::npos) << out;
+        EXPECT_DOUBLE_EQ(V[0], c.want);
+        if (rc) continue;
+        char buf[244];
+        estval_use_vcetype(buf);
+        EXPECT_STREQ(buf, "Robust");
+        estval_use_clustvar(buf);
+        EXPECT_STREQ(buf, "c");
+        EXPECT_EQ(d.nused, 3);
+        if (!c.one) {
+            EXPECT_EQ(nexum_data(3, 1), 3);   // cluster 1 first
+            EXPECT_EQ(nexum_data(3, 2), 1);
+            EXPECT_EQ(nexum_data(3, 3), 2);
+        }
+    }
+}
+
 // ---- the built-in estimators' robust road ------------------------------------------------------------------
 
 // The logit criterion of the test-only estimator (as in mlopt_test.cpp).

@@ -84,3 +84,52 @@ display e(vcetype) " " e(clustvar) " " e(N_clust)
 matrix list e(V)
 _robust s
 display e(vcetype) " [" e(clustvar) "]"
+* PSUs within strata (string PSUs): strata totals 3 and -1, M = 1 + 1
+clear
+set obs 8
+gen s = mod(_n * 5, 7) - 3
+gen h = 1 + (_n > 4)
+gen str3 p = "a" + string(1 + int((_n - 1) / 2))
+matrix input V0 = (1)
+matrix rownames V0 = _cons
+matrix colnames V0 = _cons
+matrix V = V0
+_robust s, v(V) strata(h) psu(p)
+display el(V, 1, 1) " " r(N_clust) " " r(N_strata)
+* fpc: rates with totals, a negative value, unequal values, a total below the PSUs
+gen f = cond(h == 1, 0.1, 50)
+program define tryfpc
+  matrix V = V0
+  capture noisily _robust s, v(V) strata(h) psu(p) fpc(f)
+  display _rc " " el(V, 1, 1)
+end
+tryfpc
+replace f = -1 in 1
+tryfpc
+replace f = 0.1 in 1
+replace f = 0.2 in 2
+tryfpc
+replace f = 1.5
+tryfpc
+* a total equal to the PSUs of each stratum: nothing left
+replace f = 2
+tryfpc
+* a zero fweight leaves even with zeroweight; a negative iweight stays
+gen fw = _n > 1
+matrix V = V0
+_robust s [fw=fw], v(V) zeroweight
+display r(N) " " r(sum_w)
+gen iw = cond(_n == 1, -1, 1)
+matrix V = V0
+_robust s [iw=iw], v(V)
+display r(N) " " r(sum_w)
+* two equations: the score vector is (s1, s2)
+gen s2 = _n - 4.5
+matrix input V = (1, 0 \ 0, 1)
+matrix rownames V = eq1:_cons eq2:_cons
+matrix colnames V = eq1:_cons eq2:_cons
+_robust s s2, v(V)
+matrix accum A = s s2, noconstant
+matrix A = A * (8/7)
+display mreldif(V, A)
+matrix list V
