@@ -363,6 +363,57 @@ TEST_F(BuiltinRoad, OptionsAndScoreVariables)
     EXPECT_NEAR(nexum_data(sc, 1), nexum_data(4, 1) - 1 / (1 + std::exp(-xb)), 1e-12);
 }
 
+TEST_F(BuiltinRoad, ScoreVariablesOfSeveralEquations)
+{
+    // Named from a stub or one by one, placed after the kept variables and ahead of the work
+    // variables, which move behind them; kept after the command by makescorevarsreal.
+    const struct {
+        const char* text;
+        int count;
+        int rc;
+        const char* first;
+    } cases[] = {
+        {"sc*", 3, 0, "sc1"},
+        {"abcdefg*", 3, 0, "abcdefg1"},
+        {"a b c", 3, 0, "a"},
+        {"abcdefgh*", 3, 198, nullptr},
+        {"abcdefg*", 12, 198, nullptr},
+        {"a b", 3, 198, nullptr},
+        {"a b c d", 3, 198, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        run_line("keep j x1 x2 y g");
+        i_nvar_eq(nvar);
+        const int kept = nvar;
+        fastaccess2 = addwrkvar(nx_double, 1);
+        ASSERT_GT(fastaccess2, 0);
+        int first = -1, rc = 0;
+        std::string out = captured([&] { return setscorevars(&first, 0, c.count, c.text, 1); }, &rc);
+        EXPECT_EQ(rc, c.rc);
+        if (c.rc) {
+            EXPECT_NE(out.find("invalid score()"), std::string::npos) << out;
+            nvar = i_nvar;
+            continue;
+        }
+        EXPECT_EQ(first, kept + 1);
+        EXPECT_STREQ(varlist[first - 1], c.first);
+        EXPECT_EQ(fastaccess2, kept + c.count + 1);
+        EXPECT_GE(nexum_data(first, 1), misval);
+        makescorevarsreal(c.count, c.text);
+        EXPECT_EQ(i_nvar, kept + c.count);
+        nvar = i_nvar;
+        fastaccess2 = 0;
+    }
+    // Without a text: work variables when wanted, else none.
+    int first = -1;
+    ASSERT_EQ(setscorevars(&first, 1, 2, "", 1), 0);
+    EXPECT_EQ(first, nvar - 1);
+    ASSERT_EQ(setscorevars(&first, 0, 2, "", 1), 0);
+    EXPECT_EQ(first, 0);
+    nvar = i_nvar;
+}
+
 TEST_F(BuiltinRoad, HandCasesOfMyrobust)
 {
     // Scores 1, -1, 2 with only the constant: 9 d^2 unclustered, 8 d^2 with clusters {1, 2} {3},
