@@ -157,6 +157,19 @@ TEST_F(Robust, SurveyEstimatesMatchTheSurveyPackage)
         if (c.estimate) expect_rel(retval_find("estimate") ? retval_get_as_double() : 0, ref.at(c.estimate), c.estimate);
         expect_rel(retval_find("Var") ? retval_get_as_double() : 0, ref.at(c.var), c.var);
     }
+    // The SRS variance (with replacement: no fpc) of a mean and of a total.
+    const struct {
+        const char* cmd;
+        const char* name;
+    } srs[] = {
+        {"_svy y [pw=w], strata(h) psu(psu) vsrs(*)", "srs_of_mean_y"},
+        {"_svy (y) [pw=w], strata(h) psu(psu) type(t) vsrs(*)", "srs_of_total_y"},
+    };
+    for (const auto& c : srs) {
+        SCOPED_TRACE(c.cmd);
+        ASSERT_EQ(run_line(c.cmd), 0);
+        expect_rel(retval_find("Var_srs") ? retval_get_as_double() : 0, ref.at(c.name), c.name);
+    }
     // Two means: their covariance.
     ASSERT_EQ(run_line(std::string("_svy y x ") + full + " variance(V)"), 0);
     expect_rel(el("V", 1, 0), ref.at("mean_yx_cov"), "cov");

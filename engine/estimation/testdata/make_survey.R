@@ -33,6 +33,10 @@ m <- svymean(~y, des2); put("psu_mean_y_var", vcov(m))
 des3 <- svydesign(ids = ~1, weights = ~w, data = d)
 m <- svymean(~y, des3); put("srs_mean_y_var", vcov(m))
 t <- svytotal(~y, des3); put("srs_total_y_var", vcov(t))
+# The variance under simple random sampling with replacement, through the design effect.
+des5 <- svydesign(ids = ~psu, strata = ~h, weights = ~w, data = d)
+m <- svymean(~y, des5, deff = "replace"); put("srs_of_mean_y", vcov(m) / deff(m))
+t <- svytotal(~y, des5, deff = "replace"); put("srs_of_total_y", vcov(t) / deff(t))
 # Strata without PSUs.
 des4 <- svydesign(ids = ~1, strata = ~h, weights = ~w, data = d)
 m <- svymean(~y, des4); put("strata_mean_y_var", vcov(m))
