@@ -82,6 +82,7 @@ ereturn post b V
 _robust s, cluster(c)
 display e(vcetype) " " e(clustvar) " " e(N_clust)
 matrix list e(V)
+ereturn display
 _robust s
 display e(vcetype) " [" e(clustvar) "]"
 * PSUs within strata (string PSUs): strata totals 3 and -1, M = 1 + 1
