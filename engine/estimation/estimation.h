@@ -381,8 +381,8 @@ struct robust_design {
     const char* vname = nullptr;    // D in the store (classes 5 and 9)
     const char* srsname = nullptr;  // user matrix receiving the SRS variance
 };
-// Defaults for a caller over the parsed varlist: one equation, the regressors the varlist after
-// its first variable, q 1, everything else 0.
+// Defaults for a caller over the parsed varlist: one equation, the regressor list the varlist
+// after its first variable and then the constant (nlist = nparm = lnvar), q 1, everything else 0.
 void robustsvyinit(robust_design* d);
 // For estimators: V is the k x k matsize-strided work array holding D; on success it holds
 // D M D, and e(vcetype) is "Robust" with e(clustvar), e(N_clust) for a PSU variable. 0 or a

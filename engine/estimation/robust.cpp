@@ -748,6 +748,11 @@ void robustsvyinit(robust_design* d)
 {
     *d = robust_design{};
     d->neq = 1;
+    // The regressors after the dependent variable, then the constant: the list's end holds 0.
+    if (lnvar < maxvrl) {
+        varlist_vr[lnvar] = 0;
+        varlist_rcp[lnvar] = varlist_recipe{nullptr, 0};
+    }
     d->reglist = varlist_vr + 1;
     d->recipes = varlist_rcp + 1;
     d->nlist = d->nparm = lnvar;

@@ -237,6 +237,38 @@ TEST_F(Robust, CallrobustOnTheMarkerRoad)
     }
 }
 
+TEST_F(Robust, CallrobustOverTheParsedVarlistAgreesWithRobust)
+{
+    // robustsvyinit: the regressors after the dependent variable, then the constant.
+    const auto ref = reference();
+    load_survey();
+    ols_pieces(ref.at("ols_b_x"), ref.at("ols_b_cons"), "");
+    ASSERT_EQ(run_line("matrix V = D"), 0);
+    ASSERT_EQ(run_line("_robust e, variance(V) strata(h) psu(psu)"), 0);
+    resetparse();
+    vable = 1;
+    char line[] = "y x";
+    settok(line);
+    ASSERT_EQ(parse(), 0);
+    robust_design d;
+    robustsvyinit(&d);
+    EXPECT_EQ(d.nlist, 2);
+    const int32_t score[1] = {nexum_findvar("e", 10, 1)};
+    d.scorevars = score;
+    d.stratavar = nexum_findvar("h", 10, 1);
+    d.psuvar = nexum_findvar("psu", 10, 1);
+    d.fatal = 1;
+    d.psuword = 1;
+    std::vector<double> V(static_cast<size_t>(matsize) * matsize, 0);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) V[static_cast<size_t>(i) * matsize + j] = el("D", i, j);
+    ASSERT_EQ(callrobust(&d, V.data()), 0);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) expect_rel(V[static_cast<size_t>(i) * matsize + j], el("V", i, j), "V");
+    EXPECT_EQ(d.nclust, 12);
+    EXPECT_EQ(d.nstrata, 3);
+}
+
 // ---- the built-in estimators' robust road ------------------------------------------------------------------
 
 // The logit criterion of the test-only estimator (as in mlopt_test.cpp).
