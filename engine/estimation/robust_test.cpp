@@ -459,6 +459,76 @@ TEST_F(BuiltinRoad, ScoreVariablesOfSeveralEquations)
     nvar = i_nvar;
 }
 
+TEST_F(BuiltinRoad, MappedFormEqualsTheMappedRegressors)
+{
+    // Gamma = [2] over the raw variable x: the same sandwich as the regressor 2x.
+    run_line("clear");
+    run_line("set obs 3");
+    run_line("gen s = cond(_n == 1, 1, cond(_n == 2, -1, 2))");
+    run_line("gen x = _n");
+    run_line("gen x2 = 2 * x");
+    run_line("gen m = 1");
+    auto sandwich = [&](bool mapped) {
+        robust_request r;
+        r.scorevar = 1;
+        r.touse = 4;
+        r.nreg = 1;
+        r.cons = 1;
+        r.n = 3;
+        r.firstx = mapped ? 0 : 3;
+        lnvar = 1;
+        varlist_vr[0] = 2;
+        varlist_rcp[0] = varlist_recipe{nullptr, 2};
+        r.mapped = mapped;
+        r.mapfirst = 0;
+        r.mapend = 1;
+        r.mapname = "gam";
+        dynmattype = mt_saved;
+        const double g[1] = {2};
+        EXPECT_TRUE(matstorx("gam", mk_full, g, 1, 0, 0, 0, 0));
+        std::vector<double> V(static_cast<size_t>(matsize) * matsize, 0), u(matsize);
+        V[0] = 1;
+        V[static_cast<size_t>(matsize) + 1] = 1;
+        EXPECT_EQ(myrobust(&r, V.data(), u.data()), 0);
+        return std::vector<double>{V[0], V[matsize], V[static_cast<size_t>(matsize) + 1]};
+    };
+    const std::vector<double> a = sandwich(true), b = sandwich(false);
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(a[i], b[i]);
+    EXPECT_GT(a[0], 0);
+}
+
+TEST_F(BuiltinRoad, FrequencyWeightCountsAsRows)
+{
+    // Rows (s, f) = (1, 1), (-1, 1), (2 * 3, 3) under fweights against five unweighted rows
+    // 1, -1, 2, 2, 2: the weighted score adds s^2 / f.
+    auto sandwich = [&](int nobs_, const char* score, const char* fw, bool weighted) {
+        run_line("clear");
+        run_line("set obs " + std::to_string(nobs_));
+        run_line(std::string("gen s = ") + score);
+        run_line(std::string("gen f = ") + fw);
+        run_line("gen m = 1");
+        robust_request r;
+        r.scorevar = 1;
+        r.touse = 3;
+        r.wvar = 2;
+        r.nreg = 0;
+        r.cons = 1;
+        r.n = 5;
+        weclause = weighted ? 1 : 0;
+        wgttype = weighted ? 2 : 0;
+        std::vector<double> V(static_cast<size_t>(matsize) * matsize, 0), u(matsize);
+        V[0] = 1;
+        EXPECT_EQ(myrobust(&r, V.data(), u.data()), 0);
+        weclause = 0;
+        wgttype = 0;
+        return V[0];
+    };
+    const double w = sandwich(3, "cond(_n == 1, 1, cond(_n == 2, -1, 6))", "cond(_n == 3, 3, 1)", true);
+    const double rows = sandwich(5, "cond(_n == 1, 1, cond(_n == 2, -1, 2))", "1", false);
+    EXPECT_DOUBLE_EQ(w, rows);
+    EXPECT_DOUBLE_EQ(rows, (1 + 1 + 3 * 4) * 5.0 / 4);
+}
+
 TEST_F(BuiltinRoad, HandCasesOfMyrobust)
 {
     // Scores 1, -1, 2 with only the constant: 9 d^2 unclustered, 8 d^2 with clusters {1, 2} {3},
