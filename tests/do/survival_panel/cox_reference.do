@@ -1,0 +1,73 @@
+* cox against the survival package (make_cox_reference.R): coefficients, variances, log
+* likelihoods, residuals and baseline functions
+local d : env NEXUM_TESTDIR
+insheet using "`d'/cox_data.csv", double
+do "`d'/cox.golden"
+program define chkfit
+    args tag tol
+    matrix bb = e(b)
+    matrix VV = e(V)
+    assert mreldif(bb, b_`tag') < `tol'
+    assert mreldif(VV, V_`tag') < `tol'
+    assert reldif(e(ll), ll_`tag') < `tol'
+    assert reldif(e(ll_0), ll0_`tag') < `tol'
+end
+quietly cox t x1 x2, dead(d) breslow
+chkfit bres 1e-8
+assert e(N) == 240 & e(df_m) == 2
+assert "`e(cmd)'" == "cox" & "`e(depvar)'" == "t" & "`e(method)'" == "breslow" & "`e(ties)'" == "breslow"
+quietly cox t x1 x2, dead(d) efron
+chkfit efr 1e-8
+quietly cox t x1 x2, dead(d) breslow strata(s)
+chkfit sbres 1e-8
+assert "`e(strata)'" == "s"
+quietly cox t x1 x2, dead(d) efron strata(s)
+chkfit sefr 1e-8
+quietly cox t x1 x2, dead(d) efron t0(t0)
+chkfit t0efr 1e-8
+assert "`e(t0)'" == "t0"
+quietly cox t x1 x2, dead(d) breslow t0(t0)
+chkfit t0bres 1e-8
+quietly cox t x1 x2 [fw=w], dead(d) breslow
+chkfit wbres 1e-8
+quietly cox u x1 x2, dead(d) efron
+chkfit nt 1e-8
+assert "`e(ties)'" == "none"
+quietly cox t x1, tvc(x2) texp(log(t)) dead(d) breslow
+chkfit ttb 1e-8
+assert "`e(texp)'" == "log(t)"
+quietly cox t x1, tvc(x2) texp(log(t)) dead(d) efron
+chkfit tte 1e-8
+
+* residuals and baseline functions at covariates 0
+program define chkvar
+    args mine theirs tol
+    quietly generate double _dv = abs(`mine' - `theirs') / (abs(`theirs') + 1)
+    quietly summarize _dv
+    assert r(max) < `tol'
+    assert (`mine' >= .) == (`theirs' >= .)
+    drop _dv
+end
+foreach m in bre efr {
+    local meth = cond("`m'" == "bre", "breslow", "efron")
+    quietly cox t x1 x2, dead(d) `meth' mgale(mg) esr(e1 e2) schoenfeld(sc*) scaledsch(ss*) basesurv(S) basechazard(H) basehc(h)
+    chkvar mg mg_`m' 1e-8
+    chkvar e1 esr1_`m' 1e-8
+    chkvar e2 esr2_`m' 1e-8
+    chkvar sc1 sch1_`m' 1e-8
+    chkvar sc2 sch2_`m' 1e-8
+    chkvar ss1 ssc1_`m' 1e-7
+    chkvar ss2 ssc2_`m' 1e-7
+    if "`m'" == "bre" chkvar S bs_`m' 1e-6
+    chkvar H bh_`m' 1e-6
+    drop mg e1 e2 sc1 sc2 ss1 ss2 S H h
+}
+
+* gamma frailty, theta fixed
+foreach m in bre efr {
+    local meth = cond("`m'" == "bre", "breslow", "efron")
+    quietly cox t x1 x2, dead(d) `meth' theta(.5) gampen(g)
+    matrix bb = e(b)
+    assert mreldif(bb, bf_`m') < 1e-5
+    assert colsof(bb) == 8
+}
