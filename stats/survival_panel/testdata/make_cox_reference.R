@@ -101,6 +101,12 @@ for (m in c("breslow", "efron")) {
   res[[paste0("bs_", k)]] <- S(dat$t)
   res[[paste0("bh_", k)]] <- Hs(dat$t)
 }
+# residuals of a frequency-weighted Breslow fit are per unit of weight
+fw <- coxph(Surv(t, d) ~ x1 + x2, data = dat, weights = w, ties = "breslow", control = ctl)
+res$mg_w <- residuals(fw, type = "martingale")
+scw <- residuals(fw, type = "score")
+res$esr1_w <- scw[, 1]
+res$esr2_w <- scw[, 2]
 f <- function(v) ifelse(is.na(v), "", sprintf("%.17g", v))
 write.table(as.data.frame(lapply(res, f)), file.path(out, "cox_data.csv"), sep = ",", quote = FALSE,
             row.names = FALSE)

@@ -63,6 +63,12 @@ foreach m in bre efr {
     drop mg e1 e2 sc1 sc2 ss1 ss2 S H h
 }
 
+quietly cox t x1 x2 [fw=w], dead(d) breslow mgale(mg) esr(e1 e2)
+chkvar mg mg_w 1e-8
+chkvar e1 esr1_w 1e-8
+chkvar e2 esr2_w 1e-8
+drop mg e1 e2
+
 * gamma frailty, theta fixed
 foreach m in bre efr {
     local meth = cond("`m'" == "bre", "breslow", "efron")
