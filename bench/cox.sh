@@ -9,12 +9,14 @@ n=${1:-1000000}
 ntvc=${2:-20000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# x_j = frac(i * (j + golden ratio)) - 1/2; t = 1 + mod(i * 7919, 200) (200 distinct times),
+# x_j = frac(i * sqrt(p_j)) - 1/2 for the first ten primes p_j; t = 1 + mod(i * 7919, 200) (200 distinct times),
 # dead unless mod(i, 5) == 0.
 gen() {
   echo "set obs $1"
-  for j in 1 2 3 4 5 6 7 8 9 10; do
-    echo "generate double x$j = mod(_n * ($j + 0.6180339887498949), 1) - .5"
+  j=0
+  for p in 2 3 5 7 11 13 17 19 23 29; do
+    j=$((j + 1))
+    echo "generate double x$j = mod(_n * sqrt($p), 1) - .5"
   done
   echo "generate double t = 1 + mod(_n * 7919, 200)"
   echo "generate byte d = mod(_n, 5) != 0"
@@ -46,7 +48,8 @@ a <- commandArgs(TRUE); n <- as.integer(a[1]); nt <- as.integer(a[2])
 gen <- function(n) {
   i <- 1:n
   d <- data.frame(t = 1 + (i * 7919) %% 200, d = as.integer(i %% 5 != 0))
-  for (j in 1:10) d[[paste0("x", j)]] <- (i * (j + 0.6180339887498949)) %% 1 - .5
+  p <- c(2, 3, 5, 7, 11, 13, 17, 19, 23, 29)
+  for (j in 1:10) d[[paste0("x", j)]] <- (i * sqrt(p[j])) %% 1 - .5
   d
 }
 d <- gen(n)
