@@ -7,10 +7,38 @@
 // likelihood evaluation, residuals, baseline functions) is one walk over those arrays.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/estimation/estimation.h"
+
+// A vector whose resize leaves new doubles uninitialised: the covariate block is written whole
+// right after it is sized, and zeroing it first would touch its pages twice.
+template <class T>
+struct uninit_allocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = uninit_allocator<U>;
+    };
+    uninit_allocator() = default;
+    template <class U>
+    uninit_allocator(const uninit_allocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+using cox_block = std::vector<double, uninit_allocator<double>>;
 
 // Tie methods (HandleTies).
 constexpr int ties_breslow = 1, ties_efron = 2, ties_exactm = 3, ties_exactp = 4;
@@ -59,9 +87,11 @@ struct cox_problem {
     std::string lnf_name, gradient_name, hessian_name;
     std::vector<int> esr_work;           // esr variables made for the robust variance only
 
-    // ---- the sample, in data order (index i = 0..n_sample-1) -------------------------------
+    std::vector<unsigned char> inmark;   // by observation: 1 in the sample
+
+    // ---- the sample (member i = 0..n_sample-1; in exit-record order once sorted) ----------
     std::vector<int32_t> obs;            // observation number of sample member i
-    std::vector<double> X;               // n_sample x n_cov covariates, row-major
+    cox_block X;                         // n_sample x n_cov covariates, row-major
     std::vector<double> Z;               // n_sample x n_tvc tvc variables, row-major
     std::vector<double> off;             // offsets (empty: none)
     std::vector<double> w;               // weights (empty: none)
@@ -96,7 +126,10 @@ extern int HandleTies;
 // ---- the sample and the record order (coxsample.cpp) ------------------------------------------
 int marksample(cox_problem* cp, const ml_problem* ml);
 int addfoft(cox_problem* cp);
-int readsample(cox_problem* cp);     // the typed arrays from the marked sample
+// The sample's keys (observation numbers, times, status, strata, time-function values) in
+// data order; after the sort, its covariates, offsets, weights and groups in member order.
+int readkeys(cox_problem* cp);
+int readcovariates(cox_problem* cp);
 int fixvt0(cox_problem* cp);
 int sortdata(cox_problem* cp);
 

@@ -12,6 +12,14 @@
 
 namespace {
 
+// The record list as signed observation numbers (members are renumbered by the sort).
+std::vector<int32_t> byobs(const cox_problem& cp)
+{
+    std::vector<int32_t> out;
+    for (int32_t r : cp.rec) out.push_back(r > 0 ? cp.obs[r - 1] : -cp.obs[-r - 1]);
+    return out;
+}
+
 // A problem built by hand: n members, p covariates, optional tvc column, groups, strata.
 cox_problem make_problem(int n, int p, int q, int groups, bool weights, bool offsets, bool entry, bool strata)
 {
@@ -111,7 +119,7 @@ TEST(CoxOrder, FailuresBeforeEntriesBeforeCensorings)
     cp.t0_var = 1;
     ASSERT_EQ(sortdata(&cp), 0);
     const std::vector<int32_t> want = {1, 3, -1, 2, -3, -2, 4, -4};
-    EXPECT_EQ(cp.rec, want);
+    EXPECT_EQ(byobs(cp), want);
     const std::vector<unsigned char> starts = {1, 0, 0, 0, 0, 0, 1, 0};
     EXPECT_EQ(cp.rstart, starts);
 }
@@ -126,8 +134,9 @@ TEST(CoxOrder, WithoutEntryTimesOnlyExitsAreSorted)
     cp.dead = {1, 0, 1};
     cp.stratum = {0, 0, 0};
     ASSERT_EQ(sortdata(&cp), 0);
-    const std::vector<int32_t> want = {1, 2, 3, -3, -2, -1};
-    EXPECT_EQ(cp.rec, want);
+    // the entries all come first; they follow the exits' order
+    const std::vector<int32_t> want = {3, 2, 1, -3, -2, -1};
+    EXPECT_EQ(byobs(cp), want);
 }
 
 TEST(CoxBaseline, SurvivorFactor)

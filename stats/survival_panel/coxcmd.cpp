@@ -358,11 +358,7 @@ namespace {
 int cox2set(cox_problem* cp, ml_problem* ml)
 {
     cp->time_var = varlist_vr[0];
-    {
-        int v = addwrkvar(nx_long, 1);
-        if (v < 0) return -v;
-        fastaccess1 = v;
-    }
+    fastaccess1 = 0;   // the sample is marked in "(e)" and in memory
     fastaccess2 = 0;
     if (weclause) {
         int v = addwrkvar(nx_double, 1);
@@ -379,7 +375,7 @@ int cox2set(cox_problem* cp, ml_problem* ml)
     if (cp->has_theta) {
         int groups = 0;
         for (int j = nobs1; j <= nobs2; ++j) {
-            if (!fastaccess0 || bdata(fastaccess0, j) != 1) continue;
+            if (!cp->inmark[j]) continue;
             const double v = nexum_data(cp->gampen_var, j);
             if (!(v >= 1 && v < misval && v == std::floor(v)) || v > 2147483647.0)
                 return errline(459, "gampen() variable not positive integers");
@@ -394,10 +390,11 @@ int cox2set(cox_problem* cp, ml_problem* ml)
     if (rc < 0) return 2000;
     if (!cp->texp_text.empty())
         if (int e = addfoft(cp)) return e;
-    if (int e = readsample(cp)) return e;
+    if (int e = readkeys(cp)) return e;
     if (cp->has_id)
         if (int e = fixvt0(cp)) return e;
     if (int e = sortdata(cp)) return e;
+    if (int e = readcovariates(cp)) return e;
     if (int e = doestimation(cp, ml)) return e;
     if (cp->evaluate_only) return stopflag;
 

@@ -109,9 +109,8 @@ int marksample(cox_problem* cp, const ml_problem*)
 {
     cp->n_obs = 0;
     cp->weight_sum = 0;
-    const var_cursor mark = varcursor(fastaccess1);
+    cp->inmark.assign(static_cast<size_t>(nobs) + 1, 0);
     for (int j = 1; j <= nobs; ++j) {
-        nxput(mark.type, mark.at(j), 0);
         if (fastaccess0) bstore(fastaccess0, j, 0);
         if (fastaccess2) store(fastaccess2, j, 0);
     }
@@ -122,7 +121,7 @@ int marksample(cox_problem* cp, const ml_problem*)
         if (int rc = markobs(cp, j, &in, &wt)) return rc;
         if (!in) continue;
         if (fastaccess0) bstore(fastaccess0, j, 1);
-        nxput(mark.type, mark.at(j), 1);
+        cp->inmark[j] = 1;
         if (fastaccess2) store(fastaccess2, j, wt);
         cp->weight_sum += wt;
         ++cp->n_obs;
@@ -141,11 +140,10 @@ int addfoft(cox_problem* cp)
         newline();
         return rc;
     }
-    const var_cursor mark = varcursor(fastaccess1);
-    cp->ft.assign(nobs + 1, misval);   // by observation until readsample
+    cp->ft.assign(nobs + 1, misval);   // by observation until readkeys
     for (int j = nobs1; j <= nobs2; ++j) {
         if (poll_break()) return 1;
-        if (nxget(mark.type, mark.at(j)) == 0) continue;
+        if (!cp->inmark[j]) continue;
         if (cp->dead_var && nexum_data(cp->dead_var, j) == 0) continue;
         const double v = xeq(&pgm, j);
         if (v >= misval) return errline(459, "texp() evaluates to missing at one or more failure times");
@@ -154,35 +152,18 @@ int addfoft(cox_problem* cp)
     return 0;
 }
 
-int readsample(cox_problem* cp)
+int readkeys(cox_problem* cp)
 {
-    const var_cursor mark = varcursor(fastaccess1);
     std::vector<int32_t>& obs = cp->obs;
     obs.clear();
     for (int j = nobs1; j <= nobs2; ++j)
-        if (nxget(mark.type, mark.at(j)) != 0) obs.push_back(j);
+        if (cp->inmark[j]) obs.push_back(j);
     const int n = static_cast<int>(obs.size());
     cp->n_sample = n;
-    cp->n_cov = lnvar - 1;
-    const int p = cp->n_cov, q = cp->n_tvc;
     auto column = [&](int v, double* dst, size_t stride) {
         const var_cursor c = varcursor(v);
         for (int i = 0; i < n; ++i) dst[static_cast<size_t>(i) * stride] = nxget(c.type, c.at(obs[i]));
     };
-    cp->X.assign(static_cast<size_t>(n) * p, 0.0);
-    for (int a = 0; a < p; ++a) column(varlist_vr[a + 1], cp->X.data() + a, p);
-    cp->Z.assign(static_cast<size_t>(n) * q, 0.0);
-    for (int a = 0; a < q; ++a) column(cp->tvc_vars[a], cp->Z.data() + a, q);
-    cp->off.clear();
-    if (cp->offset_var) {
-        cp->off.resize(n);
-        column(cp->offset_var, cp->off.data(), 1);
-    }
-    cp->w.clear();
-    if (cp->has_weights) {
-        cp->w.resize(n);
-        column(fastaccess2, cp->w.data(), 1);
-    }
     cp->t.resize(n);
     column(cp->time_var, cp->t.data(), 1);
     cp->t0.assign(n, 0.0);
@@ -198,12 +179,6 @@ int readsample(cox_problem* cp)
         for (int i = 0; i < n; ++i) cp->ft[i] = byobs[obs[i]];
     } else {
         cp->ft = cp->t;
-    }
-    cp->grp.clear();
-    if (cp->n_groups) {
-        cp->grp.resize(n);
-        const var_cursor c = varcursor(cp->gampen_var);
-        for (int i = 0; i < n; ++i) cp->grp[i] = static_cast<int32_t>(nxget(c.type, c.at(obs[i]))) - 1;
     }
     // Strata as dense ranks: numbers ascending, strings by bytes.
     cp->stratum.assign(n, 0);
@@ -246,6 +221,46 @@ int readsample(cox_problem* cp)
             if (k > 0 && cmp(ord[k - 1], ord[k]) != 0) ++r;
             cp->stratum[ord[k]] = r;
         }
+    }
+    return poll_break() ? 1 : 0;
+}
+
+int readcovariates(cox_problem* cp)
+{
+    const std::vector<int32_t>& obs = cp->obs;
+    const int n = cp->n_sample;
+    cp->n_cov = lnvar - 1;
+    const int p = cp->n_cov, q = cp->n_tvc;
+    auto column = [&](int v, double* dst, size_t stride) {
+        const var_cursor c = varcursor(v);
+        for (int i = 0; i < n; ++i) dst[static_cast<size_t>(i) * stride] = nxget(c.type, c.at(obs[i]));
+    };
+    // Row by row: one observation's values lie together in the data area.
+    std::vector<var_cursor> xc;
+    for (int a = 0; a < p; ++a) xc.push_back(varcursor(varlist_vr[a + 1]));
+    cp->X.resize(static_cast<size_t>(n) * p);
+    double* X = cp->X.data();
+    for (int i = 0; i < n; ++i) {
+        if ((i & 0xFFFF) == 0 && poll_break()) return 1;
+        for (int a = 0; a < p; ++a) X[static_cast<size_t>(i) * p + a] = nxget(xc[a].type, xc[a].at(obs[i]));
+    }
+    cp->Z.resize(static_cast<size_t>(n) * q);
+    for (int a = 0; a < q; ++a) column(cp->tvc_vars[a], cp->Z.data() + a, q);
+    cp->off.clear();
+    if (cp->offset_var) {
+        cp->off.resize(n);
+        column(cp->offset_var, cp->off.data(), 1);
+    }
+    cp->w.clear();
+    if (cp->has_weights) {
+        cp->w.resize(n);
+        column(fastaccess2, cp->w.data(), 1);
+    }
+    cp->grp.clear();
+    if (cp->n_groups) {
+        cp->grp.resize(n);
+        const var_cursor c = varcursor(cp->gampen_var);
+        for (int i = 0; i < n; ++i) cp->grp[i] = static_cast<int32_t>(nxget(c.type, c.at(obs[i]))) - 1;
     }
     return poll_break() ? 1 : 0;
 }
@@ -310,6 +325,50 @@ struct sortkey {
     int32_t rec;
 };
 
+template <typename V>
+void permute(V& v, const std::vector<int>& order, size_t width)
+{
+    if (v.empty()) return;
+    V out(v.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        std::copy_n(v.begin() + order[k] * width, width, out.begin() + k * width);
+    v.swap(out);
+}
+
+// Members renumbered in the order of their exit records, so that a pass reads the member
+// arrays in sequence. Entries that were not sorted (all at time 0 in front) follow the new
+// numbering too: they all precede every exit, so their order only changes rounding.
+void renumber(cox_problem* cp)
+{
+    const int n = cp->n_sample;
+    std::vector<int32_t>& rec = cp->rec;
+    std::vector<int> order, newidx(n);
+    order.reserve(n);
+    for (int32_t r : rec)
+        if (r < 0) order.push_back(-r - 1);
+    for (int k = 0; k < n; ++k) newidx[order[k]] = k;
+    permute(cp->obs, order, 1);
+    permute(cp->X, order, cp->n_cov);
+    permute(cp->Z, order, cp->n_tvc);
+    permute(cp->off, order, 1);
+    permute(cp->w, order, 1);
+    permute(cp->grp, order, 1);
+    permute(cp->t0, order, 1);
+    permute(cp->t, order, 1);
+    permute(cp->ft, order, 1);
+    permute(cp->dead, order, 1);
+    permute(cp->stratum, order, 1);
+    const bool sorted = cp->t0_var || cp->n_strata || cp->has_id;
+    for (size_t pos = 0; pos < rec.size(); ++pos) {
+        if (!sorted && static_cast<int>(pos) < n) {
+            rec[pos] = static_cast<int32_t>(pos) + 1;
+            continue;
+        }
+        const int32_t r = rec[pos];
+        rec[pos] = r > 0 ? newidx[r - 1] + 1 : -(newidx[-r - 1] + 1);
+    }
+}
+
 }  // namespace
 
 int sortdata(cox_problem* cp)
@@ -340,6 +399,8 @@ int sortdata(cox_problem* cp)
         return a.lo < b.lo;
     });
     for (size_t k = 0; k < keys.size(); ++k) rec[from + k] = keys[k].rec;
+    keys = {};
+    renumber(cp);
     cp->rstart.assign(rec.size(), 0);
     for (size_t p = 0; p < rec.size(); ++p) {
         if (p == 0) {
