@@ -46,15 +46,6 @@ constexpr int ties_breslow = 1, ties_efron = 2, ties_exactm = 3, ties_exactp = 4
 // Record status.
 constexpr unsigned char st_fail = 1, st_entry = 2, st_censor = 3;
 
-// Robust request of the command, as parsed from its options: the martingale-residual variable
-// (mgale), the cluster variable, the robust flag and whether the weights were pweights.
-struct cox_robust_opts {
-    int mgale_var = 0;
-    int cluster_var = 0;
-    bool robust = false;
-    bool pweights = false;
-};
-
 struct cox_problem {
     // ---- options ---------------------------------------------------------------------------
     int32_t strata_vars[5] = {};
@@ -82,10 +73,11 @@ struct cox_problem {
     bool want_adjust = true, has_tvc = false, has_theta = false, evaluate_only = false;
     bool want_lnf = false, want_gradient = false, want_hessian = false;
     bool has_weights = false;
-    cox_robust_opts robust_req;
+    robust_request robust_req;           // robust, cluster(); its score variable is mgale()
+    int32_t obs_list = 0;                // long work variable: the sample's observations (robust)
+    int32_t esr_scores = 0;              // first of the K score variables the robust variance reads
     std::string texp_text;
     std::string lnf_name, gradient_name, hessian_name;
-    std::vector<int> esr_work;           // esr variables made for the robust variance only
 
     std::vector<unsigned char> inmark;   // by observation: 1 in the sample
 
@@ -106,6 +98,7 @@ struct cox_problem {
     std::vector<int32_t> rec;
     std::vector<unsigned char> rstart;   // 1 where a stratum begins
 
+    int mgale_var() const { return robust_req.userscore ? robust_req.scorevar : 0; }
     int k() const { return n_coef; }
     int nk() const { return n_cov + n_tvc; }   // coefficients that get residuals
     int member(int pos) const { return (rec[pos] > 0 ? rec[pos] : -rec[pos]) - 1; }

@@ -140,30 +140,6 @@ int findinflu(cox_problem* cp, int K)
     return findinflu_u("scaledsch", K, &cp->scaledsch_first, &cp->want_scaledsch);
 }
 
-// robust, cluster() and mgale().
-int cox_robustopts(cox_problem* cp)
-{
-    cox_robust_opts& r = cp->robust_req;
-    r.pweights = weclause && wgttype == 4;
-    int32_t v[2] = {0, 0};
-    const int nc = findvlist("cluster", 2, v, 1);
-    if (nc == 1) r.cluster_var = v[0];
-    r.robust = findopt("robust", 1, r.pweights ? 1 : 0) != 0;
-    if (r.pweights && !r.robust) return error(403);
-    if (r.cluster_var) r.robust = true;
-    char buf[80];
-    findargasis("mgale", 2, buf, sizeof buf);
-    if (lastio) {
-        std::string s = buf;
-        s.erase(0, s.find_first_not_of(' '));
-        s.erase(s.find_last_not_of(' ') + 1);
-        if (s.empty() || s.size() > 32 || s.find(' ') != std::string::npos) return error(198);
-        if (!byvar || lastby)
-            if (int rc = newdouble(s.c_str(), &r.mgale_var)) return rc;
-    }
-    return 0;
-}
-
 // ---- the estimation driver ---------------------------------------------------------------------
 
 void storeuser_matrix(const std::string& name, const double* v, int rows, int cols, int stride, bool sym)
@@ -229,19 +205,34 @@ int doestwrk(cox_problem* cp, ml_problem* ml, double* b, double* g, double* H)
     if (cp->basesurv_var || cp->basehc_var || cp->basechazard_var)
         if (int rc = cox2baseline(cp, b)) return rc;
     const int K = cp->nk();
-    const bool want_esr = cp->esr_first || !cp->esr_work.empty() || cp->robust_req.robust;
+    const bool is_robust = cp->robust_req.wantrobust != 0;
+    const bool want_esr = cp->esr_first || is_robust;
     const bool want_sch = cp->sch_first || cp->scaledsch_first;
     std::vector<double> mg, esr, sch;
-    if (cp->robust_req.mgale_var || want_esr || want_sch) {
+    if (cp->mgale_var() || want_esr || want_sch) {
         if (want_esr) esr.assign(1, 0.0);
         if (want_sch) sch.assign(1, 0.0);
         if (int rc = cox2resid(cp, b, &mg, &esr, &sch)) return rc;
-        if (cp->robust_req.mgale_var) putvar_values(cp, cp->robust_req.mgale_var, mg, 1, 0);
+        if (cp->mgale_var()) putvar_values(cp, cp->mgale_var(), mg, 1, 0);
+        // The robust variance reads the unscaled efficient scores.
+        if (want_esr)
+            for (int a = 0; a < K; ++a) putvar_values(cp, cp->esr_scores + a, esr, K, a);
     }
 
-    if (cp->robust_req.robust) {
-        // The robust variance engine lands separately; refused until then.
-        return not_yet_implemented("cox, robust");
+    if (is_robust) {
+        robust_request& r = cp->robust_req;
+        resetrobust(&r);
+        r.scorevar = 0;
+        r.firstx = cp->esr_scores;
+        r.nreg = K;
+        r.cons = 0;
+        r.touse = cp->obs_list;
+        r.nused = cp->n_sample;
+        for (int i = 0; i < cp->n_sample; ++i) store(cp->obs_list, i + 1, cp->obs[i]);
+        r.n = N;
+        r.unitmult = cp->want_adjust ? 0 : 1;
+        dynmattype = mt_saved;
+        if (int rc = robust(&r, H, g)) return rc;
     }
 
     if (cp->scaledsch_first) {
@@ -261,10 +252,9 @@ int doestwrk(cox_problem* cp, ml_problem* ml, double* b, double* g, double* H)
     }
     if (cp->sch_first)
         for (int a = 0; a < K; ++a) putvar_values(cp, cp->sch_first + a, sch, K, a);
-    if (cp->esr_first) {
-        if (cp->has_weights)
-            for (int i = 0; i < cp->n_sample; ++i)
-                for (int a = 0; a < K; ++a) esr[static_cast<size_t>(i) * K + a] /= cp->weight(i);
+    if (cp->esr_first && cp->has_weights) {
+        for (int i = 0; i < cp->n_sample; ++i)
+            for (int a = 0; a < K; ++a) esr[static_cast<size_t>(i) * K + a] /= cp->weight(i);
         for (int a = 0; a < K; ++a) putvar_values(cp, cp->esr_first + a, esr, K, a);
     }
 
@@ -302,9 +292,15 @@ int doestwrk(cox_problem* cp, ml_problem* ml, double* b, double* g, double* H)
         if (!matstorx("VCE", mk_sym, H, matsize, 0, k - 1, 0, k - 1)) return ab_est(0);
     }
 
-    const double df = k;
-    const double stat = misval;
-    if (int rc = ml_post(0, N, df, -1, cp->offset_var, ml->ll_0, ml->value, stat)) {
+    double df = k, stat = misval;
+    if (is_robust && k > 0) {
+        std::vector<double> bw(b, b + k), Vw(H, H + static_cast<size_t>(matsize) * k);
+        int idf = 0;
+        tzerocons(&idf, &stat, -1, k, 0, bw.data(), Vw.data());
+        if (stopflag) return 1;
+        df = idf;
+    }
+    if (int rc = ml_post(is_robust ? 1 : 0, N, df, -1, cp->offset_var, ml->ll_0, ml->value, stat)) {
         ab_est(0);
         return rc;
     }
@@ -364,6 +360,23 @@ int cox2set(cox_problem* cp, ml_problem* ml)
         int v = addwrkvar(nx_double, 1);
         if (v < 0) return -v;
         fastaccess2 = v;
+    }
+    if (cp->robust_req.wantrobust) {
+        const int K = lnvar - 1 + cp->n_tvc;
+        int v = addwrkvar(nx_long, 1);
+        if (v < 0) return -v;
+        cp->obs_list = v;
+        if (cp->esr_first) {
+            cp->esr_scores = cp->esr_first;
+        } else {
+            for (int a = 0; a < K; ++a) {
+                v = addwrkvar(nx_double, 1);
+                if (v < 0) return -v;
+                if (a == 0) cp->esr_scores = v;
+            }
+        }
+    } else {
+        cp->esr_scores = cp->esr_first;
     }
     int rc = marksample(cp, ml);
     estval_clear();
@@ -553,7 +566,7 @@ int cox2()
     ml.log = 1;
     if (int rc = mlopts(&ml, 4, 3, 4, 2, 2, 3)) return rc;
     cp.offset_var = ml.offset;
-    if (int rc = cox_robustopts(&cp)) return rc;
+    if (int rc = robustopts(&cp.robust_req, 2, 1, 2, "mgale")) return rc;
 
     int32_t v[102] = {};
     if (findvlist("dead", 1, v, 1) == 1) cp.dead_var = v[0];
@@ -648,15 +661,15 @@ int cox2()
     const char* letter = HandleTies == ties_exactp ? "p" : "m";
     if (HandleTies == ties_exactp && weclause) return errline(101, "weights not allowed with exactp option");
     if (HandleTies == ties_efron && weclause) return errline(101, "weights not allowed with efron option");
-    if (exact && cp.robust_req.robust)
+    if (exact && cp.robust_req.wantrobust)
         return errline(101, std::string("may not specify both exact") + letter +
                                 (weclause ? " option and pweights" : " and robust options"));
     if (exact && cp.has_tvc)
         return errline(101, std::string("exact") + letter + " option not allowed with time varying covariates");
     if (exact && (cp.sch_first || cp.scaledsch_first))
         return errline(101, "schoenfeld residuals not available with exact options");
-    if (cp.robust_req.robust && weclause && wgttype == 8) return error(5101);
-    if (cp.robust_req.robust && !ml.crittype_given)
+    if (cp.robust_req.wantrobust && weclause && wgttype == 8) return error(5101);
+    if (cp.robust_req.wantrobust && !ml.crittype_given)
         std::snprintf(ml.crittype, sizeof ml.crittype, "%s", "log pseudolikelihood");
 
     int rc = cox2set(&cp, &ml);

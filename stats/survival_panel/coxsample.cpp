@@ -49,7 +49,7 @@ int markobs(cox_problem* cp, int j, bool* in, double* wt)
         if (missing_at(v, j)) return 0;
     for (int s = 0; s < cp->n_strata; ++s)
         if (missing_at(cp->strata_vars[s], j)) return 0;
-    if (missing_at(cp->robust_req.cluster_var, j) || missing_at(cp->dead_var, j) || missing_at(cp->id_var, j) ||
+    if (missing_at(cp->robust_req.clustvar, j) || missing_at(cp->dead_var, j) || missing_at(cp->id_var, j) ||
         missing_at(cp->t0_var, j))
         return 0;
     if (cp->t0_var && nexum_data(cp->t0_var, j) >= nexum_data(cp->time_var, j))

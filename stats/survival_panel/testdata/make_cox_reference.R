@@ -67,6 +67,12 @@ for (m in c("breslow", "efron")) {
   G <- length(unique(dat$cl))
   sqmat(paste0("Vc_", substr(m, 1, 3)), fc$var * G / (G - 1))
 }
+# robust variance without clusters: the factor N/(N - 1); pweights: the same sandwich
+fr <- coxph(Surv(t, d) ~ x1 + x2, data = dat, ties = "breslow", robust = TRUE, control = ctl)
+sqmat("Vr_bre", fr$var * n / (n - 1))
+fp <- coxph(Surv(t, d) ~ x1 + x2, data = dat, weights = w, ties = "breslow", robust = TRUE, control = ctl)
+rowmat("b_pw", coef(fp))
+sqmat("Vr_pw", fp$var * n / (n - 1))
 # frailty with theta fixed
 for (m in c("breslow", "efron")) {
   ff <- coxph(Surv(t, d) ~ x1 + x2 + frailty(g, theta = .5), data = dat, ties = m,

@@ -38,6 +38,27 @@ chkfit ttb 1e-8
 assert "`e(texp)'" == "log(t)"
 quietly cox t x1, tvc(x2) texp(log(t)) dead(d) efron
 chkfit tte 1e-8
+* robust variance: clusters (factor G/(G - 1)), observations (N/(N - 1)), pweights
+quietly cox t x1 x2, dead(d) breslow cluster(cl)
+matrix VV = e(V)
+assert mreldif(VV, Vc_bre) < 1e-8
+assert "`e(vcetype)'" == "Robust" & "`e(clustvar)'" == "cl" & e(N_clust) == 30
+assert "`e(chi2type)'" == "Wald" & "`e(crittype)'" == "log pseudolikelihood"
+matrix bb = e(b)
+matrix W = bb * syminv(VV) * bb'
+assert reldif(e(chi2), W[1,1]) < 1e-8
+quietly cox t x1 x2, dead(d) efron cluster(cl) esr(s1 s2) mgale(m)
+matrix VV = e(V)
+assert mreldif(VV, Vc_efr) < 1e-8
+drop s1 s2 m
+quietly cox t x1 x2, dead(d) breslow robust
+matrix VV = e(V)
+assert mreldif(VV, Vr_bre) < 1e-8
+quietly cox t x1 x2 [pw=w], dead(d) breslow
+matrix VV = e(V)
+matrix bb = e(b)
+assert mreldif(bb, b_pw) < 1e-8
+assert mreldif(VV, Vr_pw) < 1e-8
 
 * residuals and baseline functions at covariates 0
 program define chkvar
