@@ -169,7 +169,10 @@ int group(pass& P, int pos, int next, double ft)
     }
     if (m >= 2) cox_p->ties_found = true;
     const int method = HandleTies;
-    if (m == 1 || method == ties_breslow) {
+    // A single failure is a Breslow term for every method, except that the marginal method
+    // keeps failures of weight other than 1 for itself.
+    const bool single = m == 1 && !(method == ties_exactm && d != 1);
+    if (single || method == ties_breslow) {
         breslow(P, d, sxb, P.sx.data());
         return 0;
     }
