@@ -90,6 +90,26 @@ chkvar e1 esr1_w 1e-8
 chkvar e2 esr2_w 1e-8
 drop mg e1 e2
 
+* tvc with a constant time function is an ordinary covariate: the passes that walk the
+* members at risk (tvc) agree with the running sums
+foreach meth in breslow efron {
+    quietly cox t x1 x2, dead(d) `meth' mgale(m1) esr(e1 e2) schoenfeld(c1 c2) basesurv(S1) basechazard(H1)
+    matrix b1 = e(b)
+    matrix V1 = e(V)
+    quietly cox t x1, tvc(x2) texp(1) dead(d) `meth' mgale(m2) esr(f1 f2) schoenfeld(g1 g2) basesurv(S2) basechazard(H2)
+    matrix b2 = e(b)
+    matrix V2 = e(V)
+    assert mreldif(b1, b2) < 1e-10 & mreldif(V1, V2) < 1e-10
+    chkvar m2 m1 1e-10
+    chkvar f1 e1 1e-10
+    chkvar f2 e2 1e-10
+    chkvar g1 c1 1e-10
+    chkvar g2 c2 1e-10
+    chkvar S2 S1 1e-10
+    chkvar H2 H1 1e-10
+    drop m1 e1 e2 c1 c2 S1 H1 m2 f1 f2 g1 g2 S2 H2
+}
+
 * gamma frailty, theta fixed
 foreach m in bre efr {
     local meth = cond("`m'" == "bre", "breslow", "efron")
