@@ -8,4 +8,3 @@ int xtllcalc() { return not_yet_implemented("_XTLLCalc"); }
 int getadap() { return not_yet_implemented("_GetAdap"); }
 int getrho() { return not_yet_implemented("_GetRho"); }
 int quadpts() { return not_yet_implemented("_GetQuad"); }
-int cox2() { return not_yet_implemented("cox"); }

@@ -1,0 +1,350 @@
+// stats/survival_panel/coxlf.cpp: the Cox partial likelihood with Breslow and Efron ties, the
+// shared gamma frailty penalty, and the stand-ins of the exact tie methods.
+//
+// One forward pass over the sorted records keeps the risk-set sums S0 = sum w e^{x'b},
+// S1 = sum w e^{x'b} x and S2 = sum w e^{x'b} x x' (lower triangle): an entry adds its member, an
+// exit removes it, and a failure group adds its contribution before its members leave. The
+// optimizer's iterations use plain sums; the first evaluation and the refinement carry the
+// rounding error of every addition in compensation terms (accumerr). With tvc the covariates
+// change with the failure time, so the sums are recomputed over the members at risk at every
+// failure time instead (quadratic in the records).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/codes.h"
+#include "engine/base/poll.h"
+#include "engine/expr/expr.h"
+#include "engine/interp/interp.h"
+#include "engine/matrix/matrix_state.h"
+#include "engine/numerics/numerics.h"
+#include "stats/survival_panel/cox_internal.h"
+
+namespace {
+
+// Risk-set sums with optional compensation terms.
+struct risk_sums {
+    int k = 0;
+    bool comp = false;
+    double s0 = 0, s0_err = 0;
+    std::vector<double> s1, s1_err;   // k
+    std::vector<double> s2, s2_err;   // k x k, lower triangle used
+
+    void init(int kk, bool c)
+    {
+        k = kk;
+        comp = c;
+        s1.assign(k, 0.0);
+        s1_err.assign(k, 0.0);
+        s2.assign(static_cast<size_t>(k) * k, 0.0);
+        s2_err.assign(static_cast<size_t>(k) * k, 0.0);
+        s0 = s0_err = 0;
+    }
+    void clear(bool derivs)
+    {
+        s0 = s0_err = 0;
+        if (!derivs) return;
+        std::fill(s1.begin(), s1.end(), 0.0);
+        std::fill(s1_err.begin(), s1_err.end(), 0.0);
+        std::fill(s2.begin(), s2.end(), 0.0);
+        std::fill(s2_err.begin(), s2_err.end(), 0.0);
+    }
+    static void cadd(double* s, double* err, double x)
+    {
+        const double prev = *s;
+        *s = prev + x;
+        accumerr(err, *s, prev, x);
+    }
+    // Adds e (negative removes) at covariates x.
+    void add(double e, const double* x, bool derivs)
+    {
+        if (!comp) {
+            s0 += e;
+            if (!derivs) return;
+            for (int a = 0; a < k; ++a) {
+                const double t = e * x[a];
+                if (t == 0) continue;
+                s1[a] += t;
+                double* row = s2.data() + static_cast<size_t>(a) * k;
+                for (int c = 0; c <= a; ++c) row[c] += x[c] * t;
+            }
+            return;
+        }
+        cadd(&s0, &s0_err, e);
+        if (!derivs) return;
+        for (int a = 0; a < k; ++a) {
+            const double t = e * x[a];
+            if (t == 0) continue;
+            cadd(&s1[a], &s1_err[a], t);
+            double* row = s2.data() + static_cast<size_t>(a) * k;
+            double* er = s2_err.data() + static_cast<size_t>(a) * k;
+            for (int c = 0; c <= a; ++c) cadd(&row[c], &er[c], x[c] * t);
+        }
+    }
+    double S0() const { return s0 + s0_err; }
+    double S1(int a) const { return s1[a] + s1_err[a]; }
+    double S2(int a, int c) const
+    {
+        const size_t at = static_cast<size_t>(a) * k + c;
+        return s2[at] + s2_err[at];
+    }
+};
+
+struct pass {
+    const cox_problem* cp = nullptr;
+    const double* b = nullptr;
+    int k = 0;
+    bool derivs = false;
+    double loglik = 0;
+    std::vector<double> grad;   // of -log L
+    std::vector<double> hess;   // k x k lower triangle: -d2 log L
+    std::vector<double> eta, e; // per member, tvc terms at 0
+    risk_sums rs;
+    std::vector<double> x, sx, t1;   // scratch (k)
+    std::vector<double> t2;          // scratch k x k
+
+    double& H(int a, int c) { return hess[static_cast<size_t>(a) * k + c]; }
+};
+
+double safelog(double v) { return v > 0 && v < misval ? std::log(v) : misval; }
+
+// The group [first, next) of failures at one time: contribution and derivatives from the
+// sums s0, s1, s2 (read through rs, with the Efron fractions of the group sums T taken off).
+void breslow(pass& P, double d, double sxb, const double* sx)
+{
+    const int k = P.k;
+    const double s0 = P.rs.S0();
+    P.loglik += sxb - d * safelog(s0);
+    if (!P.derivs) return;
+    for (int a = 0; a < k; ++a) {
+        const double ha = P.rs.S1(a) / s0;
+        P.grad[a] -= sx[a] - ha * d;
+        for (int c = 0; c <= a; ++c) P.H(a, c) += d * (P.rs.S2(a, c) / s0 - ha * P.rs.S1(c) / s0);
+    }
+}
+
+// Efron: m tied failures (unweighted), whose own sums are T0, t1 (k) and t2 (k x k).
+void efron(pass& P, int m, double sxb, const double* sx, double T0)
+{
+    const int k = P.k;
+    P.loglik += sxb;
+    for (int r = 0; r < m; ++r) {
+        const double f = static_cast<double>(r) / m;
+        const double s0 = P.rs.S0() - f * T0;
+        P.loglik -= safelog(s0);
+        if (!P.derivs) continue;
+        for (int a = 0; a < k; ++a) {
+            const double s1a = P.rs.S1(a) - f * P.t1[a];
+            const double oa = s1a / s0;
+            P.grad[a] -= sx[a] / m - oa;
+            for (int c = 0; c <= a; ++c) {
+                const double s1c = P.rs.S1(c) - f * P.t1[c];
+                const double s2 = P.rs.S2(a, c) - f * P.t2[static_cast<size_t>(a) * k + c];
+                P.H(a, c) += s2 / s0 - oa * s1c / s0;
+            }
+        }
+    }
+}
+
+// One failure group at positions [pos, next): its contribution from the sums now in P.rs
+// (which still include the group). ft is the group's time-function value.
+int group(pass& P, int pos, int next, double ft)
+{
+    const cox_problem* cp = P.cp;
+    const int k = P.k;
+    const int m = next - pos;
+    const bool tvc = cp->has_tvc;
+    double* x = P.x.data();
+    std::fill(P.sx.begin(), P.sx.end(), 0.0);
+    double d = 0, sxb = 0;
+    for (int q = pos; q < next; ++q) {
+        const int i = cp->member(q);
+        const double wi = cp->weight(i);
+        const double xb = cp->setvals(i, P.b, tvc ? ft : 0, x);
+        d += wi;
+        sxb += wi * xb;
+        if (P.derivs)
+            for (int a = 0; a < k; ++a) P.sx[a] += wi * x[a];
+    }
+    if (m >= 2) cox_p->ties_found = true;
+    const int method = HandleTies;
+    // A single failure is a Breslow term for every method, except that the marginal method
+    // keeps failures of weight other than 1 for itself.
+    const bool single = m == 1 && !(method == ties_exactm && d != 1);
+    if (single || method == ties_breslow) {
+        breslow(P, d, sxb, P.sx.data());
+        return 0;
+    }
+    if (method == ties_exactp) return exactp_group();
+    if (method == ties_exactm) return exactm_group();
+    // Efron: the group's own sums.
+    double T0 = 0;
+    if (P.derivs) {
+        std::fill(P.t1.begin(), P.t1.end(), 0.0);
+        std::fill(P.t2.begin(), P.t2.end(), 0.0);
+    }
+    for (int q = pos; q < next; ++q) {
+        if (poll_break_n(1)) return 1;
+        const int i = cp->member(q);
+        const double xb = cp->setvals(i, P.b, tvc ? ft : 0, x);
+        const double ei = nxexp(xb);
+        T0 += ei;
+        if (!P.derivs) continue;
+        for (int a = 0; a < k; ++a) {
+            const double t = ei * x[a];
+            P.t1[a] += t;
+            double* row = P.t2.data() + static_cast<size_t>(a) * k;
+            for (int c = 0; c <= a; ++c) row[c] += x[c] * t;
+        }
+    }
+    efron(P, m, sxb, P.sx.data(), T0);
+    return 0;
+}
+
+// The end of the failure group that starts at pos: the following positions with exactly the
+// same time and status failure, in the same stratum.
+int groupend(const cox_problem* cp, int pos)
+{
+    const int nrec = static_cast<int>(cp->rec.size());
+    const double t = cp->rtime(pos);
+    int q = pos + 1;
+    while (q < nrec && !cp->rstart[q] && cp->is_exit(q) && cp->dead[cp->member(q)] && cp->rtime(q) == t) ++q;
+    return q;
+}
+
+int run_pass(pass& P)
+{
+    const cox_problem* cp = P.cp;
+    const int nrec = static_cast<int>(cp->rec.size());
+    const int n = cp->n_sample;
+    const bool tvc = cp->has_tvc;
+    double* x = P.x.data();
+    std::vector<int> pool, where;   // tvc: members at risk, and each member's place in pool
+    if (tvc) where.assign(n, -1);
+    if (!tvc) {
+        P.eta.resize(n);
+        P.e.resize(n);
+        for (int i = 0; i < n; ++i) {
+            P.eta[i] = cp->setindex(i, P.b, 0);
+            P.e[i] = cp->weight(i) * nxexp(P.eta[i]);
+        }
+    }
+    auto unpool = [&](int i) {
+        const int at = where[i];
+        const int last = pool.back();
+        pool[at] = last;
+        where[last] = at;
+        pool.pop_back();
+        where[i] = -1;
+    };
+    for (int pos = 0; pos < nrec;) {
+        if (poll_break()) return 1;
+        if (cp->rstart[pos]) {
+            P.rs.clear(P.derivs);
+            if (tvc) {
+                for (int i : pool) where[i] = -1;
+                pool.clear();
+            }
+        }
+        const int i = cp->member(pos);
+        if (!cp->is_exit(pos)) {
+            if (tvc) {
+                where[i] = static_cast<int>(pool.size());
+                pool.push_back(i);
+            } else {
+                cp->setvals(i, P.b, 0, x);
+                P.rs.add(P.e[i], x, P.derivs);
+            }
+            ++pos;
+            continue;
+        }
+        if (!cp->dead[i]) {
+            if (tvc) {
+                unpool(i);
+            } else {
+                cp->setvals(i, P.b, 0, x);
+                P.rs.add(-P.e[i], x, P.derivs);
+            }
+            ++pos;
+            continue;
+        }
+        const int next = groupend(cp, pos);
+        const double ft = cp->ft[i];
+        if (tvc) {
+            P.rs.clear(P.derivs);
+            for (int o : pool) {
+                const double xb = cp->setvals(o, P.b, ft, x);
+                P.rs.add(cp->weight(o) * nxexp(xb), x, P.derivs);
+            }
+        }
+        if (int rc = group(P, pos, next, ft)) return rc;
+        for (int q = next - 1; q >= pos; --q) {
+            const int o = cp->member(q);
+            if (tvc) {
+                unpool(o);
+            } else {
+                cp->setvals(o, P.b, 0, x);
+                P.rs.add(-P.e[o], x, P.derivs);
+            }
+        }
+        pos = next;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int exactp_group() { return not_yet_implemented("exactp"); }
+int exactm_group() { return not_yet_implemented("exactm"); }
+
+int cox2lf(ml_problem*, const double* b, double* f, double* g, double* Hout, int derivs)
+{
+    cox_problem* cp = cox_p;
+    const int k = cp->k();
+    pass P;
+    P.cp = cp;
+    P.b = b;
+    P.k = k;
+    P.derivs = derivs != 0;
+    P.grad.assign(k, 0.0);
+    P.hess.assign(static_cast<size_t>(k) * k, 0.0);
+    P.x.assign(k + 1, 0.0);
+    P.sx.assign(k + 1, 0.0);
+    P.t1.assign(k + 1, 0.0);
+    P.t2.assign(static_cast<size_t>(k) * k + 1, 0.0);
+    P.rs.init(k, !cp->plain_sums);
+    if (int rc = run_pass(P)) return rc;
+
+    if (cp->has_theta) {
+        const int base = cp->n_cov + cp->n_tvc;
+        const double a = 1 / cp->frailty_theta;
+        std::vector<double> D(cp->n_groups, 0.0);
+        for (int i = 0; i < cp->n_sample; ++i)
+            if (cp->dead[i]) D[cp->grp[i]] += cp->weight(i);
+        for (int gi = 0; gi < cp->n_groups; ++gi) {
+            const double u = b[base + gi], eu = nxexp(u);
+            P.loglik += (u - eu) * a;
+            if (P.derivs) {
+                P.grad[base + gi] -= (1 - eu) * a;
+                P.H(base + gi, base + gi) += eu * a;
+            }
+        }
+        for (int gi = 0; gi < cp->n_groups; ++gi) {
+            const double ad = a + D[gi];
+            P.loglik += ad * (1 - std::log(ad)) + a * std::log(a) + lgam(ad) - lgam(a);
+        }
+    }
+    *f = P.loglik < misval && std::isfinite(P.loglik) ? -P.loglik : misval;
+    if (P.derivs) {
+        for (int a = 0; a < k; ++a) {
+            g[a] = P.grad[a];
+            for (int c = 0; c <= a; ++c) {
+                const double v = P.H(a, c);
+                Hout[static_cast<size_t>(a) * matsize + c] = v;
+                Hout[static_cast<size_t>(c) * matsize + a] = v;
+            }
+        }
+    }
+    return poll_break() ? 1 : 0;
+}
