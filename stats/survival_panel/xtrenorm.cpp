@@ -28,9 +28,6 @@
 #include "stats/survival_panel/survival_panel_internal.h"
 #include "stats/survival_panel/survival_panel_state.h"
 
-// The Wald test of zero coefficients of the linear-model estimators.
-int tzerocons(int* df, double* stat, int a, int n, int cons, double* b, double* V);
-
 namespace {
 
 constexpr int est_code = 23;
