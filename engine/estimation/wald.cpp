@@ -25,8 +25,8 @@
 namespace {
 
 // The fields of the saved regression record that the test reads.
-constexpr size_t regress_mse_at = 5 * sizeof(double);
-constexpr size_t regress_dfr_at = 9 * sizeof(double);
+constexpr size_t regress_mse_at = offsetof(regress_record, mse);
+constexpr size_t regress_dfr_at = offsetof(regress_record, df_r);
 
 struct wald_model {
     int k = 0;

@@ -43,3 +43,45 @@ int buildrc(double* A, int summary, int format, int centre, int covariance, int 
 // 0, 1 after a Break, or 909.
 int matrinf(double* a, int first, int last, const int* forced, int lastrow);
 int matrin(double* a, int first, int last, int lastrow);
+
+// ---- Wald test of zero coefficients -------------------------------------------------------------
+// The chi-squared statistic b' V^-1 b that coefficients 0..n-1 are jointly zero, with its degrees
+// of freedom. V is the n x n variance (matsize-strided) and must also be stored as "VCE" of the
+// current matrix class: it is reloaded from there after a first sweep finds the coefficients the
+// inversion drops. The excluded rows (ended by -1) are left out of the test. a is the rank
+// expected (-1 none): a rank below it, or with a = -1 any dropped coefficient, gives the missing
+// statistic. On return b holds 0 for the dropped and excluded coefficients and V the generalised
+// inverse of the restricted variance. Prints nothing; after a Break the caller tests stopflag.
+void tzero(int* df, double* chi2, int a, int n, const int* excluded, double* b, double* V);
+// tzero of every coefficient but the constant, which is the last (n - 1) when cons is set.
+void tzerocons(int* df, double* chi2, int a, int n, int cons, double* b, double* V);
+
+// ---- the regression results record ----------------------------------------------------------------
+// The block "regress" of the store's class 5 (tag 2, length integer k, the coefficient count),
+// written by regression and analysis of variance, read by the results table, prediction, the
+// readers of e(V) (mse scales the unscaled "VCE" of classes 1 and 2) and the Lumo exchange of
+// saved results, which reads the fields by position: keep the layout.
+struct regress_record {
+    double sumy;            // weighted sum of y
+    double sumsqy;          // weighted sum of squares of y (about the mean when centred)
+    double rss, tss, mss;   // residual, total and model sums of squares
+    double mse;             // mean squared error (1 under mse1)
+    double r2, r2_a, F;
+    double spare[4];        // always 0
+    double N;               // observations, or the sum of frequency or importance weights
+    int32_t df_r;           // residual degrees of freedom
+    int32_t df_t;           // total degrees of freedom: N - 1 with a constant or tsscons, else N
+    int32_t rank;           // coefficients not dropped
+    int32_t df_m;           // model degrees of freedom
+    int32_t reserved;       // always -1
+    char depname[33];       // dependent variable
+    char depop[20];         // its time-series operator text ("L2D."), "" none
+    unsigned char cons;     // the model has a constant (the command's, or the user's under hascons)
+    unsigned char hascons;  // the user declared that the regressors hold the constant
+    unsigned char weighted; // weights other than frequency weights
+    unsigned char centred;  // the accumulation was centred
+    unsigned char flags[4]; // spare, 0
+};
+static_assert(offsetof(regress_record, mse) == 5 * sizeof(double), "readers of e(V) take mse here");
+static_assert(offsetof(regress_record, df_r) == 14 * sizeof(double), "five ints follow fourteen doubles");
+static_assert(offsetof(regress_record, cons) == 14 * sizeof(double) + 20 + 53, "flags after the names");
