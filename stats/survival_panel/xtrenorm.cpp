@@ -70,6 +70,13 @@ int xtestlf(ml_problem* /*mp*/, const double* bc, double* f, double* g, double* 
     }
     *f = -acc;
     p.xbstale = 1;
+    // At a bound, a gradient that points out of the interval is dropped: the Newton step would
+    // leave the bound only to be clamped back, and the scaled gradient would never fall below
+    // its tolerance, so a panel variance estimated at 0 would iterate to the limit.
+    if (mode && p.neq == 2) {
+        double& gt = g[p.nbeta];
+        if ((b[p.nbeta] <= -theta_bound && gt > 0) || (b[p.nbeta] >= theta_bound && gt < 0)) gt = 0;
+    }
     if (mode)
         for (int i = 0; i < k; ++i)
             for (int j = 0; j < i; ++j) H[static_cast<size_t>(i) * matsize + j] = H[static_cast<size_t>(j) * matsize + i];
@@ -85,6 +92,8 @@ const char* cmdname(int family)
 int post_results(redf_problem& p, ml_problem& mp, double* b, double* V)
 {
     const int k = mp.k;
+    // doopt's last step is not evaluated: the clamp applies to it too.
+    if (p.neq == 2) b[p.nbeta] = std::fmax(-theta_bound, std::fmin(theta_bound, b[p.nbeta]));
     const int ylead = p.family == fam_intreg ? 2 : 1;
     mp.ll_0 = misval;
     ab_est(0);
@@ -229,7 +238,7 @@ int xtrenormal_u(redf_problem& p)
     opable = 0;
     if (int rc = parse()) return rc;
     if (int rc = findlevel(1)) return rc;
-    if (lnvar > 0) {
+    if (vrange) {
         mp.log = 1;
         if (int rc = mlopts(&mp, 4, 3, 4, 2, 2, 3)) return rc;
         p.offvar = mp.offset;
@@ -272,7 +281,7 @@ int xtrenormal_u(redf_problem& p)
     }
     if (int rc = chkopt()) return rc;
     wgtdflt(8);
-    if (lnvar <= 0) return stopflag;
+    if (!vrange) return stopflag;
     const int ylead = p.family == fam_intreg ? 2 : 1;
     if (lnvar < ylead) return error(102);
     p.nreg = lnvar - ylead;

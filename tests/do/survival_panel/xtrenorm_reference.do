@@ -18,6 +18,11 @@ program define chk
     assert "`e(offset)'" == "off"
     assert "`: colnames bb'" == "`names'"
     assert e(N_cd) == .
+    * the Wald test of the two regressors (not the constant, not the ancillaries)
+    matrix bt = bb[1, 1..2]
+    matrix t = bt * invsym(VV[1..2, 1..2]) * bt'
+    assert reldif(e(chi2), t[1,1]) < 1e-10
+    assert e(df_m) == 2
 end
 foreach f in PR LO CL PO {
     local w : word `=strpos("PRLOCLPO", "`f'")/2 + .5' of probit logit cloglog poisson
