@@ -183,7 +183,8 @@ int getrho_u(double* b)
     if (findvlist("ivar", 4, v, 2) != 1) return errline(100, "ivar() required and must contain 1 variable");
     rec.ivar = v[0];
     int32_t av[2] = {0, 0}, wv[2] = {0, 0};
-    const bool given = findvlist("avar", 3, av, 2) == 1 && findvlist("wvar", 3, wv, 2) == 1;
+    const bool hasa = findvlist("avar", 3, av, 2) == 1;
+    const bool given = findvlist("wvar", 3, wv, 2) == 1 && hasa;
     rec.nquad = findopta("quad", 4, 12);
     rec.depvar = lnvar > 0 ? varlist_vr[0] : 0;
     redf_p = &rec;

@@ -37,6 +37,10 @@ replace a = 100
 matrix b = (0, 0)
 _GetRho y, w(one) b(b) logit rho(r) ivar(id) quad(8) avar(a) nolog
 display %10.0g scalar(r)
+replace w = 100
+matrix b = (0, 0)
+_GetRho y, w(one) b(b) logit rho(r) ivar(id) quad(8) wvar(w) nolog
+display %10.0g scalar(r)
 * a panel of 1100 coin flips underflows without a shift and not with one
 clear
 set obs 1100
