@@ -29,8 +29,12 @@ one="_XTRENORM y x1-x5, i(id) w(one) b(b) logit quad(12) nolog norefine iterate(
 label_fit="random-effects logit, $panels panels of 10, 12 points"
 label_one="one evaluation with gradient and Hessian, $panels x 10"
 bench_commands 1 100 "=insheet using $work/re.csv, clear" "=matrix b = (0, 0, 0, 0, 0, 0, 0)" "$fit" \
-  "!matrix list e(b), format(%9.5f)" "=matrix b = (0, 0, 0, 0, 0, 0, 0)" "$one" |
+  "=matrix b = (0, 0, 0, 0, 0, 0, 0)" "$one" |
   sed "s/\t$fit\t/\t$label_fit\t/; s/\t$one\t/\t$label_one\t/" | bench_show
+# The estimates, for the comparison with glmer's.
+printf '%s\n' "quietly insheet using $work/re.csv, clear" "matrix b = (0, 0, 0, 0, 0, 0, 0)" "quietly $fit" \
+  "matrix b = e(b)" 'display "nexum: " %8.5f b[1,6] " " %8.5f b[1,1] " " %8.5f b[1,2] " " %8.5f b[1,3] " " %8.5f b[1,4] " " %8.5f b[1,5] "  _atanrho " %8.5f b[1,7]' |
+  "$NEXUM" -q 2>&1 | grep '^nexum:' >&2
 if have_r && Rscript -e 'quit(status = !requireNamespace("lme4", quietly = TRUE))' >/dev/null 2>&1; then
   Rscript - "$work/re.csv" "$label_fit" <<'R' | bench_show
 suppressPackageStartupMessages(library(lme4))
@@ -38,7 +42,7 @@ a <- commandArgs(trailingOnly = TRUE)
 d <- read.csv(a[1])
 t <- system.time(m <- glmer(y ~ x1 + x2 + x3 + x4 + x5 + (1 | id), data = d, family = binomial, nAGQ = 12))
 s2 <- as.numeric(VarCorr(m)$id)
-cat(sprintf("glmer: %s  _atanrho %.5f (ln(s2/(1+s2)/(1-s2/(1+s2))) = ln s2)\n",
+cat(sprintf("glmer: %s  _atanrho %.5f (= ln of the panel variance)\n",
             paste(sprintf("%.5f", fixef(m)), collapse = " "), log(s2)))
 cat(sprintf("row\t%s\tR\t%.4f\n", a[2], t[["elapsed"]]))
 R
