@@ -236,6 +236,9 @@ int xtrenormal_u(redf_problem& p)
     redf_p = &p;
     ifable = 3;
     opable = 0;
+    // Any weight is accepted, and only posted: the likelihood is weighted by w().
+    wgtable = 0;
+    wgtallowt = 1 | 2 | 4 | 8;
     if (int rc = parse()) return rc;
     if (int rc = findlevel(1)) return rc;
     if (vrange) {

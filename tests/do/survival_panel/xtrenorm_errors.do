@@ -49,6 +49,12 @@ capture _XTRENORM yl yu x, i(id) w(one) b(b0) intreg
 display _rc
 quietly _XTRENORM yl yu x, i(id) w(one) b(b0) intreg cvar(c) quad(4)
 display "`e(cmd)' `: colnames e(b)' `e(chi2type)' " e(df_m)
+* a weight clause is only posted; without a type it is an importance weight
+matrix b0 = (0, 0, 0)
+quietly _XTRENORM y x [w=one], i(id) w(one) b(b0) probit quad(4)
+display "`e(wtype)' `e(wexp)' " %9.0g e(ll)
+quietly _XTRENORM y x [fw=one], i(id) w(one) b(b0) probit quad(4)
+display "`e(wtype)' `e(wexp)' " %9.0g e(ll)
 * the grid search and the iterations in the log; ll_0() gives the LR test
 matrix b0 = (0, 0, 0)
 _XTRENORM y x, i(id) w(one) b(b0) logit quad(4) ll_0(-9) iterate(2)
