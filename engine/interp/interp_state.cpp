@@ -12,6 +12,7 @@ unsigned char exitflg = 0;
 unsigned char gexitflg = 0;
 int sysclock = 0;
 int vernum = 1010;
+const double double2p = 6.283185307179586476925286766559;
 
 char* c_ptr = nullptr;
 char* lc_ptr = nullptr;

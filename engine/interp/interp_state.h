@@ -21,6 +21,7 @@ extern unsigned char gexitflg;      // the application is to shut down
 extern int sysclock;                // count of dispatched commands
 extern int vernum;                  // version in force times 100
 extern unsigned char mvmodern;      // modern treatment of missing values (.a to .z)
+extern const double double2p;       // 2 pi
 
 // Break and event polling: engine/base/poll.h.
 

@@ -4,5 +4,4 @@
 #include "engine/interp/interp.h"
 
 int huber() { return not_yet_implemented("_huber"); }
-int regress() { return not_yet_implemented("_regress"); }
 int quant() { return not_yet_implemented("_qreg"); }

@@ -3,8 +3,5 @@
 #include "stats/survival_panel/survival_panel.h"
 #include "engine/interp/interp.h"
 
-int xtrenormal() { return not_yet_implemented("_XTRENORM"); }
 int xtllcalc() { return not_yet_implemented("_XTLLCalc"); }
 int getadap() { return not_yet_implemented("_GetAdap"); }
-int getrho() { return not_yet_implemented("_GetRho"); }
-int quadpts() { return not_yet_implemented("_GetQuad"); }

@@ -90,3 +90,78 @@ struct byobs_score {
     int* vars;                         // piece k.1: variable per scored column, 0 for _cons
     int first, last;                   // 0-based column range of the equation in b
 };
+
+// ==== random-effects likelihoods (requad.cpp, reeval.cpp, getrho.cpp, xtrenorm.cpp) =============
+// The work record of one _XTRENORM, _GetRho or _GetQuad run. The commands keep it in their frame
+// and point redf_p at it; getquad and the evaluators find it only there. Per-observation values
+// are held in arrays over the rows of the in range (row 0 is observation nobs1), read once from
+// the dataset with typed cursors, so the evaluators touch no variable and allocate nothing.
+// One panel's contribution: rows first..last of the range; adds w ln L_i to *ll and, with mode
+// set, -w times the gradient and the negated Hessian of ln L_i (upper triangle, matsize stride)
+// to g and H. 0, or 1 after a Break.
+using redf_evaluator = int (*)(int first, int last, const double* b, int mode, double* ll, double* g, double* H);
+
+enum redf_family { fam_probit = 1, fam_logit, fam_cloglog, fam_poisson, fam_regress, fam_intreg };
+
+struct redf_problem {
+    int ivar = 0, depvar = 0, wgtvar = 0, offvar = 0;
+    int cvar = 0;                 // censoring codes of intreg
+    int logfvar = -1;             // per-panel log shifts of _GetRho, -1 none
+    int nbeta = 0;                // coefficients including the constant; the first ancillary's place
+    int nquad = 0;
+    int qavar = 0, qwvar = 0;     // variables receiving (or holding) the rule, 0 none
+    int family = 0;
+    int nreg = 0;                 // regressors, the constant not counted
+    int ncd = 0;                  // panels floored at 1e-307 in the latest evaluation
+    int nobs_in = 0;
+    int neq = 2;                  // 1 + the ancillary parameters
+    unsigned char xbstale = 0, display = 1, hasll0 = 0, cons = 1, refine = 1;
+    double ll0 = 0;
+    redf_evaluator evaluator = nullptr;
+    char bname[33] = "";
+
+    // ---- the arrays over the rows of the range ----
+    int first = 1;                        // observation of row 0 (nobs1)
+    std::vector<double> x;                // nbeta regressors per row, the constant's 1 included
+    std::vector<double> y, y2;            // dependent variable (intreg: lower, upper limit)
+    std::vector<double> lgy;              // poisson: lngamma(y + 1)
+    std::vector<double> off;              // offset per row, empty without one
+    std::vector<double> wt;               // weight variable per row
+    std::vector<double> logf;             // _GetRho's log shifts, empty without
+    std::vector<int> code;                // intreg censoring code (truncated)
+    std::vector<signed char> sign;        // +1 where the outcome is not 0, -1 where it is
+    std::vector<double> xb;               // linear predictor
+    std::vector<int> panel;               // row where each panel starts, then nobs_in
+    std::vector<double> a, w;             // quadrature nodes and weights (nquad each)
+    // scratch of one panel, sized by the longest panel once
+    std::vector<double> sc;
+};
+
+// Gauss-Hermite rule for exp(-x^2): nodes decreasing, weights summing to sqrt(pi). scratch
+// holds n + 2 doubles. 0, 1 after a Break, 801 when a root does not converge.
+int gauss_hermite(int n, double* a, double* w, double* scratch);
+int hermite(int n, double* z, double* w, double* scratch);
+// The rule of redf_p->nquad into redf_p->a, redf_p->w and, when set, the variables qavar/qwvar.
+int getquad();
+// d ln Phi(q z) / dz, with the asymptotic series in the far tail.
+double millsratio(int q, double z);
+// ln Phi(x), accurate in the lower tail.
+double lnnormal(double x);
+double normalp(double x);
+
+// The six per-panel evaluators (reeval.cpp) and the shared set-up of the record's arrays.
+int funcprobit(int first, int last, const double* b, int mode, double* ll, double* g, double* H);
+int funclogit(int first, int last, const double* b, int mode, double* ll, double* g, double* H);
+int funccloglog(int first, int last, const double* b, int mode, double* ll, double* g, double* H);
+int funcpoisson(int first, int last, const double* b, int mode, double* ll, double* g, double* H);
+int funcintreg(int first, int last, const double* b, int mode, double* ll, double* g, double* H);
+int funcregress(int first, int last, const double* b, int mode, double* ll, double* g, double* H);
+redf_evaluator redf_evaluator_of(int family);
+// Reads rows nobs1..nobs2 of the varlist (outcome(s), regressors), the weight, offset, censoring
+// and panel variables into the record and splits the range into panels; sizes the scratch.
+// 0 or 909 after its message.
+int redf_load(redf_problem* p);
+// xb = offset + X b over every row; with sign, the +1/-1 outcome code too.
+void redf_xb(redf_problem* p, const double* b);
+// The grid search for the starting rho (getrho.cpp); *rho receives it. 0, 1, or 430.
+int getrho_search(const struct ml_problem* mp, double* rho);

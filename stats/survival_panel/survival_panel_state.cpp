@@ -5,6 +5,7 @@ zwi_work* zwi_g = nullptr;
 fevd_record* fevd_g = nullptr;
 sfevd_record* qf_g = nullptr;
 varf_record* vf_g = nullptr;
+redf_problem* redf_p = nullptr;
 int mat_num = 0;
 bool brace_found = false;
 bool had_brace = false;

@@ -6,11 +6,13 @@ struct zwi_work;
 struct fevd_record;
 struct sfevd_record;
 struct varf_record;
+struct redf_problem;
 
 extern zwi_work* zwi_g;        // workspace of the running _xtzw, _xta2, _xtzv or _xtwhw
 extern fevd_record* fevd_g;    // record of the running _fevdstd
 extern sfevd_record* qf_g;     // record of the running _sfevdstd
 extern varf_record* vf_g;      // record of the running _varfstd
+extern redf_problem* redf_p;   // record of the running _XTRENORM, _GetRho or _GetQuad
 
 // _kalman1: counter of the work matrices "m01", "m02", ... (type 19) of the running call.
 extern int mat_num;

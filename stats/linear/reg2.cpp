@@ -1,0 +1,551 @@
+// stats/linear/reg2.cpp: the second pass of linear regression: coefficients by a scaled Cholesky
+// solve of the normal equations (or the inverse under bmat), the fit statistics, the scores
+// and the robust variance, and the posted results.
+//
+// Accuracy: the normal equations square the condition of the design, so plain double gives
+// about 6 digits on a quintic in x = 0..20. The residual pass that the residual sum of squares
+// needs anyway also gathers X'W r, and one step of iterative refinement on it (the same
+// factor, stored matrices untouched) recovers the digits; when that step still moves the
+// coefficients, further passes compute the residuals in double-double.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/codes.h"
+#include "engine/base/poll.h"
+#include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
+#include "engine/estimation/estimation_state.h"
+#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/startup.h"
+#include "engine/matrix/matrix.h"
+#include "engine/numerics/numerics.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/parse_state.h"
+#include "stats/linear/linear.h"
+#include "stats/linear/regress_internal.h"
+
+namespace {
+
+constexpr int blk = 512;
+
+// The sample observations a block at a time, with y, the k - cons regressors (by variable
+// number; operated elements are work variables by now) and the weights.
+class sample_block {
+public:
+    explicit sample_block(int nx) : nx_(nx), x_(static_cast<size_t>(nx) * blk), y_(blk), w_(blk), obs_(blk)
+    {
+        code_ = varcursor(fastaccess1);
+        if (weclause && fastaccess2 > 0) {
+            wcur_ = varcursor(fastaccess2);
+            wgt_ = true;
+        }
+        ycur_ = varcursor(varlist_vr[0]);
+        for (int h = 0; h < nx; ++h) xcur_.push_back(varcursor(varlist_vr[h + 1]));
+        next_ = nobs1;
+    }
+    int fill()
+    {
+        int n = 0;
+        for (; next_ <= nobs2 && n < blk; ++next_)
+            if (nxget(code_.type, code_.at(next_)) != 0) obs_[n++] = next_;
+        for (int b = 0; b < n; ++b) y_[b] = nxget(ycur_.type, ycur_.at(obs_[b]));
+        for (int b = 0; b < n; ++b) w_[b] = wgt_ ? nxget(wcur_.type, wcur_.at(obs_[b])) : 1.0;
+        for (int h = 0; h < nx_; ++h) {
+            const var_cursor& c = xcur_[h];
+            double* xh = x_.data() + static_cast<size_t>(h) * blk;
+            if (c.type == nx_double)
+                for (int b = 0; b < n; ++b) std::memcpy(&xh[b], c.at(obs_[b]), sizeof(double));
+            else
+                for (int b = 0; b < n; ++b) xh[b] = nxget(c.type, c.at(obs_[b]));
+        }
+        return n;
+    }
+    const double* x(int h) const { return x_.data() + static_cast<size_t>(h) * blk; }
+    const double* y() const { return y_.data(); }
+    const double* w() const { return w_.data(); }
+    int obs(int b) const { return obs_[b]; }
+    bool weighted() const { return wgt_; }
+
+private:
+    int nx_;
+    std::vector<double> x_, y_, w_;
+    std::vector<int> obs_;
+    var_cursor code_{}, wcur_{}, ycur_{};
+    std::vector<var_cursor> xcur_;
+    bool wgt_ = false;
+    int next_;
+};
+
+// Residuals of a block, r = y - b_cons - sum b_h x_h, in plain double or in double-double
+// (each product split exactly with fma, each sum by two-sum).
+void residuals(const sample_block& s, int n, const double* b, int nx, double bcons, double* r, bool exact)
+{
+    const double* y = s.y();
+    if (!exact) {
+        for (int i = 0; i < n; ++i) r[i] = y[i] - bcons;
+        for (int h = 0; h < nx; ++h) {
+            const double bh = b[h];
+            if (bh == 0) continue;
+            const double* x = s.x(h);
+            for (int i = 0; i < n; ++i) r[i] -= bh * x[i];
+        }
+        return;
+    }
+    double hi[blk], lo[blk];
+    for (int i = 0; i < n; ++i) {
+        hi[i] = y[i];
+        lo[i] = 0;
+    }
+    auto sub = [&](int i, double p, double pe) {
+        const double a = hi[i], s2 = a - p, bb = s2 - a;
+        const double e = (a - (s2 - bb)) - (p + bb);
+        hi[i] = s2;
+        lo[i] += e - pe;
+    };
+    for (int h = 0; h < nx; ++h) {
+        const double bh = b[h];
+        if (bh == 0) continue;
+        const double* x = s.x(h);
+        for (int i = 0; i < n; ++i) {
+            const double p = bh * x[i];
+            sub(i, p, std::fma(bh, x[i], -p));
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        sub(i, bcons, 0);
+        r[i] = hi[i] + lo[i];
+    }
+}
+
+// The factor of the scaled normal equations, kept for the refinement solves.
+struct chol_factor {
+    int n = 0;
+    std::vector<double> L, s;   // n x n lower triangle; scale
+    bool inverse = false;       // bmat: solve with the inverse instead
+    std::vector<double> V;      // n x n inverse under bmat
+    void solve(const double* g, double* x) const
+    {
+        if (inverse) {
+            for (int i = 0; i < n; ++i) {
+                compsum t;
+                for (int j = 0; j < n; ++j) t.add(V[static_cast<size_t>(i) * n + j] * g[j]);
+                x[i] = t.value();
+            }
+            return;
+        }
+        std::vector<double> z(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const double lii = L[static_cast<size_t>(i) * n + i];
+            if (lii == 0) {
+                z[i] = 0;
+                continue;
+            }
+            compsum t;
+            t.add(g[i] / s[i]);
+            for (int m = 0; m < i; ++m) t.add(-L[static_cast<size_t>(i) * n + m] * z[m]);
+            z[i] = t.value() / lii;
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            const double lii = L[static_cast<size_t>(i) * n + i];
+            if (lii == 0) {
+                x[i] = 0;
+                continue;
+            }
+            compsum t;
+            t.add(z[i]);
+            for (int m = i + 1; m < n; ++m) t.add(-L[static_cast<size_t>(m) * n + i] * x[m]);
+            x[i] = t.value() / lii;
+        }
+        for (int i = 0; i < n; ++i) x[i] /= s[i];
+    }
+};
+
+// scalemat, cholesky, forwardsolve and backsolve over the n x n block of A; q holds X'y.
+int calcbetabs_wrk(double* b, int n, double* A, double* q, chol_factor* f)
+{
+    const size_t ms = static_cast<size_t>(matsize);
+    auto a = [&](int i, int j) -> double& { return A[i * ms + j]; };
+    if (matloadasvec("xTy", q)) return error(908);
+    f->n = n;
+    f->s.assign(static_cast<size_t>(n), 1.0);
+    std::vector<double>& s = f->s;
+    for (int i = 0; i < n; ++i) {
+        if (poll_break()) return 1;
+        const double d = a(i, i);
+        if (d == 0) continue;
+        s[i] = std::sqrt(d);
+        for (int j = 0; j < i; ++j) a(i, j) /= s[i] * s[j];
+        a(i, i) /= d;
+    }
+    for (int j = 0; j < n; ++j) {
+        if (poll_break()) return 1;
+        if (a(j, j) == 0) continue;
+        for (int i = j; i < n; ++i) {
+            if (a(i, i) == 0) continue;
+            compsum t;
+            t.add(a(i, j));
+            for (int m = 0; m < j; ++m) t.add(-a(j, m) * a(i, m));
+            const double v = t.value();
+            if (i == j) {
+                if (!(v > a(j, j) * 1.176836507e-16 * (j + 1))) return error(506);
+                a(j, j) = std::sqrt(v);
+            } else {
+                a(i, j) = v / a(j, j);
+            }
+        }
+        for (int m = j + 1; m < n; ++m) a(j, m) = 0;
+    }
+    f->L.assign(static_cast<size_t>(n) * n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j) f->L[static_cast<size_t>(i) * n + j] = a(i, j);
+    f->solve(q, b);
+    if (matload("VCE", A)) return error(908);
+    if (matloadasvec("xTy", q)) return error(908);
+    return poll_break() ? 1 : 0;
+}
+
+int calcbetamat(double* b, int n, double* A, double* q, chol_factor* f)
+{
+    const size_t ms = static_cast<size_t>(matsize);
+    if (matload("VCE", A) || matloadasvec("xTy", q)) return error(908);
+    f->n = n;
+    f->inverse = true;
+    f->V.assign(static_cast<size_t>(n) * n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) f->V[static_cast<size_t>(i) * n + j] = A[i * ms + j];
+    f->solve(q, b);
+    return poll_break() ? 1 : 0;
+}
+
+// One residual pass: the compensated weighted rss at b and, in the solve's coordinates, the
+// gradient g = X'W r (centred regressors when centred; gw = sum w r).
+struct pass_result {
+    double rss = 0, gw = 0;
+    std::vector<double> g;
+};
+
+int residual_pass(const double* b, int k, int cons, bool centred, const double* means, bool exact, pass_result* out)
+{
+    const int nx = k - cons;
+    const double bcons = cons ? b[k - 1] : 0;
+    const int n = centred ? k - 1 : k;
+    sample_block s(nx);
+    std::vector<compsum> g(static_cast<size_t>(n));
+    compsum rss, gw;
+    double r[blk], wr[blk];
+    while (int m = s.fill()) {
+        residuals(s, m, b, nx, bcons, r, exact);
+        const double* w = s.w();
+        for (int i = 0; i < m; ++i) {
+            wr[i] = w[i] * r[i];
+            rss.add(wr[i] * r[i]);
+        }
+        double t = 0;
+        for (int i = 0; i < m; ++i) t += wr[i];
+        gw.add(t);
+        for (int h = 0; h < nx; ++h) {
+            const double* x = s.x(h);
+            const double mh = centred ? means[h] : 0;
+            double acc = 0;
+            for (int i = 0; i < m; ++i) acc += (x[i] - mh) * wr[i];
+            g[static_cast<size_t>(h)].add(acc);
+        }
+        if (poll_break_n(m)) return 1;
+    }
+    out->rss = rss.value();
+    out->gw = gw.value();
+    out->g.assign(static_cast<size_t>(n), 0.0);
+    for (int h = 0; h < nx; ++h) out->g[static_cast<size_t>(h)] = g[static_cast<size_t>(h)].value();
+    if (cons && !centred) out->g[static_cast<size_t>(k - 1)] = out->gw;
+    return 0;
+}
+
+// reg2ess with refinement: the residual sum of squares at the final b, which the correction
+// steps improve while they still move it.
+int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, const double* mns, const chol_factor& f)
+{
+    const int n = centred ? k - 1 : k;
+    std::vector<double> means(static_cast<size_t>(k), 0.0);
+    if (centred)
+        for (int h = 0; h < k - 1; ++h) means[static_cast<size_t>(h)] = mns[h] / N;
+    std::vector<double> delta(static_cast<size_t>(n)), prev(b, b + k);
+    pass_result p;
+    double prevrss = misval;
+    for (int pass = 0;; ++pass) {
+        if (int rc = residual_pass(b, k, cons, centred, means.data(), pass > 0, &p)) return rc;
+        if (pass > 0 && p.rss > prevrss * (1 + 1e-12)) {
+            // the last step did not help: the design is beyond what refinement can mend
+            std::copy(prev.begin(), prev.end(), b);
+            *rss = prevrss;
+            return 0;
+        }
+        f.solve(p.g.data(), delta.data());
+        double dc = 0;
+        if (centred) {
+            dc = p.gw / N;
+            compsum t;
+            t.add(dc);
+            for (int h = 0; h < n; ++h) t.add(-means[static_cast<size_t>(h)] * delta[static_cast<size_t>(h)]);
+            dc = t.value();
+        }
+        // rss after the step: rss - delta'g (exact for the least-squares step)
+        compsum drop;
+        for (int h = 0; h < n; ++h) drop.add(delta[static_cast<size_t>(h)] * p.g[static_cast<size_t>(h)]);
+        if (centred) drop.add((p.gw / N) * p.gw);
+        std::copy(b, b + k, prev.begin());
+        prevrss = p.rss;
+        bool moved = false;
+        for (int h = 0; h < n; ++h) {
+            const double d = delta[static_cast<size_t>(h)];
+            if (std::fabs(d) > 1e-13 * std::fabs(b[h])) moved = true;
+            b[h] += d;
+        }
+        if (centred) {
+            if (std::fabs(dc) > 1e-13 * std::fabs(b[k - 1])) moved = true;
+            b[k - 1] += dc;
+        }
+        const double after = p.rss - drop.value();
+        *rss = after > 0 ? after : 0;
+        if (!moved || pass >= 3) return 0;
+        prevrss = p.rss;
+    }
+}
+
+double ll_of(double n, double ss) { return -0.5 * n * (std::log(2 * M_PI) + std::log(ss / n) + 1); }
+
+int fail(int rc)
+{
+    ab_est(0);
+    return rc;
+}
+
+}  // namespace
+
+void regrslt(const regress_record& r)
+{
+    usresult[1] = std::trunc(r.N);
+    usresult[2] = r.mss;
+    usresult[3] = r.df_m;
+    usresult[4] = r.rss;
+    usresult[5] = r.df_r;
+    usresult[6] = r.F;
+    usresult[7] = r.r2;
+    usresult[8] = r.r2_a;
+    usresult[9] = r.mse < misval ? std::sqrt(r.mse) : misval;
+}
+
+int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
+{
+    const size_t ms = static_cast<size_t>(matsize);
+    regress_record rec{};
+    int k = 0;
+    dynmattype = mt_saved;
+    if (!dmuse("regress", mt_saved, &k, &rec, sizeof rec)) return error(301);
+    const bool centred = rec.centred;
+    const int cons = rec.cons;
+    const int n = k - (centred ? 1 : 0);
+    chol_factor f;
+    for (int i = 0; i < k; ++i) b[i] = 0;
+    if (int rc = o->bmat ? calcbetamat(b, n, A, q, &f) : calcbetabs_wrk(b, n, A, q, &f)) return rc;
+
+    int rank = k;
+    for (int i = 0; i < k; ++i)
+        if (A[i * ms + i] == 0) --rank;
+    int Ni = 0;
+    ztol(&Ni, rec.N);
+    const int e = (cons || o->tsscons) ? 1 : 0;
+    int df_r = o->dof != -1 ? o->dof : o->mse1 ? Ni : Ni - rank;
+    const int df_t = Ni - e;
+    const int df_m = rank - e;
+    const double S = rec.sumsqy, sy = rec.sumy, N = rec.N;
+    double tss = 0, mss = 0, rss = 0, mse = 0;
+    if (o->rssmat) {
+        compsum bxy;
+        for (int i = 0; i < n; ++i) bxy.add(b[i] * q[i]);
+        if ((!cons && !o->tsscons) || centred) {
+            tss = S;
+            mss = bxy.value();
+            rss = S - bxy.value();
+            if (rss < 0) {
+                rss = 0;
+                mss = tss;
+            }
+        } else {
+            tss = S - sy * sy / N;
+            rss = S - bxy.value();
+            if (rss < 0) {
+                rss = 0;
+                mss = tss;
+            } else {
+                mss = bxy.value() - sy * sy / N;
+            }
+        }
+        if (mss < 0) mss = 0;
+        mse = o->mse1 ? 1 : df_r > 0 ? rss / df_r : 0;
+    }
+    std::vector<double> mns(static_cast<size_t>(k), 0.0);
+    if (centred) {
+        if (matloadasvec("mns", mns.data())) return fail(error(908));
+        compsum c;
+        c.add(sy / N);
+        for (int i = 0; i < k - 1; ++i) c.add(-(mns[static_cast<size_t>(i)] / N) * b[i]);
+        b[k - 1] = c.value();
+    }
+    if (!o->rssmat) {
+        tss = ((!cons && !o->tsscons) || centred) ? S : S - sy * sy / N;
+        if (df_m != 0) {
+            if (int rc = reg2ess(&rss, b, k, cons, centred, N, mns.data(), f)) return fail(rc);
+            if (rss < 0) rss = 0;
+            mss = tss - rss;
+            if (mss < 0) {
+                mss = 0;
+                rss = tss;
+            }
+        } else {
+            mss = 0;
+            rss = tss;
+        }
+        mse = o->mse1 ? 1 : df_r < 1 ? 0 : rss / df_r;
+    }
+    double r2 = misval;
+    if (tss > 0) {
+        r2 = 1 - rss / tss;
+        if (r2 > .99999999999999) {
+            r2 = 1;
+            mss = tss;
+            rss = 0;
+            mse = o->mse1 ? 1 : 0;
+        } else if (r2 < 0) {
+            r2 = misval;
+        }
+    }
+    double F;
+    if (df_m != 0) {
+        F = (mse > 0 && df_m > 0) ? mss / df_m / mse : misval;
+        if (F < 0) F = misval;
+    } else {
+        F = 0;
+    }
+    const double r2_a = (r2 < misval && df_r > 0) ? 1 - (1 - r2) * df_t / df_r : misval;
+    if (stopflag) return fail(1);
+
+    int dfm_out = df_m;
+    if (vce->robust) {
+        int lev1 = 0;
+        int rc = vce->hc ? reg2score2(vce->scorevar, vce->hc, b, q, A, k, cons, &lev1)
+                         : reg2score(vce->scorevar, b, k, cons);
+        if (rc) return fail(rc);
+        int rdf = df_r;
+        if ((rc = regress_robust(vce, A, q, rank, nxround(N, 1), cons, k - cons, lev1, &rdf))) return fail(rc);
+        if (vce->hc && (rc = estval_resave_vcetype(vce->hc == 2 ? "Robust HC2" : "Robust HC3"))) return fail(rc);
+        df_r = rdf;
+        if (!symatstor("VCE", A, 0, k - 1)) return fail(error(950));
+    } else if (vce->scorevar) {
+        if (int rc = reg2score(vce->scorevar, b, k, cons)) return fail(rc);
+    }
+    if (!vecstor("_b", b, 0, k - 1)) return fail(error(950));
+    if (vce->robust) {
+        std::vector<double> bb(b, b + k);
+        int df = 0;
+        double chi2 = misval;
+        tzerocons(&df, &chi2, df_m, k, cons, bb.data(), A);
+        if (df_m == 0) {
+            F = 0;
+        } else {
+            dfm_out = df;
+            F = (chi2 < misval && df > 0) ? chi2 / df : misval;
+        }
+    }
+
+    rec.rss = rss;
+    rec.tss = tss;
+    rec.mss = mss;
+    rec.mse = mse;
+    rec.r2 = r2;
+    rec.r2_a = r2_a;
+    rec.F = F;
+    rec.df_r = df_r;
+    rec.df_t = df_t;
+    rec.rank = rank;
+    rec.df_m = dfm_out;
+    if (!dmsave2("regress", mt_saved, k, 2, &rec, sizeof rec)) return fail(error(950));
+    regrslt(rec);
+    if (int rc = post_weight()) return fail(rc);
+    const double Nint = std::trunc(N);
+    struct {
+        const char* name;
+        double v;
+    } const scalars[] = {
+        {"N", Nint},       {"df_m", static_cast<double>(dfm_out)}, {"df_r", static_cast<double>(df_r)},
+        {"F", F},          {"r2", r2},
+        {"rmse", mse < misval ? std::sqrt(mse) : misval},
+        {"mss", mss},      {"rss", rss},
+        {"r2_a", r2_a},
+    };
+    for (const auto& s : scalars)
+        if (int rc = estval_set_scalar(s.name, s.v)) return fail(rc);
+    if (rss > 0 && rss < misval)
+        if (int rc = estval_set_scalar("ll", ll_of(Nint, rss))) return fail(rc);
+    if (cons && rss < misval && mss < misval && rss + mss > 0)
+        if (int rc = estval_set_scalar("ll_0", ll_of(Nint, rss + mss))) return fail(rc);
+    if (vce->score_named && vce->scorevar)
+        if (int rc = estval_set_local("scorevars", varlist[vce->scorevar - 1])) return fail(rc);
+    if (int rc = estval_set_local("estat_cmd", "regress_estat")) return fail(rc);
+    if (int rc = estval_set_local("model", "ols")) return fail(rc);
+    if (int rc = estval_set_local("predict", "regres_p")) return fail(rc);
+    return poll_break() ? 1 : 0;
+}
+
+int reg2score(int scorevar, const double* b, int k, int cons)
+{
+    const int nx = k - cons;
+    sample_block s(nx);
+    double r[blk];
+    const var_cursor out = varcursor(scorevar);
+    while (int m = s.fill()) {
+        residuals(s, m, b, nx, cons ? b[k - 1] : 0, r, false);
+        const double* w = s.w();
+        for (int i = 0; i < m; ++i) nxput(out.type, out.at(s.obs(i)), s.weighted() ? w[i] * r[i] : r[i]);
+        if (poll_break_n(m)) return 1;
+    }
+    return 0;
+}
+
+int reg2score2(int scorevar, int hc, const double* b, double* x, const double* V, int k, int cons, int* lev1)
+{
+    const size_t ms = static_cast<size_t>(matsize);
+    const int nx = k - cons;
+    sample_block s(nx);
+    double r[blk];
+    const var_cursor out = varcursor(scorevar);
+    while (int m = s.fill()) {
+        residuals(s, m, b, nx, cons ? b[k - 1] : 0, r, false);
+        const double* w = s.w();
+        for (int i = 0; i < m; ++i) {
+            for (int h = 0; h < nx; ++h) x[h] = s.x(h)[i];
+            if (cons) x[k - 1] = 1;
+            double h2 = 0;
+            for (int j = 0; j < k; ++j) {
+                const double* Vj = V + j * ms;
+                double off = 0;
+                for (int l = 0; l < j; ++l) off += x[j] * x[l] * Vj[l];
+                h2 += x[j] * x[j] * Vj[j] + 2 * off;
+            }
+            double sc;
+            const double we = s.weighted() ? w[i] * r[i] : r[i];
+            if (h2 != 1) {
+                const double d = hc == 2 ? std::sqrt(1 - h2) : 1 - h2;
+                sc = we / d;
+            } else {
+                sc = 0;
+                *lev1 = 1;
+            }
+            nxput(out.type, out.at(s.obs(i)), sc);
+        }
+        if (poll_break_n(m)) return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,59 @@
+// stats/linear/regress_internal.h: what the passes of linear regression share inside this folder:
+// the options, the first pass (normal equations), the second (solution and fit statistics), the
+// scores and the results table.
+#pragma once
+#include <cstdint>
+
+#include "stats/linear/linear.h"
+
+// The estimation options of _regress, read once per command (per by-group under by).
+struct regress_options {
+    int dof = -1;                    // residual degrees of freedom forced by dof(), -1 none
+    unsigned char means = 0;         // summary table of the accumulation
+    unsigned char constant = 1;      // the model has a constant
+    unsigned char hascons = 0;       // the regressors already span the constant
+    unsigned char bmat = 0;          // b from the inverse times X'y
+    unsigned char rssmat = 0;        // rss from the normal equations, no data pass
+    unsigned char format = 1;        // summary table in the variables' formats
+    unsigned char mse1 = 0;          // variance not scaled
+    unsigned char tsscons = 0;       // tss about the mean without a constant
+    unsigned char checkorder = 1;    // order condition of two-stage least squares
+    char depname[274] = "";          // name posted as the dependent variable ("" the first element)
+};
+
+// What the second pass needs of the robust request: the variance kind and where the scores go.
+struct regress_vce {
+    unsigned char robust = 0;        // robust, cluster, pweight, hc2 or hc3 variance
+    unsigned char hc = 0;            // 2 or 3: HC2 or HC3 scores
+    int cluster = 0;                 // cluster variable, 0 none
+    int scorevar = 0;                // score variable (named or work), 0 none
+    unsigned char score_named = 0;   // score() named it: kept and posted as e(scorevars)
+    char scorename[33] = "";         // the name given to score()
+};
+
+// The sample observation codes and weights come from the marking (fastaccess1, fastaccess2).
+// First and second pass over a matsize x matsize work array and a work row.
+int reg1(regress_options* o, int cluster, double* A, double* row);
+int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q);
+// The residual scores w e (or, with hc 2 or 3, w e / sqrt(1 - h) and w e / (1 - h), h the
+// leverage x' V x of the unweighted row, V the unscaled inverse in A). Sets *lev1 when an
+// observation has leverage exactly 1. 0 or 1 (Break).
+int reg2score(int scorevar, const double* b, int k, int cons);
+int reg2score2(int scorevar, int hc, const double* b, double* x, const double* V, int k, int cons, int* lev1);
+// The robust side of the command: reading robust, cluster(), score(), hc2 and hc3 (hc2 and hc3
+// are not read with instruments or a cluster); making the score variable; keeping a named score
+// variable after the command. Each returns 0 or a code after its message.
+int regress_robust_options(regress_vce* vce, bool iv);
+int regress_robust_prepare(regress_vce* vce);
+void regress_robust_finish(regress_vce* vce);
+// The sandwich over the scores in vce->scorevar: A holds the unscaled inverse on entry and the
+// robust variance on return; *df_r becomes the robust degrees of freedom. lev1: an observation
+// had leverage 1 (the variance is then 0).
+int regress_robust(regress_vce* vce, double* A, double* row, int rank, double N, int cons, int k, int lev1, int* df_r);
+// Two-stage least squares (an instrument list in the varlist).
+int regress_iv(regress_options* o, regress_vce* vce);
+
+// The results table of the last regression (or analysis of variance); eform "" none.
+int reg3(const unsigned char* mask, int beta, int header, const char* eform, int plus);
+// The old numbered results 1-9 from the record.
+void regrslt(const regress_record& r);
