@@ -297,6 +297,20 @@ TEST_F(Loaded, RotationState)
     EXPECT_EQ(stored("L").a, p05.a);
 }
 
+// ipf without citerate() stops after set maxiter re-substitutions, says so, and keeps the
+// estimate it reached: the one of exactly that many re-substitutions.
+TEST_F(Loaded, IpfBoundedByMaxiter)
+{
+    ASSERT_EQ(nxtest::run_line("quietly factor_cmd8 x1-x9, ipf factors(3) citerate(3)"), 0);
+    const dense three = stored("Ld");
+    ASSERT_EQ(nxtest::run_line("set maxiter 3"), 0);
+    std::string out;
+    EXPECT_EQ(nxtest::run_line("factor_cmd8 x1-x9, ipf factors(3)", &out), 0);
+    ASSERT_EQ(nxtest::run_line("set maxiter 16000"), 0);
+    EXPECT_NE(out.find("convergence not achieved"), std::string::npos) << out;
+    EXPECT_EQ(stored("Ld").a, three.a);
+}
+
 // Two factors: three planar sweeps; the trace shows none (the criterion prints only for the
 // iterative road), and the rotation is R's varimax.
 TEST_F(Loaded, TwoFactorsSweepThreeTimes)
