@@ -555,7 +555,7 @@ int clogit_lf()
     if (sname[0]) {
         if (level < 1) level = 1;
         if (int rc = chkname(sname, 1)) return rc;
-        if (nexum_findvar(sname, 10, 1) > 0) return error2(3, sname);
+        if (const int r = nexum_findvar(sname, 0, 1); r < 0) return -r;
         if (int rc = addvar(sname, nx_double)) return rc;
         scorevar = nvar;
         for (int j = 1; j <= nobs; ++j) store(scorevar, j, misval);
