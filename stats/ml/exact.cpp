@@ -51,6 +51,7 @@ struct exact_run {
     double T = 0, Gg = 0, Wg = 0, Pg = 0, maxfreq = 0;
     int state = 0;                            // 1 same group, 2 new group
     std::vector<double> work;
+    std::vector<ex_node*> stack;              // traversal stack, reused for every bucket
     std::vector<double> logf;                 // cache: logs (logistic) or factorials (Poisson)
     double lnmx = std::log(DBL_MAX);
 
@@ -185,7 +186,7 @@ int exact_run::traverse(ex_node* root, const double* xi, double wi, double ei, i
 {
     const bool cond = store.ng > 0;
     const double eps = store.eps;
-    std::vector<ex_node*> stack{root};
+    stack.assign(1, root);
     double* t = work.data();
     while (!stack.empty()) {
         ex_node* nd = stack.back();
@@ -382,7 +383,7 @@ int enumerate(exact_run& ex, const char* fname, const std::vector<std::string>& 
         }
     }
 
-    // The final stage into columns, then the observed point; the dataset is touched only after.
+    // The observed point and the room for the result are checked before the dataset is touched.
     ex_stage& Fst = st.st[S];
     const long M = st.count(S);
     double scale = 0;
@@ -390,25 +391,6 @@ int enumerate(exact_run& ex, const char* fname, const std::vector<std::string>& 
     if (!ex.poisson) {
         if (ex.maxfreq <= 1) scale = std::ldexp(1.0, 1022);
         else rscale = true;
-    }
-    std::vector<double> cols;
-    try {
-        cols.reserve(static_cast<size_t>(M) * (ex.nv + 1));
-    } catch (const std::bad_alloc&) {
-        return 909;
-    }
-    std::vector<ex_node*> stack;
-    for (int b : Fst.in) {
-        if (b < 0 || b >= Fst.p || !Fst.nodes[b]) return 498;
-        stack.assign(1, Fst.nodes[b]);
-        while (!stack.empty()) {
-            ex_node* nd = stack.back();
-            stack.pop_back();
-            cols.push_back(scale != 0 ? std::nearbyint(nd->freq * scale) : nd->freq);
-            for (int j = 0; j < ex.nv; ++j) cols.push_back(nd->t[j]);
-            if (nd->lesser) stack.push_back(nd->lesser);
-            if (nd->greater) stack.push_back(nd->greater);
-        }
     }
     const double gc = st.ng >= 2 ? ex.gsy.back() : cond ? ex.T : 0;
     double key = gc;
@@ -437,7 +419,8 @@ int enumerate(exact_run& ex, const char* fname, const std::vector<std::string>& 
         newline();
         return 910;
     }
-    st.free_all();
+    for (int b : Fst.in)
+        if (b < 0 || b >= Fst.p || !Fst.nodes[b]) return 498;
 
     drop_all(0);
     if (M + 1 > maxobs)
@@ -447,8 +430,22 @@ int enumerate(exact_run& ex, const char* fname, const std::vector<std::string>& 
     for (const std::string& nm : names)
         if (int rc = addvar(nm.c_str(), nx_double)) return rc;
     i_nvar_eq(nvar);
-    for (long r = 0; r < M; ++r)
-        for (int c = 0; c <= ex.nv; ++c) store(c + 1, static_cast<int>(r + 1), cols[static_cast<size_t>(r) * (ex.nv + 1) + c]);
+    // The dump: every bucket of the final stage in the order of first use, each tree as node,
+    // greater subtree, lesser subtree.
+    long r = 0;
+    std::vector<ex_node*>& stack = ex.stack;
+    for (int b : Fst.in) {
+        stack.assign(1, Fst.nodes[b]);
+        while (!stack.empty() && r < M) {
+            ex_node* nd = stack.back();
+            stack.pop_back();
+            ++r;
+            store(1, static_cast<int>(r), scale != 0 ? std::nearbyint(nd->freq * scale) : nd->freq);
+            for (int j = 0; j < ex.nv; ++j) store(j + 2, static_cast<int>(r), nd->t[j]);
+            if (nd->lesser) stack.push_back(nd->lesser);
+            if (nd->greater) stack.push_back(nd->greater);
+        }
+    }
     for (int v = 1; v <= nvar; ++v) s_updata(v);
 
     if (rscale)

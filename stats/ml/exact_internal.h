@@ -28,6 +28,7 @@ struct ex_stage {
     int cur = 0;                    // index of the current block
     int used = 0;                   // nodes used in the current block
     uint64_t bytes = 0;             // bytes of the taken blocks
+    std::vector<char*> spare;       // blocks given back, kept for reuse (not counted)
     // hash table
     std::vector<ex_node*> nodes;    // bucket roots
     std::vector<int32_t> in;        // buckets in use, in order of first use

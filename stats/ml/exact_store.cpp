@@ -2,6 +2,7 @@
 // memory limit, the prime-sized hash tables and their growth, hashing with a relative
 // tolerance (values are quantised to about eps before their bytes are hashed, so nearly equal
 // statistics meet in one bucket) and lookup in the bucket trees.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,11 +31,21 @@ long nextprime(long n)
     return n;
 }
 
-// a rounded to a multiple of 2^(binary exponent of a + e).
+// a rounded to a multiple of 2^(binary exponent of a + e), ties to even. Adding and removing
+// 1.5 * 2^(k + 52) rounds to a multiple of 2^k in one step (|a| is far below 2^(k + 51));
+// subnormal and huge values take the library route.
 double quantise(double a, int e)
 {
-    const double q = std::ldexp(1.0, std::ilogb(a) + e);
-    return std::nearbyint(a / q) * q;
+    const uint64_t bits = std::bit_cast<uint64_t>(a);
+    const int be = static_cast<int>((bits >> 52) & 0x7ff);
+    const int k = be - 1023 + e;
+    if (be == 0 || be == 0x7ff || k + 52 + 1023 >= 0x7ff || k < -1000) {
+        const double q = std::ldexp(1.0, std::ilogb(a) + e);
+        return std::nearbyint(a / q) * q;
+    }
+    const double c = std::bit_cast<double>(static_cast<uint64_t>(k + 52 + 1023) << 52) * 1.5;
+    volatile double r = a + c;
+    return r - c;
 }
 
 }  // namespace
@@ -63,7 +74,9 @@ void ex_store::free_all()
 {
     for (ex_stage& s : st) {
         for (char* b : s.blocks) std::free(b);
+        for (char* b : s.spare) std::free(b);
         s.blocks.clear();
+        s.spare.clear();
         s.bytes = 0;
         s.cur = s.used = 0;
         s.nodes = {};
@@ -84,9 +97,17 @@ int ex_store::alloc_block(int s, int b)
         return 499;
     }
     const size_t bytes = sz_node * static_cast<size_t>(blksz);
-    char* p = static_cast<char*>(std::calloc(1, bytes));
-    if (!p) return 909;
     ex_stage& S = st[s];
+    // A block given back earlier is reused: its pages are already there, and a node is
+    // written whole when it is taken.
+    char* p = nullptr;
+    if (!S.spare.empty()) {
+        p = S.spare.back();
+        S.spare.pop_back();
+    } else {
+        p = static_cast<char*>(std::calloc(1, bytes));
+    }
+    if (!p) return 909;
     if (static_cast<int>(S.blocks.size()) <= b) S.blocks.resize(b + 1, nullptr);
     S.blocks[b] = p;
     S.bytes += bytes;
@@ -99,8 +120,10 @@ void ex_store::free_heap(int s, int keep)
     const size_t bytes = sz_node * static_cast<size_t>(blksz);
     // Kept blocks need no clearing: a node is written whole when it is taken.
     for (int b = static_cast<int>(S.blocks.size()) - 1; b > keep; --b) {
-        std::free(S.blocks[b]);
-        S.bytes -= bytes;
+        if (S.blocks[b]) {
+            S.spare.push_back(S.blocks[b]);
+            S.bytes -= bytes;
+        }
         S.blocks.pop_back();
     }
     S.cur = keep < 0 ? 0 : keep;

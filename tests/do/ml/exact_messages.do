@@ -1,0 +1,58 @@
+* _exact_msa: the output dataset and r() of a small logistic model, its options and failures
+program define setup
+    clear
+    quietly set obs 3
+    generate y = _n > 1
+    generate x = _n - 1
+end
+setup
+_exact_msa y x, f(freq)
+return list
+sort x
+list
+setup
+_exact_msa y x, f(freq) condcons nolog
+display r(n)
+sort x
+list
+setup
+_exact_msa y x, f(freq) hashsize(41) nolog
+setup
+_exact_msa y x, f(freq) hashsize(100) nolog
+setup
+_exact_msa y x, f(freq) blocksize(500) nolog
+setup
+_exact_msa y x, f(freq) blocksize(2048) memory(1) nolog
+setup
+capture noisily _exact_msa y x
+display _rc
+scalar e = 1.5
+capture noisily _exact_msa y x, f(freq) eps(e)
+display _rc
+capture noisily _exact_msa y x, f(freq) eps(nosuch)
+display _rc
+replace y = . in 2
+capture noisily _exact_msa y x, f(freq)
+display _rc
+describe, short
+setup
+replace x = . in 2
+capture noisily _exact_msa y x, f(freq)
+display _rc
+setup
+generate g = cond(_n == 2, ., 1)
+capture noisily _exact_msa y x, f(freq) group(g)
+display _rc
+setup
+capture noisily _exact_msa y x, f(freq) condvars(y)
+display _rc
+* two observations with weights 1, y = 0 and 1, x = 0 and 1
+clear
+input y x
+0 0
+1 1
+end
+_exact_msa y x, f(freq) nolog
+display r(n) " " r(N) " " r(sy)
+sort x
+list
