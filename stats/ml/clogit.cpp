@@ -474,6 +474,7 @@ int pool()
 {
     retval_clear();
     if (int rc = dclestcmd()) return rc;
+    byable = 0;
     opable = 0;
     wgtable = 0;
     wgtallowt = 2 | 8;
