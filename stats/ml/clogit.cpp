@@ -138,7 +138,6 @@ int checkgroups(group_check& c)
     if (list.size() <= 1) return errline(2000, "insufficient observations");
     const int N = static_cast<int>(list.size());
 
-    const int depv = varlist_vr[0];
     auto positive = [&](int j) { return xval(0, j) != 0; };
     if (!c.sorted) {
         const int lst = addwrkvar(nx_long, 1);
@@ -164,7 +163,6 @@ int checkgroups(group_check& c)
             if (o > 0 || (o == 0 && positive(list[p - 1]) && !positive(list[p]))) return error(5);
         }
     }
-    (void)depv;
 
     const int K = lnvar - 1;
     std::vector<int> varying(K, 0);
@@ -239,12 +237,9 @@ int checkgroups(group_check& c)
     const bool notes = c.lf || c.warn;
     if (many && notes) note("multiple positive outcomes within groups encountered.");
     if (dropped_groups && notes) {
-        std::string t = dropped_groups == 1 ? "1 group (" : trimmed("%12.0g", dropped_groups) + " groups (";
-        if (dropped_groups != 1) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%d groups (", static_cast<int>(dropped_groups));
-            t = buf;
-        }
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%d groups (", static_cast<int>(dropped_groups));
+        std::string t = dropped_groups == 1 ? "1 group (" : buf;
         t += c.fweights ? trimmed("%12.0g", total_weight - c.kept_weight) : std::to_string(dropped_obs);
         t += " obs) dropped because of all positive or";
         note(t);

@@ -476,6 +476,7 @@ int _exact_msa()
     wgtable = 0;
     wgtallowt = 2;
     if (int rc = parse()) return rc;
+    if (lnvar < 2) return error(102);
     wgtdflt(2);
 
     exact_run ex;

@@ -93,6 +93,7 @@ int ex_store::alloc_block(int s, int b)
         spoutvml(buf);
         spoutvml("use the {help vididirede##memory:memory()} option to ");
         spoutvml("increase the memory limit{p_end}");
+        newline();
         spoutflush();
         return 499;
     }

@@ -56,3 +56,15 @@ _exact_msa y x, f(freq) nolog
 display r(n) " " r(N) " " r(sy)
 sort x
 list
+setup
+capture noisily _exact_msa y, f(freq)
+display _rc
+* beyond the memory limit: all subset sums of 20 observations differ
+clear
+quietly set obs 20
+generate y = mod(_n * 7, 3) == 0
+generate double x1 = sqrt(_n + 1)
+generate double x2 = sqrt(_n + 41)
+capture noisily _exact_msa y x1 x2, f(freq) nolog memory(1)
+display _rc
+describe, short
