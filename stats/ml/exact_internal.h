@@ -28,7 +28,6 @@ struct ex_stage {
     int cur = 0;                    // index of the current block
     int used = 0;                   // nodes used in the current block
     uint64_t bytes = 0;             // bytes of the taken blocks
-    std::vector<char*> spare;       // blocks given back, kept for reuse (not counted)
     // hash table
     std::vector<ex_node*> nodes;    // bucket roots
     std::vector<int32_t> in;        // buckets in use, in order of first use
@@ -48,6 +47,14 @@ struct ex_store {
     int exp = 0;                    // binary exponent of eps
     int rc = 0;                     // code left by the recursive routines
     ex_stage st[2];
+    // Raw memory behind the blocks: the first blocks one allocation each, later ones cut from
+    // large slabs (huge pages, fewer faults and TLB misses); blocks given back are kept in
+    // `spare` for reuse. Only `owned` is ever freed.
+    std::vector<char*> owned, spare;
+    char* slab_next = nullptr;
+    int slab_left = 0;
+    long raw_blocks = 0;
+    char* take_block();
 
     ~ex_store();
     int init(int kp);               // both stages at prime index kp; 0 or 909

@@ -12,6 +12,7 @@
 #include "engine/base/codes.h"
 #include "engine/base/hashcode.h"
 #include "engine/base/poll.h"
+#include "engine/base/text.h"
 #include "engine/output/output.h"
 #include "stats/ml/exact_internal.h"
 
@@ -70,13 +71,54 @@ const std::vector<int>& ex_primes()
 
 ex_store::~ex_store() { free_all(); }
 
+// Blocks are not cleared: a node is written whole when it is taken.
+char* ex_store::take_block()
+{
+    if (!spare.empty()) {
+        char* p = spare.back();
+        spare.pop_back();
+        return p;
+    }
+    constexpr long single = 32;   // blocks taken one by one before slabs are used
+    constexpr int per_slab = 26;  // about 16 MB of 8192-node blocks of three statistics
+    const size_t bytes = sz_node * static_cast<size_t>(blksz);
+    try {
+        owned.reserve(owned.size() + 1);
+        spare.reserve(raw_blocks + per_slab + 1);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (raw_blocks < single) {
+        char* p = static_cast<char*>(std::malloc(bytes));
+        if (!p) return nullptr;
+        owned.push_back(p);
+        ++raw_blocks;
+        return p;
+    }
+    if (slab_left == 0) {
+        char* slab = static_cast<char*>(big_alloc(bytes * per_slab));
+        if (!slab) return nullptr;
+        owned.push_back(slab);
+        slab_next = slab;
+        slab_left = per_slab;
+    }
+    char* p = slab_next;
+    slab_next += bytes;
+    --slab_left;
+    ++raw_blocks;
+    return p;
+}
+
 void ex_store::free_all()
 {
+    for (char* p : owned) std::free(p);
+    owned.clear();
+    spare.clear();
+    slab_next = nullptr;
+    slab_left = 0;
+    raw_blocks = 0;
     for (ex_stage& s : st) {
-        for (char* b : s.blocks) std::free(b);
-        for (char* b : s.spare) std::free(b);
         s.blocks.clear();
-        s.spare.clear();
         s.bytes = 0;
         s.cur = s.used = 0;
         s.nodes = {};
@@ -99,15 +141,7 @@ int ex_store::alloc_block(int s, int b)
     }
     const size_t bytes = sz_node * static_cast<size_t>(blksz);
     ex_stage& S = st[s];
-    // A block given back earlier is reused: its pages are already there, and a node is
-    // written whole when it is taken.
-    char* p = nullptr;
-    if (!S.spare.empty()) {
-        p = S.spare.back();
-        S.spare.pop_back();
-    } else {
-        p = static_cast<char*>(std::calloc(1, bytes));
-    }
+    char* p = take_block();
     if (!p) return 909;
     if (static_cast<int>(S.blocks.size()) <= b) S.blocks.resize(b + 1, nullptr);
     S.blocks[b] = p;
@@ -122,7 +156,7 @@ void ex_store::free_heap(int s, int keep)
     // Kept blocks need no clearing: a node is written whole when it is taken.
     for (int b = static_cast<int>(S.blocks.size()) - 1; b > keep; --b) {
         if (S.blocks[b]) {
-            S.spare.push_back(S.blocks[b]);
+            spare.push_back(S.blocks[b]);
             S.bytes -= bytes;
         }
         S.blocks.pop_back();
@@ -146,6 +180,7 @@ int ex_store::init(int kp)
             S.in.clear();
             S.in.reserve(1024);
             S.cur = S.used = 0;
+            S.blocks.reserve(ex_maxblocks);
             if (int rc = alloc_block(s, 0)) return rc;
         }
     } catch (const std::bad_alloc&) {
@@ -212,7 +247,7 @@ ex_node* ex_store::node(int s, const double* t, double c0, double c1, double key
     n->c0 = ng > 0 ? c0 : 0;
     n->c1 = ng > 0 ? c1 : 0;
     n->lesser = n->greater = nullptr;
-    std::memcpy(n->t, t, 8 * static_cast<size_t>(nv));
+    for (int j = 0; j < nv; ++j) n->t[j] = t[j];
     return n;
 }
 
