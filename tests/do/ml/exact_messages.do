@@ -68,3 +68,8 @@ generate double x2 = sqrt(_n + 41)
 capture noisily _exact_msa y x1 x2, f(freq) nolog memory(1)
 display _rc
 describe, short
+* more points than the data area can hold: the data stay as they were
+keep in 1/16
+capture noisily _exact_msa y x1 x2, f(freq) nolog
+display _rc
+describe, short
