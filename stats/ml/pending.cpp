@@ -3,10 +3,7 @@
 #include "stats/ml/ml.h"
 #include "engine/interp/interp.h"
 
-int pool() { return not_yet_implemented("_clogit"); }
-int clogit_lf() { return not_yet_implemented("_clogit_lf"); }
 int tobit(int variant) { return not_yet_implemented(variant == 0 ? "_cnreg" : "_tobit"); }
 int probit(int variant) { return not_yet_implemented(variant == 1 ? "_logit" : "_probit"); }
 int mlogit() { return not_yet_implemented("_mlogit"); }
 int ordpl(int variant) { return not_yet_implemented(variant == 1 ? "_ologit" : "_oprobit"); }
-int _exact_msa() { return not_yet_implemented("_exact_msa"); }
