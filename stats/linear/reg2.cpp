@@ -8,6 +8,7 @@
 // factor, stored matrices untouched) recovers the digits; when that step still moves the
 // coefficients, further passes compute the residuals in double-double.
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -126,6 +127,8 @@ struct chol_factor {
     std::vector<double> L, s;   // n x n lower triangle; scale
     bool inverse = false;       // bmat: solve with the inverse instead
     std::vector<double> V;      // n x n inverse under bmat
+    // The square root of the diagonal of X'X for coordinate i (1 under bmat or when dropped).
+    double scale(int i) const { return inverse || s.empty() ? 1.0 : s[static_cast<size_t>(i)]; }
     void solve(const double* g, double* x) const
     {
         if (inverse) {
@@ -297,19 +300,24 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
         if (centred) drop.add((p.gw / N) * p.gw);
         std::copy(b, b + k, prev.begin());
         prevrss = p.rss;
+        // Another pass only while a step still moves a coefficient in its tenth digit (and by
+        // more than a rounding of the fit's scale): on a well-conditioned design the first
+        // step is far below that, and the residual pass is the only one.
+        double scale = 0;
+        for (int h = 0; h < n; ++h) scale = std::max(scale, std::fabs(b[h]) * f.scale(h));
         bool moved = false;
         for (int h = 0; h < n; ++h) {
             const double d = delta[static_cast<size_t>(h)];
-            if (std::fabs(d) > 1e-13 * std::fabs(b[h])) moved = true;
+            if (std::fabs(d) > 1e-10 * std::fabs(b[h]) + 1e-15 * scale / f.scale(h)) moved = true;
             b[h] += d;
         }
         if (centred) {
-            if (std::fabs(dc) > 1e-13 * std::fabs(b[k - 1])) moved = true;
+            if (std::fabs(dc) > 1e-10 * std::fabs(b[k - 1])) moved = true;
             b[k - 1] += dc;
         }
         const double after = p.rss - drop.value();
         *rss = after > 0 ? after : 0;
-        if (!moved || pass >= 3) return 0;
+        if (!moved || pass >= 9) return 0;
         prevrss = p.rss;
     }
 }
