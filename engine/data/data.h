@@ -284,6 +284,9 @@ void revbytes(void* p, int n);
 // ==== variables: adding, removing, finding, sort keys, change counters ==========================
 int addvar(const char* name, int type);     // appends variable nvar+1; return code
 int addwrkvar(int type, int retry);         // work variable "_delete"; number or -rc
+// Moves variable a to position b, the variables between shifting by one (the parsed varlist
+// renumbered when fixvarlist); 1 when no room is left for the shift.
+int mvvar(int a, int b, int fixvarlist);
 int alcvar(int type);                       // storage part of appending; return code
 void remvar();                              // removes the variables marked 1 in obs nobs+1
 int skipbk(int from, int value);

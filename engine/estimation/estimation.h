@@ -339,6 +339,101 @@ int mlopts(ml_problem* problem, int iterate_min, int tol_min, int ltol_min, int 
            int offset_min);
 int tolopt(const char* name, int minlen, double* value, unsigned char* given, double dflt);
 
+// ---- robust variance engine -------------------------------------------------------------------------
+// Turns a model-based variance D (k x k) and per-observation equation scores into the sandwich
+// D M D, M the outer products of the score contributions summed under a sampling design: none,
+// clusters (PSUs), strata, or PSUs within strata; weights, a finite-population correction and a
+// subpopulation are optional. Optionally also the simple-random-sampling (SRS) variance.
+struct varlist_recipe;
+struct robust_design {
+    int32_t neq = 1;             // equations, one score variable each
+    int32_t nlist = 0;           // entries of the regressor list
+    int32_t nparm = 0;           // order k of D (the lengths of all equation ranges)
+    int32_t vclass = 0;          // class of D: 5 saved results, 9 user matrix, 19 temporary
+    // An index variable (long) whose rows 1..nused hold observation numbers; with nused 0 on
+    // entry a sample marker (nonzero in the sample), which the strata and PSU designs rewrite
+    // into an index; 0: the engine marks the sample itself from the command's if, in and weight.
+    int32_t idxvar = 0;
+    int32_t nused = 0;
+    int32_t minus = 1;           // small-sample count q; 0 switches the small-sample factors off
+    int32_t wvar = 0;            // weight variable (double) of a caller's sample; 0 every weight 1
+    int32_t stratavar = 0, psuvar = 0;   // numeric or string; 0 none
+    int32_t fpcvar = 0;          // 0 none
+    int32_t subpopvar = 0;       // 0 none; observations where it is 0 are outside
+    int32_t nsub = 0;            // out: sample observations in the subpopulation
+    int32_t nstrata = 0;         // out
+    const int32_t* scorevars = nullptr;   // [neq]
+    int32_t (*eqrange)[2] = nullptr;      // [neq] first and last regressor-list position
+    const int32_t* reglist = nullptr;     // [nlist] variable numbers, 0 the constant 1
+    // [nlist] parallel to reglist: the time-series recipe of each entry (rcp null: plain); null
+    // for none. Read only while the recipe heap is in use.
+    const varlist_recipe* recipes = nullptr;
+    double n = 0;                // observations (the sum of the fweights under fweights)
+    double nclust = 0;           // out: PSUs (n without a PSU variable)
+    double sumw = 0;             // sum of the weights of the sample
+    double sumwsub = 0;          // the same inside the subpopulation
+    unsigned char inorder = 0;   // the index is in dataset order
+    unsigned char fatal = 0;     // singleton strata, one PSU, too few observations are errors
+    unsigned char srssubpop = 0; // SRS variance from the subpopulation's counts
+    unsigned char psuword = 0;   // messages say "PSU" (1) or "cluster" (0)
+    unsigned char wantsrs = 0;   // also compute the SRS variance into srsname
+    unsigned char zeroweight = 0;   // weight-0 observations stay (not under fweights)
+    const char* vname = nullptr;    // D in the store (classes 5 and 9)
+    const char* srsname = nullptr;  // user matrix receiving the SRS variance
+};
+// Defaults for a caller over the parsed varlist: one equation, the regressors the varlist after
+// its first variable, q 1, everything else 0.
+void robustsvyinit(robust_design* d);
+// For estimators: V is the k x k matsize-strided work array holding D; on success it holds
+// D M D, and e(vcetype) is "Robust" with e(clustvar), e(N_clust) for a PSU variable. 0 or a
+// return code (908, 909, 950, 460-463, 401, 402, 1 after a Break).
+int callrobust(robust_design* d, double* V);
+// For _robust: D is the matrix vname of class vclass, replaced by the result (class 5 "VCE"
+// also updates e()). A return code as callrobust.
+int alloc_v(robust_design* d);
+// The computation into V (k x k, matsize-strided), D read from the store for classes 5 and 9 or
+// from V itself for class 19.
+int rob_alloc(robust_design* d, double* V);
+
+// ---- robust variance of the built-in estimators ------------------------------------------------
+// The Huber/White sandwich and its clustered form for estimators with one equation whose scores
+// they compute themselves.
+struct robust_request {
+    int32_t scorevar = 0;        // each observation's (weighted) score; 0 every score 1
+    int32_t clustvar = 0;        // 0 none
+    unsigned char wantrobust = 0, pweight = 0, userscore = 0, hc2 = 0;
+    int32_t firstx = 0;          // first of consecutive regressor variables; 0 the varlist after its first
+    int32_t touse = 0;           // sample marker, or index variable when nused > 0
+    int32_t nused = 0;
+    int32_t wvar = 0;            // weight work variable
+    int32_t nreg = 0;            // regressors without the constant
+    int32_t minus = 1;
+    int32_t mapfirst = 0, mapend = 0;   // varlist positions of the raw variables of the mapped form
+    const char* mapname = nullptr;      // the mapping matrix (nreg rows) of the mapped form
+    double n = 0;                // observations on entry; clusters after a clustered computation
+    unsigned char cons = 1, mapped = 0, regadj = 0, hc3 = 0, unitmult = 0;
+    int32_t dfr = 0;             // out: residual degrees of freedom
+};
+// The options robust, cluster() and score() (minimum abbreviations; score_min 0: no score
+// option; score_name null: "score"). 0 or a return code (403 norobust with pweights).
+int robustopts(robust_request* r, int cluster_min, int robust_min, int score_min, const char* score_name);
+int findcluster(int minlen);     // the variable of cluster(), 0 when absent; -rc on failure
+// Creates the variable named by the option (double, all missing): its number, 0 when absent or
+// in a by-group other than the last, -rc on failure.
+int findscore(int minlen, const char* name);
+int setrobust(robust_request* r);     // a work variable as scorevar when robust is wanted
+void resetrobust(robust_request* r);  // the request for the estimation sample of setfa
+// V (k x k, matsize-strided, k = nreg + cons) from D to D M D; u a work vector of matsize
+// doubles. "VCE" keeps the model-based D; e(vcetype), e(clustvar), e(N_clust) are set.
+int robust(robust_request* r, double* V, double* u);
+int myrobust(robust_request* r, double* V, double* u);
+int resscore(robust_request* r);      // the user's score variable divided by the weight
+// Score variables of estimators with several equations: *first the first of count new
+// variables named by text (a list of names or a stub followed by "*", numbered from suffix),
+// or work variables when wanted and text is empty; 0 otherwise. 0 or a return code.
+int setscorevars(int* first, int want_work, int count, const char* text, int suffix);
+void makescorevarsreal(int count, const char* text);
+
 // ---- estimation output tables ----------------------------------------------------------------------
 // The 78-column coefficient table: a 12-column stub, the bar, coefficient, standard error, z or
 // t, p-value and confidence interval. Rules and labels at the text level, numbers at the

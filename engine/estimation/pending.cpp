@@ -3,5 +3,3 @@
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
 
-int robustus() { return not_yet_implemented("_robust"); }
-int svy() { return not_yet_implemented("_svy"); }
