@@ -280,6 +280,5 @@ int regress()
     if (int rc = postcmds("regress", o.depname)) return rc;
     lastest = vce.robust ? 20 : 1;
     lastest_op = (recipeheap_next > 0 || std::strchr(o.depname, '.')) ? 1 : 0;
-    regress_robust_finish(&vce);
     return show(d);
 }
