@@ -544,7 +544,9 @@ int reg2score2(int scorevar, int hc, const double* b, double* x, const double* V
             }
             double sc;
             const double we = s.weighted() ? w[i] * r[i] : r[i];
-            if (h2 != 1) {
+            // A leverage of 1 comes out of the sweep inverse within rounding of 1, not exactly
+            // 1: an observation that alone determines a coefficient is caught as such.
+            if (std::fabs(1 - h2) > 1e-12) {
                 const double d = hc == 2 ? std::sqrt(1 - h2) : 1 - h2;
                 sc = we / d;
             } else {
