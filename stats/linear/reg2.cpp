@@ -345,6 +345,37 @@ void regrslt(const regress_record& r)
     usresult[9] = r.mse < misval ? std::sqrt(r.mse) : misval;
 }
 
+int reg2post(const regress_record& rec, int k, const char* estat_cmd, int scorevar)
+{
+    if (!dmsave2("regress", mt_saved, k, 2, &rec, sizeof rec)) return fail(error(950));
+    regrslt(rec);
+    if (int rc = post_weight()) return fail(rc);
+    const double Nint = std::trunc(rec.N);
+    const double rss = rec.rss, mss = rec.mss;
+    struct {
+        const char* name;
+        double v;
+    } const scalars[] = {
+        {"N", Nint},       {"df_m", static_cast<double>(rec.df_m)}, {"df_r", static_cast<double>(rec.df_r)},
+        {"F", rec.F},      {"r2", rec.r2},
+        {"rmse", rec.mse < misval ? std::sqrt(rec.mse) : misval},
+        {"mss", mss},      {"rss", rss},
+        {"r2_a", rec.r2_a},
+    };
+    for (const auto& s : scalars)
+        if (int rc = estval_set_scalar(s.name, s.v)) return fail(rc);
+    if (rss > 0 && rss < misval)
+        if (int rc = estval_set_scalar("ll", ll_of(Nint, rss))) return fail(rc);
+    if (rec.cons && rss < misval && mss < misval && rss + mss > 0)
+        if (int rc = estval_set_scalar("ll_0", ll_of(Nint, rss + mss))) return fail(rc);
+    if (scorevar)
+        if (int rc = estval_set_local("scorevars", varlist[scorevar - 1])) return fail(rc);
+    if (int rc = estval_set_local("estat_cmd", estat_cmd)) return fail(rc);
+    if (int rc = estval_set_local("model", "ols")) return fail(rc);
+    if (int rc = estval_set_local("predict", "regres_p")) return fail(rc);
+    return 0;
+}
+
 int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
 {
     const size_t ms = static_cast<size_t>(matsize);
@@ -479,31 +510,7 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
     rec.df_t = df_t;
     rec.rank = rank;
     rec.df_m = dfm_out;
-    if (!dmsave2("regress", mt_saved, k, 2, &rec, sizeof rec)) return fail(error(950));
-    regrslt(rec);
-    if (int rc = post_weight()) return fail(rc);
-    const double Nint = std::trunc(N);
-    struct {
-        const char* name;
-        double v;
-    } const scalars[] = {
-        {"N", Nint},       {"df_m", static_cast<double>(dfm_out)}, {"df_r", static_cast<double>(df_r)},
-        {"F", F},          {"r2", r2},
-        {"rmse", mse < misval ? std::sqrt(mse) : misval},
-        {"mss", mss},      {"rss", rss},
-        {"r2_a", r2_a},
-    };
-    for (const auto& s : scalars)
-        if (int rc = estval_set_scalar(s.name, s.v)) return fail(rc);
-    if (rss > 0 && rss < misval)
-        if (int rc = estval_set_scalar("ll", ll_of(Nint, rss))) return fail(rc);
-    if (cons && rss < misval && mss < misval && rss + mss > 0)
-        if (int rc = estval_set_scalar("ll_0", ll_of(Nint, rss + mss))) return fail(rc);
-    if (vce->score_named && vce->scorevar)
-        if (int rc = estval_set_local("scorevars", varlist[vce->scorevar - 1])) return fail(rc);
-    if (int rc = estval_set_local("estat_cmd", "regress_estat")) return fail(rc);
-    if (int rc = estval_set_local("model", "ols")) return fail(rc);
-    if (int rc = estval_set_local("predict", "regres_p")) return fail(rc);
+    if (int rc = reg2post(rec, k, "regress_estat", vce->score_named ? vce->scorevar : 0)) return fail(rc);
     return poll_break() ? 1 : 0;
 }
 

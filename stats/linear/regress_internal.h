@@ -53,7 +53,5 @@ int regress_robust(regress_vce* vce, double* A, double* row, int rank, double N,
 // Two-stage least squares (an instrument list in the varlist).
 int regress_iv(regress_options* o, regress_vce* vce);
 
-// The results table of the last regression (or analysis of variance); eform "" none.
-int reg3(const unsigned char* mask, int beta, int header, const char* eform, int plus);
 // The old numbered results 1-9 from the record.
 void regrslt(const regress_record& r);
