@@ -273,7 +273,9 @@ int reg3(const unsigned char* mask, int beta, int header, const char* eform, int
         oo_init_straightline();
     else
         oo_init();
-    oo_rchdr(r.df_r < 0 ? 0 : r.df_r, eform && eform[0] ? eform : "Coef.", r.depname, r.depop, anova, beta);
+    std::string depop = r.depop;   // the record keeps "L2D."; the header adds its own period
+    if (!depop.empty() && depop.back() == '.') depop.pop_back();
+    oo_rchdr(r.df_r < 0 ? 0 : r.df_r, eform && eform[0] ? eform : "Coef.", r.depname, depop.c_str(), anova, beta);
     drawline(68, anova);
     newline();
     const double tc = invttest2(cilevel / 100, r.df_r);

@@ -84,3 +84,21 @@ display el(V,1,1) " " el(V,2,2) " " el(V,3,3)
 quietly _regress y x, score(sc)
 list sc, noobs
 display e(scorevars)
+* time-series operators: lagged regressor, operated dependent variable
+clear
+input t x y
+1 1 2
+2 2 1
+3 3 4
+4 3 3
+5 5 6
+6 4 5
+7 7 9
+end
+sort t
+char _dta[_TStvar] t
+_regress D.y L.x x if t > 1
+display e(depvar) " " e(N) " " _b[L.x]
+count if e(sample)
+_regress y x, depname(L.z)
+display e(depvar)
