@@ -21,6 +21,7 @@
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
+#include "lumo/compiler/compiler_state.h"
 
 namespace {
 
@@ -181,7 +182,10 @@ bool read_terminal_line()
         break_requested = 0;
         if (::write(STDOUT_FILENO, "\n", 1) < 0) return false;
     }
-    std::string text = ctrl_d ? std::string("exit") : std::string(line, n);
+    // While Lumo reads its lines (a first line or a continuation), Ctrl-D leaves the mode
+    // rather than Nexum.
+    bool lumo_waits = lumo_state > 0;
+    std::string text = ctrl_d ? std::string(lumo_waits ? "end" : "exit") : std::string(line, n);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     // Back to the end of the prompt: up over the rows the prompt and the line took. After
     // Ctrl-D the cursor still stands on the prompt's row.

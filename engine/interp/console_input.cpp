@@ -291,7 +291,7 @@ void prompt(int nlfirst)
             vmlmore_reset(vml_cur);
             vmlpromptset(vml_cur);
         }
-        spout21(". ");
+        spout21(nx_inp_prompt);
         if (vml_cur) vmlflush(vml_cur);
         spoutflush();
     }

@@ -3,6 +3,7 @@
 
 char console[conslen];
 char cmd[33];
+char nx_inp_prompt[4] = ". ";
 int globalrc = 0;
 int captrc = 0;
 unsigned char procflg = 1;

@@ -11,6 +11,7 @@ constexpr int macrolen = 165200;    // capacity of a macro value
 
 extern char console[conslen];       // the request line being executed
 extern char cmd[33];                // its command word, at most 32 characters
+extern char nx_inp_prompt[4];       // the input prompt: ". ", or Lumo's ": " and "> "
 extern int globalrc;                // return code of the last request
 extern int captrc;                  // return code of the last captured command (_rc)
 extern unsigned char procflg;       // 1 executing, 0 while a block is being skipped

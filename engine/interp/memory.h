@@ -49,6 +49,7 @@ struct lumo_services {
     uint64_t (*extra)();                   // bytes of Lumo's functions and matrices
     bool (*adoprivate)(const void* fcn);   // a type-44 block is private to the program it is named after
     void (*freefcn_forado)(void* fcn);     // frees such a function with its block
+    void (*init)();                        // start-up: registry, reserved words, caches, stack, handles
     void (*shutdown)();                    // frees every Lumo object (engine exit)
     int (*has_any_memory)();               // 1 while Lumo holds objects; else empties its caches
     int (*xeq_depth)();                    // lumo commands running, one inside the other

@@ -562,7 +562,8 @@ int sinit0(int argc, char** argv)
     sinit_state = 15;   // no serset table to clear in this build
     c_outlev = 0;
     sinit_state = 16;
-    sinit_state = 17;   // Lumo starts on first use
+    lumo_link.init();
+    sinit_state = 17;
 
     // Stage 18.
     trouble_at_startup_msg();

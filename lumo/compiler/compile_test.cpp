@@ -20,6 +20,9 @@
 namespace {
 
 using namespace lumo_op;
+// the opcode numbers, not the run-time handlers of the same names
+using lumo_op::opaddc;
+using lumo_op::oplist2;
 
 class CompileTest : public LumoTest {
 protected:

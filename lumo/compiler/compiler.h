@@ -27,12 +27,19 @@ int cc_compile();
 // The word of a compiler element-type code (types.h: et_*): "real", "struct"... "unknown".
 const char* fcneltypestr(int eltype);
 
-// Command mode's (stand-ins in cmdmode_pending.cpp until it lands): the name of the interactive
-// statement function of the current depth (33 bytes), that function when it exists, and the
-// next continuation line (null at the end of the input).
+// ---- command mode (cmdmode.cpp) ----------------------------------------------------------
+// The name of the interactive statement function of the current depth (33 bytes), that function
+// when it exists, and the next continuation line in the console buffer (null at the end of the
+// input; outside a `lumo` command only the queued lines come).
 struct lumo_matrix;
 void intr_reset();   // clears a pending Break
 void name_istmt(char* name);
 lumo_matrix* find_istmt(const char* name);
 char* m_getline();
-extern std::deque<std::string> m_pendinglines;   // the lines m_getline gives, in order
+extern std::deque<std::string> m_pendinglines;   // lines m_getline gives before any other
+// Where the next line comes from: 4 a running program, 3 a do-file, 2 no keyboard, 1 the console.
+int nx_input_src();
+// The class system's: the stored lines of the running class member program (name, owner), or
+// null (a stand-in in cmdmode_pending.cpp until the class system lands).
+struct program_record;
+program_record* cls_pgmfind(const char* name, const char* owner);

@@ -11,7 +11,9 @@ extern lumo_tokenizer m_tok;         // the tokenizer (one current token)
 extern reserved_word* rw;            // reserved-word table, from init_reswords
 extern unsigned char m_mayreadcons;  // command mode lets the tokenizer read continuation lines
 extern unsigned char m_abort_on_end; // a continuation line starting with end leaves command mode
-extern int lumo_state;               // 2 while a compilation runs, -1 after it
+extern int lumo_state;               // 1 reading, 2 compiling, 3 running, -1 after either; 0 at first
+extern int lumo_cmdtype;             // form of the active lumo: 1 lumo stmt, 2 lumo, 3 lumo: stmt, 4 lumo:
+extern int m_nexum_env_rc;           // the return code of the last mexit
 
 #include "lumo/compiler/types.h"
 extern mtyp_table* m_typtab;         // types of the current compilation

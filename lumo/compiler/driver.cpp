@@ -109,6 +109,8 @@ void note(const std::string& text)
 
 }  // namespace
 
+void cc_abort() { throw cc_error{3000}; }
+
 void cc_fail(const std::string& msg)
 {
     spouterr(msg.c_str());

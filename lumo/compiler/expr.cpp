@@ -66,8 +66,8 @@ struct dyd_row {
 // Order is precedence, lowest first; '=' and '?' are compiled by their own routines.
 const dyd_row dyd[] = {
     {'=', -1, osc_none, "="},          {'?', -1, osc_none, "?"},
-    {'\\', opaddr, osc_flexible, "\\"}, {k_colto, opcolto, osc_real, "::"},
-    {',', opaddc, osc_flexible, ","},  {k_rowto, oprowto, osc_real, ".."},
+    {'\\', lumo_op::opaddr, osc_flexible, "\\"}, {k_colto, opcolto, osc_real, "::"},
+    {',', lumo_op::opaddc, osc_flexible, ","},  {k_rowto, oprowto, osc_real, ".."},
     {k_cor, opcor, osc_logical, ":|"}, {'|', opor, osc_logical, "|"},
     {k_cand, opcand, osc_logical, ":&"}, {'&', opand, osc_logical, "&"},
     {k_ceq, opcee, osc_equality, ":=="}, {k_eqeq, opee, osc_equality, "=="},

@@ -15,7 +15,9 @@ struct lumo_exit {
 
 [[noreturn]] void cc_abort();          // throws cc_error{3000}
 [[noreturn]] void mexit(int rc);       // message of rc, then throws lumo_exit{rc}
-[[noreturn]] void breakout();          // Break: throws lumo_exit{1}
+// Break: while a compilation runs, "--Break--" and the compilation is abandoned (cc_error);
+// otherwise nothing.
+void breakout();
 
 constexpr int m_toklen = 130;          // longest token text kept
 

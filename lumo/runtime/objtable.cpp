@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -425,6 +426,19 @@ void m_freeunlinkedmats()
             x = next;
         }
     }
+}
+
+void lumoinit()
+{
+    if (lumo_compiler_init) lumo_compiler_init();
+    mo_init();
+    if (const char* lib = std::getenv("LUMOLIB")) std::snprintf(m_libpath, sizeof m_libpath, "%s", lib);
+    try {
+        lumostakinit();
+    } catch (const std::bad_alloc&) {
+        // no value stack: every statement fails with 9801
+    }
+    m_rtfidx_init();
 }
 
 void lumoshutdown()

@@ -173,6 +173,10 @@ uint64_t lumo_extra();
 int lumo_has_any_memory();
 void m_freeunlinkedmats();
 void mo_dbug();
+// Start-up, once: the compiler's share (lumo_compiler_init), the caches, LUMOLIB over the
+// library list, the value stack (left null when it cannot be had: statements then fail with
+// 9801) and the file handles.
+void lumoinit();
 // Frees every object and both caches (engine exit).
 void lumoshutdown();
 
@@ -187,6 +191,21 @@ matcpy_fn matcpy_x_x, matcpy_r_r, matcpy_ra_r, matcpy_ra_ra, matcpy_ra_rv, matcp
 int matcpy_ra_ra_full(lumo_matrix* dst, lumo_matrix* src, int64_t rows, int64_t cols);
 void clearim(lumo_matrix* x, int64_t r0, int64_t c0, int64_t rows, int64_t cols);
 int copyastruct(lumo_matrix** slot, lumo_matrix* src);
+
+// ---- one element: (dst, dst row, dst col, src, src row, src col), from 0, inside both ---------
+// The members returning int give 0, or 1 with m_xrc set (3250 a type mismatch, 3999 a destination
+// of no known element type, 3900 a string or instance not allocated); the void ones cannot fail.
+int elcpy_x_x(lumo_matrix* d, int64_t dr, int64_t dc, lumo_matrix* s, int64_t sr, int64_t sc);
+using elcpy_fn = void(lumo_matrix*, int64_t, int64_t, lumo_matrix*, int64_t, int64_t);
+using elcpy_rcfn = int(lumo_matrix*, int64_t, int64_t, lumo_matrix*, int64_t, int64_t);
+elcpy_fn elcpy_r_r, elcpy_ra_r, elcpy_rv_r, elcpy_ca_r, elcpy_ca_ra, elcpy_ca_rv, elcpy_ca_ca, elcpy_pa_pa;
+elcpy_rcfn elcpy_stc_stc, elcpy_s_s, elcpy_s_sa, elcpy_s_sv, elcpy_sa_s, elcpy_sa_sa, elcpy_sa_sv, elcpy_sv_s,
+    elcpy_sv_sv;
+// Separators of a library list: blank, colon, semicolon and the NUL.
+bool endch(char c);
+// Copies the next element of text (separators skipped) into buffer and returns the position just
+// after it; null with an empty buffer when none is left or text is null.
+const char* nxtpel(const char* text, char* buffer);
 
 // ---- run-time errors -------------------------------------------------------------------------
 const char* m_xeqerrmsg(int code);          // the message of a status code
@@ -254,6 +273,12 @@ void m_rtfidx_reset();                     // every handle of this depth (lumo c
 // ---- operators -----------------------------------------------------------------------------------
 void opplus();
 void opsub();
+// a \ b and a , b (3102 a function, 3200 counts differ, 3250 types, 3900 too many); a new
+// temporary replaces both operands, which stay on the stack after a failure.
+void opaddr();
+void opaddc();
+// The list instruction: shows the value on top (listing.cpp) and leaves it there.
+void oplist2();
 
 // ---- complex scalars: results through (re, im); a failure is missing in both parts -------------
 void cxmult(double* re, double* im, double a, double b, double c, double d);

@@ -24,6 +24,8 @@ int64_t m_albytes = 0;
 int64_t mo_fail_alloc_at = 0;
 std::unordered_map<std::string, std::vector<lumo_matrix*>> mo_names;
 
+void (*lumo_compiler_init)() = nullptr;
+
 unsigned char moio_sysinuse = 0;
 int32_t moio_curidx = 0;
 rtf_handle* m_rtf_idx[m_rtf_nhandles];
@@ -38,6 +40,7 @@ const lumo_services lumo_link = {
     lumo_extra,
     [](const void* fcn) { return static_cast<const lumo_function*>(fcn)->adoprivate != 0; },
     [](void* fcn) { mo_freefcn_forado(static_cast<lumo_function*>(fcn)); },
+    lumoinit,
     lumoshutdown,
     lumo_has_any_memory,
     [] { return lumo_xeq_depth; },

@@ -54,6 +54,10 @@ extern int64_t mo_fail_alloc_at;         // bytes of the code of autoloaded func
 // Named matrices by name; an entry is checked (in use, same name) when it is used.
 extern std::unordered_map<std::string, std::vector<lumo_matrix*>> mo_names;
 
+// The compiler's share of start-up (its registry, built-in slots and reserved words), which it
+// installs here since the run-time may not call it by name; null until then.
+extern void (*lumo_compiler_init)();
+
 // ---- the object-file reader and writer -----------------------------------------------------
 extern unsigned char moio_sysinuse;   // a read or write is running
 extern int32_t moio_curidx;           // the key counter of the write in progress

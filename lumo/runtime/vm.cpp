@@ -706,6 +706,9 @@ struct coptable {
         fn[opderef] = h_deref;
         fn[lumo_op::opplus] = ::opplus;
         fn[lumo_op::opsub] = ::opsub;
+        fn[lumo_op::opaddr] = ::opaddr;
+        fn[lumo_op::opaddc] = ::opaddc;
+        fn[lumo_op::oplist2] = ::oplist2;
     }
 };
 const coptable coplist;

@@ -138,12 +138,12 @@ class Session:
         os.close(self.fd)
 
 
-def prompt_then(s, keys):
+def prompt_then(s, keys, prompt=b". "):
     """Waits until the line editor shows a fresh prompt, all output before it, and types keys.
     The editor draws its prompt over the engine's ("\\r ESC[K. ") once the terminal is in its
     mode, so keys typed after that reach the editor and are not echoed by the terminal."""
     for _ in range(WAIT * 10):
-        if len(s.out) > s.raw_seen and s.out.endswith(b"\r\x1b[K. "):
+        if len(s.out) > s.raw_seen and s.out.endswith(b"\r\x1b[K" + prompt):
             s.raw_seen = len(s.out)
             s.seen = len(plain(s.out))
             s.send(keys)
@@ -184,6 +184,47 @@ def case_ctrl_d():
         rc = s.wait_exit()
         if rc != 0:
             fail("ctrl-d at a fresh start: status %r" % rc)
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def case_lumo():
+    # Lumo mode at the keyboard: its prompts, a statement continued on a second line, and
+    # Ctrl-D, which leaves the mode (as end does) rather than Nexum.
+    work = tempfile.mkdtemp()
+    s = Session(work)
+    try:
+        prompt_then(s, "lumo\r")
+        s.expect("lumo (type end to exit)")
+        prompt_then(s, "x = 1 + 2\r", b": ")
+        prompt_then(s, "x\r", b": ")
+        s.expect("  3")
+        prompt_then(s, "y = (1\r", b": ")
+        prompt_then(s, "+ 4)\r", b"> ")
+        prompt_then(s, "y\r", b": ")
+        s.expect("  5")
+        # Ctrl-C stops a running statement; the mode goes on
+        prompt_then(s, "\"go\"; while (1) x = 1\r", b": ")
+        s.expect("  go")
+        s.send("\x03")
+        s.expect("--Break--")
+        s.expect("r(1);")
+        prompt_then(s, "\x04", b": ")
+        prompt_then(s, "display 6*7\r")
+        s.expect("42")
+        if ": end" not in plain(s.out):
+            fail("lumo: Ctrl-D did not submit end")
+        # at a continuation prompt, end leaves the mode and abandons the statement
+        prompt_then(s, "lumo\r")
+        prompt_then(s, "z = (1\r", b": ")
+        prompt_then(s, "\x04", b"> ")
+        s.expect("unexpected end of line")
+        s.expect("r(3000);")
+        prompt_then(s, "\x04")
+        rc = s.wait_exit()
+        if rc != 0:
+            fail("lumo: Ctrl-D at the command prompt afterwards: status %r" % rc)
     finally:
         s.close()
         shutil.rmtree(work, ignore_errors=True)
@@ -240,6 +281,7 @@ def case_charset():
 
 
 case_ctrl_d()
+case_lumo()
 case_more()
 case_charset()
 if fails == 0:
