@@ -22,13 +22,13 @@ namespace {
 
 constexpr int blk = 256;
 
-// Reads the work rows of the sample observations, a block at a time: slot 0 the weight
-// (1 without weights), slots 1..k the values in the reading mode.
+// Reads the sample observations a block at a time into columns: column 0 the weight (1
+// without weights), columns 1..k the values in the reading mode. Column-major blocks let the
+// passes below run their sums over observations as dot products.
 class row_reader {
 public:
-    row_reader(int k, int mode) : k_(k), mode_(mode), K1_(k + 1), rows_(static_cast<size_t>(blk) * (k + 1))
+    row_reader(int k, int mode) : k_(k), mode_(mode), cols_(static_cast<size_t>(blk) * (k + 1))
     {
-        obs_.reserve(blk);
         direct_ = !(use_fv && parinfo.fvtoc);
         if (direct_)
             for (int i = 0; i < k; ++i) cur_.push_back(varcursor(varlist_vr[i]));
@@ -38,70 +38,110 @@ public:
         next_ = nobs1;
     }
 
-    // The next block: the count of observations read (0 at the end), their rows in rows().
+    // The next block: the count of observations read (0 at the end), their values in col().
     int fill()
     {
-        obs_.clear();
-        for (; next_ <= nobs2 && static_cast<int>(obs_.size()) < blk; ++next_) {
+        int n = 0;
+        for (; next_ <= nobs2 && n < blk; ++next_) {
             int j = next_;
             if (fastaccess1 > 0) {
                 if (nxget(code_.type, code_.at(j)) == 0) continue;
             } else if (marker_ && bdata(fastaccess0, j) != 1) {
                 continue;
             }
-            obs_.push_back(j);
+            obs_[n++] = j;
         }
-        const int n = static_cast<int>(obs_.size());
         const bool wgt = weclause && fastaccess2 > 0;
-        for (int b = 0; b < n; ++b) rows_[static_cast<size_t>(b) * K1_] = wgt ? nxget(wcur_.type, wcur_.at(obs_[b])) : 1.0;
+        double* w = col(0);
+        for (int b = 0; b < n; ++b) w[b] = wgt ? nxget(wcur_.type, wcur_.at(obs_[b])) : 1.0;
         for (int i = 1; i <= k_; ++i) {
-            double* r = rows_.data() + i;
+            double* r = col(i);
             if (i == 1 && mode_ == 2) {
-                for (int b = 0; b < n; ++b) r[static_cast<size_t>(b) * K1_] = nxget(code_.type, code_.at(obs_[b])) - 1;
+                for (int b = 0; b < n; ++b) r[b] = nxget(code_.type, code_.at(obs_[b])) - 1;
             } else if (direct_) {
                 const var_cursor& c = cur_[i - 1];
-                for (int b = 0; b < n; ++b) r[static_cast<size_t>(b) * K1_] = nxget(c.type, c.at(obs_[b]));
+                if (c.type == nx_double)
+                    for (int b = 0; b < n; ++b) std::memcpy(&r[b], c.at(obs_[b]), sizeof(double));
+                else
+                    for (int b = 0; b < n; ++b) r[b] = nxget(c.type, c.at(obs_[b]));
             } else {
-                for (int b = 0; b < n; ++b) r[static_cast<size_t>(b) * K1_] = fv_parinfo_data(i - 1, obs_[b]);
+                for (int b = 0; b < n; ++b) r[b] = fv_parinfo_data(i - 1, obs_[b]);
             }
         }
         return n;
     }
-    double* row(int b) { return rows_.data() + static_cast<size_t>(b) * K1_; }
-    int obs(int b) const { return obs_[b]; }
+    double* col(int i) { return cols_.data() + static_cast<size_t>(i) * blk; }
     // Writes a normalised weight back into the weight variable.
     void putweight(int b, double w) { nxput(wcur_.type, wcur_.at(obs_[b]), w); }
 
 private:
-    int k_, mode_, K1_;
-    std::vector<double> rows_;
-    std::vector<int> obs_;
+    int k_, mode_;
+    std::vector<double> cols_;
+    int obs_[blk];
     std::vector<var_cursor> cur_;
     var_cursor code_{}, wcur_{};
     bool direct_ = true, marker_ = false;
     int next_;
 };
 
-// The weight of a row for the sums: aweights divided by the divisor (and written back), the
-// stored weight for the other kinds, 1 without weights. *count: what A(0,0) grows by.
-inline double rowweight(row_reader& rd, int b, double divisor, bool normalise, double* count)
+// The weights of a block for the sums: aweights divided by the divisor (and written back
+// when normalise), the stored weight for the other kinds, 1 without weights. Returns what
+// A(0,0) grows by: the count for no weights and aweights, else the sum of the weights.
+double blockweights(row_reader& rd, int m, double divisor, bool normalise)
 {
-    double w = rd.row(b)[0];
-    if (!weclause) {
-        *count = 1;
-        return 1;
-    }
+    double* w = rd.col(0);
+    if (!weclause) return m;
     if (wgttype == 1) {
-        if (normalise) {
-            w /= divisor;
-            rd.putweight(b, w);
-            rd.row(b)[0] = w;
-        }
-        *count = 1;
-        return w;
+        if (normalise)
+            for (int b = 0; b < m; ++b) {
+                w[b] /= divisor;
+                rd.putweight(b, w[b]);
+            }
+        return m;
     }
-    *count = w;
-    return w;
+    double s = 0;
+    for (int b = 0; b < m; ++b) s += w[b];
+    return s;
+}
+
+// Sum of a[b] * c[b] over a block, in four interleaved partial sums.
+inline double dot(const double* a, const double* c, int m)
+{
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int b = 0;
+    for (; b + 4 <= m; b += 4) {
+        s0 += a[b] * c[b];
+        s1 += a[b + 1] * c[b + 1];
+        s2 += a[b + 2] * c[b + 2];
+        s3 += a[b + 3] * c[b + 3];
+    }
+    for (; b < m; ++b) s0 += a[b] * c[b];
+    return (s0 + s1) + (s2 + s3);
+}
+
+inline double sum(const double* a, int m)
+{
+    double s0 = 0, s1 = 0;
+    int b = 0;
+    for (; b + 2 <= m; b += 2) {
+        s0 += a[b];
+        s1 += a[b + 1];
+    }
+    if (b < m) s0 += a[b];
+    return s0 + s1;
+}
+
+// Lower triangle of the cross products of columns 1..k of a block, weighted by column 0.
+void crossblock(row_reader& rd, int k, int m, double* A, int ms, bool sums, std::vector<double>& wx)
+{
+    const double* w = rd.col(0);
+    for (int i = 1; i <= k; ++i) {
+        const double* xi = rd.col(i);
+        for (int b = 0; b < m; ++b) wx[b] = w[b] * xi[b];
+        double* Ai = A + static_cast<size_t>(i) * ms;
+        if (sums) Ai[0] += sum(wx.data(), m);
+        for (int j = 1; j <= i; ++j) Ai[j] += dot(wx.data(), rd.col(j), m);
+    }
 }
 
 int brwrk(double* A, float* mins, float* maxs, int minmax, int mode, int centre)
@@ -125,7 +165,8 @@ int brwrk(double* A, float* mins, float* maxs, int minmax, int mode, int centre)
         } else {
             row_reader rd(0, 1);
             while (int m = rd.fill()) {
-                for (int b = 0; b < m; ++b) sum += rd.row(b)[0];
+                const double* w = rd.col(0);
+                for (int b = 0; b < m; ++b) sum += w[b];
                 n += m;
                 if (poll_break_n(m)) return 1;
             }
@@ -140,38 +181,23 @@ int brwrk(double* A, float* mins, float* maxs, int minmax, int mode, int centre)
         if (sum == 0) return 0;
         divisor = sum / n;
     }
+    std::vector<double> wx(blk);
     // A weight is normalised once, in the first pass that reads it: later passes read the
     // value written back.
     if (!centre) {
         row_reader rd(k, mode);
         while (int m = rd.fill()) {
-            for (int b = 0; b < m; ++b) {
-                double cnt;
-                const double w = rowweight(rd, b, divisor, aw, &cnt);
-                const double* x = rd.row(b);
-                a(0, 0) += cnt;
-                for (int i = 1; i <= k; ++i) {
-                    const double xi = x[i];
-                    if (xi == 0) continue;
-                    const double wx = w * xi;
-                    double* Ai = A + static_cast<size_t>(i) * ms;
-                    Ai[0] += wx;
-                    for (int j = 1; j <= i; ++j) Ai[j] += wx * x[j];
-                }
-            }
+            a(0, 0) += blockweights(rd, m, divisor, aw);
+            crossblock(rd, k, m, A, ms, true, wx);
             if (poll_break_n(m)) return 1;
         }
     } else {
         {
             row_reader rd(k, mode);
             while (int m = rd.fill()) {
-                for (int b = 0; b < m; ++b) {
-                    double cnt;
-                    const double w = rowweight(rd, b, divisor, aw, &cnt);
-                    const double* x = rd.row(b);
-                    a(0, 0) += cnt;
-                    for (int i = 1; i <= k; ++i) a(i, 0) += w * x[i];
-                }
+                a(0, 0) += blockweights(rd, m, divisor, aw);
+                const double* w = rd.col(0);
+                for (int i = 1; i <= k; ++i) a(i, 0) += dot(w, rd.col(i), m);
                 if (poll_break_n(m)) return 1;
             }
         }
@@ -186,17 +212,12 @@ int brwrk(double* A, float* mins, float* maxs, int minmax, int mode, int centre)
         for (int i = 1; i <= k; ++i) mean[i] = a(0, i);
         row_reader rd(k, mode);
         while (int m = rd.fill()) {
-            for (int b = 0; b < m; ++b) {
-                double cnt;
-                const double w = rowweight(rd, b, divisor, false, &cnt);
-                double* x = rd.row(b);
-                for (int i = 1; i <= k; ++i) x[i] -= mean[i];
-                for (int i = 1; i <= k; ++i) {
-                    const double wx = w * x[i];
-                    double* Ai = A + static_cast<size_t>(i) * ms;
-                    for (int j = 1; j <= i; ++j) Ai[j] += wx * x[j];
-                }
+            for (int i = 1; i <= k; ++i) {
+                double* x = rd.col(i);
+                const double mi = mean[i];
+                for (int b = 0; b < m; ++b) x[b] -= mi;
             }
+            crossblock(rd, k, m, A, ms, false, wx);
             if (poll_break_n(m)) return 1;
         }
     }
@@ -206,11 +227,11 @@ int brwrk(double* A, float* mins, float* maxs, int minmax, int mode, int centre)
         std::vector<double> lo(k + 1, fltmis), hi(k + 1, -static_cast<double>(fltmis));
         row_reader rd(k, mode);
         while (int m = rd.fill()) {
-            for (int b = 0; b < m; ++b) {
-                const double* x = rd.row(b);
-                for (int i = 1; i <= k; ++i) {
-                    if (x[i] < lo[i]) lo[i] = x[i];
-                    if (x[i] > hi[i]) hi[i] = x[i];
+            for (int i = 1; i <= k; ++i) {
+                const double* x = rd.col(i);
+                for (int b = 0; b < m; ++b) {
+                    if (x[b] < lo[i]) lo[i] = x[b];
+                    if (x[b] > hi[i]) hi[i] = x[b];
                 }
             }
             if (poll_break_n(m)) return 1;

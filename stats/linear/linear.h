@@ -83,5 +83,22 @@ struct regress_record {
     unsigned char flags[4]; // spare, 0
 };
 static_assert(offsetof(regress_record, mse) == 5 * sizeof(double), "readers of e(V) take mse here");
+
+// The end of a regression-like fit (least squares, and the analysis-of-variance variant that
+// solves from the inverse): writes the record back as "regress" (k coefficients), refreshes
+// the old numbered results and posts the weights, e(N), e(df_m), e(df_r), e(F), e(r2),
+// e(rmse), e(mss), e(rss), e(r2_a), e(ll) (0 < rss < missing), e(ll_0) (with a constant),
+// e(scorevars) (scorevar not 0), e(estat_cmd), e(model) "ols" and e(predict) "regres_p".
+// 0, or 950 with e() cleared.
+int reg2post(const regress_record& rec, int k, const char* estat_cmd, int scorevar);
+// The regression step of anova over the record, "xTy" and "VCE" its design left: b from the
+// inverse, the sums of squares from the normal equations, depshift added to the constant
+// (the first coefficient), then reg2post with "anova_estat". A return code.
+int anoreg2(double depshift);
+// The results table of the last regression (lastest 1, 11, 20) or analysis of variance (2):
+// mask (null: all) picks the coefficient rows, beta shows standardised coefficients, eform a
+// title (null or "": none) for exponentiated ones, plus ends with a junction. 0, 1 (Break),
+// 301, 908 or 909.
+int reg3(const unsigned char* mask, int beta, int header, const char* eform, int plus);
 static_assert(offsetof(regress_record, df_r) == 14 * sizeof(double), "five ints follow fourteen doubles");
 static_assert(offsetof(regress_record, cons) == 14 * sizeof(double) + 20 + 53, "flags after the names");

@@ -8,6 +8,7 @@
 // factor, stored matrices untouched) recovers the digits; when that step still moves the
 // coefficients, further passes compute the residuals in double-double.
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -126,6 +127,8 @@ struct chol_factor {
     std::vector<double> L, s;   // n x n lower triangle; scale
     bool inverse = false;       // bmat: solve with the inverse instead
     std::vector<double> V;      // n x n inverse under bmat
+    // The square root of the diagonal of X'X for coordinate i (1 under bmat or when dropped).
+    double scale(int i) const { return inverse || s.empty() ? 1.0 : s[static_cast<size_t>(i)]; }
     void solve(const double* g, double* x) const
     {
         if (inverse) {
@@ -297,19 +300,24 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
         if (centred) drop.add((p.gw / N) * p.gw);
         std::copy(b, b + k, prev.begin());
         prevrss = p.rss;
+        // Another pass only while a step still moves a coefficient in its tenth digit (and by
+        // more than a rounding of the fit's scale): on a well-conditioned design the first
+        // step is far below that, and the residual pass is the only one.
+        double scale = 0;
+        for (int h = 0; h < n; ++h) scale = std::max(scale, std::fabs(b[h]) * f.scale(h));
         bool moved = false;
         for (int h = 0; h < n; ++h) {
             const double d = delta[static_cast<size_t>(h)];
-            if (std::fabs(d) > 1e-13 * std::fabs(b[h])) moved = true;
+            if (std::fabs(d) > 1e-10 * std::fabs(b[h]) + 1e-15 * scale / f.scale(h)) moved = true;
             b[h] += d;
         }
         if (centred) {
-            if (std::fabs(dc) > 1e-13 * std::fabs(b[k - 1])) moved = true;
+            if (std::fabs(dc) > 1e-10 * std::fabs(b[k - 1])) moved = true;
             b[k - 1] += dc;
         }
         const double after = p.rss - drop.value();
         *rss = after > 0 ? after : 0;
-        if (!moved || pass >= 3) return 0;
+        if (!moved || pass >= 9) return 0;
         prevrss = p.rss;
     }
 }
@@ -335,6 +343,37 @@ void regrslt(const regress_record& r)
     usresult[7] = r.r2;
     usresult[8] = r.r2_a;
     usresult[9] = r.mse < misval ? std::sqrt(r.mse) : misval;
+}
+
+int reg2post(const regress_record& rec, int k, const char* estat_cmd, int scorevar)
+{
+    if (!dmsave2("regress", mt_saved, k, 2, &rec, sizeof rec)) return fail(error(950));
+    regrslt(rec);
+    if (int rc = post_weight()) return fail(rc);
+    const double Nint = std::trunc(rec.N);
+    const double rss = rec.rss, mss = rec.mss;
+    struct {
+        const char* name;
+        double v;
+    } const scalars[] = {
+        {"N", Nint},       {"df_m", static_cast<double>(rec.df_m)}, {"df_r", static_cast<double>(rec.df_r)},
+        {"F", rec.F},      {"r2", rec.r2},
+        {"rmse", rec.mse < misval ? std::sqrt(rec.mse) : misval},
+        {"mss", mss},      {"rss", rss},
+        {"r2_a", rec.r2_a},
+    };
+    for (const auto& s : scalars)
+        if (int rc = estval_set_scalar(s.name, s.v)) return fail(rc);
+    if (rss > 0 && rss < misval)
+        if (int rc = estval_set_scalar("ll", ll_of(Nint, rss))) return fail(rc);
+    if (rec.cons && rss < misval && mss < misval && rss + mss > 0)
+        if (int rc = estval_set_scalar("ll_0", ll_of(Nint, rss + mss))) return fail(rc);
+    if (scorevar)
+        if (int rc = estval_set_local("scorevars", varlist[scorevar - 1])) return fail(rc);
+    if (int rc = estval_set_local("estat_cmd", estat_cmd)) return fail(rc);
+    if (int rc = estval_set_local("model", "ols")) return fail(rc);
+    if (int rc = estval_set_local("predict", "regres_p")) return fail(rc);
+    return 0;
 }
 
 int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
@@ -471,31 +510,7 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
     rec.df_t = df_t;
     rec.rank = rank;
     rec.df_m = dfm_out;
-    if (!dmsave2("regress", mt_saved, k, 2, &rec, sizeof rec)) return fail(error(950));
-    regrslt(rec);
-    if (int rc = post_weight()) return fail(rc);
-    const double Nint = std::trunc(N);
-    struct {
-        const char* name;
-        double v;
-    } const scalars[] = {
-        {"N", Nint},       {"df_m", static_cast<double>(dfm_out)}, {"df_r", static_cast<double>(df_r)},
-        {"F", F},          {"r2", r2},
-        {"rmse", mse < misval ? std::sqrt(mse) : misval},
-        {"mss", mss},      {"rss", rss},
-        {"r2_a", r2_a},
-    };
-    for (const auto& s : scalars)
-        if (int rc = estval_set_scalar(s.name, s.v)) return fail(rc);
-    if (rss > 0 && rss < misval)
-        if (int rc = estval_set_scalar("ll", ll_of(Nint, rss))) return fail(rc);
-    if (cons && rss < misval && mss < misval && rss + mss > 0)
-        if (int rc = estval_set_scalar("ll_0", ll_of(Nint, rss + mss))) return fail(rc);
-    if (vce->score_named && vce->scorevar)
-        if (int rc = estval_set_local("scorevars", varlist[vce->scorevar - 1])) return fail(rc);
-    if (int rc = estval_set_local("estat_cmd", "regress_estat")) return fail(rc);
-    if (int rc = estval_set_local("model", "ols")) return fail(rc);
-    if (int rc = estval_set_local("predict", "regres_p")) return fail(rc);
+    if (int rc = reg2post(rec, k, "regress_estat", vce->score_named ? vce->scorevar : 0)) return fail(rc);
     return poll_break() ? 1 : 0;
 }
 
@@ -536,7 +551,9 @@ int reg2score2(int scorevar, int hc, const double* b, double* x, const double* V
             }
             double sc;
             const double we = s.weighted() ? w[i] * r[i] : r[i];
-            if (h2 != 1) {
+            // A leverage of 1 comes out of the sweep inverse within rounding of 1, not exactly
+            // 1: an observation that alone determines a coefficient is caught as such.
+            if (std::fabs(1 - h2) > 1e-12) {
                 const double d = hc == 2 ? std::sqrt(1 - h2) : 1 - h2;
                 sc = we / d;
             } else {

@@ -175,6 +175,38 @@ int leftstub(const mstripe_element* cn, int i, int k, bool eform)
     return 0;
 }
 
+// The row label of design column i of an analysis of variance: the term and level headings
+// one per line, the last padded to 16 columns (or, when longer, followed by a new line).
+void anovastub(void* design, int i)
+{
+    if (!design || !anova_tests.anohead) {
+        blanks(16);
+        return;
+    }
+    char p[3][96] = {};
+    anova_tests.anohead(design, i, p[0], p[1], p[2]);
+    int last = -1;
+    for (int j = 0; j < 3; ++j)
+        if (p[j][0]) last = j;
+    for (int j = 0; j < last; ++j)
+        if (p[j][0]) {
+            text(p[j]);
+            newline();
+        }
+    if (last < 0) {
+        blanks(16);
+        return;
+    }
+    const int len = static_cast<int>(std::strlen(p[last]));
+    text(p[last]);
+    if (len < 16) {
+        blanks(16 - len);
+    } else {
+        newline();
+        blanks(16);
+    }
+}
+
 void report(double b, double v, double df_r, double tc, bool beta, double stdb, bool eform)
 {
     coef_row row{};
@@ -241,13 +273,22 @@ int reg3(const unsigned char* mask, int beta, int header, const char* eform, int
         oo_init_straightline();
     else
         oo_init();
-    oo_rchdr(r.df_r < 0 ? 0 : r.df_r, eform && eform[0] ? eform : "Coef.", r.depname, r.depop, anova, beta);
+    std::string depop = r.depop;   // the record keeps "L2D."; the header adds its own period
+    if (!depop.empty() && depop.back() == '.') depop.pop_back();
+    oo_rchdr(r.df_r < 0 ? 0 : r.df_r, eform && eform[0] ? eform : "Coef.", r.depname, depop.c_str(), anova, beta);
     drawline(68, anova);
     newline();
     const double tc = invttest2(cilevel / 100, r.df_r);
+    std::unique_ptr<void, void (*)(void*)> design(nullptr, [](void* d) {
+        if (d && anova_tests.release) anova_tests.release(d);
+    });
+    if (anova && anova_tests.load) design.reset(anova_tests.load());
     for (int i = 0; i < k; ++i) {
         if (mask && !mask[i]) continue;
-        if (!anova && leftstub(cn, i, len, eform && eform[0])) continue;
+        if (anova)
+            anovastub(design.get(), i);
+        else if (leftstub(cn, i, len, eform && eform[0]))
+            continue;
         const double vii = V[i * ms + i];
         if (vii != 0 || b[static_cast<size_t>(i)] != 0) {
             const double v = robust ? vii : r.mse * vii;

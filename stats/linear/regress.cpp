@@ -157,6 +157,7 @@ int reg1(regress_options* o, int cluster, double* A, double* row)
         } else {
             std::string op, nm;
             elname(i + 1, &op, &nm);
+            if (!op.empty() && op.back() == '.') op.pop_back();   // stripes keep the bare operator
             put_simple_mstripe(cn, i, nullptr, op.c_str(), nm.c_str());
         }
     }
@@ -230,6 +231,7 @@ int regress()
     opable = 0;
     wgtable = 0;
     wgtallowt = 1 | 2 | 4 | 8;
+    parinfo.tsok = 0;
     if (int rc = parse()) return rc;
     if (byvar && !vrange) return error(190);
     if (byvar >= 2) resetopt();
@@ -280,6 +282,5 @@ int regress()
     if (int rc = postcmds("regress", o.depname)) return rc;
     lastest = vce.robust ? 20 : 1;
     lastest_op = (recipeheap_next > 0 || std::strchr(o.depname, '.')) ? 1 : 0;
-    regress_robust_finish(&vce);
     return show(d);
 }

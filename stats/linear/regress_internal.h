@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/estimation/estimation.h"
 #include "stats/linear/linear.h"
 
 // The estimation options of _regress, read once per command (per by-group under by).
@@ -28,7 +29,7 @@ struct regress_vce {
     int cluster = 0;                 // cluster variable, 0 none
     int scorevar = 0;                // score variable (named or work), 0 none
     unsigned char score_named = 0;   // score() named it: kept and posted as e(scorevars)
-    char scorename[33] = "";         // the name given to score()
+    robust_request req;              // the engine's request, read by robustopts
 };
 
 // The sample observation codes and weights come from the marking (fastaccess1, fastaccess2).
@@ -41,11 +42,10 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q);
 int reg2score(int scorevar, const double* b, int k, int cons);
 int reg2score2(int scorevar, int hc, const double* b, double* x, const double* V, int k, int cons, int* lev1);
 // The robust side of the command: reading robust, cluster(), score(), hc2 and hc3 (hc2 and hc3
-// are not read with instruments or a cluster); making the score variable; keeping a named score
-// variable after the command. Each returns 0 or a code after its message.
+// are not read with instruments or a cluster; a named score variable is made and kept by the
+// option reader); the work variable for the scores. Each returns 0 or a code after its message.
 int regress_robust_options(regress_vce* vce, bool iv);
 int regress_robust_prepare(regress_vce* vce);
-void regress_robust_finish(regress_vce* vce);
 // The sandwich over the scores in vce->scorevar: A holds the unscaled inverse on entry and the
 // robust variance on return; *df_r becomes the robust degrees of freedom. lev1: an observation
 // had leverage 1 (the variance is then 0).
@@ -53,7 +53,5 @@ int regress_robust(regress_vce* vce, double* A, double* row, int rank, double N,
 // Two-stage least squares (an instrument list in the varlist).
 int regress_iv(regress_options* o, regress_vce* vce);
 
-// The results table of the last regression (or analysis of variance); eform "" none.
-int reg3(const unsigned char* mask, int beta, int header, const char* eform, int plus);
 // The old numbered results 1-9 from the record.
 void regrslt(const regress_record& r);

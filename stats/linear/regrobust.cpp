@@ -1,13 +1,16 @@
 // stats/linear/regrobust.cpp: the robust side of _regress: its options, the score variable and
-// the hand-over of the scores to the engine's sandwich variance.
+// the hand-over of the scores to the engine's sandwich variance (robust, engine/estimation).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/reqloop.h"
+#include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
@@ -15,57 +18,50 @@
 
 int regress_robust_options(regress_vce* vce, bool iv)
 {
-    const int rob = findopt("robust", 1, -1);
-    int32_t cv[2] = {0, 0};
-    const int nc = findvlist("cluster", 2, cv, 1);
-    char score[40];
-    findargn("score", 5, score, sizeof score, 1);
-    const bool pw = weclause && wgttype == 4;
-    if (pw && rob == 0) return error(403);
-    vce->robust = rob == 1 || pw || nc > 0;
-    vce->cluster = nc > 0 ? cv[0] : 0;
-    if (pw) wgttype = 1;   // the accumulation treats pweights as aweights
-    if (!iv && !vce->cluster) {
+    robust_request& r = vce->req;
+    if (int rc = robustopts(&r, 2, 1, 5, nullptr)) return rc;
+    vce->cluster = r.clustvar;
+    vce->scorevar = r.scorevar;
+    vce->score_named = r.userscore;
+    if (!iv && !r.clustvar) {
         if (findopt("hc2", 3, 0)) vce->hc = 2;
         if (findopt("hc3", 3, 0)) vce->hc = 3;
-        if (vce->hc) vce->robust = 1;
+        if (vce->hc) r.wantrobust = 1;
     }
-    if (score[0]) {
-        if (int rc = chkname(score, 1)) return rc;
-        std::snprintf(vce->scorename, sizeof vce->scorename, "%s", score);
-    }
+    vce->robust = r.wantrobust;
     return 0;
 }
 
 int regress_robust_prepare(regress_vce* vce)
 {
-    if (vce->scorename[0]) {
-        if (byvar >= 2) {
-            vce->scorevar = sysfindvar(vce->scorename);
-        } else {
-            if (int rc = addvar(vce->scorename, nx_double)) return rc;
-            vce->scorevar = nvar;
-        }
-        vce->score_named = 1;
-        return 0;
-    }
-    if (vce->robust) {
-        const int w = addwrkvar(nx_double, 0);
-        if (w < 0) return -w;
-        vce->scorevar = w;
-    }
+    if (int rc = setrobust(&vce->req)) return rc;
+    vce->scorevar = vce->req.scorevar;
     return 0;
-}
-
-void regress_robust_finish(regress_vce* vce)
-{
-    if (vce->score_named && vce->scorevar && byvar < 2) i_nvar_eq(vce->scorevar);
 }
 
 int regress_robust(regress_vce* vce, double* A, double* row, int rank, double N, int cons, int k, int lev1, int* df_r)
 {
-    (void)vce, (void)A, (void)row, (void)rank, (void)N, (void)cons, (void)k, (void)lev1, (void)df_r;
-    return not_yet_implemented("_regress, robust");
+    robust_request& r = vce->req;
+    const int32_t scorevar = r.scorevar;
+    resetrobust(&r);
+    r.scorevar = scorevar;
+    r.regadj = 1;
+    r.minus = rank;
+    r.n = N;
+    r.cons = static_cast<unsigned char>(cons);
+    r.nreg = k;
+    r.unitmult = vce->hc ? 1 : 0;
+    r.hc2 = vce->hc == 2;
+    r.hc3 = vce->hc == 3;
+    if (int rc = robust(&r, A, row)) return rc;
+    if (lev1) {
+        // a leverage of exactly 1 leaves that observation's residual undefined
+        const size_t ms = static_cast<size_t>(matsize);
+        const int n = k + cons;
+        for (int i = 0; i < n; ++i) std::fill(A + i * ms, A + i * ms + n, 0.0);
+    }
+    *df_r = r.dfr;
+    return 0;
 }
 
 int regress_iv(regress_options* o, regress_vce* vce)
