@@ -15,6 +15,8 @@ void console_init();
 // store emptied, the first line delivered added).
 void* viewer_window();
 void wi_window_page_reset(void* window);
+// A page is being shown in the Viewer: it exists for window manage until it is closed.
+void wi_viewer_shown(void* window);
 
 // ---- 8-bit characters on a UTF-8 terminal (termchars.cpp) ----------------------------------
 // Whether the terminal takes UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is set and not

@@ -13,6 +13,7 @@
 #include "engine/data/testdata.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/output/output_state.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -127,4 +128,38 @@ TEST(TermChars, AccentsAgreeInBothCharsets)
     std::string out;
     append_utf8(out, "caf\x8e", 0, 4, 0);
     EXPECT_EQ(out, "caf\xc3\xa9");
+}
+
+// The console's one Viewer exists for window manage once a page was shown; closing it without a
+// name names it by its number first.
+TEST(WindowManage, ViewerExistsUntilClosed)
+{
+    run_line("window manage close viewer");
+    EXPECT_EQ(topwi(), nullptr);
+    wi_viewer_prepare(viewer_window());
+    ASSERT_EQ(topwi(), viewer_window());
+    EXPECT_EQ(run_line("window manage forward viewer"), 0);
+    EXPECT_EQ(run_line("window manage close viewer nosuch"), 0);
+    EXPECT_EQ(topwi(), viewer_window());
+    EXPECT_EQ(run_line("window manage close viewer"), 0);
+    EXPECT_EQ(topwi(), nullptr);
+    EXPECT_STREQ(wi_name(viewer_window()), "#1");
+    wi_viewer_prepare(viewer_window());
+    EXPECT_EQ(wifromname("#1"), viewer_window());
+    EXPECT_EQ(run_line("window manage close viewer \"#1\""), 0);
+    EXPECT_EQ(topwi(), nullptr);
+    EXPECT_EQ(run_line("window manage close viewer a b"), 101);
+}
+
+// inviewer from inside a Viewer request would open a second page over the one being made.
+TEST(Inviewer, RefusedWhileAViewerRequestRuns)
+{
+    unsigned char kb = nokbrd;
+    nokbrd = 0;
+    clicksysbusy = 1;
+    std::string out;
+    EXPECT_EQ(run_line("inviewer: display 1", &out), 0);
+    EXPECT_EQ(out, "help system busy -- cannot complete request\n");
+    clicksysbusy = 0;
+    nokbrd = kb;
 }

@@ -48,3 +48,26 @@ void fe_save_prefs()
     // readable by anyone who can read the file.
     prefdel(prefH, "internet", "httpproxy_pw");
 }
+
+// A named set of preferences is a complete copy of the store; the console's window layout is the
+// terminal's own, so there is nothing more to keep.
+int save_prefs(const char* folder, const char* name)
+{
+    char dir[504];
+    if (folder) std::snprintf(dir, sizeof dir, "%s", folder);
+    else if (get_prefs_path(dir)) return 1;
+    if (!prefH) return 1;
+    fe_save_prefs();
+    return prefexport(prefH, (std::string(dir) + name + ".rc").c_str());
+}
+
+int load_prefs(const char* name)
+{
+    char dir[504];
+    if (get_prefs_path(dir) || !prefH) return 1;
+    if (prefimport(prefH, (std::string(dir) + name + ".rc").c_str())) return 1;
+    load_set_prefs();
+    load_set_prefs_late();
+    fe_load_prefs();
+    return write_prefs() != 0;
+}

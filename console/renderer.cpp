@@ -22,6 +22,8 @@ struct wi_window {
     circbuf_store* scroll;   // Results: the scroll-back
     infbuf_store* page;      // Viewer: the lines of the page shown
     bool replace_next;       // the previous delivery was a partial line or -more-
+    bool shown_page;         // Viewer: a page was shown and the window not closed since
+    std::string name;        // Viewer: its name, "" until it is given one
 };
 
 wi_window wins[2];
@@ -50,6 +52,25 @@ static void put_text(std::string& out, const std::string& text, size_t from, siz
 }
 
 void* viewer_window() { return &wins[1]; }
+
+// The console has one Viewer: it exists once a page was shown in it.
+void* wifromname(const char* name)
+{
+    return wins[1].shown_page && wins[1].name == name ? &wins[1] : nullptr;
+}
+void wi_viewer_shown(void* window) { static_cast<wi_window*>(window)->shown_page = true; }
+void* topwi() { return wins[1].shown_page ? &wins[1] : nullptr; }
+// Earlier pages stay in the terminal's history: there is nothing to bring forward.
+void wi_focus(void*) {}
+void wi_closeviewer(const char* name)
+{
+    if (wifromname(name)) {
+        wi_window_page_reset(&wins[1]);
+        wins[1].shown_page = false;
+    }
+}
+const char* wi_name(void* window) { return static_cast<wi_window*>(window)->name.c_str(); }
+void wi_setname(void* window, const char* name) { static_cast<wi_window*>(window)->name = name; }
 
 void wi_window_page_reset(void* window)
 {

@@ -14,6 +14,7 @@
 int wi_viewer_prepare(void* window)
 {
     wi_window_page_reset(window);
+    wi_viewer_shown(window);
     winsize ws{};
     if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col >= 41)
         return ws.ws_col > 256 ? 256 : ws.ws_col;

@@ -84,6 +84,26 @@ int wfopen(int save);
 int dbcmd_wrk(const char* word);
 // The Viewer window to use for a new topic (for Viewer requests of the engine: inviewer).
 void* getawi();
+// Named layouts: the window layout and the global preferences saved into, or loaded from,
+// "<folder><name>.rc" (a null folder: the preferences folder); 0, or 1 on failure.
+int save_prefs(const char* folder, const char* name);
+int load_prefs(const char* name);
+
+// ---- Viewer and graph windows ------------------------------------------------------------------
+// The window of that name, the topmost one (null when there is none), bringing one to the front,
+// closing one by name; a window's name ("" when it has none) and naming it.
+void* wifromname(const char* name);
+void* topwi();
+void wi_focus(void* window);
+void wi_closeviewer(const char* name);
+const char* wi_name(void* window);
+void wi_setname(void* window, const char* name);
+void* gifromname(const char* name);
+void* topgi();
+void gi_focus(void* graph);
+// Closes the named graph window: the frontmost for "", all of them for "_all".
+void gi_closegraph(const char* name);
+void gi_renamegraph(const char* from, const char* to);
 
 // ---- front-end command handlers ---------------------------------------------------------------
 // Dispatched from the engine's table with the tokenizer after the command word; each reads

@@ -221,7 +221,7 @@ int mleval()
     matset(bname, &h);
     dynmattype = saved;
     if (!h.block) return errline(111, std::string("vector ") + bname + " not found");
-    int first, last;
+    int first = 0, last = 0;
     if (int rc = getcols(&first, &last, eq, h.cols)) return rc;
     int off = 0, expo = 0;
     if (int rc = findnamed(mlmac("ML_xo", eq), &off)) return rc;

@@ -1145,6 +1145,7 @@ int odbc_load(odbc_handles& h)
     i_nvar = 0;
     long row = 0;
     int next = 1;
+    const int most = reparmaxobs() - 1;
     for (;;) {
         if (poll_break()) {
             nobs = 0;
@@ -1154,6 +1155,15 @@ int odbc_load(odbc_handles& h)
         if (!ok(r)) break;
         ++row;
         if (row < first || row > last) continue;
+        if (next > most) {
+            nobs = 0;
+            int rc2 = chkrange("obs", next, 0, most);
+            outlev_guard lev(outlev_error);
+            spout21("As a possible solution, try ");
+            spout21("increasing memory using -set memory-");
+            newline();
+            return rc2 ? rc2 : 198;
+        }
         if (next >= maxobs - 1)
             if ((rc = repartobs(static_cast<int64_t>(next) - maxobs + 1)) != 0) {
                 nobs = 0;

@@ -170,6 +170,25 @@ TEST_F(Odbc, Errors)
     }
 }
 
+TEST_F(Odbc, LoadBeyondTheLargestDataAreaStopsWithTheMemoryHint)
+{
+    sqlite(db, "create table big(x double, y double, z double);"
+               "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
+               "insert into big select i, i, i from n;");
+    ASSERT_EQ(run_line("set memory 1m"), 0);
+    std::string out;
+    EXPECT_EQ(run_line("odbc load, table(big) dsn(nxtest)", &out), 198);
+    EXPECT_NE(out.find("As a possible solution, try increasing memory using -set memory-"), std::string::npos)
+        << out;
+    EXPECT_EQ(nobs, 0);
+    run_line("clear");
+    EXPECT_EQ(run_line("set memory 64m"), 0);
+    EXPECT_EQ(run_line("odbc load, table(big) dsn(nxtest)"), 0);
+    EXPECT_EQ(nobs, 200000);
+    run_line("clear");
+    run_line("set memory 1m");
+}
+
 TEST_F(Odbc, InsertBindsValuesAndUpdateReportsNoMatch)
 {
     ASSERT_EQ(run_line("set obs 2"), 0);

@@ -21,6 +21,14 @@ int unabcmd();                          // unabcmd
 int vercmd();                           // version
 int verscmd();                          // which
 int window_cmd();                       // window
+// Workers of window manage: each reads its own words from the tokenizer; 0 or a return code.
+int subwin_rename_graph();
+int subwin_save_prefs();
+int subwin_load_prefs();
+int subwin_forward_viewer();
+int subwin_close_viewer();
+int subwin_forward_graph();
+int subwin_close_graph();
 
 // The class system's summary for debug class (top and summary flags, a type); a return code.
 int cls_debug(int top, int summary, int type);

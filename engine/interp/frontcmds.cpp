@@ -109,6 +109,105 @@ int window_cmd()
     return notalow(sub);
 }
 
+// ---- window manage workers ---------------------------------------------------------------------
+// The front end parses the subcommand words; these read the names that follow.
+
+namespace {
+
+// The next token, one leading double quote dropped, kept to at most keep characters.
+std::string window_name(size_t keep)
+{
+    const char* t = gettok(prsestd);
+    if (*t == '"') ++t;
+    return std::string(t).substr(0, keep);
+}
+
+// 0, or the "not allowed" error for a word left on the line.
+int no_extra_word()
+{
+    const char* extra = gettok(prsestd);
+    return extra[0] ? notalow(extra) : 0;
+}
+
+// The named Viewer, or the topmost one without a name; null with an error code in *rc for
+// an extra word.
+void* get_wi_from_parsed_viewername(int* rc)
+{
+    std::string name = window_name(503);
+    *rc = no_extra_word();
+    if (*rc) return nullptr;
+    return name.empty() ? topwi() : wifromname(name.c_str());
+}
+
+}  // namespace
+
+int subwin_rename_graph()
+{
+    std::string from = window_name(503);
+    if (from.empty()) return required("current graph name");
+    std::string to = window_name(503);
+    if (to.empty()) return required("new graph name");
+    if (int rc = no_extra_word()) return rc;
+    gi_renamegraph(from.c_str(), to.c_str());
+    return 0;
+}
+
+int subwin_save_prefs()
+{
+    std::string name = window_name(34);
+    if (name.empty()) return 198;
+    if (int rc = no_extra_word()) return rc;
+    if (save_prefs(nullptr, name.c_str())) return fierr(693, (name + ".rc").c_str());
+    return 0;
+}
+
+int subwin_load_prefs()
+{
+    std::string name = window_name(34);
+    if (name.empty()) return 198;
+    if (int rc = no_extra_word()) return rc;
+    if (load_prefs(name.c_str())) return fierr(601, (name + ".rc").c_str());
+    return 0;
+}
+
+int subwin_forward_viewer()
+{
+    int rc = 0;
+    if (void* w = get_wi_from_parsed_viewername(&rc)) wi_focus(w);
+    return rc;
+}
+
+int subwin_close_viewer()
+{
+    int rc = 0;
+    void* w = get_wi_from_parsed_viewername(&rc);
+    if (rc || !w) return rc;
+    std::string name = wi_name(w);
+    if (name.empty()) {
+        // A Viewer without a name is closed by its number, which becomes its name.
+        name = "#1";
+        wi_setname(w, name.c_str());
+    }
+    wi_closeviewer(name.c_str());
+    return 0;
+}
+
+int subwin_forward_graph()
+{
+    std::string name = window_name(503);
+    if (int rc = no_extra_word()) return rc;
+    if (void* g = name.empty() ? topgi() : gifromname(name.c_str())) gi_focus(g);
+    return 0;
+}
+
+int subwin_close_graph()
+{
+    std::string name = window_name(503);
+    if (int rc = no_extra_word()) return rc;
+    gi_closegraph(name.c_str());
+    return 0;
+}
+
 // ---- built-in dialog words ---------------------------------------------------------------------
 // The word itself (matched in full by the dispatcher) names the front end's action.
 int dbcmd(const char* word)
@@ -129,6 +228,11 @@ int inviewer()
     if (cmd[0] == ':' && cmd[1] == '\0') setcmd();
     if (nokbrd) {
         selreq();
+        return 0;
+    }
+    if (clicksysbusy) {
+        outlev_guard lev(outlev_inform);
+        spout21("help system busy -- cannot complete request\n");
         return 0;
     }
     unsigned char busy = nexum_busy;

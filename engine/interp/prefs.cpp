@@ -269,6 +269,30 @@ int prefwrite(pref_store* s)
     return posttoreal(s);
 }
 
+int prefexport(pref_store* s, const char* path)
+{
+    if (!s || !path || !*path) return 1;
+    pref_store copy;
+    copy.basedir = path;
+    copy.recs = s->recs;
+    copy.fileexists = ::access(path, F_OK) == 0;
+    return posttoreal(&copy);
+}
+
+int prefimport(pref_store* s, const char* path)
+{
+    if (!s || !path || !*path) return 1;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return 1;
+    pref_store copy;
+    bool good = readfile(&copy, f);
+    std::fclose(f);
+    if (!good) return 1;
+    s->recs = std::move(copy.recs);
+    s->updated = true;
+    return 0;
+}
+
 int get_prefs_path(char* buf)
 {
     std::string dir;

@@ -155,6 +155,10 @@ int prefsave(pref_store* s, const char* section, const char* key, const char* va
 int prefsavenint(const char* section, const char* key, int n);
 int prefdel(pref_store* s, const char* section, const char* key);
 int prefwrite(pref_store* s);
+// A complete copy of a store's records written to the file at path, or read back from it in
+// place of the store's records (a named set of preferences); 0, or 1 on failure.
+int prefexport(pref_store* s, const char* path);
+int prefimport(pref_store* s, const char* path);
 int get_prefs_path(char* buf);
 void open_prefs();
 void close_prefs();

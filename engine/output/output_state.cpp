@@ -14,6 +14,7 @@ int vemlmode = 2;
 
 vml_context* vml_reswin = nullptr;
 unsigned char vmlcharset = 0;
+unsigned char clicksysbusy = 0;
 unsigned char tpl_more[80];
 bool tpl_more_defined = false;
 

@@ -27,6 +27,8 @@ extern vml_context* vml_reswin;        // the Results window's context
 extern unsigned char vmlcharset;       // 1 Latin-1, 0 Mac Roman: codes of accented letters
 extern unsigned char tpl_more[80];     // the packaged -more- line
 extern bool tpl_more_defined;
+// A Viewer request is under way (winluh): the help system is busy.
+extern unsigned char clicksysbusy;
 
 // Logs and the command log.
 extern log_record log_m;            // the main (unnamed) log

@@ -79,6 +79,8 @@ int winluh(void* window, int kind, const char* text, int flag)
     int width = wi_viewer_prepare(window);
     unsigned char busy = nexum_busy;
     nexum_busy = 1;
+    unsigned char helpbusy = clicksysbusy;
+    clicksysbusy = 1;
     disablecmdbtns();
     asopen(window, width - 1, text);
     int was_on = setbreak(1);
@@ -109,6 +111,7 @@ int winluh(void* window, int kind, const char* text, int flag)
     }
     setbreak(was_on);
     asclose();
+    clicksysbusy = helpbusy;
     nexum_busy = busy;
     if (!busy) enablecmdbtns();
     return result;

@@ -12,6 +12,16 @@ window manage close viewer
 window manage forward graph mygraph
 window manage minimize
 window manage prefs save mylayout
+* a named layout keeps the permanent settings; loading it brings them back
+set level 90, permanently
+window manage prefs save "lay one"
+set level 99, permanently
+window manage prefs load "lay one"
+display c(level)
+capture noisily window manage prefs load nosuch
+display _rc
+capture noisily window manage prefs save lay extra
+display _rc
 capture noisily window manage close window
 display _rc
 capture noisily window manage rename graph
