@@ -3,7 +3,10 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 #include <cstring>
 
 char* nxccpy(char* dest, const char* src, int n)
@@ -56,11 +59,88 @@ char* trimws(char* text)
 
 void* safemalloc(size_t size) { return std::malloc(size ? size : 1); }
 
+namespace {
+constexpr size_t huge_page = size_t{1} << 21;
+constexpr size_t big_threshold = 8 * huge_page;
+size_t big_rounded(size_t size) { return (size + huge_page - 1) & ~(huge_page - 1); }
+
+// Large scratch blocks handed out (with their sizes) and those held for reuse.
+struct scratch_block {
+    void* p;
+    size_t size;
+};
+std::mutex scratch_mu;
+std::vector<scratch_block> scratch_out;
+std::vector<scratch_block> scratch_held;
+}  // namespace
+
+void* scratch_alloc(size_t size)
+{
+    if (size < big_threshold) return std::malloc(size ? size : 1);
+    const size_t want = big_rounded(size);
+    std::lock_guard<std::mutex> lock(scratch_mu);
+    // The smallest held block that fits and is not more than twice the size.
+    size_t best = scratch_held.size();
+    for (size_t i = 0; i < scratch_held.size(); ++i)
+        if (scratch_held[i].size >= want && scratch_held[i].size <= 2 * want &&
+            (best == scratch_held.size() || scratch_held[i].size < scratch_held[best].size))
+            best = i;
+    scratch_block b{nullptr, want};
+    if (best < scratch_held.size()) {
+        b = scratch_held[best];
+        scratch_held.erase(scratch_held.begin() + static_cast<std::ptrdiff_t>(best));
+    } else {
+        b.p = big_alloc(size);
+        if (!b.p) {
+            // Memory is short: give the held blocks back and try once more.
+            for (const scratch_block& h : scratch_held) std::free(h.p);
+            scratch_held.clear();
+            b.p = big_alloc(size);
+            if (!b.p) return nullptr;
+        }
+    }
+    scratch_out.push_back(b);
+    return b.p;
+}
+
+void scratch_free(void* p)
+{
+    if (!p) return;
+    std::lock_guard<std::mutex> lock(scratch_mu);
+    auto it = std::find_if(scratch_out.begin(), scratch_out.end(), [p](const scratch_block& b) { return b.p == p; });
+    if (it == scratch_out.end()) {
+        std::free(p);   // a small block
+        return;
+    }
+    scratch_block b = *it;
+    scratch_out.erase(it);
+    if (b.size > scratch_hold_limit) {
+        std::free(b.p);
+        return;
+    }
+    // Keep the newest: the oldest held blocks go until this one fits under the limit.
+    size_t held = b.size;
+    for (const scratch_block& h : scratch_held) held += h.size;
+    while (held > scratch_hold_limit && !scratch_held.empty()) {
+        held -= scratch_held.front().size;
+        std::free(scratch_held.front().p);
+        scratch_held.erase(scratch_held.begin());
+    }
+    scratch_held.push_back(b);
+}
+
+void scratch_trim()
+{
+    std::lock_guard<std::mutex> lock(scratch_mu);
+    for (const scratch_block& h : scratch_held) std::free(h.p);
+    scratch_held.clear();
+}
+
 void* big_alloc(size_t size)
 {
-    constexpr size_t huge = size_t{1} << 21;
-    if (size < 8 * huge) return std::malloc(size ? size : 1);
-    size_t rounded = (size + huge - 1) & ~(huge - 1);
+    constexpr size_t huge = huge_page;
+    if (size < big_threshold) return std::malloc(size ? size : 1);
+    size_t rounded = big_rounded(size);
     void* p = std::aligned_alloc(huge, rounded);
     if (!p) return nullptr;
 #ifdef MADV_HUGEPAGE

@@ -22,14 +22,21 @@ void* safemalloc(size_t size);
 // pages, so filling it costs one page fault per 2 MiB instead of one per 4 KiB. Released
 // with std::free; null when memory runs out.
 void* big_alloc(size_t size);
+// Scratch blocks of a command (sort keys, work arrays): big_alloc's blocks, but a large one given
+// back is held for the next request of a similar size, so that sorting again does not fault in
+// and clear fresh pages. At most scratch_hold_limit bytes are held; scratch_trim releases them.
+void* scratch_alloc(size_t size);
+void scratch_free(void* p);
+void scratch_trim();
+constexpr size_t scratch_hold_limit = size_t{1} << 30;
 struct big_free {
-    void operator()(void* p) const { std::free(p); }
+    void operator()(void* p) const { scratch_free(p); }
 };
-// An uninitialised array of n trivially constructible T from big_alloc; null when memory runs out.
+// An uninitialised scratch array of n trivially constructible T; null when memory runs out.
 template <class T>
 using big_array = std::unique_ptr<T[], big_free>;
 template <class T>
 big_array<T> big_array_of(size_t n)
 {
-    return big_array<T>(static_cast<T*>(big_alloc(n * sizeof(T))));
+    return big_array<T>(static_cast<T*>(scratch_alloc(n * sizeof(T))));
 }

@@ -228,6 +228,7 @@ int setmatsize(int n)
 
 void free_data_area()
 {
+    scratch_trim();
     std::free(begin_of_memory);
     begin_of_memory = nullptr;
     syslrecl = recstride = maxvar = tmaxobs = maxobs = 0;
