@@ -314,9 +314,14 @@ struct ml_rule {
     std::string name, op;
     unsigned char type, outcome;   // outcome 1 success, 0 failure, 2 neither
 };
-const std::vector<ml_rule>& ml_rules();
+// The rules of the last reduction with post, kept in the saved estimation record "rules" and
+// so cleared and held with e().
+std::vector<ml_rule> ml_rules();
 void clear_ml_rules();
 int pr_rules();         // every stored rule again after a blank line; the Break flag
+// e(rules): one row per rule (type, value, outcome with -1 for neither, observations
+// removed), its row names the regressors; a 1 x 4 row of zeros without rules. 0 or 950.
+int erulesmat();
 // Accumulators of the 0/1-outcome evaluators. qdvidx: one observation (1 when it adds to the
 // likelihood, 0 outside the sample or completely determined); x receives the regressors
 // (1 for the constant), xb the index clamped to +-limit, w the weight.

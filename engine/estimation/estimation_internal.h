@@ -23,3 +23,8 @@ int eretmatrix();
 
 // Drops variable v from the dataset, leaving the command's parsed varlist as it was.
 void est_dropvar(int v);
+
+// Appends one rule to the saved record "rules" of the running reduction: 0, 9522 when matsize
+// rules are there already, or 950 when the record cannot be made.
+struct ml_rule;
+int rule_store(const ml_rule& r);

@@ -301,6 +301,7 @@ int mlsum()
     }
     compsum sum;
     bool missing = false;
+    nx_fpeerror = 0;
     for (int j = 1; j <= nobs; ++j) {
         if (poll_break()) return 1;
         if (nxget(of.samp.type, of.samp.at(j)) == 0) continue;
@@ -313,7 +314,7 @@ int mlsum()
         sum.add(wt * v);
     }
     double total = sum.value();
-    if (missing || !std::isfinite(total)) total = misval;
+    if (missing || !std::isfinite(total) || nx_fpeerror) total = misval;
     return sclrsv(scalar, &total);
 }
 

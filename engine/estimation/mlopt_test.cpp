@@ -15,8 +15,11 @@
 #include "engine/data/data.h"
 #include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
+#include "engine/estimation/estimation_internal.h"
 #include "engine/estimation/estimation_state.h"
 #include "engine/interp/interp.h"
+#include "engine/matrix/matrix.h"
+#include "engine/matrix/matrix_state.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "tests/support/engine_fixture.h"
@@ -231,6 +234,125 @@ TEST_F(Optimizer, PerfectPrediction)
                          "      t2 == 1 subsample:\n"),
               std::string::npos)
         << t.out;
+}
+
+// A matrix of a class as rows of doubles (empty when absent).
+std::vector<std::vector<double>> stored(const char* name, int mclass)
+{
+    const int saved = dynmattype;
+    dynmattype = mclass;
+    matrix_handle h;
+    matset(name, &h);
+    std::vector<std::vector<double>> m;
+    for (int i = 0; i < h.rows; ++i) {
+        m.emplace_back();
+        for (int j = 0; j < h.cols; ++j) m.back().push_back(matel(&h, i, j));
+    }
+    dynmattype = saved;
+    return m;
+}
+
+std::vector<std::string> stripe_names(const mstripe_element* s, int n)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) {
+        char buf[120];
+        out.push_back(nameel_mstripe(s, i, buf));
+    }
+    return out;
+}
+
+TEST_F(Optimizer, ReductionLeavesStartAndRules)
+{
+    // d != 0 predicts success (4 observations leave); x3 is collinear with x1 and x2.
+    run_line("gen d = y & j < 10");
+    run_line("gen x3 = x1 + x2");
+    Fit f = logit("y d x1 x2 x3, iterate(0) nolog");
+    ASSERT_EQ(f.rc, 0) << f.out;
+    // The starting vector, the means and the names, the constant last.
+    const auto b = stored("_b", mt_saved), mns = stored("mns", mt_saved);
+    ASSERT_EQ(b.size(), 1u);
+    ASSERT_EQ(b[0].size(), 3u);
+    ASSERT_EQ(mns.size(), 1u);
+    ASSERT_EQ(mns[0].size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(b[0][i], f.pb.b0[i]);
+        EXPECT_EQ(mns[0][i], f.pb.means[i]);
+    }
+    EXPECT_EQ(mns[0][2], 1);
+    int n = 0;
+    auto* cols = static_cast<const mstripe_element*>(dmfind("colnames", mt_colnames, &n));
+    ASSERT_NE(cols, nullptr);
+    EXPECT_EQ(stripe_names(cols, n), (std::vector<std::string>{"x1", "x2", "_cons"}));
+
+    // e(rules): the perfect-prediction rule, then the collinearity rule.
+    ASSERT_EQ(erulesmat(), 0);
+    const auto r = stored("rules", mt_e);
+    const std::vector<std::vector<double>> want = {{1, 0, 1, 4}, {4, 0, 0, 0}};
+    EXPECT_EQ(r, want);
+    auto* rows = find_mstripe("rules", mt_e, 0, &n);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(stripe_names(rows, n), (std::vector<std::string>{"d", "x3"}));
+
+    // The rules go with e(); without removals e(rules) is one row of zeros.
+    estval_clear();
+    EXPECT_TRUE(ml_rules().empty());
+    Fit g = logit("y x1 x2, iterate(0) nolog");
+    ASSERT_EQ(g.rc, 0) << g.out;
+    ASSERT_EQ(erulesmat(), 0);
+    EXPECT_EQ(stored("rules", mt_e), (std::vector<std::vector<double>>{{0, 0, 0, 0}}));
+    EXPECT_EQ(find_mstripe("rules", mt_e, 0, &n), nullptr);
+}
+
+TEST_F(Optimizer, RuleTableAndMatsizeLimits)
+{
+    const int saved = matsize;
+    matsize = 10;
+    // Ten regressors and the outcome exceed matsize - 2.
+    std::string cmd = "y";
+    for (int i = 1; i <= 9; ++i) {
+        run_line("gen z" + std::to_string(i) + " = x1 * " + std::to_string(i));
+        cmd += " z" + std::to_string(i);
+    }
+    Fit f = logit((cmd + ", nolog").c_str());
+    EXPECT_EQ(f.rc, 908);
+    EXPECT_NE(f.out.find("matsize too small"), std::string::npos) << f.out;
+
+    // The rule table holds matsize rules; one more is 9522.
+    clear_ml_rules();
+    const ml_rule r{0, 3, "x1", "", 1, 1};
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(rule_store(r), 0) << i;
+    EXPECT_EQ(rule_store(r), 9522);
+    EXPECT_EQ(ml_rules().size(), 10u);
+    clear_ml_rules();
+    matsize = saved;
+}
+
+// f = b^2 with a Hessian reported 1000 times too small: every Newton step overshoots and is
+// halved nine times before f falls: each iteration keeps b(1 - 1000/512), f falls by 0.953125^2.
+int overshoot_eval(ml_problem*, const double* b, double* f, double* g, double* H, int)
+{
+    *f = b[0] * b[0];
+    g[0] = 2 * b[0];
+    H[0] = 2e-3;
+    return 0;
+}
+
+TEST_F(Optimizer, BackedUpIterations)
+{
+    ml_problem pb;
+    pb.k = 1;
+    pb.iterate = 2;
+    std::vector<double> b{1}, g(matsize), H(static_cast<size_t>(matsize) * matsize);
+    int rc;
+    const std::string out = captured([&] { return doopt(1, &pb, overshoot_eval, b.data(), g.data(), H.data()); }, &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(pb.status, 3);
+    EXPECT_EQ(out,
+              "Iteration 0:   log likelihood =         -1\n"
+              "Iteration 1:   log likelihood = -.90844727  (backed up)\n"
+              "Iteration 2:   log likelihood = -.82527643  (backed up)\n")
+        << out;
 }
 
 }  // namespace

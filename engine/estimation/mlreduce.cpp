@@ -10,16 +10,32 @@
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
+#include "engine/estimation/estimation_internal.h"
 #include "engine/estimation/estimation_state.h"
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
+#include "engine/matrix/matrix_state.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "stats/linear/linear.h"
 
 namespace {
 
-std::vector<ml_rule> rules;
+// One rule as kept in the block "rules" of the saved estimation records (type 5, tag 17):
+// room for matsize records, the count in the block's length.
+struct rule_record {
+    double value;
+    int32_t count;
+    char name[33];
+    char op[20];
+    unsigned char type, outcome;
+};
+constexpr int rules_tag = 17;
+
+ml_rule from_record(const rule_record& r)
+{
+    return ml_rule{r.value, r.count, r.name, r.op, r.type, r.outcome};
+}
 
 // The value of varlist element pos at observation j (through its operators when it has any).
 struct element_reader {
@@ -106,12 +122,17 @@ void remove_element(int pos)
     --lnvar;
 }
 
-int add_rule(int post, ml_rule r)
+// A perfect-prediction rule is kept first and printed once kept; a collinearity note is
+// printed whatever happens to its record.
+int add_rule(int post, const ml_rule& r)
 {
+    if (r.type == 4) {
+        pr_rule(r);
+        return post ? rule_store(r) : 0;
+    }
+    if (post)
+        if (int rc = rule_store(r)) return rc;
     pr_rule(r);
-    if (!post) return 0;
-    if (static_cast<int>(rules.size()) >= matsize) return error(9522);
-    rules.push_back(std::move(r));
     return 0;
 }
 
@@ -193,9 +214,31 @@ int perfect_pass(int post, bool* fired)
         }
         remove_element(pos);
         *fired = true;
-        return add_rule(post, std::move(r));
+        return add_rule(post, r);
     }
     return 0;
+}
+
+// The names of the kept coefficients as "colnames" (the constant last as "_cons"), the
+// starting vector as "_b" and the regressors' means as "mns".
+int store_start(const ml_problem* pb)
+{
+    const int k = pb->k;
+    dmrm(dmfind0("colnames", mt_colnames));
+    if (k == 0) return 0;
+    mstripe_element* s = make_mstripe("colnames", mt_colnames, k);
+    if (!s) return 950;
+    for (int p = 1; p <= pb->k_nocons; ++p) {
+        std::string op, name;
+        split_name(p, op, name);
+        put_simple_mstripe(s, p - 1, nullptr, op.c_str(), name.c_str());
+    }
+    if (pb->cons) put_simple_mstripe(s, k - 1, nullptr, nullptr, "_cons");
+    const int saved = dynmattype;
+    dynmattype = mt_saved;
+    const bool ok = vecstor("_b", pb->b0.data(), 0, k - 1) && vecstor("mns", pb->means.data(), 0, k - 1);
+    dynmattype = saved;
+    return ok ? 0 : 950;
 }
 
 int collinear_step(int post, ml_problem* pb)
@@ -258,19 +301,19 @@ int collinear_step(int post, ml_problem* pb)
         for (int i = first; i <= k; ++i) {
             if (!dropped[i]) continue;
             const int pos = i - 1 - removed;
-            ml_rule r{0, 0, "", "", 4, 2};
+            ml_rule r{0, 0, "", "", 4, 0};
             split_name(pos, r.op, r.name);
             remove_element(pos);
             b.erase(b.begin() + (i - first - removed));
             mn.erase(mn.begin() + (i - first - removed));
             ++removed;
-            if (int rc = add_rule(post, std::move(r))) return rc;
+            if (int rc = add_rule(post, r)) return rc;
         }
         if (cons && dropped[c]) {
             b.pop_back();
             mn.pop_back();
             pb->cons = 0;
-            if (int rc = add_rule(post, ml_rule{0, 0, "_cons", "", 4, 2})) return rc;
+            if (int rc = add_rule(post, ml_rule{0, 0, "_cons", "", 4, 0})) return rc;
         }
     }
     if (!post) return 0;
@@ -279,13 +322,81 @@ int collinear_step(int post, ml_problem* pb)
     pb->b0 = std::move(b);
     pb->means = std::move(mn);
     std::snprintf(pb->depvar, sizeof pb->depvar, "%s", opname(0).c_str());
-    return 0;
+    return store_start(pb);
 }
 
 }  // namespace
 
-const std::vector<ml_rule>& ml_rules() { return rules; }
-void clear_ml_rules() { rules.clear(); }
+int rule_store(const ml_rule& r)
+{
+    int n = 0;
+    void* p = dmfind("rules", rt_saved, &n);
+    if (!p) {
+        p = dmadd2("rules", rt_saved, 0, rules_tag, sizeof(rule_record) * static_cast<size_t>(matsize));
+        if (!p) return 950;
+        n = 0;
+    }
+    const int room = static_cast<int>(dm_header(p)->capacity / sizeof(rule_record));
+    if (n >= matsize || n >= room) return 9522;
+    rule_record rec{};
+    rec.value = r.value;
+    rec.count = r.count;
+    std::snprintf(rec.name, sizeof rec.name, "%s", r.name.c_str());
+    std::snprintf(rec.op, sizeof rec.op, "%s", r.op.c_str());
+    rec.type = r.type;
+    rec.outcome = r.outcome;
+    std::memcpy(static_cast<rule_record*>(p) + n, &rec, sizeof rec);
+    dm_header(p)->length = n + 1;
+    return 0;
+}
+
+std::vector<ml_rule> ml_rules()
+{
+    std::vector<ml_rule> out;
+    int n = 0;
+    const void* p = dmfind("rules", rt_saved, &n);
+    if (!p) return out;
+    for (int i = 0; i < n; ++i) {
+        rule_record rec;
+        std::memcpy(&rec, static_cast<const rule_record*>(p) + i, sizeof rec);
+        out.push_back(from_record(rec));
+    }
+    return out;
+}
+
+void clear_ml_rules() { dmrm(dmfind0("rules", rt_saved)); }
+
+int erulesmat()
+{
+    const std::vector<ml_rule> rs = ml_rules();
+    const int n = rs.empty() ? 1 : static_cast<int>(rs.size());
+    const int saved = dynmattype;
+    estval_erase("rules");
+    dynmattype = mt_e;
+    int rc = 0;
+    matrix_handle h;
+    if (!matdcl(&h, "rules", mk_full, n, 4)) {
+        rc = 950;
+    } else {
+        for (size_t i = 0; i < rs.size(); ++i) {
+            const int r = static_cast<int>(i);
+            matstel(&h, r, 0, rs[i].type);
+            matstel(&h, r, 1, rs[i].value);
+            matstel(&h, r, 2, rs[i].outcome == 2 ? -1 : rs[i].outcome);
+            matstel(&h, r, 3, rs[i].count);
+        }
+        if (!rs.empty()) {
+            mstripe_element* s = declare_mstripe("rules", mt_e, 0, n);
+            if (!s) rc = 950;
+            else
+                for (size_t i = 0; i < rs.size(); ++i)
+                    put_simple_mstripe(s, static_cast<int>(i), nullptr, rs[i].op.c_str(), rs[i].name.c_str());
+        }
+    }
+    if (rc) estval_erase("rules");
+    dynmattype = saved;
+    return rc;
+}
 
 int qdvredux(int post, ml_problem* pb, int newline_first)
 {
@@ -297,7 +408,7 @@ int qdvredux(int post, ml_problem* pb, int newline_first)
     int rc = 0;
     if (post) {
         ab_est(0);
-        rules.clear();
+        clear_ml_rules();
         if (perfect) {
             for (;;) {
                 if (lnvar < 2 && !pb->cons) {
@@ -326,6 +437,7 @@ int qdvredux(int post, ml_problem* pb, int newline_first)
 
 int pr_rules()
 {
+    const std::vector<ml_rule> rules = ml_rules();
     if (rules.empty()) return 0;
     newline();
     for (const ml_rule& r : rules) {

@@ -359,7 +359,9 @@ double xeq(compiled_expression* rec, int j)
     rec->nobss1 = nobss1;
     rec->nobss2 = nobss2;
     genxeq(rec, j, nullptr);
-    return std::isfinite(outz) ? outz : misval;
+    if (std::isfinite(outz)) return outz;
+    nx_fpeerror = 1;
+    return misval;
 }
 
 char* sxeq(compiled_expression* rec, int j, char* buf)

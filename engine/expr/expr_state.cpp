@@ -20,6 +20,7 @@ compile_context* ct = nullptr;
 double outz = 0.0;
 int tmpmatctr = 0;
 unsigned char xeqstom = 0;
+unsigned char nx_fpeerror = 0;
 
 double (*numerics_uniform)() = urnuni;
 uint32_t (*numerics_iuniform)() = iurnuni;

@@ -46,3 +46,7 @@ extern unsigned char compile_for_algebra_only; // compiling the sides of a linea
 extern double outz;          // the last numeric result
 extern int tmpmatctr;        // counter of the temporary matrices of one matrix evaluation
 extern unsigned char xeqstom; // a number was made a 1x1 matrix during this matrix evaluation
+// The floating-point error flag: set by xeq when the value of an evaluation is not finite (an
+// overflow or an undefined operation) and is returned as missing; never cleared by the
+// evaluator: callers that must know clear it before a pass and test it after.
+extern unsigned char nx_fpeerror;

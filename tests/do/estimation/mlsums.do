@@ -73,3 +73,8 @@ capture mlmatbysum ll B a b y, by(j)
 assert _rc == 103
 capture _mlmatbysum ll B, by(j) a(a) b(b) c(y)
 assert _rc == 198
+* an evaluation that overflows, even in the if clause, raises the floating-point error flag
+mlsum ll2 = 1 if 8e307 * (8e307 + x1), noweight
+assert missing(scalar(ll2))
+mlsum ll2 = 1 if x1 * 1e300, noweight
+assert scalar(ll2) == 54

@@ -1,6 +1,0 @@
-// stats/tables/pending.cpp: built-in commands of this folder whose implementation has not landed.
-// Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
-#include "stats/tables/tables.h"
-#include "engine/interp/interp.h"
-
-int nxtable() { return not_yet_implemented("tabdisp"); }
