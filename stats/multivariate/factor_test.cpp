@@ -388,7 +388,9 @@ TEST_F(Loaded, ScoresMatchClosedForms)
         for (const row& rr : reference())
             if (rr[0] == "data" && rr[1] == "three") load(rr);
         ASSERT_EQ(nxtest::run_line(std::string("quietly factor_cmd8 x1-x9, ") + c.fit), 0) << c.fit;
-        if (c.rotate) ASSERT_EQ(nxtest::run_line(std::string("quietly rotate_cmd8, ") + c.rotate), 0);
+        if (c.rotate) {
+            ASSERT_EQ(nxtest::run_line(std::string("quietly rotate_cmd8, ") + c.rotate), 0);
+        }
         ASSERT_EQ(nxtest::run_line("quietly score_cmd8 " + doubles(c.score)), 0) << c.score;
         const bool pc = std::string(c.fit).rfind("pc", 0) == 0;
         dense sL = stored(c.rotate && std::string(c.score).find("norotate") == std::string::npos ? "L" : "Ld");
