@@ -122,3 +122,16 @@ void fixnans(lumo_matrix* y, int64_t n);
 void bi_diag(int argc);
 void bitrace_ABBAV(int argc);
 void bitrace_AVBV(int argc);
+
+// ---- selection, ordering, timers, extreme values and panel helpers -----------------------------
+void biselect(int argc);
+void binx_select(int argc);
+void biorder(int argc);
+void bi_collate(int argc);
+void bitimer_on(int argc);
+void bitimer_off(int argc);
+void bitimer_clear(int argc);
+void bitimer_value(int argc);
+void biminindex(int argc);
+void bi_DMD_GETvarsb_u(int argc);
+void bi_DMD_PDmean_u(int argc);
