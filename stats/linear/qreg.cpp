@@ -82,8 +82,8 @@ struct qfit {
 
     var_cursor mark{}, wt{}, y{};
     std::vector<var_cursor> x;   // regressors 1..k - cons (index 0 unused)
-    int rvar = 0, tvar = 0, svar = 0, vvar = 0, ovar = 0;
-    var_cursor rc{}, tc{}, sc{}, vc{}, oc{};
+    int rvar = 0, svar = 0, vvar = 0, ovar = 0;
+    var_cursor rc{}, sc{}, vc{}, oc{};
 
     double& F(int l, int j) const { return A[(l - 1) + static_cast<size_t>(j - 1) * ms]; }
     bool in_sample(int i) const { return *mark.at(i) == 1; }
@@ -218,11 +218,10 @@ int quant1a(qfit& f)
     const int k = f.k;
     if (k > matsize) return error(908);
     f.rvar = addwrkvar(nx_float, 1);
-    f.tvar = addwrkvar(nx_float, 0);
     f.svar = addwrkvar(nx_long, 0);
     f.vvar = addwrkvar(nx_float, 0);
     f.ovar = addwrkvar(nx_long, 0);
-    for (int v : {f.rvar, f.tvar, f.svar, f.vvar, f.ovar})
+    for (int v : {f.rvar, f.svar, f.vvar, f.ovar})
         if (v < 0) return -v;
     // Cursors after the variables exist: adding them may move the data area.
     f.mark = varcursor(fastaccess0);
@@ -231,7 +230,6 @@ int quant1a(qfit& f)
     f.x.assign(static_cast<size_t>(k) + 1, var_cursor{});
     for (int j = 1; j <= k - (f.cons ? 1 : 0); ++j) f.x[j] = varcursor(varlist_vr[j]);
     f.rc = varcursor(f.rvar);
-    f.tc = varcursor(f.tvar);
     f.sc = varcursor(f.svar);
     f.vc = varcursor(f.vvar);
     f.oc = varcursor(f.ovar);
@@ -298,6 +296,110 @@ int show_trace(const qfit& f)
     return 0;
 }
 
+// The line search's candidate list: breakpoints (step, observation) at positions 1..n, with an
+// indexed heap over the positions so that the entry with the largest step (the first
+// position among equal steps) is found without a scan; the list can hold a good part of the
+// sample early in a fit. Removing an entry moves the last one into its place.
+class candidates {
+public:
+    void clear()
+    {
+        t_.assign(1, 0.0f);
+        obs_.assign(1, 0);
+        slot_.assign(1, 0);
+        heap_.clear();
+    }
+    int size() const { return static_cast<int>(heap_.size()); }
+    float step(int p) const { return t_[static_cast<size_t>(p)]; }
+    int obs(int p) const { return obs_[static_cast<size_t>(p)]; }
+    void append(float t, int i)
+    {
+        t_.push_back(t);
+        obs_.push_back(i);
+        slot_.push_back(static_cast<int>(heap_.size()));
+        heap_.push_back(static_cast<int>(t_.size()) - 1);
+        up(heap_.size() - 1);
+    }
+    // The position of the largest step, 0 when the list is empty.
+    int top() const { return heap_.empty() ? 0 : heap_[0]; }
+    // Entry p becomes (t, i).
+    void replace(int p, float t, int i)
+    {
+        const float old = t_[static_cast<size_t>(p)];
+        t_[static_cast<size_t>(p)] = t;
+        obs_[static_cast<size_t>(p)] = i;
+        const size_t h = static_cast<size_t>(slot_[static_cast<size_t>(p)]);
+        if (t > old) up(h);
+        else down(h);
+    }
+    void remove(int p)
+    {
+        const size_t n = t_.size() - 1;
+        take_out(static_cast<size_t>(slot_[static_cast<size_t>(p)]));
+        if (static_cast<size_t>(p) != n) {
+            // The last entry moves to position p: same step, earlier position.
+            t_[static_cast<size_t>(p)] = t_[n];
+            obs_[static_cast<size_t>(p)] = obs_[n];
+            const size_t h = static_cast<size_t>(slot_[n]);
+            heap_[h] = p;
+            slot_[static_cast<size_t>(p)] = static_cast<int>(h);
+            up(h);
+        }
+        t_.pop_back();
+        obs_.pop_back();
+        slot_.pop_back();
+    }
+
+private:
+    std::vector<float> t_;
+    std::vector<int32_t> obs_, slot_, heap_;
+    // Whether position a comes before position b: a larger step, or an equal one earlier.
+    bool before(int a, int b) const
+    {
+        const float ta = t_[static_cast<size_t>(a)], tb = t_[static_cast<size_t>(b)];
+        return ta > tb || (ta == tb && a < b);
+    }
+    void place(size_t h, int p)
+    {
+        heap_[h] = p;
+        slot_[static_cast<size_t>(p)] = static_cast<int>(h);
+    }
+    void up(size_t h)
+    {
+        const int p = heap_[h];
+        while (h > 0) {
+            const size_t parent = (h - 1) / 2;
+            if (!before(p, heap_[parent])) break;
+            place(h, heap_[parent]);
+            h = parent;
+        }
+        place(h, p);
+    }
+    void down(size_t h)
+    {
+        const int p = heap_[h];
+        const size_t n = heap_.size();
+        for (;;) {
+            size_t c = 2 * h + 1;
+            if (c >= n) break;
+            if (c + 1 < n && before(heap_[c + 1], heap_[c])) ++c;
+            if (!before(heap_[c], p)) break;
+            place(h, heap_[c]);
+            h = c;
+        }
+        place(h, p);
+    }
+    void take_out(size_t h)
+    {
+        const int last = heap_.back();
+        heap_.pop_back();
+        if (h == heap_.size()) return;
+        place(h, last);
+        up(h);
+        down(static_cast<size_t>(slot_[static_cast<size_t>(last)]));
+    }
+};
+
 // The simplex iterations. 0, 1 after a Break, or a code after its message.
 int quant1b(qfit& f)
 {
@@ -307,6 +409,7 @@ int quant1b(qfit& f)
     const double q = o.q;
     const double psi_pos = 2 * q, psi_neg = 2 * (q - 1);
     std::vector<double> delta(static_cast<size_t>(k) + 1, 0.0);
+    candidates list;
     int it = 1;
     for (; it <= o.pb.iterate; ++it) {
         show_iteration(it, o.objective);
@@ -358,7 +461,8 @@ int quant1b(qfit& f)
         // Line search: the breakpoint beyond which the objective would rise again.
         const double half = g / 2;
         double acc = tol, last = 0, G = big_step, tmin = big_step;
-        int smallest = 0, enter = 0, n = 0;
+        int smallest = 0, enter = 0;
+        list.clear();
         for (int i = nobs1; i <= nobs2; ++i) {
             if (poll_break()) return 1;
             if (!f.in_sample(i)) continue;
@@ -375,41 +479,28 @@ int quant1b(qfit& f)
             acc += a;
             double rest = acc - last;
             if (rest < half) {
-                ++n;
-                fput(f.tc, n, static_cast<float>(t));
-                lput(f.oc, n, i);
+                list.append(static_cast<float>(t), i);
                 continue;
             }
             for (;;) {
                 acc = rest;
                 G = t;
-                int at = 0;
-                double top = G;
-                for (int e = 1; e <= n; ++e) {
-                    const double te = fget(f.tc, e);
-                    if (te > top) {
-                        top = te;
-                        at = e;
-                    }
-                }
-                if (at == 0) {
+                const int at = list.top();
+                if (at == 0 || !(list.step(at) > G)) {
                     last = a;
                     enter = i;
                     break;
                 }
-                const int m = lget(f.oc, at);
+                const int m = list.obs(at);
                 last = fget(f.vc, m) * lget(f.sc, m);
                 rest -= last;
                 if (rest >= half) {
-                    fput(f.tc, at, fget(f.tc, n));
-                    lput(f.oc, at, lget(f.oc, n));
-                    --n;
+                    list.remove(at);
                     continue;
                 }
                 enter = m;
-                G = fget(f.tc, at);
-                fput(f.tc, at, static_cast<float>(t));
-                lput(f.oc, at, i);
+                G = list.step(at);
+                list.replace(at, static_cast<float>(t), i);
                 break;
             }
         }
@@ -423,12 +514,12 @@ int quant1b(qfit& f)
                 newline();
             }
             enter = smallest;
-            n = 0;
+            list.clear();
         }
 
         // Sign changes of the breakpoints crossed.
-        for (int e = 1; e <= n; ++e) {
-            const int m = lget(f.oc, e);
+        for (int e = 1; e <= list.size(); ++e) {
+            const int m = list.obs(e);
             const int sm = lget(f.sc, m);
             addrow(f, m, -2.0 * sm * f.w(m));
             lput(f.sc, m, -sm);
