@@ -14,7 +14,7 @@ for n in "${sizes[@]}"; do
   # Noise with heavy tails from a low-discrepancy uniform u: tan(pi (u - 1/2)) / 4.
   ygen="=generate double y = x1 + 2*x2 - x3 + .5*x4 + x5 + tan(_pi * (mod(_n * 0.7548776662466927, 1) - .5)) / 4"
   label="median regression of y on $n x 5 doubles"
-  bench_commands "$n" 64 "=set matsize 100" "${gens[@]}" "$ygen" "quietly _qreg y x1-x5" |
+  bench_commands "$n" 160 "=set matsize 100" "${gens[@]}" "$ygen" "quietly _qreg y x1-x5" |
     sed "s/\tquietly _qreg y x1-x5\t/\t$label\t/" | bench_show
   if have_r && Rscript -e 'suppressMessages(library(quantreg))' >/dev/null 2>&1; then
     for method in br fn; do
