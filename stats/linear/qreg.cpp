@@ -769,13 +769,18 @@ int quant()
         o.pb.cons = static_cast<unsigned char>(findopt("constant", 1, 1));
         o.pb.collinear = 0;
         if (lnvar <= 1 && !o.pb.cons) return error(102);
+        // The sample marking reads a string value as present; the fit needs numbers.
+        for (int p = 0; p < lnvar; ++p)
+            if (isstrtype(typlist[varlist_vr[p] - 1])) return error(109);
+        // A weight without a type is an aweight before the sample marking and the reduction
+        // read it, so that it is normalised as one.
+        wgtdflt(1);
         int rc = setfa(1, 0, 0, 0, 0);
         if (!rc) rc = qdvredux(1, &o.pb, 1);
         if (rc) return ret2000(rc);
     }
     if (int rc = chkopt()) return rc;
     if (!vrange) return 0;
-    wgtdflt(1);
     const int rc = quant1(o);
     return rc < 0 ? 0 : rc;
 }

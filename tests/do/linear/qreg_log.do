@@ -29,6 +29,14 @@ bysort g: _qreg y x1
 _qreg y, quantile(1)
 _qreg y, quantile(0)
 _qreg y, bogus
+generate str1 s = "a"
+_qreg y s
+* a weight without a type is an aweight, normalised as one
+generate w = 1 + mod(_n, 3)
+quietly _qreg y x1 [aw=w]
+scalar aw = r(sum_adev)
+quietly _qreg y x1 [w=w]
+assert r(sum_adev) == aw & r(sum_w) == 11
 _qreg, quantile(.3)
 display "rc " _rc
 _qreg if y > 20
