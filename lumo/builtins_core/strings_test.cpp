@@ -1,0 +1,272 @@
+// lumo/builtins_core/strings_test.cpp: the string built-ins: substrings, search, bytes, the
+// in-place overwrites, case, trims and the conversions between numbers and text; the common
+// ones also against golden values made by testdata/strings.py.
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "engine/base/codes.h"
+#include "engine/data/data.h"
+#include "engine/interp/interp_state.h"
+#include "lumo/builtins_core/bitest.h"
+#include "lumo/builtins_core/builtins_core.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using Strings = BuiltinTest;
+constexpr double M = misval;
+using V = std::vector<double>;
+
+V values(lumo_matrix* x) { return V(rdata(x), rdata(x) + nelem(x)); }
+
+// A string matrix from bytes that may hold NULs.
+lumo_matrix* bytes(const std::string& b)
+{
+    lumo_matrix* x = m_mkmat(m_tname, lumo_string_t, 1, 1);
+    selreplace(sdata(x), 0, b.data(), int64_t(b.size()));
+    return x;
+}
+
+std::string unhex(const std::string& h)
+{
+    if (h == "-") return "";
+    std::string out;
+    for (size_t k = 0; k + 1 < h.size(); k += 2) out.push_back(char(std::stoi(h.substr(k, 2), nullptr, 16)));
+    return out;
+}
+
+// The golden cases of one function: each line's fields after the name.
+std::vector<std::vector<std::string>> golden(const char* fn)
+{
+    std::ifstream in(nxtest::testdata(__FILE__, "strings.golden"));
+    EXPECT_TRUE(in.good());
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string x;
+        while (std::getline(ss, x, '\t')) f.push_back(x);
+        if (!f.empty() && f[0] == fn) rows.emplace_back(f.begin() + 1, f.end());
+    }
+    EXPECT_FALSE(rows.empty()) << fn;
+    return rows;
+}
+double num(const std::string& s) { return s == "." ? M : std::stod(s); }
+
+TEST_F(Strings, EveryNameReachesItsHandler)
+{
+    const struct {
+        const char* name;
+        lumo_builtin_fn* fn;
+    } rows[] = {
+        {"substr", bisubstr}, {"_substr", bi_substr}, {"bufsub", bibufsub}, {"strlen", bistrlen},
+        {"strpos", bistrpos}, {"indexnot", biindexnot}, {"strreverse", bireverse}, {"ascii", biascii},
+        {"char", bichar}, {"strupper", biupper}, {"strlower", bilower}, {"strproper", biproper},
+        {"strtrim", bitrim}, {"strltrim", biltrim}, {"strrtrim", birtrim}, {"stritrim", biitrim},
+        {"strofreal", bistrofreal}, {"_strtoreal", bi_strtoreal}, {"fmtwidth", bifmtwidth},
+    };
+    for (auto& r : rows) {
+        int row = m_findbuiltin(r.name);
+        ASSERT_GE(row, 0) << r.name;
+        EXPECT_EQ(cbilist[size_t(bis[row].slot)], r.fn) << r.name;
+    }
+}
+
+TEST_F(Strings, SubstrPositionsAndLengths)
+{
+    const struct {
+        double b, n;   // n = -9: the two-argument form
+        const char* want;
+    } rows[] = {
+        {3, -9, "cdef"}, {-2, -9, "ef"}, {0, -9, ""}, {7, -9, ""}, {-6, -9, "abcdef"}, {-7, -9, ""},
+        {2.9, -9, "bcdef"}, {-0.5, -9, ""},
+        {2, 3, "bcd"}, {-3, 2, "de"}, {-3, 5, "def"}, {2, M, "bcdef"}, {2, 0, ""}, {2, -1, ""}, {-6, 2, "ab"},
+        {1, 2147483648.0 * 4, "abcdef"},
+    };
+    for (auto& r : rows) {
+        auto o = r.n == -9 ? call("substr", {str("abcdef"), s(r.b)}) : call("substr", {str("abcdef"), s(r.b), s(r.n)});
+        ASSERT_EQ(o.rc, 0) << r.b << " " << r.n;
+        EXPECT_EQ(o.s(), r.want) << r.b << " " << r.n;
+    }
+    // the three-argument form copies stored bytes, NULs included; the two-argument one stops at a NUL
+    EXPECT_EQ(call("substr", {bytes(std::string("ab\0cd", 5)), s(2), s(3)}).s(), std::string("b\0c", 3));
+    EXPECT_EQ(call("substr", {bytes(std::string("ab\0cd", 5)), s(2)}).s(), "b");
+}
+
+TEST_F(Strings, SubstrShapesAndRefusals)
+{
+    auto a = call("substr", {str("abc"), mat(1, 3, {1, 2, 3})});
+    EXPECT_EQ(a.rows(), 1);
+    EXPECT_EQ(a.cols(), 3);
+    EXPECT_EQ(a.s(2), "c");
+    auto b = call("substr", {strmat(2, 1, {"abc", "xyz"}), mat(1, 3, {1, 2, 3}), s(1)});
+    EXPECT_EQ(b.rows(), 2);
+    EXPECT_EQ(b.cols(), 3);
+    EXPECT_EQ(b.s(4), "y");
+    auto e = call("substr", {strmat(0, 0, {}), mat(0, 0)});
+    EXPECT_EQ(e.rows(), 0);
+    const struct {
+        std::vector<lumo_matrix*> args;
+        int rc;
+    } bad[] = {
+        {{strmat(0, 0, {}), s(1)}, 3200},
+        {{s(1), s(1)}, 3254},
+        {{str("a"), str("b")}, 3253},
+        {{str("a"), view(1, 1, 1)}, 3103},
+        {{strmat(1, 2, {"a", "b"}), mat(2, 1, {1, 1}), mat(1, 3, {1, 1, 1})}, 3200},
+    };
+    for (auto& r : bad) EXPECT_EQ(call("substr", r.args).rc, r.rc);
+}
+
+TEST_F(Strings, OverwritesInPlace)
+{
+    // _substr and bufsub change the object passed: a named one shows it
+    lumo_matrix* s1 = strmat(1, 1, {"abcdef"});
+    m_setname(s1, "s1");
+    ++s1->cnt;
+    auto a = call("_substr", {s1, str("XY"), s(5)});
+    EXPECT_TRUE(a.isvoid());
+    EXPECT_EQ(sel(s1, 0), "abcdXY");
+    EXPECT_EQ(call("_substr", {s1, str("XY"), s(6)}).rc, 3300);
+    EXPECT_EQ(call("_substr", {s1, str("XY"), s(0)}).rc, 3300);
+    EXPECT_EQ(call("_substr", {s1, str(""), s(99)}).rc, 0);   // an empty t changes nothing
+    EXPECT_EQ(call("_substr", {s1, strmat(1, 2, {"a", "b"}), s(1)}).rc, 3204);
+    EXPECT_EQ(sel(s1, 0), "abcdXY");
+    lumo_matrix* t1 = strmat(1, 1, {"abcdef"});
+    ++t1->cnt;
+    for (double p : {5.0, 0.0, 7.0, M}) EXPECT_EQ(call("bufsub", {t1, s(p), str("XYZ")}).rc, 0) << p;
+    EXPECT_EQ(sel(t1, 0), "abcdXY");
+    EXPECT_EQ(call("bufsub", {t1, s(1), mat(1, 1, {1})}).rc, 3254);
+    mo_drop(s1);
+    mo_drop(t1);
+}
+
+TEST_F(Strings, SearchLengthBytes)
+{
+    const struct {
+        const char *h, *n;
+        double pos, notpos;
+    } rows[] = {
+        {"", "", 0, 0}, {"abc", "", 1, 1}, {"abcabc", "ca", 3, 2}, {"ab", "abc", 0, 0},
+        {"aab", "a", 1, 3}, {"aa", "a", 1, 0}, {"", "a", 0, 0},
+    };
+    for (auto& r : rows) {
+        EXPECT_EQ(call("strpos", {str(r.h), str(r.n)}).d(), r.pos) << r.h << "/" << r.n;
+        EXPECT_EQ(call("indexnot", {str(r.h), str(r.n)}).d(), r.notpos) << r.h << "/" << r.n;
+    }
+    EXPECT_EQ(call("strlen", {bytes(std::string("a\0b", 3))}).d(), 3);
+    EXPECT_EQ(call("strreverse", {bytes(std::string("a\0bc", 4))}).s(), std::string("cb\0a", 4));
+    auto a = call("ascii", {str("A\xff")});
+    EXPECT_EQ(a.v(), (V{65, 255}));
+    EXPECT_EQ(call("ascii", {str("")}).cols(), 0);
+    EXPECT_EQ(call("ascii", {strmat(1, 2, {"a", "b"})}).rc, 3204);
+    EXPECT_EQ(call("char", {mat(1, 4, {65, 66, -1, 67})}).s(), "AB");
+    EXPECT_EQ(call("char", {mat(1, 4, {65.9, 0, 255, M})}).s(), std::string("A\0\xff", 3));
+    EXPECT_EQ(call("char", {mat(1, 0)}).s(), "");
+    EXPECT_EQ(call("char", {mat(2, 1, {65, 66})}).rc, 3202);
+    EXPECT_EQ(call("char", {str("A")}).rc, 3253);
+}
+
+TEST_F(Strings, CaseAndTrims)
+{
+    const struct {
+        const char* fn;
+        const char *in, *want;
+    } rows[] = {
+        {"strupper", "ab\xe9z\tQ", "AB\xe9Z\tQ"}, {"strlower", "AB\xc9Z", "ab\xc9z"},
+        {"strproper", "HELLO wORLD", "Hello World"}, {"strproper", "o'neil 3rd", "O'Neil 3Rd"},
+        {"strtrim", "  ab ", "ab"}, {"strtrim", "   ", ""}, {"strtrim", "\tab\t", "\tab\t"},
+        {"strltrim", "  ab ", "ab "}, {"strrtrim", "  ab ", "  ab"}, {"strltrim", "   ", ""},
+        {"stritrim", "  a   b   ", "  a b   "}, {"stritrim", "    ", "    "},
+    };
+    for (auto& r : rows) {
+        auto o = call(r.fn, {str(r.in)});
+        ASSERT_EQ(o.rc, 0) << r.fn;
+        EXPECT_EQ(o.s(), r.want) << r.fn << " of '" << r.in << "'";
+    }
+    // a named argument is left alone; a temporary is reused as the result
+    lumo_matrix* named = strmat(1, 2, {"ab", " c "});
+    m_setname(named, "nm");
+    ++named->cnt;
+    for (const char* fn : {"strupper", "strproper", "strtrim", "stritrim"}) {
+        auto o = call(fn, {named});
+        EXPECT_NE(o.r, named) << fn;
+    }
+    EXPECT_EQ(sel(named, 0), "ab");
+    EXPECT_EQ(sel(named, 1), " c ");
+    mo_drop(named);
+    lumo_matrix* t = strmat(1, 2, {"ab", " c "});
+    auto up = call("strupper", {t});
+    EXPECT_EQ(up.r, t);
+    EXPECT_EQ(up.s(0), "AB");
+    lumo_matrix* t2 = strmat(1, 2, {"ab", " c "});
+    auto tr = call("strtrim", {t2});
+    EXPECT_EQ(tr.r, t2);
+    EXPECT_EQ(tr.s(1), "c");
+    EXPECT_EQ(call("strupper", {s(1)}).rc, 3254);
+}
+
+TEST_F(Strings, NumbersAndText)
+{
+    const struct {
+        double x;
+        const char* fmt;   // null: no format argument
+        const char* want;
+    } rows[] = {
+        {1.5, nullptr, "1.5"}, {M, nullptr, "."}, {1.5, "%9.2f", "1.50"}, {1.5, "%-9.2f", "1.50     "},
+        {1.5, "%s", ""}, {1.5, "%f", ""}, {1.5, "%~9.2f", ""}, {1234567, "%12.0fc", "1,234,567"},
+    };
+    for (auto& r : rows) {
+        auto o = r.fmt ? call("strofreal", {s(r.x), str(r.fmt)}) : call("strofreal", {s(r.x)});
+        ASSERT_EQ(o.rc, 0) << r.fmt;
+        EXPECT_EQ(o.s(), r.want) << (r.fmt ? r.fmt : "");
+    }
+    {
+        auto dpc = nexum_dpc;
+        nexum_dpc = 1;
+        EXPECT_EQ(call("strofreal", {s(1.5), str("%9.2f")}).s(), "1.50");
+        EXPECT_EQ(nexum_dpc, 1);
+        nexum_dpc = dpc;
+    }
+    auto sq = call("strofreal", {mat(2, 1, {1, 2}), strmat(1, 2, {"%9.1f", "%9.2f"})});
+    EXPECT_EQ(sq.rows(), 2);
+    EXPECT_EQ(sq.cols(), 2);
+    EXPECT_EQ(sq.s(3), "2.00");
+    EXPECT_EQ(call("strofreal", {str("1")}).rc, 3253);
+    EXPECT_EQ(call("strofreal", {mat(1, 2), strmat(1, 3, {"a", "b", "c"})}).rc, 3200);
+
+    lumo_matrix* r = strmat(1, 1, {"old"});
+    ++r->cnt;
+    auto o = call("_strtoreal", {strmat(1, 5, {" 1 ", "2", "x", "", ".a"}), r});
+    EXPECT_EQ(o.d(), 2);
+    ASSERT_EQ(r->eltype, lumo_real);
+    EXPECT_EQ(values(r), (V{1, 2, M, M, nxmissing(1)}));
+    EXPECT_EQ(call("_strtoreal", {r, r}).rc, 3254);
+    lumo_matrix* same = strmat(1, 1, {"1"});
+    ++same->cnt;
+    EXPECT_EQ(call("_strtoreal", {same, same}).rc, 3002);
+    mo_drop(r);
+    mo_drop(same);
+
+    auto w = call("fmtwidth", {strmat(1, 3, {"%9.2f", "%-12s", "abc"})});
+    EXPECT_EQ(w.d(0), 9);
+    EXPECT_EQ(w.d(1), 12);
+    EXPECT_EQ(w.d(2), M);
+}
+
+TEST_F(Strings, AgainstPythonStr)
+{
+    for (auto& f : golden("substr")) {
+        auto o = f[2] == "." ? call("substr", {bytes(unhex(f[0])), s(num(f[1])), s(M)})
+                             : call("substr", {bytes(unhex(f[0])), s(num(f[1])), s(num(f[2]))});
+        EXPECT_EQ(o.s(), unhex(f[3])) << f[0] << " " << f[1] << " " << f[2];
+    }
+    for (auto& f : golden("strpos")) EXPECT_EQ(call("strpos", {bytes(unhex(f[0])), bytes(unhex(f[1]))}).d(), num(f[2])) << f[0] << " " << f[1];
+    for (const char* fn : {"strupper", "strlower", "strtrim", "strltrim", "strrtrim"})
+        for (auto& f : golden(fn)) EXPECT_EQ(call(fn, {bytes(unhex(f[0]))}).s(), unhex(f[1])) << fn << " " << f[0];
+}
+
+}  // namespace
