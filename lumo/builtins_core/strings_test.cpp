@@ -270,3 +270,151 @@ TEST_F(Strings, AgainstPythonStr)
 }
 
 }  // namespace
+
+namespace {
+
+using Subst = BuiltinTest;
+
+TEST_F(Subst, EveryNameReachesItsHandler)
+{
+    const struct {
+        const char* name;
+        lumo_builtin_fn* fn;
+    } rows[] = {
+        {"subinstr", bisubinstr}, {"subinword", bisubinword}, {"strmatch", bistrmatch}, {"regexm", biregexm},
+        {"regexr", biregexr}, {"regexs", biregexs}, {"tokens", bitokens},
+    };
+    for (auto& r : rows) {
+        int row = m_findbuiltin(r.name);
+        ASSERT_GE(row, 0) << r.name;
+        EXPECT_EQ(cbilist[size_t(bis[row].slot)], r.fn) << r.name;
+    }
+}
+
+TEST_F(Subst, Substitution)
+{
+    constexpr double none = -99;   // no count argument
+    const struct {
+        const char* fn;
+        const char *s, *old, *nw;
+        double cnt;
+        const char* want;
+    } rows[] = {
+        {"subinstr", "aaa", "a", "b", 2, "bba"}, {"subinstr", "aaa", "a", "b", M, "bbb"},
+        {"subinstr", "aaa", "a", "b", none, "bbb"}, {"subinstr", "aaa", "a", "b", 0, "aaa"},
+        {"subinstr", "aaa", "a", "b", -3, "aaa"}, {"subinstr", "aaa", "a", "b", 1.9, "baa"},
+        {"subinstr", "aaa", "a", "b", 2147483648.0, "aaa"}, {"subinstr", "aaa", "aa", "b", M, "ba"},
+        {"subinstr", "aaa", "", "b", M, "aaa"}, {"subinstr", "abab", "ab", "", M, ""},
+        {"subinword", "a a a", "a", "b", M, "b b b"}, {"subinword", "aa a", "a", "b", M, "aa b"},
+        {"subinword", "a a a", "a", "b", 2, "b b a"}, {"subinword", "ab a", "a", "", M, "ab "},
+        // after an empty replacement a word starts where the text written so far ends in a blank
+        {"subinword", "a  a", " a", "", M, "a "}, {"subinword", " a a", " a", "", M, ""},
+    };
+    for (auto& r : rows) {
+        auto o = r.cnt == none ? call(r.fn, {str(r.s), str(r.old), str(r.nw)})
+                               : call(r.fn, {str(r.s), str(r.old), str(r.nw), s(r.cnt)});
+        ASSERT_EQ(o.rc, 0) << r.fn;
+        EXPECT_EQ(o.s(), r.want) << r.fn << "('" << r.s << "', '" << r.old << "', '" << r.nw << "', " << r.cnt << ")";
+    }
+    auto e = call("subinword", {s(1), str("a"), str("b")});
+    EXPECT_EQ(e.rc, 3254);
+    EXPECT_EQ(e.errid, "subinword()");
+    EXPECT_EQ(call("subinstr", {str("a"), str("a"), str("b"), str("1")}).rc, 3253);
+    EXPECT_EQ(call("subinstr", {strmat(1, 2, {"a", "b"}), str("a"), strmat(1, 3, {"a", "b", "c"})}).rc, 3200);
+    auto sh = call("subinstr", {strmat(2, 1, {"ab", "ba"}), strmat(1, 2, {"a", "b"}), str("X")});
+    EXPECT_EQ(sh.rows(), 2);
+    EXPECT_EQ(sh.cols(), 2);
+    EXPECT_EQ(sh.s(3), "Xa");
+    for (auto& f : golden("subinstr")) {
+        auto o = call("subinstr", {bytes(unhex(f[0])), bytes(unhex(f[1])), bytes(unhex(f[2])), s(num(f[3]))});
+        EXPECT_EQ(o.s(), unhex(f[4])) << f[0] << " " << f[1] << " " << f[2] << " " << f[3];
+    }
+    for (auto& f : golden("subinword")) {
+        auto o = call("subinword", {bytes(unhex(f[0])), bytes(unhex(f[1])), bytes(unhex(f[2])), s(M)});
+        EXPECT_EQ(o.s(), unhex(f[4])) << f[0] << " " << f[1] << " " << f[2];
+    }
+}
+
+TEST_F(Subst, WildcardsAndRegularExpressions)
+{
+    const struct {
+        const char *s, *p;
+        double want;
+    } wild[] = {
+        {"abc", "a*", 1}, {"abc", "a?c", 1}, {"abc", "a?", 0}, {"a*c", "a\\*c", 1}, {"abc", "a\\*c", 0},
+        {"", "*", 1}, {"xyz", "*", 1}, {"ABC", "abc", 0},
+    };
+    for (auto& r : wild) EXPECT_EQ(call("strmatch", {str(r.s), str(r.p)}).d(), r.want) << r.s << " ~ " << r.p;
+
+    auto m = call("regexm", {strmat(1, 2, {"abc", "xyz"}), str("b(c)")});
+    EXPECT_EQ(m.v(), (V{1, 0}));
+    EXPECT_EQ(call("regexm", {str("abc"), str("b(c)")}).d(), 1);
+    const struct {
+        double n;
+        const char* want;
+        bool msg;
+    } subs[] = {{0, "bc", false}, {1, "c", false}, {1.7, "c", false}, {2, "", true}, {-1, "", true}, {11, "", true}};
+    for (auto& r : subs) {
+        auto o = call("regexs", {s(r.n)});
+        ASSERT_EQ(o.rc, 0);
+        EXPECT_EQ(o.s(), r.want) << r.n;
+        EXPECT_EQ(o.printed.find("invalid number, outside of allowed range") != std::string::npos, r.msg) << o.printed;
+    }
+    auto all = call("regexs", {});
+    ASSERT_EQ(all.cols(), 2);
+    EXPECT_EQ(all.s(0), "bc");
+    EXPECT_EQ(all.s(1), "c");
+    EXPECT_EQ(call("regexs", {str("1")}).rc, 3253);
+    EXPECT_EQ(call("regexs", {mat(1, 2, {1, 2})}).rc, 3204);
+
+    auto bad = call("regexm", {str("abc"), str("a(")});
+    EXPECT_EQ(bad.rc, 0);
+    EXPECT_EQ(bad.d(), 0);
+    EXPECT_NE(bad.printed.find("regexp: "), std::string::npos);
+
+    const struct {
+        const char *s, *re, *t, *want;
+    } reps[] = {{"abc", "c", "X", "abX"}, {"abc", "c", "", "ab"}, {"abc", "^", "X", "Xabc"},
+                {"abc", "z", "X", "abc"}, {"abcbc", "b.", "\\1", "a\\1bc"}};
+    for (auto& r : reps) EXPECT_EQ(call("regexr", {str(r.s), str(r.re), str(r.t)}).s(), r.want) << r.s << " " << r.re;
+    // after a replacement there is no match to take subexpressions from
+    auto after = call("regexs", {s(0)});
+    EXPECT_EQ(after.s(), "");
+    EXPECT_NE(unwrap(after.printed).find("executed prior to retrieving a subexpression"), std::string::npos) << after.printed;
+}
+
+TEST_F(Subst, Tokens)
+{
+    const struct {
+        const char* s;
+        const char* p;   // null: no parse characters
+        std::vector<std::string> want;
+    } rows[] = {
+        {"a b  c", nullptr, {"a", "b", "c"}}, {"", nullptr, {}}, {"   ", nullptr, {}},
+        {"a \"b c\" d", nullptr, {"a", "b c", "d"}}, {"a b,c", ",", {"a b", ",", "c"}},
+        {"x `\"a \"in\" b\"' y", nullptr, {"x", "a \"in\" b", "y"}}, {"a \"open end", nullptr, {"a", "open end"}},
+        {"a<=b", "<", {"a", "<=", "b"}}, {"\"\"", nullptr, {""}},
+    };
+    for (auto& r : rows) {
+        auto o = r.p ? call("tokens", {str(r.s), str(r.p)}) : call("tokens", {str(r.s)});
+        ASSERT_EQ(o.rc, 0) << r.s;
+        EXPECT_EQ(o.rows(), 1);
+        std::vector<std::string> got;
+        for (int k = 0; k < o.cols(); ++k) got.push_back(o.s(k));
+        EXPECT_EQ(got, r.want) << r.s;
+    }
+    EXPECT_EQ(call("tokens", {strmat(1, 2, {"a", "b"})}).rc, 3204);
+    EXPECT_EQ(call("tokens", {str("a"), s(1)}).rc, 3254);
+    for (auto& f : golden("tokens")) {
+        auto o = call("tokens", {bytes(unhex(f[0]))});
+        std::vector<std::string> want, got;
+        if (f.size() > 1) {
+            std::stringstream ss(f[1]);
+            for (std::string h; ss >> h;) want.push_back(unhex(h));
+        }
+        for (int k = 0; k < o.cols(); ++k) got.push_back(o.s(k));
+        EXPECT_EQ(got, want) << f[0];
+    }
+}
+
+}  // namespace
