@@ -268,6 +268,7 @@ const lumo_builtin_slot core_slots[] = {
     {395, bibinomialtail},
     {396, bibinomialcumm},
     {397, biinvbinomialtail},
+    {398, bi_tokenget},
     {399, birunningsum},
     {400, bi_runningsum},
     {401, biquadrunningsum},

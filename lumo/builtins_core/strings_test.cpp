@@ -418,3 +418,105 @@ TEST_F(Subst, Tokens)
 }
 
 }  // namespace
+
+namespace {
+
+class Tokenget : public BuiltinTest {
+protected:
+    // One call over text from position pos: the token and the new position.
+    std::pair<std::string, double> next(const std::string& text, double pos, const char* white,
+                                        std::vector<const char*> pchars, std::vector<const char*> quotes, const char* stop,
+                                        double mode)
+    {
+        lumo_matrix* p = mat(1, 1, {pos});
+        ++p->cnt;
+        lumo_matrix* pl = strmat(1, 0, {});
+        if (!pchars.empty()) {
+            mo_free(pl);
+            pl = m_mkmat(m_tname, lumo_string_t, 1, pchars.size());
+            for (size_t k = 0; k < pchars.size(); ++k) selreplace(sdata(pl), int64_t(k), pchars[k], int64_t(std::strlen(pchars[k])));
+        }
+        lumo_matrix* ql = m_mkmat(m_tname, lumo_string_t, 1, quotes.size());
+        for (size_t k = 0; k < quotes.size(); ++k) selreplace(sdata(ql), int64_t(k), quotes[k], int64_t(std::strlen(quotes[k])));
+        auto o = call("_tokenget", {bytes(text), p, str(white), pl, ql, str(stop), s(mode)});
+        EXPECT_EQ(o.rc, 0);
+        std::pair<std::string, double> out{o.r ? o.s() : "?", rdata(p)[0]};
+        mo_drop(p);
+        return out;
+    }
+};
+
+TEST_F(Tokenget, WalksAText)
+{
+    using T = std::pair<std::string, double>;
+    double pos = 0;
+    std::vector<T> got;
+    for (int k = 0; k < 4; ++k) {
+        got.push_back(next("  abc+1", pos, " ", {"+"}, {}, " +", 1));
+        pos = got.back().second;
+    }
+    EXPECT_EQ(got, (std::vector<T>{{"abc", 5}, {"+", 6}, {"1", 7}, {"", 7}}));
+}
+
+TEST_F(Tokenget, Rules)
+{
+    const struct {
+        const char* text;
+        double pos;
+        const char* white;
+        std::vector<const char*> pchars, quotes;
+        const char* stop;
+        double mode;
+        const char* tok;
+        double newpos;
+    } rows[] = {
+        {"abc def", 0, " ", {}, {}, "+", 1, "abc def", 7},
+        {"(a(b)c)d", 0, " ", {}, {"()"}, "(", 1, "(a(b)c)", 7},
+        {"<<a<<b>>c>>d", 0, " ", {}, {"<<>>"}, "<", 1, "<<a<<b>>c>>", 11},
+        {"<<a<<b>>>c", 0, " ", {}, {"<<>>"}, "<", 1, "<<a<<b>>>", 9},
+        {"'ab'c", 0, " ", {}, {"''"}, "'", 1, "'ab'", 4},
+        {"  (ab", 0, " ", {}, {"()"}, "(", 1, "", 2},   // an open quote: nothing matches
+        {"  (ab", 0, " ", {"("}, {"()"}, "(", 1, "(", 3},
+        {"1.5e+03", 0, " ", {}, {}, "+.", 1, "1.5e+03", 7},
+        {"1.5e+03", 0, " ", {}, {}, "+.", 3, "1.5e+03", 7},
+        {"1.5e+03", 0, " ", {}, {}, "+.", 2, "1", 1},
+        {"1.5e x", 0, " ", {}, {}, " ", 1, "1.5e", 4},
+        {"-1.0x+3ff", 0, " ", {}, {}, " +", 2, "-1.0x+3ff", 9},
+        {"-1.0x+3ff", 0, " ", {}, {}, " +", 3, "-1.0x+3ff", 9},
+        {"2.0x+1", 0, " ", {}, {}, " +", 2, "2.0x", 4},
+        {"ab", 5, " ", {}, {}, " ", 1, "", 2},
+        {"ab", 5, "", {}, {}, " ", 1, "", 5},
+        {"abc", -3, " ", {}, {}, " ", 1, "abc", 3},
+        {"abcd", 2.7, " ", {}, {}, " ", 1, "cd", 4},
+        {"a==b", 1, " ", {"=", "=="}, {}, "=", 1, "=", 2},
+        {"a==b", 1, " ", {"=="}, {}, "=", 1, "==", 3},
+        {"a=>>>", 1, " ", {"=>>>>>"}, {}, "=", 1, "=>>>", 5},   // a long element takes only the rest
+        {" \t x", 0, " \t", {}, {}, " ", 1, "x", 4},
+    };
+    for (auto& r : rows) {
+        auto got = next(r.text, r.pos, r.white, r.pchars, r.quotes, r.stop, r.mode);
+        EXPECT_EQ(got.first, r.tok) << r.text << " mode " << r.mode;
+        EXPECT_EQ(got.second, r.newpos) << r.text << " mode " << r.mode;
+    }
+}
+
+TEST_F(Tokenget, Refusals)
+{
+    auto args = [&](int k, lumo_matrix* bad) {
+        std::vector<lumo_matrix*> a{str("a"), s(0), str(" "), strmat(1, 0, {}), strmat(1, 0, {}), str(" "), s(1)};
+        mo_free(a[size_t(k)]);
+        a[size_t(k)] = bad;
+        return a;
+    };
+    const struct {
+        int k;
+        lumo_matrix* bad;
+        int rc;
+    } rows[] = {
+        {0, s(1), 3254}, {1, str("0"), 3253}, {2, strmat(1, 2, {"a", "b"}), 3204}, {3, strmat(2, 1, {"a", "b"}), 3202},
+        {6, view(1, 1, 1), 3103}, {5, s(1), 3254},
+    };
+    for (auto& r : rows) EXPECT_EQ(call("_tokenget", args(r.k, r.bad)).rc, r.rc) << r.k;
+}
+
+}  // namespace
