@@ -520,3 +520,123 @@ TEST_F(Tokenget, Refusals)
 }
 
 }  // namespace
+
+namespace {
+
+using Printf = BuiltinTest;
+
+TEST_F(Printf, EveryNameReachesItsHandler)
+{
+    const struct {
+        const char* name;
+        lumo_builtin_fn* fn;
+    } rows[] = {
+        {"printf", biprintf}, {"errprintf", bierrprintf}, {"sprintf", bisprintf},
+        {"display", bidisplay}, {"displayas", bidisplayas}, {"displayflush", bidisplayflush},
+    };
+    for (auto& r : rows) {
+        int row = m_findbuiltin(r.name);
+        ASSERT_GE(row, 0) << r.name;
+        EXPECT_EQ(cbilist[size_t(bis[row].slot)], r.fn) << r.name;
+    }
+}
+
+TEST_F(Printf, Directives)
+{
+    const struct {
+        const char* fmt;
+        std::vector<BuiltinTest::literal> vals;
+        const char* want;
+    } rows[] = {
+        {"%5.2f|%-5s|%~5s|100%%", {3.14159, "ab", "ab"}, " 3.14|ab   |  ab |100%"},
+        {"%f|%9.2f|%g|%e", {1.5, 1.5, 1234567, 1.5}, "1.5|     1.50|1234567|1.5000e+00"},
+        {"%5s|%1s|%~4s|%-1s", {"ab", "ab", "ab", "abc"}, "   ab|ab| ab |abc"},
+        {"a\\qb\\\\c\\td", {}, "a\\qb\\c\td"},
+        {"%12.0fc|%9.0g", {1234567, M}, "   1,234,567|        ."},
+        {"{res}x%s", {"{txt}y"}, "{res}x{txt}y"},   // sprintf keeps markup as text
+        {"%td |", {0.0}, "01jan1960 |"},
+    };
+    for (auto& r : rows) {
+        std::vector<lumo_matrix*> args{str(r.fmt)};
+        for (auto& v : r.vals) args.push_back(v.text ? str(v.s.c_str()) : s(v.v));
+        auto o = call("sprintf", args);
+        ASSERT_EQ(o.rc, 0) << r.fmt;
+        EXPECT_EQ(o.s(), r.want) << r.fmt;
+    }
+    // the console reads markup in texts and values alike
+    std::vector<lumo_matrix*> args{str("{res}x%s\n"), str("{txt}y")};
+    EXPECT_EQ(call("printf", args).printed, "xy\n");
+    auto p = call("printf", {str("%5.2f|%-5s|%~5s|100%%\n"), s(3.14159), str("ab"), str("ab")});
+    EXPECT_EQ(p.printed, " 3.14|ab   |  ab |100%\n");
+    EXPECT_TRUE(p.isvoid());
+}
+
+TEST_F(Printf, Refusals)
+{
+    const struct {
+        std::vector<lumo_matrix*> args;
+        int rc;
+    } rows[] = {
+        {{str("%5.2s\n"), str("ab")}, 3302}, {{str("%f\n")}, 3001}, {{str("x\n"), s(1)}, 3001},
+        {{str("%s\n"), s(1)}, 3254}, {{str("%f\n"), str("a")}, 3253}, {{str("%f\n"), mat(1, 2, {1, 2})}, 3204},
+        {{str("%q")}, 3001}, {{str("%q"), s(1)}, 3302}, {{str("%~s"), str("a")}, 3302}, {{str("%9.2z"), s(1)}, 3302},
+        {{str("%dx1"), s(1)}, 3302}, {{s(1)}, 3254}, {{strmat(1, 2, {"a", "b"})}, 3204},
+    };
+    for (auto& r : rows) {
+        auto o = call("printf", r.args);
+        EXPECT_EQ(o.rc, r.rc) << sel(r.args[0], 0);
+        EXPECT_EQ(o.errid, "printf()");
+    }
+    // a result that would reach the macro length is refused
+    std::string big(size_t(macrolen), 'x');
+    EXPECT_EQ(call("sprintf", {str("%s"), str(big.c_str())}).rc, 3492);
+    EXPECT_EQ(call("sprintf", {str("%s"), str(big.substr(1).c_str())}).rc, 0);
+}
+
+TEST_F(Printf, LevelsAndDisplay)
+{
+    const struct {
+        lumo_matrix* level;
+        int rc, lev;
+    } rows[] = {
+        {str("res"), 0, 0}, {str("te"), 3300, -1}, {str("txt"), 0, 1}, {s(2.9), 0, 1}, {str("err"), 0, 3},
+        {str("inp"), 0, 4}, {s(0), 3300, -1}, {s(M), 3300, -1}, {s(4), 0, 4}, {s(1), 0, 0},
+        {cx(1, 1, {1}, {0}), 3255, -1}, {mat(1, 2, {1, 1}), 3204, -1}, {view(1, 1, 1), 3103, -1},
+    };
+    for (auto& r : rows) {
+        c_outlev = 2;
+        auto o = call("displayas", {r.level});
+        EXPECT_EQ(o.rc, r.rc);
+        if (r.lev >= 0) EXPECT_EQ(int(c_outlev), r.lev);
+    }
+    c_outlev = 0;
+    // errprintf leaves the error level in force for a following printf
+    call("errprintf", {str("e\n")});
+    EXPECT_EQ(int(c_outlev), 3);
+    call("printf", {str("p\n")});
+    EXPECT_EQ(int(c_outlev), 3);
+    c_outlev = 0;
+
+    EXPECT_EQ(call("display", {strmat(2, 1, {"{res}a", "b"})}).printed, "a\nb\n");
+    EXPECT_EQ(call("display", {strmat(1, 1, {"{res}a"}), s(1)}).printed, "{res}a\n");
+    EXPECT_EQ(call("display", {strmat(1, 1, {"{res}a"}), s(M)}).printed, "{res}a\n");
+    EXPECT_EQ(call("display", {strmat(1, 2, {"a", "b"})}).rc, 3203);
+    EXPECT_EQ(call("display", {str("a"), str("1")}).rc, 3253);
+    auto f = call("displayflush", {});
+    EXPECT_TRUE(f.isvoid());
+}
+
+TEST_F(Printf, FixedFormsAgainstCPrintf)
+{
+    for (auto& f : golden("printf")) {
+        const std::string fmt = unhex(f[0]);
+        auto o = call("sprintf", {str(fmt.c_str()), s(std::strtod(f[1].c_str(), nullptr))});
+        EXPECT_EQ(o.s(), unhex(f[2])) << fmt << " " << f[1];
+        auto r = call("strofreal", {s(std::strtod(f[1].c_str(), nullptr)), str(fmt.c_str())});
+        std::string want = unhex(f[2]);
+        want.erase(0, want.find_first_not_of(' '));
+        EXPECT_EQ(r.s(), want) << fmt << " " << f[1];
+    }
+}
+
+}  // namespace
