@@ -71,7 +71,8 @@ int anoreg2wrk(double depshift, double* V, double* q, double* b)
         rss = r.value();
         mss = m.value();
     }
-    if (rss < 0) {
+    // A residual within rounding of the total is an exact fit: its F tests are missing, not huge.
+    if (rss < 0 || rss <= 1e-13 * (cons ? tss : S)) {
         rss = 0;
         mss = tss;
     }
