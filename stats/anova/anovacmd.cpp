@@ -36,12 +36,15 @@ int buildfail(int rc)
 // Build, levels, optional report and renumbering of a new model of either command.
 // fit (anova): after the renumbering, the matrices of the fit are stored from A.
 template <class Design, class BuildFn, class FitFn>
-int newdesign(Design* d, const anova_options& o, bool manova, BuildFn buildfn, FitFn fit)
+int newdesign(Design* d, const anova_options& o, bool manova, BuildFn buildfn, FitFn fit, bool* ended)
 {
     auto A = workmatrix();
     if (!A) return error(909);
     double N = 0;
-    if (int rc = buildfn(d, A.get(), &N)) return buildfail(rc);
+    if (int rc = buildfn(d, A.get(), &N)) {
+        *ended = true;   // under by, a group without observations ends quietly here
+        return buildfail(rc);
+    }
     if (int rc = anonumb(d)) return rc;
     if (o.detail)
         if (int rc = anorptlv(d, manova, false)) return rc;
@@ -88,7 +91,7 @@ int anova()
     if (int rc = dclestcmd()) return rc;
     anova_options o;
     anova_struct* raw = nullptr;
-    bool replay = false;
+    bool replay = false, ended = false;
     const int prc = anoprse(&raw, &o, &replay);
     std::unique_ptr<anova_struct, void (*)(anova_struct*)> d(raw, qfree_anova_struct);
     if (prc) return prc;
@@ -99,8 +102,8 @@ int anova()
     } else {
         int rc = newdesign(
             d.get(), o, false, [&](anova_struct* x, double* A, double* N) { return anobuild(x, &o, A, N); },
-            [](anova_struct* x, double* A) { return anohermi(x, A); });
-        if (rc) return rc;
+            [](anova_struct* x, double* A) { return anohermi(x, A); }, &ended);
+        if (rc || ended) return rc;
         if ((rc = anoreg2(d->depshift))) return rc;
         if ((rc = anopost(d.get()))) return rc;
     }
@@ -115,7 +118,7 @@ int manova()
     if (int rc = dclestcmd()) return rc;
     anova_options o;
     manova_struct* raw = nullptr;
-    bool replay = false;
+    bool replay = false, ended = false;
     const int prc = manoprse(&raw, &o, &replay);
     std::unique_ptr<manova_struct, void (*)(manova_struct*)> d(raw, qfree_manova_struct);
     if (prc) return prc;
@@ -126,7 +129,7 @@ int manova()
     } else {
         int rc = newdesign(
             d.get(), o, true, [](manova_struct* x, double* A, double* N) { return manobuild(x, A, N); },
-            [](manova_struct*, double*) { return 0; });
+            [](manova_struct*, double*) { return 0; }, &ended);
         if (rc) return rc;
     }
     return not_yet_implemented("manova");

@@ -75,3 +75,14 @@ assert e(ss_2) == . & e(df_2) == 0 & e(F_2) == .
 replace y = a * 3 + b
 anova y a b
 assert e(rss) == 0 & e(F_1) == . & e(F_2) == . & e(F) == .
+* by: each group fitted with its own options; a group without observations ends quietly.
+clear
+set obs 18
+generate g = cond(_n <= 6, 1, cond(_n <= 12, 2, 3))
+generate a = mod(_n, 2) + 1
+generate y = cond(g == 1, ., mod(_n * 7, 5) + a * g)
+sort g, stable
+by g: anova y a, nooutput
+assert e(N) == 6 & "`e(cmdline)'" == "anova y a, nooutput"
+by g: anova y a, sequential
+assert "`e(sstype)'" == "sequential"
