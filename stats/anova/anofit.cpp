@@ -102,27 +102,28 @@ int anohermi(anova_struct* d, double* A)
     matrix_handle h;
     if (!matdcl(&h, "VCE", mk_full, k, k)) return ab_est(0);
     if (!matstorx("L", mk_full, A, matsize, first, last, first, last)) return ab_est(0);
+    std::vector<double> XX(static_cast<size_t>(k) * k);
+    for (int i = 0; i < k; ++i)
+        std::copy_n(&A[(first + i) * ms() + first], k, &XX[static_cast<size_t>(i) * k]);
     {
         design_sweep_settings keep;
         if (int rc = matrin(A, first, last, -1)) return rc == 1 ? ab_est(0) : rc;
     }
     if (!matstorx("VCE", mk_full, A, matsize, first, last, first, last)) return ab_est(0);
-    // L = G X'X over the coefficient block, into the top-left k x k corner.
-    std::vector<double> XX(static_cast<size_t>(k) * k);
-    matrix_handle Lh;
-    matset("L", &Lh);
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < k; ++j) XX[static_cast<size_t>(i) * k + j] = matel(&Lh, i, j);
-    std::vector<double> G(static_cast<size_t>(k) * k);
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < k; ++j) G[static_cast<size_t>(i) * k + j] = A[(first + i) * ms() + first + j];
+    // L = G X'X over the coefficient block, into the top-left k x k corner (rows of G that
+    // were dropped are zero and give zero rows).
+    std::vector<double> row(static_cast<size_t>(k));
     for (int i = 0; i < k; ++i) {
         if (poll_break()) return ab_est(0);
-        for (int j = 0; j < k; ++j) {
-            compsum s;
-            for (int m = 0; m < k; ++m) s.add(G[static_cast<size_t>(i) * k + m] * XX[static_cast<size_t>(m) * k + j]);
-            A[i * ms() + j] = s.value();
+        std::fill(row.begin(), row.end(), 0.0);
+        const double* g = &A[(first + i) * ms() + first];
+        for (int m = 0; m < k; ++m) {
+            const double gm = g[m];
+            if (gm == 0) continue;
+            const double* x = &XX[static_cast<size_t>(m) * k];
+            for (int j = 0; j < k; ++j) row[j] += gm * x[j];
         }
+        std::copy(row.begin(), row.end(), &A[i * ms()]);
     }
     if (clean(A, k - 1)) return ab_est(0);
     if (!matstorx("L", mk_sparse, A, matsize, 0, k - 1, 0, k - 1)) return ab_est(0);
@@ -219,28 +220,30 @@ int anotest(double* ss, double* F, int* df, double mse)
     matset("VCE", &Vh);
     const int h = Hh.rows, k = Hh.cols;
     if (!Vh.block || Vh.cols != k || h > matsize || k > matsize) return error(908);
-    std::vector<double> H(static_cast<size_t>(h) * k), V(static_cast<size_t>(k) * k);
+    std::vector<double> H(static_cast<size_t>(h) * ms()), V(static_cast<size_t>(k) * ms());
+    if (matloadx("H", H.data(), matsize) || matloadx("VCE", V.data(), matsize)) return error(908);
+    // The rows of a hypothesis are mostly zeros: each row's nonzero columns.
+    std::vector<std::vector<int>> nz(static_cast<size_t>(h));
     for (int i = 0; i < h; ++i)
-        for (int j = 0; j < k; ++j) H[static_cast<size_t>(i) * k + j] = matel(&Hh, i, j);
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < k; ++j) V[static_cast<size_t>(i) * k + j] = matel(&Vh, i, j);
+        for (int c = 0; c < k; ++c)
+            if (H[i * ms() + c] != 0) nz[i].push_back(c);
     std::vector<double> Z = workarray(), v(static_cast<size_t>(k)), m(static_cast<size_t>(h));
     for (int i = 0; i < h; ++i) {
         if (poll_break()) return 1;
-        const double* Hi = &H[static_cast<size_t>(i) * k];
-        for (int c = 0; c < k; ++c) {
-            compsum s;
-            for (int r = 0; r < k; ++r)
-                if (Hi[r] != 0) s.add(Hi[r] * V[static_cast<size_t>(r) * k + c]);
-            v[c] = s.value();
+        const double* Hi = &H[i * ms()];
+        std::fill(v.begin(), v.end(), 0.0);
+        for (int r : nz[i]) {
+            const double hr = Hi[r];
+            const double* Vr = &V[r * ms()];
+            for (int c = 0; c < k; ++c) v[c] += hr * Vr[c];
         }
         for (int j = 0; j <= i; ++j) {
             compsum s;
-            for (int c = 0; c < k; ++c) s.add(v[c] * H[static_cast<size_t>(j) * k + c]);
+            for (int c : nz[j]) s.add(v[c] * H[j * ms() + c]);
             Z[i * ms() + j] = Z[j * ms() + i] = s.value();
         }
         compsum s;
-        for (int c = 0; c < k; ++c) s.add(Hi[c] * b[c]);
+        for (int c : nz[i]) s.add(Hi[c] * b[c]);
         m[i] = s.value();
     }
     if (int rc = matrin(Z.data(), 0, h - 1, -1)) return rc;
