@@ -15,6 +15,8 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/store.h"
+#include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "stats/anova/anova_internal.h"
@@ -336,7 +338,10 @@ int anonumb(ano_design* d)
 
 int anorptlv(const ano_design* d, bool manova, bool fromsaved)
 {
-    (void)fromsaved;   // the names of a saved design are its variables' (checked against the data)
+    // A replay names the variables as the fit saw them (the saved stripe), even if renamed since.
+    int nsaved = 0;
+    const auto* saved = fromsaved ? static_cast<const mstripe_element*>(dmfind(manova ? "mvn" : "vn", mt_colnames, &nsaved))
+                                  : nullptr;
     bool headed = false;
     for (int mv = 0; mv < d->nmodvars; ++mv) {
         if (d->modclass[mv] == 1) continue;
@@ -359,7 +364,8 @@ int anorptlv(const ano_design* d, bool manova, bool fromsaved)
             outlev_guard lev(outlev_proc);
             newline();
             char name[40];
-            std::snprintf(name, sizeof name, "  %-13s", abvar(varlist[d->modvars[mv] - 1], 11));
+            const char* vname = saved && mv < nsaved ? saved[mv].siname : varlist[d->modvars[mv] - 1];
+            std::snprintf(name, sizeof name, "  %-13s", abvar(vname, 11));
             spout21(name);
         }
         outlev_guard lev(outlev_result);

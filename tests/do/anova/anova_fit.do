@@ -86,3 +86,20 @@ by g: anova y a, nooutput
 assert e(N) == 6 & "`e(cmdline)'" == "anova y a, nooutput"
 by g: anova y a, sequential
 assert "`e(sstype)'" == "sequential"
+* Long names: a term's stub wraps at 24 columns; a test's stub ends its fourth line with etc.
+clear
+set obs 48
+generate firstfactr = mod(_n - 1, 2) + 1
+generate secondfact = mod(floor((_n - 1) / 2), 2) + 1
+generate thirdfactr = mod(floor((_n - 1) / 4), 3) + 1
+generate y = mod(_n * 7, 11) + firstfactr
+anova y firstfactr secondfact thirdfactr firstfactr*secondfact*thirdfactr firstfactr*thirdfactr
+_test firstfactr*secondfact*thirdfactr firstfactr*thirdfactr secondfact thirdfactr firstfactr
+_test firstfactr*secondfact*thirdfactr firstfactr*thirdfactr secondfact thirdfactr firstfactr secondfact
+* A replay names the variables as fitted; a test of more variables than the design's work size.
+rename firstfactr first
+anova, detail
+set matsize 10
+anova y first secondfact, nooutput
+capture noisily _test first secondfact first secondfact first secondfact first secondfact first secondfact first
+assert _rc == 198
