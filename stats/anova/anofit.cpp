@@ -207,13 +207,16 @@ int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work)
     return poll_break() ? 1 : 0;
 }
 
-int anotest(double* ss, double* F, int* df, double mse)
+namespace {
+
+// The test of "H"; without coefficients (withb false) only its rank, before "_b" exists.
+int anotestwrk(double* ss, double* F, int* df, double mse, bool withb)
 {
     *ss = *F = misval;
     *df = 0;
     dynmattype = mt_saved;
     std::vector<double> b(ms() + 1, 0.0);
-    if (matloadasvec("_b", b.data())) return error(908);
+    if (withb && matloadasvec("_b", b.data())) return error(908);
     matrix_handle Hh, Vh;
     matset("H", &Hh);
     if (!Hh.block || Hh.rows == 0) return 0;
@@ -262,6 +265,10 @@ int anotest(double* ss, double* F, int* df, double mse)
     return poll_break() ? 1 : 0;
 }
 
+}  // namespace
+
+int anotest(double* ss, double* F, int* df, double mse) { return anotestwrk(ss, F, df, mse, true); }
+
 namespace {
 
 struct tdf_ptr {
@@ -288,7 +295,7 @@ int getdf(const ano_design* d, int pos, int* df)
     *df = 0;
     if (int rc = termhypo(d, pos)) return rc;
     double ss, F;
-    return anotest(&ss, &F, df, 0);
+    return anotestwrk(&ss, &F, df, 0, false);
 }
 
 int anoobtainf(const ano_design* d, int pos, double* ss, double* F, int* df, double mse)

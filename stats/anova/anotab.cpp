@@ -13,6 +13,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/store.h"
+#include "engine/matrix/matrix.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -329,6 +330,8 @@ int showtable(const ano_design* d, const std::vector<anova_term_values>& vals)
     seperat(w);
     onestub(stub, "Total");
     line(stub, r.df_t, 0, r.tss, misval);
+    if (dmfind0("repeated", mt_saved))
+        if (int rc = reptab(static_cast<const anova_struct*>(d), w, vals)) return rc;
     return poll_break() ? 1 : 0;
 }
 

@@ -233,3 +233,9 @@ int refprse(ano_design* d, int* flags, anova_tdf* tested, anova_tdf* errors);
 int reftest(ano_design* d, anova_tdf* tested, anova_tdf* errors);
 // Fills the service row anova_tests of _test and the regression table.
 void fill_anova_tests();
+
+// ---- repeated measures -----------------------------------------------------------------------------------
+// After anohermi: the epsilons, e(Srep) and the blocks the tables read. 0 or a code.
+int dorep(anova_struct* d, const anova_options* o);
+// The tables after the ANOVA table, from the values of its terms (w: its stub width).
+int reptab(const anova_struct* d, int w, const std::vector<anova_term_values>& vals);

@@ -102,7 +102,14 @@ int anova()
     } else {
         int rc = newdesign(
             d.get(), o, false, [&](anova_struct* x, double* A, double* N) { return anobuild(x, &o, A, N); },
-            [](anova_struct* x, double* A) { return anohermi(x, A); }, &ended);
+            [&](anova_struct* x, double* A) {
+                if (int rc = anohermi(x, A)) return rc;
+                if (o.nrep == 0) return 0;
+                const int rc = dorep(x, &o);
+                if (rc) ab_est(0);
+                return rc;
+            },
+            &ended);
         if (rc || ended) return rc;
         if ((rc = anoreg2(d->depshift))) return rc;
         if ((rc = anopost(d.get()))) return rc;
