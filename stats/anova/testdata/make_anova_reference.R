@@ -17,6 +17,7 @@ reps <- sample(1:3, nrow(cells), replace = TRUE)
 d <- cells[rep(seq_len(nrow(cells)), reps), ]
 n <- nrow(d)
 d$y <- round(2 + d$a - 0.5 * d$b + 0.3 * d$a * d$b + d$c + rnorm(n), 6)
+d$w <- round(runif(n, 0.5, 2), 4)
 # A second, nested layout: a 3 groups, b 4 units within each, 3 observations per unit.
 nd <- expand.grid(r = 1:3, u = 1:4, g = 1:3)
 nd$yn <- round(1 + nd$g + 0.7 * rnorm(nrow(nd))[rep(1:12, each = 3)] + rnorm(nrow(nd)), 6)
@@ -33,16 +34,18 @@ emit("        exit 9")
 emit("    }")
 emit("end")
 emit("clear")
-emit("input double(y a b c)")
-for (i in 1:n) emit(paste(num(unlist(d[i, c("y", "a", "b", "c")])), collapse = " "))
+emit("input double(y a b c w)")
+for (i in 1:n) emit(paste(num(unlist(d[i, c("y", "a", "b", "c", "w")])), collapse = " "))
 emit("end")
 
 fac <- function(dd) within(dd, { a <- factor(a); b <- factor(b); c <- factor(c) })
 df <- fac(d)
+df$wn <- df$w / mean(df$w)   # analytic weights enter normalised to mean 1
 checkfit <- function(fit) {
-  a <- anova(fit)
-  rss <- sum(resid(fit)^2)
-  tss <- sum((fit$model[[1]] - mean(fit$model[[1]]))^2)
+  w <- if (is.null(weights(fit))) rep(1, length(resid(fit))) else weights(fit)
+  yy <- fit$model[[1]]
+  rss <- sum(w * resid(fit)^2)
+  tss <- sum(w * (yy - weighted.mean(yy, w))^2)
   emit("relchk e(rss) ", num(rss), " rss")
   emit("relchk e(mss) ", num(tss - rss), " mss")
   emit("relchk e(r2) ", num(summary(fit)$r.squared), " r2")
@@ -66,8 +69,8 @@ seqcase <- function(model, formula) {
   for (t in seq_along(terms)) emit("scalar s = s + e(ss_", t, ")")
   emit("relchk s e(mss) sum")
 }
-partcase <- function(model, formula) {
-  fit <- lm(formula, data = df)
+partcase <- function(model, formula, weighted = FALSE) {
+  fit <- if (weighted) lm(formula, data = df, weights = wn) else lm(formula, data = df)
   a <- Anova(fit, type = 3)
   emit("anova ", model)
   checkfit(fit)
@@ -84,6 +87,7 @@ seqcase("y a b c a*b a*c b*c a*b*c", y ~ a + b + c + a:b + a:c + b:c + a:b:c)
 partcase("y a b a*b", y ~ a + b + a:b)
 partcase("y a b c a*b a*c b*c a*b*c", y ~ a + b + c + a:b + a:c + b:c + a:b:c)
 partcase("y a b c a*b", y ~ a + b + c + a:b)
+partcase("y a b a*b [aw=w]", y ~ a + b + a:b, weighted = TRUE)
 
 # Nested: units u within groups g, the groups tested against the units.
 emit("clear")

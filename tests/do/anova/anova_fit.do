@@ -103,3 +103,18 @@ set matsize 10
 anova y first secondfact, nooutput
 capture noisily _test first secondfact first secondfact first secondfact first secondfact first secondfact first
 assert _rc == 198
+* Frequency weights fit as the expanded data.
+clear
+set matsize 100
+set obs 30
+generate a = mod(_n, 3) + 1
+generate b = mod(floor(_n / 3), 2) + 1
+generate y = mod(_n * 7, 11) + a
+generate f = mod(_n, 4) + 1
+quietly anova y a b a*b [fw=f]
+scalar s1 = e(ss_1)
+scalar r1 = e(rss)
+scalar F3 = e(F_3)
+quietly expand f
+quietly anova y a b a*b
+assert reldif(s1, e(ss_1)) < 1e-12 & reldif(r1, e(rss)) < 1e-12 & reldif(F3, e(F_3)) < 1e-12
