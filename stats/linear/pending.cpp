@@ -4,4 +4,3 @@
 #include "engine/interp/interp.h"
 
 int huber() { return not_yet_implemented("_huber"); }
-int quant() { return not_yet_implemented("_qreg"); }
