@@ -33,3 +33,15 @@ assert _rc == 407
 keep if s == 1
 anova y g t, repeated(t) bse(g) grouping(g)
 assert e(gg1) == . & e(hf1) == . & e(box1) == 1
+* Two repeated variables: subsets a, b and a b; a subset whose only term is an error term posts nothing.
+clear
+set obs 48
+generate g = cond(_n <= 24, 1, 2)
+generate s = mod(floor((_n - 1) / 4), 6) + 1
+generate a = mod(_n - 1, 2) + 1
+generate b = mod(floor((_n - 1) / 2), 2) + 1
+generate y = mod(_n * 7, 5) + g + a * s / 2 + b * mod(s, 3)
+anova y g / s|g a b a*b, repeated(a b)
+assert "`e(repvar1)'" == "a" & "`e(repvar2)'" == "b" & "`e(repvar3)'" == "a b" & "`e(repvars)'" == "a b"
+anova y g / s|g a b / a*b, repeated(a b) nooutput
+assert "`e(repvar2)'" == "b" & "`e(repvar3)'" == "" & e(gg3) == .
