@@ -12,6 +12,7 @@
 #include "engine/base/codes.h"
 #include "engine/base/poll.h"
 #include "lumo/runtime/opcodes.h"
+#include "lumo/runtime/ops_internal.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
 
@@ -709,6 +710,27 @@ struct coptable {
         fn[lumo_op::opaddr] = ::opaddr;
         fn[lumo_op::opaddc] = ::opaddc;
         fn[lumo_op::oplist2] = ::oplist2;
+        fn[lumo_op::opee] = ::opee;
+        fn[lumo_op::opne] = ::opne;
+        fn[lumo_op::opge] = ::opge;
+        fn[lumo_op::ople] = ::ople;
+        fn[lumo_op::opgt] = ::opgt;
+        fn[lumo_op::oplt] = ::oplt;
+        fn[lumo_op::opand] = ::opand;
+        fn[lumo_op::opor] = ::opor;
+        fn[lumo_op::opcadd] = ::opcadd;
+        fn[lumo_op::opcsub] = ::opcsub;
+        fn[lumo_op::opcmult] = ::opcmult;
+        fn[lumo_op::opcdiv] = ::opcdiv;
+        fn[lumo_op::opcpower] = ::opcpower;
+        fn[lumo_op::opcee] = ::opcee;
+        fn[lumo_op::opcne] = ::opcne;
+        fn[lumo_op::opcgt] = ::opcgt;
+        fn[lumo_op::opcge] = ::opcge;
+        fn[lumo_op::opclt] = ::opclt;
+        fn[lumo_op::opcle] = ::opcle;
+        fn[lumo_op::opcand] = ::opcand;
+        fn[lumo_op::opcor] = ::opcor;
     }
 };
 const coptable coplist;
