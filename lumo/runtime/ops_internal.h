@@ -38,6 +38,33 @@ void opclt();
 void opcle();
 void opcand();
 void opcor();
+// Products, division and power (mult.cpp): the operator's text names it in an error line.
+void opmult();
+void opdmult();
+void opdiv();
+void oppower();
+// Transpose, not, minus, range subscripts, a..b, a::b and the pointer cast (unary.cpp).
+void optrans();
+void opnot();
+void opneg();
+void oprsubscr();
+void oprstosmat();
+void oprstosmatp();
+void oprsstosmat();
+void oprowto();
+void opcolto();
+void opcastp();
+// List subscripts (subscr.cpp); fillinidx builds the 0-based index list of a list object
+// selecting among n: the count, 0 for an empty list, -1 with 3301; *all = 1 for a missing scalar.
+int fillinidx(int32_t* idx, int* all, lumo_matrix* list, int64_t n);
+void oplsubscr();
+void oplsubscr1();
+void oplstosmat1();
+void oplstosmat1p();
+void oplstosmat2();
+void oplstosmat2p();
+void oplsstosmat1();
+void oplsstosmat2();
 
 namespace opsx {
 
