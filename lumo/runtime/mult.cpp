@@ -220,7 +220,7 @@ bool multrc_ra_ra(double* p, const double* a, const double* b, i64 r, i64 k, i64
     bool done;
     if (bcolwise)
         done = colwise(p, a, b, r, k, n);
-    else if (r * n * k >= 32768 && r >= mr_ && finiteormissing(b, k * n))
+    else if (r * n * k >= 4096 && r >= mr_ && finiteormissing(b, k * n))
         done = blocked(p, a, b, r, k, n);
     else
         done = rowwise(p, a, b, r, k, n, mr);
