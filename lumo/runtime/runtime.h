@@ -282,6 +282,10 @@ void opaddr();
 void opaddc();
 // The list instruction: shows the value on top (listing.cpp) and leaves it there.
 void oplist2();
+// Whole-object equality: same type family, same shape, every element equal. 1 or 0.
+int matricesequal(lumo_matrix* a, lumo_matrix* b);
+// Two structure instances equal member by member (pointers by address); either null: 0.
+int structmbrsequal(lumo_matrix* p, lumo_matrix* q);
 
 // ---- complex scalars: results through (re, im); a failure is missing in both parts -------------
 void cxmult(double* re, double* im, double a, double b, double c, double d);
