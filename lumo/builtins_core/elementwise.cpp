@@ -99,7 +99,23 @@ using f4 = double (*)(double, double, double, double);
 void onearg(int argc, const char* errid, f1 f)
 {
     enter(errid);
-    kargs<1>(argc, [f](const std::array<double, 1>& v) { return f(v[0]); });
+    lumo_matrix* x = arg(argc, 0);
+    if (notmat(x) || notrealx(x)) return;
+    if (isview(x)) {
+        kargs<1>(argc, [f](const std::array<double, 1>& v) { return f(v[0]); });
+        return;
+    }
+    // An array: one straight loop per row.
+    const int64_t m = x->rows, n = x->cols;
+    tmp_guard r(m_mkmat(m_tname, lumo_real, uint64_t(m), uint64_t(n)));
+    if (!r.x) return;
+    const double* in = rdata(x);
+    double* out = rdata(r.x);
+    for (int64_t i = 0; i < m; ++i) {
+        if (breakpoll()) return;
+        for (int64_t j = 0; j < n; ++j) out[i * n + j] = f(in[i * n + j]);
+    }
+    finish(argc, r.release());
 }
 void twoargs(int argc, const char* errid, f2 f)
 {
