@@ -95,7 +95,7 @@ std::vector<product_case> read_products()
 TEST_F(OpsTest, ProductsMatchTheReplayBitForBitAndNumpy)
 {
     auto cases = read_products();
-    ASSERT_GE(cases.size(), 10u);
+    ASSERT_GE(cases.size(), 11u);
     for (const auto& c : cases) {
         lumo_matrix* p = run(opmult, mat(c.r, c.k, c.a, c.cxa), mat(c.k, c.n, c.b, c.cxb));
         ASSERT_NE(p, nullptr) << c.name << " rc " << m_xrc;
