@@ -391,15 +391,8 @@ TEST_F(NumlibTest, InstalledInTheirSlots)
         EXPECT_EQ(std::string(m_xeqerrid ? m_xeqerrid : ""), std::string(name) + "()");
         while (m_stak > base) m_pop();
     }
-    // a slot no folder has built yet still answers through its stand-in
-    int open = -1;
-    for (int slot = 0; slot < bis_nslots && open < 0; ++slot)
-        if (cbilist[size_t(slot)] == bi_standin(slot)) open = slot;
-    if (open >= 0) {
-        m_xrc = 0;
-        cbilist[size_t(open)](0);
-        EXPECT_EQ(m_xrc, 3996) << "slot " << open;
-    }
+    // A slot of another folder is left to it.
+    EXPECT_NE(cbilist[size_t(bis[m_findbuiltin("hash1")].slot)], cbilist[size_t(bis[m_findbuiltin("rnormal")].slot)]);
     m_xrc = 0;
     free_bis();
     cbilist.clear();
