@@ -231,6 +231,8 @@ int post_e_row(const char* name, const std::vector<double>& v)
     if (!matdcl(&h, name, mk_full, 1, static_cast<int>(v.size()))) rc = 950;
     else
         for (size_t j = 0; j < v.size(); ++j) matstel(&h, 0, static_cast<int>(j), v[j]);
+    if (!rc && make_std_mstripe(name, mt_e)) rc = 950;
+    if (rc) estval_erase(name);
     dynmattype = saved;
     return rc;
 }
