@@ -263,10 +263,8 @@ int makerob(const ml_problem& pb, int first, int clustvar, double* b, double* V)
     for (int j = 1; j <= nobs; ++j) istore(idx, j, 0);
     for (int i = 0; i < O.s.n; ++i) istore(idx, O.s.obs[i], 1);
     d.idxvar = idx;
-    if (weclause) {
-        d.wvar = fastaccess2;
-        d.n = pb.N;
-    }
+    if (weclause) d.wvar = fastaccess2;
+    d.n = pb.N;
     d.psuvar = clustvar;
     std::vector<int32_t> svars;
     std::vector<std::array<int32_t, 2>> ranges;

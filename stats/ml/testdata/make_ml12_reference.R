@@ -78,7 +78,15 @@ for (m in c("logistic", "probit")) {
     -sum(log(F(cut[yi + 1] - z) - F(cut[yi] - z)))
   }
   th <- c(coef(f), f$zeta)
-  emit(P, th, solve(numDeriv::hessian(nll, th)), -nll(th), sum(table(d$yo) * log(prop)))
+  B <- solve(numDeriv::hessian(nll, th))
+  emit(P, th, B, -nll(th), sum(table(d$yo) * log(prop)))
+  # Clustered sandwich: per-observation scores by numDeriv's Jacobian, summed by cluster.
+  lli <- function(th) {
+    z <- drop(X %*% th[1:2]); cut <- c(-Inf, th[-(1:2)], Inf)
+    log(F(cut[yi + 1] - z) - F(cut[yi] - z))
+  }
+  Uc <- rowsum(numDeriv::jacobian(lli, th), d$g)
+  lines <- c(lines, mat(paste0(P, "Vc"), B %*% crossprod(Uc) %*% B * nrow(Uc) / (nrow(Uc) - 1)))
 }
 # Tobit: AER reports log(scale); the estimator's last parameter is sigma itself.
 tob <- function(f, p) {
