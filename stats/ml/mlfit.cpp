@@ -136,19 +136,28 @@ int load_ml_sample(ml_sample* s, int marker, int nreg, bool cons, int offset)
     s->y.resize(n);
     s->w.assign(n, 1.0);
     s->off.assign(n, 0.0);
-    auto column = [&](int pos, auto put) {
-        if (varlist_rcp[pos].rcp) {
-            for (size_t i = 0; i < n; ++i) put(i, rnexum_data(pos, s->obs[i]));
+    // Observation by observation: the data area holds an observation's values together.
+    std::vector<var_cursor> cols;
+    std::vector<int> rcp;
+    for (int q = 0; q <= nreg; ++q) {
+        if (varlist_rcp[q].rcp) {
+            rcp.push_back(q);
+            cols.push_back(var_cursor{});
         } else {
-            const var_cursor c = varcursor(varlist_vr[pos]);
-            for (size_t i = 0; i < n; ++i) put(i, nxget(c.type, c.at(s->obs[i])));
+            cols.push_back(varcursor(varlist_vr[q]));
         }
-    };
-    column(0, [&](size_t i, double v) { s->y[i] = v; });
-    for (int q = 0; q < nreg; ++q) {
-        if (poll_break()) return 1;
-        column(q + 1, [&](size_t i, double v) { s->x[i * s->p + q] = v; });
     }
+    for (size_t i = 0; i < n; ++i) {
+        if ((i & 0xffff) == 0 && poll_break()) return 1;
+        const int j = s->obs[i];
+        double* xi = s->x.data() + i * s->p;
+        s->y[i] = varlist_rcp[0].rcp ? rnexum_data(0, j) : nxget(cols[0].type, cols[0].at(j));
+        for (int q = 1; q <= nreg; ++q)
+            if (!varlist_rcp[q].rcp) xi[q - 1] = nxget(cols[q].type, cols[q].at(j));
+    }
+    for (int q : rcp)
+        if (q > 0)
+            for (size_t i = 0; i < n; ++i) s->x[i * s->p + q - 1] = rnexum_data(q, s->obs[i]);
     if (fastaccess2) {
         const var_cursor c = varcursor(fastaccess2);
         for (size_t i = 0; i < n; ++i) s->w[i] = nxget(c.type, c.at(s->obs[i]));
