@@ -122,9 +122,16 @@ bool load_prob_record(ml_problem* pb, char* depop, int* ndet, unsigned char* non
     return true;
 }
 
+void ml_sample::refresh()
+{
+    cols.clear();
+    for (int v : vars) cols.push_back(varcursor(v));
+}
+
 int load_ml_sample(ml_sample* s, int marker, int nreg, bool cons, int offset)
 {
     s->p = nreg + (cons ? 1 : 0);
+    s->cons = cons;
     s->has_offset = offset != 0;
     s->obs.clear();
     const var_cursor m = varcursor(marker);
@@ -132,32 +139,35 @@ int load_ml_sample(ml_sample* s, int marker, int nreg, bool cons, int offset)
         if (nxget(m.type, m.at(j)) != 0) s->obs.push_back(j);
     s->n = static_cast<int>(s->obs.size());
     const size_t n = s->obs.size();
-    s->x.assign(n * s->p, 1.0);
-    s->y.resize(n);
-    s->w.assign(n, 1.0);
-    s->off.assign(n, 0.0);
-    // Observation by observation: the data area holds an observation's values together.
-    std::vector<var_cursor> cols;
-    std::vector<int> rcp;
-    for (int q = 0; q <= nreg; ++q) {
-        if (varlist_rcp[q].rcp) {
-            rcp.push_back(q);
-            cols.push_back(var_cursor{});
-        } else {
-            cols.push_back(varcursor(varlist_vr[q]));
+    s->direct = true;
+    for (int q = 1; q <= nreg; ++q)
+        if (varlist_rcp[q].rcp) s->direct = false;
+    s->vars.clear();
+    if (s->direct) {
+        for (int q = 1; q <= nreg; ++q) s->vars.push_back(varlist_vr[q]);
+        s->refresh();
+        s->x.clear();
+    } else {
+        s->x.assign(n * s->p, 1.0);
+        for (int q = 1; q <= nreg; ++q) {
+            if (poll_break()) return 1;
+            if (varlist_rcp[q].rcp) {
+                for (size_t i = 0; i < n; ++i) s->x[i * s->p + q - 1] = rnexum_data(q, s->obs[i]);
+            } else {
+                const var_cursor c = varcursor(varlist_vr[q]);
+                for (size_t i = 0; i < n; ++i) s->x[i * s->p + q - 1] = nxget(c.type, c.at(s->obs[i]));
+            }
         }
     }
-    for (size_t i = 0; i < n; ++i) {
-        if ((i & 0xffff) == 0 && poll_break()) return 1;
-        const int j = s->obs[i];
-        double* xi = s->x.data() + i * s->p;
-        s->y[i] = varlist_rcp[0].rcp ? rnexum_data(0, j) : nxget(cols[0].type, cols[0].at(j));
-        for (int q = 1; q <= nreg; ++q)
-            if (!varlist_rcp[q].rcp) xi[q - 1] = nxget(cols[q].type, cols[q].at(j));
+    s->y.resize(n);
+    if (varlist_rcp[0].rcp) {
+        for (size_t i = 0; i < n; ++i) s->y[i] = rnexum_data(0, s->obs[i]);
+    } else {
+        const var_cursor c = varcursor(varlist_vr[0]);
+        for (size_t i = 0; i < n; ++i) s->y[i] = nxget(c.type, c.at(s->obs[i]));
     }
-    for (int q : rcp)
-        if (q > 0)
-            for (size_t i = 0; i < n; ++i) s->x[i * s->p + q - 1] = rnexum_data(q, s->obs[i]);
+    s->w.assign(n, 1.0);
+    s->off.assign(n, 0.0);
     if (fastaccess2) {
         const var_cursor c = varcursor(fastaccess2);
         for (size_t i = 0; i < n; ++i) s->w[i] = nxget(c.type, c.at(s->obs[i]));

@@ -36,17 +36,35 @@ int save_prob_record(const ml_problem& pb, const char* depop, int ndet, int code
 // Reads "probit" back into pb; false when there is none. depop (20 bytes) and ndet optional.
 bool load_prob_record(ml_problem* pb, char* depop = nullptr, int* ndet = nullptr, unsigned char* nonfw = nullptr);
 
-// The sample of one fit in memory: the rows of the marked observations, their regressors
-// (varlist positions 1..nreg) and, when asked, 1 for the constant last; the dependent value,
-// the weight (1 without weights) and the offset (0 without one).
+// The sample of one fit: the rows of the marked observations, their regressors (varlist
+// positions 1..nreg) and, when asked, 1 for the constant last; the dependent value, the weight
+// (1 without weights) and the offset (0 without one). Plain regressors are read in place from
+// the data area (an observation's values lie together), so a large sample is not copied;
+// regressors with time-series operators are copied into x.
+#include "engine/data/data.h"
 struct ml_sample {
     int n = 0;                    // rows
     int p = 0;                    // columns of x
+    bool cons = false;
+    bool direct = false;          // read the regressors in place
     std::vector<int32_t> obs;
-    std::vector<double> x;        // n x p, row by row
+    std::vector<int> vars;        // the regressors' variables (direct)
+    std::vector<var_cursor> cols;
+    std::vector<double> x;        // n x p, row by row (copied)
     std::vector<double> y, w, off;
     bool has_offset = false;
-    const double* row(int i) const { return x.data() + static_cast<size_t>(i) * p; }
+    // Row i's regressors: in x, or read into buf (p doubles).
+    const double* row(int i, double* buf) const
+    {
+        if (!direct) return x.data() + static_cast<size_t>(i) * p;
+        const int j = obs[i];
+        const int nr = static_cast<int>(cols.size());
+        for (int q = 0; q < nr; ++q) buf[q] = nxget(cols[q].type, cols[q].at(j));
+        if (cons) buf[p - 1] = 1;
+        return buf;
+    }
+    // After variables were added or moved: the cursors again.
+    void refresh();
 };
 // Rows where the marker variable is not 0 (within the in-range observations); 1 after a Break.
 int load_ml_sample(ml_sample* s, int marker, int nreg, bool cons, int offset);

@@ -91,9 +91,10 @@ int mulf(ml_problem* pb, const double* par, double* f, double* g, double* H, int
     F.acc.assign(static_cast<size_t>(npair) * tri, 0.0);
     std::vector<double> E(neq), p(neq), xx(tri), hq(npair);
     double ll = 0;
+    std::vector<double> xbuf(S.p + 1);
     for (int i = 0; i < S.n; ++i) {
         if ((i & 0xffff) == 0 && poll_break()) return 1;
-        const double* x = S.row(i);
+        const double* x = S.row(i, xbuf.data());
         double sum = 1;
         for (int q = 0; q < neq; ++q) {
             const double* bq = b + static_cast<size_t>(q) * e;
@@ -318,9 +319,10 @@ int mlogscore(const mlogit_fit& F, const double* b, int first)
 {
     const ml_sample& S = F.s;
     std::vector<double> z(F.neq), E(F.neq);
+    std::vector<double> xbuf(S.p + 1);
     for (int i = 0; i < S.n; ++i) {
         if ((i & 0xffff) == 0 && poll_break()) return 1;
-        const double* x = S.row(i);
+        const double* x = S.row(i, xbuf.data());
         double T = 0;
         bool over = false;
         int hq = -1;
@@ -561,6 +563,7 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
     // Scores and the robust variance.
     int first = 0;
     if (int rc = setscorevars(&first, o.robust ? 1 : 0, neq, o.score.c_str(), 1)) return rc;
+    F.s.refresh();
     if (first) {
         if (int rc = mlogscore(F, bf.data(), first)) return rc;
         if (!o.score.empty()) {

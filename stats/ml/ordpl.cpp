@@ -75,9 +75,10 @@ int ordpllf(ml_problem* pb, const double* b, double* f, double* g, double* H, in
     auto h = [&](int r, int c) -> double& { return hk[static_cast<size_t>(r) * k + c]; };
     O.ndet = 0;
     double ll = 0;
+    std::vector<double> xbuf(S.p + 1);
     for (int i = 0; i < S.n; ++i) {
         if ((i & 0xffff) == 0 && poll_break()) return 1;
-        const double* x = S.row(i);
+        const double* x = S.row(i, xbuf.data());
         double z = S.off[i];
         for (int j = 0; j < nreg; ++j) z += x[j] * b[j];
         const double w = S.w[i];
@@ -176,9 +177,10 @@ int calcscores(int first, const double* b)
     const double* cut = b + nreg;
     const bool logit = O.logit;
     std::vector<double> sc(kc);
+    std::vector<double> xbuf(S.p + 1);
     for (int i = 0; i < S.n; ++i) {
         if ((i & 0xffff) == 0 && poll_break()) return 1;
-        const double* x = S.row(i);
+        const double* x = S.row(i, xbuf.data());
         double z = S.off[i];
         for (int j = 0; j < nreg; ++j) z += x[j] * b[j];
         std::fill(sc.begin(), sc.end(), 0.0);
@@ -417,6 +419,7 @@ int ordplset(ml_problem& pb, bool logit, const ordered_opts& o)
     pb.N = static_cast<int32_t>(N);
     int first = 0;
     if (int rc = setscorevars(&first, o.robust ? 1 : 0, kc, o.score.c_str(), 1)) return rc;
+    O.s.refresh();
     cur = &O;
     struct reset_cur {
         ~reset_cur() { cur = nullptr; }

@@ -76,9 +76,10 @@ int binlf(ml_problem* pb, const double* b, double* f, double* g, double* H, int 
         F.hk.assign(static_cast<size_t>(k) * k, 0.0);
     }
     double* hk = F.hk.data();
+    std::vector<double> xbuf(S.p + 1);
     for (int i = 0; i < S.n; ++i) {
         if ((i & 0xffff) == 0 && poll_break()) return 1;
-        const double* x = S.row(i);
+        const double* x = S.row(i, xbuf.data());
         double z = S.off[i];
         for (int j = 0; j < k; ++j) z += x[j] * b[j];
         const int y = F.y[i];
@@ -119,9 +120,10 @@ int plscore(int var, const ml_problem& pb, const double* b)
 {
     const binary_fit& F = *cur;
     const ml_sample& S = F.s;
+    std::vector<double> xbuf(S.p + 1);
     for (int i = 0; i < S.n; ++i) {
         if ((i & 0xffff) == 0 && poll_break()) return 1;
-        const double* x = S.row(i);
+        const double* x = S.row(i, xbuf.data());
         double z = S.off[i];
         for (int j = 0; j < pb.k; ++j) z += x[j] * b[j];
         const double w = S.w[i];

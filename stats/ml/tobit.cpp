@@ -71,9 +71,10 @@ int toblf(ml_problem* pb, const double* b, double* f, double* g, double* H, int 
     double* hk = cur->hk.data();
     auto h = [&](int r, int c) -> double& { return hk[static_cast<size_t>(r) * k + c]; };
     double fv = 0;
+    std::vector<double> xbuf(S.p + 1);
     for (int i = 0; i < S.n; ++i) {
         if ((i & 0xffff) == 0 && poll_break()) return 1;
-        const double* x = S.row(i);
+        const double* x = S.row(i, xbuf.data());
         double w = S.w[i], si = sigma, gs = 1;
         if (T.aweights) {
             si = sigma / std::sqrt(w);
