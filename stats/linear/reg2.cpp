@@ -345,7 +345,10 @@ void regrslt(const regress_record& r)
     usresult[9] = r.mse < misval ? std::sqrt(r.mse) : misval;
 }
 
-int reg2post(const regress_record& rec, int k, const char* estat_cmd, int scorevar)
+namespace {
+
+// The posting common to least squares and two-stage least squares; ll: post e(ll), e(ll_0).
+int reg2post_common(const regress_record& rec, int k, int scorevar, bool ll)
 {
     if (!dmsave2("regress", mt_saved, k, 2, &rec, sizeof rec)) return fail(error(950));
     regrslt(rec);
@@ -364,15 +367,39 @@ int reg2post(const regress_record& rec, int k, const char* estat_cmd, int scorev
     };
     for (const auto& s : scalars)
         if (int rc = estval_set_scalar(s.name, s.v)) return fail(rc);
-    if (rss > 0 && rss < misval)
+    if (ll && rss > 0 && rss < misval)
         if (int rc = estval_set_scalar("ll", ll_of(Nint, rss))) return fail(rc);
-    if (rec.cons && rss < misval && mss < misval && rss + mss > 0)
+    if (ll && rec.cons && rss < misval && mss < misval && rss + mss > 0)
         if (int rc = estval_set_scalar("ll_0", ll_of(Nint, rss + mss))) return fail(rc);
     if (scorevar)
         if (int rc = estval_set_local("scorevars", varlist[scorevar - 1])) return fail(rc);
+    return 0;
+}
+
+}  // namespace
+
+int reg2post(const regress_record& rec, int k, const char* estat_cmd, int scorevar)
+{
+    if (int rc = reg2post_common(rec, k, scorevar, true)) return rc;
     if (int rc = estval_set_local("estat_cmd", estat_cmd)) return fail(rc);
     if (int rc = estval_set_local("model", "ols")) return fail(rc);
     if (int rc = estval_set_local("predict", "regres_p")) return fail(rc);
+    return 0;
+}
+
+int reg2postiv(const regress_record& rec, int k, int scorevar)
+{
+    if (int rc = reg2post_common(rec, k, scorevar, false)) return rc;
+    if (int rc = estval_set_local("model", "iv")) return fail(rc);
+    if (int rc = estval_set_local("predict", "regriv_p")) return fail(rc);
+    return 0;
+}
+
+int reg2rss(const double* b, int k, int cons, double* rss)
+{
+    pass_result p;
+    if (int rc = residual_pass(b, k, cons, false, nullptr, false, &p)) return rc;
+    *rss = p.rss;
     return 0;
 }
 

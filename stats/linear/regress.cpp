@@ -270,8 +270,7 @@ int regress()
     if (vce.robust && weclause && wgttype == 8) return error(5101);
     if (int rc = regress_robust_prepare(&vce)) return rc;
     if (int rc = rcpfixvarlist()) return rc;
-    if (iv) return regress_iv(&o, &vce);
-    if (int rc = reg12(&o, &vce)) return ret2000(rc);
+    if (int rc = iv ? regress_iv(&o, &vce) : reg12(&o, &vce)) return ret2000(rc);
 
     if (!o.depname[0]) {
         std::string op, nm;
