@@ -35,3 +35,11 @@ foreach c in "y (z1 z2)" "y x1 (z1) (z2)" "y x1 x2 (x1 z1), hc2" {
 }
 * a least-squares fit after an instrumental one has its own title
 _regress y x1
+* hascons: the command's constant is swept last, so it is the one dropped
+generate one = 1
+quietly _regress y x1 x2 x3 x4 (x1 x3 z1 z2)
+matrix b1 = e(b)
+quietly _regress y x1 x2 x3 x4 one (x1 x3 z1 z2 one), hascons
+matrix b2 = e(b)
+matrix b3 = b2[1, 1..5]
+display (mreldif(b1, b3) < 1e-12) " " el(b2, 1, 6) " " e(df_m)
