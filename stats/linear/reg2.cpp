@@ -415,7 +415,14 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
     const int n = k - (centred ? 1 : 0);
     chol_factor f;
     for (int i = 0; i < k; ++i) b[i] = 0;
-    if (int rc = o->bmat ? calcbetamat(b, n, A, q, &f) : calcbetabs_wrk(b, n, A, q, &f)) return rc;
+    const bool extended = !o->qb.empty() && static_cast<int>(o->qb.size()) == k;
+    if (extended) {
+        // The coefficients came from the first pass in extended precision.
+        if (matload("VCE", A) || matloadasvec("xTy", q)) return error(908);
+        for (int i = 0; i < k; ++i) b[i] = o->qb[static_cast<size_t>(i)];
+    } else if (int rc = o->bmat ? calcbetamat(b, n, A, q, &f) : calcbetabs_wrk(b, n, A, q, &f)) {
+        return rc;
+    }
 
     int rank = k;
     for (int i = 0; i < k; ++i)
@@ -453,7 +460,9 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
         mse = o->mse1 ? 1 : df_r > 0 ? rss / df_r : 0;
     }
     std::vector<double> mns(static_cast<size_t>(k), 0.0);
-    if (centred) {
+    if (centred && extended) {
+        if (matloadasvec("mns", mns.data())) return fail(error(908));
+    } else if (centred) {
         if (matloadasvec("mns", mns.data())) return fail(error(908));
         compsum c;
         c.add(sy / N);
@@ -463,7 +472,13 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
     if (!o->rssmat) {
         tss = ((!cons && !o->tsscons) || centred) ? S : S - sy * sy / N;
         if (df_m != 0) {
-            if (int rc = reg2ess(&rss, b, k, cons, centred, N, mns.data(), f)) return fail(rc);
+            if (extended) {
+                pass_result p;
+                if (int rc = residual_pass(b, k, cons, false, nullptr, true, &p)) return fail(rc);
+                rss = p.rss;
+            } else if (int rc = reg2ess(&rss, b, k, cons, centred, N, mns.data(), f)) {
+                return fail(rc);
+            }
             if (rss < 0) rss = 0;
             mss = tss - rss;
             if (mss < 0) {

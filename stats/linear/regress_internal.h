@@ -3,6 +3,7 @@
 // scores and the results table.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/estimation/estimation.h"
 #include "stats/linear/linear.h"
@@ -20,6 +21,7 @@ struct regress_options {
     unsigned char tsscons = 0;       // tss about the mean without a constant
     unsigned char checkorder = 1;    // order condition of two-stage least squares
     char depname[274] = "";          // name posted as the dependent variable ("" the first element)
+    std::vector<double> qb;          // coefficients of the extended-precision road (empty: not taken)
 };
 
 // What the second pass needs of the robust request: the variance kind and where the scores go.
