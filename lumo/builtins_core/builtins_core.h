@@ -78,3 +78,47 @@ void bi_vec_u(int argc);
 void bi_kmatrix_u(int argc);
 void bi_lmatrix_u(int argc);
 void bi_dmatrix_u(int argc);
+
+// ---- reductions and relative differences -------------------------------------------------------
+void bicolmaxabs(int argc);
+void birowmaxabs(int argc);
+void biminmax(int argc);
+void bicolminmax(int argc);
+void birowminmax(int argc);
+void bisum(int argc);
+void bicolsum(int argc);
+void birowsum(int argc);
+void biquadsum(int argc);
+void biquadcolsum(int argc);
+void biquadrowsum(int argc);
+void bireldif(int argc);
+void bimreldif(int argc);
+void bimreldifre(int argc);
+void bimreldifsym(int argc);
+
+// ---- missing-value and logical tests -----------------------------------------------------------
+void bimissing(int argc);
+void binonmissing(int argc);
+void bicolmissing(int argc);
+void bicolnonmissing(int argc);
+void birowmissing(int argc);
+void birownonmissing(int argc);
+void biall(int argc);
+void biany(int argc);
+void biallof(int argc);
+void bianyof(int argc);
+
+// ---- running sums and missing-value repair ------------------------------------------------------
+void birunningsum(int argc);
+void biquadrunningsum(int argc);
+void bi_runningsum(int argc);
+void bi_quadrunningsum(int argc);
+// Sets elements from .. to - 1 of the real or complex vector y (array or view) to missing.
+void fillmissing(lumo_matrix* y, int64_t from, int64_t to);
+// From y's first infinite or undefined element (either part) to n, missing; else nothing.
+void fixnans(lumo_matrix* y, int64_t n);
+
+// ---- diagonal replacement and traces -----------------------------------------------------------
+void bi_diag(int argc);
+void bitrace_ABBAV(int argc);
+void bitrace_AVBV(int argc);
