@@ -166,6 +166,21 @@ void sumplane(const lumo_matrix* X, const double* re, const double* v, unit how,
               std::vector<unsigned char>& stop)
 {
     const int64_t m = X->rows, n = X->cols;
+    if (!isview(X) && !re && how == unit::col) {
+        // The common case, a real array by columns: one branch-free pass over the storage. A
+        // unit stopped by a missing value goes on adding; its result is missing all the same.
+        const double* a = static_cast<const double*>(X->data);
+        for (int64_t i = 0; i < m; ++i) {
+            const double* row = a + i * n;
+            for (int64_t j = 0; j < n; ++j) {
+                const double e = row[j];
+                const bool miss = e >= misval && missing_code(e);
+                acc[size_t(j)].add(miss ? 0.0 : e);
+                stop[size_t(j)] |= static_cast<unsigned char>(miss & propagate);
+            }
+        }
+        return;
+    }
     reader x(X);
     for (int64_t i = 0; i < m; ++i) {
         for (int64_t j = 0; j < n; ++j) {
