@@ -300,15 +300,16 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
         if (centred) drop.add((p.gw / N) * p.gw);
         std::copy(b, b + k, prev.begin());
         prevrss = p.rss;
-        // Another pass only while a step still moves a coefficient in its tenth digit (and by
-        // more than a rounding of the fit's scale): on a well-conditioned design the first
-        // step is far below that, and the residual pass is the only one.
+        // Another pass only while a step still moves a coefficient in its tenth digit and by
+        // more than 1e-12 of the fit's scale (what the coefficient would be were its column's
+        // share the largest): a coefficient near zero moved by rounding is not worth a pass,
+        // and on a well-conditioned design the residual pass is the only one.
         double scale = 0;
         for (int h = 0; h < n; ++h) scale = std::max(scale, std::fabs(b[h]) * f.scale(h));
         bool moved = false;
         for (int h = 0; h < n; ++h) {
             const double d = delta[static_cast<size_t>(h)];
-            if (std::fabs(d) > 1e-10 * std::fabs(b[h]) + 1e-15 * scale / f.scale(h)) moved = true;
+            if (std::fabs(d) > 1e-10 * std::fabs(b[h]) + 1e-12 * scale / f.scale(h)) moved = true;
             b[h] += d;
         }
         if (centred) {
