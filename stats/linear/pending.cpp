@@ -3,7 +3,6 @@
 #include "stats/linear/linear.h"
 #include "engine/interp/interp.h"
 
-int quant() { return not_yet_implemented("_qreg"); }
 // The analysis-of-variance variant of the second regression pass lands with anova's fit.
 int anoreg2(double depshift)
 {
