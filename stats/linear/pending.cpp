@@ -3,9 +3,3 @@
 #include "stats/linear/linear.h"
 #include "engine/interp/interp.h"
 
-// The analysis-of-variance variant of the second regression pass lands with anova's fit.
-int anoreg2(double depshift)
-{
-    (void)depshift;
-    return not_yet_implemented("anova");
-}
