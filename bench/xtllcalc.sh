@@ -86,6 +86,7 @@ fi
 # The Newton loop, as an ado-file would run it, beside glmer.
 label_fit="random-intercept logit, $panels panels of 10, 12 adapted points"
 cat > "$work/newton.do" <<EOF2
+set memory 200m
 quietly insheet using $work/re.csv, clear
 quietly generate double xb = 0
 quietly generate double ll = .
