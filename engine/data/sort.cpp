@@ -110,18 +110,17 @@ inline uint64_t orderbits(double d)
 // Least-significant-digit radix sort of b by its first key, 11 bits a pass, passes whose
 // digit is the same for every key skipped. Stable; -0 comes before +0.
 template <int NK>
-void radix_first(std::vector<numelem<NK>>& b)
+void radix_first(numelem<NK>* b, size_t n)
 {
-    const size_t n = b.size();
     constexpr int bits = 11, passes = 6, buckets = 1 << bits;
     std::vector<size_t> hist(static_cast<size_t>(passes) * buckets, 0);
-    for (const numelem<NK>& e : b) {
-        uint64_t u = orderbits(e.k[0]);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t u = orderbits(b[i].k[0]);
         for (int p = 0; p < passes; ++p) ++hist[static_cast<size_t>(p) * buckets + ((u >> (p * bits)) & (buckets - 1))];
     }
     auto tmp = big_array_of<numelem<NK>>(n);
     if (!tmp) throw std::bad_alloc();
-    numelem<NK>* src = b.data();
+    numelem<NK>* src = b;
     numelem<NK>* dst = tmp.get();
     for (int p = 0; p < passes; ++p) {
         size_t* h = &hist[static_cast<size_t>(p) * buckets];
@@ -141,37 +140,36 @@ void radix_first(std::vector<numelem<NK>>& b)
         }
         std::swap(src, dst);
     }
-    if (src != b.data()) std::copy(src, src + n, b.data());
+    if (src != b) std::copy(src, src + n, b);
 }
 
 // A single double key: the radix sort. Ties (which send the caller to the exchange sequence
 // anyway) may come out in any order.
-void distinct_sort(std::vector<numelem<1>>& b, numcmp<1>& cmp)
+void distinct_sort(numelem<1>* b, size_t n, numcmp<1>& cmp)
 {
-    if (b.size() < 4096) {
-        std::sort(b.begin(), b.end(), [&cmp](const numelem<1>& x, const numelem<1>& y) { return cmp(x, y) < 0; });
+    if (n < 4096) {
+        std::sort(b, b + n, [&cmp](const numelem<1>& x, const numelem<1>& y) { return cmp(x, y) < 0; });
         return;
     }
-    radix_first(b);
+    radix_first(b, n);
 }
 
 // Two double keys: the radix sort by the first, then each run of equal first keys (-0 and +0
 // together) by the second. Typical runs are short, so the second step costs little.
-void distinct_sort(std::vector<numelem<2>>& b, numcmp<2>& cmp)
+void distinct_sort(numelem<2>* b, size_t n, numcmp<2>& cmp)
 {
-    if (b.size() < 4096) {
-        std::sort(b.begin(), b.end(), [&cmp](const numelem<2>& x, const numelem<2>& y) { return cmp(x, y) < 0; });
+    if (n < 4096) {
+        std::sort(b, b + n, [&cmp](const numelem<2>& x, const numelem<2>& y) { return cmp(x, y) < 0; });
         return;
     }
-    radix_first(b);
-    const size_t n = b.size();
+    radix_first(b, n);
     for (size_t i = 0; i < n;) {
         size_t j = i + 1;
         while (j < n && b[j].k[0] == b[i].k[0]) ++j;
         if (j - i == 2) {
             if (b[i + 1].k[1] < b[i].k[1]) std::swap(b[i], b[i + 1]);
         } else if (j - i > 2) {
-            std::sort(b.begin() + static_cast<std::ptrdiff_t>(i), b.begin() + static_cast<std::ptrdiff_t>(j),
+            std::sort(b + i, b + j,
                       [](const numelem<2>& x, const numelem<2>& y) { return x.k[1] < y.k[1]; });
         }
         i = j;

@@ -10,9 +10,11 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "engine/base/poll.h"
+#include "engine/base/text.h"
 
 // The sort generator (engine/data/sort.cpp).
 void srndobs(int a, int b);
@@ -117,9 +119,9 @@ bool partition_sort(E* a, int lo0, int hi0, C& cmp)
 // Sorts elements whose keys are known or hoped to be distinct: any ordering sort gives the
 // one result then. Elements with a single double key have a radix-sort overload beside them.
 template <class E, class C>
-void distinct_sort(std::vector<E>& b, C& cmp)
+void distinct_sort(E* b, size_t n, C& cmp)
 {
-    std::sort(b.begin(), b.end(), [&cmp](const E& x, const E& y) { return cmp(x, y) < 0; });
+    std::sort(b, b + n, [&cmp](const E& x, const E& y) { return cmp(x, y) < 0; });
 }
 
 // The shuffle: shuffles exchanges of a[x] and a[y], x and y drawn in that order from the
@@ -185,15 +187,19 @@ int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, outcome* how)
     // generator is stepped as the shuffle would have stepped it. With ties the specified
     // sequence runs, as it alone fixes their order.
     {
-        std::vector<E> b(a, a + n);
-        distinct_sort(b, cmp);
+        // Scratch reused from sort to sort: a fresh block of this size costs more in page
+        // clearing than the sort itself.
+        auto b = big_array_of<E>(static_cast<size_t>(n));
+        if (!b) throw std::bad_alloc();
+        std::copy(a, a + n, b.get());
+        distinct_sort(b.get(), static_cast<size_t>(n), cmp);
         bool distinct = true;
         for (int k = 0; k + 1 < n && distinct; ++k) distinct = cmp(b[k], b[k + 1]) != 0;
         if (poll_break()) return stopflag;
         if (distinct) {
             srndobs(first, first + n - 1);
             skiprndobs(2 * shuffles);
-            std::copy(b.begin(), b.end(), a);
+            std::copy(b.get(), b.get() + n, a);
             return 0;
         }
     }

@@ -10,6 +10,7 @@ struct vml_logset {
     int count;
     int fd[5];
     unsigned char good[5];
+    unsigned char append[5];   // the descriptor is in append mode: no seek before a write
 };
 
 // A log buffer: bytes waiting to be written to every descriptor of its set.

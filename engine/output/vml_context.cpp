@@ -1,6 +1,8 @@
 // engine/output/vml_context.cpp: the markup context: creation and settings, the send path
 // down to the directive executor and the layout, finished lines to the renderer callback,
 // paging (-more-), and the markup-log and text-log sets.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +25,7 @@ static void write_fds(vml_logset* set, const char* p, int n)
     for (int i = 0; i < set->count; ++i) {
         if (!set->good[i]) continue;
         int fd = set->fd[i];
-        lseek(fd, 0, SEEK_END);
+        if (!set->append[i]) lseek(fd, 0, SEEK_END);
         // A log that falls short receives nothing more until it is removed; its owner
         // is told (errno still says why), so that the failure is reported and the log closed.
         if (nexum_write(fd, p, n) != n) {
@@ -51,6 +53,18 @@ static void log_put(vml_logset* set, vml_logbuf* buf, const char* p, int n)
     buf->used += n;
 }
 
+// Every write to a log goes to the end of its file. A regular file is put into append mode
+// when added, so that the kernel does the seek and a flushed line costs one system call.
+static unsigned char to_append_mode(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    int fl = fcntl(fd, F_GETFL);
+    if (fl < 0) return 0;
+    if (!(fl & O_APPEND) && fcntl(fd, F_SETFL, fl | O_APPEND) != 0) return 0;
+    return 1;
+}
+
 static int logset_op(vml_context* ctx, vml_logset* set, vml_logbuf* buf, int fd, int op)
 {
     if (ctx->nologs) return 1;
@@ -64,6 +78,7 @@ static int logset_op(vml_context* ctx, vml_logset* set, vml_logbuf* buf, int fd,
         log_write_out(set, buf);
         set->fd[set->count] = fd;
         set->good[set->count] = 1;
+        set->append[set->count] = to_append_mode(fd);
         ++set->count;
         return 0;
     }

@@ -407,10 +407,15 @@ TEST(VmlLogs, TextAndMarkupLogs)
         g.send("x{c TLC}{hline 2}\n");
         vmlflush(g.ctx);
         EXPECT_EQ(slurp(tfd), "x+--\n");
-        EXPECT_EQ(slurp(mfd), "{veml}\n{err}{sf}{ul on}x{c TLC}{hline 2}\n");
+        // A log write lands at the end of its file wherever the descriptor was left.
+        lseek(tfd, 0, SEEK_SET);
+        g.send("y\n");
+        vmlflush(g.ctx);
+        EXPECT_EQ(slurp(tfd), "x+--\ny\n");
+        EXPECT_EQ(slurp(mfd), "{veml}\n{err}{sf}{ul on}x{c TLC}{hline 2}\ny\n");
         g.send("{p 4 8 2}\n");
         EXPECT_EQ(vmlset_log_input(g.ctx, mfd, 2), 0);
-        EXPECT_EQ(slurp(mfd), "{veml}\n{err}{sf}{ul on}x{c TLC}{hline 2}\n{p 4 8 2}\n{veml}\n{err}{sf}{ul on}{p 8 8 2}\n");
+        EXPECT_EQ(slurp(mfd), "{veml}\n{err}{sf}{ul on}x{c TLC}{hline 2}\ny\n{p 4 8 2}\n{veml}\n{err}{sf}{ul on}{p 8 8 2}\n");
     }
     std::fclose(tf);
     std::fclose(mf);

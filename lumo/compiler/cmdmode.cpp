@@ -7,6 +7,7 @@
 // Leaving the mode from deep inside the tokenizer (mexit, for an incomplete statement or the end
 // of the input) throws lumo_exit; every form catches it, and the saved state is put back by a
 // guard on every path, so `lumo` commands nest to any depth.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -622,7 +623,14 @@ void intr_reset()
     altstopflag = 0;
 }
 
-void name_istmt(char* name) { std::snprintf(name, 33, "<istmt%d>", lumo_xeq_depth); }
+// Called several times for every statement compiled, so formatted without printf.
+void name_istmt(char* name)
+{
+    std::memcpy(name, "<istmt", 6);
+    char* end = std::to_chars(name + 6, name + 31, lumo_xeq_depth).ptr;
+    end[0] = '>';
+    end[1] = '\0';
+}
 
 lumo_function* find_istmt(const char* name) { return mo_findfcn(name, ""); }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/text.h"
 #include "engine/base/poll.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/store.h"
@@ -211,7 +212,7 @@ void cc_function()
     P().rettype = rt;
     if (tok() == 205) m_gettok();
     m_tokenis_valid_function_name();
-    std::snprintf(P().name, sizeof P().name, "%.32s", m_tok.pos.m_tokstr);
+    nxccpy(P().name, m_tok.pos.m_tokstr, sizeof P().name);
     m_gettok();
     m_match('(');
     cc_farglist();
@@ -478,7 +479,7 @@ lumo_matrix* m_mkfcn(bool privok, const char* name, int nwords, int eltype, int 
     f->viewkind = 0;
     f->adoprivate = priv ? 1 : 0;
     f->cnt = 1;
-    std::snprintf(f->name, sizeof f->name, "%s", name);
+    nxccpy(f->name, name, sizeof f->name);
     if (code) std::memcpy(f->data, code, size_t(nwords) * 4);
     return f;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/text.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/store.h"
 #include "engine/output/output.h"
@@ -207,7 +208,7 @@ int st_add(const char* name, int kind, int scope)
     cc_symtab& s = *m_symtab;
     if (s.n >= cc_maxsyms) abandon("no room to add more symbols");
     cc_symbol& e = s.s[s.n];
-    std::snprintf(e.name, sizeof e.name, "%s", name);
+    nxccpy(e.name, name, sizeof e.name);
     e.scope = int8_t(scope);
     e.kind = int8_t(kind);
     e.type = mtyp_add(et_transmorphic, org_matrix, 0);

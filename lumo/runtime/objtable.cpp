@@ -199,7 +199,7 @@ lumo_function* mo_allocfcn(const char* name, uint64_t size)
     f->level = -1;
     f->clock = m_sysclock;
     f->inuse = 1;
-    std::snprintf(f->name, sizeof f->name, "%s", name);
+    nxccpy(f->name, name, sizeof f->name);
     return f;
 }
 
@@ -347,7 +347,7 @@ bool fcnnameavbl(const char* name, const char* pgmclass, char* fullname)
 // A private function's block keeps its program's name; only a public one's block follows.
 void mo_renamefcn(lumo_function* f, const char* name)
 {
-    std::snprintf(f->name, sizeof f->name, "%s", name);
+    nxccpy(f->name, name, sizeof f->name);
     if (!f->adoprivate) dmrename(f, name);
 }
 
