@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The design pass of anova y a (one factor of 500 levels: cells, cross products, levels,
-# renumbering) over N observations, beside numpy's bincount of the same sums (N, sum y and
-# sum y^2 per level). anova stops after the design until its fit lands, hence capture.
+# anova y a, one factor of 500 levels (the design pass: cells, cross products, levels,
+# renumbering; then the fit), over N observations beside numpy's bincount of the same sums
+# (N, sum y and sum y^2 per level).
 #   bash bench/anova.sh [observations]   (default 10,000,000)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 n=${1:-10000000}
@@ -9,8 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 label="anova design of y on a factor of 500 levels, $n obs"
 bench_commands "$n" 100 "=set matsize 600" "=generate double a = mod(_n * 7, 500)" \
-  "=generate double y = mod(_n * 0.6180339887498949, 1)" "capture anova y a" |
-  sed "s/\tcapture anova y a\t/\t$label\t/" | bench_show
+  "=generate double y = mod(_n * 0.6180339887498949, 1)" "anova y a, nooutput" |
+  sed "s/\tanova y a, nooutput\t/\t$label\t/" | bench_show
 if have_numpy; then
   python3 - "$n" "$label" <<'PY' | bench_show
 import sys, time, numpy as np

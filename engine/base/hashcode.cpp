@@ -30,5 +30,8 @@ uint32_t hashcode_epilog(uint32_t h, uint32_t n)
     h += h << 3;
     h ^= h >> 11;
     h += h << 15;
-    return n > 0 ? h % n : h;
+    if (n == 0) return h;
+    // Scaled rather than reduced: the top bits, which mix best, pick the slot.
+    if (h == 0xFFFFFFFFu) return n - 1;
+    return static_cast<uint32_t>(double(h) * (double(n) / 4294967295.0));
 }

@@ -34,6 +34,9 @@ TEST(Hashcode, OrderAndIndex)
             EXPECT_LT(i, n);
         }
     }
+    // The index is the scaled hash, not its remainder: "abc" lands in slot 92 of 100.
+    EXPECT_EQ(hashcode_epilog(hashcode(0, 2, "abc", 3), 100), 92u);
+    EXPECT_EQ(hashcode_epilog(hashcode(0, 2, "abc", 3), 0), 3977453403u);
 }
 
 }  // namespace

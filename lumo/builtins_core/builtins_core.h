@@ -269,3 +269,4 @@ void bilngamma(int argc);
 void bifactorial(int argc);
 void bilnfactorial(int argc);
 void bichebyeval(int argc);
+void bihash(int argc);

@@ -250,6 +250,7 @@ const lumo_builtin_slot core_slots[] = {
     {404, bifloatround},
     {405, bihms},
     {406, biChms},
+    {439, bihash},
     {440, bi_dmatrix_u},
     {441, bi_lmatrix_u},
     {442, bi_kmatrix_u},

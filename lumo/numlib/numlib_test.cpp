@@ -391,9 +391,8 @@ TEST_F(NumlibTest, InstalledInTheirSlots)
         EXPECT_EQ(std::string(m_xeqerrid ? m_xeqerrid : ""), std::string(name) + "()");
         while (m_stak > base) m_pop();
     }
-    m_xrc = 0;
-    cbilist[size_t(bis[m_findbuiltin("hash1")].slot)](0);
-    EXPECT_EQ(m_xrc, 3996);   // hash1 is not this folder's (nor built yet)
+    // A slot of another folder is left to it.
+    EXPECT_NE(cbilist[size_t(bis[m_findbuiltin("hash1")].slot)], cbilist[size_t(bis[m_findbuiltin("rnormal")].slot)]);
     m_xrc = 0;
     free_bis();
     cbilist.clear();

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/codes.h"
@@ -15,6 +14,8 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/store.h"
+#include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "stats/anova/anova_internal.h"
@@ -26,13 +27,66 @@ struct cell_key {
     std::array<uint32_t, 8> v{};
     bool operator==(const cell_key& o) const { return v == o.v; }
 };
-struct cell_key_hash {
-    size_t operator()(const cell_key& k) const
+// The cells met so far of one term: open addressing over the key's n words, first-seen
+// column numbers kept.
+class cell_table {
+public:
+    explicit cell_table(int n = 1) : n_(n) { grow(64); }
+    // The column of the key, or -1 when it is new.
+    int find(const cell_key& k) const
     {
+        for (size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
+            if (cols_[i] < 0) return -1;
+            if (same(keys_[i], k)) return cols_[i];
+        }
+    }
+    void insert(const cell_key& k, int col)
+    {
+        if (2 * (used_ + 1) > cols_.size()) grow(2 * cols_.size());
+        put(k, col);
+        ++used_;
+    }
+
+private:
+    size_t hash(const cell_key& k) const
+    {
+        // Float bit patterns of small integers end in zeros: every bit is mixed down.
         uint64_t h = 0x9e3779b97f4a7c15ull;
-        for (uint32_t x : k.v) h = (h ^ x) * 0x100000001b3ull, h ^= h >> 29;
+        for (int i = 0; i < n_; ++i) {
+            h += k.v[i];
+            h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+            h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+            h ^= h >> 31;
+        }
         return static_cast<size_t>(h);
     }
+    bool same(const cell_key& a, const cell_key& b) const
+    {
+        for (int i = 0; i < n_; ++i)
+            if (a.v[i] != b.v[i]) return false;
+        return true;
+    }
+    void put(const cell_key& k, int col)
+    {
+        size_t i = hash(k) & mask_;
+        while (cols_[i] >= 0) i = (i + 1) & mask_;
+        keys_[i] = k;
+        cols_[i] = col;
+    }
+    void grow(size_t cap)
+    {
+        std::vector<cell_key> oldk = std::move(keys_);
+        std::vector<int> oldc = std::move(cols_);
+        keys_.assign(cap, cell_key{});
+        cols_.assign(cap, -1);
+        mask_ = cap - 1;
+        for (size_t i = 0; i < oldc.size(); ++i)
+            if (oldc[i] >= 0) put(oldk[i], oldc[i]);
+    }
+    int n_;
+    size_t used_ = 0, mask_ = 0;
+    std::vector<cell_key> keys_;
+    std::vector<int> cols_;
 };
 uint32_t fbits(float f)
 {
@@ -52,7 +106,7 @@ struct build_ctx {
     bool weighted = false, aweights = false;
     double meanw = 1;
     std::vector<int> termpos;    // byte position of each term, list order
-    std::vector<std::unordered_map<cell_key, int, cell_key_hash>> cells;
+    std::vector<cell_table> cells;
     std::vector<double> x, y;    // model-variable values, dependent values
     std::vector<int> col;
     std::vector<double> val;
@@ -127,14 +181,11 @@ int setvec(build_ctx& c)
             }
             ck.v[k] = fbits(key[k]);
         }
-        auto it = c.cells[t].find(ck);
-        int colno;
-        if (it != c.cells[t].end()) {
-            colno = it->second;
-        } else {
+        int colno = c.cells[t].find(ck);
+        if (colno < 0) {
             colno = addterm(c, static_cast<int>(t), key);
             if (colno < 0) return error(-colno);
-            c.cells[t].emplace(ck, colno);
+            c.cells[t].insert(ck, colno);
         }
         c.col[t] = colno;
         c.val[t] = v;
@@ -152,7 +203,7 @@ int buildwrk(build_ctx& c, double* nout)
     c.y.assign(static_cast<size_t>(p), 0.0);
     for (int i = 0; i < p; ++i) c.shift[i] = 0;
     for (int pos = termnext(d, -1); pos >= 0; pos = termnext(d, pos)) c.termpos.push_back(pos);
-    c.cells.resize(c.termpos.size());
+    for (int pos : c.termpos) c.cells.emplace_back(term_n(d, pos));
     c.col.assign(c.termpos.size(), 0);
     c.val.assign(c.termpos.size(), 0.0);
     double w = 1;
@@ -336,7 +387,10 @@ int anonumb(ano_design* d)
 
 int anorptlv(const ano_design* d, bool manova, bool fromsaved)
 {
-    (void)fromsaved;   // the names of a saved design are its variables' (checked against the data)
+    // A replay names the variables as the fit saw them (the saved stripe), even if renamed since.
+    int nsaved = 0;
+    const auto* saved = fromsaved ? static_cast<const mstripe_element*>(dmfind(manova ? "mvn" : "vn", mt_colnames, &nsaved))
+                                  : nullptr;
     bool headed = false;
     for (int mv = 0; mv < d->nmodvars; ++mv) {
         if (d->modclass[mv] == 1) continue;
@@ -359,7 +413,8 @@ int anorptlv(const ano_design* d, bool manova, bool fromsaved)
             outlev_guard lev(outlev_proc);
             newline();
             char name[40];
-            std::snprintf(name, sizeof name, "  %-13s", abvar(varlist[d->modvars[mv] - 1], 11));
+            const char* vname = saved && mv < nsaved ? saved[mv].siname : varlist[d->modvars[mv] - 1];
+            std::snprintf(name, sizeof name, "  %-13s", abvar(vname, 11));
             spout21(name);
         }
         outlev_guard lev(outlev_result);

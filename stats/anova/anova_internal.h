@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "stats/linear/linear.h"
+
 // ---- design records --------------------------------------------------------------------------------
 // The part both designs share: the model-variable table and the packed term list. A term
 // record is 14 + 3n + m(6n + 2) bytes: int32 length, int32 error-term reference, int16 term
@@ -174,3 +176,66 @@ int put_usb_anova(const char* name, const usb_vectors& v);
 int get_usb_anova(const void* block, usb_vectors* v);
 int put_usb_manova(const char* name, const usb_vectors& v);
 int get_usb_manova(const void* block, usb_vectors* v);
+
+// ---- the fit: hypotheses and sums of squares -----------------------------------------------------------
+// Coefficient index of design column col (0-based, the constant first when there is one).
+inline int coefof(const ano_design* d, int col) { return col - (d->constant ? 1 : 2); }
+// After the design step: clears the old results, saves the design, "regress", "vn", "mns",
+// "xTy", "VCE" and "L" from the cross products in A (which it destroys). 0 or a code.
+int anohermi(anova_struct* d, double* A);
+// Snaps near-integers of the square block 0..m of a matsize-strided array; the Break flag.
+int clean(double* A, int m);
+// "H" for the term set (removed first; absent when it has no rows); n rows, T their rows of
+// "L". work: matsize x matsize. 0 or a code after its message.
+int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work);
+// The Wald test of "H": ss and F missing, df 0 without a hypothesis. 0 or a code.
+int anotest(double* ss, double* F, int* df, double mse);
+int getdf(const ano_design* d, int pos, int* df);
+int anoobtainf(const ano_design* d, int pos, double* ss, double* F, int* df, double mse);
+// Rows of the sequential hypothesis of the terms after pos, stored as "H"; minus a code.
+int ssh(const ano_design* d, int pos);
+int anossh(const ano_design* d, int pos, double* ss, int* df, double mse);
+
+// One term's values in the ANOVA table (list order).
+struct anova_term_values {
+    double ss = 0, F = 0, ssd = 0;
+    int df = 0, dfd = 0;
+    int err = -1;       // the term's error-term reference
+};
+// The fit's summary: 301 with its message when "regress" is absent.
+int anosummary(regress_record* rec, int* k);
+// Computes every term's values with sums of squares of type sstype (1 partial, else
+// sequential). 0 or a code.
+int anocompute(const ano_design* d, int sstype, std::vector<anova_term_values>* out);
+int anotabcomp(const anova_struct* d);
+// display off: compute and post; on: show the table (from the posted results when the type
+// matches, else recomputed without posting).
+int anotab(const anova_struct* d, bool display);
+// The text of the term at pos from the names in "vn".
+std::string termname(const ano_design* d, int pos);
+const char* vnname(int mv);   // model variable mv's name from "vn" ("" when absent)
+
+// ---- stubs and the table ----------------------------------------------------------------------------
+void anostub(const ano_design* d, int pos, int width, char lines[4][32]);
+int findstublen(const ano_design* d);
+void anohead(const ano_design* d, int j, char* p1, char* p2, char* p3);
+void anoterm(const ano_design* d, int j, char* out);
+int sethdr(const anova_tdf* t, int width, char lines[4][32]);
+int prtot(int sstype, int w);
+void seperat(int w);
+void seperat0();
+void line(char stub[4][32], int df, int dfd, double ss, double F);
+int anotabdisp(const anova_struct* d);
+int anotabrecomp(const anova_struct* d);
+
+// ---- term tests ------------------------------------------------------------------------------------------
+int refprse(ano_design* d, int* flags, anova_tdf* tested, anova_tdf* errors);
+int reftest(ano_design* d, anova_tdf* tested, anova_tdf* errors);
+// Fills the service row anova_tests of _test and the regression table.
+void fill_anova_tests();
+
+// ---- repeated measures -----------------------------------------------------------------------------------
+// After anohermi: the epsilons, e(Srep) and the blocks the tables read. 0 or a code.
+int dorep(anova_struct* d, const anova_options* o);
+// The tables after the ANOVA table, from the values of its terms (w: its stub width).
+int reptab(const anova_struct* d, int w, const std::vector<anova_term_values>& vals);

@@ -1,15 +1,20 @@
-// stats/anova/anovacmd.cpp: the anova and manova commands up to their fit: parse, build,
-// levels, the level report and the renumbering into term order. The fit is still to come.
+// stats/anova/anovacmd.cpp: the anova and manova commands: parse, build, levels, the level
+// report and the renumbering into term order; for anova the fit, its stored results and the
+// tables. The multivariate fit of manova is still to come.
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "engine/data/data_state.h"
 #include "engine/estimation/estimation.h"
+#include "engine/estimation/estimation_state.h"
+#include "engine/matrix/matrix.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/reqloop.h"
 #include "engine/output/output.h"
 #include "stats/anova/anova.h"
 #include "stats/anova/anova_internal.h"
+#include "stats/linear/linear.h"
 
 namespace {
 
@@ -29,17 +34,54 @@ int buildfail(int rc)
 }
 
 // Build, levels, optional report and renumbering of a new model of either command.
-template <class Design, class BuildFn>
-int newdesign(Design* d, const anova_options& o, bool manova, BuildFn buildfn)
+// fit (anova): after the renumbering, the matrices of the fit are stored from A.
+template <class Design, class BuildFn, class FitFn>
+int newdesign(Design* d, const anova_options& o, bool manova, BuildFn buildfn, FitFn fit, bool* ended)
 {
     auto A = workmatrix();
     if (!A) return error(909);
     double N = 0;
-    if (int rc = buildfn(d, A.get(), &N)) return buildfail(rc);
+    if (int rc = buildfn(d, A.get(), &N)) {
+        *ended = true;   // under by, a group without observations ends quietly here
+        return buildfail(rc);
+    }
     if (int rc = anonumb(d)) return rc;
     if (o.detail)
         if (int rc = anorptlv(d, manova, false)) return rc;
-    return anormat(d, A.get());
+    if (int rc = anormat(d, A.get())) return rc;
+    return fit(d, A.get());
+}
+
+int eset_varnames(const ano_design* d)
+{
+    std::string s;
+    for (int i = 0; i < d->nmodvars; ++i) {
+        if (i) s += ' ';
+        s += varlist[d->modvars[i] - 1];
+    }
+    return estval_set_local("varnames", s.c_str());
+}
+
+// The coefficients are named c1, c2, ... in the estimation's column names.
+int make_colnames(int k)
+{
+    mstripe_element* s = make_mstripe("colnames", mt_colnames, k);
+    if (!s) return 950;
+    for (int i = 0; i < k; ++i) put_simple_siname(&s[i], ("c" + std::to_string(i + 1)).c_str());
+    return 0;
+}
+
+// What a new model posts after the regression step.
+int anopost(const anova_struct* d)
+{
+    if (int rc = anotab(d, false)) return rc;
+    if (int rc = eset_varnames(d)) return rc;
+    if (int rc = estval_set_local("properties", "b_nonames V_nonames")) return rc;
+    if (int rc = make_colnames(d->ncols + d->constant)) return rc;
+    if (int rc = postcmds("anova", d->depvarname)) return rc;
+    lastest = 2;
+    lastest_op = 0;
+    return estval_set_local("cmdline", d->cmdline.c_str());
 }
 
 }  // namespace
@@ -49,7 +91,7 @@ int anova()
     if (int rc = dclestcmd()) return rc;
     anova_options o;
     anova_struct* raw = nullptr;
-    bool replay = false;
+    bool replay = false, ended = false;
     const int prc = anoprse(&raw, &o, &replay);
     std::unique_ptr<anova_struct, void (*)(anova_struct*)> d(raw, qfree_anova_struct);
     if (prc) return prc;
@@ -58,12 +100,24 @@ int anova()
         if (o.detail)
             if (int rc = anorptlv(d.get(), false, true)) return rc;
     } else {
-        int rc = newdesign(d.get(), o, false, [&](anova_struct* x, double* A, double* N) {
-            return anobuild(x, &o, A, N);
-        });
-        if (rc) return rc;
+        int rc = newdesign(
+            d.get(), o, false, [&](anova_struct* x, double* A, double* N) { return anobuild(x, &o, A, N); },
+            [&](anova_struct* x, double* A) {
+                if (int rc = anohermi(x, A)) return rc;
+                if (o.nrep == 0) return 0;
+                const int rc = dorep(x, &o);
+                if (rc) ab_est(0);
+                return rc;
+            },
+            &ended);
+        if (rc || ended) return rc;
+        if ((rc = anoreg2(d->depshift))) return rc;
+        if ((rc = anopost(d.get()))) return rc;
     }
-    return not_yet_implemented("anova");
+    if (o.regress)
+        if (int rc = reg3(nullptr, 0, 1, nullptr, 0)) return rc;
+    if (o.anova) return anotab(d.get(), true);
+    return 0;
 }
 
 int manova()
@@ -71,7 +125,7 @@ int manova()
     if (int rc = dclestcmd()) return rc;
     anova_options o;
     manova_struct* raw = nullptr;
-    bool replay = false;
+    bool replay = false, ended = false;
     const int prc = manoprse(&raw, &o, &replay);
     std::unique_ptr<manova_struct, void (*)(manova_struct*)> d(raw, qfree_manova_struct);
     if (prc) return prc;
@@ -80,7 +134,9 @@ int manova()
         if (o.detail)
             if (int rc = anorptlv(d.get(), true, true)) return rc;
     } else {
-        int rc = newdesign(d.get(), o, true, [](manova_struct* x, double* A, double* N) { return manobuild(x, A, N); });
+        int rc = newdesign(
+            d.get(), o, true, [](manova_struct* x, double* A, double* N) { return manobuild(x, A, N); },
+            [](manova_struct*, double*) { return 0; }, &ended);
         if (rc) return rc;
     }
     return not_yet_implemented("manova");

@@ -355,6 +355,7 @@ int anorp(anova_struct* d, anova_options* o)
 void parse_rules()
 {
     vable = 3;
+    byable = 0;
     opable = 0;
     wgtable = 0;
     wgtallowt = 1 | 2;
@@ -369,7 +370,10 @@ int stdparse_after_model()
     }
     ungettok();
     parse_rules();
-    return parse();
+    if (int rc = parse()) return rc;
+    // Later by-groups reuse the first group's parse: its options are read again.
+    if (byvar >= 2) resetopt();
+    return 0;
 }
 
 std::string command_text(const char* word, const char* rest)
@@ -405,6 +409,7 @@ int anoprse(anova_struct** out, anova_options* o, bool* replay)
     } else {
         parse_rules();
         if (int rc = parse()) return rc;
+        if (byvar >= 2) resetopt();
     }
     resettok(&start);
     if (!*replay)
@@ -473,6 +478,7 @@ int manoprse(manova_struct** out, anova_options* o, bool* replay)
         *out = d;
         parse_rules();
         if (int rc = parse()) return rc;
+        if (byvar >= 2) resetopt();
     } else {
         d = malloc_manova_struct();
         if (!d) return error(909);

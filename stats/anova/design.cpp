@@ -611,6 +611,7 @@ struct design_services_fill {
     design_services_fill()
     {
         anova_design = {svc_load, svc_release, svc_nnames, svc_ndeps, svc_hascons, svc_termnext, svc_term};
+        fill_anova_tests();
     }
 } fill_services;
 

@@ -4,10 +4,3 @@
 #include "engine/interp/interp.h"
 
 int huber() { return not_yet_implemented("_huber"); }
-int quant() { return not_yet_implemented("_qreg"); }
-// The analysis-of-variance variant of the second regression pass lands with anova's fit.
-int anoreg2(double depshift)
-{
-    (void)depshift;
-    return not_yet_implemented("anova");
-}

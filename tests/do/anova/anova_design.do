@@ -1,4 +1,4 @@
-* What anova and manova say while they read and build a design (the fit comes later).
+* What anova and manova say while they read and build a design.
 clear
 set obs 10
 generate y = _n
@@ -36,8 +36,10 @@ anova y a b, repeated(b) bse(a*b)
 anova y a b, repeated(b) bse(a|)
 anova y a b, repeated(b) bse(a*a*a*a*a*a*a*a*a)
 anova y a b, frobnicate
+* A replay without anova results.
+ereturn clear
 anova
-* Accepted models stop where the fit begins.
+* Accepted models are fitted.
 anova y x*x, continuous(x)
 anova y a b, repeated(b) bse(a)
 anova y

@@ -1,0 +1,505 @@
+// stats/anova/anofit.cpp: what anova keeps of its fit (the generalised inverse "VCE" and its
+// estimable-function basis "L"), the hypothesis of a set of terms made orthogonal to the terms
+// containing it, the Wald test of a hypothesis, and the partial and sequential sums of squares
+// of the ANOVA table with their stored results.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/base/codes.h"
+#include "engine/base/poll.h"
+#include "engine/data/data_state.h"
+#include "engine/estimation/estimation.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/store.h"
+#include "engine/matrix/matrix.h"
+#include "engine/matrix/matrix_state.h"
+#include "engine/numerics/numerics.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse_state.h"
+#include "stats/anova/anova_internal.h"
+#include "stats/linear/linear.h"
+
+namespace {
+
+size_t ms() { return static_cast<size_t>(matsize); }
+
+std::vector<double> workarray()
+{
+    return std::vector<double>(ms() * ms(), 0.0);
+}
+
+void removemat(const char* name)
+{
+    dynmattype = mt_saved;
+    if (void* p = dmfind0(name, mt_saved)) dmrm(p);
+}
+
+// Sweeps the block 0..n-1 of a matsize-strided array in index order under the design tolerance.
+struct design_sweep_settings {
+    int tolr = matrind_tolr;
+    double tol1 = matrind_tol1;
+    design_sweep_settings()
+    {
+        matrind_tolr = 0;
+        matrind_tol1 = matrind_tol2;
+    }
+    ~design_sweep_settings()
+    {
+        matrind_tolr = tolr;
+        matrind_tol1 = tol1;
+    }
+};
+
+bool ismissing(double x) { return !(x < misval); }
+
+}  // namespace
+
+int clean(double* A, int m)
+{
+    for (int i = 0; i <= m; ++i) {
+        if (poll_break()) return 1;
+        for (int j = 0; j <= m; ++j) {
+            double& x = A[i * ms() + j];
+            if (x == 0) continue;
+            const double a = std::fabs(x);
+            if (!(a < 32000)) continue;
+            const double r = std::trunc(a + 0.5);
+            double dd = std::fabs(a - r);
+            if (r != 0) dd /= r;
+            if (dd < 1e-7) x = x < 0 ? -r : r;
+        }
+    }
+    return 0;
+}
+
+int anohermi(anova_struct* d, double* A)
+{
+    const int first = d->constant ? 1 : 2;
+    const int last = d->ncols + 1;
+    const int k = last - first + 1;
+    ab_est(0);
+    dynmattype = mt_saved;
+    mstripe_element* vn = make_mstripe("vn", mt_colnames, d->nmodvars);
+    if (!vn) return ab_est(0);
+    for (int i = 0; i < d->nmodvars; ++i) put_simple_siname(&vn[i], varlist[d->modvars[i] - 1]);
+    if (!dynsave_anova_struct(d, k)) return ab_est(0);
+    regress_record rec{};
+    rec.sumy = A[1 * ms() + 0];
+    rec.sumsqy = A[0];
+    rec.N = A[1 * ms() + 1];
+    rec.reserved = -1;
+    std::snprintf(rec.depname, sizeof rec.depname, "%s", d->depvarname);
+    rec.cons = d->constant;
+    rec.weighted = weclause && wgttype != 2;
+    if (!dmsave2("regress", mt_saved, k, 2, &rec, sizeof rec)) return ab_est(0);
+    if (!vecstor("mns", A + ms(), first, last) || !vecstor("xTy", A, first, last)) return ab_est(0);
+    matrix_handle h;
+    if (!matdcl(&h, "VCE", mk_full, k, k)) return ab_est(0);
+    if (!matstorx("L", mk_full, A, matsize, first, last, first, last)) return ab_est(0);
+    std::vector<double> XX(static_cast<size_t>(k) * k);
+    for (int i = 0; i < k; ++i)
+        std::copy_n(&A[(first + i) * ms() + first], k, &XX[static_cast<size_t>(i) * k]);
+    {
+        design_sweep_settings keep;
+        if (int rc = matrin(A, first, last, -1)) return rc == 1 ? ab_est(0) : rc;
+    }
+    if (!matstorx("VCE", mk_full, A, matsize, first, last, first, last)) return ab_est(0);
+    // L = G X'X over the coefficient block, into the top-left k x k corner (rows of G that
+    // were dropped are zero and give zero rows).
+    std::vector<double> row(static_cast<size_t>(k));
+    for (int i = 0; i < k; ++i) {
+        if (poll_break()) return ab_est(0);
+        std::fill(row.begin(), row.end(), 0.0);
+        const double* g = &A[(first + i) * ms() + first];
+        for (int m = 0; m < k; ++m) {
+            const double gm = g[m];
+            if (gm == 0) continue;
+            const double* x = &XX[static_cast<size_t>(m) * k];
+            for (int j = 0; j < k; ++j) row[j] += gm * x[j];
+        }
+        std::copy(row.begin(), row.end(), &A[i * ms()]);
+    }
+    if (clean(A, k - 1)) return ab_est(0);
+    if (!matstorx("L", mk_sparse, A, matsize, 0, k - 1, 0, k - 1)) return ab_est(0);
+    return poll_break() ? ab_est(0) : 0;
+}
+
+int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work)
+{
+    *n = 0;
+    removemat("H");
+    matrix_handle Lh;
+    matset("L", &Lh);
+    if (!Lh.block || Lh.cols > matsize || Lh.rows > matsize) return error(908);
+    const int k = Lh.cols;
+    if (matload("L", work)) return error(908);
+    auto L = [&](int i, int j) { return work[i * ms() + j]; };
+    const size_t cap = static_cast<size_t>(std::max(matsize, k) + 1);
+    std::vector<int> Tl(cap), K(cap);
+    int nt = 0, nk = 0;
+    if (int rc = anosettv(d, t, &nt, Tl.data(), &nk, K.data())) return rc;
+    auto zerorow = [&](int q) {
+        for (int j = 0; j < k; ++j)
+            if (L(q, j) != 0) return false;
+        return true;
+    };
+    auto remzero = [&](std::vector<int>& v, int& len) {
+        int out = 0;
+        for (int i = 0; i < len; ++i)
+            if (v[i] >= 0 && v[i] < k && !zerorow(v[i])) v[out++] = v[i];
+        len = out;
+    };
+    remzero(Tl, nt);
+    remzero(K, nk);
+    if (poll_break()) return 1;
+    std::vector<double> H(static_cast<size_t>(std::max(nt, 1)) * ms(), 0.0);
+    for (int j = 0; j < nt; ++j)
+        for (int c = 0; c < k; ++c) H[j * ms() + c] = L(Tl[j], c);
+    if (nk > 0) {
+        if (matsize < nk || matsize < nt) return error(908);
+        // H = L_T - L_T L_K' (L_K L_K')^- L_K
+        std::vector<double> C = workarray();
+        for (int i = 0; i < nk; ++i)
+            for (int j = 0; j <= i; ++j) {
+                compsum s;
+                for (int c = 0; c < k; ++c) s.add(L(K[i], c) * L(K[j], c));
+                C[i * ms() + j] = C[j * ms() + i] = s.value();
+            }
+        if (int rc = matrin(C.data(), 0, nk - 1, -1)) return rc;
+        std::vector<double> Cc(static_cast<size_t>(nk) * k);
+        for (int i = 0; i < nk; ++i) {
+            if (poll_break()) return 1;
+            for (int c = 0; c < k; ++c) {
+                compsum s;
+                for (int q = 0; q < nk; ++q) s.add(C[i * ms() + q] * L(K[q], c));
+                Cc[static_cast<size_t>(i) * k + c] = s.value();
+            }
+        }
+        std::vector<double> Ac(static_cast<size_t>(std::max(nt, 1)) * nk);
+        for (int j = 0; j < nt; ++j)
+            for (int q = 0; q < nk; ++q) {
+                compsum s;
+                for (int c = 0; c < k; ++c) s.add(L(Tl[j], c) * L(K[q], c));
+                Ac[static_cast<size_t>(j) * nk + q] = s.value();
+            }
+        for (int j = 0; j < nt; ++j) {
+            if (poll_break()) return 1;
+            for (int c = 0; c < k; ++c) {
+                compsum s;
+                s.add(L(Tl[j], c));
+                for (int q = 0; q < nk; ++q) s.add(-Ac[static_cast<size_t>(j) * nk + q] * Cc[static_cast<size_t>(q) * k + c]);
+                H[j * ms() + c] = s.value();
+            }
+        }
+    }
+    for (int j = 0; j < nt; ++j) T[j] = Tl[j];
+    *n = nt;
+    if (nt > 0) {
+        dynmattype = mt_saved;
+        if (!matstorx("H", mk_sparse, H.data(), matsize, 0, nt - 1, 0, k - 1)) return 950;
+    }
+    return poll_break() ? 1 : 0;
+}
+
+namespace {
+
+// The test of "H"; without coefficients (withb false) only its rank, before "_b" exists.
+int anotestwrk(double* ss, double* F, int* df, double mse, bool withb)
+{
+    *ss = *F = misval;
+    *df = 0;
+    dynmattype = mt_saved;
+    std::vector<double> b(ms() + 1, 0.0);
+    if (withb && matloadasvec("_b", b.data())) return error(908);
+    matrix_handle Hh, Vh;
+    matset("H", &Hh);
+    if (!Hh.block || Hh.rows == 0) return 0;
+    matset("VCE", &Vh);
+    const int h = Hh.rows, k = Hh.cols;
+    if (!Vh.block || Vh.cols != k || h > matsize || k > matsize) return error(908);
+    std::vector<double> H(static_cast<size_t>(h) * ms()), V(static_cast<size_t>(k) * ms());
+    if (matloadx("H", H.data(), matsize) || matloadx("VCE", V.data(), matsize)) return error(908);
+    // The rows of a hypothesis are mostly zeros: each row's nonzero columns.
+    std::vector<std::vector<int>> nz(static_cast<size_t>(h));
+    for (int i = 0; i < h; ++i)
+        for (int c = 0; c < k; ++c)
+            if (H[i * ms() + c] != 0) nz[i].push_back(c);
+    std::vector<double> Z = workarray(), v(static_cast<size_t>(k)), m(static_cast<size_t>(h));
+    for (int i = 0; i < h; ++i) {
+        if (poll_break()) return 1;
+        const double* Hi = &H[i * ms()];
+        std::fill(v.begin(), v.end(), 0.0);
+        for (int r : nz[i]) {
+            const double hr = Hi[r];
+            const double* Vr = &V[r * ms()];
+            for (int c = 0; c < k; ++c) v[c] += hr * Vr[c];
+        }
+        for (int j = 0; j <= i; ++j) {
+            compsum s;
+            for (int c : nz[j]) s.add(v[c] * H[j * ms() + c]);
+            Z[i * ms() + j] = Z[j * ms() + i] = s.value();
+        }
+        compsum s;
+        for (int c : nz[i]) s.add(Hi[c] * b[c]);
+        m[i] = s.value();
+    }
+    if (int rc = matrin(Z.data(), 0, h - 1, -1)) return rc;
+    int rank = 0;
+    for (int i = 0; i < h; ++i)
+        if (Z[i * ms() + i] != 0) ++rank;
+    if (rank == 0) return 0;
+    compsum W;
+    for (int j = 0; j < h; ++j) {
+        W.add(m[j] * m[j] * Z[j * ms() + j]);
+        for (int l = j + 1; l < h; ++l) W.add(2 * m[j] * m[l] * Z[j * ms() + l]);
+    }
+    *ss = W.value();
+    *df = rank;
+    *F = mse > 0 ? *ss / (rank * mse) : misval;
+    return poll_break() ? 1 : 0;
+}
+
+}  // namespace
+
+int anotest(double* ss, double* F, int* df, double mse) { return anotestwrk(ss, F, df, mse, true); }
+
+namespace {
+
+struct tdf_ptr {
+    anova_tdf* t;
+    ~tdf_ptr() { qfree_anotdf(t); }
+};
+
+// The hypothesis of the single term at pos, stored as "H".
+int termhypo(const ano_design* d, int pos)
+{
+    tdf_ptr t{alloc_anotdf(d)};
+    std::vector<int> T(ms() + 1);
+    std::vector<double> work(ms() * ms());
+    if (!t.t) return error(909);
+    if (int rc = anosett(d, pos, t.t)) return rc;
+    int n = 0;
+    return anohypo(d, t.t, &n, T.data(), work.data());
+}
+
+}  // namespace
+
+int getdf(const ano_design* d, int pos, int* df)
+{
+    *df = 0;
+    if (int rc = termhypo(d, pos)) return rc;
+    double ss, F;
+    return anotestwrk(&ss, &F, df, 0, false);
+}
+
+int anoobtainf(const ano_design* d, int pos, double* ss, double* F, int* df, double mse)
+{
+    *ss = *F = misval;
+    *df = 0;
+    if (int rc = termhypo(d, pos)) return rc;
+    return anotest(ss, F, df, mse);
+}
+
+int ssh(const ano_design* d, int pos)
+{
+    removemat("H");
+    matrix_handle Vh, Lh;
+    matset("VCE", &Vh);
+    matset("L", &Lh);
+    if (!Vh.block || !Lh.block || Vh.cols > matsize) return -error(908);
+    const int k = Vh.cols;
+    std::vector<unsigned char> inE(static_cast<size_t>(k), 0);
+    bool after = false;
+    std::vector<double> H;
+    int h = 0;
+    for (int p = termnext(d, -1); p >= 0; p = termnext(d, p)) {
+        if (poll_break()) return -1;
+        for (int c = 0; c < term_m(d, p); ++c) {
+            const int q = coefof(d, anoldvn(&d->terms[cell_pos(d, p, c)]));
+            if (q < 0 || q >= k) continue;
+            if (!after) {
+                if (matel(&Lh, q, q) != 0) continue;
+                for (int r = 0; r < q; ++r) {
+                    const double x = matel(&Lh, r, q);
+                    if (x != 0 || std::isnan(x)) inE[r] = 1;
+                }
+            } else if (matel(&Vh, q, q) != 0 && !inE[q]) {
+                if (h >= matsize) return -error(908);
+                H.resize(static_cast<size_t>(h + 1) * ms(), 0.0);
+                H[h * ms() + q] = 1;
+                ++h;
+            }
+        }
+        if (p == pos) after = true;
+    }
+    if (h > 0 && !matstorx("H", mk_sparse, H.data(), matsize, 0, h - 1, 0, k - 1)) return -950;
+    return h;
+}
+
+int anossh(const ano_design* d, int pos, double* ss, int* df, double mse)
+{
+    *ss = 0;
+    *df = 0;
+    const int h = ssh(d, pos);
+    if (h < 0) return -h;
+    if (h == 0) return poll_break() ? 1 : 0;
+    double F;
+    if (int rc = anotest(ss, &F, df, mse)) return rc;
+    if (ismissing(*ss)) {
+        *ss = 0;
+        *df = 0;
+    }
+    return 0;
+}
+
+int anosummary(regress_record* rec, int* k)
+{
+    dynmattype = mt_saved;
+    if (!dmuse("regress", mt_saved, k, rec, sizeof *rec)) return error(301);
+    return 0;
+}
+
+int anocompute(const ano_design* d, int sstype, std::vector<anova_term_values>* out)
+{
+    regress_record r{};
+    int k = 0;
+    if (int rc = anosummary(&r, &k)) return rc;
+    out->clear();
+    const double mse = r.df_r != 0 ? r.rss / r.df_r : 0;
+    const bool partial = sstype == 1;
+    double cumSS = 0;
+    int cumdf = 0;
+    // The sequential ss and df of the term at p from the running values.
+    auto seq = [&](int p, double cs, int cd, double* ss, int* df, double* ncs, int* ncd) {
+        double W;
+        int dfH;
+        if (int rc = anossh(d, p, &W, &dfH, 0)) return rc;
+        *ncs = r.mss - W;
+        *ncd = r.df_m - dfH;
+        *ss = *ncs - cs;
+        *df = *ncd - cd;
+        return 0;
+    };
+    for (int pos = termnext(d, -1); pos >= 0; pos = termnext(d, pos)) {
+        anova_term_values v;
+        v.err = term_err(d, pos);
+        double F = misval;
+        if (partial) {
+            if (int rc = anoobtainf(d, pos, &v.ss, &F, &v.df, mse)) return rc;
+        } else {
+            double ncs;
+            int ncd;
+            if (int rc = seq(pos, cumSS, cumdf, &v.ss, &v.df, &ncs, &ncd)) return rc;
+            if (v.err >= 0) {
+                // The error term's sequential ss: walk on to it from the updated values.
+                const int epos = gettermptr(d, v.err);
+                double cs = ncs, ess = 0;
+                int cd = ncd, edf = 0;
+                for (int p = termnext(d, pos); p >= 0; p = termnext(d, p)) {
+                    double c2;
+                    int d2;
+                    if (int rc = seq(p, cs, cd, &ess, &edf, &c2, &d2)) return rc;
+                    cs = c2;
+                    cd = d2;
+                    if (p == epos) break;
+                }
+                v.ssd = ess;
+                v.dfd = edf;
+            }
+            cumSS = ncs;
+            cumdf = ncd;
+            F = (v.df > 0 && mse > 0) ? v.ss / v.df / mse : misval;
+        }
+        if (v.err >= 0) {
+            if (partial) {
+                double eF;
+                if (int rc = anoobtainf(d, gettermptr(d, v.err), &v.ssd, &eF, &v.dfd, mse)) return rc;
+            }
+            F = (v.df != 0 && v.dfd != 0 && v.ssd != 0 && !ismissing(v.ss) && !ismissing(v.ssd))
+                    ? (v.ss / v.df) / (v.ssd / v.dfd)
+                    : misval;
+        } else if (v.err == -1 && !partial) {
+            F = (v.df > 0 && mse > 0) ? v.ss / v.df / mse : misval;
+        }
+        if (ismissing(F) || ismissing(v.ss)) F = misval;
+        v.F = F;
+        out->push_back(v);
+        if (poll_break()) return 1;
+    }
+    return 0;
+}
+
+const char* vnname(int mv)
+{
+    int n = 0;
+    auto* s = static_cast<const mstripe_element*>(dmfind("vn", mt_colnames, &n));
+    if (!s || mv < 0 || mv >= n) return "";
+    return s[mv].siname;
+}
+
+std::string termname(const ano_design* d, int pos)
+{
+    std::string s;
+    for (int k = 0; k < term_n(d, pos); ++k) {
+        s += vnname(term_var(d, pos, k));
+        const int op = term_op(d, pos, k);
+        if (op == 1) s += "*";
+        else if (op == 2) s += "|";
+    }
+    return s;
+}
+
+int anotabcomp(const anova_struct* d)
+{
+    std::vector<anova_term_values> vals;
+    regress_record r{};
+    int k = 0;
+    if (int rc = anosummary(&r, &k)) return rc;
+    if (int rc = estval_set_local("sstype", d->sstype == 1 ? "partial" : "sequential")) return rc;
+    if (int rc = anocompute(d, d->sstype, &vals)) return rc;
+    auto clamp = [](double x) { return ismissing(x) ? x : std::max(x, 0.0); };
+    char name[40];
+    int b = 1;
+    for (int pos = termnext(d, -1); pos >= 0; pos = termnext(d, pos), ++b) {
+        const anova_term_values& v = vals[static_cast<size_t>(b - 1)];
+        std::snprintf(name, sizeof name, "term_%d", b);
+        if (int rc = estval_set_local(name, termname(d, pos).c_str())) return rc;
+        if (v.err >= 0) {
+            std::snprintf(name, sizeof name, "errorterm_%d", b);
+            if (int rc = estval_set_local(name, termname(d, gettermptr(d, v.err)).c_str())) return rc;
+        }
+        std::snprintf(name, sizeof name, "ss_%d", b);
+        if (int rc = estval_set_scalar(name, clamp(v.ss))) return rc;
+        std::snprintf(name, sizeof name, "df_%d", b);
+        if (int rc = estval_set_scalar(name, v.df)) return rc;
+        if (v.err >= 0) {
+            std::snprintf(name, sizeof name, "ssdenom_%d", b);
+            if (int rc = estval_set_scalar(name, clamp(v.ssd))) return rc;
+            std::snprintf(name, sizeof name, "dfdenom_%d", b);
+            if (int rc = estval_set_scalar(name, v.dfd)) return rc;
+        }
+        if (v.err != -2) {
+            std::snprintf(name, sizeof name, "F_%d", b);
+            if (int rc = estval_set_scalar(name, v.F)) return rc;
+        }
+    }
+    return poll_break() ? 1 : 0;
+}
+
+int anotab(const anova_struct* d, bool display)
+{
+    if (!display) return anotabcomp(d);
+    char stored[16] = "";
+    estuseshort("sstype", stored, sizeof stored);
+    const bool partialstored = std::strcmp(stored, "partial") == 0;
+    const bool match = d->sstype == 1 ? partialstored : !partialstored;
+    const int rc = match ? anotabdisp(d) : anotabrecomp(d);
+    if (rc) return rc;
+    return poll_break() ? 1 : 0;
+}
