@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "lumo/builtins_core/bicore_internal.h"
+#include "lumo/builtins_core/biframe.h"
 
 namespace bicore {
 

@@ -1,7 +1,7 @@
 // lumo/builtins_core/frame.cpp: the slots of this folder's built-ins and the result helpers
 // every handler shares.
 #include "engine/base/poll.h"
-#include "lumo/builtins_core/bicore_internal.h"
+#include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_core/builtins_core.h"
 #include "lumo/compiler/registry.h"
 

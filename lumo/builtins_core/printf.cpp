@@ -9,7 +9,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/reqloop.h"
 #include "engine/output/output.h"
-#include "lumo/builtins_core/bicore_internal.h"
+#include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_core/bistr.h"
 #include "lumo/builtins_core/builtins_core.h"
 

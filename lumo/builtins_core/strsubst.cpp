@@ -7,7 +7,7 @@
 
 #include "engine/base/codes.h"
 #include "engine/expr/expr.h"
-#include "lumo/builtins_core/bicore_internal.h"
+#include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_core/bistr.h"
 #include "lumo/builtins_core/builtins_core.h"
 
