@@ -1,6 +1,6 @@
 // lumo/builtins_data/bidata_internal.h: what the dataset built-ins share: the argument checks
 // in the order the handlers apply them, the result helpers, and the readers of observation and
-// variable specifications and of selection variables that the reads, the stores and the views
+// variable selectors and of selection variables that the reads, the stores and the views
 // have in common.
 //
 // Every check returns true when it fails, with m_xrc set; the handler then returns at once and
@@ -50,28 +50,28 @@ lumo_matrix* strmatrix(int64_t rows, int64_t cols, const std::vector<std::string
 // Rounds to the nearest integer, halves upward, saturating at the int range.
 int roundint(double v);
 
-// ---- specifications shared by reads, stores and views ---------------------------------------------
+// ---- selectors shared by reads, stores and views ---------------------------------------------
 // getvarnum's results besides a variable number.
 constexpr int gv_none = 0;       // no selection variable
 constexpr int gv_dropmiss = -1;  // drop observations in which any requested variable is missing
 constexpr int gv_error = -2;     // m_xrc set
 // Modes of getvarnum.
-constexpr int gv_list = 0;       // an element of a variable specification
+constexpr int gv_list = 0;       // an element of a variable selector
 constexpr int gv_storesel = 1;   // the selection variable of a store
 constexpr int gv_readsel = 3;    // the selection variable of a read or a view
 
-// Resolves element k of a variable specification, or a selection variable, by mode.
+// Resolves element k of a variable selector, or a selection variable, by mode.
 int getvarnum(const lumo_matrix* spec, int64_t k, int mode);
 // Whether spec is the real 1 x 1 missing value: every variable but "(e)".
 bool allvars(const lumo_matrix* spec);
-// Resolves the whole variable specification into vars; false with m_xrc set.
+// Resolves the whole variable selector into vars; false with m_xrc set.
 bool fill_in_ivar(std::vector<int>& vars, const lumo_matrix* spec);
-// Row r of the observation specification i as the range first..last (empty when last is
+// Row r of the observation selector i as the range first..last (empty when last is
 // first - 1); false when the row is out of range (the caller sets 3300).
 bool getrange(const lumo_matrix* i, int64_t r, int* first, int* last);
 
-// The checks of the variable specification j (3102, 3103, 3255, 3202), of the observation
-// specification i (3102, 3103, 3253, 3203) and of a selection variable (3102, 3103, 3255, 3204).
+// The checks of the variable selector j (3102, 3103, 3255, 3202), of the observation
+// selector i (3102, 3103, 3253, 3203) and of a selection variable (3102, 3103, 3255, 3204).
 bool badvarspec(const lumo_matrix* j);
 bool badobsspec(const lumo_matrix* i);
 bool badselvar(const lumo_matrix* s);

@@ -1,5 +1,5 @@
 // lumo/builtins_data/frame.cpp: the slots of this folder's built-ins, a few string helpers, and
-// the readers of observation specifications, variable specifications and selection variables
+// the readers of observation selectors, variable selectors and selection variables
 // that the reads, the stores and the views share.
 #include <cmath>
 #include <cstring>
@@ -46,7 +46,7 @@ int roundint(double v)
     return static_cast<int>(r);
 }
 
-// ---- specifications ----------------------------------------------------------------------------------
+// ---- selectors ----------------------------------------------------------------------------------
 
 namespace {
 
