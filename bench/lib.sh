@@ -56,7 +56,10 @@ have_numpy() { python3 -c 'import numpy' >/dev/null 2>&1; }
 bench_build() {
   local libs
   libs=$(find "$BENCH_BUILD" -name 'libnx_*.a' | sort)
-  g++ -std=c++20 -O2 -I"$bench_top" "$1" -o "$2" -Wl,--start-group $libs -Wl,--end-group \
+  # Folders reached only through their registrars (Lumo's built-ins) are taken in by name.
+  local takein
+  takein=$(nm -g --defined-only $libs 2>/dev/null | awk '$2 == "T" && $3 ~ /^lumo_.*_link$/ {print "-Wl,--undefined=" $3}')
+  g++ -std=c++20 -O2 -I"$bench_top" "$1" -o "$2" $takein -Wl,--start-group $libs -Wl,--end-group \
     -ledit $(pkg-config --libs minizip zlib) -ldl -lpthread $(pkg-config --libs lapack blas 2>/dev/null || true)
 }
 

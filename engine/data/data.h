@@ -288,6 +288,9 @@ int addwrkvar(int type, int retry);         // work variable "_delete"; number o
 // renumbered when fixvarlist); 1 when no room is left for the shift.
 int mvvar(int a, int b, int fixvarlist);
 int alcvar(int type);                       // storage part of appending; return code
+// Moves the estimation-sample marker "(e)" to the last position and returns the number of the
+// other variables; without the marker, nvar.
+int mvesvartoend();
 void remvar();                              // removes the variables marked 1 in obs nobs+1
 int skipbk(int from, int value);
 int sysfindvar(const char* name);

@@ -60,6 +60,15 @@ int mvvar(int a, int b, int fixvarlist)
     return 0;
 }
 
+int mvesvartoend()
+{
+    int e = sysfindvar("(e)");
+    if (!e) return nvar;
+    // Without room to move it, the marker stays where it is and is counted with the others.
+    if (mvvar(e, nvar, 0)) return nvar;
+    return nvar - 1;
+}
+
 void tmsg(const char* name, int from, int to)
 {
     outlev_guard lev(1);

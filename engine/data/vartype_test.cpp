@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/data/data.h"
 #include "engine/data/testdata.h"
@@ -180,6 +181,45 @@ TEST(ChangeTypes, WideningMakesRoomAndKeepsValues)
     EXPECT_EQ(types(), "255 252 100 255 255 253 6 ");
     expect_values(100);
     EXPECT_EQ(change_vartypes({1}, {10}), 109);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample marker moves behind the other variables, values and sort keys following it.
+TEST(MoveSampleMarker, ToTheEnd)
+{
+    const struct {
+        std::vector<const char*> names;
+        int count;
+        const char* after;
+    } cases[] = {
+        {{"x", "y"}, 2, "x y "},
+        {{"x", "(e)", "y"}, 2, "x y (e) "},
+        {{"(e)", "x", "y"}, 2, "x y (e) "},
+        {{"x", "(e)"}, 1, "x (e) "},
+        {{"(e)"}, 0, "(e) "},
+    };
+    for (const auto& c : cases) {
+        fresh_dataset();
+        sysflag = 1;
+        for (const char* n : c.names) ASSERT_EQ(addvar(n, nx_int), 0);
+        sysflag = 0;
+        ASSERT_EQ(set_obs_u(2), 0);
+        for (int v = 1; v <= nvar; ++v) store(v, 2, v);
+        srtlist[0] = 1;
+        srtlist[1] = 0;
+        const int before = sysfindvar(varlist[0]);
+        std::string first = varlist[before - 1];
+        EXPECT_EQ(mvesvartoend(), c.count);
+        std::string names;
+        for (int v = 1; v <= nvar; ++v) names += std::string(varlist[v - 1]) + " ";
+        EXPECT_EQ(names, c.after);
+        const int now = sysfindvar(first.c_str());
+        EXPECT_EQ(nexum_data(now, 2), before);   // the values moved with their variable
+        EXPECT_EQ(srtlist[0], now);
+    }
 }
 
 }  // namespace

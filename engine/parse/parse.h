@@ -80,6 +80,9 @@ const char* rcpvarname(const ts_recipe* r, int v);
 int rcpparsevar(char* opout, char* nameout, const char* text);
 int rcpfindvar(ts_recipe* r, int* v, const char* text);
 int sysrcpfindvar(ts_recipe* r, int* v, const char* text);
+// The name of a variable whose characteristic tsrevar holds opname (an operated name such as
+// L.gnp), copied into buf (33 bytes); null when there is none.
+const char* revarfind(char* buf, const char* opname);
 
 // ==== time-series values ===========================================================================
 // The settings of the current command, set by rcpxeqinit from _dta[_TStvar], _dta[_TSpanel]

@@ -239,18 +239,15 @@ int rcpfixvarlist()
 
 // ---- tsrevar ------------------------------------------------------------------------------------
 
-namespace {
-// The variable whose characteristic tsrevar holds opname, or 0.
-int revar_find(const char* opname)
+const char* revarfind(char* buf, const char* opname)
 {
     char owner[33], name[33];
     for (const char* t = charnextptr(nullptr, nullptr, owner, name); t; t = charnextptr(t, nullptr, owner, name)) {
         if (std::strcmp(name, "tsrevar") != 0 || std::strlen(t) > 53 || std::strcmp(t, opname) != 0) continue;
-        if (int v = sysfindvar(owner)) return v;
+        if (sysfindvar(owner)) return std::strcpy(buf, owner);
     }
-    return 0;
+    return nullptr;
 }
-}  // namespace
 
 int revar()
 {
@@ -288,7 +285,8 @@ int revar()
         int v = varlist_vr[pos];
         if (varlist_rcp[pos].rcp && recipeheap_next) {
             std::string opname = realopvarname(pos);
-            v = revar_find(opname.c_str());
+            char found[33];
+            v = revarfind(found, opname.c_str()) ? sysfindvar(found) : 0;
             if (!v) {
                 char name[16];
                 mktmpvn(name);

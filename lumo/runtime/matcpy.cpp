@@ -80,10 +80,7 @@ int matcpy_ra_ra_full(lumo_matrix* d, lumo_matrix* s, i64 rows, i64 cols)
 
 int matcpy_ra_rv(lumo_matrix* d, i64 dr, i64 dc, lumo_matrix* s, i64 sr, i64 sc, i64 nr, i64 nc)
 {
-    for (i64 r = 0; r < nr; ++r) {
-        double* o = rowptr(d, dr + r, dc);
-        for (i64 c = 0; c < nc; ++c) o[c] = v_el(s, sr + r, sc + c);
-    }
+    if (nr > 0 && nc > 0) v_getblock(s, sr, sc, nr, nc, rowptr(d, dr, dc), d->cols);
     return 0;
 }
 

@@ -275,8 +275,7 @@ int viewtoarray2(lumo_matrix* x, lumo_matrix* view)
         }
         return 0;
     }
-    double* d = rdata(x);
-    for (int64_t k = 0; k < n; ++k) d[k] = v_el1(view, k);
+    if (n) v_getblock(view, 0, 0, x->rows, x->cols, rdata(x), x->cols);
     return 0;
 }
 

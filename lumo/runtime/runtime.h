@@ -99,6 +99,9 @@ void pelreplace(lumo_matrix** array, int64_t index, lumo_matrix* p);
 // and stores do nothing. A store marks its variable changed.
 double v_el(const lumo_matrix* x, int64_t i, int64_t j);
 double v_el1(const lumo_matrix* x, int64_t k);
+// The real values of rows r0..r0+nr-1 and columns c0..c0+nc-1 into out, row after row, each
+// row stride doubles after the one before.
+void v_getblock(const lumo_matrix* x, int64_t r0, int64_t c0, int64_t nr, int64_t nc, double* out, int64_t stride);
 char* v_sel(const lumo_matrix* x, int64_t i, int64_t j, char* buffer);   // buffer: 245 bytes
 char* v_sel1(const lumo_matrix* x, int64_t k, char* buffer);
 void v_exsel(const lumo_matrix* x, int64_t i, int64_t j, lumo_string* out);
@@ -279,6 +282,10 @@ void opaddr();
 void opaddc();
 // The list instruction: shows the value on top (listing.cpp) and leaves it there.
 void oplist2();
+// Whole-object equality: same type family, same shape, every element equal. 1 or 0.
+int matricesequal(lumo_matrix* a, lumo_matrix* b);
+// Two structure instances equal member by member (pointers by address); either null: 0.
+int structmbrsequal(lumo_matrix* p, lumo_matrix* q);
 
 // ---- complex scalars: results through (re, im); a failure is missing in both parts -------------
 void cxmult(double* re, double* im, double a, double b, double c, double d);

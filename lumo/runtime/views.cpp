@@ -1,6 +1,7 @@
 // lumo/runtime/views.cpp: element access of views, matrices whose elements are variables of the
 // dataset at observations. Outside the data a read gives missing or "" and a store does nothing.
 #include <cstring>
+#include <vector>
 
 #include "engine/base/codes.h"
 #include "engine/data/data.h"
@@ -30,6 +31,42 @@ double v_el(const lumo_matrix* x, int64_t i, int64_t j)
 }
 
 double v_el1(const lumo_matrix* x, int64_t k) { return v_el(x, k / x->cols, k % x->cols); }
+
+// Each column's place in a record is looked up once, then the rows walk the records: a block
+// moves at the speed of the data area, not of one located element at a time.
+void v_getblock(const lumo_matrix* x, int64_t r0, int64_t c0, int64_t nr, int64_t nc, double* out, int64_t stride)
+{
+    struct col {
+        int32_t off;
+        unsigned char type;
+        bool in;
+    };
+    std::vector<col> cols(static_cast<size_t>(nc));
+    const int32_t* idx = static_cast<const int32_t*>(x->data);
+    for (int64_t c = 0; c < nc; ++c) {
+        int64_t v = idx[c0 + c];
+        bool in = v >= 1 && v <= nvar && !isstrtype(typlist[v - 1]);
+        cols[size_t(c)] = col{in ? mapi[v - 1] : 0, in ? typlist[v - 1] : static_cast<unsigned char>(0), in};
+    }
+    bool alldouble = true;
+    for (const col& k : cols) alldouble = alldouble && k.in && k.type == nx_double;
+    for (int64_t r = 0; r < nr; ++r, out += stride) {
+        int64_t o = x->viewkind == 1 ? int64_t(idx[x->cols]) + r0 + r : idx[x->cols + r0 + r];
+        if (o < 1 || o > nobs) {
+            for (int64_t c = 0; c < nc; ++c) out[c] = misval;
+            continue;
+        }
+        const char* rec = xtraptr + static_cast<int64_t>(mapj[o - 1]) * recstride;
+        if (alldouble) {
+            for (int64_t c = 0; c < nc; ++c) std::memcpy(out + c, rec + cols[size_t(c)].off, 8);
+            continue;
+        }
+        for (int64_t c = 0; c < nc; ++c) {
+            const col& k = cols[size_t(c)];
+            out[c] = k.in ? nxget(k.type, rec + k.off) : misval;
+        }
+    }
+}
 
 char* v_sel(const lumo_matrix* x, int64_t i, int64_t j, char* buffer)
 {

@@ -12,6 +12,7 @@
 #include "engine/base/codes.h"
 #include "engine/base/poll.h"
 #include "lumo/runtime/opcodes.h"
+#include "lumo/runtime/ops_internal.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
 
@@ -709,6 +710,49 @@ struct coptable {
         fn[lumo_op::opaddr] = ::opaddr;
         fn[lumo_op::opaddc] = ::opaddc;
         fn[lumo_op::oplist2] = ::oplist2;
+        fn[lumo_op::opee] = ::opee;
+        fn[lumo_op::opne] = ::opne;
+        fn[lumo_op::opge] = ::opge;
+        fn[lumo_op::ople] = ::ople;
+        fn[lumo_op::opgt] = ::opgt;
+        fn[lumo_op::oplt] = ::oplt;
+        fn[lumo_op::opand] = ::opand;
+        fn[lumo_op::opor] = ::opor;
+        fn[lumo_op::optrans] = ::optrans;
+        fn[lumo_op::opnot] = ::opnot;
+        fn[lumo_op::opneg] = ::opneg;
+        fn[lumo_op::oprsubscr] = ::oprsubscr;
+        fn[lumo_op::oprstosmat] = ::oprstosmat;
+        fn[lumo_op::oprstosmatp] = ::oprstosmatp;
+        fn[lumo_op::oprsstosmat] = ::oprsstosmat;
+        fn[lumo_op::oprowto] = ::oprowto;
+        fn[lumo_op::opcolto] = ::opcolto;
+        fn[lumo_op::opcastp] = ::opcastp;
+        fn[lumo_op::oplsubscr] = ::oplsubscr;
+        fn[lumo_op::oplsubscr1] = ::oplsubscr1;
+        fn[lumo_op::oplstosmat1] = ::oplstosmat1;
+        fn[lumo_op::oplstosmat1p] = ::oplstosmat1p;
+        fn[lumo_op::oplstosmat2] = ::oplstosmat2;
+        fn[lumo_op::oplstosmat2p] = ::oplstosmat2p;
+        fn[lumo_op::oplsstosmat1] = ::oplsstosmat1;
+        fn[lumo_op::oplsstosmat2] = ::oplsstosmat2;
+        fn[lumo_op::opmult] = ::opmult;
+        fn[lumo_op::opdmult] = ::opdmult;
+        fn[lumo_op::opdiv] = ::opdiv;
+        fn[lumo_op::oppower] = ::oppower;
+        fn[lumo_op::opcadd] = ::opcadd;
+        fn[lumo_op::opcsub] = ::opcsub;
+        fn[lumo_op::opcmult] = ::opcmult;
+        fn[lumo_op::opcdiv] = ::opcdiv;
+        fn[lumo_op::opcpower] = ::opcpower;
+        fn[lumo_op::opcee] = ::opcee;
+        fn[lumo_op::opcne] = ::opcne;
+        fn[lumo_op::opcgt] = ::opcgt;
+        fn[lumo_op::opcge] = ::opcge;
+        fn[lumo_op::opclt] = ::opclt;
+        fn[lumo_op::opcle] = ::opcle;
+        fn[lumo_op::opcand] = ::opcand;
+        fn[lumo_op::opcor] = ::opcor;
     }
 };
 const coptable coplist;
