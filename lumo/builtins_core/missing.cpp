@@ -122,62 +122,6 @@ strel getstr(const lumo_matrix* x, int64_t k, char* buffer)
     return s ? strel{lstext(s), lslen(s)} : strel{"", 0};
 }
 
-bool sameelements(const lumo_matrix* a, const lumo_matrix* b);
-
-// Two structure instances: the same one, or as many members with each pair equal.
-bool structmbrsequal(const lumo_matrix* a, const lumo_matrix* b)
-{
-    if (a == b) return true;
-    if (!a || !b) return false;
-    const int64_t n = nelem(a);
-    if (n != nelem(b)) return false;
-    lumo_matrix* const* ma = static_cast<lumo_matrix* const*>(a->data);
-    lumo_matrix* const* mb = static_cast<lumo_matrix* const*>(b->data);
-    for (int64_t k = 0; k < n; ++k) {
-        if (!ma[k] && !mb[k]) continue;
-        if (!ma[k] || !mb[k] || !sameelements(ma[k], mb[k])) return false;
-    }
-    return true;
-}
-
-// Two member matrices: same type and shape, every element equal.
-bool sameelements(const lumo_matrix* a, const lumo_matrix* b)
-{
-    if (a == b) return true;
-    if (a->eltype != b->eltype || a->rows != b->rows || a->cols != b->cols) return false;
-    const int64_t n = nelem(a);
-    char b1[245], b2[245];
-    switch (a->eltype) {
-    case lumo_real:
-        for (int64_t k = 0; k < n; ++k)
-            if (realpart(a, k) != realpart(b, k)) return false;
-        return true;
-    case lumo_complex: {
-        const double* x = static_cast<const double*>(a->data);
-        const double* y = static_cast<const double*>(b->data);
-        for (int64_t k = 0; k < 2 * n; ++k)
-            if (x[k] != y[k]) return false;
-        return true;
-    }
-    case lumo_string_t:
-        for (int64_t k = 0; k < n; ++k) {
-            strel s = getstr(a, k, b1), t = getstr(b, k, b2);
-            if (s.len != t.len || std::memcmp(s.p, t.p, size_t(s.len)) != 0) return false;
-        }
-        return true;
-    case lumo_pointer:
-        for (int64_t k = 0; k < n; ++k)
-            if (static_cast<lumo_matrix* const*>(a->data)[k] != static_cast<lumo_matrix* const*>(b->data)[k]) return false;
-        return true;
-    case lumo_struct:
-        for (int64_t k = 0; k < n; ++k)
-            if (!structmbrsequal(static_cast<lumo_matrix* const*>(a->data)[k], static_cast<lumo_matrix* const*>(b->data)[k]))
-                return false;
-        return true;
-    default: return false;
-    }
-}
-
 // Whether element k of P equals the scalar s; the types were found comparable by the caller.
 bool elequal(const lumo_matrix* P, int64_t k, const lumo_matrix* s, char* b1, char* b2)
 {

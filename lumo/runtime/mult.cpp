@@ -119,9 +119,9 @@ bool colwise(double* p, const double* a, const double* b, i64 r, i64 k, i64 n)
     return true;
 }
 
-// The blocked kernel: B is packed by blocks of kc rows into panels of 8 columns, and each 4 x 8
-// tile of P is summed in registers over the block, then written back; the next block goes on
-// from the written sums, so every element still sums in ascending k.
+// The blocked kernel: B is packed by blocks of kc rows and 512 columns into panels of 8 columns,
+// and each 4 x 8 tile of P is summed in registers over the block, then written back; the next
+// block of rows of B goes on from the written sums, so every element still sums in ascending k.
 typedef double v4d __attribute__((vector_size(32)));
 constexpr i64 mr_ = 4, nr_ = 8, kc_ = 256;
 
@@ -168,34 +168,39 @@ __attribute__((target_clones("avx2", "default"))) void lumo_gemm_tile(double* c,
 bool blocked(double* p, const double* a, const double* b, i64 r, i64 k, i64 n)
 {
     std::memset(p, 0, size_t(r * n) * sizeof(double));
-    i64 panels = (n + nr_ - 1) / nr_;
-    std::vector<double> bp(size_t(panels * kc_ * nr_));
+    constexpr i64 nc_ = 64 * nr_;   // columns packed at a time
+    std::vector<double> bp(size_t(kc_ * nc_));
     std::vector<double> zero(size_t(kc_), 0.0);
     alignas(32) double tile[mr_ * nr_];
-    for (i64 k0 = 0; k0 < k; k0 += kc_) {
-        i64 kc = std::min(kc_, k - k0);
-        for (i64 pn = 0; pn < panels; ++pn) {
-            double* dst = bp.data() + pn * kc_ * nr_;
-            i64 j0 = pn * nr_, w = std::min(nr_, n - j0);
-            for (i64 kk = 0; kk < kc; ++kk) {
-                const double* src = b + (k0 + kk) * n + j0;
-                i64 j = 0;
-                for (; j < w; ++j) dst[kk * nr_ + j] = src[j];
-                for (; j < nr_; ++j) dst[kk * nr_ + j] = 0.0;
-            }
-        }
-        for (i64 i0 = 0; i0 < r; i0 += mr_) {
-            if (poll_break_n(int(kc * panels / 8 + 1))) return m_xrc = 1, false;
-            i64 h = std::min(mr_, r - i0);
-            const double* rows[mr_];
-            for (i64 u = 0; u < mr_; ++u) rows[u] = u < h ? a + (i0 + u) * k + k0 : zero.data();
+    for (i64 jb = 0; jb < n; jb += nc_) {
+        i64 ncols = std::min(nc_, n - jb);
+        i64 panels = (ncols + nr_ - 1) / nr_;
+        for (i64 k0 = 0; k0 < k; k0 += kc_) {
+            i64 kc = std::min(kc_, k - k0);
             for (i64 pn = 0; pn < panels; ++pn) {
-                i64 j0 = pn * nr_, w = std::min(nr_, n - j0);
-                for (i64 u = 0; u < mr_; ++u)
-                    for (i64 v = 0; v < nr_; ++v) tile[u * nr_ + v] = u < h && v < w ? p[(i0 + u) * n + j0 + v] : 0.0;
-                lumo_gemm_tile(tile, rows, bp.data() + pn * kc_ * nr_, kc);
-                for (i64 u = 0; u < h; ++u)
-                    for (i64 v = 0; v < w; ++v) p[(i0 + u) * n + j0 + v] = tile[u * nr_ + v];
+                double* dst = bp.data() + pn * kc_ * nr_;
+                i64 j0 = jb + pn * nr_, w = std::min(nr_, n - j0);
+                for (i64 kk = 0; kk < kc; ++kk) {
+                    const double* src = b + (k0 + kk) * n + j0;
+                    i64 j = 0;
+                    for (; j < w; ++j) dst[kk * nr_ + j] = src[j];
+                    for (; j < nr_; ++j) dst[kk * nr_ + j] = 0.0;
+                }
+            }
+            for (i64 i0 = 0; i0 < r; i0 += mr_) {
+                if (poll_break_n(int(kc * panels / 8 + 1))) return m_xrc = 1, false;
+                i64 h = std::min(mr_, r - i0);
+                const double* rows[mr_];
+                for (i64 u = 0; u < mr_; ++u) rows[u] = u < h ? a + (i0 + u) * k + k0 : zero.data();
+                for (i64 pn = 0; pn < panels; ++pn) {
+                    i64 j0 = jb + pn * nr_, w = std::min(nr_, n - j0);
+                    for (i64 u = 0; u < mr_; ++u)
+                        for (i64 v = 0; v < nr_; ++v)
+                            tile[u * nr_ + v] = u < h && v < w ? p[(i0 + u) * n + j0 + v] : 0.0;
+                    lumo_gemm_tile(tile, rows, bp.data() + pn * kc_ * nr_, kc);
+                    for (i64 u = 0; u < h; ++u)
+                        for (i64 v = 0; v < w; ++v) p[(i0 + u) * n + j0 + v] = tile[u * nr_ + v];
+                }
             }
         }
     }

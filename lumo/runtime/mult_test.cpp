@@ -10,6 +10,7 @@
 
 #include "engine/base/codes.h"
 #include "engine/base/poll.h"
+#include "engine/data/data.h"
 #include "lumo/runtime/ops_internal.h"
 #include "lumo/runtime/testlumo.h"
 
@@ -94,7 +95,7 @@ std::vector<product_case> read_products()
 TEST_F(OpsTest, ProductsMatchTheReplayBitForBitAndNumpy)
 {
     auto cases = read_products();
-    ASSERT_GE(cases.size(), 10u);
+    ASSERT_GE(cases.size(), 11u);
     for (const auto& c : cases) {
         lumo_matrix* p = run(opmult, mat(c.r, c.k, c.a, c.cxa), mat(c.k, c.n, c.b, c.cxb));
         ASSERT_NE(p, nullptr) << c.name << " rc " << m_xrc;
@@ -175,6 +176,56 @@ TEST_F(OpsTest, BreakEndsAProductWithNoResult)
         EXPECT_EQ(m_stak[-1], a);
         m_xrc = 0;
         m_xeqerrid = nullptr;
+        m_pop();
+        m_pop();
+    }
+}
+
+// An operator given a view onto the dataset gives what it gives the same values as an array.
+TEST_F(OpsTest, ViewOperandsActAsTheirArrays)
+{
+    ASSERT_EQ(addvar("x", nx_double), 0);
+    ASSERT_EQ(addvar("y", nx_double), 0);
+    nobs = 4;
+    const double xs[] = {1, 0, misval, -2}, ys[] = {0.5, 3, 4, 0};
+    for (int j = 1; j <= 4; ++j) store(1, j, xs[j - 1]), store(2, j, ys[j - 1]);
+    auto view = [] {
+        lumo_matrix* v = m_mktview(lumo_real, 1, 4, 2);
+        vvars(v)[0] = 1;
+        vvars(v)[1] = 2;
+        vobs(v)[0] = 1;
+        return v;
+    };
+    auto array = [] { return realmat(m_tname, 4, 2, {1, 0.5, 0, 3, misval, 4, -2, 0}); };
+    auto left = [] { return realmat(m_tname, 2, 4, {1, 2, 0, 4, 0, -1, 0, 2}); };
+    auto right = [] { return realmat(m_tname, 2, 3, {1, 0, 2, 0, 3, -1}); };
+    auto one = [] { return m_mktsmatsto(2); };
+    auto sub = [] { return realmat(m_tname, 1, 2, {2, 1}); };
+    struct {
+        const char* what;
+        void (*op)();
+        lumo_matrix* (*a)();   // null: the view or array is A
+        lumo_matrix* (*b)();   // null: the view or array is B (or the only operand)
+    } cases[] = {
+        {"M * V", opmult, +left, nullptr},   {"V * M", opmult, nullptr, +right},
+        {"s * V", opmult, +one, nullptr},    {"V :+ s", opcadd, nullptr, +one},
+        {"V :< s", opclt, nullptr, +one},    {"V == V", opee, nullptr, nullptr},
+        {"V'", optrans, nullptr, nullptr},   {"-V", opneg, nullptr, nullptr},
+        {"!V", opnot, nullptr, nullptr},     {"V[|2,1|]", oprsubscr, nullptr, +sub},
+    };
+    for (const auto& c : cases) {
+        lumo_matrix* got[2];
+        for (int form = 0; form < 2; ++form) {
+            auto operand = [&] { return form ? view() : array(); };
+            bool unary = c.op == optrans || c.op == opneg || c.op == opnot;
+            m_push(c.a ? c.a() : operand());
+            if (!unary) m_push(c.b ? c.b() : operand());
+            c.op();
+            ASSERT_EQ(m_xrc, 0) << c.what << " form " << form;
+            got[form] = *m_stak;
+        }
+        EXPECT_EQ(got[1]->viewkind, 0) << c.what;
+        EXPECT_TRUE(matricesequal(got[0], got[1])) << c.what;
         m_pop();
         m_pop();
     }

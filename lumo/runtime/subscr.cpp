@@ -49,14 +49,17 @@ i64 onepos(lumo_matrix* list, i64 n)
     return i64(f) - 1;
 }
 
-// An index array sized for a list and the bound it selects from.
+// An index array sized for a list (or for the bound, when the list stands for all).
 struct idxarray {
     std::vector<int32_t> v;
     int all = 0;
     int n = 0;
     bool fill(lumo_matrix* list, i64 bound)
     {
-        v.resize(size_t(std::max<i64>(nelem(list), bound)) + 1);
+        // room for every position only when a missing scalar stands for all of them
+        i64 k = nelem(list);
+        bool every = k == 1 && relof1(list, 0) >= misval;
+        v.resize(size_t(every ? bound : k) + 1);
         n = fillinidx(v.data(), &all, list, bound);
         return n >= 0;
     }

@@ -309,7 +309,8 @@ void oprcwrk(bool row)
         e[0] = x;
         for (i64 k = 1; k < n; ++k) e[k] = e[k - 1] + step;
     }
-    if (!r || m_push(r)) return;
+    if (!r) return;
+    if (m_push(r)) return mo_free(r);
     m_xeqerrid = nullptr;
 }
 

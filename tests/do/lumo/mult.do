@@ -23,3 +23,4 @@ lumo: (2+0i)^3
 * the Kronecker product: block (i,j) is A[i,j] times B
 lumo: (1,2\3,4) # (1,2,3\4,5,6)
 lumo: (1,.) # (1i, 2)
+lumo: (1e200, 2) # 1e200

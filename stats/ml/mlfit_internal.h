@@ -1,0 +1,90 @@
+// stats/ml/mlfit_internal.h: what the built-in likelihood estimators of 0/1, ordered, censored
+// and multinomial outcomes share (this folder only): the saved "probit" record, the sample laid
+// out in memory for the evaluators, the posting of b and V, and the by-group memory of a fit
+// that stopped at its iteration limit.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ml_problem;
+
+// The saved record "probit" (store type 5, tag 3, length the coefficient count): the problem
+// record's fields in the order that the Lumo exchange of saved results reads them.
+struct prob_record {
+    double ll, ll_0, tolerance, ltolerance, nrtolerance;
+    double ymean, ysd;
+    double ysum, ycomp;          // positive and zero outcomes (weighted)
+    double wsums[4];             // weighted outcome-by-side counts
+    double wdet[2];              // weighted completely determined failures, successes
+    int32_t counts[4];           // outcome-by-side counts
+    int32_t det[2];              // completely determined failures, successes
+    int32_t N, offset, k_nocons, k, n_anc, ndet, iterate, iterations, code;
+    unsigned char cons, collinear, trace, weighted, nonfw, tol_given, ltol_given, log, zeroconv, status;
+    char depvar[33];
+    char depop[20];
+    char other[33];
+    char crittype[32];
+    unsigned char crittype_given;
+    void* pointer;               // null once saved
+};
+constexpr int prob_record_tag = 3;
+
+// Saves pb (with the operator text, the determined count and the lastest code) as "probit";
+// 0 or 950.
+int save_prob_record(const ml_problem& pb, const char* depop, int ndet, int code, bool nonfw);
+// Reads "probit" back into pb; false when there is none. depop (20 bytes) and ndet optional.
+bool load_prob_record(ml_problem* pb, char* depop = nullptr, int* ndet = nullptr, unsigned char* nonfw = nullptr);
+
+// The sample of one fit: the rows of the marked observations, their regressors (varlist
+// positions 1..nreg) and, when asked, 1 for the constant last; the dependent value, the weight
+// (1 without weights) and the offset (0 without one). Plain regressors are read in place from
+// the data area (an observation's values lie together), so a large sample is not copied;
+// regressors with time-series operators are copied into x.
+#include "engine/data/data.h"
+struct ml_sample {
+    int n = 0;                    // rows
+    int p = 0;                    // columns of x
+    bool cons = false;
+    bool direct = false;          // read the regressors in place
+    std::vector<int32_t> obs;
+    std::vector<int> vars;        // the regressors' variables (direct)
+    std::vector<var_cursor> cols;
+    std::vector<double> x;        // n x p, row by row (copied)
+    std::vector<double> y, w, off;
+    bool has_offset = false;
+    // Row i's regressors: in x, or read into buf (p doubles).
+    const double* row(int i, double* buf) const
+    {
+        if (!direct) return x.data() + static_cast<size_t>(i) * p;
+        const int j = obs[i];
+        const int nr = static_cast<int>(cols.size());
+        for (int q = 0; q < nr; ++q) buf[q] = nxget(cols[q].type, cols[q].at(j));
+        if (cons) buf[p - 1] = 1;
+        return buf;
+    }
+    // After variables were added or moved: the cursors again.
+    void refresh();
+};
+// Rows where the marker variable is not 0 (within the in-range observations); 1 after a Break.
+int load_ml_sample(ml_sample* s, int marker, int nreg, bool cons, int offset);
+
+// Stores "_b" (1 x k) and "VCE" (k x k from the matsize-strided V) in the saved class; 0 or 950.
+int store_b_V(const double* b, const double* V, int k);
+// The stripe "colnames": names of varlist positions 1..nreg, then the extra names.
+int make_colnames(int nreg, const std::vector<std::string>& extra);
+
+// The remembered "stopped at the iteration limit" of a by-loop: cleared at the first group (and
+// always without by); 430 is returned after the last group (or at once without by).
+struct by_convergence {
+    void start();                 // at the start of every group
+    int finish(int rc);           // the group's code: 430 remembered, then given at the end
+};
+
+// The name and operator text of varlist position pos.
+void element_name(int pos, std::string* op, std::string* name);
+
+// The e() matrix name as a 1 x n row; 0 or 950.
+int post_e_row(const char* name, const std::vector<double>& v);
+// A value as the text of variable var's value label, or printed with fmt when it has none.
+std::string value_text(int var, double v, const char* fmt);
