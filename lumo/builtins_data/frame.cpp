@@ -1,4 +1,4 @@
-// lumo/builtins_data/frame.cpp: the slots of this folder's built-ins, the result helpers, and
+// lumo/builtins_data/frame.cpp: the slots of this folder's built-ins, a few string helpers, and
 // the readers of observation specifications, variable specifications and selection variables
 // that the reads, the stores and the views share.
 #include <cmath>
@@ -45,18 +45,6 @@ int roundint(double v)
     if (r > 2147483647.0) return 2147483647;
     return static_cast<int>(r);
 }
-
-void finish(int argc, lumo_matrix* result)
-{
-    if (!result) return;
-    for (int k = 0; k < argc; ++k) m_pop();
-    m_push(result);   // the arguments' slots are free again, so this cannot overflow
-    m_xeqerrid = nullptr;
-}
-
-void finishdbl(int argc, double v) { finish(argc, m_mktsmatsto(v)); }
-
-void finishvoid(int argc) { finish(argc, m_mkmat(m_tname, lumo_real, 0, 0)); }
 
 // ---- specifications ----------------------------------------------------------------------------------
 
