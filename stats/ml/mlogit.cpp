@@ -75,7 +75,7 @@ mlogit_fit* cur = nullptr;
 
 // mulf: minus the log likelihood and its derivatives over the full coefficients, then (under
 // constraints) over the free parameters.
-int mulf(ml_problem* pb, const double* par, double* f, double* g, double* H, int /*mode*/)
+int mulf(ml_problem* /*pb*/, const double* par, double* f, double* g, double* H, int /*mode*/)
 {
     mlogit_fit& F = *cur;
     const ml_sample& S = F.s;
@@ -500,7 +500,7 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
     const double df_m = m - (cons ? neq : 0);
     if (int rc = ml_post(0, N, df_m, -1, 0, pb.ll_0, pb.value, misval)) return rc;
     pb.k = K;
-    if (int rc = save_prob_record(pb, "", 0, code_mlogit, false)) return ab_est(0);
+    if (save_prob_record(pb, "", 0, code_mlogit, false)) return ab_est(0);
     // Full coefficients and variance.
     std::vector<double> bf(K), Vf(static_cast<size_t>(matsize) * matsize, 0.0);
     if (F.cm) {
