@@ -192,14 +192,34 @@ int brwrk(double* A, float* mins, float* maxs, int minmax, int mode, int centre)
             if (poll_break_n(m)) return 1;
         }
     } else {
-        {
-            row_reader rd(k, mode);
-            while (int m = rd.fill()) {
-                a(0, 0) += blockweights(rd, m, divisor, aw);
-                const double* w = rd.col(0);
-                for (int i = 1; i <= k; ++i) a(i, 0) += dot(w, rd.col(i), m);
-                if (poll_break_n(m)) return 1;
+        // One pass: the products are taken about a shift, the mean of the first block (close to
+        // the mean, so little cancels), and moved to the mean at the end:
+        // sum w (x - m)(x' - m') = sum w (x - s)(x' - s') - D D' / W, D = sum w (x - s).
+        std::vector<double> shift(k + 1, 0.0), D(k + 1, 0.0);
+        double W = 0;
+        bool first = true;
+        row_reader rd(k, mode);
+        while (int m = rd.fill()) {
+            const double n0 = blockweights(rd, m, divisor, aw);
+            a(0, 0) += n0;
+            const double* w = rd.col(0);
+            if (first) {
+                // As the mean is computed, so a sample within one block is centred on its mean
+                // exactly as a second pass would.
+                for (int i = 1; i <= k; ++i)
+                    shift[i] = n0 != 0 ? dot(w, rd.col(i), m) / n0 : sum(rd.col(i), m) / m;
+                first = false;
             }
+            W += sum(w, m);
+            for (int i = 1; i <= k; ++i) {
+                double* x = rd.col(i);
+                a(i, 0) += dot(w, x, m);
+                const double si = shift[i];
+                for (int b = 0; b < m; ++b) x[b] -= si;
+                D[i] += dot(w, x, m);
+            }
+            crossblock(rd, k, m, A, ms, false, wx);
+            if (poll_break_n(m)) return 1;
         }
         if (use_fv && parinfo.fvtoc) {
             fv_toc* toc = parinfo.fvtoc;
@@ -208,18 +228,11 @@ int brwrk(double* A, float* mins, float* maxs, int minmax, int mode, int centre)
         }
         if (!(a(0, 0) > 0)) return 0;
         for (int i = 1; i <= k; ++i) a(0, i) = a(i, 0) / a(0, 0);
-        std::vector<double> mean(k + 1);
-        for (int i = 1; i <= k; ++i) mean[i] = a(0, i);
-        row_reader rd(k, mode);
-        while (int m = rd.fill()) {
+        if (W != 0)
             for (int i = 1; i <= k; ++i) {
-                double* x = rd.col(i);
-                const double mi = mean[i];
-                for (int b = 0; b < m; ++b) x[b] -= mi;
+                const double di = D[i] / W;
+                for (int j = 1; j <= i; ++j) a(i, j) -= di * D[j];
             }
-            crossblock(rd, k, m, A, ms, false, wx);
-            if (poll_break_n(m)) return 1;
-        }
     }
     for (int i = 0; i <= k; ++i)
         for (int j = 0; j < i; ++j) a(j, i) = a(i, j);

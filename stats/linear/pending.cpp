@@ -3,4 +3,3 @@
 #include "stats/linear/linear.h"
 #include "engine/interp/interp.h"
 
-int huber() { return not_yet_implemented("_huber"); }

@@ -300,15 +300,16 @@ int reg2ess(double* rss, double* b, int k, int cons, bool centred, double N, con
         if (centred) drop.add((p.gw / N) * p.gw);
         std::copy(b, b + k, prev.begin());
         prevrss = p.rss;
-        // Another pass only while a step still moves a coefficient in its tenth digit (and by
-        // more than a rounding of the fit's scale): on a well-conditioned design the first
-        // step is far below that, and the residual pass is the only one.
+        // Another pass only while a step still moves a coefficient in its tenth digit and by
+        // more than 1e-12 of the fit's scale (what the coefficient would be were its column's
+        // share the largest): a coefficient near zero moved by rounding is not worth a pass,
+        // and on a well-conditioned design the residual pass is the only one.
         double scale = 0;
         for (int h = 0; h < n; ++h) scale = std::max(scale, std::fabs(b[h]) * f.scale(h));
         bool moved = false;
         for (int h = 0; h < n; ++h) {
             const double d = delta[static_cast<size_t>(h)];
-            if (std::fabs(d) > 1e-10 * std::fabs(b[h]) + 1e-15 * scale / f.scale(h)) moved = true;
+            if (std::fabs(d) > 1e-10 * std::fabs(b[h]) + 1e-12 * scale / f.scale(h)) moved = true;
             b[h] += d;
         }
         if (centred) {
@@ -345,7 +346,10 @@ void regrslt(const regress_record& r)
     usresult[9] = r.mse < misval ? std::sqrt(r.mse) : misval;
 }
 
-int reg2post(const regress_record& rec, int k, const char* estat_cmd, int scorevar)
+namespace {
+
+// The posting common to least squares and two-stage least squares; ll: post e(ll), e(ll_0).
+int reg2post_common(const regress_record& rec, int k, int scorevar, bool ll)
 {
     if (!dmsave2("regress", mt_saved, k, 2, &rec, sizeof rec)) return fail(error(950));
     regrslt(rec);
@@ -364,15 +368,39 @@ int reg2post(const regress_record& rec, int k, const char* estat_cmd, int scorev
     };
     for (const auto& s : scalars)
         if (int rc = estval_set_scalar(s.name, s.v)) return fail(rc);
-    if (rss > 0 && rss < misval)
+    if (ll && rss > 0 && rss < misval)
         if (int rc = estval_set_scalar("ll", ll_of(Nint, rss))) return fail(rc);
-    if (rec.cons && rss < misval && mss < misval && rss + mss > 0)
+    if (ll && rec.cons && rss < misval && mss < misval && rss + mss > 0)
         if (int rc = estval_set_scalar("ll_0", ll_of(Nint, rss + mss))) return fail(rc);
     if (scorevar)
         if (int rc = estval_set_local("scorevars", varlist[scorevar - 1])) return fail(rc);
+    return 0;
+}
+
+}  // namespace
+
+int reg2post(const regress_record& rec, int k, const char* estat_cmd, int scorevar)
+{
+    if (int rc = reg2post_common(rec, k, scorevar, true)) return rc;
     if (int rc = estval_set_local("estat_cmd", estat_cmd)) return fail(rc);
     if (int rc = estval_set_local("model", "ols")) return fail(rc);
     if (int rc = estval_set_local("predict", "regres_p")) return fail(rc);
+    return 0;
+}
+
+int reg2postiv(const regress_record& rec, int k, int scorevar)
+{
+    if (int rc = reg2post_common(rec, k, scorevar, false)) return rc;
+    if (int rc = estval_set_local("model", "iv")) return fail(rc);
+    if (int rc = estval_set_local("predict", "regriv_p")) return fail(rc);
+    return 0;
+}
+
+int reg2rss(const double* b, int k, int cons, double* rss)
+{
+    pass_result p;
+    if (int rc = residual_pass(b, k, cons, false, nullptr, false, &p)) return rc;
+    *rss = p.rss;
     return 0;
 }
 
@@ -388,7 +416,14 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
     const int n = k - (centred ? 1 : 0);
     chol_factor f;
     for (int i = 0; i < k; ++i) b[i] = 0;
-    if (int rc = o->bmat ? calcbetamat(b, n, A, q, &f) : calcbetabs_wrk(b, n, A, q, &f)) return rc;
+    const bool extended = !o->qb.empty() && static_cast<int>(o->qb.size()) == k;
+    if (extended) {
+        // The coefficients came from the first pass in extended precision.
+        if (matload("VCE", A) || matloadasvec("xTy", q)) return error(908);
+        for (int i = 0; i < k; ++i) b[i] = o->qb[static_cast<size_t>(i)];
+    } else if (int rc = o->bmat ? calcbetamat(b, n, A, q, &f) : calcbetabs_wrk(b, n, A, q, &f)) {
+        return rc;
+    }
 
     int rank = k;
     for (int i = 0; i < k; ++i)
@@ -426,7 +461,9 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
         mse = o->mse1 ? 1 : df_r > 0 ? rss / df_r : 0;
     }
     std::vector<double> mns(static_cast<size_t>(k), 0.0);
-    if (centred) {
+    if (centred && extended) {
+        if (matloadasvec("mns", mns.data())) return fail(error(908));
+    } else if (centred) {
         if (matloadasvec("mns", mns.data())) return fail(error(908));
         compsum c;
         c.add(sy / N);
@@ -436,7 +473,13 @@ int reg2(regress_options* o, regress_vce* vce, double* A, double* b, double* q)
     if (!o->rssmat) {
         tss = ((!cons && !o->tsscons) || centred) ? S : S - sy * sy / N;
         if (df_m != 0) {
-            if (int rc = reg2ess(&rss, b, k, cons, centred, N, mns.data(), f)) return fail(rc);
+            if (extended) {
+                pass_result p;
+                if (int rc = residual_pass(b, k, cons, false, nullptr, true, &p)) return fail(rc);
+                rss = p.rss;
+            } else if (int rc = reg2ess(&rss, b, k, cons, centred, N, mns.data(), f)) {
+                return fail(rc);
+            }
             if (rss < 0) rss = 0;
             mss = tss - rss;
             if (mss < 0) {

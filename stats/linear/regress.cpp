@@ -1,6 +1,7 @@
 // stats/linear/regress.cpp: the _regress command and the first pass of linear regression: the
 // options, the cross products accumulated over the sample, their sweep inverse and the stored
 // record and matrices that the second pass (reg2.cpp) and the results table (reg3.cpp) read.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/startup.h"
 #include "engine/matrix/matrix.h"
+#include "engine/matrix/matrix_state.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -73,6 +75,112 @@ int editxx(const double* A, int first, int last)
     return poll_break() ? 1 : 0;
 }
 
+// ---- the extended-precision road -----------------------------------------------------------
+// A sweep tolerance below double's resolution asks to keep pivots that double cross products
+// cannot resolve (a degree-10 polynomial has a scaled condition near 1e19). Then the centred
+// cross products, their sweep and the coefficients are computed in binary128 (exact products
+// of doubles, 34 digits); the stored matrices stay double.
+using quad = __float128;
+
+bool extended_wanted(const regress_options* o, int centred)
+{
+    return matrind_tol1 < 1e-15 && centred && !o->bmat;
+}
+
+// The sweep rule of matrin (largest remaining diagonal first, tolerances relative to the
+// starting diagonal with the absolute floor) over the n x n M, in place: on return the
+// generalised inverse, dropped rows and columns 0.
+void quad_sweep(std::vector<quad>& M, int n)
+{
+    auto m = [&](int i, int j) -> quad& { return M[static_cast<size_t>(i) * n + j]; };
+    std::vector<quad> tol(static_cast<size_t>(n));
+    std::vector<unsigned char> state(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+        if (m(i, i) < 0) m(i, i) = 0;
+        const quad d0 = m(i, i);
+        tol[i] = d0 == 0 ? quad(matrind_tol1) : d0 * quad(matrind_tol1);
+        if (d0 != 0 && tol[i] < quad(matrind_tol0)) tol[i] = matrind_tol0;
+    }
+    for (int l = 0; l < n; ++l) {
+        int k = l;
+        if (matrind_tolr != 0) {
+            k = -1;
+            for (int i = 0; i < n; ++i)
+                if (state[i] == 0 && (k < 0 || m(i, i) > m(k, k))) k = i;
+        }
+        const quad d = m(k, k);
+        if (tol[k] > d) {
+            state[k] = 2;
+            for (int i = 0; i < n; ++i) m(i, k) = m(k, i) = 0;
+            continue;
+        }
+        for (int j = 0; j < n; ++j) {
+            if (j == k) continue;
+            const quad f = m(j, k) / d;
+            for (int c = 0; c < n; ++c)
+                if (c != k) m(j, c) -= f * m(k, c);
+        }
+        for (int j = 0; j < n; ++j)
+            if (j != k) {
+                m(j, k) /= d;
+                m(k, j) /= d;
+            }
+        m(k, k) = -1 / d;
+        state[k] = 1;
+    }
+    for (auto& v : M) v = -v;
+}
+
+// Over the marked sample: the centred cross products of y and the regressors (varlist
+// elements 0..n-1) in binary128, swept; b (n - 1 slopes and the constant) in binary128 and
+// the inverse of the regressors' block into rows and columns 2..n of A. 0 or 1 (Break).
+int quad_fit(double* A, std::vector<double>* b)
+{
+    const size_t ms = static_cast<size_t>(matsize);
+    const int n = lnvar;
+    const var_cursor code = varcursor(fastaccess1);
+    const bool wgt = weclause && fastaccess2 > 0;
+    const var_cursor wc = wgt ? varcursor(fastaccess2) : var_cursor{};
+    std::vector<var_cursor> xc;
+    for (int i = 0; i < n; ++i) xc.push_back(varcursor(varlist_vr[i]));
+    std::vector<quad> sum(static_cast<size_t>(n), 0), C(static_cast<size_t>(n) * n, 0), x(static_cast<size_t>(n));
+    quad W = 0;
+    for (int j = nobs1; j <= nobs2; ++j) {
+        if (nxget(code.type, code.at(j)) == 0) continue;
+        const quad w = wgt ? nxget(wc.type, wc.at(j)) : 1.0;
+        W += w;
+        for (int i = 0; i < n; ++i) sum[i] += w * quad(nxget(xc[i].type, xc[i].at(j)));
+        if (poll_break()) return 1;
+    }
+    if (!(W > 0)) return 0;
+    for (auto& s : sum) s /= W;
+    for (int j = nobs1; j <= nobs2; ++j) {
+        if (nxget(code.type, code.at(j)) == 0) continue;
+        const quad w = wgt ? nxget(wc.type, wc.at(j)) : 1.0;
+        for (int i = 0; i < n; ++i) x[i] = quad(nxget(xc[i].type, xc[i].at(j))) - sum[i];
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c <= i; ++c) C[static_cast<size_t>(i) * n + c] += w * x[i] * x[c];
+        if (poll_break()) return 1;
+    }
+    const int p = n - 1;   // regressors
+    std::vector<quad> M(static_cast<size_t>(p) * p);
+    for (int i = 0; i < p; ++i)
+        for (int c = 0; c < p; ++c)
+            M[static_cast<size_t>(i) * p + c] = C[static_cast<size_t>(std::max(i, c) + 1) * n + std::min(i, c) + 1];
+    quad_sweep(M, p);
+    b->assign(static_cast<size_t>(p) + 1, 0.0);
+    quad bc = sum[0];
+    for (int i = 0; i < p; ++i) {
+        quad bi = 0;
+        for (int c = 0; c < p; ++c) bi += M[static_cast<size_t>(i) * p + c] * C[static_cast<size_t>(c + 1) * n];
+        (*b)[static_cast<size_t>(i)] = static_cast<double>(bi);
+        bc -= sum[i + 1] * bi;
+        for (int c = 0; c < p; ++c) A[(i + 2) * ms + c + 2] = static_cast<double>(M[static_cast<size_t>(i) * p + c]);
+    }
+    (*b)[static_cast<size_t>(p)] = static_cast<double>(bc);
+    return 0;
+}
+
 }  // namespace
 
 int reg1(regress_options* o, int cluster, double* A, double* row)
@@ -98,7 +206,12 @@ int reg1(regress_options* o, int cluster, double* A, double* row)
         if (int r = savevar(A, q, 1)) return r == 2000 ? error(2000) : error(r);
         for (int i = 2; i < q; ++i) a(i, q) = a(q, i) = 0;
         if (!o->bmat && !symatstor("VCE", A, 2, q)) return error(950);
-        if (int r = matrin(A, 2, lnvar, -1)) return r;
+        o->qb.clear();
+        if (extended_wanted(o, centred)) {
+            if (int r = quad_fit(A, &o->qb)) return r;
+        } else if (int r = matrin(A, 2, lnvar, -1)) {
+            return r;
+        }
         const double N = a(0, 0);
         for (int i = 2; i < q; ++i) {
             if (poll_break()) return 1;
@@ -270,8 +383,7 @@ int regress()
     if (vce.robust && weclause && wgttype == 8) return error(5101);
     if (int rc = regress_robust_prepare(&vce)) return rc;
     if (int rc = rcpfixvarlist()) return rc;
-    if (iv) return regress_iv(&o, &vce);
-    if (int rc = reg12(&o, &vce)) return ret2000(rc);
+    if (int rc = iv ? regress_iv(&o, &vce) : reg12(&o, &vce)) return ret2000(rc);
 
     if (!o.depname[0]) {
         std::string op, nm;

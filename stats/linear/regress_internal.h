@@ -3,6 +3,7 @@
 // scores and the results table.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/estimation/estimation.h"
 #include "stats/linear/linear.h"
@@ -20,6 +21,7 @@ struct regress_options {
     unsigned char tsscons = 0;       // tss about the mean without a constant
     unsigned char checkorder = 1;    // order condition of two-stage least squares
     char depname[274] = "";          // name posted as the dependent variable ("" the first element)
+    std::vector<double> qb;          // coefficients of the extended-precision road (empty: not taken)
 };
 
 // What the second pass needs of the robust request: the variance kind and where the scores go.
@@ -30,6 +32,10 @@ struct regress_vce {
     int scorevar = 0;                // score variable (named or work), 0 none
     unsigned char score_named = 0;   // score() named it: kept and posted as e(scorevars)
     robust_request req;              // the engine's request, read by robustopts
+    // Two-stage least squares: the regressors of the sandwich are the projected ones, the
+    // matrix mapname times the instruments at varlist positions mapfirst..mapend - 1 (and 1).
+    const char* mapname = nullptr;
+    int mapfirst = 0, mapend = 0;
 };
 
 // The sample observation codes and weights come from the marking (fastaccess1, fastaccess2).
@@ -50,8 +56,17 @@ int regress_robust_prepare(regress_vce* vce);
 // robust variance on return; *df_r becomes the robust degrees of freedom. lev1: an observation
 // had leverage 1 (the variance is then 0).
 int regress_robust(regress_vce* vce, double* A, double* row, int rank, double N, int cons, int k, int lev1, int* df_r);
-// Two-stage least squares (an instrument list in the varlist).
+// Two-stage least squares (an instrument list in the varlist): both passes. idlist reorders the
+// varlist (y, endogenous regressors, exogenous ones, excluded instruments; r and end bound the
+// instrument list) and returns the position of the first exogenous regressor.
 int regress_iv(regress_options* o, regress_vce* vce);
+int idlist(int r, int end);
+// The weighted residual sum of squares at b (k coefficients, the constant last) over the marked
+// sample, with the regressors at varlist positions 1..k - cons. 0 or 1 (Break).
+int reg2rss(const double* b, int k, int cons, double* rss);
+// reg2post for two-stage least squares: e(model) "iv", e(predict) "regriv_p", no e(ll), e(ll_0)
+// or e(estat_cmd).
+int reg2postiv(const regress_record& rec, int k, int scorevar);
 
 // The old numbered results 1-9 from the record.
 void regrslt(const regress_record& r);

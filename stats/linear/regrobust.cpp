@@ -53,6 +53,12 @@ int regress_robust(regress_vce* vce, double* A, double* row, int rank, double N,
     r.unitmult = vce->hc ? 1 : 0;
     r.hc2 = vce->hc == 2;
     r.hc3 = vce->hc == 3;
+    if (vce->mapname) {
+        r.mapped = 1;
+        r.mapname = vce->mapname;
+        r.mapfirst = vce->mapfirst;
+        r.mapend = vce->mapend;
+    }
     if (int rc = robust(&r, A, row)) return rc;
     if (lev1) {
         // a leverage of exactly 1 leaves that observation's residual undefined
@@ -62,10 +68,4 @@ int regress_robust(regress_vce* vce, double* A, double* row, int rank, double N,
     }
     *df_r = r.dfr;
     return 0;
-}
-
-int regress_iv(regress_options* o, regress_vce* vce)
-{
-    (void)o, (void)vce;
-    return not_yet_implemented("_regress with instruments");
 }

@@ -129,9 +129,33 @@ int sortdata(cox_problem* cp);
 // ---- the likelihood pass (coxlf.cpp) ------------------------------------------------------------
 // The evaluator handed to doopt: f = -log L, g its gradient, H its Hessian (matsize-strided).
 int cox2lf(ml_problem* ml, const double* b, double* f, double* g, double* H, int derivs);
-// The exact tie methods (stand-ins until they land).
-int exactp_group();
-int exactm_group();
+
+// ---- the exact tie methods (coxexact.cpp) ----------------------------------------------------
+// Scratch arrays kept from one tie group to the next.
+struct exactp_scratch {
+    std::vector<double> rows;   // (d + 1) rows of the recursion
+    std::vector<double> r;      // the scaled r, when scaling is needed
+};
+struct exactm_scratch {
+    std::vector<double> z, u, E, g, G;
+};
+// Packed pairs a <= b of k coefficients: (a, b) at b (b + 1) / 2 + a.
+inline int cox_pair(int a, int b) { return b * (b + 1) / 2 + a; }
+// The exact partial likelihood's sums of d tied failures (2 <= d < n) among the n members at
+// risk, in pool order: r (n) their e^{x'b}, X (n x k, row-major) their covariates. S = e_d(r)
+// and, with derivs, S1 (k) and S2 (packed pairs) its first and second derivatives, all times
+// e^{-lnshift} (lnshift is 0 unless e_d would leave the range of a double): ln e_d =
+// ln S + lnshift. Returns 0, or 1 on Break.
+int exactp_sums(int n, int d, int k, const double* r, const double* X, bool derivs, exactp_scratch* ws,
+                double* S, double* S1, double* S2, double* lnshift);
+// The exact marginal likelihood's integral I of d tied failures, by the 15-point Gauss-Laguerre
+// rule: e (d) their e^{x'b}, w (d) their weights, X (d x k) their covariates; S0 > 0, S1 (k) and
+// S2 (packed pairs) the risk-set sums without them. With derivs D1 (k) and D2 (packed pairs) are
+// its first and second derivatives. Returns 0, or 1 on Break.
+int exactm_sums(int d, int k, const double* e, const double* w, const double* X, double S0, const double* S1,
+                const double* S2, bool derivs, exactm_scratch* ws, double* I, double* D1, double* D2);
+// Nodes and weights of the rule, elements 1..15 (element 0 is not read).
+extern const double lagx[16], lagw[16];
 
 // ---- residuals and baseline functions (coxresid.cpp) -----------------------------------------
 // wexp = w * exp(x'b) of every member (tvc terms at 0).

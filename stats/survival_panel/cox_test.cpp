@@ -1,9 +1,11 @@
 // cox: the risk-set order of the records, the derivatives of the likelihood pass against
-// differences of the objective (Breslow and Efron, strata, entry times, tvc, weights, offsets,
-// frailty), and the baseline survivor factor of tied failures.
+// differences of the objective (Breslow, Efron and the exact methods, strata, entry times, tvc,
+// weights, offsets, frailty), the baseline survivor factor of tied failures, and the sums of
+// the exact methods against a walk per sum and against closed forms.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/base/codes.h"
@@ -67,6 +69,12 @@ const Case cases[] = {
     {"efron tvc entry", ties_efron, 2, 1, 0, false, false, true, false},
     {"efron frailty", ties_efron, 1, 0, 3, false, false, false, false},
     {"breslow frailty weights", ties_breslow, 2, 0, 2, true, false, false, false},
+    {"exactp", ties_exactp, 1, 0, 0, false, false, false, false},
+    {"exactp strata entry offsets", ties_exactp, 4, 0, 0, false, true, true, true},
+    {"exactp frailty", ties_exactp, 2, 0, 2, false, false, false, false},
+    {"exactm", ties_exactm, 3, 0, 0, false, false, false, false},
+    {"exactm weights strata entry", ties_exactm, 4, 0, 0, true, false, true, true},
+    {"exactm frailty weights", ties_exactm, 1, 0, 3, true, true, false, false},
 };
 
 TEST(CoxLikelihood, DerivativesMatchDifferences)
@@ -155,6 +163,130 @@ TEST(CoxBaseline, SurvivorFactor)
     // Hazard increment: the weights over S0.
     const double w3[] = {2, 1};
     EXPECT_DOUBLE_EQ(solveeq(c, u, w3, 2, 1, 6, false), 0.5);
+}
+
+// ---- the exact methods' sums ----------------------------------------------------------------
+
+// The exact partial likelihood's sums as separate walks, one per sum, written the plain way:
+// B alone (which = -1), C of covariate a (which = 0) or D of the pair (a, l) (which = 1).
+double walk(int n, int d, int k, const double* r, const double* X, int which, int a, int l)
+{
+    std::vector<double> B(d + 1), Ca(d + 1), Cl(d + 1), D(d + 1);
+    auto x = [&](int j, int c) { return X[static_cast<size_t>(j - 1) * k + c]; };
+    B[1] = r[0];
+    if (which == 0) Ca[1] = r[0] * x(1, a);
+    if (which == 1) {
+        Ca[1] = r[0] * x(1, a);
+        Cl[1] = r[0] * x(1, l);
+        D[1] = x(1, l) * r[0] * x(1, a);
+    }
+    for (int j = 2; j <= n - 1; ++j) {
+        const double rj = r[j - 1];
+        const int lo = std::max(2, d - n + j);
+        int m = d;
+        if (j <= d) {
+            const int o = j - 1;
+            if (which == 0) Ca[j] = Ca[o] * rj + B[o] * rj * x(j, a);
+            if (which == 1) {
+                Ca[j] = (Ca[o] + x(j, a) * B[o]) * rj;
+                Cl[j] = rj * (Cl[o] + x(j, l) * B[o]);
+                D[j] = rj * (D[o] + x(j, l) * x(j, a) * B[o] + x(j, a) * Cl[o] + x(j, l) * Ca[o]);
+            }
+            B[j] = B[o] * rj;
+            m = j - 1;
+        }
+        for (; m >= lo; --m) {
+            const int o = m - 1;
+            if (which == 0) Ca[m] = Ca[m] + B[o] * rj * x(j, a) + rj * Ca[o];
+            if (which == 1) {
+                D[m] = D[m] + rj * (D[o] + x(j, l) * x(j, a) * B[o] + x(j, a) * Cl[o] + x(j, l) * Ca[o]);
+                Ca[m] = Ca[m] + rj * (Ca[o] + x(j, a) * B[o]);
+                Cl[m] = Cl[m] + rj * (Cl[o] + x(j, l) * B[o]);
+            }
+            B[m] = B[m] + rj * B[o];
+        }
+        if (j <= n - d + 1) {
+            B[1] = B[1] + rj;
+            Ca[1] = Ca[1] + rj * x(j, a);
+            Cl[1] = Cl[1] + rj * x(j, l);
+            D[1] = D[1] + x(j, l) * rj * x(j, a);
+        }
+    }
+    const double rn = r[n - 1];
+    if (which == -1) return B[d] + rn * B[d - 1];
+    if (which == 0) return B[d - 1] * rn * x(n, a) + rn * Ca[d - 1] + Ca[d];
+    return D[d] + rn * (x(n, a) * x(n, l) * B[d - 1] + x(n, a) * Cl[d - 1] + x(n, l) * Ca[d - 1] + D[d - 1]);
+}
+
+bool same_bits(double u, double v) { return std::memcmp(&u, &v, sizeof u) == 0; }
+
+TEST(CoxExact, PartialSumsEqualOneWalkPerSum)
+{
+    // The shared walk gives bit for bit what a walk per sum gives, over the band's edge cases
+    // (d = 2, d = n - 1, the band narrower than d).
+    const struct {
+        int n, d, k;
+    } cases[] = {{3, 2, 1}, {5, 4, 2}, {9, 3, 3}, {40, 6, 4}, {12, 11, 2}, {30, 15, 3}};
+    for (const auto& c : cases) {
+        std::vector<double> r(c.n), X(static_cast<size_t>(c.n) * c.k);
+        for (int j = 0; j < c.n; ++j) {
+            r[j] = std::exp(0.7 * std::sin(2.1 * j + 0.3));
+            for (int a = 0; a < c.k; ++a) X[static_cast<size_t>(j) * c.k + a] = std::cos(1.7 * j + 0.9 * a) + 0.2 * a;
+        }
+        exactp_scratch ws;
+        double S = 0, shift = 1;
+        std::vector<double> S1(c.k), S2(c.k * (c.k + 1) / 2);
+        ASSERT_EQ(exactp_sums(c.n, c.d, c.k, r.data(), X.data(), true, &ws, &S, S1.data(), S2.data(), &shift), 0);
+        EXPECT_EQ(shift, 0);
+        EXPECT_TRUE(same_bits(S, walk(c.n, c.d, c.k, r.data(), X.data(), -1, 0, 0))) << c.n << " " << c.d;
+        for (int l = 0; l < c.k; ++l) {
+            EXPECT_TRUE(same_bits(S1[l], walk(c.n, c.d, c.k, r.data(), X.data(), 0, l, 0))) << c.n << " S1 " << l;
+            for (int a = 0; a <= l; ++a)
+                EXPECT_TRUE(same_bits(S2[cox_pair(a, l)], walk(c.n, c.d, c.k, r.data(), X.data(), 1, a, l)))
+                    << c.n << " S2 " << a << "," << l;
+        }
+    }
+    // Two failures among three: S = r1 r2 + r1 r3 + r2 r3.
+    const double r3[] = {2, 3, 5}, x3[] = {0, 0, 0};
+    exactp_scratch ws;
+    double S = 0, shift = 0;
+    ASSERT_EQ(exactp_sums(3, 2, 1, r3, x3, false, &ws, &S, nullptr, nullptr, &shift), 0);
+    EXPECT_EQ(S, 31);
+}
+
+TEST(CoxExact, PartialSumAtEqualRisksIsBinomial)
+{
+    // With every r equal to 1, e_d is C(n, d); past the range of a double the sums are scaled.
+    const struct {
+        int n, d;
+    } cases[] = {{3, 2}, {4, 2}, {10, 5}, {50, 7}, {200, 100}, {2000, 1000}, {3000, 2999}};
+    for (const auto& c : cases) {
+        std::vector<double> r(c.n, 1.0), X(c.n, 0.5);
+        exactp_scratch ws;
+        double S = 0, shift = 0, S1 = 0, S2 = 0;
+        ASSERT_EQ(exactp_sums(c.n, c.d, 1, r.data(), X.data(), true, &ws, &S, &S1, &S2, &shift), 0);
+        const double lnc = std::lgamma(c.n + 1.0) - std::lgamma(c.d + 1.0) - std::lgamma(c.n - c.d + 1.0);
+        EXPECT_NEAR(std::log(S) + shift, lnc, 1e-12 * lnc) << c.n << " " << c.d;
+        // every subset has sum of x = d / 2
+        EXPECT_NEAR(S1 / S, 0.5 * c.d, 1e-10 * c.d) << c.n << " " << c.d;
+        EXPECT_NEAR(S2 / S, 0.25 * c.d * c.d, 1e-10 * c.d * c.d) << c.n << " " << c.d;
+    }
+}
+
+TEST(CoxExact, MarginalIntegralOfOneFailure)
+{
+    // One failure of weight w, e = 1, S0' = 1: the integral of e^-t (1 - e^-t)^w is 1/(w + 1);
+    // the 15-point rule gives it within its own error (the rule is exact for polynomials only).
+    const struct {
+        double w, want, tol;
+    } cases[] = {{1, 0.5, 1e-10}, {2, 1.0 / 3, 5e-9}, {3, 0.25, 1e-6}};
+    for (const auto& c : cases) {
+        const double e = 1, x = 0, S1 = 0, S2 = 0;
+        exactm_scratch ws;
+        double I = 0, D1 = 0, D2 = 0;
+        ASSERT_EQ(exactm_sums(1, 1, &e, &c.w, &x, 1, &S1, &S2, true, &ws, &I, &D1, &D2), 0);
+        EXPECT_NEAR(I, c.want, c.tol) << c.w;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// stats/survival_panel/coxlf.cpp: the Cox partial likelihood with Breslow and Efron ties, the
-// shared gamma frailty penalty, and the stand-ins of the exact tie methods.
+// stats/survival_panel/coxlf.cpp: the Cox partial likelihood with Breslow, Efron and exact
+// ties, and the shared gamma frailty penalty.
 //
 // One forward pass over the sorted records keeps the risk-set sums S0 = sum w e^{x'b},
 // S1 = sum w e^{x'b} x and S2 = sum w e^{x'b} x x' (lower triangle): an entry adds its member, an
@@ -8,6 +8,12 @@
 // rounding error of every addition in compensation terms (accumerr). With tvc the covariates
 // change with the failure time, so the sums are recomputed over the members at risk at every
 // failure time instead (quadratic in the records).
+//
+// The exact partial method needs the members at risk themselves: they are kept in a doubly
+// linked pool (an entry goes in at the head), whose r and covariates each tie group copies into
+// contiguous arrays for its recursion (coxexact.cpp). The exact methods take their groups out of
+// the sums in list order: the partial method after its contribution, the marginal method before
+// it, since its integral is over the members that do not fail.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -103,8 +109,34 @@ struct pass {
     risk_sums rs;
     std::vector<double> x, sx, t1;   // scratch (k)
     std::vector<double> t2;          // scratch k x k
+    int atrisk = 0;                  // members in the risk-set sums
+
+    // The at-risk pool of the exact partial method, by member: links, -1 none.
+    bool use_pool = false;
+    std::vector<int> pnext, pprev;
+    int phead = -1;
+    // Scratch of the exact methods: one group's values in contiguous arrays.
+    std::vector<double> gr, gX, gw, gS1, gS2;
+    exactp_scratch pws;
+    exactm_scratch mws;
 
     double& H(int a, int c) { return hess[static_cast<size_t>(a) * k + c]; }
+    void pooladd(int i)
+    {
+        pprev[i] = -1;
+        pnext[i] = phead;
+        if (phead >= 0) pprev[phead] = i;
+        phead = i;
+    }
+    void poolrm(int i)
+    {
+        const int n = pnext[i], p = pprev[i];
+        if (p >= 0)
+            pnext[p] = n;
+        else
+            phead = n;
+        if (n >= 0) pprev[n] = p;
+    }
 };
 
 double safelog(double v) { return v > 0 && v < misval ? std::log(v) : misval; }
@@ -147,9 +179,105 @@ void efron(pass& P, int m, double sxb, const double* sx, double T0)
     }
 }
 
+// Takes the failures at positions [pos, next) out of the sums, in list order (and out of the
+// pool when there is one).
+void remove_group(pass& P, int pos, int next)
+{
+    const cox_problem* cp = P.cp;
+    double* x = P.x.data();
+    for (int q = pos; q < next; ++q) {
+        const int o = cp->member(q);
+        cp->setvals(o, P.b, 0, x);
+        P.rs.add(-P.e[o], x, P.derivs);
+        --P.atrisk;
+        if (P.use_pool) P.poolrm(o);
+    }
+}
+
+// Exact partial likelihood of the d failures at [pos, next) among the members of the pool;
+// sxb and sx are the sums of their x'b and x. Takes them out of the sums and the pool.
+int exactp(pass& P, int pos, int next, double sxb, const double* sx)
+{
+    const cox_problem* cp = P.cp;
+    const int k = P.k, d = next - pos;
+    int n = 0;
+    for (int o = P.phead; o >= 0; o = P.pnext[o]) ++n;
+    if (d < n) {
+        P.gr.resize(n);
+        P.gX.resize(static_cast<size_t>(n) * k + 1);
+        int j = 0;
+        for (int o = P.phead; o >= 0; o = P.pnext[o], ++j) {
+            P.gr[j] = P.e[o];
+            cp->setvals(o, P.b, 0, P.gX.data() + static_cast<size_t>(j) * k);
+        }
+        P.gS1.resize(k + 1);
+        P.gS2.resize(static_cast<size_t>(k) * (k + 1) / 2 + 1);
+        double S = 0, shift = 0;
+        double* S1 = P.gS1.data();
+        double* S2 = P.gS2.data();
+        P.loglik += sxb;
+        if (int rc = exactp_sums(n, d, k, P.gr.data(), P.gX.data(), P.derivs, &P.pws, &S, S1, S2, &shift)) return rc;
+        P.loglik -= S > 0 && S < misval ? std::log(S) + shift : misval;
+        if (P.derivs)
+            for (int i = 0; i < k; ++i) {
+                P.grad[i] -= sx[i] - S1[i] / S;
+                const double qi = S1[i] / S;
+                P.H(i, i) -= qi * qi - S2[cox_pair(i, i)] / S;
+                for (int j2 = 0; j2 < i; ++j2) P.H(i, j2) -= (qi * S1[j2] - S2[cox_pair(j2, i)]) / S;
+            }
+    }
+    remove_group(P, pos, next);
+    return 0;
+}
+
+// Exact marginal likelihood of the failures at [pos, next): they leave the sums first, and the
+// integral runs over the members left at risk.
+int exactm(pass& P, int pos, int next)
+{
+    const cox_problem* cp = P.cp;
+    const int k = P.k, d = next - pos;
+    remove_group(P, pos, next);
+    const double S0 = P.rs.S0();
+    if (!(S0 > 0) || P.atrisk <= 0) return 0;
+    P.gr.resize(d);
+    P.gw.resize(d);
+    P.gX.resize(static_cast<size_t>(d) * k + 1);
+    for (int q = pos; q < next; ++q) {
+        const int o = cp->member(q);
+        const double xb = cp->setvals(o, P.b, 0, P.gX.data() + static_cast<size_t>(q - pos) * k);
+        P.gr[q - pos] = nxexp(xb);
+        P.gw[q - pos] = cp->weight(o);
+    }
+    P.gS1.resize(2 * k + 1);
+    P.gS2.resize(static_cast<size_t>(k) * (k + 1) + 1);
+    double* S1 = P.gS1.data();
+    double* D1 = S1 + k;
+    double* S2 = P.gS2.data();
+    double* D2 = S2 + static_cast<size_t>(k) * (k + 1) / 2;
+    if (P.derivs)
+        for (int b = 0; b < k; ++b) {
+            S1[b] = P.rs.S1(b);
+            for (int a = 0; a <= b; ++a) S2[cox_pair(a, b)] = P.rs.S2(b, a);
+        }
+    double I = 0;
+    if (int rc = exactm_sums(d, k, P.gr.data(), P.gw.data(), P.gX.data(), S0, S1, S2, P.derivs, &P.mws, &I, D1, D2))
+        return rc;
+    if (!(I > 0)) return 0;
+    P.loglik += safelog(I);
+    if (P.derivs)
+        for (int r = 0; r < k; ++r) {
+            P.grad[r] -= D1[r] / I;
+            const double qr = D1[r] / I;
+            P.H(r, r) -= D2[cox_pair(r, r)] / I - qr * qr;
+            for (int s2 = 0; s2 < r; ++s2) P.H(r, s2) -= (D2[cox_pair(s2, r)] - qr * D1[s2]) / I;
+        }
+    return 0;
+}
+
 // One failure group at positions [pos, next): its contribution from the sums now in P.rs
-// (which still include the group). ft is the group's time-function value.
-int group(pass& P, int pos, int next, double ft)
+// (which still include the group). ft is the group's time-function value. *removed tells
+// whether the group has already left the sums.
+int group(pass& P, int pos, int next, double ft, bool* removed)
 {
     const cox_problem* cp = P.cp;
     const int k = P.k;
@@ -176,8 +304,14 @@ int group(pass& P, int pos, int next, double ft)
         breslow(P, d, sxb, P.sx.data());
         return 0;
     }
-    if (method == ties_exactp) return exactp_group();
-    if (method == ties_exactm) return exactm_group();
+    if (!tvc && method == ties_exactp) {
+        *removed = true;
+        return exactp(P, pos, next, sxb, P.sx.data());
+    }
+    if (!tvc && method == ties_exactm) {
+        *removed = true;
+        return exactm(P, pos, next);
+    }
     // Efron: the group's own sums.
     double T0 = 0;
     if (P.derivs) {
@@ -230,6 +364,11 @@ int run_pass(pass& P)
             P.e[i] = cp->weight(i) * nxexp(P.eta[i]);
         }
     }
+    P.use_pool = HandleTies == ties_exactp && !tvc;
+    if (P.use_pool) {
+        P.pnext.assign(n, -1);
+        P.pprev.assign(n, -1);
+    }
     auto unpool = [&](int i) {
         const int at = where[i];
         const int last = pool.back();
@@ -242,6 +381,8 @@ int run_pass(pass& P)
         if (poll_break()) return 1;
         if (cp->rstart[pos]) {
             P.rs.clear(P.derivs);
+            P.atrisk = 0;
+            P.phead = -1;
             if (tvc) {
                 for (int i : pool) where[i] = -1;
                 pool.clear();
@@ -255,6 +396,8 @@ int run_pass(pass& P)
             } else {
                 cp->setvals(i, P.b, 0, x);
                 P.rs.add(P.e[i], x, P.derivs);
+                ++P.atrisk;
+                if (P.use_pool) P.pooladd(i);
             }
             ++pos;
             continue;
@@ -265,6 +408,8 @@ int run_pass(pass& P)
             } else {
                 cp->setvals(i, P.b, 0, x);
                 P.rs.add(-P.e[i], x, P.derivs);
+                --P.atrisk;
+                if (P.use_pool) P.poolrm(i);
             }
             ++pos;
             continue;
@@ -278,14 +423,17 @@ int run_pass(pass& P)
                 P.rs.add(cp->weight(o) * nxexp(xb), x, P.derivs);
             }
         }
-        if (int rc = group(P, pos, next, ft)) return rc;
-        for (int q = next - 1; q >= pos; --q) {
+        bool removed = false;
+        if (int rc = group(P, pos, next, ft, &removed)) return rc;
+        for (int q = next - 1; q >= pos && !removed; --q) {
             const int o = cp->member(q);
             if (tvc) {
                 unpool(o);
             } else {
                 cp->setvals(o, P.b, 0, x);
                 P.rs.add(-P.e[o], x, P.derivs);
+                --P.atrisk;
+                if (P.use_pool) P.poolrm(o);
             }
         }
         pos = next;
@@ -294,9 +442,6 @@ int run_pass(pass& P)
 }
 
 }  // namespace
-
-int exactp_group() { return not_yet_implemented("exactp"); }
-int exactm_group() { return not_yet_implemented("exactm"); }
 
 int cox2lf(ml_problem*, const double* b, double* f, double* g, double* Hout, int derivs)
 {

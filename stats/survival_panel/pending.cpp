@@ -3,5 +3,3 @@
 #include "stats/survival_panel/survival_panel.h"
 #include "engine/interp/interp.h"
 
-int xtllcalc() { return not_yet_implemented("_XTLLCalc"); }
-int getadap() { return not_yet_implemented("_GetAdap"); }

@@ -100,6 +100,10 @@ struct byobs_score {
 // set, -w times the gradient and the negated Hessian of ln L_i (upper triangle, matsize stride)
 // to g and H. 0, or 1 after a Break.
 using redf_evaluator = int (*)(int first, int last, const double* b, int mode, double* ll, double* g, double* H);
+// _XTLLCalc's current form: the same with the panel's rule scale s and location h; it adds w ln L_i
+// to *ll and, with todo set, the gradient and the negative Hessian of w ln L_i to g and H.
+using redf_evaluator2 = int (*)(int first, int last, const double* b, int todo, double* ll, double* g, double* H,
+                                double s, double h);
 
 enum redf_family { fam_probit = 1, fam_logit, fam_cloglog, fam_poisson, fam_regress, fam_intreg };
 
@@ -118,6 +122,7 @@ struct redf_problem {
     unsigned char xbstale = 0, display = 1, hasll0 = 0, cons = 1, refine = 1;
     double ll0 = 0;
     redf_evaluator evaluator = nullptr;
+    redf_evaluator2 evaluator2 = nullptr;   // _XTLLCalc's current form; evaluator is then its older form
     char bname[33] = "";
 
     // ---- the arrays over the rows of the range ----
@@ -165,3 +170,78 @@ int redf_load(redf_problem* p);
 void redf_xb(redf_problem* p, const double* b);
 // The grid search for the starting rho (getrho.cpp); *rho receives it. 0, 1, or 430.
 int getrho_search(const struct ml_problem* mp, double* rho);
+
+// ==== panel integrands, adaptation and the evaluators of _XTLLCalc ============================
+// (reintegrand.cpp, getadap.cpp, reeval2.cpp, xtllcalc.cpp)
+
+// One panel of _GetAdap or _XTLLCalc: the arrays are those of the command's redf_problem, indexed
+// by row of its range; the integrands read nothing else.
+struct adap_panel;
+using adap_fn = int (*)(double* out, adap_panel* ap, double a);
+
+struct adap_panel {
+    const double* b = nullptr;          // coefficients (_GetAdap only)
+    const double* xb = nullptr;         // linear predictor per row, offset included
+    const double* y = nullptr;          // count (poisson) or lower limit (intreg)
+    const double* y2 = nullptr;         // upper limit (intreg)
+    const int* code = nullptr;          // censoring type (intreg)
+    const signed char* sgn = nullptr;   // +1 where the outcome is not 0, -1 where it is
+    const double* lgy = nullptr;        // poisson: ln Gamma(y + 1)
+    int first = 0, last = -1;           // rows of the panel
+    const double* logf = nullptr;       // per-row log offsets F, null for none
+    double sigu = 1;                    // sd of the panel effect
+    double shat = 1;                    // result: scale of the adapted rule
+    double fmax = 0;                    // result of the mode search: the integrand at the mode
+    double hh = 0;                      // result: location of the adapted rule
+    double sige = 1;                    // sd of the observation error (intreg)
+    adap_fn fn = nullptr, dfn = nullptr, d2fn = nullptr;
+};
+
+// The integrand f(a) of one panel (the panel likelihood at effect a times the normal density of
+// a), its first and second derivatives in a. 0, or 1 after a Break. f is misval when exp overflows.
+int probitfunc(double* out, adap_panel* ap, double a);
+int logitfunc(double* out, adap_panel* ap, double a);
+int cloglogfunc(double* out, adap_panel* ap, double a);
+int poissonfunc(double* out, adap_panel* ap, double a);
+int intregfunc(double* out, adap_panel* ap, double a);
+int dprobitfuncdn(double* out, adap_panel* ap, double a);
+int dlogitfuncdn(double* out, adap_panel* ap, double a);
+int dcloglogfuncdn(double* out, adap_panel* ap, double a);
+int dpoissonfuncdn(double* out, adap_panel* ap, double a);
+int dintregfuncdn(double* out, adap_panel* ap, double a);
+int d2probitfuncdn(double* out, adap_panel* ap, double a);
+int d2logitfuncdn(double* out, adap_panel* ap, double a);
+int d2cloglogfuncdn(double* out, adap_panel* ap, double a);
+int d2poissonfuncdn(double* out, adap_panel* ap, double a);
+int d2intregfuncdn(double* out, adap_panel* ap, double a);
+// The intreg integrand with the log offset *F given (ap->logf is not read); with update set and
+// the panel's log likelihood S(a) not missing, *F becomes S(a).
+int intregfunc_logF(double* out, adap_panel* ap, double* F, int update, double a);
+// Sets fn, dfn and d2fn for a family code; false for a code without integrands.
+bool adap_family(adap_panel* ap, int family);
+// Points the panel's arrays at the record's (rows of its range).
+void adap_bind(adap_panel* ap, const redf_problem* p);
+// Moment-matching adaptation of one panel to the rule p->a, p->w (p->nquad nodes): shat and hh
+// receive the posterior sd and mean; ap->logf may become null. 0, or 1 after a Break.
+int adaphermite2(const redf_problem* p, adap_panel* ap);
+// The mode search of _GetAdap: hh, shat (location 0 and scale 1 when it fails) and fmax.
+int adaphermite(adap_panel* ap);
+
+// The evaluators of _XTLLCalc, current form (adapted rule) and older form (plain rule).
+int funclogit2(int first, int last, const double* b, int todo, double* ll, double* g, double* H, double s, double h);
+int funcprobit2(int first, int last, const double* b, int todo, double* ll, double* g, double* H, double s, double h);
+int funccloglog2(int first, int last, const double* b, int todo, double* ll, double* g, double* H, double s, double h);
+int funcpoisson2(int first, int last, const double* b, int todo, double* ll, double* g, double* H, double s, double h);
+int funcintreg2(int first, int last, const double* b, int todo, double* ll, double* g, double* H, double s, double h);
+int oldfunclogit(int first, int last, const double* b, int todo, double* ll, double* g, double* H);
+int oldfuncprobit(int first, int last, const double* b, int todo, double* ll, double* g, double* H);
+int oldfunccloglog(int first, int last, const double* b, int todo, double* ll, double* g, double* H);
+int oldfuncpoisson(int first, int last, const double* b, int todo, double* ll, double* g, double* H);
+int oldfuncintreg(int first, int last, const double* b, int todo, double* ll, double* g, double* H);
+
+// Reads rows nobs1..nobs2 for _XTLLCalc and _GetAdap: outcome(s), censoring code, sign, panel
+// weight and log offsets when their variables are set, the linear predictor from xbvar when it
+// is above 0, with covariates the p->nbeta columns of x (covariate i the varlist variable after
+// the outcomes, the constant 1 for the last when cons is set); splits the range into panels and
+// sizes the evaluators' scratch. 0 or 909 after its message.
+int adap_load(redf_problem* p, int xbvar, bool covariates);

@@ -160,6 +160,10 @@ dropped = sweep_drops(fcols)
 assert dropped, "the Filip-like design must trip the collinearity rule"
 case("Filip-like: the columns the sweep drops at 50 digits, the rest to 9 digits (%s dropped)"
      % " ".join(fnames[j] for j in dropped), fnames, fcols, fy, drop=dropped)
+# With a sweep tolerance below double's resolution the full model is kept and fitted in
+# extended precision.
+case("Filip-like, full model under set debug on and set tol 1 1e-30", fnames, fcols, fy,
+     pre=("set debug on", "set tol 1 1e-30"), post=("set tol 1 1e-9", "set debug off", "assert e(df_m) == 10"))
 
 with open(os.path.join(here, "..", "..", "..", "tests", "do", "linear", "regress_accuracy.do"), "w") as f:
     f.write("\n".join(out) + "\n")

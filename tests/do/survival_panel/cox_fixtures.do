@@ -33,8 +33,8 @@ assert _b[x] == .3
 * fweights: N is the sum of the weights
 quietly cox t x [fw=w]
 assert e(N) == 4
-* exact methods: single failures go through the Breslow contribution; tied groups wait for
-* the exact routines
+* exact methods: single failures go through the Breslow contribution; tied groups go to the
+* exact routines (coxexact.do)
 quietly cox t x, exactp
 assert "`e(method)'" == "partial" & "`e(ties)'" == "none"
 quietly cox t x, breslow
@@ -43,5 +43,5 @@ quietly cox t x, exactm
 matrix b2 = e(b)
 assert mreldif(b1, b2) < 1e-12 & "`e(method)'" == "marginal"
 replace t = 1 in 2
-capture cox t x, exactp
-assert _rc == 199
+quietly cox t x, exactp iterate(0) norefine
+assert "`e(method)'" == "partial" & "`e(ties)'" == "partial"

@@ -23,6 +23,8 @@ cox
 cox, hr noheader
 cox, nocoef
 cox t x, dead(d) t0(t0) norefine
+cox t x, dead(d) exactp nolog
+cox t x z, dead(d) strata(s) exactm nolog
 * refused combinations
 capture noisily cox t x [fw=w], efron
 assert _rc == 101
