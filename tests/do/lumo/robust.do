@@ -27,3 +27,9 @@ display _rc
 * every row through views; stratum 3 has one unit
 lumo: one = J(10,1,1); nx_view(S, ., "str"); nx_view(U, ., "u"); nx_view(W, ., "w"); nx_view(Y, ., "y")
 lumo: for (m = 0; m <= 3; m++) { _robust(V,E,E,info,ps,pt,ns,nsg,nc,Y,one,1,J(0,1,.),one,W,0,1,E,S,U,E,m,1); round(V, 1e-4), info; }
+* two stages with population counts: the second stage weighted by the first's sampling fraction
+lumo: one = J(6,1,1); y = (1\-2\3\-1\0\-1)
+lumo: _robust(V,E,E,info,ps,pt,ns,nsg,nc,y,one,1,J(0,1,.),one,one,0,2,(J(6,1,10),J(6,1,4)),E,(1\1\2\2\3\3),E,0,0); reldif(V, 6.15) < 1e-14, ns, nc
+* unweighted poststrata: each row stands for its poststratum's size over the rows
+lumo: _robust(V,E,E,info,ps,pt,ns,nsg,nc,y,one,1,J(0,1,.),one,one,0,1,E,E,E,((1\1\2\2\2\1),(10\10\20\20\20\10)),0,0); reldif(V, 11800/27) < 1e-14, ps, pt
+capture noisily lumo: _robust(V,E,E,info,ps,pt,ns,nsg,nc,y,one,1,J(0,1,.),one,one,0,1,E,E,E,((0\1\2\2\2\1),(10\10\20\20\20\10)),0,0)
