@@ -2,7 +2,7 @@
 // _replacevalues, swap) and the double-range constants.
 #include <string>
 
-#include "lumo/builtins_core/bicore_internal.h"
+#include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_core/builtins_core.h"
 
 using namespace bicore;

@@ -9,7 +9,7 @@
 
 #include "engine/base/codes.h"
 #include "engine/interp/timers.h"
-#include "lumo/builtins_core/bicore_internal.h"
+#include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_core/builtins_core.h"
 
 using namespace bicore;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/base/codes.h"
-#include "lumo/builtins_core/bicore_internal.h"
+#include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_core/builtins_core.h"
 
 using namespace bicore;

@@ -12,7 +12,7 @@
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/numerics/numerics.h"
-#include "lumo/builtins_core/bicore_internal.h"
+#include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_core/builtins_core.h"
 
 using namespace bicore;

@@ -3,7 +3,7 @@
 // pattern matrices); these write it in place and leave void.
 #include <cstring>
 
-#include "lumo/builtins_core/bicore_internal.h"
+#include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_core/builtins_core.h"
 
 using namespace bicore;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/interp/programs.h"
-#include "lumo/builtins_core/bicore_internal.h"
+#include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_core/builtins_core.h"
 #include "lumo/compiler/compiler_state.h"
 

@@ -1,5 +1,5 @@
-// lumo/builtins_data/frame.cpp: the slots of this folder's built-ins, the result helpers, and
-// the readers of observation specifications, variable specifications and selection variables
+// lumo/builtins_data/frame.cpp: the slots of this folder's built-ins, a few string helpers, and
+// the readers of observation selectors, variable selectors and selection variables
 // that the reads, the stores and the views share.
 #include <cmath>
 #include <cstring>
@@ -46,19 +46,7 @@ int roundint(double v)
     return static_cast<int>(r);
 }
 
-void finish(int argc, lumo_matrix* result)
-{
-    if (!result) return;
-    for (int k = 0; k < argc; ++k) m_pop();
-    m_push(result);   // the arguments' slots are free again, so this cannot overflow
-    m_xeqerrid = nullptr;
-}
-
-void finishdbl(int argc, double v) { finish(argc, m_mktsmatsto(v)); }
-
-void finishvoid(int argc) { finish(argc, m_mkmat(m_tname, lumo_real, 0, 0)); }
-
-// ---- specifications ----------------------------------------------------------------------------------
+// ---- selectors ----------------------------------------------------------------------------------
 
 namespace {
 

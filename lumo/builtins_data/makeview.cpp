@@ -24,7 +24,7 @@ void nx_view_u(int argc, bool str)
     lumo_matrix* j = arg(argc, 2);
     lumo_matrix* s = argc > 3 ? arg(argc, 3) : nullptr;
     if (badvarspec(j) || badobsspec(i) || (s && badselvar(s))) return;
-    // V is re-made before its old value could be read as a specification.
+    // V is re-made before its old value could be read as a selector.
     if ((V == i || V == j || V == s) && fail(3002)) return;
     std::vector<int> vars;
     if (!fill_in_ivar(vars, j)) return;

@@ -130,15 +130,15 @@ int anohermi(anova_struct* d, double* A)
     return poll_break() ? ab_est(0) : 0;
 }
 
-int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work)
+int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work, const char* Lname, const char* Hname)
 {
     *n = 0;
-    removemat("H");
+    removemat(Hname);
     matrix_handle Lh;
-    matset("L", &Lh);
+    matset(Lname, &Lh);
     if (!Lh.block || Lh.cols > matsize || Lh.rows > matsize) return error(908);
     const int k = Lh.cols;
-    if (matload("L", work)) return error(908);
+    if (matload(Lname, work)) return error(908);
     auto L = [&](int i, int j) { return work[i * ms() + j]; };
     const size_t cap = static_cast<size_t>(std::max(matsize, k) + 1);
     std::vector<int> Tl(cap), K(cap);
@@ -202,7 +202,7 @@ int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work)
     *n = nt;
     if (nt > 0) {
         dynmattype = mt_saved;
-        if (!matstorx("H", mk_sparse, H.data(), matsize, 0, nt - 1, 0, k - 1)) return 950;
+        if (!matstorx(Hname, mk_sparse, H.data(), matsize, 0, nt - 1, 0, k - 1)) return 950;
     }
     return poll_break() ? 1 : 0;
 }
@@ -435,10 +435,12 @@ int anocompute(const ano_design* d, int sstype, std::vector<anova_term_values>* 
     return 0;
 }
 
+const char* ano_namelist = "vn";
+
 const char* vnname(int mv)
 {
     int n = 0;
-    auto* s = static_cast<const mstripe_element*>(dmfind("vn", mt_colnames, &n));
+    auto* s = static_cast<const mstripe_element*>(dmfind(ano_namelist, mt_colnames, &n));
     if (!s || mv < 0 || mv >= n) return "";
     return s[mv].siname;
 }

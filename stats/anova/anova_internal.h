@@ -187,7 +187,8 @@ int anohermi(anova_struct* d, double* A);
 int clean(double* A, int m);
 // "H" for the term set (removed first; absent when it has no rows); n rows, T their rows of
 // "L". work: matsize x matsize. 0 or a code after its message.
-int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work);
+int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work, const char* Lname = "L",
+            const char* Hname = "H");
 // The Wald test of "H": ss and F missing, df 0 without a hypothesis. 0 or a code.
 int anotest(double* ss, double* F, int* df, double mse);
 int getdf(const ano_design* d, int pos, int* df);
@@ -213,7 +214,14 @@ int anotabcomp(const anova_struct* d);
 int anotab(const anova_struct* d, bool display);
 // The text of the term at pos from the names in "vn".
 std::string termname(const ano_design* d, int pos);
-const char* vnname(int mv);   // model variable mv's name from "vn" ("" when absent)
+const char* vnname(int mv);   // model variable mv's name from the list ano_namelist ("" when absent)
+// The name list of the model variables: "vn" for anova, "mvn" while manova code runs.
+extern const char* ano_namelist;
+struct namelist_guard {
+    const char* saved = ano_namelist;
+    explicit namelist_guard(const char* name) { ano_namelist = name; }
+    ~namelist_guard() { ano_namelist = saved; }
+};
 
 // ---- stubs and the table ----------------------------------------------------------------------------
 void anostub(const ano_design* d, int pos, int width, char lines[4][32]);

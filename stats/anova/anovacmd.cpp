@@ -1,6 +1,6 @@
 // stats/anova/anovacmd.cpp: the anova and manova commands: parse, build, levels, the level
 // report and the renumbering into term order; for anova the fit, its stored results and the
-// tables. The multivariate fit of manova is still to come.
+// tables; for manova the multivariate fit, its tests and its table.
 #include <memory>
 #include <new>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "engine/output/output.h"
 #include "stats/anova/anova.h"
 #include "stats/anova/anova_internal.h"
+#include "stats/anova/manova_internal.h"
 #include "stats/linear/linear.h"
 
 namespace {
@@ -84,6 +85,36 @@ int anopost(const anova_struct* d)
     return estval_set_local("cmdline", d->cmdline.c_str());
 }
 
+// What a new manova posts after its fit and tests.
+int manopost(const manova_struct* d)
+{
+    std::string indep, deps;
+    for (int i = 0; i < d->nmodvars; ++i) {
+        if (i) indep += ' ';
+        indep += varlist[d->modvars[i] - 1];
+    }
+    if (int rc = estval_set_local("indepvars", indep.c_str())) return ab_est(0), rc;
+    for (int i = 0; i < d->ndeps; ++i) {
+        if (i) deps += ' ';
+        deps += varlist[d->depvars[i] - 1];
+    }
+    if (int rc = estval_set_local("depvars", deps.c_str())) return ab_est(0), rc;
+    const int K = d->ncols + d->constant;
+    mstripe_element* s = make_mstripe("colnames", mt_colnames, K * d->ndeps);
+    if (!s) return 950;
+    for (int i = 0; i < d->ndeps; ++i)
+        for (int m = 0; m < K; ++m)
+            put_simple(&s[i * K + m], varlist[d->depvars[i] - 1], nullptr, ("c" + std::to_string(m + 1)).c_str());
+    if (int rc = post_weight()) return rc;
+    if (int rc = estval_set_local("properties", "b_nonames V_nonames")) return rc;
+    if (int rc = estval_set_local("estat_cmd", "manova_estat")) return rc;
+    if (int rc = estval_set_local("predict", "manova_p")) return rc;
+    if (int rc = estval_set_local("cmd", "manova")) return rc;
+    lastest = 25;
+    lastest_op = 0;
+    return estval_set_local("cmdline", d->cmdline.c_str());
+}
+
 }  // namespace
 
 int anova()
@@ -136,8 +167,22 @@ int manova()
     } else {
         int rc = newdesign(
             d.get(), o, true, [](manova_struct* x, double* A, double* N) { return manobuild(x, A, N); },
-            [](manova_struct*, double*) { return 0; }, &ended);
-        if (rc) return rc;
+            [](manova_struct* x, double* A) {
+                if (int rc = manohermi(x, A)) return rc;
+                if (int rc = manoextrabld(x)) {
+                    ab_est(0);
+                    return rc;
+                }
+                if (int rc = fixvandb(x)) {
+                    ab_est(0);
+                    return rc;
+                }
+                return 0;
+            },
+            &ended);
+        if (rc || ended) return rc;
+        if ((rc = manopost(d.get()))) return rc;
     }
-    return not_yet_implemented("manova");
+    if (o.manova) return manotab(d.get());
+    return 0;
 }

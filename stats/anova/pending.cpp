@@ -4,5 +4,3 @@
 #include "engine/interp/interp.h"
 
 int predict() { return not_yet_implemented("_predict"); }
-int anovadef() { return not_yet_implemented("anovadef"); }
-int manovatest() { return not_yet_implemented("manovatest"); }

@@ -1,4 +1,4 @@
-// lumo/builtins_core/bicore_internal.h: what the handlers of this folder share: the argument
+// lumo/builtins_core/biframe.h: what the handlers of every built-in folder share: the argument
 // checks in the order every handler applies them, the index-argument reader, and the ways a
 // handler hands its result back.
 //
