@@ -1,0 +1,11 @@
+// lumo/builtins_estimation/builtins_estimation.h: Lumo's estimation built-ins, the building
+// blocks under robust and survey variances.
+//
+// _robust() (slot 319, 23 arguments): the design-based covariance of weighted score totals over
+// stages, strata and sampling units, with finite-population corrections, a sub-population,
+// poststrata and singleton-stratum modes, plus the simple-random-sampling matrices and the
+// design counts. Each handler follows the built-in protocol (its arguments on the value stack,
+// the first deepest; m_xeqerrid names it; on success the arguments are replaced by one void
+// result, on failure m_xrc holds the code and the stack is as it was). robust.cpp installs it in
+// its registry slot; nothing calls it by name.
+#pragma once

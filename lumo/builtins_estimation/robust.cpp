@@ -1,0 +1,739 @@
+// lumo/builtins_estimation/robust.cpp: _robust(), the design-based covariance of weighted score
+// totals over stages, strata and sampling units: the middle matrix of every robust and survey
+// variance. Per-observation arguments may be views; views are read in row blocks from the data
+// area, never element by element.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "engine/base/codes.h"
+#include "engine/base/poll.h"
+#include "lumo/builtins_estimation/builtins_estimation.h"
+#include "lumo/compiler/registry.h"
+#include "lumo/runtime/runtime.h"
+#include "lumo/runtime/runtime_state.h"
+
+namespace {
+
+constexpr int nargs = 23;
+
+lumo_matrix* arg(int k) { return m_stak[k + 1 - nargs]; }
+
+bool fail(int code)
+{
+    m_xrc = code;
+    return true;
+}
+
+bool notmat(const lumo_matrix* x) { return mo_type(x) != mo_matrix_type && fail(3102); }
+bool aview(const lumo_matrix* x) { return isview(x) && fail(3103); }
+bool notrealx(const lumo_matrix* x) { return x->eltype != lumo_real && fail(3253); }
+
+bool breakpoll() { return poll_break() && fail(1); }
+
+// A 1 x 1 argument's value, truncated; missing or beyond the int range gives 3300.
+bool intarg(const lumo_matrix* x, int64_t* out)
+{
+    double v = static_cast<const double*>(x->data)[0];
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return fail(3300);
+    *out = static_cast<int64_t>(v);
+    return false;
+}
+
+// A real argument's elements, row-major: in place for an array, one block read for a view.
+struct rowsrc {
+    const double* p = nullptr;
+    int64_t rows = 0, cols = 0;
+    std::vector<double> own;
+    void open(const lumo_matrix* x)
+    {
+        rows = x->rows;
+        cols = x->cols;
+        if (!isview(x)) {
+            p = static_cast<const double*>(x->data);
+            return;
+        }
+        own.resize(size_t(rows * cols));
+        if (rows && cols) v_getblock(x, 0, 0, rows, cols, own.data(), cols);
+        p = own.data();
+    }
+    bool has() const { return rows > 0; }
+    double at(int64_t i, int64_t j) const { return p[i * cols + j]; }
+};
+
+bool remake(lumo_matrix* x, int64_t r, int64_t c)
+{
+    if (m_remkmat(x, lumo_real, 0, uint64_t(r), uint64_t(c))) return true;
+    if (r * c != 0) std::memset(x->data, 0, size_t(r * c) * sizeof(double));
+    return false;
+}
+
+// Adds fac * (z - c)(z - c)' to the upper triangle of the k x k a; nothing for fac <= 0.
+void addouter(double fac, const double* z, const double* c, int64_t k, double* a, std::vector<double>& d)
+{
+    if (!(fac > 0)) return;
+    for (int64_t j = 0; j < k; ++j) d[size_t(j)] = z[j] - c[j];
+    for (int64_t r = 0; r < k; ++r) {
+        double f = fac * d[size_t(r)];
+        if (f == 0) continue;
+        double* row = a + r * k;
+        for (int64_t cc = r; cc < k; ++cc) row[cc] += f * d[size_t(cc)];
+    }
+}
+
+struct robust_work {
+    int64_t n = 0, p = 0, k = 0;
+    rowsrc scores, X, sub, wt, fpc, strata, units, post;
+    std::vector<int64_t> eqof;   // equation of each covariate column
+    lumo_matrix* sample = nullptr;
+    bool hassample = false;
+    bool wantV = false, wantsrs = false;
+    double* V = nullptr;
+    double* Vsrs = nullptr;
+    double* Vsrssub = nullptr;
+    std::vector<double> Vwork, total, meanscore, fpcprod, postscore;
+    std::vector<int64_t> idA, idB;
+    double* postsize = nullptr;
+    double* posttotal = nullptr;
+    int64_t P = 0;
+    double postscale = 1.0;
+    bool haspost = false;
+    int64_t L = 0, q = 0, wtype = 0, singleunit = 0;
+    double wbar = 1.0, W = 0, Wsub = 0, Nsub = 0;
+    int64_t N = 0;
+    bool census1 = false, singleton = false;
+    double *nstrata = nullptr, *nsingle = nullptr, *ncertain = nullptr;
+    // first-stage counts
+    double units1 = 0, strata1 = 0, nempty = 0, Nempty = 0, Wempty = 0;
+    std::vector<double> dbuf;
+
+    int64_t pid(int64_t i) const { return static_cast<int64_t>(post.at(i, 0)); }
+    double wprime(int64_t i) const { return haspost ? wt.p[i] * postscale : wt.p[i]; }
+    bool inside(int64_t i) const { return static_cast<int64_t>(sub.p[i]) > 0; }
+
+    // The score vector of row i into u.
+    void score(int64_t i, double* u) const
+    {
+        if (!haspost) {
+            if (!inside(i)) {
+                std::fill(u, u + k, 0.0);
+                return;
+            }
+            const double* s = scores.p + i * p;
+            const double* x = X.p + i * k;
+            for (int64_t j = 0; j < k; ++j) u[j] = s[eqof[size_t(j)]] * x[j];
+            return;
+        }
+        int64_t ps = pid(i) - 1;
+        double Np = postsize[ps], Wp = posttotal[ps];
+        if (Wp == 0) {
+            std::fill(u, u + k, 0.0);
+            return;
+        }
+        double c = Np / (Wp * Wp);
+        const double* ps_row = postscore.data() + ps * k;
+        bool in = static_cast<int64_t>(sub.p[i]) != 0;
+        const double* s = scores.p + i * p;
+        const double* x = X.p + i * k;
+        for (int64_t j = 0; j < k; ++j) {
+            double a = in ? s[eqof[size_t(j)]] * Wp * x[j] : 0.0;
+            u[j] = c * (a - ps_row[j]);
+        }
+    }
+};
+
+// Validates the poststrata and forms their sizes and weight totals.
+int postinit(robust_work& w, bool* allone)
+{
+    *allone = true;
+    for (int64_t i = 0; i < w.n; ++i) {
+        int64_t ps = w.pid(i) - 1;
+        double size = w.post.at(i, 1);
+        if (size < 0) return 465;
+        double& Np = w.postsize[ps];
+        if (Np == 0) Np = size;
+        else if (std::fabs(size - Np) / (size + 1) > 1e-7) return 464;
+        w.posttotal[ps] += w.wt.p[i];
+        if (w.wt.p[i] != 1.0) *allone = false;
+    }
+    return 0;
+}
+
+void pass1(robust_work& w)
+{
+    double W = 0, Wsub = 0, Nsub = 0;
+    for (int64_t i = 0; i < w.n; ++i) {
+        double wi = w.wt.p[i];
+        W += wi;
+        if (w.inside(i)) {
+            Wsub += wi;
+            if (wi != 0) Nsub += 1;
+        }
+    }
+    w.W = W;
+    w.Wsub = Wsub;
+    w.Nsub = Nsub;
+}
+
+void pass1_post(robust_work& w)
+{
+    double W = 0, Wsub = 0, Nsub = 0;
+    std::vector<double> u(size_t(w.k));
+    for (int64_t i = 0; i < w.n; ++i) {
+        int64_t ps = w.pid(i) - 1;
+        double Wp = w.posttotal[ps];
+        double f = Wp == 0 ? 0.0 : w.postscale * w.postsize[ps] / Wp;
+        double wi = w.wt.p[i];
+        double ws = wi * f;
+        W += ws;
+        if (!w.inside(i)) continue;
+        if (wi != 0) Nsub += 1;
+        Wsub += ws;
+        const double* s = w.scores.p + i * w.p;
+        const double* x = w.X.p + i * w.k;
+        double* prow = w.postscore.data() + ps * w.k;
+        for (int64_t j = 0; j < w.k; ++j) {
+            double uj = s[w.eqof[size_t(j)]] * x[j];
+            w.total[size_t(j)] += uj * ws;
+            prow[j] += uj * wi * w.postscale;
+        }
+    }
+    w.W = W;
+    w.Wsub = Wsub;
+    w.Nsub = Nsub;
+}
+
+void totalscore(robust_work& w)
+{
+    std::vector<double> u(size_t(w.k));
+    std::fill(w.meanscore.begin(), w.meanscore.end(), 0.0);
+    for (int64_t i = 0; i < w.n; ++i) {
+        w.score(i, u.data());
+        double wi = w.wprime(i);
+        for (int64_t j = 0; j < w.k; ++j) w.meanscore[size_t(j)] += wi * u[size_t(j)];
+    }
+    for (double& v : w.meanscore) v = w.W == 0 ? 0.0 : v / w.W;
+}
+
+void var_srs(robust_work& w, double wi, const double* u, bool in)
+{
+    int64_t k = w.k;
+    std::vector<double> a(static_cast<size_t>(k)), b(static_cast<size_t>(k)), zero(static_cast<size_t>(k), 0.0);
+    if (!w.haspost) {
+        for (int64_t j = 0; j < k; ++j) a[size_t(j)] = u[j] * w.W;
+        addouter(wi, a.data(), zero.data(), k, w.Vsrs, w.dbuf);
+        for (int64_t j = 0; j < k; ++j) b[size_t(j)] = u[j] * w.Wsub;
+        addouter(wi, b.data(), zero.data(), k, w.Vsrssub, w.dbuf);
+        return;
+    }
+    for (int64_t j = 0; j < k; ++j) a[size_t(j)] = w.W * u[j];
+    addouter(wi, a.data(), w.total.data(), k, w.Vsrs, w.dbuf);
+    for (int64_t j = 0; j < k; ++j) b[size_t(j)] = w.Wsub * u[j];
+    addouter(wi, b.data(), in ? w.total.data() : zero.data(), k, w.Vsrssub, w.dbuf);
+}
+
+// One stage of pass 2: strata and units found as runs, unit totals centred and accumulated
+// into Vwork. Returns a status (0, 1 Break, 460, 461, 462).
+int pass2(robust_work& w, int64_t s, int64_t laststr, int64_t lastunit, const std::vector<int64_t>& parent,
+          std::vector<int64_t>& next)
+{
+    const int64_t n = w.n, k = w.k;
+    const bool stratified = s <= laststr;
+    const bool hasunit = s <= lastunit;
+    const bool fpcapplies = w.fpc.has() && w.fpc.cols > s;
+    const bool writenext = hasunit && s < w.L - 1;
+    const bool fw = w.wtype == 1;
+    std::fill(w.Vwork.begin(), w.Vwork.end(), 0.0);
+    std::vector<double> u(static_cast<size_t>(k)), B(static_cast<size_t>(k)), z(static_cast<size_t>(k)), bbar(static_cast<size_t>(k)), zero(static_cast<size_t>(k), 0.0);
+    int64_t serial = 0;
+
+    auto samestratum = [&](int64_t a, int64_t b) {
+        if (stratified && w.strata.at(a, s) != w.strata.at(b, s)) return false;
+        if (s > 0 && parent[size_t(a)] != parent[size_t(b)]) return false;
+        return true;
+    };
+    auto sameunit = [&](int64_t a, int64_t b) { return w.units.at(a, s) == w.units.at(b, s); };
+
+    int64_t r0 = 0;
+    while (r0 < n) {
+        int64_t r1 = r0 + 1;
+        if (stratified || s > 0) {
+            while (r1 < n && samestratum(r0, r1)) ++r1;
+        } else {
+            r1 = n;   // the whole sample is one stratum
+        }
+        const bool wholesample = !stratified && s == 0;
+        // First sweep: fpc checks, emptiness, the stratum total, unit count and serials.
+        double f = 0;
+        if (fpcapplies) {
+            f = w.fpc.at(r0, s);
+            if (f < 0) return 460;
+        }
+        bool empty = true;
+        double erows = 0, eweight = 0;
+        std::fill(B.begin(), B.end(), 0.0);
+        double m = 0;
+        const bool sweep = !(wholesample && !hasunit) || fpcapplies;
+        if (wholesample && !hasunit) {
+            // m counts observations; emptiness from the sub-population weight
+            m = fw ? static_cast<double>(w.N) : static_cast<double>(n);
+            empty = w.Wsub == 0;
+        }
+        if (sweep) {
+            for (int64_t i = r0; i < r1; ++i) {
+                if (fpcapplies) {
+                    double fi = w.fpc.at(i, s);
+                    if (!(std::fabs(f - fi) / (f + 1) <= 1e-7)) return 461;
+                }
+                if (wholesample && !hasunit) continue;
+                double wi = w.wprime(i);
+                if (empty) {
+                    if (static_cast<int64_t>(w.sub.p[i]) != 0 && wi != 0) empty = false;
+                    else {
+                        erows += 1;
+                        eweight += wi;
+                    }
+                }
+                if (!wholesample) {
+                    w.score(i, u.data());
+                    for (int64_t j = 0; j < k; ++j) B[size_t(j)] += wi * u[size_t(j)];
+                }
+                if (hasunit) {
+                    if (i == r0 || !sameunit(i - 1, i)) {
+                        m += 1;
+                        if (i != r0) ++serial;
+                    }
+                    if (writenext) next[size_t(i)] = serial;
+                } else {
+                    m += fw ? std::trunc(wi) : 1.0;
+                }
+            }
+            if (hasunit) ++serial;
+        }
+        if (breakpoll()) return 1;
+        // Counting.
+        if (s == 0) {
+            if (empty) {
+                w.nempty += 1;
+                if (wholesample && !hasunit) {
+                    w.Nempty += m;
+                } else {
+                    w.Nempty += erows;
+                    w.Wempty += eweight;
+                }
+                if (w.hassample)
+                    for (int64_t i = r0; i < r1; ++i) {
+                        if (isview(w.sample)) v_sto_el(w.sample, i, 0, 0.0);
+                        else rdata(w.sample)[i] = 0.0;
+                    }
+            } else {
+                w.units1 += m;
+                w.strata1 += 1;
+            }
+        }
+        if (!empty) {
+            w.nstrata[s] += 1;
+            if (f == 1 || m == f) w.ncertain[s] += 1;
+            else if (m == 1) {
+                w.singleton = true;
+                w.nsingle[s] += 1;
+            }
+        }
+        bool contributes = !(m == 1 && w.singleunit != 3) && !empty && f != 1 && m != f;
+        if (contributes) {
+            for (int64_t j = 0; j < k; ++j) bbar[size_t(j)] = wholesample ? 0.0 : B[size_t(j)] / m;
+            double fac = m > 1 && w.q != 0 ? m / (m - 1) : 1.0;
+            fac *= w.fpcprod[size_t(r0)];
+            if (fpcapplies) {
+                if (f > 1) {
+                    if (f < m) return 462;
+                    f = m / f;
+                }
+                fac *= 1 - f;
+            }
+            const double* centre = m >= 2 ? bbar.data() : w.meanscore.data();
+            // Second sweep, unit by unit.
+            int64_t i = r0;
+            while (i < r1) {
+                int64_t e = i + 1;
+                if (hasunit)
+                    while (e < r1 && sameunit(i, e)) ++e;
+                if (hasunit) {
+                    std::fill(z.begin(), z.end(), 0.0);
+                    for (int64_t r = i; r < e; ++r) {
+                        w.score(r, u.data());
+                        double wi = w.wprime(r);
+                        for (int64_t j = 0; j < k; ++j) z[size_t(j)] += wi * u[size_t(j)];
+                        if (s < w.L - 1) w.fpcprod[size_t(r)] *= f;
+                        if (s == 0 && w.wantsrs) var_srs(w, wi, u.data(), w.inside(r));
+                    }
+                    addouter(fac, z.data(), centre, k, w.Vwork.data(), w.dbuf);
+                } else {
+                    w.score(i, u.data());
+                    double wi = w.wprime(i);
+                    if (s == 0 && w.wantsrs) var_srs(w, wi, u.data(), w.inside(i));
+                    if (fw) {
+                        addouter(fac * wi, u.data(), centre, k, w.Vwork.data(), w.dbuf);
+                    } else {
+                        for (int64_t j = 0; j < k; ++j) z[size_t(j)] = u[size_t(j)] * wi;
+                        addouter(fac, z.data(), centre, k, w.Vwork.data(), w.dbuf);
+                    }
+                }
+                i = e;
+            }
+        }
+        r0 = r1;
+    }
+    return 0;
+}
+
+void update_var(robust_work& w, int64_t s)
+{
+    double mult = 1.0;
+    if (w.nsingle[s] != 0 && w.singleunit == 2) {
+        double d = std::trunc(w.nstrata[s] - w.ncertain[s]);
+        double t = w.nsingle[s];
+        if (!(t < d)) return;
+        mult = d / (d - t);
+    }
+    int64_t kk = w.k * w.k;
+    for (int64_t a = 0; a < kk; ++a) w.V[a] += mult * w.Vwork[size_t(a)];
+}
+
+void mirror(double* a, int64_t k)
+{
+    for (int64_t r = 0; r < k; ++r)
+        for (int64_t c = r + 1; c < k; ++c) a[c * k + r] = a[r * k + c];
+}
+
+void scale(double* a, int64_t k, double f)
+{
+    for (int64_t e = 0; e < k * k; ++e) a[e] = std::isfinite(f) ? a[e] * f : 0.0;
+}
+
+void fix_var(robust_work& w)
+{
+    int64_t k = w.k;
+    if (w.singleunit == 0 && w.singleton) {
+        std::fill(w.V, w.V + k * k, 0.0);
+        if (w.wantsrs) {
+            std::fill(w.Vsrs, w.Vsrs + k * k, 0.0);
+            std::fill(w.Vsrssub, w.Vsrssub + k * k, 0.0);
+        }
+        return;
+    }
+    double N = static_cast<double>(w.N);
+    double a = N - 1, b = w.Nsub - 1;
+    double sc = 1.0;
+    if (w.q > 1) sc = N > static_cast<double>(w.q) ? (N - 1) / (N - static_cast<double>(w.q)) : 0.0;
+    double da = a * w.W, db = b * w.Wsub;
+    if (w.wtype == 2) {
+        double w2 = w.wbar * w.wbar;
+        sc = w2 == 0 ? 0.0 : sc / w2;
+        da *= w2;
+        db *= w2;
+    }
+    scale(w.V, k, sc);
+    mirror(w.V, k);
+    if (w.wantsrs) {
+        scale(w.Vsrs, k, da == 0 ? 0.0 : 1.0 / da);
+        scale(w.Vsrssub, k, db == 0 ? 0.0 : 1.0 / db);
+        mirror(w.Vsrs, k);
+        mirror(w.Vsrssub, k);
+    }
+}
+
+// The call after the checks of step 2; returns with m_xrc set on failure.
+void run()
+{
+    robust_work w;
+    lumo_matrix* Vx = arg(0);
+    lumo_matrix* Vsrsx = arg(1);
+    lumo_matrix* Vsubx = arg(2);
+    lumo_matrix* infox = arg(3);
+    lumo_matrix* psizex = arg(4);
+    lumo_matrix* ptotx = arg(5);
+    lumo_matrix* nstrx = arg(6);
+    lumo_matrix* nsingx = arg(7);
+    lumo_matrix* ncertx = arg(8);
+    lumo_matrix* scx = arg(9);
+    lumo_matrix* Xx = arg(10);
+    lumo_matrix* eqx = arg(11);
+    lumo_matrix* samplex = arg(12);
+    lumo_matrix* subx = arg(13);
+    lumo_matrix* wtx = arg(14);
+    lumo_matrix* wtypex = arg(15);
+    lumo_matrix* Lx = arg(16);
+    lumo_matrix* fpcx = arg(17);
+    lumo_matrix* strx = arg(18);
+    lumo_matrix* unitx = arg(19);
+    lumo_matrix* postx = arg(20);
+    lumo_matrix* singx = arg(21);
+    lumo_matrix* qx = arg(22);
+
+    m_xrc = 0;
+    if (intarg(qx, &w.q) || w.q < 0) {
+        fail(3300);
+        return;
+    }
+    if (intarg(singx, &w.singleunit) || w.singleunit < 0 || w.singleunit > 3 ||
+        static_cast<const double*>(singx->data)[0] != static_cast<double>(w.singleunit)) {
+        fail(3300);
+        return;
+    }
+    if (static_cast<const double*>(qx->data)[0] != static_cast<double>(w.q)) {
+        fail(3300);
+        return;
+    }
+    w.n = scx->rows;
+    w.p = scx->cols;
+    if (w.n == 0) {
+        fail(2000);
+        return;
+    }
+    if (eqx->rows != 1 || eqx->cols != w.p) {
+        fail(3200);
+        return;
+    }
+    w.k = Xx->cols;
+    if (w.k == 0) {
+        fail(100);
+        return;
+    }
+    if (Xx->rows != w.n) {
+        fail(3200);
+        return;
+    }
+    {
+        const double* e = static_cast<const double*>(eqx->data);
+        for (int64_t j = 0; j < w.p; ++j)
+            if ((j == 0 && !(e[0] > 0)) || (j > 0 && !(e[j] > e[j - 1]))) {
+                fail(3200);
+                return;
+            }
+        // every covariate column must belong to an equation
+        if (w.p == 0 || e[w.p - 1] != static_cast<double>(w.k)) {
+            fail(3200);
+            return;
+        }
+        w.eqof.resize(size_t(w.k));
+        int64_t eq = 0;
+        for (int64_t j = 0; j < w.k; ++j) {
+            while (!(e[eq] > static_cast<double>(j))) ++eq;
+            w.eqof[size_t(j)] = eq;
+        }
+    }
+    w.hassample = samplex->rows > 0;
+    if (w.hassample && (samplex->rows != w.n || samplex->cols != 1)) {
+        fail(3200);
+        return;
+    }
+    if (subx->rows != w.n || subx->cols != 1) {
+        fail(3200);
+        return;
+    }
+    w.sample = samplex;
+    w.wantV = Vx->rows > 0;
+    w.wantsrs = Vsrsx->rows > 0;
+    w.total.assign(size_t(w.k), 0.0);
+    if (w.wantsrs) {
+        if (remake(Vsrsx, w.k, w.k) || remake(Vsubx, w.k, w.k)) return;
+        w.Vsrs = rdata(Vsrsx);
+        w.Vsrssub = rdata(Vsubx);
+    }
+    if (w.wantV) {
+        if (remake(Vx, w.k, w.k)) return;
+        w.V = rdata(Vx);
+        w.Vwork.assign(size_t(w.k * w.k), 0.0);
+    }
+    if (wtx->rows != w.n || wtx->cols != 1) {
+        fail(3200);
+        return;
+    }
+    if (intarg(wtypex, &w.wtype) || w.wtype < 0 || w.wtype > 2 ||
+        static_cast<const double*>(wtypex->data)[0] != static_cast<double>(w.wtype)) {
+        fail(3300);
+        return;
+    }
+    if (intarg(Lx, &w.L) || w.L < 0) {
+        fail(3300);
+        return;
+    }
+    auto stagecols = [&](const lumo_matrix* x) {
+        return x->rows == w.n && (x->cols == w.L || x->cols == w.L - 1);
+    };
+    if (strx->rows > 0 && (strx->rows != w.n || strx->cols > w.L)) {
+        fail(3200);
+        return;
+    }
+    if (unitx->rows > 0 && !stagecols(unitx)) {
+        fail(3200);
+        return;
+    }
+    if (fpcx->rows > 0 && !stagecols(fpcx)) {
+        fail(3200);
+        return;
+    }
+    w.scores.open(scx);
+    w.X.open(Xx);
+    w.sub.open(subx);
+    w.wt.open(wtx);
+    if (fpcx->rows > 0) {
+        w.fpc.open(fpcx);
+        w.census1 = w.fpc.cols > 0;
+        for (int64_t i = 0; i < w.n && w.census1; ++i) w.census1 = w.fpc.at(i, 0) == 1;
+    }
+    if (strx->rows > 0) w.strata.open(strx);
+    if (unitx->rows > 0) w.units.open(unitx);
+    // The running product of sampling fractions exists with or without fpc: without one, no
+    // stage below the first adds anything, as a design without fpc is meant.
+    w.fpcprod.assign(size_t(w.n), 1.0);
+    if (w.wantV) {
+        if (remake(nstrx, 1, w.L) || remake(nsingx, 1, w.L) || remake(ncertx, 1, w.L)) return;
+        w.nstrata = rdata(nstrx);
+        w.nsingle = rdata(nsingx);
+        w.ncertain = rdata(ncertx);
+        w.meanscore.assign(size_t(w.k), 0.0);
+        if (w.L > 1) {
+            w.idA.assign(size_t(w.n), 0);
+            w.idB.assign(size_t(w.n), 0);
+        }
+    }
+    w.haspost = postx->rows > 0;
+    if (w.haspost) {
+        if (postx->rows != w.n || postx->cols != 2) {
+            fail(3200);
+            return;
+        }
+        w.post.open(postx);
+        for (int64_t i = 0; i < w.n; ++i) {
+            double id = w.post.at(i, 0);
+            if (!(id >= 1 && id < 2147483648.0)) {
+                fail(3300);
+                return;
+            }
+            w.P = std::max(w.P, static_cast<int64_t>(id));
+        }
+        if (notmat(psizex) || notmat(ptotx)) return;
+        if (remake(psizex, 1, w.P) || remake(ptotx, 1, w.P)) return;
+        w.postscore.assign(size_t(w.P * w.k), 0.0);
+    }
+    if (remake(infox, 1, 9)) return;
+    w.dbuf.assign(size_t(w.k), 0.0);
+
+    // Pass 1.
+    if (w.haspost) {
+        // posttotal and postsize may be views: work on arrays, store them back at the end
+        std::vector<double> psize(size_t(w.P), 0.0), ptot(size_t(w.P), 0.0);
+        w.postsize = psize.data();
+        w.posttotal = ptot.data();
+        bool allone = true;
+        if (int rc = postinit(w, &allone)) {
+            fail(rc);
+            return;
+        }
+        if (breakpoll()) return;
+        if (allone) {
+            double sum = 0;
+            for (double v : psize) sum += v;
+            w.postscale = sum / static_cast<double>(w.n);
+            for (double& v : ptot) v *= w.postscale;
+        }
+        pass1_post(w);
+        for (int64_t j = 0; j < w.P; ++j) {
+            rdata(psizex)[j] = psize[size_t(j)];
+            rdata(ptotx)[j] = ptot[size_t(j)];
+        }
+        w.postsize = rdata(psizex);
+        w.posttotal = rdata(ptotx);
+    } else {
+        pass1(w);
+    }
+    if (breakpoll()) return;
+    w.N = w.n;
+    if (w.wtype == 1) {
+        w.N = static_cast<int64_t>(w.W);
+        w.Nsub = std::trunc(w.Wsub);
+    } else if (w.wtype == 2) {
+        w.wbar = w.W / static_cast<double>(w.N);
+    }
+
+    double* info = rdata(infox);
+    if (w.wantV) {
+        if (w.singleunit == 3 || !w.strata.has()) {
+            totalscore(w);
+            if (breakpoll()) return;
+        }
+        int64_t laststr = (w.strata.has() ? w.strata.cols : 0) - 1;
+        int64_t lastunit = (w.units.has() ? w.units.cols : 0) - 1;
+        std::vector<int64_t> none;
+        for (int64_t s = 0; s < w.L; ++s) {
+            std::vector<int64_t>& parent = w.L > 1 ? (s % 2 == 0 ? w.idA : w.idB) : none;
+            std::vector<int64_t>& next = w.L > 1 ? (s % 2 == 0 ? w.idB : w.idA) : none;
+            if (int rc = pass2(w, s, laststr, lastunit, parent, next)) {
+                fail(rc);
+                return;
+            }
+            if (breakpoll()) return;
+            if (w.singleunit != 0 || !w.singleton) update_var(w, s);
+        }
+        if (w.wtype == 1) w.Nempty = std::trunc(w.Wempty);
+        fix_var(w);
+        info[0] = static_cast<double>(w.N) - w.Nempty;
+        info[1] = w.strata1;
+        info[2] = w.units1;
+        info[3] = w.W - w.Wempty;
+        info[7] = w.singleton ? 1 : 0;
+        info[8] = w.nempty;
+    } else {
+        info[0] = static_cast<double>(w.N);
+        info[3] = w.W;
+    }
+    info[4] = w.Nsub;
+    info[5] = w.Wsub;
+    info[6] = w.census1 ? 1 : 0;
+}
+
+void bi_robust(int argc)
+{
+    (void)argc;
+    m_xeqerrid = "_robust()";
+    if (breakpoll()) return;
+    static const int order[] = {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+    for (int a : order) {
+        lumo_matrix* x = arg(a);
+        if (notmat(x)) return;
+        bool arrayonly = a <= 3 || (a >= 6 && a <= 8) || a == 11 || a == 15 || a == 16 || a == 21 || a == 22;
+        if (arrayonly && aview(x)) return;
+        if (notrealx(x)) return;
+        if (a == 14 && x->cols != 1 && fail(3203)) return;
+        if ((a == 15 || a == 16 || a == 21 || a == 22) && (x->rows != 1 || x->cols != 1) && fail(3204)) return;
+    }
+    try {
+        run();
+    } catch (const std::bad_alloc&) {
+        m_xrc = 3900;
+    }
+    if (m_xrc) return;
+    lumo_matrix* result = m_mkmat(m_tname, lumo_real, 0, 0);
+    if (!result) {
+        m_xrc = 3996;
+        return;
+    }
+    for (int k = 0; k < nargs; ++k) m_pop();
+    m_push(result);   // the arguments' slots are free again, so this cannot overflow
+    m_xeqerrid = nullptr;
+}
+
+// Registry slots; they are part of the compiled-code format.
+const lumo_builtin_slot estimation_slots[] = {
+    {319, bi_robust},
+};
+const lumo_builtin_registrar estimation_registration(estimation_slots);
+
+}  // namespace
+
+// Named by the link (CMakeLists.txt) so that this file, and the registrar above, are taken in.
+extern "C" void lumo_builtins_estimation_link() {}
