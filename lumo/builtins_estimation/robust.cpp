@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/codes.h"
-#include "engine/base/poll.h"
+#include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_estimation/builtins_estimation.h"
 #include "lumo/compiler/registry.h"
 #include "lumo/runtime/runtime.h"
@@ -19,19 +19,13 @@ namespace {
 
 constexpr int nargs = 23;
 
-lumo_matrix* arg(int k) { return m_stak[k + 1 - nargs]; }
+lumo_matrix* arg(int k) { return bicore::arg(nargs, k); }
 
-bool fail(int code)
-{
-    m_xrc = code;
-    return true;
-}
-
-bool notmat(const lumo_matrix* x) { return mo_type(x) != mo_matrix_type && fail(3102); }
-bool aview(const lumo_matrix* x) { return isview(x) && fail(3103); }
-bool notrealx(const lumo_matrix* x) { return x->eltype != lumo_real && fail(3253); }
-
-bool breakpoll() { return poll_break() && fail(1); }
+using bicore::aview;
+using bicore::breakpoll;
+using bicore::fail;
+using bicore::notmat;
+using bicore::notrealx;
 
 // A 1 x 1 argument's value, truncated; missing or beyond the int range gives 3300.
 bool intarg(const lumo_matrix* x, int64_t* out)
