@@ -25,8 +25,9 @@ std::string nexttok() { return gettok(prsestd); }
 
 bool iskeyorslash(const std::string& t) { return t.empty() || t == "/" || iskeyorb(t.c_str()); }
 
-// Model-variable index of the token, or minus a code after its message.
-int findname(const ano_design* d, const std::string& tok)
+// Model-variable index of the token, or minus a code after its message; word names the
+// command's model ("anova" or "manova").
+int findname(const ano_design* d, const std::string& tok, const char* word)
 {
     int cand = -1, ncand = 0;
     for (int i = 0; i < d->nmodvars; ++i) {
@@ -41,18 +42,19 @@ int findname(const ano_design* d, const std::string& tok)
     if (ncand > 1) return -error2(4, tok.c_str());
     {
         outlev_guard g(3);
-        spout21("anova variable ");
+        spout21(word);
+        spout21(" variable ");
     }
     return -error2(5, tok.c_str());
 }
 
-int procterm(const ano_design* d, anova_tdf* t, const std::string& first)
+int procterm(const ano_design* d, anova_tdf* t, const std::string& first, const char* word)
 {
     const int start = t->ngroups ? t->groupend[t->ngroups - 1] : 0;
     int at = start;
     auto add = [&](const std::string& tok) {
         if (at >= static_cast<int>(t->tvars.size())) return error(198);
-        const int v = findname(d, tok);
+        const int v = findname(d, tok, word);
         if (v < 0) return -v;
         t->tvars[at] = static_cast<int16_t>(v);
         t->tflags[at] = 0;
@@ -77,7 +79,9 @@ int procterm(const ano_design* d, anova_tdf* t, const std::string& first)
     return 0;
 }
 
-int doterms(const ano_design* d, anova_tdf* t)
+}  // namespace
+
+int termlist(const ano_design* d, anova_tdf* t, const char* word, int emptyrc)
 {
     for (;;) {
         std::string tok = nexttok();
@@ -85,14 +89,12 @@ int doterms(const ano_design* d, anova_tdf* t)
             ungettok();
             break;
         }
-        if (int rc = procterm(d, t, tok)) return rc;
+        if (int rc = procterm(d, t, tok, word)) return rc;
     }
-    if (t->ngroups == 0) return error(198);
+    if (t->ngroups == 0) return emptyrc ? error(emptyrc) : 0;
     anoinitt(t);
     return anoverit(d, t);
 }
-
-}  // namespace
 
 int refprse(ano_design* d, int* flags, anova_tdf* tested, anova_tdf* errors)
 {
@@ -134,10 +136,10 @@ int refprse(ano_design* d, int* flags, anova_tdf* tested, anova_tdf* errors)
         return errpart ? error(198) : 0;
     }
     ungettok();
-    if (int rc = doterms(d, tested)) return rc;
+    if (int rc = termlist(d, tested, "anova", 198)) return rc;
     if (!errpart) return 0;
     resettok(&p1);
-    if (int rc = doterms(d, errors)) return rc;
+    if (int rc = termlist(d, errors, "anova", 198)) return rc;
     tok = nexttok();
     if (!(tok.empty() || iskeyorb(tok.c_str()))) return error(198);
     return 0;

@@ -238,6 +238,10 @@ int anotabrecomp(const anova_struct* d);
 
 // ---- term tests ------------------------------------------------------------------------------------------
 int refprse(ano_design* d, int* flags, anova_tdf* tested, anova_tdf* errors);
+// Reads a list of terms (a, a*b, b|a ...) into t up to a keyword, "/" or the end, then checks
+// them against the design; word names the model in the unknown-variable message; an empty
+// list gives emptyrc (0: no error).
+int termlist(const ano_design* d, anova_tdf* t, const char* word, int emptyrc);
 int reftest(ano_design* d, anova_tdf* tested, anova_tdf* errors);
 // Fills the service row anova_tests of _test and the regression table.
 void fill_anova_tests();

@@ -39,8 +39,6 @@ void text(const char* s)
 
 std::string nexttok() { return gettok(prsestd); }
 
-bool iskeyorslash(const std::string& t) { return t.empty() || t == "/" || iskeyorb(t.c_str()); }
-
 using design_ptr = std::unique_ptr<manova_struct, void (*)(manova_struct*)>;
 using tdf_ptr = std::unique_ptr<anova_tdf, void (*)(anova_tdf*)>;
 
@@ -48,73 +46,6 @@ using tdf_ptr = std::unique_ptr<anova_tdf, void (*)(anova_tdf*)>;
 struct ytransform_guard {
     ~ytransform_guard() { mremove("ytransform", mt_saved); }
 };
-
-int findname(const ano_design* d, const std::string& tok)
-{
-    int cand = -1, ncand = 0;
-    for (int i = 0; i < d->nmodvars; ++i) {
-        const char* name = vnname(i);
-        if (tok == name) return i;
-        if (tok.size() < std::strlen(name) && std::strncmp(name, tok.c_str(), tok.size()) == 0) {
-            cand = i;
-            ++ncand;
-        }
-    }
-    if (ncand == 1) return cand;
-    if (ncand > 1) return -error2(4, tok.c_str());
-    {
-        outlev_guard g(3);
-        spout21("manova variable ");
-    }
-    return -error2(5, tok.c_str());
-}
-
-int procterm(const ano_design* d, anova_tdf* t, const std::string& first)
-{
-    const int start = t->ngroups ? t->groupend[t->ngroups - 1] : 0;
-    int at = start;
-    auto add = [&](const std::string& tok) {
-        if (at >= static_cast<int>(t->tvars.size())) return error(198);
-        const int v = findname(d, tok);
-        if (v < 0) return -v;
-        t->tvars[at] = static_cast<int16_t>(v);
-        t->tflags[at] = 0;
-        ++at;
-        return 0;
-    };
-    if (int rc = add(first)) return rc;
-    for (;;) {
-        if (poll_break()) return 1;
-        std::string tok = nexttok();
-        const int op = tok == "*" ? 1 : tok == "|" ? 2 : 0;
-        if (!op) {
-            ungettok();
-            break;
-        }
-        t->tflags[at - 1] = static_cast<uint8_t>(op);
-        tok = nexttok();
-        if (iskeyorslash(tok) || tok == "*" || tok == "|") return error(198);
-        if (int rc = add(tok)) return rc;
-    }
-    if (at - start > 8) return error(198);
-    t->groupend[t->ngroups++] = at;
-    return 0;
-}
-
-int doterms(const ano_design* d, anova_tdf* t)
-{
-    for (;;) {
-        std::string tok = nexttok();
-        if (iskeyorslash(tok)) {
-            ungettok();
-            break;
-        }
-        if (int rc = procterm(d, t, tok)) return rc;
-    }
-    if (t->ngroups == 0) return 0;
-    anoinitt(t);
-    return anoverit(d, t);
-}
 
 // " - ", " ", "2 " and " + 3 " pieces of one row of a listing.
 std::string coefpiece(double x, bool first)
@@ -242,10 +173,10 @@ int mrefprse(manova_struct* d, anova_tdf* tested, anova_tdf* errors)
     tok = nexttok();
     if (tok.empty() || iskeyorb(tok.c_str())) return error(198);
     ungettok();
-    if (int rc = doterms(d, tested)) return rc;
+    if (int rc = termlist(d, tested, "manova", 0)) return rc;
     if (!errpart) return 0;
     resettok(&p1);
-    return doterms(d, errors);
+    return termlist(d, errors, "manova", 0);
 }
 
 int truncint(double x) { return x < misval ? static_cast<int>(std::trunc(x)) : 0; }
