@@ -17,6 +17,8 @@ int lumo_memory();                      // lumo_memory
 int lumo_losave();                      // lumo_losave
 int lumo_rename();                      // lumo_rename
 int lumo_which();                       // lumo_which
+// lumo_describe using: the listing of a library's members (the tokenizer after `using`).
+int lumo_llib_describe();
 
 // ---- the compiler ---------------------------------------------------------------------------
 // Compiles the unit at the tokenizer's line (m_token0 already called) into one function object:
