@@ -507,6 +507,22 @@ TEST_F(CompileTest, LeavingForWantOfALineCleansUp)
     EXPECT_EQ(fcn("f"), nullptr);
 }
 
+// Instances shared between matrices, pointed to, or abandoned half made are each freed once,
+// and nothing is left behind.
+TEST_F(CompileTest, InstancesAreFreedOnce)
+{
+    ASSERT_EQ(compile("struct pt {\nreal scalar x\npointer scalar p\nstring scalar s\n}"), 0) << out;
+    ASSERT_EQ(compile("struct loop {\nstruct loop scalar next\n}"), 0) << out;
+    ASSERT_EQ(compile("function link(struct pt scalar c, a) {\nc.p = &a\nc.s = \"text\"\nreturn(c.p)\n}"), 0)
+        << out;
+    for (const char* stmt : {"a = pt(2, 3)", "b = a", "c = pt()", "d = link(c, a)", "a = pt(1)"})
+        ASSERT_EQ(run(stmt), 0) << stmt << ": " << out;
+    EXPECT_EQ(run("e = loop()"), 3304) << out;
+    EXPECT_NE(out.find("struct nested too deeply"), std::string::npos) << out;
+    lumo_clear_u();
+    EXPECT_EQ(mo_cnt(), 0);
+}
+
 // ---- the peephole optimizer -------------------------------------------------------------------
 
 class OptimizeTest : public CompileTest {

@@ -59,3 +59,11 @@ q = 5
 # which sum
 # rename q
 end
+* a dropped matrix that a pointer still holds lives on unnamed
+lumo: v = 7; pv = &v
+lumo_drop v
+lumo: *pv
+lumo_describe
+lumo_drop pv
+lumo_memory
+display r(Ntotal)
