@@ -4,6 +4,7 @@
 // line of the calling program would.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/data/data_state.h"
 #include "engine/interp/interp_state.h"
@@ -47,10 +48,38 @@ void advanceclock()
     else ++m_sysclock;
 }
 
-// Checks the arguments and runs (run) or only expands the line; *rc receives the return code.
-// false when an argument is wrong (m_xrc set).
-bool runnexum(int* rc, bool run, const lumo_matrix* command, const lumo_matrix* noout, const lumo_matrix* noexp)
+// The request line and the tokenizer of the code that called, put back when the command is
+// done: the request loop and Lumo's command mode go on reading them. One buffer per nesting
+// depth, kept with its capacity, so that a call allocates nothing once warm.
+class line_keeper {
+public:
+    line_keeper()
+    {
+        if (saved_.size() <= depth_) saved_.emplace_back();
+        saved_[depth_++].assign(console);
+    }
+    ~line_keeper()
+    {
+        const std::string& s = saved_[--depth_];
+        std::memcpy(console, s.c_str(), s.size() + 1);
+    }
+    line_keeper(const line_keeper&) = delete;
+    line_keeper& operator=(const line_keeper&) = delete;
+
+private:
+    static std::vector<std::string> saved_;
+    static size_t depth_;
+    tok_borrow tok_;   // declared last: given back first, before the line is restored
+};
+std::vector<std::string> line_keeper::saved_;
+size_t line_keeper::depth_ = 0;
+
+// Checks the arguments and runs the line, or with expanded only expands it into *expanded;
+// *rc receives the return code. false when an argument is wrong (m_xrc set).
+bool runnexum(int* rc, std::string* expanded, const lumo_matrix* command, const lumo_matrix* noout,
+              const lumo_matrix* noexp)
 {
+    bool run = !expanded;
     *rc = 0;
     if (badcommand(command)) return false;
     bool quiet = false, verbatim = false;
@@ -58,16 +87,20 @@ bool runnexum(int* rc, bool run, const lumo_matrix* command, const lumo_matrix* 
     std::string text = selem(command, 0);
     size_t b = text.find_first_not_of(' ');
     if (b == std::string::npos || text[b] == '\0') {
-        console[0] = '\0';
+        if (expanded) expanded->clear();
         return true;
     }
     size_t n = std::strlen(text.c_str() + b);   // the buffer holds a C text
     if (n >= size_t(conslen)) return !fail(3300);
+    line_keeper keep;
     std::memcpy(console, text.c_str() + b, n + 1);
     if (!verbatim) {
         if ((*rc = macexp()) != 0) return true;
     }
-    if (!run) return true;
+    if (!run) {
+        expanded->assign(console);
+        return true;
+    }
     settok(console);
     setcmd();
     resetcmdstate();
@@ -98,7 +131,7 @@ void binexum(int argc)
     lumo_matrix *a, *b, *c;
     load3args(argc, &a, &b, &c);
     int rc = 0;
-    if (!runnexum(&rc, true, a, b, c)) return;
+    if (!runnexum(&rc, nullptr, a, b, c)) return;
     enter("nexum()");   // the command may have run Lumo code of its own
     if (rc) return void(fail(3598));
     finishvoid(argc);
@@ -110,7 +143,7 @@ void bi_nexum(int argc)
     lumo_matrix *a, *b, *c;
     load3args(argc, &a, &b, &c);
     int rc = 0;
-    if (!runnexum(&rc, true, a, b, c)) return;
+    if (!runnexum(&rc, nullptr, a, b, c)) return;
     enter("_nexum()");
     finishdbl(argc, rc);
 }
@@ -119,9 +152,10 @@ void binx_macroexpand(int argc)
 {
     enter("nx_macroexpand()");
     int rc = 0;
-    if (!runnexum(&rc, false, arg(argc, 0), nullptr, nullptr)) return;
+    std::string out;
+    if (!runnexum(&rc, &out, arg(argc, 0), nullptr, nullptr)) return;
     if (rc) return void(fail(3598));
-    finish(argc, strscalar(console));
+    finish(argc, strscalar(out.c_str()));
 }
 
 void bi_nx_macroexpand(int argc)
@@ -136,7 +170,8 @@ void bi_nx_macroexpand(int argc)
     if (b != std::string::npos && std::strlen(t.c_str() + b) >= size_t(conslen)) return void(fail(3300));
     if (m_remkmat(r, lumo_string_t, 0, 1, 1)) return;
     int rc = 0;
-    if (!runnexum(&rc, false, text, nullptr, nullptr)) return;
-    if (rc == 0 && console[0] && selreplace(sdata(r), 0, console, int64_t(std::strlen(console)))) return;
+    std::string out;
+    if (!runnexum(&rc, &out, text, nullptr, nullptr)) return;
+    if (rc == 0 && !out.empty() && selreplace(sdata(r), 0, out.data(), int64_t(out.size()))) return void(fail(3900));
     finishdbl(argc, rc);
 }
