@@ -710,6 +710,7 @@ int getblock(const char* name, int type, vecs* v)
     int tag = dm_header(block)->tag;
     if (tag < 1 || tag > 17) return 459;
     if (type == stripe_type && tag != 15) return 459;
+    if (type == ematrix_type && tag != 1) return 459;
     if (tag == 1) {
         dynmattype = type;
         return get_usb_matrix(name, v);

@@ -154,7 +154,7 @@ std::string cuttext(const lumo_matrix* s, size_t cap)
 void putlocal(int argc)
 {
     const lumo_matrix* s = arg(argc, 1);
-    if (badnamearg(arg(argc, 0)) || aview(s) || notstring(s) || not1x1(s)) return;
+    if (badnamearg(arg(argc, 0)) || notmat(s) || aview(s) || notstring(s) || not1x1(s)) return;
     std::string name = selem(arg(argc, 0), 0);
     char key[40];
     if (name.find('\0') != std::string::npos || chklmname(key, name.c_str())) return void(fail(3300));
