@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/codes.h"
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/data/data_state.h"
 #include "lumo/builtins_core/bitest.h"
@@ -20,6 +21,7 @@ namespace {
 using XtBuiltins = BuiltinTest;
 constexpr double M = misval;
 
+std::vector<double> values(lumo_matrix* x) { return std::vector<double>(rdata(x), rdata(x) + nelem(x)); }
 double num(const std::string& w) { return w == "." ? misval : std::stod(w); }
 
 // "R rows cols v..." from the stream, as a named real matrix.
@@ -179,6 +181,110 @@ TEST_F(XtBuiltins, GoldenReplays)
         ++n;
     }
     EXPECT_EQ(seen.size(), 20u);   // every built-in but _2x2
+}
+
+// Failed checks leave the arguments (the harness checks the stack) and the code; the sizes the
+// callers owe are refused before anything is written.
+TEST_F(XtBuiltins, Refusals)
+{
+    lumo_function* f = mo_allocfcn("f", 8);
+    auto P1 = [](lumo_matrix* target) {
+        lumo_matrix* p = m_mkmat(m_tname, lumo_pointer, 1, 1);
+        pelreplace(pdata(p), 0, target);
+        return p;
+    };
+    auto Pn = [](int n) { return m_mkmat(m_tname, lumo_pointer, uint64_t(n), 1); };
+    lumo_matrix* y = mat(3, 1, {1, 0, 2}, "y");   // named: they serve several calls
+    lumo_matrix* E = mat(3, 2, {.1, .2, .3, .4, .5, .6}, "E");
+    const struct {
+        const char* name;
+        std::vector<lumo_matrix*> args;
+        int rc;
+    } bad[] = {
+        {"i_xtgm_get_G", {f, y, E, s(0), s(1), s(3), s(1), s(1), s(1), str("p"), s(M)}, 3102},
+        {"i_xtgm_get_G", {mat(1, 3), y, E, s(0), s(1), s(3), s(1), s(1), s(1), str("p"), s(M)}, 3203},
+        {"i_xtgm_get_G", {y, view(1, 1, 3), E, s(0), s(1), s(3), s(1), s(1), s(1), str("p"), s(M)}, 3103},
+        {"i_xtgm_get_G", {y, y, E, s(0), s(1), s(3), s(1), s(1), s(1), s(1), s(M)}, 3254},
+        {"i_xtgm_get_G", {y, y, E, s(0), s(1), s(3), s(1), s(1), mat(1, 2), str("p"), s(M)}, 3200},   // A not square
+        {"i_xtgm_get_G", {y, y, E, s(0), s(1), s(3), s(1), s(1), mat(2, 2), str("p"), s(M)}, 3200},   // u shorter than A
+        {"i_xtgm_get_G", {y, y, E, s(0), s(1), s(4), s(1), s(1), s(1), str("p"), s(M)}, 3200},        // rows beyond y
+        {"i_xtgm_get_G", {y, y, E, s(0), s(1), s(3), s(3), s(3), s(1), str("p"), s(M)}, 3300},        // level beyond E
+        {"i_xtgm_get_mu_and_V", {mat(2, 2), s(1), s(3), y, E, mat(3, 1), str("p"), s(M)}, 3200},     // W too short
+        {"i_xtgm_increment_index", {mat(1, 2), s(1), s(2), P1(mat(1, 2)), Pn(1), mat(2, 2)}, 3010},
+        {"i_xtgm_increment_index", {mat(2, 1), s(1), s(2), P1(mat(1, 2)), P1(mat(1, 2)), mat(2, 2)}, 3202},
+        {"i_xtgm_get_gamma", {mat(1, 1), mat(1, 1, {1}), mat(1, 1, {1}), s(1), Pn(1), mat(1, 1, {1}), P1(mat(1, 1))}, 3010},
+        {"i_xtgm_get_gamma", {mat(1, 1), mat(1, 1, {1}), mat(1, 1, {1}), s(2), Pn(1), mat(1, 1, {1}), Pn(1)}, 3300},
+        {"i_xtgm_get_gamma", {mat(1, 1), mat(1, 1, {1}), mat(1, 1, {2}), s(1), P1(mat(1, 1)), mat(1, 1, {1}), P1(mat(1, 1))}, 3200},
+        {"i_xtgm_bbsetup", {mat(1, 2), mat(1, 1, {1}), Pn(1), mat(1, 1, {1}), s(1), s(1)}, 3010},
+        {"i_xtgm_bbsetup", {mat(1, 2), mat(1, 1, {1}), P1(mat(1, 1)), mat(1, 1, {2}), s(1), s(1)}, 3300},
+        {"i_xtgm_cpyin", {mat(2, 2), s(2), mat(2, 1), mat(1, 1)}, 3200},
+        {"i_xtgm_cpyin", {mat(2, 2), s(0), mat(1, 1), mat(1, 1)}, 3300},
+        {"_xtdpd_inmult3i", {mat(2, 2), s(1), s(1), s(2), s(2), mat(2, 2), s(1), s(1), s(2), s(2), mat(2, 2), s(1), s(1), s(2),
+                             s(2), s(0), s(0), mat(1, 2)}, 3204},
+        {"_xtdpd_glsaccum3i", {mat(1, 1), mat(1, 2), mat(1, 1), mat(1, 1), s(1), mat(1, 1), mat(1, 1), mat(1, 1)}, 3205},
+        {"_xtdpd_glsaccum3i", {mat(1, 1), mat(1, 1, {1}), mat(1, 4, {1, 1, 0, 2}), mat(1, 1), s(1), mat(1, 1), mat(1, 1), mat(1, 1)}, 3300},
+        {"_xtdpd_inmult4i", {mat(1, 1, {1}), s(1), s(2), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1)}, 3200},
+        {"_xtdpd_inmult4i", {mat(1, 1, {1}), s(1), s(1), mat(2, 2), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1)}, 3201},
+        {"_xtdpd_mka3j_zL0i", {mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 7), mat(1, 3), s(0), s(2), mat(1, 1),
+                               mat(1, 2), mat(2, 1), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1)}, 3999},
+        {"_xtdpd_mka3j_zL0i", {mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 7), mat(1, 3), s(0), s(3), mat(1, 1),
+                               mat(1, 1), mat(2, 1), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1)}, 3200},
+        {"_xtdpd_mka3j_sysi", {mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 2), mat(1, 1), mat(1, 1), mat(1, 7), mat(1, 3), s(0), s(3),
+                               mat(1, 1), mat(1, 1), mat(3, 1), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1)}, 3999},
+        {"_xtdpd_mkzi", {s(0), s(3), mat(1, 4), mat(1, 8), mat(2, 4), s(1), mat(1, 2)}, 3200},   // q is not Z's row length
+    };
+    for (auto& c : bad) {
+        outcome o = call(c.name, c.args);
+        EXPECT_EQ(o.rc, c.rc) << c.name;
+        EXPECT_EQ(o.errid, std::string(c.name) + "()");
+    }
+}
+
+TEST_F(XtBuiltins, OutputsAreNotInputs)
+{
+    // A re-shaped output that is one of the values read would be destroyed before it is read.
+    lumo_matrix* Z = mat(2, 2, {1, 2, 3, 4}, "Z");
+    EXPECT_EQ(call("i_xtgm_setZaugZb", {Z, mat(1, 1), s(0), s(1), s(1), s(2), Z, mat(1, 2)}).rc, 3002);
+    EXPECT_EQ(rdata(Z)[3], 4);
+    lumo_matrix* P = mat(1, 1, {2}, "P");
+    EXPECT_EQ(call("_xtdpd_inmult4i", {P, s(1), s(1), mat(2, 1), mat(2, 1), Z, Z, mat(1, 1), mat(1, 1), Z}).rc, 3002);
+    EXPECT_EQ(call("_xtdpd_glsaccum3i", {Z, mat(1, 1, {1}), mat(1, 1), Z, s(1), mat(1, 1), mat(1, 1), Z}).rc, 3002);
+    EXPECT_EQ(values(Z), (std::vector<double>{1, 2, 3, 4}));
+}
+
+TEST_F(XtBuiltins, LoopStopsKeepWhatWasWritten)
+{
+    // A category beyond its count stops at that row; the rows before it keep their values.
+    lumo_matrix* X = mat(3, 1, {9, 9, 9}, "X");
+    outcome o = call("i_xtgm_update_Zgamma", {X, s(1), mat(3, 1, {1, 2, 3}), s(1), s(3), s(1), s(0), mat(1, 1, {2}), s(1),
+                                              mat(2, 1, {10, 20})});
+    EXPECT_EQ(o.rc, 3300);
+    EXPECT_EQ(values(X), (std::vector<double>{10, 20, 9}));
+
+    // A panel longer than gmax stops the derivative sum; the first panel's sum stays.
+    lumo_matrix* S = mat(1, 1, {}, "S");
+    outcome o2 = call("_xtdpd_mka3ji", {mat(3, 1, {1, 1, 1}), mat(3, 1, {1, 2, 3}), mat(2, 5, {0, 0, 0, 0, 1, 0, 0, 0, 0, 2}), s(2),
+                               mat(3, 1, {1, 1, 1}), s(1), s(1), S, mat(1, 1), mat(1, 1)});
+    EXPECT_EQ(o2.rc, 3200);
+    EXPECT_EQ(values(S), (std::vector<double>{2}));   // 2 e x z'z of the one-row panel
+
+    // Break: status 1, and what was added so far stays.
+    stopflag = 1;
+    outcome o3 = call("_xtdpd_glsaccum3i", {mat(1, 1, {1}), mat(1, 1, {1}), mat(1, 4, {1, 1, 0, 1}), mat(1, 1, {1}), s(1),
+                                            mat(1, 1), mat(1, 1), S});
+    stopflag = 0;
+    EXPECT_EQ(o3.rc, 1);
+}
+
+TEST_F(XtBuiltins, GammaKeepsMWhenAPointerIsNull)
+{
+    lumo_matrix* m = mat(1, 1, {5}, "m");
+    lumo_matrix* U = m_mkmat(m_tname, lumo_pointer, 2, 1);
+    lumo_matrix* F = m_mkmat(m_tname, lumo_pointer, 2, 1);
+    pelreplace(pdata(U), 1, mat(1, 1, {1}));
+    pelreplace(pdata(F), 1, mat(1, 2, {1, 1}));
+    EXPECT_EQ(call("i_xtgm_get_gamma", {m, mat(1, 2, {1, 1}), mat(1, 2, {1, 1}), s(2), U, mat(1, 2, {1, 1}), F}).rc, 3010);
+    EXPECT_EQ(rdata(m)[0], 5);
 }
 
 }  // namespace

@@ -262,20 +262,22 @@ void bii_xtgm_update_Zgamma(int argc)
             *target = s;
             continue;
         }
-        *target = 0;
+        // Summed aside: a row whose category is out of range stops the loop untouched.
+        double s = 0;
         int64_t o = 0;
         for (int64_t j = 0; j < nj; ++j) {
             int64_t F = ti(cn[j]);
             double v = rel(Z, t, zc - 1 + j);
             if (F < 2) {
-                *target += v * gv[o];
+                s += v * gv[o];
             } else {
                 int64_t c = ti(v);
                 if ((c < 1 || c > F) && fail(3300)) return;
-                *target += gv[o + c - 1];
+                s += gv[o + c - 1];
             }
             o += F;
         }
+        *target = s;
     }
     bicore::finishvoid(argc);
 }
