@@ -232,6 +232,12 @@ TEST_F(XtBuiltins, Refusals)
         {"_xtdpd_mka3j_sysi", {mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 2), mat(1, 1), mat(1, 1), mat(1, 7), mat(1, 3), s(0), s(3),
                                mat(1, 1), mat(1, 1), mat(3, 1), mat(1, 1), mat(1, 1), mat(1, 1), mat(1, 1)}, 3999},
         {"_xtdpd_mkzi", {s(0), s(3), mat(1, 4), mat(1, 8), mat(2, 4), s(1), mat(1, 2)}, 3200},   // q is not Z's row length
+        // arguments checked from the last: a non-real n, everything else valid
+        {"_xtdpd_update_tinfoi", {mat(1, 2), s(1), s(2), s(1), str("1"), str("t"), mat(2, 4)}, 3253},
+        {"_xtdpd_update_tinfoi", {str("P"), s(1), s(2), s(1), s(1), str("t"), str("T")}, 3253},
+        {"_xtdpd_mkzlev_infoi", {mat(1, 4), mat(1, 3)}, 3200},
+        {"_xtdpd_mkzlev_infoi", {view(1, 1, 1), mat(1, 3)}, 3103},
+        {"_xtdpd_getpinfoi", {mat(1, 7, {1, 2}), mat(2, 4), mat(1, 2), s(1)}, 3300},   // no variable 1
     };
     for (auto& c : bad) {
         outcome o = call(c.name, c.args);
@@ -274,6 +280,35 @@ TEST_F(XtBuiltins, LoopStopsKeepWhatWasWritten)
                                             mat(1, 1), mat(1, 1), S});
     stopflag = 0;
     EXPECT_EQ(o3.rc, 1);
+}
+
+// Arguments that may be views read the dataset as the arrays holding the same numbers do.
+TEST_F(XtBuiltins, ViewsReadAsArrays)
+{
+    ASSERT_EQ(nxtest::run_line("set obs 4"), 0);
+    ASSERT_EQ(nxtest::run_line("generate double z1 = _n"), 0);
+    ASSERT_EQ(nxtest::run_line("generate double z2 = mod(_n, 2) + 1"), 0);
+    lumo_matrix* Zv = m_mktview(lumo_real, 1, 4, 2);
+    vvars(Zv)[0] = 1, vvars(Zv)[1] = 2, vobs(Zv)[0] = 1;
+    m_setname(Zv, "Zv");
+    ++Zv->cnt;   // held by its name, as a named matrix is
+    lumo_matrix* Za = mat(4, 2, {1, 2, 2, 1, 3, 2, 4, 1}, "Za");
+    lumo_matrix* Xv = mat(4, 1, {}, "Xv");
+    lumo_matrix* Xa = mat(4, 1, {}, "Xa");
+    for (int flag = 0; flag <= 1; ++flag) {
+        std::vector<double> g = flag ? std::vector<double>{.5, 10, 20} : std::vector<double>{.5, 3};
+        ASSERT_EQ(call("i_xtgm_update_Zgamma", {Xv, s(1), Zv, s(1), s(4), s(1), s(0), mat(1, 2, {1, 2}), s(flag), mat(int(g.size()), 1, g)}).rc, 0);
+        ASSERT_EQ(call("i_xtgm_update_Zgamma", {Xa, s(1), Za, s(1), s(4), s(1), s(0), mat(1, 2, {1, 2}), s(flag), mat(int(g.size()), 1, g)}).rc, 0);
+        EXPECT_EQ(values(Xv), values(Xa));
+    }
+    EXPECT_EQ(values(Xa), (std::vector<double>{20.5, 11, 21.5, 12}));
+    lumo_matrix* Zaug = mat(1, 1, {}, "Zaug");
+    lumo_matrix* Zb = mat(1, 1, {}, "Zb");
+    ASSERT_EQ(call("i_xtgm_setZaugZb", {Zaug, Zb, s(1), s(2), s(2), s(3), Zv, mat(1, 2, {1, -1})}).rc, 0);
+    EXPECT_EQ(values(Zaug), (std::vector<double>{2, 1, 0, 3, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(values(Zb), (std::vector<double>{1, 1}));
+    // a panel beyond the dataset's observations
+    EXPECT_EQ(call("_xtdpd_getpinfoi", {mat(1, 7, {1, 5}), mat(5, 4), mat(1, 2), s(1)}).rc, 3200);
 }
 
 TEST_F(XtBuiltins, GammaKeepsMWhenAPointerIsNull)
