@@ -21,13 +21,14 @@ using bicore::fail;
 // True, with m_xrc set, at the first failed test.
 bool bad(const lumo_matrix* x, const char* req);
 
-// A real's value truncated toward zero; missing and values beyond +-2^62 become a number far
-// outside every size, so the range checks that follow reject them.
-constexpr int64_t far = int64_t(1) << 62;
+// A real's value truncated toward zero; missing and values beyond +-2^60 become a number far
+// outside every size, so the range checks that follow reject them, and sums of a few such
+// numbers cannot overflow.
+constexpr int64_t far = int64_t(1) << 60;
 inline int64_t ti(double v)
 {
-    if (v >= 4.6e18) return far;
-    if (v <= -4.6e18 || v != v) return -far;
+    if (v >= 0x1p60) return far;
+    if (v <= -0x1p60 || v != v) return -far;
     return static_cast<int64_t>(v);
 }
 // The first element of a real 1 x 1, array or view, truncated.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,7 +181,7 @@ TEST_F(XtBuiltins, GoldenReplays)
         }
         ++n;
     }
-    EXPECT_EQ(seen.size(), 20u);   // every built-in but _2x2
+    EXPECT_EQ(seen.size(), 21u);
 }
 
 // Failed checks leave the arguments (the harness checks the stack) and the code; the sizes the
@@ -307,8 +308,10 @@ TEST_F(XtBuiltins, ViewsReadAsArrays)
     ASSERT_EQ(call("i_xtgm_setZaugZb", {Zaug, Zb, s(1), s(2), s(2), s(3), Zv, mat(1, 2, {1, -1})}).rc, 0);
     EXPECT_EQ(values(Zaug), (std::vector<double>{2, 1, 0, 3, 2, 0, 0, 0, 0}));
     EXPECT_EQ(values(Zb), (std::vector<double>{1, 1}));
-    // a panel beyond the dataset's observations
+    // a panel beyond the dataset's observations; relative times into a string variable
     EXPECT_EQ(call("_xtdpd_getpinfoi", {mat(1, 7, {1, 5}), mat(5, 4), mat(1, 2), s(1)}).rc, 3200);
+    ASSERT_EQ(nxtest::run_line("generate str1 s = \"a\""), 0);
+    EXPECT_EQ(call("_xtdpd_getpinfoi", {mat(1, 7, {1, 4}), mat(4, 4), mat(1, 2), s(3)}).rc, 3300);
 }
 
 TEST_F(XtBuiltins, GammaKeepsMWhenAPointerIsNull)
@@ -320,6 +323,61 @@ TEST_F(XtBuiltins, GammaKeepsMWhenAPointerIsNull)
     pelreplace(pdata(F), 1, mat(1, 2, {1, 1}));
     EXPECT_EQ(call("i_xtgm_get_gamma", {m, mat(1, 2, {1, 1}), mat(1, 2, {1, 1}), s(2), U, mat(1, 2, {1, 1}), F}).rc, 3010);
     EXPECT_EQ(rdata(m)[0], 5);
+}
+
+// Random small arguments, often inside the sizes and often just outside, missing or huge: every
+// built-in answers with a result or a code and leaves the stack right, never touching memory
+// outside its arrays (run under valgrind to see the last part).
+TEST_F(XtBuiltins, RandomArgumentsAreAnsweredSafely)
+{
+    ASSERT_EQ(nxtest::run_line("set obs 6"), 0);
+    ASSERT_EQ(nxtest::run_line("generate double t = _n"), 0);
+    const struct {
+        const char* name;
+        const char* kinds;   // r real, p pointers to reals, s string, d a variable number
+    } sigs[] = {
+        {"i_xtgm_get_G", "rrrrrrrrrsr"}, {"i_xtgm_update_Zgamma", "rrrrrrrrrr"}, {"i_xtgm_get_gamma", "rrrrprp"},
+        {"i_xtgm_increment_index", "rrrppr"}, {"i_xtgm_get_mu_and_V", "rrrrrrsr"}, {"_2x2", "rrrr"},
+        {"i_xtgm_bbsetup", "rrprrr"}, {"i_xtgm_setZaugZb", "rrrrrrrr"}, {"i_xtgm_finishZaug", "rrrrrrr"},
+        {"i_xtgm_cpyin", "rrrr"}, {"_xtdpd_getpinfoi", "rrrd"}, {"_xtdpd_update_tinfoi", "rrrrrsr"},
+        {"_xtdpd_mkzlev_infoi", "rr"}, {"_xtdpd_mkzi", "rrrrrrr"}, {"_xtdpd_inmult3i", "rrrrrrrrrrrrrrrrrr"},
+        {"_xtdpd_inmult4i", "rrrrrrrrrr"}, {"_xtdpd_level_mka2i", "rrrrrrrrrrrrr"}, {"_xtdpd_glsaccum3i", "rrrrrrrr"},
+        {"_xtdpd_mka3ji", "rrrrrrrrrr"}, {"_xtdpd_mka3j_zL0i", "rrrrrrrrrrrrrrrr"}, {"_xtdpd_mka3j_sysi", "rrrrrrrrrrrrrrrrr"},
+    };
+    std::mt19937 rng(20261217);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const double vals[] = {-1, 0, 1, 1, 2, 2, 3, 4, 5, 7, 0.5, M, 1e300, -1e300};
+    auto real = [&] {
+        bool scalar = pick(2) == 0;
+        int r = scalar ? 1 : pick(5), c = scalar ? 1 : pick(5);
+        lumo_matrix* x = mat(r, c);
+        for (int64_t k = 0; k < int64_t(r) * c; ++k) rdata(x)[k] = vals[pick(int(sizeof vals / sizeof vals[0]))];
+        return x;
+    };
+    int answered = 0;
+    for (auto& sig : sigs) {
+        for (int it = 0; it < 1500; ++it) {
+            std::vector<lumo_matrix*> args;
+            for (const char* k = sig.kinds; *k; ++k) {
+                if (*k == 'r') {
+                    args.push_back(real());
+                } else if (*k == 's') {
+                    args.push_back(str(pick(2) ? "t" : "logistic"));
+                } else if (*k == 'd') {
+                    args.push_back(s(pick(3)));
+                } else {
+                    int n = pick(4);
+                    lumo_matrix* p = m_mkmat(m_tname, lumo_pointer, uint64_t(n), 1);
+                    for (int e = 0; e < n; ++e)
+                        if (pick(5)) pelreplace(pdata(p), e, real());
+                    args.push_back(p);
+                }
+            }
+            outcome o = call(sig.name, args);
+            answered += o.rc >= 0;
+        }
+    }
+    EXPECT_EQ(answered, 21 * 1500);
 }
 
 }  // namespace

@@ -294,9 +294,9 @@ void bi_xtdpd_glsaccum3i(int argc)
     for (int64_t i = 0; i < np; ++i) {
         if (bicore::breakpoll()) return;
         const double* row = r + i * rc;
-        int64_t K = ti(row[0]);
+        int64_t K = rc > 0 ? ti(row[0]) : 0;
         if (K < 1) continue;
-        int64_t L = ti(row[1]);
+        int64_t L = ti(row[1]);   // the check above saw 3 + K columns
         std::copy(row + 3, row + 3 + K, g);
         std::fill(v, v + t * b, 0.0);
         for (int64_t x = 0; x < K; ++x) {

@@ -120,7 +120,7 @@ void bi_xtdpd_update_tinfoi(int argc)
     double u = cr(ux)[0], v = cr(vx)[0];
     int64_t j = tfirst(jx), n = tfirst(nx);
     if (j < 1 && fail(3300)) return;
-    if ((n < 0 || T->rows < n + 1 || T->cols < 3 * j + 1) && fail(3200)) return;
+    if ((n < 0 || T->rows < n + 1 || j > T->cols || T->cols < 3 * j + 1) && fail(3200)) return;
     int64_t np = P->rows, pc = P->cols;
     if (np > 0 && pc < 2 && fail(3200)) return;
     const double* p = cr(P);
@@ -226,7 +226,7 @@ void bi_xtdpd_mkzi(int argc)
     int64_t q = tfirst(qx), J = tfirst(Jx);
     int64_t np = P->rows, pc = P->cols, nd = D->rows, dc = D->cols, tc = T->cols, nt = T->rows;
     if ((q != Z->cols || J < 0 || (np > 0 && pc < 7)) && fail(3200)) return;
-    if (J > 0 && (nt < 1 || tc < 3 * J + 1 || dc < 3 + J) && fail(3200)) return;
+    if (J > 0 && (nt < 1 || J > tc || tc < 3 * J + 1 || dc < 3 + J) && fail(3200)) return;
     const double* d = cr(D);
     const double* p = cr(P);
     const double* t = cr(T);
@@ -261,7 +261,9 @@ void bi_xtdpd_mkzi(int argc)
                 // The observation's period row, passing over the periods it does not occupy.
                 int64_t tr = s + skip;   // from 0; the totals row is never a period row
                 while (tr < nt - 1 && ti(t[tr * tc]) < M) {
-                    col += ti(t[tr * tc + 3 * j - 2]);
+                    int64_t G = ti(t[tr * tc + 3 * j - 2]);
+                    if ((G < 0 || G > q) && fail(3200)) return;
+                    col += G;
                     ++skip;
                     ++tr;
                 }
@@ -285,7 +287,9 @@ void bi_xtdpd_mkzi(int argc)
                 }
                 ++zr;
             }
-            off += ti(totals[3 * j - 2]);
+            int64_t total = ti(totals[3 * j - 2]);
+            if ((total < 0 || total > q) && fail(3200)) return;
+            off += total;
         }
         z0 += std::max<int64_t>(k, 0);
     }

@@ -348,6 +348,12 @@ def zaug_cases():
              outs=[(0, o[:, :q]), (1, o[:, q:]), (2, o)])
 
 
+def twobytwo_cases():
+    for it in range(5):
+        v = [rng.normal(0, 1, (int(rng.integers(1, 3)), int(rng.integers(1, 3)))) for _ in range(4)]
+        case("_2x2", v, res=[[v[0][0, 0], v[1][0, 0]], [v[2][0, 0], v[3][0, 0]]])
+
+
 # ---- dynamic panels -------------------------------------------------------------------------
 
 def gappy(npan, maxT, ngroups=1):
@@ -784,7 +790,7 @@ def system_cases():
 
 
 for gen in [get_G_cases, mu_and_V_cases, update_Zgamma_cases, get_gamma_cases, increment_index_cases, bbsetup_cases,
-            zaug_cases, getpinfo_cases, tinfo_cases, mkzlev_cases, mkzi_cases, inmult3_cases, inmult4_cases,
+            zaug_cases, twobytwo_cases, getpinfo_cases, tinfo_cases, mkzlev_cases, mkzi_cases, inmult3_cases, inmult4_cases,
             level_mka2_cases, glsaccum_cases, mka3j_cases, system_cases]:
     gen()
 
