@@ -55,3 +55,18 @@ quietly _logit yb x, offset(o)
 replace o = . in 5
 _predict double xm, xb
 assert missing(xm) == (_n == 5)
+* after Cox regression the default is the relative hazard
+clear
+input t x
+1 1
+2 0
+3 1
+4 0
+5 1
+6 0
+end
+quietly cox t x
+_predict double rh
+local lab : variable label rh
+display "`lab'"
+assert reldif(rh, exp(_b[x] * x)) < 1e-12
