@@ -120,6 +120,11 @@ assert missing(pm) == (d != 1) & pr == cond(d == 1, pm, 0)
 assert reldif(pa, invlogit(_b[x] * x + _b[_cons])) < 1e-12
 capture noisily _predict double pz, residuals
 display _rc
+* a rule whose variable is gone is assumed to hold
+rename d dd
+_predict double pn
+assert pn < .
+rename dd d
 * ordered logit: the index leaves the cut points out
 replace y = cond(x < 4, 1, cond(x < 8, 2, 3))
 replace y = 3 in 2
