@@ -8,8 +8,10 @@
 // rule looks at most four instructions behind the current one) rather than at the start, and
 // the phase ends only when a walk from the start changes nothing.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/interp/store.h"
 #include "engine/output/output.h"
@@ -46,7 +48,24 @@ bool isstop(int o) { return o == opjump || o == opret || o == opstop; }
 bool iscomparison(int o) { return o >= opee && o <= opne; }
 
 int goto_count = 0;    // rule 3's recursion in one call of dorules
-bool restart = false;  // a change moved code: the walk starts again from word 2
+int resume = -1;       // after a block move: where the walk goes on, -1 from word 2
+
+// Instruction starts of the code as it stands, rebuilt after a change when rule 8 needs them.
+struct starts_cache {
+    std::vector<int> at;
+    long version = -1;
+} starts;
+long code_version = 0;   // every change of the code's layout counts it up
+
+const std::vector<int>& instruction_starts()
+{
+    if (starts.version != code_version) {
+        starts.at.clear();
+        for (int i = 2; i < endofcode(); i = unxtopadr(i)) starts.at.push_back(i);
+        starts.version = code_version;
+    }
+    return starts.at;
+}
 
 // Whether any code-address operand lands in [from, to).
 bool lands(int from, int to) { return hasgotopt(from, to); }
@@ -178,29 +197,48 @@ bool rule7(int p, const history& hi)
     return true;
 }
 
+// Whether the instruction just before t is a jump, return or stop. Those are one or two words
+// long, so when neither word before t holds one, the answer needs no instruction boundaries.
+bool stopbefore(int t)
+{
+    bool maybe = (t - 1 >= 2 && (op(t - 1) == opret || op(t - 1) == opstop)) || (t - 2 >= 2 && op(t - 2) == opjump);
+    if (!maybe) return t <= 2;   // no instruction before the first one
+    const std::vector<int>& st = instruction_starts();
+    auto it = std::lower_bound(st.begin(), st.end(), t);
+    return it == st.begin() || isstop(op(*(it - 1)));
+}
+
 bool rule8(int p)
 {
     if (op(p) != opjump) return false;
     int t = ldadr(p);
     if (t < 2 || t >= endofcode()) return false;
-    int b = -1, e = -1;
-    for (int i = 2; i < endofcode(); i = unxtopadr(i)) {
-        if (i < t) b = i;
-        if (i >= t && e < 0 && isstop(op(i))) e = i;
+    // The block's end: the first jump, return or stop at or after t.
+    int e = -1;
+    for (int i = t; i < endofcode(); i = unxtopadr(i))
+        if (isstop(op(i))) {
+            e = i;
+            break;
+        }
+    // Each failure below is silent, so their order does not matter; only the message for a
+    // block without an end waits until every other check has passed.
+    if (e == p) return false;                   // the loop that p closes
+    if (!stopbefore(t)) return false;           // the block can be entered by falling into it
+    const cc_fixuptab& f = *m_fixup;
+    for (int k = 0; k < f.n; ++k) {             // another jump to t from outside [t, e]
+        int at = f.pos[k] - 1;
+        if (f.kind[k] != fu_paddr || f.pos[k] == 0 || at == p || code()[at] != opjump || ldadr(at) != t) continue;
+        if (e < 0 || at < t || at > e) return false;
     }
-    for (int i = 2; i < endofcode(); i = unxtopadr(i)) {
-        if (i == p || op(i) != opjump || ldadr(i) != t) continue;
-        if (i < t || (e >= 0 && i > e) || e < 0) return false;
-    }
-    if (b >= 0 && !isstop(op(b))) return false;
-    if (e == p) return false;
     if (e < 0) {
         spouterr("optimize:  unterminated block not optimized");
         newline();
         return false;
     }
+    const std::vector<int>& st = instruction_starts();
+    auto lo = std::lower_bound(st.begin(), st.end(), std::min(t, p));
+    resume = lo - st.begin() >= nhist ? *(lo - nhist) : 2;
     movecode(t, unxtopadr(e), p + 2);
-    restart = true;
     return true;
 }
 
@@ -222,17 +260,32 @@ void phase(Rule rule)
         hi.clear();
         for (int i = 2; i < endofcode();) {
             cc_poll();
-            restart = false;
+            resume = -1;
+            int oldest = hi.h[nhist - 1];
             if (rule(i, hi)) {
                 changed = true;
-                // Resume where the oldest remembered instruction stood: nothing before it changed.
-                i = restart || hi.h[nhist - 1] < 0 ? 2 : hi.h[nhist - 1];
+                // Go on where the oldest remembered instruction stood: nothing before it changed.
+                i = resume >= 0 ? resume : oldest >= 0 ? oldest : 2;
                 hi.clear();
                 continue;
             }
             hi.push(i);
             i = nxtopadr(i);
         }
+    }
+}
+
+// Each code position's address operand is adjusted once: later entries of a position win.
+void dedupe_fixups()
+{
+    cc_fixuptab& f = *m_fixup;
+    std::vector<char> seen(size_t(endofcode()) + 1, 0);
+    for (int i = f.n - 1; i >= 0; --i) {
+        if (f.kind[i] != fu_paddr || f.pos[i] == 0) continue;
+        if (seen[size_t(f.pos[i])])
+            f.pos[i] = 0;
+        else
+            seen[size_t(f.pos[i])] = 1;
     }
 }
 
@@ -257,17 +310,20 @@ int fold(int from, int to, bool forced)
     if (!forced && lands(from, to)) return 1;
     cc_fixuptab& f = *m_fixup;
     int n = to - from;
-    for (int i = 0; i < f.n; ++i)
-        if (f.pos[i] >= from && f.pos[i] < to) f.pos[i] = 0;
+    // Fix-up positions are distinct (dedupe_fixups), so one pass adjusts each operand once.
     for (int i = 0; i < f.n; ++i) {
-        if (f.kind[i] != fu_paddr || f.pos[i] == 0 || !last(i, f.pos[i])) continue;
-        int32_t& a = code()[f.pos[i]];
-        if (a > from) a -= n;
+        int32_t& pos = f.pos[i];
+        if (pos == 0) continue;
+        if (pos >= from && pos < to) {
+            pos = 0;
+            continue;
+        }
+        if (f.kind[i] == fu_paddr && code()[pos] > from) code()[pos] -= n;
+        if (pos > from) pos -= n;
     }
-    for (int i = 0; i < f.n; ++i)
-        if (f.pos[i] > from) f.pos[i] -= n;
     std::memmove(code() + from, code() + to, size_t(endofcode() - to) * 4);
     m_pgm->nwords -= n;
+    ++code_version;
     return 0;
 }
 
@@ -286,17 +342,21 @@ void movecode(int start, int end, int target)
     movecode_u(scratch, start, end, target);
     cc_fixuptab& f = *m_fixup;
     for (int i = 0; i < f.n; ++i) {
-        if (f.kind[i] != fu_paddr || f.pos[i] == 0 || !last(i, f.pos[i])) continue;
+        if (f.kind[i] != fu_paddr || f.pos[i] == 0) continue;
         int at = newadr(f.pos[i], start, end, target);
         code()[at] = newadr(scratch[f.pos[i]], start, end, target);
     }
     for (int i = 0; i < f.n; ++i)
         if (f.pos[i] != 0) f.pos[i] = newadr(f.pos[i], start, end, target);
     dmrm(scratch);
+    ++code_version;
 }
 
 void cc_optimize()
 {
+    code_version = 0;
+    starts.version = -1;
+    dedupe_fixups();
     phase([](int i, const history& hi) { return rule1(i, hi); });
     phase([](int i, const history& hi) { return dorules(i, hi); });
 }
