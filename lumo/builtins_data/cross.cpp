@@ -122,25 +122,18 @@ NX_CROSS_CLONES void genk(int kind, double* R, double* E, int64_t r, int64_t s, 
 
 // ---- operands -------------------------------------------------------------------------------------
 
-// A real operand's rows, a block at a time: in place for an array, copied from the data area for a
-// view.
-struct rowsrc {
-    const lumo_matrix* m = nullptr;
-    int64_t cols = 0;
-    std::vector<double> buf;
-    void open(const lumo_matrix* x, int64_t block)
-    {
-        m = x;
-        cols = x->cols;
-        if (isview(x)) buf.resize(size_t(block * std::max<int64_t>(cols, 1)));
-    }
-    const double* rows(int64_t i0, int64_t nb)
-    {
-        if (!isview(m)) return static_cast<const double*>(m->data) + i0 * cols;
-        if (cols) v_getblock(m, i0, 0, nb, cols, buf.data(), cols);
-        return buf.data();
-    }
+// A block of a real operand's rows: in place for an array; a view's are read from the data area
+// straight into the caller's work rows (stride doubles apart).
+struct rowblock {
+    const double* p;
+    int64_t stride;
 };
+rowblock readrows(const lumo_matrix* m, int64_t i0, int64_t nb, double* dst, int64_t stride)
+{
+    if (!isview(m)) return {static_cast<const double*>(m->data) + i0 * m->cols, m->cols};
+    if (m->cols) v_getblock(m, i0, 0, nb, m->cols, dst, stride);
+    return {dst, stride};
+}
 
 // Elements i0.. of a weight vector (a row or a column), a block at a time.
 struct wsrc {
@@ -282,11 +275,8 @@ void crosswork(int argc, bool quad, bool dev)
     const bool zeros = none || n == 0 || (dev && (mx.missing || mz.missing));
     if (!zeros) {
         const int64_t block = std::clamp<int64_t>(16384 / std::max<int64_t>(std::max(r, s), 1), 16, 1024);
-        rowsrc xsrc, zsrc;
         wsrc wv;
-        zsrc.open(a.Z, block);
         const bool sepx = !scalarx && a.X != a.Z;   // X's rows are read (and tested) on their own
-        if (sepx) xsrc.open(a.X, block);
         if (wvec) wv.open(a.w, block);
         std::vector<double> A, B, g, E, ed;
         std::vector<int32_t> used;
@@ -309,13 +299,15 @@ void crosswork(int argc, bool quad, bool dev)
         const int64_t panel = panelrows(s);
         for (int64_t i0 = 0; i0 < n; i0 += block) {
             const int64_t nb = std::min(block, n - i0);
-            const double* zb = zsrc.rows(i0, nb);
-            const double* xb = scalarx ? nullptr : sepx ? xsrc.rows(i0, nb) : zb;
+            // Rows are compacted in place when they were read into the work rows: row u comes
+            // from row i >= u, and every row below i is done with.
+            const rowblock zb = sym ? readrows(a.Z, i0, nb, A.data(), r) : readrows(a.Z, i0, nb, B.data(), s);
+            const rowblock xb = scalarx ? rowblock{nullptr, 0} : sepx ? readrows(a.X, i0, nb, A.data(), r) : zb;
             const double* wb = wvec ? wv.elems(i0, nb) : nullptr;
             int64_t nu = 0;
             for (int64_t i = 0; i < nb; ++i) {
-                bool ok = nomissings(zb + i * q, q);
-                if (ok && sepx) ok = nomissings(xb + i * a.X->cols, a.X->cols);
+                bool ok = nomissings(zb.p + i * zb.stride, q);
+                if (ok && sepx) ok = nomissings(xb.p + i * xb.stride, p);
                 if (ok && wvec) ok = wb[i] < misval;
                 if (ok) used[size_t(nu++)] = int32_t(i);
             }
@@ -330,16 +322,16 @@ void crosswork(int argc, bool quad, bool dev)
                 if (scalarx) {
                     ar[0] = dev ? xs - xm[0] : xs;
                 } else {
-                    const double* xr = xb + i * p;
+                    const double* xr = xb.p + i * xb.stride;
                     if (dev) for (int64_t j = 0; j < p; ++j) ar[j] = xr[j] - xm[j];
-                    else std::memcpy(ar, xr, size_t(p) * sizeof(double));
+                    else if (xr != ar) std::memmove(ar, xr, size_t(p) * sizeof(double));
                 }
                 if (cx) ar[p] = ex;
                 if (!sym) {
                     double* br = B.data() + u * s;
-                    const double* zr = zb + i * q;
+                    const double* zr = zb.p + i * zb.stride;
                     if (dev) for (int64_t l = 0; l < q; ++l) br[l] = zr[l] - zm[l];
-                    else std::memcpy(br, zr, size_t(q) * sizeof(double));
+                    else if (zr != br) std::memmove(br, zr, size_t(q) * sizeof(double));
                     if (cz) br[q] = ez;
                 }
                 if (wvec) g[size_t(u)] = wb[i];
