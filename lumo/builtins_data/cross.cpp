@@ -92,16 +92,68 @@ template <bool Skip, bool Quad>
     }
 }
 
+// The double kernels take four rows at a time: each element still receives its four terms one
+// addition after the other, in row order, but is loaded and stored once. A zero that cross skips
+// sends that result row of the four back to one row at a time.
+template <bool Skip, bool Wt>
+[[gnu::always_inline]] inline void symrows4(double* R, int64_t k, const double* A, const double* g, int64_t nu,
+                                            int64_t j0, int64_t j1)
+{
+    int64_t u = 0;
+    for (; u + 4 <= nu; u += 4) {
+        const double* b0 = A + u * k;
+        const double* b1 = b0 + k;
+        const double* b2 = b1 + k;
+        const double* b3 = b2 + k;
+        for (int64_t j = j0; j < j1; ++j) {
+            double* rj = R + j * k;
+            if (Skip && (b0[j] == 0 || b1[j] == 0 || b2[j] == 0 || b3[j] == 0)) {
+                symrows<Skip, Wt, false>(R, nullptr, k, b0, g + u, 4, j, j + 1);
+                continue;
+            }
+            const double o0 = Wt ? g[u] * b0[j] : b0[j], o1 = Wt ? g[u + 1] * b1[j] : b1[j];
+            const double o2 = Wt ? g[u + 2] * b2[j] : b2[j], o3 = Wt ? g[u + 3] * b3[j] : b3[j];
+            for (int64_t l = 0; l <= j; ++l) rj[l] = (((rj[l] + o0 * b0[l]) + o1 * b1[l]) + o2 * b2[l]) + o3 * b3[l];
+        }
+    }
+    symrows<Skip, Wt, false>(R, nullptr, k, A + u * k, g + u, nu - u, j0, j1);
+}
+
+template <bool Skip>
+[[gnu::always_inline]] inline void genrows4(double* R, int64_t r, int64_t s, const double* A, const double* B,
+                                            const double* g, int64_t nu, int64_t j0, int64_t j1)
+{
+    int64_t u = 0;
+    for (; u + 4 <= nu; u += 4) {
+        const double* a0 = A + u * r;
+        const double* b0 = B + u * s;
+        const double* b1 = b0 + s;
+        const double* b2 = b1 + s;
+        const double* b3 = b2 + s;
+        for (int64_t j = j0; j < j1; ++j) {
+            const double t0 = g[u] * a0[j], t1 = g[u + 1] * a0[r + j];
+            const double t2 = g[u + 2] * a0[2 * r + j], t3 = g[u + 3] * a0[3 * r + j];
+            if (Skip && (t0 == 0 || t1 == 0 || t2 == 0 || t3 == 0)) {
+                genrows<Skip, false>(R, nullptr, r, s, a0, b0, g + u, 4, j, j + 1);
+                continue;
+            }
+            double* rj = R + j * s;
+            for (int64_t l = 0; l < s; ++l) rj[l] = (((rj[l] + t0 * b0[l]) + t1 * b1[l]) + t2 * b2[l]) + t3 * b3[l];
+        }
+    }
+    genrows<Skip, false>(R, nullptr, r, s, A + u * r, B + u * s, g + u, nu - u, j0, j1);
+}
+
 // The entries by kind: bit 0 skip zeros, bit 1 weighted (symmetric only), bit 2 compensated.
 #define NX_CROSS_CLONES __attribute__((target_clones("avx2", "default")))
 NX_CROSS_CLONES void symk(int kind, double* R, double* ed, int64_t k, const double* A, const double* g, int64_t nu,
                           int64_t j0, int64_t j1)
 {
     switch (kind) {
-    case 0: symrows<false, false, false>(R, ed, k, A, g, nu, j0, j1); break;
-    case 1: symrows<true, false, false>(R, ed, k, A, g, nu, j0, j1); break;
-    case 2: symrows<false, true, false>(R, ed, k, A, g, nu, j0, j1); break;
-    case 3: symrows<true, true, false>(R, ed, k, A, g, nu, j0, j1); break;
+    case 0: symrows4<false, false>(R, k, A, g, nu, j0, j1); break;
+    case 1: symrows4<true, false>(R, k, A, g, nu, j0, j1); break;
+    case 2: symrows4<false, true>(R, k, A, g, nu, j0, j1); break;
+    case 3: symrows4<true, true>(R, k, A, g, nu, j0, j1); break;
     case 4: symrows<false, false, true>(R, ed, k, A, g, nu, j0, j1); break;
     case 5: symrows<true, false, true>(R, ed, k, A, g, nu, j0, j1); break;
     case 6: symrows<false, true, true>(R, ed, k, A, g, nu, j0, j1); break;
@@ -113,8 +165,8 @@ NX_CROSS_CLONES void genk(int kind, double* R, double* E, int64_t r, int64_t s, 
                           const double* g, int64_t nu, int64_t j0, int64_t j1)
 {
     switch (kind & 5) {
-    case 0: genrows<false, false>(R, E, r, s, A, B, g, nu, j0, j1); break;
-    case 1: genrows<true, false>(R, E, r, s, A, B, g, nu, j0, j1); break;
+    case 0: genrows4<false>(R, r, s, A, B, g, nu, j0, j1); break;
+    case 1: genrows4<true>(R, r, s, A, B, g, nu, j0, j1); break;
     case 4: genrows<false, true>(R, E, r, s, A, B, g, nu, j0, j1); break;
     default: genrows<true, true>(R, E, r, s, A, B, g, nu, j0, j1); break;
     }

@@ -10,6 +10,7 @@
 
 #include "engine/base/poll.h"
 #include "engine/matrix/matrix_state.h"
+#include "engine/numerics/numerics.h"
 #include "lumo/builtins_data/bidata_testing.h"
 #include "lumo/builtins_data/builtins_data.h"
 #include "tests/support/engine_fixture.h"
@@ -268,6 +269,83 @@ TEST_F(Cross, BreakDuringAViewOfTenMillionRows)
         outcome o = call(fn, {v, s(1), v, s(1)});
         stopflag = 0;
         EXPECT_EQ(o.rc, 1) << fn;
+    }
+}
+
+// ---- the order of the sums, to the bit -----------------------------------------------------------
+
+// The documented sums written the plain way: rows in ascending order, one addition per term, the
+// quad forms through compsum. Data without missing values; zeros and mixed scales throughout.
+std::vector<double> plainsums(const std::vector<double>& X, const std::vector<double>& Z, int n, int p, int q,
+                              const std::vector<double>& w, const std::vector<double>& xm,
+                              const std::vector<double>& zm, bool sym, bool quad, bool dev)
+{
+    const int r = p + 1, s = sym ? r : q + 1;
+    std::vector<compsum> acc(static_cast<size_t>(r * s));
+    std::vector<double> a(static_cast<size_t>(r)), b(static_cast<size_t>(s));
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < p; ++j) a[size_t(j)] = dev ? X[size_t(i * p + j)] - xm[size_t(j)] : X[size_t(i * p + j)];
+        a[size_t(p)] = 1;
+        for (int l = 0; l < q; ++l) b[size_t(l)] = dev ? Z[size_t(i * q + l)] - zm[size_t(l)] : Z[size_t(i * q + l)];
+        b[size_t(q)] = 1;
+        const double f = w.empty() ? 1.0 : w[size_t(i)];
+        for (int j = 0; j < r; ++j) {
+            const double o = sym ? (w.empty() ? a[size_t(j)] : f * a[size_t(j)]) : f * a[size_t(j)];
+            if (!dev && (sym ? a[size_t(j)] : o) == 0) continue;
+            for (int l = 0; l < (sym ? j + 1 : s); ++l) {
+                const double t = o * (sym ? a[size_t(l)] : b[size_t(l)]);
+                compsum& c = acc[size_t(j * s + l)];
+                if (quad) c.add(t);
+                else c.sum += t;
+            }
+        }
+    }
+    std::vector<double> R(static_cast<size_t>(r * s));
+    for (int j = 0; j < r; ++j)
+        for (int l = 0; l < s; ++l) {
+            const compsum& c = acc[size_t(sym && l > j ? l * s + j : j * s + l)];
+            R[size_t(j * s + l)] = quad ? c.value() : c.sum;
+        }
+    return R;
+}
+
+TEST_F(Cross, SumsKeepTheirOrderToTheBit)
+{
+    const int n = 203, p = 6, q = 3;   // rows not a multiple of any grouping
+    std::vector<double> X, Z, w, xm, zm;
+    uint64_t st = 88172645463325252u;
+    auto next = [&] {
+        st ^= st << 13, st ^= st >> 7, st ^= st << 17;
+        int k = int(st % 10);
+        if (k < 2) return k ? -0.0 : 0.0;
+        return std::ldexp(double(int64_t(st >> 11) % 1000001 - 500000), int(st % 80) - 60);
+    };
+    for (int k = 0; k < n * p; ++k) X.push_back(next());
+    for (int k = 0; k < n * q; ++k) Z.push_back(next());
+    for (int k = 0; k < n; ++k) w.push_back(k % 7 ? std::ldexp(1.0 + k, -3) : 0.0);
+    for (int k = 0; k < p; ++k) xm.push_back(next());
+    for (int k = 0; k < q; ++k) zm.push_back(next());
+    for (int c = 0; c < 16; ++c) {
+        const bool sym = c & 1, weighted = c & 2, quad = c & 4, dev = c & 8;
+        std::string fn = std::string(quad ? "quad" : "") + (dev ? "crossdev" : "cross");
+        std::vector<lumo_matrix*> args;
+        lumo_matrix* x = mat(n, p, X);
+        lumo_matrix* m = dev ? row(xm) : nullptr;
+        args.push_back(x);
+        args.push_back(s(1));
+        if (dev) args.push_back(m);
+        if (weighted) args.push_back(col(w));
+        args.push_back(sym ? x : mat(n, q, Z));
+        args.push_back(s(1));
+        if (dev) args.push_back(sym ? m : row(zm));
+        outcome o = call(fn.c_str(), args);
+        ASSERT_EQ(o.rc, 0) << fn;
+        std::vector<double> want = plainsums(X, sym ? X : Z, n, p, sym ? p : q, weighted ? w : std::vector<double>(), xm,
+                                             sym ? xm : zm, sym, quad, dev);
+        std::vector<double> got = o.v();
+        ASSERT_EQ(got.size(), want.size()) << fn;
+        EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0)
+            << fn << (sym ? " symmetric" : " general") << (weighted ? " weighted" : "");
     }
 }
 
