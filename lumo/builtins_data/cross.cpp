@@ -8,6 +8,7 @@
 // working on one panel of result rows at a time while a block of rows is in cache, and from inner
 // loops that run along contiguous result rows; never from reordering a sum.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -35,12 +36,18 @@ using bidata::tmp_guard;
 // right ones, g the row weights. Only result rows j0..j1-1 are touched, so that a caller can keep a
 // panel of the result in cache while it walks the block.
 
-// One compensated addition r += v, its rounding error joining e.
-[[gnu::always_inline]] inline void qadd(double* r, double* e, double v)
+// One compensated addition r += v, its rounding error joining e: accumerr's rule (the operand of
+// the larger exponent field first) with both candidates formed before a bitwise choice, so that
+// the loops over l vectorise.
+[[gnu::always_inline]] inline void qadd(double* __restrict r, double* __restrict e, double v)
 {
-    const double old = *r;
-    *r = old + v;
-    accumerr(e, *r, old, v);
+    const double old = *r, sum = old + v;
+    const uint64_t eo = (std::bit_cast<uint64_t>(old) >> 52) & 0x7FF;
+    const uint64_t ev = (std::bit_cast<uint64_t>(v) >> 52) & 0x7FF;
+    const uint64_t a = std::bit_cast<uint64_t>((old - sum) + v), b = std::bit_cast<uint64_t>((v - sum) + old);
+    const uint64_t pick = uint64_t(0) - uint64_t(eo >= ev);
+    *r = sum;
+    *e += std::bit_cast<double>((a & pick) | (b & ~pick));
 }
 
 // Symmetric path over the lower triangle of the k x k R. Skip: a zero data value adds nothing
@@ -61,6 +68,8 @@ template <bool Skip, bool Wt, bool Quad>
             if constexpr (!Quad) {
                 for (int64_t l = 0; l <= j; ++l) rj[l] += o * b[l];
             } else {
+                // Row j's sums and their errors never overlap: one is below the diagonal, the
+                // other above it.
                 double* e = R + (k - 1 - j) * k + (k - j);
                 for (int64_t l = 0; l < j; ++l) qadd(rj + l, e + l, o * b[l]);
                 qadd(rj + j, ed + j, o * b[j]);
