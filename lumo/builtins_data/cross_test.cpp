@@ -415,4 +415,16 @@ TEST_F(Cross, InvsymChecksAndMissing)
     EXPECT_EQ(rdata(a)[1], rdata(a)[2]);
 }
 
+// A Break stops the sweeps: invsym leaves its argument as it was, the stack untouched.
+TEST_F(Cross, InvsymBreak)
+{
+    const std::vector<double> a = {4, 2, 0.6, 2, 5, 1, 0.6, 1, 3};
+    lumo_matrix* x = mat(3, 3, a, "A");
+    stopflag = 1;
+    outcome o = call("invsym", {x});
+    stopflag = 0;
+    EXPECT_EQ(o.rc, 1);
+    EXPECT_EQ(std::vector<double>(rdata(x), rdata(x) + 9), a);
+}
+
 }  // namespace
