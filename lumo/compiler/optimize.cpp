@@ -67,8 +67,36 @@ const std::vector<int>& instruction_starts()
     return starts.at;
 }
 
+// How many code-address operands land on each word: what hasgotopt finds by a walk over the
+// fix-up table, kept by every change so that the rules ask it in constant time.
+std::vector<int32_t> landcnt;
+
+void countlandings()
+{
+    landcnt.assign(size_t(endofcode()) + 1, 0);
+    const cc_fixuptab& f = *m_fixup;
+    for (int i = 0; i < f.n; ++i) {
+        if (f.kind[i] != fu_paddr || f.pos[i] == 0) continue;
+        int32_t a = code()[f.pos[i]];
+        if (a >= 0 && a <= endofcode()) ++landcnt[size_t(a)];
+    }
+}
+
 // Whether any code-address operand lands in [from, to).
-bool lands(int from, int to) { return hasgotopt(from, to); }
+bool lands(int from, int to)
+{
+    for (int k = std::max(from, 0); k < to && k < int(landcnt.size()); ++k)
+        if (landcnt[size_t(k)]) return true;
+    return false;
+}
+
+void retarget(int at, int32_t to)
+{
+    int32_t old = ldadr(at);
+    if (old >= 0 && old < int32_t(landcnt.size())) --landcnt[size_t(old)];
+    stoadr(at, to);
+    if (to >= 0 && to < int32_t(landcnt.size())) ++landcnt[size_t(to)];
+}
 
 bool rule1(int p, const history& hi)
 {
@@ -114,7 +142,7 @@ bool rule3(int p)
     }
     if (t < 2 || t >= endofcode()) return false;
     if (op(t) == opjump) {
-        stoadr(p, ldadr(t));
+        retarget(p, ldadr(t));
         rule3(p);
         return true;
     }
@@ -311,6 +339,7 @@ int fold(int from, int to, bool forced)
     cc_fixuptab& f = *m_fixup;
     int n = to - from;
     // Fix-up positions are distinct (dedupe_fixups), so one pass adjusts each operand once.
+    std::fill(landcnt.begin(), landcnt.end(), 0);
     for (int i = 0; i < f.n; ++i) {
         int32_t& pos = f.pos[i];
         if (pos == 0) continue;
@@ -318,7 +347,11 @@ int fold(int from, int to, bool forced)
             pos = 0;
             continue;
         }
-        if (f.kind[i] == fu_paddr && code()[pos] > from) code()[pos] -= n;
+        if (f.kind[i] == fu_paddr) {
+            int32_t& a = code()[pos];
+            if (a > from) a -= n;
+            if (a >= 0 && a < int32_t(landcnt.size())) ++landcnt[size_t(a)];
+        }
         if (pos > from) pos -= n;
     }
     std::memmove(code() + from, code() + to, size_t(endofcode() - to) * 4);
@@ -350,6 +383,7 @@ void movecode(int start, int end, int target)
         if (f.pos[i] != 0) f.pos[i] = newadr(f.pos[i], start, end, target);
     dmrm(scratch);
     ++code_version;
+    countlandings();
 }
 
 void cc_optimize()
@@ -357,6 +391,7 @@ void cc_optimize()
     code_version = 0;
     starts.version = -1;
     dedupe_fixups();
+    countlandings();
     phase([](int i, const history& hi) { return rule1(i, hi); });
     phase([](int i, const history& hi) { return dorules(i, hi); });
 }
