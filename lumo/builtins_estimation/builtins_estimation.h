@@ -4,8 +4,13 @@
 // _robust() (slot 319, 23 arguments): the design-based covariance of weighted score totals over
 // stages, strata and sampling units, with finite-population corrections, a sub-population,
 // poststrata and singleton-stratum modes, plus the simple-random-sampling matrices and the
-// design counts. Each handler follows the built-in protocol (its arguments on the value stack,
-// the first deepest; m_xeqerrid names it; on success the arguments are replaced by one void
-// result, on failure m_xrc holds the code and the stack is as it was). robust.cpp installs it in
-// its registry slot; nothing calls it by name.
+// design counts.
+// _svy() (slot 318, 29 arguments): weighted totals, means and ratios of several variables in
+// several groups, directly standardized or poststratified, with their design-based covariance
+// from the same stage machinery, the simple-random-sampling matrices, per-estimate counts and
+// error codes.
+// Each handler follows the built-in protocol (its arguments on the value stack, the first
+// deepest; m_xeqerrid names it; on success the arguments are replaced by one void result, on
+// failure m_xrc holds the code and the stack is as it was). frame.cpp installs them in their
+// registry slots; nothing calls them by name.
 #pragma once
