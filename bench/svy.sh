@@ -23,7 +23,7 @@ forvalues j = 1/10 {
 }
 sort c
 lumo: E = J(0,0,.); b = .; V = 0; info = .; ec = .; oc = .; np = .; ps = .; pt = .; sw = .; sp = .; ns = .; nsg = .; nc = .
-lumo: nx_view(Y, ., "y1 y2 y3 y4 y5 y6 y7 y8 y9 y10"); nx_view(G, ., "g"); nx_view(G2, ., "g2"); nx_view(W, ., "w"); nx_view(C, ., "c")
+lumo: Y = .; G = .; G2 = .; W = .; C = .; nx_view(Y, ., ("y1","y2","y3","y4","y5","y6","y7","y8","y9","y10")); nx_view(G, ., "g"); nx_view(G2, ., "g2"); nx_view(W, ., "w"); nx_view(C, ., "c")
 set rmsg on
 lumo: _svy(b,V,E,E,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,G,E,0,W,1,E,E,C,E,0,0)
 lumo: _svy(b,V,E,E,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,G2,E,0,W,1,E,E,C,E,0,0)

@@ -60,3 +60,16 @@ capture noisily lumo: _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,y,J(
 display _rc
 capture noisily lumo: _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,y,J(0,1,.),G,J(0,2,.),0,one,1,E,E,E,E,4,0)
 display _rc
+* a stratum with one cluster, by singleton mode: 0 clears the covariance
+replace w = 2 in 9/10
+replace g = 1 in 9/10
+lumo: for (m = 0; m <= 3; m++) { _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,g,E,0,W,1,E,S,U,E,m,0); round(V, 1e-8); info[9], nsg; }
+* standardization: group 2 lies in standard stratum 1 only and has no weight of its own
+generate s = cond(inlist(_n, 3, 7), 2, 1)
+generate double sw = cond(g == 2, 0, cond(s == 1, .7, .3))
+lumo: D = nx_data((1,8), ("s", "sw")); Y = nx_data((1,8), "y"); g = nx_data((1,8), "g"); W = nx_data((1,8), "w"); S = nx_data((1,8), "str"); U = nx_data((1,8), "u")
+lumo: for (k = 0; k <= 1; k++) { _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,g,D,k,W,1,E,S,U,E,0,0); b; sw; sp; round(V, 1e-8); }
+lumo: _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,3,(Y,W),E,g,D,1,W,1,E,S,U,E,0,0); b; V
+* poststrata: the adjusted weights' totals, and rows outside every group still score
+lumo: P = ((1\1\2\2\1\1\2\2), J(8,1,20)); g0 = (1\0\1\0\1\0\1\0)
+lumo: _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,1,Y,E,g0,E,0,W,1,E,S,U,P,0,0); b, V, np, ps, pt

@@ -63,7 +63,6 @@ argvars <- function(mode, name, vars) {
 }
 
 ncase <- 0
-message_case <- TRUE
 # One case: the _svy arguments as variable lists (NULL absent), and the expected results.
 emit <- function(title, kind, Y, group, w, L = 1, fpc = NULL, strata = NULL, units = NULL, post = NULL,
                  std = NULL, within = 1, single = 0, sfac = 0, b0, V0, Vs0 = NULL, Vss0 = NULL) {
