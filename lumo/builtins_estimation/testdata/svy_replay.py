@@ -1,5 +1,5 @@
 """A replay of _svy()'s pass 2 with the stratum factor on (totals, one stage, strata, without
-fpc), written from the description of the built-in, for svy_golden.R. Reads the CSV the R
+fpc), written from the description of the built-in, for make_svy_reference.R. Reads the CSV the R
 script writes and prints one line per case: name, tab, b then V row by row, space-separated."""
 import csv
 import sys
