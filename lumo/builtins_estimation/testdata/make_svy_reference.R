@@ -209,6 +209,48 @@ r <- dom(du, 2, "y1")
 emit("svyby svymean, poststrata, no weights", 2, "y1", "g", "w1", strata = "str", units = "psu",
      post = "ps pop", b0 = r$b, V0 = r$V)
 
+d0p <- postStratify(d0, ~ps, pop)
+r <- dom(d0p, 2, c("y1", "y2"))
+emit("svyby svymean, poststrata, no design", 2, "y1 y2", "g", "w", post = "ps pop", b0 = r$b, V0 = r$V)
+r <- dom(d0p, 1, "y1")
+emit("svyby svytotal, poststrata, no design", 1, "y1", "g", "w", post = "ps pop", b0 = r$b, V0 = r$V)
+
+# standardized and poststratified: sums over standard strata of pi * (cell total / cell weight)
+stdpost <- function(des, kind, within, nums, dens = NULL) {
+    pi <- matrix(0, 3, 3)
+    for (i in which(d$g > 0)) pi[d$ss[i], d$g[i]] <- d$sw[i]
+    if (within) pi <- sweep(pi, 2, pmax(colSums(pi), 1e-300), "/") else pi <- pi / sum(pi)
+    ex <- list()
+    vars <- c()
+    for (j in seq_along(nums)) for (h in 1:3) {
+        terms <- list()
+        for (s in 1:3) {
+            if (!any(d$g == h & d$ss == s)) next
+            zn <- sprintf("n%d_%d_%d", j, h, s)
+            zd <- sprintf("d%d_%d_%d", j, h, s)
+            inc <- des$variables$g == h & des$variables$ss == s
+            des$variables[[zn]] <- des$variables[[nums[j]]] * inc
+            des$variables[[zd]] <- if (kind == 3) des$variables[[dens[j]]] * inc else as.numeric(inc)
+            vars <- c(vars, zn, zd)
+            terms[[length(terms) + 1]] <- call("*", pi[s, h], call("/", as.name(zn), as.name(zd)))
+        }
+        e <- terms[[1]]
+        for (t in terms[-1]) e <- call("+", e, t)
+        ex[[length(ex) + 1]] <- e
+    }
+    t <- svytotal(as.formula(paste("~", paste(vars, collapse = "+"))), des)
+    r <- svycontrast(t, ex)
+    list(b = as.vector(coef(r)), V = unname(vcov(r)))
+}
+for (within in c(1, 0)) {
+    r <- stdpost(dp, 2, within, c("y1", "y2"))
+    emit(sprintf("standardized svymean, poststrata, stdwithin %d", within), 2, "y1 y2", "g", "w",
+         strata = "str", units = "psu", post = "ps pop", std = "ss sw", within = within, b0 = r$b, V0 = r$V)
+    r <- stdpost(dp, 3, within, "y1", "y3")
+    emit(sprintf("standardized svyratio, poststrata, stdwithin %d", within), 3, "y1 y3", "g", "w",
+         strata = "str", units = "psu", post = "ps pop", std = "ss sw", within = within, b0 = r$b, V0 = r$V)
+}
+
 # ---- singleton strata ----------------------------------------------------------------------------
 dl <- svydesign(ids = ~lone, strata = ~str, weights = ~w, data = d)
 for (m in list(c(1, "remove"), c(2, "average"), c(3, "adjust"))) {

@@ -480,7 +480,106 @@ lumo: nx_view(Y, ., ("y1")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w1")); FP =
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
 lumo: if (mreldif(b/10.460774441183112, B0/10.460774441183112) > 1e-10) _error(9, "case 24 view b"); else ok = 1
 lumo: if (mreldif(V/1.240630820696577, V0/1.240630820696577) > 1e-10) _error(9, "case 24 view V"); else ok = 1
-* 25: svyby svymean, a singleton stratum, remove
+* 25: svyby svymean, poststrata, no design
+lumo: B0 = J(1, 6, .)
+lumo: B0[1, .] = (8.5489441067208745,10.267756212680412,9.8670118757242165,1.5364394134897628,1.884053551139192,1.4228430945653345)
+lumo: V0 = J(6, 6, .)
+lumo: V0[1, .] = (0.055646660154793609,0.016621763610961938,-0.003233300253825044,0.010925818733516149,-0.01635541084552411,-0.021617633703285118)
+lumo: V0[2, .] = (0.016621763610961765,0.63981553146437786,0.012675158204613214,0.0031661376380411124,-0.020792094202688141,0.1517430330256361)
+lumo: V0[3, .] = (-0.0032333002538251095,0.012675158204613617,0.39760068590047781,-0.00068982504098602233,-0.012947123753219589,0.17620375883871456)
+lumo: V0[4, .] = (0.010925818733516144,0.0031661376380410795,-0.00068982504098603382,1.2426231850932321,-0.0027307036530698197,-0.0051647518433037033)
+lumo: V0[5, .] = (-0.016355410845523999,-0.020792094202688016,-0.012947123753219651,-0.0027307036530698284,2.0886006389394405,-0.16425113513064207)
+lumo: V0[6, .] = (-0.021617633703285233,0.15174303302563616,0.17620375883871442,-0.0051647518433036999,-0.16425113513064202,1.2684730698300628)
+lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = E; UN = E; PO = nx_data(., ("ps","pop")); SD = E
+lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
+lumo: if (mreldif(b/10.267756212680412, B0/10.267756212680412) > 1e-10) _error(9, "case 25 array b"); else ok = 1
+lumo: if (mreldif(V/2.0886006389394405, V0/2.0886006389394405) > 1e-10) _error(9, "case 25 array V"); else ok = 1
+lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; ST = E; UN = E; nx_view(PO, ., ("ps","pop")); SD = E
+lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
+lumo: if (mreldif(b/10.267756212680412, B0/10.267756212680412) > 1e-10) _error(9, "case 25 view b"); else ok = 1
+lumo: if (mreldif(V/2.0886006389394405, V0/2.0886006389394405) > 1e-10) _error(9, "case 25 view V"); else ok = 1
+* 26: svyby svytotal, poststrata, no design
+lumo: B0 = J(1, 3, .)
+lumo: B0[1, .] = (3530.9882926536243,4312.6247275979376,4737.9560133522455)
+lumo: V0 = J(3, 3, .)
+lumo: V0[1, .] = (911223.3200213837,-311992.68058712431,-362009.79782222136)
+lumo: V0[2, .] = (-311992.68058712431,1188044.7629763493,-400626.54374989023)
+lumo: V0[3, .] = (-362009.79782222136,-400626.54374989023,1265529.1221529769)
+lumo: Y = nx_data(., ("y1")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = E; UN = E; PO = nx_data(., ("ps","pop")); SD = E
+lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,1,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
+lumo: if (mreldif(b/4737.9560133522455, B0/4737.9560133522455) > 1e-10) _error(9, "case 26 array b"); else ok = 1
+lumo: if (mreldif(V/1265529.1221529769, V0/1265529.1221529769) > 1e-10) _error(9, "case 26 array V"); else ok = 1
+lumo: nx_view(Y, ., ("y1")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; ST = E; UN = E; nx_view(PO, ., ("ps","pop")); SD = E
+lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,1,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
+lumo: if (mreldif(b/4737.9560133522455, B0/4737.9560133522455) > 1e-10) _error(9, "case 26 view b"); else ok = 1
+lumo: if (mreldif(V/1265529.1221529769, V0/1265529.1221529769) > 1e-10) _error(9, "case 26 view V"); else ok = 1
+* 27: standardized svymean, poststrata, stdwithin 1
+lumo: B0 = J(1, 6, .)
+lumo: B0[1, .] = (8.5732405975222896,10.662281732768465,9.91993085415025,0.71920104988639566,1.303105553910975,1.5469010362610078)
+lumo: V0 = J(6, 6, .)
+lumo: V0[1, .] = (0.057461259341152045,0.054950929262515782,0.017800134279804761,-0.17703325872520517,0.014839103866036311,0.0061896101484606308)
+lumo: V0[2, .] = (0.054950929262515255,0.70966679125334653,0.023368874929937306,-0.44094487113028569,0.40815694336849961,0.23214397841888545)
+lumo: V0[3, .] = (0.017800134279804522,0.02336887492993691,0.53628273417519601,-0.061556286787961295,-0.20899613775713916,0.13812790803281419)
+lumo: V0[4, .] = (-0.17703325872520534,-0.44094487113028574,-0.061556286787960934,2.676233839713444,-0.92322236666215407,-0.29937165527168474)
+lumo: V0[5, .] = (0.014839103866036485,0.40815694336849928,-0.20899613775713921,-0.92322236666215407,0.7972814180050225,0.14119164898805461)
+lumo: V0[6, .] = (0.0061896101484606447,0.23214397841888532,0.13812790803281425,-0.2993716552716848,0.14119164898805442,0.39948232472666295)
+lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = nx_data(., ("ps","pop")); SD = nx_data(., ("ss","sw"))
+lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
+lumo: if (mreldif(b/10.662281732768465, B0/10.662281732768465) > 1e-10) _error(9, "case 27 array b"); else ok = 1
+lumo: if (mreldif(V/2.676233839713444, V0/2.676233839713444) > 1e-10) _error(9, "case 27 array V"); else ok = 1
+lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); nx_view(PO, ., ("ps","pop")); nx_view(SD, ., ("ss","sw"))
+lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
+lumo: if (mreldif(b/10.662281732768465, B0/10.662281732768465) > 1e-10) _error(9, "case 27 view b"); else ok = 1
+lumo: if (mreldif(V/2.676233839713444, V0/2.676233839713444) > 1e-10) _error(9, "case 27 view V"); else ok = 1
+* 28: standardized svyratio, poststrata, stdwithin 1
+lumo: B0 = J(1, 3, .)
+lumo: B0[1, .] = (3.4536693355284149,3.6469478038714116,3.9832635313012692)
+lumo: V0 = J(3, 3, .)
+lumo: V0[1, .] = (0.037589190393375292,-0.027537287307877474,0.0067086692541298981)
+lumo: V0[2, .] = (-0.02753728730787745,0.26912540618164171,0.023247375624147484)
+lumo: V0[3, .] = (0.0067086692541299883,0.02324737562414747,0.30440586229949157)
+lumo: Y = nx_data(., ("y1","y3")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = nx_data(., ("ps","pop")); SD = nx_data(., ("ss","sw"))
+lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,3,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
+lumo: if (mreldif(b/3.9832635313012692, B0/3.9832635313012692) > 1e-10) _error(9, "case 28 array b"); else ok = 1
+lumo: if (mreldif(V/0.30440586229949157, V0/0.30440586229949157) > 1e-10) _error(9, "case 28 array V"); else ok = 1
+lumo: nx_view(Y, ., ("y1","y3")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); nx_view(PO, ., ("ps","pop")); nx_view(SD, ., ("ss","sw"))
+lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,3,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
+lumo: if (mreldif(b/3.9832635313012692, B0/3.9832635313012692) > 1e-10) _error(9, "case 28 view b"); else ok = 1
+lumo: if (mreldif(V/0.30440586229949157, V0/0.30440586229949157) > 1e-10) _error(9, "case 28 view V"); else ok = 1
+* 29: standardized svymean, poststrata, stdwithin 0
+lumo: B0 = J(1, 6, .)
+lumo: B0[1, .] = (2.8577468658407628,3.5540939109228216,3.3066436180500833,0.23973368329546518,0.43436851797032494,0.51563367875366928)
+lumo: V0 = J(6, 6, .)
+lumo: V0[1, .] = (0.0063845843712389454,0.0061056588069461227,0.0019777926977560265,-0.019670362080578336,0.0016487893184484678,0.00068773446094007253)
+lumo: V0[2, .] = (0.0061056588069461392,0.078851865694816226,0.0025965416588818666,-0.048993874570031772,0.045350771485388797,0.02579377537987617)
+lumo: V0[3, .] = (0.0019777926977560872,0.0025965416588819273,0.059586970463910469,-0.0068395874208845749,-0.023221793084126564,0.015347545336979289)
+lumo: V0[4, .] = (-0.019670362080578336,-0.048993874570031758,-0.0068395874208845506,0.29735931552371608,-0.10258026296246157,-0.033263517252409412)
+lumo: V0[5, .] = (0.0016487893184484667,0.045350771485388804,-0.023221793084126578,-0.10258026296246156,0.088586824222780247,0.015687960998672732)
+lumo: V0[6, .] = (0.00068773446094008077,0.025793775379876174,0.015347545336979324,-0.033263517252409412,0.015687960998672708,0.044386924969629211)
+lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = nx_data(., ("ps","pop")); SD = nx_data(., ("ss","sw"))
+lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,0,WT,1,FP,ST,UN,PO,0,0)
+lumo: if (mreldif(b/3.5540939109228216, B0/3.5540939109228216) > 1e-10) _error(9, "case 29 array b"); else ok = 1
+lumo: if (mreldif(V/0.29735931552371608, V0/0.29735931552371608) > 1e-10) _error(9, "case 29 array V"); else ok = 1
+lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); nx_view(PO, ., ("ps","pop")); nx_view(SD, ., ("ss","sw"))
+lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,0,WT,1,FP,ST,UN,PO,0,0)
+lumo: if (mreldif(b/3.5540939109228216, B0/3.5540939109228216) > 1e-10) _error(9, "case 29 view b"); else ok = 1
+lumo: if (mreldif(V/0.29735931552371608, V0/0.29735931552371608) > 1e-10) _error(9, "case 29 view V"); else ok = 1
+* 30: standardized svyratio, poststrata, stdwithin 0
+lumo: B0 = J(1, 3, .)
+lumo: B0[1, .] = (1.1512231118428047,1.2156492679571371,1.3277545104337563)
+lumo: V0 = J(3, 3, .)
+lumo: V0[1, .] = (0.0041765767103750127,-0.0030596985897641577,0.00074540769490333432)
+lumo: V0[2, .] = (-0.0030596985897641525,0.029902822909071293,0.0025830417360163819)
+lumo: V0[3, .] = (0.00074540769490332814,0.002583041736016381,0.033822873588832375)
+lumo: Y = nx_data(., ("y1","y3")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = nx_data(., ("ps","pop")); SD = nx_data(., ("ss","sw"))
+lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,3,Y,E,GR,SD,0,WT,1,FP,ST,UN,PO,0,0)
+lumo: if (mreldif(b/1.3277545104337563, B0/1.3277545104337563) > 1e-10) _error(9, "case 30 array b"); else ok = 1
+lumo: if (mreldif(V/0.033822873588832375, V0/0.033822873588832375) > 1e-10) _error(9, "case 30 array V"); else ok = 1
+lumo: nx_view(Y, ., ("y1","y3")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); nx_view(PO, ., ("ps","pop")); nx_view(SD, ., ("ss","sw"))
+lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,3,Y,E,GR,SD,0,WT,1,FP,ST,UN,PO,0,0)
+lumo: if (mreldif(b/1.3277545104337563, B0/1.3277545104337563) > 1e-10) _error(9, "case 30 view b"); else ok = 1
+lumo: if (mreldif(V/0.033822873588832375, V0/0.033822873588832375) > 1e-10) _error(9, "case 30 view V"); else ok = 1
+* 31: svyby svymean, a singleton stratum, remove
 lumo: B0 = J(1, 6, .)
 lumo: B0[1, .] = (8.5585365853658537,10.805122448979592,9.8198977853492337,1.4877605321507761,1.2368367346938776,0.71453151618398625)
 lumo: V0 = J(6, 6, .)
@@ -492,13 +591,13 @@ lumo: V0[5, .] = (-0.0024889914486353332,0.0028662127414372657,-0.30838926465501
 lumo: V0[6, .] = (0.059348693721968784,0.24093598159820398,0.21716506921255316,-0.47842766325595948,0.14162430901840523,0.55880779617605092)
 lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("lone")); PO = E; SD = E
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,1,0)
-lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 25 array b"); else ok = 1
-lumo: if (mreldif(V/1.2437900521315701, V0/1.2437900521315701) > 1e-10) _error(9, "case 25 array V"); else ok = 1
+lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 31 array b"); else ok = 1
+lumo: if (mreldif(V/1.2437900521315701, V0/1.2437900521315701) > 1e-10) _error(9, "case 31 array V"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("lone")); PO = E; SD = E
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,1,0)
-lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 25 view b"); else ok = 1
-lumo: if (mreldif(V/1.2437900521315701, V0/1.2437900521315701) > 1e-10) _error(9, "case 25 view V"); else ok = 1
-* 26: svyby svymean, a singleton stratum, average
+lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 31 view b"); else ok = 1
+lumo: if (mreldif(V/1.2437900521315701, V0/1.2437900521315701) > 1e-10) _error(9, "case 31 view V"); else ok = 1
+* 32: svyby svymean, a singleton stratum, average
 lumo: B0 = J(1, 6, .)
 lumo: B0[1, .] = (8.5585365853658537,10.805122448979592,9.8198977853492337,1.4877605321507761,1.2368367346938776,0.71453151618398625)
 lumo: V0 = J(6, 6, .)
@@ -510,13 +609,13 @@ lumo: V0[5, .] = (-0.003318655264847111,0.0038216169885830209,-0.411185686206680
 lumo: V0[6, .] = (0.079131591629291717,0.32124797546427197,0.28955342561673753,-0.63790355100794593,0.18883241202454029,0.74507706156806786)
 lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("lone")); PO = E; SD = E
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,2,0)
-lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 26 array b"); else ok = 1
-lumo: if (mreldif(V/1.6583867361754268, V0/1.6583867361754268) > 1e-10) _error(9, "case 26 array V"); else ok = 1
+lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 32 array b"); else ok = 1
+lumo: if (mreldif(V/1.6583867361754268, V0/1.6583867361754268) > 1e-10) _error(9, "case 32 array V"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("lone")); PO = E; SD = E
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,2,0)
-lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 26 view b"); else ok = 1
-lumo: if (mreldif(V/1.6583867361754268, V0/1.6583867361754268) > 1e-10) _error(9, "case 26 view V"); else ok = 1
-* 27: svyby svymean, a singleton stratum, adjust
+lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 32 view b"); else ok = 1
+lumo: if (mreldif(V/1.6583867361754268, V0/1.6583867361754268) > 1e-10) _error(9, "case 32 view V"); else ok = 1
+* 33: svyby svymean, a singleton stratum, adjust
 lumo: B0 = J(1, 6, .)
 lumo: B0[1, .] = (8.5585365853658537,10.805122448979592,9.8198977853492337,1.4877605321507761,1.2368367346938776,0.71453151618398625)
 lumo: V0 = J(6, 6, .)
@@ -528,13 +627,13 @@ lumo: V0[5, .] = (-0.0062701149462244029,0.049603990031685453,-0.250889142347049
 lumo: V0[6, .] = (0.039345604914107157,0.48819051068592256,0.52135509466991614,-0.58575290695559223,0.20428578443991671,0.89030267024915222)
 lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("lone")); PO = E; SD = E
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,3,0)
-lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 27 array b"); else ok = 1
-lumo: if (mreldif(V/1.278537823020617, V0/1.278537823020617) > 1e-10) _error(9, "case 27 array V"); else ok = 1
+lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 33 array b"); else ok = 1
+lumo: if (mreldif(V/1.278537823020617, V0/1.278537823020617) > 1e-10) _error(9, "case 33 array V"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("lone")); PO = E; SD = E
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,3,0)
-lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 27 view b"); else ok = 1
-lumo: if (mreldif(V/1.278537823020617, V0/1.278537823020617) > 1e-10) _error(9, "case 27 view V"); else ok = 1
-* 28: standardized svymean, stdwithin 1
+lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 33 view b"); else ok = 1
+lumo: if (mreldif(V/1.278537823020617, V0/1.278537823020617) > 1e-10) _error(9, "case 33 view V"); else ok = 1
+* 34: standardized svymean, stdwithin 1
 lumo: B0 = J(1, 6, .)
 lumo: B0[1, .] = (8.6148222147073295,10.891520651593378,9.7722529284912856,0.9834034216674864,1.0510159518335898,0.74435494961348025)
 lumo: V0 = J(6, 6, .)
@@ -546,13 +645,13 @@ lumo: V0[5, .] = (-0.017937089149987807,0.246156753374982,-0.24404894237186314,-
 lumo: V0[6, .] = (0.053532748197639687,0.4155404926575903,0.22209151247340028,-0.40455813954096903,0.084272089533229677,0.70852677270909825)
 lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = E; SD = nx_data(., ("ss","sw"))
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/10.891520651593378, B0/10.891520651593378) > 1e-10) _error(9, "case 28 array b"); else ok = 1
-lumo: if (mreldif(V/2.5012941495329684, V0/2.5012941495329684) > 1e-10) _error(9, "case 28 array V"); else ok = 1
+lumo: if (mreldif(b/10.891520651593378, B0/10.891520651593378) > 1e-10) _error(9, "case 34 array b"); else ok = 1
+lumo: if (mreldif(V/2.5012941495329684, V0/2.5012941495329684) > 1e-10) _error(9, "case 34 array V"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); PO = E; nx_view(SD, ., ("ss","sw"))
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/10.891520651593378, B0/10.891520651593378) > 1e-10) _error(9, "case 28 view b"); else ok = 1
-lumo: if (mreldif(V/2.5012941495329684, V0/2.5012941495329684) > 1e-10) _error(9, "case 28 view V"); else ok = 1
-* 29: standardized svyratio, stdwithin 1
+lumo: if (mreldif(b/10.891520651593378, B0/10.891520651593378) > 1e-10) _error(9, "case 34 view b"); else ok = 1
+lumo: if (mreldif(V/2.5012941495329684, V0/2.5012941495329684) > 1e-10) _error(9, "case 34 view V"); else ok = 1
+* 35: standardized svyratio, stdwithin 1
 lumo: B0 = J(1, 3, .)
 lumo: B0[1, .] = (3.533119576767167,3.8211083300411595,3.9366029040682999)
 lumo: V0 = J(3, 3, .)
@@ -561,13 +660,13 @@ lumo: V0[2, .] = (-0.034313080178639023,0.29543645765193216,0.033295709967719737
 lumo: V0[3, .] = (0.046582208350212734,0.033295709967719744,0.19343429976038232)
 lumo: Y = nx_data(., ("y1","y3")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = E; SD = nx_data(., ("ss","sw"))
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,3,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/3.9366029040682999, B0/3.9366029040682999) > 1e-10) _error(9, "case 29 array b"); else ok = 1
-lumo: if (mreldif(V/0.29543645765193216, V0/0.29543645765193216) > 1e-10) _error(9, "case 29 array V"); else ok = 1
+lumo: if (mreldif(b/3.9366029040682999, B0/3.9366029040682999) > 1e-10) _error(9, "case 35 array b"); else ok = 1
+lumo: if (mreldif(V/0.29543645765193216, V0/0.29543645765193216) > 1e-10) _error(9, "case 35 array V"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y3")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); PO = E; nx_view(SD, ., ("ss","sw"))
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,3,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/3.9366029040682999, B0/3.9366029040682999) > 1e-10) _error(9, "case 29 view b"); else ok = 1
-lumo: if (mreldif(V/0.29543645765193216, V0/0.29543645765193216) > 1e-10) _error(9, "case 29 view V"); else ok = 1
-* 30: standardized svymean, stdwithin 0
+lumo: if (mreldif(b/3.9366029040682999, B0/3.9366029040682999) > 1e-10) _error(9, "case 35 view b"); else ok = 1
+lumo: if (mreldif(V/0.29543645765193216, V0/0.29543645765193216) > 1e-10) _error(9, "case 35 view V"); else ok = 1
+* 36: standardized svymean, stdwithin 0
 lumo: B0 = J(1, 6, .)
 lumo: B0[1, .] = (2.8716074049024432,3.630506883864459,3.2574176428304287,0.32780114055582876,0.35033865061119662,0.24811831653782673)
 lumo: V0 = J(6, 6, .)
@@ -579,13 +678,13 @@ lumo: V0[5, .] = (-0.0019930099055542006,0.027350750374997991,-0.027116549152429
 lumo: V0[6, .] = (0.0059480831330710757,0.046171165850843354,0.024676834719266696,-0.044950904393441002,0.0093635655036921756,0.078725196967677588)
 lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = E; SD = nx_data(., ("ss","sw"))
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,0,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/3.630506883864459, B0/3.630506883864459) > 1e-10) _error(9, "case 30 array b"); else ok = 1
-lumo: if (mreldif(V/0.27792157217032976, V0/0.27792157217032976) > 1e-10) _error(9, "case 30 array V"); else ok = 1
+lumo: if (mreldif(b/3.630506883864459, B0/3.630506883864459) > 1e-10) _error(9, "case 36 array b"); else ok = 1
+lumo: if (mreldif(V/0.27792157217032976, V0/0.27792157217032976) > 1e-10) _error(9, "case 36 array V"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); PO = E; nx_view(SD, ., ("ss","sw"))
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,0,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/3.630506883864459, B0/3.630506883864459) > 1e-10) _error(9, "case 30 view b"); else ok = 1
-lumo: if (mreldif(V/0.27792157217032976, V0/0.27792157217032976) > 1e-10) _error(9, "case 30 view V"); else ok = 1
-* 31: standardized svyratio, stdwithin 0
+lumo: if (mreldif(b/3.630506883864459, B0/3.630506883864459) > 1e-10) _error(9, "case 36 view b"); else ok = 1
+lumo: if (mreldif(V/0.27792157217032976, V0/0.27792157217032976) > 1e-10) _error(9, "case 36 view V"); else ok = 1
+* 37: standardized svyratio, stdwithin 0
 lumo: B0 = J(1, 3, .)
 lumo: B0[1, .] = (1.1777065255890558,1.2737027766803866,1.3122009680227666)
 lumo: V0 = J(3, 3, .)
@@ -594,13 +693,13 @@ lumo: V0[2, .] = (-0.0038125644642932246,0.0328262730724369,0.003699523329746637
 lumo: V0[3, .] = (0.0051758009278014142,0.0036995233297466377,0.021492699973375811)
 lumo: Y = nx_data(., ("y1","y3")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = E; SD = nx_data(., ("ss","sw"))
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,3,Y,E,GR,SD,0,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/1.3122009680227666, B0/1.3122009680227666) > 1e-10) _error(9, "case 31 array b"); else ok = 1
-lumo: if (mreldif(V/0.0328262730724369, V0/0.0328262730724369) > 1e-10) _error(9, "case 31 array V"); else ok = 1
+lumo: if (mreldif(b/1.3122009680227666, B0/1.3122009680227666) > 1e-10) _error(9, "case 37 array b"); else ok = 1
+lumo: if (mreldif(V/0.0328262730724369, V0/0.0328262730724369) > 1e-10) _error(9, "case 37 array V"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y3")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); PO = E; nx_view(SD, ., ("ss","sw"))
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,3,Y,E,GR,SD,0,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/1.3122009680227666, B0/1.3122009680227666) > 1e-10) _error(9, "case 31 view b"); else ok = 1
-lumo: if (mreldif(V/0.0328262730724369, V0/0.0328262730724369) > 1e-10) _error(9, "case 31 view V"); else ok = 1
-* 32: svyby svymean with Vsrssub
+lumo: if (mreldif(b/1.3122009680227666, B0/1.3122009680227666) > 1e-10) _error(9, "case 37 view b"); else ok = 1
+lumo: if (mreldif(V/0.0328262730724369, V0/0.0328262730724369) > 1e-10) _error(9, "case 37 view V"); else ok = 1
+* 38: svyby svymean with Vsrssub
 lumo: B0 = J(1, 6, .)
 lumo: B0[1, .] = (8.5585365853658537,10.805122448979592,9.8198977853492337,1.4877605321507761,1.2368367346938776,0.71453151618398625)
 lumo: V0 = J(6, 6, .)
@@ -619,15 +718,15 @@ lumo: VSS0[5, .] = (0,-0.12376370071497982,0,0,1.8985836049215605,0)
 lumo: VSS0[6, .] = (0,0,0.26268597068608418,0,0,1.5399246049025499)
 lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = E; SD = E
 lumo: V = 0; Vs = 0; Vss = 0; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 32 array b"); else ok = 1
-lumo: if (mreldif(V/1.2525658620982267, V0/1.2525658620982267) > 1e-10) _error(9, "case 32 array V"); else ok = 1
-lumo: if (mreldif(Vss/1.8985836049215605, VSS0/1.8985836049215605) > 1e-10) _error(9, "case 32 array Vsrssub"); else ok = 1
+lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 38 array b"); else ok = 1
+lumo: if (mreldif(V/1.2525658620982267, V0/1.2525658620982267) > 1e-10) _error(9, "case 38 array V"); else ok = 1
+lumo: if (mreldif(Vss/1.8985836049215605, VSS0/1.8985836049215605) > 1e-10) _error(9, "case 38 array Vsrssub"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); PO = E; SD = E
 lumo: V = 0; Vs = 0; Vss = 0; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 32 view b"); else ok = 1
-lumo: if (mreldif(V/1.2525658620982267, V0/1.2525658620982267) > 1e-10) _error(9, "case 32 view V"); else ok = 1
-lumo: if (mreldif(Vss/1.8985836049215605, VSS0/1.8985836049215605) > 1e-10) _error(9, "case 32 view Vsrssub"); else ok = 1
-* 33: svyby svytotal with Vsrssub
+lumo: if (mreldif(b/10.805122448979592, B0/10.805122448979592) > 1e-10) _error(9, "case 38 view b"); else ok = 1
+lumo: if (mreldif(V/1.2525658620982267, V0/1.2525658620982267) > 1e-10) _error(9, "case 38 view V"); else ok = 1
+lumo: if (mreldif(Vss/1.8985836049215605, VSS0/1.8985836049215605) > 1e-10) _error(9, "case 38 view Vsrssub"); else ok = 1
+* 39: svyby svytotal with Vsrssub
 lumo: B0 = J(1, 6, .)
 lumo: B0[1, .] = (385.99000000000001,529.45100000000002,576.428,67.097999999999999,60.60499999999999,41.942999999999998)
 lumo: V0 = J(6, 6, .)
@@ -646,15 +745,15 @@ lumo: VSS0[5, .] = (0,-297.15664541666649,0,0,4558.499235416667,0)
 lumo: VSS0[6, .] = (0,0,905.13442233333353,0,0,5306.1028118666682)
 lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = E; SD = E
 lumo: V = 0; Vs = 0; Vss = 0; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,1,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/576.428, B0/576.428) > 1e-10) _error(9, "case 33 array b"); else ok = 1
-lumo: if (mreldif(V/21001.261793999998, V0/21001.261793999998) > 1e-10) _error(9, "case 33 array V"); else ok = 1
-lumo: if (mreldif(Vss/5306.1028118666682, VSS0/5306.1028118666682) > 1e-10) _error(9, "case 33 array Vsrssub"); else ok = 1
+lumo: if (mreldif(b/576.428, B0/576.428) > 1e-10) _error(9, "case 39 array b"); else ok = 1
+lumo: if (mreldif(V/21001.261793999998, V0/21001.261793999998) > 1e-10) _error(9, "case 39 array V"); else ok = 1
+lumo: if (mreldif(Vss/5306.1028118666682, VSS0/5306.1028118666682) > 1e-10) _error(9, "case 39 array Vsrssub"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); PO = E; SD = E
 lumo: V = 0; Vs = 0; Vss = 0; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,1,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/576.428, B0/576.428) > 1e-10) _error(9, "case 33 view b"); else ok = 1
-lumo: if (mreldif(V/21001.261793999998, V0/21001.261793999998) > 1e-10) _error(9, "case 33 view V"); else ok = 1
-lumo: if (mreldif(Vss/5306.1028118666682, VSS0/5306.1028118666682) > 1e-10) _error(9, "case 33 view Vsrssub"); else ok = 1
-* 34: one group with Vsrs and Vsrssub
+lumo: if (mreldif(b/576.428, B0/576.428) > 1e-10) _error(9, "case 39 view b"); else ok = 1
+lumo: if (mreldif(V/21001.261793999998, V0/21001.261793999998) > 1e-10) _error(9, "case 39 view V"); else ok = 1
+lumo: if (mreldif(Vss/5306.1028118666682, VSS0/5306.1028118666682) > 1e-10) _error(9, "case 39 view Vsrssub"); else ok = 1
+* 40: one group with Vsrs and Vsrssub
 lumo: B0 = J(1, 2, .)
 lumo: B0[1, .] = (9.992943699731903,1.1793083109919569)
 lumo: V0 = J(2, 2, .)
@@ -668,17 +767,17 @@ lumo: VS0[1, .] = (0.13808967359635471,0.018039116962781977)
 lumo: VS0[2, .] = (0.018039116962781977,0.39756785132304123)
 lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("one")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = E; SD = E
 lumo: V = 0; Vs = 0; Vss = 0; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/9.992943699731903, B0/9.992943699731903) > 1e-10) _error(9, "case 34 array b"); else ok = 1
-lumo: if (mreldif(V/0.12210327997303687, V0/0.12210327997303687) > 1e-10) _error(9, "case 34 array V"); else ok = 1
-lumo: if (mreldif(Vss/0.39756785132304123, VSS0/0.39756785132304123) > 1e-10) _error(9, "case 34 array Vsrssub"); else ok = 1
-lumo: if (mreldif(Vs/0.39756785132304123, VS0/0.39756785132304123) > 1e-10) _error(9, "case 34 array Vsrs"); else ok = 1
+lumo: if (mreldif(b/9.992943699731903, B0/9.992943699731903) > 1e-10) _error(9, "case 40 array b"); else ok = 1
+lumo: if (mreldif(V/0.12210327997303687, V0/0.12210327997303687) > 1e-10) _error(9, "case 40 array V"); else ok = 1
+lumo: if (mreldif(Vss/0.39756785132304123, VSS0/0.39756785132304123) > 1e-10) _error(9, "case 40 array Vsrssub"); else ok = 1
+lumo: if (mreldif(Vs/0.39756785132304123, VS0/0.39756785132304123) > 1e-10) _error(9, "case 40 array Vsrs"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("one")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); PO = E; SD = E
 lumo: V = 0; Vs = 0; Vss = 0; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/9.992943699731903, B0/9.992943699731903) > 1e-10) _error(9, "case 34 view b"); else ok = 1
-lumo: if (mreldif(V/0.12210327997303687, V0/0.12210327997303687) > 1e-10) _error(9, "case 34 view V"); else ok = 1
-lumo: if (mreldif(Vss/0.39756785132304123, VSS0/0.39756785132304123) > 1e-10) _error(9, "case 34 view Vsrssub"); else ok = 1
-lumo: if (mreldif(Vs/0.39756785132304123, VS0/0.39756785132304123) > 1e-10) _error(9, "case 34 view Vsrs"); else ok = 1
-* 35: one group with Vsrs and Vsrssub
+lumo: if (mreldif(b/9.992943699731903, B0/9.992943699731903) > 1e-10) _error(9, "case 40 view b"); else ok = 1
+lumo: if (mreldif(V/0.12210327997303687, V0/0.12210327997303687) > 1e-10) _error(9, "case 40 view V"); else ok = 1
+lumo: if (mreldif(Vss/0.39756785132304123, VSS0/0.39756785132304123) > 1e-10) _error(9, "case 40 view Vsrssub"); else ok = 1
+lumo: if (mreldif(Vs/0.39756785132304123, VS0/0.39756785132304123) > 1e-10) _error(9, "case 40 view Vsrs"); else ok = 1
+* 41: one group with Vsrs and Vsrssub
 lumo: B0 = J(1, 2, .)
 lumo: B0[1, .] = (1863.684,219.941)
 lumo: V0 = J(2, 2, .)
@@ -692,17 +791,17 @@ lumo: VS0[1, .] = (4803.0695494468082,627.44107597872346)
 lumo: VS0[2, .] = (627.44107597872346,13828.304396680851)
 lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("one")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = E; SD = E
 lumo: V = 0; Vs = 0; Vss = 0; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,1,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/1863.684, B0/1863.684) > 1e-10) _error(9, "case 35 array b"); else ok = 1
-lumo: if (mreldif(V/19818.223840999995, V0/19818.223840999995) > 1e-10) _error(9, "case 35 array V"); else ok = 1
-lumo: if (mreldif(Vss/13828.304396680851, VSS0/13828.304396680851) > 1e-10) _error(9, "case 35 array Vsrssub"); else ok = 1
-lumo: if (mreldif(Vs/13828.304396680851, VS0/13828.304396680851) > 1e-10) _error(9, "case 35 array Vsrs"); else ok = 1
+lumo: if (mreldif(b/1863.684, B0/1863.684) > 1e-10) _error(9, "case 41 array b"); else ok = 1
+lumo: if (mreldif(V/19818.223840999995, V0/19818.223840999995) > 1e-10) _error(9, "case 41 array V"); else ok = 1
+lumo: if (mreldif(Vss/13828.304396680851, VSS0/13828.304396680851) > 1e-10) _error(9, "case 41 array Vsrssub"); else ok = 1
+lumo: if (mreldif(Vs/13828.304396680851, VS0/13828.304396680851) > 1e-10) _error(9, "case 41 array Vsrs"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("one")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); PO = E; SD = E
 lumo: V = 0; Vs = 0; Vss = 0; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,1,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,0)
-lumo: if (mreldif(b/1863.684, B0/1863.684) > 1e-10) _error(9, "case 35 view b"); else ok = 1
-lumo: if (mreldif(V/19818.223840999995, V0/19818.223840999995) > 1e-10) _error(9, "case 35 view V"); else ok = 1
-lumo: if (mreldif(Vss/13828.304396680851, VSS0/13828.304396680851) > 1e-10) _error(9, "case 35 view Vsrssub"); else ok = 1
-lumo: if (mreldif(Vs/13828.304396680851, VS0/13828.304396680851) > 1e-10) _error(9, "case 35 view Vsrs"); else ok = 1
-* 36: stratum factor, clusters
+lumo: if (mreldif(b/1863.684, B0/1863.684) > 1e-10) _error(9, "case 41 view b"); else ok = 1
+lumo: if (mreldif(V/19818.223840999995, V0/19818.223840999995) > 1e-10) _error(9, "case 41 view V"); else ok = 1
+lumo: if (mreldif(Vss/13828.304396680851, VSS0/13828.304396680851) > 1e-10) _error(9, "case 41 view Vsrssub"); else ok = 1
+lumo: if (mreldif(Vs/13828.304396680851, VS0/13828.304396680851) > 1e-10) _error(9, "case 41 view Vsrs"); else ok = 1
+* 42: stratum factor, clusters
 lumo: B0 = J(1, 6, .)
 lumo: B0[1, .] = (385.98999999999995,529.45100000000002,576.42800000000011,67.097999999999999,60.60499999999999,41.942999999999998)
 lumo: V0 = J(6, 6, .)
@@ -714,13 +813,13 @@ lumo: V0[5, .] = (-685.91260333333321,243.91744333333332,-82.297043333333448,-43
 lumo: V0[6, .] = (-238.22709666666665,95.011146666666704,942.12186333333318,-357.31783999999999,86.612746666666624,413.3053133333334)
 lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = E; SD = E
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,1,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,1)
-lumo: if (mreldif(b/576.42800000000011, B0/576.42800000000011) > 1e-10) _error(9, "case 36 array b"); else ok = 1
-lumo: if (mreldif(V/5571.1630333333314, V0/5571.1630333333314) > 1e-10) _error(9, "case 36 array V"); else ok = 1
+lumo: if (mreldif(b/576.42800000000011, B0/576.42800000000011) > 1e-10) _error(9, "case 42 array b"); else ok = 1
+lumo: if (mreldif(V/5571.1630333333314, V0/5571.1630333333314) > 1e-10) _error(9, "case 42 array V"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); PO = E; SD = E
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,1,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,1)
-lumo: if (mreldif(b/576.42800000000011, B0/576.42800000000011) > 1e-10) _error(9, "case 36 view b"); else ok = 1
-lumo: if (mreldif(V/5571.1630333333314, V0/5571.1630333333314) > 1e-10) _error(9, "case 36 view V"); else ok = 1
-* 37: stratum factor, rows
+lumo: if (mreldif(b/576.42800000000011, B0/576.42800000000011) > 1e-10) _error(9, "case 42 view b"); else ok = 1
+lumo: if (mreldif(V/5571.1630333333314, V0/5571.1630333333314) > 1e-10) _error(9, "case 42 view V"); else ok = 1
+* 43: stratum factor, rows
 lumo: B0 = J(1, 6, .)
 lumo: B0[1, .] = (385.98999999999995,529.45100000000002,576.42800000000011,67.097999999999999,60.60499999999999,41.942999999999998)
 lumo: V0 = J(6, 6, .)
@@ -732,13 +831,13 @@ lumo: V0[5, .] = (-69.572403333333355,296.4081258333336,-272.45063083333332,-47.
 lumo: V0[6, .] = (-179.19046166666666,-241.19964333333337,519.64595333333352,-11.069165,-20.417598333333331,1641.5107383333336)
 lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("g")); WT = nx_data(., ("w")); FP = E; ST = nx_data(., ("str")); UN = E; PO = E; SD = E
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,1,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,1)
-lumo: if (mreldif(b/576.42800000000011, B0/576.42800000000011) > 1e-10) _error(9, "case 37 array b"); else ok = 1
-lumo: if (mreldif(V/5326.4728633333361, V0/5326.4728633333361) > 1e-10) _error(9, "case 37 array V"); else ok = 1
+lumo: if (mreldif(b/576.42800000000011, B0/576.42800000000011) > 1e-10) _error(9, "case 43 array b"); else ok = 1
+lumo: if (mreldif(V/5326.4728633333361, V0/5326.4728633333361) > 1e-10) _error(9, "case 43 array V"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w")); FP = E; nx_view(ST, ., ("str")); UN = E; PO = E; SD = E
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,1,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,1)
-lumo: if (mreldif(b/576.42800000000011, B0/576.42800000000011) > 1e-10) _error(9, "case 37 view b"); else ok = 1
-lumo: if (mreldif(V/5326.4728633333361, V0/5326.4728633333361) > 1e-10) _error(9, "case 37 view V"); else ok = 1
-* 38: stratum factor, clusters, unit weights
+lumo: if (mreldif(b/576.42800000000011, B0/576.42800000000011) > 1e-10) _error(9, "case 43 view b"); else ok = 1
+lumo: if (mreldif(V/5326.4728633333361, V0/5326.4728633333361) > 1e-10) _error(9, "case 43 view V"); else ok = 1
+* 44: stratum factor, clusters, unit weights
 lumo: B0 = J(1, 6, .)
 lumo: B0[1, .] = (102.98000000000002,140.93000000000001,163.14000000000001,16.859999999999999,15.420000000000002,17.890000000000004)
 lumo: V0 = J(6, 6, .)
@@ -750,9 +849,9 @@ lumo: V0[5, .] = (-128.04964444444443,48.112044444444436,-4.6030444444444525,-77
 lumo: V0[6, .] = (-48.337422222222202,23.231488888888887,151.81391111111111,-63.953333333333333,15.348022222222218,69.713911111111102)
 lumo: Y = nx_data(., ("y1","y2")); GR = nx_data(., ("g")); WT = nx_data(., ("w1")); FP = E; ST = nx_data(., ("str")); UN = nx_data(., ("psu")); PO = E; SD = E
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,1,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,1)
-lumo: if (mreldif(b/163.14000000000001, B0/163.14000000000001) > 1e-10) _error(9, "case 38 array b"); else ok = 1
-lumo: if (mreldif(V/850.92426666666654, V0/850.92426666666654) > 1e-10) _error(9, "case 38 array V"); else ok = 1
+lumo: if (mreldif(b/163.14000000000001, B0/163.14000000000001) > 1e-10) _error(9, "case 44 array b"); else ok = 1
+lumo: if (mreldif(V/850.92426666666654, V0/850.92426666666654) > 1e-10) _error(9, "case 44 array V"); else ok = 1
 lumo: nx_view(Y, ., ("y1","y2")); nx_view(GR, ., ("g")); nx_view(WT, ., ("w1")); FP = E; nx_view(ST, ., ("str")); nx_view(UN, ., ("psu")); PO = E; SD = E
 lumo: V = 0; Vs = E; Vss = E; _svy(b,V,Vs,Vss,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,1,Y,E,GR,SD,1,WT,1,FP,ST,UN,PO,0,1)
-lumo: if (mreldif(b/163.14000000000001, B0/163.14000000000001) > 1e-10) _error(9, "case 38 view b"); else ok = 1
-lumo: if (mreldif(V/850.92426666666654, V0/850.92426666666654) > 1e-10) _error(9, "case 38 view V"); else ok = 1
+lumo: if (mreldif(b/163.14000000000001, B0/163.14000000000001) > 1e-10) _error(9, "case 44 view b"); else ok = 1
+lumo: if (mreldif(V/850.92426666666654, V0/850.92426666666654) > 1e-10) _error(9, "case 44 view V"); else ok = 1
