@@ -11,6 +11,10 @@
 // error codes.
 // Each handler follows the built-in protocol (its arguments on the value stack, the first
 // deepest; m_xeqerrid names it; on success the arguments are replaced by one void result, on
-// failure m_xrc holds the code and the stack is as it was). frame.cpp installs them in their
-// registry slots; nothing calls them by name.
+// failure m_xrc holds the code and the stack is as it was). frame.cpp installs _robust and _svy
+// in their registry slots; nothing calls them by name.
+//
+// The i_xtgm_ family and _2x2 (slots 418-421, 433-438) and the _xtdpd_ family (422-432) work in
+// place on the caller's matrices, one cluster or all panels per call; xtslots.cpp installs them
+// and xt_internal.h holds what they share inside this folder.
 #pragma once
