@@ -1,6 +1,6 @@
 // lumo/builtins_data/builtins_data.h: Lumo's dataset built-ins: copies between the dataset and
 // matrices, views that copy nothing, variable lookup and properties, dataset edits, value labels
-// and time-series operated variables.
+// and time-series operated variables; and the cross products and the symmetric inverse by sweeping.
 //
 // Each handler follows the built-in protocol: called with its argument count, it finds that many
 // arguments on the value stack (the first deepest), stores its error name in m_xeqerrid, checks
@@ -110,3 +110,11 @@ void bi_nx_macroexpand(int argc);
 void binx_dir(int argc);
 void binx_tempname(int argc);
 void binx_tempfilename(int argc);
+
+// ---- cross products and the symmetric inverse ----------------------------------------------------
+void bicrossproduct(int argc);
+void biquadcrossproduct(int argc);
+void bidcrossproduct(int argc);
+void biquaddcrossproduct(int argc);
+void bisyminv(int argc);
+void bi_syminv(int argc);
