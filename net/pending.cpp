@@ -71,23 +71,6 @@ int srchado2(const char* name, const char* suffix1, const char* suffix2, int n, 
     return 0;
 }
 
-// Replaced by the ado-path layer: the letter subfolder of a file.
-#include <cctype>
-#include <cstring>
-void pathgetadosubdir(const char* name, char* dest)
-{
-    const char* base = std::strrchr(name, '/');
-    base = base ? base + 1 : name;
-    size_t n = std::strlen(base);
-    if (n > 6 && std::strcmp(base + n - 6, ".style") == 0) {
-        std::strcpy(dest, "style");
-        return;
-    }
-    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(base[0])));
-    dest[0] = std::isalpha(static_cast<unsigned char>(c)) ? c : '_';
-    dest[1] = '\0';
-}
-
 // Stand-ins until the web search of the package installer lands.
 int netsearch(const char*, const char*, const char*, const char*) { return not_yet_implemented("net search"); }
 int nxwnet(const char*, int) { return not_yet_implemented("net"); }
