@@ -134,14 +134,13 @@ void read_u(int argc, bool under)
         return;
     }
     const int n = static_cast<int>(nv);
-    std::string buf;
-    try {
-        buf.resize(static_cast<size_t>(n) + 1);
-    } catch (const std::bad_alloc&) {
-        fail(3900);
-        return;
-    }
-    const int r = m_rtf_read(h, buf.data(), n);
+    // The bytes go straight into the result's element; a short read shortens it.
+    lumo_matrix* res = m_mkmat(m_tname, lumo_string_t, 1, 1);
+    tmp_guard g(res);
+    if (!res) return;
+    if (n > 0 && selrecreate(sdata(res), 0, n)) return;
+    lumo_string* el = sdata(res)[0];
+    const int r = n > 0 ? m_rtf_read(h, lstext(el), n) : m_rtf_read(h, nullptr, 0);
     const bool brk = poll_break();
     if (r < 0 || brk) {
         if (!under && r < 0 && r != -1) fail(-r);
@@ -149,7 +148,13 @@ void read_u(int argc, bool under)
         else finishsvoid(argc);
         return;
     }
-    finish(argc, strresult(buf.data(), r));
+    if (r == 0) {
+        selrecreate(sdata(res), 0, 0);
+    } else if (r < n) {
+        el->len = r + 1;
+        lstext(el)[r] = '\0';
+    }
+    finish(argc, g.release());
 }
 
 void write_u(int argc, bool under, bool newline, const char* id)
