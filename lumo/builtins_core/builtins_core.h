@@ -362,3 +362,20 @@ void bibufput(int argc);
 void bibufget(int argc);
 void bibufbfmtlen(int argc);
 void bibufbfmtisnum(int argc);
+
+// paths.cpp: paths taken apart and joined, directory listings, the working directory
+void bipathjoin(int argc);
+void bipathbasename(int argc);
+void bipathsuffix(int argc);
+void bipathrmsuffix(int argc);
+void biadosubdir(int argc);
+void bipathnexumsuffix(int argc);
+void bipathasciisuffix(int argc);
+void bipathisurl(int argc);
+void bipathisabs(int argc);
+void bidir(int argc);
+void bidirexists(int argc);
+void bipwd(int argc);
+void bichdir(int argc);
+void bi_mkdir(int argc);
+void bi_rmdir(int argc);

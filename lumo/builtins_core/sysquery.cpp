@@ -16,6 +16,7 @@
 #include "engine/parse/parse.h"
 #include "lumo/builtins_core/bistr.h"
 #include "lumo/builtins_core/builtins_core.h"
+#include "lumo/runtime/llib.h"
 
 using namespace bicore;
 
@@ -104,6 +105,7 @@ void bifindexternal(int argc)
         name.resize(name.size() - 2);
         if (chksinglename(name.c_str(), 0)) return void(fail(3300));
         found = mo_findfcn(name.c_str(), sys_pgmclass);
+        if (!found) found = m_autoload(name.c_str());
     } else {
         if (name.empty() || chksinglename(name.c_str(), 0)) return void(fail(3300));
         found = findglobalmat(name.c_str());
