@@ -41,3 +41,5 @@ display _rc
 lumo: unlink(fn); unlink(fn); _unlink(1), _unlink(""), _unlink(fn)
 capture noisily lumo: unlink("")
 display _rc
+* a web file opens only for reading and cannot be erased
+lumo: _fopen("http://127.0.0.1:9/x","w"), _fopen("http://127.0.0.1:9/x","a"), _fopen("http://127.0.0.1:9/x","rw"), _unlink("http://127.0.0.1:9/x")
