@@ -379,3 +379,15 @@ void bipwd(int argc);
 void bichdir(int argc);
 void bi_mkdir(int argc);
 void bi_rmdir(int argc);
+// ---- held estimation-result blocks ---------------------------------------------------------------
+void binx_sys_getusb(int argc);
+void binx_sys_putusb(int argc);
+void binx_sys_getusbstripe(int argc);
+void binx_sys_putusbstripe(int argc);
+void binx_sys_getematrix(int argc);
+void binx_sys_putematrix(int argc);
+void binx_sys_lastest(int argc);
+// The estimator word of a last-estimation code ("" for none), and the code of a word (-1 for
+// a word not in the table; "regress" gives 1).
+const char* maple2word(int code);
+int mapword2le(const char* word);

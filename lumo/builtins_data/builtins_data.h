@@ -1,6 +1,6 @@
 // lumo/builtins_data/builtins_data.h: Lumo's dataset built-ins: copies between the dataset and
 // matrices, views that copy nothing, variable lookup and properties, dataset edits, value labels
-// and time-series operated variables.
+// and time-series operated variables; and the cross products and the symmetric inverse by sweeping.
 //
 // Each handler follows the built-in protocol: called with its argument count, it finds that many
 // arguments on the value stack (the first deepest), stores its error name in m_xeqerrid, checks
@@ -83,3 +83,38 @@ void binx_vlsearch(int argc);
 
 // ---- time-series operated variables ----------------------------------------------------------------
 void binx_tsrevar(int argc);
+
+// ---- stored matrices and their stripes ---------------------------------------------------------
+void binx_matrix(int argc);
+void binx_replacematrix(int argc);
+void binx_matrixrowstripe(int argc);
+void binx_matrixcolstripe(int argc);
+
+// ---- scalars, macros, c() values and result clears ----------------------------------------------
+void binx_numscalar(int argc);
+void binx_strscalar(int argc);
+void binx_local(int argc);
+void binx_global(int argc);
+void bic_lc(int argc);
+void binx_rclear(int argc);
+void binx_eclear(int argc);
+void binx_sclear(int argc);
+
+// ---- running commands ----------------------------------------------------------------------------
+void binexum(int argc);
+void bi_nexum(int argc);
+void binx_macroexpand(int argc);
+void bi_nx_macroexpand(int argc);
+
+// ---- name listings and temporary names -----------------------------------------------------------
+void binx_dir(int argc);
+void binx_tempname(int argc);
+void binx_tempfilename(int argc);
+
+// ---- cross products and the symmetric inverse ----------------------------------------------------
+void bicrossproduct(int argc);
+void biquadcrossproduct(int argc);
+void bidcrossproduct(int argc);
+void biquaddcrossproduct(int argc);
+void bisyminv(int argc);
+void bi_syminv(int argc);
