@@ -105,13 +105,20 @@ set lumocache 10
 lumo: x = f()
 lumo: x = g()
 lumo: x = h()
-lumo_describe, all
+lumo_describe *(), all
 * a function something else holds stays, the oldest of the others goes
 lumo_clear
 lumo: p = &f()
 lumo: x = g()
 lumo: x = h()
-lumo_describe, all
+lumo_describe *(), all
+* a renamed function is the user's own: it no longer counts against the cache
+lumo_clear
+lumo: x = f()
+lumo: x = g()
+lumo_rename f() ff()
+lumo: x = h()
+lumo_describe *(), all
 lumo_clear
 set lumocache 400
 * a .lo file in "." wins over a library member with lumolofirst on
