@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "lumo/builtins_core/biframe.h"
 
@@ -46,6 +47,26 @@ inline strel setsl(const lumo_matrix* x, int64_t k, char* buf)
     const lumo_string* s = static_cast<lumo_string* const*>(x->data)[k];
     if (!s) return {"", 0};
     return {lstext(s), lslen(s)};
+}
+
+// A new 1 x 1 string temporary holding n bytes (zero bytes kept); null after 3900.
+inline lumo_matrix* strscalar(const char* text, int64_t n)
+{
+    lumo_matrix* r = m_mkmat(m_tname, lumo_string_t, 1, 1);
+    if (r && n > 0 && selreplace(sdata(r), 0, text, n)) {
+        mo_free(r);
+        return nullptr;
+    }
+    return r;
+}
+inline lumo_matrix* strscalar(const std::string& s) { return strscalar(s.data(), static_cast<int64_t>(s.size())); }
+
+// A string scalar's text up to its first zero byte (names, modes, formats), array or view.
+inline std::string text0(const lumo_matrix* x)
+{
+    char buf[viewbuf];
+    const strel e = setsl(x, 0, buf);
+    return std::string(e.p, strnlen(e.p, static_cast<size_t>(e.n)));
 }
 
 // The conformed shape of the arguments (the largest row and column counts); 3200 when one of

@@ -57,13 +57,6 @@ bool procbfmt(const std::string& f, bfmt* out)
     return false;
 }
 
-std::string text0(const lumo_matrix* x)
-{
-    char buf[viewbuf];
-    const strel e = setsl(x, 0, buf);
-    return std::string(e.p, strnlen(e.p, static_cast<size_t>(e.n)));
-}
-
 // ---- one number ---------------------------------------------------------------------------------
 const uint32_t fltmis_bits = 0x7F000000u;             // 2^127 as a float
 

@@ -4,7 +4,7 @@
 
 #include "engine/expr/expr.h"
 #include "engine/numerics/numerics.h"
-#include "lumo/builtins_core/biframe.h"
+#include "lumo/builtins_core/bistr.h"
 #include "lumo/builtins_core/builtins_core.h"
 
 using namespace bicore;
@@ -116,16 +116,6 @@ lumo_matrix* jblock(int64_t m, int64_t n, lumo_matrix* v)
         for (int64_t b = 0; b < n; ++b)
             if (matcpy_x_x(r.x, a * vr, b * vc, v, 0, 0, vr, vc)) return nullptr;
     return r.release();
-}
-
-lumo_matrix* strscalar(const char* text, int64_t n)
-{
-    lumo_matrix* r = m_mkmat(m_tname, lumo_string_t, 1, 1);
-    if (r && selreplace(sdata(r), 0, text, n)) {
-        mo_free(r);
-        return nullptr;
-    }
-    return r;
 }
 
 // colshape() and rowshape(): A's elements in their row-major order under new dimensions.

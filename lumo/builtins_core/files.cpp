@@ -28,28 +28,11 @@ bool openhandle(lumo_matrix* x, int* h)
     return *h < 0 && fail(3601);
 }
 bool realscalar(const lumo_matrix* x) { return notmat(x) || not1x1(x) || notrealx(x); }
-bool strscalar(const lumo_matrix* x) { return notmat(x) || not1x1(x) || notstring(x); }
-
-// A string scalar's text up to its first zero byte (names and modes).
-std::string text0(const lumo_matrix* x)
-{
-    char buf[viewbuf];
-    const strel e = setsl(x, 0, buf);
-    return std::string(e.p, strnlen(e.p, static_cast<size_t>(e.n)));
-}
+bool strarg(const lumo_matrix* x) { return notmat(x) || not1x1(x) || notstring(x); }
 
 // A poll after an operation: true, with status 1, on Break.
 bool polled() { return breakpoll(); }
 
-lumo_matrix* strresult(const char* bytes, int64_t n)
-{
-    lumo_matrix* r = m_mkmat(m_tname, lumo_string_t, 1, 1);
-    if (r && selreplace(sdata(r), 0, bytes, n)) {
-        mo_free(r);
-        return nullptr;
-    }
-    return r;
-}
 void finishsvoid(int argc) { finish(argc, m_mkmat(m_tname, lumo_string_t, 0, 0)); }
 
 // The line buffer: one line piece and its terminating zero.
@@ -64,7 +47,7 @@ void open_u(int argc, bool quiet)
     enter(quiet ? "_fopen()" : "fopen()");
     lumo_matrix* fn = arg(argc, 0);
     lumo_matrix* mode = arg(argc, 1);
-    if (strscalar(fn) || strscalar(mode)) return;
+    if (strarg(fn) || strarg(mode)) return;
     int pub = 0;
     if (argc == 3) {
         lumo_matrix* p = arg(argc, 2);
@@ -118,7 +101,7 @@ void getline_u(int argc, bool under, bool keepnl, const char* id)
         return;
     }
     if (polled()) return;
-    finish(argc, strresult(buf, r));
+    finish(argc, strscalar(buf, r));
 }
 
 void read_u(int argc, bool under)
@@ -163,7 +146,7 @@ void write_u(int argc, bool under, bool newline, const char* id)
     lumo_matrix* x = arg(argc, 0);
     lumo_matrix* s = arg(argc, 1);
     int h = 0;
-    if (handlechk(x) || strscalar(s) || openhandle(x, &h)) return;
+    if (handlechk(x) || strarg(s) || openhandle(x, &h)) return;
     char buf[viewbuf];
     const strel e = setsl(s, 0, buf);
     int r = e.n > 0 ? m_rtf_write(h, e.p, static_cast<int>(e.n)) : 0;
@@ -256,7 +239,7 @@ void truncate_u(int argc, bool under)
 // The erasure: 0, or the code (m_xrc set).
 int unlink_u(lumo_matrix* fn)
 {
-    if (strscalar(fn)) return m_xrc;
+    if (strarg(fn)) return m_xrc;
     const std::string name = text0(fn);
     if (name.empty() || name.size() >= 500) return fail(3602), 3602;
     char path[fnlen] = {};
@@ -341,5 +324,5 @@ void bitmpfilename(int argc)
     char name[fnlen] = {};
     mktmpfn(name);
     if (polled()) return;
-    finish(argc, strresult(name, static_cast<int64_t>(std::strlen(name))));
+    finish(argc, strscalar(name, static_cast<int64_t>(std::strlen(name))));
 }

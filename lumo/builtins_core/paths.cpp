@@ -23,23 +23,6 @@ constexpr size_t maxpath = 498;
 
 bool patharg(const lumo_matrix* x) { return notmat(x) || aview(x) || notstring(x) || not1x1(x); }
 
-std::string text0(const lumo_matrix* x)
-{
-    const lumo_string* s = sdata(const_cast<lumo_matrix*>(x))[0];
-    if (!s) return {};
-    return std::string(lstext(s), strnlen(lstext(s), static_cast<size_t>(lslen(s))));
-}
-
-lumo_matrix* strscalar(const std::string& s)
-{
-    lumo_matrix* r = m_mkmat(m_tname, lumo_string_t, 1, 1);
-    if (r && !s.empty() && selreplace(sdata(r), 0, s.data(), static_cast<int64_t>(s.size()))) {
-        mo_free(r);
-        return nullptr;
-    }
-    return r;
-}
-
 // One path argument in, a string result out.
 template <class F>
 void strfn(int argc, const char* id, bool limit, F f)

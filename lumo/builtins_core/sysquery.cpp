@@ -29,9 +29,7 @@ bool realscalar(const lumo_matrix* x) { return notmat(x) || not1x1(x) || notreal
 bool namearg(const lumo_matrix* x, std::string* name)
 {
     if (notmat(x) || notstring(x) || not1x1(x)) return true;
-    char buf[viewbuf];
-    const strel e = setsl(x, 0, buf);
-    *name = std::string(e.p, strnlen(e.p, static_cast<size_t>(e.n)));
+    *name = text0(x);
     if (name->empty() || chksinglename(name->c_str(), 0)) return fail(3300);
     return false;
 }
@@ -42,16 +40,6 @@ lumo_matrix* pointerto(lumo_matrix* target)
 {
     lumo_matrix* r = m_mkmat(m_tname, lumo_pointer, 1, 1);
     if (r && target) pelreplace(static_cast<lumo_matrix**>(r->data), 0, target);
-    return r;
-}
-
-lumo_matrix* strscalar(const std::string& s)
-{
-    lumo_matrix* r = m_mkmat(m_tname, lumo_string_t, 1, 1);
-    if (r && selreplace(sdata(r), 0, s.data(), static_cast<int64_t>(s.size()))) {
-        mo_free(r);
-        return nullptr;
-    }
     return r;
 }
 
@@ -95,11 +83,7 @@ void bifindexternal(int argc)
     std::string name;
     lumo_matrix* x = arg(argc, 0);
     if (notmat(x) || notstring(x) || not1x1(x)) return;
-    {
-        char buf[viewbuf];
-        const strel e = setsl(x, 0, buf);
-        name.assign(e.p, strnlen(e.p, static_cast<size_t>(e.n)));
-    }
+    name = text0(x);
     lumo_matrix* found = nullptr;
     if (name.size() >= 3 && name.size() <= 34 && name.compare(name.size() - 2, 2, "()") == 0) {
         name.resize(name.size() - 2);
@@ -144,11 +128,7 @@ void biconof(int argc)
     std::string name;
     lumo_matrix* x = arg(argc, 0);
     if (notmat(x) || not1x1(x) || notstring(x)) return;
-    {
-        char buf[viewbuf];
-        const strel e = setsl(x, 0, buf);
-        name.assign(e.p, strnlen(e.p, static_cast<size_t>(e.n)));
-    }
+    name = text0(x);
     if (name.empty() || chksinglename(name.c_str(), 0)) return void(fail(3300));
     lumo_matrix* g = findglobalmat(name.c_str());
     if (g) finish(argc, m_dupmat(g));
