@@ -23,7 +23,7 @@ using cplx = std::complex<double>;
 
 namespace {
 
-class LapackTest : public BuiltinTest {
+class LumoLapackTest : public BuiltinTest {
 protected:
     void TearDown() override
     {
@@ -53,7 +53,7 @@ protected:
 
 // ---- reordering ------------------------------------------------------------------------------------
 
-TEST_F(LapackTest, TestFlopBuiltinsLeaveTheTransposeOfARealMatrix)
+TEST_F(LumoLapackTest, TestFlopBuiltinsLeaveTheTransposeOfARealMatrix)
 {
     for (int speed : {0, 1})
         for (const char* name : {"_testflopin", "_testflopout"}) {
@@ -72,7 +72,7 @@ TEST_F(LapackTest, TestFlopBuiltinsLeaveTheTransposeOfARealMatrix)
         }
 }
 
-TEST_F(LapackTest, TestFlopBuiltinsRefuseWhatIsNoNumericArray)
+TEST_F(LumoLapackTest, TestFlopBuiltinsRefuseWhatIsNoNumericArray)
 {
     lumo_matrix* s = str("a");
     EXPECT_EQ(call("_testflopin", {s}).rc, 3251);
@@ -81,7 +81,7 @@ TEST_F(LapackTest, TestFlopBuiltinsRefuseWhatIsNoNumericArray)
     EXPECT_EQ(call("_testflopin", {fn}).rc, 3102);
 }
 
-TEST_F(LapackTest, FlopinThenFlopoutRestoresEveryBitUnderBothSettings)
+TEST_F(LumoLapackTest, FlopinThenFlopoutRestoresEveryBitUnderBothSettings)
 {
     const int shapes[][2] = {{0, 3}, {3, 0}, {1, 1}, {1, 5}, {5, 1}, {2, 3}, {7, 7}, {37, 53}, {64, 33}};
     for (int speed : {0, 1})
@@ -100,7 +100,7 @@ TEST_F(LapackTest, FlopinThenFlopoutRestoresEveryBitUnderBothSettings)
             }
 }
 
-TEST_F(LapackTest, FlopinGivesColumnMajorPairs)
+TEST_F(LumoLapackTest, FlopinGivesColumnMajorPairs)
 {
     for (int speed : {0, 1}) {
         m_speed = (unsigned char)speed;
@@ -120,7 +120,7 @@ TEST_F(LapackTest, FlopinGivesColumnMajorPairs)
     mo_free(c);
 }
 
-TEST_F(LapackTest, ConjugateFlopoutGivesTheConjugateTranspose)
+TEST_F(LumoLapackTest, ConjugateFlopoutGivesTheConjugateTranspose)
 {
     // in LAPACK order, pairs column by column: the matrix [1+5i, 2+0i; 3+7i, 4+0i]
     lumo_matrix* c = cx(2, 2, {0, 0, 0, 0}, {0, 0, 0, 0});
@@ -135,7 +135,7 @@ TEST_F(LapackTest, ConjugateFlopoutGivesTheConjugateTranspose)
     mo_free(c);
 }
 
-TEST_F(LapackTest, FlopRefusesViewsAndNonNumericMatrices)
+TEST_F(LumoLapackTest, FlopRefusesViewsAndNonNumericMatrices)
 {
     lumo_matrix* s = m_mkmat(m_tname, lumo_string_t, 2, 2);
     EXPECT_EQ(flopin(s), 1);
@@ -151,7 +151,7 @@ TEST_F(LapackTest, FlopRefusesViewsAndNonNumericMatrices)
 
 // ---- the call protocol -------------------------------------------------------------------------------
 
-TEST_F(LapackTest, IllegalArgumentPrintsOneLineAtErrorLevelAndGives3930)
+TEST_F(LumoLapackTest, IllegalArgumentPrintsOneLineAtErrorLevelAndGives3930)
 {
     double a[4] = {1, 2, 3, 4};
     int piv[2];
@@ -167,7 +167,7 @@ TEST_F(LapackTest, IllegalArgumentPrintsOneLineAtErrorLevelAndGives3930)
     EXPECT_EQ(lapack_xerbla_hook, nullptr);   // the engine's own line again outside the layer
 }
 
-TEST_F(LapackTest, CountsBeyondTheLibrarysIntegersGive3930)
+TEST_F(LumoLapackTest, CountsBeyondTheLibrarysIntegersGive3930)
 {
     double a[1] = {1};
     int piv[1];
@@ -186,7 +186,7 @@ TEST_F(LapackTest, CountsBeyondTheLibrarysIntegersGive3930)
     EXPECT_EQ(lapackintofdouble(&v, misval), 1);
 }
 
-TEST_F(LapackTest, IllegalArgumentInsideABuiltinIsARuntimeError)
+TEST_F(LumoLapackTest, IllegalArgumentInsideABuiltinIsARuntimeError)
 {
     // cols(H) > rows(Y): the workspace query finds it
     lumo_matrix* H = mat(2, 3, {1, 2, 3, 4, 5, 6}, "H");
@@ -199,7 +199,7 @@ TEST_F(LapackTest, IllegalArgumentInsideABuiltinIsARuntimeError)
 
 // ---- LU --------------------------------------------------------------------------------------------------
 
-TEST_F(LapackTest, LuinvCases)
+TEST_F(LumoLapackTest, LuinvCases)
 {
     struct row {
         std::vector<double> a;
@@ -236,7 +236,7 @@ TEST_F(LapackTest, LuinvCases)
     EXPECT_EQ(rdata(x)[0], 0);
 }
 
-TEST_F(LapackTest, LuArgumentFaults)
+TEST_F(LumoLapackTest, LuArgumentFaults)
 {
     lumo_matrix* A = mat(2, 3, {1, 2, 3, 4, 5, 6}, "A");
     lumo_matrix* S = mat(2, 2, {1, 2, 3, 4}, "S");
@@ -253,7 +253,7 @@ TEST_F(LapackTest, LuArgumentFaults)
     EXPECT_EQ(call("_lud2_la", {A, mat(0, 0, {}, "p"), str("a")}).rc, 3253);
 }
 
-TEST_F(LapackTest, LusolveCases)
+TEST_F(LumoLapackTest, LusolveCases)
 {
     // singular: B missing, A empty
     lumo_matrix* A = mat(2, 2, {1, 2, 2, 4}, "A");
@@ -283,7 +283,7 @@ TEST_F(LapackTest, LusolveCases)
     EXPECT_EQ(A3->rows, 0);
 }
 
-TEST_F(LapackTest, Lud2Cases)
+TEST_F(LumoLapackTest, Lud2Cases)
 {
     lumo_matrix* A = mat(3, 2, {1, 2, 3, 4, 5, 7}, "A");
     lumo_matrix* p = mat(0, 0, {}, "p");
@@ -303,7 +303,7 @@ TEST_F(LapackTest, Lud2Cases)
 
 // ---- Cholesky ----------------------------------------------------------------------------------------------
 
-TEST_F(LapackTest, CholeskyCases)
+TEST_F(LumoLapackTest, CholeskyCases)
 {
     const double M = misval;
     struct row {
@@ -339,7 +339,7 @@ TEST_F(LapackTest, CholeskyCases)
 
 // ---- QR ----------------------------------------------------------------------------------------------------
 
-TEST_F(LapackTest, HqrdpCases)
+TEST_F(LumoLapackTest, HqrdpCases)
 {
     const double A43[] = {1, 2, 30, 3, 4, 1, 5, 6, 2, 7, 8, 1};
     struct row {
@@ -382,7 +382,7 @@ TEST_F(LapackTest, HqrdpCases)
     EXPECT_EQ(data(pm), (std::vector<double>{1, 2}));
 }
 
-TEST_F(LapackTest, QrProductsAndQ1)
+TEST_F(LumoLapackTest, QrProductsAndQ1)
 {
     for (int complex : {0, 1}) {
         std::vector<double> re, im;
@@ -429,7 +429,7 @@ TEST_F(LapackTest, QrProductsAndQ1)
 
 // ---- Break -----------------------------------------------------------------------------------------------------
 
-TEST_F(LapackTest, BreakDuringTheFactorizationStopsAtOnce)
+TEST_F(LumoLapackTest, BreakDuringTheFactorizationStopsAtOnce)
 {
     const int n = 3000;
     lumo_matrix* A = mat(n, n, {}, "A");
@@ -444,7 +444,7 @@ TEST_F(LapackTest, BreakDuringTheFactorizationStopsAtOnce)
     EXPECT_EQ(data(B), std::vector<double>(n, 1.0));   // the factorization never reached B
 }
 
-TEST_F(LapackTest, BreakDuringTheSolveLeavesBMissing)
+TEST_F(LumoLapackTest, BreakDuringTheSolveLeavesBMissing)
 {
     const int n = 100;
     auto fill = [&](lumo_matrix* A) {
@@ -468,7 +468,7 @@ TEST_F(LapackTest, BreakDuringTheSolveLeavesBMissing)
     EXPECT_TRUE(allmissing(B));
 }
 
-TEST_F(LapackTest, BreakInOtherBuiltinsLeavesTheirFailureState)
+TEST_F(LumoLapackTest, BreakInOtherBuiltinsLeavesTheirFailureState)
 {
     lumo_matrix* A = mat(3, 3, {4, 1, 0, 1, 4, 1, 0, 1, 4}, "A");
     lapack_break_at(1);
@@ -600,7 +600,7 @@ std::vector<refcase> reference()
     return out;
 }
 
-TEST_F(LapackTest, AgreesWithScipy)
+TEST_F(LumoLapackTest, AgreesWithScipy)
 {
     std::vector<refcase> cases = reference();
     ASSERT_EQ(cases.size(), 48u);
