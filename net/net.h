@@ -14,6 +14,11 @@ int srchado2(const char* name, const char* suffix1, const char* suffix2, int n, 
 void mapdirname(char* path);
 // The letter subdirectory of the ado tree that holds the file name.
 void pathgetadosubdir(const char* name, char* dest);
+// The bytes after the last separator (slash, colon or backslash), or the whole path.
+const char* pathbasename(const char* path);
+// out = dir and file joined with one separator, leading "../" of file resolved against dir;
+// out holds at least strlen(dir) + strlen(file) + 2 bytes.
+char* pathjoin(char* out, const char* dir, const char* file);
 
 // ---- web search and Viewer pages ------------------------------------------------------------
 // Searches the web index for the keywords (words separated by sep) at site (null: the default

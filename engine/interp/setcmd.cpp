@@ -25,6 +25,7 @@
 #include "graphics/classes/classes_state.h"
 #include "graphics/display_list/display_list_state.h"
 #include "lumo/compiler/compiler_state.h"
+#include "lumo/runtime/llib.h"
 #include "lumo/runtime/runtime_state.h"
 #include "net/net_state.h"
 
@@ -506,6 +507,7 @@ int s_lumolibs(const setting_row&)
     size_t b = lib.find_first_not_of(' ');
     lib = b == std::string::npos ? "" : lib.substr(b);
     if (lib.size() >= 255) return error(198);
+    init_m_libpath();
     std::snprintf(m_libpath, sizeof m_libpath, "%s", lib.c_str());
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "engine/output/output.h"
 #include "lumo/compiler/cc.h"
 #include "lumo/compiler/compiler_state.h"
+#include "lumo/runtime/llib.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
 
@@ -251,13 +252,6 @@ bool startsword(const char* p, const char* word)
 
 // ---- the statement executive -------------------------------------------------------------------
 
-void m_resetclock()
-{
-    for (lumo_function* f = mo_nextfcn(nullptr); f; f = mo_nextfcn(f))
-        m_cleanpgm(static_cast<int32_t*>(f->data), f->rows);
-    m_sysclock = 1;
-}
-
 int ixeq_u(lumo_function* f)
 {
     // Every write of the run sets its own colour; switching here would put a colour change
@@ -360,6 +354,7 @@ int doaline(char* line, bool skiponerr, bool closeonerr, bool opened)
                     m_token0(console);
                     continue;
                 }
+                m_dropoldfcns();
                 return 0;
             }
         }
@@ -371,6 +366,7 @@ int doaline(char* line, bool skiponerr, bool closeonerr, bool opened)
         spoutflush();
         lumo_state = 1;
         rmremainingline();
+        m_dropoldfcns();
         return rc;
     }
 }
@@ -565,6 +561,7 @@ int lumocmd()
 {
     search_event_now();
     lumo_compiler_ready();
+    init_m_libpath();
     int rc;
     {
         lumo_state_guard guard;

@@ -17,6 +17,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/store.h"
 #include "engine/output/output.h"
+#include "lumo/runtime/llib.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_internal.h"
 #include "lumo/runtime/runtime_state.h"
@@ -324,7 +325,10 @@ lumo_function* mo_findfcn(const char* name, const char* pgmclass)
 // Autoloading a function that is not in memory joins this lookup with the library loader.
 lumo_matrix* emo_find(const char* name, int type)
 {
-    if (type == mo_function_type) return mo_findfcn(name, m_rt.privlookup ? sys_pgmclass : "");
+    if (type == mo_function_type) {
+        if (lumo_function* f = mo_findfcn(name, m_rt.privlookup ? sys_pgmclass : "")) return f;
+        return m_autoload(name);
+    }
     return m_rt.depth == 0 ? findlvl0mat(name) : findglobalmat(name);
 }
 

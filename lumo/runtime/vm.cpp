@@ -119,9 +119,11 @@ int paddrat(const int32_t* word) { return *word; }
 
 void m_cleanpgm(int32_t* code, int nwords)
 {
+    // The prologue, where the opfindf instructions live, follows the opstop: the walk goes on
+    // to the literal section.
     for (int at = 2; at < nwords;) {
         int op = code[at];
-        if (op == opstop || op == opnoop_dbl || op == opnoop_str) break;
+        if (op == opnoop_dbl || op == opnoop_str || op == opnoop_pad) break;
         if (op == opfindf) code[at + 1] = code[at + 2] = code[at + 3] = 0;
         at += m_lofmop(code + at);
     }

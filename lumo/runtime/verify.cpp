@@ -1,0 +1,208 @@
+// lumo/runtime/verify.cpp: the check of code read from a library before it becomes a function.
+// The machine trusts its code (slots, jump targets and literal indices are used unchecked), so
+// every operand that addresses something is proved to lie where it must.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "lumo/runtime/llib.h"
+#include "lumo/runtime/opcodes.h"
+
+namespace {
+
+constexpr int builtin_slots = 470;   // cbilist's slots
+
+bool validop(int op) { return op > 0 && op <= 154 && !(op >= 45 && op <= 54) && op != 139; }
+
+bool is_frame_push(int op)
+{
+    return op == 37 || (op >= 97 && op <= 111) || (op >= 143 && op <= 146) || op == 34 || op == 120 || op == 138;
+}
+
+// Slot operand at word 1 of these instructions.
+bool has_slot(int op)
+{
+    switch (op) {
+    case 5: case 6: case 7: case 8: case 9: case 24: case 25: case 44: case 57: case 92: case 94: case 95:
+    case 96: case 141: case 142:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A name operand: count word at c, at most 9 words (32 characters and the NUL), inside the block.
+bool nameok(const int32_t* code, int nwords, int c)
+{
+    if (c >= nwords) return false;
+    int32_t n = code[c];
+    return n >= 0 && n <= 9 && int64_t(c) + 1 + n <= nwords;
+}
+
+bool verify_struct(const int32_t* code, int nwords)
+{
+    if (nwords < 5 || code[2] != 139 || code[3] < 0 || int64_t(code[3]) * 3 + 5 > nwords) return false;
+    int nm = code[3];
+    std::vector<char> kind(static_cast<size_t>(nwords), 0);   // 1 type record start, 2 string data start
+    int i = 4;
+    bool ended = false;
+    while (i < nwords && !ended) {
+        int tag = code[i];
+        if (tag == 0) {
+            if (i + 3 > nwords) return false;
+            i += 3;
+        } else if (tag == 1) {
+            if (i + 6 > nwords) return false;
+            kind[static_cast<size_t>(i)] = 1;
+            i += 6;
+        } else if (tag == 2) {
+            if (i + 1 >= nwords) return false;
+            int32_t L = code[i + 1];
+            if (L < 2 || int64_t(i) + 1 + L > nwords) return false;
+            // The characters end with a NUL inside the record.
+            const char* s = reinterpret_cast<const char*>(code + i + 2);
+            bool nul = false;
+            for (int64_t k = 0; k < int64_t(L - 1) * 4; ++k) nul = nul || s[k] == '\0';
+            if (!nul) return false;
+            kind[static_cast<size_t>(i + 2)] = 2;
+            i += 1 + L;
+        } else if (tag == 3) {
+            ended = true;
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    if (!ended || i != nwords) return false;
+    auto at = [&](int32_t pos, char k) { return pos >= 0 && pos < nwords && kind[static_cast<size_t>(pos)] == k; };
+    for (int k = 0; k < nm; ++k) {
+        int s = 4 + 3 * k;
+        if (code[s] != 0 || !at(code[s + 1], 1) || !at(code[s + 2], 2)) return false;
+    }
+    for (int p = 4; p < nwords; ++p) {
+        if (kind[static_cast<size_t>(p)] != 1) continue;
+        if (code[p + 4] != -1 && !at(code[p + 4], 2)) return false;
+        if (code[p + 5] != -1 && !at(code[p + 5], 1)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool llib_verify(const int32_t* code, int nwords, int32_t argdata)
+{
+    if (nwords < 3) return false;
+    if (argdata == -1) return verify_struct(code, nwords);
+    std::vector<char> start(static_cast<size_t>(nwords), 0);  // 1 instruction, 2 double, 3 string
+    int i = 2, codeend = -1, last = -1;
+    int64_t frame = 0, args = 0;
+    bool sawargs = false;
+    while (i < nwords) {
+        int op = code[i];
+        if (op == lumo_op::opnoop_dbl || op == lumo_op::opnoop_str || op == lumo_op::opnoop_pad) {
+            codeend = i;
+            break;
+        }
+        if (!validop(op)) return false;
+        int64_t len = 1;
+        const lumo_opinfo& o = lumo_opcodes[op];
+        if (o.plusword) {
+            if (!nameok(code, nwords, i + o.plusword)) return false;
+            len = o.words + code[i + o.plusword];
+        } else {
+            len = o.words;
+        }
+        if (i + len > nwords) return false;
+        start[static_cast<size_t>(i)] = 1;
+        if (is_frame_push(op)) ++frame;
+        if (op == lumo_op::opnargs) {
+            if (code[i + 1] < 0) return false;
+            args = std::max<int64_t>(args, code[i + 1]);
+            sawargs = true;
+        }
+        if (op == lumo_op::oparg2) {
+            if (code[i + 1] < 0 || code[i + 2] < code[i + 1]) return false;
+            args = std::max<int64_t>(args, code[i + 2]);
+            sawargs = true;
+        }
+        if (op == lumo_op::opfindf && (code[i + 1] || code[i + 2] || code[i + 3])) return false;
+        last = i;
+        i += static_cast<int>(len);
+    }
+    if (codeend < 0) codeend = nwords;
+    if (!sawargs || last < 0) return false;
+    // The code cannot run off its end: the last instruction transfers control.
+    int lastop = code[last];
+    if (lastop != lumo_op::opjump && lastop != lumo_op::opret && lastop != lumo_op::opstop) return false;
+
+    // The literal sections: filler, then doubles (38) at even words, then strings (39).
+    i = codeend;
+    while (i < nwords && code[i] == lumo_op::opnoop_pad) ++i;
+    if (i < nwords && code[i] == lumo_op::opnoop_dbl) {
+        if (i + 2 > nwords) return false;
+        int32_t n = code[i + 1];
+        if (n < 0 || int64_t(i) + 2 + 2 * int64_t(n) > nwords) return false;
+        for (int k = 0; k < n; ++k) start[static_cast<size_t>(i + 2 + 2 * k)] = 2;
+        i += 2 + 2 * n;
+    }
+    if (i < nwords && code[i] == lumo_op::opnoop_str) {
+        if (i + 2 > nwords) return false;
+        int32_t n = code[i + 1];
+        if (n < 0) return false;
+        i += 2;
+        for (int k = 0; k < n; ++k) {
+            if (i >= nwords) return false;
+            int32_t L = code[i];
+            if (L < 1 || int64_t(i) + 1 + L > nwords) return false;
+            const char* s = reinterpret_cast<const char*>(code + i + 1);
+            bool nul = false;
+            for (int64_t b = 0; b < int64_t(L) * 4; ++b) nul = nul || s[b] == '\0';
+            if (!nul) return false;
+            start[static_cast<size_t>(i)] = 3;
+            i += 1 + L;
+        }
+    }
+    if (i != nwords) return false;
+
+    int64_t slots = args + frame;
+    auto target = [&](int32_t t) { return t >= 2 && t < codeend && start[static_cast<size_t>(t)] == 1; };
+    for (i = 2; i < codeend; i += m_lofmop(code + i)) {
+        int op = code[i];
+        if (has_slot(op) && (code[i + 1] < 0 || code[i + 1] >= slots)) return false;
+        switch (op) {
+        case lumo_op::opjump:
+        case lumo_op::opjmpf:
+        case lumo_op::optst0:
+            if (!target(code[i + 1])) return false;
+            break;
+        case lumo_op::opldlit:
+        case lumo_op::opldilit:
+            if (code[i + 1] < 0 || code[i + 1] >= nwords || start[static_cast<size_t>(code[i + 1])] != 2) return false;
+            break;
+        case lumo_op::opldstr:
+            if (code[i + 1] < 0 || code[i + 1] >= nwords || start[static_cast<size_t>(code[i + 1])] != 3) return false;
+            break;
+        case lumo_op::opbiltin:
+            if (code[i + 1] < 0 || code[i + 1] >= builtin_slots || code[i + 2] < 0 || code[i + 2] > 29) return false;
+            break;
+        case lumo_op::opcall:
+        case lumo_op::opcallind:
+            if (code[i + (op == lumo_op::opcall ? 2 : 1)] < 0) return false;
+            break;
+        case lumo_op::opdrill:
+            if (code[i + 1] < 0) return false;
+            break;
+        case lumo_op::opldmatd:
+            if (code[i + 2] < 0) return false;
+            break;
+        case lumo_op::opldmatdd:
+            if (code[i + 2] < 0 || code[i + 3] < 0) return false;
+            break;
+        default:
+            break;
+        }
+        if ((op >= 122 && op <= 137) || (op >= 147 && op <= 149))
+            if (code[i + 1] < 1 || code[i + 1] > args) return false;
+    }
+    return true;
+}
