@@ -121,8 +121,3 @@ int la_querysize(const double* work, int64_t* out);
 void fillmiss(lumo_matrix* m);
 
 }  // namespace bilapack
-
-// Stand-in until the run-time's lapackintofdouble lands: x rounded to an integer (halves up)
-// into *out; 1, storing nothing, when x is missing or the result lies beyond
-// +-9007199254740990, else 0.
-int lapackintofdouble(int64_t* out, double x);

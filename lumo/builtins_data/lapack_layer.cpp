@@ -18,6 +18,7 @@
 #include "lumo/builtins_data/builtins_data.h"
 #include "lumo/builtins_data/lapack_internal.h"
 #include "lumo/compiler/compiler_state.h"
+#include "lumo/runtime/llib.h"
 
 namespace bilapack {
 
@@ -389,13 +390,4 @@ void bi_testflopout(int argc)
 {
     enter("_testflopout()");
     testflop(argc, false);
-}
-
-int lapackintofdouble(int64_t* out, double x)
-{
-    if (x >= misval) return 1;
-    double r = nxround(x, 1);
-    if (!(std::fabs(r) <= 9007199254740990.0)) return 1;
-    *out = static_cast<int64_t>(r);
-    return 0;
 }

@@ -179,11 +179,8 @@ TEST_F(LumoLapackTest, CountsBeyondTheLibrarysIntegersGive3930)
     double ok[2] = {12.4, 0};
     EXPECT_EQ(la_querysize(ok, &n), 0);
     EXPECT_EQ(n, 12);
-    int64_t v = 0;
-    EXPECT_EQ(lapackintofdouble(&v, 3.5), 0);
-    EXPECT_EQ(v, 4);
-    EXPECT_EQ(lapackintofdouble(&v, 1e17), 1);
-    EXPECT_EQ(lapackintofdouble(&v, misval), 1);
+    double missing[2] = {misval, 0};
+    EXPECT_EQ(la_querysize(missing, &n), 3930);
 }
 
 TEST_F(LumoLapackTest, IllegalArgumentInsideABuiltinIsARuntimeError)
