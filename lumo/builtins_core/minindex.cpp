@@ -118,21 +118,27 @@ void biminindex(int argc)
                 return p.first < q.first || (p.first == q.first && p.second < q.second);
             });
     }
-    // Group equal values, keeping the first n groups.
-    std::vector<std::pair<int64_t, int64_t>> groups;   // (first row of i, count)
+    // Group equal values, keeping the first n groups: counted first, then written straight
+    // into the result.
+    int64_t ngroups = 0;
     size_t used = 0;
-    while (used < el.size() && int64_t(groups.size()) < n) {
+    while (used < el.size() && ngroups < n) {
         size_t end = used + 1;
         while (end < el.size() && el[end].first == el[used].first) ++end;
-        groups.push_back({int64_t(used) + 1, int64_t(end - used)});
+        ++ngroups;
         used = end;
     }
-    if (m_remkmat(wout, lumo_real, 0, groups.size(), 2)) return;
-    for (size_t g = 0; g < groups.size(); ++g) {
-        rdata(wout)[2 * g] = double(groups[g].first);
-        rdata(wout)[2 * g + 1] = double(groups[g].second);
+    if (m_remkmat(wout, lumo_real, 0, ngroups, 2)) return;
+    double* w = rdata(wout);
+    for (size_t at = 0, g = 0; at < used; ++g) {
+        size_t end = at + 1;
+        while (end < used && el[end].first == el[at].first) ++end;
+        w[2 * g] = double(at + 1);
+        w[2 * g + 1] = double(end - at);
+        at = end;
     }
     if (m_remkmat(iout, lumo_real, 0, used, 1)) return;
-    for (size_t q = 0; q < used; ++q) rdata(iout)[q] = double(el[q].second + 1);
+    double* io = rdata(iout);
+    for (size_t q = 0; q < used; ++q) io[q] = double(el[q].second + 1);
     finishvoid(argc);
 }

@@ -107,7 +107,22 @@ struct build_ctx {
     double meanw = 1;
     std::vector<int> termpos;    // byte position of each term, list order
     std::vector<cell_table> cells;
+    // Per term: its model variables, and a direct column table for terms whose categorical
+    // variables (at most two) hold small whole numbers (below 65536 for one, 256 for two),
+    // the usual coding of factors.
+    struct term_vars {
+        int n = 0, ncat = 0, base = 0;
+        int mv[8] = {};
+        bool cont[8] = {};
+        std::vector<int> direct;
+    };
+    std::vector<term_vars> tv;
     std::vector<double> x, y;    // model-variable values, dependent values
+    struct slot {
+        unsigned char type;
+        int off;
+    };
+    std::vector<slot> ydesc, xdesc;   // where those values sit in a record
     std::vector<int> col;
     std::vector<double> val;
 };
@@ -115,13 +130,14 @@ struct build_ctx {
 // Usable observation: dependent variables, if, model variables, a positive weight.
 bool touse(build_ctx& c, int j, double* w)
 {
+    const char* rec = xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride;
     for (int i = 0; i < c.p; ++i) {
-        c.y[i] = nexum_data(c.depv[i], j);
+        c.y[i] = nxget(c.ydesc[i].type, rec + c.ydesc[i].off);
         if (c.y[i] >= misval) return false;
     }
-    if (!selobs(j)) return false;
-    for (int i = 0; i < c.d->nmodvars; ++i) {
-        c.x[i] = nexum_data(c.d->modvars[i], j);
+    if (ifclause && !selobs(j)) return false;
+    for (size_t i = 0; i < c.xdesc.size(); ++i) {
+        c.x[i] = nxget(c.xdesc[i].type, rec + c.xdesc[i].off);
         if (c.x[i] >= misval) return false;
     }
     *w = 1;
@@ -164,28 +180,36 @@ int addterm(build_ctx& c, int t, const float* key)
 // The observation's column and value in every term.
 int setvec(build_ctx& c)
 {
-    ano_design* d = c.d;
     for (size_t t = 0; t < c.termpos.size(); ++t) {
-        const int pos = c.termpos[t];
-        const int n = term_n(d, pos);
-        float key[8];
-        cell_key ck;
+        build_ctx::term_vars& tv = c.tv[t];
         double v = 1;
-        for (int k = 0; k < n; ++k) {
-            const int mv = term_var(d, pos, k);
-            if (d->modclass[mv] == 1) {
-                key[k] = fltmis;
-                v *= c.x[mv];
-            } else {
-                key[k] = static_cast<float>(c.x[mv]);
+        int slot = tv.direct.empty() ? -1 : 0;
+        for (int k = 0; k < tv.n; ++k) {
+            const double x = c.x[tv.mv[k]];
+            if (tv.cont[k]) {
+                v *= x;
+            } else if (slot >= 0) {
+                const float f = static_cast<float>(x);
+                const int iv = f >= 0 && f < tv.base ? static_cast<int>(f) : -1;
+                if (iv >= 0 && static_cast<float>(iv) == f) slot = slot * tv.base + iv;
+                else slot = -1;
             }
-            ck.v[k] = fbits(key[k]);
         }
-        int colno = c.cells[t].find(ck);
+        int colno = slot >= 0 ? tv.direct[slot] : -1;
         if (colno < 0) {
-            colno = addterm(c, static_cast<int>(t), key);
-            if (colno < 0) return error(-colno);
-            c.cells[t].insert(ck, colno);
+            float key[8];
+            cell_key ck;
+            for (int k = 0; k < tv.n; ++k) {
+                key[k] = tv.cont[k] ? fltmis : static_cast<float>(c.x[tv.mv[k]]);
+                ck.v[k] = fbits(key[k]);
+            }
+            colno = c.cells[t].find(ck);
+            if (colno < 0) {
+                colno = addterm(c, static_cast<int>(t), key);
+                if (colno < 0) return error(-colno);
+                c.cells[t].insert(ck, colno);
+            }
+            if (slot >= 0) tv.direct[slot] = colno;
         }
         c.col[t] = colno;
         c.val[t] = v;
@@ -202,8 +226,24 @@ int buildwrk(build_ctx& c, double* nout)
     c.x.assign(static_cast<size_t>(std::max<int>(d->nmodvars, 1)), 0.0);
     c.y.assign(static_cast<size_t>(p), 0.0);
     for (int i = 0; i < p; ++i) c.shift[i] = 0;
+    for (int i = 0; i < p; ++i) c.ydesc.push_back({typlist[c.depv[i] - 1], mapi[c.depv[i] - 1]});
+    for (int i = 0; i < d->nmodvars; ++i) c.xdesc.push_back({typlist[d->modvars[i] - 1], mapi[d->modvars[i] - 1]});
     for (int pos = termnext(d, -1); pos >= 0; pos = termnext(d, pos)) c.termpos.push_back(pos);
-    for (int pos : c.termpos) c.cells.emplace_back(term_n(d, pos));
+    for (int pos : c.termpos) {
+        c.cells.emplace_back(term_n(d, pos));
+        build_ctx::term_vars tv;
+        tv.n = term_n(d, pos);
+        for (int k = 0; k < tv.n; ++k) {
+            tv.mv[k] = term_var(d, pos, k);
+            tv.cont[k] = d->modclass[tv.mv[k]] == 1;
+            if (!tv.cont[k]) ++tv.ncat;
+        }
+        if (tv.ncat >= 1 && tv.ncat <= 2) {
+            tv.base = tv.ncat == 1 ? 65536 : 256;
+            tv.direct.assign(65536, -1);
+        }
+        c.tv.push_back(std::move(tv));
+    }
     c.col.assign(c.termpos.size(), 0);
     c.val.assign(c.termpos.size(), 0.0);
     double w = 1;
@@ -289,7 +329,7 @@ int anobuild(anova_struct* d, const anova_options* o, double* A, double* N)
 {
     (void)o;
     if (d->nmodvars >= matsize - 1 || d->nterms >= matsize - 1) return error(146);
-    build_ctx c{d, 1, &d->depvar, &d->depshift, A, matsize, false, false, 1, {}, {}, {}, {}, {}, {}};
+    build_ctx c{d, 1, &d->depvar, &d->depshift, A, matsize, false, false, 1, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     return buildwrk(c, N);
 }
 
@@ -297,7 +337,7 @@ int manobuild(manova_struct* d, double* A, double* N)
 {
     const int p = d->ndeps;
     if (p + d->nmodvars + 1 >= matsize || p + d->nterms + 1 >= matsize) return error(146);
-    build_ctx c{d, p, d->depvars.data(), d->depshift.data(), A, matsize, false, false, 1, {}, {}, {}, {}, {}, {}};
+    build_ctx c{d, p, d->depvars.data(), d->depshift.data(), A, matsize, false, false, 1, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     const int rc = buildwrk(c, N);
     if (rc == 0) d->nfitobs = *N;
     return rc;

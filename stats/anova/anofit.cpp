@@ -29,9 +29,10 @@ namespace {
 
 size_t ms() { return static_cast<size_t>(matsize); }
 
-std::vector<double> workarray()
+// A work array of the given number of rows at the matsize stride (zeroed).
+std::vector<double> workarray(int rows)
 {
-    return std::vector<double>(ms() * ms(), 0.0);
+    return std::vector<double>(static_cast<size_t>(std::max(rows, 1)) * ms(), 0.0);
 }
 
 void removemat(const char* name)
@@ -163,39 +164,51 @@ int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work, con
         for (int c = 0; c < k; ++c) H[j * ms() + c] = L(Tl[j], c);
     if (nk > 0) {
         if (matsize < nk || matsize < nt) return error(908);
-        // H = L_T - L_T L_K' (L_K L_K')^- L_K
-        std::vector<double> C = workarray();
+        // H = L_T - (L_T L_K' (L_K L_K')^-) L_K. The rows of L are mostly zeros, and nested
+        // designs put hundreds of rows in L_K: products run over each row's nonzero columns,
+        // and the small factor L_T L_K' C^- is formed before it meets L_K.
+        std::vector<std::vector<int>> nzk(static_cast<size_t>(nk));
         for (int i = 0; i < nk; ++i)
-            for (int j = 0; j <= i; ++j) {
-                compsum s;
-                for (int c = 0; c < k; ++c) s.add(L(K[i], c) * L(K[j], c));
-                C[i * ms() + j] = C[j * ms() + i] = s.value();
-            }
-        if (int rc = matrin(C.data(), 0, nk - 1, -1)) return rc;
-        std::vector<double> Cc(static_cast<size_t>(nk) * k);
+            for (int c = 0; c < k; ++c)
+                if (L(K[i], c) != 0) nzk[i].push_back(c);
+        std::vector<double> C = workarray(nk);
         for (int i = 0; i < nk; ++i) {
             if (poll_break()) return 1;
-            for (int c = 0; c < k; ++c) {
+            const double* Li = &work[K[i] * ms()];
+            for (int j = 0; j <= i; ++j) {
+                const double* Lj = &work[K[j] * ms()];
                 compsum s;
-                for (int q = 0; q < nk; ++q) s.add(C[i * ms() + q] * L(K[q], c));
-                Cc[static_cast<size_t>(i) * k + c] = s.value();
+                for (int c : nzk[j]) s.add(Li[c] * Lj[c]);
+                C[i * ms() + j] = C[j * ms() + i] = s.value();
             }
         }
+        if (int rc = matrin(C.data(), 0, nk - 1, -1)) return rc;
         std::vector<double> Ac(static_cast<size_t>(std::max(nt, 1)) * nk);
-        for (int j = 0; j < nt; ++j)
+        for (int j = 0; j < nt; ++j) {
+            const double* Lt = &work[Tl[j] * ms()];
             for (int q = 0; q < nk; ++q) {
+                const double* Lq = &work[K[q] * ms()];
                 compsum s;
-                for (int c = 0; c < k; ++c) s.add(L(Tl[j], c) * L(K[q], c));
+                for (int c : nzk[q]) s.add(Lt[c] * Lq[c]);
                 Ac[static_cast<size_t>(j) * nk + q] = s.value();
             }
+        }
+        std::vector<double> P(static_cast<size_t>(nk));
+        std::vector<compsum> h(static_cast<size_t>(k));
         for (int j = 0; j < nt; ++j) {
             if (poll_break()) return 1;
-            for (int c = 0; c < k; ++c) {
+            for (int q = 0; q < nk; ++q) {
                 compsum s;
-                s.add(L(Tl[j], c));
-                for (int q = 0; q < nk; ++q) s.add(-Ac[static_cast<size_t>(j) * nk + q] * Cc[static_cast<size_t>(q) * k + c]);
-                H[j * ms() + c] = s.value();
+                for (int r = 0; r < nk; ++r) s.add(Ac[static_cast<size_t>(j) * nk + r] * C[r * ms() + q]);
+                P[q] = s.value();
             }
+            for (int c = 0; c < k; ++c) h[c] = compsum{}, h[c].add(L(Tl[j], c));
+            for (int q = 0; q < nk; ++q) {
+                if (P[q] == 0) continue;
+                const double* Lq = &work[K[q] * ms()];
+                for (int c : nzk[q]) h[c].add(-P[q] * Lq[c]);
+            }
+            for (int c = 0; c < k; ++c) H[j * ms() + c] = h[c].value();
         }
     }
     for (int j = 0; j < nt; ++j) T[j] = Tl[j];
@@ -230,7 +243,7 @@ int anotestwrk(double* ss, double* F, int* df, double mse, bool withb)
     for (int i = 0; i < h; ++i)
         for (int c = 0; c < k; ++c)
             if (H[i * ms() + c] != 0) nz[i].push_back(c);
-    std::vector<double> Z = workarray(), v(static_cast<size_t>(k)), m(static_cast<size_t>(h));
+    std::vector<double> Z = workarray(h), v(static_cast<size_t>(k)), m(static_cast<size_t>(h));
     for (int i = 0; i < h; ++i) {
         if (poll_break()) return 1;
         const double* Hi = &H[i * ms()];
@@ -281,7 +294,9 @@ int termhypo(const ano_design* d, int pos)
 {
     tdf_ptr t{alloc_anotdf(d)};
     std::vector<int> T(ms() + 1);
-    std::vector<double> work(ms() * ms());
+    matrix_handle Lh;
+    matset("L", &Lh);
+    std::vector<double> work(static_cast<size_t>(std::max(Lh.block ? Lh.rows : 0, 1)) * ms());
     if (!t.t) return error(909);
     if (int rc = anosett(d, pos, t.t)) return rc;
     int n = 0;

@@ -120,16 +120,26 @@ int compterm(const ano_design* d, int pos, const anova_tdf* t)
     for (int g = 0, from = 0; g < t->ngroups; from = t->groupend[g++])
         if (match(v, n, t->tvars_sorted.data() + from, t->groupend[g] - from)) return 1;
     const int b = rdx(v, n);
-    if (t->ndistinct >= b) return 0;
-    bool used[8] = {};
-    for (int i = 0; i < t->ndistinct; ++i) {
-        const int at = idx(t->tvars_distinct[i], v, b);
-        if (at < 0) return 0;
-        used[at] = true;
+    // A term contains the set when it holds every variable of one of the set's terms and more,
+    // the extra ones categorical: a joint test of a and b must also set aside a*b.
+    for (int g = 0, from = 0; g < t->ngroups; from = t->groupend[g++]) {
+        int16_t run[8];
+        const int len = std::min(t->groupend[g] - from, 8);
+        std::copy_n(t->tvars_sorted.data() + from, len, run);
+        const int nd = rdx(run, len);
+        if (nd >= b) continue;
+        bool used[8] = {};
+        bool held = true;
+        for (int i = 0; i < nd && held; ++i) {
+            const int at = idx(run[i], v, b);
+            if (at < 0) held = false;
+            else used[at] = true;
+        }
+        for (int k = 0; k < b && held; ++k)
+            if (!used[k] && d->modclass[v[k]] == 1) held = false;
+        if (held) return poll_break() ? -stopflag : 2;
     }
-    for (int k = 0; k < b; ++k)
-        if (!used[k] && d->modclass[v[k]] == 1) return 0;
-    return poll_break() ? -stopflag : 2;
+    return poll_break() ? -stopflag : 0;
 }
 
 int anosettv(const ano_design* d, const anova_tdf* t, int* nin, int* in, int* ncont, int* cont)

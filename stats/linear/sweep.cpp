@@ -1,6 +1,7 @@
 // stats/linear/sweep.cpp: inversion of a symmetric block of a work array by the sweep operator.
 // Pivots go largest remaining diagonal first; a row whose unexplained part falls below its
 // tolerance is dropped (zeroed), so a singular block yields a generalised inverse.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -67,14 +68,15 @@ void sweeprow(sweep_block& b, int k)
     double d = b.s(k, k);
     std::vector<double> rk(b.n);
     for (int m = 0; m < b.n; ++m) rk[m] = b.aij(k, m);
+    const double* r = rk.data();
     for (int j = 0; j < b.n; ++j) {
         if (j == k) continue;
         ++poll_counter;
-        double f = b.aij(j, k) / d;
-        for (int m = j; m < b.n; ++m) {
-            if (m == k) continue;
-            b.s(j, m) -= f * rk[m];
-        }
+        const double f = b.aij(j, k) / d;
+        // Row j's upper triangle in two runs around column k, so the loops vectorise.
+        double* row = &b.s(j, 0);
+        for (int m = j; m < k; ++m) row[m] -= f * r[m];
+        for (int m = std::max(j, k + 1); m < b.n; ++m) row[m] -= f * r[m];
     }
     for (int i = 0; i < k; ++i) b.s(i, k) = -b.s(i, k) / d;
     for (int m = k + 1; m < b.n; ++m) b.s(k, m) = b.s(k, m) / d;

@@ -148,6 +148,15 @@ inline int cox_pair(int a, int b) { return b * (b + 1) / 2 + a; }
 // ln S + lnshift. Returns 0, or 1 on Break.
 int exactp_sums(int n, int d, int k, const double* r, const double* X, bool derivs, exactp_scratch* ws,
                 double* S, double* S1, double* S2, double* lnshift);
+// Tie groups whose pools are the first n members of one list (r, X), sorted by n: one walk
+// along the list gives every group what exactp_sums gives it on its own prefix, bit for bit.
+struct exactp_group {
+    int pos = 0, n = 0, d = 0;   // the group's first record, pool size, failures
+    double S = 0, shift = 0;
+    std::vector<double> S1, S2;
+};
+int exactp_nested(int k, const double* r, const double* X, bool derivs, std::vector<exactp_group>& groups,
+                  exactp_scratch* ws);
 // The exact marginal likelihood's integral I of d tied failures, by the 15-point Gauss-Laguerre
 // rule: e (d) their e^{x'b}, w (d) their weights, X (d x k) their covariates; S0 > 0, S1 (k) and
 // S2 (packed pairs) the risk-set sums without them. With derivs D1 (k) and D2 (packed pairs) are

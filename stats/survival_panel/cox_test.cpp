@@ -254,6 +254,41 @@ TEST(CoxExact, PartialSumsEqualOneWalkPerSum)
     EXPECT_EQ(S, 31);
 }
 
+TEST(CoxExact, NestedWalkMatchesOneWalkPerGroup)
+{
+    // Groups whose pools are prefixes of one list: the shared walk gives each exactly what its
+    // own walk gives; the group past the range of a double (d = 1000 of 2000 equal risks)
+    // falls back to its own scaled walk.
+    const int N = 2000, k = 3;
+    std::vector<double> r(N), X(static_cast<size_t>(N) * k);
+    for (int j = 0; j < N; ++j) {
+        r[j] = j < 60 ? std::exp(0.7 * std::sin(2.1 * j + 0.3)) : 1.0;
+        for (int a = 0; a < k; ++a) X[static_cast<size_t>(j) * k + a] = std::cos(1.7 * j + 0.9 * a) + 0.2 * a;
+    }
+    for (bool derivs : {true, false}) {
+        std::vector<exactp_group> groups;
+        for (auto [n, d] : std::vector<std::pair<int, int>>{{3, 2}, {7, 6}, {8, 2}, {20, 5}, {21, 9}, {60, 3}, {N, 1000}}) {
+            exactp_group g;
+            g.n = n;
+            g.d = d;
+            groups.push_back(g);
+        }
+        exactp_scratch ws;
+        ASSERT_EQ(exactp_nested(k, r.data(), X.data(), derivs, groups, &ws), 0);
+        for (const exactp_group& g : groups) {
+            exactp_scratch own;
+            double S = 0, shift = 0;
+            std::vector<double> S1(k), S2(k * (k + 1) / 2);
+            ASSERT_EQ(exactp_sums(g.n, g.d, k, r.data(), X.data(), derivs, &own, &S, S1.data(), S2.data(), &shift), 0);
+            EXPECT_TRUE(same_bits(g.S, S)) << g.n << " " << g.d;
+            EXPECT_EQ(g.shift, shift) << g.n << " " << g.d;
+            for (int a = 0; derivs && a < k; ++a) EXPECT_TRUE(same_bits(g.S1[a], S1[a])) << g.n << " " << g.d;
+            for (int p = 0; derivs && p < k * (k + 1) / 2; ++p) EXPECT_TRUE(same_bits(g.S2[p], S2[p])) << g.n << " " << g.d;
+        }
+        EXPECT_NE(groups.back().shift, 0);
+    }
+}
+
 TEST(CoxExact, PartialSumAtEqualRisksIsBinomial)
 {
     // With every r equal to 1, e_d is C(n, d); past the range of a double the sums are scaled.

@@ -85,28 +85,28 @@ int exactp_scale(int n, int d, const double* r)
 
 }  // namespace
 
-int exactp_sums(int n, int d, int k, const double* r, const double* X, bool derivs, exactp_scratch* ws,
-                double* S, double* S1, double* S2, double* lnshift)
-{
-    *lnshift = 0;
-    if (const int s = exactp_scale(n, d, r)) {
-        ws->r.resize(n);
-        for (int j = 0; j < n; ++j) ws->r[j] = std::ldexp(r[j], s);
-        r = ws->r.data();
-        *lnshift = -static_cast<double>(d) * s * std::log(2.0);
-    }
-    const int kk = derivs ? k : 0;
-    const int np = kk * (kk + 1) / 2;
-    // Row m (1..d): B, then C1 (k: the first-derivative sums), C2 (k: the first-derivative
-    // sums the second-derivative recursion carries), D (packed pairs a <= b at b(b+1)/2 + a).
-    const int W = 1 + 2 * kk + np;
-    const int c1 = 1, c2 = 1 + kk, dd = 1 + 2 * kk;
-    ws->rows.resize(static_cast<size_t>(d + 1) * W);
-    auto row = [&](int m) { return ws->rows.data() + static_cast<size_t>(m) * W; };
+namespace {
 
+// The recursion's rows, m = 1..d: B, then C1 (k: the first-derivative sums), C2 (k: the
+// first-derivative sums the second-derivative recursion carries), D (packed pairs a <= b at
+// b(b+1)/2 + a).
+struct exactp_rows {
+    int kk, np, W, c1, c2, dd;
+    double* base;
+    exactp_rows(int kk_, std::vector<double>& store, int d) : kk(kk_), np(kk_ * (kk_ + 1) / 2)
     {
-        const double r1 = r[0];
-        const double* x = X;
+        W = 1 + 2 * kk + np;
+        c1 = 1;
+        c2 = 1 + kk;
+        dd = 1 + 2 * kk;
+        store.resize(static_cast<size_t>(d + 1) * W);
+        base = store.data();
+    }
+    double* row(int m) const { return base + static_cast<size_t>(m) * W; }
+
+    // Member 1 alone.
+    void first(double r1, const double* x) const
+    {
         double* R = row(1);
         R[0] = r1;
         for (int a = 0; a < kk; ++a) {
@@ -116,13 +116,13 @@ int exactp_sums(int n, int d, int k, const double* r, const double* X, bool deri
         for (int b = 0, p = 0; b < kk; ++b)
             for (int a = 0; a <= b; ++a, ++p) R[dd + p] = x[b] * r1 * x[a];
     }
-    for (int j = 2; j <= n - 1; ++j) {
-        if (poll_rarely()) return 1;
-        const double rj = r[j - 1];
-        const double* x = X + static_cast<size_t>(j - 1) * k;
-        const int lo = std::max(2, d - n + j);
-        int m = d;
-        if (j <= d) {
+    // Member j (2 and up) of value rj: a new row j when j <= top, rows min(j - 1, top) down to
+    // lo, and row 1 when asked. Rows outside the band are left alone: they cannot reach the
+    // rows still needed.
+    void step(int j, double rj, const double* x, int top, int lo, bool row1) const
+    {
+        int m = top;
+        if (j <= top) {
             // A new size: row j from row j - 1 alone.
             const double* Ro = row(j - 1);
             double* R = row(j);
@@ -156,7 +156,7 @@ int exactp_sums(int n, int d, int k, const double* r, const double* X, bool deri
                     R[dd + p] = R[dd + p] + rj * (Ro[dd + p] + xb * x[a] * bo + x[a] * cb + xb * Co[a]);
             }
         }
-        if (j <= n - d + 1) {
+        if (row1) {
             double* R = row(1);
             R[0] = R[0] + rj;
             for (int a = 0; a < kk; ++a) {
@@ -167,15 +167,79 @@ int exactp_sums(int n, int d, int k, const double* r, const double* X, bool deri
                 for (int a = 0; a <= b; ++a, ++p) R[dd + p] = R[dd + p] + x[b] * rj * x[a];
         }
     }
-    const double rn = r[n - 1];
-    const double* x = X + static_cast<size_t>(n - 1) * k;
-    const double* Rd = row(d);
-    const double* Rp = row(d - 1);
-    *S = Rd[0] + rn * Rp[0];
-    for (int a = 0; a < kk; ++a) S1[a] = Rp[0] * rn * x[a] + rn * Rp[c1 + a] + Rd[c1 + a];
-    for (int b = 0, p = 0; b < kk; ++b)
-        for (int a = 0; a <= b; ++a, ++p)
-            S2[p] = Rd[dd + p] + rn * (x[a] * x[b] * Rp[0] + x[a] * Rp[c2 + b] + x[b] * Rp[c2 + a] + Rp[dd + p]);
+    // The last member: row d only, into S, S1, S2.
+    void last(int d, double rn, const double* x, double* S, double* S1, double* S2) const
+    {
+        const double* Rd = row(d);
+        const double* Rp = row(d - 1);
+        *S = Rd[0] + rn * Rp[0];
+        for (int a = 0; a < kk; ++a) S1[a] = Rp[0] * rn * x[a] + rn * Rp[c1 + a] + Rd[c1 + a];
+        for (int b = 0, p = 0; b < kk; ++b)
+            for (int a = 0; a <= b; ++a, ++p)
+                S2[p] = Rd[dd + p] + rn * (x[a] * x[b] * Rp[0] + x[a] * Rp[c2 + b] + x[b] * Rp[c2 + a] + Rp[dd + p]);
+    }
+};
+
+}  // namespace
+
+int exactp_sums(int n, int d, int k, const double* r, const double* X, bool derivs, exactp_scratch* ws,
+                double* S, double* S1, double* S2, double* lnshift)
+{
+    *lnshift = 0;
+    if (const int s = exactp_scale(n, d, r)) {
+        ws->r.resize(n);
+        for (int j = 0; j < n; ++j) ws->r[j] = std::ldexp(r[j], s);
+        r = ws->r.data();
+        *lnshift = -static_cast<double>(d) * s * std::log(2.0);
+    }
+    const exactp_rows R(derivs ? k : 0, ws->rows, d);
+    R.first(r[0], X);
+    for (int j = 2; j <= n - 1; ++j) {
+        if (poll_rarely()) return 1;
+        R.step(j, r[j - 1], X + static_cast<size_t>(j - 1) * k, d, std::max(2, d - n + j), j <= n - d + 1);
+    }
+    R.last(d, r[n - 1], X + static_cast<size_t>(n - 1) * k, S, S1, S2);
+    return 0;
+}
+
+int exactp_nested(int k, const double* r, const double* X, bool derivs, std::vector<exactp_group>& groups,
+                  exactp_scratch* ws)
+{
+    if (groups.empty()) return 0;
+    int dmax = 2;
+    for (const exactp_group& g : groups) dmax = std::max(dmax, g.d);
+    const exactp_rows R(derivs ? k : 0, ws->rows, dmax);
+    const int kk = derivs ? k : 0;
+    // The scale test's sums, member by member in the order a group's own walk takes them.
+    double sum = 0, sumlog = 0;
+    int summed = 0, walked = 1;
+    R.first(r[0], X);
+    for (exactp_group& g : groups) {
+        const int n = g.n, d = g.d;
+        g.S1.assign(kk, 0.0);
+        g.S2.assign(static_cast<size_t>(kk) * (kk + 1) / 2, 0.0);
+        for (; summed < n; ++summed) {
+            sum += r[summed];
+            sumlog += r[summed] > 0 ? std::log(r[summed]) : -745.0;
+        }
+        const double lnc = std::lgamma(n + 1.0) - std::lgamma(d + 1.0) - std::lgamma(n - d + 1.0);
+        const double hi = lnc + d * std::log(sum / n), lo = lnc + d * (sumlog / n);
+        const bool scaled = !(hi < 500 && lo > -500) && sum > 0 && std::isfinite(hi) &&
+                            std::lround(-(hi / d) / std::log(2.0)) != 0;
+        if (scaled) {
+            // Past the range of a double this group walks on its own, scaled.
+            exactp_scratch own;
+            if (int rc = exactp_sums(n, d, k, r, X, derivs, &own, &g.S, g.S1.data(), g.S2.data(), &g.shift)) return rc;
+            continue;
+        }
+        for (; walked < n - 1; ++walked) {
+            if (poll_rarely()) return 1;
+            const int j = walked + 1;
+            R.step(j, r[walked], X + static_cast<size_t>(walked) * k, dmax, 2, true);
+        }
+        g.shift = 0;
+        R.last(d, r[n - 1], X + static_cast<size_t>(n - 1) * k, &g.S, g.S1.data(), g.S2.data());
+    }
     return 0;
 }
 

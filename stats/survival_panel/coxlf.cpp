@@ -119,6 +119,9 @@ struct pass {
     std::vector<double> gr, gX, gw, gS1, gS2;
     exactp_scratch pws;
     exactm_scratch mws;
+    // Tie groups whose sums one walk along their stratum's pool has already made, by record.
+    std::vector<int> planned;
+    std::vector<exactp_group> plan;
 
     double& H(int a, int c) { return hess[static_cast<size_t>(a) * k + c]; }
     void pooladd(int i)
@@ -194,12 +197,33 @@ void remove_group(pass& P, int pos, int next)
     }
 }
 
+// A tie group's exact partial contribution from its sums S, S1, S2 (times e^{-shift}).
+void exactp_add(pass& P, double sxb, const double* sx, double S, const double* S1, const double* S2, double shift)
+{
+    const int k = P.k;
+    P.loglik += sxb;
+    P.loglik -= S > 0 && S < misval ? std::log(S) + shift : misval;
+    if (P.derivs)
+        for (int i = 0; i < k; ++i) {
+            P.grad[i] -= sx[i] - S1[i] / S;
+            const double qi = S1[i] / S;
+            P.H(i, i) -= qi * qi - S2[cox_pair(i, i)] / S;
+            for (int j2 = 0; j2 < i; ++j2) P.H(i, j2) -= (qi * S1[j2] - S2[cox_pair(j2, i)]) / S;
+        }
+}
+
 // Exact partial likelihood of the d failures at [pos, next) among the members of the pool;
 // sxb and sx are the sums of their x'b and x. Takes them out of the sums and the pool.
 int exactp(pass& P, int pos, int next, double sxb, const double* sx)
 {
     const cox_problem* cp = P.cp;
     const int k = P.k, d = next - pos;
+    if (!P.planned.empty() && P.planned[pos] >= 0) {
+        const exactp_group& g = P.plan[P.planned[pos]];
+        exactp_add(P, sxb, sx, g.S, g.S1.data(), g.S2.data(), g.shift);
+        remove_group(P, pos, next);
+        return 0;
+    }
     int n = 0;
     for (int o = P.phead; o >= 0; o = P.pnext[o]) ++n;
     if (d < n) {
@@ -215,16 +239,8 @@ int exactp(pass& P, int pos, int next, double sxb, const double* sx)
         double S = 0, shift = 0;
         double* S1 = P.gS1.data();
         double* S2 = P.gS2.data();
-        P.loglik += sxb;
         if (int rc = exactp_sums(n, d, k, P.gr.data(), P.gX.data(), P.derivs, &P.pws, &S, S1, S2, &shift)) return rc;
-        P.loglik -= S > 0 && S < misval ? std::log(S) + shift : misval;
-        if (P.derivs)
-            for (int i = 0; i < k; ++i) {
-                P.grad[i] -= sx[i] - S1[i] / S;
-                const double qi = S1[i] / S;
-                P.H(i, i) -= qi * qi - S2[cox_pair(i, i)] / S;
-                for (int j2 = 0; j2 < i; ++j2) P.H(i, j2) -= (qi * S1[j2] - S2[cox_pair(j2, i)]) / S;
-            }
+        exactp_add(P, sxb, sx, S, S1, S2, shift);
     }
     remove_group(P, pos, next);
     return 0;
@@ -347,6 +363,97 @@ int groupend(const cox_problem* cp, int pos)
     return q;
 }
 
+// The exact partial method walks each tie group's whole pool. When a stratum's pool only
+// ever loses its last member once the first exit is met (all entries come first, as without
+// entry times, and members leave in the reverse of their entry), the pool of every group is a
+// prefix of one list, and one walk along that list serves all its groups in turn
+// (exactp_nested, bit for bit the same sums). This pass replays the pool's changes to find
+// out; a stratum that breaks the pattern keeps the walk per group.
+int plan_exactp(pass& P)
+{
+    const cox_problem* cp = P.cp;
+    const int nrec = static_cast<int>(cp->rec.size());
+    const int k = P.k;
+    std::vector<int> nx(cp->n_sample, -1), pv(cp->n_sample, -1), list;
+    std::vector<exactp_group> groups;
+    std::vector<double> r, X;
+    int head = -1, tail = -1, size = 0;
+    bool frozen = false, ok = true;
+    P.planned.assign(nrec, -1);
+    P.plan.clear();
+    auto flush = [&]() -> int {
+        if (ok && !groups.empty()) {
+            std::sort(groups.begin(), groups.end(), [](const exactp_group& a, const exactp_group& b) { return a.n < b.n; });
+            const size_t n = list.size();
+            r.resize(n);
+            X.resize(n * k + 1);
+            for (size_t j = 0; j < n; ++j) {
+                r[j] = P.e[list[j]];
+                cp->setvals(list[j], P.b, 0, X.data() + j * k);
+            }
+            if (int rc = exactp_nested(k, r.data(), X.data(), P.derivs, groups, &P.pws)) return rc;
+            for (exactp_group& g : groups) {
+                P.planned[g.pos] = static_cast<int>(P.plan.size());
+                P.plan.push_back(std::move(g));
+            }
+        }
+        groups.clear();
+        return 0;
+    };
+    auto freeze = [&]() {
+        if (frozen) return;
+        frozen = true;
+        list.clear();
+        for (int o = head; o >= 0; o = nx[o]) list.push_back(o);
+    };
+    auto remove = [&](int i) {
+        if (i != tail) ok = false;
+        const int a = nx[i], b = pv[i];
+        (b >= 0 ? nx[b] : head) = a;
+        (a >= 0 ? pv[a] : tail) = b;
+        --size;
+    };
+    for (int pos = 0; pos < nrec;) {
+        if (poll_break()) return 1;
+        if (cp->rstart[pos]) {
+            if (int rc = flush()) return rc;
+            head = tail = -1;
+            size = 0;
+            frozen = false;
+            ok = true;
+        }
+        const int i = cp->member(pos);
+        if (!cp->is_exit(pos)) {
+            if (frozen) ok = false;
+            pv[i] = -1;
+            nx[i] = head;
+            (head >= 0 ? pv[head] : tail) = i;
+            head = i;
+            ++size;
+            ++pos;
+            continue;
+        }
+        freeze();
+        if (!cp->dead[i]) {
+            remove(i);
+            ++pos;
+            continue;
+        }
+        const int next = groupend(cp, pos);
+        const int d = next - pos;
+        if (d >= 2 && d < size) {
+            exactp_group g;
+            g.pos = pos;
+            g.n = size;
+            g.d = d;
+            groups.push_back(std::move(g));
+        }
+        for (int q = pos; q < next; ++q) remove(cp->member(q));
+        pos = next;
+    }
+    return flush();
+}
+
 int run_pass(pass& P)
 {
     const cox_problem* cp = P.cp;
@@ -368,6 +475,7 @@ int run_pass(pass& P)
     if (P.use_pool) {
         P.pnext.assign(n, -1);
         P.pprev.assign(n, -1);
+        if (int rc = plan_exactp(P)) return rc;
     }
     auto unpool = [&](int i) {
         const int at = where[i];

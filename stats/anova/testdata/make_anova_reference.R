@@ -81,12 +81,30 @@ partcase <- function(model, formula, weighted = FALSE) {
     emit("relchk e(F_", t, ") ", num(a$`F value`[t + 1]), " F_", t)
   }
 }
+# Joint tests of several terms: every coefficient of the named terms zero, against
+# linearHypothesis on the sum-to-zero fit.
+jointcase <- function(model, formula, sets) {
+  fit <- lm(formula, data = df)
+  emit("anova ", model)
+  labs <- attr(terms(fit), "term.labels")
+  asgn <- fit$assign
+  for (typed in names(sets)) {
+    cf <- names(coef(fit))[asgn %in% match(sets[[typed]], labs)]
+    h <- linearHypothesis(fit, paste(cf, "= 0"))
+    emit("_test ", typed)
+    emit("relchk r(F) ", num(h$F[2]), " joint F ", typed)
+    emit("assert r(df) == ", h$Df[2])
+  }
+}
 seqcase("y a b a*b", y ~ a + b + a:b)
 seqcase("y b a a*b", y ~ b + a + a:b)
 seqcase("y a b c a*b a*c b*c a*b*c", y ~ a + b + c + a:b + a:c + b:c + a:b:c)
 partcase("y a b a*b", y ~ a + b + a:b)
 partcase("y a b c a*b a*c b*c a*b*c", y ~ a + b + c + a:b + a:c + b:c + a:b:c)
 partcase("y a b c a*b", y ~ a + b + c + a:b)
+jointcase("y a b c a*b a*c b*c a*b*c", y ~ a + b + c + a:b + a:c + b:c + a:b:c,
+          list("a b" = c("a", "b"), "b a*b" = c("b", "a:b"), "a c b*c" = c("a", "c", "b:c")))
+jointcase("y a b a*b", y ~ a + b + a:b, list("a b" = c("a", "b")))
 partcase("y a b a*b [aw=w]", y ~ a + b + a:b, weighted = TRUE)
 
 # Nested: units u within groups g, the groups tested against the units.

@@ -87,6 +87,10 @@ cellfit <- manova(Y ~ interaction(fb, fc), data = d)
 statrows("e(stat_m)", rrows(cellfit, 1), "twowaymodel")
 emit("quietly manovatest c")
 statrows("r(stat)", rrows(fit, 2), "twowayc")
+# The joint test of both main effects sets the interaction aside: balanced, H = H_b + H_c.
+ss <- summary(fit)$SS
+emit("quietly manovatest b c")
+statrows("r(stat)", eigrows(ss$fb + ss$fc, ss$Residuals, 3, fit$df.residual), "twowaybc")
 # Weights.
 Y <- as.matrix(d[, c("y1", "y2", "y3")])
 fit <- manova(Y ~ fa, data = d, weights = w)

@@ -55,7 +55,7 @@ anova y a b a*b
 _test b*a
 assert r(df) == 2 & reldif(r(ss), e(ss_3)) < 1e-12
 _test a b
-assert r(df) == 3
+assert r(df) == 3 & reldif(r(ss), e(ss_1) + e(ss_2)) < 1e-12
 * Sequential sums of squares add up to the model's.
 anova y a b a*b, sequential
 assert reldif(e(ss_1) + e(ss_2) + e(ss_3), e(mss)) < 1e-12

@@ -204,6 +204,20 @@ relchk e(F_3) 5.7269020537105391 F_3
 assert e(df_4) == 6
 relchk e(ss_4) 15.441746686075682 ss_4
 relchk e(F_4) 2.7015565231829455 F_4
+anova y a b c a*b a*c b*c a*b*c
+_test a b
+relchk r(F) 28.177032344038956 joint F a b
+assert r(df) == 5
+_test b a*b
+relchk r(F) 1.8670353579355856 joint F b a*b
+assert r(df) == 9
+_test a c b*c
+relchk r(F) 29.187569334692085 joint F a c b*c
+assert r(df) == 6
+anova y a b a*b
+_test a b
+relchk r(F) 27.36597713642859 joint F a b
+assert r(df) == 5
 anova y a b a*b [aw=w]
 relchk e(rss) 40.806564615547401 rss
 relchk e(mss) 155.25146457297029 mss
