@@ -3,7 +3,6 @@
 // guarded call and the typed wrappers, and the two built-ins that expose the reordering.
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +10,6 @@
 
 #include "engine/base/text.h"
 #include "engine/numerics/lapack.h"
-#include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_core/builtins_core.h"
