@@ -1,5 +1,5 @@
 // lumo/builtins_estimation/builtins_estimation.h: Lumo's estimation built-ins, the building
-// blocks under robust and survey variances.
+// blocks under robust and survey variances, random-effects GLMs and dynamic-panel GMM.
 //
 // _robust() (slot 319, 23 arguments): the design-based covariance of weighted score totals over
 // stages, strata and sampling units, with finite-population corrections, a sub-population,
@@ -8,4 +8,8 @@
 // the first deepest; m_xeqerrid names it; on success the arguments are replaced by one void
 // result, on failure m_xrc holds the code and the stack is as it was). robust.cpp installs it in
 // its registry slot; nothing calls it by name.
+//
+// The i_xtgm_ family and _2x2 (slots 418-421, 433-438) and the _xtdpd_ family (422-432) work in
+// place on the caller's matrices, one cluster or all panels per call; xtslots.cpp installs them
+// and xt_internal.h holds what they share inside this folder.
 #pragma once

@@ -17,3 +17,7 @@ int probit(int variant);                // _logit (1), _probit (0)
 int mlogit();                           // _mlogit
 int ordpl(int variant);                 // _ologit (1), _oprobit (0)
 int _exact_msa();                       // _exact_msa
+
+// The number of ancillary parameters (cut points, scale) of the saved likelihood record
+// "probit", 0 when there is none: prediction leaves them out of the linear index.
+int ml_saved_nanc();

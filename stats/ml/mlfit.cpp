@@ -17,6 +17,7 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
+#include "stats/ml/ml.h"
 #include "stats/ml/mlfit_internal.h"
 
 namespace {
@@ -68,6 +69,12 @@ int save_prob_record(const ml_problem& pb, const char* depop, int ndet, int code
     r.crittype_given = pb.crittype_given;
     dmrm(dmfind0("probit", mt_saved));
     return dmsave2("probit", mt_saved, pb.k, prob_record_tag, &r, sizeof r) ? 0 : 950;
+}
+
+int ml_saved_nanc()
+{
+    ml_problem pb;
+    return load_prob_record(&pb) ? pb.n_anc : 0;
 }
 
 bool load_prob_record(ml_problem* pb, char* depop, int* ndet, unsigned char* nonfw)
