@@ -305,3 +305,16 @@ void bisprintf(int argc);
 void bidisplay(int argc);
 void bidisplayas(int argc);
 void bidisplayflush(int argc);
+
+// ---- held estimation-result blocks ---------------------------------------------------------------
+void binx_sys_getusb(int argc);
+void binx_sys_putusb(int argc);
+void binx_sys_getusbstripe(int argc);
+void binx_sys_putusbstripe(int argc);
+void binx_sys_getematrix(int argc);
+void binx_sys_putematrix(int argc);
+void binx_sys_lastest(int argc);
+// The estimator word of a last-estimation code ("" for none), and the code of a word (-1 for
+// a word not in the table; "regress" gives 1).
+const char* maple2word(int code);
+int mapword2le(const char* word);

@@ -292,6 +292,13 @@ const lumo_builtin_slot core_slots[] = {
     {445, bi_DMD_PDmean_u},
     {446, bi_DMD_GETvarsb_u},
     {455, bi_replacevalues},
+    {410, binx_sys_getusb},
+    {411, binx_sys_putusb},
+    {412, binx_sys_getusbstripe},
+    {413, binx_sys_putusbstripe},
+    {414, binx_sys_getematrix},
+    {415, binx_sys_putematrix},
+    {416, binx_sys_lastest},
 };
 const lumo_builtin_registrar core_registration(core_slots);
 

@@ -50,6 +50,21 @@ lumo_matrix* strmatrix(int64_t rows, int64_t cols, const std::vector<std::string
 // Rounds to the nearest integer, halves upward, saturating at the int range.
 int roundint(double v);
 
+// ---- result names: name, r(name), e(name), s(name), c(name), owner[name] ----------------------
+constexpr int id_user = 1, id_r = 2, id_e = 3, id_s = 4, id_c = 5, id_char = 6;
+struct idinfo {
+    int kind = 0;
+    char name[33] = "";    // the result's name (for id_char the characteristic's)
+    char owner[33] = "";   // id_char: _dta or a variable
+};
+// Parses text into id; false with m_xrc 3300 (the name check's message printed).
+bool setidinfo(idinfo* id, const std::string& text);
+// What is written: 0 macros, 1 scalars, 2 matrices and stripes. true with m_xrc 3300 for
+// e(b), e(V), e(sample), c() and (scalars and matrices) s().
+bool notputable(int what, const idinfo& id);
+// The checks of a name argument in their order: matrix 3102, array 3103, string 3254, 1 x 1 3204.
+inline bool badnamearg(const lumo_matrix* x) { return notmat(x) || aview(x) || notstring(x) || not1x1(x); }
+
 // ---- selectors shared by reads, stores and views ---------------------------------------------
 // getvarnum's results besides a variable number.
 constexpr int gv_none = 0;       // no selection variable

@@ -88,6 +88,33 @@ void binx_vlsearch(int argc);
 // ---- time-series operated variables ----------------------------------------------------------------
 void binx_tsrevar(int argc);
 
+// ---- stored matrices and their stripes ---------------------------------------------------------
+void binx_matrix(int argc);
+void binx_replacematrix(int argc);
+void binx_matrixrowstripe(int argc);
+void binx_matrixcolstripe(int argc);
+
+// ---- scalars, macros, c() values and result clears ----------------------------------------------
+void binx_numscalar(int argc);
+void binx_strscalar(int argc);
+void binx_local(int argc);
+void binx_global(int argc);
+void bic_lc(int argc);
+void binx_rclear(int argc);
+void binx_eclear(int argc);
+void binx_sclear(int argc);
+
+// ---- running commands ----------------------------------------------------------------------------
+void binexum(int argc);
+void bi_nexum(int argc);
+void binx_macroexpand(int argc);
+void bi_nx_macroexpand(int argc);
+
+// ---- name listings and temporary names -----------------------------------------------------------
+void binx_dir(int argc);
+void binx_tempname(int argc);
+void binx_tempfilename(int argc);
+
 // ---- linear algebra over LAPACK ----------------------------------------------------------------------
 void bi_testflopin(int argc);
 void bi_testflopout(int argc);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "stats/anova/anova.h"
 #include "stats/linear/linear.h"
 
 // ---- design records --------------------------------------------------------------------------------
@@ -166,16 +167,7 @@ bool onlyrepinterm(const ano_design* d, int pos, int count, const int* vars);
 bool lacksel(const int* a, int n, int v);
 bool allrepinterm(const ano_design* d, int pos, const int* first, int nfirst, const int* second, int nsecond);
 
-// ---- exchange form ---------------------------------------------------------------------------------
-// The real and string row vectors of the Lumo built-ins, as plain vectors.
-struct usb_vectors {
-    std::vector<double> R;
-    std::vector<std::string> S;
-};
-int put_usb_anova(const char* name, const usb_vectors& v);
-int get_usb_anova(const void* block, usb_vectors* v);
-int put_usb_manova(const char* name, const usb_vectors& v);
-int get_usb_manova(const void* block, usb_vectors* v);
+// ---- exchange form: declared in anova.h, where the held-block built-ins of Lumo reach it -------------
 
 // ---- the fit: hypotheses and sums of squares -----------------------------------------------------------
 // Coefficient index of design column col (0-based, the constant first when there is one).
