@@ -1,6 +1,6 @@
 // lumo/builtins_data/builtins_data.h: Lumo's dataset built-ins: copies between the dataset and
 // matrices, views that copy nothing, variable lookup and properties, dataset edits, value labels
-// and time-series operated variables.
+// and time-series operated variables; and the cross products and the symmetric inverse by sweeping.
 //
 // Also the linear algebra over LAPACK: the LU, Cholesky and pivoted QR decompositions, the
 // inverse and the solver from LU, and the reordering between Lumo and LAPACK storage
@@ -114,6 +114,14 @@ void bi_nx_macroexpand(int argc);
 void binx_dir(int argc);
 void binx_tempname(int argc);
 void binx_tempfilename(int argc);
+
+// ---- cross products and the symmetric inverse ----------------------------------------------------
+void bicrossproduct(int argc);
+void biquadcrossproduct(int argc);
+void bidcrossproduct(int argc);
+void biquaddcrossproduct(int argc);
+void bisyminv(int argc);
+void bi_syminv(int argc);
 
 // ---- linear algebra over LAPACK ----------------------------------------------------------------------
 void bi_testflopin(int argc);
