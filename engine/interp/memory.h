@@ -53,5 +53,8 @@ struct lumo_services {
     void (*shutdown)();                    // frees every Lumo object (engine exit)
     int (*has_any_memory)();               // 1 while Lumo holds objects; else empties its caches
     int (*xeq_depth)();                    // lumo commands running, one inside the other
+    void (*discard)();                     // frees autoloaded functions nothing else holds (discard)
+    int (*preptoclear)();                  // 1 when Lumo may be cleared (no call, no matrix, no function left)
+    void (*clear)();                       // frees every Lumo object not private to an ado program
 };
 extern const lumo_services lumo_link;

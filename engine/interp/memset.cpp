@@ -41,8 +41,8 @@ void recorded(const char* word)
 }  // namespace
 
 // The store moves when the data area is resized, and Lumo's objects (and the headers its caches
-// hold) are store blocks that point at each other: nothing of Lumo may be left. Clearing Lumo
-// from here joins this when the lumo utility commands land.
+// hold) are store blocks that point at each other: nothing of Lumo may be left. Lumo holding
+// only functions that can go is cleared here.
 int lumo_is_free()
 {
     outlev_guard lev(3);
@@ -50,6 +50,7 @@ int lumo_is_free()
         spout21("no; Lumo is running\n");
         return 4;
     }
+    if (lumo_link.has_any_memory() && lumo_link.preptoclear()) lumo_link.clear();
     if (lumo_link.has_any_memory()) {
         spout21("no; Lumo has not been cleared\n(type -clear lumo- to clear Lumo)\n");
         return 4;

@@ -440,6 +440,7 @@ int discard()
     held_discard();
     killus();
     discardal();
+    lumo_link.discard();
     return 0;
 }
 

@@ -33,6 +33,28 @@ void cc_poll();
 // Prints msg at the error level and abandons the compilation.
 [[noreturn]] void cc_fail(const std::string& msg);
 
+// ---- structures (structs.cpp) ----------------------------------------------------------------
+// struct name { declarations } at the tokenizer (on `struct`): the definition's code words.
+void cc_structdef();
+void cc_structdef_declare();
+// The definition named name, loaded or autoloaded; else the compilation is abandoned.
+lumo_matrix* ce_findstructfcn(const char* name);
+// Member member of structure sname: its number, and its type rebuilt in the current type table
+// (*tidx); an unknown member abandons the compilation.
+int ce_structlookup(const char* sname, const char* member, int* tidx);
+int findmbrname(const lumo_matrix* def, const char* member);
+int sptidxof(const lumo_matrix* def, int member, int c);
+
+// ---- the peephole optimizer (optimize.cpp) --------------------------------------------------
+// Rewrites the current unit's code in place (tags resolved, literals not yet placed).
+void cc_optimize();
+int nxtopadr(int at);
+int unxtopadr(int at);
+// Removes the words [from, to): 1 (nothing done) when not forced and a jump lands there.
+int fold(int from, int to, bool forced);
+// Moves the words [start, end) to stand before the word at target.
+void movecode(int start, int end, int target);
+
 // ---- statements (stmt.cpp) ------------------------------------------------------------------
 void cc_stmt();
 void addlinenum();

@@ -4,6 +4,7 @@
 // function object behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -38,12 +39,14 @@ protected:
         sys_pgmclass[0] = '\0';
         m_strict = 0;
         m_lnumflg = 0;
+        m_optimise = 0;   // the code shapes below are those emitted; OptimizeTest turns it on
     }
     void TearDown() override
     {
         m_pendinglines.clear();
         m_mayreadcons = 0;
         m_strict = 0;
+        m_optimise = 1;
         vernum = saved_vernum;
         sys_pgmclass[0] = '\0';
         free_reswords();
@@ -502,6 +505,186 @@ TEST_F(CompileTest, LeavingForWantOfALineCleansUp)
     m_mayreadcons = 0;
     EXPECT_EQ(compile("function f() {"), 1000 + 3000);
     EXPECT_EQ(fcn("f"), nullptr);
+}
+
+// Instances shared between matrices, pointed to, or abandoned half made are each freed once,
+// and nothing is left behind.
+TEST_F(CompileTest, InstancesAreFreedOnce)
+{
+    ASSERT_EQ(compile("struct pt {\nreal scalar x\npointer scalar p\nstring scalar s\n}"), 0) << out;
+    ASSERT_EQ(compile("struct loop {\nstruct loop scalar next\n}"), 0) << out;
+    ASSERT_EQ(compile("function link(struct pt scalar c, a) {\nc.p = &a\nc.s = \"text\"\nreturn(c.p)\n}"), 0)
+        << out;
+    for (const char* stmt : {"a = pt(2, 3)", "b = a", "c = pt()", "d = link(c, a)", "a = pt(1)"})
+        ASSERT_EQ(run(stmt), 0) << stmt << ": " << out;
+    EXPECT_EQ(run("e = loop()"), 3304) << out;
+    EXPECT_NE(out.find("struct nested too deeply"), std::string::npos) << out;
+    lumo_clear_u();
+    EXPECT_EQ(mo_cnt(), 0);
+}
+
+// ---- the peephole optimizer -------------------------------------------------------------------
+
+class OptimizeTest : public CompileTest {
+protected:
+    void SetUp() override
+    {
+        CompileTest::SetUp();
+        m_optimise = 1;
+    }
+    // Every opcode of f's code from word 2 up to its literal section.
+    static std::vector<int> allops(lumo_function* f)
+    {
+        std::vector<int> v;
+        const int32_t* w = words(f);
+        for (int i = 2; i < f->rows && w[i] != opnoop_dbl && w[i] != opnoop_str && w[i] != opnoop_pad;
+             i += m_lofmop(w + i))
+            v.push_back(w[i]);
+        return v;
+    }
+    static bool contains(const std::vector<int>& v, const std::vector<int>& run)
+    {
+        return std::search(v.begin(), v.end(), run.begin(), run.end()) != v.end();
+    }
+    std::vector<int> fops(const std::string& src, const char* name)
+    {
+        EXPECT_EQ(compile(src), 0) << src << ": " << out;
+        lumo_function* f = fcn(name);
+        if (!f) return {};
+        std::vector<int> v = allops(f);
+        mo_freefcn(f);
+        return v;
+    }
+};
+
+TEST_F(OptimizeTest, StoreReloadAndPopFuse)
+{
+    std::vector<int> v = fops("function f() {\nx = 1\nz = x\n}", "f");
+    EXPECT_TRUE(contains(v, {opld1, opsto, opstopop})) << ::testing::PrintToString(v);
+    EXPECT_FALSE(contains(v, {oppop})) << ::testing::PrintToString(v);
+    // A label on the reload keeps it: a jump lands there.
+    v = fops("function f() {\nx = 1\nlbl: z = x\nif (z) goto lbl\n}", "f");
+    EXPECT_TRUE(contains(v, {opldloc})) << ::testing::PrintToString(v);
+}
+
+TEST_F(OptimizeTest, CodeAfterReturnGoesAndJumpsThread)
+{
+    std::vector<int> v = fops("function f() {\nreturn(1)\nx = 2\n}", "f");
+    EXPECT_FALSE(contains(v, {opsto})) << ::testing::PrintToString(v);
+    EXPECT_FALSE(contains(v, {opstopop})) << ::testing::PrintToString(v);
+    // The return jumps to a bare opret: it becomes that opret, and nothing jumps any more.
+    v = fops("function g(x) {\nreturn(x)\n}", "g");
+    EXPECT_FALSE(contains(v, {opjump})) << ::testing::PrintToString(v);
+    EXPECT_TRUE(contains(v, {opldloc, opret})) << ::testing::PrintToString(v);
+}
+
+TEST_F(OptimizeTest, LineNumbersOrOffLeaveTheCodeAlone)
+{
+    const char* src = "function f() {\nx = 1\nz = x\nreturn(z)\n}";
+    m_lnumflg = 1;
+    ASSERT_EQ(compile(src), 0) << out;
+    lumo_function* f = fcn("f");
+    std::vector<int32_t> on(words(f), words(f) + f->rows);
+    mo_freefcn(f);
+    m_optimise = 0;
+    ASSERT_EQ(compile(src), 0) << out;
+    f = fcn("f");
+    std::vector<int32_t> off(words(f), words(f) + f->rows);
+    mo_freefcn(f);
+    EXPECT_EQ(on, off);
+}
+
+TEST_F(OptimizeTest, EndlessGotoIsRefusedOnlyWhenOptimizing)
+{
+    const char* src = "function g() {\nlbl: goto lbl\n}";
+    EXPECT_EQ(compile(src), 1);
+    EXPECT_NE(out.find("optimizer:  too many recursive goto's\n            (program probably contains endless loop)"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(fcn("g"), nullptr);
+    m_optimise = 0;
+    EXPECT_EQ(compile(src), 0) << out;
+}
+
+// The test of `c ? 0 : 2==2` is reached by a jump from the true branch: it must not read the
+// flag the older comparison 1==1 left.
+TEST_F(OptimizeTest, TestReachedByAJumpKeepsItsOwnValue)
+{
+    ASSERT_EQ(run("c = 1"), 0) << out;
+    ASSERT_EQ(run("t = (1==1)"), 0) << out;
+    out.clear();
+    ASSERT_EQ(run("if (c ? 0 : 2==2) \"wrong\"; else \"right\""), 0) << out;
+    EXPECT_NE(out.find("right"), std::string::npos) << out;
+    EXPECT_EQ(out.find("wrong"), std::string::npos) << out;
+    // Right after a comparison the test becomes opjmpf.
+    std::vector<int> v = fops("function f(a) {\nif (a == 1) return(2)\nreturn(3)\n}", "f");
+    EXPECT_TRUE(contains(v, {opee, opjmpf})) << ::testing::PrintToString(v);
+}
+
+TEST_F(OptimizeTest, OptimizedLoopsRunAsBefore)
+{
+    const char* srcs[] = {
+        "function f(n) {\ns = 0\nfor (i = 1; i <= n; i++) {\nj = 0\nwhile (j < i) {\ns = s + 1\nj++\n}\n}\nreturn(s)\n}",
+        "function f(n) {\ns = 0\ni = 0\ndo {\ni++\nif (i == 3) continue\ns = s + i\n} while (i < n)\nreturn(s)\n}",
+    };
+    for (const char* src : srcs) {
+        double want[2];
+        for (int opt = 0; opt < 2; ++opt) {
+            m_optimise = uint8_t(opt);
+            ASSERT_EQ(compile(src), 0) << out;
+            ASSERT_EQ(run("r = f(5)"), 0) << out;
+            want[opt] = value("r");
+            mo_freefcn(fcn("f"));
+        }
+        EXPECT_EQ(want[0], want[1]) << src;
+        EXPECT_NE(want[0], -999) << src;
+    }
+}
+
+// ---- structures --------------------------------------------------------------------------------
+
+TEST_F(CompileTest, StructureDefinitionWords)
+{
+    ASSERT_EQ(compile("struct pt {\nreal scalar x, y\npointer(struct pt scalar) scalar next\n}"), 0) << out;
+    lumo_function* f = fcn("pt");
+    ASSERT_NE(f, nullptr);
+    const int32_t* w = words(f);
+    EXPECT_EQ(int8_t(f->cols), -1);
+    EXPECT_EQ(w[0], 1010);
+    EXPECT_EQ(w[2], 139);
+    EXPECT_EQ(w[3], 3);
+    EXPECT_EQ(w[f->rows - 1], 3);
+    EXPECT_EQ(findmbrname(f, "y"), 1);
+    EXPECT_EQ(findmbrname(f, "q"), -1);
+    // next: a pointer record, then the record of its target naming pt.
+    int r = w[5 + 3 * 2];
+    EXPECT_EQ(w[r], 1);
+    EXPECT_EQ(w[r + 1], 5);
+    int t = w[r + 5];
+    EXPECT_EQ(t, r + 6);
+    EXPECT_EQ(w[t + 1], 6);
+    EXPECT_STREQ(reinterpret_cast<const char*>(w + w[t + 4]), "pt");
+    EXPECT_STREQ(reinterpret_cast<const char*>(w + w[6]), "x");
+    EXPECT_EQ(w[w[6] - 2], 2);
+    EXPECT_EQ(sptidxof(f, 2, 2), t);
+    EXPECT_EQ(compile("struct pt {\nreal x\n}"), 1);
+    EXPECT_NE(out.find("pt() already exists"), std::string::npos) << out;
+    EXPECT_EQ(compile("struct dup {\nreal x\nreal x\n}"), 1);
+    EXPECT_NE(out.find("symbol x multiply defined"), std::string::npos) << out;
+}
+
+TEST_F(CompileTest, MembersReadAndWrite)
+{
+    ASSERT_EQ(compile("struct pt {\nreal scalar x, y\n}"), 0) << out;
+    ASSERT_EQ(compile("struct line {\nstruct pt scalar a, b\n}"), 0) << out;
+    for (int opt = 0; opt < 2; ++opt) {
+        m_optimise = uint8_t(opt);
+        ASSERT_EQ(compile("real scalar f() {\nstruct line scalar l\nl.b.y = 7\nl.a.x = 1\nreturn(l.b.y + l.a.x)\n}"), 0)
+            << out;
+        ASSERT_EQ(run("r = f()"), 0) << out;
+        EXPECT_EQ(value("r"), 8.0);
+        mo_freefcn(fcn("f"));
+    }
 }
 
 }  // namespace

@@ -17,11 +17,8 @@ int lumo_memory();                      // lumo_memory
 int lumo_losave();                      // lumo_losave
 int lumo_rename();                      // lumo_rename
 int lumo_which();                       // lumo_which
-// lumo_describe using FILENAME: the member listing of a library (the tokenizer after "using").
-int lumodescusing();
-// The type text of a function's listing line: "auto " when autoloaded, the element word and the
-// organisation word of its return type, or "void".
-std::string fcntypetext(bool autoloaded, int eltype, int org);
+// lumo_describe using: the listing of a library's members (the tokenizer after `using`).
+int lumo_llib_describe();
 
 // ---- the compiler ---------------------------------------------------------------------------
 // Compiles the unit at the tokenizer's line (m_token0 already called) into one function object:

@@ -145,8 +145,10 @@ int cc_compile()
         intr_reset();
         lumo_state = 2;
         if (tok() == tk_eol) return 1;
-        if (isstructdef()) cc_fail("structure definitions not yet implemented");
-        cc_istmt();
+        if (isstructdef())
+            cc_structdef();
+        else
+            cc_istmt();
         cc_poll();
         epipgm();
         c_outlev = 0;
@@ -191,7 +193,8 @@ void cc_istmt()
     fu_refadr();
     mop_add(body);
     fu_fixtags();
-    // The peephole optimizer joins here when it lands; until then the code stays as emitted.
+    // Line-number instructions pin the code to its source lines: such code is never rearranged.
+    if (m_optimise && !m_lnumflg) cc_optimize();
     insert_literals();
     if (!P().name[0]) name_istmt(P().name);
 }

@@ -494,8 +494,13 @@ struct compiler {
         int t = top();
         const mtyp_entry& e = m_typtab->e[t];
         if (e.eltype != et_struct) fail(std::string("type mismatch:  ") + elwordoftidx(t) + ".<exp> invalid");
-        // Structure definitions (and so member lookups) arrive with the structure compiler.
-        fail(std::string(w.t[i].name) + ":  structure members not available");
+        if (e.name < 0) fail("invalid structure reference");
+        int mt;
+        int k = ce_structlookup(m_typtab->names + e.name, w.t[i].name, &mt);
+        poptidx();
+        pushtidx(mt);
+        mop_add(opdrill);
+        mop_add(k);
     }
 
     void cc_subexpr_u(int a, int b)

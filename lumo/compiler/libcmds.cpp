@@ -294,15 +294,16 @@ const char* fcnorgword(int code)
     if (code >= 0 && code <= 4) return words[code];
     return "?";
 }
-}  // namespace
 
-std::string fcntypetext(bool autoloaded, int eltype, int org)
+std::string typetext(bool autoloaded, int eltype, int org)
 {
     if (org == 5) return "void";
     return std::string(autoloaded ? "auto " : "") + fcneltypestr(eltype == -1 ? 255 : eltype) + " " + fcnorgword(org);
 }
 
-int lumodescusing()
+}  // namespace
+
+int lumo_llib_describe()
 {
     char fname[504];
     if (gettokfn(fname)) return experr("nothing", 0, "filename", 0);
@@ -348,7 +349,7 @@ int lumodescusing()
         if (stopflag) break;
         char num[64];
         sprcomma(num, static_cast<unsigned long>(m.size), 13);
-        std::string type = fcntypetext(true, m.argdata, m.rtype);
+        std::string type = typetext(true, m.argdata, m.rtype);
         {
             outlev_guard lev(0);
             spout21(num);

@@ -348,15 +348,6 @@ void m_dropoldfcns()
     }
 }
 
-void lumo_discard()
-{
-    for (lumo_function* f = mo_nextfcn(nullptr); f;) {
-        lumo_function* next = mo_nextfcn(f);
-        if (f->viewkind && !f->adoprivate && f->cnt == 1) mo_freefcn(f);
-        f = next;
-    }
-}
-
 // ---- file names ---------------------------------------------------------------------------------
 
 std::string expandpath(const std::string& text)

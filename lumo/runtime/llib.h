@@ -86,20 +86,14 @@ void init_m_libpath();
 bool llibofficial(const char* name);   // longer than 4 characters and beginning "llumo"
 
 // ---- autoloading and the function cache -------------------------------------------------------
-// Searches the libraries of m_libpath and name.lo along the ado path and loads the function
-// (autoloaded, one reference held by the object table); null when none could be loaded.
-lumo_function* m_autoload(const char* name);
-// The same search without loading: 1 and where it would come from (library name or .lo
-// path, fnlen bytes) in file, else 0.
-int m_autosearch(const char* name, char* file);
+// m_autoload and m_autosearch (runtime.h) search the libraries of m_libpath in order, then
+// name.lo along the ado path (the other way round with set lumolofirst on).
 // Restarts the clock at 2, clears every function's cached look-ups and makes every
 // autoloaded function older than anything that runs afterwards.
 void m_resetclock();
 // Frees the least recently run autoloaded functions nothing else holds while their code
 // exceeds set lumocache.
 void m_dropoldfcns();
-// Frees every autoloaded function nothing else holds (discard).
-void lumo_discard();
 
 // ---- file names of the Lumo file built-ins ----------------------------------------------------
 // "~" or "~user" (text up to a "/") to the home directory; the text unchanged when unknown.

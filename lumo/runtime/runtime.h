@@ -239,6 +239,42 @@ void m_cleanpgm(int32_t* code, int nwords);
 int paddrat(const int32_t* word);
 void m_xeqldstr(char* buffer);
 
+// ---- structures (structs.cpp) -------------------------------------------------------------------
+// A compiled structure definition: a function whose return type is structdef and whose code
+// words describe the members.
+bool m_isstructdef(const lumo_function* f);
+// A new instance of def (count 0), members made empty by their types; null with m_xrc set
+// (3304 nested more than 500 deep, 3499 an unknown nested definition, 3999 a corrupt one).
+lumo_matrix* m_mkstruct(lumo_function* def);
+// Calls def with argc arguments on the stack (opcall): their place taken by a 1 x 1, 1 x n or
+// r x c matrix of new instances; after an error (reported) nothing is left.
+void m_xeqstruct(lumo_function* def, int argc);
+
+// ---- removing and clearing (clear.cpp) -------------------------------------------------------------
+bool m_isvisible(const lumo_matrix* x);   // named, and at the interactive level or a global
+bool m_isglobal(const lumo_matrix* x);    // named and a global
+// Whether x may be dropped or renamed: a function held at most once; a matrix when no Lumo
+// call runs, or no value-stack entry holds it.
+bool m_notinuse(const lumo_matrix* x);
+void m_makeinvisible(lumo_matrix* x);     // the empty name: it lives on while something holds it
+// A visible object held at most once is freed (1); one held more loses a reference and its
+// name (0); an invisible one is left alone (0).
+int m_rmobject(lumo_matrix* x);
+// lumo_clear's work: every matrix and function not in use, and at the command prompt every one
+// that is not private to an ado program; then this depth's file handles and the caches.
+void lumo_clear_u();
+void lumo_discard();                      // frees the autoloaded functions held only by the table
+// Whether Lumo may be cleared for the memory settings: no call running and no matrix; drops the
+// autoloaded programs and functions; 1 when no function is left.
+int preptoclearlumo();
+
+// ---- autoloading -----------------------------------------------------------------------------------
+// The function name from a library or a .lo file along the ado path, loaded (one reference
+// held by the object table); null when there is none.
+lumo_function* m_autoload(const char* name);
+// Whether name would be autoloaded, and from where (file: at least 4096 bytes): 1, else 0.
+int m_autosearch(const char* name, char* file);
+
 // ---- the object-file format: one matrix with everything it points to --------------------------
 // Format codes: 0 done; 1 already running; 2 a type the format does not hold; 3 short write;
 // 4 out of memory; 5 bad tag, field or short read; 6 unknown key or a nested object not made;

@@ -44,4 +44,7 @@ const lumo_services lumo_link = {
     lumoshutdown,
     lumo_has_any_memory,
     [] { return lumo_xeq_depth; },
+    lumo_discard,
+    preptoclearlumo,
+    lumo_clear_u,
 };

@@ -387,7 +387,10 @@ void callfcn(lumo_function* f, int argc)
     if (m_xrc) return;
     m_rt.line = 0;
     m_rt.privlookup = f->adoprivate;
-    m_xeq(f, argc);
+    if (m_isstructdef(f))
+        m_xeqstruct(f, argc);
+    else
+        m_xeq(f, argc);
     int rc = m_xrc;
     m_rt = saved;
     m_ops = static_cast<const int32_t*>(m_rt.function->data);
@@ -668,6 +671,8 @@ struct coptable {
                  opalc_sc, opalc_rs, opalc_cs, opalc_ss, opalc_pm, opalc_pr, opalc_pc, opalc_ps})
             fn[op] = h_alc;
         for (int op = opolc_rm; op <= opolc_ps; ++op) fn[op] = h_olc;
+        for (int op = opalc_stcm; op <= opalc_stcs; ++op) fn[op] = h_alc;
+        for (int op = opolc_stcm; op <= opolc_stcc; ++op) fn[op] = h_olc;
         fn[oparg2] = h_arg2;
         fn[opfind] = h_find;
         fn[opfindf] = h_findf;
