@@ -12,13 +12,24 @@ int srchado2(const char* name, const char* suffix1, const char* suffix2, int n, 
 // Replaces a system-directory word (NEXUM, UPDATES, BASE, SITE, PLUS, NXBPLUS, PERSONAL,
 // OLDPLACE) in path (499 bytes) by its directory; otherwise makes the path end with "/".
 void mapdirname(char* path);
-// The letter subdirectory of the ado tree that holds the file name.
-void pathgetadosubdir(const char* name, char* dest);
-// The bytes after the last separator (slash, colon or backslash), or the whole path.
-const char* pathbasename(const char* path);
-// out = dir and file joined with one separator, leading "../" of file resolved against dir;
-// out holds at least strlen(dir) + strlen(file) + 2 bytes.
-char* pathjoin(char* out, const char* dir, const char* file);
+
+// ---- paths (paths.cpp) --------------------------------------------------------------------------
+// Separators: "/", ":" and "\" in local paths. A URL (files.h pathisurl) begins with protocol
+// characters (letters, digits, "-") and "://". Outputs are caller buffers of 504 bytes.
+int isprotocolchar(int c);
+int pathisabs(const char* path);                 // a URL, or a separator first
+void changesepchar(char* text, char c);          // every separator becomes c, in place
+const char* pathbasename(const char* path);      // behind the last separator, or the whole path
+// The suffix (its "." included) among the last n - 1 bytes, "" when a separator comes first,
+// when there is none, or when the path is shorter than 2 bytes; a first-byte "." never counts.
+void pathgetsuffix(char* out, const char* path, int n);
+char* pathrmsuffix(char* path);                  // cuts the suffix off in place
+void pathgetadosubdir(const char* name, char* dest);   // "style", or the first character
+int pathnexumsuffix(const char* path);           // the system's own file kinds
+int pathasciisuffix(const char* path);           // text file kinds
+void pathsplit(const char* path, char* dir, char* file);
+char* pathjoin(char* out, const char* dir, const char* file);   // out holds both lengths + 2
+void fixdirectoryorurl(char* path);              // a leading "~" expanded in place
 
 // ---- web search and Viewer pages ------------------------------------------------------------
 // Searches the web index for the keywords (words separated by sep) at site (null: the default

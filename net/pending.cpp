@@ -71,54 +71,6 @@ int srchado2(const char* name, const char* suffix1, const char* suffix2, int n, 
     return 0;
 }
 
-// Replaced by the ado-path layer: the letter subfolder of a file.
-#include <cctype>
-#include <cstring>
-void pathgetadosubdir(const char* name, char* dest)
-{
-    const char* base = std::strrchr(name, '/');
-    base = base ? base + 1 : name;
-    size_t n = std::strlen(base);
-    if (n > 6 && std::strcmp(base + n - 6, ".style") == 0) {
-        std::strcpy(dest, "style");
-        return;
-    }
-    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(base[0])));
-    dest[0] = std::isalpha(static_cast<unsigned char>(c)) ? c : '_';
-    dest[1] = '\0';
-}
-
-// Replaced by the path routines of the package installer: file names taken apart and joined.
-const char* pathbasename(const char* path)
-{
-    const char* base = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '/' || *p == ':' || *p == '\\') base = p + 1;
-    return base;
-}
-
-char* pathjoin(char* out, const char* dir, const char* file)
-{
-    auto issep = [](char c) { return c == '/' || c == ':' || c == '\\'; };
-    if (!dir[0]) return std::strcpy(out, file);
-    if (!file[0]) return std::strcpy(out, dir);
-    std::string o = dir, f = file;
-    while (f.size() >= 3 && f[0] == '.' && f[1] == '.' && issep(f[2])) {
-        f.erase(0, 3);
-        if (!o.empty() && issep(o.back())) o.pop_back();
-        size_t cut = o.find_last_of("/:\\");
-        o = cut == std::string::npos ? "" : o.substr(0, cut + 1);
-        if (o.empty()) return std::strcpy(out, f.c_str());
-    }
-    bool url = pathisurl(dir);
-    if (url ? o.back() != '/' : !issep(o.back())) o += '/';
-    for (char& c : f)
-        if (issep(c)) c = '/';
-    if (!f.empty() && f[0] == '/') f.erase(0, 1);
-    o += f;
-    return std::strcpy(out, o.c_str());
-}
-
 // Stand-ins until the web search of the package installer lands.
 int netsearch(const char*, const char*, const char*, const char*) { return not_yet_implemented("net search"); }
 int nxwnet(const char*, int) { return not_yet_implemented("net"); }

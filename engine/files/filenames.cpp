@@ -40,7 +40,14 @@ int iswebfilename(const char* name)
     return letters_then_scheme_end(name + 1, true);
 }
 
-int pathisurl(const char* path) { return letters_then_scheme_end(path, false); }
+// Protocol characters are letters, digits and "-": ftp-x://h and 1://h are URLs, ://h is not.
+int pathisurl(const char* path)
+{
+    if (!path) return 0;
+    const char* q = path;
+    while (std::isalnum(static_cast<unsigned char>(*q)) || *q == '-') ++q;
+    return q != path && std::strncmp(q, "://", 3) == 0;
+}
 
 void lclexpand(char* buf)
 {

@@ -64,3 +64,12 @@ void nx_dir_close(dir_listing* dl)
     if (dl->open) closedir(static_cast<DIR*>(dl->dir));
     dl->open = 0;
 }
+
+std::string nx_getcd()
+{
+    char buf[4096];
+    if (!::getcwd(buf, sizeof buf)) return "./";
+    std::string s = buf;
+    if (s.empty() || s.back() != '/') s += '/';
+    return s;
+}

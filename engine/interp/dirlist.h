@@ -1,5 +1,6 @@
 // engine/interp/dirlist.h: directory listing.
 #pragma once
+#include <string>
 
 struct dir_listing {
     void* dir;          // the system's directory handle
@@ -16,3 +17,5 @@ int nx_dir_open(dir_listing* dl, const char* path);
 // The next entry of kind (1 file, 2 directory, -1 any), "." and ".." skipped; 1 at the end.
 int nx_dir_next(dir_listing* dl, int kind, dir_entry* ent);
 void nx_dir_close(dir_listing* dl);
+// The current directory, ending in "/".
+std::string nx_getcd();

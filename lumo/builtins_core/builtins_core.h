@@ -306,6 +306,79 @@ void bidisplay(int argc);
 void bidisplayas(int argc);
 void bidisplayflush(int argc);
 
+// files.cpp: file input and output through the run-time's handles
+void bifopen(int argc);
+void bi_fopen(int argc);
+void bifclose(int argc);
+void bi_fclose(int argc);
+void bifautoclose(int argc);
+void bifget(int argc);
+void bi_fget(int argc);
+void bifgetnl(int argc);
+void bi_fgetnl(int argc);
+void bifread(int argc);
+void bi_fread(int argc);
+void bifwrite(int argc);
+void bi_fwrite(int argc);
+void bifput(int argc);
+void bi_fput(int argc);
+void bifgetmatrix(int argc);
+void bi_fgetmatrix(int argc);
+void bifputmatrix(int argc);
+void bi_fputmatrix(int argc);
+void bifseek(int argc);
+void bi_fseek(int argc);
+void biftruncate(int argc);
+void bi_ftruncate(int argc);
+void bifstatus(int argc);
+void biunlink(int argc);
+void bi_unlink(int argc);
+void bitmpfilename(int argc);
+
+// sysquery.cpp: externals, versions, the running call, -more-, Break, memory
+void bidirexternal(int argc);
+void bicrexternal(int argc);
+void bifindexternal(int argc);
+void birmexternal(int argc);
+void binameexternal(int argc);
+void biconof(int argc);
+void bicallersversion(int argc);
+void binexumversion(int argc);
+void binexumsetversion(int argc);
+void bibyteorder(int argc);
+void biisfleeting(int argc);
+void biargs(int argc);
+void bisetmore(int argc);
+void bisetmoreonexit(int argc);
+void bimore(int argc);
+void bibreakkey(int argc);
+void bibreakkeyreset(int argc);
+void biquerybreak(int argc);
+void bisetbreak(int argc);
+void bisys_memory(int argc);
+
+// buffers.cpp: binary records in strings
+void bibufput(int argc);
+void bibufget(int argc);
+void bibufbfmtlen(int argc);
+void bibufbfmtisnum(int argc);
+
+// paths.cpp: paths taken apart and joined, directory listings, the working directory
+void bipathjoin(int argc);
+void bipathbasename(int argc);
+void bipathsuffix(int argc);
+void bipathrmsuffix(int argc);
+void biadosubdir(int argc);
+void bipathnexumsuffix(int argc);
+void bipathasciisuffix(int argc);
+void bipathisurl(int argc);
+void bipathisabs(int argc);
+void bidir(int argc);
+void bidirexists(int argc);
+void bipwd(int argc);
+void bichdir(int argc);
+void bi_mkdir(int argc);
+void bi_rmdir(int argc);
 // ---- held estimation-result blocks ---------------------------------------------------------------
 void binx_sys_getusb(int argc);
 void binx_sys_putusb(int argc);

@@ -11,7 +11,7 @@
 #include "engine/base/codes.h"
 #include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_estimation/builtins_estimation.h"
-#include "lumo/compiler/registry.h"
+#include "lumo/builtins_estimation/estframe.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
 
@@ -27,42 +27,9 @@ using bicore::fail;
 using bicore::notmat;
 using bicore::notrealx;
 
-// A 1 x 1 argument's value, truncated; missing or beyond the int range gives 3300.
-bool intarg(const lumo_matrix* x, int64_t* out)
-{
-    double v = static_cast<const double*>(x->data)[0];
-    if (!(v > -2147483649.0 && v < 2147483648.0)) return fail(3300);
-    *out = static_cast<int64_t>(v);
-    return false;
-}
-
-// A real argument's elements, row-major: in place for an array, one block read for a view.
-struct rowsrc {
-    const double* p = nullptr;
-    int64_t rows = 0, cols = 0;
-    std::vector<double> own;
-    void open(const lumo_matrix* x)
-    {
-        rows = x->rows;
-        cols = x->cols;
-        if (!isview(x)) {
-            p = static_cast<const double*>(x->data);
-            return;
-        }
-        own.resize(size_t(rows * cols));
-        if (rows && cols) v_getblock(x, 0, 0, rows, cols, own.data(), cols);
-        p = own.data();
-    }
-    bool has() const { return rows > 0; }
-    double at(int64_t i, int64_t j) const { return p[i * cols + j]; }
-};
-
-bool remake(lumo_matrix* x, int64_t r, int64_t c)
-{
-    if (m_remkmat(x, lumo_real, 0, uint64_t(r), uint64_t(c))) return true;
-    if (r * c != 0) std::memset(x->data, 0, size_t(r * c) * sizeof(double));
-    return false;
-}
+using bestim::intarg;
+using bestim::remake;
+using bestim::rowsrc;
 
 // Adds fac * (z - c)(z - c)' to the upper triangle of the k x k a; nothing for fac <= 0.
 void addouter(double fac, const double* z, const double* c, int64_t k, double* a, std::vector<double>& d)
@@ -690,6 +657,8 @@ void run()
     info[6] = w.census1 ? 1 : 0;
 }
 
+}  // namespace
+
 void bi_robust(int argc)
 {
     (void)argc;
@@ -721,13 +690,3 @@ void bi_robust(int argc)
     m_xeqerrid = nullptr;
 }
 
-// Registry slots; they are part of the compiled-code format.
-const lumo_builtin_slot estimation_slots[] = {
-    {319, bi_robust},
-};
-const lumo_builtin_registrar estimation_registration(estimation_slots);
-
-}  // namespace
-
-// Named by the link (CMakeLists.txt) so that this file, and the registrar above, are taken in.
-extern "C" void lumo_builtins_estimation_link() {}

@@ -1,0 +1,195 @@
+// net/paths.cpp: string operations on file paths and URLs shared by the whole engine:
+// absolute paths, base names, suffixes and their two tables, the ado letter subdirectory,
+// splitting and joining. They never touch the file system, apart from the home directory
+// that fixdirectoryorurl puts in place of a leading "~".
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "engine/files/files.h"
+#include "net/net.h"
+
+namespace {
+
+bool issep(char c) { return c == '/' || c == ':' || c == '\\'; }
+
+bool intable(const char* suffix, std::initializer_list<const char*> table)
+{
+    for (const char* s : table)
+        if (std::strcmp(suffix, s) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int isprotocolchar(int c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+int pathisabs(const char* path) { return pathisurl(path) || issep(path[0]); }
+
+void changesepchar(char* text, char c)
+{
+    for (; *text; ++text)
+        if (issep(*text)) *text = c;
+}
+
+const char* pathbasename(const char* path)
+{
+    const char* base = path;
+    for (const char* p = path; *p; ++p)
+        if (issep(*p)) base = p + 1;
+    return base;
+}
+
+void pathgetsuffix(char* out, const char* path, int n)
+{
+    out[0] = '\0';
+    const int len = static_cast<int>(std::strlen(path));
+    if (len < 2) return;
+    const int stop = std::max(0, len - n) + 1;
+    for (int i = len - 1; i >= stop; --i) {
+        if (issep(path[i])) return;
+        if (path[i] == '.') {
+            std::strcpy(out, path + i);
+            return;
+        }
+    }
+}
+
+char* pathrmsuffix(char* path)
+{
+    for (int i = static_cast<int>(std::strlen(path)) - 1; i >= 1; --i) {
+        if (issep(path[i])) break;
+        if (path[i] == '.') {
+            path[i] = '\0';
+            break;
+        }
+    }
+    return path;
+}
+
+void pathgetadosubdir(const char* name, char* dest)
+{
+    char suffix[16];
+    pathgetsuffix(suffix, name, 12);
+    if (std::strcmp(suffix, ".style") == 0) {
+        std::strcpy(dest, "style");
+        return;
+    }
+    dest[0] = name[0];
+    dest[1] = '\0';
+}
+
+int pathnexumsuffix(const char* path)
+{
+    char s[16];
+    pathgetsuffix(s, path, 10);
+    return s[0] && intable(s, {".ado", ".mnu", ".png", ".pngb", ".hlp", ".nxhlp", ".class", ".dlg", ".idlg", ".ihlp",
+                               ".scheme", ".plugin", ".style", ".lumo", ".llib", ".lo", ".key", ".maint"});
+}
+
+int pathasciisuffix(const char* path)
+{
+    char s[16];
+    pathgetsuffix(s, path, 10);
+    return s[0] && intable(s, {".do", ".ado", ".mnu", ".hlp", ".nxhlp", ".class", ".lumo", ".scheme", ".style", ".key",
+                               ".dlg", ".idlg", ".ihlp", ".maint", ".tut", ".raw", ".txt", ".dct", ".csv"});
+}
+
+void pathsplit(const char* path, char* dir, char* file)
+{
+    std::string work;
+    if (!path) {
+        if (dir) dir[0] = '\0';
+        if (file) file[0] = '\0';
+        return;
+    }
+    if (!path[0]) {
+        if (file) file[0] = '\0';
+        return;
+    }
+    std::string d, f;
+    if (pathisurl(path)) {
+        work = path;
+        if (!work.empty() && work.back() == '/') work.pop_back();
+        const size_t scheme = work.find("://");
+        const size_t last = work.rfind('/');
+        if (last != std::string::npos && last > scheme + 2) {
+            d = work.substr(0, last);
+            f = work.substr(last + 1);
+        } else {
+            d = work;
+        }
+    } else {
+        work = path;
+        for (char& c : work)
+            if (issep(c)) c = '/';
+        if (!work.empty() && work.back() == '/') work.pop_back();
+        const size_t last = work.rfind('/');
+        if (last == std::string::npos) {
+            f = work;
+        } else if (last >= 1) {
+            d = work.substr(0, last);
+            f = work.substr(last + 1);
+        } else {
+            d = work;
+        }
+    }
+    if (dir) std::strcpy(dir, d.c_str());
+    if (file) std::strcpy(file, f.c_str());
+}
+
+char* pathjoin(char* out, const char* dir, const char* file)
+{
+    if (!out) return nullptr;
+    if (!dir && !file) {
+        out[0] = '\0';
+        return out;
+    }
+    if (!dir || !*dir) {
+        std::strcpy(out, file ? file : "");
+        return out;
+    }
+    if (!file || !*file) {
+        std::strcpy(out, dir);
+        return out;
+    }
+    const bool url = pathisurl(dir);
+    std::string o = dir;
+    const char* rest = file;
+    if (std::strlen(file) >= 3) {
+        while (rest[0] == '.' && rest[1] == '.' && issep(rest[2])) {
+            rest += 3;
+            // The last component goes; a trailing separator is passed over first.
+            int i = static_cast<int>(o.size()) - 2;
+            while (i >= 0 && !issep(o[static_cast<size_t>(i)])) --i;
+            if (i < 0) {
+                o.clear();
+                break;
+            }
+            o.resize(static_cast<size_t>(i));
+        }
+    }
+    if (o.empty()) {
+        std::strcpy(out, rest);
+        return out;
+    }
+    if (!*rest) {
+        std::strcpy(out, o.c_str());
+        return out;
+    }
+    const char end = o.back();
+    if (url ? end != '/' : !issep(end)) o += '/';
+    std::string f = rest;
+    for (char& c : f)
+        if (issep(c)) c = '/';
+    if (!f.empty() && f[0] == '/') f.erase(0, 1);
+    o += f;
+    std::strcpy(out, o.c_str());
+    return out;
+}
+
+void fixdirectoryorurl(char* path) { lclexpand(path); }
