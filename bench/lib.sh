@@ -59,7 +59,9 @@ bench_build() {
   # Folders reached only through their registrars (Lumo's built-ins) are taken in by name.
   local takein
   takein=$(nm -g --defined-only $libs 2>/dev/null | awk '$2 == "T" && $3 ~ /^lumo_.*_link$/ {print "-Wl,--undefined=" $3}')
+  # The engine's xerbla_ and its Break layer over BLAS are exported as nexum exports them.
   g++ -std=c++20 -O2 -I"$bench_top" "$1" -o "$2" $takein -Wl,--start-group $libs -Wl,--end-group \
+    -Wl,--dynamic-list="$bench_top/engine/numerics/blasguard.dynlist" \
     -ledit $(pkg-config --libs minizip zlib) -ldl -lpthread $(pkg-config --libs lapack blas 2>/dev/null || true)
 }
 

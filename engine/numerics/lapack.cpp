@@ -13,6 +13,7 @@
 
 std::jmp_buf lapack_env;
 int error_in_lib = 0;
+void (*lapack_xerbla_hook)(const char* name, size_t name_len, int position) = nullptr;
 
 namespace {
 // Set while lapack_call runs a routine: only then is there a frame to jump back to.
@@ -86,6 +87,10 @@ void blas_guard_step()
 // which returns with info set to minus the position.
 extern "C" void xerbla_(const char* srname, const int* info, size_t srname_len)
 {
+    if (lapack_xerbla_hook) {
+        lapack_xerbla_hook(srname, srname_len, *info);
+        return;
+    }
     std::string name(srname, srname_len);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     char line[160];

@@ -24,6 +24,39 @@ extern "C" {
 void dgeev_(const char* jobvl, const char* jobvr, const int* n, double* a, const int* lda, double* wr, double* wi,
             double* vl, const int* ldvl, double* vr, const int* ldvr, double* work, const int* lwork, int* info,
             size_t jobvl_len, size_t jobvr_len);
+// Complex arrays are passed as double* to interleaved (real, imaginary) pairs; a complex
+// WORK of LWORK elements holds 2*LWORK doubles.
+// LU: factor, inverse from the factors, solve with the factors.
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void zgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work, const int* lwork, int* info);
+void zgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work, const int* lwork, int* info);
+void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda, const int* ipiv,
+             double* b, const int* ldb, int* info, size_t trans_len);
+void zgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda, const int* ipiv,
+             double* b, const int* ldb, int* info, size_t trans_len);
+// Cholesky.
+void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info, size_t uplo_len);
+void zpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info, size_t uplo_len);
+// QR with column pivoting; products with Q and Q itself from the compact form. The
+// multiplying routines change A while they run and restore it.
+void dgeqp3_(const int* m, const int* n, double* a, const int* lda, int* jpvt, double* tau, double* work,
+             const int* lwork, int* info);
+void zgeqp3_(const int* m, const int* n, double* a, const int* lda, int* jpvt, double* tau, double* work,
+             const int* lwork, double* rwork, int* info);
+void dormqr_(const char* side, const char* trans, const int* m, const int* n, const int* k, double* a, const int* lda,
+             const double* tau, double* c, const int* ldc, double* work, const int* lwork, int* info, size_t side_len,
+             size_t trans_len);
+void zunmqr_(const char* side, const char* trans, const int* m, const int* n, const int* k, double* a, const int* lda,
+             const double* tau, double* c, const int* ldc, double* work, const int* lwork, int* info, size_t side_len,
+             size_t trans_len);
+void dorgqr_(const int* m, const int* n, const int* k, double* a, const int* lda, const double* tau, double* work,
+             const int* lwork, int* info);
+void zungqr_(const int* m, const int* n, const int* k, double* a, const int* lda, const double* tau, double* work,
+             const int* lwork, int* info);
+// The library's tuning table (block sizes for ispec 1).
+int ilaenv_(const int* ispec, const char* name, const char* opts, const int* n1, const int* n2, const int* n3,
+            const int* n4, size_t name_len, size_t opts_len);
 // The engine's parameter-error reporter, replacing the library's (see above).
 void xerbla_(const char* srname, const int* info, size_t srname_len);
 }
@@ -34,6 +67,10 @@ extern std::jmp_buf lapack_env;
 // A return code left by the library layer; callers clear it before a call (lapack_call does)
 // and read it afterwards. 0 means none.
 extern int error_in_lib;
+// While set, xerbla_ hands its report to this instead of printing the engine's line: a caller
+// with a message of its own (Lumo's LAPACK layer) installs it around its calls. name is the
+// routine's name as the library passes it, name_len bytes without a NUL.
+extern void (*lapack_xerbla_hook)(const char* name, size_t name_len, int position);
 // Jump statuses besides Break (1).
 constexpr int lapack_stop_status = -9999;   // the STOP path, or lapack_abort(0)
 constexpr int lapack_alloc_status = 9615;   // the library asked for memory

@@ -2,6 +2,10 @@
 // matrices, views that copy nothing, variable lookup and properties, dataset edits, value labels
 // and time-series operated variables; and the cross products and the symmetric inverse by sweeping.
 //
+// Also the linear algebra over LAPACK: the LU, Cholesky and pivoted QR decompositions, the
+// inverse and the solver from LU, and the reordering between Lumo and LAPACK storage
+// (lapack_internal.h), each changing its arguments in place.
+//
 // Each handler follows the built-in protocol: called with its argument count, it finds that many
 // arguments on the value stack (the first deepest), stores its error name in m_xeqerrid, checks
 // them in its fixed order and either replaces them by one result (void for the ones that change
@@ -118,3 +122,14 @@ void bidcrossproduct(int argc);
 void biquaddcrossproduct(int argc);
 void bisyminv(int argc);
 void bi_syminv(int argc);
+
+// ---- linear algebra over LAPACK ----------------------------------------------------------------------
+void bi_testflopin(int argc);
+void bi_testflopout(int argc);
+void bi_lud2_la(int argc);
+void bi_luinv_la(int argc);
+void bi_lusolve_la(int argc);
+void bi_cholesky(int argc);
+void bi_hqrdp_la(int argc);
+void bi_hqrdmult(int argc);
+void bi_hqrdq1(int argc);

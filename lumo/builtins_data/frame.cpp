@@ -229,6 +229,12 @@ const lumo_builtin_slot data_slots[] = {
     {148, bi_nexum},
     {149, binx_macroexpand},
     {150, bi_nx_macroexpand},
+    {222, bi_lud2_la},
+    {223, bi_luinv_la},
+    {224, bi_lusolve_la},
+    {225, bi_hqrdp_la},
+    {226, bi_hqrdmult},
+    {227, bi_hqrdq1},
     {242, biisview},
     {243, binx_addobs},
     {244, bi_nx_addobs},
@@ -261,6 +267,9 @@ const lumo_builtin_slot data_slots[] = {
     {271, binx_vlload},
     {272, binx_vlmodify},
     {274, bic_lc},
+    {285, bi_testflopin},
+    {286, bi_testflopout},
+    {287, bi_cholesky},
     {409, binx_estversion},
 };
 const lumo_builtin_registrar data_registration(data_slots);

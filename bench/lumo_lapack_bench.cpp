@@ -1,0 +1,70 @@
+// bench/lumo_lapack_bench.cpp: Lumo's LAPACK built-ins on large matrices, printed as bench rows:
+// _lusolve_la and _luinv_la of 2000 x 2000, _cholesky of 2000 x 2000, _hqrdp_la of 1500 x 1000.
+// Built and run by bench/lumo_lapack.sh.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "lumo/compiler/compiler_state.h"
+#include "lumo/compiler/registry.h"
+#include "lumo/runtime/runtime.h"
+#include "lumo/runtime/runtime_state.h"
+
+namespace {
+using clk = std::chrono::steady_clock;
+double since(clk::time_point t0) { return std::chrono::duration<double>(clk::now() - t0).count(); }
+
+// Calls the built-in with the arguments pushed (each keeps a reference of its own) and times it.
+double run(const char* name, std::initializer_list<lumo_matrix*> args)
+{
+    for (lumo_matrix* a : args) m_push(a);
+    auto t0 = clk::now();
+    cbilist[size_t(bis[m_findbuiltin(name)].slot)](int(args.size()));
+    double t = since(t0);
+    if (m_xrc) std::printf("%s failed: %d\n", name, m_xrc);
+    m_pop();
+    return t;
+}
+
+// The same pseudo-random matrix as the numpy side: sin of a scrambled index, plus shift on
+// the diagonal.
+lumo_matrix* make(const char* name, int rows, int cols, double shift)
+{
+    lumo_matrix* x = m_mkmat(name, lumo_real, rows, cols);
+    for (int64_t i = 0; i < rows; ++i)
+        for (int64_t j = 0; j < cols; ++j)
+            rdata(x)[i * cols + j] = std::sin(double((i * 7919 + j * 104729) % 1000003)) + (i == j ? shift : 0);
+    return x;
+}
+}  // namespace
+
+int main()
+{
+    lumostakinit();
+    if (init_bis()) return 1;
+    init_cbilist();
+    m_speed = 1;
+    const int n = 2000;
+    lumo_matrix* x = m_mktsmatsto(0);
+    x->cnt = 100;
+
+    lumo_matrix* A = make("A", n, n, 0);
+    lumo_matrix* B = make("B", n, 10, 0);
+    std::printf("row\tLU solve 2000 x 2000, 10 right-hand sides\tNexum\t%.4f\n", run("_lusolve_la", {A, B}));
+
+    A = make("A2", n, n, 0);
+    std::printf("row\tLU inverse 2000 x 2000\tNexum\t%.4f\n", run("_luinv_la", {A, x}));
+
+    // A'A-like positive definite: the symmetric part plus a dominant diagonal
+    lumo_matrix* S = make("S", n, n, 2.0 * n);
+    for (int64_t i = 0; i < n; ++i)
+        for (int64_t j = 0; j < i; ++j) rdata(S)[j * n + i] = rdata(S)[i * n + j];
+    std::printf("row\tCholesky 2000 x 2000\tNexum\t%.4f\n", run("_cholesky", {S}));
+
+    lumo_matrix* Q = make("Q", 1500, 1000, 0);
+    lumo_matrix* tau = m_mkmat("tau", lumo_real, 0, 0);
+    lumo_matrix* p = m_mktsmatsto(8e307 * 10);
+    p->cnt = 100;
+    std::printf("row\tpivoted QR 1500 x 1000\tNexum\t%.4f\n", run("_hqrdp_la", {Q, tau, p}));
+    return 0;
+}
