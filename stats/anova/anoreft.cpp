@@ -96,14 +96,12 @@ int termlist(const ano_design* d, anova_tdf* t, const char* word, int emptyrc)
     return anoverit(d, t);
 }
 
-int refprse(ano_design* d, int* flags, anova_tdf* tested, anova_tdf* errors)
+int reftest_parse(tok_position* p0)
 {
-    flags[0] = flags[1] = 0;
     std::string tok = nexttok();
     if (tok == "/") return error(198);
     ungettok();
-    tok_position p0;
-    stattok(&p0);
+    stattok(p0);
     for (;;) {
         tok = nexttok();
         if (tok.empty() || iskeyorb(tok.c_str())) break;
@@ -112,25 +110,35 @@ int refprse(ano_design* d, int* flags, anova_tdf* tested, anova_tdf* errors)
     vable = 0;
     opable = 0;
     wgtable = 0;
-    if (int rc = parse()) return rc;
+    return parse();
+}
+
+bool reftest_errpart(tok_position* p1)
+{
+    for (;;) {
+        const std::string tok = nexttok();
+        if (tok.empty() || iskeyorb(tok.c_str())) return false;
+        if (tok == "/") {
+            stattok(p1);
+            return true;
+        }
+    }
+}
+
+int refprse(ano_design* d, int* flags, anova_tdf* tested, anova_tdf* errors)
+{
+    flags[0] = flags[1] = 0;
+    tok_position p0;
+    if (int rc = reftest_parse(&p0)) return rc;
     flags[0] = findopt("symbolic", 1, 0);
     if (int rc = chkopt()) return rc;
     resettok(&p0);
-    bool errpart = false;
     tok_position p1{};
-    for (;;) {
-        tok = nexttok();
-        if (tok.empty() || iskeyorb(tok.c_str())) break;
-        if (tok == "/") {
-            errpart = true;
-            stattok(&p1);
-            break;
-        }
-    }
+    const bool errpart = reftest_errpart(&p1);
     if (flags[0] && errpart) return error(198);
     tested->ngroups = errors->ngroups = 0;
     resettok(&p0);
-    tok = nexttok();
+    std::string tok = nexttok();
     if (tok.empty() || iskeyorb(tok.c_str())) {
         flags[1] = 1;
         return errpart ? error(198) : 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/interp/tokenizer.h"
 #include "stats/anova/anova.h"
 #include "stats/linear/linear.h"
 
@@ -229,6 +230,11 @@ int anotabdisp(const anova_struct* d);
 int anotabrecomp(const anova_struct* d);
 
 // ---- term tests ------------------------------------------------------------------------------------------
+// The start of a term test's line: a "/" first is 198; p0 marks the term lists and the options
+// after them are parsed (the caller reads its own between this and chkopt).
+int reftest_parse(tok_position* p0);
+// Scans the term lists for the "/" before an error term: true, with p1 just behind it.
+bool reftest_errpart(tok_position* p1);
 int refprse(ano_design* d, int* flags, anova_tdf* tested, anova_tdf* errors);
 // Reads a list of terms (a, a*b, b|a ...) into t up to a keyword, "/" or the end, then checks
 // them against the design; word names the model in the unknown-variable message; an empty

@@ -140,37 +140,16 @@ int ytransopt(const manova_struct* d)
 
 int mrefprse(manova_struct* d, anova_tdf* tested, anova_tdf* errors)
 {
-    std::string tok = nexttok();
-    if (tok == "/") return error(198);
-    ungettok();
     tok_position p0;
-    stattok(&p0);
-    for (;;) {
-        tok = nexttok();
-        if (tok.empty() || iskeyorb(tok.c_str())) break;
-    }
-    ungettok();
-    vable = 0;
-    opable = 0;
-    wgtable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = reftest_parse(&p0)) return rc;
     if (int rc = ytransopt(d)) return rc;
     if (int rc = chkopt()) return rc;
     resettok(&p0);
-    bool errpart = false;
     tok_position p1{};
-    for (;;) {
-        tok = nexttok();
-        if (tok.empty() || iskeyorb(tok.c_str())) break;
-        if (tok == "/") {
-            errpart = true;
-            stattok(&p1);
-            break;
-        }
-    }
+    const bool errpart = reftest_errpart(&p1);
     tested->ngroups = errors->ngroups = 0;
     resettok(&p0);
-    tok = nexttok();
+    const std::string tok = nexttok();
     if (tok.empty() || iskeyorb(tok.c_str())) return error(198);
     ungettok();
     if (int rc = termlist(d, tested, "manova", 0)) return rc;
