@@ -83,11 +83,12 @@ inline int scmp(const char* x, const char* y, int w)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// One or two numeric keys carried in the element itself: the common case, cache-friendly.
+// One or two numeric keys carried in the element itself, with its position: the common case,
+// cache-friendly.
 template <int NK>
 struct numelem {
     double k[NK];
-    int32_t rec;
+    int32_t pos;
 };
 
 template <int NK>
@@ -97,6 +98,53 @@ struct numcmp {
         for (int i = 0; i < NK; ++i)
             if (int c = dcmp(x.k[i], y.k[i])) return c;
         return 0;
+    }
+    int32_t pos(const numelem<NK>& x) const { return x.pos; }
+    // Ranks straight from one key when its values are integers in a range narrow enough for
+    // ties to be certain (fewer possible values than elements): the value less the least,
+    // missing values after the largest in their order. w[p] gets {rank, p}. False when the
+    // keys do not qualify; w is then unspecified.
+    bool direct_ranks(const numelem<NK>* a, int n, sortengine::rankel* w) const
+        requires(NK == 1)
+    {
+        double lo = 0, hi = 0;
+        bool any = false;
+        for (int p = 0; p < n; ++p) {
+            const double v = a[p].k[0];
+            if (v >= misval) {
+                if (!missingcode(v, nullptr)) return false;
+            } else {
+                if (v != std::trunc(v)) return false;
+                if (!any || v < lo) lo = v;
+                if (!any || v > hi) hi = v;
+                any = true;
+            }
+        }
+        // Values from lo to hi and 27 missing codes: below n of them leaves a tie for sure.
+        const double span = any ? hi - lo + 1 : 0;
+        if (!(span + 27 < n)) return false;
+        const uint32_t top = static_cast<uint32_t>(span);
+        for (int p = 0; p < n; ++p) {
+            const double v = a[p].k[0];
+            uint32_t r;
+            if (v >= misval) {
+                int code = 0;
+                missingcode(v, &code);
+                r = top + static_cast<uint32_t>(code);
+            } else {
+                r = static_cast<uint32_t>(v - lo);
+            }
+            w[p] = sortengine::rankel{r, a[p].pos};
+        }
+        return true;
+    }
+    // Whether v is one of the missing values . .a .. .z; its letter number to *code.
+    static bool missingcode(double v, int* code)
+    {
+        const uint64_t u = std::bit_cast<uint64_t>(v), u0 = std::bit_cast<uint64_t>(misval);
+        if (u < u0 || ((u - u0) & ((uint64_t{1} << 40) - 1)) != 0 || ((u - u0) >> 40) > 26) return false;
+        if (code) *code = static_cast<int>((u - u0) >> 40);
+        return true;
     }
 };
 
@@ -194,6 +242,7 @@ struct poscmp {
         }
         return 0;
     }
+    int32_t pos(int32_t x) const { return x; }
 };
 
 // The record of a handle: the handle itself, or through the map when handles are observations.
@@ -299,6 +348,10 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
     // Without keys every observation compares equal (an empty _all).
     if (n == 0 || nkeys == 0) return 0;
     if (int rc = 0; inorder(recs, n, viamap, keys, nkeys, how, &rc)) return rc;
+    // The new order comes back as positions into recs.
+    auto order = big_array_of<int32_t>(static_cast<size_t>(n));
+    if (!order) throw std::bad_alloc();
+    int rc = 0;
     if (nkeys == 1 && allnumeric(keys, 1)) {
         // Written in full below: no zero-filling pass over the array first.
         auto a = big_array_of<numelem<1>>(static_cast<size_t>(n));
@@ -307,14 +360,11 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
         char* base = xtraptr + mapi[keys[0] - 1];
         for (int p = 0; p < n; ++p) {
             a[p].k[0] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
-            a[p].rec = recs[p];
+            a[p].pos = p;
         }
         numcmp<1> cmp;
-        int rc = sortengine::order_sort(a.get(), n, first, shuffles, cmp, how);
-        for (int p = 0; p < n; ++p) recs[p] = a[p].rec;
-        return rc;
-    }
-    if (nkeys == 2 && allnumeric(keys, 2)) {
+        rc = sortengine::order_sort(a.get(), n, first, shuffles, cmp, order.get(), how);
+    } else if (nkeys == 2 && allnumeric(keys, 2)) {
         auto a = big_array_of<numelem<2>>(static_cast<size_t>(n));
         if (!a) throw std::bad_alloc();
         for (int k = 0; k < 2; ++k) {
@@ -322,20 +372,28 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
             char* base = xtraptr + mapi[keys[k] - 1];
             for (int p = 0; p < n; ++p) a[p].k[k] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
         }
-        for (int p = 0; p < n; ++p) a[p].rec = recs[p];
+        for (int p = 0; p < n; ++p) a[p].pos = p;
         numcmp<2> cmp;
-        int rc = sortengine::order_sort(a.get(), n, first, shuffles, cmp, how);
-        for (int p = 0; p < n; ++p) recs[p] = a[p].rec;
-        return rc;
+        rc = sortengine::order_sort(a.get(), n, first, shuffles, cmp, order.get(), how);
+    } else {
+        std::vector<keycol> cols = extract(keys, nkeys, recs, static_cast<size_t>(n), viamap);
+        std::vector<int32_t> pos(static_cast<size_t>(n));
+        for (int p = 0; p < n; ++p) pos[p] = p;
+        poscmp cmp{&cols};
+        rc = sortengine::order_sort(pos.data(), n, first, shuffles, cmp, order.get(), how);
     }
-    std::vector<keycol> cols = extract(keys, nkeys, recs, static_cast<size_t>(n), viamap);
-    std::vector<int32_t> pos(static_cast<size_t>(n));
-    for (int p = 0; p < n; ++p) pos[p] = p;
-    poscmp cmp{&cols};
-    int rc = sortengine::order_sort(pos.data(), n, first, shuffles, cmp, how);
-    std::vector<int32_t> out(static_cast<size_t>(n));
-    for (int p = 0; p < n; ++p) out[p] = recs[pos[p]];
-    std::copy(out.begin(), out.end(), recs);
+    if (*how == sortengine::reversed || *how == sortengine::shuffled) {
+        // Handles that run up by one (the dataset's records after an earlier sort) need no lookup.
+        bool run = true;
+        for (int p = 1; p < n && run; ++p) run = recs[p] == recs[0] + p;
+        if (run) {
+            const int32_t r0 = recs[0];
+            for (int p = 0; p < n; ++p) recs[p] = r0 + order[p];
+        } else {
+            for (int p = 0; p < n; ++p) order[p] = recs[order[p]];
+            std::copy(order.get(), order.get() + n, recs);
+        }
+    }
     return rc;
 }
 }  // namespace
