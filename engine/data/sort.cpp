@@ -100,52 +100,6 @@ struct numcmp {
         return 0;
     }
     int32_t pos(const numelem<NK>& x) const { return x.pos; }
-    // Ranks straight from one key when its values are integers in a range narrow enough for
-    // ties to be certain (fewer possible values than elements): the value less the least,
-    // missing values after the largest in their order. w[p] gets {rank, p}. False when the
-    // keys do not qualify; w is then unspecified.
-    bool direct_ranks(const numelem<NK>* a, int n, sortengine::rankel* w) const
-        requires(NK == 1)
-    {
-        double lo = 0, hi = 0;
-        bool any = false;
-        for (int p = 0; p < n; ++p) {
-            const double v = a[p].k[0];
-            if (v >= misval) {
-                if (!missingcode(v, nullptr)) return false;
-            } else {
-                if (v != std::trunc(v)) return false;
-                if (!any || v < lo) lo = v;
-                if (!any || v > hi) hi = v;
-                any = true;
-            }
-        }
-        // Values from lo to hi and 27 missing codes: below n of them leaves a tie for sure.
-        const double span = any ? hi - lo + 1 : 0;
-        if (!(span + 27 < n)) return false;
-        const uint32_t top = static_cast<uint32_t>(span);
-        for (int p = 0; p < n; ++p) {
-            const double v = a[p].k[0];
-            uint32_t r;
-            if (v >= misval) {
-                int code = 0;
-                missingcode(v, &code);
-                r = top + static_cast<uint32_t>(code);
-            } else {
-                r = static_cast<uint32_t>(v - lo);
-            }
-            w[p] = sortengine::rankel{r, a[p].pos};
-        }
-        return true;
-    }
-    // Whether v is one of the missing values . .a .. .z; its letter number to *code.
-    static bool missingcode(double v, int* code)
-    {
-        const uint64_t u = std::bit_cast<uint64_t>(v), u0 = std::bit_cast<uint64_t>(misval);
-        if (u < u0 || ((u - u0) & ((uint64_t{1} << 40) - 1)) != 0 || ((u - u0) >> 40) > 26) return false;
-        if (code) *code = static_cast<int>((u - u0) >> 40);
-        return true;
-    }
 };
 
 // Maps a double to an unsigned integer in the same order (no NaN reaches here).
@@ -224,6 +178,56 @@ void distinct_sort(numelem<2>* b, size_t n, numcmp<2>& cmp)
     }
 }
 
+// The record of a handle: the handle itself, or through the map when handles are observations.
+inline int64_t recof(int32_t h, bool viamap) { return viamap ? mapj[h - 1] : h; }
+
+// Whether v is one of the missing values . .a .. .z; its letter number to *code.
+inline bool missingcode(double v, int* code)
+{
+    const uint64_t u = std::bit_cast<uint64_t>(v), u0 = std::bit_cast<uint64_t>(misval);
+    if (u < u0 || ((u - u0) & ((uint64_t{1} << 40) - 1)) != 0 || ((u - u0) >> 40) > 26) return false;
+    if (code) *code = static_cast<int>((u - u0) >> 40);
+    return true;
+}
+
+// Ranks straight from one numeric key when its values are integers in a range narrow enough
+// for ties to be certain (fewer possible values than elements): the value less the least,
+// missing values after the largest in their order. Ranks compare as the values do, so the
+// exchange sequence runs on them with no sort to find them and no array of doubles. Returns
+// the elements {rank, position}, or null when the key does not qualify.
+big_array<sortengine::rankel> direct_ranks(const int32_t* recs, int n, bool viamap, int key)
+{
+    const unsigned char t = typlist[key - 1];
+    const char* base = xtraptr + mapi[key - 1];
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (int p = 0; p < n; ++p) {
+        const double v = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
+        if (v >= misval) {
+            if (!missingcode(v, nullptr)) return nullptr;
+        } else {
+            if (v != std::trunc(v)) return nullptr;
+            if (!any || v < lo) lo = v;
+            if (!any || v > hi) hi = v;
+            any = true;
+        }
+    }
+    // Values lo..hi and 27 missing values: fewer than n of them leaves a tie for sure.
+    const double span = any ? hi - lo + 1 : 0;
+    if (!(span + 27 < n)) return nullptr;
+    auto w = big_array_of<sortengine::rankel>(static_cast<size_t>(n));
+    if (!w) throw std::bad_alloc();
+    const uint32_t top = static_cast<uint32_t>(span);
+    for (int p = 0; p < n; ++p) {
+        const double v = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
+        int code = 0;
+        const uint32_t r = v >= misval ? (missingcode(v, &code), top + static_cast<uint32_t>(code))
+                                       : static_cast<uint32_t>(v - lo);
+        w[p] = sortengine::rankel{r, p};
+    }
+    return w;
+}
+
 // Any keys: the element is a position into the extracted key columns.
 struct keycol {
     bool str;
@@ -244,9 +248,6 @@ struct poscmp {
     }
     int32_t pos(int32_t x) const { return x; }
 };
-
-// The record of a handle: the handle itself, or through the map when handles are observations.
-inline int64_t recof(int32_t h, bool viamap) { return viamap ? mapj[h - 1] : h; }
 
 // Reads the keys of the handles recs[0..n-1].
 std::vector<keycol> extract(const int32_t* keys, int nkeys, const int32_t* recs, size_t n, bool viamap)
@@ -352,7 +353,12 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
     auto order = big_array_of<int32_t>(static_cast<size_t>(n));
     if (!order) throw std::bad_alloc();
     int rc = 0;
-    if (nkeys == 1 && allnumeric(keys, 1)) {
+    const bool onenum = nkeys == 1 && allnumeric(keys, 1);
+    auto direct = onenum ? direct_ranks(recs, n, viamap, keys[0]) : big_array<sortengine::rankel>();
+    if (direct) {
+        sortengine::rankcmp cmp;
+        rc = sortengine::order_sort(direct.get(), n, first, shuffles, cmp, order.get(), how, true);
+    } else if (onenum) {
         // Written in full below: no zero-filling pass over the array first.
         auto a = big_array_of<numelem<1>>(static_cast<size_t>(n));
         if (!a) throw std::bad_alloc();

@@ -180,6 +180,7 @@ struct rankel {
 };
 struct rankcmp {
     int operator()(const rankel& x, const rankel& y) const { return x.rank < y.rank ? -1 : (x.rank > y.rank ? 1 : 0); }
+    int32_t pos(const rankel& x) const { return x.pos; }
 };
 
 // Puts elements in key order, ties in any order: with distinct keys that is the one sorted
@@ -229,9 +230,11 @@ void run_sequence(E* a, int n, int first, int64_t shuffles, C& cmp)
 // cmp.pos(a[p]) gives p back. shuffles: the number of random exchanges. The outcome goes to
 // *how; when it is reversed or shuffled, order[0..n-1] receives the positions in their new
 // order (also after a Break: every order is valid) and a is left in no particular order.
+// ties_certain: some keys are known to be equal, so no distinct-keys attempt is made.
 // Returns stopflag.
 template <class E, class C>
-int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, int32_t* order, outcome* how)
+int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, int32_t* order, outcome* how,
+               bool ties_certain = false)
 {
     *how = all_equal;
     int i = 0, d = 0;
@@ -272,19 +275,12 @@ int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, int32_t* order,
     // could only decide the order of ties: a library sort gives the same result, and the
     // generator is stepped as the shuffle would have stepped it. With ties the specified
     // sequence runs, as it alone fixes their order, on the ranks the library sort gives.
-    // Scratch reused from sort to sort: a fresh block of this size costs more in page
-    // clearing than the sort itself.
-    auto w = big_array_of<rankel>(static_cast<size_t>(n));
-    if (!w) throw std::bad_alloc();
-    // Keys whose ranks are read off directly (small integers) and that must hold ties skip
-    // the library sort.
-    if constexpr (requires { cmp.direct_ranks(a, n, w.get()); }) {
-        if (cmp.direct_ranks(a, n, w.get())) {
-            rankcmp rcmp;
-            run_sequence(w.get(), n, first, shuffles, rcmp);
-            for (int p = 0; p < n; ++p) order[p] = w[p].pos;
-            return stopflag;
-        }
+    // Elements known to hold ties (ranks read straight from small integers) go to the
+    // sequence at once.
+    if (ties_certain) {
+        run_sequence(a, n, first, shuffles, cmp);
+        for (int p = 0; p < n; ++p) order[p] = cmp.pos(a[p]);
+        return stopflag;
     }
     distinct_sort(a, static_cast<size_t>(n), cmp);
     bool distinct = true;
@@ -296,6 +292,10 @@ int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, int32_t* order,
         skiprndobs(2 * shuffles);
         return 0;
     }
+    // Scratch reused from sort to sort: a fresh block of this size costs more in page
+    // clearing than the sort itself.
+    auto w = big_array_of<rankel>(static_cast<size_t>(n));
+    if (!w) throw std::bad_alloc();
     uint32_t r = 0;
     constexpr int ahead = 16;   // the writes land anywhere: fetch their lines early
     for (int k = 0; k < n; ++k) {
