@@ -3,8 +3,9 @@
 //
 // The dataset is sorted by permuting the observation map. Keys are copied once into arrays
 // (numbers as doubles with NaN read as missing, strings as pointers into the records, which
-// never move during a sort), the scheme of sortengine.h permutes those arrays, and the record
-// numbers are written back at the end (also after a Break: every order is valid). Then the
+// never move during a sort; small integers straight as ranks), the scheme of sortengine.h
+// orders their positions, and the record numbers are written back in that order at the end
+// (also after a Break: every order is valid). Then the
 // records themselves are put in that order and the map becomes the identity again, so that
 // later passes over the data read memory in sequence.
 #include <algorithm>

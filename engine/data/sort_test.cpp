@@ -559,6 +559,72 @@ TEST(Sort, TiesFollowThePlainExchangeSequence)
     setsortseed(1001);
 }
 
+// The index sorts share the sequence, with their own count of exchanges and the slots read
+// through the observation map: ties in the index come out as the plain sequence puts them.
+TEST(Sort, IndexSortTiesFollowThePlainExchangeSequence)
+{
+    struct row {
+        double a, b;
+        int id;
+    };
+    struct bykeys {
+        int nkeys;
+        int operator()(const row& x, const row& y) const
+        {
+            if (x.a != y.a) return x.a < y.a ? -1 : 1;
+            if (nkeys > 1 && x.b != y.b) return x.b < y.b ? -1 : 1;
+            return 0;
+        }
+    };
+    std::mt19937_64 g(99);
+    for (int n : {40, 700, 5000}) {
+        for (bool halves : {false, true}) {
+            for (int nkeys : {1, 2}) {
+                fresh_dataset(8 << 20);
+                ASSERT_EQ(addvar("a", nx_double), 0);
+                ASSERT_EQ(addvar("b", nx_double), 0);
+                ASSERT_EQ(addvar("ix", nx_long), 0);
+                ASSERT_EQ(set_obs_u(n), 0);
+                std::vector<row> rows;
+                for (int j = 1; j <= n; ++j) {
+                    const uint64_t u = g();
+                    double a = static_cast<double>(u % static_cast<uint64_t>(n / 8 + 1));
+                    if (halves) a /= 2;
+                    if (u % 31 == 0) a = nxmissing(static_cast<int>((u >> 8) % 27));
+                    store(1, j, a);
+                    store(2, j, static_cast<double>((u >> 32) % 2));
+                }
+                // Slots first..last list the observations in a scrambled order.
+                const int first = 3, last = n - 2;
+                std::vector<int> obs;
+                for (int j = 1; j <= n; ++j) obs.push_back(j);
+                std::shuffle(obs.begin(), obs.end(), g);
+                for (int s = 1; s <= n; ++s) istore(3, s, obs[static_cast<size_t>(s - 1)]);
+                for (int s = first; s <= last; ++s) {
+                    const int j = obs[static_cast<size_t>(s - 1)];
+                    rows.push_back({nexum_data(1, j), nexum_data(2, j), j});
+                }
+                const int seed = 4711 + n;
+                setsortseed(seed);
+                const int64_t shuffles = nkeys == 1 ? (last - first + 1) / 2 : (last - first) / 2;
+                std::vector<int> want = plain_sort(rows, bykeys{nkeys}, first, shuffles);
+                const int after = sortseed();
+                setsortseed(seed);
+                int16_t keys[] = {1, 2, 0};
+                if (nkeys == 1) {
+                    ASSERT_EQ(sortvar0(1, 3, first, last), 0);
+                } else {
+                    ASSERT_EQ(sortvar1(keys, 3, first, last, 0), 0);
+                }
+                EXPECT_EQ(sortseed(), after) << n << " " << nkeys;
+                for (int s = first; s <= last; ++s)
+                    ASSERT_EQ(idata(3, s), want[static_cast<size_t>(s - first)]) << n << " " << nkeys << " slot " << s;
+            }
+        }
+    }
+    setsortseed(1001);
+}
+
 // Two numeric keys with distinct pairs: the radix path must give the one sorted order, with
 // -0 and +0 one value of the first key and missing values last.
 TEST(Sort, TwoNumericKeysMatchReferenceOrder)

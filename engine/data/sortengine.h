@@ -6,7 +6,8 @@
 // and a partitioning sort with the last element as pivot that splits off runs equal to the
 // pivot. The same seed therefore gives the same order of ties. The keys are copied out of
 // the dataset once, so a comparison reads adjacent memory rather than going through the
-// observation map.
+// observation map; when ties send a sort through the exchange sequence, it runs on the ranks
+// of the keys, which compare exactly as the keys do.
 #pragma once
 #include <algorithm>
 #include <cstdint>
