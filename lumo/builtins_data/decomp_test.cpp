@@ -202,6 +202,16 @@ TEST_F(DecompTest, SvdLaEmptyAndShapes)
     EXPECT_TRUE(shape(s, lumo_real, 0, 1));
     EXPECT_TRUE(shape(A, lumo_real, 0, 0));
 
+    // the full form of an empty matrix: identity factors
+    lumo_matrix* E = cx(3, 0, {}, {}, "E");
+    lumo_matrix* U0 = mat(0, 0, {}, "U0");
+    lumo_matrix* V0 = mat(0, 0, {}, "V0");
+    ASSERT_EQ(call("_svd_la", {E, U0, s, V0}).rc, 0);
+    EXPECT_TRUE(shape(U0, lumo_complex, 3, 3));
+    EXPECT_EQ(relerr(elements(U0), identity(3)), 0);
+    EXPECT_TRUE(shape(V0, lumo_complex, 0, 0));
+    EXPECT_TRUE(shape(s, lumo_real, 0, 1));
+
     lumo_matrix* W = mat(2, 3, {1, 2, 3, 4, 5, 6}, "W");
     lumo_matrix* Vt = mat(0, 0, {}, "Vt");
     EXPECT_EQ(call("_svd_la", {W, s, Vt}).rc, 3200);

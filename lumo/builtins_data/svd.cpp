@@ -18,6 +18,15 @@ using namespace bilapack;
 
 namespace {
 
+// Square m made the identity, both planes of a complex m.
+void identity(lumo_matrix* m)
+{
+    int64_t n = m->rows, count = nelem(m) * (m->eltype == lumo_complex ? 2 : 1);
+    double* d = rdata(m);
+    for (int64_t k = 0; k < count; ++k) d[k] = 0;
+    for (int64_t i = 0; i < n; ++i) d[i * n + i] = 1;
+}
+
 // The outputs of a job in their failure state: missing values in the shapes of a success.
 // 0, or non-zero with m_xrc set.
 int zapresults(int job, lumo_matrix* A, lumo_matrix* U, lumo_matrix* s, lumo_matrix* Vt)
@@ -59,7 +68,14 @@ int svd_la_u(int* result, int job, lumo_matrix* A, lumo_matrix* s, lumo_matrix* 
     if (job >= 1 && m_remkmat(Vt, A->eltype, 0, uint64_t(n), uint64_t(n))) return 1;
     if (job == 2 && m_remkmat(U, A->eltype, 0, uint64_t(m), uint64_t(m))) return 1;
     *result = 0;
-    if (m == 0 || n == 0) return 0;
+    if (m == 0 || n == 0) {
+        // nothing to compute; the square factors are given a defined value, the identity
+        if (job == 2) {
+            identity(U);
+            identity(Vt);
+        }
+        return 0;
+    }
     const char jobz = "NOA"[job];
     double* u = job == 2 ? rdata(U) : nullptr;
     double* vt = job >= 1 ? rdata(Vt) : nullptr;
