@@ -288,8 +288,8 @@ int m1norm(ghk_state& s, const ghk_opts& o, const lumo_matrix* U, ghk_result& re
             }
         }
     }
-    std::vector<double> u(size_t(k)), first(size_t(k)), z(size_t(k)), b(size_t(k)), lambda(size_t(k)),
-        dzdb(size_t(k)), db(size_t(k));
+    const size_t kk = size_t(k);
+    std::vector<double> u(kk), first(kk), z(kk), b(kk), lambda(kk), dzdb(kk), db(kk);
     const int64_t ucols = U ? U->cols : 0;
     const int passes = o.antithetic ? 2 : 1;
     double mean = 0;

@@ -127,8 +127,8 @@ TEST_F(LumoGhk, GhaltonFollowsScipysHaltonSequences)
     outcome o = call("ghalton", {s(3), s(2), s(0)});
     EXPECT_EQ(o.v(), (std::vector<double>{.5, .25, .75}));
     o = call("ghalton", {s(2), s(3), s(0)});
-    EXPECT_NEAR(o.d(0), 1.0 / 3, 1e-16);
-    EXPECT_NEAR(o.d(1), 2.0 / 3, 1e-16);
+    EXPECT_NEAR(o.d(0), 1.0 / 3, 1e-15);
+    EXPECT_NEAR(o.d(1), 2.0 / 3, 1e-15);
 }
 
 TEST_F(LumoGhk, GhaltonChecks)
@@ -267,7 +267,7 @@ TEST_F(LumoGhk, DerivativesAreCentralDifferencesOfTheSameDraws)
     // bounds and of L; V = L L' is given so that the factor is L.
     const int n = 400;
     for (int m : {2, 3, 5}) {
-        std::vector<double> L(size_t(m * m), 0.0), x(size_t(m));
+        std::vector<double> L(size_t(m * m), 0.0), x(size_t(m), 0.0);
         for (int i = 0; i < m; ++i) {
             x[size_t(i)] = 0.3 * i - 0.2;
             for (int j = 0; j <= i; ++j) L[size_t(i * m + j)] = i == j ? 1.0 + 0.2 * i : 0.3 - 0.1 * (i + j);

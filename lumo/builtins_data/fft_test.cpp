@@ -66,7 +66,7 @@ protected:
 TEST_F(LumoFft, MatchesTheTranscriptionBitForBitAndNumpyTo1e13)
 {
     std::vector<fcase> cases = golden();
-    ASSERT_EQ(cases.size(), 28u);
+    ASSERT_EQ(cases.size(), 30u);
     for (const fcase& c : cases) {
         int n = int(c.re.size());
         for (bool column : {false, true}) {
