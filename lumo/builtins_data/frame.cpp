@@ -275,6 +275,8 @@ const lumo_builtin_slot data_slots[] = {
     {287, bi_cholesky},
     {293, bi_eigen_work_la},
     {294, bi_seigen_work_la},
+    {74, bifft},
+    {75, biifft},
     {409, binx_estversion},
 };
 const lumo_builtin_registrar data_registration(data_slots);
