@@ -19,3 +19,5 @@ lumo: A=(1,2\2,4\3,6); M=ginvr(A); rows(M), cols(M); mreldif(A*M*A,A)<1e-14
 lumo: _ginvEditVal=2; M=ginvr(A); M
 lumo: rows(ginvr(J(0,0,.))), cols(ginvr(J(0,0,.)))
 capture noisily lumo: ginvr((1,2,3))
+* the issue's whole check, now that the Fourier transform and the Halton sequences are in
+lumo: A=(3,0\0,-4); w=.; V=.; _svd_2(A,w,V); h=C((0,1,0,0)); _fft(h); g=h; _invfft(g); w==(3,4) & V==(-1,0\0,1) & A==(-1,0\0,-1) & mreldif(h,(1,1i,-1,-1i))<1e-15 & Im(g)==(0,0,0,0) & mreldif(g,C((0,1,0,0)))<1e-15 & ghalton(3,2,0)==(.5\.25\.75)
