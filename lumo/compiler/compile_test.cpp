@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -639,6 +642,80 @@ TEST_F(OptimizeTest, OptimizedLoopsRunAsBefore)
         EXPECT_EQ(want[0], want[1]) << src;
         EXPECT_NE(want[0], -999) << src;
     }
+}
+
+// A generated function of every statement shape the rules rewrite: stores followed by reloads
+// and pops, increments, member loads one and two deep, jumps to jumps and to returns, code
+// after returns, labels, loops whose blocks move, tests after comparisons and after ?:. Its
+// optimized words are frozen in testdata/optimize_big.golden (one word a line); with
+// LUMO_WRITE_GOLDEN set the test writes the file instead.
+std::string bigsource()
+{
+    static const char* const shapes[] = {
+        "y = x + %",
+        "z = y * 2 - x",
+        "if (z > y) x = z; else x = y",
+        "x = x / 3",
+        "a = b = c + %",
+        "b = a\nc = b",
+        "i++\n--j",
+        "s = s + p.x",
+        "p.y = l.a.x + l.b.y - p.x",
+        "for (i = 1; i <= %; i++) {\nif (i == 2) continue\ns = s + i\n}",
+        "while (s > 100) {\ns = s / 2\nif (s < 1) break\n}",
+        "do {\nj = j + 1\n} while (j < %)",
+        "x = (a ? b : c == 2)",
+        "v[1] = x\nv[1, 2] = y\nv[|2|] = z",
+        "z = x * x",
+        "if (x) {\nif (y) z = 1\nelse z = 2\n}\nelse {\nz = 3\n}",
+        "lbl@: x = x + 1\nif (x < -1e300) goto lbl@",
+        "if (x > 1e300) {\nreturn(x)\nx = 0\n}",
+        "if (a == 1) y = 2; else if (a == 2) y = 3; else if (a == 3) y = 4; else y = 5",
+        "l.a.x = l.b.y\nl.b.y = p.x * p.y",
+        "s = (s > 1 ? s - 1 : s + 1)",
+        "while (1) {\nif (j++ > %) break\n}",
+        "while (0) {\nz = 1\n}",
+        "x = x + x - (y == z)",
+    };
+    const int nshapes = int(sizeof shapes / sizeof *shapes);
+    std::string src = "struct pt {\nreal scalar x, y\n}\nstruct seg {\nstruct pt scalar a, b\n}\n";
+    src += "function big(x, v) {\nstruct pt scalar p\nstruct seg scalar l\na = b = c = i = j = s = y = z = 0\n";
+    for (int k = 0; k < 600; ++k) {
+        std::string line = shapes[(k * 7 + k / nshapes) % nshapes];
+        // % a literal (few distinct ones: the literal table is small), @ a label's number
+        for (size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, std::to_string(k % 40));
+        for (size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, std::to_string(k));
+        src += line + "\n";
+    }
+    src += "return(x)\nx = 2\n}";
+    return src;
+}
+
+TEST_F(OptimizeTest, BigFunctionWordsMatchTheGolden)
+{
+    std::string src = bigsource();
+    // The structure definitions come first, one compilation each.
+    size_t f = src.find("function big");
+    size_t s2 = src.find("struct seg");
+    ASSERT_EQ(compile(src.substr(0, s2 - 1)), 0) << out;
+    ASSERT_EQ(compile(src.substr(s2, f - s2 - 1)), 0) << out;
+    ASSERT_EQ(compile(src.substr(f)), 0) << out;
+    lumo_function* fn = fcn("big");
+    ASSERT_NE(fn, nullptr);
+    std::ostringstream dump;
+    for (int i = 0; i < fn->rows; ++i) dump << words(fn)[i] << '\n';
+    mo_freefcn(fn);
+    std::string here = __FILE__;
+    std::string path = here.substr(0, here.rfind('/')) + "/testdata/optimize_big.golden";
+    if (std::getenv("LUMO_WRITE_GOLDEN")) {
+        std::ofstream(path) << dump.str();
+        GTEST_SKIP() << "wrote " << path;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream want;
+    want << in.rdbuf();
+    EXPECT_EQ(dump.str(), want.str());
 }
 
 // ---- structures --------------------------------------------------------------------------------
