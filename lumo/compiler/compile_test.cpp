@@ -718,6 +718,45 @@ TEST_F(OptimizeTest, BigFunctionWordsMatchTheGolden)
     EXPECT_EQ(dump.str(), want.str());
 }
 
+// A sum stored straight back into one of its operands is written into that operand's object;
+// any other target, and an operand the store does not name, keep their values.
+TEST_F(OptimizeTest, SumStoredIntoAnOperand)
+{
+    struct {
+        const char* stmts;
+        const char* name;
+        double want;
+    } cases[] = {
+        {"s = 2; s = s + 3", "s", 5},
+        {"s = 2; s = 3 + s", "s", 5},
+        {"s = 2; s = s + s", "s", 4},
+        {"s = 2; t = s + 1", "s", 2},
+        {"s = 2; t = s + 1", "t", 3},
+        {"s = 2; y = 4; s = y + s", "y", 4},
+        {"s = 2; u = (s = s + 1) + 10", "u", 13},
+        {"s = 2; u = (s = s + 1) + 10", "s", 3},
+        {"s = 2; p = &s; s = s + 1; t = *p", "t", 3},
+        {"s = 2; q = s; s = s + 1", "q", 2},
+        {"s = .; s = s + 1", "s", -999},   // missing: not a real value() reads
+    };
+    for (const auto& c : cases) {
+        for (int opt = 0; opt < 2; ++opt) {
+            m_optimise = uint8_t(opt);
+            ASSERT_EQ(compile(std::string("function f() {\n") + c.stmts + "\nreturn(" + c.name + ")\n}"), 0) << out;
+            ASSERT_EQ(run("r = f()"), 0) << out;
+            double got = value("r");
+            if (c.want == -999) {
+                lumo_matrix* r = findlvl0mat("r");
+                ASSERT_NE(r, nullptr);
+                EXPECT_TRUE(r->eltype == lumo_real && rdata(r)[0] >= misval) << c.stmts;
+            } else {
+                EXPECT_EQ(got, c.want) << c.stmts << " " << c.name << " opt " << opt;
+            }
+            mo_freefcn(fcn("f"));
+        }
+    }
+}
+
 // ---- structures --------------------------------------------------------------------------------
 
 TEST_F(CompileTest, StructureDefinitionWords)

@@ -772,6 +772,17 @@ inline int assign(lumo_matrix* d)
     return cpymat(d, v, 1);
 }
 
+// In `s = s + y` the sum goes to s by the very next instruction, which writes s's object in
+// place; writing the sum there at once is the same and spares the temporary. The operand the
+// store names (a or b, a real 1 x 1 that is no view), or null.
+inline lumo_matrix* storedinto(lumo_matrix* a, lumo_matrix* b)
+{
+    const int32_t* next = m_rt.pc + 1;
+    if (*next != opstopop && *next != opsto) return nullptr;
+    lumo_matrix* d = m_rt.frame[next[1]];
+    return d == a ? a : d == b ? b : nullptr;
+}
+
 inline int stepinc(lumo_matrix* x, double by)
 {
     double* v = incelement(x);
@@ -881,7 +892,7 @@ void m_xeq(lumo_function* f, int argc)
                     double x = rdata(a)[0], y = rdata(b)[0];
                     double s = is_missing(x) || is_missing(y) ? misval : x + y;
                     if (!std::isfinite(s)) s = misval;
-                    lumo_matrix* r = a->cnt == 1 ? a : b->cnt == 1 ? b : nullptr;
+                    lumo_matrix* r = a->cnt == 1 ? a : b->cnt == 1 ? b : storedinto(a, b);
                     if (!r) {
                         r = m_mktsmat();
                         if (!r) continue;
