@@ -757,6 +757,35 @@ TEST_F(OptimizeTest, SumStoredIntoAnOperand)
     }
 }
 
+// An ordering comparison the optimizer leaves right before its jump is decided without making
+// its result; the branch taken, missing values (greater than every number) and ties included,
+// matches the code that makes the result and tests it.
+TEST_F(OptimizeTest, ComparisonBeforeItsJump)
+{
+    const char* ops[] = {"<", "<=", ">", ">="};
+    const char* vals[][2] = {{"1", "2"}, {"2", "2"}, {"2", "1"}, {".", "1"}, {"1", "."}, {".", "."}, {"-0", "0"}};
+    int ntrue = 0;
+    for (const char* o : ops) {
+        std::string src = std::string("function f(a, b) {\nn = 0\nwhile (a ") + o +
+                          " b) {\nn++\nif (n == 3) break\n}\nif (a " + o + " b) return(10 + n)\nreturn(n)\n}";
+        for (const auto& v : vals) {
+            double got[2];
+            for (int opt = 0; opt < 2; ++opt) {
+                m_optimise = uint8_t(opt);
+                ASSERT_EQ(compile(src), 0) << out;
+                ASSERT_EQ(run(std::string("r = f(") + v[0] + ", " + v[1] + ")"), 0) << out;
+                got[opt] = value("r");
+                mo_freefcn(fcn("f"));
+            }
+            EXPECT_EQ(got[1], got[0]) << v[0] << " " << o << " " << v[1];
+            EXPECT_TRUE(got[0] == 0 || got[0] == 13) << v[0] << " " << o << " " << v[1];
+            ntrue += got[0] == 13;
+        }
+    }
+    // < holds for 1 2 and 1 .; <= adds the three ties; > and >= mirror them
+    EXPECT_EQ(ntrue, 2 + 5 + 2 + 5);
+}
+
 // ---- structures --------------------------------------------------------------------------------
 
 TEST_F(CompileTest, StructureDefinitionWords)

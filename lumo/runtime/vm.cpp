@@ -905,6 +905,31 @@ void m_xeq(lumo_function* f, int argc)
                 if (m_xrc) continue;
                 break;
             }
+            case lumo_op::oplt:
+            case lumo_op::ople:
+            case lumo_op::opgt:
+            case lumo_op::opge: {
+                // A comparison of two real 1 x 1 arrays that a jump on its flag follows: that
+                // jump pops the result unread, so none is made.
+                lumo_matrix* b = m_stak[0];
+                lumo_matrix* a = m_stak[-1];
+                if (m_rt.pc[1] == opjmpf && ismatrix(a) && ismatrix(b) && a->eltype == lumo_real &&
+                    b->eltype == lumo_real && !isview(a) && !isview(b) && a->rows == 1 && a->cols == 1 &&
+                    b->rows == 1 && b->cols == 1) {
+                    double x = rdata(a)[0], y = rdata(b)[0];
+                    m_condflag = op == lumo_op::oplt   ? x < y
+                                 : op == lumo_op::ople ? x <= y
+                                 : op == lumo_op::opgt ? x > y
+                                                       : x >= y;
+                    m_pop();
+                    m_pop();
+                    m_rt.pc = m_condflag ? m_rt.pc + 3 : m_ops + m_rt.pc[2];
+                    continue;
+                }
+                coplist.fn[op]();
+                if (m_xrc) continue;
+                break;
+            }
             default:
                 if (op < 0 || op >= lumo_nops) {
                     m_xrc = 3997;
