@@ -75,6 +75,9 @@ protected:
     void SetUp() override
     {
         LumoTest::SetUp();
+        // Built-in argument counts only where a test installs them.
+        savedargs.swap(cbiargs);
+        cbiargs.clear();
         char tmpl[] = "/tmp/llib_testXXXXXX";
         dir = mkdtemp(tmpl);
         path = dir + "/ltest.llib";
@@ -84,9 +87,11 @@ protected:
         io_faults_clear();
         std::string cmd = "rm -rf '" + dir + "'";
         if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+        cbiargs.swap(savedargs);
         LumoTest::TearDown();
     }
     std::string dir, path;
+    std::vector<lumo_biargs> savedargs;
 };
 
 int32_t sw(int32_t v) { return static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(v))); }
@@ -244,6 +249,38 @@ TEST_F(LlibTest, VerifierFollowsTheValueStackDepth)
     for (const program& p : programs) {
         std::vector<int32_t> c = fcn(p.body, p.prologue);
         EXPECT_EQ(llib_verify(c.data(), int(c.size()), 0), p.sound) << p.what;
+    }
+}
+
+TEST_F(LlibTest, VerifierHoldsBuiltinCallsToTheirArgumentCounts)
+{
+    using namespace lumo_op;
+    cbiargs.assign(470, lumo_biargs{0, INT32_MAX});
+    cbiargs[12] = {1, 1};
+    cbiargs[23] = {1, 200};
+    struct call {
+        int32_t slot, onstack, argc;
+        bool sound;
+    } calls[] = {
+        {12, 1, 1, true},
+        {12, 1, 0, false},   // the handler would read above the stack's top
+        {12, 2, 2, false},
+        {23, 1, 1, true},
+        {23, 40, 40, true},
+        {23, 1, 0, false},
+        {4, 0, 0, true},     // a slot without rows: any count the stack holds
+        {4, 3, 3, true},
+    };
+    for (const call& c : calls) {
+        std::vector<int32_t> code = fcn(
+            [&](lumoasm& a) {
+                for (int k = 0; k < c.onstack; ++k) a.w({opld1});
+                a.w({opbiltin, c.slot, c.argc});
+                for (int k = c.argc; k < c.onstack; ++k) a.w({oppop});
+                a.w({opret});
+            },
+            [](lumoasm& a) { a.w({opnargs, 0}); });
+        EXPECT_EQ(llib_verify(code.data(), int(code.size()), 0), c.sound) << c.slot << " with " << c.argc;
     }
 }
 

@@ -15,6 +15,7 @@ lumo_matrix** m_stak = nullptr;
 lumo_matrix** m_staktop = nullptr;
 int m_condflag = 0;
 std::vector<lumo_builtin_fn*> cbilist;
+std::vector<lumo_biargs> cbiargs;
 
 void* m_scalfree[mo_nscalcache];
 int m_nscalfree = 0;

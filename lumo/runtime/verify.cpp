@@ -1,6 +1,7 @@
 // lumo/runtime/verify.cpp: the check of code read from a library before it becomes a function.
-// The machine trusts its code (slots, jump targets and literal indices are used unchecked), so
-// every operand that addresses something is proved to lie where it must.
+// The machine trusts its code (slots, jump targets, literal indices and the value stack's depth
+// are used unchecked), so every operand that addresses something is proved to lie where it
+// must, and every instruction is proved to find the stack entries it takes.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -269,9 +270,14 @@ bool llib_verify(const int32_t* code, int nwords, int32_t argdata)
         case lumo_op::opldstr:
             if (code[i + 1] < 0 || code[i + 1] >= nwords || start[static_cast<size_t>(code[i + 1])] != 3) return false;
             break;
-        case lumo_op::opbiltin:
-            if (code[i + 1] < 0 || code[i + 1] >= builtin_slots || code[i + 2] < 0 || code[i + 2] > 29) return false;
+        case lumo_op::opbiltin: {
+            int32_t slot = code[i + 1], argc = code[i + 2];
+            if (slot < 0 || slot >= builtin_slots || argc < 0) return false;
+            // a count outside the handler's would have it read past its arguments
+            if (size_t(slot) < cbiargs.size() && (argc < cbiargs[size_t(slot)].fewest || argc > cbiargs[size_t(slot)].most))
+                return false;
             break;
+        }
         case lumo_op::opcall:
         case lumo_op::opcallind:
             if (code[i + (op == lumo_op::opcall ? 2 : 1)] < 0) return false;
