@@ -36,6 +36,9 @@ void restore_busy(unsigned char busy)
 // The return-code line; start is null when no start time was taken.
 void present_at(const req_clock* start)
 {
+    c_outlev = 2;
+    // Inside a program nothing is shown, so the clock is not read (a loop runs many lines).
+    if (runprog) return;
     long secs = 0, hund = 0;
     req_clock end{};
     if (nexum_rmsg) {
@@ -46,8 +49,6 @@ void present_at(const req_clock* start)
             hund = h % 100;
         }
     }
-    c_outlev = 2;
-    if (runprog) return;
     if (globalrc != 0) {
         if (globalrc == 1) {
             c_outlev = 3;
