@@ -15,6 +15,7 @@
 #include "lumo/builtins_data/lapack_internal.h"
 #include "lumo/builtins_estimation/builtins_estimation.h"
 #include "lumo/builtins_estimation/estframe.h"
+#include "lumo/builtins_estimation/stagewalk.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
 
@@ -280,16 +281,7 @@ int pass2(robust_work& w, int64_t s, int64_t laststr, int64_t lastunit, const st
 
     int64_t r0 = 0;
     while (r0 < n) {
-        int64_t r1 = r0 + 1;
-        if (stratified || s > 0) {
-            // a missing identifier is unequal to everything: its row is a stratum of its own
-            double skey = stratified ? w.strata.at(r0, s) : 0;
-            int64_t pkey = s > 0 ? parent[size_t(r0)] : 0;
-            while (r1 < n && !(stratified && w.strata.at(r1, s) != skey) && !(s > 0 && parent[size_t(r1)] != pkey))
-                ++r1;
-        } else {
-            r1 = n;   // the whole sample is one stratum
-        }
+        const int64_t r1 = bestim::stratumend(w.strata, stratified, s, parent, r0, n);
         // First sweep: fpc checks, emptiness, the stratum total, units, their serials and totals.
         double f = 0;
         if (fpcapplies) {
@@ -313,7 +305,7 @@ int pass2(robust_work& w, int64_t s, int64_t laststr, int64_t lastunit, const st
             for (int64_t i = r0; i < r1; ++i) {
                 if (fpcapplies) {
                     double fi = w.fpc.at(i, s);
-                    if (!(std::fabs(f - fi) / (f + 1) <= 1e-7)) return 461;
+                    if (!bestim::fpcagrees(f, fi)) return 461;
                 }
                 if (wholesample && !hasunit) continue;
                 double wi = w.wprime(i);
@@ -351,46 +343,11 @@ int pass2(robust_work& w, int64_t s, int64_t laststr, int64_t lastunit, const st
             }
         }
         if (breakpoll()) return 1;
-        // Counting.
-        if (s == 0) {
-            if (empty) {
-                w.nempty += 1;
-                if (wholesample && !hasunit) {
-                    w.Nempty += m;
-                } else {
-                    w.Nempty += erows;
-                    w.Wempty += eweight;
-                }
-                if (w.hassample)
-                    for (int64_t i = r0; i < r1; ++i) {
-                        if (isview(w.sample)) v_sto_el(w.sample, i, 0, 0.0);
-                        else rdata(w.sample)[i] = 0.0;
-                    }
-            } else {
-                w.units1 += m;
-                w.strata1 += 1;
-            }
-        }
-        if (!empty) {
-            w.nstrata[s] += 1;
-            if (f == 1 || m == f) w.ncertain[s] += 1;
-            else if (m == 1) {
-                w.singleton = true;
-                w.nsingle[s] += 1;
-            }
-        }
-        bool contributes = !(m == 1 && w.singleunit != 3) && !empty && f != 1 && m != f;
-        if (contributes) {
+        if (bestim::stratumcounts(w, s, r0, r1, empty, m, f, wholesample && !hasunit, erows, eweight)) {
             for (int64_t j = 0; j < k; ++j) bbar[j] = wholesample ? 0.0 : B[j] / m;
             double fac = m > 1 && w.q != 0 ? m / (m - 1) : 1.0;
             fac *= w.fpcp(r0);
-            if (fpcapplies) {
-                if (f > 1) {
-                    if (f < m) return 462;
-                    f = m / f;
-                }
-                fac *= 1 - f;
-            }
+            if (int rc = bestim::fpcfactor(fpcapplies, m, f, fac)) return rc;
             const double* centre = m >= 2 ? bbar : w.meanscore.data();
             if (hasunit) {
                 if (allkept) {
@@ -442,25 +399,6 @@ int pass2(robust_work& w, int64_t s, int64_t laststr, int64_t lastunit, const st
     return w.batch.flush();
 }
 
-void update_var(robust_work& w, int64_t s)
-{
-    double mult = 1.0;
-    if (w.nsingle[s] != 0 && w.singleunit == 2) {
-        double d = std::trunc(w.nstrata[s] - w.ncertain[s]);
-        double t = w.nsingle[s];
-        if (!(t < d)) return;
-        mult = d / (d - t);
-    }
-    int64_t kk = w.k * w.k;
-    for (int64_t a = 0; a < kk; ++a) w.V[a] += mult * w.Vwork[size_t(a)];
-}
-
-void mirror(double* a, int64_t k)
-{
-    for (int64_t r = 0; r < k; ++r)
-        for (int64_t c = r + 1; c < k; ++c) a[c * k + r] = a[r * k + c];
-}
-
 void scale(double* a, int64_t k, double f)
 {
     for (int64_t e = 0; e < k * k; ++e) a[e] = std::isfinite(f) ? a[e] * f : 0.0;
@@ -489,12 +427,12 @@ void fix_var(robust_work& w)
         db *= w2;
     }
     scale(w.V, k, sc);
-    mirror(w.V, k);
+    bestim::mirror(w.V, k);
     if (w.wantsrs) {
         scale(w.Vsrs, k, da == 0 ? 0.0 : 1.0 / da);
         scale(w.Vsrssub, k, db == 0 ? 0.0 : 1.0 / db);
-        mirror(w.Vsrs, k);
-        mirror(w.Vsrssub, k);
+        bestim::mirror(w.Vsrs, k);
+        bestim::mirror(w.Vsrssub, k);
     }
 }
 
@@ -721,18 +659,9 @@ void run()
             totalscore(w);
             if (breakpoll()) return;
         }
-        int64_t laststr = (w.strata.has() ? w.strata.cols : 0) - 1;
-        int64_t lastunit = (w.units.has() ? w.units.cols : 0) - 1;
-        std::vector<int64_t> none;
-        for (int64_t s = 0; s < w.L; ++s) {
-            std::vector<int64_t>& parent = w.L > 1 ? (s % 2 == 0 ? w.idA : w.idB) : none;
-            std::vector<int64_t>& next = w.L > 1 ? (s % 2 == 0 ? w.idB : w.idA) : none;
-            if (int rc = pass2(w, s, laststr, lastunit, parent, next)) {
-                fail(rc);
-                return;
-            }
-            if (breakpoll()) return;
-            if (w.singleunit != 0 || !w.singleton) update_var(w, s);
+        if (int rc = bestim::walkstages(w, w.k * w.k, pass2)) {
+            if (rc > 0) fail(rc);
+            return;
         }
         if (w.wtype == 1) w.Nempty = std::trunc(w.Wempty);
         fix_var(w);
