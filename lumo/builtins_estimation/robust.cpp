@@ -548,51 +548,17 @@ void run()
         fail(3300);
         return;
     }
-    if (intarg(Lx, &w.L) || w.L < 0) {
-        fail(3300);
-        return;
-    }
-    auto stagecols = [&](const lumo_matrix* x) {
-        return x->rows == w.n && (x->cols == w.L || x->cols == w.L - 1);
-    };
-    if (strx->rows > 0 && (strx->rows != w.n || strx->cols > w.L)) {
-        fail(3200);
-        return;
-    }
-    if (unitx->rows > 0 && !stagecols(unitx)) {
-        fail(3200);
-        return;
-    }
-    if (fpcx->rows > 0 && !stagecols(fpcx)) {
-        fail(3200);
-        return;
-    }
+    if (bestim::designargs(w, Lx, strx, unitx, fpcx)) return;
     w.scores.open(scx);
     w.X.open(Xx);
     w.sub.open(subx);
     w.wt.open(wtx);
-    if (fpcx->rows > 0) {
-        w.fpc.open(fpcx);
-        w.census1 = w.fpc.cols > 0;
-        for (int64_t i = 0; i < w.n && w.census1; ++i) w.census1 = w.fpc.at(i, 0) == 1;
-    }
-    if (strx->rows > 0) w.strata.open(strx);
-    if (unitx->rows > 0) w.units.open(unitx);
+    bestim::opendesign(w, strx, unitx, fpcx);
     // The running product of sampling fractions exists with or without fpc: without one, no
     // stage below the first adds anything, as a design without fpc is meant. A single stage
     // never changes it, so there it is read as 1 and not kept.
     if (w.L > 1) w.fpcprod.assign(size_t(w.n), 1.0);
-    if (w.wantV) {
-        if (remake(nstrx, 1, w.L) || remake(nsingx, 1, w.L) || remake(ncertx, 1, w.L)) return;
-        w.nstrata = rdata(nstrx);
-        w.nsingle = rdata(nsingx);
-        w.ncertain = rdata(ncertx);
-        w.meanscore.assign(size_t(w.k), 0.0);
-        if (w.L > 1) {
-            w.idA.assign(size_t(w.n), 0);
-            w.idB.assign(size_t(w.n), 0);
-        }
-    }
+    if (w.wantV && bestim::stageoutputs(w, nstrx, nsingx, ncertx, w.k)) return;
     w.haspost = postx->rows > 0;
     if (w.haspost) {
         if (postx->rows != w.n || postx->cols != 2) {

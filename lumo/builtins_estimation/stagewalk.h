@@ -1,7 +1,8 @@
 // lumo/builtins_estimation/stagewalk.h: the stage walk that _robust() and _svy() share: the
 // stages in turn with their unit serials handed down, the strata of a stage as runs of rows,
-// the fpc checks and factor, the counts of strata, units and singletons, and the adding of a
-// stage's matrix. What each does with its scores stays in its own pass. Meant for this folder.
+// the fpc checks and factor, the counts of strata, units and singletons, the adding of a
+// stage's matrix, and the design arguments and count outputs they read and make. What each
+// does with its scores stays in its own pass. Meant for this folder.
 //
 // A work record used here has the members both built-ins name alike: n, L, singleunit,
 // singleton, strata, units, idA, idB, V, Vwork, the per-stage counts nstrata, nsingle and
@@ -13,9 +14,55 @@
 #include <vector>
 
 #include "lumo/builtins_core/biframe.h"
+#include "lumo/builtins_estimation/estframe.h"
 #include "lumo/runtime/runtime.h"
 
 namespace bestim {
+
+// The design arguments: the stage count L, whole and at least 0 (3300), then strata (n rows,
+// at most L columns), units and fpc (n rows, L or L - 1 columns) where given (3200), opened
+// for the walk, with census1 when every first-stage fpc is 1. True with m_xrc set on failure.
+template <class Work>
+bool designargs(Work& w, const lumo_matrix* Lx, const lumo_matrix* strx, const lumo_matrix* unitx,
+                const lumo_matrix* fpcx)
+{
+    if (intarg(Lx, &w.L) || w.L < 0) return bicore::fail(3300);
+    auto stagecols = [&](const lumo_matrix* x) {
+        return x->rows == w.n && (x->cols == w.L || x->cols == w.L - 1);
+    };
+    if (strx->rows > 0 && (strx->rows != w.n || strx->cols > w.L)) return bicore::fail(3200);
+    if (unitx->rows > 0 && !stagecols(unitx)) return bicore::fail(3200);
+    if (fpcx->rows > 0 && !stagecols(fpcx)) return bicore::fail(3200);
+    return false;
+}
+template <class Work>
+void opendesign(Work& w, const lumo_matrix* strx, const lumo_matrix* unitx, const lumo_matrix* fpcx)
+{
+    if (fpcx->rows > 0) {
+        w.fpc.open(fpcx);
+        w.census1 = w.fpc.cols > 0;
+        for (int64_t i = 0; i < w.n && w.census1; ++i) w.census1 = w.fpc.at(i, 0) == 1;
+    }
+    if (strx->rows > 0) w.strata.open(strx);
+    if (unitx->rows > 0) w.units.open(unitx);
+}
+
+// The per-stage count outputs (1 x L each, zeros), the mean score of k elements and, with more
+// than one stage, the two vectors of unit serials. True (code left by m_remkmat) on failure.
+template <class Work>
+bool stageoutputs(Work& w, lumo_matrix* nstrx, lumo_matrix* nsingx, lumo_matrix* ncertx, int64_t k)
+{
+    if (remake(nstrx, 1, w.L) || remake(nsingx, 1, w.L) || remake(ncertx, 1, w.L)) return true;
+    w.nstrata = rdata(nstrx);
+    w.nsingle = rdata(nsingx);
+    w.ncertain = rdata(ncertx);
+    w.meanscore.assign(size_t(k), 0.0);
+    if (w.L > 1) {
+        w.idA.assign(size_t(w.n), 0);
+        w.idB.assign(size_t(w.n), 0);
+    }
+    return false;
+}
 
 // The end of the stratum of stage s that starts at row r0: rows run on while the stage's
 // stratum identifier (if the stage is stratified) and the unit serial of the stage above
