@@ -120,7 +120,9 @@ struct robust_work {
     // work vectors of k elements, made once: a score, a stratum total, a unit total, a centre,
     // and the two vectors of the SRS update
     std::vector<double> u, B, z, bbar, srsa, srsb;
-    std::vector<double> unittotals;   // a stratum's unit totals, k each, in unit order
+    // a stratum's unit totals, k each, in unit order; where rows are units, each row's score
+    // and weight, k + 1 each
+    std::vector<double> kept;
     outerbatch batch;
 
     int64_t pid(int64_t i) { return static_cast<int64_t>(post.at(i, 0)); }
@@ -253,13 +255,13 @@ void var_srs(robust_work& w, double wi, const double* u, bool in)
     addouter(wi, b, k, w.Vsrssub);
 }
 
-// Unit totals a stratum may keep for its second step (k doubles each); beyond them its rows
-// are read again.
+// Room for what a stratum keeps for its second step: its unit totals, or where rows are units
+// their scores and weights; a stratum that needs more reads its rows again.
 constexpr int64_t unittotal_room = int64_t(1) << 20;
 
 // One stage of pass 2: strata and units found as runs, unit totals centred and accumulated
-// into Vwork. A stratum's rows are read once: its total, units and unit totals in one sweep;
-// they are read again only for the SRS matrices or when its unit totals outgrow their room.
+// into Vwork. A stratum's rows are read once: its total, units and unit totals (or rows) in one
+// sweep; they are read again only for the SRS matrices or when what it keeps outgrows its room.
 // Returns a status (0, 1 Break, 460, 461, 462).
 int pass2(robust_work& w, int64_t s, int64_t laststr, int64_t lastunit, const std::vector<int64_t>& parent,
           std::vector<int64_t>& next)
@@ -276,7 +278,7 @@ int pass2(robust_work& w, int64_t s, int64_t laststr, int64_t lastunit, const st
     double* B = w.B.data();
     double* z = w.z.data();
     double* bbar = w.bbar.data();
-    std::vector<double>& kept = w.unittotals;
+    std::vector<double>& kept = w.kept;
     int64_t serial = 0;
 
     int64_t r0 = 0;
@@ -335,6 +337,11 @@ int pass2(robust_work& w, int64_t s, int64_t laststr, int64_t lastunit, const st
                     if (writenext) next[size_t(i)] = serial;
                 } else {
                     m += fw ? std::trunc(wi) : 1.0;
+                    if (allkept) {
+                        kept.insert(kept.end(), u, u + k);
+                        kept.push_back(wi);
+                        allkept = int64_t(kept.size()) < unittotal_room;
+                    }
                 }
             }
             if (hasunit) {
@@ -377,8 +384,22 @@ int pass2(robust_work& w, int64_t s, int64_t laststr, int64_t lastunit, const st
                         w.score(r, u);
                         var_srs(w, w.wprime(r), u, w.inside(r));
                     }
+            } else if (!wholesample && allkept && !(s == 0 && w.wantsrs)) {
+                // every row is a unit, its score and weight kept
+                for (size_t e = 0; e < kept.size(); e += size_t(k + 1)) {
+                    const double* ur = kept.data() + e;
+                    double wi = ur[k];
+                    int rc;
+                    if (fw) {
+                        rc = w.batch.add(fac * wi, ur, centre);
+                    } else {
+                        for (int64_t j = 0; j < k; ++j) z[j] = ur[j] * wi;
+                        rc = w.batch.add(fac, z, centre);
+                    }
+                    if (rc) return rc;
+                }
             } else {
-                // every row is a unit
+                // every row is a unit, read again
                 for (int64_t i = r0; i < r1; ++i) {
                     w.score(i, u);
                     double wi = w.wprime(i);

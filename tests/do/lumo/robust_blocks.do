@@ -1,7 +1,7 @@
 * _robust() on more rows than one read block of a view: views give the arrays' results to the
 * bit (block boundaries inside units and strata, a singleton stratum, two stages, poststrata,
-* frequency weights, the SRS matrices), and a stratum whose unit totals outgrow the room kept
-* for them (its rows read again) gives what the same rows as units of one row give.
+* frequency weights, the SRS matrices), and a stratum whose unit totals or rows outgrow the room
+* kept for them (its rows read again) gives what the same rows as units of one row give.
 set more off
 clear
 set obs 2500
@@ -75,7 +75,8 @@ rbsame(a, v)
 }
 rbmain()
 end
-* 64 scores and 17,000 units in one stratum; an unstratified first stage is not centred
+* 64 scores and 17,000 units (or rows as units) in one stratum; an unstratified first stage is
+* not centred, a stratified one is
 clear
 set obs 17000
 generate long id = _n
@@ -92,6 +93,13 @@ _robust(V1,E,E,info,ps,pt,ns,nsg,nc,Y,X,64,J(0,1,.),J(rows(Y),1,1),W,0,1,E,E,U,E
 _robust(V2,E,E,info,ps,pt,ns,nsg,nc,Y,X,64,J(0,1,.),J(rows(Y),1,1),W,0,1,E,E,E,E,0,1)
 if (V1 != V2) _error(9)
 Z = W :* Y :* X
+if (mreldif(V1, rows(Z) / (rows(Z) - 1) * cross(Z, Z)) > 1e-12) _error(9)
+S = J(rows(Y), 1, 1)
+V1 = V2 = 0
+_robust(V1,E,E,info,ps,pt,ns,nsg,nc,Y,X,64,J(0,1,.),J(rows(Y),1,1),W,0,1,E,S,U,E,0,1)
+_robust(V2,E,E,info,ps,pt,ns,nsg,nc,Y,X,64,J(0,1,.),J(rows(Y),1,1),W,0,1,E,S,E,E,0,1)
+if (V1 != V2) _error(9)
+Z = Z :- colsum(Z) / rows(Z)
 if (mreldif(V1, rows(Z) / (rows(Z) - 1) * cross(Z, Z)) > 1e-12) _error(9)
 }
 rbroom()
