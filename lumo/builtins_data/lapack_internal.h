@@ -112,10 +112,6 @@ int la_ormqr(bool cx, char side, char trans, int64_t m, int64_t n, int64_t k, do
              const double* tau, double* c, int64_t ldc, double* work, int64_t lwork, int64_t* info);
 int la_orgqr(bool cx, int64_t m, int64_t n, int64_t k, double* a, int64_t lda, const double* tau, double* work,
              int64_t lwork, int64_t* info);
-// BLAS dsyrk, real only: C = alpha A A' + beta C on the uplo triangle (trans 'N': A is n x k).
-// 0, 1 after a Break, 3930 when a count does not fit.
-int la_syrk(char uplo, char trans, int64_t n, int64_t k, double alpha, const double* a, int64_t lda, double beta,
-            double* c, int64_t ldc);
 // The optimal workspace size left in work[0] by a query (its real part for complex routines)
 // as a count: 0, or 3930 when it is not a count the library's integers hold.
 int la_querysize(const double* work, int64_t* out);

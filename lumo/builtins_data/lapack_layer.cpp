@@ -306,14 +306,6 @@ int la_potrf(bool cx, char uplo, int64_t n, double* a, int64_t lda, int64_t* inf
     return la_outcome(s, inf, info);
 }
 
-int la_syrk(char uplo, char trans, int64_t n, int64_t k, double alpha, const double* a, int64_t lda, double beta,
-            double* c, int64_t ldc)
-{
-    if (!la_fits({n, k, lda, ldc})) return 3930;
-    int in = int(n), ik = int(k), ilda = int(lda), ildc = int(ldc);
-    return la_run([&] { dsyrk_(&uplo, &trans, &in, &ik, &alpha, a, &ilda, &beta, c, &ildc, 1, 1); });
-}
-
 int la_geqp3(bool cx, int64_t m, int64_t n, double* a, int64_t lda, int* jpvt, double* tau, double* work,
              int64_t lwork, double* rwork, int64_t* info)
 {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/base/codes.h"
+#include "engine/numerics/lapack.h"
 #include "lumo/builtins_core/biframe.h"
-#include "lumo/builtins_data/lapack_internal.h"
 #include "lumo/builtins_estimation/builtins_estimation.h"
 #include "lumo/builtins_estimation/estframe.h"
 #include "lumo/builtins_estimation/stagewalk.h"
@@ -47,6 +47,27 @@ void addouter(double fac, const double* d, int64_t k, double* a)
     }
 }
 
+// C += alpha A A' on the lower triangle of the n x n column-major C, A n x k column-major: BLAS
+// dsyrk through the engine's lapack_call, so that a Break inside comes back as status 1.
+int syrk_lower(int64_t n, int64_t k, double alpha, const double* a, double* c)
+{
+    struct call {
+        int n, k;
+        double alpha;
+        const double* a;
+        double* c;
+    } args{static_cast<int>(n), static_cast<int>(k), alpha, a, c};
+    return lapack_call(
+        [](void* p) {
+            const auto* x = static_cast<const call*>(p);
+            const double one = 1.0;
+            dsyrk_("L", "N", &x->n, &x->k, &x->alpha, x->a, &x->n, &one, x->c, &x->n, 1, 1);
+        },
+        &args) == 0
+               ? 0
+               : 1;
+}
+
 // fac * (z - c)(z - c)' for many vectors, added to the upper triangle of a row-major k x k
 // matrix. Vectors sharing a factor are gathered and go to BLAS dsyrk together: the target's
 // upper triangle is the library's lower one, and dsyrk adds vector after vector in the order
@@ -73,7 +94,7 @@ public:
         ++n_;
         return 0;
     }
-    // Adds what is queued; 0, or 1 after a Break (3930 only for counts beyond the library's).
+    // Adds what is queued; 0, or 1 after a Break.
     int flush()
     {
         int64_t n = n_;
@@ -83,7 +104,7 @@ public:
             addouter(fac_, d_.data(), k_, target_);
             return 0;
         }
-        return bilapack::la_syrk('L', 'N', k_, n, fac_, d_.data(), k_, 1.0, target_, k_);
+        return syrk_lower(k_, n, fac_, d_.data(), target_);
     }
 
 private:
