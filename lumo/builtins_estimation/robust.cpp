@@ -57,21 +57,19 @@ int syrk_lower(int64_t n, int64_t k, double alpha, const double* a, double* c)
         const double* a;
         double* c;
     } args{static_cast<int>(n), static_cast<int>(k), alpha, a, c};
-    return lapack_call(
-        [](void* p) {
-            const auto* x = static_cast<const call*>(p);
-            const double one = 1.0;
-            dsyrk_("L", "N", &x->n, &x->k, &x->alpha, x->a, &x->n, &one, x->c, &x->n, 1, 1);
-        },
-        &args) == 0
-               ? 0
-               : 1;
+    auto routine = [](void* p) {
+        const auto* x = static_cast<const call*>(p);
+        const double one = 1.0;
+        dsyrk_("L", "N", &x->n, &x->k, &x->alpha, x->a, &x->n, &one, x->c, &x->n, 1, 1);
+    };
+    return lapack_call(routine, &args) == 0 ? 0 : 1;
 }
 
 // fac * (z - c)(z - c)' for many vectors, added to the upper triangle of a row-major k x k
 // matrix. Vectors sharing a factor are gathered and go to BLAS dsyrk together: the target's
 // upper triangle is the library's lower one, and dsyrk adds vector after vector in the order
-// they came, each as (fac * d_r) * d_c, so the sums are the ones addouter makes one at a time.
+// they came, each as (fac * d_r) * d_c, so the sums are the ones addouter makes one at a time
+// (it skips d_r = 0 where addouter skips fac * d_r = 0: they differ only where that underflows).
 class outerbatch {
 public:
     void open(int64_t k, double* target)
