@@ -270,6 +270,8 @@ const lumo_builtin_slot data_slots[] = {
     {285, bi_testflopin},
     {286, bi_testflopout},
     {287, bi_cholesky},
+    {74, bifft},
+    {75, biifft},
     {409, binx_estversion},
 };
 const lumo_builtin_registrar data_registration(data_slots);
