@@ -3,8 +3,10 @@
 // and time-series operated variables; and the cross products and the symmetric inverse by sweeping.
 //
 // Also the linear algebra over LAPACK: the LU, Cholesky and pivoted QR decompositions, the
-// inverse and the solver from LU, and the reordering between Lumo and LAPACK storage
-// (lapack_internal.h), each changing its arguments in place.
+// inverse and the solver from LU, the singular value decomposition and the eigensystems, and
+// the reordering between Lumo and LAPACK storage (lapack_internal.h), each changing its
+// arguments in place; and the engine's own singular value decomposition with the generalized
+// inverse over it.
 //
 // Each handler follows the built-in protocol: called with its argument count, it finds that many
 // arguments on the value stack (the first deepest), stores its error name in m_xeqerrid, checks
@@ -139,6 +141,13 @@ void bi_cholesky(int argc);
 void bi_hqrdp_la(int argc);
 void bi_hqrdmult(int argc);
 void bi_hqrdq1(int argc);
+void bi_svd_la(int argc);
+void bi_seigen_work_la(int argc);
+void bi_eigen_work_la(int argc);
+
+// ---- the engine's own singular value decomposition and generalized inverse ---------------------
+void bisvd_2(int argc);
+void biginv(int argc);
 
 // ---- the Fourier transform (own radix-2 code) ---------------------------------------------------
 void bifft(int argc);
