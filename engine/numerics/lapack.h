@@ -80,6 +80,9 @@ void zgeevx_(const char* balanc, const char* jobvl, const char* jobvr, const cha
              double* rwork, int* info, size_t balanc_len, size_t jobvl_len, size_t jobvr_len, size_t sense_len);
 // Machine parameters ("S": the safe minimum).
 double dlamch_(const char* cmach, size_t cmach_len);
+// BLAS: C = alpha A A' + beta C (trans 'N') on one triangle of C.
+void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
+            const int* lda, const double* beta, double* c, const int* ldc, size_t uplo_len, size_t trans_len);
 // The library's tuning table (block sizes for ispec 1).
 int ilaenv_(const int* ispec, const char* name, const char* opts, const int* n1, const int* n2, const int* n3,
             const int* n4, size_t name_len, size_t opts_len);

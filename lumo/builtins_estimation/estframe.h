@@ -1,7 +1,8 @@
 // lumo/builtins_estimation/estframe.h: what the estimation built-ins of this folder share: the
-// reader of per-observation arguments (arrays in place, views in one block), the re-making of
-// outputs and the reading of small integer arguments. Meant for this folder only.
+// readers of per-observation arguments (arrays in place, views in one block or in row blocks),
+// the re-making of outputs and the reading of small integer arguments. Meant for this folder only.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -43,6 +44,50 @@ struct rowsrc {
     }
     bool has() const { return rows > 0; }
     double at(int64_t i, int64_t j) const { return p[i * cols + j]; }
+};
+
+// A real argument read by rows: an array in place, a view a block of rows at a time from the
+// data area, so that a pass over a view keeps only one block in memory. Going back to an
+// earlier row reads its block again.
+class rowstream {
+public:
+    int64_t rows = 0, cols = 0;
+    void open(const lumo_matrix* x)
+    {
+        rows = x->rows;
+        cols = x->cols;
+        if (!isview(x)) {
+            p_ = static_cast<const double*>(x->data);
+            b0_ = 0;
+            nb_ = rows;
+            return;
+        }
+        view_ = x;
+        nb_ = 0;
+        buf_.resize(size_t(std::min<int64_t>(rows, block_rows) * cols));
+    }
+    bool has() const { return rows > 0; }
+    // Row i's elements; valid until another row outside the current block is asked for.
+    const double* row(int64_t i)
+    {
+        if (static_cast<uint64_t>(i - b0_) >= static_cast<uint64_t>(nb_)) load(i);
+        return p_ + (i - b0_) * cols;
+    }
+    double at(int64_t i, int64_t j) { return row(i)[j]; }
+
+private:
+    static constexpr int64_t block_rows = 1024;
+    void load(int64_t i)
+    {
+        b0_ = i - i % block_rows;
+        nb_ = std::min(block_rows, rows - b0_);
+        if (cols) v_getblock(view_, b0_, 0, nb_, cols, buf_.data(), cols);
+        p_ = buf_.data();
+    }
+    const lumo_matrix* view_ = nullptr;
+    const double* p_ = nullptr;
+    int64_t b0_ = 0, nb_ = 0;
+    std::vector<double> buf_;
 };
 
 // Re-makes x as a real r x c array of zeros; true (code left by m_remkmat) on failure.

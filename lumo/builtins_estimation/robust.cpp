@@ -1,17 +1,21 @@
 // lumo/builtins_estimation/robust.cpp: _robust(), the design-based covariance of weighted score
 // totals over stages, strata and sampling units: the middle matrix of every robust and survey
 // variance. Per-observation arguments may be views; views are read in row blocks from the data
-// area, never element by element.
+// area, never element by element and never whole.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
 #include "engine/base/codes.h"
+#include "engine/numerics/lapack.h"
 #include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_estimation/builtins_estimation.h"
 #include "lumo/builtins_estimation/estframe.h"
+#include "lumo/builtins_estimation/stagewalk.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
 
@@ -29,24 +33,88 @@ using bicore::notrealx;
 
 using bestim::intarg;
 using bestim::remake;
-using bestim::rowsrc;
+using bestim::rowstream;
 
-// Adds fac * (z - c)(z - c)' to the upper triangle of the k x k a; nothing for fac <= 0.
-void addouter(double fac, const double* z, const double* c, int64_t k, double* a, std::vector<double>& d)
+// Adds fac * d d' to the upper triangle of the k x k a; nothing for fac <= 0.
+void addouter(double fac, const double* d, int64_t k, double* a)
 {
     if (!(fac > 0)) return;
-    for (int64_t j = 0; j < k; ++j) d[size_t(j)] = z[j] - c[j];
     for (int64_t r = 0; r < k; ++r) {
-        double f = fac * d[size_t(r)];
+        double f = fac * d[r];
         if (f == 0) continue;
         double* row = a + r * k;
-        for (int64_t cc = r; cc < k; ++cc) row[cc] += f * d[size_t(cc)];
+        for (int64_t cc = r; cc < k; ++cc) row[cc] += f * d[cc];
     }
 }
 
+// C += alpha A A' on the lower triangle of the n x n column-major C, A n x k column-major: BLAS
+// dsyrk through the engine's lapack_call, so that a Break inside comes back as status 1.
+int syrk_lower(int64_t n, int64_t k, double alpha, const double* a, double* c)
+{
+    struct call {
+        int n, k;
+        double alpha;
+        const double* a;
+        double* c;
+    } args{static_cast<int>(n), static_cast<int>(k), alpha, a, c};
+    auto routine = [](void* p) {
+        const auto* x = static_cast<const call*>(p);
+        const double one = 1.0;
+        dsyrk_("L", "N", &x->n, &x->k, &x->alpha, x->a, &x->n, &one, x->c, &x->n, 1, 1);
+    };
+    return lapack_call(routine, &args) == 0 ? 0 : 1;
+}
+
+// fac * (z - c)(z - c)' for many vectors, added to the upper triangle of a row-major k x k
+// matrix. Vectors sharing a factor are gathered and go to BLAS dsyrk together: the target's
+// upper triangle is the library's lower one, and dsyrk adds vector after vector in the order
+// they came, each as (fac * d_r) * d_c, so the sums are the ones addouter makes one at a time
+// (it skips d_r = 0 where addouter skips fac * d_r = 0: they differ only where that underflows).
+class outerbatch {
+public:
+    void open(int64_t k, double* target)
+    {
+        k_ = k;
+        target_ = target;
+        cap_ = std::max<int64_t>(1, 4096 / k);
+        d_.assign(size_t(cap_ * k), 0.0);
+        n_ = 0;
+    }
+    // Queues fac * (z - c)(z - c)'; nothing for fac <= 0. 0, or 1 after a Break.
+    int add(double fac, const double* z, const double* c)
+    {
+        if (!(fac > 0)) return 0;
+        if (n_ > 0 && (fac != fac_ || n_ == cap_))
+            if (int rc = flush()) return rc;
+        fac_ = fac;
+        double* d = d_.data() + n_ * k_;
+        for (int64_t j = 0; j < k_; ++j) d[j] = z[j] - c[j];
+        ++n_;
+        return 0;
+    }
+    // Adds what is queued; 0, or 1 after a Break.
+    int flush()
+    {
+        int64_t n = n_;
+        n_ = 0;
+        if (n == 0) return 0;
+        if (n == 1) {
+            addouter(fac_, d_.data(), k_, target_);
+            return 0;
+        }
+        return syrk_lower(k_, n, fac_, d_.data(), target_);
+    }
+
+private:
+    int64_t k_ = 0, cap_ = 1, n_ = 0;
+    double fac_ = 0;
+    double* target_ = nullptr;
+    std::vector<double> d_;
+};
+
 struct robust_work {
     int64_t n = 0, p = 0, k = 0;
-    rowsrc scores, X, sub, wt, fpc, strata, units, post;
+    rowstream scores, X, sub, wt, fpc, strata, units, post;
     std::vector<int64_t> eqof;   // equation of each covariate column
     lumo_matrix* sample = nullptr;
     bool hassample = false;
@@ -68,22 +136,30 @@ struct robust_work {
     double *nstrata = nullptr, *nsingle = nullptr, *ncertain = nullptr;
     // first-stage counts
     double units1 = 0, strata1 = 0, nempty = 0, Nempty = 0, Wempty = 0;
-    std::vector<double> dbuf;
+    // work vectors of k elements, made once: a score, a stratum total, a unit total, a centre,
+    // and the two vectors of the SRS update
+    std::vector<double> u, B, z, bbar, srsa, srsb;
+    // a stratum's unit totals, k each, in unit order; where rows are units, each row's score
+    // and weight, k + 1 each
+    std::vector<double> kept;
+    outerbatch batch;
 
-    int64_t pid(int64_t i) const { return static_cast<int64_t>(post.at(i, 0)); }
-    double wprime(int64_t i) const { return haspost ? wt.p[i] * postscale : wt.p[i]; }
-    bool inside(int64_t i) const { return static_cast<int64_t>(sub.p[i]) > 0; }
+    int64_t pid(int64_t i) { return static_cast<int64_t>(post.at(i, 0)); }
+    double wprime(int64_t i) { return haspost ? wt.at(i, 0) * postscale : wt.at(i, 0); }
+    bool inside(int64_t i) { return static_cast<int64_t>(sub.at(i, 0)) > 0; }
+    // The running product of sampling fractions; without stages below the first it is 1.
+    double fpcp(int64_t i) const { return fpcprod.empty() ? 1.0 : fpcprod[size_t(i)]; }
 
     // The score vector of row i into u.
-    void score(int64_t i, double* u) const
+    void score(int64_t i, double* u)
     {
         if (!haspost) {
             if (!inside(i)) {
                 std::fill(u, u + k, 0.0);
                 return;
             }
-            const double* s = scores.p + i * p;
-            const double* x = X.p + i * k;
+            const double* s = scores.row(i);
+            const double* x = X.row(i);
             for (int64_t j = 0; j < k; ++j) u[j] = s[eqof[size_t(j)]] * x[j];
             return;
         }
@@ -95,9 +171,9 @@ struct robust_work {
         }
         double c = Np / (Wp * Wp);
         const double* ps_row = postscore.data() + ps * k;
-        bool in = static_cast<int64_t>(sub.p[i]) != 0;
-        const double* s = scores.p + i * p;
-        const double* x = X.p + i * k;
+        bool in = static_cast<int64_t>(sub.at(i, 0)) != 0;
+        const double* s = scores.row(i);
+        const double* x = X.row(i);
         for (int64_t j = 0; j < k; ++j) {
             double a = in ? s[eqof[size_t(j)]] * Wp * x[j] : 0.0;
             u[j] = c * (a - ps_row[j]);
@@ -116,8 +192,9 @@ int postinit(robust_work& w, bool* allone)
         double& Np = w.postsize[ps];
         if (Np == 0) Np = size;
         else if (std::fabs(size - Np) / (size + 1) > 1e-7) return 464;
-        w.posttotal[ps] += w.wt.p[i];
-        if (w.wt.p[i] != 1.0) *allone = false;
+        double wi = w.wt.at(i, 0);
+        w.posttotal[ps] += wi;
+        if (wi != 1.0) *allone = false;
     }
     return 0;
 }
@@ -126,7 +203,7 @@ void pass1(robust_work& w)
 {
     double W = 0, Wsub = 0, Nsub = 0;
     for (int64_t i = 0; i < w.n; ++i) {
-        double wi = w.wt.p[i];
+        double wi = w.wt.at(i, 0);
         W += wi;
         if (w.inside(i)) {
             Wsub += wi;
@@ -141,19 +218,18 @@ void pass1(robust_work& w)
 void pass1_post(robust_work& w)
 {
     double W = 0, Wsub = 0, Nsub = 0;
-    std::vector<double> u(size_t(w.k));
     for (int64_t i = 0; i < w.n; ++i) {
         int64_t ps = w.pid(i) - 1;
         double Wp = w.posttotal[ps];
         double f = Wp == 0 ? 0.0 : w.postscale * w.postsize[ps] / Wp;
-        double wi = w.wt.p[i];
+        double wi = w.wt.at(i, 0);
         double ws = wi * f;
         W += ws;
         if (!w.inside(i)) continue;
         if (wi != 0) Nsub += 1;
         Wsub += ws;
-        const double* s = w.scores.p + i * w.p;
-        const double* x = w.X.p + i * w.k;
+        const double* s = w.scores.row(i);
+        const double* x = w.X.row(i);
         double* prow = w.postscore.data() + ps * w.k;
         for (int64_t j = 0; j < w.k; ++j) {
             double uj = s[w.eqof[size_t(j)]] * x[j];
@@ -168,35 +244,44 @@ void pass1_post(robust_work& w)
 
 void totalscore(robust_work& w)
 {
-    std::vector<double> u(size_t(w.k));
+    double* u = w.u.data();
     std::fill(w.meanscore.begin(), w.meanscore.end(), 0.0);
     for (int64_t i = 0; i < w.n; ++i) {
-        w.score(i, u.data());
+        w.score(i, u);
         double wi = w.wprime(i);
-        for (int64_t j = 0; j < w.k; ++j) w.meanscore[size_t(j)] += wi * u[size_t(j)];
+        for (int64_t j = 0; j < w.k; ++j) w.meanscore[size_t(j)] += wi * u[j];
     }
     for (double& v : w.meanscore) v = w.W == 0 ? 0.0 : v / w.W;
 }
 
+// Row i's part of the SRS matrices, from its weight and score u.
 void var_srs(robust_work& w, double wi, const double* u, bool in)
 {
     int64_t k = w.k;
-    std::vector<double> a(static_cast<size_t>(k)), b(static_cast<size_t>(k)), zero(static_cast<size_t>(k), 0.0);
+    double* a = w.srsa.data();
+    double* b = w.srsb.data();
     if (!w.haspost) {
-        for (int64_t j = 0; j < k; ++j) a[size_t(j)] = u[j] * w.W;
-        addouter(wi, a.data(), zero.data(), k, w.Vsrs, w.dbuf);
-        for (int64_t j = 0; j < k; ++j) b[size_t(j)] = u[j] * w.Wsub;
-        addouter(wi, b.data(), zero.data(), k, w.Vsrssub, w.dbuf);
+        for (int64_t j = 0; j < k; ++j) a[j] = u[j] * w.W;
+        addouter(wi, a, k, w.Vsrs);
+        for (int64_t j = 0; j < k; ++j) b[j] = u[j] * w.Wsub;
+        addouter(wi, b, k, w.Vsrssub);
         return;
     }
-    for (int64_t j = 0; j < k; ++j) a[size_t(j)] = w.W * u[j];
-    addouter(wi, a.data(), w.total.data(), k, w.Vsrs, w.dbuf);
-    for (int64_t j = 0; j < k; ++j) b[size_t(j)] = w.Wsub * u[j];
-    addouter(wi, b.data(), in ? w.total.data() : zero.data(), k, w.Vsrssub, w.dbuf);
+    const double* t = w.total.data();
+    for (int64_t j = 0; j < k; ++j) a[j] = w.W * u[j] - t[j];
+    addouter(wi, a, k, w.Vsrs);
+    for (int64_t j = 0; j < k; ++j) b[j] = in ? w.Wsub * u[j] - t[j] : w.Wsub * u[j];
+    addouter(wi, b, k, w.Vsrssub);
 }
 
+// Room for what a stratum keeps for its second step: its unit totals, or where rows are units
+// their scores and weights; a stratum that needs more reads its rows again.
+constexpr int64_t unittotal_room = int64_t(1) << 20;
+
 // One stage of pass 2: strata and units found as runs, unit totals centred and accumulated
-// into Vwork. Returns a status (0, 1 Break, 460, 461, 462).
+// into Vwork. A stratum's rows are read once: its total, units and unit totals (or rows) in one
+// sweep; they are read again only for the SRS matrices or when what it keeps outgrows its room.
+// Returns a status (0, 1 Break, 460, 461, 462).
 int pass2(robust_work& w, int64_t s, int64_t laststr, int64_t lastunit, const std::vector<int64_t>& parent,
           std::vector<int64_t>& next)
 {
@@ -206,27 +291,19 @@ int pass2(robust_work& w, int64_t s, int64_t laststr, int64_t lastunit, const st
     const bool fpcapplies = w.fpc.has() && w.fpc.cols > s;
     const bool writenext = hasunit && s < w.L - 1;
     const bool fw = w.wtype == 1;
+    const bool wholesample = !stratified && s == 0;
     std::fill(w.Vwork.begin(), w.Vwork.end(), 0.0);
-    std::vector<double> u(static_cast<size_t>(k)), B(static_cast<size_t>(k)), z(static_cast<size_t>(k)), bbar(static_cast<size_t>(k)), zero(static_cast<size_t>(k), 0.0);
+    double* u = w.u.data();
+    double* B = w.B.data();
+    double* z = w.z.data();
+    double* bbar = w.bbar.data();
+    std::vector<double>& kept = w.kept;
     int64_t serial = 0;
-
-    auto samestratum = [&](int64_t a, int64_t b) {
-        if (stratified && w.strata.at(a, s) != w.strata.at(b, s)) return false;
-        if (s > 0 && parent[size_t(a)] != parent[size_t(b)]) return false;
-        return true;
-    };
-    auto sameunit = [&](int64_t a, int64_t b) { return w.units.at(a, s) == w.units.at(b, s); };
 
     int64_t r0 = 0;
     while (r0 < n) {
-        int64_t r1 = r0 + 1;
-        if (stratified || s > 0) {
-            while (r1 < n && samestratum(r0, r1)) ++r1;
-        } else {
-            r1 = n;   // the whole sample is one stratum
-        }
-        const bool wholesample = !stratified && s == 0;
-        // First sweep: fpc checks, emptiness, the stratum total, unit count and serials.
+        const int64_t r1 = bestim::stratumend(w.strata, stratified, s, parent, r0, n);
+        // First sweep: fpc checks, emptiness, the stratum total, units, their serials and totals.
         double f = 0;
         if (fpcapplies) {
             f = w.fpc.at(r0, s);
@@ -234,7 +311,7 @@ int pass2(robust_work& w, int64_t s, int64_t laststr, int64_t lastunit, const st
         }
         bool empty = true;
         double erows = 0, eweight = 0;
-        std::fill(B.begin(), B.end(), 0.0);
+        std::fill(B, B + k, 0.0);
         double m = 0;
         const bool sweep = !(wholesample && !hasunit) || fpcapplies;
         if (wholesample && !hasunit) {
@@ -242,131 +319,124 @@ int pass2(robust_work& w, int64_t s, int64_t laststr, int64_t lastunit, const st
             m = fw ? static_cast<double>(w.N) : static_cast<double>(n);
             empty = w.Wsub == 0;
         }
+        kept.clear();
+        bool allkept = true;
         if (sweep) {
+            double unitid = 0;
             for (int64_t i = r0; i < r1; ++i) {
                 if (fpcapplies) {
                     double fi = w.fpc.at(i, s);
-                    if (!(std::fabs(f - fi) / (f + 1) <= 1e-7)) return 461;
+                    if (!bestim::fpcagrees(f, fi)) return 461;
                 }
                 if (wholesample && !hasunit) continue;
                 double wi = w.wprime(i);
                 if (empty) {
-                    if (static_cast<int64_t>(w.sub.p[i]) != 0 && wi != 0) empty = false;
+                    if (static_cast<int64_t>(w.sub.at(i, 0)) != 0 && wi != 0) empty = false;
                     else {
                         erows += 1;
                         eweight += wi;
                     }
                 }
-                if (!wholesample) {
-                    w.score(i, u.data());
-                    for (int64_t j = 0; j < k; ++j) B[size_t(j)] += wi * u[size_t(j)];
-                }
+                if (!wholesample || hasunit) w.score(i, u);
+                if (!wholesample)
+                    for (int64_t j = 0; j < k; ++j) B[j] += wi * u[j];
                 if (hasunit) {
-                    if (i == r0 || !sameunit(i - 1, i)) {
+                    double id = w.units.at(i, s);
+                    if (i == r0 || !(id == unitid)) {
                         m += 1;
-                        if (i != r0) ++serial;
+                        if (i != r0) {
+                            ++serial;
+                            if (allkept) kept.insert(kept.end(), z, z + k);
+                        }
+                        std::fill(z, z + k, 0.0);
+                        allkept = allkept && int64_t(kept.size()) < unittotal_room;
                     }
+                    unitid = id;
+                    for (int64_t j = 0; j < k; ++j) z[j] += wi * u[j];
                     if (writenext) next[size_t(i)] = serial;
                 } else {
                     m += fw ? std::trunc(wi) : 1.0;
+                    if (allkept) {
+                        kept.insert(kept.end(), u, u + k);
+                        kept.push_back(wi);
+                        allkept = int64_t(kept.size()) < unittotal_room;
+                    }
                 }
             }
-            if (hasunit) ++serial;
+            if (hasunit) {
+                ++serial;
+                if (allkept) kept.insert(kept.end(), z, z + k);
+            }
         }
         if (breakpoll()) return 1;
-        // Counting.
-        if (s == 0) {
-            if (empty) {
-                w.nempty += 1;
-                if (wholesample && !hasunit) {
-                    w.Nempty += m;
-                } else {
-                    w.Nempty += erows;
-                    w.Wempty += eweight;
-                }
-                if (w.hassample)
-                    for (int64_t i = r0; i < r1; ++i) {
-                        if (isview(w.sample)) v_sto_el(w.sample, i, 0, 0.0);
-                        else rdata(w.sample)[i] = 0.0;
-                    }
-            } else {
-                w.units1 += m;
-                w.strata1 += 1;
-            }
-        }
-        if (!empty) {
-            w.nstrata[s] += 1;
-            if (f == 1 || m == f) w.ncertain[s] += 1;
-            else if (m == 1) {
-                w.singleton = true;
-                w.nsingle[s] += 1;
-            }
-        }
-        bool contributes = !(m == 1 && w.singleunit != 3) && !empty && f != 1 && m != f;
-        if (contributes) {
-            for (int64_t j = 0; j < k; ++j) bbar[size_t(j)] = wholesample ? 0.0 : B[size_t(j)] / m;
+        if (bestim::stratumcounts(w, s, r0, r1, empty, m, f, wholesample && !hasunit, erows, eweight)) {
+            for (int64_t j = 0; j < k; ++j) bbar[j] = wholesample ? 0.0 : B[j] / m;
             double fac = m > 1 && w.q != 0 ? m / (m - 1) : 1.0;
-            fac *= w.fpcprod[size_t(r0)];
-            if (fpcapplies) {
-                if (f > 1) {
-                    if (f < m) return 462;
-                    f = m / f;
-                }
-                fac *= 1 - f;
-            }
-            const double* centre = m >= 2 ? bbar.data() : w.meanscore.data();
-            // Second sweep, unit by unit.
-            int64_t i = r0;
-            while (i < r1) {
-                int64_t e = i + 1;
-                if (hasunit)
-                    while (e < r1 && sameunit(i, e)) ++e;
-                if (hasunit) {
-                    std::fill(z.begin(), z.end(), 0.0);
-                    for (int64_t r = i; r < e; ++r) {
-                        w.score(r, u.data());
-                        double wi = w.wprime(r);
-                        for (int64_t j = 0; j < k; ++j) z[size_t(j)] += wi * u[size_t(j)];
-                        if (s < w.L - 1) w.fpcprod[size_t(r)] *= f;
-                        if (s == 0 && w.wantsrs) var_srs(w, wi, u.data(), w.inside(r));
-                    }
-                    addouter(fac, z.data(), centre, k, w.Vwork.data(), w.dbuf);
+            fac *= w.fpcp(r0);
+            if (int rc = bestim::fpcfactor(fpcapplies, m, f, fac)) return rc;
+            const double* centre = m >= 2 ? bbar : w.meanscore.data();
+            if (hasunit) {
+                if (allkept) {
+                    for (size_t e = 0; e < kept.size(); e += size_t(k))
+                        if (int rc = w.batch.add(fac, kept.data() + e, centre)) return rc;
                 } else {
-                    w.score(i, u.data());
-                    double wi = w.wprime(i);
-                    if (s == 0 && w.wantsrs) var_srs(w, wi, u.data(), w.inside(i));
-                    if (fw) {
-                        addouter(fac * wi, u.data(), centre, k, w.Vwork.data(), w.dbuf);
-                    } else {
-                        for (int64_t j = 0; j < k; ++j) z[size_t(j)] = u[size_t(j)] * wi;
-                        addouter(fac, z.data(), centre, k, w.Vwork.data(), w.dbuf);
+                    // unit totals again, unit by unit
+                    int64_t i = r0;
+                    while (i < r1) {
+                        double id = w.units.at(i, s);
+                        int64_t e = i + 1;
+                        while (e < r1 && w.units.at(e, s) == id) ++e;
+                        std::fill(z, z + k, 0.0);
+                        for (int64_t r = i; r < e; ++r) {
+                            w.score(r, u);
+                            double wi = w.wprime(r);
+                            for (int64_t j = 0; j < k; ++j) z[j] += wi * u[j];
+                        }
+                        if (int rc = w.batch.add(fac, z, centre)) return rc;
+                        i = e;
                     }
                 }
-                i = e;
+                if (s < w.L - 1)
+                    for (int64_t r = r0; r < r1; ++r) w.fpcprod[size_t(r)] *= f;
+                if (s == 0 && w.wantsrs)
+                    for (int64_t r = r0; r < r1; ++r) {
+                        w.score(r, u);
+                        var_srs(w, w.wprime(r), u, w.inside(r));
+                    }
+            } else if (!wholesample && allkept && !(s == 0 && w.wantsrs)) {
+                // every row is a unit, its score and weight kept
+                for (size_t e = 0; e < kept.size(); e += size_t(k + 1)) {
+                    const double* ur = kept.data() + e;
+                    double wi = ur[k];
+                    int rc;
+                    if (fw) {
+                        rc = w.batch.add(fac * wi, ur, centre);
+                    } else {
+                        for (int64_t j = 0; j < k; ++j) z[j] = ur[j] * wi;
+                        rc = w.batch.add(fac, z, centre);
+                    }
+                    if (rc) return rc;
+                }
+            } else {
+                // every row is a unit, read again
+                for (int64_t i = r0; i < r1; ++i) {
+                    w.score(i, u);
+                    double wi = w.wprime(i);
+                    if (s == 0 && w.wantsrs) var_srs(w, wi, u, w.inside(i));
+                    int rc;
+                    if (fw) {
+                        rc = w.batch.add(fac * wi, u, centre);
+                    } else {
+                        for (int64_t j = 0; j < k; ++j) z[j] = u[j] * wi;
+                        rc = w.batch.add(fac, z, centre);
+                    }
+                    if (rc) return rc;
+                }
             }
         }
         r0 = r1;
     }
-    return 0;
-}
-
-void update_var(robust_work& w, int64_t s)
-{
-    double mult = 1.0;
-    if (w.nsingle[s] != 0 && w.singleunit == 2) {
-        double d = std::trunc(w.nstrata[s] - w.ncertain[s]);
-        double t = w.nsingle[s];
-        if (!(t < d)) return;
-        mult = d / (d - t);
-    }
-    int64_t kk = w.k * w.k;
-    for (int64_t a = 0; a < kk; ++a) w.V[a] += mult * w.Vwork[size_t(a)];
-}
-
-void mirror(double* a, int64_t k)
-{
-    for (int64_t r = 0; r < k; ++r)
-        for (int64_t c = r + 1; c < k; ++c) a[c * k + r] = a[r * k + c];
+    return w.batch.flush();
 }
 
 void scale(double* a, int64_t k, double f)
@@ -397,12 +467,12 @@ void fix_var(robust_work& w)
         db *= w2;
     }
     scale(w.V, k, sc);
-    mirror(w.V, k);
+    bestim::mirror(w.V, k);
     if (w.wantsrs) {
         scale(w.Vsrs, k, da == 0 ? 0.0 : 1.0 / da);
         scale(w.Vsrssub, k, db == 0 ? 0.0 : 1.0 / db);
-        mirror(w.Vsrs, k);
-        mirror(w.Vsrssub, k);
+        bestim::mirror(w.Vsrs, k);
+        bestim::mirror(w.Vsrssub, k);
     }
 }
 
@@ -518,50 +588,17 @@ void run()
         fail(3300);
         return;
     }
-    if (intarg(Lx, &w.L) || w.L < 0) {
-        fail(3300);
-        return;
-    }
-    auto stagecols = [&](const lumo_matrix* x) {
-        return x->rows == w.n && (x->cols == w.L || x->cols == w.L - 1);
-    };
-    if (strx->rows > 0 && (strx->rows != w.n || strx->cols > w.L)) {
-        fail(3200);
-        return;
-    }
-    if (unitx->rows > 0 && !stagecols(unitx)) {
-        fail(3200);
-        return;
-    }
-    if (fpcx->rows > 0 && !stagecols(fpcx)) {
-        fail(3200);
-        return;
-    }
+    if (bestim::designargs(w, Lx, strx, unitx, fpcx)) return;
     w.scores.open(scx);
     w.X.open(Xx);
     w.sub.open(subx);
     w.wt.open(wtx);
-    if (fpcx->rows > 0) {
-        w.fpc.open(fpcx);
-        w.census1 = w.fpc.cols > 0;
-        for (int64_t i = 0; i < w.n && w.census1; ++i) w.census1 = w.fpc.at(i, 0) == 1;
-    }
-    if (strx->rows > 0) w.strata.open(strx);
-    if (unitx->rows > 0) w.units.open(unitx);
+    bestim::opendesign(w, strx, unitx, fpcx);
     // The running product of sampling fractions exists with or without fpc: without one, no
-    // stage below the first adds anything, as a design without fpc is meant.
-    w.fpcprod.assign(size_t(w.n), 1.0);
-    if (w.wantV) {
-        if (remake(nstrx, 1, w.L) || remake(nsingx, 1, w.L) || remake(ncertx, 1, w.L)) return;
-        w.nstrata = rdata(nstrx);
-        w.nsingle = rdata(nsingx);
-        w.ncertain = rdata(ncertx);
-        w.meanscore.assign(size_t(w.k), 0.0);
-        if (w.L > 1) {
-            w.idA.assign(size_t(w.n), 0);
-            w.idB.assign(size_t(w.n), 0);
-        }
-    }
+    // stage below the first adds anything, as a design without fpc is meant. A single stage
+    // never changes it, so there it is read as 1 and not kept.
+    if (w.L > 1) w.fpcprod.assign(size_t(w.n), 1.0);
+    if (w.wantV && bestim::stageoutputs(w, nstrx, nsingx, ncertx, w.k)) return;
     w.haspost = postx->rows > 0;
     if (w.haspost) {
         if (postx->rows != w.n || postx->cols != 2) {
@@ -582,7 +619,8 @@ void run()
         w.postscore.assign(size_t(w.P * w.k), 0.0);
     }
     if (remake(infox, 1, 9)) return;
-    w.dbuf.assign(size_t(w.k), 0.0);
+    for (auto* v : {&w.u, &w.B, &w.z, &w.bbar, &w.srsa, &w.srsb}) v->assign(size_t(w.k), 0.0);
+    if (w.wantV) w.batch.open(w.k, w.Vwork.data());
 
     // Pass 1.
     if (w.haspost) {
@@ -627,18 +665,9 @@ void run()
             totalscore(w);
             if (breakpoll()) return;
         }
-        int64_t laststr = (w.strata.has() ? w.strata.cols : 0) - 1;
-        int64_t lastunit = (w.units.has() ? w.units.cols : 0) - 1;
-        std::vector<int64_t> none;
-        for (int64_t s = 0; s < w.L; ++s) {
-            std::vector<int64_t>& parent = w.L > 1 ? (s % 2 == 0 ? w.idA : w.idB) : none;
-            std::vector<int64_t>& next = w.L > 1 ? (s % 2 == 0 ? w.idB : w.idA) : none;
-            if (int rc = pass2(w, s, laststr, lastunit, parent, next)) {
-                fail(rc);
-                return;
-            }
-            if (breakpoll()) return;
-            if (w.singleunit != 0 || !w.singleton) update_var(w, s);
+        if (int rc = bestim::walkstages(w, w.k * w.k, pass2)) {
+            if (rc > 0) fail(rc);
+            return;
         }
         if (w.wtype == 1) w.Nempty = std::trunc(w.Wempty);
         fix_var(w);

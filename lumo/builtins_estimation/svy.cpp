@@ -18,6 +18,7 @@
 #include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_estimation/builtins_estimation.h"
 #include "lumo/builtins_estimation/estframe.h"
+#include "lumo/builtins_estimation/stagewalk.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
 
@@ -588,11 +589,6 @@ int pass2(svy_work& w, int64_t s, int64_t laststr, int64_t lastunit, const std::
     if (moments) gm.open(w.G, w.nv);
     int64_t serial = 0;
 
-    auto samestratum = [&](int64_t a, int64_t b) {
-        if (stratified && w.strata.at(a, s) != w.strata.at(b, s)) return false;
-        if (s > 0 && parent[size_t(a)] != parent[size_t(b)]) return false;
-        return true;
-    };
     auto sameunit = [&](int64_t a, int64_t b) { return w.units.at(a, s) == w.units.at(b, s); };
     auto skipped = [&](int64_t i) {
         int64_t g = w.grp[size_t(i)];
@@ -601,12 +597,7 @@ int pass2(svy_work& w, int64_t s, int64_t laststr, int64_t lastunit, const std::
 
     int64_t r0 = 0;
     while (r0 < n) {
-        int64_t r1 = r0 + 1;
-        if (stratified || s > 0) {
-            while (r1 < n && samestratum(r0, r1)) ++r1;
-        } else {
-            r1 = n;
-        }
+        const int64_t r1 = bestim::stratumend(w.strata, stratified, s, parent, r0, n);
         const bool wholesample = !stratified && s == 0;
         // Stratified stages without units count only rows that carry weight; the others every row.
         const bool countall = !stratified;
@@ -627,7 +618,7 @@ int pass2(svy_work& w, int64_t s, int64_t laststr, int64_t lastunit, const std::
             for (int64_t i = r0; i < r1; ++i) {
                 if (fpcapplies) {
                     double fi = w.fpc.at(i, s);
-                    if (!(std::fabs(f - fi) / (f + 1) <= 1e-7)) return 461;
+                    if (!bestim::fpcagrees(f, fi)) return 461;
                 }
                 double wi = w.wprime(i);
                 if (empty) {
@@ -654,35 +645,7 @@ int pass2(svy_work& w, int64_t s, int64_t laststr, int64_t lastunit, const std::
             if (hasunit) ++serial;
         }
         if (breakpoll()) return 1;
-        if (s == 0) {
-            if (empty) {
-                w.nempty += 1;
-                if (nosweep) {
-                    w.Nempty += m;
-                } else {
-                    w.Nempty += erows;
-                    w.Wempty += eweight;
-                }
-                if (w.hassample)
-                    for (int64_t i = r0; i < r1; ++i) {
-                        if (isview(w.sample)) v_sto_el(w.sample, i, 0, 0.0);
-                        else rdata(w.sample)[i] = 0.0;
-                    }
-            } else {
-                w.units1 += m;
-                w.strata1 += 1;
-            }
-        }
-        if (!empty) {
-            w.nstrata[s] += 1;
-            if (f == 1 || m == f) w.ncertain[s] += 1;
-            else if (m == 1) {
-                w.singleton = true;
-                w.nsingle[s] += 1;
-            }
-        }
-        const bool contributes = !(m == 1 && w.singleunit != 3) && !empty && f != 1 && m != f;
-        if (contributes) {
+        if (bestim::stratumcounts(w, s, r0, r1, empty, m, f, nosweep, erows, eweight)) {
             if (m >= 2) {
                 if (needB)
                     for (int64_t j = 0; j < K; ++j) bbar[size_t(j)] = B[size_t(j)] / m;
@@ -698,13 +661,7 @@ int pass2(svy_work& w, int64_t s, int64_t laststr, int64_t lastunit, const std::
                 fac = w0 == 1 && m > 1 ? (m - 1) / m : w0;
             }
             fac *= w.fpcprod[size_t(r0)];
-            if (fpcapplies) {
-                if (f > 1) {
-                    if (f < m) return 462;
-                    f = m / f;
-                }
-                fac *= 1 - f;
-            }
+            if (int rc = bestim::fpcfactor(fpcapplies, m, f, fac)) return rc;
             const bool usemoments = moments && m >= 2;
             if (usemoments) gm.reset();
             int64_t i = r0;
@@ -758,25 +715,6 @@ int pass2(svy_work& w, int64_t s, int64_t laststr, int64_t lastunit, const std::
     return 0;
 }
 
-void update_var(svy_work& w, int64_t s)
-{
-    double mult = 1.0;
-    if (w.nsingle[s] != 0 && w.singleunit == 2) {
-        double d = std::trunc(w.nstrata[s] - w.ncertain[s]);
-        double t = w.nsingle[s];
-        if (!(t < d)) return;
-        mult = d / (d - t);
-    }
-    int64_t kk = w.K * w.K;
-    for (int64_t a = 0; a < kk; ++a) w.V[a] += mult * w.Vwork[size_t(a)];
-}
-
-void mirror(double* a, int64_t k)
-{
-    for (int64_t r = 0; r < k; ++r)
-        for (int64_t c = r + 1; c < k; ++c) a[c * k + r] = a[r * k + c];
-}
-
 void fix_var(svy_work& w)
 {
     const int64_t K = w.K, G = w.G;
@@ -816,10 +754,10 @@ void fix_var(svy_work& w)
             }
         }
     }
-    mirror(w.V, K);
+    bestim::mirror(w.V, K);
     if (w.wantsrs) {
-        mirror(w.Vsrs, K);
-        mirror(w.Vsrssub, K);
+        bestim::mirror(w.Vsrs, K);
+        bestim::mirror(w.Vsrssub, K);
     }
 }
 
@@ -947,46 +885,12 @@ void run()
         fail(3200);
         return;
     }
-    if (intarg(Lx, &w.L) || w.L < 0) {
-        fail(3300);
-        return;
-    }
-    auto stagecols = [&](const lumo_matrix* x) {
-        return x->rows == w.n && (x->cols == w.L || x->cols == w.L - 1);
-    };
-    if (strx->rows > 0 && (strx->rows != w.n || strx->cols > w.L)) {
-        fail(3200);
-        return;
-    }
-    if (unitx->rows > 0 && !stagecols(unitx)) {
-        fail(3200);
-        return;
-    }
-    if (fpcx->rows > 0 && !stagecols(fpcx)) {
-        fail(3200);
-        return;
-    }
+    if (bestim::designargs(w, Lx, strx, unitx, fpcx)) return;
     w.Y.open(Yx);
     w.wt.open(wtx);
-    if (fpcx->rows > 0) {
-        w.fpc.open(fpcx);
-        w.census1 = w.fpc.cols > 0;
-        for (int64_t i = 0; i < w.n && w.census1; ++i) w.census1 = w.fpc.at(i, 0) == 1;
-    }
-    if (strx->rows > 0) w.strata.open(strx);
-    if (unitx->rows > 0) w.units.open(unitx);
+    bestim::opendesign(w, strx, unitx, fpcx);
     w.fpcprod.assign(size_t(w.n), 1.0);
-    if (w.wantV) {
-        if (remake(nstrx, 1, w.L) || remake(nsingx, 1, w.L) || remake(ncertx, 1, w.L)) return;
-        w.nstrata = rdata(nstrx);
-        w.nsingle = rdata(nsingx);
-        w.ncertain = rdata(ncertx);
-        w.meanscore.assign(size_t(K), 0.0);
-        if (w.L > 1) {
-            w.idA.assign(size_t(w.n), 0);
-            w.idB.assign(size_t(w.n), 0);
-        }
-    }
+    if (w.wantV && bestim::stageoutputs(w, nstrx, nsingx, ncertx, K)) return;
     w.haspost = postx->rows > 0;
     if (w.haspost) {
         if (postx->rows != w.n || postx->cols != 2) {
@@ -1051,18 +955,9 @@ void run()
             totalscore(w);
             if (breakpoll()) return;
         }
-        int64_t laststr = (w.strata.has() ? w.strata.cols : 0) - 1;
-        int64_t lastunit = (w.units.has() ? w.units.cols : 0) - 1;
-        std::vector<int64_t> none;
-        for (int64_t s = 0; s < w.L; ++s) {
-            std::vector<int64_t>& parent = w.L > 1 ? (s % 2 == 0 ? w.idA : w.idB) : none;
-            std::vector<int64_t>& next = w.L > 1 ? (s % 2 == 0 ? w.idB : w.idA) : none;
-            if (int rc = pass2(w, s, laststr, lastunit, parent, next)) {
-                fail(rc);
-                return;
-            }
-            if (breakpoll()) return;
-            if (w.singleunit != 0 || !w.singleton) update_var(w, s);
+        if (int rc = bestim::walkstages(w, K * K, pass2)) {
+            if (rc > 0) fail(rc);
+            return;
         }
         fix_var(w);
     }
