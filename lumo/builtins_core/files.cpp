@@ -121,7 +121,7 @@ void read_u(int argc, bool under)
     lumo_matrix* res = m_mkmat(m_tname, lumo_string_t, 1, 1);
     tmp_guard g(res);
     if (!res) return;
-    if (n > 0 && selrecreate(sdata(res), 0, n)) return;
+    if (n > 0 && selrecreatefill(sdata(res), 0, n)) return;
     lumo_string* el = sdata(res)[0];
     const int r = n > 0 ? m_rtf_read(h, lstext(el), n) : m_rtf_read(h, nullptr, 0);
     const bool brk = poll_break();

@@ -88,7 +88,11 @@ int viewtoarray2(lumo_matrix* x, lumo_matrix* view);
 void selinit(lumo_matrix* x);
 void pelinit(lumo_matrix* x);
 void selfree(lumo_matrix* x);
+// Element index becomes a string of n zero bytes (n = 0: no element); an element already n
+// long keeps its bytes. 0, or 1 after 3900.
 int selrecreate(lumo_string** array, int64_t index, int64_t n);
+// The same for a caller that writes all n bytes itself: they are not cleared first.
+int selrecreatefill(lumo_string** array, int64_t index, int64_t n);
 int selreplace(lumo_string** array, int64_t index, const char* bytes, int64_t n);
 lumo_string* selexch(lumo_string** array, int64_t index);
 int exstrcmp(const lumo_string* a, const lumo_string* b);
