@@ -90,8 +90,8 @@ void getline_u(int argc, bool under, bool keepnl, const char* id)
     lumo_matrix* x = arg(argc, 0);
     int h = 0;
     if (handlechk(x) || openhandle(x, &h)) return;
-    char* buf = linebuf();
-    const int r = keepnl ? m_rtf_fgetnl(h, buf) : m_rtf_fget(h, buf);
+    const char* text = nullptr;
+    const int r = m_rtf_fgetline(h, linebuf(), keepnl, &text);
     if (r < 0) {
         if (!under && r != -1) {
             fail(-r);
@@ -101,7 +101,7 @@ void getline_u(int argc, bool under, bool keepnl, const char* id)
         return;
     }
     if (polled()) return;
-    finish(argc, strscalar(buf, r));
+    finish(argc, strscalar(text, r));
 }
 
 void read_u(int argc, bool under)
