@@ -37,6 +37,9 @@ void fixdirectoryorurl(char* path);              // a leading "~" expanded in pl
 int netsearch(const char* keywords, const char* sep, const char* site, const char* scope);
 // The Viewer's net page for text; a positive result is the request's result.
 int nxwnet(const char* text, int flag);
+// The Viewer's page of a file or URL: "file [, asis veml help adopath]". The Break flag, or a
+// code after the request was shown.
+int nxwview(const char* text);
 
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest

@@ -23,6 +23,7 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/classes/classes.h"
 
 void tmsg(const char* name, int from, int to);   // engine/data: "<name> was <type> now <type>"
 
@@ -42,6 +43,7 @@ constexpr SQLSMALLINT SQL_HANDLE_ENV = 1, SQL_HANDLE_DBC = 2, SQL_HANDLE_STMT = 
 constexpr SQLRETURN SQL_SUCCESS = 0, SQL_SUCCESS_WITH_INFO = 1, SQL_NO_DATA = 100;
 constexpr SQLINTEGER SQL_NTS = -3;
 constexpr SQLLEN SQL_NULL_DATA = -1;
+constexpr SQLUSMALLINT SQL_FETCH_NEXT = 1;
 constexpr SQLSMALLINT SQL_C_CHAR = 1, SQL_C_LONG = 4, SQL_C_DOUBLE = 8;
 constexpr SQLSMALLINT SQL_C_DATE = 9, SQL_C_TIME = 10, SQL_C_TIMESTAMP = 11;
 constexpr SQLSMALLINT SQL_PARAM_INPUT = 1, SQL_VARCHAR = 12;
@@ -347,6 +349,35 @@ void take_dsn()
     if (lastio && buf[0]) std::snprintf(copt.dsn, sizeof copt.dsn, "%s", buf);
 }
 
+// The variable name made from a column name: lower case on request, blanks as underscores.
+std::string varname_of(const char* column, bool lowercase)
+{
+    std::string n = column;
+    if (lowercase) {
+        std::vector<char> b(n.begin(), n.end());
+        b.push_back('\0');
+        nxlower(b.data());
+        n = b.data();
+    }
+    for (char& ch : n)
+        if (ch == ' ') ch = '_';
+    return n;
+}
+
+// ---- the arrays of __ODBC_INFO, which the ODBC dialogs read ----------------------------------------
+// An array member of __ODBC_INFO, declared when absent and emptied when present. 0 or a code.
+int info_array(const char* name, cls_key& arr)
+{
+    cls_key info = cls_keyofnm("__ODBC_INFO");
+    arr = cls_keyofnm_inclass(info, name);
+    if (!arr) {
+        if (int rc = cls_declare_array(info, name)) return rc;
+        arr = cls_keyofnm_inclass(info, name);
+    }
+    while (cls_arr_nels(arr) >= 0) cls_array_pop(arr);
+    return 0;
+}
+
 // ---- list, query, describe -----------------------------------------------------------------------
 void listout(const char* name, const char* desc, bool plain)
 {
@@ -375,12 +406,25 @@ int odbc_list(odbc_handles& h)
         outlev_guard lev(1);
         spoutvml("{hline 79}\n");
     }
-    for (SQLUSMALLINT dir = 1;;) {
+    cls_key ds = nullkey, dsdesc = nullkey, dslabel = nullkey;
+    if (int rc = info_array("DS", ds)) return rc;
+    if (int rc = info_array("DSDESC", dsdesc)) return rc;
+    if (int rc = info_array("DSLABEL", dslabel)) return rc;
+    cls_arr_push_str(ds, "");
+    cls_arr_push_str(dsdesc, "");
+    cls_arr_push_str(dslabel, "<ODBC data sources have not been configured>");
+    for (bool first = true;; first = false) {
         SQLCHAR name[33] = "", desc[256] = "";
         SQLSMALLINT nl = 0, dl = 0;
-        SQLRETURN r = pSQLDataSources(h.env, dir, name, sizeof name, &nl, desc, sizeof desc, &dl);
+        SQLRETURN r = pSQLDataSources(h.env, SQL_FETCH_NEXT, name, sizeof name, &nl, desc, sizeof desc, &dl);
         if (!ok(r)) break;
-        listout(reinterpret_cast<char*>(name), reinterpret_cast<char*>(desc), false);
+        const char* n = reinterpret_cast<char*>(name);
+        const char* d = reinterpret_cast<char*>(desc);
+        if (first) cls_arr_setstr(dslabel, 0, "<Select one>");
+        listout(n, d, false);
+        cls_arr_push_str(ds, n);
+        cls_arr_push_str(dsdesc, d);
+        cls_arr_push_str(dslabel, (std::string(n) + " -- " + d).c_str());
     }
     outlev_guard lev(1);
     spoutvml("{hline 79}\n");
@@ -432,6 +476,8 @@ int odbc_query(odbc_handles& h)
         spoutvml(("Path      : {result:" + std::string(reinterpret_cast<char*>(dbname)) + "}\n").c_str());
         spoutvml("{hline 79}\n");
     }
+    cls_key tables = nullkey;
+    if (int rc = info_array("TABLE", tables)) return rc;
     for (;;) {
         sch[0] = tab[0] = '\0';
         if (!ok(pSQLFetch(h.stmt))) break;
@@ -439,6 +485,7 @@ int odbc_query(odbc_handles& h)
         std::string name = sch[0] ? std::string(sch) + "." + tab : std::string(tab);
         outlev_guard lev(1);
         spoutvml(("{nexum odbc desc \"" + name + "\":" + name + "}\n").c_str());
+        cls_arr_push_str(tables, name.c_str());
     }
     outlev_guard lev(1);
     spoutvml("{hline 79}\n");
@@ -499,11 +546,19 @@ int odbc_describe(odbc_handles& h)
         outlev_guard lev(1);
         spoutvml("{hline 79}\n");
     }
+    cls_key vars = nullkey, labels = nullkey;
+    if (int rc = info_array("VARIABLES", vars)) return rc;
+    if (int rc = info_array("VARLABELS", labels)) return rc;
+    int made = 1;
     for (;;) {
         col[0] = type[0] = '\0';
         if (!ok(pSQLFetch(h.stmt))) break;
         descout(col, type, false);
         newline();
+        cls_arr_push_str(vars, col);
+        std::string v = varname_of(col, false);
+        if (chkname(v.c_str(), 1)) v = "var" + std::to_string(made++);
+        cls_arr_push_str(labels, (v + "=\"" + col + "\"").c_str());
     }
     outlev_guard lev(1);
     spoutvml("{hline 79}\n");
@@ -789,6 +844,8 @@ int odbc_cmd()
         odbc_handles& h;
         ~freer() { sql_free(h); }
     } free_guard{h};
+    cls_key info = nullkey;
+    cls_get_instance(&info, "__ODBC_INFO", "odbc__info", 0);
     if (int rc = sql_init(h)) return rc;
     const char* w = word.c_str();
     if (cmdcmp(w, "list", 2)) return odbc_list(h);
@@ -907,21 +964,6 @@ int add_var(load_state& st, int col, int stype, SQLSMALLINT ctype, const std::st
     }
     if (label[0] && name != label) putvarlab(nvar, label);
     return 0;
-}
-
-// The variable name made from a column name: lower case on request, blanks as underscores.
-std::string varname_of(const char* column, bool lowercase)
-{
-    std::string n = column;
-    if (lowercase) {
-        std::vector<char> b(n.begin(), n.end());
-        b.push_back('\0');
-        nxlower(b.data());
-        n = b.data();
-    }
-    for (char& ch : n)
-        if (ch == ' ') ch = '_';
-    return n;
 }
 
 int fetch_all(load_state& st, bool lowercase, bool allstring, bool datestring)

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/data/data.h"
 #include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
+#include "graphics/classes/classes.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -44,6 +46,19 @@ const std::string& sqlite_driver()
 std::string sqlite(const std::string& db, const std::string& query)
 {
     return shell_output("sqlite3 '" + db + "' \"" + query + "\" 2>&1");
+}
+
+// The elements of an array member of __ODBC_INFO, which the ODBC dialogs read.
+std::vector<std::string> info_array(const char* name)
+{
+    std::vector<std::string> out;
+    cls_key arr = cls_keyofnm_inclass(cls_keyofnm("__ODBC_INFO"), name);
+    for (int64_t i = 0; i <= cls_arr_nels(arr); ++i) {
+        int type = 0;
+        const void* p = cls_ptr(cls_arr_key(arr, i), &type);
+        out.push_back(type == cls_t_string ? static_cast<const char*>(p) : "<not a string>");
+    }
+    return out;
 }
 
 struct Odbc : ::testing::Test {
@@ -81,6 +96,27 @@ TEST_F(Odbc, BrowsingListsTheSourceTablesAndColumns)
     ASSERT_EQ(run_line("odbc describe \"t\", dsn(nxtest)", &out), 0);
     for (const char* col : {"\nid  ", "\nname  ", "\nbig  ", "\nx  "})
         EXPECT_NE(out.find(col), std::string::npos) << col << "\n" << out;
+}
+
+TEST_F(Odbc, BrowsingFillsTheArraysTheDialogsRead)
+{
+    using v = std::vector<std::string>;
+    sqlite(db, "create table u(\\\"first name\\\" text, \\\"2nd\\\" integer, ok real);");
+    ASSERT_EQ(run_line("odbc list"), 0);
+    EXPECT_EQ(info_array("DS"), (v{"", "nxtest"}));
+    EXPECT_EQ(info_array("DSDESC"), (v{"", "SQLite3"}));
+    EXPECT_EQ(info_array("DSLABEL"), (v{"<Select one>", "nxtest -- SQLite3"}));
+    ASSERT_EQ(run_line("odbc query \"nxtest\""), 0);
+    EXPECT_EQ(info_array("TABLE"), (v{"t", "u"}));
+    std::string out;
+    ASSERT_EQ(run_line("odbc describe \"u\", dsn(nxtest)", &out), 0);
+    EXPECT_EQ(info_array("VARIABLES"), (v{"first name", "2nd", "ok"}));
+    EXPECT_EQ(info_array("VARLABELS"), (v{"first_name=\"first name\"", "var1=\"2nd\"", "ok=\"ok\""}));
+    // A second run empties the arrays before filling them again.
+    ASSERT_EQ(run_line("odbc describe \"t\", dsn(nxtest)"), 0);
+    EXPECT_EQ(info_array("VARIABLES"), (v{"id", "name", "big", "d", "ts", "x"}));
+    ASSERT_EQ(run_line("odbc list"), 0);
+    EXPECT_EQ(info_array("DS"), (v{"", "nxtest"}));
 }
 
 TEST_F(Odbc, LoadMapsTheTypes)

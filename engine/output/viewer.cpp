@@ -98,13 +98,16 @@ int winluh(void* window, int kind, const char* text, int flag)
         result = r > 0 ? r : 1;
         break;
     }
+    case 19:
+        nxwview(text);
+        result = 1;
+        break;
     case 10:
     case 16:
     case 17:
     case 18:
-    case 19:
         // The package installer's pages have not landed.
-        not_yet_implemented(kind == 19 ? "view" : kind == 17 ? "update" : "ado");
+        not_yet_implemented(kind == 17 ? "update" : "ado");
         result = 1;
         break;
     default: break;
