@@ -54,6 +54,32 @@ void dorgqr_(const int* m, const int* n, const int* k, double* a, const int* lda
              const int* lwork, int* info);
 void zungqr_(const int* m, const int* n, const int* k, double* a, const int* lda, const double* tau, double* work,
              const int* lwork, int* info);
+// Singular value decomposition by divide and conquer.
+void dgesdd_(const char* jobz, const int* m, const int* n, double* a, const int* lda, double* s, double* u,
+             const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* iwork, int* info,
+             size_t jobz_len);
+void zgesdd_(const char* jobz, const int* m, const int* n, double* a, const int* lda, double* s, double* u,
+             const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, double* rwork, int* iwork,
+             int* info, size_t jobz_len);
+// Eigensystems: the expert drivers, symmetric (Hermitian) and general.
+void dsyevx_(const char* jobz, const char* range, const char* uplo, const int* n, double* a, const int* lda,
+             const double* vl, const double* vu, const int* il, const int* iu, const double* abstol, int* m, double* w,
+             double* z, const int* ldz, double* work, const int* lwork, int* iwork, int* ifail, int* info,
+             size_t jobz_len, size_t range_len, size_t uplo_len);
+void zheevx_(const char* jobz, const char* range, const char* uplo, const int* n, double* a, const int* lda,
+             const double* vl, const double* vu, const int* il, const int* iu, const double* abstol, int* m, double* w,
+             double* z, const int* ldz, double* work, const int* lwork, double* rwork, int* iwork, int* ifail,
+             int* info, size_t jobz_len, size_t range_len, size_t uplo_len);
+void dgeevx_(const char* balanc, const char* jobvl, const char* jobvr, const char* sense, const int* n, double* a,
+             const int* lda, double* wr, double* wi, double* vl, const int* ldvl, double* vr, const int* ldvr, int* ilo,
+             int* ihi, double* scale, double* abnrm, double* rconde, double* rcondv, double* work, const int* lwork,
+             int* iwork, int* info, size_t balanc_len, size_t jobvl_len, size_t jobvr_len, size_t sense_len);
+void zgeevx_(const char* balanc, const char* jobvl, const char* jobvr, const char* sense, const int* n, double* a,
+             const int* lda, double* w, double* vl, const int* ldvl, double* vr, const int* ldvr, int* ilo, int* ihi,
+             double* scale, double* abnrm, double* rconde, double* rcondv, double* work, const int* lwork,
+             double* rwork, int* info, size_t balanc_len, size_t jobvl_len, size_t jobvr_len, size_t sense_len);
+// Machine parameters ("S": the safe minimum).
+double dlamch_(const char* cmach, size_t cmach_len);
 // The library's tuning table (block sizes for ispec 1).
 int ilaenv_(const int* ispec, const char* name, const char* opts, const int* n1, const int* n2, const int* n3,
             const int* n4, size_t name_len, size_t opts_len);

@@ -72,6 +72,19 @@ protected:
         outcome() = default;
         outcome(const outcome&) = delete;
         outcome(outcome&& o) noexcept : rc(o.rc), first(o.first), printed(std::move(o.printed)), errid(std::move(o.errid)), r(o.r) { o.r = nullptr; }
+        outcome& operator=(outcome&& o) noexcept
+        {
+            if (this != &o) {
+                if (r) mo_drop(r);
+                rc = o.rc;
+                first = o.first;
+                printed = std::move(o.printed);
+                errid = std::move(o.errid);
+                r = o.r;
+                o.r = nullptr;
+            }
+            return *this;
+        }
         ~outcome()
         {
             if (r) mo_drop(r);

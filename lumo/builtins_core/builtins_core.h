@@ -379,6 +379,10 @@ void bipwd(int argc);
 void bichdir(int argc);
 void bi_mkdir(int argc);
 void bi_rmdir(int argc);
+// ---- the GHK simulator and Halton sequences (ghk.cpp) ---------------------------------------------
+void bi_ghk(int argc);
+void bighalton(int argc);
+
 // ---- held estimation-result blocks ---------------------------------------------------------------
 void binx_sys_getusb(int argc);
 void binx_sys_putusb(int argc);

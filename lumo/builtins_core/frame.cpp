@@ -369,6 +369,8 @@ const lumo_builtin_slot core_slots[] = {
     {414, binx_sys_getematrix},
     {415, binx_sys_putematrix},
     {416, binx_sys_lastest},
+    {297, bi_ghk},
+    {322, bighalton},
 };
 const lumo_builtin_registrar core_registration(core_slots);
 

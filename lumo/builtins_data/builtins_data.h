@@ -3,8 +3,10 @@
 // and time-series operated variables; and the cross products and the symmetric inverse by sweeping.
 //
 // Also the linear algebra over LAPACK: the LU, Cholesky and pivoted QR decompositions, the
-// inverse and the solver from LU, and the reordering between Lumo and LAPACK storage
-// (lapack_internal.h), each changing its arguments in place.
+// inverse and the solver from LU, the singular value decomposition and the eigensystems, and
+// the reordering between Lumo and LAPACK storage (lapack_internal.h), each changing its
+// arguments in place; and the engine's own singular value decomposition with the generalized
+// inverse over it.
 //
 // Each handler follows the built-in protocol: called with its argument count, it finds that many
 // arguments on the value stack (the first deepest), stores its error name in m_xeqerrid, checks
@@ -25,6 +27,12 @@ int nxu_varindex(const char* name, int abbrev, int report);
 // Resolves the operated name ops.name into *v and its recipe: 0, or non-zero after the message
 // and m_xrc 3598 (report) or silently (quiet).
 int nxu_tsvarindex(ts_recipe* r, int* v, const char* name, int report);
+// The Cholesky factor of the real or complex square array A in place, exactly as _cholesky
+// leaves it (L below and on the diagonal, 0 above). 0 when factored; 1 when A is not positive
+// definite or holds a missing value, and also after a Break (m_xrc 1) or an illegal argument
+// (m_xrc 3930), A then in its failure state (missing on and below the diagonal). For a complex
+// A the reordering may fail with m_xrc set (3900) and A left as it was.
+int nxu_cholesky(lumo_matrix* A);
 
 // ---- dataset access ------------------------------------------------------------------------------
 void binx_data(int argc);
@@ -133,3 +141,14 @@ void bi_cholesky(int argc);
 void bi_hqrdp_la(int argc);
 void bi_hqrdmult(int argc);
 void bi_hqrdq1(int argc);
+void bi_svd_la(int argc);
+void bi_seigen_work_la(int argc);
+void bi_eigen_work_la(int argc);
+
+// ---- the engine's own singular value decomposition and generalized inverse ---------------------
+void bisvd_2(int argc);
+void biginv(int argc);
+
+// ---- the Fourier transform (own radix-2 code) ---------------------------------------------------
+void bifft(int argc);
+void biifft(int argc);

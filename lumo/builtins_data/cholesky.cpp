@@ -55,14 +55,20 @@ void cholesky_u(lumo_matrix* A, bool* failed)
 
 }  // namespace
 
+int nxu_cholesky(lumo_matrix* A)
+{
+    bool failed = false;
+    cholesky_u(A, &failed);
+    if (failed) triangles(A, true);
+    return failed ? 1 : 0;
+}
+
 void bi_cholesky(int argc)
 {
     enter("_cholesky()");
     lumo_matrix* A = arg(argc, 0);
     if (notmat(A) || aview(A) || notnumeric(A) || notsquare(A)) return;
-    bool failed = false;
-    cholesky_u(A, &failed);
-    if (failed) triangles(A, true);
+    nxu_cholesky(A);
     if (m_xrc) return;
     finishvoid(argc);
 }

@@ -187,6 +187,8 @@ namespace {
 
 // Registry slots; they are part of the compiled-code format.
 const lumo_builtin_slot data_slots[] = {
+    {17, bisvd_2},
+    {18, biginv},
     {19, binx_rclear},
     {20, binx_eclear},
     {21, binx_sclear},
@@ -269,7 +271,12 @@ const lumo_builtin_slot data_slots[] = {
     {274, bic_lc},
     {285, bi_testflopin},
     {286, bi_testflopout},
+    {284, bi_svd_la},
     {287, bi_cholesky},
+    {293, bi_eigen_work_la},
+    {294, bi_seigen_work_la},
+    {74, bifft},
+    {75, biifft},
     {409, binx_estversion},
 };
 const lumo_builtin_registrar data_registration(data_slots);

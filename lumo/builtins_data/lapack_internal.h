@@ -112,6 +112,22 @@ int la_ormqr(bool cx, char side, char trans, int64_t m, int64_t n, int64_t k, do
              const double* tau, double* c, int64_t ldc, double* work, int64_t lwork, int64_t* info);
 int la_orgqr(bool cx, int64_t m, int64_t n, int64_t k, double* a, int64_t lda, const double* tau, double* work,
              int64_t lwork, int64_t* info);
+// lwork -1 is the workspace query. u and vt may be null where jobz does not reference them;
+// rwork and iwork as the routines document (rwork unused for real data).
+int la_gesdd(bool cx, char jobz, int64_t m, int64_t n, double* a, int64_t lda, double* s, double* u, int64_t ldu,
+             double* vt, int64_t ldvt, double* work, int64_t lwork, double* rwork, int* iwork, int64_t* info);
+// All eigenvalues (range "A") of the symmetric or Hermitian a into w, the vectors into z with
+// jobz "V" (z may be null with "N"); rwork 7n doubles for complex data, iwork 5n, ifail n.
+int la_syevx(bool cx, char jobz, char uplo, int64_t n, double* a, int64_t lda, double abstol, double* w, double* z,
+             int64_t ldz, double* work, int64_t lwork, double* rwork, int* iwork, int* ifail, int64_t* info);
+// The general eigensolver. Real data: the eigenvalues in wr and wi; complex: in w (pairs),
+// wi unused, rwork 2n doubles. scale n doubles; rconde and rcondv n doubles where sense
+// references them (else one).
+int la_geevx(bool cx, char balanc, char jobvl, char jobvr, char sense, int64_t n, double* a, int64_t lda, double* wr,
+             double* wi, double* vl, int64_t ldvl, double* vr, int64_t ldvr, double* scale, double* rconde,
+             double* rcondv, double* work, int64_t lwork, double* rwork, int64_t* info);
+// The library's safe minimum: the smallest x whose 1/x does not overflow.
+double la_safemin();
 // The optimal workspace size left in work[0] by a query (its real part for complex routines)
 // as a count: 0, or 3930 when it is not a count the library's integers hold.
 int la_querysize(const double* work, int64_t* out);

@@ -338,6 +338,65 @@ int la_orgqr(bool cx, int64_t m, int64_t n, int64_t k, double* a, int64_t lda, c
     return la_outcome(s, inf, info);
 }
 
+int la_gesdd(bool cx, char jobz, int64_t m, int64_t n, double* a, int64_t lda, double* s, double* u, int64_t ldu,
+             double* vt, int64_t ldvt, double* work, int64_t lwork, double* rwork, int* iwork, int64_t* info)
+{
+    if (!la_fits({m, n, lda, ldu, ldvt, lwork})) return 3930;
+    int im = int(m), in = int(n), ilda = int(lda), ildu = int(ldu), ildvt = int(ldvt), ilw = int(lwork), inf = 0;
+    double udummy[2] = {0, 0}, vdummy[2] = {0, 0};
+    if (!u) u = udummy;
+    if (!vt) vt = vdummy;
+    int st = la_run([&] {
+        if (cx) zgesdd_(&jobz, &im, &in, a, &ilda, s, u, &ildu, vt, &ildvt, work, &ilw, rwork, iwork, &inf, 1);
+        else dgesdd_(&jobz, &im, &in, a, &ilda, s, u, &ildu, vt, &ildvt, work, &ilw, iwork, &inf, 1);
+    });
+    return la_outcome(st, inf, info);
+}
+
+int la_syevx(bool cx, char jobz, char uplo, int64_t n, double* a, int64_t lda, double abstol, double* w, double* z,
+             int64_t ldz, double* work, int64_t lwork, double* rwork, int* iwork, int* ifail, int64_t* info)
+{
+    if (!la_fits({n, lda, ldz, lwork})) return 3930;
+    int in = int(n), ilda = int(lda), ildz = int(ldz), ilw = int(lwork), inf = 0, found = 0, il = 0, iu = 0;
+    char range = 'A';
+    double vl = 0, vu = 0, zdummy[2] = {0, 0};
+    if (!z) z = zdummy;
+    int st = la_run([&] {
+        if (cx)
+            zheevx_(&jobz, &range, &uplo, &in, a, &ilda, &vl, &vu, &il, &iu, &abstol, &found, w, z, &ildz, work, &ilw,
+                    rwork, iwork, ifail, &inf, 1, 1, 1);
+        else
+            dsyevx_(&jobz, &range, &uplo, &in, a, &ilda, &vl, &vu, &il, &iu, &abstol, &found, w, z, &ildz, work, &ilw,
+                    iwork, ifail, &inf, 1, 1, 1);
+    });
+    return la_outcome(st, inf, info);
+}
+
+int la_geevx(bool cx, char balanc, char jobvl, char jobvr, char sense, int64_t n, double* a, int64_t lda, double* wr,
+             double* wi, double* vl, int64_t ldvl, double* vr, int64_t ldvr, double* scale, double* rconde,
+             double* rcondv, double* work, int64_t lwork, double* rwork, int64_t* info)
+{
+    if (!la_fits({n, lda, ldvl, ldvr, lwork})) return 3930;
+    int in = int(n), ilda = int(lda), ildvl = int(ldvl), ildvr = int(ldvr), ilw = int(lwork), inf = 0, ilo = 0,
+        ihi = 0, iwork[2] = {0, 0};   // iwork is not referenced with sense "N" or "E"
+    double abnrm = 0;
+    int st = la_run([&] {
+        if (cx)
+            zgeevx_(&balanc, &jobvl, &jobvr, &sense, &in, a, &ilda, wr, vl, &ildvl, vr, &ildvr, &ilo, &ihi, scale,
+                    &abnrm, rconde, rcondv, work, &ilw, rwork, &inf, 1, 1, 1, 1);
+        else
+            dgeevx_(&balanc, &jobvl, &jobvr, &sense, &in, a, &ilda, wr, wi, vl, &ildvl, vr, &ildvr, &ilo, &ihi, scale,
+                    &abnrm, rconde, rcondv, work, &ilw, iwork, &inf, 1, 1, 1, 1);
+    });
+    return la_outcome(st, inf, info);
+}
+
+double la_safemin()
+{
+    char c = 'S';
+    return dlamch_(&c, 1);
+}
+
 int la_querysize(const double* work, int64_t* out)
 {
     int64_t v = 0;

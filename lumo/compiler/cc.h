@@ -50,7 +50,8 @@ int sptidxof(const lumo_matrix* def, int member, int c);
 void cc_optimize();
 int nxtopadr(int at);
 int unxtopadr(int at);
-// Removes the words [from, to): 1 (nothing done) when not forced and a jump lands there.
+// Removes the words [from, to): 1 (nothing done) when not forced and a jump lands there. The
+// words are marked dead; the optimizer's walk squeezes them out when it ends.
 int fold(int from, int to, bool forced);
 // Moves the words [start, end) to stand before the word at target.
 void movecode(int start, int end, int target);

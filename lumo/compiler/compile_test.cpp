@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -639,6 +642,148 @@ TEST_F(OptimizeTest, OptimizedLoopsRunAsBefore)
         EXPECT_EQ(want[0], want[1]) << src;
         EXPECT_NE(want[0], -999) << src;
     }
+}
+
+// A generated function of every statement shape the rules rewrite: stores followed by reloads
+// and pops, increments, member loads one and two deep, jumps to jumps and to returns, code
+// after returns, labels, loops whose blocks move, tests after comparisons and after ?:. Its
+// optimized words are frozen in testdata/optimize_big.golden (one word a line); with
+// LUMO_WRITE_GOLDEN set the test writes the file instead.
+std::string bigsource()
+{
+    static const char* const shapes[] = {
+        "y = x + %",
+        "z = y * 2 - x",
+        "if (z > y) x = z; else x = y",
+        "x = x / 3",
+        "a = b = c + %",
+        "b = a\nc = b",
+        "i++\n--j",
+        "s = s + p.x",
+        "p.y = l.a.x + l.b.y - p.x",
+        "for (i = 1; i <= %; i++) {\nif (i == 2) continue\ns = s + i\n}",
+        "while (s > 100) {\ns = s / 2\nif (s < 1) break\n}",
+        "do {\nj = j + 1\n} while (j < %)",
+        "x = (a ? b : c == 2)",
+        "v[1] = x\nv[1, 2] = y\nv[|2|] = z",
+        "z = x * x",
+        "if (x) {\nif (y) z = 1\nelse z = 2\n}\nelse {\nz = 3\n}",
+        "lbl@: x = x + 1\nif (x < -1e300) goto lbl@",
+        "if (x > 1e300) {\nreturn(x)\nx = 0\n}",
+        "if (a == 1) y = 2; else if (a == 2) y = 3; else if (a == 3) y = 4; else y = 5",
+        "l.a.x = l.b.y\nl.b.y = p.x * p.y",
+        "s = (s > 1 ? s - 1 : s + 1)",
+        "while (1) {\nif (j++ > %) break\n}",
+        "while (0) {\nz = 1\n}",
+        "x = x + x - (y == z)",
+    };
+    const int nshapes = int(sizeof shapes / sizeof *shapes);
+    std::string src = "struct pt {\nreal scalar x, y\n}\nstruct seg {\nstruct pt scalar a, b\n}\n";
+    src += "function big(x, v) {\nstruct pt scalar p\nstruct seg scalar l\na = b = c = i = j = s = y = z = 0\n";
+    for (int k = 0; k < 600; ++k) {
+        std::string line = shapes[(k * 7 + k / nshapes) % nshapes];
+        // % a literal (few distinct ones: the literal table is small), @ a label's number
+        for (size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, std::to_string(k % 40));
+        for (size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, std::to_string(k));
+        src += line + "\n";
+    }
+    src += "return(x)\nx = 2\n}";
+    return src;
+}
+
+TEST_F(OptimizeTest, BigFunctionWordsMatchTheGolden)
+{
+    std::string src = bigsource();
+    // The structure definitions come first, one compilation each.
+    size_t f = src.find("function big");
+    size_t s2 = src.find("struct seg");
+    ASSERT_EQ(compile(src.substr(0, s2 - 1)), 0) << out;
+    ASSERT_EQ(compile(src.substr(s2, f - s2 - 1)), 0) << out;
+    ASSERT_EQ(compile(src.substr(f)), 0) << out;
+    lumo_function* fn = fcn("big");
+    ASSERT_NE(fn, nullptr);
+    std::ostringstream dump;
+    for (int i = 0; i < fn->rows; ++i) dump << words(fn)[i] << '\n';
+    mo_freefcn(fn);
+    std::string here = __FILE__;
+    std::string path = here.substr(0, here.rfind('/')) + "/testdata/optimize_big.golden";
+    if (std::getenv("LUMO_WRITE_GOLDEN")) {
+        std::ofstream(path) << dump.str();
+        GTEST_SKIP() << "wrote " << path;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream want;
+    want << in.rdbuf();
+    EXPECT_EQ(dump.str(), want.str());
+}
+
+// A sum stored straight back into one of its operands is written into that operand's object;
+// any other target, and an operand the store does not name, keep their values.
+TEST_F(OptimizeTest, SumStoredIntoAnOperand)
+{
+    struct {
+        const char* stmts;
+        const char* name;
+        double want;
+    } cases[] = {
+        {"s = 2; s = s + 3", "s", 5},
+        {"s = 2; s = 3 + s", "s", 5},
+        {"s = 2; s = s + s", "s", 4},
+        {"s = 2; t = s + 1", "s", 2},
+        {"s = 2; t = s + 1", "t", 3},
+        {"s = 2; y = 4; s = y + s", "y", 4},
+        {"s = 2; u = (s = s + 1) + 10", "u", 13},
+        {"s = 2; u = (s = s + 1) + 10", "s", 3},
+        {"s = 2; p = &s; s = s + 1; t = *p", "t", 3},
+        {"s = 2; q = s; s = s + 1", "q", 2},
+        {"s = .; s = s + 1", "s", -999},   // missing: not a real value() reads
+    };
+    for (const auto& c : cases) {
+        for (int opt = 0; opt < 2; ++opt) {
+            m_optimise = uint8_t(opt);
+            ASSERT_EQ(compile(std::string("function f() {\n") + c.stmts + "\nreturn(" + c.name + ")\n}"), 0) << out;
+            ASSERT_EQ(run("r = f()"), 0) << out;
+            double got = value("r");
+            if (c.want == -999) {
+                lumo_matrix* r = findlvl0mat("r");
+                ASSERT_NE(r, nullptr);
+                EXPECT_TRUE(r->eltype == lumo_real && rdata(r)[0] >= misval) << c.stmts;
+            } else {
+                EXPECT_EQ(got, c.want) << c.stmts << " " << c.name << " opt " << opt;
+            }
+            mo_freefcn(fcn("f"));
+        }
+    }
+}
+
+// An ordering comparison the optimizer leaves right before its jump is decided without making
+// its result; the branch taken, missing values (greater than every number) and ties included,
+// matches the code that makes the result and tests it.
+TEST_F(OptimizeTest, ComparisonBeforeItsJump)
+{
+    const char* ops[] = {"<", "<=", ">", ">="};
+    const char* vals[][2] = {{"1", "2"}, {"2", "2"}, {"2", "1"}, {".", "1"}, {"1", "."}, {".", "."}, {"-0", "0"}};
+    int ntrue = 0;
+    for (const char* o : ops) {
+        std::string src = std::string("function f(a, b) {\nn = 0\nwhile (a ") + o +
+                          " b) {\nn++\nif (n == 3) break\n}\nif (a " + o + " b) return(10 + n)\nreturn(n)\n}";
+        for (const auto& v : vals) {
+            double got[2];
+            for (int opt = 0; opt < 2; ++opt) {
+                m_optimise = uint8_t(opt);
+                ASSERT_EQ(compile(src), 0) << out;
+                ASSERT_EQ(run(std::string("r = f(") + v[0] + ", " + v[1] + ")"), 0) << out;
+                got[opt] = value("r");
+                mo_freefcn(fcn("f"));
+            }
+            EXPECT_EQ(got[1], got[0]) << v[0] << " " << o << " " << v[1];
+            EXPECT_TRUE(got[0] == 0 || got[0] == 13) << v[0] << " " << o << " " << v[1];
+            ntrue += got[0] == 13;
+        }
+    }
+    // < holds for 1 2 and 1 .; <= adds the three ties; > and >= mirror them
+    EXPECT_EQ(ntrue, 2 + 5 + 2 + 5);
 }
 
 // ---- structures --------------------------------------------------------------------------------

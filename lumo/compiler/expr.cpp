@@ -873,7 +873,9 @@ void cc_exprtok(compiler& c, int a, int b)
 
 int cc_expr(int term)
 {
-    auto w = std::make_unique<expr_work_area>();
+    // Default-initialised, not zeroed: bump readies every slot load fills, and nothing reads
+    // a slot at or past w->n (the ranges compiled are within [0, n)).
+    auto w = std::make_unique_for_overwrite<expr_work_area>();
     load(*w, term);
     balance(*w);
     w->comma = 1;

@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/interp/store.h"
 #include "engine/output/output.h"
+#include "lumo/compiler/cc.h"
 #include "lumo/compiler/compiler_state.h"
 #include "lumo/compiler/workarea.h"
 #include "lumo/runtime/opcodes.h"
@@ -296,6 +298,27 @@ TEST_F(WorkAreaTest, AddressServices)
     };
     for (auto& c : cases)
         EXPECT_EQ(newadr(c.pos, c.start, c.end, c.target), c.want) << c.pos << " " << c.target;
+}
+
+// The optimizer fuses a load with the member access after it even when a removed instruction
+// stood between them: here a jump to the next word, dropped in the same walk. The fused
+// instruction's words must end up side by side, and the jump's removal must not leave a landing.
+TEST_F(WorkAreaTest, OptimizerFusesAcrossARemovedInstruction)
+{
+    mop_add(1010);
+    mop_add(0);
+    mop_add(opldloc);
+    mop_add(3);
+    mop_add(opjump);
+    fu_refadr();
+    mop_add(6);
+    mop_add(opdrill);
+    mop_add(1);
+    mop_add(opret);
+    cc_optimize();
+    std::vector<int32_t> got(code(), code() + here());
+    std::vector<int32_t> want = {1010, 0, opldmatd, 3, 1, opret};
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace

@@ -772,6 +772,17 @@ inline int assign(lumo_matrix* d)
     return cpymat(d, v, 1);
 }
 
+// In `s = s + y` the sum goes to s by the very next instruction, which writes s's object in
+// place; writing the sum there at once is the same and spares the temporary. The operand the
+// store names (a or b, a real 1 x 1 that is no view), or null.
+inline lumo_matrix* storedinto(lumo_matrix* a, lumo_matrix* b)
+{
+    const int32_t* next = m_rt.pc + 1;
+    if (*next != opstopop && *next != opsto) return nullptr;
+    lumo_matrix* d = m_rt.frame[next[1]];
+    return d == a ? a : d == b ? b : nullptr;
+}
+
 inline int stepinc(lumo_matrix* x, double by)
 {
     double* v = incelement(x);
@@ -881,7 +892,7 @@ void m_xeq(lumo_function* f, int argc)
                     double x = rdata(a)[0], y = rdata(b)[0];
                     double s = is_missing(x) || is_missing(y) ? misval : x + y;
                     if (!std::isfinite(s)) s = misval;
-                    lumo_matrix* r = a->cnt == 1 ? a : b->cnt == 1 ? b : nullptr;
+                    lumo_matrix* r = a->cnt == 1 ? a : b->cnt == 1 ? b : storedinto(a, b);
                     if (!r) {
                         r = m_mktsmat();
                         if (!r) continue;
@@ -891,6 +902,31 @@ void m_xeq(lumo_function* f, int argc)
                     break;
                 }
                 ::opplus();
+                if (m_xrc) continue;
+                break;
+            }
+            case lumo_op::oplt:
+            case lumo_op::ople:
+            case lumo_op::opgt:
+            case lumo_op::opge: {
+                // A comparison of two real 1 x 1 arrays that a jump on its flag follows: that
+                // jump pops the result unread, so none is made.
+                lumo_matrix* b = m_stak[0];
+                lumo_matrix* a = m_stak[-1];
+                if (m_rt.pc[1] == opjmpf && ismatrix(a) && ismatrix(b) && a->eltype == lumo_real &&
+                    b->eltype == lumo_real && !isview(a) && !isview(b) && a->rows == 1 && a->cols == 1 &&
+                    b->rows == 1 && b->cols == 1) {
+                    double x = rdata(a)[0], y = rdata(b)[0];
+                    m_condflag = op == lumo_op::oplt   ? x < y
+                                 : op == lumo_op::ople ? x <= y
+                                 : op == lumo_op::opgt ? x > y
+                                                       : x >= y;
+                    m_pop();
+                    m_pop();
+                    m_rt.pc = m_condflag ? m_rt.pc + 3 : m_ops + m_rt.pc[2];
+                    continue;
+                }
+                coplist.fn[op]();
                 if (m_xrc) continue;
                 break;
             }

@@ -196,18 +196,28 @@ int buildwrk(build_ctx& c, double* nout)
     auto wprime = [&](double wt) { return c.aweights ? wt / c.meanw : wt; };
     auto contrib = [&](double wt) { return c.aweights ? 1.0 : wt; };
     if (!d->constant) d->dev = 0;
-    if (d->constant && d->dev) {
-        std::vector<double> sy(static_cast<size_t>(p), 0.0);
-        double den = 0;
-        for (int j = nobs1; j <= nobs2; ++j) {
-            if (poll_break()) return 1;
+    // Centred products in one pass over the data: each sum is taken about a shift s, the
+    // mean of the first usable observations (close to the mean, so little cancels), and
+    // moved to the mean m at the end:
+    //   sum w (y - m) v = sum w (y - s) v - (m - s) sum w v,
+    //   sum w (y - m)(y' - m') = sum w (y - s)(y' - s') - d D' - D d' + d d' W,
+    // d = m - s, D = sum w (y - s), W = sum w. The mean itself is summed from the values.
+    const bool centre = d->constant && d->dev;
+    std::vector<double> s0(static_cast<size_t>(p), 0.0), sy(static_cast<size_t>(p), 0.0);
+    double den = 0, W = 0;
+    if (centre) {
+        constexpr int lead = 256;
+        double w0 = 0;
+        int got = 0;
+        for (int j = nobs1; j <= nobs2 && got < lead; ++j) {
             if (!touse(c, j, &w)) continue;
             const double wp = wprime(w);
-            for (int i = 0; i < p; ++i) sy[i] += wp * c.y[i];
-            den += contrib(w);
+            for (int i = 0; i < p; ++i) s0[i] += wp * c.y[i];
+            w0 += wp;
+            ++got;
         }
-        if (den == 0) return 2000;
-        for (int i = 0; i < p; ++i) c.shift[i] = sy[i] / den;
+        if (got)
+            for (int i = 0; i < p; ++i) s0[i] /= w0;
     }
     for (int i = 0; i <= p; ++i)
         for (int k = 0; k <= p; ++k) c.A[static_cast<size_t>(i) * c.ms + k] = 0;
@@ -226,6 +236,14 @@ int buildwrk(build_ctx& c, double* nout)
         if (mark) bstore(mark, j, 1);
         if (int rc = setvec(c)) return rc;
         const double wp = wprime(w);
+        if (centre) {
+            for (int i = 0; i < p; ++i) {
+                sy[i] += wp * c.y[i];
+                c.y[i] -= s0[i];
+            }
+            den += contrib(w);
+            W += wp;
+        }
         at(c, p, p) += contrib(w);
         for (int i = 0; i < p; ++i) {
             const double wy = wp * c.y[i];
@@ -238,6 +256,20 @@ int buildwrk(build_ctx& c, double* nout)
             at(c, p, cj) += wv;
             for (int i = 0; i < p; ++i) at(c, i, cj) += wv * c.y[i];
             for (size_t u = t; u < T; ++u) at(c, cj, c.col[u]) += wv * c.val[u];
+        }
+    }
+    if (centre) {
+        if (den == 0) return 2000;
+        std::vector<double> dlt(static_cast<size_t>(p)), D(static_cast<size_t>(p));
+        for (int i = 0; i < p; ++i) {
+            c.shift[i] = sy[i] / den;
+            dlt[i] = c.shift[i] - s0[i];
+            D[i] = at(c, i, p);
+        }
+        for (int i = 0; i < p; ++i) {
+            for (int k = i; k < p; ++k) at(c, i, k) += dlt[i] * dlt[k] * W - dlt[i] * D[k] - dlt[k] * D[i];
+            at(c, i, p) = D[i] - dlt[i] * W;
+            for (int cj = p + 1; cj <= p + d->ncols; ++cj) at(c, i, cj) -= dlt[i] * at(c, p, cj);
         }
     }
     const int last = p + d->ncols;

@@ -1,0 +1,74 @@
+// bench/lumo_fft_bench.cpp: the Fourier transform and the GHK simulator, printed as bench rows:
+// _fft of 2^20 complex elements; _ghk with derivatives at m = 5, 10 and 20 with 1,000 draws,
+// each probability printed beside its time (scipy's cdf of the same problem is printed by
+// bench/lumo_fft.sh). Built and run by bench/lumo_fft.sh.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+
+#include "lumo/compiler/compiler_state.h"
+#include "lumo/compiler/registry.h"
+#include "lumo/runtime/runtime.h"
+#include "lumo/runtime/runtime_state.h"
+
+namespace {
+using clk = std::chrono::steady_clock;
+double since(clk::time_point t0) { return std::chrono::duration<double>(clk::now() - t0).count(); }
+
+// Calls the built-in with the arguments pushed and times it; the result stays on the stack
+// for the caller to read and pop.
+double run(const char* name, std::initializer_list<lumo_matrix*> args)
+{
+    for (lumo_matrix* a : args) m_push(a);
+    auto t0 = clk::now();
+    cbilist[size_t(bis[m_findbuiltin(name)].slot)](int(args.size()));
+    double t = since(t0);
+    if (m_xrc) std::printf("%s failed: %d\n", name, m_xrc);
+    return t;
+}
+
+// The problem of size m that the scipy side builds the same way: V with unit diagonal and
+// correlation 0.3 between neighbours, bounds 0.5 + 0.1 i.
+void problem(int m, lumo_matrix** x, lumo_matrix** V)
+{
+    *x = m_mkmat("x", lumo_real, 1, m);
+    *V = m_mkmat("V", lumo_real, m, m);
+    for (int i = 0; i < m; ++i) {
+        rdata(*x)[i] = 0.5 + 0.1 * i;
+        for (int j = 0; j < m; ++j) rdata(*V)[i * m + j] = i == j ? 1.0 : (i - j == 1 || j - i == 1) ? 0.3 : 0.0;
+    }
+}
+}  // namespace
+
+int main()
+{
+    lumostakinit();
+    if (init_bis()) return 1;
+    init_cbilist();
+
+    const int64_t n = int64_t(1) << 20;
+    lumo_matrix* h = m_mkmat("h", lumo_complex, 1, uint64_t(n));
+    for (int64_t k = 0; k < n; ++k) {
+        rdata(h)[k] = std::sin(double(k % 1000003) * 0.7);
+        rdata(h)[n + k] = std::cos(double(k % 999983) * 0.3);
+    }
+    std::printf("row\tFFT of 2^20 complex elements\tNexum\t%.4f\n", run("_fft", {h}));
+    m_pop();
+
+    for (int m : {5, 10, 20}) {
+        lumo_matrix *x, *V;
+        problem(m, &x, &V);
+        lumo_matrix* opts = m_mkmat("opts", lumo_real, 1, 3);
+        rdata(opts)[0] = 1;   // derivatives
+        rdata(opts)[1] = 2;   // Hammersley
+        rdata(opts)[2] = 1000;
+        double t = run("_ghk", {x, V, opts});
+        double p = m_xrc ? NAN : rdata(pdata(m_stak[0])[0])[0];
+        m_xrc = 0;
+        m_pop();
+        std::printf("GHK m = %d, 1,000 draws: probability %.6f\n", m, p);
+        std::printf("row\tGHK with derivatives, m = %d, 1,000 draws\tNexum\t%.4f\n", m, t);
+    }
+    return 0;
+}
