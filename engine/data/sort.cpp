@@ -3,8 +3,9 @@
 //
 // The dataset is sorted by permuting the observation map. Keys are copied once into arrays
 // (numbers as doubles with NaN read as missing, strings as pointers into the records, which
-// never move during a sort), the scheme of sortengine.h permutes those arrays, and the record
-// numbers are written back at the end (also after a Break: every order is valid). Then the
+// never move during a sort; small integers straight as ranks), the scheme of sortengine.h
+// orders their positions, and the record numbers are written back in that order at the end
+// (also after a Break: every order is valid). Then the
 // records themselves are put in that order and the map becomes the identity again, so that
 // later passes over the data read memory in sequence.
 #include <algorithm>
@@ -83,11 +84,12 @@ inline int scmp(const char* x, const char* y, int w)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// One or two numeric keys carried in the element itself: the common case, cache-friendly.
+// One or two numeric keys carried in the element itself, with its position: the common case,
+// cache-friendly.
 template <int NK>
 struct numelem {
     double k[NK];
-    int32_t rec;
+    int32_t pos;
 };
 
 template <int NK>
@@ -98,6 +100,7 @@ struct numcmp {
             if (int c = dcmp(x.k[i], y.k[i])) return c;
         return 0;
     }
+    int32_t pos(const numelem<NK>& x) const { return x.pos; }
 };
 
 // Maps a double to an unsigned integer in the same order (no NaN reaches here).
@@ -176,6 +179,56 @@ void distinct_sort(numelem<2>* b, size_t n, numcmp<2>& cmp)
     }
 }
 
+// The record of a handle: the handle itself, or through the map when handles are observations.
+inline int64_t recof(int32_t h, bool viamap) { return viamap ? mapj[h - 1] : h; }
+
+// Whether v is one of the missing values . .a .. .z; its letter number to *code.
+inline bool missingcode(double v, int* code)
+{
+    const uint64_t u = std::bit_cast<uint64_t>(v), u0 = std::bit_cast<uint64_t>(misval);
+    if (u < u0 || ((u - u0) & ((uint64_t{1} << 40) - 1)) != 0 || ((u - u0) >> 40) > 26) return false;
+    if (code) *code = static_cast<int>((u - u0) >> 40);
+    return true;
+}
+
+// Ranks straight from one numeric key when its values are integers in a range narrow enough
+// for ties to be certain (fewer possible values than elements): the value less the least,
+// missing values after the largest in their order. Ranks compare as the values do, so the
+// exchange sequence runs on them with no sort to find them and no array of doubles. Returns
+// the elements {rank, position}, or null when the key does not qualify.
+big_array<sortengine::rankel> direct_ranks(const int32_t* recs, int n, bool viamap, int key)
+{
+    const unsigned char t = typlist[key - 1];
+    const char* base = xtraptr + mapi[key - 1];
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (int p = 0; p < n; ++p) {
+        const double v = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
+        if (v >= misval) {
+            if (!missingcode(v, nullptr)) return nullptr;
+        } else {
+            if (v != std::trunc(v)) return nullptr;
+            if (!any || v < lo) lo = v;
+            if (!any || v > hi) hi = v;
+            any = true;
+        }
+    }
+    // Values lo..hi and 27 missing values: fewer than n of them leaves a tie for sure.
+    const double span = any ? hi - lo + 1 : 0;
+    if (!(span + 27 < n)) return nullptr;
+    auto w = big_array_of<sortengine::rankel>(static_cast<size_t>(n));
+    if (!w) throw std::bad_alloc();
+    const uint32_t top = static_cast<uint32_t>(span);
+    for (int p = 0; p < n; ++p) {
+        const double v = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
+        int code = 0;
+        const uint32_t r = v >= misval ? (missingcode(v, &code), top + static_cast<uint32_t>(code))
+                                       : static_cast<uint32_t>(v - lo);
+        w[p] = sortengine::rankel{r, p};
+    }
+    return w;
+}
+
 // Any keys: the element is a position into the extracted key columns.
 struct keycol {
     bool str;
@@ -194,10 +247,8 @@ struct poscmp {
         }
         return 0;
     }
+    int32_t pos(int32_t x) const { return x; }
 };
-
-// The record of a handle: the handle itself, or through the map when handles are observations.
-inline int64_t recof(int32_t h, bool viamap) { return viamap ? mapj[h - 1] : h; }
 
 // Reads the keys of the handles recs[0..n-1].
 std::vector<keycol> extract(const int32_t* keys, int nkeys, const int32_t* recs, size_t n, bool viamap)
@@ -299,7 +350,16 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
     // Without keys every observation compares equal (an empty _all).
     if (n == 0 || nkeys == 0) return 0;
     if (int rc = 0; inorder(recs, n, viamap, keys, nkeys, how, &rc)) return rc;
-    if (nkeys == 1 && allnumeric(keys, 1)) {
+    // The new order comes back as positions into recs.
+    auto order = big_array_of<int32_t>(static_cast<size_t>(n));
+    if (!order) throw std::bad_alloc();
+    int rc = 0;
+    const bool onenum = nkeys == 1 && allnumeric(keys, 1);
+    auto direct = onenum ? direct_ranks(recs, n, viamap, keys[0]) : big_array<sortengine::rankel>();
+    if (direct) {
+        sortengine::rankcmp cmp;
+        rc = sortengine::order_sort(direct.get(), n, first, shuffles, cmp, order.get(), how, true);
+    } else if (onenum) {
         // Written in full below: no zero-filling pass over the array first.
         auto a = big_array_of<numelem<1>>(static_cast<size_t>(n));
         if (!a) throw std::bad_alloc();
@@ -307,14 +367,11 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
         char* base = xtraptr + mapi[keys[0] - 1];
         for (int p = 0; p < n; ++p) {
             a[p].k[0] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
-            a[p].rec = recs[p];
+            a[p].pos = p;
         }
         numcmp<1> cmp;
-        int rc = sortengine::order_sort(a.get(), n, first, shuffles, cmp, how);
-        for (int p = 0; p < n; ++p) recs[p] = a[p].rec;
-        return rc;
-    }
-    if (nkeys == 2 && allnumeric(keys, 2)) {
+        rc = sortengine::order_sort(a.get(), n, first, shuffles, cmp, order.get(), how);
+    } else if (nkeys == 2 && allnumeric(keys, 2)) {
         auto a = big_array_of<numelem<2>>(static_cast<size_t>(n));
         if (!a) throw std::bad_alloc();
         for (int k = 0; k < 2; ++k) {
@@ -322,20 +379,28 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
             char* base = xtraptr + mapi[keys[k] - 1];
             for (int p = 0; p < n; ++p) a[p].k[k] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
         }
-        for (int p = 0; p < n; ++p) a[p].rec = recs[p];
+        for (int p = 0; p < n; ++p) a[p].pos = p;
         numcmp<2> cmp;
-        int rc = sortengine::order_sort(a.get(), n, first, shuffles, cmp, how);
-        for (int p = 0; p < n; ++p) recs[p] = a[p].rec;
-        return rc;
+        rc = sortengine::order_sort(a.get(), n, first, shuffles, cmp, order.get(), how);
+    } else {
+        std::vector<keycol> cols = extract(keys, nkeys, recs, static_cast<size_t>(n), viamap);
+        std::vector<int32_t> pos(static_cast<size_t>(n));
+        for (int p = 0; p < n; ++p) pos[p] = p;
+        poscmp cmp{&cols};
+        rc = sortengine::order_sort(pos.data(), n, first, shuffles, cmp, order.get(), how);
     }
-    std::vector<keycol> cols = extract(keys, nkeys, recs, static_cast<size_t>(n), viamap);
-    std::vector<int32_t> pos(static_cast<size_t>(n));
-    for (int p = 0; p < n; ++p) pos[p] = p;
-    poscmp cmp{&cols};
-    int rc = sortengine::order_sort(pos.data(), n, first, shuffles, cmp, how);
-    std::vector<int32_t> out(static_cast<size_t>(n));
-    for (int p = 0; p < n; ++p) out[p] = recs[pos[p]];
-    std::copy(out.begin(), out.end(), recs);
+    if (*how == sortengine::reversed || *how == sortengine::shuffled) {
+        // Handles that run up by one (the dataset's records after an earlier sort) need no lookup.
+        bool run = true;
+        for (int p = 1; p < n && run; ++p) run = recs[p] == recs[0] + p;
+        if (run) {
+            const int32_t r0 = recs[0];
+            for (int p = 0; p < n; ++p) recs[p] = r0 + order[p];
+        } else {
+            for (int p = 0; p < n; ++p) order[p] = recs[order[p]];
+            std::copy(order.get(), order.get() + n, recs);
+        }
+    }
     return rc;
 }
 }  // namespace

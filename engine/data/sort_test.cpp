@@ -388,39 +388,239 @@ TEST(SortGenerator, SkipEqualsDrawing)
     setsortseed(1001);
 }
 
-// With ties, the order is the one the plain exchange sequence gives: the draws one by one,
-// each exchange done as drawn, then the partitioning sort.
+// The plain exchange sequence, written out step by step as a reference for the sorts, which
+// reach the same order by faster means: the draws one by one, each exchange done as drawn,
+// then the partitioning sort with its recursion.
+template <class E, class C>
+void plain_partition(std::vector<E>& a, int lo, int hi, const C& cmp)
+{
+    for (;;) {
+        if (lo >= hi) return;
+        const E piv = a[static_cast<size_t>(hi)];
+        int i = lo - 1, j = hi, r = 0;
+        for (;;) {
+            do {
+                ++i;
+                r = cmp(a[static_cast<size_t>(i)], piv);
+            } while (r < 0);
+            do {
+                --j;
+            } while (j > i && cmp(a[static_cast<size_t>(j)], piv) > 0);
+            if (j > i) std::swap(a[static_cast<size_t>(i)], a[static_cast<size_t>(j)]);
+            else break;
+        }
+        if (r != 0 || i == hi) {
+            std::swap(a[static_cast<size_t>(i)], a[static_cast<size_t>(hi)]);
+            plain_partition(a, lo, i - 1, cmp);
+            lo = i + 1;
+        } else {
+            int k = i + 1;
+            while (k < hi && cmp(a[static_cast<size_t>(k)], piv) == 0) ++k;
+            std::swap(a[static_cast<size_t>(k)], a[static_cast<size_t>(hi)]);
+            plain_partition(a, k + 1, hi, cmp);
+            int m = i - 1;
+            while (m > lo && cmp(a[static_cast<size_t>(m)], a[static_cast<size_t>(i)]) == 0) --m;
+            hi = m;
+        }
+    }
+}
+
+// The observation order (ids) the plain sequence gives for rows whose keys compare by cmp,
+// observations first..first+n-1 with `shuffles` exchanges; when the rows are all equal or
+// already ascending nothing moves.
+template <class E, class C>
+std::vector<int> plain_sort(std::vector<E> a, const C& cmp, int first, int64_t shuffles)
+{
+    const int n = static_cast<int>(a.size());
+    int i = 0, d = 0;
+    for (; i + 1 < n && d == 0; ++i) d = cmp(a[static_cast<size_t>(i)], a[static_cast<size_t>(i + 1)]);
+    bool monotone = true;
+    for (int j = i; j + 1 < n && monotone; ++j) {
+        const int e = cmp(a[static_cast<size_t>(j)], a[static_cast<size_t>(j + 1)]);
+        monotone = e == 0 || e == d;
+    }
+    if (d != 0 && monotone && d > 0) std::reverse(a.begin(), a.end());
+    if (d != 0 && !monotone) {
+        srndobs(first, first + n - 1);
+        for (int64_t s = 0; s < shuffles; ++s) {
+            const int x = rndobs() - first;
+            const int y = rndobs() - first;
+            std::swap(a[static_cast<size_t>(x)], a[static_cast<size_t>(y)]);
+        }
+        plain_partition(a, 0, n - 1, cmp);
+    }
+    std::vector<int> ids;
+    for (const E& e : a) ids.push_back(e.id);
+    return ids;
+}
+
+// Many tied keys of every kind, sizes on both sides of where the sort changes method (long
+// partitions, the library sort, ranks read straight from small integers): the order of ties
+// and the seed afterwards are the plain sequence's, bit for bit.
 TEST(Sort, TiesFollowThePlainExchangeSequence)
 {
-    struct elem {
-        double x;
+    struct row {
+        double a, b;
+        std::string s;
         int id;
     };
-    struct bykey {
-        int operator()(const elem& a, const elem& b) const { return a.x < b.x ? -1 : (a.x > b.x ? 1 : 0); }
-    };
-    for (int n : {50, 5000, 40000}) {
-        std::mt19937 g(static_cast<unsigned>(n));
-        std::vector<double> xs(static_cast<size_t>(n));
-        for (auto& v : xs) v = static_cast<double>(g() % (n / 10 + 1));
-        std::vector<elem> ref;
-        for (int j = 1; j <= n; ++j) ref.push_back({xs[static_cast<size_t>(j - 1)], j});
-        setsortseed(4242);
-        srndobs(1, n);
-        for (int s = 0; s < n; ++s) {
-            int a = rndobs() - 1;
-            int b = rndobs() - 1;
-            std::swap(ref[static_cast<size_t>(a)], ref[static_cast<size_t>(b)]);
+    struct bykeys {
+        int nkeys;
+        bool str;   // the first key is the string s
+        int operator()(const row& x, const row& y) const
+        {
+            if (str) {
+                const int c = std::strcmp(x.s.c_str(), y.s.c_str());
+                if (c) return c < 0 ? -1 : 1;
+            } else if (x.a != y.a) {
+                return x.a < y.a ? -1 : 1;
+            }
+            if (nkeys > 1 && x.b != y.b) return x.b < y.b ? -1 : 1;
+            return 0;
         }
-        bykey cmp;
-        ASSERT_TRUE(sortengine::partition_sort(ref.data(), 0, n - 1, cmp));
-        const int after = sortseed();
+    };
+    struct kind {
+        const char* what;
+        int type;          // storage type of a (or of s when str)
+        bool str;
+        const char* line;  // the sort command
+        int nkeys;
+    };
+    const kind kinds[] = {
+        {"double with missing", nx_double, false, "sort a", 1},
+        {"long", nx_long, false, "sort a", 1},
+        {"int", nx_int, false, "sort a", 1},
+        {"byte", nx_byte, false, "sort a", 1},
+        {"float", nx_float, false, "sort a", 1},
+        {"two numeric keys", nx_double, false, "sort a b", 2},
+        {"string", 3, true, "sort s", 1},
+        {"string and number", 3, true, "sort s b", 2},
+        {"range", nx_double, false, "sort a in 7/-3", 1},
+    };
+    std::mt19937_64 g(20261217);
+    const int sizes[] = {2, 3, 17, 255, 511, 512, 513, 600, 1023, 1030, 2048, 4095, 4096, 4097, 9000, 40000};
+    for (const kind& k : kinds) {
+        for (int n : sizes) {
+            if (std::strstr(k.line, " in ") && n < 12) continue;
+            for (int rep = 0; rep < 4; ++rep) {
+                // Distinct values: a handful, about n/10, about n/2, about 2n (ties still likely).
+                const uint64_t spread[] = {3, static_cast<uint64_t>(n / 10 + 1), static_cast<uint64_t>(n / 2 + 1),
+                                           static_cast<uint64_t>(2 * n)};
+                const uint64_t m = spread[rep];
+                fresh_dataset(16 << 20);
+                ASSERT_EQ(addvar("a", k.str ? nx_double : k.type), 0);
+                ASSERT_EQ(addvar("b", nx_double), 0);
+                ASSERT_EQ(addvar("s", k.str ? k.type : 3), 0);
+                ASSERT_EQ(addvar("id", nx_long), 0);
+                ASSERT_EQ(set_obs_u(n), 0);
+                i_nvar = nvar;
+                std::vector<row> rows;
+                for (int j = 1; j <= n; ++j) {
+                    const uint64_t u = g();
+                    double a = static_cast<double>(u % m) - static_cast<double>(m / 3);
+                    if (k.type == nx_byte) a = static_cast<double>(u % m % 200) - 100;
+                    if (k.type == nx_double) {
+                        if (rep % 2) a *= 0.5;   // halves need ranks from a sort; integers have them at once
+                        if (u % 53 == 0) a = misval;
+                        else if (u % 59 == 0) a = nxmissing(1 + static_cast<int>((u >> 20) % 26));
+                        else if (a == 0 && (u >> 40) % 2) a = -0.0;
+                    } else if (k.type == nx_float) {
+                        a *= 0.25;
+                    } else if (u % 61 == 0) {
+                        a = misval;
+                    }
+                    const double b = static_cast<double>((u >> 32) % 3);
+                    std::string s = std::to_string(u % m % 17);
+                    if ((u >> 24) % 5 == 0) s = "";
+                    store(1, j, a);
+                    store(2, j, b);
+                    sstore(3, j, s.c_str());
+                    store(4, j, j);
+                    rows.push_back({nexum_data(1, j), b, s, j});
+                }
+                int first = 1, last = n;
+                if (std::strstr(k.line, " in ")) first = 7, last = n - 2;
+                const int seed = static_cast<int>(g() & 0x7FFFFFFF);
+                setsortseed(seed);
+                std::vector<row> part(rows.begin() + (first - 1), rows.begin() + last);
+                std::vector<int> want = plain_sort(part, bykeys{k.nkeys, k.str}, first, last - first + 1);
+                for (int j = 1; j < first; ++j) want.insert(want.begin() + (j - 1), j);
+                for (int j = last + 1; j <= n; ++j) want.push_back(j);
+                const int after = sortseed();
+                setsortseed(seed);
+                ASSERT_EQ(run(k.line), 0) << k.what;
+                ASSERT_EQ(sortseed(), after) << k.what << " n " << n << " spread " << m;
+                for (int j = 1; j <= n; ++j)
+                    ASSERT_EQ(nexum_data(4, j), want[static_cast<size_t>(j - 1)])
+                        << k.what << " n " << n << " spread " << m << " obs " << j;
+            }
+        }
+    }
+    setsortseed(1001);
+}
 
-        make(xs, 8 << 20);
-        setsortseed(4242);
-        ASSERT_EQ(run("sort x"), 0);
-        EXPECT_EQ(sortseed(), after) << n;
-        for (int j = 1; j <= n; ++j) ASSERT_EQ(nexum_data(2, j), ref[static_cast<size_t>(j - 1)].id) << n << " obs " << j;
+// The index sorts share the sequence, with their own count of exchanges and the slots read
+// through the observation map: ties in the index come out as the plain sequence puts them.
+TEST(Sort, IndexSortTiesFollowThePlainExchangeSequence)
+{
+    struct row {
+        double a, b;
+        int id;
+    };
+    struct bykeys {
+        int nkeys;
+        int operator()(const row& x, const row& y) const
+        {
+            if (x.a != y.a) return x.a < y.a ? -1 : 1;
+            if (nkeys > 1 && x.b != y.b) return x.b < y.b ? -1 : 1;
+            return 0;
+        }
+    };
+    std::mt19937_64 g(99);
+    for (int n : {40, 700, 5000}) {
+        for (bool halves : {false, true}) {
+            for (int nkeys : {1, 2}) {
+                fresh_dataset(8 << 20);
+                ASSERT_EQ(addvar("a", nx_double), 0);
+                ASSERT_EQ(addvar("b", nx_double), 0);
+                ASSERT_EQ(addvar("ix", nx_long), 0);
+                ASSERT_EQ(set_obs_u(n), 0);
+                std::vector<row> rows;
+                for (int j = 1; j <= n; ++j) {
+                    const uint64_t u = g();
+                    double a = static_cast<double>(u % static_cast<uint64_t>(n / 8 + 1));
+                    if (halves) a /= 2;
+                    if (u % 31 == 0) a = nxmissing(static_cast<int>((u >> 8) % 27));
+                    store(1, j, a);
+                    store(2, j, static_cast<double>((u >> 32) % 2));
+                }
+                // Slots first..last list the observations in a scrambled order.
+                const int first = 3, last = n - 2;
+                std::vector<int> obs;
+                for (int j = 1; j <= n; ++j) obs.push_back(j);
+                std::shuffle(obs.begin(), obs.end(), g);
+                for (int s = 1; s <= n; ++s) istore(3, s, obs[static_cast<size_t>(s - 1)]);
+                for (int s = first; s <= last; ++s) {
+                    const int j = obs[static_cast<size_t>(s - 1)];
+                    rows.push_back({nexum_data(1, j), nexum_data(2, j), j});
+                }
+                const int seed = 4711 + n;
+                setsortseed(seed);
+                const int64_t shuffles = nkeys == 1 ? (last - first + 1) / 2 : (last - first) / 2;
+                std::vector<int> want = plain_sort(rows, bykeys{nkeys}, first, shuffles);
+                const int after = sortseed();
+                setsortseed(seed);
+                int16_t keys[] = {1, 2, 0};
+                if (nkeys == 1) {
+                    ASSERT_EQ(sortvar0(1, 3, first, last), 0);
+                } else {
+                    ASSERT_EQ(sortvar1(keys, 3, first, last, 0), 0);
+                }
+                EXPECT_EQ(sortseed(), after) << n << " " << nkeys;
+                for (int s = first; s <= last; ++s)
+                    ASSERT_EQ(idata(3, s), want[static_cast<size_t>(s - first)]) << n << " " << nkeys << " slot " << s;
+            }
+        }
     }
     setsortseed(1001);
 }

@@ -6,7 +6,8 @@
 // and a partitioning sort with the last element as pivot that splits off runs equal to the
 // pivot. The same seed therefore gives the same order of ties. The keys are copied out of
 // the dataset once, so a comparison reads adjacent memory rather than going through the
-// observation map.
+// observation map; when ties send a sort through the exchange sequence, it runs on the ranks
+// of the keys, which compare exactly as the keys do.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -49,6 +50,71 @@ void heapsort(E* a, int lo, int hi, C& cmp)
     }
 }
 
+// One partition of a[lo..hi] around the pivot a[hi], with the exchanges of the plain loop
+// (i up past elements below the pivot, j down past elements above it, exchange, until they
+// meet). The k-th stop of i (the k-th element from the left not below the pivot) is exchanged
+// with the k-th stop of j (from the right, not above it) while they have not met, and these
+// exchanges touch distinct places, so long ranges gather the stops a block at a time from
+// both ends without branches and then pair them. Near the meeting point the plain loop takes
+// over from the last exchanged pair: the places it scans again hold what it would have found.
+// Sets *ip to where i stops and *rp to that element's comparison with the pivot (0 or +1);
+// returns false after a Break.
+template <class E, class C>
+bool partition_step(E* a, int lo, int hi, C& cmp, int* ip, int* rp)
+{
+    const E piv = a[hi];
+    int i = lo - 1, j = hi, rr = 0;
+    constexpr int block = 128;
+    if (hi - lo >= 4 * block) {
+        uint8_t offl[block], offr[block];
+        int nl = 0, sl = 0, nr = 0, sr = 0;
+        int l = lo, r = hi - 1, bl = 0, br = 0;   // next places to scan; bases of the blocks
+        while (r - l + 1 >= 2 * block) {
+            if (poll_break()) return false;
+            if (nl == 0) {
+                sl = 0;
+                bl = l;
+                for (int k = 0; k < block; ++k) {
+                    offl[nl] = static_cast<uint8_t>(k);
+                    nl += cmp(a[l + k], piv) >= 0;
+                }
+                l += block;
+            }
+            if (nr == 0) {
+                sr = 0;
+                br = r;
+                for (int k = 0; k < block; ++k) {
+                    offr[nr] = static_cast<uint8_t>(k);
+                    nr += cmp(a[r - k], piv) <= 0;
+                }
+                r -= block;
+            }
+            const int m = nl < nr ? nl : nr;
+            for (int t = 0; t < m; ++t) std::swap(a[bl + offl[sl + t]], a[br - offr[sr + t]]);
+            if (m) {
+                i = bl + offl[sl + m - 1];
+                j = br - offr[sr + m - 1];
+            }
+            nl -= m, sl += m, nr -= m, sr += m;
+        }
+    }
+    for (;;) {
+        if (poll_break()) return false;
+        do {
+            ++i;
+            rr = cmp(a[i], piv);
+        } while (rr < 0);
+        do {
+            --j;
+        } while (j > i && cmp(a[j], piv) > 0);
+        if (j > i) std::swap(a[i], a[j]);
+        else break;
+    }
+    *ip = i;
+    *rp = rr;
+    return true;
+}
+
 // The partitioning sort of a[lo..hi]. The specified recursion takes one part and loops on
 // the other; the parts are disjoint, so handling the smaller first from an explicit stack
 // gives the same result with a stack of O(log n) entries. Returns false after a Break.
@@ -77,25 +143,14 @@ bool partition_sort(E* a, int lo0, int hi0, C& cmp)
                 break;
             }
             ++depth;
-            const E piv = a[hi];
-            int i = lo - 1, j = hi, rr = 0;
-            for (;;) {
-                if (poll_break()) return false;
-                do {
-                    ++i;
-                    rr = cmp(a[i], piv);
-                } while (rr < 0);
-                do {
-                    --j;
-                } while (j > i && cmp(a[j], piv) > 0);
-                if (j > i) std::swap(a[i], a[j]);
-                else break;
-            }
+            int i = 0, rr = 0;
+            if (!partition_step(a, lo, hi, cmp, &i, &rr)) return false;
             int llo, lhi, rlo, rhi;
             if (rr != 0 || i == hi) {
                 std::swap(a[i], a[hi]);
                 llo = lo, lhi = i - 1, rlo = i + 1, rhi = hi;
             } else {
+                const E piv = a[hi];
                 int k = i + 1;
                 while (k < hi && cmp(a[k], piv) == 0) ++k;
                 std::swap(a[k], a[hi]);
@@ -116,8 +171,22 @@ bool partition_sort(E* a, int lo0, int hi0, C& cmp)
     return true;
 }
 
-// Sorts elements whose keys are known or hoped to be distinct: any ordering sort gives the
-// one result then. Elements with a single double key have a radix-sort overload beside them.
+// What the exchange sequence runs on once ties are known: the rank of an element's keys among
+// the distinct keys, and the position of the element. Ranks compare exactly as the keys do,
+// so every step of the sequence, and with it the order of ties, is the same; the element is
+// half the size of one with a double key, and comparing is one integer test.
+struct rankel {
+    uint32_t rank;
+    int32_t pos;
+};
+struct rankcmp {
+    int operator()(const rankel& x, const rankel& y) const { return x.rank < y.rank ? -1 : (x.rank > y.rank ? 1 : 0); }
+    int32_t pos(const rankel& x) const { return x.pos; }
+};
+
+// Puts elements in key order, ties in any order: with distinct keys that is the one sorted
+// order, with ties it gives the ranks. Elements with numeric keys have radix-sort overloads
+// beside them.
 template <class E, class C>
 void distinct_sort(E* b, size_t n, C& cmp)
 {
@@ -146,11 +215,27 @@ void shuffle(E* a, int first, int64_t shuffles)
     }
 }
 
-// Order test, then reversal or shuffle and partitioning sort of a[0..n-1], whose elements
-// stand for the observations (or slots) first..first+n-1. shuffles: the number of random
-// exchanges. The outcome goes to *how; returns stopflag.
+// The specified sequence on a[0..n-1] standing for first..first+n-1: the shuffle, then the
+// partitioning sort (both stop at a Break).
 template <class E, class C>
-int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, outcome* how)
+void run_sequence(E* a, int n, int first, int64_t shuffles, C& cmp)
+{
+    srndobs(first, first + n - 1);
+    shuffle(a, first, shuffles);
+    if (poll_break()) return;
+    partition_sort(a, 0, n - 1, cmp);
+}
+
+// Order test, then reversal or shuffle and partitioning sort of a[0..n-1], whose elements
+// stand for the observations (or slots) first..first+n-1; a[p] is the element of position p,
+// cmp.pos(a[p]) gives p back. shuffles: the number of random exchanges. The outcome goes to
+// *how; when it is reversed or shuffled, order[0..n-1] receives the positions in their new
+// order (also after a Break: every order is valid) and a is left in no particular order.
+// ties_certain: some keys are known to be equal, so no distinct-keys attempt is made.
+// Returns stopflag.
+template <class E, class C>
+int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, int32_t* order, outcome* how,
+               bool ties_certain = false)
 {
     *how = all_equal;
     int i = 0, d = 0;
@@ -175,38 +260,54 @@ int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, outcome* how)
             return 0;
         }
         *how = reversed;
+        int rc = 0;
         for (int h = 0; h < n / 2; ++h) {
-            if (poll_break()) return stopflag;
+            if (poll_break()) {
+                rc = stopflag;
+                break;
+            }
             std::swap(a[h], a[n - 1 - h]);
         }
-        return 0;
+        for (int p = 0; p < n; ++p) order[p] = cmp.pos(a[p]);
+        return rc;
     }
     *how = shuffled;
     // With no two keys equal the sorted order is unique, so the shuffle and partitioning
     // could only decide the order of ties: a library sort gives the same result, and the
     // generator is stepped as the shuffle would have stepped it. With ties the specified
-    // sequence runs, as it alone fixes their order.
-    {
-        // Scratch reused from sort to sort: a fresh block of this size costs more in page
-        // clearing than the sort itself.
-        auto b = big_array_of<E>(static_cast<size_t>(n));
-        if (!b) throw std::bad_alloc();
-        std::copy(a, a + n, b.get());
-        distinct_sort(b.get(), static_cast<size_t>(n), cmp);
-        bool distinct = true;
-        for (int k = 0; k + 1 < n && distinct; ++k) distinct = cmp(b[k], b[k + 1]) != 0;
-        if (poll_break()) return stopflag;
-        if (distinct) {
-            srndobs(first, first + n - 1);
-            skiprndobs(2 * shuffles);
-            std::copy(b.get(), b.get() + n, a);
-            return 0;
-        }
+    // sequence runs, as it alone fixes their order, on the ranks the library sort gives.
+    // Elements known to hold ties (ranks read straight from small integers) go to the
+    // sequence at once.
+    if (ties_certain) {
+        run_sequence(a, n, first, shuffles, cmp);
+        for (int p = 0; p < n; ++p) order[p] = cmp.pos(a[p]);
+        return stopflag;
     }
-    srndobs(first, first + n - 1);
-    shuffle(a, first, shuffles);
-    if (poll_break()) return stopflag;
-    partition_sort(a, 0, n - 1, cmp);
+    distinct_sort(a, static_cast<size_t>(n), cmp);
+    bool distinct = true;
+    for (int k = 0; k + 1 < n && distinct; ++k) distinct = cmp(a[k], a[k + 1]) != 0;
+    if (distinct || poll_break()) {
+        for (int p = 0; p < n; ++p) order[p] = cmp.pos(a[p]);
+        if (!distinct) return stopflag;
+        srndobs(first, first + n - 1);
+        skiprndobs(2 * shuffles);
+        return 0;
+    }
+    // Scratch reused from sort to sort: a fresh block of this size costs more in page
+    // clearing than the sort itself.
+    auto w = big_array_of<rankel>(static_cast<size_t>(n));
+    if (!w) throw std::bad_alloc();
+    uint32_t r = 0;
+    constexpr int ahead = 16;   // the writes land anywhere: fetch their lines early
+    for (int k = 0; k < n; ++k) {
+        if (k + ahead < n) __builtin_prefetch(w.get() + cmp.pos(a[k + ahead]), 1);
+        if (k && cmp(a[k - 1], a[k])) ++r;
+        const int32_t p = cmp.pos(a[k]);
+        w[p] = rankel{r, p};
+    }
+    rankcmp rcmp;
+    run_sequence(w.get(), n, first, shuffles, rcmp);
+    for (int p = 0; p < n; ++p) order[p] = w[p].pos;
     return stopflag;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/output/output_state.h"
 #include "lumo/builtins_data/bidata_internal.h"
 #include "lumo/builtins_data/builtins_data.h"
+#include "lumo/runtime/llib.h"
 
 using namespace bidata;
 
@@ -42,9 +43,11 @@ void resetcmdstate()
     dynmattype = 5;
 }
 
+// At its last value the clock restarts through m_resetclock, which also empties every cached
+// function look-up: a stamp must never come round again to match a stale cache.
 void advanceclock()
 {
-    if (m_sysclock >= 2147483646) m_sysclock = 1;
+    if (m_sysclock >= 2147483646) m_resetclock();
     else ++m_sysclock;
 }
 

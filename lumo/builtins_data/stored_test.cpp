@@ -134,6 +134,15 @@ TEST_F(Stored, ArgumentChecksInOrder)
     }
 }
 
+TEST_F(Stored, TheLumoClockRestartsAtTwoAfterItsLastValue)
+{
+    m_sysclock = 2147483645;
+    EXPECT_EQ(call("nexum", {str1("local x 1")}).rc, 0);
+    EXPECT_EQ(m_sysclock, 2147483646);
+    EXPECT_EQ(call("nexum", {str1("local x 1")}).rc, 0);
+    EXPECT_EQ(m_sysclock, 2);
+}
+
 TEST_F(Stored, SymmetricMatricesAreStoredPacked)
 {
     EXPECT_EQ(call("nx_matrix", {str1("S"), mat(2, 2, {1, 2, 2, 3})}).rc, 0);

@@ -16,6 +16,7 @@
 #include "engine/output/output.h"
 #include "lumo/compiler/cc.h"
 #include "lumo/compiler/compiler_state.h"
+#include "lumo/runtime/llib.h"
 #include "lumo/runtime/opcodes.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
@@ -460,6 +461,9 @@ void mention_unused()
 int cc_stofunc()
 {
     const mtyp_entry& e = T(P().rettype);
+    // The compiler's output must pass the check that every loaded member passes (it may be
+    // saved to a library): a refusal here is a fault of the compiler, never of the program.
+    if (!llib_verify(P().code, P().nwords, int8_t(e.eltype))) cc_fail("system failure:  code fails verification");
     return m_mkfcn(true, P().name, P().nwords, int8_t(e.eltype), e.org, P().code) ? 0 : 1;
 }
 

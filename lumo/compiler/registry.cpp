@@ -1,6 +1,8 @@
 // lumo/compiler/registry.cpp: the built-in registry's rows, their lookup, and the dispatch
 // table cbilist they index.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -613,6 +615,15 @@ void init_cbilist()
     for (const bis_entry* r = bis_rows; r->name[0]; ++r)
         if (names[size_t(r->slot)].empty()) names[size_t(r->slot)] = std::string(r->name) + "()";
     cbilist.assign(standins.begin(), standins.end());
+    // A handler reads the arguments its rows allow: loaded code may pass no other count.
+    std::vector<bool> rowed(bis_nslots, false);
+    cbiargs.assign(bis_nslots, lumo_biargs{0, INT32_MAX});
+    for (const bis_entry* r = bis_rows; r->name[0]; ++r) {
+        lumo_biargs& a = cbiargs[size_t(r->slot)];
+        a = rowed[size_t(r->slot)] ? lumo_biargs{std::min(a.fewest, r->minargs), std::max(a.most, r->maxargs)}
+                                   : lumo_biargs{r->minargs, r->maxargs};
+        rowed[size_t(r->slot)] = true;
+    }
     cbilist[0] = opnoop;
     for (int s : {4, 229, 230}) cbilist[size_t(s)] = binull;
     cbilist[273] = biopcount;

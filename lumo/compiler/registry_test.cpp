@@ -31,6 +31,7 @@ protected:
         vernum = saved_vernum;
         free_bis();
         cbilist.clear();
+        cbiargs.clear();
         LumoTest::TearDown();
     }
     int saved_vernum = 0;
@@ -214,6 +215,26 @@ TEST_F(RegistryTest, DispatchTableSlots)
     cbilist[0](0);
     EXPECT_EQ(m_xrc, 0);
     EXPECT_EQ(m_stak, base);
+}
+
+TEST_F(RegistryTest, ArgumentCountsBySlotForTheLoader)
+{
+    init_cbilist();
+    ASSERT_EQ(cbiargs.size(), size_t(bis_nslots));
+    struct {
+        int slot, fewest, most;
+    } cases[] = {
+        {12, 1, 1},            // abs
+        {14, 1, 1},            // log and ln share the slot
+        {23, 1, 200},          // printf
+        {318, 29, 29},         // _svy
+        {4, 0, INT32_MAX},     // no rows: the handler reads no argument
+        {0, 0, INT32_MAX},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(cbiargs[size_t(c.slot)].fewest, c.fewest) << c.slot;
+        EXPECT_EQ(cbiargs[size_t(c.slot)].most, c.most) << c.slot;
+    }
 }
 
 void fake_rows(int) { m_xrc = 1234; }

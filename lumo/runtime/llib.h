@@ -73,9 +73,11 @@ int llib_nmbr(int fd, const llib_header* h, int i, llib_member* m);
 int reversepgm(int32_t* code, int nwords);
 int reversestructdef(int32_t* code, int nwords);
 // Loaded code is checked before it becomes a function: instruction lengths, opcodes, jump
-// targets on instruction starts, literal operands in the literal sections, built-in slots,
-// frame slots within the frame the prologue builds, names inside the block; structure
-// definitions by their entries. argdata -1 marks a structure definition. true when sound.
+// targets on instruction starts, literal operands in the literal sections, built-in slots and
+// their argument counts, frame slots within the frame the prologue builds, names inside the
+// block, and the value-stack depth along every path (no instruction takes more entries than
+// the frame holds, paths meet at one depth); structure definitions by their entries.
+// argdata -1 marks a structure definition. true when sound.
 bool llib_verify(const int32_t* code, int nwords, int32_t argdata);
 
 // ---- the library search list ---------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/base/codes.h"
 #include "engine/files/files.h"
 #include "lumo/runtime/llib.h"
+#include "lumo/runtime/lumoasm.h"
 #include "lumo/runtime/testlumo.h"
 
 namespace {
@@ -73,6 +75,9 @@ protected:
     void SetUp() override
     {
         LumoTest::SetUp();
+        // Built-in argument counts only where a test installs them.
+        savedargs.swap(cbiargs);
+        cbiargs.clear();
         char tmpl[] = "/tmp/llib_testXXXXXX";
         dir = mkdtemp(tmpl);
         path = dir + "/ltest.llib";
@@ -82,9 +87,11 @@ protected:
         io_faults_clear();
         std::string cmd = "rm -rf '" + dir + "'";
         if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+        cbiargs.swap(savedargs);
         LumoTest::TearDown();
     }
     std::string dir, path;
+    std::vector<lumo_biargs> savedargs;
 };
 
 int32_t sw(int32_t v) { return static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(v))); }
@@ -164,6 +171,162 @@ TEST_F(LlibTest, VerifierAcceptsSoundCodeAndRefusesEachFault)
     c[5] = 470;
     EXPECT_FALSE(llib_verify(c.data(), int(c.size()), 0)) << "a built-in slot past the registry";
     EXPECT_FALSE(llib_verify(c.data(), 2, 0)) << "no instructions";
+}
+
+// A function of the prologue's argument checks with the body: entry jump, body, prologue, the
+// jump back to the body (the compiler's layout).
+std::vector<int32_t> fcn(const std::function<void(lumoasm&)>& body, const std::function<void(lumoasm&)>& prologue)
+{
+    lumoasm a;
+    int pro = a.label(), start = a.label();
+    a.jump(lumo_op::opjump, pro).mark(start);
+    body(a);
+    a.mark(pro);
+    prologue(a);
+    a.jump(lumo_op::opjump, start);
+    return a.words();
+}
+
+TEST_F(LlibTest, VerifierFollowsTheValueStackDepth)
+{
+    using namespace lumo_op;
+    auto noargs = [](lumoasm& a) { a.w({opnargs, 0}); };
+    auto onearg = [](lumoasm& a) { a.w({opnargs, 1}); };
+    // Optional arguments 1 and 2 created in order: two frame slots whatever was passed.
+    auto optional = [](lumoasm& a) {
+        a.w({oparg2, 0, 2, opolc_rm, 1}).name("a").w({opolc_rm, 2}).name("b");
+    };
+    struct program {
+        const char* what;
+        bool sound;
+        std::function<void(lumoasm&)> body, prologue;
+    } programs[] = {
+        {"a value returned", true, [](lumoasm& a) { a.w({opld1, opret}); }, noargs},
+        {"a return with nothing on the stack", false, [](lumoasm& a) { a.w({opret}); }, noargs},
+        {"a pop on an empty stack", false, [](lumoasm& a) { a.w({oppop, opld1, opret}); }, noargs},
+        {"a pop of the argument", true, [](lumoasm& a) { a.w({oppop, opld1, opret}); }, onearg},
+        {"a pop before the argument count is checked", false, [](lumoasm& a) { a.w({opld1, opret}); },
+         [](lumoasm& a) { a.w({oppop, opnargs, 1}); }},
+        {"a built-in call with one argument on the stack", true,
+         [](lumoasm& a) { a.w({opld1, opbiltin, 12, 1, opret}); }, noargs},
+        {"a built-in call with more arguments than the stack holds", false,
+         [](lumoasm& a) { a.w({opld1, opbiltin, 12, 2, opret}); }, noargs},
+        {"a call of a function with one argument on the stack", true,
+         [](lumoasm& a) { a.w({opld1, opcall, 0, 1, opret}); }, [](lumoasm& a) { a.w({opnargs, 0}).findf("f"); }},
+        {"a call of a function with more arguments than the stack holds", false,
+         [](lumoasm& a) { a.w({opld1, opcall, 0, 3, opret}); }, [](lumoasm& a) { a.w({opnargs, 0}).findf("f"); }},
+        {"a binary operator over one value", false, [](lumoasm& a) { a.w({opld1, lumo_op::opplus, opret}); }, noargs},
+        {"a subscripted store over two values", false,
+         [](lumoasm& a) { a.w({opld1, opld1, lumo_op::oplsstosmat1, opret}); }, noargs},
+        {"optional arguments created in order", true, [](lumoasm& a) { a.w({opldloc, 1, opret}); }, optional},
+        {"a store into the last frame slot", true, [](lumoasm& a) { a.w({opld1, opsto, 1, opret}); }, optional},
+        {"a frame slot above the stack's top", false, [](lumoasm& a) { a.w({opldloc, 2, opret}); }, optional},
+        {"a frame slot among the operands it takes", false, [](lumoasm& a) { a.w({opld1, opsto, 2, opret}); },
+         optional},
+        {"optional arguments created out of order", false, [](lumoasm& a) { a.w({opldloc, 1, opret}); },
+         [](lumoasm& a) { a.w({oparg2, 0, 2, opolc_rm, 2}).name("b").w({opolc_rm, 1}).name("a"); }},
+        {"more arguments than the value stack holds", false, [](lumoasm& a) { a.w({opld1, opret}); },
+         [](lumoasm& a) { a.w({opnargs, m_staksize}); }},
+        {"equal depths where two paths meet", true,
+         [](lumoasm& a) {
+             int join = a.label();
+             a.w({opld1, opld1}).jump(optst0, join).w({oppop, opld0}).mark(join).w({opret});
+         },
+         noargs},
+        {"different depths where two paths meet", false,
+         [](lumoasm& a) {
+             int join = a.label();
+             a.w({opld1, opld1}).jump(optst0, join).w({opld0}).mark(join).w({opret});
+         },
+         noargs},
+        {"a loop that grows the stack", false,
+         [](lumoasm& a) {
+             int top = a.label();
+             a.mark(top).w({opld1}).jump(opjump, top);
+         },
+         noargs},
+    };
+    for (const program& p : programs) {
+        std::vector<int32_t> c = fcn(p.body, p.prologue);
+        EXPECT_EQ(llib_verify(c.data(), int(c.size()), 0), p.sound) << p.what;
+    }
+}
+
+TEST_F(LlibTest, VerifierHoldsBuiltinCallsToTheirArgumentCounts)
+{
+    using namespace lumo_op;
+    cbiargs.assign(470, lumo_biargs{0, INT32_MAX});
+    cbiargs[12] = {1, 1};
+    cbiargs[23] = {1, 200};
+    struct call {
+        int32_t slot, onstack, argc;
+        bool sound;
+    } calls[] = {
+        {12, 1, 1, true},
+        {12, 1, 0, false},   // the handler would read above the stack's top
+        {12, 2, 2, false},
+        {23, 1, 1, true},
+        {23, 40, 40, true},
+        {23, 1, 0, false},
+        {4, 0, 0, true},     // a slot without rows: any count the stack holds
+        {4, 3, 3, true},
+    };
+    for (const call& c : calls) {
+        std::vector<int32_t> code = fcn(
+            [&](lumoasm& a) {
+                for (int k = 0; k < c.onstack; ++k) a.w({opld1});
+                a.w({opbiltin, c.slot, c.argc});
+                for (int k = c.argc; k < c.onstack; ++k) a.w({oppop});
+                a.w({opret});
+            },
+            [](lumoasm& a) { a.w({opnargs, 0}); });
+        EXPECT_EQ(llib_verify(code.data(), int(code.size()), 0), c.sound) << c.slot << " with " << c.argc;
+    }
+}
+
+TEST_F(LlibTest, AMemberThatUnderflowsIsNeverLoaded)
+{
+    using namespace lumo_op;
+    auto noargs = [](lumoasm& a) { a.w({opnargs, 0}); };
+    struct member {
+        const char* name;
+        std::vector<int32_t> code;
+        bool loads;
+    } members[] = {
+        {"sound", fcn([](lumoasm& a) { a.w({opld1, opbiltin, 12, 1, opret}); }, noargs), true},
+        {"biltin", fcn([](lumoasm& a) { a.w({opld1, opbiltin, 12, 3, opret}); }, noargs), false},
+        {"pop", fcn([](lumoasm& a) { a.w({oppop, opld1, opret}); }, noargs), false},
+        {"join", fcn([](lumoasm& a) {
+             int join = a.label();
+             a.w({opld1, opld1}).jump(optst0, join).w({opld0}).mark(join).w({opret});
+         }, noargs), false},
+    };
+    ASSERT_EQ(llib_create(path.c_str(), 0), 0);
+    llib_header h;
+    int fd = llib_init(&h, path.c_str(), llib_fl_write, 0);
+    ASSERT_GE(fd, 0);
+    for (const member& m : members) ASSERT_EQ(llib_add(fd, &h, mkfcn(m.name, m.code)), 0) << m.name;
+    llib_close(fd);
+
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    char savedpath[sizeof m_libpath];
+    std::memcpy(savedpath, m_libpath, sizeof m_libpath);
+    std::snprintf(m_libpath, sizeof m_libpath, "ltest");
+    for (const member& m : members) {
+        int64_t before = m_albytes;
+        lumo_function* f = m_autoload(m.name);
+        EXPECT_EQ(f != nullptr, m.loads) << m.name;
+        if (f) {
+            std::vector<int32_t> code(static_cast<int32_t*>(f->data), static_cast<int32_t*>(f->data) + f->rows);
+            EXPECT_EQ(code, m.code) << m.name;
+            mo_freefcn(f);
+        }
+        EXPECT_EQ(m_albytes, before) << m.name;
+    }
+    std::memcpy(m_libpath, savedpath, sizeof m_libpath);
+    ASSERT_EQ(chdir(cwd), 0);
 }
 
 TEST_F(LlibTest, VerifierChecksStructureDefinitions)
@@ -296,6 +459,12 @@ TEST_F(LlibTest, DamagedHeadersAreRefused)
     EXPECT_EQ(llib_load1(fd, &h, "sample", &m, &version), -2);
     llib_close(fd);
 }
+
+// Read before any test runs: the clock's first value, one above the age m_resetclock gives
+// autoloaded functions.
+const int32_t clock_at_start = m_sysclock;
+
+TEST(LlibClock, StartsAtTwo) { EXPECT_EQ(clock_at_start, 2); }
 
 TEST_F(LlibTest, ClockResetCleansLookupsAndAgesAutoloadedFunctions)
 {

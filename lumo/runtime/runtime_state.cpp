@@ -7,7 +7,7 @@ int m_xrc = 0, m_xrc_first = 0;
 const char* m_xeqerrid = nullptr;
 lumo_registers m_rt = {nullptr, nullptr, nullptr, 0, -1, 0, 0, 0, 0, 0, 0};
 const int32_t* m_ops = nullptr;
-int32_t m_sysclock = 1;
+int32_t m_sysclock = 2;
 int lumo_xeq_depth = 0;
 
 lumo_matrix** m_stakbase = nullptr;
@@ -15,6 +15,7 @@ lumo_matrix** m_stak = nullptr;
 lumo_matrix** m_staktop = nullptr;
 int m_condflag = 0;
 std::vector<lumo_builtin_fn*> cbilist;
+std::vector<lumo_biargs> cbiargs;
 
 void* m_scalfree[mo_nscalcache];
 int m_nscalfree = 0;

@@ -40,6 +40,12 @@ extern lumo_matrix** m_stak;         // the top entry (m_stakbase when empty)
 extern lumo_matrix** m_staktop;      // just past the array
 extern int m_condflag;               // truth of the last comparison (opjmpf)
 extern std::vector<lumo_builtin_fn*> cbilist;   // built-ins by registry slot; null: unallocated
+// The argument counts a slot's handler accepts, by the registry's rows (a slot without rows:
+// any); the loader's verifier holds every loaded call to them. Empty until installed.
+struct lumo_biargs {
+    int32_t fewest, most;
+};
+extern std::vector<lumo_biargs> cbiargs;
 
 // ---- the object table's caches (last in, first out) ------------------------------------------
 constexpr int mo_nscalcache = 250;

@@ -1,12 +1,14 @@
 // lumo/runtime/verify.cpp: the check of code read from a library before it becomes a function.
-// The machine trusts its code (slots, jump targets and literal indices are used unchecked), so
-// every operand that addresses something is proved to lie where it must.
+// The machine trusts its code (slots, jump targets, literal indices and the value stack's depth
+// are used unchecked), so every operand that addresses something is proved to lie where it
+// must, and every instruction is proved to find the stack entries it takes.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "lumo/runtime/llib.h"
 #include "lumo/runtime/opcodes.h"
+#include "lumo/runtime/runtime_state.h"
 
 namespace {
 
@@ -83,6 +85,92 @@ bool verify_struct(const int32_t* code, int nwords)
         if (kind[static_cast<size_t>(p)] != 1) continue;
         if (code[p + 4] != -1 && !at(code[p + 4], 2)) return false;
         if (code[p + 5] != -1 && !at(code[p + 5], 1)) return false;
+    }
+    return true;
+}
+
+// ---- the value-stack depth ---------------------------------------------------------------------
+//
+// The depth at an instruction counts the entries from the function's frame up: the arguments
+// the caller passed, then everything pushed since. It is a function of the argument count,
+// c + max(argc, m), over the counts the argument checks passed so far, lo to hi: the optional
+// arguments a prologue creates raise m one at a time. Every path must reach an instruction
+// with the same depth, every instruction must find the entries it takes, and no instruction
+// may address a frame slot that is not below them.
+
+constexpr int64_t anyargs = int64_t(1) << 40;   // hi before an argument check
+
+struct depth {
+    int64_t c = 0, m = 0, lo = 0, hi = anyargs;
+    bool seen = false;
+
+    void normalize()
+    {
+        if (m < lo) m = lo;   // max(argc, m) is argc for every count left
+        if (hi != anyargs && m > hi) {
+            c += m - hi;      // every count left gets the same depth
+            m = hi;
+        }
+    }
+    int64_t least() const { return c + m; }
+    int64_t most() const { return hi == anyargs ? c + m : c + hi; }
+    bool operator==(const depth& o) const { return c == o.c && m == o.m && lo == o.lo && hi == o.hi; }
+};
+
+bool depthok(const int32_t* code, int codeend)
+{
+    std::vector<depth> at(static_cast<size_t>(codeend));
+    std::vector<int> work;
+    auto reach = [&](int32_t to, const depth& d) {
+        if (to >= codeend) return false;   // falls off the end of the code
+        depth& t = at[static_cast<size_t>(to)];
+        if (t.seen) return t == d;
+        t = d;
+        t.seen = true;
+        work.push_back(to);
+        return true;
+    };
+    if (!reach(2, depth{})) return false;
+    while (!work.empty()) {
+        int i = work.back();
+        work.pop_back();
+        depth d = at[static_cast<size_t>(i)];
+        int op = code[i];
+        const lumo_opinfo& o = lumo_opcodes[op];
+        int64_t pops = o.pops + (o.countword ? code[i + o.countword] : 0);
+        if (d.least() < pops) return false;
+        if (has_slot(op) && code[i + 1] >= d.least() - pops) return false;
+        if (op == lumo_op::opnargs || op == lumo_op::oparg2) {
+            int64_t lo = code[i + 1], hi = op == lumo_op::opnargs ? lo : code[i + 2];
+            d.lo = std::max(d.lo, lo);
+            d.hi = std::min(d.hi, hi);
+            if (d.lo > d.hi) return false;   // no count passes: code after it never runs
+        }
+        d.c -= pops;
+        if (o.flow != lumo_flow::optarg) {
+            d.c += o.pushes;
+        } else if (int64_t argno = code[i + 1]; argno > d.hi) {
+            d.c += o.pushes;   // never passed
+        } else if (argno > d.lo) {
+            if (d.m != argno - 1) return false;   // optional arguments are created in order
+            d.m = argno;
+        }
+        d.normalize();
+        if (d.most() >= m_staksize) return false;
+        int next = i + m_lofmop(code + i);
+        switch (o.flow) {
+        case lumo_flow::jump:
+            if (!reach(code[i + 1], d)) return false;
+            break;
+        case lumo_flow::branch:
+            if (!reach(code[i + 1], d) || !reach(next, d)) return false;
+            break;
+        case lumo_flow::end:
+            break;
+        default:
+            if (!reach(next, d)) return false;
+            break;
+        }
     }
     return true;
 }
@@ -182,9 +270,14 @@ bool llib_verify(const int32_t* code, int nwords, int32_t argdata)
         case lumo_op::opldstr:
             if (code[i + 1] < 0 || code[i + 1] >= nwords || start[static_cast<size_t>(code[i + 1])] != 3) return false;
             break;
-        case lumo_op::opbiltin:
-            if (code[i + 1] < 0 || code[i + 1] >= builtin_slots || code[i + 2] < 0 || code[i + 2] > 29) return false;
+        case lumo_op::opbiltin: {
+            int32_t slot = code[i + 1], argc = code[i + 2];
+            if (slot < 0 || slot >= builtin_slots || argc < 0) return false;
+            // a count outside the handler's would have it read past its arguments
+            if (size_t(slot) < cbiargs.size() && (argc < cbiargs[size_t(slot)].fewest || argc > cbiargs[size_t(slot)].most))
+                return false;
             break;
+        }
         case lumo_op::opcall:
         case lumo_op::opcallind:
             if (code[i + (op == lumo_op::opcall ? 2 : 1)] < 0) return false;
@@ -204,5 +297,5 @@ bool llib_verify(const int32_t* code, int nwords, int32_t argdata)
         if ((op >= 122 && op <= 137) || (op >= 147 && op <= 149))
             if (code[i + 1] < 1 || code[i + 1] > args) return false;
     }
-    return true;
+    return depthok(code, codeend);
 }
