@@ -90,8 +90,8 @@ void getline_u(int argc, bool under, bool keepnl, const char* id)
     lumo_matrix* x = arg(argc, 0);
     int h = 0;
     if (handlechk(x) || openhandle(x, &h)) return;
-    char* buf = linebuf();
-    const int r = keepnl ? m_rtf_fgetnl(h, buf) : m_rtf_fget(h, buf);
+    const char* text = nullptr;
+    const int r = m_rtf_fgetline(h, linebuf(), keepnl, &text);
     if (r < 0) {
         if (!under && r != -1) {
             fail(-r);
@@ -101,7 +101,7 @@ void getline_u(int argc, bool under, bool keepnl, const char* id)
         return;
     }
     if (polled()) return;
-    finish(argc, strscalar(buf, r));
+    finish(argc, strscalar(text, r));
 }
 
 void read_u(int argc, bool under)
@@ -121,7 +121,7 @@ void read_u(int argc, bool under)
     lumo_matrix* res = m_mkmat(m_tname, lumo_string_t, 1, 1);
     tmp_guard g(res);
     if (!res) return;
-    if (n > 0 && selrecreate(sdata(res), 0, n)) return;
+    if (n > 0 && selrecreatefill(sdata(res), 0, n)) return;
     lumo_string* el = sdata(res)[0];
     const int r = n > 0 ? m_rtf_read(h, lstext(el), n) : m_rtf_read(h, nullptr, 0);
     const bool brk = poll_break();

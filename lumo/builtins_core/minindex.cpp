@@ -5,7 +5,7 @@
 // scan of the vector per value, which would cost distinct values times length; the result is
 // the same: values in order, each with its positions in increasing order.
 #include <algorithm>
-#include <vector>
+#include <cstring>
 
 #include "engine/base/codes.h"
 #include "engine/interp/timers.h"
@@ -98,47 +98,71 @@ void biminindex(int argc)
         n = a > 2147483647.0 ? N : std::min<int64_t>(int64_t(a), N);
     }
     // Eligible positions: not missing (nor undefined); for the largest, above min_nxdouble too.
+    auto eligible = [&](double x) { return x < misval && (!largest || x > min_nxdouble); };
+    const double* a = isview(v) ? nullptr : rdata(v);
+    int64_t nel = 0;
+    if (n > 0)
+        for (int64_t e = 0; e < N; ++e) nel += eligible(a ? a[e] : v_el1(v, e));
+    // The (value, position) pairs are sorted in nel x 2 reals that then take the groups
+    // (g + 1, count) in place: w's own storage when w is neither v nor i (a w of that size from
+    // an earlier call is reused), else a temporary. The pairs and w share their pages instead
+    // of each faulting in fresh ones.
     // Sorted by value, ties by position: the position breaks every tie, so any sort will do.
-    std::vector<std::pair<double, int64_t>> el;
-    if (n > 0) {
-        el.reserve(size_t(N));
-        const double* a = isview(v) ? nullptr : rdata(v);
-        for (int64_t e = 0; e < N; ++e) {
-            const double x = a ? a[e] : v_el1(v, e);
-            if (!(x < misval)) continue;
-            if (largest && !(x > min_nxdouble)) continue;
-            el.push_back({x, e});
-        }
-        if (largest)
-            std::sort(el.begin(), el.end(), [](const auto& p, const auto& q) {
-                return p.first > q.first || (p.first == q.first && p.second < q.second);
-            });
-        else
-            std::sort(el.begin(), el.end(), [](const auto& p, const auto& q) {
-                return p.first < q.first || (p.first == q.first && p.second < q.second);
-            });
+    struct item {
+        double x;
+        int64_t at;
+    };
+    static_assert(sizeof(item) == 2 * sizeof(double));
+    const bool inw = wout != v && wout != iout;
+    tmp_guard temp;
+    lumo_matrix* work = wout;
+    if (inw) {
+        if (m_remkmat(wout, lumo_real, 0, uint64_t(nel), 2)) return;
+    } else {
+        temp.x = work = m_mkmat(m_tname, lumo_real, uint64_t(nel), 2);
+        if (!work) return;
     }
-    // Group equal values, keeping the first n groups: counted first, then written straight
-    // into the result.
-    int64_t ngroups = 0;
-    size_t used = 0;
-    while (used < el.size() && ngroups < n) {
-        size_t end = used + 1;
-        while (end < el.size() && el[end].first == el[used].first) ++end;
+    item* el = reinterpret_cast<item*>(rdata(work));
+    for (int64_t e = 0, q = 0; q < nel; ++e) {
+        const double x = a ? a[e] : v_el1(v, e);
+        if (eligible(x)) el[q++] = {x, e};
+    }
+    if (largest)
+        std::sort(el, el + nel, [](const item& p, const item& q) { return p.x > q.x || (p.x == q.x && p.at < q.at); });
+    else
+        std::sort(el, el + nel, [](const item& p, const item& q) { return p.x < q.x || (p.x == q.x && p.at < q.at); });
+    // Group equal values, keeping the first n groups.
+    int64_t ngroups = 0, used = 0;
+    while (used < nel && ngroups < n) {
+        int64_t end = used + 1;
+        while (end < nel && el[end].x == el[used].x) ++end;
         ++ngroups;
         used = end;
     }
-    if (m_remkmat(wout, lumo_real, 0, ngroups, 2)) return;
-    double* w = rdata(wout);
-    for (size_t at = 0, g = 0; at < used; ++g) {
-        size_t end = at + 1;
-        while (end < used && el[end].first == el[at].first) ++end;
-        w[2 * g] = double(at + 1);
-        w[2 * g + 1] = double(end - at);
-        at = end;
-    }
-    if (m_remkmat(iout, lumo_real, 0, used, 1)) return;
+    // With i and w the same matrix, it ends as i (w is made first).
+    if (iout == wout && m_remkmat(wout, lumo_real, 0, uint64_t(ngroups), 2)) return;
+    if (m_remkmat(iout, lumo_real, 0, uint64_t(used), 1)) return;
     double* io = rdata(iout);
-    for (size_t q = 0; q < used; ++q) io[q] = double(el[q].second + 1);
+    for (int64_t q = 0; q < used; ++q) io[q] = double(el[q].at + 1);
+    if (iout != wout) {
+        // Group g's row overwrites pair g, which is never after the first pair of its group.
+        double* w = rdata(work);
+        for (int64_t at = 0, g = 0; at < used; ++g) {
+            int64_t end = at + 1;
+            while (end < used && el[end].x == el[at].x) ++end;
+            w[2 * g] = double(at + 1);
+            w[2 * g + 1] = double(end - at);
+            at = end;
+        }
+        if (ngroups < nel) {
+            // fewer groups than pairs: w is cut to its rows in a temporary of its own size
+            tmp_guard cut(m_mkmat(m_tname, lumo_real, uint64_t(ngroups), 2));
+            if (!cut.x) return;
+            if (ngroups) std::memcpy(rdata(cut.x), w, size_t(ngroups) * 2 * sizeof(double));
+            m_swapmat(wout, cut.x);
+        } else if (!inw) {
+            m_swapmat(wout, work);
+        }
+    }
     finishvoid(argc);
 }

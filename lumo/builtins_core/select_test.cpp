@@ -1,7 +1,9 @@
 // lumo/builtins_core/select_test.cpp: select() and nx_select(), order() and _collate(), the
 // timers, minindex() and the two panel helpers; order, minindex and the panel helpers also
 // against golden values made by testdata/order.py.
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -236,6 +238,83 @@ TEST_F(Select, TimersAndMinindex)
     EXPECT_EQ(call("minindex", {mat(0, 0), s(1), i, w}).rc, 3201);
     EXPECT_EQ(call("minindex", {mat(0, 1), s(1), i, w}).rc, 0);
     EXPECT_EQ(call("minindex", {cx(1, 1, {1}, {0}), s(1), i, w}).rc, 3253);
+}
+
+// minindex() against the scan that defines it: round after round, the next value after the
+// last one taken (-0 and 0 are one value), with all its positions. Fixtures with ties, missing
+// values, signed zeros, infinities, values at the edge of the largest search, and the outputs
+// aliased to the input or to each other.
+TEST_F(Select, MinindexMatchesTheScan)
+{
+    auto scan = [](const V& v, double k, V* i, V* w) {
+        i->clear();
+        w->clear();
+        const bool largest = !is_missing(k) && k < 0;
+        double rounds = is_missing(k) ? double(v.size()) : std::min(std::fabs(k), double(v.size()));
+        auto ok = [&](double x) { return x < M && (!largest || x > min_nxdouble); };
+        bool any = false;
+        double last = 0;
+        for (int g = 0; g < int(rounds); ++g) {
+            bool found = false;
+            double best = 0;
+            for (double x : v)
+                if (ok(x) && (!any || (largest ? x < last : x > last)) && (!found || (largest ? x > best : x < best))) {
+                    best = x;
+                    found = true;
+                }
+            if (!found) break;
+            w->push_back(double(i->size() + 1));
+            double count = 0;
+            for (size_t e = 0; e < v.size(); ++e)
+                if (ok(v[e]) && v[e] == best) {
+                    i->push_back(double(e + 1));
+                    ++count;
+                }
+            w->push_back(count);
+            last = best;
+            any = true;
+        }
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double pool[] = {3, 1, 4, 1, 5, 9, 2, 6, -0.0, 0.0, M, misval_z, inf, -inf, min_nxdouble, -std::numeric_limits<double>::max(), -7.5, 1e300, -2};
+    unsigned seed = 7;
+    auto draw = [&](unsigned m) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % m;
+    };
+    for (int n : {0, 1, 2, 5, 17, 300, 2000}) {
+        for (int distinct : {0, 1}) {
+            V v(static_cast<size_t>(n));
+            for (int e = 0; e < n; ++e)
+                v[static_cast<size_t>(e)] = distinct ? double((e * 7919) % n) - n / 2 : pool[draw(sizeof pool / sizeof pool[0])];
+            for (double k : {1.0, 2.0, 3.0, -1.0, -3.0, 0.0, 40.0, -1e10, M}) {
+                V wanti, wantw;
+                scan(v, k, &wanti, &wantw);
+                lumo_matrix* i = mat(1, 1, {5}, "i");
+                lumo_matrix* w = mat(3, 3, {}, "w");
+                ASSERT_EQ(call("minindex", {mat(n, 1, v), s(k), i, w}).rc, 0);
+                EXPECT_EQ(values(i), wanti) << n << " " << k;
+                EXPECT_EQ(values(w), wantw) << n << " " << k;
+                EXPECT_EQ(i->cols, 1);
+                EXPECT_EQ(w->cols, 2);
+                // the outputs named by the input, or the same matrix twice (it ends as i)
+                lumo_matrix* x = mat(n, 1, v, "x");
+                ASSERT_EQ(call("minindex", {x, s(k), x, w}).rc, 0);
+                EXPECT_EQ(values(x), wanti);
+                EXPECT_EQ(values(w), wantw);
+                x = mat(n, 1, v, "x");
+                ASSERT_EQ(call("minindex", {x, s(k), i, x}).rc, 0);
+                EXPECT_EQ(values(i), wanti);
+                EXPECT_EQ(values(x), wantw);
+                ASSERT_EQ(call("minindex", {mat(1, n, v), s(k), i, i}).rc, 0);
+                EXPECT_EQ(values(i), wanti);
+                EXPECT_EQ(i->cols, 1);
+                m_rmglobalmat("x");
+                m_rmglobalmat("i");
+                m_rmglobalmat("w");
+            }
+        }
+    }
 }
 
 TEST_F(Select, PanelHelpers)

@@ -301,7 +301,11 @@ void selfree(lumo_matrix* x)
     }
 }
 
-int selrecreate(lumo_string** array, int64_t index, int64_t n)
+namespace {
+
+// The element at index made n bytes long; its bytes are zeroed when zero is set, else left as
+// they come (the terminating zero is written either way).
+int makeel(lumo_string** array, int64_t index, int64_t n, bool zero)
 {
     lumo_string*& el = array[index];
     if (n == 0) {
@@ -321,19 +325,26 @@ int selrecreate(lumo_string** array, int64_t index, int64_t n)
         m_custom_xeqerr(3900, "unable to allocate string");
         return 1;
     }
-    std::memset(p, 0, static_cast<size_t>(n) + 5);
+    if (zero)
+        std::memset(p, 0, static_cast<size_t>(n) + 5);
+    else
+        lstext(p)[n] = '\0';
     p->len = static_cast<int32_t>(n + 1);
     el = p;
     return 0;
 }
 
+}  // namespace
+
+int selrecreate(lumo_string** array, int64_t index, int64_t n) { return makeel(array, index, n, true); }
+
+int selrecreatefill(lumo_string** array, int64_t index, int64_t n) { return makeel(array, index, n, false); }
+
 int selreplace(lumo_string** array, int64_t index, const char* bytes, int64_t n)
 {
     if (!bytes || n == 0) return selrecreate(array, index, 0);
-    if (selrecreate(array, index, n)) return 1;
-    char* t = lstext(array[index]);
-    std::memcpy(t, bytes, static_cast<size_t>(n));
-    t[n] = '\0';
+    if (selrecreatefill(array, index, n)) return 1;
+    std::memcpy(lstext(array[index]), bytes, static_cast<size_t>(n));
     return 0;
 }
 

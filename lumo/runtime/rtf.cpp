@@ -118,11 +118,30 @@ inline int findbyte(rtf_handle* p, char c, int from, int to)
     return at ? int(static_cast<const char*>(at) - p->buf) : -1;
 }
 
-int fgetnl(rtf_handle* p, char* out)
+// The next line with its end of line: *text points at its bytes, which are the buffer's own
+// when the line and its end lie there whole (valid until the next operation on the handle),
+// else copied to out.
+int fgetnl(rtf_handle* p, char* out, const char** text)
 {
+    *text = out;
     if (!p->readable) return -3622;
     if (p->bufpos == p->buffill)
         if (int rc = fillbuf(p)) return rc;
+    {
+        // the common case, decided as the loop below decides it for got = 0
+        int nl = findbyte(p, '\n', p->bufpos, p->buffill);
+        int cr = findbyte(p, '\r', p->bufpos, nl < 0 ? p->buffill : std::min(nl + 2, p->buffill));
+        int at = nl < 0 ? cr : cr < 0 ? nl : std::min(nl, cr);
+        if (at >= 0 && (at < p->buffill - 1 || p->eof)) {
+            int before = at - p->bufpos;
+            int termlen = nl >= 0 && cr >= 0 && (nl - cr == 1 || cr - nl == 1) ? 2 : 1;
+            if (before + termlen <= m_rtf_maxline - 1) {
+                *text = p->buf + p->bufpos;
+                p->bufpos += before + termlen;
+                return before + termlen;
+            }
+        }
+    }
     int got = 0;
     for (;;) {
         // a "\r" matters only before the first "\n" or right after it: the search stops there
@@ -289,23 +308,36 @@ int m_rtf_read(int h, char* buf, int n)
     return done(p, p->err ? -691 : -1);
 }
 
-int m_rtf_fgetnl(int h, char* buf)
+int m_rtf_fgetline(int h, char* buf, int keepnl, const char** text)
 {
+    *text = buf;
     rtf_handle* p = handle(h);
     if (!p) return -3601;
-    return done(p, fgetnl(p, buf));
+    int n = fgetnl(p, buf, text);
+    if (!keepnl) {
+        const char* t = *text;
+        if (n >= 2 && t[n - 2] == '\r' && t[n - 1] == '\n')
+            n -= 2;
+        else if (n >= 1 && (t[n - 1] == '\r' || t[n - 1] == '\n'))
+            --n;
+    }
+    return done(p, n);
+}
+
+int m_rtf_fgetnl(int h, char* buf)
+{
+    const char* text;
+    int n = m_rtf_fgetline(h, buf, 1, &text);
+    if (n > 0 && text != buf) std::memcpy(buf, text, size_t(n));
+    return n;
 }
 
 int m_rtf_fget(int h, char* buf)
 {
-    rtf_handle* p = handle(h);
-    if (!p) return -3601;
-    int n = fgetnl(p, buf);
-    if (n >= 2 && buf[n - 2] == '\r' && buf[n - 1] == '\n')
-        n -= 2;
-    else if (n >= 1 && (buf[n - 1] == '\r' || buf[n - 1] == '\n'))
-        --n;
-    return done(p, n);
+    const char* text;
+    int n = m_rtf_fgetline(h, buf, 0, &text);
+    if (n > 0 && text != buf) std::memcpy(buf, text, size_t(n));
+    return n;
 }
 
 int m_rtf_write(int h, const char* bytes, int n)

@@ -88,7 +88,11 @@ int viewtoarray2(lumo_matrix* x, lumo_matrix* view);
 void selinit(lumo_matrix* x);
 void pelinit(lumo_matrix* x);
 void selfree(lumo_matrix* x);
+// Element index becomes a string of n zero bytes (n = 0: no element); an element already n
+// long keeps its bytes. 0, or 1 after 3900.
 int selrecreate(lumo_string** array, int64_t index, int64_t n);
+// The same for a caller that writes all n bytes itself: they are not cleared first.
+int selrecreatefill(lumo_string** array, int64_t index, int64_t n);
 int selreplace(lumo_string** array, int64_t index, const char* bytes, int64_t n);
 lumo_string* selexch(lumo_string** array, int64_t index);
 int exstrcmp(const lumo_string* a, const lumo_string* b);
@@ -300,6 +304,10 @@ int m_rtf_autoclose(int h);
 int m_rtf_read(int h, char* buf, int n);
 int m_rtf_fgetnl(int h, char* buf);        // buf: at least 32768 bytes; keeps the end of line
 int m_rtf_fget(int h, char* buf);          // the same without the end of line
+// The next line, with its end of line when keepnl is set, as m_rtf_fgetnl and m_rtf_fget read
+// it: *text points at its bytes, in the handle's own buffer (valid until the handle's next
+// operation) or, for a line that does not lie there whole, in buf.
+int m_rtf_fgetline(int h, char* buf, int keepnl, const char** text);
 int m_rtf_write(int h, const char* bytes, int n);
 int64_t m_rtf_seek(int h, int64_t offset, int whence);   // whence < 0 start, 0 here, > 0 end
 int64_t m_rtf_truncate(int h);
