@@ -1,11 +1,12 @@
 // lumo/builtins_core/minindex.cpp: the interval timers for Lumo programs, and minindex(), the
 // positions of the k smallest (or largest) distinct values of a vector with their ties.
 //
-// minindex() finds its values by one sort of the eligible positions rather than by a
-// scan of the vector per value, which would cost distinct values times length; the result is
+// minindex() finds more than a few values by one sort of the eligible positions rather than by
+// a scan of the vector per value, which would cost distinct values times length; the result is
 // the same: values in order, each with its positions in increasing order.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/codes.h"
 #include "engine/interp/timers.h"
@@ -29,6 +30,56 @@ bool checkarg(const lumo_matrix* t, bool missingok, int* n, bool* all)
     if (!(v >= 1 && v <= 100)) return fail(3300);   // 100.5 is refused, 1.9 is timer 1
     *n = int(v);
     return false;
+}
+
+// Few values: the scans that define minindex (a pass over v for each value, then one for each
+// value's positions) cost less than sorting every position.
+constexpr int64_t scan_limit = 4;
+
+void minindex_scan(lumo_matrix* v, const double* a, int64_t N, int64_t n, bool largest, lumo_matrix* iout,
+                   lumo_matrix* wout)
+{
+    auto at = [&](int64_t e) { return a ? a[e] : v_el1(v, e); };
+    auto eligible = [&](double x) { return x < misval && (!largest || x > min_nxdouble); };
+    auto before = [&](double x, double y) { return largest ? x > y : x < y; };
+    double vals[scan_limit];
+    int64_t nv = 0;
+    for (; nv < n; ++nv) {
+        bool found = false;
+        double best = 0;
+        for (int64_t e = 0; e < N; ++e) {
+            const double x = at(e);
+            if (!eligible(x) || (nv > 0 && !before(vals[nv - 1], x))) continue;
+            if (!found || before(x, best)) {
+                best = x;
+                found = true;
+            }
+        }
+        if (breakpoll()) return;
+        if (!found) break;
+        vals[nv] = best;
+    }
+    // Positions are gathered before i and w are made: either may be v itself.
+    std::vector<double> pos;
+    int64_t count[scan_limit];
+    for (int64_t g = 0; g < nv; ++g) {
+        const size_t from = pos.size();
+        for (int64_t e = 0; e < N; ++e)
+            if (at(e) == vals[g]) pos.push_back(double(e + 1));
+        count[g] = int64_t(pos.size() - from);
+        if (breakpoll()) return;
+    }
+    // With i and w the same matrix, it ends as i (w is made first).
+    if (iout != wout) {
+        if (m_remkmat(wout, lumo_real, 0, uint64_t(nv), 2)) return;
+        double* w = rdata(wout);
+        for (int64_t g = 0, start = 1; g < nv; start += count[g], ++g) {
+            w[2 * g] = double(start);
+            w[2 * g + 1] = double(count[g]);
+        }
+    }
+    if (m_remkmat(iout, lumo_real, 0, uint64_t(pos.size()), 1)) return;
+    if (!pos.empty()) std::memcpy(rdata(iout), pos.data(), pos.size() * sizeof(double));
 }
 
 }  // namespace
@@ -100,6 +151,11 @@ void biminindex(int argc)
     // Eligible positions: not missing (nor undefined); for the largest, above min_nxdouble too.
     auto eligible = [&](double x) { return x < misval && (!largest || x > min_nxdouble); };
     const double* a = isview(v) ? nullptr : rdata(v);
+    if (n <= scan_limit) {
+        minindex_scan(v, a, N, n, largest, iout, wout);
+        if (!m_xrc) finishvoid(argc);
+        return;
+    }
     int64_t nel = 0;
     if (n > 0)
         for (int64_t e = 0; e < N; ++e) nel += eligible(a ? a[e] : v_el1(v, e));
@@ -131,6 +187,7 @@ void biminindex(int argc)
         std::sort(el, el + nel, [](const item& p, const item& q) { return p.x > q.x || (p.x == q.x && p.at < q.at); });
     else
         std::sort(el, el + nel, [](const item& p, const item& q) { return p.x < q.x || (p.x == q.x && p.at < q.at); });
+    if (breakpoll()) return;
     // Group equal values, keeping the first n groups.
     int64_t ngroups = 0, used = 0;
     while (used < nel && ngroups < n) {
