@@ -2,32 +2,12 @@
 // _fft of 2^20 complex elements; _ghk with derivatives at m = 5, 10 and 20 with 1,000 draws,
 // each probability printed beside its time (scipy's cdf of the same problem is printed by
 // bench/lumo_fft.sh). Built and run by bench/lumo_fft.sh.
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
 
-#include "lumo/compiler/compiler_state.h"
-#include "lumo/compiler/registry.h"
-#include "lumo/runtime/runtime.h"
-#include "lumo/runtime/runtime_state.h"
+#include "bench/lumo_builtin.h"
 
 namespace {
-using clk = std::chrono::steady_clock;
-double since(clk::time_point t0) { return std::chrono::duration<double>(clk::now() - t0).count(); }
-
-// Calls the built-in with the arguments pushed and times it; the result stays on the stack
-// for the caller to read and pop.
-double run(const char* name, std::initializer_list<lumo_matrix*> args)
-{
-    for (lumo_matrix* a : args) m_push(a);
-    auto t0 = clk::now();
-    cbilist[size_t(bis[m_findbuiltin(name)].slot)](int(args.size()));
-    double t = since(t0);
-    if (m_xrc) std::printf("%s failed: %d\n", name, m_xrc);
-    return t;
-}
-
 // The problem of size m that the scipy side builds the same way: V with unit diagonal and
 // correlation 0.3 between neighbours, bounds 0.5 + 0.1 i.
 void problem(int m, lumo_matrix** x, lumo_matrix** V)
@@ -53,7 +33,7 @@ int main()
         rdata(h)[k] = std::sin(double(k % 1000003) * 0.7);
         rdata(h)[n + k] = std::cos(double(k % 999983) * 0.3);
     }
-    std::printf("row\tFFT of 2^20 complex elements\tNexum\t%.4f\n", run("_fft", {h}));
+    std::printf("row\tFFT of 2^20 complex elements\tNexum\t%.4f\n", call_builtin("_fft", {h}));
     m_pop();
 
     for (int m : {5, 10, 20}) {
@@ -63,7 +43,7 @@ int main()
         rdata(opts)[0] = 1;   // derivatives
         rdata(opts)[1] = 2;   // Hammersley
         rdata(opts)[2] = 1000;
-        double t = run("_ghk", {x, V, opts});
+        double t = call_builtin("_ghk", {x, V, opts});
         double p = m_xrc ? NAN : rdata(pdata(m_stak[0])[0])[0];
         m_xrc = 0;
         m_pop();

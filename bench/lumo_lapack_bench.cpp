@@ -1,31 +1,12 @@
 // bench/lumo_lapack_bench.cpp: Lumo's LAPACK built-ins on large matrices, printed as bench rows:
 // _lusolve_la and _luinv_la of 2000 x 2000, _cholesky of 2000 x 2000, _hqrdp_la of 1500 x 1000.
 // Built and run by bench/lumo_lapack.sh.
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
-#include "lumo/compiler/compiler_state.h"
-#include "lumo/compiler/registry.h"
-#include "lumo/runtime/runtime.h"
-#include "lumo/runtime/runtime_state.h"
+#include "bench/lumo_builtin.h"
 
 namespace {
-using clk = std::chrono::steady_clock;
-double since(clk::time_point t0) { return std::chrono::duration<double>(clk::now() - t0).count(); }
-
-// Calls the built-in with the arguments pushed (each keeps a reference of its own) and times it.
-double run(const char* name, std::initializer_list<lumo_matrix*> args)
-{
-    for (lumo_matrix* a : args) m_push(a);
-    auto t0 = clk::now();
-    cbilist[size_t(bis[m_findbuiltin(name)].slot)](int(args.size()));
-    double t = since(t0);
-    if (m_xrc) std::printf("%s failed: %d\n", name, m_xrc);
-    m_pop();
-    return t;
-}
-
 // The same pseudo-random matrix as the numpy side: sin of a scrambled index, plus shift on
 // the diagonal.
 lumo_matrix* make(const char* name, int rows, int cols, double shift)

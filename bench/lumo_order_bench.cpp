@@ -1,27 +1,9 @@
 // bench/lumo_order_bench.cpp: Lumo's order() + _collate() of 10 million rows by two keys,
 // select() of 10 million rows by a 0/1 vector, and minindex() of a million distinct values,
 // printed as bench rows. Built and run by bench/lumo_order.sh.
-#include <chrono>
 #include <cstdio>
 
-#include "lumo/compiler/compiler_state.h"
-#include "lumo/compiler/registry.h"
-#include "lumo/runtime/runtime.h"
-#include "lumo/runtime/runtime_state.h"
-
-namespace {
-using clk = std::chrono::steady_clock;
-double since(clk::time_point t0) { return std::chrono::duration<double>(clk::now() - t0).count(); }
-
-// Calls the built-in with the arguments pushed (each keeps a reference of its own).
-void run(const char* name, std::initializer_list<lumo_matrix*> args)
-{
-    for (lumo_matrix* a : args) m_push(a);
-    cbilist[size_t(bis[m_findbuiltin(name)].slot)](int(args.size()));
-    if (m_xrc) std::printf("%s failed: %d\n", name, m_xrc);
-    m_pop();
-}
-}  // namespace
+#include "bench/lumo_builtin.h"
 
 int main()
 {
