@@ -56,12 +56,6 @@ int64_t filesize(int fd)
     return st.st_size;
 }
 
-const char* basename_of(const char* path)
-{
-    const char* s = std::strrchr(path, '/');
-    return s ? s + 1 : path;
-}
-
 // Reads and checks the header. 0 or a return code; *msg gets the failure's text.
 int readsigandinfo(int fd, llib_header* h, const char* name, std::string* msg)
 {
