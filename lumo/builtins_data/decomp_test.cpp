@@ -13,40 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/poll.h"
-#include "engine/numerics/lapack.h"
-#include "lumo/builtins_core/bitest.h"
-#include "lumo/compiler/compiler_state.h"
-
-using cplx = std::complex<double>;
+#include "lumo/builtins_data/latesting.h"
 
 namespace {
 
-class DecompTest : public BuiltinTest {
+class DecompTest : public LinearAlgebraTest {
 protected:
     void TearDown() override
     {
-        stopflag = 0;
-        m_speed = 0;
-        lapack_break_at(0);
         m_rmglobalmat("_ginvEditVal");
-        BuiltinTest::TearDown();
-    }
-    static std::vector<double> data(lumo_matrix* x)
-    {
-        int64_t n = nelem(x) * (x->eltype == lumo_complex ? 2 : 1);
-        return std::vector<double>(rdata(x), rdata(x) + n);
-    }
-    static bool allmissing(lumo_matrix* x)
-    {
-        for (double v : data(x))
-            if (v < misval) return false;
-        return true;
-    }
-    static cplx el(lumo_matrix* x, int64_t i, int64_t j)
-    {
-        int64_t n = nelem(x), p = i * x->cols + j;
-        return {rdata(x)[p], x->eltype == lumo_complex ? rdata(x)[n + p] : 0.0};
+        LinearAlgebraTest::TearDown();
     }
     static bool shape(lumo_matrix* x, int type, int rows, int cols)
     {
@@ -489,17 +465,6 @@ TEST_F(DecompTest, EigenBreakConsumesA)
 
 // ---- against the reference file --------------------------------------------------------------------------
 
-struct splitmix {
-    uint64_t state;
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-};
-
 // The inputs of make_decomp_reference.py, made again from their seeds.
 lumo_matrix* refmatrix(char kind, int m, int n, uint64_t seed, const char* name)
 {
@@ -563,15 +528,6 @@ std::vector<refcase> reference()
         }
         out.push_back(c);
     }
-    return out;
-}
-
-// The listed numbers (real plane, then imaginary plane) as elements.
-std::vector<cplx> listed(const std::vector<double>& v, bool complex)
-{
-    size_t n = complex ? v.size() / 2 : v.size();
-    std::vector<cplx> out(n);
-    for (size_t k = 0; k < n; ++k) out[k] = {v[k], complex ? v[n + k] : 0};
     return out;
 }
 

@@ -11,45 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/poll.h"
-#include "engine/numerics/lapack.h"
 #include "engine/output/output_state.h"
-#include "lumo/builtins_core/bitest.h"
 #include "lumo/builtins_data/lapack_internal.h"
-#include "lumo/compiler/compiler_state.h"
+#include "lumo/builtins_data/latesting.h"
 
 using namespace bilapack;
-using cplx = std::complex<double>;
 
 namespace {
 
-class LumoLapackTest : public BuiltinTest {
-protected:
-    void TearDown() override
-    {
-        m_speed = 0;
-        stopflag = 0;
-        lapack_break_at(0);
-        BuiltinTest::TearDown();
-    }
-    static std::vector<double> data(lumo_matrix* x)
-    {
-        int64_t n = nelem(x) * (x->eltype == lumo_complex ? 2 : 1);
-        return std::vector<double>(rdata(x), rdata(x) + n);
-    }
-    static bool allmissing(lumo_matrix* x)
-    {
-        for (double v : data(x))
-            if (v < misval) return false;
-        return true;
-    }
-    // Element (i, j) of a real or complex matrix in Lumo order.
-    static cplx el(lumo_matrix* x, int64_t i, int64_t j)
-    {
-        int64_t n = nelem(x), p = i * x->cols + j;
-        return {rdata(x)[p], x->eltype == lumo_complex ? rdata(x)[n + p] : 0.0};
-    }
-};
+using LumoLapackTest = LinearAlgebraTest;
 
 // ---- reordering ------------------------------------------------------------------------------------
 
@@ -488,17 +458,6 @@ TEST_F(LumoLapackTest, BreakInOtherBuiltinsLeavesTheirFailureState)
 // ---- against scipy ---------------------------------------------------------------------------------------------
 
 // The inputs of make_lapack_reference.py, made again from their seeds.
-struct splitmix {
-    uint64_t state;
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-};
-
 lumo_matrix* refmatrix(bool complex, int m, int n, uint64_t seed, const char* name)
 {
     lumo_matrix* x = m_mkmat(name, complex ? lumo_complex : lumo_real, uint64_t(m), uint64_t(n));
@@ -544,15 +503,6 @@ double relerr(const std::vector<cplx>& a, const std::vector<cplx>& b)
         den = std::max(den, std::abs(b[k]));
     }
     return num / std::max(den, 1e-300);
-}
-
-// The listed numbers in the file's layout (real plane, then imaginary plane) as elements.
-std::vector<cplx> listed(const std::vector<double>& v, bool complex)
-{
-    size_t n = complex ? v.size() / 2 : v.size();
-    std::vector<cplx> out(n);
-    for (size_t k = 0; k < n; ++k) out[k] = {v[k], complex ? v[n + k] : 0};
-    return out;
 }
 
 std::vector<cplx> product(const std::vector<cplx>& a, const std::vector<cplx>& b, int m, int k, int n)
