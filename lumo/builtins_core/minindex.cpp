@@ -5,6 +5,8 @@
 // a scan of the vector per value, which would cost distinct values times length; the result is
 // the same: values in order, each with its positions in increasing order.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -82,6 +84,216 @@ void minindex_scan(lumo_matrix* v, const double* a, int64_t N, int64_t n, bool l
     if (!pos.empty()) std::memcpy(rdata(iout), pos.data(), pos.size() * sizeof(double));
 }
 
+
+// ---- the sort of many positions -----------------------------------------------------------------
+// Below radix_min eligible values one comparison sort of (value, position) pairs is quicker;
+// above it, a stable LSD radix sort of order-preserving keys, fed in position order, so that
+// ties come out by increasing position. Its keys and positions (24 bytes a value) live in the
+// storage of w and i themselves (w's 16 and i's 8 bytes a value), so the sort faults in no
+// memory beyond the results.
+constexpr int64_t radix_min = 1024;
+constexpr int digit_max = 11;
+
+// An eligible value's key: unsigned order is the order of the values, or (largest) its reverse;
+// -0 and 0 share a key, as == makes them one value.
+inline uint64_t orderkey(double x, bool largest)
+{
+    const uint64_t b = std::bit_cast<uint64_t>(x == 0 ? 0.0 : x);
+    const uint64_t k = (b >> 63) ? ~b : b | (uint64_t{1} << 63);
+    return largest ? ~k : k;
+}
+
+// Loads and stores of the shared storage: the keys and positions are read through the same
+// bytes the results are written to, so every access goes through memcpy (no aliasing
+// assumptions between the two types).
+inline uint64_t load64(const unsigned char* p)
+{
+    uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+inline uint32_t load32(const unsigned char* p)
+{
+    uint32_t x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+inline void storedbl(unsigned char* p, double d) { std::memcpy(p, &d, sizeof d); }
+
+// Sorts the nel eligible elements of v (at(e) gives element e) by key into keys/pos: keys at
+// kbuf + nel (kbuf holds 2 nel keys), positions at pbuf + nel (pbuf holds 2 nel). mask: the key
+// bits that are not the same in every key. false, or true on Break.
+template <class At, class Eligible>
+bool radixsort(At at, Eligible eligible, int64_t N, int64_t nel, bool largest, uint64_t mask, uint64_t* kbuf,
+               uint32_t* pbuf)
+{
+    // Digits over the bits that vary only, as even as they can be.
+    int shifts[8], widths[8], nd = 0;
+    if (mask) {
+        const int lo = std::countr_zero(mask), hi = 63 - std::countl_zero(mask);
+        const int bits = hi - lo + 1;
+        const int passes = (bits + digit_max - 1) / digit_max;
+        const int width = (bits + passes - 1) / passes;
+        for (int at0 = lo; at0 <= hi; at0 += width) {
+            shifts[nd] = at0;
+            widths[nd++] = std::min(width, hi - at0 + 1);
+        }
+    }
+    std::vector<int64_t> count(size_t(nd) << digit_max);
+    for (int64_t e = 0; e < N; ++e) {
+        const double x = at(e);
+        if (!eligible(x)) continue;
+        const uint64_t k = orderkey(x, largest);
+        for (int d = 0; d < nd; ++d) ++count[(size_t(d) << digit_max) + ((k >> shifts[d]) & ((uint64_t{1} << widths[d]) - 1))];
+    }
+    // A digit that every key shares moves nothing: its pass is skipped.
+    int pass[8], np = 0;
+    for (int d = 0; d < nd; ++d) {
+        int64_t* c = &count[size_t(d) << digit_max];
+        const int64_t buckets = int64_t{1} << widths[d];
+        bool one = false;
+        for (int64_t b = 0, sum = 0; b < buckets; ++b) {
+            if (c[b] == nel) one = true;
+            const int64_t t = c[b];
+            c[b] = sum;
+            sum += t;
+        }
+        if (!one) pass[np++] = d;
+    }
+    if (breakpoll()) return true;
+    // The passes alternate between the halves; the first is chosen so that the last ends in
+    // the upper one.
+    uint64_t* khalf[2] = {kbuf, kbuf + nel};
+    uint32_t* phalf[2] = {pbuf, pbuf + nel};
+    int to = np % 2 == 1 ? 1 : 0;
+    if (np == 0) to = 1;
+    {
+        // The first pass reads v itself (or, with no pass to make, gathers it in order).
+        uint64_t* kd = khalf[to];
+        uint32_t* pd = phalf[to];
+        if (np == 0) {
+            for (int64_t e = 0, q = 0; e < N; ++e) {
+                const double x = at(e);
+                if (!eligible(x)) continue;
+                kd[q] = orderkey(x, largest);
+                pd[q++] = uint32_t(e);
+            }
+        } else {
+            int64_t* c = &count[size_t(pass[0]) << digit_max];
+            const int sh = shifts[pass[0]];
+            const uint64_t m = (uint64_t{1} << widths[pass[0]]) - 1;
+            for (int64_t e = 0; e < N; ++e) {
+                const double x = at(e);
+                if (!eligible(x)) continue;
+                const uint64_t k = orderkey(x, largest);
+                const int64_t q = c[(k >> sh) & m]++;
+                kd[q] = k;
+                pd[q] = uint32_t(e);
+            }
+        }
+    }
+    if (breakpoll()) return true;
+    for (int p = 1; p < np; ++p) {
+        const uint64_t* ks = khalf[to];
+        const uint32_t* ps = phalf[to];
+        to ^= 1;
+        uint64_t* kd = khalf[to];
+        uint32_t* pd = phalf[to];
+        int64_t* c = &count[size_t(pass[p]) << digit_max];
+        const int sh = shifts[pass[p]];
+        const uint64_t m = (uint64_t{1} << widths[pass[p]]) - 1;
+        for (int64_t q = 0; q < nel; ++q) {
+            const uint64_t k = ks[q];
+            const int64_t r = c[(k >> sh) & m]++;
+            kd[r] = k;
+            pd[r] = ps[q];
+        }
+        if (breakpoll()) return true;
+    }
+    return false;
+}
+
+// minindex by the radix sort: the groups and positions of the first n values. false, or true
+// with m_xrc set (or on Break).
+template <class At>
+bool minindex_radix(lumo_matrix* v, At at, int64_t N, int64_t n, bool largest, lumo_matrix* iout,
+                    lumo_matrix* wout, int64_t nel, uint64_t mask)
+{
+    auto eligible = [&](double x) { return x < misval && (!largest || x > min_nxdouble); };
+    // In place when i and w are two matrices other than v: w is made nel x 2 and i nel x 1
+    // first (one from an earlier call of that size keeps its storage); else a temporary.
+    const bool inplace = iout != wout && iout != v && wout != v;
+    tmp_guard temp;
+    unsigned char *kbytes, *pbytes;
+    if (inplace) {
+        if (m_remkmat(wout, lumo_real, 0, uint64_t(nel), 2)) return true;
+        if (m_remkmat(iout, lumo_real, 0, uint64_t(nel), 1)) return true;
+        kbytes = reinterpret_cast<unsigned char*>(rdata(wout));
+        pbytes = reinterpret_cast<unsigned char*>(rdata(iout));
+    } else {
+        temp.x = m_mkmat(m_tname, lumo_real, uint64_t(nel), 3);
+        if (!temp.x) return true;
+        kbytes = reinterpret_cast<unsigned char*>(rdata(temp.x));
+        pbytes = kbytes + size_t(nel) * 16;
+    }
+    if (radixsort(at, eligible, N, nel, largest, mask, reinterpret_cast<uint64_t*>(kbytes),
+                  reinterpret_cast<uint32_t*>(pbytes)))
+        return true;
+    const unsigned char* keys = kbytes + size_t(nel) * 8;
+    const unsigned char* pos = pbytes + size_t(nel) * 4;
+    // Group equal keys, keeping the first n groups.
+    int64_t ngroups = 0, used = 0;
+    while (used < nel && ngroups < n) {
+        const uint64_t k = load64(keys + 8 * used);
+        int64_t end = used + 1;
+        while (end < nel && load64(keys + 8 * end) == k) ++end;
+        ++ngroups;
+        used = end;
+    }
+    unsigned char *io, *wo;
+    if (inplace) {
+        io = pbytes;
+        wo = kbytes;
+    } else {
+        // With i and w the same matrix, it ends as i (w is made first).
+        if (iout != wout && m_remkmat(wout, lumo_real, 0, uint64_t(ngroups), 2)) return true;
+        if (m_remkmat(iout, lumo_real, 0, uint64_t(used), 1)) return true;
+        io = reinterpret_cast<unsigned char*>(rdata(iout));
+        wo = iout != wout ? reinterpret_cast<unsigned char*>(rdata(wout)) : nullptr;
+    }
+    // In place, element q of i (bytes 8q..) and row g of w (16g.., g <= the first element of
+    // its group) never reach a position or key not yet read, which sit above 4 nel + 4q and
+    // 8 nel + 8q: written forward, each is read before it is overwritten.
+    for (int64_t q = 0; q < used; ++q) storedbl(io + 8 * q, double(load32(pos + 4 * q)) + 1);
+    if (wo) {
+        for (int64_t at0 = 0, g = 0; at0 < used; ++g) {
+            const uint64_t k = load64(keys + 8 * at0);
+            int64_t end = at0 + 1;
+            while (end < used && load64(keys + 8 * end) == k) ++end;
+            storedbl(wo + 16 * g, double(at0 + 1));
+            storedbl(wo + 16 * g + 8, double(end - at0));
+            at0 = end;
+        }
+    }
+    if (inplace) {
+        // Fewer values or groups than eligible elements: the results are cut to their rows.
+        if (used < nel) {
+            tmp_guard cut(m_mkmat(m_tname, lumo_real, uint64_t(used), 1));
+            if (!cut.x) return true;
+            if (used) std::memcpy(rdata(cut.x), io, size_t(used) * sizeof(double));
+            m_swapmat(iout, cut.x);
+        }
+        if (ngroups < nel) {
+            tmp_guard cut(m_mkmat(m_tname, lumo_real, uint64_t(ngroups), 2));
+            if (!cut.x) return true;
+            if (ngroups) std::memcpy(rdata(cut.x), wo, size_t(ngroups) * 2 * sizeof(double));
+            m_swapmat(wout, cut.x);
+        }
+    }
+    (void)v;
+    return false;
+}
+
 }  // namespace
 
 void bitimer_on(int argc)
@@ -157,8 +369,29 @@ void biminindex(int argc)
         return;
     }
     int64_t nel = 0;
-    if (n > 0)
-        for (int64_t e = 0; e < N; ++e) nel += eligible(a ? a[e] : v_el1(v, e));
+    uint64_t kor = 0, kand = ~uint64_t{0};
+    if (n > 0) {
+        auto count = [&](auto at) {
+            for (int64_t e = 0; e < N; ++e) {
+                const double x = at(e);
+                if (!eligible(x)) continue;
+                ++nel;
+                const uint64_t k = orderkey(x, largest);
+                kor |= k;
+                kand &= k;
+            }
+        };
+        if (a)
+            count([a](int64_t e) { return a[e]; });
+        else
+            count([v](int64_t e) { return v_el1(v, e); });
+    }
+    if (nel >= radix_min && N <= int64_t{UINT32_MAX}) {
+        const bool failed = a ? minindex_radix(v, [a](int64_t e) { return a[e]; }, N, n, largest, iout, wout, nel, kor ^ kand)
+                              : minindex_radix(v, [v](int64_t e) { return v_el1(v, e); }, N, n, largest, iout, wout, nel, kor ^ kand);
+        if (!failed && !m_xrc) finishvoid(argc);
+        return;
+    }
     // The (value, position) pairs are sorted in nel x 2 reals that then take the groups
     // (g + 1, count) in place: w's own storage when w is neither v nor i (a w of that size from
     // an earlier call is reused), else a temporary. The pairs and w share their pages instead

@@ -1,6 +1,8 @@
 // lumo/builtins_core/select_test.cpp: select() and nx_select(), order() and _collate(), the
 // timers, minindex() and the two panel helpers; order, minindex and the panel helpers also
 // against golden values made by testdata/order.py.
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -315,6 +317,109 @@ TEST_F(Select, MinindexMatchesTheScan)
             }
         }
     }
+}
+
+// minindex() on more values than the scan test reaches, against one stable sort of the
+// eligible positions: inputs of every size around the switch to the radix sort, with many ties,
+// missing values, signed zeros, infinities, values that differ only in low bits, all equal, a
+// view of the dataset as v, and the outputs aliased to v or to each other.
+TEST_F(Select, MinindexMatchesAStableSort)
+{
+    auto reference = [](const V& v, double k, V* i, V* w) {
+        i->clear();
+        w->clear();
+        const bool largest = !is_missing(k) && k < 0;
+        auto ok = [&](double x) { return x < M && (!largest || x > min_nxdouble); };
+        std::vector<size_t> at;
+        for (size_t e = 0; e < v.size(); ++e)
+            if (ok(v[e])) at.push_back(e);
+        std::stable_sort(at.begin(), at.end(), [&](size_t a, size_t b) { return largest ? v[a] > v[b] : v[a] < v[b]; });
+        const double limit = is_missing(k) ? 1e300 : std::fabs(k);
+        for (size_t q = 0; q < at.size() && double(w->size() / 2 + 1) <= limit;) {
+            size_t end = q + 1;
+            while (end < at.size() && v[at[end]] == v[at[q]]) ++end;
+            w->push_back(double(q + 1));
+            w->push_back(double(end - q));
+            for (; q < end; ++q) i->push_back(double(at[q] + 1));
+        }
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double pool[] = {3, 1, 4, 1, 5, 9, 2, 6, -0.0, 0.0, M, misval_z, inf, -inf, min_nxdouble, -std::numeric_limits<double>::max(), -7.5, 1e300, -2};
+    unsigned seed = 11;
+    auto draw = [&]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    // kind 0: the pool (many ties); 1: a few hundred integers; 2: doubles with every bit
+    // varying; 3: neighbours of 1 (low bits only) and both zeros; 4: all the same value
+    auto value = [&](int kind, int e) {
+        switch (kind) {
+        case 0: return pool[draw() % (sizeof pool / sizeof pool[0])];
+        case 1: return draw() % 11 == 0 ? M : double(int(draw() % 300) - 150);
+        case 2: {
+            const uint64_t b = (uint64_t(draw()) << 40) ^ (uint64_t(draw()) << 16) ^ draw();
+            const double x = std::bit_cast<double>(b);
+            return std::isfinite(x) ? x : double(e);
+        }
+        case 3: return draw() % 7 == 0 ? (draw() % 2 ? -0.0 : 0.0) : std::nextafter(1.0, 2.0) + double(draw() % 50) * 0x1p-52;
+        default: return 2.5;
+        }
+    };
+    for (int n : {1023, 1024, 1025, 5000, 70001}) {
+        for (int kind = 0; kind < 5; ++kind) {
+            V v(static_cast<size_t>(n));
+            for (int e = 0; e < n; ++e) v[size_t(e)] = value(kind, e);
+            for (double k : {1.0, 5.0, 6.0, 100.0, -1.0, -6.0, -100.0, 1e10, -1e10, M}) {
+                V wanti, wantw;
+                reference(v, k, &wanti, &wantw);
+                lumo_matrix* i = mat(1, 1, {5}, "i");
+                lumo_matrix* w = mat(3, 3, {}, "w");
+                ASSERT_EQ(call("minindex", {mat(n, 1, v), s(k), i, w}).rc, 0);
+                EXPECT_EQ(values(i), wanti) << n << " " << kind << " " << k;
+                EXPECT_EQ(values(w), wantw) << n << " " << kind << " " << k;
+                EXPECT_EQ(i->cols, 1);
+                EXPECT_EQ(w->cols, 2);
+                // again into the results of that call, which keep their storage when it fits
+                ASSERT_EQ(call("minindex", {mat(1, n, v), s(k), i, w}).rc, 0);
+                EXPECT_EQ(values(i), wanti) << n << " " << kind << " " << k;
+                EXPECT_EQ(values(w), wantw) << n << " " << kind << " " << k;
+                lumo_matrix* x = mat(n, 1, v, "x");
+                ASSERT_EQ(call("minindex", {x, s(k), x, w}).rc, 0);
+                EXPECT_EQ(values(x), wanti);
+                EXPECT_EQ(values(w), wantw);
+                x = mat(n, 1, v, "x");
+                ASSERT_EQ(call("minindex", {x, s(k), i, x}).rc, 0);
+                EXPECT_EQ(values(i), wanti);
+                EXPECT_EQ(values(x), wantw);
+                ASSERT_EQ(call("minindex", {mat(n, 1, v), s(k), i, i}).rc, 0);
+                EXPECT_EQ(values(i), wanti);
+                m_rmglobalmat("x");
+                m_rmglobalmat("i");
+                m_rmglobalmat("w");
+            }
+        }
+    }
+    // A view as v: a variable with ties and missing values, from its third observation on.
+    ASSERT_EQ(nxtest::run_line("clear"), 0);
+    ASSERT_EQ(nxtest::run_line("set obs 6000"), 0);
+    ASSERT_EQ(nxtest::run_line("generate double a = cond(mod(_n, 13) == 0, ., mod(_n * 7919, 97) - 48)"), 0);
+    lumo_matrix* vw = view(1, 3, 5998);
+    vw->cnt = 1;   // held by the test
+    V v(5998);
+    for (int64_t e = 0; e < 5998; ++e) v[size_t(e)] = v_el1(vw, e);
+    ASSERT_EQ(v[10], M);
+    for (double k : {6.0, -6.0, M}) {
+        V wanti, wantw;
+        reference(v, k, &wanti, &wantw);
+        lumo_matrix* i = mat(0, 0, {}, "i");
+        lumo_matrix* w = mat(0, 0, {}, "w");
+        ASSERT_EQ(call("minindex", {vw, s(k), i, w}).rc, 0);
+        EXPECT_EQ(values(i), wanti) << k;
+        EXPECT_EQ(values(w), wantw) << k;
+        m_rmglobalmat("i");
+        m_rmglobalmat("w");
+    }
+    mo_drop(vw);
 }
 
 TEST_F(Select, PanelHelpers)
