@@ -80,6 +80,20 @@ bool knowntype(const lumo_matrix* X)
     }
 }
 
+// The n selected rows of a few columns, without a branch per row: every row is written to the
+// next free slot, which moves on only past a selected one, so a row not selected is overwritten
+// by the next. Each write is inside D while fewer than n rows are placed, and the n-th selected
+// row is the last one read.
+template <int C>
+void copyrows(const double* src, const double* sel, double* dst, int64_t n)
+{
+    static_assert(C > 0);
+    for (int64_t i = 0, out = 0; out < n; ++i) {
+        for (int j = 0; j < C; ++j) dst[out * C + j] = src[i * C + j];
+        out += sel[i] != 0.0;
+    }
+}
+
 // Copies the selected rows (columns) of X, in order, into D, which already has the result's
 // type and shape. 0, or 1 with m_xrc set.
 int copyselected(lumo_matrix* D, lumo_matrix* X, const lumo_matrix* v, const plan& p)
@@ -92,11 +106,18 @@ int copyselected(lumo_matrix* D, lumo_matrix* X, const lumo_matrix* v, const pla
         const double* src = static_cast<const double*>(X->data);
         const double* sel = static_cast<const double*>(v->data);
         double* dst = rdata(D);
-        for (int64_t i = 0; i < len; ++i) {
-            if (sel[i] == 0.0) continue;
-            const double* row = src + i * cols;
-            for (int64_t j = 0; j < cols; ++j) dst[j] = row[j];
-            dst += cols;
+        switch (cols) {
+        case 1: copyrows<1>(src, sel, dst, p.n); break;
+        case 2: copyrows<2>(src, sel, dst, p.n); break;
+        case 3: copyrows<3>(src, sel, dst, p.n); break;
+        case 4: copyrows<4>(src, sel, dst, p.n); break;
+        default:
+            for (int64_t i = 0; i < len; ++i) {
+                if (sel[i] == 0.0) continue;
+                const double* row = src + i * cols;
+                for (int64_t j = 0; j < cols; ++j) dst[j] = row[j];
+                dst += cols;
+            }
         }
         return 0;
     }

@@ -89,6 +89,48 @@ TEST_F(Select, SelectShapes)
     for (auto& b : bad) EXPECT_EQ(call("select", b.args).rc, b.rc);
 }
 
+// Rows of one to six columns picked by long selection vectors, against a plain loop: 0 and -0
+// drop a row, anything else (missing values and negatives included) keeps it, in runs and
+// alone, the first and last rows among them.
+TEST_F(Select, SelectMatchesAPlainLoop)
+{
+    const double pool[] = {0, -0.0, 1, M, misval_z, -2, 0.5, 0, 0};
+    unsigned seed = 3;
+    auto draw = [&](unsigned m) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % m;
+    };
+    for (int cols = 1; cols <= 6; ++cols) {
+        for (int pattern = 0; pattern < 4; ++pattern) {
+            const int rows = 1000 + pattern;
+            V x(static_cast<size_t>(rows * cols));
+            V sel(static_cast<size_t>(rows));
+            for (auto& e : x) e = double(draw(1000));
+            for (int r = 0; r < rows; ++r)
+                sel[size_t(r)] = pattern == 0 ? pool[draw(sizeof pool / sizeof pool[0])]
+                               : pattern == 1 ? double(r % 3 != 0)
+                               : pattern == 2 ? double(r == 0 || r == rows - 1)
+                                              : double(r == rows / 2 ? 0 : 1);
+            V want;
+            int kept = 0;
+            for (int r = 0; r < rows; ++r)
+                if (sel[size_t(r)] != 0) {
+                    want.insert(want.end(), x.begin() + r * cols, x.begin() + (r + 1) * cols);
+                    ++kept;
+                }
+            outcome o = call("select", {mat(rows, cols, x), mat(rows, 1, sel)});
+            ASSERT_EQ(o.rc, 0);
+            EXPECT_EQ(o.rows(), kept) << cols << " " << pattern;
+            EXPECT_EQ(o.cols(), cols);
+            EXPECT_EQ(o.v(), want) << cols << " " << pattern;
+            lumo_matrix* A = mat(0, 0, {}, "A");
+            ASSERT_EQ(call("nx_select", {A, mat(rows, cols, x), mat(rows, 1, sel)}).rc, 0);
+            EXPECT_EQ(values(A), want) << cols << " " << pattern;
+            m_rmglobalmat("A");
+        }
+    }
+}
+
 TEST_F(Select, ViewsStayViews)
 {
     ASSERT_EQ(nxtest::run_line("clear"), 0);
