@@ -88,9 +88,11 @@ void minindex_scan(lumo_matrix* v, const double* a, int64_t N, int64_t n, bool l
 // ---- the sort of many positions -----------------------------------------------------------------
 // Below radix_min eligible values one comparison sort of (value, position) pairs is quicker;
 // above it, a stable LSD radix sort of order-preserving keys, fed in position order, so that
-// ties come out by increasing position. Its keys and positions (24 bytes a value) live in the
-// storage of w and i themselves (w's 16 and i's 8 bytes a value), so the sort faults in no
-// memory beyond the results.
+// ties come out by increasing position. Only the key bits that differ between values are
+// sorted on. When those and the bits of a position fit in 64, each value travels as one word,
+// its key bits above its position, in w's storage (16 bytes a value); otherwise the keys in w's
+// and the positions, 4 bytes each, in i's (24 bytes a value). Either way the sort faults in
+// no memory beyond the results.
 constexpr int64_t radix_min = 1024;
 constexpr int digit_max = 11;
 
@@ -103,9 +105,8 @@ inline uint64_t orderkey(double x, bool largest)
     return largest ? ~k : k;
 }
 
-// Loads and stores of the shared storage: the keys and positions are read through the same
-// bytes the results are written to, so every access goes through memcpy (no aliasing
-// assumptions between the two types).
+// Loads and stores of the shared storage: sorted words are read from the same bytes the results
+// are written to, so every access goes through memcpy (no aliasing assumptions between types).
 inline uint64_t load64(const unsigned char* p)
 {
     uint64_t x;
@@ -120,17 +121,31 @@ inline uint32_t load32(const unsigned char* p)
 }
 inline void storedbl(unsigned char* p, double d) { std::memcpy(p, &d, sizeof d); }
 
-// Sorts the nel eligible elements of v (at(e) gives element e) by key into keys/pos: keys at
-// kbuf + nel (kbuf holds 2 nel keys), positions at pbuf + nel (pbuf holds 2 nel). mask: the key
-// bits that are not the same in every key. false, or true on Break.
+// How the words are made: the key bits lo..lo+bits-1 kept, shifted up by pb, with the position
+// in the low pb bits (packed), or the whole key with the position beside it.
+struct wordplan {
+    bool packed;
+    int lo, bits, pb;
+    uint64_t word(uint64_t key, int64_t e) const
+    {
+        if (!packed) return key;
+        const uint64_t kept = bits ? (key >> lo) & (~uint64_t{0} >> (64 - bits)) : 0;
+        return (kept << pb) | uint64_t(e);
+    }
+};
+
+// Sorts the nel eligible elements of v (at(e) gives element e) into the upper halves of kbuf
+// (2 nel words) and, unpacked, pbuf (2 nel positions). mask: the key bits that are not the same
+// in every key. false, or true on Break.
 template <class At, class Eligible>
-bool radixsort(At at, Eligible eligible, int64_t N, int64_t nel, bool largest, uint64_t mask, uint64_t* kbuf,
-               uint32_t* pbuf)
+bool radixsort(At at, Eligible eligible, int64_t N, int64_t nel, bool largest, uint64_t mask, const wordplan& wp,
+               uint64_t* kbuf, uint32_t* pbuf)
 {
-    // Digits over the bits that vary only, as even as they can be.
+    // Digits over the bits that vary only (in the word), as even as they can be.
     int shifts[8], widths[8], nd = 0;
     if (mask) {
-        const int lo = std::countr_zero(mask), hi = 63 - std::countl_zero(mask);
+        const int off = wp.packed ? wp.pb - wp.lo : 0;
+        const int lo = std::countr_zero(mask) + off, hi = 63 - std::countl_zero(mask) + off;
         const int bits = hi - lo + 1;
         const int passes = (bits + digit_max - 1) / digit_max;
         const int width = (bits + passes - 1) / passes;
@@ -143,7 +158,7 @@ bool radixsort(At at, Eligible eligible, int64_t N, int64_t nel, bool largest, u
     for (int64_t e = 0; e < N; ++e) {
         const double x = at(e);
         if (!eligible(x)) continue;
-        const uint64_t k = orderkey(x, largest);
+        const uint64_t k = wp.word(orderkey(x, largest), e);
         for (int d = 0; d < nd; ++d) ++count[(size_t(d) << digit_max) + ((k >> shifts[d]) & ((uint64_t{1} << widths[d]) - 1))];
     }
     // A digit that every key shares moves nothing: its pass is skipped.
@@ -164,32 +179,22 @@ bool radixsort(At at, Eligible eligible, int64_t N, int64_t nel, bool largest, u
     // The passes alternate between the halves; the first is chosen so that the last ends in
     // the upper one.
     uint64_t* khalf[2] = {kbuf, kbuf + nel};
-    uint32_t* phalf[2] = {pbuf, pbuf + nel};
-    int to = np % 2 == 1 ? 1 : 0;
-    if (np == 0) to = 1;
+    uint32_t* phalf[2] = {pbuf, pbuf ? pbuf + nel : nullptr};
+    int to = np % 2 == 1 || np == 0 ? 1 : 0;
     {
         // The first pass reads v itself (or, with no pass to make, gathers it in order).
         uint64_t* kd = khalf[to];
         uint32_t* pd = phalf[to];
-        if (np == 0) {
-            for (int64_t e = 0, q = 0; e < N; ++e) {
-                const double x = at(e);
-                if (!eligible(x)) continue;
-                kd[q] = orderkey(x, largest);
-                pd[q++] = uint32_t(e);
-            }
-        } else {
-            int64_t* c = &count[size_t(pass[0]) << digit_max];
-            const int sh = shifts[pass[0]];
-            const uint64_t m = (uint64_t{1} << widths[pass[0]]) - 1;
-            for (int64_t e = 0; e < N; ++e) {
-                const double x = at(e);
-                if (!eligible(x)) continue;
-                const uint64_t k = orderkey(x, largest);
-                const int64_t q = c[(k >> sh) & m]++;
-                kd[q] = k;
-                pd[q] = uint32_t(e);
-            }
+        int64_t* c = np ? &count[size_t(pass[0]) << digit_max] : nullptr;
+        const int sh = np ? shifts[pass[0]] : 0;
+        const uint64_t m = np ? (uint64_t{1} << widths[pass[0]]) - 1 : 0;
+        for (int64_t e = 0, q = 0; e < N; ++e) {
+            const double x = at(e);
+            if (!eligible(x)) continue;
+            const uint64_t k = wp.word(orderkey(x, largest), e);
+            const int64_t r = c ? c[(k >> sh) & m]++ : q++;
+            kd[r] = k;
+            if (!wp.packed) pd[r] = uint32_t(e);
         }
     }
     if (breakpoll()) return true;
@@ -202,11 +207,18 @@ bool radixsort(At at, Eligible eligible, int64_t N, int64_t nel, bool largest, u
         int64_t* c = &count[size_t(pass[p]) << digit_max];
         const int sh = shifts[pass[p]];
         const uint64_t m = (uint64_t{1} << widths[pass[p]]) - 1;
-        for (int64_t q = 0; q < nel; ++q) {
-            const uint64_t k = ks[q];
-            const int64_t r = c[(k >> sh) & m]++;
-            kd[r] = k;
-            pd[r] = ps[q];
+        if (wp.packed) {
+            for (int64_t q = 0; q < nel; ++q) {
+                const uint64_t k = ks[q];
+                kd[c[(k >> sh) & m]++] = k;
+            }
+        } else {
+            for (int64_t q = 0; q < nel; ++q) {
+                const uint64_t k = ks[q];
+                const int64_t r = c[(k >> sh) & m]++;
+                kd[r] = k;
+                pd[r] = ps[q];
+            }
         }
         if (breakpoll()) return true;
     }
@@ -220,40 +232,54 @@ bool minindex_radix(lumo_matrix* v, At at, int64_t N, int64_t n, bool largest, l
                     lumo_matrix* wout, int64_t nel, uint64_t mask)
 {
     auto eligible = [&](double x) { return x < misval && (!largest || x > min_nxdouble); };
-    // In place when i and w are two matrices other than v: w is made nel x 2 and i nel x 1
-    // first (one from an earlier call of that size keeps its storage); else a temporary.
+    wordplan wp{};
+    wp.lo = mask ? std::countr_zero(mask) : 0;
+    wp.bits = mask ? 64 - std::countl_zero(mask) - wp.lo : 0;
+    wp.pb = std::bit_width(uint64_t(N - 1));
+    wp.packed = wp.bits + wp.pb <= 64;
+    // The words sort in place in w (made nel x 2 first, and i nel x 1 when it holds the
+    // positions; one from an earlier call of that size keeps its storage) when those are
+    // matrices other than v and each other; else in a temporary.
     const bool inplace = iout != wout && iout != v && wout != v;
     tmp_guard temp;
-    unsigned char *kbytes, *pbytes;
+    unsigned char *kbytes, *pbytes = nullptr;
     if (inplace) {
         if (m_remkmat(wout, lumo_real, 0, uint64_t(nel), 2)) return true;
-        if (m_remkmat(iout, lumo_real, 0, uint64_t(nel), 1)) return true;
+        if (!wp.packed && m_remkmat(iout, lumo_real, 0, uint64_t(nel), 1)) return true;
         kbytes = reinterpret_cast<unsigned char*>(rdata(wout));
-        pbytes = reinterpret_cast<unsigned char*>(rdata(iout));
+        if (!wp.packed) pbytes = reinterpret_cast<unsigned char*>(rdata(iout));
     } else {
-        temp.x = m_mkmat(m_tname, lumo_real, uint64_t(nel), 3);
+        temp.x = m_mkmat(m_tname, lumo_real, uint64_t(nel), wp.packed ? 2 : 3);
         if (!temp.x) return true;
         kbytes = reinterpret_cast<unsigned char*>(rdata(temp.x));
-        pbytes = kbytes + size_t(nel) * 16;
+        if (!wp.packed) pbytes = kbytes + size_t(nel) * 16;
     }
-    if (radixsort(at, eligible, N, nel, largest, mask, reinterpret_cast<uint64_t*>(kbytes),
+    if (radixsort(at, eligible, N, nel, largest, mask, wp, reinterpret_cast<uint64_t*>(kbytes),
                   reinterpret_cast<uint32_t*>(pbytes)))
         return true;
     const unsigned char* keys = kbytes + size_t(nel) * 8;
-    const unsigned char* pos = pbytes + size_t(nel) * 4;
+    const unsigned char* pos = pbytes ? pbytes + size_t(nel) * 4 : nullptr;
+    const int keyshift = wp.packed ? wp.pb : 0;
+    auto keyat = [&](int64_t q) { return load64(keys + 8 * q) >> keyshift; };
+    const uint64_t posmask = wp.pb ? ~uint64_t{0} >> (64 - wp.pb) : 0;
     // Group equal keys, keeping the first n groups.
     int64_t ngroups = 0, used = 0;
     while (used < nel && ngroups < n) {
-        const uint64_t k = load64(keys + 8 * used);
+        const uint64_t k = keyat(used);
         int64_t end = used + 1;
-        while (end < nel && load64(keys + 8 * end) == k) ++end;
+        while (end < nel && keyat(end) == k) ++end;
         ++ngroups;
         used = end;
     }
     unsigned char *io, *wo;
     if (inplace) {
-        io = pbytes;
         wo = kbytes;
+        if (wp.packed) {
+            if (m_remkmat(iout, lumo_real, 0, uint64_t(used), 1)) return true;
+            io = reinterpret_cast<unsigned char*>(rdata(iout));
+        } else {
+            io = pbytes;
+        }
     } else {
         // With i and w the same matrix, it ends as i (w is made first).
         if (iout != wout && m_remkmat(wout, lumo_real, 0, uint64_t(ngroups), 2)) return true;
@@ -262,14 +288,18 @@ bool minindex_radix(lumo_matrix* v, At at, int64_t N, int64_t n, bool largest, l
         wo = iout != wout ? reinterpret_cast<unsigned char*>(rdata(wout)) : nullptr;
     }
     // In place, element q of i (bytes 8q..) and row g of w (16g.., g <= the first element of
-    // its group) never reach a position or key not yet read, which sit above 4 nel + 4q and
+    // its group) never reach a position or word not yet read, which sit above 4 nel + 4q and
     // 8 nel + 8q: written forward, each is read before it is overwritten.
-    for (int64_t q = 0; q < used; ++q) storedbl(io + 8 * q, double(load32(pos + 4 * q)) + 1);
+    if (wp.packed) {
+        for (int64_t q = 0; q < used; ++q) storedbl(io + 8 * q, double(load64(keys + 8 * q) & posmask) + 1);
+    } else {
+        for (int64_t q = 0; q < used; ++q) storedbl(io + 8 * q, double(load32(pos + 4 * q)) + 1);
+    }
     if (wo) {
         for (int64_t at0 = 0, g = 0; at0 < used; ++g) {
-            const uint64_t k = load64(keys + 8 * at0);
+            const uint64_t k = keyat(at0);
             int64_t end = at0 + 1;
-            while (end < used && load64(keys + 8 * end) == k) ++end;
+            while (end < used && keyat(end) == k) ++end;
             storedbl(wo + 16 * g, double(at0 + 1));
             storedbl(wo + 16 * g + 8, double(end - at0));
             at0 = end;
@@ -277,7 +307,7 @@ bool minindex_radix(lumo_matrix* v, At at, int64_t N, int64_t n, bool largest, l
     }
     if (inplace) {
         // Fewer values or groups than eligible elements: the results are cut to their rows.
-        if (used < nel) {
+        if (!wp.packed && used < nel) {
             tmp_guard cut(m_mkmat(m_tname, lumo_real, uint64_t(used), 1));
             if (!cut.x) return true;
             if (used) std::memcpy(rdata(cut.x), io, size_t(used) * sizeof(double));
@@ -290,7 +320,6 @@ bool minindex_radix(lumo_matrix* v, At at, int64_t N, int64_t n, bool largest, l
             m_swapmat(wout, cut.x);
         }
     }
-    (void)v;
     return false;
 }
 
