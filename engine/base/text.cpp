@@ -61,7 +61,10 @@ void* safemalloc(size_t size) { return std::malloc(size ? size : 1); }
 
 namespace {
 constexpr size_t huge_page = size_t{1} << 21;
-constexpr size_t big_threshold = 8 * huge_page;
+// From two huge pages up: a smaller block would leave too much of its last huge page unused,
+// while a vector of a million doubles (8 MB) already faults in 4 huge pages instead of 2000
+// small ones, each a trip through the kernel.
+constexpr size_t big_threshold = 2 * huge_page;
 size_t big_rounded(size_t size) { return (size + huge_page - 1) & ~(huge_page - 1); }
 
 // Large scratch blocks handed out (with their sizes) and those held for reuse.
