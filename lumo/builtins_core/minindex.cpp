@@ -84,7 +84,6 @@ void minindex_scan(lumo_matrix* v, const double* a, int64_t N, int64_t n, bool l
     if (!pos.empty()) std::memcpy(rdata(iout), pos.data(), pos.size() * sizeof(double));
 }
 
-
 // ---- the sort of many positions -----------------------------------------------------------------
 // Below radix_min eligible values one comparison sort of (value, position) pairs is quicker;
 // above it, a stable LSD radix sort of order-preserving keys, fed in position order, so that
@@ -421,10 +420,10 @@ void biminindex(int argc)
         if (!failed && !m_xrc) finishvoid(argc);
         return;
     }
-    // The (value, position) pairs are sorted in nel x 2 reals that then take the groups
-    // (g + 1, count) in place: w's own storage when w is neither v nor i (a w of that size from
-    // an earlier call is reused), else a temporary. The pairs and w share their pages instead
-    // of each faulting in fresh ones.
+    // Fewer values than radix_min (or positions past 32 bits): the (value, position) pairs are
+    // sorted in nel x 2 reals that then take the groups (g + 1, count) in place: w's own
+    // storage when w is neither v nor i (a w of that size from an earlier call is reused), else
+    // a temporary. The pairs and w share their pages instead of each faulting in fresh ones.
     // Sorted by value, ties by position: the position breaks every tie, so any sort will do.
     struct item {
         double x;
