@@ -92,7 +92,7 @@ void minindex_scan(lumo_matrix* v, const double* a, int64_t N, int64_t n, bool l
 // its key bits above its position, in w's storage (16 bytes a value); otherwise the keys in w's
 // and the positions, 4 bytes each, in i's (24 bytes a value). Either way the sort faults in
 // no memory beyond the results.
-constexpr int64_t radix_min = 1024;
+constexpr int64_t radix_min = 2048;
 constexpr int digit_max = 11;
 
 // An eligible value's key: unsigned order is the order of the values, or (largest) its reverse;

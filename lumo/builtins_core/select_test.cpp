@@ -407,7 +407,7 @@ TEST_F(Select, MinindexMatchesAStableSort)
         default: return 2.5;
         }
     };
-    for (int n : {1023, 1024, 1025, 5000, 70001}) {
+    for (int n : {2047, 2048, 2049, 5000, 70001}) {
         for (int kind = 0; kind < 5; ++kind) {
             V v(static_cast<size_t>(n));
             for (int e = 0; e < n; ++e) v[size_t(e)] = value(kind, e);
