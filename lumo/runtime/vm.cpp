@@ -783,6 +783,26 @@ inline lumo_matrix* storedinto(lumo_matrix* a, lumo_matrix* b)
     return d == a ? a : d == b ? b : nullptr;
 }
 
+inline bool iscompare(int32_t op)
+{
+    return op == lumo_op::opee || op == lumo_op::opne || op == lumo_op::oplt || op == lumo_op::ople ||
+           op == lumo_op::opgt || op == lumo_op::opge;
+}
+
+// The flag a comparison of two real scalars sets (missing values compare as the numbers they
+// are stored as, as the operators compare them).
+inline bool compared(int32_t op, double x, double y)
+{
+    switch (op) {
+    case lumo_op::opee: return x == y;
+    case lumo_op::opne: return x != y;
+    case lumo_op::oplt: return x < y;
+    case lumo_op::ople: return x <= y;
+    case lumo_op::opgt: return x > y;
+    default: return x >= y;
+    }
+}
+
 inline int stepinc(lumo_matrix* x, double by)
 {
     double* v = incelement(x);
@@ -905,6 +925,32 @@ void m_xeq(lumo_function* f, int argc)
                 if (m_xrc) continue;
                 break;
             }
+            case opld0: {
+                // `rows(s) == 0` and the like before a jump: the 0 is compared where it stands
+                const int32_t cmp = m_rt.pc[1];
+                lumo_matrix* a = *m_stak;
+                if (m_rt.pc[2] == opjmpf && iscompare(cmp) && ismatrix(a) && a->eltype == lumo_real &&
+                    !isview(a) && a->rows == 1 && a->cols == 1) {
+                    m_condflag = compared(cmp, rdata(a)[0], 0.0);
+                    m_pop();
+                    m_rt.pc = m_condflag ? m_rt.pc + 4 : m_ops + m_rt.pc[3];
+                    continue;
+                }
+                h_ld0();
+                if (m_xrc) continue;
+                break;
+            }
+            case opld1:
+                // `while (1)`: a 1 tested at once is never zero, so neither is made nor tested
+                if (m_rt.pc[1] == optst0) {
+                    m_rt.pc += 3;
+                    continue;
+                }
+                h_ld1();
+                if (m_xrc) continue;
+                break;
+            case lumo_op::opee:
+            case lumo_op::opne:
             case lumo_op::oplt:
             case lumo_op::ople:
             case lumo_op::opgt:
@@ -917,10 +963,7 @@ void m_xeq(lumo_function* f, int argc)
                     b->eltype == lumo_real && !isview(a) && !isview(b) && a->rows == 1 && a->cols == 1 &&
                     b->rows == 1 && b->cols == 1) {
                     double x = rdata(a)[0], y = rdata(b)[0];
-                    m_condflag = op == lumo_op::oplt   ? x < y
-                                 : op == lumo_op::ople ? x <= y
-                                 : op == lumo_op::opgt ? x > y
-                                                       : x >= y;
+                    m_condflag = compared(op, x, y);
                     m_pop();
                     m_pop();
                     m_rt.pc = m_condflag ? m_rt.pc + 3 : m_ops + m_rt.pc[2];
