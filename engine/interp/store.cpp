@@ -24,10 +24,7 @@ static_assert(sizeof(dm_block) == 104, "the store file's header image is the blo
 
 static size_t dm_count = 0;
 
-static inline dm_block* hdr(void* payload)
-{
-    return reinterpret_cast<dm_block*>(static_cast<char*>(payload) - sizeof(dm_block));
-}
+static inline dm_block* hdr(void* payload) { return dm_header(payload); }
 static inline void* body(dm_block* b) { return reinterpret_cast<char*>(b) + sizeof(dm_block); }
 
 static inline uint32_t fullhash(const char* name)
@@ -399,8 +396,6 @@ void dmshutdown()
 }
 
 void* dm_payload(dm_block* b) { return body(b); }
-dm_block* dm_header(void* payload) { return hdr(payload); }
-
 // ---- the out-of-memory message -------------------------------------------------------------
 
 static const char* type_word(int type, const char** suffix)

@@ -70,7 +70,11 @@ void dmdebugqueue();
 void dmdebugtype();
 int dmdebuglist();
 int dmdebugpos(void* block);
-dm_block* dm_header(void* payload);
+// The block record in front of a payload (inline: the Lumo run-time asks it of every value).
+inline dm_block* dm_header(void* payload)
+{
+    return reinterpret_cast<dm_block*>(static_cast<char*>(payload) - sizeof(dm_block));
+}
 // The matrix layer's answer for the map: true when the block is a matrix; rows and columns out.
 bool matdebug(void* block, int* rows, int* cols);
 void* dm_payload(dm_block* b);

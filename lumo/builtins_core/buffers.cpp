@@ -126,48 +126,82 @@ void bufnumput(bkind k, double x, unsigned char* out)
     }
 }
 
-double bufnumget(bkind k, const unsigned char* in)
+template <bkind K>
+constexpr int width_of = K == b8z ? 8 : K <= b4bu ? 4 : K <= b2bu ? 2 : 1;
+
+// The number in a field of kind K, little-endian (the machine's order).
+template <bkind K>
+inline double bufnumget(const unsigned char* in)
 {
     auto get = [&](auto v) {
         std::memcpy(&v, in, sizeof v);
         return v;
     };
-    switch (k) {
-    case b8z:
+    if constexpr (K == b8z) {
         return get(double{});
-    case b4z: {
+    } else if constexpr (K == b4z) {
         const uint32_t b = get(uint32_t{});
         const float f = std::bit_cast<float>(b);
         if (f < std::bit_cast<float>(fltmis_bits)) return f;
         const int code = static_cast<int>((b >> 11) & 0xFF);
         return missing_k(code <= 26 ? code : 0);
-    }
-    case b4b: {
+    } else if constexpr (K == b4b) {
         const int32_t v = get(int32_t{});
         return v < 2147483621 ? v : missing_k(v - 2147483621);
-    }
-    case b4bs:
+    } else if constexpr (K == b4bs) {
         return get(int32_t{});
-    case b4bu:
+    } else if constexpr (K == b4bu) {
         return get(uint32_t{});
-    case b2b: {
+    } else if constexpr (K == b2b) {
         const int16_t v = get(int16_t{});
         return v < 32741 ? v : missing_k(v - 32741);
-    }
-    case b2bs:
+    } else if constexpr (K == b2bs) {
         return get(int16_t{});
-    case b2bu:
+    } else if constexpr (K == b2bu) {
         return get(uint16_t{});
-    case b1b: {
+    } else if constexpr (K == b1b) {
         const int8_t v = get(int8_t{});
         return v <= 100 ? v : missing_k(v - 101);
-    }
-    case b1bs:
+    } else if constexpr (K == b1bs) {
         return get(int8_t{});
-    case b1bu:
+    } else {
         return get(uint8_t{});
+    }
+}
+
+// count fields of kind K from src into d; rev: the fields are in the other byte order.
+template <bkind K>
+void bufnumgetall(double* d, const unsigned char* src, int64_t count, bool rev)
+{
+    constexpr int w = width_of<K>;
+    if (!rev || w == 1) {
+        for (int64_t k = 0; k < count; ++k) d[k] = bufnumget<K>(src + k * w);
+        return;
+    }
+    unsigned char field[w];
+    for (int64_t k = 0; k < count; ++k) {
+        for (int b = 0; b < w; ++b) field[b] = src[k * w + w - 1 - b];
+        d[k] = bufnumget<K>(field);
+    }
+}
+
+void bufnumgetall(bkind k, double* d, const unsigned char* src, int64_t count, bool rev)
+{
+    switch (k) {
+    case b8z: return bufnumgetall<b8z>(d, src, count, rev);
+    case b4z: return bufnumgetall<b4z>(d, src, count, rev);
+    case b4b: return bufnumgetall<b4b>(d, src, count, rev);
+    case b4bs: return bufnumgetall<b4bs>(d, src, count, rev);
+    case b4bu: return bufnumgetall<b4bu>(d, src, count, rev);
+    case b2b: return bufnumgetall<b2b>(d, src, count, rev);
+    case b2bs: return bufnumgetall<b2bs>(d, src, count, rev);
+    case b2bu: return bufnumgetall<b2bu>(d, src, count, rev);
+    case b1b: return bufnumgetall<b1b>(d, src, count, rev);
+    case b1bs: return bufnumgetall<b1bs>(d, src, count, rev);
+    case b1bu: return bufnumgetall<b1bu>(d, src, count, rev);
     default:
-        return misval;
+        for (int64_t j = 0; j < count; ++j) d[j] = misval;
+        return;
     }
 }
 
@@ -263,12 +297,7 @@ void bibufget(int argc)
             if (rev)
                 for (int64_t k = 0; k < count; ++k) reverse(reinterpret_cast<unsigned char*>(d + k), 8);
         } else {
-            unsigned char field[8];
-            for (int64_t k = 0; k < count; ++k) {
-                std::memcpy(field, src + k * f.width, static_cast<size_t>(f.width));
-                if (rev) reverse(field, f.width);
-                d[k] = bufnumget(f.kind, field);
-            }
+            bufnumgetall(f.kind, d, src, count, rev);
         }
         finish(argc, res);
         return;

@@ -786,6 +786,43 @@ TEST_F(OptimizeTest, ComparisonBeforeItsJump)
     EXPECT_EQ(ntrue, 2 + 5 + 2 + 5);
 }
 
+// Against a literal 0 the machine compares the operand where it stands; `while (1)` tests
+// nothing. Each comparison must still hold exactly when the general operator says it does.
+TEST_F(OptimizeTest, ComparisonWithZeroBeforeItsJump)
+{
+    const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
+    // the operand and how it orders against 0 (missing values are above every number)
+    const struct {
+        const char* a;
+        double v;
+    } cases[] = {{"1", 1}, {"0", 0}, {"-0", -0.0}, {"-1", -1}, {".", 1e300}, {".z", 1e300}, {"1e-300", 1e-300}};
+    for (const char* o : ops) {
+        const std::string op = o;
+        std::string src = "function f(a) {\nn = 0\nwhile (a " + op +
+                          " 0) {\nn++\nif (n == 3) break\n}\nk = 0\nwhile (1) {\nif (++k >= 2) break\n}\n"
+                          "if (a " + op + " 0) return(10 + n + k)\nreturn(n + k)\n}";
+        for (const auto& c : cases) {
+            const bool truth = op == "==" ? c.v == 0 : op == "!=" ? c.v != 0 : op == "<" ? c.v < 0
+                               : op == "<=" ? c.v <= 0 : op == ">" ? c.v > 0 : c.v >= 0;
+            for (int opt = 0; opt < 2; ++opt) {
+                m_optimise = uint8_t(opt);
+                ASSERT_EQ(compile(src), 0) << out;
+                ASSERT_EQ(run(std::string("r = f(") + c.a + ")"), 0) << out;
+                EXPECT_EQ(value("r"), truth ? 15 : 2) << c.a << " " << o << " 0, optimizer " << opt;
+                // a string or a 1 x 2 operand takes the general operator: == and != decide, the
+                // orderings fail as they always have
+                if (op == "==" || op == "!=") {
+                    ASSERT_EQ(run("r = f(\"0\")"), 0) << out;
+                    EXPECT_EQ(value("r"), op == "==" ? 2 : 15);
+                    ASSERT_EQ(run("r = f((0, 0))"), 0) << out;
+                    EXPECT_EQ(value("r"), op == "==" ? 2 : 15);
+                }
+                mo_freefcn(fcn("f"));
+            }
+        }
+    }
+}
+
 // ---- structures --------------------------------------------------------------------------------
 
 TEST_F(CompileTest, StructureDefinitionWords)

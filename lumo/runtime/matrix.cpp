@@ -49,8 +49,13 @@ uint64_t viewbytes(int kind, uint64_t rows, uint64_t cols)
 
 void nullelements(lumo_matrix* x)
 {
-    if (x->viewkind == 0 && x->size && (x->eltype == lumo_string_t || x->eltype == lumo_pointer || x->eltype == lumo_struct))
-        std::memset(x->data, 0, static_cast<size_t>(nelem(x)) * sizeof(void*));
+    if (x->viewkind == 0 && x->size && (x->eltype == lumo_string_t || x->eltype == lumo_pointer || x->eltype == lumo_struct)) {
+        const int64_t n = nelem(x);
+        if (n == 1)
+            static_cast<void**>(x->data)[0] = nullptr;   // the common 1 x 1, without a call
+        else
+            std::memset(x->data, 0, static_cast<size_t>(n) * sizeof(void*));
+    }
 }
 
 }  // namespace

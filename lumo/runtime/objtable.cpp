@@ -22,8 +22,6 @@
 #include "lumo/runtime/runtime_internal.h"
 #include "lumo/runtime/runtime_state.h"
 
-int mo_type(const lumo_matrix* x) { return dm_header(const_cast<lumo_matrix*>(x))->type; }
-
 void* mo_blockalloc(size_t size)
 {
     if (mo_fail_alloc_at > 0 && --mo_fail_alloc_at == 0) return nullptr;
@@ -103,7 +101,15 @@ bool inrelease = false;
 
 void releasemat(lumo_matrix* x, bool follow)
 {
-    if (follow && holdsrefs(x)) x->cnt = mo_guard_cnt;   // references that lead back cannot release it again
+    const bool walk = follow && holdsrefs(x);
+    if (!walk && !inrelease) {
+        // nothing it holds can lead to another release: the common temporary goes at once
+        if (x->eltype == lumo_string_t) selfree(x);
+        giveblock(x->data, x->size);
+        parkheader(x);
+        return;
+    }
+    if (walk) x->cnt = mo_guard_cnt;   // references that lead back cannot release it again
     releasing.push_back({x, follow});
     if (inrelease) return;
     inrelease = true;

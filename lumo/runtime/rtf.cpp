@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <string>
 
 #include "engine/base/codes.h"
@@ -118,6 +121,24 @@ inline int findbyte(rtf_handle* p, char c, int from, int to)
     return at ? int(static_cast<const char*>(at) - p->buf) : -1;
 }
 
+// The first "\n" or "\r" among buf[from..to-1], or -1: one pass over a short line instead of
+// a search for each.
+inline int findeol(const char* buf, int from, int to)
+{
+    int i = from;
+#ifdef __SSE2__
+    const __m128i nl = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= to; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i));
+        const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nl), _mm_cmpeq_epi8(v, cr)));
+        if (m) return i + __builtin_ctz(unsigned(m));
+    }
+#endif
+    for (; i < to; ++i)
+        if (buf[i] == '\n' || buf[i] == '\r') return i;
+    return -1;
+}
+
 // The next line with its end of line: *text points at its bytes, which are the buffer's own
 // when the line and its end lie there whole (valid until the next operation on the handle),
 // else copied to out.
@@ -128,13 +149,13 @@ int fgetnl(rtf_handle* p, char* out, const char** text)
     if (p->bufpos == p->buffill)
         if (int rc = fillbuf(p)) return rc;
     {
-        // the common case, decided as the loop below decides it for got = 0
-        int nl = findbyte(p, '\n', p->bufpos, p->buffill);
-        int cr = findbyte(p, '\r', p->bufpos, nl < 0 ? p->buffill : std::min(nl + 2, p->buffill));
-        int at = nl < 0 ? cr : cr < 0 ? nl : std::min(nl, cr);
+        // the common case, decided as the loop below decides it for got = 0: the line ends at
+        // the first "\n" or "\r", and the other one right after it belongs to its end
+        int at = findeol(p->buf, p->bufpos, p->buffill);
         if (at >= 0 && (at < p->buffill - 1 || p->eof)) {
             int before = at - p->bufpos;
-            int termlen = nl >= 0 && cr >= 0 && (nl - cr == 1 || cr - nl == 1) ? 2 : 1;
+            const char other = p->buf[at] == '\n' ? '\r' : '\n';
+            int termlen = at + 1 < p->buffill && p->buf[at + 1] == other ? 2 : 1;
             if (before + termlen <= m_rtf_maxline - 1) {
                 *text = p->buf + p->bufpos;
                 p->bufpos += before + termlen;

@@ -120,6 +120,46 @@ TEST_F(RtfTest, LinesAndTheirEnds)
     m_rtf_close(h);
 }
 
+TEST_F(RtfTest, EveryKindOfLineEndAtEveryLength)
+{
+    // lines of 0 to 40 bytes (the search takes 16 at a time) with each kind of end, checked
+    // against the rule: a line ends at its first "\n" or "\r", and the other one right after
+    // it belongs to the end
+    const char* ends[] = {"\n", "\r", "\r\n", "\n\r", "\n\n", "\r\r"};
+    std::string all;
+    unsigned seed = 7;
+    for (int len = 0; len <= 40; ++len)
+        for (const char* e : ends) {
+            for (int k = 0; k < len; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                all += char('a' + (seed >> 16) % 26);
+            }
+            all += e;
+        }
+    all += "tail";
+    std::vector<std::string> want;
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find_first_of("\r\n", at);
+        if (end == std::string::npos) {
+            want.push_back(all.substr(at));
+            break;
+        }
+        const char other = all[end] == '\n' ? '\r' : '\n';
+        end += end + 1 < all.size() && all[end + 1] == other ? 2 : 1;
+        want.push_back(all.substr(at, end - at));
+        at = end;
+    }
+    std::string p = file("ends", all);
+    int h = m_rtf_open(p.c_str(), "r", 0, 0);
+    for (size_t k = 0; k < want.size(); ++k) {
+        int n = m_rtf_fgetnl(h, buf.data());
+        ASSERT_GT(n, 0) << k;
+        ASSERT_EQ(std::string(buf.data(), size_t(n)), want[k]) << k;
+    }
+    EXPECT_EQ(m_rtf_fgetnl(h, buf.data()), -1);
+    m_rtf_close(h);
+}
+
 TEST_F(RtfTest, LineEndsAcrossTheBufferAndLongLines)
 {
     // "\r\n" split by the buffer's edge is one end of line; "\n\r" together is one too

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/interp/store.h"
+
 // ---- the object record ----------------------------------------------------------------------
 // One record serves matrices and functions; for a function the fields mean what the comments
 // after "fn:" say.
@@ -44,7 +46,7 @@ inline const char* lstext(const lumo_string* s) { return reinterpret_cast<const 
 inline int32_t lslen(const lumo_string* s) { return s ? s->len - 1 : 0; }
 
 // The store type of an object: 43 matrix, 44 function.
-int mo_type(const lumo_matrix* x);
+inline int mo_type(const lumo_matrix* x) { return dm_header(const_cast<lumo_matrix*>(x))->type; }
 inline bool isview(const lumo_matrix* x) { return x->viewkind != 0; }
 inline double* rdata(lumo_matrix* x) { return static_cast<double*>(x->data); }
 inline lumo_string** sdata(lumo_matrix* x) { return static_cast<lumo_string**>(x->data); }

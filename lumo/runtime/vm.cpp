@@ -783,6 +783,26 @@ inline lumo_matrix* storedinto(lumo_matrix* a, lumo_matrix* b)
     return d == a ? a : d == b ? b : nullptr;
 }
 
+inline bool iscompare(int32_t op)
+{
+    return op == lumo_op::opee || op == lumo_op::opne || op == lumo_op::oplt || op == lumo_op::ople ||
+           op == lumo_op::opgt || op == lumo_op::opge;
+}
+
+// The flag a comparison of two real scalars sets (missing values compare as the numbers they
+// are stored as, as the operators compare them).
+inline bool compared(int32_t op, double x, double y)
+{
+    switch (op) {
+    case lumo_op::opee: return x == y;
+    case lumo_op::opne: return x != y;
+    case lumo_op::oplt: return x < y;
+    case lumo_op::ople: return x <= y;
+    case lumo_op::opgt: return x > y;
+    default: return x >= y;
+    }
+}
+
 inline int stepinc(lumo_matrix* x, double by)
 {
     double* v = incelement(x);
@@ -807,140 +827,204 @@ void m_xeq(lumo_function* f, int argc)
     if (m_rt.depth > m_maxdepth) m_xrc = 3998;
 
     try {
-        while (!m_xrc) {
-            const int32_t op = *m_rt.pc;
-            switch (op) {
-            case opjump:
-                m_rt.pc = m_ops + m_rt.pc[1];
-                mpoll();
-                continue;
-            case oppop:
-                m_pop();
-                break;
-            case opret:
-                m_xrc = 10000;
-                continue;
-            case opnargs:
-                if (m_rt.argc != m_rt.pc[1]) {
-                    char msg[80];
-                    std::snprintf(msg, sizeof msg, "expected %d arguments but received %d", m_rt.pc[1], m_rt.argc);
-                    m_custom_xeqerr(3001, msg);
-                    continue;
-                }
-                ++m_rt.pc;
-                break;
-            case opsto: {
-                lumo_matrix* d = m_rt.frame[m_rt.pc[1]];
-                if (assign(d)) continue;
-                lumo_matrix* v = *m_stak;
-                if (v != d) {
-                    ++d->cnt;
-                    *m_stak = d;
-                    mo_drop(v);
-                }
-                ++m_rt.pc;
-                break;
-            }
-            case opstopop:
-                if (assign(m_rt.frame[m_rt.pc[1]])) continue;
-                m_pop();
-                ++m_rt.pc;
-                break;
-            case opldloc:
-            case opldmat:
-                if (m_push(m_rt.frame[m_rt.pc[1]])) continue;
-                ++m_rt.pc;
-                break;
-            case opincl:
-            case opdecl:
-                if (stepinc(m_rt.frame[m_rt.pc[1]], op == opincl ? 1.0 : -1.0)) continue;
-                ++m_rt.pc;
-                break;
-            case opjmpf: {
-                int target = m_rt.pc[1];
-                m_pop();
-                if (!m_condflag)
-                    m_rt.pc = m_ops + target;
-                else
-                    m_rt.pc += 2;
-                continue;
-            }
-            case opismat:
-                if (!ismatrix(*m_stak)) {
-                    m_custom_xeqerr(3102, (std::string(viname((*m_stak)->name)) + " not a matrix").c_str());
-                    continue;
-                }
-                break;
-            case opisscal: {
-                lumo_matrix* x = *m_stak;
-                if (x->rows == 1 && x->cols == 1 && ismatrix(x)) break;
-                typetest(wants::scalar);
-                if (m_xrc) continue;
-                break;
-            }
-            case opstop:
-                if (!m_xrc) ::opldvoid();
-                if (!m_xrc) m_xrc = 10000;
-                continue;
-            case lumo_op::opplus: {
-                // the real 1 x 1 case inline: no call, no poll, no allocation when one is unshared
-                lumo_matrix* b = m_stak[0];
-                lumo_matrix* a = m_stak[-1];
-                if (a->eltype == lumo_real && b->eltype == lumo_real && !a->viewkind && !b->viewkind &&
-                    a->rows == 1 && a->cols == 1 && b->rows == 1 && b->cols == 1 && a->inuse && b->inuse &&
-                    ismatrix(a) && ismatrix(b)) {
-                    double x = rdata(a)[0], y = rdata(b)[0];
-                    double s = is_missing(x) || is_missing(y) ? misval : x + y;
-                    if (!std::isfinite(s)) s = misval;
-                    lumo_matrix* r = a->cnt == 1 ? a : b->cnt == 1 ? b : storedinto(a, b);
-                    if (!r) {
-                        r = m_mktsmat();
-                        if (!r) continue;
-                    }
-                    rdata(r)[0] = s;
-                    ppp(r);
-                    break;
-                }
-                ::opplus();
-                if (m_xrc) continue;
-                break;
-            }
-            case lumo_op::oplt:
-            case lumo_op::ople:
-            case lumo_op::opgt:
-            case lumo_op::opge: {
-                // A comparison of two real 1 x 1 arrays that a jump on its flag follows: that
-                // jump pops the result unread, so none is made.
-                lumo_matrix* b = m_stak[0];
-                lumo_matrix* a = m_stak[-1];
-                if (m_rt.pc[1] == opjmpf && ismatrix(a) && ismatrix(b) && a->eltype == lumo_real &&
-                    b->eltype == lumo_real && !isview(a) && !isview(b) && a->rows == 1 && a->cols == 1 &&
-                    b->rows == 1 && b->cols == 1) {
-                    double x = rdata(a)[0], y = rdata(b)[0];
-                    m_condflag = op == lumo_op::oplt   ? x < y
-                                 : op == lumo_op::ople ? x <= y
-                                 : op == lumo_op::opgt ? x > y
-                                                       : x >= y;
-                    m_pop();
-                    m_pop();
-                    m_rt.pc = m_condflag ? m_rt.pc + 3 : m_ops + m_rt.pc[2];
-                    continue;
-                }
-                coplist.fn[op]();
-                if (m_xrc) continue;
-                break;
-            }
-            default:
-                if (op < 0 || op >= lumo_nops) {
-                    m_xrc = 3997;
-                    continue;
-                }
-                coplist.fn[op]();
-                if (m_xrc) continue;
-                break;
+        // Threaded dispatch: each handler ends in a jump of its own to the next one, which the
+        // processor predicts far better than one jump shared by all.
+        static void* labels[lumo_nops];
+        if (!labels[opjump]) {
+            for (void*& l : labels) l = &&op_other;
+            labels[opjump] = &&op_opjump;
+            labels[oppop] = &&op_oppop;
+            labels[opret] = &&op_opret;
+            labels[opnargs] = &&op_opnargs;
+            labels[opsto] = &&op_opsto;
+            labels[opstopop] = &&op_opstopop;
+            labels[opldloc] = &&op_opldloc;
+            labels[opldmat] = &&op_opldmat;
+            labels[opincl] = &&op_opincl;
+            labels[opdecl] = &&op_opdecl;
+            labels[opjmpf] = &&op_opjmpf;
+            labels[opismat] = &&op_opismat;
+            labels[opisscal] = &&op_opisscal;
+            labels[opstop] = &&op_opstop;
+            labels[lumo_op::opplus] = &&op_opplus;
+            labels[opld0] = &&op_opld0;
+            labels[opld1] = &&op_opld1;
+            labels[lumo_op::opee] = &&op_opee;
+            labels[lumo_op::opne] = &&op_opne;
+            labels[lumo_op::oplt] = &&op_oplt;
+            labels[lumo_op::ople] = &&op_ople;
+            labels[lumo_op::opgt] = &&op_opgt;
+            labels[lumo_op::opge] = &&op_opge;
+        }
+        int32_t op;
+#define DISPATCH()                                                   \
+    do {                                                             \
+        if (m_xrc) goto stopped;                                     \
+        op = *m_rt.pc;                                               \
+        if (uint32_t(op) >= uint32_t(lumo_nops)) goto op_other;      \
+        goto* labels[op];                                            \
+    } while (0)
+#define NEXT()      \
+    do {            \
+        ++m_rt.pc;  \
+        DISPATCH(); \
+    } while (0)
+        DISPATCH();
+        op_opjump:
+            m_rt.pc = m_ops + m_rt.pc[1];
+            if (*m_rt.pc == opld1 && m_rt.pc[1] == optst0) m_rt.pc += 3;   // back to `while (1)`
+            mpoll();
+            DISPATCH();
+        op_oppop:
+            m_pop();
+            NEXT();
+        op_opret:
+            m_xrc = 10000;
+            DISPATCH();
+        op_opnargs:
+            if (m_rt.argc != m_rt.pc[1]) {
+                char msg[80];
+                std::snprintf(msg, sizeof msg, "expected %d arguments but received %d", m_rt.pc[1], m_rt.argc);
+                m_custom_xeqerr(3001, msg);
+                DISPATCH();
             }
             ++m_rt.pc;
+            NEXT();
+        op_opsto: {
+            lumo_matrix* d = m_rt.frame[m_rt.pc[1]];
+            if (assign(d)) DISPATCH();
+            lumo_matrix* v = *m_stak;
+            if (v != d) {
+                ++d->cnt;
+                *m_stak = d;
+                mo_drop(v);
+            }
+            ++m_rt.pc;
+            NEXT();
         }
+        op_opstopop:
+            if (assign(m_rt.frame[m_rt.pc[1]])) DISPATCH();
+            m_pop();
+            ++m_rt.pc;
+            NEXT();
+        op_opldloc:
+        op_opldmat:
+            if (m_push(m_rt.frame[m_rt.pc[1]])) DISPATCH();
+            ++m_rt.pc;
+            NEXT();
+        op_opincl:
+        op_opdecl:
+            if (stepinc(m_rt.frame[m_rt.pc[1]], op == opincl ? 1.0 : -1.0)) DISPATCH();
+            ++m_rt.pc;
+            NEXT();
+        op_opjmpf: {
+            int target = m_rt.pc[1];
+            m_pop();
+            if (!m_condflag)
+                m_rt.pc = m_ops + target;
+            else
+                m_rt.pc += 2;
+            DISPATCH();
+        }
+        op_opismat:
+            if (!ismatrix(*m_stak)) {
+                m_custom_xeqerr(3102, (std::string(viname((*m_stak)->name)) + " not a matrix").c_str());
+                DISPATCH();
+            }
+            NEXT();
+        op_opisscal: {
+            lumo_matrix* x = *m_stak;
+            if (x->rows == 1 && x->cols == 1 && ismatrix(x)) NEXT();
+            typetest(wants::scalar);
+            if (m_xrc) DISPATCH();
+            NEXT();
+        }
+        op_opstop:
+            if (!m_xrc) ::opldvoid();
+            if (!m_xrc) m_xrc = 10000;
+            DISPATCH();
+        op_opplus: {
+            // the real 1 x 1 case inline: no call, no poll, no allocation when one is unshared
+            lumo_matrix* b = m_stak[0];
+            lumo_matrix* a = m_stak[-1];
+            if (a->eltype == lumo_real && b->eltype == lumo_real && !a->viewkind && !b->viewkind &&
+                a->rows == 1 && a->cols == 1 && b->rows == 1 && b->cols == 1 && a->inuse && b->inuse &&
+                ismatrix(a) && ismatrix(b)) {
+                double x = rdata(a)[0], y = rdata(b)[0];
+                double s = is_missing(x) || is_missing(y) ? misval : x + y;
+                if (!std::isfinite(s)) s = misval;
+                lumo_matrix* r = a->cnt == 1 ? a : b->cnt == 1 ? b : storedinto(a, b);
+                if (!r) {
+                    r = m_mktsmat();
+                    if (!r) DISPATCH();
+                }
+                rdata(r)[0] = s;
+                ppp(r);
+                NEXT();
+            }
+            ::opplus();
+            if (m_xrc) DISPATCH();
+            NEXT();
+        }
+        op_opld0: {
+            // `rows(s) == 0` and the like before a jump: the 0 is compared where it stands
+            const int32_t cmp = m_rt.pc[1];
+            lumo_matrix* a = *m_stak;
+            if (m_rt.pc[2] == opjmpf && iscompare(cmp) && ismatrix(a) && a->eltype == lumo_real &&
+                !isview(a) && a->rows == 1 && a->cols == 1) {
+                m_condflag = compared(cmp, rdata(a)[0], 0.0);
+                m_pop();
+                m_rt.pc = m_condflag ? m_rt.pc + 4 : m_ops + m_rt.pc[3];
+                DISPATCH();
+            }
+            h_ld0();
+            if (m_xrc) DISPATCH();
+            NEXT();
+        }
+        op_opld1:
+            // `while (1)`: a 1 tested at once is never zero, so neither is made nor tested
+            if (m_rt.pc[1] == optst0) {
+                m_rt.pc += 3;
+                DISPATCH();
+            }
+            h_ld1();
+            if (m_xrc) DISPATCH();
+            NEXT();
+        op_opee:
+        op_opne:
+        op_oplt:
+        op_ople:
+        op_opgt:
+        op_opge: {
+            // A comparison of two real 1 x 1 arrays that a jump on its flag follows: that
+            // jump pops the result unread, so none is made.
+            lumo_matrix* b = m_stak[0];
+            lumo_matrix* a = m_stak[-1];
+            if (m_rt.pc[1] == opjmpf && ismatrix(a) && ismatrix(b) && a->eltype == lumo_real &&
+                b->eltype == lumo_real && !isview(a) && !isview(b) && a->rows == 1 && a->cols == 1 &&
+                b->rows == 1 && b->cols == 1) {
+                double x = rdata(a)[0], y = rdata(b)[0];
+                m_condflag = compared(op, x, y);
+                m_pop();
+                m_pop();
+                m_rt.pc = m_condflag ? m_rt.pc + 3 : m_ops + m_rt.pc[2];
+                DISPATCH();
+            }
+            coplist.fn[op]();
+            if (m_xrc) DISPATCH();
+            NEXT();
+        }
+        op_other:
+            if (op < 0 || op >= lumo_nops) {
+                m_xrc = 3997;
+                DISPATCH();
+            }
+            coplist.fn[op]();
+            if (m_xrc) DISPATCH();
+            NEXT();
+#undef NEXT
+#undef DISPATCH
+    stopped:;
     } catch (const std::bad_alloc&) {
         m_xrc = 3900;
     }
