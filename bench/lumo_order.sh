@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Lumo's order() + _collate() of 10 million rows by two keys beside numpy.lexsort + take,
-# select() of 10 million rows by a 0/1 vector beside numpy boolean indexing, minindex() of a
-# million distinct values beside numpy.argsort, in the same run.
+# select() of 10 million rows by a 0/1 vector beside numpy boolean indexing (twice: the second
+# call runs on the pages the first gave back), minindex() of a million distinct values beside
+# numpy.argsort, in the same run.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 exe=$(mktemp)
 trap 'rm -f "$exe"' EXIT
@@ -20,6 +21,9 @@ print("row\torder + _collate, 1e7 x 2 keys\tnumpy\t%.4f" % (time.perf_counter() 
 v = (np.arange(n) % 3) != 0
 t0 = time.perf_counter(); Z = X[v]
 print("row\tselect 1e7 rows by a 0/1 vector\tnumpy\t%.4f" % (time.perf_counter() - t0))
+del Z
+t0 = time.perf_counter(); Z = X[v]
+print("row\tselect 1e7 rows by a 0/1 vector, again\tnumpy\t%.4f" % (time.perf_counter() - t0))
 u = ((np.arange(10**6) * 7919) % 10**6).astype(float)
 t0 = time.perf_counter(); q = np.argsort(u, kind="stable")
 print("row\tminindex of 1e6 distinct values\tnumpy\t%.4f" % (time.perf_counter() - t0))

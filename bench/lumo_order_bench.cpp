@@ -1,6 +1,6 @@
 // bench/lumo_order_bench.cpp: Lumo's order() + _collate() of 10 million rows by two keys,
-// select() of 10 million rows by a 0/1 vector, and minindex() of a million distinct values,
-// printed as bench rows. Built and run by bench/lumo_order.sh.
+// select() of 10 million rows by a 0/1 vector (twice), and minindex() of a million distinct
+// values, printed as bench rows. Built and run by bench/lumo_order.sh.
 #include <cstdio>
 
 #include "bench/lumo_builtin.h"
@@ -36,6 +36,11 @@ int main()
     t0 = clk::now();
     run("select", {X, v});
     std::printf("row\tselect 1e7 rows by a 0/1 vector\tNexum\t%.4f\n", since(t0));
+    // Again, on the pages the first result gave back: the first call mostly measures how fast
+    // the system hands out fresh memory, which both sides pay, each in its own circumstances.
+    t0 = clk::now();
+    run("select", {X, v});
+    std::printf("row\tselect 1e7 rows by a 0/1 vector, again\tNexum\t%.4f\n", since(t0));
 
     const int m = 1000000;
     lumo_matrix* u = m_mkmat("u", lumo_real, m, 1);
