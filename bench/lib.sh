@@ -5,6 +5,7 @@
 #   bench_row OP PEER SECONDS  reports one timing
 #   bench_show                 filter for a driver's output: turns its rows into lines
 #   have_r / have_numpy        whether that peer is installed (a missing peer is skipped)
+#   bench_pin / bench_py       a prefix that runs both sides on one processor; python3 with numpy
 #   NEXUM                      the built executable (build/nexum unless set)
 #   bench_build SRC OUT        compiles a C++ driver SRC against every engine library into OUT
 #   bench_commands N BYTES LINE...  times command lines over N observations (commands_bench.cpp;
@@ -49,6 +50,15 @@ bench_time() {
 if ! command python3 -c 'import numpy' >/dev/null 2>&1 && /usr/bin/python3 -c 'import numpy' >/dev/null 2>&1; then
   python3() { /usr/bin/python3 "$@"; }
 fi
+
+# bench_py: that python3 as a program, for a prefix such as bench_pin (which cannot run a
+# function). bench_pin: a prefix that runs a command on the machine's last processor, so that
+# two sides timed against each other run on the same one (on a shared machine one processor
+# can be half again as slow as another for a whole run); empty without taskset.
+bench_py=python3
+[ "$(type -t python3)" = function ] && bench_py=/usr/bin/python3
+bench_pin=
+command -v taskset >/dev/null 2>&1 && bench_pin="taskset -c $(( $(nproc) - 1 ))"
 
 have_r() { command -v Rscript >/dev/null 2>&1; }
 have_numpy() { python3 -c 'import numpy' >/dev/null 2>&1; }

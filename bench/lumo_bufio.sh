@@ -3,8 +3,7 @@
 # lines beside readline, and bufget of 10 million %8z and %4b values beside numpy.frombuffer,
 # in the same run. Each side does each step three times and shows its best: the first touch of
 # fresh memory costs this virtual machine up to 0.4 s per 80 MB at random, whichever side pays it.
-# Both sides run on the same processor: on a shared machine one processor can be half again as
-# slow as another for the whole run.
+# Both sides run on the same processor (bench_pin).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -63,13 +62,9 @@ printf("row\tbufget 1e7 %%8z\tNexum\t%10.4f\n", best[3])
 printf("row\tbufget 1e7 %%4b\tNexum\t%10.4f\n", best[4])
 end
 DO
-pin=
-command -v taskset >/dev/null 2>&1 && pin="taskset -c $(( $(nproc) - 1 ))"
-(cd "$work" && $pin "$NEXUM" -q < b.do 2>&1) | grep "^row" | sed "s/\t */\t/g" | bench_show
+(cd "$work" && $bench_pin "$NEXUM" -q < b.do 2>&1) | grep "^row" | sed "s/\t */\t/g" | bench_show
 if have_numpy; then
-  py=python3
-  [ "$(type -t python3)" = function ] && py=/usr/bin/python3   # lib.sh's choice of the one with numpy
-  $pin $py - "$work" <<'PY' | bench_show
+  $bench_pin $bench_py - "$work" <<'PY' | bench_show
 import sys, time
 import numpy as np
 w = sys.argv[1]

@@ -2,14 +2,14 @@
 # Lumo's order() + _collate() of 10 million rows by two keys beside numpy.lexsort + take,
 # select() of 10 million rows by a 0/1 vector beside numpy boolean indexing (twice: the second
 # call runs on the pages the first gave back), minindex() of a million distinct values beside
-# numpy.argsort, in the same run.
+# numpy.argsort, in the same run, both sides on the same processor (bench_pin).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 exe=$(mktemp)
 trap 'rm -f "$exe"' EXIT
 bench_build "$bench_top/bench/lumo_order_bench.cpp" "$exe" || exit 1
-"$exe" | bench_show
+$bench_pin "$exe" | bench_show
 if have_numpy; then
-  python3 - <<'PY' | bench_show
+  $bench_pin $bench_py - <<'PY' | bench_show
 import time
 import numpy as np
 n = 10**7
