@@ -17,11 +17,34 @@
 
 namespace {
 
-using Select = BuiltinTest;
 constexpr double M = misval;
 using V = std::vector<double>;
 
 V values(lumo_matrix* x) { return V(rdata(x), rdata(x) + nelem(x)); }
+
+class Select : public BuiltinTest {
+protected:
+    // minindex with its outputs named by its input, or the same matrix twice (it ends as i);
+    // i and w come from a call before
+    void aliased(const V& v, double k, const V& wanti, const V& wantw, lumo_matrix* i, lumo_matrix* w)
+    {
+        const int n = int(v.size());
+        lumo_matrix* x = mat(n, 1, v, "x");
+        ASSERT_EQ(call("minindex", {x, s(k), x, w}).rc, 0);
+        EXPECT_EQ(values(x), wanti) << n << " " << k;
+        EXPECT_EQ(values(w), wantw) << n << " " << k;
+        x = mat(n, 1, v, "x");
+        ASSERT_EQ(call("minindex", {x, s(k), i, x}).rc, 0);
+        EXPECT_EQ(values(i), wanti) << n << " " << k;
+        EXPECT_EQ(values(x), wantw) << n << " " << k;
+        ASSERT_EQ(call("minindex", {mat(1, n, v), s(k), i, i}).rc, 0);
+        EXPECT_EQ(values(i), wanti) << n << " " << k;
+        EXPECT_EQ(i->cols, 1);
+        m_rmglobalmat("x");
+        m_rmglobalmat("i");
+        m_rmglobalmat("w");
+    }
+};
 
 TEST_F(Select, EveryNameReachesItsHandler)
 {
@@ -341,21 +364,7 @@ TEST_F(Select, MinindexMatchesTheScan)
                 EXPECT_EQ(values(w), wantw) << n << " " << k;
                 EXPECT_EQ(i->cols, 1);
                 EXPECT_EQ(w->cols, 2);
-                // the outputs named by the input, or the same matrix twice (it ends as i)
-                lumo_matrix* x = mat(n, 1, v, "x");
-                ASSERT_EQ(call("minindex", {x, s(k), x, w}).rc, 0);
-                EXPECT_EQ(values(x), wanti);
-                EXPECT_EQ(values(w), wantw);
-                x = mat(n, 1, v, "x");
-                ASSERT_EQ(call("minindex", {x, s(k), i, x}).rc, 0);
-                EXPECT_EQ(values(i), wanti);
-                EXPECT_EQ(values(x), wantw);
-                ASSERT_EQ(call("minindex", {mat(1, n, v), s(k), i, i}).rc, 0);
-                EXPECT_EQ(values(i), wanti);
-                EXPECT_EQ(i->cols, 1);
-                m_rmglobalmat("x");
-                m_rmglobalmat("i");
-                m_rmglobalmat("w");
+                aliased(v, k, wanti, wantw, i, w);
             }
         }
     }
@@ -425,19 +434,7 @@ TEST_F(Select, MinindexMatchesAStableSort)
                 ASSERT_EQ(call("minindex", {mat(1, n, v), s(k), i, w}).rc, 0);
                 EXPECT_EQ(values(i), wanti) << n << " " << kind << " " << k;
                 EXPECT_EQ(values(w), wantw) << n << " " << kind << " " << k;
-                lumo_matrix* x = mat(n, 1, v, "x");
-                ASSERT_EQ(call("minindex", {x, s(k), x, w}).rc, 0);
-                EXPECT_EQ(values(x), wanti);
-                EXPECT_EQ(values(w), wantw);
-                x = mat(n, 1, v, "x");
-                ASSERT_EQ(call("minindex", {x, s(k), i, x}).rc, 0);
-                EXPECT_EQ(values(i), wanti);
-                EXPECT_EQ(values(x), wantw);
-                ASSERT_EQ(call("minindex", {mat(n, 1, v), s(k), i, i}).rc, 0);
-                EXPECT_EQ(values(i), wanti);
-                m_rmglobalmat("x");
-                m_rmglobalmat("i");
-                m_rmglobalmat("w");
+                aliased(v, k, wanti, wantw, i, w);
             }
         }
     }
