@@ -8,8 +8,6 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -506,26 +504,19 @@ struct refcase {
 
 std::vector<refcase> reference()
 {
-    std::string here = __FILE__;
-    std::ifstream in(here.substr(0, here.find_last_of('/')) + "/testdata/decomp_reference.txt");
     std::vector<refcase> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream s(line);
+    for (refline& r : readrefs("decomp_reference.txt")) {
         refcase c;
-        std::string kind, word;
-        s >> c.what >> kind >> c.m >> c.n >> c.seed;
-        c.kind = kind[0];
-        std::vector<double>* into = nullptr;
-        while (s >> word) {
-            if (word == "w") into = &c.w;
-            else if (word == "u") into = &c.u;
-            else if (word == "v") into = &c.v;
-            else if (word == "x") into = &c.x;
-            else if (word == "l") into = &c.l;
-            else into->push_back(std::stod(word));
-        }
+        c.what = r.name;
+        c.kind = r.kind[0];
+        c.m = r.m;
+        c.n = r.n;
+        c.seed = r.seed;
+        c.w = r.fields["w"];
+        c.u = r.fields["u"];
+        c.v = r.fields["v"];
+        c.x = r.fields["x"];
+        c.l = r.fields["l"];
         out.push_back(c);
     }
     return out;

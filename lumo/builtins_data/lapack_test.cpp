@@ -6,8 +6,6 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -524,24 +522,17 @@ struct refcase {
 
 std::vector<refcase> reference()
 {
-    std::string here = __FILE__;
-    std::ifstream in(here.substr(0, here.find_last_of('/')) + "/testdata/lapack_reference.txt");
     std::vector<refcase> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream s(line);
+    for (refline& r : readrefs("lapack_reference.txt")) {
         refcase c;
-        std::string t, word;
-        s >> c.kind >> t >> c.m >> c.n >> c.seed;
-        c.complex = t == "c";
-        std::vector<double>* into = nullptr;
-        while (s >> word) {
-            if (word == "piv") into = &c.piv;
-            else if (word == "f") into = &c.f;
-            else if (word == "x") into = &c.x;
-            else into->push_back(std::stod(word));
-        }
+        c.kind = r.name;
+        c.complex = r.kind == "c";
+        c.m = r.m;
+        c.n = r.n;
+        c.seed = r.seed;
+        c.piv = r.fields["piv"];
+        c.f = r.fields["f"];
+        c.x = r.fields["x"];
         out.push_back(c);
     }
     return out;

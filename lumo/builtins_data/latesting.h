@@ -1,10 +1,15 @@
 // lumo/builtins_data/latesting.h: what the tests of the linear-algebra built-ins share: a fixture
 // that puts the speed switch, Break and the injected LAPACK Break back after each test, element
-// readers, the generator the reference scripts draw their matrices from, and the reference files'
-// layout of complex numbers. For this folder's tests only.
+// readers, the generator the reference scripts draw their matrices from, the reader of the
+// reference files and their layout of complex numbers. For this folder's tests only.
 #pragma once
 #include <complex>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/base/poll.h"
@@ -61,5 +66,41 @@ inline std::vector<cplx> listed(const std::vector<double>& v, bool complex)
     size_t n = complex ? v.size() / 2 : v.size();
     std::vector<cplx> out(n);
     for (size_t k = 0; k < n; ++k) out[k] = {v[k], complex ? v[n + k] : 0};
+    return out;
+}
+
+// A line of a reference file made by a script in testdata/: two words that name the case, its
+// size and seed, then fields, each a name and its numbers.
+struct refline {
+    std::string name, kind;
+    int m = 0, n = 0;
+    uint64_t seed = 0;
+    std::map<std::string, std::vector<double>> fields;
+};
+
+// The lines of testdata/<file> (blank lines and lines starting with # left out).
+inline std::vector<refline> readrefs(const std::string& file)
+{
+    std::string here = __FILE__;
+    std::ifstream in(here.substr(0, here.find_last_of('/')) + "/testdata/" + file);
+    std::vector<refline> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        refline r;
+        s >> r.name >> r.kind >> r.m >> r.n >> r.seed;
+        std::vector<double>* into = nullptr;
+        std::string word;
+        while (s >> word) {
+            char* end = nullptr;
+            const double v = std::strtod(word.c_str(), &end);
+            if (*end == '\0' && end != word.c_str() && into)
+                into->push_back(v);
+            else
+                into = &r.fields[word];
+        }
+        out.push_back(std::move(r));
+    }
     return out;
 }
