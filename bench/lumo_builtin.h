@@ -1,5 +1,5 @@
-// bench/lumo_builtin.h: what the drivers timing Lumo built-ins share: a clock and a call of a
-// built-in by its Lumo name through its slot.
+// bench/lumo_builtin.h: what the drivers timing Lumo built-ins share: the start of the value
+// stack and the built-in table, a clock and a call of a built-in by its Lumo name through its slot.
 #pragma once
 #include <chrono>
 #include <cstdio>
@@ -11,6 +11,16 @@
 #include "lumo/runtime/runtime_state.h"
 
 using clk = std::chrono::steady_clock;
+
+// The value stack and the built-in table, as a program run starts them; false when the table
+// cannot be made.
+inline bool lumo_bench_start()
+{
+    lumostakinit();
+    if (init_bis()) return false;
+    init_cbilist();
+    return true;
+}
 inline double since(clk::time_point t0) { return std::chrono::duration<double>(clk::now() - t0).count(); }
 
 // Calls the built-in with the arguments pushed (each keeps a reference of its own) and gives its

@@ -30,9 +30,7 @@ lumo_matrix* keep(double v)
 
 int main()
 {
-    lumostakinit();
-    if (init_bis()) return 1;
-    init_cbilist();
+    if (!lumo_bench_start()) return 1;
     m_speed = 1;
     const int n = 1000;
     lumo_matrix* U = m_mkmat("U", lumo_real, 0, 0);

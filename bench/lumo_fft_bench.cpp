@@ -23,9 +23,7 @@ void problem(int m, lumo_matrix** x, lumo_matrix** V)
 
 int main()
 {
-    lumostakinit();
-    if (init_bis()) return 1;
-    init_cbilist();
+    if (!lumo_bench_start()) return 1;
 
     const int64_t n = int64_t(1) << 20;
     lumo_matrix* h = m_mkmat("h", lumo_complex, 1, uint64_t(n));

@@ -21,9 +21,7 @@ lumo_matrix* make(const char* name, int rows, int cols, double shift)
 
 int main()
 {
-    lumostakinit();
-    if (init_bis()) return 1;
-    init_cbilist();
+    if (!lumo_bench_start()) return 1;
     m_speed = 1;
     const int n = 2000;
     lumo_matrix* x = m_mktsmatsto(0);

@@ -7,9 +7,7 @@
 
 int main()
 {
-    lumostakinit();
-    if (init_bis()) return 1;
-    init_cbilist();
+    if (!lumo_bench_start()) return 1;
     const int n = 10000000;
     lumo_matrix* X = m_mkmat("X", lumo_real, n, 2);
     lumo_matrix* keys = m_mkmat("k", lumo_real, 1, 2);
