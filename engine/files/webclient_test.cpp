@@ -1,87 +1,18 @@
 // engine/files/webclient_test.cpp: URLs through the file layer against a server that the
-// test runs on 127.0.0.1 (a bounded number of connections, then it stops by itself).
+// test runs on 127.0.0.1 (tests/support/loopback_server.h).
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <atomic>
-#include <cstring>
 #include <fstream>
-#include <map>
-#include <netinet/in.h>
 #include <sstream>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
-// Serves canned responses by request path; "close early" bodies are cut by closing.
-class test_server {
-public:
-    std::map<std::string, std::string> replies;   // path -> whole response
-    std::string last_request;
-    int port = 0;
-
-    explicit test_server(int max_connections) : left_(max_connections)
-    {
-        lfd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(lfd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        ::bind(lfd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(lfd_, 16);
-        socklen_t len = sizeof a;
-        ::getsockname(lfd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    void start() { th_ = std::thread([this] { run(); }); }
-    ~test_server()
-    {
-        stop_ = true;
-        ::shutdown(lfd_, SHUT_RDWR);
-        ::close(lfd_);
-        if (th_.joinable()) th_.join();
-    }
-    std::string url(const std::string& path) const
-    {
-        return "http://127.0.0.1:" + std::to_string(port) + path;
-    }
-
-private:
-    int lfd_;
-    int left_;
-    std::atomic<bool> stop_{false};
-    std::thread th_;
-
-    void run()
-    {
-        while (!stop_ && left_-- > 0) {
-            int c = ::accept(lfd_, nullptr, nullptr);
-            if (c < 0) return;
-            std::string req;
-            char buf[1024];
-            while (req.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = ::recv(c, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                req.append(buf, static_cast<size_t>(n));
-            }
-            last_request = req;
-            std::string path = req.substr(4, req.find(' ', 4) - 4);
-            auto it = replies.find(path);
-            std::string resp = it != replies.end() ? it->second : "HTTP/1.0 404 Not Found\r\n\r\n";
-            ::send(c, resp.data(), resp.size(), MSG_NOSIGNAL);
-            ::close(c);
-        }
-    }
-};
 
 std::string slurp(const std::string& path)
 {
@@ -126,7 +57,7 @@ TEST_F(Web, UrlsRefusedBeforeAnyTraffic)
 
 TEST_F(Web, Downloads)
 {
-    test_server srv(8);
+    nxtest::loopback_server srv(8);
     srv.replies["/"] = "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nroot";
     srv.replies["/a.txt"] = "HTTP/1.0 200 OK\r\nCONTENT-length: 5\r\n\r\nhello and more";
     srv.replies["/nolen"] = "HTTP/1.0 200 OK\r\n\r\nto the end";
@@ -161,7 +92,7 @@ TEST_F(Web, Downloads)
 
 TEST_F(Web, WebCopiesOpenAsFiles)
 {
-    test_server srv(12);
+    nxtest::loopback_server srv(12);
     srv.replies["/d"] = "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabc";
     srv.start();
     std::string url = srv.url("/d");

@@ -1,71 +1,13 @@
 // lumo/builtins_core/files_test.cpp: fopen() of a web file read through the file handles,
-// against a server that the test runs on 127.0.0.1 (it answers a fixed number of connections,
-// then stops by itself).
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
+// against a server that the test runs on 127.0.0.1 (tests/support/loopback_server.h).
 #include <string>
-#include <thread>
 
 #include "engine/files/files_state.h"
 #include "lumo/builtins_core/bitest.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
-
-// Answers every request with one canned response and closes the connection.
-class one_reply_server {
-public:
-    int port = 0;
-    one_reply_server(std::string reply, int connections) : reply_(std::move(reply)), left_(connections)
-    {
-        lfd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(lfd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(lfd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(lfd_, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(lfd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-        th_ = std::thread([this] { run(); });
-    }
-    ~one_reply_server()
-    {
-        ::shutdown(lfd_, SHUT_RDWR);
-        ::close(lfd_);
-        th_.join();
-    }
-    std::string url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-private:
-    int lfd_;
-    std::string reply_;
-    int left_;
-    std::thread th_;
-
-    void run()
-    {
-        while (left_-- > 0) {
-            int c = ::accept(lfd_, nullptr, nullptr);
-            if (c < 0) return;
-            std::string req;
-            char buf[1024];
-            while (req.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = ::recv(c, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                req.append(buf, static_cast<size_t>(n));
-            }
-            ::send(c, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-            ::close(c);
-        }
-    }
-};
 
 class Files : public BuiltinTest {
 protected:
@@ -83,7 +25,9 @@ protected:
 TEST_F(Files, WebFileReadsExactly)
 {
     const std::string body = std::string("alpha\nbeta\r\ngamma\rdelta") + '\0' + "\xff tail";
-    one_reply_server srv("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body, 2);
+    nxtest::loopback_server srv(2);
+    srv.replies["/data.txt"] = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    srv.start();
     const std::string url = srv.url("/data.txt");
 
     outcome fh = call("fopen", {str(url.c_str()), str("r")});
