@@ -291,14 +291,7 @@ void bibufget(int argc)
     if (f.numeric()) {
         lumo_matrix* res = m_mkmat(m_tname, lumo_real, uint64_t(r), uint64_t(c));
         if (!res) return;
-        double* d = rdata(res);
-        if (f.kind == b8z) {
-            if (count) std::memcpy(d, src, static_cast<size_t>(count) * 8);
-            if (rev)
-                for (int64_t k = 0; k < count; ++k) reverse(reinterpret_cast<unsigned char*>(d + k), 8);
-        } else {
-            bufnumgetall(f.kind, d, src, count, rev);
-        }
+        bufnumgetall(f.kind, rdata(res), src, count, rev);
         finish(argc, res);
         return;
     }

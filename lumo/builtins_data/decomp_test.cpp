@@ -15,6 +15,14 @@
 
 namespace {
 
+// The arguments of _svd_la's three forms: 0 values only (A, s), 1 with Vt, 2 the full form.
+std::vector<lumo_matrix*> svdargs(int job, lumo_matrix* A, lumo_matrix* U, lumo_matrix* s, lumo_matrix* Vt)
+{
+    if (job == 0) return {A, s};
+    if (job == 1) return {A, s, Vt};
+    return {A, U, s, Vt};
+}
+
 class DecompTest : public LinearAlgebraTest {
 protected:
     void TearDown() override
@@ -222,10 +230,7 @@ TEST_F(DecompTest, SvdLaMissingValuesAndFaults)
         lumo_matrix* U = mat(0, 0, {}, "U");
         lumo_matrix* s = mat(0, 0, {}, "s");
         lumo_matrix* Vt = mat(0, 0, {}, "Vt");
-        std::vector<lumo_matrix*> args = job == 0 ? std::vector<lumo_matrix*>{A, s}
-                                       : job == 1 ? std::vector<lumo_matrix*>{A, s, Vt}
-                                                  : std::vector<lumo_matrix*>{A, U, s, Vt};
-        auto o = call("_svd_la", args);
+        auto o = call("_svd_la", svdargs(job, A, U, s, Vt));
         ASSERT_EQ(o.rc, 0) << job;
         EXPECT_EQ(o.d(), 1);
         EXPECT_TRUE(shape(s, lumo_real, 2, 1) && allmissing(s)) << job;
@@ -586,10 +591,7 @@ TEST_F(DecompTest, LapackFormsAgreeWithNumpyAndScipy)
                     lumo_matrix* U = mat(0, 0, {}, "U");
                     lumo_matrix* s = mat(0, 0, {}, "s");
                     lumo_matrix* Vt = mat(0, 0, {}, "Vt");
-                    std::vector<lumo_matrix*> args = job == 0 ? std::vector<lumo_matrix*>{A, s}
-                                                   : job == 1 ? std::vector<lumo_matrix*>{A, s, Vt}
-                                                              : std::vector<lumo_matrix*>{A, U, s, Vt};
-                    auto o = call("_svd_la", args);
+                    auto o = call("_svd_la", svdargs(job, A, U, s, Vt));
                     ASSERT_EQ(o.rc, 0);
                     EXPECT_EQ(o.d(), 0);
                     ASSERT_TRUE(shape(s, lumo_real, p, 1));

@@ -783,6 +783,12 @@ inline lumo_matrix* storedinto(lumo_matrix* a, lumo_matrix* b)
     return d == a ? a : d == b ? b : nullptr;
 }
 
+// A real 1 x 1 array (no view): what the machine's own comparisons take.
+inline bool isrealscalar(lumo_matrix* x)
+{
+    return ismatrix(x) && x->eltype == lumo_real && !isview(x) && x->rows == 1 && x->cols == 1;
+}
+
 inline bool iscompare(int32_t op)
 {
     return op == lumo_op::opee || op == lumo_op::opne || op == lumo_op::oplt || op == lumo_op::ople ||
@@ -970,8 +976,7 @@ void m_xeq(lumo_function* f, int argc)
             // `rows(s) == 0` and the like before a jump: the 0 is compared where it stands
             const int32_t cmp = m_rt.pc[1];
             lumo_matrix* a = *m_stak;
-            if (m_rt.pc[2] == opjmpf && iscompare(cmp) && ismatrix(a) && a->eltype == lumo_real &&
-                !isview(a) && a->rows == 1 && a->cols == 1) {
+            if (m_rt.pc[2] == opjmpf && iscompare(cmp) && isrealscalar(a)) {
                 m_condflag = compared(cmp, rdata(a)[0], 0.0);
                 m_pop();
                 m_rt.pc = m_condflag ? m_rt.pc + 4 : m_ops + m_rt.pc[3];
@@ -1000,9 +1005,7 @@ void m_xeq(lumo_function* f, int argc)
             // jump pops the result unread, so none is made.
             lumo_matrix* b = m_stak[0];
             lumo_matrix* a = m_stak[-1];
-            if (m_rt.pc[1] == opjmpf && ismatrix(a) && ismatrix(b) && a->eltype == lumo_real &&
-                b->eltype == lumo_real && !isview(a) && !isview(b) && a->rows == 1 && a->cols == 1 &&
-                b->rows == 1 && b->cols == 1) {
+            if (m_rt.pc[1] == opjmpf && isrealscalar(a) && isrealscalar(b)) {
                 double x = rdata(a)[0], y = rdata(b)[0];
                 m_condflag = compared(op, x, y);
                 m_pop();
