@@ -183,7 +183,9 @@ int doprolog(do_frame& f, int kind)
         pbs_sys.mode = 0;
     }
     ls_outlev = s_outlev;
-    if (kind == kind_run) s_outlev = 3;
+    // A run shows only errors; it never lowers a threshold raised above that (a class file
+    // loads with everything below level 4 hidden).
+    if (kind == kind_run && s_outlev < 3) s_outlev = 3;
     ++nexum_level;
     caller_vernum = vernum;
     breakallowed = breakdetail = 0;
