@@ -14,6 +14,8 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/classes/classes.h"
+#include "graphics/classes/classes_state.h"
 
 int nexum_level = 0;
 
@@ -32,6 +34,7 @@ struct do_frame {
     level_state caller{};
     held_level_mark held{};   // the caller's pending automatic restore of held estimates
     unsigned char hastmp_fh = 0;   // the caller had opened file handles under temporary names
+    unsigned char hastmp_cls = 0;  // the caller had made class objects under temporary names
 };
 
 // With program profiling on, the time since the last mark goes to the program `pclass`.`name`
@@ -120,6 +123,8 @@ int doprolog(do_frame& f, int kind)
         if (!f.reader) return rc;
     }
     if (kind != kind_include) {
+        f.hastmp_cls = hastmp_class;
+        hastmp_class = 0;
         f.tmpmark = tmpvctr;
         ++typelmac;
         if (int rc = saveargs(args)) {
@@ -248,6 +253,14 @@ void doepilog(do_frame& f, int kind)
         if (ending_vernum >= 310) rmtmpfn_keep(f.tmpfmark, kept_snapshot);
         if (f.sortpreserved) sort_restore(1);
         rmtmpvn(f.tmpmark);
+        if (hastmp_class) {
+            // Destructors may run; an earlier failure of the level stays its result.
+            int rc = globalrc;
+            hastmp_class = 0;
+            rmtmpclass(f.tmpmark);
+            if (globalrc == 0) globalrc = rc;
+        }
+        if (f.hastmp_cls) hastmp_class = 1;
         rmtmpdyn(f.tmpmark, pclass == 1);
         tmpvctr = f.tmpmark;
     }
@@ -436,6 +449,7 @@ int runpgm() { return godo(kind_program); }
 int discard()
 {
     if (*gettok(prsestd)) return error(198);
+    cls_discard();
     dmzap(3);
     dmzap(4);
     dmzap(18);

@@ -295,9 +295,15 @@ int cls_dyninit()
 
 void cls_zapcontext()
 {
+    // Only the registrations of checked-out nodes go: the key's block is the node's own.
+    auto release = [](cls_link* l) {
+        auto* n = static_cast<cls_node*>(l);
+        if (n->packed & cls_bit_checked) unregister(n);
+        std::free(l);
+    };
     for (cls_link* l = qadnode0.next; l;) {
         cls_link* next = l->next;
-        std::free(l);
+        release(l);
         l = next;
     }
     for (int w = 0; w < 124; ++w) {
@@ -305,12 +311,11 @@ void cls_zapcontext()
             int slot = w * 64 + __builtin_ctzll(bits);
             for (cls_link* l = hslots[slot]; l;) {
                 cls_link* next = l->next;
-                std::free(l);
+                release(l);
                 l = next;
             }
         }
     }
-    dmzap(reg_type);
     active_class_key = active_clstype_key = oncopy_src_key = nullkey;
     cls_dyninit();
 }
