@@ -82,6 +82,8 @@ void cls_dynrem(cls_key key);
 int cls_rekey(cls_key source, cls_key target);
 int cls_dyninit();
 void cls_zapcontext();
+// One sweep of the discard: releases each chain head (not a class type) counted at most threshold.
+bool cls_discard_sweep(int threshold);
 // Text forms: "%lx" and "K%lx" into a shared buffer; "__key(%lx)[%d]" into out.
 const char* key_to_str(cls_key key);
 const char* key_to_Kstr(cls_key key);

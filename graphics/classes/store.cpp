@@ -320,28 +320,29 @@ void cls_zapcontext()
     cls_dyninit();
 }
 
+bool cls_discard_sweep(int threshold)
+{
+    bool released = false;
+    // Chains in use only, in slot order; a release may empty or refill any chain.
+    for (int w = 0; w < 124; ++w) {
+        for (uint64_t bits = hslots_used[w]; bits; bits &= bits - 1) {
+            int slot = w * 64 + __builtin_ctzll(bits);
+            auto* head = static_cast<cls_node*>(hslots[slot]);
+            if (!head || node_type(head) == cls_t_classtype || head->refct > threshold) continue;
+            head->refct = 0;
+            cls_unlink0(head);
+            if (hslots[slot] != head) released = true;
+        }
+    }
+    return released;
+}
+
 void cls_discard()
 {
+    // Release order shows (destructors run): every release starts the thresholds over.
     static const int thresholds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 999999999};
     constexpr int nthr = sizeof thresholds / sizeof thresholds[0];
-    int ti = 0;
     active_class_key = active_clstype_key = nullkey;
-    for (;;) {
-        int t = thresholds[ti];
-        bool released = false;
-        // Chains in use only, in slot order; a release may empty or refill any chain.
-        for (int w = 0; w < 124; ++w) {
-            for (uint64_t bits = hslots_used[w]; bits; bits &= bits - 1) {
-                int slot = w * 64 + __builtin_ctzll(bits);
-                auto* head = static_cast<cls_node*>(hslots[slot]);
-                if (!head || node_type(head) == cls_t_classtype || head->refct > t) continue;
-                head->refct = 0;
-                cls_unlink0(head);
-                if (hslots[slot] != head) released = true;
-            }
-        }
-        if (released) ti = 0;
-        else if (++ti == nthr) break;
-    }
+    for (int ti = 0; ti < nthr;) ti = cls_discard_sweep(thresholds[ti]) ? 0 : ti + 1;
     cls_zapcontext();
 }
