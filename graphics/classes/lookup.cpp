@@ -15,6 +15,8 @@
 
 namespace {
 
+int64_t lref_dex = -1;   // the index of the pending array element
+
 // The closing bracket that matches the '[' at p, quotes and nested brackets passed over; null if none.
 const char* close_bracket(const char* p)
 {
@@ -104,7 +106,10 @@ void* find_below(const char* path, int* type, int* length, cls_key* key, void* d
             if (!taken) {
                 const char* q = p + 1;
                 while (*q == ' ') ++q;
-                if (!*q) lref_arr_target_key = cur;
+                if (!*q) {
+                    lref_arr_target_key = cur;
+                    lref_dex = idx;
+                }
                 return nothing(type, length, key, rest);
             }
         }
@@ -243,6 +248,8 @@ void* cls_findref(const char* path, cls_key* holder, int64_t* index, cls_key* ke
     if (!global) d = cls_find(path, type, key);
     if (!*key || global) d = cls_find_global(path, type, key);
     if (!*key && lref_arr_target_key) {
+        reference_key = lref_arr_target_key;
+        reference_dex = lref_dex;
         *key = lref_arr_target_key;
         d = node_data(*key);
         *type = node_type(*key);
