@@ -8,6 +8,7 @@ char nexum_curscm[33] = "";
 
 cls_link* hslots[7919] = {};
 uint64_t hslots_used[124] = {};
+uint64_t hslots_filter[7919] = {};
 cls_link qadnode0 = {nullptr, nullptr};
 cls_link* qadnodef = &qadnode0;
 int cls_depth = 0;

@@ -12,6 +12,7 @@ extern char nexum_curscm[33];       // set curscm: the scheme loaded now, "" non
 // The store.
 extern cls_link* hslots[7919];      // heads of the top-level hash chains
 extern uint64_t hslots_used[124];   // bit per chain: not empty (the discard visits only these)
+extern uint64_t hslots_filter[7919];// per chain: a bit for each name on it (a clear bit: not there)
 extern cls_link qadnode0;           // head of the list of all other nodes
 extern cls_link* qadnodef;          // its last node (&qadnode0 when empty)
 extern int cls_depth;               // nesting of object creation; 0 at rest: named nodes are top-level

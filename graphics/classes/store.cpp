@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/text.h"
 #include "engine/interp/store.h"
 #include "graphics/classes/classes_state.h"
 #include "graphics/classes/cls_internal.h"
@@ -28,6 +29,71 @@ size_t area_of(const cls_node* n)
     return len < 8 ? 8 : len;
 }
 
+size_t node_bytes(const cls_node* n) { return sizeof(cls_node) + (node_named(n) ? cls_namelen : 0) + area_of(n); }
+
+// Nodes come from size classes of 8 bytes carved from large blocks and go back to their class's
+// free list: a store of millions of small nodes allocates and frees at memory speed.
+constexpr size_t pool_max = 512;
+constexpr size_t pool_block = size_t{2} << 20;   // one huge page
+struct free_node {
+    free_node* next;
+};
+free_node* pool_free[pool_max / 8 + 1];
+char* pool_at = nullptr;
+size_t pool_left = 0;
+
+void* node_alloc(size_t bytes)
+{
+    if (bytes > pool_max) return std::malloc(bytes);
+    size_t cls = (bytes + 7) / 8;
+    if (free_node* f = pool_free[cls]) {
+        pool_free[cls] = f->next;
+        return f;
+    }
+    size_t need = cls * 8;
+    if (pool_left < need) {
+        // The tail of the old block is not wasted: it joins the free list that fits it.
+        if (pool_left >= sizeof(free_node)) {
+            auto* f = reinterpret_cast<free_node*>(pool_at);
+            f->next = pool_free[pool_left / 8];
+            pool_free[pool_left / 8] = f;
+        }
+        pool_at = static_cast<char*>(big_alloc(pool_block));
+        if (!pool_at) {
+            pool_left = 0;
+            return nullptr;
+        }
+        pool_left = pool_block;
+    }
+    void* p = pool_at;
+    pool_at += need;
+    pool_left -= need;
+    return p;
+}
+
+void node_free(cls_node* n)
+{
+    size_t bytes = node_bytes(n);
+    if (bytes > pool_max) {
+        std::free(n);
+        return;
+    }
+    auto* f = reinterpret_cast<free_node*>(n);
+    size_t cls = (bytes + 7) / 8;
+    f->next = pool_free[cls];
+    pool_free[cls] = f;
+}
+
+// The last top-level lookup that asked for a type (many instances of one class look up the
+// same class type): valid until a node of that name is stored or the node found changes.
+struct {
+    char name[cls_namelen + 1];
+    int type;
+    cls_key key;
+} memo{};
+
+void forget_memo() { memo.key = nullkey; }
+
 void unregister(cls_key key)
 {
     if (void* b = dmfind0(key_to_Kstr(key), reg_type)) dmrm(b);
@@ -48,7 +114,8 @@ char* node_name(cls_node* n, char* buf33)
 bool node_name_is(cls_node* n, const char* name)
 {
     if (!node_named(n) || !name || !*name) return false;
-    return std::strncmp(node_namefield(n), name, cls_namelen) == 0;
+    const char* f = node_namefield(n);
+    return f[0] == name[0] && std::strncmp(f, name, cls_namelen) == 0;
 }
 
 depth_guard::depth_guard(int delta) : saved(cls_depth) { cls_depth += delta; }
@@ -62,6 +129,19 @@ int qad_hash(const char* name)
     return static_cast<int>(h % cls_nslots);
 }
 
+namespace {
+
+// A second hash of the name picks one bit of its chain's filter: a lookup of a name whose bit
+// is clear needs no walk (most misses, such as the check before a new name is bound).
+uint64_t name_bit(const char* name)
+{
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < cls_namelen && name[i]; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    return uint64_t{1} << (h >> 26);
+}
+
+}  // namespace
+
 int cls_store(int type, const char* name, size_t length, const void* data, cls_key* out)
 {
     *out = nullkey;
@@ -71,7 +151,7 @@ int cls_store(int type, const char* name, size_t length, const void* data, cls_k
     if (len > cls_lenmask) return 4052;
     size_t area = len < 8 ? 8 : len;
     bool top = named && cls_depth == 0;
-    auto* n = static_cast<cls_node*>(std::malloc(sizeof(cls_node) + (named ? cls_namelen : 0) + area));
+    auto* n = static_cast<cls_node*>(node_alloc(sizeof(cls_node) + (named ? cls_namelen : 0) + area));
     if (!n) return 950;
     n->packed = static_cast<uint32_t>(len) | (static_cast<uint32_t>(type & 15) << 25) | (named ? cls_bit_named : 0) |
                 (top ? cls_bit_top : 0);
@@ -80,16 +160,19 @@ int cls_store(int type, const char* name, size_t length, const void* data, cls_k
         std::memset(node_namefield(n), 0, cls_namelen);
         std::memcpy(node_namefield(n), name, std::min<size_t>(std::strlen(name), cls_namelen));
     }
-    void* d = node_data(n);
-    std::memset(d, 0, area);
+    auto* d = static_cast<char*>(node_data(n));
+    size_t given = type == cls_t_key ? sizeof data : data ? std::min(length, len) : 0;
     if (type == cls_t_key) std::memcpy(d, &data, sizeof data);
-    else if (data && length) std::memcpy(d, data, std::min(length, len));
+    else if (given) std::memcpy(d, data, given);
+    std::memset(d + given, 0, area - given);
     if (top) {
+        if (memo.key && std::strncmp(memo.name, name, cls_namelen) == 0) forget_memo();
         int slot = qad_hash(name);
         n->prev = nullptr;
         n->next = hslots[slot];
         if (n->next) n->next->prev = n;
         hslots[slot] = n;
+        hslots_filter[slot] |= name_bit(name);
         mark_used(slot, true);
         if (name[0] == '_' && name[1] == '_') hastmp_class = 1;
     } else {
@@ -135,7 +218,18 @@ void* cls_find_type_at_top(const char* name, int* type, int* length, cls_key* ke
     *key = nullkey;
     if (!name || !*name) return nullptr;
     int want = type ? *type : 0;
-    for (cls_link* l = hslots[qad_hash(name)]; l; l = l->next) {
+    if (want && memo.key && memo.type == want && std::strncmp(memo.name, name, cls_namelen) == 0) {
+        if (length) *length = node_len(memo.key);
+        *key = memo.key;
+        if (want == cls_t_key) {
+            reference_key = memo.key;
+            reference_dex = -1;
+        }
+        return node_data(memo.key);
+    }
+    int slot = qad_hash(name);
+    if (!(hslots_filter[slot] & name_bit(name))) return nullptr;
+    for (cls_link* l = hslots[slot]; l; l = l->next) {
         auto* n = static_cast<cls_node*>(l);
         if (!node_name_is(n, name)) continue;
         if (want && node_type(n) != want) continue;
@@ -145,6 +239,11 @@ void* cls_find_type_at_top(const char* name, int* type, int* length, cls_key* ke
         if (node_type(n) == cls_t_key) {
             reference_key = n;
             reference_dex = -1;
+        }
+        if (want) {
+            std::snprintf(memo.name, sizeof memo.name, "%s", name);
+            memo.type = want;
+            memo.key = n;
         }
         return node_data(n);
     }
@@ -235,7 +334,10 @@ void cls_dynrem(cls_key key)
             char nm[33];
             int slot = qad_hash(node_name(key, nm));
             hslots[slot] = key->next;
-            if (!key->next) mark_used(slot, false);
+            if (!key->next) {
+                mark_used(slot, false);
+                hslots_filter[slot] = 0;
+            }
         }
         if (key->next) key->next->prev = key->prev;
     } else {
@@ -247,7 +349,8 @@ void cls_dynrem(cls_key key)
         reference_key = nullkey;
         reference_dex = -1;
     }
-    std::free(key);
+    if (key == memo.key) forget_memo();
+    node_free(key);
 }
 
 int cls_rekey(cls_key source, cls_key target)
@@ -262,6 +365,7 @@ int cls_rekey(cls_key source, cls_key target)
         t = ref_target(t);
     }
     if (t == source) return 0;
+    if (t == memo.key) forget_memo();
     int st = node_type(source), tt = node_type(t);
     bool as_ref = tt == cls_t_key || area_of(t) < static_cast<size_t>(node_len(source)) ||
                   ((st == cls_t_blob || tt == cls_t_blob) && node_len(t) != node_len(source));
@@ -283,8 +387,10 @@ int cls_rekey(cls_key source, cls_key target)
 
 int cls_dyninit()
 {
+    forget_memo();
     std::memset(hslots, 0, sizeof hslots);
     std::memset(hslots_used, 0, sizeof hslots_used);
+    std::memset(hslots_filter, 0, sizeof hslots_filter);
     qadnode0.prev = qadnode0.next = nullptr;
     qadnodef = &qadnode0;
     reference_key = nullkey;
@@ -299,7 +405,7 @@ void cls_zapcontext()
     auto release = [](cls_link* l) {
         auto* n = static_cast<cls_node*>(l);
         if (n->packed & cls_bit_checked) unregister(n);
-        std::free(l);
+        node_free(n);
     };
     for (cls_link* l = qadnode0.next; l;) {
         cls_link* next = l->next;
