@@ -34,7 +34,7 @@ size_t node_bytes(const cls_node* n) { return sizeof(cls_node) + (node_named(n) 
 // Nodes come from size classes of 8 bytes carved from large blocks and go back to their class's
 // free list: a store of millions of small nodes allocates and frees at memory speed.
 constexpr size_t pool_max = 512;
-constexpr size_t pool_block = size_t{2} << 20;   // one huge page
+constexpr size_t pool_block = size_t{4} << 20;   // big_alloc gives blocks this size huge pages
 struct free_node {
     free_node* next;
 };

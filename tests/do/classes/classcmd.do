@@ -58,3 +58,9 @@ double x
 end
 mk
 capture noisily mk
+* discard and a new memory size free every class
+class gone { }
+discard
+class gone { }
+set memory 2m
+class gone { }
