@@ -193,6 +193,9 @@ int cls_addsuper(cls_key ctype, cls_key super)
     classtype_record* c = as_classtype(ctype);
     classtype_record* s = as_classtype(super);
     if (!c || !s) return 4313;
+    // A class never inherits from itself, also not through its supers: the searches along the
+    // supers would never end.
+    if (cls_type_is_of_type(super, ctype)) return 4313;
     char nm[33];
     for (int32_t i = 0; i < s->ncw; ++i) {
         cls_key m = *cls_array_valuekey(s->classwide, i);

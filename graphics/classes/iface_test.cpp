@@ -138,6 +138,23 @@ TEST_F(IfaceTest, DeclarationsAndInstances)
     EXPECT_EQ(cls_keyofnm("renamed"), got);
 }
 
+TEST_F(IfaceTest, InheritanceMergesMembersAndRefusesCycles)
+{
+    cls_key a = make_class("a", {{"m", 1}, {"onlya", 2}});
+    cls_key b = make_class("b", {{"m", 3}, {"onlyb", 4}});
+    cls_key c = make_class("c", {{"own", 5}});
+    ASSERT_EQ(add_supers("a b", c, 0), 0);
+    EXPECT_EQ(as_instance(as_classtype(c)->prototype)->ninst, 4);
+    EXPECT_EQ(cls_get_num(cls_keyofnm("c.m")), 1);   // the first super listed wins
+    EXPECT_EQ(cls_get_num(cls_keyofnm("c.onlyb")), 4);
+    EXPECT_TRUE(cls_type_is_of_type(c, b));
+    EXPECT_FALSE(cls_type_is_of_type(a, c));
+    EXPECT_EQ(cls_addsuper(a, c), 4313);
+    EXPECT_EQ(cls_addsuper(a, a), 4313);
+    EXPECT_EQ(as_classtype(a)->nsupers, 0);
+    EXPECT_EQ(printed([&] { EXPECT_EQ(add_supers("a nosuch", c, 1), 4018); }), "nosuch class type not found\n");
+}
+
 // ---- built-in classes ----
 
 class BuiltinTest : public clstest::Store {};
