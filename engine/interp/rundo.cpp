@@ -123,8 +123,6 @@ int doprolog(do_frame& f, int kind)
         if (!f.reader) return rc;
     }
     if (kind != kind_include) {
-        f.hastmp_cls = hastmp_class;
-        hastmp_class = 0;
         f.tmpmark = tmpvctr;
         ++typelmac;
         if (int rc = saveargs(args)) {
@@ -133,6 +131,8 @@ int doprolog(do_frame& f, int kind)
             if (f.reader) dofclos(f.reader);
             return rc;
         }
+        f.hastmp_cls = hastmp_class;
+        hastmp_class = 0;
     }
     if (kind == kind_program) {
         f.prog = pgmfind(cmd, sys_pgmclass, 1);
