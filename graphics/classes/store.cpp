@@ -131,13 +131,14 @@ int qad_hash(const char* name)
 
 namespace {
 
-// A second hash of the name picks one bit of its chain's filter: a lookup of a name whose bit
-// is clear needs no walk (most misses, such as the check before a new name is bound).
+// A second hash of the name picks bits of its chain's filter: a lookup of a name whose bits
+// are not all set needs no walk (most misses, such as the check before a new name is bound).
 uint64_t name_bit(const char* name)
 {
     uint32_t h = 2166136261u;
     for (int i = 0; i < cls_namelen && name[i]; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
-    return uint64_t{1} << (h >> 26);
+    // Two bits per name: a dozen names on a chain let about one miss in ten through.
+    return (uint64_t{1} << (h >> 26)) | (uint64_t{1} << ((h >> 20) & 63));
 }
 
 }  // namespace
@@ -228,7 +229,8 @@ void* cls_find_type_at_top(const char* name, int* type, int* length, cls_key* ke
         return node_data(memo.key);
     }
     int slot = qad_hash(name);
-    if (!(hslots_filter[slot] & name_bit(name))) return nullptr;
+    uint64_t bits = name_bit(name);
+    if ((hslots_filter[slot] & bits) != bits) return nullptr;
     for (cls_link* l = hslots[slot]; l; l = l->next) {
         auto* n = static_cast<cls_node*>(l);
         if (!node_name_is(n, name)) continue;
