@@ -91,7 +91,9 @@ TEST_F(DeclTest, Failures)
         cls_key v = nullkey;
         EXPECT_EQ(declare(c.line, &v), c.rc) << c.line << ": " << out;
         EXPECT_EQ(v, nullkey) << c.line;
-        if (c.printed) EXPECT_EQ(out, c.printed) << c.line;
+        if (c.printed) {
+            EXPECT_EQ(out, c.printed) << c.line;
+        }
     }
     cls_key v;
     EXPECT_EQ(declare("* a comment", &v), -1);

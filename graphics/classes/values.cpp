@@ -1,5 +1,6 @@
 // graphics/classes/values.cpp: making values, deep copies and clones, dynamic members, and the
 // unlinking that frees an object with what it holds when its last holder lets go.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -412,13 +413,12 @@ const char* cls_array_str_fromptr(const array_header* a, int64_t i)
     if (node_type(el) == cls_t_double) {
         double v;
         std::memcpy(&v, node_data(el), sizeof v);
-        char raw[40];
         sreforml("%18.0g", nullptr, v);
-        std::snprintf(raw, sizeof raw, "%s", outbuf);
-        const char* p = raw;
+        const char* p = outbuf;
         while (*p == ' ') ++p;
-        std::snprintf(buf, sizeof buf, "%s", p);
-        size_t n = std::strlen(buf);
+        size_t n = std::min(std::strlen(p), sizeof buf - 1);
+        std::memcpy(buf, p, n);
+        buf[n] = '\0';
         while (n && buf[n - 1] == ' ') buf[--n] = '\0';
         return buf;
     }
