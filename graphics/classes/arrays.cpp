@@ -18,7 +18,7 @@ cls_key* keys_of(cls_key node) { return static_cast<cls_key*>(node_data(node)); 
 int new_node(cls_key* out, int kpn)
 {
     if (int rc = cls_store(cls_t_arraynode, nullptr, sizeof(cls_key) * static_cast<size_t>(kpn), nullptr, out)) return rc;
-    cls_incref(*out);
+    node_incref(*out);
     return 0;
 }
 
@@ -47,7 +47,7 @@ int copy_tree(cls_key src, cls_key* out, int kpn, int deref)
             continue;
         }
         if (deref && node_type(k) == cls_t_key) k = ref_target(k);
-        cls_incref(k);
+        node_incref(k);
         keys_of(*out)[s] = k;
     }
     return 0;
@@ -81,10 +81,10 @@ cls_key* cls_array_valuekey(cls_key array, int64_t i) { return cls_array_valueke
 int cls_add_to_array_fromptr(array_header* a, int64_t i, cls_key element)
 {
     if (i < 0) return 4029;
-    cls_incref(element);
+    node_incref(element);
     // Capacity is a 32-bit count of slots: an index it cannot address is beyond the system's limit.
     if (i >= INT32_MAX / a->kpn) {
-        cls_decref(element);
+        node_decref(element);
         return 4000;
     }
     while (a->capacity <= i) {
@@ -92,7 +92,7 @@ int cls_add_to_array_fromptr(array_header* a, int64_t i, cls_key element)
         cls_key nn;
         if (int rc = new_node(&nn, a->kpn)) {
             if (a->capacity == 1) a->capacity = 0;
-            cls_decref(element);
+            node_decref(element);
             return rc;
         }
         keys_of(nn)[0] = a->root;
@@ -106,7 +106,7 @@ int cls_add_to_array_fromptr(array_header* a, int64_t i, cls_key element)
         cls_key& next = keys_of(node)[j / span];
         if (!next) {
             if (int rc = new_node(&next, a->kpn)) {
-                cls_decref(element);
+                node_decref(element);
                 return rc;
             }
         }

@@ -41,6 +41,12 @@ bool node_name_is(cls_node* n, const char* name);
 // A reference node's target.
 inline cls_key ref_target(cls_node* n) { cls_key k; std::memcpy(&k, node_data(n), sizeof k); return k; }
 inline void set_ref_target(cls_node* n, cls_key k) { std::memcpy(node_data(n), &k, sizeof k); }
+// Counts inside the folder: the public cls_incref and cls_decref without a call.
+inline void node_incref(cls_key k)
+{
+    if (k) ++k->refct;
+}
+inline int node_decref(cls_key k) { return k ? --k->refct : 0; }
 
 // ---- records ---------------------------------------------------------------------------------------
 struct instance_record {

@@ -59,7 +59,7 @@ int make_named_keyref(cls_key* out, cls_key value, const char* name)
         cls_unlink0(value);
         return rc;
     }
-    cls_incref(value);
+    node_incref(value);
     return 0;
 }
 
@@ -101,7 +101,7 @@ int cls_copyclone_instance(cls_key* out, cls_key source, int clone)
             cls_rem_array(a);
             return rc;
         }
-        cls_incref(a);
+        node_incref(a);
         r.inst = a;
     }
     if (s->ndyn) {
@@ -112,11 +112,11 @@ int cls_copyclone_instance(cls_key* out, cls_key source, int clone)
             cls_rem_array(a);
             return undo(rc);
         }
-        cls_incref(a);
+        node_incref(a);
         r.dyn = a;
     }
     if (int rc = cls_store(cls_t_class, nullptr, sizeof r, &r, out)) return undo(rc);
-    cls_incref(r.classtype);
+    node_incref(r.classtype);
     return 0;
 }
 
@@ -227,7 +227,7 @@ int cls_add_dynamic_attrib(cls_key instance, cls_key value, const char* name, in
         if (!r->dyn) {
             cls_key a;
             if (int rc = cls_newarray(&a, nullptr, 10)) return error(rc);
-            cls_incref(a);
+            node_incref(a);
             r->dyn = a;
         }
         cls_key ref;
@@ -241,7 +241,7 @@ int cls_add_dynamic_attrib(cls_key instance, cls_key value, const char* name, in
     cls_key target = ref_target(oldref);
     if (!target) {
         set_ref_target(oldref, value);
-        cls_incref(value);
+        node_incref(value);
         set_rname(nm);
         return 0;
     }
@@ -267,7 +267,7 @@ int cls_add_dynamic_attrib(cls_key instance, cls_key value, const char* name, in
 int cls_unlink(cls_key key)
 {
     if (!key) return 0;
-    if (cls_decref(key) <= 0) return cls_unlink0(key);
+    if (--key->refct <= 0) return cls_unlink0(key);
     return 0;
 }
 
@@ -347,7 +347,7 @@ int cls_unlink_name(const char* name, int report)
     if (!key) return report ? error2part(name, 4012, 0) : 4012;
     int rc = 0;
     if (type == cls_t_classtype) {
-        cls_incref(key);
+        node_incref(key);
         rc = cls_unlink(key);
     } else if (holder && node_type(holder) == cls_t_key) {
         rc = cls_unlink(holder);
