@@ -134,7 +134,11 @@ TEST_F(StoreTest, RekeyInPlaceFreesTheSourceNode)
 
 TEST_F(StoreTest, DiscardReleasesHeadsByRisingThreshold)
 {
-    cls_key three = top_number("three", 1), one = top_number("one", 2);
+    // An instance held three times at the head of its chain, a number held once elsewhere.
+    instance_record rec{0, 0, nullkey, nullkey, nullkey};
+    cls_key three, one = top_number("one", 2);
+    ASSERT_EQ(cls_store(cls_t_class, "three", sizeof rec, &rec, &three), 0);
+    ASSERT_NE(qad_hash("three"), qad_hash("one"));
     cls_setref(three, 3);
     cls_setref(one, 1);
     EXPECT_FALSE(cls_discard_sweep(0));
