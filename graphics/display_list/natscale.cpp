@@ -389,7 +389,7 @@ namespace {
 // "a b n": the bounds may be missing, the count may not.
 int threenums(double* a, double* b, double* n)
 {
-    if (cnvstoz(gettok(prsestd), a, 1) || cnvstoz(gettok(prsestd), b, 1) || cnvstoz(gettok(prsestd), n, 0))
+    if (cnvstoz(gettok(prsenum), a, 1) || cnvstoz(gettok(prsenum), b, 1) || cnvstoz(gettok(prsenum), n, 0))
         return error(198);
     return 0;
 }

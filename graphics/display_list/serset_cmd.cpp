@@ -75,23 +75,39 @@ int ser_create()
     }
     if (int rc = serinit_finish_addvar()) return rc;
 
-    std::vector<int> numeric;
-    for (int e = 0; e < lnvar; ++e)
-        if (isnumtype(typlist[varlist_vr[e] - 1])) numeric.push_back(e);
-    auto value = [](int e, int j) {
-        return varlist_rcp[e].rcp ? rnexum_data(e, j) : nexum_data(varlist_vr[e], j);
+    // One column per element: numeric values are read once, for the omit rule and for the
+    // minimum and maximum; a plain variable's bytes go to the record as they are, since the
+    // serset keeps the variable's own storage type.
+    struct column {
+        var_cursor c;
+        bool num, ops;
+        int off, width;
     };
+    std::vector<column> cols;
+    int nnum = 0;
+    for (int e = 0; e < lnvar; ++e) {
+        const int v = varlist_vr[e];
+        const bool num = isnumtype(typlist[v - 1]);
+        cols.push_back({varcursor(v), num, varlist_rcp[e].rcp != nullptr, serstat.offsets[e],
+                        bytlenc(typlist[v - 1])});
+        nnum += num;
+    }
+    std::vector<double> vals(lnvar);
     bool prev_allmiss = false, any = false;
     auto keep = [&](int j) {
         int miss = 0;
-        for (int e : numeric) miss += value(e, j) >= misval;
-        const int nn = static_cast<int>(numeric.size());
+        for (int e = 0; e < lnvar; ++e) {
+            const column& c = cols[e];
+            if (!c.num) continue;
+            vals[e] = c.ops ? rnexum_data(e, j) : nxget(c.c.type, c.c.at(j));
+            miss += vals[e] >= misval;
+        }
         switch (rule) {
         case 1: return miss == 0;
-        case 2: return nn > 0 && miss < nn;
+        case 2: return nnum > 0 && miss < nnum;
         case 4: return true;
         default: {
-            const bool allmiss = miss == nn;
+            const bool allmiss = miss == nnum;
             const bool k = !(allmiss && any && prev_allmiss);
             if (k) {
                 prev_allmiss = allmiss;
@@ -101,18 +117,26 @@ int ser_create()
         }
         }
     };
+    // Writes observation j, whose numeric values keep() has just read.
     auto write = [&](int j) -> int {
         char* rec = addobs();
         if (!rec) return serset_ioerr() ? serset_ioerr() : 693;
         for (int e = 0; e < lnvar; ++e) {
-            const int v = varlist_vr[e];
-            if (isnumtype(typlist[v - 1])) {
-                ser_store(rec, e, value(e, j));
-            } else {
-                char buf[256];
-                std::memset(buf, 0, sizeof buf);
-                snexum_data(v, j, buf);
-                ser_sstore(rec, e, buf);
+            const column& c = cols[e];
+            if (c.ops) {
+                ser_store(rec, e, vals[e]);
+                continue;
+            }
+            switch (c.width) {   // fixed sizes compile to single moves
+            case 8: std::memcpy(rec + c.off, c.c.at(j), 8); break;
+            case 4: std::memcpy(rec + c.off, c.c.at(j), 4); break;
+            case 2: std::memcpy(rec + c.off, c.c.at(j), 2); break;
+            case 1: rec[c.off] = *c.c.at(j); break;
+            default: std::memcpy(rec + c.off, c.c.at(j), c.width);
+            }
+            if (c.num && vals[e] < misval) {
+                if (vals[e] < serhdr.mins[e]) serhdr.mins[e] = vals[e];
+                if (vals[e] > serhdr.maxs[e]) serhdr.maxs[e] = vals[e];
             }
         }
         return 0;
@@ -122,7 +146,7 @@ int ser_create()
     if (nsort <= 0) {
         for (int j = nobs1; j <= nobs2 && !rc; ++j) {
             if (poll_break()) rc = 1;
-            else if (selobs(j) && keep(j)) rc = write(j);
+            else if ((!ifclause || selobs(j)) && keep(j)) rc = write(j);
         }
     } else {
         const int w = addwrkvar(nx_long, 1);
@@ -130,7 +154,7 @@ int ser_create()
         int n = 0;
         for (int j = nobs1; j <= nobs2 && !rc; ++j) {
             if (poll_break()) rc = 1;
-            else if (selobs(j) && keep(j)) istore(w, ++n, j);
+            else if ((!ifclause || selobs(j)) && keep(j)) istore(w, ++n, j);
         }
         if (!rc && n > 0) {
             int16_t keys[11];
@@ -138,7 +162,17 @@ int ser_create()
             keys[nsort] = 0;
             rc = sortvar1(keys, w, 1, n, 0);
         }
-        for (int p = 1; p <= n && !rc; ++p) rc = write(idata(w, p));
+        // The records are read in key order, all over the data: fetch ahead of the loop,
+        // the map entry first and its record once the entry is there.
+        const char* base = xtraptr + mapi[varlist_vr[0] - 1];
+        for (int p = 1; p <= n && !rc; ++p) {
+            if (p + 128 <= n) __builtin_prefetch(&mapj[idata(w, p + 128) - 1]);
+            if (p + 64 <= n) __builtin_prefetch(base + static_cast<int64_t>(mapj[idata(w, p + 64) - 1]) * recstride);
+            const int j = idata(w, p);
+            for (int e = 0; e < lnvar; ++e)
+                if (cols[e].num) vals[e] = cols[e].ops ? rnexum_data(e, j) : nxget(cols[e].c.type, cols[e].c.at(j));
+            rc = write(j);
+        }
         nvar = w - 1;
     }
     if (rc) {

@@ -38,13 +38,13 @@ struct hitargs {
     int var()
     {
         int v;
-        if (bad || cnvstoi(gettok(prsestd), &v) != 0 || v < 0 || v > serhdr.k) bad = true;
+        if (bad || cnvstoi(gettok(prsenum), &v) != 0 || v < 0 || v > serhdr.k) bad = true;
         return bad ? 0 : v;
     }
     double num(bool missok = false)
     {
         double d = 0;
-        if (bad || cnvstoz(gettok(prsestd), &d, missok ? 1 : 0) != 0) bad = true;
+        if (bad || cnvstoz(gettok(prsenum), &d, missok ? 1 : 0) != 0) bad = true;
         return d;
     }
     bool flag() { return num() != 0; }

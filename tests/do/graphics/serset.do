@@ -226,3 +226,26 @@ serset use, clear
 list, noobs sep(0)
 serset discard
 serset dump
+
+* nice axis scales
+foreach b in "0 5 5" "3 97 5" "97 3 5" "0 1 0" ". . 5" "-5 -1 5" "7 7 3" {
+    _natscale `b'
+    display "`b': n=" r(n) " min=" r(min) " max=" r(max) " delta=" r(delta)
+}
+capture noisily _natscale 0 1 .
+capture noisily _natscale 0 1 5 6
+foreach u in yearly halfyearly quarterly monthly weekly daily {
+    _tsnatscale 1990 2010 5, `u'
+    display "`u': n=" r(n) " min=" r(min) " max=" r(max) " delta=" r(delta) " list=" r(list)
+}
+_tsnatscale . . 5, daily
+display r(n) " " r(min) " " r(max) " " r(delta)
+capture noisily _tsnatscale 0 100 5
+capture noisily _tsnatscale 0 100 5, daily monthly
+clear
+set obs 3
+gen a = -_n
+gen b = -2 * _n
+serset create a b
+local v : serset onpoints 0 1 -2 -4 0 0 0 0
+display "`v'"
