@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "graphics/display_list/serset.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
@@ -559,7 +560,8 @@ int sinit0(int argc, char** argv)
 
     initkeys();
     sinit_state = 14;
-    sinit_state = 15;   // no serset table to clear in this build
+    serset_init();
+    sinit_state = 15;
     c_outlev = 0;
     sinit_state = 16;
     lumo_link.init();
@@ -656,6 +658,7 @@ void sexit(int rc)
             nxfile_closeall();   // output still buffered in a file handle reaches its file
         }
         lumo_link.shutdown();
+        serset_discard();   // no serset file outlives the process
         if (sinit_state > 3 && vml_reswin) vmlflush(vml_reswin);
         spoutflush();
         // Logs are closed with everything sent to them; the postfiles went first.
