@@ -7,6 +7,7 @@
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
+#include "engine/interp/sprefs.h"
 #include "net/net_state.h"
 
 namespace {
@@ -57,6 +58,7 @@ int save_prefs(const char* folder, const char* name)
     if (folder) std::snprintf(dir, sizeof dir, "%s", folder);
     else if (get_prefs_path(dir)) return 1;
     if (!prefH) return 1;
+    sprefs_save();
     fe_save_prefs();
     return prefexport(prefH, (std::string(dir) + name + ".rc").c_str());
 }
@@ -66,6 +68,7 @@ int load_prefs(const char* name)
     char dir[504];
     if (get_prefs_path(dir) || !prefH) return 1;
     if (prefimport(prefH, (std::string(dir) + name + ".rc").c_str())) return 1;
+    sprefs_load();
     load_set_prefs();
     load_set_prefs_late();
     fe_load_prefs();
