@@ -15,6 +15,16 @@ unsigned char flag_of(const char* section, const char* key, unsigned char dflt)
 {
     return static_cast<unsigned char>(prefgetnint(section, key, dflt) != 0);
 }
+// The Results window's scroll-back size: set now, it takes effect at the next launch.
+void results_group_init() { scrollbufsize = 32000; }
+void results_group_load()
+{
+    int v = prefgetnint("global", "scrollbufsize", scrollbufsize);
+    if (v >= 10000 && v <= 500000) scrollbufsize = v;
+}
+void results_group_save() { prefsavenint("global", "scrollbufsize", scrollbufsize); }
+const spref_registrar results_group({spref_frontend, "Results scroll-back size", results_group_init,
+                                     results_group_load, results_group_save});
 }  // namespace
 
 void fe_load_prefs()
