@@ -327,7 +327,9 @@ int initkeys()
 
 void killus()
 {
-    retval_clear();
+    // Visits the r() store whatever retval_flag says: a result stored without the flag must not
+    // outlive the next r-class command.
+    retval_zap();
     for (double& u : usresult) u = misval;
 }
 
