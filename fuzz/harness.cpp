@@ -189,6 +189,8 @@ void fz_end()
     };
     for (const char* r : resets) fz_run(r);
     initkeys();   // the system's own globals, dropped with the rest
+    sprefs_init();   // translator settings and the like, as start-up left them
+    sprefs_load();
     in_input = 0;
     clean_workdir();
     if (::chdir(homecwd.c_str()) != 0) std::abort();

@@ -39,10 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fz_run("capture transmap query");
     fz_run("capture transmap query nxhlp");
     prefclose(prefH);
-    // Back to the settings every other input starts from.
-    prefH = user;
-    sprefs_init();
-    sprefs_load();
+    prefH = user;   // fz_end puts the settings back from the user's store
     fz_end();
     return 0;
 }

@@ -181,6 +181,17 @@ TEST_F(TranslatorPrefs, MapLoadsOnlyWhatFitsAndLookupChains)
     EXPECT_STREQ(sfx, "NXHLP");
 }
 
+TEST_F(TranslatorPrefs, QueryShowsAnOddPrinterOrientationAsPortraitAndKeepsIt)
+{
+    gsch_prn.prorientation = 0;
+    std::string out;
+    EXPECT_EQ(nxtest::run_line("translator query gph2prn", &out), 0);
+    EXPECT_NE(out.find("orientation | portrait"), std::string::npos) << out;
+    EXPECT_EQ(gsch_prn.prorientation, 0);
+    gsch_prn.prorientation = 4;
+    EXPECT_NE(nxtest::output_of("translator query Graph2prn").find("orientation | rlandscape"), std::string::npos);
+}
+
 TEST(TranslatorNames, CodesAndPages)
 {
     EXPECT_EQ(tr_check_todo("veml2pdf"), tc_veml2prn);
