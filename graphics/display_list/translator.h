@@ -116,7 +116,8 @@ struct transmap_entry {
 void transmap_init();
 void transmap_load();
 void transmap_save();
-// Rewrites suffix in place by the map (slot order; later slots see earlier rewrites).
+// Rewrites suffix (a buffer of at least 33 bytes) in place by the map, in slot order; later
+// slots see what earlier ones wrote.
 void transmap_get(char* suffix);
 
 // ---- defaults, loads and saves --------------------------------------------------------------
