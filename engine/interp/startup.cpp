@@ -23,6 +23,7 @@
 #include "engine/interp/memory.h"
 #include "engine/interp/reqloop.h"
 #include "engine/interp/settings.h"
+#include "engine/interp/sprefs.h"
 #include "engine/interp/startup.h"
 #include "engine/interp/store.h"
 #include "engine/interp/timers.h"
@@ -666,6 +667,7 @@ void sexit(int rc)
         // Logs are closed with everything sent to them; the postfiles went first.
         if (sinit_state > 3) close_all_logs();
         if (sinit_state > 0 && prefH) {
+            sprefs_save();
             if (savewinpref) {
                 fe_save_prefs();
                 write_prefs();
@@ -685,6 +687,8 @@ int nexum_main(int argc, char** argv)
     // A temporary folder too long for its names is refused before anything uses it.
     if (std::string w = tmp_base_check(); !w.empty()) bigalert(w.c_str());
     open_prefs();
+    sprefs_init();
+    sprefs_load();
     maccmdopts = argc > 1 && std::strncmp(argv[1], "-psn", 4) != 0;
     int r = sinit0(argc, argv);
     if (r < 0) sexit(1);
