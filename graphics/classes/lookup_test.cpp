@@ -231,4 +231,24 @@ TEST_F(ValueTest, UnlinkByNameAndTemporaries)
     EXPECT_EQ(tmpvctr, from + 1);
 }
 
+TEST_F(ValueTest, UnlinkRefusesWhatItCannotFree)
+{
+    const struct {
+        int type;
+        int rc;
+        const char* printed;
+    } cases[] = {
+        {cls_t_context, 4051, "attempt to cls_unlink() a context\nclass context out of range\n"},
+        {cls_t_arraynode, 4051, "attempt to cls_unlink() an array node \nclass context out of range\n"},
+        {14, 0, "attempt to cls_unlink() an object of unknown type\nclass context out of range\n"},
+        {cls_t_code, 0, ""},
+    };
+    for (const auto& c : cases) {
+        cls_key k;
+        ASSERT_EQ(cls_store(c.type, nullptr, 8, nullptr, &k), 0);
+        EXPECT_EQ(printed([&] { EXPECT_EQ(cls_unlink0(k), c.rc) << c.type; }), c.printed) << c.type;
+        cls_dynrem(k);
+    }
+}
+
 }  // namespace
