@@ -17,6 +17,7 @@
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/classes/classes.h"
 
 namespace {
 
@@ -285,11 +286,16 @@ int alloc_data_area(uint64_t a)
 
 int news_alloc_u()
 {
+    if (int rc = cls_init()) return rc;
     dminit();
-    if (alloc_fixed()) return 5;
+    if (alloc_fixed()) {
+        cls_freecontext();
+        return 5;
+    }
     if (totalmemory == 0 || totalmemory < min_memory) totalmemory = dflt_memory;
     if (int rc = alloc_data_area(totalmemory)) {
         qfree_fixed();
+        cls_freecontext();
         return rc;
     }
     return 0;
@@ -378,6 +384,8 @@ int news_realloc(uint64_t s)
 {
     if (s == totalmemory) return 0;
     if (s < min_memory) return 3;
+    // Class objects do not survive a reallocation (macros and the rest of the store do).
+    cls_freecontext();
     char name[fnlen];
     if (int rc = save_memory(name)) return rc;
     // The running program's block moves with the store; it is found again by name.

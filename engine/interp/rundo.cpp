@@ -15,6 +15,8 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/classes/classes.h"
+#include "graphics/classes/classes_state.h"
 
 int nexum_level = 0;
 
@@ -33,6 +35,7 @@ struct do_frame {
     level_state caller{};
     held_level_mark held{};   // the caller's pending automatic restore of held estimates
     unsigned char hastmp_fh = 0;   // the caller had opened file handles under temporary names
+    unsigned char hastmp_cls = 0;  // the caller had made class objects under temporary names
 };
 
 // With program profiling on, the time since the last mark goes to the program `pclass`.`name`
@@ -129,6 +132,8 @@ int doprolog(do_frame& f, int kind)
             if (f.reader) dofclos(f.reader);
             return rc;
         }
+        f.hastmp_cls = hastmp_class;
+        hastmp_class = 0;
     }
     if (kind == kind_program) {
         f.prog = pgmfind(cmd, sys_pgmclass, 1);
@@ -184,7 +189,9 @@ int doprolog(do_frame& f, int kind)
         pbs_sys.mode = 0;
     }
     ls_outlev = s_outlev;
-    if (kind == kind_run) s_outlev = 3;
+    // A run shows only errors; it never lowers a threshold raised above that (a class file
+    // loads with everything below level 4 hidden).
+    if (kind == kind_run && s_outlev < 3) s_outlev = 3;
     ++nexum_level;
     caller_vernum = vernum;
     breakallowed = breakdetail = 0;
@@ -247,6 +254,14 @@ void doepilog(do_frame& f, int kind)
         if (ending_vernum >= 310) rmtmpfn_keep(f.tmpfmark, kept_snapshot);
         if (f.sortpreserved) sort_restore(1);
         rmtmpvn(f.tmpmark);
+        if (hastmp_class) {
+            // Destructors may run; an earlier failure of the level stays its result.
+            int rc = globalrc;
+            hastmp_class = 0;
+            rmtmpclass(f.tmpmark);
+            if (globalrc == 0) globalrc = rc;
+        }
+        if (f.hastmp_cls) hastmp_class = 1;
         rmtmpdyn(f.tmpmark, pclass == 1);
         tmpvctr = f.tmpmark;
     }
@@ -435,6 +450,7 @@ int runpgm() { return godo(kind_program); }
 int discard()
 {
     if (*gettok(prsestd)) return error(198);
+    cls_discard();
     dmzap(3);
     dmzap(4);
     dmzap(18);

@@ -14,6 +14,7 @@
 
 #include "graphics/display_list/serset.h"
 #include "engine/base/frontend.h"
+#include "graphics/classes/classes.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
@@ -655,6 +656,7 @@ void sexit(int rc)
     static bool exiting = false;
     if (!exiting) {
         exiting = true;
+        if (sinit_state >= 12) cls_discard();
         // A first command leaves the stage at 18, yet commands ran: postfiles are closed then too.
         if (sinit_state >= 18) {
             post_shutdown();

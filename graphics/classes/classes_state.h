@@ -1,5 +1,28 @@
 // graphics/classes/classes_state.h: all global state of the class system.
 #pragma once
+#include <cstdint>
+
+#include "graphics/classes/classes.h"
+
+struct cls_link;
 
 extern char nexum_grscheme[33];     // set scheme: the graph scheme in force
 extern char nexum_curscm[33];       // set curscm: the scheme loaded now, "" none
+
+// The store.
+extern cls_link* hslots[7919];      // heads of the top-level hash chains
+extern uint64_t hslots_used[124];   // bit per chain: not empty (the discard visits only these)
+extern uint64_t hslots_filter[7919];// per chain: a bit for each name on it (a clear bit: not there)
+extern cls_link qadnode0;           // head of the list of all other nodes
+extern cls_link* qadnodef;          // its last node (&qadnode0 when empty)
+extern int cls_depth;               // nesting of object creation; 0 at rest: named nodes are top-level
+extern unsigned char hastmp_class;  // a top-level name beginning "__" was stored
+extern cls_key reference_key;       // holder of the last resolved object: reference node or array
+extern int64_t reference_dex;       // -1 for a reference holder, else the 0-based element index
+
+// Resolution and the context.
+extern cls_key active_class_key;    // the active object, nullkey outside member programs
+extern cls_key active_clstype_key;  // its class type
+extern cls_key lref_arr_target_key; // the array whose empty element a path named last
+extern cls_key oncopy_src_key;      // the source while an "oncopy" program runs
+extern int stlog_level;             // logging level of class statements
