@@ -242,12 +242,13 @@ int ser_dir()
         }
         if (serset_set(id) != 0) continue;
         char buf[128];
-        c_outlev = outlev_proc;
+        // Level 0 shows in the result colour, level 1 in the text colour.
+        c_outlev = 1;
         spoutvml(id <= 9 ? "\n{p 2 6}" : "\n{p 1 6}");
-        c_outlev = outlev_result;
+        c_outlev = 0;
         std::snprintf(buf, sizeof buf, "%d.  ", id);
         spoutvml(buf);
-        c_outlev = outlev_proc;
+        c_outlev = 1;
         const int N = serhdr.N, k = serhdr.k;
         std::snprintf(buf, sizeof buf, "%d observation%s on %d variable%s", N, N == 1 ? "" : "s", k,
                       k == 1 ? "" : "s");
@@ -274,7 +275,7 @@ void dumpline(const std::string& s)
 int ser_dump()
 {
     if (int rc = at_end()) return rc;
-    outlev_guard lev(outlev_proc);
+    outlev_guard lev(1);   // text colour
     char buf[600];
     dumpline("toc:");
     for (int id = 0; id < ser_maxsets; ++id)
