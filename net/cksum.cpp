@@ -23,8 +23,10 @@
 namespace {
 
 // CRC-32, polynomial 0x04C11DB7, most significant bit first. Table k advances a byte that lies
-// k bytes before the end of an 8-byte block, so eight bytes take one step (slice by 8).
-using crc_tables = std::array<std::array<uint32_t, 256>, 8>;
+// k bytes before the end of a 16-byte block, so sixteen bytes take one step (slicing by 16:
+// the same CRC as a byte at a time, at several times the speed).
+constexpr int nslices = 16;
+using crc_tables = std::array<std::array<uint32_t, 256>, nslices>;
 
 crc_tables make_tables()
 {
@@ -34,7 +36,7 @@ crc_tables make_tables()
         for (int i = 0; i < 8; ++i) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
         t[0][b] = c;
     }
-    for (int k = 1; k < 8; ++k)
+    for (int k = 1; k < nslices; ++k)
         for (int b = 0; b < 256; ++b) t[k][b] = (t[k - 1][b] << 8) ^ t[0][t[k - 1][b] >> 24];
     return t;
 }
@@ -109,12 +111,14 @@ int writesum(const char* path, const cksum_record& r, bool replace)
 
 uint32_t cksum_update(uint32_t crc, const unsigned char* p, size_t n)
 {
-    while (n >= 8) {
+    const auto& t = crct;
+    while (n >= 16) {
         uint32_t a = crc ^ (uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
-        crc = crct[7][a >> 24] ^ crct[6][(a >> 16) & 0xff] ^ crct[5][(a >> 8) & 0xff] ^ crct[4][a & 0xff] ^
-              crct[3][p[4]] ^ crct[2][p[5]] ^ crct[1][p[6]] ^ crct[0][p[7]];
-        p += 8;
-        n -= 8;
+        crc = t[15][a >> 24] ^ t[14][(a >> 16) & 0xff] ^ t[13][(a >> 8) & 0xff] ^ t[12][a & 0xff] ^
+              t[11][p[4]] ^ t[10][p[5]] ^ t[9][p[6]] ^ t[8][p[7]] ^ t[7][p[8]] ^ t[6][p[9]] ^ t[5][p[10]] ^
+              t[4][p[11]] ^ t[3][p[12]] ^ t[2][p[13]] ^ t[1][p[14]] ^ t[0][p[15]];
+        p += 16;
+        n -= 16;
     }
     while (n--) crc = crc_byte(crc, *p++);
     return crc;
@@ -122,10 +126,12 @@ uint32_t cksum_update(uint32_t crc, const unsigned char* p, size_t n)
 
 int cksumwrk(int fd, cksum_record* r)
 {
-    static unsigned char buf[1 << 16];
+    // Large reads straight from the descriptor: the CRC, not the system calls, sets the pace.
+    static unsigned char buf[1 << 18];
     uint32_t crc = 0, len = 0;
     for (;;) {
-        int n = nexum_read(fd, buf, sizeof buf);
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) return 1;
         if (n == 0) break;
         crc = cksum_update(crc, buf, static_cast<size_t>(n));
