@@ -181,11 +181,11 @@ int sysdir_set()
 char* mapdirname(char* path)
 {
     if (char* dir = sysdir_of(path)) {
-        nxccpy(path, dir[0] || started() ? dir : startup_value(dir).c_str(), 512);
+        nxccpy(path, dir[0] || started() ? dir : startup_value(dir).c_str(), sysdirlen);
         return path;
     }
     size_t n = std::strlen(path);
-    if (n == 0 || n >= 511) return path;
+    if (n == 0 || n >= 502) return path;   // room for the "/" in a buffer of the file layer
     bool ends = pathisurl(path) ? path[n - 1] == '/' : islocalsep(path[n - 1]);
     if (!ends) {
         path[n] = '/';

@@ -73,6 +73,7 @@ TEST_F(Http, RequestIsExactAndTheLogShowsProgress)
     nxtest::loopback_server srv(4);
     srv.replies["/a.txt"] = ok("served bytes\r\nline two\n");
     srv.replies["/nolen"] = "HTTP/1.0 200 OK\r\n\r\nto the end";
+    srv.replies["/abc"] = ok("abc");
     srv.start();
     const std::string hostport = "127.0.0.1:" + std::to_string(srv.port);
 
@@ -94,6 +95,9 @@ TEST_F(Http, RequestIsExactAndTheLogShowsProgress)
     EXPECT_EQ(slurp("n.txt"), "to the end");
     EXPECT_NE(out.find("receiving...\ndone\n"), std::string::npos) << out;
     run_line("set netdebug off");
+    // checksum of a URL fetches it into a temporary file of its own.
+    ASSERT_EQ(run_line("checksum " + srv.url("/abc"), &out), 0) << out;
+    EXPECT_EQ(out, "Checksum for " + srv.url("/abc") + " = 1219131554, size = 3\n");
 }
 
 TEST_F(Http, ThroughAProxy)

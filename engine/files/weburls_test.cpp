@@ -1,4 +1,4 @@
-// engine/files/webclient_test.cpp: URLs through the file layer against a server that the
+// engine/files/weburls_test.cpp: URLs through the file layer against a server that the
 // test runs on 127.0.0.1 (tests/support/loopback_server.h).
 #include <gtest/gtest.h>
 
