@@ -75,6 +75,60 @@ void tracef(const char* fmt, int v)
     trace(line);
 }
 
+// The socket calls, each traced under set debug with its arguments and result.
+int nx_socket(int domain, int type, int protocol)
+{
+    int r = ::socket(domain, type, protocol);
+    if (tracing()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "socket(%d,%d,%d) = %d", domain, type, protocol, r);
+        trace(line);
+    }
+    return r;
+}
+
+int nx_connect(int sock, const sockaddr_in* addr)
+{
+    int r = ::connect(sock, reinterpret_cast<const sockaddr*>(addr), sizeof *addr);
+    if (tracing()) {
+        int e = errno;
+        char line[96];
+        std::snprintf(line, sizeof line, "connect(%d,%p,%d) = %d", sock, static_cast<const void*>(addr),
+                      static_cast<int>(sizeof *addr), r);
+        trace(line);
+        errno = e;
+    }
+    return r;
+}
+
+int nx_getsockopt(int sock, int level, int option, int* value, socklen_t* len)
+{
+    int r = ::getsockopt(sock, level, option, value, len);
+    if (tracing()) {
+        int e = errno;
+        char line[128];
+        std::snprintf(line, sizeof line, "getsockopt(%d,%d,%d,%p,%p) = %d", sock, level, option,
+                      static_cast<void*>(value), static_cast<void*>(len), r);
+        trace(line);
+        errno = e;
+    }
+    return r;
+}
+
+ssize_t nx_send(int sock, const char* buf, size_t len, int flags)
+{
+    ssize_t r = ::send(sock, buf, len, flags);
+    if (tracing()) {
+        int e = errno;
+        char line[128];
+        std::snprintf(line, sizeof line, "send(%d,%p,%d,%x) = %d)", sock, static_cast<const void*>(buf),
+                      static_cast<int>(len), static_cast<unsigned>(flags), static_cast<int>(r));
+        trace(line);
+        errno = e;
+    }
+    return r;
+}
+
 bool echoing() { return (entertainflg || nexum_debug) && s_outlev <= 2; }
 
 int fail(int code)
@@ -103,7 +157,7 @@ int wait_slice(int sock, short events, steady::time_point start, int limit_s)
 // 0 connected, -1 failed, -2 Break, -3 time-out.
 int nbconnect(int sock, const sockaddr_in& addr)
 {
-    int r = ::connect(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    int r = nx_connect(sock, &addr);
     if (r == 0) return 0;
     if (errno != EINPROGRESS) {
         tracef("connect: SOCKET_ERROR: %d", errno);
@@ -120,7 +174,7 @@ int nbconnect(int sock, const sockaddr_in& addr)
         if (n > 0) {
             int err = 0;
             socklen_t len = sizeof err;
-            if (::getsockopt(sock, SOL_SOCKET, SO_ERROR, &err, &len) != 0) {
+            if (nx_getsockopt(sock, SOL_SOCKET, SO_ERROR, &err, &len) != 0) {
                 tracef("getsockopt: SOCKET_ERROR: %d", errno);
                 return -1;
             }
@@ -140,7 +194,7 @@ int establishconnection(int* sock_out, const sockaddr_in& addr)
 {
     if (seriousweberror) return seriousweberror;
     entertain("opening connection (local)...");
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    int s = nx_socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0) {
         tracef("socket: SOCKET_ERROR: %d", errno);
         return fail(3);
@@ -168,7 +222,7 @@ int sendtoserver(int sock, const std::string& text)
     auto start = steady::now();
     int r = 0;
     while (done < text.size()) {
-        ssize_t n = ::send(sock, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        ssize_t n = nx_send(sock, text.data() + done, text.size() - done, MSG_NOSIGNAL);
         if (n >= 0) {
             done += static_cast<size_t>(n);
             continue;
@@ -192,15 +246,23 @@ int makerequest(const http_stream* st)
     const bool proxy = nexum_httpproxy != 0;
     std::string line = proxy ? "GET http://" + std::string(st->host) + ":" + std::to_string(st->port) + st->path
                              : "GET " + std::string(st->path);
+    trace("send 1:");
     sendtoserver(st->sock, line + " HTTP/1.0\r\n");
+    // The password goes into the request only, never into a trace.
     if (proxy && nexum_httpproxyauth)
         sendtoserver(st->sock, "Proxy-Authorization: Basic " +
                                    uucodeit(std::string(httpproxyuser) + ":" + httpproxypw) + "\r\n");
+    trace("send 2:");
     sendtoserver(st->sock, proxy ? "Proxy-Connection: Keep-Alive\r\n" : "Connection: Keep-Alive\r\n");
+    trace("send 3:");
     sendtoserver(st->sock, "User-Agent: Nexum/BK 10.1 (22.10.1.559) on Macintosh 64-bit\r\n");
+    trace("send 4:");
     sendtoserver(st->sock, "Host: " + std::string(st->host) + ":" + std::to_string(st->port) + "\r\n");
+    trace("send 5:");
     sendtoserver(st->sock, "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n");
+    trace("send 6:");
     sendtoserver(st->sock, "\r\n");
+    trace("sends complete:");
     return seriousweberror;
 }
 

@@ -102,7 +102,7 @@ TEST_F(Http, RequestIsExactAndTheLogShowsProgress)
 
 TEST_F(Http, ThroughAProxy)
 {
-    nxtest::loopback_server origin(1), proxy(2);
+    nxtest::loopback_server origin(1), proxy(3);
     proxy.replies[origin.url("/a.txt")] = ok("via proxy");
     proxy.start();
     nexum_httpproxy = nexum_httpproxyauth = 1;
@@ -125,11 +125,21 @@ TEST_F(Http, ThroughAProxy)
     // A 404 through the proxy names the host as well.
     EXPECT_EQ(nx_copyfile(origin.url("/none").c_str(), "q.txt", fl_quiet), 661);
 
+    // Under set debug every socket call is traced; the credentials never are.
+    std::string trace;
+    ASSERT_EQ(run_line("set debug on"), 0);
+    ASSERT_EQ(run_line("copy " + origin.url("/a.txt") + " t.txt", &trace), 0) << trace;
+    run_line("set debug off");
+    for (const char* want : {"socket(2,1,0) = ", "connect(", "send 1:\nsend(", "sends complete:\n"})
+        EXPECT_NE(trace.find(want), std::string::npos) << want << "\n" << trace;
+    EXPECT_EQ(trace.find("dXNlcjpwYXNz"), std::string::npos);
+    EXPECT_EQ(trace.find("pass"), std::string::npos);
+
     httpproxyhost[0] = '\0';
     std::string out;
     EXPECT_EQ(run_line("copy " + origin.url("/a.txt") + " r.txt", &out), 660);
     EXPECT_NE(out.find("proxy host not found"), std::string::npos) << out;
-    EXPECT_EQ(proxy.requests().size(), 2u);
+    EXPECT_EQ(proxy.requests().size(), 3u);
 }
 
 TEST_F(Http, RepliesMapToReturnCodes)
