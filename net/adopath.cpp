@@ -25,6 +25,8 @@
 
 namespace {
 
+// Output levels: results at 0, text at 1.
+constexpr unsigned char text_level = 1, result_level = 0;
 constexpr int adopathlen = 5400;   // S_ADO is read into this much; a longer value is cut
 constexpr int entryroom = 464;     // an entry plus the suffix a search appends
 
@@ -141,12 +143,12 @@ int sysdir_list()
 {
     for (const sysdir_row& r : sysdirs) {
         {
-            outlev_guard lev(outlev_proc);
+            outlev_guard lev(text_level);
             dupblnk(r.pad);
             spout21(r.word);
             spout21(":  ");
         }
-        outlev_guard lev(outlev_result);
+        outlev_guard lev(result_level);
         spout21(r.dir);
         newline();
     }

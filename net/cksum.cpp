@@ -342,7 +342,7 @@ int cksum()
     char line[fnlen + 80];
     std::snprintf(line, sizeof line, "Checksum for %s = %u, size = %u", name, r.checksum, r.length);
     {
-        outlev_guard lev(outlev_result);
+        outlev_guard lev(0);   // the result level
         spout21(line);
         newline();
     }

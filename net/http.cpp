@@ -620,7 +620,7 @@ void entertain(const char* text)
     }
     drawstatus(text);
     if (!echoing()) return;
-    outlev_guard lev(outlev_result);
+    outlev_guard lev(1);   // the echo is text
     spout21(text);
     newline();
 }
@@ -633,7 +633,7 @@ void entertainbegin(const char* text)
     }
     drawstatus(text);
     if (!echoing()) return;
-    outlev_guard lev(outlev_result);
+    outlev_guard lev(1);   // the echo is text
     spout21(text);
 }
 
@@ -644,7 +644,7 @@ void entertaincont(const char* text)
     std::string s = std::string(shown) + (text ? text : "");
     drawstatus(s.c_str());
     if (!echoing() || !text) return;
-    outlev_guard lev(outlev_result);
+    outlev_guard lev(1);   // the echo is text
     spout21(text);
 }
 
