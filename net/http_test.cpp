@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp_state.h"
@@ -256,6 +257,50 @@ TEST_F(Http, TimeOutAndBreakWhileWaiting)
     EXPECT_FALSE(exists("t.out"));
 }
 
+// A listener on 127.0.0.1 whose queue holds one connection, already taken: a further connect
+// is never answered.
+class full_listener {
+public:
+    int port = 0;
+    full_listener()
+    {
+        lfd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(lfd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(lfd_, 0);
+        socklen_t len = sizeof a;
+        ::getsockname(lfd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    ~full_listener()
+    {
+        ::close(filler_);
+        ::close(lfd_);
+    }
+
+private:
+    int lfd_, filler_;
+};
+
+TEST_F(Http, ConnectTimeOut)
+{
+    full_listener host;
+    hosttimeout = 1;
+    const std::string url = "http://127.0.0.1:" + std::to_string(host.port) + "/a";
+    auto t0 = std::chrono::steady_clock::now();
+    std::string out;
+    EXPECT_EQ(run_line("copy " + url + " t.out", &out), 2);
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(secs, 1.0);
+    EXPECT_LE(secs, 3.0);
+    EXPECT_NE(out.find("connection timed out -- see help r(2) for troubleshooting"), std::string::npos) << out;
+    EXPECT_FALSE(exists("t.out"));
+}
+
 TEST_F(Http, ChecksumFilesBesideTheDownload)
 {
     nxtest::loopback_server srv(32);
@@ -335,4 +380,16 @@ TEST(HttpBase64, EncodesWholeTexts)
     // Long credentials are encoded whole.
     std::string user(498, 'u'), pw(498, 'p');
     EXPECT_EQ(uucodeit(user + ":" + pw).size(), (997 + 2) / 3 * 4);
+}
+
+TEST(HttpStatus, ContinuedTextIsAppendedAndTheEndRestores)
+{
+    char shown[64];
+    entertainbegin("Percent complete: 0");
+    entertaincont("...done");
+    getcurstat(shown, sizeof shown);
+    EXPECT_STREQ(shown, "Percent complete: 0...done");
+    entertainend();
+    getcurstat(shown, sizeof shown);
+    EXPECT_STREQ(shown, "");
 }
