@@ -3,25 +3,56 @@
 #include "graphics/display_list/display_list.h"
 #include "engine/interp/interp.h"
 
-int natscalecmd() { return not_yet_implemented("_natscale"); }
-int tsnatscalecmd() { return not_yet_implemented("_tsnatscale"); }
 int gdi() { return not_yet_implemented("gdi"); }
 int graphics_cmd() { return not_yet_implemented("gprefs"); }
-int sersetcmd() { return not_yet_implemented("serset"); }
 int translate_cmd() { return not_yet_implemented("translate"); }
-int translator_cmd() { return not_yet_implemented("translator"); }
-int transmap_cmd() { return not_yet_implemented("transmap"); }
 
-// Replaced by sersets: no serset exists yet.
-#include "engine/interp/interp.h"
-int macserfcn(char* dest)
-{
-    dest[0] = '\0';
-    return not_yet_implemented("serset");
-}
 // Replaced by the stroke font's width tables: a fixed width per character.
 #include <cstring>
 double pfont_len(const char* text) { return 100.0 * static_cast<double>(std::strlen(text)); }
-// Replaced by the serset reader and writer.
-int serset_nxwrite(nxfile_handle*) { return not_yet_implemented("file sersetwrite"); }
-int serset_nxread(nxfile_handle*, int) { return not_yet_implemented("file sersetread"); }
+
+// Replaced by the graph preferences: the four device records the graph translators keep their
+// settings in, with their shipped defaults. Until then they are not saved.
+#include <cstdio>
+#include "engine/interp/sprefs.h"
+#include "graphics/display_list/translator_state.h"
+gsch_printer_prefs gsch_prn, gsch_ps, gsch_eps;
+gsch_picture_prefs gsch_wmf;
+void gsch_init_printer_prefs(gsch_printer_prefs* p, int psface)
+{
+    *p = gsch_printer_prefs{};
+    p->scheme = 2;
+    p->xsize = 6.0, p->ysize = 4.0;
+    p->usegphsize = 1, p->thick = 1;
+    p->tmargin = p->lmargin = 1.0;
+    p->mag = p->xmag = p->ymag = 100;
+    p->logo = 1, p->preview = 0;
+    p->prorientation = 1;
+    std::snprintf(p->fontface, sizeof p->fontface, "%s", psface ? "Helvetica" : "Geneva");
+}
+void gsch_init_ps_prefs(gsch_printer_prefs* p)
+{
+    gsch_init_printer_prefs(p, 1);
+    p->pagesize = 0, p->pageheight = 11.0, p->pagewidth = 8.5;
+}
+void gsch_init_eps_prefs(gsch_printer_prefs* p) { gsch_init_printer_prefs(p, 1); }
+void gsch_init_wmf_prefs(gsch_picture_prefs* p)
+{
+    *p = gsch_picture_prefs{};
+    p->scheme = 2;
+    p->xsize = 6.0, p->ysize = 4.0;
+    p->resx = p->resy = 72;
+    p->usegphsize = 1;
+    p->mag = p->xmag = p->ymag = 100;
+    std::snprintf(p->fontface, sizeof p->fontface, "%s", "Geneva");
+}
+namespace {
+void gdevices_init()
+{
+    gsch_init_printer_prefs(&gsch_prn, 0);
+    gsch_init_wmf_prefs(&gsch_wmf);
+    gsch_init_ps_prefs(&gsch_ps);
+    gsch_init_eps_prefs(&gsch_eps);
+}
+const spref_registrar gdevices_group({spref_gdevices, "graph device preferences", gdevices_init, nullptr, nullptr});
+}  // namespace
