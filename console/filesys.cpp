@@ -1,6 +1,8 @@
 // console/filesys.cpp: file names and the working directory for the console front end.
 // Paths are POSIX already, so names pass through unchanged.
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -50,6 +52,17 @@ void fe_get_cwd(char* buf)
     buf[fnlen - 1] = '\0';
 }
 
-// The console has no status field or title bar.
-void drawstatus() {}
+// The console has no status field, progress bar or title bar: what a download puts there is
+// kept only so that it reads back as set.
+namespace {
+std::string status_text;
+}
+void drawstatus(const char* text) { status_text = text ? text : ""; }
+void getcurstat(char* out, int size)
+{
+    if (size > 0) std::snprintf(out, static_cast<size_t>(size), "%s", status_text.c_str());
+}
+void show_progress(int) {}
+void set_progress_value(int) {}
+void hide_progress() {}
 void update_datafile_name(const char*) {}

@@ -55,6 +55,20 @@ int wfopen(int save)
     return macresave(mac, answer.c_str());
 }
 
+// The folder chooser is a prompt at the terminal; an empty answer, or no one to answer, cancels.
+int openPanelGetPath(char* out, int size)
+{
+    if (!fe_has_keyboard()) return 0;
+    spout21("Folder: ");
+    spoutflush();
+    int n = readcons(504, 0, 0, 0);
+    std::string answer = n > 0 ? console : "";
+    while (!answer.empty() && answer.back() == ' ') answer.pop_back();
+    if (answer.empty()) return 0;
+    std::snprintf(out, static_cast<size_t>(size), "%s", answer.c_str());
+    return 1;
+}
+
 int dbcmd_wrk(const char* word)
 {
     static const char* const with_action[] = {"do_dlg", "search_dlg", "labeldefine_dlg", "notes_dlg",

@@ -2,16 +2,39 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-// ---- ado path ---------------------------------------------------------------------------------
-// 1 with the path of the n-th file name.suffix found along the ado path in out, else 0.
+// ---- system directories and the ado path (adopath.cpp) ------------------------------------------
+// The words NEXUM, UPDATES, BASE, SITE, PLUS (also NXBPLUS), PERSONAL and OLDPLACE name the
+// system directories (sysdir_* of engine/interp/interp_state.h). The ado path is the global
+// S_ADO, entries separated by ";", an entry in "..." or `"..."' kept whole.
+// A path buffer of 512 bytes holding exactly a word becomes its directory; any other non-empty
+// text gets a "/" unless it ends with a separator (only "/" counts for a URL). Returns path.
+char* mapdirname(char* path);
+// The next entry of the ado-path text rest into entry (512 bytes), quotes removed; the position
+// behind it, or null at the end, at a missing closing quote or for an entry longer than
+// 464 - L characters (L: the length of the suffix the search appends).
+const char* extr(const char* rest, int L, char* entry);
+// 1 with the path (512 bytes) of the n-th (from 1) name.suffix (name alone for a null or empty
+// suffix) along the ado path, in each entry E probing E/F, then E/S/F (S: the letter
+// subdirectory of F); else 0.
 int srchado(const char* name, const char* suffix, int n, char* out);
-// The same with two file names: in each directory name.suffix1, then name.suffix2, then the
-// two in its letter subdirectory; 1 and the path of the n-th hit, else 0.
+// The same with two alternatives per place: name.suffix1, else name.suffix2.
 int srchado2(const char* name, const char* suffix1, const char* suffix2, int n, char* out);
-// Replaces a system-directory word (NEXUM, UPDATES, BASE, SITE, PLUS, NXBPLUS, PERSONAL,
-// OLDPLACE) in path (499 bytes) by its directory; otherwise makes the path end with "/".
-void mapdirname(char* path);
+// The first name.suffix along the ado path with its entries as written (system words are not
+// mapped); 1 with the path in filesp, else 0. The plug-in loader then tries srchado.
+int srchplugin(const char* name, const char* suffix);
+// Probes that print nothing: readable file (not a directory), writable file, listable directory.
+// realfileexists and realfileerase are declared with the file layer (engine/files/files.h).
+int realfilenotro(const char* path);
+int realdirexists(const char* path);
+
+// ---- the maker's site -------------------------------------------------------------------------
+// NEXUM_SITE at start-up (a URL or an absolute directory), ending in "/"; by default
+// http://www.nexum.example/. The download site is this text; the news page, the bulletin and
+// journal archives and the update location follow it (nexumnews.veml, nxb/, nj/, updates/);
+// the search server is it without its last "/".
+const char* nexum_site();
 
 // ---- paths (paths.cpp) --------------------------------------------------------------------------
 // Separators: "/", ":" and "\" in local paths. A URL (files.h pathisurl) begins with protocol
@@ -30,6 +53,76 @@ int pathasciisuffix(const char* path);           // text file kinds
 void pathsplit(const char* path, char* dir, char* file);
 char* pathjoin(char* out, const char* dir, const char* file);   // out holds both lengths + 2
 void fixdirectoryorurl(char* path);              // a leading "~" expanded in place
+// Site words in a text of 512 bytes (after one optional leading '"'; for subcd and subdiskette
+// only when strip is set). subnexum: NEXUM, or NEXUM/rest, becomes the download site (and rest).
+void subnexum(char* text);
+// CD, or DISKETTE: a folder chosen by the user replaces the text; when none is chosen,
+// "NXB diskette not mounted" and 603. Any other text: 0, unchanged.
+int subcd(char* text, int strip);
+int subdiskette(char* text, int strip);
+
+// ---- buffered text streams (sio.cpp) --------------------------------------------------------------
+// Lines with any line end (LF, CR, CR LF, LF CR) read through a 512-byte buffer; writes go
+// straight to the descriptor. A stream belongs to its caller; nothing here prints.
+struct nxsio_stream {
+    int fd = -1;
+    int pos = 0;
+    int64_t count = 0;      // characters delivered by line reads, or bytes written
+    int fill = 0;
+    int pushed = 0;
+    int kind = 0;           // 1 read, 2 write (a new file), 3 append (an existing file), 4 read-write
+    int state = 0;          // 2 opening, 0 good, 1 end of file, -1 error
+    char buf[512];
+    unsigned char haspushed = 0;
+};
+constexpr int nxsio_eof = -1000, nxsio_err = -1001;
+int nxsio_open(nxsio_stream* s, const char* path, int kind, int pub);   // 0, or 1
+int nxsio_getchar(nxsio_stream* s);
+void nxsio_ungetchar(nxsio_stream* s, int c);
+// One line into buf (at most size - 1 characters, its line end stored as "\n"): the count
+// stored, 0 at end of file, -1 for a stream that cannot read, -1001 on a read error.
+int nxsio_read(nxsio_stream* s, char* buf, int size);
+// One line without its line end: 1, 2 when it was cut to size - 1 (the rest is skipped),
+// 0 at end of file, negative on an error.
+int nxsio_get(nxsio_stream* s, char* buf, int size);
+int nxsio_write(nxsio_stream* s, const char* text);                    // 0, or -1
+int nxsio_close(nxsio_stream* s);   // 1 when not open or an error happened, else 0
+
+// ---- locks, writability, text copies and checksum files (cksum.cpp) -----------------------------
+int lockdir(const char* dir, int create);        // 0, 689 locked, or the code of a failed step
+void unlockdir(const char* dir);
+int dirwriteable(const char* dir, int verbose);  // 0, or 603
+int dirwriteable_getnewfn(char* out, const char* dir);   // 0, or 1 when empty1..empty499 all exist
+int copytextfile(const char* source, const char* target, int verbose);  // 0, 601, 603, 692, 699
+struct cksum_record {
+    uint32_t version = 1, checksum = 0, length = 0;
+};
+int cksumwrk(int fd, cksum_record* r);                            // 0, or 1 on a read error
+uint32_t cksum_update(uint32_t crc, const unsigned char* p, size_t n);   // the CRC step
+int calccksumoflocalfile(const char* path, cksum_record* r);      // 0, 1 not opened, 2 read error
+// 0; 1 not opened; 2 unreadable or 100 bytes or more; 3 not three numbers.
+int readcksumoffile(const char* path, cksum_record* r);
+int parsecksum(const char* text, size_t n, cksum_record* r);      // the reading of those bytes
+int comparecksum(const cksum_record* have, const cksum_record* want);   // 1 when they differ
+const char* findperiodorstart(const char* name);
+// verifycksum is declared with the file layer (engine/files/files.h), which runs it.
+
+// ---- the HTTP client (http.cpp) ----------------------------------------------------------------------
+// syswebget, rcofwc and initwebdownload are declared with the file layer (engine/files/files.h).
+// Standard Base64 of text (no line breaks).
+std::string uucodeit(const std::string& text);
+// Progress and status of a download: the status field, echoed to the log under set netdebug.
+void entertain(const char* text);
+void entertainbegin(const char* text);
+void entertaincont(const char* text);
+void entertainend();
+// The host lookup; tests count its calls through a resolver of their own (null: the system's).
+using net_resolver = int (*)(const char* host, uint32_t* addr);
+void set_net_resolver(net_resolver r);
+void net_forget_host();   // empties the host cache
+// Reads the response on st->sock (status line, headers, body into st->fd): 0 or the failure.
+struct http_stream;
+int downloadfile(http_stream* st);
 
 // ---- web search and Viewer pages ------------------------------------------------------------
 // Searches the web index for the keywords (words separated by sep) at site (null: the default

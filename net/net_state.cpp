@@ -6,3 +6,4 @@ char httpproxyhost[499] = "", httpproxyuser[499] = "", httpproxypw[499] = "";
 int httpproxyport = 8080;
 unsigned char update_query = 1, update_prompt = 1;
 int update_interval = 7;
+const std::string nexum_site_url = site_of_environment();

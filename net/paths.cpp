@@ -1,14 +1,20 @@
 // net/paths.cpp: string operations on file paths and URLs shared by the whole engine:
 // absolute paths, base names, suffixes and their two tables, the ado letter subdirectory,
-// splitting and joining. They never touch the file system, apart from the home directory
-// that fixdirectoryorurl puts in place of a leading "~".
+// splitting and joining, and the site words. They never touch the file system, apart from the
+// home directory that fixdirectoryorurl puts in place of a leading "~" and the folder chooser
+// that CD and DISKETTE open.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
+#include "engine/output/output.h"
 #include "net/net.h"
+#include "net/net_state.h"
 
 namespace {
 
@@ -193,3 +199,42 @@ char* pathjoin(char* out, const char* dir, const char* file)
 }
 
 void fixdirectoryorurl(char* path) { lclexpand(path); }
+
+std::string site_of_environment()
+{
+    const char* env = std::getenv("NEXUM_SITE");
+    std::string s = env && *env ? env : "http://www.nexum.example/";
+    if (s.size() > 480) s = "http://www.nexum.example/";
+    if (s.back() != '/') s += '/';
+    return s;
+}
+
+const char* nexum_site() { return nexum_site_url.c_str(); }
+
+namespace {
+
+// The text after one leading '"' when that is allowed; the word compared there.
+char* after_quote(char* text, bool strip) { return strip && text[0] == '"' ? text + 1 : text; }
+
+int choose_folder(char* text, const char* word, int strip)
+{
+    char* w = after_quote(text, strip != 0);
+    if (std::strcmp(w, word) != 0) return 0;
+    char chosen[512] = "";
+    if (!openPanelGetPath(chosen, sizeof chosen) || !chosen[0]) return errline(603, {"NXB diskette not mounted"});
+    std::snprintf(text, 512, "%s", chosen);
+    return 0;
+}
+
+}  // namespace
+
+void subnexum(char* text)
+{
+    char* w = after_quote(text, true);
+    if (std::strncmp(w, "NEXUM", 5) != 0 || (w[5] != '\0' && w[5] != '/')) return;
+    std::string rest = w[5] == '/' ? std::string(w + 6) : std::string();
+    std::snprintf(w, static_cast<size_t>(512 - (w - text)), "%s%s", nexum_site(), rest.c_str());
+}
+
+int subcd(char* text, int strip) { return choose_folder(text, "CD", strip); }
+int subdiskette(char* text, int strip) { return choose_folder(text, "DISKETTE", strip); }

@@ -52,7 +52,15 @@ void fe_clipboard_set(const char* text, unsigned long length);
 // ---- alerts, status and toolbar --------------------------------------------------------------
 // A message box; in the console front end it goes to standard error.
 void bigalert(const char* text);
-void drawstatus();                         // shows the working directory again
+// The status field shows text (null: the working directory again); getcurstat copies the text
+// shown (size bytes at most, "" when the front end has no status field).
+void drawstatus(const char* text = nullptr);
+void getcurstat(char* out, int size);
+// The progress indicator in place of the status field: shown (a moving bar when indeterminate),
+// set to a value from 0 to 40, hidden.
+void show_progress(int indeterminate);
+void set_progress_value(int value);
+void hide_progress();
 void update_datafile_name(const char* name);
 void enablecmdbtns();
 void disablecmdbtns();
@@ -79,6 +87,8 @@ void wi_setstatwintext(void* window, const char* text, int n, int field);
 // (the global macro name, then the panel's texts), shows the panel and stores the chosen file name
 // in that global macro. 0 or a return code. The engine refuses it first in batch mode.
 int wfopen(int save);
+// The folder chooser: 1 with the chosen folder in out (size bytes), or 0 when the user cancels.
+int openPanelGetPath(char* out, int size);
 // The action of a built-in dialog word ("do_dlg", "use_dlg", ...): 0, or 1 for a word
 // without one.
 int dbcmd_wrk(const char* word);

@@ -195,14 +195,30 @@ int nx_copyfile(const char* source, const char* target, int flags)
 
     // A user's file: download whole into a scratch file first, so that a transfer broken
     // off never leaves a partial file, nor takes the old one away.
-    if (!(flags & (fl_replace | fl_append))) {
-        struct stat st;
-        if (::lstat(work, &st) == 0) {
-            if (!(flags & fl_quiet)) fierr(602, work);
-            return 602;
-        }
+    struct stat st;
+    bool existed = ::lstat(work, &st) == 0;
+    if (existed && !(flags & (fl_replace | fl_append))) {
+        if (!(flags & fl_quiet)) fierr(602, work);
+        return 602;
     }
     char scratch[fnlen];
+    int modes = flags & (fl_public | fl_exec);
+    char dev[fnlen];
+    if (!(flags & fl_append) && !cleanfn(target, dev, flags & fl_device)) {
+        // A new or replaced file: the scratch lies beside it and is renamed over it, so the
+        // body is written once.
+        int fd = open_copy_target(target, flags | fl_quiet | fl_replace, scratch);
+        if (fd < 0) return flags & fl_quiet ? -fd : fierr(-fd, work);
+        ::close(fd);
+        int rc = rcofwc(download(source, scratch, fl_quiet | fl_write | fl_replace | modes), source, flags & fl_quiet);
+        if (rc == 0 && ::rename(scratch, work) != 0) rc = flags & fl_quiet ? 603 : fierr(603, work);
+        if (rc) {
+            fe_remove(scratch);
+            return rc;
+        }
+        if (!existed && (flags & fl_replace) && !(flags & fl_quiet)) fierr(698, work);
+        return 0;
+    }
     mktmpfn(scratch);
     // The scratch file is ours: its open says nothing; the transfer's failure is reported below.
     int status = download(source, scratch, fl_quiet | fl_write | fl_replace);

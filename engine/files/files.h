@@ -192,7 +192,8 @@ int syspreserve(int keepdata);
 // absolute odbc_libpath is tried first; the current folder and relative paths never are.
 int odbc_bind(const char* libname);
 
-// ---- net client (a small HTTP/1.0 client until the package installer's arrives) ---------------
+// ---- what the file layer needs of the net client (defined in net/) -----------------------------
+// The download state of one GET; the file layer fills host, port and path and opens fd.
 struct http_stream {
     int fd;                 // the open target file, -1 until opened
     int port;               // 80 unless the URL names one
@@ -201,11 +202,14 @@ struct http_stream {
     char host[499];
 };
 extern http_stream web;     // the one download state, set up by initwebdownload
-int realfileexists(const char* name);
-int realfileerase(const char* name, int loud);
+int realfileexists(const char* name);          // 1 when a file (not a directory) opens for reading
+int realfileerase(const char* name, int loud); // 0, or 608 (message when loud)
 int initwebdownload(http_stream* st);
+// Fetches http://host:port/path into st->fd: 0, or a failure code that rcofwc turns into a
+// return code and its message (none when quiet).
 int syswebget(http_stream* st, int loud);
 int rcofwc(int status, const char* name, int quiet);
+// Checks a downloaded copy against the checksum file beside its URL: 0, 692, 616 or 639.
 int verifycksum(const char* url, const char* copy, int loud);
 
 // ---- fault injection for tests ------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// engine/interp/autoload.cpp: the ado path: finding word.ado (and class files) along S_ADO,
-// loading them quietly in their own owner context, dropping the least recently used when the
-// autoloaded programs grow past adosize; and the search for start-up and relative files.
+// engine/interp/autoload.cpp: automatic loading: word.ado (and class files) found along S_ADO
+// (net/adopath.cpp) and loaded quietly in their own owner context, dropping the least recently
+// used when the autoloaded programs grow past adosize; and the search for start-up files.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +22,6 @@
 #include "net/net.h"
 
 namespace {
-
-constexpr const char* defaultado = "UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE";
 
 void errtext(const char* a, const char* b = "", const char* c = "", const char* d = "", const char* e = "",
              int level = 3)
@@ -54,24 +52,6 @@ std::string nexum_dir()
     if (fe_install_dir(buf)) return "";
     return buf;
 }
-
-std::string user_dir()
-{
-    char buf[nexum_dir_len];
-    if (fe_user_dir(buf)) return "";
-    return buf;
-}
-
-// The ado path: the macro S_ADO, or the default path when start-up has not set it.
-std::string adopath()
-{
-    char buf[5401];
-    macuseshort("S_ADO", buf, sizeof buf);
-    return buf[0] ? buf : defaultado;
-}
-
-// The letter subfolder of a file name: its first character.
-std::string letter_of(const char* name) { return std::string(1, name[0]); }
 
 // Saved state of an autoload in progress, one per depth.
 struct al_state {
@@ -153,105 +133,7 @@ int alepilog(int depth)
     return 1;
 }
 
-// Takes the next entry of a semicolon-separated list at *pos into out; false at the end, for a
-// missing closing quote, or for an entry longer than the room.
-bool aextr(const char** pos, std::string& out, int used)
-{
-    int room = 498 - used;
-    const char* p = *pos;
-    while (*p == ' ' || *p == ';') ++p;
-    if (!*p) return false;
-    const char* s;
-    const char* e;
-    if (p[0] == '"') {
-        s = p + 1;
-        e = std::strchr(s, '"');
-        if (!e) return false;
-        *pos = e + 1;
-    } else if (p[0] == '`' && p[1] == '"') {
-        s = p + 2;
-        // q: the closing quote pair, or the end of an unclosed text.
-        int depth;
-        const char* after = pcompoundquotes(const_cast<char*>(p), &depth);
-        const char* q = depth == 0 ? after - 2 : after;
-        if (!*q) return false;
-        e = q;
-        *pos = q + 2;
-    } else {
-        s = p;
-        e = std::strchr(p, ';');
-        if (!e) e = p + std::strlen(p);
-        *pos = e;
-    }
-    if (e - s > room) return false;
-    out.assign(s, e);
-    return true;
-}
-
 }  // namespace
-
-void mapdirname(char* text)
-{
-    std::string w = text, dir;
-    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    // The folders set at start-up, else the same folders worked out here.
-    auto pick = [](const char* set, const std::string& dflt) { return set[0] ? std::string(set) : dflt; };
-    if (w == "NEXUM") dir = pick(sysdir_nexum, nexum_dir());
-    else if (w == "UPDATES") dir = pick(sysdir_updates, nexum_dir() + "ado/updates/");
-    else if (w == "BASE") dir = pick(sysdir_base, nexum_dir() + "ado/base/");
-    else if (w == "SITE") dir = pick(sysdir_site, nexum_dir() + "ado/site/");
-    else if (w == "PLUS" || w == "NXBPLUS") {
-        std::string u = user_dir();
-        dir = pick(sysdir_plus, u + (readable(u + "/ado/nxbplus") ? "/ado/nxbplus/" : "/ado/plus/"));
-    } else if (w == "PERSONAL") dir = pick(sysdir_personal, user_dir() + "/ado/personal/");
-    else if (w == "OLDPLACE") dir = pick(sysdir_oldplace, "~/ado/");
-    else {
-        dir = text;
-        if (dir.empty() || dir.back() != '/') dir += '/';
-    }
-    std::snprintf(text, 499, "%s", dir.c_str());
-}
-
-int srchado(const char* name, const char* suffix, int n, char* out)
-{
-    out[0] = '\0';
-    std::string file = std::string(name) + "." + suffix;
-    std::string path = adopath();
-    const char* pos = path.c_str();
-    std::string entry;
-    int hits = 0;
-    while (aextr(&pos, entry, static_cast<int>(file.size()))) {
-        char dir[504];
-        std::snprintf(dir, 499, "%s", entry.c_str());
-        mapdirname(dir);
-        std::string d = home_expanded(dir);
-        for (const std::string& cand : {d + file, d + letter_of(name) + "/" + file}) {
-            if (readable(cand) && ++hits == n) {
-                std::snprintf(out, 504, "%s", cand.c_str());
-                return 1;
-            }
-        }
-    }
-    return 0;
-}
-
-int srchadofile(char* name)
-{
-    std::string path = adopath();
-    const char* pos = path.c_str();
-    std::string entry;
-    while (aextr(&pos, entry, static_cast<int>(std::strlen(name)))) {
-        char dir[504];
-        std::snprintf(dir, 499, "%s", entry.c_str());
-        mapdirname(dir);
-        std::string cand = home_expanded(std::string(dir) + name);
-        if (readable(cand)) {
-            std::snprintf(name, 504, "%s", cand.c_str());
-            return 1;
-        }
-    }
-    return 0;
-}
 
 int srchfile(char* name, int flag)
 {

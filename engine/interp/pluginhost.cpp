@@ -329,13 +329,15 @@ int findplugin(const std::string& file, std::string* path)
         stem = file.substr(0, dot);
         suffix = file.substr(dot + 1);
     }
-    char found[504];
-    if (!srchado(stem.c_str(), suffix.c_str(), 1, found)) {
-        char name[504];
-        nxccpy(name, file.c_str(), sizeof name);
-        if (!srchadofile(name)) return fierr(601, file.c_str());
-        nxccpy(found, name, sizeof found);
-    }
+    // The path as written first (system words unmapped), then with them mapped. The first
+    // search answers in filesp, which belongs to the command being run.
+    char found[512];
+    char saved[sizeof filesp];
+    std::memcpy(saved, filesp, sizeof saved);
+    int hit = srchplugin(stem.c_str(), suffix.c_str());
+    nxccpy(found, filesp, sizeof found);
+    std::memcpy(filesp, saved, sizeof saved);
+    if (!hit && !srchado(stem.c_str(), suffix.c_str(), 1, found)) return fierr(601, file.c_str());
     *path = found;
     if (!path->empty() && (*path)[0] != '/' && path->compare(0, 2, "./") != 0) *path = "./" + *path;
     return 0;

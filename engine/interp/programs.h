@@ -83,7 +83,6 @@ int srchfile(char* name, int flag);
 int autoload(const char* suffix, int check);
 // Finds the name along the ado-path entries themselves (no letter subfolders); the name (504
 // bytes) becomes the path found. 1 when found.
-int srchadofile(char* name);
 
 // ---- do-file reader ---------------------------------------------------------------
 // Reads one logical line of the do-file into out; sets *eof and returns 0 at its end.

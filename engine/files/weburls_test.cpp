@@ -1,4 +1,4 @@
-// engine/files/webclient_test.cpp: URLs through the file layer against a server that the
+// engine/files/weburls_test.cpp: URLs through the file layer against a server that the
 // test runs on 127.0.0.1 (tests/support/loopback_server.h).
 #include <gtest/gtest.h>
 
@@ -74,8 +74,9 @@ TEST_F(Web, Downloads)
     EXPECT_EQ(slurp("a.out"), "hello");
     EXPECT_EQ(nx_copyfile(srv.url("/nolen").c_str(), "n.out", fl_quiet), 0);
     EXPECT_EQ(slurp("n.out"), "to the end");
-    EXPECT_EQ(nx_copyfile(srv.url("/bare").c_str(), "b.out", fl_quiet), 0);
-    EXPECT_EQ(slurp("b.out"), "body anyway");
+    // A 404 without a reason phrase is still a 404: its error page is no file.
+    EXPECT_EQ(nx_copyfile(srv.url("/bare").c_str(), "b.out", fl_quiet), 601);
+    EXPECT_FALSE(exists("b.out"));
 
     // Failures leave nothing that looks complete, and never take an old file away.
     std::ofstream("keep.out") << "old";
@@ -86,7 +87,7 @@ TEST_F(Web, Downloads)
     testing::internal::CaptureStdout();
     EXPECT_EQ(nx_copyfile(srv.url("/moved").c_str(), "r.out", 0), 601);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("server says file permanently redirected to http://elsewhere/x"), std::string::npos) << out;
+    EXPECT_NE(out.find("server says file permanently redirected to http://ELSEWHERE/x"), std::string::npos) << out;
     EXPECT_FALSE(exists("r.out"));
 }
 

@@ -1,0 +1,395 @@
+// net/http_test.cpp: the HTTP client against servers the tests run on 127.0.0.1
+// (tests/support/loopback_server.h): the request it sends, directly and through a proxy, the
+// replies it accepts and refuses, time-outs, Break, the checksum test and the host cache.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
+#include "engine/files/files.h"
+#include "engine/interp/interp_state.h"
+#include "net/net.h"
+#include "net/net_state.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/loopback_server.h"
+
+namespace {
+
+using nxtest::exists;
+using nxtest::run_line;
+using nxtest::slurp;
+
+class Http : public ::testing::Test {
+protected:
+    nxtest::scratch_dir scratch{"nxhttp"};
+    void SetUp() override
+    {
+        hosttimeout = 5;
+        readtimeout = 5;
+        nexum_httpproxy = nexum_httpproxyauth = 0;
+        httpproxyhost[0] = '\0';
+        nexum_checksum = 0;
+        entertainflg = 0;
+        net_forget_host();
+    }
+    void TearDown() override
+    {
+        nexum_httpproxy = nexum_httpproxyauth = 0;
+        nexum_checksum = 0;
+        entertainflg = 0;
+        set_net_resolver(nullptr);
+        net_forget_host();
+    }
+};
+
+std::string ok(const std::string& body) { return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body; }
+
+// A port on 127.0.0.1 that nothing listens on.
+int closed_port()
+{
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+TEST_F(Http, RequestIsExactAndTheLogShowsProgress)
+{
+    nxtest::loopback_server srv(4);
+    srv.replies["/a.txt"] = ok("served bytes\r\nline two\n");
+    srv.replies["/nolen"] = "HTTP/1.0 200 OK\r\n\r\nto the end";
+    srv.replies["/abc"] = ok("abc");
+    srv.start();
+    const std::string hostport = "127.0.0.1:" + std::to_string(srv.port);
+
+    std::string out;
+    ASSERT_EQ(run_line("set netdebug on"), 0);
+    ASSERT_EQ(run_line("copy " + srv.url("/a.txt") + " b.txt", &out), 0) << out;
+    EXPECT_EQ(slurp("b.txt"), "served bytes\r\nline two\n");
+    EXPECT_EQ(srv.last_request, "GET /a.txt HTTP/1.0\r\n"
+                                "Connection: Keep-Alive\r\n"
+                                "User-Agent: Nexum/BK 10.1 (22.10.1.559) on Macintosh 64-bit\r\n"
+                                "Host: " + hostport + "\r\n"
+                                "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
+                                "\r\n");
+    EXPECT_NE(out.find("looking up host...\nopening connection (local)...\ncontacting host...\n"
+                       "requesting link...\nreceiving...\nPercent complete: 0...done\n"),
+              std::string::npos)
+        << out;
+    ASSERT_EQ(run_line("copy " + srv.url("/nolen") + " n.txt", &out), 0) << out;
+    EXPECT_EQ(slurp("n.txt"), "to the end");
+    EXPECT_NE(out.find("receiving...\ndone\n"), std::string::npos) << out;
+    run_line("set netdebug off");
+    // checksum of a URL fetches it into a temporary file of its own.
+    ASSERT_EQ(run_line("checksum " + srv.url("/abc"), &out), 0) << out;
+    EXPECT_EQ(out, "Checksum for " + srv.url("/abc") + " = 1219131554, size = 3\n");
+}
+
+TEST_F(Http, ThroughAProxy)
+{
+    nxtest::loopback_server origin(1), proxy(3);
+    proxy.replies[origin.url("/a.txt")] = ok("via proxy");
+    proxy.start();
+    nexum_httpproxy = nexum_httpproxyauth = 1;
+    std::snprintf(httpproxyhost, sizeof httpproxyhost, "127.0.0.1");
+    httpproxyport = proxy.port;
+    std::snprintf(httpproxyuser, sizeof httpproxyuser, "user");
+    std::snprintf(httpproxypw, sizeof httpproxypw, "pass");
+
+    ASSERT_EQ(nx_copyfile(origin.url("/a.txt").c_str(), "p.txt", fl_quiet), 0);
+    EXPECT_EQ(slurp("p.txt"), "via proxy");
+    const std::string req = proxy.last_request;
+    EXPECT_EQ(req.rfind("GET " + origin.url("/a.txt") + " HTTP/1.0\r\n"
+                        "Proxy-Authorization: Basic dXNlcjpwYXNz\r\n"
+                        "Proxy-Connection: Keep-Alive\r\n"
+                        "User-Agent: Nexum/BK 10.1 (22.10.1.559) on Macintosh 64-bit\r\n"
+                        "Host: 127.0.0.1:" + std::to_string(origin.port) + "\r\n",
+                        0),
+              0u)
+        << req;
+    // A 404 through the proxy names the host as well.
+    EXPECT_EQ(nx_copyfile(origin.url("/none").c_str(), "q.txt", fl_quiet), 661);
+
+    // Under set debug every socket call is traced; the credentials never are.
+    std::string trace;
+    ASSERT_EQ(run_line("set debug on"), 0);
+    ASSERT_EQ(run_line("copy " + origin.url("/a.txt") + " t.txt", &trace), 0) << trace;
+    run_line("set debug off");
+    for (const char* want : {"socket(2,1,0) = ", "connect(", "send 1:\nsend(", "sends complete:\n"})
+        EXPECT_NE(trace.find(want), std::string::npos) << want << "\n" << trace;
+    EXPECT_EQ(trace.find("dXNlcjpwYXNz"), std::string::npos);
+    EXPECT_EQ(trace.find("pass"), std::string::npos);
+
+    httpproxyhost[0] = '\0';
+    std::string out;
+    EXPECT_EQ(run_line("copy " + origin.url("/a.txt") + " r.txt", &out), 660);
+    EXPECT_NE(out.find("proxy host not found"), std::string::npos) << out;
+    EXPECT_EQ(proxy.requests().size(), 3u);
+}
+
+TEST_F(Http, RepliesMapToReturnCodes)
+{
+    nxtest::loopback_server srv(16);
+    const std::string loc = srv.url("/New/Place.txt");
+    srv.replies["/bare404"] = "HTTP/1.0 404\r\n\r\nerror page";
+    srv.replies["/e500"] = "HTTP/1.0 500 Internal\r\n\r\n";
+    srv.replies["/e401"] = "HTTP/1.1 401 Unauthorized\r\n\r\n";
+    srv.replies["/e403"] = "HTTP/1.0   403\r\n\r\n";
+    srv.replies["/e418"] = "HTTP/1.0 418 Teapot\r\n\r\n";
+    srv.replies["/e100"] = "HTTP/1.0 100 Continue\r\n\r\n";
+    srv.replies["/notstatus"] = "ICY 200 OK\r\n\r\nbody";
+    srv.replies["/fourdigits"] = "HTTP/1.0 2000 OK\r\n\r\nbody";
+    srv.replies["/short"] = "HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\nonly this";
+    srv.replies["/huge"] = "HTTP/1.0 200 OK\r\nContent-Length: 1234567890123456789\r\n\r\nx";
+    srv.replies["/tight"] = "HTTP/1.0 200 OK\r\ncontent-LENGTH:\t 5\r\n\r\nhello and more";
+    srv.replies["/moved"] = "HTTP/1.0 301 Moved\r\nLocation: " + loc + "\r\n\r\n";
+    srv.replies["/temp"] = "HTTP/1.0 302 Found\r\n\r\n";
+    srv.replies["/zero"] = "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n";
+    srv.start();
+
+    struct {
+        const char* path;
+        int rc;
+        const char* says;   // part of the message; null: none checked
+    } cases[] = {
+        {"/bare404", 601, "not found"},
+        {"/e500", 675, "server reported server error"},
+        {"/e401", 673, "authorization required by server"},
+        {"/e403", 672, "server refused to send file"},
+        {"/e418", 672, nullptr},
+        {"/e100", 674, "unexpected response from server"},
+        {"/notstatus", 674, nullptr},
+        {"/fourdigits", 674, nullptr},
+        {"/short", 612, "unexpected end of file"},
+        {"/huge", 674, nullptr},
+        {"/moved", 601, nullptr},
+        {"/temp", 601, "server says file temporarily redirected but did not give new location"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(run_line(std::string("copy ") + srv.url(c.path) + " t.out", &out), c.rc) << c.path << out;
+        if (c.says) {
+            EXPECT_NE(out.find(c.says), std::string::npos) << c.path << out;
+        }
+        EXPECT_FALSE(exists("t.out")) << c.path;
+    }
+    std::string out;
+    run_line("copy " + srv.url("/moved") + " t.out", &out);
+    EXPECT_NE(out.find("file " + srv.url("/moved") + " not found\nserver says file permanently redirected to " + loc +
+                       "\n"),
+              std::string::npos)
+        << out;
+
+    EXPECT_EQ(nx_copyfile(srv.url("/tight").c_str(), "tight.out", fl_quiet), 0);
+    EXPECT_EQ(slurp("tight.out"), "hello");
+    EXPECT_EQ(nx_copyfile(srv.url("/zero").c_str(), "zero.out", fl_quiet), 0);
+    EXPECT_EQ(slurp("zero.out"), "");
+}
+
+TEST_F(Http, AddressesThatAreRefusedOrUnreachable)
+{
+    struct {
+        std::string url;
+        int rc;
+        const char* says;
+    } cases[] = {
+        {"http://127.0.0.1:" + std::to_string(closed_port()) + "/a", 677,
+         "remote connection failed -- see help r(677) for troubleshooting"},
+        {"ftp://h/a", 671, "unknown network protocol"},
+        {"http://127.0.0.1:100000/a", 670, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(run_line("copy " + c.url + " t.out", &out), c.rc) << c.url.substr(0, 40);
+        if (c.says) {
+            EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        }
+    }
+    // A path of more than 2047 characters is no URL of ours.
+    const std::string longurl = "http://127.0.0.1/" + std::string(2048, 'p');
+    EXPECT_EQ(nx_copyfile(longurl.c_str(), "t.out", fl_quiet), 669);
+}
+
+TEST_F(Http, TimeOutAndBreakWhileWaiting)
+{
+    nxtest::loopback_server srv(2, 20);
+    srv.stalls.insert("/stall");
+    srv.start();
+    readtimeout = 1;
+    auto t0 = std::chrono::steady_clock::now();
+    std::string out;
+    EXPECT_EQ(run_line("copy " + srv.url("/stall") + " t.out", &out), 2);
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(secs, 1.0);
+    EXPECT_LE(secs, 3.0);
+    EXPECT_NE(out.find("connection timed out -- see help r(2) for troubleshooting"), std::string::npos) << out;
+
+    readtimeout = 30;
+    std::atomic<bool> done{false};
+    std::thread breaker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!done) stopflag = 1;
+    });
+    t0 = std::chrono::steady_clock::now();
+    int rc = nx_copyfile(srv.url("/stall").c_str(), "t.out", fl_quiet);
+    secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    done = true;
+    breaker.join();
+    stopflag = 0;
+    EXPECT_EQ(rc, 1);
+    EXPECT_LT(secs, 0.3 + 0.1 + 0.2);
+    EXPECT_FALSE(exists("t.out"));
+}
+
+// A listener on 127.0.0.1 whose queue holds one connection, already taken: a further connect
+// is never answered.
+class full_listener {
+public:
+    int port = 0;
+    full_listener()
+    {
+        lfd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(lfd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(lfd_, 0);
+        socklen_t len = sizeof a;
+        ::getsockname(lfd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    ~full_listener()
+    {
+        ::close(filler_);
+        ::close(lfd_);
+    }
+
+private:
+    int lfd_, filler_;
+};
+
+TEST_F(Http, ConnectTimeOut)
+{
+    full_listener host;
+    hosttimeout = 1;
+    const std::string url = "http://127.0.0.1:" + std::to_string(host.port) + "/a";
+    auto t0 = std::chrono::steady_clock::now();
+    std::string out;
+    EXPECT_EQ(run_line("copy " + url + " t.out", &out), 2);
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(secs, 1.0);
+    EXPECT_LE(secs, 3.0);
+    EXPECT_NE(out.find("connection timed out -- see help r(2) for troubleshooting"), std::string::npos) << out;
+    EXPECT_FALSE(exists("t.out"));
+}
+
+TEST_F(Http, ChecksumFilesBesideTheDownload)
+{
+    nxtest::loopback_server srv(32);
+    srv.replies["/good/a.txt"] = ok("abc");
+    srv.replies["/good/a.sum"] = ok("1 3 1219131554\n");
+    srv.replies["/bad/a.txt"] = ok("abd");
+    srv.replies["/bad/a.sum"] = ok("1 3 1219131554\n");
+    srv.replies["/two/a.txt"] = ok("abc");
+    srv.replies["/two/a.sum"] = ok("1 3\n");
+    srv.replies["/v2/a.txt"] = ok("anything at all");
+    srv.replies["/v2/a.sum"] = ok("2 3 1219131554\n");
+    srv.replies["/none/a.txt"] = ok("abc");
+    srv.replies["/self/a.sum"] = ok("junk");
+    srv.start();
+    ASSERT_EQ(run_line("set checksum on"), 0);
+    struct {
+        const char* dir;
+        const char* file;
+        int rc;
+        const char* says;
+    } cases[] = {
+        {"/good/", "a.txt", 0, nullptr},
+        {"/bad/", "a.txt", 639, "file transmission error (checksums do not match)"},
+        {"/two/", "a.txt", 616, "wrong number of values in checksum file"},
+        {"/v2/", "a.txt", 0, nullptr},
+        {"/none/", "a.txt", 0, nullptr},
+        {"/self/", "a.sum", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string url = srv.url(std::string(c.dir) + c.file), out;
+        EXPECT_EQ(run_line("copy " + url + " t.out, replace", &out), c.rc) << c.dir << out;
+        EXPECT_EQ(exists("t.out"), c.rc == 0) << c.dir;
+        if (c.says) {
+            EXPECT_NE(out.find(c.says), std::string::npos) << out;
+            EXPECT_NE(out.find(url + " not copied"), std::string::npos) << out;
+        }
+        std::remove("t.out");
+    }
+    run_line("set checksum off");
+}
+
+namespace {
+int lookups = 0;
+int counting_resolver(const char*, uint32_t* addr)
+{
+    ++lookups;
+    *addr = htonl(INADDR_LOOPBACK);
+    return 0;
+}
+int failing_resolver(const char*, uint32_t*) { return 1; }
+}  // namespace
+
+TEST_F(Http, OneLookupServesTwentyTwoDownloads)
+{
+    nxtest::loopback_server srv(24);
+    srv.replies["/a"] = ok("x");
+    srv.start();
+    lookups = 0;
+    set_net_resolver(counting_resolver);
+    const std::string url = "http://counted.test:" + std::to_string(srv.port) + "/a";
+    for (int i = 1; i <= 23; ++i) {
+        ASSERT_EQ(nx_copyfile(url.c_str(), "c.out", fl_quiet | fl_replace), 0) << i;
+        EXPECT_EQ(lookups, i <= 22 ? 1 : 2) << i;
+    }
+    set_net_resolver(failing_resolver);
+    net_forget_host();
+    EXPECT_EQ(nx_copyfile(url.c_str(), "d.out", fl_quiet), 631);
+}
+
+TEST(HttpBase64, EncodesWholeTexts)
+{
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"user:pass", "dXNlcjpwYXNz"}};
+    for (const auto& c : cases) EXPECT_EQ(uucodeit(c.in), c.out) << c.in;
+    // Long credentials are encoded whole.
+    std::string user(498, 'u'), pw(498, 'p');
+    EXPECT_EQ(uucodeit(user + ":" + pw).size(), (997 + 2) / 3 * 4);
+}
+
+TEST(HttpStatus, ContinuedTextIsAppendedAndTheEndRestores)
+{
+    char shown[64];
+    entertainbegin("Percent complete: 0");
+    entertaincont("...done");
+    getcurstat(shown, sizeof shown);
+    EXPECT_STREQ(shown, "Percent complete: 0...done");
+    entertainend();
+    getcurstat(shown, sizeof shown);
+    EXPECT_STREQ(shown, "");
+}
