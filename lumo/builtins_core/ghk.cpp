@@ -75,6 +75,53 @@ double radical_inverse(uint64_t i, uint64_t b, double base)
     return ratio(num, den);
 }
 
+// The points of successive indices in one base: the index's digits kept as an odometer beside
+// the mirrored integer N over D = b^K, so a step costs no division; the same numbers as
+// radical_inverse, which takes over should D pass 2^63.
+struct vdc_counter {
+    uint64_t b, i;
+    std::vector<uint64_t> a, w;   // digits from the lowest, and their weights b^(K-1-k) in N
+    uint64_t N = 0, D = 1;
+    bool exact = true;
+    vdc_counter(uint64_t index, uint64_t base) : b(base), i(index)
+    {
+        exact = b >= 2;
+        for (uint64_t x = index; exact && x; x /= b) {
+            a.push_back(x % b);
+            exact = D <= (uint64_t(1) << 63) / b;
+            D *= b;
+        }
+        w.assign(a.size(), 1);
+        for (size_t k = a.size(); k-- > 1;) w[k - 1] = w[k] * b;
+        for (size_t k = 0; k < a.size(); ++k) N += a[k] * w[k];
+    }
+    double next()
+    {
+        ++i;
+        if (!exact) return radical_inverse(i, b, double(b));
+        size_t k = 0;
+        for (; k < a.size() && a[k] == b - 1; ++k) {
+            a[k] = 0;
+            N -= (b - 1) * w[k];
+        }
+        if (k < a.size()) {
+            ++a[k];
+            N += w[k];
+        } else if (D > (uint64_t(1) << 63) / b) {
+            exact = false;
+            return radical_inverse(i, b, double(b));
+        } else {
+            // Every digit ran over: one more digit, 1, and N = 1 over the next power.
+            D *= b;
+            for (uint64_t& x : w) x *= b;
+            a.push_back(1);
+            w.push_back(1);
+            N = 1;
+        }
+        return ratio(N, D);
+    }
+};
+
 // Where a stretch of the sequence starts: u is the point of index `index` plus `tail`.
 struct vdc_start {
     uint64_t index = 0;
@@ -168,7 +215,12 @@ void bighalton(int argc)
     const uint64_t b = intbase(base);
     const vdc_start st = vdc_index(u, b);
     double* d = rdata(r.x);
-    for (uint64_t i = 0; i < n; ++i) d[i] = radical_inverse(st.index + i + 1, b, base) + st.tail;
+    if (b) {
+        vdc_counter c(st.index, b);
+        for (uint64_t i = 0; i < n; ++i) d[i] = c.next() + st.tail;
+    } else {
+        for (uint64_t i = 0; i < n; ++i) d[i] = radical_inverse(st.index + i + 1, b, base) + st.tail;
+    }
     finish(argc, r.release());
 }
 
