@@ -1,5 +1,5 @@
-* A string variable among an estimator's variables is r(109) before any work; a string cluster
-* variable stays allowed.
+* A string variable among an estimator's variables is r(109) before any work (the previous
+* results stay); a string cluster variable stays allowed.
 set more off
 clear
 set obs 20
@@ -22,8 +22,8 @@ foreach c of local cmds {
     quietly _regress y x
     generate double e = y - _b[x] * x - _b[_cons]
     capture `c'
-    if _rc != 109 {
-        display as error "`c': r(" _rc ")"
+    if _rc != 109 | "`e(cmd)'" != "regress" {
+        display as error "`c': r(" _rc "), e(cmd) `e(cmd)'"
         exit 9
     }
     drop e
