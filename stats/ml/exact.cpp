@@ -543,6 +543,7 @@ int _exact_msa()
     }
     int gvar = 0;
     if (int rc = varopt("group", 5, &gvar)) return rc;
+    if (int rc = numeric_vars({gvar, expvar})) return rc;
 
     // The observations of the range, in order.
     std::vector<int> obs;
