@@ -33,6 +33,18 @@ int cls_arr_push_str(cls_key array, const char* text);
 int cls_arr_setstr(cls_key array, int64_t i, const char* text);
 // The data of a node (a string's text, zero-terminated) and its type code; null for nullkey.
 const void* cls_ptr(cls_key key, int* type);
+// The text of a string object, following references; null when it is not a string.
+const char* cls_get_str(cls_key key);
+// Replaces the text of a string object, following references: 0, or 4005 (not reported)
+// when it is not a string.
+int cls_set_str(cls_key key, const char* text);
+// The text of a string member of an instance or class type; "" when there is no such member
+// or it is not a string.
+const char* get_str(cls_key object, const char* member);
+// Adds a string member to an instance: 0, 4010 (no object) or 4005 (not an instance), reported.
+int cls_declare_str(cls_key object, const char* name, const char* text);
+// Reads a reference text "__key(hex)" of a registered key: 0, or 4009 with out nullkey.
+int ref_to_key(cls_key* out, const char* text);
 // Discards every object (at exit).
 void cls_discard();
 

@@ -46,6 +46,8 @@ std::unique_ptr<cls_node> new_string(const char* text)
 cls_key cls_keyofnm(const char* name)
 {
     std::string path = name ? name : "";
+    // A path may begin with dots, as the class system's references do.
+    path.erase(0, path.find_first_not_of('.') == std::string::npos ? path.size() : path.find_first_not_of('.'));
     size_t dot = path.find('.');
     std::string first = path.substr(0, dot);
     cls_node* at = nullptr;
@@ -133,3 +135,35 @@ const void* cls_ptr(cls_key key, int* type)
 }
 
 void cls_discard() { top().clear(); }
+
+const char* cls_get_str(cls_key key) { return key && key->type == cls_t_string ? key->text.c_str() : nullptr; }
+
+int cls_set_str(cls_key key, const char* text)
+{
+    if (!key || key->type != cls_t_string) return 4005;
+    key->text = text ? text : "";
+    return 0;
+}
+
+const char* get_str(cls_key object, const char* member)
+{
+    const char* t = cls_get_str(member_of(object, member ? member : ""));
+    return t ? t : "";
+}
+
+int cls_declare_str(cls_key object, const char* name, const char* text)
+{
+    if (!object) return error(4010);
+    if (object->type != cls_t_class) return error(4005);
+    auto n = new_string(text);
+    n->name = std::string(name).substr(0, 32);
+    object->items.push_back(std::move(n));
+    return 0;
+}
+
+// No key is ever handed out as text by this store, so no reference text names one.
+int ref_to_key(cls_key* out, const char*)
+{
+    if (out) *out = nullkey;
+    return 4009;
+}
