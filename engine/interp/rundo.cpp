@@ -14,6 +14,8 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/display_list.h"
+#include "graphics/display_list/display_list_state.h"
 
 int nexum_level = 0;
 
@@ -441,6 +443,8 @@ int discard()
     killus();
     discardal();
     lumo_link.discard();
+    gdiend();
+    close_gio(&gwnds.gio);
     return 0;
 }
 

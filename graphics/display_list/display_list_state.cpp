@@ -3,3 +3,10 @@
 
 unsigned char graphics = 1;
 int nexum_printcolor = 0, nexum_copycolor = 0;
+
+ginfo gwnds{};
+std::vector<ginfo*> graph_list;
+ginfo* CurGi = nullptr;
+int gi_curgwin = 0;
+
+gdl_copy_buffer* bf = nullptr;
