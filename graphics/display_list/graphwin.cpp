@@ -55,6 +55,8 @@ void gi_zap_ginfo(ginfo* gi)
     gi->active_renderer = nullptr;
     gi->active_renderer_data = nullptr;
     gi->drawn = 0;
+    gi->render_on = 1;
+    gi->record_off = 0;
     gi->instance = -1;
 }
 

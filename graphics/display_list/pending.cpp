@@ -71,8 +71,6 @@ int natscale2(int n, double* min, double* max, double* delta, double minval, dou
     *delta = n > 1 ? (maxval - minval) / (n - 1) : maxval - minval;
     return n;
 }
-// Replaced by marker jitter: no jitter.
-void jitter(double*, double*, int*, double, double, double, double, double) {}
 
 // Replaced by the graph-text character substitution: the text unchanged.
 void pfont_sub(char* buf, const char* text) { std::snprintf(buf, 504, "%.503s", text); }

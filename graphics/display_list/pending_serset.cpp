@@ -1,5 +1,6 @@
-// graphics/display_list/pending_serset.cpp: the serset store until it lands: no serset exists.
-// Kept alone in its file so that a test can link a fake store of its own in its place.
+// graphics/display_list/pending_serset.cpp: the serset store and marker jitter until they land:
+// no serset exists and nothing is jittered. Kept alone in their file so that a test can link a
+// fake store of its own in their place.
 #include "engine/base/codes.h"
 #include "graphics/display_list/gprefs.h"
 
@@ -12,3 +13,4 @@ void serset_sdata(int, int, char* buf) { buf[0] = '\0'; }
 int serset_vartype(int) { return 0; }
 double serset_min(int) { return misval; }
 double serset_max(int) { return misval; }
+void jitter(double*, double*, int*, double, double, double, double, double) {}
