@@ -51,6 +51,9 @@ int integer(int* v)
 
 int exp(double* v)
 {
+    // Without its equals sign the line is malformed, not a varlist.
+    const char* p = peektok_chr();
+    if (!p || *p != '=') return error(198);
     resetparse();
     vable = 3;
     ifable = 3;
