@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "engine/files/files.h"
+#include "graphics/oldgraph/oldgraph_state.h"
 #include "graphics/display_list/dltesting.h"
 #include "tests/support/engine_fixture.h"
 
@@ -171,6 +175,23 @@ TEST_F(Recorder, EndOfAPictureWhoseStreamFailedSaysSo)
     EXPECT_NE(out.find("I/O error"), std::string::npos);
     EXPECT_EQ(CurGi, nullptr);
     EXPECT_EQ(nxtest::run_line("gdi end"), 0);
+}
+
+TEST_F(Recorder, SavingCopyReceivesExactlyTheStreamsBytes)
+{
+    nxtest::scratch_dir dir("nxcopy");
+    int fd = ::open(dir.file("copy").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    gdlstat = fd;
+    nxtest::run_line("gdi init 4 3 0 0 0");
+    for (int i = 0; i < 300; ++i) nxtest::run_line("gdi text 1 2 a text that crosses the copy buffer's 512 bytes");
+    ginfo* gi = CurGi;
+    nxtest::run_line("gdi end");
+    gdlstat = 0;
+    ::close(fd);
+    std::string copy = nxtest::slurp(dir.file("copy"));
+    EXPECT_GT(copy.size(), 10000u);
+    EXPECT_EQ(copy, stream_bytes(gi));
 }
 
 TEST_F(Recorder, QueriesWithoutAPicture)

@@ -40,3 +40,6 @@ return list
 gdi natscale 3 -2 0
 di r(n) " " r(delta) " " r(min) " " r(max)
 gdi line 0 0 1 1
+gdi init 4 3 0 0 0
+discard
+di "`gdi(xalpha)' `gdi(xmetric)'"
