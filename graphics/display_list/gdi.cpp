@@ -271,7 +271,7 @@ const gdiarg::word yesno[] = {{"yes", 0, 1}, {"no", 0, 0}};
 
 int yesno_prs(void (*fn)(int))
 {
-    int v;
+    int v = 0;
     if (int rc = gdiarg::eq()) return rc;
     if (int rc = gdiarg::keyword(yesno, &v)) return rc;
     if (int rc = gdiarg::end()) return rc;

@@ -207,7 +207,7 @@ int ranged_exp_prs(void (*fn)(double), const char* name, double lo, double hi)
 template <int N>
 int keyword_prs(const gdiarg::word (&words)[N], void (*fn)(int))
 {
-    int v;
+    int v = 0;
     if (int rc = gdiarg::eq()) return rc;
     if (int rc = gdiarg::keyword(words, &v)) return rc;
     if (int rc = gdiarg::end()) return rc;

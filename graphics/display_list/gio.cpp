@@ -19,9 +19,10 @@ int init_gio(gio_stream* gs, int instance)
     char name[fnlen];
     gettmpfn(name, 'G', instance);
     // The file layer makes it exclusively inside the process's own folder (mode 0600).
+    if (std::strlen(name) >= sizeof gs->fname) return gs->error = gio_cannot_open;
     int fd = tmpcreate(name);
     if (fd < 0) return gs->error = gio_cannot_open;
-    std::snprintf(gs->fname, sizeof gs->fname, "%s", name);
+    std::memcpy(gs->fname, name, std::strlen(name) + 1);
     gs->fd = fd;
     gs->open = 1;
     gs->temporary = 1;
@@ -239,7 +240,7 @@ int open_gio(gio_stream* gs, const char* name)
     }
     gs->temporary = 0;   // a file named here is the user's: closing never deletes it
     if (name) {
-        std::snprintf(gs->fname, sizeof gs->fname, "%s", name);
+        std::snprintf(gs->fname, sizeof gs->fname, "%.499s", name);
         gs->fd = fe_open(name, O_RDONLY);
     } else {
         gs->fname[0] = '\0';

@@ -251,7 +251,7 @@ void gi_copyscheme(ginfo* gi)
         gi->orientation = p.prorientation;
         gi->dithick = 1;
         gi->stickfont = p.nexumfonts;
-        std::snprintf(gi->fontface, sizeof gi->fontface, "%s", p.fontface);
+        std::snprintf(gi->fontface, sizeof gi->fontface, "%.47s", p.fontface);
     } else if (gi->copying || gi->pdf_export) {
         const gsch_picture_prefs& p = gsch_wmf;
         scheme = p.scheme;
@@ -267,7 +267,7 @@ void gi_copyscheme(ginfo* gi)
         gi->logo = gi->preview = 0;
         gi->dithick = 1;
         gi->stickfont = p.nexumfonts;
-        std::snprintf(gi->fontface, sizeof gi->fontface, "%s", p.fontface);
+        std::snprintf(gi->fontface, sizeof gi->fontface, "%.47s", p.fontface);
     } else {
         const gsch_screen_prefs& p = gsch_scr;
         scheme = p.scheme;
@@ -280,7 +280,7 @@ void gi_copyscheme(ginfo* gi)
         gi->logo = gi->preview = 0;
         gi->dithick = p.dithick;
         gi->stickfont = p.nexumfonts;
-        std::snprintf(gi->fontface, sizeof gi->fontface, "%s", p.fontface);
+        std::snprintf(gi->fontface, sizeof gi->fontface, "%.47s", p.fontface);
     }
     const gsch_scheme& s = gsch[std::clamp(scheme, 0, 5)];
     for (int i = 0; i < 10; ++i) {
