@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "graphics/classes/classes.h"
 #include "graphics/display_list/dltesting.h"
 #include "tests/support/engine_fixture.h"
 
@@ -60,6 +61,28 @@ TEST_F(GraphWindows, ClosingTheGraphBeingDrawnEndsThePicture)
     EXPECT_EQ(nxtest::run_line("window manage close graph"), 0);
     EXPECT_EQ(CurGi, nullptr);
     EXPECT_EQ(nxtest::run_line("gdi line 0 0 1 1"), 0);   // no picture: nothing drawn
+}
+
+TEST_F(GraphWindows, PicturesGoToTheGraphOfTheCurrentName)
+{
+    cls_key global = nullkey;
+    ASSERT_EQ(cls_get_instance(&global, "_Gr_Global", "object", 1), 0);
+    ASSERT_EQ(cls_declare_str(global, "current_graph", "mygraph"), 0);
+    EXPECT_STREQ(get_current_gname(), "mygraph");
+    nxtest::run_line("gdi init 4 3 0 0 0, live");
+    EXPECT_EQ(nxtest::output_of("di \"`gdi(topwindow)'\""), "mygraph\n");
+    ginfo* live = CurGi;
+    nxtest::run_line("gdi line 0 0 1 1");
+    nxtest::run_line("gdi init 4 3 0 0 0, live");   // the same graph, its list started over
+    EXPECT_EQ(CurGi, live);
+    nxtest::run_line("gdi end");
+    EXPECT_EQ(dltest::stream_bytes(live).size(), 240u);
+    nxtest::run_line("gdi init 4 3 0 0 0");          // not live: the name is cleared first
+    EXPECT_STREQ(get_current_gname(), "");
+    EXPECT_NE(CurGi, live);
+    EXPECT_STREQ(CurGi->name, "");
+    nxtest::run_line("gdi end");
+    EXPECT_EQ(graph_list.size(), 2u);
 }
 
 TEST_F(GraphWindows, WithoutGraphicsThereIsOnlyTheBase)
