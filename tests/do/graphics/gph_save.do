@@ -1,4 +1,8 @@
 * _asis save: as-is files of gdi pictures (tests/do/graphics/gph_bytes.py reads their bytes).
+capture noisily _asis save none.gph
+assert _rc == 601
+capture confirm file none.gph
+assert _rc == 601
 gdi init 4 3 0 0 0
 gdi end
 _asis save e.gph, replace
