@@ -7,6 +7,7 @@
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
+#include "engine/interp/sprefs.h"
 #include "net/net_state.h"
 
 namespace {
@@ -14,6 +15,16 @@ unsigned char flag_of(const char* section, const char* key, unsigned char dflt)
 {
     return static_cast<unsigned char>(prefgetnint(section, key, dflt) != 0);
 }
+// The Results window's scroll-back size: set now, it takes effect at the next launch.
+void results_group_init() { scrollbufsize = 32000; }
+void results_group_load()
+{
+    int v = prefgetnint("global", "scrollbufsize", scrollbufsize);
+    if (v >= 10000 && v <= 500000) scrollbufsize = v;
+}
+void results_group_save() { prefsavenint("global", "scrollbufsize", scrollbufsize); }
+const spref_registrar results_group({spref_frontend, "Results scroll-back size", results_group_init,
+                                     results_group_load, results_group_save});
 }  // namespace
 
 void fe_load_prefs()
@@ -57,6 +68,7 @@ int save_prefs(const char* folder, const char* name)
     if (folder) std::snprintf(dir, sizeof dir, "%s", folder);
     else if (get_prefs_path(dir)) return 1;
     if (!prefH) return 1;
+    sprefs_save();
     fe_save_prefs();
     return prefexport(prefH, (std::string(dir) + name + ".rc").c_str());
 }
@@ -66,6 +78,7 @@ int load_prefs(const char* name)
     char dir[504];
     if (get_prefs_path(dir) || !prefH) return 1;
     if (prefimport(prefH, (std::string(dir) + name + ".rc").c_str())) return 1;
+    sprefs_load();
     load_set_prefs();
     load_set_prefs_late();
     fe_load_prefs();

@@ -19,6 +19,7 @@
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/settings.h"
+#include "engine/interp/sprefs.h"
 #include "engine/output/output.h"
 
 namespace {
@@ -100,6 +101,8 @@ void fz_start()
     ::close(devnull);
 
     open_prefs();
+    sprefs_init();
+    sprefs_load();
     char a0[] = "nexum", a1[] = "-q", a2[] = "-m4";
     char* argv[] = {a0, a1, a2, nullptr};
     if (sinit0(3, argv) < 0) {
@@ -186,6 +189,8 @@ void fz_end()
     };
     for (const char* r : resets) fz_run(r);
     initkeys();   // the system's own globals, dropped with the rest
+    sprefs_init();   // translator settings and the like, as start-up left them
+    sprefs_load();
     in_input = 0;
     clean_workdir();
     if (::chdir(homecwd.c_str()) != 0) std::abort();

@@ -103,6 +103,23 @@ TEST_F(Results, TwentyFixedSlotsThenStoreBlocksNewestFirst)
     EXPECT_EQ(retval_find("s25"), rk_none);
 }
 
+TEST_F(Results, AnRClassCommandStartsFromAnEmptyR)
+{
+    ASSERT_EQ(run_line("quietly set obs 4"), 0);
+    ASSERT_EQ(run_line("quietly generate x = _n"), 0);
+    ASSERT_EQ(run_line("quietly generate y = _n * _n"), 0);
+    ASSERT_EQ(run_line("quietly correlate x y"), 0);
+    ASSERT_EQ(blocks(22), 1);
+    // A matrix left in the store without the flag that says so (as a store that failed half way
+    // leaves it) is still cleared by the next r-class command, stripes included.
+    retval_flag &= static_cast<unsigned char>(~2u);
+    ASSERT_EQ(run_line("quietly summarize x"), 0);
+    EXPECT_EQ(retval_find("C"), rk_none);
+    for (int t = 22; t <= 24; ++t) EXPECT_EQ(blocks(t), 0) << "type " << t;
+    ASSERT_EQ(retval_find("mean"), rk_scalar);
+    EXPECT_EQ(retval_get_as_double(), 2.5);
+}
+
 TEST_F(Results, EraseAndResetKeepTheOrderOfFixedEScalars)
 {
     for (const char* n : {"a", "b", "c", "d", "e"}) estval_set_scalar(n, 1);

@@ -13,6 +13,7 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/serset.h"
 
 using namespace evalops;
 

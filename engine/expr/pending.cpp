@@ -18,9 +18,6 @@
 double replayfcn() { return misval; }
 
 // ---- services of other subsystems ------------------------------------------------------------------
-// Replaced by opserset and opstrserset of the serset store.
-double xeq_serset(double, double) { return misval; }
-void xeq_strserset(char* out, double, double) { out[0] = '\0'; }
 // Replaced by cls_runcmd_as_double_fcn and cls_runcmd_as_str_fcn of the class system.
 double xeq_cls(const char*) { return misval; }
 void xeq_scls(char* s) { s[0] = '\0'; }

@@ -110,8 +110,6 @@ double xk_ttest2(double a, double b);
 // Services of other subsystems used by the evaluator (forwarded in pending.cpp until they land).
 double xeq_usresult(double n);                     // _result(n)
 double xeq_tsvar(const char* ops, int var, int j); // an operator-prefixed variable at j
-double xeq_serset(double a1, double a2);
-void xeq_strserset(char* out, double a1, double a2);
 double xeq_cls(const char* cmd);
 void xeq_scls(char* s);
 double xeq_fmtwidth(const char* fmt);

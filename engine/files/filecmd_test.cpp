@@ -87,12 +87,14 @@ TEST(FileHandles, FailedWriteIsStickyAndCloseStillRemoves)
     EXPECT_EQ(run_line("file close h"), 111);   // gone although the flush failed
 }
 
-TEST(FileHandles, PendingOwnersSayNotYetImplemented)
+TEST(FileHandles, SersetBlocksAndPendingOwners)
 {
     nxtest::scratch_dir dir("nxfh");
+    ASSERT_EQ(run_line("quietly serset clear"), 0);
     ASSERT_EQ(run_line("file open h using s.bin, read write binary"), 0);
-    EXPECT_EQ(run_line("file sersetwrite h"), 199);
-    EXPECT_EQ(run_line("file sersetread h"), 199);
+    EXPECT_EQ(run_line("file sersetwrite h"), 0);   // no serset in use: nothing written
+    EXPECT_EQ(run_line("file seek h 0"), 0);
+    EXPECT_EQ(run_line("file sersetread h"), 691);  // an empty file holds no block
     EXPECT_EQ(run_line("file classwrite h .x"), 199);
     EXPECT_EQ(run_line("file close _all"), 0);
 }

@@ -1323,7 +1323,10 @@ SQLRETURN exec_bound(odbc_handles& h, std::vector<param_value>& vals, std::vecto
 
 int odbc_write(odbc_handles& h, bool update)
 {
-    if (nobs == 0) return error(2000);
+    if (nobs == 0) {
+        error(2000);   // prints the note, which as a note answers 0; nothing sent is a failure here
+        return 2000;
+    }
     if (nvar == 0) return error(111);
     vable = 0;
     opable = 0;

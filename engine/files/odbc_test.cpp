@@ -249,6 +249,26 @@ TEST_F(Odbc, InsertBindsValuesAndUpdateReportsNoMatch)
     EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
 }
 
+TEST_F(Odbc, InsertAndUpdateRefuseAnEmptyDataset)
+{
+    const struct {
+        const char* setup;   // run before both subcommands
+        int rc;
+        const char* message;
+    } cases[] = {
+        {"clear", 2000, "no observations"},
+        {"set obs 2", 111, "no variables defined"},
+    };
+    for (const auto& c : cases)
+        for (const char* cmd : {"odbc insert, table(t) dsn(nxtest)", "odbc update, table(t) dsn(nxtest) where(id)"}) {
+            ASSERT_EQ(run_line(c.setup), 0);
+            std::string out;
+            EXPECT_EQ(run_line(cmd, &out), c.rc) << c.setup << "; " << cmd;
+            EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        }
+    EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
+}
+
 TEST_F(Odbc, ExecBoxesAndSqlfile)
 {
     std::string out;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/display_list/serset.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
@@ -442,6 +443,7 @@ int discard()
     held_discard();
     killus();
     discardal();
+    serset_discard();
     lumo_link.discard();
     gdiend();
     close_gio(&gwnds.gio);

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "graphics/display_list/serset.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
@@ -22,6 +23,7 @@
 #include "engine/interp/memory.h"
 #include "engine/interp/reqloop.h"
 #include "engine/interp/settings.h"
+#include "engine/interp/sprefs.h"
 #include "engine/interp/startup.h"
 #include "engine/interp/store.h"
 #include "engine/interp/timers.h"
@@ -326,7 +328,9 @@ int initkeys()
 
 void killus()
 {
-    retval_clear();
+    // Visits the r() store whatever retval_flag says: a result stored without the flag must not
+    // outlive the next r-class command.
+    retval_zap();
     for (double& u : usresult) u = misval;
 }
 
@@ -560,7 +564,8 @@ int sinit0(int argc, char** argv)
 
     initkeys();
     sinit_state = 14;
-    sinit_state = 15;   // no serset table to clear in this build
+    serset_init();
+    sinit_state = 15;
     c_outlev = 0;
     sinit_state = 16;
     lumo_link.init();
@@ -657,6 +662,7 @@ void sexit(int rc)
             nxfile_closeall();   // output still buffered in a file handle reaches its file
         }
         lumo_link.shutdown();
+        serset_discard();   // no serset file outlives the process
         if (sinit_state > 3 && vml_reswin) vmlflush(vml_reswin);
         // A picture in progress ends, and the base graph's stream goes with its file.
         gdiend();
@@ -665,6 +671,7 @@ void sexit(int rc)
         // Logs are closed with everything sent to them; the postfiles went first.
         if (sinit_state > 3) close_all_logs();
         if (sinit_state > 0 && prefH) {
+            sprefs_save();
             if (savewinpref) {
                 fe_save_prefs();
                 write_prefs();
@@ -684,6 +691,8 @@ int nexum_main(int argc, char** argv)
     // A temporary folder too long for its names is refused before anything uses it.
     if (std::string w = tmp_base_check(); !w.empty()) bigalert(w.c_str());
     open_prefs();
+    sprefs_init();
+    sprefs_load();
     gi_zap_wins();
     maccmdopts = argc > 1 && std::strncmp(argv[1], "-psn", 4) != 0;
     int r = sinit0(argc, argv);

@@ -337,22 +337,15 @@ int matnames(int columns, int eqonly)
     mstripe_element* s = find_mstripe(name.c_str(), mt_user, columns, &n);
     if (!s) return 950;
     std::vector<mstripe_element> copy(s, s + n);
-    // items: blank-separated, quoted items whole
+    // Blank-separated names; a quoted name or quoted equation is one item, quotes and all.
     std::vector<std::string> items;
     const char* p = wheretok();
     for (;;) {
         while (*p == ' ') ++p;
         if (!*p) break;
-        if (*p == '"') {
-            const char* e = std::strchr(p + 1, '"');
-            if (!e) return error(198);
-            items.emplace_back(p + 1, e);
-            p = e + 1;
-        } else {
-            const char* b = p;
-            while (*p && *p != ' ') ++p;
-            items.emplace_back(b, p);
-        }
+        const size_t len = stripe_item_length(p);
+        items.emplace_back(p, len);
+        p += len;
     }
     if (items.empty()) return 0;
     if (static_cast<int>(items.size()) > n) return error(503);
@@ -648,7 +641,7 @@ int matlist()
     findargasis("format", 1, buf, sizeof buf);
     if (buf[0]) {
         o.fmt = trimmed(buf);
-        if (chkfmt(o.fmt.c_str(), 1, nullptr)) return errline(120, {"invalid ", o.fmt.c_str()});
+        if (chkfmt(o.fmt.c_str(), 1, nullptr)) return error(120);
     }
     o.header = findopt("header", 1, 1);
     o.names = findopt("names", 1, 1);

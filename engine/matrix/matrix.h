@@ -213,6 +213,9 @@ bool has_recipe_mstripe(const mstripe_element* s, int count);
 // Parses one name of the stripe grammar into a zeroed element; 0 or the code (silent: 198 or
 // the recipe routine's silent code, and no message).
 int parse_mstripe(const char* text, mstripe_element* out, int silent, int eqonly);
+// The length of the stripe name that starts text (no leading blank): it runs to the first blank
+// outside its quotes, so quoted names and quoted equations stay whole for parse_mstripe.
+size_t stripe_item_length(const char* text);
 // Writes count names blank-separated into out (capacity bytes): form 0 equations, 1 names,
 // 2 full names. 1000 when it does not fit, 198 for an element of kind 1 in forms 1 and 2.
 int string_from_mstripe(const mstripe_element* s, int count, int form, int bracketed, int quoted,

@@ -153,6 +153,36 @@ int parse_mstripe(const char* text, mstripe_element* out, int silent, int eqonly
     return 0;
 }
 
+size_t stripe_item_length(const char* text)
+{
+    const std::string t = text;
+    const size_t n = t.size();
+    auto to_blank = [&](size_t j) {
+        size_t b = t.find(' ', std::min(j, n));
+        return b == std::string::npos ? n : b;
+    };
+    const bool compound = t.compare(0, 2, "`\"") == 0;
+    if (!compound && (n == 0 || t[0] != '"')) return to_blank(0);
+    size_t p = compound ? 2 : 1;
+    // The closing quote at q; anything glued after it stays in the item for the parser to refuse.
+    auto closed_at = [&](size_t q) {
+        if (q == std::string::npos) return n;
+        ++q;
+        if (compound && q < n && t[q] == '\'') ++q;
+        return to_blank(q);
+    };
+    if (p < n && t[p] == '"') {
+        // A quoted equation inside the outer quotes: blanks are allowed up to its closing quote.
+        size_t q = t.find('"', p + 1);
+        if (q == std::string::npos) return n;
+        return closed_at(t.find('"', q + 1));
+    }
+    size_t q = t.find('"', p);
+    if (q == std::string::npos) return n;
+    if (!compound && q + 1 < n && t[q + 1] == ':') return to_blank(q + 2);   // "eq":name
+    return closed_at(q);
+}
+
 int string_from_mstripe(const mstripe_element* s, int count, int form, int bracketed, int quoted,
                         size_t capacity, char* out)
 {

@@ -3,30 +3,60 @@
 #include "graphics/display_list/display_list.h"
 #include "engine/interp/interp.h"
 
-int natscalecmd() { return not_yet_implemented("_natscale"); }
-int tsnatscalecmd() { return not_yet_implemented("_tsnatscale"); }
 int graphics_cmd() { return not_yet_implemented("gprefs"); }
-int sersetcmd() { return not_yet_implemented("serset"); }
 int translate_cmd() { return not_yet_implemented("translate"); }
-int translator_cmd() { return not_yet_implemented("translator"); }
-int transmap_cmd() { return not_yet_implemented("transmap"); }
 
-// Replaced by sersets: no serset exists yet.
-#include "engine/interp/interp.h"
-int macserfcn(char* dest)
-{
-    dest[0] = '\0';
-    return not_yet_implemented("serset");
-}
 // Replaced by the stroke font's width tables: a fixed width per character.
-#include <cstdio>
 #include <cstring>
 double pfont_len(const char* text) { return 100.0 * static_cast<double>(std::strlen(text)); }
-// Replaced by the serset reader and writer.
-int serset_nxwrite(nxfile_handle*) { return not_yet_implemented("file sersetwrite"); }
-int serset_nxread(nxfile_handle*, int) { return not_yet_implemented("file sersetread"); }
 
-// ---- the other half of the graph subsystem: stand-ins behind its interface (gprefs.h) ---------
+// Replaced by the graph preferences: the four device records the graph translators keep their
+// settings in, with their shipped defaults. Until then they are not saved.
+#include <cstdio>
+#include "engine/interp/sprefs.h"
+#include "graphics/display_list/translator_state.h"
+gsch_printer_prefs gsch_prn, gsch_ps, gsch_eps;
+gsch_picture_prefs gsch_wmf;
+void gsch_init_printer_prefs(gsch_printer_prefs* p, int psface)
+{
+    *p = gsch_printer_prefs{};
+    p->scheme = 2;
+    p->xsize = 6.0, p->ysize = 4.0;
+    p->usegphsize = 1, p->thick = 1;
+    p->tmargin = p->lmargin = 1.0;
+    p->mag = p->xmag = p->ymag = 100;
+    p->logo = 1, p->preview = 0;
+    p->prorientation = 1;
+    std::snprintf(p->fontface, sizeof p->fontface, "%s", psface ? "Helvetica" : "Geneva");
+}
+void gsch_init_ps_prefs(gsch_printer_prefs* p)
+{
+    gsch_init_printer_prefs(p, 1);
+    p->pagesize = 0, p->pageheight = 11.0, p->pagewidth = 8.5;
+}
+void gsch_init_eps_prefs(gsch_printer_prefs* p) { gsch_init_printer_prefs(p, 1); }
+void gsch_init_wmf_prefs(gsch_picture_prefs* p)
+{
+    *p = gsch_picture_prefs{};
+    p->scheme = 2;
+    p->xsize = 6.0, p->ysize = 4.0;
+    p->resx = p->resy = 72;
+    p->usegphsize = 1;
+    p->mag = p->xmag = p->ymag = 100;
+    std::snprintf(p->fontface, sizeof p->fontface, "%s", "Geneva");
+}
+namespace {
+void gdevices_init()
+{
+    gsch_init_printer_prefs(&gsch_prn, 0);
+    gsch_init_wmf_prefs(&gsch_wmf);
+    gsch_init_ps_prefs(&gsch_ps);
+    gsch_init_eps_prefs(&gsch_eps);
+}
+const spref_registrar gdevices_group({spref_gdevices, "graph device preferences", gdevices_init, nullptr, nullptr});
+}  // namespace
+
+// ---- the rest of the graph subsystem: stand-ins behind its interface (gprefs.h) -----------------
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/gprefs.h"
 
@@ -59,18 +89,7 @@ gsch_scheme gsch[6] = {stock(0, black_pens, "Black background"), stock(1, white_
                        stock(2, mono_pens, "Monochrome"),         stock(3, black_pens, "Custom 1"),
                        stock(4, white_pens, "Custom 2"),          stock(5, mono_pens, "Custom 3")};
 gsch_screen_prefs gsch_scr = {0, 6.0, 4.0, 1, 0, 0, "Geneva"};
-gsch_printer_prefs gsch_prn = {2, 6.0, 4.0, 1, 1, 1.0, 1.0, 100, 100, 100, 1, 0, 1, 0, "Geneva", 0, 0, 11.0, 8.5, 0};
-gsch_picture_prefs gsch_wmf = {2, 6.0, 4.0, 72, 72, 1, 100, 100, 100, 0, "Geneva"};
 
-// Replaced by the nice-scale routine: the ticks spread evenly over the range as given.
-int natscale2(int n, double* min, double* max, double* delta, double minval, double maxval)
-{
-    n = n < 1 ? 5 : n > 10000 ? 10000 : n;
-    *min = minval;
-    *max = maxval;
-    *delta = n > 1 ? (maxval - minval) / (n - 1) : maxval - minval;
-    return n;
-}
 
 // Replaced by the graph-text character substitution: the text unchanged.
 void pfont_sub(char* buf, const char* text) { std::snprintf(buf, 504, "%.503s", text); }

@@ -1,5 +1,5 @@
-// graphics/display_list/scatter_test.cpp: serset scatters against a fake serset store, defined
-// here in place of the store's stand-in, and a jitter that shows how it uses the seed.
+// graphics/display_list/scatter_test.cpp: serset scatters, with a jitter defined here in place of
+// its stand-in that shows how the expansion uses the seed.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,48 +9,35 @@
 #include "engine/base/codes.h"
 #include "graphics/classes/classes.h"
 #include "graphics/display_list/dltesting.h"
+#include "engine/data/data.h"
 #include "graphics/display_list/gprefs.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
 
 constexpr double M = misval;
-std::vector<std::vector<double>> fake;        // serset 3: its variables' columns
-std::vector<std::vector<std::string>> fake_s; // string columns (variable index past the numeric ones)
-int current = -1;
+
+// A serset of numeric columns (doubles) and then string columns; it is left current. Its id.
+int make_serset(const std::vector<std::vector<double>>& num, const std::vector<std::vector<std::string>>& str = {})
+{
+    serinit_begin();
+    for (size_t j = 0; j < num.size(); ++j) serinit_addvar(("v" + std::to_string(j)).c_str(), "%9.0g", nx_double);
+    for (size_t j = 0; j < str.size(); ++j) serinit_addvar(("s" + std::to_string(j)).c_str(), "%9s", 9);
+    EXPECT_EQ(serinit_finish_addvar(), 0);
+    size_t n = !num.empty() ? num[0].size() : !str.empty() ? str[0].size() : 0;
+    for (size_t i = 0; i < n; ++i) {
+        char* rec = addobs();
+        for (size_t j = 0; j < num.size(); ++j) ser_store(rec, static_cast<int>(j), num[j][i]);
+        for (size_t j = 0; j < str.size(); ++j) ser_sstore(rec, static_cast<int>(num.size() + j), str[j][i].c_str());
+    }
+    serinit_finish();
+    int id = -1;
+    serset_borrow(&id);
+    return id;
+}
 
 }  // namespace
 
-// ---- the fake store -------------------------------------------------------------------------------
-int serset_set(int number)
-{
-    current = number == 3 ? 3 : -1;
-    return current < 0;
-}
-void serset_borrow(int* out) { *out = current; }
-void serset_return(int number) { current = number; }
-int serset_no() { return current < 0 || fake.empty() ? -1 : static_cast<int>(fake[0].size()); }
-double serset_data(int var, int obs)
-{
-    if (current < 0 || var < 0 || var >= static_cast<int>(fake.size()) || obs < 0 ||
-        obs >= static_cast<int>(fake[var].size()))
-        return M;
-    return fake[var][obs];
-}
-void serset_sdata(int var, int obs, char* buf)
-{
-    int k = var - static_cast<int>(fake.size());
-    buf[0] = '\0';
-    if (current >= 0 && k >= 0 && k < static_cast<int>(fake_s.size()) && obs < static_cast<int>(fake_s[k].size()))
-        std::strcpy(buf, fake_s[k][obs].c_str());
-}
-int serset_vartype(int var)
-{
-    if (current < 0 || var < 0) return 0;
-    return var < static_cast<int>(fake.size()) ? 255 : var < static_cast<int>(fake.size() + fake_s.size()) ? 10 : 0;
-}
-double serset_min(int) { return M; }
-double serset_max(int) { return M; }
 // Moves every marker one unit right and takes one step of the seed.
 void jitter(double* x, double*, int* seed, double, double, double, double, double amount)
 {
@@ -68,8 +55,7 @@ protected:
     void SetUp() override
     {
         gi_closegraph("_all");
-        fake.clear();
-        fake_s.clear();
+        serset_discard();
         nxtest::run_line("gdi init 4 3 0 0 0");
         gi = CurGi;
         dltest::listen(gi, &rec);
@@ -78,6 +64,13 @@ protected:
     {
         gdiend();
         gi_closegraph("_all");
+        serset_discard();
+    }
+    // Runs a gdi line whose "#" stands for the serset's id.
+    static std::string with(std::string line, int id)
+    {
+        line.replace(line.find('#'), 1, std::to_string(id));
+        return line;
     }
     // The calls of one line, without the register sets it may make first.
     std::vector<std::string> draws(const std::string& line)
@@ -94,11 +87,11 @@ protected:
 
 TEST_F(Scatter, MarkersAreTruncatedAndSkipMissing)
 {
-    fake = {{100.9, -0.5, M, 7}, {2, 3, 4, M}};
-    EXPECT_EQ(draws("gdi scatter 3 1 2"), calls({"52 100 2", "52 0 3"}));
-    EXPECT_EQ(draws("gdi scatter 4 1 2"), calls());   // no such serset: nothing, no error
-    fake = {{}, {}};
-    EXPECT_EQ(draws("gdi scatter 3 1 2"), calls());
+    int id = make_serset({{100.9, -0.5, M, 7}, {2, 3, 4, M}});
+    EXPECT_EQ(draws(with("gdi scatter # 1 2", id)), calls({"52 100 2", "52 0 3"}));
+    EXPECT_EQ(draws("gdi scatter 1999 1 2"), calls());   // no such serset: nothing, no error
+    id = make_serset({{}, {}});
+    EXPECT_EQ(draws(with("gdi scatter # 1 2", id)), calls());
 }
 
 TEST_F(Scatter, ConnectedLines)
@@ -120,28 +113,27 @@ TEST_F(Scatter, ConnectedLines)
     for (const row& r : rows) {
         nxtest::run_line(std::string("gdi scatterline_connect_type = ") + r.type);
         nxtest::run_line(std::string("gdi scatterline_connect_missing = ") + r.missing);
-        fake = r.data;
-        EXPECT_EQ(draws("gdi scatterline 3 1 2"), r.want) << r.type << " " << r.missing;
+        int id = make_serset(r.data);
+        EXPECT_EQ(draws(with("gdi scatterline # 1 2", id)), r.want) << r.type << " " << r.missing;
     }
 }
 
 TEST_F(Scatter, WeightedMarkers)
 {
     nxtest::run_line("gdi symbolsize = 166");
-    fake = {{1, 2, 3, 4}, {1, 2, 3, 4}, {4, 0, -1, M}};
-    EXPECT_EQ(draws("gdi scatterweight 3 1 2 3 1"), calls({"61 1 1 332", "61 2 2 0"}));
+    int id = make_serset({{1, 2, 3, 4}, {1, 2, 3, 4}, {4, 0, -1, M}});
+    EXPECT_EQ(draws(with("gdi scatterweight # 1 2 3 1", id)), calls({"61 1 1 332", "61 2 2 0"}));
 }
 
 TEST_F(Scatter, ValueLabels)
 {
-    fake = {{1, 2}, {1, 2}, {2.5, M}};
-    fake_s = {{"ab", "c"}};
-    EXPECT_EQ(draws("gdi scattervalue 3 1 2 3"), calls({"150 1 1 2.5", "150 2 2 ."}));
-    EXPECT_EQ(draws("gdi scattervalue 3 1 2 3 %5.2f"), calls({"150 1 1 2.50", "150 2 2 ."}));
-    EXPECT_EQ(draws("gdi scattervalue 3 1 2 4 %-3s"), calls({"150 1 1 ab ", "150 2 2 c  "}));
-    EXPECT_EQ(nxtest::run_line("gdi scattervalue 3 1 2 9"), 111);
-    EXPECT_EQ(nxtest::run_line("gdi scattervalue 3 1 2 3 5.2f"), 120);
-    EXPECT_EQ(nxtest::run_line("gdi scattervalue 3 1 2 3 %5.2s"), 120);
+    int id = make_serset({{1, 2}, {1, 2}, {2.5, M}}, {{"ab", "c"}});
+    EXPECT_EQ(draws(with("gdi scattervalue # 1 2 3", id)), calls({"150 1 1 2.5", "150 2 2 ."}));
+    EXPECT_EQ(draws(with("gdi scattervalue # 1 2 3 %5.2f", id)), calls({"150 1 1 2.50", "150 2 2 ."}));
+    EXPECT_EQ(draws(with("gdi scattervalue # 1 2 4 %-3s", id)), calls({"150 1 1 ab ", "150 2 2 c  "}));
+    EXPECT_EQ(nxtest::run_line(with("gdi scattervalue # 1 2 9", id)), 111);
+    EXPECT_EQ(nxtest::run_line(with("gdi scattervalue # 1 2 3 5.2f", id)), 120);
+    EXPECT_EQ(nxtest::run_line(with("gdi scattervalue # 1 2 3 %5.2s", id)), 120);
 }
 
 TEST_F(Scatter, InstanceLabels)
@@ -152,20 +144,20 @@ TEST_F(Scatter, InstanceLabels)
     cls_declare_str(obj, "__D_N3", "minus three");
     cls_declare_str(obj, "__D_2", "two");
     cls_declare_str(obj, "__D_5", "");
-    fake = {{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {3, -3, 2.9, 5, 7}};
+    int id = make_serset({{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {3, -3, 2.9, 5, 7}});
     rec.calls.clear();
-    gdlscatterlabel(gi, 3, 0, 1, 2, obj);
+    gdlscatterlabel(gi, id, 0, 1, 2, obj);
     EXPECT_EQ(rec.calls, calls({"150 1 1 three", "150 2 2 minus three", "150 3 3 two"}));
-    EXPECT_EQ(nxtest::run_line("gdi scatterlabel 3 1 2 3"), 100);
-    EXPECT_EQ(nxtest::run_line("gdi scatterlabel 3 1 2 3 __key(12ab)"), 4009);
+    EXPECT_EQ(nxtest::run_line(with("gdi scatterlabel # 1 2 3", id)), 100);
+    EXPECT_EQ(nxtest::run_line(with("gdi scatterlabel # 1 2 3 __key(12ab)", id)), 4009);
 }
 
 TEST_F(Scatter, JitterConsumesTheSeedAndLeavesItInTheRegister)
 {
     nxtest::run_line("gdi gm_jitter = 2");
     nxtest::run_line("gdi jitterseed = 10");
-    fake = {{1, 2, 3}, {1, 2, 3}};
-    EXPECT_EQ(draws("gdi scatter 3 1 2"), calls({"52 2 1", "52 3 2", "52 4 3"}));
+    int id = make_serset({{1, 2, 3}, {1, 2, 3}});
+    EXPECT_EQ(draws(with("gdi scatter # 1 2", id)), calls({"52 2 1", "52 3 2", "52 4 3"}));
     EXPECT_EQ(gi->jitterseed, 13);
     nxtest::run_line("gdi end");
     std::string b = dltest::stream_bytes(gi);

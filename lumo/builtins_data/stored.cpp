@@ -264,8 +264,8 @@ void binx_putmatrix(int argc)
     default: umaterase(id.name, mt_user); break;
     }
     if (nelem(X) > 0) {
+        if (id.kind == id_r) retval_flag |= 2;   // before the store, so a half-made matrix is cleared too
         if (!makematrix(id.name, mclass, X)) return;
-        if (id.kind == id_r) retval_flag |= 2;
     }
     finishvoid(argc);
 }

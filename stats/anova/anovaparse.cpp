@@ -396,6 +396,7 @@ int anoprse(anova_struct** out, anova_options* o, bool* replay)
     anova_struct* d = nullptr;
     if (*replay) {
         if (lastest != 2) return error(301);
+        if (byvar) return error(190);   // one stored table has no groups to show
         d = malloc_and_load_anova_struct();
         if (!d) return error(909);
     } else {
@@ -409,7 +410,6 @@ int anoprse(anova_struct** out, anova_options* o, bool* replay)
     } else {
         parse_rules();
         if (int rc = parse()) return rc;
-        if (byvar >= 2) resetopt();
     }
     resettok(&start);
     if (!*replay)
@@ -473,12 +473,12 @@ int manoprse(manova_struct** out, anova_options* o, bool* replay)
     manova_struct* d = nullptr;
     if (*replay) {
         if (lastest != 25) return error(301);
+        if (byvar) return error(190);
         d = malloc_and_load_manova_struct();
         if (!d) return error(909);
         *out = d;
         parse_rules();
         if (int rc = parse()) return rc;
-        if (byvar >= 2) resetopt();
     } else {
         d = malloc_manova_struct();
         if (!d) return error(909);

@@ -133,7 +133,16 @@ int marksample(cox_problem* cp, const ml_problem*)
 int addfoft(cox_problem* cp)
 {
     compiled_expression pgm{};
-    int rc = compexp_u(cp->texp_text.c_str(), &pgm, 0);
+    // The option's text is an expression as typed, blanks and all: compile it from the tokenizer.
+    std::vector<char> text(cp->texp_text.begin(), cp->texp_text.end());
+    text.push_back('\0');
+    int rc = 0;
+    {
+        tok_borrow borrow;
+        settok(text.data());
+        rc = compexp(&pgm, 0, 0, 0);
+        if (!rc && *gettok(prsestd)) rc = error(198);
+    }
     if (rc) {
         outlev_guard lev(outlev_error);
         spout21("texp() contains invalid expression");

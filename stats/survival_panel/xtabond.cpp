@@ -164,16 +164,18 @@ struct runmat {
     bool made = false;
 };
 
-// Creates the matrices in order (made flags set after each), refusing two under one name.
+// Creates the matrices in order (made flags set after each), refusing two under one name. A
+// result whose name was left out is not made: the caller did not ask for it.
 int makemats(std::vector<runmat>& mats)
 {
     for (size_t i = 0; i < mats.size(); ++i) {
-        if (!mats[i].name[0]) return error(198);
+        if (!mats[i].name[0]) continue;
         for (size_t k = 0; k < i; ++k)
             if (std::strcmp(mats[i].name, mats[k].name) == 0) return error(198);
     }
     dynmattype = mt_user;
     for (runmat& m : mats) {
+        if (!m.name[0]) continue;
         matrix_handle h;
         if (int rc = makeusermat(&h, m.name, mk_full, m.rows, m.cols)) return rc;
         m.made = true;
@@ -190,6 +192,7 @@ void dropmats(const std::vector<runmat>& mats, int rc)
 // Copies a dense row-major array into the named full matrix made by makemats.
 void putmat(const char* name, const double* a)
 {
+    if (!name[0]) return;
     dynmattype = mt_user;
     matrix_handle h;
     matset(name, &h);
@@ -609,7 +612,8 @@ int xtzw()
     if (int rc = zparse(&w)) return rc;
     if (int rc = wparse(&w)) return rc;
     for (const char* n : {w.aname, w.zwname, w.zyname})
-        if (int rc = chkname(n, 1)) return rc;
+        if (n[0])
+            if (int rc = chkname(n, 1)) return rc;
     if (int rc = build_arrays(&w, true)) return rc;
     const int N = w.ninst, T = w.nrows, M = w.nw;
     std::vector<runmat> mats = {

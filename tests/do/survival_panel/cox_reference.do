@@ -36,6 +36,16 @@ assert "`e(ties)'" == "none"
 quietly cox t x1, tvc(x2) texp(log(t)) dead(d) breslow
 chkfit ttb 1e-8
 assert "`e(texp)'" == "log(t)"
+* texp() takes an expression as typed, blanks and all; what is not one expression is refused
+foreach e in "log( t )" "log(t) + 0" "0 + ln(t)" {
+    quietly cox t x1, tvc(x2) texp(`e') dead(d) breslow
+    chkfit ttb 1e-8
+    assert "`e(texp)'" == "`e'"
+}
+foreach e in "log(t) 1" "log(t) +" "nosuch + 1" {
+    capture cox t x1, tvc(x2) texp(`e') dead(d) breslow
+    assert _rc == cond("`e'" == "nosuch + 1", 111, 198)
+}
 quietly cox t x1, tvc(x2) texp(log(t)) dead(d) efron
 chkfit tte 1e-8
 * robust variance: clusters (factor G/(G - 1)), observations (N/(N - 1)), pweights

@@ -35,6 +35,18 @@ _xtwhw e, zhname(ZH1) wwname(WW1) hwname(hw) wtname(wt) res1(r1) `opts' wvmac(wv
 assert mreldif(ZH1, xZH1) < 1e-12
 assert mreldif(WW1, xWW1) < 1e-12
 assert reldif(r(wHw), xS1) < 1e-12
+* a result whose name is left out is skipped; the ones asked for are the same
+local cases `""zw y aname A" "zw y zwname ZW" "zw y zyname ZY" "a2 e a2name A2" "a2 e hzname HZ""'
+local cases `"`cases' "whw e zhname ZH" "whw e wwname WW" "zv v zvname ZV""'
+foreach c of local cases {
+    tokenize `c'
+    local w = cond(inlist("`1'", "zw", "whw"), "wvmac(wv) wwords(2)", "")
+    _xt`1' `2', `3'(R) `opts' `w'
+    assert mreldif(R, x`4') < 1e-12
+    matrix drop R
+}
+_xtwhw e, `opts' wvmac(wv) wwords(2)
+assert reldif(r(wHw), xS) < 1e-12
 * operators in the varlist: the sums of D.v equal those of a generated difference
 sort pid tt
 char _dta[_TStvar] tt

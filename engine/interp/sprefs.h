@@ -1,0 +1,30 @@
+// engine/interp/sprefs.h: the global preference groups, kept from one run to the next in the
+// user's preferences store. Each owner registers its group; the table runs them in its order.
+#pragma once
+
+// Places in the table; groups of one place run in the order they registered.
+enum spref_place : int {
+    spref_frontend = 1,      // the front end's own
+    spref_gschemes = 2,      // graph colour schemes
+    spref_gdevices = 3,      // screen, printer, PostScript, EPS and picture graph preferences
+    spref_trmap = 4,         // the translators' extension map
+    spref_translators = 5,   // the translators' settings
+};
+
+struct spref_group {
+    spref_place place;
+    const char* name;
+    void (*init)();   // the defaults; null: none
+    void (*load)();   // from the store; null: not stored
+    void (*save)();   // into the store's cache; null: not stored
+};
+
+// Define one at namespace scope in a file the owner links anyway.
+struct spref_registrar {
+    explicit spref_registrar(const spref_group& g);
+};
+
+void sprefs_init();     // the defaults, at start-up before sprefs_load
+void sprefs_load();     // after the store opened, and when the front end reads a preference file
+void sprefs_save();     // at exit, and when the front end saves a preference file
+void sprefs_reinit();   // the front end's restore of the default preferences
