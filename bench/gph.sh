@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Display-list throughput: a million point records written to a stream, rewound and replayed
 # through a counting renderer, beside python3 packing the same records with struct into a
-# BytesIO and unpacking them back (that peer reports in the numpy column).
+# BytesIO and unpacking them back (that peer reports in the numpy column); both on one processor.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 exe=$(mktemp)
 trap 'rm -f "$exe"' EXIT
 bench_build "$bench_top/bench/gph_bench.cpp" "$exe" || exit 1
-"$exe" | bench_show
-python3 - <<'PY' | bench_show
+$bench_pin "$exe" | bench_show
+$bench_pin $bench_py - <<'PY' | bench_show
 import io, struct, time
 n = 1000000
 t0 = time.perf_counter()

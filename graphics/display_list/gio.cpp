@@ -61,7 +61,7 @@ void writebuf(gio_stream* gs)
     }
 }
 
-void putgio_bytes(gio_stream* gs, const void* value, int w)
+void putgio_bytes_slow(gio_stream* gs, const void* value, int w)
 {
     if (gs->mode != gio_writing) return;
     if (gs->count > gio_bufsize - 1 - w) {
@@ -170,7 +170,7 @@ int getgiob_slow(gio_stream* gs)
     return gs->buf[gs->position++];
 }
 
-int getgiosi(gio_stream* gs)
+int getgiosi_slow(gio_stream* gs)
 {
     if (!want_bytes(gs, 2)) return -1;
     int16_t v;

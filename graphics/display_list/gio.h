@@ -3,6 +3,7 @@
 // written in the machine's byte order and read in the order the stream declares.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 constexpr int gio_bufsize = 16384;
 constexpr unsigned char gio_machine_order = 2;   // least significant byte first (x86-64, arm64)
@@ -48,7 +49,16 @@ inline void putgiob(gio_stream* gs, int b)
     gs->buf[gs->count++] = static_cast<unsigned char>(b);
     if (gs->count >= gio_bufsize) writebuf(gs);
 }
-void putgio_bytes(gio_stream* gs, const void* value, int w);
+void putgio_bytes_slow(gio_stream* gs, const void* value, int w);
+inline void putgio_bytes(gio_stream* gs, const void* value, int w)
+{
+    if (gs->mode == gio_writing && gs->count <= gio_bufsize - 1 - w) {
+        std::memcpy(gs->buf + gs->count, value, static_cast<size_t>(w));
+        gs->count += w;
+        return;
+    }
+    putgio_bytes_slow(gs, value, w);
+}
 inline void putgiosi(gio_stream* gs, int v)
 {
     int16_t s = static_cast<int16_t>(v);
@@ -65,7 +75,17 @@ inline int getgiob(gio_stream* gs)
     if (gs->error == 0 && gs->mode == gio_reading && gs->position < gs->count) return gs->buf[gs->position++];
     return getgiob_slow(gs);
 }
-int getgiosi(gio_stream* gs);
+int getgiosi_slow(gio_stream* gs);
+inline int getgiosi(gio_stream* gs)
+{
+    if (gs->error == 0 && gs->mode == gio_reading && gs->count - gs->position >= 2 && gs->order == gio_machine_order) {
+        int16_t v;
+        std::memcpy(&v, gs->buf + gs->position, 2);
+        gs->position += 2;
+        return v;
+    }
+    return getgiosi_slow(gs);
+}
 int32_t getgioli(gio_stream* gs);
 double getgiodb(gio_stream* gs);
 uint64_t getgioptr(gio_stream* gs);
