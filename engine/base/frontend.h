@@ -3,6 +3,7 @@
 // implements this same header. Nothing in the engine includes a front end's own headers.
 #pragma once
 
+struct ginfo;
 struct packaged_line;
 struct vml_context;
 
@@ -108,12 +109,13 @@ void wi_focus(void* window);
 void wi_closeviewer(const char* name);
 const char* wi_name(void* window);
 void wi_setname(void* window, const char* name);
-void* gifromname(const char* name);
-void* topgi();
-void gi_focus(void* graph);
-// Closes the named graph window: the frontmost for "", all of them for "_all".
-void gi_closegraph(const char* name);
-void gi_renamegraph(const char* from, const char* to);
+// Graph windows are the engine's (graphics/display_list); a front end only shows them: it
+// shows an instance's window with its title (made when needed), retitles it, brings it to the
+// front, and takes it off the screen when the engine closes it.
+void gwin_show(ginfo* gi, const char* title);
+void gwin_retitle(ginfo* gi, const char* title);
+void gwin_forward(ginfo* gi);
+void gwin_close(ginfo* gi);
 
 // ---- front-end command handlers ---------------------------------------------------------------
 // Dispatched from the engine's table with the tokenizer after the command word; each reads

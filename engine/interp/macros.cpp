@@ -14,6 +14,7 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/display_list.h"
 
 // ---- storage -------------------------------------------------------------------------------
 
@@ -464,9 +465,10 @@ static int fcnsub(const char* word, size_t i, size_t open, size_t close)
         if (word[0] == 'e' && !buf[0] &&
             ((arg == "b" && dmfind0("_b", 5)) || (arg == "V" && dmfind0("VCE", 5))))
             std::strcpy(buf, "matrix");
+    } else if (std::strcmp(word, "gdi") == 0) {
+        gdi_get_string(arg.c_str(), buf);
     }
-    // gdi and _gedi answer through the graphics layer once it is present; until then they are
-    // empty.
+    // _gedi answers through the graph editor once it is present; until then it is empty.
     size_t len = std::strlen(buf);
     int r = subin(i, close + 1, buf, len);
     freechar(buf);

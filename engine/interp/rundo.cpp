@@ -17,6 +17,8 @@
 #include "engine/parse/parse.h"
 #include "graphics/classes/classes.h"
 #include "graphics/classes/classes_state.h"
+#include "graphics/display_list/display_list.h"
+#include "graphics/display_list/display_list_state.h"
 
 int nexum_level = 0;
 
@@ -459,6 +461,8 @@ int discard()
     discardal();
     serset_discard();
     lumo_link.discard();
+    gdiend();
+    close_gio(&gwnds.gio);
     return 0;
 }
 
