@@ -66,7 +66,8 @@ TEST_F(GraphWindows, ClosingTheGraphBeingDrawnEndsThePicture)
 TEST_F(GraphWindows, PicturesGoToTheGraphOfTheCurrentName)
 {
     cls_key global = nullkey;
-    ASSERT_EQ(cls_get_instance(&global, "_Gr_Global", "object", 1), 0);
+    nxtest::run_line("capture class dltest_object { }");   // an empty class to hold members
+    ASSERT_EQ(cls_get_instance(&global, "_Gr_Global", "dltest_object", 1), 0);
     ASSERT_EQ(cls_declare_str(global, "current_graph", "mygraph"), 0);
     EXPECT_STREQ(get_current_gname(), "mygraph");
     nxtest::run_line("gdi init 4 3 0 0 0, live");

@@ -139,7 +139,8 @@ TEST_F(Scatter, ValueLabels)
 TEST_F(Scatter, InstanceLabels)
 {
     cls_key obj = nullkey;
-    ASSERT_EQ(cls_get_instance(&obj, "labels_t", "object", 1), 0);
+    nxtest::run_line("capture class dltest_object { }");   // an empty class to hold members
+    ASSERT_EQ(cls_get_instance(&obj, "labels_t", "dltest_object", 1), 0);
     cls_declare_str(obj, "__D_3", "three");
     cls_declare_str(obj, "__D_N3", "minus three");
     cls_declare_str(obj, "__D_2", "two");

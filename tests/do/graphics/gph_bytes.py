@@ -73,7 +73,9 @@ def check(cond, what):
 def main():
     nexum, dofile = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as work:
-        env = dict(os.environ, NEXUMTMP=work)
+        # Preferences go to the scratch folder, never to the user's own.
+        env = dict(os.environ, NEXUMTMP=work, HOME=work, XDG_CONFIG_HOME=work + "/config",
+                   XDG_DATA_HOME=work + "/data")
         with open(dofile) as f:
             run = subprocess.run([nexum, "-q"], stdin=f, cwd=work, env=env, capture_output=True, text=True)
         check(run.returncode == 0 and "\nr(" not in run.stdout, "the do-file ran: " + run.stdout)
