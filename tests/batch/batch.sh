@@ -193,5 +193,24 @@ for sig in TERM HUP; do
   ls -d "$work"/nexum-* > /dev/null 2>&1 && fail "SIG$sig: temporary folder left: $(ls -R "$work"/nexum-*)"
 done
 
+# A copy cut short by SIGTERM takes its scratch file beside the target with it: the copy reads
+# a pipe that stays open, so it is caught mid-write.
+fresh
+mkfifo src.fifo
+printf 'copy src.fifo dest.txt, replace\n' > cp.do
+"$nexum" -q -b do cp.do > /dev/null 2>&1 &
+pid=$!
+exec 3> src.fifo
+printf 'partial\n' >&3
+for _ in $(seq 1 200); do
+  ls .dest.txt.*.part > /dev/null 2>&1 && break
+  sleep 0.05
+done
+ls .dest.txt.*.part > /dev/null 2>&1 || fail "copy: no scratch file while copying"
+kill -s TERM $pid
+wait $pid
+exec 3>&-
+ls -A | grep -q '\.part$' && fail "copy: scratch file left after SIGTERM: $(ls -A)"
+
 [ $fails -eq 0 ] && echo "all batch cases passed"
 exit $fails
