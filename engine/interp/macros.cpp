@@ -316,6 +316,10 @@ static void gettimeordate(const char* which, char* out)
         std::snprintf(out, 24, "%2d %s %5d", tmv.tm_mday, months[tmv.tm_mon], tmv.tm_year + 1900);
 }
 
+// The code of the first `=exp' form of the current pass that failed, or 0: the pass goes on
+// (its message is out, the reference empty), but the line must not run as if it had worked.
+static int exp_failure = 0;
+
 // The `=exp' form: the one place where macro expansion evaluates an expression.
 static int exp_xpand(const char* text, char* out, size_t cap)
 {
@@ -326,7 +330,10 @@ static int exp_xpand(const char* text, char* out, size_t cap)
         int isstring = 0;
         rc = macro_evalexp(text, out, cap, &isstring);
     }
-    if (rc) out[0] = '\0';
+    if (rc) {
+        out[0] = '\0';
+        if (!exp_failure) exp_failure = rc;
+    }
     return rc;
 }
 
@@ -590,6 +597,8 @@ int macexp()
 {
     if (!procflg) return 0;
     ++line_edits;   // a new line
+    int outer_failure = exp_failure;   // an expression may expand a line of its own
+    exp_failure = 0;
     xpand_depth = 0;
     skip_len = 0;
     doold = vernum < 320;
@@ -627,10 +636,13 @@ int macexp()
         }
     }
     settok(console);
+    int failed = exp_failure;
+    exp_failure = outer_failure;
     if (rc == 920) {
         error(920);
         return 920;
     }
+    if (failed) return failed;
     if (doold) return oldmacexp();
     return 0;
 }
