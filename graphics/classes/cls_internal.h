@@ -194,6 +194,14 @@ int cls_run_memberpgm_safe(const char* name, cls_key key);
 cls_memberfn cls_intpgmfind(const char* name, const char* classname);
 // Searches the class type (unless skip) then its supers depth first; sets sys_pgmclass when found.
 bool cls_searchpgm(program_record** rec, cls_memberfn* fn, const char* name, cls_key ctype, bool skip);
+// Creators: 0 none, else one of these.
+enum cls_creator { cr_none = 0, cr_clone1 = 1, cr_clone = 2, cr_copy = 3, cr_ref = 4, cr_new = 5 };
+int make_create(const char* word);
+// The object a creator makes from obj (references followed): 0, 4316 or a store code.
+int create_object(cls_key* out, int creator, cls_key obj);
+// A super qualifier at the front of name: 0 none, 1 "Super.", 2 "Super(class)."; or 4013 reported.
+// rest is the member program name behind it; classname33 the class to start at ("" for none).
+int parse_super(const char* name, const char** rest, char* classname33);
 // Compiled member programs of the grid and style classes.
 cls_memberfn cls_grid(const char* name);
 cls_memberfn cls_style(const char* name);

@@ -16,12 +16,13 @@
 
 namespace {
 
-enum creator { cr_none = 0, cr_clone1 = 1, cr_clone = 2, cr_copy = 3, cr_ref = 4, cr_new = 5 };
 
 // Names end at these (the class-variable set less '.', with tabs).
 const char name_delims[] = " \t\\\"'`:;,={}";
 
 bool std_delim(char c) { return c == '\0' || std::strchr(" \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}", c) != nullptr; }
+
+}  // namespace
 
 // The creator a word names, when it stands alone or before a delimiter.
 int make_create(const char* word)
@@ -37,6 +38,8 @@ int make_create(const char* word)
     }
     return cr_none;
 }
+
+namespace {
 
 int dflt_ok() { return 0; }
 
@@ -270,6 +273,8 @@ int builtin_pgm(const std::string& name, cls_key obj, int type, double* num, con
     return -1;
 }
 
+}  // namespace
+
 int create_object(cls_key* out, int creator, cls_key obj)
 {
     *out = nullkey;
@@ -300,6 +305,8 @@ int create_object(cls_key* out, int creator, cls_key obj)
         return 4316;
     }
 }
+
+namespace {
 
 // Answers the name at the start of rest for the object key: 0, a code, or -1.
 int cls_runpgm(const char* rest, cls_key key, int type, double* num, const char** text, cls_key* out)
@@ -375,6 +382,8 @@ int find_class_for_creator(const char* path, cls_key* key, const char** rest)
     return 0;
 }
 
+}  // namespace
+
 // Super qualifiers: 0 none, 1 the supers of the running class, 2 a named class; 4013 reported.
 int parse_super(const char* name, const char** rest, char* classname33)
 {
@@ -394,8 +403,6 @@ int parse_super(const char* name, const char** rest, char* classname33)
     *rest = *close && close[1] ? close + 2 : close + 1;
     return 2;
 }
-
-}  // namespace
 
 cls_memberfn cls_intpgmfind(const char* name, const char* classname)
 {
