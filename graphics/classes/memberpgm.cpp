@@ -1,13 +1,16 @@
 // graphics/classes/memberpgm.cpp: evaluating a class reference: the path, then its last name as
 // a built-in member program, a creator or a member program found in the class and its supers.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialogs/dialogs.h"
 #include "engine/base/codes.h"
 #include "engine/estimation/estimation.h"
+#include "engine/expr/expr_state.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -461,8 +464,17 @@ int cls_run_memberpgm(const char* name, cls_key key)
     cls_memberfn fn = nullptr;
     int rc = -1;
     if (cls_searchpgm(&rec, &fn, rest, start, skip)) {
+        // A reference inside a line or an expression: the line, and the literals of the
+        // expression being evaluated, outlive the program's own commands.
         std::string line;
-        if (macro_expanding) line = console;
+        std::vector<double> nums;
+        std::string strs;
+        int nnums = nsystak, nstrs = nssystak;
+        if (macro_expanding) {
+            line = console;
+            nums.assign(systak, systak + nsystak);
+            strs.assign(ssystak, static_cast<size_t>(nssystak));
+        }
         if (fn) {
             rc = fn();
         } else {
@@ -474,7 +486,13 @@ int cls_run_memberpgm(const char* name, cls_key key)
             cls_loc = nullptr;
             std::memcpy(cmd, saved_cmd, 33);
         }
-        if (macro_expanding) std::snprintf(console, conslen, "%s", line.c_str());
+        if (macro_expanding) {
+            std::snprintf(console, conslen, "%s", line.c_str());
+            std::copy(nums.begin(), nums.end(), systak);
+            std::memcpy(ssystak, strs.data(), strs.size());
+            nsystak = nnums;
+            nssystak = nstrs;
+        }
     }
     std::memcpy(sys_pgmclass, saved_class, 33);
     active_class_key = saved_active;

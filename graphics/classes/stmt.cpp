@@ -8,6 +8,7 @@
 
 #include "engine/base/codes.h"
 #include "engine/estimation/estimation.h"
+#include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -337,6 +338,8 @@ int cls_clscmd()
     // The statement is read again from its first period.
     if (char* w = lwheretok()) c_ptr = w;
     while (*c_ptr == ' ') ++c_ptr;
+    // A statement is a command of its own: its expressions start with empty literal pools.
+    initialize_compexp_shared();
     check_log(c_ptr);
     int rc = statement();
     clsrtn_clear();
@@ -348,6 +351,7 @@ int parse_command()
     if (!procflg) return 0;
     while (*c_ptr == ' ') ++c_ptr;
     if (!*c_ptr || *c_ptr == '*') return 0;
+    initialize_compexp_shared();
     if (*c_ptr == '.') {
         check_log(c_ptr);
         return statement();

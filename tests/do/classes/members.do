@@ -26,6 +26,7 @@ display _rc
 .m = .mx.new
 .m.fromany
 display "[`.m'][`.m.ref']"
+display 0.25 + cls(".m.shout") + 0.5
 capture noisily .p.Super(zz).draw
 display _rc
 .c = .d_checkbox.new

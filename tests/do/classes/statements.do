@@ -46,3 +46,9 @@ capture noisily class nosuch
 display _rc
 capture noisily class set logging sometimes
 display _rc
+* statements of a loop each begin with empty literal pools
+.cnt = 0
+forvalues i = 1/400 {
+.cnt = `.cnt' + 1.5
+}
+display "`.cnt'"
