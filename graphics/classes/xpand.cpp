@@ -103,13 +103,7 @@ const char* cls_xpand(const char* ref)
             node_incref(obj);
             unsigned char saved = macro_expanding;
             macro_expanding = 1;
-            int rc;
-            {
-                outlev_guard thr(s_outlev, 4);
-                outlev_guard lev(4);
-                rc = cls_run_memberpgm("macroexpand", obj);
-            }
-            macro_expanding = saved;
+            int rc = cls_run_memberpgm("macroexpand", obj);
             text = nullptr;
             num = misval;
             if (rc == 0) {
@@ -131,7 +125,9 @@ const char* cls_xpand(const char* ref)
                 xpand_text = text;
                 text = xpand_text.c_str();
             }
+            // A copy made for the reference goes now; its destructor keeps the line intact.
             cls_unlink(obj);
+            macro_expanding = saved;
             if (rc) return "";
             type = 0;   // a missing number given back is no double member
         } else {
@@ -140,7 +136,10 @@ const char* cls_xpand(const char* ref)
                 xpand_text = text;
                 text = xpand_text.c_str();
             }
+            unsigned char saved = macro_expanding;
+            macro_expanding = 1;
             cls_unlink0(key);
+            macro_expanding = saved;
             type = kt;
         }
     }
@@ -205,10 +204,12 @@ const char* cls_runcmd_as_str_fcn(const char* ref)
         outlev_guard lev(4);
         rc = cls_runcmd(text.c_str(), &num, &t, &key, nullptr, nullptr);
     }
-    macro_expanding = saved;
-    return_gettok(&tok);
     answer.clear();
-    if (rc) return answer.c_str();
+    if (rc) {
+        macro_expanding = saved;
+        return_gettok(&tok);
+        return answer.c_str();
+    }
     if (t) {
         answer = t;
     } else if (key) {
@@ -221,5 +222,7 @@ const char* cls_runcmd_as_str_fcn(const char* ref)
         cls_unlink0(held);
         held = nullkey;
     }
+    macro_expanding = saved;
+    return_gettok(&tok);
     return answer.c_str();
 }

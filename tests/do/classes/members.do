@@ -41,6 +41,7 @@ tmpmk
 display "[`.$T.isa']"
 .o2.member_names
 .o = .foo.new
+display "[`.o'] the line survives the copy's destructor"
 .o.Declare array __LOG
 class set logging on
 .o.x = 1
