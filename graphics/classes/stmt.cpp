@@ -83,16 +83,16 @@ int free_names()
         return 0;
     }
     for (std::string name = first; !name.empty(); name = gettok(prseclsvar)) {
-        // Destructors may run programs over the request line.
+        // Destructors may run programs over the request line and move the tokenizer.
         std::string line = console;
-        size_t at = static_cast<size_t>(c_ptr - console);
-        bool on_console = c_ptr >= console && c_ptr < console + conslen;
+        tok_position pos;
+        stattok(&pos);
         const char* n = name.c_str();
         while (*n == '.') ++n;
         std::string nm = n;
         int rc = cls_unlink_name(nm.c_str(), 1);
         std::snprintf(console, conslen, "%s", line.c_str());
-        if (on_console) settok(console + at);
+        resettok(&pos);
         if (rc) return rc;
     }
     return 0;
