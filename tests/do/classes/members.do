@@ -31,7 +31,7 @@ capture noisily .p.Super(zz).draw
 display _rc
 .c = .d_checkbox.new
 display "`.c.value'|`.c.disabled'|`.c.hidden'|`.c.isa'"
-display cond(substr("`.c.uname'", 1, 1) == "K" & strlen("`.c.uname'") > 1, "K and hex", "wrong")
+display regexm("`.c.uname'", "^K[0-9a-f]+$")
 program tmpmk
 tempname t
 .`t' = .foo.new
