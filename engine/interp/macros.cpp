@@ -14,6 +14,7 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/classes/classes.h"
 #include "graphics/display_list/display_list.h"
 
 // ---- storage -------------------------------------------------------------------------------
@@ -374,9 +375,15 @@ static int macsub(const char* key, size_t start, size_t end)
         if (!buf) return key[1] == ':' ? subin(start, end, "", 0) : 920;
         if (key[1] == '=') exp_xpand(key + 2, buf, macrolen);
         else if (key[1] == ':') extended_xpand(key + 2, buf);
-        else buf[0] = '\0';   // class references arrive with the class system
+        else {
+            // A member program run by the reference expands lines of its own.
+            int depth = xpand_depth;
+            nxccpy(buf, cls_xpand(key + 2), macrolen);
+            xpand_depth = depth;
+        }
         int r = subin_s(start, end, buf);
         freechar(buf);
+        if (key[1] == '.') clsrtn_clear();
         return r;
     }
     if (std::strcmp(key, "S_DATE") == 0 || std::strcmp(key, "S_TIME") == 0) {
@@ -453,7 +460,13 @@ static int fcnsub(const char* word, size_t i, size_t open, size_t close)
     } else if (std::strcmp(word, "c") == 0) {
         cfcnstr(arg.c_str(), buf, macrolen);
     } else if (std::strcmp(word, "macval") == 0) {
-        if (xpand_depth == 1 && arg.size() < 32 && arg[0] != '.') {
+        if (xpand_depth == 1 && arg[0] == '.') {
+            int depth = xpand_depth;
+            nxccpy(buf, cls_xpand(arg.c_str() + 1), macrolen);
+            xpand_depth = depth;
+            clsrtn_clear();
+            noscan = true;
+        } else if (xpand_depth == 1 && arg.size() < 32) {
             std::string key = "_" + arg;
             const char* v = macptr(key.c_str());
             if (v) nxccpy(buf, v, macrolen);

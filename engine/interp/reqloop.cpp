@@ -150,7 +150,7 @@ int getreq(int fromprog, int promptmode)
     for (;;) {
         if (fromprog && runprog) {
             auto* r = static_cast<program_record*>(sys_pgmloc);
-            if (!r) sys_pgmloc = r = pgmfind(sys_pgmname, sys_pgmclass, 1);
+            if (!r) sys_pgmloc = r = sys_is_cls ? cls_pgmfind(sys_pgmname, sys_pgmclass) : pgmfind(sys_pgmname, sys_pgmclass, 1);
             if (!r || sys_upline >= r->nlines || stopflag) return 1;
             const char* text = pgm_line(r, sys_upline++, nullptr);
             // The indentation byte's place becomes a blank, as the trace shows it.
