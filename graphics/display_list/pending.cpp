@@ -5,7 +5,6 @@
 
 int gdi() { return not_yet_implemented("gdi"); }
 int graphics_cmd() { return not_yet_implemented("gprefs"); }
-int translate_cmd() { return not_yet_implemented("translate"); }
 
 // Replaced by the stroke font's width tables: a fixed width per character.
 #include <cstring>
@@ -56,3 +55,9 @@ void gdevices_init()
 }
 const spref_registrar gdevices_group({spref_gdevices, "graph device preferences", gdevices_init, nullptr, nullptr});
 }  // namespace
+
+// Replaced by the graph translators and the print work of the Results and Viewer windows.
+#include "graphics/display_list/textrender_internal.h"
+int tr_graph(int, const char* name, int, const char*, bool, const char*) { return not_yet_implemented(name); }
+int wip_print_work2(int, wip_settings*, void*, int) { return transerr(4); }
+int wip_print_work(void*, wip_settings*, int) { return transerr(4); }
