@@ -11,6 +11,7 @@
 
 #include "engine/base/poll.h"
 #include "engine/files/files.h"
+#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "graphics/display_list/textrender_internal.h"
@@ -213,6 +214,7 @@ struct ps_out {
         t.fontsize = 10;
         t.logo = 0;
         t.outfd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        psrenderer(&t, nullptr, pren_jobbegin);   // a job of its own: no page open yet
     }
     std::string text()
     {
@@ -309,6 +311,48 @@ TEST(TextTranslators, BreakLeavesNoOutput)
     }
     EXPECT_FALSE(nxtest::exists(dir.file("new.txt")));
     EXPECT_EQ(nxtest::slurp(dir.file("old.txt")), "old\n");
+}
+
+TEST(TextTranslators, GraphNameOfTheNameOption)
+{
+    struct {
+        const char* text;
+        const char* want;
+    } cases[] = {{"", ""}, {"  g1  ", "g1"}, {" \"my graph\" ", "my graph"}, {"`\"a \"b\" c\"'", "a \"b\" c"}};
+    for (const auto& k : cases) {
+        char name[33];
+        get_gname(k.text, name);
+        EXPECT_STREQ(name, k.want) << k.text;
+    }
+}
+
+// ---- the Viewer's page through the front end's line store -----------------------------------
+
+TEST(TextTranslators, ViewerPageToTextAndNoViewer)
+{
+    nxtest::scratch_dir dir("nxtrview");
+    text_translator_settings t{};
+    translator_reset_veml2txt(&t);
+    t.logo = 0;
+    noptn = 0;
+    void* w = getawi();
+    wi_viewer_prepare(w);
+    {
+        // A batch run keeps the lines without showing them.
+        unsigned char saved = batchmode;
+        batchmode = 1;
+        vml_context* ctx = vmlopen();
+        vmlset_user(ctx, wi_renderer, w);
+        std::string page = "{txt}first\n. cmd\n{c TLC}{c -}\n";
+        vmlsend(ctx, page.data(), static_cast<int>(page.size()));
+        vmlclose(ctx);
+        batchmode = saved;
+    }
+    ASSERT_EQ(tr_win2txt(topwi(), false, dir.file("v.txt").c_str(), false, &t), 0);
+    EXPECT_EQ(nxtest::slurp(dir.file("v.txt")), "      first\n     1 . cmd\n      +-\n");
+    wi_closeviewer(wi_name(w));
+    EXPECT_EQ(tr_win2txt(topwi(), false, dir.file("w.txt").c_str(), false, &t), 601);
+    EXPECT_FALSE(nxtest::exists(dir.file("w.txt")));
 }
 
 }  // namespace

@@ -84,6 +84,10 @@ int file_through(int infd, replace_file& out, pren_context* c, bool raw,
     if (!ctx) return 9813;
     vmlset_underline(ctx, 1);
     setup(ctx, c, data);
+    if (!c->ictx && c->state != 5) {
+        vmlclose(ctx);
+        return 9813;
+    }
     if (pump(infd, ctx, raw)) {
         vmlset_useroff(ctx);
         vmlclose(ctx);
@@ -100,6 +104,8 @@ int file_through(int infd, replace_file& out, pren_context* c, bool raw,
 // Feeds the lines a window holds, oldest first.
 int window_through(void* window, pren_context* c, replace_file& out)
 {
+    // Without its own context the renderer could not render headers and numbers.
+    if (!c->ictx && c->state != 5) return 9813;
     circbuf_store* circ = nullptr;
     infbuf_store* page = nullptr;
     wi_line_store(window, &circ, &page);

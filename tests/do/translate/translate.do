@@ -76,6 +76,9 @@ shell cat keep.txt
 display "zq marker 123"
 translate @Results r.txt
 shell grep "zq marker" r.txt
+translate @Results r.ps, header(off)
+shell grep "zq marker" r.ps
+shell `chk' ps r.ps
 translate @Viewer v.txt
 capture confirm file v.txt
 assert _rc == 601
