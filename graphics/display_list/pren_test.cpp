@@ -348,10 +348,10 @@ TEST(TextTranslators, ViewerPageToTextAndNoViewer)
         vmlclose(ctx);
         batchmode = saved;
     }
-    ASSERT_EQ(tr_win2txt(topwi(), false, dir.file("v.txt").c_str(), false, &t), 0);
+    ASSERT_EQ(tr_win2txt(topwi(), dir.file("v.txt").c_str(), false, &t), 0);
     EXPECT_EQ(nxtest::slurp(dir.file("v.txt")), "      first\n     1 . cmd\n      +-\n");
     wi_closeviewer(wi_name(w));
-    EXPECT_EQ(tr_win2txt(topwi(), false, dir.file("w.txt").c_str(), false, &t), 601);
+    EXPECT_EQ(tr_win2txt(topwi(), dir.file("w.txt").c_str(), false, &t), 601);
     EXPECT_FALSE(nxtest::exists(dir.file("w.txt")));
 }
 

@@ -60,8 +60,8 @@ std::string ps_string(const char* text, int n);
 // output whole through the file layer's replace_file and answers 0 or a return code.
 int tr_2text(int infd, const char* out, bool replace, const text_translator_settings* t, int kind);
 int tr_2ps(int infd, const char* out, bool replace, const ps_translator_settings* t, int kind);
-int tr_win2ps(void* window, bool results, const char* out, bool replace, const ps_scheme_settings* t);
-int tr_win2txt(void* window, bool results, const char* out, bool replace, const text_translator_settings* t);
+int tr_win2ps(void* window, const char* out, bool replace, const ps_scheme_settings* t);
+int tr_win2txt(void* window, const char* out, bool replace, const text_translator_settings* t);
 int tr_2prn(int infd, const char* out, bool replace, const wip_settings* w, int kind);
 int tr_win2prn(const char* out, bool replace, const wip_settings* w, int kind);
 

@@ -179,7 +179,7 @@ int tr_2ps(int infd, const char* outname, bool replace, const ps_translator_sett
     return finish(out, outname, "PostScript");
 }
 
-int tr_win2ps(void* window, bool, const char* outname, bool replace, const ps_scheme_settings* stored)
+int tr_win2ps(void* window, const char* outname, bool replace, const ps_scheme_settings* stored)
 {
     if (!has_window(window)) return viewer_not_open();
     ps_scheme_settings t = *stored;
@@ -194,7 +194,7 @@ int tr_win2ps(void* window, bool, const char* outname, bool replace, const ps_sc
     return finish(out, outname, "PostScript");
 }
 
-int tr_win2txt(void* window, bool, const char* outname, bool replace, const text_translator_settings* stored)
+int tr_win2txt(void* window, const char* outname, bool replace, const text_translator_settings* stored)
 {
     if (!has_window(window)) return viewer_not_open();
     text_translator_settings t = *stored;
@@ -210,7 +210,7 @@ int tr_win2txt(void* window, bool, const char* outname, bool replace, const text
 }
 
 // The output file of a print to a file must be one the user may write: tried and erased.
-static int print_to_file(const char* outname, bool replace, wip_settings*)
+static int print_to_file(const char* outname, bool replace)
 {
     if (!outname || !outname[0]) return 0;
     replace_file probe;
@@ -220,7 +220,7 @@ static int print_to_file(const char* outname, bool replace, wip_settings*)
 int tr_2prn(int infd, const char* outname, bool replace, const wip_settings* stored, int kind)
 {
     wip_settings w = *stored;
-    if (int rc = print_to_file(outname, replace, &w)) return rc;
+    if (int rc = print_to_file(outname, replace)) return rc;
     if (int rc = tr_2prn_getopt(&w)) return rc;
     if (int rc = wip_print_work2(infd, &w, wi_results_window(), kind == tc_veml2prn ? 0 : 1)) return rc;
     return outname && outname[0] ? filewritten(outname, ".prn") : 0;
@@ -231,7 +231,7 @@ int tr_win2prn(const char* outname, bool replace, const wip_settings* stored, in
     void* window = kind == tc_Viewer2prn ? topwi() : wi_results_window();
     if (!window) return viewer_not_open();
     wip_settings w = *stored;
-    if (int rc = print_to_file(outname, replace, &w)) return rc;
+    if (int rc = print_to_file(outname, replace)) return rc;
     if (int rc = tr_2prn_getopt(&w)) return rc;
     return wip_print_work(window, &w, 1);
 }

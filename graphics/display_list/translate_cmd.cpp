@@ -1,6 +1,7 @@
 // graphics/display_list/translate_cmd.cpp: the translate command (input and output kinds,
 // the translator's name, the dispatch by its code), the option readers that override a copy
 // of a translator's settings for one run, and the translators' shared messages.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -43,7 +44,10 @@ void opt_text(const char* name, int minlen, char* field)
 {
     char buf[246];
     findargn(name, minlen, buf, sizeof buf, 1);
-    if (taken()) std::snprintf(field, tr_textkeep + 1, "%s", buf);
+    if (!taken()) return;
+    size_t n = std::min(std::strlen(buf), static_cast<size_t>(tr_textkeep));
+    std::memcpy(field, buf, n);
+    field[n] = '\0';
 }
 
 // A real option: 0 when absent, 1 read into *v, or a return code after its message.
@@ -100,7 +104,7 @@ int opt_scheme(int* scheme)
 // A margin given as a real in [lo, hi]: 0, or a return code after its message.
 int opt_margin(const char* name, double* field, double lo, double hi)
 {
-    double v;
+    double v = 0;
     int r = opt_real(name, &v);
     if (r == 0) return 0;
     if (r != 1) return r;
@@ -290,10 +294,10 @@ int translate_cmd()
     case tc_veml2prn: return tr_2prn(infd, out, replace, &trveml2prn, code);
     case tc_log2prn: return tr_2prn(infd, out, replace, &trlog2prn, code);
     case tc_txt2prn: return tr_2prn(infd, out, replace, &trtxt2prn, code);
-    case tc_Viewer2txt: return tr_win2txt(viewer(), false, out, replace, &trViewer2txt);
-    case tc_Results2txt: return tr_win2txt(wi_results_window(), true, out, replace, &trResults2txt);
-    case tc_Viewer2ps: return tr_win2ps(viewer(), false, out, replace, &trViewer2ps);
-    case tc_Results2ps: return tr_win2ps(wi_results_window(), true, out, replace, &trResults2ps);
+    case tc_Viewer2txt: return tr_win2txt(viewer(), out, replace, &trViewer2txt);
+    case tc_Results2txt: return tr_win2txt(wi_results_window(), out, replace, &trResults2txt);
+    case tc_Viewer2ps: return tr_win2ps(viewer(), out, replace, &trViewer2ps);
+    case tc_Results2ps: return tr_win2ps(wi_results_window(), out, replace, &trResults2ps);
     case tc_Viewer2prn: return tr_win2prn(out, replace, &trViewer2prn, code);
     case tc_Results2prn: return tr_win2prn(out, replace, &trResults2prn, code);
     case tc_gph2ps: case tc_gph2prn: case tc_Graph2prn: case tc_Graph2gif: case tc_Graph2ps: case tc_Graph2eps:
