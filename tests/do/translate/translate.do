@@ -49,6 +49,12 @@ shell grep -F "sub exch moveto standard reg" v.ps
 shell `chk' ps v.ps
 translate t.log big.ps, fontsize(60)
 shell `chk' ps big.ps
+shell grep "^%%Pages: [0-9]" big.ps
+shell printf "{ul on}under{ul off} {err}{bf}bold{sf} {it}it{sf} {hline 2}{c TT}{c BT}{c LT}{c RT}{c BLC}{c BRC}{c |}\n{newpage}\nafter\n" > ul.veml
+translate ul.veml ul.ps
+shell grep -c "uldash uldash clear cp stroke" ul.ps
+shell grep -c "^%%Page: " ul.ps
+shell `chk' ps ul.ps
 translate t.veml c.ps, user(Ann) projecttext("Budget (2027)") header(on) logo(on)
 shell `chk' ps c.ps
 * options refused: no output file is left
