@@ -6,6 +6,8 @@
 struct ginfo;
 struct packaged_line;
 struct vml_context;
+struct circbuf_store;
+struct infbuf_store;
 
 // ---- events and Break ------------------------------------------------------------------------
 // Lets the front end process pending events, at most every poll_time ms; resets poll_counter.
@@ -80,6 +82,10 @@ long wi_renderer(void* window, const packaged_line* line, int code);
 void wi_results_setup(vml_context* ctx);
 // A Viewer window starts a new page; answers its width in characters.
 int wi_viewer_prepare(void* window);
+// The Results window's record (the first window record) and the lines a window record holds:
+// the Results window's circular scroll-back or a Viewer's page store (the other one null).
+void* wi_results_window();
+void wi_line_store(void* window, circbuf_store** scroll, infbuf_store** page);
 // Status area of the Results window (field 1 the log, 2 the command log).
 void wi_setstatwintext(void* window, const char* text, int n, int field);
 

@@ -4,7 +4,6 @@
 #include "engine/interp/interp.h"
 
 int graphics_cmd() { return not_yet_implemented("gprefs"); }
-int translate_cmd() { return not_yet_implemented("translate"); }
 
 // Replaced by the stroke font's width tables: a fixed width per character.
 #include <cstring>
@@ -93,3 +92,9 @@ gsch_screen_prefs gsch_scr = {0, 6.0, 4.0, 1, 0, 0, "Geneva"};
 
 // Replaced by the graph-text character substitution: the text unchanged.
 void pfont_sub(char* buf, const char* text) { std::snprintf(buf, 504, "%.503s", text); }
+
+// Replaced by the graph translators and the print work of the Results and Viewer windows.
+#include "graphics/display_list/textrender_internal.h"
+int tr_graph(int, const char* name, int, const char*, bool, const char*) { return not_yet_implemented(name); }
+int wip_print_work2(int, wip_settings*, void*, int) { return transerr(4); }
+int wip_print_work(void*, wip_settings*, int) { return transerr(4); }
