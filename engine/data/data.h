@@ -399,7 +399,7 @@ int vlmaxlen(const value_label_table* t);
 void vlinfo(const value_label_table* t, double* min, double* max, int* hasemiss, int* k);
 void vlgetmapping(const value_label_table* t, int i, double* value, char* buf, size_t size);
 void vlgetofi(const value_label_table* t, int i, const char** text, int32_t* code);
-void vlgetofz(const value_label_table* t, int i, char* buf, double* value);
+void vlgetofz(const value_label_table* t, int i, char* buf, size_t size, double* value);
 // Building: on failure null with vlrc set. vladdlab and vlrmlab release the table passed in.
 value_label_table* vlallocate(const char* name, int64_t n, int64_t txtlen);
 value_label_table* vladdlab(value_label_table* t, int pos, const char* text, double value);

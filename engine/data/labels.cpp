@@ -185,10 +185,10 @@ void vlgetofi(const value_label_table* t, int i, const char** text, int32_t* cod
     *code = vals(t)[i];
 }
 
-void vlgetofz(const value_label_table* t, int i, char* buf, double* value)
+void vlgetofz(const value_label_table* t, int i, char* buf, size_t size, double* value)
 {
     *value = static_cast<double>(vals(t)[i]);
-    std::strcpy(buf, texts(t) + offs(t)[i]);
+    copytext(buf, static_cast<int>(size), texts(t) + offs(t)[i]);
 }
 
 // ---- building and changing tables -----------------------------------------------------------------

@@ -96,7 +96,7 @@ TEST(ValueLabels, MissingCodesAndInfo)
     vlgetmapping(vlfind("m"), 3, &v, buf, sizeof buf);
     EXPECT_EQ(std::memcmp(&v, &b, 8), 0);
     EXPECT_STREQ(buf, "B");
-    vlgetofz(vlfind("m"), 3, buf, &v);
+    vlgetofz(vlfind("m"), 3, buf, sizeof buf, &v);
     EXPECT_EQ(v, 2147483623.0);
     vlgetmapping(vlfind("m"), 9, &v, buf, sizeof buf);
     EXPECT_EQ(v, misval);
