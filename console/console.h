@@ -22,8 +22,6 @@ void wi_viewer_shown(void* window);
 // Whether the terminal takes UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is set and not
 // empty decides, by naming UTF-8 (any case, with or without the dash).
 bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
-// The Unicode code point of a byte of the markup's character set (latin1 0: Mac Roman).
-unsigned charset_codepoint(unsigned char byte, int latin1);
 // Appends line[from, to) to out as UTF-8. Well-formed UTF-8 sequences of the whole line pass
 // unchanged (text typed at a UTF-8 terminal); every other byte above 127 is recoded from the
 // character set.

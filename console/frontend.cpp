@@ -1,6 +1,7 @@
 // console/frontend.cpp: front-end services for a terminal, a pipe or a batch run: event
 // polling and the Break action (SIGINT), filling the keyboard ring from standard input (a line
 // editor with history at a terminal), alerts on standard error, and no-op window hooks.
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +156,15 @@ bool terminal_gone()
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
+// Columns the typed text took: in a multibyte locale a character's continuation bytes take none.
+size_t shown_width(const std::string& text)
+{
+    if (MB_CUR_MAX == 1) return text.size();
+    size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 // Reads one line at the terminal. The text already on the terminal's line (the prompt) becomes
 // the editor's prompt; afterwards the cursor goes back to just after it, so that the engine's
 // echo of the line rewrites what the user typed.
@@ -191,7 +201,7 @@ bool read_terminal_line()
     // Ctrl-D the cursor still stands on the prompt's row.
     int cols = terminal_columns();
     int rows = ctrl_d ? static_cast<int>(el_prompt.size()) / cols
-                      : static_cast<int>(el_prompt.size() + text.size()) / cols + 1;
+                      : static_cast<int>(el_prompt.size() + shown_width(text)) / cols + 1;
     std::string move = (rows ? "\033[" + std::to_string(rows) + "A" : std::string()) + "\r\033[J" + el_prompt;
     if (::write(STDOUT_FILENO, move.data(), move.size()) < 0) return false;
     tail = el_prompt;
@@ -252,6 +262,9 @@ void on_terminate(int sig)
 
 void console_init()
 {
+    // The line editor reads the keyboard in the locale's character set; in the default "C"
+    // locale it drops every byte above 127, so UTF-8 typed at the terminal never arrived.
+    std::setlocale(LC_CTYPE, "");
     // Ctrl-C during a command is not echoed as "^C" into the output.
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_tty) == 0) {
         termios t = saved_tty;

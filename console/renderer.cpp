@@ -44,10 +44,12 @@ static bool utf8_terminal()
     return utf8;
 }
 
-// Appends text[from, to) as the terminal shows it.
-static void put_text(std::string& out, const std::string& text, size_t from, size_t to)
+// Appends text[from, to), one run of attribute a, as the terminal shows it.
+static void put_text(std::string& out, const unsigned char* runs, const std::string& text, size_t from, size_t to,
+                     unsigned char a)
 {
-    if (utf8_terminal()) append_utf8(out, text, from, to, vmlcharset);
+    if (a & attr_charset) tpl_append_text(out, runs, text.data(), static_cast<int>(from), static_cast<int>(to));
+    else if (utf8_terminal()) append_utf8(out, text, from, to, vmlcharset);
     else out.append(text, from, to - from);
 }
 
@@ -138,11 +140,11 @@ static void sgr(std::string& out, unsigned char a)
 static void render(std::string& out, const packaged_line* line, const std::string& text, int from)
 {
     int len = static_cast<int>(text.size());
+    const unsigned char* runs = tpl_runs(line);
     if (!stdout_tty()) {
-        out.append(text, static_cast<size_t>(from), std::string::npos);
+        tpl_append_text(out, runs, text.data(), from, len);
         return;
     }
-    const unsigned char* runs = tpl_runs(line);
     bool coloured = false;
     for (int col = from; col < len;) {
         unsigned char a;
@@ -155,7 +157,7 @@ static void render(std::string& out, const packaged_line* line, const std::strin
             out += "\x1b[0m";
             coloured = false;
         }
-        put_text(out, text, static_cast<size_t>(col), static_cast<size_t>(end));
+        put_text(out, runs, text, static_cast<size_t>(col), static_cast<size_t>(end), a);
         col = end;
     }
     if (coloured) out += "\x1b[0m";

@@ -3,6 +3,8 @@
 # With <file>.log beside it, the output must equal that file; otherwise the run must
 # exit 0 and show no return-code line "r(N);" (the do-file checks itself).
 # The do-file runs in a fresh folder; files beside it are reachable through $NEXUM_TESTDIR.
+# The output must be valid UTF-8, unless the do-file is named in tests/do/rawbytes.txt (its
+# own data or files hold other bytes, which pass through unchanged).
 set -u
 nexum=$1
 dofile=$(readlink -f "$2")
@@ -20,6 +22,12 @@ cd "$work"
 out=$work/out.txt
 "$nexum" -q < "$dofile" > "$out" 2>&1
 rc=$?
+rel=${dofile#"$(readlink -f "$(dirname "$0")")/do/"}
+if ! iconv -f UTF-8 -t UTF-8 "$out" > /dev/null 2>&1 &&
+   ! grep -qx "${rel%.do}" "$(dirname "$0")/do/rawbytes.txt"; then
+  echo "FAIL: the output is not valid UTF-8"
+  exit 1
+fi
 if [ -f "$expected" ]; then
   if ! diff -u "$expected" "$out"; then
     echo "FAIL: output differs from $(basename "$expected")"

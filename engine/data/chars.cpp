@@ -67,13 +67,6 @@ const char* nxcharptr(const char* owner, const char* name)
     return b ? textof(b) : nullptr;
 }
 
-void charload(const char* owner, const char* name, char* dest)
-{
-    const char* t = nxcharptr(owner, name);
-    if (t) std::strcpy(dest, t);
-    else dest[0] = '\0';
-}
-
 void charloadshort(const char* owner, const char* name, char* dest, size_t size)
 {
     if (size == 0) return;
@@ -87,7 +80,7 @@ void charloadshort(const char* owner, const char* name, char* dest, size_t size)
     dest[n] = '\0';
 }
 
-void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf, char* textbuf)
+void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf)
 {
     void* b;
     if (owner) {
@@ -99,14 +92,13 @@ void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf, cha
     }
     if (!b) return nullptr;
     std::strcpy(namebuf, static_cast<const char*>(b));
-    if (textbuf) std::strcpy(textbuf, textof(b));
     return b;
 }
 
 const char* charnextptr(const char* prevtext, const char* owner, char* ownerbuf, char* namebuf)
 {
     void* prev = prevtext ? const_cast<char*>(prevtext - char_namelen) : nullptr;
-    void* b = charnext(prev, owner, ownerbuf, namebuf, nullptr);
+    void* b = charnext(prev, owner, ownerbuf, namebuf);
     return b ? textof(b) : nullptr;
 }
 
@@ -159,7 +151,7 @@ int charfcn(char* buf)
     }
     size_t len = 0;
     char ob[33], nb[33];
-    for (void* b = charnext(nullptr, owner, ob, nb, nullptr); b; b = charnext(b, owner, ob, nb, nullptr)) {
+    for (void* b = charnext(nullptr, owner, ob, nb); b; b = charnext(b, owner, ob, nb)) {
         size_t add = std::strlen(nb) + (len ? 1 : 0);
         if (len + add >= static_cast<size_t>(macrolen)) break;
         if (len) buf[len++] = ' ';
@@ -238,7 +230,7 @@ int printentry(const char* owner, const char* name, const char* text)
 int listowner(const char* owner)
 {
     char ob[33], nb[33];
-    for (void* b = charnext(nullptr, owner, ob, nb, nullptr); b; b = charnext(b, owner, ob, nb, nullptr))
+    for (void* b = charnext(nullptr, owner, ob, nb); b; b = charnext(b, owner, ob, nb))
         if (int rc = printentry(owner, nb, textof(b))) return rc;
     return 0;
 }

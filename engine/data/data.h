@@ -367,10 +367,15 @@ int set_obs_u(double n);
 
 // ==== variable labels and value-label tables ==================================================
 // Variable labels: a type-6 block under the variable's name holding the text and its NUL.
+// A label holds at most varlabmax bytes: putvarlab keeps the first varlabmax of a longer text,
+// so every reader may size its buffer varlabmax + 1.
+constexpr int varlabmax = 80;
 void putvarlab(int var, const char* text);      // "" or null removes the label
 const char* ptrvarlab(const char* name);         // the label of the variable so named, or null
-void getvarlab(int var, char* buf);
+// The label into buf of size bytes (cut to fit); an array argument gives its own size.
 char* getvarlabshort(int var, char* buf, int size);
+template <size_t N>
+void getvarlab(int var, char (&buf)[N]) { getvarlabshort(var, buf, static_cast<int>(N)); }
 // Removes the variable label stored under a variable's name (the variable is new).
 void varlab_drop(const char* name);
 
@@ -395,9 +400,9 @@ double vlsearch(const value_label_table* t, const char* text);
 int vlable(int flags, double value);   // 0 when value can carry a label; else 198
 int vlmaxlen(const value_label_table* t);
 void vlinfo(const value_label_table* t, double* min, double* max, int* hasemiss, int* k);
-void vlgetmapping(const value_label_table* t, int i, double* value, char* buf);
+void vlgetmapping(const value_label_table* t, int i, double* value, char* buf, size_t size);
 void vlgetofi(const value_label_table* t, int i, const char** text, int32_t* code);
-void vlgetofz(const value_label_table* t, int i, char* buf, double* value);
+void vlgetofz(const value_label_table* t, int i, char* buf, size_t size, double* value);
 // Building: on failure null with vlrc set. vladdlab and vlrmlab release the table passed in.
 value_label_table* vlallocate(const char* name, int64_t n, int64_t txtlen);
 value_label_table* vladdlab(value_label_table* t, int pos, const char* text, double value);
@@ -422,12 +427,11 @@ void drop_all(int dropvaluelabels);
 // Defines (or, with an empty text, removes) characteristic name of owner (_dta or a variable).
 int charsave(const char* owner, const char* name, const char* text);
 // Iterates over the characteristics of owner (null: of all owners); prev null starts.
-// Copies the owner, the name and, when textbuf is given, the text. Null at the end.
-void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf, char* textbuf);
+// Copies the owner and the name (33-byte buffers). Null at the end.
+void* charnext(void* prev, const char* owner, char* ownerbuf, char* namebuf);
 bool vallabinuse(const char* lblname);      // some variable uses this value label
-// Copies the characteristic owner[name] (owner a variable or "_dta"); empty when undefined.
-void charload(const char* owner, const char* name, char* dest);
-// As charload, at most size-1 characters.
+// Copies the characteristic owner[name] (owner a variable or "_dta"), at most size-1
+// characters; empty when undefined.
 void charloadshort(const char* owner, const char* name, char* dest, size_t size);
 // The block of owner[name] (its text follows the 33-byte name), or null; *length gets the
 // text length + 1 (0 when absent) when length is not null.

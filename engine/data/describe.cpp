@@ -47,9 +47,8 @@ const char* typeword(int t)
 
 bool hasnotes(const char* owner)
 {
-    std::string buf(67784, '\0');
-    charload(owner, "note0", buf.data());
-    return buf[0] != '\0';
+    const char* t = nxcharptr(owner, "note0");
+    return t && t[0] != '\0';
 }
 
 }  // namespace
@@ -313,7 +312,7 @@ int nxdesccmd()
         int number = v - (evar && !all && v > evar ? 1 : 0);
         int nt = hasnotes(varlist[v - 1]);
         anynotes = anynotes || nt;
-        char lab[100];
+        char lab[varlabmax + 1];
         getvarlab(v, lab);
         descrvar(mode, number, varlist[v - 1], typlist[v - 1], fmtlist[v - 1], lbllist[v - 1], lab, nt);
         if (stopflag) return stopflag;

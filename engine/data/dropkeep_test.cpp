@@ -49,9 +49,8 @@ protected:
     std::string chartext(const char* owner, const char* name)
     {
         char o[34], n[34];
-        std::vector<char> t(67790);
-        for (void* b = charnext(nullptr, owner, o, n, t.data()); b; b = charnext(b, owner, o, n, t.data()))
-            if (std::strcmp(n, name) == 0) return t.data();
+        for (const char* t = charnextptr(nullptr, owner, o, n); t; t = charnextptr(t, owner, o, n))
+            if (std::strcmp(n, name) == 0) return t;
         return "(none)";
     }
 };

@@ -440,7 +440,7 @@ int vllist(const char* name, const value_label_table* t)
     std::vector<char> text(maxlabtext + 1);
     for (int i = 0; i < n; ++i) {
         double v;
-        vlgetmapping(t, i, &v, text.data());
+        vlgetmapping(t, i, &v, text.data(), text.size());
         sreforms("%12.0g", v);
         spout21(outbuf);
         spout21(" ");
@@ -543,7 +543,7 @@ int vlwrite(int fd, const char* name, const value_label_table* t)
     std::vector<char> text(maxlabtext + 1);
     for (int i = 0; i < n; ++i) {
         double v;
-        vlgetmapping(t, i, &v, text.data());
+        vlgetmapping(t, i, &v, text.data(), text.size());
         std::string line = vlsaveline(name, v, text.data());
         line += eolchar;
         if (wr(fd, line.data(), static_cast<int>(line.size()))) return 693;

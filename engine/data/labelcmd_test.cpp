@@ -21,7 +21,7 @@ std::vector<std::pair<double, std::string>> entries(const char* name)
     std::vector<char> buf(32001);
     for (int i = 0; i < vlnmappings(t); ++i) {
         double v;
-        vlgetmapping(t, i, &v, buf.data());
+        vlgetmapping(t, i, &v, buf.data(), buf.size());
         out.emplace_back(v, buf.data());
     }
     return out;

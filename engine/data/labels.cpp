@@ -29,12 +29,7 @@ const char* texts(const value_label_table* t) { return reinterpret_cast<const ch
 
 void copytext(char* buf, int size, const char* s)
 {
-    if (!buf) return;
-    if (size > 32000) {
-        std::strcpy(buf, s);
-        return;
-    }
-    if (size <= 0) return;
+    if (!buf || size <= 0) return;
     std::snprintf(buf, static_cast<size_t>(size), "%s", s);
 }
 
@@ -50,20 +45,17 @@ void putvarlab(int var, const char* text)
     dmrm(dmfind0(name, dm_varlab));
     newdata = 1;
     if (!text || !*text) return;
-    size_t n = std::strlen(text) + 1;
-    dmsave(name, dm_varlab, static_cast<int>(n), text, n);  // on failure the store has said so
+    // Labels from files, names lines and programs obey the same limit as `label variable`.
+    size_t n = std::min(std::strlen(text), static_cast<size_t>(varlabmax));
+    std::string t(text, n);
+    dmsave(name, dm_varlab, static_cast<int>(n + 1), t.c_str(), n + 1);  // on failure the store has said so
 }
 
 const char* ptrvarlab(const char* name) { return static_cast<const char*>(dmfind0(name, dm_varlab)); }
 
-void getvarlab(int var, char* buf)
-{
-    const char* p = ptrvarlab(varlist[var - 1]);
-    std::strcpy(buf, p ? p : "");
-}
-
 char* getvarlabshort(int var, char* buf, int size)
 {
+    if (size <= 0) return buf;
     const char* p = ptrvarlab(varlist[var - 1]);
     std::snprintf(buf, static_cast<size_t>(size), "%s", p ? p : "");
     return buf;
@@ -176,15 +168,15 @@ void vlinfo(const value_label_table* t, double* min, double* max, int* hasemiss,
     *max = hi;
 }
 
-void vlgetmapping(const value_label_table* t, int i, double* value, char* buf)
+void vlgetmapping(const value_label_table* t, int i, double* value, char* buf, size_t size)
 {
     if (!t || i < 0 || i >= t->n) {
         *value = misval;
-        buf[0] = '\0';
+        if (size) buf[0] = '\0';
         return;
     }
     *value = nxdouble_of_nxlong(vals(t)[i]);
-    std::strcpy(buf, texts(t) + offs(t)[i]);
+    copytext(buf, static_cast<int>(size), texts(t) + offs(t)[i]);
 }
 
 void vlgetofi(const value_label_table* t, int i, const char** text, int32_t* code)
@@ -193,10 +185,10 @@ void vlgetofi(const value_label_table* t, int i, const char** text, int32_t* cod
     *code = vals(t)[i];
 }
 
-void vlgetofz(const value_label_table* t, int i, char* buf, double* value)
+void vlgetofz(const value_label_table* t, int i, char* buf, size_t size, double* value)
 {
     *value = static_cast<double>(vals(t)[i]);
-    std::strcpy(buf, texts(t) + offs(t)[i]);
+    copytext(buf, static_cast<int>(size), texts(t) + offs(t)[i]);
 }
 
 // ---- building and changing tables -----------------------------------------------------------------

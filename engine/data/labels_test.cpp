@@ -93,12 +93,12 @@ TEST(ValueLabels, MissingCodesAndInfo)
     EXPECT_EQ(he, 0);
     double v;
     char buf[32];
-    vlgetmapping(vlfind("m"), 3, &v, buf);
+    vlgetmapping(vlfind("m"), 3, &v, buf, sizeof buf);
     EXPECT_EQ(std::memcmp(&v, &b, 8), 0);
     EXPECT_STREQ(buf, "B");
-    vlgetofz(vlfind("m"), 3, buf, &v);
+    vlgetofz(vlfind("m"), 3, buf, sizeof buf, &v);
     EXPECT_EQ(v, 2147483623.0);
-    vlgetmapping(vlfind("m"), 9, &v, buf);
+    vlgetmapping(vlfind("m"), 9, &v, buf, sizeof buf);
     EXPECT_EQ(v, misval);
     EXPECT_STREQ(buf, "");
 }

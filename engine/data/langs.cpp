@@ -21,7 +21,6 @@ namespace {
 
 constexpr int maxlangs = 100;
 constexpr size_t maxlangname = 24;
-constexpr size_t maxchartext = 67783;
 
 void out(unsigned char lev, const std::string& text, bool markup = false)
 {
@@ -39,11 +38,10 @@ void endline(unsigned char lev = 1)
 // The text of characteristic owner[name]; false when it is not defined.
 bool chartext(const char* owner, const char* name, std::string* text)
 {
-    static std::vector<char> tb(maxchartext + 2);
     char ob[34], nb[34];
-    for (void* b = charnext(nullptr, owner, ob, nb, tb.data()); b; b = charnext(b, owner, ob, nb, tb.data()))
+    for (const char* t = charnextptr(nullptr, owner, ob, nb); t; t = charnextptr(t, owner, ob, nb))
         if (std::strcmp(nb, name) == 0) {
-            *text = tb.data();
+            *text = t;
             return true;
         }
     text->clear();
@@ -233,11 +231,10 @@ bool vallabinuse(const char* lblname)
     std::string list;
     chartext("_dta", "_lang_list", &list);
     if (words(list).size() < 2) return false;
-    static std::vector<char> tb(maxchartext + 2);
     char ob[34], nb[34];
-    for (void* b = charnext(nullptr, nullptr, ob, nb, tb.data()); b; b = charnext(b, nullptr, ob, nb, tb.data())) {
+    for (const char* t = charnextptr(nullptr, nullptr, ob, nb); t; t = charnextptr(t, nullptr, ob, nb)) {
         if (std::strncmp(nb, "_lang_l_", 8) != 0) continue;
-        auto w = words(tb.data());
+        auto w = words(t);
         if (!w.empty() && w[0].size() <= 32 && w[0] == lblname) return true;
     }
     return false;

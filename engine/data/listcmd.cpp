@@ -92,9 +92,8 @@ int kindbit(int kind) { return kind == list_mean ? 1 : kind == list_sum ? 2 : 4;
 std::string headertext(const list_options& o, const list_col& c, int width)
 {
     if (o.subvarname) {
-        std::string ch(67784, '\0');
-        charload(varlist[c.var - 1], "varname", ch.data());
-        ch.resize(std::strlen(ch.c_str()));
+        const char* t = nxcharptr(varlist[c.var - 1], "varname");
+        std::string ch = t ? t : "";
         if (!ch.empty()) {
             if (width >= 1 && width <= 32 && static_cast<int>(ch.size()) > width) ch.resize(width);
             return ch;

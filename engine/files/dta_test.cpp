@@ -285,9 +285,9 @@ TEST_F(Dta, RoundTripKeepsEverything)
     int len = 0;
     EXPECT_NE(dmfind("yesno", 1, &len), nullptr);
     EXPECT_EQ(len, 31);
-    char owner[33], name[33], text[100];
+    char owner[33], name[33];
     int nchars = 0;
-    for (void* b = charnext(nullptr, nullptr, owner, name, text); b; b = charnext(b, nullptr, owner, name, text)) ++nchars;
+    for (void* b = charnext(nullptr, nullptr, owner, name); b; b = charnext(b, nullptr, owner, name)) ++nchars;
     EXPECT_EQ(nchars, 2);
     // The same dataset written again gives the same bytes but for the time stamp.
     ASSERT_EQ(savefile("y.dta"), 0);
@@ -413,7 +413,7 @@ TEST_F(Dta, OtherByteOrderAndReleases)
             EXPECT_STREQ(t + 24 + 4, "seven");
             int n = 0;
             char ow[33], nm[33];
-            for (void* b = charnext(nullptr, nullptr, ow, nm, nullptr); b; b = charnext(b, nullptr, ow, nm, nullptr)) ++n;
+            for (void* b = charnext(nullptr, nullptr, ow, nm); b; b = charnext(b, nullptr, ow, nm)) ++n;
             EXPECT_EQ(n, rel >= 105 ? 1 : 0);
         }
     }

@@ -123,8 +123,8 @@ int keep_chosen_vars()
         if (!drop) continue;
         varlab_drop(varlist[v - 1]);
         std::vector<std::string> names;
-        for (void* c = charnext(nullptr, varlist[v - 1], owner, name, nullptr); c;
-             c = charnext(c, varlist[v - 1], owner, name, nullptr))
+        for (void* c = charnext(nullptr, varlist[v - 1], owner, name); c;
+             c = charnext(c, varlist[v - 1], owner, name))
             names.emplace_back(name);
         for (const auto& n : names) charsave(varlist[v - 1], n.c_str(), "");
     }

@@ -362,8 +362,8 @@ void putgchar(int fd)
 {
     std::vector<char> rec;
     char owner[33], name[33];
-    for (void* b = charnext(nullptr, nullptr, owner, name, nullptr); b;
-         b = charnext(b, nullptr, owner, name, nullptr)) {
+    for (void* b = charnext(nullptr, nullptr, owner, name); b;
+         b = charnext(b, nullptr, owner, name)) {
         const char* text = static_cast<const char*>(b) + 33;
         int32_t len = static_cast<int32_t>(66 + std::strlen(text) + 1);
         rec.assign(static_cast<size_t>(5 + len), '\0');

@@ -437,7 +437,7 @@ void fdasave_xpflabs(xpt_writer* w, const vallab_names& labs)
         if (!label_has_rows(t)) continue;
         for (int k = 0; k < vlnmappings(t); ++k) {
             double v;
-            vlgetmapping(t, k, &v, text.data());
+            vlgetmapping(t, k, &v, text.data(), text.size());
             char val[32];
             if (v >= misval) std::snprintf(val, sizeof val, ".%c", static_cast<char>('a' - 1 + ((std::bit_cast<uint64_t>(v) >> 40) & 0xff)));
             else std::snprintf(val, sizeof val, "%-12d", static_cast<int>(v));
@@ -477,7 +477,7 @@ std::string program_text(const vallab_names& labs, const char* xptname)
         s += "    value " + labs.sas[i];
         for (int k = 0; k < vlnmappings(t); ++k) {
             double v;
-            vlgetmapping(t, k, &v, text.data());
+            vlgetmapping(t, k, &v, text.data(), text.size());
             std::string txt(text.data());
             if (txt.size() > 40) txt.resize(40);
             char val[32];

@@ -157,7 +157,7 @@ int attr_fcn(char* buf, int which)   // 0 type, 1 format, 2 value label, 3 varia
     case 0: put(buf, exvtype(typlist[v - 1])); break;
     case 1: put(buf, fmtlist[v - 1]); break;
     case 2: put(buf, lbllist[v - 1]); break;
-    default: getvarlab(v, buf); break;
+    default: getvarlabshort(v, buf, varlabmax + 1); break;
     }
     return 0;
 }

@@ -507,7 +507,7 @@ static int charsub(const char* owner, size_t i, size_t open, size_t close)
     char* buf = allocmacro();
     if (!buf) return 920;
     buf[0] = '\0';
-    charload(owner, nm.c_str(), buf);
+    charloadshort(owner, nm.c_str(), buf, macrolen);
     int r = subin_s(i, close + 1, buf);
     freechar(buf);
     return r;

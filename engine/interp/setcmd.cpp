@@ -967,9 +967,9 @@ constexpr clist_line C(setting_group g, int pos, const char* note = "=", bool ru
     return {g, static_cast<unsigned char>(pos), rule, note, gate};
 }
 
-const char* const onoffnote = "may be {cmd:on} or {cmd:off}";
-const char* const colornote = "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}";
-const char* const memhelp = "{help memory:set memory}";
+constexpr const char* onoffnote = "may be {cmd:on} or {cmd:off}";
+constexpr const char* colornote = "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}";
+constexpr const char* memhelp = "{help memory:set memory}";
 
 using K = set_kind;
 using V = var_kind;

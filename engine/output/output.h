@@ -135,6 +135,14 @@ int tpl_continuation(const packaged_line* line);
 int tpl_renpiece(const unsigned char* runs, int column, unsigned char* attr_out);
 int tpl_has_wide(const unsigned char* runs);
 void tpl_make_ascii(const unsigned char* runs, char* text);
+// Attribute bit of a packaged line's cell: a letter the markup coded in `set charset`.
+constexpr unsigned char attr_charset = 0x40;
+// Appends text[from, to) of a line (after tpl_make_ascii) to out, its accented letters from the
+// markup (cells with attr_charset) recoded to UTF-8; every other byte unchanged.
+void tpl_append_text(std::string& out, const unsigned char* runs, const char* text, int from, int to);
+// The Unicode code point of a byte of the markup's character set (latin1 0: Mac Roman).
+unsigned charset_codepoint(unsigned char byte, int latin1);
+void put_utf8(std::string& out, unsigned cp);   // code points below 0x10000
 const unsigned char* tpl_clickable(const unsigned char* links, int column, int* index_out);
 const char* tpl_clickable_contents(const unsigned char* record, int* kind_out);
 int tpl_tagmatch(const unsigned char* tags, const char* name);

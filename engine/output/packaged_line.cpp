@@ -108,6 +108,7 @@ static void attr_mark(std::string& out, unsigned char a)
     if (font == 3) out += ",bfit";
     if (a & attr_ul) out += ",ul";
     if (a & attr_graphic) out += ",g";
+    if (a & attr_charset) out += ",cs";
     out += '}';
 }
 

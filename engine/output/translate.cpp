@@ -90,6 +90,18 @@ void outputchars(int, const char* text, int n, int mode, int raw)
     }
 }
 
+// One run of a line; the markup's accented letters go out as UTF-8.
+static void put_run(int fd, const unsigned char* runs, const char* text, int col, int end, unsigned char a, int mode, int raw)
+{
+    if (!(a & attr_charset)) {
+        outputchars(fd, text + col, end - col, mode, raw);
+        return;
+    }
+    std::string u;
+    tpl_append_text(u, runs, text, col, end);
+    outputchars(fd, u.data(), static_cast<int>(u.size()), mode, raw);
+}
+
 void sendchars(int, int code, int count, int mode, int book)
 {
     sink& o = out_sink;
@@ -190,7 +202,7 @@ long tex_common(int fd, const packaged_line* line, int event, bool book)
             if (it) open("{\\sltt{");
             else if (bold) open("{\\bftt{");
             if (ul) open("{\\underbar{");
-            outputchars(fd, text + col, end - col, 2, book);
+            put_run(fd, runs, text, col, end, a, 2, book);
             if (ul) close("}}");
             if (it || bold) close("}}");
         }
@@ -271,7 +283,7 @@ long htmlren(void* user, const packaged_line* line, int event)
             if (it) o.put("<i>");
             else if (bold) o.put("<b>");
             if (ul) o.put("<u>");
-            outputchars(opt->fd, text + col, end - col, 3, 0);
+            put_run(opt->fd, runs, text, col, end, a, 3, 0);
             if (ul) o.put("</u>");
             if (it) o.put("</i>");
             else if (bold) o.put("</b>");

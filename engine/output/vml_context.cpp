@@ -316,8 +316,10 @@ static void text_to_logs(vml_context* ctx, const unsigned char* runs, const unsi
     char line[258];
     std::memcpy(line, text, static_cast<size_t>(len));
     tpl_make_ascii(runs, line);
-    line[len] = '\n';
-    log_put(&ctx->outlog, ctx->outlog_buf, line, len + 1);
+    std::string out;
+    tpl_append_text(out, runs, line, 0, len);
+    out += '\n';
+    log_put(&ctx->outlog, ctx->outlog_buf, out.data(), static_cast<int>(out.size()));
 }
 
 void dispatchline(vml_context* ctx)

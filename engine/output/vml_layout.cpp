@@ -274,6 +274,7 @@ void addchars_para(vml_context* ctx, const char* from, const char* to)
 void addspecialchar(vml_context* ctx, unsigned char c, bool graphic)
 {
     unsigned char a = graphic ? static_cast<unsigned char>(ctx->attr | attr_graphic) : ctx->attr;
+    if (!graphic && c >= 0x80) a = static_cast<unsigned char>(a | attr_charset);
     const char ch = static_cast<char>(c);
     if (ctx->mode == 3) {
         join_word(ctx, &ch, 1, a);

@@ -93,7 +93,7 @@ bool dir_retval(lister& l, int family, int kind, bool adorn)
 void dir_char(lister& l, const std::string& owner)
 {
     char ob[40], nb[40];
-    for (void* c = charnext(nullptr, owner.c_str(), ob, nb, nullptr); c; c = charnext(c, owner.c_str(), ob, nb, nullptr))
+    for (void* c = charnext(nullptr, owner.c_str(), ob, nb); c; c = charnext(c, owner.c_str(), ob, nb))
         l.offer(nb);
 }
 

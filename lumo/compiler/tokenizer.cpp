@@ -231,6 +231,7 @@ int init_reswords()
     reserved_word* t = new (std::nothrow) reserved_word[nreswords];
     if (!t) return 1;
     std::memcpy(t, reswords, sizeof reswords);
+    delete[] rw;   // a second start-up replaces the table
     rw = t;
     return 0;
 }
@@ -302,7 +303,9 @@ int gettoku()
             kind = tk_other;
         }
     } else {
-        kind = static_cast<unsigned char>(t[0]);
+        // A byte above 127 would read as one of the kinds from 129 up (132 a string with no text).
+        unsigned char c = static_cast<unsigned char>(t[0]);
+        kind = c < 0x80 ? c : static_cast<int>(tk_other);
     }
     return m_tok.m_token = kind;
 }

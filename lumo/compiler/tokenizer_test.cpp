@@ -115,6 +115,8 @@ TEST_F(LumoTokenizerTest, LinesGiveTheirTokens)
         {"#", {"35:#"}},
         {"3abc", {"129:3abc"}},
         {"s = \"a b\"", {"131:s", "61:=", "132:\""}},
+        // a lone byte above 127 is no kind of its own (0x84 once read as a string)
+        {"x \x84 \xd8", {"131:x", "129:\x84", "129:\xd8"}},
         {w200, {"129:" + std::string(130, 'w'), "129:" + std::string(70, 'w')}},
     };
     for (const auto& r : rows) {

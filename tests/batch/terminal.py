@@ -263,11 +263,11 @@ def case_more():
 
 
 def case_charset():
-    # The markup's accented letters reach a UTF-8 terminal as UTF-8, text in UTF-8 stays as it
-    # is, and another locale gets the stored byte.
+    # The markup's accented letters reach the terminal as UTF-8 whatever the locale, and text in
+    # UTF-8 stays as it is.
     for env, want in (({"LANG": "C.UTF-8"}, "caf\u00e9 / na\u00efve".encode()),
                       ({"LC_ALL": "en_US.utf8", "LANG": "C"}, "caf\u00e9 / na\u00efve".encode()),
-                      ({"LANG": "C"}, b"caf\x8e / na\xc3\xafve")):
+                      ({"LANG": "C"}, "caf\u00e9 / na\u00efve".encode())):
         work = tempfile.mkdtemp()
         s = Session(work, env)
         try:
@@ -280,10 +280,27 @@ def case_charset():
             shutil.rmtree(work, ignore_errors=True)
 
 
+def case_utf8_input():
+    # UTF-8 typed at a UTF-8 terminal reaches the engine byte for byte: strlen() counts the
+    # bytes, and the text comes back as typed.
+    work = tempfile.mkdtemp()
+    s = Session(work, {"LANG": "C.UTF-8"})
+    try:
+        typed = 'display strlen("\u00e9\u20ac") "|\u00e9\u20ac|"\r'
+        prompt_then(s, typed.encode("utf-8").decode("latin-1"))
+        s.expect_bytes("\n5|\u00e9\u20ac|\r\n".encode())
+        prompt_then(s, "exit\r")
+        s.wait_exit()
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 case_ctrl_d()
 case_lumo()
 case_more()
 case_charset()
+case_utf8_input()
 if fails == 0:
     print("all terminal cases passed")
 sys.exit(1 if fails else 0)
