@@ -72,7 +72,13 @@ int site_words(char* text)
     if (int rc = subcd(text, 1)) return rc;
     if (int rc = subdiskette(text, 1)) return rc;
     subnexum(text);
-    mapdirname(text);
+    // Only a system word is replaced: other texts keep their form (no separator added).
+    char mapped[512];
+    std::snprintf(mapped, sizeof mapped, "%s", text);
+    mapdirname(mapped);
+    const size_t n = std::strlen(text);
+    if (!(std::strncmp(mapped, text, n) == 0 && (mapped[n] == '\0' || std::strcmp(mapped + n, "/") == 0)))
+        std::snprintf(text, 512, "%s", mapped);
     fixdirectoryorurl(text);
     return 0;
 }
