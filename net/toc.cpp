@@ -11,8 +11,15 @@
 #include "net/net_state.h"
 #include "net/pkg.h"
 
-remote_links::remote_links() { vmlset_linkkinds(vml_cur, 22, 24); }
-remote_links::~remote_links() { vmlset_linkkinds(vml_cur, 21, 23); }
+// Output captured without a markup context (a program driving the engine) has no links.
+remote_links::remote_links()
+{
+    if (vml_cur) vmlset_linkkinds(vml_cur, 22, 24);
+}
+remote_links::~remote_links()
+{
+    if (vml_cur) vmlset_linkkinds(vml_cur, 21, 23);
+}
 
 void myspoutsetver(int version) { spoutvml(version >= 2 ? "{veml}\n" : "{n6hlp}\n"); }
 
