@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
+#include "engine/output/output.h"
 #include "engine/interp/interp_state.h"
 #include "net/net_state.h"
 #include "net/pkg.h"
@@ -453,4 +455,31 @@ TEST_F(Pkg, ServedOverHttp)
     out = run("news", &rc);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(out, "(no news)\n");
+}
+
+TEST_F(Pkg, ViewerPagesActOnlyWhenFresh)
+{
+    ASSERT_EQ(code("net from " + site), 0);
+    ASSERT_EQ(code("net install foo"), 0);
+    // An uninstall page shown again from the history lists the packages instead.
+    EXPECT_EQ(winluh(getawi(), 10, "uninstall foo", 0), 1);
+    EXPECT_TRUE(exists(plus + "/f/foo.ado"));
+    EXPECT_EQ(winluh(getawi(), 10, "uninstall [*1]", 1), 1);
+    EXPECT_FALSE(exists(plus + "/f/foo.ado"));
+    // A page of another kind refuses the uninstall word.
+    EXPECT_EQ(nxwado("uninstall [*1]", 0, 1), 198);
+
+    // Each page remembers its site; showing an earlier page puts that site back.
+    const std::string site2 = scratch.file("site2");
+    ::mkdir(site2.c_str(), 0755);
+    spit(site2 + "/nexum.toc", "d two\n");
+    const int first = nxwnet(("from " + site).c_str(), 1);
+    const int second = nxwnet(("from " + site2).c_str(), 1);
+    EXPECT_NE(first, second);
+    EXPECT_STREQ(fromdir, site2.c_str());
+    nxwreset(first);
+    EXPECT_STREQ(fromdir, site.c_str());
+    EXPECT_EQ(fromdirverified, 0);
+    nxwreset(second);
+    EXPECT_STREQ(fromdir, site2.c_str());
 }
