@@ -36,6 +36,30 @@ std::string replace_all(std::string s, const std::string& from, const std::strin
     return s;
 }
 
+long keep_lines(void* user, const packaged_line* line, int event)
+{
+    if (line && (event == 1 || event == 2)) static_cast<std::string*>(user)->append(tpl_describe(line, true) + "\n");
+    return 0;
+}
+
+// What work prints, rendered with its link kinds shown.
+template <class F>
+std::string rendered(F work)
+{
+    std::string lines;
+    vml_context* ctx = vmlopen();
+    vmlset_user(ctx, keep_lines, &lines);
+    vmlset_maxwidth(ctx, 255);
+    vml_context* saved = vml_cur;
+    vml_cur = ctx;
+    work();
+    vmlflush(ctx);
+    vml_cur = saved;
+    vmlclose(ctx);
+    return lines;
+}
+
+
 class Pkg : public ::testing::Test {
 protected:
     nxtest::scratch_dir scratch{"nxpkg"};
@@ -421,7 +445,7 @@ TEST_F(Pkg, ServedOverHttp)
     auto ok = [](const std::string& body) {
         return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     };
-    nxtest::loopback_server srv(40);
+    nxtest::loopback_server srv(60);
     srv.replies["/s/nexum.toc"] = ok(toc_text);
     srv.replies["/s/foo.pkg"] = ok(foo_pkg);
     srv.replies["/s/foo.ado"] = ok("program foo\r\nend\r\n");
@@ -446,6 +470,15 @@ TEST_F(Pkg, ServedOverHttp)
     EXPECT_EQ(slurp(plus + "/f/foo.ado"), "program foo\nend\n");
     EXPECT_EQ(slurp(plus + "/b/bar.txt"), "bar\n");
     EXPECT_FALSE(exists(plus + "/f/foo.dta"));
+
+    // A remote help file that refers to another topic is shown in its place, links remote.
+    srv.replies["/s/foo.nxhlp"] = ok(".h other\n");
+    srv.replies["/s/other.nxhlp"] = ok("@describe!desc@ text\n{nexum shell x:y}\n");
+    out = rendered([&] { nxwnethelp(("\"" + srv.url("/s/foo.nxhlp") + "\"").c_str()); });
+    EXPECT_NE(out.find(srv.url("/s/foo.nxhlp") + " redirects to " + srv.url("/s/other.nxhlp")), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("{link}desc{txt} text @0-4:12:describe\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("(remote file ends)"), std::string::npos) << out;
 
     nexum_site_url = srv.url("/n/");
     out = run("news", &rc);
@@ -482,4 +515,20 @@ TEST_F(Pkg, ViewerPagesActOnlyWhenFresh)
     EXPECT_EQ(fromdirverified, 0);
     nxwreset(second);
     EXPECT_STREQ(fromdir, site2.c_str());
+}
+
+
+TEST_F(Pkg, SiteTextLinksRunOnlyAsRemoteLinks)
+{
+    spit(site + "/nexum.toc", "v 3\nd {nexum shell echo planted:Title}\np foo {lumocmd st_local(\"x\",\"y\"):desc}\n");
+    ASSERT_EQ(code("net from " + site), 0);
+    const std::string out = rendered([] {
+        listtoc(&thetoc);
+        spoutvml("{nexum display 1:ours}\n");
+    });
+    EXPECT_NE(out.find(":22:shell echo planted"), std::string::npos) << out;
+    EXPECT_NE(out.find(":24:"), std::string::npos) << out;
+    EXPECT_EQ(out.find(":21:shell"), std::string::npos) << out;
+    // Our own command links after the listing are ordinary again.
+    EXPECT_NE(out.find(":21:display 1"), std::string::npos) << out;
 }
