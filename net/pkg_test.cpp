@@ -532,3 +532,77 @@ TEST_F(Pkg, SiteTextLinksRunOnlyAsRemoteLinks)
     // Our own command links after the listing are ordinary again.
     EXPECT_NE(out.find(":21:display 1"), std::string::npos) << out;
 }
+
+TEST(PkgFiles, TableOfContentsLimits)
+{
+    nxtest::scratch_dir dir("nxtoc");
+    auto load = [&](const std::string& text, toc_table* t) {
+        spit(dir.file("nexum.toc"), text);
+        nxsio_stream s;
+        EXPECT_EQ(nxsio_open(&s, dir.file("nexum.toc").c_str(), 1, 0), 0);
+        const int rc = loadtocfile_u(t, &s);
+        nxsio_close(&s);
+        return rc;
+    };
+    auto t = std::make_unique<toc_table>();
+    std::string text;
+    for (int i = 0; i < 151; ++i) text += "p p" + std::to_string(i) + " d\n";
+    EXPECT_EQ(load(text + "d late\n", t.get()), 0);
+    EXPECT_EQ(t->n, 150);
+    EXPECT_EQ(t->nd, 0);
+    text.clear();
+    for (int i = 0; i < 51; ++i) text += "d line" + std::to_string(i) + "\n";
+    EXPECT_EQ(load(text + "t\tsub\t A dir \nl x \"/a b\" far\nOFF \nv 2x\n", t.get()), 0);
+    EXPECT_EQ(t->nd, 50);
+    ASSERT_EQ(t->n, 2);
+    EXPECT_STREQ(t->name[0], "sub");
+    EXPECT_STREQ(t->text[0], "A dir");
+    EXPECT_STREQ(t->link[1], "x");
+    EXPECT_STREQ(t->name[1], "/a b");
+    EXPECT_EQ(t->off, 0);
+    EXPECT_EQ(t->version, 1);
+    // A full pool ends the reading; what was read stays.
+    text = "p a " + std::string(190, 'x') + "\n";
+    for (int i = 0; i < 60; ++i) text += "p b" + std::to_string(i) + " " + std::string(190, 'y') + "\n";
+    EXPECT_EQ(load(text, t.get()), 0);
+    EXPECT_GT(t->n, 40);
+    EXPECT_LT(t->n, 61);
+    EXPECT_LE(t->used, 9799);
+    EXPECT_EQ(load("d a\nv 4\np late x\n", t.get()), 610);
+    EXPECT_EQ(t->nd, 1);
+    EXPECT_EQ(t->n, 0);
+    EXPECT_EQ(load("d a\nOFF\np late x\n", t.get()), 0);
+    EXPECT_EQ(t->off, 1);
+    EXPECT_EQ(t->n, 0);
+}
+
+TEST_F(Pkg, SettingsPathsAndUninstallThroughNet)
+{
+    ASSERT_EQ(code("net from " + site), 0);
+    const std::string alt = scratch.file("alt");
+    ::mkdir(alt.c_str(), 0755);
+    ASSERT_EQ(code("net set ado " + alt), 0);
+    // A package named by its path, from a site other than the current one.
+    ASSERT_EQ(code("net from " + scratch.path() + "/nosuch"), 601);
+    EXPECT_EQ(code("net install " + site + "/foo.pkg, from(" + site + ")"), 198);
+    ASSERT_EQ(code("net install " + site + "/foo.pkg"), 0);
+    EXPECT_TRUE(exists(alt + "/f/foo.ado"));
+    EXPECT_FALSE(exists(plus + "/f/foo.ado"));
+    EXPECT_EQ(code("ado, from(" + alt + ")"), 0);
+    EXPECT_EQ(code("net uninstall foo, from(" + alt + ")"), 0);
+    EXPECT_FALSE(exists(alt + "/f/foo.ado"));
+    EXPECT_EQ(code("net set ado"), 0);
+    int rc = -1;
+    const std::string out = run("net install " + site + "/" + std::string(80, 'n') + ".pkg", &rc);
+    EXPECT_EQ(rc, 198);
+    EXPECT_NE(out.find("n.pkg: filename too long\n"), std::string::npos) << out;
+
+    // The journal shortcut goes to nj3-1 under its base.
+    ::mkdir(scratch.file("nj3-1").c_str(), 0755);
+    spit(scratch.file("nj3-1/nexum.toc"), "d journal\n");
+    ASSERT_EQ(run_line("global S_NJ \"" + scratch.path() + "\""), 0);
+    EXPECT_EQ(code("net nj 3-1"), 0);
+    EXPECT_STREQ(fromdir, scratch.file("nj3-1").c_str());
+    EXPECT_EQ(code("net nj 3"), 198);
+    run_line("global S_NJ");
+}
