@@ -190,7 +190,7 @@ TEST_F(Pkg, Describe)
 {
     ASSERT_EQ(code("net from " + site), 0);
     int rc = -1;
-    const std::string out = run("net describe foo", &rc);
+    std::string out = run("net describe foo", &rc);
     EXPECT_EQ(rc, 0);
     const std::string div(79, '-');
     EXPECT_EQ(out, div + "\npackage foo from /S/site\n" + div +
@@ -199,6 +199,11 @@ TEST_F(Pkg, Describe)
                        "(type net install foo.pkg)\n      foo.ado\n      foo.nxhlp\n      bar.txt\n\nANCILLARY FILES" +
                        std::string(37, ' ') + "(type net get foo.pkg)\n      foo.dta\n" + div + "\n");
     EXPECT_EQ(code("net describe nosuch"), 601);
+    // Without a version line the package's texts are the old help markup.
+    spit(site + "/old.pkg", "d ^old^ {title}\nf a.ado\n");
+    out = run("net describe old", &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_NE(out.find("TITLE\n      old {title}\n"), std::string::npos) << out;
 }
 
 TEST_F(Pkg, InstallKeepsTheTreeWholeOnEveryOutcome)

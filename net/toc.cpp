@@ -40,7 +40,16 @@ void myspouthelptext(int version, const char* topic, const char* text)
     spoutvml(s.c_str());
 }
 
-void hilite(int version, const char* text) { spouthi(version >= 2 ? 2 : 1, text); }
+// Texts from a site are markup of their version, highlighted as such.
+void hilite(int version, const char* text)
+{
+    if (version >= 2) {
+        spouthi(2, text);
+        return;
+    }
+    const std::string s = std::string("^") + text + "^";
+    spoutvml(s.c_str());
+}
 
 void hilite_plain(const char* text) { spouthi(2, vml_escape(text).c_str()); }
 
