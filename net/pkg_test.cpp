@@ -499,11 +499,24 @@ TEST_F(Pkg, ViewerPagesActOnlyWhenFresh)
 {
     ASSERT_EQ(code("net from " + site), 0);
     ASSERT_EQ(code("net install foo"), 0);
+    // The listing links each package to its description, which links to its removal.
+    std::string out = rendered([] { nxwado("dir", 0, 1); });
+    EXPECT_NE(out.find("directory of installed user-written packages"), std::string::npos) << out;
+    EXPECT_NE(out.find(":16:describe [*1]"), std::string::npos) << out;
+    out = rendered([] { nxwado("describe [*1]", 0, 1); });
+    EXPECT_NE(out.find(":10:uninstall [*1]"), std::string::npos) << out;
     // An uninstall page shown again from the history lists the packages instead.
     EXPECT_EQ(winluh(getawi(), 10, "uninstall foo", 0), 1);
     EXPECT_TRUE(exists(plus + "/f/foo.ado"));
-    EXPECT_EQ(winluh(getawi(), 10, "uninstall [*1]", 1), 1);
+    out = rendered([] { nxwado("uninstall [*1]", 1, 1); });
+    EXPECT_NE(out.find("(package uninstalled)"), std::string::npos) << out;
     EXPECT_FALSE(exists(plus + "/f/foo.ado"));
+    out = rendered([] { nxwado("describe [*1]", 0, 1); });
+    EXPECT_NE(out.find("this page previously contained a description of a package that\n{txt}you recently uninstalled"),
+              std::string::npos)
+        << out;
+    out = rendered([] { nxwado("describe foo", 0, 1); });
+    EXPECT_NE(out.find("the package {hi}foo.pkg{txt} is not or is no longer installed"), std::string::npos) << out;
     // A page of another kind refuses the uninstall word.
     EXPECT_EQ(nxwado("uninstall [*1]", 0, 1), 198);
 
