@@ -214,8 +214,8 @@ int nxnet_nxb(bool journal)
     char base[499] = "";
     macuseshort(journal ? "S_NJ" : "S_NXB", base, 432);
     std::string b = base[0] ? base : std::string(nexum_site()) + (journal ? "nj/" : "nxb/");
-    std::string issue = gettok(prsefls);
-    for (char& c : issue) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string number = gettok(prsefls);
+    for (char& c : number) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     auto whole = [](const std::string& s) {
         if (s.empty() || s.size() > 9) return false;
         for (char c : s)
@@ -224,17 +224,17 @@ int nxnet_nxb(bool journal)
     };
     char dirname[64];
     if (journal) {
-        if (issue.compare(0, 2, "nj") == 0) issue.erase(0, 2);
-        const size_t dash = issue.find('-');
-        if (dash == std::string::npos || !whole(issue.substr(0, dash)) || !whole(issue.substr(dash + 1)))
+        if (number.compare(0, 2, "nj") == 0) number.erase(0, 2);
+        const size_t dash = number.find('-');
+        if (dash == std::string::npos || !whole(number.substr(0, dash)) || !whole(number.substr(dash + 1)))
             return error(198);
-        std::snprintf(dirname, sizeof dirname, "nj%d-%d", std::atoi(issue.substr(0, dash).c_str()),
-                      std::atoi(issue.substr(dash + 1).c_str()));
+        std::snprintf(dirname, sizeof dirname, "nj%d-%d", std::atoi(number.substr(0, dash).c_str()),
+                      std::atoi(number.substr(dash + 1).c_str()));
     } else {
-        if (issue.compare(0, 3, "nxb") == 0) issue.erase(0, 3);
-        if (!issue.empty() && issue[0] == '-') issue.erase(0, 1);
-        if (!whole(issue)) return error(198);
-        std::snprintf(dirname, sizeof dirname, "nxb%d", std::atoi(issue.c_str()));
+        if (number.compare(0, 3, "nxb") == 0) number.erase(0, 3);
+        if (!number.empty() && number[0] == '-') number.erase(0, 1);
+        if (!whole(number)) return error(198);
+        std::snprintf(dirname, sizeof dirname, "nxb%d", std::atoi(number.c_str()));
     }
     char dir[1100];
     pathjoin(dir, b.c_str(), dirname);
