@@ -80,12 +80,11 @@ int dbcmd_wrk(const char* word)
 
 void* getawi() { return viewer_window(); }
 
-// A terminal has no graph windows.
-void* gifromname(const char*) { return nullptr; }
-void* topgi() { return nullptr; }
-void gi_focus(void*) {}
-void gi_closegraph(const char*) {}
-void gi_renamegraph(const char*, const char*) {}
+// A terminal shows no graph windows; the engine keeps them all the same.
+void gwin_show(ginfo*, const char*) {}
+void gwin_retitle(ginfo*, const char*) {}
+void gwin_forward(ginfo*) {}
+void gwin_close(ginfo*) {}
 
 // window manage: close|forward viewer|graph [name], rename graph old new, minimize, restore,
 // maintitle text, update, prefs save|load name, print viewer|graph [name]. The engine's workers

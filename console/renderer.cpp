@@ -52,6 +52,13 @@ static void put_text(std::string& out, const std::string& text, size_t from, siz
 }
 
 void* viewer_window() { return &wins[1]; }
+void* wi_results_window() { return &wins[0]; }
+void wi_line_store(void* window, circbuf_store** scroll, infbuf_store** page)
+{
+    auto* w = static_cast<wi_window*>(window);
+    *scroll = w ? w->scroll : nullptr;
+    *page = w ? w->page : nullptr;
+}
 
 // The console has one Viewer: it exists once a page was shown in it.
 void* wifromname(const char* name)
@@ -186,8 +193,11 @@ long wi_renderer(void* window, const packaged_line* line, int code)
         search_event();
     }
     static std::string text, out;
-    // A batch run has no Results window to show: its output goes to the batch log only.
-    if (batchmode && code != 5) return 0;
+    // A batch run shows nothing, but its windows keep their lines for translate.
+    if (batchmode && code != 5) {
+        if ((code == 1 || code == 2) && line) keep(w, line, code);
+        return 0;
+    }
     switch (code) {
     case 1:
     case 2: {

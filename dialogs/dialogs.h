@@ -3,7 +3,34 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/classes/classes.h"
+
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
 // of the line itself and returns a return code. The comment names the words it serves.
 int dialog_cmd();                       // _dialog
+
+// ---- compiled member programs of the dialog classes -------------------------------------------
+// Each answers the member program of that name, or null.
+cls_memberfn btn_actions(const char* name);
+cls_memberfn browse_actions(const char* name);
+cls_memberfn chk_actions(const char* name);
+cls_memberfn cpic_actions(const char* name);
+cls_memberfn combob_actions(const char* name);
+cls_memberfn control_actions(const char* name);
+cls_memberfn edit_actions(const char* name);
+cls_memberfn exp_actions(const char* name);
+cls_memberfn frame_actions(const char* name);
+cls_memberfn grp_actions(const char* name);
+cls_memberfn listb_actions(const char* name);
+cls_memberfn rad_actions(const char* name);
+cls_memberfn spinner_actions(const char* name);
+cls_memberfn txt_actions(const char* name);
+cls_memberfn vl_actions(const char* name);
+cls_memberfn dlg_actions(const char* name);
+cls_memberfn string_actions(const char* name);
+cls_memberfn boolean_actions(const char* name);
+cls_memberfn double_actions(const char* name);
+cls_memberfn child_actions(const char* name);
+cls_memberfn parent_actions(const char* name);
+cls_memberfn textbox_actions(const char* name);

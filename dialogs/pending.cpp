@@ -4,3 +4,27 @@
 #include "engine/interp/interp.h"
 
 int dialog_cmd() { return not_yet_implemented("_dialog"); }
+
+// The dialog classes' compiled member programs: none until the dialog language lands.
+cls_memberfn btn_actions(const char*) { return nullptr; }
+cls_memberfn browse_actions(const char*) { return nullptr; }
+cls_memberfn chk_actions(const char*) { return nullptr; }
+cls_memberfn cpic_actions(const char*) { return nullptr; }
+cls_memberfn combob_actions(const char*) { return nullptr; }
+cls_memberfn control_actions(const char*) { return nullptr; }
+cls_memberfn edit_actions(const char*) { return nullptr; }
+cls_memberfn exp_actions(const char*) { return nullptr; }
+cls_memberfn frame_actions(const char*) { return nullptr; }
+cls_memberfn grp_actions(const char*) { return nullptr; }
+cls_memberfn listb_actions(const char*) { return nullptr; }
+cls_memberfn rad_actions(const char*) { return nullptr; }
+cls_memberfn spinner_actions(const char*) { return nullptr; }
+cls_memberfn txt_actions(const char*) { return nullptr; }
+cls_memberfn vl_actions(const char*) { return nullptr; }
+cls_memberfn dlg_actions(const char*) { return nullptr; }
+cls_memberfn string_actions(const char*) { return nullptr; }
+cls_memberfn boolean_actions(const char*) { return nullptr; }
+cls_memberfn double_actions(const char*) { return nullptr; }
+cls_memberfn child_actions(const char*) { return nullptr; }
+cls_memberfn parent_actions(const char*) { return nullptr; }
+cls_memberfn textbox_actions(const char*) { return nullptr; }

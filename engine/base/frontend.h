@@ -3,8 +3,11 @@
 // implements this same header. Nothing in the engine includes a front end's own headers.
 #pragma once
 
+struct ginfo;
 struct packaged_line;
 struct vml_context;
+struct circbuf_store;
+struct infbuf_store;
 
 // ---- events and Break ------------------------------------------------------------------------
 // Lets the front end process pending events, at most every poll_time ms; resets poll_counter.
@@ -79,6 +82,10 @@ long wi_renderer(void* window, const packaged_line* line, int code);
 void wi_results_setup(vml_context* ctx);
 // A Viewer window starts a new page; answers its width in characters.
 int wi_viewer_prepare(void* window);
+// The Results window's record (the first window record) and the lines a window record holds:
+// the Results window's circular scroll-back or a Viewer's page store (the other one null).
+void* wi_results_window();
+void wi_line_store(void* window, circbuf_store** scroll, infbuf_store** page);
 // Status area of the Results window (field 1 the log, 2 the command log).
 void wi_setstatwintext(void* window, const char* text, int n, int field);
 
@@ -108,12 +115,13 @@ void wi_focus(void* window);
 void wi_closeviewer(const char* name);
 const char* wi_name(void* window);
 void wi_setname(void* window, const char* name);
-void* gifromname(const char* name);
-void* topgi();
-void gi_focus(void* graph);
-// Closes the named graph window: the frontmost for "", all of them for "_all".
-void gi_closegraph(const char* name);
-void gi_renamegraph(const char* from, const char* to);
+// Graph windows are the engine's (graphics/display_list); a front end only shows them: it
+// shows an instance's window with its title (made when needed), retitles it, brings it to the
+// front, and takes it off the screen when the engine closes it.
+void gwin_show(ginfo* gi, const char* title);
+void gwin_retitle(ginfo* gi, const char* title);
+void gwin_forward(ginfo* gi);
+void gwin_close(ginfo* gi);
 
 // ---- front-end command handlers ---------------------------------------------------------------
 // Dispatched from the engine's table with the tokenizer after the command word; each reads

@@ -26,6 +26,13 @@ constexpr size_t char_namelen = 33;
 constexpr size_t char_maxtext = 67783;
 
 inline const char* textof(const void* b) { return static_cast<const char*>(b) + char_namelen; }
+
+// A characteristic typed by the user changes the data it belongs to.
+void owner_changed(const char* owner)
+{
+    if (std::strcmp(owner, "_dta") == 0) bump_updata();
+    else if (int v = sysfindvar(owner); v > 0) s_updata(v);
+}
 }  // namespace
 
 void* charfind(const char* owner, const char* name, int* length)
@@ -188,7 +195,10 @@ int chargen()
     else text = text.substr(a, text.find_last_not_of(' ') - a + 1);
     if (int rc = unquote(text)) return rc;
     if (text.size() > char_maxtext) text.resize(char_maxtext);
-    return charsave(owner, name, text.c_str());
+    bool existed = charfind(owner, name, nullptr) != nullptr;
+    if (int rc = charsave(owner, name, text.c_str())) return rc;
+    if (existed || !text.empty()) owner_changed(owner);
+    return 0;
 }
 
 int printentry(const char* owner, const char* name, const char* text)
@@ -280,6 +290,7 @@ int charren()
     }
     for (void* b : clashes) dmrm(b);
     for (void* b : moving) dmrename(b, to.c_str());
+    if (!moving.empty()) owner_changed(to.c_str());
     return 0;
 }
 }  // namespace

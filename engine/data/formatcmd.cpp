@@ -46,7 +46,10 @@ int setformatcmd()
             return errline(109, "varlist must contain all numeric or all string variables");
     if (str && kind != 2) return errline(120, "string %fmt required for string variables");
     if (!str && kind == 2) return errline(120, "numeric %fmt required for numeric variables");
-    for (int k = 0; k < lnvar; ++k) std::strcpy(fmtlist[varlist_vr[k] - 1], fmt);
+    for (int k = 0; k < lnvar; ++k) {
+        std::strcpy(fmtlist[varlist_vr[k] - 1], fmt);
+        s_updata(varlist_vr[k]);
+    }
     newdata = 1;
     return 0;
 }

@@ -65,6 +65,13 @@ int findvarnamed(int* v)
     return 0;
 }
 
+// Value labels are saved with a dataset: changing them changes the data in memory, if any
+// (clear drops them after the dataset, which leaves nothing unsaved).
+void labels_changed()
+{
+    if (nvar || nobs) bump_updata();
+}
+
 int labvar()
 {
     int v = 0;
@@ -72,6 +79,7 @@ int labvar()
     std::string text;
     if (int rc = getshorttext(&text)) return rc;
     putvarlab(v, text.c_str());
+    s_updata(v);
     return 0;
 }
 
@@ -81,6 +89,7 @@ int labdat()
     if (int rc = getshorttext(&text)) return rc;
     std::snprintf(datalbl, sizeof datalbl, "%s", text.c_str());
     newdata = 1;
+    bump_updata();
     return 0;
 }
 
@@ -93,6 +102,7 @@ int labvls()
     if (name.empty()) {
         lbllist[v - 1][0] = '\0';
         newdata = 1;
+        s_updata(v);
         return 0;
     }
     if (int rc = chkname(name.c_str(), 1)) return rc;
@@ -111,6 +121,7 @@ int labvls()
     }
     std::snprintf(lbllist[v - 1], 33, "%s", name.c_str());
     newdata = 1;
+    s_updata(v);
     if (fix) fixfmts(v, v);
     return 0;
 }
@@ -308,6 +319,7 @@ int labgen()
             return rc;
         }
         if (old) dmrm(old);
+        labels_changed();
     }
     if (fix) fixvars(name.c_str());
     return 0;
@@ -337,6 +349,7 @@ int labcopy()
         dmrm(d);
     }
     if (!dmcp(dst.c_str(), type_vallab, src.c_str(), type_vallab, 0)) return 950;
+    labels_changed();
     return 0;
 }
 
@@ -376,6 +389,7 @@ int labdrop()
     tok_position after;
     stattok(&after);
     if (gettok(prsestd)[0] != '\0') return error(198);
+    labels_changed();
     if (rc == -1) {
         dmzap(type_vallab);
         return 0;

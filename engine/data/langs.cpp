@@ -387,8 +387,10 @@ int lablang()
     if (copy && !isnew) return errline(198, {"option -copy- may only be specified with option -new-"});
     make_clean();
     if (name.empty()) return lablang_query();
-    if (isnew) return lablang_new(name, copy != 0);
-    if (ren) return lablang_rename(name);
-    if (del) return lablang_delete(name);
-    return lablang_set(name);
+    int rc = isnew ? lablang_new(name, copy != 0)
+             : ren ? lablang_rename(name)
+             : del ? lablang_delete(name)
+                   : lablang_set(name);
+    if (!rc) bump_updata();   // the labels in force, and the languages kept, are the data's
+    return rc;
 }

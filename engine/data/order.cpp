@@ -36,6 +36,7 @@ int nxorder()
     oable = 3;
     if (int rc = parse()) return rc;
     if (vorder()) return error(901);
+    bump_updata();
     return 0;
 }
 
@@ -48,6 +49,7 @@ int nxmove()
     if (lnvar < 2) return error(102);
     if (lnvar > 2) return error(103);
     if (mvvar(varlist_vr[0], varlist_vr[1], 1)) return error(901);
+    bump_updata();
     return 0;
 }
 

@@ -382,6 +382,7 @@ int set_obs_u(double n)
     std::snprintf(buf, sizeof buf, "obs was %d, now %d", nobs, newn);
     spout21(buf);
     newline();
+    if (newn != nobs) bump_updata();
     nobs = newn;
     return 0;
 }

@@ -412,6 +412,10 @@ int syssort_u(int stable)
     const int lo = nobs1, hi = nobs2;
     sortengine::outcome how = sortengine::all_equal;
     int rc = 0;
+    // The recorded keys before, to tell whether the sort order changed.
+    std::vector<int16_t> keys_before;
+    for (int k = 0; srtlist[k]; ++k) keys_before.push_back(srtlist[k]);
+    keys_before.push_back(0);
     if (hi > lo) {
         // Sorted in place: an unchanged order (or one cut short by a Break) is still a valid map.
         rc = sortrecs(mapj + lo - 1, hi - lo + 1, false, varlist_vr, lnvar, lo, static_cast<int64_t>(hi) - lo + 1,
@@ -421,13 +425,16 @@ int syssort_u(int stable)
             if (hi > mapdirty) mapdirty = hi;
     }
     identmap();
-    if (rc) return rc;
-    if (lo <= 1 && hi >= nobs) {
+    if (!rc && lo <= 1 && hi >= nobs) {
         int nk = stable ? lnvar - 1 : lnvar;
         for (int k = 0; k < nk; ++k) srtlist[k] = static_cast<int16_t>(varlist_vr[k]);
         srtlist[nk] = 0;
     }
-    return 0;
+    // Records that moved, or other recorded keys, are a change of the data.
+    bool changed = how == sortengine::reversed || how == sortengine::shuffled;
+    for (size_t k = 0; !changed && k < keys_before.size(); ++k) changed = srtlist[k] != keys_before[k];
+    if (changed) bump_updata();
+    return rc;
 }
 
 int syssort(int stable)

@@ -60,21 +60,36 @@ int alcvar(int type)
     return 0;
 }
 
+// The rules of a new variable's name that do not depend on the dataset: 0, or the code after
+// its message.
+static int reserved_name(const char* name)
+{
+    if (in_table(keyword, name) || in_table(resword, name) || std::strcmp(name, "_cons") == 0)
+        return error2(2, name);
+    if (looks_like_strtype(name)) {
+        c_outlev = 3;
+        spout21(name);
+        spout21(" invalid variable name");
+        newline();
+        return 198;
+    }
+    return 0;
+}
+
+int newvarname_check(const char* name)
+{
+    if (std::strlen(name) > 32) return error2(2, name);
+    if (int rc = chkname(name, 1)) return rc;
+    return reserved_name(name);
+}
+
 int addvar(const char* name, int type)
 {
     if (std::strlen(name) > 32) return error2(2, name);
     if (!sysflag) {
         int v = nexum_findvar(name, 0, 1);
         if (v < 0) return -v;
-        if (in_table(keyword, name) || in_table(resword, name) || std::strcmp(name, "_cons") == 0)
-            return error2(2, name);
-        if (looks_like_strtype(name)) {
-            c_outlev = 3;
-            spout21(name);
-            spout21(" invalid variable name");
-            newline();
-            return 198;
-        }
+        if (int rc = reserved_name(name)) return rc;
     }
     if (int rc = alcvar(type)) return error(rc);
     if (!sysflag && name[0] == '_' && name[1] == '_') hastmp_vars = 1;

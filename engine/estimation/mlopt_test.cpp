@@ -272,7 +272,10 @@ TEST_F(Optimizer, ReductionLeavesStartAndRules)
     ASSERT_EQ(g.rc, 0) << g.out;
     ASSERT_EQ(erulesmat(), 0);
     EXPECT_EQ(stored("rules", mt_e), (std::vector<std::vector<double>>{{0, 0, 0, 0}}));
-    EXPECT_EQ(find_mstripe("rules", mt_e, 0, &n), nullptr);
+    // Standard names, as every matrix has: copies and readers of e(rules) need them.
+    rows = find_mstripe("rules", mt_e, 0, &n);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(stripe_names(rows, n), (std::vector<std::string>{"r1"}));
 }
 
 TEST_F(Optimizer, RuleTableAndMatsizeLimits)

@@ -377,6 +377,9 @@ int erulesmat()
     matrix_handle h;
     if (!matdcl(&h, "rules", mk_full, n, 4)) {
         rc = 950;
+    } else if (make_std_mstripe("rules", mt_e)) {
+        // Every matrix has both stripes: copies and listings read them.
+        rc = 950;
     } else {
         for (size_t i = 0; i < rs.size(); ++i) {
             const int r = static_cast<int>(i);

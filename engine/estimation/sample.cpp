@@ -74,8 +74,21 @@ int createfa0(int use_e)
     return 0;
 }
 
+int numeric_vars(const std::vector<int>& more)
+{
+    for (int k = 0; k < lnvar; ++k) {
+        const int v = varlist_rcp[k].rcp ? varlist_rcp[k].var : varlist_vr[k];
+        if (v > 0 && isstrtype(typlist[v - 1])) return error(109);
+    }
+    for (int v : more)
+        if (v > 0 && isstrtype(typlist[v - 1])) return error(109);
+    return 0;
+}
+
 int setfa(int use_e, int kind, int x1, int x2, int x3)
 {
+    // A string has no number to fit: refused before anything is marked.
+    if (int rc = numeric_vars({x1, x3})) return rc;
     if (int rc = createfa0(use_e)) return rc;
     if (kind == 3) {
         int v = addwrkvar(nx_long, 1);

@@ -118,6 +118,60 @@ int only_one(const char* what) { return errline(460, what); }
 // The fpc value of a row; fpc absent gives 0 (never read).
 double fpc_at(const svy_design& d, int obs) { return d.fpcvar ? nexum_data(d.fpcvar, obs) : 0; }
 
+// The estimates from totals T and group weight sums Wsum; false where one is not defined.
+void estimates_of(const svy_work& W, const double* T, const double* Wsum, double* th, unsigned char* ok)
+{
+    for (int p = 0; p < W.k; ++p) {
+        const double g = Wsum[p % W.nby];
+        switch (W.kind[p]) {
+        case k_mean: ok[p] = g != 0, th[p] = ok[p] ? T[p] / g : 0; break;
+        case k_total: ok[p] = 1, th[p] = T[p]; break;
+        case k_num: ok[p] = T[p + W.nby] != 0, th[p] = ok[p] ? T[p] / T[p + W.nby] : 0; break;
+        default: ok[p] = 0, th[p] = 0; break;
+        }
+    }
+}
+
+// The stratified delete-one jackknife: each unit of the stratum rows [a, b) left out in turn,
+// the others' weights raised by m/(m - 1), and (m - 1)/m (theta_(hi) - theta)(theta_(hi) - theta)'
+// added to the variance (the full-sample estimate as centre).
+template <class UnitEnd>
+void jackknife_stratum(svy_work& W, size_t a, size_t b, int m, UnitEnd unit_end)
+{
+    const svy_sample& s = *W.s;
+    const int k = W.k, nby = W.nby, nv = W.nv;
+    std::vector<double> Wfull(static_cast<size_t>(nby)), th0(k), th(k), Th(k, 0.0), Ch(nby, 0.0), T(k), Wr(nby);
+    std::vector<unsigned char> ok0(k), ok(k);
+    for (int g = 1; g <= nby; ++g) Wfull[static_cast<size_t>(g - 1)] = W.Wg(g);
+    estimates_of(W, s.T.data(), Wfull.data(), th0.data(), ok0.data());
+    // Each unit's totals and weight sums by group, then the stratum's.
+    std::vector<std::vector<double>> ut, uc;
+    for (size_t r = a; r < b;) {
+        const size_t e = unit_end(r, b);
+        std::vector<double> t(k, 0.0), c(nby, 0.0);
+        for (size_t q = r; q < e; ++q) {
+            const int g = s.grp[q];
+            if (g == 0) continue;
+            for (int j = 0; j < nv; ++j) t[(g - 1) + j * nby] += s.w[q] * s.y[q * nv + j];
+            c[g - 1] += s.w[q];
+        }
+        for (int p = 0; p < k; ++p) Th[p] += t[p];
+        for (int g = 0; g < nby; ++g) Ch[g] += c[g];
+        ut.push_back(std::move(t));
+        uc.push_back(std::move(c));
+        r = e;
+    }
+    const double up = m / (m - 1.0), f = (m - 1.0) / m;
+    for (size_t u = 0; u < ut.size(); ++u) {
+        for (int p = 0; p < k; ++p) T[p] = s.T[p] - Th[p] + up * (Th[p] - ut[u][p]);
+        for (int g = 0; g < nby; ++g) Wr[g] = Wfull[g] - Ch[g] + up * (Ch[g] - uc[u][g]);
+        estimates_of(W, T.data(), Wr.data(), th.data(), ok.data());
+        for (int p = 0; p < k; ++p) th[p] = ok0[p] && ok[p] ? th[p] - th0[p] : 0;
+        for (int i = 0; i < k; ++i)
+            for (int j = 0; j <= i; ++j) W.V[static_cast<size_t>(i) * k + j] += f * th[i] * th[j];
+    }
+}
+
 // The design pass over rows ordered by strata and PSU.
 int svywork(svy_work& W, const std::vector<double>& skey, const std::vector<double>& pkey)
 {
@@ -161,16 +215,20 @@ int svywork(svy_work& W, const std::vector<double>& skey, const std::vector<doub
                     if (int rc = fpc.check1(fpc_at(d, s.obs[r]), r == a)) return rc;
             if (mh == 1) return only_one("stratum with only one PSU detected");
             units_all += mh;
-            if (!d.novariance) {
-                double fh;
-                if (d.jknife) {
-                    fh = W.weighted ? s.wraw[a] / (static_cast<double>(mh) * mh)
-                                    : (mh - 1.0) / (static_cast<double>(mh) * mh * mh);
-                } else {
-                    fh = 1 / ((mh - 1.0) * mh);
-                    if (d.fpcvar)
-                        if (int rc = fpc.check2(&fh, fpc_at(d, s.obs[a]), mh)) return rc;
+            if (d.jknife) {
+                // The SRS sums keep their jackknife factor; the variance is the replicates'.
+                const double fs = W.weighted ? s.wraw[a] / (static_cast<double>(mh) * mh)
+                                             : (mh - 1.0) / (static_cast<double>(mh) * mh * mh);
+                for (size_t r = a; r < b;) {
+                    const size_t e = unit_end(r, b);
+                    if (int rc = unit_sum(r, e, fs)) return rc;
+                    r = e;
                 }
+                jackknife_stratum(W, a, b, mh, unit_end);
+            } else if (!d.novariance) {
+                double fh = 1 / ((mh - 1.0) * mh);
+                if (d.fpcvar)
+                    if (int rc = fpc.check2(&fh, fpc_at(d, s.obs[a]), mh)) return rc;
                 std::fill(Th.begin(), Th.end(), 0.0);
                 // First pass: the stratum total; second: the centred unit sums.
                 for (size_t r = a; r < b;) {
@@ -297,7 +355,7 @@ int makeV(svy_work& W, std::vector<double>& b)
         default: break;
         }
         if (a != 1) {
-            scale_rc(W.V, k, p, a);
+            if (!d.jknife) scale_rc(W.V, k, p, a);   // the replicates' variance is complete
             if (d.wantsrs) scale_rc(W.S, k, p, a);
         }
     }

@@ -523,6 +523,10 @@ int compexp_u(const char* text, compiled_expression* rec, int wanted)
     if (rc) return rc;
     int bottom = ctx.depth > 0 ? ctx.types[0] : ty_num;
     rec->type = bottom == ty_str ? 1 : bottom == ty_mat ? 4 : 0;
+    if (ctx.estmat && rec->type == 4) return error(509);
+    for (int bit : {1, 2})
+        if ((ctx.estmat & bit) && !(estimates_posted() && stored_matrix_exists(bit == 1 ? "_b" : "VCE")))
+            return error(301);
     bool ok;
     switch (wanted) {
     case 3: ok = rec->type == 0 || rec->type == 1; break;

@@ -2,6 +2,7 @@
 // One switch over the operation word; the stacks are fixed arrays of the call; nothing is
 // allocated. The compiler's type stack guarantees that operands exist and stacks never overflow.
 // The pure numeric operations take their values from evalops.h, shared with blockeval.cpp.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/classes/classes.h"
 #include "graphics/display_list/serset.h"
 
 using namespace evalops;
@@ -278,8 +280,15 @@ void genxeq(compiled_expression* rec, int j, char* buf)
             xeq_strserset(S[++st], a1, a2);
             break;
         }
-        case op_cls: N[++nt] = xeq_cls(S[st--]); break;
-        case op_scls: xeq_scls(S[st]); break;
+        case op_cls: N[++nt] = cls_runcmd_as_double_fcn(S[st--]); break;
+        case op_scls: {
+            // The evaluator keeps 245 characters of the text.
+            const char* t = cls_runcmd_as_str_fcn(S[st]);
+            size_t n = std::min(std::strlen(t), static_cast<size_t>(strslot - 1));
+            std::memmove(S[st], t, n);
+            S[st][n] = '\0';
+            break;
+        }
 
         // ---- the pure numeric operations, their values shared with the block evaluator
 #define NX_ONE1(name, value) case name: { const double a1 = N[nt]; N[nt] = (value); break; }

@@ -15,6 +15,7 @@ struct compile_context {
     int strings;             // string entries
     int matrices;            // matrix entries
     int nest;                // recursion and bracket nesting, bounded so the C++ stack is safe
+    unsigned char estmat;    // e(b) (1) or e(V) (2) copied where matrix operations are not allowed
     unsigned char types[maxnstk];
 };
 extern compile_context* ct;

@@ -18,6 +18,3 @@
 double replayfcn() { return misval; }
 
 // ---- services of other subsystems ------------------------------------------------------------------
-// Replaced by cls_runcmd_as_double_fcn and cls_runcmd_as_str_fcn of the class system.
-double xeq_cls(const char*) { return misval; }
-void xeq_scls(char* s) { s[0] = '\0'; }

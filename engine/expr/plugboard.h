@@ -110,8 +110,6 @@ double xk_ttest2(double a, double b);
 // Services of other subsystems used by the evaluator (forwarded in pending.cpp until they land).
 double xeq_usresult(double n);                     // _result(n)
 double xeq_tsvar(const char* ops, int var, int j); // an operator-prefixed variable at j
-double xeq_cls(const char* cmd);
-void xeq_scls(char* s);
 double xeq_fmtwidth(const char* fmt);
 void xeq_string(char* out, double x, const char* fmt); // fmt null: %9.0g
 double xeq_real(const char* s);

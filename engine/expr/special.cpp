@@ -37,7 +37,10 @@ void procretval(int kind, const char* b, const char* e)
         return;
     }
     if (kind == 5 && (name == "b" || name == "V")) {
-        if (!allowmatops) aborterror(509);
+        // Outside matrix expressions the copy may only feed a function that gives a number
+        // (el, rowsof, ...): the compiler's end refuses a matrix left as the value, and the
+        // absence of the results, which the copy would not report there.
+        if (!allowmatops) ct->estmat |= name == "b" ? 1 : 2;
         eqslit(name == "b" ? "_b" : "VCE");
         changestr2mat();
         eqpop(ty_mat, 1);

@@ -291,13 +291,3 @@ int nx_close(int fd)
     }
     return ::close(fd);
 }
-
-bool scratch_beside(const char* target, char* out, size_t cap)
-{
-    static int counter = 0;
-    const char* slash = std::strrchr(target, '/');
-    int dirlen = slash ? static_cast<int>(slash - target + 1) : 0;
-    const char* base = slash ? slash + 1 : target;
-    int n = std::snprintf(out, cap, "%.*s.%s.%d-%d.part", dirlen, target, base, static_cast<int>(::getpid()), ++counter);
-    return n > 0 && static_cast<size_t>(n) < cap;
-}

@@ -145,8 +145,13 @@ std::string tmp_base_pick(const char* nexumtmp, const char* tmpdir_env, std::str
 // Removes the private temporary folder and everything in it (run at exit).
 void rmtmpdir();
 // The same from a signal handler: only calls safe there (no directory stream, no
-// allocation, no locks), so a process ended by SIGTERM or SIGHUP leaves nothing behind.
+// allocation, no locks), so a process ended by SIGTERM or SIGHUP leaves nothing behind; the
+// scratch files being written beside their targets go too.
 void rmtmpdir_on_signal();
+// Writes into out (cap bytes) a name beside target for a scratch file that is renamed over
+// target once complete, and remembers it for rmtmpdir_on_signal; false when the name does
+// not fit.
+bool scratch_beside(const char* target, char* out, size_t cap);
 void gettmpfn(char* buf, char kind, int number);
 void mktmpfn(char* buf);
 void remktmpfn(char* buf, int value);

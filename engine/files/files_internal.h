@@ -6,6 +6,3 @@
 int web_open(const char* url, int flags);
 // True when path names a file directly inside the private temporary folder.
 bool intmpdir(const char* path);
-// Writes into out (cap bytes) a name beside target for a scratch file that is renamed
-// over target once complete; false when the name does not fit.
-bool scratch_beside(const char* target, char* out, size_t cap);

@@ -4,6 +4,8 @@
 // records first and rewrites the header's count only once they are all on disk; when a
 // write fails the file is cut back, so it always holds the observations flushed before.
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/expr/expr_state.h"
 #include "engine/files/dta.h"
 #include "engine/files/files.h"
+#include "engine/files/files_state.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
@@ -32,7 +35,8 @@ struct postfile_head {
     int32_t cap;            // buffer capacity in observations
     int32_t width;          // record width in bytes
     int32_t count;          // observations in the buffer
-    char fname[fnamelen];   // the file
+    char fname[fnamelen];   // the file as typed (listings and messages)
+    char path[PATH_MAX];    // the file as resolved when it was made: a later cd never moves it
 };
 
 struct handle_view {
@@ -156,7 +160,7 @@ int flushbuf(void* b)
     handle_view h = view(b);
     postfile_head* hd = h.head;
     if (hd->count == 0) return 0;
-    int fd = nx_mustreopen(hd->fname, 1);
+    int fd = nx_mustreopen(hd->path, 1);
     if (fd < 0) return fierr(603, hd->fname);
     dta_header old{};
     if (int rc = rdhdr(fd, &old, hd->fname)) {
@@ -312,6 +316,9 @@ int postfile()
         drop_handle(find_handle(handle.c_str()));
         return fierr(699, nullptr);
     }
+    char work[fnlen];
+    cleanfn(hd->fname, work, 0);
+    if (!::realpath(work, hd->path)) std::snprintf(hd->path, sizeof hd->path, "%s", work);
     return 0;
 }
 

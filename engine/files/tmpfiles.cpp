@@ -1,6 +1,7 @@
 // engine/files/tmpfiles.cpp: temporary file names. Every name lies in one folder private
 // to the process (mode 0700) that is made on first use and removed with its files at exit,
 // so other users can neither read our scratch data nor plant links under our names.
+#include <csignal>
 #include <cstdio>
 #include <initializer_list>
 #include <cstdlib>
@@ -114,8 +115,41 @@ void rmtmpdir()
     tmp_owner_pid = 0;
 }
 
+// The scratch files beside their targets: a save or copy renames its file over the target, or
+// removes it, when it ends; a signal that ends the run first must take it. A slot is reused once
+// its file is gone (names carry the process number and a counter, so none comes back).
+namespace {
+constexpr int n_scratch = 16;
+char scratch_names[n_scratch][fnlen];
+volatile std::sig_atomic_t scratch_set[n_scratch];
+volatile pid_t scratch_pid = 0;
+int scratch_next = 0;   // the slot taken when none is free
+}  // namespace
+
+bool scratch_beside(const char* target, char* out, size_t cap)
+{
+    static int counter = 0;
+    const char* slash = std::strrchr(target, '/');
+    int dirlen = slash ? static_cast<int>(slash - target + 1) : 0;
+    const char* base = slash ? slash + 1 : target;
+    int n = std::snprintf(out, cap, "%.*s.%s.%d-%d.part", dirlen, target, base, static_cast<int>(::getpid()), ++counter);
+    if (n <= 0 || static_cast<size_t>(n) >= cap || static_cast<size_t>(n) >= static_cast<size_t>(fnlen)) return false;
+    int slot = -1;
+    for (int k = 0; k < n_scratch && slot < 0; ++k)
+        if (!scratch_set[k] || ::access(scratch_names[k], F_OK) != 0) slot = k;
+    if (slot < 0) slot = scratch_next++ % n_scratch;
+    scratch_set[slot] = 0;   // a signal meanwhile passes over the half-written name
+    std::memcpy(scratch_names[slot], out, static_cast<size_t>(n) + 1);
+    scratch_set[slot] = 1;
+    scratch_pid = ::getpid();
+    return true;
+}
+
 void rmtmpdir_on_signal()
 {
+    if (scratch_pid != 0 && ::getpid() == scratch_pid)
+        for (int k = 0; k < n_scratch; ++k)
+            if (scratch_set[k]) ::unlink(scratch_names[k]);
     if (!tmpdir[0] || tmp_owner_pid == 0 || ::getpid() != tmp_owner_pid) return;
     int dfd = ::open(tmpdir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
     if (dfd >= 0) {

@@ -238,6 +238,20 @@ int ifcmd8nb(const char* cond, char* rest)
 
 int runwhile();
 
+// A while condition that fails passes over the loop's body, so that a prefix which goes on
+// (capture) resumes after the closing brace instead of running the body's lines. console
+// holds the line from its brace on.
+int skip_failed(int rc, int w, bool v7)
+{
+    if (!w) return rc;
+    unsigned char sp = procflg;
+    procflg = 0;
+    if (!v7) console[0] = '\0';
+    block(v7);
+    procflg = sp;
+    return rc;
+}
+
 int ifwhile(int w, bool v7)
 {
     if (w && !runprog) return runwhile();
@@ -255,10 +269,10 @@ int ifwhile(int w, bool v7)
             std::memcpy(cond, s, n);
             cond[n] = '\0';
             while (n > 0 && cond[n - 1] == ' ') cond[--n] = '\0';
-            if (int rc = condition(cond, &truth)) return rc;
             std::memset(console, ' ', static_cast<size_t>(b - console));
+            if (int rc = condition(cond, &truth)) return skip_failed(rc, w, v7);
         } else {
-            if (int rc = cpyexp(cond, 0, 0)) return rc;
+            if (int rc = cpyexp(cond, 0, 0)) return endsinbrace(console) ? skip_failed(rc, w, v7) : rc;
             char* rest = c_ptr ? c_ptr : console + std::strlen(console);
             while (*rest == ' ') ++rest;
             if (!*rest) return obrace_nf(console);
@@ -267,7 +281,7 @@ int ifwhile(int w, bool v7)
                 return ifcmd8nb(cond, rest);
             }
             if (!blank(rest + 1)) return brace_error(false);
-            if (int rc = condition(cond, &truth)) return rc;
+            if (int rc = condition(cond, &truth)) return skip_failed(rc, w, v7);
             console[0] = '\0';
         }
         procflg = syselseflg = truth;
@@ -317,6 +331,10 @@ int runwhile()
         return 198;
     }
     if (runwhilelevel >= 1000) return 198;
+    // The prefixes on the line are in force around this whole call, so the program's copy of
+    // the line goes without them: a failed set-up or pass then ends the program before any
+    // body line runs as a command, and its code reaches the prefix (capture's _rc).
+    std::memset(console, ' ', static_cast<size_t>(past_output_prefixes(console) - console));
     char name[33];
     std::snprintf(name, sizeof name, "%dwhile", runwhilelevel);
     char* b = findobrace(console, 1);
@@ -403,6 +421,16 @@ int run_body(int wline, bool v7)
     if (!b) return 100;
     std::memset(console, ' ', static_cast<size_t>(b - console));
     return block7();
+}
+
+// After a failed set-up in a program: the body is passed over, so that a prefix which goes on
+// (capture) resumes after the closing brace instead of running the body's lines.
+void skip_body(bool v7)
+{
+    unsigned char sp = procflg;
+    procflg = 0;
+    run_body(sys_upline - 1, v7);
+    procflg = sp;
 }
 
 // The text from the tokenizer up to the loop's brace, trailing blanks removed.
@@ -550,6 +578,7 @@ int foreach_v(bool v7)
     if ((rc = foreachsetup(varkey, listkey, &ownlist, own)) != 0) {
         macerase(own);
         --foreachlevel;
+        skip_body(v7);
         return rc;
     }
     int wline = sys_upline - 1;
@@ -656,7 +685,10 @@ int forvals_v(bool v7)
     if (!loop_opening(v7, &rc)) return rc;
     char varkey[40];
     double v = 0, d = 1, z = 0;
-    if ((rc = forvalsetup(varkey, &v, &d, &z)) != 0) return rc;
+    if ((rc = forvalsetup(varkey, &v, &d, &z)) != 0) {
+        skip_body(v7);
+        return rc;
+    }
     int wline = sys_upline - 1;
     unsigned char sp = procflg, sba = breakallowed, sbd = breakdetail;
     bool ran = false;

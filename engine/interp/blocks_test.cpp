@@ -1,10 +1,13 @@
-// engine/interp/blocks_test.cpp: brace counting and brace finding of the block commands.
+// engine/interp/blocks_test.cpp: brace counting and brace finding of the block commands, and
+// loops typed at the console.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "engine/interp/interp.h"
+#include "engine/output/output.h"
+#include "tests/support/engine_fixture.h"
 
 char* findobrace(char* text, int report);
 int endsinbrace(const char* text);
@@ -41,4 +44,51 @@ TEST(Blocks, FindOpeningBraceOutsideQuotesAndParentheses)
     EXPECT_TRUE(endsinbrace("while 1 {  "));
     EXPECT_FALSE(endsinbrace("if 1 { display 1 }"));
     EXPECT_FALSE(endsinbrace("   "));
+}
+
+namespace {
+
+// Types text into the keyboard ring, as the front end does, with Enter at each '\n'.
+void type_lines(const std::string& text)
+{
+    for (char c : text) pk(c == '\n' ? 13u : static_cast<uint32_t>(static_cast<unsigned char>(c)));
+}
+
+}  // namespace
+
+// A loop typed at the console behind capture, noisily or quietly: the prefix covers the whole
+// loop. A failed set-up runs no body line, an error ends the loop with its code (in _rc under
+// capture), and the line after the closing brace runs as usual. Passes leave their trace in $t.
+TEST(Blocks, PrefixCoversTypedLoop)
+{
+    alloc_console(nullptr);
+    alloc_keyio(nullptr);
+    struct { const char* loop; const char* rest; const char* trace; int rc; } cases[] = {
+        {"forvalues i = 1(0)3 {", "global t $t b`i'\n}\n", "", 198},
+        {"foreach x of varlist nosuch {", "global t $t b`x'\n}\n", "", 111},
+        {"while nosuch > 0 {", "global t $t b\n}\n", "", 111},
+        {"forvalues i = 1/3 {", "global t $t `i'\nif `i' == 1 error 459\n}\n", "1", 459},
+        {"forvalues i = 1/3 {", "global t $t `i'\nif `i' == 2 error 459\n}\n", "1 2", 459},
+        {"foreach x in a b c {", "global t $t `x'\nif \"`x'\" == \"c\" error 7\n}\n", "a b c", 7},
+        {"while $n < 3 {", "global n = $n + 1\nglobal t $t $n\nif $n == 2 error 9\n}\n", "1 2", 9},
+        {"forvalues i = 1/2 {",
+         "foreach x in a b {\nglobal t $t `i'`x'\nif \"`i'`x'\" == \"2a\" error 3\n}\n}\n", "1a 1b 2a", 3},
+        {"forvalues i = 1/4 {", "if `i' == 2 continue\nglobal t $t `i'\n}\n", "1 3 4", 0},
+        {"forvalues i = 1/4 {", "if `i' == 3 continue, break\nglobal t $t `i'\n}\n", "1 2", 0},
+    };
+    for (const char* prefix : {"capture", "capture noisily", "quietly", "noisily", "cap qui"}) {
+        bool captured = prefix[0] == 'c';
+        for (auto& c : cases) {
+            std::string what = std::string(prefix) + " " + c.loop;
+            nxtest::run_line("global t");
+            nxtest::run_line("global n 0");
+            nxtest::run_line("capture error 42");   // _rc starts away from every case's code
+            type_lines(c.rest);
+            int rc = nxtest::run_line(what);
+            EXPECT_EQ(rc, captured ? 0 : c.rc) << what;
+            EXPECT_EQ(nxtest::output_of("display \"[$t]\""), std::string("[") + c.trace + "]\n") << what;
+            if (captured) EXPECT_EQ(nxtest::output_of("display _rc"), std::to_string(c.rc) + "\n") << what;
+            EXPECT_EQ(nxtest::run_line("global after"), 0) << what;
+        }
+    }
 }

@@ -12,6 +12,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/reqloop.h"
 #include "engine/interp/console_input.h"
+#include "graphics/display_list/display_list.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/base/text.h"
 #include "engine/files/files.h"
@@ -196,7 +197,7 @@ int subwin_forward_graph()
 {
     std::string name = window_name(503);
     if (int rc = no_extra_word()) return rc;
-    if (void* g = name.empty() ? topgi() : gifromname(name.c_str())) gi_focus(g);
+    if (ginfo* g = name.empty() ? topgi() : gifromname(name.c_str())) gi_focus(g);
     return 0;
 }
 

@@ -14,6 +14,8 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/classes/classes.h"
+#include "graphics/display_list/display_list.h"
 
 // ---- storage -------------------------------------------------------------------------------
 
@@ -315,6 +317,10 @@ static void gettimeordate(const char* which, char* out)
         std::snprintf(out, 24, "%2d %s %5d", tmv.tm_mday, months[tmv.tm_mon], tmv.tm_year + 1900);
 }
 
+// The code of the first `=exp' form of the current pass that failed, or 0: the pass goes on
+// (its message is out, the reference empty), but the line must not run as if it had worked.
+static int exp_failure = 0;
+
 // The `=exp' form: the one place where macro expansion evaluates an expression.
 static int exp_xpand(const char* text, char* out, size_t cap)
 {
@@ -325,7 +331,10 @@ static int exp_xpand(const char* text, char* out, size_t cap)
         int isstring = 0;
         rc = macro_evalexp(text, out, cap, &isstring);
     }
-    if (rc) out[0] = '\0';
+    if (rc) {
+        out[0] = '\0';
+        if (!exp_failure) exp_failure = rc;
+    }
     return rc;
 }
 
@@ -366,9 +375,15 @@ static int macsub(const char* key, size_t start, size_t end)
         if (!buf) return key[1] == ':' ? subin(start, end, "", 0) : 920;
         if (key[1] == '=') exp_xpand(key + 2, buf, macrolen);
         else if (key[1] == ':') extended_xpand(key + 2, buf);
-        else buf[0] = '\0';   // class references arrive with the class system
+        else {
+            // A member program run by the reference expands lines of its own.
+            int depth = xpand_depth;
+            nxccpy(buf, cls_xpand(key + 2), macrolen);
+            xpand_depth = depth;
+        }
         int r = subin_s(start, end, buf);
         freechar(buf);
+        if (key[1] == '.') clsrtn_clear();
         return r;
     }
     if (std::strcmp(key, "S_DATE") == 0 || std::strcmp(key, "S_TIME") == 0) {
@@ -445,7 +460,13 @@ static int fcnsub(const char* word, size_t i, size_t open, size_t close)
     } else if (std::strcmp(word, "c") == 0) {
         cfcnstr(arg.c_str(), buf, macrolen);
     } else if (std::strcmp(word, "macval") == 0) {
-        if (xpand_depth == 1 && arg.size() < 32 && arg[0] != '.') {
+        if (xpand_depth == 1 && arg[0] == '.') {
+            int depth = xpand_depth;
+            nxccpy(buf, cls_xpand(arg.c_str() + 1), macrolen);
+            xpand_depth = depth;
+            clsrtn_clear();
+            noscan = true;
+        } else if (xpand_depth == 1 && arg.size() < 32) {
             std::string key = "_" + arg;
             const char* v = macptr(key.c_str());
             if (v) nxccpy(buf, v, macrolen);
@@ -464,9 +485,10 @@ static int fcnsub(const char* word, size_t i, size_t open, size_t close)
         if (word[0] == 'e' && !buf[0] &&
             ((arg == "b" && dmfind0("_b", 5)) || (arg == "V" && dmfind0("VCE", 5))))
             std::strcpy(buf, "matrix");
+    } else if (std::strcmp(word, "gdi") == 0) {
+        gdi_get_string(arg.c_str(), buf);
     }
-    // gdi and _gedi answer through the graphics layer once it is present; until then they are
-    // empty.
+    // _gedi answers through the graph editor once it is present; until then it is empty.
     size_t len = std::strlen(buf);
     int r = subin(i, close + 1, buf, len);
     freechar(buf);
@@ -588,6 +610,8 @@ int macexp()
 {
     if (!procflg) return 0;
     ++line_edits;   // a new line
+    int outer_failure = exp_failure;   // an expression may expand a line of its own
+    exp_failure = 0;
     xpand_depth = 0;
     skip_len = 0;
     doold = vernum < 320;
@@ -625,10 +649,13 @@ int macexp()
         }
     }
     settok(console);
+    int failed = exp_failure;
+    exp_failure = outer_failure;
     if (rc == 920) {
         error(920);
         return 920;
     }
+    if (failed) return failed;
     if (doold) return oldmacexp();
     return 0;
 }

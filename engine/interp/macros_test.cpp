@@ -194,11 +194,14 @@ TEST_F(MacroTest, ExpansionFailures)
     r = run(deep.c_str());
     EXPECT_EQ(r.rc, 920);
 
-    // Errors inside a reference leave it empty and the line goes on.
+    // Errors inside a reference leave it empty and the pass goes on; a failed expression then
+    // stops the line with its code, and a failed increment does not.
     r = run("show [`=1+'] [`undef++']");
-    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.rc, 198);
     EXPECT_STREQ(console, "show [] []");
     EXPECT_EQ(r.out, "invalid syntax\nlocal macro `undef' not found\n");
+    r = run("show [`undef++']");
+    EXPECT_EQ(r.rc, 0);
 
     // Skipped blocks are not expanded.
     procflg = 0;

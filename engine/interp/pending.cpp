@@ -37,13 +37,3 @@ int jseed()
 
 // ---- settings, request loop, by prefix: replaced by their owners ----------------------------------
 unsigned char nexum_di_g = 0;     // set di_g
-
-
-// ---- profiling: replaced by the class-system lookup of the "__profile" instance ------------------
-// Without the class system there is no "__profile" instance to charge.
-int profiler_addtime(const char* clsname, const char* pgmname, int, double)
-{
-    if (!clsname || !*clsname || !pgmname || !*pgmname || std::strcmp(clsname, "profiler") == 0) return 0;
-    return error(4050);
-}
-

@@ -150,7 +150,7 @@ int getreq(int fromprog, int promptmode)
     for (;;) {
         if (fromprog && runprog) {
             auto* r = static_cast<program_record*>(sys_pgmloc);
-            if (!r) sys_pgmloc = r = pgmfind(sys_pgmname, sys_pgmclass, 1);
+            if (!r) sys_pgmloc = r = sys_is_cls ? cls_pgmfind(sys_pgmname, sys_pgmclass) : pgmfind(sys_pgmname, sys_pgmclass, 1);
             if (!r || sys_upline >= r->nlines || stopflag) return 1;
             const char* text = pgm_line(r, sys_upline++, nullptr);
             // The indentation byte's place becomes a blank, as the trace shows it.
@@ -177,6 +177,33 @@ int getreq(int fromprog, int promptmode)
     }
 }
 
+namespace {
+
+// The prefixes that may stand before a loop typed at the console or in a do-file.
+bool output_prefix(const char* t)
+{
+    return (t[0] == 'c' && cmdcmp(t, "capture", 3)) || (t[0] == 'n' && cmdcmp(t, "noisily", 1)) ||
+           (t[0] == 'q' && cmdcmp(t, "quietly", 1));
+}
+
+}  // namespace
+
+char* past_output_prefixes(char* line)
+{
+    tok_borrow borrowed;
+    settok(line);
+    char* end = line;
+    bool after_prefix = false;
+    for (;;) {
+        const char* t = gettok(prsestd);
+        bool colon = after_prefix && t[0] == ':' && t[1] == '\0';
+        if (!colon && !output_prefix(t)) break;
+        after_prefix = !colon;
+        end = c_ptr ? c_ptr : line + std::strlen(line);
+    }
+    return end;
+}
+
 int is_while()
 {
     tok_position pos;
@@ -184,9 +211,7 @@ int is_while()
     int answer = 0;
     for (;;) {
         const char* t = gettok(prsestd);
-        if ((t[0] == 'c' && cmdcmp(t, "capture", 3)) || (t[0] == 'n' && cmdcmp(t, "noisily", 1)) ||
-            (t[0] == 'q' && cmdcmp(t, "quietly", 1)))
-            continue;
+        if (output_prefix(t)) continue;
         if (t[0] == 'f') answer = cmdcmp(t, "forvalues", 4) || cmdcmp(t, "foreach", 7);
         else if (t[0] == 'w') answer = cmdcmp(t, "while", 2);
         break;

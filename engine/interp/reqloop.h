@@ -15,6 +15,9 @@ void present(double t0);
 // Whether the current line, looking through capture/noisily/quietly, is a while,
 // forvalues or foreach line. The tokenizer is left where it was.
 int is_while();
+// Just past the capture/noisily/quietly prefixes (each may be followed by ":") at the head of
+// line; line itself when there is none. The tokenizer is left where it was.
+char* past_output_prefixes(char* line);
 // Hash of a line: h = h*31 + byte over the bytes, modulo 1,997,333,137.
 uint32_t cmdhash(const char* text);
 // Sets `cmd` from the next token (prsestd), keeping at most 32 characters.

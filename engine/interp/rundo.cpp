@@ -17,6 +17,8 @@
 #include "engine/parse/parse.h"
 #include "graphics/classes/classes.h"
 #include "graphics/classes/classes_state.h"
+#include "graphics/display_list/display_list.h"
+#include "graphics/display_list/display_list_state.h"
 
 int nexum_level = 0;
 
@@ -36,6 +38,7 @@ struct do_frame {
     held_level_mark held{};   // the caller's pending automatic restore of held estimates
     unsigned char hastmp_fh = 0;   // the caller had opened file handles under temporary names
     unsigned char hastmp_cls = 0;  // the caller had made class objects under temporary names
+    unsigned char member = 0;      // a member program the class system runs: it reads the return value
 };
 
 // With program profiling on, the time since the last mark goes to the program `pclass`.`name`
@@ -136,7 +139,13 @@ int doprolog(do_frame& f, int kind)
         hastmp_class = 0;
     }
     if (kind == kind_program) {
-        f.prog = pgmfind(cmd, sys_pgmclass, 1);
+        if (cls_loc) {
+            f.prog = static_cast<program_record*>(cls_loc);
+            cls_loc = nullptr;
+            f.member = 1;
+        } else {
+            f.prog = pgmfind(cmd, sys_pgmclass, 1);
+        }
         if (nexum_trace_flg) tracepgmdiv(0, f.prog ? f.prog->owner : "", cmd);
     } else if (nexum_trace_flg) {
         tracepgmdiv(0, "", nullptr);
@@ -172,7 +181,7 @@ int doprolog(do_frame& f, int kind)
             r->running = 1;
             r->lastuse = sysclock;
             program_class = r->pclass;
-            sys_is_cls = r->clspgm;
+            sys_is_cls = f.member ? 1 : r->clspgm;
             sys_pgmloc = r;
             if (r->sortpreserve && sort_preserve() == 0) f.sortpreserved = 1;
         }
@@ -279,6 +288,7 @@ void doepilog(do_frame& f, int kind)
     --nexum_level;
     if (kind == kind_include) return;
     --typelmac;
+    if (!f.member) clsrtn_clear();
     if (kind == kind_do) {
         outlev_guard lev(1);
         newline();
@@ -459,6 +469,8 @@ int discard()
     discardal();
     serset_discard();
     lumo_link.discard();
+    gdiend();
+    close_gio(&gwnds.gio);
     return 0;
 }
 

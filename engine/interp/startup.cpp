@@ -31,6 +31,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 
 double usresult[21];
@@ -665,6 +666,9 @@ void sexit(int rc)
         lumo_link.shutdown();
         serset_discard();   // no serset file outlives the process
         if (sinit_state > 3 && vml_reswin) vmlflush(vml_reswin);
+        // A picture in progress ends, and the base graph's stream goes with its file.
+        gdiend();
+        close_gio(&gwnds.gio);
         spoutflush();
         // Logs are closed with everything sent to them; the postfiles went first.
         if (sinit_state > 3) close_all_logs();
@@ -691,6 +695,7 @@ int nexum_main(int argc, char** argv)
     open_prefs();
     sprefs_init();
     sprefs_load();
+    gi_zap_wins();
     maccmdopts = argc > 1 && std::strncmp(argv[1], "-psn", 4) != 0;
     int r = sinit0(argc, argv);
     if (r < 0) sexit(1);

@@ -8,6 +8,7 @@
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
+#include "engine/matrix/matrix_internal.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
@@ -266,9 +267,12 @@ int matrownames(char* dest, int columns, int form)
         matrix_handle h;
         matset(word == "b" ? "_b" : "VCE", &h);
         if (!h.block) return matnotfound(shown.c_str());
+        // e(b) with one row per equation is read as one row of them all, as a copy shows it.
+        const bool onerow = word == "b" && matrix_est_class() == 4 && vernum >= 600;
+        const int rows = onerow ? 1 : h.rows, cols = onerow ? h.rows * h.cols : h.cols;
         if (word == "b" && !columns) {
             std::string t2;
-            for (int i = 0; i < h.rows; ++i) {
+            for (int i = 0; i < rows; ++i) {
                 if (!t2.empty()) t2 += ' ';
                 t2 += form == 0 ? "_" : "y" + std::to_string(i + 1);
             }
@@ -278,7 +282,7 @@ int matrownames(char* dest, int columns, int form)
         }
         int len = 0;
         s = static_cast<mstripe_element*>(dmfind("colnames", mt_colnames, &len));
-        count = s ? std::min(len, columns ? h.cols : h.rows) : 0;
+        count = s ? std::min(len, columns ? cols : rows) : 0;
     } else {
         if (chkname(name, 0) != 0) return family == 'm' ? error(198) : matnotfound(shown.c_str());
         dynmattype = mclass;

@@ -1,6 +1,7 @@
 // graphics/classes/classcmd.cpp: the class command: a class body read line by line up to its
 // closing brace, each line a member declaration, then the inherit() option and the class program.
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "engine/interp/interp.h"
@@ -31,7 +32,7 @@ int parse_declaration(cls_key ctype, bool& classwide)
             return 0;
         }
     }
-    if (tok == "_cls") return not_yet_implemented("_cls");
+    if (tok == "_cls") return cls();
     cls_key value;
     char name[33];
     int rc;
@@ -54,10 +55,10 @@ bool peek_colon()
     return *p == ':';
 }
 
-// Reads body lines through the closing brace; `options` receives the text behind that brace.
-int parse_compound(cls_key ctype, std::string& options)
+// Reads body lines through the closing brace, each handled by `each` with the tokenizer on
+// it; `options` receives the text behind that brace. The first failure is the result.
+int parse_compound_with(const std::function<int()>& each, std::string& options)
 {
-    bool classwide = false;
     int first_err = 0;
     std::string line = c_ptr ? c_ptr : "";
     for (;;) {
@@ -73,7 +74,7 @@ int parse_compound(cls_key ctype, std::string& options)
         if (!first_err) {
             tok_borrow borrowed;
             settok(line.data());
-            first_err = parse_declaration(ctype, classwide);
+            first_err = each();
         }
         if (ends) break;
         if (getreq(1, 0)) {
@@ -98,6 +99,12 @@ int parse_compound(cls_key ctype, std::string& options)
     }
     clsrtn_clear();
     return first_err;
+}
+
+int parse_compound(cls_key ctype, std::string& options)
+{
+    bool classwide = false;
+    return parse_compound_with([&] { return parse_declaration(ctype, classwide); }, options);
 }
 
 namespace {

@@ -92,12 +92,22 @@ int cls_set_active(cls_key key);                       // 0, 4010 or 4013
 void cls_clear_active();
 
 // ---- member programs and references (run by the class language) -------------------------------
+// A compiled member program: reads the active object and the tokenizer; a return code.
+using cls_memberfn = int (*)();
 // Runs a member program of an instance or class type: its code, or -1 when there is none.
 int cls_run_memberpgm(const char* name, cls_key key);
 // Evaluates a class reference text: a number, a text or an object key, with the type and length.
+// Null out arguments are not wanted.
 int cls_runcmd(const char* ref, double* num, const char** text, cls_key* key, int* type, int* length);
-// Drops a posted class return value.
-void clsrtn_clear();
+// Evaluates a reference with another object active; drops any posted return value.
+int cls_pgm_newactive(const char* ref, cls_key key);
+// The text of a macro reference (without its dot): never fails; "" on error, code in cls_rc.
+const char* cls_xpand(const char* ref);
+// The number and the text of a class reference in an expression: missing and "" on failure.
+double cls_runcmd_as_double_fcn(const char* ref);
+const char* cls_runcmd_as_str_fcn(const char* ref);
+// An array initializer { ... } read from the tokenizer: 0 with the new array, or a code.
+int cls_array_initializer(cls_key* out);
 
 // ---- engine life cycle ---------------------------------------------------------------------------
 int cls_init();                 // resets the context and empties the store (memory allocation)

@@ -21,3 +21,11 @@ cls_key active_clstype_key = nullkey;
 cls_key lref_arr_target_key = nullkey;
 cls_key oncopy_src_key = nullkey;
 int stlog_level = 0;
+
+cls_key target_clstype_key = nullkey;
+unsigned char macro_expanding = 0;
+unsigned char allow_rekey = 1;
+int cls_rc = 0;
+char orig_classname[33] = "";
+std::string return_buffer;
+std::unordered_map<cls_node*, int> refn_added;

@@ -1,6 +1,8 @@
 // graphics/classes/classes_state.h: all global state of the class system.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "graphics/classes/classes.h"
 
@@ -26,3 +28,12 @@ extern cls_key active_clstype_key;  // its class type
 extern cls_key lref_arr_target_key; // the array whose empty element a path named last
 extern cls_key oncopy_src_key;      // the source while an "oncopy" program runs
 extern int stlog_level;             // logging level of class statements
+
+// The class language.
+extern cls_key target_clstype_key;  // cleared while a member program runs
+extern unsigned char macro_expanding; // a macro or expression reference is evaluated
+extern unsigned char allow_rekey;   // an assignment may move its new value into the target's key
+extern int cls_rc;                  // code of the last macro reference
+extern char orig_classname[33];     // class at the start of a member program, for the profiler
+extern std::string return_buffer;   // text results of the built-in member programs
+extern std::unordered_map<cls_node*, int> refn_added;   // what ref_n added to each object's count

@@ -176,7 +176,6 @@ int parse_new_or_decl(const char* first, cls_key* value, char* name33);
 int cls_prse_dynamic_declare(cls_key instance, cls_key* value);
 int parse_create_rvalue(cls_key* out, int* dtype, cls_key ctype, int decl);
 int parse_eval_exp(double* num, std::string* text, bool* has_text, cls_key* key, int* numeric);
-int cls_array_initializer(cls_key* out);
 int parse_dbl_str(int* dtype);
 int make_default(cls_key* out, int type, cls_key ctype);
 int make_object(cls_key* out, int* dtype, const char* text, size_t len, int numeric, double num);
@@ -189,5 +188,34 @@ int cls_mk_dummy_pgm(const char* name);
 int cls_mk_dummy_pgm_class(const char* name);
 
 // ---- member programs (the class language) -----------------------------------------------------
+struct program_record;
 int cls_run_memberpgm_safe(const char* name, cls_key key);
-int cls_pgm_newactive(const char* ref, cls_key key);
+// The compiled member program of a class, or null.
+cls_memberfn cls_intpgmfind(const char* name, const char* classname);
+// Searches the class type (unless skip) then its supers depth first; sets sys_pgmclass when found.
+bool cls_searchpgm(program_record** rec, cls_memberfn* fn, const char* name, cls_key ctype, bool skip);
+// Creators: 0 none, else one of these.
+enum cls_creator { cr_none = 0, cr_clone1 = 1, cr_clone = 2, cr_copy = 3, cr_ref = 4, cr_new = 5 };
+int make_create(const char* word);
+// The object a creator makes from obj (references followed): 0, 4316 or a store code.
+int create_object(cls_key* out, int creator, cls_key obj);
+// A super qualifier at the front of name: 0 none, 1 "Super.", 2 "Super(class)."; or 4013 reported.
+// rest is the member program name behind it; classname33 the class to start at ("" for none).
+int parse_super(const char* name, const char** rest, char* classname33);
+// Compiled member programs of the grid and style classes.
+cls_memberfn cls_grid(const char* name);
+cls_memberfn cls_style(const char* name);
+
+// ---- temporary strings -------------------------------------------------------------------------
+int cls_push_str(const char* text, cls_key* out);
+void cls_pop_str(char* dest, cls_key key);
+void cls_restore_str(char* dest, cls_key key);
+int cls_push_buffer(const void* block, cls_key* out, size_t length);
+size_t cls_pop_buffer(void* block, cls_key key);
+
+// ---- statements -----------------------------------------------------------------------------------
+int parse_command();
+int cls_modify();
+int cmd_new_value(const char* first);
+void check_log(const char* text);
+int add_to_log(const char* text);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/codes.h"
+#include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "graphics/classes/classes_state.h"
 #include "graphics/classes/cls_internal.h"

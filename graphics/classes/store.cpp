@@ -328,6 +328,7 @@ int ref_to_key(cls_key* out, const char* text)
 void cls_dynrem(cls_key key)
 {
     if (!key) return;
+    if (!refn_added.empty()) refn_added.erase(key);
     if (key->packed & cls_bit_checked) unregister(key);
     if (key->packed & cls_bit_top) {
         if (key->prev) {
@@ -403,6 +404,7 @@ int cls_dyninit()
 
 void cls_zapcontext()
 {
+    refn_added.clear();
     // Only the registrations of checked-out nodes go: the key's block is the node's own.
     auto release = [](cls_link* l) {
         auto* n = static_cast<cls_node*>(l);

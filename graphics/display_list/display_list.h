@@ -28,3 +28,137 @@ int serset_nxwrite(nxfile_handle* fh);
 // Reads a serset from the handle through nxfile_byteread and nxfile_pos and makes it the
 // current one: 0, or a return code after its message (610 for a newer format).
 int serset_nxread(nxfile_handle* fh, int flag);
+
+// ==== graph instances and their windows =========================================================
+#include "graphics/display_list/ginfo.h"
+
+// Without graphics there is one instance, the base gwnds; with graphics every graph window is
+// an instance in the engine's list, most recently focused first. The front end shows them
+// (frontend.h); the console shows none, yet the windows exist.
+ginfo* newgi();                          // a new cleared instance, first in the list (gwnds without graphics)
+void freegi(ginfo* gi);                  // never gwnds; clears CurGi when it was gi
+ginfo* gifromname(const char* name);     // exact, case-sensitive; null when none
+ginfo* topgi();                          // the frontmost graph window's; gwnds without graphics
+ginfo* topgi_or_base();
+int topgiinstance();
+void gi_zap_ginfo(ginfo* gi);
+void gi_zap_wins();                      // start-up: the base instance named "Graph"
+void gi_zap_regs(ginfo* gi);             // the screen drawing state from the registers
+void gi_reg_cleanup(ginfo* gi);
+void gi_set_renderer(ginfo* gi, gdl_renderer fn, void* data);
+// The screen renderer, every instance's default (its data is the instance).
+unsigned char gwin_renderer(void* data, int code);
+void gi_copyscheme(ginfo* gi);           // the device's scheme and options into the instance
+void gi_drawing_graph(ginfo* gi);
+void gi_finished_graph(ginfo* gi);
+void gi_focus(ginfo* gi);
+void gi_renamegraph(const char* from, const char* to);
+// Closes graph windows: "_all" (or null) every one, "" the frontmost, else the named one.
+void gi_closegraph(const char* name);
+void gi_onwm_destroy(ginfo* gi);         // the window is gone: the stream and the instance go
+void gi_create_winname(char* out, const char* name);   // "Graph" or "Graph (name)"
+// The graph being drawn, "._Gr_Global.current_graph" of the class system ("" when none).
+const char* get_current_gname();
+void clear_current_gname();
+// Walks the list front to back; stops at the first non-null answer.
+ginfo* loopgi(ginfo* (*fn)(ginfo*, void*), void* data);
+
+// ==== replay ====================================================================================
+// Reads the operands of one record whose opcode was read and executes it: 0 go on, 1 the
+// picture ended, 6000-6003 not a usable display list, 612 or 691 a stream failure.
+int gi_exec_opcode(ginfo* gi, gio_stream* gs, int opcode);
+// Replays gi's own stream through its renderer: the last status (1 after a normal end), or
+// 691 when the stream cannot be read.
+int gi_replay(ginfo* gi);
+// Replays a stream that is open for reading from its first byte through gi's renderer (5000,
+// the records, 5001): the status that ended it.
+int gdl_replay_stream(ginfo* gi, gio_stream* gs);
+// The message of a replay status; its return code (0 for 1, 610 for 6000-6005, else 692).
+int graphreaderr(int status, const char* name);
+
+// ==== the recorder ==============================================================================
+void gdlregsetrecord(ginfo* gi, int flag);
+void gdlregsetmaybedraw(ginfo* gi, int flag);
+void gdlsetinitreg(ginfo* gi, int flag);
+void gdlinit(ginfo* gi, int xmetric, int ymetric, int red, int green, int blue, double xsize, double ysize,
+             int usepens, int kind);
+void gdlclos(ginfo* gi);
+void gdlline(ginfo* gi, int x0, int y0, int x1, int y1);
+void gdllineto(ginfo* gi, int x, int y);
+void gdlmoveto(ginfo* gi, int x, int y);
+void gdlrectangle(ginfo* gi, int x0, int y0, int x1, int y1);
+void gdlpoint(ginfo* gi, int x, int y);
+void gdlsleep(ginfo* gi, int ms);
+void gdlupdate(ginfo* gi);
+void gdlcpoint(ginfo* gi);
+void gdlctextout(ginfo* gi, const char* text);
+void gdlrlineto(ginfo* gi, int dx, int dy);
+void gdlrmoveto(ginfo* gi, int dx, int dy);
+void gdlpolybegin(ginfo* gi);
+void gdlpolyend(ginfo* gi);
+void gdlspoint(ginfo* gi, int x, int y, int size);
+void gdlpathbgn(ginfo* gi);
+void gdlpathend(ginfo* gi);
+void gdlpointcloud(ginfo* gi, int serset, int v1, int v2, const int box[4]);
+void gdltextout(ginfo* gi, int x, int y, const char* text);
+void gdlpieslice(ginfo* gi, int x, int y, int r, double a0, double a1);
+void gdlregsetsym(ginfo* gi, int v);
+void gdlregsetsymsize(ginfo* gi, int v);
+void gdlregsetpen(ginfo* gi, int v);
+void gdlregsetlinergb(ginfo* gi, int r, int g, int b);
+void gdlregsetpenchange(ginfo* gi);
+void gdlregsetshadergb(ginfo* gi, int r, int g, int b);
+void gdlregsetshadelevel(ginfo* gi, double v);
+void gdlregsetshadepattern(ginfo* gi, int v);
+void gdlregsetshadechange(ginfo* gi);
+void gdlregsettextrgb(ginfo* gi, int r, int g, int b);
+void gdlregsettextsize(ginfo* gi, double v);
+void gdlregsettextangle(ginfo* gi, int v);
+void gdlregsettexthalign(ginfo* gi, int v);
+void gdlregsettextvalign(ginfo* gi, int v);
+void gdlregsettextchange(ginfo* gi);
+void gdlregsetxalpha(ginfo* gi, double v);
+void gdlregsetxbeta(ginfo* gi, double v);
+void gdlregsetyalpha(ginfo* gi, double v);
+void gdlregsetybeta(ginfo* gi, double v);
+// dash[0] is the count n (at most 19), then n + 1 cumulative positions.
+void gdlregsetlinedash(ginfo* gi, const int* dash);
+void gdlregsetscatterline_connect_type(ginfo* gi, int v);
+void gdlregsetscatterline_connect_missing(ginfo* gi, int v);
+void gdlregsetlinewidth(ginfo* gi, double v);
+void gdlregsetgbeta(ginfo* gi, double v);
+void gdlregsetjitter(ginfo* gi, double v);
+void gdlregsetjitterseed(ginfo* gi, double v);
+void gdlregsetxbounds(ginfo* gi, double lo, double hi);
+void gdlregsetybounds(ginfo* gi, double lo, double hi);
+void gdlregsetxtransform(ginfo* gi, int v);
+void gdlregsetytransform(ginfo* gi, int v);
+void gdlregsettextfont(ginfo* gi, const char* name);
+void gdlregsetcolortype(ginfo* gi, int v);
+void gdlregsetusepens(ginfo* gi, int v);
+// Applies the record in the operand fields to the registers and hands it to the renderer:
+// 1 when the renderer ended the picture.
+int gdl_exec_opcode(ginfo* gi);
+void gdl_zap_registers(ginfo* gi);
+void gdl_set_renderer(gdl_renderer fn, void* data, ginfo* gi);
+void gdl_init_renderer(ginfo* gi);
+void gdl_end_renderer(ginfo* gi);
+
+// Serset scatters, expanded into primitive records as they are recorded (variables from 0).
+void gdlscatter(ginfo* gi, int serset, int xv, int yv);
+void gdlscatterline(ginfo* gi, int serset, int xv, int yv);
+void gdlscatterweight(ginfo* gi, int serset, int xv, int yv, int wv, double scale);
+void gdlscattervalue(ginfo* gi, int serset, int xv, int yv, int vv, const char* fmt);
+struct cls_node;
+void gdlscatterlabel(ginfo* gi, int serset, int xv, int yv, int lv, cls_node* object);
+
+// ==== the gdi programming entry points ============================================================
+// Pictures: kind 0 old-style, 1 new, 2 live.
+void gdiinit(int red, int green, int blue, int usepens, int kind, double xsize, double ysize);
+int gdiend();                            // 0, or 691 when the picture's stream failed
+void gdiresetregs();
+void gdiresetregsinit();
+void gdiresetregswrk();
+void gdinatscale(double* min, double* max, int* n, double* delta);
+// The macro function gdi(name) into buf (at least 504 bytes).
+void gdi_get_string(const char* name, char* buf);

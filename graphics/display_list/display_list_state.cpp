@@ -11,3 +11,10 @@ serset_status serstat = {-1, 0, 0, {}, 0, -1, {}};
 unsigned char ser_inuse = 0;
 unsigned char* sermem = nullptr;
 int ser_ioerr = 0;
+
+ginfo gwnds{};
+std::vector<ginfo*> graph_list;
+ginfo* CurGi = nullptr;
+int gi_curgwin = 0;
+
+gdl_copy_buffer* bf = nullptr;

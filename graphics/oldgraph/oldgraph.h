@@ -9,3 +9,7 @@
 int _asis();                            // _asis
 int gph();                              // gph
 int splot(int variant);                 // graph (1), graph7 (1), gr7 (1), plot (0)
+
+// Writes the current graph's display list (the topmost graph window's, else the base instance's)
+// to the file as an as-is graph: 0, or a code after its message.
+int _asis_save_wrk(const char* name, bool replace);

@@ -3,6 +3,5 @@
 #include "graphics/oldgraph/oldgraph.h"
 #include "engine/interp/interp.h"
 
-int _asis() { return not_yet_implemented("_asis"); }
 int gph() { return not_yet_implemented("gph"); }
 int splot(int variant) { return not_yet_implemented(variant == 1 ? "graph" : "plot"); }

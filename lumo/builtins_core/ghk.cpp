@@ -31,23 +31,142 @@ constexpr int g_pr[20] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47
 constexpr double eps = 0x1p-52;
 constexpr int max_dim = 20;
 
-// The successor of u in the van der Corput sequence of base: the largest g = base^-j not above
-// 1 - u - 100 eps, then u + (base + 1) g - 1. Callers keep u below 1 - 100 eps, so the search
-// ends; the g > 0 guard only bounds it should that ever fail.
-double vdc_next(double u, double base)
+// ---- van der Corput points ----------------------------------------------------------------------
+
+using u128 = unsigned __int128;
+
+int bitlen(u128 x)
 {
-    double lim = 1.0 - u - 100.0 * eps;
-    double g = 1.0;
-    while (g > lim && g > 0) g /= base;
-    return u + (base + 1.0) * g - 1.0;
+    int n = 0;
+    for (; x; x >>= 1) ++n;
+    return n;
 }
 
-// The radical inverse of s in base p: its base-p digits mirrored about the point.
-double radical_inverse(int64_t s, int p)
+// n / d rounded to the nearest double (ties to even), 0 <= n < d. Up to 2^53 the division of
+// doubles is exact in its operands and rounds once; up to 2^64 the quotient is formed in
+// integers; beyond, 64-bit operands are close enough for one unit in the last place.
+double ratio(u128 n, u128 d)
 {
-    double r = 0, f = 1.0 / p;
-    for (; s > 0; s /= p, f /= p) r += double(s % p) * f;
-    return r;
+    if (d <= (u128(1) << 53)) return double(uint64_t(n)) / double(uint64_t(d));
+    if (n == 0) return 0;
+    if (d >> 64) return double(static_cast<long double>(n) / static_cast<long double>(d));
+    int e = 52 + bitlen(d) - bitlen(n);   // at most 116 bits after the shift
+    u128 q = (n << e) / d;
+    if (q < (u128(1) << 52)) q = (n << ++e) / d;
+    const u128 r = (n << e) - q * d;
+    if (2 * r > d || (2 * r == d && (q & 1))) ++q;
+    return std::ldexp(double(uint64_t(q)), -e);
+}
+
+// A base as an integer, or 0 when it exceeds every index (then each point has one digit).
+uint64_t intbase(double base) { return base < 0x1p63 ? uint64_t(base) : 0; }
+
+// The radical inverse of i in base b: its digits mirrored about the point, formed exactly as
+// the integer of the mirrored digits over b^K and rounded once, so no point carries another's
+// rounding.
+double radical_inverse(uint64_t i, uint64_t b, double base)
+{
+    if (b == 0) return double(static_cast<long double>(i) / static_cast<long double>(base));
+    u128 num = 0, den = 1;   // den = b^K <= b i < 2^127
+    for (; i; i /= b) {
+        num = num * b + i % b;
+        den *= b;
+    }
+    return ratio(num, den);
+}
+
+// The points of successive indices in one base: the index's digits kept as an odometer beside
+// the mirrored integer N over D = b^K, so a step costs no division; the same numbers as
+// radical_inverse, which takes over should D pass 2^63.
+struct vdc_counter {
+    uint64_t b, i;
+    std::vector<uint64_t> a, w;   // digits from the lowest, and their weights b^(K-1-k) in N
+    uint64_t N = 0, D = 1;
+    bool exact = true;
+    vdc_counter(uint64_t index, uint64_t base) : b(base), i(index)
+    {
+        exact = b >= 2;
+        for (uint64_t x = index; exact && x; x /= b) {
+            a.push_back(x % b);
+            exact = D <= (uint64_t(1) << 63) / b;
+            D *= b;
+        }
+        w.assign(a.size(), 1);
+        for (size_t k = a.size(); k-- > 1;) w[k - 1] = w[k] * b;
+        for (size_t k = 0; k < a.size(); ++k) N += a[k] * w[k];
+    }
+    double next()
+    {
+        ++i;
+        if (!exact) return radical_inverse(i, b, double(b));
+        size_t k = 0;
+        for (; k < a.size() && a[k] == b - 1; ++k) {
+            a[k] = 0;
+            N -= (b - 1) * w[k];
+        }
+        if (k < a.size()) {
+            ++a[k];
+            N += w[k];
+        } else if (D > (uint64_t(1) << 63) / b) {
+            exact = false;
+            return radical_inverse(i, b, double(b));
+        } else {
+            // Every digit ran over: one more digit, 1, and N = 1 over the next power.
+            D *= b;
+            for (uint64_t& x : w) x *= b;
+            a.push_back(1);
+            w.push_back(1);
+            N = 1;
+        }
+        return ratio(N, D);
+    }
+};
+
+// Where a stretch of the sequence starts: u is the point of index `index` plus `tail`.
+struct vdc_start {
+    uint64_t index = 0;
+    double tail = 0;
+};
+
+// Recovers the index of u: the fewest digits K with a fraction N / b^K within 4 units in the
+// last place of u (a point computed elsewhere may be off by a unit or two; one more digit would
+// read it as a run of digits b - 1). A u that is no such point, its expansion longer than 63
+// bits of b^K hold, keeps the digits beyond as a tail added to every point, as the successor
+// update carries them.
+vdc_start vdc_index(double u, uint64_t b)
+{
+    vdc_start s;
+    if (u == 0) return s;
+    int ex = 0;
+    const auto m = uint64_t(std::ldexp(std::frexp(u, &ex), 53));   // u = m 2^-sh
+    const int sh = 53 - ex;                                          // >= 53 as u < 1
+    auto digits = [&](u128 N, int K) {
+        uint64_t i = 0;
+        for (int k = 0; k < K; ++k, N /= b) i = i * b + uint64_t(N % b);
+        return i;
+    };
+    u128 D = 1, lastD = 1;
+    int K = 0, lastK = 0;
+    // Past 116 bits of shift u b^K < 1/2 for every K here: no fraction but 0 is near.
+    while (b && sh < 117 && D <= (u128(1) << 63)) {
+        const u128 prod = u128(m) * D;   // < 2^116
+        u128 N = (prod + (u128(1) << (sh - 1))) >> sh;
+        if (N >= D) N = D - 1;
+        const u128 at = N << sh, diff = at > prod ? at - prod : prod - at;
+        if (diff <= 4 * D) {
+            s.index = digits(N, K);
+            return s;
+        }
+        lastD = D;
+        lastK = K;
+        D *= b;
+        ++K;
+    }
+    // The tail: u less the fraction of its first lastK digits.
+    const u128 N = sh >= 128 ? 0 : (u128(m) * lastD) >> sh;
+    s.index = digits(N, lastK);
+    s.tail = u - ratio(N, lastD);
+    return s;
 }
 
 // ---- ghalton -----------------------------------------------------------------------------------
@@ -80,7 +199,8 @@ void bighalton(int argc)
         fail(3300);
         return;
     }
-    // Above 1 - 100 eps the search for the next power of the base would never end.
+    // Refused above 1 - 100 eps, where the successor's digit search (u + (base + 1) g - 1 with
+    // g the largest base^-j <= 1 - u - 100 eps) has no answer.
     if (!(u >= 0) || u >= 1 || 1.0 - u - 100.0 * eps <= 0) {
         fail(3300);
         return;
@@ -91,8 +211,16 @@ void bighalton(int argc)
         m_xrc = 3996;
         return;
     }
+    // Each point from its own index: successive updates of u would carry their roundings on.
+    const uint64_t b = intbase(base);
+    const vdc_start st = vdc_index(u, b);
     double* d = rdata(r.x);
-    for (uint64_t i = 0; i < n; ++i) d[i] = u = vdc_next(u, base);
+    if (b) {
+        vdc_counter c(st.index, b);
+        for (uint64_t i = 0; i < n; ++i) d[i] = c.next() + st.tail;
+    } else {
+        for (uint64_t i = 0; i < n; ++i) d[i] = radical_inverse(st.index + i + 1, b, base) + st.tail;
+    }
     finish(argc, r.release());
 }
 
@@ -274,18 +402,15 @@ int m1norm(ghk_state& s, const ghk_opts& o, const lumo_matrix* U, ghk_result& re
     const int64_t k = s.k;
     if (k > max_dim) return 3300;
     const bool deriv = o.deriv > 0;
-    // Sequence state: position l (0-based, l < k - 1) starts at the radical inverse of the start.
-    std::vector<double> seq(size_t(k), 0.0);
+    // Sequence state: draw j (0-based) of a van der Corput position is the point of index
+    // st + j + 1; the Hammersley coordinate advances by 1/n.
+    int64_t st = 0;
     double ham = 0, step = 1.0 / double(o.n);
     if (o.method == 1 || o.method == 2) {
-        int64_t st = o.start < 0 ? 5 * g_pr[k - 2] : o.start;
-        for (int64_t l = 0; l < k - 1; ++l) {
-            if (o.method == 2 && l == 0) {
-                double h = (2.0 * double(st) - 1.0) / (2.0 * double(o.n));
-                ham = h - std::floor(h);
-            } else {
-                seq[size_t(l)] = radical_inverse(st, g_pr[o.method == 1 ? l : l - 1]);
-            }
+        st = o.start < 0 ? 5 * g_pr[k - 2] : o.start;
+        if (o.method == 2) {
+            double h = (2.0 * double(st) - 1.0) / (2.0 * double(o.n));
+            ham = h - std::floor(h);
         }
     }
     const size_t kk = size_t(k);
@@ -312,8 +437,8 @@ int m1norm(ghk_state& s, const ghk_opts& o, const lumo_matrix* U, ghk_result& re
                         ham -= std::floor(ham);
                         ul = ham;
                     } else {
-                        double base = g_pr[o.method == 1 ? l : l - 1];
-                        ul = seq[size_t(l)] = vdc_next(seq[size_t(l)], base);
+                        const int base = g_pr[o.method == 1 ? l : l - 1];
+                        ul = radical_inverse(uint64_t(st + j + 1), uint64_t(base), base);
                     }
                     if (pass == 0) first[size_t(l)] = ul;
                     u[size_t(l)] = ul;

@@ -1,9 +1,12 @@
 // _ghk() and ghalton(): scipy's multivariate normal probabilities and Halton points
-// (testdata/ghk.py), the simulated derivatives against central differences of the same draws,
-// the reordering and its degenerate outcomes, the draws matrix, and the argument checks.
+// (testdata/ghk.py), the exact van der Corput points (testdata/halton.py), the simulated
+// derivatives against central differences of the same draws, the reordering and its degenerate
+// outcomes, the draws matrix, and the argument checks.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -58,9 +61,9 @@ protected:
 
 // ---- golden values ----------------------------------------------------------------------------
 
-std::vector<std::vector<std::string>> golden(const char* kind)
+std::vector<std::vector<std::string>> golden(const char* kind, const char* file = "ghk.golden")
 {
-    std::ifstream in(nxtest::testdata(__FILE__, "ghk.golden"));
+    std::ifstream in(nxtest::testdata(__FILE__, file));
     std::vector<std::vector<std::string>> rows;
     std::string line;
     while (std::getline(in, line)) {
@@ -129,6 +132,123 @@ TEST_F(LumoGhk, GhaltonFollowsScipysHaltonSequences)
     o = call("ghalton", {s(2), s(3), s(0)});
     EXPECT_NEAR(o.d(0), 1.0 / 3, 1e-15);
     EXPECT_NEAR(o.d(1), 2.0 / 3, 1e-15);
+}
+
+// FNV-1a over the little-endian bytes of the doubles, as testdata/halton.py hashes them.
+uint64_t fnv(const double* v, size_t n)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (size_t k = 0; k < n; ++k) {
+        unsigned char b[8];
+        std::memcpy(b, &v[k], 8);
+        for (unsigned char c : b) h = (h ^ c) * 0x100000001B3ull;
+    }
+    return h;
+}
+
+// The golden hash of the points first..last in base p.
+uint64_t golden_hash(int p, int first, int last)
+{
+    for (const auto& f : golden("hash", "halton.golden"))
+        if (std::stoi(f[1]) == p && std::stoi(f[2]) == first && std::stoi(f[3]) == last)
+            return std::stoull(f[4], nullptr, 16);
+    ADD_FAILURE() << "no hash for base " << p;
+    return 0;
+}
+
+// Whether x is within one unit in its last place of the radical inverse of i in base p, decided
+// in integers: with the mirrored digits N over p^K and x = mx 2^-sh, |mx p^K - N 2^sh| <= p^K.
+bool within_one_ulp(double x, int64_t i, int p)
+{
+    unsigned __int128 N = 0, D = 1;
+    for (; i; i /= p) {
+        N = N * unsigned(p) + unsigned(i % p);
+        D *= unsigned(p);
+    }
+    int ex = 0;
+    const double f = std::frexp(x, &ex);
+    const auto mx = static_cast<unsigned __int128>(std::ldexp(f, 53));
+    const int sh = 53 - ex;
+    if (sh < 0 || sh > 100) return false;   // indices below 2^20: points above 2^-20
+    const unsigned __int128 a = mx * D, b = N << sh;
+    return (a > b ? a - b : b - a) <= D;
+}
+
+const int primes[20] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67, 71};
+
+TEST_F(LumoGhk, GhaltonIsTheExactRadicalInverse)
+{
+    // Base 3: index 3^6 = 729 is 3^-7 to the last bit.
+    outcome o = call("ghalton", {s(1000), s(3), s(0)});
+    ASSERT_EQ(o.rc, 0);
+    EXPECT_EQ(o.d(728), 1.0 / 2187);
+    auto rows = golden("row", "halton.golden");
+    ASSERT_GT(rows.size(), 300u);
+    for (int p : primes) {
+        const int n = 100000;
+        o = call("ghalton", {s(n), s(p), s(0)});
+        ASSERT_EQ(o.rc, 0);
+        ASSERT_EQ(o.rows(), n);
+        EXPECT_EQ(fnv(rdata(o.r), size_t(n)), golden_hash(p, 1, n)) << "base " << p;
+        int far = 0;
+        for (int i = 1; i <= n; ++i)
+            if (!within_one_ulp(o.d(i - 1), i, p) && ++far < 4) ADD_FAILURE() << "base " << p << " index " << i;
+        for (const auto& r : rows) {
+            if (std::stoi(r[1]) != p) continue;
+            EXPECT_EQ(o.d(std::stoi(r[2]) - 1), std::strtod(r[3].c_str(), nullptr)) << p << " " << r[2];
+        }
+    }
+}
+
+TEST_F(LumoGhk, GhaltonResumesFromTheIndexOfU)
+{
+    // From any point of the sequence the stretch is the one after it, to the bit: the points
+    // just before a power of the base and a long run of them.
+    struct resume {
+        int base, s, n;
+    };
+    for (resume c : {resume{3, 728, 5}, resume{7, 2400, 3}, resume{2, 1023, 4}, resume{71, 5040, 3}, resume{3, 37, 2000}}) {
+        outcome all = call("ghalton", {s(c.s + c.n), s(c.base), s(0)});
+        ASSERT_EQ(all.rc, 0);
+        outcome o = call("ghalton", {s(c.n), s(c.base), s(all.d(c.s - 1))});
+        ASSERT_EQ(o.rc, 0);
+        for (int i = 0; i < c.n; ++i) ASSERT_EQ(o.d(i), all.d(c.s + i)) << c.base << " " << c.s << " " << i;
+    }
+    // A u that is no point keeps its offset: 0.1 + 1/3, 0.1 + 2/3 in base 3; a base beyond every
+    // index: u + 1/base, u + 2/base.
+    outcome o = call("ghalton", {s(2), s(3), s(0.1)});
+    ASSERT_EQ(o.rc, 0);
+    EXPECT_NEAR(o.d(0), 0.1 + 1.0 / 3, 2e-16);
+    EXPECT_NEAR(o.d(1), 0.1 + 2.0 / 3, 2e-16);
+    o = call("ghalton", {s(2), s(0x1p70), s(0.25)});
+    ASSERT_EQ(o.rc, 0);
+    EXPECT_EQ(o.v(), (std::vector<double>{0.25 + 0x1p-70, 0.25 + 0x1p-69}));
+    o = call("ghalton", {s(2), s(1e6), s(0.5)});
+    ASSERT_EQ(o.rc, 0);
+    EXPECT_EQ(o.v(), (std::vector<double>{500001 / 1e6, 500002 / 1e6}));
+}
+
+TEST_F(LumoGhk, HaltonDrawsAreTheExactPoints)
+{
+    // 2,000 draws from start 700 (indices 701..2700, through 3^6 and 3^7) in 20 dimensions: the
+    // draws matrix holds each position's points. Halton: position l has base l; Hammersley: the
+    // first position is its own, position l > 1 has base l - 1.
+    const int m = 20, n = 2000;
+    std::vector<double> x(size_t(m), 0.5), V(size_t(m * m), 0.0);
+    for (int i = 0; i < m; ++i) V[size_t(i * m + i)] = 1;
+    for (int method : {1, 2}) {
+        outcome o = ghk(x, V, {2, double(method), n, 700, 0, 0});
+        ASSERT_EQ(o.rc, 0);
+        const lumo_matrix* D = partm(o, 6);
+        ASSERT_EQ(D->rows, n);
+        ASSERT_EQ(D->cols, m - 1);
+        for (int l = method - 1; l < m - 1; ++l) {
+            std::vector<double> column(static_cast<size_t>(n));
+            for (int j = 0; j < n; ++j) column[size_t(j)] = static_cast<const double*>(D->data)[j * (m - 1) + l];
+            const int p = primes[method == 1 ? l : l - 1];
+            EXPECT_EQ(fnv(column.data(), column.size()), golden_hash(p, 701, 2700)) << "method " << method << " position " << l + 1;
+        }
+    }
 }
 
 TEST_F(LumoGhk, GhaltonChecks)

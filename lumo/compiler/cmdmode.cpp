@@ -309,11 +309,17 @@ int ixeq()
     int breakon = stopflag_val != 0;
     lumo_matrix** top = m_stak;
 
+    std::vector<std::string> outer_globals;
+    outer_globals.swap(m_stmtglobals);
     ++f->cnt;
     int rc = ixeq_u(f);
     if (!rc) rc = stopflag;
     m_rtfidx_autoclosexeq();
     clearstack(top);
+    // A statement that failed (its right side, say) leaves the names it introduced undefined.
+    if (rc)
+        for (const std::string& name : m_stmtglobals) m_rmglobalmat(name.c_str());
+    m_stmtglobals.swap(outer_globals);
     --f->cnt;
     mo_freefcn(f);
     setbreak(breakon);

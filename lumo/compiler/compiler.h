@@ -41,7 +41,3 @@ char* m_getline();
 extern std::deque<std::string> m_pendinglines;   // lines m_getline gives before any other
 // Where the next line comes from: 4 a running program, 3 a do-file, 2 no keyboard, 1 the console.
 int nx_input_src();
-// The class system's: the stored lines of the running class member program (name, owner), or
-// null (a stand-in in cmdmode_pending.cpp until the class system lands).
-struct program_record;
-program_record* cls_pgmfind(const char* name, const char* owner);

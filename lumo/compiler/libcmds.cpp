@@ -100,7 +100,11 @@ int create_file(const std::string& path, bool replace, Make make)
         newline();
     }
     std::string target = path;
-    if (exists) target = path + "." + std::to_string(::getpid()) + ".part";
+    if (exists) {
+        char scratch[fnlen];
+        if (!scratch_beside(path.c_str(), scratch, sizeof scratch)) return fierr(603, path.c_str());
+        target = scratch;
+    }
     int rc = make(target);
     if (rc) {
         if (file_exists(target)) realfileerase(target.c_str(), 0);

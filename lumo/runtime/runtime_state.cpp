@@ -9,6 +9,7 @@ lumo_registers m_rt = {nullptr, nullptr, nullptr, 0, -1, 0, 0, 0, 0, 0, 0};
 const int32_t* m_ops = nullptr;
 int32_t m_sysclock = 2;
 int lumo_xeq_depth = 0;
+std::vector<std::string> m_stmtglobals;
 
 lumo_matrix** m_stakbase = nullptr;
 lumo_matrix** m_stak = nullptr;

@@ -31,6 +31,9 @@ extern lumo_registers m_rt;       // the registers of the running function
 extern const int32_t* m_ops;      // the code block of the running function
 extern int32_t m_sysclock;        // the Lumo clock
 extern int lumo_xeq_depth;        // lumo commands active, one inside the other
+// The globals that the running interactive statement itself brought into being (at depth 0),
+// so that a statement which fails leaves no target behind that it never assigned.
+extern std::vector<std::string> m_stmtglobals;
 
 // ---- the value stack ---------------------------------------------------------------------------
 constexpr int m_staksize = 65536;    // slot 0 is never used

@@ -258,7 +258,9 @@ void h_find()
     if (!x) {
         if (kind != 1) return notfound(name, type == mo_function_type);
         x = m_mkglobalmat(name, lumo_real, 0, 0);
-        if (!x || m_push(x)) return;
+        if (!x) return;
+        if (m_rt.depth == 0) m_stmtglobals.emplace_back(name);
+        if (m_push(x)) return;
     } else if (m_push(x)) {
         return;
     }
@@ -300,6 +302,7 @@ void h_extern()
         int shape = s == 2 || s == 3 ? 'r' : s == 4 ? 'c' : s == 5 ? 's' : 'm';
         x = declared(name, eltype, shape, true);
         if (!x) return;
+        if (m_rt.depth == 0) m_stmtglobals.emplace_back(name);
     }
     if (m_push(x)) return;
     mpoll();

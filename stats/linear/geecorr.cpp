@@ -8,6 +8,7 @@
 
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
@@ -33,6 +34,7 @@ std::string gee_nameopt(const char* name, int minlen)
 int gee_varopt(const char* name, int minlen, int* v)
 {
     *v = 0;
+    if (int rc = numeric_vars()) return rc;
     char buf[300];
     findargn(name, minlen, buf, sizeof buf, 50);
     if (!lastio) return 0;
@@ -40,7 +42,7 @@ int gee_varopt(const char* name, int minlen, int* v)
     int r = nexum_findvar(buf, 1, !nexum_varabbrev);
     if (r < 0) return -r;
     *v = r;
-    return 0;
+    return numeric_vars({r});
 }
 
 int gee_panelend(int byvar, int s)

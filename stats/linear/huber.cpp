@@ -163,6 +163,7 @@ int huber()
         if (lastest != 12) return error(301);
         return show(c.group ? varlist[c.group - 1] : nullptr, rec.depname, rec.df_r, eform);
     }
+    if (int rc = numeric_vars({c.dep, c.group})) return rc;
     c.u = varlist_vr[0];
     c.v = varlist_vr[1];
     c.k = k;

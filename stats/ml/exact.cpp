@@ -294,6 +294,8 @@ int rmatrix(const char* name, const std::vector<double>& v, const std::vector<st
     return 0;
 }
 
+int post_results(const exact_run& ex, bool rscale, double nval, const std::vector<std::string>& names);
+
 int enumerate(exact_run& ex, const char* fname, const std::vector<std::string>& names, bool log, int kp)
 {
     ex_store& st = ex.store;
@@ -422,6 +424,34 @@ int enumerate(exact_run& ex, const char* fname, const std::vector<std::string>& 
     for (int b : Fst.in)
         if (b < 0 || b >= Fst.p || !Fst.nodes[b]) return 498;
 
+    // The user's dataset is dropped only once nothing can fail: the new names are checked, the
+    // result is built in memory and r() is posted first.
+    for (size_t i = 0; i <= names.size(); ++i) {
+        const char* nm = i == 0 ? fname : names[i - 1].c_str();
+        if (int rc = newvarname_check(nm)) return rc;
+        for (size_t k = 0; k < i; ++k)
+            if (std::strcmp(nm, k == 0 ? fname : names[k - 1].c_str()) == 0) return error2(3, nm);
+    }
+    // The dump: every bucket of the final stage in the order of first use, each tree as node,
+    // greater subtree, lesser subtree; a row of the frequency and the totals per record.
+    const size_t width = static_cast<size_t>(ex.nv) + 1;
+    std::vector<double> rows(static_cast<size_t>(M) * width);
+    long r = 0;
+    std::vector<ex_node*>& stack = ex.stack;
+    for (int b : Fst.in) {
+        stack.assign(1, Fst.nodes[b]);
+        while (!stack.empty() && r < M) {
+            ex_node* nd = stack.back();
+            stack.pop_back();
+            double* row = rows.data() + static_cast<size_t>(r++) * width;
+            row[0] = scale != 0 ? std::nearbyint(nd->freq * scale) : nd->freq;
+            for (int j = 0; j < ex.nv; ++j) row[j + 1] = nd->t[j];
+            if (nd->lesser) stack.push_back(nd->lesser);
+            if (nd->greater) stack.push_back(nd->greater);
+        }
+    }
+    if (int rc = post_results(ex, rscale, nval, names)) return rc;
+
     drop_all(0);
     if (M + 1 > maxobs)
         if (int rc = repartobs(M + 1 - maxobs)) return error(rc == 9996 ? 910 : rc);
@@ -430,24 +460,18 @@ int enumerate(exact_run& ex, const char* fname, const std::vector<std::string>& 
     for (const std::string& nm : names)
         if (int rc = addvar(nm.c_str(), nx_double)) return rc;
     i_nvar_eq(nvar);
-    // The dump: every bucket of the final stage in the order of first use, each tree as node,
-    // greater subtree, lesser subtree.
-    long r = 0;
-    std::vector<ex_node*>& stack = ex.stack;
-    for (int b : Fst.in) {
-        stack.assign(1, Fst.nodes[b]);
-        while (!stack.empty() && r < M) {
-            ex_node* nd = stack.back();
-            stack.pop_back();
-            ++r;
-            store(1, static_cast<int>(r), scale != 0 ? std::nearbyint(nd->freq * scale) : nd->freq);
-            for (int j = 0; j < ex.nv; ++j) store(j + 2, static_cast<int>(r), nd->t[j]);
-            if (nd->lesser) stack.push_back(nd->lesser);
-            if (nd->greater) stack.push_back(nd->greater);
-        }
-    }
+    for (long i = 0; i < r; ++i)
+        for (size_t v = 0; v < width; ++v)
+            store(static_cast<int>(v) + 1, static_cast<int>(i) + 1, rows[static_cast<size_t>(i) * width + v]);
     for (int v = 1; v <= nvar; ++v) s_updata(v);
+    bump_updata();
+    return 0;
+}
 
+// The r() results of the enumeration.
+int post_results(const exact_run& ex, bool rscale, double nval, const std::vector<std::string>& names)
+{
+    const ex_store& st = ex.store;
     if (rscale)
         if (int rc = retval_set_scalar("scale", std::ldexp(1.0, 1022))) return rc;
     if (int rc = rmatrix("yx", ex.tobs, names)) return rc;
@@ -462,7 +486,6 @@ int enumerate(exact_run& ex, const char* fname, const std::vector<std::string>& 
     if (int rc = retval_set_scalar("sy", ex.T)) return rc;
     if (int rc = retval_set_scalar("N", Nsum)) return rc;
     if (int rc = retval_set_scalar("n", nval)) return rc;
-    bump_updata();
     return 0;
 }
 
@@ -543,6 +566,7 @@ int _exact_msa()
     }
     int gvar = 0;
     if (int rc = varopt("group", 5, &gvar)) return rc;
+    if (int rc = numeric_vars({gvar, expvar})) return rc;
 
     // The observations of the range, in order.
     std::vector<int> obs;

@@ -15,6 +15,7 @@
 
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
@@ -132,7 +133,7 @@ int varsopt(const char* name, int minlen, int cap, std::vector<int>& vars, bool 
         vars.push_back(r);
     }
     if (vars.empty() || static_cast<int>(vars.size()) > cap) return invalidopt(name);
-    return 0;
+    return numeric_vars(vars);
 }
 
 int var1opt(const char* name, int minlen, int* v, bool required)

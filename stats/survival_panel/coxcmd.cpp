@@ -654,6 +654,9 @@ int cox2()
     const int uservars = nvar;
 
     if (int rc = chkopt()) return rc;
+    if (int rc = numeric_vars({cp.dead_var, cp.t0_var, cp.offset_var, cp.gampen_var})) return rc;
+    for (int t : cp.tvc_vars)
+        if (int rc = numeric_vars({t})) return rc;
     wgtdflt(2);
     cp.has_weights = weclause != 0;
 

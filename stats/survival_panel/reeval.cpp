@@ -487,6 +487,7 @@ bool same_panel(int v, int j, int k)
 
 int redf_load(redf_problem* p)
 {
+    if (int rc = numeric_vars({p->depvar, p->cvar, p->wgtvar, p->offvar, p->logfvar})) return rc;
     const int rows = p->nobs_in, from = p->first, nb = p->nbeta;
     const int ylead = p->family == fam_intreg ? 2 : 1;
     try {

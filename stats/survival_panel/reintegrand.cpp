@@ -15,6 +15,7 @@
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/data/data_state.h"
+#include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
 #include "engine/numerics/numerics.h"
@@ -272,6 +273,7 @@ bool same_panel(int v, int j, int k)
 
 int adap_load(redf_problem* p, int xbvar, bool covariates)
 {
+    if (int rc = numeric_vars({p->depvar, p->cvar, p->wgtvar, p->offvar, p->logfvar, xbvar})) return rc;
     const int rows = p->nobs_in, from = p->first, nb = p->nbeta;
     const bool interval = p->family == fam_intreg;
     const int ylead = interval ? 2 : 1;

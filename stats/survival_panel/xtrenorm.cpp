@@ -287,6 +287,7 @@ int xtrenormal_u(redf_problem& p)
     if (!vrange) return stopflag;
     const int ylead = p.family == fam_intreg ? 2 : 1;
     if (lnvar < ylead) return error(102);
+    if (int rc = numeric_vars({p.wgtvar, p.offvar, p.cvar})) return rc;
     p.nreg = lnvar - ylead;
     p.nbeta = p.nreg + p.cons;
     int rc = xtestset(p, mp);

@@ -38,6 +38,15 @@ grep -q '^\. do bad.do' bad.log || fail "bad.do: without -q the first command is
 grep -qx 'bad.do has completed.' err.txt || fail "bad.do: completion alert: $(cat err.txt)"
 grep -q "^Output has been saved in the file $work/run/bad.log\$" err.txt || fail "bad.do: alert names the log"
 
+# capture noisily around a loop in a do-file: the pass before the error, the error's message,
+# its code in _rc, and the line after the loop runs.
+fresh
+printf 'capture noisily forvalues i = 1/3 {\n    if `i'"'"' == 2 error 459\n    display `i'"'"'\n}\ndisplay "rc " _rc\n' > caploop.do
+"$nexum" -q -b do caploop.do > /dev/null 2>&1 || fail "caploop.do: exit status"
+grep -A3 -x '  4\. }' caploop.log | tr '\n' '|' | grep -qx '  4\. }|1|something that should be true of your data is not||' ||
+  fail "caploop.do: loop output: $(cat caploop.log)"
+grep -qx 'rc 459' caploop.log || fail "caploop.do: _rc after the loop: $(cat caploop.log)"
+
 # A line over the length limit fails the do-file: its message, nothing after it, a failed run.
 fresh
 { printf 'display "first"\n'; head -c 170000 /dev/zero | tr '\0' x; printf '\ndisplay "never"\n'; } > long.do
@@ -183,6 +192,25 @@ for sig in TERM HUP; do
   [ $rc -eq $((128 + $(kill -l $sig))) ] || fail "SIG$sig: exit status $rc"
   ls -d "$work"/nexum-* > /dev/null 2>&1 && fail "SIG$sig: temporary folder left: $(ls -R "$work"/nexum-*)"
 done
+
+# A copy cut short by SIGTERM takes its scratch file beside the target with it: the copy reads
+# a pipe that stays open, so it is caught mid-write.
+fresh
+mkfifo src.fifo
+printf 'copy src.fifo dest.txt, replace\n' > cp.do
+"$nexum" -q -b do cp.do > /dev/null 2>&1 &
+pid=$!
+exec 3> src.fifo
+printf 'partial\n' >&3
+for _ in $(seq 1 200); do
+  ls .dest.txt.*.part > /dev/null 2>&1 && break
+  sleep 0.05
+done
+ls .dest.txt.*.part > /dev/null 2>&1 || fail "copy: no scratch file while copying"
+kill -s TERM $pid
+wait $pid
+exec 3>&-
+ls -A | grep -q '\.part$' && fail "copy: scratch file left after SIGTERM: $(ls -A)"
 
 [ $fails -eq 0 ] && echo "all batch cases passed"
 exit $fails

@@ -10,10 +10,7 @@ points from scipy's Halton sequence for ghalton().
 - "halton" blocks: ghalton(n, base, u) is the stretch of the van der Corput sequence after u;
   scipy.stats.qmc.Halton(d=20, scramble=False) gives the sequences of the first 20 primes from
   the point 0, so its points s + 1 .. s + n are ghalton(n, p, u) with u its point s. Bound 1e-12.
-  The stretches end before the 700th point: the update ghalton() is defined by (u + (base + 1) g
-  - 1, the digit found with a margin of 100 eps) drifts by about eps per step, and once the
-  drift passes the margin a point after a run of digits base - 1 comes out wrong (base 3: the
-  729th point is 3^-5 instead of 3^-7).
+  The exact points, to the bit, are halton.py's.
 
 Run: /usr/bin/python3 ghk.py > ghk.golden
 Format, tab-separated: "ghk <m> <x values> <V values, row-major> <p> <bound>" and

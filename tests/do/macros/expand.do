@@ -13,7 +13,8 @@ display "[``n''] [$`n']"
 local i 5
 display "[`i++'] [`i'] [`++i'] [`i--'] [`--i']"
 display "[`undef++']"
-display "[`=1/3'] [`="a"+"b"'] [`=1+'] [`=_N']"
+display "[`=1/3'] [`="a"+"b"'] [`=_N']"
+display "[`=1+']"
 local mv \`x'
 display "[`macval(mv)'] [``macval(mv)'']"
 local self \`self'

@@ -1,0 +1,56 @@
+// fuzz/gph_fuzz.cpp: as-is graph files. Each input is replayed as a display list through
+// gi_exec_opcode into a renderer that records every call and checks the fields it reads: every
+// outcome must be a replay status, and no text or dash pattern may leave its field.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzz/harness.h"
+#include "graphics/display_list/display_list.h"
+
+namespace {
+
+long calls = 0;
+
+unsigned char checking(void* data, int code)
+{
+    auto* gi = static_cast<ginfo*>(data);
+    ++calls;
+    if (std::memchr(gi->text, 0, sizeof gi->text) == nullptr || std::memchr(gi->reg_font, 0, sizeof gi->reg_font) == nullptr ||
+        std::memchr(gi->obj_label, 0, sizeof gi->obj_label) == nullptr || std::memchr(gi->text_font, 0, sizeof gi->text_font) == nullptr)
+        std::abort();
+    if (gi->reg_dash_n < 0 || gi->reg_dash_n > 19 || gi->linedash_n < 0 || gi->linedash_n > 19) std::abort();
+    if (gi->text_len < 0 || gi->text_len > 503) std::abort();
+    return code == 15 ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fz_init_fuzzer(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 256 * 1024) return 0;
+    fz_start();
+    fz_begin();
+    std::string in = fz_write("in.gph", data, size);
+    static ginfo gi{};
+    gi_zap_ginfo(&gi);
+    gi_set_renderer(&gi, checking, &gi);
+    gio_stream gs;
+    gs.external = 1;
+    if (open_gio(&gs, in.c_str()) != 0) std::abort();
+    int status = gdl_replay_stream(&gi, &gs);
+    close_gio(&gs);
+    if (status != 1 && status != 691 && (status < 6000 || status > 6003)) std::abort();
+    int rc = graphreaderr(status, "in.gph");
+    if (rc != (status == 1 ? 0 : status == 691 ? 692 : 610)) std::abort();
+    fz_end();
+    return 0;
+}
