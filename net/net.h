@@ -128,8 +128,17 @@ int downloadfile(http_stream* st);
 // Searches the web index for the keywords (words separated by sep) at site (null: the default
 // site) in the scope letters; writes the listing as VEML into the current output. 0 or a code.
 int netsearch(const char* keywords, const char* sep, const char* site, const char* scope);
-// The Viewer's net page for text; a positive result is the request's result.
+// The Viewer's net page for text (flag: fresh, 0 when shown again from the history): the
+// site-history value the Viewer keeps with the page.
 int nxwnet(const char* text, int flag);
+// The Viewer shows an earlier page: its history value puts that page's site back.
+void nxwreset(int value);
+// The Viewer's page of a remote help file (link kind rnethelp): 0 or a code.
+int nxwnethelp(const char* text);
+// The Viewer's ado pages (link kinds ado and adorm): 0 or a code.
+int nxwado(const char* text, int uninstall, int fresh);
+// net search: the web search command (the tokenizer after "search").
+int netsearchcmd();
 // The Viewer's page of a file or URL: "file [, asis veml help adopath]". The Break flag, or a
 // code after the request was shown.
 int nxwview(const char* text);

@@ -9,6 +9,19 @@ extern int httpproxyport;
 // Update checks (set update_query, update_prompt, update_interval: days between checks).
 extern unsigned char update_query, update_prompt;
 extern int update_interval;
-// The maker's site, NEXUM_SITE read at start-up (net/paths.cpp: site_of_environment).
-extern const std::string nexum_site_url;
+// The maker's site, NEXUM_SITE read at start-up (net/paths.cpp: site_of_environment); tests
+// point it at a server of their own.
+extern std::string nexum_site_url;
 std::string site_of_environment();
+// The package installer: the current site (verified once thetoc holds its table of contents),
+// where net install puts ado-tree files and where net get puts ancillary files (empty: the
+// working directory), the flag of a running net, ado or news command, the Viewer's site history.
+extern char fromdir[499];
+extern unsigned char fromdirverified;
+extern char adodir[499];
+extern unsigned char user_set_adodir;
+extern char otherdir[499];
+extern unsigned char user_set_otherdir;
+extern unsigned char isnetorado;
+extern char fromdirstack[20][499];
+extern int fromdirpos;

@@ -3,12 +3,9 @@
 #include "net/net.h"
 #include "engine/interp/interp.h"
 
-int nxado() { return not_yet_implemented("ado"); }
-int nxnet() { return not_yet_implemented("net"); }
-int nxnews() { return not_yet_implemented("news"); }
 int nxupdate() { return not_yet_implemented("update"); }
 
 
 // Stand-ins until the web search of the package installer lands.
 int netsearch(const char*, const char*, const char*, const char*) { return not_yet_implemented("net search"); }
-int nxwnet(const char*, int) { return not_yet_implemented("net"); }
+int netsearchcmd() { return not_yet_implemented("net search"); }

@@ -102,12 +102,18 @@ int winluh(void* window, int kind, const char* text, int flag)
         nxwview(text);
         result = 1;
         break;
-    case 10:
     case 16:
-    case 17:
+    case 10:
+        nxwado(text, kind == 10, flag);
+        result = 1;
+        break;
     case 18:
-        // The package installer's pages have not landed.
-        not_yet_implemented(kind == 17 ? "update" : "ado");
+        nxwnethelp(text);
+        result = 1;
+        break;
+    case 17:
+        // The update command's page has not landed.
+        not_yet_implemented("update");
         result = 1;
         break;
     default: break;

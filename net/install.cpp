@@ -1,0 +1,366 @@
+// net/install.cpp: net install and net get. Every file is downloaded to a temporary file and
+// compared with what is in place; only when all checks pass is the ado directory locked, the
+// package recorded and the files copied into place.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "engine/base/frontend.h"
+#include "engine/base/codes.h"
+#include "engine/base/poll.h"
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/reqloop.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+#include "net/net_state.h"
+#include "net/pkg.h"
+
+namespace {
+
+std::string tmpname(int number)
+{
+    char buf[fnlen];
+    gettmpfn(buf, '_', number);
+    return buf;
+}
+
+void makerealpath(char* out, const char* ado, const char* other, const char* file, int place)
+{
+    if (place) {
+        char sub[16], dir[1100];
+        pathgetadosubdir(file, sub);
+        pathjoin(dir, ado, sub);
+        pathjoin(out, dir, file);
+    } else if (other[0]) {
+        pathjoin(out, other, file);
+    } else {
+        std::snprintf(out, 1100, "%s", file);
+    }
+}
+
+// 0 the same, -1 different (always with force), or the code of a file that cannot be opened.
+int filesthesame(const char* a, const char* b, int force)
+{
+    if (force) return -1;
+    const int fa = nx_open(a, fl_noweb);
+    if (fa < 0) return -fa;
+    const int fb = nx_open(b, fl_noweb);
+    if (fb < 0) {
+        nx_close(fa);
+        return -fb;
+    }
+    int result = 0;
+    char x[8192], y[8192];
+    for (;;) {
+        const int n = nexum_read(fa, x, sizeof x), m = nexum_read(fb, y, sizeof y);
+        if (n != m || (n > 0 && std::memcmp(x, y, static_cast<size_t>(n)) != 0) || n < 0) {
+            result = -1;
+            break;
+        }
+        if (n == 0) break;
+    }
+    nx_close(fa);
+    nx_close(fb);
+    return result;
+}
+
+int maybefixnewlines(package_record* r, int i)
+{
+    if (!pathasciisuffix(r->file[i])) return 0;
+    const std::string from = tmpname(r->status[i]);
+    char to[fnlen];
+    mktmpfn(to);
+    if (int rc = copytextfile(from.c_str(), to, 1)) return rc;
+    fe_remove(from.c_str());
+    r->status[i] = tmpfctr;
+    return 0;
+}
+
+int loadcomponents(package_record* r)
+{
+    for (int i = 0; i < r->nfiles; ++i) {
+        if (poll_break()) return 1;
+        char tmp[fnlen];
+        mktmpfn(tmp);
+        r->status[i] = tmpfctr;
+        char url[1100];
+        pathjoin(url, r->source, r->srcname[i] ? r->srcname[i] : r->file[i]);
+        if (int rc = nx_usercopyfile(url, tmp, 0)) {
+            outlev_guard lev(outlev_error);
+            spout21("could not copy ");
+            hilite_plain(url);
+            newline();
+            return rc;
+        }
+        if (int rc = maybefixnewlines(r, i)) return rc;
+        // Installed under its base name in lower case; a name without one is no file.
+        std::string base = pathbasename(r->file[i]);
+        for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (base.empty() || base == "." || base == "..") return errline(641, {"package file invalid"});
+        std::strcpy(const_cast<char*>(r->file[i]), base.c_str());
+    }
+    return 0;
+}
+
+void reportproblem(const char* path, int replace, bool first)
+{
+    if (first) {
+        newline();
+        outlev_guard lev(replace ? outlev_result : outlev_error);
+        spout21(replace ? "the following files will be replaced:" : "the following files already exist and are different:");
+        newline();
+    }
+    dupblnk(4);
+    if (replace) {
+        hilite_plain(path);
+    } else if (!in_viewer()) {
+        outlev_guard lev(outlev_error);
+        spout21(path);
+    } else {
+        const std::string link = "{ado dir, find(\"" + vml_escape(pathbasename(path)) + "\"):" + vml_escape(path) + "}";
+        spoutvml(link.c_str());
+    }
+    newline();
+}
+
+void advice(const char* pkgname)
+{
+    const std::string n = vml_escape(pkgname);
+    const std::string lines[] = {
+        "",
+        "Possible things to do:",
+        "",
+        "    1.  {back:Forget it}",
+        "        (best choice if any of the above files were written by you and just",
+        "        happen to have the same name or you do not want the originals changed)",
+        "",
+        "    2.  {ado dir, find(\"" + n + "\"):Look for an already-installed package of the same name}",
+        "        (which you might then choose to uninstall)",
+        "",
+        "    3.  Search installed packages for the duplicate file(s) by clicking",
+        "        on the file names above",
+        "",
+        "    4.  {net install " + n + ", replace:Force installation replacing already-installed files}",
+        "        (if this is an update, this would be a safe choice; you will end",
+        "        up with the original and the update apparently installed, but it",
+        "        doesn't matter; you can even uninstall the original later)",
+        "",
+    };
+    for (const std::string& l : lines) spoutvml((l + "\n").c_str());
+}
+
+int verifynewcomponents(package_record* r, const char* ado, const char* other, int replace, int force)
+{
+    bool inway = false;
+    for (int i = 0; i < r->nfiles; ++i) {
+        if (r->status[i] == -1) continue;
+        if (poll_break()) return 1;
+        char target[1100];
+        makerealpath(target, ado, other, r->file[i], r->place[i]);
+        if (!realfileexists(target)) continue;
+        const int same = filesthesame(tmpname(r->status[i]).c_str(), target, force);
+        if (same > 0) return same;
+        if (same == 0) {
+            fe_remove(tmpname(r->status[i]).c_str());
+            r->status[i] = -1;
+            continue;
+        }
+        reportproblem(target, replace, !inway);
+        inway = true;
+    }
+    if (!inway) return 0;
+    newline();
+    if (replace) return 0;
+    errline(0, {"no files installed or copied"});
+    if (in_viewer()) advice(r->name);
+    return 602;
+}
+
+int verifywriteability(package_record* r, const char* ado, const char* other)
+{
+    bool made = false, anc = false;
+    for (int i = 0; i < r->nfiles; ++i) {
+        if (r->status[i] == -1) continue;
+        if (!r->place[i]) {
+            anc = true;
+            continue;
+        }
+        if (!made) {
+            char parent[1100];
+            pathsplit(ado, parent, nullptr);
+            if (parent[0]) nx_mkdir(parent, 1);
+            nx_mkdir(ado, 1);
+            made = true;
+        }
+        char sub[16], dir[1100];
+        pathgetadosubdir(r->file[i], sub);
+        pathjoin(dir, ado, sub);
+        nx_mkdir(dir, 1);
+        if (int rc = dirwriteable(dir, 1)) return rc;
+    }
+    if (anc) return dirwriteable(other[0] ? other : ".", 1);
+    return 0;
+}
+
+int copycomponents(const char* ado, const char* other, package_record* r, int place)
+{
+    for (int i = 0; i < r->nfiles; ++i) {
+        if (r->place[i] != place) continue;
+        if (r->status[i] == -1) {
+            if (!place) {
+                dupblnk(6);
+                spout21("skipping ");
+                hilite_plain(r->file[i]);
+                spout21(" (already exists and the same)");
+                newline();
+            }
+            continue;
+        }
+        if (!place) {
+            dupblnk(6);
+            spout21("copying  ");
+            hilite_plain(r->file[i]);
+            newline();
+            spoutflush();
+        }
+        char target[1100];
+        makerealpath(target, ado, other, r->file[i], place);
+        char suffix[504];
+        pathgetsuffix(suffix, r->file[i], 12);
+        int flags = fl_public;
+        if (std::strcmp(suffix, ".plugin") == 0) flags |= fl_exec;
+        // The new file is written beside the old one and renamed over it: never half a file.
+        if (realfileexists(target)) flags |= fl_replace;
+        if (int rc = nx_usercopyfile(tmpname(r->status[i]).c_str(), target, flags)) return rc;
+    }
+    return 0;
+}
+
+int xeqpkg(package_record* r, const char* ado, const char* other)
+{
+    bool adowork = false, ancwork = false;
+    for (int i = 0; i < r->nfiles; ++i)
+        if (r->status[i] != -1) (r->place[i] ? adowork : ancwork) = true;
+    if (!adowork && !ancwork) {
+        spout21("all files already exist and are up to date.");
+        newline();
+        return 0;
+    }
+    if (int rc = verifywriteability(r, ado, other)) return rc;
+    discardal();
+    if (adowork) {
+        if (int rc = lockdir(ado, 0)) return rc;
+        // A Break now is kept for later: the record and the files go in together.
+        const int was_on = setbreak(0);
+        spout21("installing into ");
+        hilite_plain(ado);
+        spout21("...");
+        newline();
+        spoutflush();
+        int rc = addtotrk(ado, r);
+        if (rc == 0) rc = copycomponents(ado, other, r, 1);
+        unlockdir(ado);
+        setbreak(was_on);
+        if (rc) return rc;
+        spout21("installation complete.");
+        newline();
+        spoutflush();
+    }
+    if (ancwork) {
+        newline();
+        spout21("copying into ");
+        if (other[0]) hilite_plain(other);
+        else hilite_plain("current directory");
+        spout21("...");
+        newline();
+        spoutflush();
+        if (int rc = copycomponents(ado, other, r, 0)) return rc;
+        spout21("ancillary files successfully copied.");
+        newline();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int nxnet_get(int install, int fresh)
+{
+    if (in_viewer()) {
+        newline();
+        spoutdiv(2);
+        hilite(2, install ? "package installation" : "copying of ancillary files");
+        newline();
+        spoutdiv(2);
+        newline();
+    }
+    set_default_adodir();
+    std::string tok = gettok(prsefls);
+    if (tok.empty() || tok == ",") return error(198);
+    char site[1100] = "", name[499];
+    const bool path = pathisabs(tok[0] == '"' ? tok.c_str() + 1 : tok.c_str());
+    if (path) {
+        char p[512];
+        if (int rc = fnamecpy(p, tok.c_str())) return rc;
+        if (int rc = mypathsplit(p, site, name)) return rc;
+    } else if (int rc = subnamecpy(name, tok.c_str())) {
+        return rc;
+    }
+    if (in_viewer()) {
+        spout21("package name:  ");
+        hilite_plain(name);
+        newline();
+    }
+    suffixfilename(name, ".pkg");
+    int rc = readoptions();
+    if (rc) return rc < 0 ? error(198) : rc;
+    const bool all = takeopt("all", 3);
+    const bool force = workopt("force", 5, 0) != 0;
+    const bool replace = workopt("replace", 7, 0) != 0 || force;
+    char from[499] = "";
+    if (!path) findargasis("from", 2, from, sizeof from);
+    if ((rc = chkopt())) return rc;
+    if (!path) std::snprintf(site, sizeof site, "%s", from[0] ? from : fromdir);
+    if ((rc = setfromdir(site, 0))) return rc;
+    if (in_viewer()) {
+        dupblnk(8);
+        spout21("from:  ");
+        hilite_plain(fromdir);
+        newline();
+        newline();
+    }
+    fixdirectoryorurl(adodir);
+    fixdirectoryorurl(otherdir);
+    auto r = std::make_unique<package_record>();
+    if ((rc = loadpkgfile(fromdir, name, r.get()))) return rc;
+    // A page shown again from the Viewer's history only describes the package.
+    if (!fresh) return listpkg(r.get(), 1 | 4);
+    editpkg(r.get(), install || all, !install || all);
+    if (r->nfiles == 0) {
+        spout21("nothing to ");
+        spout21(install ? "install" : "copy");
+        newline();
+        return 0;
+    }
+    spout21("checking ");
+    displaypkgname(2, r->name);
+    spout21(" consistency and verifying not already installed...");
+    newline();
+    spoutflush();
+    rc = loadcomponents(r.get());
+    if (rc == 0) rc = verifynewcomponents(r.get(), adodir, otherdir, replace, force);
+    if (rc) {
+        spout21("(no action taken)");
+        newline();
+        return rc;
+    }
+    rc = xeqpkg(r.get(), adodir, otherdir);
+    if (rc == 0 && in_viewer()) spoutdiv(2);
+    return rc;
+}
