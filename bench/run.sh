@@ -32,12 +32,12 @@ for s in "${scripts[@]}"; do
     fi
   done
 done
-echo "best of $runs runs, seconds; ratio = Nexum / the faster of R and numpy/pandas"
+echo "best of $runs runs, seconds; ratio = Nexum / the faster of R and numpy (numpy, pandas or plain Python)"
 awk -F'\t' '
   {
     key = $1 SUBSEP $2
     if (!(key in seen)) { seen[key] = 1; order[++n] = key; script[key] = $1; op[key] = $2 }
-    p = $3; if (p == "pandas") p = "numpy"
+    p = $3; if (p == "pandas" || p == "Python") p = "numpy"
     if (!((key, p) in best) || $4 + 0 < best[key, p]) best[key, p] = $4 + 0
   }
   function cell(key, p) { return ((key, p) in best) ? sprintf("%9.3f", best[key, p]) : sprintf("%9s", "-") }
