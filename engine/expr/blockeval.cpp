@@ -17,26 +17,35 @@
 namespace {
 constexpr int B = xblock_obs;
 
+// seq > 0: the block is observations seq, seq+1, ... (n of them) whose records lie in
+// sequence (the map is the identity there), so the map is not read; lanes past n repeat the
+// last value, as they repeat the last observation otherwise.
 template <unsigned char T>
-void gather(const var_cursor& c, const int* js, double* r)
+void gather(const var_cursor& c, const int* js, int seq, int n, double* r)
 {
+    if (seq > 0) {
+        const char* p = c.base + static_cast<int64_t>(seq - 1) * c.width;
+        for (int i = 0; i < n; ++i) r[i] = nxget(T, p + i * c.width);
+        std::fill(r + n, r + B, r[n - 1]);
+        return;
+    }
     for (int i = 0; i < B; ++i) r[i] = nxget(T, c.at(js[i]));
 }
 
-void gather_var(int v, const int* js, double* r)
+void gather_var(int v, const int* js, int seq, int n, double* r)
 {
     var_cursor c = varcursor(v);
     switch (c.type) {
-    case nx_byte: gather<nx_byte>(c, js, r); break;
-    case nx_int: gather<nx_int>(c, js, r); break;
-    case nx_long: gather<nx_long>(c, js, r); break;
-    case nx_float: gather<nx_float>(c, js, r); break;
-    case nx_double: gather<nx_double>(c, js, r); break;
-    case nx_obyte: gather<nx_obyte>(c, js, r); break;
-    case nx_oint: gather<nx_oint>(c, js, r); break;
-    case nx_olong: gather<nx_olong>(c, js, r); break;
-    case nx_ofloat: gather<nx_ofloat>(c, js, r); break;
-    case nx_odouble: gather<nx_odouble>(c, js, r); break;
+    case nx_byte: gather<nx_byte>(c, js, seq, n, r); break;
+    case nx_int: gather<nx_int>(c, js, seq, n, r); break;
+    case nx_long: gather<nx_long>(c, js, seq, n, r); break;
+    case nx_float: gather<nx_float>(c, js, seq, n, r); break;
+    case nx_double: gather<nx_double>(c, js, seq, n, r); break;
+    case nx_obyte: gather<nx_obyte>(c, js, seq, n, r); break;
+    case nx_oint: gather<nx_oint>(c, js, seq, n, r); break;
+    case nx_olong: gather<nx_olong>(c, js, seq, n, r); break;
+    case nx_ofloat: gather<nx_ofloat>(c, js, seq, n, r); break;
+    case nx_odouble: gather<nx_odouble>(c, js, seq, n, r); break;
     default: std::fill(r, r + B, misval); break;
     }
 }
@@ -90,7 +99,17 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
     ok_ = true;
 }
 
-void xblock::run(const int* js, int n, double* out)
+void xblock::run(const int* js, int n, double* out) { run_(js, n, 0, out); }
+
+void xblock::run_seq(int j0, int n, double* out)
+{
+    if (n <= 0) return;
+    int js[B];
+    for (int i = 0; i < n; ++i) js[i] = j0 + i;
+    run_(js, n, j0 - 1 >= mapdirty ? j0 : 0, out);
+}
+
+void xblock::run_(const int* js, int n, int seq, double* out)
 {
     using namespace evalops;
     if (n <= 0) return;
@@ -119,7 +138,7 @@ void xblock::run(const int* js, int n, double* out)
             for (int i = 0; i < B; ++i) r[i] = v;
             break;
         }
-        case op_var: gather_var(*w++, J, row(++nt)); break;
+        case op_var: gather_var(*w++, J, seq, n, row(++nt)); break;
         case op_n: {
             double* r = row(++nt);
             for (int i = 0; i < B; ++i) r[i] = static_cast<double>(J[i] - g1 + 1);
@@ -261,18 +280,31 @@ bool xblock_pass::ok() const { return value.ok() && (!ifclause || cond.ok()); }
 
 void xblock_pass::run(int j0, int n, bool* sel, double* x)
 {
-    int js[B], picked[B];
+    int picked[B];
     double t[B], y[B];
-    for (int i = 0; i < n; ++i) js[i] = j0 + i;
     if (!ifclause) {
-        value.run(js, n, x);
+        value.run_seq(j0, n, x);
         std::fill(sel, sel + n, true);
         return;
     }
-    cond.run(js, n, t);
+    cond.run_seq(j0, n, t);
     int m = 0;
-    for (int i = 0; i < n; ++i)
-        if ((sel[i] = t[i] != 0.0)) picked[m++] = js[i];
+    for (int i = 0; i < n; ++i) {
+        sel[i] = t[i] != 0.0;
+        m += sel[i];
+    }
+    if (2 * m >= n) {
+        // Mostly selected: the value over the whole block, then masked. The program is pure,
+        // so its values at the observations left out change nothing.
+        value.run_seq(j0, n, y);
+        for (int i = 0; i < n; ++i) x[i] = sel[i] ? y[i] : misval;
+        return;
+    }
+    m = 0;
+    for (int i = 0; i < n; ++i) {
+        picked[m] = j0 + i;
+        m += sel[i];
+    }
     if (m) value.run(picked, m, y);
     for (int i = n - 1; i >= 0; --i) x[i] = sel[i] ? y[--m] : misval;
 }

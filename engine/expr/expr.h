@@ -84,8 +84,12 @@ public:
     // The values xeq(rec, js[i]) would give, into out[i], for 1 <= n <= xblock_obs observations.
     // Reads only; call only when ok().
     void run(const int* js, int n, double* out);
+    // The same for observations j0 .. j0+n-1; where the map is the identity the records are
+    // read in sequence without it.
+    void run_seq(int j0, int n, double* out);
 
 private:
+    void run_(const int* js, int n, int seq, double* out);
     compiled_expression* rec_;
     bool ok_ = false;
     int depth_ = 0;                 // deepest stack the program reaches
