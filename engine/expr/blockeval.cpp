@@ -88,6 +88,13 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
 #undef NX_PLAN
         default: return;
         }
+        switch (op) {
+        case op_lit: case op_var: case op_n: case op_N: case op_cons: case op_dup:
+        case op_mstart: case op_mnum: case op_mend: case op_not: case op_neg: case op_abs:
+        case op_or: case op_and: case op_eq: case op_ne: case op_ge: case op_le: case op_lt: case op_gt:
+        case op_add: case op_sub: case op_mul: case op_div: break;
+        default: cheap_ = false; break;
+        }
         i += opcode_operands(op);
         if (d < pops) return;
         d += pushes - pops;
@@ -293,9 +300,11 @@ void xblock_pass::run(int j0, int n, bool* sel, double* x)
         sel[i] = t[i] != 0.0;
         m += sel[i];
     }
-    if (2 * m >= n) {
-        // Mostly selected: the value over the whole block, then masked. The program is pure,
-        // so its values at the observations left out change nothing.
+    if (2 * m >= n && value.cheap()) {
+        // Mostly selected: the value over the whole block, then masked. The program is pure
+        // and of the operations that take a bounded time whatever their operands (a function
+        // that searches could run long at an observation the clause leaves out), so its values
+        // there change nothing and cost little.
         value.run_seq(j0, n, y);
         for (int i = 0; i < n; ++i) x[i] = sel[i] ? y[i] : misval;
         return;

@@ -267,6 +267,7 @@ TEST_F(Block, PassUnderAnIfClause)
         {"a >= .a", "b"},
         {"0", "a"},
         {"!(a == .z | b > 0)", "a >= b"},
+        {"a != 7.25", "sqrt(b) + normal(a)"},   // dense, but not cheap: packed all the same
     };
     auto compile = [](compiled_expression* to, const char* text) {
         static char line[256];
