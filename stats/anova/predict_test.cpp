@@ -83,7 +83,7 @@ TEST_F(PredictBlocks, SameBitsAsOneObservationAtATime)
             ASSERT_EQ(nxtest::run_line(cs.after), 0) << cs.after;
         }
         for (const char* type : {"double", "float", "int"})
-            for (const char* stat : {"xb", "residuals"})
+            for (const char* stat : {"xb", "residuals", "xb constant(f)"})
                 EXPECT_EQ(differ(type, stat), 0) << cs.fit << " " << type << " " << stat;
     }
 }
