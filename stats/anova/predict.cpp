@@ -219,31 +219,6 @@ bool blockable(const pred_state* ps, const pred_map* m)
            !m->anyrecipe && !ps->deprecipe.rcp && ps->perneq == ps->ncoef;
 }
 
-template <unsigned char T>
-void column(const var_cursor& c, int j0, int n, double* out)
-{
-    if (j0 - 1 >= mapdirty) {   // the map is the identity here: records in sequence
-        const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
-        for (int i = 0; i < n; ++i) out[i] = nxget(T, p + i * c.width);
-    } else {
-        for (int i = 0; i < n; ++i) out[i] = nxget(T, c.at(j0 + i));
-    }
-}
-
-void column_of(const var_cursor& c, int j0, int n, double* out)
-{
-    switch (c.type) {
-    case nx_byte: column<nx_byte>(c, j0, n, out); break;
-    case nx_int: column<nx_int>(c, j0, n, out); break;
-    case nx_long: column<nx_long>(c, j0, n, out); break;
-    case nx_float: column<nx_float>(c, j0, n, out); break;
-    case nx_double: column<nx_double>(c, j0, n, out); break;
-    default:
-        for (int i = 0; i < n; ++i) out[i] = nxget(c.type, c.at(j0 + i));
-        break;
-    }
-}
-
 int regpred_blocks(pred_state* ps, const pred_map* m)
 {
     const int nc = ps->ncoef;
@@ -264,8 +239,8 @@ int regpred_blocks(pred_state* ps, const pred_map* m)
         for (int k = 0; k < nc; ++k) {
             const int v = m->vars[k];
             if (v < 0) std::fill(x, x + n, 0.0);
-            else if (v > 0) column_of(m->cur[k], j0, n, x);
-            else if (ps->constvar) column_of(cons, j0, n, x);
+            else if (v > 0) read_column(m->cur[k], j0, n, x);
+            else if (ps->constvar) read_column(cons, j0, n, x);
             else std::fill(x, x + n, 1.0);
             const double bk = b[k];
             for (int i = 0; i < n; ++i) {
@@ -274,7 +249,7 @@ int regpred_blocks(pred_state* ps, const pred_map* m)
             }
         }
         if (ps->offvar) {
-            column_of(off, j0, n, x);
+            read_column(off, j0, n, x);
             for (int i = 0; i < n; ++i) {
                 double o = x[i];
                 if (o >= misval || (ps->lnoffset && o <= 0)) {
@@ -286,7 +261,7 @@ int regpred_blocks(pred_state* ps, const pred_map* m)
             }
         }
         if (ps->needy) {
-            column_of(dep, j0, n, x);
+            read_column(dep, j0, n, x);
             for (int i = 0; i < n; ++i) {
                 bad[i] |= x[i] >= misval;
                 acc[i] = x[i] - acc[i];
