@@ -104,7 +104,22 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
     depth_ = deepest;
     stack_.assign(static_cast<size_t>(deepest) * B, 0.0);
     ok_ = true;
+    // A variable compared with a literal (x > 50, the usual condition) runs as one loop.
+    if (rec->lastw == 4 && rec->pgm[0] == op_var && rec->pgm[2] == op_lit) {
+        switch (rec->pgm[4]) {
+        case op_eq: case op_ne: case op_ge: case op_le: case op_lt: case op_gt: cmplit_ = rec->pgm[4]; break;
+        default: break;
+        }
+    }
 }
+
+namespace {
+template <class C>
+void compare_row(const double* x, double k, bool modern, int n, double* out, C cmp)
+{
+    for (int i = 0; i < n; ++i) out[i] = cmp(x[i], k, modern);
+}
+}  // namespace
 
 void xblock::run(const int* js, int n, double* out) { run_(js, n, 0, out); }
 
@@ -134,6 +149,22 @@ void xblock::run_(const int* js, int n, int seq, double* out)
 
     double* S = stack_.data();
     auto row = [S](int k) { return S + static_cast<ptrdiff_t>(k) * B; };
+    if (cmplit_) {
+        // The rows of op_var, op_lit and the comparison in one; a comparison is 0 or 1, so
+        // fin() leaves it as it is.
+        gather_var(rec_->pgm[1], J, seq, n, S);
+        const double k = systak[rec_->pgm[3] - 1];
+        switch (cmplit_) {
+        case op_eq: compare_row(S, k, modern, n, out, NX_CMP(==)); break;
+        case op_ne: compare_row(S, k, modern, n, out, NX_CMP(!=)); break;
+        case op_ge: compare_row(S, k, modern, n, out, NX_CMP(>=)); break;
+        case op_le: compare_row(S, k, modern, n, out, NX_CMP(<=)); break;
+        case op_lt: compare_row(S, k, modern, n, out, NX_CMP(<)); break;
+        default: compare_row(S, k, modern, n, out, NX_CMP(>)); break;
+        }
+        outz = out[n - 1];
+        return;
+    }
     int nt = -1;
     const int16_t* w = rec_->pgm;
     const int16_t* wend = rec_->pgm + rec_->lastw + 1;

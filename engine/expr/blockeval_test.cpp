@@ -226,6 +226,27 @@ TEST_F(Block, LeavesSubscriptsAndMissing)
     }
 }
 
+// A variable compared with a literal runs as one fused loop: every comparison, literals
+// present, missing and extended missing, under both versions' rules.
+TEST_F(Block, VariableAgainstALiteral)
+{
+    nsystak = 4;
+    systak[0] = 2.5;
+    systak[1] = misval;
+    systak[2] = nxmissing(1);
+    systak[3] = -0.0;
+    const int ops[] = {op_eq, op_ne, op_ge, op_le, op_lt, op_gt};
+    for (int version : {1000, 700}) {
+        vernum = version;
+        for (int op : ops)
+            for (int lit = 1; lit <= nsystak; ++lit) {
+                program({op_var, args[0], op_lit, lit, op});
+                same_bits("op " + std::to_string(op) + " literal " + std::to_string(lit) + " version " +
+                          std::to_string(version));
+            }
+    }
+}
+
 TEST_F(Block, EveryStorageTypeIsGatheredAsStored)
 {
     const int types[] = {nx_byte, nx_int, nx_long, nx_float, nx_double, nx_obyte, nx_oint, nx_olong, nx_ofloat, nx_odouble};

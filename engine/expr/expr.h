@@ -95,6 +95,7 @@ private:
     void run_(const int* js, int n, int seq, double* out);
     compiled_expression* rec_;
     bool ok_ = false, cheap_ = true;
+    int cmplit_ = 0;                // the comparison of a program "variable op literal"
     int depth_ = 0;                 // deepest stack the program reaches
     std::vector<double> stack_;     // depth_ rows of xblock_obs values
     bool allpresent_[xblock_obs];   // missing(): no argument missing so far, per observation
