@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # _datasignature over many observations of 10 double variables (default and fast), beside
-# numpy hashing the same bytes (a CRC of the whole block, and a vectorised word sum).
+# numpy hashing the same bytes: a CRC of the whole block beside the default, a vectorised
+# word sum beside fast.
 # Usage: bash bench/datasig.sh [observations]   (default 10,000,000)
 # Installs nothing; a peer that is not installed is skipped.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -19,9 +20,9 @@ x1 = np.arange(1, n + 1) * 0.5
 a = np.stack([x1 + k for k in range(10)], axis=1)
 b = a.tobytes()
 t = time.perf_counter(); zlib.crc32(b)
-print(f"row\tzlib.crc32 of the same bytes\tnumpy\t{time.perf_counter() - t:.4f}")
+print(f"row\t_datasignature\tnumpy\t{time.perf_counter() - t:.4f}")
 t = time.perf_counter(); w = np.frombuffer(b, dtype=np.uint32); s = int(w.sum(dtype=np.uint64)) & 0xFFFFFFFF
-print(f"row\tuint32 word sum of the same bytes\tnumpy\t{time.perf_counter() - t:.4f}")
+print(f"row\t_datasignature, fast\tnumpy\t{time.perf_counter() - t:.4f}")
 PY
 else
   echo "numpy: not installed, skipped"

@@ -42,8 +42,8 @@ dist = {}
 for s in itertools.product((0, 1), repeat=n):
     key = tuple(round(sum(si * x[j] for si, x in zip(s, X)), 9) for j in range(3))
     dist[key] = dist.get(key, 0) + 1
-# The plain loop has no column of its own in run.sh's table: a plain line.
-print("python  %-46s %8.3f s" % (op + " (loop)", time.perf_counter() - t))
+# The plain loop is its own operation, with the Python row only.
+print("row\t%s, plain Python loop\tPython\t%.4f" % (op, time.perf_counter() - t))
 t = time.perf_counter()
 bits = ((np.arange(1 << n)[:, None] >> np.arange(n)) & 1).astype(np.float64)
 T = np.round(bits @ np.array(X), 9)

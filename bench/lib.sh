@@ -11,8 +11,8 @@
 #   bench_commands N BYTES LINE...  times command lines over N observations (commands_bench.cpp;
 #                              '=' before a line: set-up, not timed; '!': its output is shown)
 #                              and prints their rows
-# A row is "row<TAB>operation<TAB>peer<TAB>seconds"; peers are Nexum, R, numpy (numpy or pandas)
-# and limit (a plain C loop over the same data area). bench/run.sh sets BENCH_ROWS and gathers
+# A row is "row<TAB>operation<TAB>peer<TAB>seconds"; peers are Nexum, R, numpy (numpy, pandas or
+# plain Python, one column of the table) and limit (a plain C loop over the same data area). bench/run.sh sets BENCH_ROWS and gathers
 # the rows of every script into one table; run alone, a script prints them as lines.
 bench_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -32,7 +32,7 @@ bench_show() {
 bench_time() {
   local op=$1 peer=$2 t0 t1
   case $peer in
-    Nexum|R|numpy|pandas|limit) shift 2 ;;
+    Nexum|R|numpy|pandas|Python|limit) shift 2 ;;
     *) peer=; shift ;;   # the older form, bench_time LABEL CMD...: a plain line, no row
   esac
   t0=$(date +%s.%N)

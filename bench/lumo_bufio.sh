@@ -56,13 +56,13 @@ for (rep = 1; rep <= 3; rep++) {
         if (v < best[t]) best[t] = v
     }
 }
-printf("row\tfread 256 MB in 1 MB pieces\tNexum\t%10.4f\n", best[1])
-printf("row\tfget of 1e6 lines\tNexum\t%10.4f\n", best[2])
-printf("row\tbufget 1e7 %%8z\tNexum\t%10.4f\n", best[3])
-printf("row\tbufget 1e7 %%4b\tNexum\t%10.4f\n", best[4])
+printf("row|fread 256 MB in 1 MB pieces|Nexum|%10.4f\n", best[1])
+printf("row|fget of 1e6 lines|Nexum|%10.4f\n", best[2])
+printf("row|bufget 1e7 %%8z|Nexum|%10.4f\n", best[3])
+printf("row|bufget 1e7 %%4b|Nexum|%10.4f\n", best[4])
 end
 DO
-(cd "$work" && $bench_pin "$NEXUM" -q < b.do 2>&1) | grep "^row" | sed "s/\t */\t/g" | bench_show
+(cd "$work" && $bench_pin "$NEXUM" -q < b.do 2>&1) | grep "^row|" | sed "s/ *| */\t/g" | bench_show
 if have_numpy; then
   $bench_pin $bench_py - "$work" <<'PY' | bench_show
 import sys, time

@@ -19,6 +19,5 @@ for r in range(3):
 print("%.6f" % best)
 PY
 )
-printf '%-48s %8.3f s\n' "lumo compiler, 100,000 statements" "$lumo"
-printf '%-48s %8.3f s\n' "python3 compile, 100,000 statements" "$py"
-awk -v a="$lumo" -v b="$py" 'BEGIN { printf "%-48s %8.2fx (target above 1x)\n", "lumo speed over python3", b / a }'
+bench_row "compile 100,000 statements one by one" Nexum "$lumo"
+bench_row "compile 100,000 statements one by one" Python "$py"

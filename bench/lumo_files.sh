@@ -15,9 +15,9 @@ with open(sys.argv[1], "wb") as f:
         f.write(block)
 PY
 cat "$work/lines.txt" > /dev/null   # in the page cache for both readers
-"$work/exe" "$work/m.lmat" "$work/lines.txt"
+"$work/exe" "$work/m.lmat" "$work/lines.txt" | bench_show
 if have_numpy; then
-  python3 - "$work" <<'PY'
+  python3 - "$work" <<'PY' | bench_show
 import sys, time
 import numpy as np
 w = sys.argv[1]
@@ -29,17 +29,17 @@ for r in range(5):
     t0 = time.perf_counter(); y = np.load(w + "/x.npy"); rs = min(rs, time.perf_counter() - t0)
     t0 = time.perf_counter(); z = np.fromfile(w + "/msb.raw", dtype=">f8").byteswap().view("<f8"); ss = min(ss, time.perf_counter() - t0)
     del y, z
-print("%-44s %8.3f ms" % ("numpy np.save, 1e7 reals", ws * 1e3))
-print("%-44s %8.3f ms" % ("numpy np.load, 1e7 reals", rs * 1e3))
-print("%-44s %8.3f ms" % ("numpy load other byte order + byteswap", ss * 1e3))
+print("row\twrite a matrix of 1e7 reals\tnumpy\t%.4f" % ws)
+print("row\tread a matrix of 1e7 reals\tnumpy\t%.4f" % rs)
+print("row\tread 1e7 reals of the other byte order\tnumpy\t%.4f" % ss)
 PY
 fi
-python3 - "$work/lines.txt" <<'PY'
+python3 - "$work/lines.txt" <<'PY' | bench_show
 import sys, time
 t0 = time.perf_counter()
 n = 0
 with open(sys.argv[1], "rb") as f:
     for line in f:
         n += 1
-print("%-44s %8.3f s  (%d lines)" % ("python3 for line in file", time.perf_counter() - t0, n))
+print("row\tread 16e6 lines of 60 bytes\tPython\t%.4f" % (time.perf_counter() - t0))
 PY

@@ -83,9 +83,9 @@ int main(int argc, char** argv)
         mo_freemat(y);
     }
     std::remove(bpath.c_str());
-    std::printf("%-44s %8.3f ms\n", "lumo m_rtf_write_matrix, 1e7 reals", wbest * 1e3);
-    std::printf("%-44s %8.3f ms\n", "lumo m_rtf_read_matrix, 1e7 reals", rbest * 1e3);
-    std::printf("%-44s %8.3f ms\n", "lumo m_rtf_read_matrix, other byte order", sbest * 1e3);
+    std::printf("row\twrite a matrix of 1e7 reals\tNexum\t%.4f\n", wbest);
+    std::printf("row\tread a matrix of 1e7 reals\tNexum\t%.4f\n", rbest);
+    std::printf("row\tread 1e7 reals of the other byte order\tNexum\t%.4f\n", sbest);
 
     int h = m_rtf_open(tpath.c_str(), "r", 0, 1);
     std::vector<char> line(32768);
@@ -94,6 +94,7 @@ int main(int argc, char** argv)
     for (int got; (got = m_rtf_fgetnl(h, line.data())) >= 0;) ++lines, bytes += got;
     double s = seconds_since(t0);
     m_rtf_close(h);
-    std::printf("%-44s %8.3f s  (%ld lines, %ld bytes)\n", "lumo m_rtf_fgetnl over the text file", s, lines, bytes);
+    std::fprintf(stderr, "lumo fgetnl: %ld lines, %ld bytes\n", lines, bytes);
+    std::printf("row\tread 16e6 lines of 60 bytes\tNexum\t%.4f\n", s);
     return 0;
 }

@@ -42,12 +42,10 @@ print("%.6f %.6f" % (best, best2))
 PY
 )
 pyc=${py% *}; pyloop=${py#* }
-printf '%-52s %9.3f s\n' "lumo loop s = s + i 1e7, optimizer on" "$(get loop1e7_on)"
-printf '%-52s %9.3f s\n' "lumo loop s = s + i 1e7, optimizer off" "$(get loop1e7_off)"
-printf '%-52s %9.3f ms\n' "lumo compile 1,000 statements, optimizer on" "$(awk -v t="$(get compile1000_on)" 'BEGIN{print t*1e3}')"
-printf '%-52s %9.3f ms\n' "lumo compile 1,000 statements, optimizer off" "$(awk -v t="$(get compile1000_off)" 'BEGIN{print t*1e3}')"
-printf '%-52s %9.3f ms\n' "python3 compile, same function" "$(awk -v t="$pyc" 'BEGIN{print t*1e3}')"
-awk -v a="$(get compile1000_on)" -v b="$(get compile1000_off)" \
-  'BEGIN { printf "%-52s %9.2fx (target below 3x)\n", "optimizer on over off", a / b }'
-printf '%-52s %9.3f ms\n' "lumo sum of p.x, 1e6" "$(awk -v t="$(get member1e6)" 'BEGIN{print t*1e3}')"
-printf '%-52s %9.3f ms\n' "python3 attribute loop, 1e6" "$(awk -v t="$pyloop" 'BEGIN{print t*1e3}')"
+bench_row "loop s = s + i 1e7, optimizer on" Nexum "$(get loop1e7_on)"
+bench_row "loop s = s + i 1e7, optimizer off" Nexum "$(get loop1e7_off)"
+bench_row "compile a function of 1,000 statements" Nexum "$(get compile1000_on)"
+bench_row "compile a function of 1,000 statements" Python "$pyc"
+bench_row "  the same, optimizer off" Nexum "$(get compile1000_off)"
+bench_row "sum of a structure member, 1e6" Nexum "$(get member1e6)"
+bench_row "sum of a structure member, 1e6" Python "$pyloop"

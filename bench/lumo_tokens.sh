@@ -17,6 +17,6 @@ for r in range(3):
 print("%.6f" % best)
 PY
 )
-printf '%-48s %8.3f s  (%s tokens)\n' "lumo tokenizer, 100,000 lines" "$lumo" "$ntok"
-printf '%-48s %8.3f s\n' "python3 tokenize, 100,000 lines" "$py"
-awk -v a="$lumo" -v b="$py" 'BEGIN { printf "%-48s %8.1fx (target 20x)\n", "lumo speed over python3", b / a }'
+echo "lumo tokenizer: $ntok tokens" >&2
+bench_row "tokenize 100,000 lines" Nexum "$lumo"
+bench_row "tokenize 100,000 lines" Python "$py"

@@ -5,15 +5,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 exe=$(mktemp)
 trap 'rm -f "$exe"' EXIT
 bench_build "$bench_top/bench/lumo_values_bench.cpp" "$exe" || exit 1
-"$exe"
+"$exe" | bench_show
 if have_numpy; then
-  python3 - <<'PY'
+  python3 - <<'PY' | bench_show
 import time
 import numpy as np
 t0 = time.perf_counter()
 for i in range(10**7):
     x = float(i)
-print("%-40s %8.3f s" % ("python3 1e7 floats", time.perf_counter() - t0))
+print("row\t1e7 scalar temporaries\tPython\t%.4f" % (time.perf_counter() - t0))
 a = np.arange(10**6, dtype=float).reshape(1000, 1000)
 best = 1e9
 for r in range(20):
@@ -21,10 +21,10 @@ for r in range(20):
     b = a.copy()
     best = min(best, time.perf_counter() - t0)
     del b
-print("%-40s %8.3f ms" % ("numpy A.copy() 1000 x 1000", best * 1e3))
+print("row\tcopy of a 1000 x 1000 matrix\tnumpy\t%.4f" % best)
 l = [np.zeros(1) for _ in range(10**5)]
 t0 = time.perf_counter()
 del l
-print("%-40s %8.3f ms" % ("python3 drop 1e5 arrays", (time.perf_counter() - t0) * 1e3))
+print("row\tdrop 1e5 temporaries\tPython\t%.4f" % (time.perf_counter() - t0))
 PY
 fi

@@ -24,7 +24,8 @@ int main()
         sink += rdata(x)[0];
         mo_freemat(x);
     }
-    std::printf("%-40s %8.3f s  (%g)\n", "lumo 1e7 scalar temporaries", seconds_since(t0), sink);
+    std::printf("row\t1e7 scalar temporaries\tNexum\t%.4f\n", seconds_since(t0));
+    if (sink == -1) std::fprintf(stderr, " ");
 
     // m_dupmat of a 1000 x 1000 real matrix, best of 20
     lumo_matrix* a = m_mkmat("A", lumo_real, 1000, 1000);
@@ -38,14 +39,14 @@ int main()
         mo_freemat(d);
         if (s < best) best = s;
     }
-    std::printf("%-40s %8.3f ms\n", "lumo m_dupmat 1000 x 1000", best * 1e3);
+    std::printf("row\tcopy of a 1000 x 1000 matrix\tNexum\t%.4f\n", best);
     mo_freemat(a);
 
     // 1e5 unlinked 1 x 1 temporaries swept in one call
     for (int i = 0; i < 100000; ++i) rdata(m_mkmat(m_tname, lumo_real, 1, 1))[0] = i;
     t0 = std::chrono::steady_clock::now();
     m_freeunlinkedmats();
-    std::printf("%-40s %8.3f ms\n", "lumo sweep 1e5 unlinked temporaries", seconds_since(t0) * 1e3);
+    std::printf("row\tdrop 1e5 temporaries\tNexum\t%.4f\n", seconds_since(t0));
     lumoshutdown();
     return sink < 0;
 }

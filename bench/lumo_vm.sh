@@ -4,8 +4,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 exe=$(mktemp)
 trap 'rm -f "$exe"' EXIT
 bench_build "$bench_top/bench/lumo_vm_bench.cpp" "$exe" || exit 1
-"$exe"
-python3 - <<'PY'
+"$exe" | bench_show
+python3 - <<'PY' | bench_show
 import time
 t0 = time.perf_counter()
 s = 0
@@ -13,13 +13,13 @@ i = 10**7
 while i:
     s = s + i
     i -= 1
-print("%-40s %8.3f s" % ("python3 while-loop s = s + i, 1e7", time.perf_counter() - t0))
+print("row\tloop s = s + i, 1e7\tPython\t%.4f" % (time.perf_counter() - t0))
 PY
 if have_r; then
-  Rscript -e 't0 <- proc.time()[[3]]; s <- 0; i <- 1e7; while (i) { s <- s + i; i <- i - 1 }; cat(sprintf("%-40s %8.3f s\n", "R while-loop s = s + i, 1e7", proc.time()[[3]] - t0))'
+  Rscript -e 't0 <- proc.time()[[3]]; s <- 0; i <- 1e7; while (i) { s <- s + i; i <- i - 1 }; cat(sprintf("row\tloop s = s + i, 1e7\tR\t%.4f\n", proc.time()[[3]] - t0))' | bench_show
 fi
 if have_numpy; then
-  python3 - <<'PY'
+  python3 - <<'PY' | bench_show
 import time
 import numpy as np
 x = np.arange(10**7, dtype=float)
@@ -30,6 +30,6 @@ for r in range(10):
     z = x + y
     best = min(best, time.perf_counter() - t0)
     del z
-print("%-40s %8.3f ms" % ("numpy z = x + y, 1e7 elements", best * 1e3))
+print("row\tz = x + y, 1e7 elements\tnumpy\t%.4f" % best)
 PY
 fi

@@ -29,8 +29,9 @@ int main()
     lumo_function* loop = a.build("<istmt1>");
     auto t0 = std::chrono::steady_clock::now();
     int rc = m_xeqstmt(loop);
-    std::printf("%-40s %8.3f s  (rc %d, s = %.0f)\n", "lumo for-loop s = s + i, 1e7", seconds_since(t0), rc,
-                rdata(findlvl0mat("s"))[0]);
+    const double t = seconds_since(t0);
+    std::fprintf(stderr, "lumo loop: rc %d, s = %.0f\n", rc, rdata(findlvl0mat("s"))[0]);
+    std::printf("row\tloop s = s + i, 1e7\tNexum\t%.4f\n", t);
 
     const int n = 10000000;
     lumo_matrix* x = m_mkmat("x", lumo_real, 1, n);
@@ -47,6 +48,6 @@ int main()
         m_xeqstmt(add);
         best = std::min(best, seconds_since(t0));
     }
-    std::printf("%-40s %8.3f ms\n", "lumo z = x + y, 1e7 elements", best * 1e3);
+    std::printf("row\tz = x + y, 1e7 elements\tNexum\t%.4f\n", best);
     return 0;
 }

@@ -40,5 +40,5 @@ for r in range(runs):
     rows = sqlite3.connect(db).execute("select * from b").fetchall()
     t = time.perf_counter() - t
     best = t if best is None or t < best else best
-print("row\t%s\tpython sqlite3\t%.4f" % (op, best))
+print("row\t%s\tPython\t%.4f" % (op, best))
 PY

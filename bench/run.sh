@@ -6,6 +6,8 @@
 # row of its own under its operation. Lines a script prints outside its rows follow the table.
 # Usage: bash bench/run.sh [runs] [script...]   (default 3 runs of every script)
 #   BENCH_BUILD=<folder> times the nexum and libraries of another build (default build/).
+#   BENCH_PIN=1 runs every script, peers included, on one processor (lib.sh's bench_pin), so
+#   that on a shared machine both sides of a row meet the same processor.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 runs=${1:-3}
@@ -17,6 +19,11 @@ else
     case $(basename "$s") in lib.sh|run.sh) ;; *) scripts+=("$s") ;; esac
   done
 fi
+pin=
+if [ -n "${BENCH_PIN:-}" ]; then
+  source "$here/lib.sh"
+  pin=$bench_pin
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 : > "$work/rows"
@@ -24,7 +31,7 @@ for s in "${scripts[@]}"; do
   name=$(basename "$s" .sh)
   for ((r = 1; r <= runs; r++)); do
     echo "bench/run.sh: $name, run $r of $runs" >&2
-    BENCH_ROWS=1 bash "$s" > "$work/out" 2> "$work/err"
+    BENCH_ROWS=1 ${pin:-} bash "$s" > "$work/out" 2> "$work/err"
     awk -F'\t' -v s="$name" '$1 == "row" {print s "\t" $2 "\t" $3 "\t" $4}' "$work/out" >> "$work/rows"
     if [ "$r" -eq 1 ]; then
       grep -v "^row	" "$work/out" | sed "s/^/$name: /" >> "$work/other"
@@ -32,12 +39,12 @@ for s in "${scripts[@]}"; do
     fi
   done
 done
-echo "best of $runs runs, seconds; ratio = Nexum / the faster of R and numpy/pandas"
+echo "best of $runs runs, seconds; ratio = Nexum / the faster of R and numpy (numpy, pandas or plain Python)"
 awk -F'\t' '
   {
     key = $1 SUBSEP $2
     if (!(key in seen)) { seen[key] = 1; order[++n] = key; script[key] = $1; op[key] = $2 }
-    p = $3; if (p == "pandas") p = "numpy"
+    p = $3; if (p == "pandas" || p == "Python") p = "numpy"
     if (!((key, p) in best) || $4 + 0 < best[key, p]) best[key, p] = $4 + 0
   }
   function cell(key, p) { return ((key, p) in best) ? sprintf("%9.3f", best[key, p]) : sprintf("%9s", "-") }

@@ -6,7 +6,9 @@
 #   ties (g: ten observations a group), bysort g: generate c = _N, by g: over sorted data,
 #   a pass (count if) before and after a sort, and keep in 1/1000000.
 # Usage: bash bench/sort.sh [observations] [runs]
-# Set NEXUM_BEFORE to a second executable to time it beside the current one.
+# Set NEXUM_BEFORE to a second executable to time it beside the current one (its times go to
+# standard error). Peers: R's order() (data.table for the whole table and by-groups), numpy's
+# argsort and lexsort, pandas for the whole table and the groups.
 set -eu
 source "$(dirname "$0")/lib.sh"
 n=${1:-10000000}
@@ -55,7 +57,7 @@ best_of() {   # exe -> "index best" lines
   run_nexum "$1" | awk '{if (!($1 in b) || $2 < b[$1]) b[$1] = $2} END {for (k in b) print k, b[k]}' | sort -n
 }
 labels+=("keep in 1/1000000")
-echo "observations: $n, groups: $groups, best of $runs"
+echo "observations: $n, groups: $groups, best of $runs" >&2
 cur=$(best_of "$NEXUM")
 if [ -n "${NEXUM_BEFORE:-}" ]; then before=$(best_of "$NEXUM_BEFORE"); else before=""; fi
 for i in "${!labels[@]}"; do
@@ -64,39 +66,39 @@ for i in "${!labels[@]}"; do
   k=$((i + 1))
   [ "$l" = "keep in 1/1000000" ] && k=keep
   now=$(awk -v k=$k '$1 == k {print $2}' <<<"$cur")
+  bench_row "$l" Nexum "$now"
+  # sort moves the whole table, as setorder and sort_values do
+  case $l in "sort x"|"sort g x") bench_row "$l, whole table" Nexum "$now" ;; esac
   if [ -n "$before" ]; then
-    was=$(awk -v k=$k '$1 == k {print $2}' <<<"$before")
-    printf 'Nexum %-28s %8s s   (before: %s s)\n' "$l" "$now" "$was"
-  else
-    printf 'Nexum %-28s %8s s\n' "$l" "$now"
+    echo "$l: before $(awk -v k=$k '$1 == k {print $2}' <<<"$before") s" >&2
   fi
 done
 if have_r; then
-  Rscript - "$n" "$runs" <<'R'
+  Rscript - "$n" "$runs" <<'R' | bench_show
 a <- commandArgs(TRUE); n <- as.numeric(a[1]); runs <- as.integer(a[2]); groups <- n / 10
 best <- function(f) min(replicate(runs, system.time(f())[["elapsed"]]))
 x <- ((1:n) * 0.6180339887498949) %% 1
 g <- as.integer(1 + ((1:n) * 7919) %% groups)
-out <- function(l, t) cat(sprintf("R     %-28s %8.3f s\n", l, t))
-out("order(x)", best(function() order(x)))
-y <- sort(x); out("order(x) (already sorted)", best(function() order(y)))
-out("order(g, x)", best(function() order(g, x)))
-out("order(g) (ties)", best(function() order(g)))
-out("x[1:1000000]", best(function() x[1:1000000]))
+out <- function(l, t) cat(sprintf("row\t%s\tR\t%.4f\n", l, t))
+out("sort x", best(function() order(x)))
+y <- sort(x); out("sort x (already sorted)", best(function() order(y)))
+out("sort g x", best(function() order(g, x)))
+out("sort g (ties)", best(function() order(g)))
+out("keep in 1/1000000", best(function() x[1:1000000]))
 if (requireNamespace("data.table", quietly = TRUE)) {
   library(data.table); setDTthreads(1)
-  out("data.table setkey+.N by g", best(function() { d <- data.table(g = g, x = x); setkey(d, g); d[, c := .N, by = g] }))
+  out("bysort g: gen c = _N", best(function() { d <- data.table(g = g, x = x); setkey(d, g); d[, c := .N, by = g] }))
   d <- data.table(g = g, x = x); setkey(d, g)
-  out("data.table .N by g (keyed)", best(function() d[, c := .N, by = g]))
+  out("by g: gen d = _N (sorted)", best(function() d[, c := .N, by = g]))
   # the whole table put in order, as sort does: the permutation and the moved columns
   d3 <- data.table(x = x, g = g, o = 1:n)
-  out("data.table setorder(x)", best(function() { setorder(d3, o); setorder(d3, x) }) - best(function() setorder(d3, o)))
-  out("data.table setorder(g, x)", best(function() { setorder(d3, o); setorder(d3, g, x) }) - best(function() setorder(d3, o)))
+  out("sort x, whole table", best(function() { setorder(d3, o); setorder(d3, x) }) - best(function() setorder(d3, o)))
+  out("sort g x, whole table", best(function() { setorder(d3, o); setorder(d3, g, x) }) - best(function() setorder(d3, o)))
 }
 R
 fi
 if python3 -c 'import pandas' >/dev/null 2>&1; then
-  python3 - "$n" "$runs" <<'PY'
+  python3 - "$n" "$runs" <<'PY' | bench_show
 import sys, time, numpy as np, pandas as pd
 n, runs = int(sys.argv[1]), int(sys.argv[2]); groups = n // 10
 i = np.arange(1, n + 1)
@@ -106,12 +108,12 @@ def best(f):
     for _ in range(runs):
         a = time.perf_counter(); f(); t.append(time.perf_counter() - a)
     return min(t)
-print('numpy %-28s %8.3f s' % ('argsort(x)', best(lambda: np.argsort(x, kind='quicksort'))))
-print('numpy %-28s %8.3f s' % ('lexsort((x, g))', best(lambda: np.lexsort((x, g)))))
+print('row\tsort x\tnumpy\t%.4f' % best(lambda: np.argsort(x, kind='quicksort')))
+print('row\tsort g x\tnumpy\t%.4f' % best(lambda: np.lexsort((x, g))))
 d3 = pd.DataFrame({'x': x, 'g': g, 'o': i})
-print('pandas %-27s %8.3f s' % ('sort_values(x) (3 columns)', best(lambda: d3.sort_values('x'))))
-print('pandas %-27s %8.3f s' % ('sort_values([g, x])', best(lambda: d3.sort_values(['g', 'x']))))
+print('row\tsort x, whole table\tpandas\t%.4f' % best(lambda: d3.sort_values('x')))
+print('row\tsort g x, whole table\tpandas\t%.4f' % best(lambda: d3.sort_values(['g', 'x'])))
 df = pd.DataFrame({'g': g, 'x': x}).sort_values('g', kind='stable').reset_index(drop=True)
-print('pandas %-27s %8.3f s' % ('groupby(g) size (sorted)', best(lambda: df.groupby('g')['x'].transform('size'))))
+print('row\tby g: gen d = _N (sorted)\tpandas\t%.4f' % best(lambda: df.groupby('g')['x'].transform('size')))
 PY
 fi

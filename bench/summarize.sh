@@ -20,15 +20,17 @@ summarize x
 quietly tabulate k
 quietly tabulate k
 DO
-echo "summarize and tabulate over $n observations"
-"$NEXUM" -q < "$work/su.do" 2>&1 | awk '
-  /^\. summarize x/ {what = "Nexum summarize"}
-  /^\. quietly tabulate k/ {what = "Nexum tabulate"}
-  /^r; t=/ && what != "" {sub(/^r; t=/, ""); split($0, a, " "); printf "%-28s %8.3f s\n", what, a[1]; what = ""}'
+echo "summarize and tabulate over $n observations" >&2
+sum="summarize (mean + sd) of $n doubles"
+tab="tabulate of $n obs, 3,000 values"
+"$NEXUM" -q < "$work/su.do" 2>&1 | awk -v s="$sum" -v t="$tab" '
+  /^\. summarize x/ {what = s}
+  /^\. quietly tabulate k/ {what = t}
+  /^r; t=/ && what != "" {sub(/^r; t=/, ""); split($0, a, " "); printf "row\t%s\tNexum\t%s\n", what, a[1]; what = ""}' | bench_show
 if have_r; then
-  Rscript -e "n <- $n; i <- as.numeric(1:n); x <- (i * 0.6180339887498949) %% 1; k <- 1 + (i * 7919) %% 3000
-for (r in 1:2) { t <- system.time({m <- mean(x); s <- sd(x)})[['elapsed']]; cat(sprintf('%-28s %8.3f s\n', 'R mean + sd', t)) }
-for (r in 1:2) { t <- system.time(tb <- table(k))[['elapsed']]; cat(sprintf('%-28s %8.3f s\n', 'R table', t)) }"
+  Rscript -e "n <- $n; ls <- '$sum'; lt <- '$tab'; i <- as.numeric(1:n); x <- (i * 0.6180339887498949) %% 1; k <- 1 + (i * 7919) %% 3000
+for (r in 1:2) { t <- system.time({m <- mean(x); s <- sd(x)})[['elapsed']]; cat(sprintf('row\t%s\tR\t%.4f\n', ls, t)) }
+for (r in 1:2) { t <- system.time(tk <- table(k))[['elapsed']]; cat(sprintf('row\t%s\tR\t%.4f\n', lt, t)) }" | bench_show
 fi
 if have_numpy; then
   python3 -c "
@@ -39,13 +41,13 @@ x = np.mod(i * 0.6180339887498949, 1.0)
 k = 1 + np.mod(i * 7919, 3000)
 for r in range(2):
     t = time.perf_counter(); m = x.mean(); s = x.std(ddof=1); t = time.perf_counter() - t
-    print('%-28s %8.3f s' % ('numpy mean + std', t))
+    print('row\t$sum\tnumpy\t%.4f' % t)
 try:
     import pandas as pd
     sk = pd.Series(k)
     for r in range(2):
         t = time.perf_counter(); vc = sk.value_counts(); t = time.perf_counter() - t
-        print('%-28s %8.3f s' % ('pandas value_counts', t))
+        print('row\t$tab\tpandas\t%.4f' % t)
 except ImportError:
-    pass"
+    pass" | bench_show
 fi

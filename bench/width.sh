@@ -26,23 +26,24 @@ time_of() {   # exe do-file -> "width best"
   (cd "$work" && "$1" -q < "$2" 2>&1) |
     awk '/^partition width/{w = $3} /^\. replace/{want = 1; next} want && sub(/^r; t=/, "") {split($0, a, " "); if (b == "" || a[1] < b) b = a[1]; want = 0} END {print w, b}'
 }
-echo "observations: $n, replace z = z + 1000, best of $runs"
+echo "observations: $n, best of $runs" >&2
 for mem in 1g 3g; do
   read -r w t <<<"$(time_of "$NEXUM" "$work/w$mem.do")"
-  line=$(printf 'Nexum set memory %s (width %s)  %8s s' "$mem" "$w" "$t")
+  echo "set memory $mem: partition width $w" >&2
+  bench_row "replace z = z + 1000, set memory $mem" Nexum "$t"
   if [ -n "${NEXUM_BEFORE:-}" ]; then
     read -r w0 t0 <<<"$(time_of "$NEXUM_BEFORE" "$work/w$mem.do")"
-    line="$line   (before: $t0 s)"
+    echo "set memory $mem: before $t0 s" >&2
   fi
-  echo "$line"
 done
 if have_numpy; then
-  python3 - "$n" "$runs" <<'PY'
+  python3 - "$n" "$runs" <<'PY' | bench_show
 import sys, time, numpy as np
 n, runs = int(sys.argv[1]), int(sys.argv[2])
 z = np.full(n, 3.0); b = 1e9
 for _ in range(runs):
     a = time.perf_counter(); z += 1000; b = min(b, time.perf_counter() - a)
-print('numpy z += 1000                   %8.3f s' % b)
+for mem in ("1g", "3g"):
+    print(f"row\treplace z = z + 1000, set memory {mem}\tnumpy\t{b:.4f}")
 PY
 fi

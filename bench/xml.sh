@@ -18,11 +18,11 @@ xmlsave data, replace
 DO
 printf 'set memory 400m\nset obs %s\n' "$n" > obs.do
 printf 'set memory 400m\nxmluse data\n' > use.do
-bench_time "nexum set obs + generate (no save)" "$NEXUM" -q -e do obs.do
-bench_time "nexum xmlsave $n" "$NEXUM" -q -e do make.do
-bench_time "nexum xmluse $n" "$NEXUM" -q -e do use.do
+bench_time "set obs $n (start-up included)" Nexum "$NEXUM" -q -e do obs.do
+bench_time "set obs, generate and xmlsave $n" Nexum "$NEXUM" -q -e do make.do
+bench_time "xmluse $n (Python: etree iterparse)" Nexum "$NEXUM" -q -e do use.do
 if command -v python3 >/dev/null 2>&1; then
-  bench_time "python etree iterparse $n" python3 -c "
+  bench_time "xmluse $n (Python: etree iterparse)" Python python3 -c "
 import xml.etree.ElementTree as E
 n = 0
 for ev, el in E.iterparse('data.xml'):

@@ -20,15 +20,15 @@ use data, clear
 fdasave data.xpt, replace' > save.do
 echo 'set memory 400m
 fdause data.xpt, clear' > use.do
-bench_time "nexum fdasave" "$NEXUM" -q < save.do
+bench_time "use .dta and fdasave $n x 10" Nexum sh -c "'$NEXUM' -q < save.do"
 "$NEXUM" -q < save.do > /dev/null
-bench_time "nexum fdause" sh -c "'$NEXUM' -q < use.do"
+bench_time "fdause $n x 10" Nexum sh -c "'$NEXUM' -q < use.do"
 printf 'set memory 400m\nuse data, clear\n' > base.do
-bench_time "nexum use .dta (baseline)" sh -c "'$NEXUM' -q < base.do"
+bench_time "use .dta $n x 10 (start-up included)" Nexum sh -c "'$NEXUM' -q < base.do"
 if python3 -c 'import pandas' >/dev/null 2>&1; then
-  bench_time "pandas read_sas" python3 -c "import pandas as pd; pd.read_sas('data.xpt', format='xport')"
+  bench_time "fdause $n x 10" pandas python3 -c "import pandas as pd; pd.read_sas('data.xpt', format='xport')"
 fi
 if have_r && Rscript -e 'library(haven)' >/dev/null 2>&1; then
-  bench_time "haven read_xpt" Rscript -e "d <- haven::read_xpt('data.xpt')"
-  bench_time "haven write_xpt" Rscript -e "d <- haven::read_xpt('data.xpt'); haven::write_xpt(d, 'h.xpt', version = 5)"
+  bench_time "fdause $n x 10" R Rscript -e "d <- haven::read_xpt('data.xpt')"
+  bench_time "read and write an XPORT file $n x 10" R Rscript -e "d <- haven::read_xpt('data.xpt'); haven::write_xpt(d, 'h.xpt', version = 5)"
 fi

@@ -28,11 +28,12 @@ fit="_XTRENORM y x1-x5, i(id) w(one) b(b) logit quad(12) nolog"
 one="_XTRENORM y x1-x5, i(id) w(one) b(b) logit quad(12) nolog norefine iterate(0)"
 label_fit="random-effects logit, $panels panels of 10, 12 points"
 label_one="one evaluation with gradient and Hessian, $panels x 10"
-bench_commands 1 100 "=insheet using $work/re.csv, clear" "=matrix b = (0, 0, 0, 0, 0, 0, 0)" "$fit" \
+# Room for the data and the estimator's work variables: the default memory holds too few.
+bench_commands "$((panels * 10))" 400 "=insheet using $work/re.csv, clear" "=matrix b = (0, 0, 0, 0, 0, 0, 0)" "$fit" \
   "=matrix b = (0, 0, 0, 0, 0, 0, 0)" "$one" |
   sed "s/\t$fit\t/\t$label_fit\t/; s/\t$one\t/\t$label_one\t/" | bench_show
 # The estimates, for the comparison with glmer's.
-printf '%s\n' "quietly insheet using $work/re.csv, clear" "matrix b = (0, 0, 0, 0, 0, 0, 0)" "quietly $fit" \
+printf '%s\n' "set memory $((panels * 10 * 400 / 1048576 + 16))m" "quietly insheet using $work/re.csv, clear" "matrix b = (0, 0, 0, 0, 0, 0, 0)" "quietly $fit" \
   "matrix b = e(b)" 'display "nexum: " %8.5f b[1,6] " " %8.5f b[1,1] " " %8.5f b[1,2] " " %8.5f b[1,3] " " %8.5f b[1,4] " " %8.5f b[1,5] "  _atanrho " %8.5f b[1,7]' |
   "$NEXUM" -q 2>&1 | grep '^nexum:' >&2
 if have_r && Rscript -e 'quit(status = !requireNamespace("lme4", quietly = TRUE))' >/dev/null 2>&1; then

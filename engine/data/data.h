@@ -242,6 +242,32 @@ inline var_cursor varcursor(int i)
 {
     return var_cursor{xtraptr + mapi[i - 1], mapj, recstride, typlist[i - 1]};
 }
+// Observations j0 .. j0+n-1 of c's variable into out, as nxget gives them, the storage type
+// switched once; where the map is the identity (slots from mapdirty on) the records are read
+// in sequence without it.
+template <unsigned char T>
+void read_column_t(const var_cursor& c, int j0, int n, double* out)
+{
+    if (j0 - 1 >= mapdirty) {
+        const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+        for (int i = 0; i < n; ++i) out[i] = nxget(T, p + i * c.width);
+    } else {
+        for (int i = 0; i < n; ++i) out[i] = nxget(T, c.at(j0 + i));
+    }
+}
+inline void read_column(const var_cursor& c, int j0, int n, double* out)
+{
+    switch (c.type) {
+    case nx_byte: read_column_t<nx_byte>(c, j0, n, out); break;
+    case nx_int: read_column_t<nx_int>(c, j0, n, out); break;
+    case nx_long: read_column_t<nx_long>(c, j0, n, out); break;
+    case nx_float: read_column_t<nx_float>(c, j0, n, out); break;
+    case nx_double: read_column_t<nx_double>(c, j0, n, out); break;
+    default:
+        for (int i = 0; i < n; ++i) out[i] = nxget(c.type, c.at(j0 + i));
+        break;
+    }
+}
 
 // Records and layout.
 void putdtaobs(const void* src, int j, size_t n);   // n bytes into the start of obs j's record

@@ -80,7 +80,6 @@ int countcmd()
     int n = 0;
     xblock cond(&ifpgm);
     if (ifclause && cond.ok()) {
-        int js[xblock_obs];
         double t[xblock_obs];
         for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
             if (poll_break()) {
@@ -88,8 +87,7 @@ int countcmd()
                 return 1;
             }
             int m = std::min(xblock_obs, nobs2 - j0 + 1);
-            for (int i = 0; i < m; ++i) js[i] = j0 + i;
-            cond.run(js, m, t);
+            cond.run_seq(j0, m, t);
             for (int i = 0; i < m; ++i) n += t[i] != 0.0;
         }
     } else {

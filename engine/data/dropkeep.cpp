@@ -206,7 +206,23 @@ int nxdelete(int mode, int v, int obs)
     const bool strv = mode == 3 && isstrtype(typlist[v - 1]);
     if (mode == 3 && strv) snexum_data(v, obs, b);
     const double ref = mode == 3 && !strv ? nexum_data(v, obs) : 0;
-    for (int j = nobs1; j <= nobs2; ++j) {
+    xblock cond(&ifpgm);
+    const bool blocks = mode != 3 && ifclause && cond.ok();
+    if (blocks) {
+        // The condition a block at a time; the marks go in as selobs() would set them.
+        double t[xblock_obs];
+        for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
+            if (poll_break()) return 1;
+            const int n = std::min(xblock_obs, nobs2 - j0 + 1);
+            cond.run_seq(j0, n, t);
+            for (int i = 0; i < n; ++i) {
+                const int32_t m = t[i] != 0.0 ? sel : unsel;
+                istore(w, j0 + i, m);
+                deleted += m;
+            }
+        }
+    }
+    for (int j = blocks ? nobs2 + 1 : nobs1; j <= nobs2; ++j) {
         if (poll_break()) return 1;
         int32_t m = sel;
         if (!selobs(j)) m = unsel;

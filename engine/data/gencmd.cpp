@@ -94,6 +94,11 @@ int r_changes, r_tomiss, r_trunc, r_typemiss;
 template <unsigned char T>
 void put_run(const var_cursor& c, int j0, int n, const double* x)
 {
+    if (j0 - 1 >= mapdirty) {   // the map is the identity here: records in sequence
+        char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+        for (int i = 0; i < n; ++i) nxput(T, p + i * c.width, x[i]);
+        return;
+    }
     for (int i = 0; i < n; ++i) nxput(T, c.at(j0 + i), x[i]);
 }
 
@@ -119,38 +124,49 @@ void put_block(const var_cursor& c, int j0, int n, const double* x)
 template <unsigned char T>
 int replace_typed(const var_cursor& c, int j0, int n, const bool* sel, const double* x, bool promote)
 {
-    for (int i = 0; i < n; ++i) {
+    // The counts stay in registers during the loop (a store through a char pointer could
+    // otherwise be taken for a write to them), and where the map is the identity the records
+    // are walked in sequence.
+    int changes = 0, tomiss = 0, trunc = 0, typemiss = 0;
+    const bool seq = j0 - 1 >= mapdirty;
+    char* const first = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+    int i = 0;
+    for (; i < n; ++i) {
         if (!sel[i]) continue;
-        char* p = c.at(j0 + i);
+        char* p = seq ? first + i * c.width : c.at(j0 + i);
         const double xi = x[i];
         const double old = nxget(T, p);
         if constexpr (T == nx_float) {
             nxput(T, p, xi);
             double back = nxget(T, p);
             if (std::memcmp(&back, &old, sizeof back) == 0) continue;
-            ++r_changes;
-            if (back >= misval) ++r_tomiss;
+            ++changes;
+            tomiss += back >= misval;
         } else {
             if (std::memcmp(&xi, &old, sizeof xi) == 0) continue;
             if constexpr (T != nx_double)
-                if (promote && promoted_vartype(T, xi) != T) return i;
+                if (promote && promoted_vartype(T, xi) != T) break;
             nxput(T, p, xi);
-            ++r_changes;
-            if (xi >= misval) ++r_tomiss;
+            ++changes;
+            tomiss += xi >= misval;
             if constexpr (T != nx_double) {
                 double back = nxget(T, p);
                 if (back != xi && !(back >= misval && xi >= misval && back == xi)) {
                     if (back >= misval && xi < misval) {
-                        ++r_typemiss;
-                        ++r_tomiss;
+                        ++typemiss;
+                        ++tomiss;
                     } else if (back < misval) {
-                        ++r_trunc;
+                        ++trunc;
                     }
                 }
             }
         }
     }
-    return n;
+    r_changes += changes;
+    r_tomiss += tomiss;
+    r_trunc += trunc;
+    r_typemiss += typemiss;
+    return i;
 }
 
 // The typed loop for variable v's present type; 0 (nothing done) for the old types, which

@@ -63,7 +63,24 @@ void fitstride(int64_t need)
         // Records 0..nobs-1 then carry the data; moved from the top down, none is overwritten
         // before it has moved, as every old record fits in its stride.
         identmap();
-        for (int64_t k = nobs - 1; k >= 1; --k) std::memmove(xtraptr + k * ns, xtraptr + k * os, used);
+        // From record `apart` up, a record's new place starts past the end of its old one, so
+        // it is copied in whole words without a call per record. The words may run up to 7
+        // bytes past the used width: they read the next record's old place (already moved, or
+        // past the data) and write inside the new record, when the new stride holds them.
+        const size_t words = (used + 7) / 8;
+        const int64_t span = static_cast<int64_t>(words) * 8;
+        const int64_t apart = span <= ns ? std::min<int64_t>(nobs, (span + ns - os - 1) / (ns - os)) : nobs;
+        for (int64_t k = nobs - 1; k >= apart && k >= 1; --k) {
+            const char* from = xtraptr + k * os;
+            char* to = xtraptr + k * ns;
+            for (size_t w = 0; w < words; ++w) {
+                uint64_t x;
+                std::memcpy(&x, from + 8 * w, 8);
+                std::memcpy(to + 8 * w, &x, 8);
+            }
+        }
+        for (int64_t k = std::min<int64_t>(apart, nobs) - 1; k >= 1; --k)
+            std::memmove(xtraptr + k * ns, xtraptr + k * os, used);
     }
     recstride = static_cast<int>(ns);
 }

@@ -17,26 +17,35 @@
 namespace {
 constexpr int B = xblock_obs;
 
+// seq > 0: the block is observations seq, seq+1, ... (n of them) whose records lie in
+// sequence (the map is the identity there), so the map is not read; lanes past n repeat the
+// last value, as they repeat the last observation otherwise.
 template <unsigned char T>
-void gather(const var_cursor& c, const int* js, double* r)
+void gather(const var_cursor& c, const int* js, int seq, int n, double* r)
 {
+    if (seq > 0) {
+        const char* p = c.base + static_cast<int64_t>(seq - 1) * c.width;
+        for (int i = 0; i < n; ++i) r[i] = nxget(T, p + i * c.width);
+        std::fill(r + n, r + B, r[n - 1]);
+        return;
+    }
     for (int i = 0; i < B; ++i) r[i] = nxget(T, c.at(js[i]));
 }
 
-void gather_var(int v, const int* js, double* r)
+void gather_var(int v, const int* js, int seq, int n, double* r)
 {
     var_cursor c = varcursor(v);
     switch (c.type) {
-    case nx_byte: gather<nx_byte>(c, js, r); break;
-    case nx_int: gather<nx_int>(c, js, r); break;
-    case nx_long: gather<nx_long>(c, js, r); break;
-    case nx_float: gather<nx_float>(c, js, r); break;
-    case nx_double: gather<nx_double>(c, js, r); break;
-    case nx_obyte: gather<nx_obyte>(c, js, r); break;
-    case nx_oint: gather<nx_oint>(c, js, r); break;
-    case nx_olong: gather<nx_olong>(c, js, r); break;
-    case nx_ofloat: gather<nx_ofloat>(c, js, r); break;
-    case nx_odouble: gather<nx_odouble>(c, js, r); break;
+    case nx_byte: gather<nx_byte>(c, js, seq, n, r); break;
+    case nx_int: gather<nx_int>(c, js, seq, n, r); break;
+    case nx_long: gather<nx_long>(c, js, seq, n, r); break;
+    case nx_float: gather<nx_float>(c, js, seq, n, r); break;
+    case nx_double: gather<nx_double>(c, js, seq, n, r); break;
+    case nx_obyte: gather<nx_obyte>(c, js, seq, n, r); break;
+    case nx_oint: gather<nx_oint>(c, js, seq, n, r); break;
+    case nx_olong: gather<nx_olong>(c, js, seq, n, r); break;
+    case nx_ofloat: gather<nx_ofloat>(c, js, seq, n, r); break;
+    case nx_odouble: gather<nx_odouble>(c, js, seq, n, r); break;
     default: std::fill(r, r + B, misval); break;
     }
 }
@@ -79,6 +88,13 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
 #undef NX_PLAN
         default: return;
         }
+        switch (op) {
+        case op_lit: case op_var: case op_n: case op_N: case op_cons: case op_dup:
+        case op_mstart: case op_mnum: case op_mend: case op_not: case op_neg: case op_abs:
+        case op_or: case op_and: case op_eq: case op_ne: case op_ge: case op_le: case op_lt: case op_gt:
+        case op_add: case op_sub: case op_mul: case op_div: break;
+        default: cheap_ = false; break;
+        }
         i += opcode_operands(op);
         if (d < pops) return;
         d += pushes - pops;
@@ -88,9 +104,34 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
     depth_ = deepest;
     stack_.assign(static_cast<size_t>(deepest) * B, 0.0);
     ok_ = true;
+    // A variable compared with a literal (x > 50, the usual condition) runs as one loop.
+    if (rec->lastw == 4 && rec->pgm[0] == op_var && rec->pgm[2] == op_lit) {
+        switch (rec->pgm[4]) {
+        case op_eq: case op_ne: case op_ge: case op_le: case op_lt: case op_gt: cmplit_ = rec->pgm[4]; break;
+        default: break;
+        }
+    }
 }
 
-void xblock::run(const int* js, int n, double* out)
+namespace {
+template <class C>
+void compare_row(const double* x, double k, bool modern, int n, double* out, C cmp)
+{
+    for (int i = 0; i < n; ++i) out[i] = cmp(x[i], k, modern);
+}
+}  // namespace
+
+void xblock::run(const int* js, int n, double* out) { run_(js, n, 0, out); }
+
+void xblock::run_seq(int j0, int n, double* out)
+{
+    if (n <= 0) return;
+    int js[B];
+    for (int i = 0; i < n; ++i) js[i] = j0 + i;
+    run_(js, n, j0 - 1 >= mapdirty ? j0 : 0, out);
+}
+
+void xblock::run_(const int* js, int n, int seq, double* out)
 {
     using namespace evalops;
     if (n <= 0) return;
@@ -108,6 +149,22 @@ void xblock::run(const int* js, int n, double* out)
 
     double* S = stack_.data();
     auto row = [S](int k) { return S + static_cast<ptrdiff_t>(k) * B; };
+    if (cmplit_) {
+        // The rows of op_var, op_lit and the comparison in one; a comparison is 0 or 1, so
+        // fin() leaves it as it is.
+        gather_var(rec_->pgm[1], J, seq, n, S);
+        const double k = systak[rec_->pgm[3] - 1];
+        switch (cmplit_) {
+        case op_eq: compare_row(S, k, modern, n, out, NX_CMP(==)); break;
+        case op_ne: compare_row(S, k, modern, n, out, NX_CMP(!=)); break;
+        case op_ge: compare_row(S, k, modern, n, out, NX_CMP(>=)); break;
+        case op_le: compare_row(S, k, modern, n, out, NX_CMP(<=)); break;
+        case op_lt: compare_row(S, k, modern, n, out, NX_CMP(<)); break;
+        default: compare_row(S, k, modern, n, out, NX_CMP(>)); break;
+        }
+        outz = out[n - 1];
+        return;
+    }
     int nt = -1;
     const int16_t* w = rec_->pgm;
     const int16_t* wend = rec_->pgm + rec_->lastw + 1;
@@ -119,7 +176,7 @@ void xblock::run(const int* js, int n, double* out)
             for (int i = 0; i < B; ++i) r[i] = v;
             break;
         }
-        case op_var: gather_var(*w++, J, row(++nt)); break;
+        case op_var: gather_var(*w++, J, seq, n, row(++nt)); break;
         case op_n: {
             double* r = row(++nt);
             for (int i = 0; i < B; ++i) r[i] = static_cast<double>(J[i] - g1 + 1);
@@ -261,18 +318,33 @@ bool xblock_pass::ok() const { return value.ok() && (!ifclause || cond.ok()); }
 
 void xblock_pass::run(int j0, int n, bool* sel, double* x)
 {
-    int js[B], picked[B];
+    int picked[B];
     double t[B], y[B];
-    for (int i = 0; i < n; ++i) js[i] = j0 + i;
     if (!ifclause) {
-        value.run(js, n, x);
+        value.run_seq(j0, n, x);
         std::fill(sel, sel + n, true);
         return;
     }
-    cond.run(js, n, t);
+    cond.run_seq(j0, n, t);
     int m = 0;
-    for (int i = 0; i < n; ++i)
-        if ((sel[i] = t[i] != 0.0)) picked[m++] = js[i];
+    for (int i = 0; i < n; ++i) {
+        sel[i] = t[i] != 0.0;
+        m += sel[i];
+    }
+    if (2 * m >= n && value.cheap()) {
+        // Mostly selected: the value over the whole block, then masked. The program is pure
+        // and of the operations that take a bounded time whatever their operands (a function
+        // that searches could run long at an observation the clause leaves out), so its values
+        // there change nothing and cost little.
+        value.run_seq(j0, n, y);
+        for (int i = 0; i < n; ++i) x[i] = sel[i] ? y[i] : misval;
+        return;
+    }
+    m = 0;
+    for (int i = 0; i < n; ++i) {
+        picked[m] = j0 + i;
+        m += sel[i];
+    }
     if (m) value.run(picked, m, y);
     for (int i = n - 1; i >= 0; --i) x[i] = sel[i] ? y[--m] : misval;
 }

@@ -118,11 +118,20 @@ protected:
             int n = static_cast<int>(std::min<size_t>(xblock_obs, js.size() - at));
             blk.run(js.data() + at, n, got.data() + at);
         }
+        // Consecutive observations also run as a range, which reads the records in sequence
+        // where the map is the identity.
+        const bool consecutive = js.back() - js.front() == static_cast<int>(js.size()) - 1;
+        std::vector<double> seq(js.size());
+        if (consecutive)
+            for (size_t at = 0; at < js.size(); at += xblock_obs)
+                blk.run_seq(js[at], static_cast<int>(std::min<size_t>(xblock_obs, js.size() - at)), seq.data() + at);
         int bad = 0;
         for (size_t k = 0; k < js.size(); ++k) {
             double want = xeq(&rec, js[k]);
             if (std::memcmp(&want, &got[k], sizeof want) != 0 && ++bad <= 3)
                 ADD_FAILURE() << what << " at obs " << js[k] << ": one at a time " << want << ", block " << got[k];
+            if (consecutive && std::memcmp(&want, &seq[k], sizeof want) != 0 && ++bad <= 3)
+                ADD_FAILURE() << what << " at obs " << js[k] << ": one at a time " << want << ", range " << seq[k];
         }
     }
     void same_bits(const std::string& what)
@@ -217,6 +226,27 @@ TEST_F(Block, LeavesSubscriptsAndMissing)
     }
 }
 
+// A variable compared with a literal runs as one fused loop: every comparison, literals
+// present, missing and extended missing, under both versions' rules.
+TEST_F(Block, VariableAgainstALiteral)
+{
+    nsystak = 4;
+    systak[0] = 2.5;
+    systak[1] = misval;
+    systak[2] = nxmissing(1);
+    systak[3] = -0.0;
+    const int ops[] = {op_eq, op_ne, op_ge, op_le, op_lt, op_gt};
+    for (int version : {1000, 700}) {
+        vernum = version;
+        for (int op : ops)
+            for (int lit = 1; lit <= nsystak; ++lit) {
+                program({op_var, args[0], op_lit, lit, op});
+                same_bits("op " + std::to_string(op) + " literal " + std::to_string(lit) + " version " +
+                          std::to_string(version));
+            }
+    }
+}
+
 TEST_F(Block, EveryStorageTypeIsGatheredAsStored)
 {
     const int types[] = {nx_byte, nx_int, nx_long, nx_float, nx_double, nx_obyte, nx_oint, nx_olong, nx_ofloat, nx_odouble};
@@ -228,6 +258,67 @@ TEST_F(Block, EveryStorageTypeIsGatheredAsStored)
         program({op_var, v, op_neg});
         same_bits(std::string("type ") + exvtype(t));
     }
+}
+
+TEST_F(Block, RangesThroughAShuffledMap)
+{
+    // Observations exchanged in the first half: the map is not the identity there, and is
+    // past mapdirty; a range crossing that edge reads both ways.
+    for (int j = 1; j <= 500; j += 7) exch(j, 501 - j);
+    ASSERT_GT(mapdirty, 0);
+    const int a = args[0], b = args[1];
+    program({op_var, a, op_var, b, op_gt, op_var, a, op_var, b, op_mul, op_add});
+    same_bits("a > b + a*b, shuffled");
+    std::vector<int> edge;
+    for (int j = mapdirty - 40; j <= mapdirty + 300; ++j) edge.push_back(j);
+    same_bits("across the shuffled edge", edge);
+}
+
+// A pass under an if clause: which observations it selects and the values it gives there, as
+// selobs() and xeq() give them, for conditions that select all, most, some, few and none of a
+// block (the dense ones take the masked road, the sparse ones the packed one).
+TEST_F(Block, PassUnderAnIfClause)
+{
+    struct { const char* cond; const char* value; } cases[] = {
+        {"a < .", "b * 2 + a"},
+        {"a != 7.25", "b - 1"},
+        {"mod(_n, 3) > 0", "a / b"},
+        {"b > 2 & a <= 1", "a + b"},
+        {"mod(_n, 97) == 0", "-a"},
+        {"a >= .a", "b"},
+        {"0", "a"},
+        {"!(a == .z | b > 0)", "a >= b"},
+        {"a != 7.25", "sqrt(b) + normal(a)"},   // dense, but not cheap: packed all the same
+    };
+    auto compile = [](compiled_expression* to, const char* text) {
+        static char line[256];
+        std::snprintf(line, sizeof line, "%s", text);
+        settok(line);
+        initialize_compexp_xeq();
+        return compexp(to, 0, 0, 0);
+    };
+    for (int version : {1000, 700}) {
+        vernum = version;
+        for (auto& cs : cases) {
+            ASSERT_EQ(compile(&wepgm, cs.value), 0) << cs.value;
+            ASSERT_EQ(compile(&ifpgm, cs.cond), 0) << cs.cond;
+            ifclause = 1;
+            xblock_pass bp(0);
+            ASSERT_TRUE(bp.ok()) << cs.cond;
+            int bad = 0;
+            bp.each(1, nobs_, [&](int j0, int n, const bool* sel, const double* x) {
+                for (int i = 0; i < n; ++i) {
+                    const int j = j0 + i;
+                    const bool want_sel = selobs(j);
+                    const double want = want_sel ? xeq(&wepgm, j) : misval;
+                    if ((sel[i] != want_sel || std::memcmp(&want, &x[i], sizeof want) != 0) && ++bad <= 3)
+                        ADD_FAILURE() << cs.value << " if " << cs.cond << " at obs " << j << ": " << want
+                                      << " against " << x[i];
+                }
+            });
+        }
+    }
+    ifclause = 0;
 }
 
 // What may not run in blocks: anything that draws random numbers, keeps running sums, reads

@@ -9,6 +9,7 @@
 // Random numbers, running sums, subscripts and anything reading state stay out of these rows.
 #pragma once
 #include <cmath>
+#include <limits>
 
 #include "engine/expr/exprint.h"
 #include "engine/expr/plugboard.h"
@@ -25,14 +26,11 @@ inline double log10of(double x)
 }
 // Comparison of a and b as the relational operators see them: infinities and NaN are '.',
 // and before version 8 every missing value is '.'.
-inline void cmpfix(double& a, double& b, bool modern)
+// Written as selects, without branches, so that a block of comparisons vectorises.
+inline double cmpval(double a, bool modern)
 {
-    if (!std::isfinite(a)) a = misval;
-    if (!std::isfinite(b)) b = misval;
-    if (!modern) {
-        if (a >= misval) a = misval;
-        if (b >= misval) b = misval;
-    }
+    a = std::fabs(a) <= std::numeric_limits<double>::max() ? a : misval;   // false for NaN too
+    return !modern && a >= misval ? misval : a;
 }
 // Observation of a subscript k within the group [g1, g2]; 0 when outside.
 inline int subobs(double k, int g1, int g2)
@@ -51,7 +49,7 @@ inline double group_of(double n, int j, int r1, int r2)
         return std::floor(static_cast<double>(j - r1) * (n - 0.000001) / static_cast<double>(r2 - r1) + 1.0);
     return misval;
 }
-#define NX_CMP(opr) ([](double a, double b, bool m) { evalops::cmpfix(a, b, m); return (a opr b) ? 1.0 : 0.0; })
+#define NX_CMP(opr) ([](double a, double b, bool m) { return (evalops::cmpval(a, m) opr evalops::cmpval(b, m)) ? 1.0 : 0.0; })
 }  // namespace evalops
 
 // One operand in, one value out.

@@ -81,13 +81,21 @@ public:
     // unchanged while the plan is used.
     explicit xblock(compiled_expression* rec, int target = 0);
     bool ok() const { return ok_; }
+    // Only arithmetic, comparisons, logic, leaves and missing(): each value costs a bounded
+    // time, so evaluating observations whose value is not wanted is harmless.
+    bool cheap() const { return ok_ && cheap_; }
     // The values xeq(rec, js[i]) would give, into out[i], for 1 <= n <= xblock_obs observations.
     // Reads only; call only when ok().
     void run(const int* js, int n, double* out);
+    // The same for observations j0 .. j0+n-1; where the map is the identity the records are
+    // read in sequence without it.
+    void run_seq(int j0, int n, double* out);
 
 private:
+    void run_(const int* js, int n, int seq, double* out);
     compiled_expression* rec_;
-    bool ok_ = false;
+    bool ok_ = false, cheap_ = true;
+    int cmplit_ = 0;                // the comparison of a program "variable op literal"
     int depth_ = 0;                 // deepest stack the program reaches
     std::vector<double> stack_;     // depth_ rows of xblock_obs values
     bool allpresent_[xblock_obs];   // missing(): no argument missing so far, per observation

@@ -3,6 +3,7 @@
 // built-in estimation. This file holds the command, its options, the set-up, the per-observation
 // formulas and the loop of the least-squares and single-equation estimators; the anova and
 // manova loops are in predict_design.cpp, the multi-equation and rule handling in predict_ml.cpp.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,8 @@
 #include "stats/anova/anova.h"
 #include "stats/anova/predict_internal.h"
 #include "stats/linear/linear.h"
+
+bool predict_blocks = true;
 
 namespace {
 
@@ -204,6 +207,75 @@ double quadform(const pred_state* ps, int n)
     return h;
 }
 
+// The linear index and the residuals over blocks of observations, each coefficient's variable
+// read with its storage type switched once a block. The sum runs in the order linpred() adds,
+// so every value has the bits of the one-observation loop; rules, time-series operators and
+// the statistics that need the variance keep that loop.
+constexpr int pblock = 256;
+
+bool blockable(const pred_state* ps, const pred_map* m)
+{
+    return predict_blocks && (ps->statcode == ps_xb || ps->statcode == ps_resid) && !ps->needvce && ps->rules.empty() &&
+           !m->anyrecipe && !ps->deprecipe.rcp && ps->perneq == ps->ncoef;
+}
+
+int regpred_blocks(pred_state* ps, const pred_map* m)
+{
+    const int nc = ps->ncoef;
+    const double* b = ps->b.data();
+    const var_cursor out = varcursor(ps->newvar);
+    const var_cursor cons = ps->constvar ? varcursor(ps->constvar) : var_cursor{};
+    const var_cursor off = ps->offvar ? varcursor(ps->offvar) : var_cursor{};
+    const var_cursor dep = ps->needy ? varcursor(ps->depvar) : var_cursor{};
+    double acc[pblock], x[pblock];
+    bool bad[pblock];
+    for (int j0 = nobs1; j0 <= nobs2; j0 += pblock) {
+        if (poll_break()) return 1;
+        const int n = std::min(pblock, nobs2 - j0 + 1);
+        for (int i = 0; i < n; ++i) {
+            bad[i] = !selobs(j0 + i);
+            acc[i] = 0;
+        }
+        for (int k = 0; k < nc; ++k) {
+            const int v = m->vars[k];
+            if (v < 0) std::fill(x, x + n, 0.0);
+            else if (v > 0) read_column(m->cur[k], j0, n, x);
+            else if (ps->constvar) read_column(cons, j0, n, x);
+            else std::fill(x, x + n, 1.0);
+            const double bk = b[k];
+            for (int i = 0; i < n; ++i) {
+                bad[i] |= x[i] >= misval;
+                acc[i] += bk * x[i];
+            }
+        }
+        if (ps->offvar) {
+            read_column(off, j0, n, x);
+            for (int i = 0; i < n; ++i) {
+                double o = x[i];
+                if (o >= misval || (ps->lnoffset && o <= 0)) {
+                    bad[i] = true;
+                    continue;
+                }
+                if (ps->lnoffset) o = std::log(o);
+                acc[i] += o;
+            }
+        }
+        if (ps->needy) {
+            read_column(dep, j0, n, x);
+            for (int i = 0; i < n; ++i) {
+                bad[i] |= x[i] >= misval;
+                acc[i] = x[i] - acc[i];
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            const double v = bad[i] ? misval : fin(acc[i]);
+            ps->nmissing += v >= misval;
+            nxput(out.type, out.at(j0 + i), v);
+        }
+    }
+    return 0;
+}
+
 int regpred(pred_state* ps)
 {
     recipeheap_next = 0;
@@ -219,6 +291,7 @@ int regpred(pred_state* ps)
     if (int rc = loadb(ps, &rows, &cols)) return rc;
     if (rows * cols < ps->ncoef) return error(503);
     if (int rc = initregload(ps, &m)) return rc;
+    if (blockable(ps, &m)) return regpred_blocks(ps, &m);
     for (int j = nobs1; j <= nobs2; ++j) {
         if (poll_break()) return 1;
         regload(ps, &m, j);

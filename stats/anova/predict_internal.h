@@ -69,6 +69,10 @@ int predfindvar(const char* name);
 int loadb(pred_state* ps, int* rows, int* cols);
 // Maps coefficient names first..first+count-1 of "colnames" to variables (0 the constant)
 // with their recipes; lookups fail with their code.
+// False: the linear index and the residuals take the one-observation loop too (the tests
+// compare the two).
+extern bool predict_blocks;
+
 struct pred_map {
     std::vector<int32_t> vars;               // -1: regressor 0
     std::vector<varlist_recipe> recipes;
