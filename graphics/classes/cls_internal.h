@@ -206,6 +206,10 @@ int parse_super(const char* name, const char** rest, char* classname33);
 cls_memberfn cls_grid(const char* name);
 cls_memberfn cls_style(const char* name);
 
+// ---- style files ----------------------------------------------------------------------------------
+// The "sequence" order (INT_MAX when none) and "label" of a style file: 0, or 1 when unreadable.
+int orderof(const char* path, int* order, std::string* label);
+
 // ---- temporary strings -------------------------------------------------------------------------
 int cls_push_str(const char* text, cls_key* out);
 void cls_pop_str(char* dest, cls_key key);

@@ -11,6 +11,5 @@
 cls_memberfn cls_grid(const char*) { return nullptr; }
 cls_memberfn cls_style(const char*) { return nullptr; }
 
-int stypopcmd() { return not_yet_implemented("stypop"); }
 // Replaced by the class system's listings.
 int cls_value_text(std::string&) { return not_yet_implemented("file classwrite"); }
