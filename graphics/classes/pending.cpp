@@ -7,9 +7,5 @@
 #include "graphics/classes/classes.h"
 #include "graphics/classes/cls_internal.h"
 
-// The grid and style classes have no compiled member programs yet.
-cls_memberfn cls_grid(const char*) { return nullptr; }
-cls_memberfn cls_style(const char*) { return nullptr; }
-
 // Replaced by the class system's listings.
 int cls_value_text(std::string&) { return not_yet_implemented("file classwrite"); }
