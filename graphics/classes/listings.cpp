@@ -26,8 +26,9 @@ char* data_to_str(char* buf, int width, int type, const void* data)
     case cls_t_double: {
         double v;
         std::memcpy(&v, data, sizeof v);
+        // The field holds width - 1 characters: a format as wide as the buffer would lose the last digit.
         char fmt[16];
-        std::snprintf(fmt, sizeof fmt, "%%%d.0g", width);
+        std::snprintf(fmt, sizeof fmt, "%%%d.0g", width > 1 ? width - 1 : 1);
         safereforms(tmp, fmt, v);
         s = tmp;
         break;

@@ -250,6 +250,8 @@ const char* extrpath(char* dir, const char* list, const char* pos)
         // An entry naming an unset system directory is passed over.
         if (!buf[0]) continue;
         fixdirectoryorurl(buf);
+        // Cut to fit, it would name another directory: the walk ends as for a long entry.
+        if (std::strlen(buf) > 499) return nullptr;
         size_t n = std::min<size_t>(std::strlen(buf), 499);
         std::memcpy(dir, buf, n);
         dir[n] = '\0';
