@@ -41,3 +41,9 @@ display _rc
 capture noisily .ls._restyle x
 display _rc
 display "[`.ls._unabbrev   thin line ']"
+* the scheme's own choice, asked for the proxy's name
+.ls.setstyle, style(scheme)
+display "`.ls.styledex'"
+.ls.Declare string proxy = "foo"
+.ls.setstyle, style(scheme)
+display "`.ls.styledex' `.ls.width' [`.ls.stylename']"
