@@ -87,3 +87,20 @@ file open fh using classw.txt, read text
 file read fh line
 assert `"`line'"' == "<maxdex=-1|abc>"
 file close fh
+* one row per node: slot and name, the bits, length, count, type, key and short value
+class free _all
+.cc = "x"
+quietly log using nodes.txt, text name(nodes)
+debug class, top type(5)
+local n = r(N)
+quietly log close nodes
+assert `n' == 1
+file open fh using nodes.txt, read text
+local found 0
+file read fh line
+while r(eof) == 0 {
+    if regexm(`"`macval(line)'"', "^ \[3168\]                   cc 1 1 0    8 +[0-9]+       key [0-9a-f]+ [0-9a-f]+$") local found 1
+    file read fh line
+}
+file close fh
+assert `found'
