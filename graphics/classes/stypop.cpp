@@ -303,6 +303,7 @@ int stypopstylefile(const char* prefix, const char* name, const char* suffix, ch
         fixdirectoryorurl(dir);
         for (int insub = 0; insub < 2; ++insub) {
             std::string d = dir;
+            if (d.back() != '/') d += '/';
             if (insub) d += std::string(sub) + "/";
             std::string cand = d + file;
             if (cand.size() > 503) continue;
@@ -324,7 +325,7 @@ int stypopstylefile(const char* prefix, const char* name, const char* suffix, ch
             if (i == d.size() || d[i] == '/') ::mkdir(d.substr(0, i).c_str(), 0777);
         if (dirwriteable(personal, 0)) return 0;
     }
-    std::string cand = std::string(personal) + file;
+    std::string cand = std::string(personal) + (personal[std::strlen(personal) - 1] == '/' ? "" : "/") + file;
     if (cand.size() > 503) return 0;
     std::snprintf(out, 504, "%s", cand.c_str());
     return 2;
