@@ -21,7 +21,8 @@ forvalues i = 1/$r {
     stypop clear sty
 }
 DO
-bench_time "stypop populate, 500 files in 3 folders x $r" Nexum $bench_pin "$NEXUM" -q -b "$work/pop.do"
+# Batch mode writes pop.log beside the do-file's folder of work, not in the caller's.
+bench_time "stypop populate, 500 files in 3 folders x $r" Nexum env -C "$work" $bench_pin "$NEXUM" -q -b pop.do
 bench_time "stypop populate, 500 files in 3 folders x $r" numpy $bench_pin $bench_py -c "
 import os
 dirs = ['$work/d1', '$work/d2', '$work/d3', '$work']
