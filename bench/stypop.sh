@@ -21,7 +21,7 @@ forvalues i = 1/$r {
     stypop clear sty
 }
 DO
-# Batch mode writes pop.log beside the do-file's folder of work, not in the caller's.
+# Batch mode writes pop.log in the current folder: run inside the scratch folder.
 bench_time "stypop populate, 500 files in 3 folders x $r" Nexum env -C "$work" $bench_pin "$NEXUM" -q -b pop.do
 bench_time "stypop populate, 500 files in 3 folders x $r" numpy $bench_pin $bench_py -c "
 import os
