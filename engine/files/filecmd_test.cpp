@@ -95,7 +95,7 @@ TEST(FileHandles, SersetBlocksAndPendingOwners)
     EXPECT_EQ(run_line("file sersetwrite h"), 0);   // no serset in use: nothing written
     EXPECT_EQ(run_line("file seek h 0"), 0);
     EXPECT_EQ(run_line("file sersetread h"), 691);  // an empty file holds no block
-    EXPECT_EQ(run_line("file classwrite h .x"), 199);
+    EXPECT_EQ(run_line("file classwrite h .x"), 4012);   // no class object x
     EXPECT_EQ(run_line("file close _all"), 0);
 }
 

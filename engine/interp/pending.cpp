@@ -23,10 +23,6 @@ unsigned char nexum_dpc = 0;
 
 
 
-// ---- class system: replaced by its summary listing -------------------------------------------
-// Without the class system there are no classes to summarise.
-int cls_debug(int, int, int) { return 0; }
-
 // ---- graph jitter seeds: replaced by the graphics jitter generator ----------------------------------
 int jseed()
 {

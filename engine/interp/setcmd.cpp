@@ -755,7 +755,8 @@ int s_polltime(const setting_row&)
 
 int s_curscm(const setting_row&)
 {
-    char* t = gettok(prsestd);
+    // Class-variable delimiters keep a reference text __key(hex) whole.
+    char* t = gettok(prseclsvar);
     std::string name(t);
     if (name.size() > 32) return error(198);
     if (int rc = vereol(1)) return rc;

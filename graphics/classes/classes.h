@@ -127,6 +127,18 @@ int cls();                              // _cls
 int nxclass();                          // class
 int stypopcmd();                        // stypop
 
+// ---- style files (PREFIX-NAME.style along the ado path) -----------------------------------------
+// Populates OBJ.PREFIX with the sorted style names and OBJ_LABEL.PREFIX with their labels, once:
+// 0 done or already there, 1 failure. stypopext takes another suffix (at most 32 characters).
+int stypop(const char* obj, const char* prefix);
+int stypopext(const char* obj, const char* prefix, const char* suffix);
+void stypopclear(const char* obj);     // removes OBJ and OBJ_LABEL when they are instances
+// Finds PREFIX-NAME+suffix: bits 1 exists, 2 updateable; the path (or "") in out (504 bytes).
+int stypopstylefile(const char* prefix, const char* name, const char* suffix, char* out);
+// The next directory (500 bytes) of a ";"-separated list, system words mapped and "~" expanded;
+// the position behind it, or null at the end or at an entry over 499 characters.
+const char* extrpath(char* dir, const char* list, const char* pos);
+
 // ---- values for the file command ---------------------------------------------------------------
 // Reads the next, possibly dotted, class-system name from the tokenizer and puts its value in
 // text: a string as it is, any other value as data_to_str formats it (63 characters at most).

@@ -206,6 +206,19 @@ int parse_super(const char* name, const char** rest, char* classname33);
 cls_memberfn cls_grid(const char* name);
 cls_memberfn cls_style(const char* name);
 
+// ---- listings -------------------------------------------------------------------------------------
+// The short value text of a node's data for a field of width characters (width - 1 at most).
+char* data_to_str(char* buf, int width, int type, const void* data);
+int cls_inspect(const char* name);          // clears r(), then the facts about one object
+int cls_inspect_wrk(const char* name);
+int cls_inspect_class(const char* name);    // the layout listing of an instance or class type
+int cls_inspect_cmd();                      // class inspect ...
+int cls_toplist();                          // class toplevel
+
+// ---- style files ----------------------------------------------------------------------------------
+// The "sequence" order (INT_MAX when none) and "label" of a style file: 0, or 1 when unreadable.
+int orderof(const char* path, int* order, std::string* label);
+
 // ---- temporary strings -------------------------------------------------------------------------
 int cls_push_str(const char* text, cls_key* out);
 void cls_pop_str(char* dest, cls_key key);

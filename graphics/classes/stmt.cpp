@@ -359,8 +359,8 @@ int parse_command()
     std::string w = gettok(prsestd);
     if (w == "exit") return cexitcmd();
     if (w == "free") return free_names();
-    if (w == "inspect") return not_yet_implemented("class inspect");
-    if (w == "toplevel") return not_yet_implemented("class toplevel");
+    if (w == "inspect") return cls_inspect_cmd();
+    if (w == "toplevel") return cls_toplist();
     if (w == "modify") {
         check_log(request_line().c_str());
         int rc = cls_modify();

@@ -23,6 +23,7 @@
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
+#include "graphics/classes/classes.h"
 #include "lumo/runtime/llib.h"
 #include "lumo/runtime/runtime_state.h"
 #include "net/net.h"
@@ -243,37 +244,6 @@ std::string setthepath(std::vector<std::string>& list)
 unsigned char m_libpath_notinited = 1;
 
 }  // namespace
-
-// The next directory of a ";"-separated path list, system-directory words and "~" mapped;
-// null at the end. Quoted entries keep their blanks.
-const char* extrpath(char* dir, const char* list, const char* pos)
-{
-    const char* p = pos ? pos : list;
-    for (;;) {
-        while (*p == ' ' || *p == ';') ++p;
-        if (!*p) return nullptr;
-        const char* s = p;
-        const char* e;
-        if (*p == '"') {
-            s = p + 1;
-            e = std::strchr(s, '"');
-            if (!e) return nullptr;
-            p = e + 1;
-        } else {
-            e = std::strchr(p, ';');
-            if (!e) e = p + std::strlen(p);
-            p = e;
-            while (e > s && e[-1] == ' ') --e;
-        }
-        if (e - s > 498 || e == s) continue;
-        char buf[fnlen];
-        std::snprintf(buf, 499, "%.*s", static_cast<int>(e - s), s);
-        mapdirname(buf);
-        std::string d = buf[0] == '~' ? expandpath(buf) : std::string(buf);
-        std::snprintf(dir, 500, "%s", d.c_str());
-        return p;
-    }
-}
 
 void lumorehash()
 {
