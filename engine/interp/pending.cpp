@@ -27,13 +27,5 @@ unsigned char nexum_dpc = 0;
 // Without the class system there are no classes to summarise.
 int cls_debug(int, int, int) { return 0; }
 
-// ---- graph jitter seeds: replaced by the graphics jitter generator ----------------------------------
-int jseed()
-{
-    static uint32_t s = 1;
-    s = static_cast<uint32_t>((static_cast<uint64_t>(s) * 48271u) % 2147483647u);
-    return static_cast<int>(s);
-}
-
 // ---- settings, request loop, by prefix: replaced by their owners ----------------------------------
 unsigned char nexum_di_g = 0;     // set di_g

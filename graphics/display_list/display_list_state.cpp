@@ -3,6 +3,7 @@
 
 unsigned char graphics = 1;
 int nexum_printcolor = 0, nexum_copycolor = 0;
+int gen_seed = 1001;
 
 sertoc_entry sertoc[2000];
 int32_t toc_curseqno = 0;

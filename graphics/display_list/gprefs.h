@@ -25,6 +25,12 @@ extern gsch_screen_prefs gsch_scr;
 // ---- jitter and graph text ------------------------------------------------------------------
 // Moves (x, y) inside a circle of diameter amount with the seed, then into the bounds.
 void jitter(double* x, double* y, int* seed, double xlo, double xhi, double ylo, double yhi, double amount);
-int jseed();
-// The text through the graph-text character substitution into buf (504 bytes).
-void pfont_sub(char* buf, const char* text);
+void jitter_point(double* x, double* y, int* seed, double xlo, double xhi, double ylo, double yhi, double amount);
+int jseed();                                          // a fresh seed, five or six digits, odd
+double zrandom(int* seed, double low, double high);   // advances the seed; a real in low..high
+int jrandom(int* seed, int low, int high);            // advances the seed; an integer in low..high
+// The text with each {c code} replaced by its character, into buf (504 bytes, cut there); the end.
+char* pfont_sub(char* buf, const char* text);
+// At a "{": the character a code names and its closing brace, or null.
+const char* newchar(const char* p, int* ch);
+int getsubchar(const char* code);   // in the character set vmlcharset names; 0 for none

@@ -5,10 +5,6 @@
 
 int graphics_cmd() { return not_yet_implemented("gprefs"); }
 
-// Replaced by the stroke font's width tables: a fixed width per character.
-#include <cstring>
-double pfont_len(const char* text) { return 100.0 * static_cast<double>(std::strlen(text)); }
-
 // Replaced by the graph preferences: the four device records the graph translators keep their
 // settings in, with their shipped defaults. Until then they are not saved.
 #include <cstdio>
@@ -89,9 +85,6 @@ gsch_scheme gsch[6] = {stock(0, black_pens, "Black background"), stock(1, white_
                        stock(4, white_pens, "Custom 2"),          stock(5, mono_pens, "Custom 3")};
 gsch_screen_prefs gsch_scr = {0, 6.0, 4.0, 1, 0, 0, "Geneva"};
 
-
-// Replaced by the graph-text character substitution: the text unchanged.
-void pfont_sub(char* buf, const char* text) { std::snprintf(buf, 504, "%.503s", text); }
 
 // Replaced by the graph translators and the print work of the Results and Viewer windows.
 #include "graphics/display_list/textrender_internal.h"
