@@ -22,6 +22,27 @@ struct gsch_screen_prefs {
 extern gsch_scheme gsch[6];
 extern gsch_screen_prefs gsch_scr;
 
+// Defaults (gsch.cpp); the printer, PostScript, EPS and picture ones are in translator.h.
+void gsch_init_schemes();
+void gsch_init_ascheme(gsch_scheme* s);      // by its number: pens, magnifications, usepens, name
+void gsch_init_schemepens(gsch_scheme* s);
+void gsch_init_screen_prefs(gsch_screen_prefs* p);
+// The preferences store: the custom schemes (sections gschemecustom_1-3) and each device.
+void gsch_save_schemes();
+void gsch_load_schemes();
+void gsch_save_ascheme(const gsch_scheme* s, int k);
+void gsch_load_ascheme(gsch_scheme* s, int k);
+void gsch_save_screen_prefs();
+void gsch_load_screen_prefs();
+void gsch_save_printer_prefs(const gsch_printer_prefs* p, const char* section);
+void gsch_load_printer_prefs(gsch_printer_prefs* p, const char* section);
+void gsch_save_ps_prefs();
+void gsch_load_ps_prefs();
+void gsch_save_eps_prefs();
+void gsch_load_eps_prefs();
+void gsch_save_wmf_prefs();
+void gsch_load_wmf_prefs();
+
 // ---- jitter and graph text ------------------------------------------------------------------
 // Moves (x, y) inside a circle of diameter amount with the seed, then into the bounds.
 void jitter(double* x, double* y, int* seed, double xlo, double xhi, double ylo, double yhi, double amount);
