@@ -3,14 +3,15 @@
 #include "graphics/display_list/display_list.h"
 #include "engine/interp/interp.h"
 
-int graphics_cmd() { return not_yet_implemented("gprefs"); }
-
 // ---- the rest of the graph subsystem: stand-ins behind its interface (gprefs.h) -----------------
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/gprefs.h"
 
 // Replaced by the screen renderer: it draws nothing and ends the picture at the close record.
 unsigned char gwin_renderer(void*, int code) { return code == 15 ? 1 : 0; }
+
+// Replaced by the screen renderer's redraw of a shown window; the console shows none.
+void gi_onwm_size(ginfo*) {}
 
 // Replaced by the graph translators and the print work of the Results and Viewer windows.
 #include "graphics/display_list/textrender_internal.h"

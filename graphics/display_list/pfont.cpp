@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/output/output_state.h"
-#include "engine/output/vml.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/gprefs.h"
 
@@ -65,6 +64,26 @@ constexpr subcode subcodes[] = {
 };
 
 constexpr int maxcode = 11;
+
+// 0-15 for a hexadecimal digit, else -1.
+int hexval(int c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A string of decimal digits, -1 for any other character; large values stop growing.
+long decimal_value(const char* text)
+{
+    long v = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return -1;
+        if (v < 100000) v = v * 10 + (*p - '0');
+    }
+    return v;
+}
 constexpr int outmax = 503;   // the output buffer holds 504 bytes with its terminator
 
 }  // namespace
@@ -75,11 +94,11 @@ int getsubchar(const char* code)
         if (std::strcmp(code, s.code) == 0) return vmlcharset ? s.latin1 : s.mac;
     if (code[0] == '0' && code[1] == 'x') {
         if (std::strlen(code) != 4) return 0;
-        int hi = hexdigit(static_cast<unsigned char>(code[2])), lo = hexdigit(static_cast<unsigned char>(code[3]));
+        int hi = hexval(static_cast<unsigned char>(code[2])), lo = hexval(static_cast<unsigned char>(code[3]));
         return hi < 0 || lo < 0 ? 0 : hi * 16 + lo;
     }
     if (!code[0]) return 0;
-    long v = mkdecimalnumber(code);
+    long v = decimal_value(code);
     return v >= 1 && v <= 255 ? static_cast<int>(v) : 0;
 }
 
