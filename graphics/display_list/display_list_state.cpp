@@ -37,3 +37,7 @@ const bool gsch_defaults = [] {
     return true;
 }();
 }  // namespace
+
+// ---- the stick font's state (stickfont.cpp), shared by every graph
+#include "graphics/display_list/stickfont.h"
+stick_font_state fntstate;

@@ -18,3 +18,29 @@ void gi_onwm_size(ginfo*) {}
 int tr_graph(int, const char* name, int, const char*, bool, const char*) { return not_yet_implemented(name); }
 int wip_print_work2(int, wip_settings*, void*, int) { return transerr(4); }
 int wip_print_work(void*, wip_settings*, int) { return transerr(4); }
+
+// TEMPORARY, dropped when the stroke-font table lands (strokefont.cpp): a table that knows only
+// the blank, ".", "1" and "A"; every other glyph is a blank.
+#include "graphics/display_list/strokefont.h"
+namespace {
+constexpr int stub_font[] = {
+    255,                                                                         // blank
+    56, 16, 184, 40, 184, 40, 200, 16, 200, 16, 184,                            // .
+    255, 64, 72, 160, 0, 160, 200, 255, 255, 64, 200, 224, 200,                 // 1
+    255, 0, 200, 128, 0, 255, 200, 255, 255, 32, 152, 224, 152,                 // A
+};
+}  // namespace
+int fntep(int index, int* start, int* count)
+{
+    int s = 0, n = 1;
+    if (index == '.' - 32) s = 1, n = 11;
+    else if (index == '1' - 32) s = 12, n = 13;
+    else if (index == 'A' - 32) s = 25, n = 13;
+    *start = s;
+    *count = n;
+    return n;
+}
+int fnt(int position)
+{
+    return position >= 0 && position < static_cast<int>(sizeof stub_font / sizeof stub_font[0]) ? stub_font[position] : 0;
+}
