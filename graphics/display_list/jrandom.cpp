@@ -45,7 +45,10 @@ void jitter_point(double* x, double* y, int* seed, double xlo, double xhi, doubl
     double dx = zrandom(seed, -r, r);
     double h = std::sqrt(std::fmax(r * r - dx * dx, 0.0));
     double dy = zrandom(seed, -h, h);
-    // fmax/fmin keep a point in its bounds even when a huge amount made the offset NaN.
-    *x = std::fmin(std::fmax(*x + dx, xlo), xhi);
-    *y = std::fmin(std::fmax(*y + dy, ylo), yhi);
+    // An amount that is not a number gives no offset rather than a point that is none.
+    double nx = *x + dx, ny = *y + dy;
+    if (std::isnan(nx)) nx = *x;
+    if (std::isnan(ny)) ny = *y;
+    *x = std::fmin(std::fmax(nx, xlo), xhi);
+    *y = std::fmin(std::fmax(ny, ylo), yhi);
 }

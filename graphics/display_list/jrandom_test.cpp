@@ -72,11 +72,14 @@ TEST(Jitter, StaysInTheDiscAndTheBounds)
     EXPECT_EQ(s, t);
 }
 
-TEST(Jitter, AHugeAmountKeepsThePointInItsBounds)
+TEST(Jitter, AHugeOrMissingAmountKeepsThePointInItsBounds)
 {
-    int seed = 99;
-    double x = 5, y = 5;
-    jitter_point(&x, &y, &seed, 0, 10, 0, 10, 8.98e307);
-    EXPECT_TRUE(x >= 0 && x <= 10);
-    EXPECT_TRUE(y >= 0 && y <= 10);
+    for (double amount : {8.98e307, std::nan("")}) {
+        int seed = 99;
+        double x = 5, y = 5;
+        jitter_point(&x, &y, &seed, 0, 10, 0, 10, amount);
+        EXPECT_TRUE(x >= 0 && x <= 10) << amount;
+        EXPECT_TRUE(y >= 0 && y <= 10) << amount;
+        EXPECT_NE(seed, 99);   // it is jittered, so the seed moved
+    }
 }
