@@ -1,5 +1,5 @@
-// graphics/display_list/pending.cpp: built-in commands of this folder whose implementation has not landed.
-// Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
+// graphics/display_list/pending.cpp: stand-ins for what this folder has not built yet; each
+// implementation replaces its lines.
 #include "graphics/display_list/display_list.h"
 #include "engine/interp/interp.h"
 
