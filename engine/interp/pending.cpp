@@ -23,13 +23,6 @@ unsigned char nexum_dpc = 0;
 
 
 
-// ---- graph jitter seeds: replaced by the graphics jitter generator ----------------------------------
-int jseed()
-{
-    static uint32_t s = 1;
-    s = static_cast<uint32_t>((static_cast<uint64_t>(s) * 48271u) % 2147483647u);
-    return static_cast<int>(s);
-}
 
 // ---- settings, request loop, by prefix: replaced by their owners ----------------------------------
 unsigned char nexum_di_g = 0;     // set di_g

@@ -56,6 +56,7 @@ void gi_renamegraph(const char* from, const char* to);
 // Closes graph windows: "_all" (or null) every one, "" the frontmost, else the named one.
 void gi_closegraph(const char* name);
 void gi_onwm_destroy(ginfo* gi);         // the window is gone: the stream and the instance go
+void gi_onwm_size(ginfo* gi);            // the shown window redrawn at its size
 void gi_create_winname(char* out, const char* name);   // "Graph" or "Graph (name)"
 // The graph being drawn, "._Gr_Global.current_graph" of the class system ("" when none).
 const char* get_current_gname();

@@ -3,6 +3,7 @@
 
 unsigned char graphics = 1;
 int nexum_printcolor = 0, nexum_copycolor = 0;
+int gen_seed = 1001;
 
 sertoc_entry sertoc[2000];
 int32_t toc_curseqno = 0;
@@ -18,3 +19,25 @@ ginfo* CurGi = nullptr;
 int gi_curgwin = 0;
 
 gdl_copy_buffer* bf = nullptr;
+
+// ---- graph colour schemes and device preferences (gsch.cpp), at their defaults from the start
+#include "graphics/display_list/gprefs.h"
+gsch_scheme gsch[6];
+gsch_screen_prefs gsch_scr;
+gsch_printer_prefs gsch_prn, gsch_ps, gsch_eps;
+gsch_picture_prefs gsch_wmf;
+namespace {
+const bool gsch_defaults = [] {
+    gsch_init_schemes();
+    gsch_init_screen_prefs(&gsch_scr);
+    gsch_init_printer_prefs(&gsch_prn, 0);
+    gsch_init_wmf_prefs(&gsch_wmf);
+    gsch_init_ps_prefs(&gsch_ps);
+    gsch_init_eps_prefs(&gsch_eps);
+    return true;
+}();
+}  // namespace
+
+// ---- the stick font's state (stickfont.cpp), shared by every graph
+#include "graphics/display_list/stickfont.h"
+stick_font_state fntstate;

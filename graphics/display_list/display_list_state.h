@@ -7,6 +7,7 @@
 
 extern unsigned char graphics;                  // set graphics: graphs are drawn
 extern int nexum_printcolor, nexum_copycolor;   // set printcolor, copycolor: 0 automatic .. 4 gs3
+extern int gen_seed;                            // the generator of fresh jitter seeds (jrandom.cpp)
 
 // ---- sersets (serset.h) ------------------------------------------------------------------------
 // One entry per id: the number its temporary file is named by (0: the entry is free) and

@@ -1,5 +1,6 @@
 // graphics/display_list/translator_internal.h: shared by the translator command's files.
 #pragma once
+#include <string>
 #include "graphics/display_list/translator.h"
 
 int translator_query();
@@ -22,3 +23,14 @@ inline bool tr_has_schemes(int code)
     return code == tc_veml2ps || code == tc_Viewer2ps || code == tc_Results2ps || code == tc_veml2prn ||
            code == tc_Viewer2prn || code == tc_Results2prn;
 }
+
+// Shared with gprefs. A query row: the name right-aligned in 22 columns, its value, and
+// optionally a second pair (a second name of " " stores nothing); each value also goes to r().
+void query_out(const char* name, const std::string& value, const char* name2, const std::string& value2);
+void query_out1(const char* name, const std::string& value);
+void query_out_blank(const char* name, const std::string& value);
+// Setting readers: each reads its value and checks the rest of the line before it stores.
+int set_text(char* field);   // a quoted text, at most 47 characters kept
+int set_inum(int* field, const char* name = nullptr, int lo = 0, int hi = 0);   // range when hi > lo
+int set_dnum(double* field, const char* name, double lo, double hi);
+int set_scheme_gph(int* field);   // blackbg .. custom3

@@ -113,6 +113,9 @@ std::string rgb(const print_pen& p)
     return b;
 }
 
+}  // namespace
+
+// The rows of every settings table, the gprefs tables too (translator_internal.h).
 void query_out(const char* name, const std::string& value, const char* name2, const std::string& value2)
 {
     {
@@ -143,6 +146,8 @@ void query_out(const char* name, const std::string& value, const char* name2, co
 }
 void query_out1(const char* name, const std::string& value) { query_out(name, value, "", ""); }
 void query_out_blank(const char* name, const std::string& value) { query_out(name, value, " ", " "); }
+
+namespace {
 
 // A rule inside a table; true when Break asks the table to stop.
 bool inner_rule(const char* markup)

@@ -49,6 +49,9 @@ bool value_word(std::string* w, const char* delims)
     return !w->empty();
 }
 
+}  // namespace
+
+// The readers the gprefs command shares (translator_internal.h).
 int set_text(char* field)
 {
     std::string t = gettok(prsestd);
@@ -57,34 +60,41 @@ int set_text(char* field)
     return 0;
 }
 
-int set_inum(const set_row& r)
+int set_inum(int* field, const char* name, int lo, int hi)
 {
     std::string w;
     if (!value_word(&w, prsenum)) return error(198);
     if (int rc = vereol(1)) return rc;
     if (chkifint(w.c_str()) != 0) return errline(198, "\"" + w + "\" found where integer expected");
     long long v = std::strtoll(w.c_str(), nullptr, 10);
-    if (r.hi > r.lo) {
+    if (hi > lo) {
         int shown = v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : static_cast<int>(v);
-        if (int rc = chkrange(r.name, shown, static_cast<int>(r.lo), static_cast<int>(r.hi))) return rc;
+        if (int rc = chkrange(name, shown, lo, hi)) return rc;
     } else if (v < INT_MIN || v > INT_MAX) {
         return errline(198, "\"" + w + "\" found where integer expected");
     }
-    *static_cast<int*>(r.field) = static_cast<int>(v);
+    *field = static_cast<int>(v);
     return 0;
 }
 
-int set_dnum(const set_row& r)
+int set_dnum(double* field, const char* name, double lo, double hi)
 {
     std::string w;
     if (!value_word(&w, prsenum)) return error(198);
     if (int rc = vereol(1)) return rc;
     double z;
     if (cnvstoz(w.c_str(), &z, 0) != 0) return errline(198, w + " found where number expected");
-    if (int rc = dchkrange(r.name, z, r.lo, r.hi)) return rc;
-    *static_cast<double*>(r.field) = z;
+    if (int rc = dchkrange(name, z, lo, hi)) return rc;
+    *field = z;
     return 0;
 }
+
+namespace {
+int set_inum(const set_row& r)
+{
+    return ::set_inum(static_cast<int*>(r.field), r.name, static_cast<int>(r.lo), static_cast<int>(r.hi));
+}
+int set_dnum(const set_row& r) { return ::set_dnum(static_cast<double*>(r.field), r.name, r.lo, r.hi); }
 
 // Words of a choice: the full word and its minimum abbreviation.
 struct choice {
@@ -99,7 +109,7 @@ int pick(const std::string& w, const choice* choices, int n)
     return -1;
 }
 
-int set_scheme(const set_row& r, bool graph)
+int read_scheme(int* field, bool graph)
 {
     static const choice print[] = {{"monochrome", 4}, {"color", 5}, {"custom1", 7}, {"custom2", 7}};
     static const choice gph[] = {{"blackbg", 5}, {"whitebg", 5},   {"monochrome", 4},
@@ -109,9 +119,15 @@ int set_scheme(const set_row& r, bool graph)
     if (int rc = vereol(1)) return rc;
     int s = graph ? pick(lower(w), gph, 6) : pick(lower(w), print, 4);
     if (s < 0) return invalidopt2("scheme", w);
-    *static_cast<int*>(r.field) = s;
+    *field = s;
     return 0;
 }
+int set_scheme(const set_row& r, bool graph) { return read_scheme(static_cast<int*>(r.field), graph); }
+}  // namespace
+
+int set_scheme_gph(int* field) { return read_scheme(field, true); }
+
+namespace {
 
 int set_page(const set_row& r)
 {
