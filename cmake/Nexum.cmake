@@ -53,7 +53,9 @@ function(nexum_finish)
     add_executable(${tname}_tests ${parts})
     target_link_libraries(${tname}_tests PRIVATE nx_testsupport nexum_all GTest::gtest GTest::gtest_main)
     add_dependencies(${tname}_tests nexum_dupsyms)
+    # Preferences a test might read or write stay in the build folder, never the user's own.
     gtest_discover_tests(${tname}_tests DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS unit)
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS unit
+      ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config")
   endforeach()
 endfunction()
