@@ -17,21 +17,7 @@ namespace {
 constexpr int cret_type = 39;
 char clsrtn_str_space[64];
 
-// A number as macro text: "%18.0g" with a period whatever the dp setting, blanks trimmed.
-const char* number_text(double v)
-{
-    unsigned char saved = nexum_dpc;
-    nexum_dpc = 0;
-    char tmp[64];
-    safereforms(tmp, "%18.0g", v);
-    nexum_dpc = saved;
-    const char* p = tmp;
-    while (*p == ' ') ++p;
-    std::snprintf(clsrtn_str_space, sizeof clsrtn_str_space, "%s", p);
-    size_t n = std::strlen(clsrtn_str_space);
-    while (n && clsrtn_str_space[n - 1] == ' ') clsrtn_str_space[--n] = '\0';
-    return clsrtn_str_space;
-}
+const char* number_text(double v) { return macro_number_text(clsrtn_str_space, v); }
 
 }  // namespace
 

@@ -604,6 +604,23 @@ char* safereforms(char* dest, const char* fmt, double x)
     return dest;
 }
 
+char* macro_number_text(char* dest, double x)
+{
+    const unsigned char saved = nexum_dpc;
+    nexum_dpc = 0;
+    char tmp[512];
+    fmtnum(tmp, "%18.0g", x);
+    nexum_dpc = saved;
+    const char* p = tmp;
+    while (*p == ' ') ++p;
+    size_t n = std::strlen(p);
+    while (n && p[n - 1] == ' ') --n;
+    if (n > 63) n = 63;
+    std::memcpy(dest, p, n);
+    dest[n] = '\0';
+    return dest;
+}
+
 char* async_reforms(char* dest, int len, const char* fmt, double x)
 {
     char tmp[512];

@@ -202,6 +202,9 @@ void sendto0(double* x);
 void sreforms(const char* fmt, double x);
 int reforms(const char* fmt, double x);                     // sreforms, then spout21o
 char* safereforms(char* dest, const char* fmt, double x);   // outbuf left unchanged
+// A number as macro text: "%18.0g" with a period whatever `set dp` says, blanks trimmed;
+// dest holds 64 bytes or more.
+char* macro_number_text(char* dest, double x);
 char* async_reforms(char* dest, int len, const char* fmt, double x);
 // Value labels: the label of x (cut to the format's width and justified in it) in place of
 // the number when the table has one, else as sreforms.

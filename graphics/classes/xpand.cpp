@@ -17,21 +17,7 @@ namespace {
 
 char result_buffer[64];
 
-// A number as text: "%18.0g" with a period whatever the dp setting, blanks trimmed.
-const char* number_text(double v)
-{
-    unsigned char saved = nexum_dpc;
-    nexum_dpc = 0;
-    char tmp[64];
-    safereforms(tmp, "%18.0g", v);
-    nexum_dpc = saved;
-    const char* p = tmp;
-    while (*p == ' ') ++p;
-    std::snprintf(result_buffer, sizeof result_buffer, "%s", p);
-    size_t n = std::strlen(result_buffer);
-    while (n && result_buffer[n - 1] == ' ') result_buffer[--n] = '\0';
-    return result_buffer;
-}
+const char* number_text(double v) { return macro_number_text(result_buffer, v); }
 
 // The value of a plain object: its text, or its number into num.
 const char* plain_value(cls_key k, double* num)

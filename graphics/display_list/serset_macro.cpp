@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/data/data.h"
-#include "engine/interp/interp_state.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -245,13 +244,7 @@ int minmax(char* dest, bool ismax)
     if (j < 0) return -j;
     if (int rc = at_end()) return rc;
     char buf[64];
-    const unsigned char dpc = nexum_dpc;
-    nexum_dpc = 0;
-    safereforms(buf, "%18.0g", ismax ? serhdr.maxs[j] : serhdr.mins[j]);
-    nexum_dpc = dpc;
-    const char* p = buf;
-    while (*p == ' ') ++p;
-    put(dest, p);
+    put(dest, macro_number_text(buf, ismax ? serhdr.maxs[j] : serhdr.mins[j]));
     return 0;
 }
 
