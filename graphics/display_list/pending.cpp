@@ -59,9 +59,6 @@ const spref_registrar gdevices_group({spref_gdevices, "graph device preferences"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/gprefs.h"
 
-// Replaced by the screen renderer: it draws nothing and ends the picture at the close record.
-unsigned char gwin_renderer(void*, int code) { return code == 15 ? 1 : 0; }
-
 // Replaced by the graph preferences: their defaults.
 namespace {
 constexpr int black_pens[10][4] = {{0, 0, 0, 0},     {0, 255, 255, 1}, {255, 255, 0, 1}, {255, 0, 0, 1},
