@@ -44,11 +44,19 @@ void gi_set_view(ginfo* gi, gi_view* v)
 
 namespace {
 
-// The context of an open port, or null (no view, or no port open).
+// The context of an open port, or null (no view, or no port open). A context that went into
+// cairo's sticky error state (a font the rasteriser refused, say) is replaced, so one bad record
+// does not blank the rest of the picture.
 cairo_t* port(ginfo* gi)
 {
     gi_view* v = gi_view_of(gi);
-    return v ? v->cr : nullptr;
+    if (!v || !v->cr) return nullptr;
+    if (cairo_status(v->cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(v->cr);
+        v->cr = cairo_create(v->surface);
+        v->path_open = false;
+    }
+    return v->cr;
 }
 
 void set_rgb(cairo_t* cr, const gi_rgb16& c, double alpha)
@@ -118,7 +126,7 @@ void XClosePort(ginfo* gi)
 
 void XPenSize(ginfo* gi, double width)
 {
-    if (gi_view* v = gi_view_of(gi)) v->pen = std::max(1.0, width);
+    if (gi_view* v = gi_view_of(gi)) v->pen = width >= 1 ? std::min(width, 100000.0) : 1.0;
 }
 
 void XStrokeColor(ginfo* gi, const gi_rgb16& col, double alpha)
@@ -136,7 +144,8 @@ void XTextFont(ginfo* gi, const char* face, double size)
     gi_view* v = gi_view_of(gi);
     if (!v) return;
     v->face = face && face[0] ? face : "sans-serif";
-    v->font_size = std::max(1.0, size);
+    // Sizes beyond any view would put the context in an error state; NaN becomes 1.
+    v->font_size = size >= 1 ? std::min(size, 10000.0) : 1.0;
 }
 
 void XMoveTo(ginfo* gi, int x, int y)
@@ -240,7 +249,7 @@ void XFillStrokeOval(ginfo* gi, int l, int t, int r, int b)
 void XFillStrokePie(ginfo* gi, int cx, int cy, int radius, double from_deg, double to_deg)
 {
     cairo_t* cr = port(gi);
-    if (!cr) return;
+    if (!cr || radius <= 0) return;   // cairo refuses a negative radius for good
     aside keep(cr);
     cairo_move_to(cr, c(cx), c(cy));
     cairo_arc(cr, c(cx), c(cy), radius, from_deg * M_PI / 180, to_deg * M_PI / 180);

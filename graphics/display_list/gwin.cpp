@@ -315,9 +315,11 @@ unsigned char gwin_renderer(void* data, int code)
         }
         return 0;
     }
+    // A picture's end is finished once per picture, with graphics on or off.
+    if (code == 5000) gi->closed = 0;
     if (!graphics) return 0;
     switch (code) {
-    case 5000: gi->closed = 0; break;
+    case 5000: break;
     case 0:
         xgdlinit(gi, gi->init_width, gi->init_height, gi->bg_rgb[0], gi->bg_rgb[1], gi->bg_rgb[2], gi->init_xsize,
                  gi->init_ysize);
@@ -350,7 +352,7 @@ unsigned char gwin_renderer(void* data, int code)
     case 152: xgdlscattervalue(gi, gi->obj_a, gi->obj_b, gi->obj_c, gi->obj_d, gi->obj_label); break;
     // 153: a label instance's key from the run that wrote the list names nothing now.
     case 154: xgdlscatterweight(gi, gi->obj_a, gi->obj_b, gi->obj_c, gi->obj_e, gi->obj_value); break;
-    default: return 0;
+    default: break;
     }
     disp_graph(gi);
     return 0;

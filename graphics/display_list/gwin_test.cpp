@@ -273,6 +273,17 @@ TEST_F(Screen, PathEndThenMoreLinesFillsEverySubpath)
     EXPECT_EQ(px(75, Y(30)), white);   // nothing joins the two
 }
 
+TEST_F(Screen, WildOperandsLeaveTheViewDrawable)
+{
+    // A negative pie radius and absurd text sizes must not stop the drawing that follows.
+    gdlpieslice(gi, ux(100), uy(75), -500, 0, 90);
+    run("gdi textsize = 1000000");
+    run("gdi textchange");
+    gdltextout(gi, 8000, 12000, "x");
+    gdlline(gi, ux(20), uy(75), ux(180), uy(75));
+    EXPECT_EQ(px(100, Y(75)), 0xff000000u);
+}
+
 TEST_F(Screen, MiddleTextSitsHalfTheAscentAbove)
 {
     run("gdi textsize = 20");
