@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/codes.h"
+#include "engine/output/output_state.h"
 #include "graphics/classes/classes.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
@@ -107,6 +108,16 @@ TEST(ScreenMaps, MarkerHalfSizes)
     EXPECT_EQ(marker_halfsize(&gi, 30, 12), 30);  // not magnified
     gi.symmag_O = 150;
     EXPECT_EQ(marker_halfsize(&gi, 30, 1), 45);
+}
+
+TEST(ScreenMaps, TextGoesToCairoAsUtf8)
+{
+    const unsigned char saved = vmlcharset;
+    vmlcharset = 1;   // Latin-1
+    EXPECT_EQ(gi_text_utf8("caf\xe9 5"), "caf\xc3\xa9 5");
+    vmlcharset = 0;   // Mac Roman: 0x8e is e acute
+    EXPECT_EQ(gi_text_utf8("caf\x8e"), "caf\xc3\xa9");
+    vmlcharset = saved;
 }
 
 TEST(ScreenMaps, LabelMembers)
@@ -300,6 +311,20 @@ TEST_F(Screen, MiddleTextSitsHalfTheAscentAbove)
     const int h = axboc(a, gi->height, 148);
     EXPECT_NEAR(gi->y1text - top_y1, h / 2.0, 2 * 24000.0 / 148);
     EXPECT_EQ(gi->ycur, 12000);
+}
+
+TEST_F(Screen, RedrawReplaysIntoAViewOfTheNewSize)
+{
+    gdlline(gi, ux(20), uy(75), ux(180), uy(75));
+    gdiend();
+    gi_redraw(gi, 100, 75);
+    int w, h;
+    gi_get_view_bounds(gi, &w, &h);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 75);
+    EXPECT_EQ(px(50, get_y(gi, uy(75))), 0xff000000u);
+    EXPECT_EQ(px(50, get_y(gi, uy(75)) - 4), white);
+    EXPECT_EQ(px(5, 5), white);
 }
 
 TEST_F(Screen, CloseThenEndFinishesOnce)
