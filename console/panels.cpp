@@ -2,11 +2,14 @@
 // A terminal has no panels, dialog boxes or graph windows: a file panel is a prompt on the
 // terminal, the dialog words have no action, and window management checks its words and
 // has nothing to move.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "console/console.h"
+#include "engine/base/poll.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
@@ -85,6 +88,15 @@ void gwin_show(ginfo*, const char*) {}
 void gwin_retitle(ginfo*, const char*) {}
 void gwin_forward(ginfo*) {}
 void gwin_close(ginfo*) {}
+// The console keeps each graph's view as an image and shows it nowhere.
+void gwin_paint(ginfo*) {}
+void syssleep(int ms)
+{
+    for (int i = 0; i < ms && !stopflag; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        search_event();
+    }
+}
 
 // window manage: close|forward viewer|graph [name], rename graph old new, minimize, restore,
 // maintitle text, update, prefs save|load name, print viewer|graph [name]. The engine's workers

@@ -1,6 +1,7 @@
 // fuzz/gph_fuzz.cpp: as-is graph files. Each input is replayed as a display list through
 // gi_exec_opcode into a renderer that records every call and checks the fields it reads: every
-// outcome must be a replay status, and no text or dash pattern may leave its field.
+// outcome must be a replay status, and no text or dash pattern may leave its field. Then the
+// screen renderer draws it into a 64 x 48 view.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 
 #include "fuzz/harness.h"
 #include "graphics/display_list/display_list.h"
+#include "graphics/display_list/display_list_state.h"
+#include "graphics/display_list/gdraw.h"
 
 namespace {
 
@@ -24,6 +27,13 @@ unsigned char checking(void* data, int code)
     if (gi->reg_dash_n < 0 || gi->reg_dash_n > 19 || gi->linedash_n < 0 || gi->linedash_n > 19) std::abort();
     if (gi->text_len < 0 || gi->text_len > 503) std::abort();
     return code == 15 ? 1 : 0;
+}
+
+// The screen renderer without the waits a sleep record asks for.
+unsigned char drawing(void* data, int code)
+{
+    static_cast<ginfo*>(data)->sleep_time = 0;
+    return gwin_renderer(data, code);
 }
 
 }  // namespace
@@ -51,6 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (status != 1 && status != 691 && (status < 6000 || status > 6003)) std::abort();
     int rc = graphreaderr(status, "in.gph");
     if (rc != (status == 1 ? 0 : status == 691 ? 692 : 610)) std::abort();
+    // The same input drawn by the screen renderer into a small view.
+    graphics = 1;
+    gi.view_size[0] = 64, gi.view_size[1] = 48;
+    gi_set_renderer(&gi, drawing, &gi);
+    gio_stream gs2;
+    gs2.external = 1;
+    if (open_gio(&gs2, in.c_str()) != 0) std::abort();
+    gdl_replay_stream(&gi, &gs2);
+    close_gio(&gs2);
+    gi_set_view(&gi, nullptr);
     fz_end();
     return 0;
 }

@@ -4,7 +4,7 @@ set -eu
 pkgs="build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev
       liblapack-dev libblas-dev zlib1g-dev libminizip-dev libedit-dev python3 zip unzip
       libxml2-utils unixodbc libsqliteodbc sqlite3
-      ghostscript"
+      ghostscript libcairo2-dev"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

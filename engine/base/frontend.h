@@ -122,6 +122,10 @@ void gwin_show(ginfo* gi, const char* title);
 void gwin_retitle(ginfo* gi, const char* title);
 void gwin_forward(ginfo* gi);
 void gwin_close(ginfo* gi);
+// The instance's view image changed: a front end with a screen shows it.
+void gwin_paint(ginfo* gi);
+// Waits ms milliseconds while handling events; returns early on Break (stopflag set).
+void syssleep(int ms);
 
 // ---- front-end command handlers ---------------------------------------------------------------
 // Dispatched from the engine's table with the tokenizer after the command word; each reads

@@ -51,6 +51,8 @@ unsigned char gwin_renderer(void* data, int code);
 void gi_copyscheme(ginfo* gi);           // the device's scheme and options into the instance
 void gi_drawing_graph(ginfo* gi);
 void gi_finished_graph(ginfo* gi);
+// A front end's new view size: the view is made again and the display list replayed into it.
+void gi_redraw(ginfo* gi, int width, int height);
 void gi_focus(ginfo* gi);
 void gi_renamegraph(const char* from, const char* to);
 // Closes graph windows: "_all" (or null) every one, "" the frontmost, else the named one.

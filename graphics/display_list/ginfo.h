@@ -103,6 +103,11 @@ struct ginfo {
     void* window;               // the front end's window, null when it shows none
     unsigned char drawn;        // 1 once the picture is complete
     int32_t bounds[4];          // drawing rectangle top, left, bottom, right in pixels
+    void* view;                 // the view's image (gi_view, gdraw.h); null without graphics
+    int32_t view_size[2];       // the front end's view size in pixels; 0 0 takes the reset size
+    unsigned char closed;       // the picture was finished (the renderer's end is idempotent)
+    int32_t pxcur, pycur;       // the current point in pixels
+    uint32_t display_requests;  // deferred redisplays asked for
 
     // ---- screen drawing state (the screen renderer's)
     double page_xsize, page_ysize;

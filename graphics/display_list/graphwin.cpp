@@ -9,7 +9,10 @@
 #include "graphics/classes/classes.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
+#include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/gprefs.h"
+#include "graphics/display_list/gwin_internal.h"
+#include "graphics/oldgraph/scale.h"
 
 namespace {
 
@@ -20,9 +23,6 @@ gi_rgb16 rgb16(const int32_t* c)
 }
 
 void setname(char* dst, const char* src) { std::snprintf(dst, 33, "%s", src ? src : ""); }
-
-// (2ab/c + 1)/2 in 32-bit arithmetic: a·b/c rounded half up for results that are not negative.
-int axboc(int a, int b, int c) { return c == 0 ? 0 : (2 * a * b / c + 1) / 2; }
 
 constexpr const char* current_graph = "._Gr_Global.current_graph";
 
@@ -96,6 +96,7 @@ void freegi(ginfo* gi)
 {
     if (!gi || gi == &gwnds) return;
     if (CurGi == gi) CurGi = nullptr;
+    gi_set_view(gi, nullptr);
     graph_list.erase(std::remove(graph_list.begin(), graph_list.end(), gi), graph_list.end());
     close_gio(&gi->gio);
     delete gi;
@@ -195,17 +196,50 @@ void gi_closegraph(const char* name)
     if (gi && listed(gi)) close(gi);
 }
 
+void gi_view_reset_size(double xsize, double ysize, int* w, int* h)
+{
+    *w = 550, *h = 400;
+    if (!(xsize > 0) || !(ysize > 0)) return;
+    const double scale = std::min(550.0 / xsize, 400.0 / ysize);
+    *w = std::max(1, static_cast<int>(xsize * scale));
+    *h = std::max(1, static_cast<int>(ysize * scale));
+}
+
 void gi_drawing_graph(ginfo* gi)
 {
     gi->drawn = 0;
-    if (graphics) {
-        show_graph(gi);
-        gi->copying = gi->printing = gi->pdf_export = 0;
+    if (!graphics) {
+        gi->bounds[0] = gi->bounds[1] = 0;
+        gi->bounds[2] = gi->height;
+        gi->bounds[3] = gi->width;
+        return;
     }
-    gi->bounds[0] = 0;
-    gi->bounds[1] = 0;
-    gi->bounds[2] = gi->height;
-    gi->bounds[3] = gi->width;
+    show_graph(gi);
+    gi->copying = gi->printing = gi->pdf_export = 0;
+    // The view: the front end's size, else the reset size fitted to the graph.
+    int w = gi->view_size[0], h = gi->view_size[1];
+    if (w <= 0 || h <= 0) gi_view_reset_size(gi->page_xsize, gi->page_ysize, &w, &h);
+    int vw, vh;
+    gi_get_view_bounds(gi, &vw, &vh);
+    if (!gi->view || vw != w || vh != h) gi_set_view(gi, gi_view_image(w, h));
+    // get_x(xmetric) lands on the last column and get_y(0) on the bottom row.
+    gi->bounds[0] = gi->bounds[1] = 0;
+    gi->bounds[2] = h - 1;
+    gi->bounds[3] = w;
+}
+
+void gi_redraw(ginfo* gi, int width, int height)
+{
+    if (!gi || !graphics) return;
+    gi->view_size[0] = width;
+    gi->view_size[1] = height;
+    gi_set_view(gi, nullptr);
+    gi_replay(gi);
+}
+
+void gi_onwm_size(ginfo* gi)
+{
+    if (gi) gi_redraw(gi, gi->view_size[0], gi->view_size[1]);
 }
 
 void gi_finished_graph(ginfo* gi)

@@ -12,6 +12,7 @@
 #include "graphics/classes/classes.h"
 #include "graphics/display_list/gdi_internal.h"
 #include "graphics/display_list/gprefs.h"
+#include "graphics/display_list/gwin_internal.h"
 
 using gdiarg::devtrunc;
 
@@ -109,40 +110,12 @@ void gdlscattervalue_wrk(ginfo* gi, int s, int xv, int yv, int vv, const char* f
 {
     if (serset_set(s)) return;
     const bool is_string = serset_vartype(vv) < 251;
-    char buf[2048];
     for (int i = 0, n = serset_no(); i < n; ++i) {
         double x = serset_data(xv, i), y = serset_data(yv, i);
         if (!usable(x) || !usable(y)) continue;
-        std::string text;
-        if (is_string) {
-            serset_sdata(vv, i, buf);
-            text = string_format(fmt, buf);
-        } else {
-            safereforms(buf, fmt, serset_data(vv, i));
-            text = buf;
-            size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
-            text = a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
-        }
+        std::string text = scatter_value_text(vv, i, fmt, is_string);
         gdltextout(gi, devtrunc(gdiarg::dx(gi, x)), devtrunc(gdiarg::dy(gi, y)), text.c_str());
     }
-}
-
-// The member that labels value v: __D_<digits>, __D_N<digits> for negatives, __D_M<code> for
-// missing values.
-std::string label_member(double v)
-{
-    char buf[64];
-    if (!usable(v)) {
-        char f[256];
-        safereforms(f, "%2.0g", v);
-        std::string code = f[0] ? f + 1 : "";
-        size_t a = code.find_first_not_of(' '), b = code.find_last_not_of(' ');
-        code = a == std::string::npos ? std::string() : code.substr(a, b - a + 1);
-        return "__D_M" + code;
-    }
-    if (v < 0) std::snprintf(buf, sizeof buf, "__D_N%.0f", std::trunc(-v));
-    else std::snprintf(buf, sizeof buf, "__D_%.0f", std::trunc(v));
-    return buf;
 }
 
 void gdlscatterlabel_wrk(ginfo* gi, int s, int xv, int yv, int lv, cls_node* object)
@@ -186,4 +159,35 @@ void gdlscatterlabel(ginfo* gi, int serset, int xv, int yv, int lv, cls_node* ob
 {
     serset_lend lend;
     gdlscatterlabel_wrk(gi, serset, xv, yv, lv, object);
+}
+
+// The member that labels value v: __D_<digits>, __D_N<digits> for negatives, __D_M<code> for
+// missing values.
+std::string label_member(double v)
+{
+    char buf[64];
+    if (!usable(v)) {
+        char f[256];
+        safereforms(f, "%2.0g", v);
+        std::string code = f[0] ? f + 1 : "";
+        size_t a = code.find_first_not_of(' '), b = code.find_last_not_of(' ');
+        code = a == std::string::npos ? std::string() : code.substr(a, b - a + 1);
+        return "__D_M" + code;
+    }
+    if (v < 0) std::snprintf(buf, sizeof buf, "__D_N%.0f", std::trunc(-v));
+    else std::snprintf(buf, sizeof buf, "__D_%.0f", std::trunc(v));
+    return buf;
+}
+
+std::string scatter_value_text(int vv, int i, const char* fmt, bool is_string)
+{
+    char buf[2048];
+    if (is_string) {
+        serset_sdata(vv, i, buf);
+        return string_format(fmt, buf);
+    }
+    safereforms(buf, fmt, serset_data(vv, i));
+    std::string text = buf;
+    size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
 }

@@ -1,0 +1,341 @@
+// graphics/display_list/gdraw.cpp: the drawing layer on cairo (see gdraw.h).
+#include "graphics/display_list/gdraw.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/output/output.h"
+#include "engine/output/output_state.h"
+#include "graphics/display_list/gwin_internal.h"
+
+gi_view* gi_view_image(int w, int h)
+{
+    auto* v = new gi_view;
+    v->width = std::max(1, w);
+    v->height = std::max(1, h);
+    v->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, v->width, v->height);
+    return v;
+}
+
+gi_view* gi_view_on(cairo_surface_t* surface, int w, int h)
+{
+    auto* v = new gi_view;
+    v->width = w;
+    v->height = h;
+    v->surface = cairo_surface_reference(surface);
+    return v;
+}
+
+void gi_view_free(gi_view* v)
+{
+    if (!v) return;
+    if (v->cr) cairo_destroy(v->cr);
+    if (v->surface) cairo_surface_destroy(v->surface);
+    delete v;
+}
+
+void gi_set_view(ginfo* gi, gi_view* v)
+{
+    gi_view_free(gi_view_of(gi));
+    gi->view = v;
+}
+
+namespace {
+
+// The context of an open port, or null (no view, or no port open). A context that went into
+// cairo's sticky error state (a font the rasteriser refused, say) is replaced, so one bad record
+// does not blank the rest of the picture.
+cairo_t* port(ginfo* gi)
+{
+    gi_view* v = gi_view_of(gi);
+    if (!v || !v->cr) return nullptr;
+    if (cairo_status(v->cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(v->cr);
+        v->cr = cairo_create(v->surface);
+        v->path_open = false;
+    }
+    return v->cr;
+}
+
+void set_rgb(cairo_t* cr, const gi_rgb16& c, double alpha)
+{
+    cairo_set_source_rgba(cr, static_cast<float>(c.red / 65535.0), static_cast<float>(c.green / 65535.0),
+                          static_cast<float>(c.blue / 65535.0), alpha);
+}
+
+void set_stroke(gi_view* v)
+{
+    cairo_set_source_rgba(v->cr, v->stroke[0], v->stroke[1], v->stroke[2], v->stroke[3]);
+    cairo_set_line_width(v->cr, v->pen);
+}
+
+// Shapes are drawn on their own path; an open path is set aside meanwhile.
+struct aside {
+    cairo_t* cr;
+    cairo_path_t* kept = nullptr;
+    explicit aside(cairo_t* c) : cr(c)
+    {
+        kept = cairo_copy_path(cr);
+        cairo_new_path(cr);
+    }
+    ~aside()
+    {
+        cairo_new_path(cr);
+        if (kept) {
+            if (kept->num_data > 0) cairo_append_path(cr, kept);
+            cairo_path_destroy(kept);
+        }
+    }
+    aside(const aside&) = delete;
+    aside& operator=(const aside&) = delete;
+};
+
+// Pixel centres: a one-pixel line on whole coordinates lands on a row, not between two.
+double c(int v) { return v + 0.5; }
+
+void fill_stroke(ginfo* gi, cairo_t* cr)
+{
+    set_rgb(cr, gi->fill_color, gi->fill_alpha);
+    cairo_fill_preserve(cr);
+    set_stroke(gi_view_of(gi));
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+void XCreatePort(ginfo* gi)
+{
+    gi_view* v = gi_view_of(gi);
+    if (!v || v->cr) return;
+    v->cr = cairo_create(v->surface);
+    v->path_open = false;
+    cairo_set_line_join(v->cr, CAIRO_LINE_JOIN_MITER);
+}
+
+void XClosePort(ginfo* gi)
+{
+    gi_view* v = gi_view_of(gi);
+    if (!v || !v->cr) return;
+    cairo_destroy(v->cr);
+    v->cr = nullptr;
+    v->path_open = false;
+    cairo_surface_flush(v->surface);
+}
+
+void XPenSize(ginfo* gi, double width)
+{
+    if (gi_view* v = gi_view_of(gi)) v->pen = width >= 1 ? std::min(width, 100000.0) : 1.0;
+}
+
+void XStrokeColor(ginfo* gi, const gi_rgb16& col, double alpha)
+{
+    gi_view* v = gi_view_of(gi);
+    if (!v) return;
+    v->stroke[0] = static_cast<float>(col.red / 65535.0);
+    v->stroke[1] = static_cast<float>(col.green / 65535.0);
+    v->stroke[2] = static_cast<float>(col.blue / 65535.0);
+    v->stroke[3] = alpha;
+}
+
+void XTextFont(ginfo* gi, const char* face, double size)
+{
+    gi_view* v = gi_view_of(gi);
+    if (!v) return;
+    v->face = face && face[0] ? face : "sans-serif";
+    // Sizes beyond any view would put the context in an error state; NaN becomes 1.
+    v->font_size = size >= 1 ? std::min(size, 10000.0) : 1.0;
+}
+
+void XMoveTo(ginfo* gi, int x, int y)
+{
+    cairo_t* cr = port(gi);
+    if (!cr) return;
+    if (gi_view_of(gi)->path_open) cairo_move_to(cr, c(x), c(y));
+}
+
+void XDrawLine(ginfo* gi, int x0, int y0, int x1, int y1, int cap)
+{
+    cairo_t* cr = port(gi);
+    if (!cr) return;
+    gi_view* v = gi_view_of(gi);
+    if (v->path_open) {
+        // A segment that does not continue the outline starts a new subpath.
+        double cx = 0, cy = 0;
+        if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &cx, &cy);
+        if (!cairo_has_current_point(cr) || cx != c(x0) || cy != c(y0)) cairo_move_to(cr, c(x0), c(y0));
+        cairo_line_to(cr, c(x1), c(y1));
+        return;
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, c(x0), c(y0));
+    cairo_line_to(cr, c(x1), c(y1));
+    cairo_set_line_cap(cr, cap == 1 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    set_stroke(v);
+    cairo_stroke(cr);
+}
+
+void XFrameRect(ginfo* gi, const int r[4])
+{
+    cairo_t* cr = port(gi);
+    if (!cr) return;
+    aside keep(cr);
+    cairo_rectangle(cr, c(r[1]), c(r[0]), r[3] - r[1], r[2] - r[0]);
+    set_stroke(gi_view_of(gi));
+    cairo_stroke(cr);
+}
+
+void XPaintRect(ginfo* gi, const int r[4], const gi_rgb16& col, double alpha)
+{
+    cairo_t* cr = port(gi);
+    if (!cr) return;
+    aside keep(cr);
+    cairo_rectangle(cr, r[1], r[0], r[3] - r[1] + 1, r[2] - r[0] + 1);
+    set_rgb(cr, col, alpha);
+    cairo_fill(cr);
+}
+
+void XPathBegin(ginfo* gi)
+{
+    cairo_t* cr = port(gi);
+    if (!cr) return;
+    cairo_new_path(cr);
+    gi_view_of(gi)->path_open = true;
+}
+
+void XPathClose(ginfo* gi)
+{
+    cairo_t* cr = port(gi);
+    if (cr && gi_view_of(gi)->path_open && cairo_has_current_point(cr)) cairo_close_path(cr);
+}
+
+void XPathFillStroke(ginfo* gi)
+{
+    cairo_t* cr = port(gi);
+    if (!cr || !gi_view_of(gi)->path_open) return;
+    if (cairo_has_current_point(cr)) cairo_close_path(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    fill_stroke(gi, cr);
+    gi_view_of(gi)->path_open = false;
+}
+
+void XFillStrokePolygon(ginfo* gi, const int* xy, int n)
+{
+    cairo_t* cr = port(gi);
+    if (!cr || n < 2) return;
+    aside keep(cr);
+    cairo_move_to(cr, c(xy[0]), c(xy[1]));
+    for (int i = 1; i < n; ++i) cairo_line_to(cr, c(xy[2 * i]), c(xy[2 * i + 1]));
+    cairo_close_path(cr);
+    fill_stroke(gi, cr);
+}
+
+void XFillStrokeOval(ginfo* gi, int l, int t, int r, int b)
+{
+    cairo_t* cr = port(gi);
+    if (!cr) return;
+    aside keep(cr);
+    double w = r - l, h = b - t;
+    if (w <= 0 || h <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, c(l) + w / 2, c(t) + h / 2);
+    cairo_scale(cr, w / 2, h / 2);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    fill_stroke(gi, cr);
+}
+
+void XFillStrokePie(ginfo* gi, int cx, int cy, int radius, double from_deg, double to_deg)
+{
+    cairo_t* cr = port(gi);
+    if (!cr || radius <= 0) return;   // cairo refuses a negative radius for good
+    aside keep(cr);
+    cairo_move_to(cr, c(cx), c(cy));
+    cairo_arc(cr, c(cx), c(cy), radius, from_deg * M_PI / 180, to_deg * M_PI / 180);
+    cairo_close_path(cr);
+    fill_stroke(gi, cr);
+}
+
+void XDot(ginfo* gi, int x, int y)
+{
+    cairo_t* cr = port(gi);
+    if (!cr) return;
+    aside keep(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, 1, 1);
+    set_rgb(cr, gi->pen_color, 1.0);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+std::string gi_text_utf8(const char* text)
+{
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        if (*p < 0x80) out += static_cast<char>(*p);
+        else put_utf8(out, charset_codepoint(*p, vmlcharset));
+    }
+    return out;
+}
+
+namespace {
+
+void select_font(cairo_t* cr, const gi_view* v)
+{
+    cairo_select_font_face(cr, v->face.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, v->font_size);
+}
+
+}  // namespace
+
+double gi_font_ascent(ginfo* gi)
+{
+    cairo_t* cr = port(gi);
+    if (!cr) return 0;
+    select_font(cr, gi_view_of(gi));
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    // cairo's height is ascent + descent + line gap: the leading is what exceeds the two.
+    double leading = std::max(0.0, fe.height - fe.ascent - fe.descent);
+    return fe.ascent + leading;
+}
+
+void XDrawText(ginfo* gi, int x, int y, const char* text)
+{
+    cairo_t* cr = port(gi);
+    if (!cr) return;
+    gi_view* v = gi_view_of(gi);
+    aside keep(cr);
+    select_font(cr, v);
+    std::string s = gi_text_utf8(text);
+    cairo_font_extents_t fe;
+    cairo_text_extents_t te;
+    cairo_font_extents(cr, &fe);
+    cairo_text_extents(cr, s.c_str(), &te);
+    double w = te.x_advance;
+    double dx = 0, dy = 0;
+    if (gi->text_flags & 2) dx = -w / 2;
+    else if (gi->text_flags & 4) dx = -w;
+    if (gi->text_flags & 8) dy = fe.ascent;
+    else if (gi->text_flags & 32) dy = -fe.descent;
+    else if (!(gi->text_flags & 16)) dy = fe.ascent / 2;
+    double angle = gi->text_rotation / 10.0 * M_PI / 180.0;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -angle);
+    cairo_move_to(cr, dx, dy);
+    set_rgb(cr, gi->text_color, 1.0);
+    cairo_show_text(cr, s.c_str());
+    cairo_restore(cr);
+    // The box in the text's own frame, anchored at its baseline start, then rotated about the anchor.
+    double bx = x + dx, by = y + dy;
+    xgdltextextents(gi, x, y, bx, by + fe.descent, bx + std::round(w), by - fe.ascent, -angle);
+}
+
+void gi_get_view_bounds(ginfo* gi, int* w, int* h)
+{
+    gi_view* v = gi_view_of(gi);
+    *w = v ? v->width : 0;
+    *h = v ? v->height : 0;
+}

@@ -1,0 +1,449 @@
+// graphics/display_list/gwin_test.cpp: the screen renderer, drawing into small views whose pixels
+// are read back (away from edges, where anti-aliasing is cairo's own), and the stroke-font tables.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/base/codes.h"
+#include "engine/output/output_state.h"
+#include "graphics/classes/classes.h"
+#include "graphics/display_list/display_list.h"
+#include "graphics/display_list/display_list_state.h"
+#include "graphics/display_list/gdraw.h"
+#include "graphics/display_list/gprefs.h"
+#include "graphics/display_list/gwin_internal.h"
+#include "graphics/display_list/strokefont.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+// ---- conversions and mappings without a view ------------------------------------------------------
+
+TEST(ScreenMaps, PixelConversions)
+{
+    ginfo gi{};
+    gi.width = 1000, gi.height = 500;
+    gi.bounds[0] = 0, gi.bounds[1] = 0, gi.bounds[2] = 51, gi.bounds[3] = 101;
+    EXPECT_EQ(get_x(&gi, 500), 50);
+    EXPECT_EQ(get_x(&gi, 1000), 100);
+    EXPECT_EQ(get_x_size(&gi, 5), 1);   // 0.5 rounds up
+    EXPECT_EQ(get_y(&gi, 0), 51);       // the bottom row
+    EXPECT_EQ(get_y(&gi, 500), 1);      // bottom - (bottom - top - 1)
+    EXPECT_DOUBLE_EQ(x2gdl(&gi, 50), 500);
+    EXPECT_DOUBLE_EQ(y2gdl(&gi, 41), 100);   // the x scale serves y too
+}
+
+TEST(ScreenMaps, PrintColourModes)
+{
+    struct row {
+        int mode, colortype, r, g, b, want_r, want_g, want_b;
+    } rows[] = {
+        {3, 0, 255, 255, 255, 255, 255, 255},   // gs2 of white
+        {3, 2, 255, 255, 255, 0, 0, 0},         // inverted on a graph of colour type 2
+        {3, 0, 100, 0, 0, 30, 30, 30},          // 0.299 * 100 rounded
+        {0, 1, 10, 20, 30, 10, 20, 30},         // automatic leaves other colour types alone
+        {0, 0, 10, 20, 30, 10, 20, 30},
+        {0, 2, 10, 20, 31, 235, 235, 235},      // automatic on type 2: mean 20.33 -> 20, inverted
+        {1, 2, 10, 20, 30, 10, 20, 30},         // asis
+        {2, 0, 10, 20, 31, 20, 20, 20},         // gs1
+        {4, 0, 10, 200, 30, 200, 200, 200},     // gs3: the largest
+        {9, 0, 1, 2, 4, 2, 2, 2},               // unknown modes are gs1
+    };
+    for (const row& t : rows) {
+        ginfo gi{};
+        gi.colortype = static_cast<unsigned char>(t.colortype);
+        int r = t.r, g = t.g, b = t.b;
+        maprgb(&gi, &r, &g, &b, t.mode);
+        EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{t.want_r, t.want_g, t.want_b}))
+            << "mode " << t.mode << " type " << t.colortype;
+    }
+}
+
+TEST(ScreenMaps, WidthsNeverBelowOnePixel)
+{
+    ginfo gi{};
+    gi.width = 1000;
+    gi.bounds[3] = 101;
+    double w = 3;                 // 100 * 3 / 1000 = 0.3 pixels
+    xgdlmapwidth(&gi, 1, &w);
+    EXPECT_EQ(w, 1);
+    w = 50;
+    xgdlmapwidth(&gi, 1, &w);
+    EXPECT_EQ(w, 5);
+    gi.usepens = 1;
+    gi.pens[2].thick = 3;
+    xgdlmapwidth(&gi, 2, &w);
+    EXPECT_EQ(w, 3);
+}
+
+TEST(ScreenMaps, TextExtentsRoundXOutwardAndYInward)
+{
+    ginfo gi{};
+    gi.width = 1000, gi.height = 1000;
+    gi.bounds[2] = 101, gi.bounds[3] = 101;   // 10 device units per pixel
+    // Pixel box x 10.5..20.5, y 30..40 (baseline 40): x 105..205 units, y 610..710.
+    xgdltextextents(&gi, 10, 40, 10.5, 40, 20.5, 30, 0);
+    EXPECT_EQ(gi.x0text, 100);   // x truncated to pixel 10, then floor
+    EXPECT_EQ(gi.x1text, 200);
+    EXPECT_EQ(gi.y0text, 610);
+    EXPECT_EQ(gi.y1text, 710);
+    // A quarter turn about the anchor: the box stands up from it.
+    xgdltextextents(&gi, 50, 50, 50, 50, 60, 45, -M_PI / 2);
+    EXPECT_EQ(gi.x0text, 450);
+    EXPECT_EQ(gi.x1text, 500);
+    EXPECT_EQ(gi.y0text, 510);
+    EXPECT_EQ(gi.y1text, 610);
+}
+
+TEST(ScreenMaps, MarkerHalfSizes)
+{
+    ginfo gi{};
+    gi.symmag_d = gi.symmag_O = 100;
+    EXPECT_EQ(marker_halfsize(&gi, 30, 5), 20);   // olddiamond: two thirds
+    EXPECT_EQ(marker_halfsize(&gi, 30, 8), 42);   // diamond: 30 * sqrt 2
+    EXPECT_EQ(marker_halfsize(&gi, 30, 12), 30);  // not magnified
+    gi.symmag_O = 150;
+    EXPECT_EQ(marker_halfsize(&gi, 30, 1), 45);
+}
+
+TEST(ScreenMaps, TextGoesToCairoAsUtf8)
+{
+    const unsigned char saved = vmlcharset;
+    vmlcharset = 1;   // Latin-1
+    EXPECT_EQ(gi_text_utf8("caf\xe9 5"), "caf\xc3\xa9 5");
+    vmlcharset = 0;   // Mac Roman: 0x8e is e acute
+    EXPECT_EQ(gi_text_utf8("caf\x8e"), "caf\xc3\xa9");
+    vmlcharset = saved;
+}
+
+TEST(ScreenMaps, LabelMembers)
+{
+    EXPECT_EQ(label_member(-3), "__D_N3");
+    EXPECT_EQ(label_member(7), "__D_7");
+    EXPECT_EQ(label_member(2.9), "__D_2");
+}
+
+// ---- drawing into a 200 x 150 view ------------------------------------------------------------------
+
+constexpr uint32_t white = 0xffffffff;
+
+class Screen : public testing::Test {
+protected:
+    ginfo* gi = nullptr;
+    void SetUp() override
+    {
+        graphics = 1;
+        gi_closegraph("_all");
+        serset_discard();
+        ginfo* g = newgi();
+        g->view_size[0] = 200, g->view_size[1] = 150;
+        ASSERT_EQ(nxtest::run_line("gdi init 4 3 255 255 255"), 0);
+        gi = CurGi;
+        ASSERT_EQ(gi, g);
+        ASSERT_NE(gi->view, nullptr);
+        run("gdi linergb = 0 0 0");
+        run("gdi gm_linewidth = 1");
+        run("gdi penchange");
+        run("gdi shadepattern = pattern1");   // the reset pattern is none
+    }
+    void TearDown() override
+    {
+        gdiend();
+        gi_closegraph("_all");
+        serset_discard();
+    }
+    static void run(const std::string& line) { ASSERT_EQ(nxtest::run_line(line), 0) << line; }
+    // The pixel at view column x, row y, as 0xAARRGGBB.
+    uint32_t px(int x, int y) const
+    {
+        gi_view* v = gi_view_of(gi);
+        cairo_surface_flush(v->surface);
+        const unsigned char* d = cairo_image_surface_get_data(v->surface);
+        return *reinterpret_cast<const uint32_t*>(d + y * cairo_image_surface_get_stride(v->surface) + 4 * x);
+    }
+    // Device units of a view pixel (the view is 200 x 150 for 32000 x 24000 units).
+    static int ux(int p) { return p * 32000 / 199; }
+    static int uy(int p) { return p * 24000 / 148; }
+    int Y(int p) const { return get_y(gi, uy(p)); }
+};
+
+TEST_F(Screen, ViewTakesTheFrontEndSizeAndTheBackground)
+{
+    int w, h;
+    gi_get_view_bounds(gi, &w, &h);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 150);
+    EXPECT_EQ(px(0, 0), white);
+    EXPECT_EQ(px(199, 149), white);
+    EXPECT_EQ(px(100, 75), white);
+    int rw, rh;
+    gi_view_reset_size(4, 3, &rw, &rh);
+    EXPECT_EQ(rw, 533);
+    EXPECT_EQ(rh, 400);
+}
+
+TEST_F(Screen, RectanglesFillWithTheShadeAtItsLevel)
+{
+    run("gdi shadergb = 200 100 0");
+    run("gdi shadelevel = 100");
+    run("gdi shadechange");
+    gdlrectangle(gi, ux(10), uy(10), ux(50), uy(50));
+    EXPECT_EQ(px(30, 120), 0xffc86400u);
+    run("gdi shadelevel = 50");
+    run("gdi shadechange");
+    gdlrectangle(gi, ux(60), uy(10), ux(100), uy(50));
+    EXPECT_EQ(px(80, 120), 0xff643200u);
+    // Pattern 99: the inside stays the background while the outline shows.
+    run("gdi shadepattern = none");
+    run("gdi shadechange");
+    gdlrectangle(gi, ux(110), uy(10), ux(150), uy(50));
+    EXPECT_EQ(px(130, 120), white);
+    EXPECT_EQ(px(130, Y(10)) & 0xffffff, 0u);   // the bottom edge, black
+}
+
+TEST_F(Screen, LinesDarkenTheirRowOnly)
+{
+    gdlline(gi, ux(20), uy(75), ux(180), uy(75));
+    const int row = Y(75);
+    EXPECT_EQ(get_y(gi, 0), 149);
+    EXPECT_EQ(px(100, row), 0xff000000u);
+    EXPECT_EQ(px(100, row - 3), white);
+    EXPECT_EQ(px(100, row + 3), white);
+    EXPECT_EQ(gi->xcur, ux(180));
+}
+
+TEST_F(Screen, UsePensDrawsWithTheSchemePen)
+{
+    gdlregsetusepens(gi, 1);
+    run("gdi pen = 1");
+    run("gdi linergb = 255 0 0");
+    run("gdi penchange");
+    gdlline(gi, ux(20), uy(75), ux(180), uy(75));
+    const gi_pen& p = gi->pens[1];
+    const uint32_t want = 0xff000000u | (p.red << 16) | (p.green << 8) | p.blue;
+    EXPECT_EQ(px(100, Y(75)), want);
+    EXPECT_NE(want, 0xffff0000u);
+}
+
+TEST_F(Screen, CircleMarkerAndDot)
+{
+    run("gdi shadergb = 0 0 255");
+    run("gdi shadelevel = 100");
+    run("gdi shadechange");
+    gdlregsetsym(gi, 1);
+    gdlspoint(gi, ux(50), uy(50), 2000);   // radius 12 pixels
+    EXPECT_EQ(px(50, Y(50)), 0xff0000ffu);
+    EXPECT_EQ(px(50 + 20, Y(50)), white);
+    // Size 0: one dot in the pen colour, whatever the symbol.
+    gdlspoint(gi, ux(120), uy(50), 0);
+    EXPECT_EQ(px(120, Y(50)), 0xff000000u);
+    EXPECT_EQ(px(122, Y(50)), white);
+    // None draws nothing but still moves the current point.
+    gdlregsetsym(gi, 255);
+    gdlspoint(gi, ux(150), uy(100), 2000);
+    EXPECT_EQ(px(150, Y(100)), white);
+    EXPECT_EQ(gi->xcur, ux(150));
+    EXPECT_EQ(gi->ycur, uy(100));
+}
+
+TEST_F(Screen, PieSliceCoversItsQuadrantOnly)
+{
+    run("gdi shadergb = 0 128 0");
+    run("gdi shadelevel = 100");
+    run("gdi shadechange");
+    gdlpieslice(gi, ux(100), uy(75), ux(40), 0, 90);
+    const int cx = 100, cy = Y(75);
+    EXPECT_EQ(px(cx + 15, cy - 15), 0xff008000u);   // upper right
+    EXPECT_EQ(px(cx - 15, cy - 15), white);
+    EXPECT_EQ(px(cx - 15, cy + 15), white);
+    EXPECT_EQ(px(cx + 15, cy + 15), white);
+}
+
+TEST_F(Screen, PathEndThenMoreLinesFillsEverySubpath)
+{
+    run("gdi shadergb = 255 0 0");
+    run("gdi shadelevel = 100");
+    run("gdi shadechange");
+    gdlpolybegin(gi);
+    gdlmoveto(gi, ux(10), uy(10));
+    gdllineto(gi, ux(50), uy(10));
+    gdllineto(gi, ux(50), uy(50));
+    gdllineto(gi, ux(10), uy(50));
+    gdlpathend(gi);
+    gdlmoveto(gi, ux(100), uy(10));
+    gdllineto(gi, ux(140), uy(10));
+    gdllineto(gi, ux(140), uy(50));
+    gdllineto(gi, ux(100), uy(50));
+    gdlpolyend(gi);
+    EXPECT_EQ(px(30, Y(30)), 0xffff0000u);
+    EXPECT_EQ(px(120, Y(30)), 0xffff0000u);
+    EXPECT_EQ(px(75, Y(30)), white);   // nothing joins the two
+}
+
+TEST_F(Screen, WildOperandsLeaveTheViewDrawable)
+{
+    // A negative pie radius and absurd text sizes must not stop the drawing that follows.
+    gdlpieslice(gi, ux(100), uy(75), -500, 0, 90);
+    run("gdi textsize = 1000000");
+    run("gdi textchange");
+    gdltextout(gi, 8000, 12000, "x");
+    gdlline(gi, ux(20), uy(75), ux(180), uy(75));
+    EXPECT_EQ(px(100, Y(75)), 0xff000000u);
+}
+
+TEST_F(Screen, MiddleTextSitsHalfTheAscentAbove)
+{
+    run("gdi textsize = 20");
+    run("gdi textvalign = top");
+    run("gdi textchange");
+    gdltextout(gi, 8000, 12000, "Hg");
+    const double top_y1 = gi->y1text;
+    EXPECT_EQ(gi->xcur, 8000);
+    run("gdi textvalign = middle");
+    run("gdi textchange");
+    gdltextout(gi, 8000, 12000, "Hg");
+    const int a = static_cast<int>(gi_font_ascent(gi));
+    ASSERT_GT(a, 0);
+    const int h = axboc(a, gi->height, 148);
+    EXPECT_NEAR(gi->y1text - top_y1, h / 2.0, 2 * 24000.0 / 148);
+    EXPECT_EQ(gi->ycur, 12000);
+}
+
+TEST_F(Screen, RedrawReplaysIntoAViewOfTheNewSize)
+{
+    gdlline(gi, ux(20), uy(75), ux(180), uy(75));
+    gdiend();
+    gi_redraw(gi, 100, 75);
+    int w, h;
+    gi_get_view_bounds(gi, &w, &h);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 75);
+    EXPECT_EQ(px(50, get_y(gi, uy(75))), 0xff000000u);
+    EXPECT_EQ(px(50, get_y(gi, uy(75)) - 4), white);
+    EXPECT_EQ(px(5, 5), white);
+}
+
+TEST_F(Screen, CloseThenEndFinishesOnce)
+{
+    gdlclos(gi);
+    EXPECT_EQ(gi->drawn, 1);
+    gi->drawn = 0;                     // a second finish would set it again
+    gdl_end_renderer(gi);
+    EXPECT_EQ(gi->drawn, 0);
+}
+
+// ---- scatters at drawing time ----------------------------------------------------------------------
+
+int make_serset(const std::vector<std::vector<double>>& num)
+{
+    serinit_begin();
+    for (size_t j = 0; j < num.size(); ++j) serinit_addvar(("v" + std::to_string(j)).c_str(), "%9.0g", nx_double);
+    EXPECT_EQ(serinit_finish_addvar(), 0);
+    for (size_t i = 0; i < num[0].size(); ++i) {
+        char* rec = addobs();
+        for (size_t j = 0; j < num.size(); ++j) ser_store(rec, static_cast<int>(j), num[j][i]);
+    }
+    serinit_finish();
+    int id = -1;
+    serset_borrow(&id);
+    return id;
+}
+
+class ScreenScatter : public Screen {
+protected:
+    void SetUp() override
+    {
+        Screen::SetUp();
+        // Data 0..10 onto view pixels 20..170 across and 20..95 up: 15 and 7.5 pixels a unit.
+        gi->xalpha = ux(20), gi->xbeta = ux(15);
+        gi->yalpha = uy(20), gi->ybeta = uy(15) / 2.0;
+        XPenSize(gi, 3);
+    }
+    bool dark(double dx, double dy) const
+    {
+        const int x = get_x(gi, static_cast<int>(gdi_x(gi, dx))), y = get_y(gi, static_cast<int>(gdi_y(gi, dy)));
+        return (px(x, y) & 0xff) < 128;
+    }
+};
+
+TEST_F(ScreenScatter, LineConnections)
+{
+    struct row {
+        int type, across;
+        std::vector<double> x, y;
+        std::vector<std::pair<double, double>> dark, light;
+    } rows[] = {
+        {2, 0, {0, 10}, {0, 5}, {{5, 0}, {10, 2.5}}, {{5, 2.5}}},        // stairstep
+        {3, 0, {0, 10}, {0, 5}, {{0, 2.5}, {5, 5}}, {{5, 2.5}}},         // stairstep_up
+        {1, 0, {0, 10}, {0, 5}, {{5, 2.5}}, {{5, 0}}},                   // direct
+        {4, 0, {10, 0, 5}, {5, 5, 0}, {{2.5, 2.5}}, {{5, 5}}},           // ascending: no way back
+        {1, 0, {0, misval, 10}, {5, 5, 5}, {}, {{5, 5}}},                // broken at a missing
+        {1, 1, {0, misval, 10}, {5, 5, 5}, {{5, 5}}, {}},                // joined across it
+    };
+    for (const row& t : rows) {
+        const int all[4] = {0, 0, 149, 199};
+        XPaintRect(gi, all, gi->bg_color, 1.0);
+        gi->connect_type = static_cast<unsigned char>(t.type);
+        gi->connect_missing = static_cast<unsigned char>(t.across);
+        xgdlscatterline(gi, make_serset({t.x, t.y}), 0, 1);
+        for (auto [x, y] : t.dark) EXPECT_TRUE(dark(x, y)) << "type " << t.type << " at " << x << "," << y;
+        for (auto [x, y] : t.light) EXPECT_FALSE(dark(x, y)) << "type " << t.type << " at " << x << "," << y;
+    }
+}
+
+TEST_F(ScreenScatter, NegativeWeightsSkip)
+{
+    gdlregsetsym(gi, 10);
+    gdlregsetsymsize(gi, 600);
+    xgdlscatterweight(gi, make_serset({{2, 8}, {5, 5}, {-1, 1}}), 0, 1, 2, 1.0);
+    EXPECT_FALSE(dark(2, 5));
+    EXPECT_TRUE(dark(8, 5));
+}
+
+TEST_F(ScreenScatter, PointCloudCrossesTheAxes)
+{
+    gdlregsetsym(gi, 255);
+    const int box[4] = {0, 0, 100, 200};
+    xgdlpointcloud(gi, make_serset({{0, 10}, {10, 0}}), 0, 1, box);
+    EXPECT_EQ(gi->xcur, 0);
+    EXPECT_EQ(gi->ycur, 100);
+}
+
+// ---- stroke font ------------------------------------------------------------------------------------
+
+std::vector<int> glyph_bytes(int code)
+{
+    int start, count;
+    fntep(fnt_index(code), &start, &count);
+    std::vector<int> b;
+    for (int i = 0; i < count; ++i) b.push_back(fnt(start + i));
+    return b;
+}
+
+TEST(StrokeFont, TellingGlyphsAndLayout)
+{
+    EXPECT_EQ(glyph_bytes(' '), (std::vector<int>{255}));
+    EXPECT_EQ(glyph_bytes('!'), (std::vector<int>{56, 16, 184, 40, 184, 40, 200, 16, 200, 16, 184, 255, 255, 32, 136,
+                                                  32, 0}));
+    EXPECT_EQ(glyph_bytes('A'),
+              (std::vector<int>{255, 0, 200, 128, 0, 255, 200, 255, 255, 32, 152, 224, 152}));
+    int start, count;
+    fntep(98, &start, &count);
+    EXPECT_EQ(start + count, 2293);
+    EXPECT_EQ(glyph_bytes(131), glyph_bytes(' '));
+    EXPECT_EQ(glyph_bytes(31), glyph_bytes(' '));
+    // Every glyph: a width, then whole points, none lifting the pen twice or ending the table early.
+    int end = 0;
+    for (int i = 0; i < 99; ++i) {
+        fntep(i, &start, &count);
+        EXPECT_EQ(start, end);
+        EXPECT_EQ(count % 2, 1) << i;
+        end = start + count;
+    }
+}
+
+}  // namespace
