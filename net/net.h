@@ -125,9 +125,17 @@ struct http_stream;
 int downloadfile(http_stream* st);
 
 // ---- web search and Viewer pages ------------------------------------------------------------
-// Searches the web index for the keywords (words separated by sep) at site (null: the default
-// site) in the scope letters; writes the listing as VEML into the current output. 0 or a code.
-int netsearch(const char* keywords, const char* sep, const char* site, const char* scope);
+// Searches the web index for the keywords (blank-separated words up to the stop character) at
+// server (null or empty: the maker's search server) with the three kind letters, any keyword
+// sufficing with orflag; shows the reply. 0, the Break flag, 111 (no match under errnone) or a code.
+int netsearch(int banner, const char* keywords, char stop, const char* server, const char* kind, int orflag,
+              int errnone);
+// The keywords joined with "+", each percent-encoded outside A-Z a-z 0-9 - . _ ~; 0 or 198.
+int encodekeywords(std::string& out, const char* text, char stop);
+int keytoolong();
+// A reply beginning "++CODE rest": shows the lines after the first (and the rest of the open
+// reply fd) at the error level; returns CODE (198 when it is not a number).
+int web_script_error(const char* buf, int n, int fd);
 // The Viewer's net page for text (flag: fresh, 0 when shown again from the history): the
 // site-history value the Viewer keeps with the page.
 int nxwnet(const char* text, int flag);

@@ -5,7 +5,3 @@
 
 int nxupdate() { return not_yet_implemented("update"); }
 
-
-// Stand-ins until the web search of the package installer lands.
-int netsearch(const char*, const char*, const char*, const char*) { return not_yet_implemented("net search"); }
-int netsearchcmd() { return not_yet_implemented("net search"); }
