@@ -143,6 +143,8 @@ int nxwnet(const char* text, int flag);
 void nxwreset(int value);
 // The Viewer's page of a remote help file (link kind rnethelp): 0 or a code.
 int nxwnethelp(const char* text);
+// The Viewer's update pages (link kind update): 0 or a code, shown on the page.
+int nxwupdate(const char* text);
 // The Viewer's ado pages (link kinds ado and adorm): 0 or a code.
 int nxwado(const char* text, int uninstall, int fresh);
 // net search: the web search command (the tokenizer after "search").
