@@ -233,7 +233,7 @@ int netsearchcmd()
     takeopt("nj", 2);
     const bool tocpkg = takeopt("tocpkg", 6), toc = takeopt("toc", 3), window = takeopt("window", 6);
     char engine[256] = "";
-    findargasis("engine", 3, engine, sizeof engine);
+    findargasis("engine", 3, engine, 255);
     if (int rc = chkopt()) return rc;
     if (tocpkg + toc + pkg > 1) return errline(198, {"options tocpkg, toc, and pkg are mutually exclusive"});
     if (everywhere && filenames) return errline(198, {"options everywhere and filenames are mutually exclusive"});

@@ -61,7 +61,7 @@ void say_line(const char* text)
 int fromopt(char* out)
 {
     char given[512];
-    if (!findargasis("from", 4, given, 128)) {
+    if (!findargasis("from", 4, given, 128)[0]) {
         std::snprintf(out, 128, "%s", update_site().c_str());
         return 0;
     }
@@ -437,7 +437,7 @@ int update_ado()
     header("update ado");
     if (int rc = readoptions()) return rc < 0 ? error(198) : rc;
     char site[128], into[512] = "";
-    const bool given = findargasis("into", 4, into, 128) != nullptr;
+    const bool given = findargasis("into", 4, into, 128)[0] != '\0';
     int lettered = takeopt("lettered", 1);
     const int force = takeopt("force", 5);
     if (int rc = fromopt(site)) return rc;
@@ -531,9 +531,9 @@ int update_exec()
     header("update executable");
     if (int rc = readoptions()) return rc < 0 ? error(198) : rc;
     char site[128], into[512] = "", cls[64] = "", name[64] = "";
-    const bool given = findargasis("into", 4, into, 128) != nullptr;
-    const bool cgiven = findargasis("class", 5, cls, sizeof cls) != nullptr;
-    const bool ngiven = findargasis("name", 4, name, sizeof name) != nullptr;
+    const bool given = findargasis("into", 4, into, 128)[0] != '\0';
+    const bool cgiven = findargasis("class", 5, cls, sizeof cls)[0] != '\0';
+    const bool ngiven = findargasis("name", 4, name, sizeof name)[0] != '\0';
     const int force = takeopt("force", 5);
     if (int rc = fromopt(site)) return rc;
     if (int rc = chkopt()) return rc;
