@@ -136,7 +136,7 @@ TEST_F(Update, AdoFilesFileByFileThenUpToDate)
     EXPECT_TRUE(has(out, "ado-files already up to date\n")) << out;
 }
 
-TEST_F(Update, AdoFilesFromTheArchiveAndUnsafeArchives)
+TEST_F(Update, AdoFilesFromTheArchive)
 {
     // The archive's copy differs from the loose file, so the test sees where it came from.
     spit("contents", "10 Jul 2010 a/anova2.ado anova2.ado\n");
