@@ -153,6 +153,16 @@ int netsearchcmd();
 // code after the request was shown.
 int nxwview(const char* text);
 
+// ---- updates at start-up (updcheck.cpp) --------------------------------------------------------
+// A downloaded executable waits in NEXUM/NEXUMNEW for update swap.
+bool need_update_swap();
+// With counter (the start-up notes): a note when dates seen on a site are newer than what is
+// installed. Without: that, else at most once per update_interval days (after the question,
+// when update_prompt is on) a quiet check of the default update site. 0 or the check's code.
+int nxupdate_startup_query(int* counter);
+// The front end's question: 0 check now, 1 next launch, 2 in update_interval days, 3 never.
+int update_prompt_dialog();
+
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
 // of the line itself and returns a return code. The comment names the words it serves.

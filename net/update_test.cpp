@@ -11,6 +11,9 @@
 #include "engine/data/data_state.h"
 #include "engine/files/nxzip.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/settings.h"
+#include "engine/interp/timers.h"
+#include "engine/output/output.h"
 #include "net/net_state.h"
 #include "net/update.h"
 #include "tests/support/engine_fixture.h"
@@ -259,6 +262,95 @@ TEST(UpdateFiles, DatesAndContentsEntries)
     EXPECT_EQ(makefullname("/u", "anova.ado", 0), "/u/anova.ado");
     EXPECT_EQ(resuffixfilename("Nexum64", ".tgz"), "Nexum64.tgz");
     EXPECT_EQ(resuffixfilename("a.b.c", ".app"), "a.b.app");
+}
+
+}  // namespace
+
+namespace {
+
+template <class F>
+std::string capture(F work)
+{
+    testing::internal::CaptureStdout();
+    work();
+    spoutflush();
+    return testing::internal::GetCapturedStdout();
+}
+
+// The start-up check with a preferences store of its own.
+class StartupCheck : public Update {
+protected:
+    pref_store* saved_prefs = nullptr;
+    unsigned char saved_batch = 0, saved_prompt = 0, saved_query = 0;
+    int saved_rc = 0;
+    void SetUp() override
+    {
+        Update::SetUp();
+        saved_prefs = prefH;
+        prefH = prefopen(scratch.path().c_str(), "prefs");
+        saved_batch = batchmode;
+        saved_prompt = update_prompt;
+        saved_query = update_query;
+        saved_rc = globalrc;
+        batchmode = 0;
+        update_prompt = 0;
+        update_query = 1;
+        globalrc = 0;
+        gettime(&preupdatetime, 1);
+    }
+    void TearDown() override
+    {
+        prefclose(prefH);
+        prefH = saved_prefs;
+        batchmode = saved_batch;
+        update_prompt = saved_prompt;
+        update_query = saved_query;
+        globalrc = saved_rc;
+        Update::TearDown();
+    }
+    std::string pref(const char* key)
+    {
+        char buf[64];
+        prefget(prefH, "set_w", key, "(none)", buf, sizeof buf);
+        return buf;
+    }
+};
+
+TEST_F(StartupCheck, ChecksOncePerIntervalAndRemembersWhatItSaw)
+{
+    batchmode = 1;
+    EXPECT_EQ(nxupdate_startup_query(nullptr), 0);
+    EXPECT_EQ(srv.requests().size(), 0u);
+    batchmode = 0;
+
+    // The site's ado-files are newer: the check says so and remembers the date.
+    std::string out = capture([] { nxupdate_startup_query(nullptr); });
+    EXPECT_TRUE(has(out, "Checking " + srv.url("/") + " for update... update available.\n")) << out;
+    EXPECT_EQ(pref("adosourcedate"), "10 Jul 2010");
+    EXPECT_NE(pref("update_query_date"), "(none)");
+    const size_t asked = srv.requests().size();
+    EXPECT_GT(asked, 0u);
+
+    // Within the interval nothing goes to the network; the note comes from what was seen.
+    out = capture([] { nxupdate_startup_query(nullptr); });
+    EXPECT_EQ(out, "");
+    int n = 3;
+    nxupdate_startup_query(&n);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(srv.requests().size(), asked);
+
+    // Nothing known newer, and the last check is younger than the interval: still no request.
+    prefsave(prefH, "set_w", "adosourcedate", "(none)");
+    EXPECT_EQ(nxupdate_startup_query(nullptr), 0);
+    EXPECT_EQ(srv.requests().size(), asked);
+
+    // Without a person to answer, the question's answer is "next time": nothing is saved.
+    prefdel(prefH, "set_w", "update_query_date");
+    update_prompt = 1;
+    EXPECT_EQ(nxupdate_startup_query(nullptr), 0);
+    EXPECT_EQ(pref("update_query_date"), "(none)");
+    EXPECT_EQ(srv.requests().size(), asked);
+    EXPECT_EQ(update_query, 1);
 }
 
 }  // namespace
