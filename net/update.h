@@ -4,6 +4,7 @@
 #include <string>
 
 #include "net/net.h"
+#include "net/net_state.h"
 
 // The platform this build updates.
 inline constexpr const char* platform_class = "mac64.osx";
@@ -11,11 +12,7 @@ inline constexpr const char* platform_genclass = "MACINTEL64";
 inline constexpr const char* platform_appname = "Nexum64";
 inline constexpr const char* build_date = "10 Jun 2010";
 
-// The update command's site (empty: the maker's download site), where its marker file says the
-// updates lie (ending in "/"), and whether the site was verified.
-extern char update_fromdir[128];
-extern char directed_fromdir[128];
-extern unsigned char from_is_verified;
+// The update command's current site and its update location are in net_state.h.
 std::string update_site();
 std::string official_update_location();
 std::string site_join(const std::string& dir, const std::string& file);

@@ -354,3 +354,40 @@ TEST_F(StartupCheck, ChecksOncePerIntervalAndRemembersWhatItSaw)
 }
 
 }  // namespace
+
+namespace {
+
+long keep_lines(void* user, const packaged_line* line, int event)
+{
+    if (line && (event == 1 || event == 2)) static_cast<std::string*>(user)->append(tpl_describe(line, true) + "\n");
+    return 0;
+}
+
+// What a Viewer page of update shows, its link kinds visible.
+std::string viewer_page(const char* text)
+{
+    std::string lines;
+    vml_context* ctx = vmlopen();
+    vmlset_user(ctx, keep_lines, &lines);
+    vmlset_maxwidth(ctx, 255);
+    vml_context* saved = vml_cur;
+    vml_cur = ctx;
+    nxwupdate(text);
+    vmlflush(ctx);
+    vml_cur = saved;
+    vmlclose(ctx);
+    return lines;
+}
+
+TEST_F(Update, ViewerPagesShowLinksAndCodes)
+{
+    std::string page = viewer_page("");
+    EXPECT_TRUE(has(page, "compare these dates with what is available from")) << page;
+    EXPECT_TRUE(has(page, ":17:from NEXUM\n")) << page;   // the update link kind
+    EXPECT_TRUE(has(page, "click here to return to the previous screen")) << page;
+    EXPECT_EQ(run_line("assert \"`r(name_exe)'\" == \"\""), 0);   // a page stores no results
+    page = viewer_page("frob");
+    EXPECT_TRUE(has(page, "r(198);")) << page;
+}
+
+}  // namespace

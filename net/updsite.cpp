@@ -16,10 +16,6 @@
 #include "net/net_state.h"
 #include "net/update.h"
 
-char update_fromdir[128] = "";
-char directed_fromdir[128] = "";
-unsigned char from_is_verified = 0;
-
 std::string official_update_location() { return std::string(nexum_site()) + "updates/"; }
 
 std::string update_site()
