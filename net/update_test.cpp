@@ -246,7 +246,8 @@ TEST(UpdateFiles, DatesAndContentsEntries)
 
     nxtest::scratch_dir scratch{"nxupdfiles"};
     spit("contents", "10 Jun 2010 a/anova.ado anova.ado mac64.osx\n1 Jan 2000 b/b.ado\n"
-                     "10 Jun 2010 c/c.ado c.ado win64\n11 Jun 2010 d/x#1.ado\n");
+                     "10 Jun 2010 c/c.ado c.ado win64\n11 Jun 2010 ../../etc/passwd p.ado\n"
+                     "11 Jun 2010 /etc/passwd\n11 Jun 2010 e/e.ado ..\n11 Jun 2010 d/x#1.ado\n");
     nxsio_stream s;
     ASSERT_EQ(nxsio_open(&s, "contents", 1, 0), 0);
     std::string name, display;
