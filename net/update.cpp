@@ -552,6 +552,8 @@ int update_exec()
 
 int update_all()
 {
+    // The window learns that an update of everything begins.
+    if (vml_cur) vmluserrtn2(vml_cur, 11);
     header("update all");
     if (int rc = readoptions()) return rc < 0 ? error(198) : rc;
     char site[128];

@@ -139,6 +139,21 @@ TEST_F(Update, AdoFilesFileByFileThenUpToDate)
     EXPECT_TRUE(has(out, "ado-files already up to date\n")) << out;
 }
 
+TEST_F(Update, AllUpdatesAdoFilesThenTheExecutable)
+{
+    std::snprintf(swap_dir, sizeof swap_dir, "/kept/");
+    int rc;
+    std::string out = run("update all", &rc);
+    ASSERT_EQ(rc, 0) << out;
+    const size_t ado = out.find("> update ado\n"), exe = out.find("> update executable\n");
+    ASSERT_NE(ado, std::string::npos) << out;
+    ASSERT_NE(exe, std::string::npos) << out;
+    EXPECT_LT(ado, out.find("Updates successfully installed."));
+    EXPECT_TRUE(has(out.substr(exe), "executable already up to date\n")) << out;
+    EXPECT_EQ(slurp(updates + "a/anova2.ado"), "program anova2\nend\n");
+    EXPECT_EQ(std::string(swap_dir), "/kept/");
+}
+
 TEST_F(Update, AdoFilesFromTheArchive)
 {
     // The archive's copy differs from the loose file, so the test sees where it came from.
