@@ -116,7 +116,8 @@ int listing(int query)
         if (int rc = readoptions()) return rc < 0 ? error(198) : rc;
         cls = takeopt("class", 1);
         char site[128] = "";
-        if (query && fromopt(site)) return 198;
+        if (query)
+            if (int rc = fromopt(site)) return rc;
         if (int rc = chkopt()) return rc;
         header(query ? "update query" : "update");
         if (query)
@@ -537,7 +538,9 @@ int update_exec()
     const int force = takeopt("force", 5);
     if (int rc = fromopt(site)) return rc;
     if (int rc = chkopt()) return rc;
-    if (std::strlen(cls) > 11 || std::strlen(name) > 11) return error(198);
+    // The name becomes a file in the target directory: a plain name only.
+    if (std::strlen(cls) > 11 || std::strlen(name) > 11 || std::strchr(name, '/') || std::strcmp(name, "..") == 0)
+        return error(198);
     std::string dir = sysdir_nexum;
     if (given) {
         char d[128];
