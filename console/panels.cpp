@@ -72,6 +72,39 @@ int openPanelGetPath(char* out, int size)
     return 1;
 }
 
+// The update check's question asked at the terminal; without a keyboard the answer is "next
+// time", which saves nothing.
+int cocoa_update_prompt_dialog(int interval, int* always_prompt)
+{
+    if (!fe_has_keyboard()) return 1;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "It has been at least %d days since you last checked for updates.", interval);
+    spout21(buf);
+    newline();
+    spout21("Would you like to check now?");
+    newline();
+    std::snprintf(buf, sizeof buf, "Check in %d days", interval);
+    const std::string rows[] = {"Check for updates now", "Check next time Nexum is launched", buf,
+                                "Disable automatic update checking"};
+    for (int i = 0; i < 4; ++i) {
+        spout21(("  " + std::to_string(i + 1) + ". " + rows[i]).c_str());
+        newline();
+    }
+    spout21("Choice [2]: ");
+    spoutflush();
+    int n = readcons(504, 0, 0, 0);
+    int row = 1;
+    if (n > 0 && console[0] >= '1' && console[0] <= '4') row = console[0] - '1';
+    spout21("Always prompt before checking for updates [");
+    spout21(*always_prompt ? "y" : "n");
+    spout21("]: ");
+    spoutflush();
+    n = readcons(504, 0, 0, 0);
+    if (n > 0 && (console[0] == 'y' || console[0] == 'Y')) *always_prompt = 1;
+    if (n > 0 && (console[0] == 'n' || console[0] == 'N')) *always_prompt = 0;
+    return row;
+}
+
 int dbcmd_wrk(const char* word)
 {
     static const char* const with_action[] = {"do_dlg", "search_dlg", "labeldefine_dlg", "notes_dlg",

@@ -23,10 +23,11 @@ int wi_viewer_prepare(void* window)
 
 // view [help topic | search keywords | net text | news | file]: links on the page are shown,
 // never followed by themselves.
-int whelp(int)
+namespace {
+
+// The Viewer page of a topic: its first word picks the request kind, anything else is a file.
+void show_topic(std::string rest)
 {
-    char* p = wheretok();
-    std::string rest = p ? p : "";
     while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
     while (!rest.empty() && rest.back() == ' ') rest.pop_back();
     int kind = 19;
@@ -47,8 +48,21 @@ int whelp(int)
     } else if (word == "news") {
         kind = 20;
         text = "news";
+    } else if (word == "update") {
+        kind = 17;
+        text = after;
     }
     spoutflush();
     winluh(viewer_window(), kind, text.c_str(), 0);
+}
+
+}  // namespace
+
+int whelp(int)
+{
+    char* p = wheretok();
+    show_topic(p ? p : "");
     return 0;
 }
+
+void donewtopic(const char* topic) { show_topic(topic); }

@@ -125,9 +125,17 @@ struct http_stream;
 int downloadfile(http_stream* st);
 
 // ---- web search and Viewer pages ------------------------------------------------------------
-// Searches the web index for the keywords (words separated by sep) at site (null: the default
-// site) in the scope letters; writes the listing as VEML into the current output. 0 or a code.
-int netsearch(const char* keywords, const char* sep, const char* site, const char* scope);
+// Searches the web index for the keywords (blank-separated words up to the stop character) at
+// server (null or empty: the maker's search server) with the three kind letters, any keyword
+// sufficing with orflag; shows the reply. 0, the Break flag, 111 (no match under errnone) or a code.
+int netsearch(int banner, const char* keywords, char stop, const char* server, const char* kind, int orflag,
+              int errnone);
+// The keywords joined with "+", each percent-encoded outside A-Z a-z 0-9 - . _ ~; 0 or 198.
+int encodekeywords(std::string& out, const char* text, char stop);
+int keytoolong();
+// A reply beginning "++CODE rest": shows the lines after the first (and the rest of the open
+// reply fd) at the error level; returns CODE (198 when it is not a number).
+int web_script_error(const char* buf, int n, int fd);
 // The Viewer's net page for text (flag: fresh, 0 when shown again from the history): the
 // site-history value the Viewer keeps with the page.
 int nxwnet(const char* text, int flag);
@@ -135,6 +143,8 @@ int nxwnet(const char* text, int flag);
 void nxwreset(int value);
 // The Viewer's page of a remote help file (link kind rnethelp): 0 or a code.
 int nxwnethelp(const char* text);
+// The Viewer's update pages (link kind update): 0 or a code, shown on the page.
+int nxwupdate(const char* text);
 // The Viewer's ado pages (link kinds ado and adorm): 0 or a code.
 int nxwado(const char* text, int uninstall, int fresh);
 // net search: the web search command (the tokenizer after "search").
@@ -142,6 +152,16 @@ int netsearchcmd();
 // The Viewer's page of a file or URL: "file [, asis veml help adopath]". The Break flag, or a
 // code after the request was shown.
 int nxwview(const char* text);
+
+// ---- updates at start-up (updcheck.cpp) --------------------------------------------------------
+// A downloaded executable waits in NEXUM/NEXUMNEW for update swap.
+bool need_update_swap();
+// With counter (the start-up notes): a note when dates seen on a site are newer than what is
+// installed. Without: that, else at most once per update_interval days (after the question,
+// when update_prompt is on) a quiet check of the default update site. 0 or the check's code.
+int nxupdate_startup_query(int* counter);
+// The front end's question: 0 check now, 1 next launch, 2 in update_interval days, 3 never.
+int update_prompt_dialog();
 
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest

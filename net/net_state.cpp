@@ -26,3 +26,7 @@ namespace {
 // The current site starts as the maker's download site, unverified.
 [[maybe_unused]] const int fromdir_set = std::snprintf(fromdir, sizeof fromdir, "%s", nexum_site_url.c_str());
 }  // namespace
+
+char update_fromdir[128] = "";
+char directed_fromdir[128] = "";
+unsigned char from_is_verified = 0;

@@ -25,3 +25,8 @@ extern unsigned char user_set_otherdir;
 extern unsigned char isnetorado;
 extern char fromdirstack[20][499];
 extern int fromdirpos;
+// The update command: its current site (empty: the maker's download site), where that site's
+// marker file says the updates lie (ending in "/"), and whether the site was verified.
+extern char update_fromdir[128];
+extern char directed_fromdir[128];
+extern unsigned char from_is_verified;

@@ -96,6 +96,13 @@ void wi_setstatwintext(void* window, const char* text, int n, int field);
 int wfopen(int save);
 // The folder chooser: 1 with the chosen folder in out (size bytes), or 0 when the user cancels.
 int openPanelGetPath(char* out, int size);
+// The update check's question about checking now (interval: days between checks): the row chosen,
+// 0 "Check for updates now", 1 "Check next time Nexum is launched", 2 "Check in N days",
+// 3 "Disable automatic update checking"; *always_prompt holds the box "Always prompt before
+// checking for updates" in and out. Without a person to answer: 1, nothing changed.
+int cocoa_update_prompt_dialog(int interval, int* always_prompt);
+// Opens a Viewer on the topic as view would ("update query", "help x", ...).
+void donewtopic(const char* topic);
 // The action of a built-in dialog word ("do_dlg", "use_dlg", ...): 0, or 1 for a word
 // without one.
 int dbcmd_wrk(const char* word);

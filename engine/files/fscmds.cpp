@@ -1,5 +1,5 @@
-// engine/files/fscmds.cpp: the file-system commands: cd, pwd, erase, dir, xshell, copy,
-// mkdir and rmdir.
+// engine/files/fscmds.cpp: the file-system commands: cd, pwd, erase, dir and xshell (copy,
+// mkdir and rmdir are net/filecmds.cpp).
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,16 +29,6 @@ int say_required(const char* what)
     spout21(" required");
     newline();
     return 100;
-}
-
-int say_option_not_allowed(const char* opt)
-{
-    c_outlev = 3;
-    spout21("option ");
-    spout21(opt);
-    spout21(" not allowed");
-    newline();
-    return 198;
 }
 
 int say_invalid(const char* tok)
@@ -160,94 +150,4 @@ int xcommand()
     spout21(" command not available on Apple Macintosh");
     newline();
     return 198;
-}
-
-// ---- copy, mkdir, rmdir -----------------------------------------------------------------------------------
-// Copies source into a new scratch file with every CR LF and lone CR made a line feed.
-static int copy_as_text(const char* source, char* scratch)
-{
-    int sfd = nx_open(source, fl_readwrite);
-    if (sfd < 0) return -sfd;
-    mktmpfn(scratch);
-    int tfd = tmpcreate(scratch);
-    if (tfd < 0) {
-        nx_close(sfd);
-        return fierr(603, scratch);
-    }
-    std::vector<char> in(65536), out(65536);
-    bool lastcr = false;
-    int n, rc = 0;
-    wrinit();
-    while ((n = nexum_read(sfd, in.data(), static_cast<int>(in.size()))) > 0) {
-        size_t k = 0;
-        for (int i = 0; i < n; ++i) {
-            char c = in[i];
-            if (lastcr && c == '\n') {
-                lastcr = false;
-                continue;
-            }
-            lastcr = c == '\r';
-            out[k++] = lastcr ? '\n' : c;
-        }
-        if (wr(tfd, out.data(), static_cast<int>(k))) break;
-        if (poll_break()) {
-            rc = 1;
-            break;
-        }
-    }
-    if (rc == 0 && n < 0) rc = fierr(692, source);
-    if (rc == 0 && wrhaderror()) rc = fierr(699, nullptr);
-    nx_close(sfd);
-    ::close(tfd);
-    if (rc) fe_remove(scratch);
-    return rc;
-}
-
-int nxcopyfile()
-{
-    char source[fnlen], target[fnlen];
-    if (int rc = read_required_name(source)) return rc;
-    if (int rc = read_required_name(target)) return rc;
-    option_word opts[] = {{"replace", 7}, {"append", 6}, {"public", 3}, {"text", 1}};
-    if (int rc = read_options(opts, 4)) return rc;
-    bool replace = opts[0].seen, append = opts[1].seen, pub = opts[2].seen, text = opts[3].seen;
-    if (replace && append) return say_option_not_allowed("append");
-    int flags = replace ? fl_replace : append ? fl_append : 0;
-    if (pub) flags |= fl_public;
-    if (!text) return nx_usercopyfile(source, target, flags);
-    char scratch[fnlen];
-    if (int rc = copy_as_text(source, scratch)) return rc;
-    int rc = nx_copyfile(scratch, target, flags);
-    fe_remove(scratch);
-    return rc;
-}
-
-static int dir_failed(const char* what, const char* dir)
-{
-    c_outlev = 3;
-    spout21(what);
-    spout21(dir);
-    newline();
-    return 693;
-}
-
-int nxmkdir()
-{
-    char dir[fnlen];
-    if (int rc = read_required_name(dir)) return rc;
-    option_word opts[] = {{"public", 3}};
-    if (int rc = read_options(opts, 1)) return rc;
-    prochome(dir, 1);
-    if (nx_mkdir(dir, opts[0].seen)) return dir_failed("could not create directory ", dir);
-    return 0;
-}
-
-int nxrmdir()
-{
-    char dir[fnlen];
-    if (int rc = read_required_name(dir)) return rc;
-    if (int rc = read_options(nullptr, 0)) return rc;
-    prochome(dir, 1);
-    if (nx_rmdir(dir)) return dir_failed("could not remove directory ", dir);
-    return 0;
 }

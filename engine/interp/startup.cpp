@@ -31,6 +31,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "net/net.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 
@@ -556,8 +557,9 @@ int sinit0(int argc, char** argv)
         char buf[80];
         std::snprintf(buf, sizeof buf, "%.2f MB allocated to data", static_cast<double>(totalmemory) / 1048576.0);
         note(&n, buf);
-        if (dir_exists(std::string(sysdir_nexum) + "NEXUMNEW"))
+        if (need_update_swap())
             note(&n, "New executable previously downloaded; type -{nexum update swap}- to install");
+        nxupdate_startup_query(&n);
         if (nokbrd) note(&n, "Nexum running in batch mode");
         graphics = 1;
     }
@@ -728,6 +730,8 @@ int nexum_main(int argc, char** argv)
         // The run's outcome is the exit status: 0 when it ran to its end.
         sexit(rc == 0 ? 0 : rc > 255 ? 255 : rc);
     }
+
+    nxupdate_startup_query(nullptr);
 
     // The main loop: one request per pass until the input ends or a request ends the run.
     for (;;) {

@@ -575,7 +575,7 @@ int mycmdlookup()
     }
     if (s->all || s->net) {
         spoutvml("\n{title:Web resources from Nexum and other users}\n\n");
-        if (int rc = netsearch(s->keywords, ",", nullptr, "bds")) {
+        if (int rc = netsearch(0, s->keywords, ',', nullptr, "bds", 0, 0)) {
             return rc;
         }
     }

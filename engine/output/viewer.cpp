@@ -112,8 +112,7 @@ int winluh(void* window, int kind, const char* text, int flag)
         result = 1;
         break;
     case 17:
-        // The update command's page has not landed.
-        not_yet_implemented("update");
+        nxwupdate(text);
         result = 1;
         break;
     default: break;
