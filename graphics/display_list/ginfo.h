@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "graphics/display_list/gio.h"
+#include "graphics/display_list/linestyle.h"
 
 struct ginfo;
 // A renderer takes its data and a code (5000 begin, an opcode, 5001 end) and answers non-zero
@@ -115,6 +116,7 @@ struct ginfo {
     gi_rgb16 pen_color;
     int32_t pen_rgb[3];
     int32_t screen_dash_n, screen_dash[20];
+    ls_state ls;                // the dash engine's place along the pattern in force
     gi_rgb16 shade_color;
     unsigned char pending_draw[3];
     gi_rgb16 fill_color;

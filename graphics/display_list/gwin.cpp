@@ -2,10 +2,13 @@
 // into the instance's view through the drawing layer (gdraw.h), converting device units (y up)
 // to the pixels of the window rectangle (y down) with integer arithmetic.
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
+#include "graphics/display_list/linestyle.h"
+#include "graphics/display_list/stickfont.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdi_internal.h"
 #include "graphics/display_list/gdraw.h"
@@ -172,7 +175,7 @@ void xgdlclos(ginfo* gi)
 {
     XClosePort(gi);
     if (!gi->printing && !gi->copying && !gi->pdf_export) gi_finished_graph(gi);
-    // The line styles' end (ls_finish) belongs here once dashed lines are drawn.
+    if (graphics) ls_finish(&gi->ls);
 }
 
 // ---- register commits --------------------------------------------------------------------------------
@@ -215,8 +218,10 @@ void text_commit(ginfo* gi)
     gi->text_rotation = gi->text_angle;
     gi->text_h = gi->text_halign;
     gi->text_v = gi->text_valign;
-    // The stroke font is set up here (fnt_setstick) once it draws.
-    if (gi->stickfont == 1) return;
+    if (gi->stickfont == 1) {
+        fnt_setstick(gi, gi->text_size, gi->text_angle, gi->text_halign, gi->text_valign);
+        return;
+    }
     static constexpr int hflags[3] = {1, 2, 4};
     int flags = gi->text_h <= 2 ? hflags[gi->text_h] : 9;
     if (gi->text_v <= 1) flags |= 8;
@@ -234,25 +239,65 @@ void text_commit(ginfo* gi)
 }  // namespace
 
 // ---- lines, moves, rectangles, paths, pies, text ---------------------------------------------------------
-// Dashed line styles reach these through the line-style engine once it draws; until then a
-// dashed pen draws solid, so every call takes the direct path.
+// Records arrive with flag 1; with a dashed style in force they go to the dash engine, which
+// calls these back with flag 0 for each visible piece.
 
-void xgdlmoveto(ginfo* gi, int x, int y, int)
+namespace {
+
+bool dashed(const ginfo* gi) { return gi->screen_dash_n > 0; }
+
+void dash_moveto(void* d, int x, int y, int) { xgdlmoveto(static_cast<ginfo*>(d), x, y, 0); }
+void dash_lineto(void* d, int x, int y, int) { xgdllineto(static_cast<ginfo*>(d), x, y, 0); }
+void dash_line(void* d, int x0, int y0, int x1, int y1, int) { xgdlline(static_cast<ginfo*>(d), x0, y0, x1, y1, 0); }
+
+// Restarts the dash engine with the pattern in force over 0..M on both axes.
+void xgdlls_init(ginfo* gi)
 {
-    set_point(gi, x, y);
-    XMoveTo(gi, gi->pxcur, gi->pycur);
+    ls_pattern pat;
+    pat.n = std::min(gi->screen_dash_n, 19);
+    std::copy(gi->screen_dash, gi->screen_dash + 20, pat.b);
+    const double m = std::max(gi->width, gi->height);
+    ls_init(&gi->ls, &pat, 0, m, 0, m);
+    ls_setusrmoveto(&gi->ls, dash_moveto);
+    ls_setusrlineto(&gi->ls, dash_lineto);
+    ls_setusrline(&gi->ls, dash_line);
+    ls_setusrdata(&gi->ls, gi);
 }
 
-void xgdllineto(ginfo* gi, int x, int y, int)
+}  // namespace
+
+void xgdlmoveto(ginfo* gi, int x, int y, int flag)
 {
+    const bool dash = dashed(gi);
+    if (flag && dash) {
+        xgdlls_init(gi);
+        ls_line(&gi->ls, y, x);
+    }
+    set_point(gi, x, y);
+    if (!dash) XMoveTo(gi, gi->pxcur, gi->pycur);
+}
+
+void xgdllineto(ginfo* gi, int x, int y, int flag)
+{
+    if (flag && dashed(gi)) {
+        ls_line(&gi->ls, y, x);
+        set_point(gi, x, y);
+        return;
+    }
     const int px = gi->pxcur, py = gi->pycur;
     set_point(gi, x, y);
     XDrawLine(gi, px, py, gi->pxcur, gi->pycur, 1);
 }
 
-void xgdlline(ginfo* gi, int x0, int y0, int x1, int y1, int)
+void xgdlline(ginfo* gi, int x0, int y0, int x1, int y1, int flag)
 {
-    XDrawLine(gi, get_x(gi, x0), get_y(gi, y0), get_x(gi, x1), get_y(gi, y1), 0);
+    if (flag && dashed(gi)) {
+        xgdlls_init(gi);
+        ls_line(&gi->ls, y0, x0);
+        ls_line(&gi->ls, y1, x1);
+    } else {
+        XDrawLine(gi, get_x(gi, x0), get_y(gi, y0), get_x(gi, x1), get_y(gi, y1), 0);
+    }
     set_point(gi, x1, y1);
 }
 
@@ -282,8 +327,29 @@ void xgdlupdate(ginfo* gi)
 
 void xgdltextout(ginfo* gi, int x, int y, const char* text)
 {
-    // Stroke text (the stroke font's drawing) is drawn through line records once it lands.
     if (gi->stickfont == 1) {
+        // Stroke text: drawn as undashed lines in the text colour through this renderer; the pen
+        // and the line registers in force before come back unchanged.
+        const gi_rgb16 pen = gi->pen_color;
+        int32_t pen_rgb[3], line_rgb[3], sdash[20], ldash[20];
+        std::copy(gi->pen_rgb, gi->pen_rgb + 3, pen_rgb);
+        std::copy(gi->line_rgb, gi->line_rgb + 3, line_rgb);
+        std::copy(gi->screen_dash, gi->screen_dash + 20, sdash);
+        std::copy(gi->linedash, gi->linedash + 20, ldash);
+        const int32_t sdash_n = gi->screen_dash_n, ldash_n = gi->linedash_n;
+        gi->screen_dash_n = 0;
+        gi->pen_color = gi->text_color;
+        std::copy(gi->text_color_rgb, gi->text_color_rgb + 3, gi->pen_rgb);
+        if (gi->view) XStrokeColor(gi, gi->pen_color, 1.0);
+        fnt_drawstick(gi, x, y, static_cast<int>(std::strlen(text)), text, gi, gwin_renderer);
+        gi->pen_color = pen;
+        std::copy(pen_rgb, pen_rgb + 3, gi->pen_rgb);
+        std::copy(line_rgb, line_rgb + 3, gi->line_rgb);
+        std::copy(sdash, sdash + 20, gi->screen_dash);
+        std::copy(ldash, ldash + 20, gi->linedash);
+        gi->screen_dash_n = sdash_n;
+        gi->linedash_n = ldash_n;
+        if (gi->view) XStrokeColor(gi, gi->pen_color, 1.0);
         set_point(gi, x, y);
         return;
     }

@@ -216,6 +216,31 @@ TEST_F(Screen, LinesDarkenTheirRowOnly)
     EXPECT_EQ(gi->xcur, ux(180));
 }
 
+TEST_F(Screen, DashedPensLeaveGapsAndStrokeTextDraws)
+{
+    run("gdi linedash = 2 2");
+    run("gdi penchange");
+    gdlline(gi, ux(10), uy(75), ux(190), uy(75));
+    const int row = Y(75);
+    int ink = 0, gaps = 0;
+    for (int x = 12; x < 188; ++x) (px(x, row) == white ? gaps : ink)++;
+    EXPECT_GT(ink, 20);
+    EXPECT_GT(gaps, 20);
+    EXPECT_EQ(gi->xcur, ux(190));
+    // Stroke text draws undashed lines in the text colour; the pen and dash come back.
+    gi->stickfont = 1;
+    run("gdi textrgb = 0 0 255");
+    run("gdi textsize = 40");
+    run("gdi textchange");
+    gdltextout(gi, ux(20), uy(20), "AAA");
+    int blue = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) blue += px(x, y) == 0xff0000ffu;
+    EXPECT_GT(blue, 10);
+    EXPECT_GT(gi->screen_dash_n, 0);
+    EXPECT_EQ(gi->xcur, ux(20));
+}
+
 TEST_F(Screen, UsePensDrawsWithTheSchemePen)
 {
     gdlregsetusepens(gi, 1);
