@@ -113,7 +113,9 @@ int mapdate(const char* text)
         if (s.compare(m0, 3, months[k]) == 0) month = k + 1;
     if (!month) return 0;
     const size_t y0 = i;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) year = year * 10 + (s[i++] - '0');
+    // Only four digits make a year; more are counted, not added up.
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
+        if (i - y0 < 4) year = year * 10 + (s[i] - '0');
     if (i != s.size() || i - y0 != 4) return 0;
     static const int mdays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (day < 1 || day > mdays[month - 1]) return 0;

@@ -148,7 +148,8 @@ void process_dir(style_name_list& list, const std::string& dir, const char* pref
                 for (const style_entry& e : list) dup = dup || e.name == nm;
                 if (dup) continue;
                 // Without a sequence all fifteen keep the largest order and sort by name.
-                int o = order == no_order || order > no_order - (i - 1) ? no_order : order + i - 1;
+                const int64_t o64 = static_cast<int64_t>(order) + i - 1;
+                int o = order == no_order || o64 > no_order ? no_order : static_cast<int>(o64);
                 list.push_back({nm, std::string(1, 'P') + nm.substr(1), o});
             }
             continue;

@@ -250,6 +250,19 @@ void XFillStrokePie(ginfo* gi, int cx, int cy, int radius, double from_deg, doub
 {
     cairo_t* cr = port(gi);
     if (!cr || radius <= 0) return;   // cairo refuses a negative radius for good
+    // Angles read from a file may be anything; cairo gives up on ones it cannot turn into a
+    // few turns, so the same slice is drawn from angles brought within a turn or two.
+    if (!std::isfinite(from_deg) || !std::isfinite(to_deg)) return;
+    double span = to_deg - from_deg;
+    if (!std::isfinite(span)) return;
+    if (span < 0) {
+        span = std::fmod(span, 360.0) + 360.0;
+        if (span >= 360.0) span -= 360.0;
+    } else if (span > 720.0) {
+        span = 720.0;
+    }
+    from_deg = std::fmod(from_deg, 360.0);
+    to_deg = from_deg + span;
     aside keep(cr);
     cairo_move_to(cr, c(cx), c(cy));
     cairo_arc(cr, c(cx), c(cy), radius, from_deg * M_PI / 180, to_deg * M_PI / 180);
