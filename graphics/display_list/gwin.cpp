@@ -46,7 +46,13 @@ gi_rgb16 MyRGB(int r, int g, int b)
 }
 
 namespace {
-int round_half_up(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+// Levels and sizes read from a file may be anything: not-a-number rounds to 0 and the rest is
+// held within an int.
+int round_half_up(double v)
+{
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0));
+}
 }  // namespace
 
 void maprgb(const ginfo* gi, int* r, int* g, int* b, int mode)
