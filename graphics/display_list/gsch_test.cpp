@@ -8,33 +8,12 @@
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
 #include "graphics/display_list/gprefs.h"
+#include "graphics/display_list/prefs_testing.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
 
-class GschPrefs : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = prefH;
-        prefH = prefopen(dir_.path().c_str(), "prefs");
-        ASSERT_NE(prefH, nullptr);
-        sprefs_init();
-    }
-    void TearDown() override
-    {
-        prefclose(prefH);
-        prefH = saved_;
-        sprefs_init();
-    }
-    static std::string stored(const char* section, const char* key)
-    {
-        char buf[499];
-        return prefget(prefH, section, key, nullptr, buf, sizeof buf) ? buf : "<absent>";
-    }
-    nxtest::scratch_dir dir_{"nxgsch", false};
-    pref_store* saved_ = nullptr;
-};
+using GschPrefs = PrefsStoreTest;
 
 TEST_F(GschPrefs, Defaults)
 {

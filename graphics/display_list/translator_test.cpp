@@ -11,33 +11,12 @@
 #include "engine/interp/sprefs.h"
 #include "graphics/display_list/translator.h"
 #include "graphics/display_list/translator_state.h"
+#include "graphics/display_list/prefs_testing.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
 
-class TranslatorPrefs : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = prefH;
-        prefH = prefopen(dir_.path().c_str(), "prefs");
-        ASSERT_NE(prefH, nullptr);
-        sprefs_init();
-    }
-    void TearDown() override
-    {
-        prefclose(prefH);
-        prefH = saved_;
-        sprefs_init();
-    }
-    static std::string stored(const char* section, const char* key)
-    {
-        char buf[499];
-        return prefget(prefH, section, key, nullptr, buf, sizeof buf) ? buf : "<absent>";
-    }
-    nxtest::scratch_dir dir_{"nxtr", false};
-    pref_store* saved_ = nullptr;
-};
+using TranslatorPrefs = PrefsStoreTest;
 
 struct load_case {
     const char* key;
