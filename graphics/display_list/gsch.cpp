@@ -8,6 +8,7 @@
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/prefvalues_internal.h"
 #include "graphics/display_list/gprefs.h"
 
 namespace {
@@ -76,19 +77,7 @@ int leading_int(const char* p, const char** end = nullptr)
     return static_cast<int>(neg ? -v : v);
 }
 
-// ---- writing the store ----------------------------------------------------------------------
-void save_int(const char* section, const char* key, int v)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    prefsave(prefH, section, key, buf);
-}
-void save_real(const char* section, const char* key, double v)
-{
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
-    prefsave(prefH, section, key, buf);
-}
+// ---- keys of the scheme sections ---------------------------------------------------------
 
 constexpr const char* symmag_keys[8] = {"symmag_all", "symmag_O", "symmag_o", "symmag_S",
                                         "symmag_T",   "symmag_d", "symmag_p", "symmag_x"};

@@ -20,12 +20,6 @@
 
 namespace {
 
-int at_end()
-{
-    if (*gettok(prsestd)) return error(198);
-    return 0;
-}
-
 // Room for n observations (one spare record beyond them, as the data area keeps).
 int room_for(int n)
 {
@@ -195,7 +189,7 @@ int ser_drop()
         return 0;
     }
     if (!std::strcmp(t, "_all")) {
-        if (int rc = at_end()) return rc;
+        if (int rc = ser_at_end()) return rc;
         serset_discard();
         return 0;
     }
@@ -203,7 +197,7 @@ int ser_drop()
     std::vector<int> ids(ser_maxsets);
     const int n = inumlist(ids.data(), 1, ser_maxsets, 512 | 8 | 16, 0, ser_maxsets - 1, "");
     if (n < 1) return error(198);
-    if (int rc = at_end()) return rc;
+    if (int rc = ser_at_end()) return rc;
     for (int i = 0; i < n; ++i) serset_drop(ids[i]);
     return 0;
 }
@@ -216,7 +210,7 @@ int ser_setid(const char* word, bool after_set)
         return errline(199, {"serset subcommand ", word, " not recognized"});
     }
     retval_clear();
-    if (int rc = at_end()) return rc;
+    if (int rc = ser_at_end()) return rc;
     if (serset_set(id) != 0) {
         char msg[64];
         std::snprintf(msg, sizeof msg, "series %d not found", id);
@@ -230,7 +224,7 @@ int ser_setid(const char* word, bool after_set)
 
 int ser_dir()
 {
-    if (int rc = at_end()) return rc;
+    if (int rc = ser_at_end()) return rc;
     int saved;
     serset_borrow(&saved);
     int rc = 0;
@@ -274,7 +268,7 @@ void dumpline(const std::string& s)
 
 int ser_dump()
 {
-    if (int rc = at_end()) return rc;
+    if (int rc = ser_at_end()) return rc;
     outlev_guard lev(1);   // text colour
     char buf[600];
     dumpline("toc:");
@@ -358,12 +352,7 @@ void makerelatedname(const char* sername, char* out)
 int ser_use()
 {
     retval_clear();
-    resetparse();
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly_afresh()) return rc;
     const bool clear = findopt("clear", 5, 0) == 1;
     if (int rc = chkopt()) return rc;
     if (int rc = chk_inuse()) return rc;
@@ -424,12 +413,7 @@ int ser_summarize()
     std::snprintf(name, sizeof name, "%s", gettok(prsestd));
     const int j = serset_varnum(name, 1);
     if (j < 0) return -j;
-    resetparse();
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
+    if (int rc = parse_optsonly_afresh()) return rc;
     const bool detail = findopt("detail", 1, 0) == 1;
     if (int rc = chkopt()) return rc;
     side_load loaded;
@@ -481,7 +465,7 @@ int ser_reset_id()
     if (int rc = chk_inuse()) return rc;
     int id;
     if (cnvstoi(gettok(prsestd), &id) != 0) return error(198);
-    if (int rc = at_end()) return rc;
+    if (int rc = ser_at_end()) return rc;
     if (id == serstat.id) return 0;
     char msg[64];
     if (id < 0 || id >= ser_maxsets) {
@@ -566,7 +550,7 @@ int sersetcmd()
     if (!std::strcmp(word, "use")) return ser_use();
     if (!std::strcmp(word, "sort")) return ser_sort();
     if (!std::strcmp(word, "clear")) {
-        if (int rc = at_end()) return rc;
+        if (int rc = ser_at_end()) return rc;
         serset_discard();
         return 0;
     }

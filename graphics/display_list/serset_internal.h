@@ -2,7 +2,12 @@
 #pragma once
 #include <vector>
 
+#include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
 #include "graphics/display_list/serset.h"
+
+// Nothing may follow on the line: 0, or 198 after its message.
+inline int ser_at_end() { return *gettok(prsestd) ? error(198) : 0; }
 
 // The current serset's variables loaded as work variables at the end of the dataset, with
 // the observation count raised to N when smaller; the counts are put back on every path.

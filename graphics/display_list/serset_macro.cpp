@@ -11,17 +11,11 @@
 #include "engine/parse/parse.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
-#include "graphics/display_list/serset.h"
+#include "graphics/display_list/serset_internal.h"
 
 namespace {
 
 void put(char* dest, const std::string& s) { std::memcpy(dest, s.c_str(), s.size() + 1); }
-
-int at_end()
-{
-    if (*gettok(prsestd)) return error(198);
-    return 0;
-}
 
 // One variable named by the next word: its 0-based number, or minus a code.
 int onevar()
@@ -242,7 +236,7 @@ int minmax(char* dest, bool ismax)
 {
     const int j = onevar();
     if (j < 0) return -j;
-    if (int rc = at_end()) return rc;
+    if (int rc = ser_at_end()) return rc;
     char buf[64];
     put(dest, macro_number_text(buf, ismax ? serhdr.maxs[j] : serhdr.mins[j]));
     return 0;
@@ -257,7 +251,7 @@ int macserfcn(char* dest)
     std::snprintf(word, sizeof word, "%s", gettok(prsestd));
     const bool counts = !std::strcmp(word, "varnames") || !std::strcmp(word, "N") || !std::strcmp(word, "k");
     if (counts)
-        if (int rc = at_end()) return rc;
+        if (int rc = ser_at_end()) return rc;
     if (int rc = chk_inuse()) return rc;
     if (!std::strcmp(word, "varnames")) {
         std::string s;
@@ -276,7 +270,7 @@ int macserfcn(char* dest)
     if (!std::strcmp(word, "varnum") || !std::strcmp(word, "type") || !std::strcmp(word, "format")) {
         const int j = onevar();
         if (j < 0) return -j;
-        if (int rc = at_end()) return rc;
+        if (int rc = ser_at_end()) return rc;
         if (word[0] == 'v') put(dest, std::to_string(j + 1));
         else if (word[0] == 't') put(dest, exvtype(serhdr.types[j]));
         else put(dest, serhdr.fmts[j]);

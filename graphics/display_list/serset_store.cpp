@@ -350,23 +350,13 @@ int chk_inuse()
     return errline(198, "no serset in use");
 }
 
-static bool isinteger(const char* s)
-{
-    const char* p = s;
-    if (*p == '-' || *p == '+') ++p;
-    if (!*p) return false;
-    for (; *p; ++p)
-        if (*p < '0' || *p > '9') return false;
-    return true;
-}
-
 int serset_varnum(const char* text, int report)
 {
     if (!ser_inuse) {
         if (report) errline(198, "no serset in use");
         return -198;
     }
-    if (isinteger(text)) {
+    if (chkifint(text) == 0) {
         long n = std::strtol(text, nullptr, 10);
         if (n >= 1 && n <= serhdr.k) return static_cast<int>(n - 1);
         if (report) {

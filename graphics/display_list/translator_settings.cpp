@@ -9,6 +9,7 @@
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/prefvalues_internal.h"
 #include "graphics/display_list/translator.h"
 #include "graphics/display_list/translator_state.h"
 
@@ -123,19 +124,29 @@ int get_field(const print_pen& p, pen_field f)
 }
 
 // ---- saving ----------------------------------------------------------------------------------
-void save_real(const char* section, const char* key, double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
-    prefsave(prefH, section, key, buf);
-}
-void save_int(const char* section, const char* key, int v)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    prefsave(prefH, section, key, buf);
-}
 void save_text(const char* section, const char* key, const char* v) { prefsave(prefH, section, key, v); }
+
+// The header and banner fields every text translator record has, in the order they are stored.
+template <class T>
+void save_banner(const T* t, const char* section)
+{
+    save_int(section, "header", t->header);
+    save_int(section, "cmdnumber", t->cmdnumber);
+    save_int(section, "logo", t->logo);
+    save_text(section, "headertext", t->headertext);
+    save_text(section, "user", t->user);
+    save_text(section, "projecttext", t->projecttext);
+}
+template <class T>
+void load_banner(T* t, const char* section)
+{
+    load_flag(section, "header", &t->header);
+    load_flag(section, "cmdnumber", &t->cmdnumber);
+    load_flag(section, "logo", &t->logo);
+    load_text(section, "headertext", t->headertext);
+    load_text(section, "user", t->user);
+    load_text(section, "projecttext", t->projecttext);
+}
 
 // The fields every PostScript text record shares, written and read in one place.
 template <class T>
@@ -246,12 +257,7 @@ void translator_save_txt2ps(const ps_translator_settings* t, const char* section
     save_real(section, "tmargin", t->tmargin);
     save_real(section, "bmargin", t->bmargin);
     save_int(section, "fontsize", t->fontsize);
-    save_int(section, "header", t->header);
-    save_int(section, "cmdnumber", t->cmdnumber);
-    save_int(section, "logo", t->logo);
-    save_text(section, "headertext", t->headertext);
-    save_text(section, "user", t->user);
-    save_text(section, "projecttext", t->projecttext);
+    save_banner(t, section);
     save_int(section, "pagesize", t->pagesize);
     save_real(section, "pagewidth", t->pagewidth);
     save_real(section, "pageheight", t->pageheight);
@@ -267,12 +273,7 @@ void translator_save_veml2txt(const text_translator_settings* t, const char* sec
     save_int(section, "lmargin", t->lmargin);
     save_int(section, "linesize", t->linesize);
     save_int(section, "pagelines", t->pagelines);
-    save_int(section, "header", t->header);
-    save_int(section, "cmdnumber", t->cmdnumber);
-    save_int(section, "logo", t->logo);
-    save_text(section, "headertext", t->headertext);
-    save_text(section, "user", t->user);
-    save_text(section, "projecttext", t->projecttext);
+    save_banner(t, section);
 }
 void translator_save_veml2prn(const wip_settings* w, const char* section)
 {
@@ -282,12 +283,7 @@ void translator_save_veml2prn(const wip_settings* w, const char* section)
     save_real(section, "tmargin", w->tmargin);
     save_real(section, "bmargin", w->bmargin);
     save_int(section, "fontsize", w->fontsize);
-    save_int(section, "header", w->header);
-    save_int(section, "cmdnumber", w->cmdnumber);
-    save_int(section, "logo", w->logo);
-    save_text(section, "headertext", w->headertext);
-    save_text(section, "user", w->user);
-    save_text(section, "projecttext", w->projecttext);
+    save_banner(w, section);
     trps_save_schemes(w->schemes, section);
 }
 
@@ -321,12 +317,7 @@ void translator_load_txt2ps(ps_translator_settings* t, const char* section)
     load_real(section, "bmargin", &t->bmargin);
     // The page geometry divides by the font size, and indexes the page table by its code.
     load_int(section, "fontsize", &t->fontsize, 1, 200);
-    load_flag(section, "header", &t->header);
-    load_flag(section, "cmdnumber", &t->cmdnumber);
-    load_flag(section, "logo", &t->logo);
-    load_text(section, "headertext", t->headertext);
-    load_text(section, "user", t->user);
-    load_text(section, "projecttext", t->projecttext);
+    load_banner(t, section);
     load_int(section, "pagesize", &t->pagesize, 0, 4);
     load_real(section, "pagewidth", &t->pagewidth);
     load_real(section, "pageheight", &t->pageheight);
@@ -342,12 +333,7 @@ void translator_load_veml2txt(text_translator_settings* t, const char* section)
     load_int(section, "lmargin", &t->lmargin);
     load_int(section, "linesize", &t->linesize);
     load_int(section, "pagelines", &t->pagelines);
-    load_flag(section, "header", &t->header);
-    load_flag(section, "cmdnumber", &t->cmdnumber);
-    load_flag(section, "logo", &t->logo);
-    load_text(section, "headertext", t->headertext);
-    load_text(section, "user", t->user);
-    load_text(section, "projecttext", t->projecttext);
+    load_banner(t, section);
 }
 void translator_load_veml2prn(wip_settings* w, const char* section)
 {
@@ -356,12 +342,7 @@ void translator_load_veml2prn(wip_settings* w, const char* section)
     load_real(section, "tmargin", &w->tmargin);
     load_real(section, "bmargin", &w->bmargin);
     load_int(section, "fontsize", &w->fontsize, 1, 200);
-    load_flag(section, "header", &w->header);
-    load_flag(section, "cmdnumber", &w->cmdnumber);
-    load_flag(section, "logo", &w->logo);
-    load_text(section, "headertext", w->headertext);
-    load_text(section, "user", w->user);
-    load_text(section, "projecttext", w->projecttext);
+    load_banner(w, section);
     load_int(section, "scheme", &w->scheme, 0, print_nschemes - 1);
     trps_load_schemes(w->schemes, section);
 }
