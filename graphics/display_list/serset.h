@@ -66,6 +66,12 @@ void cubnatspline(int n, const double* x, const double* y, double* b, double* c,
 template <class Put>
 int spline_points(int n, const double* x, const double* y, int k, Put put);
 
+// The old graphs' spline curve in data units: from each knot, k steps of (x[i+1]-x[i])/k
+// added up, then the exact next knot, each point handed to put(y, x). With connect style 2
+// (straight lines) or n <= 2 the knots alone. Break is polled at each step (1).
+template <class Put>
+int pspline_points(int n, const double* x, const double* y, int k, int style, Put put);
+
 // One observation's view for median bands: the value (after the log) and the weight.
 struct band_point {
     double x, y, w;
@@ -109,6 +115,28 @@ int spline_points(int n, const double* x, const double* y, int k, Put put)
     for (int i = 0; i < n - 1; ++i) {
         if (int rc = put(y[i], x[i])) return rc;
         const double dx = (x[i + 1] - x[i]) / (k + 1);
+        double t = dx;
+        for (int s = 0; s < k; ++s, t += dx) {
+            if (ser_poll_break()) return 1;
+            if (int rc = put(((d[i] * t + c[i]) * t + b[i]) * t + y[i], x[i] + t)) return rc;
+        }
+    }
+    return put(y[n - 1], x[n - 1]);
+}
+
+template <class Put>
+int pspline_points(int n, const double* x, const double* y, int k, int style, Put put)
+{
+    if (style == 2 || n <= 2 || k <= 0) {
+        for (int i = 0; i < n; ++i)
+            if (int rc = put(y[i], x[i])) return rc;
+        return 0;
+    }
+    double b[ser_maxknots], c[ser_maxknots], d[ser_maxknots];
+    cubnatspline(n, x, y, b, c, d);
+    for (int i = 0; i < n - 1; ++i) {
+        if (int rc = put(y[i], x[i])) return rc;
+        const double dx = (x[i + 1] - x[i]) / k;
         double t = dx;
         for (int s = 0; s < k; ++s, t += dx) {
             if (ser_poll_break()) return 1;

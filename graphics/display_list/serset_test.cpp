@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/codes.h"
 #include "engine/data/data.h"
@@ -165,6 +166,13 @@ TEST(SersetSpline, NaturalCubicThroughThreePoints)
         EXPECT_DOUBLE_EQ(got[i][0], wanty[i]);
         EXPECT_DOUBLE_EQ(got[i][1], wantx[i]);
     }
+    // The old graphs' curve: k steps reaching the next knot by addition, then the knot itself.
+    std::vector<double> px;
+    pspline_points(3, x, y, 2, 1, [&](double, double xx) { px.push_back(xx); return 0; });
+    EXPECT_EQ(px, (std::vector<double>{0, .5, 1, 1, 1.5, 2, 2}));
+    px.clear();
+    pspline_points(3, x, y, 2, 2, [&](double, double xx) { px.push_back(xx); return 0; });
+    EXPECT_EQ(px.size(), 3u);
     // Collinear points: the line itself.
     const double lx[] = {0, 1, 3, 4}, ly[] = {1, 3, 7, 9};
     double b[4], c[4], d[4];
