@@ -9,6 +9,7 @@
 #include "engine/parse/parse.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/oldgraph/oldgraph.h"
+#include "graphics/oldgraph/oldgraph_internal.h"
 
 namespace {
 
@@ -69,5 +70,6 @@ int _asis()
 {
     const char* w = gettok(prsestd);
     if (std::strcmp(w, "save") == 0) return asis_save();
-    return not_yet_implemented("_asis");
+    if (std::strcmp(w, "use") == 0 || std::strcmp(w, "using") == 0) return asis_use();
+    return error(198);
 }
