@@ -303,3 +303,21 @@ TEST_F(OldPage, VersionOneFilesReplayInBothByteOrdersToTheMappedPositions)
         gciclose(0);
     }
 }
+
+// The kinds not built yet answer by their word, so the choice among them shows.
+TEST_F(OldPage, KindChosenByTheFirstOptionInTableOrder)
+{
+    nxtest::run_line("set obs 3");
+    nxtest::run_line("gen y = _n");
+    nxtest::run_line("gen x = _n");
+    struct row {
+        const char* line;
+        const char* kind;
+    } rows[] = {
+        {"graph7 y", "histogram"}, {"graph7 y x, o", "oneway"},   {"graph7 y x, m", "matrix"},
+        {"graph7 y x, b", "box"},  {"graph7 y x, ba", "bar"},     {"graph7 y x, p", "pie"},
+        {"gr7 y x, st", "star"},   {"graph7 y x, hi", "histogram"}, {"graph7 y x, st pie box o", "oneway"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(nxtest::output_of(r.line), std::string(r.kind) + ": not yet implemented\nr(199);\n") << r.line;
+}
