@@ -2,6 +2,7 @@
 // version-1 records and of recorded display lists (as they are, or mapped into a rectangle of
 // the old page), _asis use, and graph using, which puts several files side by side on one page.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -68,15 +69,18 @@ private:
     }
 
     // Combination maps of display-list values; as they are for as-is replay.
+    // Sums of scaled values stay within the int range (a wild extent scales to its edge).
+    static int sum(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
     int mx(int x) const
     {
         if (c_.asis) return x;
-        return axboc(axboc(x, c_.tw, c_.fwidth) + c_.tleft, graph_w(), 32000);
+        return axboc(sum(int64_t{axboc(x, c_.tw, c_.fwidth)} + c_.tleft), graph_w(), 32000);
     }
     int my(int y) const
     {
         if (c_.asis) return y;
-        return axboc(axboc(y, c_.th, c_.fheight) - c_.ttop - c_.th, graph_h(), 23063) + graph_h();
+        return sum(int64_t{axboc(sum(int64_t{axboc(y, c_.th, c_.fheight)} - c_.ttop - c_.th), graph_h(), 23063)} +
+                   graph_h());
     }
     int sx(int s) const { return c_.asis ? s : axboc(axboc(s, c_.tw, c_.fwidth), graph_w(), 32000); }
     double sy(double s) const
