@@ -26,8 +26,8 @@ int asis_save()
     wgtable = 3;
     opable = 0;
     if (int rc = parse()) return rc;
+    // Only replace is read; other options are passed over.
     bool replace = findopt("replace", 7, 0) == 1;
-    if (int rc = chkopt()) return rc;
     std::snprintf(filesp, sizeof filesp, "%s", name);
     dflttype("gph");
     std::snprintf(name, sizeof name, "%s", filesp);
