@@ -38,3 +38,9 @@ assert _rc == 602
 version 7
 capture noisily graph y, star
 assert _rc == 199
+* With the plot setting off, plot draws an old graph and does not take the place of the last line.
+set plot off
+capture noisily plot y x
+assert _rc == 199
+set plot on
+version 8
