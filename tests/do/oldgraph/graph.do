@@ -38,9 +38,11 @@ assert _rc == 602
 version 7
 capture noisily graph y, star
 assert _rc == 199
-* With the plot setting off, plot draws an old graph and does not take the place of the last line.
+* With the plot setting off, plot draws an old graph (here a kind not built yet).
+capture noisily plot y x, pie
+assert _rc == 198
 set plot off
-capture noisily plot y x
+capture noisily plot y x, pie
 assert _rc == 199
 set plot on
 version 8
