@@ -9,6 +9,9 @@
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/parse/parse_state.h"
+#include "graphics/oldgraph/gci.h"
+#include "graphics/oldgraph/scale.h"
+#include "graphics/oldgraph/scatter.h"
 
 namespace {
 
@@ -153,4 +156,99 @@ int rbox_segments(const int y[5], const bool ys[5], const int x[5], const bool x
         out[n++] = gseg{y[l.yi0], x[l.xi0], y[l.yi1], x[l.xi1]};
     }
     return n;
+}
+
+// ---- drawing ------------------------------------------------------------------------------------
+
+namespace {
+
+// The five values mapped by scale and offset; a value lost to the log is marked for skipping.
+void mapbox(const boxstat& b, double scale, double offset, int p[5], bool skip[5])
+{
+    for (int i = 0; i < 5; ++i) {
+        skip[i] = b.v[i] >= misval;
+        p[i] = skip[i] ? 0 : scatter_pos(b.v[i] * scale + offset);
+    }
+}
+
+int breakcode() { return stopflag ? 1 : 0; }
+
+}  // namespace
+
+int plotbox(scatter_spec* sp, bool horizontal, boxstat* box)
+{
+    if (box->v[0] >= misval) {
+        const int var = horizontal ? sp->xvar : sp->yvar;
+        int idx = sp->sortidx;
+        if (!horizontal || !idx) {
+            if (int rc = sortvar(var, sp->wrk1, sp->first, sp->last, 0)) return rc;
+            idx = sp->wrk1;
+            sp->sortidx = 0;
+        }
+        if (quarte(sp->first, var, idx, box)) return 0;
+        if (stopflag) return 1;
+    }
+    const layout_box& B = sp->box;
+    double scale, offset;
+    int a, b;
+    bool logf;
+    if (!horizontal) {
+        logf = sp->ylog;
+        scpscal(zmap(logf, sp->ymin), zmap(logf, sp->ymax), B.bottom, B.top, &scale, &offset);
+        a = B.right;
+        b = B.left;
+    } else {
+        logf = sp->xlog;
+        scpscal(zmap(logf, sp->xmin), zmap(logf, sp->xmax), B.left, B.right, &scale, &offset);
+        a = B.top;
+        b = B.bottom;
+    }
+    boxstat adj;
+    adjlog(&adj, *box, logf);
+    int p[5];
+    bool skip[5];
+    mapbox(adj, scale, offset, p, skip);
+    gseg s[9];
+    const int n = box_segments(p, skip, a, b, horizontal, s);
+    for (int i = 0; i < n; ++i) gciline(s[i].r0, s[i].c0, s[i].r1, s[i].c1);
+    return breakcode();
+}
+
+void draw(const scatter_spec& sp, const boxstat& ybox, const boxstat& xbox)
+{
+    const layout_box& B = sp.box;
+    double ys, yo, xs, xo;
+    scpscal(zmap(sp.ylog, sp.ymin), zmap(sp.ylog, sp.ymax), B.bottom, B.top, &ys, &yo);
+    scpscal(zmap(sp.xlog, sp.xmin), zmap(sp.xlog, sp.xmax), B.left, B.right, &xs, &xo);
+    int y[5], x[5];
+    bool yskip[5], xskip[5];
+    mapbox(ybox, ys, yo, y, yskip);
+    mapbox(xbox, xs, xo, x, xskip);
+    gseg s[6];
+    const int n = rbox_segments(y, yskip, x, xskip, s);
+    for (int i = 0; i < n; ++i) gciline(s[i].r0, s[i].c0, s[i].r1, s[i].c1);
+}
+
+int plotrbox(scatter_spec* sp, boxstat* xbox, boxstat* ybox)
+{
+    int idx = sp->sortidx;
+    if (!idx) {
+        if (int rc = sortvar(sp->xvar, sp->wrk1, sp->first, sp->last, sp->yvar)) return rc;
+        idx = sp->wrk1;
+    }
+    if (quarte(sp->first, sp->xvar, idx, xbox)) return 0;
+    if (stopflag) return 1;
+    if (sp->yvar != sp->xvar) {
+        if (int rc = sortvar(sp->yvar, sp->wrk1, sp->first, sp->last, sp->xvar)) return rc;
+        sp->sortidx = 0;
+        if (quarte(sp->first, sp->yvar, sp->wrk1, ybox)) return 0;
+        if (stopflag) return 1;
+    } else {
+        *ybox = *xbox;
+    }
+    boxstat ya, xa;
+    adjlog(&ya, *ybox, sp->ylog);
+    adjlog(&xa, *xbox, sp->xlog);
+    draw(*sp, ya, xa);
+    return breakcode();
 }
