@@ -63,6 +63,9 @@ void gi_create_winname(char* out, const char* name);   // "Graph" or "Graph (nam
 // The graph being drawn, "._Gr_Global.current_graph" of the class system ("" when none).
 const char* get_current_gname();
 void clear_current_gname();
+// Asks the instance's window to show the drawing so far: deferred, or at once.
+void disp_graph(ginfo* gi);
+void disp_graph_now(ginfo* gi);
 // Walks the list front to back; stops at the first non-null answer.
 ginfo* loopgi(ginfo* (*fn)(ginfo*, void*), void* data);
 

@@ -1,7 +1,19 @@
-// graphics/oldgraph/pending.cpp: built-in commands of this folder whose implementation has not landed.
-// Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
-#include "graphics/oldgraph/oldgraph.h"
+// graphics/oldgraph/pending.cpp: kinds of the old graph command whose implementation has not landed.
+// Each answers "<kind>: not yet implemented" (r(199)); its implementation replaces the line.
 #include "engine/interp/interp.h"
+#include "graphics/oldgraph/splot.h"
 
+int sp2(const splot_call&) { return not_yet_implemented("twoway"); }
+int sp1(const splot_call&) { return not_yet_implemented("oneway"); }
+int spbo(const splot_call&) { return not_yet_implemented("box"); }
+int sphi(const splot_call&) { return not_yet_implemented("histogram"); }
+int spm(const splot_call&) { return not_yet_implemented("matrix"); }
+int sppi(const splot_call&) { return not_yet_implemented("pie"); }
+int spst(const splot_call&) { return not_yet_implemented("star"); }
+int spba(const splot_call&) { return not_yet_implemented("bar"); }
+
+#include "graphics/oldgraph/oldgraph.h"
+#include "graphics/oldgraph/oldgraph_internal.h"
 int gph() { return not_yet_implemented("gph"); }
-int splot(int variant) { return not_yet_implemented(variant == 1 ? "graph" : "plot"); }
+int graph_using() { return not_yet_implemented("graph using"); }
+int plotng() { return not_yet_implemented("plot"); }

@@ -1,0 +1,5 @@
+// graphics/oldgraph/oldgraph_internal.h: the commands' workers that other files of this folder call.
+#pragma once
+
+int graph_using();     // graph using file ... [, options]: the tokenizer after "using"
+int plotng();          // the character plot of the parsed varlist, if and in
