@@ -83,7 +83,7 @@ void drslab(const scatter_spec& sp, const char* text, int row, int col, int size
 void mark(const scatter_spec& sp, int obs, int row, int col, int dsize)
 {
     if (sp.sym.label) {
-        char buf[256];
+        char buf[512];
         scdrlab(getstr(buf, sp.sym, obs, sp.trim), row, col);
     } else {
         gcispt(row, col, dsize, sp.sym.code);
@@ -129,13 +129,13 @@ char* getstr(char* buf, const symbol_spec& sym, int obs, int trim)
     const int v = sym.code;
     bool cut = false;
     if (v == 0) {
-        std::snprintf(buf, 256, "%d", obs);
+        std::snprintf(buf, 512, "%d", obs);
     } else if (isstrtype(typlist[v - 1])) {
         snexum_data(v, obs, buf);
         cut = true;
     } else {
         const double x = nexum_data(v, obs);
-        if (sym.vlab && vlfindval(sym.vlab, x, buf, 256) >= 0) {
+        if (sym.vlab && vlfindval(sym.vlab, x, buf, 512) >= 0) {
             cut = true;
         } else {
             safereforms(buf, fmtlist[v - 1], x);
@@ -236,7 +236,7 @@ int scatter(scatter_spec* sp)
         } else if (weighted) {
             const int size = axboc(scatter_pos(std::sqrt(w) / u), sp->psize, 100);
             if (sp->sym.label) {
-                char buf[256];
+                char buf[512];
                 drslab(*sp, getstr(buf, sp->sym, o, sp->trim), row, col, size);
             } else {
                 gcispt(row, col, size, sp->sym.code);

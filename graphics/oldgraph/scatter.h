@@ -38,7 +38,7 @@ int scatter(scatter_spec* sp);
 // Break.
 int splwgt(scatter_spec* sp, int first, int last);
 
-// The text of the label at observation obs into buf (at least 256 bytes): the observation
+// The text of the label at observation obs into buf (at least 512 bytes): the observation
 // number (variable 0), a string value, or a number by its display format or value label.
 // Strings and labels are cut to trim characters; numbers stay whole. Blanks are trimmed.
 char* getstr(char* buf, const symbol_spec& sym, int obs, int trim);
