@@ -15,4 +15,3 @@ int spba(const splot_call&) { return not_yet_implemented("bar"); }
 #include "graphics/oldgraph/oldgraph_internal.h"
 int gph() { return not_yet_implemented("gph"); }
 int graph_using() { return not_yet_implemented("graph using"); }
-int plotng() { return not_yet_implemented("plot"); }

@@ -116,6 +116,10 @@ int splot(int variant)
     if (byvar) resetopt();
     resetparse();
     vable = 1;
+    ifable = 0;
+    oable = 0;
+    opable = 0;
+    uable = 3;
     parinfo.tsok = 0;
     if (charplot) {
         wgtable = 3;

@@ -59,6 +59,10 @@ int scpsym(symbol_spec* s, int n, int minlen, const int* dflt3);
 int scpcon_text(const char* text, connect_spec* c, int n, int* sortx);
 int scpsym_text(const char* text, symbol_spec* s, int n);
 
+// An integer option name(#) within lo..hi: *out untouched when absent; 198 after the range message;
+// a value that is not an integer leaves the option for chkopt.
+int scpint(const char* name, int minlen, int lo, int hi, int* out);
+
 // xsize(#) and ysize(#) into graph_xsize, graph_ysize: 0 or 198.
 int splot_getxysize();
 
