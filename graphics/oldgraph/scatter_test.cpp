@@ -10,6 +10,7 @@
 #include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
 #include "engine/parse/parse_state.h"
+#include "graphics/display_list/display_list.h"
 #include "graphics/display_list/dltesting.h"
 #include "graphics/oldgraph/gci.h"
 #include "graphics/oldgraph/oldgraph.h"
@@ -46,6 +47,7 @@ protected:
     {
         weclause = 0;
         gciclose(0);
+        gi_closegraph("_all");   // the recorder dies with the test
     }
     // Variables from columns of equal length; y and x become the record's.
     void data(const std::vector<std::pair<std::string, std::vector<double>>>& cols)
@@ -115,13 +117,15 @@ TEST_F(OldScatter, LinesAreNeverJittered)
     data({{"y", {1, 2, 3}}, {"x", {1, 2, 3}}});
     sp.jitter = 10;
     sp.con = connect_spec{1, "l"};
-    EXPECT_EQ(only(draw(), "52"), calls({at(52, 2000, 0), at(52, 1500, 1500), at(52, 1000, 3000)}));
+    const calls fixed = only(draw(), "52");
+    const calls exact = {at(52, 2000, 0), at(52, 1500, 1500), at(52, 1000, 3000)};
+    EXPECT_EQ(fixed, exact);
     gciclose(0);
     // Without the line the markers move, but stay inside the box.
     sp.con = connect_spec{0, "l"};
     const calls moved = only(draw(), "52");
     ASSERT_EQ(moved.size(), 3u);
-    EXPECT_NE(moved, calls({at(52, 2000, 0), at(52, 1500, 1500), at(52, 1000, 3000)}));
+    EXPECT_NE(moved, exact);
 }
 
 TEST_F(OldScatter, WeightedMarkerSizes)
