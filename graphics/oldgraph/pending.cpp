@@ -13,5 +13,4 @@ int spba(const splot_call&) { return not_yet_implemented("bar"); }
 
 #include "graphics/oldgraph/oldgraph.h"
 #include "graphics/oldgraph/oldgraph_internal.h"
-int gph() { return not_yet_implemented("gph"); }
 int graph_using() { return not_yet_implemented("graph using"); }
