@@ -3,7 +3,10 @@
 // ceil(N p), or the mean of ranks N p and N p + 1 when N p is whole.
 #include "graphics/oldgraph/quart.h"
 
+#include <bit>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
@@ -78,17 +81,47 @@ int quart_values(const double* x, const double* w, int64_t n, double out[3])
     return quart_core(n, w != nullptr, [x](int64_t i) { return x[i]; }, [w](int64_t i) { return w[i]; }, out);
 }
 
+namespace {
+
+// The values of var and (weighted) the weights at positions first..last of the index, read in
+// one pass: the weight expression runs in blocks where it can. False after a Break.
+bool gather(int var, int index, int first, int last, bool weighted, std::vector<double>& v, std::vector<double>& w)
+{
+    const int n = last - first + 1;
+    v.resize(n > 0 ? n : 0);
+    w.clear();
+    if (n <= 0) return true;
+    const var_cursor c = varcursor(var);
+    std::unique_ptr<xblock> xb;
+    if (weighted) {
+        w.resize(n);
+        xb = std::make_unique<xblock>(&wepgm);
+        if (!xb->ok()) xb.reset();
+    }
+    int js[xblock_obs];
+    for (int i0 = 0; i0 < n; i0 += xblock_obs) {
+        if (poll_break()) return false;
+        const int k = n - i0 < xblock_obs ? n - i0 : xblock_obs;
+        for (int i = 0; i < k; ++i) {
+            js[i] = idata(index, first + i0 + i);
+            v[i0 + i] = nxget(c.type, c.at(js[i]));
+        }
+        if (!weighted) continue;
+        if (xb) xb->run(js, k, &w[i0]);
+        else
+            for (int i = 0; i < k; ++i) w[i0 + i] = xeq(&wepgm, js[i]);
+    }
+    return true;
+}
+
+}  // namespace
+
 int quart(int var, int index, int first, int last, double out[3])
 {
-    const var_cursor c = varcursor(var);
-    auto val = [&](int p) { return nxget(c.type, c.at(idata(index, p))); };
-    int n = last;
-    while (n >= first && val(n) >= misval) --n;
-    if (n <= first) return 1;
+    std::vector<double> v, w;
     const bool weighted = weclause != 0;
-    return quart_core(
-        n - first + 1, weighted, [&](int64_t i) { return val(first + static_cast<int>(i)); },
-        [&](int64_t i) { return xeq(&wepgm, idata(index, first + static_cast<int>(i))); }, out);
+    if (!gather(var, index, first, last, weighted, v, w)) return 0;
+    return quart_values(v.data(), weighted ? w.data() : nullptr, static_cast<int64_t>(v.size()), out);
 }
 
 bool agtb(int p, int index, double a, double b)
@@ -97,20 +130,134 @@ bool agtb(int p, int index, double a, double b)
     return a > b;
 }
 
-int quarte(int first, int var, int index, boxstat* box)
+namespace {
+
+// The five values over n sorted positions: val(i) and, when weighted, wgt(i).
+template <class Val, class Wgt>
+int box_core(int64_t n, bool weighted, Val val, Wgt wgt, boxstat* box)
 {
-    if (quart(var, index, first, sortvarm, box->v + 1)) return 1;
+    while (n > 0 && val(n - 1) >= misval) --n;
+    if (quart_core(n, weighted, val, wgt, box->v + 1)) return 1;
     if (stopflag) return 0;
-    auto val = [&](int p) { return nexum_data(var, idata(index, p)); };
+    // Passed over: a weight not above 0.
+    auto passed = [&](int64_t i) { return weighted && badweight(wgt(i)); };
     const double iqr = box->v[3] - box->v[1];
     const double lo = box->v[1] - 3.0 / 2 * iqr, hi = box->v[3] + 3.0 / 2 * iqr;
-    int p = sortvarm;
-    while (p > first && agtb(p, index, val(p), hi)) --p;
-    box->v[4] = val(p);
-    p = first;
-    while (p < sortvarm && agtb(p, index, lo, val(p))) ++p;
-    box->v[0] = val(p);
+    int64_t i = n - 1;
+    while (i > 0 && (passed(i) || val(i) > hi)) --i;
+    box->v[4] = val(i);
+    i = 0;
+    while (i < n - 1 && (passed(i) || lo > val(i))) ++i;
+    box->v[0] = val(i);
     return 0;
+}
+
+}  // namespace
+
+int box_sorted(const double* v, const double* w, int64_t n, boxstat* box)
+{
+    return box_core(n, w != nullptr, [v](int64_t i) { return v[i]; }, [w](int64_t i) { return w[i]; }, box);
+}
+
+int quarte(int first, int var, int index, boxstat* box)
+{
+    std::vector<double> v, w;
+    const bool weighted = weclause != 0;
+    if (!gather(var, index, first, sortvarm, weighted, v, w)) return 0;
+    return box_sorted(v.data(), weighted ? w.data() : nullptr, static_cast<int64_t>(v.size()), box);
+}
+
+namespace {
+
+// Doubles as unsigned keys in the same order.
+inline uint64_t dkey(double d)
+{
+    const uint64_t b = std::bit_cast<uint64_t>(d);
+    return (b >> 63) ? ~b : b | (uint64_t{1} << 63);
+}
+
+// Least significant digit first, 11 bits a pass (the counts stay in the first-level cache); a
+// pass whose digit is the same everywhere is left out.
+template <class T, class Key>
+void radix_sort(std::vector<T>& a, Key key)
+{
+    constexpr int bits = 11, passes = 6, buckets = 1 << bits;
+    const size_t n = a.size();
+    if (n < 2) return;
+    std::vector<size_t> cnt(passes * buckets, 0);
+    for (const T& e : a) {
+        const uint64_t k = key(e);
+        for (int d = 0; d < passes; ++d) ++cnt[d * buckets + ((k >> (bits * d)) & (buckets - 1))];
+    }
+    std::vector<T> b(n);
+    T* src = a.data();
+    T* dst = b.data();
+    for (int d = 0; d < passes; ++d) {
+        size_t* c = &cnt[d * buckets];
+        const int shift = bits * d;
+        if (c[(key(src[0]) >> shift) & (buckets - 1)] == n) continue;
+        size_t sum = 0;
+        for (int i = 0; i < buckets; ++i) {
+            const size_t t = c[i];
+            c[i] = sum;
+            sum += t;
+        }
+        for (size_t i = 0; i < n; ++i) dst[c[(key(src[i]) >> shift) & (buckets - 1)]++] = src[i];
+        std::swap(src, dst);
+    }
+    if (src != a.data()) a.swap(b);
+}
+
+struct vw {
+    double v, w;
+};
+
+}  // namespace
+
+int column_box(int var, int first, int last, int missvar, boxstat* box)
+{
+    const bool weighted = weclause != 0;
+    const var_cursor c = varcursor(var);
+    std::unique_ptr<xblock> xb;
+    if (weighted) {
+        xb = std::make_unique<xblock>(&wepgm);
+        if (!xb->ok()) xb.reset();
+    }
+    std::vector<double> v;
+    std::vector<vw> p;
+    const size_t cap = last >= first ? static_cast<size_t>(last - first + 1) : 0;
+    if (weighted) p.reserve(cap);
+    else v.reserve(cap);
+    int js[xblock_obs];
+    double ws[xblock_obs];
+    for (int j0 = first; j0 <= last; j0 += xblock_obs) {
+        if (poll_break()) return 0;
+        const int j1 = last - j0 + 1 < xblock_obs ? last : j0 + xblock_obs - 1;
+        int k = 0;
+        for (int j = j0; j <= j1; ++j) {
+            if (!selobs(j)) continue;
+            if (nxget(c.type, c.at(j)) >= misval) continue;
+            if (missvar && nexum_data(missvar, j) >= misval) continue;
+            js[k++] = j;
+        }
+        if (!weighted) {
+            for (int i = 0; i < k; ++i) v.push_back(nxget(c.type, c.at(js[i])));
+            continue;
+        }
+        if (xb && k) xb->run(js, k, ws);
+        else
+            for (int i = 0; i < k; ++i) ws[i] = xeq(&wepgm, js[i]);
+        for (int i = 0; i < k; ++i) p.push_back(vw{nxget(c.type, c.at(js[i])), ws[i]});
+    }
+    if (!weighted) {
+        radix_sort(v, [](double d) { return dkey(d); });
+        return box_sorted(v.data(), nullptr, static_cast<int64_t>(v.size()), box);
+    }
+    radix_sort(p, [](const vw& e) { return dkey(e.v); });
+    const vw* q = p.data();
+    return box_core(
+        static_cast<int64_t>(p.size()), true, [q](int64_t i) { return q[i].v; }, [q](int64_t i) { return q[i].w; },
+        box);
 }
 
 double zmap(bool logf, double v)
@@ -179,14 +326,12 @@ int plotbox(scatter_spec* sp, bool horizontal, boxstat* box)
 {
     if (box->v[0] >= misval) {
         const int var = horizontal ? sp->xvar : sp->yvar;
-        int idx = sp->sortidx;
-        if (!horizontal || !idx) {
-            if (int rc = sortvar(var, sp->wrk1, sp->first, sp->last, 0)) return rc;
-            idx = sp->wrk1;
-            sp->sortidx = 0;
-        }
-        if (quarte(sp->first, var, idx, box)) return 0;
+        // An index already sorted by x is read as it stands; otherwise the values are
+        // gathered and sorted in memory, which gives the same box as sorting an index.
+        const int rc = (horizontal && sp->sortidx) ? quarte(sp->first, var, sp->sortidx, box)
+                                                   : column_box(var, sp->first, sp->last, 0, box);
         if (stopflag) return 1;
+        if (rc) return 0;
     }
     const layout_box& B = sp->box;
     double scale, offset;
@@ -231,18 +376,15 @@ void draw(const scatter_spec& sp, const boxstat& ybox, const boxstat& xbox)
 
 int plotrbox(scatter_spec* sp, boxstat* xbox, boxstat* ybox)
 {
-    int idx = sp->sortidx;
-    if (!idx) {
-        if (int rc = sortvar(sp->xvar, sp->wrk1, sp->first, sp->last, sp->yvar)) return rc;
-        idx = sp->wrk1;
-    }
-    if (quarte(sp->first, sp->xvar, idx, xbox)) return 0;
+    // The index sorted by x serves as it stands (it keeps only observations with y present).
+    int rc = sp->sortidx ? quarte(sp->first, sp->xvar, sp->sortidx, xbox)
+                         : column_box(sp->xvar, sp->first, sp->last, sp->yvar, xbox);
     if (stopflag) return 1;
+    if (rc) return 0;
     if (sp->yvar != sp->xvar) {
-        if (int rc = sortvar(sp->yvar, sp->wrk1, sp->first, sp->last, sp->xvar)) return rc;
-        sp->sortidx = 0;
-        if (quarte(sp->first, sp->yvar, sp->wrk1, ybox)) return 0;
+        rc = column_box(sp->yvar, sp->first, sp->last, sp->xvar, ybox);
         if (stopflag) return 1;
+        if (rc) return 0;
     } else {
         *ybox = *xbox;
     }

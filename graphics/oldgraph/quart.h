@@ -28,6 +28,13 @@ bool agtb(int p, int index, double a, double b);
 // The five values from positions first..sortvarm: 0 (also after a Break), 1 not computable.
 int quarte(int first, int var, int index, boxstat* box);
 
+// The box of var over the observations first..last that meet the if clause (and, when missvar
+// is not 0, have missvar present): the values are gathered in one pass and sorted in memory.
+// 0 (also after a Break), 1 not computable.
+int column_box(int var, int first, int last, int missvar, boxstat* box);
+// The five values from n values ascending (missing last) and their weights (null for none).
+int box_sorted(const double* v, const double* w, int64_t n, boxstat* box);
+
 // The same rule over plain arrays: n values ascending (missing last), weights w (null for
 // none). Also what the benchmark and the oracle tests drive. 0, or 1 when not computable.
 int quart_values(const double* x, const double* w, int64_t n, double out[3]);
