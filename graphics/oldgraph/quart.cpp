@@ -3,7 +3,7 @@
 // ceil(N p), or the mean of ranks N p and N p + 1 when N p is whole.
 #include "graphics/oldgraph/quart.h"
 
-#include <bit>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -169,43 +169,111 @@ int quarte(int first, int var, int index, boxstat* box)
 
 namespace {
 
-// Doubles as unsigned keys in the same order.
-inline uint64_t dkey(double d)
-{
-    const uint64_t b = std::bit_cast<uint64_t>(d);
-    return (b >> 63) ? ~b : b | (uint64_t{1} << 63);
-}
 
-// Least significant digit first, 11 bits a pass (the counts stay in the first-level cache); a
-// pass whose digit is the same everywhere is left out.
-template <class T, class Key>
-void radix_sort(std::vector<T>& a, Key key)
+// The box of n unsorted values (none missing) without sorting them all: the values are dealt
+// into buckets over their range (about 32 a bucket), each bucket's weight summed, and only the
+// bucket where a target falls is sorted (stably, so ties keep their observation order, as an
+// index sorted by the value has them). Gives what box_core gives over the sorted values.
+template <class Val, class Wgt>
+int select_box(int64_t n, bool weighted, Val val, Wgt wgt, boxstat* box)
 {
-    constexpr int bits = 11, passes = 6, buckets = 1 << bits;
-    const size_t n = a.size();
-    if (n < 2) return;
-    std::vector<size_t> cnt(passes * buckets, 0);
-    for (const T& e : a) {
-        const uint64_t k = key(e);
-        for (int d = 0; d < passes; ++d) ++cnt[d * buckets + ((k >> (bits * d)) & (buckets - 1))];
+    if (n < 2) return 1;
+    auto w_of = [&](int64_t i) { return weighted ? wgt(i) : 1.0; };
+    double lo = val(0), hi = lo, W = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        const double v = val(i);
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+        const double w = w_of(i);
+        if (!badweight(w)) W += w;
     }
-    std::vector<T> b(n);
-    T* src = a.data();
-    T* dst = b.data();
-    for (int d = 0; d < passes; ++d) {
-        size_t* c = &cnt[d * buckets];
-        const int shift = bits * d;
-        if (c[(key(src[0]) >> shift) & (buckets - 1)] == n) continue;
-        size_t sum = 0;
-        for (int i = 0; i < buckets; ++i) {
-            const size_t t = c[i];
-            c[i] = sum;
-            sum += t;
+    if (W == 0) return 1;
+    const int64_t B = n / 32 + 1;
+    const double scale = hi > lo ? static_cast<double>(B) / (hi - lo) : 0;
+    auto bucket = [&](double v) -> int64_t {
+        const double f = (v - lo) * scale;
+        return f >= static_cast<double>(B - 1) ? B - 1 : static_cast<int64_t>(f > 0 ? f : 0);
+    };
+    // Per bucket: positive weight, and its largest value with a positive weight together with
+    // the weight of the last such observation.
+    std::vector<double> bw(B, 0.0), bmax(B, 0.0), blastw(B, 0.0);
+    std::vector<unsigned char> bany(B, 0);
+    for (int64_t i = 0; i < n; ++i) {
+        const double w = w_of(i);
+        if (badweight(w)) continue;
+        const double v = val(i);
+        const int64_t b = bucket(v);
+        bw[b] += w;
+        if (!bany[b] || v > bmax[b]) {
+            bany[b] = 1;
+            bmax[b] = v;
+            blastw[b] = w;
+        } else if (v == bmax[b]) {
+            blastw[b] = w;
         }
-        for (size_t i = 0; i < n; ++i) dst[c[(key(src[i]) >> shift) & (buckets - 1)]++] = src[i];
-        std::swap(src, dst);
     }
-    if (src != a.data()) a.swap(b);
+    const double t[3] = {W / 4, W / 2, 3 * W / 4};
+    // Where each target falls: its bucket, the weight before it and the last bucket before it
+    // with a positive weight.
+    int64_t tb[3], tprev[3];
+    double tS0[3];
+    {
+        int64_t b = 0, prevb = -1;
+        double S0 = 0;
+        for (int k = 0; k < 3; ++k) {
+            while (b < B - 1 && !(S0 + bw[b] > t[k])) {
+                if (bany[b]) prevb = b;
+                S0 += bw[b++];
+            }
+            tb[k] = b;
+            tS0[k] = S0;
+            tprev[k] = prevb;
+        }
+    }
+    std::vector<std::pair<double, double>> items[3];
+    for (int64_t i = 0; i < n; ++i) {
+        const double v = val(i);
+        const int64_t b = bucket(v);
+        for (int k = 0; k < 3; ++k)
+            if (b == tb[k] && (k == 0 || tb[k] != tb[k - 1])) items[k].emplace_back(v, w_of(i));
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0 && tb[k] == tb[k - 1]) items[k].swap(items[k - 1]);
+        else std::stable_sort(items[k].begin(), items[k].end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        double S = tS0[k], x = 0, w = 0, xp = 0, wp = 0;
+        bool cur = false, prev = tprev[k] >= 0;
+        if (prev) {
+            xp = bmax[tprev[k]];
+            wp = blastw[tprev[k]];
+        }
+        for (const auto& it : items[k]) {
+            if (badweight(it.second)) continue;
+            if (cur) {
+                xp = x;
+                wp = w;
+                prev = true;
+            }
+            x = it.first;
+            w = it.second;
+            S += w;
+            cur = true;
+            if (S > t[k]) break;
+        }
+        box->v[k + 1] = (S - w == t[k] && prev) ? (wp * xp + w * x) / (wp + w) : x;
+    }
+    const double iqr = box->v[3] - box->v[1];
+    const double flo = box->v[1] - 3.0 / 2 * iqr, fhi = box->v[3] + 3.0 / 2 * iqr;
+    bool up = false, down = false;
+    double uav = lo, lav = hi;
+    for (int64_t i = 0; i < n; ++i) {
+        if (badweight(w_of(i))) continue;
+        const double v = val(i);
+        if (v <= fhi && (!up || v > uav)) uav = v, up = true;
+        if (v >= flo && (!down || v < lav)) lav = v, down = true;
+    }
+    box->v[4] = uav;
+    box->v[0] = lav;
+    return 0;
 }
 
 struct vw {
@@ -250,12 +318,12 @@ int column_box(int var, int first, int last, int missvar, boxstat* box)
         for (int i = 0; i < k; ++i) p.push_back(vw{nxget(c.type, c.at(js[i])), ws[i]});
     }
     if (!weighted) {
-        radix_sort(v, [](double d) { return dkey(d); });
-        return box_sorted(v.data(), nullptr, static_cast<int64_t>(v.size()), box);
+        const double* q = v.data();
+        return select_box(
+            static_cast<int64_t>(v.size()), false, [q](int64_t i) { return q[i]; }, [](int64_t) { return 1.0; }, box);
     }
-    radix_sort(p, [](const vw& e) { return dkey(e.v); });
     const vw* q = p.data();
-    return box_core(
+    return select_box(
         static_cast<int64_t>(p.size()), true, [q](int64_t i) { return q[i].v; }, [q](int64_t i) { return q[i].w; },
         box);
 }

@@ -167,3 +167,41 @@ TEST(BoxGlyph, LogMap)
 }
 
 }  // namespace
+
+namespace {
+
+// The box from gathered, unsorted values equals the box over the values sorted (stably, as an
+// index sorted by value holds them), with and without weights, ties and zero weights included.
+TEST_F(Quart, GatheredEqualsSorted)
+{
+    for (int trial = 0; trial < 40; ++trial) {
+        const int n = 2 + (trial * 37) % 300;
+        fresh_dataset();
+        ASSERT_EQ(nxtest::run_line("set obs " + std::to_string(n)), 0);
+        // Few distinct values on even trials (long runs of ties), many on odd ones.
+        const std::string spread = trial % 2 ? "1000" : "7";
+        ASSERT_EQ(nxtest::run_line("generate double x = mod(_n * " + std::to_string(7919 + trial) + ", " + spread +
+                                   ") / 4"),
+                  0);
+        ASSERT_EQ(nxtest::run_line("generate double w = mod(_n * 31 + " + std::to_string(trial) + ", 4)"), 0);
+        const int x = sysfindvar("x"), wv = sysfindvar("w");
+        std::vector<std::pair<double, double>> vw;
+        for (int j = 1; j <= n; ++j) vw.emplace_back(nexum_data(x, j), nexum_data(wv, j));
+        std::stable_sort(vw.begin(), vw.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<double> v, w;
+        for (const auto& e : vw) v.push_back(e.first), w.push_back(e.second);
+        for (const bool weighted : {false, true}) {
+            boxstat want, got;
+            const int rw = box_sorted(v.data(), weighted ? w.data() : nullptr, n, &want);
+            if (weighted) ASSERT_EQ(nxtest::run_line("summarize x [iw=w]"), 0);   // compiles the weight
+            weclause = weighted;
+            const int rg = column_box(x, 1, n, 0, &got);
+            weclause = 0;
+            ASSERT_EQ(rg, rw) << trial;
+            if (rw) continue;
+            for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(got.v[i], want.v[i]) << "trial " << trial << " value " << i;
+        }
+    }
+}
+
+}  // namespace
