@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Old two-way graphs: graph7 y x over a million points (markers recorded into the display list)
-# beside R's plot() into a PostScript device, and weighted box statistics of ten million values
+# Old two-way graphs: graph7 y x over a million points beside R's plot() into a PostScript
+# device (once as the console runs it, drawing its screen image too, once only recorded), and weighted box statistics of ten million values
 # (one index sort, then one pass) beside numpy's percentile of the same values.
 # Usage: bash bench/oldgraph_twoway.sh [points] [values]   (defaults 1,000,000 and 10,000,000)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -12,15 +12,23 @@ cat > "$work/og.cpp" <<'CPP'
 #include <chrono>
 #include "bench/commands.h"
 #include "engine/data/data.h"
+#include "graphics/display_list/display_list.h"
 #include "graphics/oldgraph/quart.h"
+static unsigned char quiet(void*, int code) { return code == 15 ? 1 : 0; }
 int main(int argc, char** argv)
 {
     const long n = std::atol(argv[1]), m = std::atol(argv[2]);
-    if (!bench_data(n, 24)) return 1;
+    if (!bench_data(n, 48)) return 1;
     bench_command("generate double x = mod(_n * 104729, 999983) / 3");
     bench_command("generate double y = mod(_n * 7919, 1000003) / 7");
     double s = bench_command("graph7 y x");
     std::printf("row\tgraph7 y x, 1e6 points\tNexum\t%.4f\n", s);
+    // The same graph recorded, without the screen image the console keeps of it.
+    ginfo* gi = topgi();
+    gi_set_renderer(gi, quiet, nullptr);
+    gdl_set_renderer(quiet, nullptr, gi);
+    s = bench_command("graph7 y x");
+    std::printf("row\tgraph7 y x, 1e6 points, recorded only\tNexum\t%.4f\n", s);
     if (!bench_data(m, 40)) return 1;
     bench_command("generate double x = mod(_n * 104729, 999983) / 3");
     bench_command("generate double w = 1 + mod(_n, 7)");

@@ -171,7 +171,7 @@ namespace {
 
 
 // The box of n unsorted values (none missing) without sorting them all: the values are dealt
-// into buckets over their range (about 32 a bucket), each bucket's weight summed, and only the
+// into buckets over their range (about 256 a bucket), each bucket's weight summed, and only the
 // bucket where a target falls is sorted (stably, so ties keep their observation order, as an
 // index sorted by the value has them). Gives what box_core gives over the sorted values.
 template <class Val, class Wgt>
@@ -188,28 +188,30 @@ int select_box(int64_t n, bool weighted, Val val, Wgt wgt, boxstat* box)
         if (!badweight(w)) W += w;
     }
     if (W == 0) return 1;
-    const int64_t B = n / 32 + 1;
+    const int64_t B = n / 256 + 1;
     const double scale = hi > lo ? static_cast<double>(B) / (hi - lo) : 0;
     auto bucket = [&](double v) -> int64_t {
         const double f = (v - lo) * scale;
         return f >= static_cast<double>(B - 1) ? B - 1 : static_cast<int64_t>(f > 0 ? f : 0);
     };
     // Per bucket: positive weight, and its largest value with a positive weight together with
-    // the weight of the last such observation.
-    std::vector<double> bw(B, 0.0), bmax(B, 0.0), blastw(B, 0.0);
-    std::vector<unsigned char> bany(B, 0);
+    // the weight of the last such observation (0 while there is none). One record a bucket,
+    // so an observation touches one cache line.
+    struct bucket_sum {
+        double w, max, lastw;
+    };
+    std::vector<bucket_sum> bs(B, bucket_sum{0, 0, 0});
     for (int64_t i = 0; i < n; ++i) {
         const double w = w_of(i);
         if (badweight(w)) continue;
         const double v = val(i);
-        const int64_t b = bucket(v);
-        bw[b] += w;
-        if (!bany[b] || v > bmax[b]) {
-            bany[b] = 1;
-            bmax[b] = v;
-            blastw[b] = w;
-        } else if (v == bmax[b]) {
-            blastw[b] = w;
+        bucket_sum& e = bs[bucket(v)];
+        e.w += w;
+        if (e.lastw == 0 || v > e.max) {
+            e.max = v;
+            e.lastw = w;
+        } else if (v == e.max) {
+            e.lastw = w;
         }
     }
     const double t[3] = {W / 4, W / 2, 3 * W / 4};
@@ -221,9 +223,9 @@ int select_box(int64_t n, bool weighted, Val val, Wgt wgt, boxstat* box)
         int64_t b = 0, prevb = -1;
         double S0 = 0;
         for (int k = 0; k < 3; ++k) {
-            while (b < B - 1 && !(S0 + bw[b] > t[k])) {
-                if (bany[b]) prevb = b;
-                S0 += bw[b++];
+            while (b < B - 1 && !(S0 + bs[b].w > t[k])) {
+                if (bs[b].lastw > 0) prevb = b;
+                S0 += bs[b++].w;
             }
             tb[k] = b;
             tS0[k] = S0;
@@ -243,8 +245,8 @@ int select_box(int64_t n, bool weighted, Val val, Wgt wgt, boxstat* box)
         double S = tS0[k], x = 0, w = 0, xp = 0, wp = 0;
         bool cur = false, prev = tprev[k] >= 0;
         if (prev) {
-            xp = bmax[tprev[k]];
-            wp = blastw[tprev[k]];
+            xp = bs[tprev[k]].max;
+            wp = bs[tprev[k]].lastw;
         }
         for (const auto& it : items[k]) {
             if (badweight(it.second)) continue;

@@ -175,7 +175,7 @@ namespace {
 TEST_F(Quart, GatheredEqualsSorted)
 {
     for (int trial = 0; trial < 40; ++trial) {
-        const int n = 2 + (trial * 37) % 300;
+        const int n = 2 + (trial * 397) % 3000;   // up to a dozen buckets
         fresh_dataset();
         ASSERT_EQ(nxtest::run_line("set obs " + std::to_string(n)), 0);
         // Few distinct values on even trials (long runs of ties), many on odd ones.
