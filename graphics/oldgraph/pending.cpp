@@ -10,7 +10,3 @@ int spm(const splot_call&) { return not_yet_implemented("matrix"); }
 int sppi(const splot_call&) { return not_yet_implemented("pie"); }
 int spst(const splot_call&) { return not_yet_implemented("star"); }
 int spba(const splot_call&) { return not_yet_implemented("bar"); }
-
-#include "graphics/oldgraph/oldgraph.h"
-#include "graphics/oldgraph/oldgraph_internal.h"
-int graph_using() { return not_yet_implemented("graph using"); }

@@ -7,10 +7,10 @@
 int axboc(int a, int b, int c)
 {
     if (c == 0) return 0;
-    // In 64 bits so that large sizes cannot overflow; beyond the int range the result stays at its edge.
-    int64_t q = 2 * static_cast<int64_t>(a) * b / c;
-    int64_t r = (q + 1) / 2;
-    return static_cast<int>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
+    // Wide, so that large sizes cannot overflow; beyond the int range the result stays at its edge.
+    const __int128 q = 2 * static_cast<__int128>(a) * b / c;
+    const __int128 r = (q + 1) / 2;
+    return static_cast<int>(std::clamp<__int128>(r, INT32_MIN, INT32_MAX));
 }
 
 void scpscal(double a, double b, double A, double B, double* slope, double* offset)
