@@ -43,6 +43,9 @@ sort g
 graph7 y x, by(g) total Rescale
 graph7 y x, saving(g8)
 confirm file g8.gph
+capture noisily _asis use g8
+assert _rc == 610
+graph7 using g8
 capture noisily graph7 y x0, xlog
 assert _rc == 411
 capture noisily graph7 y x, ylog yscale(0,10)
