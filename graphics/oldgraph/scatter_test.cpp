@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
@@ -171,6 +172,25 @@ TEST_F(OldScatter, LabelTexts)
         const symbol_spec sym{r.var ? sysfindvar(r.var) : 0, 1, nullptr};
         EXPECT_STREQ(getstr(buf, sym, 1, r.trim), r.want) << (r.var ? r.var : "_n");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OldScatter, BreakStopsBeforeTheNextPoint)
+{
+    data({{"y", {1, 2, 3}}, {"x", {1, 2, 3}}});
+    int prev = 0;
+    gciopen(&prev, 1, 6, 4);
+    dltest::listen(CurGi, &rec);
+    stopflag = 1;
+    const int rc = scatter(&sp);
+    const int rcw = splwgt(&sp, 1, 3);
+    stopflag = 0;
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(rcw, 0);   // without a weight clause there is nothing to read
+    EXPECT_TRUE(only(rec.calls, "52").empty());
 }
 
 }  // namespace
