@@ -43,6 +43,13 @@ sort g
 graph7 y x, by(g) total Rescale
 graph7 y x, saving(g8)
 confirm file g8.gph
+* a version-8 file: 81 84 08 and the byte order
+file open fh using g8.gph, read binary
+file read fh %1bu b1
+file read fh %1bu b2
+file read fh %1bu b3
+file close fh
+assert b1 == 129 & b2 == 132 & b3 == 8
 capture noisily _asis use g8
 assert _rc == 610
 graph7 using g8
