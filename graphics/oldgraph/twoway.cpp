@@ -113,6 +113,7 @@ int sp2prse(twoway_spec& t)
     t.ax[ax_x].on = t.ax[ax_y].on = 1;
     t.nys = t.rescale ? t.ny : 1;
     if (t.ax[ax_r].nscale) t.nys = 2;
+    if (t.nys == 2) t.ax[ax_r].on = 1;   // the second y variable's own axis
     const int axis = findopt("axis", 2, -1);
     const int border = findopt("border", 2, (t.ax[ax_t].on || t.ax[ax_r].on) ? 1 : 0);
     t.axismode = axis == 1 ? 1 : axis == 0 ? 0 : border == 1 ? 2 : 1;
