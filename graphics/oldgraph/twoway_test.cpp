@@ -91,6 +91,12 @@ TEST_F(Twoway, KeysAndTitles)
     EXPECT_EQ(count(two, "y"), 0);
     EXPECT_EQ(count(two, "x"), 1);
 
+    // Two y scales: y titles the left axis and y2 the right one, each axis labelled.
+    const auto rescaled = texts("graph7 y y2 x, rescale");
+    EXPECT_EQ(count(rescaled, "y"), 1);
+    EXPECT_EQ(count(rescaled, "y2"), 1);
+    EXPECT_EQ(count(rescaled, "1000"), 2);
+
     const auto one = texts("graph7 y x");
     EXPECT_EQ(count(one, "y"), 1);      // the y axis titled by its variable
     EXPECT_EQ(count(one, " y"), 0);     // and no key
