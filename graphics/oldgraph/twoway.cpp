@@ -394,6 +394,16 @@ int only(twoway_spec* t, int* second)
     return -1;
 }
 
+void clean2(twoway_spec* t)
+{
+    for (axis_spec& a : t->ax) clean_axis(&a);
+    if (t->nys != 1) return;
+    for (int i = 1; i < t->ny; ++i) {
+        t->ymin[i] = t->ymin[0];
+        t->ymax[i] = t->ymax[0];
+    }
+}
+
 int sp2scale(twoway_spec* tp, int first, int last)
 {
     twoway_spec& t = *tp;
@@ -408,18 +418,10 @@ int sp2scale(twoway_spec* tp, int first, int last)
     t.ax[ax_r].min = &t.ymin[r];
     t.ax[ax_r].max = &t.ymax[r];
     for (axis_spec& a : t.ax) fixauto(&a);
-    auto clean2 = [&]() {
-        for (axis_spec& a : t.ax) clean_axis(&a);
-        if (t.nys == 1)
-            for (int i = 1; i < t.ny; ++i) {
-                t.ymin[i] = t.ymin[0];
-                t.ymax[i] = t.ymax[0];
-            }
-    };
-    clean2();
+    clean2(&t);
     bool any = false;
     for (axis_spec& a : t.ax) any |= setnatl(&a);
-    if (any) clean2();
+    if (any) clean2(&t);
     dfltlbl(&t.ax[ax_x], t.junk);
     dfltlbl(&t.ax[ax_y], t.junk);
     if (t.nys == 2) dfltlbl(&t.ax[ax_r], t.junk);

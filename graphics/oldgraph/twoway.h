@@ -97,6 +97,8 @@ void outline2(const layout_box& plot, int mode);
 int done(int rc, int prev, bool close);
 
 // ---- the kind ------------------------------------------------------------------------------------
+// Every axis widened to its values; with one y scale every y variable takes the first's range.
+void clean2(twoway_spec* t);
 // The ranges and scales over first..last (also per group under Rescale): 0, 411, or 1.
 int sp2scale(twoway_spec* t, int first, int last);
 // The single-element rule: the variable (index) that titles the y axis, -1 none; sets t->only.
