@@ -106,6 +106,18 @@ TEST_F(Twoway, KeysAndTitles)
     EXPECT_EQ(count(given, "y"), 0);
 }
 
+TEST_F(Twoway, AxisLabelsThroughFormatAndValueLabels)
+{
+    ASSERT_EQ(nxtest::run_line("label define xl 1 \"one\" 10 \"ten\""), 0);
+    ASSERT_EQ(nxtest::run_line("label values x xl"), 0);
+    ASSERT_EQ(nxtest::run_line("format y %9.2f"), 0);
+    const auto ts = texts("graph7 y x, xlabel(1,5,10)");
+    EXPECT_EQ(count(ts, "one"), 1);
+    EXPECT_EQ(count(ts, "5"), 1);      // no label for 5: the number
+    EXPECT_EQ(count(ts, "ten"), 1);
+    EXPECT_EQ(count(ts, "1000.00"), 1);
+}
+
 TEST(KeyParse, Elements)
 {
     struct row {
