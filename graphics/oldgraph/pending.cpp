@@ -3,7 +3,6 @@
 #include "engine/interp/interp.h"
 #include "graphics/oldgraph/splot.h"
 
-int sp2(const splot_call&) { return not_yet_implemented("twoway"); }
 int sp1(const splot_call&) { return not_yet_implemented("oneway"); }
 int spbo(const splot_call&) { return not_yet_implemented("box"); }
 int sphi(const splot_call&) { return not_yet_implemented("histogram"); }

@@ -16,7 +16,7 @@ assert _rc == 198
 capture noisily gr7 y x, ysize(.4)
 assert _rc == 198
 capture noisily graph7 y x, xsize(20) ysize(.5) bogus
-assert _rc == 199
+assert _rc == 198
 capture noisily by g: graph7 y x, saving(s)
 assert _rc == 190
 * A kind that fails leaves no copy file behind, and an old one as it was.
