@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
@@ -28,9 +30,26 @@ gi_view* gi_view_on(cairo_surface_t* surface, int w, int h)
     return v;
 }
 
+// A scatter of a million points draws a million equal ovals; building each one's arc and
+// rasterising it again costs far more than compositing one drawn copy at a whole-pixel offset,
+// which gives the same pixels on an image surface.
+struct gi_stamps {
+    struct entry {
+        double key[11];
+        cairo_surface_t* image;
+        int margin;
+    };
+    std::vector<entry> kept;
+    ~gi_stamps()
+    {
+        for (auto& e : kept) cairo_surface_destroy(e.image);
+    }
+};
+
 void gi_view_free(gi_view* v)
 {
     if (!v) return;
+    delete v->stamps;
     if (v->cr) cairo_destroy(v->cr);
     if (v->surface) cairo_surface_destroy(v->surface);
     delete v;
@@ -231,18 +250,83 @@ void XFillStrokePolygon(ginfo* gi, const int* xy, int n)
     fill_stroke(gi, cr);
 }
 
+namespace {
+
+void oval_path(cairo_t* cr, double x, double y, double w, double h)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x + w / 2, y + h / 2);
+    cairo_scale(cr, w / 2, h / 2);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
+// Only small ovals on an image with no transform are stamped; vector surfaces keep their shapes.
+constexpr int stamp_max = 96;
+constexpr std::size_t stamps_kept = 32;
+
+bool stamp_oval(ginfo* gi, cairo_t* cr, int l, int t, int w, int h)
+{
+    gi_view* v = gi_view_of(gi);
+    if (w > stamp_max || h > stamp_max || v->pen > stamp_max) return false;
+    if (cairo_surface_get_type(v->surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER)
+        return false;
+    const double key[11] = {double(w), double(h), v->pen, gi->fill_color.red / 65535.0,
+                            gi->fill_color.green / 65535.0, gi->fill_color.blue / 65535.0, gi->fill_alpha,
+                            v->stroke[0], v->stroke[1], v->stroke[2], v->stroke[3]};
+    if (!v->stamps) v->stamps = new gi_stamps;
+    auto& kept = v->stamps->kept;
+    gi_stamps::entry* hit = nullptr;
+    for (auto& e : kept)
+        if (std::memcmp(e.key, key, sizeof key) == 0) { hit = &e; break; }
+    if (!hit) {
+        const int margin = static_cast<int>(std::ceil(v->pen / 2)) + 2;
+        cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w + 2 * margin + 1, h + 2 * margin + 1);
+        cairo_t* sc = cairo_create(img);
+        cairo_set_line_join(sc, CAIRO_LINE_JOIN_MITER);
+        oval_path(sc, c(margin), c(margin), w, h);
+        set_rgb(sc, gi->fill_color, gi->fill_alpha);
+        cairo_fill_preserve(sc);
+        cairo_set_source_rgba(sc, v->stroke[0], v->stroke[1], v->stroke[2], v->stroke[3]);
+        cairo_set_line_width(sc, v->pen);
+        cairo_stroke(sc);
+        cairo_destroy(sc);
+        if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(img);
+            return false;
+        }
+        if (kept.size() == stamps_kept) {
+            cairo_surface_destroy(kept.front().image);
+            kept.erase(kept.begin());
+        }
+        gi_stamps::entry e;
+        std::memcpy(e.key, key, sizeof key);
+        e.image = img;
+        e.margin = margin;
+        kept.push_back(e);
+        hit = &kept.back();
+    }
+    cairo_save(cr);
+    cairo_set_source_surface(cr, hit->image, l - hit->margin, t - hit->margin);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+}  // namespace
+
 void XFillStrokeOval(ginfo* gi, int l, int t, int r, int b)
 {
     cairo_t* cr = port(gi);
     if (!cr) return;
+    if (r <= l || b <= t) return;
+    if (stamp_oval(gi, cr, l, t, r - l, b - t)) return;
     aside keep(cr);
-    double w = r - l, h = b - t;
-    if (w <= 0 || h <= 0) return;
-    cairo_save(cr);
-    cairo_translate(cr, c(l) + w / 2, c(t) + h / 2);
-    cairo_scale(cr, w / 2, h / 2);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    oval_path(cr, c(l), c(t), r - l, b - t);
     fill_stroke(gi, cr);
 }
 
