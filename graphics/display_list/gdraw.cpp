@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -265,6 +266,44 @@ void oval_path(cairo_t* cr, double x, double y, double w, double h)
 constexpr int stamp_max = 96;
 constexpr std::size_t stamps_kept = 32;
 
+// src OVER dst for premultiplied ARGB32, rounded as pixman rounds, written straight into the
+// image: going through a pattern and cairo_paint for each of a million stamps costs more than
+// the pixels themselves.
+void composite_over(cairo_surface_t* dst, cairo_surface_t* src, int x0, int y0)
+{
+    const int W = cairo_image_surface_get_width(dst), H = cairo_image_surface_get_height(dst);
+    const int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
+    const int xa = std::max(0, x0), xb = std::min(W, x0 + sw);
+    const int ya = std::max(0, y0), yb = std::min(H, y0 + sh);
+    if (xa >= xb || ya >= yb) return;
+    cairo_surface_flush(dst);
+    unsigned char* dd = cairo_image_surface_get_data(dst);
+    const unsigned char* sd = cairo_image_surface_get_data(src);
+    const int ds = cairo_image_surface_get_stride(dst), ss = cairo_image_surface_get_stride(src);
+    for (int y = ya; y < yb; ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(dd + static_cast<std::ptrdiff_t>(y) * ds);
+        const auto* sp = reinterpret_cast<const uint32_t*>(sd + static_cast<std::ptrdiff_t>(y - y0) * ss);
+        for (int x = xa; x < xb; ++x) {
+            const uint32_t p = sp[x - x0];
+            const uint32_t a = p >> 24;
+            if (a == 0) continue;
+            if (a == 255) {
+                d[x] = p;
+                continue;
+            }
+            const uint32_t q = d[x], ia = 255 - a;
+            uint32_t out = 0;
+            for (int sh8 = 0; sh8 < 32; sh8 += 8) {
+                uint32_t t = ((q >> sh8) & 0xff) * ia + 0x80;
+                t = (t + (t >> 8)) >> 8;
+                out |= std::min<uint32_t>(255, t + ((p >> sh8) & 0xff)) << sh8;
+            }
+            d[x] = out;
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(dst, xa, ya, xb - xa, yb - ya);
+}
+
 bool stamp_oval(ginfo* gi, cairo_t* cr, int l, int t, int w, int h)
 {
     gi_view* v = gi_view_of(gi);
@@ -274,6 +313,13 @@ bool stamp_oval(ginfo* gi, cairo_t* cr, int l, int t, int w, int h)
     cairo_get_matrix(cr, &m);
     if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
     if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER)
+        return false;
+    if (cairo_get_group_target(cr) != v->surface || cairo_image_surface_get_format(v->surface) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double cx1, cy1, cx2, cy2;   // the stamp is written past cairo, so only where nothing is clipped
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    if (cx1 > 0 || cy1 > 0 || cx2 < cairo_image_surface_get_width(v->surface) ||
+        cy2 < cairo_image_surface_get_height(v->surface))
         return false;
     const double key[11] = {double(w), double(h), v->pen, gi->fill_color.red / 65535.0,
                             gi->fill_color.green / 65535.0, gi->fill_color.blue / 65535.0, gi->fill_alpha,
@@ -310,10 +356,7 @@ bool stamp_oval(ginfo* gi, cairo_t* cr, int l, int t, int w, int h)
         kept.push_back(e);
         hit = &kept.back();
     }
-    cairo_save(cr);
-    cairo_set_source_surface(cr, hit->image, l - hit->margin, t - hit->margin);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    composite_over(v->surface, hit->image, l - hit->margin, t - hit->margin);
     return true;
 }
 

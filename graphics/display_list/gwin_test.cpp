@@ -481,7 +481,8 @@ TEST(ScreenOvals, RepeatedOvalsMatchOneDrawnAlone)
 {
     struct oval { int l, t, w, h; double pen; int red; };
     const oval cases[] = {{10, 10, 24, 24, 1, 65535}, {57, 13, 24, 24, 1, 65535}, {31, 70, 24, 24, 1, 0},
-                          {90, 60, 7, 11, 3, 30000}, {5, 100, 7, 11, 3, 30000}, {120, 20, 1, 1, 1, 65535}};
+                          {90, 60, 7, 11, 3, 30000}, {5, 100, 7, 11, 3, 30000}, {120, 20, 1, 1, 1, 65535},
+                          {-6, -4, 24, 24, 1, 65535}, {148, 118, 24, 24, 2, 65535}};   // the last two cross the edges
     auto draw = [&](bool alone) {
         auto gi = std::make_unique<ginfo>();
         gi_view* v = gi_view_image(160, 130);
