@@ -181,6 +181,16 @@ TEST(GpsDocument, EpsOfSixByFourInches)
     EXPECT_FALSE(has(all, "-90 rotate"));
     EXPECT_EQ(body(all), (lines{"314 21122 31686 0 Sln"}));
     EXPECT_EQ(lines(all.end() - 2, all.end()), (lines{"S showpage", "%%EOF"}));
+    for (const std::string& l : all) EXPECT_LE(l.size(), 255u) << l;   // as DSC readers require
+}
+
+TEST(GpsDocument, FontFacesStayPostScriptNames)
+{
+    psrun d(true, [](graph_translator_options& o) { std::snprintf(o.fontface, sizeof o.fontface, "Times Roman) {x}"); });
+    d.init();
+    lines all = d.finish();
+    EXPECT_TRUE(has(all, "%%DocumentNeededResources: font TimesRomanx"));
+    EXPECT_TRUE(has(all, "/TimesRomanx /TimesRomanx-Latin1 MF"));
 }
 
 TEST(GpsDocument, OrientationAndPagePlacement)
@@ -826,6 +836,7 @@ TEST_F(GpsGhostscript, RecordedPicturesRenderInsideTheirBox)
         nx_close(opt.outfd);
         const lines all = split(nxtest::slurp(path));
         EXPECT_EQ(all.back(), "%%EOF");
+        for (const std::string& l : all) EXPECT_LE(l.size(), 255u) << l;
         EXPECT_EQ(has(all, "( Hello \\(world\\) caf\\351) Stxtc") ||
                       std::any_of(all.begin(), all.end(),
                                   [](const std::string& l) { return l.find("(Hello \\(world\\) caf\\351) Stxtc") != std::string::npos; }),
