@@ -287,7 +287,7 @@ constexpr int poll_points = 10000;
 bool stop_at(gps_doc* doc, int i)
 {
     if (i % poll_points != poll_points - 1) return false;
-    if (poll_break()) doc->stopped = 1;
+    if (poll_break_n(poll_points)) doc->stopped = 1;
     return doc->stopped != 0;
 }
 
