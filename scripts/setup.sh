@@ -5,6 +5,7 @@ pkgs="build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-
       liblapack-dev libblas-dev zlib1g-dev libminizip-dev libedit-dev python3 zip unzip
       libxml2-utils unixodbc libsqliteodbc sqlite3
       ghostscript libcairo2-dev"
+pkgs="$pkgs libtiff-tools"   # tiffinfo reads the EPS previews the graph tests write
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
