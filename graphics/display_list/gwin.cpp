@@ -137,6 +137,9 @@ void set_point(ginfo* gi, int x, int y)
 
 int rnd(double v) { return static_cast<int>(std::lround(v)); }
 
+// A replay for a page, a PDF or a copy draws into a surface of its own, with graphics off too.
+bool exporting(const ginfo* gi) { return gi->printing || gi->copying || gi->pdf_export; }
+
 }  // namespace
 
 void xgdlinit(ginfo* gi, int xmetric, int ymetric, int r, int g, int b, double xsize, double ysize)
@@ -161,7 +164,7 @@ void xgdlinit(ginfo* gi, int xmetric, int ymetric, int r, int g, int b, double x
     } else {
         gi_drawing_graph(gi);
     }
-    if (!graphics) return;
+    if (!graphics && !exporting(gi)) return;
     XCreatePort(gi);
     xgdlmaprgb(gi, 0, &r, &g, &b);
     gi->bg_color = MyRGB(r, g, b);
@@ -181,7 +184,7 @@ void xgdlclos(ginfo* gi)
 {
     XClosePort(gi);
     if (!gi->printing && !gi->copying && !gi->pdf_export) gi_finished_graph(gi);
-    if (graphics) ls_finish(&gi->ls);
+    if (graphics || exporting(gi)) ls_finish(&gi->ls);
 }
 
 // ---- register commits --------------------------------------------------------------------------------
@@ -389,7 +392,7 @@ unsigned char gwin_renderer(void* data, int code)
     }
     // A picture's end is finished once per picture, with graphics on or off.
     if (code == 5000) gi->closed = 0;
-    if (!graphics) return 0;
+    if (!graphics && !exporting(gi)) return 0;
     switch (code) {
     case 5000: break;
     case 0:

@@ -220,9 +220,10 @@ static int print_to_file(const char* outname, bool replace)
 int tr_2prn(int infd, const char* outname, bool replace, const wip_settings* stored, int kind)
 {
     wip_settings w = *stored;
-    if (int rc = print_to_file(outname, replace)) return rc;
     if (int rc = tr_2prn_getopt(&w)) return rc;
-    if (int rc = wip_print_work2(infd, &w, wi_results_window(), kind == tc_veml2prn ? 0 : 1)) return rc;
+    if (int rc = print_to_file(outname, replace)) return rc;
+    if (int rc = wip_print_work2(infd, &w, wi_results_window(), kind == tc_veml2prn ? 0 : 1, outname, replace))
+        return rc;
     return outname && outname[0] ? filewritten(outname, ".prn") : 0;
 }
 
@@ -231,7 +232,7 @@ int tr_win2prn(const char* outname, bool replace, const wip_settings* stored, in
     void* window = kind == tc_Viewer2prn ? topwi() : wi_results_window();
     if (!window) return viewer_not_open();
     wip_settings w = *stored;
-    if (int rc = print_to_file(outname, replace)) return rc;
     if (int rc = tr_2prn_getopt(&w)) return rc;
-    return wip_print_work(window, &w, 1);
+    if (int rc = print_to_file(outname, replace)) return rc;
+    return wip_print_work(window, &w, 1, outname, replace);
 }
