@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
+#include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/export_internal.h"
+#include "graphics/display_list/gps.h"
 #include "graphics/display_list/textrender_internal.h"
 #include "graphics/display_list/translator_state.h"
 #include "graphics/oldgraph/scale.h"
@@ -105,7 +108,65 @@ int pdf_graph(ginfo* gi, gio_stream* gs, const char* out, bool replace)
     return filewritten(out, "PDF");
 }
 
+// PostScript or EPS of the stream into out, written whole; the EPS preview is added to the
+// finished file from the window's view.
+int ps_graph(ginfo* gi, gio_stream* gs, const char* out, bool replace, graph_translator_options* rec)
+{
+    gps_copyscheme(rec);
+    if (int rc = tr_gph2ps_getopt(rec)) return rc;
+    replace_file file;
+    if (int rc = file.open(out, replace, false)) return rc;
+    rec->outfd = file.fd();
+    rec->gi = gi;
+    gps_doc doc(rec);
+    const int status = gps_replay(&doc, gs);
+    const int rc = gpsfinish(&doc);
+    rec->outfd = -1;
+    rec->gi = nullptr;
+    if (status != 1) {
+        file.abandon();
+        return graphreaderr(status, nullptr);
+    }
+    if (rc == 693) {
+        std::string shown = file.target();
+        file.abandon();
+        return fierr(693, shown.c_str());
+    }
+    if (rc != 0) {
+        file.abandon();
+        return rc;
+    }
+    if (int crc = file.commit()) return crc;
+    if (rec->preview) {
+        if (graphics && gi->view) {
+            gps_savetobitmap = savetobitmap;
+            if (int prc = gpscreatepreview(gi, &doc, out)) return prc;
+        } else {
+            outlev_guard lev(1);
+            spout21("(note: preview() option ignored because Graph window not open)");
+            newline();
+        }
+    }
+    return filewritten(out, rec->eps ? "EPS" : "PostScript");
+}
+
 }  // namespace
+
+int tr_gph2ps(int infd, const char* out, bool replace, graph_translator_options* rec)
+{
+    ginfo* gi = topgi_or_base();
+    file_stream in;
+    if (int rc = in.open(infd)) return rc;
+    return ps_graph(gi, &in.gs, out, replace, rec);
+}
+
+int tr_Graph2ps(ginfo* gi, const char* out, bool replace, graph_translator_options* rec)
+{
+    if (!gi) return transerr(8);
+    if (!gi->drawn || (graphics && !gi->view)) return transerr(2);
+    if (rewind_gio(&gi->gio)) return transerr(3);
+    return ps_graph(gi, &gi->gio, out, replace, rec);
+}
 
 int tr_gph2prn(int infd, const char* out, bool replace)
 {
@@ -159,6 +220,10 @@ int tr_graph(int code, const char* name, int infd, const char* out, bool replace
 {
     auto named = [&]() { return gname && gname[0] ? gifromname(gname) : topgi(); };
     switch (code) {
+    case tc_gph2ps: return tr_gph2ps(infd, out, replace, &trgph2ps);
+    case tc_gph2eps: return tr_gph2ps(infd, out, replace, &trgph2eps);
+    case tc_Graph2ps: return tr_Graph2ps(gname && gname[0] ? gifromname(gname) : topgi_or_base(), out, replace, &trgph2ps);
+    case tc_Graph2eps: return tr_Graph2ps(gname && gname[0] ? gifromname(gname) : topgi_or_base(), out, replace, &trgph2eps);
     case tc_gph2prn: return tr_gph2prn(infd, out, replace);
     case tc_Graph2prn: return tr_Graph2prn(out, replace);
     case tc_gph2pdf: return tr_gph2pdf(infd, out, replace);
