@@ -242,12 +242,17 @@ bool print_replace = false;
 int savetopdf(ginfo* gi, gio_stream* gs, const char* file)
 {
     if (!gi || !gs || !file || !file[0]) return 1;
-    const unsigned char kept = gi->pdf_export;
+    // The picture-export scheme for this export only; the window keeps its own.
+    graph_translator_options kept{};
+    gi_to_options(gi, &kept);
+    const unsigned char kept_flag = gi->pdf_export, kept_usepens = gi->scheme_usepens, kept_thick = gi->dithick;
     gi->pdf_export = 1;
+    gi_copyscheme(gi);
     std::string pdf;
     int status;
     const bool ok = gi_render_pdf(gi, gs, &pdf, &status);
-    gi->pdf_export = kept;
+    gi_from_options(gi, &kept);
+    gi->pdf_export = kept_flag, gi->scheme_usepens = kept_usepens, gi->dithick = kept_thick;
     if (!ok || status != 1) return 1;
     return write_whole(file, true, pdf) ? 1 : 0;
 }
