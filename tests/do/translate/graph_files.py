@@ -59,6 +59,9 @@ translate @Graph r.gif
 PRINTS = r"""shell printf 'line 1\na(b)c\\d\n' > t.txt
 shell cp t.txt t.log
 translate t.log t.pdf, replace
+shell printf '. display 1\n1\n\n. display 2\n2\n' > c.veml
+translate c.veml c.pdf, headertext(Hdr) user(me) projecttext(proj)
+translate c.veml c2.pdf, header(off) cmdnumber(off) logo(off)
 set graphics on
 gdi init 4 3 255 255 255
 gdi textrgb = 0 0 0
@@ -119,9 +122,18 @@ def main():
                     % (f("printed.pdf"), f("lpargs")))
         os.chmod(lp, 0o755)
         out = run(nexum, work, PRINTS, bindir + ":" + os.environ.get("PATH", ""))
-        check("r(" not in out, "printing succeeded: " + out)
+        check("\nr(" not in out, "printing succeeded: " + out)
         check("line 1" in pdf_text(f("t.pdf")) and "a(b)c\\d" in pdf_text(f("t.pdf")), "t.pdf holds the text")
         check("written" not in out.split("translate t.txt __PRINT")[1].split("\n. ")[0], "no note when printing")
+        layout = lambda n: subprocess.run(["pdftotext", "-layout", f(n), "-"], capture_output=True, text=True).stdout
+        c = layout("c.pdf")
+        check("Hdr" in c and "User: me" in c and "Project: proj" in c,
+              "the page header: %r" % c)
+        check("1 . display 1" in c and "2 . display 2" in c and "Page 1" in c and "exum" in c,
+              "command numbers, footer and logo: %r" % c)
+        c = layout("c2.pdf")
+        check(". display 2" in c and "2 . display" not in c and "Page" not in c and "exum" not in c and "User" not in c,
+              "without header, numbers and logo: %r" % c)
         text = pdf_text(f("text.pdf"))
         check("line 1" in text and "a(b)c\\d" in text, "the printer got the text: %r" % text)
         check("Hello" in pdf_text(f("graph.pdf")), "the printer got the picture")
