@@ -19,6 +19,7 @@ struct gi_view {
     double stroke[4] = {0, 0, 0, 1};
     std::string face = "sans-serif";
     double font_size = 12.0;
+    bool offscreen = false;         // an export's surface, never shown in the window
 };
 
 // A view on an image of its own (ARGB32, w x h) or on a surface the caller keeps (referenced).

@@ -42,6 +42,12 @@ public:
         std::copy(size_, size_ + 2, gi_->view_size);
     }
     lent_view(const lent_view&) = delete;
+    // Puts v in the view's place, marked as never to be shown.
+    static void lend(ginfo* gi, gi_view* v)
+    {
+        v->offscreen = true;
+        gi_set_view(gi, v);
+    }
     lent_view& operator=(const lent_view&) = delete;
 
 private:
@@ -155,7 +161,7 @@ bool gi_render_pdf(ginfo* gi, gio_stream* gs, std::string* pdf, int* status)
             // its aspect), the reversed orientations turned half a turn.
             const double hm = std::clamp(gi->hmargin, 0.0, 3.0) * 72, vm = std::clamp(gi->vmargin, 0.0, 3.0) * 72;
             const int w = std::max(1, static_cast<int>(pw - 2 * hm)), h = std::max(1, static_cast<int>(ph - 2 * vm));
-            gi_set_view(gi, gi_view_on(s, w, h));
+            lent_view::lend(gi, gi_view_on(s, w, h));
             gi->bounds[0] = gi->bounds[1] = 0;
             gi->bounds[2] = h;
             gi->bounds[3] = w;
@@ -163,7 +169,7 @@ bool gi_render_pdf(ginfo* gi, gio_stream* gs, std::string* pdf, int* status)
             if (gi->orientation == 3 || gi->orientation == 4) open_port(gi, pw - hm, ph - vm, -1, -1);
             else open_port(gi, hm, vm, 1, 1);
         } else {
-            gi_set_view(gi, gi_view_on(s, 1, 1));
+            lent_view::lend(gi, gi_view_on(s, 1, 1));
             gi->bounds[0] = gi->bounds[1] = 0;
             gi_set_renderer(gi, pdf_export_renderer, &job);
             const double rx = gi->resx > 0 ? gi->resx : 72, ry = gi->resy > 0 ? gi->resy : 72;
@@ -200,7 +206,7 @@ bool gi_render_image(ginfo* gi, int w, int h, std::vector<uint32_t>* pixels, int
         const unsigned char printing = gi->printing, copying = gi->copying, pdf = gi->pdf_export;
         gi->printing = gi->copying = gi->pdf_export = 0;
         gi->view_size[0] = w, gi->view_size[1] = h;
-        gi_set_view(gi, gi_view_image(w, h));
+        lent_view::lend(gi, gi_view_image(w, h));
         gi_set_renderer(gi, print_renderer, gi);
         const unsigned char drawn = gi->drawn;
         status = gi_replay(gi);
