@@ -62,6 +62,8 @@ translate t.log t.pdf, replace
 shell printf '. display 1\n1\n\n. display 2\n2\n' > c.veml
 translate c.veml c.pdf, headertext(Hdr) user(me) projecttext(proj)
 translate c.veml c2.pdf, header(off) cmdnumber(off) logo(off)
+display "zq marker 123"
+translate @Results res.pdf
 set graphics on
 gdi init 4 3 255 255 255
 gdi textrgb = 0 0 0
@@ -134,6 +136,7 @@ def main():
         c = layout("c2.pdf")
         check(". display 2" in c and "2 . display" not in c and "Page" not in c and "exum" not in c and "User" not in c,
               "without header, numbers and logo: %r" % c)
+        check("zq marker 123" in pdf_text(f("res.pdf")), "the Results window printed to a file")
         text = pdf_text(f("text.pdf"))
         check("line 1" in text and "a(b)c\\d" in text, "the printer got the text: %r" % text)
         check("Hello" in pdf_text(f("graph.pdf")), "the printer got the picture")
