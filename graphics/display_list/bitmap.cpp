@@ -43,12 +43,6 @@ std::vector<unsigned char> rgb_of(const std::vector<uint32_t>& px)
     return out;
 }
 
-cairo_status_t to_string(void* closure, const unsigned char* data, unsigned int length)
-{
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 bool png(const std::vector<uint32_t>& px, int w, int h, std::string* out)
 {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -62,7 +56,7 @@ bool png(const std::vector<uint32_t>& px, int w, int h, std::string* out)
     for (int y = 0; y < h; ++y)
         std::memcpy(d + static_cast<size_t>(y) * stride, px.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
     cairo_surface_mark_dirty(s);
-    const bool ok = cairo_surface_write_to_png_stream(s, to_string, out) == CAIRO_STATUS_SUCCESS;
+    const bool ok = cairo_surface_write_to_png_stream(s, cairo_to_string, out) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(s);
     return ok;
 }
@@ -273,6 +267,12 @@ bool gif(const std::vector<uint32_t>& px, int w, int h, std::string* out)
 }
 
 }  // namespace
+
+cairo_status_t cairo_to_string(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
 
 bool encode_bitmap(const std::vector<uint32_t>& px, int w, int h, int code, std::string* out)
 {

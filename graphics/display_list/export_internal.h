@@ -2,6 +2,8 @@
 // a display list replayed into a PDF or a bitmap, the option readers of the graph translators,
 // and where finished output goes.
 #pragma once
+#include <cairo.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,8 +37,9 @@ bool encode_bitmap(const std::vector<uint32_t>& px, int w, int h, int code, std:
 // The bitmap written whole: 0, or the file layer's code after its message.
 int gi_write_bitmap(ginfo* gi, const char* file, bool replace, int width, int height, int code);
 // Draws the word mark w points wide with its top left corner at (x, y) on a cairo context.
-struct _cairo;
-void draw_logo(_cairo* cr, double x, double y, double w);
+void draw_logo(cairo_t* cr, double x, double y, double w);
+// cairo's write callback appending to the std::string its closure names.
+cairo_status_t cairo_to_string(void* closure, const unsigned char* data, unsigned int length);
 // The print-to-file target of the next gi_print_end ("" or null: the printer) and its job title.
 void gi_print_target(const char* file, bool replace, const char* title);
 

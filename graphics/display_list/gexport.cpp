@@ -16,12 +16,6 @@
 
 namespace {
 
-cairo_status_t to_string(void* closure, const unsigned char* data, unsigned int length)
-{
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 // The instance's view, drawing rectangle, renderer and window size, lent to an export and given
 // back on every path.
 class lent_view {
@@ -148,7 +142,7 @@ bool gi_render_pdf(ginfo* gi, gio_stream* gs, std::string* pdf, int* status)
     std::string buf;
     const bool landscape = gi->printing && (gi->orientation == 2 || gi->orientation == 4);
     const double pw = landscape ? paper_height : paper_width, ph = landscape ? paper_width : paper_height;
-    cairo_surface_t* s = cairo_pdf_surface_create_for_stream(to_string, &buf, gi->printing ? pw : 1, gi->printing ? ph : 1);
+    cairo_surface_t* s = cairo_pdf_surface_create_for_stream(cairo_to_string, &buf, gi->printing ? pw : 1, gi->printing ? ph : 1);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return false;

@@ -10,21 +10,13 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <vector>
 
-#include "engine/base/poll.h"
-#include "engine/files/files.h"
 #include "engine/output/output.h"
 #include "graphics/display_list/export_internal.h"
+#include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/textrender_internal.h"
 
 namespace {
-
-cairo_status_t to_string(void* closure, const unsigned char* data, unsigned int length)
-{
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 // One print job: the document, its geometry and the page in hand.
 struct text_job {
@@ -63,16 +55,6 @@ void small_text(cairo_t* cr, const std::string& s, double x, double y, bool cent
     cairo_restore(cr);
 }
 
-std::string latin_text(const char* text)
-{
-    std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        if (*p < 0x80) out += static_cast<char>(*p);
-        else put_utf8(out, *p);   // header texts are typed in Latin-1
-    }
-    return out;
-}
-
 void begin_page(text_job* j)
 {
     if (j->page_open) return;
@@ -82,9 +64,9 @@ void begin_page(text_job* j)
     const wip_settings* w = j->w;
     if (w->header) {
         std::string h;
-        if (w->headertext[0]) h += latin_text(w->headertext) + "   ";
-        if (w->user[0]) h += "User: " + latin_text(w->user) + "   ";
-        if (w->projecttext[0]) h += "Project: " + latin_text(w->projecttext);
+        if (w->headertext[0]) h += gi_text_utf8(w->headertext) + "   ";
+        if (w->user[0]) h += "User: " + gi_text_utf8(w->user) + "   ";
+        if (w->projecttext[0]) h += "Project: " + gi_text_utf8(w->projecttext);
         if (!h.empty()) small_text(j->cr, h, 18, 18 + 9, false);
     }
 }
@@ -216,7 +198,7 @@ int open_job(text_job* j, wip_settings* w, std::string* pdf)
     // The pens of the chosen print scheme.
     if (w->scheme >= 0 && w->scheme < print_nschemes) std::memcpy(w->pens, w->schemes[w->scheme], sizeof w->pens);
     j->font_size = std::clamp(w->fontsize, 1, 200);
-    j->surface = cairo_pdf_surface_create_for_stream(to_string, pdf, paper_width, paper_height);
+    j->surface = cairo_pdf_surface_create_for_stream(cairo_to_string, pdf, paper_width, paper_height);
     j->cr = cairo_create(j->surface);
     if (cairo_status(j->cr) != CAIRO_STATUS_SUCCESS) return transerr(4);
     // Line height and cell width from the face: "Wg" is as tall as a line and two cells wide.
@@ -249,47 +231,6 @@ int close_job(text_job* j)
     return ok ? 0 : transerr(4);
 }
 
-// The lines a window holds, oldest first.
-void feed_window(void* window, pren_context* c)
-{
-    circbuf_store* circ = nullptr;
-    infbuf_store* page = nullptr;
-    wi_line_store(window, &circ, &page);
-    const int first = circ ? circ->first_seq : 1;
-    const int end = circ ? circ->next_seq : page ? page->next_seq : 1;
-    std::vector<char> copy;
-    for (int seq = first; seq < end; ++seq) {
-        int n = 0;
-        const char* l = circ ? circbuffind(circ, seq, &n) : infbuffind(page, seq, &n);
-        if (!l || n <= 0) continue;
-        copy.assign(l, l + n);   // the store reuses its buffer on the next lookup
-        gen_pren(c, reinterpret_cast<const packaged_line*>(copy.data()), 1);
-    }
-    gen_pren(c, nullptr, 4);
-}
-
-// Sends a file's text into the renderer through a markup context: 0, or 1 after a Break.
-int feed_file(int infd, vml_context* ctx, bool raw)
-{
-    unsigned char state = 0;
-    vmlsend_genascii_begin(&state, ctx);
-    std::vector<char> buf(1 << 16);
-    char last = '\n';
-    for (;;) {
-        int n = nexum_read(infd, buf.data(), static_cast<int>(buf.size()));
-        if (n <= 0) break;
-        if (poll_break_n(64)) return 1;
-        if (raw) vmlsend_genascii_raw(&state, ctx, buf.data(), n);
-        else vmlsend_genascii(&state, ctx, buf.data(), n);
-        last = buf[static_cast<size_t>(n - 1)];
-    }
-    if (last != '\n' && last != '\r') {
-        if (raw) vmlsend_genascii_raw(&state, ctx, "\n", 1);
-        else vmlsend_genascii(&state, ctx, "\n", 1);
-    }
-    return 0;
-}
-
 void setup_renderer(vml_context* ctx, pren_context* c, text_job* j)
 {
     const wip_settings* w = j->w;
@@ -318,12 +259,12 @@ int wip_print_work2(int infd, wip_settings* w, void* window, int raw, const char
     vmlset_underline(ctx, 1);
     pren_context c{};
     setup_renderer(ctx, &c, &j);
-    const int broke = feed_file(infd, ctx, raw != 0);
+    const int broke = c.ictx || c.state == 5 ? tr_pump(infd, ctx, raw != 0) : 9813;
     if (broke) vmlset_useroff(ctx);
     vmlclose(ctx);
     pren_close(&c);
     if (int rc = close_job(&j)) return rc;
-    if (broke) return 1;
+    if (broke) return broke;
     return print_or_write(pdf, out, replace, "Results");
 }
 
@@ -338,8 +279,10 @@ int wip_print_work(void* window, wip_settings* w, int, const char* out, bool rep
     }
     pren_context c{};
     setup_renderer(nullptr, &c, &j);
-    feed_window(window, &c);
+    // Without its own context the renderer could not render headers and numbers.
+    const int broke = c.ictx || c.state == 5 ? tr_feed_window(window, &c) : 9813;
     pren_close(&c);
     if (int rc = close_job(&j)) return rc;
+    if (broke) return broke;
     return print_or_write(pdf, out, replace, window == wi_results_window() ? "Results" : "Viewer");
 }
