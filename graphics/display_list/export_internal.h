@@ -55,3 +55,30 @@ int set_rgb_color(graph_translator_options::pen* pen, const char* name, const ch
 // The instance's device options as a translation record and back.
 void gi_to_options(const ginfo* gi, graph_translator_options* o);
 void gi_from_options(ginfo* gi, const graph_translator_options* o);
+
+// The instance's device options and output kind, lent to one export and given back, so the
+// window draws with its own scheme afterwards.
+class lent_options {
+public:
+    explicit lent_options(ginfo* gi) : gi_(gi), printing_(gi->printing), pdf_(gi->pdf_export)
+    {
+        gi_to_options(gi, &saved_);
+        usepens_ = gi->scheme_usepens;
+        dithick_ = gi->dithick;
+    }
+    ~lent_options()
+    {
+        gi_from_options(gi_, &saved_);
+        gi_->scheme_usepens = usepens_;
+        gi_->dithick = dithick_;
+        gi_->printing = printing_;
+        gi_->pdf_export = pdf_;
+    }
+    lent_options(const lent_options&) = delete;
+    lent_options& operator=(const lent_options&) = delete;
+
+private:
+    ginfo* gi_;
+    graph_translator_options saved_{};
+    unsigned char printing_, pdf_, usepens_ = 0, dithick_ = 0;
+};

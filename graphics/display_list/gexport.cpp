@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/export_internal.h"
@@ -139,6 +140,10 @@ bool gi_render_pdf(ginfo* gi, gio_stream* gs, std::string* pdf, int* status)
 {
     *status = 691;
     pdf->clear();
+    // Magnifications and resolutions come from options without bounds; these keep every page and
+    // drawing rectangle within what the renderer's integer pixels hold.
+    for (int32_t* v : {&gi->mag, &gi->xmag, &gi->ymag}) *v = std::clamp(*v, 1, 10000);
+    for (int32_t* v : {&gi->resx, &gi->resy}) *v = std::clamp(*v, 1, 2400);
     std::string buf;
     const bool landscape = gi->printing && (gi->orientation == 2 || gi->orientation == 4);
     const double pw = landscape ? paper_height : paper_width, ph = landscape ? paper_width : paper_height;
@@ -192,8 +197,9 @@ bool gi_render_image(ginfo* gi, int w, int h, std::vector<uint32_t>* pixels, int
     gi_get_view_bounds(gi, &vw, &vh);
     if (w < 1) w = vw;
     if (h < 1) h = vh;
-    // cairo's images stop at 32767 pixels a side.
+    // cairo's images stop at 32767 pixels a side; a picture past a gigabyte is out of memory.
     w = std::min(w, 32767), h = std::min(h, 32767);
+    if (static_cast<int64_t>(w) * h > (int64_t{1} << 28)) throw std::bad_alloc();
     int status;
     {
         lent_view lent(gi);
@@ -207,7 +213,7 @@ bool gi_render_image(ginfo* gi, int w, int h, std::vector<uint32_t>* pixels, int
         gi->drawn = drawn;
         gi->printing = printing, gi->copying = copying, gi->pdf_export = pdf;
         gi_view* v = gi_view_of(gi);
-        if (status == 1 && v && v->surface) {
+        if (status == 1 && v && v->surface && cairo_surface_status(v->surface) == CAIRO_STATUS_SUCCESS) {
             cairo_surface_flush(v->surface);
             const int stride = cairo_image_surface_get_stride(v->surface);
             const unsigned char* d = cairo_image_surface_get_data(v->surface);
@@ -242,17 +248,16 @@ bool print_replace = false;
 int savetopdf(ginfo* gi, gio_stream* gs, const char* file)
 {
     if (!gi || !gs || !file || !file[0]) return 1;
-    // The picture-export scheme for this export only; the window keeps its own.
-    graph_translator_options kept{};
-    gi_to_options(gi, &kept);
-    const unsigned char kept_flag = gi->pdf_export, kept_usepens = gi->scheme_usepens, kept_thick = gi->dithick;
-    gi->pdf_export = 1;
-    gi_copyscheme(gi);
     std::string pdf;
     int status;
-    const bool ok = gi_render_pdf(gi, gs, &pdf, &status);
-    gi_from_options(gi, &kept);
-    gi->pdf_export = kept_flag, gi->scheme_usepens = kept_usepens, gi->dithick = kept_thick;
+    bool ok;
+    {
+        // The picture-export scheme for this export only; the window keeps its own.
+        lent_options keep(gi);
+        gi->pdf_export = 1;
+        gi_copyscheme(gi);
+        ok = gi_render_pdf(gi, gs, &pdf, &status);
+    }
     if (!ok || status != 1) return 1;
     return write_whole(file, true, pdf) ? 1 : 0;
 }

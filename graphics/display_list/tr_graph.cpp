@@ -43,33 +43,6 @@ public:
 // The frontmost graph with its picture finished: 0, or kind 2 "no Graph window open".
 int finished_window(ginfo* gi) { return gi && gi->view && gi->drawn ? 0 : transerr(2); }
 
-// The instance's device options, lent to one translation and given back, so the window draws
-// with its own scheme afterwards.
-class lent_options {
-public:
-    explicit lent_options(ginfo* gi) : gi_(gi), printing_(gi->printing), pdf_(gi->pdf_export)
-    {
-        gi_to_options(gi, &saved_);
-        usepens_ = gi->scheme_usepens;
-        dithick_ = gi->dithick;
-    }
-    ~lent_options()
-    {
-        gi_from_options(gi_, &saved_);
-        gi_->scheme_usepens = usepens_;
-        gi_->dithick = dithick_;
-        gi_->printing = printing_;
-        gi_->pdf_export = pdf_;
-    }
-    lent_options(const lent_options&) = delete;
-    lent_options& operator=(const lent_options&) = delete;
-
-private:
-    ginfo* gi_;
-    graph_translator_options saved_{};
-    unsigned char printing_, pdf_, usepens_ = 0, dithick_ = 0;
-};
-
 // Printing: the page of the stream to the named file, or to the printer.
 int print_graph(ginfo* gi, gio_stream* gs, const char* out, bool replace)
 {
