@@ -1,8 +1,9 @@
 // fuzz/gph_fuzz.cpp: as-is graph files. Each input is replayed as a display list through
 // gi_exec_opcode into a renderer that records every call and checks the fields it reads: every
 // outcome must be a replay status, and no text or dash pattern may leave its field. Then the
-// screen renderer draws it into a 64 x 48 view, it becomes a PNG and a GIF of that view, and it
-// is translated to PDF.
+// screen renderer draws it into a 64 x 48 view, it becomes a PNG and a GIF of that view and is
+// translated to PDF, and the PostScript renderer writes it as an EPS document (text in the stroke
+// font for inputs of odd length).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
+#include "graphics/display_list/gps.h"
+#include "engine/files/files.h"
 
 namespace {
 
@@ -81,6 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gi.gio.external = 0;
     gi_set_view(&gi, nullptr);
     fz_run("capture translate in.gph out.pdf, replace");
+    // The same input as an EPS document.
+    graph_translator_options opt{};
+    opt.eps = 1;
+    gps_copyscheme(&opt);
+    opt.nexumfonts = size & 1;
+    opt.outfd = nx_open("out.eps", fl_write | fl_replace | fl_quiet);
+    opt.gi = &gi;
+    gps_doc doc(&opt);
+    gio_stream gs3;
+    gs3.external = 1;
+    if (opt.outfd < 0 || open_gio(&gs3, in.c_str()) != 0) std::abort();
+    gps_replay(&doc, &gs3);
+    close_gio(&gs3);
+    if (gpsfinish(&doc) > 1) std::abort();
+    nx_close(opt.outfd);
     fz_end();
     return 0;
 }

@@ -8,7 +8,9 @@
 //   int status = gps_replay(&doc, stream);     // 1 after a normal end, as gdl_replay_stream
 //   int rc = gpsfinish(&doc);                  // 0, 1 (Break) or 693 (a write failed)
 //   ... close or commit the output; erase it when status != 1 or rc != 0 ...
-//   if (rec.preview) rc = gpscreatepreview(gi, &doc, name);
+//   if (rec.preview) rc = gpscreatepreview(gi, &doc, name);   // name: the committed EPS
+// gpsfinish is called on every path before the descriptor is closed: the document is buffered
+// (the renderers' prwr buffer) and must not reach a descriptor number used again later.
 #pragma once
 #include <cstdint>
 

@@ -199,18 +199,18 @@ const char* const prologue[] = {
     "/Stxtr {/Ss exch def /Sz exch def /Sa exch def yratio mul exch xratio mul exch M Sa rotate Sz yratio mul fntsize "
     "TC Ss stringwidth pop neg 0 rm Ss show S Sa neg rotate} def",
     "/Srect {/Sf exch def yratio mul /Sy1 exch def xratio mul /Sx1 exch def yratio mul /Sy0 exch def xratio mul /Sx0 "
-    "exch def newpath Sx0 Sy0 moveto Sx1 Sy0 lineto Sx1 Sy1 lineto Sx0 Sy1 lineto closepath FS} def",
+    "exch def newpath Sx0 Sy0 moveto Sx1 Sy0 lineto Sx1 Sy1 lineto Sx0 Sy1 lineto FS} def",
     "/Stri {/Sf exch def xratio mul /Sr exch def yratio mul /Sy exch def xratio mul /Sx exch def newpath Sx Sy Sr add "
     "moveto Sx Sr 3 sqrt mul 2 div sub Sy Sr 2 div sub lineto Sx Sr 3 sqrt mul 2 div add Sy Sr 2 div sub lineto "
     "closepath FS} def",
     "/Soldtri {/Sf exch def xratio mul /Sr exch def yratio mul /Sy exch def xratio mul /Sx exch def newpath Sx Sr sub "
-    "Sy Sr sub moveto Sx Sr add Sy Sr sub lineto Sx Sy Sr add lineto closepath FS} def",
+    "Sy Sr sub moveto Sx Sr add Sy Sr sub lineto Sx Sy Sr add lineto FS} def",
     "/Sdia {/Sf exch def xratio mul /Sr exch def yratio mul /Sy exch def xratio mul /Sx exch def newpath Sx Sr sub Sy "
-    "moveto Sx Sy Sr sub lineto Sx Sr add Sy lineto Sx Sy Sr add lineto closepath FS} def",
+    "moveto Sx Sy Sr sub lineto Sx Sr add Sy lineto Sx Sy Sr add lineto FS} def",
     "/Scc {/Sf exch def xratio mul /Sr exch def yratio mul /Sy exch def xratio mul /Sx exch def newpath Sx Sr add Sy "
-    "moveto Sx Sy Sr 0 360 arc closepath FS} def",
+    "moveto Sx Sy Sr 0 360 arc FS} def",
     "/Spie {/Sf exch def /Sa1 exch def /Sa0 exch def xratio mul /Sr exch def yratio mul /Sy exch def xratio mul /Sx "
-    "exch def newpath Sx Sy moveto Sx Sy Sr Sa0 Sa1 arc closepath FS} def",
+    "exch def newpath Sx Sy moveto Sx Sy Sr Sa0 Sa1 arc FS} def",
     "/Splu {xratio mul /Sr exch def yratio mul /Sy exch def xratio mul /Sx exch def Sx Sr sub Sy M Sx Sr add Sy L Sx "
     "Sy Sr sub M Sx Sy Sr add L} def",
     "/Scro {xratio mul /Sr exch def yratio mul /Sy exch def xratio mul /Sx exch def Sx Sr sub Sy Sr sub M Sx Sr add Sy "
@@ -232,8 +232,9 @@ const char* const prologue[] = {
     "def /Encoding ISOLatin1Encoding def Snm currentdict end definefont pop} def",
 };
 
-// Closed shapes: filled in the shade colour when Sf is 1, then outlined in the line colour.
-constexpr const char* fill_stroke = "Sf 1 eq {gsave SC fill grestore} if Slw setlinewidth LC stroke";
+// Closed shapes end as polygons do: filled in the shade colour when Sf is 1, then outlined in the
+// line colour (round caps do not show on a closed path).
+constexpr const char* fill_stroke = "Sf Sep";
 
 std::string expand(const char* proc, bool cmyk)
 {
@@ -253,6 +254,16 @@ std::string expand(const char* proc, bool cmyk)
         }
     }
     return out;
+}
+
+// The face as a PostScript name: blanks, delimiters and other bytes that would end the name or
+// change the program are left out ("Helvetica" when nothing is left).
+std::string ps_font_name(const char* face)
+{
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(face); *p; ++p)
+        if (*p > 32 && *p < 127 && !std::strchr("()<>[]{}/%", *p)) out += static_cast<char>(*p);
+    return out.empty() ? "Helvetica" : out;
 }
 
 }  // namespace
@@ -292,7 +303,7 @@ void gpsinit(gps_doc* doc, int W, int H, int r, int g, int b)
         gps_line(doc, buf);
         hiresbb(buf, 0, 0, bw, bh);
         gps_line(doc, buf);
-        gps_linef(doc, "%%%%DocumentNeededResources: font %s", o->fontface);
+        gps_linef(doc, "%%%%DocumentNeededResources: font %s", ps_font_name(o->fontface).c_str());
     } else {
         gps_line(doc, "%!PS-Adobe-2.0");
         gps_line(doc, "%% This is a Nexum generated postscript file");
@@ -301,7 +312,8 @@ void gpsinit(gps_doc* doc, int W, int H, int r, int g, int b)
     gps_linef(doc, "/xratio %.6f def", doc->xratio);
     gps_linef(doc, "/yratio %.6f def", doc->yratio);
     for (const char* proc : prologue) gps_line(doc, expand(proc, o->cmyk != 0).c_str());
-    const char* f = o->fontface;
+    const std::string face = ps_font_name(o->fontface);
+    const char* f = face.c_str();
     gps_linef(doc, "/%s /%s-Latin1 MF", f, f);
     gps_linef(doc, "/reg {/%s-Latin1 findfont 1 scalefont setfont } def ", f);
     gps_linef(doc, "/fntsize {/%s-Latin1 findfont exch scalefont setfont } def ", f);

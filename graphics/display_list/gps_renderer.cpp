@@ -22,6 +22,9 @@ namespace {
 
 int rnd(double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0)); }
 
+// Sums of positions read from a list or a serset stay within an int.
+int add(int a, long b) { return static_cast<int>(std::clamp(a + b, -2147483648l, 2147483647l)); }
+
 void set_point(ginfo* gi, int x, int y)
 {
     gi->xcur = x;
@@ -201,13 +204,13 @@ void gpstextout(gps_doc* doc, int x, int y, const char* text)
     const int s = ys > 0 ? rnd(gi->height * doc->text_size / (72 * ys)) : 0;
     double t = 0;
     switch (doc->text_valign) {
-    case 0: t = axboc(s, 3, 10) - s; break;
+    case 0: t = axboc(s, 3, 10) - static_cast<double>(s); break;
     case 1: t = -(axboc(s, 7, 10) / 2.0); break;
     case 3: t = axboc(s, 3, 10); break;
     default: break;
     }
     const double a = doc->text_angle * M_PI / 180.0;
-    const int px = x + rnd(-std::sin(a) * t), py = y + rnd(std::cos(a) * t);
+    const int px = add(x, rnd(-std::sin(a) * t)), py = add(y, rnd(std::cos(a) * t));
     std::string esc;
     for (const char* p = text; *p; ++p) {
         if (*p == '(' || *p == ')' || *p == '\\') esc += '\\';
@@ -228,7 +231,7 @@ void gpsspoint(gps_doc* doc, int x, int y, int size)
 {
     const int32_t* mag = doc->opt->symmag;   // all, O, o, S, T, d, p, x
     const int sym = doc->opt->gi->sym;
-    if (sym >= 4 && sym <= 7) size = 2 * size / 3;
+    if (sym >= 4 && sym <= 7) size = static_cast<int>(2l * size / 3);
     if (size < 2) size = 2;
     const double k = std::sqrt(2.0) / 2;
     const int sf = doc->sfill;
@@ -237,7 +240,7 @@ void gpsspoint(gps_doc* doc, int x, int y, int size)
     case 1: gps_ints(doc, {x, y, axboc(size, mag[1], 100), sf}, " Scc "); break;
     case 2: {
         const int r = axboc(size, mag[3], 100);
-        gpsrectangle(doc, x - r, y - r, x + r, y + r);
+        gpsrectangle(doc, add(x, -static_cast<long>(r)), add(y, -static_cast<long>(r)), add(x, r), add(y, r));
         break;
     }
     case 3: gps_ints(doc, {x, y, axboc(size, mag[4], 100), sf}, " Soldtri"); break;
@@ -252,7 +255,7 @@ void gpsspoint(gps_doc* doc, int x, int y, int size)
     case 12: gps_ints(doc, {x, y, size, sf}, " Sdia"); break;
     case 13: {
         const int r = rnd(size * k);
-        gpsrectangle(doc, x - r, y - r, x + r, y + r);
+        gpsrectangle(doc, add(x, -static_cast<long>(r)), add(y, -static_cast<long>(r)), add(x, r), add(y, r));
         break;
     }
     case 14: gps_ints(doc, {x, y, rnd(size * k), sf}, " Scc "); break;
@@ -287,7 +290,7 @@ constexpr int poll_points = 10000;
 bool stop_at(gps_doc* doc, int i)
 {
     if (i % poll_points != poll_points - 1) return false;
-    if (poll_break()) doc->stopped = 1;
+    if (poll_break_n(poll_points)) doc->stopped = 1;
     return doc->stopped != 0;
 }
 
@@ -417,8 +420,8 @@ unsigned char gps_renderer(void* data, int code)
     case 52: gpspoint(doc, gi->x1, gi->y1); break;
     case 55: gpspoint(doc, gi->xcur, gi->ycur); break;
     case 56: gpstextout(doc, gi->xcur, gi->ycur, gi->text); break;
-    case 57: gpslineto(doc, gi->xcur + gi->x2, gi->ycur + gi->y2, true); break;
-    case 58: gpsmoveto(doc, gi->xcur + gi->x1, gi->ycur + gi->y1, true); break;
+    case 57: gpslineto(doc, add(gi->xcur, gi->x2), add(gi->ycur, gi->y2), true); break;
+    case 58: gpsmoveto(doc, add(gi->xcur, gi->x1), add(gi->ycur, gi->y1), true); break;
     case 59:
         doc->poly = 1;
         gps_line(doc, "Sbp");
