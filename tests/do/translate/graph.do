@@ -28,6 +28,7 @@ translate @Graph r.pdf, replace translator(Graph2prn) orientation(r)
 translate @Graph r.pdf, replace frob(1)
 shell cmp r.pdf keep.pdf && echo same
 translate @Graph s.pdf, scheme(mono) symmag_all(50) resx(300)
+translate @Graph m.pdf, mag(200) xmag(50)
 translate @Graph p.pdf, translator(Graph2prn) orientation(rl) logo(off)
 * PostScript and EPS of the saved picture
 _asis save e.gph, replace

@@ -89,6 +89,15 @@ def main():
                   "%s is one 288 x 216 page: %r" % (name, info))
             check("Hello" in pdf_text(f(name)), name + " holds the picture's text")
         check("Hello" in pdf_text(f("s.pdf")), "a PDF at 300 dots per inch holds the text")
+        # Magnified: the page and the picture on it, its red rectangle still in the middle.
+        for name, size in (("s.pdf", "288 x 216"), ("m.pdf", "288 x 432")):
+            info = pdf_info(f(name))
+            check(info.get("Page size", "").startswith(size), "%s is %s: %r" % (name, size, info))
+            subprocess.run(["pdftoppm", "-r", "18", "-png", "-singlefile", f(name), f(name + "-page")], check=True)
+            im = Image.open(f(name + "-page.png")).convert("RGB")
+            w, h = im.size
+            check(near(im.getpixel((w // 2, h // 2)), (255, 0, 0), 2) and near(im.getpixel((1, 1)), (255, 255, 255), 2),
+                  "%s: a red middle on white" % name)
         check(not os.path.exists(f("cut.pdf")) and not os.path.exists(f("cut.eps")), "no file from a cut list")
         # Printed pages: US letter, on its side for a landscape orientation.
         for name, size in (("p.pdf", "792 x 612"), ("q.pdf", "612 x 792")):
