@@ -282,7 +282,9 @@ int gi_print_init(ginfo* gi, gio_stream* gs, int)
     int status;
     gi->printing = 1;
     if (!gi_render_pdf(gi, gs, &printed_page, &status)) return 1;
-    return status == 1 ? 0 : status;
+    if (status == 1) return 0;
+    printed_page.clear();   // a list that did not end well is not printed
+    return status;
 }
 
 int gi_print_end(ginfo* gi)

@@ -42,7 +42,10 @@ display _rc
 shell head -c 150 e.gph > cut.gph
 translate cut.gph cut.eps
 translate cut.gph cut.pdf
+translate cut.gph cutp.pdf, translator(gph2prn)
 capture confirm file cut.eps
+display _rc
+capture confirm file cutp.pdf
 display _rc
 translate e.gph e.pdf, translator(gph2pdf) replace lmargin(1)
 * without graphics

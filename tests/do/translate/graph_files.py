@@ -98,7 +98,7 @@ def main():
             w, h = im.size
             check(near(im.getpixel((w // 2, h // 2)), (255, 0, 0), 2) and near(im.getpixel((1, 1)), (255, 255, 255), 2),
                   "%s: a red middle on white" % name)
-        check(not os.path.exists(f("cut.pdf")) and not os.path.exists(f("cut.eps")), "no file from a cut list")
+        check(not any(os.path.exists(f(n)) for n in ("cut.pdf", "cut.eps", "cutp.pdf")), "no file from a cut list")
         # Printed pages: US letter, on its side for a landscape orientation.
         for name, size in (("p.pdf", "792 x 612"), ("q.pdf", "612 x 792")):
             info = pdf_info(f(name))
