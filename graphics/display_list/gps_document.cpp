@@ -161,9 +161,11 @@ void gps_colour_def(const gps_doc* doc, const char* rgbname, const char* cmyknam
 
 namespace {
 
-long round_low(double v) { return static_cast<long>(std::floor(v + 0.5)); }
+// Sizes come from the list: any double, held within a long.
+long to_long(double v) { return std::isnan(v) ? 0 : static_cast<long>(std::clamp(v, -9e18, 9e18)); }
+long round_low(double v) { return to_long(std::floor(v + 0.5)); }
 // A fraction of a point more widens the box, so it never cuts the picture.
-long round_high(double v) { return v == std::floor(v) ? static_cast<long>(v) : static_cast<long>(std::floor(v + 1.5)); }
+long round_high(double v) { return v == std::floor(v) ? to_long(v) : to_long(std::floor(v + 1.5)); }
 
 }  // namespace
 

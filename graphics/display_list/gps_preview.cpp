@@ -75,8 +75,9 @@ int createtiffpreview(ginfo* gi, gps_doc* doc, const char* name)
 
     tmp_guard tiffname;
     mktmpfn(tiffname.name);
-    const int w = std::max(1, static_cast<int>(std::floor(doc->pw + 0.5)));
-    const int h = std::max(1, static_cast<int>(std::floor(doc->ph + 0.5)));
+    // One pixel per point; sizes from the list are held within what a bitmap can be.
+    auto pixels = [](double v) { return std::isnan(v) ? 1 : static_cast<int>(std::clamp(std::floor(v + 0.5), 1.0, 1e5)); };
+    const int w = pixels(doc->pw), h = pixels(doc->ph);
     if (!gps_savetobitmap || gps_savetobitmap(gi, tiffname.name, w, h, 31) != 0) return 691;
     fd_guard tiff(nx_mustreopen(tiffname.name, 0));
     if (tiff.fd < 0) return 691;
