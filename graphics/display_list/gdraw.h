@@ -23,6 +23,7 @@ struct gi_view {
     std::string face = "sans-serif";
     double font_size = 12.0;
     gi_stamps* stamps = nullptr;
+    bool offscreen = false;         // an export's surface, never shown in the window
 };
 
 // A view on an image of its own (ARGB32, w x h) or on a surface the caller keeps (referenced).
