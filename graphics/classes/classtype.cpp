@@ -115,7 +115,10 @@ cls_key* cls_find_name_in_classtype(const char* name, cls_key ctype)
     classtype_record* c = as_classtype(ctype);
     if (!c || !name || !*name) return empty();
     if (std::strcmp(name, "classmv") == 0) return &c->classwide;
-    if (std::strcmp(name, "superclass") == 0) return &c->supers;
+    if (std::strcmp(name, "superclass") == 0) {
+        ++cls_type_changes;   // whoever holds the supers array may change it
+        return &c->supers;
+    }
     int64_t ix;
     if (c->classwide) {
         cls_key* s = cls_find_name_in_array(name, c->classwide, c->ncw, &ix);
@@ -143,7 +146,10 @@ cls_key* cls_find_name_in_class(const char* name, cls_key instance)
     classtype_record* c = as_classtype(r->classtype);
     if (!c) return empty();
     if (std::strcmp(name, "classmv") == 0) return &c->classwide;
-    if (std::strcmp(name, "superclass") == 0) return &c->supers;
+    if (std::strcmp(name, "superclass") == 0) {
+        ++cls_type_changes;   // whoever holds the supers array may change it
+        return &c->supers;
+    }
     instance_record* p = as_instance(c->prototype);
     if (p && p->inst) {
         cls_key* s = cls_find_name_in_array(name, p->inst, p->ninst, &ix);
@@ -190,6 +196,7 @@ int cls_addattrib(cls_key* member, cls_key ctype, cls_key value, const char* nam
 
 int cls_addsuper(cls_key ctype, cls_key super)
 {
+    ++cls_type_changes;
     classtype_record* c = as_classtype(ctype);
     classtype_record* s = as_classtype(super);
     if (!c || !s) return 4313;
@@ -279,6 +286,7 @@ int cls_rem_classtype(cls_key ctype)
     if (ctype->refct < 0) return 0;
     classtype_record* c = as_classtype(ctype);
     if (!c) return 4013;
+    ++cls_type_changes;
     cls_key proto = c->prototype, cw = c->classwide, sup = c->supers;
     // The prototype's destructor still finds its class while it runs.
     int rc = cls_unlink(proto);

@@ -12,6 +12,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr_state.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "graphics/classes/classes_state.h"
@@ -409,12 +410,34 @@ int parse_super(const char* name, const char** rest, char* classname33)
 
 cls_memberfn cls_intpgmfind(const char* name, const char* classname)
 {
+    // Every compiled table belongs to a class beginning d, n, g or s: others ask no table.
+    if (!std::strchr("dngs", classname[0]) || !classname[0]) return nullptr;
     for (const compiled_table& t : compiled)
         if (std::strcmp(t.classname, classname) == 0) return t.table(name);
     return nullptr;
 }
 
-bool cls_searchpgm(program_record** rec, cls_memberfn* fn, const char* name, cls_key ctype, bool skip)
+namespace {
+
+// Searches that found no member program (most classes have no `new` or `destructor`, asked of
+// every instance): an answer holds while no program block and no class type has changed. A
+// search that tried to load a class file is not remembered, so a file is still looked for.
+struct absent_search {
+    cls_key ctype;
+    uint64_t pgms, types;
+    char name[cls_namelen + 1];
+};
+absent_search absent_memo[256];
+unsigned autoloads_tried = 0;
+
+absent_search& absent_slot(const char* name, cls_key ctype)
+{
+    uint32_t h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctype) >> 4);
+    for (const char* c = name; *c; ++c) h = h * 31u + static_cast<unsigned char>(*c);
+    return absent_memo[h & 255];
+}
+
+bool search_walk(program_record** rec, cls_memberfn* fn, const char* name, cls_key ctype, bool skip)
 {
     classtype_record* c = as_classtype(ctype);
     if (!c) return false;
@@ -425,7 +448,10 @@ bool cls_searchpgm(program_record** rec, cls_memberfn* fn, const char* name, cls
         if (!*fn) {
             int exists = 0;
             *rec = cls_pgmfind(name, cname.c_str(), &exists);
-            if (!*rec && !exists && cls_autoload(cname.c_str()) == 0) *rec = cls_pgmfind(name, cname.c_str());
+            if (!*rec && !exists) {
+                ++autoloads_tried;
+                if (cls_autoload(cname.c_str()) == 0) *rec = cls_pgmfind(name, cname.c_str());
+            }
         }
         if (*fn || *rec) {
             std::snprintf(sys_pgmclass, sizeof sys_pgmclass, "%s", cname.c_str());
@@ -435,6 +461,29 @@ bool cls_searchpgm(program_record** rec, cls_memberfn* fn, const char* name, cls
     c = as_classtype(ctype);   // a class file loaded above may have moved nothing, but re-read
     for (int32_t i = 0; c && i < c->nsupers; ++i)
         if (cls_searchpgm(rec, fn, name, *cls_array_valuekey(c->supers, i), false)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool cls_searchpgm(program_record** rec, cls_memberfn* fn, const char* name, cls_key ctype, bool skip)
+{
+    if (skip || !as_classtype(ctype) || std::strlen(name) > cls_namelen) return search_walk(rec, fn, name, ctype, skip);
+    absent_search& a = absent_slot(name, ctype);
+    if (a.ctype == ctype && a.pgms == dm_pgm_changes && a.types == cls_type_changes && std::strcmp(a.name, name) == 0) {
+        *fn = nullptr;
+        *rec = nullptr;
+        return false;
+    }
+    unsigned tried = autoloads_tried;
+    uint64_t pgms = dm_pgm_changes, types = cls_type_changes;
+    if (search_walk(rec, fn, name, ctype, false)) return true;
+    if (tried == autoloads_tried && pgms == dm_pgm_changes && types == cls_type_changes) {
+        a.ctype = ctype;
+        a.pgms = pgms;
+        a.types = types;
+        std::snprintf(a.name, sizeof a.name, "%s", name);
+    }
     return false;
 }
 
