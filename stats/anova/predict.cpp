@@ -296,6 +296,22 @@ void accumulate(const var_cursor& c, int j0, int n, double bk, double* acc, doub
     }
 }
 
+// Two double variables in one pass where the records lie in order: the same additions in the
+// same order as two passes, with the running sums loaded and stored once.
+void accumulate2(const var_cursor& c1, const var_cursor& c2, int j0, int n, double b1, double b2, double* acc,
+                 double* hi)
+{
+    const int64_t w = c1.width;
+    const char* p1 = c1.base + static_cast<int64_t>(j0 - 1) * w;
+    const char* p2 = c2.base + static_cast<int64_t>(j0 - 1) * w;
+    for (int i = 0; i < n; ++i) {
+        const double x1 = nxget(nx_double, p1 + i * w), x2 = nxget(nx_double, p2 + i * w);
+        double h = hi[i] < x1 ? x1 : hi[i];
+        hi[i] = h < x2 ? x2 : h;
+        acc[i] = (acc[i] + b1 * x1) + b2 * x2;
+    }
+}
+
 int regpred_blocks(pred_state* ps, const pred_map* m)
 {
     const int nc = ps->ncoef;
@@ -320,7 +336,14 @@ int regpred_blocks(pred_state* ps, const pred_map* m)
             const int v = m->vars[k];
             const double bk = b[k];
             if (v > 0 || (v == 0 && ps->constvar)) {
-                accumulate(v > 0 ? m->cur[k] : cons, j0, n, bk, acc, hi);
+                const var_cursor& c = v > 0 ? m->cur[k] : cons;
+                const int v2 = k + 1 < nc ? m->vars[k + 1] : -1;
+                if (v2 > 0 && c.type == nx_double && m->cur[k + 1].type == nx_double && j0 - 1 >= mapdirty) {
+                    accumulate2(c, m->cur[k + 1], j0, n, bk, b[k + 1], acc, hi);
+                    ++k;
+                    continue;
+                }
+                accumulate(c, j0, n, bk, acc, hi);
                 continue;
             }
             std::fill(x, x + n, v < 0 ? 0.0 : 1.0);

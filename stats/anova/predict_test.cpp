@@ -69,6 +69,7 @@ TEST_F(PredictBlocks, SameBitsAsOneObservationAtATime)
     struct { const char* fit; const char* before; const char* after; } cases[] = {
         {"_regress y x b i l f", "", ""},
         {"_regress y x f, noconstant", "", ""},
+        {"_regress y b x k", "", ""},   // two doubles side by side, after a sum has begun
         {"_regress y b l", "sort k", "shuffle"},   // the records no longer in observation order
         // values past what the fit saw: a sum that overflows to missing, a huge one that does not
         {"_regress y x b i l f", "", "replace x = 1.7e308 in 5/6"},
