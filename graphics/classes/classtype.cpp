@@ -115,10 +115,7 @@ cls_key* cls_find_name_in_classtype(const char* name, cls_key ctype)
     classtype_record* c = as_classtype(ctype);
     if (!c || !name || !*name) return empty();
     if (std::strcmp(name, "classmv") == 0) return &c->classwide;
-    if (std::strcmp(name, "superclass") == 0) {
-        ++cls_type_changes;   // whoever holds the supers array may change it
-        return &c->supers;
-    }
+    if (std::strcmp(name, "superclass") == 0) return &c->supers;
     int64_t ix;
     if (c->classwide) {
         cls_key* s = cls_find_name_in_array(name, c->classwide, c->ncw, &ix);
@@ -146,10 +143,7 @@ cls_key* cls_find_name_in_class(const char* name, cls_key instance)
     classtype_record* c = as_classtype(r->classtype);
     if (!c) return empty();
     if (std::strcmp(name, "classmv") == 0) return &c->classwide;
-    if (std::strcmp(name, "superclass") == 0) {
-        ++cls_type_changes;   // whoever holds the supers array may change it
-        return &c->supers;
-    }
+    if (std::strcmp(name, "superclass") == 0) return &c->supers;
     instance_record* p = as_instance(c->prototype);
     if (p && p->inst) {
         cls_key* s = cls_find_name_in_array(name, p->inst, p->ninst, &ix);
@@ -196,7 +190,6 @@ int cls_addattrib(cls_key* member, cls_key ctype, cls_key value, const char* nam
 
 int cls_addsuper(cls_key ctype, cls_key super)
 {
-    ++cls_type_changes;
     classtype_record* c = as_classtype(ctype);
     classtype_record* s = as_classtype(super);
     if (!c || !s) return 4313;

@@ -269,7 +269,6 @@ int cls_inspect_wrk(const char* name)
         retval_set_local("type", "classtype");
         set_key("prototype", c->prototype);
         set_key("inherits_array", c->supers);
-        ++cls_type_changes;   // the supers array is handed out by key
         set_key("class_attrib_array", c->classwide);
         retval_set_scalar("num_inherits", c->nsupers);
         retval_set_scalar("num_class_attribs", c->ncw);
