@@ -13,7 +13,8 @@ void put(const std::string& text) { spout21(text.c_str()); }
 void field(const char* word, const std::string& value)
 {
     std::string label = std::string("    ") + word + ":";
-    if (label.size() < 17) label.resize(17, ' ');
+    // Field words too long for the column still get one blank.
+    label.resize(label.size() < 17 ? 17 : label.size() + 1, ' ');
     put(label + value + "\n");
 }
 

@@ -4,7 +4,6 @@
 #include "dialogs/dlg_internal.h"
 #include "engine/interp/interp.h"
 
-int dialog_cmd() { return not_yet_implemented("_dialog"); }
 
 // The dialog classes' compiled member programs: none until the dialog language lands.
 cls_memberfn btn_actions(const char*) { return nullptr; }
