@@ -110,6 +110,10 @@ double get_numfromclass(char letter, const char* name);
 // global, char, class, literal, or the token itself; quotes dropped. 0 or a return code.
 int process_str_default_wrk(char* out);
 
+// The text of a native edit field, refused when its object is numbers-only and the text is not,
+// and cut to the object's max.
+void nx_ctl_set_edittext(void* hc, const char* text);
+
 // ---- edit values and insertion (member programs of edit-like controls) ------------------------------
 int nx_setvalue(void** hc, int maxlen);
 void nx_mac_insert_text(void* hc, const char* text, int size, int mode);
