@@ -90,6 +90,7 @@ int create_sub(bool show)
         }
     }
     int rc;
+    char iname[33];
     {
         cmd_state_guard state;
         if ((rc = parse_optsonly_afresh())) return rc;
@@ -103,11 +104,11 @@ int create_sub(bool show)
         std::string message(5400, '\0');
         findargn("__MESSAGE", 9, message.data(), 5400, 1);
         if ((rc = chkopt())) return rc;
+        // The record's names are cleared when it is freed.
+        std::memcpy(iname, r.iname, sizeof iname);
         rc = dialog_create(r, debug, 0, 0, message.c_str());
     }
     if (rc || !show) return rc;
-    char iname[33];
-    std::snprintf(iname, sizeof iname, "%s", r.iname);
     return dialog_run(iname, 0, nullptr, 0);
 }
 
