@@ -25,6 +25,16 @@ assert _rc == 301
 capture noisily _dialog create foo2, bogus
 assert _rc == 198
 
+* Created again, a dialog keeps its controls' values and builds its other members afresh.
+_dialog create foo2 kept
+.kept.m.ev.value = "y x"
+_dialog create foo2 kept
+assert "`.kept.m.ev.value'" == "y x"
+assert `.kept._dlg_version' == 1010
+assert "`.kept.m.ev.contents'" == "_dclst_0"
+capture _dialog discard kept
+assert _rc == 111
+
 * A dialog whose window cannot be made leaves the table and loses its object.
 _dialog show foo2
 assert "`.foo2_dlg.classname'" == ""
