@@ -9,6 +9,8 @@
 #include "dialogs/rsrc_internal.h"
 #include "engine/base/codes.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "dialogs/dialogs.h"
 #include "engine/interp/tokenizer.h"
 #include "graphics/classes/classes_state.h"
 #include "graphics/classes/classes_testing.h"
@@ -192,6 +194,65 @@ TEST_F(Dialogs, InsertionIntoValue)
     EXPECT_EQ(inserted(nx_insert, "a", "x", 512), "ax");
     EXPECT_EQ(inserted(nx_prepend, "a", "x", 512), "xa");
     EXPECT_EQ(inserted(nx_append, "abcd", "xyz", 5), "abcdx");
+}
+
+// Reads name.dlg (written from text in the current folder) into the object iname.
+int create(const char* name, const char* iname, const std::string& text, int is_child = 0, int keep_submit = 0)
+{
+    std::ofstream(std::string(name) + ".dlg") << text;
+    nxtest::run_line("global S_ADO \".\"");
+    dlg_resource r;
+    std::strcpy(r.fname, name);
+    std::strcpy(r.iname, iname);
+    r.child_submit = static_cast<unsigned char>(keep_submit);
+    return dialog_create(r, 0, 0, is_child, nullptr);
+}
+
+const char* buttons_dlg = "VERSION 10.1\nPOSITION 0 0 10 10\nCANCEL c\nSUBMIT s\nOK o, target(other)\n";
+
+TEST_F(Dialogs, ButtonsInFixedOrderAndChildTargets)
+{
+    nxtest::scratch_dir dir("dlgbtn", true);
+    ASSERT_EQ(create("b", "b_dlg", buttons_dlg), 0);
+    cls_key dyn = cls_dynamic_arr(cls_keyofnm("b_dlg"));
+    std::string order;
+    for (int64_t i = 0; i <= cls_arr_nels(dyn); ++i) {
+        char name[33] = "";
+        int t = 0;
+        cls_ptr(cls_arr_key(dyn, i), &t, nullptr, name);
+        if (std::strncmp(name, "_dlg_btn", 8) == 0) order += std::string(name + 8) + " ";
+    }
+    EXPECT_EQ(order, "ok cancel submit ");
+    EXPECT_STREQ(get_str(cls_keyofnm("b_dlg.o"), "target"), "other");
+
+    ASSERT_EQ(create("b", "child_dlg", buttons_dlg, 1), 0);
+    EXPECT_STREQ(get_str(cls_keyofnm("child_dlg.o"), "target"), "_parent");
+    EXPECT_EQ(cls_keyofnm("child_dlg.s"), nullkey);
+    EXPECT_EQ(cls_keyofnm("child_dlg._dlg_btnsubmit"), nullkey);
+    EXPECT_EQ(cls_get_num(cls_keyofnm("child_dlg._dlg_isChild")), 1);
+    ASSERT_EQ(create("b", "child2_dlg", buttons_dlg, 1, 1), 0);
+    EXPECT_STREQ(get_str(cls_keyofnm("child2_dlg.s"), "target"), "_parent");
+    init_dialog_system();
+}
+
+TEST_F(Dialogs, OpenWindowIsLeftAloneAndCountsAgainstTheLimit)
+{
+    nxtest::scratch_dir dir("dlgopen", true);
+    const std::string text = "VERSION 10.1\nPOSITION 0 0 10 10\nLIST l\nBEGIN\nx\nEND\n";
+    ASSERT_EQ(create("w", "w_dlg", text), 0);
+    cls_key w = cls_keyofnm("w_dlg");
+    void* h = &w;
+    ASSERT_EQ(cls_declare_blob(w, "_dlg_hwnd", &h, sizeof h), 0);
+    EXPECT_TRUE(dialog_is_open("w_dlg"));
+    // Built again while its window is open: nothing changes (the LIST would repeat otherwise).
+    ASSERT_EQ(create("w", "w_dlg", text), 0);
+    EXPECT_EQ(cls_arr_nels(cls_keyofnm("w_dlg.l")), 0);
+    const int saved = nexum_maxdb;
+    nexum_maxdb = 1;
+    EXPECT_EQ(create("w", "v_dlg", text), 1000);
+    EXPECT_EQ(cls_keyofnm("v_dlg"), nullkey);
+    nexum_maxdb = saved;
+    init_dialog_system();
 }
 
 TEST_F(Dialogs, LargestLegalFileReadsAndBuilds)
