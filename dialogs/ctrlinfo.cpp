@@ -166,6 +166,26 @@ int ctl_parsePositionArgs(int pos[4], int out[4])
     return 0;
 }
 
+void nx_check_dlg_button(const ctrlinfo& ci, int state)
+{
+    if (ci.hc) nx_ctl_set_state(ci.hc, state ? 1 : 0);
+}
+
+void nx_ctl_setposition(void* hc, int x, int y, int, int)
+{
+    ctrlinfo ci;
+    ci_init(ci);
+    ci.hc = hc;
+    ci_resolve_wrk(ci, 0);
+    cls_key hidden = ci.cck ? cls_keyofnm_inclass(ci.cck, "hidden") : nullkey;
+    if (!hidden) debug_line("nx_ctl_setposition hidden key not found");
+    const bool visible = !hidden || cls_get_num(hidden) == 0;
+    // Moved while hidden, so that it is never drawn half-way; its size stays.
+    nx_ctl_set_visible(hc, 0);
+    nx_ctl_set_origin(hc, x, y);
+    if (visible) nx_ctl_set_visible(hc, 1);
+}
+
 int nx_index2value(const ctrlinfo& ci, int index, char* out, int size, int contents_only)
 {
     if (index < 0) {
