@@ -66,6 +66,20 @@ rc dropapp 198
 mk badpos "VERSION 10.1" "`pos'" "DIALOG m" "BEGIN" "EDIT e 1 x 1 1" "END"
 rc badpos 198
 
+* An include that would open an eleventh file; a line too long for the line buffer.
+mk rec_i "INCLUDE rec_i"
+mk rec "VERSION 10.1" "`pos'" "INCLUDE rec_i"
+rc rec 1000
+tempname fh
+file open `fh' using longline.dlg, write text replace
+file write `fh' "VERSION 10.1" _n "`pos'" _n "*"
+forvalues i = 1/170 {
+    file write `fh' _dup(1000) "x"
+}
+file write `fh' _n "FROB" _n
+file close `fh'
+rc longline 1004
+
 * An .idlg inside a DIALOG supplies its controls.
 mk ctl_i "EDIT e2 1 1 1 1"
 mk incdlg "VERSION 10.1" "`pos'" "DIALOG m" "BEGIN" "EDIT e1 1 1 1 1" "INCLUDE ctl_i" "END"
@@ -88,7 +102,6 @@ assert "`.spin_dlg.m.sp.default'" == "literal 5"
 assert "`.spin_dlg.hb.uaction'" == "help regress##|_new"
 
 * Limits: a 16th DIALOG, a 201st control, a LIST item of 128 characters.
-tempname fh
 file open `fh' using many.dlg, write text replace
 file write `fh' "VERSION 10.1" _n "`pos'" _n
 forvalues i = 1/16 {
