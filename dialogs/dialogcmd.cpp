@@ -94,7 +94,7 @@ int create_sub(bool show)
     {
         cmd_state_guard state;
         if ((rc = parse_optsonly_afresh())) return rc;
-        char base[34];
+        char base[33];
         findargn("__NAME", 6, base, 33, 1);
         if (from_base) {
             std::snprintf(r.iname, sizeof r.iname, "%s", base[0] ? base : name);
