@@ -64,6 +64,18 @@ TEST_F(Dialogs, CopyKeepsObjectsAndTheirValuesOnly)
         EXPECT_EQ(cls_keyofnm(gone), nullkey) << gone;
 }
 
+TEST_F(Dialogs, CopyOfACycleFails)
+{
+    cls_key r = top("cyc", "d_resource");
+    cls_key d;
+    ASSERT_EQ(cls_declare_class(r, "main", "d_dialog", &d), 0);
+    nxtest::run_line(".cyc.main.Declare back = .cyc.ref");
+    ASSERT_EQ(cls_type(cls_keyofnm("cyc.main.back")), cls_t_class);
+    char name[33];
+    EXPECT_EQ(dlg_copy_resource(r, name), nullkey);
+    EXPECT_EQ(cls_keyofnm(name), nullkey);
+}
+
 TEST_F(Dialogs, StringVectorCopiesAsTexts)
 {
     // A string vector: its elements in the member "values".
