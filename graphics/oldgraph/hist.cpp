@@ -27,13 +27,16 @@ namespace {
 
 constexpr int max_bins = 50, max_groups = 400;
 
-// The bin of x: s = k / (hi - lo); the top edge falls into the last bin.
-inline int bin_of(double x, double s, double lo, int k)
+// The bin of x: s = k / (hi - lo); the top edge falls into the last bin. The estimate from s is
+// settled against the drawn edges lo + i·step, so a value on an edge lies in the bar to its
+// right whatever the rounding of s·x - s·lo.
+inline int bin_of(double x, double s, double lo, double step, int k)
 {
     const double b = s * x - s * lo;
-    if (!(b >= 0)) return 0;
-    if (b >= k - 1) return k - 1;
-    return static_cast<int>(b);
+    int i = !(b >= 0) ? 0 : b >= k - 1 ? k - 1 : static_cast<int>(b);
+    if (i > 0 && x < i * step + lo) --i;
+    else if (i < k - 1 && x >= (i + 1) * step + lo) ++i;
+    return i;
 }
 
 }  // namespace
@@ -41,8 +44,8 @@ inline int bin_of(double x, double s, double lo, int k)
 void hist_bins(const double* x, const double* w, int64_t n, double lo, double hi, int k, double* heights)
 {
     for (int i = 0; i < k; ++i) heights[i] = 0;
-    const double s = k / (hi - lo);
-    for (int64_t i = 0; i < n; ++i) heights[bin_of(x[i], s, lo, k)] += w ? w[i] : 1;
+    const double s = k / (hi - lo), step = (hi - lo) / k;
+    for (int64_t i = 0; i < n; ++i) heights[bin_of(x[i], s, lo, step, k)] += w ? w[i] : 1;
 }
 
 namespace {
@@ -191,7 +194,7 @@ int sphihist(sphictx& c, int first, int last)
     for (int i = 0; i < k; ++i) c.h[i] = 0;
     const double L = c.log ? std::log(c.xmin) : c.xmin;
     const double U = c.log ? std::log(c.xmax) : c.xmax;
-    const double s = k / (U - L);
+    const double s = k / (U - L), step = (U - L) / k;
     double n = 0, S1 = 0, S2 = 0, T = 0;
     const var_cursor cur = varcursor(c.var);
     const var_cursor mk = varcursor(c.wrk);
@@ -202,7 +205,7 @@ int sphihist(sphictx& c, int first, int last)
         double x = nxget(cur.type, cur.at(o));
         if (c.log) x = std::log(x);
         const double w = weighted ? xeq(&wepgm, o) : 1;
-        c.h[bin_of(x, s, L, k)] += w;
+        c.h[bin_of(x, s, L, step, k)] += w;
         n += 1;
         S1 += w * x;
         S2 += w * x * x;
@@ -226,7 +229,7 @@ int sphihist(sphictx& c, int first, int last)
     c.ymin = 0;
     for (int i = 0; i < k; ++i)
         if (c.h[i] > c.ymax) c.ymax = c.h[i];
-    c.width = 1 / s;
+    c.width = step;
     c.left = L;
     return 0;
 }
