@@ -87,10 +87,30 @@ int spbowid(spboctx& c)
     std::vector<double> count(static_cast<size_t>(G * k), 0.0);
     c.y.min = misval;
     c.y.max = -misval;
+    const bool plain = !ifclause && !weclause;
     std::vector<var_cursor> cur;
     for (int v = 0; v < k; ++v) cur.push_back(varcursor(varlist_vr[v]));
     for (int g = 0; g < G; ++g) {
         if (c.g.is_total(g)) continue;
+        if (plain) {
+            // Every observation counts once: each variable's column is read on its own.
+            for (int v = 0; v < k; ++v) {
+                double n = 0, lo = c.y.min, hi = c.y.max;
+                const bool ok = blocks(varlist_vr[v], c.g.first[g], c.g.last[g], [&](int, int cnt, const double* x) {
+                    for (int i = 0; i < cnt; ++i) {
+                        if (!(x[i] < misval)) continue;
+                        n += 1;
+                        lo = x[i] < lo ? x[i] : lo;
+                        hi = x[i] > hi ? x[i] : hi;
+                    }
+                });
+                if (!ok) return 1;
+                count[g * k + v] = n;
+                c.y.min = lo;
+                c.y.max = hi;
+            }
+            continue;
+        }
         for (int o = c.g.first[g]; o <= c.g.last[g]; ++o) {
             if (poll_break()) return 1;
             double w;
@@ -134,22 +154,20 @@ int plotout(const spboctx& c, const scatter_spec& sc, const boxstat& bs)
 {
     const int mid = sc.box.left / 2 + sc.box.right / 2;
     gcifontsize(sc.box.charheight, sc.box.charwidth);
-    const var_cursor cur = varcursor(sc.yvar);
-    for (int o = sc.first; o <= sc.last; ++o) {
-        if (poll_break()) return 1;
-        if (!selobs(o)) continue;
-        const double x = nxget(cur.type, cur.at(o));
-        double w;
-        if (x >= misval || !box_outside(bs, x) || !kind_weight(o, &w)) continue;
-        const int row = mapp(c.y, x);
-        if (c.sym.label) {
-            char buf[512];
-            gcitext(getstr(buf, c.sym, o, c.trim), row, mid, 0, 0);
-        } else {
-            gcipt(row, mid, c.sym.code);
+    const bool ok = blocks(sc.yvar, sc.first, sc.last, [&](int j, int n, const double* x) {
+        for (int i = 0; i < n; ++i) {
+            double w;
+            if (!(x[i] < misval) || !box_outside(bs, x[i]) || !selobs(j + i) || !kind_weight(j + i, &w)) continue;
+            const int row = mapp(c.y, x[i]);
+            if (c.sym.label) {
+                char buf[512];
+                gcitext(getstr(buf, c.sym, j + i, c.trim), row, mid, 0, 0);
+            } else {
+                gcipt(row, mid, c.sym.code);
+            }
         }
-    }
-    return 0;
+    });
+    return ok ? 0 : 1;
 }
 
 int fail(int rc, int prev)

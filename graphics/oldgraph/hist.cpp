@@ -69,6 +69,7 @@ struct sphictx {
     axis_spec ax[4]{};
     title_set titles{};
     int wrk = 0;
+    bool plain = false;   // no if clause, no weights: the work variable is not needed
     unsigned char edges[4] = {1, 1, 1, 1};
 };
 
@@ -127,42 +128,51 @@ int sphiprse(sphictx& c)
 }
 
 // Marks the used observations of the range in the work variable and takes their extremes:
-// 0, 411 for a value not above 0 on the log axis, 1 on Break; *any when one is used.
+// 0, 411 for a value not above 0 on the log axis, 1 on Break; *any when one is used. Without
+// an if clause or weights an observation is used exactly when its value is present, and the
+// passes read that from the value instead of marking it.
 int sphirng(sphictx& c, bool* any)
 {
-    c.xmin = misval;
-    c.xmax = -misval;
-    *any = false;
-    const var_cursor cur = varcursor(c.var);
+    double lo = misval, hi = -misval;
+    c.plain = !ifclause && !weclause;
     const var_cursor mk = varcursor(c.wrk);
-    for (int o = nobs1; o <= nobs2; ++o) {
-        if (poll_break()) return 1;
-        const double x = nxget(cur.type, cur.at(o));
-        double w;
-        const bool use = x < misval && selobs(o) && kind_weight(o, &w);
-        nxput(mk.type, mk.at(o), use ? 1 : 0);
-        if (!use) continue;
-        if (c.log && x <= 0) return 411;
-        *any = true;
-        if (x < c.xmin) c.xmin = x;
-        if (x > c.xmax) c.xmax = x;
-    }
-    return 0;
+    bool bad = false;
+    const bool ok = blocks(c.var, nobs1, nobs2, [&](int j, int n, const double* x) {
+        for (int i = 0; i < n; ++i) {
+            double w;
+            const bool use = x[i] < misval && (c.plain || (selobs(j + i) && kind_weight(j + i, &w)));
+            if (!c.plain) nxput(mk.type, mk.at(j + i), use ? 1 : 0);
+            if (!use) continue;
+            if (x[i] < lo) lo = x[i];
+            if (x[i] > hi) hi = x[i];
+        }
+    });
+    if (!ok) return 1;
+    if (c.log && lo <= 0) bad = true;
+    c.xmin = lo;
+    c.xmax = hi;
+    *any = lo < misval;
+    return bad ? 411 : 0;
+}
+
+bool used(const sphictx& c, const var_cursor& mk, int o, double x)
+{
+    return c.plain ? x < misval : nxget(mk.type, mk.at(o)) != 0;
 }
 
 int sphisrng(sphictx& c, int first, int last)
 {
     c.xmin = misval;
     c.xmax = -misval;
-    const var_cursor cur = varcursor(c.var);
-    for (int o = first; o <= last; ++o) {
-        if (poll_break()) return 1;
-        if (!idata(c.wrk, o)) continue;
-        const double x = nxget(cur.type, cur.at(o));
-        if (x < c.xmin) c.xmin = x;
-        if (x > c.xmax) c.xmax = x;
-    }
-    return 0;
+    const var_cursor mk = varcursor(c.wrk);
+    const bool ok = blocks(c.var, first, last, [&](int j, int n, const double* x) {
+        for (int i = 0; i < n; ++i) {
+            if (!used(c, mk, j + i, x[i])) continue;
+            if (x[i] < c.xmin) c.xmin = x[i];
+            if (x[i] > c.xmax) c.xmax = x[i];
+        }
+    });
+    return ok ? 0 : 1;
 }
 
 // The scale of an axis pair (main: bottom or left; other: top or right) over *lo..*hi.
@@ -196,20 +206,21 @@ int sphihist(sphictx& c, int first, int last)
     const double U = c.log ? std::log(c.xmax) : c.xmax;
     const double s = k / (U - L), step = (U - L) / k;
     double n = 0, S1 = 0, S2 = 0, T = 0;
-    const var_cursor cur = varcursor(c.var);
     const var_cursor mk = varcursor(c.wrk);
-    const bool weighted = weclause != 0;
-    for (int o = first; o <= last; ++o) {
-        if (poll_break()) return 1;
-        if (nxget(mk.type, mk.at(o)) == 0) continue;
-        double x = nxget(cur.type, cur.at(o));
-        if (c.log) x = std::log(x);
-        const double w = weighted ? xeq(&wepgm, o) : 1;
-        c.h[bin_of(x, s, L, step, k)] += w;
-        n += 1;
-        S1 += w * x;
-        S2 += w * x * x;
-    }
+    const bool weighted = weclause != 0, moments = c.normal == 1;
+    const bool ok = blocks(c.var, first, last, [&](int j, int cnt, const double* xs) {
+        for (int i = 0; i < cnt; ++i) {
+            if (!used(c, mk, j + i, xs[i])) continue;
+            const double x = c.log ? std::log(xs[i]) : xs[i];
+            const double w = weighted ? xeq(&wepgm, j + i) : 1;
+            c.h[bin_of(x, s, L, step, k)] += w;
+            if (!moments) continue;
+            n += 1;
+            S1 += w * x;
+            S2 += w * x * x;
+        }
+    });
+    if (!ok) return 1;
     for (int i = 0; i < k; ++i) T += c.h[i];
     if (c.normal == 1) {
         c.mean = c.sd = 0;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/poll.h"
+#include "engine/data/data.h"
 #include "graphics/oldgraph/layout.h"
 #include "graphics/oldgraph/quart.h"
 #include "graphics/oldgraph/splot.h"
@@ -33,6 +35,22 @@ void group_text(char* buf, int size, const group_set& g, int group);
 void group_heading(char* buf, const group_set& g, int group);
 
 // ---- observations --------------------------------------------------------------------------------
+// Calls f(first observation, count, values) over first..last in blocks of var's values, the
+// storage type switched once a block. False after a Break.
+template <class F>
+bool blocks(int var, int first, int last, F f)
+{
+    constexpr int block = 4096;
+    const var_cursor cur = varcursor(var);
+    double buf[block];
+    for (int j = first; j <= last; j += block) {
+        const int n = last - j + 1 < block ? last - j + 1 : block;
+        if (poll_break_n(n)) return false;
+        read_column(cur, j, n, buf);
+        f(j, n, buf);
+    }
+    return true;
+}
 // Under a weight clause, *w is the weight and false when it is not above 0 or missing; else 1.
 bool kind_weight(int obs, double* w);
 const value_label_table* kind_vlab(int var);
