@@ -363,9 +363,11 @@ int draw(sphictx& c, const page_layout& pl, layout_box* data)
         sphiscal(c, c.ax[ax_y], c.ax[ax_r], &c.ymin, &c.ymax);
         for (int g = 0; g < G; ++g) {
             if (G > 1) {
-                const double keep = c.ymax;
+                // The y scale is settled for every group: the group's bins must not move it.
+                const double lo = c.ymin, hi = c.ymax;
                 if (sphihist(c, c.g.from(g), c.g.last[g])) return 1;
-                c.ymax = keep;
+                c.ymin = lo;
+                c.ymax = hi;
             }
             sphidspl(c, g, pl, data);
             if (stopflag) return 1;

@@ -12,6 +12,7 @@
 #include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
 #include "graphics/display_list/display_list.h"
+#include "graphics/display_list/dltesting.h"
 #include "graphics/oldgraph/kinds.h"
 #include "tests/support/engine_fixture.h"
 
@@ -142,6 +143,18 @@ unsigned char arc_recorder(void* data, int code)
 class Kinds : public testing::Test {
 protected:
     slices rec;   // stays installed on the window between runs
+    dltest::recording all;
+    // How many records of the given code the line draws.
+    int drawn(const char* line, int code)
+    {
+        EXPECT_EQ(nxtest::run_line(line), 0) << line;
+        dltest::listen(topgi(), &all);
+        all.calls.clear();
+        EXPECT_EQ(nxtest::run_line(line), 0) << line;
+        const std::string head = std::to_string(code) + " ";
+        return static_cast<int>(std::count_if(all.calls.begin(), all.calls.end(),
+                                              [&](const std::string& c) { return c.rfind(head, 0) == 0; }));
+    }
     void SetUp() override
     {
         nxtest::fresh_store();
@@ -175,6 +188,23 @@ TEST_F(Kinds, PieSlicesEndWhereTheSharesSay)
     int ends[3];
     pie_ends(third, 3, ends);
     EXPECT_EQ(ends[2], 32767);
+}
+
+TEST_F(Kinds, MarksBarsAndOutsideValuesDrawn)
+{
+    constexpr int line = 48, rect = 51, point = 52;
+    run({"set obs 5", "generate x = _n", "generate w = 1", "generate y = 10 * _n"});
+    EXPECT_EQ(drawn("graph7 x, oneway", line), 5);          // a tick per observation
+    EXPECT_EQ(drawn("graph7 x, oneway", point), 0);
+    EXPECT_EQ(drawn("graph7 x, oneway jitter(2)", point), 10);
+    EXPECT_EQ(drawn("graph7 x [fweight=w], oneway", point), 15);   // weights make the jitter 3
+    EXPECT_EQ(drawn("graph7 x if x > 1, bin(4)", rect), 4);
+    EXPECT_EQ(drawn("graph7 x y, bar", rect), 4);            // two bars, two legend swatches
+    // 1..5 and 100: the upper fence 9.5 leaves 100 outside, one marker; the ends at the adjacent
+    // values are not outside.
+    run({"set obs 6", "replace x = 100 in 6"});
+    EXPECT_EQ(drawn("graph7 x, box", point), 1);
+    EXPECT_EQ(drawn("graph7 x if x < 100, box", point), 0);
 }
 
 TEST(StarPoints, RaysClockwiseFromTwelve)
