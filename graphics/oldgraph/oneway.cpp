@@ -123,8 +123,8 @@ void showlbl(const sp1ctx& c, int var, int group)
     char lab[varlabmax + 1];
     std::string text;
     if (c.g.by) {
-        char head[200];
-        group_text(head, sizeof head, c.g, group);
+        char head[80];
+        group_heading(head, c.g, group);
         text = head;
         getvarlab(var, lab);
         if (std::strspn(lab, " ") != std::strlen(lab)) text += std::string(", ") + lab;
@@ -152,7 +152,9 @@ int doit(sp1ctx& c, int vi, int group, int first, int last)
     const int var = varlist_vr[vi];
     if ((c.rescale || weclause) && c.lines > 1)
         if (minmax(c, var, first, last)) return 1;
-    if (c.max == c.min) {
+    // A line without values keeps a missing range rather than the sentinels it started from.
+    if (c.min >= misval) c.max = misval;
+    else if (c.max == c.min) {
         c.max += 1;
         if (c.max == c.min) c.max = c.min >= 0 ? 2 * c.min : 0.5 * c.min;
     }

@@ -140,6 +140,17 @@ gen g = _n
 capture noisily graph7 x x x x x x, oneway by(g)
 assert _rc == 134
 graph7 x x x x x, oneway by(g)
+* a variable missing everywhere: its line has no range
+gen m = .
+graph7 m, oneway
+assert r(xmin) == . & r(xmax) == .
+gen str3 s = cond(_n < 6, "a", "b")
+sort s
+* on the common scale the empty line takes the others' range; on its own it has none
+graph7 x m, oneway by(s) total accumulate
+assert r(xmin) == 5 & r(xmax) == 6
+graph7 x m, oneway by(s) rescale
+assert r(xmin) == . & r(xmax) == .
 
 * ---- matrix
 clear
