@@ -14,6 +14,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "graphics/display_list/dltesting.h"
 #include "graphics/oldgraph/gci.h"
@@ -332,4 +333,56 @@ TEST_F(OldPage, KindChosenByTheFirstOptionInTableOrder)
         EXPECT_EQ(nxtest::run_line(r.line), r.rc) << r.line;
         if (!r.check.empty()) EXPECT_EQ(nxtest::run_line("assert " + r.check), 0) << r.line;
     }
+}
+
+TEST_F(OldPage, TitlesSizesAndTrim)
+{
+    title_set t{};
+    std::string long70(70, 'a');
+    EXPECT_EQ(with_options((", t1(a  b) title(x) b1(y) r2(" + std::string(69, 'z') + ")").c_str(),
+                           [&] { return scpttl(&t) ? 1 : chkopt(); }),
+              0);
+    EXPECT_STREQ(t.t[ttl_t1], "a b");
+    EXPECT_STREQ(t.t[ttl_b1], "x");
+    EXPECT_EQ(std::strlen(t.t[ttl_r2]), 69u);
+    EXPECT_EQ(with_options((", l2(" + long70 + ")").c_str(), [&] { return scpttl(&t) ? 1 : chkopt(); }), 198);
+    int v = 0;
+    EXPECT_EQ(with_options(", xsize(200)", [&] { return scpsize('x', 1, 1000, &v); }), 0);
+    EXPECT_EQ(v, 2000);
+    std::string out;
+    testing::internal::CaptureStdout();
+    int rc = with_options(", ysize(4)", [&] { return scpsize('y', 1, 1000, &v); });
+    spoutflush();
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, 198);
+    EXPECT_EQ(out, "ysize must be between 5 and 800\n");
+    EXPECT_EQ(with_options(", trim(33)", [&] { return scptrim(&v, 2); }), 198);
+    EXPECT_EQ(with_options(", tr(32)", [&] { return scptrim(&v, 2); }), 0);
+    EXPECT_EQ(v, 32);
+    int shades[3] = {9, 9, 9};
+    EXPECT_EQ(with_options(", shading(41)", [&] { return scpshade(shades, 3, 2); }), 0);
+    EXPECT_EQ(shades[0] * 100 + shades[1] * 10 + shades[2], 309);
+    EXPECT_EQ(with_options(", shading(5)", [&] { return scpshade(shades, 3, 2); }), 198);
+}
+
+TEST_F(OldPage, LabelsOfVariablesAndGroups)
+{
+    nxtest::run_line("set obs 2");
+    nxtest::run_line("gen long price = 1000 * _n");
+    nxtest::run_line("label var price \"Price in dollars\"");
+    nxtest::run_line("gen str8 make = \"  AMC  \"");
+    nxtest::run_line("label define yes 1000 \"cheap\"");
+    char buf[100];
+    scplab(buf, 1, 5);
+    EXPECT_STREQ(buf, "Price");
+    scplab(buf, 2, 32);
+    EXPECT_STREQ(buf, "make");
+    scpvlab(buf, 2, 1, nullptr);
+    EXPECT_STREQ(buf, "AMC");
+    scpvlab(buf, 1, 2, nullptr);
+    EXPECT_STREQ(buf, "price==2000");
+    scpvlab(buf, 1, 1, vlfind("yes"));
+    EXPECT_STREQ(buf, "cheap");
+    scpvlab(buf, 1, 2, vlfind("yes"));
+    EXPECT_STREQ(buf, "2000");
 }

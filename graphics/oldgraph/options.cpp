@@ -151,7 +151,7 @@ int scpcon_text(const char* text, connect_spec* c, int n, int* sortx)
 
 int scpcon(connect_spec* c, int n, int minlen, int* sortx)
 {
-    char buf[200];
+    char buf[199];   // at most 198 characters
     findargasis("connect", minlen, buf, sizeof buf);
     if (!lastio || !buf[0]) {
         for (int i = 0; i < n; ++i) c[i] = connect_spec{0, "l"};
@@ -203,8 +203,8 @@ int scpsym_text(const char* text, symbol_spec* s, int n)
 
 int scpsym(symbol_spec* s, int n, int minlen, const int* dflt3)
 {
-    for (int i = 0; i < n; ++i) s[i] = symbol_spec{i < 3 ? dflt3[i] : 0, 0, nullptr};
-    char buf[200];
+    for (int i = 0; i < n; ++i) s[i] = symbol_spec{i < 3 && dflt3 ? dflt3[i] : 0, 0, nullptr};
+    char buf[199];   // at most 198 characters
     findargasis("symbol", minlen, buf, sizeof buf);
     if (!lastio) return 0;
     return scpsym_text(buf, s, n);

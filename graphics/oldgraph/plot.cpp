@@ -57,22 +57,33 @@ int pltrnge(const int* yv, int k, int xv, int first, int last, double* ymin, dou
     }
     *xmin = misval;
     *xmax = -misval;
-    for (int j = first; j <= last; ++j) {
-        if (poll_break()) return 1;
-        if (!selobs(j)) continue;
-        const double x = nexum_data(xv, j);
-        if (nxismissing(x)) continue;
-        bool any = false;
-        for (int i = 0; i < k; ++i) {
-            const double y = nexum_data(yv[i], j);
-            if (nxismissing(y)) continue;
-            any = true;
-            ymin[i] = std::min(ymin[i], y);
-            ymax[i] = std::max(ymax[i], y);
+    // The columns are read typed, a block at a time; nothing is allocated per observation.
+    constexpr int block = 1024;
+    std::vector<double> cols(static_cast<size_t>(block) * (k + 1));
+    double* xs = cols.data();
+    const var_cursor xc = varcursor(xv);
+    std::vector<var_cursor> yc;
+    for (int i = 0; i < k; ++i) yc.push_back(varcursor(yv[i]));
+    for (int j0 = first; j0 <= last; j0 += block) {
+        const int n = std::min(block, last - j0 + 1);
+        read_column(xc, j0, n, xs);
+        for (int i = 0; i < k; ++i) read_column(yc[static_cast<size_t>(i)], j0, n, xs + block * (i + 1));
+        for (int t = 0; t < n; ++t) {
+            if (poll_break()) return 1;
+            const double x = xs[t];
+            if (nxismissing(x) || !selobs(j0 + t)) continue;
+            bool any = false;
+            for (int i = 0; i < k; ++i) {
+                const double y = xs[block * (i + 1) + t];
+                if (nxismissing(y)) continue;
+                any = true;
+                ymin[i] = std::min(ymin[i], y);
+                ymax[i] = std::max(ymax[i], y);
+            }
+            if (!any) continue;
+            *xmin = std::min(*xmin, x);
+            *xmax = std::max(*xmax, x);
         }
-        if (!any) continue;
-        *xmin = std::min(*xmin, x);
-        *xmax = std::max(*xmax, x);
     }
     clean(xmin, xmax);
     return 0;

@@ -53,7 +53,7 @@ int scptrim(int* trim, int minlen);                 // 1-32, default 8
 int scpsize(char letter, int minlen, int base, int* out);
 // n elements; *sortx is set when m or s asks for data sorted by x.
 int scpcon(connect_spec* c, int n, int minlen, int* sortx);
-// n elements; the caller's defaults for the first three, dots from the fourth on.
+// n elements; the caller's defaults for the first three (dots when null), dots from the fourth on.
 int scpsym(symbol_spec* s, int n, int minlen, const int* dflt3);
 // Parsers of the same texts, for tests and for callers that hold the text themselves.
 int scpcon_text(const char* text, connect_spec* c, int n, int* sortx);

@@ -38,3 +38,11 @@ assert _rc == 602
 version 7
 capture noisily graph y, star
 assert _rc == 102
+* With the plot setting off, plot draws an old graph (here a pie, which plot refuses).
+capture noisily plot y x, pie
+assert _rc == 198
+set plot off
+capture noisily plot y x, pie
+assert _rc == 0
+set plot on
+version 8
