@@ -207,6 +207,28 @@ TEST_F(Kinds, MarksBarsAndOutsideValuesDrawn)
     EXPECT_EQ(drawn("graph7 x if x < 100, box", point), 0);
 }
 
+TEST_F(Kinds, HistogramAxesTitlesAndLabels)
+{
+    run({"set obs 11", "generate x = _n - 1", "label variable x \"the x\""});
+    EXPECT_EQ(nxtest::run_line("graph7 x, bin(5)"), 0);
+    dltest::listen(topgi(), &all);
+    all.calls.clear();
+    ASSERT_EQ(nxtest::run_line("graph7 x, bin(5)"), 0);
+    std::vector<std::string> texts;
+    for (const std::string& c : all.calls) {
+        if (c.rfind("150 ", 0) != 0) continue;
+        std::istringstream in(c.substr(4));
+        int x, y;
+        std::string t;
+        in >> x >> y;
+        std::getline(in, t);
+        texts.push_back(t.substr(1));
+    }
+    std::sort(texts.begin(), texts.end());
+    // x labels 0 and 10, y labels 0 and 3/11, the titles from the height mode and the label.
+    EXPECT_EQ(texts, (std::vector<std::string>{".272727", "0", "0", "10", "Fraction", "the x"}));
+}
+
 TEST(StarPoints, RaysClockwiseFromTwelve)
 {
     const layout_box b{0, 0, 10000, 10000, 100, 100, 0};
