@@ -172,6 +172,8 @@ int sphisrng(sphictx& c, int first, int last)
             if (x[i] > c.xmax) c.xmax = x[i];
         }
     });
+    // A group without values gets a missing range, which the scaling turns into 1 to 2.
+    if (c.xmin >= misval) c.xmax = misval;
     return ok ? 0 : 1;
 }
 

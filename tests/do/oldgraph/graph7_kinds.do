@@ -29,6 +29,10 @@ gen g = _n > 6
 graph7 x, by(g) total
 graph7 x, by(g) Rescale
 assert r(xmin) == 6 & r(xmax) == 10
+* a group whose values are all missing is drawn empty on a scale of 1 to 2
+gen xg = cond(g, ., x)
+graph7 xg, by(g) Rescale
+assert r(xmin) == 1 & r(xmax) == 2 & r(ymin) == 0
 capture noisily graph7 x, log
 assert _rc == 411
 capture noisily graph7 x, normal(5,0)
