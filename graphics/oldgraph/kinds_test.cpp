@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -144,6 +145,18 @@ class Kinds : public testing::Test {
 protected:
     slices rec;   // stays installed on the window between runs
     dltest::recording all;
+    // The records the line draws, texts (which name the mode) left out.
+    std::vector<std::string> shapes(const char* line)
+    {
+        EXPECT_EQ(nxtest::run_line(line), 0) << line;
+        dltest::listen(topgi(), &all);
+        all.calls.clear();
+        EXPECT_EQ(nxtest::run_line(line), 0) << line;
+        std::vector<std::string> out;
+        for (const std::string& c : all.calls)
+            if (c.rfind("150 ", 0) != 0 && c.rfind("148.", 0) != 0) out.push_back(c);
+        return out;
+    }
     // How many records of the given code the line draws.
     int drawn(const char* line, int code)
     {
@@ -227,6 +240,39 @@ TEST_F(Kinds, HistogramAxesTitlesAndLabels)
     std::sort(texts.begin(), texts.end());
     // x labels 0 and 10, y labels 0 and 3/11, the titles from the height mode and the label.
     EXPECT_EQ(texts, (std::vector<std::string>{".272727", "0", "0", "10", "Fraction", "the x"}));
+}
+
+// The same records, each number within one unit (the mapped rows round apart).
+bool same_within_one(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        std::istringstream x(a[i]), y(b[i]);
+        std::string s, t;
+        while (x >> s) {
+            if (!(y >> t)) return false;
+            if (s == t) continue;
+            char* e1;
+            char* e2;
+            const double u = std::strtod(s.c_str(), &e1), v = std::strtod(t.c_str(), &e2);
+            if (*e1 || *e2 || std::fabs(u - v) > 1) return false;
+        }
+        if (y >> t) return false;
+    }
+    return true;
+}
+
+TEST_F(Kinds, NormalCurveEstimatedAndOnTheBarsScale)
+{
+    run({"set obs 3", "generate x = _n"});
+    // On 1, 2, 3 the estimate is mean 2 and standard deviation 1.
+    const auto estimated = shapes("graph7 x, normal bin(2)");
+    EXPECT_EQ(estimated, shapes("graph7 x, normal(2,1) bin(2)"));
+    EXPECT_NE(estimated, shapes("graph7 x, normal(2,1.1) bin(2)"));
+    // Frequencies and percentages scale the bars and the axis alike, and the curve with them:
+    // the picture is the same in every mode.
+    EXPECT_TRUE(same_within_one(estimated, shapes("graph7 x, normal percent bin(2)")));
+    EXPECT_TRUE(same_within_one(estimated, shapes("graph7 x, normal freq bin(2)")));
 }
 
 TEST(StarPoints, RaysClockwiseFromTwelve)
