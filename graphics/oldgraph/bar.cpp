@@ -151,7 +151,7 @@ int spba(const splot_call&)
     // Grid lines and ticks follow the plot area, which is what the bars fill.
     page_layout lp = l;
     lp.data = P;
-    yaxis_draw(c.y, c.titles, lp, P, c.k, legend_glyph, &c);
+    yaxis_draw(c.y, c.titles, lp, c.k, legend_glyph, &c);
     const int zero = scatter_pos(c.y.o);
     if (c.y.axis) {
         gcipen(1);

@@ -203,7 +203,7 @@ int spbo(const splot_call&)
     int prev = 1;
     gciopen(&prev, 1, graph_xsize, graph_ysize);
     scpscal(c.y.min, c.y.max, l.data.bottom, l.data.top, &c.y.s, &c.y.o);
-    yaxis_draw(c.y, c.titles, l, l.data, c.k, legend_glyph, &c);
+    yaxis_draw(c.y, c.titles, l, c.k, legend_glyph, &c);
     if (c.y.axis) {
         gcipen(1);
         gciline(l.data.top, l.plot.left, l.plot.bottom, l.plot.left);

@@ -184,7 +184,7 @@ void yaxis_layout(page_layout* l, const title_set& t, const yaxis& y, int nvars,
     if (nvars > 2) l->present[0][0] = 1;
 }
 
-void yaxis_draw(const yaxis& y, const title_set& t, const page_layout& l, const layout_box& area, int nvars,
+void yaxis_draw(const yaxis& y, const title_set& t, const page_layout& l, int nvars,
                 void (*glyph)(const layout_box& b, int var, const void* user), const void* user)
 {
     draw_titles(t, l);
@@ -205,7 +205,6 @@ void yaxis_draw(const yaxis& y, const title_set& t, const page_layout& l, const 
         const int p = mapp(y, a.line[i]);
         gciline(p, d.left, p, d.right);
     }
-    (void)area;
     if (t.t[ttl_t2][0] || (nvars > 2 && t.t[ttl_t1][0])) return;
     const int per = nvars <= 4 ? 2 : 3;
     const layout_box& t1 = l.line[0][0];

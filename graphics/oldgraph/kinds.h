@@ -88,7 +88,7 @@ void displbl(const group_set& g, int group, const page_layout& l, const layout_b
 void yaxis_layout(page_layout* l, const title_set& t, const yaxis& y, int nvars, bool alt);
 // Titles, axis lines, ticks, labels and grid lines; the legend (unless t2, or t1 with more than
 // two variables) of entries drawn by `glyph` into their 570-unit box.
-void yaxis_draw(const yaxis& y, const title_set& t, const page_layout& l, const layout_box& area, int nvars,
+void yaxis_draw(const yaxis& y, const title_set& t, const page_layout& l, int nvars,
                 void (*glyph)(const layout_box& b, int var, const void* user), const void* user);
 
 // ---- pieces the tests drive ------------------------------------------------------------------------

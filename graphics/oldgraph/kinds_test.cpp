@@ -275,6 +275,20 @@ TEST_F(Kinds, NormalCurveEstimatedAndOnTheBarsScale)
     EXPECT_TRUE(same_within_one(estimated, shapes("graph7 x, normal freq bin(2)")));
 }
 
+TEST_F(Kinds, StarsCountedAreTheStarsDrawn)
+{
+    run({"set obs 12", "generate a = _n", "generate b = sqrt(_n)", "generate c = mod(_n, 4)"});
+    // A selection that starts before the in range starts at its first observation.
+    EXPECT_EQ(nxtest::run_line("graph7 a b c in 5/9, star select(1,.)"), 0);
+    dltest::listen(topgi(), &all);
+    all.calls.clear();
+    ASSERT_EQ(nxtest::run_line("graph7 a b c in 5/9, star select(1,.)"), 0);
+    std::vector<std::string> texts;
+    for (const std::string& c : all.calls)
+        if (c.rfind("150 ", 0) == 0) texts.push_back(c.substr(c.find(' ', c.find(' ', 4) + 1) + 1));
+    EXPECT_EQ(texts, (std::vector<std::string>{" a", " b", " c", "5", "6", "7", "8", "9"}));
+}
+
 TEST(StarPoints, RaysClockwiseFromTwelve)
 {
     const layout_box b{0, 0, 10000, 10000, 100, 100, 0};

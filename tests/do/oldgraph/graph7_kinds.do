@@ -79,6 +79,10 @@ assert _rc == 198
 gen c = 8 - 3 * _n
 graph7 c, bar yscale(1,10)
 assert r(ymin) == 1 & r(ymax) == 10
+* the map sends 1 to the data box's bottom row and 10 to its top row
+tokenize "$S_G2", parse(",")
+assert abs(r(ay) * 1 + r(by) - `5') < 1e-6 & abs(r(ay) * 10 + r(by) - `1') < 1e-6
+assert r(ax) == `7' - `3' & r(bx) == `3'
 graph7 c, bar ylabel shading(4) pen(3) yline(4) noaxis
 assert r(ymin) == 0
 capture noisily graph7 a b c a b c a, bar
