@@ -224,3 +224,19 @@ assert _rc == 134
 graph7 a b c in 1/81, star
 capture noisily graph7 a, star
 assert _rc == 102
+
+* ---- under the by prefix: one graph per group, each with its own results
+clear
+set obs 20
+gen x = _n
+gen y = mod(_n, 4)
+gen g = _n > 10
+sort g
+by g: graph7 x, bin(3)
+assert r(xmin) == 11 & r(xmax) == 20
+by g: graph7 x y, box
+assert r(ymin) == 0 & r(ymax) == 20
+by g: graph7 x, oneway
+assert r(xmin) == 11
+capture noisily by g: graph7 x, bin(3) saving(s)
+assert _rc == 190
