@@ -197,6 +197,9 @@ TEST_F(Kinds, PieSlicesEndWhereTheSharesSay)
     EXPECT_EQ(arcs("graph7 a b, pie"), (std::vector<arc>{{0, 8191}, {8191, 32767}}));
     run({"replace a = 2", "replace b = 2"});
     EXPECT_EQ(arcs("graph7 a b c, pie"), (std::vector<arc>{{0, 10922}, {10922, 21844}, {21844, 32767}}));
+    // Two groups and the total: three pies; a group whose total is 0 gets no pie.
+    run({"generate g = _n", "replace b = 0 in 2", "replace c = 0 in 2", "replace a = 0 in 2"});
+    EXPECT_EQ(arcs("graph7 a b c, pie by(g) total").size(), 6u);
     const double third[3] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
     int ends[3];
     pie_ends(third, 3, ends);
