@@ -311,16 +311,28 @@ TEST_F(OldPage, KindChosenByTheFirstOptionInTableOrder)
     nxtest::run_line("set obs 3");
     nxtest::run_line("gen y = _n");
     nxtest::run_line("gen x = _n");
+    // Each kind is told by the results it leaves, or by an option no other kind takes.
+    const std::string gbox_only = "\"`r(gbox)'\" != \"\" & r(xmin) == . & r(ymin) == .";
     struct row {
         const char* line;
-        const char* kind;
+        int rc;
+        std::string check;
     } rows[] = {
-        {"graph7 y", "histogram"}, {"graph7 y x, o", "oneway"},   {"graph7 y x, m", "matrix"},
-        {"graph7 y x, b", "box"},  {"graph7 y x, ba", "bar"},     {"graph7 y x, p", "pie"},
-        {"gr7 y x, st", "star"},   {"graph7 y x, hi", "histogram"}, {"graph7 y x, st pie box o", "oneway"},
+        {"graph7 y", 0, "r(xmax) == 3 & \"`r(dbox)'\" != \"\""},                  // histogram
+        {"graph7 y x, hi", 103, ""},                                                   // histogram
+        {"graph7 y x, o", 0, "r(xmin) == 1 & r(xmax) == 3 & r(ymin) == ."},           // oneway
+        {"graph7 y x, box o", 0, "r(xmin) == 1 & r(ay) == ."},                         // oneway, with its box
+        {"graph7 y x, m half", 0, gbox_only},                                          // matrix
+        {"graph7 y x, b", 0, "r(ymin) == 1 & r(ymax) == 3 & r(ay) < 0 & r(xmin) == ."},   // box
+        {"graph7 y x, ba", 0, "r(xmin) == 0 & r(xmax) == 1 & r(ymax) == 6"},          // bar
+        {"graph7 y x, p shading(12)", 0, gbox_only},                                   // pie
+        {"gr7 y x, st select(1,3)", 0, gbox_only},                                     // star
+        {"graph7 y x, twoway box oneway", 0, "r(ymin) == 1 & r(xmax) == 3 & r(bx) < ."},   // twoway
     };
-    for (const row& r : rows)
-        EXPECT_EQ(nxtest::output_of(r.line), std::string(r.kind) + ": not yet implemented\nr(199);\n") << r.line;
+    for (const row& r : rows) {
+        EXPECT_EQ(nxtest::run_line(r.line), r.rc) << r.line;
+        if (!r.check.empty()) EXPECT_EQ(nxtest::run_line("assert " + r.check), 0) << r.line;
+    }
 }
 
 TEST_F(OldPage, TitlesSizesAndTrim)

@@ -298,6 +298,21 @@ int column_box(int var, int first, int last, int missvar, boxstat* box)
     const size_t cap = last >= first ? static_cast<size_t>(last - first + 1) : 0;
     if (weighted) p.reserve(cap);
     else v.reserve(cap);
+    if (!weighted && !ifclause && !missvar) {
+        // Every present value counts: the column is read a block at a time, its type switched once.
+        constexpr int blk = 4096;
+        double buf[blk];
+        for (int j0 = first; j0 <= last; j0 += blk) {
+            const int n = last - j0 + 1 < blk ? last - j0 + 1 : blk;
+            if (poll_break_n(n)) return 0;
+            read_column(c, j0, n, buf);
+            for (int i = 0; i < n; ++i)
+                if (buf[i] < misval) v.push_back(buf[i]);
+        }
+        const double* q = v.data();
+        return select_box(
+            static_cast<int64_t>(v.size()), false, [q](int64_t i) { return q[i]; }, [](int64_t) { return 1.0; }, box);
+    }
     int js[xblock_obs];
     double ws[xblock_obs];
     for (int j0 = first; j0 <= last; j0 += xblock_obs) {

@@ -115,6 +115,7 @@ int splot(int variant)
     }
     if (byvar) resetopt();
     resetparse();
+    byable = 0;   // the by prefix draws one graph per group
     vable = 1;
     ifable = 0;
     oable = 0;

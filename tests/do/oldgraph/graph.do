@@ -20,15 +20,15 @@ assert _rc == 198
 capture noisily by g: graph7 y x, saving(s)
 assert _rc == 190
 * A kind that fails leaves no copy file behind, and an old one as it was.
-capture noisily graph7 y, box saving(s)
-assert _rc == 199
+capture noisily graph7 y, box yscale(1) saving(s)
+assert _rc == 198
 capture confirm file s.gph
 assert _rc == 601
 file open fh using s.gph, write text replace
 file write fh "keep" _n
 file close fh
 capture noisily graph7 y, pie saving(s, replace)
-assert _rc == 199
+assert _rc == 102
 file open fh using s.gph, read text
 file read fh line
 file close fh
@@ -37,12 +37,12 @@ capture noisily graph7 y, saving(s)
 assert _rc == 602
 version 7
 capture noisily graph y, star
-assert _rc == 199
-* With the plot setting off, plot draws an old graph (here a kind not built yet).
+assert _rc == 102
+* With the plot setting off, plot draws an old graph (here a pie, which plot refuses).
 capture noisily plot y x, pie
 assert _rc == 198
 set plot off
 capture noisily plot y x, pie
-assert _rc == 199
+assert _rc == 0
 set plot on
 version 8
