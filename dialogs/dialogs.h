@@ -34,3 +34,7 @@ cls_memberfn double_actions(const char* name);
 cls_memberfn child_actions(const char* name);
 cls_memberfn parent_actions(const char* name);
 cls_memberfn textbox_actions(const char* name);
+cls_memberfn svector_actions(const char* name);
+
+// The create member's CHILD kind: declares and runs a child dialog; a return code.
+int create_child();

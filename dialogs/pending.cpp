@@ -21,10 +21,8 @@ cls_memberfn rad_actions(const char*) { return nullptr; }
 cls_memberfn spinner_actions(const char*) { return nullptr; }
 cls_memberfn txt_actions(const char*) { return nullptr; }
 cls_memberfn vl_actions(const char*) { return nullptr; }
-cls_memberfn dlg_actions(const char*) { return nullptr; }
-cls_memberfn string_actions(const char*) { return nullptr; }
-cls_memberfn boolean_actions(const char*) { return nullptr; }
-cls_memberfn double_actions(const char*) { return nullptr; }
 cls_memberfn child_actions(const char*) { return nullptr; }
-cls_memberfn parent_actions(const char*) { return nullptr; }
 cls_memberfn textbox_actions(const char*) { return nullptr; }
+
+// The child dialogs of the create member arrive with the control kinds.
+int create_child() { return not_yet_implemented("create CHILD"); }
