@@ -1,28 +1,16 @@
-// dialogs/ctrlinfo_pending.cpp: the control records, member helpers and argument readers the
-// running dialog needs, until their own module lands.
+// dialogs/ctrlinfo_pending.cpp: control records completed from what they hold, until the
+// control-record module lands.
 #include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "dialogs/ctrlinfo_pending.h"
-#include "dialogs/dlgrun_internal.h"
-#include "engine/base/codes.h"
-#include "engine/interp/tokenizer.h"
-#include "engine/parse/parse.h"
-#include "graphics/classes/classes_state.h"
+#include "dialogs/dlg_internal.h"
+#include "engine/base/frontend.h"
 
-void ci_init(ctrlinfo* ci) { *ci = ctrlinfo{nullkey, nullkey, nullkey, nullptr, nullptr, nullptr, 0}; }
+void ci_init(ctrlinfo& ci) { ci = ctrlinfo{nullkey, nullkey, nullkey, nullptr, nullptr, nullptr, 0}; }
 
-void* get_blob(cls_key object, const char* name)
+bool ci_resolve_wrk(ctrlinfo& r, int quiet)
 {
-    const void* b = cls_get_blob(cls_keyofnm_inclass(object, name));
-    void* h = nullptr;
-    if (b) std::memcpy(&h, b, sizeof h);
-    return h;
-}
-
-void ci_resolve_wrk(ctrlinfo* ci, int quiet)
-{
+    ctrlinfo* ci = &r;
     if (!ci->cck && ci->hc) ci->cck = static_cast<cls_key>(nx_ctl_get_reference(ci->hc));
     else if (ci->cck && !ci->hc) ci->hc = get_blob(ci->cck, "cwnd");
     if (!ci->hp && ci->hc) ci->hp = nx_get_parent_dialog(ci->hc);
@@ -43,64 +31,8 @@ void ci_resolve_wrk(ctrlinfo* ci, int quiet)
                       reinterpret_cast<unsigned long>(ci->cck), reinterpret_cast<unsigned long>(ci->dck),
                       reinterpret_cast<unsigned long>(ci->rck), reinterpret_cast<unsigned long>(ci->hc),
                       reinterpret_cast<unsigned long>(ci->hp), reinterpret_cast<unsigned long>(ci->hr));
-        dlg_alert(0, "ctrlinfo couldn't fully resolve!", detail, "", "");
+        bigalert(0, "ctrlinfo couldn't fully resolve!", detail);
     }
+    return complete;
 }
 
-cls_key dlg_searchDlgClsKey(const char* name)
-{
-    if (!name || !*name) return nullkey;
-    std::string prefix;
-    if (cls_key a = active_class_key) {
-        if (cls_isofclass(a, "d_control") || cls_isofclass(a, "d_dialog")) prefix = get_str(a, "_dlg_rsrcname");
-        else if (cls_isofclass(a, "d_property") || cls_isofclass(a, "d_child")) prefix = get_str(a, "_parent");
-    }
-    if (!prefix.empty())
-        if (cls_key k = cls_keyofnm((prefix + "." + name).c_str())) return k;
-    return cls_keyofnm(name);
-}
-
-double process_num_default_realwrk(const char*, char* out)
-{
-    out[0] = '\0';
-    const char* t = gettok(prsenum);
-    if (!t[0]) return misval;
-    double x;
-    if (cnvstoz(t, &x, 1) != 0) return misval;
-    std::snprintf(out, 5400, "%s", t);
-    return x;
-}
-
-int process_str_default_wrk(char* out)
-{
-    std::snprintf(out, 5400, "%s", gettok(prsestd));
-    return 0;
-}
-
-int declare_or_set_num(cls_key object, const char* name, double value)
-{
-    if (cls_key k = cls_keyofnm_inclass(object, name)) return cls_set_num(k, value);
-    return cls_declare_num(object, name, value);
-}
-
-int declare_or_set_str(cls_key object, const char* name, const char* text)
-{
-    if (cls_key k = cls_keyofnm_inclass(object, name)) return cls_set_str(k, text);
-    return cls_declare_str(object, name, text);
-}
-
-
-int dlg_gettempname(char* buf33)
-{
-    for (int i = 0; i <= 100000; ++i) {
-        std::snprintf(buf33, 33, "_dlg__%d", i);
-        if (!cls_keyofnm(buf33)) return 0;
-    }
-    return 1;
-}
-
-cls_key dlg_copy_class(cls_key, cls_key*, const char*) { return nullkey; }
-void copyClassElementsOfType(cls_key, cls_key*, const char*) {}
-int dialog_run(const char*, int, void*, int) { return 111; }
-int dlg_free_name(const char*) { return 0; }
-int dlg_recreate(const char*, const char*, bool, bool, bool) { return 111; }

@@ -9,6 +9,7 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/dlgpgm_internal.h"
 #include "dialogs/dlgrun_internal.h"
+#include "dialogs/rsrc_internal.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/reqloop.h"
@@ -78,13 +79,28 @@ int send_to_parent(cls_key resource, int type, const std::string& cmd)
         return 111;
     }
     ctrlinfo ci;
-    ci_init(&ci);
+    ci_init(ci);
     ci.rck = pkey;
     handle_message(&ci, str_member(resource, action).substr(0, 169).c_str());
     return 0;
 }
 
 }  // namespace
+
+void dlg_free_name(const char* name)
+{
+    if (name && *name && cls_keyofnm(name)) cls_unlink_name(name, 0);
+}
+
+int dlg_recreate(const char* file, const char* name, bool child, bool keep_submit, bool keep_copy)
+{
+    dlg_resource r;
+    std::snprintf(r.fname, sizeof r.fname, "%s", file);
+    std::snprintf(r.iname, sizeof r.iname, "%s", name);
+    r.child_submit = keep_submit;
+    r.child_copy = keep_copy;
+    return dialog_create(r, 0, 1, child, nullptr);
+}
 
 int process_btn(cls_key resource, int type)
 {
@@ -154,9 +170,9 @@ void dlg_cleanup_children(cls_key resource, int mode)
         if (!k) continue;
         dlg_cleanup_children(k, mode);
         ctrlinfo ci;
-        ci_init(&ci);
+        ci_init(ci);
         ci.rck = k;
-        ci_resolve_wrk(&ci, 1);
+        ci_resolve_wrk(ci, 1);
         if (mode == 0) {
             declare_or_set_str(k, "_dlg_CLSTODO", "_dlg_btncancel");
             if (process_btn(k, btn_cancel)) return;
@@ -176,7 +192,7 @@ int handle_ok(void* win, cls_key resource)
         std::string detail = ok && has(ok, "label")
                                  ? "Either press \"" + str_member(ok, "label") + "\" on that dialog or close it before proceeding."
                                  : "You must close that dialog before you can proceed.";
-        dlg_alert(0, msg.c_str(), detail.c_str(), "", "");
+        bigalert(0, msg.c_str(), detail.c_str(), "", "");
         return 0;
     }
     declare_or_set_str(resource, "_dlg_CLSTODO", "_dlg_btnok");
@@ -209,7 +225,7 @@ int handle_reset(void* win, cls_key resource)
     if (!has(resource, "_dlg_rsrcname") || !has(resource, "_dlg_rsrcfname")) return 1;
     std::string name = str_member(resource, "_dlg_rsrcname"), file = str_member(resource, "_dlg_rsrcfname");
     if (num_member(resource, "_dlg_asynchronous") == 0 && nexum_busy) {
-        dlg_alert(0, "This dialog cannot be (R) reset while Nexum is busy.",
+        bigalert(0, "This dialog cannot be (R) reset while Nexum is busy.",
                   "Please try again when Nexum has finished processing the current command.", "", "");
         return 1;
     }
@@ -391,7 +407,7 @@ void texttoclipboard(const char* text)
         fe_clipboard_set(text, std::strlen(text));
         return;
     }
-    dlg_alert(0, "The Clipboard will not accept the data you are trying to copy!", "", "", "");
+    bigalert(0, "The Clipboard will not accept the data you are trying to copy!", "", "", "");
 }
 
 int dberror(int code, const char* name)
@@ -400,7 +416,7 @@ int dberror(int code, const char* name)
     char msg[512], detail[512];
     std::snprintf(msg, sizeof msg, "Unable to invoke %s dialog", name);
     std::snprintf(detail, sizeof detail, "(error %d)", code);
-    dlg_alert(0, msg, detail, "", "");
+    bigalert(0, msg, detail, "", "");
     return code;
 }
 
@@ -491,9 +507,9 @@ int dlg_execute()
     if (!w) return 111;
     std::string text = one_token();
     ctrlinfo ci;
-    ci_init(&ci);
+    ci_init(ci);
     ci.hr = w;
-    ci_resolve_wrk(&ci, 1);
+    ci_resolve_wrk(ci, 1);
     handle_message(&ci, text.c_str());
     return 0;
 }
@@ -512,9 +528,9 @@ int dlg_settitle()
     void* pane = get_blob(active_class_key, "_dlg_dwnd");
     if (pane) {
         ctrlinfo ci;
-        ci_init(&ci);
+        ci_init(ci);
         ci.hp = pane;
-        ci_resolve_wrk(&ci, 1);
+        ci_resolve_wrk(ci, 1);
         if (ci.hr) dlgwin_settitle(ci.hr, title.c_str());
     }
     return 0;
@@ -524,9 +540,9 @@ int dlg_settitle()
 void* tabview_of_pane(void* pane, const char* nokey, const char* nohandle)
 {
     ctrlinfo ci;
-    ci_init(&ci);
+    ci_init(ci);
     ci.hp = pane;
-    ci_resolve_wrk(&ci, 1);
+    ci_resolve_wrk(ci, 1);
     if (!ci.rck || !has(ci.rck, "_dlg_thwnd")) {
         if (nokey) pgm_debug(std::string(nokey) + "\n");
         return nullptr;

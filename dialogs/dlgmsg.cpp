@@ -153,12 +153,3 @@ std::string get_errtxt(cls_key resource, const char* name, std::string& tabtitle
     return get_str(control, "label");
 }
 
-int dlg_alert(int kind, const char* t1, const char* t2, const char* t3, const char* t4)
-{
-    std::string text = t1;
-    for (const char* t : {t2, t3, t4})
-        if (t && *t) text += std::string(" ") + t;
-    bigalert(text.c_str());
-    if (kind == 3 || kind == 5) return 1;
-    return kind == 0 || kind == 4 ? 1 : 0;
-}

@@ -255,7 +255,7 @@ int c_call(pgmdata& pd)
 {
     std::string text = pd.lt.rest();
     ctrlinfo ci;
-    ci_init(&ci);
+    ci_init(ci);
     ci.rck = pd.dialog;
     return handle_message(&ci, text.c_str()) ? 0 : 9997;
 }
@@ -263,9 +263,9 @@ int c_call(pgmdata& pd)
 int c_close(pgmdata& pd)
 {
     ctrlinfo ci;
-    ci_init(&ci);
+    ci_init(ci);
     ci.rck = pd.dialog;
-    ci_resolve_wrk(&ci, 1);
+    ci_resolve_wrk(ci, 1);
     handle_cancel(ci.hr, pd.dialog);
     return 0;
 }
@@ -283,7 +283,7 @@ int c_stopbox(pgmdata& pd)
 
 void busy_alert()
 {
-    dlg_alert(0, "Nexum is busy and cannot perform the action you requested.",
+    bigalert(0, "Nexum is busy and cannot perform the action you requested.",
               "Wait until Nexum has completed the current command",
               "and make sure all \"more\" conditions have been cleared.", "");
 }
@@ -456,7 +456,7 @@ void required_alert(cls_key dialog, const std::string& errname)
     } else {
         text = "A required field is not filled in";
     }
-    dlg_alert(0, text.c_str(), "", "", "");
+    bigalert(0, text.c_str(), "", "", "");
 }
 
 }  // namespace

@@ -556,7 +556,7 @@ int c_repfile(pgmdata& pd)
         if (fd < 0) continue;
         ::close(fd);
         std::string msg = file + " already exists.";
-        if (dlg_alert(3, msg.c_str(), "Do you want to replace it?", "", "") != 0) {
+        if (bigalert(3, msg.c_str(), "Do you want to replace it?", "", "") != 0) {
             pgm_debug("file already exists\n");
             return fail(pd, o, 9022);
         }

@@ -142,9 +142,9 @@ int withvalue(bool numeric)
     const char* parent = cls_get_str(cls_keyofnm_inclass(self, "_parent"));
     if (!parent) return fail(111, "Unable to obtain parents name");
     ctrlinfo ci;
-    ci_init(&ci);
+    ci_init(ci);
     ci.rck = cls_keyofnm(parent);
-    ci_resolve_wrk(&ci, 1);
+    ci_resolve_wrk(ci, 1);
     std::string action = "gaction" + args.substr(0, at) + value + args.substr(at + 1);
     if (nexum_debug) {
         outlev_guard lev(outlev_proc);
@@ -465,7 +465,7 @@ int parent_callthru()
         return 111;
     }
     ctrlinfo ci;
-    ci_init(&ci);
+    ci_init(ci);
     ci.rck = resource;
     handle_message(&ci, action.c_str());
     return 0;

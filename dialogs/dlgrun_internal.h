@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/ctrlinfo_pending.h"
+#include "dialogs/dlg_internal.h"
 #include "graphics/classes/classes.h"
 
 // ---- action messages ----------------------------------------------------------------------------
@@ -51,8 +51,12 @@ void nx_dlg_saveposition(cls_key resource, double x, double y);
 int nx_dlg_getposition(cls_key resource, int* x, int* y);
 
 // ---- buttons and closing -------------------------------------------------------------------------
-enum dlg_button { btn_ok = 1, btn_cancel = 2, btn_submit = 3, btn_reset = 4, btn_help = 5, btn_copy = 6 };
+enum dlg_btntype { btn_ok = 1, btn_cancel = 2, btn_submit = 3, btn_reset = 4, btn_help = 5, btn_copy = 6 };
 int process_btn(cls_key resource, int type);
+// Removes a top-level object by name (nothing when there is none).
+void dlg_free_name(const char* name);
+// Builds a dialog of a file again under its name (Reset): 0 or a code.
+int dlg_recreate(const char* file, const char* name, bool child, bool keep_submit, bool keep_copy);
 int handle_ok(void* win, cls_key resource);
 int handle_submit(void* win, cls_key resource);
 int handle_cancel(void* win, cls_key resource);
@@ -68,8 +72,6 @@ void texttoclipboard(const char* text);
 int dlg_create();
 
 // ---- alerts and the graph editor's level --------------------------------------------------------
-// An alert of a kind and four texts (joined and split by the front end): the button pressed.
-int dlg_alert(int kind, const char* t1, const char* t2, const char* t3, const char* t4);
 // The graph editor's debug level: at 3 or 4 the hidden commands of dialogs are echoed.
 extern int ge_level;
 // Nesting depth of scripts and programs started by messages.

@@ -301,7 +301,7 @@ void place(void* win, int centre)
 void* create_resource(cls_key resource, void*, int centre)
 {
     ctrlinfo ci;
-    ci_init(&ci);
+    ci_init(ci);
     ci.rck = resource;
     unsigned char busy = nexum_busy, real = realbusy;
     bool idle = cls_get_num(cls_keyofnm_inclass(resource, "_dlg_dialog_cmd_call")) == 1 &&
@@ -339,23 +339,23 @@ void* create_resource(cls_key resource, void*, int centre)
     place(win, centre);
     if (rsrc_onwm_create(win, resource)) {
         dlgwin_release(win);
-        dlg_alert(0, "Insufficient memory to load dialog", "", "", "");
+        bigalert(0, "Insufficient memory to load dialog", "", "", "");
         return nullptr;
     }
     bool child = cls_get_num(cls_keyofnm_inclass(resource, "_dlg_isChild")) == 1;
     if (modal && child) {
         ctrlinfo pc;
-        ci_init(&pc);
+        ci_init(pc);
         const char* parent = cls_get_str(cls_keyofnm_inclass(resource, "_parent"));
         pc.rck = parent && *parent ? cls_keyofnm(parent) : nullkey;
-        if (pc.rck) ci_resolve_wrk(&pc, 1);
+        if (pc.rck) ci_resolve_wrk(pc, 1);
         dlgwin_show(win, 2, pc.hr);
     } else {
         dlgwin_show(win, modal ? 1 : 0, nullptr);
     }
     dialog_list_add(win);
 
-    ci_init(&ci);
+    ci_init(ci);
     ci.rck = resource;
     ci.hr = win;
     for (const std::string& n : names) init_messages(&ci, n + "_", "POSTINIT", idle);

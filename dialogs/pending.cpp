@@ -1,9 +1,9 @@
 // dialogs/pending.cpp: built-in commands of this folder whose implementation has not landed.
 // Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
 #include "dialogs/dialogs.h"
+#include "dialogs/dlg_internal.h"
 #include "engine/interp/interp.h"
 
-int dialog_cmd() { return not_yet_implemented("_dialog"); }
 
 // The dialog classes' compiled member programs: none until the dialog language lands.
 cls_memberfn btn_actions(const char*) { return nullptr; }
