@@ -90,6 +90,7 @@ int create_sub(bool show)
         }
     }
     int rc;
+    char iname[33];   // the record's names are cleared when it is freed
     {
         cmd_state_guard state;
         if ((rc = parse_optsonly_afresh())) return rc;
@@ -103,11 +104,10 @@ int create_sub(bool show)
         std::string message(5400, '\0');
         findargn("__MESSAGE", 9, message.data(), 5400, 1);
         if ((rc = chkopt())) return rc;
+        std::snprintf(iname, sizeof iname, "%s", r.iname);
         rc = dialog_create(r, debug, 0, 0, message.c_str());
     }
     if (rc || !show) return rc;
-    char iname[33];
-    std::snprintf(iname, sizeof iname, "%s", r.iname);
     return dialog_run(iname, 0, nullptr, 0);
 }
 
@@ -189,6 +189,7 @@ int dialog_create(dlg_resource& r, int debug, int from_ui, int is_child, const c
     nexum_busy = 1;
     disablecmdbtns();
     int rc;
+    char iname[33];   // the record's names are cleared when it is freed
     {
         cmd_state_guard state;
         nx_setBusyCursor(1);

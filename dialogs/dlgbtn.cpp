@@ -111,7 +111,9 @@ int process_btn(cls_key resource, int type)
     if (!valid_name(uaction)) return 0;
     target_mode mode = read_target(str_member(button, "target"));
     if (mode == m_none) return 0;
+    // A uaction that names no PROGRAM is as good as none.
     cls_key program = cls_keyofnm_inclass(resource, uaction.c_str());
+    if (cls_type(program) != cls_t_array) return 0;
     std::string cmd;
     int rc = runguipgm(cmd, dlg_cmdmax, program, resource, true, nullptr, true);
     if (rc) {
