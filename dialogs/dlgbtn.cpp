@@ -361,6 +361,8 @@ int rsrc_onwm_destroy(void* win)
     for (const char* blob : {"_dlg_vwtarget", "_dlg_hwnd", "_dlg_thwnd"})
         if (has(resource, blob)) cls_nullout_attrib(resource, blob);
     for (const dlg_member& m : dlg_members(resource)) {
+        char cls[33];
+        if (std::strcmp(cls_classnm(m.key, cls), "d_rsrcbtn") == 0 && has(m.key, "cwnd")) cls_nullout_attrib(m.key, "cwnd");
         if (!is_dialog(m.key)) continue;
         for (const char* blob : {"_dlg_vwtarget", "_dlg_dwnd"})
             if (has(m.key, blob)) cls_nullout_attrib(m.key, blob);

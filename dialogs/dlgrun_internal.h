@@ -42,6 +42,20 @@ bool is_dialog(cls_key key);
 // The window of a resource object, or null.
 void* create_resource(cls_key resource, void* parent, int centre);
 int rsrc_onwm_create(void* win, cls_key resource);
+// The window's layout from the dialog's size (points): the content size, the tab view and pane
+// origin with more than one dialog, and the buttons present in the slots OK, Cancel, Submit
+// (push buttons from the right) and Help, Reset, Copy (icon buttons from the left).
+struct dlg_rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+struct dlg_layout {
+    int w = 0, h = 0;
+    bool tabs = false;
+    dlg_rect tabview;
+    int pane_x = 0, pane_y = 0;
+    dlg_rect button[6];
+};
+dlg_layout dlg_compute_layout(int width, int height, int ndialogs, const bool present[6]);
 void* create_dialog(void* win, void* parent, cls_key resource, cls_key dialog, int x, int y);
 int dlg_onwm_create(void* pane, cls_key dialog);
 int create_control(void* pane, cls_key dialog, cls_key control, int id);

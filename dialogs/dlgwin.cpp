@@ -183,6 +183,38 @@ void* create_dialog(void* win, void* parent, cls_key resource, cls_key dialog, i
     return pane;
 }
 
+dlg_layout dlg_compute_layout(int width, int height, int ndialogs, const bool present[6])
+{
+    dlg_layout lay;
+    lay.w = width;
+    lay.h = height;
+    if (ndialogs > 1) {
+        lay.tabs = true;
+        lay.w += 24;
+        lay.h += 50;
+        lay.tabview = {3, 10, lay.w - 6, lay.h - 10};
+        // A pane sits 28 above the tab view's bottom edge, then 9 lower as a tab's view.
+        lay.pane_x = 12;
+        lay.pane_y = lay.tabview.y + lay.tabview.h - 28 + 9;
+    }
+    bool any = false;
+    for (int i = 0; i < 6; ++i) any = any || present[i];
+    if (any) lay.h += 35;
+    int x = lay.w - 88;
+    for (int i = 0; i < 3; ++i)
+        if (present[i]) {
+            lay.button[i] = {x, lay.h - 34, 84, 32};
+            x -= 84;
+        }
+    x = 10;
+    for (int i = 3; i < 6; ++i)
+        if (present[i]) {
+            lay.button[i] = {x, lay.h - 32, 22, 22};
+            x += 25;
+        }
+    return lay;
+}
+
 int rsrc_onwm_create(void* win, cls_key resource)
 {
     nx_ctl_set_reference(win, resource);
@@ -205,46 +237,29 @@ int rsrc_onwm_create(void* win, cls_key resource)
     }
     int w, h;
     dlgwin_getsize(win, &w, &h);
+    const bool present[6] = {buttons[0] != nullkey, buttons[2] != nullkey, buttons[1] != nullkey,
+                             buttons[3] != nullkey, buttons[4] != nullkey, buttons[5] != nullkey};
+    dlg_layout lay = dlg_compute_layout(w, h, static_cast<int>(dialogs.size()), present);
+    dlgwin_setsize(win, lay.w, lay.h);
     void* tabview = nullptr;
-    int pane_x = 0, pane_y = 0;
-    if (dialogs.size() > 1) {
-        w += 24;
-        h += 50;
-        dlgwin_setsize(win, w, h);
-        int ty = 10, th = h - 10;
-        tabview = dlgwin_add_tabview(win, 3, ty, w - 6, th, resource);
+    if (lay.tabs) {
+        const dlg_rect& t = lay.tabview;
+        tabview = dlgwin_add_tabview(win, t.x, t.y, t.w, t.h, resource);
         if (!tabview || set_blob(resource, "_dlg_thwnd", &tabview, sizeof tabview)) return -1;
-        pane_x = 12;
-        pane_y = ty + th - 28 + 9;
     }
-    if (any) {
-        h += 35;
-        dlgwin_setsize(win, w, h);
-    }
-    // OK, Cancel and Submit from the right edge leftwards; Help, Reset and Copy from the left.
-    const struct {
-        int slot;
-        int keyequiv;
-    } pushes[] = {{0, 1}, {2, 2}, {1, 0}};
-    int x = w - 88;
-    for (const auto& p : pushes) {
-        cls_key b = buttons[p.slot];
+    // Layout slots: OK, Cancel, Submit, Help, Reset, Copy.
+    const cls_key by_slot[6] = {buttons[0], buttons[2], buttons[1], buttons[4], buttons[3], buttons[5]};
+    static const char* const images[3] = {"small_help", "small_reset", "small_copy"};
+    static const char* const tips[3] = {"Help", "Reset", "Copy Command to Clipboard"};
+    for (int i = 0; i < 6; ++i) {
+        cls_key b = by_slot[i];
         if (!b) continue;
-        if (!dlgwin_add_pushbutton(win, get_str(b, "label"), x, h - 34, 84, 32, b, p.keyequiv)) return -1;
-        x -= 84;
+        const dlg_rect& r = lay.button[i];
+        void* h = i < 3 ? dlgwin_add_pushbutton(win, get_str(b, "label"), r.x, r.y, r.w, r.h, b, i == 0 ? 1 : i == 1 ? 2 : 0)
+                        : dlgwin_add_iconbutton(win, images[i - 3], r.x, r.y, r.w, r.h, b, tips[i - 3]);
+        if (!h || set_blob(b, "cwnd", &h, sizeof h)) return -1;
     }
-    const struct {
-        int slot;
-        const char* image;
-        const char* tip;
-    } icons[] = {{4, "small_help", "Help"}, {3, "small_reset", "Reset"}, {5, "small_copy", "Copy Command to Clipboard"}};
-    x = 10;
-    for (const auto& ic : icons) {
-        cls_key b = buttons[ic.slot];
-        if (!b) continue;
-        if (!dlgwin_add_iconbutton(win, ic.image, x, h - 32, 22, 22, b, ic.tip)) return -1;
-        x += 25;
-    }
+    const int pane_x = lay.pane_x, pane_y = lay.pane_y;
     int n = 0;
     for (cls_key d : dialogs) {
         void* pane = create_dialog(win, tabview, resource, d, pane_x, pane_y);

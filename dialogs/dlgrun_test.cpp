@@ -1,0 +1,194 @@
+// dialogs/dlgrun_test.cpp: window layout, action messages and their guards, the texts naming a
+// control in errors, and the property members' edge cases.
+#include <string>
+
+#include "dialogs/dlgrun_testing.h"
+
+namespace {
+
+using dlgtest::printed;
+
+TEST(LayoutTest, ButtonsAndTabs)
+{
+    struct row {
+        int ndialogs;
+        bool present[6];   // OK, Cancel, Submit, Help, Reset, Copy
+        int w, h;
+        int slot, x, y;    // one button's expected origin
+    };
+    const row rows[] = {
+        {1, {true, true, false, false, false, false}, 400, 235, 0, 312, 201},
+        {1, {true, true, false, false, false, false}, 400, 235, 1, 228, 201},
+        {1, {false, true, false, false, false, false}, 400, 235, 1, 312, 201},
+        {1, {true, true, true, false, false, false}, 400, 235, 2, 144, 201},
+        {1, {false, false, false, false, true, false}, 400, 235, 4, 10, 203},
+        {1, {false, false, false, true, true, true}, 400, 235, 5, 60, 203},
+        {1, {false, false, false, false, false, false}, 400, 200, 0, 0, 0},
+        {2, {true, false, false, false, false, false}, 424, 285, 0, 336, 251},
+    };
+    for (const row& r : rows) {
+        dlg_layout lay = dlg_compute_layout(400, 200, r.ndialogs, r.present);
+        EXPECT_EQ(lay.w, r.w);
+        EXPECT_EQ(lay.h, r.h);
+        EXPECT_EQ(lay.button[r.slot].x, r.x) << r.slot;
+        EXPECT_EQ(lay.button[r.slot].y, r.y) << r.slot;
+        EXPECT_EQ(lay.tabs, r.ndialogs > 1);
+    }
+    const bool none[6] = {};
+    dlg_layout tabs = dlg_compute_layout(400, 200, 2, none);
+    EXPECT_EQ(tabs.tabview.x, 3);
+    EXPECT_EQ(tabs.tabview.y, 10);
+    EXPECT_EQ(tabs.tabview.w, 418);
+    EXPECT_EQ(tabs.tabview.h, 240);
+    EXPECT_EQ(tabs.pane_x, 12);
+    EXPECT_EQ(tabs.pane_y, 231);
+}
+
+class MsgTest : public dlgtest::Tree {
+protected:
+    ctrlinfo ci{};
+    void SetUp() override
+    {
+        Tree::SetUp();
+        ci_init(ci);
+        ci.rck = res;
+        ASSERT_EQ(nxtest::run_line(".foo_dlg.create DOUBLE n"), 0);
+    }
+    double n() { return cls_get_num(member("n.value")); }
+};
+
+TEST_F(MsgTest, Dispatch)
+{
+    nexum_debug = 1;
+    EXPECT_EQ(printed([&] { EXPECT_EQ(handle_message(&ci, "   "), 0); }), "");
+    nexum_debug = 0;
+    EXPECT_EQ(handle_message(&ci, nullptr), 0);
+    EXPECT_EQ(handle_message(&ci, ". n.increment"), 0);
+    EXPECT_EQ(n(), 0);
+    EXPECT_EQ(handle_message(&ci, "n.increment"), 1);
+    EXPECT_EQ(handle_message(&ci, "gaction n.increment"), 1);
+    EXPECT_EQ(n(), 2);
+    // action needs a control object.
+    EXPECT_EQ(handle_message(&ci, "action n.increment"), 0);
+    EXPECT_EQ(n(), 2);
+    program("s", {"n.increment", "nosuch.member", "n.increment"});
+    EXPECT_EQ(handle_message(&ci, "script s"), 1);
+    EXPECT_EQ(n(), 4);
+    EXPECT_EQ(handle_message(&ci, "script s x"), 0);
+    EXPECT_EQ(handle_message(&ci, "script nosuch"), 0);
+    EXPECT_EQ(handle_message(&ci, "program nosuch"), 0);
+    EXPECT_EQ(n(), 4);
+}
+
+TEST_F(MsgTest, NestingGuards)
+{
+    program("rec", {"n.increment", "script rec", "n.increment"});
+    EXPECT_EQ(handle_message(&ci, "script rec"), 1);
+    // 21 levels run; each completes its remaining line.
+    EXPECT_EQ(n(), 42);
+    EXPECT_EQ(scriptdepth, 0);
+
+    // A control's own messages nest at most twice.
+    cls_key ck = member("main.ck");
+    cls_declare_num(ck, "msgcount", 2);
+    ctrlinfo cc{};
+    ci_init(cc);
+    cc.rck = res;
+    cc.cck = ck;
+    EXPECT_EQ(handle_message_noendlessloop(&cc, "gaction n.increment", "ck"), 1);
+    EXPECT_EQ(n(), 42);
+    cls_set_num(member("main.ck.msgcount"), 1);
+    EXPECT_EQ(handle_message_noendlessloop(&cc, "gaction n.increment", "ck"), 1);
+    EXPECT_EQ(n(), 43);
+    EXPECT_EQ(cls_get_num(member("main.ck.msgcount")), 1);
+}
+
+TEST_F(MsgTest, ErrorTexts)
+{
+    std::string tab;
+    EXPECT_EQ(get_errtxt(res, "main.ed", tab), "Dependent variable");
+    EXPECT_EQ(tab, "Model");
+    EXPECT_EQ(get_errtxt(res, "main.vn", tab), "vn");
+    EXPECT_EQ(get_errtxt(res, "main.nosuch", tab), "");
+    EXPECT_EQ(tab, "");
+
+    testing::internal::CaptureStderr();
+    std::string out;
+    EXPECT_EQ(runguipgm(out, dlg_cmdmax, program("p", {"require main.ed"}), res, true, nullptr, true), 101);
+    std::string alert = testing::internal::GetCapturedStderr();
+    EXPECT_NE(alert.find("An error exists on the \"Main\" dialog."), std::string::npos) << alert;
+    EXPECT_NE(alert.find("On the \"Model\" tab, \"Dependent variable\" must be filled in."), std::string::npos) << alert;
+}
+
+TEST_F(MsgTest, PropertyEdges)
+{
+    struct row {
+        const char* line;
+        int rc;
+    };
+    const row rows[] = {
+        {".foo_dlg.create SVECTOR v", 0},
+        {".foo_dlg.v.store 1 \"a\"", 0},
+        {".foo_dlg.v.store 2 \"b\"", 0},
+        {".foo_dlg.v.swap 1 2", 0},
+        {".foo_dlg.v.swap 1 3", 198},
+        {".foo_dlg.create STRING s", 0},
+        {".foo_dlg.v.copyToString \"s\"", 0},
+        {".foo_dlg.create LIST arr", 0},
+        {".foo_dlg.v.copyToArray \"arr\"", 0},
+        {".foo_dlg.v.copyToArray \"n\"", 109},
+        {".foo_dlg.v.copyToString \"n\"", 109},
+        {".foo_dlg.v.dropall", 0},
+        {".foo_dlg.v.copyFromArray \"arr\"", 0},
+        {".foo_dlg.s.withvalue nothing here", 111},
+        {".foo_dlg.s.setvalue `\" a b\"'", 0},
+        {".foo_dlg.s.tokenize arr", 0},
+        {".foo_dlg.s.tokenize", 198},
+        {".foo_dlg.create PSVECTOR pv", 0},
+        {".foo_dlg.pv.store 2 \"z\"", 0},
+        {".foo_dlg.create DOUBLE size", 0},
+        {".foo_dlg.size.storeClsArraySize foo_dlg.arr", 0},
+        {".foo_dlg.create BOOLEAN there", 0},
+        {".foo_dlg.there.storeClsObjectExists main.ck", 0},
+        {".foo_dlg.create ARRAY", 198},
+    };
+    for (const row& r : rows) EXPECT_EQ(nxtest::run_line(r.line), r.rc) << r.line;
+    EXPECT_STREQ(cls_get_str(member("s.value")), " a b");
+    EXPECT_EQ(cls_get_num(member("v.size")), 2);
+    EXPECT_EQ(cls_get_num(member("pv.size")), 2);
+    EXPECT_EQ(cls_get_num(member("there.value")), 1);
+    // A value starting with a blank gives an empty first word.
+    EXPECT_EQ(cls_get_num(member("size.value")), 3);
+    EXPECT_STREQ(cls_get_str(member("arr[1]")), "");
+    EXPECT_STREQ(cls_get_str(member("arr[3]")), "b");
+
+    nxtest::run_line(".foo_dlg.s.setvalue `\"x \"open'");
+    EXPECT_EQ(nxtest::run_line(".foo_dlg.s.tokenize arr"), 198);
+    nxtest::run_line(".foo_dlg.size.storeClsArraySize foo_dlg.arr");
+    EXPECT_EQ(cls_get_num(member("size.value")), 1);
+
+    nxtest::run_line(".foo_dlg.s.setvalue \"1/2000\"");
+    nxtest::run_line(".foo_dlg.s.expandNumlist");
+    EXPECT_STREQ(cls_get_str(member("s.value")), "");
+
+    nxtest::run_line(".foo_dlg.arr = {\"f(x)\"}");
+    nxtest::run_line(".foo_dlg.s.storeClsArrayToQuotedStr foo_dlg.arr");
+    EXPECT_STREQ(cls_get_str(member("s.value")), "`\"f(x)\"'");
+
+    ASSERT_EQ(nxtest::run_line(".foo_dlg.create PSTRING ps"), 0);
+    nxtest::run_line(".foo_dlg.ps.storeDialogClassName");
+    EXPECT_STREQ(cls_get_str(member("ps.value")), "foo_dlg");
+
+    cls_key parent;
+    ASSERT_EQ(cls_declare_class(res, "up", "d_parent", &parent), 0);
+    std::string out;
+    EXPECT_EQ(nxtest::run_line(".foo_dlg.up.callthru", &out), 111);
+    EXPECT_EQ(out, "r(111);\n");   // the parent is named nowhere
+    cls_set_str(member("up._dlg_rsrcname"), "foo_dlg");
+    EXPECT_EQ(nxtest::run_line(".foo_dlg.up.callthru", &out), 111);
+    EXPECT_EQ(out, "parent dialog callthru call not specified\nr(111);\n");
+    EXPECT_EQ(nxtest::run_line(".foo_dlg.up.callthru \"n.increment\""), 0);
+    EXPECT_EQ(n(), 1);
+}
+
+}  // namespace
