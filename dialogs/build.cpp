@@ -190,6 +190,26 @@ int cr_block_cls(const dlg_block& b, cls_key rsrc)
     return 0;
 }
 
+// A dialog built again before its window ever closed still holds the members of its last build;
+// it is first reduced, as a closed window's dialog is, to its member objects and their values,
+// so that the build declares everything afresh instead of piling up duplicates.
+int keep_objects_only(const char* iname, cls_key* rsrc)
+{
+    cls_key dyn = cls_dynamic_arr(*rsrc);
+    bool extra = false;
+    for (int64_t i = 0; i <= cls_arr_nels(dyn) && !extra; ++i) {
+        cls_key m = cls_arr_key(dyn, i);
+        extra = m && cls_type(m) != cls_t_class;
+    }
+    if (!extra) return 0;
+    char tmp[33];
+    if (!dlg_copy_resource(*rsrc, tmp)) return 909;
+    cls_unlink_name(iname, 0);
+    if (int rc = cls_rename_top(iname, tmp)) return rc;
+    *rsrc = cls_keyofnm(iname);
+    return *rsrc ? 0 : 4012;
+}
+
 }  // namespace
 
 int cr_rsrc_cls(dlg_resource& r, int from_ui, const char* message)
@@ -217,6 +237,7 @@ int cr_rsrc_cls(dlg_resource& r, int from_ui, const char* message)
         }
         return 0;
     }
+    if (int rc = keep_objects_only(r.iname, &rsrc)) return rc;
     if (int rc = declare_or_set_num(rsrc, "_dlg_dialog_cmd_call", from_ui ? 0 : 1)) return rc;
     if (int rc = declare_or_set_num(rsrc, "_dlg_asynchronous", r.synchronous_only ? 0 : 1)) return rc;
     if (int rc = declare_or_set_num(rsrc, "_dlg_modal", r.modal ? 1 : 0)) return rc;

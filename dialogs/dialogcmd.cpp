@@ -90,11 +90,11 @@ int create_sub(bool show)
         }
     }
     int rc;
-    char iname[33];   // the record's names are cleared when it is freed
+    char iname[33];
     {
         cmd_state_guard state;
         if ((rc = parse_optsonly_afresh())) return rc;
-        char base[34];
+        char base[33];
         findargn("__NAME", 6, base, 33, 1);
         if (from_base) {
             std::snprintf(r.iname, sizeof r.iname, "%s", base[0] ? base : name);
@@ -104,7 +104,8 @@ int create_sub(bool show)
         std::string message(5400, '\0');
         findargn("__MESSAGE", 9, message.data(), 5400, 1);
         if ((rc = chkopt())) return rc;
-        std::snprintf(iname, sizeof iname, "%s", r.iname);
+        // The record's names are cleared when it is freed.
+        std::memcpy(iname, r.iname, sizeof iname);
         rc = dialog_create(r, debug, 0, 0, message.c_str());
     }
     if (rc || !show) return rc;
@@ -189,7 +190,6 @@ int dialog_create(dlg_resource& r, int debug, int from_ui, int is_child, const c
     nexum_busy = 1;
     disablecmdbtns();
     int rc;
-    char iname[33];   // the record's names are cleared when it is freed
     {
         cmd_state_guard state;
         nx_setBusyCursor(1);

@@ -77,6 +77,11 @@ int dlg_setTabToIndex(int index, const ctrlinfo& ci);
 // pos (x, y, w, h) is updated; 0, 198 or 101.
 int ctl_parsePositionArgs(int pos[4], int out[4]);
 
+// Checks or unchecks the record's check box or radio button.
+void nx_check_dlg_button(const ctrlinfo& ci, int state);
+// Moves a native control to x, y (its size is kept), shown again unless its object is hidden.
+void nx_ctl_setposition(void* hc, int x, int y, int width, int height);
+
 // ---- member helpers -------------------------------------------------------------------------------
 void* get_blob(cls_key object, const char* member);
 void* get_blob_lscope(const char* member);
@@ -109,6 +114,10 @@ double get_numfromclass(char letter, const char* name);
 // A string default read at the tokenizer into out (dlg_defaultlen bytes): c(), e(), r(), s(),
 // global, char, class, literal, or the token itself; quotes dropped. 0 or a return code.
 int process_str_default_wrk(char* out);
+
+// The text of a native edit field, refused when its object is numbers-only and the text is not,
+// and cut to the object's max.
+void nx_ctl_set_edittext(void* hc, const char* text);
 
 // ---- edit values and insertion (member programs of edit-like controls) ------------------------------
 int nx_setvalue(void** hc, int maxlen);

@@ -15,25 +15,6 @@
 
 // ---- kinds ----------------------------------------------------------------------------------------
 
-int getctrltypefromkey(cls_key key)
-{
-    static const struct {
-        const char* name;
-        int kind;
-    } kinds[] = {
-        {"d_checkbox", 1}, {"d_button", 2},    {"d_text", 3},      {"d_radio", 4},    {"d_groupbox", 5},
-        {"d_edit", 6},     {"d_listbox", 7},   {"d_combobox", 8},  {"d_color", 9},    {"d_varlist", 10},
-        {"d_spinner", 11}, {"d_browse", 12},   {"d_exp", 13},      {"d_frame", 14},   {"d_boolean", 15},
-        {"d_pboolean", 15}, {"d_string", 16},  {"d_pstring", 16},  {"d_double", 17},  {"d_pdouble", 17},
-        {"d_textbox", 18},
-    };
-    char name[33];
-    cls_classnm(key, name);
-    for (const auto& k : kinds)
-        if (std::strcmp(name, k.name) == 0) return k.kind;
-    return 0;
-}
-
 bool is_dialog(cls_key key)
 {
     char name[33];

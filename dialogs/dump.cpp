@@ -14,7 +14,7 @@ void field(const char* word, const std::string& value)
 {
     std::string label = std::string("    ") + word + ":";
     // Field words too long for the column still get one blank.
-    label.resize(label.size() < 17 ? 17 : label.size() + 1, ' ');
+    label.resize(label.size() <= 17 ? 17 : label.size() + 1, ' ');
     put(label + value + "\n");
 }
 

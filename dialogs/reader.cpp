@@ -1,6 +1,7 @@
 // dialogs/reader.cpp: reads a .dlg file and its .idlg includes into a resource record: a state
 // machine over logical lines, one statement parser per state.
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -88,7 +89,9 @@ struct reader {
                 int off;
                 if (cnvstoi(t.c_str() + 1, &off) != 0 || !std::isdigit(static_cast<unsigned char>(t[1])))
                     return 198;
-                v[i] = dlg_lastpos[i] + (t[0] == '-' ? -off : off);
+                long long sum = static_cast<long long>(dlg_lastpos[i]) + (t[0] == '-' ? -1LL : 1LL) * off;
+                if (sum < INT_MIN || sum > INT_MAX) return 198;
+                v[i] = static_cast<int>(sum);
             } else {
                 if (t.empty() || !std::isdigit(static_cast<unsigned char>(t[0])) || cnvstoi(t.c_str(), &v[i]) != 0)
                     return 198;

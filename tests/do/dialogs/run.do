@@ -1,6 +1,6 @@
 * A dialog that runs: initialisation scripts, window members, properties, buttons and actions.
 local d : env NEXUM_TESTDIR
-global S_ADO "`d';."
+global S_ADO "`d'/run;."
 _dialog show foo
 assert "`.foo_dlg.order.value'" == "pre mpost post"
 assert `.foo_dlg._dlg_tabcount' == 1 & `.foo_dlg._dlg_activetab' == 0

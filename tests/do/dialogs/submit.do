@@ -1,6 +1,6 @@
 * Commands built by dialogs run as the next command typed, silently, or go into S_GUICMD.
 local d : env NEXUM_TESTDIR
-global S_ADO "`d';."
+global S_ADO "`d'/run;."
 _dialog show foo
 .foo_dlg.sub1.uaction = "show"
 .foo_dlg.sub1.target = "nexum hidden"
