@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/base/codes.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/dlgpgm_internal.h"
 #include "dialogs/dlgrun_internal.h"
 #include "dialogs/rsrc_internal.h"
+#include "engine/base/codes.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/reqloop.h"

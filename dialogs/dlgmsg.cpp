@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/base/codes.h"
 #include "dialogs/dlgrun_internal.h"
+#include "engine/base/codes.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/tokenizer.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/base/codes.h"
 #include "dialogs/dlgpgm_internal.h"
 #include "dialogs/dlgrun_internal.h"
+#include "engine/base/codes.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/reqloop.h"

@@ -61,7 +61,6 @@ int dlg_onwm_create(void* pane, cls_key dialog);
 int create_control(void* pane, cls_key dialog, cls_key control, int id);
 std::string nx_dlg_getTitle(cls_key resource);
 void nx_dlg_saveTitle(cls_key resource, const char* title);
-void nx_dlg_saveposition(cls_key resource, double x, double y);
 int nx_dlg_getposition(cls_key resource, int* x, int* y);
 
 // ---- buttons and closing -------------------------------------------------------------------------

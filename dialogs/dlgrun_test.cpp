@@ -192,3 +192,53 @@ TEST_F(MsgTest, PropertyEdges)
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog shown from a file, with its window records.
+class WindowTest : public ::testing::Test {
+protected:
+    nxtest::scratch_dir dir{"dlgwin"};
+    void SetUp() override
+    {
+        nxtest::spit(dir.file("win.dlg"),
+                     "VERSION 10.1\nPOSITION 0 0 300 100\nOK ok1, uaction(p) target(cmdwin)\nCANCEL can1\n"
+                     "DIALOG main, title(Win)\nBEGIN\n  EDIT ed 10 10 100 ., error(E)\nEND\n"
+                     "PROGRAM p\nBEGIN\n  put \"x \" main.ed\nEND\n");
+        ASSERT_EQ(nxtest::run_line("global S_ADO \"" + dir.path() + ";.\""), 0);
+        ASSERT_EQ(nxtest::run_line("_dialog show win"), 0);
+    }
+    void TearDown() override { nxtest::run_line("_dialog discard"); }
+    cls_key res() { return cls_keyofnm("win_dlg"); }
+    void* window() { return get_blob(res(), "_dlg_hwnd"); }
+    const char* ed() { return cls_get_str(cls_keyofnm("win_dlg.main.ed.value")); }
+};
+
+TEST_F(WindowTest, CloseBoxActsAsCancel)
+{
+    void* win = window();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(nx_ctl_get_reference(win), static_cast<void*>(res()));
+    int n = dialog_list_count();
+    cls_set_str(cls_keyofnm("win_dlg.main.ed.value"), "typed");
+    EXPECT_EQ(nx_close_window(win), 1);
+    EXPECT_EQ(dialog_list_count(), n - 1);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_STREQ(ed(), "");
+}
+
+TEST_F(WindowTest, PushingOk)
+{
+    cls_key ok = cls_keyofnm("win_dlg.ok1");
+    void* button = get_blob(ok, "cwnd");
+    ASSERT_NE(button, nullptr);
+    cls_set_str(cls_keyofnm("win_dlg.main.ed.value"), "kept");
+    // The edit is required by nothing, so OK builds the command, puts it in the Command window
+    // only, closes the window and keeps the value.
+    EXPECT_EQ(rsrc_onwm_command(button), 1);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_STREQ(ed(), "kept");
+    EXPECT_EQ(rsrc_onwm_command(nullptr), 0);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 #include <string>
 
+#include "dialogs/dialogs.h"
 #include "dialogs/dlgrun_internal.h"
 #include "engine/base/codes.h"
 #include "engine/interp/interp_state.h"

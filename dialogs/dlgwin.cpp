@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialogs.h"
 #include "dialogs/dlgpgm_internal.h"
 #include "dialogs/dlgrun_internal.h"
 #include "engine/base/codes.h"
