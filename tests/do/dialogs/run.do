@@ -124,4 +124,11 @@ assert _rc == 111
 _dialog show two
 assert `.two_dlg._dlg_tabcount' == 2
 assert `.two_dlg.a.tabindex' == 0 & `.two_dlg.b.tabindex' == 1
+.two_dlg.b.settabtitle "Zwei"
+assert "`.two_dlg.b.tabtitle'" == "Zwei"
+.two_dlg.b.setactive
+assert "`.two_dlg._dlg_thwnd'" != ""
+_dialog create foo
+capture .foo_dlg.Ok
+assert _rc == 111
 _dialog discard
