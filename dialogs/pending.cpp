@@ -26,3 +26,7 @@ cls_memberfn textbox_actions(const char*) { return nullptr; }
 
 // The child dialogs of the create member arrive with the control kinds.
 int create_child() { return not_yet_implemented("create CHILD"); }
+
+// The focus handlers of the VARLIST and EXP control kinds: nothing to target until they land.
+void vl_onwm_setfocus(void*) {}
+void exp_onwm_setfocus(void*) {}
