@@ -241,4 +241,23 @@ TEST_F(WindowTest, PushingOk)
     EXPECT_EQ(rsrc_onwm_command(nullptr), 0);
 }
 
+TEST_F(WindowTest, PositionsAndLaunchErrors)
+{
+    int x = 0, y = 0;
+    ASSERT_EQ(nx_dlg_getposition(res(), &x, &y), 0);
+    EXPECT_EQ(x, -1);
+    nx_dlg_saveposition(res(), 40.7, 50);
+    ASSERT_EQ(nx_dlg_getposition(res(), &x, &y), 0);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 50);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dberror(301, "regress"), 301);
+    EXPECT_EQ(dberror(1000, "regress"), 1000);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dberror(601, "regress"), 601);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to invoke regress dialog\n(error 601)\n");
+}
+
 }  // namespace
