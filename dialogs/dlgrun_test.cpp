@@ -257,7 +257,7 @@ TEST_F(WindowTest, PositionsAndLaunchErrors)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     testing::internal::CaptureStderr();
     EXPECT_EQ(dberror(601, "regress"), 601);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to invoke regress dialog\n(error 601)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to invoke regress dialog (error 601)\n");
 }
 
 }  // namespace
