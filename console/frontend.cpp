@@ -372,16 +372,7 @@ int bigalert(int kind, const char* t1, const char* t2, const char* t3, const cha
     return answer[0] == 'y' || answer[0] == 'Y' ? 0 : 1;
 }
 
-// A terminal has no dialog windows, so no native dialog object is ever handed to these.
-void* nx_ctl_get_reference(void*) { return nullptr; }
-void nx_ctl_set_reference(void*, void*) {}
-void* nx_get_parent_window(void*) { return nullptr; }
-void* nx_get_parent_dialog(void*) { return nullptr; }
-void* nx_get_tab_item(void*, int, int* count)
-{
-    if (count) *count = 0;
-    return nullptr;
-}
+// Dialog windows are records of console/dlgwin.cpp; their controls show nothing here.
 void nx_ctl_set_visible(void*, int) {}
 void nx_ctl_set_enable(void*, int) {}
 void nx_ctl_set_label(void*, const char*) {}
@@ -395,7 +386,6 @@ void nx_ctl_set_kbfocus(void*, void*) {}
 void nx_ctl_set_origin(void*, int, int) {}
 void nx_attach_tooltip(void*, void*, const char*) {}
 void nx_setBusyCursor(int) {}
-void nx_window_to_front(void*) {}
 void* nx_window_first_responder(void*) { return nullptr; }
 int nx_ctl_is_textfield(void*) { return 0; }
 void nx_ctl_insert_text(void*, const char*, int, int) {}

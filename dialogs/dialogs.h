@@ -25,6 +25,16 @@ void zap_dialogs();
 int dialog_cr_and_run(const char* name, const char* base, int debug, const char* message, void* parent,
                       int centre);
 
+// ---- callbacks of the front end's dialog windows --------------------------------------------------
+// A push button of a dialog window was pressed: the handler's result, 0 when it is none of the
+// six buttons. The user closed a dialog window: as Cancel, else as OK, else just destroyed.
+int rsrc_onwm_command(void* native);
+int nx_close_window(void* win);
+// The user moved a dialog window (resource: the window's engine reference).
+void nx_dlg_saveposition(cls_key resource, double x, double y);
+// After a dialog failed to open from a menu or a link: an alert unless already reported; the code.
+int dberror(int code, const char* name);
+
 // ---- compiled member programs of the dialog classes -------------------------------------------
 // Each answers the member program of that name, or null.
 cls_memberfn btn_actions(const char* name);
@@ -49,3 +59,7 @@ cls_memberfn double_actions(const char* name);
 cls_memberfn child_actions(const char* name);
 cls_memberfn parent_actions(const char* name);
 cls_memberfn textbox_actions(const char* name);
+cls_memberfn svector_actions(const char* name);
+
+// The create member's CHILD kind: declares and runs a child dialog; a return code.
+int create_child();

@@ -21,18 +21,11 @@ cls_memberfn rad_actions(const char*) { return nullptr; }
 cls_memberfn spinner_actions(const char*) { return nullptr; }
 cls_memberfn txt_actions(const char*) { return nullptr; }
 cls_memberfn vl_actions(const char*) { return nullptr; }
-cls_memberfn dlg_actions(const char*) { return nullptr; }
-cls_memberfn string_actions(const char*) { return nullptr; }
-cls_memberfn boolean_actions(const char*) { return nullptr; }
-cls_memberfn double_actions(const char*) { return nullptr; }
 cls_memberfn child_actions(const char*) { return nullptr; }
-cls_memberfn parent_actions(const char*) { return nullptr; }
 cls_memberfn textbox_actions(const char*) { return nullptr; }
 
-// Dialog windows: until the window layer lands no window can be made, so a dialog that is
-// run is untracked again and nothing is ever open.
-void* create_resource(cls_key, void*, int) { return nullptr; }
-int rsrc_onwm_destroy(void*) { return 0; }
+// The child dialogs of the create member arrive with the control kinds.
+int create_child() { return not_yet_implemented("create CHILD"); }
 
 // The focus handlers of the VARLIST and EXP control kinds: nothing to target until they land.
 void vl_onwm_setfocus(void*) {}

@@ -175,3 +175,57 @@ int nxsleep();                          // sleep
 int subwin();                           // subwin, window manage
 int whelp(int variant);                 // view (1)
 int nxcreatemenu();                     // wmenu, window menu
+
+// ---- dialog windows of the dialog language ------------------------------------------------------
+// The engine lays every dialog window out itself (positions in points, y growing downward in a
+// pane) and hands the pieces here; each view keeps its engine object as its reference (a
+// class-system key) and every callback enters on the engine's thread. The console keeps plain
+// records and draws nothing.
+// A window controller with its content size; modal windows are titled only, others also
+// closable and miniaturizable. Null on failure.
+void* dlgwin_create(const char* title, int width, int height, int modal);
+void dlgwin_release(void* win);
+void dlgwin_settitle(void* win, const char* title);
+void dlgwin_setsize(void* win, int width, int height);     // the content size
+void dlgwin_getsize(void* win, int* width, int* height);
+// Placement: centred on the screen, or with its top-left corner at a point; the top-left corner,
+// and the point the window's cascade step gives from a point.
+void dlgwin_center(void* win);
+void dlgwin_set_topleft(void* win, double x, double y);
+void dlgwin_get_topleft(void* win, double* x, double* y);
+void dlgwin_cascade(void* win, double x, double y, double* nx, double* ny);
+// The tab view (key: the resource), its items (identifier, label, pane) and their labels;
+// selecting an index outside the items does nothing.
+void* dlgwin_add_tabview(void* win, int x, int y, int width, int height, void* key);
+void dlgwin_add_tabitem(void* tabview, int id, const char* label, void* pane);
+void dlgwin_set_tablabel(void* tabview, int index, const char* label);
+// A pane in the window's content (parent null) or in the tab view; key: the d_dialog object.
+void* dlgwin_add_pane(void* win, void* parent, int x, int y, int width, int height, void* key);
+// Push buttons (keyequiv 1 Return, 2 Escape, 0 none) and icon buttons (a named image and a
+// tooltip), each with its button object; null on failure.
+void* dlgwin_add_pushbutton(void* win, const char* title, int x, int y, int width, int height, void* key,
+                            int keyequiv);
+void* dlgwin_add_iconbutton(void* win, const char* image, int x, int y, int width, int height, void* key,
+                            const char* tooltip);
+// One control of a kind code (1..18) in a pane with its id, frame, label and object; null on failure.
+void* dlgwin_add_control(void* pane, int kind, int id, int x, int y, int width, int height, const char* label,
+                         void* key);
+// Showing (how: 0 key window in front, 1 the front end's modal window, 2 a sheet on parent, which
+// may be null), closing (ends a sheet or the modal run) and asking whether it is the key window.
+void dlgwin_show(void* win, int how, void* parent);
+void dlgwin_close(void* win);
+int dlgwin_iskey(void* win);
+// The list of open dialog windows (guarded by its own lock inside each call).
+void dialog_list_add(void* win);
+void dialog_list_remove(void* win);
+int dialog_list_count();
+// The Command window: its text replaced (a trailing carriage return enters it), text inserted at
+// the insertion point (blanks around it as needed), its text run as a command.
+void write_to_cwindow(const char* text);
+void add_to_cwindow(const char* text);
+void execute_nexum_command();
+// The Variables window's target: the Command window again; a copy of the target record (104 bytes).
+void cwindow_setfocus();
+void vwin_get_target(void* record);
+// Reads a help request from the tokenizer and shows it; non-zero when the help system is busy.
+int whelp_gui();

@@ -255,3 +255,13 @@ int inviewer()
     return rc;
 }
 
+
+int nx_dialog_stopbox(const char* text, void*)
+{
+    if (nokbrd) return -1;
+    std::string line = text;
+    tok_borrow borrowed;
+    settok(line.data());
+    int r = stopbox_wrk(0);
+    return r == 198 || r == 101 ? -1 : r;
+}

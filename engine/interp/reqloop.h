@@ -56,6 +56,10 @@ void nx_exec_cmd(const char* text, int echo);
 // Runs one command at once; 0 (nothing run) while the engine is busy, else 1. The command's
 // return code goes to *rc when rc is not null.
 int nx_exec_cmd_blocking(const char* text, int* rc, int echo);
+// The window command's stop box for a dialog PROGRAM: a kind word and up to four texts shown as
+// one alert (window: the dialog's, may be null). 0 note shown or Yes, 1 stop shown or No, any
+// other value when no box could be shown (no kind word, an unknown word, batch mode).
+int nx_dialog_stopbox(const char* text, void* window);
 // Answer of a built-in word whose implementation has not landed: prints
 // "<word>: not yet implemented" at the error level and returns 199.
 int not_yet_implemented(const char* word);

@@ -23,6 +23,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/memory.h"
+#include "engine/interp/console_input.h"
 #include "engine/interp/reqloop.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
@@ -722,6 +723,13 @@ int nexum_main(int argc, char** argv)
     }
     if (batchmode) {
         int rc = globalrc;
+        // Commands the run submitted (a dialog's OK, say) run before the program ends.
+        while (keys_waiting()) {
+            realbusy = 0;
+            if (getreq(0, 1)) break;
+            realbusy = 1;
+            if (!doreq()) break;
+        }
         batchmodecanceled = rc == 1;
         if (!batchmodeexit) {
             NotifyUser();

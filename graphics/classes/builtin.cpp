@@ -55,6 +55,8 @@ const builtin_class table[] = {
     {"d_pboolean", {}, {"d_persistent", "d_boolean"}},
     {"d_pdouble", {}, {"d_persistent", "d_double"}},
     {"d_pstring", {}, {"d_persistent", "d_string"}},
+    {"d_svector", {{"values", m_array, 0}, {"size", m_double, 0}, {"position", m_double, 0}}, {"d_property"}},
+    {"d_psvector", {}, {"d_persistent", "d_svector"}},
     {"d_child", {{"_dlg_rsrcname", m_string, 0}}, {}},
     {"d_child_cnt", {{"value", m_double, 0}}, {"d_child"}},
     {"d_parent", {{"_dlg_rsrcname", m_string, 0}}, {"d_persistent"}},

@@ -144,6 +144,7 @@ cls_key cls_keyofnm_lscope(const char* path)
 
 cls_key cls_keyofnm_findbelow(cls_key key, const char* path)
 {
+    key = cls_follow(key);   // a named object is found below the instance it stands for
     if (!key || !path || !*path) return nullkey;
     cls_key k = key;
     int t = 0;

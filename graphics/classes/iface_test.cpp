@@ -189,7 +189,9 @@ TEST_F(BuiltinTest, ClassesAreBuiltWithTheirSupers)
     EXPECT_EQ(as_classtype(box)->prototype, proto);
     EXPECT_EQ(as_instance(proto)->ninst, 3);
 
-    for (const char* n : {"dx_other", "odbc_info", "d_svector", "grid"}) EXPECT_EQ(cls_createinternalclass(n), 0) << n;
+    for (const char* n : {"dx_other", "odbc_info", "grid"}) EXPECT_EQ(cls_createinternalclass(n), 0) << n;
+    EXPECT_EQ(cls_createinternalclass("d_psvector"), -1);
+    EXPECT_EQ(member_names(cls_keyofnm("d_psvector")), "values size position");
     EXPECT_EQ(cls_createinternalclass("odbc__info"), -1);
     EXPECT_EQ(member_names(cls_keyofnm("odbc__info")), "TABLE VARIABLES");
 }

@@ -69,7 +69,7 @@ const compiled_table compiled[] = {
     {"d_dialog", dlg_actions},         {"d_resource", dlg_actions},      {"d_string", string_actions},
     {"d_pstring", string_actions},     {"d_boolean", boolean_actions},   {"d_pboolean", boolean_actions},
     {"d_double", double_actions},      {"d_pdouble", double_actions},    {"d_child", child_actions},
-    {"d_parent", parent_actions},      {"d_textbox", textbox_actions},   {"d_rsrcbtn", InternalDftClsActions},
+    {"d_parent", parent_actions},      {"d_svector", svector_actions},      {"d_textbox", textbox_actions},   {"d_rsrcbtn", InternalDftClsActions},
     {"d_position", InternalDftClsActions}, {"d_child_cnt", InternalDftClsActions},
     {"d_property", InternalDftClsActions}, {"d_persistent", InternalDftClsActions},
     {"null", cls_null},                {"grid", cls_grid},               {"style", cls_style},

@@ -44,8 +44,8 @@ capture _dialog discard kept
 assert _rc == 111
 
 * A dialog whose window cannot be made leaves the table and loses its object.
-_dialog show foo2
-assert "`.foo2_dlg.classname'" == ""
+_dialog show nowin
+assert "`.nowin_dlg.classname'" == ""
 
 * set maxdb is refused while the table holds a name.
 capture noisily set maxdb 20
