@@ -114,6 +114,9 @@ double get_numfromclass(char letter, const char* name);
 // A string default read at the tokenizer into out (dlg_defaultlen bytes): c(), e(), r(), s(),
 // global, char, class, literal, or the token itself; quotes dropped. 0 or a return code.
 int process_str_default_wrk(char* out);
+// The text of a stored result for c, e, r and s (names cut to 95 characters) into out
+// (dlg_defaultlen bytes); any other letter leaves out as it is.
+void get_strfromclass(char letter, const char* name, char* out);
 
 // The text of a native edit field, refused when its object is numbers-only and the text is not,
 // and cut to the object's max.
