@@ -31,6 +31,12 @@ void* create_resource(cls_key rsrc, void* parent, int centre);
 // Destroys a dialog window and closes out its object: 0.
 int rsrc_onwm_destroy(void* hwnd);
 
+// ---- the control kinds (dialogs/controls) ----------------------------------------------------------
+// The create function of the control's kind: 1 when its native control was made.
+int create_kind(void* pane, cls_key control, int kind, int id);
+// Radio groups belong to one window build: emptied before a window's controls are built.
+void radio_build_reset();
+
 // ---- list sources of list controls ------------------------------------------------------------
 // Resolves a contents text (at most 503 characters) and a values text (32) at build time; both
 // may be rewritten to the names of the arrays filled on the resource object.

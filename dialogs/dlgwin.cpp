@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/controls/controls_internal.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/dlgpgm_internal.h"
 #include "dialogs/dlgrun_internal.h"
@@ -189,7 +188,7 @@ dlg_layout dlg_compute_layout(int width, int height, int ndialogs, const bool pr
 
 int rsrc_onwm_create(void* win, cls_key resource)
 {
-    dlgctl::radio_build_reset();
+    radio_build_reset();
     nx_ctl_set_reference(win, resource);
     unsigned char target[104] = {};
     vwin_get_target(target);

@@ -97,8 +97,6 @@ int chk_msg_clickoff(ctrlinfo* ci) { return click(ci, 0, "onclickoff", "chk_msg_
 int rad_msg_clickon(ctrlinfo* ci) { return click(ci, 1, "onclickon", "rad_msg_clickon", false); }
 int rad_msg_clickoff(ctrlinfo* ci) { return click(ci, 0, "onclickoff", "rad_msg_clickoff", false); }
 
-void radio_build_reset() { rb = radio_build{}; }
-
 int create_checkbox(void* pane, cls_key c, int id)
 {
     std::string label = get_str(c, "label"), tip = get_str(c, "tooltip");
@@ -167,6 +165,8 @@ int create_radio(void* pane, cls_key c, int id)
 }
 
 }  // namespace dlgctl
+
+void radio_build_reset() { rb = radio_build{}; }
 
 cls_memberfn chk_actions(const char* name) { return find_row(chk_rows, name); }
 cls_memberfn rad_actions(const char* name) { return find_row(rad_rows, name); }

@@ -112,12 +112,8 @@ int create_browse(void* pane, cls_key c, int id);
 int create_exp(void* pane, cls_key c, int id);
 int create_frame(void* pane, cls_key c, int id);
 int create_textbox(void* pane, cls_key c, int id);
-// Radio groups belong to one window build: emptied when a window's controls are built.
-void radio_build_reset();
 
 }  // namespace dlgctl
 
-// The create function of the control's kind: 1 when its native control was made.
-int create_kind(void* pane, cls_key control, int kind, int id);
 // Default of a new control by its kind (the postnew of every control class).
 int control_postnew();
