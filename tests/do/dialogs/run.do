@@ -100,7 +100,9 @@ _dialog show foo
 .foo_dlg.ok1.uaction = "bad"
 .foo_dlg.Ok
 assert "`.foo_dlg._dlg_CLSTODO'" == ""
-assert "`.foo_dlg._dlg_hwnd'" != ""
+.foo_dlg.create BOOLEAN open
+.foo_dlg.open.storeClsObjectExists foo_dlg._dlg_hwnd
+assert `.foo_dlg.open.value' == 1
 .foo_dlg.main.ed.value = "kept"
 .foo_dlg.ok1.uaction = "none"
 .foo_dlg.Ok
@@ -124,4 +126,13 @@ assert _rc == 111
 _dialog show two
 assert `.two_dlg._dlg_tabcount' == 2
 assert `.two_dlg.a.tabindex' == 0 & `.two_dlg.b.tabindex' == 1
+.two_dlg.b.settabtitle "Zwei"
+assert "`.two_dlg.b.tabtitle'" == "Zwei"
+.two_dlg.b.setactive
+.two_dlg.create BOOLEAN tabs
+.two_dlg.tabs.storeClsObjectExists two_dlg._dlg_thwnd
+assert `.two_dlg.tabs.value' == 1
+_dialog create foo
+capture .foo_dlg.Ok
+assert _rc == 111
 _dialog discard
