@@ -373,6 +373,8 @@ int bigalert(int kind, const char* t1, const char* t2, const char* t3, const cha
 }
 
 void nx_setBusyCursor(int) {}
+void* nx_window_first_responder(void*) { return nullptr; }
+int nx_ctl_is_textfield(void*) { return 0; }
 
 // Windows, buttons and title bars do not exist at a terminal.
 void enablecmdbtns() {}

@@ -168,6 +168,36 @@ TEST_F(Dialogs, NumericDefaults)
     }
 }
 
+// A string default read from text.
+std::string str_default(const char* text)
+{
+    std::string line = text;
+    tokenizer_state saved;
+    borrow_gettok(&saved);
+    settok(line.data());
+    char out[dlg_defaultlen];
+    EXPECT_EQ(process_str_default_wrk(out), 0) << text;
+    return_gettok(&saved);
+    return out;
+}
+
+TEST_F(Dialogs, StringDefaults)
+{
+    nxtest::run_line("global sdg two words");
+    nxtest::run_line("char _dta[sdc] a note");
+    EXPECT_EQ(str_default("global sdg"), "two words");
+    EXPECT_EQ(str_default("literal abc"), "abc");
+    EXPECT_EQ(str_default("\"quoted text\""), "quoted text");
+    EXPECT_EQ(str_default("plain"), "plain");
+    EXPECT_EQ(str_default("c(maxdb)"), std::to_string(nexum_maxdb));
+    EXPECT_EQ(str_default("r(nosuch)"), "");
+    EXPECT_EQ(str_default("char _dta[sdc]"), "a note");
+    top("sdn", "d_double");
+    EXPECT_EQ(cls_set_num(cls_keyofnm("sdn.value"), 2.5), 0);
+    EXPECT_EQ(str_default("class sdn.value"), "2.5");
+    nxtest::run_line("char _dta[sdc]");
+}
+
 // Runs an insertion member program on a d_edit holding value, the text on the tokenizer.
 std::string inserted(int (*fn)(void**, int), const char* value, const char* text, int size)
 {
@@ -186,8 +216,11 @@ std::string inserted(int (*fn)(void**, int), const char* value, const char* text
     return v;
 }
 
+int setvalue3(void** hc, int) { return nx_setvalue(hc, 3); }
+
 TEST_F(Dialogs, InsertionIntoValue)
 {
+    EXPECT_EQ(inserted(setvalue3, "old", "\"abcdef\"", 0), "abc");
     EXPECT_EQ(inserted(nx_smartinsert, "a", "x", 512), "a x");
     EXPECT_EQ(inserted(nx_smartinsert, "a ", "x", 512), "a x");
     EXPECT_EQ(inserted(nx_smartinsert, "", "x", 512), "x");

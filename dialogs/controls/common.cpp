@@ -243,11 +243,7 @@ int m_disable()
     return 0;
 }
 
-int m_setfocus()
-{
-    if (void* h = cwnd()) nx_ctl_set_kbfocus(nullptr, h);
-    return 0;
-}
+int m_setfocus() { return nx_edit_setfocus(); }
 
 int m_setposition(const char* fn)
 {
