@@ -38,7 +38,9 @@ int txt_setlabel()
         if (!t.empty() && t[0] == '"') {
             text = t.substr(1);
         } else {
+            // Evaluated with its opening quote, so the text stands for itself.
             tok_borrow borrowed;
+            t.insert(0, 1, '"');
             settok(t.data());
             char buf[dlg_defaultlen];
             process_str_default_wrk(buf);

@@ -18,6 +18,8 @@ capture .t_dlg.main.ed.SetValue x
 assert _rc != 0
 assert "`.t_dlg.main.ed.value'" == "abcdefgh"
 
+* A radio group left open by another dialog's window does not reach the next window.
+_dialog show r
 _dialog run t_dlg
 assert "`.t_dlg.main.ed.value'" == "abcde"
 assert `.t_dlg.main.r1.value' == 0 & `.t_dlg.main.r2.value' == 1 & `.t_dlg.main.r3.value' == 0
@@ -131,3 +133,17 @@ assert `.t_c1.level.value' == 4
 assert "`.t_c1._dlg_cmdOkAction'" == "done" & "`.t_c1._dlg_cmdSubmitAction'" == "done"
 .t_dlg.sub.callthru "gaction main.e.setvalue hi"
 assert "`.t_c1.main.e.value'" == "hi"
+
+* Labels: TEXT and TEXTBOX evaluate theirs, a GROUPBOX takes the word.
+global X hello
+_dialog create lab
+.lab_dlg.main.tx.setlabel global X
+assert "`.lab_dlg.main.tx.label'" == "hello"
+.lab_dlg.main.tx.setlabel "global X"
+assert "`.lab_dlg.main.tx.label'" == "global X"
+.lab_dlg.main.tb.setlabel global X
+assert "`.lab_dlg.main.tb.label'" == "hello"
+.lab_dlg.main.tb.setlabel "global X"
+assert "`.lab_dlg.main.tb.label'" == "global X"
+.lab_dlg.main.gb.setlabel global X
+assert "`.lab_dlg.main.gb.label'" == "global"
