@@ -467,8 +467,9 @@ void nx_spinner_set_value(void* control, double value)
     if (!control) return;
     fe_view* c = as_view(control);
     c->value = value;
-    char b[64];
-    std::snprintf(b, sizeof b, "%.0f", value);
+    char b[64] = "";
+    // A value not set yet shows an empty field.
+    if (value < 8.9e307) std::snprintf(b, sizeof b, "%.0f", value);
     c->text = b;
 }
 

@@ -104,7 +104,7 @@ int create_checkbox(void* pane, cls_key c, int id)
     a.title = label.c_str();
     a.tooltip = tip.c_str();
     const bool group = get_num(c, "groupbox") == 1;
-    void* h = make_native(pane, c, id, group ? g_checkgroup : g_checkbox,
+    void* h = make_native(pane, c, id, group ? nx_geo_checkgroup : nx_geo_checkbox,
                           group ? nx_ctor_checkboxgroupbox : nx_ctor_checkbox, a);
     if (!h) return 0;
     ctrlinfo ci = ci_of_native(h);
@@ -133,7 +133,7 @@ int create_radio(void* pane, cls_key c, int id)
     a.title = label.c_str();
     a.tooltip = tip.c_str();
     a.groupmate = rb.radgrp;
-    void* h = make_native(pane, c, id, g_radio, nx_ctor_radio, a);
+    void* h = make_native(pane, c, id, nx_geo_radio, nx_ctor_radio, a);
     if (!h) return 0;
     if (!rb.radgrp) rb.radgrp = h;
     if (id == rb.onid) {

@@ -110,7 +110,7 @@ namespace {
 
 // Default size, then the create and setposition adjustments (dx, dy, dw, dh), the fixed heights
 // (-1 none) and whether a height of 0 stays 0.
-const nx_ctl_geometry engine_geometry[g_count] = {
+const nx_ctl_geometry engine_geometry[nx_geo_count] = {
     /* varlist    */ {210, 22, {0, 0, 0, 0}, {0, 0, 0, 0}, 22, 22, 0, 0},
     /* edit       */ {0, 20, {0, 1, 0, 0}, {0, 1, 0, 0}, -1, -1, 0, 0},
     /* editbutton */ {0, 20, {0, 1, 0, -1}, {0, 0, 0, 0}, -1, -1, 0, 0},
@@ -141,24 +141,24 @@ const nx_ctl_geometry& geometry(int variant)
 int variant_of(cls_key control, int kind)
 {
     switch (kind) {
-    case k_varlist: return g_varlist;
-    case k_edit: return g_edit;
+    case k_varlist: return nx_geo_varlist;
+    case k_edit: return nx_geo_edit;
     case k_browse:
-    case k_exp: return g_editbutton;
-    case k_text: return g_text;
-    case k_textbox: return g_textbox;
-    case k_checkbox: return get_num(control, "groupbox") == 1 ? g_checkgroup : g_checkbox;
-    case k_radio: return g_radio;
-    case k_listbox: return g_listbox;
+    case k_exp: return nx_geo_editbutton;
+    case k_text: return nx_geo_text;
+    case k_textbox: return nx_geo_textbox;
+    case k_checkbox: return get_num(control, "groupbox") == 1 ? nx_geo_checkgroup : nx_geo_checkbox;
+    case k_radio: return nx_geo_radio;
+    case k_listbox: return nx_geo_listbox;
     case k_combobox:
-        return get_num(control, "dropdownlist") == 1 ? g_combolist
-               : get_num(control, "dropdown") == 1   ? g_combodrop
-                                                     : g_comboplain;
-    case k_spinner: return g_spinner;
-    case k_color: return g_color;
-    case k_button: return g_button;
-    case k_groupbox: return g_groupbox;
-    default: return g_frame;
+        return get_num(control, "dropdownlist") == 1 ? nx_geo_combolist
+               : get_num(control, "dropdown") == 1   ? nx_geo_combodrop
+                                                     : nx_geo_comboplain;
+    case k_spinner: return nx_geo_spinner;
+    case k_color: return nx_geo_color;
+    case k_button: return nx_geo_button;
+    case k_groupbox: return nx_geo_groupbox;
+    default: return nx_geo_frame;
     }
 }
 

@@ -48,10 +48,6 @@ ctrlinfo ci_of(cls_key control);
 ctrlinfo ci_of_native(void* native);
 
 // ---- geometry ------------------------------------------------------------------------------------
-enum geometry_variant {
-    g_varlist, g_edit, g_editbutton, g_text, g_textbox, g_checkbox, g_checkgroup, g_radio, g_listbox,
-    g_combolist, g_combodrop, g_comboplain, g_spinner, g_color, g_button, g_groupbox, g_frame, g_count
-};
 const nx_ctl_geometry& geometry(int variant);
 int variant_of(cls_key control, int kind);
 // x, y, w, h as created (setpos false) or as moved (true), from the stored numbers.

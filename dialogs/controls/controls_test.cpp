@@ -45,26 +45,26 @@ TEST(GeometryTest, EveryKind)
         int create[4], setpos[4];
     };
     const row rows[] = {
-        {g_varlist, {10, 20, 100, 40}, {10, 20, 100, 22}, {10, 20, 100, 22}},
-        {g_edit, {10, 20, 100, 30}, {10, 21, 100, 30}, {10, 21, 100, 30}},
-        {g_editbutton, {10, 20, 100, 30}, {10, 21, 100, 29}, {10, 20, 100, 30}},
-        {g_text, {10, 20, 100, 30}, {10, 24, 100, 14}, {10, 24, 100, 14}},
-        {g_text, {10, 20, 100, 0}, {10, 24, 100, 0}, {10, 24, 100, 14}},
-        {g_textbox, {10, 20, 100, 30}, {10, 24, 100, 30}, {10, 24, 100, 30}},
-        {g_checkbox, {10, 20, 100, 30}, {10, 23, 100, 14}, {10, 23, 100, 14}},
-        {g_checkgroup, {10, 20, 100, 30}, {10, 18, 100, 32}, {10, 18, 100, 32}},
-        {g_checkgroup, {10, 20, 100, 0}, {10, 18, 100, 0}, {10, 18, 100, 0}},
-        {g_radio, {10, 20, 100, 30}, {10, 23, 100, 14}, {10, 20, 100, 30}},
-        {g_listbox, {10, 20, 100, 30}, {10, 21, 100, 29}, {10, 21, 100, 29}},
-        {g_combolist, {10, 20, 100, 30}, {10, 21, 100, 30}, {10, 21, 100, 20}},
-        {g_combodrop, {10, 20, 100, 30}, {12, 20, 98, 20}, {12, 20, 98, 20}},
-        {g_comboplain, {10, 20, 100, 30}, {10, 21, 100, 29}, {10, 21, 100, 29}},
-        {g_spinner, {10, 20, 100, 30}, {10, 19, 100, 30}, {10, 19, 100, 30}},
-        {g_color, {10, 20, 100, 30}, {10, 21, 100, 29}, {10, 21, 100, 29}},
-        {g_button, {10, 20, 100, 30}, {10, 21, 100, 29}, {10, 21, 100, 29}},
-        {g_groupbox, {10, 20, 100, 30}, {10, 20, 100, 30}, {10, 20, 100, 30}},
-        {g_frame, {10, 20, 100, 30}, {10, 20, 100, 31}, {10, 20, 100, 31}},
-        {g_frame, {10, 20, 100, 0}, {10, 20, 100, 0}, {10, 20, 100, 0}},
+        {nx_geo_varlist, {10, 20, 100, 40}, {10, 20, 100, 22}, {10, 20, 100, 22}},
+        {nx_geo_edit, {10, 20, 100, 30}, {10, 21, 100, 30}, {10, 21, 100, 30}},
+        {nx_geo_editbutton, {10, 20, 100, 30}, {10, 21, 100, 29}, {10, 20, 100, 30}},
+        {nx_geo_text, {10, 20, 100, 30}, {10, 24, 100, 14}, {10, 24, 100, 14}},
+        {nx_geo_text, {10, 20, 100, 0}, {10, 24, 100, 0}, {10, 24, 100, 14}},
+        {nx_geo_textbox, {10, 20, 100, 30}, {10, 24, 100, 30}, {10, 24, 100, 30}},
+        {nx_geo_checkbox, {10, 20, 100, 30}, {10, 23, 100, 14}, {10, 23, 100, 14}},
+        {nx_geo_checkgroup, {10, 20, 100, 30}, {10, 18, 100, 32}, {10, 18, 100, 32}},
+        {nx_geo_checkgroup, {10, 20, 100, 0}, {10, 18, 100, 0}, {10, 18, 100, 0}},
+        {nx_geo_radio, {10, 20, 100, 30}, {10, 23, 100, 14}, {10, 20, 100, 30}},
+        {nx_geo_listbox, {10, 20, 100, 30}, {10, 21, 100, 29}, {10, 21, 100, 29}},
+        {nx_geo_combolist, {10, 20, 100, 30}, {10, 21, 100, 30}, {10, 21, 100, 20}},
+        {nx_geo_combodrop, {10, 20, 100, 30}, {12, 20, 98, 20}, {12, 20, 98, 20}},
+        {nx_geo_comboplain, {10, 20, 100, 30}, {10, 21, 100, 29}, {10, 21, 100, 29}},
+        {nx_geo_spinner, {10, 20, 100, 30}, {10, 19, 100, 30}, {10, 19, 100, 30}},
+        {nx_geo_color, {10, 20, 100, 30}, {10, 21, 100, 29}, {10, 21, 100, 29}},
+        {nx_geo_button, {10, 20, 100, 30}, {10, 21, 100, 29}, {10, 21, 100, 29}},
+        {nx_geo_groupbox, {10, 20, 100, 30}, {10, 20, 100, 30}, {10, 20, 100, 30}},
+        {nx_geo_frame, {10, 20, 100, 30}, {10, 20, 100, 31}, {10, 20, 100, 31}},
+        {nx_geo_frame, {10, 20, 100, 0}, {10, 20, 100, 0}, {10, 20, 100, 0}},
     };
     for (const row& r : rows) {
         int out[4];
@@ -74,12 +74,12 @@ TEST(GeometryTest, EveryKind)
         for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], r.setpos[i]) << "setpos " << r.variant << " " << i;
     }
     // Default sizes where the file gave none.
-    EXPECT_EQ(geometry(g_varlist).default_w, 210);
-    EXPECT_EQ(geometry(g_spinner).default_w, 60);
-    EXPECT_EQ(geometry(g_button).default_w, 80);
-    EXPECT_EQ(geometry(g_listbox).default_h, 100);
-    EXPECT_EQ(geometry(g_textbox).default_h, 30);
-    EXPECT_EQ(geometry(g_frame).default_h, 0);
+    EXPECT_EQ(geometry(nx_geo_varlist).default_w, 210);
+    EXPECT_EQ(geometry(nx_geo_spinner).default_w, 60);
+    EXPECT_EQ(geometry(nx_geo_button).default_w, 80);
+    EXPECT_EQ(geometry(nx_geo_listbox).default_h, 100);
+    EXPECT_EQ(geometry(nx_geo_textbox).default_h, 30);
+    EXPECT_EQ(geometry(nx_geo_frame).default_h, 0);
 }
 
 TEST(ColourTest, ValidTexts)

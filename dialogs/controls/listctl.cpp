@@ -346,7 +346,7 @@ int create_listbox(void* pane, cls_key c, int id)
     nx_ctl_args a;
     a.tooltip = tip.c_str();
     a.flag = get_num(c, "multiselect") == 1;
-    void* h = make_native(pane, c, id, g_listbox, nx_ctor_listbox, a);
+    void* h = make_native(pane, c, id, nx_geo_listbox, nx_ctor_listbox, a);
     if (!h) return 0;
     ctrlinfo ci = ci_of_native(h);
     add_contents(ci, false);
@@ -364,12 +364,12 @@ int create_combobox(void* pane, cls_key c, int id)
     nx_ctl_args a;
     a.tooltip = tip.c_str();
     combo_form f = form_of(c);
-    int ctor = nx_ctor_combodropdownlist, variant = g_combolist;
+    int ctor = nx_ctor_combodropdownlist, variant = nx_geo_combolist;
     if (f != form_list) {
         a.text = value.c_str();
         a.flag = get_num(c, "appendtxt") != 1;
         ctor = f == form_dropdown ? nx_ctor_combobox : nx_ctor_combolistbox;
-        variant = f == form_dropdown ? g_combodrop : g_comboplain;
+        variant = f == form_dropdown ? nx_geo_combodrop : nx_geo_comboplain;
     }
     void* h = make_native(pane, c, id, variant, ctor, a);
     if (!h) return 0;

@@ -261,7 +261,7 @@ int create_spinner(void* pane, cls_key c, int id)
     a.value = get_num(c, "value");
     a.min = get_num(c, "min");
     a.max = get_num(c, "max");
-    void* h = make_native(pane, c, id, g_spinner, nx_ctor_spinner, a);
+    void* h = make_native(pane, c, id, nx_geo_spinner, nx_ctor_spinner, a);
     if (!h) return 0;
     apply_states(c, h);
     return 1;
@@ -272,7 +272,7 @@ int create_cpic(void* pane, cls_key c, int id)
     std::string tip = get_str(c, "tooltip");
     nx_ctl_args a;
     a.tooltip = tip.c_str();
-    void* h = make_native(pane, c, id, g_color, nx_ctor_colorpicker, a);
+    void* h = make_native(pane, c, id, nx_geo_color, nx_ctor_colorpicker, a);
     if (!h) return 0;
     paint(h, get_str(c, "value"));
     apply_states(c, h);

@@ -115,22 +115,22 @@ int btn_msg_push(ctrlinfo* ci)
     return a ? handle_message(ci, cls_get_str(a)) : 0;
 }
 
-int create_text(void* pane, cls_key c, int id) { return create_static(pane, c, id, g_text, nx_ctor_statictext, true, true); }
+int create_text(void* pane, cls_key c, int id) { return create_static(pane, c, id, nx_geo_text, nx_ctor_statictext, true, true); }
 int create_textbox(void* pane, cls_key c, int id)
 {
-    return create_static(pane, c, id, g_textbox, nx_ctor_textbox, true, true);
+    return create_static(pane, c, id, nx_geo_textbox, nx_ctor_textbox, true, true);
 }
 int create_groupbox(void* pane, cls_key c, int id)
 {
-    return create_static(pane, c, id, g_groupbox, nx_ctor_groupbox, true, false);
+    return create_static(pane, c, id, nx_geo_groupbox, nx_ctor_groupbox, true, false);
 }
 int create_frame(void* pane, cls_key c, int id)
 {
-    return create_static(pane, c, id, g_frame, nx_ctor_groupbox, false, false);
+    return create_static(pane, c, id, nx_geo_frame, nx_ctor_groupbox, false, false);
 }
 int create_button(void* pane, cls_key c, int id)
 {
-    return create_static(pane, c, id, g_button, nx_ctor_bevelbutton, true, false);
+    return create_static(pane, c, id, nx_geo_button, nx_ctor_bevelbutton, true, false);
 }
 
 }  // namespace dlgctl

@@ -94,7 +94,7 @@ int create_editbutton(void* pane, cls_key c, int id, int ctor)
     a.title = label.c_str();
     a.text = value.c_str();
     a.tooltip = tip.c_str();
-    void* h = make_native(pane, c, id, g_editbutton, ctor, a);
+    void* h = make_native(pane, c, id, nx_geo_editbutton, ctor, a);
     if (!h) return 0;
     apply_states(c, h);
     return 1;
@@ -246,7 +246,7 @@ int create_edit(void* pane, cls_key c, int id)
     a.text = value.c_str();
     a.tooltip = tip.c_str();
     a.flag = get_num(c, "password") == 1;
-    void* h = make_native(pane, c, id, g_edit, nx_ctor_edit, a);
+    void* h = make_native(pane, c, id, nx_geo_edit, nx_ctor_edit, a);
     if (!h) return 0;
     apply_states(c, h);
     return 1;
@@ -259,7 +259,7 @@ int create_varlist(void* pane, cls_key c, int id)
     a.text = value.c_str();
     a.tooltip = tip.c_str();
     a.flag = get_num(c, "varname") == 1;
-    void* h = make_native(pane, c, id, g_varlist, nx_ctor_variables, a);
+    void* h = make_native(pane, c, id, nx_geo_varlist, nx_ctor_variables, a);
     if (!h) return 0;
     apply_states(c, h);
     return 1;

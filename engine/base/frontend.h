@@ -253,8 +253,13 @@ struct nx_ctl_args {
 void* nx_ctl_create(void* pane, int ctor, int kind, int id, int x, int y, int width, int height,
                     const nx_ctl_args* args, void* key);
 void nx_ctl_discard(void* control);
-// Where each kind is placed: one row per geometry variant (nx_ctl_geometry_variant, kept by
-// dialogs/); a front end answers its own row, or null to keep the engine's default.
+// Where each kind is placed: one row per geometry variant; a front end answers its own row, or
+// null to keep the engine's default (dialogs/controls).
+enum nx_ctl_geometry_variant {
+    nx_geo_varlist, nx_geo_edit, nx_geo_editbutton, nx_geo_text, nx_geo_textbox, nx_geo_checkbox,
+    nx_geo_checkgroup, nx_geo_radio, nx_geo_listbox, nx_geo_combolist, nx_geo_combodrop, nx_geo_comboplain,
+    nx_geo_spinner, nx_geo_color, nx_geo_button, nx_geo_groupbox, nx_geo_frame, nx_geo_count
+};
 struct nx_ctl_geometry {
     int default_w, default_h;            // 0: no default
     int create[4], setpos[4];            // dx, dy, dw, dh
