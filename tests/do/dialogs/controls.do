@@ -147,3 +147,13 @@ assert "`.lab_dlg.main.tb.label'" == "hello"
 assert "`.lab_dlg.main.tb.label'" == "global X"
 .lab_dlg.main.gb.setlabel global X
 assert "`.lab_dlg.main.gb.label'" == "global"
+
+* The child's title and exit settings.
+.t_dlg.sub.settitle "Sub title"
+assert "`.t_c1.main.label'" == "Sub title"
+.t_dlg.sub.setExitString "exit"
+assert "`.t_c1._dlg_cmdExitString'" == "exit"
+capture .t_dlg.sub.setOkAction ""
+assert _rc == 111
+capture .t_dlg.sub.create FOO y
+assert _rc == 198
