@@ -104,7 +104,9 @@ TEST_F(PgmTest, InRange)
         setn("main.l.hidden", r.lhidden ? 1 : 0);
         std::string cmd;
         EXPECT_EQ(run({"inrange main.f main.l"}, &cmd), r.rc) << r.f << " " << r.l;
-        if (!r.rc) EXPECT_EQ(cmd, r.cmd) << r.f << " " << r.l;
+        if (!r.rc) {
+            EXPECT_EQ(cmd, r.cmd) << r.f << " " << r.l;
+        }
     }
 }
 

@@ -294,7 +294,7 @@ int set_value(const char* msg, double x)
 int double_setvalue()
 {
     if (!member("value")) return fail(111, "double_setvalue value not found");
-    double x;
+    double x = misval;
     if (int rc = num_arg(&x)) return rc;
     return set_value("double_setvalue value not found", x);
 }
@@ -338,7 +338,7 @@ int svector_store()
     if (!values) return fail(111, "vector_store values key not found");
     cls_key size = member("size");
     if (!size) return fail(111, "vector_store size key not found");
-    double i;
+    double i = 0;
     if (int rc = index_arg(&i, "vector_store index not found")) return rc;
     if (!(i >= 1 && i < 1001)) return fail(198, "svector index must between 1 and 1000");
     std::string text = str_arg();
@@ -350,7 +350,7 @@ int svector_swap()
 {
     cls_key values = member("values");
     if (!values) return fail(111, "vector_swap values key not found");
-    double i, j;
+    double i = 0, j = 0;
     int64_t n = cls_arr_nels(values) + 1;
     if (int rc = index_arg(&i, "vector_swap i not found")) return rc;
     if (!(i >= 1 && i < n + 1)) return fail(198, "vector_swap i out of range");

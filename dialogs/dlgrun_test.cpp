@@ -241,4 +241,46 @@ TEST_F(WindowTest, PushingOk)
     EXPECT_EQ(rsrc_onwm_command(nullptr), 0);
 }
 
+TEST_F(WindowTest, PositionsAndLaunchErrors)
+{
+    int x = 0, y = 0;
+    ASSERT_EQ(nx_dlg_getposition(res(), &x, &y), 0);
+    EXPECT_EQ(x, -1);
+    nx_dlg_saveposition(res(), 40.7, 50);
+    ASSERT_EQ(nx_dlg_getposition(res(), &x, &y), 0);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 50);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dberror(301, "regress"), 301);
+    EXPECT_EQ(dberror(1000, "regress"), 1000);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dberror(601, "regress"), 601);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to invoke regress dialog (error 601)\n");
+}
+
+TEST_F(WindowTest, PlacementCascades)
+{
+    // The window of the fixture was the first: centred (whatever came before, once reset).
+    nxtest::run_line("_dialog discard");
+    cascade_point = last_point = {0, 0};
+    auto topleft = [](const char* name) {
+        double x = 0, y = 0;
+        dlgwin_get_topleft(get_blob(cls_keyofnm(name), "_dlg_hwnd"), &x, &y);
+        return std::make_pair(x, y);
+    };
+    ASSERT_EQ(nxtest::run_line("_dialog show win"), 0);
+    auto first = topleft("win_dlg");
+    ASSERT_EQ(nxtest::run_line("_dialog create win w2"), 0);
+    ASSERT_EQ(nxtest::run_line("_dialog run w2"), 0);
+    auto second = topleft("w2");
+    EXPECT_GT(second.first, first.first);
+    EXPECT_GT(second.second, first.second);
+    // With no dialog window open, a new one goes to the last point used.
+    nxtest::run_line("_dialog discard");
+    ASSERT_EQ(nxtest::run_line("_dialog show win"), 0);
+    EXPECT_EQ(topleft("win_dlg"), second);
+}
+
 }  // namespace
