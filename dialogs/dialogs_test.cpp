@@ -64,6 +64,18 @@ TEST_F(Dialogs, CopyKeepsObjectsAndTheirValuesOnly)
         EXPECT_EQ(cls_keyofnm(gone), nullkey) << gone;
 }
 
+TEST_F(Dialogs, CopyOfACycleFails)
+{
+    cls_key r = top("cyc", "d_resource");
+    cls_key d;
+    ASSERT_EQ(cls_declare_class(r, "main", "d_dialog", &d), 0);
+    nxtest::run_line(".cyc.main.Declare back = .cyc.ref");
+    ASSERT_EQ(cls_type(cls_keyofnm("cyc.main.back")), cls_t_class);
+    char name[33];
+    EXPECT_EQ(dlg_copy_resource(r, name), nullkey);
+    EXPECT_EQ(cls_keyofnm(name), nullkey);
+}
+
 TEST_F(Dialogs, StringVectorCopiesAsTexts)
 {
     // A string vector: its elements in the member "values".
@@ -286,6 +298,30 @@ TEST_F(Dialogs, OpenWindowIsLeftAloneAndCountsAgainstTheLimit)
     EXPECT_EQ(cls_keyofnm("v_dlg"), nullkey);
     nexum_maxdb = saved;
     init_dialog_system();
+}
+
+TEST_F(Dialogs, OpenedFromTheInterface)
+{
+    nxtest::scratch_dir dir("dlgui", true);
+    std::ofstream("s.dlg") << "VERSION 10.1\nPOSITION 0 0 10 10\nSYNCHRONOUS_ONLY\n";
+    nxtest::run_line("global S_ADO \".\"");
+    nxtest::run_line("ereturn clear");
+    // No window can be made here: the dialog is built, then untracked with its object.
+    EXPECT_EQ(dialog_cr_and_run("s", "mine", 0, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(cls_keyofnm("mine_dlg"), nullkey);
+    EXPECT_FALSE(find_dialog("mine_dlg"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dialog_cr_and_run("predict", nullptr, 0, nullptr, nullptr, 0), 301);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("requires that you previously performed an estimation"),
+              std::string::npos);
+    // A synchronous-only dialog is refused while the engine is busy, with an alert and no error.
+    const unsigned char saved = realbusy;
+    realbusy = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dialog_cr_and_run("s", nullptr, 0, nullptr, nullptr, 0), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be used while Nexum is busy"), std::string::npos);
+    EXPECT_EQ(cls_keyofnm("s_dlg"), nullkey);
+    realbusy = saved;
 }
 
 TEST_F(Dialogs, LargestLegalFileReadsAndBuilds)
