@@ -29,6 +29,13 @@ assert "`.t_dlg.main.lb.value'" == "r"
 assert "`.t_dlg.main.cb.value'" == "1"
 assert `.t_dlg.main.lg4.hidden' == 1
 
+* seton clicks a radio button as a user would: the old one goes off first; the one on does nothing.
+.t_dlg.main.r3.seton
+assert `.t_dlg.main.r2.value' == 0 & `.t_dlg.main.r3.value' == 1
+assert "`.t_dlg.main.lg2.value'" == "acBbC"
+.t_dlg.main.r3.seton
+assert "`.t_dlg.main.lg2.value'" == "acBbC"
+
 * Lists select by value, else by text, else the first row.
 foreach pair in "g g" "Blue Blue" "x r" {
     tokenize `pair'
