@@ -3,6 +3,8 @@
 // reference under properties["reference"]); nothing is drawn. The Command window is a text
 // buffer whose execution submits its text through the keyboard ring, as if typed.
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "dialogs/dialogs.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/reqloop.h"
 
@@ -29,6 +32,17 @@ struct fe_view {
     std::vector<std::pair<std::string, fe_view*>> tabs;     // tab views: label and pane
     int selected = 0;
     bool visible = true, enabled = true;
+    // Controls keep their state as data: what a window would show and what a user could change.
+    int ctor = 0, ctlflag = 0, state = 0, align = 0;
+    std::string text, buttontitle;
+    int selstart = 0, sellen = 0;
+    fe_view* group = nullptr;                 // radio: the group's first button
+    fe_view* chosen = nullptr;                // radio group (on its first button): the one selected
+    std::vector<std::string> rows;
+    std::vector<int> selrows;                 // ascending
+    bool populating = false, focused = false;
+    double value = 0, vmin = 0, vmax = 0;
+    int rgb[3] = {0, 0, 0};
 };
 
 fe_view* as_view(void* p) { return static_cast<fe_view*>(p); }
@@ -220,6 +234,275 @@ void nx_window_to_front(void* hwnd)
 {
     if (hwnd) key_window = as_view(hwnd);
 }
+
+// ---- native controls as data --------------------------------------------------------------------------
+
+void* nx_ctl_create(void* pane, int ctor, int kind, int id, int x, int y, int width, int height,
+                    const nx_ctl_args* args, void* key)
+{
+    fe_view* p = as_view(pane);
+    if (!p) return nullptr;
+    fe_view* c = add_view(p->window, p, 'c', x, y, width, height, key);
+    c->flags = kind;
+    c->id = id;
+    c->ctor = ctor;
+    if (args) {
+        if (args->title) c->title = args->title;
+        if (args->text) c->text = args->text;
+        if (args->tooltip) c->tooltip = args->tooltip;
+        if (ctor == nx_ctor_editbutton || ctor == nx_ctor_browse) c->buttontitle = c->title;
+        c->ctlflag = args->flag;
+        c->align = args->align;
+        c->value = args->value;
+        c->vmin = args->min;
+        c->vmax = args->max;
+        if (ctor == nx_ctor_spinner) nx_spinner_set_value(c, args->value);
+        if (ctor == nx_ctor_radio) c->group = args->groupmate ? as_view(args->groupmate)->group : c;
+    }
+    c->selstart = static_cast<int>(c->text.size());
+    return c;
+}
+
+void nx_ctl_discard(void* control)
+{
+    fe_view* c = as_view(control);
+    if (!c) return;
+    auto& owned = c->window->owned;
+    owned.erase(std::remove_if(owned.begin(), owned.end(), [c](const auto& v) { return v.get() == c; }),
+                owned.end());
+}
+
+const nx_ctl_geometry* fe_ctl_geometry(int) { return nullptr; }
+
+void nx_ctl_set_visible(void* control, int flag)
+{
+    if (control) as_view(control)->visible = flag != 0;
+}
+void nx_ctl_set_enable(void* control, int flag)
+{
+    if (control) as_view(control)->enabled = flag != 0;
+}
+void nx_ctl_set_label(void* control, const char* text)
+{
+    if (!control) return;
+    fe_view* c = as_view(control);
+    (c->ctor == nx_ctor_textbox || c->ctor == nx_ctor_edit ? c->text : c->title) = text ? text : "";
+}
+void nx_ctl_get_edittext(void* control, char* buf, int size)
+{
+    if (size <= 0) return;
+    std::snprintf(buf, static_cast<size_t>(size), "%s", control ? as_view(control)->text.c_str() : "");
+}
+void nx_ctl_set_string(void* control, const char* text)
+{
+    if (!control) return;
+    fe_view* c = as_view(control);
+    c->text = text ? text : "";
+    c->selstart = static_cast<int>(c->text.size());
+    c->sellen = 0;
+}
+void nx_ctl_set_state(void* control, int state)
+{
+    if (control) as_view(control)->state = state;
+}
+void nx_ctl_set_kbfocus(void*, void* control)
+{
+    if (!control) return;
+    for (auto& v : as_view(control)->window->owned) v->focused = false;
+    as_view(control)->focused = true;
+}
+void nx_ctl_set_origin(void* control, int x, int y)
+{
+    if (!control) return;
+    as_view(control)->x = x;
+    as_view(control)->y = y;
+}
+void nx_attach_tooltip(void* control, void*, const char* text)
+{
+    if (control && text && *text) as_view(control)->tooltip = text;
+}
+
+void nx_ctl_insert_text(void* control, const char* text, int smart, int mode)
+{
+    if (!control) return;
+    fe_view* c = as_view(control);
+    std::string t = text ? text : "";
+    if (mode == 2) c->selstart = c->sellen = 0;
+    if (mode == 3) {
+        c->selstart = static_cast<int>(c->text.size());
+        c->sellen = 0;
+    }
+    size_t at = std::min(static_cast<size_t>(c->selstart), c->text.size());
+    size_t len = std::min(static_cast<size_t>(c->sellen), c->text.size() - at);
+    if (smart && !t.empty()) {
+        if (at > 0 && c->text[at - 1] != ' ' && t.front() != ' ') t.insert(0, 1, ' ');
+        if (at + len < c->text.size() && c->text[at + len] != ' ' && t.back() != ' ') t += ' ';
+    }
+    c->text.replace(at, len, t);
+    c->selstart = static_cast<int>(at + t.size());
+    c->sellen = 0;
+}
+
+void nx_field_get_selection(void* control, int* start, int* length)
+{
+    *start = control ? as_view(control)->selstart : 0;
+    *length = control ? as_view(control)->sellen : 0;
+}
+
+void nx_field_set_selection(void* control, int start, int length)
+{
+    if (!control) return;
+    fe_view* c = as_view(control);
+    int n = static_cast<int>(c->text.size());
+    c->selstart = std::clamp(start, 0, n);
+    c->sellen = std::clamp(length, 0, n - c->selstart);
+}
+
+void nx_editbutton_set_title(void* control, const char* title)
+{
+    if (control) as_view(control)->buttontitle = title ? title : "";
+}
+
+void nx_radio_set_selected(void* group, void* button)
+{
+    if (!group || !button) return;
+    fe_view* first = as_view(group)->group;
+    if (!first) return;
+    first->chosen = as_view(button);
+    for (auto& v : first->window->owned)
+        if (v->group == first) v->state = v.get() == button ? 1 : 0;
+}
+
+void nx_ctl_perform_click(void* control)
+{
+    fe_view* c = as_view(control);
+    if (!c || !c->enabled) return;
+    switch (c->ctor) {
+    case nx_ctor_radio: {
+        fe_view* first = c->group;
+        fe_view* old = first ? first->chosen : nullptr;
+        if (old == c) return;
+        nx_radio_set_selected(c, c);
+        if (old) dlg_ctl_event(old, dlg_ev_clickoff);
+        dlg_ctl_event(c, dlg_ev_clickon);
+        break;
+    }
+    case nx_ctor_checkbox:
+    case nx_ctor_checkboxgroupbox:
+        c->state = !c->state;
+        dlg_ctl_event(c, c->state ? dlg_ev_clickon : dlg_ev_clickoff);
+        break;
+    default: dlg_ctl_event(c, dlg_ev_push); break;
+    }
+}
+
+void nx_list_add(void* control, const char* text)
+{
+    if (control) as_view(control)->rows.emplace_back(text ? text : "");
+}
+
+void nx_list_delete(void* control, const char* text)
+{
+    if (!control) return;
+    fe_view* c = as_view(control);
+    auto it = std::find(c->rows.begin(), c->rows.end(), std::string(text ? text : ""));
+    if (it == c->rows.end()) return;
+    int i = static_cast<int>(it - c->rows.begin());
+    c->rows.erase(it);
+    std::vector<int> keep;
+    for (int r : c->selrows)
+        if (r != i) keep.push_back(r > i ? r - 1 : r);
+    c->selrows = keep;
+}
+
+void nx_list_remove_all(void* control)
+{
+    if (!control) return;
+    as_view(control)->rows.clear();
+    as_view(control)->selrows.clear();
+}
+
+void nx_list_select(void* control, int index)
+{
+    if (!control) return;
+    fe_view* c = as_view(control);
+    c->selrows.clear();
+    if (index >= 0 && index < static_cast<int>(c->rows.size())) {
+        c->selrows.push_back(index);
+        if (c->ctor == nx_ctor_combodropdownlist) c->text = c->rows[static_cast<size_t>(index)];
+    }
+}
+
+int nx_list_selected_rows(void* control, int* rows, int max)
+{
+    if (!control) return 0;
+    int n = 0;
+    for (int r : as_view(control)->selrows)
+        if (n < max) rows[n++] = r;
+    return n;
+}
+
+int nx_list_selected_index(void* control)
+{
+    return control && !as_view(control)->selrows.empty() ? as_view(control)->selrows.front() : -1;
+}
+
+int nx_list_count(void* control) { return control ? static_cast<int>(as_view(control)->rows.size()) : 0; }
+
+void nx_list_row_text(void* control, int index, char* buf, int size)
+{
+    if (size <= 0) return;
+    const fe_view* c = as_view(control);
+    const bool ok = c && index >= 0 && index < static_cast<int>(c->rows.size());
+    std::snprintf(buf, static_cast<size_t>(size), "%s", ok ? c->rows[static_cast<size_t>(index)].c_str() : "");
+}
+
+void nx_list_set_populating(void* control, int flag)
+{
+    if (control) as_view(control)->populating = flag != 0;
+}
+
+void nx_spinner_set_value(void* control, double value)
+{
+    if (!control) return;
+    fe_view* c = as_view(control);
+    c->value = value;
+    char b[64] = "";
+    // A value not set yet shows an empty field.
+    if (value < 8.9e307) std::snprintf(b, sizeof b, "%.0f", value);
+    c->text = b;
+}
+
+double nx_spinner_get_value(void* control) { return control ? as_view(control)->value : 0; }
+
+void nx_spinner_set_range(void* control, double min, double max)
+{
+    if (!control) return;
+    as_view(control)->vmin = min;
+    as_view(control)->vmax = max;
+}
+
+void nx_color_set(void* control, int red, int green, int blue)
+{
+    if (!control) return;
+    int* c = as_view(control)->rgb;
+    c[0] = red;
+    c[1] = green;
+    c[2] = blue;
+}
+
+void nx_color_get(void* control, int* red, int* green, int* blue)
+{
+    const int* c = control ? as_view(control)->rgb : nullptr;
+    *red = c ? c[0] : 0;
+    *green = c ? c[1] : 0;
+    *blue = c ? c[2] : 0;
+}
+
+// A file panel at a terminal has nobody to choose: it answers Cancel.
+void nx_browse_open_panel(void*, const char*, int, const char*) {}
+void nx_browse_save_panel(void*, const char*, const char*) {}
+int exp_dialog(void*, const char*, char*, int) { return 0; }
 
 // ---- the list of open dialog windows ------------------------------------------------------------------
 

@@ -372,23 +372,9 @@ int bigalert(int kind, const char* t1, const char* t2, const char* t3, const cha
     return answer[0] == 'y' || answer[0] == 'Y' ? 0 : 1;
 }
 
-// Dialog windows are records of console/dlgwin.cpp; their controls show nothing here.
-void nx_ctl_set_visible(void*, int) {}
-void nx_ctl_set_enable(void*, int) {}
-void nx_ctl_set_label(void*, const char*) {}
-void nx_ctl_get_edittext(void*, char* buf, int size)
-{
-    if (size > 0) buf[0] = '\0';
-}
-void nx_ctl_set_string(void*, const char*) {}
-void nx_ctl_set_state(void*, int) {}
-void nx_ctl_set_kbfocus(void*, void*) {}
-void nx_ctl_set_origin(void*, int, int) {}
-void nx_attach_tooltip(void*, void*, const char*) {}
 void nx_setBusyCursor(int) {}
 void* nx_window_first_responder(void*) { return nullptr; }
 int nx_ctl_is_textfield(void*) { return 0; }
-void nx_ctl_insert_text(void*, const char*, int, int) {}
 
 // Windows, buttons and title bars do not exist at a terminal.
 void enablecmdbtns() {}

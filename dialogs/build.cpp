@@ -127,7 +127,7 @@ int cr_control(const dlg_control& c, cls_key dlg, cls_key rsrc, cls_key* out)
     case k_varlist:
         m.s("label", c.label).s("error", c.error);
         value_members(m, c);
-        m.n("allowcat", c.allowcat).n("allowts", c.allowts).n("varname", c.varname);
+        m.n("allowcat", c.allowcat).n("allowts", c.allowts).n("varname", c.varname).s("onchange", c.onchange);
         break;
     case k_spinner:
         m.s("label", c.label).s("error", c.error);

@@ -136,39 +136,55 @@ double process_num_default_wrk(const char* text, char* out)
     return process_num_default_realwrk(copy.c_str(), out);
 }
 
+void get_strfromclass(char letter, const char* name, char* out)
+{
+    // Names of stored results are at most 95 characters.
+    char nm[96];
+    std::snprintf(nm, sizeof nm, "%s", name);
+    if (letter == 'c') {
+        char buf[dlg_defaultlen];
+        cfcnstr(nm, buf, sizeof buf);
+        put(out, buf);
+        return;
+    }
+    int found;
+    switch (letter) {
+    case 'e': found = estval_find(nm); break;
+    case 'r': found = retval_find(nm); break;
+    case 's': found = sretval_find(nm); break;
+    default: return;
+    }
+    char buf[dlg_defaultlen] = "";
+    if (found != rk_none) retval_get_as_string(buf, sizeof buf);
+    put(out, buf);
+}
+
 int process_str_default_wrk(char* out)
 {
     out[0] = '\0';
     char letter;
     std::string name;
-    if (letter_form(&letter, &name, false) && std::strchr("cers", letter)) {
-        letter_form(&letter, &name, true);
-        std::string text;
-        if (letter == 'c') {
-            char buf[dlg_defaultlen];
-            cfcnstr(name.c_str(), buf, sizeof buf);
-            text = buf;
-        } else {
-            int found = letter == 'e' ? estval_find(name.c_str())
-                        : letter == 'r' ? retval_find(name.c_str())
-                                        : sretval_find(name.c_str());
-            char buf[dlg_defaultlen] = "";
-            if (found != rk_none) retval_get_as_string(buf, sizeof buf);
-            text = buf;
+    if (letter_form(&letter, &name, false)) {
+        // Another letter gives the empty text.
+        if (std::strchr("cers", letter)) {
+            letter_form(&letter, &name, true);
+            get_strfromclass(letter, name.c_str(), out);
         }
-        put(out, text);
         return 0;
     }
+    char* start = wheretok();
+    while (*start == ' ') ++start;
+    std::string whole = start;
     std::string t = gettok(prsestd);
     if (t == "global") {
         std::string m = gettok(prsestd);
-        macuseshort(m.c_str(), out, dlg_defaultlen);
+        if (!m.empty()) macuseshort(m.c_str(), out, dlg_defaultlen);
         return 0;
     }
     if (t == "char") {
         char owner[33], cname[33];
-        if (int rc = getcharspec(owner, cname, 0, 0)) return rc;
-        charloadshort(owner, cname, out, dlg_defaultlen);
+        // A malformed reference gives the empty text.
+        if (getcharspec(owner, cname, 0, 0) == 0) charloadshort(owner, cname, out, dlg_defaultlen);
         return 0;
     }
     if (t == "class") {
@@ -178,7 +194,19 @@ int process_str_default_wrk(char* out)
         else if (cls_type(k) == cls_t_string) put(out, cls_get_str(k));
         return 0;
     }
-    if (t == "literal") t = gettok(prsestd);
-    put(out, unquoted(t));
+    if (t == "literal") {
+        put(out, unquoted(gettok(prsestd)));
+        return 0;
+    }
+    // Any other text is the default itself, without its opening quote (and the closing one).
+    if (!whole.empty() && whole[0] == '"') {
+        whole.erase(0, 1);
+        if (!whole.empty() && whole.back() == '"') whole.pop_back();
+    } else if (whole.size() >= 2 && whole[0] == '`' && whole[1] == '"') {
+        whole.erase(0, 2);
+        if (whole.size() >= 2 && whole.compare(whole.size() - 2, 2, "\"'") == 0) whole.resize(whole.size() - 2);
+    }
+    put(out, whole);
+    settok(start + std::strlen(start));
     return 0;
 }

@@ -61,5 +61,17 @@ cls_memberfn parent_actions(const char* name);
 cls_memberfn textbox_actions(const char* name);
 cls_memberfn svector_actions(const char* name);
 
+// ---- events of native dialog controls (front ends call these on the engine's thread) --------------
+// What the user did to a control: its text changed, a check box or radio button went on or off,
+// a button (or a browse, EXP or colour button) was pushed, a list's selection changed, a row was
+// double-clicked. The result of the action run, 0 when none ran.
+enum dlg_ctl_ev { dlg_ev_change = 1, dlg_ev_clickon, dlg_ev_clickoff, dlg_ev_push, dlg_ev_selchange, dlg_ev_dblclick };
+int dlg_ctl_event(void* native, int event);
+// A file panel of a browse control ended with OK: the path (several quoted paths joined by
+// blanks) goes into the field and the value.
+int dlg_browse_done(void* native, const char* path);
+// The default extension (with its period) added to a chosen name (size bytes): 1 when changed.
+int browse_append_ext(char* name, int size, const char* ext);
+
 // The create member's CHILD kind: declares and runs a child dialog; a return code.
 int create_child();

@@ -31,6 +31,12 @@ void* create_resource(cls_key rsrc, void* parent, int centre);
 // Destroys a dialog window and closes out its object: 0.
 int rsrc_onwm_destroy(void* hwnd);
 
+// ---- the control kinds (dialogs/controls) ----------------------------------------------------------
+// The create function of the control's kind: 1 when its native control was made.
+int create_kind(void* pane, cls_key control, int kind, int id);
+// Radio groups belong to one window build: emptied before a window's controls are built.
+void radio_build_reset();
+
 // ---- list sources of list controls ------------------------------------------------------------
 // Resolves a contents text (at most 503 characters) and a values text (32) at build time; both
 // may be rewritten to the names of the arrays filled on the resource object.
@@ -123,6 +129,9 @@ double get_numfromclass(char letter, const char* name);
 // A string default read at the tokenizer into out (dlg_defaultlen bytes): c(), e(), r(), s(),
 // global, char, class, literal, or the token itself; quotes dropped. 0 or a return code.
 int process_str_default_wrk(char* out);
+// The text of a stored result for c, e, r and s (names cut to 95 characters) into out
+// (dlg_defaultlen bytes); any other letter leaves out as it is.
+void get_strfromclass(char letter, const char* name, char* out);
 
 // The text of a native edit field, refused when its object is numbers-only and the text is not,
 // and cut to the object's max.

@@ -117,17 +117,6 @@ void dialog_debug(cls_key key, int kind)
     spout21(msg);
 }
 
-// The native control of a kind: a record of the front end until the control kinds make their own.
-void* create_native(void* pane, cls_key control, int kind, int id)
-{
-    rect r{0, 0, 40000, 40000};
-    pos_of(control, &r);
-    void* h = dlgwin_add_control(pane, kind, id, r.x, r.y, r.w, r.h, get_str(control, "label"), control);
-    if (!h) return nullptr;
-    if (set_blob(control, "cwnd", &h, sizeof h)) return nullptr;
-    return h;
-}
-
 }  // namespace
 
 int create_control(void* pane, cls_key dialog, cls_key control, int id)
@@ -136,7 +125,7 @@ int create_control(void* pane, cls_key dialog, cls_key control, int id)
     int kind = getctrltypefromkey(control);
     dialog_debug(control, kind);
     if (kind == 0 || (kind >= 15 && kind <= 17)) return 0;
-    return create_native(pane, control, kind, id) != nullptr;
+    return create_kind(pane, control, kind, id);
 }
 
 int dlg_onwm_create(void* pane, cls_key dialog)
@@ -199,6 +188,7 @@ dlg_layout dlg_compute_layout(int width, int height, int ndialogs, const bool pr
 
 int rsrc_onwm_create(void* win, cls_key resource)
 {
+    radio_build_reset();
     nx_ctl_set_reference(win, resource);
     unsigned char target[104] = {};
     vwin_get_target(target);

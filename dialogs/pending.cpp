@@ -5,28 +5,7 @@
 #include "engine/interp/interp.h"
 
 
-// The dialog classes' compiled member programs: none until the dialog language lands.
-cls_memberfn btn_actions(const char*) { return nullptr; }
-cls_memberfn browse_actions(const char*) { return nullptr; }
-cls_memberfn chk_actions(const char*) { return nullptr; }
-cls_memberfn cpic_actions(const char*) { return nullptr; }
-cls_memberfn combob_actions(const char*) { return nullptr; }
-cls_memberfn control_actions(const char*) { return nullptr; }
-cls_memberfn edit_actions(const char*) { return nullptr; }
-cls_memberfn exp_actions(const char*) { return nullptr; }
-cls_memberfn frame_actions(const char*) { return nullptr; }
-cls_memberfn grp_actions(const char*) { return nullptr; }
-cls_memberfn listb_actions(const char*) { return nullptr; }
-cls_memberfn rad_actions(const char*) { return nullptr; }
-cls_memberfn spinner_actions(const char*) { return nullptr; }
-cls_memberfn txt_actions(const char*) { return nullptr; }
-cls_memberfn vl_actions(const char*) { return nullptr; }
-cls_memberfn child_actions(const char*) { return nullptr; }
-cls_memberfn textbox_actions(const char*) { return nullptr; }
-
-// The child dialogs of the create member arrive with the control kinds.
-int create_child() { return not_yet_implemented("create CHILD"); }
-
-// The focus handlers of the VARLIST and EXP control kinds: nothing to target until they land.
+// The focus handlers of the VARLIST and EXP control kinds: nothing to target until the
+// Variables-window target of a field lands.
 void vl_onwm_setfocus(void*) {}
 void exp_onwm_setfocus(void*) {}

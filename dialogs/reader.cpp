@@ -501,6 +501,7 @@ int reader::control_stmt(const std::string& word)
     case k_varlist:
         if (!c->varname) c->allowcat = findopt("allowcat", whole("allowcat"), 0) == 1;
         c->allowts = findopt("allowts", whole("allowts"), 0) == 1;
+        c->onchange = textopt("onchange", whole("onchange"), 178);
         break;
     case k_spinner:
         c->onchange = textopt("onchange", whole("onchange"), 178);

@@ -229,3 +229,75 @@ void cwindow_setfocus();
 void vwin_get_target(void* record);
 // Reads a help request from the tokenizer and shows it; non-zero when the help system is busy.
 int whelp_gui();
+
+// ---- native controls of the dialog control kinds ----------------------------------------------
+// The constructors of native dialog controls; each view is made in a pane with its frame and the
+// class-system key of its object as reference. Texts that are null or empty are not applied.
+enum nx_ctor {
+    nx_ctor_bevelbutton = 1, nx_ctor_checkbox, nx_ctor_checkboxgroupbox, nx_ctor_radio, nx_ctor_colorpicker,
+    nx_ctor_statictext, nx_ctor_textbox, nx_ctor_groupbox, nx_ctor_edit, nx_ctor_spinner, nx_ctor_editbutton,
+    nx_ctor_browse, nx_ctor_listbox, nx_ctor_combobox, nx_ctor_combolistbox, nx_ctor_combodropdownlist,
+    nx_ctor_variables,
+};
+struct nx_ctl_args {
+    const char* title = nullptr;    // title or label (button title of the edit-with-button kinds)
+    const char* text = nullptr;     // the field's text
+    const char* tooltip = nullptr;
+    int flag = 0;                   // state, password, multiple selection, simple or varname flag
+    int align = 0;                  // 1 centred, 2 right
+    double value = 0, min = 0, max = 0;   // spinner
+    void* groupmate = nullptr;      // radio: a button of the group to join, null for a new group
+};
+// A native control of a constructor in a pane (kind: the engine's kind code, id: its number);
+// null on failure. Discarding takes it out of its pane.
+void* nx_ctl_create(void* pane, int ctor, int kind, int id, int x, int y, int width, int height,
+                    const nx_ctl_args* args, void* key);
+void nx_ctl_discard(void* control);
+// Where each kind is placed: one row per geometry variant; a front end answers its own row, or
+// null to keep the engine's default (dialogs/controls).
+enum nx_ctl_geometry_variant {
+    nx_geo_varlist, nx_geo_edit, nx_geo_editbutton, nx_geo_text, nx_geo_textbox, nx_geo_checkbox,
+    nx_geo_checkgroup, nx_geo_radio, nx_geo_listbox, nx_geo_combolist, nx_geo_combodrop, nx_geo_comboplain,
+    nx_geo_spinner, nx_geo_color, nx_geo_button, nx_geo_groupbox, nx_geo_frame, nx_geo_count
+};
+struct nx_ctl_geometry {
+    int default_w, default_h;            // 0: no default
+    int create[4], setpos[4];            // dx, dy, dw, dh
+    int create_h, setpos_h;              // a fixed height, or -1
+    int create_zero, setpos_zero;        // 1: a height of 0 stays 0
+};
+const nx_ctl_geometry* fe_ctl_geometry(int variant);
+// Fields: the selection (start and length in bytes) and the button title of an edit-with-button.
+void nx_field_get_selection(void* control, int* start, int* length);
+void nx_field_set_selection(void* control, int start, int length);
+void nx_editbutton_set_title(void* control, const char* title);
+// Radio groups: the selected button made this one (no action runs), and a click performed as a
+// user's click (the group reports the change back through dlg_ctl_event).
+void nx_radio_set_selected(void* group, void* button);
+void nx_ctl_perform_click(void* control);
+// Lists and the three combo forms: rows added at the end, removed by text, all removed; one row
+// selected (index -1 clears the selection); the selected rows (at most max, ascending; the count)
+// and the selected index (-1 none); the populating flag, set while the engine fills the list.
+void nx_list_add(void* control, const char* text);
+void nx_list_delete(void* control, const char* text);
+void nx_list_remove_all(void* control);
+void nx_list_select(void* control, int index);
+int nx_list_selected_rows(void* control, int* rows, int max);
+int nx_list_selected_index(void* control);
+int nx_list_count(void* control);
+void nx_list_row_text(void* control, int index, char* buf, int size);
+void nx_list_set_populating(void* control, int flag);
+// Spinner: its value (the field shows it), its range and its text (nx_ctl_get_edittext).
+void nx_spinner_set_value(void* control, double value);
+double nx_spinner_get_value(void* control);
+void nx_spinner_set_range(void* control, double min, double max);
+// Colour well: the colour shown, and the colour the user chose (components 0..255).
+void nx_color_set(void* control, int red, int green, int blue);
+void nx_color_get(void* control, int* red, int* green, int* blue);
+// File panels of a browse control (filters: pairs of description and pattern, each ended by a
+// NUL, the list by two): modal to its window; on OK the front end calls dlg_browse_done.
+void nx_browse_open_panel(void* control, const char* filters, int multiselect, const char* defext);
+void nx_browse_save_panel(void* control, const char* filters, const char* defext);
+// The expression builder of an EXP control: 1 with the new expression in buf (size bytes),
+// 0 when the user cancels.
+int exp_dialog(void* control, const char* text, char* buf, int size);

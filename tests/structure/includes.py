@@ -59,7 +59,9 @@ def folder(path):
 def violations(path, header):
     """The rules that `path` including `header` breaks, as messages."""
     found = []
-    if sealed(header) and folder(path) != folder(header):
+    # A folder's subfolders are parts of it and share its sealed headers.
+    inside = folder(path) == folder(header) or folder(path).startswith(folder(header) + "/")
+    if sealed(header) and not inside:
         found.append("sealed header used outside " + folder(header))
     if path.startswith("engine/base/") and header.startswith("engine/") \
             and not header.startswith("engine/base/"):
