@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/base/poll.h"
+#include "engine/base/text.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/parse/parse_state.h"
@@ -170,6 +173,68 @@ int quarte(int first, int var, int index, boxstat* box)
 namespace {
 
 
+// The passes over every value are functions of their own: inside the large caller the
+// compiler kept the running extremes in memory, a store and a load for every value.
+template <class Val, class Wgt>
+[[gnu::noinline]] void extremes_and_weight(int64_t n, Val val, Wgt w_of, double* lo, double* hi, double* W)
+{
+    double l = val(0), h = l, s = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        const double v = val(i);
+        l = v < l ? v : l;
+        h = v > h ? v : h;
+        const double w = w_of(i);
+        if (!badweight(w)) s += w;
+    }
+    *lo = l;
+    *hi = h;
+    *W = s;
+}
+
+// The adjacent values: the largest value not above fhi and the smallest not below flo, each
+// left at its start value (uav, lav) when none qualifies.
+template <class Val, class Wgt>
+[[gnu::noinline]] void adjacent_values(int64_t n, Val val, Wgt w_of, double flo, double fhi, double* uav, double* lav)
+{
+    bool up = false, down = false;
+    double u = *uav, d = *lav;
+    for (int64_t i = 0; i < n; ++i) {
+        if (badweight(w_of(i))) continue;
+        const double v = val(i);
+        if (v <= fhi && (!up || v > u)) u = v, up = true;
+        if (v >= flo && (!down || v < d)) d = v, down = true;
+    }
+    *uav = u;
+    *lav = d;
+}
+
+// Deals the values of the target buckets tb[] into items[] with their weights; a target
+// that repeats the previous one is left empty. A value is in bucket t exactly when its
+// (v - lo)·scale lies in [t, t + 1), the first bucket open below and the last above, so the
+// pass compares and converts nothing else.
+template <class Val, class Wgt>
+[[gnu::noinline]] void deal_targets(int64_t n, Val val, Wgt w_of, double lo, double scale, int64_t B,
+                                    const int64_t tb[3], std::vector<std::pair<double, double>> items[3])
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double a[3], b[3];
+    bool use[3];
+    for (int k = 0; k < 3; ++k) {
+        use[k] = k == 0 || tb[k] != tb[k - 1];
+        a[k] = tb[k] == 0 ? -inf : static_cast<double>(tb[k]);
+        b[k] = tb[k] == B - 1 ? inf : static_cast<double>(tb[k] + 1);
+    }
+    for (int64_t i = 0; i < n; ++i) {
+        const double v = val(i);
+        const double f = (v - lo) * scale;
+        const bool in0 = (f >= a[0]) & (f < b[0]), in1 = (f >= a[1]) & (f < b[1]), in2 = (f >= a[2]) & (f < b[2]);
+        if (!(in0 | in1 | in2)) continue;
+        const bool in[3] = {in0, in1, in2};
+        for (int k = 0; k < 3; ++k)
+            if (use[k] && in[k]) items[k].emplace_back(v, w_of(i));
+    }
+}
+
 // The box of n unsorted values (none missing) without sorting them all: the values are dealt
 // into buckets over their range (about 256 a bucket), each bucket's weight summed, and only the
 // bucket where a target falls is sorted (stably, so ties keep their observation order, as an
@@ -179,14 +244,8 @@ int select_box(int64_t n, bool weighted, Val val, Wgt wgt, boxstat* box)
 {
     if (n < 2) return 1;
     auto w_of = [&](int64_t i) { return weighted ? wgt(i) : 1.0; };
-    double lo = val(0), hi = lo, W = 0;
-    for (int64_t i = 0; i < n; ++i) {
-        const double v = val(i);
-        lo = v < lo ? v : lo;
-        hi = v > hi ? v : hi;
-        const double w = w_of(i);
-        if (!badweight(w)) W += w;
-    }
+    double lo, hi, W;
+    extremes_and_weight(n, val, w_of, &lo, &hi, &W);
     if (W == 0) return 1;
     const int64_t B = n / 256 + 1;
     const double scale = hi > lo ? static_cast<double>(B) / (hi - lo) : 0;
@@ -233,12 +292,7 @@ int select_box(int64_t n, bool weighted, Val val, Wgt wgt, boxstat* box)
         }
     }
     std::vector<std::pair<double, double>> items[3];
-    for (int64_t i = 0; i < n; ++i) {
-        const double v = val(i);
-        const int64_t b = bucket(v);
-        for (int k = 0; k < 3; ++k)
-            if (b == tb[k] && (k == 0 || tb[k] != tb[k - 1])) items[k].emplace_back(v, w_of(i));
-    }
+    deal_targets(n, val, w_of, lo, scale, B, tb, items);
     for (int k = 0; k < 3; ++k) {
         if (k > 0 && tb[k] == tb[k - 1]) items[k].swap(items[k - 1]);
         else std::stable_sort(items[k].begin(), items[k].end(), [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -265,14 +319,8 @@ int select_box(int64_t n, bool weighted, Val val, Wgt wgt, boxstat* box)
     }
     const double iqr = box->v[3] - box->v[1];
     const double flo = box->v[1] - 3.0 / 2 * iqr, fhi = box->v[3] + 3.0 / 2 * iqr;
-    bool up = false, down = false;
     double uav = lo, lav = hi;
-    for (int64_t i = 0; i < n; ++i) {
-        if (badweight(w_of(i))) continue;
-        const double v = val(i);
-        if (v <= fhi && (!up || v > uav)) uav = v, up = true;
-        if (v >= flo && (!down || v < lav)) lav = v, down = true;
-    }
+    adjacent_values(n, val, w_of, flo, fhi, &uav, &lav);
     box->v[4] = uav;
     box->v[0] = lav;
     return 0;
@@ -293,26 +341,29 @@ int column_box(int var, int first, int last, int missvar, boxstat* box)
         xb = std::make_unique<xblock>(&wepgm);
         if (!xb->ok()) xb.reset();
     }
-    std::vector<double> v;
-    std::vector<vw> p;
     const size_t cap = last >= first ? static_cast<size_t>(last - first + 1) : 0;
-    if (weighted) p.reserve(cap);
-    else v.reserve(cap);
     if (!weighted && !ifclause && !missvar) {
-        // Every present value counts: the column is read a block at a time, its type switched once.
+        // Every present value counts: the column is read a block at a time, its type switched
+        // once, into held scratch so that a repeated box plot does not fault in fresh pages.
+        big_array<double> q = big_array_of<double>(cap ? cap : 1);
+        if (!q) throw std::bad_alloc();
+        int64_t m = 0;
         constexpr int blk = 4096;
-        double buf[blk];
         for (int j0 = first; j0 <= last; j0 += blk) {
             const int n = last - j0 + 1 < blk ? last - j0 + 1 : blk;
             if (poll_break_n(n)) return 0;
+            double* buf = q.get() + m;
             read_column(c, j0, n, buf);
             for (int i = 0; i < n; ++i)
-                if (buf[i] < misval) v.push_back(buf[i]);
+                if (buf[i] < misval) q[m++] = buf[i];
         }
-        const double* q = v.data();
-        return select_box(
-            static_cast<int64_t>(v.size()), false, [q](int64_t i) { return q[i]; }, [](int64_t) { return 1.0; }, box);
+        const double* qp = q.get();
+        return select_box(m, false, [qp](int64_t i) { return qp[i]; }, [](int64_t) { return 1.0; }, box);
     }
+    std::vector<double> v;
+    std::vector<vw> p;
+    if (weighted) p.reserve(cap);
+    else v.reserve(cap);
     int js[xblock_obs];
     double ws[xblock_obs];
     for (int j0 = first; j0 <= last; j0 += xblock_obs) {
