@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     ginfo* gi = topgi();
     gi_set_renderer(gi, quiet, nullptr);
     gdl_set_renderer(quiet, nullptr, gi);
-    std::printf("row\tgraph7 on 2 of 1e7 (work variables)\tNexum\t%.4f\n", bench_command("graph7 x in 1/2, bin(50)"));
+    std::printf("row\tgraph7 on 2 of 1e7 (fixed cost)\tNexum\t%.4f\n", bench_command("graph7 x in 1/2, bin(50)"));
     std::printf("row\thistogram, 50 bins, 1e7 values\tNexum\t%.4f\n", bench_command("graph7 x, bin(50)"));
     std::printf("row\tbox plot, 1e7 values\tNexum\t%.4f\n", bench_command("graph7 y, box"));
     return 0;

@@ -226,6 +226,10 @@ int gen()
         }
     }
     if (isstrtype(typlist[v - 1]) != strexp) return error(109);
+    // A new string variable starts empty everywhere: a widening copies every observation,
+    // including those not computed yet, and a save writes every byte of each slot.
+    if (strexp && byvar <= 1)
+        for (int j = 1; j <= nobs; ++j) sstore(v, j, "");
     s_updata(v);
     bool report = s_outlev <= 2;
     if (byvar <= 1) g_missing = 0;
@@ -274,7 +278,7 @@ int gen()
                 if (rc > 0) return rc;
                 if (rc < 0) widen = false;
             }
-            safe_sstore(v, j, buf);
+            sstore(v, j, buf);
         }
     }
     if (stopflag) return 1;

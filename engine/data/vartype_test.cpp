@@ -183,6 +183,40 @@ TEST(ChangeTypes, WideningMakesRoomAndKeepsValues)
     EXPECT_EQ(change_vartypes({1}, {10}), 109);
 }
 
+// A generated string variable holds its value and NULs in every byte of each slot, also
+// where the data area held other bytes before and where the variable widened on the way.
+TEST(GenerateStrings, SlotsHoldTheValueThenNuls)
+{
+    const struct {
+        const char* line;
+        int width;
+        std::string (*value)(int j);
+    } cases[] = {
+        {"generate str5 s = \"a\"", 5, [](int) { return std::string("a"); }},
+        {"generate s = \"o\" + string(_n)", 4, [](int j) { return "o" + std::to_string(j); }},
+        {"generate s = \"ab\" + string(_n) in 20/150", 5,
+         [](int j) { return j >= 20 && j <= 150 ? "ab" + std::to_string(j) : std::string(); }},
+        {"generate s = cond(_n == 7, \"long\", \"\")", 4,
+         [](int j) { return j == 7 ? std::string("long") : std::string(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        fresh_dataset();
+        ASSERT_EQ(addvar("x", nx_double), 0);
+        ASSERT_EQ(set_obs_u(300), 0);
+        std::memset(xtraptr, 0xAB, static_cast<size_t>(memorysize));   // stale bytes
+        for (int j = 1; j <= nobs; ++j) store(1, j, j);
+        i_nvar = nvar;
+        ASSERT_EQ(run(c.line), 0);
+        ASSERT_EQ(typlist[1], c.width);
+        for (int j = 1; j <= nobs; ++j) {
+            std::string want = c.value(j);
+            want.resize(static_cast<size_t>(c.width), '\0');
+            ASSERT_EQ(std::string(dtaptr(2, j), static_cast<size_t>(c.width)), want) << "obs " << j;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

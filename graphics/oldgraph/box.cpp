@@ -97,12 +97,17 @@ int spbowid(spboctx& c)
             for (int v = 0; v < k; ++v) {
                 double n = 0, lo = c.y.min, hi = c.y.max;
                 const bool ok = blocks(varlist_vr[v], c.g.first[g], c.g.last[g], [&](int, int cnt, const double* x) {
+                    // Locals while a block runs: a store through n, lo or hi could alias x.
+                    double bn = n, bl = lo, bh = hi;
                     for (int i = 0; i < cnt; ++i) {
                         if (!(x[i] < misval)) continue;
-                        n += 1;
-                        lo = x[i] < lo ? x[i] : lo;
-                        hi = x[i] > hi ? x[i] : hi;
+                        bn += 1;
+                        bl = x[i] < bl ? x[i] : bl;
+                        bh = x[i] > bh ? x[i] : bh;
                     }
+                    n = bn;
+                    lo = bl;
+                    hi = bh;
                 });
                 if (!ok) return 1;
                 count[g * k + v] = n;

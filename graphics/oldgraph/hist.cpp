@@ -127,6 +127,9 @@ int sphiprse(sphictx& c)
     return chkopt();
 }
 
+// The work variable's cursor; a plain histogram has none (splot made no work variables).
+var_cursor marks(const sphictx& c) { return c.plain ? var_cursor{} : varcursor(c.wrk); }
+
 // Marks the used observations of the range in the work variable and takes their extremes:
 // 0, 411 for a value not above 0 on the log axis, 1 on Break; *any when one is used. Without
 // an if clause or weights an observation is used exactly when its value is present, and the
@@ -134,18 +137,22 @@ int sphiprse(sphictx& c)
 int sphirng(sphictx& c, bool* any)
 {
     double lo = misval, hi = -misval;
-    c.plain = !ifclause && !weclause;
-    const var_cursor mk = varcursor(c.wrk);
+    c.plain = !sphi_marks();
+    const var_cursor mk = marks(c);
     bool bad = false;
     const bool ok = blocks(c.var, nobs1, nobs2, [&](int j, int n, const double* x) {
+        // The extremes are locals while a block runs: a store through lo or hi could alias x.
+        double l = lo, h = hi;
         for (int i = 0; i < n; ++i) {
             double w;
             const bool use = x[i] < misval && (c.plain || (selobs(j + i) && kind_weight(j + i, &w)));
             if (!c.plain) nxput(mk.type, mk.at(j + i), use ? 1 : 0);
             if (!use) continue;
-            if (x[i] < lo) lo = x[i];
-            if (x[i] > hi) hi = x[i];
+            if (x[i] < l) l = x[i];
+            if (x[i] > h) h = x[i];
         }
+        lo = l;
+        hi = h;
     });
     if (!ok) return 1;
     if (c.log && lo <= 0) bad = true;
@@ -164,7 +171,7 @@ int sphisrng(sphictx& c, int first, int last)
 {
     c.xmin = misval;
     c.xmax = -misval;
-    const var_cursor mk = varcursor(c.wrk);
+    const var_cursor mk = marks(c);
     const bool ok = blocks(c.var, first, last, [&](int j, int n, const double* x) {
         for (int i = 0; i < n; ++i) {
             if (!used(c, mk, j + i, x[i])) continue;
@@ -208,9 +215,19 @@ int sphihist(sphictx& c, int first, int last)
     const double U = c.log ? std::log(c.xmax) : c.xmax;
     const double s = k / (U - L), step = (U - L) / k;
     double n = 0, S1 = 0, S2 = 0, T = 0;
-    const var_cursor mk = varcursor(c.wrk);
+    const var_cursor mk = marks(c);
     const bool weighted = weclause != 0, moments = c.normal == 1;
+    // Plain counts go into a block's own integer tallies, added to c.h after the block: exact,
+    // and no store through c.h that the values might alias on every value.
+    const bool tally = c.plain && !weighted && !moments && !c.log;
     const bool ok = blocks(c.var, first, last, [&](int j, int cnt, const double* xs) {
+        if (tally) {
+            int32_t t[max_bins] = {};
+            for (int i = 0; i < cnt; ++i)
+                if (xs[i] < misval) ++t[bin_of(xs[i], s, L, step, k)];
+            for (int b = 0; b < k; ++b) c.h[b] += t[b];
+            return;
+        }
         for (int i = 0; i < cnt; ++i) {
             if (!used(c, mk, j + i, xs[i])) continue;
             const double x = c.log ? std::log(xs[i]) : xs[i];
@@ -389,6 +406,8 @@ int draw(sphictx& c, const page_layout& pl, layout_box* data)
 }
 
 }  // namespace
+
+bool sphi_marks() { return ifclause || weclause; }
 
 int sphi(const splot_call& call)
 {

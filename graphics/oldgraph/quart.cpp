@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -170,50 +171,173 @@ int quarte(int first, int var, int index, boxstat* box)
 namespace {
 
 
-// The box of n unsorted values (none missing) without sorting them all: the values are dealt
+// The values a box is computed over, handed out block by block in observation order:
+// each(f) calls f(values, weights or null for 1, count) and is false after a Break.
+struct array_src {
+    const double* v;
+    const double* w;
+    int64_t n;
+    bool unweighted() const { return w == nullptr; }
+    template <class F>
+    bool each(F f) const
+    {
+        f(v, w, n);
+        return true;
+    }
+};
+
+// The present values of a column, read a block at a time with the type switched once; every
+// pass reads the records again, which costs less than faulting in a copy of the column.
+struct column_src {
+    var_cursor c;
+    int first, last;
+    static bool unweighted() { return true; }
+    template <class F>
+    bool each(F f) const
+    {
+        constexpr int blk = 4096;
+        double buf[blk];
+        for (int j0 = first; j0 <= last; j0 += blk) {
+            const int n = last - j0 + 1 < blk ? last - j0 + 1 : blk;
+            if (poll_break_n(n)) return false;
+            read_column(c, j0, n, buf);
+            int m = 0;
+            for (int i = 0; i < n; ++i)
+                if (buf[i] < misval) buf[m++] = buf[i];
+            f(static_cast<const double*>(buf), static_cast<const double*>(nullptr), static_cast<int64_t>(m));
+        }
+        return true;
+    }
+};
+
+// Each pass keeps its running values in locals while a block runs: stores through captured
+// references could alias the values and would cost a store and a load for every value.
+template <class Src>
+[[gnu::noinline]] bool extremes_and_weight(const Src& src, int64_t* n, double* lo, double* hi, double* W)
+{
+    int64_t c = 0;
+    double l = 0, h = 0, s = 0;
+    const bool ok = src.each([&](const double* v, const double* w, int64_t m) {
+        if (m == 0) return;
+        double bl = c ? l : v[0], bh = c ? h : v[0], bs = s;
+        for (int64_t i = 0; i < m; ++i) {
+            bl = v[i] < bl ? v[i] : bl;
+            bh = v[i] > bh ? v[i] : bh;
+            const double wi = w ? w[i] : 1.0;
+            if (!badweight(wi)) bs += wi;
+        }
+        l = bl;
+        h = bh;
+        s = bs;
+        c += m;
+    });
+    *n = c;
+    *lo = l;
+    *hi = h;
+    *W = s;
+    return ok;
+}
+
+// The adjacent values: the largest value not above fhi and the smallest not below flo, each
+// left at its start value (uav, lav) when none qualifies.
+template <class Src>
+[[gnu::noinline]] bool adjacent_values(const Src& src, double flo, double fhi, double* uav, double* lav)
+{
+    bool up = false, down = false;
+    double u = *uav, d = *lav;
+    const bool ok = src.each([&](const double* v, const double* w, int64_t m) {
+        bool bup = up, bdown = down;
+        double bu = u, bd = d;
+        for (int64_t i = 0; i < m; ++i) {
+            if (w && badweight(w[i])) continue;
+            if (v[i] <= fhi && (!bup || v[i] > bu)) bu = v[i], bup = true;
+            if (v[i] >= flo && (!bdown || v[i] < bd)) bd = v[i], bdown = true;
+        }
+        up = bup;
+        down = bdown;
+        u = bu;
+        d = bd;
+    });
+    *uav = u;
+    *lav = d;
+    return ok;
+}
+
+// Deals the values of the target buckets tb[] into items[] with their weights; a target
+// that repeats the previous one is left empty. A value is in bucket t exactly when its
+// (v - lo)·scale lies in [t, t + 1), the first bucket open below and the last above, so the
+// pass compares and converts nothing else.
+template <class Src>
+[[gnu::noinline]] bool deal_targets(const Src& src, double lo, double scale, int64_t B, const int64_t tb[3],
+                                    std::vector<std::pair<double, double>> items[3])
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double a[3], b[3];
+    bool use[3];
+    for (int k = 0; k < 3; ++k) {
+        use[k] = k == 0 || tb[k] != tb[k - 1];
+        a[k] = tb[k] == 0 ? -inf : static_cast<double>(tb[k]);
+        b[k] = tb[k] == B - 1 ? inf : static_cast<double>(tb[k] + 1);
+    }
+    return src.each([&](const double* v, const double* w, int64_t m) {
+        for (int64_t i = 0; i < m; ++i) {
+            const double f = (v[i] - lo) * scale;
+            const bool in0 = (f >= a[0]) & (f < b[0]), in1 = (f >= a[1]) & (f < b[1]),
+                       in2 = (f >= a[2]) & (f < b[2]);
+            if (!(in0 | in1 | in2)) continue;
+            const bool in[3] = {in0, in1, in2};
+            for (int k = 0; k < 3; ++k)
+                if (use[k] && in[k]) items[k].emplace_back(v[i], w ? w[i] : 1.0);
+        }
+    });
+}
+
+// Per bucket: positive weight, and its largest value with a positive weight together with
+// the weight of the last such observation (0 while there is none). One record a bucket,
+// so an observation touches one cache line.
+struct bucket_sum {
+    double w, max, lastw;
+};
+
+template <class Src>
+[[gnu::noinline]] bool bucket_sums(const Src& src, double lo, double scale, int64_t B, std::vector<bucket_sum>& bs)
+{
+    return src.each([&](const double* v, const double* w, int64_t m) {
+        bucket_sum* e0 = bs.data();
+        for (int64_t i = 0; i < m; ++i) {
+            const double wi = w ? w[i] : 1.0;
+            if (badweight(wi)) continue;
+            const double f = (v[i] - lo) * scale;
+            const int64_t b = f >= static_cast<double>(B - 1) ? B - 1 : static_cast<int64_t>(f > 0 ? f : 0);
+            bucket_sum& e = e0[b];
+            e.w += wi;
+            if (e.lastw == 0 || v[i] > e.max) {
+                e.max = v[i];
+                e.lastw = wi;
+            } else if (v[i] == e.max) {
+                e.lastw = wi;
+            }
+        }
+    });
+}
+
+// The box of unsorted values (none missing) without sorting them all: the values are dealt
 // into buckets over their range (about 256 a bucket), each bucket's weight summed, and only the
 // bucket where a target falls is sorted (stably, so ties keep their observation order, as an
 // index sorted by the value has them). Gives what box_core gives over the sorted values.
-template <class Val, class Wgt>
-int select_box(int64_t n, bool weighted, Val val, Wgt wgt, boxstat* box)
+// 0 (also after a Break), 1 not computable.
+template <class Src>
+int select_box(const Src& src, boxstat* box)
 {
+    int64_t n = 0;
+    double lo, hi, W;
+    if (!extremes_and_weight(src, &n, &lo, &hi, &W)) return 0;
     if (n < 2) return 1;
-    auto w_of = [&](int64_t i) { return weighted ? wgt(i) : 1.0; };
-    double lo = val(0), hi = lo, W = 0;
-    for (int64_t i = 0; i < n; ++i) {
-        const double v = val(i);
-        lo = v < lo ? v : lo;
-        hi = v > hi ? v : hi;
-        const double w = w_of(i);
-        if (!badweight(w)) W += w;
-    }
     if (W == 0) return 1;
     const int64_t B = n / 256 + 1;
     const double scale = hi > lo ? static_cast<double>(B) / (hi - lo) : 0;
-    auto bucket = [&](double v) -> int64_t {
-        const double f = (v - lo) * scale;
-        return f >= static_cast<double>(B - 1) ? B - 1 : static_cast<int64_t>(f > 0 ? f : 0);
-    };
-    // Per bucket: positive weight, and its largest value with a positive weight together with
-    // the weight of the last such observation (0 while there is none). One record a bucket,
-    // so an observation touches one cache line.
-    struct bucket_sum {
-        double w, max, lastw;
-    };
     std::vector<bucket_sum> bs(B, bucket_sum{0, 0, 0});
-    for (int64_t i = 0; i < n; ++i) {
-        const double w = w_of(i);
-        if (badweight(w)) continue;
-        const double v = val(i);
-        bucket_sum& e = bs[bucket(v)];
-        e.w += w;
-        if (e.lastw == 0 || v > e.max) {
-            e.max = v;
-            e.lastw = w;
-        } else if (v == e.max) {
-            e.lastw = w;
-        }
-    }
+    if (!bucket_sums(src, lo, scale, B, bs)) return 0;
     const double t[3] = {W / 4, W / 2, 3 * W / 4};
     // Where each target falls: its bucket, the weight before it and the last bucket before it
     // with a positive weight.
@@ -233,12 +357,7 @@ int select_box(int64_t n, bool weighted, Val val, Wgt wgt, boxstat* box)
         }
     }
     std::vector<std::pair<double, double>> items[3];
-    for (int64_t i = 0; i < n; ++i) {
-        const double v = val(i);
-        const int64_t b = bucket(v);
-        for (int k = 0; k < 3; ++k)
-            if (b == tb[k] && (k == 0 || tb[k] != tb[k - 1])) items[k].emplace_back(v, w_of(i));
-    }
+    if (!deal_targets(src, lo, scale, B, tb, items)) return 0;
     for (int k = 0; k < 3; ++k) {
         if (k > 0 && tb[k] == tb[k - 1]) items[k].swap(items[k - 1]);
         else std::stable_sort(items[k].begin(), items[k].end(), [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -265,22 +384,19 @@ int select_box(int64_t n, bool weighted, Val val, Wgt wgt, boxstat* box)
     }
     const double iqr = box->v[3] - box->v[1];
     const double flo = box->v[1] - 3.0 / 2 * iqr, fhi = box->v[3] + 3.0 / 2 * iqr;
-    bool up = false, down = false;
     double uav = lo, lav = hi;
-    for (int64_t i = 0; i < n; ++i) {
-        if (badweight(w_of(i))) continue;
-        const double v = val(i);
-        if (v <= fhi && (!up || v > uav)) uav = v, up = true;
-        if (v >= flo && (!down || v < lav)) lav = v, down = true;
+    // Without weights and with nothing outside the fences the extremes are the adjacent
+    // values, and the pass that looks for them is not needed.
+    if (src.unweighted() && hi <= fhi && lo >= flo) {
+        uav = hi;
+        lav = lo;
+    } else if (!adjacent_values(src, flo, fhi, &uav, &lav)) {
+        return 0;
     }
     box->v[4] = uav;
     box->v[0] = lav;
     return 0;
 }
-
-struct vw {
-    double v, w;
-};
 
 }  // namespace
 
@@ -288,31 +404,17 @@ int column_box(int var, int first, int last, int missvar, boxstat* box)
 {
     const bool weighted = weclause != 0;
     const var_cursor c = varcursor(var);
+    // Every present value counts: the passes read the column itself.
+    if (!weighted && !ifclause && !missvar) return select_box(column_src{c, first, last}, box);
     std::unique_ptr<xblock> xb;
     if (weighted) {
         xb = std::make_unique<xblock>(&wepgm);
         if (!xb->ok()) xb.reset();
     }
-    std::vector<double> v;
-    std::vector<vw> p;
     const size_t cap = last >= first ? static_cast<size_t>(last - first + 1) : 0;
-    if (weighted) p.reserve(cap);
-    else v.reserve(cap);
-    if (!weighted && !ifclause && !missvar) {
-        // Every present value counts: the column is read a block at a time, its type switched once.
-        constexpr int blk = 4096;
-        double buf[blk];
-        for (int j0 = first; j0 <= last; j0 += blk) {
-            const int n = last - j0 + 1 < blk ? last - j0 + 1 : blk;
-            if (poll_break_n(n)) return 0;
-            read_column(c, j0, n, buf);
-            for (int i = 0; i < n; ++i)
-                if (buf[i] < misval) v.push_back(buf[i]);
-        }
-        const double* q = v.data();
-        return select_box(
-            static_cast<int64_t>(v.size()), false, [q](int64_t i) { return q[i]; }, [](int64_t) { return 1.0; }, box);
-    }
+    std::vector<double> v, wv;
+    v.reserve(cap);
+    if (weighted) wv.reserve(cap);
     int js[xblock_obs];
     double ws[xblock_obs];
     for (int j0 = first; j0 <= last; j0 += xblock_obs) {
@@ -325,24 +427,14 @@ int column_box(int var, int first, int last, int missvar, boxstat* box)
             if (missvar && nexum_data(missvar, j) >= misval) continue;
             js[k++] = j;
         }
-        if (!weighted) {
-            for (int i = 0; i < k; ++i) v.push_back(nxget(c.type, c.at(js[i])));
-            continue;
-        }
+        for (int i = 0; i < k; ++i) v.push_back(nxget(c.type, c.at(js[i])));
+        if (!weighted) continue;
         if (xb && k) xb->run(js, k, ws);
         else
             for (int i = 0; i < k; ++i) ws[i] = xeq(&wepgm, js[i]);
-        for (int i = 0; i < k; ++i) p.push_back(vw{nxget(c.type, c.at(js[i])), ws[i]});
+        wv.insert(wv.end(), ws, ws + k);
     }
-    if (!weighted) {
-        const double* q = v.data();
-        return select_box(
-            static_cast<int64_t>(v.size()), false, [q](int64_t i) { return q[i]; }, [](int64_t) { return 1.0; }, box);
-    }
-    const vw* q = p.data();
-    return select_box(
-        static_cast<int64_t>(p.size()), true, [q](int64_t i) { return q[i].v; }, [q](int64_t i) { return q[i].w; },
-        box);
+    return select_box(array_src{v.data(), weighted ? wv.data() : nullptr, static_cast<int64_t>(v.size())}, box);
 }
 
 double zmap(bool logf, double v)

@@ -171,7 +171,8 @@ TEST(BoxGlyph, LogMap)
 namespace {
 
 // The box from gathered, unsorted values equals the box over the values sorted (stably, as an
-// index sorted by value holds them), with and without weights, ties and zero weights included.
+// index sorted by value holds them), with and without weights, ties and zero weights included,
+// outside values and missing ones too.
 TEST_F(Quart, GatheredEqualsSorted)
 {
     for (int trial = 0; trial < 40; ++trial) {
@@ -184,6 +185,12 @@ TEST_F(Quart, GatheredEqualsSorted)
                                    ") / 4"),
                   0);
         ASSERT_EQ(nxtest::run_line("generate double w = mod(_n * 31 + " + std::to_string(trial) + ", 4)"), 0);
+        // Every fourth trial has values outside both fences and some missing ones.
+        if (trial % 4 == 3) {
+            ASSERT_EQ(nxtest::run_line("replace x = cond(mod(_n, 97) == 5, x * 50 + 100, x)"), 0);
+            ASSERT_EQ(nxtest::run_line("replace x = cond(mod(_n, 89) == 7, -x * 50 - 100, x)"), 0);
+            ASSERT_EQ(nxtest::run_line("replace x = cond(mod(_n, 53) == 11, ., x)"), 0);
+        }
         const int x = sysfindvar("x"), wv = sysfindvar("w");
         std::vector<std::pair<double, double>> vw;
         for (int j = 1; j <= n; ++j) vw.emplace_back(nexum_data(x, j), nexum_data(wv, j));

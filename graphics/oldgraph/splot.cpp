@@ -2,6 +2,7 @@
 // size, the saving() copy file and the choice of the kind; plot hands over to the character plot.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "engine/data/data.h"
 #include "engine/files/files.h"
@@ -46,22 +47,30 @@ void lastcmd()
     settok(console + 6);
 }
 
+// Whether a kind keeps values in the command's two long work variables. Making them widens
+// every record of the dataset, a pass over all of it, so a kind that never reads them goes
+// without.
+bool always() { return true; }
+bool never() { return false; }
+
 // The kinds in the order their options are looked for; the first present decides.
 struct kind_row {
     const char* word;
     int minlen;
     int (*run)(const splot_call&);
+    bool (*uses_work)();
 };
 const kind_row kinds[] = {
-    {"twoway", 1, sp2}, {"oneway", 1, sp1}, {"matrix", 1, spm}, {"box", 1, spbo},
-    {"bar", 2, spba},   {"pie", 1, sppi},   {"star", 2, spst},  {"histogram", 2, sphi},
+    {"twoway", 1, sp2, always}, {"oneway", 1, sp1, never},  {"matrix", 1, spm, always},
+    {"box", 1, spbo, never},    {"bar", 2, spba, never},    {"pie", 1, sppi, never},
+    {"star", 2, spst, never},   {"histogram", 2, sphi, sphi_marks},
 };
-
-int run_kind(const splot_call& c)
+const kind_row& pick_kind()
 {
     for (const kind_row& k : kinds)
-        if (findopt(k.word, k.minlen, 0) == 1) return k.run(c);
-    return lnvar == 1 ? sphi(c) : sp2(c);
+        if (findopt(k.word, k.minlen, 0) == 1) return k;
+    // Without a kind option: a histogram of one variable, else twoway.
+    return lnvar == 1 ? kinds[std::size(kinds) - 1] : kinds[0];
 }
 
 }  // namespace
@@ -131,16 +140,19 @@ int splot(int variant)
     if (int rc = parse()) return rc;
     if (charplot) return plotng();
 
+    const kind_row& kind = pick_kind();
     splot_call call{};
-    call.wrk1 = addwrkvar(nx_long, 0);
-    if (call.wrk1 < 0) return -call.wrk1;
-    call.wrk2 = addwrkvar(nx_long, 0);
-    if (call.wrk2 < 0) return -call.wrk2;
+    if (kind.uses_work()) {
+        call.wrk1 = addwrkvar(nx_long, 0);
+        if (call.wrk1 < 0) return -call.wrk1;
+        call.wrk2 = addwrkvar(nx_long, 0);
+        if (call.wrk2 < 0) return -call.wrk2;
+    }
     if (int rc = rcpfixvarlist()) return rc;
     if (int rc = splot_getxysize()) return rc;
     bool copy = false;
     if (int rc = splot_saving(&copy)) return rc;
-    int rc = run_kind(call);
+    int rc = kind.run(call);
     if (copy) {
         int frc = gci_copyfinish(rc == 0);
         if (rc == 0) rc = frc;

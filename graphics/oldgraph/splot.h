@@ -7,10 +7,11 @@
 struct value_label_table;
 
 // ---- the kinds ---------------------------------------------------------------------------------
-// splot has parsed the line (varlist, if, in, weights, options), made two long work variables and
-// read xsize/ysize; the kind reads its own options and draws. 0, or a return code.
+// splot has parsed the line (varlist, if, in, weights, options), made two long work variables when
+// the kind uses them and read xsize/ysize; the kind reads its own options and draws. 0, or a
+// return code.
 struct splot_call {
-    int wrk1, wrk2;        // work variables of storage type long
+    int wrk1, wrk2;        // work variables of storage type long; 0 for a kind that uses none
 };
 int sp2(const splot_call& c);    // twoway
 int sp1(const splot_call& c);    // oneway
@@ -20,6 +21,8 @@ int spm(const splot_call& c);    // matrix
 int sppi(const splot_call& c);   // pie
 int spst(const splot_call& c);   // star
 int spba(const splot_call& c);   // bar
+// Whether the histogram marks its used observations in wrk1 (under an if clause or weights).
+bool sphi_marks();
 
 // ---- shared option records -----------------------------------------------------------------------
 // Titles t1 t2 l1 l2 b1 b2 r1 r2, at most 69 characters each.

@@ -21,6 +21,11 @@ graph7 x, percent
 assert reldif(r(ymax), 300/11) < 1e-12
 graph7 x [fweight=w], freq
 assert r(ymax) == 6
+* observations chosen by if (marked in a work variable) bin as the same ones chosen by in
+graph7 x in 2/9, freq bin(4)
+local top = r(ymax)
+graph7 x if x >= 1 & x <= 8, freq bin(4)
+assert r(ymax) == `top' & r(xmin) == 1 & r(xmax) == 8
 graph7 x, normal percent bin(4) xlabel ylabel border
 graph7 x, normal(5,2) density(20) ttick rscale(0,1)
 graph7 x in 1/3, xlabel(-5,15)
