@@ -359,3 +359,27 @@ void NotifyUser() {}
 void repaint_variable(int) {}
 void wi_setstatwintext(void*, const char*, int, int) {}
 void record_rc_value() {}
+
+// The console's Command window is the keyboard ring itself: inserted text is typed into it and
+// a submit presses Enter; there is no window text to replace.
+void write_to_cwindow(const char* text)
+{
+    std::string line = text;
+    bool submit = !line.empty() && line.back() == '\r';
+    if (submit) line.pop_back();
+    pktype(line.c_str());
+    if (submit) pk(13);
+}
+void add_to_cwindow(const char* text, void*) { pktype(text); }
+void execute_nexum_command() { pk(13); }
+void edit_enter() { pk(13); }
+void cwindow_setfocus() {}
+void replace_text_command_window(const char*, int) {}
+short len_command_text() { return 0; }
+void show_command_window(int) {}
+void select_command_window(int, int) {}
+int alloc_dmp_ibuf(long*) { return 0; }
+void qfree_dmp_ibuf() {}
+void fe_beep() { std::fputc('\a', stderr); }
+void setlinegap(int gap) { nexum_linegap = gap; }
+int getlinegap() { return nexum_linegap; }

@@ -5,6 +5,8 @@ pkgs="build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-
       liblapack-dev libblas-dev zlib1g-dev libminizip-dev libedit-dev python3 zip unzip
       libxml2-utils unixodbc libsqliteodbc sqlite3
       ghostscript libcairo2-dev"
+# The windowed front end (Qt 6 Widgets), its fixed font, and a display server for its picture test.
+pkgs="$pkgs qt6-base-dev fonts-dejavu-core xvfb xauth"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

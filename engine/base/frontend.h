@@ -147,3 +147,32 @@ int nxsleep();                          // sleep
 int subwin();                           // subwin, window manage
 int whelp(int variant);                 // view (1)
 int nxcreatemenu();                     // wmenu, window menu
+
+// ---- the Command window, the beep and the line gap (windowed front ends) ---------------------
+// A front end without a Command window treats the keyboard ring as one: inserted text is typed
+// into the ring and a submit presses Enter.
+// Places text in the Command window; a final carriage return submits it.
+void write_to_cwindow(const char* text);
+// Inserts text at the insertion point, with blanks around it as needed (the second argument is
+// the variable-name target's user data and is not used).
+void add_to_cwindow(const char* text, void* unused);
+// Submits the Command window's text as Return does.
+void execute_nexum_command();
+// The Command window becomes the target of clicked variable names again.
+void cwindow_setfocus();
+// Replaces the Command window's text by length bytes of text without submitting it.
+void replace_text_command_window(const char* text, int length);
+// Submits the Command window's text (the road of Return).
+void edit_enter();
+// Characters in the Command window (0 without one).
+short len_command_text();
+void show_command_window(int show);
+void select_command_window(int, int);
+// The Command window's input buffer among the fixed tables: 0, or 1 when it cannot be made.
+int alloc_dmp_ibuf(long* size);
+void qfree_dmp_ibuf();
+// The system beep.
+void fe_beep();
+// Extra pixels between the rows of the Results window (set linegap, c(linegap)).
+void setlinegap(int gap);
+int getlinegap();

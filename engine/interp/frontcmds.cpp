@@ -258,3 +258,15 @@ int inviewer()
     return rc;
 }
 
+
+// ---- text for the Command window ---------------------------------------------------------------
+
+void MyEnterCommand(const char* text)
+{
+    std::string line = text;
+    bool submit = !line.empty() && line.back() == '\r';
+    if (submit) line.pop_back();
+    replace_text_command_window(line.c_str(), static_cast<int>(line.size()));
+    search_event_now();
+    if (submit) edit_enter();
+}

@@ -1,0 +1,36 @@
+// cocoa/main.cpp: the nexum64 executable: the engine with the windowed front end. The
+// application object exists before the engine starts; the engine then owns the loop.
+#include <cstring>
+
+#include <string>
+
+#include "engine/interp/interp.h"
+#include "engine/interp/startup.h"
+#include "gui/app.h"
+#include "gui/driver.h"
+#include "gui/winrec.h"
+
+void submit_script_line(const std::string& line);
+
+namespace {
+
+// A batch run (-b, -e, -s among the leading options) shows no window.
+bool batch_options(int argc, char** argv)
+{
+    for (int i = 1; i < argc && argv[i][0] == '-'; ++i) {
+        char c = argv[i][1];
+        if (std::strchr("bBeEsS", c) && c) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool batch = batch_options(argc, argv);
+    NXApplicationMain(argc, argv, batch);
+    driver_start(batch, submit_script_line);
+    wi_echo_to_stdout(stdin_mode());
+    return nexum_main(argc, argv);
+}
