@@ -52,12 +52,15 @@ bool read_ahead()
 
 bool pending_is_action() { return on && pending.rfind("@@ ", 0) == 0; }
 
-// One step of the script at every event pass: an action runs at once (its modal loops run the
-// lines after it); a command line waits until the engine asks for one, the ring is empty and
-// nothing modal is up.
+// One step of the script at every event pass where the engine waits or a modal loop runs: an
+// action runs at once (its modal loops run the lines after it); a command line waits until the
+// engine asks for one, the ring is empty and nothing modal is up.
 void script_step()
 {
     if (driver_internal::in_wait) return;
+    // While a command runs, its polls take no line: an action then meets the state the command
+    // leaves (a -more- wait, the next prompt) or a modal window it opened, never a race with it.
+    if (nexum_busy && !nexum_waiting && !QApplication::activeModalWidget()) return;
     if (!read_ahead()) {
         // Whatever is still up ends as Escape would end it.
         if (QWidget* m = QApplication::activeModalWidget()) {

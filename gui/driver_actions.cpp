@@ -94,11 +94,16 @@ QWidget* find_control(QWidget* window, const std::string& name, bool by_title)
     return nullptr;
 }
 
+// Keys go to the key window's focus widget; before the window system has made a window key
+// (just after start-up) that is the Command window's.
 QWidget* focus_target()
 {
+    if (QWidget* m = QApplication::activeModalWidget()) return m->focusWidget() ? m->focusWidget() : m;
     if (QWidget* f = QApplication::focusWidget()) return f;
-    if (QWidget* m = QApplication::activeModalWidget()) return m;
-    return QApplication::activeWindow();
+    QWidget* key = QApplication::activeWindow();
+    if (!key) key = driver_window("command");
+    if (!key) return nullptr;
+    return key->focusWidget() ? key->focusWidget() : key;
 }
 
 // ---- keys -------------------------------------------------------------------------------------

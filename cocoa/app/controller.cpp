@@ -151,7 +151,7 @@ void NXWindowController::setLocation(double x, double y, double w, double h)
 
 void NXWindowController::storeFrame()
 {
-    if (applying_ || !isVisible()) return;
+    if (applying_) return;
     QRect g = geometry();
     setLocation(g.x(), layout_screen().height() - (g.y() + g.height()), g.width(), g.height());
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -271,7 +272,7 @@ void NXResultsWindowController::setup()
 
 // ---- the size overlay --------------------------------------------------------------------------------
 
-NXStatusWindow::NXStatusWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+NXStatusWindow::NXStatusWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     setWindowTitle(QStringLiteral("Size"));
     setFixedSize(80, 28);
@@ -302,8 +303,11 @@ void NXStatusWindow::setWindow(QWidget* window, const QString& text)
 void NXStatusWindow::attach(QWidget* window)
 {
     parent_ = window;
+    // The label never takes the key window's place, whatever the platform does on show.
+    QWidget* key = QApplication::activeWindow();
     if (!isVisible()) show();
     raise();
+    if (key && QApplication::activeWindow() != key) key->activateWindow();
     timer_->start(50);
 }
 
