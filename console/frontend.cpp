@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "engine/base/alert.h"
 #include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/interp/console_input.h"
@@ -343,13 +344,59 @@ const char* fe_clipboard_text(unsigned long* length)
 
 void fe_clipboard_set(const char* text, unsigned long length) { clipboard.assign(text, length); }
 
-void bigalert(const char* text)
+namespace {
+
+// Alert texts separate their lines with CR.
+void put_alert_line(const std::string& text)
 {
-    std::fflush(stdout);
-    // Alert texts separate their lines with CR.
-    for (const char* p = text; *p; ++p) std::fputc(*p == '\r' ? '\n' : *p, stderr);
+    for (char c : text) std::fputc(c == '\r' ? '\n' : c, stderr);
     std::fputc('\n', stderr);
 }
+
+}  // namespace
+
+int bigalert(int kind, const char* t1, const char* t2, const char* t3, const char* t4)
+{
+    if (kind < 0 || kind > 5) return 0;
+    std::fflush(stdout);
+    alert_texts t = alert_compose(t1, t2, t3, t4);
+    put_alert_line(t.message);
+    if (!t.detail.empty()) put_alert_line(t.detail);
+    if (!alert_is_question(kind)) return alert_plain_result(kind);
+    // A question needs a person at the terminal; without one the answer is No.
+    if (!fe_has_keyboard()) return 1;
+    std::fputs("Yes or No? ", stderr);
+    std::fflush(stderr);
+    char answer[64];
+    if (!std::fgets(answer, sizeof answer, stdin)) return 1;
+    return answer[0] == 'y' || answer[0] == 'Y' ? 0 : 1;
+}
+
+// A terminal has no dialog windows, so no native dialog object is ever handed to these.
+void* nx_ctl_get_reference(void*) { return nullptr; }
+void nx_ctl_set_reference(void*, void*) {}
+void* nx_get_parent_window(void*) { return nullptr; }
+void* nx_get_parent_dialog(void*) { return nullptr; }
+void* nx_get_tab_item(void*, int, int* count)
+{
+    if (count) *count = 0;
+    return nullptr;
+}
+void nx_ctl_set_visible(void*, int) {}
+void nx_ctl_set_enable(void*, int) {}
+void nx_ctl_set_label(void*, const char*) {}
+void nx_ctl_get_edittext(void*, char* buf, int size)
+{
+    if (size > 0) buf[0] = '\0';
+}
+void nx_ctl_set_string(void*, const char*) {}
+void nx_ctl_set_state(void*, int) {}
+void nx_ctl_set_kbfocus(void*, void*) {}
+void nx_ctl_set_origin(void*, int, int) {}
+void nx_attach_tooltip(void*, void*, const char*) {}
+void nx_setBusyCursor(int) {}
+void nx_window_to_front(void*) {}
+void nx_ctl_insert_text(void*, const char*, int, int) {}
 
 // Windows, buttons and title bars do not exist at a terminal.
 void enablecmdbtns() {}

@@ -10,6 +10,21 @@
 // of the line itself and returns a return code. The comment names the words it serves.
 int dialog_cmd();                       // _dialog
 
+// ---- the table of current dialogs (engine life cycle) -------------------------------------------
+// Start-up: the table emptied.
+void init_dialog_system();
+// discard: every open dialog's window destroyed, then the table emptied (the objects are the
+// class system's to free).
+void zap_dialogs();
+
+// ---- opening a dialog from the user interface ----------------------------------------------------
+// Menus, the Variables window, Viewer links and the graph editor: reads NAME.dlg along the ado
+// path, builds the objects under base (or NAME) followed by "_dlg" and shows the window. predict,
+// estat and mfx stand for the last estimation's dialog. Saves and restores the command state;
+// a return code.
+int dialog_cr_and_run(const char* name, const char* base, int debug, const char* message, void* parent,
+                      int centre);
+
 // ---- compiled member programs of the dialog classes -------------------------------------------
 // Each answers the member program of that name, or null.
 cls_memberfn btn_actions(const char* name);

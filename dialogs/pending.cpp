@@ -1,9 +1,9 @@
 // dialogs/pending.cpp: built-in commands of this folder whose implementation has not landed.
 // Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
 #include "dialogs/dialogs.h"
+#include "dialogs/dlg_internal.h"
 #include "engine/interp/interp.h"
 
-int dialog_cmd() { return not_yet_implemented("_dialog"); }
 
 // The dialog classes' compiled member programs: none until the dialog language lands.
 cls_memberfn btn_actions(const char*) { return nullptr; }
@@ -28,3 +28,8 @@ cls_memberfn double_actions(const char*) { return nullptr; }
 cls_memberfn child_actions(const char*) { return nullptr; }
 cls_memberfn parent_actions(const char*) { return nullptr; }
 cls_memberfn textbox_actions(const char*) { return nullptr; }
+
+// Dialog windows: until the window layer lands no window can be made, so a dialog that is
+// run is untracked again and nothing is ever open.
+void* create_resource(cls_key, void*, int) { return nullptr; }
+int rsrc_onwm_destroy(void*) { return 0; }

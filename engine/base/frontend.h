@@ -53,8 +53,10 @@ const char* fe_clipboard_text(unsigned long* length);
 void fe_clipboard_set(const char* text, unsigned long length);
 
 // ---- alerts, status and toolbar --------------------------------------------------------------
-// A message box; in the console front end it goes to standard error.
-void bigalert(const char* text);
+// An alert box of a kind and four texts (engine/base/alert.h joins them and splits the message
+// from the detail); answers the button pressed: kinds 0 and 4 give 1, 1 and 2 give 0, the
+// questions 3 and 5 give 0 for Yes and 1 for No; kinds above 5 show nothing and give 0.
+int bigalert(int kind, const char* t1, const char* t2 = "", const char* t3 = "", const char* t4 = "");
 // The status field shows text (null: the working directory again); getcurstat copies the text
 // shown (size bytes at most, "" when the front end has no status field).
 void drawstatus(const char* text = nullptr);
@@ -133,6 +135,30 @@ void gwin_close(ginfo* gi);
 void gwin_paint(ginfo* gi);
 // Waits ms milliseconds while handling events; returns early on Break (stopflag set).
 void syssleep(int ms);
+
+// ---- dialog controls -------------------------------------------------------------------------------
+// Native dialog objects (window controllers, panes, controls) are opaque handles; each keeps the
+// class-system key of the engine object it shows as its reference. A front end without dialog
+// windows makes none, so these are never given a handle there.
+void* nx_ctl_get_reference(void* native);               // the engine object's key, or null
+void nx_ctl_set_reference(void* native, void* key);
+void* nx_get_parent_window(void* view);                 // the owning window's controller
+void* nx_get_parent_dialog(void* view);                 // the enclosing pane (else the content view)
+void* nx_get_tab_item(void* tabview, int index, int* count);   // selects item index when valid
+void nx_ctl_set_visible(void* control, int flag);
+void nx_ctl_set_enable(void* control, int flag);
+void nx_ctl_set_label(void* control, const char* text);
+void nx_ctl_get_edittext(void* control, char* buf, int size);
+void nx_ctl_set_string(void* control, const char* text);      // the field's text, as given
+void nx_ctl_set_state(void* control, int state);              // check box or radio button
+void nx_ctl_set_kbfocus(void* ignored, void* control);
+void nx_ctl_set_origin(void* control, int x, int y);          // width and height kept
+void nx_attach_tooltip(void* control, void* ignored, const char* text);
+void nx_setBusyCursor(int flag);
+void nx_window_to_front(void* hwnd);
+// Inserts at the field's insertion point (smart: blanks around it as needed); mode 2 first moves
+// the insertion point to the start, mode 3 to the end.
+void nx_ctl_insert_text(void* control, const char* text, int smart, int mode);
 
 // ---- front-end command handlers ---------------------------------------------------------------
 // Dispatched from the engine's table with the tokenizer after the command word; each reads

@@ -117,10 +117,10 @@ void alert(const edit_record& r)
     char b[400];
     const char* names = "Names are 1-32 characters long and start with\na letter or underscore";
     switch (r.code) {
-    case 100: bigalert("data full; unable to drop variable"); return;
-    case 101: bigalert("data full; no room to add more variables"); return;
-    case 102: bigalert("data full; no room to add more observations"); return;
-    case 103: bigalert("data full; unable to drop observation"); return;
+    case 100: bigalert(0, "data full; unable to drop variable"); return;
+    case 101: bigalert(0, "data full; no room to add more variables"); return;
+    case 102: bigalert(0, "data full; no room to add more observations"); return;
+    case 103: bigalert(0, "data full; unable to drop observation"); return;
     case 104: std::snprintf(b, sizeof b, "No; %s is a numeric variable", r.msgname.c_str()); break;
     case 105: std::snprintf(b, sizeof b, "%s is not a valid name\n%s", r.msgname.c_str(), names); break;
     case 106: std::snprintf(b, sizeof b, "Another variable is already named %s", r.msgname.c_str()); break;
@@ -131,7 +131,7 @@ void alert(const edit_record& r)
         break;
     default: std::snprintf(b, sizeof b, "Edit:  error code %d", r.code); break;
     }
-    bigalert(b);
+    bigalert(0, b);
 }
 
 int edit_off(edit_record& r, int flags)
@@ -471,7 +471,7 @@ int edit_preserve(edit_view* view, const int32_t values[4])
         rc = syspreserve(1);
     }
     if (rc) {
-        bigalert("Could not preserve; temporary file system error.\nExit the editor and type verinst.\n"
+        bigalert(0, "Could not preserve; temporary file system error.\nExit the editor and type verinst.\n"
                  "See installation instructions.");
         return 1;
     }

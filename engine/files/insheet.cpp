@@ -654,7 +654,7 @@ int clippaste(int col, int row)
     bump_updata();
     i_nvar = nvar;
     if (s.str_to_num)
-        bigalert("You attempted to paste one or more string\rvalues into numeric variables.  The contents\r"
+        bigalert(1, "You attempted to paste one or more string", "values into numeric variables.  The contents",
                  "of these cells, if any, are unchanged.");
     char b[96];
     std::snprintf(b, sizeof b, "(%d var%s, %d obs pasted into editor)", s.ncols, s.ncols > 1 ? "s" : "", s.nlines);

@@ -87,11 +87,8 @@ int stopbox_wrk(int report)
         }
         line.assign(t, std::min<size_t>(std::strlen(t), 501));
     }
-    std::string text = lines[0];
-    for (int i = 1; i < 4; ++i) text += "\n" + lines[i];
-    // The console's alert has no buttons to press: the kind only decides what is accepted.
-    bigalert(text.c_str());
-    return 0;
+    // The button pressed is the command's result (a question answered No gives 1).
+    return bigalert(kind, lines[0].c_str(), lines[1].c_str(), lines[2].c_str(), lines[3].c_str());
 }
 
 }  // namespace

@@ -13,9 +13,6 @@
 #include "engine/output/output.h"
 
 // ---- settings owned by others: replaced by their owners ----------------------------------------
-// Replaced by the dialog system's count of open dialogs.
-int ndialogs_exist = 0;
-
 unsigned char nexum_dpc = 0;
 
 // ---- built-in commands whose implementation has not landed ---------------------------------------

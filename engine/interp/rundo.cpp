@@ -7,6 +7,7 @@
 #include <new>
 
 #include "graphics/display_list/serset.h"
+#include "dialogs/dialogs.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
@@ -460,6 +461,7 @@ int runpgm() { return godo(kind_program); }
 int discard()
 {
     if (*gettok(prsestd)) return error(198);
+    zap_dialogs();
     cls_discard();
     dmzap(3);
     dmzap(4);

@@ -532,7 +532,7 @@ int s_maxdb(const setting_row& e)
     int perm;
     if (int rc = permoption(&perm)) return rc;
     if (int rc = chkrange(e.word, v, 5, 500)) return rc;
-    if (ndialogs_exist > 0) {
+    if (ndialogs_exist() > 0) {
         errline(0, "all dialogs must be cleared before using -set maxdb-; type -discard-");
         return 110;
     }

@@ -175,7 +175,7 @@ int query();
 void setsortseed(int seed);
 int sortseed();                          // the current sort seed
 int set_memory_word(const char* word);   // set memory/matsize/maxobs/old_maxvar
-extern int ndialogs_exist;
+int ndialogs_exist();                    // dialogs in the table of current dialogs
 void setlevel_macro(const char* text);   // S_level
 int GetHTTPProxySetting(char* host, int size, int* port);
 void load_set_prefs_late();

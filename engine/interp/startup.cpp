@@ -15,6 +15,7 @@
 #include "graphics/display_list/serset.h"
 #include "engine/base/frontend.h"
 #include "graphics/classes/classes.h"
+#include "dialogs/dialogs.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
@@ -105,7 +106,7 @@ void show_initerr()
         if (!text.empty()) text += '\n';
         text += fix(l);
     }
-    if (!text.empty()) bigalert(text.c_str());
+    if (!text.empty()) bigalert(4, text.c_str());
     for (char* l : msg_lines) l[0] = '\0';
 }
 
@@ -475,7 +476,7 @@ int perform_update()
     ::rmdir("NEXUMNEW/");
     // The console cannot launch an application bundle; the user starts the new copy.
     std::string msg = "The new Nexum could not be automatically launched for you.\r" + dst + "\rYou will have to start it.";
-    bigalert(msg.c_str());
+    bigalert(0, msg.c_str());
     return 1;
 }
 
@@ -486,6 +487,7 @@ int sinit0(int argc, char** argv)
     // Stage 1.
     sinit_state = 1;
     startup_options o;
+    init_dialog_system();
     batchmode = 0;
     updatenexum = 0;
     batchmodeexit = 0;
@@ -693,7 +695,7 @@ void sexit(int rc)
 int nexum_main(int argc, char** argv)
 {
     // A temporary folder too long for its names is refused before anything uses it.
-    if (std::string w = tmp_base_check(); !w.empty()) bigalert(w.c_str());
+    if (std::string w = tmp_base_check(); !w.empty()) bigalert(0, w.c_str());
     open_prefs();
     sprefs_init();
     sprefs_load();
@@ -725,7 +727,7 @@ int nexum_main(int argc, char** argv)
             NotifyUser();
             std::string msg = std::string(batchfn) + " has " + (batchmodecanceled ? "been canceled" : "completed") +
                               ".\rOutput has been saved in the file " + batchlog;
-            bigalert(msg.c_str());
+            bigalert(batchmodecanceled ? 0 : 1, msg.c_str());
         }
         // The run's outcome is the exit status: 0 when it ran to its end.
         sexit(rc == 0 ? 0 : rc > 255 ? 255 : rc);

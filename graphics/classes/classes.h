@@ -84,6 +84,10 @@ int cls_new_instance(cls_key* out, const char* name, const char* classname, int 
 int cls_get_instance(cls_key* out, const char* name, const char* classname, int replace);
 int cls_create_noname(const char* classname, cls_key* out);
 int cls_rename_top(const char* newname, const char* oldname);
+// Removes a top-level (dotted) name and releases its object: 0, or 4012 (reported when asked).
+int cls_unlink_name(const char* name, int report);
+// Stores a key at an element of an array (nullkey empties it): 0 or a store code.
+int cls_add_to_array(cls_key array, int64_t i, cls_key element);
 
 // ---- class types and the active object ----------------------------------------------------------
 // The class type of that name, made or loaded when needed; nullkey when it cannot be had.
