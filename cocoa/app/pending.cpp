@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/base/frontend.h"
 #include "engine/interp/commands.h"
@@ -179,3 +180,7 @@ void nx_ctl_set_origin(void*, int, int) {}
 void nx_attach_tooltip(void*, void*, const char*) {}
 void nx_window_to_front(void*) {}
 void nx_ctl_insert_text(void*, const char*, int, int) {}
+
+// Files handed over by a later start: opened, printed or quit on by the application delegate
+// when it lands; until then they are taken and dropped.
+void application_open_request(const std::vector<std::string>&) {}
