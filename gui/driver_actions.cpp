@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -26,6 +27,7 @@
 
 #include "gui/actions.h"
 #include "gui/app.h"
+#include "gui/menus.h"
 #include "gui/driver.h"
 #include "gui/driver_internal.h"
 
@@ -334,6 +336,31 @@ void driver_run_action(const std::string& action)
         }
         if (!enabled) driver_emit("disabled " + name);
         else if (a->perform) a->perform(tag);
+        return;
+    }
+    if (verb == "menu") {
+        QAction* a = menu_item_at(w.tail());
+        if (!a || a->menu()) complain("no menu item " + action);
+        else if (a->isEnabled()) a->trigger();
+        else driver_emit("disabled " + a->property("nx_action").toString().toStdString());
+        return;
+    }
+    if (verb == "dump" && w.rest.compare(w.at, 5, " menu") == 0) {
+        w.next();
+        QMenu* m = menu_at(w.tail());
+        if (!m) {
+            complain("no menu");
+            return;
+        }
+        for (QAction* a : m->actions()) {
+            std::string flags;
+            auto add = [&](const char* f) { flags += flags.empty() ? f : std::string(",") + f; };
+            if (a->isSeparator()) add("separator");
+            if (!a->isEnabled()) add("disabled");
+            if (a->isChecked()) add("checked");
+            if (a->menu()) add("submenu");
+            driver_emit("item " + dq(strip_mnemonic(a->text())) + (flags.empty() ? "" : " " + flags));
+        }
         return;
     }
     if (verb == "clipboard") {

@@ -12,8 +12,8 @@ data = open(sys.argv[1], "rb").read()
 parts = data.split(b"\n", 3)
 w, h = map(int, parts[1].split())
 px = parts[3]
-corner = px[0:3]
-assert max(corner) < 40, f"background {tuple(corner)}"
+dark = sum(1 for i in range(0, w * h * 3, 3) if max(px[i:i + 3]) < 40)
+assert dark > w * h // 2, f"{dark} of {w * h} pixels near black"
 yellow = sum(1 for i in range(0, w * h * 3, 3) if px[i] > 180 and px[i + 1] > 180 and px[i + 2] < 90)
 assert yellow > 10, f"{yellow} yellow pixels"
 PY
