@@ -10,6 +10,8 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
@@ -361,6 +363,41 @@ void driver_run_action(const std::string& action)
             if (a->menu()) add("submenu");
             driver_emit("item " + dq(strip_mnemonic(a->text())) + (flags.empty() ? "" : " " + flags));
         }
+        return;
+    }
+    if (verb == "choose" || verb == "color") {
+        QWidget* m = QApplication::activeModalWidget();
+        if (verb == "color") {
+            auto* d = qobject_cast<QColorDialog*>(m);
+            if (!d) {
+                complain("no colour panel");
+                return;
+            }
+            int r = std::atoi(w.next().c_str()), g = std::atoi(w.next().c_str()), b = std::atoi(w.next().c_str());
+            d->setCurrentColor(QColor(r, g, b));
+            d->accept();
+            return;
+        }
+        auto* d = qobject_cast<QFileDialog*>(m);
+        if (!d) {
+            complain("no file panel");
+            return;
+        }
+        QStringList paths;
+        int filter = -1;
+        for (std::string p = w.next(); !p.empty(); p = w.next()) {
+            bool number = p.find_first_not_of("0123456789") == std::string::npos;
+            if (number && w.at >= w.rest.size()) filter = std::atoi(p.c_str());
+            else paths << QString::fromUtf8(p.c_str());
+        }
+        if (paths.size() == 1 && paths[0] == "cancel") {
+            d->reject();
+            return;
+        }
+        if (filter >= 0 && filter < d->nameFilters().size()) d->selectNameFilter(d->nameFilters()[filter]);
+        d->setProperty("nx_chosen", paths);
+        // The answer stands as given, without the panel's own checks of the typed name.
+        static_cast<QDialog*>(d)->done(QDialog::Accepted);
         return;
     }
     if (verb == "clipboard") {

@@ -2,6 +2,8 @@
 // quoting and completion of the windowed front end.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "engine/output/output.h"
 #include "gui/alerts.h"
 #include "gui/files.h"
+#include "gui/graphview.h"
 #include "gui/services.h"
 #include "gui/winrec.h"
 
@@ -198,4 +201,30 @@ TEST(Completion, CompletesTheWordBeforeTheInsertionPoint)
     }
     varlist = saved;
     nvar = saved_n;
+}
+
+TEST(GraphView, ShowsWhatTheRenderCallbackDrawsForItsSize)
+{
+    NXGraphView view;
+    int calls = 0, seen_w = 0, seen_h = 0;
+    view.setRender([&](unsigned char* data, int w, int h, int stride) {
+        ++calls;
+        seen_w = w;
+        seen_h = h;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto* px = reinterpret_cast<uint32_t*>(data + y * stride) + x;
+                *px = 0xFFFF0000u;   // opaque red
+            }
+    });
+    view.resize(40, 30);
+    QImage shot = view.grab().toImage();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen_w, 40);
+    EXPECT_EQ(seen_h, 30);
+    EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(255, 0, 0));
+    view.resize(50, 30);
+    view.grab();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(seen_w, 50);
 }

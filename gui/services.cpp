@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QSettings>
 
 #include "engine/base/frontend.h"
+#include "engine/interp/settings.h"
 #include "gui/alerts.h"
 #include "gui/driver.h"
 
@@ -30,6 +32,16 @@ bool quote_path_for_command(const std::string& path, std::string* out)
     }
     *out = path.find('"') != std::string::npos ? "`\"" + body + "\"'" : "\"" + body + "\"";
     return true;
+}
+
+QSettings& user_defaults()
+{
+    static QSettings* s = [] {
+        char dir[504];
+        std::string path = get_prefs_path(dir) == 0 ? std::string(dir) + "user-defaults.ini" : "user-defaults.ini";
+        return new QSettings(QString::fromStdString(path), QSettings::IniFormat);
+    }();
+    return *s;
 }
 
 bool open_with_system(const std::string& text)
