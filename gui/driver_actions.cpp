@@ -400,6 +400,22 @@ void driver_run_action(const std::string& action)
         static_cast<QDialog*>(d)->done(QDialog::Accepted);
         return;
     }
+    if (verb == "print") {
+        QWidget* m = QApplication::activeModalWidget();
+        auto* d = m && m->objectName() == "print" ? qobject_cast<QDialog*>(m) : nullptr;
+        if (!d) {
+            complain("no print dialog");
+            return;
+        }
+        std::string file = w.next();
+        if (file == "cancel") {
+            d->reject();
+            return;
+        }
+        d->setProperty("nx_pdf", QString::fromUtf8(file.c_str()));
+        d->done(QDialog::Accepted);
+        return;
+    }
     if (verb == "clipboard") {
         const QMimeData* m = QApplication::clipboard()->mimeData();
         std::string which = w.next();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPrinter>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "gui/alerts.h"
 #include "gui/files.h"
 #include "gui/graphview.h"
+#include "gui/print.h"
 #include "gui/services.h"
 #include "gui/winrec.h"
 
@@ -227,4 +230,24 @@ TEST(GraphView, ShowsWhatTheRenderCallbackDrawsForItsSize)
     view.grab();
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(seen_w, 50);
+}
+
+TEST(Print, AJobPrintsToItsPdfAndUnnamedJobsGoToThePrintFolder)
+{
+    scratch s;
+    setenv("NEXUM_PRINT_DIR", (s.dir + "/print").c_str(), 1);
+    std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", s.dir.c_str(), 1);   // no lp here
+    auto draw = [](QPainter& p, QPrinter&) { p.drawText(100, 100, "page one"); };
+    QPrinter named;
+    named.setOutputFileName(QString::fromStdString(s.dir + "/out.pdf"));
+    EXPECT_TRUE(run_print_job(&named, draw));
+    struct stat st {};
+    EXPECT_EQ(stat((s.dir + "/out.pdf").c_str(), &st), 0);
+    QPrinter unnamed;
+    EXPECT_TRUE(run_print_job(&unnamed, draw));
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(print_folder(), s.dir + "/print/");
+    EXPECT_EQ(std::system(("ls " + s.dir + "/print/*.pdf > /dev/null").c_str()), 0);
+    unsetenv("NEXUM_PRINT_DIR");
 }
