@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include <QFontMetrics>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -15,6 +17,7 @@
 #include "engine/base/frontend.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
+#include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/winrec.h"
 
@@ -79,6 +82,40 @@ NXWinInfoView::NXWinInfoView(QWidget* parent) : QAbstractScrollArea(parent)
         viewport()->update();
     };
     driver_set_text_view(this, hooks);
+    driver_set_context_menu(this, [this](QPoint at) { return menuForEvent(at); });
+}
+
+QMenu* NXWinInfoView::menuForEvent(QPoint)
+{
+    if (!wi_) return nullptr;
+    auto* m = new QMenu(QStringLiteral("Contextual Menu"), this);
+    auto item = [m](const char* title, const char* action, int tag, bool enabled) {
+        QAction* a = m->addAction(QString::fromUtf8(title));
+        const nx_action* act = find_action(action);
+        QString t;
+        a->setEnabled(enabled && act && (!act->validate || act->validate(tag, &t)));
+        QObject::connect(a, &QAction::triggered, m, [action, tag] { send_action(action, tag); });
+    };
+    bool sel = wi_->selon;
+    item("Copy", "copy:", 0, sel);
+    item("Copy Table", "copyTable:", 0, sel);
+    item("Copy Table as HTML", "copyAsHTML:", 0, sel);
+    item("Copy as Picture", "copyAsPicture:", 0, sel);
+    m->addSeparator();
+    m->addAction(QStringLiteral("Select All"), this, [this] { selectAll(); });
+    m->addSeparator();
+    item("Preferences...", "windowPreferencesAction:", wi_->kind == 1 ? 1 : 0, true);
+    m->addSeparator();
+    item("Print...", "printDocument:", 0, true);
+    return m;
+}
+
+void NXWinInfoView::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* m = menuForEvent(e->pos());
+    if (!m) return;
+    m->exec(e->globalPos());
+    m->deleteLater();
 }
 
 NXWinInfoView::~NXWinInfoView()

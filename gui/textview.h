@@ -9,6 +9,7 @@
 #include <QFont>
 
 struct wininfodf;
+class QMenu;
 struct packaged_line;
 
 class NXWinInfoView : public QAbstractScrollArea {
@@ -45,6 +46,9 @@ public:
     std::function<void(int field, const std::string& text)> status_sink;
     std::function<void(QKeyEvent* e)> forward_key;
     std::function<void()> metrics_changed;
+    // The context menu (null without a record). Its copy, preference and print items send their
+    // actions along the chain and are enabled when someone takes them.
+    QMenu* menuForEvent(QPoint at);
     // The point at the centre of the cell (line index, column), in the view's coordinates.
     QPoint cellCentre(int line, int col) const;
     // The plain text of line index L ("" when not held).
@@ -59,6 +63,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void drawLine(QPainter& p, const packaged_line* line, int index, int y);

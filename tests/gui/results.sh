@@ -46,6 +46,11 @@ case "${sel[1]-}" in
 *) fail "Select All: ${sel[1]-none}" ;;
 esac
 
+# The context menu: the copy items wait for a selection; Select All selects.
+run 'display "a"' '@@ context results text 1 0 > Copy' '@@ context results text 1 0 > Select All' '@@ dump results'
+has '@@ disabled Copy' "Copy without a selection"
+grep -q '^@@ text: selection=0,0,' out.txt || fail "context Select All"
+
 # Resizing snaps to whole cells and shows the size in the overlay; 80 by 24 cells is reached
 # from two measured sizes; Make Text Bigger keeps rows and columns.
 frame() { sed -n 's/^@@ window "Results" .* frame=\(.*\)$/\1/p' out.txt | tail -1; }
