@@ -186,13 +186,16 @@ QWidget* mouse_target(QWidget* c, QPoint* p)
     return t;
 }
 
+// Buttons pressed by earlier actions and not yet released: a move carries them (a drag).
+Qt::MouseButtons held_buttons;
+
 void send_mouse(QWidget* c, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
     QWidget* t = mouse_target(c, &p);
-    Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    if (type == QEvent::MouseMove && button == Qt::NoButton) held = Qt::NoButton;
+    if (type == QEvent::MouseButtonPress) held_buttons |= button;
+    if (type == QEvent::MouseButtonRelease) held_buttons &= ~Qt::MouseButtons(button);
     QMouseEvent e(type, QPointF(p), QPointF(t->mapToGlobal(p)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                  held, mods);
+                  held_buttons, mods);
     QApplication::sendEvent(t, &e);
 }
 
@@ -624,7 +627,8 @@ void driver_run_action(const std::string& action)
         if (verb == "drag") {
             QPoint q = p;
             QWidget* t = mouse_target(c, &q);
-            QMouseEvent e(QEvent::MouseMove, QPointF(q), QPointF(t->mapToGlobal(q)), Qt::NoButton, button, mods);
+            QMouseEvent e(QEvent::MouseMove, QPointF(q), QPointF(t->mapToGlobal(q)), Qt::NoButton,
+                          held_buttons | button, mods);
             QApplication::sendEvent(t, &e);
         }
         if (verb == "release" || verb == "clicktext") send_mouse(c, QEvent::MouseButtonRelease, p, button, mods);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <QFontMetrics>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -431,6 +432,26 @@ int wi_isinselcolrange(const wininfodf* wi, int col, int line)
     return col >= std::min(sc, ec) && col <= std::max(sc, ec);
 }
 
+int wi_hittest(wininfodf* wi, int x, int y)
+{
+    if (!wi || wi->lineheight <= 0 || wi->charwidth <= 0 || QApplication::overrideCursor()) return 0;
+    int index = y / wi->lineheight + wi_base(wi);
+    int col = (x - wi->leftmargin) / wi->charwidth;
+    const packaged_line* line = wi_line(wi, index);
+    int which = -1;
+    const unsigned char* rec = line && col >= 0 ? tpl_clickable(tpl_links(line), col, &which) : nullptr;
+    if (rec) {
+        int kind = 0;
+        std::string text = tpl_clickable_contents(rec, &kind);
+        if (wi->statusok) wi_setstatwintext(wi, text.c_str(), kind, 0);
+        if (wi->view) wi->view->viewport()->setCursor(Qt::PointingHandCursor);
+        return 1;
+    }
+    if (wi->statusok) wi_setstatwintext(wi, "", -1, 0);
+    if (wi->view) wi->view->viewport()->setCursor(Qt::ArrowCursor);
+    return 0;
+}
+
 int wi_onwm_lbuttondown(wininfodf* wi, int x, int y)
 {
     bool had = wi->selon;
@@ -495,9 +516,11 @@ void NXWinInfoView::mousePressEvent(QMouseEvent* e)
 
 void NXWinInfoView::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!wi_ || wi_->lineheight <= 0 || !(e->buttons() & Qt::LeftButton)) return;
+    if (!wi_ || wi_->lineheight <= 0) return;
     int top = verticalScrollBar()->value() * wi_->lineheight;
-    wi_onwm_mousemove(wi_, e->position().toPoint().x(), e->position().toPoint().y() + top);
+    QPoint p = e->position().toPoint();
+    if (e->buttons() & Qt::LeftButton) wi_onwm_mousemove(wi_, p.x(), p.y() + top);
+    else wi_hittest(wi_, p.x(), p.y() + top);
 }
 
 void NXWinInfoView::mouseReleaseEvent(QMouseEvent* e)

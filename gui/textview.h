@@ -81,6 +81,8 @@ private:
 // The selection tests of a record.
 int wi_isinsellinerange(const wininfodf* wi, int line);
 int wi_isinselcolrange(const wininfodf* wi, int col, int line);
+// The link under a point: its description in status field 0 and the pointing hand; 1 when found.
+int wi_hittest(wininfodf* wi, int x, int y);
 int wi_onwm_lbuttondown(wininfodf* wi, int x, int y);
 void wi_onwm_mousemove(wininfodf* wi, int x, int y);
 void wi_onwm_lbuttonup(wininfodf* wi, int newwindow, int x, int y);
