@@ -1,8 +1,10 @@
-# nexum_library(<name> [LIBS lib...]): the folder's *.cpp (not *_test.cpp, not main.cpp)
+# nexum_library(<name> [FRONTEND] [LIBS lib...]): the folder's *.cpp (not *_test.cpp, not main.cpp)
 # become static library nx_<name>; its *_test.cpp become the GoogleTest binary <name>_tests,
 # created by nexum_finish() once every library exists, since tests link the whole engine.
+# A FRONTEND library implements engine/base/frontend.h: it joins nexum_all (the engine with the
+# console) but not nexum_engine, which another front end links with its own hooks.
 function(nexum_library name)
-  cmake_parse_arguments(NL "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(NL "FRONTEND" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
@@ -14,7 +16,11 @@ function(nexum_library name)
   if(NL_LIBS)
     target_link_libraries(nx_${name} PUBLIC ${NL_LIBS})
   endif()
-  set_property(GLOBAL APPEND PROPERTY NEXUM_LIBS nx_${name})
+  if(NL_FRONTEND)
+    set_property(GLOBAL APPEND PROPERTY NEXUM_FRONTEND_LIBS nx_${name})
+  else()
+    set_property(GLOBAL APPEND PROPERTY NEXUM_LIBS nx_${name})
+  endif()
   if(tests)
     string(REPLACE ";" "|" tjoined "${tests}")
     set_property(GLOBAL APPEND PROPERTY NEXUM_TESTS "${name}|${tjoined}")
@@ -22,7 +28,10 @@ function(nexum_library name)
 endfunction()
 
 function(nexum_finish)
-  get_property(libs GLOBAL PROPERTY NEXUM_LIBS)
+  get_property(engine_libs GLOBAL PROPERTY NEXUM_LIBS)
+  get_property(front_libs GLOBAL PROPERTY NEXUM_FRONTEND_LIBS)
+  set_property(GLOBAL PROPERTY NEXUM_ENGINE_LIBS ${engine_libs})
+  set(libs ${engine_libs} ${front_libs})
   add_library(nexum_all INTERFACE)
   # Subsystems call each other in both directions: link them as one rescanned group.
   string(REPLACE ";" "," grp "${libs}")

@@ -22,10 +22,6 @@ void wi_viewer_shown(void* window);
 // Whether the terminal takes UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is set and not
 // empty decides, by naming UTF-8 (any case, with or without the dash).
 bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
-// Appends line[from, to) to out as UTF-8. Well-formed UTF-8 sequences of the whole line pass
-// unchanged (text typed at a UTF-8 terminal); every other byte above 127 is recoded from the
-// character set.
-void append_utf8(std::string& out, const std::string& line, size_t from, size_t to, int latin1);
 
 // The front-end command handlers it serves (sleep, view, ...) are declared in
 // engine/base/frontend.h.

@@ -535,7 +535,7 @@ void write_to_cwindow(const char* text)
     }
 }
 
-void add_to_cwindow(const char* text)
+void add_to_cwindow(const char* text, void*)
 {
     std::string t = text ? text : "";
     if (t.empty()) return;

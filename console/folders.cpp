@@ -8,14 +8,9 @@
 #include <unistd.h>
 
 #include "engine/base/frontend.h"
+#include "engine/base/installdir.h"
 
 namespace {
-
-bool has_marker(const std::string& dir)
-{
-    struct stat st {};
-    return stat((dir + "/isnexum.100").c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 bool copy_out(const std::string& path, char* buf, size_t cap)
 {
@@ -26,27 +21,7 @@ bool copy_out(const std::string& path, char* buf, size_t cap)
 
 }  // namespace
 
-int fe_install_dir(char* buf)
-{
-    // The system directory ships beside the executable or in the source tree it was built from.
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string candidates[4];
-    int count = 0;
-    if (n > 0) {
-        exe[n] = '\0';
-        std::string dir(exe);
-        dir.erase(dir.rfind('/'));
-        candidates[count++] = dir;
-        candidates[count++] = dir + "/system";
-        std::string up = dir.substr(0, dir.rfind('/'));
-        if (!up.empty()) candidates[count++] = up + "/system";
-    }
-    candidates[count++] = NEXUM_SOURCE_SYSDIR;
-    for (int i = 0; i < count; ++i)
-        if (has_marker(candidates[i])) return copy_out(candidates[i] + "/", buf, nexum_dir_len) ? 0 : 1;
-    return copy_out(std::string(NEXUM_SOURCE_SYSDIR) + "/", buf, nexum_dir_len) ? 0 : 1;
-}
+int fe_install_dir(char* buf) { return copy_out(find_install_dir(), buf, nexum_dir_len) ? 0 : 1; }
 
 int fe_user_dir(char* buf)
 {

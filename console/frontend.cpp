@@ -384,3 +384,16 @@ void NotifyUser() {}
 void repaint_variable(int) {}
 void wi_setstatwintext(void*, const char*, int, int) {}
 void record_rc_value() {}
+
+// The Command-window hooks dialogs write through are console/dlgwin.cpp's; there is no window
+// text to replace, and Return is a pressed Enter.
+void edit_enter() { pk(13); }
+void replace_text_command_window(const char*, int) {}
+short len_command_text() { return 0; }
+void show_command_window(int) {}
+void select_command_window(int, int) {}
+int alloc_dmp_ibuf(long*) { return 0; }
+void qfree_dmp_ibuf() {}
+void fe_beep() { std::fputc('\a', stderr); }
+void setlinegap(int gap) { nexum_linegap = gap; }
+int getlinegap() { return nexum_linegap; }

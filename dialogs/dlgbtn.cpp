@@ -122,7 +122,7 @@ int process_btn(cls_key resource, int type)
     }
     if (!nexum_guixeqcmd) {
         write_to_cwindow("global S_GUICMD `\"");
-        add_to_cwindow((cmd + "\"'").c_str());
+        add_to_cwindow((cmd + "\"'").c_str(), nullptr);
         execute_nexum_command();
         return 0;
     }

@@ -219,13 +219,9 @@ int dlgwin_iskey(void* win);
 void dialog_list_add(void* win);
 void dialog_list_remove(void* win);
 int dialog_list_count();
-// The Command window: its text replaced (a trailing carriage return enters it), text inserted at
-// the insertion point (blanks around it as needed), its text run as a command.
-void write_to_cwindow(const char* text);
-void add_to_cwindow(const char* text);
-void execute_nexum_command();
-// The Variables window's target: the Command window again; a copy of the target record (104 bytes).
-void cwindow_setfocus();
+// The Variables window's target: a copy of the target record (104 bytes). The Command-window
+// hooks dialogs use (write_to_cwindow, add_to_cwindow, execute_nexum_command, cwindow_setfocus)
+// are declared with the Command window below.
 void vwin_get_target(void* record);
 // Reads a help request from the tokenizer and shows it; non-zero when the help system is busy.
 int whelp_gui();
@@ -301,3 +297,32 @@ void nx_browse_save_panel(void* control, const char* filters, const char* defext
 // The expression builder of an EXP control: 1 with the new expression in buf (size bytes),
 // 0 when the user cancels.
 int exp_dialog(void* control, const char* text, char* buf, int size);
+
+// ---- the Command window, the beep and the line gap (windowed front ends) ---------------------
+// A front end without a Command window treats the keyboard ring as one: inserted text is typed
+// into the ring and a submit presses Enter.
+// Places text in the Command window; a final carriage return submits it.
+void write_to_cwindow(const char* text);
+// Inserts text at the insertion point, with blanks around it as needed (the second argument is
+// the variable-name target's user data and is not used).
+void add_to_cwindow(const char* text, void* unused);
+// Submits the Command window's text as Return does.
+void execute_nexum_command();
+// The Command window becomes the target of clicked variable names again.
+void cwindow_setfocus();
+// Replaces the Command window's text by length bytes of text without submitting it.
+void replace_text_command_window(const char* text, int length);
+// Submits the Command window's text (the road of Return).
+void edit_enter();
+// Characters in the Command window (0 without one).
+short len_command_text();
+void show_command_window(int show);
+void select_command_window(int, int);
+// The Command window's input buffer among the fixed tables: 0, or 1 when it cannot be made.
+int alloc_dmp_ibuf(long* size);
+void qfree_dmp_ibuf();
+// The system beep.
+void fe_beep();
+// Extra pixels between the rows of the Results window (set linegap, c(linegap)).
+void setlinegap(int gap);
+int getlinegap();

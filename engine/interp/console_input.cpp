@@ -176,7 +176,8 @@ void silently_mv_cs_rgt(char c)
 
 int cs_rinit()
 {
-    // The console front end has no Command window to fill; the text stays in the line.
+    // The line being edited is shown in the Command window (a terminal shows it itself).
+    replace_text_command_window(buf ? buf : "", vc);
     return vc;
 }
 
@@ -186,10 +187,7 @@ char* strip(char* s)
     return s;
 }
 
-void makeabeep()
-{
-    std::fputc('\a', stderr);
-}
+void makeabeep() { fe_beep(); }
 
 // ---- review ring -------------------------------------------------------------------------------
 

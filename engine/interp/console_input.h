@@ -33,6 +33,8 @@ int cs_rinit();
 void loadfbuf(char* dst, int code);
 char* strip(char* s);
 void makeabeep();
+// Shows text in the Command window and handles pending events; a final carriage return submits it.
+void MyEnterCommand(const char* text);
 int bumpf(int i);
 int bumpb(int i);
 int findsol(int i);

@@ -265,3 +265,15 @@ int nx_dialog_stopbox(const char* text, void*)
     int r = stopbox_wrk(0);
     return r == 198 || r == 101 ? -1 : r;
 }
+
+// ---- text for the Command window ---------------------------------------------------------------
+
+void MyEnterCommand(const char* text)
+{
+    std::string line = text;
+    bool submit = !line.empty() && line.back() == '\r';
+    if (submit) line.pop_back();
+    replace_text_command_window(line.c_str(), static_cast<int>(line.size()));
+    search_event_now();
+    if (submit) edit_enter();
+}

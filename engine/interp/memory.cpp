@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/base/frontend.h"
 #include "engine/base/text.h"
 #include "engine/data/data.h"
 #include "engine/files/files.h"
@@ -120,6 +121,7 @@ void set_cur_fixed()
 
 void qfree_fixed()
 {
+    qfree_dmp_ibuf();
     mtr.n = 0;
     auto release = [](auto*& p) {
         std::free(p);
@@ -157,7 +159,7 @@ int alloc_fixed_u()
     // are tracked here so that the memory report shows the whole fixed overhead.
     long n = 0;
     size_t pool = allocchar_pool ? static_cast<size_t>(allocchar_t - allocchar_pool) : 0;
-    if (alloc_console(&n) || alloc_keyio(&n) || (!allocchar_pool && alloc_allocchar(&pool))) {
+    if (alloc_console(&n) || alloc_keyio(&n) || (!allocchar_pool && alloc_allocchar(&pool)) || alloc_dmp_ibuf(&n)) {
         qfree_fixed();
         return 1;
     }

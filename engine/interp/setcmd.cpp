@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
@@ -230,6 +231,18 @@ int set_inti(const setting_row& e)
     if (int rc = vereol(1)) return rc;
     if (int rc = chkrange(e.word, v, e.lo, e.hi)) return rc;
     *static_cast<int*>(e.var) = v;
+    if (e.recorded) recorded(e.word);
+    return 0;
+}
+
+// The Results window redraws with the new gap between its rows.
+int s_linegap(const setting_row& e)
+{
+    int v = 0;
+    if (int rc = get_nint(&v)) return rc;
+    if (int rc = vereol(1)) return rc;
+    if (int rc = chkrange(e.word, v, e.lo, e.hi)) return rc;
+    setlinegap(v);
     if (e.recorded) recorded(e.word);
     return 0;
 }
@@ -1040,8 +1053,8 @@ constinit const setting_row core_rows[] = {
     {.word = "level", .minlen = 1, .kind = K::custom, .key = "cilevel", .setter = s_level, .value = v_level,
      .macval = q_level,
      .query = {Q(sg_other, 2, "percent confidence intervals", 0, "", q_level)}, .clist = C(sg_other, 2)},
-    {.word = "linegap", .minlen = 5, .kind = K::int_now, INTVAR(nexum_linegap), .lo = 0, .hi = 10,
-     .recorded = true, .query = {Q(sg_interface, 9, "pixels", ql_rule)}, .clist = C(sg_interface, 6)},
+    {.word = "linegap", .minlen = 5, .kind = K::custom, INTVAR(nexum_linegap), .lo = 0, .hi = 10,
+     .recorded = true, .setter = s_linegap, .query = {Q(sg_interface, 9, "pixels", ql_rule)}, .clist = C(sg_interface, 6)},
     {.word = "linesize", .minlen = 2, .kind = K::custom, INTVAR(nexum_linewidth), .setter = s_linesize,
      .macval = settings_cvalue,
      .query = {Q(sg_output, 4, "characters")}, .clist = C(sg_output, 4)},

@@ -28,3 +28,12 @@ void sprefs_init();     // the defaults, at start-up before sprefs_load
 void sprefs_load();     // after the store opened, and when the front end reads a preference file
 void sprefs_save();     // at exit, and when the front end saves a preference file
 void sprefs_reinit();   // the front end's restore of the default preferences
+
+// The settings every front end keeps the same way (notify user, play sound, line ends, the proxy):
+// each front end's fe_load_prefs and fe_save_prefs call these first.
+void load_frontend_settings();
+void save_frontend_settings();
+// A named set of preferences, "<folder><name>.rc" (null folder: the preferences folder): a copy
+// of the whole store after fe_save_prefs, or read back with every group reloaded; 0 or 1.
+int save_named_prefs(const char* folder, const char* name);
+int load_named_prefs(const char* name);

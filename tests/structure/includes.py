@@ -9,11 +9,14 @@ Reads every #include "..." of the tree and reports each one that breaks a rule:
   - the engine includes a front end (console/);
   - the engine includes Lumo (lumo/) outside the tables of rows that name Lumo's commands and
     settings: every other need of Lumo is a hook that Lumo sets (engine/interp/memory.h);
-  - Lumo's run-time includes its compiler, the floor above it.
+  - Lumo's run-time includes its compiler, the floor above it;
+  - the engine or the console includes the windowed front end (gui/, cocoa/) or a Qt header.
+With --binary FILE (the built nexum), also fails when the program was linked with a Qt library.
 Exits 1 and lists the offending lines, or prints "N passed, 0 failed".
 """
 import os
 import re
+import subprocess
 import sys
 
 # Headers shared by the files of one folder only; every *_internal.h is sealed too.
@@ -43,9 +46,12 @@ LUMO_TABLES = {
 # (including file, included header). Keep it empty.
 KNOWN = set()
 
-SOURCE_DIRS = ("engine", "stats", "lumo", "graphics", "net", "dialogs", "console", "tools", "tests")
+SOURCE_DIRS = ("engine", "stats", "lumo", "graphics", "net", "dialogs", "console", "gui", "cocoa", "tools",
+               "tests")
 SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Qt's headers are included with angle brackets: <QWidget>, <QtCore/qstring.h>.
+QT_INCLUDE = re.compile(r'^\s*#\s*include\s+<(Q[A-Za-z]*(?:/[^>]*)?)>')
 
 
 def sealed(header):
@@ -75,7 +81,13 @@ def violations(path, header):
         found.append("the engine includes Lumo outside a table of rows")
     if path.startswith("lumo/runtime/") and header.startswith("lumo/compiler/"):
         found.append("Lumo's run-time includes its compiler")
+    if path.startswith(("engine/", "console/")) and (header.startswith(("gui/", "cocoa/")) or is_qt(header)):
+        found.append("the engine and the console stay free of the windowed front end and Qt")
     return found
+
+
+def is_qt(header):
+    return header.startswith("<")
 
 
 def sources(root):
@@ -88,16 +100,32 @@ def sources(root):
                     yield os.path.relpath(full, root).replace(os.sep, "/"), full
 
 
+def qt_in_binary(path):
+    """The Qt libraries among the shared libraries a program needs."""
+    out = subprocess.run(["readelf", "-d", path], capture_output=True, text=True, check=True).stdout
+    return sorted(set(re.findall(r"\[(libQt[^\]]*)\]", out)))
+
+
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.getcwd()
+    args = sys.argv[1:]
+    binary = None
+    if "--binary" in args:
+        at = args.index("--binary")
+        binary = args[at + 1]
+        del args[at:at + 2]
+    root = args[0] if args else os.getcwd()
     failed, checked, bad, known_seen = [], 0, 0, set()
+    if binary:
+        for lib in qt_in_binary(binary):
+            failed.append(f"{os.path.basename(binary)} links Qt: {lib}")
     for rel, full in sources(root):
         with open(full, encoding="utf-8", errors="replace") as f:
             for lineno, line in enumerate(f, 1):
                 m = INCLUDE.match(line)
-                if not m:
+                q = QT_INCLUDE.match(line)
+                if not m and not q:
                     continue
-                header = m.group(1)
+                header = m.group(1) if m else "<" + q.group(1) + ">"
                 checked += 1
                 broken = violations(rel, header)
                 if broken and (rel, header) in KNOWN:

@@ -1,0 +1,175 @@
+// cocoa/app/controller.cpp: the window controller base, screen coordinates and fonts.
+#include "cocoa/app/controller.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "engine/interp/settings.h"
+#include "gui/driver.h"
+
+QRect layout_screen()
+{
+    static QRect set = [] {
+        const char* s = std::getenv("NEXUM_SCREEN");
+        int w = 0, h = 0;
+        if (s && std::sscanf(s, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) return QRect(0, 0, w, h);
+        return QRect();
+    }();
+    if (set.isValid()) return set;
+    QScreen* scr = QGuiApplication::primaryScreen();
+    return scr ? scr->geometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect layout_visible_screen()
+{
+    QRect r = layout_screen();
+    if (std::getenv("NEXUM_SCREEN")) return r.adjusted(0, 22, 0, 0);
+    QScreen* scr = QGuiApplication::primaryScreen();
+    return scr ? scr->availableGeometry() : r;
+}
+
+QRectF flipRect(const QRectF& r)
+{
+    QRectF f = r;
+    f.moveTop(layout_screen().height() - r.y());
+    return f;
+}
+
+QFont font_with_name(const QString& name, double size, bool* found)
+{
+    QFont f;
+    *found = true;
+    if (QFontDatabase::families().contains(name)) {
+        f = QFont(name);
+    } else if (name == QLatin1String("Monaco") || name == QLatin1String("Courier")) {
+        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Mono"))) f = QFont("DejaVu Sans Mono");
+    } else if (name == QLatin1String("LucidaGrande")) {
+        f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    } else {
+        *found = false;
+        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    }
+    f.setPointSizeF(size);
+    f.setStyleHint(QFont::TypeWriter);
+    return f;
+}
+
+QFont NXWindowController::defaultFixedFont()
+{
+    bool found;
+    return font_with_name(defaultFixedFontName(), defaultFontSize(), &found);
+}
+
+QString NXWindowController::defaultCFixedFontName() { return defaultFixedFontName(); }
+
+NXWindowController::NXWindowController(const QString& title, QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(title);
+    driver_set_window_frame(
+        this,
+        [this] {
+            return std::vector<int>{static_cast<int>(location_[0]), static_cast<int>(location_[1]),
+                                    static_cast<int>(location_[2]), static_cast<int>(location_[3])};
+        },
+        nullptr);
+}
+
+void NXWindowController::setupWindow()
+{
+    win_name_ = windowTitle().toStdString().substr(0, 255);
+    visibility_ = 0;
+    readPreferences();
+    if (view_) view_->setFocus();
+    applyWindowSettings();
+}
+
+void NXWindowController::setupDefaults()
+{
+    location_[0] = location_[1] = 0;
+    location_[2] = location_[3] = -1;
+}
+
+void NXWindowController::readPreferences()
+{
+    setupDefaults();
+    if (location_[2] == -1) {
+        hasPrefs_ = false;
+        return;
+    }
+    hasPrefs_ = true;
+    const char* s = win_name_.c_str();
+    static const char* const keys[4] = {"x", "y", "width", "height"};
+    for (int i = 0; i < 4; ++i) location_[i] = prefgetnint(s, keys[i], static_cast<int>(location_[i]));
+    if (visibility_ != -1) visibility_ = prefgetnint(s, "visible", visibility_);
+}
+
+void NXWindowController::savePreferences()
+{
+    if (!hasPrefs_ || !prefH) return;
+    const char* s = win_name_.c_str();
+    static const char* const keys[4] = {"x", "y", "width", "height"};
+    for (int i = 0; i < 4; ++i) prefsavenint(s, keys[i], static_cast<int>(location_[i]));
+    if (visibility_ != -1) prefsavenint(s, "visible", isVisible() ? 1 : 0);
+}
+
+void NXWindowController::applyWindowSettings()
+{
+    bool visible = isVisible();
+    hide();
+    if (location_[2] != -1) {
+        applying_ = true;
+        int top = layout_screen().height() - static_cast<int>(location_[1] + location_[3]);
+        setGeometry(static_cast<int>(location_[0]), top, static_cast<int>(location_[2]), static_cast<int>(location_[3]));
+        applying_ = false;
+    }
+    if (visible) showWindow(true);
+}
+
+void NXWindowController::showWindow(bool show)
+{
+    if (!show) {
+        hide();
+        return;
+    }
+    this->show();
+    raise();
+    activateWindow();
+}
+
+void NXWindowController::setLocation(double x, double y, double w, double h)
+{
+    location_[0] = x;
+    location_[1] = y;
+    location_[2] = w;
+    location_[3] = h;
+}
+
+void NXWindowController::storeFrame()
+{
+    if (applying_) return;
+    QRect g = geometry();
+    setLocation(g.x(), layout_screen().height() - (g.y() + g.height()), g.width(), g.height());
+}
+
+void NXWindowController::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    storeFrame();
+}
+
+void NXWindowController::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    storeFrame();
+}
+
+void NXWindowController::erasePreferencesForWindowName(const char* name)
+{
+    if (!prefH) return;
+    for (const char* k : {"x", "y", "width", "height", "visible"}) prefdel(prefH, name, k);
+}

@@ -1,0 +1,59 @@
+// cocoa/app/controller.h: the base of the controllers of the long-lived windows: the window's
+// title names its preferences section, its frame and visibility are kept there, and the text
+// windows' default fixed font. Frames are in screen points with the origin at the bottom left
+// of the primary screen; Qt's top-down geometry is met only at the window boundary.
+#pragma once
+
+#include <string>
+
+#include <QFont>
+#include <QRect>
+#include <QWidget>
+
+// The primary screen for layout (NEXUM_SCREEN=WxH, else the screen's geometry) and its visible
+// area (without the 22-point menu-bar band when the screen is set).
+QRect layout_screen();
+QRect layout_visible_screen();
+// A rectangle's y flipped between top-down and bottom-up screen coordinates.
+QRectF flipRect(const QRectF& r);
+
+// The font of a family name, at a size: an installed family, or Monaco and Courier as the fixed
+// system font and LucidaGrande as the general one. found is false for any other name.
+QFont font_with_name(const QString& name, double size, bool* found);
+
+class NXWindowController : public QWidget {
+public:
+    explicit NXWindowController(const QString& title, QWidget* parent = nullptr);
+
+    // Reads the preferences, then applies them (once the window's parts exist).
+    void setupWindow();
+    virtual void setupDefaults();
+    virtual void readPreferences();
+    virtual void savePreferences();
+    virtual void applyWindowSettings();
+    void showWindow(bool show);
+    int visibility() const { return visibility_; }
+    QWidget* view() const { return view_; }
+    const std::string& winName() const { return win_name_; }
+    // The stored frame: x, y (bottom-up), width, height.
+    const double* location() const { return location_; }
+    void setLocation(double x, double y, double w, double h);
+
+    static QString defaultFixedFontName() { return QStringLiteral("Monaco"); }
+    static int defaultFontSize() { return 12; }
+    static QFont defaultFixedFont();
+    static QString defaultCFixedFontName();
+    static void erasePreferencesForWindowName(const char* name);
+
+protected:
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void storeFrame();
+
+    QWidget* view_ = nullptr;
+    bool hasPrefs_ = false;
+    double location_[4] = {0, 0, -1, -1};
+    int visibility_ = 0;
+    std::string win_name_;
+    bool applying_ = false;
+};

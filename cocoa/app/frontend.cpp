@@ -1,0 +1,115 @@
+// cocoa/app/frontend.cpp: nexum64's side of the engine's hooks: key input through the Command
+// window, the windows shown at start-up, saved settings, alerts, and the window hooks whose
+// windows come later (toolbar, Review, Variables), which keep what the console does meanwhile.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <QApplication>
+
+#include "cocoa/app/prefs.h"
+#include "cocoa/cmdwin/cmdwin.h"
+#include "cocoa/textwin/textwin.h"
+#include "engine/base/frontend.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/sprefs.h"
+#include "gui/alerts.h"
+#include "gui/app.h"
+#include "gui/driver.h"
+#include "gui/winrec.h"
+
+namespace {
+
+bool windows_shown = false;
+
+// Until the start-up of the windows lands in full, the Results and the Command window show and
+// the Command window is key.
+void show_windows()
+{
+    if (windows_shown || batchmode) return;
+    windows_shown = true;
+    setupCommandWindow();
+    if (auto* r = NXResultsWindowController::sharedInstance()) r->showWindow(true);
+    if (auto* c = NXCommandWindowController::sharedInstance()) {
+        c->showWindow(true);
+        c->commandView()->QWidget::setFocus();
+    }
+}
+
+}  // namespace
+
+void submit_script_line(const std::string& line)
+{
+    show_windows();
+    NXCommandView::enterCommand(QString::fromUtf8(line.c_str()), true);
+}
+
+bool fe_fill_ring()
+{
+    if (batchmode) return false;
+    show_windows();
+    bool for_command = !nexum_waiting;
+    if (stdin_mode()) {
+        if (for_command && script_ended()) return false;
+        // At -more- with no action left to answer it, the output goes on.
+        if (!for_command && script_blocks_wait()) {
+            morebtnpush = 1;
+            return true;
+        }
+    }
+    driver_set_waiting_for_command(for_command);
+    EventLoop();
+    driver_set_waiting_for_command(false);
+    return true;
+}
+
+bool fe_has_keyboard() { return !batchmode; }
+
+void fe_load_prefs()
+{
+    load_frontend_settings();
+    gPrefs_read();
+}
+
+void fe_save_prefs()
+{
+    save_frontend_settings();
+    gPrefs_save();
+    if (auto* r = NXResultsWindowController::sharedInstance()) r->savePreferences();
+    if (auto* c = NXCommandWindowController::sharedInstance()) c->savePreferences();
+    wi_save_colors(&wins[0]);
+}
+
+int save_prefs(const char* folder, const char* name) { return save_named_prefs(folder, name); }
+int load_prefs(const char* name) { return load_named_prefs(name); }
+
+void fe_beep() { gui_beep(); }
+
+// ---- status, toolbar and list windows: theirs when they land --------------------------------------
+
+namespace {
+std::string status_text;
+}
+void drawstatus(const char* text) { status_text = text ? text : ""; }
+void getcurstat(char* out, int size)
+{
+    if (size > 0) std::snprintf(out, static_cast<size_t>(size), "%s", status_text.c_str());
+}
+void show_progress(int) {}
+void set_progress_value(int) {}
+void hide_progress() {}
+void update_datafile_name(const char*) {}
+void enablecmdbtns() {}
+void disablecmdbtns() {}
+void update_title_bar(int) {}
+void NotifyUser() {}
+void repaint_variable(int) {}
+void record_rc_value() {}
+void rollin_review(const char*, int) {}
+
+// The busy cursor while the engine works for a window.
+void nx_setBusyCursor(int flag)
+{
+    if (flag) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,30 @@
+// cocoa/app/prefs.h: the front end's settings record, beside the engine's settings.
+#pragma once
+
+#include <cstdint>
+
+struct gui_prefs {
+    unsigned char status = 0;
+    unsigned char autoOverwrite = 0;
+    unsigned char bringToFront = 0;
+    unsigned char revwindow = 0;
+    unsigned char revkeyboard = 0;
+    unsigned char varwindow = 0;
+    unsigned char varkeyboard = 0;
+    unsigned char notifyuser = 0;
+    unsigned char multiBounce = 0;
+    unsigned char playsnd = 0;
+    unsigned char helpSearchNoAsk = 0;
+    unsigned char autoPreserve = 0, includeVarName = 0, copyValueLabels = 0, always_show_varprop = 0;
+    int32_t teTabsize = 0;
+    unsigned char teAutoIndent = 0;
+    unsigned char teAutosave = 0;
+    unsigned char showBrowser = 0;
+};
+
+extern gui_prefs gPrefs;
+
+// The defaults of the fields the preferences object owns, then their stored values.
+void gPrefs_defaults();
+void gPrefs_read();
+void gPrefs_save();

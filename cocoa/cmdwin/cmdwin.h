@@ -1,0 +1,56 @@
+// cocoa/cmdwin/cmdwin.h: the Command window. Return types its text into the keyboard ring with an
+// Enter; the engine reads it when it next asks for a line.
+#pragma once
+
+#include <string>
+
+#include <QPlainTextEdit>
+
+#include "cocoa/app/controller.h"
+
+class NXCommandView : public QPlainTextEdit {
+public:
+    explicit NXCommandView(QWidget* parent = nullptr);
+    static NXCommandView* sharedInstance();
+    static void enterCommand(const QString& text, bool submit);
+    static void submitCommand(const QString& text) { enterCommand(text, true); }
+    static void submitCStringCommand(const char* text);
+    static void clear();
+    static void show(bool show);
+    static void setFocus();
+    static void smartInsertString(const QString& text);
+    static void commandViewKeyDown(QKeyEvent* e);
+    // Types the text and an Enter into the ring; false (after a beep) when the ring has no room
+    // for both or the text is too long for a request line, and the text then stays.
+    bool submit();
+
+    // The context menu: Cut, Copy, Paste, Clear and Select All (the last two only with text).
+    QMenu* menuForEvent(QPoint at);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    void recallOlder();
+    void recallNewer();
+    void functionKey(int n);
+    void complete();
+    int roc_ = -1;
+};
+
+class NXCommandWindowController : public NXWindowController {
+public:
+    NXCommandWindowController();
+    static NXCommandWindowController* sharedInstance();
+    void setupDefaults() override;
+    NXCommandView* commandView() const { return view; }
+
+private:
+    NXCommandView* view = nullptr;
+};
+
+// The Command window's input buffer (conslen bytes), or null.
+extern char* dmp_ibuf;
+// Makes the Command window (once).
+void setupCommandWindow();

@@ -1,0 +1,291 @@
+// gui/app.cpp: the application object pumped inside the engine's polls, the polling hooks, the
+// timed wait and the sleep command, and the signals (Break, termination).
+#include "gui/app.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <QAbstractEventDispatcher>
+#include <QCloseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+#include "gui/driver.h"
+
+NXApplication* NXApp = nullptr;
+int sstate = 0;
+int64_t lastsec = 0;
+int64_t lasttime = 0;
+
+namespace {
+
+pass_hook the_hook = nullptr;
+QTimer* hook_timer = nullptr;   // fires at every pass, in nested loops too
+QTimer* wake_timer = nullptr;   // ends a waiting pass after 10 ms
+
+volatile std::sig_atomic_t break_requested = 0;
+
+void on_sigint(int) { break_requested = 1; }
+
+void on_terminate(int sig)
+{
+    rmtmpdir_on_signal();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+// The Break action; in a batch run it also cancels the job.
+void take_break()
+{
+    break_requested = 0;
+    stopflag = stopflag_val;
+    altstopflag = altstopflag_val;
+    if (batchmode) batchmodecanceled = 1;
+}
+
+}  // namespace
+
+int64_t monotonic_ms()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+NXApplication::NXApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    NXApp = this;
+    setQuitOnLastWindowClosed(false);
+}
+
+NXApplication::~NXApplication()
+{
+    if (NXApp == this) NXApp = nullptr;
+}
+
+void NXApplication::run()
+{
+    wake_timer = new QTimer(this);
+    wake_timer->setSingleShot(true);
+    eventLoop();
+}
+
+void NXApplication::eventLoop()
+{
+    if (break_requested) take_break();
+    // While the engine works, take what is queued and go back at once.
+    bool busy = nexum_busy && !nexum_waiting;
+    if (busy) {
+        singlePassEventUntilDate(0);
+        return;
+    }
+    singlePassEventUntilDate(monotonic_ms() + 10);
+    if (break_requested) take_break();
+}
+
+bool NXApplication::singlePassEventUntilDate(int64_t deadline_ms)
+{
+    bool handled;
+    if (deadline_ms <= 0 || (hook_timer && hook_timer->isActive() && hook_timer->interval() == 0)) {
+        handled = QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents);
+    } else {
+        int64_t wait = deadline_ms - monotonic_ms();
+        if (wait < 0) wait = 0;
+        if (wake_timer) wake_timer->start(static_cast<int>(wait));
+        handled = QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents |
+                                                                     QEventLoop::WaitForMoreEvents);
+        if (wake_timer) wake_timer->stop();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The modal window's session ends once its window is gone.
+    if (modal_ && !modal_->isVisible()) makeNexumModalWindow(nullptr);
+    return handled;
+}
+
+void NXApplication::makeNexumModalWindow(QWidget* window)
+{
+    if (window == modal_) return;
+    if (modal_) modal_->setWindowModality(Qt::NonModal);
+    modal_ = window;
+    if (window) {
+        bool shown = window->isVisible();
+        if (shown) window->hide();   // modality applies when a window is shown
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+    }
+}
+
+void NXApplication::nx_windowWillClose(QWidget* window)
+{
+    if (!window || QApplication::activeWindow() != window) return;
+    // The key window goes: the first other visible window takes its place.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == window || !w->isVisible() || w->isHidden() || (w->windowFlags() & Qt::ToolTip) == Qt::ToolTip) continue;
+        if (w->windowFlags() & Qt::FramelessWindowHint) continue;
+        w->raise();
+        w->activateWindow();
+        return;
+    }
+}
+
+bool NXApplication::notify(QObject* receiver, QEvent* event)
+{
+    if (event->type() == QEvent::Close && receiver->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(receiver);
+        if (w->isWindow()) nx_windowWillClose(w);
+    }
+    // A handler's exception ends at the event it came from, never inside Qt.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    } catch (...) {
+    }
+    return false;
+}
+
+namespace {
+// The offscreen platform says what it cannot do at every window; a user's log keeps the rest.
+void filter_messages(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (msg.startsWith(QLatin1String("This plugin does not support")) || msg.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        return;
+    std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+    if (type == QtFatalMsg) std::abort();
+}
+}  // namespace
+
+int NXApplicationMain(int& argc, char** argv, bool windowless)
+{
+    qInstallMessageHandler(filter_messages);
+    // A run without windows never needs a display; without any display the windows live
+    // offscreen rather than the start failing.
+    bool no_display = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (windowless || (no_display && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))) qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto* app = new NXApplication(argc, argv);
+    struct sigaction sa {};
+    sa.sa_handler = on_sigint;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    struct sigaction term {};
+    term.sa_handler = on_terminate;
+    sigfillset(&term.sa_mask);
+    for (int sig : {SIGTERM, SIGHUP}) {
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &term, nullptr);
+    }
+    app->run();
+    return 0;
+}
+
+void EventLoop()
+{
+    if (NXApp) NXApp->eventLoop();
+    else if (break_requested) take_break();
+}
+
+void set_pass_hook(pass_hook hook)
+{
+    the_hook = hook;
+    if (!hook_timer && NXApp) {
+        hook_timer = new QTimer(NXApp);
+        QObject::connect(hook_timer, &QTimer::timeout, [] {
+            if (the_hook) the_hook();
+        });
+    }
+    if (hook_timer) {
+        if (hook) hook_timer->start(0);
+        else hook_timer->stop();
+    }
+}
+
+void set_pass_hook_eager(bool eager)
+{
+    if (!hook_timer || !the_hook) return;
+    int interval = eager ? 0 : 5;
+    if (hook_timer->interval() != interval) hook_timer->start(interval);
+}
+
+// ---- polling hooks ----------------------------------------------------------------------------
+
+void search_event()
+{
+    if (sstate != 0 && sstate != 3) return;
+    poll_counter = 0;
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    int64_t ms = tv.tv_usec / 1000;
+    if (tv.tv_sec == lastsec && static_cast<uint64_t>(ms - lasttime) < static_cast<uint64_t>(poll_time)) {
+        if (break_requested) take_break();
+        return;
+    }
+    lastsec = tv.tv_sec;
+    lasttime = ms;
+    EventLoop();
+}
+
+void search_event_now()
+{
+    if (!disable_poll) EventLoop();
+}
+
+void timerset(timer_interval* t, double ms)
+{
+    t->sec = 0;
+    t->usec = static_cast<int64_t>(ms * 1000.0);
+    if (t->usec > 999999) {
+        t->sec = t->usec / 1000000;
+        t->usec %= 1000000;
+    }
+}
+
+int nx_syssleep(double ms)
+{
+    timer_interval d;
+    timerset(&d, ms);
+    timeval now{};
+    if (gettimeofday(&now, nullptr) != 0) return stopflag;
+    // A negative delay ends at once.
+    if (d.sec < 0 || d.usec < 0) return stopflag;
+    int64_t end_sec = now.tv_sec + d.sec;
+    int64_t end_usec = now.tv_usec + d.usec;
+    if (end_usec >= 1000000) {
+        end_usec -= 1000000;
+        ++end_sec;
+    }
+    while (gettimeofday(&now, nullptr) == 0) {
+        if (now.tv_sec > end_sec || (now.tv_sec == end_sec && now.tv_usec >= end_usec) || stopflag) break;
+        usleep(1000);
+        EventLoop();
+    }
+    return stopflag;
+}
+
+void syssleep(int ms) { nx_syssleep(ms); }
+
+// sleep #: waits # milliseconds; a Break ends the wait with 1.
+int nxsleep()
+{
+    char tok[504];
+    std::snprintf(tok, sizeof tok, "%s", gettok(prsestd));
+    double ms = 0;
+    if (!tok[0] || cnvstoz(tok, &ms, 0) != 0) return error2(5, tok);
+    if (const char* extra = gettok(prsestd); extra[0]) return notalow(extra);
+    return nx_syssleep(ms) ? 1 : 0;
+}

@@ -1,0 +1,67 @@
+// gui/app.h: the application object of the windowed programs. The engine owns the loop: events
+// are handled only inside its polls (search_event, search_event_now, syssleep, EventLoop), so
+// every window action runs on the engine's own stack.
+#pragma once
+
+#include <cstdint>
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+// The front end's modal state: 0 normal, 1 the Data Editor runs its own loop, 3 the graph editor.
+extern int sstate;
+// The second and millisecond of the last drain (poll_time, the engine's, is the least gap).
+extern int64_t lastsec;
+extern int64_t lasttime;
+
+class NXApplication : public QApplication {
+public:
+    NXApplication(int& argc, char** argv);
+    ~NXApplication() override;
+    // Finishes launching and drains what is queued.
+    void run();
+    // Drains the queue: without waiting while the engine works, else up to 10 ms per pass.
+    void eventLoop();
+    // One pass that waits until the deadline (milliseconds of the monotonic clock, 0: no
+    // waiting); true when something was handled.
+    bool singlePassEventUntilDate(int64_t deadline_ms);
+    // The window of the front end's modal session (null: none).
+    void makeNexumModalWindow(QWidget* window);
+    QWidget* nexumModalWindow() const { return modal_; }
+    // Keeps a key window when the key window closes.
+    void nx_windowWillClose(QWidget* window);
+
+protected:
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QPointer<QWidget> modal_;
+};
+
+// The one application object (null before NXApplicationMain).
+extern NXApplication* NXApp;
+
+// Makes the application object; in a run without windows the offscreen platform is used.
+int NXApplicationMain(int& argc, char** argv, bool windowless);
+// One drain of the queue.
+void EventLoop();
+
+// A time interval: whole seconds and microseconds (below 1,000,000 after timerset).
+struct timer_interval {
+    int64_t sec = 0;
+    int64_t usec = 0;
+};
+void timerset(timer_interval* t, double ms);
+// Waits ms milliseconds while handling events; the Break flag (non-zero when a Break ended it).
+int nx_syssleep(double ms);
+
+// Milliseconds of the monotonic clock.
+int64_t monotonic_ms();
+
+// Work to run at every event pass, in nested loops too (the test driver's script).
+using pass_hook = void (*)();
+void set_pass_hook(pass_hook hook);
+// The hook's pace: 0 runs it at every pass without letting a pass wait; otherwise passes may
+// wait for events up to their own limit.
+void set_pass_hook_eager(bool eager);

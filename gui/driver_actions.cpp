@@ -1,0 +1,638 @@
+// gui/driver_actions.cpp: the driver's actions on windows and controls, the state dump and the
+// window pictures.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "gui/actions.h"
+#include "gui/app.h"
+#include "gui/menus.h"
+#include "gui/driver.h"
+#include "gui/driver_internal.h"
+
+namespace {
+
+// ---- words of an action line ------------------------------------------------------------------
+
+struct words {
+    std::string rest;
+    size_t at = 0;
+    explicit words(std::string s) : rest(std::move(s)) {}
+    void skip()
+    {
+        while (at < rest.size() && rest[at] == ' ') ++at;
+    }
+    // The next word; a word in double quotes is read with the transcript's escapes.
+    std::string next()
+    {
+        skip();
+        if (at >= rest.size()) return "";
+        if (rest[at] == '"') {
+            size_t used = 0;
+            std::string w = undq(rest.substr(at), &used);
+            at += used;
+            return w;
+        }
+        size_t start = at;
+        while (at < rest.size() && rest[at] != ' ') ++at;
+        return rest.substr(start, at - start);
+    }
+    bool quoted_next()
+    {
+        skip();
+        return at < rest.size() && rest[at] == '"';
+    }
+    // The rest of the line as it stands (after one blank).
+    std::string tail()
+    {
+        if (at < rest.size() && rest[at] == ' ') ++at;
+        std::string t = at < rest.size() ? rest.substr(at) : "";
+        at = rest.size();
+        return t;
+    }
+};
+
+void complain(const std::string& text) { driver_emit("error " + text); }
+
+QString strip_mnemonic(QString t)
+{
+    t.remove(QChar('&'));
+    return t;
+}
+
+// C: an object name, or a button title when it was written in double quotes.
+QWidget* find_control(QWidget* window, const std::string& name, bool by_title)
+{
+    if (!window) return nullptr;
+    QString n = QString::fromStdString(name);
+    if (!by_title && window->objectName() == n) return window;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (by_title) {
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && strip_mnemonic(b->text()) == n) return b;
+        } else if (w->objectName() == n) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// Keys go to the key window's focus widget; before the window system has made a window key
+// (just after start-up) that is the Command window's.
+QWidget* focus_target()
+{
+    if (QWidget* m = QApplication::activeModalWidget()) return m->focusWidget() ? m->focusWidget() : m;
+    if (QWidget* f = QApplication::focusWidget()) return f;
+    QWidget* key = QApplication::activeWindow();
+    if (!key) key = driver_window("command");
+    if (!key) return nullptr;
+    return key->focusWidget() ? key->focusWidget() : key;
+}
+
+// ---- keys -------------------------------------------------------------------------------------
+
+struct key_spec {
+    int key = 0;
+    Qt::KeyboardModifiers mods;
+    QString text;
+};
+
+bool parse_key(std::string spec, key_spec* out)
+{
+    Qt::KeyboardModifiers mods;
+    for (;;) {
+        if (spec.rfind("Shift+", 0) == 0) { mods |= Qt::ShiftModifier; spec.erase(0, 6); }
+        else if (spec.rfind("Ctrl+", 0) == 0) { mods |= Qt::ControlModifier; spec.erase(0, 5); }
+        else if (spec.rfind("Alt+", 0) == 0) { mods |= Qt::AltModifier; spec.erase(0, 4); }
+        else break;
+    }
+    static const struct { const char* name; int key; const char* text; } named[] = {
+        {"Return", Qt::Key_Return, "\r"}, {"Enter", Qt::Key_Enter, "\r"}, {"Tab", Qt::Key_Tab, "\t"},
+        {"Backtab", Qt::Key_Backtab, ""}, {"Escape", Qt::Key_Escape, "\x1b"}, {"Space", Qt::Key_Space, " "},
+        {"Up", Qt::Key_Up, ""}, {"Down", Qt::Key_Down, ""}, {"Left", Qt::Key_Left, ""},
+        {"Right", Qt::Key_Right, ""}, {"Home", Qt::Key_Home, ""}, {"End", Qt::Key_End, ""},
+        {"PageUp", Qt::Key_PageUp, ""}, {"PageDown", Qt::Key_PageDown, ""}, {"Delete", Qt::Key_Backspace, "\b"},
+        {"ForwardDelete", Qt::Key_Delete, ""},
+    };
+    out->mods = mods;
+    for (const auto& n : named) {
+        if (spec == n.name) {
+            out->key = n.key;
+            out->text = QString::fromLatin1(n.text);
+            return true;
+        }
+    }
+    if (spec.size() >= 2 && spec[0] == 'F') {
+        int f = std::atoi(spec.c_str() + 1);
+        if (f >= 1 && f <= 10) {
+            out->key = Qt::Key_F1 + f - 1;
+            return true;
+        }
+    }
+    QString s = QString::fromUtf8(spec.c_str());
+    if (s.size() != 1) return false;
+    QChar c = s[0];
+    out->key = c.toUpper().unicode();
+    if (mods & Qt::ControlModifier) {
+        if (c.isLetter()) out->text = QString(QChar(c.toUpper().unicode() - 'A' + 1));
+    } else {
+        out->text = (mods & Qt::ShiftModifier) ? QString(c.toUpper()) : QString(c);
+    }
+    return true;
+}
+
+void press_key(const key_spec& k)
+{
+    QWidget* target = focus_target();
+    if (!target) return;
+    QKeyEvent press(QEvent::KeyPress, k.key, k.mods, k.text);
+    QApplication::sendEvent(target, &press);
+    if (QWidget* again = focus_target()) {
+        QKeyEvent release(QEvent::KeyRelease, k.key, k.mods, k.text);
+        QApplication::sendEvent(again, &release);
+    }
+}
+
+// ---- mouse ------------------------------------------------------------------------------------
+
+// The widget that takes a mouse event at p of c: a scroll area's viewport, a child under it.
+QWidget* mouse_target(QWidget* c, QPoint* p)
+{
+    QWidget* t = c->childAt(*p);
+    if (!t) return c;
+    *p = t->mapFrom(c, *p);
+    return t;
+}
+
+// Buttons pressed by earlier actions and not yet released: a move carries them (a drag).
+Qt::MouseButtons held_buttons;
+
+void send_mouse(QWidget* c, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+    QWidget* t = mouse_target(c, &p);
+    if (type == QEvent::MouseButtonPress) held_buttons |= button;
+    if (type == QEvent::MouseButtonRelease) held_buttons &= ~Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(p), QPointF(t->mapToGlobal(p)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                  held_buttons, mods);
+    QApplication::sendEvent(t, &e);
+}
+
+void parse_mouse_mods(words& w, Qt::MouseButton* button, Qt::KeyboardModifiers* mods)
+{
+    for (std::string m = w.next(); !m.empty(); m = w.next()) {
+        if (m == "shift") *mods |= Qt::ShiftModifier;
+        else if (m == "ctrl") *mods |= Qt::ControlModifier;
+        else if (m == "alt") *mods |= Qt::AltModifier;
+        else if (m == "middle") *button = Qt::MiddleButton;
+        else if (m == "right") *button = Qt::RightButton;
+    }
+}
+
+// ---- the state dump -----------------------------------------------------------------------------
+
+std::string control_text(QWidget* w)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return strip_mnemonic(b->text()).toStdString();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text().toStdString();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText().toStdString();
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText().toStdString();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().toStdString();
+    if (auto* s = qobject_cast<QAbstractSlider*>(w)) return std::to_string(s->value()) + "/" + std::to_string(s->maximum());
+    return "";
+}
+
+void dump_window(QWidget* win)
+{
+    if (!win) {
+        complain("no such window");
+        return;
+    }
+    std::vector<int> f;
+    auto fr = driver_internal::frames().find(win);
+    if (fr != driver_internal::frames().end() && fr->second.frame) f = fr->second.frame();
+    if (f.size() != 4) {
+        QRect g = win->geometry();
+        f = {g.x(), g.y(), g.width(), g.height()};
+    }
+    char frame[96];
+    std::snprintf(frame, sizeof frame, "%d,%d,%d,%d", f[0], f[1], f[2], f[3]);
+    driver_emit("window " + dq(win->windowTitle()) + " visible=" + (win->isVisible() ? "1" : "0") +
+                " key=" + (QApplication::activeWindow() == win ? "1" : "0") + " frame=" + frame);
+    for (QWidget* w : win->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
+        std::string name = w->objectName().toStdString();
+        std::string flags;
+        auto add = [&](const char* f) { flags += flags.empty() ? f : std::string(",") + f; };
+        if (!w->isVisibleTo(win)) add("hidden");
+        if (!w->isEnabled()) add("disabled");
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isChecked()) add("checked");
+        if (w->hasFocus()) add("focus");
+        QPoint tl = w->mapTo(win, QPoint(0, 0));
+        char bounds[96];
+        std::snprintf(bounds, sizeof bounds, "%d,%d,%d,%d", tl.x(), tl.y(), tl.x() + w->width(), tl.y() + w->height());
+        driver_emit(name + ": " + flags + (flags.empty() ? "" : " ") + dq(control_text(w)) + " bounds=" + bounds);
+        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
+            auto* m = v->model();
+            for (int r = 0; r < m->rowCount(); ++r) {
+                std::string row, rflags;
+                if (v->selectionModel() && v->selectionModel()->isRowSelected(r, QModelIndex())) rflags = "selected";
+                for (int c = 0; c < m->columnCount(); ++c)
+                    row += (c ? " | " : "") + m->data(m->index(r, c)).toString().toStdString();
+                driver_emit(name + "[" + std::to_string(r + 1) + "]: " + rflags + (rflags.empty() ? "" : " ") + row);
+            }
+        }
+        auto tv = driver_internal::text_views().find(w);
+        if (tv != driver_internal::text_views().end() && tv->second.dump) {
+            std::vector<std::string> lines;
+            tv->second.dump(lines);
+            for (const std::string& l : lines) driver_emit(name + l);
+        }
+    }
+}
+
+bool write_shot(QWidget* win, const std::string& file)
+{
+    QImage img = win->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".ppm") == 0) {
+        FILE* f = std::fopen(file.c_str(), "wb");
+        if (!f) return false;
+        std::fprintf(f, "P6\n%d %d\n255\n", img.width(), img.height());
+        for (int y = 0; y < img.height(); ++y) std::fwrite(img.constScanLine(y), 3, static_cast<size_t>(img.width()), f);
+        return std::fclose(f) == 0;
+    }
+    return img.save(QString::fromStdString(file), "PNG");
+}
+
+text_view_hooks* hooks_of(QWidget* c)
+{
+    auto it = driver_internal::text_views().find(c);
+    return it == driver_internal::text_views().end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+void driver_run_action(const std::string& action)
+{
+    words w(action);
+    std::string verb = w.next();
+    if (verb == "key") {
+        for (std::string k = w.next(); !k.empty(); k = w.next()) {
+            key_spec spec;
+            if (!parse_key(k, &spec)) {
+                complain("unknown key " + k);
+                return;
+            }
+            press_key(spec);
+        }
+        return;
+    }
+    if (verb == "type") {
+        QString text = QString::fromUtf8(w.tail().c_str());
+        for (QChar c : text) {
+            key_spec spec;
+            spec.key = c == ' ' ? Qt::Key_Space : c.toUpper().unicode();
+            spec.text = QString(c);
+            press_key(spec);
+        }
+        return;
+    }
+    if (verb == "wait") {
+        int64_t end = monotonic_ms() + std::atoi(w.next().c_str());
+        driver_internal::in_wait = true;
+        while (monotonic_ms() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        driver_internal::in_wait = false;
+        return;
+    }
+    if (verb == "action" || verb == "validate") {
+        std::string name = w.next();
+        int tag = std::atoi(w.next().c_str());
+        const nx_action* a = find_action(name);
+        QString title;
+        bool enabled = a && (!a->validate || a->validate(tag, &title));
+        if (verb == "validate") {
+            driver_emit("validate " + name + " enabled=" + (enabled ? "1 " : "0 ") + dq(title));
+            return;
+        }
+        if (!enabled) driver_emit("disabled " + name);
+        else if (a->perform) a->perform(tag);
+        return;
+    }
+    if (verb == "menu") {
+        QAction* a = menu_item_at(w.tail());
+        if (!a || a->menu()) complain("no menu item " + action);
+        else if (a->isEnabled()) a->trigger();
+        else driver_emit("disabled " + a->property("nx_action").toString().toStdString());
+        return;
+    }
+    if (verb == "dump" && w.rest.compare(w.at, 5, " menu") == 0) {
+        w.next();
+        QMenu* m = menu_at(w.tail());
+        if (!m) {
+            complain("no menu");
+            return;
+        }
+        for (QAction* a : m->actions()) {
+            std::string flags;
+            auto add = [&](const char* f) { flags += flags.empty() ? f : std::string(",") + f; };
+            if (a->isSeparator()) add("separator");
+            if (!a->isEnabled()) add("disabled");
+            if (a->isChecked()) add("checked");
+            if (a->menu()) add("submenu");
+            driver_emit("item " + dq(strip_mnemonic(a->text())) + (flags.empty() ? "" : " " + flags));
+        }
+        return;
+    }
+    if (verb == "choose" || verb == "color") {
+        QWidget* m = QApplication::activeModalWidget();
+        if (verb == "color") {
+            auto* d = qobject_cast<QColorDialog*>(m);
+            if (!d) {
+                complain("no colour panel");
+                return;
+            }
+            int r = std::atoi(w.next().c_str()), g = std::atoi(w.next().c_str()), b = std::atoi(w.next().c_str());
+            d->setCurrentColor(QColor(r, g, b));
+            d->accept();
+            return;
+        }
+        auto* d = qobject_cast<QFileDialog*>(m);
+        if (!d) {
+            complain("no file panel");
+            return;
+        }
+        QStringList paths;
+        int filter = -1;
+        for (std::string p = w.next(); !p.empty(); p = w.next()) {
+            bool number = p.find_first_not_of("0123456789") == std::string::npos;
+            if (number && w.at >= w.rest.size()) filter = std::atoi(p.c_str());
+            else paths << QString::fromUtf8(p.c_str());
+        }
+        if (paths.size() == 1 && paths[0] == "cancel") {
+            d->reject();
+            return;
+        }
+        if (filter >= 0 && filter < d->nameFilters().size()) d->selectNameFilter(d->nameFilters()[filter]);
+        d->setProperty("nx_chosen", paths);
+        // The answer stands as given, without the panel's own checks of the typed name.
+        static_cast<QDialog*>(d)->done(QDialog::Accepted);
+        return;
+    }
+    if (verb == "print") {
+        QWidget* m = QApplication::activeModalWidget();
+        auto* d = m && m->objectName() == "print" ? qobject_cast<QDialog*>(m) : nullptr;
+        if (!d) {
+            complain("no print dialog");
+            return;
+        }
+        std::string file = w.next();
+        if (file == "cancel") {
+            d->reject();
+            return;
+        }
+        d->setProperty("nx_pdf", QString::fromUtf8(file.c_str()));
+        d->done(QDialog::Accepted);
+        return;
+    }
+    if (verb == "clipboard") {
+        const QMimeData* m = QApplication::clipboard()->mimeData();
+        std::string which = w.next();
+        driver_emit("clipboard " + dq(m ? (which == "html" ? m->html() : m->text()) : QString()));
+        return;
+    }
+    if (verb == "setclipboard") {
+        std::string text = w.next();
+        QApplication::clipboard()->setText(QString::fromUtf8(text.c_str()));
+        return;
+    }
+    std::string wname = w.next();
+    QWidget* win = driver_window(wname);
+    if (verb == "dump") {
+        dump_window(win);
+        return;
+    }
+    if (!win) {
+        complain("no window " + wname);
+        return;
+    }
+    if (verb == "shot") {
+        if (!write_shot(win, w.next())) complain("cannot write the picture");
+        return;
+    }
+    if (verb == "close") {
+        win->close();
+        return;
+    }
+    if (verb == "resize" || verb == "move") {
+        int a = std::atoi(w.next().c_str()), b = std::atoi(w.next().c_str());
+        if (verb == "move") {
+            win->move(a, b);
+            return;
+        }
+        auto fr = driver_internal::frames().find(win);
+        if (fr != driver_internal::frames().end() && fr->second.resize) fr->second.resize(a, b);
+        else win->resize(a, b);
+        return;
+    }
+    if (verb == "selectlines") {
+        std::string t1 = w.next(), t2 = w.next();
+        // The text view of the window: the first one that has hooks.
+        for (auto& [view, h] : driver_internal::text_views()) {
+            if (view->window() != win || !h.held_lines || !h.select) continue;
+            std::vector<std::string> lines = h.held_lines();
+            int l1 = -1;
+            for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i)
+                if (lines[static_cast<size_t>(i)] == t1) { l1 = i; break; }
+            if (l1 < 0) break;
+            for (size_t i = static_cast<size_t>(l1); i < lines.size(); ++i) {
+                if (lines[i] == t2) {
+                    h.select(l1, 0, static_cast<int>(i), static_cast<int>(lines[i].size()));
+                    return;
+                }
+            }
+            break;
+        }
+        complain("lines not found");
+        return;
+    }
+    bool by_title = w.quoted_next();
+    std::string cname = w.next();
+    QWidget* c = find_control(win, cname, by_title);
+    if (verb == "context") {
+        // context W C [R | L K] > PATH
+        std::string before = w.rest.substr(w.at, w.rest.find('>', w.at) - w.at);
+        size_t gt = w.rest.find('>', w.at);
+        std::string path = gt == std::string::npos ? "" : w.rest.substr(gt + 1);
+        words where(before);
+        std::string a = where.next(), b = where.next();
+        auto builder = driver_internal::context_menus().find(c);
+        if (!c || builder == driver_internal::context_menus().end()) {
+            complain("no context menu " + cname);
+            return;
+        }
+        QPoint at(2, 2);
+        if (!a.empty() && !b.empty()) {
+            if (text_view_hooks* h = hooks_of(c)) at = h->cell(std::atoi(a.c_str()), std::atoi(b.c_str()));
+        } else if (!a.empty()) {
+            if (auto* v = qobject_cast<QAbstractItemView*>(c); v && v->model())
+                at = v->viewport()->mapTo(c, v->visualRect(v->model()->index(std::atoi(a.c_str()) - 1, 0)).center());
+        }
+        QMenu* menu = builder->second(at);
+        if (!menu) {
+            complain("no context menu here");
+            return;
+        }
+        QAction* item = nullptr;
+        QString want = strip_mnemonic(QString::fromUtf8(path.c_str()).trimmed());
+        for (QAction* x : menu->actions())
+            if (strip_mnemonic(x->text()) == want) item = x;
+        if (!item) complain("no item " + path);
+        else if (!item->isEnabled()) driver_emit("disabled " + want.toStdString());
+        else item->trigger();
+        menu->deleteLater();
+        return;
+    }
+    if (verb == "focus") {
+        win->raise();
+        win->activateWindow();
+        // The window system makes the window key in an event of its own: let it arrive.
+        driver_internal::in_wait = true;
+        for (int i = 0; i < 20 && QApplication::activeWindow() != win; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        driver_internal::in_wait = false;
+        if (c) c->setFocus(Qt::MouseFocusReason);
+        return;
+    }
+    if (!c) {
+        complain("no control " + cname);
+        return;
+    }
+    if (verb == "click") {
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) b->click();
+        else complain("not a button " + cname);
+        return;
+    }
+    if (verb == "set") {
+        std::string text = w.tail();
+        QString t = QString::fromUtf8(text.c_str());
+        if (auto* e = qobject_cast<QLineEdit*>(c)) {
+            e->setText(t);
+            Q_EMIT e->editingFinished();
+        } else if (auto* cb = qobject_cast<QComboBox*>(c)) {
+            int i = cb->findText(t);
+            if (i >= 0) cb->setCurrentIndex(i);
+            else if (cb->isEditable()) cb->setEditText(t);
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(c)) {
+            p->setPlainText(t);
+        }
+        return;
+    }
+    if (verb == "select" || verb == "dclick") {
+        auto* v = qobject_cast<QAbstractItemView*>(c);
+        if (!v || !v->model()) {
+            complain("not a list " + cname);
+            return;
+        }
+        std::string rows = w.next();
+        if (verb == "select") {
+            v->selectionModel()->clearSelection();
+            size_t p = 0;
+            while (p < rows.size()) {
+                int r = std::atoi(rows.c_str() + p) - 1;
+                v->selectionModel()->select(v->model()->index(r, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                v->selectionModel()->setCurrentIndex(v->model()->index(r, 0), QItemSelectionModel::NoUpdate);
+                size_t comma = rows.find(',', p);
+                if (comma == std::string::npos) break;
+                p = comma + 1;
+            }
+        } else {
+            QModelIndex idx = v->model()->index(std::atoi(rows.c_str()) - 1, 0);
+            QPoint centre = v->visualRect(idx).center();
+            QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(centre), QPointF(v->viewport()->mapToGlobal(centre)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(v->viewport(), &e);
+            Q_EMIT v->doubleClicked(idx);
+        }
+        return;
+    }
+    if (verb == "mouse") {
+        std::string what = w.next();
+        int x = std::atoi(w.next().c_str()), y = std::atoi(w.next().c_str());
+        Qt::MouseButton button = Qt::LeftButton;
+        Qt::KeyboardModifiers mods;
+        parse_mouse_mods(w, &button, &mods);
+        QEvent::Type t = what == "press" ? QEvent::MouseButtonPress
+                       : what == "release" ? QEvent::MouseButtonRelease : QEvent::MouseMove;
+        send_mouse(c, t, QPoint(x, y), button, mods);
+        return;
+    }
+    if (verb == "press" || verb == "drag" || verb == "release" || verb == "clicktext") {
+        text_view_hooks* h = hooks_of(c);
+        if (!h || !h->cell) {
+            complain("not a text view " + cname);
+            return;
+        }
+        int line = 0, col = 0;
+        if (verb == "clicktext") {
+            std::string text = w.next();
+            bool found = false;
+            std::vector<std::string> lines = h->held_lines ? h->held_lines() : std::vector<std::string>();
+            for (size_t i = 0; i < lines.size() && !found; ++i) {
+                size_t at = lines[i].find(text);
+                if (at != std::string::npos) {
+                    line = static_cast<int>(i);
+                    col = static_cast<int>(at);
+                    found = true;
+                }
+            }
+            if (!found) {
+                complain("text not found");
+                return;
+            }
+        } else {
+            line = std::atoi(w.next().c_str());
+            col = std::atoi(w.next().c_str());
+        }
+        Qt::MouseButton button = Qt::LeftButton;
+        Qt::KeyboardModifiers mods;
+        parse_mouse_mods(w, &button, &mods);
+        QPoint p = h->cell(line, col);
+        if (verb == "press" || verb == "clicktext") send_mouse(c, QEvent::MouseButtonPress, p, button, mods);
+        if (verb == "drag") {
+            QPoint q = p;
+            QWidget* t = mouse_target(c, &q);
+            QMouseEvent e(QEvent::MouseMove, QPointF(q), QPointF(t->mapToGlobal(q)), Qt::NoButton,
+                          held_buttons | button, mods);
+            QApplication::sendEvent(t, &e);
+        }
+        if (verb == "release" || verb == "clicktext") send_mouse(c, QEvent::MouseButtonRelease, p, button, mods);
+        return;
+    }
+    complain("unknown action " + verb);
+}

@@ -1,0 +1,101 @@
+// gui/services.cpp: quoting of paths for command lines, the system opener and the clipboard hooks.
+#include "gui/services.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QSettings>
+
+#include "engine/base/frontend.h"
+#include "engine/interp/settings.h"
+#include "gui/alerts.h"
+#include "gui/driver.h"
+
+extern char** environ;
+
+bool quote_path_for_command(const std::string& path, std::string* out)
+{
+    if (path.find_first_of("\r\n") != std::string::npos) {
+        bigalert(0, "The file name contains a line break and cannot be used.", nullptr, nullptr, nullptr);
+        return false;
+    }
+    std::string body;
+    for (char c : path) {
+        if (c == '$' || c == '`') body += '\\';
+        body += c;
+    }
+    *out = path.find('"') != std::string::npos ? "`\"" + body + "\"'" : "\"" + body + "\"";
+    return true;
+}
+
+QSettings& user_defaults()
+{
+    static QSettings* s = [] {
+        char dir[504];
+        std::string path = get_prefs_path(dir) == 0 ? std::string(dir) + "user-defaults.ini" : "user-defaults.ini";
+        return new QSettings(QString::fromStdString(path), QSettings::IniFormat);
+    }();
+    return *s;
+}
+
+bool open_with_system(const std::string& text)
+{
+    if (driver_on()) {
+        driver_emit("open " + dq(text));
+        return false;
+    }
+    bool url = text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+    if (!url) {
+        struct stat st {};
+        if (stat(text.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0111)) return false;
+    }
+    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(text.c_str()), nullptr};
+    pid_t pid = 0;
+    return posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0;
+}
+
+// ---- the clipboard hooks ----------------------------------------------------------------------
+
+const char* fe_clipboard_text(unsigned long* length)
+{
+    static std::string text;
+    text = QApplication::clipboard()->text().toUtf8().toStdString();
+    if (length) *length = text.size();
+    return text.c_str();
+}
+
+void clipboard_set(const QString& text, const QString& html, const QByteArray& pdf, const QByteArray& tiff)
+{
+    auto* m = new QMimeData;
+    std::string types;
+    auto add = [&](const char* t) { types += std::string(" ") + t; };
+    if (!text.isEmpty()) {
+        m->setText(text);
+        add("text");
+    }
+    if (!html.isEmpty()) {
+        m->setHtml(html);
+        add("html");
+    }
+    if (!pdf.isEmpty()) {
+        m->setData(QStringLiteral("application/pdf"), pdf);
+        add("pdf");
+    }
+    if (!tiff.isEmpty()) {
+        m->setData(QStringLiteral("image/tiff"), tiff);
+        add("tiff");
+    }
+    QApplication::clipboard()->setMimeData(m);
+    driver_emit("clipboard set" + types);
+}
+
+void fe_clipboard_set(const char* text, unsigned long length)
+{
+    clipboard_set(QString::fromUtf8(text, static_cast<int>(length)), QString(), QByteArray(), QByteArray());
+}

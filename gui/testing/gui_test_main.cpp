@@ -1,0 +1,18 @@
+// gui/testing/gui_test_main.cpp: the unit tests of the windowed front end run with an
+// application object on the offscreen platform.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "gui/app.h"
+#include "gui/driver.h"
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    testing::InitGoogleTest(&argc, argv);
+    NXApplicationMain(argc, argv, false);
+    // As in a batch run nobody answers an alert: each ends as Escape would end it.
+    driver_start(true, nullptr);
+    return RUN_ALL_TESTS();
+}

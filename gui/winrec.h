@@ -1,0 +1,104 @@
+// gui/winrec.h: the record of a Results or Viewer window, its renderer and colour schemes, and
+// the text view that draws it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct circbuf_store;
+struct infbuf_store;
+struct packaged_line;
+class NXWinInfoView;
+class QTimer;
+class QWidget;
+
+// A pen of a colour scheme, and an active pen (with its 16-bit channels).
+struct winschemedf {
+    unsigned pred = 0, pblue = 0, pgreen = 0;
+    unsigned char bold = 0, ul = 0;
+};
+struct rgb16 {
+    uint16_t red = 0, green = 0, blue = 0;
+};
+struct winpendf {
+    unsigned pred = 0, pblue = 0, pgreen = 0;
+    rgb16 rgb;
+    unsigned char bold = 0, ul = 0;
+};
+
+// Pens: 0 background, 1 results, 2 text, 3 default, 4 errors, 5 input, 6 links, 7 highlight.
+constexpr int wi_npens = 8;
+constexpr int wi_nschemes = 6;
+
+struct wininfodf {
+    QWidget* controller = nullptr;
+    NXWinInfoView* view = nullptr;
+    unsigned char statusok = 0;
+    int pendlines = 0;
+    QTimer* scrolltimer = nullptr;
+    winpendf pen[wi_npens];
+    winschemedf scheme[wi_nschemes][wi_npens];
+    char prefname[33] = "";
+    int kind = -1;
+    int rows = 25;
+    int lastline = 0;
+    int topline = 0;
+    int cols = 80;
+    int linegap = 0, lineheight = 0, charheight = 0, charwidth = 0;
+    int leftmargin = 0, topmargin = 0;
+    circbuf_store* cb = nullptr;
+    infbuf_store* ib = nullptr;
+    unsigned char selon = 0;
+    int anchorline = -1, endline = -1, dragrow = -1;
+    int anchorcol = -1, endcol = -1, dragcol = -1;
+    int linkline = -1, linkindex = -1;
+    int schemetype = 0;
+    unsigned char fileback = 1;
+    unsigned char follow = 0;
+    unsigned char appendnext = 1;
+    char wname[33] = "";
+    int instance = -1;
+    std::string status[3];   // the status fields' texts (also without a view)
+};
+
+// wins[0] the Results window, wins[1] the Viewer template.
+extern wininfodf wins[2];
+
+// The index of the oldest held line (0 for a file-backed store).
+int wi_base(const wininfodf* wi);
+// The bytes of line index L, or null.
+const packaged_line* wi_line(wininfodf* wi, int index);
+
+void wi_zap_wininfo(wininfodf* wi);
+void wi_zap_wins();
+void wi_winreinit(wininfodf* wi, int height, int width);
+void wi_resetfont(wininfodf* wi);
+void wi_setupscroll(wininfodf* wi);
+void wi_zapselected(wininfodf* wi);
+// The status text for a link kind (field 0), or the text itself.
+std::string wi_status_text(const char* text, int kind, int field);
+int wi_morewait();
+
+// ---- colour schemes -----------------------------------------------------------------------------
+void wi_init_ascheme(wininfodf* wi, int n);
+void wi_init_schemes(wininfodf* wi);
+void wi_default_colors(wininfodf* wi);
+void wi_copyscheme(wininfodf* wi);
+void wi_load_colors(wininfodf* wi);
+void wi_open_colors(wininfodf* wi);
+void wi_openschemeprefs(wininfodf* wi, int n);
+void wi_save_colors(wininfodf* wi);
+void wi_saveschemeprefs(wininfodf* wi, int n);
+// The packed 16-bit colour: red in bits 0-15, green 16-31, blue 32-47.
+uint64_t MyRGB(unsigned red, unsigned green, unsigned blue);
+
+// ---- stdin mode: completed lines also go to standard output ------------------------------------
+void wi_echo_to_stdout(bool on);
+// A transcript line goes between: standard output's partial line (a prompt) is ended first, and
+// its complete version is then written whole.
+void wi_echo_break_line();
+
+// ---- variable-name completion --------------------------------------------------------------------
+// The characters that complete the word ending at `point` of text (out: at least 34 bytes).
+char* expand_line(const char* text, char* out, int point);
+char* expand_variable(const char* word, char* out);
