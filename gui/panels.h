@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-// filters: "Stata data (*.dta)" style entries of the file-type pop-up.
+// filters: "Nexum data (*.dta)" style entries of the file-type pop-up.
 bool run_open_panel(const QString& title, const QString& dir, const QStringList& filters, bool multiple,
                     bool folders, std::vector<std::string>* chosen, int* filter = nullptr);
 // The save panel: the directory, the default name, the filters with the one chosen first
