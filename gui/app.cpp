@@ -59,6 +59,8 @@ void take_break()
 
 }  // namespace
 
+void nx_break() { take_break(); }
+
 int64_t monotonic_ms()
 {
     timespec ts{};

@@ -64,15 +64,6 @@ int wfopen(int save) { return not_yet_implemented(save ? "window fsave" : "windo
 int openPanelGetPath(char*, int) { return 0; }
 int cocoa_update_prompt_dialog(int, int*) { return 1; }
 
-int dbcmd_wrk(const char* word)
-{
-    static const char* const with_action[] = {"do_dlg", "search_dlg", "labeldefine_dlg", "notes_dlg",
-                                              "log_dlg", "save_dlg", "use_dlg"};
-    for (const char* w : with_action)
-        if (std::strcmp(word, w) == 0) return 0;
-    return 1;
-}
-
 int wi_viewer_prepare(void*)
 {
     viewer_reset();
@@ -117,7 +108,6 @@ int nxedit(int variant) { return not_yet_implemented(variant == 0 ? "browse" : "
 int doedit() { return not_yet_implemented("doedit"); }
 int oldgprefs() { return not_yet_implemented("oldgprefs"); }
 int printgr() { return not_yet_implemented("printgr"); }
-int playsnd() { return not_yet_implemented("playsnd"); }
 int nxcreatemenu() { return not_yet_implemented("wmenu"); }
 
 // window manage: the words as the console checks them; the windows to act on come later.
