@@ -10,12 +10,15 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -24,7 +27,9 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "gui/actions.h"
 #include "gui/app.h"
+#include "gui/menus.h"
 #include "gui/driver.h"
 #include "gui/driver_internal.h"
 
@@ -321,6 +326,96 @@ void driver_run_action(const std::string& action)
         driver_internal::in_wait = false;
         return;
     }
+    if (verb == "action" || verb == "validate") {
+        std::string name = w.next();
+        int tag = std::atoi(w.next().c_str());
+        const nx_action* a = find_action(name);
+        QString title;
+        bool enabled = a && (!a->validate || a->validate(tag, &title));
+        if (verb == "validate") {
+            driver_emit("validate " + name + " enabled=" + (enabled ? "1 " : "0 ") + dq(title));
+            return;
+        }
+        if (!enabled) driver_emit("disabled " + name);
+        else if (a->perform) a->perform(tag);
+        return;
+    }
+    if (verb == "menu") {
+        QAction* a = menu_item_at(w.tail());
+        if (!a || a->menu()) complain("no menu item " + action);
+        else if (a->isEnabled()) a->trigger();
+        else driver_emit("disabled " + a->property("nx_action").toString().toStdString());
+        return;
+    }
+    if (verb == "dump" && w.rest.compare(w.at, 5, " menu") == 0) {
+        w.next();
+        QMenu* m = menu_at(w.tail());
+        if (!m) {
+            complain("no menu");
+            return;
+        }
+        for (QAction* a : m->actions()) {
+            std::string flags;
+            auto add = [&](const char* f) { flags += flags.empty() ? f : std::string(",") + f; };
+            if (a->isSeparator()) add("separator");
+            if (!a->isEnabled()) add("disabled");
+            if (a->isChecked()) add("checked");
+            if (a->menu()) add("submenu");
+            driver_emit("item " + dq(strip_mnemonic(a->text())) + (flags.empty() ? "" : " " + flags));
+        }
+        return;
+    }
+    if (verb == "choose" || verb == "color") {
+        QWidget* m = QApplication::activeModalWidget();
+        if (verb == "color") {
+            auto* d = qobject_cast<QColorDialog*>(m);
+            if (!d) {
+                complain("no colour panel");
+                return;
+            }
+            int r = std::atoi(w.next().c_str()), g = std::atoi(w.next().c_str()), b = std::atoi(w.next().c_str());
+            d->setCurrentColor(QColor(r, g, b));
+            d->accept();
+            return;
+        }
+        auto* d = qobject_cast<QFileDialog*>(m);
+        if (!d) {
+            complain("no file panel");
+            return;
+        }
+        QStringList paths;
+        int filter = -1;
+        for (std::string p = w.next(); !p.empty(); p = w.next()) {
+            bool number = p.find_first_not_of("0123456789") == std::string::npos;
+            if (number && w.at >= w.rest.size()) filter = std::atoi(p.c_str());
+            else paths << QString::fromUtf8(p.c_str());
+        }
+        if (paths.size() == 1 && paths[0] == "cancel") {
+            d->reject();
+            return;
+        }
+        if (filter >= 0 && filter < d->nameFilters().size()) d->selectNameFilter(d->nameFilters()[filter]);
+        d->setProperty("nx_chosen", paths);
+        // The answer stands as given, without the panel's own checks of the typed name.
+        static_cast<QDialog*>(d)->done(QDialog::Accepted);
+        return;
+    }
+    if (verb == "print") {
+        QWidget* m = QApplication::activeModalWidget();
+        auto* d = m && m->objectName() == "print" ? qobject_cast<QDialog*>(m) : nullptr;
+        if (!d) {
+            complain("no print dialog");
+            return;
+        }
+        std::string file = w.next();
+        if (file == "cancel") {
+            d->reject();
+            return;
+        }
+        d->setProperty("nx_pdf", QString::fromUtf8(file.c_str()));
+        d->done(QDialog::Accepted);
+        return;
+    }
     if (verb == "clipboard") {
         const QMimeData* m = QApplication::clipboard()->mimeData();
         std::string which = w.next();
@@ -388,6 +483,11 @@ void driver_run_action(const std::string& action)
     if (verb == "focus") {
         win->raise();
         win->activateWindow();
+        // The window system makes the window key in an event of its own: let it arrive.
+        driver_internal::in_wait = true;
+        for (int i = 0; i < 20 && QApplication::activeWindow() != win; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        driver_internal::in_wait = false;
         if (c) c->setFocus(Qt::MouseFocusReason);
         return;
     }

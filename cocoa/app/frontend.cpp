@@ -72,21 +72,13 @@ void fe_save_prefs()
     save_frontend_settings();
     gPrefs_save();
     if (auto* r = NXResultsWindowController::sharedInstance()) r->savePreferences();
+    if (auto* c = NXCommandWindowController::sharedInstance()) c->savePreferences();
     wi_save_colors(&wins[0]);
     apple_exit();
 }
 
 int save_prefs(const char* folder, const char* name) { return save_named_prefs(folder, name); }
 int load_prefs(const char* name) { return load_named_prefs(name); }
-
-// The engine's alerts of one text: lines separated by carriage returns.
-void bigalert(const char* text)
-{
-    std::string t = text;
-    for (char& c : t)
-        if (c == '\r') c = '\n';
-    bigalert(1, t.c_str(), nullptr, nullptr, nullptr);
-}
 
 void fe_beep() { gui_beep(); }
 
@@ -95,3 +87,10 @@ void fe_beep() { gui_beep(); }
 void repaint_variable(int) {}
 void record_rc_value() {}
 void rollin_review(const char*, int) {}
+
+// The busy cursor while the engine works for a window.
+void nx_setBusyCursor(int flag)
+{
+    if (flag) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}

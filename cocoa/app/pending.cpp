@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/base/frontend.h"
 #include "engine/interp/commands.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "gui/panels.h"
 #include "gui/winrec.h"
 
 namespace {
@@ -61,7 +63,14 @@ void show_topic(std::string rest)
 }  // namespace
 
 int wfopen(int save) { return not_yet_implemented(save ? "window fsave" : "window fopen"); }
-int openPanelGetPath(char*, int) { return 0; }
+// The folder chooser: 1 with the folder, 0 when cancelled (or nobody can answer).
+int openPanelGetPath(char* out, int size)
+{
+    std::vector<std::string> chosen;
+    if (!run_open_panel(QStringLiteral("Choose a folder"), QString(), {}, false, true, &chosen)) return 0;
+    std::snprintf(out, static_cast<size_t>(size), "%s", chosen.front().c_str());
+    return 1;
+}
 int cocoa_update_prompt_dialog(int, int*) { return 1; }
 
 int wi_viewer_prepare(void*)
@@ -144,3 +153,32 @@ int subwin()
     if (is(w, "minimize", 3) || is(w, "restore", 3) || is(w, "update", 2) || is(w, "maintitle", 5)) return 0;
     return notalow(w);
 }
+
+// Dialog windows arrive with their own issue: until then no native control is ever handed over.
+void* nx_ctl_get_reference(void*) { return nullptr; }
+void nx_ctl_set_reference(void*, void*) {}
+void* nx_get_parent_window(void*) { return nullptr; }
+void* nx_get_parent_dialog(void*) { return nullptr; }
+void* nx_get_tab_item(void*, int, int* count)
+{
+    if (count) *count = 0;
+    return nullptr;
+}
+void nx_ctl_set_visible(void*, int) {}
+void nx_ctl_set_enable(void*, int) {}
+void nx_ctl_set_label(void*, const char*) {}
+void nx_ctl_get_edittext(void*, char* buf, int size)
+{
+    if (size > 0) buf[0] = '\0';
+}
+void nx_ctl_set_string(void*, const char*) {}
+void nx_ctl_set_state(void*, int) {}
+void nx_ctl_set_kbfocus(void*, void*) {}
+void nx_ctl_set_origin(void*, int, int) {}
+void nx_attach_tooltip(void*, void*, const char*) {}
+void nx_window_to_front(void*) {}
+void nx_ctl_insert_text(void*, const char*, int, int) {}
+
+// Files handed over by a later start: opened, printed or quit on by the application delegate
+// when it lands; until then they are taken and dropped.
+void application_open_request(const std::vector<std::string>&) {}

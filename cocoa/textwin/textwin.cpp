@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTimer>
@@ -19,7 +20,9 @@
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
+#include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/menus.h"
 #include "gui/textview.h"
 #include "gui/winrec.h"
 
@@ -77,6 +80,9 @@ NXWinInfoWindowController::NXWinInfoWindowController(const QString& title, int t
                                     static_cast<int>(location_[2]), static_cast<int>(location_[3])};
         },
         [this](int w, int h) { userResize(w, h); });
+    register_action(this, "makeTextBiggerAction:", {[this](int) { makeTextBiggerAction(); }, nullptr});
+    register_action(this, "makeTextSmallerAction:", {[this](int) { makeTextSmallerAction(); }, nullptr});
+    register_action(text_, "selectAll:", {[this](int) { text_->selectAll(); }, nullptr});
 }
 
 QSize NXWinInfoWindowController::chrome() const
@@ -96,8 +102,16 @@ QSize NXWinInfoWindowController::getConstrainedWindowSize(QSize proposed) const
     return QSize(wi_->leftmargin + wi_->charwidth * cols + c.width(), wi_->lineheight * rows + c.height());
 }
 
+void NXWinInfoWindowController::showEvent(QShowEvent* e)
+{
+    NXWindowController::showEvent(e);
+    constrainWindowSize();
+}
+
 void NXWinInfoWindowController::constrainWindowSize()
 {
+    // Only a laid-out window measures its chrome: a hidden one is sized when it shows.
+    if (!isVisible()) return;
     QSize s = getConstrainedWindowSize(size());
     if (s != size()) resize(s);
 }
@@ -168,9 +182,14 @@ void NXWinInfoWindowController::resetToDefaults()
 
 // ---- the Results window ----------------------------------------------------------------------------
 
+void build_main_menus();
+
 NXResultsWindowController::NXResultsWindowController() : NXWinInfoWindowController(QStringLiteral("Results"), 0)
 {
     results_shared = this;
+    // The main menu bar sits at the top of the Results window (no screen-wide bar here).
+    build_main_menus();
+    layout()->setMenuBar(main_menu_bar());
     driver_name_window("results", this);
 }
 
