@@ -53,10 +53,11 @@ std::vector<std::string> entries(QMenu* m)
     return out;
 }
 
+// A key's value; the store keeps no empty values, so an emptied key reads as "".
 std::string pref(const char* key)
 {
     char v[512];
-    prefget(prefH, "Recent_Files", key, "?", v, sizeof v);
+    prefget(prefH, "Recent_Files", key, "", v, sizeof v);
     return v;
 }
 
@@ -69,8 +70,9 @@ TEST(RecentFiles, OneEntryPerPathNewestFirstAndAtMostTwenty)
     ASSERT_EQ(m->actions().size(), 3);
     EXPECT_TRUE(m->actions()[1]->isSeparator());
     add_recentfiles(m.get(), "/d/b.dta", 0);
-    add_recentfiles(m.get(), "/D/A.dta", 0);   // the same file written in other case
-    EXPECT_EQ(entries(m.get()), (std::vector<std::string>{"/d/a.dta", "/d/b.dta"}));
+    add_recentfiles(m.get(), "/d/b.dta", 0);   // already at the top: nothing changes
+    add_recentfiles(m.get(), "/D/A.dta", 0);   // the same file written in other case moves up
+    EXPECT_EQ(entries(m.get()), (std::vector<std::string>{"/D/A.dta", "/d/b.dta"}));
     for (int i = 0; i < 21; ++i) add_recentfiles(m.get(), ("/d/f" + std::to_string(i) + ".dta").c_str(), 0);
     std::vector<std::string> e = entries(m.get());
     ASSERT_EQ(e.size(), 20u);

@@ -9,7 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -25,15 +32,21 @@
 #include "engine/base/poll.h"
 #include "engine/data/data_state.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/settings.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
+#include "gui/actions.h"
 #include "gui/alerts.h"
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/files.h"
+#include "gui/menus.h"
+#include "gui/panels.h"
+#include "gui/print.h"
 #include "gui/recent.h"
 #include "gui/services.h"
 #include "gui/toolwidgets.h"
+#include "gui/winrec.h"
 #include "lumo/compiler/compiler_state.h"
 
 extern char** environ;
@@ -72,6 +85,28 @@ bool on_path(const char* prog)
         at = colon + 1;
     }
     return false;
+}
+
+// The command that opens a file of its type: datasets are used (asking first about changed
+// data), graphs shown, do-files run, logs and help files viewed. Empty when nothing is to run.
+std::string open_command(const std::string& path)
+{
+    std::string quoted;
+    if (!quote_path_for_command(path, &quoted)) return "";
+    std::string ext = QFileInfo(QString::fromLocal8Bit(path.c_str())).suffix().toLower().toStdString();
+    if (ext == "gph") return "graph use " + quoted;
+    if (ext == "do" || ext == "ado") return "do " + quoted;
+    if (ext == "log" || ext == "veml" || ext == "nxhlp" || ext == "txt") return "view " + quoted;
+    if (!updata) return "use " + quoted;
+    int a = NXAlertPanels::askSaveChanges(QStringLiteral("Do you want to save the changes you made to your data?"));
+    // Save needs the File menu's save panel: until then only Don't Save goes on.
+    return a == -1 ? "use " + quoted + ", clear" : "";
+}
+
+QPrinter& page_setup_printer()
+{
+    static QPrinter printer;
+    return printer;
 }
 
 }  // namespace
@@ -131,15 +166,9 @@ bool NXAppDelegate::openFile(const QString& path)
         NXAlertPanels::bigalert(0, QStringLiteral("Unable to open file!"), QStringLiteral("You must exit the data editor first."));
         return false;
     }
-    std::string quoted;
-    if (!quote_path_for_command(path.toLocal8Bit().toStdString(), &quoted)) return true;
-    bool clear = false;
-    if (updata) {
-        int a = NXAlertPanels::askSaveChanges(QStringLiteral("Do you want to save the changes you made to your data?"));
-        if (a != -1) return true;   // Cancel, or Save (which needs the File menu's save panel)
-        clear = true;
-    }
-    submit(("use " + quoted + (clear ? ", clear" : "")).c_str());
+    std::string cmd = open_command(path.toLocal8Bit().toStdString());
+    if (cmd.empty()) return true;
+    submit(cmd.c_str());
     QString folder = QFileInfo(path).path();
     if (!folder.isEmpty()) {
         set_apple_cd(folder.toLocal8Bit().constData());
@@ -297,4 +326,171 @@ void NXAboutDialog::runPanel()
     box.exec();
     driver_name_window("about", nullptr);
     driver_answered(QStringLiteral("OK"));
+}
+
+// ---- files handed over by a second start -------------------------------------------------------------
+
+void application_open_request(const std::vector<std::string>& args)
+{
+    QStringList files;
+    for (const std::string& a : args) files << QString::fromLocal8Bit(a.c_str());
+    NXAppDelegate::sharedInstance()->openFiles(files);
+}
+
+// ---- the update check's question --------------------------------------------------------------------
+
+int cocoa_update_prompt_dialog(int interval, int* always_prompt)
+{
+    QString message = QStringLiteral("It has been at least %1 days since you last checked for updates.").arg(interval);
+    QString informative = QStringLiteral("Would you like to check now?");
+    driver_shown("alert", message, informative, {QStringLiteral("OK")});
+    if (nobody_can_answer()) {
+        driver_answered(QStringLiteral("OK"));
+        return 1;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Nexum"), message);
+    box.setObjectName(QStringLiteral("alert"));
+    box.setInformativeText(informative);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OK"));
+    auto* check = new QCheckBox(QStringLiteral("Always prompt before checking for updates"));
+    check->setObjectName(QStringLiteral("suppress"));
+    check->setChecked(*always_prompt != 0);
+    box.setCheckBox(check);
+    auto* rows = new QWidget;
+    auto* lay = new QVBoxLayout(rows);
+    lay->setSpacing(7);
+    auto* group = new QButtonGroup(rows);
+    const QString titles[4] = {QStringLiteral("Check for updates now"), QStringLiteral("Check next time Nexum is launched"),
+                               QStringLiteral("Check in %1 days").arg(interval),
+                               QStringLiteral("Disable automatic update checking")};
+    for (int i = 0; i < 4; ++i) {
+        auto* r = new QRadioButton(titles[i], rows);
+        r->setObjectName(QString::number(i + 1));
+        group->addButton(r, i);
+        lay->addWidget(r);
+    }
+    group->button(0)->setChecked(true);
+    static_cast<QGridLayout*>(box.layout())->addWidget(rows, 2, 2);
+    box.exec();
+    driver_answered(QStringLiteral("OK"));
+    *always_prompt = check->isChecked() ? 1 : 0;
+    if (prefH) prefsavenint("set_w", "update_prompt", *always_prompt);
+    return std::max(0, group->checkedId());
+}
+
+// ---- the application's menu items and actions -------------------------------------------------------
+
+namespace {
+
+nx_action always(std::function<void()> f)
+{
+    return {[f](int) { f(); }, [](int, QString*) { return true; }};
+}
+
+nx_action unless_modal(std::function<void()> f)
+{
+    return {[f](int) { f(); }, [](int, QString*) { return !is_nexum_modal(); }};
+}
+
+void open_document()
+{
+    char cwd[mac_pathlen] = "";
+    get_apple_cd(cwd);
+    std::vector<std::string> chosen;
+    QStringList filters = {QStringLiteral("Nexum files (*.dta *.gph *.log *.veml *.do *.ado)"),
+                           QStringLiteral("All files (*)")};
+    if (!run_open_panel(QString(), QString::fromLocal8Bit(cwd), filters, false, false, &chosen) || chosen.empty()) return;
+    std::string cmd = open_command(chosen.front());
+    if (!cmd.empty()) submit(cmd.c_str());
+}
+
+// Save As: the save panel, then save with the name chosen (the panel asked about replacing).
+void save_document_as()
+{
+    char cwd[mac_pathlen] = "";
+    get_apple_cd(cwd);
+    int selected = 0;
+    std::string chosen, quoted;
+    if (!run_save_panel(QString(), QString::fromLocal8Bit(cwd), QStringLiteral("untitled.dta"),
+                        {QStringLiteral("Nexum data (*.dta)")}, &selected, &chosen))
+        return;
+    if (quote_path_for_command(chosen, &quoted)) submit(("save " + quoted + ", replace").c_str());
+}
+
+void save_document()
+{
+    // A dataset with a name (the one the title shows) is saved under it; else Save As.
+    QString title = wins[0].controller ? wins[0].controller->windowTitle() : QString();
+    if (title.startsWith(QStringLiteral("Results - "))) submit("save, replace");
+    else save_document_as();
+}
+
+}  // namespace
+
+void build_delegate_menus()
+{
+    static bool built = false;
+    if (built) return;
+    built = true;
+    NXAppDelegate* d = NXAppDelegate::sharedInstance();
+    auto rule = [d](const char* name) {
+        return [d, name](int, QString* title) { return d->validate(name, title); };
+    };
+    register_action(nullptr, "aboutNexum:", always([d] { d->aboutNexum(); }));
+    register_action(nullptr, "quitNexum:", always([d] { d->quitNexum(); }));
+    register_action(nullptr, "openDocument:", unless_modal(open_document));
+    register_action(nullptr, "saveDocument:", {[](int) { save_document(); }, rule("saveDocument:")});
+    register_action(nullptr, "saveDocumentAs:", {[](int) { save_document_as(); }, rule("saveDocumentAs:")});
+    register_action(nullptr, "runPageLayout:", always([] { run_page_setup(&page_setup_printer()); }));
+    // The entries of Open Recent by their index from the top (0 the newest).
+    register_action(nullptr, "openRecentFilesAction:",
+                    {[](int tag) {
+                         QMenu* m = recent_files_menu();
+                         if (tag >= 0 && tag < recent_count(m)) open_recentfiles(m->actions()[tag]->text().toLocal8Bit().constData());
+                     },
+                     nullptr});
+    register_action(nullptr, "clearRecentFilesMenuAction:",
+                    {[](int) { clear_recentfiles(recent_files_menu()); }, rule("clearRecentFilesMenuAction:")});
+    register_action(nullptr, "showToolbar:", {[](int) {
+                                                  auto* t = NXMainToolbarController::sharedInstance();
+                                                  if (t->isVisible()) t->hide();
+                                                  else t->show();
+                                              },
+                                              [](int, QString* title) {
+                                                  *title = NXMainToolbarController::isVisibleNow() ? QStringLiteral("Hide Toolbar")
+                                                                                                   : QStringLiteral("Show Toolbar");
+                                                  return true;
+                                              }});
+    register_action(nullptr, "adjustToolbar:", {[](int) {
+                                                    gPrefs.status = gPrefs.status ? 0 : 1;
+                                                    NXMainToolbarController::adjustSize();
+                                                },
+                                                [](int, QString* title) {
+                                                    *title = gPrefs.status ? QStringLiteral("Hide Status") : QStringLiteral("Show Status");
+                                                    return true;
+                                                }});
+
+    if (QMenu* app = main_menu(QStringLiteral("Nexum"))) {
+        QAction* about = add_menu_item(QStringLiteral("Nexum"), QStringLiteral("About Nexum"), "aboutNexum:");
+        app->removeAction(about);
+        app->insertAction(app->actions().isEmpty() ? nullptr : app->actions().front(), about);
+    }
+    add_menu_item(QStringLiteral("File"), QStringLiteral("Open..."), "openDocument:", 0, QKeySequence(Qt::CTRL | Qt::Key_O));
+    if (QMenu* file = main_menu(QStringLiteral("File"))) {
+        QMenu* recent = recent_files_menu();
+        file->addMenu(recent);
+        QAction* clear = recent->actions().back();
+        clear->setProperty("nx_action", QStringLiteral("clearRecentFilesMenuAction:"));
+        QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] { validate_menu(recent); });
+        file->addSeparator();
+    }
+    add_menu_item(QStringLiteral("File"), QStringLiteral("Save..."), "saveDocument:", 0, QKeySequence(Qt::CTRL | Qt::Key_S));
+    add_menu_item(QStringLiteral("File"), QStringLiteral("Save As..."), "saveDocumentAs:", 0,
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    if (QMenu* file = main_menu(QStringLiteral("File"))) file->addSeparator();
+    add_menu_item(QStringLiteral("File"), QStringLiteral("Page Setup..."), "runPageLayout:");
+    if (QMenu* win = main_menu(QStringLiteral("Window"))) win->addSeparator();
+    add_menu_item(QStringLiteral("Window"), QStringLiteral("Hide Toolbar"), "showToolbar:");
+    add_menu_item(QStringLiteral("Window"), QStringLiteral("Hide Status"), "adjustToolbar:");
 }

@@ -38,6 +38,8 @@ void ShowWindows();
 // The Data Editor or the graph editor holds the interface.
 bool is_nexum_modal();
 void QuitNexum();
+// The application's menu items (About, Quit, Open, Open Recent, Save, Page Setup, the toolbar's).
+void build_delegate_menus();
 // Saves what the front end keeps at exit (the preferences object's part).
 void apple_exit();
 

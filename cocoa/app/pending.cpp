@@ -71,7 +71,6 @@ int openPanelGetPath(char* out, int size)
     std::snprintf(out, static_cast<size_t>(size), "%s", chosen.front().c_str());
     return 1;
 }
-int cocoa_update_prompt_dialog(int, int*) { return 1; }
 
 int wi_viewer_prepare(void*)
 {
@@ -181,4 +180,3 @@ void nx_ctl_insert_text(void*, const char*, int, int) {}
 
 // Files handed over by a later start: opened, printed or quit on by the application delegate
 // when it lands; until then they are taken and dropped.
-void application_open_request(const std::vector<std::string>&) {}

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "cocoa/app/prefs.h"
 #include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -20,8 +21,6 @@
 #include "gui/files.h"
 #include "gui/toolwidgets.h"
 #include "net/net.h"
-
-unsigned char toolbar_status_shown = 1;
 
 namespace {
 
@@ -85,7 +84,7 @@ NXMainToolbarController::NXMainToolbarController() : NXWindowController(QStringL
     disclosure_->setFocusPolicy(Qt::NoFocus);
     disclosure_->setGeometry(4, 36, 16, 16);
     QObject::connect(disclosure_, &QToolButton::clicked, this, [this](bool on) {
-        toolbar_status_shown = on ? 1 : 0;
+        gPrefs.status = on ? 1 : 0;
         adjustSize();
     });
     path_ = new QLabel(this);
@@ -113,7 +112,7 @@ NXMainToolbarController* NXMainToolbarController::sharedInstance()
 
 void NXMainToolbarController::setupDefaults()
 {
-    toolbar_status_shown = 1;
+    gPrefs.status = 1;
     // Below the menu bar at the top left: 77 points down from the screen's top.
     int h = layout_screen().height();
     setLocation(0, h - 77 - tall, content_width, tall);
@@ -123,7 +122,7 @@ void NXMainToolbarController::setupDefaults()
 void NXMainToolbarController::readPreferences()
 {
     NXWindowController::readPreferences();
-    toolbar_status_shown = prefgetnint(winName().c_str(), "status", toolbar_status_shown) != 0;
+    gPrefs.status = prefgetnint(winName().c_str(), "status", gPrefs.status) != 0;
 }
 
 void NXMainToolbarController::savePreferences()
@@ -179,16 +178,16 @@ void NXMainToolbarController::adjustSize()
 {
     NXMainToolbarController* t = shared;
     if (!t) return;
-    int h = toolbar_status_shown ? tall : short_;
+    int h = gPrefs.status ? tall : short_;
     // The top edge stays where it is: Qt's geometry is top-down, so only the height changes.
     QRect g = t->geometry();
     t->setMinimumHeight(0);
     t->setMaximumHeight(QWIDGETSIZE_MAX);
     t->setGeometry(g.x(), g.y(), g.width() > 0 ? g.width() : content_width, h);
     t->setFixedHeight(h);
-    t->disclosure_->setChecked(toolbar_status_shown != 0);
-    t->disclosure_->setArrowType(toolbar_status_shown ? Qt::DownArrow : Qt::RightArrow);
-    t->disclosure_->move(4, toolbar_status_shown ? 36 : 18);
+    t->disclosure_->setChecked(gPrefs.status != 0);
+    t->disclosure_->setArrowType(gPrefs.status ? Qt::DownArrow : Qt::RightArrow);
+    t->disclosure_->move(4, gPrefs.status ? 36 : 18);
     t->disclosure_->raise();
 }
 

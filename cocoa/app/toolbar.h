@@ -49,8 +49,6 @@ private:
     std::string curstat_;
 };
 
-// The front end's status-row setting (key "status" of the toolbar's section).
-extern unsigned char toolbar_status_shown;
 // Icons the toolbar, shows it when its preference says so, and the current folder.
 void setupMainToolbar();
 void enable_toolbar_button(int tag, int enabled);

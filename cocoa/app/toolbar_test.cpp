@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "cocoa/app/delegate.h"
+#include "cocoa/app/prefs.h"
 #include "cocoa/app/toolbar.h"
 #include "engine/base/frontend.h"
 
@@ -57,7 +58,7 @@ TEST(Toolbar, StatusRowHidesAndShowsWithTheTopEdgeKept)
     double top = t->location()[1] + t->location()[3];
     t->disclosure()->click();
     EXPECT_EQ(t->height(), 34);
-    EXPECT_EQ(toolbar_status_shown, 0);
+    EXPECT_EQ(gPrefs.status, 0);
     EXPECT_EQ(t->location()[1] + t->location()[3], top);
     t->disclosure()->click();
     EXPECT_EQ(t->height(), 55);
