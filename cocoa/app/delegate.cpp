@@ -179,10 +179,8 @@ bool NXAppDelegate::openFile(const QString& path)
 
 void NXAppDelegate::openFiles(const QStringList& paths)
 {
-    if (maccmdopts) {
-        maccmdopts = 0;
-        return;
-    }
+    // Files named at launch reach the engine's start-up as its arguments; these come only from
+    // later starts, so none of them is a repeat of the launch's own.
     if (!nexumisup) {
         startupFilenames_ += paths;
         return;

@@ -66,7 +66,6 @@ NXMainToolbarController::NXMainToolbarController() : NXWindowController(QStringL
     }
     auto* log = static_cast<NXMenuButton*>(buttons_[3]);
     auto* logmenu = new QMenu(log);
-    logmenu->setObjectName(QStringLiteral("log"));
     log->setButtonMenu(logmenu);
     QObject::connect(buttons_[5], &QToolButton::clicked, this, [] {
         if (auto* r = NXResultsWindowController::sharedInstance()) r->showWindow(true);
