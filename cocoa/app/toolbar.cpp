@@ -20,7 +20,6 @@
 #include "gui/driver.h"
 #include "gui/files.h"
 #include "gui/toolwidgets.h"
-#include "net/net.h"
 
 namespace {
 
@@ -35,19 +34,9 @@ const char* const icon_names[12] = {"open", "save", "print", "log", "viewer", "r
 const char* const tooltips[12] = {"Open", "Save", "Print", "Log", "Viewer", "Results",
                                   "Graph", "Do-file Editor", "Data Editor", "Data Browser", "More", "Break"};
 
-bool find_on_adopath(const char* name, const char* suffix, char* out)
-{
-    return srchado(name, suffix, 1, out) != 0;
-}
-
 }  // namespace
 
-QPixmap getImageFromName(const char* name)
-{
-    char path[512];
-    if (find_on_adopath(name, "pngb", path) || find_on_adopath(name, "png", path)) return QPixmap(QString::fromLocal8Bit(path));
-    return QPixmap();
-}
+QPixmap getImageFromName(const char* name) { return toolbar_image(name); }
 
 NXMainToolbarController::NXMainToolbarController() : NXWindowController(QStringLiteral("Toolbar"))
 {
