@@ -186,13 +186,16 @@ QWidget* mouse_target(QWidget* c, QPoint* p)
     return t;
 }
 
+// Buttons pressed by earlier actions and not yet released: a move carries them (a drag).
+Qt::MouseButtons held_buttons;
+
 void send_mouse(QWidget* c, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
     QWidget* t = mouse_target(c, &p);
-    Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    if (type == QEvent::MouseMove && button == Qt::NoButton) held = Qt::NoButton;
+    if (type == QEvent::MouseButtonPress) held_buttons |= button;
+    if (type == QEvent::MouseButtonRelease) held_buttons &= ~Qt::MouseButtons(button);
     QMouseEvent e(type, QPointF(p), QPointF(t->mapToGlobal(p)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                  held, mods);
+                  held_buttons, mods);
     QApplication::sendEvent(t, &e);
 }
 
@@ -480,6 +483,40 @@ void driver_run_action(const std::string& action)
     bool by_title = w.quoted_next();
     std::string cname = w.next();
     QWidget* c = find_control(win, cname, by_title);
+    if (verb == "context") {
+        // context W C [R | L K] > PATH
+        std::string before = w.rest.substr(w.at, w.rest.find('>', w.at) - w.at);
+        size_t gt = w.rest.find('>', w.at);
+        std::string path = gt == std::string::npos ? "" : w.rest.substr(gt + 1);
+        words where(before);
+        std::string a = where.next(), b = where.next();
+        auto builder = driver_internal::context_menus().find(c);
+        if (!c || builder == driver_internal::context_menus().end()) {
+            complain("no context menu " + cname);
+            return;
+        }
+        QPoint at(2, 2);
+        if (!a.empty() && !b.empty()) {
+            if (text_view_hooks* h = hooks_of(c)) at = h->cell(std::atoi(a.c_str()), std::atoi(b.c_str()));
+        } else if (!a.empty()) {
+            if (auto* v = qobject_cast<QAbstractItemView*>(c); v && v->model())
+                at = v->viewport()->mapTo(c, v->visualRect(v->model()->index(std::atoi(a.c_str()) - 1, 0)).center());
+        }
+        QMenu* menu = builder->second(at);
+        if (!menu) {
+            complain("no context menu here");
+            return;
+        }
+        QAction* item = nullptr;
+        QString want = strip_mnemonic(QString::fromUtf8(path.c_str()).trimmed());
+        for (QAction* x : menu->actions())
+            if (strip_mnemonic(x->text()) == want) item = x;
+        if (!item) complain("no item " + path);
+        else if (!item->isEnabled()) driver_emit("disabled " + want.toStdString());
+        else item->trigger();
+        menu->deleteLater();
+        return;
+    }
     if (verb == "focus") {
         win->raise();
         win->activateWindow();
@@ -590,7 +627,8 @@ void driver_run_action(const std::string& action)
         if (verb == "drag") {
             QPoint q = p;
             QWidget* t = mouse_target(c, &q);
-            QMouseEvent e(QEvent::MouseMove, QPointF(q), QPointF(t->mapToGlobal(q)), Qt::NoButton, button, mods);
+            QMouseEvent e(QEvent::MouseMove, QPointF(q), QPointF(t->mapToGlobal(q)), Qt::NoButton,
+                          held_buttons | button, mods);
             QApplication::sendEvent(t, &e);
         }
         if (verb == "release" || verb == "clicktext") send_mouse(c, QEvent::MouseButtonRelease, p, button, mods);
