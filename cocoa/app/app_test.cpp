@@ -182,3 +182,29 @@ TEST(Delegate, EditorsDisableTheToolbarsCommandButtons)
         for (int tag : c.off) EXPECT_TRUE(t->button(tag)->isEnabled()) << tag;
     }
 }
+
+TEST(Toolbar, ItemsFindTheirIconsAndFollowTheirRule)
+{
+    struct {
+        const char* icon;
+        int size;
+        bool has_icon;
+        int width;
+    } cases[] = {{"graph", 0, true, 24}, {"graph", 2, true, 16}, {"no_such_icon", 0, false, 0}};
+    for (const auto& c : cases) {
+        NXToolbarItem item(QStringLiteral("Graph"), c.icon, c.size, QStringLiteral("Show the graph"));
+        EXPECT_EQ(item.text(), QStringLiteral("Graph"));
+        EXPECT_EQ(!item.icon().isNull(), c.has_icon) << c.icon;
+        if (c.has_icon) {
+            EXPECT_EQ(item.icon().availableSizes().front().width(), c.width);
+        }
+    }
+    NXToolbarItem item(QStringLiteral("Print"), "print", 0, QString());
+    bool allowed = false;
+    item.setValidator([&](NXToolbarItem*) { return allowed; });
+    item.validate();
+    EXPECT_FALSE(item.isEnabled());
+    allowed = true;
+    item.validate();
+    EXPECT_TRUE(item.isEnabled());
+}
