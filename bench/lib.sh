@@ -72,7 +72,7 @@ bench_build() {
   # The engine's xerbla_ and its Break layer over BLAS are exported as nexum exports them.
   g++ -std=c++20 -O2 -I"$bench_top" "$1" -o "$2" $takein -Wl,--start-group $libs -Wl,--end-group \
     -Wl,--dynamic-list="$bench_top/engine/numerics/blasguard.dynlist" \
-    $(pkg-config --cflags --libs cairo) -ledit $(pkg-config --libs minizip zlib) -ldl -lpthread $(pkg-config --libs lapack blas 2>/dev/null || true)
+    $(pkg-config --cflags --libs cairo libtiff-4 libjpeg libgif) -ledit $(pkg-config --libs minizip zlib) -ldl -lpthread $(pkg-config --libs lapack blas 2>/dev/null || true)
 }
 
 bench_commands() {

@@ -1,7 +1,9 @@
 // fuzz/gph_fuzz.cpp: as-is graph files. Each input is replayed as a display list through
 // gi_exec_opcode into a renderer that records every call and checks the fields it reads: every
 // outcome must be a replay status, and no text or dash pattern may leave its field. Then the
-// screen renderer draws it into a 64 x 48 view.
+// screen renderer draws it into a 64 x 48 view, it becomes a PNG and a GIF of that view and is
+// translated to PDF, and the PostScript renderer writes it as an EPS document (text in the stroke
+// font for inputs of odd length).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,8 @@
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
+#include "graphics/display_list/gps.h"
+#include "engine/files/files.h"
 
 namespace {
 
@@ -70,7 +74,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (open_gio(&gs2, in.c_str()) != 0) std::abort();
     gdl_replay_stream(&gi, &gs2);
     close_gio(&gs2);
+    // The same list as the instance's own: a bitmap of the window, and the translation to PDF.
+    gi.gio.external = 1;
+    if (gi.view && open_gio(&gi.gio, in.c_str()) == 0) {
+        savetobitmap(&gi, "out.png", 64, 48, 30);
+        savetobitmap(&gi, "out.gif", 40, 30, 18);
+        close_gio(&gi.gio);
+    }
+    gi.gio.external = 0;
     gi_set_view(&gi, nullptr);
+    fz_run("capture translate in.gph out.pdf, replace");
+    // The same input as an EPS document.
+    graph_translator_options opt{};
+    opt.eps = 1;
+    gps_copyscheme(&opt);
+    opt.nexumfonts = size & 1;
+    opt.outfd = nx_open("out.eps", fl_write | fl_replace | fl_quiet);
+    opt.gi = &gi;
+    gps_doc doc(&opt);
+    gio_stream gs3;
+    gs3.external = 1;
+    if (opt.outfd < 0 || open_gio(&gs3, in.c_str()) != 0) std::abort();
+    gps_replay(&doc, &gs3);
+    close_gio(&gs3);
+    if (gpsfinish(&doc) > 1) std::abort();
+    nx_close(opt.outfd);
     fz_end();
     return 0;
 }

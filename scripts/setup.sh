@@ -7,6 +7,9 @@ pkgs="build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-
       ghostscript libcairo2-dev"
 # The windowed front end (Qt 6 Widgets), its fixed font, and a display server for its picture test.
 pkgs="$pkgs qt6-base-dev fonts-dejavu-core xvfb xauth"
+pkgs="$pkgs libtiff-tools"   # tiffinfo reads the EPS previews the graph tests write
+# Graph exports encode TIFF, JPEG and GIF; their tests read outputs with PIL and poppler.
+pkgs="$pkgs libtiff-dev libjpeg-dev libgif-dev python3-pil poppler-utils"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

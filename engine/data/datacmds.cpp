@@ -80,15 +80,12 @@ int countcmd()
     int n = 0;
     xblock cond(&ifpgm);
     if (ifclause && cond.ok()) {
-        double t[xblock_obs];
         for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
             if (poll_break()) {
                 killus();
                 return 1;
             }
-            int m = std::min(xblock_obs, nobs2 - j0 + 1);
-            cond.run_seq(j0, m, t);
-            for (int i = 0; i < m; ++i) n += t[i] != 0.0;
+            n += cond.count_seq(j0, std::min(xblock_obs, nobs2 - j0 + 1));
         }
     } else {
         for (int j = nobs1; j <= nobs2; ++j) {

@@ -131,6 +131,73 @@ void xblock::run_seq(int j0, int n, double* out)
     run_(js, n, j0 - 1 >= mapdirty ? j0 : 0, out);
 }
 
+namespace {
+// Values of c's variable at observations j0 .. j0+n-1 (records in sequence) that cmp against k
+// gives as true; *last gets the last comparison's value.
+template <unsigned char T, class C>
+int count_cmp(const var_cursor& c, int j0, int n, double k, bool modern, C cmp, double* last)
+{
+    const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+    int hits = 0;
+    for (int i = 0; i < n; ++i) hits += cmp(nxget(T, p + i * c.width), k, modern) != 0.0;
+    *last = cmp(nxget(T, p + static_cast<int64_t>(n - 1) * c.width), k, modern);
+    return hits;
+}
+
+template <class C>
+int count_cmp(int v, int j0, int n, double k, bool modern, C cmp, double* last)
+{
+    const var_cursor c = varcursor(v);
+    switch (c.type) {
+    case nx_byte: return count_cmp<nx_byte>(c, j0, n, k, modern, cmp, last);
+    case nx_int: return count_cmp<nx_int>(c, j0, n, k, modern, cmp, last);
+    case nx_long: return count_cmp<nx_long>(c, j0, n, k, modern, cmp, last);
+    case nx_float: return count_cmp<nx_float>(c, j0, n, k, modern, cmp, last);
+    case nx_double: return count_cmp<nx_double>(c, j0, n, k, modern, cmp, last);
+    case nx_obyte: return count_cmp<nx_obyte>(c, j0, n, k, modern, cmp, last);
+    case nx_oint: return count_cmp<nx_oint>(c, j0, n, k, modern, cmp, last);
+    case nx_olong: return count_cmp<nx_olong>(c, j0, n, k, modern, cmp, last);
+    case nx_ofloat: return count_cmp<nx_ofloat>(c, j0, n, k, modern, cmp, last);
+    case nx_odouble: return count_cmp<nx_odouble>(c, j0, n, k, modern, cmp, last);
+    default: return -1;
+    }
+}
+}  // namespace
+
+int xblock::count_seq(int j0, int n)
+{
+    if (n <= 0) return 0;
+    if (cmplit_ && j0 - 1 >= mapdirty) {
+        using namespace evalops;
+        rec_->nobs1 = nobs1;
+        rec_->nobs2 = nobs2;
+        rec_->nobss1 = nobss1;
+        rec_->nobss2 = nobss2;
+        const int v = rec_->pgm[1];
+        const double k = systak[rec_->pgm[3] - 1];
+        const bool modern = vernum >= 800;
+        double last = 0;
+        int hits;
+        switch (cmplit_) {
+        case op_eq: hits = count_cmp(v, j0, n, k, modern, NX_CMP(==), &last); break;
+        case op_ne: hits = count_cmp(v, j0, n, k, modern, NX_CMP(!=), &last); break;
+        case op_ge: hits = count_cmp(v, j0, n, k, modern, NX_CMP(>=), &last); break;
+        case op_le: hits = count_cmp(v, j0, n, k, modern, NX_CMP(<=), &last); break;
+        case op_lt: hits = count_cmp(v, j0, n, k, modern, NX_CMP(<), &last); break;
+        default: hits = count_cmp(v, j0, n, k, modern, NX_CMP(>), &last); break;
+        }
+        if (hits >= 0) {
+            outz = last;
+            return hits;
+        }
+    }
+    double out[B];
+    run_seq(j0, n, out);
+    int hits = 0;
+    for (int i = 0; i < n; ++i) hits += out[i] != 0.0;
+    return hits;
+}
+
 void xblock::run_(const int* js, int n, int seq, double* out)
 {
     using namespace evalops;

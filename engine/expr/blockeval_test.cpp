@@ -247,6 +247,49 @@ TEST_F(Block, VariableAgainstALiteral)
     }
 }
 
+// count_seq counts what the one-observation evaluator gives as true, for a variable of every
+// storage type against literals, under both versions' rules, with records in order and through
+// a shuffled map; the last value is left in outz as evaluating it leaves it.
+TEST_F(Block, CountsAsTheValuesDo)
+{
+    nsystak = 3;
+    systak[0] = 2.5;
+    systak[1] = misval;
+    systak[2] = nxmissing(1);
+    const int types[] = {nx_byte, nx_int, nx_long, nx_float, nx_double, nx_obyte, nx_oint, nx_olong, nx_ofloat, nx_odouble};
+    std::vector<int> vars;
+    for (int t : types) {
+        ASSERT_EQ(addvar(("t" + std::to_string(t)).c_str(), t), 0);
+        vars.push_back(nvar);
+        for (int j = 1; j <= nobs_; ++j) store(nvar, j, nexum_data(args[0], j));
+    }
+    i_nvar = nvar;
+    const int ops[] = {op_eq, op_ne, op_ge, op_le, op_lt, op_gt};
+    for (bool shuffled : {false, true}) {
+        if (shuffled)
+            for (int j = 1; j <= 500; j += 7) exch(j, 501 - j);
+        for (int version : {1000, 700}) {
+            vernum = version;
+            for (int v : vars)
+                for (int op : ops)
+                    for (int lit = 1; lit <= nsystak; ++lit) {
+                        program({op_var, v, op_lit, lit, op});
+                        xblock blk(&rec);
+                        ASSERT_TRUE(blk.ok());
+                        int want = 0, got = 0;
+                        for (int j = 1; j <= nobs_; ++j) want += xeq(&rec, j) != 0.0;
+                        const double last = xeq(&rec, nobs_);
+                        outz = -1;
+                        for (int j0 = 1; j0 <= nobs_; j0 += xblock_obs)
+                            got += blk.count_seq(j0, std::min(xblock_obs, nobs_ - j0 + 1));
+                        EXPECT_EQ(got, want) << exvtype(typlist[v - 1]) << " op " << op << " literal " << lit
+                                             << " version " << version << (shuffled ? " shuffled" : "");
+                        EXPECT_EQ(std::memcmp(&outz, &last, sizeof last), 0) << exvtype(typlist[v - 1]) << " op " << op;
+                    }
+        }
+    }
+}
+
 TEST_F(Block, EveryStorageTypeIsGatheredAsStored)
 {
     const int types[] = {nx_byte, nx_int, nx_long, nx_float, nx_double, nx_obyte, nx_oint, nx_olong, nx_ofloat, nx_odouble};

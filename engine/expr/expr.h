@@ -90,6 +90,9 @@ public:
     // The same for observations j0 .. j0+n-1; where the map is the identity the records are
     // read in sequence without it.
     void run_seq(int j0, int n, double* out);
+    // How many of observations j0 .. j0+n-1 give a value other than 0, as counting run_seq's
+    // values would; a variable compared with a literal is read, compared and counted in one loop.
+    int count_seq(int j0, int n);
 
 private:
     void run_(const int* js, int n, int seq, double* out);

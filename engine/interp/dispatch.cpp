@@ -204,8 +204,8 @@ static const builtin chain_g[] = {
     {"gdi", 3, h0<gdi>, 0, 0, 0},
     {"gph", 3, h0<gph>, 0, 0, 800},
     {"graph", 2, splot, 1, 0, 800, true},
-    {"graph7", 6, splot, 1, 0, 0},
-    {"gr7", 3, splot, 1, 0, 0},
+    {"graph7", 6, splot, 1, 0, 0, true},
+    {"gr7", 3, splot, 1, 0, 0, true},
     {"gprefs", 6, h0<graphics_cmd>, 0, 0, 0},
 };
 static const builtin chain_h[] = {

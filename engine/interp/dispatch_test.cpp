@@ -149,7 +149,7 @@ TEST(Findbyablebuiltin, EveryFlaggedRowAndNoOther)
     EXPECT_EQ(byables, (std::vector<std::string>{
                            "_clogit", "_cnreg", "_logit", "_mlogit", "_ologit", "_oprobit", "_probit", "_regress",
                            "_tobit", "anova", "assert", "clist", "correlate", "count", "cox", "drop", "factor_cmd8",
-                           "fft", "flist", "generate", "graph", "inspect", "keep", "list", "manova", "oneway", "plot",
+                           "fft", "flist", "generate", "gr7", "graph", "graph7", "inspect", "keep", "list", "manova", "oneway", "plot",
                            "replace", "summarize", "tabdisp", "tabulate"}));
 }
 

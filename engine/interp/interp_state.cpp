@@ -49,6 +49,7 @@ dm_block** dm_hname = nullptr;
 size_t dm_hsize = 0;
 dm_block* dm_dtyp[4495];
 void* sys_pgmloc = nullptr;
+uint64_t dm_pgm_changes = 0;
 
 int typelmac = 3361;
 int xpand_depth = 0;

@@ -20,6 +20,7 @@
 #include "graphics/classes/classes_state.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
+#include "graphics/oldgraph/oldgraph.h"
 
 int nexum_level = 0;
 
@@ -40,6 +41,7 @@ struct do_frame {
     unsigned char hastmp_fh = 0;   // the caller had opened file handles under temporary names
     unsigned char hastmp_cls = 0;  // the caller had made class objects under temporary names
     unsigned char member = 0;      // a member program the class system runs: it reads the return value
+    int gstate = 0;                // an old graph was open when the level began
 };
 
 // With program profiling on, the time since the last mark goes to the program `pclass`.`name`
@@ -152,6 +154,7 @@ int doprolog(do_frame& f, int kind)
         tracepgmdiv(0, "", nullptr);
     }
     f.tmpfmark = tmpfctr;
+    f.gstate = gci_state();
     f.caller = save_level();
     if (kind != kind_include) {
         held_prolog(&f.held);
@@ -259,6 +262,7 @@ void doepilog(do_frame& f, int kind)
         // Before the temporary variables go: a hold under a temporary name keeps its
         // e(sample) in a variable of that name.
         held_epilog(f.held, f.tmpmark);
+        gciclose(f.gstate);   // an old graph the level opened and left open
         nxfile_autoclose(f.tmpmark);
         if (f.hastmp_fh) hastmp_fhopened = 1;
         if (ending_vernum >= 310) rmtmpfn_keep(f.tmpfmark, kept_snapshot);

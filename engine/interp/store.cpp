@@ -56,8 +56,16 @@ static void chain_unlink(dm_block* b)
     b->hash_prev = b->hash_next = nullptr;
 }
 
+// Lookups that remember an absent program (the class system's member programs) compare
+// dm_pgm_changes: every way a program block joins, leaves or is renamed passes here.
+static void note_pgm(const dm_block* b)
+{
+    if (b->type == 7) ++dm_pgm_changes;
+}
+
 static void type_link_head(dm_block* b)
 {
+    note_pgm(b);
     dm_block*& head = dm_dtyp[b->type];
     b->type_prev = nullptr;
     b->type_next = head;
@@ -67,6 +75,7 @@ static void type_link_head(dm_block* b)
 
 static void type_unlink(dm_block* b)
 {
+    note_pgm(b);
     if (b->type_prev) b->type_prev->type_next = b->type_next;
     else dm_dtyp[b->type] = b->type_next;
     if (b->type_next) b->type_next->type_prev = b->type_prev;
@@ -266,6 +275,7 @@ void* dmnext(void* block, char* namebuf, int type, int* out)
 void dmrename(void* block, const char* newname)
 {
     dm_block* b = hdr(block);
+    note_pgm(b);
     chain_unlink(b);
     setname(b, newname);
     chain_link_head(b);
@@ -282,6 +292,7 @@ void dmretype(void* block, int newtype)
 void dmretypeall(int from, int to)
 {
     if (from == to || from < 0 || to < 0 || from >= dm_ntypes || to >= dm_ntypes) return;
+    if (from == 7 || to == 7) ++dm_pgm_changes;
     dm_block* head = dm_dtyp[from];
     if (!head) return;
     dm_block* tail = head;
@@ -347,6 +358,7 @@ void* dmreadd(const char* name, int type, int length, int tag, size_t size)
         uint64_t slack = n >= 2050 ? 1024 : n >= 256 ? n / 2 : 128;
         // Unsigned on purpose: a capacity below the slack wraps and never qualifies.
         if (n <= old->capacity && old->capacity - slack <= n) {
+            note_pgm(old);
             old->length = length;
             old->tag = tag;
             old->size = n;

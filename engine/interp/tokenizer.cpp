@@ -1,6 +1,9 @@
 // engine/interp/tokenizer.cpp: the one command-line tokenizer.
 // A cursor into a caller-owned text plus the token buffer; nothing is allocated.
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "engine/interp/interp_state.h"
 #include "engine/interp/tokenizer.h"
@@ -20,7 +23,50 @@ const char prseclsvar[] = " \\\"'`:;,={}";
 const char prseclsvnoc[] = " \\\"'`;,={}";
 const char prsestdot[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}.";
 
-static inline bool inset(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+namespace {
+
+// A delimiter set as a bit per byte: the named sets are tested without a scan of their text
+// for every character read. Any other set is searched as text.
+struct delim_bits {
+    const char* set = nullptr;
+    uint64_t bits[4] = {};
+    bool has(char c) const
+    {
+        auto u = static_cast<unsigned char>(c);
+        return (bits[u >> 6] >> (u & 63)) & 1;
+    }
+};
+
+const delim_bits* named_bits(const char* set)
+{
+    static const auto table = [] {
+        static const char* const named[] = {prsestd,   prseopt,  prsenum,    prsevar,     prsestd2,
+                                            prsefv,    prsefvtl, prsestdnp,  prsedlgnum,  prsefls,
+                                            prseclsvar, prseclsvnoc, prsestdot};
+        std::array<delim_bits, std::size(named)> t{};
+        for (size_t i = 0; i < t.size(); ++i) {
+            t[i].set = named[i];
+            for (const char* c = named[i]; *c; ++c) {
+                auto u = static_cast<unsigned char>(*c);
+                t[i].bits[u >> 6] |= uint64_t{1} << (u & 63);
+            }
+        }
+        return t;
+    }();
+    for (const delim_bits& d : table)
+        if (d.set == set) return &d;
+    return nullptr;
+}
+
+// The test readtok applies to each character: NUL is never a delimiter.
+struct delim_test {
+    const char* set;
+    const delim_bits* bits;
+    explicit delim_test(const char* s) : set(s), bits(named_bits(s)) {}
+    bool operator()(char c) const { return c != '\0' && (bits ? bits->has(c) : std::strchr(set, c) != nullptr); }
+};
+
+}  // namespace
 
 void settok(char* text)
 {
@@ -93,6 +139,7 @@ void read_quoted(tok_writer& w)
 // and (with bind) bracketed groups inside a word are kept whole.
 void readtok(char* dst, size_t cap, const char* delims, bool long_words, bool bind)
 {
+    const delim_test inset(delims);
     while (*c_ptr == ' ') ++c_ptr;
     lc_ptr = c_ptr;
     tok_writer w{dst, cap};
@@ -101,7 +148,7 @@ void readtok(char* dst, size_t cap, const char* delims, bool long_words, bool bi
     if (c == '\0') return;
     if ((c == '`' && c_ptr[1] == '"') || c == '"') {
         read_quoted(w);
-    } else if (inset(c, delims)) {
+    } else if (inset(c)) {
         w.put(c);
         ++c_ptr;
         if ((c == '<' || c == '>' || c == '=' || c == '!' || c == '~') && *c_ptr == '=') {
@@ -110,7 +157,7 @@ void readtok(char* dst, size_t cap, const char* delims, bool long_words, bool bi
         }
     } else if (!long_words) {
         char* p = c_ptr;
-        while (*p && !inset(*p, delims)) {
+        while (*p && !inset(*p)) {
             if (!w.put(*p)) break;
             ++p;
         }
@@ -118,10 +165,10 @@ void readtok(char* dst, size_t cap, const char* delims, bool long_words, bool bi
     } else {
         const char* p = c_ptr;
         bool first = true;
-        while (*p && (first || !inset(*p, delims))) {
+        while (*p && (first || !inset(*p))) {
             const char* group_end = nullptr;
-            if (p[0] == '`' && p[1] == '"' && !inset('`', delims)) group_end = pcompoundquotes(const_cast<char*>(p), nullptr);
-            else if (p[0] == '"' && !inset('"', delims)) group_end = psimplequotes(const_cast<char*>(p), nullptr);
+            if (p[0] == '`' && p[1] == '"' && !inset('`')) group_end = pcompoundquotes(const_cast<char*>(p), nullptr);
+            else if (p[0] == '"' && !inset('"')) group_end = psimplequotes(const_cast<char*>(p), nullptr);
             else if (bind && (p[0] == '(' || p[0] == '[')) group_end = pbrackets(const_cast<char*>(p), nullptr);
             first = false;
             if (group_end) {

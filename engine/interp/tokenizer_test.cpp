@@ -33,6 +33,20 @@ TEST(Tokenizer, Splits)
     for (auto& c : cases) EXPECT_EQ(tokens(c.text, c.set), c.want) << c.text;
 }
 
+TEST(Tokenizer, NamedSetsSplitAsTheirText)
+{
+    // The named sets are tested by table; a copy of a set's text goes the searching way.
+    std::string text;
+    for (int c = 33; c < 256; ++c)
+        if (c != '"' && c != '`') text += {static_cast<char>(c), 'w', ' '};
+    const char* named[] = {prsestd, prseopt,  prsenum,    prsevar,     prsestd2,   prsefv,   prsefvtl,
+                           prsestdnp, prsedlgnum, prsefls, prseclsvar, prseclsvnoc, prsestdot};
+    for (const char* set : named) {
+        std::string copy = set;
+        EXPECT_EQ(tokens(text.c_str(), set), tokens(text.c_str(), copy.c_str())) << set;
+    }
+}
+
 TEST(Tokenizer, LongWordSplitsAt503)
 {
     std::string w(600, 'a');

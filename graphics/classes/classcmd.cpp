@@ -61,6 +61,12 @@ int parse_compound_with(const std::function<int()>& each, std::string& options)
 {
     int first_err = 0;
     std::string line = c_ptr ? c_ptr : "";
+    // A program's lines are traced as getreq fetches them; lines of a do-file or the console
+    // only here, so each body line shows once.
+    auto trace = [] {
+        if (nexum_trace_flg && !runprog) tracepgm(0);
+    };
+    trace();
     for (;;) {
         bool ends = false;
         if (line.find('{') == std::string::npos) {
@@ -91,6 +97,7 @@ int parse_compound_with(const std::function<int()>& each, std::string& options)
             }
             return first_err ? first_err : error(612);
         }
+        trace();
         if (!first_err) {
             if (int rc = macexp()) first_err = error(rc);
             cmdinit();

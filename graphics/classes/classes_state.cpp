@@ -13,6 +13,7 @@ cls_link qadnode0 = {nullptr, nullptr};
 cls_link* qadnodef = &qadnode0;
 int cls_depth = 0;
 unsigned char hastmp_class = 0;
+uint64_t cls_type_changes = 0;
 cls_key reference_key = nullkey;
 int64_t reference_dex = -1;
 

@@ -19,6 +19,7 @@ extern cls_link qadnode0;           // head of the list of all other nodes
 extern cls_link* qadnodef;          // its last node (&qadnode0 when empty)
 extern int cls_depth;               // nesting of object creation; 0 at rest: named nodes are top-level
 extern unsigned char hastmp_class;  // a top-level name beginning "__" was stored
+extern uint64_t cls_type_changes;   // bumped when a class type is made or removed
 extern cls_key reference_key;       // holder of the last resolved object: reference node or array
 extern int64_t reference_dex;       // -1 for a reference holder, else the 0-based element index
 

@@ -279,6 +279,7 @@ int cls_rem_classtype(cls_key ctype)
     if (ctype->refct < 0) return 0;
     classtype_record* c = as_classtype(ctype);
     if (!c) return 4013;
+    ++cls_type_changes;
     cls_key proto = c->prototype, cw = c->classwide, sup = c->supers;
     // The prototype's destructor still finds its class while it runs.
     int rc = cls_unlink(proto);

@@ -12,6 +12,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr_state.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "graphics/classes/classes_state.h"
@@ -409,29 +410,76 @@ int parse_super(const char* name, const char** rest, char* classname33)
 
 cls_memberfn cls_intpgmfind(const char* name, const char* classname)
 {
+    // Every compiled table belongs to a class beginning d, n, g or s: others ask no table.
+    if (!std::strchr("dngs", classname[0]) || !classname[0]) return nullptr;
     for (const compiled_table& t : compiled)
         if (std::strcmp(t.classname, classname) == 0) return t.table(name);
     return nullptr;
 }
 
+namespace {
+
+// A class's own answer "no program NAME" (most classes have no `new` or `destructor`, asked of
+// every instance): it holds while no program block comes or goes and no class type is made at
+// that address. The supers are searched afresh each time. An answer that tried to load the
+// class file is not remembered, so the file is still looked for.
+struct absent_own {
+    cls_key ctype;
+    uint64_t pgms, types;
+    char name[cls_namelen + 1];
+};
+absent_own absent_memo[256];
+
+absent_own& absent_slot(const char* name, cls_key ctype)
+{
+    uint32_t h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctype) >> 4);
+    for (const char* c = name; *c; ++c) h = h * 31u + static_cast<unsigned char>(*c);
+    return absent_memo[h & 255];
+}
+
+// The class's own program NAME (compiled, else stored, loading the class file when neither the
+// program nor the class's own program exists); false when it has none.
+bool search_own(program_record** rec, cls_memberfn* fn, const char* name, cls_key ctype)
+{
+    const bool memo = std::strlen(name) <= cls_namelen;
+    absent_own* a = memo ? &absent_slot(name, ctype) : nullptr;
+    *fn = nullptr;
+    *rec = nullptr;
+    if (a && a->ctype == ctype && a->pgms == dm_pgm_changes && a->types == cls_type_changes &&
+        std::strcmp(a->name, name) == 0)
+        return false;
+    const uint64_t pgms = dm_pgm_changes, types = cls_type_changes;
+    std::string cname = ctype_name(ctype);
+    *fn = cls_intpgmfind(name, cname.c_str());
+    bool loaded = false;
+    if (!*fn) {
+        int exists = 0;
+        *rec = cls_pgmfind(name, cname.c_str(), &exists);
+        if (!*rec && !exists) {
+            loaded = true;
+            if (cls_autoload(cname.c_str()) == 0) *rec = cls_pgmfind(name, cname.c_str());
+        }
+    }
+    if (*fn || *rec) {
+        std::snprintf(sys_pgmclass, sizeof sys_pgmclass, "%s", cname.c_str());
+        return true;
+    }
+    if (a && !loaded && pgms == dm_pgm_changes && types == cls_type_changes) {
+        a->ctype = ctype;
+        a->pgms = pgms;
+        a->types = types;
+        std::snprintf(a->name, sizeof a->name, "%s", name);
+    }
+    return false;
+}
+
+}  // namespace
+
 bool cls_searchpgm(program_record** rec, cls_memberfn* fn, const char* name, cls_key ctype, bool skip)
 {
     classtype_record* c = as_classtype(ctype);
     if (!c) return false;
-    if (!skip) {
-        std::string cname = ctype_name(ctype);
-        *fn = cls_intpgmfind(name, cname.c_str());
-        *rec = nullptr;
-        if (!*fn) {
-            int exists = 0;
-            *rec = cls_pgmfind(name, cname.c_str(), &exists);
-            if (!*rec && !exists && cls_autoload(cname.c_str()) == 0) *rec = cls_pgmfind(name, cname.c_str());
-        }
-        if (*fn || *rec) {
-            std::snprintf(sys_pgmclass, sizeof sys_pgmclass, "%s", cname.c_str());
-            return true;
-        }
-    }
+    if (!skip && search_own(rec, fn, name, ctype)) return true;
     c = as_classtype(ctype);   // a class file loaded above may have moved nothing, but re-read
     for (int32_t i = 0; c && i < c->nsupers; ++i)
         if (cls_searchpgm(rec, fn, name, *cls_array_valuekey(c->supers, i), false)) return true;

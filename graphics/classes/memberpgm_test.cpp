@@ -129,6 +129,34 @@ TEST_F(MemberTest, SearchOrder)
     EXPECT_EQ(printed([&] { EXPECT_EQ(cls_run_memberpgm("hello", as_classtype(lt)->prototype), 0); }), "loaded\n");
 }
 
+TEST_F(MemberTest, AbsentProgramAnswersFollowChanges)
+{
+    nxtest::spit(dir.file("sa.class"), "class sa {\n}\nprogram who\ndisplay \"sa\"\nend\n");
+    nxtest::spit(dir.file("ma.class"), "class ma {\n}\n");
+    cls_key mtype = cls_clstype(instance("m", "ma"));
+    cls_key sa;
+    cls_findclasstype(&sa, "sa");
+    program_record* rec = nullptr;
+    cls_memberfn fn = nullptr;
+    auto found = [&] { return cls_searchpgm(&rec, &fn, "who", mtype, false); };
+    // The second answer is the remembered one.
+    EXPECT_FALSE(found());
+    EXPECT_FALSE(found());
+    // A program of the class stored afterwards is found, and gone once dropped.
+    auto* r = static_cast<program_record*>(dmadd("who", 7, 0, sizeof(program_record)));
+    ASSERT_NE(r, nullptr);
+    *r = program_record{};
+    std::snprintf(r->owner, sizeof r->owner, "%s", "ma");
+    EXPECT_TRUE(found());
+    EXPECT_EQ(rec, r);
+    dmrm(r);
+    EXPECT_FALSE(found());
+    // So is one a super brings in.
+    ASSERT_EQ(cls_addsuper(mtype, sa), 0);
+    EXPECT_TRUE(found());
+    EXPECT_STREQ(sys_pgmclass, "sa");
+}
+
 TEST_F(MemberTest, UndoLog)
 {
     make_class("logged", {});

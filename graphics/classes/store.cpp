@@ -166,6 +166,7 @@ int cls_store(int type, const char* name, size_t length, const void* data, cls_k
     if (type == cls_t_key) std::memcpy(d, &data, sizeof data);
     else if (given) std::memcpy(d, data, given);
     std::memset(d + given, 0, area - given);
+    if (type == cls_t_classtype) ++cls_type_changes;
     if (top) {
         if (memo.key && std::strncmp(memo.name, name, cls_namelen) == 0) forget_memo();
         int slot = qad_hash(name);

@@ -63,6 +63,9 @@ void gi_create_winname(char* out, const char* name);   // "Graph" or "Graph (nam
 // The graph being drawn, "._Gr_Global.current_graph" of the class system ("" when none).
 const char* get_current_gname();
 void clear_current_gname();
+// Asks the instance's window to show the drawing so far: deferred, or at once.
+void disp_graph(ginfo* gi);
+void disp_graph_now(ginfo* gi);
 // Walks the list front to back; stops at the first non-null answer.
 ginfo* loopgi(ginfo* (*fn)(ginfo*, void*), void* data);
 
@@ -78,6 +81,18 @@ int gi_replay(ginfo* gi);
 int gdl_replay_stream(ginfo* gi, gio_stream* gs);
 // The message of a replay status; its return code (0 for 1, 610 for 6000-6005, else 692).
 int graphreaderr(int status, const char* name);
+
+// ==== exports of a graph (gexport.cpp) ===========================================================
+// Each replays a display list into a surface of its own; the window's view is left as it was.
+// The PDF of a stream at the picture's size (the device options of picture export): 0, or 1.
+int savetopdf(ginfo* gi, gio_stream* gs, const char* file);
+// The picture as the window shows it, width x height pixels (below 0: the view's size), as
+// code 30 PNG, 31 TIFF, 32 JPEG or 18 GIF: 0, or 1 without a view or when it cannot be written.
+int savetobitmap(ginfo* gi, const char* file, int width, int height, int code);
+// A printed page of the stream (US letter less the device's margins, the logo when set), sent
+// by gi_print_end to the print-to-file target or the printer: 0, or a failure.
+int gi_print_init(ginfo* gi, gio_stream* gs, int silent);
+int gi_print_end(ginfo* gi);
 
 // ==== the recorder ==============================================================================
 void gdlregsetrecord(ginfo* gi, int flag);

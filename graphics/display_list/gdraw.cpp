@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
@@ -28,9 +31,26 @@ gi_view* gi_view_on(cairo_surface_t* surface, int w, int h)
     return v;
 }
 
+// A scatter of a million points draws a million equal ovals; building each one's arc and
+// rasterising it again costs far more than compositing one drawn copy at a whole-pixel offset,
+// which gives the same pixels on an image surface.
+struct gi_stamps {
+    struct entry {
+        double key[11];
+        cairo_surface_t* image;
+        int margin;
+    };
+    std::vector<entry> kept;
+    ~gi_stamps()
+    {
+        for (auto& e : kept) cairo_surface_destroy(e.image);
+    }
+};
+
 void gi_view_free(gi_view* v)
 {
     if (!v) return;
+    delete v->stamps;
     if (v->cr) cairo_destroy(v->cr);
     if (v->surface) cairo_surface_destroy(v->surface);
     delete v;
@@ -231,18 +251,125 @@ void XFillStrokePolygon(ginfo* gi, const int* xy, int n)
     fill_stroke(gi, cr);
 }
 
+namespace {
+
+void oval_path(cairo_t* cr, double x, double y, double w, double h)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x + w / 2, y + h / 2);
+    cairo_scale(cr, w / 2, h / 2);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
+// Only small ovals on an image with no transform are stamped; vector surfaces keep their shapes.
+constexpr int stamp_max = 96;
+constexpr std::size_t stamps_kept = 32;
+
+// src OVER dst for premultiplied ARGB32, rounded as pixman rounds, written straight into the
+// image: going through a pattern and cairo_paint for each of a million stamps costs more than
+// the pixels themselves.
+void composite_over(cairo_surface_t* dst, cairo_surface_t* src, int x0, int y0)
+{
+    const int W = cairo_image_surface_get_width(dst), H = cairo_image_surface_get_height(dst);
+    const int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
+    const int xa = std::max(0, x0), xb = std::min(W, x0 + sw);
+    const int ya = std::max(0, y0), yb = std::min(H, y0 + sh);
+    if (xa >= xb || ya >= yb) return;
+    cairo_surface_flush(dst);
+    unsigned char* dd = cairo_image_surface_get_data(dst);
+    const unsigned char* sd = cairo_image_surface_get_data(src);
+    const int ds = cairo_image_surface_get_stride(dst), ss = cairo_image_surface_get_stride(src);
+    for (int y = ya; y < yb; ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(dd + static_cast<std::ptrdiff_t>(y) * ds);
+        const auto* sp = reinterpret_cast<const uint32_t*>(sd + static_cast<std::ptrdiff_t>(y - y0) * ss);
+        for (int x = xa; x < xb; ++x) {
+            const uint32_t p = sp[x - x0];
+            const uint32_t a = p >> 24;
+            if (a == 0) continue;
+            if (a == 255) {
+                d[x] = p;
+                continue;
+            }
+            const uint32_t q = d[x], ia = 255 - a;
+            uint32_t out = 0;
+            for (int sh8 = 0; sh8 < 32; sh8 += 8) {
+                uint32_t t = ((q >> sh8) & 0xff) * ia + 0x80;
+                t = (t + (t >> 8)) >> 8;
+                out |= std::min<uint32_t>(255, t + ((p >> sh8) & 0xff)) << sh8;
+            }
+            d[x] = out;
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(dst, xa, ya, xb - xa, yb - ya);
+}
+
+bool stamp_oval(ginfo* gi, cairo_t* cr, int l, int t, int w, int h)
+{
+    gi_view* v = gi_view_of(gi);
+    if (w > stamp_max || h > stamp_max || v->pen > stamp_max) return false;
+    if (cairo_surface_get_type(v->surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER)
+        return false;
+    if (cairo_get_group_target(cr) != v->surface || cairo_image_surface_get_format(v->surface) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double cx1, cy1, cx2, cy2;   // the stamp is written past cairo, so only where nothing is clipped
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    if (cx1 > 0 || cy1 > 0 || cx2 < cairo_image_surface_get_width(v->surface) ||
+        cy2 < cairo_image_surface_get_height(v->surface))
+        return false;
+    const double key[11] = {double(w), double(h), v->pen, gi->fill_color.red / 65535.0,
+                            gi->fill_color.green / 65535.0, gi->fill_color.blue / 65535.0, gi->fill_alpha,
+                            v->stroke[0], v->stroke[1], v->stroke[2], v->stroke[3]};
+    if (!v->stamps) v->stamps = new gi_stamps;
+    auto& kept = v->stamps->kept;
+    gi_stamps::entry* hit = nullptr;
+    for (auto& e : kept)
+        if (std::memcmp(e.key, key, sizeof key) == 0) { hit = &e; break; }
+    if (!hit) {
+        const int margin = static_cast<int>(std::ceil(v->pen / 2)) + 2;
+        cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w + 2 * margin + 1, h + 2 * margin + 1);
+        cairo_t* sc = cairo_create(img);
+        cairo_set_line_join(sc, CAIRO_LINE_JOIN_MITER);
+        oval_path(sc, c(margin), c(margin), w, h);
+        set_rgb(sc, gi->fill_color, gi->fill_alpha);
+        cairo_fill_preserve(sc);
+        cairo_set_source_rgba(sc, v->stroke[0], v->stroke[1], v->stroke[2], v->stroke[3]);
+        cairo_set_line_width(sc, v->pen);
+        cairo_stroke(sc);
+        cairo_destroy(sc);
+        if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(img);
+            return false;
+        }
+        if (kept.size() == stamps_kept) {
+            cairo_surface_destroy(kept.front().image);
+            kept.erase(kept.begin());
+        }
+        gi_stamps::entry e;
+        std::memcpy(e.key, key, sizeof key);
+        e.image = img;
+        e.margin = margin;
+        kept.push_back(e);
+        hit = &kept.back();
+    }
+    composite_over(v->surface, hit->image, l - hit->margin, t - hit->margin);
+    return true;
+}
+
+}  // namespace
+
 void XFillStrokeOval(ginfo* gi, int l, int t, int r, int b)
 {
     cairo_t* cr = port(gi);
     if (!cr) return;
+    if (r <= l || b <= t) return;
+    if (stamp_oval(gi, cr, l, t, r - l, b - t)) return;
     aside keep(cr);
-    double w = r - l, h = b - t;
-    if (w <= 0 || h <= 0) return;
-    cairo_save(cr);
-    cairo_translate(cr, c(l) + w / 2, c(t) + h / 2);
-    cairo_scale(cr, w / 2, h / 2);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    oval_path(cr, c(l), c(t), r - l, b - t);
     fill_stroke(gi, cr);
 }
 

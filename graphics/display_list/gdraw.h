@@ -2,12 +2,15 @@
 // image; the same calls draw on any cairo surface (a PDF page, a bitmap) handed to a view.
 // Coordinates are pixels, y downward. Without a view every call does nothing.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "graphics/display_list/ginfo.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+
+struct gi_stamps;   // drawn small ovals kept for reuse on image views (gdraw.cpp)
 
 struct gi_view {
     cairo_surface_t* surface = nullptr;
@@ -19,6 +22,8 @@ struct gi_view {
     double stroke[4] = {0, 0, 0, 1};
     std::string face = "sans-serif";
     double font_size = 12.0;
+    gi_stamps* stamps = nullptr;
+    bool offscreen = false;         // an export's surface, never shown in the window
 };
 
 // A view on an image of its own (ARGB32, w x h) or on a surface the caller keeps (referenced).

@@ -115,13 +115,19 @@ void xgdltextextents(ginfo* gi, double ax, double ay, double x0, double y0, doub
 
 // ---- redisplay ---------------------------------------------------------------------------------------
 
+// An export's surface stands in the view's place while it is drawn; the window never shows it.
+static bool shown(const ginfo* gi) { return !gi_view_of(gi) || !gi_view_of(gi)->offscreen; }
+
 void disp_graph(ginfo* gi)
 {
     // The image is the view: a front end with a screen shows it now and then while drawing goes on.
-    if (++gi->display_requests % 501 == 0) gwin_paint(gi);
+    if (++gi->display_requests % 501 == 0 && shown(gi)) gwin_paint(gi);
 }
 
-void disp_graph_now(ginfo* gi) { gwin_paint(gi); }
+void disp_graph_now(ginfo* gi)
+{
+    if (shown(gi)) gwin_paint(gi);
+}
 
 // ---- picture start and end ---------------------------------------------------------------------------
 
@@ -136,6 +142,9 @@ void set_point(ginfo* gi, int x, int y)
 }
 
 int rnd(double v) { return static_cast<int>(std::lround(v)); }
+
+// A replay for a page, a PDF or a copy draws into a surface of its own, with graphics off too.
+bool exporting(const ginfo* gi) { return gi->printing || gi->copying || gi->pdf_export; }
 
 }  // namespace
 
@@ -161,7 +170,7 @@ void xgdlinit(ginfo* gi, int xmetric, int ymetric, int r, int g, int b, double x
     } else {
         gi_drawing_graph(gi);
     }
-    if (!graphics) return;
+    if (!graphics && !exporting(gi)) return;
     XCreatePort(gi);
     xgdlmaprgb(gi, 0, &r, &g, &b);
     gi->bg_color = MyRGB(r, g, b);
@@ -181,7 +190,7 @@ void xgdlclos(ginfo* gi)
 {
     XClosePort(gi);
     if (!gi->printing && !gi->copying && !gi->pdf_export) gi_finished_graph(gi);
-    if (graphics) ls_finish(&gi->ls);
+    if (graphics || exporting(gi)) ls_finish(&gi->ls);
 }
 
 // ---- register commits --------------------------------------------------------------------------------
@@ -389,7 +398,7 @@ unsigned char gwin_renderer(void* data, int code)
     }
     // A picture's end is finished once per picture, with graphics on or off.
     if (code == 5000) gi->closed = 0;
-    if (!graphics) return 0;
+    if (!graphics && !exporting(gi)) return 0;
     switch (code) {
     case 5000: break;
     case 0:

@@ -4,7 +4,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -472,3 +474,57 @@ TEST(StrokeFont, TellingGlyphsAndLayout)
 }
 
 }  // namespace
+
+// Ovals drawn again and again reuse one drawn copy; every copy must give the pixels the oval
+// gives when drawn on its own, at any position and after the colours change.
+TEST(ScreenOvals, RepeatedOvalsMatchOneDrawnAlone)
+{
+    struct oval { int l, t, w, h; double pen; int red; };
+    const oval cases[] = {{10, 10, 24, 24, 1, 65535}, {57, 13, 24, 24, 1, 65535}, {31, 70, 24, 24, 1, 0},
+                          {90, 60, 7, 11, 3, 30000}, {5, 100, 7, 11, 3, 30000}, {120, 20, 1, 1, 1, 65535},
+                          {-6, -4, 24, 24, 1, 65535}, {148, 118, 24, 24, 2, 65535}};   // the last two cross the edges
+    auto draw = [&](bool alone) {
+        auto gi = std::make_unique<ginfo>();
+        gi_view* v = gi_view_image(160, 130);
+        gi->view = v;
+        XCreatePort(gi.get());
+        for (const oval& o : cases) {
+            gi->fill_color = {static_cast<unsigned short>(o.red), 20000, 40000};
+            gi->fill_alpha = 1.0;
+            XPenSize(gi.get(), o.pen);
+            XStrokeColor(gi.get(), {0, 0, 0}, 1.0);
+            if (alone) {   // the oval as cairo draws it on its own: pixel centres, fill, then stroke
+                cairo_t* cr = cairo_create(v->surface);
+                cairo_save(cr);
+                cairo_translate(cr, o.l + 0.5 + o.w / 2.0, o.t + 0.5 + o.h / 2.0);
+                cairo_scale(cr, o.w / 2.0, o.h / 2.0);
+                cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+                cairo_restore(cr);
+                cairo_set_source_rgb(cr, float(o.red / 65535.0), float(20000 / 65535.0), float(40000 / 65535.0));
+                cairo_fill_preserve(cr);
+                cairo_set_source_rgb(cr, 0, 0, 0);
+                cairo_set_line_width(cr, o.pen);
+                cairo_stroke(cr);
+                cairo_destroy(cr);
+            } else {
+                XFillStrokeOval(gi.get(), o.l, o.t, o.l + o.w, o.t + o.h);
+            }
+        }
+        XClosePort(gi.get());
+        cairo_surface_flush(v->surface);
+        const unsigned char* d = cairo_image_surface_get_data(v->surface);
+        std::vector<unsigned char> bytes(d, d + cairo_image_surface_get_stride(v->surface) * 130);
+        gi_view_free(v);
+        gi->view = nullptr;
+        return bytes;
+    };
+    const auto kept = draw(false), alone = draw(true);
+    ASSERT_EQ(kept.size(), alone.size());
+    int worst = 0, inked = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        worst = std::max(worst, std::abs(int(kept[i]) - int(alone[i])));
+        inked += kept[i] != 0;
+    }
+    EXPECT_LE(worst, 1);   // compositing a drawn copy may round one step apart
+    EXPECT_GT(inked, 1000);
+}

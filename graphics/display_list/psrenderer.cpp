@@ -377,7 +377,7 @@ void logo(int fd)
         out += l;
         out += eolchar;
     }
-    nexum_write(fd, out.data(), static_cast<int>(out.size()));
+    prwr(fd, out.data(), static_cast<int>(out.size()));
 }
 
 int psrenderer(void* settings, const packaged_line* line, int code)

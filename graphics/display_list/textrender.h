@@ -6,5 +6,6 @@
 // Latin-1; characters without a Latin-1 form become "?". dst may be src; with terminate and
 // a separate dst a NUL follows. *length is the number of bytes written.
 void str2isolatin1(const char* src, char* dst, int* length, int terminate);
-// Writes the logo's font and procedure (x y size nxlogo) into a PostScript prolog on fd.
+// Writes the logo's font and procedure (x y size nxlogo) into a PostScript prolog on fd, through
+// the renderers' buffer (prwr).
 void logo(int fd);

@@ -65,11 +65,19 @@ int tr_win2txt(void* window, const char* out, bool replace, const text_translato
 int tr_2prn(int infd, const char* out, bool replace, const wip_settings* w, int kind);
 int tr_win2prn(const char* out, bool replace, const wip_settings* w, int kind);
 
-// Until the graph translators and the print work land: the graph rows answer as not yet
-// implemented, the print work refuses as a printer that cannot be set up.
+// The text of a file sent into a markup context in 64 KB pieces (raw: as plain text): 0, or 1
+// after a Break between pieces.
+int tr_pump(int infd, vml_context* ctx, bool raw);
+// The lines a window holds, oldest first, then the flush: 0, or 1 after a Break (not flushed).
+int tr_feed_window(void* window, pren_context* c);
+
+// The graph translators (tr_graph.cpp): the dispatch of the translate command's graph rows.
 int tr_graph(int code, const char* name, int infd, const char* out, bool replace, const char* gname);
-int wip_print_work2(int infd, wip_settings* w, void* window, int raw);
-int wip_print_work(void* window, wip_settings* w, int bypass);
+// The print work of text (wiprint.cpp): the lines of a file (raw: plain text, else markup) or
+// of a window laid out in pages of a PDF, written to `out`, or sent to the printer when `out`
+// is empty.
+int wip_print_work2(int infd, wip_settings* w, void* window, int raw, const char* out, bool replace);
+int wip_print_work(void* window, wip_settings* w, int bypass, const char* out, bool replace);
 
 int tr_2text_getopt(text_translator_settings* t);
 int tr_2ps_getopt(ps_translator_settings* t, int code);
@@ -77,3 +85,12 @@ int tr_2prn_getopt(wip_settings* w);
 void get_gname(const char* text, char* result);   // result: 33 bytes
 int transerr(int code);
 int filewritten(const char* name, const char* format);
+
+// Option readers shared by the translators' option parsers (translate_cmd.cpp). Each answers 0
+// when the option is absent or stored, else a return code after its message.
+bool tropt_taken();                                            // the last option's argument was taken whole
+int tropt_onoff(const char* name, int minlen, unsigned char* field);
+int tropt_real(const char* name, double* v);                   // 0 absent, 1 read, else a code
+int tropt_margin(const char* name, double* field, double lo, double hi);
+int tropt_pagesize(int* code, double* width, double* height);
+int tropt_invalid(const char* what, const char* word);         // `what "word" invalid`, 198

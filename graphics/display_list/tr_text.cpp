@@ -14,29 +14,6 @@ namespace {
 
 constexpr int read_piece = 1 << 16;
 
-// Sends the input into the markup context; 0, or 1 after a Break between pieces.
-int pump(int infd, vml_context* ctx, bool raw)
-{
-    unsigned char state = 0;
-    vmlsend_genascii_begin(&state, ctx);
-    std::vector<char> buf(read_piece);
-    char last = '\n';
-    for (;;) {
-        int n = nexum_read(infd, buf.data(), read_piece);
-        if (n <= 0) break;
-        if (poll_break_n(64)) return 1;
-        if (raw) vmlsend_genascii_raw(&state, ctx, buf.data(), n);
-        else vmlsend_genascii(&state, ctx, buf.data(), n);
-        last = buf[static_cast<size_t>(n - 1)];
-    }
-    // A last line without its line end is still a line.
-    if (last != '\n' && last != '\r') {
-        if (raw) vmlsend_genascii_raw(&state, ctx, "\n", 1);
-        else vmlsend_genascii(&state, ctx, "\n", 1);
-    }
-    return 0;
-}
-
 // Finishes the output: written whole and renamed over the target, or abandoned.
 int finish(replace_file& out, const char* name, const char* format)
 {
@@ -88,7 +65,7 @@ int file_through(int infd, replace_file& out, pren_context* c, bool raw,
         vmlclose(ctx);
         return 9813;
     }
-    if (pump(infd, ctx, raw)) {
+    if (tr_pump(infd, ctx, raw)) {
         vmlset_useroff(ctx);
         vmlclose(ctx);
         pren_close(c);
@@ -106,27 +83,12 @@ int window_through(void* window, pren_context* c, replace_file& out)
 {
     // Without its own context the renderer could not render headers and numbers.
     if (!c->ictx && c->state != 5) return 9813;
-    circbuf_store* circ = nullptr;
-    infbuf_store* page = nullptr;
-    wi_line_store(window, &circ, &page);
-    int first = circ ? circ->first_seq : 1;
-    int end = circ ? circ->next_seq : page ? page->next_seq : 1;
-    std::vector<char> copy;
-    for (int seq = first; seq < end; ++seq) {
-        if (poll_break()) {
-            pren_close(c);
-            prdiscard();
-            out.abandon();
-            return 1;
-        }
-        int n = 0;
-        const char* l = circ ? circbuffind(circ, seq, &n) : infbuffind(page, seq, &n);
-        if (!l || n <= 0) continue;
-        // The store's buffer is reused by the next lookup, which the renderer may not make.
-        copy.assign(l, l + n);
-        gen_pren(c, reinterpret_cast<const packaged_line*>(copy.data()), 1);
+    if (tr_feed_window(window, c)) {
+        pren_close(c);
+        prdiscard();
+        out.abandon();
+        return 1;
     }
-    gen_pren(c, nullptr, 4);
     pren_close(c);
     return 0;
 }
@@ -143,6 +105,49 @@ bool has_window(void* window)
 }
 
 }  // namespace
+
+int tr_pump(int infd, vml_context* ctx, bool raw)
+{
+    unsigned char state = 0;
+    vmlsend_genascii_begin(&state, ctx);
+    std::vector<char> buf(read_piece);
+    char last = '\n';
+    for (;;) {
+        int n = nexum_read(infd, buf.data(), read_piece);
+        if (n <= 0) break;
+        if (poll_break_n(64)) return 1;
+        if (raw) vmlsend_genascii_raw(&state, ctx, buf.data(), n);
+        else vmlsend_genascii(&state, ctx, buf.data(), n);
+        last = buf[static_cast<size_t>(n - 1)];
+    }
+    // A last line without its line end is still a line.
+    if (last != '\n' && last != '\r') {
+        if (raw) vmlsend_genascii_raw(&state, ctx, "\n", 1);
+        else vmlsend_genascii(&state, ctx, "\n", 1);
+    }
+    return 0;
+}
+
+int tr_feed_window(void* window, pren_context* c)
+{
+    circbuf_store* circ = nullptr;
+    infbuf_store* page = nullptr;
+    wi_line_store(window, &circ, &page);
+    int first = circ ? circ->first_seq : 1;
+    int end = circ ? circ->next_seq : page ? page->next_seq : 1;
+    std::vector<char> copy;
+    for (int seq = first; seq < end; ++seq) {
+        if (poll_break()) return 1;
+        int n = 0;
+        const char* l = circ ? circbuffind(circ, seq, &n) : infbuffind(page, seq, &n);
+        if (!l || n <= 0) continue;
+        // The store's buffer is reused by the next lookup, which the renderer may not make.
+        copy.assign(l, l + n);
+        gen_pren(c, reinterpret_cast<const packaged_line*>(copy.data()), 1);
+    }
+    gen_pren(c, nullptr, 4);
+    return 0;
+}
 
 int tr_2text(int infd, const char* outname, bool replace, const text_translator_settings* stored, int kind)
 {
@@ -220,9 +225,10 @@ static int print_to_file(const char* outname, bool replace)
 int tr_2prn(int infd, const char* outname, bool replace, const wip_settings* stored, int kind)
 {
     wip_settings w = *stored;
-    if (int rc = print_to_file(outname, replace)) return rc;
     if (int rc = tr_2prn_getopt(&w)) return rc;
-    if (int rc = wip_print_work2(infd, &w, wi_results_window(), kind == tc_veml2prn ? 0 : 1)) return rc;
+    if (int rc = print_to_file(outname, replace)) return rc;
+    if (int rc = wip_print_work2(infd, &w, wi_results_window(), kind == tc_veml2prn ? 0 : 1, outname, replace))
+        return rc;
     return outname && outname[0] ? filewritten(outname, ".prn") : 0;
 }
 
@@ -231,7 +237,7 @@ int tr_win2prn(const char* outname, bool replace, const wip_settings* stored, in
     void* window = kind == tc_Viewer2prn ? topwi() : wi_results_window();
     if (!window) return viewer_not_open();
     wip_settings w = *stored;
-    if (int rc = print_to_file(outname, replace)) return rc;
     if (int rc = tr_2prn_getopt(&w)) return rc;
-    return wip_print_work(window, &w, 1);
+    if (int rc = print_to_file(outname, replace)) return rc;
+    return wip_print_work(window, &w, 1, outname, replace);
 }

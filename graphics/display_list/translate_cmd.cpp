@@ -26,60 +26,26 @@ std::string lower(std::string s)
     return s;
 }
 
-// The option's argument was given and taken whole.
-bool taken() { return lastio && optavbl[lastio - 1] == 3; }
-
-int opt_onoff(const char* name, int minlen, unsigned char* field)
-{
-    char buf[33];
-    findargn(name, minlen, buf, sizeof buf, 1);
-    if (!taken()) return 0;
-    if (std::strcmp(buf, "on") == 0) *field = 1;
-    else if (std::strcmp(buf, "off") == 0) *field = 0;
-    else return required("on or off");
-    return 0;
-}
-
 void opt_text(const char* name, int minlen, char* field)
 {
     char buf[246];
     findargn(name, minlen, buf, sizeof buf, 1);
-    if (!taken()) return;
+    if (!tropt_taken()) return;
     size_t n = std::min(std::strlen(buf), static_cast<size_t>(tr_textkeep));
     std::memcpy(field, buf, n);
     field[n] = '\0';
 }
 
-// A real option: 0 when absent, 1 read into *v, or a return code after its message.
-int opt_real(const char* name, double* v)
-{
-    char buf[33];
-    findargasis(name, 2, buf, sizeof buf);
-    if (!taken()) return 0;
-    std::string w = buf;
-    size_t b = w.find_first_not_of(' '), e = w.find_last_not_of(' ');
-    w = b == std::string::npos ? std::string() : w.substr(b, e - b + 1);
-    double z;
-    if (w.empty() || cnvstoz(w.c_str(), &z, 0) != 0) return errline(198, w + " found where number expected");
-    *v = z;
-    return 1;
-}
-
 template <class T>
 int header_opts(T* t)
 {
-    if (int rc = opt_onoff("cmdnumber", 4, &t->cmdnumber)) return rc;
-    if (int rc = opt_onoff("header", 6, &t->header)) return rc;
-    if (int rc = opt_onoff("logo", 4, &t->logo)) return rc;
+    if (int rc = tropt_onoff("cmdnumber", 4, &t->cmdnumber)) return rc;
+    if (int rc = tropt_onoff("header", 6, &t->header)) return rc;
+    if (int rc = tropt_onoff("logo", 4, &t->logo)) return rc;
     opt_text("headertext", 7, t->headertext);
     opt_text("projecttext", 7, t->projecttext);
     opt_text("user", 4, t->user);
     return 0;
-}
-
-int invalid_word(const char* what, const char* word)
-{
-    return errline(198, std::string(what) + " \"" + word + "\" invalid ");
 }
 
 // scheme(): 0 absent, else the scheme read, or -rc.
@@ -87,7 +53,7 @@ int opt_scheme(int* scheme)
 {
     char buf[33];
     findargn("scheme", 5, buf, sizeof buf, 1);
-    if (!taken()) return 0;
+    if (!tropt_taken()) return 0;
     std::string w = lower(buf);
     static const struct {
         const char* word;
@@ -98,14 +64,45 @@ int opt_scheme(int* scheme)
             *scheme = s;
             return 0;
         }
-    return invalid_word("scheme", buf);
+    return tropt_invalid("scheme", buf);
+}
+
+}  // namespace
+
+// The option's argument was given and taken whole.
+bool tropt_taken() { return lastio && optavbl[lastio - 1] == 3; }
+
+int tropt_onoff(const char* name, int minlen, unsigned char* field)
+{
+    char buf[33];
+    findargn(name, minlen, buf, sizeof buf, 1);
+    if (!tropt_taken()) return 0;
+    if (std::strcmp(buf, "on") == 0) *field = 1;
+    else if (std::strcmp(buf, "off") == 0) *field = 0;
+    else return required("on or off");
+    return 0;
+}
+
+// A real option: 0 when absent, 1 read into *v, or a return code after its message.
+int tropt_real(const char* name, double* v)
+{
+    char buf[33];
+    findargasis(name, 2, buf, sizeof buf);
+    if (!tropt_taken()) return 0;
+    std::string w = buf;
+    size_t b = w.find_first_not_of(' '), e = w.find_last_not_of(' ');
+    w = b == std::string::npos ? std::string() : w.substr(b, e - b + 1);
+    double z;
+    if (w.empty() || cnvstoz(w.c_str(), &z, 0) != 0) return errline(198, w + " found where number expected");
+    *v = z;
+    return 1;
 }
 
 // A margin given as a real in [lo, hi]: 0, or a return code after its message.
-int opt_margin(const char* name, double* field, double lo, double hi)
+int tropt_margin(const char* name, double* field, double lo, double hi)
 {
     double v = 0;
-    int r = opt_real(name, &v);
+    int r = tropt_real(name, &v);
     if (r == 0) return 0;
     if (r != 1) return r;
     if (int rc = dchkrange(name, v, lo, hi)) return rc;
@@ -113,7 +110,30 @@ int opt_margin(const char* name, double* field, double lo, double hi)
     return 0;
 }
 
-}  // namespace
+int tropt_invalid(const char* what, const char* word)
+{
+    return errline(198, std::string(what) + " \"" + word + "\" invalid ");
+}
+
+
+int tropt_pagesize(int* code, double* width, double* height)
+{
+    char buf[33];
+    findargn("pagesize", 8, buf, sizeof buf, 1);
+    if (!tropt_taken()) return 0;
+    static const struct {
+        const char* word;
+        int minlen;
+    } sizes[] = {{"letter", 6}, {"legal", 5}, {"executive", 4}, {"a4", 2}, {"custom", 6}};
+    std::string w = lower(buf);
+    for (int i = 0; i < 5; ++i)
+        if (cmdcmp(w.c_str(), sizes[i].word, sizes[i].minlen)) {
+            *code = i;
+            get_page(i, width, height);   // custom keeps the stored size
+            return 0;
+        }
+    return tropt_invalid("pagesize", buf);
+}
 
 int tr_2text_getopt(text_translator_settings* t)
 {
@@ -129,28 +149,14 @@ int tr_2text_getopt(text_translator_settings* t)
 int tr_2ps_getopt(ps_translator_settings* t, int code)
 {
     if (int rc = header_opts(t)) return rc;
-    char buf[33];
-    findargn("pagesize", 8, buf, sizeof buf, 1);
-    if (taken()) {
-        static const struct {
-            const char* word;
-            int minlen;
-        } sizes[] = {{"letter", 6}, {"legal", 5}, {"executive", 4}, {"a4", 2}, {"custom", 6}};
-        std::string w = lower(buf);
-        int found = -1;
-        for (int i = 0; i < 5 && found < 0; ++i)
-            if (cmdcmp(w.c_str(), sizes[i].word, sizes[i].minlen)) found = i;
-        if (found < 0) return invalid_word("pagesize", buf);
-        t->pagesize = found;
-        get_page(found, &t->pagewidth, &t->pageheight);
-    }
+    if (int rc = tropt_pagesize(&t->pagesize, &t->pagewidth, &t->pageheight)) return rc;
     // The page geometry divides by the font size.
     t->fontsize = findopta("fontsize", 4, t->fontsize);
     if (int rc = chkrange("fontsize", t->fontsize, 1, 200)) return rc;
-    if (int rc = opt_margin("lmargin", &t->lmargin, 0, t->pagewidth)) return rc;
-    if (int rc = opt_margin("rmargin", &t->rmargin, 0, t->pagewidth - t->lmargin)) return rc;
-    if (int rc = opt_margin("tmargin", &t->tmargin, 0, t->pageheight)) return rc;
-    if (int rc = opt_margin("bmargin", &t->bmargin, 0, t->pageheight - t->tmargin)) return rc;
+    if (int rc = tropt_margin("lmargin", &t->lmargin, 0, t->pagewidth)) return rc;
+    if (int rc = tropt_margin("rmargin", &t->rmargin, 0, t->pagewidth - t->lmargin)) return rc;
+    if (int rc = tropt_margin("tmargin", &t->tmargin, 0, t->pageheight)) return rc;
+    if (int rc = tropt_margin("bmargin", &t->bmargin, 0, t->pageheight - t->tmargin)) return rc;
     if (code == tc_veml2ps)
         if (int rc = opt_scheme(&static_cast<ps_scheme_settings*>(t)->scheme)) return rc;
     return chkopt();
@@ -163,7 +169,7 @@ int tr_2prn_getopt(wip_settings* w)
     if (int rc = chkrange("fontsize", w->fontsize, 1, 200)) return rc;
     for (auto [name, field] : {std::pair<const char*, double*>{"lmargin", &w->lmargin}, {"rmargin", &w->rmargin},
                                {"tmargin", &w->tmargin}, {"bmargin", &w->bmargin}})
-        if (int rc = opt_margin(name, field, 0, 20)) return rc;
+        if (int rc = tropt_margin(name, field, 0, 20)) return rc;
     if (int rc = opt_scheme(&w->scheme)) return rc;
     return chkopt();
 }
@@ -254,7 +260,7 @@ int translate_cmd()
     findargn("translator", 1, trname, sizeof trname, 1);
     char namebuf[246];
     findargasis("name", 4, namebuf, sizeof namebuf);
-    get_gname(taken() ? namebuf : "", gname);
+    get_gname(tropt_taken() ? namebuf : "", gname);
 
     std::string name;
     if (trname[0]) {

@@ -34,3 +34,6 @@ int set_text(char* field);   // a quoted text, at most 47 characters kept
 int set_inum(int* field, const char* name = nullptr, int lo = 0, int hi = 0);   // range when hi > lo
 int set_dnum(double* field, const char* name, double lo, double hi);
 int set_scheme_gph(int* field);   // blackbg .. custom3
+// One colour component w of the setting or option `name`: an integer 0-255, else 198 after
+// "invalid rgb value in name()" or the range message.
+int invalidrgb(const std::string& w, const char* name, int* out);

@@ -127,6 +127,16 @@ int set_scheme(const set_row& r, bool graph) { return read_scheme(static_cast<in
 
 int set_scheme_gph(int* field) { return read_scheme(field, true); }
 
+int invalidrgb(const std::string& w, const char* name, int* out)
+{
+    if (chkifint(w.c_str()) != 0) return errline(198, std::string("invalid rgb value in ") + name + "()");
+    long long v = std::strtoll(w.c_str(), nullptr, 10);
+    int shown = v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : static_cast<int>(v);
+    if (int rc = chkrange(name, shown, 0, 255)) return rc;
+    *out = shown;
+    return 0;
+}
+
 namespace {
 
 int set_page(const set_row& r)
@@ -168,16 +178,6 @@ int set_prnort(const set_row& r)
 }
 
 // One colour component: 0-255, else a message naming the component.
-int invalidrgb(const std::string& w, const char* name, int* out)
-{
-    if (chkifint(w.c_str()) != 0) return errline(198, std::string("invalid rgb value in ") + name + "()");
-    long long v = std::strtoll(w.c_str(), nullptr, 10);
-    int shown = v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : static_cast<int>(v);
-    if (int rc = chkrange(name, shown, 0, 255)) return rc;
-    *out = shown;
-    return 0;
-}
-
 int set_color(const set_row& r)
 {
     static const char* const names[] = {"r value", "g value", "b value"};

@@ -9,6 +9,7 @@
 #include "engine/parse/parse.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/oldgraph/oldgraph.h"
+#include "graphics/oldgraph/oldgraph_internal.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ int asis_save()
     wgtable = 3;
     opable = 0;
     if (int rc = parse()) return rc;
+    // Only replace is read; other options are passed over.
     bool replace = findopt("replace", 7, 0) == 1;
-    if (int rc = chkopt()) return rc;
     std::snprintf(filesp, sizeof filesp, "%s", name);
     dflttype("gph");
     std::snprintf(name, sizeof name, "%s", filesp);
@@ -69,5 +70,6 @@ int _asis()
 {
     const char* w = gettok(prsestd);
     if (std::strcmp(w, "save") == 0) return asis_save();
-    return not_yet_implemented("_asis");
+    if (std::strcmp(w, "use") == 0 || std::strcmp(w, "using") == 0) return asis_use();
+    return error(198);
 }

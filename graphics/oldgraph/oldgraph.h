@@ -13,3 +13,10 @@ int splot(int variant);                 // graph (1), graph7 (1), gr7 (1), plot 
 // Writes the current graph's display list (the topmost graph window's, else the base instance's)
 // to the file as an as-is graph: 0, or a code after its message.
 int _asis_save_wrk(const char* name, bool replace);
+
+// ---- the old-graph state, for the levels of programs and do-files --------------------------
+// 1 while an old graph is open; a level keeps the value it began with and hands it to
+// gciclose when it ends, so a graph opened inside the level and left open is closed.
+int gci_state();
+// Ends the old graph unless flag is non-zero (the graph was open before the caller began).
+void gciclose(int flag);

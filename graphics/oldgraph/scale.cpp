@@ -1,14 +1,16 @@
 // graphics/oldgraph/scale.cpp: the integer and linear scalings graphs share.
 #include "graphics/oldgraph/scale.h"
 
+#include <algorithm>
 #include <cstdint>
 
 int axboc(int a, int b, int c)
 {
     if (c == 0) return 0;
-    // 32-bit wrap as the conversions have always had it, without signed-overflow UB.
-    int32_t ab2 = static_cast<int32_t>(2u * static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-    return (ab2 / c + 1) / 2;
+    // Wide, so that large sizes cannot overflow; beyond the int range the result stays at its edge.
+    const __int128 q = 2 * static_cast<__int128>(a) * b / c;
+    const __int128 r = (q + 1) / 2;
+    return static_cast<int>(std::clamp<__int128>(r, INT32_MIN, INT32_MAX));
 }
 
 void scpscal(double a, double b, double A, double B, double* slope, double* offset)

@@ -219,6 +219,99 @@ bool blockable(const pred_state* ps, const pred_map* m)
            !m->anyrecipe && !ps->deprecipe.rcp && ps->perneq == ps->ncoef;
 }
 
+// The block's values into the new variable, its storage type switched once; a flagged
+// observation gets missing. Returns how many values came out missing.
+template <unsigned char T>
+int store_block(const var_cursor& out, int j0, int n, const double* acc, const uint64_t* bad)
+{
+    int nmiss = 0;
+    const bool seq = j0 - 1 >= mapdirty;
+    char* p = out.base + static_cast<int64_t>(j0 - 1) * out.width;
+    for (int i = 0; i < n; ++i) {
+        const double v = bad[i] ? misval : fin(acc[i]);
+        nmiss += v >= misval;
+        nxput(T, seq ? p + i * out.width : out.at(j0 + i), v);
+    }
+    return nmiss;
+}
+
+int store_block(const var_cursor& out, int j0, int n, const double* acc, const uint64_t* bad)
+{
+    switch (out.type) {
+    case nx_byte: return store_block<nx_byte>(out, j0, n, acc, bad);
+    case nx_int: return store_block<nx_int>(out, j0, n, acc, bad);
+    case nx_long: return store_block<nx_long>(out, j0, n, acc, bad);
+    case nx_float: return store_block<nx_float>(out, j0, n, acc, bad);
+    case nx_double: return store_block<nx_double>(out, j0, n, acc, bad);
+    default: {
+        int nmiss = 0;
+        for (int i = 0; i < n; ++i) {
+            const double v = bad[i] ? misval : fin(acc[i]);
+            nmiss += v >= misval;
+            nxput(out.type, out.at(j0 + i), v);
+        }
+        return nmiss;
+    }
+    }
+}
+
+// acc += bk * x and hi = max(hi, x) over the block's values of c's variable, read straight from
+// the records with the storage type switched once.
+template <unsigned char T>
+void accumulate(const var_cursor& c, int j0, int n, double bk, double* acc, double* hi)
+{
+    if (j0 - 1 >= mapdirty) {
+        const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+        for (int i = 0; i < n; ++i) {
+            const double x = nxget(T, p + i * c.width);
+            hi[i] = hi[i] < x ? x : hi[i];
+            acc[i] += bk * x;
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const double x = nxget(T, c.at(j0 + i));
+            hi[i] = hi[i] < x ? x : hi[i];
+            acc[i] += bk * x;
+        }
+    }
+}
+
+void accumulate(const var_cursor& c, int j0, int n, double bk, double* acc, double* hi)
+{
+    switch (c.type) {
+    case nx_byte: accumulate<nx_byte>(c, j0, n, bk, acc, hi); break;
+    case nx_int: accumulate<nx_int>(c, j0, n, bk, acc, hi); break;
+    case nx_long: accumulate<nx_long>(c, j0, n, bk, acc, hi); break;
+    case nx_float: accumulate<nx_float>(c, j0, n, bk, acc, hi); break;
+    case nx_double: accumulate<nx_double>(c, j0, n, bk, acc, hi); break;
+    default: {
+        double x[pblock];
+        read_column(c, j0, n, x);
+        for (int i = 0; i < n; ++i) {
+            hi[i] = hi[i] < x[i] ? x[i] : hi[i];
+            acc[i] += bk * x[i];
+        }
+        break;
+    }
+    }
+}
+
+// Two double variables in one pass where the records lie in order: the same additions in the
+// same order as two passes, with the running sums loaded and stored once.
+void accumulate2(const var_cursor& c1, const var_cursor& c2, int j0, int n, double b1, double b2, double* acc,
+                 double* hi)
+{
+    const int64_t w = c1.width;
+    const char* p1 = c1.base + static_cast<int64_t>(j0 - 1) * w;
+    const char* p2 = c2.base + static_cast<int64_t>(j0 - 1) * w;
+    for (int i = 0; i < n; ++i) {
+        const double x1 = nxget(nx_double, p1 + i * w), x2 = nxget(nx_double, p2 + i * w);
+        double h = hi[i] < x1 ? x1 : hi[i];
+        hi[i] = h < x2 ? x2 : h;
+        acc[i] = (acc[i] + b1 * x1) + b2 * x2;
+    }
+}
+
 int regpred_blocks(pred_state* ps, const pred_map* m)
 {
     const int nc = ps->ncoef;
@@ -228,32 +321,44 @@ int regpred_blocks(pred_state* ps, const pred_map* m)
     const var_cursor off = ps->offvar ? varcursor(ps->offvar) : var_cursor{};
     const var_cursor dep = ps->needy ? varcursor(ps->depvar) : var_cursor{};
     double acc[pblock], x[pblock];
-    bool bad[pblock];
+    // The largest value read for each observation (one left out starts at missing): it is
+    // missing exactly when one of the values is, and a maximum runs in vector lanes.
+    double hi[pblock];
+    uint64_t bad[pblock];
     for (int j0 = nobs1; j0 <= nobs2; j0 += pblock) {
         if (poll_break()) return 1;
         const int n = std::min(pblock, nobs2 - j0 + 1);
         for (int i = 0; i < n; ++i) {
-            bad[i] = !selobs(j0 + i);
+            hi[i] = selobs(j0 + i) ? -HUGE_VAL : misval;
             acc[i] = 0;
         }
         for (int k = 0; k < nc; ++k) {
             const int v = m->vars[k];
-            if (v < 0) std::fill(x, x + n, 0.0);
-            else if (v > 0) read_column(m->cur[k], j0, n, x);
-            else if (ps->constvar) read_column(cons, j0, n, x);
-            else std::fill(x, x + n, 1.0);
             const double bk = b[k];
+            if (v > 0 || (v == 0 && ps->constvar)) {
+                const var_cursor& c = v > 0 ? m->cur[k] : cons;
+                const int v2 = k + 1 < nc ? m->vars[k + 1] : -1;
+                if (v2 > 0 && c.type == nx_double && m->cur[k + 1].type == nx_double && j0 - 1 >= mapdirty) {
+                    accumulate2(c, m->cur[k + 1], j0, n, bk, b[k + 1], acc, hi);
+                    ++k;
+                    continue;
+                }
+                accumulate(c, j0, n, bk, acc, hi);
+                continue;
+            }
+            std::fill(x, x + n, v < 0 ? 0.0 : 1.0);
             for (int i = 0; i < n; ++i) {
-                bad[i] |= x[i] >= misval;
+                hi[i] = hi[i] < x[i] ? x[i] : hi[i];
                 acc[i] += bk * x[i];
             }
         }
+        for (int i = 0; i < n; ++i) bad[i] = hi[i] >= misval;
         if (ps->offvar) {
             read_column(off, j0, n, x);
             for (int i = 0; i < n; ++i) {
                 double o = x[i];
                 if (o >= misval || (ps->lnoffset && o <= 0)) {
-                    bad[i] = true;
+                    bad[i] = 1;
                     continue;
                 }
                 if (ps->lnoffset) o = std::log(o);
@@ -263,15 +368,11 @@ int regpred_blocks(pred_state* ps, const pred_map* m)
         if (ps->needy) {
             read_column(dep, j0, n, x);
             for (int i = 0; i < n; ++i) {
-                bad[i] |= x[i] >= misval;
+                bad[i] |= static_cast<uint64_t>(x[i] >= misval);
                 acc[i] = x[i] - acc[i];
             }
         }
-        for (int i = 0; i < n; ++i) {
-            const double v = bad[i] ? misval : fin(acc[i]);
-            ps->nmissing += v >= misval;
-            nxput(out.type, out.at(j0 + i), v);
-        }
+        ps->nmissing += store_block(out, j0, n, acc, bad);
     }
     return 0;
 }

@@ -34,12 +34,12 @@ struct PredictBlocks : ::testing::Test {
 
     // Makes name1 with the blocks and name2 with the one-observation loop; counts the values
     // whose bits differ.
-    static int differ(const std::string& type, const std::string& stat)
+    static int differ(const std::string& type, const std::string& stat, const std::string& cond = "")
     {
         predict_blocks = true;
-        EXPECT_EQ(nxtest::run_line("_predict " + type + " p1, " + stat), 0);
+        EXPECT_EQ(nxtest::run_line("_predict " + type + " p1 " + cond + ", " + stat), 0);
         predict_blocks = false;
-        EXPECT_EQ(nxtest::run_line("_predict " + type + " p2, " + stat), 0);
+        EXPECT_EQ(nxtest::run_line("_predict " + type + " p2 " + cond + ", " + stat), 0);
         predict_blocks = true;
         const int v1 = nexum_findvar("p1", 11, 1), v2 = nexum_findvar("p2", 11, 1);
         int present = 0;
@@ -50,7 +50,7 @@ struct PredictBlocks : ::testing::Test {
             if (std::memcmp(&a, &b, sizeof a) != 0 && ++bad <= 3)
                 ADD_FAILURE() << stat << " at obs " << j << ": blocks " << a << ", one at a time " << b;
         }
-        EXPECT_GT(present, nobs / 2) << stat;   // most observations have a value
+        EXPECT_GT(present, cond.empty() ? nobs / 2 : nobs / 4) << stat;   // most observations have a value
         EXPECT_EQ(nxtest::run_line("drop p1 p2"), 0);
         return bad;
     }
@@ -69,6 +69,7 @@ TEST_F(PredictBlocks, SameBitsAsOneObservationAtATime)
     struct { const char* fit; const char* before; const char* after; } cases[] = {
         {"_regress y x b i l f", "", ""},
         {"_regress y x f, noconstant", "", ""},
+        {"_regress y b x k", "", ""},   // two doubles side by side, after a sum has begun
         {"_regress y b l", "sort k", "shuffle"},   // the records no longer in observation order
         // values past what the fit saw: a sum that overflows to missing, a huge one that does not
         {"_regress y x b i l f", "", "replace x = 1.7e308 in 5/6"},
@@ -85,6 +86,8 @@ TEST_F(PredictBlocks, SameBitsAsOneObservationAtATime)
         for (const char* type : {"double", "float", "int"})
             for (const char* stat : {"xb", "residuals", "xb constant(f)"})
                 EXPECT_EQ(differ(type, stat), 0) << cs.fit << " " << type << " " << stat;
+        // observations left out by a condition stay missing
+        for (const char* stat : {"xb", "residuals"}) EXPECT_EQ(differ("double", stat, "if k > 300"), 0) << cs.fit << " " << stat;
     }
 }
 

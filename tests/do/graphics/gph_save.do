@@ -9,7 +9,8 @@ _asis save e.gph, replace
 capture noisily _asis save e.gph
 assert _rc == 602
 capture noisily _asis save e.gph, frob
-assert _rc == 198
+assert _rc == 602
+_asis save e.gph, frob replace
 gdi init 4 3 0 0 0
 gdi linedash = 1 1
 gdi end

@@ -1,0 +1,219 @@
+// graphics/display_list/gexport_test.cpp: the graph translators' options as they land in the
+// PostScript record, the bitmap encoders read back by their own libraries, and exports that
+// leave the window and an existing file as they were.
+#include <gtest/gtest.h>
+
+#include <gif_lib.h>
+#include <tiffio.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "engine/files/files.h"
+#include "graphics/display_list/display_list.h"
+#include "graphics/display_list/display_list_state.h"
+#include "graphics/display_list/export_internal.h"
+#include "graphics/display_list/translator_state.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+// A 4 x 3 inch picture on white with a red rectangle in its middle, saved as e.gph.
+class GraphExport : public ::testing::Test {
+protected:
+    nxtest::scratch_dir dir{"gexport"};
+    void SetUp() override
+    {
+        for (const char* l : {"set graphics on", "gdi init 4 3 255 255 255", "gdi shadergb = 255 0 0",
+                              "gdi shadechange", "gdi rectangle 8000 6000 24000 18000", "gdi end",
+                              "_asis save e.gph, replace"})
+            ASSERT_EQ(nxtest::run_line(l), 0) << l;
+    }
+    void TearDown() override
+    {
+        nxtest::run_line("set graphics off");
+        io_faults_clear();
+    }
+};
+
+TEST_F(GraphExport, OptionsLandInThePostScriptRecord)
+{
+    struct row {
+        const char* opts;
+        bool (*holds)();
+    } rows[] = {
+        {"symmag_all(50) symmag_O(200)", [] { return trgph2ps.symmag[0] == 50 && trgph2ps.symmag[1] == 100; }},
+        {"symmag_x(150)", [] { return trgph2ps.symmag[7] == trgph2ps.symmag[0] * 3 / 2; }},
+        {"pen2_color(1 2 3) pen2_thick(4)",
+         [] {
+             const auto& p = trgph2ps.pens[2];
+             return p.red == 1 && p.green == 2 && p.blue == 3 && p.thick == 4;
+         }},
+        {"background_color(9 8 7)", [] { return trgph2ps.pens[0].red == 9 && trgph2ps.pens[0].blue == 7; }},
+        {"usegphsize(on) xsize(3)", [] { return trgph2ps.usegphsize == 0 && trgph2ps.xsize == 3; }},
+        {"orientation(l) tmargin(2.5)", [] { return trgph2ps.orientation == 1 && trgph2ps.tmargin == 2.5; }},
+        {"pagesize(a4)", [] { return trgph2ps.pagesize == 3 && std::fabs(trgph2ps.pagewidth - 8.27) < 0.01; }},
+    };
+    for (const row& r : rows) {
+        std::string out;
+        ASSERT_EQ(nxtest::run_line(std::string("translate e.gph o.ps, replace ") + r.opts, &out), 0) << r.opts << out;
+        EXPECT_TRUE(r.holds()) << r.opts;
+    }
+    // Each translation starts again from the preferences.
+    ASSERT_EQ(nxtest::run_line("translate e.gph o.ps, replace"), 0);
+    EXPECT_NE(trgph2ps.pens[2].red, 1);
+}
+
+TEST_F(GraphExport, RefusalsAndFailedWritesKeepTheOldFile)
+{
+    ASSERT_EQ(nxtest::run_line("translate @Graph r.png"), 0);
+    const std::string before = nxtest::slurp(dir.file("r.png"));
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(nxtest::run_line("translate @Graph r.png"), 602);   // replace is needed
+    io_fail_write_at(1);
+    std::string msg;
+    EXPECT_EQ(nxtest::run_line("translate @Graph r.png, replace width(100)", &msg), 693);
+    EXPECT_NE(msg.find("I/O error on write"), std::string::npos) << msg;
+    io_faults_clear();
+    for (const char* l : {"translate e.gph r.png, translator(gph2pdf) replace xsize(25)",
+                          "translate e.gph r.png, translator(gph2eps) replace pen1_thick(10)",
+                          "translate @Graph r.png, translator(Graph2prn) replace orientation(r)"})
+        EXPECT_EQ(nxtest::run_line(l), 198) << l;
+    EXPECT_EQ(nxtest::slurp(dir.file("r.png")), before);
+}
+
+TEST_F(GraphExport, ExportsLeaveTheWindowAsItWas)
+{
+    ginfo* gi = topgi();
+    ASSERT_NE(gi, nullptr);
+    void* view = gi->view;
+    int32_t bounds[4];
+    std::copy(gi->bounds, gi->bounds + 4, bounds);
+    const int red = gi->pens[1].red;
+    for (const char* l : {"translate @Graph a.pdf, scheme(blackbg)", "translate @Graph a.png, width(50)",
+                          "translate @Graph a.eps, preview(on)", "translate @Graph a2.pdf, translator(Graph2prn)"})
+        ASSERT_EQ(nxtest::run_line(l), 0) << l;
+    EXPECT_EQ(gi->view, view);
+    EXPECT_TRUE(std::equal(bounds, bounds + 4, gi->bounds));
+    EXPECT_EQ(gi->pens[1].red, red);
+    EXPECT_EQ(gi->printing + gi->pdf_export + gi->copying, 0);
+    // The EPS took its TIFF preview from the window: a DOS-EPS file.
+    EXPECT_EQ(nxtest::slurp(dir.file("a.eps")).substr(0, 4), "\xc5\xd0\xd3\xc6");
+}
+
+// ---- the encoders --------------------------------------------------------------------------------
+
+std::vector<uint32_t> picture(int w, int h, uint32_t (*at)(int x, int y))
+{
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = at(x, y);
+    return px;
+}
+
+struct rgb {
+    int r, g, b;
+};
+
+std::vector<rgb> read_gif(const std::string& path, int* ncolors)
+{
+    int err = 0;
+    GifFileType* g = DGifOpenFileName(path.c_str(), &err);
+    if (!g || DGifSlurp(g) != GIF_OK) return {};
+    const ColorMapObject* map = g->SColorMap;
+    *ncolors = map->ColorCount;
+    const SavedImage& im = g->SavedImages[0];
+    std::vector<rgb> out;
+    for (int i = 0; i < im.ImageDesc.Width * im.ImageDesc.Height; ++i) {
+        const GifColorType& c = map->Colors[im.RasterBits[i]];
+        out.push_back({c.Red, c.Green, c.Blue});
+    }
+    DGifCloseFile(g, &err);
+    return out;
+}
+
+TEST(BitmapEncoders, GifKeepsFewColoursAndDiffusesMany)
+{
+    nxtest::scratch_dir dir("gifenc");
+    std::string bytes;
+    // Two colours stay exact.
+    auto two = picture(8, 4, [](int x, int) { return x < 4 ? 0xffff0000u : 0xffffffffu; });
+    ASSERT_TRUE(encode_bitmap(two, 8, 4, tc_Graph2gif, &bytes));
+    nxtest::spit(dir.file("two.gif"), bytes);
+    int n = 0;
+    auto px = read_gif(dir.file("two.gif"), &n);
+    ASSERT_EQ(px.size(), 32u);
+    EXPECT_LE(n, 2);
+    EXPECT_EQ(px[0].r, 255);
+    EXPECT_EQ(px[0].g, 0);
+    EXPECT_EQ(px[7].g, 255);
+    // A ramp of 4096 colours: a 256-colour map whose dithered blocks keep the mean colour.
+    const int w = 64, h = 64;
+    auto ramp = picture(w, h, [](int x, int y) {
+        return 0xff000000u | static_cast<uint32_t>(x * 4) << 16 | static_cast<uint32_t>(y * 4) << 8 | 90u;
+    });
+    ASSERT_TRUE(encode_bitmap(ramp, w, h, tc_Graph2gif, &bytes));
+    nxtest::spit(dir.file("ramp.gif"), bytes);
+    px = read_gif(dir.file("ramp.gif"), &n);
+    ASSERT_EQ(px.size(), static_cast<size_t>(w * h));
+    EXPECT_EQ(n, 256);
+    for (int by = 0; by < h; by += 8)
+        for (int bx = 0; bx < w; bx += 8) {
+            double sr = 0, sb = 0, wr = 0;
+            for (int y = by; y < by + 8; ++y)
+                for (int x = bx; x < bx + 8; ++x) {
+                    sr += px[static_cast<size_t>(y) * w + x].r;
+                    sb += px[static_cast<size_t>(y) * w + x].b;
+                    wr += x * 4;
+                }
+            EXPECT_NEAR(sr / 64, wr / 64, 12) << bx << "," << by;
+            EXPECT_NEAR(sb / 64, 90, 12) << bx << "," << by;
+        }
+}
+
+TEST(BitmapEncoders, TiffAndJpegReadBack)
+{
+    nxtest::scratch_dir dir("tifjpg");
+    auto px = picture(20, 10, [](int x, int y) { return x == 3 && y == 2 ? 0xff0000ffu : 0xff20a040u; });
+    std::string bytes;
+    ASSERT_TRUE(encode_bitmap(px, 20, 10, tc_Graph2tif, &bytes));
+    nxtest::spit(dir.file("p.tif"), bytes);
+    TIFF* t = TIFFOpen(dir.file("p.tif").c_str(), "r");
+    ASSERT_NE(t, nullptr);
+    uint32_t w = 0, h = 0;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+    ASSERT_EQ(w, 20u);
+    ASSERT_EQ(h, 10u);
+    std::vector<unsigned char> row(TIFFScanlineSize(t));
+    for (uint32_t y = 0; y <= 2; ++y) ASSERT_EQ(TIFFReadScanline(t, row.data(), y, 0), 1);   // compressed: in order
+    EXPECT_EQ(row[9], 0);      // x 3: blue
+    EXPECT_EQ(row[11], 255);
+    EXPECT_EQ(row[0], 0x20);   // x 0: the green
+    EXPECT_EQ(row[1], 0xa0);
+    TIFFClose(t);
+
+    auto flat = picture(16, 16, [](int, int) { return 0xffc83214u; });
+    ASSERT_TRUE(encode_bitmap(flat, 16, 16, tc_Graph2jpg, &bytes));
+    jpeg_decompress_struct d{};
+    jpeg_error_mgr em;
+    d.err = jpeg_std_error(&em);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    ASSERT_EQ(jpeg_read_header(&d, TRUE), JPEG_HEADER_OK);
+    jpeg_start_decompress(&d);
+    std::vector<unsigned char> line(d.output_width * d.output_components);
+    JSAMPROW r = line.data();
+    jpeg_read_scanlines(&d, &r, 1);
+    EXPECT_NEAR(line[0], 0xc8, 8);
+    EXPECT_NEAR(line[1], 0x32, 8);
+    EXPECT_NEAR(line[2], 0x14, 8);
+    jpeg_abort_decompress(&d);
+    jpeg_destroy_decompress(&d);
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// graphics/display_list/wiprint.cpp: printed pages of text. The lines of a markup, log or text
+// file, or of the Results or a Viewer window, are laid out by the paged renderer and drawn on
+// US-letter pages of a PDF in a fixed-pitch face, with the pens of the print scheme, box
+// characters drawn cell by cell, and the page header, footer and logo when asked for. The PDF
+// goes to the print-to-file target or to the printer.
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "engine/output/output.h"
+#include "graphics/display_list/export_internal.h"
+#include "graphics/display_list/gdraw.h"
+#include "graphics/display_list/textrender_internal.h"
+
+namespace {
+
+// One print job: the document, its geometry and the page in hand.
+struct text_job {
+    wip_settings* w;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    double line_h = 0, cell_w = 0, ascent = 0;
+    int left_cols = 0, lines_pp = 0, chars_pp = 0;
+    double top = 0, bottom = 0;   // margins in points
+    int lino = 0, page = 0;
+    bool page_open = false;
+    bool self_paged = false;      // no page notices come (too few lines per page): paged here
+    int font_size = 9;
+
+    void select(bool bold, bool italic)
+    {
+        cairo_select_font_face(cr, "Courier", italic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+                               bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, font_size);
+    }
+};
+
+void small_text(cairo_t* cr, const std::string& s, double x, double y, bool centred)
+{
+    cairo_save(cr);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 9);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    if (centred) {
+        cairo_text_extents_t te;
+        cairo_text_extents(cr, s.c_str(), &te);
+        x -= te.x_advance / 2;
+    }
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, s.c_str());
+    cairo_restore(cr);
+}
+
+void begin_page(text_job* j)
+{
+    if (j->page_open) return;
+    j->page_open = true;
+    j->lino = 0;
+    ++j->page;
+    const wip_settings* w = j->w;
+    if (w->header) {
+        std::string h;
+        if (w->headertext[0]) h += gi_text_utf8(w->headertext) + "   ";
+        if (w->user[0]) h += "User: " + gi_text_utf8(w->user) + "   ";
+        if (w->projecttext[0]) h += "Project: " + gi_text_utf8(w->projecttext);
+        if (!h.empty()) small_text(j->cr, h, 18, 18 + 9, false);
+    }
+}
+
+void end_page(text_job* j)
+{
+    if (!j->page_open) return;
+    const wip_settings* w = j->w;
+    if (w->header) {
+        std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        char date[160];
+        std::snprintf(date, sizeof date, "%s, %s %d, %d %02d:%02d   Page %d", day_name(tm.tm_wday),
+                      month_name(tm.tm_mon + 1), tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, j->page);
+        small_text(j->cr, date, paper_width / 2, paper_height - 18 - 4, true);
+    }
+    if (w->logo) {
+        const double lw = 72, lh = lw * 1.4 / 4.775;
+        draw_logo(j->cr, paper_width - 18 - lw, paper_height - 18 - lh - 14, lw);
+    }
+    cairo_show_page(j->cr);
+    j->page_open = false;
+}
+
+// The strokes of a box character in the cell at (x, y) (top left), as the screen draws them.
+void box_char(text_job* j, unsigned char code, double x, double y)
+{
+    cairo_t* cr = j->cr;
+    const double cx = x + j->cell_w / 2, cy = y + j->line_h / 2, r = x + j->cell_w, b = y + j->line_h;
+    auto seg = [&](double x0, double y0, double x1, double y1) {
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+    };
+    switch (code) {
+    case 45: seg(x, cy, r, cy); break;                              // -
+    case 124: seg(cx, y, cx, b); break;                             // |
+    case 43: seg(x, cy, r, cy), seg(cx, y, cx, b); break;           // +
+    case 1: seg(x, cy, r, cy), seg(cx, cy, cx, b); break;           // top tee
+    case 2: seg(x, cy, r, cy), seg(cx, y, cx, cy); break;           // bottom tee
+    case 3: seg(cx, y, cx, b), seg(cx, cy, r, cy); break;           // left tee
+    case 4: seg(cx, y, cx, b), seg(x, cy, cx, cy); break;           // right tee
+    case 5: seg(cx, y, cx, cy), seg(cx, cy, x, cy); break;          // bottom right corner
+    case 6: seg(cx, y, cx, cy), seg(cx, cy, r, cy); break;          // bottom left corner
+    case 7: seg(x, cy, cx, cy), seg(cx, cy, cx, b); break;          // top right corner
+    case 8: seg(r, cy, cx, cy), seg(cx, cy, cx, b); break;          // top left corner
+    default: return;
+    }
+    cairo_set_line_width(cr, 0.5);
+    cairo_stroke(cr);
+}
+
+// One printed line at row lino, from column col0 (a command number is set to end one column
+// before the text).
+void text_out(text_job* j, const packaged_line* line, bool number)
+{
+    if (!line) return;
+    cairo_t* cr = j->cr;
+    const wip_settings* w = j->w;
+    const char* text = tpl_text(line);
+    const unsigned char* runs = tpl_runs(line);
+    int x0 = j->left_cols;
+    if (number) x0 -= tpl_textlen(line) + 1;
+    const double y = j->top + j->lino * j->line_h;
+    unsigned char a;
+    for (int col = 0, end; (end = tpl_renpiece(runs, col, &a)) > col; col = end) {
+        const int code = a & 7;
+        const print_pen& pen = w->pens[code == 0 || code == 3 ? 3 : code];
+        const print_pen& own = w->pens[code];
+        const bool bold = ((a >> 3) & 3) == 2 || own.bold;
+        const bool italic = ((a >> 3) & 3) == 1;
+        const bool underline = (a & 0x20) || own.underline;
+        cairo_set_source_rgb(cr, pen.red / 255.0, pen.green / 255.0, pen.blue / 255.0);
+        j->select(bold, italic);
+        const double x = (x0 + col) * j->cell_w;
+        if (a & 0x80) {
+            for (int i = col; i < end; ++i)
+                box_char(j, static_cast<unsigned char>(text[i]), (x0 + i) * j->cell_w, y);
+        } else {
+            // Each character in its cell, so bold and accented letters keep the columns.
+            for (int i = col; i < end; ++i) {
+                std::string s;
+                tpl_append_text(s, runs, text, i, i + 1);
+                if (s == " ") continue;
+                cairo_move_to(cr, (x0 + i) * j->cell_w, y + j->ascent);
+                cairo_show_text(cr, s.c_str());
+            }
+        }
+        if (underline) {
+            cairo_set_line_width(cr, std::max(0.5, j->font_size * 0.05));
+            cairo_move_to(cr, x, y + j->ascent + 1.5);
+            cairo_line_to(cr, x + (end - col) * j->cell_w, y + j->ascent + 1.5);
+            cairo_stroke(cr);
+        }
+    }
+}
+
+int page_callback(void* data, const packaged_line* line, int code)
+{
+    auto* j = static_cast<text_job*>(data);
+    switch (code) {
+    case pren_pagebegin:
+        end_page(j);
+        begin_page(j);
+        break;
+    case pren_cmdnumber:
+        if (j->w->cmdnumber) {
+            if (!j->page_open) j->self_paged = true, begin_page(j);
+            text_out(j, line, true);
+        }
+        break;
+    case pren_line:
+        if (!j->page_open) j->self_paged = true, begin_page(j);
+        text_out(j, line, false);
+        ++j->lino;
+        if (j->self_paged && j->lino >= std::max(1, j->lines_pp)) end_page(j);
+        break;
+    case pren_pageend: end_page(j); break;
+    case pren_jobend: end_page(j); break;
+    default: break;
+    }
+    return 0;
+}
+
+// Opens the document and works out the page: 0, or 693 when cairo cannot make it.
+int open_job(text_job* j, wip_settings* w, std::string* pdf)
+{
+    j->w = w;
+    // The pens of the chosen print scheme.
+    if (w->scheme >= 0 && w->scheme < print_nschemes) std::memcpy(w->pens, w->schemes[w->scheme], sizeof w->pens);
+    j->font_size = std::clamp(w->fontsize, 1, 200);
+    j->surface = cairo_pdf_surface_create_for_stream(cairo_to_string, pdf, paper_width, paper_height);
+    j->cr = cairo_create(j->surface);
+    if (cairo_status(j->cr) != CAIRO_STATUS_SUCCESS) return transerr(4);
+    // Line height and cell width from the face: "Wg" is as tall as a line and two cells wide.
+    j->select(false, false);
+    cairo_font_extents_t fe;
+    cairo_text_extents_t te;
+    cairo_font_extents(j->cr, &fe);
+    cairo_text_extents(j->cr, "Wg", &te);
+    j->line_h = fe.height > 0 ? fe.height : j->font_size;
+    j->cell_w = te.x_advance > 0 ? te.x_advance / 2 : 0.6 * j->font_size;
+    j->ascent = fe.ascent;
+    auto margin = [](double inches) { return std::clamp(inches, 0.0, 5.0) * 72; };
+    j->top = margin(w->tmargin);
+    j->bottom = margin(w->bmargin);
+    j->left_cols = static_cast<int>(margin(w->lmargin) / j->cell_w);
+    const int right_cols = static_cast<int>(margin(w->rmargin) / j->cell_w);
+    j->lines_pp = static_cast<int>((paper_height - j->top - j->bottom) / j->line_h);
+    j->chars_pp = static_cast<int>(paper_width / j->cell_w) - (j->left_cols + right_cols);
+    return 0;
+}
+
+// Closes the document: 0 with the PDF complete, else "could not initialize printer".
+int close_job(text_job* j)
+{
+    end_page(j);
+    cairo_destroy(j->cr);
+    cairo_surface_finish(j->surface);
+    const bool ok = cairo_surface_status(j->surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(j->surface);
+    return ok ? 0 : transerr(4);
+}
+
+void setup_renderer(vml_context* ctx, pren_context* c, text_job* j)
+{
+    const wip_settings* w = j->w;
+    std::memcpy(c->headertext, w->headertext, sizeof c->headertext);
+    std::memcpy(c->usertext, w->user, sizeof c->usertext);
+    std::memcpy(c->projecttext, w->projecttext, sizeof c->projecttext);
+    pren_setup(ctx, c, page_callback, j, j->chars_pp, j->lines_pp, j->left_cols, 0, 0);
+}
+
+}  // namespace
+
+int wip_print_work2(int infd, wip_settings* w, void* window, int raw, const char* out, bool replace)
+{
+    (void)window;
+    std::string pdf;
+    text_job j;
+    if (int rc = open_job(&j, w, &pdf)) {
+        close_job(&j);
+        return rc;
+    }
+    vml_context* ctx = vmlopen();
+    if (!ctx) {
+        close_job(&j);
+        return transerr(4);
+    }
+    vmlset_underline(ctx, 1);
+    pren_context c{};
+    setup_renderer(ctx, &c, &j);
+    const int broke = c.ictx || c.state == 5 ? tr_pump(infd, ctx, raw != 0) : 9813;
+    if (broke) vmlset_useroff(ctx);
+    vmlclose(ctx);
+    pren_close(&c);
+    if (int rc = close_job(&j)) return rc;
+    if (broke) return broke;
+    return print_or_write(pdf, out, replace, "Results");
+}
+
+int wip_print_work(void* window, wip_settings* w, int, const char* out, bool replace)
+{
+    if (!window) return 0;
+    std::string pdf;
+    text_job j;
+    if (int rc = open_job(&j, w, &pdf)) {
+        close_job(&j);
+        return rc;
+    }
+    pren_context c{};
+    setup_renderer(nullptr, &c, &j);
+    // Without its own context the renderer could not render headers and numbers.
+    const int broke = c.ictx || c.state == 5 ? tr_feed_window(window, &c) : 9813;
+    pren_close(&c);
+    if (int rc = close_job(&j)) return rc;
+    if (broke) return broke;
+    return print_or_write(pdf, out, replace, window == wi_results_window() ? "Results" : "Viewer");
+}
