@@ -84,10 +84,15 @@ bool save_asis(ginfo* gi, const std::string& path)
         buf[n++] = static_cast<unsigned char>(b);
         if (n == 512) flush();
     }
-    const bool cut = gs->error != 0 && gs->error != 1;
+    // The end of the data reads as "no data"; any other failure means the list is unusable.
+    const bool cut = gs->error != gio_no_data;
     gs->error = 0;
-    if (ok && !cut) {
-        if (n == 512) flush();
+    if (cut) {
+        out.abandon();
+        alert_failed(path, "Unable to replay graph.");
+        return false;
+    }
+    if (ok) {
         buf[n++] = 15;
         flush();
     }
@@ -116,13 +121,17 @@ bool NXGraphWindowController::saveGraphWithFilename(const std::string& path, int
         save_paths()[gi] = path;
         return true;
     }
-    if (type == L + 1) return savetopdf(gi, &gi->gio, path.c_str()) == 0 || (alert_failed(path, "Unable to replay graph."), false);
+    if (type == L + 1) {
+        if (rewind_gio(&gi->gio) == 0 && savetopdf(gi, &gi->gio, path.c_str()) == 0) return true;
+        alert_failed(path, "Unable to replay graph.");
+        return false;
+    }
     static const int codes[] = {30, 18, 32, 32, 31};
     if (type >= L + 2 && type <= L + 6) {
         int w = 0, h = 0;
         gi_get_view_bounds(gi, &w, &h);
         gi_copyscheme(gi);
-        const int rc = savetobitmap(gi, path.c_str(), w, h, codes[type - L - 2]);
+        const int rc = rewind_gio(&gi->gio) ? 1 : savetobitmap(gi, path.c_str(), w, h, codes[type - L - 2]);
         if (rc != 0) alert_failed(path, "Unable to replay graph.");
         return rc == 0;
     }

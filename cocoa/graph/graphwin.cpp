@@ -37,10 +37,12 @@
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
+#include "graphics/display_list/gio.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/panels.h"
 #include "gui/services.h"
+#include "gui/toolwidgets.h"
 
 namespace {
 
@@ -231,23 +233,23 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
 
 void NXGraphWindowController::setupToolbar()
 {
-    struct item { const char* id; const char* tip; const char* action; bool now; };
+    struct item { const char* id; const char* tip; const char* action; bool now; const char* image; };
     static const item items[] = {
-        {"Open", "Open Graph", "openGraph:", true},
-        {"Save", "Save Graph", "saveDocument:", true},
-        {"Print", "Print Graph", "printDocument:", true},
-        {"Copy", "Copy Graph", "copy:", true},
-        {"Rename Graph", "Rename Graph", "renameGraphAction:", true},
-        {nullptr, nullptr, nullptr, false},
-        {"Edit Graph", "Start Graph Editor", "toggleGraphEditor:", false},
-        {"Show Graph Browser", "Show Graph Browser", "toggleObjectBrowser:", false},
-        {"Deselect Object", "Deselect Object", "deselectObjectAction:", false},
-        {"Undo", "Undo", "undo:", false},
-        {"Redo", "Redo", "redo:", false},
-        {nullptr, nullptr, nullptr, false},
-        {"Record", "Start Recording", "recordAction:", false},
-        {"Pause", "Pause Recording", "pauseAction:", false},
-        {"Play", "Play Recording", "playAction:", false},
+        {"Open", "Open Graph", "openGraph:", true, "open24"},
+        {"Save", "Save Graph", "saveDocument:", true, "save24"},
+        {"Print", "Print Graph", "printDocument:", true, "print24"},
+        {"Copy", "Copy Graph", "copy:", true, "copy24"},
+        {"Rename Graph", "Rename Graph", "renameGraphAction:", true, "renamegraph24"},
+        {nullptr, nullptr, nullptr, false, nullptr},
+        {"Edit Graph", "Start Graph Editor", "toggleGraphEditor:", false, "grapheditor24"},
+        {"Show Graph Browser", "Show Graph Browser", "toggleObjectBrowser:", false, "objectbrowser24"},
+        {"Deselect Object", "Deselect Object", "deselectObjectAction:", false, "deselect24"},
+        {"Undo", "Undo", "undo:", false, "undo24"},
+        {"Redo", "Redo", "redo:", false, "redo24"},
+        {nullptr, nullptr, nullptr, false, nullptr},
+        {"Record", "Start Recording", "recordAction:", false, "record24"},
+        {"Pause", "Pause Recording", "pauseAction:", false, "pause24"},
+        {"Play", "Play Recording", "playAction:", false, "play24"},
     };
     for (const item& it : items) {
         if (!it.id) {
@@ -256,6 +258,8 @@ void NXGraphWindowController::setupToolbar()
         }
         QAction* a = toolbar_->addAction(QString::fromUtf8(it.id));
         a->setToolTip(QString::fromUtf8(it.tip));
+        QPixmap icon = toolbar_image(it.image);
+        if (!icon.isNull()) a->setIcon(QIcon(icon));
         // The editor and recording items act once the editor exists.
         a->setEnabled(it.now);
         std::string act = it.action;
@@ -439,6 +443,7 @@ void gwin_paint(ginfo* gi)
 QByteArray graph_pdf_bytes(ginfo* gi, bool copying)
 {
     scratch_file f(".pdf");
+    if (rewind_gio(&gi->gio)) return QByteArray();
     gi->copying = copying ? 1 : 0;
     const int rc = savetopdf(gi, &gi->gio, f.path.c_str());
     gi->copying = 0;
@@ -453,6 +458,7 @@ QByteArray graph_tiff_bytes(ginfo* gi)
     const double m = gi->mag > 0 ? gi->mag / 100.0 : 1.0;
     const double xm = gi->xmag > 0 ? gi->xmag / 100.0 : 1.0, ym = gi->ymag > 0 ? gi->ymag / 100.0 : 1.0;
     const int tw = std::max(1, int(std::lround(w * m * xm))), th = std::max(1, int(std::lround(h * m * ym)));
+    if (rewind_gio(&gi->gio)) return QByteArray();
     return savetobitmap(gi, f.path.c_str(), tw, th, 31) == 0 ? f.bytes() : QByteArray();
 }
 
