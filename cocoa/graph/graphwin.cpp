@@ -70,9 +70,11 @@ struct scratch_file {
     }
 };
 
-void update_toolbar_button()
+// Button 7 acts on graph windows; the one going (when given) no longer counts.
+void update_toolbar_button(const ginfo* going = nullptr)
 {
-    enable_toolbar_button(7, graphics && !graph_list.empty() ? 1 : 0);
+    const bool any = std::any_of(graph_list.begin(), graph_list.end(), [going](ginfo* g) { return g != going; });
+    enable_toolbar_button(7, graphics && any ? 1 : 0);
 }
 
 }  // namespace
@@ -369,7 +371,7 @@ void NXGraphWindowController::destroyGraphWindow(bool engine_closed)
     gi_delmenu(gi);
     gi->window = nullptr;
     if (!engine_closed) gi_onwm_destroy(gi);
-    update_toolbar_button();
+    update_toolbar_button(engine_closed ? gi : nullptr);
     deleteLater();
 }
 
@@ -427,7 +429,7 @@ void gwin_close(ginfo* gi)
 {
     if (auto* c = graph_controller(gi)) c->destroyGraphWindow(true);
     gi_delmenu(gi);
-    update_toolbar_button();
+    update_toolbar_button(gi);
 }
 
 void gwin_paint(ginfo* gi)
