@@ -408,9 +408,9 @@ void gwin_show(ginfo* gi, const char* title)
         if (!batchmode) c->show();
         c->sizeGraphWindowAndDisplay(false);
         c->focusWindow();
+        gi->view_size[0] = c->graphView()->width();
+        gi->view_size[1] = c->graphView()->height();
     }
-    gi->view_size[0] = c->graphView()->width();
-    gi->view_size[1] = c->graphView()->height();
     update_toolbar_button();
 }
 

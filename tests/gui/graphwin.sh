@@ -46,6 +46,23 @@ assert any(shot.getpixel((x, y)) != bg for x in range(l, r, 2) for y in range(t,
 l2, t2, r2, b2 = map(int, views[1])
 assert abs((r2 - l2) / (b2 - t2) - (r - l) / (b - t)) < 0.02, (views)
 PY
+# printgr prints the front graph window: one page.
+run "${draw[@]}" 'printgr' "@@ print $work/p.pdf" 'display _rc'
+[ "$(pdfinfo p.pdf 2>/dev/null | sed -n 's/^Pages: *//p')" = 1 ] || fail "printgr: $(pdfinfo p.pdf 2>&1 | head -3)"
+# One picture under a real X server: the view shows drawn pixels.
+if command -v xvfb-run >/dev/null; then
+    printf '%s\n' "${draw[@]}" '@@ dump title:Graph' "@@ shot title:Graph $work/x.png" > in.txt
+    QT_QPA_PLATFORM=xcb timeout 120 xvfb-run -a "$nx64" -q < in.txt > out.txt 2> err.txt
+    $py - "$work" <<'PY' || fail "graph window under Xvfb"
+import sys, re
+from PIL import Image
+w = sys.argv[1]
+l, t, r, b = map(int, re.search(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", open(w + "/out.txt").read(), re.M).groups())
+im = Image.open(w + "/x.png").convert("RGB")
+colours = {im.getpixel((x, y)) for x in range(l + 1, r - 1, 3) for y in range(t + 1, b - 1, 3)}
+assert len(colours) > 1, colours
+PY
+fi
 # The console has no graph windows: printgr does nothing, oldgprefs says the same.
 printf 'oldgprefs\nprintgr\ndisplay _rc\n' | "$nexum" -q > out.txt 2>&1
 has "The oldgprefs command has been deprecated." "oldgprefs in nexum"
