@@ -10,6 +10,8 @@ pkgs="$pkgs qt6-base-dev fonts-dejavu-core xvfb xauth"
 pkgs="$pkgs libtiff-tools"   # tiffinfo reads the EPS previews the graph tests write
 # Graph exports encode TIFF, JPEG and GIF; their tests read outputs with PIL and poppler.
 pkgs="$pkgs libtiff-dev libjpeg-dev libgif-dev python3-pil poppler-utils"
+# The toolbar's icons and the done tone are drawn by scripts/mkicons.py (run by hand, output committed).
+pkgs="$pkgs python3-pil"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
