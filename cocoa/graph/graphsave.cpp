@@ -131,7 +131,7 @@ bool NXGraphWindowController::saveGraphWithFilename(const std::string& path, int
         int w = 0, h = 0;
         gi_get_view_bounds(gi, &w, &h);
         gi_copyscheme(gi);
-        const int rc = rewind_gio(&gi->gio) ? 1 : savetobitmap(gi, path.c_str(), w, h, codes[type - L - 2]);
+        const int rc = rewind_gio(&gi->gio) ? 1 : savetobitmap(gi, path.c_str(), w, h, codes[type - L - 2], type == L + 4 ? 90 : 100);
         if (rc != 0) alert_failed(path, "Unable to replay graph.");
         return rc == 0;
     }

@@ -232,13 +232,13 @@ bool gi_render_image(ginfo* gi, int w, int h, std::vector<uint32_t>* pixels, int
     return status == 1;
 }
 
-int gi_write_bitmap(ginfo* gi, const char* file, bool replace, int width, int height, int code)
+int gi_write_bitmap(ginfo* gi, const char* file, bool replace, int width, int height, int code, int quality)
 {
     std::vector<uint32_t> px;
     int w, h;
     if (!gi_render_image(gi, width, height, &px, &w, &h)) return 1;
     std::string data;
-    if (!encode_bitmap(px, w, h, code, &data)) return 1;
+    if (!encode_bitmap(px, w, h, code, &data, quality)) return 1;
     return write_whole(file, replace, data);
 }
 
@@ -267,10 +267,10 @@ int savetopdf(ginfo* gi, gio_stream* gs, const char* file)
     return write_whole(file, true, pdf) ? 1 : 0;
 }
 
-int savetobitmap(ginfo* gi, const char* file, int width, int height, int code)
+int savetobitmap(ginfo* gi, const char* file, int width, int height, int code, int quality)
 {
     if (!gi || !gi->view || !file) return 1;
-    return gi_write_bitmap(gi, file, true, width, height, code) ? 1 : 0;
+    return gi_write_bitmap(gi, file, true, width, height, code, quality) ? 1 : 0;
 }
 
 void gi_print_target(const char* file, bool replace, const char* title)

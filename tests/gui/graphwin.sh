@@ -7,7 +7,7 @@ py=/usr/bin/python3
 export NEXUM_SCREEN=1280x1024
 draw=('set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x')
 save() { printf '%s\n' '@@ focus title:Graph' '@@ action saveDocumentAs:' "@@ choose $work/$1 $2"; }
-mapfile -t saves < <(save a.gph 0; save a.pdf 1; save a.png 2; save a.tif 6; save a.ps 7)
+mapfile -t saves < <(save a.gph 0; save a.pdf 1; save a.png 2; save a.tif 6; save h.jpg 4; save m.jpg 5; save a.gif 3; save a.ps 7)
 run "${draw[@]}" '@@ dump title:Graph' '@@ dump toolbar' '@@ shot title:Graph g.png' "${saves[@]}" \
     '@@ context title:Graph view > Copy' \
     '@@ mouse title:Graph view press 10 10' '@@ mouse title:Graph view move 25 10' '@@ mouse title:Graph view release 25 10' \
@@ -18,7 +18,7 @@ grep -q '^@@ window "Graph" visible=1' out.txt || fail "no graph window: $(grep 
 grep -q '^@@ Open: "Open"' out.txt || fail "toolbar items"
 grep -q '^@@ Edit Graph: [a-z,]*disabled' out.txt || fail "the editor's item is disabled until the editor exists"
 [ "$(grep -c '^@@ 7: disabled' out.txt)" -eq 1 ] || fail "button 7 enabled with a graph, disabled after the close: $(grep '^@@ 7:' out.txt)"
-[ "$(grep -c '^@@ shown panel "Save Graph" "" buttons="Save|Cancel"$' out.txt)" -eq 5 ] || fail "save panels"
+[ "$(grep -c '^@@ shown panel "Save Graph" "" buttons="Save|Cancel"$' out.txt)" -eq 8 ] || fail "save panels"
 has '@@ clipboard set pdf tiff' "copy"
 [ "$(grep -c '^@@ @@ drag pdf tiff$\|^@@ drag pdf tiff$' out.txt)" -eq 1 ] || fail "a drag starts past 15 pixels only"
 has "The oldgprefs command has been deprecated." "oldgprefs"
@@ -35,10 +35,12 @@ gph = open(w + "/a.gph", "rb").read()
 assert gph[-1] == 15 and len(gph) > 100, len(gph)
 pdf = open(w + "/a.pdf", "rb").read()
 assert pdf.startswith(b"%PDF") and pdf.count(b"/Type /Page") - pdf.count(b"/Type /Pages") == 1
-for f in ("a.png", "a.tif"):
+for f in ("a.png", "a.tif", "h.jpg", "m.jpg", "a.gif"):
     im = Image.open(w + "/" + f).convert("RGB")
     assert im.size == (r - l, b - t), (f, im.size, (r - l, b - t))
     assert len(set(im.getdata())) > 1, f
+import os
+assert os.path.getsize(w + "/h.jpg") < os.path.getsize(w + "/m.jpg")
 shot = Image.open(w + "/g.png").convert("RGB")
 bg = shot.getpixel((r - 3, b - 3))
 assert any(shot.getpixel((x, y)) != bg for x in range(l, r, 2) for y in range(t, b, 2)), "empty view"
