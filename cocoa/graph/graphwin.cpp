@@ -134,7 +134,7 @@ NXGraphViewQt::NXGraphViewQt(NXGraphWindowController* owner, ginfo* gi) : owner_
 void NXGraphViewQt::copyImage(unsigned char* data, int w, int h, int stride)
 {
     // Nothing shows while the graph is drawn, except what a display request asked for.
-    if (!gi_ || (!gi_->drawn && !gi_->closed && gi_->display_requests == 0)) return;
+    if (!gi_ || (!gi_->drawn && !partial_)) return;
     gi_view* v = gi_view_of(gi_);
     if (!v || !v->surface || v->offscreen) return;
     cairo_surface_flush(v->surface);
@@ -436,6 +436,7 @@ void gwin_paint(ginfo* gi)
 {
     auto* c = graph_controller(gi);
     if (!c) return;
+    c->graphView()->showPartial();
     c->graphView()->invalidate();
     c->graphView()->repaint();
 }

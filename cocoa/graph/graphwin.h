@@ -22,6 +22,8 @@ public:
     NXGraphViewQt(NXGraphWindowController* owner, ginfo* gi);
     ginfo* gi() const { return gi_; }
     void detach() { gi_ = nullptr; }
+    // The engine asked to show the drawing so far (a graph not yet drawn shows nothing before).
+    void showPartial() { partial_ = true; }
     int replays() const { return replays_; }
 
 protected:
@@ -37,6 +39,7 @@ private:
     int replays_ = 0;
     QPoint press_;
     bool pressed_ = false, dragging_ = false;
+    bool partial_ = false;
 };
 
 class NXGraphWindowController : public QWidget {
