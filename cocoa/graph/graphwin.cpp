@@ -366,6 +366,9 @@ void NXGraphWindowController::destroyGraphWindow(bool engine_closed)
     closing_ = true;
     hide();
     view_->detach();
+    // The driver keeps its hooks by address; a later widget there must not reach this one.
+    driver_set_context_menu(view_, [](QPoint) -> QMenu* { return nullptr; });
+    driver_set_window_frame(this, nullptr, nullptr);
     gi_ = nullptr;
     controllers.erase(std::remove(controllers.begin(), controllers.end(), this), controllers.end());
     gi_delmenu(gi);
