@@ -123,6 +123,13 @@ void gwin_forward(ginfo*) {}
 void gwin_close(ginfo*) {}
 // The console keeps each graph's view as an image and shows it nowhere.
 void gwin_paint(ginfo*) {}
+// Without graph windows there is nothing to print.
+int printgr() { return 0; }
+int oldgprefs()
+{
+    spout21("The oldgprefs command has been deprecated.\n");
+    return 0;
+}
 void syssleep(int ms)
 {
     for (int i = 0; i < ms && !stopflag; ++i) {

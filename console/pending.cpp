@@ -6,7 +6,5 @@
 int _gedi() { return not_yet_implemented("_gedi"); }
 int nxedit(int variant) { return not_yet_implemented(variant == 0 ? "browse" : "edit"); }
 int doedit() { return not_yet_implemented("doedit"); }
-int oldgprefs() { return not_yet_implemented("oldgprefs"); }
-int printgr() { return not_yet_implemented("printgr"); }
 int playsnd() { return not_yet_implemented("playsnd"); }
 int nxcreatemenu() { return not_yet_implemented("wmenu"); }

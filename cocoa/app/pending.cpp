@@ -105,17 +105,9 @@ int whelp(int)
 }
 void donewtopic(const char* topic) { show_topic(topic); }
 
-void gwin_show(ginfo*, const char*) {}
-void gwin_retitle(ginfo*, const char*) {}
-void gwin_forward(ginfo*) {}
-void gwin_close(ginfo*) {}
-void gwin_paint(ginfo*) {}
-
 int _gedi() { return not_yet_implemented("_gedi"); }
 int nxedit(int variant) { return not_yet_implemented(variant == 0 ? "browse" : "edit"); }
 int doedit() { return not_yet_implemented("doedit"); }
-int oldgprefs() { return not_yet_implemented("oldgprefs"); }
-int printgr() { return not_yet_implemented("printgr"); }
 int nxcreatemenu() { return not_yet_implemented("wmenu"); }
 
 // window manage: the words as the console checks them; the windows to act on come later.

@@ -130,7 +130,7 @@ struct jpeg_failure {
     bool failed = false;
 };
 
-bool jpeg(const std::vector<uint32_t>& px, int w, int h, std::string* out)
+bool jpeg(const std::vector<uint32_t>& px, int w, int h, int quality, std::string* out)
 {
     jpeg_compress_struct c{};
     jpeg_failure err;
@@ -152,7 +152,7 @@ bool jpeg(const std::vector<uint32_t>& px, int w, int h, std::string* out)
         c.input_components = 3;
         c.in_color_space = JCS_RGB;
         jpeg_set_defaults(&c);
-        jpeg_set_quality(&c, 100, TRUE);
+        jpeg_set_quality(&c, std::clamp(quality, 1, 100), TRUE);
         jpeg_start_compress(&c, TRUE);
         std::vector<unsigned char> rgb = rgb_of(px);
         while (c.next_scanline < c.image_height) {
@@ -274,13 +274,13 @@ cairo_status_t cairo_to_string(void* closure, const unsigned char* data, unsigne
     return CAIRO_STATUS_SUCCESS;
 }
 
-bool encode_bitmap(const std::vector<uint32_t>& px, int w, int h, int code, std::string* out)
+bool encode_bitmap(const std::vector<uint32_t>& px, int w, int h, int code, std::string* out, int quality)
 {
     out->clear();
     if (w < 1 || h < 1 || px.size() < static_cast<size_t>(w) * h) return false;
     switch (code) {
     case tc_Graph2tif: return tiff_file(px, w, h, out);
-    case tc_Graph2jpg: return jpeg(px, w, h, out);
+    case tc_Graph2jpg: return jpeg(px, w, h, quality, out);
     case tc_Graph2gif: return gif(px, w, h, out);
     default: return png(px, w, h, out);
     }

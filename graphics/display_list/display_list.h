@@ -87,8 +87,9 @@ int graphreaderr(int status, const char* name);
 // The PDF of a stream at the picture's size (the device options of picture export): 0, or 1.
 int savetopdf(ginfo* gi, gio_stream* gs, const char* file);
 // The picture as the window shows it, width x height pixels (below 0: the view's size), as
-// code 30 PNG, 31 TIFF, 32 JPEG or 18 GIF: 0, or 1 without a view or when it cannot be written.
-int savetobitmap(ginfo* gi, const char* file, int width, int height, int code);
+// code 30 PNG, 31 TIFF, 32 JPEG (at quality 1-100) or 18 GIF: 0, or 1 without a view or when it
+// cannot be written.
+int savetobitmap(ginfo* gi, const char* file, int width, int height, int code, int quality = 100);
 // A printed page of the stream (US letter less the device's margins, the logo when set), sent
 // by gi_print_end to the print-to-file target or the printer: 0, or a failure.
 int gi_print_init(ginfo* gi, gio_stream* gs, int silent);

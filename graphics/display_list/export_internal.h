@@ -33,9 +33,9 @@ bool gi_render_pdf(ginfo* gi, gio_stream* gs, std::string* pdf, int* status);
 // premultiplied ARGB32 rows of stride 4w: false without a view or when the replay failed.
 bool gi_render_image(ginfo* gi, int w, int h, std::vector<uint32_t>* pixels, int* outw, int* outh);
 // Encoders of an ARGB32 picture (translator code: 30 PNG, 31 TIFF, 32 JPEG, 18 GIF).
-bool encode_bitmap(const std::vector<uint32_t>& px, int w, int h, int code, std::string* out);
+bool encode_bitmap(const std::vector<uint32_t>& px, int w, int h, int code, std::string* out, int quality = 100);
 // The bitmap written whole: 0, or the file layer's code after its message.
-int gi_write_bitmap(ginfo* gi, const char* file, bool replace, int width, int height, int code);
+int gi_write_bitmap(ginfo* gi, const char* file, bool replace, int width, int height, int code, int quality = 100);
 // Draws the word mark w points wide with its top left corner at (x, y) on a cairo context.
 void draw_logo(cairo_t* cr, double x, double y, double w);
 // cairo's write callback appending to the std::string its closure names.

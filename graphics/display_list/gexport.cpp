@@ -205,6 +205,8 @@ bool gi_render_image(ginfo* gi, int w, int h, std::vector<uint32_t>* pixels, int
         lent_view lent(gi);
         const unsigned char printing = gi->printing, copying = gi->copying, pdf = gi->pdf_export;
         gi->printing = gi->copying = gi->pdf_export = 0;
+        // The export's size for this replay only: the window's view keeps its own.
+        const int32_t keep_size[2] = {gi->view_size[0], gi->view_size[1]};
         gi->view_size[0] = w, gi->view_size[1] = h;
         lent_view::lend(gi, gi_view_image(w, h));
         gi_set_renderer(gi, print_renderer, gi);
@@ -212,7 +214,10 @@ bool gi_render_image(ginfo* gi, int w, int h, std::vector<uint32_t>* pixels, int
         status = gi_replay(gi);
         gi->drawn = drawn;
         gi->printing = printing, gi->copying = copying, gi->pdf_export = pdf;
+        gi->view_size[0] = keep_size[0], gi->view_size[1] = keep_size[1];
         gi_view* v = gi_view_of(gi);
+        // A front end that resized the view during the replay leaves no picture of the asked size.
+        if (status == 1 && (!v || v->width != w || v->height != h)) status = 691;
         if (status == 1 && v && v->surface && cairo_surface_status(v->surface) == CAIRO_STATUS_SUCCESS) {
             cairo_surface_flush(v->surface);
             const int stride = cairo_image_surface_get_stride(v->surface);
@@ -227,13 +232,13 @@ bool gi_render_image(ginfo* gi, int w, int h, std::vector<uint32_t>* pixels, int
     return status == 1;
 }
 
-int gi_write_bitmap(ginfo* gi, const char* file, bool replace, int width, int height, int code)
+int gi_write_bitmap(ginfo* gi, const char* file, bool replace, int width, int height, int code, int quality)
 {
     std::vector<uint32_t> px;
     int w, h;
     if (!gi_render_image(gi, width, height, &px, &w, &h)) return 1;
     std::string data;
-    if (!encode_bitmap(px, w, h, code, &data)) return 1;
+    if (!encode_bitmap(px, w, h, code, &data, quality)) return 1;
     return write_whole(file, replace, data);
 }
 
@@ -262,10 +267,10 @@ int savetopdf(ginfo* gi, gio_stream* gs, const char* file)
     return write_whole(file, true, pdf) ? 1 : 0;
 }
 
-int savetobitmap(ginfo* gi, const char* file, int width, int height, int code)
+int savetobitmap(ginfo* gi, const char* file, int width, int height, int code, int quality)
 {
     if (!gi || !gi->view || !file) return 1;
-    return gi_write_bitmap(gi, file, true, width, height, code) ? 1 : 0;
+    return gi_write_bitmap(gi, file, true, width, height, code, quality) ? 1 : 0;
 }
 
 void gi_print_target(const char* file, bool replace, const char* title)

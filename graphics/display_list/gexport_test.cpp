@@ -214,6 +214,13 @@ TEST(BitmapEncoders, TiffAndJpegReadBack)
     EXPECT_NEAR(line[2], 0x14, 8);
     jpeg_abort_decompress(&d);
     jpeg_destroy_decompress(&d);
+
+    // The high-quality JPEG of a detailed picture is smaller than the maximum-quality one.
+    auto noisy = picture(64, 64, [](int x, int y) { return 0xff000000u | ((x * 37 + y * 91) % 251) * 0x010101u; });
+    std::string high, most;
+    ASSERT_TRUE(encode_bitmap(noisy, 64, 64, tc_Graph2jpg, &high, 90));
+    ASSERT_TRUE(encode_bitmap(noisy, 64, 64, tc_Graph2jpg, &most, 100));
+    EXPECT_LT(high.size(), most.size());
 }
 
 }  // namespace

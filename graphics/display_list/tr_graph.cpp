@@ -112,7 +112,7 @@ int ps_graph(ginfo* gi, gio_stream* gs, const char* out, bool replace, graph_tra
     if (int crc = file.commit()) return crc;
     if (rec->preview) {
         if (graphics && gi->view) {
-            gps_savetobitmap = savetobitmap;
+            gps_savetobitmap = [](ginfo* g, const char* f, int w, int h, int c) { return savetobitmap(g, f, w, h, c); };
             if (int prc = gpscreatepreview(gi, &doc, out)) return prc;
         } else {
             outlev_guard lev(1);

@@ -1,0 +1,216 @@
+// cocoa/graph/graphsave.cpp: saving a graph from its window (the save panel and its format
+// list), printing it, and the front end's graph commands.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+#include <QPainter>
+#include <QPrinter>
+#include <QImage>
+
+#include "cocoa/cmdwin/cmdwin.h"
+#include "cocoa/graph/graphwin.h"
+#include "engine/base/frontend.h"
+#include "engine/files/files.h"
+#include "engine/output/output.h"
+#include "graphics/classes/classes.h"
+#include "graphics/display_list/display_list.h"
+#include "graphics/display_list/display_list_state.h"
+#include "graphics/display_list/gdraw.h"
+#include "graphics/display_list/gio.h"
+#include "gui/alerts.h"
+#include "gui/panels.h"
+#include "gui/print.h"
+#include "gui/services.h"
+
+namespace {
+
+const char* const live_filters[] = {
+    "Nexum Graph (*.gph)", "As-is graph (*.gph)", "Portable Document Format (*.pdf)",
+    "Portable Network Graphics (*.png)", "GIF (*.gif)", "JPEG - High Quality (*.jpg)",
+    "JPEG - Maximum Quality (*.jpg)", "TIFF (*.tif)", "PostScript (*.ps)",
+    "EPS with TIFF preview (*.eps)", "EPS (*.eps)"};
+
+// A live graph has its object in the class system under its name.
+bool is_live(const ginfo* gi)
+{
+    return gi->hdr_version != 8 && gi->name[0] && cls_keyofnm(gi->name) != nullkey;
+}
+
+// Where each window's live graph was last saved.
+std::map<const ginfo*, std::string>& save_paths()
+{
+    static std::map<const ginfo*, std::string> m;
+    return m;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+void alert_failed(const std::string& path, const char* why)
+{
+    std::string msg = "Could not save graph '" + path + "'!";
+    bigalert(0, msg.c_str(), why);
+}
+
+// The display list itself, closed by the close opcode 15; the old file stays on a failure.
+bool save_asis(ginfo* gi, const std::string& path)
+{
+    gio_stream* gs = &gi->gio;
+    if (!gs->open || rewind_gio(gs) != 0) {
+        alert_failed(path, "Unable to replay graph.");
+        return false;
+    }
+    replace_file out;
+    if (out.open(path.c_str(), true, false) != 0) {
+        alert_failed(path, "Unable to open file for writing.");
+        return false;
+    }
+    unsigned char buf[512];
+    int n = 0;
+    bool ok = true;
+    auto flush = [&] {
+        if (n && lnexum_write(out.fd(), buf, n) != n) ok = false;
+        n = 0;
+    };
+    for (int b; ok && (b = getgiob(gs)) >= 0;) {
+        buf[n++] = static_cast<unsigned char>(b);
+        if (n == 512) flush();
+    }
+    // The end of the data reads as "no data"; any other failure means the list is unusable.
+    const bool cut = gs->error != gio_no_data;
+    gs->error = 0;
+    if (cut) {
+        out.abandon();
+        alert_failed(path, "Unable to replay graph.");
+        return false;
+    }
+    if (ok) {
+        buf[n++] = 15;
+        flush();
+    }
+    if (!ok || out.commit() != 0) {
+        out.abandon();
+        alert_failed(path, "Unable to write to file.");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool NXGraphWindowController::saveGraphWithFilename(const std::string& path, int type)
+{
+    ginfo* gi = gi_;
+    if (!gi) return false;
+    const int L = is_live(gi) ? 1 : 0;
+    const bool had = exists(path);
+    std::string q;
+    if ((L && type == 0) || type == L + 7 || type == L + 8 || type == L + 9)
+        if (!quote_path_for_command(path, &q)) return false;
+    auto submit = [](const std::string& line) { NXCommandView::submitCommand(QString::fromStdString(line)); };
+    if (L && type == 0) {
+        submit(std::string("graph save ") + gi->name + " " + q + (had ? ", replace" : ""));
+        save_paths()[gi] = path;
+        return true;
+    }
+    if (type == L + 1) {
+        if (rewind_gio(&gi->gio) == 0 && savetopdf(gi, &gi->gio, path.c_str()) == 0) return true;
+        alert_failed(path, "Unable to replay graph.");
+        return false;
+    }
+    static const int codes[] = {30, 18, 32, 32, 31};
+    if (type >= L + 2 && type <= L + 6) {
+        int w = 0, h = 0;
+        gi_get_view_bounds(gi, &w, &h);
+        gi_copyscheme(gi);
+        const int rc = rewind_gio(&gi->gio) ? 1 : savetobitmap(gi, path.c_str(), w, h, codes[type - L - 2], type == L + 4 ? 90 : 100);
+        if (rc != 0) alert_failed(path, "Unable to replay graph.");
+        return rc == 0;
+    }
+    if (type == L + 7) {
+        submit("graph export " + q + ", as(ps)" + (had ? " replace" : ""));
+        return true;
+    }
+    if (type == L + 8 || type == L + 9) {
+        submit("graph export " + q + ", as(eps) preview(" + (type == L + 8 ? "on" : "off") + ")" +
+               (had ? " replace" : ""));
+        return true;
+    }
+    return save_asis(gi, path);
+}
+
+void NXGraphWindowController::saveGraphAs(bool save_as, bool filter, bool close)
+{
+    ginfo* gi = gi_;
+    if (!gi) return;
+    std::string name;
+    if (auto it = save_paths().find(gi); it != save_paths().end()) {
+        const std::string sp = it->second;
+        if (exists(sp) && !save_as) {
+            if (saveGraphWithFilename(sp, 0) && close) this->close();
+            return;
+        }
+        name = sp.substr(sp.rfind('/') + 1);
+    } else {
+        name = std::string(gi->name[0] ? gi->name : "Graph") + ".gph";
+    }
+    QStringList filters;
+    if (filter)
+        for (size_t i = is_live(gi) ? 0 : 1; i < std::size(live_filters); ++i) filters << live_filters[i];
+    int selected = 0;
+    std::string chosen;
+    if (!run_save_panel("Save Graph", QString(), QString::fromStdString(name), filters, &selected, &chosen)) return;
+    if (saveGraphWithFilename(chosen, filter ? selected : 0) && close) this->close();
+}
+
+void NXGraphWindowController::printDocument(bool show)
+{
+    ginfo* gi = gi_;
+    if (!gi) return;
+    QPrinter printer(QPrinter::HighResolution);
+    if (show && !run_print_dialog(&printer)) return;
+    gi->printing = 1;
+    // The page's picture, drawn at the printer's resolution into the page less the margins.
+    run_print_job(&printer, [gi](QPainter& p, QPrinter& pr) {
+        const QRectF page = pr.pageLayout().paintRectPixels(pr.resolution());
+        const double xs = gi->page_xsize > 0 ? gi->page_xsize : 5.5, ys = gi->page_ysize > 0 ? gi->page_ysize : 4;
+        const double scale = std::min(page.width() / (xs * pr.resolution()), page.height() / (ys * pr.resolution()));
+        const int w = std::max(1, int(xs * pr.resolution() * scale)), h = std::max(1, int(ys * pr.resolution() * scale));
+        char tmp[] = "/tmp/nxprintXXXXXX";
+        int fd = ::mkstemp(tmp);
+        if (fd < 0) return;
+        ::close(fd);
+        std::string png = std::string(tmp) + ".png";
+        ::unlink(tmp);
+        if (savetobitmap(gi, png.c_str(), w, h, 30) == 0) p.drawImage(QRect(0, 0, w, h), QImage(QString::fromStdString(png)));
+        ::unlink(png.c_str());
+    });
+    gi->printing = 0;
+    gi->drawn = 1;
+}
+
+// ---- commands of the front end ------------------------------------------------------------------------
+
+int printgr()
+{
+    for (ginfo* gi : graph_list)
+        if (auto* c = graph_controller(gi)) {
+            c->printDocument(true);
+            return 0;
+        }
+    return 0;
+}
+
+int oldgprefs()
+{
+    spout21("The oldgprefs command has been deprecated.\n");
+    return 0;
+}

@@ -1,0 +1,483 @@
+// cocoa/graph/graphwin.cpp: graph windows of nexum64: the view of an instance's kept image,
+// the controller (toolbar, fitting to the graph, focus order, closing) and the engine's
+// window hooks.
+#include "cocoa/graph/graphwin.h"
+
+#include <cairo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDrag>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "cocoa/app/controller.h"
+#include "cocoa/app/delegate.h"
+#include "cocoa/app/toolbar.h"
+#include "cocoa/cmdwin/cmdwin.h"
+#include "engine/base/frontend.h"
+#include "engine/interp/interp_state.h"
+#include "graphics/display_list/display_list.h"
+#include "graphics/display_list/display_list_state.h"
+#include "graphics/display_list/gdraw.h"
+#include "graphics/display_list/gio.h"
+#include "gui/actions.h"
+#include "gui/driver.h"
+#include "gui/panels.h"
+#include "gui/services.h"
+#include "gui/toolwidgets.h"
+
+namespace {
+
+std::vector<NXGraphWindowController*> controllers;   // focus order, front first
+std::vector<std::pair<ginfo*, QString>> window_menu;  // the Window menu's graph entries
+bool resetting = false;
+
+QPoint cascade_point(QPoint from) { return from + QPoint(22, 22); }
+
+// A temporary file of the process, removed when the holder goes.
+struct scratch_file {
+    std::string path;
+    explicit scratch_file(const char* suffix)
+    {
+        char buf[] = "/tmp/nxgraphXXXXXX";
+        int fd = ::mkstemp(buf);
+        if (fd >= 0) ::close(fd), ::unlink(buf);
+        path = std::string(buf) + suffix;
+    }
+    ~scratch_file() { ::unlink(path.c_str()); }
+    QByteArray bytes() const
+    {
+        QFile f(QString::fromStdString(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+// Button 7 acts on graph windows; the one going (when given) no longer counts.
+void update_toolbar_button(const ginfo* going = nullptr)
+{
+    const bool any = std::any_of(graph_list.begin(), graph_list.end(), [going](ginfo* g) { return g != going; });
+    enable_toolbar_button(7, graphics && any ? 1 : 0);
+}
+
+}  // namespace
+
+// ---- the Window menu's graph part --------------------------------------------------------------------
+
+void gi_addmenu(ginfo* gi, const QString& title)
+{
+    for (auto& e : window_menu)
+        if (e.first == gi) {
+            e.second = title;
+            return;
+        }
+    window_menu.emplace_back(gi, title);
+}
+
+void gi_delmenu(ginfo* gi)
+{
+    window_menu.erase(std::remove_if(window_menu.begin(), window_menu.end(), [gi](auto& e) { return e.first == gi; }),
+                      window_menu.end());
+}
+
+QStringList graph_window_menu_titles()
+{
+    QStringList out;
+    for (auto& e : window_menu) out << e.second;
+    return out;
+}
+
+NXGraphWindowController* graph_controller(ginfo* gi)
+{
+    return gi ? static_cast<NXGraphWindowController*>(gi->window) : nullptr;
+}
+
+// ---- the view ---------------------------------------------------------------------------------------
+
+NXGraphViewQt::NXGraphViewQt(NXGraphWindowController* owner, ginfo* gi) : owner_(owner), gi_(gi)
+{
+    setObjectName("view");
+    setMinimumSize(1, 1);
+    setRender([this](unsigned char* d, int w, int h, int s) { copyImage(d, w, h, s); });
+    driver_set_context_menu(this, [this](QPoint) -> QMenu* {
+        if (!gi_) return nullptr;
+        auto* m = new QMenu("Contextual Menu", this);
+        m->addAction("Save As...", [this] { owner_->saveGraphAs(true, true, false); });
+        m->addAction("Copy", [this] { owner_->copyGraph(); });
+        m->addSeparator();
+        m->addAction("Start Graph Editor")->setEnabled(false);
+        m->addSeparator();
+        m->addAction("Preferences...", [] { send_action("openPreferences:", 1); });
+        m->addSeparator();
+        m->addAction("Print...", [this] { owner_->printDocument(true); });
+        return m;
+    });
+}
+
+void NXGraphViewQt::copyImage(unsigned char* data, int w, int h, int stride)
+{
+    // Nothing shows while the graph is drawn, except what a display request asked for.
+    if (!gi_ || (!gi_->drawn && !partial_)) return;
+    gi_view* v = gi_view_of(gi_);
+    if (!v || !v->surface || v->offscreen) return;
+    cairo_surface_flush(v->surface);
+    const unsigned char* src = cairo_image_surface_get_data(v->surface);
+    if (!src) return;
+    const int sstride = cairo_image_surface_get_stride(v->surface);
+    const int rows = std::min(h, v->height), cols = std::min(w, v->width);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(data + static_cast<size_t>(y) * stride, src + static_cast<size_t>(y) * sstride,
+                    static_cast<size_t>(cols) * 4);
+}
+
+void NXGraphViewQt::resizeEvent(QResizeEvent* e)
+{
+    NXGraphView::resizeEvent(e);
+    if (!gi_) return;
+    gi_->view_size[0] = width();
+    gi_->view_size[1] = height();
+    int vw = 0, vh = 0;
+    gi_get_view_bounds(gi_, &vw, &vh);
+    // A new size replays the list once into an image of that size; a graph still being drawn
+    // takes the size at its next picture.
+    if (gi_->drawn && (vw != width() || vh != height())) {
+        ++replays_;
+        gi_onwm_size(gi_);
+    }
+    invalidate();
+}
+
+void NXGraphViewQt::mousePressEvent(QMouseEvent* e)
+{
+    press_ = e->position().toPoint();
+    pressed_ = e->button() == Qt::LeftButton;
+    dragging_ = false;
+}
+
+void NXGraphViewQt::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!pressed_ || dragging_ || !gi_ || !gi_->drawn) return;
+    QPoint d = e->position().toPoint() - press_;
+    if (std::abs(d.x()) <= 15 && std::abs(d.y()) <= 15) return;
+    dragging_ = true;
+    QByteArray pdf = graph_pdf_bytes(gi_, true), tiff = graph_tiff_bytes(gi_);
+    if (pdf.isEmpty()) return;
+    auto* mime = new QMimeData;
+    mime->setData("application/pdf", pdf);
+    if (!tiff.isEmpty()) mime->setData("image/tiff", tiff);
+    if (driver_on()) {
+        driver_emit("@@ drag pdf tiff");
+        delete mime;
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction);
+}
+
+void NXGraphViewQt::mouseReleaseEvent(QMouseEvent*) { pressed_ = dragging_ = false; }
+
+// ---- the controller ---------------------------------------------------------------------------------
+
+NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Qt::Window), gi_(gi)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    gi->window = this;
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    toolbar_ = new QToolBar("Graph Toolbar", this);
+    toolbar_->setObjectName("Graph Toolbar");
+    toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbar_->setIconSize(QSize(24, 24));
+    lay->addWidget(toolbar_);
+    view_ = new NXGraphViewQt(this, gi);
+    lay->addWidget(view_, 1);
+    setupToolbar();
+    register_action(this, "saveDocument:", {[this](int) { saveGraphAs(true, true, false); }, nullptr});
+    register_action(this, "saveDocumentAs:", {[this](int) { saveGraphAs(true, true, false); }, nullptr});
+    register_action(this, "printDocument:", {[this](int) { printDocument(true); }, nullptr});
+    register_action(this, "copy:", {[this](int) { copyGraph(); }, nullptr});
+    register_action(this, "performZoom:", {[this](int) { zoom(); }, nullptr});
+    driver_set_window_frame(
+        this,
+        [this] {
+            QRect g = frameGeometry();
+            QRectF f = flipRect(QRectF(g));
+            return std::vector<int>{int(f.x()), int(f.y()), g.width(), g.height()};
+        },
+        [this](int w, int h) {
+            QSize c = getConstrainedWindowSize(QSize(w, h));
+            resize(c - (frameGeometry().size() - size()));
+        });
+    // The first window at the default size, later ones cascaded from the front one.
+    resize(550, 400 + toolbar_->sizeHint().height());
+    if (!controllers.empty()) move(cascade_point(controllers.front()->pos()));
+    controllers.push_back(this);
+}
+
+void NXGraphWindowController::setupToolbar()
+{
+    struct item { const char* id; const char* tip; const char* action; bool now; const char* image; };
+    static const item items[] = {
+        {"Open", "Open Graph", "openGraph:", true, "open24"},
+        {"Save", "Save Graph", "saveDocument:", true, "save24"},
+        {"Print", "Print Graph", "printDocument:", true, "print24"},
+        {"Copy", "Copy Graph", "copy:", true, "copy24"},
+        {"Rename Graph", "Rename Graph", "renameGraphAction:", true, "renamegraph24"},
+        {nullptr, nullptr, nullptr, false, nullptr},
+        {"Edit Graph", "Start Graph Editor", "toggleGraphEditor:", false, "grapheditor24"},
+        {"Show Graph Browser", "Show Graph Browser", "toggleObjectBrowser:", false, "objectbrowser24"},
+        {"Deselect Object", "Deselect Object", "deselectObjectAction:", false, "deselect24"},
+        {"Undo", "Undo", "undo:", false, "undo24"},
+        {"Redo", "Redo", "redo:", false, "redo24"},
+        {nullptr, nullptr, nullptr, false, nullptr},
+        {"Record", "Start Recording", "recordAction:", false, "record24"},
+        {"Pause", "Pause Recording", "pauseAction:", false, "pause24"},
+        {"Play", "Play Recording", "playAction:", false, "play24"},
+    };
+    for (const item& it : items) {
+        if (!it.id) {
+            toolbar_->addSeparator();
+            continue;
+        }
+        QAction* a = toolbar_->addAction(QString::fromUtf8(it.id));
+        a->setToolTip(QString::fromUtf8(it.tip));
+        QPixmap icon = toolbar_image(it.image);
+        if (!icon.isNull()) a->setIcon(QIcon(icon));
+        // The editor and recording items act once the editor exists.
+        a->setEnabled(it.now);
+        std::string act = it.action;
+        if (act == "saveDocument:") QObject::connect(a, &QAction::triggered, this, [this] { saveGraphAs(true, true, false); });
+        else if (act == "printDocument:") QObject::connect(a, &QAction::triggered, this, [this] { printDocument(true); });
+        else if (act == "copy:") QObject::connect(a, &QAction::triggered, this, [this] { copyGraph(); });
+        else QObject::connect(a, &QAction::triggered, this, [act] { send_action(act, 0); });
+        if (QWidget* b = toolbar_->widgetForAction(a)) b->setObjectName(QString::fromUtf8(it.id));
+    }
+}
+
+QSize NXGraphWindowController::chrome() const
+{
+    return frameGeometry().size() - view_->size();
+}
+
+void NXGraphWindowController::sizeGraphWindowAndDisplay(bool focus)
+{
+    const double px = gi_->page_xsize, py = gi_->page_ysize;
+    if (px > 0 && py > 0 && !zoomed_) {
+        const double r = py / px;
+        const QSize c = chrome();
+        const double w = view_->width(), h = view_->height();
+        const double d = std::sqrt(w * w + h * h);
+        const double W = d / std::sqrt(r * r + 1), H = r * W;
+        if (std::abs(int(w - W)) > 1 || std::abs(int(h - H)) > 1) {
+            const QPoint topleft = frameGeometry().topLeft();
+            resize(QSize(int(W), int(H)) + c - (frameGeometry().size() - size()));
+            move(topleft);
+        }
+    }
+    if (focus) focusWindow();
+}
+
+QSize NXGraphWindowController::getConstrainedWindowSize(QSize p) const
+{
+    const QSize c = chrome();
+    const double px = gi_ && gi_->page_xsize > 0 ? gi_->page_xsize : 5.5;
+    const double py = gi_ && gi_->page_ysize > 0 ? gi_->page_ysize : 4.0;
+    if (p.width() > p.height()) {
+        const int ch = p.height() - c.height();
+        return QSize(int(ch * px / py) + c.width(), p.height());
+    }
+    const int cw = p.width() - c.width();
+    return QSize(p.width(), int(cw * py / px) + c.height());
+}
+
+void NXGraphWindowController::zoom()
+{
+    zoomed_ = true;
+    QRect vis = layout_visible_screen();
+    resize(getConstrainedWindowSize(vis.size()) - (frameGeometry().size() - size()));
+}
+
+void NXGraphWindowController::focusWindow()
+{
+    if (resetting || is_nexum_modal()) return;
+    if (!batchmode) {
+        show();
+        raise();
+        activateWindow();
+    }
+    controllers.erase(std::remove(controllers.begin(), controllers.end(), this), controllers.end());
+    controllers.insert(controllers.begin(), this);
+}
+
+void NXGraphWindowController::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && gi_ && !resetting) {
+        controllers.erase(std::remove(controllers.begin(), controllers.end(), this), controllers.end());
+        controllers.insert(controllers.begin(), this);
+        gi_focus(gi_);
+    }
+    QWidget::changeEvent(e);
+}
+
+void NXGraphWindowController::keyPressEvent(QKeyEvent* e)
+{
+    // Typing in a graph window goes to the Command window.
+    NXCommandView::commandViewKeyDown(e);
+}
+
+void NXGraphWindowController::closeEvent(QCloseEvent* e)
+{
+    if (closing_) {
+        e->accept();
+        return;
+    }
+    // A graph still being drawn cannot go.
+    if (!gi_ || !gi_->drawn) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    destroyGraphWindow(false);
+}
+
+void NXGraphWindowController::destroyGraphWindow(bool engine_closed)
+{
+    if (!gi_) return;
+    ginfo* gi = gi_;
+    closing_ = true;
+    hide();
+    view_->detach();
+    // The driver keeps its hooks by address; a later widget there must not reach this one.
+    driver_set_context_menu(view_, [](QPoint) -> QMenu* { return nullptr; });
+    driver_set_window_frame(this, nullptr, nullptr);
+    gi_ = nullptr;
+    controllers.erase(std::remove(controllers.begin(), controllers.end(), this), controllers.end());
+    gi_delmenu(gi);
+    gi->window = nullptr;
+    if (!engine_closed) gi_onwm_destroy(gi);
+    update_toolbar_button(engine_closed ? gi : nullptr);
+    deleteLater();
+}
+
+void NXGraphWindowController::resetUsingDefaults()
+{
+    resetting = true;
+    QPoint at;
+    bool first = true;
+    for (auto* c : controllers) {
+        QSize s = c->getConstrainedWindowSize(QSize(550, 400));
+        c->resize(s - (c->frameGeometry().size() - c->size()));
+        if (first) {
+            QRect vis = layout_visible_screen();
+            at = vis.center() - QPoint(s.width() / 2, s.height() / 2);
+            first = false;
+        } else {
+            at = cascade_point(at);
+        }
+        c->move(at);
+    }
+    resetting = false;
+}
+
+// ---- the engine's hooks ---------------------------------------------------------------------------
+
+void gwin_show(ginfo* gi, const char* title)
+{
+    auto* c = graph_controller(gi);
+    const bool made = !c;
+    if (made) c = new NXGraphWindowController(gi);
+    c->setWindowTitle(QString::fromUtf8(title));
+    gi_addmenu(gi, QString::fromUtf8(title));
+    if (made) {
+        if (!batchmode) c->show();
+        c->sizeGraphWindowAndDisplay(false);
+        c->focusWindow();
+        gi->view_size[0] = c->graphView()->width();
+        gi->view_size[1] = c->graphView()->height();
+    }
+    update_toolbar_button();
+}
+
+void gwin_retitle(ginfo* gi, const char* title)
+{
+    if (auto* c = graph_controller(gi)) c->setWindowTitle(QString::fromUtf8(title));
+    gi_addmenu(gi, QString::fromUtf8(title));
+}
+
+void gwin_forward(ginfo* gi)
+{
+    if (auto* c = graph_controller(gi)) c->focusWindow();
+}
+
+void gwin_close(ginfo* gi)
+{
+    if (auto* c = graph_controller(gi)) c->destroyGraphWindow(true);
+    gi_delmenu(gi);
+    update_toolbar_button(gi);
+}
+
+void gwin_paint(ginfo* gi)
+{
+    auto* c = graph_controller(gi);
+    if (!c) return;
+    c->graphView()->showPartial();
+    c->graphView()->invalidate();
+    c->graphView()->repaint();
+}
+
+// ---- exports ----------------------------------------------------------------------------------------
+
+QByteArray graph_pdf_bytes(ginfo* gi, bool copying)
+{
+    scratch_file f(".pdf");
+    if (rewind_gio(&gi->gio)) return QByteArray();
+    gi->copying = copying ? 1 : 0;
+    const int rc = savetopdf(gi, &gi->gio, f.path.c_str());
+    gi->copying = 0;
+    return rc == 0 ? f.bytes() : QByteArray();
+}
+
+QByteArray graph_tiff_bytes(ginfo* gi)
+{
+    scratch_file f(".tif");
+    int w = 0, h = 0;
+    gi_get_view_bounds(gi, &w, &h);
+    const double m = gi->mag > 0 ? gi->mag / 100.0 : 1.0;
+    const double xm = gi->xmag > 0 ? gi->xmag / 100.0 : 1.0, ym = gi->ymag > 0 ? gi->ymag / 100.0 : 1.0;
+    const int tw = std::max(1, int(std::lround(w * m * xm))), th = std::max(1, int(std::lround(h * m * ym)));
+    if (rewind_gio(&gi->gio)) return QByteArray();
+    return savetobitmap(gi, f.path.c_str(), tw, th, 31) == 0 ? f.bytes() : QByteArray();
+}
+
+bool gi_to_clipboard(ginfo* gi)
+{
+    if (!gi || !gi->window) return false;
+    int32_t saved[4];
+    std::memcpy(saved, gi->bounds, sizeof saved);
+    QByteArray pdf = graph_pdf_bytes(gi, true), tiff = graph_tiff_bytes(gi);
+    std::memcpy(gi->bounds, saved, sizeof saved);
+    if (pdf.isEmpty()) return false;
+    clipboard_set(QString(), QString(), pdf, tiff);
+    return true;
+}
+
+void NXGraphWindowController::copyGraph() { gi_to_clipboard(gi_); }

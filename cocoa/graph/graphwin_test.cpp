@@ -1,0 +1,91 @@
+// cocoa/graph/graphwin_test.cpp: the graph window's size rules and close rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QApplication>
+#include <QToolBar>
+
+#include "cocoa/graph/graphwin.h"
+#include "graphics/display_list/display_list.h"
+
+namespace {
+
+struct window_of {
+    ginfo gi{};
+    NXGraphWindowController* c;
+    window_of(double xs, double ys)
+    {
+        gi_zap_ginfo(&gi);
+        gi.page_xsize = xs;
+        gi.page_ysize = ys;
+        c = new NXGraphWindowController(&gi);
+        c->show();
+    }
+    ~window_of()
+    {
+        c->destroyGraphWindow(true);
+        QApplication::processEvents();
+    }
+    // Resizes so that the view is w by h.
+    void content(int w, int h)
+    {
+        c->resize(c->size() + QSize(w, h) - c->graphView()->size());
+        QApplication::processEvents();
+    }
+};
+
+TEST(GraphWindow, FittingKeepsTheContentDiagonal)
+{
+    window_of w(6, 4);
+    w.content(600, 300);
+    ASSERT_EQ(w.c->graphView()->size(), QSize(600, 300));
+    w.c->sizeGraphWindowAndDisplay(false);
+    QApplication::processEvents();
+    EXPECT_NEAR(w.c->graphView()->width(), 558, 1);
+    EXPECT_NEAR(w.c->graphView()->height(), 372, 1);
+}
+
+TEST(GraphWindow, UserSizesKeepTheAspectAndZoomedWindowsStay)
+{
+    window_of w(6, 4);
+    const QSize chrome = w.c->frameGeometry().size() - w.c->graphView()->size();
+    for (QSize proposed : {QSize(800, 300), QSize(300, 800)}) {
+        const QSize s = w.c->getConstrainedWindowSize(proposed) - chrome;
+        EXPECT_NEAR(double(s.width()) / s.height(), 1.5, 0.02) << proposed.width();
+    }
+    EXPECT_EQ(w.c->getConstrainedWindowSize(QSize(800, 300)).height(), 300);
+    EXPECT_EQ(w.c->getConstrainedWindowSize(QSize(300, 800)).width(), 300);
+    w.c->zoom();
+    QApplication::processEvents();
+    const QSize zoomed = w.c->graphView()->size();
+    w.c->sizeGraphWindowAndDisplay(false);
+    EXPECT_EQ(w.c->graphView()->size(), zoomed);
+}
+
+TEST(GraphWindow, ToolbarItemsAndTheCloseRule)
+{
+    window_of w(5.5, 4);
+    QStringList ids;
+    for (QAction* a : w.c->toolbar()->actions())
+        if (!a->isSeparator()) ids << a->text() + (a->isEnabled() ? "" : "-");
+    EXPECT_EQ(ids.join(','), "Open,Save,Print,Copy,Rename Graph,Edit Graph-,Show Graph Browser-,Deselect Object-,"
+                             "Undo-,Redo-,Record-,Pause-,Play-");
+    w.gi.drawn = 0;
+    EXPECT_FALSE(w.c->close());   // still being drawn
+    EXPECT_TRUE(w.c->isVisible());
+}
+
+TEST(GraphWindow, WindowMenuEntriesFollowTheWindows)
+{
+    ginfo a{}, b{};
+    gi_addmenu(&a, "Graph");
+    gi_addmenu(&b, "Graph (g)");
+    gi_addmenu(&a, "Graph (h)");   // a retitle keeps the place
+    EXPECT_EQ(graph_window_menu_titles().join('|'), "Graph (h)|Graph (g)");
+    gi_delmenu(&a);
+    gi_delmenu(&b);
+    EXPECT_TRUE(graph_window_menu_titles().isEmpty());
+}
+
+}  // namespace
