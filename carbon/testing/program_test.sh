@@ -1,1 +1,118 @@
-exit 0
+#!/bin/bash
+# nexum-carbon as a user sees it, offscreen through stdin mode and batch mode, beside nexum:
+# program_test.sh NEXUM_CARBON NEXUM
+set -u
+carbon=$(realpath "$1") nexum=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config QT_QPA_PLATFORM=offscreen
+mkdir -p "$HOME"
+cd "$work"
+fails=0
+
+# expect NAME FILE TEXT: the file holds the text as a whole line
+expect() {
+    if ! grep -qxF -- "$3" "$2"; then
+        echo "FAIL $1: no line \"$3\""
+        fails=$((fails + 1))
+    fi
+}
+reject() {
+    if grep -qF -- "$3" "$2"; then
+        echo "FAIL $1: unexpected \"$3\""
+        fails=$((fails + 1))
+    fi
+}
+run() { timeout 60 "$@"; }
+
+# Stdin mode: each line typed into the Command window.
+printf 'display 2+2\n' | run "$carbon" -q > out1
+expect stdin out1 ". display 2+2"
+expect stdin out1 "4"
+printf '' | run "$carbon" -q 'display 1' > out2
+first=$(grep -m1 . out2 | sed 's/ *$//')
+[ "$first" = ". display 1" ] || { echo "FAIL echo of the command line: $first"; fails=$((fails + 1)); }
+
+# Batch mode: no window, the log, the completion alert.
+printf 'display 3\n' > m.do
+NEXUM_TEST_DRIVER=1 run "$carbon" -b do m.do > out3; rc=$?
+[ $rc = 0 ] || { echo "FAIL batch exit $rc"; fails=$((fails + 1)); }
+[ -f m.log ] && grep -qx '3' m.log || { echo "FAIL batch log"; fails=$((fails + 1)); }
+grep -q '^@@ shown alert "m.do has completed\..*Output has been saved in the file.*m\.log' out3 ||
+    { echo "FAIL completion alert: $(cat out3)"; fails=$((fails + 1)); }
+
+# The older build lacks some functions; the current one has them.
+fns='display poisson(2,1)
+display binomialp(10,3,.5)
+display rnormal()
+display hypergeometricp(10,3,5,2)
+display normal(0)'
+printf '%s\n' "$fns" | run "$carbon" -q > old
+printf '%s\n' "$fns" | run "$nexum" -q > new
+for f in poisson binomialp rnormal hypergeometricp; do
+    expect older old "Unknown function $f()"
+    reject current new "Unknown function $f()"
+done
+expect older old ".5"
+expect current new ".5"
+
+# The settings of the older build's text and graph drawing.
+cat > set.in <<'IN'
+set smoothsize 0
+set smoothsize 256
+display c(smoothsize)
+set macg quickdraw
+set macgphengine
+set macgphengine quartz, nonsense
+display c(macgphengine)
+set macgph quickdraw, permanently
+set smoothfonts off
+display c(smoothfonts)
+query
+IN
+run "$carbon" -q < set.in > set.out
+expect set set.out "smoothsize must be between 1 and 256"
+expect set set.out "256"
+expect set set.out "r(199);"
+expect set set.out "quartz or quickdraw required"
+expect set set.out "r(100);"
+expect set set.out "option nonsense not allowed"
+expect set set.out "quartz"
+expect set set.out "(set macgphengine preference recorded)"
+expect set set.out "off"
+for line in "set smoothfonts     off" "set use_qd_text     on" "set smoothsize      256        point" \
+            "set use_atsui_graph off" "set macgphengine    quickdraw"; do
+    grep -qF -- "$line" set.out || { echo "FAIL query: $line"; fails=$((fails + 1)); }
+done
+printf 'display c(macgphengine)\ndisplay c(smoothsize)\n' | run "$carbon" -q > restart.out
+expect restart restart.out "quickdraw"
+expect restart restart.out "10"
+printf 'set macgphengine quartz\n' | run "$nexum" -q > console.out
+expect console console.out "(-set macgphengine- irrelevant in this version of Nexum)"
+
+# window manage in this program.
+cat > wm.in <<'IN'
+window manage maintitle anything
+display "rc=" _rc
+window manage update variables
+window manage close review extra
+window manage close
+window manage forward variable
+display "rc=" _rc
+window manage forward variables
+display "rc=" _rc
+window manage print log
+version 6: window manage print log
+display "rc=" _rc
+IN
+run "$carbon" -q < wm.in > wm.out
+expect wm wm.out "variables not allowed"
+expect wm wm.out "extra not allowed"
+expect wm wm.out "log not allowed"
+[ "$(grep -c '^r(198);$' wm.out)" = 1 ] || { echo "FAIL wm: r(198) once"; fails=$((fails + 1)); }
+[ "$(grep -c '^rc=0$' wm.out)" = 4 ] || { echo "FAIL wm: four r(0)"; fails=$((fails + 1)); }
+[ "$(grep -B1 '^r(198);$' wm.out | head -1)" = ". window manage close" ] ||
+    { echo "FAIL wm: a message before r(198)"; fails=$((fails + 1)); }
+
+[ $fails = 0 ] && echo "all passed"
+exit $((fails > 0))
