@@ -102,13 +102,3 @@ const setting_row carbon_rows[] = {
 // The rows register when this file is linked; main links it through carbon_settings_linked.
 const settings_block carbon_settings("carbon", carbon_rows, std::size(carbon_rows));
 void carbon_settings_linked() {}
-
-void restore_defaults()
-{
-    macgphengine = 0;
-    use_quartz_text = 1;
-    min_quartz_text = 10;
-    use_qd_text = 1;
-    use_atsui_graph = 0;
-    redraw_all();
-}

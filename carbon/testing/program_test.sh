@@ -5,7 +5,7 @@ set -u
 carbon=$(realpath "$1") nexum=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/config QT_QPA_PLATFORM=offscreen
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config QT_QPA_PLATFORM=offscreen NEXUM_SCREEN=1280x1024
 mkdir -p "$HOME"
 cd "$work"
 fails=0
@@ -86,7 +86,8 @@ for line in "set smoothfonts     off" "set use_qd_text     on" "set smoothsize  
 done
 printf 'display c(macgphengine)\ndisplay c(smoothsize)\n' | run "$carbon" -q > restart.out
 expect restart restart.out "quickdraw"
-expect restart restart.out "10"
+# the text settings are written at exit
+expect restart restart.out "256"
 printf 'set macgphengine quartz\n' | run "$nexum" -q > console.out
 expect console console.out "(-set macgphengine- irrelevant in this version of Nexum)"
 
@@ -113,6 +114,42 @@ expect wm wm.out "log not allowed"
 [ "$(grep -c '^rc=0$' wm.out)" = 4 ] || { echo "FAIL wm: four r(0)"; fails=$((fails + 1)); }
 [ "$(grep -B1 '^r(198);$' wm.out | head -1)" = ". window manage close" ] ||
     { echo "FAIL wm: a message before r(198)"; fails=$((fails + 1)); }
+
+# Preferences: what exit writes from an empty file, and the clamps when it is read back.
+prefhome=$work/prefs
+mkdir -p "$prefhome"
+prefrun() { HOME=$prefhome XDG_CONFIG_HOME=$prefhome/config NEXUM_SCREEN=$1 run "$carbon" -q > /dev/null; }
+printf 'set httpproxyuser bob\nset httpproxypw secret77\nexit\n' | prefrun 1280x1024
+pf=$(find "$prefhome" -name 'Default Preferences' | head -1)
+[ -n "$pf" ] || { echo "FAIL no preferences file"; fails=$((fails + 1)); pf=/dev/null; }
+for line in "general tabcopy 1" "general windowgap 2" "internet httpproxyport 80" "internet httpproxyuser bob" \
+            "Do-File_Editor teTabsize 4" "Graph showBrowser 1" "Data_Editor autoPreserve 1" \
+            "var_prop_dlg center 0" "Results fontsize 12" "Review left 12" "Review right 262" \
+            "Variables left 12" "Variables right 262" "Dialog fontname Monaco" "Graph_Toolbar fontsize 12"; do
+    expect prefs "$pf" "$line"
+done
+reject prefs "$pf" "httpproxy_pw"
+reject prefs "$pf" "secret77"
+rtop=$(awk '$1=="Review" && $2=="top" {print $3}' "$pf")
+vtop=$(awk '$1=="Variables" && $2=="top" {print $3}' "$pf")
+[ $((vtop - rtop)) = 238 ] || { echo "FAIL Variables $vtop not 238 below Review $rtop"; fails=$((fails + 1)); }
+[ "$(stat -c %a "$pf")" = 600 ] || { echo "FAIL preferences mode $(stat -c %a "$pf")"; fails=$((fails + 1)); }
+sed -i -e 's/^general windowgap .*/general windowgap 30/' -e 's/^general tabcopy .*/general tabcopy 4/' \
+       -e 's/^Data_Editor colstr_red .*/Data_Editor colstr_red 300/' \
+       -e 's/^Data_Editor colstr_green .*/Data_Editor colstr_green 300/' \
+       -e 's/^Results left .*/Results left 5000/' -e 's/^Results right .*/Results right 5800/' "$pf"
+printf 'exit\n' | prefrun 1024x768
+for line in "general windowgap 20" "general tabcopy 1" "Data_Editor colstr_red 255" "Data_Editor colstr_green 0" \
+            "Results left 264"; do
+    expect "prefs read back" "$pf" "$line"
+done
+
+# A small screen's layout uses the small font.
+prefhome=$work/prefs2
+mkdir -p "$prefhome"
+printf 'exit\n' | prefrun 1024x768
+pf=$(find "$prefhome" -name 'Default Preferences' | head -1)
+expect "small screen" "${pf:-/dev/null}" "Command fontsize 9"
 
 [ $fails = 0 ] && echo "all passed"
 exit $((fails > 0))
