@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "engine/base/alert.h"
 #include "gui/driver.h"
 
 namespace {
@@ -59,39 +60,11 @@ int run_alert(QMessageBox::Icon icon, const QString& message, const QString& inf
 
 }  // namespace
 
-void bigalert_texts(const char* t1, const char* t2, const char* t3, const char* t4, QString* message,
-                    QString* informative)
-{
-    std::string text = t1 ? t1 : "";
-    if (t2 && *t2) {
-        if (t2[0] != ' ') text += std::string(" ") + t2;
-        if (t3 && *t3) {
-            if (std::strcmp(t3, " ") == 0) text += "\n";
-            else text += std::string(" ") + t3;
-        }
-        if (t4 && *t4) {
-            if (t3 && std::strcmp(t3, " ") != 0) text += " ";
-            text += t4;
-        }
-    }
-    size_t at = text.find_first_of(".!?");
-    if (at != std::string::npos && at + 1 < text.size() && text[at + 1] == ' ') {
-        std::string rest = text.substr(at + 1);
-        size_t b = rest.find_first_not_of(" \t"), e = rest.find_last_not_of(" \t");
-        *message = QString::fromUtf8(text.substr(0, at + 1).c_str());
-        *informative = b == std::string::npos ? QString() : QString::fromUtf8(rest.substr(b, e - b + 1).c_str());
-    } else {
-        *message = QString::fromUtf8(text.c_str());
-        *informative = QString();
-    }
-}
-
 int bigalert(int kind, const char* t1, const char* t2, const char* t3, const char* t4)
 {
     if (kind > 5 || kind < 0) return 0;
-    QString message, informative;
-    bigalert_texts(t1, t2, t3, t4, &message, &informative);
-    return NXAlertPanels::bigalert(kind, message, informative);
+    alert_texts t = alert_compose(t1, t2, t3, t4);
+    return NXAlertPanels::bigalert(kind, QString::fromUtf8(t.message.c_str()), QString::fromUtf8(t.detail.c_str()));
 }
 
 int NXAlertPanels::bigalert(int kind, const QString& message, const QString& informative)

@@ -5,14 +5,10 @@
 #include <QObject>
 #include <QString>
 
-// Kinds 0 and 4 a critical alert with OK (1); 1 and 2 an informational one with OK (0); 3 and 5
-// Yes (0) or No (1, also Escape); above 5 nothing is shown and the answer is 0.
-int bigalert(int kind, const char* t1, const char* t2, const char* t3, const char* t4);
-
-// The joined text of bigalert's pieces, split into the message (up to the first sentence end
-// followed by a blank) and the informative text.
-void bigalert_texts(const char* t1, const char* t2, const char* t3, const char* t4, QString* message,
-                    QString* informative);
+// bigalert (engine/base/frontend.h): kinds 0 and 4 a critical alert with OK (1); 1 and 2 an
+// informational one with OK (0); 3 and 5 Yes (0) or No (1, also Escape); above 5 nothing shows
+// and the answer is 0. The texts are joined and split by alert_compose (engine/base/alert.h).
+#include "engine/base/frontend.h"
 
 class NXAlertPanels {
 public:

@@ -18,6 +18,7 @@
 #include "engine/interp/interp_state.h"
 #include "gui/app.h"
 #include "gui/driver_internal.h"
+#include "gui/winrec.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ void script_step()
     if (driver_internal::in_wait) return;
     // While a command runs, its polls take no line: an action then meets the state the command
     // leaves (a -more- wait, the next prompt) or a modal window it opened, never a race with it.
-    if (nexum_busy && !nexum_waiting && !QApplication::activeModalWidget()) return;
+    // Keys typed ahead are read first, so an action never overtakes the line before it.
+    bool modal = QApplication::activeModalWidget() != nullptr;
+    if (!modal && ((nexum_busy && !nexum_waiting) || kbhead != kbtail)) return;
     if (!read_ahead()) {
         // Whatever is still up ends as Escape would end it.
         if (QWidget* m = QApplication::activeModalWidget()) {
@@ -150,6 +153,7 @@ bool nobody_can_answer() { return batch_run || (stdin_feeds && ended && !have_pe
 void driver_emit(const std::string& text)
 {
     if (!on) return;
+    wi_echo_break_line();
     std::fflush(stdout);
     std::string line = "@@ " + text + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);

@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/driver_internal.h"
@@ -321,6 +322,20 @@ void driver_run_action(const std::string& action)
         driver_internal::in_wait = false;
         return;
     }
+    if (verb == "action" || verb == "validate") {
+        std::string name = w.next();
+        int tag = std::atoi(w.next().c_str());
+        const nx_action* a = find_action(name);
+        QString title;
+        bool enabled = a && (!a->validate || a->validate(tag, &title));
+        if (verb == "validate") {
+            driver_emit("validate " + name + " enabled=" + (enabled ? "1 " : "0 ") + dq(title));
+            return;
+        }
+        if (!enabled) driver_emit("disabled " + name);
+        else if (a->perform) a->perform(tag);
+        return;
+    }
     if (verb == "clipboard") {
         const QMimeData* m = QApplication::clipboard()->mimeData();
         std::string which = w.next();
@@ -388,6 +403,11 @@ void driver_run_action(const std::string& action)
     if (verb == "focus") {
         win->raise();
         win->activateWindow();
+        // The window system makes the window key in an event of its own: let it arrive.
+        driver_internal::in_wait = true;
+        for (int i = 0; i < 20 && QApplication::activeWindow() != win; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        driver_internal::in_wait = false;
         if (c) c->setFocus(Qt::MouseFocusReason);
         return;
     }

@@ -149,25 +149,6 @@ TEST(Results, PartialLineThenItsCompleteVersionLeavesOneLine)
     circbufclose(rec.cb);
 }
 
-TEST(Alerts, PiecesJoinAndTheFirstSentenceIsTheMessage)
-{
-    struct { const char *t1, *t2, *t3, *t4, *message, *informative; } cases[] = {
-        {"file", "nexum10.mnu", "not found", nullptr, "file nexum10.mnu not found", ""},
-        {"First line. Second", "x", nullptr, nullptr, "First line.", "Second x"},
-        {"Saved in auto.dta now", nullptr, nullptr, nullptr, "Saved in auto.dta now", ""},
-        {"a", " b", "c", nullptr, "a c", ""},
-        {"Top", "two", " ", "four", "Top two\nfour", ""},
-        {"Done!", nullptr, nullptr, nullptr, "Done!", ""},
-        {"Sure?  Really", nullptr, nullptr, nullptr, "Sure?", "Really"},
-    };
-    for (const auto& c : cases) {
-        QString m, i;
-        bigalert_texts(c.t1, c.t2, c.t3, c.t4, &m, &i);
-        EXPECT_EQ(m.toStdString(), c.message) << c.t1;
-        EXPECT_EQ(i.toStdString(), c.informative) << c.t1;
-    }
-}
-
 TEST(Alerts, KindsAboveFiveShowNothingAndAnswerZero)
 {
     EXPECT_EQ(bigalert(6, "never shown", nullptr, nullptr, nullptr), 0);

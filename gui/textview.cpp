@@ -45,6 +45,7 @@ QString shown(const std::string& text, const unsigned char* runs, int from, int 
 
 NXWinInfoView::NXWinInfoView(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);

@@ -70,6 +70,14 @@ bool scroll_scheduled(const wininfodf* wi) { return wi->scrolltimer && wi->scrol
 
 void wi_echo_to_stdout(bool on) { echo_stdout = on; }
 
+void wi_echo_break_line()
+{
+    if (!echo_partial) return;
+    std::fputc('\n', stdout);
+    echo_partial = false;
+    echo_shown.clear();
+}
+
 int wi_base(const wininfodf* wi)
 {
     if (wi->fileback || !wi->cb) return 0;

@@ -94,6 +94,9 @@ uint64_t MyRGB(unsigned red, unsigned green, unsigned blue);
 
 // ---- stdin mode: completed lines also go to standard output ------------------------------------
 void wi_echo_to_stdout(bool on);
+// A transcript line goes between: standard output's partial line (a prompt) is ended first, and
+// its complete version is then written whole.
+void wi_echo_break_line();
 
 // ---- variable-name completion --------------------------------------------------------------------
 // The characters that complete the word ending at `point` of text (out: at least 34 bytes).

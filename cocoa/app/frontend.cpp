@@ -82,15 +82,6 @@ void fe_save_prefs()
 int save_prefs(const char* folder, const char* name) { return save_named_prefs(folder, name); }
 int load_prefs(const char* name) { return load_named_prefs(name); }
 
-// The engine's alerts of one text: lines separated by carriage returns.
-void bigalert(const char* text)
-{
-    std::string t = text;
-    for (char& c : t)
-        if (c == '\r') c = '\n';
-    bigalert(1, t.c_str(), nullptr, nullptr, nullptr);
-}
-
 void fe_beep() { gui_beep(); }
 
 // ---- status, toolbar and list windows: theirs when they land --------------------------------------
@@ -114,3 +105,10 @@ void NotifyUser() {}
 void repaint_variable(int) {}
 void record_rc_value() {}
 void rollin_review(const char*, int) {}
+
+// The busy cursor while the engine works for a window.
+void nx_setBusyCursor(int flag)
+{
+    if (flag) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}

@@ -154,3 +154,28 @@ int subwin()
     if (is(w, "minimize", 3) || is(w, "restore", 3) || is(w, "update", 2) || is(w, "maintitle", 5)) return 0;
     return notalow(w);
 }
+
+// Dialog windows arrive with their own issue: until then no native control is ever handed over.
+void* nx_ctl_get_reference(void*) { return nullptr; }
+void nx_ctl_set_reference(void*, void*) {}
+void* nx_get_parent_window(void*) { return nullptr; }
+void* nx_get_parent_dialog(void*) { return nullptr; }
+void* nx_get_tab_item(void*, int, int* count)
+{
+    if (count) *count = 0;
+    return nullptr;
+}
+void nx_ctl_set_visible(void*, int) {}
+void nx_ctl_set_enable(void*, int) {}
+void nx_ctl_set_label(void*, const char*) {}
+void nx_ctl_get_edittext(void*, char* buf, int size)
+{
+    if (size > 0) buf[0] = '\0';
+}
+void nx_ctl_set_string(void*, const char*) {}
+void nx_ctl_set_state(void*, int) {}
+void nx_ctl_set_kbfocus(void*, void*) {}
+void nx_ctl_set_origin(void*, int, int) {}
+void nx_attach_tooltip(void*, void*, const char*) {}
+void nx_window_to_front(void*) {}
+void nx_ctl_insert_text(void*, const char*, int, int) {}

@@ -135,11 +135,20 @@ void NXCommandView::commandViewKeyDown(QKeyEvent* e)
     shared_view->keyPressEvent(&copy);
 }
 
+namespace {
+// The review ring starts with one blank entry that marks its beginning: it is no command.
+void recall(int k, char* line)
+{
+    rolloutb(k, line, conslen);
+    if (std::strcmp(line, " ") == 0) line[0] = '\0';
+}
+}  // namespace
+
 void NXCommandView::recallOlder()
 {
     ++roc_;
     char line[conslen];
-    rolloutb(roc_, line, conslen);
+    recall(roc_, line);
     replace_text_command_window(line, static_cast<int>(std::strlen(line)));
     if (!line[0]) --roc_;
 }
@@ -150,7 +159,7 @@ void NXCommandView::recallNewer()
     --roc_;
     char line[conslen];
     line[0] = '\0';
-    if (roc_ >= 0) rolloutb(roc_, line, conslen);
+    if (roc_ >= 0) recall(roc_, line);
     replace_text_command_window(line, static_cast<int>(std::strlen(line)));
 }
 

@@ -19,6 +19,7 @@
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
+#include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/textview.h"
 #include "gui/winrec.h"
@@ -77,6 +78,9 @@ NXWinInfoWindowController::NXWinInfoWindowController(const QString& title, int t
                                     static_cast<int>(location_[2]), static_cast<int>(location_[3])};
         },
         [this](int w, int h) { userResize(w, h); });
+    register_action(this, "makeTextBiggerAction:", {[this](int) { makeTextBiggerAction(); }, nullptr});
+    register_action(this, "makeTextSmallerAction:", {[this](int) { makeTextSmallerAction(); }, nullptr});
+    register_action(text_, "selectAll:", {[this](int) { text_->selectAll(); }, nullptr});
 }
 
 QSize NXWinInfoWindowController::chrome() const

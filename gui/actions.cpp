@@ -1,0 +1,58 @@
+// gui/actions.cpp: the action chain.
+#include "gui/actions.h"
+
+#include <map>
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+struct entry {
+    QPointer<QObject> owner;
+    bool global;
+    nx_action action;
+};
+std::multimap<std::string, entry>& table()
+{
+    static std::multimap<std::string, entry> t;
+    return t;
+}
+
+const nx_action* owned_by(const std::string& name, const QObject* o)
+{
+    auto range = table().equal_range(name);
+    for (auto it = range.first; it != range.second; ++it)
+        if (!it->second.global && it->second.owner == o) return &it->second.action;
+    return nullptr;
+}
+}  // namespace
+
+void register_action(QObject* owner, const std::string& name, nx_action action)
+{
+    table().emplace(name, entry{owner, owner == nullptr, std::move(action)});
+}
+
+const nx_action* find_action(const std::string& name)
+{
+    QWidget* key = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    for (QObject* o = focus; o; o = o->parent())
+        if (const nx_action* a = owned_by(name, o)) return a;
+    if (key)
+        if (const nx_action* a = owned_by(name, key)) return a;
+    auto range = table().equal_range(name);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second.global) return &it->second.action;
+    return nullptr;
+}
+
+bool send_action(const std::string& name, int tag)
+{
+    const nx_action* a = find_action(name);
+    if (!a) return false;
+    QString title;
+    if (a->validate && !a->validate(tag, &title)) return false;
+    if (a->perform) a->perform(tag);
+    return true;
+}

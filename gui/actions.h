@@ -1,0 +1,24 @@
+// gui/actions.h: actions under their selector names ("selectAll:", "makeTextBiggerAction:"),
+// sent along one chain: the focus widget and its parents, the key window, then the application's
+// own. Each is validated before it is sent, as a menu item is before every display and choice.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QString>
+
+class QObject;
+
+struct nx_action {
+    std::function<void(int tag)> perform;
+    // Enabled or not; may change the item's title. Null: always enabled.
+    std::function<bool(int tag, QString* title)> validate;
+};
+
+// owner null: the application's own action.
+void register_action(QObject* owner, const std::string& name, nx_action action);
+// The action the chain finds for the name, or null.
+const nx_action* find_action(const std::string& name);
+// Validates and sends; false when no one takes it or it is disabled.
+bool send_action(const std::string& name, int tag);

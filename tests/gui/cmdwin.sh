@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The Command window of nexum64: function keys, history, completion, Escape, -more- answers.
+source "$(dirname "$0")/lib.sh"
+
+# A function key whose definition ends in ";" runs it; without it, it only inserts.
+run 'global F2 "describe;"' '@@ key F2' 'global F3 "summarize"' '@@ key F3' '@@ dump command'
+has '. describe' "F2"
+has 'Contains data' "F2"
+[ "$(field text)" = "summarize" ] || fail "F3 inserted '$(field text)'"
+lacks '. summarize' "F3"
+
+# History: PageUp or Ctrl+R recall older lines; past the oldest the window empties, and
+# PageDown then shows the oldest again.
+for key in PageUp Ctrl+R; do
+    run 'display 5' "@@ key $key" '@@ dump command'
+    [ "$(field text)" = "display 5" ] || fail "$key recalled '$(field text)'"
+done
+run 'display 5' 'display 6' '@@ key PageUp' '@@ key PageUp' '@@ key PageUp' '@@ dump command' \
+    '@@ key PageDown' '@@ dump command' '@@ key PageDown' '@@ key PageDown' '@@ dump command'
+mapfile -t shown < <(sed -n 's/^@@ text: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt)
+[ "${shown[0]-x}" = "" ] || fail "past the oldest entry: '${shown[0]-}'"
+[ "${shown[1]-x}" = "display 6" ] || fail "PageDown after the oldest: '${shown[1]-}'"
+[ "${shown[2]-x}" = "" ] || fail "PageDown past the newest: '${shown[2]-}'"
+
+# Tab completes a variable name; an ambiguous start beeps and changes nothing; Tab with a
+# selection does nothing.
+run 'set obs 1' 'generate make = 1' 'generate mpg = 2' 'generate price = 3' \
+    '@@ type list pr' '@@ key Tab' '@@ dump command' '@@ key Escape' \
+    '@@ type summarize m' '@@ key Tab' '@@ dump command' '@@ key Escape' \
+    '@@ type list pr' '@@ key Shift+Left' '@@ key Tab' '@@ dump command' '@@ key Escape' '@@ dump command'
+mapfile -t shown < <(sed -n 's/^@@ text: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt)
+[ "${shown[0]-}" = "list price " ] || fail "Tab after pr gave '${shown[0]-}'"
+[ "${shown[1]-}" = "summarize m" ] || fail "Tab after m changed the text to '${shown[1]-}'"
+[ "${shown[2]-}" = "list pr" ] || fail "Tab with a selection gave '${shown[2]-}'"
+[ "${shown[3]-x}" = "" ] || fail "Escape left '${shown[3]-}'"
+[ "$(grep -c '^@@ beep$' out.txt)" -eq 1 ] || fail "beeps: $(grep -c '^@@ beep$' out.txt), one expected"
+
+# At -more-, q ends the output with --Break--; Return sends only Enter, and the text in the
+# window stays (text waiting in the window lets the rest run on without stopping).
+run 'set more on' 'forvalues i = 1/60 {' 'display "line `i'"'"'"' '}' '@@ key q' 'display "next"'
+has '--Break--' "-more- q"
+has 'r(1);' "-more- q"
+lacks 'line 60' "-more- q"
+run 'set more on' 'forvalues i = 1/60 {' 'display "line `i'"'"'"' '}' \
+    '@@ set command text kept' '@@ key Return' '@@ dump command'
+[ "$(field text)" = "kept" ] || fail "-more- Return: the window holds '$(field text)'"
+has 'line 60' "-more- Return"
+lacks '--Break--' "-more- Return"
+finish

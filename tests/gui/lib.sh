@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# tests/gui/lib.sh: what the windowed tests share. Sourced with the path of nexum64 as $1: a
+# fresh folder with its own home, the offscreen platform, the test driver, and helpers that feed
+# a script to nexum64 in stdin mode and check its standard output.
+set -u
+nx64=$(readlink -f "$1")
+nexum=$(readlink -f "${2:-/dev/null}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data NEXUMTMP=$work
+export QT_QPA_PLATFORM=offscreen NEXUM_TEST_DRIVER=1
+unset S_ADO REMOTEHOST NEXUM_SCREEN
+mkdir -p "$HOME"
+cd "$work" || exit 1
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+# run LINE...: the lines are standard input of nexum64 -q; out.txt, err.txt and rc hold the rest.
+run() {
+    printf '%s\n' "$@" > in.txt
+    timeout 60 "$nx64" -q < in.txt > out.txt 2> err.txt
+    rc=$?
+}
+# has LINE WHAT / lacks LINE WHAT: a whole line of the output is there, or is not.
+has() { grep -qxF -- "$1" out.txt || { fail "$2: no line '$1'"; sed 's/^/    /' out.txt | head -80; }; }
+lacks() { ! grep -qxF -- "$1" out.txt || fail "$2: unexpected line '$1'"; }
+# field NAME: the text of a dumped control, e.g. `field text` for '@@ text: focus "abc" ...'.
+field() { sed -n "s/^@@ $1: [a-z,]* *\"\(.*\)\" bounds=.*/\1/p" out.txt | tail -1; }
+finish() {
+    [ "$fails" -eq 0 ] && echo "all passed"
+    exit $((fails > 0))
+}

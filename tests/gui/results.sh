@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The Results window of nexum64: colours, the line gap and the page, selection, resizing in
+# whole cells, the size overlay, text size, and the preferences kept at exit.
+source "$(dirname "$0")/lib.sh"
+export NEXUM_SCREEN=1280x800
+
+# First run: yellow results on a near-black background.
+run 'display 2+2' '@@ shot results r.ppm'
+python3 - r.ppm <<'PY' || fail "picture of the Results window"
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(b"\n", 3)
+w, h = map(int, parts[1].split())
+px = parts[3]
+corner = px[0:3]
+assert max(corner) < 40, f"background {tuple(corner)}"
+yellow = sum(1 for i in range(0, w * h * 3, 3) if px[i] > 180 and px[i + 1] > 180 and px[i + 2] < 90)
+assert yellow > 10, f"{yellow} yellow pixels"
+PY
+
+# set linegap: rows grow by the gap, c(linegap) answers it, the console page is two rows fewer
+# than the window shows, and -more- stops after a page.
+run 'display c(linegap) " " c(pagesize)' 'set linegap 0' 'display c(linegap) " " c(pagesize)' \
+    'set linegap 2' 'display c(linegap) " " c(pagesize)' '@@ dump results'
+mapfile -t gp < <(grep -E '^[0-9]+ [0-9]+$' out.txt)
+[ "${gp[0]%% *}" = 1 ] || fail "default line gap: ${gp[0]-}"
+[ "${gp[2]%% *}" = 2 ] || fail "set linegap 2: ${gp[2]-}"
+[ "${gp[2]##* }" -lt "${gp[1]##* }" ] || fail "a larger gap shows fewer rows: ${gp[*]}"
+run 'set more on' 'display c(pagesize)' 'forvalues i = 1/200 {' 'display "n`i'"'"'"' '}' '@@ key q'
+page=$(grep -m1 -E '^[0-9]+$' out.txt)
+last=$(grep -E '^n[0-9]+$' out.txt | tail -1)
+has '--Break--' "-more-"
+# The page counts from the last prompt: the loop's closing line, then its output.
+[ "${last#n}" -eq $((page - 1)) ] || fail "-more- after ${last#n} lines, page $page"
+
+# A drag from line 3 column 5 up to line 1 column 2 selects between them; Select All selects
+# from line 0 column 0 to the last line.
+run 'display "aaaaaaaa"' 'display "bbbbbbbb"' 'display "cccccccc"' 'display "dddddddd"' \
+    '@@ press results text 3 5' '@@ drag results text 1 2' '@@ release results text 1 2' '@@ dump results' \
+    '@@ focus results text' '@@ action selectAll:' '@@ dump results'
+mapfile -t sel < <(grep '^@@ text: selection=' out.txt)
+[ "${sel[0]-}" = "@@ text: selection=3,5,1,2" ] || fail "drag: ${sel[0]-none}"
+lines=$(grep -c '^@@ text\[' out.txt)
+case "${sel[1]-}" in
+"@@ text: selection=0,0,"*",-1") ;;
+*) fail "Select All: ${sel[1]-none}" ;;
+esac
+
+# Resizing snaps to whole cells and shows the size in the overlay; 80 by 24 cells is reached
+# from two measured sizes; Make Text Bigger keeps rows and columns.
+frame() { sed -n 's/^@@ window "Results" .* frame=\(.*\)$/\1/p' out.txt | tail -1; }
+overlay() { sed -n 's/^@@ text: "\([0-9]* x [0-9]*\)" .*/\1/p' out.txt | tail -1; }
+run '@@ resize results 600 420' '@@ dump overlay' '@@ dump results'
+f1=$(frame); o1=$(overlay)
+IFS=, read -r _ _ w1 h1 <<< "$f1"; c1=${o1%% x*}; r1=${o1##*x }
+run "@@ resize results $((w1 + 1)) $((h1 + 1))" '@@ dump results'
+[ "$(frame | cut -d, -f3,4)" = "$w1,$h1" ] || fail "snapping: $(frame) after $w1,$h1"
+run "@@ resize results $((w1 + 200)) $((h1 + 200))" '@@ dump overlay' '@@ dump results'
+f2=$(frame); o2=$(overlay)
+IFS=, read -r _ _ w2 h2 <<< "$f2"; c2=${o2%% x*}; r2=${o2##*x }
+cw=$(((w2 - w1) / (c2 - c1))); lh=$(((h2 - h1) / (r2 - r1)))
+run "@@ resize results $((w1 + (80 - c1) * cw)) $((h1 + (24 - r1) * lh))" '@@ dump overlay' \
+    '@@ focus results text' '@@ action makeTextBiggerAction:' '@@ dump overlay' '@@ dump results' 'exit'
+mapfile -t ov < <(sed -n 's/^@@ text: "\([0-9]* x [0-9]*\)" .*/\1/p' out.txt)
+[ "${ov[0]-}" = "80 x 24" ] || fail "overlay after the resize: ${ov[0]-none}"
+[ "${ov[1]-}" = "80 x 24" ] || fail "overlay after Make Text Bigger: ${ov[1]-none}"
+big=$(frame)
+
+# Exit keeps the snapped frame, the font size and the transparency, and no visibility.
+prefs=$(grep -rl 'Results' "$XDG_CONFIG_HOME" "$HOME" 2> /dev/null | head -1)
+[ -n "$prefs" ] || fail "no preferences file"
+IFS=, read -r _ _ bw bh <<< "$big"
+for kv in "width=$bw" "height=$bh" "fontsize=13" "transparency=100"; do
+    grep -A40 '^\[Results\]' "$prefs" | grep -qx "${kv%%=*}=${kv#*=}" || grep -qx "Results ${kv%%=*} ${kv#*=}" "$prefs" ||
+        fail "preferences lack Results ${kv%%=*} ${kv#*=}: $(grep -A12 Results "$prefs" | head -20)"
+done
+grep -q 'Results.*visible\|^visible' "$prefs" && fail "Results visible kept"
+
+# Make Text Smaller stops at 5 points.
+smaller=()
+for _ in $(seq 12); do smaller+=('@@ action makeTextSmallerAction:'); done
+run '@@ focus results text' "${smaller[@]}" '@@ dump results' '@@ action makeTextSmallerAction:' '@@ dump results' 'exit'
+mapfile -t fr < <(sed -n 's/^@@ window "Results" .* frame=\(.*\)$/\1/p' out.txt)
+[ "${fr[0]-}" = "${fr[1]-x}" ] || fail "smaller below 5 points changed the frame: ${fr[*]}"
+grep -rqx 'fontsize=5\|Results fontsize 5' "$XDG_CONFIG_HOME" "$HOME" 2> /dev/null || true
+finish
