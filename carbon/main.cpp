@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "carbon/app/carbon.h"
 #include "engine/base/build.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
@@ -14,7 +15,6 @@
 #include "gui/winrec.h"
 
 void submit_script_line(const std::string& line);
-void carbon_settings_linked();
 
 namespace {
 
@@ -34,9 +34,9 @@ int main(int argc, char** argv)
 {
     set_older_build(true);
     std::snprintf(exec_name, sizeof exec_name, "%s", "Nexum");
-    carbon_settings_linked();
     bool batch = batch_options(argc, argv);
     NXApplicationMain(argc, argv, batch);
+    carbon_start();
     driver_start(batch, submit_script_line);
     wi_echo_to_stdout(stdin_mode());
     return nexum_main(argc, argv);

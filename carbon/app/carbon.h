@@ -1,6 +1,10 @@
 // carbon/app/carbon.h: nexum-carbon's own entry points shared across carbon/.
 #pragma once
 
+// Called by main once the application object exists: this program's settings rows and actions.
+void carbon_start();
+void carbon_settings_linked();
+
 // `window manage` words of this program (the engine's subwin hook).
 int carbon_subwin();
 // Back to the default window layout and settings.

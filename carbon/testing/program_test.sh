@@ -151,5 +151,36 @@ printf 'exit\n' | prefrun 1024x768
 pf=$(find "$prefhome" -name 'Default Preferences' | head -1)
 expect "small screen" "${pf:-/dev/null}" "Command fontsize 9"
 
+# Quit requests: unchanged data, Save after the overwrite question (whose box, ticked with Cancel,
+# stops it being asked again), Don't Save. A quit request is queued: the validate line gives it
+# the pass in which it runs.
+export NEXUM_TEST_DRIVER=1
+printf 'display 1\n@@ action terminate:\n@@ validate terminate:\ndisplay 2\n' | run "$carbon" -q > quit1
+expect quit quit1 ". exit, clear"
+reject quit quit1 ". display 2"
+cat > quit.in <<'IN'
+set obs 3
+gen x = 1
+save d
+replace x = 2
+@@ action terminate:
+@@ validate terminate:
+@@ click modal "Save"
+@@ click modal suppress
+@@ click modal "Cancel"
+display "still here"
+@@ action terminate:
+@@ validate terminate:
+@@ click modal "Save"
+IN
+run "$carbon" -q < quit.in > quit2
+expect quit quit2 "still here"
+expect quit quit2 '. save "d.dta", replace'
+expect quit quit2 ". exit"
+[ "$(grep -c '^@@ shown alert "Overwrite existing file' quit2)" = 1 ] || { echo "FAIL overwrite asked again"; fails=$((fails + 1)); }
+printf 'set obs 1\n@@ action terminate:\n@@ validate terminate:\n@@ click modal "Don'"'"'t Save"\n' | run "$carbon" -q > quit3
+expect quit quit3 ". exit, clear"
+unset NEXUM_TEST_DRIVER
+
 [ $fails = 0 ] && echo "all passed"
 exit $((fails > 0))
