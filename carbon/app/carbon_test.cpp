@@ -16,6 +16,9 @@
 
 namespace {
 
+// The transcript tells what the alerts showed and the beeps; it is read before main starts the driver.
+const bool transcript_on = setenv("NEXUM_TEST_DRIVER", "1", 1) == 0;
+
 int runner_calls = 0;
 // Ticks the box, then presses Cancel.
 int tick_and_cancel(const QString&, bool cancel_allowed, bool* ticked)
