@@ -12,6 +12,7 @@
 
 #include "carbon/app/alerts.h"
 #include "carbon/app/carbon.h"
+#include "carbon/app/dl.h"
 #include "carbon/app/prefs.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -158,6 +159,7 @@ void QuitNexum()
 void carbon_start()
 {
     carbon_settings_linked();
+    install_carbon_plugin_loader();
     // The request is queued as the window system queues a quit, so whatever sent it has ended
     // before the save question shows.
     register_action(nullptr, "terminate:", {[](int) { QTimer::singleShot(0, [] { QuitNexum(); }); }, nullptr});

@@ -1,8 +1,8 @@
 #!/bin/bash
 # nexum-carbon as a user sees it, offscreen through stdin mode and batch mode, beside nexum:
-# program_test.sh NEXUM_CARBON NEXUM
+# program_test.sh NEXUM_CARBON NEXUM TEST_PLUGIN
 set -u
-carbon=$(realpath "$1") nexum=$(realpath "$2")
+carbon=$(realpath "$1") nexum=$(realpath "$2") plugin=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config QT_QPA_PLATFORM=offscreen NEXUM_SCREEN=1280x1024
@@ -181,6 +181,30 @@ expect quit quit2 ". exit"
 printf 'set obs 1\n@@ action terminate:\n@@ validate terminate:\n@@ click modal "Don'"'"'t Save"\n' | run "$carbon" -q > quit3
 expect quit quit3 ". exit, clear"
 unset NEXUM_TEST_DRIVER
+
+# Plug-ins: one handle per file, shared by the programs that load it; the finaliser runs when the
+# last of them is dropped; a file that is no object says so.
+cp "$plugin" t.plugin
+echo "not an object" > text.plugin
+cat > plug.in <<'IN'
+program p1, plugin using("t.plugin")
+program p2, plugin using("t.plugin")
+plugin call p1
+program drop p1
+plugin call p2
+capture confirm file fini.txt
+display "after p1 " _rc
+program drop p2
+capture confirm file fini.txt
+display "after p2 " _rc
+program p3, plugin using("text.plugin")
+IN
+run "$carbon" -q < plug.in > plug.out
+[ "$(grep -c '^loads 2 argc 0$' plug.out)" = 2 ] || { echo "FAIL plug-in handle not shared"; fails=$((fails + 1)); }
+expect plugin plug.out "after p1 601"
+expect plugin plug.out "after p2 0"
+expect plugin plug.out "bad object file format"
+expect plugin plug.out "r(9999);"
 
 [ $fails = 0 ] && echo "all passed"
 exit $((fails > 0))
