@@ -37,6 +37,8 @@ int main(int argc, char** argv)
     bool batch = batch_options(argc, argv);
     NXApplicationMain(argc, argv, batch);
     carbon_start();
+    // The pump drains at most every 10 ms while the engine works: loops pump at every step.
+    set_busy_pass_gap(10);
     driver_start(batch, submit_script_line);
     wi_echo_to_stdout(stdin_mode());
     return nexum_main(argc, argv);
