@@ -55,6 +55,20 @@ for f in poisson binomialp rnormal hypergeometricp; do
 done
 expect older old ".5"
 expect current new ".5"
+# Lumo's older registry and J(), and a multivariate option the older build lacks.
+cat > lumo.in <<'IN'
+lumo: J(2,2,(1,2))
+lumo: hash1("a")
+set obs 3
+gen x = _n
+matrix dissimilarity D = x, s2d(standard)
+IN
+run "$carbon" -q < lumo.in > old
+run "$nexum" -q < lumo.in > new
+for line in "r(3204);" "r(3499);" "option s2d() not allowed"; do
+    expect older old "$line"
+    reject current new "$line"
+done
 
 # The settings of the older build's text and graph drawing.
 cat > set.in <<'IN'
