@@ -1,6 +1,7 @@
 // cocoa/main.cpp: the nexum64 executable: the engine with the windowed front end. The
 // application object exists before the engine starts; the engine then owns the loop.
 #include <cstring>
+#include <vector>
 
 #include <string>
 
@@ -8,9 +9,11 @@
 #include "engine/interp/startup.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/instance.h"
 #include "gui/winrec.h"
 
 void submit_script_line(const std::string& line);
+void application_open_request(const std::vector<std::string>& args);
 
 namespace {
 
@@ -30,6 +33,15 @@ int main(int argc, char** argv)
 {
     bool batch = batch_options(argc, argv);
     NXApplicationMain(argc, argv, batch);
+    if (!batch) {
+        // A second start with files hands them to the copy that runs.
+        std::vector<std::string> files;
+        int i = 1;
+        while (i < argc && argv[i][0] == '-') ++i;
+        for (; i < argc; ++i) files.emplace_back(argv[i]);
+        if (!files.empty() && hand_to_running_instance("nexum64", files)) return 0;
+        listen_for_instances("nexum64", application_open_request);
+    }
     driver_start(batch, submit_script_line);
     wi_echo_to_stdout(stdin_mode());
     return nexum_main(argc, argv);

@@ -108,6 +108,11 @@ std::map<QWidget*, frame_hooks>& frames()
     static std::map<QWidget*, frame_hooks> m;
     return m;
 }
+std::map<QWidget*, std::function<QMenu*(QPoint)>>& context_menus()
+{
+    static std::map<QWidget*, std::function<QMenu*(QPoint)>> m;
+    return m;
+}
 }  // namespace driver_internal
 
 bool driver_on()
@@ -225,6 +230,11 @@ QWidget* driver_window(const std::string& name)
 }
 
 void driver_set_text_view(QWidget* view, text_view_hooks hooks) { driver_internal::text_views()[view] = std::move(hooks); }
+
+void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint)> build)
+{
+    driver_internal::context_menus()[control] = std::move(build);
+}
 
 void driver_set_window_frame(QWidget* window, std::function<std::vector<int>()> frame, std::function<void(int, int)> resize)
 {

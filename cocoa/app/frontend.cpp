@@ -76,6 +76,7 @@ void fe_save_prefs()
     save_frontend_settings();
     gPrefs_save();
     if (auto* r = NXResultsWindowController::sharedInstance()) r->savePreferences();
+    if (auto* c = NXCommandWindowController::sharedInstance()) c->savePreferences();
     wi_save_colors(&wins[0]);
 }
 

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/base/frontend.h"
 #include "engine/interp/commands.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "gui/panels.h"
 #include "gui/winrec.h"
 
 namespace {
@@ -61,7 +63,14 @@ void show_topic(std::string rest)
 }  // namespace
 
 int wfopen(int save) { return not_yet_implemented(save ? "window fsave" : "window fopen"); }
-int openPanelGetPath(char*, int) { return 0; }
+// The folder chooser: 1 with the folder, 0 when cancelled (or nobody can answer).
+int openPanelGetPath(char* out, int size)
+{
+    std::vector<std::string> chosen;
+    if (!run_open_panel(QStringLiteral("Choose a folder"), QString(), {}, false, true, &chosen)) return 0;
+    std::snprintf(out, static_cast<size_t>(size), "%s", chosen.front().c_str());
+    return 1;
+}
 int cocoa_update_prompt_dialog(int, int*) { return 1; }
 
 int dbcmd_wrk(const char* word)
@@ -179,3 +188,7 @@ void nx_ctl_set_origin(void*, int, int) {}
 void nx_attach_tooltip(void*, void*, const char*) {}
 void nx_window_to_front(void*) {}
 void nx_ctl_insert_text(void*, const char*, int, int) {}
+
+// Files handed over by a later start: opened, printed or quit on by the application delegate
+// when it lands; until then they are taken and dropped.
+void application_open_request(const std::vector<std::string>&) {}

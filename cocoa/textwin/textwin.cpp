@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "engine/output/output_state.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/menus.h"
 #include "gui/textview.h"
 #include "gui/winrec.h"
 
@@ -100,8 +102,16 @@ QSize NXWinInfoWindowController::getConstrainedWindowSize(QSize proposed) const
     return QSize(wi_->leftmargin + wi_->charwidth * cols + c.width(), wi_->lineheight * rows + c.height());
 }
 
+void NXWinInfoWindowController::showEvent(QShowEvent* e)
+{
+    NXWindowController::showEvent(e);
+    constrainWindowSize();
+}
+
 void NXWinInfoWindowController::constrainWindowSize()
 {
+    // Only a laid-out window measures its chrome: a hidden one is sized when it shows.
+    if (!isVisible()) return;
     QSize s = getConstrainedWindowSize(size());
     if (s != size()) resize(s);
 }
@@ -172,9 +182,14 @@ void NXWinInfoWindowController::resetToDefaults()
 
 // ---- the Results window ----------------------------------------------------------------------------
 
+void build_main_menus();
+
 NXResultsWindowController::NXResultsWindowController() : NXWinInfoWindowController(QStringLiteral("Results"), 0)
 {
     results_shared = this;
+    // The main menu bar sits at the top of the Results window (no screen-wide bar here).
+    build_main_menus();
+    layout()->setMenuBar(main_menu_bar());
     driver_name_window("results", this);
 }
 

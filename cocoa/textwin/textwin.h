@@ -36,6 +36,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     wininfodf* wi_ = nullptr;
     int type_ = 0;
     bool scrollEnd_ = false;

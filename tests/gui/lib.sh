@@ -8,7 +8,7 @@ nexum=$(readlink -f "${2:-/dev/null}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data NEXUMTMP=$work
-export QT_QPA_PLATFORM=offscreen NEXUM_TEST_DRIVER=1
+export QT_QPA_PLATFORM=offscreen NEXUM_TEST_DRIVER=1 XDG_RUNTIME_DIR=$work
 unset S_ADO REMOTEHOST NEXUM_SCREEN
 mkdir -p "$HOME"
 cd "$work" || exit 1

@@ -12,8 +12,8 @@ data = open(sys.argv[1], "rb").read()
 parts = data.split(b"\n", 3)
 w, h = map(int, parts[1].split())
 px = parts[3]
-corner = px[0:3]
-assert max(corner) < 40, f"background {tuple(corner)}"
+dark = sum(1 for i in range(0, w * h * 3, 3) if max(px[i:i + 3]) < 40)
+assert dark > w * h // 2, f"{dark} of {w * h} pixels near black"
 yellow = sum(1 for i in range(0, w * h * 3, 3) if px[i] > 180 and px[i + 1] > 180 and px[i + 2] < 90)
 assert yellow > 10, f"{yellow} yellow pixels"
 PY
@@ -45,6 +45,17 @@ case "${sel[1]-}" in
 "@@ text: selection=0,0,"*",-1") ;;
 *) fail "Select All: ${sel[1]-none}" ;;
 esac
+
+# The context menu: the copy items wait for a selection; Select All selects.
+run 'display "a"' '@@ context results text 1 0 > Copy' '@@ context results text 1 0 > Select All' '@@ dump results'
+has '@@ disabled Copy' "Copy without a selection"
+grep -q '^@@ text: selection=0,0,' out.txt || fail "context Select All"
+
+# The mouse over a link describes it in the status field; away from it the field empties.
+run 'display "{help regress:see regress}"' '@@ mouse results text move 20 25' '@@ dump results' \
+    '@@ mouse results text move 20 200' '@@ dump results'
+mapfile -t st < <(sed -n 's/^@@ status0: "\(.*\)" bounds=.*/\1/p' out.txt)
+[ "${st[0]-}" = "help regress" ] && [ "${st[1]-x}" = "" ] || fail "link status: ${st[*]}"
 
 # Resizing snaps to whole cells and shows the size in the overlay; 80 by 24 cells is reached
 # from two measured sizes; Make Text Bigger keeps rows and columns.

@@ -49,4 +49,19 @@ for ms in 5000 2147484; do
     has 'r(1);' "sleep $ms then Break"
     has 'after' "sleep $ms then Break"
 done
+
+# A second start with a file hands it to the copy that runs and ends at once with 0.
+mkfifo hold
+rm -f "$XDG_RUNTIME_DIR/nexum64.socket"
+timeout 60 "$nx64" -q < hold > first.txt 2>&1 &
+first=$!
+exec 9> hold
+for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/nexum64.socket" ] && break; sleep 0.1; done
+timeout 10 "$nx64" -q some.dta < /dev/null > out.txt 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "second start: status $rc"
+[ ! -s out.txt ] || fail "second start ran on its own: $(cat out.txt)"
+exec 9>&-
+wait "$first"
+[ ! -e "$XDG_RUNTIME_DIR/nexum64.socket" ] || fail "the socket outlived the run"
 finish

@@ -1,0 +1,14 @@
+// gui/instance.h: one running copy per user. An interactive run listens on a local socket named
+// after the program; a second start with file arguments hands them to it and ends.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The socket's path: in $XDG_RUNTIME_DIR, else in the preferences folder.
+std::string instance_socket_path(const std::string& program);
+// True when a running copy took the arguments (the caller then exits 0).
+bool hand_to_running_instance(const std::string& program, const std::vector<std::string>& args);
+// Listens for later starts; each hands its arguments to the receiver.
+void listen_for_instances(const std::string& program, std::function<void(const std::vector<std::string>&)> receiver);

@@ -1,0 +1,115 @@
+// gui/menus.cpp: the main menu bar.
+#include "gui/menus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "gui/actions.h"
+
+namespace {
+
+const char* const titles[] = {"Nexum", "File", "Edit", "Data", "Graphics", "Statistics", "User", "Window", "Help"};
+
+QString plain(QString t) { return t.remove(QChar('&')).trimmed(); }
+
+void validate_item(QAction* a)
+{
+    std::string name = a->property("nx_action").toString().toStdString();
+    if (name.empty()) return;
+    const nx_action* act = find_action(name);
+    QString title = a->text();
+    bool enabled = act && (!act->validate || act->validate(a->data().toInt(), &title));
+    a->setEnabled(enabled);
+    if (!title.isEmpty() && title != a->text()) a->setText(title);
+}
+
+std::vector<std::string> split_path(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t gt = path.find('>', at);
+        std::string p = path.substr(at, gt == std::string::npos ? std::string::npos : gt - at);
+        parts.push_back(plain(QString::fromUtf8(p.c_str())).toStdString());
+        if (gt == std::string::npos) break;
+        at = gt + 1;
+    }
+    return parts;
+}
+
+QAction* find_in(const QList<QAction*>& actions, const std::string& title)
+{
+    for (QAction* a : actions)
+        if (plain(a->text()).toStdString() == title) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+QMenuBar* main_menu_bar()
+{
+    static QMenuBar* bar = nullptr;
+    if (bar) return bar;
+    bar = new QMenuBar;
+    bar->setObjectName("menubar");
+    for (const char* t : titles) {
+        QMenu* m = bar->addMenu(QString::fromLatin1(t));
+        m->setObjectName(t);
+        QObject::connect(m, &QMenu::aboutToShow, m, [m] { validate_menu(m); });
+    }
+    return bar;
+}
+
+QMenu* main_menu(const QString& title)
+{
+    for (QAction* a : main_menu_bar()->actions())
+        if (plain(a->text()) == title) return a->menu();
+    return nullptr;
+}
+
+QAction* add_menu_item(const QString& menu, const QString& title, const std::string& action, int tag,
+                       const QKeySequence& key)
+{
+    QMenu* m = main_menu(menu);
+    if (!m) return nullptr;
+    QAction* a = m->addAction(title);
+    a->setData(tag);
+    a->setProperty("nx_action", QString::fromStdString(action));
+    if (!key.isEmpty()) a->setShortcut(key);
+    QObject::connect(a, &QAction::triggered, a, [a] {
+        validate_item(a);
+        if (a->isEnabled()) send_action(a->property("nx_action").toString().toStdString(), a->data().toInt());
+    });
+    return a;
+}
+
+void validate_menu(QMenu* menu)
+{
+    for (QAction* a : menu->actions())
+        if (!a->menu() && !a->isSeparator()) validate_item(a);
+}
+
+QAction* menu_item_at(const std::string& path)
+{
+    std::vector<std::string> parts = split_path(path);
+    QList<QAction*> level = main_menu_bar()->actions();
+    QAction* found = nullptr;
+    for (const std::string& p : parts) {
+        found = find_in(level, p);
+        if (!found) return nullptr;
+        if (found->menu()) {
+            validate_menu(found->menu());
+            level = found->menu()->actions();
+        } else {
+            level.clear();
+        }
+    }
+    return found;
+}
+
+QMenu* menu_at(const std::string& path)
+{
+    QAction* a = menu_item_at(path);
+    return a ? a->menu() : nullptr;
+}
