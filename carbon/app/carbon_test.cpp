@@ -90,6 +90,17 @@ TEST(Alerts, QuestionKindsAnswerOneForNoAndHighKindsShowNothing)
     EXPECT_EQ(out.find("Never shown"), std::string::npos) << out;
 }
 
+TEST(UpdatePrompt, NobodyToAnswerChecksNextTimeAndChangesNothing)
+{
+    int always = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cocoa_update_prompt_dialog(7, &always), 1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(always, 1);
+    EXPECT_NE(out.find("@@ beep"), std::string::npos) << out;
+    EXPECT_NE(out.find("@@ shown window \"Nexum\""), std::string::npos) << out;
+}
+
 TEST(KeyboardRing, FullRingBeepsAndKeepsItsKeys)
 {
     ASSERT_EQ(alloc_keyio(nullptr), 0);

@@ -192,6 +192,9 @@ expect quit quit2 "still here"
 expect quit quit2 '. save "d.dta", replace'
 expect quit quit2 ". exit"
 [ "$(grep -c '^@@ shown alert "Overwrite existing file' quit2)" = 1 ] || { echo "FAIL overwrite asked again"; fails=$((fails + 1)); }
+printf 'playsnd\ndisplay "rc=" _rc\n' | run "$carbon" -q > snd
+expect playsnd snd "@@ beep"
+expect playsnd snd "rc=0"
 printf 'set obs 1\n@@ action terminate:\n@@ validate terminate:\n@@ click modal "Don'"'"'t Save"\n' | run "$carbon" -q > quit3
 expect quit quit3 ". exit, clear"
 unset NEXUM_TEST_DRIVER
