@@ -7,6 +7,8 @@
 
 #include "carbon/app/alerts.h"
 #include "cocoa/cmdwin/cmdwin.h"
+#include "engine/base/alert.h"
+#include "engine/base/build.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data_state.h"
 #include "engine/interp/console_input.h"
@@ -99,6 +101,28 @@ TEST(UpdatePrompt, NobodyToAnswerChecksNextTimeAndChangesNothing)
     EXPECT_EQ(always, 1);
     EXPECT_NE(out.find("@@ beep"), std::string::npos) << out;
     EXPECT_NE(out.find("@@ shown window \"Nexum\""), std::string::npos) << out;
+}
+
+TEST(Alerts, OlderBuildJoinsUpToFourTextsIntoOneMessage)
+{
+    set_older_build(true);
+    struct {
+        const char* t[4];
+        const char* message;
+    } cases[] = {
+        {{"m.do has completed.", "Output has been saved in the file", "m.log", ""},
+         "m.do has completed.\rOutput has been saved in the file\rm.log"},
+        {{"Only this.", "", "skipped", "skipped"}, "Only this."},
+        {{"One.", "Two", "", "skipped"}, "One.\rTwo"},
+    };
+    for (const auto& c : cases) {
+        alert_texts a = alert_compose(c.t[0], c.t[1], c.t[2], c.t[3]);
+        EXPECT_EQ(a.message, c.message);
+        EXPECT_EQ(a.detail, "");
+    }
+    std::string long_text(3000, 'x');
+    EXPECT_EQ(alert_compose(long_text.c_str(), "", "", "").message.size(), 2043u);
+    set_older_build(false);
 }
 
 TEST(KeyboardRing, FullRingBeepsAndKeepsItsKeys)
