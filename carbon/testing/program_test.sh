@@ -223,5 +223,15 @@ expect plugin plug.out "after p2 0"
 expect plugin plug.out "bad object file format"
 expect plugin plug.out "r(9999);"
 
+# A finished update: the new executable is moved into place and run in place of this one.
+mkdir -p upd/NEXUMNEW
+printf '#!/bin/sh\necho launched > "%s/upd/launched.txt"\n' "$work" > upd/NEXUMNEW/Nexum
+chmod +x upd/NEXUMNEW/Nexum
+run "$carbon" -u "$work/upd/" < /dev/null > upd.out
+[ -x upd/Nexum ] && [ ! -e upd/NEXUMNEW ] && [ -f upd/launched.txt ] ||
+    { echo "FAIL update: $(ls -R upd | tr '\n' ' ')"; fails=$((fails + 1)); }
+run "$carbon" -u "$work/upd/" < /dev/null > upd2.out
+expect update upd2.out "Unable to rename $work/upd/NEXUMNEW/Nexum to $work/upd/Nexum"
+
 [ $fails = 0 ] && echo "all passed"
 exit $((fails > 0))
