@@ -3,6 +3,7 @@
 #include "carbon/app/alerts.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -51,3 +52,24 @@ int run_dont_ask_again(const QString& message, bool cancel_allowed, bool* ticked
 }
 
 void set_dont_ask_runner(dont_ask_runner r) { runner = r ? r : show_alert; }
+
+int PickAColor(const char* name, carbon::rgb16* color)
+{
+    QColor initial = QColor::fromRgb(color->red / 257, color->green / 257, color->blue / 257);
+    QColorDialog d(initial);
+    d.setObjectName("panel");
+    d.setOption(QColorDialog::DontUseNativeDialog);
+    d.setWindowTitle(QString::asprintf("Choose a %s color:", name));
+    driver_shown("panel", d.windowTitle(), QString(), {QStringLiteral("OK"), QStringLiteral("Cancel")});
+    if (nobody_can_answer()) {
+        driver_answered(QStringLiteral("Cancel"));
+        return 0;
+    }
+    bool accepted = d.exec() == QDialog::Accepted;
+    driver_answered(accepted ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+    QColor c = d.currentColor();
+    if (!accepted || c == initial) return 0;
+    *color = {static_cast<unsigned short>(c.red() * 257), static_cast<unsigned short>(c.green() * 257),
+              static_cast<unsigned short>(c.blue() * 257)};
+    return 1;
+}

@@ -92,6 +92,16 @@ TEST(Alerts, QuestionKindsAnswerOneForNoAndHighKindsShowNothing)
     EXPECT_EQ(out.find("Never shown"), std::string::npos) << out;
 }
 
+TEST(ColourPicker, PromptNamesTheColourAndCancelKeepsIt)
+{
+    carbon::rgb16 c{65535, 0, 0};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(PickAColor("string", &c), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("@@ shown panel \"Choose a string color:\""), std::string::npos) << out;
+    EXPECT_EQ(c.red, 65535);
+}
+
 TEST(UpdatePrompt, NobodyToAnswerChecksNextTimeAndChangesNothing)
 {
     int always = 1;
