@@ -61,11 +61,12 @@ lumo: J(2,2,(1,2))
 lumo: hash1("a")
 set obs 3
 gen x = _n
+_svy (x), type(t) jknife
 matrix dissimilarity D = x, s2d(standard)
 IN
 run "$carbon" -q < lumo.in > old
 run "$nexum" -q < lumo.in > new
-for line in "r(3204);" "r(3499);" "option s2d() not allowed"; do
+for line in "r(3204);" "r(3499);" "option s2d() not allowed" "option jknife is only allowed with type(mean)"; do
     expect older old "$line"
     reject current new "$line"
 done
