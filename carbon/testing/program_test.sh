@@ -234,5 +234,23 @@ run "$carbon" -u "$work/upd/" < /dev/null > upd.out
 run "$carbon" -u "$work/upd/" < /dev/null > upd2.out
 expect update upd2.out "Unable to rename $work/upd/NEXUMNEW/Nexum to $work/upd/Nexum"
 
+# Alerts: a question answers 0 for Yes and 1 for No; the texts are one message, a line each.
+export NEXUM_TEST_DRIVER=1
+cat > alert.in <<'IN'
+window stopbox rusure "Sure?"
+@@ click modal "Yes"
+display "rc=" _rc
+capture window stopbox rusure "Sure?"
+@@ click modal "No"
+display "rc=" _rc
+window stopbox note "First line. Second" "x"
+@@ click modal "OK"
+IN
+run "$carbon" -q < alert.in > alert.out
+expect alert alert.out "rc=0"
+expect alert alert.out "rc=1"
+expect alert alert.out '@@ shown alert "First line. Second\rx" "" buttons="OK"'
+unset NEXUM_TEST_DRIVER
+
 [ $fails = 0 ] && echo "all passed"
 exit $((fails > 0))
