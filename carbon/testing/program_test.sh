@@ -120,11 +120,17 @@ display "rc=" _rc
 window manage print log
 version 6: window manage print log
 display "rc=" _rc
+set smoothsize 20
+window manage prefs default
+display "smoothsize " c(smoothsize)
+window manage prefs save
 IN
 run "$carbon" -q < wm.in > wm.out
 expect wm wm.out "variables not allowed"
 expect wm wm.out "extra not allowed"
 expect wm wm.out "log not allowed"
+expect wm wm.out "smoothsize 10"
+expect wm wm.out "save not allowed"
 [ "$(grep -c '^r(198);$' wm.out)" = 1 ] || { echo "FAIL wm: r(198) once"; fails=$((fails + 1)); }
 [ "$(grep -c '^rc=0$' wm.out)" = 4 ] || { echo "FAIL wm: four r(0)"; fails=$((fails + 1)); }
 [ "$(grep -B1 '^r(198);$' wm.out | head -1)" = ". window manage close" ] ||
