@@ -71,6 +71,11 @@ for line in "r(3204);" "r(3499);" "option s2d() not allowed" "option jknife is o
     reject current new "$line"
 done
 
+# The operating-system group of debug lists the stack and memory sizes.
+printf 'debug os\n' | run "$carbon" -q > os.out
+grep -q '^Stack Size = ' os.out && grep -q '^FreeMem = [0-9]*  MaxMem = [0-9]*$' os.out ||
+    { echo "FAIL debug os: $(cat os.out)"; fails=$((fails + 1)); }
+
 # The settings of the older build's text and graph drawing.
 cat > set.in <<'IN'
 set smoothsize 0
