@@ -10,9 +10,6 @@ int carbon_subwin();
 // Back to the default window layout and settings.
 void restore_defaults();
 
-// The user's full name into buf (256 bytes), unchanged when the system has none.
-void get_username(char* buf);
-
 // Entry points of the Carbon dialogs, called by the window and settings code; their dialogs come
 // later, and until then each does nothing and answers 0.
 int prefdlg();

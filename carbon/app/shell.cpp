@@ -1,10 +1,6 @@
 // carbon/app/shell.cpp: the alert sound, the notification while the program is in the
 // background, and the update prompt of this program.
 #include <cstdio>
-#include <string>
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -84,16 +80,4 @@ int cocoa_update_prompt_dialog(int interval, int* always_prompt)
     driver_answered(QStringLiteral("OK"));
     *always_prompt = box->isChecked() ? 1 : 0;
     return group.checkedId() < 0 ? 0 : group.checkedId();
-}
-
-// The user's full name (the account's description up to its first comma), at most 255 bytes;
-// the buffer is left as it was when there is none.
-void get_username(char* buf)
-{
-    const passwd* pw = getpwuid(getuid());
-    if (!pw || !pw->pw_gecos || !pw->pw_gecos[0]) return;
-    std::string name = pw->pw_gecos;
-    name = name.substr(0, name.find(','));
-    if (name.empty()) return;
-    std::snprintf(buf, 256, "%s", name.c_str());
 }
