@@ -33,3 +33,7 @@ cls_memberfn textbox_actions(const char*) { return nullptr; }
 // run is untracked again and nothing is ever open.
 void* create_resource(cls_key, void*, int) { return nullptr; }
 int rsrc_onwm_destroy(void*) { return 0; }
+
+// The focus handlers of the VARLIST and EXP control kinds: nothing to target until they land.
+void vl_onwm_setfocus(void*) {}
+void exp_onwm_setfocus(void*) {}
