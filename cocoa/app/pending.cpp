@@ -192,3 +192,5 @@ void nx_ctl_insert_text(void*, const char*, int, int) {}
 // Files handed over by a later start: opened, printed or quit on by the application delegate
 // when it lands; until then they are taken and dropped.
 void application_open_request(const std::vector<std::string>&) {}
+void* nx_window_first_responder(void*) { return nullptr; }
+int nx_ctl_is_textfield(void*) { return 0; }
