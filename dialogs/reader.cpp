@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "engine/base/build.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/dlg_internal.h"
 #include "dialogs/rsrc_internal.h"
@@ -126,7 +127,7 @@ struct reader {
             if (ok && d - f >= 1) value += (num[f] - '0') * 10;
             if (ok && d - f == 2) value += num[f + 1] - '0';
         }
-        if (!ok || value < 100 || value > 1010) {
+        if (!ok || value < 100 || value > (older_build() ? 1000 : 1010)) {   // the older build reads up to 10.00
             debug_note("VERSION " + num + " not supported\n");
             return 9;
         }

@@ -2,12 +2,15 @@
 // timed wait and the sleep command, and the signals (Break, termination).
 #include "gui/app.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <thread>
 #include <vector>
 
 #include <sys/time.h>
@@ -36,6 +39,7 @@ int64_t lasttime = 0;
 namespace {
 
 pass_hook the_hook = nullptr;
+bool (*busy_pass_due)() = nullptr;
 QTimer* hook_timer = nullptr;   // fires at every pass, in nested loops too
 QTimer* wake_timer = nullptr;   // ends a waiting pass after 10 ms
 
@@ -94,6 +98,7 @@ void NXApplication::eventLoop()
     // While the engine works, take what is queued and go back at once.
     bool busy = nexum_busy && !nexum_waiting;
     if (busy) {
+        if (busy_pass_due && !busy_pass_due()) return;
         singlePassEventUntilDate(0);
         return;
     }
@@ -225,6 +230,28 @@ void run_hook()
     --hook_depth;
 }
 }  // namespace
+
+namespace {
+// Set by a ticking thread once per gap: reading it costs next to nothing per call.
+std::atomic<bool> busy_pass_ready{true};
+
+bool busy_gap_elapsed() { return busy_pass_ready.exchange(false, std::memory_order_relaxed); }
+}  // namespace
+
+void set_busy_pass_gap(int ms)
+{
+    static bool ticking = false;
+    busy_pass_due = ms > 0 ? busy_gap_elapsed : nullptr;
+    if (ms > 0 && !ticking) {
+        ticking = true;
+        std::thread([ms] {
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                busy_pass_ready.store(true, std::memory_order_relaxed);
+            }
+        }).detach();
+    }
+}
 
 void set_pass_hook(pass_hook hook)
 {

@@ -62,6 +62,11 @@ void nx_break();
 // Milliseconds of the monotonic clock.
 int64_t monotonic_ms();
 
+// Passes while the engine works: with a gap set (ms), a drain runs only when that much time has
+// passed since the last one (a flag a ticking thread sets), so loops that pump at every step pay
+// almost nothing (nexum-carbon); 0, the default, drains at every call.
+void set_busy_pass_gap(int ms);
+
 // Work to run at every event pass, in nested loops too (the test driver's script).
 using pass_hook = void (*)();
 void set_pass_hook(pass_hook hook);

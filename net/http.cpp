@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "engine/base/build.h"
 #include "engine/base/codes.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -255,7 +256,8 @@ int makerequest(const http_stream* st)
     trace("send 2:");
     sendtoserver(st->sock, proxy ? "Proxy-Connection: Keep-Alive\r\n" : "Connection: Keep-Alive\r\n");
     trace("send 3:");
-    sendtoserver(st->sock, "User-Agent: Nexum/BK 10.1 (22.10.1.559) on Macintosh 64-bit\r\n");
+    sendtoserver(st->sock, older_build() ? "User-Agent: Nexum/10.0 (Macintosh)\r\n"
+                                         : "User-Agent: Nexum/BK 10.1 (22.10.1.559) on Macintosh 64-bit\r\n");
     trace("send 4:");
     sendtoserver(st->sock, "Host: " + std::string(st->host) + ":" + std::to_string(st->port) + "\r\n");
     trace("send 5:");

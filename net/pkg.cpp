@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "engine/base/build.h"
 #include "engine/base/codes.h"
 #include "engine/base/poll.h"
 #include "engine/files/files.h"
@@ -15,8 +16,9 @@
 
 namespace {
 
-constexpr const char* platform_word = "MACINTEL64";
-constexpr const char* platform_word2 = "mac64.osx";
+// The platform's words in package files; the older build has its own.
+std::string platform_word() { return older_build() ? "MAC" : "MACINTEL64"; }
+std::string platform_word2() { return older_build() ? "mac.osx" : "mac64.osx"; }
 
 std::string trim(const char* p)
 {
@@ -97,7 +99,7 @@ int lpf_g(package_record* r, const char* rest, char letter)
         p = q;
     }
     if (nw == 0) return 0;
-    if (words[0] != platform_word && words[0] != platform_word2) return 0;
+    if (words[0] != platform_word() && words[0] != platform_word2()) return 0;
     if (nw == 1) {
         const std::string shown = std::string("\"") + letter + " " + words[0] + "\"";
         errline(0, {shown.c_str()});
@@ -126,7 +128,7 @@ int lpf_h(package_record* r, const char* rest)
     for (int i = 0; i < r->nfiles; ++i)
         if (name == pathbasename(r->file[i])) return 0;
     outlev_guard lev(outlev_error);
-    const std::string p = "{p 0 4}package does not contain " + vml_escape(name) + " for " + platform_word +
+    const std::string p = "{p 0 4}package does not contain " + vml_escape(name) + " for " + platform_word() +
                           " platform{p_end}\n";
     spoutvml(p.c_str());
     return 601;

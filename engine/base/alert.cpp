@@ -1,6 +1,8 @@
 // engine/base/alert.cpp: joining and splitting the texts of an alert box.
 #include "engine/base/alert.h"
 
+#include "engine/base/build.h"
+
 #include <cstring>
 
 namespace {
@@ -12,6 +14,16 @@ bool empty(const char* t) { return !t || !*t; }
 alert_texts alert_compose(const char* t1, const char* t2, const char* t3, const char* t4)
 {
     std::string text = t1 ? t1 : "";
+    if (older_build()) {
+        // One message: each later text on a line of its own while none before it is empty, at
+        // most 2,043 characters.
+        for (const char* t : {t2, t3, t4}) {
+            if (empty(t)) break;
+            text.append("\r").append(t);
+        }
+        if (text.size() > 2043) text.resize(2043);
+        return {text, ""};
+    }
     // Later texts count only behind a second one.
     if (!empty(t2)) {
         if (t2[0] != ' ') text.append(" ").append(t2);

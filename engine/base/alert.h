@@ -3,7 +3,8 @@
 #include <string>
 
 // The four texts joined and cut into the message (up to the first ".", "!" or "?" followed by a
-// blank) and the detail (the rest, trimmed). A null text counts as absent.
+// blank) and the detail (the rest, trimmed). A null text counts as absent. The older build
+// joins them into the message alone, a carriage return before each.
 struct alert_texts {
     std::string message;
     std::string detail;

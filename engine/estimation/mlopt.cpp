@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/build.h"
 #include "engine/base/codes.h"
 #include "engine/base/poll.h"
 #include "engine/estimation/estimation.h"
@@ -131,6 +132,8 @@ int dooptwrk(int kind, ml_problem* pb, ml_evaluator eval, double* b, double* g, 
         if (s.halvings)
             for (int i = 0; i < k; ++i) d[i] = bold[i] - b[i];
         if (f >= misval) {
+            // The older build ends here without the report.
+            if (older_build()) return 430;
             outlev_guard lev(outlev_error);
             spout21("flat region resulting in a missing likelihood");
             newline();

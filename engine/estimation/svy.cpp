@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/build.h"
 #include "engine/base/codes.h"
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
@@ -621,7 +622,9 @@ int svy()
         d.meanlast = -1;
         if (int rc = svygettype(&d, type.c_str(), nv)) return rc;
     }
-    if (d.jknife && d.meanlast < d.meanfirst) return errline(198, "option jknife is allowed only with type(mean)");
+    if (d.jknife && d.meanlast < d.meanfirst)
+        return errline(198, older_build() ? "option jknife is only allowed with type(mean)"
+                                          : "option jknife is allowed only with type(mean)");
     wgtdflt(4);
 
     if (d.nby > matsize || static_cast<long>(d.nby) * nv > matsize) return error(908);

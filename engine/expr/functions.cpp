@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/build.h"
 #include "engine/data/data.h"
 #include "engine/expr/exprint.h"
 #include "engine/expr/plugboard.h"
@@ -270,8 +271,24 @@ int eqaprse(const char* b, const char* e, bool compile)
     return n;
 }
 
+// Functions the older build does not have: the random-variate generators, the Poisson and
+// negative-binomial families, binomialp and the hypergeometric distribution.
+static bool absent_in_older_build(const char* name)
+{
+    static const char* const absent[] = {
+        "rnormal", "rbeta", "rgamma", "rt", "rchi2", "rpoisson", "rbinomial", "rnbinomial",
+        "rhypergeometric", "poisson", "poissontail", "poissonp", "invpoisson", "invpoissontail",
+        "binomialp", "nbinomial", "nbinomialtail", "nbinomialp", "invnbinomial",
+        "invnbinomialtail", "hypergeometric", "hypergeometricp",
+    };
+    for (const char* a : absent)
+        if (!std::strcmp(a, name)) return true;
+    return false;
+}
+
 void compilefcn(const char* name, const char* b, const char* e)
 {
+    if (older_build() && absent_in_older_build(name)) unknown(name);
     if (cl1_try(cl1_f, name, b, e, false)) return;
     if (vernum < 700 && cl1_try(oldcl1_f, name, b, e, true)) return;
 

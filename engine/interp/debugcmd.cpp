@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+
+#include "engine/base/build.h"
 #include "engine/base/poll.h"
 #include "engine/data/data_state.h"
 #include "engine/estimation/estimation.h"
@@ -137,6 +141,20 @@ int os_section()
     if (int rc = group_header("OS")) return rc;
     volatile int local = 0;
     out("Stack pointer = %p\n", static_cast<const volatile void*>(&local));
+    if (older_build()) {
+        // The older build also lists the stack's size and the free and total memory.
+        rlimit stack{};
+        long size = getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
+                         ? static_cast<long>(stack.rlim_cur) : -1;
+        out("Stack Size = %ld\n", size);
+        struct sysinfo si {};
+        long freemem = 0, maxmem = 0;
+        if (sysinfo(&si) == 0) {
+            freemem = static_cast<long>(si.freeram * si.mem_unit);
+            maxmem = static_cast<long>(si.totalram * si.mem_unit);
+        }
+        out("FreeMem = %ld  MaxMem = %ld\n", freemem, maxmem);
+    }
     return 0;
 }
 

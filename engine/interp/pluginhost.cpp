@@ -22,6 +22,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/plugin_internal.h"
+#include "engine/interp/plugin_loader.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/reqloop.h"
 #include "engine/interp/store.h"
@@ -292,9 +293,30 @@ void version_lines(int major, int minor)
     spout21(line);
 }
 
+const plugin_loader* loader = nullptr;
+
+// Prints the loader's text of the last failure, if there is one; true when there was.
+bool loader_failed()
+{
+    const char* why = loader->error();
+    if (!why) return false;
+    outlev_guard lev(outlev_error);
+    spout21(why);
+    spout21("\n");
+    return true;
+}
+
 // The library at exactly path (lazy binding); null after the loader's text.
 void* LoadLibrary(const char* path)
 {
+    if (loader) {
+        void* h = loader->open(path);
+        if (loader_failed() && h) {
+            loader->close(h);
+            h = nullptr;
+        }
+        return h;
+    }
     dlerror();
     void* h = dlopen(path, RTLD_LAZY | RTLD_LOCAL);
     if (!h) {
@@ -308,9 +330,19 @@ void* LoadLibrary(const char* path)
 
 void* GetProcAddress(void* lib, const char* name)
 {
+    if (loader) {
+        void* p = loader->sym(lib, name);
+        return loader->error() ? nullptr : p;
+    }
     dlerror();
     void* p = dlsym(lib, name);
     return dlerror() ? nullptr : p;
+}
+
+void UnloadLibrary(void* lib)
+{
+    if (loader) loader->close(lib);
+    else dlclose(lib);
 }
 
 // The file of a plug-in: an absolute name as it stands, a relative one along the ado path.
@@ -355,7 +387,7 @@ plugin_record* find_exact_plugin(const char* name, const char* owner)
 void closeplugin(void* block)
 {
     auto* r = static_cast<plugin_record*>(block);
-    if (r->handle) dlclose(r->handle);
+    if (r->handle) UnloadLibrary(r->handle);
     r->handle = nullptr;
     dmrm(block);
 }
@@ -556,19 +588,19 @@ int plugingen(const char* name, const char* file)
     }
     auto pginit = reinterpret_cast<nexum_pginit_fn>(GetProcAddress(lib, "pginit"));
     if (!pginit) {
-        dlclose(lib);
+        UnloadLibrary(lib);
         return 9998;
     }
     int32_t v = pginit(&nxp);
     int major = v & 0xFFFF, minor = (v >> 16) & 0xFFFF;
     if (major > nexumpgmaj) {
         version_lines(major, minor);
-        dlclose(lib);
+        UnloadLibrary(lib);
         return 9997;
     }
     auto* r = static_cast<plugin_record*>(dmadd2(name, plugin_type, 0, -1, sizeof(plugin_record)));
     if (!r) {
-        dlclose(lib);
+        UnloadLibrary(lib);
         return 950;
     }
     std::memset(r, 0, sizeof *r);
@@ -626,3 +658,5 @@ int plugin()
     if (cmdcmp(word, "call", 4)) return plugincall();
     return error(198);
 }
+
+void set_plugin_loader(const plugin_loader* l) { loader = l; }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/base/build.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
@@ -1096,7 +1097,7 @@ constinit const setting_row core_rows[] = {
      .clist = C(sg_memory, 2, nullptr)},
     {.word = "more", .minlen = 2, .kind = K::custom, .key = "more", .setter = s_more, .value = v_more, .macval = m_more,
      .query = {Q(sg_output, 1, nullptr, 0, "", q_more)}, .clist = C(sg_output, 1)},
-    {.word = "macgphengine", .minlen = 6, .kind = K::irrelevant},
+    {.word = "macgphengine", .minlen = 6, .gate = 2, .kind = K::irrelevant},
     {.word = "netdebug", .minlen = 8, .kind = K::onoff_perm, FLAGVAR(entertainflg), .key = "netdebug",
      .loads = true, .query = {D(12)}, .clist = C(sg_debug, 9, "set netdebug")},
     {.word = "notifyuser", .minlen = 10, .kind = K::onoff_perm, FLAGVAR(nexum_notifyuser), .key = "notifyuser",
@@ -1144,10 +1145,10 @@ constinit const setting_row core_rows[] = {
      .clist = C(sg_graphics, 2, "{help set_scheme:set scheme}")},
     {.word = "scrollbufsize", .minlen = 13, .kind = K::custom, INTVAR(scrollbufsize), .lo = 10000, .hi = 500000,
      .setter = s_scrollbuf, .query = {Q(sg_interface, 10, "characters")}, .clist = C(sg_interface, 7)},
-    {.word = "smoothfonts", .minlen = 7, .kind = K::irrelevant,
-     .query = {Q(sg_interface, 5, "(not relevant)", ql_plain | ql_blank)}},
-    {.word = "smoothsize", .minlen = 7, .kind = K::irrelevant,
-     .query = {Q(sg_interface, 7, "(not relevant)", ql_plain | ql_blank)}},
+    {.word = "smoothfonts", .minlen = 7, .gate = 2, .kind = K::irrelevant,
+     .query = {Q(sg_interface, 5, "(not relevant)", ql_plain | ql_blank, "", nullptr, 2)}},
+    {.word = "smoothsize", .minlen = 7, .gate = 2, .kind = K::irrelevant,
+     .query = {Q(sg_interface, 7, "(not relevant)", ql_plain | ql_blank, "", nullptr, 2)}},
     {.word = "searchdefault", .minlen = 7, .kind = K::custom, INTVAR(nexum_searchdefault), .key = "searchdefault",
      .loads = true, CHOICES(c_search, 0), .expect = "{cmd:local}, {cmd:net}, or {cmd:all}",
      .setter = s_searchdefault,
@@ -1202,10 +1203,10 @@ constinit const setting_row core_rows[] = {
      .loads = true, .setter = s_update_interval, .query = {Q(sg_update, 2), D(8)}, .clist = C(sg_update, 2)},
     {.word = "update_prompt", .kind = K::custom, FLAGVAR(update_prompt), .key = "update_prompt", .loads = true,
      .setter = s_update_flag, .query = {Q(sg_update, 3), D(9, onoffnote)}, .clist = C(sg_update, 3)},
-    {.word = "use_qd_text", .minlen = 11, .kind = K::irrelevant,
-     .query = {Q(sg_interface, 6, "(not relevant)", ql_plain | ql_blank)}},
-    {.word = "use_atsui_graph", .minlen = 15, .kind = K::irrelevant,
-     .query = {Q(sg_interface, 8, "(not relevant)", ql_plain | ql_blank)}},
+    {.word = "use_qd_text", .minlen = 11, .gate = 2, .kind = K::irrelevant,
+     .query = {Q(sg_interface, 6, "(not relevant)", ql_plain | ql_blank, "", nullptr, 2)}},
+    {.word = "use_atsui_graph", .minlen = 15, .gate = 2, .kind = K::irrelevant,
+     .query = {Q(sg_interface, 8, "(not relevant)", ql_plain | ql_blank, "", nullptr, 2)}},
     {.word = "varabbrev", .kind = K::custom, INTVAR(nexum_varabbrev), .key = "varabbrev", .loads = true,
      .setter = s_varabbrev,
      .value = v_varabbrev, .query = {Q(sg_other, 6)}, .clist = C(sg_other, 6)},
@@ -1306,6 +1307,7 @@ bool settings_gate(int gate)
 {
     switch (gate) {
     case 1: return nexum_debug != 0;
+    case 2: return !older_build();   // the older build has its own rows for these words
     case 7: return vernum < 700;
     case 8: return vernum < 800;
     case 9: return vernum < 900;

@@ -82,7 +82,7 @@ struct clist_line {
 struct setting_row {
     const char* word = nullptr;  // the set word; null when set does not take it
     int minlen = 0;              // shortest abbreviation; 0: the whole word, exactly
-    int gate = 0;                // 0 always; 1 with debug on; 7, 8, 9: version below 7, 8, 9
+    int gate = 0;                // 0 always; 1 with debug on; 2 current build only; 7, 8, 9: version below 7, 8, 9
     set_kind kind = set_kind::none;
     var_kind vk = var_kind::none;
     void* var = nullptr;         // the owner's variable

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "graphics/display_list/serset.h"
+#include "engine/base/build.h"
 #include "engine/base/frontend.h"
 #include "graphics/classes/classes.h"
 #include "dialogs/dialogs.h"
@@ -468,6 +469,23 @@ void perform_execl()
 int perform_update()
 {
     std::string dir = swap_dir;
+    if (older_build()) {
+        // The windowed program's executable is a plain file: the new one is moved into place and
+        // run in place of this process (no shell between).
+        std::string cur = dir + exec_name, neu = dir + "NEXUMNEW/" + exec_name;
+        if (std::rename(neu.c_str(), cur.c_str()) != 0) {
+            std::printf("Unable to rename %s to %s\n", neu.c_str(), cur.c_str());
+            std::fflush(stdout);
+            return 0;
+        }
+        ::rmdir((dir + "NEXUMNEW").c_str());
+        std::vector<char> arg0(cur.begin(), cur.end());
+        arg0.push_back('\0');
+        char* args[] = {arg0.data(), nullptr};
+        ::execv(cur.c_str(), args);
+        bigalert(0, "The new Nexum could not be automatically launched for you.", cur.c_str(), "You will have to start it.");
+        return 1;
+    }
     std::string src = dir + "NEXUMNEW/" + exec_name + ".app", dst = dir + exec_name + ".app";
     if (std::rename(src.c_str(), dst.c_str()) != 0) {
         std::printf("Unable to rename %s to %s\n", src.c_str(), dst.c_str());

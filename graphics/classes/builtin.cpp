@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/build.h"
 #include "engine/base/codes.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
@@ -119,6 +120,10 @@ int crclasstype(const builtin_class& b)
 int cls_createinternalclass(const char* name)
 {
     if (!name || (name[0] != 'd' && name[0] != 'o')) return 0;
+    // The older build has no string-vector values and no ODBC listing.
+    if (older_build())
+        for (const char* absent : {"d_svector", "d_psvector", "odbc__info"})
+            if (std::strcmp(name, absent) == 0) return 0;
     for (const builtin_class& b : table)
         if (std::strcmp(b.name, name) == 0) return crclasstype(b);
     return 0;

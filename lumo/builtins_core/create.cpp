@@ -2,6 +2,7 @@
 // generator's state, the missing value of a type, the diagonal, reshaping and _fillmissing.
 #include <cstring>
 
+#include "engine/base/build.h"
 #include "engine/expr/expr.h"
 #include "engine/numerics/numerics.h"
 #include "lumo/builtins_core/bistr.h"
@@ -11,9 +12,9 @@ using namespace bicore;
 
 namespace {
 
-// J() with a value that is not 1 x 1 repeats it as a block. The older build knew only the
-// scalar value (any other shape 3204, a view 3103); its deliverable sets this one switch.
-constexpr bool j_takes_blocks = true;
+// J() with a value that is not 1 x 1 repeats it as a block. The older build knows only the
+// scalar value (any other shape 3204, a view 3103).
+bool j_takes_blocks() { return !older_build(); }
 
 // Fills every element of the m x n result r (v's element type) with v's one element.
 // 0, or 1 with m_xrc set or the allocation message printed.
@@ -184,7 +185,7 @@ void biJ(int argc)
     int64_t m, n;
     if (getidx0(mx, &m) || getidx0(nx, &n)) return;
     bool scalar = v->rows == 1 && v->cols == 1 && !isview(v);
-    if (!j_takes_blocks && !scalar) {
+    if (!j_takes_blocks() && !scalar) {
         if (aview(v) || not1x1(v)) return;
     }
     finish(argc, scalar ? jscalar(m, n, v) : jblock(m, n, v));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/build.h"
 #include "engine/base/codes.h"
 #include "engine/base/poll.h"
 #include "engine/data/data.h"
@@ -118,7 +119,8 @@ void biorder(int argc)
         return;
     }
     const int64_t nk = nelem(idx), cols = X->cols;
-    if (idx->cols > X->cols) {
+    // The older build sorts on at most 499 key columns.
+    if (idx->cols > X->cols || (older_build() && idx->cols > 499)) {
         fail(3200);
         return;
     }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/build.h"
 #include "engine/interp/interp_state.h"
 #include "lumo/compiler/compiler_state.h"
 #include "lumo/compiler/registry.h"
@@ -573,6 +574,25 @@ void free_bis()
     bis = nullptr;
 }
 
+namespace {
+// The rows the older build's registry lacks.
+bool absent_in_older_build(std::string_view name)
+{
+    static const std::string_view absent[] = {
+        "_2x2", "i_xtgm_get_mu_and_V", "i_xtgm_bbsetup", "i_xtgm_setZaugZb", "i_xtgm_finishZaug",
+        "i_xtgm_cpyin", "hash1", "_dmatrix_u", "_lmatrix_u", "_kmatrix_u", "_vec_u", "_vech_u",
+        "_DMD_PDmean_u", "_DMD_GETvarsb_u", "rnormal", "rdiscrete", "rpoisson", "rgamma", "rbinomial",
+        "rbeta", "rhypergeometric", "rnbinomial", "_replacevalues", "hypergeometric", "rt",
+        "hypergeometricp", "runiform", "rseed", "nbinomialp", "nbinomial", "nbinomialtail",
+        "invnbinomial", "invnbinomialtail", "binomialp", "poissonp", "poisson", "poissontail",
+        "invpoisson", "invpoissontail",
+    };
+    for (std::string_view a : absent)
+        if (a == name) return true;
+    return false;
+}
+}  // namespace
+
 int m_findbuiltin(const char* name)
 {
     if (!bis) return -1;
@@ -580,7 +600,11 @@ int m_findbuiltin(const char* name)
     auto it = index.find(std::string_view(name));
     if (it == index.end()) return -1;
     int i = it->second;
-    if (vernum > 1000 && std::strcmp(name, "Binomial") == 0) return -1;
+    if (older_build()) {
+        if (absent_in_older_build(name)) return -1;
+    } else if (vernum > 1000 && std::strcmp(name, "Binomial") == 0) {
+        return -1;
+    }
     if (bis[i].slot == date_v10_slot && vernum < 1000) return i + 1;
     return i;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/build.h"
 #include "engine/output/output.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
@@ -125,6 +126,8 @@ void oneline(const std::string& name, int code, bool withcode, const char* messa
 
 const char* m_xeqerrmsg(int code)
 {
+    // The older build's table has no entry for 3612.
+    if (code == 3612 && older_build()) return "Nexum returned error";
     size_t lo = 0, hi = std::size(messages);
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/build.h"
 #include "engine/base/poll.h"
 #include "engine/base/text.h"
 #include "engine/data/data.h"
@@ -463,7 +464,9 @@ int matdissim_work(const workmat& m)
     findargn("dissim", 6, dbuf, sizeof dbuf, 1);
     int conv = conversion(dbuf);
     if (conv < 0) return errline(198, {"invalid dissim() argument"});
-    findargn("s2d", 3, sbuf, sizeof sbuf, 1);
+    // The older build has no s2d(): the option check refuses it.
+    sbuf[0] = '\0';
+    if (!older_build()) findargn("s2d", 3, sbuf, sizeof sbuf, 1);
     if (dbuf[0] && sbuf[0]) return errline(198, {"dissim() and s2d() may not be specified together"});
     if (sbuf[0]) {
         conv = conversion(sbuf);

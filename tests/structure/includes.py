@@ -46,7 +46,7 @@ LUMO_TABLES = {
 # (including file, included header). Keep it empty.
 KNOWN = set()
 
-SOURCE_DIRS = ("engine", "stats", "lumo", "graphics", "net", "dialogs", "console", "gui", "cocoa", "tools",
+SOURCE_DIRS = ("engine", "stats", "lumo", "graphics", "net", "dialogs", "console", "gui", "cocoa", "carbon", "tools",
                "tests")
 SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -81,7 +81,7 @@ def violations(path, header):
         found.append("the engine includes Lumo outside a table of rows")
     if path.startswith("lumo/runtime/") and header.startswith("lumo/compiler/"):
         found.append("Lumo's run-time includes its compiler")
-    if path.startswith(("engine/", "console/")) and (header.startswith(("gui/", "cocoa/")) or is_qt(header)):
+    if path.startswith(("engine/", "console/")) and (header.startswith(("gui/", "cocoa/", "carbon/")) or is_qt(header)):
         found.append("the engine and the console stay free of the windowed front end and Qt")
     return found
 

@@ -1,0 +1,19 @@
+// carbon/app/carbon.h: nexum-carbon's own entry points shared across carbon/.
+#pragma once
+
+// Called by main once the application object exists: this program's settings rows and actions.
+void carbon_start();
+void carbon_settings_linked();
+
+// `window manage` words of this program (the engine's subwin hook).
+int carbon_subwin();
+// Back to the default window layout and settings.
+void restore_defaults();
+
+// Entry points of the Carbon dialogs, called by the window and settings code; their dialogs come
+// later, and until then each does nothing and answers 0.
+int prefdlg();
+int showwindowpref();
+int focus_dialog();
+int labeldefine_dlg();
+int notes_dlg_wrk();

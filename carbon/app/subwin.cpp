@@ -1,0 +1,117 @@
+// carbon/app/subwin.cpp: `window manage` (and the older `subwin`) in nexum-carbon: its own word
+// table, which differs from nexum64's in words and steps. Windows that have not landed yet in
+// this program (Review, Variables, Do-file Editor, Viewer printing) are taken as absent, so
+// their words are checked and do nothing.
+#include <cstdio>
+#include <cstring>
+
+#include "carbon/app/carbon.h"
+#include "engine/base/frontend.h"
+#include "engine/interp/commands.h"
+#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/reqloop.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+
+namespace {
+
+struct word {
+    char text[504];
+    bool empty() const { return !text[0]; }
+    // min 0: the whole word only.
+    bool is(const char* full, int min = 0) const
+    {
+        return !empty() && cmdcmp(text, full, min ? min : static_cast<int>(std::strlen(full)));
+    }
+};
+
+word next()
+{
+    word w;
+    std::snprintf(w.text, sizeof w.text, "%s", gettok(prsestd));
+    return w;
+}
+
+// Where nothing may follow: a further word is not allowed.
+int nothing_more()
+{
+    word w = next();
+    return w.empty() ? 0 : notalow(w.text);
+}
+
+int close_word()
+{
+    word w = next();
+    if (w.empty()) return 198;
+    if (w.is("graph")) return subwin_close_graph();
+    if (w.is("log") || w.is("help") || w.is("viewer")) return subwin_close_viewer();
+    if (w.is("review") || w.is("variables") || w.is("doeditor")) return nothing_more();
+    return notalow(w.text);
+}
+
+int forward_word()
+{
+    word w = next();
+    if (w.empty()) return 198;
+    if (w.is("results", 7)) return 0;
+    if (w.is("graph")) return subwin_forward_graph();
+    if (w.is("command", 7)) {
+        select_command_window(1, 0);
+        return 0;
+    }
+    if (w.is("review", 6) || w.is("variables", 8) || w.is("doeditor", 8)) return 0;
+    if (w.is("log") || w.is("help") || w.is("viewer")) return subwin_forward_viewer();
+    if (w.is("dialog", 6)) {
+        focus_dialog();
+        return 0;
+    }
+    return notalow(w.text);
+}
+
+int print_word()
+{
+    word w = next();
+    if (w.empty()) return 198;
+    // Printing needs the graph, Viewer and Results windows of this program, which come later;
+    // until then the words are accepted and nothing is printed.
+    if (w.is("graph", 5) || w.is("viewer", 4) || w.is("results", 4)) return 0;
+    if (w.is("log") && vernum <= 600) return 0;
+    return notalow(w.text);
+}
+
+}  // namespace
+
+int carbon_subwin()
+{
+    word w = next();
+    if (w.empty()) return 198;
+    if (w.is("close")) return close_word();
+    if (w.is("rename")) {
+        word k = next();
+        if (k.empty()) return 198;
+        return k.is("graph") ? subwin_rename_graph() : notalow(k.text);
+    }
+    if (w.is("forward", 7)) return forward_word();
+    if (w.is("minimize", 8) || w.is("restore", 7)) return nothing_more();
+    if (w.is("maintitle")) {
+        while (!next().empty()) {}
+        return 0;
+    }
+    if (w.is("update", 6)) {
+        word k = next();
+        if (k.empty()) return 198;
+        if (!k.is("variable", 8)) return notalow(k.text);
+        repaint_variable(1);
+        return 0;
+    }
+    if (w.is("prefs", 5)) {
+        word k = next();
+        if (k.empty()) return 198;
+        if (!k.is("default", 7)) return notalow(k.text);
+        restore_defaults();
+        return 0;
+    }
+    if (w.is("print", 5)) return print_word();
+    return notalow(w.text);
+}

@@ -1,0 +1,242 @@
+// carbon/app/window_info.cpp: window records, lookup by kind, showing and hiding, cursors.
+#include "carbon/app/window_info.h"
+
+#include <algorithm>
+#include <list>
+#include <map>
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include "cocoa/app/controller.h"
+#include "engine/base/frontend.h"
+#include "engine/interp/startup.h"
+
+short current_cursor = -1234;
+unsigned char WAITCURSOR = 0;
+
+namespace {
+
+std::map<QWidget*, window_info*>& records()
+{
+    static std::map<QWidget*, window_info*> m;
+    return m;
+}
+
+// The program's windows front to back: a window comes to the front when it is made, shown or
+// activated.
+std::list<QPointer<QWidget>>& stacking()
+{
+    static std::list<QPointer<QWidget>> l;
+    return l;
+}
+
+void to_front(QWidget* w)
+{
+    auto& l = stacking();
+    l.remove_if([w](const QPointer<QWidget>& p) { return p.isNull() || p == w; });
+    l.push_front(w);
+}
+
+class activation_watch : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowActivate)
+            if (auto* w = qobject_cast<QWidget*>(o); w && records().count(w)) to_front(w);
+        return false;
+    }
+};
+
+void watch(QWidget* w)
+{
+    static activation_watch watcher;
+    w->installEventFilter(&watcher);
+}
+
+}  // namespace
+
+void InitializeWindowInfo(window_info* wi)
+{
+    int32_t kind = wi->kind;
+    *wi = window_info{};
+    wi->kind = kind;
+}
+
+window_info* GetWindowInfo(QWidget* window)
+{
+    auto it = records().find(window);
+    return it == records().end() ? nullptr : it->second;
+}
+
+int MyGetWindowKind(QWidget* window)
+{
+    window_info* wi = GetWindowInfo(window);
+    return wi ? wi->kind : -1;
+}
+
+QWidget* MyGetFrontMostWindowOfKind(int kind)
+{
+    for (const auto& p : stacking())
+        if (p && MyGetWindowKind(p) == kind) return p;
+    return nullptr;
+}
+
+QWidget* MyGetNextWindowOfKind(QWidget* window, int kind)
+{
+    if (!window) return nullptr;
+    bool past = false;
+    for (const auto& p : stacking()) {
+        if (!p) continue;
+        if (past && MyGetWindowKind(p) == kind) return p;
+        if (p == window) past = true;
+    }
+    return nullptr;
+}
+
+int MyNewWindow(window_info* wi, const char* title, int kind)
+{
+    wi->kind = kind;
+    InitializeWindowInfo(wi);
+    wi->settings = kind >= 0 && kind < carbon::wk_count ? &carbon::gPrefs.windows[kind] : nullptr;
+    auto* w = new QWidget(nullptr, Qt::Window);
+    if (title) w->setWindowTitle(QString::fromUtf8(title));
+    if (wi->settings) {
+        const qdrect& b = wi->settings->bounds;
+        w->setGeometry(b.left, b.top, std::max(b.width(), 1), std::max(b.height(), 1));
+        bool found = false;
+        w->setFont(font_with_name(QString::fromUtf8(wi->settings->fontName), wi->settings->fontSize, &found));
+    }
+    wi->window = w;
+    records()[w] = wi;
+    watch(w);
+    to_front(w);
+    return 0;
+}
+
+void MyDisposeWindow(window_info* wi)
+{
+    QWidget* w = wi->window;
+    if (!w) return;
+    if (window_info* attached = GetWindowInfo(w)) {
+        delete attached->timer;
+        attached->timer = nullptr;
+        records().erase(w);
+        InitializeWindowInfo(attached);
+    }
+    stacking().remove_if([w](const QPointer<QWidget>& p) { return p.isNull() || p == w; });
+    delete w;
+    InitializeWindowInfo(wi);
+}
+
+void MyCheckOverToolBar(QWidget* window)
+{
+    if (!window || !carbon::bToolBarAnchor || MyGetWindowKind(window) == carbon::wk_toolbar) return;
+    QRect s = layout_screen();
+    int top = s.top() + carbon::toolbar_band();
+    QRect frame = window->frameGeometry();
+    if (frame.top() < top) window->move(window->x(), window->y() + top - frame.top());
+}
+
+void MyShowWindowImmediate(QWidget* window)
+{
+    if (!window) return;
+    MyCheckOverToolBar(window);
+    if (window_info* wi = GetWindowInfo(window); wi && wi->settings) wi->settings->visible = 1;
+    window->show();
+    to_front(window);
+}
+
+void MyShowWindow(QWidget* window) { MyShowWindowImmediate(window); }
+
+void MyHideWindow(QWidget* window)
+{
+    if (!window) return;
+    if (window_info* wi = GetWindowInfo(window); wi && wi->settings) wi->settings->visible = 0;
+    window->hide();
+}
+
+void closewinevt(QWidget* window)
+{
+    if (window) window->close();
+}
+
+void make_nexum_modal(bool modal, bool)
+{
+    for (const auto& [w, wi] : records())
+        if (wi->kind == carbon::wk_graph_toolbar) w->setEnabled(!modal);
+    if (modal) show_command_window(0);
+    else select_command_window(1, 0);
+}
+
+void IncremementWindowFontSize(window_info* wi, bool larger)
+{
+    if (!wi->settings) return;
+    wi->settings->fontSize = std::clamp(wi->settings->fontSize + (larger ? 1 : -1), 6, 24);
+    if (wi->window) {
+        QFont f = wi->window->font();
+        f.setPointSize(wi->settings->fontSize);
+        wi->window->setFont(f);
+        wi->window->update();
+    }
+}
+
+void MySetCursor(short code)
+{
+    current_cursor = code;
+    WAITCURSOR = code == 4 ? 1 : 0;
+    if (!qApp) return;
+    Qt::CursorShape shape = code == 1 ? Qt::IBeamCursor : code == 4 ? Qt::WaitCursor : code == 200 ? Qt::PointingHandCursor
+                                                                                                      : Qt::ArrowCursor;
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (shape != Qt::ArrowCursor) QApplication::setOverrideCursor(QCursor(shape));
+}
+
+int MyGetCursor(short* code)
+{
+    if (code) *code = current_cursor;
+    return current_cursor == 1 || current_cursor == 4 || current_cursor == 200 || current_cursor == -1234 ? 0 : 1;
+}
+
+void DoError(const char* message)
+{
+    if (qApp)
+        for (QWidget* w : QApplication::topLevelWidgets()) w->raise();
+    bigalert(0, message, "", "", "");
+    sexit(0);
+}
+
+int GetScrollBarWidth() { return 15; }
+int GetSmallScrollBarWidth() { return 11; }
+
+namespace {
+int bar(bool floating) { return floating ? GetSmallScrollBarWidth() : GetScrollBarWidth(); }
+}  // namespace
+
+qdrect CalcScrollV(const qdrect& port, bool floating)
+{
+    qdrect r = port;
+    r.left = r.right - bar(floating);
+    r.bottom -= bar(floating);
+    return r;
+}
+
+qdrect CalcScrollH(const qdrect& port, bool floating)
+{
+    qdrect r = port;
+    r.top = r.bottom - bar(floating);
+    r.right = r.right - bar(floating) + (floating ? 0 : 1);
+    return r;
+}
+
+qdrect AdjustForScrollRB(const qdrect& in, bool floating, bool at_right, bool at_bottom)
+{
+    qdrect r = in;
+    if (at_right) r.right -= bar(floating);
+    if (at_bottom) r.bottom -= bar(floating);
+    return r;
+}

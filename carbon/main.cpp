@@ -1,0 +1,45 @@
+// carbon/main.cpp: the nexum-carbon executable: the older build of the engine with the windowed
+// front end. The build switch and the program name are set before the engine starts.
+#include <cstdio>
+#include <cstring>
+
+#include <string>
+
+#include "carbon/app/carbon.h"
+#include "engine/base/build.h"
+#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/startup.h"
+#include "gui/app.h"
+#include "gui/driver.h"
+#include "gui/winrec.h"
+
+void submit_script_line(const std::string& line);
+
+namespace {
+
+// A batch run (-b, -e, -s among the leading options) shows no window.
+bool batch_options(int argc, char** argv)
+{
+    for (int i = 1; i < argc && argv[i][0] == '-'; ++i) {
+        char c = argv[i][1];
+        if (c && std::strchr("bBeEsS", c)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    set_older_build(true);
+    std::snprintf(exec_name, sizeof exec_name, "%s", "Nexum");
+    bool batch = batch_options(argc, argv);
+    NXApplicationMain(argc, argv, batch);
+    carbon_start();
+    // The pump drains at most every 10 ms while the engine works: loops pump at every step.
+    set_busy_pass_gap(10);
+    driver_start(batch, submit_script_line);
+    wi_echo_to_stdout(stdin_mode());
+    return nexum_main(argc, argv);
+}
