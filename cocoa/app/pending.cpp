@@ -111,39 +111,7 @@ int doedit() { return not_yet_implemented("doedit"); }
 int nxcreatemenu() { return not_yet_implemented("wmenu"); }
 
 // window manage: the words as the console checks them; the windows to act on come later.
-int subwin()
-{
-    char w[504];
-    std::snprintf(w, sizeof w, "%s", gettok(prsestd));
-    if (!w[0]) return error(198);
-    bool close = is(w, "close", 2), forward = is(w, "forward", 2);
-    if (close || forward || is(w, "print", 2)) {
-        char kind[504];
-        std::snprintf(kind, sizeof kind, "%s", gettok(prsestd));
-        bool viewer = is(kind, "viewer", 1);
-        if (!viewer && !is(kind, "graph", 1)) return kind[0] ? notalow(kind) : error(198);
-        if (close) return viewer ? subwin_close_viewer() : subwin_close_graph();
-        if (forward) return viewer ? subwin_forward_viewer() : subwin_forward_graph();
-        next_text();
-        if (const char* extra = gettok(prsestd); extra[0]) return notalow(extra);
-        return 0;
-    }
-    if (is(w, "rename", 3)) {
-        char kind[504];
-        std::snprintf(kind, sizeof kind, "%s", gettok(prsestd));
-        if (!is(kind, "graph", 1)) return kind[0] ? notalow(kind) : error(198);
-        return subwin_rename_graph();
-    }
-    if (is(w, "prefs", 4)) {
-        char how[504];
-        std::snprintf(how, sizeof how, "%s", gettok(prsestd));
-        if (is(how, "save", 4)) return subwin_save_prefs();
-        if (is(how, "load", 4)) return subwin_load_prefs();
-        return how[0] ? notalow(how) : error(198);
-    }
-    if (is(w, "minimize", 3) || is(w, "restore", 3) || is(w, "update", 2) || is(w, "maintitle", 5)) return 0;
-    return notalow(w);
-}
+int subwin() { return subwin_words(); }
 
 // Dialog windows arrive with their own issue: until then no native control is ever handed over.
 void* nx_ctl_get_reference(void*) { return nullptr; }

@@ -168,6 +168,47 @@ int subwin_load_prefs()
     return 0;
 }
 
+// window manage: close|forward viewer|graph [name], rename graph old new, minimize, restore,
+// maintitle text, update, prefs save|load name, print viewer|graph [name]. The workers read the
+// names; minimize, restore, update and maintitle do nothing here.
+int subwin_words()
+{
+    auto is = [](const char* word, const char* full, size_t min) {
+        size_t n = std::strlen(word);
+        return n >= min && n <= std::strlen(full) && std::strncmp(word, full, n) == 0;
+    };
+    char w[504];
+    std::snprintf(w, sizeof w, "%s", gettok(prsestd));
+    if (!w[0]) return error(198);
+    bool close = is(w, "close", 2), forward = is(w, "forward", 2);
+    if (close || forward || is(w, "print", 2)) {
+        char kind[504];
+        std::snprintf(kind, sizeof kind, "%s", gettok(prsestd));
+        bool viewer = is(kind, "viewer", 1);
+        if (!viewer && !is(kind, "graph", 1)) return kind[0] ? notalow(kind) : error(198);
+        if (close) return viewer ? subwin_close_viewer() : subwin_close_graph();
+        if (forward) return viewer ? subwin_forward_viewer() : subwin_forward_graph();
+        gettok(prsestd);   // the window name, which printing does not use here
+        if (const char* extra = gettok(prsestd); extra[0]) return notalow(extra);
+        return 0;
+    }
+    if (is(w, "rename", 3)) {
+        char kind[504];
+        std::snprintf(kind, sizeof kind, "%s", gettok(prsestd));
+        if (!is(kind, "graph", 1)) return kind[0] ? notalow(kind) : error(198);
+        return subwin_rename_graph();
+    }
+    if (is(w, "prefs", 4)) {
+        char how[504];
+        std::snprintf(how, sizeof how, "%s", gettok(prsestd));
+        if (is(how, "save", 4)) return subwin_save_prefs();
+        if (is(how, "load", 4)) return subwin_load_prefs();
+        return how[0] ? notalow(how) : error(198);
+    }
+    if (is(w, "minimize", 3) || is(w, "restore", 3) || is(w, "update", 2) || is(w, "maintitle", 5)) return 0;
+    return notalow(w);
+}
+
 int subwin_forward_viewer()
 {
     int rc = 0;
