@@ -406,6 +406,7 @@ void NotifyUser() {}
 void repaint_variable(int) {}
 void wi_setstatwintext(void*, const char*, int, int) {}
 void record_rc_value() {}
+void set_maxreview(int) {}
 
 // The console's Command window is the keyboard ring itself: inserted text is typed into it and
 // a submit presses Enter; there is no window text to replace.

@@ -24,6 +24,8 @@ void zap_dialogs();
 // a return code.
 int dialog_cr_and_run(const char* name, const char* base, int debug, const char* message, void* parent,
                       int centre);
+// After a dialog failed to open from a menu or a link: an alert unless already reported; the code.
+int dberror(int code, const char* name);
 
 // ---- compiled member programs of the dialog classes -------------------------------------------
 // Each answers the member program of that name, or null.

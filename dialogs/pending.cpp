@@ -1,6 +1,9 @@
 // dialogs/pending.cpp: built-in commands of this folder whose implementation has not landed.
 // Each answers "<word>: not yet implemented" (r(199)); its implementation replaces the line.
+#include <cstdio>
+
 #include "dialogs/dialogs.h"
+#include "engine/base/frontend.h"
 #include "dialogs/dlg_internal.h"
 #include "engine/interp/interp.h"
 
@@ -33,3 +36,14 @@ cls_memberfn textbox_actions(const char*) { return nullptr; }
 // run is untracked again and nothing is ever open.
 void* create_resource(cls_key, void*, int) { return nullptr; }
 int rsrc_onwm_destroy(void*) { return 0; }
+
+// The alert of a dialog that failed to open, until the dialog buttons' file brings it.
+int dberror(int code, const char* name)
+{
+    if (code == 1000 || code == 301) return code;
+    char msg[512], detail[512];
+    std::snprintf(msg, sizeof msg, "Unable to invoke %s dialog", name);
+    std::snprintf(detail, sizeof detail, "(error %d)", code);
+    bigalert(0, msg, detail, "", "");
+    return code;
+}

@@ -108,7 +108,18 @@ std::map<QWidget*, frame_hooks>& frames()
     static std::map<QWidget*, frame_hooks> m;
     return m;
 }
+std::map<QWidget*, std::function<QMenu*(QPoint)>>& context_menus()
+{
+    static std::map<QWidget*, std::function<QMenu*(QPoint)>> m;
+    return m;
+}
 }  // namespace driver_internal
+
+void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint p)> build)
+{
+    driver_internal::context_menus()[control] = std::move(build);
+    QObject::connect(control, &QObject::destroyed, [control] { driver_internal::context_menus().erase(control); });
+}
 
 bool driver_on()
 {

@@ -253,9 +253,17 @@ void dump_window(QWidget* win)
             auto* m = v->model();
             for (int r = 0; r < m->rowCount(); ++r) {
                 std::string row, rflags;
-                if (v->selectionModel() && v->selectionModel()->isRowSelected(r, QModelIndex())) rflags = "selected";
+                if (v->selectionModel() && v->selectionModel()->isRowSelected(r, QModelIndex())) {
+                    rflags = "selected";
+                } else if (QVariant fg = m->data(m->index(r, 0), Qt::ForegroundRole); fg.isValid()) {
+                    // A selected row is drawn in the selection's colours; others in their own.
+                    QColor col = fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : fg.value<QColor>();
+                    rflags = "color=" + col.name().toStdString();
+                }
                 for (int c = 0; c < m->columnCount(); ++c)
                     row += (c ? " | " : "") + m->data(m->index(r, c)).toString().toStdString();
+                // An empty last cell leaves no blank at the end of the line.
+                while (!row.empty() && row.back() == ' ') row.pop_back();
                 driver_emit(name + "[" + std::to_string(r + 1) + "]: " + rflags + (rflags.empty() ? "" : " ") + row);
             }
         }
@@ -481,6 +489,8 @@ void driver_run_action(const std::string& action)
                 if (comma == std::string::npos) break;
                 p = comma + 1;
             }
+            // The click that made the selection.
+            Q_EMIT v->clicked(v->selectionModel()->currentIndex());
         } else {
             QModelIndex idx = v->model()->index(std::atoi(rows.c_str()) - 1, 0);
             QPoint centre = v->visualRect(idx).center();
@@ -489,6 +499,47 @@ void driver_run_action(const std::string& action)
             QApplication::sendEvent(v->viewport(), &e);
             Q_EMIT v->doubleClicked(idx);
         }
+        return;
+    }
+    if (verb == "context") {
+        // context W C [R | L K] > PATH: the control's menu at that row or cell, an item chosen.
+        std::string where;
+        for (std::string t = w.next(); !t.empty() && t != ">"; t = w.next()) where += (where.empty() ? "" : " ") + t;
+        std::string path = w.tail();
+        QWidget* target = c;
+        auto cm = driver_internal::context_menus().find(c);
+        if (auto* v = qobject_cast<QAbstractItemView*>(c); cm == driver_internal::context_menus().end() && v) {
+            target = v->viewport();
+            cm = driver_internal::context_menus().find(target);
+        }
+        if (cm == driver_internal::context_menus().end()) {
+            complain("no context menu " + cname);
+            return;
+        }
+        QPoint p;
+        if (auto* v = qobject_cast<QAbstractItemView*>(c); v && v->model() && !where.empty())
+            p = v->visualRect(v->model()->index(std::atoi(where.c_str()) - 1, 0)).center();
+        else if (text_view_hooks* h = hooks_of(c); h && h->cell && !where.empty())
+            p = h->cell(std::atoi(where.c_str()), std::atoi(where.c_str() + where.find(' ') + 1));
+        QMenu* menu = cm->second(p);
+        if (!menu) return;
+        QAction* item = nullptr;
+        QMenu* level = menu;
+        size_t at = 0;
+        while (level) {
+            size_t gt = path.find('>', at);
+            QString title = strip_mnemonic(QString::fromUtf8(path.substr(at, gt == std::string::npos ? std::string::npos : gt - at).c_str())).trimmed();
+            item = nullptr;
+            for (QAction* a : level->actions())
+                if (strip_mnemonic(a->text()).trimmed() == title) item = a;
+            if (!item || gt == std::string::npos) break;
+            level = item->menu();
+            at = gt + 1;
+        }
+        if (!item || item->menu()) complain("no menu item " + path);
+        else if (!item->isEnabled()) driver_emit("disabled " + dq(strip_mnemonic(item->text())));
+        else item->trigger();
+        menu->deleteLater();
         return;
     }
     if (verb == "mouse") {

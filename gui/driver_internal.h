@@ -16,4 +16,5 @@ struct frame_hooks {
     std::function<void(int, int)> resize;
 };
 std::map<QWidget*, frame_hooks>& frames();
+std::map<QWidget*, std::function<QMenu*(QPoint)>>& context_menus();
 }  // namespace driver_internal

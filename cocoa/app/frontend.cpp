@@ -9,6 +9,7 @@
 
 #include "cocoa/app/prefs.h"
 #include "cocoa/cmdwin/cmdwin.h"
+#include "cocoa/cmdwin/lists.h"
 #include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
@@ -76,6 +77,8 @@ void fe_save_prefs()
     save_frontend_settings();
     gPrefs_save();
     if (auto* r = NXResultsWindowController::sharedInstance()) r->savePreferences();
+    if (auto* c = NXCommandWindowController::sharedInstance()) c->savePreferences();
+    saveListWindowPreferences();
     wi_save_colors(&wins[0]);
 }
 
@@ -102,9 +105,6 @@ void enablecmdbtns() {}
 void disablecmdbtns() {}
 void update_title_bar(int) {}
 void NotifyUser() {}
-void repaint_variable(int) {}
-void record_rc_value() {}
-void rollin_review(const char*, int) {}
 
 // The busy cursor while the engine works for a window.
 void nx_setBusyCursor(int flag)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cocoa/cmdwin/lists.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/commands.h"
 #include "engine/interp/interp.h"
@@ -184,3 +185,7 @@ void nx_ctl_insert_text(void*, const char*, int, int) {}
 // Files handed over by a later start: opened, printed or quit on by the application delegate
 // when it lands; until then they are taken and dropped.
 void application_open_request(const std::vector<std::string>&) {}
+
+// The notes dialog and the Do-file Editor come with their own windows.
+int notes_dlg_wrk(int) { return 0; }
+QPlainTextEdit* createNewDocumentWithPath(const char*) { return nullptr; }
