@@ -172,8 +172,10 @@ void filter_messages(QtMsgType type, const QMessageLogContext&, const QString& m
 int NXApplicationMain(int& argc, char** argv, bool windowless)
 {
     qInstallMessageHandler(filter_messages);
-    // A run without windows never needs a display.
-    if (windowless) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A run without windows never needs a display; without any display the windows live
+    // offscreen rather than the start failing.
+    bool no_display = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (windowless || (no_display && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))) qputenv("QT_QPA_PLATFORM", "offscreen");
     auto* app = new NXApplication(argc, argv);
     struct sigaction sa {};
     sa.sa_handler = on_sigint;

@@ -115,12 +115,6 @@ std::map<QWidget*, std::function<QMenu*(QPoint)>>& context_menus()
 }
 }  // namespace driver_internal
 
-void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint p)> build)
-{
-    driver_internal::context_menus()[control] = std::move(build);
-    QObject::connect(control, &QObject::destroyed, [control] { driver_internal::context_menus().erase(control); });
-}
-
 bool driver_on()
 {
     static const bool v = [] {
@@ -236,6 +230,11 @@ QWidget* driver_window(const std::string& name)
 }
 
 void driver_set_text_view(QWidget* view, text_view_hooks hooks) { driver_internal::text_views()[view] = std::move(hooks); }
+
+void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint)> build)
+{
+    driver_internal::context_menus()[control] = std::move(build);
+}
 
 void driver_set_window_frame(QWidget* window, std::function<std::vector<int>()> frame, std::function<void(int, int)> resize)
 {

@@ -10,7 +10,6 @@
 
 #include <QString>
 
-class QMenu;
 class QPoint;
 class QWidget;
 
@@ -61,8 +60,8 @@ void driver_set_text_view(QWidget* view, text_view_hooks hooks);
 // The frame a window controller stores (x, y, width, height), for the dump; and its user resize.
 void driver_set_window_frame(QWidget* window, std::function<std::vector<int>()> frame,
                              std::function<void(int w, int h)> resize);
-// The context menu a control would show for a click at p (its own or its viewport's
-// coordinates), for the context action; the caller deletes it.
-void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint p)> build);
+// The context menu a control builds on demand at a point of its own (null: none there).
+class QMenu;
+void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint at)> build);
 // Runs one action line (without its "@@ "); for tests.
 void driver_run_action(const std::string& action);

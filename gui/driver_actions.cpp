@@ -10,6 +10,8 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
@@ -184,13 +186,16 @@ QWidget* mouse_target(QWidget* c, QPoint* p)
     return t;
 }
 
+// Buttons pressed by earlier actions and not yet released: a move carries them (a drag).
+Qt::MouseButtons held_buttons;
+
 void send_mouse(QWidget* c, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
     QWidget* t = mouse_target(c, &p);
-    Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    if (type == QEvent::MouseMove && button == Qt::NoButton) held = Qt::NoButton;
+    if (type == QEvent::MouseButtonPress) held_buttons |= button;
+    if (type == QEvent::MouseButtonRelease) held_buttons &= ~Qt::MouseButtons(button);
     QMouseEvent e(type, QPointF(p), QPointF(t->mapToGlobal(p)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                  held, mods);
+                  held_buttons, mods);
     QApplication::sendEvent(t, &e);
 }
 
@@ -371,6 +376,57 @@ void driver_run_action(const std::string& action)
         }
         return;
     }
+    if (verb == "choose" || verb == "color") {
+        QWidget* m = QApplication::activeModalWidget();
+        if (verb == "color") {
+            auto* d = qobject_cast<QColorDialog*>(m);
+            if (!d) {
+                complain("no colour panel");
+                return;
+            }
+            int r = std::atoi(w.next().c_str()), g = std::atoi(w.next().c_str()), b = std::atoi(w.next().c_str());
+            d->setCurrentColor(QColor(r, g, b));
+            d->accept();
+            return;
+        }
+        auto* d = qobject_cast<QFileDialog*>(m);
+        if (!d) {
+            complain("no file panel");
+            return;
+        }
+        QStringList paths;
+        int filter = -1;
+        for (std::string p = w.next(); !p.empty(); p = w.next()) {
+            bool number = p.find_first_not_of("0123456789") == std::string::npos;
+            if (number && w.at >= w.rest.size()) filter = std::atoi(p.c_str());
+            else paths << QString::fromUtf8(p.c_str());
+        }
+        if (paths.size() == 1 && paths[0] == "cancel") {
+            d->reject();
+            return;
+        }
+        if (filter >= 0 && filter < d->nameFilters().size()) d->selectNameFilter(d->nameFilters()[filter]);
+        d->setProperty("nx_chosen", paths);
+        // The answer stands as given, without the panel's own checks of the typed name.
+        static_cast<QDialog*>(d)->done(QDialog::Accepted);
+        return;
+    }
+    if (verb == "print") {
+        QWidget* m = QApplication::activeModalWidget();
+        auto* d = m && m->objectName() == "print" ? qobject_cast<QDialog*>(m) : nullptr;
+        if (!d) {
+            complain("no print dialog");
+            return;
+        }
+        std::string file = w.next();
+        if (file == "cancel") {
+            d->reject();
+            return;
+        }
+        d->setProperty("nx_pdf", QString::fromUtf8(file.c_str()));
+        d->done(QDialog::Accepted);
+        return;
+    }
     if (verb == "clipboard") {
         const QMimeData* m = QApplication::clipboard()->mimeData();
         std::string which = w.next();
@@ -435,6 +491,40 @@ void driver_run_action(const std::string& action)
     bool by_title = w.quoted_next();
     std::string cname = w.next();
     QWidget* c = find_control(win, cname, by_title);
+    if (verb == "context") {
+        // context W C [R | L K] > PATH
+        std::string before = w.rest.substr(w.at, w.rest.find('>', w.at) - w.at);
+        size_t gt = w.rest.find('>', w.at);
+        std::string path = gt == std::string::npos ? "" : w.rest.substr(gt + 1);
+        words where(before);
+        std::string a = where.next(), b = where.next();
+        auto builder = driver_internal::context_menus().find(c);
+        if (!c || builder == driver_internal::context_menus().end()) {
+            complain("no context menu " + cname);
+            return;
+        }
+        QPoint at(2, 2);
+        if (!a.empty() && !b.empty()) {
+            if (text_view_hooks* h = hooks_of(c)) at = h->cell(std::atoi(a.c_str()), std::atoi(b.c_str()));
+        } else if (!a.empty()) {
+            if (auto* v = qobject_cast<QAbstractItemView*>(c); v && v->model())
+                at = v->viewport()->mapTo(c, v->visualRect(v->model()->index(std::atoi(a.c_str()) - 1, 0)).center());
+        }
+        QMenu* menu = builder->second(at);
+        if (!menu) {
+            complain("no context menu here");
+            return;
+        }
+        QAction* item = nullptr;
+        QString want = strip_mnemonic(QString::fromUtf8(path.c_str()).trimmed());
+        for (QAction* x : menu->actions())
+            if (strip_mnemonic(x->text()) == want) item = x;
+        if (!item) complain("no item " + path);
+        else if (!item->isEnabled()) driver_emit("disabled " + want.toStdString());
+        else item->trigger();
+        menu->deleteLater();
+        return;
+    }
     if (verb == "focus") {
         win->raise();
         win->activateWindow();
@@ -501,47 +591,6 @@ void driver_run_action(const std::string& action)
         }
         return;
     }
-    if (verb == "context") {
-        // context W C [R | L K] > PATH: the control's menu at that row or cell, an item chosen.
-        std::string where;
-        for (std::string t = w.next(); !t.empty() && t != ">"; t = w.next()) where += (where.empty() ? "" : " ") + t;
-        std::string path = w.tail();
-        QWidget* target = c;
-        auto cm = driver_internal::context_menus().find(c);
-        if (auto* v = qobject_cast<QAbstractItemView*>(c); cm == driver_internal::context_menus().end() && v) {
-            target = v->viewport();
-            cm = driver_internal::context_menus().find(target);
-        }
-        if (cm == driver_internal::context_menus().end()) {
-            complain("no context menu " + cname);
-            return;
-        }
-        QPoint p;
-        if (auto* v = qobject_cast<QAbstractItemView*>(c); v && v->model() && !where.empty())
-            p = v->visualRect(v->model()->index(std::atoi(where.c_str()) - 1, 0)).center();
-        else if (text_view_hooks* h = hooks_of(c); h && h->cell && !where.empty())
-            p = h->cell(std::atoi(where.c_str()), std::atoi(where.c_str() + where.find(' ') + 1));
-        QMenu* menu = cm->second(p);
-        if (!menu) return;
-        QAction* item = nullptr;
-        QMenu* level = menu;
-        size_t at = 0;
-        while (level) {
-            size_t gt = path.find('>', at);
-            QString title = strip_mnemonic(QString::fromUtf8(path.substr(at, gt == std::string::npos ? std::string::npos : gt - at).c_str())).trimmed();
-            item = nullptr;
-            for (QAction* a : level->actions())
-                if (strip_mnemonic(a->text()).trimmed() == title) item = a;
-            if (!item || gt == std::string::npos) break;
-            level = item->menu();
-            at = gt + 1;
-        }
-        if (!item || item->menu()) complain("no menu item " + path);
-        else if (!item->isEnabled()) driver_emit("disabled " + dq(strip_mnemonic(item->text())));
-        else item->trigger();
-        menu->deleteLater();
-        return;
-    }
     if (verb == "mouse") {
         std::string what = w.next();
         int x = std::atoi(w.next().c_str()), y = std::atoi(w.next().c_str());
@@ -588,7 +637,8 @@ void driver_run_action(const std::string& action)
         if (verb == "drag") {
             QPoint q = p;
             QWidget* t = mouse_target(c, &q);
-            QMouseEvent e(QEvent::MouseMove, QPointF(q), QPointF(t->mapToGlobal(q)), Qt::NoButton, button, mods);
+            QMouseEvent e(QEvent::MouseMove, QPointF(q), QPointF(t->mapToGlobal(q)), Qt::NoButton,
+                          held_buttons | button, mods);
             QApplication::sendEvent(t, &e);
         }
         if (verb == "release" || verb == "clicktext") send_mouse(c, QEvent::MouseButtonRelease, p, button, mods);

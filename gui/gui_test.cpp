@@ -2,6 +2,10 @@
 // quoting and completion of the windowed front end.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +17,8 @@
 #include "engine/output/output.h"
 #include "gui/alerts.h"
 #include "gui/files.h"
+#include "gui/graphview.h"
+#include "gui/print.h"
 #include "gui/services.h"
 #include "gui/winrec.h"
 
@@ -198,4 +204,50 @@ TEST(Completion, CompletesTheWordBeforeTheInsertionPoint)
     }
     varlist = saved;
     nvar = saved_n;
+}
+
+TEST(GraphView, ShowsWhatTheRenderCallbackDrawsForItsSize)
+{
+    NXGraphView view;
+    int calls = 0, seen_w = 0, seen_h = 0;
+    view.setRender([&](unsigned char* data, int w, int h, int stride) {
+        ++calls;
+        seen_w = w;
+        seen_h = h;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto* px = reinterpret_cast<uint32_t*>(data + y * stride) + x;
+                *px = 0xFFFF0000u;   // opaque red
+            }
+    });
+    view.resize(40, 30);
+    QImage shot = view.grab().toImage();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen_w, 40);
+    EXPECT_EQ(seen_h, 30);
+    EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(255, 0, 0));
+    view.resize(50, 30);
+    view.grab();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(seen_w, 50);
+}
+
+TEST(Print, AJobPrintsToItsPdfAndUnnamedJobsGoToThePrintFolder)
+{
+    scratch s;
+    setenv("NEXUM_PRINT_DIR", (s.dir + "/print").c_str(), 1);
+    std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", s.dir.c_str(), 1);   // no lp here
+    auto draw = [](QPainter& p, QPrinter&) { p.drawText(100, 100, "page one"); };
+    QPrinter named;
+    named.setOutputFileName(QString::fromStdString(s.dir + "/out.pdf"));
+    EXPECT_TRUE(run_print_job(&named, draw));
+    struct stat st {};
+    EXPECT_EQ(stat((s.dir + "/out.pdf").c_str(), &st), 0);
+    QPrinter unnamed;
+    EXPECT_TRUE(run_print_job(&unnamed, draw));
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(print_folder(), s.dir + "/print/");
+    EXPECT_EQ(std::system(("ls " + s.dir + "/print/*.pdf > /dev/null").c_str()), 0);
+    unsetenv("NEXUM_PRINT_DIR");
 }

@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QSettings>
 
 #include "engine/base/frontend.h"
+#include "engine/interp/settings.h"
 #include "gui/alerts.h"
 #include "gui/driver.h"
 
@@ -30,6 +32,16 @@ bool quote_path_for_command(const std::string& path, std::string* out)
     }
     *out = path.find('"') != std::string::npos ? "`\"" + body + "\"'" : "\"" + body + "\"";
     return true;
+}
+
+QSettings& user_defaults()
+{
+    static QSettings* s = [] {
+        char dir[504];
+        std::string path = get_prefs_path(dir) == 0 ? std::string(dir) + "user-defaults.ini" : "user-defaults.ini";
+        return new QSettings(QString::fromStdString(path), QSettings::IniFormat);
+    }();
+    return *s;
 }
 
 bool open_with_system(const std::string& text)
@@ -58,8 +70,32 @@ const char* fe_clipboard_text(unsigned long* length)
     return text.c_str();
 }
 
+void clipboard_set(const QString& text, const QString& html, const QByteArray& pdf, const QByteArray& tiff)
+{
+    auto* m = new QMimeData;
+    std::string types;
+    auto add = [&](const char* t) { types += std::string(" ") + t; };
+    if (!text.isEmpty()) {
+        m->setText(text);
+        add("text");
+    }
+    if (!html.isEmpty()) {
+        m->setHtml(html);
+        add("html");
+    }
+    if (!pdf.isEmpty()) {
+        m->setData(QStringLiteral("application/pdf"), pdf);
+        add("pdf");
+    }
+    if (!tiff.isEmpty()) {
+        m->setData(QStringLiteral("image/tiff"), tiff);
+        add("tiff");
+    }
+    QApplication::clipboard()->setMimeData(m);
+    driver_emit("clipboard set" + types);
+}
+
 void fe_clipboard_set(const char* text, unsigned long length)
 {
-    QApplication::clipboard()->setText(QString::fromUtf8(text, static_cast<int>(length)));
-    driver_emit("clipboard set text");
+    clipboard_set(QString::fromUtf8(text, static_cast<int>(length)), QString(), QByteArray(), QByteArray());
 }

@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include <QFontMetrics>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -15,6 +18,7 @@
 #include "engine/base/frontend.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
+#include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/winrec.h"
 
@@ -79,6 +83,40 @@ NXWinInfoView::NXWinInfoView(QWidget* parent) : QAbstractScrollArea(parent)
         viewport()->update();
     };
     driver_set_text_view(this, hooks);
+    driver_set_context_menu(this, [this](QPoint at) { return menuForEvent(at); });
+}
+
+QMenu* NXWinInfoView::menuForEvent(QPoint)
+{
+    if (!wi_) return nullptr;
+    auto* m = new QMenu(QStringLiteral("Contextual Menu"), this);
+    auto item = [m](const char* title, const char* action, int tag, bool enabled) {
+        QAction* a = m->addAction(QString::fromUtf8(title));
+        const nx_action* act = find_action(action);
+        QString t;
+        a->setEnabled(enabled && act && (!act->validate || act->validate(tag, &t)));
+        QObject::connect(a, &QAction::triggered, m, [action, tag] { send_action(action, tag); });
+    };
+    bool sel = wi_->selon;
+    item("Copy", "copy:", 0, sel);
+    item("Copy Table", "copyTable:", 0, sel);
+    item("Copy Table as HTML", "copyAsHTML:", 0, sel);
+    item("Copy as Picture", "copyAsPicture:", 0, sel);
+    m->addSeparator();
+    m->addAction(QStringLiteral("Select All"), this, [this] { selectAll(); });
+    m->addSeparator();
+    item("Preferences...", "windowPreferencesAction:", wi_->kind == 1 ? 1 : 0, true);
+    m->addSeparator();
+    item("Print...", "printDocument:", 0, true);
+    return m;
+}
+
+void NXWinInfoView::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* m = menuForEvent(e->pos());
+    if (!m) return;
+    m->exec(e->globalPos());
+    m->deleteLater();
 }
 
 NXWinInfoView::~NXWinInfoView()
@@ -394,6 +432,26 @@ int wi_isinselcolrange(const wininfodf* wi, int col, int line)
     return col >= std::min(sc, ec) && col <= std::max(sc, ec);
 }
 
+int wi_hittest(wininfodf* wi, int x, int y)
+{
+    if (!wi || wi->lineheight <= 0 || wi->charwidth <= 0 || QApplication::overrideCursor()) return 0;
+    int index = y / wi->lineheight + wi_base(wi);
+    int col = (x - wi->leftmargin) / wi->charwidth;
+    const packaged_line* line = wi_line(wi, index);
+    int which = -1;
+    const unsigned char* rec = line && col >= 0 ? tpl_clickable(tpl_links(line), col, &which) : nullptr;
+    if (rec) {
+        int kind = 0;
+        std::string text = tpl_clickable_contents(rec, &kind);
+        if (wi->statusok) wi_setstatwintext(wi, text.c_str(), kind, 0);
+        if (wi->view) wi->view->viewport()->setCursor(Qt::PointingHandCursor);
+        return 1;
+    }
+    if (wi->statusok) wi_setstatwintext(wi, "", -1, 0);
+    if (wi->view) wi->view->viewport()->setCursor(Qt::ArrowCursor);
+    return 0;
+}
+
 int wi_onwm_lbuttondown(wininfodf* wi, int x, int y)
 {
     bool had = wi->selon;
@@ -458,9 +516,11 @@ void NXWinInfoView::mousePressEvent(QMouseEvent* e)
 
 void NXWinInfoView::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!wi_ || wi_->lineheight <= 0 || !(e->buttons() & Qt::LeftButton)) return;
+    if (!wi_ || wi_->lineheight <= 0) return;
     int top = verticalScrollBar()->value() * wi_->lineheight;
-    wi_onwm_mousemove(wi_, e->position().toPoint().x(), e->position().toPoint().y() + top);
+    QPoint p = e->position().toPoint();
+    if (e->buttons() & Qt::LeftButton) wi_onwm_mousemove(wi_, p.x(), p.y() + top);
+    else wi_hittest(wi_, p.x(), p.y() + top);
 }
 
 void NXWinInfoView::mouseReleaseEvent(QMouseEvent* e)

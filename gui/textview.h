@@ -9,6 +9,7 @@
 #include <QFont>
 
 struct wininfodf;
+class QMenu;
 struct packaged_line;
 
 class NXWinInfoView : public QAbstractScrollArea {
@@ -45,6 +46,9 @@ public:
     std::function<void(int field, const std::string& text)> status_sink;
     std::function<void(QKeyEvent* e)> forward_key;
     std::function<void()> metrics_changed;
+    // The context menu (null without a record). Its copy, preference and print items send their
+    // actions along the chain and are enabled when someone takes them.
+    QMenu* menuForEvent(QPoint at);
     // The point at the centre of the cell (line index, column), in the view's coordinates.
     QPoint cellCentre(int line, int col) const;
     // The plain text of line index L ("" when not held).
@@ -59,6 +63,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void drawLine(QPainter& p, const packaged_line* line, int index, int y);
@@ -76,6 +81,8 @@ private:
 // The selection tests of a record.
 int wi_isinsellinerange(const wininfodf* wi, int line);
 int wi_isinselcolrange(const wininfodf* wi, int col, int line);
+// The link under a point: its description in status field 0 and the pointing hand; 1 when found.
+int wi_hittest(wininfodf* wi, int x, int y);
 int wi_onwm_lbuttondown(wininfodf* wi, int x, int y);
 void wi_onwm_mousemove(wininfodf* wi, int x, int y);
 void wi_onwm_lbuttonup(wininfodf* wi, int newwindow, int x, int y);

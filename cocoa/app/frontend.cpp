@@ -78,7 +78,10 @@ void fe_save_prefs()
     gPrefs_save();
     if (auto* r = NXResultsWindowController::sharedInstance()) r->savePreferences();
     if (auto* c = NXCommandWindowController::sharedInstance()) c->savePreferences();
+<<<<<<< HEAD
     saveListWindowPreferences();
+=======
+>>>>>>> h26a
     wi_save_colors(&wins[0]);
 }
 

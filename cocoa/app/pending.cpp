@@ -13,6 +13,7 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "gui/panels.h"
 #include "gui/winrec.h"
 
 namespace {
@@ -63,7 +64,14 @@ void show_topic(std::string rest)
 }  // namespace
 
 int wfopen(int save) { return not_yet_implemented(save ? "window fsave" : "window fopen"); }
-int openPanelGetPath(char*, int) { return 0; }
+// The folder chooser: 1 with the folder, 0 when cancelled (or nobody can answer).
+int openPanelGetPath(char* out, int size)
+{
+    std::vector<std::string> chosen;
+    if (!run_open_panel(QStringLiteral("Choose a folder"), QString(), {}, false, true, &chosen)) return 0;
+    std::snprintf(out, static_cast<size_t>(size), "%s", chosen.front().c_str());
+    return 1;
+}
 int cocoa_update_prompt_dialog(int, int*) { return 1; }
 
 int dbcmd_wrk(const char* word)

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -49,6 +51,7 @@ std::string bytes_of(const QString& text) { return text.toUtf8().toStdString(); 
 NXCommandView::NXCommandView(QWidget* parent) : QPlainTextEdit(parent)
 {
     shared_view = this;
+    driver_set_context_menu(this, [this](QPoint at) { return menuForEvent(at); });
     setObjectName("text");
     setTabChangesFocus(false);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -247,6 +250,29 @@ void NXCommandView::keyPressEvent(QKeyEvent* e)
         return;
     }
     QPlainTextEdit::keyPressEvent(e);
+}
+
+QMenu* NXCommandView::menuForEvent(QPoint)
+{
+    auto* m = new QMenu(QStringLiteral("Contextual Menu"), this);
+    bool has_text = !toPlainText().isEmpty();
+    m->setEnabled(!is_modal());
+    m->addAction(QStringLiteral("Cut"), this, &QPlainTextEdit::cut)->setEnabled(textCursor().hasSelection());
+    m->addAction(QStringLiteral("Copy"), this, &QPlainTextEdit::copy)->setEnabled(textCursor().hasSelection());
+    m->addAction(QStringLiteral("Paste"), this, &QPlainTextEdit::paste)->setEnabled(canPaste());
+    m->addAction(QStringLiteral("Clear"), this, [this] { QPlainTextEdit::clear(); })->setEnabled(has_text);
+    m->addSeparator();
+    m->addAction(QStringLiteral("Select All"), this, &QPlainTextEdit::selectAll)->setEnabled(has_text);
+    if (is_modal())
+        for (QAction* a : m->actions()) a->setEnabled(false);
+    return m;
+}
+
+void NXCommandView::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* m = menuForEvent(e->pos());
+    m->exec(e->globalPos());
+    m->deleteLater();
 }
 
 // ---- the window ------------------------------------------------------------------------------------

@@ -24,8 +24,12 @@ public:
     // for both or the text is too long for a request line, and the text then stays.
     bool submit();
 
+    // The context menu: Cut, Copy, Paste, Clear and Select All (the last two only with text).
+    QMenu* menuForEvent(QPoint at);
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void recallOlder();

@@ -171,8 +171,8 @@ NXReviewView::NXReviewView(QWidget* parent) : NXListView({"index", "command", "_
     setColumnWidth(1, 116);
     initialize();
 
-    driver_set_context_menu(viewport(), [this](QPoint p) {
-        nxext::selectRow(this, indexAt(p).row());
+    driver_set_context_menu(this, [this](QPoint p) {
+        nxext::selectRow(this, indexAt(viewport()->mapFrom(this, p)).row());
         return contextMenu();
     });
     register_action(this, "copy:", {[this](int) { copy(); }, [this](int, QString*) { return validate("copy:"); }});

@@ -111,8 +111,8 @@ NXVariablesView::NXVariablesView(QWidget* parent) : QTableView(parent)
     setDragDropMode(QAbstractItemView::DragOnly);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { clicked(false); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { clicked(true); });
-    driver_set_context_menu(viewport(), [this](QPoint p) {
-        nxext::selectRow(this, indexAt(p).row());
+    driver_set_context_menu(this, [this](QPoint p) {
+        nxext::selectRow(this, indexAt(viewport()->mapFrom(this, p)).row());
         return contextMenu();
     });
     static const char* const actions[] = {"rename:", "editVariableLabel:", "format:", "drop:", "defineNotes:",

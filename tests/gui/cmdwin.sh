@@ -35,6 +35,15 @@ mapfile -t shown < <(sed -n 's/^@@ text: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.t
 [ "${shown[3]-x}" = "" ] || fail "Escape left '${shown[3]-}'"
 [ "$(grep -c '^@@ beep$' out.txt)" -eq 1 ] || fail "beeps: $(grep -c '^@@ beep$' out.txt), one expected"
 
+# The context menu: Clear and Select All only with text; Cut and Paste through the clipboard.
+run '@@ context command text > Clear' '@@ type abc def' '@@ context command text > Select All' \
+    '@@ context command text > Cut' '@@ dump command' '@@ context command text > Paste' '@@ clipboard' \
+    '@@ dump command'
+has '@@ disabled Clear' "Clear without text"
+has '@@ clipboard "abc def"' "Cut"
+mapfile -t shown < <(sed -n 's/^@@ text: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt)
+[ "${shown[0]-x}" = "" ] && [ "${shown[1]-}" = "abc def" ] || fail "Cut and Paste: ${shown[*]}"
+
 # At -more-, q ends the output with --Break--; Return sends only Enter, and the text in the
 # window stays (text waiting in the window lets the rest run on without stopping).
 run 'set more on' 'forvalues i = 1/60 {' 'display "line `i'"'"'"' '}' '@@ key q' 'display "next"'

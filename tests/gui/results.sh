@@ -46,6 +46,17 @@ case "${sel[1]-}" in
 *) fail "Select All: ${sel[1]-none}" ;;
 esac
 
+# The context menu: the copy items wait for a selection; Select All selects.
+run 'display "a"' '@@ context results text 1 0 > Copy' '@@ context results text 1 0 > Select All' '@@ dump results'
+has '@@ disabled Copy' "Copy without a selection"
+grep -q '^@@ text: selection=0,0,' out.txt || fail "context Select All"
+
+# The mouse over a link describes it in the status field; away from it the field empties.
+run 'display "{help regress:see regress}"' '@@ mouse results text move 20 25' '@@ dump results' \
+    '@@ mouse results text move 20 200' '@@ dump results'
+mapfile -t st < <(sed -n 's/^@@ status0: "\(.*\)" bounds=.*/\1/p' out.txt)
+[ "${st[0]-}" = "help regress" ] && [ "${st[1]-x}" = "" ] || fail "link status: ${st[*]}"
+
 # Resizing snaps to whole cells and shows the size in the overlay; 80 by 24 cells is reached
 # from two measured sizes; Make Text Bigger keeps rows and columns.
 frame() { sed -n 's/^@@ window "Results" .* frame=\(.*\)$/\1/p' out.txt | tail -1; }

@@ -1,0 +1,84 @@
+// gui/panels.cpp: file and colour panels.
+#include "gui/panels.h"
+
+#include <cstdio>
+
+#include <QColorDialog>
+#include <QFileDialog>
+
+#include "engine/base/frontend.h"
+#include "gui/driver.h"
+
+namespace {
+
+// A panel's answer from the driver (property nx_chosen) or from the person.
+QStringList answer_of(const QFileDialog& d)
+{
+    QVariant v = d.property("nx_chosen");
+    return v.isValid() ? v.toStringList() : d.selectedFiles();
+}
+
+bool run_file_dialog(QFileDialog& d, const QString& ok, std::vector<std::string>* chosen, int* filter,
+                     const QStringList& filters)
+{
+    driver_shown("panel", d.windowTitle(), QString(), {ok, QStringLiteral("Cancel")});
+    if (nobody_can_answer()) {
+        driver_answered(QStringLiteral("Cancel"));
+        return false;
+    }
+    bool accepted = d.exec() == QDialog::Accepted;
+    driver_answered(accepted ? ok : QStringLiteral("Cancel"));
+    if (!accepted) return false;
+    for (const QString& f : answer_of(d)) chosen->push_back(f.toUtf8().toStdString());
+    if (filter) *filter = static_cast<int>(filters.indexOf(d.selectedNameFilter()));
+    return !chosen->empty();
+}
+
+}  // namespace
+
+bool run_open_panel(const QString& title, const QString& dir, const QStringList& filters, bool multiple,
+                    bool folders, std::vector<std::string>* chosen, int* filter)
+{
+    QFileDialog d(nullptr, title, dir);
+    d.setObjectName("panel");
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(folders ? QFileDialog::Directory : multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (!filters.isEmpty()) d.setNameFilters(filters);
+    return run_file_dialog(d, QStringLiteral("Open"), chosen, filter, filters);
+}
+
+bool run_save_panel(const QString& title, const QString& dir, const QString& name, const QStringList& filters,
+                    int* selected, std::string* chosen)
+{
+    QFileDialog d(nullptr, title, dir);
+    d.setObjectName("panel");
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    if (!filters.isEmpty()) {
+        d.setNameFilters(filters);
+        if (selected && *selected >= 0 && *selected < filters.size()) d.selectNameFilter(filters[*selected]);
+    }
+    d.selectFile(name);
+    std::vector<std::string> out;
+    if (!run_file_dialog(d, QStringLiteral("Save"), &out, selected, filters)) return false;
+    *chosen = out.front();
+    return true;
+}
+
+bool run_color_panel(const QColor& initial, QColor* chosen)
+{
+    QColorDialog d(initial);
+    d.setObjectName("panel");
+    d.setOption(QColorDialog::DontUseNativeDialog);
+    d.setWindowTitle(QStringLiteral("Colors"));
+    driver_shown("panel", d.windowTitle(), QString(), {QStringLiteral("OK"), QStringLiteral("Cancel")});
+    if (nobody_can_answer()) {
+        driver_answered(QStringLiteral("Cancel"));
+        return false;
+    }
+    bool accepted = d.exec() == QDialog::Accepted;
+    driver_answered(accepted ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+    if (accepted) *chosen = d.currentColor();
+    return accepted;
+}

@@ -1,0 +1,110 @@
+// gui/print.cpp: print dialogs and jobs.
+#include "gui/print.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <QDateTime>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+
+#include "gui/driver.h"
+
+extern char** environ;
+
+namespace {
+
+bool lp_exists()
+{
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "/usr/bin:/bin";
+    size_t at = 0;
+    while (at <= p.size()) {
+        size_t colon = p.find(':', at);
+        std::string dir = p.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
+        if (!dir.empty() && access((dir + "/lp").c_str(), X_OK) == 0) return true;
+        if (colon == std::string::npos) break;
+        at = colon + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool run_print_dialog(QPrinter* printer)
+{
+    QPrintDialog d(printer);
+    d.setObjectName("print");
+    driver_shown("print", d.windowTitle(), QString(), {QStringLiteral("Print"), QStringLiteral("Cancel")});
+    if (nobody_can_answer()) {
+        driver_answered(QStringLiteral("Cancel"));
+        return false;
+    }
+    bool ok = d.exec() == QDialog::Accepted;
+    QVariant named = d.property("nx_pdf");
+    if (ok && named.isValid()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(named.toString());
+    }
+    driver_answered(ok ? QStringLiteral("Print") : QStringLiteral("Cancel"));
+    return ok;
+}
+
+bool run_page_setup(QPrinter* printer)
+{
+    QPageSetupDialog d(printer);
+    d.setObjectName("print");
+    driver_shown("print", d.windowTitle(), QString(), {QStringLiteral("OK"), QStringLiteral("Cancel")});
+    if (nobody_can_answer()) {
+        driver_answered(QStringLiteral("Cancel"));
+        return false;
+    }
+    bool ok = d.exec() == QDialog::Accepted;
+    driver_answered(ok ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+    return ok;
+}
+
+std::string print_folder()
+{
+    std::string dir;
+    if (const char* d = std::getenv("NEXUM_PRINT_DIR"); d && *d) {
+        dir = d;
+    } else {
+        const char* h = std::getenv("HOME");
+        dir = std::string(h && *h ? h : "/tmp") + "/.local/share/Nexum/print";
+    }
+    for (size_t i = 1; i <= dir.size(); ++i)
+        if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0700);
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool run_print_job(QPrinter* printer, const std::function<void(QPainter&, QPrinter&)>& draw)
+{
+    bool unnamed = printer->outputFileName().isEmpty();
+    std::string file = printer->outputFileName().toStdString();
+    if (unnamed) {
+        file = print_folder() + "job-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss-zzz").toStdString() + ".pdf";
+        printer->setOutputFileName(QString::fromStdString(file));
+    }
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    {
+        QPainter p;
+        if (!p.begin(printer)) return false;
+        draw(p, *printer);
+    }
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0) return false;
+    if (unnamed && lp_exists()) {
+        char* argv[] = {const_cast<char*>("lp"), const_cast<char*>("--"), const_cast<char*>(file.c_str()), nullptr};
+        pid_t pid = 0;
+        posix_spawnp(&pid, "lp", nullptr, nullptr, argv, environ);
+    }
+    return true;
+}

@@ -1,0 +1,21 @@
+// gui/print.h: print dialogs and print jobs. A job prints to the PDF file it names; without one,
+// to a new PDF in the print folder ($NEXUM_PRINT_DIR, else ~/.local/share/Nexum/print), which
+// then goes to lp (without a shell) when lp exists.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+
+// The print dialog; false when cancelled (or nobody can answer). The driver's "print FILE.pdf"
+// names the job's file.
+bool run_print_dialog(QPrinter* printer);
+bool run_page_setup(QPrinter* printer);
+// The folder of unnamed jobs (made when missing), with a trailing slash.
+std::string print_folder();
+// Runs the job: draw paints the pages (QPrinter::newPage between them). True when the PDF was
+// written (and, for an unnamed job, handed to lp when it exists).
+bool run_print_job(QPrinter* printer, const std::function<void(QPainter&, QPrinter&)>& draw);
