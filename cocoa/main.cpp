@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <QFileInfo>
+
 #include "engine/interp/interp.h"
 #include "engine/interp/startup.h"
 #include "gui/app.h"
@@ -38,7 +40,8 @@ int main(int argc, char** argv)
         std::vector<std::string> files;
         int i = 1;
         while (i < argc && argv[i][0] == '-') ++i;
-        for (; i < argc; ++i) files.emplace_back(argv[i]);
+        // The running copy has its own working folder: names go to it absolute.
+        for (; i < argc; ++i) files.emplace_back(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath().toLocal8Bit().toStdString());
         if (!files.empty() && hand_to_running_instance("nexum64", files)) return 0;
         listen_for_instances("nexum64", application_open_request);
     }

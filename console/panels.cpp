@@ -107,7 +107,7 @@ int cocoa_update_prompt_dialog(int interval, int* always_prompt)
 
 int dbcmd_wrk(const char* word)
 {
-    static const char* const with_action[] = {"do_dlg", "search_dlg", "labeldefine_dlg", "notes_dlg",
+    static const char* const with_action[] = {"about_dlg", "do_dlg", "search_dlg", "labeldefine_dlg", "notes_dlg",
                                               "log_dlg", "save_dlg", "use_dlg"};
     for (const char* w : with_action)
         if (std::strcmp(word, w) == 0) return 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <vector>
 
 #include <sys/time.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QTimer>
+
 #include <QWidget>
 
 #include "engine/base/frontend.h"
@@ -58,6 +60,8 @@ void take_break()
 }
 
 }  // namespace
+
+void nx_break() { take_break(); }
 
 int64_t monotonic_ms()
 {
@@ -200,14 +204,34 @@ void EventLoop()
     else if (break_requested) take_break();
 }
 
+namespace {
+// A timer never fires again while its own handler runs, so a hook that opens a modal loop (an
+// action sent from the script) gets one more timer per depth for the passes of that loop.
+std::vector<QTimer*> nested_timers;
+size_t hook_depth = 0;
+
+void run_hook()
+{
+    if (!the_hook) return;
+    if (nested_timers.size() <= hook_depth) {
+        auto* t = new QTimer(NXApp);
+        QObject::connect(t, &QTimer::timeout, run_hook);
+        nested_timers.push_back(t);
+    }
+    QTimer* inner = nested_timers[hook_depth++];
+    inner->start(hook_timer ? hook_timer->interval() : 0);
+    the_hook();
+    inner->stop();
+    --hook_depth;
+}
+}  // namespace
+
 void set_pass_hook(pass_hook hook)
 {
     the_hook = hook;
     if (!hook_timer && NXApp) {
         hook_timer = new QTimer(NXApp);
-        QObject::connect(hook_timer, &QTimer::timeout, [] {
-            if (the_hook) the_hook();
-        });
+        QObject::connect(hook_timer, &QTimer::timeout, run_hook);
     }
     if (hook_timer) {
         if (hook) hook_timer->start(0);

@@ -56,6 +56,9 @@ void timerset(timer_interval* t, double ms);
 // Waits ms milliseconds while handling events; the Break flag (non-zero when a Break ended it).
 int nx_syssleep(double ms);
 
+// The Break action (the toolbar's Break button, SIGINT).
+void nx_break();
+
 // Milliseconds of the monotonic clock.
 int64_t monotonic_ms();
 

@@ -145,7 +145,10 @@ int wi_morewait()
     update_title_bar(1);
     repaint_variable(newdata);
     newdata = nd;
-    return keywait();
+    enable_toolbar_button(11, 1);
+    int key = keywait();
+    enable_toolbar_button(11, 0);
+    return key;
 }
 
 std::string wi_status_text(const char* text, int kind, int field)

@@ -1,12 +1,13 @@
 // cocoa/app/frontend.cpp: nexum64's side of the engine's hooks: key input through the Command
 // window, the windows shown at start-up, saved settings, alerts, and the window hooks whose
-// windows come later (toolbar, Review, Variables), which keep what the console does meanwhile.
+// windows come later , which keep what the console does meanwhile.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include <QApplication>
 
+#include "cocoa/app/delegate.h"
 #include "cocoa/app/prefs.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/cmdwin/lists.h"
@@ -23,18 +24,12 @@ namespace {
 
 bool windows_shown = false;
 
-// Until the start-up of the windows lands in full, the Results and the Command window show and
-// the Command window is key.
+// The windows of an interactive run show once, when the engine first waits for input.
 void show_windows()
 {
     if (windows_shown || batchmode) return;
     windows_shown = true;
-    setupCommandWindow();
-    if (auto* r = NXResultsWindowController::sharedInstance()) r->showWindow(true);
-    if (auto* c = NXCommandWindowController::sharedInstance()) {
-        c->showWindow(true);
-        c->commandView()->QWidget::setFocus();
-    }
+    ShowWindows();
 }
 
 }  // namespace
@@ -70,6 +65,7 @@ void fe_load_prefs()
 {
     load_frontend_settings();
     gPrefs_read();
+    tinit();
 }
 
 void fe_save_prefs()
@@ -78,36 +74,15 @@ void fe_save_prefs()
     gPrefs_save();
     if (auto* r = NXResultsWindowController::sharedInstance()) r->savePreferences();
     if (auto* c = NXCommandWindowController::sharedInstance()) c->savePreferences();
-<<<<<<< HEAD
     saveListWindowPreferences();
-=======
->>>>>>> h26a
     wi_save_colors(&wins[0]);
+    apple_exit();
 }
 
 int save_prefs(const char* folder, const char* name) { return save_named_prefs(folder, name); }
 int load_prefs(const char* name) { return load_named_prefs(name); }
 
 void fe_beep() { gui_beep(); }
-
-// ---- status, toolbar and list windows: theirs when they land --------------------------------------
-
-namespace {
-std::string status_text;
-}
-void drawstatus(const char* text) { status_text = text ? text : ""; }
-void getcurstat(char* out, int size)
-{
-    if (size > 0) std::snprintf(out, static_cast<size_t>(size), "%s", status_text.c_str());
-}
-void show_progress(int) {}
-void set_progress_value(int) {}
-void hide_progress() {}
-void update_datafile_name(const char*) {}
-void enablecmdbtns() {}
-void disablecmdbtns() {}
-void update_title_bar(int) {}
-void NotifyUser() {}
 
 // The busy cursor while the engine works for a window.
 void nx_setBusyCursor(int flag)

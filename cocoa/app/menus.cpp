@@ -9,21 +9,21 @@
 #include "gui/menus.h"
 
 void selectResultsWindow();
+void build_delegate_menus();
 
 void build_main_menus()
 {
     static bool built = false;
     if (built) return;
     built = true;
-    // Quit runs the engine's own exit, so its shutdown (and the data-changed check) applies.
-    register_action(nullptr, "terminate:", {[](int) { NXCommandView::submitCommand(QStringLiteral("exit")); }, nullptr});
     register_action(nullptr, "selectResultsWindow:", {[](int) { selectResultsWindow(); }, nullptr});
     register_action(nullptr, "selectCommandWindow:", {[](int) { NXCommandView::show(true); }, nullptr});
-    add_menu_item("Nexum", "Quit Nexum", "terminate:", 0, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    add_menu_item("Nexum", "Quit Nexum", "quitNexum:", 0, QKeySequence(Qt::CTRL | Qt::Key_Q));
     add_menu_item("Edit", "Select All", "selectAll:", 0, QKeySequence(Qt::CTRL | Qt::Key_A));
     add_menu_item("Window", "Command", "selectCommandWindow:", 0, QKeySequence(Qt::CTRL | Qt::Key_1));
     add_menu_item("Window", "Results", "selectResultsWindow:", 0, QKeySequence(Qt::CTRL | Qt::Key_2));
     main_menu("Window")->addSeparator();
     add_menu_item("Window", "Make Text Bigger", "makeTextBiggerAction:", 0, QKeySequence(Qt::CTRL | Qt::Key_Plus));
     add_menu_item("Window", "Make Text Smaller", "makeTextSmallerAction:", 0, QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    build_delegate_menus();
 }

@@ -72,16 +72,6 @@ int openPanelGetPath(char* out, int size)
     std::snprintf(out, static_cast<size_t>(size), "%s", chosen.front().c_str());
     return 1;
 }
-int cocoa_update_prompt_dialog(int, int*) { return 1; }
-
-int dbcmd_wrk(const char* word)
-{
-    static const char* const with_action[] = {"do_dlg", "search_dlg", "labeldefine_dlg", "notes_dlg",
-                                              "log_dlg", "save_dlg", "use_dlg"};
-    for (const char* w : with_action)
-        if (std::strcmp(word, w) == 0) return 0;
-    return 1;
-}
 
 int wi_viewer_prepare(void*)
 {
@@ -127,7 +117,6 @@ int nxedit(int variant) { return not_yet_implemented(variant == 0 ? "browse" : "
 int doedit() { return not_yet_implemented("doedit"); }
 int oldgprefs() { return not_yet_implemented("oldgprefs"); }
 int printgr() { return not_yet_implemented("printgr"); }
-int playsnd() { return not_yet_implemented("playsnd"); }
 int nxcreatemenu() { return not_yet_implemented("wmenu"); }
 
 // window manage: the words as the console checks them; the windows to act on come later.
@@ -192,7 +181,6 @@ void nx_ctl_insert_text(void*, const char*, int, int) {}
 
 // Files handed over by a later start: opened, printed or quit on by the application delegate
 // when it lands; until then they are taken and dropped.
-void application_open_request(const std::vector<std::string>&) {}
 
 // The notes dialog and the Do-file Editor come with their own windows.
 int notes_dlg_wrk(int) { return 0; }

@@ -71,6 +71,8 @@ void enablecmdbtns();
 void disablecmdbtns();
 void update_title_bar(int force);
 void NotifyUser();
+// The main toolbar's button of that tag (1-12) enabled or not; nothing without a toolbar.
+void enable_toolbar_button(int tag, int enabled);
 void repaint_variable(int force);
 void record_rc_value();
 // Appends a line to the front end's Review window.

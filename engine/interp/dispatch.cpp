@@ -121,6 +121,7 @@ static const builtin chain_bang[] = {
     {"!", 1, h0<command>, 0, 0, 0},
 };
 static const builtin chain_a[] = {
+    {"about_dlg", 9, dlg_word, 0, 0, 0},
     {"ado", 3, h0<nxado>, 0, 0, 0},
     {"append", 2, h0<append>, 0, 0, 0},
     {"anova", 2, h0<anova>, 0, 0, 0, true},

@@ -1,0 +1,494 @@
+// cocoa/app/delegate.cpp: start-up, quitting, opening handed-over files, the user's attention,
+// the sound, the About box and the built-in dialog words this front end answers.
+#include "cocoa/app/delegate.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "cocoa/app/prefs.h"
+#include "cocoa/app/toolbar.h"
+#include "cocoa/cmdwin/cmdwin.h"
+#include "cocoa/textwin/textwin.h"
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
+#include "engine/data/data_state.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/settings.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
+#include "gui/actions.h"
+#include "gui/alerts.h"
+#include "gui/app.h"
+#include "gui/driver.h"
+#include "gui/files.h"
+#include "gui/menus.h"
+#include "gui/panels.h"
+#include "gui/print.h"
+#include "gui/recent.h"
+#include "gui/services.h"
+#include "gui/toolwidgets.h"
+#include "gui/winrec.h"
+#include "lumo/compiler/compiler_state.h"
+
+extern char** environ;
+
+namespace {
+
+// The maker's home, support and questions pages; the project has no such site, and an empty
+// address opens nothing.
+const char* const maker_urls[3] = {"", "", ""};
+
+int release_vernum = 0;
+
+// Submits a command line through the Command window, as if typed there.
+void submit(const char* line) { NXCommandView::submitCommand(QString::fromUtf8(line)); }
+
+// The path of the sound file beside the installed system files.
+std::string sound_path()
+{
+    char dir[mac_pathlen] = "";
+    if (mac_get_nexum_dir(dir) != 0) return "";
+    return std::string(dir) + "sounds/done.wav";
+}
+
+// posix_spawnp's search, done here so a missing player is known before anything starts.
+bool on_path(const char* prog)
+{
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string p = path;
+    size_t at = 0;
+    while (at <= p.size()) {
+        size_t colon = p.find(':', at);
+        std::string dir = p.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
+        if (!dir.empty() && access((dir + "/" + prog).c_str(), X_OK) == 0) return true;
+        if (colon == std::string::npos) break;
+        at = colon + 1;
+    }
+    return false;
+}
+
+// The command that opens a file of its type: datasets are used (asking first about changed
+// data), graphs shown, do-files run, logs and help files viewed. Empty when nothing is to run.
+std::string open_command(const std::string& path)
+{
+    std::string quoted;
+    if (!quote_path_for_command(path, &quoted)) return "";
+    std::string ext = QFileInfo(QString::fromLocal8Bit(path.c_str())).suffix().toLower().toStdString();
+    if (ext == "gph") return "graph use " + quoted;
+    if (ext == "do" || ext == "ado") return "do " + quoted;
+    if (ext == "log" || ext == "veml" || ext == "nxhlp" || ext == "txt") return "view " + quoted;
+    if (!updata) return "use " + quoted;
+    int a = NXAlertPanels::askSaveChanges(QStringLiteral("Do you want to save the changes you made to your data?"));
+    // Save needs the File menu's save panel: until then only Don't Save goes on.
+    return a == -1 ? "use " + quoted + ", clear" : "";
+}
+
+QPrinter& page_setup_printer()
+{
+    static QPrinter printer;
+    return printer;
+}
+
+}  // namespace
+
+NXAppDelegate::NXAppDelegate()
+{
+    if (NXApp)
+        QObject::connect(NXApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState s) {
+            bInBackground = s != Qt::ApplicationActive;
+            if (!bInBackground && gPrefs.bringToFront)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible()) w->raise();
+        });
+}
+
+NXAppDelegate* NXAppDelegate::sharedInstance()
+{
+    static NXAppDelegate* d = new NXAppDelegate();
+    return d;
+}
+
+bool is_nexum_modal() { return sstate != 0; }
+
+void NXAppDelegate::quitNexum()
+{
+    if (sstate == 1 || sstate == 3) {
+        QString what = sstate == 1 ? QStringLiteral("Data") : QStringLiteral("Graph");
+        NXAlertPanels::bigalert(0, QStringLiteral("Unable to exit Nexum."),
+                                QStringLiteral("You must close the %1 Editor before exiting Nexum.").arg(what));
+        return;
+    }
+    int answer = -1;
+    if (updata) {
+        answer = NXAlertPanels::askSaveChanges(QStringLiteral("Do you want to save the changes you made to your data?"));
+        if (answer == 0) return;
+    }
+    stopflag = stopflag_val;
+    altstopflag = altstopflag_val;
+    if (lumo_state > 0) submit("end");
+    if (answer == 1) {
+        // Saving from here needs the File menu's save panel; until it exists the Quit stops,
+        // and the Break flags are cleared so the next command runs.
+        stopflag = 0;
+        altstopflag = 0;
+        return;
+    }
+    submit(updata ? "exit, clear" : "exit");
+}
+
+void QuitNexum() { NXAppDelegate::sharedInstance()->quitNexum(); }
+
+void NXAppDelegate::aboutNexum() { NXAboutDialog::runPanel(); }
+
+bool NXAppDelegate::openFile(const QString& path)
+{
+    if (sstate == 1) {
+        NXAlertPanels::bigalert(0, QStringLiteral("Unable to open file!"), QStringLiteral("You must exit the data editor first."));
+        return false;
+    }
+    std::string cmd = open_command(path.toLocal8Bit().toStdString());
+    if (cmd.empty()) return true;
+    submit(cmd.c_str());
+    QString folder = QFileInfo(path).path();
+    if (!folder.isEmpty()) {
+        set_apple_cd(folder.toLocal8Bit().constData());
+        drawstatus(nullptr);
+    }
+    return true;
+}
+
+void NXAppDelegate::openFiles(const QStringList& paths)
+{
+    // Files named at launch reach the engine's start-up as its arguments; these come only from
+    // later starts, so none of them is a repeat of the launch's own.
+    if (!nexumisup) {
+        startupFilenames_ += paths;
+        return;
+    }
+    for (const QString& p : paths) openFile(p);
+}
+
+void NXAppDelegate::openStartupFile()
+{
+    QStringList files;
+    files.swap(startupFilenames_);
+    for (const QString& p : files) openFile(p);
+}
+
+bool NXAppDelegate::validate(const char* action, QString* title) const
+{
+    std::string a = action;
+    if (a == "saveDocument:") {
+        if (title) *title = QStringLiteral("Save...");
+        return updata && nvar > 0 && !is_nexum_modal();
+    }
+    if (a == "saveDocumentAs:") return nvar > 0 && !is_nexum_modal();
+    if (a == "printDocument:") return false;
+    if (a == "clearRecentFilesMenuAction:") return recent_files_menu()->actions().size() > 1;
+    for (const char* always : {"aboutNexum:", "openPreferences:", "handleHelpMenu:", "handleURL:", "windowAction:",
+                               "handleViewerItem:", "runPageLayout:", "printResults:", "copyTableOptions:",
+                               "quitNexum:"})
+        if (a == always) return true;
+    return !is_nexum_modal();
+}
+
+// ---- hooks of start-up and exit ---------------------------------------------------------------------
+
+void tinit()
+{
+    if (!release_vernum) release_vernum = vernum;
+    NXAppDelegate::sharedInstance();
+    load_recentfiles(recent_files_menu(), "Recent_Files");
+}
+
+void ShowWindows()
+{
+    if (batchmode) return;
+    setupCommandWindow();
+    setupMainToolbar();
+    if (auto* r = NXResultsWindowController::sharedInstance()) r->showWindow(true);
+    if (auto* c = NXCommandWindowController::sharedInstance()) {
+        c->showWindow(true);
+        c->commandView()->QWidget::setFocus();
+    }
+    NXAppDelegate::sharedInstance()->openStartupFile();
+}
+
+void apple_exit()
+{
+    if (!nexumisup || batchmode) return;
+    save_recentfiles(recent_files_menu(), "Recent_Files");
+    if (auto* t = NXMainToolbarController::existing()) t->savePreferences();
+}
+
+void NotifyUser()
+{
+    if (!bInBackground || sstate == 3 || !nexum_notifyuser || batchmode) return;
+    if (nexum_playsnd) playsnd();
+    QWidget* w = NXResultsWindowController::sharedInstance();
+    // A zero duration keeps asking until the program is active again; otherwise one short ask.
+    if (w) QApplication::alert(w, gPrefs.multiBounce ? 0 : 1);
+}
+
+// playsnd: the tone of the end of a job, played without waiting for it.
+int playsnd()
+{
+    if (const char* extra = gettok(prsestd); extra[0]) return notalow(extra);
+    std::string file = sound_path();
+    struct stat st {};
+    if (file.empty() || stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !on_path("aplay")) return error(691);
+    char prog[] = "aplay", quiet[] = "-q";
+    char* argv[] = {prog, quiet, file.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "aplay", nullptr, nullptr, argv, environ) != 0) return error(691);
+    return 0;
+}
+
+// ---- built-in dialog words ------------------------------------------------------------------------
+
+int dbcmd_wrk(const char* word)
+{
+    if (std::strcmp(word, "about_dlg") == 0) {
+        NXAppDelegate::sharedInstance()->aboutNexum();
+        return 0;
+    }
+    if (std::strcmp(word, "log_dlg") == 0) {
+        if (auto* t = NXMainToolbarController::sharedInstance())
+            if (auto* log = dynamic_cast<NXMenuButton*>(t->button(4))) log->popUpMenu();
+        return 0;
+    }
+    // Words whose windows come with their own work answer without doing anything meanwhile.
+    static const char* const later[] = {"do_dlg", "search_dlg", "labeldefine_dlg", "notes_dlg", "save_dlg", "use_dlg"};
+    for (const char* w : later)
+        if (std::strcmp(word, w) == 0) return 0;
+    return 1;
+}
+
+// ---- the About box ----------------------------------------------------------------------------------
+
+QString about_version_text()
+{
+    int v = release_vernum ? release_vernum : vernum;
+    return QStringLiteral("Nexum %1.%2\nBuilt %3\nQt %4")
+        .arg(v / 100)
+        .arg(v % 100 / 10)
+        .arg(QStringLiteral(__DATE__))
+        .arg(QString::fromLatin1(qVersion()));
+}
+
+NXAboutDialog::NXAboutDialog()
+{
+    setWindowTitle(QStringLiteral("About Nexum"));
+    setObjectName(QStringLiteral("about"));
+    auto* lay = new QVBoxLayout(this);
+    auto* version = new QLabel(about_version_text(), this);
+    version->setObjectName(QStringLiteral("version"));
+    version->setAlignment(Qt::AlignCenter);
+    lay->addWidget(version);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    lay->addWidget(ok, 0, Qt::AlignRight);
+}
+
+void NXAboutDialog::runPanel()
+{
+    driver_shown("window", QStringLiteral("About Nexum"), QString(), {QStringLiteral("OK")});
+    if (nobody_can_answer()) {
+        driver_answered(QStringLiteral("OK"));
+        return;
+    }
+    NXAboutDialog box;
+    driver_name_window("about", &box);
+    box.exec();
+    driver_name_window("about", nullptr);
+    driver_answered(QStringLiteral("OK"));
+}
+
+// ---- files handed over by a second start -------------------------------------------------------------
+
+void application_open_request(const std::vector<std::string>& args)
+{
+    QStringList files;
+    for (const std::string& a : args) files << QString::fromLocal8Bit(a.c_str());
+    NXAppDelegate::sharedInstance()->openFiles(files);
+}
+
+// ---- the update check's question --------------------------------------------------------------------
+
+int cocoa_update_prompt_dialog(int interval, int* always_prompt)
+{
+    QString message = QStringLiteral("It has been at least %1 days since you last checked for updates.").arg(interval);
+    QString informative = QStringLiteral("Would you like to check now?");
+    driver_shown("alert", message, informative, {QStringLiteral("OK")});
+    if (nobody_can_answer()) {
+        driver_answered(QStringLiteral("OK"));
+        return 1;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Nexum"), message);
+    box.setObjectName(QStringLiteral("alert"));
+    box.setInformativeText(informative);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OK"));
+    auto* check = new QCheckBox(QStringLiteral("Always prompt before checking for updates"));
+    check->setObjectName(QStringLiteral("suppress"));
+    check->setChecked(*always_prompt != 0);
+    box.setCheckBox(check);
+    auto* rows = new QWidget;
+    auto* lay = new QVBoxLayout(rows);
+    lay->setSpacing(7);
+    auto* group = new QButtonGroup(rows);
+    const QString titles[4] = {QStringLiteral("Check for updates now"), QStringLiteral("Check next time Nexum is launched"),
+                               QStringLiteral("Check in %1 days").arg(interval),
+                               QStringLiteral("Disable automatic update checking")};
+    for (int i = 0; i < 4; ++i) {
+        auto* r = new QRadioButton(titles[i], rows);
+        r->setObjectName(QString::number(i + 1));
+        group->addButton(r, i);
+        lay->addWidget(r);
+    }
+    group->button(0)->setChecked(true);
+    static_cast<QGridLayout*>(box.layout())->addWidget(rows, 2, 2);
+    box.exec();
+    driver_answered(QStringLiteral("OK"));
+    *always_prompt = check->isChecked() ? 1 : 0;
+    if (prefH) prefsavenint("set_w", "update_prompt", *always_prompt);
+    return std::max(0, group->checkedId());
+}
+
+// ---- the application's menu items and actions -------------------------------------------------------
+
+namespace {
+
+nx_action always(std::function<void()> f)
+{
+    return {[f](int) { f(); }, [](int, QString*) { return true; }};
+}
+
+nx_action unless_modal(std::function<void()> f)
+{
+    return {[f](int) { f(); }, [](int, QString*) { return !is_nexum_modal(); }};
+}
+
+void open_document()
+{
+    char cwd[mac_pathlen] = "";
+    get_apple_cd(cwd);
+    std::vector<std::string> chosen;
+    QStringList filters = {QStringLiteral("Nexum files (*.dta *.gph *.log *.veml *.do *.ado)"),
+                           QStringLiteral("All files (*)")};
+    if (!run_open_panel(QString(), QString::fromLocal8Bit(cwd), filters, false, false, &chosen) || chosen.empty()) return;
+    std::string cmd = open_command(chosen.front());
+    if (!cmd.empty()) submit(cmd.c_str());
+}
+
+// Save As: the save panel, then save with the name chosen (the panel asked about replacing).
+void save_document_as()
+{
+    char cwd[mac_pathlen] = "";
+    get_apple_cd(cwd);
+    int selected = 0;
+    std::string chosen, quoted;
+    if (!run_save_panel(QString(), QString::fromLocal8Bit(cwd), QStringLiteral("untitled.dta"),
+                        {QStringLiteral("Nexum data (*.dta)")}, &selected, &chosen))
+        return;
+    if (quote_path_for_command(chosen, &quoted)) submit(("save " + quoted + ", replace").c_str());
+}
+
+void save_document()
+{
+    // A dataset with a name (the one the title shows) is saved under it; else Save As.
+    QString title = wins[0].controller ? wins[0].controller->windowTitle() : QString();
+    if (title.startsWith(QStringLiteral("Results - "))) submit("save, replace");
+    else save_document_as();
+}
+
+}  // namespace
+
+void build_delegate_menus()
+{
+    static bool built = false;
+    if (built) return;
+    built = true;
+    NXAppDelegate* d = NXAppDelegate::sharedInstance();
+    auto rule = [d](const char* name) {
+        return [d, name](int, QString* title) { return d->validate(name, title); };
+    };
+    register_action(nullptr, "aboutNexum:", always([d] { d->aboutNexum(); }));
+    register_action(nullptr, "quitNexum:", always([d] { d->quitNexum(); }));
+    register_action(nullptr, "openDocument:", unless_modal(open_document));
+    register_action(nullptr, "saveDocument:", {[](int) { save_document(); }, rule("saveDocument:")});
+    register_action(nullptr, "saveDocumentAs:", {[](int) { save_document_as(); }, rule("saveDocumentAs:")});
+    register_action(nullptr, "runPageLayout:", always([] { run_page_setup(&page_setup_printer()); }));
+    // The entries of Open Recent by their index from the top (0 the newest).
+    register_action(nullptr, "openRecentFilesAction:",
+                    {[](int tag) {
+                         QMenu* m = recent_files_menu();
+                         if (tag >= 0 && tag < recent_count(m)) open_recentfiles(m->actions()[tag]->text().toLocal8Bit().constData());
+                     },
+                     nullptr});
+    register_action(nullptr, "clearRecentFilesMenuAction:",
+                    {[](int) { clear_recentfiles(recent_files_menu()); }, rule("clearRecentFilesMenuAction:")});
+    register_action(nullptr, "showToolbar:", {[](int) {
+                                                  auto* t = NXMainToolbarController::sharedInstance();
+                                                  if (t->isVisible()) t->hide();
+                                                  else t->show();
+                                              },
+                                              [](int, QString* title) {
+                                                  *title = NXMainToolbarController::isVisibleNow() ? QStringLiteral("Hide Toolbar")
+                                                                                                   : QStringLiteral("Show Toolbar");
+                                                  return true;
+                                              }});
+    register_action(nullptr, "adjustToolbar:", {[](int) {
+                                                    gPrefs.status = gPrefs.status ? 0 : 1;
+                                                    NXMainToolbarController::adjustSize();
+                                                },
+                                                [](int, QString* title) {
+                                                    *title = gPrefs.status ? QStringLiteral("Hide Status") : QStringLiteral("Show Status");
+                                                    return true;
+                                                }});
+
+    if (QMenu* app = main_menu(QStringLiteral("Nexum"))) {
+        QAction* about = add_menu_item(QStringLiteral("Nexum"), QStringLiteral("About Nexum"), "aboutNexum:");
+        app->removeAction(about);
+        app->insertAction(app->actions().isEmpty() ? nullptr : app->actions().front(), about);
+    }
+    add_menu_item(QStringLiteral("File"), QStringLiteral("Open..."), "openDocument:", 0, QKeySequence(Qt::CTRL | Qt::Key_O));
+    if (QMenu* file = main_menu(QStringLiteral("File"))) {
+        QMenu* recent = recent_files_menu();
+        file->addMenu(recent);
+        QAction* clear = recent->actions().back();
+        clear->setProperty("nx_action", QStringLiteral("clearRecentFilesMenuAction:"));
+        QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] { validate_menu(recent); });
+        file->addSeparator();
+    }
+    add_menu_item(QStringLiteral("File"), QStringLiteral("Save..."), "saveDocument:", 0, QKeySequence(Qt::CTRL | Qt::Key_S));
+    add_menu_item(QStringLiteral("File"), QStringLiteral("Save As..."), "saveDocumentAs:", 0,
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    if (QMenu* file = main_menu(QStringLiteral("File"))) file->addSeparator();
+    add_menu_item(QStringLiteral("File"), QStringLiteral("Page Setup..."), "runPageLayout:");
+    if (QMenu* win = main_menu(QStringLiteral("Window"))) win->addSeparator();
+    add_menu_item(QStringLiteral("Window"), QStringLiteral("Hide Toolbar"), "showToolbar:");
+    add_menu_item(QStringLiteral("Window"), QStringLiteral("Hide Status"), "adjustToolbar:");
+}

@@ -1,0 +1,52 @@
+// cocoa/app/delegate.h: the application delegate: start-up, the files handed over by the system,
+// quitting through the engine's exit, the user's attention when the engine waits, the sound,
+// and the About box.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class NXAppDelegate : public QObject {
+public:
+    static NXAppDelegate* sharedInstance();
+    bool terminating() const { return terminating_; }
+    void setTerminating(bool t) { terminating_ = t; }
+
+    // The Quit item: refused while an editor holds the interface; asks about changed data;
+    // submits "exit" (or "exit, clear").
+    void quitNexum();
+    void aboutNexum();
+    // Files handed over by the system while the program runs (a second start's arguments).
+    void openFiles(const QStringList& paths);
+    bool openFile(const QString& path);
+    void openStartupFile();
+    // Whether each application-wide action may be chosen now, and its title.
+    bool validate(const char* action, QString* title) const;
+
+private:
+    NXAppDelegate();
+    bool terminating_ = false;
+    QStringList startupFilenames_;
+};
+
+// The version lines the About box shows.
+QString about_version_text();
+
+// Start-up of the front end after the preferences store opens; the windows of an interactive run.
+void tinit();
+void ShowWindows();
+// The Data Editor or the graph editor holds the interface.
+bool is_nexum_modal();
+void QuitNexum();
+// The application's menu items (About, Quit, Open, Open Recent, Save, Page Setup, the toolbar's).
+void build_delegate_menus();
+// Saves what the front end keeps at exit (the preferences object's part).
+void apple_exit();
+
+class NXAboutDialog : public QDialog {
+public:
+    static void runPanel();
+
+private:
+    NXAboutDialog();
+};

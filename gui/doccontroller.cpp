@@ -1,0 +1,116 @@
+// gui/doccontroller.cpp: the Do-file Editor's recent documents.
+#include "gui/doccontroller.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+
+#include "gui/services.h"
+
+namespace {
+const char* const paths_key = "NSRecentDocumentPaths";
+const char* const max_key = "NSRecentDocumentMaximum";
+std::function<void(const QString&)> the_opener;
+
+void write_paths(const QStringList& paths)
+{
+    user_defaults().setValue(QString::fromLatin1(paths_key), paths);
+    user_defaults().sync();
+}
+}  // namespace
+
+int NXDocumentController::nx_maximumRecentDocumentCount()
+{
+    QVariant v = user_defaults().value(QString::fromLatin1(max_key));
+    bool ok = false;
+    int n = v.toString().toInt(&ok);
+    return v.isValid() && ok ? n : 10;
+}
+
+QStringList NXDocumentController::nx_recentDocumentPaths()
+{
+    QStringList paths = user_defaults().value(QString::fromLatin1(paths_key)).toStringList();
+    bool removed = false;
+    for (qsizetype i = paths.size() - 1; i >= 0; --i) {
+        QFileInfo f(paths[i]);
+        if (!f.exists() || f.isDir()) {
+            paths.removeAt(i);
+            removed = true;
+        }
+    }
+    if (removed) write_paths(paths);
+    return paths;
+}
+
+void NXDocumentController::nx_noteNewRecentDocumentPath(const QString& path)
+{
+    QStringList paths = nx_recentDocumentPaths();
+    paths.removeAll(path);
+    paths.prepend(path);
+    int max = nx_maximumRecentDocumentCount();
+    while (paths.size() > std::max(0, max)) paths.removeLast();
+    write_paths(paths);
+    nx_updateRecentDocumentsMenu();
+}
+
+QMenu* NXDocumentController::doOpenRecentMenu()
+{
+    static QMenu* menu = nullptr;
+    if (!menu) {
+        menu = new QMenu(QStringLiteral("Open Recent"));
+        QAction* clear = menu->addAction(QStringLiteral("Clear Menu"));
+        QObject::connect(clear, &QAction::triggered, menu, [] { clearRecentDocuments(); });
+    }
+    return menu;
+}
+
+void NXDocumentController::nx_removeAllRecentDocumentsFromMenu(QMenu* menu)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->property("nx_action").toString() != QStringLiteral("nx_openRecentDocument:")) continue;
+        menu->removeAction(a);
+        delete a;
+    }
+}
+
+void NXDocumentController::nx_updateRecentDocumentsMenu()
+{
+    QMenu* menu = doOpenRecentMenu();
+    QStringList paths = nx_recentDocumentPaths();
+    nx_removeAllRecentDocumentsFromMenu(menu);
+    QList<QAction*> items = menu->actions();
+    if (!items.isEmpty()) {
+        if (!paths.isEmpty() && !items.front()->isSeparator()) {
+            auto* sep = new QAction(menu);
+            sep->setSeparator(true);
+            menu->insertAction(items.front(), sep);
+        } else if (paths.isEmpty() && items.front()->isSeparator()) {
+            menu->removeAction(items.front());
+            delete items.front();
+        }
+    }
+    for (qsizetype i = paths.size() - 1; i >= 0; --i) {
+        auto* a = new QAction(paths[i], menu);
+        a->setData(static_cast<int>(i));
+        a->setProperty("nx_action", QStringLiteral("nx_openRecentDocument:"));
+        QObject::connect(a, &QAction::triggered, a, [a] { nx_openRecentDocument(a->data().toInt()); });
+        QList<QAction*> now = menu->actions();
+        menu->insertAction(now.isEmpty() ? nullptr : now.front(), a);
+    }
+}
+
+void NXDocumentController::clearRecentDocuments()
+{
+    write_paths({});
+    nx_updateRecentDocumentsMenu();
+}
+
+void NXDocumentController::nx_openRecentDocument(int tag)
+{
+    QStringList paths = nx_recentDocumentPaths();
+    if (tag < 0 || tag >= paths.size() || !the_opener) return;
+    the_opener(paths[tag]);
+}
+
+void NXDocumentController::setOpener(std::function<void(const QString&)> opener) { the_opener = std::move(opener); }

@@ -1,0 +1,142 @@
+#!/usr/bin/python3
+"""Draws the toolbar icons (NAME24.png, NAME16.png), the arrows of scrolling tool strips and the
+pieces of the dark panel buttons into system/ado/base/<first letter>/, and writes the short
+tone system/sounds/done.wav. Run from the repository root; the output is committed."""
+import math
+import os
+import struct
+import wave
+
+from PIL import Image, ImageDraw
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "system")
+INK = (40, 60, 90, 255)
+ACCENT = (30, 120, 200, 255)
+RED = (200, 40, 40, 255)
+PAPER = (250, 250, 245, 255)
+
+
+def place(name):
+    folder = os.path.join(ROOT, "ado", "base", name[0].lower())
+    os.makedirs(folder, exist_ok=True)
+    return os.path.join(folder, name)
+
+
+def page(d, s, fill=PAPER):
+    d.rectangle([s * 0.2, s * 0.1, s * 0.8, s * 0.9], fill=fill, outline=INK)
+
+
+def lines(d, s, n=3, x0=0.3, x1=0.7):
+    for i in range(n):
+        y = s * (0.3 + i * 0.15)
+        d.line([s * x0, y, s * x1, y], fill=INK, width=max(1, s // 16))
+
+
+def draw(name, s):
+    im = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    w = max(1, s // 12)
+    if name == "open":
+        d.polygon([(s * .1, s * .3), (s * .4, s * .3), (s * .5, s * .4), (s * .9, s * .4), (s * .9, s * .85), (s * .1, s * .85)],
+                  fill=(240, 200, 90, 255), outline=INK)
+    elif name == "save":
+        d.rectangle([s * .15, s * .15, s * .85, s * .85], fill=ACCENT, outline=INK)
+        d.rectangle([s * .3, s * .15, s * .7, s * .4], fill=PAPER, outline=INK)
+    elif name == "print":
+        d.rectangle([s * .1, s * .4, s * .9, s * .75], fill=(160, 160, 170, 255), outline=INK)
+        d.rectangle([s * .25, s * .1, s * .75, s * .4], fill=PAPER, outline=INK)
+    elif name == "log":
+        page(d, s)
+        lines(d, s, 4)
+    elif name == "viewer":
+        d.ellipse([s * .15, s * .15, s * .65, s * .65], outline=INK, width=w)
+        d.line([s * .58, s * .58, s * .88, s * .88], fill=INK, width=w * 2)
+    elif name == "results":
+        d.rectangle([s * .1, s * .15, s * .9, s * .85], fill=(20, 20, 20, 255), outline=INK)
+        lines(d, s, 3, 0.2, 0.6)
+        for i in range(3):
+            y = s * (0.3 + i * 0.15)
+            d.line([s * .2, y, s * .6, y], fill=(230, 210, 40, 255), width=max(1, s // 16))
+    elif name == "graph":
+        d.line([s * .15, s * .1, s * .15, s * .85, s * .9, s * .85], fill=INK, width=w)
+        for i, h in enumerate((.4, .6, .3)):
+            x = s * (.25 + i * .2)
+            d.rectangle([x, s * (.85 - h), x + s * .12, s * .85], fill=ACCENT)
+    elif name == "doedit":
+        page(d, s)
+        lines(d, s, 3)
+        d.line([s * .55, s * .85, s * .9, s * .4], fill=RED, width=w * 2)
+    elif name in ("dataeditor", "browse"):
+        d.rectangle([s * .1, s * .15, s * .9, s * .85], fill=PAPER, outline=INK)
+        for i in range(1, 4):
+            d.line([s * .1, s * (.15 + i * .175), s * .9, s * (.15 + i * .175)], fill=INK)
+            d.line([s * (.1 + i * .2), s * .15, s * (.1 + i * .2), s * .85], fill=INK)
+        if name == "dataeditor":
+            d.line([s * .5, s * .9, s * .9, s * .5], fill=RED, width=w * 2)
+        else:
+            d.ellipse([s * .5, s * .5, s * .85, s * .85], outline=ACCENT, width=w)
+    elif name == "more":
+        d.polygon([(s * .25, s * .2), (s * .75, s * .5), (s * .25, s * .8)], fill=(40, 160, 60, 255), outline=INK)
+    elif name == "break":
+        pts = [(s / 2 + s * .42 * math.cos(math.pi / 8 + i * math.pi / 4), s / 2 + s * .42 * math.sin(math.pi / 8 + i * math.pi / 4))
+               for i in range(8)]
+        d.polygon(pts, fill=RED, outline=INK)
+        d.line([s * .3, s * .5, s * .7, s * .5], fill=PAPER, width=w * 2)
+    return im
+
+
+def arrow(left):
+    im = Image.new("RGBA", (12, 12), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    pts = [(8, 2), (3, 6), (8, 10)] if left else [(4, 2), (9, 6), (4, 10)]
+    d.polygon(pts, fill=INK)
+    return im
+
+
+def hud(kind, part, pressed):
+    h = 20
+    w = 6 if part != "Fill" else 1
+    fill = (90, 90, 90, 220) if pressed else (40, 40, 40, 200)
+    im = Image.new("RGBA", (w, h), fill)
+    d = ImageDraw.Draw(im)
+    d.line([0, 0, w, 0], fill=(200, 200, 200, 255))
+    d.line([0, h - 1, w, h - 1], fill=(200, 200, 200, 255))
+    if part == "Left":
+        d.line([0, 0, 0, h], fill=(200, 200, 200, 255))
+    if part == "Right":
+        d.line([w - 1, 0, w - 1, h], fill=(200, 200, 200, 255))
+        if kind == "PopUp":
+            d.polygon([(1, 8), (5, 8), (3, 12)], fill=(255, 255, 255, 255))
+    return im
+
+
+def tone(path, seconds=0.25, freq=880.0, rate=22050):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    n = int(seconds * rate)
+    with wave.open(path, "wb") as f:
+        f.setnchannels(1)
+        f.setsampwidth(2)
+        f.setframerate(rate)
+        frames = bytearray()
+        for i in range(n):
+            fade = min(1.0, i / 200, (n - i) / 2000)
+            frames += struct.pack("<h", int(12000 * fade * math.sin(2 * math.pi * freq * i / rate)))
+        f.writeframes(bytes(frames))
+
+
+def main():
+    for name in ("open", "save", "print", "log", "viewer", "results", "graph", "doedit", "dataeditor", "browse",
+                 "more", "break"):
+        for s in (24, 16):
+            draw(name, s).save(place(f"{name}{s}.png"))
+    arrow(True).save(place("leftArrow.png"))
+    arrow(False).save(place("rightArrow.png"))
+    for kind in ("Button", "PopUp"):
+        for part in ("Left", "Fill", "Right"):
+            for state in ("N", "P"):
+                hud(kind, part, state == "P").save(place(f"HUD{kind}{part}{state}.png"))
+    tone(os.path.join(ROOT, "sounds", "done.wav"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# nexum64 as an application: the windows at start-up, quitting through exit, files handed over
+# by a second start, the title and Open Recent, the toolbar, playsnd and the About box.
+source "$(dirname "$0")/lib.sh"
+
+# Start-up leaves the Command window key; the toolbar shows its buttons and the folder.
+run '@@ wait 100' '@@ dump command' '@@ dump toolbar' '@@ shot toolbar tb.ppm'
+grep -q '^@@ window "Command" visible=1 key=1 ' out.txt || fail "Command window key: $(grep '^@@ window' out.txt)"
+for tag in 1 2 3 4 5 6 7 8 9 10 11 12; do grep -q "^@@ $tag: " out.txt || fail "toolbar button $tag"; done
+[ "$(field pathField)" = "$work/" ] || fail "status line: $(field pathField)"
+python3 - tb.ppm <<'PY' || fail "picture of the toolbar"
+import sys
+data = open(sys.argv[1], "rb").read()
+head = data.split(b"\n", 3)
+w, h = map(int, head[1].split())
+px = head[3]
+bg = px[0:3]
+# Twelve icons: each 35-point cell of the button row holds pixels other than the background.
+cells = 0
+for tag in range(12):
+    x0 = 6 + tag * 35
+    if any(px[(y * w + x) * 3:(y * w + x) * 3 + 3] != bg for y in range(6, 30) for x in range(x0 + 4, x0 + 28)):
+        cells += 1
+sys.exit(0 if cells == 12 else 1)
+PY
+
+# Quit with unchanged data submits exit; with changed data it asks. Cancel leaves the Break
+# flags clear; Don't Save submits exit, clear.
+run '@@ action quitNexum:'
+has '. exit' "quit"
+[ "$rc" -eq 0 ] || fail "quit: exit status $rc"
+run 'set obs 1' 'gen y = 1' '@@ action quitNexum:' '@@ click modal "Cancel"' 'display 1' \
+    '@@ action quitNexum:' '@@ click modal "Don'"'"'t Save"'
+has '@@ shown alert "Do you want to save the changes you made to your data?" "Your changes will be lost if you don’t save them." buttons="Save|Cancel|Don'"'"'t Save"' "quit question"
+has '1' "display after a cancelled quit"
+lacks 'r(1);' "a cancelled quit leaves the Break flags clear"
+has '. exit, clear' "Don't Save"
+run 'lumo' '@@ action quitNexum:'
+[ "$(grep -xF -e ': end' -e '. exit' out.txt | tr '\n' '|')" = ': end|. exit|' ] || fail "quit inside lumo: $(tail -5 out.txt)"
+
+# Title and Open Recent: the saved file names the Results window and heads the menu; clear
+# empties the title; a save inside a do-file shows in the title but joins no menu.
+printf 'save t2, replace\n' > sv.do
+run 'set obs 1' 'gen y = 1' 'save t1' '@@ dump results' '@@ dump menu File>Open Recent' \
+    '@@ validate saveDocument:' 'do sv.do' '@@ dump results' '@@ dump menu File>Open Recent' \
+    'use t1, clear' 'use t1, clear' '@@ dump menu File>Open Recent' 'clear' '@@ dump results' \
+    '@@ action openRecentFilesAction: 0' 'exit, clear'
+[ "$(grep -c "^@@ window \"Results - $work/t1.dta\"" out.txt)" -eq 1 ] || fail "title after save: $(grep '^@@ window' out.txt)"
+[ "$(grep -c "^@@ window \"Results - $work/t2.dta\"" out.txt)" -eq 1 ] || fail "title after a do-file's save"
+has '@@ window "Results" visible=1 key=0 frame=264,286,577,435' "title after clear" 
+[ "$(grep -c "^@@ item \"$work/t1.dta\"$" out.txt)" -eq 3 ] || fail "Open Recent lists t1.dta"
+lacks "@@ item \"$work/t2.dta\"" "a do-file's save"
+[ "$(grep -A2 "^@@ item \"$work/t1.dta\"$" out.txt | head -3 | tail -2 | tr '\n' '|')" = '@@ item "" separator|@@ item "Clear Menu"|' ] || fail "menu layout"
+has '@@ validate saveDocument: enabled=0 "Save..."' "Save after save"
+has ". use \"$work/t1.dta\"" "Open Recent entry"
+prefs=$(find "$XDG_CONFIG_HOME" -name 'Default Preferences')
+grep -qxF "Recent_Files 0 \"$work/t1.dta\"" "$prefs" || fail "Recent_Files at exit: $(grep Recent "$prefs")"
+grep -qx 'Toolbar status 1' "$prefs" || fail "Toolbar status at exit"
+
+# The entries come back at the next start while their files exist.
+run '@@ dump menu File>Open Recent'
+has "@@ item \"$work/t1.dta\"" "entry after a restart"
+rm t1.dta
+run '@@ dump menu File>Open Recent'
+lacks "@@ item \"$work/t1.dta\"" "a deleted file"
+
+# A second start with a file hands it to the running copy, which asks about changed data first.
+run 'set obs 2' 'gen z = 1' 'save x' 'clear' 'gen w = 1'
+( sleep 1; cd /; "$nx64" "$work/x.dta" > "$work/second.txt" 2>&1; echo "rc=$?" >> "$work/second.txt" ) &
+run 'set obs 2' 'gen w = 1' 'sleep 3000' '@@ click modal "Don'"'"'t Save"' 'describe, short'
+wait
+grep -qx 'rc=0' second.txt || fail "second start: $(cat second.txt)"
+has ". use \"$work/x.dta\", clear" "handed-over file"
+has "Contains data from $work/x.dta" "handed-over file used"
+
+# The status row: hidden, the window is 34 points high with its top kept; shown again, 55.
+run '@@ dump toolbar' '@@ click toolbar disclosure' '@@ dump toolbar' '@@ click toolbar disclosure' '@@ dump toolbar' 'exit'
+tops=$(sed -n 's/^@@ window "Toolbar" .* frame=[0-9-]*,\([0-9-]*\),[0-9]*,\([0-9]*\)$/\1 \2/p' out.txt | awk '{print $1+$2 ":" $2}' | tr '\n' ' ')
+set -- $tops
+[ "${1#*:}" = 55 ] && [ "${2#*:}" = 34 ] && [ "${3#*:}" = 55 ] || fail "status row heights: $tops"
+[ "${1%:*}" = "${2%:*}" ] && [ "${1%:*}" = "${3%:*}" ] || fail "status row keeps the top edge: $tops"
+
+# cd shows the new folder at the next prompt.
+mkdir -p sub
+run 'cd sub' '@@ dump toolbar'
+[ "$(field pathField)" = "$work/sub/" ] || fail "status line after cd: $(field pathField)"
+
+# playsnd: r(691) without a player; a player on PATH gets the sound file.
+run 'playsnd'
+has 'r(691);' "playsnd without aplay"
+mkdir -p bin
+printf '#!/bin/sh\necho "$@" > "%s/aplay.args"\n' "$work" > bin/aplay
+chmod +x bin/aplay
+PATH=$work/bin:$PATH run 'playsnd' 'sleep 200' 'display "rc " _rc'
+has 'rc 0' "playsnd with aplay"
+grep -q -- '-q .*/sounds/done.wav$' aplay.args 2>/dev/null || fail "aplay's arguments: $(cat aplay.args 2>/dev/null)"
+
+# The About box: three version lines, OK closes it; an argument is refused.
+run 'about_dlg' '@@ dump modal' '@@ click modal "OK"' 'about_dlg x'
+has '@@ shown window "About Nexum" "" buttons="OK"' "About box"
+grep -q '^@@ version: "Nexum [0-9.]*\\n.*\\nQt [0-9.]*"' out.txt || fail "About lines: $(grep '^@@ version' out.txt)"
+has '@@ answered "OK"' "About OK"
+has 'r(198);' "about_dlg x"
+finish
