@@ -1,6 +1,6 @@
 // cocoa/app/frontend.cpp: nexum64's side of the engine's hooks: key input through the Command
 // window, the windows shown at start-up, saved settings, alerts, and the window hooks whose
-// windows come later , which keep what the console does meanwhile.
+// windows come later, which keep what the console does meanwhile.
 #include <cstdio>
 #include <cstring>
 #include <string>

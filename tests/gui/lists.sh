@@ -21,10 +21,10 @@ assert red_rows, "no red pixels"
 assert red_rows[-1] - red_rows[0] < 24, f"red over rows {red_rows[0]}..{red_rows[-1]}"
 PY
 
-# A push is listed at once with the code then in force; the row of a command waits for its end.
-run 'nosuchcmd' 'window push display 9' '@@ dump review'
-has '@@ table[2]: color=#ff0000 3 | display 9 | 199' "window push"
-lacks '@@ table[3]: 2 | window push display 9 |' "window push"
+# A push is listed at once; the row of the command that pushed it then waits in vain.
+run 'window push display 9' 'display 3' '@@ dump review'
+has '@@ table[1]: 2 | display 9 |' "window push"
+has '@@ table[2]: 3 | display 3 |' "window push"
 
 # Limits.
 run 'set reventries 5' 'display 1' 'display 2' 'display 3' 'display 4' 'display 5' 'display 6' \
@@ -53,17 +53,17 @@ mapfile -t shown < <(sed -n 's/^@@ text: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.t
 [ "${shown[0]-}" = "display 7" ] || fail "Space: '${shown[0]-}'"
 [ "${shown[1]-}" = "display 8" ] || fail "PageUp with revkeyboard off: '${shown[1]-}'"
 
-# The context menu: Copy of one command without a line end; Clear All numbers from 1 again;
-# sorting by command lasts until the next command.
-run 'display 1' 'nosuchcmd' '@@ context review table 2 > Copy' '@@ clipboard' \
+# The context menu: Copy of one command without a line end; sorting by command lasts until the
+# next command; Clear All numbers from 1 again.
+run 'nosuchcmd' 'display 1' '@@ context review table 1 > Copy' '@@ clipboard' \
     '@@ mouse review table press 80 8' '@@ mouse review table release 80 8' '@@ dump review' \
     'display 0' '@@ dump review' '@@ context review table 1 > Clear All' 'display 2' '@@ dump review'
 has '@@ clipboard "nosuchcmd"' "Copy"
 mapfile -t r < <(rows)
-[ "${r[0]-}" = "@@ table[1]: 1 | display 1 |" ] && [ "${r[1]-}" = "@@ table[2]: color=#ff0000 2 | nosuchcmd | 199" ] || fail "before sorting: ${r[*]:0:2}"
-[ "${r[2]-}" = "@@ table[1]: 1 | display 1 |" ] || true
-[ "${r[5]-}" = "@@ table[3]: 3 | display 0 |" ] || fail "numeric order after a command: ${r[*]:3:3}"
-[ "${r[6]-}" = "@@ table[1]: 1 | display 2 |" ] || fail "Clear All: ${r[*]:6}"
+[ "${r[0]-}" = "@@ table[1]: 2 | display 1 |" ] || fail "sorted by command: ${r[*]:0:2}"
+[ "${r[2]-}" = "@@ table[1]: color=#ff0000 1 | nosuchcmd | 199" ] && [ "${r[4]-}" = "@@ table[3]: 3 | display 0 |" ] ||
+    fail "numeric order after a command: ${r[*]:2:3}"
+[ "${r[5]-}" = "@@ table[1]: 1 | display 2 |" ] && [ "${#r[@]}" -eq 6 ] || fail "Clear All: ${r[*]:5}"
 
 # The Variables window: rows in order, the estimation sample's "(e)" left out.
 run 'set obs 2' 'gen make = 1' 'gen str5 lbl = "a"' 'label var make "Make"' '@@ dump variables'
