@@ -35,7 +35,7 @@ QRect layout_visible_screen()
 QRectF flipRect(const QRectF& r)
 {
     QRectF f = r;
-    f.moveTop(layout_screen().height() - r.y() - r.height());
+    f.moveTop(layout_screen().height() - r.y());
     return f;
 }
 
