@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -29,6 +28,7 @@
 #include "gui/alerts.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/panels.h"
 
 // ---- the generic list --------------------------------------------------------------------------------
 
@@ -384,14 +384,11 @@ void NXReviewView::saveReview(bool all)
     if (all) for (int r = 0; r < count(); ++r) rows.push_back(r);
     else rows = selectedRows();
     QString text = getStringsFromSet(rows, true);
-    QFileDialog panel(window(), QStringLiteral("Save Review Contents"));
-    panel.setOption(QFileDialog::DontUseNativeDialog);
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    panel.setNameFilter(QStringLiteral("Do-files (*.do)"));
-    panel.setDefaultSuffix(QStringLiteral("do"));
-    panel.selectFile(QStringLiteral("Untitled.do"));
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty()) return;
-    std::string path = panel.selectedFiles().front().toUtf8().toStdString();
+    int filter = 0;
+    std::string path;
+    if (!run_save_panel(QStringLiteral("Save Review Contents"), QString(), QStringLiteral("Untitled.do"),
+                        {QStringLiteral("Do-files (*.do)")}, &filter, &path))
+        return;
     std::string bytes = text.toUtf8().toStdString();
     // A failed write leaves any old file whole and says so: the user must not believe it saved.
     replace_file out;

@@ -65,6 +65,12 @@ mapfile -t r < <(rows)
     fail "numeric order after a command: ${r[*]:2:3}"
 [ "${r[5]-}" = "@@ table[1]: 1 | display 2 |" ] && [ "${#r[@]}" -eq 6 ] || fail "Clear All: ${r[*]:5}"
 
+# Save All writes every command with a line feed after each; a failed write says so.
+run 'display 1' 'nosuchcmd' '* x' '@@ context review table 1 > Save All...' "@@ choose $work/r.do" \
+    '@@ context review table 1 > Save All...' "@@ choose $work/none/r.do"
+printf 'display 1\nnosuchcmd\n* x\n' | cmp -s - r.do || fail "Save All wrote '$(cat r.do 2>&1)'"
+grep -q '^@@ shown alert "Unable to save the Review contents\." "' out.txt || fail "failed save not alerted"
+
 # The Variables window: rows in order, the estimation sample's "(e)" left out.
 run 'set obs 2' 'gen make = 1' 'gen str5 lbl = "a"' 'label var make "Make"' '@@ dump variables'
 has '@@ table[1]: make | Make | float | %9.0g' "variables"
