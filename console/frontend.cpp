@@ -396,6 +396,8 @@ void nx_ctl_set_origin(void*, int, int) {}
 void nx_attach_tooltip(void*, void*, const char*) {}
 void nx_setBusyCursor(int) {}
 void nx_window_to_front(void*) {}
+void* nx_window_first_responder(void*) { return nullptr; }
+int nx_ctl_is_textfield(void*) { return 0; }
 void nx_ctl_insert_text(void*, const char*, int, int) {}
 
 // Windows, buttons and title bars do not exist at a terminal.

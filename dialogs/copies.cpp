@@ -50,8 +50,24 @@ cls_key dlg_copy_resource(cls_key source, char* name)
     return dlg_copy_class(source, &dest, name);
 }
 
+namespace {
+
+// Member objects held by reference can make a cycle; a copy deeper than any dialog tree fails
+// instead of recursing without end.
+constexpr int max_copy_depth = 64;
+int copy_depth = 0;
+
+struct depth_step {
+    depth_step() { ++copy_depth; }
+    ~depth_step() { --copy_depth; }
+};
+
+}  // namespace
+
 cls_key dlg_copy_class(cls_key source, cls_key* dest, const char* name)
 {
+    depth_step step;
+    if (copy_depth > max_copy_depth) return nullkey;
     char cn[33];
     if (!cls_classnm(source, cn)[0] || cls_type(source) != cls_t_class) return nullkey;
     const bool top = *dest == nullkey;

@@ -186,6 +186,35 @@ void nx_ctl_setposition(void* hc, int x, int y, int, int)
     if (visible) nx_ctl_set_visible(hc, 1);
 }
 
+int nx_ctl_set_vw_target(void* view)
+{
+    if (!view || !nx_ctl_is_textfield(view)) return 0;
+    ctrlinfo ci;
+    ci_init(ci);
+    ci.hc = view;
+    ci_resolve_wrk(ci, 0);
+    if (ci.kind == k_varlist) vl_onwm_setfocus(view);
+    else if (ci.kind == k_exp) exp_onwm_setfocus(view);
+    else return 0;
+    return 1;
+}
+
+int nx_ctl_get_focus(void* hwnd)
+{
+    void* v = hwnd ? nx_window_first_responder(hwnd) : nullptr;
+    return v ? nx_ctl_set_vw_target(v) : 0;
+}
+
+int nx_edit_setfocus()
+{
+    void* h = active_class_key ? get_blob(active_class_key, "cwnd") : nullptr;
+    if (h) {
+        nx_ctl_set_kbfocus(nullptr, h);
+        nx_ctl_get_focus(nx_get_parent_window(h));
+    }
+    return 0;
+}
+
 int nx_index2value(const ctrlinfo& ci, int index, char* out, int size, int contents_only)
 {
     if (index < 0) {

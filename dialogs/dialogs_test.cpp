@@ -64,6 +64,18 @@ TEST_F(Dialogs, CopyKeepsObjectsAndTheirValuesOnly)
         EXPECT_EQ(cls_keyofnm(gone), nullkey) << gone;
 }
 
+TEST_F(Dialogs, CopyOfACycleFails)
+{
+    cls_key r = top("cyc", "d_resource");
+    cls_key d;
+    ASSERT_EQ(cls_declare_class(r, "main", "d_dialog", &d), 0);
+    nxtest::run_line(".cyc.main.Declare back = .cyc.ref");
+    ASSERT_EQ(cls_type(cls_keyofnm("cyc.main.back")), cls_t_class);
+    char name[33];
+    EXPECT_EQ(dlg_copy_resource(r, name), nullkey);
+    EXPECT_EQ(cls_keyofnm(name), nullkey);
+}
+
 TEST_F(Dialogs, StringVectorCopiesAsTexts)
 {
     // A string vector: its elements in the member "values".
@@ -168,6 +180,36 @@ TEST_F(Dialogs, NumericDefaults)
     }
 }
 
+// A string default read from text.
+std::string str_default(const char* text)
+{
+    std::string line = text;
+    tokenizer_state saved;
+    borrow_gettok(&saved);
+    settok(line.data());
+    char out[dlg_defaultlen];
+    EXPECT_EQ(process_str_default_wrk(out), 0) << text;
+    return_gettok(&saved);
+    return out;
+}
+
+TEST_F(Dialogs, StringDefaults)
+{
+    nxtest::run_line("global sdg two words");
+    nxtest::run_line("char _dta[sdc] a note");
+    EXPECT_EQ(str_default("global sdg"), "two words");
+    EXPECT_EQ(str_default("literal abc"), "abc");
+    EXPECT_EQ(str_default("\"quoted text\""), "quoted text");
+    EXPECT_EQ(str_default("plain"), "plain");
+    EXPECT_EQ(str_default("c(maxdb)"), std::to_string(nexum_maxdb));
+    EXPECT_EQ(str_default("r(nosuch)"), "");
+    EXPECT_EQ(str_default("char _dta[sdc]"), "a note");
+    top("sdn", "d_double");
+    EXPECT_EQ(cls_set_num(cls_keyofnm("sdn.value"), 2.5), 0);
+    EXPECT_EQ(str_default("class sdn.value"), "2.5");
+    nxtest::run_line("char _dta[sdc]");
+}
+
 // Runs an insertion member program on a d_edit holding value, the text on the tokenizer.
 std::string inserted(int (*fn)(void**, int), const char* value, const char* text, int size)
 {
@@ -186,8 +228,11 @@ std::string inserted(int (*fn)(void**, int), const char* value, const char* text
     return v;
 }
 
+int setvalue3(void** hc, int) { return nx_setvalue(hc, 3); }
+
 TEST_F(Dialogs, InsertionIntoValue)
 {
+    EXPECT_EQ(inserted(setvalue3, "old", "\"abcdef\"", 0), "abc");
     EXPECT_EQ(inserted(nx_smartinsert, "a", "x", 512), "a x");
     EXPECT_EQ(inserted(nx_smartinsert, "a ", "x", 512), "a x");
     EXPECT_EQ(inserted(nx_smartinsert, "", "x", 512), "x");
@@ -253,6 +298,30 @@ TEST_F(Dialogs, OpenWindowIsLeftAloneAndCountsAgainstTheLimit)
     EXPECT_EQ(cls_keyofnm("v_dlg"), nullkey);
     nexum_maxdb = saved;
     init_dialog_system();
+}
+
+TEST_F(Dialogs, OpenedFromTheInterface)
+{
+    nxtest::scratch_dir dir("dlgui", true);
+    std::ofstream("s.dlg") << "VERSION 10.1\nPOSITION 0 0 10 10\nSYNCHRONOUS_ONLY\n";
+    nxtest::run_line("global S_ADO \".\"");
+    nxtest::run_line("ereturn clear");
+    // No window can be made here: the dialog is built, then untracked with its object.
+    EXPECT_EQ(dialog_cr_and_run("s", "mine", 0, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(cls_keyofnm("mine_dlg"), nullkey);
+    EXPECT_FALSE(find_dialog("mine_dlg"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dialog_cr_and_run("predict", nullptr, 0, nullptr, nullptr, 0), 301);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("requires that you previously performed an estimation"),
+              std::string::npos);
+    // A synchronous-only dialog is refused while the engine is busy, with an alert and no error.
+    const unsigned char saved = realbusy;
+    realbusy = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dialog_cr_and_run("s", nullptr, 0, nullptr, nullptr, 0), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be used while Nexum is busy"), std::string::npos);
+    EXPECT_EQ(cls_keyofnm("s_dlg"), nullkey);
+    realbusy = saved;
 }
 
 TEST_F(Dialogs, LargestLegalFileReadsAndBuilds)

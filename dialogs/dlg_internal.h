@@ -82,6 +82,15 @@ void nx_check_dlg_button(const ctrlinfo& ci, int state);
 // Moves a native control to x, y (its size is kept), shown again unless its object is hidden.
 void nx_ctl_setposition(void* hc, int x, int y, int width, int height);
 
+// A VARLIST or EXP field that got the focus becomes the Variables window's target: 1 when it did.
+int nx_ctl_set_vw_target(void* view);
+int nx_ctl_get_focus(void* hwnd);
+// Member program setfocus of edit-like controls.
+int nx_edit_setfocus();
+// The control kinds' focus handlers of VARLIST and EXP fields.
+void vl_onwm_setfocus(void* field);
+void exp_onwm_setfocus(void* field);
+
 // ---- member helpers -------------------------------------------------------------------------------
 void* get_blob(cls_key object, const char* member);
 void* get_blob_lscope(const char* member);

@@ -47,3 +47,7 @@ int dberror(int code, const char* name)
     bigalert(0, msg, detail, "", "");
     return code;
 }
+
+// The focus handlers of the VARLIST and EXP control kinds: nothing to target until they land.
+void vl_onwm_setfocus(void*) {}
+void exp_onwm_setfocus(void*) {}

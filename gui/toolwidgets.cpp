@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "gui/actions.h"
 #include "net/net.h"
 
 NXMenuButton::NXMenuButton(QWidget* parent) : QToolButton(parent)
@@ -41,6 +42,20 @@ void NXMenuButton::popUpMenu()
     }, Qt::SingleShotConnection);
     // One point left of the button and two below its bottom edge.
     menu_->popup(mapToGlobal(QPoint(-1, height() + 2)));
+}
+
+bool NXMenuButton::printEnabled()
+{
+    QWidget* key = QApplication::activeWindow();
+    if (!key || key->property("nx_data_editor").toBool()) return false;
+    const nx_action* a = find_action("printDocument:");
+    QString title;
+    return a && (!a->validate || a->validate(0, &title));
+}
+
+void NXMenuButton::printDocument()
+{
+    if (printEnabled()) send_action("printDocument:", 0);
 }
 
 void NXMenuButton::mousePressEvent(QMouseEvent* e)

@@ -67,6 +67,10 @@ public:
     double delay() const { return delay_; }
     void setDelay(double seconds) { delay_ = seconds; }
     void popUpMenu();
+    // Print from the button's menu goes to the key window; never while the Data Editor's window
+    // (the window with the property "nx_data_editor") is key.
+    static bool printEnabled();
+    static void printDocument();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

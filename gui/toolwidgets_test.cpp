@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/toolwidgets.h"
 
@@ -59,6 +60,29 @@ TEST(MenuButton, ShortClickRunsTheActionLongPressPopsTheMenu)
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(runs, 1);
     menu->hide();
+}
+
+TEST(MenuButton, PrintGoesToTheKeyWindowButNotTheDataEditors)
+{
+    QWidget viewer, editor;
+    int printed = 0;
+    register_action(&viewer, "printDocument:", {[&](int) { ++printed; }, nullptr});
+    register_action(&editor, "printDocument:", {[&](int) { ++printed; }, nullptr});
+    editor.setProperty("nx_data_editor", true);
+    struct {
+        QWidget* key;
+        bool enabled;
+    } cases[] = {{&viewer, true}, {&editor, false}};
+    for (const auto& c : cases) {
+        c.key->show();
+        c.key->activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), c.key);
+        EXPECT_EQ(NXMenuButton::printEnabled(), c.enabled);
+        NXMenuButton::printDocument();
+        c.key->hide();
+    }
+    EXPECT_EQ(printed, 1);
 }
 
 TEST(EnablingBox, ReenablingRestoresOnlyWhatItDisabled)

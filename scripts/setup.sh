@@ -7,6 +7,8 @@ pkgs="build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-
       ghostscript libcairo2-dev"
 # The windowed front end (Qt 6 Widgets), its fixed font, and a display server for its picture test.
 pkgs="$pkgs qt6-base-dev fonts-dejavu-core xvfb xauth"
+# The toolbar's icons and the done tone are drawn by scripts/mkicons.py (run by hand, output committed).
+pkgs="$pkgs python3-pil"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <QLabel>
 #include <QMenu>
@@ -126,7 +128,9 @@ TEST(Delegate, ItemsAreValidatedByTheDataAndTheEditors)
         nvar = c.nvar;
         QString title;
         EXPECT_EQ(d->validate(c.action, &title), c.enabled) << c.action << " sstate " << c.sstate;
-        if (std::string(c.action) == "saveDocument:") EXPECT_EQ(title, QStringLiteral("Save..."));
+        if (std::string(c.action) == "saveDocument:") {
+            EXPECT_EQ(title, QStringLiteral("Save..."));
+        }
     }
     sstate = saved_sstate;
     updata = saved_updata;
@@ -159,4 +163,48 @@ TEST(Delegate, AddRecentFilesCommandReadsTheNameAndTheLevel)
     EXPECT_EQ(m->actions()[0]->text(), QStringLiteral("/d/c.dta"));
     EXPECT_EQ(m->actions()[1]->text(), QStringLiteral("/d/a b.dta"));
     clear_recentfiles(m);
+}
+
+TEST(Delegate, EditorsDisableTheToolbarsCommandButtons)
+{
+    NXMainToolbarController* t = NXMainToolbarController::sharedInstance();
+    struct {
+        bool editor;
+        std::vector<int> off;
+    } cases[] = {{true, {1, 2, 4, 12}}, {false, {1, 2, 4, 9, 10, 12}}};
+    for (const auto& c : cases) {
+        makeModal(true, c.editor);
+        for (int tag = 1; tag <= 10; ++tag) {
+            bool off = std::find(c.off.begin(), c.off.end(), tag) != c.off.end();
+            EXPECT_EQ(t->button(tag)->isEnabled(), !off) << tag;
+        }
+        makeModal(false, c.editor);
+        for (int tag : c.off) EXPECT_TRUE(t->button(tag)->isEnabled()) << tag;
+    }
+}
+
+TEST(Toolbar, ItemsFindTheirIconsAndFollowTheirRule)
+{
+    struct {
+        const char* icon;
+        int size;
+        bool has_icon;
+        int width;
+    } cases[] = {{"graph", 0, true, 24}, {"graph", 2, true, 16}, {"no_such_icon", 0, false, 0}};
+    for (const auto& c : cases) {
+        NXToolbarItem item(QStringLiteral("Graph"), c.icon, c.size, QStringLiteral("Show the graph"));
+        EXPECT_EQ(item.text(), QStringLiteral("Graph"));
+        EXPECT_EQ(!item.icon().isNull(), c.has_icon) << c.icon;
+        if (c.has_icon) {
+            EXPECT_EQ(item.icon().availableSizes().front().width(), c.width);
+        }
+    }
+    NXToolbarItem item(QStringLiteral("Print"), "print", 0, QString());
+    bool allowed = false;
+    item.setValidator([&](NXToolbarItem*) { return allowed; });
+    item.validate();
+    EXPECT_FALSE(item.isEnabled());
+    allowed = true;
+    item.validate();
+    EXPECT_TRUE(item.isEnabled());
 }

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QMimeData>
 #include <QCheckBox>
 #include <QDir>
 #include <QMessageBox>
@@ -210,6 +212,27 @@ bool NXAppDelegate::validate(const char* action, QString* title) const
                                "quitNexum:"})
         if (a == always) return true;
     return !is_nexum_modal();
+}
+
+void handleURL(int tag)
+{
+    const char* url = maker_urls[tag == 2 ? 1 : tag == 3 ? 2 : 0];
+    if (url[0]) open_with_system(url);
+}
+
+void makeModal(bool modal, bool editor)
+{
+    // The dialogs' windows and the user menus follow with their own windows.
+    for (int tag : {1, 2, 4, 12}) enable_toolbar_button(tag, !modal);
+    if (!editor)
+        for (int tag : {9, 10}) enable_toolbar_button(tag, !modal);
+    NXCommandView::show(!modal);
+}
+
+bool pasteboardHasString()
+{
+    const QMimeData* m = QApplication::clipboard()->mimeData();
+    return m && m->hasText();
 }
 
 // ---- hooks of start-up and exit ---------------------------------------------------------------------
@@ -436,6 +459,7 @@ void build_delegate_menus()
         return [d, name](int, QString* title) { return d->validate(name, title); };
     };
     register_action(nullptr, "aboutNexum:", always([d] { d->aboutNexum(); }));
+    register_action(nullptr, "handleURL:", {[](int tag) { handleURL(tag); }, [](int, QString*) { return true; }});
     register_action(nullptr, "quitNexum:", always([d] { d->quitNexum(); }));
     register_action(nullptr, "openDocument:", unless_modal(open_document));
     register_action(nullptr, "saveDocument:", {[](int) { save_document(); }, rule("saveDocument:")});

@@ -32,6 +32,14 @@ private:
 // The version lines the About box shows.
 QString about_version_text();
 
+// The maker's pages by tag (2 support, 3 questions, else home): none is known, so nothing opens.
+void handleURL(int tag);
+// The Data Editor (editor true) or the graph editor opens (modal) or closes: the toolbar's open,
+// save, log and Break buttons (and for the graph editor the Data Editor's two) and the Command
+// window follow.
+void makeModal(bool modal, bool editor);
+bool pasteboardHasString();
+
 // Start-up of the front end after the preferences store opens; the windows of an interactive run.
 void tinit();
 void ShowWindows();

@@ -206,6 +206,19 @@ void setupMainToolbar()
     t->drawStatusWithCString(nullptr);
 }
 
+NXToolbarItem::NXToolbarItem(const QString& identifier, const char* iconName, int sizeMode, const QString& tooltip,
+                             QObject* parent)
+    : QAction(identifier, parent)
+{
+    setObjectName(identifier);
+    setIconText(identifier);
+    setToolTip(tooltip);
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%d", iconName, sizeMode == 2 ? 16 : 24);
+    QPixmap p = getImageFromName(name);
+    if (!p.isNull()) setIcon(QIcon(p));
+}
+
 void enable_toolbar_button(int tag, int enabled) { NXMainToolbarController::viewWithTag(tag, enabled != 0); }
 
 // ---- the engine's hooks -------------------------------------------------------------------------

@@ -3,6 +3,9 @@
 // shows or hides the status row. Its window is titled "Toolbar", which names its section.
 #pragma once
 
+#include <functional>
+
+#include <QAction>
 #include <QPixmap>
 #include <string>
 
@@ -47,6 +50,20 @@ private:
     QProgressBar* progress_ = nullptr;
     QToolButton* disclosure_ = nullptr;
     std::string curstat_;
+};
+
+// An item of the graph and Do-file Editor windows' toolbars: labelled with its identifier, its
+// icon NAME24.png (NAME16.png for size mode 2) along the ado path when there is one. validate()
+// enables it as its target's rule says (no rule: enabled).
+class NXToolbarItem : public QAction {
+public:
+    NXToolbarItem(const QString& identifier, const char* iconName, int sizeMode, const QString& tooltip,
+                  QObject* parent = nullptr);
+    void setValidator(std::function<bool(NXToolbarItem*)> rule) { rule_ = std::move(rule); }
+    void validate() { setEnabled(!rule_ || rule_(this)); }
+
+private:
+    std::function<bool(NXToolbarItem*)> rule_;
 };
 
 // Icons the toolbar, shows it when its preference says so, and the current folder.

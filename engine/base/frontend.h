@@ -160,6 +160,8 @@ void nx_ctl_set_origin(void* control, int x, int y);          // width and heigh
 void nx_attach_tooltip(void* control, void* ignored, const char* text);
 void nx_setBusyCursor(int flag);
 void nx_window_to_front(void* hwnd);
+void* nx_window_first_responder(void* hwnd);            // a dialog view with a reference, or null
+int nx_ctl_is_textfield(void* view);
 // Inserts at the field's insertion point (smart: blanks around it as needed); mode 2 first moves
 // the insertion point to the start, mode 3 to the end.
 void nx_ctl_insert_text(void* control, const char* text, int smart, int mode);

@@ -101,4 +101,8 @@ has '@@ shown window "About Nexum" "" buttons="OK"' "About box"
 grep -q '^@@ version: "Nexum [0-9.]*\\n.*\\nQt [0-9.]*"' out.txt || fail "About lines: $(grep '^@@ version' out.txt)"
 has '@@ answered "OK"' "About OK"
 has 'r(198);' "about_dlg x"
+printf 'about_dlg\ndisplay "rc " _rc\n' > ab.do
+timeout 60 "$nx64" -q -e do ab.do > out.txt 2>&1
+grep -qx 'request ignored because of batch mode' ab.log || fail "about_dlg in batch mode: $(cat ab.log)"
+grep -qx 'rc 0' ab.log || fail "about_dlg in batch mode: r(0)"
 finish

@@ -12,6 +12,7 @@ display "`.foo_dlg.main.lb.contents' `.foo_dlg.main.lb.values' `.foo_dlg.main.lb
 display "[`.foo_dlg.main.lb.onselchangelist'] [`.foo_dlg.main.ed.max.classname'] [`.foo_dlg.main.ed.max'] [`.foo_dlg.main.lb.onselchange']"
 display "`.foo_dlg.main.sq.contents' `.foo_dlg._dclst_1[1]' `.foo_dlg.main.sc.contents' `.foo_dlg._dclst_2[1]'"
 display "`.foo_dlg.main.ml.contents' `.foo_dlg.main.ml.values' `.foo_dlg.main.sc.onselchange' `.foo_dlg.hlp.uaction'"
+display "`.foo_dlg.main.bt.onpush' `.foo_dlg.main.co.nomemory' `.foo_dlg.main.ex.buttonwidth' `.foo_dlg.main.e2.max' `.foo_dlg.main.rb.loc' `.foo_dlg.main.fl.save'"
 * e(depvar) as a macro gives its words; as anything else nothing.
 ereturn clear
 program setdep, eclass

@@ -25,6 +25,14 @@ assert _rc == 301
 capture noisily _dialog create foo2, bogus
 assert _rc == 198
 
+* The base and message options.
+_dialog create foo2, __NAME(bar) __MESSAGE("hello world")
+assert "`.bar_dlg.__MESSAGE.value'" == "hello world"
+assert "`.bar_dlg.__MESSAGE._parent'" == "bar_dlg"
+assert `.bar_dlg._dlg_dialog_cmd_call' == 1 & `.bar_dlg._dlg_isChild' == 0
+capture _dialog create foo2, __MESSAGE(two words)
+assert _rc == 198
+
 * Created again, a dialog keeps its controls' values and builds its other members afresh.
 _dialog create foo2 kept
 .kept.m.ev.value = "y x"
