@@ -179,8 +179,9 @@ void nx_attach_tooltip(void*, void*, const char*) {}
 void nx_window_to_front(void*) {}
 void nx_ctl_insert_text(void*, const char*, int, int) {}
 
-// Files handed over by a later start: opened, printed or quit on by the application delegate
-// when it lands; until then they are taken and dropped.
+// The first responder of a window and whether a control is a text field: the dialog windows'.
+void* nx_window_first_responder(void*) { return nullptr; }
+int nx_ctl_is_textfield(void*) { return 0; }
 
 // The notes dialog and the Do-file Editor come with their own windows.
 int notes_dlg_wrk(int) { return 0; }
