@@ -385,6 +385,7 @@ void enable_toolbar_button(int, int) {}
 void repaint_variable(int) {}
 void wi_setstatwintext(void*, const char*, int, int) {}
 void record_rc_value() {}
+void set_maxreview(int) {}
 
 // The Command-window hooks dialogs write through are console/dlgwin.cpp's; there is no window
 // text to replace, and Return is a pressed Enter.

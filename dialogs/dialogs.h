@@ -24,6 +24,8 @@ void zap_dialogs();
 // a return code.
 int dialog_cr_and_run(const char* name, const char* base, int debug, const char* message, void* parent,
                       int centre);
+// After a dialog failed to open from a menu or a link: an alert unless already reported; the code.
+int dberror(int code, const char* name);
 
 // ---- callbacks of the front end's dialog windows --------------------------------------------------
 // A push button of a dialog window was pressed: the handler's result, 0 when it is none of the
@@ -32,8 +34,6 @@ int rsrc_onwm_command(void* native);
 int nx_close_window(void* win);
 // The user moved a dialog window (resource: the window's engine reference).
 void nx_dlg_saveposition(cls_key resource, double x, double y);
-// After a dialog failed to open from a menu or a link: an alert unless already reported; the code.
-int dberror(int code, const char* name);
 
 // ---- compiled member programs of the dialog classes -------------------------------------------
 // Each answers the member program of that name, or null.

@@ -258,9 +258,17 @@ void dump_window(QWidget* win)
             auto* m = v->model();
             for (int r = 0; r < m->rowCount(); ++r) {
                 std::string row, rflags;
-                if (v->selectionModel() && v->selectionModel()->isRowSelected(r, QModelIndex())) rflags = "selected";
+                if (v->selectionModel() && v->selectionModel()->isRowSelected(r, QModelIndex())) {
+                    rflags = "selected";
+                } else if (QVariant fg = m->data(m->index(r, 0), Qt::ForegroundRole); fg.isValid()) {
+                    // A selected row is drawn in the selection's colours; others in their own.
+                    QColor col = fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : fg.value<QColor>();
+                    rflags = "color=" + col.name().toStdString();
+                }
                 for (int c = 0; c < m->columnCount(); ++c)
                     row += (c ? " | " : "") + m->data(m->index(r, c)).toString().toStdString();
+                // An empty last cell leaves no blank at the end of the line.
+                while (!row.empty() && row.back() == ' ') row.pop_back();
                 driver_emit(name + "[" + std::to_string(r + 1) + "]: " + rflags + (rflags.empty() ? "" : " ") + row);
             }
         }
@@ -571,6 +579,8 @@ void driver_run_action(const std::string& action)
                 if (comma == std::string::npos) break;
                 p = comma + 1;
             }
+            // The click that made the selection.
+            Q_EMIT v->clicked(v->selectionModel()->currentIndex());
         } else {
             QModelIndex idx = v->model()->index(std::atoi(rows.c_str()) - 1, 0);
             QPoint centre = v->visualRect(idx).center();

@@ -1,6 +1,6 @@
 // cocoa/app/frontend.cpp: nexum64's side of the engine's hooks: key input through the Command
 // window, the windows shown at start-up, saved settings, alerts, and the window hooks whose
-// windows come later (toolbar, Review, Variables), which keep what the console does meanwhile.
+// windows come later, which keep what the console does meanwhile.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +10,7 @@
 #include "cocoa/app/delegate.h"
 #include "cocoa/app/prefs.h"
 #include "cocoa/cmdwin/cmdwin.h"
+#include "cocoa/cmdwin/lists.h"
 #include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
@@ -73,6 +74,7 @@ void fe_save_prefs()
     gPrefs_save();
     if (auto* r = NXResultsWindowController::sharedInstance()) r->savePreferences();
     if (auto* c = NXCommandWindowController::sharedInstance()) c->savePreferences();
+    saveListWindowPreferences();
     wi_save_colors(&wins[0]);
     apple_exit();
 }
@@ -81,12 +83,6 @@ int save_prefs(const char* folder, const char* name) { return save_named_prefs(f
 int load_prefs(const char* name) { return load_named_prefs(name); }
 
 void fe_beep() { gui_beep(); }
-
-// ---- list windows: theirs when they land ----------------------------------------------------------
-
-void repaint_variable(int) {}
-void record_rc_value() {}
-void rollin_review(const char*, int) {}
 
 // The busy cursor while the engine works for a window.
 void nx_setBusyCursor(int flag)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cocoa/cmdwin/lists.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/commands.h"
 #include "engine/interp/interp.h"
@@ -138,8 +139,13 @@ void nx_attach_tooltip(void*, void*, const char*) {}
 void nx_window_to_front(void*) {}
 void nx_ctl_insert_text(void*, const char*, int, int) {}
 
+// The first responder of a window and whether a control is a text field: the dialog windows'.
 void* nx_window_first_responder(void*) { return nullptr; }
 int nx_ctl_is_textfield(void*) { return 0; }
+
+// The notes dialog and the Do-file Editor come with their own windows.
+int notes_dlg_wrk(int) { return 0; }
+QPlainTextEdit* createNewDocumentWithPath(const char*) { return nullptr; }
 
 // ---- dialog windows and their native controls ----------------------------------------------
 // Until the Qt dialog windows land, a dialog cannot make its window here: the engine then
@@ -166,7 +172,6 @@ int dlgwin_iskey(void*) { return 0; }
 void dialog_list_add(void*) {}
 void dialog_list_remove(void*) {}
 int dialog_list_count() { return 0; }
-void vwin_get_target(void* record) { std::memset(record, 0, 104); }
 int whelp_gui() { return whelp(1); }
 
 void* nx_ctl_create(void*, int, int, int, int, int, int, int, const nx_ctl_args*, void*) { return nullptr; }

@@ -3,14 +3,17 @@
 
 #include <cstdint>
 
+#include "engine/interp/interp_state.h"
+
 struct gui_prefs {
     unsigned char status = 0;
     unsigned char autoOverwrite = 0;
     unsigned char bringToFront = 0;
     unsigned char revwindow = 0;
-    unsigned char revkeyboard = 0;
+    // The variables of set revkeyboard and set varkeyboard themselves: one place for both.
+    unsigned char& revkeyboard = nexum_revkeyboard;
     unsigned char varwindow = 0;
-    unsigned char varkeyboard = 0;
+    unsigned char& varkeyboard = nexum_varkeyboard;
     unsigned char notifyuser = 0;
     unsigned char multiBounce = 0;
     unsigned char playsnd = 0;

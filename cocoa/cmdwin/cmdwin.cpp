@@ -2,6 +2,7 @@
 // -more- answers), smart insertion, and the engine's hooks on it.
 #include "cocoa/cmdwin/cmdwin.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,15 +12,19 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "cocoa/cmdwin/lists.h"
 #include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/memory.h"
+#include "engine/interp/settings.h"
+#include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/textview.h"
+#include "gui/vwtarget.h"
 #include "gui/winrec.h"
 
 char* dmp_ibuf = nullptr;
@@ -77,7 +82,12 @@ void NXCommandView::show(bool show)
 
 void NXCommandView::setFocus()
 {
-    // The Variables window's target arrives with that window; the Command window is the default.
+    vwin_target t;
+    vwin_init_target(&t);
+    std::snprintf(t.label, sizeof t.label, "Command Window");
+    t.insert = add_to_cwindow;
+    t.data = shared_view;
+    vwin_set_target(&t);
 }
 
 bool NXCommandView::submit()
@@ -273,19 +283,91 @@ NXCommandWindowController::NXCommandWindowController() : NXWindowController(QStr
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     view = new NXCommandView(this);
+    // The window's default height is two lines: the view must not ask for more.
+    view->setMinimumSize(1, 1);
     lay->addWidget(view);
     view_ = view;
     driver_name_window("command", this);
+    register_action(this, "makeTextBiggerAction:", {[this](int) { makeTextBiggerAction(); }, nullptr});
+    register_action(this, "makeTextSmallerAction:", {[this](int) { makeTextSmallerAction(); }, nullptr});
 }
 
 NXCommandWindowController* NXCommandWindowController::sharedInstance() { return shared_controller; }
 
+namespace {
+QFont* command_font = nullptr;
+}
+
+QFont NXCommandWindowController::fontInstance() { return command_font ? *command_font : defaultFixedFont(); }
+
+void NXCommandWindowController::setFontInstance(const QFont& f)
+{
+    delete command_font;
+    command_font = new QFont(f);
+    if (shared_view) {
+        shared_view->setFont(f);
+        shared_view->update();
+    }
+}
+
+void NXCommandWindowController::resetUsingDefaults(bool defaults)
+{
+    if (!shared_controller) return;
+    if (defaults) shared_controller->setupDefaults();
+    shared_controller->applyWindowSettings();
+    shared_controller->showWindow(true);
+}
+
 void NXCommandWindowController::setupDefaults()
 {
-    // Below the Results window; its visibility is not kept.
-    QRectF r = flipRect(QRectF(264, 600, 578, 80));
+    QRectF r = flipRect(QRectF(264, 560, 578, 52));
     setLocation(r.x(), r.y(), r.width(), r.height());
     visibility_ = -1;
+    setFontInstance(defaultFixedFont());
+    if (shared_view) shared_view->QPlainTextEdit::clear();
+}
+
+void NXCommandWindowController::readPreferences()
+{
+    NXWindowController::readPreferences();
+    char name[256] = "";
+    if (prefH) prefget(prefH, "Command", "cfontname", "", name, sizeof name);
+    QString family = name[0] ? QString::fromUtf8(name) : defaultCFixedFontName();
+    bool found = false;
+    QFont f = font_with_name(family, prefgetnint("Command", "fontsize", defaultFontSize()), &found);
+    setFontInstance(found ? f : defaultFixedFont());
+}
+
+void NXCommandWindowController::savePreferences()
+{
+    NXWindowController::savePreferences();
+    if (!prefH) return;
+    QFont f = fontInstance();
+    prefsavenint("Command", "fontsize", static_cast<int>(f.pointSizeF()));
+    prefsave(prefH, "Command", "cfontname", f.family().toUtf8().left(255).constData());
+}
+
+void NXCommandWindowController::windowDidBecomeMain() { NXCommandView::setFocus(); }
+
+void NXCommandWindowController::changeEvent(QEvent* e)
+{
+    NXWindowController::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) windowDidBecomeMain();
+}
+
+void NXCommandWindowController::makeTextBiggerAction()
+{
+    QFont f = fontInstance();
+    f.setPointSizeF(f.pointSizeF() + 1);
+    setFontInstance(f);
+}
+
+void NXCommandWindowController::makeTextSmallerAction()
+{
+    QFont f = fontInstance();
+    if (f.pointSizeF() - 1 < 5) return;
+    f.setPointSizeF(f.pointSizeF() - 1);
+    setFontInstance(f);
 }
 
 void setupCommandWindow()
@@ -294,6 +376,8 @@ void setupCommandWindow()
     auto* c = new NXCommandWindowController;
     c->setupWindow();
     set_results_key_forward(&NXCommandView::commandViewKeyDown);
+    NXCommandView::setFocus();
+    setupListWindows();
 }
 
 // ---- the engine's hooks on the Command window -------------------------------------------------------

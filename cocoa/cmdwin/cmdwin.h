@@ -43,8 +43,20 @@ class NXCommandWindowController : public NXWindowController {
 public:
     NXCommandWindowController();
     static NXCommandWindowController* sharedInstance();
+    static QFont fontInstance();
+    static void setFontInstance(const QFont& f);
+    static void resetUsingDefaults(bool defaults);
     void setupDefaults() override;
+    void readPreferences() override;
+    void savePreferences() override;
+    // The window became main: clicked variable names come here again.
+    void windowDidBecomeMain();
+    void makeTextBiggerAction();
+    void makeTextSmallerAction();
     NXCommandView* commandView() const { return view; }
+
+protected:
+    void changeEvent(QEvent* e) override;
 
 private:
     NXCommandView* view = nullptr;

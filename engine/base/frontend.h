@@ -77,6 +77,8 @@ void repaint_variable(int force);
 void record_rc_value();
 // Appends a line to the front end's Review window.
 void rollin_review(const char* line, int expectrc);
+// The Review window's limit of rows changed (set reventries, and once at start-up).
+void set_maxreview(int limit);
 
 // ---- Results and Viewer windows --------------------------------------------------------------
 // Renderer of the Results window and Viewer pages; its user data is the window record.

@@ -159,6 +159,8 @@ extern int fastaccess0, fastaccess1, fastaccess2;
 // 1 while the command running accepts a sample of fewer than two observations (dclestcmd
 // clears it; a command sets it before setfa).
 extern unsigned char anysumok;
+// The name of the hidden variable behind e(sample), which lists of variables leave out.
+extern const char esamplename[4];
 
 // Estimators call it first: makes the variable "(e)" (byte, all 0, kept after the command)
 // unless it exists or the dataset is empty; fastaccess0 names it. The creation's code.

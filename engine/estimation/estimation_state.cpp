@@ -14,6 +14,7 @@ int retval_found_class = 0;
 int retval_found_i = 0;
 void* retval_found_loc = nullptr;
 
+const char esamplename[4] = "(e)";
 int lastest = 0;
 unsigned char lastest_op = 0;
 int fastaccess0 = 0, fastaccess1 = 0, fastaccess2 = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/frontend.h"
+#include "engine/data/data_state.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
@@ -377,7 +378,7 @@ int getcons(int maxlen, int fromdo, int nlfirst)
 
     wassilent = 0;
     NotifyUser();
-    repaint_variable(0);
+    repaint_variable(newdata);
     record_rc_value();
     unsigned char busy = nexum_busy;
     nexum_busy = 0;

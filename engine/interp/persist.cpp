@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/files/files.h"
 #include "engine/files/files_state.h"
@@ -37,6 +38,7 @@ void load_set_prefs()
     deftype = static_cast<unsigned char>(t == 254 || t == 255 ? t : 254);
     prefget(prefH, "set_w", "odbc_libpath", "", odbc_libpath, sizeof odbc_libpath);
     prefget(prefH, "set_w", "scheme", "s2color", nexum_grscheme, sizeof nexum_grscheme);
+    set_maxreview(maxreventries);
 }
 
 void load_set_prefs_late()

@@ -463,6 +463,7 @@ int s_reventries(const setting_row&)
     int perm;
     if (int rc = permoption(&perm)) return rc;
     maxreventries = v;
+    set_maxreview(v);
     setpref_nint(perm, "reventries", v);
     return 0;
 }
