@@ -65,7 +65,9 @@ have_numpy() { python3 -c 'import numpy' >/dev/null 2>&1; }
 
 bench_build() {
   local libs
-  libs=$(find "$BENCH_BUILD" -name 'libnx_*.a' | sort)
+  # The engine and the console's front end; the windowed programs' libraries are Qt's business.
+  libs=$(find "$BENCH_BUILD" \( -name 'libnx_*.a' -o -name 'libdialog_controls.a' \) \
+    -not -path '*/gui/*' -not -path '*/cocoa/*' -not -path '*/carbon/*' | sort)
   # Folders reached only through their registrars (Lumo's built-ins) are taken in by name.
   local takein
   takein=$(nm -g --defined-only $libs 2>/dev/null | awk '$2 == "T" && $3 ~ /^lumo_.*_link$/ {print "-Wl,--undefined=" $3}')
