@@ -1,6 +1,9 @@
 // gui/testing/gui_test_main.cpp: the unit tests of the windowed front end run with an
 // application object on the offscreen platform.
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,12 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Folders the front end makes for the user (application support, print jobs) stay in the
+    // build folder, never in the user's own.
+    if (char* cwd = getcwd(nullptr, 0)) {
+        setenv("XDG_DATA_HOME", (std::string(cwd) + "/test-home/data").c_str(), 0);
+        std::free(cwd);
+    }
     testing::InitGoogleTest(&argc, argv);
     NXApplicationMain(argc, argv, false);
     // As in a batch run nobody answers an alert: each ends as Escape would end it.

@@ -144,8 +144,10 @@ def main():
     work = tempfile.mkdtemp()
     try:
         shutil.copy(dofile, work)
+        # The run keeps its preferences and data folders in the scratch folder, not the user's.
+        env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=work + "/config", XDG_DATA_HOME=work + "/data")
         subprocess.run([nexum, "-b", "-q", "do", os.path.basename(dofile)], cwd=work, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
         log = open(os.path.join(work, os.path.splitext(os.path.basename(dofile))[0] + ".log"),
                    encoding="utf-8").read()
     finally:
