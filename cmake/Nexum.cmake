@@ -62,9 +62,11 @@ function(nexum_finish)
     add_executable(${tname}_tests ${parts})
     target_link_libraries(${tname}_tests PRIVATE nx_testsupport nexum_all GTest::gtest GTest::gtest_main)
     add_dependencies(${tname}_tests nexum_dupsyms)
-    # Preferences a test might read or write stay in the build folder, never the user's own.
+    # Preferences and user folders a test might read or write stay in the build folder, never the
+    # user's own (one variable per property: a list would be split into property names).
     gtest_discover_tests(${tname}_tests DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS unit
-      ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config")
+      ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config"
+      ENVIRONMENT_MODIFICATION "XDG_DATA_HOME=set:${CMAKE_BINARY_DIR}/test-home/data")
   endforeach()
 endfunction()
