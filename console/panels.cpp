@@ -17,12 +17,6 @@
 
 namespace {
 
-bool is(const char* word, const char* full, size_t min)
-{
-    size_t n = std::strlen(word);
-    return n >= min && n <= std::strlen(full) && std::strncmp(word, full, n) == 0;
-}
-
 std::string next_text()
 {
     const char* t = gettok(prsestd);

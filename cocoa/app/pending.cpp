@@ -18,18 +18,6 @@
 
 namespace {
 
-bool is(const char* word, const char* full, size_t min)
-{
-    size_t n = std::strlen(word);
-    return n >= min && n <= std::strlen(full) && std::strncmp(word, full, n) == 0;
-}
-
-std::string next_text()
-{
-    const char* t = gettok(prsestd);
-    return t[0] == '"' ? t + 1 : t;
-}
-
 // The Viewer's page: kept in the Viewer template's store until the Viewer window lands.
 bool viewer_shown = false;
 

@@ -13,7 +13,20 @@
 
 #include "cocoa/app/controller.h"
 
+class QKeyEvent;
 class QMenu;
+class QMouseEvent;
+
+// What the Review and Variables windows share.
+// The rows of a table's selection in ascending order.
+std::vector<int> selected_rows(const QAbstractItemView* view);
+// A Command-click into a list window brings the window forward.
+void raise_on_command_click(QWidget* view, const QMouseEvent* e);
+// A key in a list window whose keyboard setting is on (`on`): the moves stay in the list (move),
+// Return and Enter submit the selection and Space types it (act(submit) true: acted); any other
+// key, or the setting off, goes to the Command window (other).
+enum class list_key { move, acted, other };
+list_key list_window_key(const QKeyEvent* e, bool on, const std::function<bool(bool submit)>& act);
 
 // A table whose rows are maps from column identifier to value.
 class NXListModel : public QAbstractTableModel {

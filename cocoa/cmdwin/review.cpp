@@ -119,14 +119,39 @@ QVariant NXListView::selectedRowItemforColumnIdentifier(const QString& key) cons
     return model_->items()[static_cast<size_t>(rows.front())].value(key);
 }
 
-std::vector<int> NXListView::selectedRows() const
+std::vector<int> selected_rows(const QAbstractItemView* view)
 {
     std::vector<int> rows;
-    if (!selectionModel()) return rows;
-    for (const QModelIndex& i : selectionModel()->selectedRows()) rows.push_back(i.row());
+    if (!view->selectionModel()) return rows;
+    for (const QModelIndex& i : view->selectionModel()->selectedRows()) rows.push_back(i.row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }
+
+void raise_on_command_click(QWidget* view, const QMouseEvent* e)
+{
+    if (!(e->modifiers() & Qt::ControlModifier)) return;
+    view->window()->raise();
+    view->window()->activateWindow();
+}
+
+list_key list_window_key(const QKeyEvent* e, bool on, const std::function<bool(bool submit)>& act)
+{
+    if (!on) return list_key::other;
+    switch (e->key()) {
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Home: case Qt::Key_End:
+    case Qt::Key_PageUp: case Qt::Key_PageDown:
+        return list_key::move;
+    case Qt::Key_Return: case Qt::Key_Enter:
+        return act(true) ? list_key::acted : list_key::other;
+    case Qt::Key_Space:
+        return act(false) ? list_key::acted : list_key::other;
+    default:
+        return list_key::other;
+    }
+}
+
+std::vector<int> NXListView::selectedRows() const { return selected_rows(this); }
 
 void NXListView::setItems(std::vector<QVariantMap> items) { model_->setItems(std::move(items)); }
 
@@ -292,30 +317,17 @@ void NXReviewView::clicked(bool twice)
 
 void NXReviewView::mousePressEvent(QMouseEvent* e)
 {
-    if (e->modifiers() & Qt::ControlModifier) {
-        window()->raise();
-        window()->activateWindow();
-    }
+    raise_on_command_click(this, e);
     NXListView::mousePressEvent(e);
 }
 
 void NXReviewView::keyPressEvent(QKeyEvent* e)
 {
-    if (gPrefs.revkeyboard) {
-        switch (e->key()) {
-        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Home: case Qt::Key_End:
-        case Qt::Key_PageUp: case Qt::Key_PageDown:
-            NXListView::keyPressEvent(e);
-            return;
-        case Qt::Key_Return: case Qt::Key_Enter:
-            if (typeSelectionThenReleaseFocus(false, true)) return;
-            break;
-        case Qt::Key_Space:
-            if (typeSelectionThenReleaseFocus(false, false)) return;
-            break;
-        default:
-            break;
-        }
+    switch (list_window_key(e, gPrefs.revkeyboard,
+                            [this](bool submit) { return typeSelectionThenReleaseFocus(false, submit); })) {
+    case list_key::move: NXListView::keyPressEvent(e); return;
+    case list_key::acted: return;
+    case list_key::other: break;
     }
     NXCommandView::commandViewKeyDown(e);
 }

@@ -156,14 +156,7 @@ QString NXVariablesView::varnameFromIndex(int index, bool adjusted)
     return QString::fromUtf8(varlist[v - 1]);
 }
 
-std::vector<int> NXVariablesView::selectedRows() const
-{
-    std::vector<int> rows;
-    if (!selectionModel()) return rows;
-    for (const QModelIndex& i : selectionModel()->selectedRows()) rows.push_back(i.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
+std::vector<int> NXVariablesView::selectedRows() const { return selected_rows(this); }
 
 QString NXVariablesView::getStringsFromSet(const std::vector<int>& rows) const
 {
@@ -203,33 +196,21 @@ void NXVariablesView::clicked(bool twice)
 
 void NXVariablesView::mousePressEvent(QMouseEvent* e)
 {
-    if (e->modifiers() & Qt::ControlModifier) {
-        window()->raise();
-        window()->activateWindow();
-    }
+    raise_on_command_click(this, e);
     QTableView::mousePressEvent(e);
 }
 
 void NXVariablesView::keyPressEvent(QKeyEvent* e)
 {
-    if (gPrefs.varkeyboard) {
-        switch (e->key()) {
-        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Home: case Qt::Key_End:
-        case Qt::Key_PageUp: case Qt::Key_PageDown:
-            QTableView::keyPressEvent(e);
-            return;
-        case Qt::Key_Return: case Qt::Key_Enter:
-            if (typeSelectionThenReleaseFocus(false, true)) return;
-            break;
-        case Qt::Key_Space:
-            if (typeSelectionThenReleaseFocus(false, false)) return;
-            break;
-        case Qt::Key_Backspace: case Qt::Key_Delete:
-            drop();
-            return;
-        default:
-            break;
-        }
+    if (gPrefs.varkeyboard && (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)) {
+        drop();
+        return;
+    }
+    switch (list_window_key(e, gPrefs.varkeyboard,
+                            [this](bool submit) { return typeSelectionThenReleaseFocus(false, submit); })) {
+    case list_key::move: QTableView::keyPressEvent(e); return;
+    case list_key::acted: return;
+    case list_key::other: break;
     }
     NXCommandView::commandViewKeyDown(e);
 }

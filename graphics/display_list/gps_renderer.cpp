@@ -273,14 +273,6 @@ void gpspoint(gps_doc* doc, int x, int y) { gpsspoint(doc, x, y, doc->opt->gi->s
 
 // ---- serset plots ------------------------------------------------------------------------------------------
 
-// The caller's current serset comes back whatever the plot did.
-struct serset_lend {
-    int saved = -1;
-    serset_lend() { serset_borrow(&saved); }
-    ~serset_lend() { serset_return(saved); }
-    serset_lend(const serset_lend&) = delete;
-    serset_lend& operator=(const serset_lend&) = delete;
-};
 
 bool usable(double v) { return v < misval; }
 int trunc_dev(double v) { return static_cast<int>(std::trunc(std::clamp(v, -2147483648.0, 2147483647.0))); }

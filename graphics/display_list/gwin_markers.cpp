@@ -93,14 +93,6 @@ void xgdlspoint(ginfo* gi, int x, int y, int size) { xgdlspt(gi, y, x, size, gi-
 
 namespace {
 
-// The caller's current serset comes back whatever the expansion did.
-struct serset_lend {
-    int saved = -1;
-    serset_lend() { serset_borrow(&saved); }
-    ~serset_lend() { serset_return(saved); }
-    serset_lend(const serset_lend&) = delete;
-    serset_lend& operator=(const serset_lend&) = delete;
-};
 
 bool usable(double v) { return v < misval; }
 

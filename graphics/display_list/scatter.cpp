@@ -18,14 +18,6 @@ using gdiarg::devtrunc;
 
 namespace {
 
-// Lends the serset store's current state to one expansion and gives it back.
-struct serset_lend {
-    int saved = -1;
-    serset_lend() { serset_borrow(&saved); }
-    ~serset_lend() { serset_return(saved); }
-    serset_lend(const serset_lend&) = delete;
-    serset_lend& operator=(const serset_lend&) = delete;
-};
 
 bool usable(double v) { return v < misval; }
 

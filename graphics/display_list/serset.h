@@ -3,10 +3,9 @@
 // the nice axis scales of both graph systems.
 //
 // One serset at a time is current, with a window of its records in memory. Readers that need
-// another serset borrow it and give it back (lending protocol):
-//   int saved; serset_borrow(&saved);
+// another serset borrow it and give it back (lending protocol), through `serset_lend`:
+//   serset_lend lend;
 //   if (serset_set(s) == 0) { ... serset_no(), serset_data(j, i) ... }
-//   serset_return(saved);
 // Observation and variable numbers are 0-based here.
 #pragma once
 #include <cstdint>
@@ -22,6 +21,14 @@ void serset_init();                    // clears the table (start-up)
 void serset_discard();                 // abandons the current serset and drops them all
 void serset_borrow(int* id);           // the current id, -1 when none
 void serset_return(int id);            // back to id (-1: none current)
+// The caller's current serset comes back whatever the borrower did.
+struct serset_lend {
+    int saved = -1;
+    serset_lend() { serset_borrow(&saved); }
+    ~serset_lend() { serset_return(saved); }
+    serset_lend(const serset_lend&) = delete;
+    serset_lend& operator=(const serset_lend&) = delete;
+};
 int serset_set(int id);                // 0 current now, 1 cannot be
 int serset_no();                       // N of the current serset, -1 when none
 int serset_nvars();                    // k of the current serset, 0 when none
