@@ -102,6 +102,16 @@ QSize NXWinInfoWindowController::getConstrainedWindowSize(QSize proposed) const
     return QSize(wi_->leftmargin + wi_->charwidth * cols + c.width(), wi_->lineheight * rows + c.height());
 }
 
+QRect NXWinInfoWindowController::windowWillUseStandardFrame(const QRect& defaultFrame) const
+{
+    // Zoomed, the window still holds whole character cells.
+    const QMargins m = frameMargins();
+    QRect r = standardFrameFor(defaultFrame);
+    const QSize inner = getConstrainedWindowSize((r - m).size());
+    r.setSize(inner + QSize(m.left() + m.right(), m.top() + m.bottom()));
+    return r;
+}
+
 void NXWinInfoWindowController::showEvent(QShowEvent* e)
 {
     NXWindowController::showEvent(e);
