@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "cocoa/ext/ext.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
@@ -315,7 +316,7 @@ NXStatusWindow::NXStatusWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessW
     timer_->setSingleShot(true);
     QObject::connect(timer_, &QTimer::timeout, this, [this] {
         parent_ = nullptr;
-        hide();
+        nxext::fadeOut(this);
     });
     driver_name_window("overlay", this);
 }
@@ -331,6 +332,8 @@ void NXStatusWindow::setWindow(QWidget* window, const QString& text)
 
 void NXStatusWindow::attach(QWidget* window)
 {
+    nxext::stopFade(this);
+    setWindowOpacity(1);
     parent_ = window;
     // The label never takes the key window's place, whatever the platform does on show.
     QWidget* key = QApplication::activeWindow();
