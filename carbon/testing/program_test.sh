@@ -265,7 +265,7 @@ unset NEXUM_TEST_DRIVER
 
 # A second start with a do-file hands it to the copy that runs, which runs it; the second ends
 # at once with 0 and the socket goes with the first.
-printf 'display "handed over"\n' > h.do
+printf 'display "handed over"\nfile open fh using handed.txt, write\nfile close fh\n' > h.do
 mkfifo hold
 timeout 60 "$carbon" -q < hold > first.out 2>&1 &
 first=$!
@@ -273,7 +273,7 @@ exec 9> hold
 for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/nexum-carbon.socket" ] && break; sleep 0.1; done
 run "$carbon" -q h.do < /dev/null > second.out 2>&1; rc=$?
 [ $rc = 0 ] && [ ! -s second.out ] || { echo "FAIL second start: $rc $(cat second.out)"; fails=$((fails + 1)); }
-for _ in $(seq 100); do grep -qx 'handed over' first.out && break; sleep 0.1; done
+for _ in $(seq 100); do [ -e handed.txt ] && break; sleep 0.1; done
 echo 'display "end"' >&9
 exec 9>&-
 wait "$first"
