@@ -273,6 +273,8 @@ exec 9> hold
 for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/nexum-carbon.socket" ] && break; sleep 0.1; done
 run "$carbon" -q h.do < /dev/null > second.out 2>&1; rc=$?
 [ $rc = 0 ] && [ ! -s second.out ] || { echo "FAIL second start: $rc $(cat second.out)"; fails=$((fails + 1)); }
+# The request waits for the engine's next read, as a typed command would.
+echo 'sleep 100' >&9
 for _ in $(seq 100); do [ -e handed.txt ] && break; sleep 0.1; done
 echo 'display "end"' >&9
 exec 9>&-
