@@ -12,6 +12,7 @@ struct entry {
     QPointer<QObject> owner;
     bool global;
     nx_action action;
+    std::function<bool()> answers;
 };
 std::multimap<std::string, entry>& table()
 {
@@ -23,14 +24,22 @@ const nx_action* owned_by(const std::string& name, const QObject* o)
 {
     auto range = table().equal_range(name);
     for (auto it = range.first; it != range.second; ++it)
-        if (!it->second.global && it->second.owner == o) return &it->second.action;
+        if (!it->second.global && it->second.owner == o && (!it->second.answers || it->second.answers()))
+            return &it->second.action;
     return nullptr;
 }
 }  // namespace
 
 void register_action(QObject* owner, const std::string& name, nx_action action)
 {
-    table().emplace(name, entry{owner, owner == nullptr, std::move(action)});
+    table().emplace(name, entry{owner, owner == nullptr, std::move(action), {}});
+}
+
+void set_action_answers(QObject* owner, const std::string& name, std::function<bool()> answers)
+{
+    auto range = table().equal_range(name);
+    for (auto it = range.first; it != range.second; ++it)
+        if (!it->second.global && it->second.owner == owner) it->second.answers = answers;
 }
 
 const nx_action* find_action(const std::string& name)
