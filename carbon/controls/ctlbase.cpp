@@ -23,9 +23,9 @@ public:
 ctl_props* props_of(ControlRef c, bool make)
 {
     if (!c) return nullptr;
-    auto* p = c->findChild<ctl_props*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!p && make) p = new ctl_props(c);
-    return p;
+    for (QObject* o : c->children())
+        if (auto* p = dynamic_cast<ctl_props*>(o)) return p;
+    return make ? new ctl_props(c) : nullptr;
 }
 
 int outset_of(ControlRef c) { return c->property("nx_outset").toInt(); }
