@@ -107,7 +107,7 @@ void NXEditText::teInsert(const std::string& b)
 
 int NXEditText::selStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 int NXEditText::selEnd() const { return hasSelectedText() ? selectionEnd() : cursorPosition(); }
-void NXEditText::teSelView() { cursorForward(false, 0); }
+void NXEditText::teSelView() { update(); }   // the line edit keeps its caret in view itself
 
 void NXEditText::invokeValidation()
 {

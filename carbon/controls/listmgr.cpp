@@ -123,7 +123,8 @@ void NXList::setSelected(int row, bool on)
 
 int NXList::firstVisible() const { return verticalScrollBar()->value(); }
 
-int NXList::visibleRows() const { return (viewport()->height() + cellHeight_ - 1) / cellHeight_; }
+// From the frame inward: a hidden list has laid out no viewport yet.
+int NXList::visibleRows() const { return (contentsRect().height() + cellHeight_ - 1) / cellHeight_; }
 
 void NXList::scrollRows(int dv) { verticalScrollBar()->setValue(verticalScrollBar()->value() + dv); }
 
