@@ -156,7 +156,7 @@ bool NXYanx::event(QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         bool back = k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier));
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            if (tabMovesFocus_) focusNextPrevChild(!back);
+            if (tabMovesFocus_) QWidget::focusNextPrevChild(!back);   // the editor itself would refuse
             else if (!isReadOnly()) insertPlainText(QStringLiteral("\t"));
             return true;
         }
@@ -368,13 +368,10 @@ void carbon_edit_menu_items()
     struct {
         const char* title;
         const char* action;
-        QKeySequence key;
-    } const items[] = {{"Undo", "undo:", QKeySequence::Undo},   {"Redo", "redo:", QKeySequence::Redo},
-                       {"Cut", "cut:", QKeySequence::Cut},      {"Copy", "copy:", QKeySequence::Copy},
-                       {"Paste", "paste:", QKeySequence::Paste}, {"Clear", "delete:", QKeySequence()},
-                       {"Select All", "selectAll:", QKeySequence()}};
-    for (const auto& it : items) {
-        std::string path = std::string("Edit>") + it.title;
-        if (!menu_item_at(path)) add_menu_item(QStringLiteral("Edit"), QString::fromLatin1(it.title), it.action, 0, it.key);
-    }
+    } const items[] = {{"Undo", "undo:"}, {"Redo", "redo:"},    {"Cut", "cut:"},        {"Copy", "copy:"},
+                       {"Paste", "paste:"}, {"Clear", "delete:"}, {"Select All", "selectAll:"}};
+    // No key equivalents: the text controls take their own keys.
+    for (const auto& it : items)
+        if (!menu_item_at(std::string("Edit>") + it.title))
+            add_menu_item(QStringLiteral("Edit"), QString::fromLatin1(it.title), it.action);
 }
