@@ -393,12 +393,16 @@ OSStatus NXCreateDropdownListControl(WindowRef w, int x, int y, int width, int h
 
 namespace {
 
-// The list of a list box, or of a combo box's list part; the control the rows redraw.
-ListHandle fetch(ControlRef c, ControlRef* drawn)
+// The list of a list box, or of a combo box's list part; the control the rows redraw; the status
+// of asking the control for its list.
+ListHandle fetch(ControlRef c, ControlRef* drawn, OSStatus* status = nullptr)
 {
     if (auto* rec = combo_record_of(c)) c = rec->list;
     *drawn = c;
-    return list_of_control(c);
+    ListHandle l = nullptr;
+    OSStatus st = c ? GetControlData(c, 0, fourcc("lhan"), sizeof l, &l, nullptr) : paramErr;
+    if (status) *status = st;
+    return st == noErr ? l : nullptr;
 }
 
 void redraw_if_visible(ControlRef c)
@@ -411,8 +415,9 @@ void redraw_if_visible(ControlRef c)
 OSStatus NXListControlInsertItem(ControlRef c, const char* text, int32_t* row)
 {
     ControlRef drawn = nullptr;
-    ListHandle l = fetch(c, &drawn);
-    if (!l) return noErr;
+    OSStatus st = noErr;
+    ListHandle l = fetch(c, &drawn, &st);
+    if (!l) return st;
     size_t len = text ? std::strlen(text) : 0;
     // The whole byte count: a long text must not slip through a narrower count.
     if (l->dataBytes() > kListTextLimit || len > kListTextLimit - l->dataBytes()) return memFullErr;
@@ -426,8 +431,9 @@ OSStatus NXListControlInsertItem(ControlRef c, const char* text, int32_t* row)
 OSStatus NXListControlDeleteItem(ControlRef c, const char* text, int32_t row)
 {
     ControlRef drawn = nullptr;
-    ListHandle l = fetch(c, &drawn);
-    if (!l) return noErr;
+    OSStatus st = noErr;
+    ListHandle l = fetch(c, &drawn, &st);
+    if (!l) return st;
     if (row < 0) {
         Cell found{0, 0};
         if (!text || !LSearch(text, static_cast<int>(std::strlen(text)), &found, l)) return -1;
@@ -447,8 +453,9 @@ OSStatus NXListControlDeleteItem(ControlRef c, const char* text, int32_t row)
 OSStatus NXListControlDeleteRow(ControlRef c, int32_t row)
 {
     ControlRef drawn = nullptr;
-    ListHandle l = fetch(c, &drawn);
-    if (!l) return noErr;
+    OSStatus st = noErr;
+    ListHandle l = fetch(c, &drawn, &st);
+    if (!l) return st;
     LDelRow(1, row, l);
     redraw_if_visible(drawn);
     return noErr;
@@ -470,8 +477,9 @@ void NXListControlDelRows(ControlRef c, int32_t row)
 OSStatus NXListControlSelectItem(ControlRef c, int32_t row)
 {
     ControlRef drawn = nullptr;
-    ListHandle l = fetch(c, &drawn);
-    if (!l) return noErr;
+    OSStatus st = noErr;
+    ListHandle l = fetch(c, &drawn, &st);
+    if (!l) return st;
     Cell sel{0, 0};
     if (LGetSelect(true, &sel, l)) LSetSelect(false, sel, l);
     LSetSelect(true, {0, row}, l);

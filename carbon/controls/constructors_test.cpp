@@ -241,6 +241,14 @@ TEST(ListRows, DeleteSelectAndRead)
     EXPECT_EQ(std::string(buf, 4), std::string("abc\0", 4));
     EXPECT_EQ(NXListControlGetRowText(t, 5, 0, buf, 3), 0);
 
+    // A control without a list answers the status of asking for it.
+    ControlRef button = nullptr;
+    NXCreatePushButtonControl(&w, 0, 0, 50, 20, "B", false, &button);
+    int32_t row = -1;
+    EXPECT_EQ(NXListControlInsertItem(button, "x", &row), errDataNotSupported);
+    EXPECT_EQ(NXListControlGetRows(button), 0);
+    EXPECT_EQ(NXListControlGetSelectedItem(button), -1);
+
     NXListControlDelRows(l, -1);
     EXPECT_EQ(NXListControlGetRows(l), 0);
     EXPECT_EQ(NXListControlGetSelectedItem(l), -1);
