@@ -91,6 +91,8 @@ TEST(Constructors, GeometryResultsAndTheDump)
         m.control->setObjectName(m.name);
         ShowControl(m.control);
     }
+    SetControlHelpTag(all[4].control, std::string(300, 'h').c_str());
+    EXPECT_EQ(all[4].control->toolTip().size(), 255);
     EXPECT_EQ(NXGetControlStyle()->flags, 1);
     EXPECT_EQ(NXGetControlStyle()->font, -2);
     EXPECT_EQ(all[0].control->font(), nx_small_system_font());

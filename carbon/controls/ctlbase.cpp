@@ -143,6 +143,11 @@ void Draw1Control(ControlRef c)
 }
 void DisposeControl(ControlRef c) { delete c; }
 
+void SetControlHelpTag(ControlRef c, const char* text)
+{
+    if (c) c->setToolTip(QString::fromUtf8(text ? text : "").left(255));
+}
+
 ControlRef GetKeyboardFocus(WindowRef window) { return window ? window->focusWidget() : nullptr; }
 
 OSStatus SetKeyboardFocus(WindowRef window, ControlRef c, ControlPartCode part)

@@ -84,6 +84,9 @@ void HideControl(ControlRef c);
 void Draw1Control(ControlRef c);
 void DisposeControl(ControlRef c);
 
+// A help tag: the control's tooltip, cut to 255 characters.
+void SetControlHelpTag(ControlRef c, const char* text);
+
 // The window's keyboard focus (kept while the window is not the active one).
 ControlRef GetKeyboardFocus(WindowRef window);
 OSStatus SetKeyboardFocus(WindowRef window, ControlRef c, ControlPartCode part);

@@ -328,6 +328,7 @@ OSStatus CreateYANXControl(WindowRef w, const qdrect& bounds, ControlRef* out)
 {
     auto* y = new NXYanx(w, kYANXScrollOptions);
     place_control(y, w, bounds, 0);
+    y->show();   // a pane control is made visible, as the window system makes it
     *out = y;
     return noErr;
 }
@@ -336,6 +337,7 @@ OSStatus CreateYANXEditControl(WindowRef w, const qdrect& bounds, ControlRef* ou
 {
     auto* y = new NXYanx(w, kYANXEditOptions);
     place_control(y, w, {bounds.top + 4, bounds.left + 4, bounds.bottom - 4, bounds.right - 4}, 0);
+    y->show();
     *out = y;
     return noErr;
 }

@@ -28,9 +28,9 @@ protected:
         before = new QLineEdit(&win);
         before->setGeometry(10, 10, 100, 20);
         ASSERT_EQ(CreateYANXControl(&win, {40, 10, 140, 210}, &c), 0);
+        EXPECT_FALSE(c->isHidden());
         after = new QLineEdit(&win);
         after->setGeometry(10, 160, 100, 20);
-        ShowControl(c);
         win.show();
         QApplication::setActiveWindow(&win);
         c->setFocus();
