@@ -232,11 +232,14 @@ void NXComboBox::mousePressEvent(QMouseEvent* e)
     else NXTrackComboBoxListBox(window(), this, start, e->modifiers());
 }
 
-namespace {
-
-OSStatus init_list_style(WindowRef w, NXComboBox* c, const char* text)
+OSStatus NXInitializeComboBoxListBox(WindowRef w, ControlRef control, uint16_t flags, NXComboPickProc pickProc,
+                                     const char* text)
 {
+    auto* c = dynamic_cast<NXComboBox*>(control);
+    if (!c) return paramErr;
     NXComboRecord& r = c->rec;
+    r.flags = flags;
+    r.pickProc = pickProc;
     qdrect R = inset(GetControlBounds(c), 3);
     if (R.top + 20 > 32767) return paramErr;
     ControlRef e = nullptr;
@@ -253,12 +256,20 @@ OSStatus init_list_style(WindowRef w, NXComboBox* c, const char* text)
     EmbedControl(l, c);
     l->show();
     r.list->onRowClicked = [w, c] { NXHandleListBoxClick(w, &c->rec, GetKeyboardFocus(w)); };
+    NXComboRecord* rp = &r;
+    SetControlProperty(c, kComboCreator, kComboRecordTag, sizeof rp, &rp);
+    if (text && *text) NXComboBoxSetText(c, text);
     return noErr;
 }
 
-OSStatus init_drop_down(WindowRef w, NXComboBox* c, int listHeight)
+OSStatus NXInitializeComboBoxDropDown(WindowRef w, ControlRef control, uint16_t flags, NXComboPickProc pickProc,
+                                      const char* text, int listHeight)
 {
+    auto* c = dynamic_cast<NXComboBox*>(control);
+    if (!c) return paramErr;
     NXComboRecord& r = c->rec;
+    r.flags = flags;
+    r.pickProc = pickProc;
     qdrect R = inset(GetControlBounds(c), 3);
     R.right -= 23;   // room for the button
     if (R.right < R.left) return paramErr;
@@ -280,10 +291,11 @@ OSStatus init_drop_down(WindowRef w, NXComboBox* c, int listHeight)
     list->setSelFlags(lOnlyOne | lNoNilHilite);
     r.list = r.listHandle = list;
     r.scrollBar = GetListVerticalScrollBar(list);
+    NXComboRecord* rp = &r;
+    SetControlProperty(c, kComboCreator, kComboRecordTag, sizeof rp, &rp);
+    if (text && *text) NXComboBoxSetText(c, text);
     return noErr;
 }
-
-}  // namespace
 
 OSStatus NXCreateComboBoxControl(WindowRef w, int x, int y, int width, int height, const char* initialText,
                                  uint16_t styleFlags, int listHeight, NXComboPickProc pickProc, ControlRef* out)
@@ -293,16 +305,12 @@ OSStatus NXCreateComboBoxControl(WindowRef w, int x, int y, int width, int heigh
     height = std::max(height, 20);
     auto* c = new NXComboBox(w);
     place_control(c, w, {y - 3, x - 3, y + height + 3, x + width + 3}, 0);
-    c->rec.flags = styleFlags;
-    c->rec.pickProc = pickProc;
-    OSStatus st = list ? init_list_style(w, c, initialText) : init_drop_down(w, c, listHeight > 0 ? listHeight : 40);
+    OSStatus st = list ? NXInitializeComboBoxListBox(w, c, styleFlags, pickProc, initialText)
+                       : NXInitializeComboBoxDropDown(w, c, styleFlags, pickProc, initialText, listHeight > 0 ? listHeight : 40);
     if (st != noErr) {
         delete c;   // its parts and list window go with it
         return st;
     }
-    NXComboRecord* rp = &c->rec;
-    SetControlProperty(c, kComboCreator, kComboRecordTag, sizeof rp, &rp);
-    if (initialText && *initialText) NXComboBoxSetText(c, initialText);
     c->show();
     *out = c;
     return noErr;

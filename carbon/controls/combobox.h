@@ -58,6 +58,11 @@ NXComboRecord* combo_record_of(ControlRef c);
 // left behind).
 OSStatus NXCreateComboBoxControl(WindowRef w, int x, int y, int width, int height, const char* initialText,
                                  uint16_t styleFlags, int listHeight, NXComboPickProc pickProc, ControlRef* out);
+// Build the parts of the two styles (the control's bounds inset by 3); -50 when they do not fit.
+OSStatus NXInitializeComboBoxListBox(WindowRef w, ControlRef c, uint16_t flags, NXComboPickProc pickProc,
+                                     const char* text);
+OSStatus NXInitializeComboBoxDropDown(WindowRef w, ControlRef c, uint16_t flags, NXComboPickProc pickProc,
+                                      const char* text, int listHeight);
 OSStatus NXComboBoxSetText(ControlRef c, const char* text);
 // Clears the first selected row and selects row when it is 0 or more; answers row, or -1 for a
 // control that is no combo box.

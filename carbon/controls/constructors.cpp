@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QRadioButton>
 #include <QStyleOptionToolButton>
+#include <QTimer>
 
 #include "carbon/controls/combobox.h"
 #include "carbon/controls/listmgr.h"
@@ -204,7 +205,14 @@ OSStatus NXPopupButton::getData(ControlPartCode, FourCharCode tag, size_t size, 
     return noErr;
 }
 
-NXLittleArrows::NXLittleArrows(QWidget* parent) : QWidget(parent) {}
+NXLittleArrows::NXLittleArrows(QWidget* parent) : QWidget(parent), repeat_(new QTimer(this))
+{
+    // A held arrow steps again, first after a pause, then quickly.
+    connect(repeat_, &QTimer::timeout, this, [this] {
+        repeat_->setInterval(60);
+        if (held_) track(held_);
+    });
+}
 
 void NXLittleArrows::track(ControlPartCode part)
 {
@@ -234,7 +242,15 @@ void NXLittleArrows::paintEvent(QPaintEvent*)
 
 void NXLittleArrows::mousePressEvent(QMouseEvent* e)
 {
-    track(e->position().y() < height() / 2.0 ? kControlUpButtonPart : kControlDownButtonPart);
+    held_ = e->position().y() < height() / 2.0 ? kControlUpButtonPart : kControlDownButtonPart;
+    track(held_);
+    repeat_->start(300);
+}
+
+void NXLittleArrows::mouseReleaseEvent(QMouseEvent*)
+{
+    held_ = 0;
+    repeat_->stop();
 }
 
 void NXColorButton::paintEvent(QPaintEvent* e)

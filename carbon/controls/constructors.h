@@ -15,6 +15,7 @@
 #include "carbon/controls/ctlbase.h"
 
 class QButtonGroup;
+class QTimer;
 class QMenu;
 
 // An edit field's validation procedure, called after every change of its text.
@@ -80,6 +81,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QTimer* repeat_;
+    ControlPartCode held_ = 0;
 };
 
 // A bevel button whose content is a picture the caller replaces (started empty).
