@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QWheelEvent>
@@ -131,11 +132,12 @@ ControlPartCode track_list_click(NXComboRecord* rec, QPoint global)
         if (l->viewport()->rect().contains(p) && i.isValid() && !l->isSelected(i.row())) l->setSelected(i.row(), true);
     };
     follow(global);
+    QPointer<QWidget> alive = rec->control;
     for (;;) {
         QPoint pt;
         int state = 0;
         TrackMouseLocationAndKeydown(rec, nullptr, &pt, &state);
-        if (state == kTrackCancel) return kControlNoPart;
+        if (state == kTrackCancel || !alive) return kControlNoPart;
         if (state == kTrackMouseDragged) follow(last_global);
         if (state == kTrackMouseUp) {
             follow(last_global);
@@ -155,10 +157,12 @@ bool scroll_bar_hit(NXComboRecord* rec, QPoint global)
 void track_scroll_bar(NXComboRecord* rec, QPoint global)
 {
     forward_mouse(rec->scrollBar, QEvent::MouseButtonPress, global, Qt::LeftButton);
+    QPointer<QWidget> alive = rec->control;
     for (;;) {
         QPoint pt;
         int state = 0;
         TrackMouseLocationAndKeydown(rec, nullptr, &pt, &state);
+        if (!alive) return;
         if (state == kTrackMouseDragged) forward_mouse(rec->scrollBar, QEvent::MouseMove, last_global, Qt::LeftButton);
         if (state == kTrackMouseUp || state == kTrackCancel) {
             forward_mouse(rec->scrollBar, QEvent::MouseButtonRelease, last_global, Qt::NoButton);
@@ -253,6 +257,7 @@ OSStatus NXInitializeComboBoxListBox(WindowRef w, ControlRef control, uint16_t f
     r.list = r.listHandle = static_cast<NXList*>(l);
     r.scrollBar = GetListVerticalScrollBar(r.list);
     r.list->setSelFlags(lOnlyOne | lNoNilHilite);
+    r.list->setFocusPolicy(Qt::TabFocus);   // a click on a row leaves the focus where it is
     EmbedControl(l, c);
     l->show();
     r.list->onRowClicked = [w, c] { NXHandleListBoxClick(w, &c->rec, GetKeyboardFocus(w)); };
@@ -378,7 +383,10 @@ ControlPartCode NXTrackComboBoxDropDown(WindowRef w, ControlRef c, QPoint start,
 {
     NXComboRecord* r = combo_record_of(c);
     if (!r || !c->isEnabled() || c->isHidden()) return kControlNoPart;
-    if (NXTrackComboBoxPopup(w, c, start) == kControlListBoxPart) {
+    QPointer<QWidget> alive = c;
+    ControlPartCode part = NXTrackComboBoxPopup(w, c, start);
+    if (!alive) return kControlNoPart;
+    if (part == kControlListBoxPart) {
         NXHandleListBoxClick(w, r, GetKeyboardFocus(w));
         return kControlListBoxPart;
     }
@@ -444,6 +452,7 @@ ControlPartCode NXTrackComboBoxPopup(WindowRef w, ControlRef c, QPoint start)
         if (LGetSelect(true, &sel, r->list)) LSetSelect(false, sel, r->list);
     }
     tracking_guard guard;
+    QPointer<QWidget> alive = c;
     r->dropWindow->show();
     r->list->show();
     uint32_t started = TickCount();
@@ -453,6 +462,7 @@ ControlPartCode NXTrackComboBoxPopup(WindowRef w, ControlRef c, QPoint start)
         QPoint pt;
         int state = 0;
         TrackMouseLocationAndKeydown(r, r->dropWindow, &pt, &state);
+        if (!alive) return kControlNoPart;   // the window went while the list was open
         if (state == kTrackCancel) break;
         bool inW = r->dropWindow->rect().contains(pt);
         if (state == kTrackMouseDragged && inW && !scroll_bar_hit(r, last_global)) {
@@ -466,12 +476,14 @@ ControlPartCode NXTrackComboBoxPopup(WindowRef w, ControlRef c, QPoint start)
             if (!inW) break;
             if (scroll_bar_hit(r, last_global)) {
                 track_scroll_bar(r, last_global);
+                if (!alive) return kControlNoPart;
                 continue;
             }
             result = track_list_click(r, last_global);
             break;
         }
     }
+    if (!alive) return kControlNoPart;
     r->dropWindow->hide();
     Draw1Control(r->edit);
     NXDrawDropDownButton(c, 1);
@@ -483,9 +495,15 @@ void TrackMouseLocationAndKeydown(NXComboRecord* rec, QWidget* port, QPoint* poi
     std::unique_ptr<tracking_guard> own;
     if (!active_filter) own = std::make_unique<tracking_guard>();
     tracker_filter& f = *active_filter;
+    QPointer<QWidget> alive = rec ? rec->control : nullptr;
     int state = 0;
     int idle = 0;
     while (!state) {
+        if (rec && !alive) {
+            // The control went while the list was open (its window closed): the list is done.
+            if (stateOut) *stateOut = kTrackCancel;
+            return;
+        }
         if (f.queue.empty()) {
             if (pass_limit > 0 && ++idle > pass_limit) {
                 state = kTrackCancel;

@@ -166,6 +166,15 @@ TEST_F(ComboBox, DragIntoTheListPicksAndSlowReleaseOrCancelDoesNot)
     QCoreApplication::processEvents();   // the rest of the script goes nowhere
 }
 
+TEST_F(ComboBox, AControlThatGoesWhileItsListIsOpenEndsTheList)
+{
+    ControlRef c = make(kComboDropDownStyle | kComboReplaceMode, 5);
+    later([c] { delete c; });
+    mouse(QEvent::MouseButtonRelease, win.mapToGlobal(button(c)), false);
+    EXPECT_EQ(open(c), 0);
+    EXPECT_EQ(win.findChildren<NXComboBox*>().size(), 0);
+}
+
 TEST_F(ComboBox, PlacementUpwardNearTheScreenBottom)
 {
     QRect screen = layout_screen();

@@ -97,7 +97,6 @@ intptr_t get_control_reference(ControlRef c)
 
 void place_control(ControlRef c, WindowRef window, const qdrect& bounds, int outset)
 {
-    c->hide();
     c->setProperty("nx_outset", outset);
     if (window && c->parentWidget() != window) c->setParent(window);
     c->hide();
