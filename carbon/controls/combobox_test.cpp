@@ -2,6 +2,7 @@
 // moves, its placement, the wheel, and the applying of a picked row.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -177,6 +178,7 @@ TEST_F(ComboBox, AControlThatGoesWhileItsListIsOpenEndsTheList)
 
 TEST_F(ComboBox, PlacementUpwardNearTheScreenBottom)
 {
+    setenv("NEXUM_SCREEN", "1024x768", 0);   // the layout screen, unless one was taken already
     QRect screen = layout_screen();
     win.move(50, screen.y() + screen.height() - 100);   // the field ends less than 80 pixels above the bottom
     ControlRef many = make(kComboDropDownStyle | kComboReplaceMode, 200);
