@@ -241,11 +241,12 @@ NXDialogColorPicker::NXDialogColorPicker(QWidget* parent) : QPushButton(parent)
     QObject::connect(this, &QPushButton::clicked, this, [this] { clickedAction(); });
 }
 
-NXDialogColorPicker::~NXDialogColorPicker()
+NXDialogColorPicker::~NXDialogColorPicker() { closePanel(); }
+
+void NXDialogColorPicker::closePanel()
 {
-    // Closing the dialog closes the colour panel its well opened.
-    if (panelOpen_)
-        if (auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) d->reject();
+    if (!panelOpen_) return;
+    if (auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) d->reject();
 }
 
 void NXDialogColorPicker::setColor(const QColor& c)

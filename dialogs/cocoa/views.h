@@ -264,6 +264,8 @@ public:
     QColor color() const { return color_; }
     void setColor(const QColor& c);
     void clickedAction();
+    // Closes the colour panel this well opened, if it is up.
+    void closePanel();
 
 protected:
     void paintEvent(QPaintEvent* e) override;

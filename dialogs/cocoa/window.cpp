@@ -517,6 +517,8 @@ void dlgwin_close(void* win)
     auto* c = as_controller(win);
     if (!c || !c->window()) return;
     c->closing = true;
+    // Closing a dialog closes the colour panel one of its wells opened.
+    for (NXDialogColorPicker* well : c->window()->findChildren<NXDialogColorPicker*>()) well->closePanel();
     if (NXApp && NXApp->nexumModalWindow() == c->window()) NXApp->makeNexumModalWindow(nullptr);
     c->window()->hide();
 }

@@ -57,12 +57,14 @@ run '_dialog show t' '@@ click dialog main.br' "@@ choose results" "$(v br)" \
     '@@ click dialog main.br' "@@ choose a.b/results" "$(v br)" \
     '@@ click dialog main.bo' "@@ choose $work/x1 $work/y2" 'display `"`.t_dlg.main.bo.value'"'"'"'"'"'"' \
     '@@ click dialog main.bo' '@@ choose cancel' 'display `"`.t_dlg.main.bo.value'"'"'"'"'"'"' \
-    '@@ click dialog main.co2' '@@ color 0 128 255' "$(v co2)"
+    '@@ click dialog main.co2' '@@ color 0 128 255' "$(v co2)" '@@ click dialog main.co2' '@@ close dialog' 'display 7'
 has '@@ shown panel "Save" "" buttons="Save|Cancel"' "the save panel"
 has "[results.txt]" "the default extension added"
 has "[a.b/results]" "a period in the path: no extension"
 [ "$(grep -cxF "\"$work/x1\" \"$work/y2\"" out.txt)" -eq 2 ] || fail "two files, then cancel: $(grep x1 out.txt)"
 has '[0 128 255]' "the colour chosen"
+[ "$(sed -n '/^@@ shown panel "Colors"/{n;p}' out.txt | tr '\n' ' ')" = '@@ answered "OK" @@ answered "Cancel" ' ] ||
+    fail "closing the dialog closes its colour panel: $(grep -A1 Colors out.txt)"
 
 # ---- Return and Shift-Return -------------------------------------------------------------------------
 run '_dialog show t' '@@ focus dialog main.ed' '@@ key Shift+Return' '@@ dump dialog' \
