@@ -115,6 +115,11 @@ assert len(set(row.getdata())) > 8
 assert len(set(im.crop((10, 10, 110, 30)).getdata())) > 4
 EOF
 
+# A modal dialog is announced; closing it lets the Command window run commands again.
+run '_dialog show m' '@@ click dialog btn:cancel' 'display 5'
+has '@@ shown window "M" "" buttons="OK|Cancel"' "a modal dialog is announced"
+has '5' "the Command window after a modal dialog"
+
 prefs=$(find "$XDG_CONFIG_HOME" -name 'Default Preferences')
 # The store is a sorted file.
 { cat "$prefs"; echo 'Programmable_Dialog x 300'; } | LC_ALL=C sort > prefs.new && mv prefs.new "$prefs"
