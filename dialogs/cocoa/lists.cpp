@@ -37,11 +37,18 @@ NXDialogListBox::NXDialogListBox(QWidget* parent, bool reporting) : QListWidget(
     setFont(nx_small_font());
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (!reporting) return;
-    QObject::connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    QObject::connect(this, &QListWidget::itemSelectionChanged, this, [this, reporting] {
         if (populating || quiet || count() == 0) return;
-        report(this, dlg_ev_selchange);
+        // A list never ends up with no row selected by the user: the last choice comes back.
+        if (selectedItems().isEmpty() && last_ >= 0 && last_ < count()) {
+            quiet_guard g(quiet);
+            item(last_)->setSelected(true);
+            return;
+        }
+        if (!selectedItems().isEmpty()) last_ = row(selectedItems().front());
+        if (reporting) report(this, dlg_ev_selchange);
     });
+    if (!reporting) return;
     QObject::connect(this, &QAbstractItemView::doubleClicked, this, [this] { report(this, dlg_ev_dblclick); });
 }
 

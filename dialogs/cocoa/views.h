@@ -187,6 +187,9 @@ public:
     NXDialogListBox(QWidget* parent, bool report);
     bool populating = false;
     bool quiet = false;   // set while the engine selects
+
+private:
+    int last_ = -1;   // the row last chosen
 };
 
 class NXDialogComboBox : public QComboBox {

@@ -108,6 +108,14 @@ TEST(DialogControls, ListsDeleteEveryEqualRowAndCombosKeepTheirText)
     char buf[8];
     nx_list_row_text(nx_handle(l), 1, buf, sizeof buf);
     EXPECT_STREQ(buf, "c");
+    // The user cannot leave a list without a selected row.
+    auto* lw = qobject_cast<QListWidget*>(l);
+    nx_list_select(nx_handle(l), -1);
+    lw->item(1)->setSelected(true);
+    lw->clearSelection();
+    int rows[4];
+    ASSERT_EQ(nx_list_selected_rows(nx_handle(l), rows, 4), 1);
+    EXPECT_EQ(rows[0], 1);
 
     QWidget* c = make(page, nx_ctor_combobox, 0, 0, 100, 20, 1);
     nx_ctl_set_string(nx_handle(c), "typed");
