@@ -115,6 +115,13 @@ assert len(set(row.getdata())) > 8
 assert len(set(im.crop((10, 10, 110, 30)).getdata())) > 4
 EOF
 
+# A child dialog that moves keeps the place of the next top-level dialog as it was.
+run '_dialog show t' '.t_dlg.create CHILD c' '@@ dump dialog' '@@ move dialog 50 60' '@@ close dialog' \
+    '@@ close dialog' '@@ dump dialog' '_dialog show t' '@@ dump dialog'
+win Child 288,530,200,135 "the child over its parent"
+has '@@ error no such window' "closing pushes Cancel (else OK): both dialogs gone"
+win T 288,530,520,355 "a moved child leaves the point of new dialogs"
+
 # A modal dialog is announced; closing it lets the Command window run commands again.
 run '_dialog show m' '@@ click dialog btn:cancel' 'display 5'
 has '@@ shown window "M" "" buttons="OK|Cancel"' "a modal dialog is announced"
