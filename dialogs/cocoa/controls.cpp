@@ -45,13 +45,6 @@ QLineEdit* field_of(QObject* o)
     return nullptr;
 }
 
-NXDialogListBox* list_of(QObject* o)
-{
-    if (auto* l = dynamic_cast<NXDialogListBox*>(o)) return l;
-    if (auto* c = dynamic_cast<NXDialogComboListBox*>(o)) return c->list();
-    return nullptr;
-}
-
 }  // namespace
 
 // ---- text fields -------------------------------------------------------------------------------------
