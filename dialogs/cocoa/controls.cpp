@@ -270,6 +270,184 @@ void NXDialogColorPicker::paintEvent(QPaintEvent* e)
 
 // ---- the constructors ----------------------------------------------------------------------------------
 
+NXDialogButton::NXDialogButton(QWidget* parent) : QPushButton(parent)
+{
+    setAutoDefault(false);
+    QObject::connect(this, &QPushButton::clicked, this, [this] { report(this, dlg_ev_push); });
+}
+
+NXDialogCheckBox::NXDialogCheckBox(QWidget* parent) : QCheckBox(parent)
+{
+    setFont(nx_small_font());
+    QObject::connect(this, &QCheckBox::clicked, this, [this](bool on) { report(this, on ? dlg_ev_clickon : dlg_ev_clickoff); });
+}
+
+NXDialogStaticText::NXDialogStaticText(QWidget* parent) : QLabel(parent) { setFont(nx_small_font()); }
+
+NXDialogTextBox::NXDialogTextBox(QWidget* parent) : QLabel(parent)
+{
+    setFont(nx_small_font());
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setProperty("nx_passive", true);
+}
+
+NXDialogGroupBox::NXDialogGroupBox(QWidget* parent) : QGroupBox(parent) { setProperty("nx_passive", true); }
+
+namespace {
+
+// The last steps every constructor shares: the frame (compounds placed themselves), the tooltip.
+QWidget* placed(QWidget* w, QRect r, const char* tooltip)
+{
+    if (!dynamic_cast<NXDialogParentView*>(w)) w->setGeometry(r);
+    if (given(tooltip)) nx_attach_tooltip(nx_handle(w), nullptr, tooltip);
+    w->show();
+    return w;
+}
+
+void align(QLabel* l, int code)
+{
+    if (code == 1) l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    else if (code == 2) l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+}
+
+}  // namespace
+
+QWidget* createBevelButtonControl(QWidget* page, QRect r, const char* title, const char* tooltip)
+{
+    auto* b = new NXDialogButton(page);
+    QFont f = QApplication::font();
+    f.setPointSize(10);
+    b->setFont(f);
+    if (given(title)) b->setText(qs(title));
+    return placed(b, r, tooltip);
+}
+
+QWidget* createCheckBoxControl(QWidget* page, QRect r, const char* title, const char* tooltip, int state)
+{
+    auto* b = new NXDialogCheckBox(page);
+    if (given(title)) b->setText(qs(title));
+    b->setChecked((state & 0xff) == 1);
+    return placed(b, r, tooltip);
+}
+
+QWidget* createCheckBoxGroupBoxControl(QWidget* page, QRect r, const char* title, const char* tooltip, int state)
+{
+    auto* g = new NXDialogCheckBoxGroupBox(page, r);
+    if (given(title)) g->checkBox()->setText(qs(title));
+    g->checkBox()->setChecked((state & 0xff) == 1);
+    return placed(g, r, tooltip);
+}
+
+QWidget* createRadioControl(QWidget* page, NXDialogRadioButton* mate, QRect r, const char* title, const char* tooltip,
+                            int state)
+{
+    auto* b = new NXDialogRadioButton(page);
+    if (given(title)) b->setText(qs(title));
+    b->setChecked((state & 0xff) == 1);
+    // The group of the mate, or a new empty one for the first button of a group.
+    b->radioGroup = mate && mate->radioGroup ? mate->radioGroup : std::make_shared<NXDialogRadioButton::group>();
+    return placed(b, r, tooltip);
+}
+
+QWidget* createColorPickerControl(QWidget* page, QRect r, const char* tooltip)
+{
+    return placed(new NXDialogColorPicker(page), r, tooltip);
+}
+
+QWidget* createStaticTextControl(QWidget* page, QRect r, const char* text, int code)
+{
+    auto* l = new NXDialogStaticText(page);
+    if (given(text)) l->setText(qs(text));
+    align(l, code);
+    return placed(l, r, nullptr);
+}
+
+QWidget* createTextBoxControl(QWidget* page, QRect r, const char* text, int code)
+{
+    auto* l = new NXDialogTextBox(page);
+    if (given(text)) l->setText(qs(text));
+    align(l, code);
+    return placed(l, r, nullptr);
+}
+
+QWidget* createGroupBoxControl(QWidget* page, QRect r, const char* title)
+{
+    auto* g = new NXDialogGroupBox(page);
+    // An empty title leaves no title space at all.
+    if (given(title)) g->setTitle(qs(title));
+    return placed(g, r, nullptr);
+}
+
+QWidget* createEditControl(QWidget* page, QRect r, const char* text, const char* tooltip, int password)
+{
+    NXDialogEditView* e = (password & 0xff) ? new NXDialogPasswordEditView(page) : new NXDialogEditView(page, false);
+    if (given(text)) e->setText(qs(text));
+    return placed(e, r, tooltip);
+}
+
+QWidget* createSpinnerControl(QWidget* page, QRect r, const char* tooltip, double value, double min, double max)
+{
+    auto* s = new NXDialogSpinnerView(page, r);
+    s->setDoubleValue(value);
+    s->setMinValue(min);
+    s->setMaxValue(max);
+    return placed(s, r, tooltip);
+}
+
+QWidget* createEditButtonControl(QWidget* page, QRect r, const char* title, const char* text, const char* tooltip)
+{
+    auto* b = new NXDialogEditButton(page, r);
+    if (given(title)) b->button()->setText(qs(title));
+    if (given(text)) b->field()->setText(qs(text));
+    return placed(b, r, tooltip);
+}
+
+QWidget* createBrowseControl(QWidget* page, QRect r, const char* title, const char* text, const char* tooltip)
+{
+    auto* b = new NXDialogBrowser(page, r);
+    if (given(title)) b->button()->setText(qs(title));
+    if (given(text)) b->field()->setText(qs(text));
+    return placed(b, r, tooltip);
+}
+
+QWidget* createListBoxControl(QWidget* page, QRect r, int multiple, const char* tooltip)
+{
+    auto* l = new NXDialogListBox(page, true);
+    l->setSelectionMode((multiple & 0xff) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    return placed(l, r, tooltip);
+}
+
+QWidget* createComboBoxControl(QWidget* page, QRect r, const char* text, const char* tooltip, int simple)
+{
+    auto* c = new NXDialogComboBox(page, (simple & 0xff) != 0, false);
+    if (given(text)) c->setEditText(qs(text));
+    r.setHeight(std::max(r.height(), 22));
+    return placed(c, r, tooltip);
+}
+
+QWidget* createComboListBoxControl(QWidget* page, QRect r, const char* text, const char* tooltip, int simple)
+{
+    auto* c = new NXDialogComboListBox(page, r, (simple & 0xff) != 0);
+    if (given(text)) c->field()->setText(qs(text));
+    return placed(c, r, tooltip);
+}
+
+QWidget* createComboDropDownListControl(QWidget* page, QRect r, const char* tooltip)
+{
+    // Always 22 high, whatever height it was given.
+    r.setHeight(22);
+    return placed(new NXDialogComboDropDownList(page), r, tooltip);
+}
+
+QWidget* createVariablesControl(QWidget* page, QRect r, const char* text, const char* tooltip, int simple)
+{
+    auto* c = new NXDialogVariablesView(page, (simple & 0xff) != 0);
+    if (given(text)) c->setEditText(qs(text));
+    r.setHeight(std::max(r.height(), 22));
+    return placed(c, r, tooltip);
+}
+
 void* nx_ctl_create(void* pane, int ctor, int kind, int, int x, int y, int width, int height, const nx_ctl_args* args,
                     void* key)
 {
@@ -279,133 +457,48 @@ void* nx_ctl_create(void* pane, int ctor, int kind, int, int x, int y, int width
     const nx_ctl_args& a = args ? *args : none;
     const QRect r(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(width),
                   static_cast<int16_t>(height));
-    const QString name = path_of(pane, key);
-    QWidget* made = nullptr;
+    QWidget* w = nullptr;
     switch (ctor) {
-    case nx_ctor_bevelbutton: {
-        auto* b = new QPushButton(page);
-        QFont f = QApplication::font();
-        f.setPointSize(10);
-        b->setFont(f);
-        b->setAutoDefault(false);
-        if (given(a.title)) b->setText(qs(a.title));
-        QObject::connect(b, &QPushButton::clicked, b, [b] { report(b, dlg_ev_push); });
-        made = b;
+    case nx_ctor_bevelbutton: w = createBevelButtonControl(page, r, a.title, a.tooltip); break;
+    case nx_ctor_checkbox: w = createCheckBoxControl(page, r, a.title, a.tooltip, a.flag); break;
+    case nx_ctor_checkboxgroupbox: w = createCheckBoxGroupBoxControl(page, r, a.title, a.tooltip, a.flag); break;
+    case nx_ctor_radio:
+        w = createRadioControl(page, dynamic_cast<NXDialogRadioButton*>(nx_object(a.groupmate)), r, a.title, a.tooltip,
+                               a.flag);
         break;
-    }
-    case nx_ctor_checkbox: {
-        auto* b = new QCheckBox(page);
-        b->setFont(nx_small_font());
-        if (given(a.title)) b->setText(qs(a.title));
-        b->setChecked((a.flag & 0xff) != 0);
-        QObject::connect(b, &QCheckBox::clicked, b, [b](bool on) { report(b, on ? dlg_ev_clickon : dlg_ev_clickoff); });
-        made = b;
-        break;
-    }
-    case nx_ctor_checkboxgroupbox: {
-        auto* g = new NXDialogCheckBoxGroupBox(page, r);
-        if (given(a.title)) g->checkBox()->setText(qs(a.title));
-        g->checkBox()->setChecked((a.flag & 0xff) != 0);
-        g->checkBox()->setObjectName(name);
-        made = g;
-        break;
-    }
-    case nx_ctor_radio: {
-        auto* b = new NXDialogRadioButton(page);
-        if (given(a.title)) b->setText(qs(a.title));
-        b->setChecked((a.flag & 0xff) != 0);
-        auto* mate = a.groupmate ? dynamic_cast<NXDialogRadioButton*>(nx_object(a.groupmate)) : nullptr;
-        b->radioGroup = mate && mate->radioGroup ? mate->radioGroup : std::make_shared<NXDialogRadioButton::group>();
-        made = b;
-        break;
-    }
-    case nx_ctor_colorpicker: made = new NXDialogColorPicker(page); break;
-    case nx_ctor_statictext:
-    case nx_ctor_textbox: {
-        auto* l = new QLabel(page);
-        l->setFont(nx_small_font());
-        l->setText(qs(a.text ? a.text : a.title));
-        if (a.align == 1) l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        else if (a.align == 2) l->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        if (ctor == nx_ctor_textbox) {
-            l->setWordWrap(true);
-            l->setAlignment(l->alignment() | Qt::AlignTop);
-            l->setProperty("nx_passive", true);
-        }
-        made = l;
-        break;
-    }
-    case nx_ctor_groupbox: {
-        auto* g = new QGroupBox(page);
-        g->setTitle(qs(a.title));
-        g->setProperty("nx_passive", true);
-        made = g;
-        break;
-    }
-    case nx_ctor_edit: {
-        auto* e = new NXDialogEditView(page, (a.flag & 0xff) != 0);
-        if (given(a.text)) e->setText(qs(a.text));
-        made = e;
-        break;
-    }
-    case nx_ctor_spinner: {
-        auto* s = new NXDialogSpinnerView(page, r);
-        s->setDoubleValue(a.value);
-        s->setMinValue(a.min);
-        s->setMaxValue(a.max);
-        s->field()->setObjectName(name);
-        made = s;
-        break;
-    }
-    case nx_ctor_editbutton:
-    case nx_ctor_browse: {
-        auto* b = new NXDialogEditButton(page, r);
-        if (given(a.title)) b->button()->setText(qs(a.title));
-        if (given(a.text)) b->field()->setText(qs(a.text));
-        b->button()->setObjectName(name);
-        b->field()->setObjectName(name + ".field");
-        if (ctor == nx_ctor_browse) b->setProperty("nx_browser", true);
-        made = b;
-        break;
-    }
-    case nx_ctor_listbox: {
-        auto* l = new NXDialogListBox(page, true);
-        l->setSelectionMode((a.flag & 0xff) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-        made = l;
-        break;
-    }
-    case nx_ctor_combobox:
-    case nx_ctor_variables: {
-        auto* c = new NXDialogComboBox(page, (a.flag & 0xff) != 0, ctor == nx_ctor_variables);
-        if (given(a.text)) c->setEditText(qs(a.text));
-        made = c;
-        break;
-    }
-    case nx_ctor_combolistbox: {
-        auto* c = new NXDialogComboListBox(page, r, (a.flag & 0xff) != 0);
-        if (given(a.text)) c->field()->setText(qs(a.text));
-        c->field()->setObjectName(name);
-        c->list()->setObjectName(name + ".list");
-        made = c;
-        break;
-    }
-    case nx_ctor_combodropdownlist: {
-        auto* c = new NXDialogComboBox(page, true, false);
-        c->setEditable(false);
-        made = c;
-        break;
-    }
+    case nx_ctor_colorpicker: w = createColorPickerControl(page, r, a.tooltip); break;
+    case nx_ctor_statictext: w = createStaticTextControl(page, r, a.text ? a.text : a.title, a.align); break;
+    case nx_ctor_textbox: w = createTextBoxControl(page, r, a.text ? a.text : a.title, a.align); break;
+    case nx_ctor_groupbox: w = createGroupBoxControl(page, r, a.title); break;
+    case nx_ctor_edit: w = createEditControl(page, r, a.text, a.tooltip, a.flag); break;
+    case nx_ctor_spinner: w = createSpinnerControl(page, r, a.tooltip, a.value, a.min, a.max); break;
+    case nx_ctor_editbutton: w = createEditButtonControl(page, r, a.title, a.text, a.tooltip); break;
+    case nx_ctor_browse: w = createBrowseControl(page, r, a.title, a.text, a.tooltip); break;
+    case nx_ctor_listbox: w = createListBoxControl(page, r, a.flag, a.tooltip); break;
+    case nx_ctor_combobox: w = createComboBoxControl(page, r, a.text, a.tooltip, a.flag); break;
+    case nx_ctor_combolistbox: w = createComboListBoxControl(page, r, a.text, a.tooltip, a.flag); break;
+    case nx_ctor_combodropdownlist: w = createComboDropDownListControl(page, r, a.tooltip); break;
+    case nx_ctor_variables: w = createVariablesControl(page, r, a.text, a.tooltip, a.flag); break;
     default: return nullptr;
     }
-    // Compounds placed themselves; the drop-down list is always 22 high.
-    if (!dynamic_cast<NXDialogParentView*>(made))
-        made->setGeometry(r.x(), r.y(), r.width(), ctor == nx_ctor_combodropdownlist ? 22 : r.height());
-    if (made->objectName().isEmpty() && !dynamic_cast<NXDialogParentView*>(made)) made->setObjectName(name);
-    if (given(a.tooltip)) nx_attach_tooltip(nx_handle(made), nullptr, a.tooltip);
-    made->setProperty("nx_kind", kind);
-    nx_set_reference(made, key);
-    made->show();
-    return nx_handle(made);
+    // The driver's names: the control's path; of a compound, the part a user acts on.
+    const QString name = path_of(pane, key);
+    if (auto* g = dynamic_cast<NXDialogCheckBoxGroupBox*>(w)) {
+        g->checkBox()->setObjectName(name);
+    } else if (auto* s = dynamic_cast<NXDialogSpinnerView*>(w)) {
+        s->field()->setObjectName(name);
+    } else if (auto* b = dynamic_cast<NXDialogEditButton*>(w)) {
+        b->button()->setObjectName(name);
+        b->field()->setObjectName(name + ".field");
+    } else if (auto* c = dynamic_cast<NXDialogComboListBox*>(w)) {
+        c->field()->setObjectName(name);
+        c->list()->setObjectName(name + ".list");
+    } else {
+        w->setObjectName(name);
+    }
+    w->setProperty("nx_kind", kind);
+    nx_set_reference(w, key);
+    return nx_handle(w);
 }
 
 void nx_ctl_discard(void* control)

@@ -235,6 +235,11 @@ void NXDialogComboBox::setVWinTarget()
     vwin_set_target(&t);
 }
 
+NXDialogComboDropDownList::NXDialogComboDropDownList(QWidget* parent) : NXDialogComboBox(parent, true, false)
+{
+    setEditable(false);
+}
+
 // ---- plain combo -------------------------------------------------------------------------------------------
 
 NXDialogComboListBox::NXDialogComboListBox(QWidget* parent, QRect r, bool simple) : NXDialogParentView(parent), simple_(simple)

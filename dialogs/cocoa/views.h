@@ -131,6 +131,21 @@ private:
     bool enabled_ = true;
 };
 
+// ---- passive controls ---------------------------------------------------------------------------------
+// TEXT; TEXTBOX and GROUPBOX/FRAME only draw, so they never look disabled.
+class NXDialogStaticText : public QLabel {
+public:
+    explicit NXDialogStaticText(QWidget* parent);
+};
+class NXDialogTextBox : public QLabel {
+public:
+    explicit NXDialogTextBox(QWidget* parent);
+};
+class NXDialogGroupBox : public QGroupBox {
+public:
+    explicit NXDialogGroupBox(QWidget* parent);
+};
+
 // ---- text fields -----------------------------------------------------------------------------------
 // EDIT (and the password form), and the text part of compound controls, which then take its
 // change reports. The selection is remembered in characters; unset, it is the whole text.
@@ -151,6 +166,11 @@ protected:
 private:
     int selLoc_ = -1, selLen_ = 0;
     bool password_;
+};
+
+class NXDialogPasswordEditView : public NXDialogEditView {
+public:
+    explicit NXDialogPasswordEditView(QWidget* parent) : NXDialogEditView(parent, true) {}
 };
 
 class NXDialogSpinnerView : public NXDialogParentView {
@@ -179,6 +199,12 @@ public:
 private:
     NXDialogEditView* field_;
     QPushButton* button_;
+};
+
+// BROWSE and FILE: the button opens a file panel.
+class NXDialogBrowser : public NXDialogEditButton {
+public:
+    using NXDialogEditButton::NXDialogEditButton;
 };
 
 // ---- lists -----------------------------------------------------------------------------------------
@@ -222,6 +248,18 @@ private:
     int oldLoc_ = -1, oldLen_ = 0;
 };
 
+// COMBOBOX with dropdownlist: a pop-up of fixed height whose choice is reported as a selection.
+class NXDialogComboDropDownList : public NXDialogComboBox {
+public:
+    explicit NXDialogComboDropDownList(QWidget* parent);
+};
+
+// VARLIST and VARNAME: a combo box of the dataset's variables that takes clicked names.
+class NXDialogVariablesView : public NXDialogComboBox {
+public:
+    NXDialogVariablesView(QWidget* parent, bool simple) : NXDialogComboBox(parent, simple, true) {}
+};
+
 class NXDialogComboListBox : public NXDialogParentView {
 public:
     NXDialogComboListBox(QWidget* parent, QRect frame, bool simple);
@@ -236,6 +274,17 @@ private:
 };
 
 // ---- click controls ------------------------------------------------------------------------------
+// BUTTON and the buttons of the row (whose controller takes their clicks).
+class NXDialogButton : public QPushButton {
+public:
+    explicit NXDialogButton(QWidget* parent);
+};
+
+class NXDialogCheckBox : public QCheckBox {
+public:
+    explicit NXDialogCheckBox(QWidget* parent);
+};
+
 class NXDialogRadioButton : public QRadioButton {
 public:
     struct group {
@@ -277,6 +326,28 @@ private:
     QColor color_{0, 0, 0};
     bool panelOpen_ = false;
 };
+
+// ---- the constructors --------------------------------------------------------------------------------
+// One per native control family: the control made in the page at the rectangle (points, y down,
+// each number taken as a 16-bit value) with its settings; texts null or empty are not applied.
+QWidget* createBevelButtonControl(QWidget* page, QRect r, const char* title, const char* tooltip);
+QWidget* createCheckBoxControl(QWidget* page, QRect r, const char* title, const char* tooltip, int state);
+QWidget* createCheckBoxGroupBoxControl(QWidget* page, QRect r, const char* title, const char* tooltip, int state);
+QWidget* createRadioControl(QWidget* page, NXDialogRadioButton* mate, QRect r, const char* title, const char* tooltip,
+                            int state);
+QWidget* createColorPickerControl(QWidget* page, QRect r, const char* tooltip);
+QWidget* createStaticTextControl(QWidget* page, QRect r, const char* text, int align);
+QWidget* createTextBoxControl(QWidget* page, QRect r, const char* text, int align);
+QWidget* createGroupBoxControl(QWidget* page, QRect r, const char* title);
+QWidget* createEditControl(QWidget* page, QRect r, const char* text, const char* tooltip, int password);
+QWidget* createSpinnerControl(QWidget* page, QRect r, const char* tooltip, double value, double min, double max);
+QWidget* createEditButtonControl(QWidget* page, QRect r, const char* title, const char* text, const char* tooltip);
+QWidget* createBrowseControl(QWidget* page, QRect r, const char* title, const char* text, const char* tooltip);
+QWidget* createListBoxControl(QWidget* page, QRect r, int multiple, const char* tooltip);
+QWidget* createComboBoxControl(QWidget* page, QRect r, const char* text, const char* tooltip, int simple);
+QWidget* createComboListBoxControl(QWidget* page, QRect r, const char* text, const char* tooltip, int simple);
+QWidget* createComboDropDownListControl(QWidget* page, QRect r, const char* tooltip);
+QWidget* createVariablesControl(QWidget* page, QRect r, const char* text, const char* tooltip, int simple);
 
 // ---- the expression builder -------------------------------------------------------------------------
 // Opens the shared builder as a sheet on the control's window, for that EXP control.

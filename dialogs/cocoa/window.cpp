@@ -277,7 +277,10 @@ void NXDialogWindowController::setEnabled(bool on)
 
 QPushButton* NXDialogWindowController::allocPushButton(const QString& title, QRect frame, void* key, int keyequiv)
 {
-    auto* b = new QPushButton(title, window_);
+    auto* b = new NXDialogButton(window_);
+    // The row's buttons are the controller's, not reports of their own.
+    QObject::disconnect(b, &QPushButton::clicked, b, nullptr);
+    b->setText(title);
     b->setGeometry(frame);
     b->setFont(nx_regular_font());
     b->setAutoDefault(false);
@@ -290,7 +293,8 @@ QPushButton* NXDialogWindowController::allocPushButton(const QString& title, QRe
 
 QPushButton* NXDialogWindowController::allocIconButton(const char* image, QRect frame, void* key, const QString& tooltip)
 {
-    auto* b = new QPushButton(window_);
+    auto* b = new NXDialogButton(window_);
+    QObject::disconnect(b, &QPushButton::clicked, b, nullptr);
     b->setGeometry(frame);
     b->setFlat(true);
     b->setAutoDefault(false);
