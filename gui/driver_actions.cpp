@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -221,6 +222,12 @@ std::string control_text(QWidget* w)
     if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText().toStdString();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().toStdString();
     if (auto* s = qobject_cast<QAbstractSlider*>(w)) return std::to_string(s->value()) + "/" + std::to_string(s->maximum());
+    if (auto* t = qobject_cast<QTabWidget*>(w)) {
+        // A tab view: its tabs' titles.
+        QStringList titles;
+        for (int i = 0; i < t->count(); ++i) titles << strip_mnemonic(t->tabText(i));
+        return titles.join('|').toStdString();
+    }
     return "";
 }
 

@@ -30,6 +30,7 @@
 #include "cocoa/app/toolbar.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/textwin/textwin.h"
+#include "dialogs/cocoa/dialogs_cocoa.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/data/data_state.h"
@@ -222,7 +223,8 @@ void handleURL(int tag)
 
 void makeModal(bool modal, bool editor)
 {
-    // The dialogs' windows and the user menus follow with their own windows.
+    // The user menus follow with their own windows.
+    dialog_windows_set_enabled(!modal);
     for (int tag : {1, 2, 4, 12}) enable_toolbar_button(tag, !modal);
     if (!editor)
         for (int tag : {9, 10}) enable_toolbar_button(tag, !modal);
