@@ -107,6 +107,7 @@ long wi_renderer(void* window, const packaged_line* line, int code)
     }
     if (!line) return code == 5 ? 32 : 0;
     if (echo_stdout && wi == &wins[0] && (code == 1 || code == 2) && !batchmode) echo_line(line, code);
+    if (wi->own) return wi->own->render(line, code);
     int n = tpl_length(line);
     int base = wi_base(wi);
     if (wi->appendnext) {
@@ -223,7 +224,8 @@ void wi_zap_wins()
 
 void wi_setupscroll(wininfodf* wi)
 {
-    if (wi && wi->view) wi->view->setupScroll();
+    if (wi && wi->own) wi->own->setupscroll();
+    else if (wi && wi->view) wi->view->setupScroll();
 }
 
 void wi_zapselected(wininfodf* wi)
@@ -254,5 +256,6 @@ void wi_resetfont(wininfodf* wi)
     wi->charwidth = 10;
     wi->charheight = 10;
     wi->lineheight = wi->linegap + 10;
-    if (wi->view) wi->view->resetFont();
+    if (wi->own) wi->own->resetfont();
+    else if (wi->view) wi->view->resetFont();
 }
