@@ -58,3 +58,6 @@ struct drop_result {
 drop_result drop_into(const QString& field, int at, const QString& dropped, bool move, int s0, int s1);
 
 }  // namespace carbon
+
+// Makes the Command window (once), with the Review and Variables windows it borrows.
+void setupCommandWindow();

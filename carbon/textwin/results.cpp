@@ -645,6 +645,8 @@ void show_scrolltxt()
     wdrResults.kind = wk_results;
     MyNewWindow(&wdrResults, "Results", wk_results);
     wininfodf* wi = &wins[0];
+    wi->kind = 0;
+    wi->follow = 1;
     wi_open_colors(wi);
     wi_copyscheme(wi);
     nexum_linegap = wi->linegap;
