@@ -647,6 +647,8 @@ void show_scrolltxt()
     wininfodf* wi = &wins[0];
     wi->kind = 0;
     wi->follow = 1;
+    // Scrolls counted before the window existed are not owed to it.
+    wi->pendlines = 0;
     wi_open_colors(wi);
     wi_copyscheme(wi);
     nexum_linegap = wi->linegap;
