@@ -100,6 +100,7 @@ void text_area::paintEvent(QPaintEvent* e)
     QFont f = font();
     qt_painter p(q, f);
     owner_->paint(p, e->rect().top(), e->rect().bottom() + 1);
+    owner_->painted();
 }
 
 void text_area::mousePressEvent(QMouseEvent* e)
@@ -334,14 +335,25 @@ void text_window::move_pixels(int lines)
     int lh = wi_->lineheight, top = wi_->topmargin, bottom = textbottom();
     if (lines == 0) return;
     ++pixel_moves;
-    if (std::abs(lines) >= wi_->rows) {
+    if (whole_pending_) return;
+    // The screen shows the pixels at the next pass: a second move before it redraws the area
+    // once instead of moving the pixels again.
+    if (std::abs(lines) >= wi_->rows || moved_this_pass_) {
+        whole_pending_ = true;
         repaint_band(top, bottom);
         return;
     }
+    moved_this_pass_ = true;
     area_->scroll(0, -lines * lh, QRect(0, top, textright(), bottom - top));
     int rem = (bottom - top) % lh;
     if (lines > 0) repaint_band(bottom - lines * lh - rem, bottom);
     else repaint_band(top, top - lines * lh);
+}
+
+void text_window::painted()
+{
+    moved_this_pass_ = false;
+    whole_pending_ = false;
 }
 
 void text_window::setupscroll()

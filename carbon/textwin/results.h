@@ -98,7 +98,9 @@ public:
     // Paints the band with a painter.
     void paint(text_painter& p, int top, int bottom);
 
-    // Pixel moves of the text (for tests of the batching).
+    // The area was painted: the next move moves pixels again.
+    void painted();
+    // Moves of the text asked for (for tests of the batching).
     static long pixel_moves;
 
 private:
@@ -115,6 +117,7 @@ private:
     QFont font_;
     int ascent_ = 8;
     bool setting_ = false;
+    bool moved_this_pass_ = false, whole_pending_ = false;
     find_state find_;
     std::string feedback_;
     qdrect unzoomed_{};
