@@ -123,9 +123,14 @@ run 'set more on' 'forvalues i = 1/80 {' 'display "m `i'"'"'"' '}' '@@ type q' '
 has '--Break--' "-more- answered by q"
 [ "$(fields | tail -1)" = "" ] || fail "-more- key went into the field: '$(fields | tail -1)'"
 
-# The windows cannot be closed; Bigger keeps rows and columns.
-run '@@ close results' '@@ close command' '@@ dump results' '@@ focus results text' '@@ action siIP' '@@ dump results'
+# The windows cannot be closed; Bigger keeps rows and columns; the dump tells each record.
+run '@@ close results' '@@ close command' '@@ dump results' '@@ focus results text' '@@ action siIP' '@@ dump results' \
+    '@@ dump command'
 grep -q '^@@ window "Results" visible=1' out.txt || fail "closed Results"
+grep -q '^@@ window "Command" visible=1' out.txt || fail "closed Command"
+mapfile -t sizes < <(sed -n 's/^@@ window_info: kind=0 visible=1 bounds=[0-9,]* font="Monaco" \([0-9]*\)$/\1/p' out.txt)
+[ "${sizes[1]-0}" = $((${sizes[0]-0} + 1)) ] || fail "the record's font size before and after Bigger: ${sizes[*]-}"
+grep -q '^@@ window_info: kind=4 visible=1 ' out.txt || fail "Command window's record"
 mapfile -t rc < <(sed -n 's/^@@ text: top=[0-9]* \(rows=[0-9]* cols=[0-9]*\) .*/\1/p' out.txt)
 [ "${rc[0]-x}" = "${rc[1]-y}" ] || fail "Bigger changed ${rc[0]-} to ${rc[1]-}"
 

@@ -216,7 +216,14 @@ bool resize_watch::eventFilter(QObject* o, QEvent* e)
         // The Results window cannot be closed.
         e->ignore();
         return true;
-    case QEvent::Resize: tw_->wi_resizewindow(); break;
+    case QEvent::Resize:
+    case QEvent::Move:
+        if (e->type() == QEvent::Resize) tw_->wi_resizewindow();
+        if (carbon::window_prefs* p = tw_->rec()->settings) {
+            QRect g = tw_->window()->geometry();
+            p->bounds = qdrect{g.top(), g.left(), g.bottom() + 1, g.right() + 1};
+        }
+        break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate: tw_->setupscroll(); break;
     default: break;
