@@ -11,6 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 body() {
   cat <<IN
+set memory 200m
 set more off
 set fastscroll $1
 set obs $n

@@ -195,7 +195,8 @@ void wi_setstatwintext(void* window, const char* text, int kind, int field)
     int f = field < 0 || field > 2 ? 0 : field;
     if (wi->kind == 1) f = 0;
     wi->status[f] = wi_status_text(text, kind, field);
-    if (wi->view && wi->statusok) wi->view->setStatusText(f, wi->status[f]);
+    if (wi->own) wi->own->statuschanged();
+    else if (wi->view && wi->statusok) wi->view->setStatusText(f, wi->status[f]);
 }
 
 void wi_zap_wininfo(wininfodf* wi)

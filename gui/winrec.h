@@ -39,6 +39,8 @@ public:
     virtual long render(const packaged_line* line, int code) = 0;
     virtual void setupscroll() = 0;
     virtual void resetfont() = 0;
+    // A status field's text changed (wininfodf::status).
+    virtual void statuschanged() {}
 };
 
 struct wininfodf {

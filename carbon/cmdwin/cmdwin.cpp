@@ -410,6 +410,9 @@ void setupCommandWindow()
     carbon::apply_font();
     field->setGeometry(4, 4, std::max(0, w->width() - GetScrollBarWidth() - 8), std::max(0, w->height() - 8));
     w->installEventFilter(new carbon::command_watch(w));
+    // Room for one line at least.
+    QFontMetrics fm(field->font());
+    w->setMinimumSize(100, fm.ascent() + fm.descent() + fm.leading() + 8);
     driver_name_window("command", w);
     for (const char* name : {"siIP", "makeTextBiggerAction:"})
         register_action(w, name, {[](int) { carbon::font_step_keeping_columns(true); }, nullptr});

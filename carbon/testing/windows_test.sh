@@ -98,6 +98,11 @@ has '7' "first pasted line"
 has '8' "second pasted line"
 [ "$(grep -c '^\. *$' out.txt)" -ge 1 ] || fail "empty Return: $(head -5 out.txt)"
 
+# Paste chosen in the Results window pastes into the Command window, Tabs as blanks.
+run '@@ setclipboard "su\tprice"' '@@ focus results text' '@@ validate past' '@@ action past' '@@ dump command'
+has '@@ validate past enabled=1 "Paste Text into Command Window"' "Paste's title"
+[ "$(fields | tail -1)" = "su price" ] || fail "Paste from Results: '$(fields | tail -1)'"
+
 # Recall: Page Up, again past the oldest, Page Down from the newest recall.
 run 'display 5' '@@ key PageUp' '@@ dump command' '@@ key PageUp' '@@ dump command' '@@ key PageUp' \
     '@@ key PageDown' '@@ dump command'

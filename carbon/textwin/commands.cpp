@@ -252,9 +252,10 @@ void register_results_actions(text_window* tw)
                                              QApplication::clipboard()->mimeData()->hasText();
                                   }});
     register_action(w, "zoom", {[tw](int) { tw->zoom(); }, nullptr});
-    register_action(w, "cTbO", {[](int) { copytable_dialog(); }, nullptr});
+    register_action(w, "copyTableOptions:", {[](int) { copytable_dialog(); }, nullptr});
     // Print and Page Setup print through the printing hooks, which come later.
     for (const char* name : {"prnt", "page"}) register_action(w, name, {[](int) {}, nullptr});
+    register_action(w, "winP", {[](int) { send_action("windowPreferencesAction:", 0); }, nullptr});
 }
 
 QMenu* results_context_menu(text_window* tw, QWidget* parent)

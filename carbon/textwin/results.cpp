@@ -291,6 +291,13 @@ void text_window::layout()
     setupscroll();
 }
 
+void text_window::statuschanged()
+{
+    // The label's text is what the driver's dump shows: the three fields.
+    status_->setText(QString::fromStdString(wi_->status[0] + " | " + wi_->status[1] + " | " + wi_->status[2]));
+    status_->update();
+}
+
 void text_window::resetfont()
 {
     measure();
@@ -558,7 +565,11 @@ int text_window::lbuttondown(int x, int y)
 
 void text_window::mousemove(int x, int y, bool down)
 {
-    if (!down || wi_->anchorline < 0 || wi_->anchorline < base()) return;
+    if (!down) {
+        hover(x, y);
+        return;
+    }
+    if (wi_->anchorline < 0 || wi_->anchorline < base()) return;
     int lh = std::max(1, wi_->lineheight), cw = std::max(1, wi_->charwidth);
     wi_->selon = 1;
     x = std::clamp(x, 0, textright());
@@ -580,6 +591,25 @@ void text_window::mousemove(int x, int y, bool down)
     // Held below or above the text, the view scrolls a line at a time.
     if (y >= textbottom() && wi_->topline + wi_->rows < wi_->lastline) wi_onwm_vscroll(21);
     if (y < 0 && wi_->endline >= base()) wi_onwm_vscroll(20);
+}
+
+void text_window::hover(int x, int y)
+{
+    if (QApplication::overrideCursor()) return;
+    int lh = std::max(1, wi_->lineheight), cw = std::max(1, wi_->charwidth);
+    int line = floordiv(y - wi_->topmargin, lh) + wi_->topline, col = floordiv(x - wi_->leftmargin, cw);
+    const packaged_line* l = line >= base() && col >= 0 ? wi_line(wi_, line) : nullptr;
+    int id = -1;
+    const unsigned char* rec = l ? tpl_clickable(tpl_links(l), col, &id) : nullptr;
+    if (rec) {
+        int kind = 0;
+        std::string target = tpl_clickable_contents(rec, &kind);
+        wi_setstatwintext(wi_, target.c_str(), kind, 0);
+        area_->setCursor(Qt::PointingHandCursor);
+    } else {
+        if (!wi_->status[0].empty()) wi_setstatwintext(wi_, "", -1, 0);
+        area_->setCursor(Qt::IBeamCursor);
+    }
 }
 
 void text_window::lbuttonup(int x, int y)

@@ -55,6 +55,7 @@ public:
     long render(const packaged_line* line, int code) override;
     void setupscroll() override;
     void resetfont() override;
+    void statuschanged() override;
 
     wininfodf* wi() const { return wi_; }
     window_info* rec() const { return rec_; }
@@ -87,6 +88,8 @@ public:
     int lbuttondown(int x, int y);
     void mousemove(int x, int y, bool down);
     void lbuttonup(int x, int y);
+    // The link under the mouse: its action in status field 0 and the pointing hand.
+    void hover(int x, int y);
     // The size of the window's content for a user's resize, trimmed to whole cells.
     void userResize(int width, int height);
     // The feedback text while resizing ("" when none).

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QAbstractButton>
+#include <QTimer>
 
 #include "carbon/cmdwin/cmdwin.h"
 #include "carbon/textwin/commands.h"
@@ -306,4 +308,29 @@ TEST(Drops, ADropOnTheFieldInsertsOnlyTheFirstLineAndOntoTheSelectionNothing)
     QApplication::sendEvent(f->viewport(), &drop);
     EXPECT_EQ(f->toPlainText().toStdString(), "list make price");
     replace_text_command_window("", 0);
+}
+
+TEST(CopyTableOptions, OkKeepsTheChoiceCancelLeavesItAndTheDialogReopensWhereItWas)
+{
+    int saved = barflag;
+    barflag = 1;
+    QPoint seen;
+    auto answer = [&seen](const char* radio, const char* button, bool move) {
+        QTimer::singleShot(50, [=, &seen] {
+            QWidget* d = QApplication::activeModalWidget();
+            ASSERT_TRUE(d);
+            seen = d->pos();
+            if (move) d->move(140, 90);
+            d->findChild<QAbstractButton*>(radio)->click();
+            d->findChild<QAbstractButton*>(button)->click();
+        });
+    };
+    answer("4", "1", true);
+    copytable_dialog();
+    EXPECT_EQ(barflag, 2);
+    answer("5", "2", false);
+    copytable_dialog();
+    EXPECT_EQ(barflag, 2);
+    EXPECT_EQ(seen, QPoint(140, 90));
+    barflag = saved;
 }
