@@ -108,6 +108,7 @@ run 'display 5' '@@ key PageUp' '@@ dump command' '@@ key PageUp' '@@ dump comma
     '@@ key PageDown' '@@ dump command'
 mapfile -t shown < <(fields)
 [ "${shown[0]-x}" = "display 5" ] || fail "Page Up recalled '${shown[0]-}'"
+[ "${shown[1]-x}" = "" ] || fail "Page Up past the oldest command left '${shown[1]-}'"
 [ "${shown[2]-x}" = "" ] || fail "Page Down from the newest recall left '${shown[2]-}'"
 
 # Function keys, completion, Escape, and the Variables window's smart blanks.

@@ -159,6 +159,11 @@ TEST_F(Results, MoreAnswersABlankAtOnceWithTextInTheCommandWindow)
     replace_text_command_window("typed ahead", 11);
     EXPECT_EQ(wi_morewait(), 32);
     replace_text_command_window("", 0);
+    // Keys typed ahead answer it too.
+    ASSERT_EQ(alloc_keyio(nullptr), 0);
+    pk('x');
+    EXPECT_EQ(wi_morewait(), 32);
+    while (keys_waiting()) gk();
     moretime = 1;
     EXPECT_EQ(wi_morewait(), 32);
     moretime = m;
@@ -185,6 +190,36 @@ TEST_F(Results, SizingKeepsWholeCellsAndFontStepsKeepRowsAndColumns)
     EXPECT_EQ(tw->wi_fontincdec(false), -9874);
     tw->rec()->settings->fontSize = size;
     tw->resetfont();
+}
+
+TEST_F(Results, ZoomFillsWholeCellsAndZoomsBack)
+{
+    QRect before = tw->window()->geometry();
+    tw->zoom();
+    cell_metrics m = tw->metrics();
+    QWidget* w = tw->window();
+    EXPECT_EQ((w->height() - m.statusheight - m.topmargin - 1) % m.lineheight, 0);
+    EXPECT_EQ((w->width() - m.leftmargin - m.scrollbar) % m.charwidth, 0);
+    EXPECT_GT(w->width(), before.width());
+    tw->zoom();
+    EXPECT_EQ(w->geometry(), before);
+}
+
+TEST(CommandWindow, ANameAfterALetterGetsABlankBeforeIt)
+{
+    setupCommandWindow();
+    replace_text_command_window("list", 4);
+    add_to_cwindow("price", reinterpret_cast<void*>(static_cast<intptr_t>(4)));
+    EXPECT_EQ(len_command_text(), 10);
+    command_field* f = command_window();
+    EXPECT_EQ(f->toPlainText().toStdString(), "list price");
+    // Before a letter: a blank after it.
+    QTextCursor c = f->textCursor();
+    c.setPosition(0);
+    f->setTextCursor(c);
+    add_to_cwindow("x", reinterpret_cast<void*>(static_cast<intptr_t>(4)));
+    EXPECT_EQ(f->toPlainText().toStdString(), "x list price");
+    replace_text_command_window("", 0);
 }
 
 TEST(ResultsRecord, WithoutAWindowTheCellsAreTenByTen)
