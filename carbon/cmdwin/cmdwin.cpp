@@ -357,25 +357,31 @@ void command_field::dropEvent(QDropEvent* e)
         return;
     }
     int at = cursorForPosition(e->position().toPoint()).position();
-    QTextCursor sel = textCursor();
     bool inside = e->source() == this || e->source() == viewport();
-    int s0 = sel.selectionStart(), s1 = sel.selectionEnd();
-    // No drop onto the dragged text itself.
-    if (inside && sel.hasSelection() && at >= s0 && at <= s1) {
+    if (!drop_text(at, e->mimeData()->text(), inside, e->modifiers() & Qt::AltModifier)) {
         e->ignore();
         return;
     }
-    bool move = inside && !(e->modifiers() & Qt::AltModifier);
-    QString text = dropped_text(e->mimeData()->text(), true);
-    drop_result r = drop_into(toPlainText(), at, text, move && sel.hasSelection(), s0, s1);
+    // The text is in place (a move removed its source already): nothing more for the source.
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+}
+
+bool command_field::drop_text(int at, const QString& dropped, bool inside, bool option)
+{
+    QTextCursor sel = textCursor();
+    int s0 = sel.selectionStart(), s1 = sel.selectionEnd();
+    // No drop onto the dragged text itself.
+    if (inside && sel.hasSelection() && at >= s0 && at <= s1) return false;
+    bool move = inside && !option && sel.hasSelection();
+    drop_result r = drop_into(toPlainText(), at, dropped_text(dropped, true), move, s0, s1);
     QTextCursor c(document());
     c.select(QTextCursor::Document);
     c.insertText(r.text);
     c.setPosition(r.start);
     c.setPosition(std::min(r.end, static_cast<int>(r.text.size())), QTextCursor::KeepAnchor);
     setTextCursor(c);
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
+    return true;
 }
 
 command_field* command_window() { return field; }

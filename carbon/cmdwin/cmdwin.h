@@ -22,6 +22,9 @@ public:
     void keyPressEvent(QKeyEvent* e) override;
     // Inserts at the insertion point (the selection replaced), blanks around it when smart.
     void insert_smart(const QString& text, bool smart);
+    // A drop of text at offset at: from this field (inside) it moves the selection unless Option
+    // is held; false for a drop onto the selection itself.
+    bool drop_text(int at, const QString& text, bool inside, bool option);
     // Tabs as blanks, only the first line when single.
     static QString dropped_text(QString text, bool single_line);
 

@@ -369,3 +369,24 @@ TEST(CopyTableOptions, OkKeepsTheChoiceCancelLeavesItAndTheDialogReopensWhereItW
     EXPECT_EQ(seen, QPoint(140, 90));
     barflag = saved;
 }
+
+TEST(Drops, WithinTheFieldAWordMovesOrWithOptionIsCopiedAndNeverOntoItself)
+{
+    setupCommandWindow();
+    command_field* f = command_window();
+    struct { int at; bool option; const char* want; } cases[] = {
+        {11, false, "aaa ccc bbb"},
+        {11, true, "aaa bbb ccc bbb"},
+        {5, false, "aaa bbb ccc"},   // onto the selection: nothing
+    };
+    for (const auto& c : cases) {
+        f->setPlainText(QStringLiteral("aaa bbb ccc"));
+        QTextCursor sel = f->textCursor();
+        sel.setPosition(4);
+        sel.setPosition(7, QTextCursor::KeepAnchor);
+        f->setTextCursor(sel);
+        f->drop_text(c.at, QStringLiteral("bbb"), true, c.option);
+        EXPECT_EQ(f->toPlainText().toStdString(), c.want) << c.at << c.option;
+    }
+    replace_text_command_window("", 0);
+}
