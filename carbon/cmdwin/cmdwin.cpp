@@ -332,22 +332,17 @@ drop_result drop_into(const QString& field_text, int at, const QString& dropped,
     return r;
 }
 
+// While a drag passes over the field, the text control shows where the text would go.
 void command_field::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (e->mimeData()->hasText()) e->acceptProposedAction();
+    if (e->mimeData()->hasText()) QPlainTextEdit::dragEnterEvent(e);
     else e->ignore();
 }
 
 void command_field::dragMoveEvent(QDragMoveEvent* e)
 {
-    if (!e->mimeData()->hasText()) {
-        e->ignore();
-        return;
-    }
-    QTextCursor c = cursorForPosition(e->position().toPoint());
-    setTextCursor(textCursor());
-    e->acceptProposedAction();
-    (void)c;
+    if (e->mimeData()->hasText()) QPlainTextEdit::dragMoveEvent(e);
+    else e->ignore();
 }
 
 void command_field::dropEvent(QDropEvent* e)
@@ -356,6 +351,9 @@ void command_field::dropEvent(QDropEvent* e)
         e->ignore();
         return;
     }
+    // The control's drop caret goes; the drop itself is this window's.
+    QDragLeaveEvent leave;
+    QPlainTextEdit::dragLeaveEvent(&leave);
     int at = cursorForPosition(e->position().toPoint()).position();
     bool inside = e->source() == this || e->source() == viewport();
     if (!drop_text(at, e->mimeData()->text(), inside, e->modifiers() & Qt::AltModifier)) {

@@ -208,6 +208,11 @@ void hide_resize_feedback()
     if (feedback) feedback->hide();
 }
 
+std::string resize_feedback_text()
+{
+    return feedback && feedback->isVisible() ? feedback->text().toStdString() : std::string();
+}
+
 bool resize_watch::eventFilter(QObject* o, QEvent* e)
 {
     if (o != tw_->window()) return false;
@@ -218,7 +223,11 @@ bool resize_watch::eventFilter(QObject* o, QEvent* e)
         return true;
     case QEvent::Resize:
     case QEvent::Move:
-        if (e->type() == QEvent::Resize) tw_->wi_resizewindow();
+        if (e->type() == QEvent::Resize) {
+            tw_->wi_resizewindow();
+            // A resize by the user shows its size in cells.
+            if (e->spontaneous() && tw_->window()->isVisible()) show_resize_feedback(tw_);
+        }
         if (carbon::window_prefs* p = tw_->rec()->settings) {
             QRect g = tw_->window()->geometry();
             p->bounds = qdrect{g.top(), g.left(), g.bottom() + 1, g.right() + 1};

@@ -3,6 +3,8 @@
 // colours), the Copy Table options dialog, and the size feedback while a window is resized.
 #pragma once
 
+#include <string>
+
 #include <QObject>
 
 class QMenu;
@@ -25,6 +27,8 @@ void copytable_dialog();
 // "%d x %d" centred on the window while its size changes; gone at the next key or after a while.
 void show_resize_feedback(text_window* tw);
 void hide_resize_feedback();
+// What the feedback shows ("" when hidden).
+std::string resize_feedback_text();
 
 // Watches the window: user resizes (relayout), close (swallowed), activation.
 class resize_watch : public QObject {

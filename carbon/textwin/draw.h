@@ -54,7 +54,6 @@ struct draw_ctx {
     int textright = 0, textbottom = 0;   // the text area
     const find_state* find = nullptr;
     bool selection = true;               // false: a picture (no selection, no find hits)
-    int pentable = 0;                    // unused slot kept for print colours
 };
 
 rgb pen_rgb(const wininfodf* wi, int pen);

@@ -286,6 +286,10 @@ void text_window::layout()
     int sw = GetScrollBarWidth();
     area_->setGeometry(0, 0, std::max(0, w->width() - sw), std::max(0, w->height() - sw));
     sb_->setGeometry(w->width() - sw, 0, sw, std::max(0, w->height() - sw));
+    // A window system that honours size increments resizes in whole cells.
+    cell_metrics m = metrics();
+    w->setBaseSize(width_for(m, 0), height_for(m, 0));
+    w->setSizeIncrement(m.charwidth, m.lineheight);
     status_->setGeometry(0, w->height() - sw, w->width(), sw);
     wi_winreinit(wi_, textbottom(), textright());
     setupscroll();
@@ -422,14 +426,8 @@ long text_window::render(const packaged_line* line, int code)
 
 void text_window::wi_scrollchk()
 {
-    if (wi_->pendlines == 0) {
-        // Nothing batched since the last pass: the timer goes until the next scroll needs it.
-        if (rec_->timer) {
-            rec_->timer->deleteLater();
-            rec_->timer = nullptr;
-        }
-        return;
-    }
+    // Nothing batched since the last firing: the timer stays for the next.
+    if (wi_->pendlines == 0) return;
     move_pixels(std::min(wi_->pendlines, wi_->rows));
     int lh = wi_->lineheight;
     int bottom = (wi_->lastline - wi_->topline) * lh + wi_->topmargin;
@@ -608,7 +606,7 @@ void text_window::hover(int x, int y)
         area_->setCursor(Qt::PointingHandCursor);
     } else {
         if (!wi_->status[0].empty()) wi_setstatwintext(wi_, "", -1, 0);
-        area_->setCursor(Qt::IBeamCursor);
+        area_->setCursor(Qt::ArrowCursor);
     }
 }
 

@@ -92,8 +92,6 @@ public:
     void hover(int x, int y);
     // The size of the window's content for a user's resize, trimmed to whole cells.
     void userResize(int width, int height);
-    // The feedback text while resizing ("" when none).
-    std::string feedback() const { return feedback_; }
     // Zoom: out to the largest size in whole cells, or back.
     void zoom();
     // Repaints rows: the pixel band [top, bottom).
@@ -122,7 +120,6 @@ private:
     bool setting_ = false;
     bool moved_this_pass_ = false, whole_pending_ = false;
     find_state find_;
-    std::string feedback_;
     qdrect unzoomed_{};
     bool zoomed_ = false;
 };

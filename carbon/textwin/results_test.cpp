@@ -177,7 +177,9 @@ TEST_F(Results, SizingKeepsWholeCellsAndFontStepsKeepRowsAndColumns)
     EXPECT_EQ(cols_for(m, w->width()), 80);
     EXPECT_EQ(rows_for(m, w->height()), 25);
     EXPECT_EQ(w->width(), width_for(m, 80));
-    EXPECT_EQ(tw->feedback().empty(), true);
+    EXPECT_EQ(resize_feedback_text(), "80 x 25");
+    hide_resize_feedback();
+    EXPECT_EQ(resize_feedback_text(), "");
     int size = tw->rec()->settings->fontSize;
     ASSERT_EQ(tw->wi_fontincdec(true), 0);
     m = tw->metrics();
