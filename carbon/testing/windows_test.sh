@@ -103,6 +103,15 @@ run '@@ setclipboard "su\tprice"' '@@ focus results text' '@@ validate past' '@@
 has '@@ validate past enabled=1 "Paste Text into Command Window"' "Paste's title"
 [ "$(fields | tail -1)" = "su price" ] || fail "Paste from Results: '$(fields | tail -1)'"
 
+# Keys typed in the Results window type into the Command window; the borrowed Review window
+# reaches this Command window: a click puts the command there, a double click runs it again.
+run '@@ focus results text' '@@ type abc' '@@ dump command' '@@ key Escape' \
+    'display 1' '@@ select review table 1' '@@ dump command' '@@ dclick review table 1'
+mapfile -t shown < <(fields)
+[ "${shown[0]-x}" = "abc" ] || fail "typing in Results: '${shown[0]-}'"
+[ "${shown[1]-x}" = "display 1" ] || fail "Review click: '${shown[1]-}'"
+[ "$(grep -c '^\. display 1$' out.txt)" -eq 2 ] || fail "Review double click did not run the command"
+
 # Recall: Page Up, again past the oldest, Page Down from the newest recall.
 run 'display 5' '@@ key PageUp' '@@ dump command' '@@ key PageUp' '@@ dump command' '@@ key PageUp' \
     '@@ key PageDown' '@@ dump command'
