@@ -422,6 +422,10 @@ void setupCommandWindow()
         register_action(w, name, {[](int) { carbon::font_step_keeping_columns(true); }, nullptr});
     for (const char* name : {"siDP", "makeTextSmallerAction:"})
         register_action(w, name, {[](int) { carbon::font_step_keeping_columns(false); }, nullptr});
+    // Paste takes the clipboard's text with Tabs as blanks (the field's own insertion).
+    for (const char* name : {"past", "paste:"})
+        register_action(w, name, {[](int) { field->paste(); }, [](int, QString*) { return field->canPaste(); }});
+    register_action(w, "winP", {[](int) { send_action("windowPreferencesAction:", 4); }, nullptr});
     cwindow_setfocus();
     setupListWindows();
 }

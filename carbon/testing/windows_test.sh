@@ -93,7 +93,8 @@ read -r v m <<< "$sb"
 has '@@ text['$((l - 3))']: row 200' "the last output line"
 
 # Return with an empty field types only a carriage return; two pasted lines run as two commands.
-run '@@ key Return' '@@ setclipboard "display 7\ndisplay 8"' '@@ key Ctrl+V' '@@ key Return' 'display 9'
+run '@@ key Return' '@@ setclipboard "display 7\ndisplay 8"' '@@ focus command text' '@@ action past' '@@ key Return' \
+    'display 9'
 has '7' "first pasted line"
 has '8' "second pasted line"
 [ "$(grep -c '^\. *$' out.txt)" -ge 1 ] || fail "empty Return: $(head -5 out.txt)"
