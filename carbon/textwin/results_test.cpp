@@ -111,6 +111,22 @@ TEST_F(Results, PartialLineThenItsCompletionLeavesOneLine)
     EXPECT_EQ(text_of(wi->lastline - 1), "abcdef");
 }
 
+TEST_F(Results, AMoreLineIsReplacedByTheFirstLineAfterTheKey)
+{
+    unsigned m = moretime;
+    moretime = 1;   // -more- off: the prompt answers at once
+    emit("{txt}--more--\n");
+    const packaged_line* p = wi_line(wi, wi->lastline - 1);
+    std::string prompt(reinterpret_cast<const char*>(p), static_cast<size_t>(tpl_length(p)));
+    int last = wi->lastline;
+    EXPECT_EQ(wi_renderer(wi, reinterpret_cast<const packaged_line*>(prompt.data()), 5), 32);
+    EXPECT_EQ(wi->lastline, last + 1);
+    emit("{txt}after\n");
+    EXPECT_EQ(wi->lastline, last + 1);
+    EXPECT_EQ(text_of(last), "after");
+    moretime = m;
+}
+
 TEST_F(Results, ADroppedScrollBackShowsItsOldestKeptLineAtZero)
 {
     circbuf_store* big = wi->cb;
