@@ -107,20 +107,21 @@ void text_area::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
     QPoint p = e->position().toPoint();
-    owner_->lbuttondown(p.x(), p.y());
+    owner_->pressed(p.x(), p.y());
 }
 
 void text_area::mouseMoveEvent(QMouseEvent* e)
 {
     QPoint p = e->position().toPoint();
-    owner_->mousemove(p.x(), p.y(), e->buttons() & Qt::LeftButton);
+    if (e->buttons() & Qt::LeftButton) owner_->dragged(p.x(), p.y());
+    else owner_->mousemove(p.x(), p.y(), false);
 }
 
 void text_area::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
     QPoint p = e->position().toPoint();
-    owner_->lbuttonup(p.x(), p.y());
+    owner_->released(p.x(), p.y());
 }
 
 void text_area::wheelEvent(QWheelEvent* e)
@@ -569,26 +570,66 @@ void text_window::mousemove(int x, int y, bool down)
     }
     if (wi_->anchorline < 0 || wi_->anchorline < base()) return;
     int lh = std::max(1, wi_->lineheight), cw = std::max(1, wi_->charwidth);
-    wi_->selon = 1;
-    x = std::clamp(x, 0, textright());
-    int row = floordiv(y - wi_->topmargin, lh), col = 0;
-    if (row >= wi_->rows) {
-        row = wi_->rows - 1;
-        col = 256;
-    } else if (row < 0) {
-        row = 0;
-    } else {
-        col = std::max(0, (x - wi_->leftmargin) / cw);
+    int limit = textbottom();
+    if (x != last_x_ || y != last_y_) {
+        last_x_ = x;
+        last_y_ = y;
+        wi_->selon = 1;
+        int cx = std::clamp(x, 0, textright());
+        int row = floordiv(y - wi_->topmargin, lh), col = 0;
+        if (row >= wi_->rows) {
+            row = wi_->rows - 1;
+            col = 256;
+        } else if (row < 0) {
+            row = 0;
+        } else {
+            col = std::max(0, (cx - wi_->leftmargin) / cw);
+        }
+        wi_->endcol = col;
+        wi_->endline = row + wi_->topline;
+        int from = std::min(wi_->dragrow, row), to = std::max(wi_->dragrow, row) + 2;
+        repaint_band(from * lh + wi_->topmargin, to * lh + wi_->topmargin);
+        limit = to * lh + wi_->topmargin;
+        wi_->dragrow = row;
+        wi_->dragcol = col;
     }
-    wi_->endcol = col;
-    wi_->endline = row + wi_->topline;
-    int from = std::min(wi_->dragrow, row), to = std::max(wi_->dragrow, row) + 2;
-    repaint_band(from * lh + wi_->topmargin, to * lh + wi_->topmargin);
-    wi_->dragrow = row;
-    wi_->dragcol = col;
-    // Held below or above the text, the view scrolls a line at a time.
-    if (y >= textbottom() && wi_->topline + wi_->rows < wi_->lastline) wi_onwm_vscroll(21);
-    if (y < 0 && wi_->endline >= base()) wi_onwm_vscroll(20);
+    // Held below or above the text, the view scrolls a line; the next pass extends the selection
+    // to the row shown.
+    if (y > limit) {
+        last_x_ = last_y_ = -1;
+        if (wi_->topline + wi_->rows < wi_->lastline) wi_onwm_vscroll(21);
+    }
+    if (y < 0) {
+        last_x_ = last_y_ = -1;
+        if (wi_->endline >= base()) wi_onwm_vscroll(20);
+    }
+}
+
+void text_window::drag_pass()
+{
+    if (!button_down_) {
+        if (rec_->dragTimer) {
+            rec_->dragTimer->deleteLater();
+            rec_->dragTimer = nullptr;
+        }
+        return;
+    }
+    mousemove(drag_x_, drag_y_, true);
+}
+
+void text_window::dragged(int x, int y)
+{
+    drag_x_ = x;
+    drag_y_ = y;
+    mousemove(x, y, true);
+    // While the button is held the step runs on every pass, so that holding still below or
+    // above the text keeps scrolling.
+    if (!rec_->dragTimer) {
+        rec_->dragTimer = new QTimer(rec_->window);
+        rec_->dragTimer->setInterval(0);
+        QObject::connect(rec_->dragTimer, &QTimer::timeout, rec_->window, [this] { drag_pass(); });
+        rec_->dragTimer->start();
+    }
 }
 
 void text_window::hover(int x, int y)
@@ -608,6 +649,19 @@ void text_window::hover(int x, int y)
         if (!wi_->status[0].empty()) wi_setstatwintext(wi_, "", -1, 0);
         area_->setCursor(Qt::ArrowCursor);
     }
+}
+
+void text_window::pressed(int x, int y)
+{
+    button_down_ = true;
+    last_x_ = last_y_ = -1;
+    lbuttondown(x, y);
+}
+
+void text_window::released(int x, int y)
+{
+    button_down_ = false;
+    lbuttonup(x, y);
 }
 
 void text_window::lbuttonup(int x, int y)

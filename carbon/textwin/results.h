@@ -84,7 +84,12 @@ public:
     // Copy in mode 0-3 (nothing without a selection).
     void copy(int mode);
     void selectAll();
-    // Mouse in text-area coordinates.
+    // The button in text-area coordinates: pressed, moved while held (the drag timer repeats the
+    // step on every pass until the button goes up), released.
+    void pressed(int x, int y);
+    void dragged(int x, int y);
+    void released(int x, int y);
+    // The steps of a click: down, a move (held or not), up.
     int lbuttondown(int x, int y);
     void mousemove(int x, int y, bool down);
     void lbuttonup(int x, int y);
@@ -119,6 +124,10 @@ private:
     int ascent_ = 8;
     bool setting_ = false;
     bool moved_this_pass_ = false, whole_pending_ = false;
+    bool button_down_ = false;
+    int last_x_ = -1, last_y_ = -1;   // the last point a drag step saw
+    int drag_x_ = 0, drag_y_ = 0;     // where the mouse is while the button is held
+    void drag_pass();
     find_state find_;
     qdrect unzoomed_{};
     bool zoomed_ = false;

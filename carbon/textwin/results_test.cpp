@@ -102,6 +102,41 @@ TEST_F(Results, FollowKeepsTheLastLineInTheBottomRowAndTheThumbAtTheEnd)
     EXPECT_EQ(wi->topline, top);
 }
 
+TEST_F(Results, HoldingTheButtonBelowTheTextSelectsToTheEndAndScrolls)
+{
+    lines(60);
+    tw->results_key_down(11);
+    tw->results_key_down(11);
+    int top = wi->topline;
+    tw->pressed(10, wi->topmargin + wi->lineheight / 2);
+    tw->dragged(10, tw->textbottom() + 4);
+    EXPECT_EQ(wi->endcol, 256);
+    EXPECT_EQ(wi->endline, top + wi->rows - 1);
+    pump(60);
+    // The view scrolled while the mouse held still, and the selection followed.
+    EXPECT_GT(wi->topline, top);
+    EXPECT_EQ(wi->endline, wi->topline + wi->rows - 1);
+    tw->released(10, tw->textbottom() + 4);
+    pump(20);
+    EXPECT_EQ(tw->rec()->dragTimer, nullptr);
+    int after = wi->topline;
+    pump(30);
+    EXPECT_EQ(wi->topline, after);
+    EXPECT_TRUE(wi->selon);
+    wi->selon = 0;
+}
+
+TEST_F(Results, AClickWithoutMovingSelectsNothing)
+{
+    lines(5);
+    int y = (wi->lastline - 2 - wi->topline) * wi->lineheight + wi->topmargin + 2;
+    tw->pressed(20, y);
+    tw->released(20, y);
+    EXPECT_FALSE(wi->selon);
+    // A click above the first row starts nothing.
+    EXPECT_EQ(tw->lbuttondown(20, -5), 1);
+}
+
 TEST_F(Results, PartialLineThenItsCompletionLeavesOneLine)
 {
     int before = wi->lastline;
