@@ -139,6 +139,13 @@ run 'set more on' 'forvalues i = 1/80 {' 'display "m `i'"'"'"' '}' '@@ type q' '
 has '--Break--' "-more- answered by q"
 [ "$(fields | tail -1)" = "" ] || fail "-more- key went into the field: '$(fields | tail -1)'"
 
+# Command-click on a selected web address opens it; a text without a scheme opens nothing.
+run '@@ set command text https://example.org/x' '@@ focus command text' '@@ key Ctrl+A' \
+    '@@ mouse command text press 5 5 ctrl' '@@ mouse command text release 5 5 ctrl' \
+    '@@ set command text example.org' '@@ key Ctrl+A' '@@ mouse command text press 5 5 ctrl'
+has '@@ open "https://example.org/x"' "Command-click on a URL"
+[ "$(grep -c '^@@ open ' out.txt)" -eq 1 ] || fail "a text without a scheme was opened"
+
 # The windows cannot be closed; Bigger keeps rows and columns; the dump tells each record.
 run '@@ close results' '@@ close command' '@@ dump results' '@@ focus results text' '@@ action siIP' '@@ dump results' \
     '@@ dump command'
