@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -96,13 +97,16 @@ QByteArray picture_of_lines(text_window* tw, int a, int b, int* width, int* heig
         if (const packaged_line* l = wi_line(wi, s - 1)) cols = std::max(cols, tpl_textlen(l) + 1);
     *width = cols * wi->charwidth;
     *height = (b - a + 1) * wi->lineheight;
-    // The print colours: the built-in schemes' default, not the screen's.
+    // The print colours, not the screen's: the printed default (dark on white) unless the user
+    // saved others under "vemlprn".
     wininfodf print = *wi;
     print.own = nullptr;
     print.selon = 0;
+    print.kind = 1;
+    std::snprintf(print.prefname, sizeof print.prefname, "%s", "vemlprn");
     wi_init_schemes(&print);
     wi_default_colors(&print);
-    wi_copyscheme(&print);
+    wi_open_colors(&print);
     QByteArray pdf;
     cairo_surface_t* s = cairo_pdf_surface_create_for_stream(append_bytes, &pdf, *width, *height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
