@@ -248,6 +248,8 @@ void dump_window(QWidget* win)
     std::snprintf(frame, sizeof frame, "%d,%d,%d,%d", f[0], f[1], f[2], f[3]);
     driver_emit("window " + dq(win->windowTitle()) + " visible=" + (win->isVisible() ? "1" : "0") +
                 " key=" + (QApplication::activeWindow() == win ? "1" : "0") + " frame=" + frame);
+    if (auto rec = driver_internal::window_records().find(win); rec != driver_internal::window_records().end())
+        driver_emit(rec->second());
     for (QWidget* w : win->findChildren<QWidget*>()) {
         if (w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
         std::string name = w->objectName().toStdString();
