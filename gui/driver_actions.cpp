@@ -439,6 +439,20 @@ void driver_run_action(const std::string& action)
         return;
     }
     std::string wname = w.next();
+    if (verb == "shot" && wname.rfind("menu:", 0) == 0) {
+        // shot "menu:PATH" FILE: the menu open (popped up) as a person sees it.
+        QMenu* m = menu_at(wname.substr(5));
+        if (!m) {
+            complain("no menu " + wname);
+            return;
+        }
+        validate_menu(m);
+        m->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        if (!write_shot(m, w.next())) complain("cannot write the picture");
+        m->hide();
+        return;
+    }
     QWidget* win = driver_window(wname);
     if (verb == "dump") {
         dump_window(win);
