@@ -365,6 +365,8 @@ void driver_run_action(const std::string& action)
             complain("no menu");
             return;
         }
+        // As before it shows: a menu rebuilt on opening (Print) is dumped as it would show.
+        Q_EMIT m->aboutToShow();
         for (QAction* a : m->actions()) {
             std::string flags;
             auto add = [&](const char* f) { flags += flags.empty() ? f : std::string(",") + f; };

@@ -187,6 +187,18 @@ has '@@ validate showToolbar: enabled=1 "Hide Toolbar"' "toolbar item title"
 grep -q '^@@ window "Review" visible=1' out.txt || fail "showReview:"
 grep -q '^@@ window "Variables" visible=1' out.txt || fail "showVariables:"
 
+# Graph windows are listed in Window > Graph and in the Print submenu; Close All closes them.
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump menu Window>Graph' '@@ dump menu File>Print' \
+    '@@ validate selectTopGraphAction:' '@@ action closeAllGraphsAction:' '@@ dump menu Window>Graph' \
+    '@@ dump menu File>Print' '@@ validate closeAllGraphsAction:'
+[ "$(grep -A5 '^@@ item "Bring Graph to Front"$' out.txt | head -5 | tr '\n' '|')" = \
+  '@@ item "Bring Graph to Front"|@@ item "" separator|@@ item "Graph"|@@ item "" separator|@@ item "Close All Graphs"|' ] ||
+    fail "Window > Graph with a graph: $(grep '^@@ item' out.txt | head -12 | tr '\n' '|')"
+[ "$(grep -c '^@@ item "Graph"$' out.txt)" -eq 2 ] || fail "the graph window in Window > Graph and Print"
+has '@@ validate selectTopGraphAction: enabled=1 ""' "Bring Graph to Front with a graph"
+has '@@ validate closeAllGraphsAction: enabled=0 ""' "Close All Graphs without graphs"
+[ "$(grep -c '^@@ item' out.txt)" -eq 16 ] || fail "menus after Close All: $(grep '^@@ item' out.txt | tail -6 | tr '\n' '|')"
+
 # Menu key equivalents reach their items from any window.
 srun '@@ dump variables' '@@ key Ctrl+4' '@@ wait 100' '@@ dump variables'
 [ "$(grep -c "^@@ window \"Variables\" visible=1 key=1" out.txt)" -eq 1 ] || fail "Ctrl+4 makes Variables key: $(grep "^@@ window" out.txt)"
