@@ -89,6 +89,10 @@ dark = sum(1 for i in range(0, len(px), 3) if px[i] < 100 and px[i + 1] < 100 an
 sys.exit(0 if w > 20 and h > 10 and dark > 15 else 1)
 PY
 
+# window menu add_recentfiles puts a dataset into File > Open Recent.
+srun 'window menu add_recentfiles "/d/a b.dta"' '@@ dump menu File>Open Recent'
+has '@@ item "/d/a b.dta"' "add_recentfiles"
+
 # CHECK items start unchecked and set the macro to 0; choosing checks and sets 1.
 srun 'global mymac 1' 'window menu append item "nxUser" "Flag" "CHECK mymac"' 'display "[$mymac]"' \
     '@@ dump menu User' '@@ menu User>Flag' '@@ dump menu User' 'display "[$mymac]"'
