@@ -251,8 +251,11 @@ void dump_window(QWidget* win)
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isChecked()) add("checked");
         if (w->hasFocus()) add("focus");
         QPoint tl = w->mapTo(win, QPoint(0, 0));
+        // A control whose frame lies outside its bounds is its bounds grown by this much.
+        int o = w->property("nx_outset").toInt();
         char bounds[96];
-        std::snprintf(bounds, sizeof bounds, "%d,%d,%d,%d", tl.x(), tl.y(), tl.x() + w->width(), tl.y() + w->height());
+        std::snprintf(bounds, sizeof bounds, "%d,%d,%d,%d", tl.x() + o, tl.y() + o, tl.x() + w->width() - o,
+                      tl.y() + w->height() - o);
         driver_emit(name + ": " + flags + (flags.empty() ? "" : " ") + dq(control_text(w)) + " bounds=" + bounds);
         if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
             auto* m = v->model();
