@@ -205,8 +205,11 @@ void NXFileMenuDelegate::openAndOutputFilename(const QString& title, const QStri
     }
     std::vector<std::string> chosen;
     if (!run_open_panel(title, cwd(), filters, true, false, &chosen)) return;
-    for (const std::string& f : chosen)
+    for (const std::string& f : chosen) {
+        // Without a prefix the Do-file Editor takes its own files first.
+        if (!(prefix && prefix[0]) && openAndShowDocumentWithFilename(f.c_str())) continue;
         if (!outputFilename(f, prefix, nullptr)) break;
+    }
 }
 
 bool NXFileMenuDelegate::saveAndOutputFilename(bool saveAs)
@@ -346,8 +349,9 @@ void build_menu_delegates()
                                                 },
                                                 nullptr});
     auto editor_rule = [](int, QString*) { return sstate == 1 || !is_nexum_modal(); };
-    register_action(nullptr, "showDataEditor:", {[](int) { submit("edit"); }, editor_rule});
-    register_action(nullptr, "showDataBrowser:", {[](int) { submit("browse"); }, editor_rule});
+    // An open Data Editor only comes forward; otherwise the command opens it.
+    register_action(nullptr, "showDataEditor:", {[](int) { sstate == 1 ? show_edit(1) : submit("edit"); }, editor_rule});
+    register_action(nullptr, "showDataBrowser:", {[](int) { sstate == 1 ? show_edit(1) : submit("browse"); }, editor_rule});
     register_action(nullptr, "doedit:", unless_modal([] { createNewDocumentWithPath(nullptr); }));
     register_action(nullptr, "windowAction:", {[](int) {}, nullptr});
     auto graph_open = [](int, QString*) { return graph_controller(topgi()) != nullptr; };

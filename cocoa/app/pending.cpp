@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cocoa/app/menudelegates.h"
 #include "cocoa/cmdwin/lists.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/commands.h"
@@ -132,6 +133,8 @@ int nx_ctl_is_textfield(void*) { return 0; }
 // The notes dialog and the Do-file Editor come with their own windows.
 int notes_dlg_wrk(int) { return 0; }
 QPlainTextEdit* createNewDocumentWithPath(const char*) { return nullptr; }
+void show_edit(int) {}
+bool openAndShowDocumentWithFilename(const char*) { return false; }
 
 // ---- dialog windows and their native controls ----------------------------------------------
 // Until the Qt dialog windows land, a dialog cannot make its window here: the engine then

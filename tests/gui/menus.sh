@@ -149,11 +149,12 @@ has ". log using \"$work/a.log\", append" "Append"
 
 # ---- File menu ------------------------------------------------------------------------------------------------
 echo 'display "in x.do"' > x.do
+echo 'display "in x2.do"' > x2.do
 mkdir -p dir
-srun '@@ action doFile:' "@@ choose $work/x.do" '@@ action changeWorkingDirectory:' "@@ choose $work/dir" \
+srun '@@ action doFile:' "@@ choose $work/x.do $work/x2.do" '@@ action changeWorkingDirectory:' "@@ choose $work/dir" \
     'cd ..' '@@ action filename:' "@@ choose $work/f.txt" '@@ dump command'
-has ". do \"$work/x.do\"" "Do"
-has 'in x.do' "Do runs the file"
+[ "$(grep -E '^\. do |^in x' out.txt | tr '\n' '|')" = ". do \"$work/x.do\"|in x.do|. do \"$work/x2.do\"|in x2.do|" ] ||
+    fail "Do with two files: $(grep -E '^\. do |^in x' out.txt | tr '\n' '|')"
 has ". cd \"$work/dir\"" "Change Working Directory"
 [ "$(field text)" = "\\\"$work/f.txt\\\"" ] || fail "Filename inserted '$(field text)'"
 
