@@ -36,6 +36,7 @@ done <<EOF
 file nosuch.mnu not found|#include nosuch
 |#include [nosuch]
 ./nexum10.mnu line 2 description too long|Stats nxStatistics {;"$d80" "summarize";}
+./nexum10.mnu line too long|Stats nxStatistics {;"$(printf 'x%.0s' $(seq 1010))" "summarize";}
 EOF
 mnu 'Stats nxStatistics {' '"Kept" "summarize"' '--- x' '}' '}'
 srun '@@ click modal OK' '@@ dump menu Statistics'
