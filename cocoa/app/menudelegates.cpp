@@ -333,7 +333,7 @@ void build_menu_delegates()
 
     // Window menu.
     register_action(nullptr, "showResults:", {[](int) { selectResultsWindow(); }, nullptr});
-    register_action(nullptr, "showCommand:", {[](int) { NXCommandView::show(true); }, nullptr});
+    register_action(nullptr, "showCommand:", unless_modal([] { NXCommandView::show(true); }));
     register_action(nullptr, "showReview:", {[](int) {
                                                  auto* r = NXReviewWindowController::sharedInstance();
                                                  if (!r) return;
