@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cocoa/app/menudelegates.h"
 #include "cocoa/cmdwin/lists.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/commands.h"
@@ -51,7 +52,6 @@ void show_topic(std::string rest)
 
 }  // namespace
 
-int wfopen(int save) { return not_yet_implemented(save ? "window fsave" : "window fopen"); }
 // The folder chooser: 1 with the folder, 0 when cancelled (or nobody can answer).
 int openPanelGetPath(char* out, int size)
 {
@@ -97,7 +97,6 @@ void donewtopic(const char* topic) { show_topic(topic); }
 int _gedi() { return not_yet_implemented("_gedi"); }
 int nxedit(int variant) { return not_yet_implemented(variant == 0 ? "browse" : "edit"); }
 int doedit() { return not_yet_implemented("doedit"); }
-int nxcreatemenu() { return not_yet_implemented("wmenu"); }
 
 // window manage: the words as the console checks them; the windows to act on come later.
 int subwin() { return subwin_words(); }
@@ -105,6 +104,8 @@ int subwin() { return subwin_words(); }
 // The notes dialog and the Do-file Editor come with their own windows.
 int notes_dlg_wrk(int) { return 0; }
 QPlainTextEdit* createNewDocumentWithPath(const char*) { return nullptr; }
+void show_edit(int) {}
+bool openAndShowDocumentWithFilename(const char*) { return false; }
 
 // The Help button of a dialog: the Viewer's help request.
 int whelp_gui() { return whelp(1); }
