@@ -5,6 +5,7 @@
 
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/textwin/textwin.h"
+#include "cocoa/textwin/viewer.h"
 #include "gui/actions.h"
 #include "gui/menus.h"
 
@@ -26,4 +27,5 @@ void build_main_menus()
     add_menu_item("Window", "Make Text Bigger", "makeTextBiggerAction:", 0, QKeySequence(Qt::CTRL | Qt::Key_Plus));
     add_menu_item("Window", "Make Text Smaller", "makeTextSmallerAction:", 0, QKeySequence(Qt::CTRL | Qt::Key_Minus));
     build_delegate_menus();
+    setup_viewer_frontend();
 }
