@@ -63,6 +63,14 @@ const toolbar_item items[] = {
     {"Find", "Find text in page", "find24", 0, 8},
 };
 
+// Shows a window in front and makes it key at once: the window system's own activation comes
+// in a later event, and what follows (typing, actions) goes to the key window meanwhile.
+void make_key(NXWindowController* c)
+{
+    c->showWindow(true);
+    QApplication::setActiveWindow(c);
+}
+
 class cocoa_viewer_frontend : public viewer_frontend {
 public:
     bool create(wininfodf* wi) override
@@ -81,12 +89,7 @@ public:
     }
     void front(wininfodf* wi) override
     {
-        auto* c = controller_of(wi);
-        if (!c) return;
-        c->showWindow(true);
-        // The window system makes it key in an event of its own: let that arrive.
-        for (int i = 0; i < 20 && !c->isActiveWindow(); ++i)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        if (auto* c = controller_of(wi)) make_key(c);
     }
     void animate(wininfodf* wi, bool on) override
     {
@@ -467,6 +470,7 @@ bool NXViewerWindowController::eventFilter(QObject* o, QEvent* e)
 void NXViewerWindowController::showFindPanelAction()
 {
     if (findbar_->isHidden()) {
+        make_key(this);
         findbar_->show();
         findField_->setFocus();
         processfindtext(wi_->findtext, 2, wi_->findcase, wi_);
@@ -537,6 +541,14 @@ void setup_viewer_frontend()
     auto always = [](std::function<void(int)> f) { return nx_action{std::move(f), [](int, QString*) { return true; }}; };
     register_action(nullptr, "handleHelpMenu:", always([](int tag) { HandleHelpMenu(tag); }));
     register_action(nullptr, "handleViewerItem:", always([](int) { HandleViewerItem(); }));
+    // The front-most Viewer answers its find and button actions while another window is key.
+    auto top = [] { return controller_of(viewer_top()); };
+    register_action(nullptr, "showFindPanelAction:", {[top](int) {
+                        if (auto* c = top()) c->showFindPanelAction();
+                    }, [top](int, QString*) { return top() != nullptr; }});
+    register_action(nullptr, "wh_onwm_command:", {[](int tag) {
+                        if (wininfodf* wi = viewer_top()) wh_onwm_command(wi, tag);
+                    }, [top](int, QString*) { return top() != nullptr; }});
     register_action(nullptr, "closeAllViewersAction:",
                     {[](int) { wi_closeviewer(""); }, [](int, QString*) { return viewer_top() != nullptr; }});
     // The Window menu's Viewer submenu: two fixed items, the Viewers, a separator, one more.
