@@ -57,6 +57,8 @@ struct text_view_hooks {
     std::function<QPoint(int line, int col)> cell;               // centre of a cell in the widget
     std::function<std::vector<std::string>()> held_lines;        // index 0 is line 0 of the view
     std::function<void(int l1, int k1, int l2, int k2)> select;
+    // Whether a link covers the cell (clicktext prefers the text where it is a link).
+    std::function<bool(int line, int col)> is_link;
 };
 void driver_set_text_view(QWidget* view, text_view_hooks hooks);
 // The frame a window controller stores (x, y, width, height), for the dump; and its user resize.

@@ -74,6 +74,11 @@ NXWinInfoView::NXWinInfoView(QWidget* parent) : QAbstractScrollArea(parent)
         for (int l = 0; l < wi_->lastline; ++l) v.push_back(lineText(l));
         return v;
     };
+    hooks.is_link = [this](int line, int col) {
+        const packaged_line* l = wi_ ? wi_line(wi_, line) : nullptr;
+        int index = -1;
+        return l && tpl_clickable(tpl_links(l), col, &index) != nullptr;
+    };
     hooks.select = [this](int l1, int k1, int l2, int k2) {
         if (!wi_) return;
         wi_->anchorline = l1;

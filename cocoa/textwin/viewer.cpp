@@ -83,6 +83,7 @@ public:
     {
         if (auto* c = controller_of(wi)) {
             c->savePreferences();
+            c->detach();
             c->hide();
             c->deleteLater();
         }
@@ -277,7 +278,9 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi) : NXWinInfoWin
     highlightButton_->setChecked(wi->findhilite);
     matchCaseButton_->setChecked(wi->findcase);
 
-    register_action(this, "wh_onwm_command:", {[this](int tag) { wh_onwm_command(wi_, tag); }, nullptr});
+    register_action(this, "wh_onwm_command:", {[this](int tag) {
+                        if (wi_) wh_onwm_command(wi_, tag);
+                    }, nullptr});
     register_action(this, "showFindPanelAction:", {[this](int) { showFindPanelAction(); }, nullptr});
     register_action(this, "findAction:",
                     {[this](int tag) { findAction(tag); },
@@ -301,10 +304,15 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi) : NXWinInfoWin
     wh_onwm_create(wi);
 }
 
-NXViewerWindowController::~NXViewerWindowController()
+NXViewerWindowController::~NXViewerWindowController() { detach(); }
+
+void NXViewerWindowController::detach()
 {
-    if (wi_ && wi_->controller == this) wi_->controller = nullptr;
-    if (wi_ && text_->winInfo() == wi_) text_->setWinInfo(nullptr, QFont());
+    if (!wi_) return;
+    if (wi_->controller == this) wi_->controller = nullptr;
+    if (text_->winInfo() == wi_) text_->setWinInfo(nullptr, QFont());
+    // The record may be freed before this window is: nothing here reaches it any more.
+    wi_ = nullptr;
 }
 
 void NXViewerWindowController::setupToolbar()
@@ -332,6 +340,7 @@ void NXViewerWindowController::setupToolbar()
         int tag = it.tag;
         std::string id = it.id;
         QObject::connect(b, &QToolButton::clicked, this, [this, tag, id] {
+            if (!wi_) return;
             if (tag) wh_onwm_command(wi_, tag);
             else if (id == "Find") showFindPanelAction();
             else send_action("printDocument:", 0);
@@ -362,7 +371,7 @@ void NXViewerWindowController::place()
     if (wi_->keep) return;
     if (center) {
         QRect screen = layout_visible_screen();
-        QSize s = size();
+        QSize s(static_cast<int>(location_[2]), static_cast<int>(location_[3]));
         move(screen.x() + (screen.width() - s.width()) / 2, screen.y() + (screen.height() - s.height()) / 2);
         storeFrame();
         center = 0;
@@ -432,6 +441,7 @@ void NXViewerWindowController::moveEvent(QMoveEvent* e) { NXWinInfoWindowControl
 
 bool NXViewerWindowController::eventFilter(QObject* o, QEvent* e)
 {
+    if (!wi_) return false;
     if (e->type() != QEvent::KeyPress || !wi_) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     int key = k->key();
@@ -469,6 +479,7 @@ bool NXViewerWindowController::eventFilter(QObject* o, QEvent* e)
 
 void NXViewerWindowController::showFindPanelAction()
 {
+    if (!wi_) return;
     if (findbar_->isHidden()) {
         make_key(this);
         findbar_->show();
@@ -483,6 +494,7 @@ void NXViewerWindowController::showFindPanelAction()
 
 void NXViewerWindowController::findAction(int tag)
 {
+    if (!wi_) return;
     if (tag == 1) showFindPanelAction();
     else if (tag == 2) processfindtext(wi_->findtext, 0, wi_->findcase, wi_);
     else if (tag == 3) processfindtext(wi_->findtext, 1, wi_->findcase, wi_);
@@ -490,6 +502,7 @@ void NXViewerWindowController::findAction(int tag)
 
 void NXViewerWindowController::controlTextDidChange()
 {
+    if (!wi_) return;
     std::snprintf(wi_->findtext, sizeof wi_->findtext, "%s", findField_->text().toUtf8().left(255).constData());
     bool any = wi_->findtext[0] != '\0';
     if (any) {
@@ -508,6 +521,7 @@ void NXViewerWindowController::controlTextDidChange()
 
 void NXViewerWindowController::matchCaseAction()
 {
+    if (!wi_) return;
     wi_->findcase = matchCaseButton_->isChecked() ? 1 : 0;
     if (prefH) prefsavenint("set_w", "matchcase", wi_->findcase);
     processfindtext(wi_->findtext, 2, wi_->findcase, wi_);
@@ -515,6 +529,7 @@ void NXViewerWindowController::matchCaseAction()
 
 void NXViewerWindowController::highlightAction()
 {
+    if (!wi_) return;
     wi_->findhilite = highlightButton_->isChecked() ? 1 : 0;
     if (prefH) prefsavenint("set_w", "highlight", wi_->findhilite);
     text_->viewport()->update();

@@ -46,6 +46,8 @@ public:
     QFont classFont() const override { return fontInstance(); }
     void setClassFont(const QFont& f) override { setFontInstanceOnly(f); }
 
+    // Forgets the record (the window is being taken down).
+    void detach();
     void animateProgress(bool on);
     void showFindPanelAction();
     void findAction(int tag);
