@@ -156,4 +156,15 @@ blue = sum(1 for p in pix if p[2] > 150 and p[0] < 100 and p[1] < 100)
 assert white > len(pix) // 2, f"{white} white of {len(pix)}"
 assert dark > 50 and blue > 10, f"dark {dark}, blue {blue}"
 PY
+# With the find bar open and Highlight on, the occurrences get a yellow ground.
+run 'view help pages' '@@ action showFindPanelAction:' '@@ type tells' '@@ shot viewer h.ppm'
+python3 - h.ppm <<'PY' || fail "highlighted find text"
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(b"\n", 3)
+w, h = map(int, parts[1].split())
+px = parts[3]
+yellow = sum(1 for i in range(0, w * h * 3, 3) if px[i] > 200 and px[i + 1] > 200 and px[i + 2] < 80)
+assert yellow > 50, f"{yellow} yellow pixels"
+PY
 finish
