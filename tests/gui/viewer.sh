@@ -157,7 +157,7 @@ assert white > len(pix) // 2, f"{white} white of {len(pix)}"
 assert dark > 50 and blue > 10, f"dark {dark}, blue {blue}"
 PY
 # With the find bar open and Highlight on, the occurrences get a yellow ground.
-run 'view help pages' '@@ action showFindPanelAction:' '@@ type tells' '@@ shot viewer h.ppm'
+run 'view help pages' '@@ action showFindPanelAction:' '@@ type page' '@@ shot viewer h.ppm'
 python3 - h.ppm <<'PY' || fail "highlighted find text"
 import sys
 data = open(sys.argv[1], "rb").read()
