@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,6 +63,15 @@ const toolbar_item items[] = {
     {"Refresh", "Reload page", "refresh24", 1002, 2},     {"Print", "Print page", "print24", 0, 3},
     {"Find", "Find text in page", "find24", 0, 8},
 };
+
+void command_window_front()
+{
+    if (auto* c = NXCommandWindowController::sharedInstance()) {
+        c->showWindow(true);
+        QApplication::setActiveWindow(c);
+    }
+    NXCommandView::setFocus();
+}
 
 // Shows a window in front and makes it key at once: the window system's own activation comes
 // in a later event, and what follows (typing, actions) goes to the key window meanwhile.
@@ -302,6 +312,7 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi) : NXWinInfoWin
     // Printing of the text windows comes with its own work: the item is there, nothing prints.
     register_action(this, "printDocument:", {[](int) {}, nullptr});
     wh_onwm_create(wi);
+    laidCols_ = wi->cols;
 }
 
 NXViewerWindowController::~NXViewerWindowController() { detach(); }
@@ -431,10 +442,17 @@ void NXViewerWindowController::closeEvent(QCloseEvent* e)
 
 void NXViewerWindowController::resizeEvent(QResizeEvent* e)
 {
-    int cols = wi_ ? wi_->cols : 0;
     NXWinInfoWindowController::resizeEvent(e);
-    // Help and viewed files are laid out for the width: a new width renders them again.
-    if (wi_ && wi_->created && isVisible() && !clicksysbusy && wi_->cols != cols) wh_safe_refresh(wi_);
+    // Help and viewed files are laid out for the width: a new width renders them again, once
+    // the text area has its new size.
+    if (!isVisible() || refreshQueued_) return;
+    refreshQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshQueued_ = false;
+        if (!wi_ || !wi_->created || clicksysbusy || wi_->cols == laidCols_) return;
+        laidCols_ = wi_->cols;
+        wh_safe_refresh(wi_);
+    });
 }
 
 void NXViewerWindowController::moveEvent(QMoveEvent* e) { NXWinInfoWindowController::moveEvent(e); }
@@ -447,7 +465,7 @@ bool NXViewerWindowController::eventFilter(QObject* o, QEvent* e)
     int key = k->key();
     if (o == text_) {
         if (key == Qt::Key_Escape) {
-            NXCommandView::show(true);
+            command_window_front();
             return true;
         }
         return false;
@@ -470,7 +488,7 @@ bool NXViewerWindowController::eventFilter(QObject* o, QEvent* e)
     else if (key == Qt::Key_PageDown) text_->scrollPageDown();
     else if (ctrl && key == Qt::Key_Home) text_->scrollHome();
     else if (ctrl && key == Qt::Key_End) text_->scrollEnd();
-    else if (key == Qt::Key_Escape && o != findField_) NXCommandView::show(true);
+    else if (key == Qt::Key_Escape && o != findField_) command_window_front();
     else return false;
     return true;
 }
