@@ -404,8 +404,10 @@ void NXViewerWindowController::setupDefaults()
 
 void NXViewerWindowController::readPreferences()
 {
+    // The class font and transparency are read once for all Viewers (class_initialize), so a
+    // font changed in one Viewer is the one the next Viewer gets.
     NXWinInfoWindowController::readPreferences();
-    readClassPreferences();
+    center = prefgetnint("Viewer", "center", center);
 }
 
 void NXViewerWindowController::savePreferences()
