@@ -586,6 +586,15 @@ void setup_viewer_frontend()
                     }, [top](int, QString*) { return top() != nullptr; }});
     register_action(nullptr, "closeAllViewersAction:",
                     {[](int) { wi_closeviewer(""); }, [](int, QString*) { return viewer_top() != nullptr; }});
+    // The Help menu's requests, when nothing has filled the menu yet.
+    if (QMenu* help = main_menu(QStringLiteral("Help")); help && help->actions().isEmpty()) {
+        const struct {
+            const char* title;
+            int tag;
+        } rows[] = {{"Contents", 1002}, {"Search...", 1003}, {"Nexum Command...", 1004}, {"What's New?", 1006},
+                    {"News", 1007}, {"Advice", 1001}, {"Official Updates", 1008}, {"Viewer Help", 5}};
+        for (const auto& r : rows) add_menu_item(QStringLiteral("Help"), QString::fromUtf8(r.title), "handleHelpMenu:", r.tag);
+    }
     // The Window menu's Viewer submenu: two fixed items, the Viewers, a separator, one more.
     if (QMenu* window = main_menu(QStringLiteral("Window"))) {
         QMenu* sub = nullptr;
