@@ -445,6 +445,7 @@ void NXViewerWindowController::closeEvent(QCloseEvent* e)
 void NXViewerWindowController::resizeEvent(QResizeEvent* e)
 {
     NXWinInfoWindowController::resizeEvent(e);
+    if (isVisible() && wi_ && !wi_->keep) savePreferences();
     // Help and viewed files are laid out for the width: a new width renders them again, once
     // the text area has its new size.
     if (!isVisible() || refreshQueued_) return;
@@ -457,7 +458,12 @@ void NXViewerWindowController::resizeEvent(QResizeEvent* e)
     });
 }
 
-void NXViewerWindowController::moveEvent(QMoveEvent* e) { NXWinInfoWindowController::moveEvent(e); }
+void NXViewerWindowController::moveEvent(QMoveEvent* e)
+{
+    NXWinInfoWindowController::moveEvent(e);
+    // The frame is kept as it changes: Viewers open at exit are not asked again.
+    if (isVisible() && wi_ && !wi_->keep) savePreferences();
+}
 
 bool NXViewerWindowController::eventFilter(QObject* o, QEvent* e)
 {
