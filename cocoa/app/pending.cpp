@@ -16,7 +16,6 @@
 #include "gui/panels.h"
 #include "gui/winrec.h"
 
-int wfopen(int save) { return not_yet_implemented(save ? "window fsave" : "window fopen"); }
 // The folder chooser: 1 with the folder, 0 when cancelled (or nobody can answer).
 int openPanelGetPath(char* out, int size)
 {
@@ -29,7 +28,6 @@ int openPanelGetPath(char* out, int size)
 int _gedi() { return not_yet_implemented("_gedi"); }
 int nxedit(int variant) { return not_yet_implemented(variant == 0 ? "browse" : "edit"); }
 int doedit() { return not_yet_implemented("doedit"); }
-int nxcreatemenu() { return not_yet_implemented("wmenu"); }
 
 // window manage: the words as the console checks them; the windows to act on come later.
 int subwin() { return subwin_words(); }

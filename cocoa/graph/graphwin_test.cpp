@@ -2,12 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QToolBar>
 
+#include <QMenu>
+
+#include "cocoa/app/menudelegates.h"
 #include "cocoa/graph/graphwin.h"
 #include "graphics/display_list/display_list.h"
+#include "graphics/display_list/gio.h"
+
+void build_main_menus();
 
 namespace {
 
@@ -63,6 +73,39 @@ TEST(GraphWindow, UserSizesKeepTheAspectAndZoomedWindowsStay)
     EXPECT_EQ(w.c->graphView()->size(), zoomed);
 }
 
+TEST(GraphWindow, DeferredDisplayRequestsShowEveryFiveHundredAndFirst)
+{
+    window_of w(5.5, 4);
+    w.gi.drawn = 0;   // still being drawn: nothing shows unless the engine asks
+    for (int i = 0; i < 500; ++i) disp_graph(&w.gi);
+    EXPECT_FALSE(w.c->graphView()->showsPartial());
+    disp_graph(&w.gi);
+    EXPECT_TRUE(w.c->graphView()->showsPartial());
+}
+
+// An as-is save copies the list through a 512-byte buffer and closes it with opcode 15: streams
+// one short of, exactly at and one past the buffer come out whole.
+TEST(GraphWindow, AsIsSaveCopiesTheWholeListAndTheCloseOpcode)
+{
+    for (int n : {511, 512, 513}) {
+        window_of w(5.5, 4);
+        ASSERT_EQ(init_gio(&w.gi.gio, 90 + n % 10), 0);
+        clear_gio(&w.gi.gio);
+        std::string want;
+        for (int i = 0; i < n; ++i) {
+            putgiob(&w.gi.gio, i * 7 % 251);
+            want.push_back(static_cast<char>(i * 7 % 251));
+        }
+        const std::string path = "asis_" + std::to_string(n) + ".gph";
+        ASSERT_TRUE(w.c->saveGraphWithFilename(path, 0)) << n;   // not live: entry 0 is the list
+        std::ifstream in(path, std::ios::binary);
+        const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(got, want + '\x0f') << n;
+        ::unlink(path.c_str());
+        close_gio(&w.gi.gio);
+    }
+}
+
 TEST(GraphWindow, ToolbarItemsAndTheCloseRule)
 {
     window_of w(5.5, 4);
@@ -78,14 +121,26 @@ TEST(GraphWindow, ToolbarItemsAndTheCloseRule)
 
 TEST(GraphWindow, WindowMenuEntriesFollowTheWindows)
 {
+    build_main_menus();
+    QMenu* m = window_list_menu(QStringLiteral("Graph"));
+    ASSERT_NE(m, nullptr);
+    auto layout = [m] {
+        QStringList out;
+        for (QAction* x : m->actions()) out << (x->isSeparator() ? QStringLiteral("-") : x->text());
+        return out.join('|');
+    };
+    const QString fixed = layout();
     ginfo a{}, b{};
     gi_addmenu(&a, "Graph");
     gi_addmenu(&b, "Graph (g)");
     gi_addmenu(&a, "Graph (h)");   // a retitle keeps the place
     EXPECT_EQ(graph_window_menu_titles().join('|'), "Graph (h)|Graph (g)");
+    // The entries sit between the separator the first one added at index 2 and the last fixed item.
+    EXPECT_EQ(layout(), "Bring Graph to Front|-|Graph (h)|Graph (g)|-|Close All Graphs");
     gi_delmenu(&a);
     gi_delmenu(&b);
     EXPECT_TRUE(graph_window_menu_titles().isEmpty());
+    EXPECT_EQ(layout(), fixed);
 }
 
 }  // namespace

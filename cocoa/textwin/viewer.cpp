@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "cocoa/app/menudelegates.h"
 #include "cocoa/app/prefs.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "engine/interp/settings.h"
@@ -601,24 +602,38 @@ void setup_viewer_frontend()
                     {"News", 1007}, {"Advice", 1001}, {"Official Updates", 1008}, {"Viewer Help", 5}};
         for (const auto& r : rows) add_menu_item(QStringLiteral("Help"), QString::fromUtf8(r.title), "handleHelpMenu:", r.tag);
     }
-    // The Window menu's Viewer submenu: two fixed items, the Viewers, a separator, one more.
-    if (QMenu* window = main_menu(QStringLiteral("Window"))) {
-        QMenu* sub = nullptr;
+    // Window > Viewer, made as the other window lists: "Choose File to View...", a separator,
+    // then the Viewers (after a second separator) before "Close All Viewers".
+    if (QMenu* window = main_menu(QStringLiteral("Window")); window && !window_list_menu(QStringLiteral("Viewer"))) {
+        auto* sub = new QMenu(QStringLiteral("Viewer"), window);
+        sub->setObjectName("Viewer");
+        QObject::connect(sub, &QMenu::aboutToShow, sub, [sub] { validate_menu(sub); });
+        QAction* after = nullptr;
         for (QAction* a : window->actions())
-            if (a->menu() && a->text().remove('&') == QLatin1String("Viewer")) sub = a->menu();
-        if (!sub) {
-            sub = window->addMenu(QStringLiteral("Viewer"));
-            sub->setObjectName("Viewer");
-            auto add = [sub](const char* title, const char* action, int tag) {
-                QAction* a = sub->addAction(QString::fromUtf8(title));
-                a->setData(tag);
-                a->setProperty("nx_action", QString::fromUtf8(action));
-                QObject::connect(a, &QAction::triggered, a, [action, tag] { send_action(action, tag); });
-            };
-            add("New Viewer", "handleHelpMenu:", 5);
-            add("Choose File to View...", "handleViewerItem:", 0);
-            add("Close All Viewers", "closeAllViewersAction:", 0);
-        }
+            if (a->menu() && a->menu()->title() == QLatin1String("Graph")) after = a;
+        QList<QAction*> items = window->actions();
+        int at = after ? static_cast<int>(items.indexOf(after)) + 1 : static_cast<int>(items.size());
+        if (at < items.size()) window->insertMenu(items[at], sub);
+        else window->addMenu(sub);
+        auto fixed = [sub](const char* title, const char* action) {
+            QAction* a = sub->addAction(QString::fromUtf8(title));
+            a->setProperty("nx_action", QString::fromUtf8(action));
+            QObject::connect(a, &QAction::triggered, a, [a] {
+                validate_menu(static_cast<QMenu*>(a->parent()));
+                if (a->isEnabled()) send_action(a->property("nx_action").toString().toStdString(), 0);
+            });
+        };
+        fixed("Choose File to View...", "handleViewerItem:");
+        sub->addSeparator();
+        fixed("Close All Viewers", "closeAllViewersAction:");
         set_viewer_window_menu(sub);
     }
+    // The Print submenu lists the Viewers first; printing their pages comes with the text
+    // windows' printing.
+    print_menu_add_source(0, [] {
+        std::vector<print_entry> out;
+        for (wininfodf* wi : viewer_list())
+            if (auto* c = controller_of(wi)) out.push_back({c->windowTitle(), [] {}});
+        return out;
+    });
 }

@@ -2,7 +2,8 @@
 # The Viewer of nexum64: opening pages, names and numbers, links, history, find, the entry
 # panels, the Window menu, placement and the picture of a page.
 source "$(dirname "$0")/lib.sh"
-export S_ADO=. NEXUM_SCREEN=1280x800
+# The help files of the tests are in the run's folder; BASE holds the menu file.
+export S_ADO="BASE;." NEXUM_SCREEN=1280x800
 cat > pages.nxhlp <<'EOF'
 {veml}
 {title:Pages}
@@ -140,10 +141,16 @@ case "${ok[0]-}" in *disabled*) ;; *) fail "OK enabled while empty: ${ok[0]-}" ;
 case "${ok[1]-}" in *disabled*) fail "OK disabled with text: ${ok[1]-}" ;; esac
 [ "$(windows)" = "Viewer (#1) [help pages]" ] || fail "command panel's request: $(windows)"
 
-# The Window menu lists the Viewers after a separator; Close All Viewers removes both.
-run 'view help pages' '@@ dump menu Window>Viewer' '@@ action closeAllViewersAction:' '@@ dump menu Window>Viewer' '@@ dump viewer'
-has '@@ item "Viewer (#1) [help pages]"' "Window menu"
-[ "$(grep -c '^@@ item "" separator' out.txt)" -eq 1 ] || fail "separator: $(grep '^@@ item' out.txt)"
+# Window > Viewer lists the Viewers after the fixed items and a separator, and File > Print
+# lists them; Close All Viewers closes them and the list's separator goes.
+run 'view help pages' '@@ dump menu Window>Viewer' '@@ dump menu File>Print' '@@ action closeAllViewersAction:' \
+    '@@ dump menu Window>Viewer' '@@ dump viewer'
+mapfile -t items < <(grep '^@@ item' out.txt)
+[ "${items[2]-}" = '@@ item "Viewer (#1) [help pages]"' ] && [ "${items[3]-}" = '@@ item "" separator' ] ||
+    fail "Window menu: ${items[*]}"
+[ "$(grep -c '^@@ item "Viewer (#1) \[help pages\]"$' out.txt)" -eq 2 ] || fail "Print submenu: ${items[*]}"
+[ "${items[-3]-}" = '@@ item "Choose File to View..."' ] && [ "${items[-2]-}" = '@@ item "" separator' ] ||
+    fail "after Close All Viewers: ${items[*]}"
 has '@@ error no such window' "Close All Viewers"
 
 # Placement: with no preferences the first Viewer is centred, the next cascades from it.
