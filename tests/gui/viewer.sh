@@ -87,8 +87,8 @@ grep -q '^@@ Forward: "Forward"' out.txt || fail "Forward after Back"
 mapfile -t s < <(scrolls)
 [ "${s[2]-0}" -gt 0 ] && [ "${s[3]-}" = "${s[2]}" ] && [ "${s[4]-}" = 0 ] || fail "marker and refresh: ${s[*]}"
 
-# A help page is laid out again for a new width; Escape in the keyword field goes to the
-# Command window.
+# A help page is laid out again for a new width; a word typed into the keyword field asks for
+# its help; Escape there goes to the Command window.
 {
     echo '{veml}'
     echo '{pstd}'
@@ -96,10 +96,12 @@ mapfile -t s < <(scrolls)
     echo 'end.'
 } > wide.nxhlp
 run 'view help wide' '@@ dump viewer' '@@ resize viewer 900 500' '@@ wait 50' '@@ dump viewer' \
-    '@@ focus viewer keyword' '@@ key Escape' '@@ dump key'
+    '@@ focus viewer keyword' '@@ key Ctrl+A' '@@ type other' '@@ key Return' '@@ key Escape' '@@ dump key' '@@ dump viewer'
 mapfile -t ends < <(grep -n '^@@ text\[[0-9]*\]: .*end\.$' out.txt | sed 's/.*text\[\([0-9]*\)\].*/\1/')
 [ "${ends[1]-9}" -lt "${ends[0]-0}" ] || fail "not laid out again: ${ends[*]}"
 grep -q '^@@ window "Command" .* key=1' out.txt || fail "Escape did not reach the Command window"
+# A bare word in the keyword field asks for help.
+[ "$(windows | tail -1)" = "Viewer (#1) [help other]" ] || fail "keyword field: $(windows | tail -1)"
 
 # A log opened from the File menu shows in the template's window, which closing keeps.
 printf 'hello log\n' > a.log
