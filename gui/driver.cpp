@@ -157,7 +157,9 @@ bool script_blocks_wait()
     return !pending_is_action();
 }
 
-bool nobody_can_answer() { return batch_run || (stdin_feeds && ended && !have_pending); }
+// A command line next in the script is typed only once the engine waits again, which a modal
+// window keeps it from: nobody will answer that window either.
+bool nobody_can_answer() { return batch_run || (stdin_feeds && script_blocks_wait()); }
 
 void driver_emit(const std::string& text)
 {

@@ -27,7 +27,8 @@ bool script_ended();
 // True when the next script line is a command line (or the script ended): a -more- wait then
 // goes on, since no action will answer it.
 bool script_blocks_wait();
-// Nobody can answer a modal window: a batch run, or standard input ended in stdin mode.
+// Nobody can answer a modal window: a batch run, or in stdin mode standard input ended or its
+// next line is a command line (typed only after the window is gone).
 bool nobody_can_answer();
 
 // A transcript line: "@@ " and the text, on standard output, when the driver is on.

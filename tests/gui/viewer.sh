@@ -27,8 +27,12 @@ EOF
 windows() { sed -n 's/^@@ window "\(Viewer.*\)" visible=.*/\1/p' out.txt; }
 scrolls() { sed -n 's/^@@ scroll: "\([0-9]*\)\/.*/\1/p' out.txt; }
 
-# One Viewer with the page, its keyword text; "center" is kept as 0.
-run 'view help pages' '@@ dump viewer' 'exit'
+# One Viewer with the page, its keyword text; "center" is kept as 0. With the ado path only the
+# run's folder the menu file is missing: its alert is answered, since a command line follows.
+(S_ADO=. && run 'view help pages' '@@ dump viewer' 'exit')
+has '@@ answered "OK"' "start-up alert"
+has '. view help pages' "start-up alert"
+
 [ "$(windows)" = "Viewer (#1) [help pages]" ] || fail "first Viewer: $(windows)"
 [ "$(field keyword)" = "help pages" ] || fail "keyword field: $(field keyword)"
 grep -q '^@@ text\[[0-9]*\]: *This page tells of the Viewer' out.txt || fail "page text"
