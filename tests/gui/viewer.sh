@@ -147,6 +147,20 @@ case "${ok[0]-}" in *disabled*) ;; *) fail "OK enabled while empty: ${ok[0]-}" ;
 case "${ok[1]-}" in *disabled*) fail "OK disabled with text: ${ok[1]-}" ;; esac
 [ "$(windows)" = "Viewer (#1) [help pages]" ] || fail "command panel's request: $(windows)"
 
+# The Viewer item offers the open log's name, then the file last chosen there again; the
+# context menu opens a link in a new Viewer and closes all Viewers but one.
+run 'log using mylog, text' '@@ action handleViewerItem:' '@@ dump modal' '@@ click modal 1' 'log close' '@@ dump viewer' \
+    '@@ action handleViewerItem:' '@@ dump modal' '@@ click modal Cancel' 'view help pages' \
+    '@@ context viewer text 2 27 > Open Link in New Viewer' '@@ dump viewer' \
+    '@@ context viewer text 2 10 > Close All Viewers But This One' '@@ dump viewer:#1' '@@ dump viewer'
+mapfile -t entry < <(sed -n 's/^@@ 4: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt)
+[ "${entry[0]-}" = "$work/mylog.log" ] && [ "${entry[1]-x}" = "" ] || fail "Viewer item's entry: ${entry[*]}"
+mapfile -t w < <(windows)
+[ "${w[0]-}" = "Viewer (#1) [view \\\"$work/mylog.log\\\"]" ] || fail "Viewer item: ${w[0]-}"
+[ "${w[1]-}" = "Viewer (#2) [help other]" ] && [ "${w[2]-}" = "${w[1]}" ] && [ "${#w[@]}" -eq 3 ] ||
+    fail "context menu: ${w[*]}"
+has '@@ error no such window' "Close All Viewers But This One"
+
 # Window > Viewer lists the Viewers after the fixed items and a separator, and File > Print
 # lists them; Close All Viewers closes them and the list's separator goes.
 run 'view help pages' '@@ dump menu Window>Viewer' '@@ dump menu File>Print' '@@ action closeAllViewersAction:' \
