@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "dialogs/dialogs.h"
+#include "engine/base/build.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
@@ -381,7 +382,8 @@ int needsblocking(int kind)
 
 int needsnxmodalblocking(int kind)
 {
-    if (sstate != 1 && sstate != 3) return 0;
+    // The older build refuses these only while the graph editor is open.
+    if (sstate != 3 && (sstate != 1 || older_build())) return 0;
     return kind == 10 || (kind >= 15 && kind <= 25);
 }
 
