@@ -124,12 +124,13 @@ cat > find.nxhlp <<'EOF'
 {p}ab ab
 EOF
 run 'view help pages' '@@ action showFindPanelAction:' '@@ type PAGES' '@@ dump viewer' \
-    '@@ click viewer matchcase' '@@ dump viewer' '@@ click viewer matchcase' 'exit'
+    '@@ click viewer matchcase' '@@ dump viewer' '@@ click viewer matchcase' '@@ click viewer highlight' '@@ click viewer highlight' 'exit'
 mapfile -t sel < <(sed -n 's/^@@ text: selection=//p' out.txt)
 [ "${sel[0]-}" = "1,0,1,4" ] || fail "PAGES without Match Case: ${sel[*]}"
 grep -q '^@@ find: focus,color=#ff0000 "PAGES"' out.txt || fail "field not red"
 grep -q '^@@ status0: "Phrase not found"' out.txt || fail "Phrase not found"
-grep -rqx 'set_w matchcase 0' "$XDG_CONFIG_HOME" || fail "Match Case not stored"
+grep -rqx 'set_w matchcase 0' "$XDG_CONFIG_HOME" && grep -rqx 'set_w highlight 1' "$XDG_CONFIG_HOME" ||
+    fail "switches not stored"
 run 'view help find' '@@ action showFindPanelAction:' '@@ type ab' '@@ key Shift+Return' '@@ dump viewer' \
     '@@ key Shift+Return' '@@ dump viewer' '@@ key Shift+Return' '@@ dump viewer' '@@ click viewer previous' '@@ dump viewer'
 mapfile -t sel < <(sed -n 's/^@@ text: selection=//p' out.txt)
@@ -148,6 +149,9 @@ mapfile -t ok < <(grep '^@@ 1: ' out.txt)
 case "${ok[0]-}" in *disabled*) ;; *) fail "OK enabled while empty: ${ok[0]-}" ;; esac
 case "${ok[1]-}" in *disabled*) fail "OK disabled with text: ${ok[1]-}" ;; esac
 [ "$(windows)" = "Viewer (#1) [help pages]" ] || fail "command panel's request: $(windows)"
+run '@@ action handleHelpMenu: 1003' '@@ set modal 4 regress' '@@ click modal choice2' '@@ click modal 1' \
+    '@@ wait 100' '@@ dump viewer'
+[ "$(windows)" = "Viewer (#1) [net search regress]" ] || fail "Keyword Search's second choice: $(windows)"
 
 # The Viewer item offers the open log's name, then the file last chosen there again; the
 # context menu opens a link in a new Viewer and closes all Viewers but one.
