@@ -124,7 +124,8 @@ cat > find.nxhlp <<'EOF'
 {p}ab ab
 EOF
 run 'view help pages' '@@ action showFindPanelAction:' '@@ type PAGES' '@@ dump viewer' \
-    '@@ click viewer matchcase' '@@ dump viewer' '@@ click viewer matchcase' '@@ click viewer highlight' '@@ click viewer highlight' 'exit'
+    '@@ click viewer matchcase' '@@ dump viewer' '@@ click viewer matchcase' \
+    '@@ click viewer highlight' '@@ click viewer highlight' 'exit'
 mapfile -t sel < <(sed -n 's/^@@ text: selection=//p' out.txt)
 [ "${sel[0]-}" = "1,0,1,4" ] || fail "PAGES without Match Case: ${sel[*]}"
 grep -q '^@@ find: focus,color=#ff0000 "PAGES"' out.txt || fail "field not red"
