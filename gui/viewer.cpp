@@ -80,7 +80,8 @@ void open_dialog_link(const std::string& text)
 void run_link_command(int kind, const std::string& text)
 {
     if (kind == 22 || kind == 24) {
-        if (bigalert(3, "About to execute the following command:", text.c_str(), " ", "OK to continue, Cancel to abort") != 0)
+        if (bigalert(3, "About to execute the following command:", text.c_str(), " ",
+                     "OK to continue, Cancel to abort") != 0)
             return;
     }
     std::string line = text;
