@@ -231,6 +231,15 @@ QWidget* driver_window(const std::string& name)
 
 void driver_set_text_view(QWidget* view, text_view_hooks hooks) { driver_internal::text_views()[view] = std::move(hooks); }
 
+void driver_forget(QWidget* widget)
+{
+    driver_internal::text_views().erase(widget);
+    driver_internal::frames().erase(widget);
+    driver_internal::context_menus().erase(widget);
+    for (auto& [name, w] : named())
+        if (w == widget) w = nullptr;
+}
+
 void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint)> build)
 {
     driver_internal::context_menus()[control] = std::move(build);

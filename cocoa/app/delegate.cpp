@@ -29,6 +29,7 @@
 #include "cocoa/app/prefs.h"
 #include "cocoa/app/toolbar.h"
 #include "cocoa/cmdwin/cmdwin.h"
+#include "cocoa/doedit/doedit.h"
 #include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -97,8 +98,10 @@ std::string open_command(const std::string& path)
     if (!quote_path_for_command(path, &quoted)) return "";
     std::string ext = QFileInfo(QString::fromLocal8Bit(path.c_str())).suffix().toLower().toStdString();
     if (ext == "gph") return "graph use " + quoted;
-    if (ext == "do" || ext == "ado") return "do " + quoted;
-    if (ext == "log" || ext == "veml" || ext == "nxhlp" || ext == "txt") return "view " + quoted;
+    if (ext == "do") return "do " + quoted;
+    if (ext == "log" || ext == "veml" || ext == "nxhlp" || ext == "hlp" || ext == "txt") return "view " + quoted;
+    // The editor's other types open in the Do-file Editor.
+    if (NXDoEditDocument::openAndShowDocumentWithFilename(QString::fromLocal8Bit(path.c_str()))) return "";
     if (!updata) return "use " + quoted;
     int a = NXAlertPanels::askSaveChanges(QStringLiteral("Do you want to save the changes you made to your data?"));
     // Save needs the File menu's save panel: until then only Don't Save goes on.
@@ -262,6 +265,7 @@ void apple_exit()
     if (!nexumisup || batchmode) return;
     save_recentfiles(recent_files_menu(), "Recent_Files");
     if (auto* t = NXMainToolbarController::existing()) t->savePreferences();
+    doedit_remove_exec_file();
 }
 
 void NotifyUser()
@@ -419,7 +423,7 @@ void open_document()
     char cwd[mac_pathlen] = "";
     get_apple_cd(cwd);
     std::vector<std::string> chosen;
-    QStringList filters = {QStringLiteral("Nexum files (*.dta *.gph *.log *.veml *.do *.ado)"),
+    QStringList filters = {QStringLiteral("Nexum files (*.dta *.gph *.log *.veml *.do *.ado *.nxhlp *.hlp *.dlg *.idlg *.lumo)"),
                            QStringLiteral("All files (*)")};
     if (!run_open_panel(QString(), QString::fromLocal8Bit(cwd), filters, false, false, &chosen) || chosen.empty()) return;
     std::string cmd = open_command(chosen.front());
@@ -515,4 +519,5 @@ void build_delegate_menus()
     if (QMenu* win = main_menu(QStringLiteral("Window"))) win->addSeparator();
     add_menu_item(QStringLiteral("Window"), QStringLiteral("Hide Toolbar"), "showToolbar:");
     add_menu_item(QStringLiteral("Window"), QStringLiteral("Hide Status"), "adjustToolbar:");
+    build_doedit_menus();
 }

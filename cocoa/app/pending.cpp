@@ -96,7 +96,6 @@ void donewtopic(const char* topic) { show_topic(topic); }
 
 int _gedi() { return not_yet_implemented("_gedi"); }
 int nxedit(int variant) { return not_yet_implemented(variant == 0 ? "browse" : "edit"); }
-int doedit() { return not_yet_implemented("doedit"); }
 int nxcreatemenu() { return not_yet_implemented("wmenu"); }
 
 // window manage: the words as the console checks them; the windows to act on come later.
@@ -131,9 +130,8 @@ void nx_ctl_insert_text(void*, const char*, int, int) {}
 void* nx_window_first_responder(void*) { return nullptr; }
 int nx_ctl_is_textfield(void*) { return 0; }
 
-// The notes dialog and the Do-file Editor come with their own windows.
+// The notes dialog comes with its own window.
 int notes_dlg_wrk(int) { return 0; }
-QPlainTextEdit* createNewDocumentWithPath(const char*) { return nullptr; }
 
 // ---- dialog windows and their native controls ----------------------------------------------
 // Until the Qt dialog windows land, a dialog cannot make its window here: the engine then
