@@ -385,12 +385,10 @@ void build_doedit_menus()
     static bool built = false;
     if (built) return;
     built = true;
-    register_action(nullptr, "doedit:", {[](int) { createNewDocument(nullptr); }, nullptr});
     // The Window menu's document items act through their own handlers; this keeps them enabled.
     register_action(nullptr, "doEditWindowAction:", {[](int) {}, nullptr});
     register_action(nullptr, "nx_openRecentDocument:", {[](int tag) { NXDocumentController::nx_openRecentDocument(tag); }, nullptr});
     NXDocumentController::setOpener([](const QString& p) { NXDoEditDocument::createNewDocumentWithPath(p); });
-    if (QMenu* win = main_menu(QStringLiteral("Window"))) win->addMenu(NXDocumentController::doeditWindowMenu());
     if (QMenu* file = main_menu(QStringLiteral("File"))) {
         QMenu* recent = NXDocumentController::doOpenRecentMenu();
         recent->menuAction()->setText(QStringLiteral("Open Recent Do-file"));

@@ -178,7 +178,7 @@ private:
 
 // The engine's `doedit` opens documents here; the Window menu's item a new untitled one.
 void createNewDocument(const char* path);
-// Adds the editor's menus (the Window menu's list, its Open Recent) to the menu bar, once.
+// Registers the editor's menu actions and adds its Open Recent to the File menu, once.
 void build_doedit_menus();
 // The find window's action on a view by tag: 1 show, 2 next, 3 previous, 7 use the selection.
 void doedit_find_panel(NXDoEditView* view, int tag);
