@@ -215,6 +215,14 @@ void gui_beep()
 
 void driver_name_window(const char* name, QWidget* window) { named()[name] = window; }
 
+namespace {
+std::function<QWidget*(const std::string&)>& resolver()
+{
+    static std::function<QWidget*(const std::string&)> r;
+    return r;
+}
+}  // namespace
+
 QWidget* driver_window(const std::string& name)
 {
     if (name == "key") return QApplication::activeWindow();
@@ -226,8 +234,11 @@ QWidget* driver_window(const std::string& name)
         return nullptr;
     }
     auto it = named().find(name);
-    return it == named().end() ? nullptr : it->second.data();
+    if (it != named().end()) return it->second.data();
+    return resolver() ? resolver()(name) : nullptr;
 }
+
+void driver_set_window_resolver(std::function<QWidget*(const std::string&)> resolve) { resolver() = std::move(resolve); }
 
 void driver_set_text_view(QWidget* view, text_view_hooks hooks) { driver_internal::text_views()[view] = std::move(hooks); }
 

@@ -49,6 +49,8 @@ void gui_beep();
 // A window known by name (results, command, overlay, ...).
 void driver_name_window(const char* name, QWidget* window);
 QWidget* driver_window(const std::string& name);
+// Finds windows by names of a program's own form ("viewer:#2"); null when the name is not one.
+void driver_set_window_resolver(std::function<QWidget*(const std::string& name)> resolve);
 // What a text view tells the dump and the line actions.
 struct text_view_hooks {
     std::function<void(std::vector<std::string>& lines)> dump;   // "C[L]: TEXT" and selection lines

@@ -251,6 +251,8 @@ void dump_window(QWidget* win)
         if (!w->isEnabled()) add("disabled");
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isChecked()) add("checked");
         if (w->hasFocus()) add("focus");
+        // A text colour a control was given to say something (a red find field).
+        if (QString c = w->property("nx_textcolor").toString(); !c.isEmpty()) add(("color=" + c).toStdString().c_str());
         QPoint tl = w->mapTo(win, QPoint(0, 0));
         char bounds[96];
         std::snprintf(bounds, sizeof bounds, "%d,%d,%d,%d", tl.x(), tl.y(), tl.x() + w->width(), tl.y() + w->height());

@@ -20,6 +20,7 @@
 #include "engine/output/output_state.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/viewer.h"
 #include "gui/winrec.h"
 
 namespace {
@@ -86,7 +87,7 @@ NXWinInfoView::NXWinInfoView(QWidget* parent) : QAbstractScrollArea(parent)
     driver_set_context_menu(this, [this](QPoint at) { return menuForEvent(at); });
 }
 
-QMenu* NXWinInfoView::menuForEvent(QPoint)
+QMenu* NXWinInfoView::menuForEvent(QPoint at)
 {
     if (!wi_) return nullptr;
     auto* m = new QMenu(QStringLiteral("Contextual Menu"), this);
@@ -97,6 +98,19 @@ QMenu* NXWinInfoView::menuForEvent(QPoint)
         a->setEnabled(enabled && act && (!act->validate || act->validate(tag, &t)));
         QObject::connect(a, &QAction::triggered, m, [action, tag] { send_action(action, tag); });
     };
+    if (wi_->kind == 1) {
+        const lprojdf* lp = wi_->lproj;
+        item("Back", "wh_onwm_command:", 1000, lp && lp->current > 0);
+        item("Forward", "wh_onwm_command:", 1001, lp && lp->current < lp->last);
+        m->addSeparator();
+        item("Open New Viewer", "wh_onwm_command:", 9, true);
+        int top = verticalScrollBar()->value() * std::max(1, wi_->lineheight);
+        wi_->clickx = at.x();
+        wi_->clicky = at.y() + top;
+        item("Open Link in New Viewer", "wh_onwm_command:", 10, wi_hittest(wi_, wi_->clickx, wi_->clicky) != 0);
+        item("Close All Viewers But This One", "wh_onwm_command:", 11, true);
+        m->addSeparator();
+    }
     bool sel = wi_->selon;
     item("Copy", "copy:", 0, sel);
     item("Copy Table", "copyTable:", 0, sel);
@@ -105,6 +119,10 @@ QMenu* NXWinInfoView::menuForEvent(QPoint)
     m->addSeparator();
     m->addAction(QStringLiteral("Select All"), this, [this] { selectAll(); });
     m->addSeparator();
+    if (wi_->kind == 1) {
+        item("Find in Viewer...", "findAction:", 1, true);
+        m->addSeparator();
+    }
     item("Preferences...", "windowPreferencesAction:", wi_->kind == 1 ? 1 : 0, true);
     m->addSeparator();
     item("Print...", "printDocument:", 0, true);
@@ -491,6 +509,7 @@ void wi_onwm_lbuttonup(wininfodf* wi, int newwindow, int x, int y)
         wi->selon = 0;
         if (wi->view) wi->view->viewport()->update();
     }
+    if (clicksysbusy) return;
     int line_index = y / wi->lineheight + wi_base(wi);
     if (wi->linkline < 0 || line_index != wi->linkline) return;
     const packaged_line* line = wi_line(wi, line_index);
@@ -501,9 +520,9 @@ void wi_onwm_lbuttonup(wininfodf* wi, int newwindow, int x, int y)
     int kind = 0;
     std::string target = tpl_clickable_contents(rec, &kind);
     if (wi->statusok) wi_setstatwintext(wi, "", -1, 0);
-    (void)newwindow;
-    // The Viewer (a later window) opens the topic; until then the console's road shows it.
-    donewtopic(target.c_str());
+    // A Viewer follows its own links; the Results window hands them to the front-most Viewer.
+    wininfodf* to = newwindow ? newwi() : wi->kind == 1 ? wi : viewer_getawi();
+    if (to) donewtopic(to, target.c_str(), kind);
     search_event_now();
 }
 

@@ -33,6 +33,7 @@
 #include "cocoa/cmdwin/usermenu.h"
 #include "cocoa/doedit/doedit.h"
 #include "cocoa/textwin/textwin.h"
+#include "cocoa/textwin/viewer.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/data/data_state.h"
@@ -51,6 +52,7 @@
 #include "gui/recent.h"
 #include "gui/services.h"
 #include "gui/toolwidgets.h"
+#include "gui/viewer.h"
 #include "gui/winrec.h"
 #include "lumo/compiler/compiler_state.h"
 
@@ -101,7 +103,12 @@ std::string open_command(const std::string& path)
     std::string ext = QFileInfo(QString::fromLocal8Bit(path.c_str())).suffix().toLower().toStdString();
     if (ext == "gph") return "graph use " + quoted;
     if (ext == "do") return "do " + quoted;
-    if (ext == "log" || ext == "veml" || ext == "nxhlp" || ext == "hlp" || ext == "txt") return "view " + quoted;
+    if (ext == "log" || ext == "veml" || ext == "nxhlp" || ext == "hlp") {
+        // Logs and help files show in the Viewer template's own window.
+        donewtopic(&wins[1], ("\"" + path + "\"").c_str(), 19);
+        return "";
+    }
+    if (ext == "txt") return "view " + quoted;
     // The editor's other types open in the Do-file Editor.
     if (NXDoEditDocument::openAndShowDocumentWithFilename(QString::fromLocal8Bit(path.c_str()))) return "";
     if (!updata) return "use " + quoted;
@@ -271,6 +278,7 @@ void apple_exit()
     save_recentfiles(recent_files_menu(), "Recent_Files");
     if (auto* t = NXMainToolbarController::existing()) t->savePreferences();
     doedit_remove_exec_file();
+    NXViewerWindowController::saveClassPreferences();
 }
 
 void NotifyUser()
@@ -318,7 +326,11 @@ int dbcmd_wrk(const char* word)
         return 0;
     }
     // Words whose windows come with their own work answer without doing anything meanwhile.
-    static const char* const later[] = {"search_dlg", "labeldefine_dlg", "notes_dlg", "use_dlg"};
+    if (std::strcmp(word, "search_dlg") == 0) {
+        HandleHelpMenu(1003);
+        return 0;
+    }
+    static const char* const later[] = {"labeldefine_dlg", "notes_dlg", "use_dlg"};
     for (const char* w : later)
         if (std::strcmp(word, w) == 0) return 0;
     return 1;

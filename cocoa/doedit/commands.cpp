@@ -36,6 +36,7 @@
 #include "gui/panels.h"
 #include "gui/print.h"
 #include "gui/services.h"
+#include "gui/viewer.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ void NXDoEditDocument::preview()
         NXAlertPanels::bigalert(1, title, QStringLiteral("The document's path is too long to show in the Viewer."));
         return;
     }
-    donewtopic(("view " + topic).c_str());
+    donewtopic(viewer_getawi(), topic.c_str(), 19);
 }
 
 // ---- Go to Line ------------------------------------------------------------------------------------
