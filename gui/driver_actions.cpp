@@ -254,8 +254,11 @@ void dump_window(QWidget* win)
         // A text colour a control was given to say something (a red find field).
         if (QString c = w->property("nx_textcolor").toString(); !c.isEmpty()) add(("color=" + c).toStdString().c_str());
         QPoint tl = w->mapTo(win, QPoint(0, 0));
+        // A control whose frame lies outside its bounds is its bounds grown by this much.
+        int o = w->property("nx_outset").toInt();
         char bounds[96];
-        std::snprintf(bounds, sizeof bounds, "%d,%d,%d,%d", tl.x(), tl.y(), tl.x() + w->width(), tl.y() + w->height());
+        std::snprintf(bounds, sizeof bounds, "%d,%d,%d,%d", tl.x() + o, tl.y() + o, tl.x() + w->width() - o,
+                      tl.y() + w->height() - o);
         driver_emit(name + ": " + flags + (flags.empty() ? "" : " ") + dq(control_text(w)) + " bounds=" + bounds);
         if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
             auto* m = v->model();
@@ -368,6 +371,8 @@ void driver_run_action(const std::string& action)
             complain("no menu");
             return;
         }
+        // As before it shows: a menu rebuilt on opening (Print) is dumped as it would show.
+        Q_EMIT m->aboutToShow();
         for (QAction* a : m->actions()) {
             std::string flags;
             auto add = [&](const char* f) { flags += flags.empty() ? f : std::string(",") + f; };
@@ -450,6 +455,20 @@ void driver_run_action(const std::string& action)
         return;
     }
     std::string wname = w.next();
+    if (verb == "shot" && wname.rfind("menu:", 0) == 0) {
+        // shot "menu:PATH" FILE: the menu open (popped up) as a person sees it.
+        QMenu* m = menu_at(wname.substr(5));
+        if (!m) {
+            complain("no menu " + wname);
+            return;
+        }
+        validate_menu(m);
+        m->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        if (!write_shot(m, w.next())) complain("cannot write the picture");
+        m->hide();
+        return;
+    }
     QWidget* win = driver_window(wname);
     if (verb == "dump") {
         dump_window(win);
