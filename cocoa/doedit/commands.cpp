@@ -194,6 +194,9 @@ void NXDoEditDocument::goToLineButtonAction()
     driver_name_window("goto", &sheet);
     int r = sheet.exec();
     driver_name_window("goto", nullptr);
+    // The sheet's window gets the key back, whichever window the platform would choose.
+    activateWindow();
+    text_->setFocus();
     driver_answered(r == QDialog::Accepted ? QStringLiteral("Go") : QStringLiteral("Cancel"));
     if (r != QDialog::Accepted) return;
     bool ok = false;

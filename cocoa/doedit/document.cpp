@@ -424,10 +424,17 @@ void NXDoEditDocument::changeEvent(QEvent* e)
 void NXDoEditDocument::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
-    userResize(width(), height());
+    snapSize(width(), height());
 }
 
 void NXDoEditDocument::userResize(int width, int height)
+{
+    userResizing_ = true;
+    snapSize(width, height);
+    userResizing_ = false;
+}
+
+void NXDoEditDocument::snapSize(int width, int height)
 {
     float cw = text_->charWidth(), lh = text_->lineHeight();
     if (cw <= 0 || lh <= 0) return;
@@ -441,10 +448,12 @@ void NXDoEditDocument::userResize(int width, int height)
 void NXDoEditDocument::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
-    if (isVisible()) {
+    if (!isVisible()) return;
+    // The overlay follows the user's resizing of the key window only: shown for a window that
+    // is opening it would give the key back to the window before.
+    if (userResizing_ || (e->spontaneous() && isActiveWindow()))
         NXStatusWindow::setWindow(this, QStringLiteral("%1 x %2").arg(text_->numCols()).arg(text_->numRows()));
-        storeFrame();
-    }
+    storeFrame();
 }
 
 void NXDoEditDocument::moveEvent(QMoveEvent* e)

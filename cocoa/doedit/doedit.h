@@ -137,6 +137,7 @@ public:
     void insertDocument();
     void openDocument();
     void printDocument();
+    // A resize by the user: snapped to whole cells, shown in the overlay.
     void userResize(int width, int height);
     void appendNewLineIfNecessary();
 
@@ -159,6 +160,7 @@ private:
     void validateToolbar();
     void retitle();
     void storeFrame();
+    void snapSize(int width, int height);
     bool validateAction(const std::string& action, int tag, QString* title) const;
     // The document in front of the others for the driver, the Window menu and the chain.
     void becameFront();
@@ -174,6 +176,7 @@ private:
     bool utf8_ = true;
     int latin1_ = 0;
     bool closing_ = false;
+    bool userResizing_ = false;
 };
 
 // The engine's `doedit` opens documents here; the Window menu's item a new untitled one.

@@ -79,8 +79,10 @@ TEST(DoEditText, FilesComeBackInTheirOwnEncoding)
     EXPECT_FALSE(utf8);
     EXPECT_EQ(t[1], QChar(0x00E9));
     EXPECT_EQ(doedit_text::encode(t, utf8, 0), roman);
-    QByteArray latin("\xe9\x80\xa0");
-    EXPECT_EQ(doedit_text::encode(doedit_text::decode(latin, 1, &utf8), utf8, 1), latin);
+    QByteArray latin("\xe9" "z\x80\xa0");
+    t = doedit_text::decode(latin, 1, &utf8);
+    EXPECT_FALSE(utf8);
+    EXPECT_EQ(doedit_text::encode(t, utf8, 1), latin);
     // Valid UTF-8 stays UTF-8.
     QByteArray u("display \"\xc3\xa9\"\n");
     t = doedit_text::decode(u, 0, &utf8);
