@@ -657,12 +657,16 @@ void driver_run_action(const std::string& action)
             std::string text = w.next();
             bool found = false;
             std::vector<std::string> lines = h->held_lines ? h->held_lines() : std::vector<std::string>();
-            for (size_t i = 0; i < lines.size() && !found; ++i) {
-                size_t at = lines[i].find(text);
-                if (at != std::string::npos) {
-                    line = static_cast<int>(i);
-                    col = static_cast<int>(at);
-                    found = true;
+            // The first occurrence that is a link (a typed command echoes its link's text too),
+            // else the first occurrence.
+            for (int pass = h->is_link ? 0 : 1; pass < 2 && !found; ++pass) {
+                for (size_t i = 0; i < lines.size() && !found; ++i) {
+                    for (size_t at = lines[i].find(text); at != std::string::npos && !found; at = lines[i].find(text, at + 1)) {
+                        if (pass == 0 && !h->is_link(static_cast<int>(i), static_cast<int>(at))) continue;
+                        line = static_cast<int>(i);
+                        col = static_cast<int>(at);
+                        found = true;
+                    }
                 }
             }
             if (!found) {

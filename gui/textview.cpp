@@ -3,6 +3,7 @@
 #include "gui/textview.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include <QFontMetrics>
@@ -73,6 +74,11 @@ NXWinInfoView::NXWinInfoView(QWidget* parent) : QAbstractScrollArea(parent)
         if (!wi_) return v;
         for (int l = 0; l < wi_->lastline; ++l) v.push_back(lineText(l));
         return v;
+    };
+    hooks.is_link = [this](int line, int col) {
+        const packaged_line* l = wi_ ? wi_line(wi_, line) : nullptr;
+        int index = -1;
+        return l && tpl_clickable(tpl_links(l), col, &index) != nullptr;
     };
     hooks.select = [this](int l1, int k1, int l2, int k2) {
         if (!wi_) return;
@@ -353,6 +359,17 @@ void NXWinInfoView::drawLine(QPainter& p, const packaged_line* line, int index, 
     const unsigned char* runs = tpl_runs(line);
     int len = static_cast<int>(text.size());
     bool selected_line = wi_isinsellinerange(wi_, index);
+    // Every occurrence of the find text gets a yellow ground while the find bar asks for it.
+    if (wi_->findbar && !wi_->findbar->isHidden() && wi_->findhilite && wi_->findtext[0]) {
+        std::string hay = text.substr(0, 1023), needle = wi_->findtext;
+        if (!wi_->findcase) {
+            for (char& c : hay) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char& c : needle) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size()))
+            p.fillRect(wi_->leftmargin + wi_->charwidth * static_cast<int>(at), y,
+                       wi_->charwidth * static_cast<int>(needle.size()), wi_->lineheight, Qt::yellow);
+    }
     for (int col = 0; col < len;) {
         unsigned char a;
         int end = tpl_renpiece(runs, col, &a);

@@ -18,17 +18,13 @@
 #include "engine/output/output_state.h"
 #include "gui/app.h"
 #include "gui/textview.h"
+#include "gui/viewer_internal.h"
 #include "lumo/compiler/compiler_state.h"
 
 namespace {
 
 viewer_frontend* frontend = nullptr;
 std::vector<wininfodf*> viewers;
-
-// Loads a page into the history (viewer_history.cpp).
-}  // namespace
-int viewer_load_page(wininfodf* wi, int kind, const std::string& topic, const std::string& marker, bool had_window);
-namespace {
 
 std::string trim(const std::string& s)
 {

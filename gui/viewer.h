@@ -72,6 +72,9 @@ void wh_onwm_destroy(wininfodf* wi);
 void closeallbut(wininfodf* wi);
 
 // ---- topics and requests ---------------------------------------------------------------------------
+// Shows a file in the front-most Viewer, or a new one (the Do-file Editor's preview); 1 when
+// shown.
+int viewer_preview_file(const char* path);
 // Carries out a topic or link of a kind (negative: parse the text, -1 with help as the default,
 // -2 with view); 1 when a page was shown.
 int donewtopic(wininfodf* wi, const char* topic, int kind);

@@ -207,6 +207,14 @@ void browseropen(const char* text)
     else open_with_system(QDir(QString::fromLocal8Bit(t.c_str())).absolutePath().toLocal8Bit().toStdString());
 }
 
+int viewer_preview_file(const char* path)
+{
+    wininfodf* wi = viewer_getawi();
+    if (!wi || !path) return 0;
+    std::string topic = std::string("\"") + path + "\"";
+    return donewtopic(wi, topic.c_str(), 19);
+}
+
 void HandleHelpMenu(int tag)
 {
     if (clicksysbusy) return;

@@ -17,6 +17,7 @@
 #include "gui/alerts.h"
 #include "gui/textview.h"
 #include "gui/viewer.h"
+#include "gui/viewer_internal.h"
 #include "net/net.h"
 
 namespace {

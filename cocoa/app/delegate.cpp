@@ -325,11 +325,11 @@ int dbcmd_wrk(const char* word)
         NXFileMenuDelegate::saveAndOutputFilename(true);
         return 0;
     }
-    // Words whose windows come with their own work answer without doing anything meanwhile.
     if (std::strcmp(word, "search_dlg") == 0) {
         HandleHelpMenu(1003);
         return 0;
     }
+    // Words whose windows come with their own work answer without doing anything meanwhile.
     static const char* const later[] = {"labeldefine_dlg", "notes_dlg", "use_dlg"};
     for (const char* w : later)
         if (std::strcmp(word, w) == 0) return 0;

@@ -15,9 +15,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "cocoa/app/menudelegates.h"
 #include "cocoa/app/prefs.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "engine/interp/settings.h"
@@ -63,6 +65,15 @@ const toolbar_item items[] = {
     {"Find", "Find text in page", "find24", 0, 8},
 };
 
+void command_window_front()
+{
+    if (auto* c = NXCommandWindowController::sharedInstance()) {
+        c->showWindow(true);
+        QApplication::setActiveWindow(c);
+    }
+    NXCommandView::setFocus();
+}
+
 // Shows a window in front and makes it key at once: the window system's own activation comes
 // in a later event, and what follows (typing, actions) goes to the key window meanwhile.
 void make_key(NXWindowController* c)
@@ -83,6 +94,7 @@ public:
     {
         if (auto* c = controller_of(wi)) {
             c->savePreferences();
+            c->detach();
             c->hide();
             c->deleteLater();
         }
@@ -277,7 +289,9 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi) : NXWinInfoWin
     highlightButton_->setChecked(wi->findhilite);
     matchCaseButton_->setChecked(wi->findcase);
 
-    register_action(this, "wh_onwm_command:", {[this](int tag) { wh_onwm_command(wi_, tag); }, nullptr});
+    register_action(this, "wh_onwm_command:", {[this](int tag) {
+                        if (wi_) wh_onwm_command(wi_, tag);
+                    }, nullptr});
     register_action(this, "showFindPanelAction:", {[this](int) { showFindPanelAction(); }, nullptr});
     register_action(this, "findAction:",
                     {[this](int tag) { findAction(tag); },
@@ -299,12 +313,18 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi) : NXWinInfoWin
     // Printing of the text windows comes with its own work: the item is there, nothing prints.
     register_action(this, "printDocument:", {[](int) {}, nullptr});
     wh_onwm_create(wi);
+    laidCols_ = wi->cols;
 }
 
-NXViewerWindowController::~NXViewerWindowController()
+NXViewerWindowController::~NXViewerWindowController() { detach(); }
+
+void NXViewerWindowController::detach()
 {
-    if (wi_ && wi_->controller == this) wi_->controller = nullptr;
-    if (wi_ && text_->winInfo() == wi_) text_->setWinInfo(nullptr, QFont());
+    if (!wi_) return;
+    if (wi_->controller == this) wi_->controller = nullptr;
+    if (text_->winInfo() == wi_) text_->setWinInfo(nullptr, QFont());
+    // The record may be freed before this window is: nothing here reaches it any more.
+    wi_ = nullptr;
 }
 
 void NXViewerWindowController::setupToolbar()
@@ -332,6 +352,7 @@ void NXViewerWindowController::setupToolbar()
         int tag = it.tag;
         std::string id = it.id;
         QObject::connect(b, &QToolButton::clicked, this, [this, tag, id] {
+            if (!wi_) return;
             if (tag) wh_onwm_command(wi_, tag);
             else if (id == "Find") showFindPanelAction();
             else send_action("printDocument:", 0);
@@ -362,7 +383,7 @@ void NXViewerWindowController::place()
     if (wi_->keep) return;
     if (center) {
         QRect screen = layout_visible_screen();
-        QSize s = size();
+        QSize s(static_cast<int>(location_[2]), static_cast<int>(location_[3]));
         move(screen.x() + (screen.width() - s.width()) / 2, screen.y() + (screen.height() - s.height()) / 2);
         storeFrame();
         center = 0;
@@ -384,8 +405,10 @@ void NXViewerWindowController::setupDefaults()
 
 void NXViewerWindowController::readPreferences()
 {
+    // The class font and transparency are read once for all Viewers (class_initialize), so a
+    // font changed in one Viewer is the one the next Viewer gets.
     NXWinInfoWindowController::readPreferences();
-    readClassPreferences();
+    center = prefgetnint("Viewer", "center", center);
 }
 
 void NXViewerWindowController::savePreferences()
@@ -422,22 +445,36 @@ void NXViewerWindowController::closeEvent(QCloseEvent* e)
 
 void NXViewerWindowController::resizeEvent(QResizeEvent* e)
 {
-    int cols = wi_ ? wi_->cols : 0;
     NXWinInfoWindowController::resizeEvent(e);
-    // Help and viewed files are laid out for the width: a new width renders them again.
-    if (wi_ && wi_->created && isVisible() && !clicksysbusy && wi_->cols != cols) wh_safe_refresh(wi_);
+    if (isVisible() && wi_ && !wi_->keep) savePreferences();
+    // Help and viewed files are laid out for the width: a new width renders them again, once
+    // the text area has its new size.
+    if (!isVisible() || refreshQueued_) return;
+    refreshQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshQueued_ = false;
+        if (!wi_ || !wi_->created || clicksysbusy || wi_->cols == laidCols_) return;
+        laidCols_ = wi_->cols;
+        wh_safe_refresh(wi_);
+    });
 }
 
-void NXViewerWindowController::moveEvent(QMoveEvent* e) { NXWinInfoWindowController::moveEvent(e); }
+void NXViewerWindowController::moveEvent(QMoveEvent* e)
+{
+    NXWinInfoWindowController::moveEvent(e);
+    // The frame is kept as it changes: Viewers open at exit are not asked again.
+    if (isVisible() && wi_ && !wi_->keep) savePreferences();
+}
 
 bool NXViewerWindowController::eventFilter(QObject* o, QEvent* e)
 {
+    if (!wi_) return false;
     if (e->type() != QEvent::KeyPress || !wi_) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     int key = k->key();
     if (o == text_) {
         if (key == Qt::Key_Escape) {
-            NXCommandView::show(true);
+            command_window_front();
             return true;
         }
         return false;
@@ -460,7 +497,7 @@ bool NXViewerWindowController::eventFilter(QObject* o, QEvent* e)
     else if (key == Qt::Key_PageDown) text_->scrollPageDown();
     else if (ctrl && key == Qt::Key_Home) text_->scrollHome();
     else if (ctrl && key == Qt::Key_End) text_->scrollEnd();
-    else if (key == Qt::Key_Escape && o != findField_) NXCommandView::show(true);
+    else if (key == Qt::Key_Escape && o != findField_) command_window_front();
     else return false;
     return true;
 }
@@ -469,6 +506,7 @@ bool NXViewerWindowController::eventFilter(QObject* o, QEvent* e)
 
 void NXViewerWindowController::showFindPanelAction()
 {
+    if (!wi_) return;
     if (findbar_->isHidden()) {
         make_key(this);
         findbar_->show();
@@ -483,6 +521,7 @@ void NXViewerWindowController::showFindPanelAction()
 
 void NXViewerWindowController::findAction(int tag)
 {
+    if (!wi_) return;
     if (tag == 1) showFindPanelAction();
     else if (tag == 2) processfindtext(wi_->findtext, 0, wi_->findcase, wi_);
     else if (tag == 3) processfindtext(wi_->findtext, 1, wi_->findcase, wi_);
@@ -490,6 +529,7 @@ void NXViewerWindowController::findAction(int tag)
 
 void NXViewerWindowController::controlTextDidChange()
 {
+    if (!wi_) return;
     std::snprintf(wi_->findtext, sizeof wi_->findtext, "%s", findField_->text().toUtf8().left(255).constData());
     bool any = wi_->findtext[0] != '\0';
     if (any) {
@@ -508,6 +548,7 @@ void NXViewerWindowController::controlTextDidChange()
 
 void NXViewerWindowController::matchCaseAction()
 {
+    if (!wi_) return;
     wi_->findcase = matchCaseButton_->isChecked() ? 1 : 0;
     if (prefH) prefsavenint("set_w", "matchcase", wi_->findcase);
     processfindtext(wi_->findtext, 2, wi_->findcase, wi_);
@@ -515,6 +556,7 @@ void NXViewerWindowController::matchCaseAction()
 
 void NXViewerWindowController::highlightAction()
 {
+    if (!wi_) return;
     wi_->findhilite = highlightButton_->isChecked() ? 1 : 0;
     if (prefH) prefsavenint("set_w", "highlight", wi_->findhilite);
     text_->viewport()->update();
@@ -551,24 +593,47 @@ void setup_viewer_frontend()
                     }, [top](int, QString*) { return top() != nullptr; }});
     register_action(nullptr, "closeAllViewersAction:",
                     {[](int) { wi_closeviewer(""); }, [](int, QString*) { return viewer_top() != nullptr; }});
-    // The Window menu's Viewer submenu: two fixed items, the Viewers, a separator, one more.
-    if (QMenu* window = main_menu(QStringLiteral("Window"))) {
-        QMenu* sub = nullptr;
+    // The Help menu's requests, when nothing has filled the menu yet.
+    if (QMenu* help = main_menu(QStringLiteral("Help")); help && help->actions().isEmpty()) {
+        const struct {
+            const char* title;
+            int tag;
+        } rows[] = {{"Contents", 1002}, {"Search...", 1003}, {"Nexum Command...", 1004}, {"What's New?", 1006},
+                    {"News", 1007}, {"Advice", 1001}, {"Official Updates", 1008}, {"Viewer Help", 5}};
+        for (const auto& r : rows) add_menu_item(QStringLiteral("Help"), QString::fromUtf8(r.title), "handleHelpMenu:", r.tag);
+    }
+    // Window > Viewer, made as the other window lists: "Choose File to View...", a separator,
+    // then the Viewers (after a second separator) before "Close All Viewers".
+    if (QMenu* window = main_menu(QStringLiteral("Window")); window && !window_list_menu(QStringLiteral("Viewer"))) {
+        auto* sub = new QMenu(QStringLiteral("Viewer"), window);
+        sub->setObjectName("Viewer");
+        QObject::connect(sub, &QMenu::aboutToShow, sub, [sub] { validate_menu(sub); });
+        QAction* after = nullptr;
         for (QAction* a : window->actions())
-            if (a->menu() && a->text().remove('&') == QLatin1String("Viewer")) sub = a->menu();
-        if (!sub) {
-            sub = window->addMenu(QStringLiteral("Viewer"));
-            sub->setObjectName("Viewer");
-            auto add = [sub](const char* title, const char* action, int tag) {
-                QAction* a = sub->addAction(QString::fromUtf8(title));
-                a->setData(tag);
-                a->setProperty("nx_action", QString::fromUtf8(action));
-                QObject::connect(a, &QAction::triggered, a, [action, tag] { send_action(action, tag); });
-            };
-            add("New Viewer", "handleHelpMenu:", 5);
-            add("Choose File to View...", "handleViewerItem:", 0);
-            add("Close All Viewers", "closeAllViewersAction:", 0);
-        }
+            if (a->menu() && a->menu()->title() == QLatin1String("Graph")) after = a;
+        QList<QAction*> items = window->actions();
+        int at = after ? static_cast<int>(items.indexOf(after)) + 1 : static_cast<int>(items.size());
+        if (at < items.size()) window->insertMenu(items[at], sub);
+        else window->addMenu(sub);
+        auto fixed = [sub](const char* title, const char* action) {
+            QAction* a = sub->addAction(QString::fromUtf8(title));
+            a->setProperty("nx_action", QString::fromUtf8(action));
+            QObject::connect(a, &QAction::triggered, a, [a] {
+                validate_menu(static_cast<QMenu*>(a->parent()));
+                if (a->isEnabled()) send_action(a->property("nx_action").toString().toStdString(), 0);
+            });
+        };
+        fixed("Choose File to View...", "handleViewerItem:");
+        sub->addSeparator();
+        fixed("Close All Viewers", "closeAllViewersAction:");
         set_viewer_window_menu(sub);
     }
+    // The Print submenu lists the Viewers first; printing their pages comes with the text
+    // windows' printing.
+    print_menu_add_source(0, [] {
+        std::vector<print_entry> out;
+        for (wininfodf* wi : viewer_list())
+            if (auto* c = controller_of(wi)) out.push_back({c->windowTitle(), [] {}});
+        return out;
+    });
 }

@@ -46,6 +46,8 @@ public:
     QFont classFont() const override { return fontInstance(); }
     void setClassFont(const QFont& f) override { setFontInstanceOnly(f); }
 
+    // Forgets the record (the window is being taken down).
+    void detach();
     void animateProgress(bool on);
     void showFindPanelAction();
     void findAction(int tag);
@@ -74,6 +76,8 @@ private:
     QPushButton* previousButton_ = nullptr;
     QCheckBox* highlightButton_ = nullptr;
     QCheckBox* matchCaseButton_ = nullptr;
+    int laidCols_ = 0;             // the width the page was rendered for
+    bool refreshQueued_ = false;
 };
 
 // A stored transparency percentage as the Viewer reads it (at least 0.1).
