@@ -233,7 +233,7 @@ public:
     find_window()
     {
         setWindowTitle(QStringLiteral("Find"));
-        setObjectName(QStringLiteral("find"));
+        setObjectName(QStringLiteral("findPanel"));
         auto* lay = new QVBoxLayout(this);
         field = new QLineEdit(this);
         field->setObjectName(QStringLiteral("find"));

@@ -49,6 +49,7 @@ void NXDoEditView::setup()
     placard_->setObjectName(QStringLiteral("placard"));
     placard_->setFrameShape(QFrame::Panel);
     placard_->setContentsMargins(4, 0, 4, 0);
+    placard_->setFixedWidth(placard_->fontMetrics().horizontalAdvance(QStringLiteral("Line: 000000")) + 12);
     scroll_.setPlacard(placard_);
     resetFont(NXDoEditDocument::fontInstance());
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { updatePlacard(); });

@@ -141,13 +141,24 @@ run 'doedit five' '@@ focus doedit text' '@@ type x' '@@ fault write 1' '@@ acti
 grep -q '^@@ shown alert "Unable to write the file to execute\." "' out.txt || fail "failed write not alerted"
 ! grep -q '^\. do ' out.txt || fail "a command ran after a failed write"
 
-# Recent documents and the Window menu's list.
+# Recent documents, the Window menu's list and the Print submenu.
 run 'doedit five' '@@ focus doedit text' '@@ type  ' '@@ action saveDocument:' '@@ dump menu File>Open Recent Do-file' \
-    '@@ dump menu Window>Do-file Editor'
+    '@@ dump menu Window>Do-file Editor' '@@ dump menu File>Print'
 printf 'display 3\ndisplay 4\ndisplay 5\ndisplay 6\ndisplay 7\n' > five.do
 mapfile -t items < <(grep '^@@ item ' out.txt)
 [ "${items[0]-}" = "@@ item \"$work/five.do\"" ] || fail "Open Recent: ${items[*]}"
-has '@@ item "five.do"' "Window menu list"
+[ "$(grep -c '^@@ item "five.do"$' out.txt)" -eq 2 ] || fail "Window and Print menus: ${items[*]}"
+
+# Find: next, previous, and a phrase found nowhere beeps; printing has the page header and footer.
+run 'doedit five' '@@ focus doedit text' '@@ action findAction: 1' '@@ set find find display' '@@ click find next' \
+    '@@ click find next' '@@ dump doedit:five.do' '@@ click find previous' '@@ dump doedit:five.do' \
+    '@@ set find find nosuch' '@@ click find next' '@@ focus doedit:five.do text' '@@ action printDocument:' \
+    "@@ print $work/p.pdf"
+mapfile -t sel < <(sed -n 's/^@@ text: selection=//p' out.txt)
+[ "${sel[*]}" = "10,17 0,7" ] || fail "Find: ${sel[*]}"
+has '@@ beep' "Find of a phrase found nowhere"
+pdftotext -layout p.pdf - 2>/dev/null | grep -q 've\.do' && pdftotext p.pdf - | grep -q 'display 7' &&
+    pdftotext p.pdf - | grep -q 'Page 1' || fail "printed page: $(pdftotext p.pdf - 2>&1 | head -5)"
 
 # Picture: the text's pixels and the placard's.
 run 'doedit five' '@@ dump doedit' '@@ shot doedit d.ppm'
