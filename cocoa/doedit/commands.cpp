@@ -24,6 +24,7 @@
 #include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -358,6 +359,7 @@ int doedit()
     char* rest = wheretok();
     while (rest && *rest == ' ') ++rest;
     if (!rest || !*rest) {
+        if (nokbrd) return error(8002);
         createNewDocument(nullptr);
         return 0;
     }
@@ -368,6 +370,8 @@ int doedit()
     if (int rc = parse_optsonly()) return rc;
     if (int rc = chkopt()) return rc;
     if (iswebfilename(name) || pathisurl(name)) return error(632);
+    // A batch run shows no window.
+    if (nokbrd) return error(8002);
     std::string file = name;
     std::string base = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
     if (base.find('.') == std::string::npos) file += ".do";

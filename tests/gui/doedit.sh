@@ -17,19 +17,26 @@ go() { printf '%s\n' '@@ action goToLineButtonAction:' "@@ set goto 1 $2" '@@ cl
 # Opening: a missing file is an empty document that Save writes there, with a final line feed
 # that Undo takes back; a URL opens nothing; a file that cannot be read says so.
 mkdir dir.do
+printf 'x\n' > x.ado
 run 'doedit myprog' '@@ focus doedit text' '@@ type display 1' '@@ action saveDocument:' '@@ action undo:' \
     '@@ dump doedit' '@@ wait 100' 'doedit using x.ado' 'doedit http://www.example.com/a.do' '@@ dump doedit' \
-    'doedit dir' '@@ click modal OK'
+    'doedit dir' '@@ click modal OK' '@@ close doedit:x.ado' '@@ focus command text' '@@ action openDocument:' \
+    "@@ choose $work/x.ado" 'display "opened"' '@@ dump doedit:x.ado'
 printf 'display 1\n' | cmp -s - myprog.do || fail "Save wrote '$(od -c myprog.do)'"
 grep -qF '@@ text: focus "display 1" bounds=' out.txt || fail "Undo of the added line feed"
 grep -q '^@@ window "x.ado" visible=1 ' out.txt || fail "doedit using"
-[ "$(grep -c '^@@ window "x.ado"' out.txt)" -eq 1 ] || fail "the URL opened a window"
+[ "$(grep -c '^@@ window "x.ado"' out.txt)" -eq 2 ] || fail "the URL opened a window"
 has 'r(632);' "doedit with a URL"
 has '@@ shown alert "The document \"dir.do\" could not be opened." "Error code = 256." buttons="OK"' "unreadable file"
+grep -q '^@@ text: [a-z,]* *"x\\n" bounds=' out.txt || fail "File>Open of an ado-file"
+# In a batch run nothing opens.
+printf 'doedit five\n' > b.do
+"$nx64" -b b.do > /dev/null 2>&1
+grep -q 'request ignored because of batch mode' b.log || fail "doedit in batch mode: $(cat b.log)"
 
 # Do: the saved file itself, then after a keystroke the execution file; a selection runs its
 # whole lines; Do to Bottom from the caret's line; Run is quiet.
-run 'doedit five' '@@ focus doedit text' '@@ action doOrRun: 0' '@@ key End' '@@ type  ' '@@ key Delete' \
+run 'doedit five' '@@ focus doedit text' '@@ click doedit Do' '@@ key End' '@@ type  ' '@@ key Delete' \
     '@@ action doOrRun: 0' 'display "sel"' '@@ focus doedit text' '@@ press doedit text 1 4' \
     '@@ drag doedit text 3 4' '@@ release doedit text 3 4' '@@ action doOrRun: 0' 'display "bottom"' \
     '@@ focus doedit text' '@@ clicktext doedit text "display 6"' '@@ action doOrRun: 2' 'display "run"' \
@@ -140,6 +147,16 @@ grep -qF '@@ text: focus "display \"é\"\n"' out.txt || fail "UTF-8 shown: $(fie
 run 'doedit five' '@@ focus doedit text' '@@ type x' '@@ fault write 1' '@@ action doOrRun: 0' '@@ click modal OK' 'display "after"'
 grep -q '^@@ shown alert "Unable to write the file to execute\." "' out.txt || fail "failed write not alerted"
 ! grep -q '^\. do ' out.txt || fail "a command ran after a failed write"
+
+# The Review window's Send to Do-file Editor; Delete Line from the context menu; closing with
+# changes asks, and Cancel keeps the window.
+run 'display 1' 'display 2' '@@ select review table 1,2' '@@ context review table 1 > Send to Do-file Editor' \
+    '@@ focus doedit text' '@@ dump doedit' '@@ clicktext doedit text "display 1"' '@@ context doedit text 0 0 > Delete Line' '@@ dump doedit' \
+    '@@ close doedit' '@@ click modal Cancel' '@@ dump doedit'
+grep -qF '@@ text: focus "display 1\ndisplay 2\n" bounds=' out.txt || fail "Send to Do-file Editor"
+grep -qF '@@ text: focus "display 2\n" bounds=' out.txt || fail "Delete Line"
+has '@@ shown alert "Do you want to save the changes you made in the document \"Untitled\"?" "Your changes will be lost if you don’t save them." buttons="Save|Cancel|Don'"'"'t Save"' "close question"
+[ "$(grep -c '^@@ window "Untitled" visible=1' out.txt)" -eq 3 ] || fail "Cancel closed the window"
 
 # Recent documents, the Window menu's list and the Print submenu.
 run 'doedit five' '@@ focus doedit text' '@@ type  ' '@@ action saveDocument:' '@@ dump menu File>Open Recent Do-file' \
