@@ -264,15 +264,6 @@ void driver_set_text_view(QWidget* view, text_view_hooks hooks)
     forget_when_destroyed(view);
 }
 
-void driver_forget(QWidget* widget)
-{
-    driver_internal::text_views().erase(widget);
-    driver_internal::frames().erase(widget);
-    driver_internal::context_menus().erase(widget);
-    for (auto& [name, w] : named())
-        if (w == widget) w = nullptr;
-}
-
 void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint)> build)
 {
     driver_internal::context_menus()[control] = std::move(build);

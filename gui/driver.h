@@ -68,8 +68,5 @@ void driver_set_window_frame(QWidget* window, std::function<std::vector<int>()> 
 // The context menu a control builds on demand at a point of its own (null: none there).
 class QMenu;
 void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint at)> build);
-// A widget about to go: the driver drops its names and hooks, so no later widget at the same
-// address reaches them.
-void driver_forget(QWidget* widget);
 // Runs one action line (without its "@@ "); for tests.
 void driver_run_action(const std::string& action);

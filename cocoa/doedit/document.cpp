@@ -410,8 +410,6 @@ void NXDoEditDocument::forget()
     open_docs.erase(std::remove(open_docs.begin(), open_docs.end(), this), open_docs.end());
     NXDocumentController::removeDocument(this);
     rename_for_driver();
-    driver_forget(text_);
-    driver_forget(this);
     deleteLater();
 }
 
