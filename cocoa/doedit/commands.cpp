@@ -215,7 +215,8 @@ void NXDoEditDocument::insertDocument()
     QFile f(QString::fromLocal8Bit(chosen.front().c_str()));
     if (!f.open(QIODevice::ReadOnly)) return;
     bool utf8 = true;
-    text_->insertPlainText(doedit_text::decode(f.readAll(), vmlcharset, &utf8));
+    QString eol;
+    text_->insertPlainText(doedit_text::split_line_ends(doedit_text::decode(f.readAll(), vmlcharset, &utf8), &eol));
 }
 
 void NXDoEditDocument::openDocument()

@@ -304,7 +304,7 @@ bool NXDoEditDocument::readFile(const QString& path, int* error)
     }
     QByteArray bytes = f.readAll();
     latin1_ = vmlcharset;
-    QString text = doedit_text::decode(bytes, latin1_, &utf8_);
+    QString text = doedit_text::split_line_ends(doedit_text::decode(bytes, latin1_, &utf8_), &eol_);
     text_->setPlainText(text);
     text_->document()->setModified(false);
     text_->moveCursor(QTextCursor::Start);
@@ -317,7 +317,7 @@ bool NXDoEditDocument::writeFile(const QString& path)
     QString text = text_->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QChar('\n'));
     text.replace(QChar::LineSeparator, QChar('\n'));
-    QByteArray bytes = doedit_text::encode(text, utf8_, latin1_);
+    QByteArray bytes = doedit_text::encode(doedit_text::join_line_ends(text, eol_), utf8_, latin1_);
     QByteArray name = path.toLocal8Bit();
     // Written whole beside the old file and renamed over it: a failed save leaves it as it was.
     replace_file out;

@@ -38,6 +38,10 @@ int shift_left_count(const QString& line, int tab_setting);
 QString decode(const QByteArray& bytes, int latin1, bool* utf8);
 // The text in the encoding it was read with; a character the character set lacks becomes '?'.
 QByteArray encode(const QString& text, bool utf8, int latin1);
+// The text with its line ends made line feeds; *eol is the file's own ("\r\n" when it has any,
+// else "\r" when it has only those, else "\n"), which a save writes back.
+QString split_line_ends(const QString& text, QString* eol);
+QString join_line_ends(const QString& text, const QString& eol);
 }  // namespace doedit_text
 
 // A scroll area's placard: a control at the left end of its horizontal scroller.
@@ -174,6 +178,7 @@ private:
     QString path_;
     QString untitled_;
     bool utf8_ = true;
+    QString eol_ = QStringLiteral("\n");
     int latin1_ = 0;
     bool closing_ = false;
     bool userResizing_ = false;

@@ -93,6 +93,22 @@ TEST(DoEditText, FilesComeBackInTheirOwnEncoding)
     EXPECT_EQ(doedit_text::encode(QString(QChar(0x0142)), false, 0), QByteArray("?"));
 }
 
+TEST(DoEditText, LineEndsComeBackAsTheFileHadThem)
+{
+    const struct {
+        const char* file;
+        const char* shown;
+        const char* eol;
+    } cases[] = {{"a\r\nb\r\n", "a\nb\n", "\r\n"}, {"a\rb\r", "a\nb\n", "\r"}, {"a\nb", "a\nb", "\n"}, {"", "", "\n"}};
+    for (const auto& c : cases) {
+        QString eol;
+        QString t = doedit_text::split_line_ends(QString::fromLatin1(c.file), &eol);
+        EXPECT_EQ(t, QString::fromLatin1(c.shown));
+        EXPECT_EQ(eol, QString::fromLatin1(c.eol));
+        EXPECT_EQ(doedit_text::join_line_ends(t, eol), QString::fromLatin1(c.file));
+    }
+}
+
 // Documents are made and closed unchanged, so no question stops the close.
 void close_unchanged(NXDoEditDocument* d)
 {

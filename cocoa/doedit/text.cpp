@@ -135,4 +135,27 @@ QByteArray encode(const QString& text, bool utf8, int latin1)
     return out;
 }
 
+QString split_line_ends(const QString& text, QString* eol)
+{
+    QString t = text;
+    if (t.contains(QStringLiteral("\r\n"))) {
+        *eol = QStringLiteral("\r\n");
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    } else if (t.contains(QChar('\r')) && !t.contains(QChar('\n'))) {
+        *eol = QStringLiteral("\r");
+        t.replace(QChar('\r'), QChar('\n'));
+    } else {
+        *eol = QStringLiteral("\n");
+    }
+    return t;
+}
+
+QString join_line_ends(const QString& text, const QString& eol)
+{
+    if (eol == QStringLiteral("\n")) return text;
+    QString t = text;
+    t.replace(QChar('\n'), eol);
+    return t;
+}
+
 }  // namespace doedit_text

@@ -133,8 +133,8 @@ grep -qE '^@@ text: "[0-9]+ x [0-9]+" bounds=' out.txt || fail "overlay: $(grep 
 run 'doedit five' "@@ resize doedit $((w + 2)) $((h + 2))" '@@ dump doedit'
 grep -q "^@@ window \"five.do\" .* frame=[0-9-]*,[0-9-]*,$w,$h\$" out.txt || fail "sizes do not snap: $frame then $(grep '^@@ window' out.txt)"
 
-# Encodings: bytes that are not UTF-8 and UTF-8 both come back as they were.
-printf 'display "\x8e"\n' > mr.do
+# Encodings: bytes that are not UTF-8, UTF-8 and CR LF line ends all come back as they were.
+printf 'display "\x8e"\r\n' > mr.do
 printf 'display "\xc3\xa9"\n' > u8.do
 cp mr.do mr.orig; cp u8.do u8.orig
 run 'doedit mr' '@@ focus doedit text' '@@ key End' '@@ type  ' '@@ key Delete' '@@ action saveDocument:' \
