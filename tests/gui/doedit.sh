@@ -38,11 +38,12 @@ grep -q 'request ignored because of batch mode' b.log || fail "doedit in batch m
 # whole lines; Do to Bottom from the caret's line; Run is quiet.
 run 'doedit five' '@@ focus doedit text' '@@ click doedit Do' '@@ key End' '@@ type  ' '@@ key Delete' \
     '@@ action doOrRun: 0' 'display "sel"' '@@ focus doedit text' '@@ press doedit text 1 4' \
-    '@@ drag doedit text 3 4' '@@ release doedit text 3 4' '@@ action doOrRun: 0' 'display "bottom"' \
+    '@@ drag doedit text 3 4' '@@ release doedit text 3 4' '@@ validate doOrRun: 0' '@@ action doOrRun: 0' 'display "bottom"' \
     '@@ focus doedit text' '@@ clicktext doedit text "display 6"' '@@ action doOrRun: 2' 'display "run"' \
     '@@ focus doedit text' '@@ action doOrRun: 1' 'display "end"'
 join_lines
 has ". do \"$work/five.do\"" "Do of a saved document"
+has '@@ validate doOrRun: enabled=1 "Do Selection"' "Do's title with a selection"
 grep -qE '^\. do "'"$work"'/nexum-[^/]+/SD[0-9]{5}\.000000"$' out.txt || fail "Do of an edited document"
 [ "$(between 'display "sel"' 'display "bottom"' | grep -E '^[0-9]+$' | tr '\n' ' ')" = "4 5 6 " ] ||
     fail "selection ran: $(between 'display "sel"' 'display "bottom"' | tr '\n' '|')"
@@ -119,9 +120,14 @@ run 'doedit br' '@@ focus doedit text' '@@ key Right Right Right Right' '@@ acti
 mapfile -t sel < <(sed -n 's/^@@ text: selection=//p' out.txt)
 [ "${sel[*]}" = "3,6 1,10 1,2 11,21 15,19" ] || fail "Balance, Match Brace, double clicks: ${sel[*]}"
 
-# Preview: an untitled document is refused; a saved one shows in a Viewer.
+# Preview: an untitled document is refused, and a path too long for the Viewer's topic; a saved
+# one shows in a Viewer.
+deep=$work/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})
+mkdir -p "$deep" && cp five.do "$deep/long.do"
 run 'doedit' '@@ focus doedit text' '@@ type display 1' '@@ action preview:' '@@ click modal OK' \
+    '@@ wait 100' "doedit \"$deep/long.do\"" '@@ focus doedit text' '@@ action preview:' '@@ click modal OK' \
     '@@ wait 100' 'doedit five' '@@ focus doedit text' '@@ action preview:' '@@ dump viewer'
+has '@@ shown alert "Unable to preview document" "The document'"'"'s path is too long to show in the Viewer." buttons="OK"' "Preview of a long path"
 has '@@ shown alert "Unable to preview document" "The document must be saved before previewing it in the Viewer is possible." buttons="OK"' "Preview untitled"
 grep -qF "@@ window \"Viewer (#1) [view \\\"$work/five.do\\\"]\"" out.txt || fail "Preview saved: $(grep '^@@ window' out.txt)"
 
