@@ -154,6 +154,8 @@ void NXAppDelegate::quitNexum()
                                 QStringLiteral("You must close the %1 Editor before exiting Nexum.").arg(what));
         return;
     }
+    // Edited Do-file Editor documents are saved or dropped first; a Cancel stops the Quit.
+    if (!NXDoEditDocument::reviewUnsavedDocuments()) return;
     int answer = -1;
     if (updata) {
         answer = NXAlertPanels::askSaveChanges(QStringLiteral("Do you want to save the changes you made to your data?"));

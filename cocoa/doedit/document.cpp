@@ -217,6 +217,17 @@ const std::vector<NXDoEditDocument*>& NXDoEditDocument::documents() { return ope
 
 NXDoEditDocument* NXDoEditDocument::currentDocument() { return open_docs.empty() ? nullptr : open_docs.front(); }
 
+bool NXDoEditDocument::reviewUnsavedDocuments()
+{
+    std::vector<NXDoEditDocument*> docs = open_docs;
+    for (NXDoEditDocument* d : docs) {
+        if (!d->isDocumentEdited()) continue;
+        d->showInFront();
+        if (!d->close()) return false;
+    }
+    return true;
+}
+
 // ---- a document ----------------------------------------------------------------------------------
 
 NXDoEditDocument::NXDoEditDocument()

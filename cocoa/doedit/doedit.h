@@ -124,6 +124,8 @@ public:
     // Open documents, the front-most first.
     static const std::vector<NXDoEditDocument*>& documents();
     static NXDoEditDocument* currentDocument();
+    // Asks about each edited document as its close does; false when one was cancelled.
+    static bool reviewUnsavedDocuments();
 
     // ---- a document ----
     NXDoEditView* textView() const { return text_; }
