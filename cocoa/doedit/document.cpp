@@ -232,7 +232,6 @@ bool NXDoEditDocument::reviewUnsavedDocuments()
 
 NXDoEditDocument::NXDoEditDocument()
 {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     text_ = new NXDoEditView(this);
     setCentralWidget(text_);
     latin1_ = vmlcharset;

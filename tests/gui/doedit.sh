@@ -158,12 +158,14 @@ grep -q '^@@ shown alert "Unable to write the file to execute\." "' out.txt || f
 # changes asks, and Cancel keeps the window.
 run 'display 1' 'display 2' '@@ select review table 1,2' '@@ context review table 1 > Send to Do-file Editor' \
     '@@ focus doedit text' '@@ dump doedit' '@@ clicktext doedit text "display 1"' '@@ context doedit text 0 0 > Delete Line' '@@ dump doedit' \
+    '@@ action insertDocument:' "@@ choose $work/x.ado" 'display "inserted"' '@@ focus doedit text' '@@ dump doedit' \
     '@@ close doedit' '@@ click modal Cancel' '@@ dump doedit' '@@ action quitNexum:' '@@ click modal Cancel' \
     'display "still here"'
 grep -qF '@@ text: focus "display 1\ndisplay 2\n" bounds=' out.txt || fail "Send to Do-file Editor"
 grep -qF '@@ text: focus "display 2\n" bounds=' out.txt || fail "Delete Line"
 has '@@ shown alert "Do you want to save the changes you made in the document \"Untitled\"?" "Your changes will be lost if you don’t save them." buttons="Save|Cancel|Don'"'"'t Save"' "close question"
-[ "$(grep -c '^@@ window "Untitled" visible=1' out.txt)" -eq 3 ] || fail "Cancel closed the window"
+grep -qF '@@ text: focus "x\ndisplay 2\n" bounds=' out.txt || fail "Insert File"
+[ "$(grep -c '^@@ window "Untitled" visible=1' out.txt)" -eq 4 ] || fail "Cancel closed the window"
 [ "$(grep -c '^@@ shown alert "Do you want to save the changes you made in the document' out.txt)" -eq 2 ] &&
     has 'still here' "Cancel of the Quit's question" || fail "Quit with an edited document"
 
