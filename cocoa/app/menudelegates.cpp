@@ -336,7 +336,7 @@ void build_menu_delegates()
 
     // Window menu.
     register_action(nullptr, "showResults:", {[](int) { selectResultsWindow(); }, nullptr});
-    register_action(nullptr, "showCommand:", {[](int) { NXCommandView::show(true); }, nullptr});
+    register_action(nullptr, "showCommand:", unless_modal([] { NXCommandView::show(true); }));
     register_action(nullptr, "showReview:", {[](int) {
                                                  auto* r = NXReviewWindowController::sharedInstance();
                                                  if (!r) return;
@@ -352,8 +352,9 @@ void build_menu_delegates()
                                                 },
                                                 nullptr});
     auto editor_rule = [](int, QString*) { return sstate == 1 || !is_nexum_modal(); };
-    register_action(nullptr, "showDataEditor:", {[](int) { submit("edit"); }, editor_rule});
-    register_action(nullptr, "showDataBrowser:", {[](int) { submit("browse"); }, editor_rule});
+    // An open Data Editor only comes forward; otherwise the command opens it.
+    register_action(nullptr, "showDataEditor:", {[](int) { sstate == 1 ? show_edit(1) : submit("edit"); }, editor_rule});
+    register_action(nullptr, "showDataBrowser:", {[](int) { sstate == 1 ? show_edit(1) : submit("browse"); }, editor_rule});
     register_action(nullptr, "doedit:", unless_modal([] { createNewDocumentWithPath(nullptr); }));
     register_action(nullptr, "windowAction:", {[](int) {}, nullptr});
     auto graph_open = [](int, QString*) { return graph_controller(topgi()) != nullptr; };

@@ -52,5 +52,9 @@ void add_log_items(QMenu* menu);
 // The graph editor's current tool gets the check mark in the Tools menu.
 void setSelectedGEMenuItemWithTag(int tag);
 
+// The Data Editor's window forward (Window > Data Editor while it is open); a stand-in in
+// app/pending.cpp until that window lands.
+void show_edit(int front);
+
 // Builds the menus and registers their actions (once).
 void build_menu_delegates();

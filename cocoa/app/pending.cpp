@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cocoa/app/menudelegates.h"
 #include "cocoa/cmdwin/lists.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/commands.h"
@@ -62,6 +63,7 @@ int nx_ctl_is_textfield(void*) { return 0; }
 
 // The notes dialog comes with its own window.
 int notes_dlg_wrk(int) { return 0; }
+void show_edit(int) {}
 
 // ---- dialog windows and their native controls ----------------------------------------------
 // Until the Qt dialog windows land, a dialog cannot make its window here: the engine then
