@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "dialogs/dialogs.h"
+#include "engine/base/build.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
@@ -79,7 +80,8 @@ void open_dialog_link(const std::string& text)
 void run_link_command(int kind, const std::string& text)
 {
     if (kind == 22 || kind == 24) {
-        if (bigalert(3, "About to execute the following command:", text.c_str(), " ", "OK to continue, Cancel to abort") != 0)
+        if (bigalert(3, "About to execute the following command:", text.c_str(), " ",
+                     "OK to continue, Cancel to abort") != 0)
             return;
     }
     std::string line = text;
@@ -101,23 +103,13 @@ int donewtopic_wrk(wininfodf** pwi, const std::string& given_text, int kind)
     std::string marker, name;
     split_topic_suffix(text, &marker, &name);
     if (!name.empty() && name != wi->wname) {
-        wininfodf* chosen = nullptr;
-        if (!wi->fresh) {
-            makeclicksysunbusy(wi);
-            chosen = viewer_named(name.c_str());
-        } else {
-            // A record made for this request takes the name it asks for.
-            chosen = wi;
-            if (name != "_new") std::snprintf(wi->wname, sizeof wi->wname, "%s", name.c_str());
-        }
-        if (!chosen) {
-            chosen = newwi();
-            if (!chosen) {
-                makeclicksysunbusy(wi);
-                return 0;
-            }
-            if (name != "_new") std::snprintf(chosen->wname, sizeof chosen->wname, "%s", name.c_str());
-        }
+        makeclicksysunbusy(wi);
+        wininfodf* chosen = name == "_new" ? nullptr : viewer_named(name.c_str());
+        // A record made for this request is used for it and takes the name it asks for.
+        if (!chosen && wi->fresh) chosen = wi;
+        if (!chosen) chosen = newwi();
+        if (!chosen) return 0;
+        if (chosen->fresh && name != "_new") std::snprintf(chosen->wname, sizeof chosen->wname, "%s", name.c_str());
         chosen->fresh = 0;
         *pwi = wi = chosen;
         had_window = wi->controller != nullptr;
@@ -391,7 +383,8 @@ int needsblocking(int kind)
 
 int needsnxmodalblocking(int kind)
 {
-    if (sstate != 1 && sstate != 3) return 0;
+    // The older build refuses these only while the graph editor is open.
+    if (sstate != 3 && (sstate != 1 || older_build())) return 0;
     return kind == 10 || (kind >= 15 && kind <= 25);
 }
 
@@ -460,6 +453,12 @@ int donewtopic(wininfodf* wi, const char* topic, int kind)
     int r = donewtopic_wrk(&wi, topic ? topic : "", kind);
     if (!reload && wi->lproj) lproj_discard_forward(wi->lproj);
     if (reload && wi->view) wi->view->viewport()->update();
+    // A record made for a request that went to a Viewer named in the text is not needed.
+    if (given != wi && given != &wins[1] && !given->controller && !given->keep &&
+        std::find(viewers.begin(), viewers.end(), given) == viewers.end()) {
+        freewi(given);
+        given = wi;
+    }
     if (!r) {
         for (wininfodf* w : {given, wi}) {
             if (w != &wins[1] && !w->controller && !w->keep &&

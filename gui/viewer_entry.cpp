@@ -299,7 +299,8 @@ int whelp(int variant)
         unsigned char busy = nexum_busy;
         nexum_busy = 0;
         std::string topic = trim(p ? p : "");
-        if (wininfodf* wi = viewer_getawi()) donewtopic(wi, topic.empty() ? "contents" : topic.c_str(), topic.empty() ? 12 : -1);
+        if (wininfodf* wi = viewer_getawi())
+            donewtopic(wi, topic.empty() ? "contents" : topic.c_str(), topic.empty() ? 12 : -1);
         nexum_busy = busy;
         if (!busy) enablecmdbtns();
     }

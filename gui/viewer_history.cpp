@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "engine/base/build.h"
 #include "engine/base/frontend.h"
 #include "engine/output/output.h"
 #include "gui/alerts.h"
@@ -114,9 +115,13 @@ int viewer_load_page(wininfodf* wi, int kind, const std::string& topic, const st
         if (kind == 12) {
             QString q = QStringLiteral("\"%1\"").arg(QString::fromUtf8(fresh.topic));
             viewer_frontend* fe = get_viewer_frontend();
-            if (NXAlertPanels::dontAskAgainWithMessage(QStringLiteral("A help file for %1 was not found.").arg(q),
-                                                       QStringLiteral("Do you wish to do a keyword search on %1?").arg(q),
-                                                       fe ? fe->help_search_noask() : nullptr)) {
+            QString message = QStringLiteral("A help file for %1 was not found.").arg(q);
+            QString question = QStringLiteral("Do you wish to do a keyword search on %1?").arg(q);
+            // The older build asks with one plain alert of both texts.
+            bool yes = older_build() ? NXAlertPanels::bigalert(3, message, question) == 0
+                                     : NXAlertPanels::dontAskAgainWithMessage(message, question,
+                                                                              fe ? fe->help_search_noask() : nullptr);
+            if (yes) {
                 kind = 14;
                 fresh.kind = 14;
                 animate(wi, true);

@@ -229,7 +229,8 @@ QMenu* NXViewerWindowController::searchMenu()
 
 // ---- a Viewer window -----------------------------------------------------------------------------------
 
-NXViewerWindowController::NXViewerWindowController(wininfodf* wi) : NXWinInfoWindowController(QStringLiteral("Viewer"), 1)
+NXViewerWindowController::NXViewerWindowController(wininfodf* wi)
+    : NXWinInfoWindowController(QStringLiteral("Viewer"), 1)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setupWindow();
@@ -253,9 +254,9 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi) : NXWinInfoWin
     highlightButton_->setObjectName("highlight");
     matchCaseButton_ = new QCheckBox(QStringLiteral("Match Case"), findbar_);
     matchCaseButton_->setObjectName("matchcase");
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(nextButton_), static_cast<QAbstractButton*>(previousButton_)}) {
+    for (QPushButton* b : {nextButton_, previousButton_}) {
         b->setEnabled(false);
-        static_cast<QPushButton*>(b)->setAutoDefault(false);
+        b->setAutoDefault(false);
     }
     fl->addWidget(new QLabel(QStringLiteral("Find:"), findbar_));
     fl->addWidget(findField_, 1);
@@ -484,7 +485,8 @@ bool NXViewerWindowController::eventFilter(QObject* o, QEvent* e)
             std::string t = keyedithwnd_->text().toUtf8().left(255).toStdString();
             donewtopic(wi_, t.c_str(), -1);
         } else if (o == searchField_) {
-            std::snprintf(looksrchtopic, sizeof looksrchtopic, "%s", searchField_->text().toUtf8().left(254).constData());
+            QByteArray words = searchField_->text().toUtf8().left(254);
+            std::snprintf(looksrchtopic, sizeof looksrchtopic, "%s", words.constData());
             donewtopic(wi_, "", 27);
         } else if (o == findField_) {
             findAction(k->modifiers() & Qt::ShiftModifier ? 3 : 2);
@@ -580,7 +582,9 @@ void setup_viewer_frontend()
         }
         return nullptr;
     });
-    auto always = [](std::function<void(int)> f) { return nx_action{std::move(f), [](int, QString*) { return true; }}; };
+    auto always = [](std::function<void(int)> f) {
+        return nx_action{std::move(f), [](int, QString*) { return true; }};
+    };
     register_action(nullptr, "handleHelpMenu:", always([](int tag) { HandleHelpMenu(tag); }));
     register_action(nullptr, "handleViewerItem:", always([](int) { HandleViewerItem(); }));
     // The front-most Viewer answers its find and button actions while another window is key.
@@ -600,7 +604,8 @@ void setup_viewer_frontend()
             int tag;
         } rows[] = {{"Contents", 1002}, {"Search...", 1003}, {"Nexum Command...", 1004}, {"What's New?", 1006},
                     {"News", 1007}, {"Advice", 1001}, {"Official Updates", 1008}, {"Viewer Help", 5}};
-        for (const auto& r : rows) add_menu_item(QStringLiteral("Help"), QString::fromUtf8(r.title), "handleHelpMenu:", r.tag);
+        for (const auto& r : rows)
+            add_menu_item(QStringLiteral("Help"), QString::fromUtf8(r.title), "handleHelpMenu:", r.tag);
     }
     // Window > Viewer, made as the other window lists: "Choose File to View...", a separator,
     // then the Viewers (after a second separator) before "Close All Viewers".

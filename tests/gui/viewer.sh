@@ -55,23 +55,25 @@ grep -qx 'request ignored because of batch mode' vb.log && grep -qx 'rc 0' vb.lo
 
 # Names and numbers: a name, "_new", numbers reused once the highest is closed, "#2" never a
 # Viewer named 2.
-run 'view help pages##|main' '@@ dump viewer' 'view help pages##|_new' '@@ dump viewer' \
+run 'view help pages##|main' '@@ dump viewer' 'view help pages##|_new' '@@ wait 100' '@@ dump viewer' \
     'view help pages##|2' '@@ dump viewer:#2' '@@ dump viewer:2'
 mapfile -t w < <(windows)
 [ "${w[0]-}" = "Viewer (main) [help pages]" ] || fail "named Viewer: ${w[0]-}"
 [ "${w[1]-}" = "Viewer (#2) [help pages]" ] || fail "_new: ${w[1]-}"
 [ "${w[2]-}" = "Viewer (#2) [help pages]" ] && [ "${w[3]-}" = "Viewer (2) [help pages]" ] || fail "#2 and 2: ${w[*]}"
 run 'view help pages' 'view help pages##|_new' 'view help pages##|_new' '@@ close viewer:#2' \
-    'view help other##|_new' '@@ dump viewer' '@@ close viewer:#4' '@@ close viewer:#3' 'view help other##|_new' '@@ dump viewer'
+    'view help other##|_new' '@@ wait 100' '@@ dump viewer' '@@ close viewer:#4' '@@ close viewer:#3' \
+    'view help other##|_new' '@@ wait 100' '@@ dump viewer'
 mapfile -t w < <(windows)
 [ "${w[0]-}" = "Viewer (#4) [help other]" ] && [ "${w[1]-}" = "Viewer (#2) [help other]" ] || fail "numbers: ${w[*]}"
 
 # Links: a help link in the same Viewer, with shift in a new one; a command link runs; a link
-# in Results goes to the front-most Viewer or a new one; inviewer shows its output.
+# in Results goes to the front-most Viewer or a new one; inviewer shows its output. The waits let
+# the window system's own activations arrive, which order the Viewers.
 run 'display "{help pages:see pages}"' '@@ clicktext results text "see pages"' '@@ dump viewer' \
-    '@@ clicktext viewer text "Viewer"' '@@ dump viewer' '@@ clicktext viewer text "back to pages" shift' '@@ dump viewer' \
-    '@@ clicktext viewer:#2 text "Viewer" middle' '@@ dump viewer' '@@ clicktext viewer:#2 text "run it"' \
-    'inviewer display 3' '@@ dump viewer'
+    '@@ clicktext viewer text "Viewer"' '@@ dump viewer' '@@ clicktext viewer text "back to pages" shift' '@@ wait 100' \
+    '@@ dump viewer' '@@ clicktext viewer:#2 text "Viewer" middle' '@@ wait 100' '@@ dump viewer' \
+    '@@ clicktext viewer:#2 text "run it"' 'inviewer display 3' '@@ wait 100' '@@ dump viewer'
 mapfile -t w < <(windows)
 [ "${w[0]-}" = "Viewer (#1) [help pages]" ] || fail "Results link: ${w[0]-}"
 [ "${w[1]-}" = "Viewer (#1) [help other]" ] || fail "link in the same Viewer: ${w[1]-}"
@@ -122,12 +124,14 @@ cat > find.nxhlp <<'EOF'
 {p}ab ab
 EOF
 run 'view help pages' '@@ action showFindPanelAction:' '@@ type PAGES' '@@ dump viewer' \
-    '@@ click viewer matchcase' '@@ dump viewer' '@@ click viewer matchcase' 'exit'
+    '@@ click viewer matchcase' '@@ dump viewer' '@@ click viewer matchcase' \
+    '@@ click viewer highlight' '@@ click viewer highlight' 'exit'
 mapfile -t sel < <(sed -n 's/^@@ text: selection=//p' out.txt)
 [ "${sel[0]-}" = "1,0,1,4" ] || fail "PAGES without Match Case: ${sel[*]}"
 grep -q '^@@ find: focus,color=#ff0000 "PAGES"' out.txt || fail "field not red"
 grep -q '^@@ status0: "Phrase not found"' out.txt || fail "Phrase not found"
-grep -rqx 'set_w matchcase 0' "$XDG_CONFIG_HOME" || fail "Match Case not stored"
+grep -rqx 'set_w matchcase 0' "$XDG_CONFIG_HOME" && grep -rqx 'set_w highlight 1' "$XDG_CONFIG_HOME" ||
+    fail "switches not stored"
 run 'view help find' '@@ action showFindPanelAction:' '@@ type ab' '@@ key Shift+Return' '@@ dump viewer' \
     '@@ key Shift+Return' '@@ dump viewer' '@@ key Shift+Return' '@@ dump viewer' '@@ click viewer previous' '@@ dump viewer'
 mapfile -t sel < <(sed -n 's/^@@ text: selection=//p' out.txt)
@@ -146,6 +150,23 @@ mapfile -t ok < <(grep '^@@ 1: ' out.txt)
 case "${ok[0]-}" in *disabled*) ;; *) fail "OK enabled while empty: ${ok[0]-}" ;; esac
 case "${ok[1]-}" in *disabled*) fail "OK disabled with text: ${ok[1]-}" ;; esac
 [ "$(windows)" = "Viewer (#1) [help pages]" ] || fail "command panel's request: $(windows)"
+run '@@ action handleHelpMenu: 1003' '@@ set modal 4 regress' '@@ click modal choice2' '@@ click modal 1' \
+    '@@ wait 100' '@@ dump viewer'
+[ "$(windows)" = "Viewer (#1) [net search regress]" ] || fail "Keyword Search's second choice: $(windows)"
+
+# The Viewer item offers the open log's name, then the file last chosen there again; the
+# context menu opens a link in a new Viewer and closes all Viewers but one.
+run 'log using mylog, text' '@@ action handleViewerItem:' '@@ dump modal' '@@ click modal 1' 'log close' '@@ dump viewer' \
+    '@@ action handleViewerItem:' '@@ dump modal' '@@ click modal Cancel' 'view help pages' \
+    '@@ context viewer text 2 27 > Open Link in New Viewer' '@@ wait 100' '@@ dump viewer' \
+    '@@ context viewer text 2 10 > Close All Viewers But This One' '@@ dump viewer:#1' '@@ dump viewer'
+mapfile -t entry < <(sed -n 's/^@@ 4: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt)
+[ "${entry[0]-}" = "$work/mylog.log" ] && [ "${entry[1]-x}" = "" ] || fail "Viewer item's entry: ${entry[*]}"
+mapfile -t w < <(windows)
+[ "${w[0]-}" = "Viewer (#1) [view \\\"$work/mylog.log\\\"]" ] || fail "Viewer item: ${w[0]-}"
+[ "${w[1]-}" = "Viewer (#2) [help other]" ] && [ "${w[2]-}" = "${w[1]}" ] && [ "${#w[@]}" -eq 3 ] ||
+    fail "context menu: ${w[*]}"
+has '@@ error no such window' "Close All Viewers But This One"
 
 # Window > Viewer lists the Viewers after the fixed items and a separator, and File > Print
 # lists them; Close All Viewers closes them and the list's separator goes.
