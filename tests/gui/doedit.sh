@@ -138,6 +138,8 @@ read -r w h <<< "$frame"
 grep -qE '^@@ text: "[0-9]+ x [0-9]+" bounds=' out.txt || fail "overlay: $(grep '^@@ text' out.txt | tail -1)"
 run 'doedit five' "@@ resize doedit $((w + 2)) $((h + 2))" '@@ dump doedit'
 grep -q "^@@ window \"five.do\" .* frame=[0-9-]*,[0-9-]*,$w,$h\$" out.txt || fail "sizes do not snap: $frame then $(grep '^@@ window' out.txt)"
+grep -q "^NSWindow%20Frame%20DoEditDocument=\"[0-9-]* [0-9-]* $w $h " "$(find "$XDG_CONFIG_HOME" -name user-defaults.ini)" ||
+    fail "frame not kept in the user defaults"
 
 # Encodings: bytes that are not UTF-8, UTF-8 and CR LF line ends all come back as they were.
 printf 'display "\x8e"\r\n' > mr.do
