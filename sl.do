@@ -1,3 +1,0 @@
-      six
-	tab
-none
