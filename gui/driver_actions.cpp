@@ -28,6 +28,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "engine/files/files.h"
 #include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/menus.h"
@@ -449,6 +450,14 @@ void driver_run_action(const std::string& action)
         driver_emit("clipboard " + dq(m ? (which == "html" ? m->html() : m->text()) : QString()));
         return;
     }
+    if (verb == "fault") {
+        // fault write N: the N-th system write through the file layer from now on fails.
+        std::string what = w.next();
+        int n = std::atoi(w.next().c_str());
+        if (what == "write") io_fail_write_at(n);
+        else complain("unknown fault " + what);
+        return;
+    }
     if (verb == "setclipboard") {
         std::string text = w.next();
         QApplication::clipboard()->setText(QString::fromUtf8(text.c_str()));
@@ -592,6 +601,20 @@ void driver_run_action(const std::string& action)
     }
     if (verb == "select" || verb == "dclick") {
         auto* v = qobject_cast<QAbstractItemView*>(c);
+        if (text_view_hooks* h = hooks_of(c); verb == "dclick" && !v && h && h->cell) {
+            // dclick W C LINE COL: a double click on a cell of a text view.
+            int line = std::atoi(w.next().c_str()), col = std::atoi(w.next().c_str());
+            QPoint p = h->cell(line, col);
+            send_mouse(c, QEvent::MouseButtonPress, p, Qt::LeftButton, {});
+            send_mouse(c, QEvent::MouseButtonRelease, p, Qt::LeftButton, {});
+            QPoint q = p;
+            QWidget* t = mouse_target(c, &q);
+            QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(q), QPointF(t->mapToGlobal(q)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(t, &e);
+            send_mouse(c, QEvent::MouseButtonRelease, p, Qt::LeftButton, {});
+            return;
+        }
         if (!v || !v->model()) {
             complain("not a list " + cname);
             return;

@@ -94,6 +94,34 @@ def draw(name, s):
     elif name == "find":
         d.ellipse([s * .1, s * .1, s * .6, s * .6], fill=PAPER, outline=INK, width=w)
         d.line([s * .52, s * .52, s * .9, s * .9], fill=INK, width=w * 2)
+    elif name == "new":
+        page(d, s)
+        d.polygon([(s * .6, s * .1), (s * .8, s * .1), (s * .8, s * .3)], fill=ACCENT)
+    elif name == "cut":
+        d.line([s * .3, s * .1, s * .65, s * .65], fill=INK, width=w)
+        d.line([s * .7, s * .1, s * .35, s * .65], fill=INK, width=w)
+        d.ellipse([s * .15, s * .6, s * .4, s * .85], outline=INK, width=w)
+        d.ellipse([s * .6, s * .6, s * .85, s * .85], outline=INK, width=w)
+    elif name == "copy":
+        d.rectangle([s * .1, s * .1, s * .6, s * .65], fill=PAPER, outline=INK)
+        d.rectangle([s * .4, s * .35, s * .9, s * .9], fill=PAPER, outline=INK)
+    elif name == "paste":
+        d.rectangle([s * .15, s * .15, s * .75, s * .9], fill=(200, 160, 100, 255), outline=INK)
+        d.rectangle([s * .4, s * .4, s * .85, s * .85], fill=PAPER, outline=INK)
+    elif name in ("undo", "redo"):
+        pts = [(s * .15, s * .45), (s * .45, s * .15), (s * .45, s * .3), (s * .85, s * .3), (s * .85, s * .75),
+               (s * .65, s * .75), (s * .65, s * .55), (s * .45, s * .55), (s * .45, s * .75)]
+        if name == "redo":
+            pts = [(s - x, y) for x, y in pts]
+        d.polygon(pts, fill=ACCENT, outline=INK)
+    elif name == "preview":
+        page(d, s)
+        d.ellipse([s * .35, s * .35, s * .75, s * .75], outline=ACCENT, width=w)
+    elif name in ("run", "do"):
+        page(d, s)
+        lines(d, s, 2, 0.3, 0.55)
+        d.polygon([(s * .5, s * .45), (s * .9, s * .65), (s * .5, s * .85)], fill=(40, 160, 60, 255) if name == "do" else ACCENT,
+                  outline=INK)
     return im
 
 
@@ -161,7 +189,8 @@ def tone(path, seconds=0.25, freq=880.0, rate=22050):
 
 def main():
     for name in ("open", "save", "print", "log", "viewer", "results", "graph", "doedit", "dataeditor", "browse",
-                 "more", "break", "back", "forward", "refresh", "find"):
+                 "more", "break", "back", "forward", "refresh", "find", "new", "cut", "copy", "paste", "undo", "redo",
+                 "preview", "run", "do"):
         for s in (24, 16):
             draw(name, s).save(place(f"{name}{s}.png"))
     arrow(True).save(place("leftArrow.png"))

@@ -31,6 +31,7 @@
 #include "cocoa/app/toolbar.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/cmdwin/usermenu.h"
+#include "cocoa/doedit/doedit.h"
 #include "cocoa/textwin/textwin.h"
 #include "cocoa/textwin/viewer.h"
 #include "dialogs/cocoa/dialogs_cocoa.h"
@@ -102,13 +103,15 @@ std::string open_command(const std::string& path)
     if (!quote_path_for_command(path, &quoted)) return "";
     std::string ext = QFileInfo(QString::fromLocal8Bit(path.c_str())).suffix().toLower().toStdString();
     if (ext == "gph") return "graph use " + quoted;
-    if (ext == "do" || ext == "ado") return "do " + quoted;
+    if (ext == "do") return "do " + quoted;
     if (ext == "log" || ext == "veml" || ext == "nxhlp" || ext == "hlp") {
         // Logs and help files show in the Viewer template's own window.
         donewtopic(&wins[1], ("\"" + path + "\"").c_str(), 19);
         return "";
     }
     if (ext == "txt") return "view " + quoted;
+    // The editor's other types open in the Do-file Editor.
+    if (NXDoEditDocument::openAndShowDocumentWithFilename(QString::fromLocal8Bit(path.c_str()))) return "";
     if (!updata) return "use " + quoted;
     int a = NXAlertPanels::askSaveChanges(QStringLiteral("Do you want to save the changes you made to your data?"));
     if (a == -1) return "use " + quoted + ", clear";
@@ -152,6 +155,8 @@ void NXAppDelegate::quitNexum()
                                 QStringLiteral("You must close the %1 Editor before exiting Nexum.").arg(what));
         return;
     }
+    // Edited Do-file Editor documents are saved or dropped first; a Cancel stops the Quit.
+    if (!NXDoEditDocument::reviewUnsavedDocuments()) return;
     int answer = -1;
     if (updata) {
         answer = NXAlertPanels::askSaveChanges(QStringLiteral("Do you want to save the changes you made to your data?"));
@@ -276,6 +281,7 @@ void apple_exit()
     if (!nexumisup || batchmode) return;
     save_recentfiles(recent_files_menu(), "Recent_Files");
     if (auto* t = NXMainToolbarController::existing()) t->savePreferences();
+    doedit_remove_exec_file();
     NXViewerWindowController::saveClassPreferences();
 }
 
@@ -444,7 +450,7 @@ nx_action unless_modal(std::function<void()> f)
 // Open: datasets, graphs, logs and do-files; each chosen file by its kind.
 void open_document()
 {
-    NXFileMenuDelegate::openAndOutputFilename(QString(), QString(), {"dta", "gph", "log", "veml", "do", "ado"}, nullptr);
+    NXFileMenuDelegate::openAndOutputFilename(QString(), QString(), QStringList{"dta", "gph", "log", "veml"} + NXDoEditDocument::doFileTypes(), nullptr);
 }
 
 }  // namespace
@@ -517,4 +523,5 @@ void build_delegate_menus()
     if (QMenu* win = main_menu(QStringLiteral("Window"))) win->addSeparator();
     add_menu_item(QStringLiteral("Window"), QStringLiteral("Hide Toolbar"), "showToolbar:");
     add_menu_item(QStringLiteral("Window"), QStringLiteral("Hide Status"), "adjustToolbar:");
+    build_doedit_menus();
 }
