@@ -5,12 +5,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
+#include <tiffio.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QString>
+#include <QTemporaryFile>
 
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
+#include "gui/services.h"
+#include "gui/textview.h"
 #include "gui/winrec.h"
 
 unsigned char iscopying = 0;
@@ -107,6 +116,12 @@ std::string texttohtml(const std::string& text, char eol)
             if (!(k + 1 < text.size() && text[k + 1] == eol)) out += "</td><td>";
         } else if (c == eol) {
             if (k + 1 < text.size()) out += "</td></tr><tr><td>";
+        } else if (c == '&') {
+            out += "&amp;";   // cell text is data, never markup of the page it is pasted into
+        } else if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
         } else {
             out += c;
         }
@@ -186,13 +201,79 @@ void wi_to_clipboard(wininfodf* wi, int mode, const wi_copy_form& form)
     if (!bytes.empty()) {
         std::string utf8;
         append_utf8(utf8, bytes, 0, bytes.size(), vmlcharset);
-        auto* data = new QMimeData;
-        data->setText(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
         if (mode == 2) {
-            std::string html = texttohtml(utf8, form.eol);
-            data->setHtml(QString::fromUtf8(html.data(), static_cast<int>(html.size())));
+            // The HTML text is both the HTML flavour and the plain one.
+            QString html = QString::fromStdString(texttohtml(utf8, form.eol));
+            clipboard_set(html, html, QByteArray(), QByteArray());
+        } else {
+            clipboard_set(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())), QString(), QByteArray(),
+                          QByteArray());
         }
-        QApplication::clipboard()->setMimeData(data);
     }
+    iscopying = 0;
+}
+
+namespace {
+
+// An RGB image as an LZW-compressed TIFF, through a scratch file that libtiff writes.
+QByteArray tiff_of(const QImage& rgb)
+{
+    QTemporaryFile f;
+    if (!f.open()) return QByteArray();
+    TIFF* t = TIFFOpen(f.fileName().toLocal8Bit().constData(), "w");
+    if (!t) return QByteArray();
+    const int w = rgb.width(), h = rgb.height();
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+    bool ok = true;
+    for (int y = 0; y < h && ok; ++y)
+        ok = TIFFWriteScanline(t, const_cast<uchar*>(rgb.constScanLine(y)), static_cast<uint32_t>(y), 0) >= 0;
+    TIFFClose(t);
+    return ok ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+bool wi_picture_of_selection(NXWinInfoView* view, QByteArray* pdf, QByteArray* tiff, int* width, int* height)
+{
+    wininfodf* wi = view ? view->winInfo() : nullptr;
+    int first = 0, from = 0, last = 0, to = 0;
+    if (!wi || wi->lineheight <= 0 || !wi_selection_range(wi, &first, &from, &last, &to)) return false;
+    // Whole rows, as wide as the visible area.
+    const int w = std::max(1, view->viewport()->width()), h = wi->lineheight * (last - first + 1);
+    *width = w;
+    *height = h;
+    QBuffer buf(pdf);
+    buf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buf);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&writer);
+        view->paintRows(p, first, last, w);
+    }
+    QImage img(w, h, QImage::Format_RGB888);
+    {
+        QPainter p(&img);
+        view->paintRows(p, first, last, w);
+    }
+    *tiff = tiff_of(img);
+    return !pdf->isEmpty();
+}
+
+void wi_copy_picture(NXWinInfoView* view)
+{
+    if (iscopying) return;
+    iscopying = 1;
+    QByteArray pdf, tiff;
+    int w = 0, h = 0;
+    if (wi_picture_of_selection(view, &pdf, &tiff, &w, &h)) clipboard_set(QString(), QString(), pdf, tiff);
     iscopying = 0;
 }

@@ -181,3 +181,9 @@ void gdiresetregswrk();
 void gdinatscale(double* min, double* max, int* n, double* delta);
 // The macro function gdi(name) into buf (at least 504 bytes).
 void gdi_get_string(const char* name, char* buf);
+
+// The lines of a text window's store (sequence numbers from..to; 0 for either end: the store's
+// own) printed on PDF pages with the settings, into the file out (replaced only when replace),
+// or to the printer when out is empty: 0 or a return code.
+struct wip_settings;
+int wi_print_text(void* window, wip_settings* w, int from, int to, const char* out, bool replace);

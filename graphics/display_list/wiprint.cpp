@@ -13,6 +13,7 @@
 
 #include "engine/output/output.h"
 #include "graphics/display_list/export_internal.h"
+#include "graphics/display_list/display_list.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/textrender_internal.h"
 
@@ -270,6 +271,11 @@ int wip_print_work2(int infd, wip_settings* w, void* window, int raw, const char
 
 int wip_print_work(void* window, wip_settings* w, int, const char* out, bool replace)
 {
+    return wi_print_text(window, w, 0, 0, out, replace);
+}
+
+int wi_print_text(void* window, wip_settings* w, int from, int to, const char* out, bool replace)
+{
     if (!window) return 0;
     std::string pdf;
     text_job j;
@@ -280,7 +286,7 @@ int wip_print_work(void* window, wip_settings* w, int, const char* out, bool rep
     pren_context c{};
     setup_renderer(nullptr, &c, &j);
     // Without its own context the renderer could not render headers and numbers.
-    const int broke = c.ictx || c.state == 5 ? tr_feed_window(window, &c) : 9813;
+    const int broke = c.ictx || c.state == 5 ? tr_feed_window(window, &c, from, to) : 9813;
     pren_close(&c);
     if (int rc = close_job(&j)) return rc;
     if (broke) return broke;
