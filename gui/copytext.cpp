@@ -145,7 +145,8 @@ bool wi_selection_range(const wininfodf* wi, int* first, int* from, int* last, i
     *first = l1;
     *last = l2;
     *from = std::clamp(c1, 0, 255);
-    *to = std::clamp(c2, 0, 255);
+    // An open end (-1, as Select All leaves it) runs to the end of the line.
+    *to = c2 < 0 || c2 > 255 ? 255 : c2;
     return true;
 }
 

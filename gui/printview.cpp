@@ -306,10 +306,10 @@ void wip_panes::commit()
 int wi_print_job(wininfodf* wi, wip_settings* w, bool dialog, bool selection)
 {
     if (!wi || !wi->controller) return 0;
-    int from = 0, to = 0;
+    wi_print_range r;
     if (selection && wi->selon && wi->anchorline >= 0 && wi->endline >= 0) {
-        from = std::min(wi->anchorline, wi->endline) + 1;
-        to = std::max(wi->anchorline, wi->endline) + 1;
+        r.from = std::min(wi->anchorline, wi->endline) + 1;
+        r.to = std::max(wi->anchorline, wi->endline) + 1;
     }
     QPrinter printer;
     printer.setDocName(QString::fromUtf8(wi->prefname));
@@ -317,9 +317,13 @@ int wi_print_job(wininfodf* wi, wip_settings* w, bool dialog, bool selection)
         wip_panes panes(w);
         if (!run_print_dialog(&printer, {panes.header(), panes.output()}, [&panes] { panes.commit(); })) return 0;
     }
+    if (printer.printRange() == QPrinter::PageRange) {
+        r.first_page = printer.fromPage();
+        r.last_page = printer.toPage();
+    }
     const std::string out = printer.outputFileName().toStdString();
     wip_save_colors(w);
-    return wi_print_text(wi, w, from, to, out.c_str(), true);
+    return wi_print_text(wi, w, r, out.c_str(), true);
 }
 
 int wi_print(wininfodf* wi)
