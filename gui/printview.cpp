@@ -23,6 +23,7 @@
 #include "engine/interp/settings.h"
 #include "engine/output/print_settings.h"
 #include "graphics/display_list/display_list.h"
+#include "gui/files.h"
 #include "gui/print.h"
 #include "gui/winrec.h"
 
@@ -154,7 +155,9 @@ void wip_create(wip_settings* w)
     w->fontsize = size < 0 || size > 200 ? 9 : size;
     if (w->fontsize == 0) w->fontsize = 9;
     std::snprintf(w->headertext, sizeof w->headertext, "%s", pref_text(s, "header", "").c_str());
-    std::snprintf(w->user, sizeof w->user, "%s", pref_text(s, "name", std::string(w->user).c_str()).c_str());
+    char full[256];
+    get_username(full);   // the full name, as the print dialog offers it
+    std::snprintf(w->user, sizeof w->user, "%s", pref_text(s, "name", full[0] ? full : w->user).c_str());
     std::snprintf(w->projecttext, sizeof w->projecttext, "%s", pref_text(s, "project", "").c_str());
     w->cmdnumber = std::atoi(pref_text(s, "dolines", "1").c_str()) > 0;
     w->header = std::atoi(pref_text(s, "doheader", "1").c_str()) > 0;

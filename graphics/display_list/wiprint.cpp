@@ -154,13 +154,18 @@ void text_out(text_job* j, const packaged_line* line, bool number)
             for (int i = col; i < end; ++i)
                 box_char(j, static_cast<unsigned char>(text[i]), (x0 + i) * j->cell_w, y);
         } else {
-            // Each character in its cell, so bold and accented letters keep the columns.
-            for (int i = col; i < end; ++i) {
-                std::string s;
-                tpl_append_text(s, runs, text, i, i + 1);
-                if (s == " ") continue;
-                cairo_move_to(cr, (x0 + i) * j->cell_w, y + j->ascent);
-                cairo_show_text(cr, s.c_str());
+            // The run's glyphs in one call, each placed in its own cell, so bold and accented
+            // letters keep the columns.
+            std::string s;
+            tpl_append_text(s, runs, text, col, end);
+            cairo_glyph_t* glyphs = nullptr;
+            int n = 0;
+            cairo_scaled_font_t* sf = cairo_get_scaled_font(cr);
+            if (cairo_scaled_font_text_to_glyphs(sf, 0, y + j->ascent, s.data(), static_cast<int>(s.size()), &glyphs,
+                                                 &n, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+                for (int g = 0; g < n; ++g) glyphs[g].x = (x0 + col + g) * j->cell_w;
+                cairo_show_glyphs(cr, glyphs, n);
+                cairo_glyph_free(glyphs);
             }
         }
         if (underline) {
