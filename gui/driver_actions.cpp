@@ -259,6 +259,8 @@ void dump_window(QWidget* win)
         if (!w->isEnabled()) add("disabled");
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isChecked()) add("checked");
         if (w->hasFocus()) add("focus");
+        // A text colour a control was given to say something (a red find field).
+        if (QString c = w->property("nx_textcolor").toString(); !c.isEmpty()) add(("color=" + c).toStdString().c_str());
         QPoint tl = w->mapTo(win, QPoint(0, 0));
         // A control whose frame lies outside its bounds is its bounds grown by this much.
         int o = w->property("nx_outset").toInt();
@@ -641,12 +643,16 @@ void driver_run_action(const std::string& action)
             std::string text = w.next();
             bool found = false;
             std::vector<std::string> lines = h->held_lines ? h->held_lines() : std::vector<std::string>();
-            for (size_t i = 0; i < lines.size() && !found; ++i) {
-                size_t at = lines[i].find(text);
-                if (at != std::string::npos) {
-                    line = static_cast<int>(i);
-                    col = static_cast<int>(at);
-                    found = true;
+            // The first occurrence that is a link (a typed command echoes its link's text too),
+            // else the first occurrence.
+            for (int pass = h->is_link ? 0 : 1; pass < 2 && !found; ++pass) {
+                for (size_t i = 0; i < lines.size() && !found; ++i) {
+                    for (size_t at = lines[i].find(text); at != std::string::npos && !found; at = lines[i].find(text, at + 1)) {
+                        if (pass == 0 && !h->is_link(static_cast<int>(i), static_cast<int>(at))) continue;
+                        line = static_cast<int>(i);
+                        col = static_cast<int>(at);
+                        found = true;
+                    }
                 }
             }
             if (!found) {

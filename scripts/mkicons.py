@@ -82,6 +82,18 @@ def draw(name, s):
                for i in range(8)]
         d.polygon(pts, fill=RED, outline=INK)
         d.line([s * .3, s * .5, s * .7, s * .5], fill=PAPER, width=w * 2)
+    elif name in ("back", "forward"):
+        pts = [(s * .8, s * .3), (s * .45, s * .3), (s * .45, s * .15), (s * .1, s * .5), (s * .45, s * .85),
+               (s * .45, s * .7), (s * .8, s * .7)]
+        if name == "forward":
+            pts = [(s - x, y) for x, y in pts]
+        d.polygon(pts, fill=ACCENT, outline=INK)
+    elif name == "refresh":
+        d.arc([s * .15, s * .15, s * .85, s * .85], 30, 330, fill=ACCENT, width=w * 2)
+        d.polygon([(s * .95, s * .3), (s * .7, s * .3), (s * .85, s * .55)], fill=ACCENT)
+    elif name == "find":
+        d.ellipse([s * .1, s * .1, s * .6, s * .6], fill=PAPER, outline=INK, width=w)
+        d.line([s * .52, s * .52, s * .9, s * .9], fill=INK, width=w * 2)
     return im
 
 
@@ -149,7 +161,7 @@ def tone(path, seconds=0.25, freq=880.0, rate=22050):
 
 def main():
     for name in ("open", "save", "print", "log", "viewer", "results", "graph", "doedit", "dataeditor", "browse",
-                 "more", "break"):
+                 "more", "break", "back", "forward", "refresh", "find"):
         for s in (24, 16):
             draw(name, s).save(place(f"{name}{s}.png"))
     arrow(True).save(place("leftArrow.png"))

@@ -34,6 +34,7 @@
 #include "cocoa/dialogs/translate.h"
 #include "cocoa/textwin/textactions.h"
 #include "cocoa/textwin/textwin.h"
+#include "cocoa/textwin/viewer.h"
 #include "dialogs/cocoa/dialogs_cocoa.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -53,6 +54,7 @@
 #include "gui/recent.h"
 #include "gui/services.h"
 #include "gui/toolwidgets.h"
+#include "gui/viewer.h"
 #include "gui/winrec.h"
 #include "lumo/compiler/compiler_state.h"
 
@@ -103,7 +105,12 @@ std::string open_command(const std::string& path)
     std::string ext = QFileInfo(QString::fromLocal8Bit(path.c_str())).suffix().toLower().toStdString();
     if (ext == "gph") return "graph use " + quoted;
     if (ext == "do" || ext == "ado") return "do " + quoted;
-    if (ext == "log" || ext == "veml" || ext == "nxhlp" || ext == "txt") return "view " + quoted;
+    if (ext == "log" || ext == "veml" || ext == "nxhlp" || ext == "hlp") {
+        // Logs and help files show in the Viewer template's own window.
+        donewtopic(&wins[1], ("\"" + path + "\"").c_str(), 19);
+        return "";
+    }
+    if (ext == "txt") return "view " + quoted;
     if (!updata) return "use " + quoted;
     int a = NXAlertPanels::askSaveChanges(QStringLiteral("Do you want to save the changes you made to your data?"));
     if (a == -1) return "use " + quoted + ", clear";
@@ -271,6 +278,7 @@ void apple_exit()
     if (!nexumisup || batchmode) return;
     save_recentfiles(recent_files_menu(), "Recent_Files");
     if (auto* t = NXMainToolbarController::existing()) t->savePreferences();
+    NXViewerWindowController::saveClassPreferences();
 }
 
 void NotifyUser()
@@ -317,8 +325,12 @@ int dbcmd_wrk(const char* word)
         NXFileMenuDelegate::saveAndOutputFilename(true);
         return 0;
     }
+    if (std::strcmp(word, "search_dlg") == 0) {
+        HandleHelpMenu(1003);
+        return 0;
+    }
     // Words whose windows come with their own work answer without doing anything meanwhile.
-    static const char* const later[] = {"search_dlg", "labeldefine_dlg", "notes_dlg", "use_dlg"};
+    static const char* const later[] = {"labeldefine_dlg", "notes_dlg", "use_dlg"};
     for (const char* w : later)
         if (std::strcmp(word, w) == 0) return 0;
     return 1;
