@@ -45,6 +45,11 @@ grep -q second <<< "$text" && grep -q third <<< "$text" && ! grep -q first <<< "
 grep -q '^@@ tabs: .*|Nexum Headers and Footers|Nexum Output Settings"' out.txt || fail "the dialog's panes"
 grep -q '^@@ doheaderButton: hidden "Print header"' out.txt || fail "doheader kept off"
 
+# A Viewer prints its page the same way.
+printf 'hello viewer page\n' > v.log
+run 'view v.log' '@@ focus viewer text' '@@ action printDocument:' "@@ print $work/v.pdf"
+pdftotext -layout v.pdf - 2>/dev/null | grep -q 'hello viewer page' || fail "Viewer printed"
+
 # Printing by translate: the Results window with header and footer; a log by pages.
 run 'display "hello printed world"' 'translator set Results2pdf user "Ann Smith"' \
     'translate @Results r.pdf, translator(Results2pdf)'
