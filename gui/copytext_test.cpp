@@ -1,15 +1,19 @@
 // Tests of the selection copies: table rewriting, the HTML text and the clipboard flavours.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTemporaryFile>
 
 #include "engine/output/output.h"
 #include "gui/copytext.h"
+#include "gui/textview.h"
 #include "gui/winrec.h"
 
 namespace {
@@ -106,4 +110,32 @@ TEST(CopyText, ClipboardTakesTextOrTheHtmlAsBothAndNothingWithoutASelection)
     ASSERT_TRUE(m->hasHtml());
     EXPECT_EQ(m->html(), m->text());
     EXPECT_TRUE(m->text().startsWith(QStringLiteral("Version:0.9\r\n")));
+}
+
+TEST(CopyText, APictureIsOnePageAsWideAsTheViewAndARowPerLine)
+{
+    record r("{txt}first line\n{txt}second line\n{txt}third line\n");
+    NXWinInfoView view;
+    view.resize(400, 300);
+    view.setWinInfo(&r.rec, QFont(QStringLiteral("Monospace"), 10));
+    r.select(1, 3, 2, 4);
+    QByteArray pdf, tiff;
+    int w = 0, h = 0;
+    ASSERT_TRUE(wi_picture_of_selection(&view, &pdf, &tiff, &w, &h));
+    EXPECT_EQ(w, view.viewport()->width());
+    EXPECT_EQ(h, 2 * r.rec.lineheight);
+    EXPECT_TRUE(tiff.startsWith(QByteArray("II*\0", 4)) || tiff.startsWith(QByteArray("MM\0*", 4)));
+    QTemporaryFile f;
+    ASSERT_TRUE(f.open());
+    f.write(pdf);
+    f.flush();
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(("pdfinfo " + f.fileName().toStdString()).c_str(), "r"), pclose);
+    std::string info;
+    char buf[512];
+    while (p && std::fgets(buf, sizeof buf, p.get())) info += buf;
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       " + std::to_string(w) + " x " + std::to_string(h) + " pts"), std::string::npos)
+        << info;
+    r.rec.selon = 0;
+    EXPECT_FALSE(wi_picture_of_selection(&view, &pdf, &tiff, &w, &h));
 }
