@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include <QCheckBox>
@@ -165,7 +166,11 @@ TEST(PrintWindow, APageReprintedAloneNumbersItsCommandsAsTheWholeJob)
     r.first_page = r.last_page = 3;
     ASSERT_EQ(wi_print_text(&rec, &w, r, third.c_str(), true), 0);
     const std::string want = pdftext(whole, 3), got = pdftext(third, 1);
-    EXPECT_NE(want.find(". display"), std::string::npos);
+    // Each command's number ends one column before its text and counts from the job's start.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(want, m, std::regex(R"((\n|^) *([0-9]+) \. display ([0-9]+)\n)"))) << want;
+    EXPECT_EQ(m[2], m[3]);
+    EXPECT_GT(std::stoi(m[2]), 40) << m[0];
     EXPECT_EQ(got, want);
     EXPECT_TRUE(pdftext(third, 2).empty());
     fs::remove_all(dir);
