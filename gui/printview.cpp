@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -24,6 +23,7 @@
 #include "engine/output/print_settings.h"
 #include "graphics/display_list/display_list.h"
 #include "gui/files.h"
+#include "gui/panels.h"
 #include "gui/print.h"
 #include "gui/winrec.h"
 
@@ -218,11 +218,13 @@ wip_panes::wip_panes(wip_settings* w) : w_(w), header_(new QWidget), output_(new
         well->setObjectName(QStringLiteral("color%1").arg(r.pen));
         well->setProperty("tag", r.pen);
         grid->addWidget(well, row, 1);
-        QObject::connect(well, &QPushButton::clicked, colors, [this, well, pen = r.pen] {
+        QObject::connect(well, &QPushButton::clicked, colors, [this, pen = r.pen] {
             print_pen& p = w_->schemes[w_->scheme][pen];
-            QColor c = QColorDialog::getColor(QColor(p.red, p.green, p.blue), well);
+            QColor c;
             // A colour equal to the pen's changes nothing.
-            if (!c.isValid() || (c.red() == p.red && c.green() == p.green && c.blue() == p.blue)) return;
+            if (!run_color_panel(QColor(p.red, p.green, p.blue), &c) || !c.isValid() ||
+                (c.red() == p.red && c.green() == p.green && c.blue() == p.blue))
+                return;
             p.red = c.red(), p.green = c.green(), p.blue = c.blue();
             wip_copyscheme(w_);
             showScheme();
