@@ -31,7 +31,9 @@
 #include "cocoa/app/toolbar.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/cmdwin/usermenu.h"
+#include "cocoa/dialogs/translate.h"
 #include "cocoa/doedit/doedit.h"
+#include "cocoa/textwin/textactions.h"
 #include "cocoa/textwin/textwin.h"
 #include "cocoa/textwin/viewer.h"
 #include "dialogs/cocoa/dialogs_cocoa.h"
@@ -473,6 +475,9 @@ void build_delegate_menus()
     register_action(nullptr, "saveDocumentAs:",
                     {[](int) { NXFileMenuDelegate::saveAndOutputFilename(true); }, rule("saveDocumentAs:")});
     register_action(nullptr, "runPageLayout:", always([] { run_page_setup(&page_setup_printer()); }));
+    register_action(nullptr, "printResults:", always(printResults));
+    register_action(nullptr, "copyTableOptions:", always(copyTableOptions));
+    register_action(nullptr, "translateAction:", unless_modal(get_translate_command));
     // The entries of Open Recent by their index from the top (0 the newest).
     register_action(nullptr, "openRecentFilesAction:",
                     {[](int tag) {
