@@ -144,6 +144,95 @@ int setvec(build_ctx& c)
     return 0;
 }
 
+int finishwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>& s0,
+              const std::vector<double>& sy, double den, double W);
+
+// The cells of observation j by the direct tables alone; false when one is not there yet.
+bool directcols(build_ctx& c)
+{
+    for (size_t t = 0; t < c.tv.size(); ++t) {
+        const build_ctx::term_vars& tv = c.tv[t];
+        int slot = 0;
+        for (int k = 0; k < tv.n; ++k) {
+            const float f = static_cast<float>(c.x[tv.mv[k]]);
+            const int iv = f >= 0 && f < tv.base ? static_cast<int>(f) : -1;
+            if (iv < 0 || static_cast<float>(iv) != f) return false;
+            slot = slot * tv.base + iv;
+        }
+        const int colno = tv.direct[slot];
+        if (colno < 0) return false;
+        c.col[t] = colno;
+    }
+    return true;
+}
+
+// The main pass of buildwrk for unweighted designs of factors only (see there).
+int factorwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>& s0)
+{
+    const int p = c.p;
+    const size_t T = c.termpos.size();
+    std::vector<double> sy(static_cast<size_t>(p), 0.0);
+    double den = 0, W = 0;
+    const int mark = fastaccess0;
+    double* const A = c.A;
+    const size_t ms = static_cast<size_t>(c.ms);
+    auto at = [A, ms](int i, int k) -> double& { return i <= k ? A[i * ms + k] : A[k * ms + i]; };
+    double w = 1;
+    int64_t nused = 0;
+    // p = 1: the sum and the sum of squares of y run in registers, from the zeros the matrix
+    // holds, in the order of the observations.
+    double s1 = 0, s2 = 0;
+    std::vector<int64_t> cnt(ms, 0);
+    for (int j = nobs1; j <= nobs2; ++j) {
+        if (poll_break()) return 1;
+        if (!touse(c, j, &w)) {
+            if (mark) bstore(mark, j, 0);
+            continue;
+        }
+        if (mark) bstore(mark, j, 1);
+        if (!directcols(c))
+            if (int rc = setvec(c)) return rc;
+        if (centre) {
+            for (int i = 0; i < p; ++i) {
+                sy[i] += c.y[i];
+                c.y[i] -= s0[i];
+            }
+            den += 1;
+            W += 1;
+        }
+        ++nused;
+        if (p == 1) {
+            const double y = c.y[0];
+            s1 += y;
+            s2 += y * y;
+        } else {
+            for (int i = 0; i < p; ++i) {
+                const double wy = c.y[i];
+                A[i * ms + p] += wy;
+                for (int k = i; k < p; ++k) A[i * ms + k] += wy * c.y[k];
+            }
+        }
+        for (size_t t = 0; t < T; ++t) {
+            const int cj = c.col[t];
+            ++cnt[static_cast<size_t>(cj)];
+            for (int i = 0; i < p; ++i) A[i * ms + cj] += c.y[i];
+            for (size_t u = t + 1; u < T; ++u) at(cj, c.col[u]) += 1;
+        }
+    }
+    // Sums of ones are whole numbers, exact in any order: counted, then added once.
+    A[p * ms + p] += static_cast<double>(nused);
+    if (p == 1) {
+        A[p] += s1;
+        A[0] += s2;
+    }
+    for (size_t cj = 0; cj < cnt.size(); ++cj)
+        if (cnt[cj]) {
+            A[p * ms + cj] += static_cast<double>(cnt[cj]);
+            A[cj * ms + cj] += static_cast<double>(cnt[cj]);
+        }
+    return finishwrk(c, nout, centre, s0, sy, den, W);
+}
+
 int buildwrk(build_ctx& c, double* nout)
 {
     ano_design* d = c.d;
@@ -227,6 +316,13 @@ int buildwrk(build_ctx& c, double* nout)
         for (int j = nobs2 + 1; j <= nobs; ++j) bstore(mark, j, 0);
     }
     const size_t T = c.termpos.size();
+    // Unweighted, with every term made of factors only (each with its direct column table),
+    // the usual design: the indicators are read straight from the factor codes, every weight
+    // and indicator value is 1 (so the products by them are the values themselves, bit for
+    // bit), and the sums are taken in the order of the general loop below.
+    bool factors = !c.weighted;
+    for (const build_ctx::term_vars& tv : c.tv) factors = factors && tv.ncat == tv.n && !tv.direct.empty();
+    if (factors) return factorwrk(c, nout, centre, s0);
     for (int j = nobs1; j <= nobs2; ++j) {
         if (poll_break()) return 1;
         if (!touse(c, j, &w)) {
@@ -258,6 +354,15 @@ int buildwrk(build_ctx& c, double* nout)
             for (size_t u = t; u < T; ++u) at(c, cj, c.col[u]) += wv * c.val[u];
         }
     }
+    return finishwrk(c, nout, centre, s0, sy, den, W);
+}
+
+// The sums moved to the means, the lower triangle filled, the count checked.
+int finishwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>& s0,
+              const std::vector<double>& sy, double den, double W)
+{
+    const int p = c.p;
+    ano_design* d = c.d;
     if (centre) {
         if (den == 0) return 2000;
         std::vector<double> dlt(static_cast<size_t>(p)), D(static_cast<size_t>(p));
