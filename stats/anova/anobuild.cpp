@@ -177,32 +177,124 @@ int factorwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>
     double* const A = c.A;
     const size_t ms = static_cast<size_t>(c.ms);
     auto at = [A, ms](int i, int k) -> double& { return i <= k ? A[i * ms + k] : A[k * ms + i]; };
-    double w = 1;
     int64_t nused = 0;
     // p = 1: the sum and the sum of squares of y run in registers, from the zeros the matrix
     // holds, in the order of the observations.
     double s1 = 0, s2 = 0;
     std::vector<int64_t> cnt(ms, 0);
-    for (int j = nobs1; j <= nobs2; ++j) {
-        if (poll_break()) return 1;
-        if (!touse(c, j, &w)) {
-            if (mark) bstore(mark, j, 0);
-            continue;
+    int64_t* const cn = cnt.data();
+    // touse() without its calls: the record found once, the values read where they sit.
+    double* const yv = c.y.data();
+    double* const xv = c.x.data();
+    const int nx = static_cast<int>(c.xdesc.size());
+    const build_ctx::slot* const yd = c.ydesc.data();
+    const build_ctx::slot* const xd = c.xdesc.data();
+    const double* const shift = c.shift;
+    const int64_t stride = recstride;
+    const int markoff = mark ? mapi[mark - 1] : 0;
+    double sy1 = 0;
+    // One response and main effects only (every term one factor), the usual case: the values
+    // and cells in locals, which no store into the records can be taken to change.
+    constexpr int most = 8;
+    bool mains = p == 1 && T <= most && nx <= most;
+    int tx[most];
+    const int* dir[most];
+    for (size_t t = 0; mains && t < T; ++t) {
+        mains = c.tv[t].n == 1;
+        tx[t] = c.tv[t].mv[0];
+        dir[t] = c.tv[t].direct.data();
+    }
+    int j = nobs1;
+    if (mains) {
+        const unsigned char ytype = yd[0].type;
+        const int yoff = yd[0].off;
+        unsigned char xtype[most];
+        int xoff[most];
+        for (int i = 0; i < nx; ++i) {
+            xtype[i] = xd[i].type;
+            xoff[i] = xd[i].off;
         }
-        if (mark) bstore(mark, j, 1);
+        const double sh = shift[0], s00 = centre ? s0[0] : 0;
+        char* const base = xtraptr;
+        const int32_t* const map = mapj;
+        const int seqfrom = mapdirty;
+        for (; j <= nobs2; ++j) {
+            if (poll_break()) return 1;
+            char* const rec = base + (j - 1 >= seqfrom ? j - 1 : map[j - 1]) * stride;
+            double y = nxget(ytype, rec + yoff);
+            bool use = y < misval;
+            if (use && ifclause) use = selobs(j);
+            double xl[most];
+            for (int i = 0; use && i < nx; ++i) {
+                xl[i] = nxget(xtype[i], rec + xoff[i]);
+                use = xl[i] < misval;
+            }
+            if (mark) rec[markoff] = use ? 1 : 0;
+            if (!use) continue;
+            y -= sh;
+            int cols[most];
+            bool found = true;
+            for (size_t t = 0; t < T; ++t) {
+                const float f = static_cast<float>(xl[tx[t]]);
+                const int iv = f >= 0 && f < 65536.0f ? static_cast<int>(f) : -1;
+                cols[t] = iv >= 0 && static_cast<float>(iv) == f ? dir[t][iv] : -1;
+                found = found && cols[t] >= 0;
+            }
+            if (!found) {
+                // A cell not met yet, or a level found by search: the general step.
+                yv[0] = y;
+                std::copy(xl, xl + nx, xv);
+                if (int rc = setvec(c)) return rc;
+                for (size_t t = 0; t < T; ++t) cols[t] = c.col[t];
+            }
+            if (centre) {
+                sy1 += y;
+                y -= s00;
+                den += 1;
+                W += 1;
+            }
+            ++nused;
+            s1 += y;
+            s2 += y * y;
+            for (size_t t = 0; t < T; ++t) {
+                const int cj = cols[t];
+                ++cn[cj];
+                A[cj] += y;
+                for (size_t u = t + 1; u < T; ++u) at(cj, cols[u]) += 1;
+            }
+        }
+    }
+    for (; j <= nobs2; ++j) {
+        if (poll_break()) return 1;
+        char* const rec = xtraptr + (j - 1 >= mapdirty ? j - 1 : mapj[j - 1]) * stride;
+        bool use = true;
+        for (int i = 0; i < p; ++i) {
+            yv[i] = nxget(yd[i].type, rec + yd[i].off);
+            use = use && yv[i] < misval;
+        }
+        if (use && ifclause) use = selobs(j);
+        for (int i = 0; use && i < nx; ++i) {
+            xv[i] = nxget(xd[i].type, rec + xd[i].off);
+            use = xv[i] < misval;
+        }
+        if (mark) rec[markoff] = use ? 1 : 0;
+        if (!use) continue;
+        for (int i = 0; i < p; ++i) yv[i] -= shift[i];
         if (!directcols(c))
             if (int rc = setvec(c)) return rc;
         if (centre) {
-            for (int i = 0; i < p; ++i) {
-                sy[i] += c.y[i];
-                c.y[i] -= s0[i];
+            if (p == 1) {
+                sy1 += yv[0];
+            } else {
+                for (int i = 0; i < p; ++i) sy[i] += yv[i];
             }
+            for (int i = 0; i < p; ++i) yv[i] -= s0[i];
             den += 1;
             W += 1;
         }
         ++nused;
         if (p == 1) {
-            const double y = c.y[0];
+            const double y = yv[0];
             s1 += y;
             s2 += y * y;
         } else {
@@ -214,21 +306,22 @@ int factorwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>
         }
         for (size_t t = 0; t < T; ++t) {
             const int cj = c.col[t];
-            ++cnt[static_cast<size_t>(cj)];
+            ++cn[cj];
             for (int i = 0; i < p; ++i) A[i * ms + cj] += c.y[i];
             for (size_t u = t + 1; u < T; ++u) at(cj, c.col[u]) += 1;
         }
     }
+    if (p == 1) sy[0] = sy1;
     // Sums of ones are whole numbers, exact in any order: counted, then added once.
     A[p * ms + p] += static_cast<double>(nused);
     if (p == 1) {
         A[p] += s1;
         A[0] += s2;
     }
-    for (size_t cj = 0; cj < cnt.size(); ++cj)
-        if (cnt[cj]) {
-            A[p * ms + cj] += static_cast<double>(cnt[cj]);
-            A[cj * ms + cj] += static_cast<double>(cnt[cj]);
+    for (size_t cj = 0; cj < ms; ++cj)
+        if (cn[cj]) {
+            A[p * ms + cj] += static_cast<double>(cn[cj]);
+            A[cj * ms + cj] += static_cast<double>(cn[cj]);
         }
     return finishwrk(c, nout, centre, s0, sy, den, W);
 }
