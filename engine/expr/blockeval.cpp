@@ -20,8 +20,9 @@ constexpr int B = xblock_obs;
 // seq > 0: the block is observations seq, seq+1, ... (n of them) whose records lie in
 // sequence (the map is the identity there), so the map is not read; lanes past n repeat the
 // last value, as they repeat the last observation otherwise.
+// Flattened: the reads must inline, so that the storage type folds away in each copy.
 template <unsigned char T>
-void gather(const var_cursor& c, const int* js, int seq, int n, double* r)
+[[gnu::flatten]] void gather(const var_cursor& c, const int* js, int seq, int n, double* r)
 {
     if (seq > 0) {
         const char* p = c.base + static_cast<int64_t>(seq - 1) * c.width;
@@ -135,7 +136,7 @@ namespace {
 // Values of c's variable at observations j0 .. j0+n-1 (records in sequence) that cmp against k
 // gives as true; *last gets the last comparison's value.
 template <unsigned char T, class C>
-int count_cmp(const var_cursor& c, int j0, int n, double k, bool modern, C cmp, double* last)
+[[gnu::flatten]] int count_cmp(const var_cursor& c, int j0, int n, double k, bool modern, C cmp, double* last)
 {
     const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
     int hits = 0;
@@ -168,7 +169,7 @@ namespace {
 // Observations j0 .. j0+n-1 of c's variable (records in sequence) compared with k, into sel;
 // how many are true.
 template <unsigned char T, class C>
-int select_cmp(const var_cursor& c, int j0, int n, double k, bool modern, C cmp, bool* sel)
+[[gnu::flatten]] int select_cmp(const var_cursor& c, int j0, int n, double k, bool modern, C cmp, bool* sel)
 {
     const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
     int hits = 0;
