@@ -219,7 +219,8 @@ int factorwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>
         const int32_t* const map = mapj;
         const int seqfrom = mapdirty;
         for (; j <= nobs2; ++j) {
-            if (poll_break()) return 1;
+            // Break is looked for once a stretch of observations, as often as once each would.
+            if ((j - nobs1) % 256 == 0 && poll_break_n(256)) return 1;
             char* const rec = base + (j - 1 >= seqfrom ? j - 1 : map[j - 1]) * stride;
             double y = nxget(ytype, rec + yoff);
             bool use = y < misval;
