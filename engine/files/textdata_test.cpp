@@ -124,6 +124,40 @@ TEST_F(TextData, OutfileKeepsTheOldFileOnFailure)
     EXPECT_EQ(nxtest::slurp(dir.file("o.raw")).substr(0, 10), "        1\n");
 }
 
+// The columns and storage types come from one scan of the whole source: a column that only a
+// later line has, a wider first line, names on the first line or not, and a source wider than
+// the most variables, or than the names the command gives.
+TEST_F(TextData, InsheetColumnsAndTypesOfRaggedLines)
+{
+    struct {
+        const char* text;
+        const char* line;
+        int rc;
+        const char* types;   // storage types of the variables, blank-separated
+        int obs;
+    } cases[] = {
+        {"1,2\n3,4,5.5\n", "insheet using r.csv, clear", 0, "byte byte float", 2},
+        {"a,b,c\n1,x\n200,y,70000\n", "insheet using r.csv, clear", 0, "int str1 long", 2},
+        {"1,2,3\n4\n", "insheet using r.csv, clear", 0, "byte byte byte", 2},
+        {"1,2\n3,4,5\n", "insheet p q using r.csv, clear", 102, "", 0},
+        {"1,2\n3,4\n", "insheet p q r using r.csv, clear", 103, "", 0},
+        {nullptr, "insheet using r.csv, clear", 103, "", 0},
+    };
+    std::string wide;
+    for (int k = 0; k <= maxmaxvar; ++k) wide += k ? ",1" : "1";
+    wide += "\n";
+    for (auto& c : cases) {
+        nxtest::spit(dir.file("r.csv"), c.text ? c.text : wide);
+        ASSERT_EQ(run_line("clear"), 0);
+        EXPECT_EQ(run_line(c.line), c.rc) << c.line;
+        if (c.rc) continue;
+        std::string types;
+        for (int v = 1; v <= nvar; ++v) types += (v > 1 ? " " : "") + std::string(exvtype(typlist[v - 1]));
+        EXPECT_EQ(types, c.types) << c.text;
+        EXPECT_EQ(nobs, c.obs) << c.text;
+    }
+}
+
 TEST_F(TextData, RecordTooLongEndsTheRead)
 {
     std::string data = "12\n" + std::string(524278, 'a') + "\n34\n";
