@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/poll.h"
@@ -112,32 +113,48 @@ void setbuf2(text_writer& tw, const std::vector<out_var>& vars, int obs, const o
     line.clear();
     bool first = true;
     for (size_t k = 0; k < vars.size(); ++k) {
-        int r = lreforml(vars[k], obs, o, val);
-        if (o.comma) {
-            if (r == 1) val.clear();
-            trim(val);
+        const out_var& ov = vars[k];
+        std::string_view piece;
+        if (o.comma && !ov.labels && !isstrtype(typlist[ov.v - 1])) {
+            // A number between commas: its formatted text without the blanks, taken where the
+            // formatter left it (lreforml and trim give the same, through two copies).
+            const double x = nexum_data(ov.v, obs);
+            const bool miss = vernum > 809 ? x >= misval : x == misval;
+            if (!miss || o.missing) {
+                sreforms(ov.pfmt.c_str(), x);
+                piece = outbuf;
+                const size_t b = piece.find_first_not_of(' ');
+                piece = b == std::string_view::npos ? std::string_view() : piece.substr(b, piece.find_last_not_of(' ') - b + 1);
+            }
         } else {
-            val += "  ";
+            int r = lreforml(ov, obs, o, val);
+            if (o.comma) {
+                if (r == 1) val.clear();
+                trim(val);
+            } else {
+                val += "  ";
+            }
+            piece = val;
         }
         if (o.wide) {
-            if (line.size() + val.size() + 1 > 252) {
+            if (line.size() + piece.size() + 1 > 252) {
                 tw.put(line);
                 line.clear();
             }
             if (o.comma && !first) line += ',';
-            line += val;
+            line += piece;
         } else {
             if (o.dict) {
                 if (breaks[k]) {
                     wrout(tw, line);
                     first = true;
                 }
-            } else if (!line.empty() && line.size() + val.size() > 78) {
+            } else if (!line.empty() && line.size() + piece.size() > 78) {
                 wrout(tw, line);
                 first = true;
             }
             if (o.comma && !first) line += ',';
-            line += val;
+            line += piece;
         }
         first = false;
     }

@@ -158,6 +158,35 @@ TEST_F(TextData, InsheetColumnsAndTypesOfRaggedLines)
     }
 }
 
+// Numbers written between commas straight from the formatter give the text of the general
+// road, which a value label that matches no value forces: every kind of number, missing and
+// extended missing values, with and without the missing option, under both versions' rules.
+TEST_F(TextData, OutfileCommaNumbersAsTheGeneralRoad)
+{
+    const char* vals[] = {"0", "-0", "1.5", "1e20", "-123456789", ".5", ".", ".a", ".z", "123.456", "1e-10", "7"};
+    ASSERT_EQ(run_line("set obs 12"), 0);
+    ASSERT_EQ(run_line("gen double x = ."), 0);
+    ASSERT_EQ(run_line("gen float f = ."), 0);
+    for (int j = 1; j <= 12; ++j) {
+        const std::string to = vals[j - 1];
+        ASSERT_EQ(run_line(("replace x = " + to + " in " + std::to_string(j)).c_str()), 0);
+        ASSERT_EQ(run_line(("replace f = " + to + " in " + std::to_string(j)).c_str()), 0);
+    }
+    ASSERT_EQ(run_line("label define none 99999 \"never\""), 0);
+    for (const char* version : {"version 10", "version 8"})
+        for (const char* opts : {"comma", "comma missing", "comma wide"}) {
+            ASSERT_EQ(run_line(version), 0);
+            ASSERT_EQ(run_line("label values x"), 0);
+            ASSERT_EQ(run_line("label values f"), 0);
+            ASSERT_EQ(run_line((std::string("outfile x f using p1, replace ") + opts).c_str()), 0);
+            ASSERT_EQ(run_line("label values x none"), 0);
+            ASSERT_EQ(run_line("label values f none"), 0);
+            ASSERT_EQ(run_line((std::string("outfile x f using p2, replace ") + opts).c_str()), 0);
+            EXPECT_EQ(nxtest::slurp(dir.file("p1.raw")), nxtest::slurp(dir.file("p2.raw"))) << version << ", " << opts;
+        }
+    ASSERT_EQ(run_line("version 10"), 0);
+}
+
 TEST_F(TextData, RecordTooLongEndsTheRead)
 {
     std::string data = "12\n" + std::string(524278, 'a') + "\n34\n";
