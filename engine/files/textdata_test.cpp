@@ -41,6 +41,25 @@ TEST(TextNumbers, FastPathAgreesWithTheGeneralParser)
             EXPECT_EQ(std::memcmp(&fast, &slow, sizeof fast), 0) << c.text;
         }
     }
+    // Decimals of 1 to 17 digits with the point anywhere (halfway cases and long fractions
+    // among them) give the general parser's bits.
+    uint64_t seed = 88172645463325252ull;
+    int bad = 0;
+    for (int k = 0; k < 40000; ++k) {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        const int nd = 1 + static_cast<int>(seed % 17), point = static_cast<int>((seed >> 8) % (nd + 1));
+        std::string t = (seed >> 20) & 1 ? "-" : "";
+        uint64_t r = seed >> 24;
+        for (int d = 0; d < nd; ++d) {
+            if (d == point) t += '.';
+            t += static_cast<char>('0' + (d == 0 && k % 3 == 0 ? 0 : r % 10));
+            r = r / 10 ? r / 10 : seed * 2654435761u + static_cast<uint64_t>(d);
+        }
+        double fast = 0, slow = 0;
+        if (!fast_decimal(t.data(), t.size(), &fast)) continue;
+        ASSERT_EQ(cnvstoz(t.c_str(), &slow, 0), 0) << t;
+        if (std::memcmp(&fast, &slow, sizeof fast) != 0 && ++bad <= 3) ADD_FAILURE() << t << ": " << fast << " against " << slow;
+    }
 }
 
 class TextData : public ::testing::Test {
