@@ -334,6 +334,9 @@ void chksort();
 int var_in_sort(int v);
 void reset_sort(int k);
 void s_updata(int v);
+// The same for values changed in place outside a command's varlist (Lumo stores): the sort
+// order recorded for the data ends before v.
+void s_updata_values(int v);
 // Counts one change of the data (the changed flag that `exit` and `use` look at); wraps below 32767.
 void bump_updata();
 void i_nvar_eq(int n);
