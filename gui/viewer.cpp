@@ -453,6 +453,7 @@ int donewtopic(wininfodf* wi, const char* topic, int kind)
     int r = donewtopic_wrk(&wi, topic ? topic : "", kind);
     if (!reload && wi->lproj) lproj_discard_forward(wi->lproj);
     if (reload && wi->view) wi->view->viewport()->update();
+    else if (reload && frontend) frontend->redraw(wi);
     // A record made for a request that went to a Viewer named in the text is not needed.
     if (given != wi && given != &wins[1] && !given->controller && !given->keep &&
         std::find(viewers.begin(), viewers.end(), given) == viewers.end()) {
