@@ -132,18 +132,15 @@ public:
     ~viewer_window() override
     {
         windows().erase(wi_);
-        delete tw_;
         QWidget* w = rec_.window;
-        if (!w) return;
+        // The text window's watcher of the window goes with it.
+        for (QObject* c : w->children())
+            if (dynamic_cast<resize_watch*>(c)) delete c;
+        delete tw_;
         w->removeEventFilter(this);
-        w->hide();
-        // The window may be the one whose close event is running: it goes at the next pass.
-        auto* rec = new window_info(rec_);
-        rec_ = window_info();
-        QTimer::singleShot(0, [rec] {
-            MyDisposeWindow(rec);
-            delete rec;
-        });
+        // Closing by the window's own close box comes here from a later pass, never from inside
+        // the window's events, so the window goes at once.
+        MyDisposeWindow(&rec_);
     }
 
     QWidget* window() const { return rec_.window; }
