@@ -86,7 +86,7 @@ void run_link_command(int kind, const std::string& text)
     }
     std::string line = text;
     if ((kind == 23 || kind == 24) && !lumo_waits()) line = "lumo " + text;
-    else if ((kind == 21 || kind == 22) && lumo_waits()) line = "# nexum " + text;
+    else if ((kind == 21 || kind == 22) && lumo_waits()) line = (frontend ? frontend->lumo_escape() : "# nexum ") + text;
     replace_text_command_window(line.c_str(), static_cast<int>(line.size()));
     edit_enter();
 }

@@ -53,6 +53,11 @@ public:
     virtual void redraw(wininfodf*) {}
     virtual void set_keyword(wininfodf*, const std::string&) {}
     virtual void menu_entry(wininfodf*, QAction*, bool) {}
+    // The help-not-found question asked the program's own way: 1 yes, 0 no, -1 not supplied
+    // (the shared alert asks).
+    virtual int ask_help_search(const std::string&, const std::string&) { return -1; }
+    // What precedes a command link's command while Lumo waits for a statement.
+    virtual const char* lumo_escape() { return "# nexum "; }
 };
 void set_viewer_frontend(viewer_frontend* fe);
 viewer_frontend* get_viewer_frontend();

@@ -120,8 +120,10 @@ int viewer_load_page(wininfodf* wi, int kind, const std::string& topic, const st
             QString question = QStringLiteral("Do you wish to do a keyword search on %1?").arg(q);
             // A front end without a suppression flag asks with one plain alert of both texts.
             unsigned char* noask = fe ? fe->help_search_noask() : nullptr;
-            bool yes = noask ? NXAlertPanels::dontAskAgainWithMessage(message, question, noask)
-                             : NXAlertPanels::bigalert(3, message, question) == 0;
+            int own = fe ? fe->ask_help_search(message.toStdString(), question.toStdString()) : -1;
+            bool yes = own >= 0 ? own == 1
+                       : noask  ? NXAlertPanels::dontAskAgainWithMessage(message, question, noask)
+                                : NXAlertPanels::bigalert(3, message, question) == 0;
             if (yes) {
                 kind = 14;
                 fresh.kind = 14;

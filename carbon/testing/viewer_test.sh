@@ -63,7 +63,7 @@ mapfile -t w < <(windows)
 # Forward; a failed topic leaves page and history.
 lines=('view help mytopic')
 for i in $(seq 2 21); do lines+=("view help other##p$i"); done
-lines+=('@@ action vieB' '@@ dump viewer' 'view help nosuch' '@@ click modal "No"' '@@ dump viewer')
+lines+=('@@ action vieB' '@@ dump viewer' 'view help nosuch' '@@ click modal "Cancel"' '@@ dump viewer')
 for i in $(seq 1 18); do lines+=('@@ action vieB'); done
 run "${lines[@]}" '@@ dump viewer' '@@ action vieB' '@@ dump viewer' 'exit'
 mapfile -t kw < <(sed -n 's/^@@ keyword: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt)
@@ -74,10 +74,17 @@ grep -A3 '^@@ 0:' out.txt | grep -q '^@@ 1: "' || fail "Forward not enabled afte
 [ "${kw[3]-}" = "help mytopic" ] || fail "back past the first page: ${kw[3]-}"
 grep -q '^@@ 0: disabled' <(tac out.txt) || fail "Back not disabled on the first page"
 
-# The keyword-search question has its don't-ask-again box; No shows nothing new.
-run 'view help nosuch' '@@ click modal "No"' '@@ dump viewer' 'exit'
-has '@@ shown alert "A help file for \"nosuch\" was not found." "Do you wish to do a keyword search on \"nosuch\"?" buttons="Yes|No"' "question"
-has '@@ error no such window' "No shows a Viewer"
+# The keyword-search question has its don't-ask-again box; Cancel shows nothing new; OK with
+# no hits says so; the ticked box answers OK from then on.
+run 'view help nosuch' '@@ dump modal' '@@ click modal "Cancel"' '@@ dump viewer' \
+    'view help nosuch' '@@ click modal suppress' '@@ click modal "OK"' '@@ click modal "OK"' \
+    'view help nosuch' '@@ click modal "OK"' 'exit'
+has '@@ shown alert "A help file for \"nosuch\" was not found.\nDo you wish to do a keyword search on \"nosuch\"?" "" buttons="OK|Cancel"' "question"
+grep -q '^@@ suppress: "Do not ask again"' out.txt || fail "no suppression box"
+has '@@ error no such window' "Cancel shows a Viewer"
+[ "$(grep -c '^@@ shown alert "No entries found for search on \\"nosuch\\"."' out.txt)" = 2 ] ||
+    fail "searches after OK: $(grep '^@@ shown' out.txt)"
+[ "$(grep -c '^@@ shown alert "A help file' out.txt)" = 2 ] || fail "asked again after the box was ticked"
 
 # Links: a command link runs at once through the Command window; a help link opens in the same
 # Viewer.

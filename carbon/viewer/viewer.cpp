@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "carbon/app/alerts.h"
 #include "carbon/app/prefs.h"
 #include "carbon/app/window_info.h"
 #include "carbon/controls/constructors.h"
@@ -653,6 +654,11 @@ public:
     void animate(wininfodf*, bool on) override { MySetCursor(on ? 4 : -1234); }
     void open_preferences(int) override { send_action("windowPreferencesAction:", 0); }
     unsigned char* help_search_noask() override { return &gPrefs.helpSearchDontAsk; }
+    int ask_help_search(const std::string& message, const std::string& question) override
+    {
+        return DontAskAgain((message + "\n" + question).c_str(), true, &gPrefs.helpSearchDontAsk, true);
+    }
+    const char* lumo_escape() override { return "lumo nexum "; }
     void redraw(wininfodf* wi) override
     {
         if (viewer_window* v = window_of(wi)) v->redraw();
