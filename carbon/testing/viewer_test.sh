@@ -130,4 +130,14 @@ mapfile -t items < <(grep '^@@ item' out.txt)
 f=$(sed -n 's/^@@ window "Viewer.*frame=\(.*\)/\1/p' out.txt | tail -1)
 [ "$(echo "$f" | cut -d, -f3)" -ge 400 ] && [ "$(echo "$f" | cut -d, -f4)" -ge 200 ] || fail "minimum size: $f"
 
+# Resetting the layout: the front-most Viewer at the default place, both others 20 pixels right
+# and below it.
+run 'view help mytopic' 'view help other##|_new' 'view help other##|_new' 'window manage prefs default' \
+    '@@ wait 50' '@@ dump viewer:#3' '@@ dump viewer:#2' '@@ dump viewer:#1' 'exit'
+mapfile -t fr < <(sed -n 's/^@@ window "Viewer.*frame=\([0-9]*,[0-9]*\),.*/\1/p' out.txt)
+home=$(sed -n 's/^@@ window_info: kind=6 visible=1 bounds=\([0-9]*\),\([0-9]*\),.*/\2,\1/p' out.txt | head -1)
+IFS=, read -r hx hy <<< "$home"
+[ "${fr[0]-}" = "$home" ] && [ "${fr[1]-}" = "$((hx + 20)),$((hy + 20))" ] && [ "${fr[2]-}" = "${fr[1]-}" ] ||
+    fail "reset: ${fr[*]} (default $home)"
+
 finish

@@ -200,7 +200,7 @@ public:
         w->setGeometry(r.left, r.top, r.width(), r.height());
         reset_toolbar(true);
         tw_->wi_resizewindow();
-        w->show();
+        MyShowWindow(w);
     }
 
 protected:
@@ -743,19 +743,23 @@ int loopwi(int (*f)(wininfodf*, long), long value)
 
 void ResetViewerWindow()
 {
+    // Placing a Viewer stores its bounds as the kind's: the default is taken once, before.
     static bool first;
+    static qdrect home;
     first = true;
+    home = gPrefs.windows[wk_viewer].bounds;
     loopwi(
         [](wininfodf* wi, long) {
             viewer_window* v = window_of(wi);
             if (!v) return 0;
-            qdrect r = gPrefs.windows[wk_viewer].bounds;
+            qdrect r = home;
             if (first) first = false;
             else r = qdrect{r.top + 20, r.left + 20, r.bottom + 20, r.right + 20};
             v->place(r);
             return 0;
         },
         0);
+    gPrefs.windows[wk_viewer].bounds = home;
 }
 
 void setup_carbon_viewer()
