@@ -122,6 +122,8 @@ public:
         match_->setChecked(wi->findcase);
         register_commands();
         driver_set_context_menu(tw_->area(), [this](QPoint at) { return context_menu(0, at); });
+        driver_set_context_menu(bar_, [this](QPoint at) { return context_menu(1, at); });
+        bar_->installEventFilter(this);
         wh_onwm_create(wi);
         // gui's create measures with its own margin; the page's margins are the window's.
         wi->leftmargin = 10;
@@ -230,6 +232,15 @@ protected:
             }
         }
         if (e->type() == QEvent::KeyPress) return key(o, static_cast<QKeyEvent*>(e));
+        if (e->type() == QEvent::ContextMenu && (o == tw_->area() || o == bar_)) {
+            // Above the page the bar's menu, in the page the page's.
+            auto* c = static_cast<QContextMenuEvent*>(e);
+            w->raise();
+            QMenu* m = context_menu(o == bar_ ? 1 : 0, c->pos());
+            m->exec(c->globalPos());
+            m->deleteLater();
+            return true;
+        }
         if (e->type() == QEvent::FocusIn && (o == keyword_ || o == search_ || o == find_)) {
             // A field taking the focus ends the page's selection.
             if (wi_->selon) {
@@ -505,8 +516,9 @@ private:
             QObject::connect(l, &QAction::triggered, this, [this] { command("lTOL", true); });
             return m;
         }
+        // The shared link code counts from the page's first line.
         wi_->clickx = at.x();
-        wi_->clicky = at.y();
+        wi_->clicky = at.y() + wi_->topline * std::max(1, wi_->lineheight);
         bool sel = wi_->selon;
         lprojdf* lp = wi_->lproj;
         item("Back", "vieB", lp && lp->current > 0);
