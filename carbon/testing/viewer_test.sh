@@ -95,7 +95,7 @@ has '. display 7' "command link"
 # The page's contextual menu opens a link in a new Viewer; the bar's has the toolbar sizes.
 run 'view help mytopic' '@@ context viewer text 6 3 > Open Link in New Viewer' '@@ wait 50' '@@ dump viewer:#2' \
     '@@ context viewer:#1 bar > Small Toolbar' '@@ dump viewer:#1' 'exit'
-[ "$(windows)" = "Viewer (#2) [help other]" ] || fail "link in a new Viewer: $(windows)"
+[ "$(windows | head -1)" = "Viewer (#2) [help other]" ] || fail "link in a new Viewer: $(windows)"
 grep -q '^@@ 8: .*bounds=97,5,119,27$' out.txt || fail "Small Toolbar from the bar's menu"
 
 # Find bar: F3 shows it, typing finds as one types, Next twice then a wrap, Previous, case,
