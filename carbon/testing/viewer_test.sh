@@ -122,6 +122,9 @@ run 'view f.veml' '@@ focus viewer keyword' '@@ key End' '@@ dump viewer' '@@ ke
 mapfile -t tops < <(sed -n 's/^@@ text: top=\([0-9]*\) .*/\1/p' out.txt)
 [ "${tops[0]-}" -gt 50 ] && [ "${tops[1]-}" = 0 ] || fail "End and Home: ${tops[*]}"
 [ "$(field keyword)" = "" ] || fail "Escape in the keyword field: $(field keyword)"
+run 'view help mytopic' '@@ focus viewer search' '@@ type regress' '@@ key Return' '@@ wait 50' '@@ dump viewer' 'exit'
+[ "$(windows)" = "Viewer (#1) [search regress, all]" ] && [ "$(field search)" = "regress" ] ||
+    fail "search field: $(windows) / $(field search)"
 
 # The Window menu: three Viewers, three entries between the separators; closing all leaves the
 # fixed items; the minimum size.
