@@ -118,10 +118,14 @@ grep -rqx 'set_w matchcase 1' "$XDG_CONFIG_HOME" || fail "matchcase not stored"
 
 # Keys: Escape empties the keyword field; End and Home; Return in the search field keeps the word.
 run 'view f.veml' '@@ focus viewer keyword' '@@ key End' '@@ dump viewer' '@@ key Home' '@@ dump viewer' \
-    '@@ key Escape' '@@ dump viewer' 'exit'
+    '@@ key Escape' '@@ dump viewer' '@@ key End' '@@ resize viewer 700 260' '@@ wait 50' '@@ dump viewer' 'exit'
 mapfile -t tops < <(sed -n 's/^@@ text: top=\([0-9]*\) .*/\1/p' out.txt)
 [ "${tops[0]-}" -gt 50 ] && [ "${tops[1]-}" = 0 ] || fail "End and Home: ${tops[*]}"
-[ "$(field keyword)" = "" ] || fail "Escape in the keyword field: $(field keyword)"
+# A smaller window keeps the end in view.
+grep '^@@ text: top=' out.txt | tail -1 | awk '{split($3,t,"=");split($4,r,"=");split($6,l,"="); exit !(t[2]+r[2]==l[2] && r[2]<15)}' ||
+    fail "end after a resize: $(grep '^@@ text: top=' out.txt | tail -1)"
+kw=$(sed -n 's/^@@ keyword: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt | sed -n 3p)
+[ -z "$kw" ] || fail "Escape in the keyword field: $kw"
 run 'view help mytopic' '@@ focus viewer search' '@@ type regress' '@@ key Return' '@@ wait 50' '@@ dump viewer' 'exit'
 [ "$(windows)" = "Viewer (#1) [search regress, all]" ] && [ "$(field search)" = "regress" ] ||
     fail "search field: $(windows) / $(field search)"

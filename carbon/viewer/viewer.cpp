@@ -130,6 +130,7 @@ public:
         wi->topmargin = 0;
         tw_->set_band(viewer_bar_bottom + 1, 0);
         layout_fields();
+        laid_cols_ = wi->cols;
     }
 
     ~viewer_window() override
@@ -224,6 +225,17 @@ protected:
             case QEvent::Resize:
                 layout_fields();
                 if (!findbar_->isHidden()) place_findbar();
+                // Help pages and viewed files are laid out for the width: a new width lays
+                // them out again once the resize is over.
+                if (w->isVisible() && !refresh_queued_) {
+                    refresh_queued_ = true;
+                    QTimer::singleShot(0, this, [this] {
+                        refresh_queued_ = false;
+                        if (wi_->cols == laid_cols_ || clicksysbusy) return;
+                        laid_cols_ = wi_->cols;
+                        wh_safe_refresh(wi_);
+                    });
+                }
                 return false;
             case QEvent::WindowActivate:
                 viewer_to_front(wi_);
@@ -644,6 +656,8 @@ private:
     QPushButton* prev_ = nullptr;
     QAbstractButton* high_ = nullptr;
     QAbstractButton* match_ = nullptr;
+    int laid_cols_ = 0;   // the width the page was laid out for
+    bool refresh_queued_ = false;
 };
 
 class carbon_viewer_frontend : public viewer_frontend {
