@@ -92,6 +92,9 @@ run 'view help mytopic' '@@ clicktext viewer text "run it"' '@@ clicktext viewer
     '@@ dump viewer' 'exit'
 has '. display 7' "command link"
 [ "$(windows)" = "Viewer (#1) [help other]" ] || fail "help link: $(windows)"
+# At the Lumo prompt a command link is entered through Lumo's escape.
+run 'view help mytopic' 'lumo' '@@ clicktext viewer text "run it"' '@@ wait 50' 'end' 'exit'
+has ': lumo nexum display 7' "command link at the Lumo prompt"
 # The page's contextual menu opens a link in a new Viewer; the bar's has the toolbar sizes.
 run 'view help mytopic' '@@ context viewer text 6 3 > Open Link in New Viewer' '@@ wait 50' '@@ dump viewer:#2' \
     '@@ context viewer:#1 bar > Small Toolbar' '@@ dump viewer:#1' 'exit'
