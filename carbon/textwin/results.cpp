@@ -166,7 +166,8 @@ void status_line::paintEvent(QPaintEvent*)
     QPainter q(this);
     qt_painter p(q, QApplication::font());
     wininfodf* wi = owner_->wi();
-    wi_drawstatwin(p, width(), 0, height(), 7, wi->status, 0);
+    // A Viewer's status line has the left field only.
+    wi_drawstatwin(p, width(), 0, height(), wi->kind == 1 ? 1 : 7, wi->status, 0);
 }
 
 // ---- the window --------------------------------------------------------------------------------------
