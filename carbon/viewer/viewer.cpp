@@ -240,6 +240,7 @@ protected:
             case QEvent::WindowActivate:
                 viewer_to_front(wi_);
                 return false;
+            case QEvent::KeyPress: return key(o, static_cast<QKeyEvent*>(e));
             default: return false;
             }
         }
