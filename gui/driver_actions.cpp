@@ -561,6 +561,13 @@ void driver_run_action(const std::string& action)
         return;
     }
     if (verb == "select" || verb == "dclick") {
+        auto grid = driver_internal::cell_grids().find(c);
+        if (grid != driver_internal::cell_grids().end()) {
+            int n[4] = {};
+            std::sscanf(w.next().c_str(), "%d,%d,%d,%d", &n[0], &n[1], &n[2], &n[3]);
+            grid->second(verb == "dclick", n[0], n[1], n[2], n[3]);
+            return;
+        }
         auto* v = qobject_cast<QAbstractItemView*>(c);
         if (!v || !v->model()) {
             complain("not a list " + cname);

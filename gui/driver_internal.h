@@ -16,5 +16,6 @@ struct frame_hooks {
     std::function<void(int, int)> resize;
 };
 std::map<QWidget*, frame_hooks>& frames();
+std::map<QWidget*, std::function<void(bool, int, int, int, int)>>& cell_grids();
 std::map<QWidget*, std::function<QMenu*(QPoint)>>& context_menus();
 }  // namespace driver_internal

@@ -95,7 +95,6 @@ int whelp(int)
 void donewtopic(const char* topic) { show_topic(topic); }
 
 int _gedi() { return not_yet_implemented("_gedi"); }
-int nxedit(int variant) { return not_yet_implemented(variant == 0 ? "browse" : "edit"); }
 int doedit() { return not_yet_implemented("doedit"); }
 int nxcreatemenu() { return not_yet_implemented("wmenu"); }
 
@@ -131,8 +130,7 @@ void nx_ctl_insert_text(void*, const char*, int, int) {}
 void* nx_window_first_responder(void*) { return nullptr; }
 int nx_ctl_is_textfield(void*) { return 0; }
 
-// The notes dialog and the Do-file Editor come with their own windows.
-int notes_dlg_wrk(int) { return 0; }
+// The Do-file Editor comes with its own window.
 QPlainTextEdit* createNewDocumentWithPath(const char*) { return nullptr; }
 
 // ---- dialog windows and their native controls ----------------------------------------------
