@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -199,6 +200,9 @@ void NXEditWindowController::closeEvent(QCloseEvent* e)
             }
         }
     }
+    // A sheet still up on the window ends with it, so that its own loop does not outlive it.
+    for (QDialog* d : findChildren<QDialog*>())
+        if (d->isVisible()) d->reject();
     endRunLoop_ = true;
     e->accept();
 }
