@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLineEdit;
+class NXTextViewField;
 class QPushButton;
 class QTableWidget;
 class QTreeWidget;
@@ -53,6 +54,9 @@ public:
     explicit NXNotesDialog(int vidx);
     static void runPanelWithIndex(int vidx);
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void reload();
     void selectionChanged();
@@ -63,9 +67,10 @@ private:
     QTableWidget* view_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;
-    QLineEdit* edit_ = nullptr;
+    NXTextViewField* edit_ = nullptr;
     int vidx_ = 0;
     bool adding_ = false;
+    bool begun_ = false;   // typed into since the note was shown
     std::string owner_;
 };
 

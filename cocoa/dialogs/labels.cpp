@@ -180,6 +180,8 @@ NXDialogLabelDialog::NXDialogLabelDialog()
     row->addStretch(1);
     row->addWidget(close);
     lay->addLayout(row);
+    // Return belongs to the text being typed, never to a button of the window.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     QObject::connect(close, &QPushButton::clicked, this, &QDialog::accept);
     QObject::connect(add_, &QPushButton::clicked, this, [this] { addAction(); });
     QObject::connect(remove_, &QPushButton::clicked, this, [this] { dropAction(); });

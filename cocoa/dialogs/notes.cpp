@@ -1,6 +1,8 @@
 // cocoa/dialogs/notes.cpp: the notes dialog. It reads every row from the owner's characteristics
 // when shown and changes them through the notes writer of gui/notes.h.
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/dialogs/dialogs.h"
+#include "dialogs/cocoa/textviewfield.h"
 #include "gui/driver.h"
 #include "gui/notes.h"
 
@@ -43,9 +46,12 @@ NXNotesDialog::NXNotesDialog(int vidx) : vidx_(vidx), owner_(notes_owner(vidx))
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lay->addWidget(view_, 1);
-    edit_ = new QLineEdit(this);
+    edit_ = new NXTextViewField(this);
     edit_->setObjectName(QStringLiteral("edit"));
-    edit_->setReadOnly(true);
+    edit_->setEditable(false);
+    edit_->setFixedHeight(edit_->fontMetrics().height() * 2 + 8);
+    edit_->installEventFilter(this);
+    QObject::connect(edit_, &QPlainTextEdit::textChanged, this, [this] { begun_ = true; });
     lay->addWidget(edit_);
     auto* row = new QHBoxLayout();
     add_ = new QPushButton(QStringLiteral("+"), this);
@@ -60,11 +66,12 @@ NXNotesDialog::NXNotesDialog(int vidx) : vidx_(vidx), owner_(notes_owner(vidx))
     row->addStretch(1);
     row->addWidget(close);
     lay->addLayout(row);
+    // Return belongs to the text being typed, never to a button of the window.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     QObject::connect(close, &QPushButton::clicked, this, &QDialog::accept);
     QObject::connect(add_, &QPushButton::clicked, this, [this] { addAction(); });
     QObject::connect(remove_, &QPushButton::clicked, this, [this] { dropAction(); });
     QObject::connect(view_, &QTableWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
-    QObject::connect(edit_, &QLineEdit::editingFinished, this, [this] { textDidEndEditing(); });
     reload();
     resize(480, 320);
 }
@@ -89,10 +96,25 @@ void NXNotesDialog::selectionChanged()
     QList<QTableWidgetItem*> s = view_->selectedItems();
     int r = s.isEmpty() ? -1 : s[0]->row();
     QSignalBlocker block(edit_);
-    edit_->setText(r >= 0 && view_->item(r, 1) ? view_->item(r, 1)->text() : QString());
+    edit_->setPlainText(r >= 0 && view_->item(r, 1) ? view_->item(r, 1)->text() : QString());
+    begun_ = false;
     if (r >= 0) view_->scrollToItem(view_->item(r, 0));
-    edit_->setReadOnly(r < 0);
+    edit_->setEditable(r >= 0);
     if (!adding_) remove_->setEnabled(r >= 0);
+}
+
+// Typing ends when the note's view loses the focus or Return is pressed in it.
+bool NXNotesDialog::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == edit_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            textDidEndEditing();
+            return true;
+        }
+    }
+    if (o == edit_ && e->type() == QEvent::FocusOut && begun_) textDidEndEditing();
+    return QDialog::eventFilter(o, e);
 }
 
 void NXNotesDialog::addAction()
@@ -109,16 +131,20 @@ void NXNotesDialog::addAction()
 
 void NXNotesDialog::textDidEndEditing()
 {
+    begun_ = false;
     QList<QTableWidgetItem*> s = view_->selectedItems();
     int r = s.isEmpty() ? -1 : s[0]->row();
-    std::string typed = edit_->text().toUtf8().toStdString();
+    std::string typed = edit_->toPlainText().toUtf8().toStdString();
     if (adding_) {
         adding_ = false;
         add_->setEnabled(true);
         remove_->setEnabled(true);
         if (!typed.empty()) {
             std::string text = notes_stamp(typed);
-            edit_->setText(QString::fromUtf8(text.c_str()));
+            {
+                QSignalBlocker quiet(edit_);
+                edit_->setPlainText(QString::fromUtf8(text.c_str()));
+            }
             notes_output_cmd(owner_.c_str(), note_add, 0, text.c_str());
         }
         reload();
@@ -127,7 +153,10 @@ void NXNotesDialog::textDidEndEditing()
     }
     if (r < 0 || typed.empty()) return;
     std::string text = notes_stamp(typed);
-    edit_->setText(QString::fromUtf8(text.c_str()));
+    {
+        QSignalBlocker quiet(edit_);
+        edit_->setPlainText(QString::fromUtf8(text.c_str()));
+    }
     notes_output_cmd(owner_.c_str(), note_modify, r + 1, text.c_str());
     reload();
     view_->selectRow(r);

@@ -34,7 +34,7 @@ grep -qx 'request ignored because of batch mode' b.log || fail "batch mode: $(ca
 grep -qx 'r(0);' b.log && fail "batch mode code"
 
 # Notes: none without variables; add; edit (twice the same text); drop of note 2 of 3; " TS ".
-run 'notes_dlg' 'set obs 2' 'gen x = 1' 'notes_dlg' '@@ click notes add' '@@ set notes edit hello' '@@ dump notes' \
+run 'notes_dlg' 'set obs 2' 'gen x = 1' 'notes_dlg' '@@ click notes add' '@@ focus notes edit' '@@ set notes edit hello' '@@ key Return' '@@ dump notes' \
     '@@ click notes close' 'char list'
 has 'r(111);' "no variables"
 has '@@ shown window "Define notes for Data" "" buttons=""' "title"
@@ -44,9 +44,9 @@ grep -qE '^  _dta\[note1\]: +hello$' out.txt || fail "note1"
 lacks '- note 1 for '"'"'_dta'"'"' modified to "hello"' "adding prints nothing"
 
 run 'set obs 2' 'gen x = 1' 'char _dta[note0] 3' 'char _dta[note1] hello' 'char _dta[note2] second' \
-    'char _dta[note3] third' 'notes_dlg' '@@ select notes table 1' '@@ set notes edit bye' '@@ set notes edit bye' \
+    'char _dta[note3] third' 'notes_dlg' '@@ select notes table 1' '@@ focus notes edit' '@@ set notes edit bye' '@@ key Return' '@@ focus notes edit' '@@ set notes edit bye' '@@ key Return' \
     '@@ select notes table 2' '@@ click notes remove' '@@ click modal "Drop Note"' '@@ select notes table 3' \
-    '@@ set notes edit at TS now' '@@ dump notes' '@@ click notes close' 'char list'
+    '@@ focus notes edit' '@@ set notes edit at TS now' '@@ key Return' '@@ dump notes' '@@ click notes close' 'char list'
 [ "$(grep -c '^- note 1 for '"'"'_dta'"'"' modified to "bye"$' out.txt)" -eq 2 ] || fail "modify prints each time"
 grep -qE '^  _dta\[note1\]: +bye$' out.txt || fail "note1 changed"
 grep -qE '^  _dta\[note2\]' out.txt && fail "note2 dropped"
