@@ -339,10 +339,17 @@ std::string edit_grid::copy_text(bool names, bool labels) const
                     char b[strslot];
                     t = snexum_data(v, o, b);
                 } else {
-                    portablefmt(fmt, fmtlist[v - 1]);
                     const value_label_table* vl = labels && lbllist[v - 1][0] ? vlfind(lbllist[v - 1]) : nullptr;
-                    sreforml(fmt, vl, nexum_data(v, o));
-                    t = outbuf;
+                    double x = nexum_data(v, o);
+                    // A label is copied whole: the display format's width would cut it.
+                    std::vector<char> label(32002);
+                    if (vl && vlfindval(vl, x, label.data(), static_cast<int>(label.size())) >= 0) {
+                        t = label.data();
+                    } else {
+                        portablefmt(fmt, fmtlist[v - 1]);
+                        sreforms(fmt, x);
+                        t = outbuf;
+                    }
                 }
                 t = trim(t);
                 if (t != ".") out += t;
