@@ -227,9 +227,11 @@ void edit_grid::remakectr()
         pr.row_count = nobs;
         return;
     }
+    // Raw bytes and longs: this runs after every change, over every observation.
     int n = 0;
+    const int mv = pr.marker_var, iv = pr.index_var;
     for (int j = 1; j <= nobs; ++j)
-        if (nxismissing(nexum_data(pr.marker_var, j))) ::store(pr.index_var, ++n, j);
+        if (static_cast<signed char>(*dtaptr(mv, j)) > max_nxbyte) istore(iv, ++n, j);
     pr.row_count = n;
 }
 
