@@ -51,7 +51,6 @@ void show_topic(std::string rest)
 
 }  // namespace
 
-int wfopen(int save) { return not_yet_implemented(save ? "window fsave" : "window fopen"); }
 // The folder chooser: 1 with the folder, 0 when cancelled (or nobody can answer).
 int openPanelGetPath(char* out, int size)
 {
@@ -96,7 +95,6 @@ void donewtopic(const char* topic) { show_topic(topic); }
 
 int _gedi() { return not_yet_implemented("_gedi"); }
 int doedit() { return not_yet_implemented("doedit"); }
-int nxcreatemenu() { return not_yet_implemented("wmenu"); }
 
 // window manage: the words as the console checks them; the windows to act on come later.
 int subwin() { return subwin_words(); }
