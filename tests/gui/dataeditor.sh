@@ -51,8 +51,12 @@ has '@@ grid colors[1]: #0000ff' "label colour"
 has '@@ grid[1]: 1' "nolabel shows codes"
 lacks '- replace x = 4 in 1' "browse refuses typing"
 
-# While it is open: no quitting, the toolbar's buttons off, and on again after.
-run "${data[@]}" 'edit' '@@ action quitNexum:' '@@ click modal OK' '@@ dump toolbar' '@@ close dataeditor' '@@ dump toolbar'
+# While it is open: no quitting, the toolbar's buttons off, and on again after; the Window menu's
+# item only brings it forward.
+run "${data[@]}" 'edit' '@@ action quitNexum:' '@@ click modal OK' '@@ dump toolbar' '@@ validate showDataBrowser:' \
+    '@@ action showDataBrowser:' '@@ close dataeditor' '@@ dump toolbar'
+has '@@ validate showDataBrowser: enabled=1 ""' "window menu item while open"
+lacks '. browse' "the item submits nothing while the editor is open"
 has '@@ shown alert "Unable to exit Nexum." "You must close the Data Editor before exiting Nexum." buttons="OK"' "quit"
 for tag in 1 2 4 10 12; do
     [ "$(grep -c "^@@ $tag: disabled" out.txt)" -eq 1 ] || fail "toolbar button $tag while open"
