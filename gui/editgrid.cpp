@@ -71,6 +71,9 @@ void edit_grid::teardown()
     edit_close();
     if (pr.all_vars) vorder();
     killctr();
+    // What the editor added stays: the request loop drops variables past i_nvar when the
+    // command returns.
+    i_nvar = nvar;
     selected = 0;
 }
 

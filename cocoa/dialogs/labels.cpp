@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -221,6 +222,9 @@ void NXDialogLabelDialog::reloadData()
         }
     }
     filling_ = false;
+    // Drop All needs a label to drop.
+    if (auto* m = qobject_cast<QStandardItemModel*>(action_->model()))
+        if (QStandardItem* it = m->item(2)) it->setEnabled(!rows_.empty());
     selectionChanged();
 }
 

@@ -14,6 +14,13 @@ has "$closeq" "closing question"
 has '- restore' "discard"
 has 'rc 0' "var2 gone after discard"
 
+# Accept Changes keeps a new variable; so does closing an editor that had no snapshot.
+run "${data[@]}" 'edit' '@@ key Right' '@@ type 5' '@@ key Return' '@@ close dataeditor' '@@ click modal "Accept Changes"' \
+    'capture confirm new variable var2' 'display "rc " _rc' 'clear' 'edit' '@@ type 3' '@@ key Tab' '@@ type 4' \
+    '@@ key Return' '@@ close dataeditor' 'display c(k) " " var2[1]'
+has 'rc 110' "accept keeps var2"
+has '2 4' "an empty dataset's new variables stay"
+
 # Don't Exit keeps the editor; Accept Changes keeps the data. Tab at the last variable wraps to
 # the next row when there are several observations.
 run "${data[@]}" 'edit' '@@ key Tab' '@@ dump dataeditor' '@@ type 7' '@@ key Return' '@@ close dataeditor' \
