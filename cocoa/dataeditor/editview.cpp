@@ -545,8 +545,31 @@ void NXEditView::mouseMoveEvent(QMouseEvent* e)
     if (!setUp_ || !(e->buttons() & Qt::LeftButton)) return;
     edit_projection& pr = grid_.pr;
     int mode = grid_.selected;
+    QPoint p = e->position().toPoint();
+    // Dragging past an edge scrolls: columns unless rows are being selected, rows (faster the
+    // farther) unless columns are.
+    bool scrolled = false;
+    if (mode != 3 && (p.x() > width() || p.x() < pr.col_right[0] + 1)) {
+        pr.lvarA += p.x() > width() ? 1 : -1;
+        scrolled = true;
+    }
+    if (mode != 2 && (p.y() > height() || p.y() < pr.header_bottom)) {
+        int d = p.y() > height() ? p.y() - height() : pr.header_bottom - p.y();
+        int step = d < 40 ? 1 : d < 80 ? 2 : 8;
+        pr.tobsA = std::clamp(pr.tobsA + (p.y() > height() ? step : -step), 1, std::max(1, pr.row_count));
+        scrolled = true;
+    }
+    if (scrolled) {
+        grid_.fixup(2);
+        grid_.upproj(2);
+        pr.autoscrolling = 1;
+        adjustScrollers();
+    }
+    int lastcol = std::clamp(pr.cols, 1, 100);
+    p.setX(std::clamp(p.x(), pr.col_right[0] + 2, std::max(pr.col_right[0] + 2, std::min(width() - 1, pr.col_right[lastcol] - 2))));
+    p.setY(std::clamp(p.y(), pr.header_bottom + 1, std::max(pr.header_bottom + 1, pr.header_bottom + pr.rows * pr.row_pitch)));
     int zone = 0;
-    if (!mapPoint(e->position().toPoint(), &zone)) return;
+    if (!mapPoint(p, &zone)) return;
     int r = grid_.abs_row(), c = grid_.abs_col();
     if (mode == 2) grid_.select(1, pr.anchor_col, std::max(1, pr.row_count), c), grid_.selected = 2;
     else if (mode == 3) grid_.select(pr.anchor_row, 1, r, std::max(1, grid_.listlen())), grid_.selected = 3;

@@ -73,16 +73,23 @@ done
 run "${data[@]}" 'gen y = 10 - _n' 'edit' '@@ key Right' '@@ click dataeditor 4' '@@ click dataeditor 3' '@@ dump dataeditor' \
     '@@ close dataeditor' 'describe' 'edit' '@@ click dataeditor 7' '@@ click modal "Cancel"' '@@ close dataeditor' \
     'edit in 1/2' '@@ click dataeditor 7' '@@ click modal "Cancel"' '@@ close dataeditor' 'edit if x >= 2' \
-    '@@ dump dataeditor' '@@ close dataeditor' 'describe'
+    '@@ dump dataeditor' '@@ close dataeditor' 'describe' 'edit' '@@ key Right' '@@ click dataeditor 4' '@@ click dataeditor 6' \
+    '@@ close dataeditor' 'describe'
 has '- sort x' "sort"
 lacks "$closeq" "sort is no data change"
 order() { grep -E '^[a-z0-9]+ +(float|byte|int|long|double|str[0-9]+) ' out.txt | awk '{print $1}' | tr '\n' ' '; }
-[ "$(order)" = "y x y x " ] || fail "far left reorders at close; hidden and filtered views keep it: $(order)"
+[ "$(order)" = "y x y x y x " ] || fail "far left reorders at close; hidden and filtered views keep it: $(order)"
 has '@@ shown sheet "Delete variable y|Delete observation 1|Delete all 1 obs. where y == 9" "" buttons="OK|Cancel"' "delete sheet"
 has '@@ shown sheet "Delete variable y|Delete observation 1|Conditional delete not available when data is filtered" "filtered" buttons="OK|Cancel"' "filtered delete"
 has '@@ grid[2]: 8 | 2' "filtered stub"
 grep -q '^@@ grid\[3\]: ' out.txt || fail "filtered stub 3"
 grep -q '^@@ grid\[1\]: ' <(sed -n '/edit if x >= 2/,$p' out.txt) && fail "filtered view shows observation 1"
+
+# A drag below the grid scrolls and extends the selection.
+run 'set obs 100' 'gen x = _n' 'browse' '@@ mouse dataeditor grid press 120 40' '@@ mouse dataeditor grid move 120 500' \
+    '@@ mouse dataeditor grid move 120 520' '@@ mouse dataeditor grid release 120 520' '@@ dump dataeditor' '@@ close dataeditor'
+grep -q '^@@ grid: cursor=[0-9]*,1 selection=1,1,[0-9]*,1$' out.txt || fail "drag selection: $(grep '^@@ grid: cursor' out.txt)"
+grep -q '^@@ grid\[1\]: ' out.txt && fail "a drag below the grid scrolls"
 
 # Delete of the cursor's observation.
 run "${data[@]}" 'edit' '@@ key Down' '@@ click dataeditor 7' '@@ click modal "Delete observation 2"' '@@ click modal "OK"' \
