@@ -155,4 +155,10 @@ assert any(p[0] < 120 and p[1] < 120 and p[2] < 120 for p in stub), "no stub num
 cells = [at(x, y) for x in range(gx + 100, gr) for y in range(gy + 25, gy + 70)]
 assert any(p[0] > 180 and p[1] < 90 and p[2] < 90 for p in cells), "no red string cell"
 PY
+
+# Smaller text stops at 5 points.
+sed -i 's/^Data_Editor fontsize .*/Data_Editor fontsize 6/' "$prefs"
+run 'set obs 1' 'gen x = 1' 'edit' '@@ action makeTextSmallerAction:' '@@ action makeTextSmallerAction:' '@@ close dataeditor' \
+    'exit, clear'
+grep -qx "Data_Editor fontsize 5" "$prefs" || fail "text smaller: $(grep fontsize "$prefs")"
 finish
