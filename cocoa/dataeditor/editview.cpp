@@ -436,9 +436,8 @@ void NXEditView::paintEvent(QPaintEvent*)
             v > 0 && pr.show_labels && !isstrtype(typlist[v - 1]) && lbllist[v - 1][0] ? vlfind(lbllist[v - 1]) : nullptr;
         for (int r = 1; r <= pr.rows; ++r) {
             int absr = pr.tobsA + r - 1;
-            QRect cell(pr.col_right[c - 1] + 1, r * pr.row_pitch + pr.top + pr.header_bottom - pr.header_bottom + 1,
+            QRect cell(pr.col_right[c - 1] + 1, pr.header_bottom + (r - 1) * pr.row_pitch + 1,
                        pr.col_right[c] - pr.col_right[c - 1] - 1, pr.row_pitch - 1);
-            cell.moveTop(pr.header_bottom + (r - 1) * pr.row_pitch + 1);
             bool sel = grid_.in_selection(absr, pos);
             bool cursor = c == pr.cur_col && r == pr.cur_row;
             if (sel) p.fillRect(cell, palette().color(QPalette::Highlight));

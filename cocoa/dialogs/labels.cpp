@@ -100,8 +100,9 @@ struct field_sheet {
     {
         static_cast<QVBoxLayout*>(dlg.layout())->addLayout(buttons);
         driver_shown("sheet", dlg.windowTitle(), QString(), names);
-        if (nobody_can_answer()) return false;
-        return dlg.exec() == QDialog::Accepted;
+        bool ok = !nobody_can_answer() && dlg.exec() == QDialog::Accepted;
+        driver_answered(ok ? names[0] : names[1]);
+        return ok;
     }
     QHBoxLayout* buttons;
 };
