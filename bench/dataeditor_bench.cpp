@@ -1,5 +1,6 @@
 // dataeditor_bench N: the Data Editor's filtered view of `edit if mod(x1,2)` over N observations
-// of ten doubles: one typed cell (edit_field) and the index rebuilt after it (remakectr), each
+// of ten doubles: one typed cell (edit_field), the grid's update after it, and the index rebuilt
+// (remakectr), each
 // written as a row "row<TAB>operation<TAB>Nexum<TAB>seconds" to stderr.
 #include <chrono>
 #include <cstdlib>
@@ -39,10 +40,14 @@ int main(int argc, char** argv)
     int flags = edit_field(2, g.obsof(1), getvarcontents(2, g.obsof(1)), "5");
     auto t1 = std::chrono::steady_clock::now();
     g.post_edit(flags);
+    // The index itself, as a change of observations rebuilds it (a changed cell alone does not).
+    auto t1b = std::chrono::steady_clock::now();
+    g.remakectr();
     auto t2 = std::chrono::steady_clock::now();
     edit_close();
     auto s = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
     std::fprintf(stderr, "row\tone typed cell in edit if mod(x1,2), %ld obs\tNexum\t%.4f\n", n, s(t0, t1));
-    std::fprintf(stderr, "row\tfiltered index after one cell, %ld obs\tNexum\t%.4f\n", n, s(t1, t2));
+    std::fprintf(stderr, "row\tgrid update after one cell, %ld obs\tNexum\t%.4f\n", n, s(t1, t1b));
+    std::fprintf(stderr, "row\tfiltered index after one cell, %ld obs\tNexum\t%.4f\n", n, s(t1b, t2));
     return g.pr.row_count == (n + 1) / 2 ? 0 : 3;
 }

@@ -443,8 +443,13 @@ int edit_grid::store(const char* text)
 bool edit_grid::post_edit(int flags)
 {
     if (!flags) return false;
-    refindctr();
-    remakectr();
+    // A changed cell leaves the filter's rows as they were (the marker is set once, at opening):
+    // only new or dropped observations and renumbered variables need the index again, which
+    // keeps a paste of many cells from walking the data once per cell.
+    if (flags & (edit_columns | edit_rows | edit_newvar)) {
+        refindctr();
+        remakectr();
+    }
     if (flags & (edit_columns | edit_newvar)) upwidths();
     if (flags & edit_cells) pr.changed = 1;
     if (flags & (edit_columns | edit_rows | edit_newvar)) {

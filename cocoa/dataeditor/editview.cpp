@@ -146,10 +146,10 @@ int NXEditView::setProjEditable(bool editable, bool labels)
     }
     QObject::connect(hScroll, &QScrollBar::valueChanged, this, [this](int v) { hScrolled(v); });
     QObject::connect(vScroll, &QScrollBar::valueChanged, this, [this](int v) { vScrolled(v); });
-    grid_.pr.view = this;
     grid_.view_w = width();
     grid_.view_h = height();
     if (int rc = grid_.setup(editable, labels)) return rc;
+    grid_.pr.view = this;
     current_edit_grid = &grid_;
     setUp_ = true;
     resetFont();

@@ -108,6 +108,11 @@ has '(2 vars, 2 obs pasted into editor)' "paste"
 has '@@ grid[3]: 3 | 4' "pasted from row 2"
 grep -q '^@@ entry: [a-z,]* *"77" ' out.txt || fail "a single value pastes into the cell editor"
 
+# A paste into a filtered view goes into the observations its rows show.
+run 'set obs 4' 'gen x = _n' 'gen y = 0' 'edit if mod(x,2) == 0' '@@ key Right' '@@ setclipboard "7\n8\n"' '@@ action paste:' \
+    '@@ close dataeditor' '@@ click modal "Accept Changes"' 'display y[1] y[2] y[3] y[4]'
+has '0708' "paste through the filtered view's rows"
+
 # The properties panel.
 run "${data[@]}" 'label define yn 1 "Yes"' 'label values x yn' 'edit' '@@ dclick dataeditor grid 1,1' '@@ dump props' \
     '@@ click props apply' '@@ set props 2 1y' '@@ click props apply' '@@ click modal OK' '@@ set props 2 y' \
