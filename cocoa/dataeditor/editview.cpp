@@ -710,6 +710,7 @@ void NXEditView::deleteAction()
     QStringList titles;
     for (int i = 0; i < 3; ++i) {
         auto* r = new QRadioButton(engine_text(grid_.delete_title(i)), matrix);
+        r->setObjectName(QStringLiteral("3.%1").arg(i));   // cell i of the radio matrix
         group->addButton(r, i);
         ml->addWidget(r);
         titles << r->text();
@@ -729,8 +730,7 @@ void NXEditView::deleteAction()
     lay->addLayout(row);
     QObject::connect(ok, &QPushButton::clicked, &sheet, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &sheet, &QDialog::reject);
-    driver_shown("sheet", titles.join('|'), grid_.conditional_delete_enabled() ? QString() : QStringLiteral("filtered"),
-                 {QStringLiteral("OK"), QStringLiteral("Cancel")});
+    driver_shown("sheet", titles.join('|'), QString(), {QStringLiteral("OK"), QStringLiteral("Cancel")});
     bool go = !nobody_can_answer() && sheet.exec() == QDialog::Accepted;
     driver_answered(go ? QStringLiteral("OK") : QStringLiteral("Cancel"));
     if (!go) return;

@@ -71,8 +71,8 @@ done
 
 # Buttons: far left, sort (no data change), hide, the Delete sheet, the filtered views.
 run "${data[@]}" 'gen y = 10 - _n' 'edit' '@@ key Right' '@@ click dataeditor 4' '@@ click dataeditor 3' '@@ dump dataeditor' \
-    '@@ close dataeditor' 'describe' 'edit' '@@ click dataeditor 7' '@@ click modal "Cancel"' '@@ close dataeditor' \
-    'edit in 1/2' '@@ click dataeditor 7' '@@ click modal "Cancel"' '@@ close dataeditor' 'edit if x >= 2' \
+    '@@ close dataeditor' 'describe' 'edit' '@@ click dataeditor 7' '@@ dump modal' '@@ click modal "Cancel"' '@@ close dataeditor' \
+    'edit in 1/2' '@@ click dataeditor 7' '@@ dump modal' '@@ click modal "Cancel"' '@@ close dataeditor' 'edit if x >= 2' \
     '@@ dump dataeditor' '@@ close dataeditor' 'describe' 'edit' '@@ key Right' '@@ click dataeditor 4' '@@ click dataeditor 6' \
     '@@ close dataeditor' 'describe'
 has '- sort x' "sort"
@@ -80,7 +80,10 @@ lacks "$closeq" "sort is no data change"
 order() { grep -E '^[a-z0-9]+ +(float|byte|int|long|double|str[0-9]+) ' out.txt | awk '{print $1}' | tr '\n' ' '; }
 [ "$(order)" = "y x y x y x " ] || fail "far left reorders at close; hidden and filtered views keep it: $(order)"
 has '@@ shown sheet "Delete variable y|Delete observation 1|Delete all 1 obs. where y == 9" "" buttons="OK|Cancel"' "delete sheet"
-has '@@ shown sheet "Delete variable y|Delete observation 1|Conditional delete not available when data is filtered" "filtered" buttons="OK|Cancel"' "filtered delete"
+grep -q '^@@ 3.2: checked "Delete all' out.txt || fail "no selection: the conditional delete first"
+has '@@ shown sheet "Delete variable y|Delete observation 1|Conditional delete not available when data is filtered" "" buttons="OK|Cancel"' "filtered delete"
+grep -q '^@@ 3.2: disabled "Conditional delete' out.txt || fail "filtered: the conditional delete disabled"
+grep -q '^@@ 3.0: checked "Delete variable' out.txt || fail "filtered: delete variable selected"
 has '@@ grid[2]: 8 | 2' "filtered stub"
 grep -q '^@@ grid\[3\]: ' out.txt || fail "filtered stub 3"
 grep -q '^@@ grid\[1\]: ' <(sed -n '/edit if x >= 2/,$p' out.txt) && fail "filtered view shows observation 1"
