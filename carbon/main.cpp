@@ -4,7 +4,12 @@
 #include <cstring>
 
 #include <string>
+#include <vector>
 
+#include <QFileInfo>
+#include <QString>
+
+#include "carbon/app/alerts.h"
 #include "carbon/app/carbon.h"
 #include "engine/base/build.h"
 #include "engine/interp/interp.h"
@@ -12,6 +17,7 @@
 #include "engine/interp/startup.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/instance.h"
 #include "gui/winrec.h"
 
 void submit_script_line(const std::string& line);
@@ -37,6 +43,16 @@ int main(int argc, char** argv)
     bool batch = batch_options(argc, argv);
     NXApplicationMain(argc, argv, batch);
     carbon_start();
+    if (!batch) {
+        // A second start with files hands them to the copy that runs, as an open request.
+        std::vector<std::string> files;
+        int i = 1;
+        while (i < argc && argv[i][0] == '-') ++i;
+        for (; i < argc; ++i)
+            files.emplace_back(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath().toLocal8Bit().toStdString());
+        if (!files.empty() && hand_to_running_instance("nexum-carbon", files)) return 0;
+        listen_for_instances("nexum-carbon", [](const std::vector<std::string>& paths) { HandleAEOpenDoc(paths, false); });
+    }
     // The pump drains at most every 10 ms while the engine works: loops pump at every step.
     set_busy_pass_gap(10);
     driver_start(batch, submit_script_line);

@@ -19,14 +19,35 @@ std::multimap<std::string, entry>& table()
     return t;
 }
 
+// Owners that answer an action only at times (set_action_answers).
+std::map<std::pair<const QObject*, std::string>, std::function<bool()>>& answers_table()
+{
+    static std::map<std::pair<const QObject*, std::string>, std::function<bool()>> t;
+    return t;
+}
+
+bool answers_now(const std::string& name, const QObject* o)
+{
+    auto it = answers_table().find({o, name});
+    return it == answers_table().end() || it->second();
+}
+
 const nx_action* owned_by(const std::string& name, const QObject* o)
 {
     auto range = table().equal_range(name);
     for (auto it = range.first; it != range.second; ++it)
-        if (!it->second.global && it->second.owner == o) return &it->second.action;
+        if (!it->second.global && it->second.owner == o) return answers_now(name, o) ? &it->second.action : nullptr;
     return nullptr;
 }
 }  // namespace
+
+void set_action_answers(QObject* owner, const std::string& name, std::function<bool()> answers)
+{
+    if (!owner) return;
+    if (answers_table().emplace(std::make_pair(owner, name), answers).second)
+        QObject::connect(owner, &QObject::destroyed, [owner, name] { answers_table().erase({owner, name}); });
+    else answers_table()[{owner, name}] = std::move(answers);
+}
 
 void register_action(QObject* owner, const std::string& name, nx_action action)
 {

@@ -24,3 +24,6 @@ const nx_action* find_action(const std::string& name);
 const nx_action* find_window_action(const std::string& name);
 // Validates and sends; false when no one takes it or it is disabled.
 bool send_action(const std::string& name, int tag);
+// Whether the owner answers its action at all now; when it does not, the chain goes on to the
+// next owner (an owner without this always answers).
+void set_action_answers(QObject* owner, const std::string& name, std::function<bool()> answers);

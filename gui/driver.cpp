@@ -122,6 +122,11 @@ std::map<QWidget*, std::function<QMenu*(QPoint)>>& context_menus()
     static std::map<QWidget*, std::function<QMenu*(QPoint)>> m;
     return m;
 }
+std::map<QWidget*, std::function<std::string()>>& window_records()
+{
+    static std::map<QWidget*, std::function<std::string()>> m;
+    return m;
+}
 }  // namespace driver_internal
 
 bool driver_on()
@@ -248,6 +253,13 @@ void driver_set_cell_grid(QWidget* control, std::function<void(bool, int, int, i
 void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint)> build)
 {
     driver_internal::context_menus()[control] = std::move(build);
+}
+
+void driver_set_window_record(QWidget* window, std::function<std::string()> describe)
+{
+    auto& m = driver_internal::window_records();
+    if (!m.count(window)) QObject::connect(window, &QObject::destroyed, [window] { driver_internal::window_records().erase(window); });
+    m[window] = std::move(describe);
 }
 
 void driver_set_window_frame(QWidget* window, std::function<std::vector<int>()> frame, std::function<void(int, int)> resize)

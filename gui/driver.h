@@ -60,6 +60,9 @@ void driver_set_text_view(QWidget* view, text_view_hooks hooks);
 // The frame a window controller stores (x, y, width, height), for the dump; and its user resize.
 void driver_set_window_frame(QWidget* window, std::function<std::vector<int>()> frame,
                              std::function<void(int w, int h)> resize);
+// A line the dump writes after a window's own line (a program's record of the window), until the
+// window goes.
+void driver_set_window_record(QWidget* window, std::function<std::string()> describe);
 // The context menu a control builds on demand at a point of its own (null: none there).
 class QMenu;
 void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint at)> build);

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -221,6 +222,12 @@ std::string control_text(QWidget* w)
     if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText().toStdString();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().toStdString();
     if (auto* s = qobject_cast<QAbstractSlider*>(w)) return std::to_string(s->value()) + "/" + std::to_string(s->maximum());
+    if (auto* t = qobject_cast<QTabWidget*>(w)) {
+        // A tab view: its tabs' titles.
+        QStringList titles;
+        for (int i = 0; i < t->count(); ++i) titles << strip_mnemonic(t->tabText(i));
+        return titles.join('|').toStdString();
+    }
     return "";
 }
 
@@ -241,6 +248,8 @@ void dump_window(QWidget* win)
     std::snprintf(frame, sizeof frame, "%d,%d,%d,%d", f[0], f[1], f[2], f[3]);
     driver_emit("window " + dq(win->windowTitle()) + " visible=" + (win->isVisible() ? "1" : "0") +
                 " key=" + (QApplication::activeWindow() == win ? "1" : "0") + " frame=" + frame);
+    if (auto rec = driver_internal::window_records().find(win); rec != driver_internal::window_records().end())
+        driver_emit(rec->second());
     for (QWidget* w : win->findChildren<QWidget*>()) {
         if (w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
         std::string name = w->objectName().toStdString();
@@ -251,8 +260,11 @@ void dump_window(QWidget* win)
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isChecked()) add("checked");
         if (w->hasFocus()) add("focus");
         QPoint tl = w->mapTo(win, QPoint(0, 0));
+        // A control whose frame lies outside its bounds is its bounds grown by this much.
+        int o = w->property("nx_outset").toInt();
         char bounds[96];
-        std::snprintf(bounds, sizeof bounds, "%d,%d,%d,%d", tl.x(), tl.y(), tl.x() + w->width(), tl.y() + w->height());
+        std::snprintf(bounds, sizeof bounds, "%d,%d,%d,%d", tl.x() + o, tl.y() + o, tl.x() + w->width() - o,
+                      tl.y() + w->height() - o);
         driver_emit(name + ": " + flags + (flags.empty() ? "" : " ") + dq(control_text(w)) + " bounds=" + bounds);
         if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
             auto* m = v->model();

@@ -70,6 +70,10 @@ protected:
         Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
         if (!(mods & (Qt::ControlModifier | Qt::MetaModifier)) || k->key() == 0) return false;
         QAction* a = with_shortcut(main_menu_bar()->actions(), QKeySequence(QKeyCombination(mods, Qt::Key(k->key()))));
+        // A symbol typed with Shift ("+" on many keyboards) matches its item without it.
+        if (!a && (mods & Qt::ShiftModifier) && !QChar(k->key()).isLetter())
+            a = with_shortcut(main_menu_bar()->actions(),
+                              QKeySequence(QKeyCombination(mods & ~Qt::ShiftModifier, Qt::Key(k->key()))));
         if (!a) return false;
         validate_item(a);
         if (!a->isEnabled()) return false;

@@ -30,8 +30,22 @@ struct winpendf {
 constexpr int wi_npens = 8;
 constexpr int wi_nschemes = 6;
 
+// A window that lays out and draws the record itself (nexum-carbon's text windows): stored lines,
+// the scroll bar and the font go to it instead of the shared text view.
+class wi_owner {
+public:
+    virtual ~wi_owner() = default;
+    // A line of code 1, 2 or 5 (the renderer has echoed it); the renderer's result.
+    virtual long render(const packaged_line* line, int code) = 0;
+    virtual void setupscroll() = 0;
+    virtual void resetfont() = 0;
+    // A status field's text changed (wininfodf::status).
+    virtual void statuschanged() {}
+};
+
 struct wininfodf {
     QWidget* controller = nullptr;
+    wi_owner* own = nullptr;
     NXWinInfoView* view = nullptr;
     unsigned char statusok = 0;
     int pendlines = 0;

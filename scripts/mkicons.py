@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Draws the toolbar icons (NAME24.png, NAME16.png), the arrows of scrolling tool strips and the
+"""Draws the toolbar icons (NAME24.png, NAME16.png), the dialogs' small icons, the arrows of scrolling tool strips and the
 pieces of the dark panel buttons into system/ado/base/<first letter>/, and writes the short
 tone system/sounds/done.wav. Run from the repository root; the output is committed."""
 import math
@@ -110,6 +110,29 @@ def hud(kind, part, pressed):
     return im
 
 
+def small(name, s=16):
+    """The dialogs' icon buttons: Help, Reset and Copy."""
+    im = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    if name == "small_help":
+        d.ellipse([1, 1, s - 2, s - 2], fill=ACCENT, outline=INK)
+        d.arc([5, 3, 11, 9], 200, 60, fill=PAPER, width=2)
+        d.line([8, 9, 8, 10], fill=PAPER, width=2)
+        d.rectangle([7, 12, 8, 13], fill=PAPER)
+    elif name == "small_reset":
+        d.arc([2, 2, s - 3, s - 3], 30, 330, fill=INK, width=2)
+        d.polygon([(s - 5, 1), (s - 1, 6), (s - 7, 7)], fill=INK)
+    elif name == "small_copy":
+        d.rectangle([1, 1, 9, 11], fill=PAPER, outline=INK)
+        d.rectangle([6, 4, 14, 14], fill=PAPER, outline=INK)
+    return im
+
+
+def small_icons():
+    for name in ("small_help", "small_reset", "small_copy"):
+        small(name).save(place(f"{name}.png"))
+
+
 def tone(path, seconds=0.25, freq=880.0, rate=22050):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     n = int(seconds * rate)
@@ -135,6 +158,7 @@ def main():
         for part in ("Left", "Fill", "Right"):
             for state in ("N", "P"):
                 hud(kind, part, state == "P").save(place(f"HUD{kind}{part}{state}.png"))
+    small_icons()
     tone(os.path.join(ROOT, "sounds", "done.wav"))
 
 

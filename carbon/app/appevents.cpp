@@ -14,6 +14,7 @@
 #include "carbon/app/carbon.h"
 #include "carbon/app/dl.h"
 #include "carbon/app/prefs.h"
+#include "carbon/controls/yanx.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/data/data_state.h"
@@ -160,6 +161,7 @@ void carbon_start()
 {
     carbon_settings_linked();
     install_carbon_plugin_loader();
+    carbon_edit_menu_items();
     // The request is queued as the window system queues a quit, so whatever sent it has ended
     // before the save question shows.
     register_action(nullptr, "terminate:", {[](int) { QTimer::singleShot(0, [] { QuitNexum(); }); }, nullptr});

@@ -5,7 +5,7 @@ set -u
 carbon=$(realpath "$1") nexum=$(realpath "$2") plugin=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/config QT_QPA_PLATFORM=offscreen NEXUM_SCREEN=1280x1024
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen NEXUM_SCREEN=1280x1024
 mkdir -p "$HOME"
 cd "$work"
 fails=0
@@ -262,6 +262,25 @@ expect alert alert.out "rc=0"
 expect alert alert.out "rc=1"
 expect alert alert.out '@@ shown alert "First line. Second\rx" "" buttons="OK"'
 unset NEXUM_TEST_DRIVER
+
+# A second start with a do-file hands it to the copy that runs, which runs it; the second ends
+# at once with 0 and the socket goes with the first.
+printf 'display "handed over"\nfile open fh using handed.txt, write\nfile close fh\n' > h.do
+mkfifo hold
+timeout 60 "$carbon" -q < hold > first.out 2>&1 &
+first=$!
+exec 9> hold
+for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/nexum-carbon.socket" ] && break; sleep 0.1; done
+run "$carbon" -q h.do < /dev/null > second.out 2>&1; rc=$?
+[ $rc = 0 ] && [ ! -s second.out ] || { echo "FAIL second start: $rc $(cat second.out)"; fails=$((fails + 1)); }
+# The request waits for the engine's next read, as a typed command would.
+echo 'sleep 100' >&9
+for _ in $(seq 100); do [ -e handed.txt ] && break; sleep 0.1; done
+echo 'display "end"' >&9
+exec 9>&-
+wait "$first"
+expect handed first.out "handed over"
+[ ! -e "$XDG_RUNTIME_DIR/nexum-carbon.socket" ] || { echo "FAIL the socket outlived the run"; fails=$((fails + 1)); }
 
 [ $fails = 0 ] && echo "all passed"
 exit $((fails > 0))

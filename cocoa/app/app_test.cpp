@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "cocoa/app/controller.h"
 #include "cocoa/app/delegate.h"
 #include "cocoa/app/prefs.h"
 #include "cocoa/app/toolbar.h"
@@ -22,6 +24,7 @@
 #include "engine/interp/programs.h"
 #include "engine/interp/tokenizer.h"
 #include "gui/app.h"
+#include "gui/menus.h"
 #include "gui/recent.h"
 
 TEST(Toolbar, StatusTextAndTheFolder)
@@ -74,6 +77,26 @@ TEST(Toolbar, StatusRowHidesAndShowsWithTheTopEdgeKept)
     EXPECT_EQ(t->height(), 55);
     EXPECT_EQ(t->location()[1] + t->location()[3], top);
     t->hide();
+}
+
+TEST(Toolbar, ZoomedWindowsEndBelowTheToolbarAcrossTheirCorner)
+{
+    NXMainToolbarController* t = NXMainToolbarController::sharedInstance();
+    t->show();
+    t->move(0, 22);
+    QApplication::processEvents();
+    const QRect tb = t->frameGeometry();
+    const QRect vis(0, 22, 1000, 700);
+    const QRect z = NXWindowController::standardFrameFor(vis);
+    EXPECT_EQ(z.top(), tb.top() + tb.height());   // right below the toolbar
+    EXPECT_EQ(z.bottom(), vis.bottom());          // the bottom edge stays
+    EXPECT_EQ(z.left(), vis.left());
+    EXPECT_EQ(z.width(), vis.width());
+    // Clear of the frame's top-left strip: the default frame as it is.
+    const QRect lower(0, tb.top() + tb.height() + 40, 1000, 500);
+    EXPECT_EQ(NXWindowController::standardFrameFor(lower), lower);
+    t->hide();
+    EXPECT_EQ(NXWindowController::standardFrameFor(vis), vis);
 }
 
 TEST(Toolbar, ButtonsAreEnabledByTag)
@@ -172,14 +195,18 @@ TEST(Delegate, EditorsDisableTheToolbarsCommandButtons)
         bool editor;
         std::vector<int> off;
     } cases[] = {{true, {1, 2, 4, 12}}, {false, {1, 2, 4, 9, 10, 12}}};
+    // The run-time menus follow too.
+    const char* const menus[] = {"Data", "Graphics", "Statistics", "User"};
     for (const auto& c : cases) {
         makeModal(true, c.editor);
         for (int tag = 1; tag <= 10; ++tag) {
             bool off = std::find(c.off.begin(), c.off.end(), tag) != c.off.end();
             EXPECT_EQ(t->button(tag)->isEnabled(), !off) << tag;
         }
+        for (const char* m : menus) EXPECT_FALSE(main_menu(QString::fromLatin1(m))->isEnabled()) << m;
         makeModal(false, c.editor);
         for (int tag : c.off) EXPECT_TRUE(t->button(tag)->isEnabled()) << tag;
+        for (const char* m : menus) EXPECT_TRUE(main_menu(QString::fromLatin1(m))->isEnabled()) << m;
     }
 }
 

@@ -1,6 +1,7 @@
 // cocoa/app/controller.cpp: the window controller base, screen coordinates and fonts.
 #include "cocoa/app/controller.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,7 +9,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "cocoa/app/toolbar.h"
 #include "engine/interp/settings.h"
+#include "gui/actions.h"
 #include "gui/driver.h"
 
 QRect layout_screen()
@@ -77,6 +80,39 @@ NXWindowController::NXWindowController(const QString& title, QWidget* parent) : 
                                     static_cast<int>(location_[2]), static_cast<int>(location_[3])};
         },
         nullptr);
+    register_action(this, "performZoom:", {[this](int) { performZoom(); }, nullptr});
+}
+
+QRect NXWindowController::standardFrameFor(const QRect& d)
+{
+    NXMainToolbarController* tb = NXMainToolbarController::existing();
+    if (!tb || !tb->isVisible()) return d;
+    const QRect t = tb->frameGeometry();
+    if (!t.intersects(QRect(d.x(), d.y(), 64, 16))) return d;
+    // The band taken by the toolbar and the strip together comes off the frame's top.
+    const int top = std::min(t.top(), d.top());
+    const int bottom = std::max(t.top() + t.height(), d.top() + 16);
+    QRect r = d;
+    r.setTop(d.top() + (bottom - top));
+    return r;
+}
+
+QMargins NXWindowController::frameMargins() const
+{
+    const QRect g = geometry(), f = frameGeometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+void NXWindowController::performZoom()
+{
+    if (zoomed_) {
+        zoomed_ = false;
+        setGeometry(userFrame_);
+        return;
+    }
+    userFrame_ = geometry();
+    zoomed_ = true;
+    setGeometry(windowWillUseStandardFrame(layout_visible_screen()) - frameMargins());
 }
 
 void NXWindowController::setupWindow()

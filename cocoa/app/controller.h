@@ -45,10 +45,21 @@ public:
     static QString defaultCFixedFontName();
     static void erasePreferencesForWindowName(const char* name);
 
+    // Zooming (top-down screen rectangles, whole frames): the default frame less the band of
+    // the main toolbar's window when that lies across the frame's top-left corner, so a zoomed
+    // window ends below the toolbar. Windows of other classes ask the class answer too.
+    static QRect standardFrameFor(const QRect& defaultFrame);
+    virtual QRect windowWillUseStandardFrame(const QRect& defaultFrame) const { return standardFrameFor(defaultFrame); }
+    // Toggles between the user's frame and the zoomed frame within the visible screen.
+    void performZoom();
+    bool zoomed() const { return zoomed_; }
+
 protected:
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void storeFrame();
+    // What the window system's frame adds around the window's geometry.
+    QMargins frameMargins() const;
 
     QWidget* view_ = nullptr;
     bool hasPrefs_ = false;
@@ -56,4 +67,6 @@ protected:
     int visibility_ = 0;
     std::string win_name_;
     bool applying_ = false;
+    bool zoomed_ = false;
+    QRect userFrame_;
 };

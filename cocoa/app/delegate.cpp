@@ -34,6 +34,7 @@
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/cmdwin/usermenu.h"
 #include "cocoa/textwin/textwin.h"
+#include "dialogs/cocoa/dialogs_cocoa.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/data/data_state.h"
@@ -227,7 +228,8 @@ void handleURL(int tag)
 
 void makeModal(bool modal, bool editor)
 {
-    // The dialogs' windows follow with their own windows.
+    // The dialogs' windows and the user menus follow.
+    dialog_windows_set_enabled(!modal);
     NXUserMenuController::disableMenus(modal);
     for (int tag : {1, 2, 4, 12}) enable_toolbar_button(tag, !modal);
     if (!editor)

@@ -206,8 +206,11 @@ void NXFileMenuDelegate::openAndOutputFilename(const QString& title, const QStri
     }
     std::vector<std::string> chosen;
     if (!run_open_panel(title, cwd(), filters, true, false, &chosen)) return;
-    for (const std::string& f : chosen)
+    for (const std::string& f : chosen) {
+        // Without a prefix the Do-file Editor takes its own files first.
+        if (!(prefix && prefix[0]) && openAndShowDocumentWithFilename(f.c_str())) continue;
         if (!outputFilename(f, prefix, nullptr)) break;
+    }
 }
 
 bool NXFileMenuDelegate::saveAndOutputFilename(bool saveAs)
@@ -331,7 +334,7 @@ void build_menu_delegates()
 
     // Window menu.
     register_action(nullptr, "showResults:", {[](int) { selectResultsWindow(); }, nullptr});
-    register_action(nullptr, "showCommand:", {[](int) { NXCommandView::show(true); }, nullptr});
+    register_action(nullptr, "showCommand:", unless_modal([] { NXCommandView::show(true); }));
     register_action(nullptr, "showReview:", {[](int) {
                                                  auto* r = NXReviewWindowController::sharedInstance();
                                                  if (!r) return;
@@ -347,15 +350,9 @@ void build_menu_delegates()
                                                 },
                                                 nullptr});
     auto editor_rule = [](int, QString*) { return sstate == 1 || !is_nexum_modal(); };
-    // While the editor runs these only bring it forward.
-    register_action(nullptr, "showDataEditor:", {[](int) {
-                                                    if (sstate == 1) show_edit();
-                                                    else submit("edit");
-                                                }, editor_rule});
-    register_action(nullptr, "showDataBrowser:", {[](int) {
-                                                     if (sstate == 1) show_edit();
-                                                     else submit("browse");
-                                                 }, editor_rule});
+    // An open Data Editor only comes forward; otherwise the command opens it.
+    register_action(nullptr, "showDataEditor:", {[](int) { sstate == 1 ? show_edit(1) : submit("edit"); }, editor_rule});
+    register_action(nullptr, "showDataBrowser:", {[](int) { sstate == 1 ? show_edit(1) : submit("browse"); }, editor_rule});
     register_action(nullptr, "doedit:", unless_modal([] { createNewDocumentWithPath(nullptr); }));
     register_action(nullptr, "windowAction:", {[](int) {}, nullptr});
     auto graph_open = [](int, QString*) { return graph_controller(topgi()) != nullptr; };

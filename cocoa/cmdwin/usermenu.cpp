@@ -237,12 +237,22 @@ QMenu* NXUserMenuController::menuWithCString(QMenu* menu, const char* name)
     return nullptr;
 }
 
+namespace {
+
+// An item goes with the submenu it opens (both were made for it).
+void drop_item(QMenu* from, QAction* a)
+{
+    from->removeAction(a);
+    if (a->parent() != from) return;
+    if (QMenu* sub = a->menu(); sub && sub->parent() == from) sub->deleteLater();
+    a->deleteLater();
+}
+
+}  // namespace
+
 void NXUserMenuController::clearMenu(QMenu* menu)
 {
-    for (QAction* a : menu->actions()) {
-        menu->removeAction(a);
-        if (a->parent() == menu) a->deleteLater();
-    }
+    for (QAction* a : menu->actions()) drop_item(menu, a);
 }
 
 void NXUserMenuController::clearUserMenu()
@@ -251,10 +261,7 @@ void NXUserMenuController::clearUserMenu()
     for (QMenu* m : {user_data, user_graphics, user_stats}) clearMenu(m);
     QMenu* user = user_menu();
     QList<QAction*> items = user->actions();
-    for (int i = 3; i < items.size(); ++i) {
-        user->removeAction(items[i]);
-        if (items[i]->parent() == user) items[i]->deleteLater();
-    }
+    for (int i = 3; i < items.size(); ++i) drop_item(user, items[i]);
 }
 
 void NXUserMenuController::disableMenus(bool disable)

@@ -162,5 +162,6 @@ private:
 
 // `edit` (1) and `browse` (0) with the option flags parsed; the window's run.
 int nxedit_u(int editable, int labels);
-// Brings the open Data Editor forward; nothing when none is open.
-void show_edit();
+// Brings the open Data Editor forward (the Window menu's items while it runs); nothing when none
+// is open. The argument is not used.
+void show_edit(int front);

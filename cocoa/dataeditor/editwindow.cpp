@@ -70,7 +70,7 @@ int nxedit_u(int editable, int labels)
     return rc;
 }
 
-void show_edit()
+void show_edit(int)
 {
     if (!shared) return;
     shared->raise();

@@ -223,13 +223,35 @@ QRect frameForView(const QWidget* window, const QWidget* view)
     return QRect(f.x(), f.y(), view->width(), h);
 }
 
+namespace {
+
+// A fade's steps run on a timer the window owns; a new fade replaces one under way.
+QTimer* fade_timer(QWidget* window)
+{
+    stopFade(window);
+    auto* t = new QTimer(window);
+    t->setObjectName(QStringLiteral("nx_fade"));
+    return t;
+}
+
+}  // namespace
+
+void stopFade(QWidget* window)
+{
+    for (QTimer* t : window->findChildren<QTimer*>(QStringLiteral("nx_fade"), Qt::FindDirectChildrenOnly)) {
+        t->stop();
+        t->setObjectName(QString());
+        t->deleteLater();
+    }
+}
+
 void fadeIn(QWidget* window)
 {
     if (window->isVisible()) return;
     window->setWindowOpacity(0);
     window->show();
     window->raise();
-    auto* t = new QTimer(window);
+    QTimer* t = fade_timer(window);
     QObject::connect(t, &QTimer::timeout, window, [window, t] {
         if (window->windowOpacity() < 1) window->setWindowOpacity(window->windowOpacity() + 0.2);
         else t->deleteLater();
@@ -239,7 +261,7 @@ void fadeIn(QWidget* window)
 
 void fadeOut(QWidget* window)
 {
-    auto* t = new QTimer(window);
+    QTimer* t = fade_timer(window);
     QObject::connect(t, &QTimer::timeout, window, [window, t] {
         if (window->windowOpacity() > 0) {
             window->setWindowOpacity(window->windowOpacity() - 0.2);

@@ -71,5 +71,7 @@ QSize nonContentSize(const QWidget* window);
 QRect frameForView(const QWidget* window, const QWidget* view);
 void fadeIn(QWidget* window);
 void fadeOut(QWidget* window);
+// Ends a fade under way, leaving the window at its present opacity.
+void stopFade(QWidget* window);
 
 }  // namespace nxext

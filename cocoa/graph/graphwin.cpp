@@ -302,8 +302,10 @@ QSize NXGraphWindowController::getConstrainedWindowSize(QSize p) const
 void NXGraphWindowController::zoom()
 {
     zoomed_ = true;
-    QRect vis = layout_visible_screen();
-    resize(getConstrainedWindowSize(vis.size()) - (frameGeometry().size() - size()));
+    const QRect z = NXWindowController::standardFrameFor(layout_visible_screen());
+    const QSize chrome = frameGeometry().size() - size();
+    move(z.topLeft());   // a window's pos() is its frame's
+    resize(getConstrainedWindowSize(z.size()) - chrome);
 }
 
 void NXGraphWindowController::focusWindow()

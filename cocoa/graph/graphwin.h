@@ -26,6 +26,7 @@ public:
     void detach() { gi_ = nullptr; }
     // The engine asked to show the drawing so far (a graph not yet drawn shows nothing before).
     void showPartial() { partial_ = true; }
+    bool showsPartial() const { return partial_; }
     int replays() const { return replays_; }
 
 protected:

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QToolBar>
@@ -11,6 +15,7 @@
 #include "cocoa/app/menudelegates.h"
 #include "cocoa/graph/graphwin.h"
 #include "graphics/display_list/display_list.h"
+#include "graphics/display_list/gio.h"
 
 void build_main_menus();
 
@@ -66,6 +71,39 @@ TEST(GraphWindow, UserSizesKeepTheAspectAndZoomedWindowsStay)
     const QSize zoomed = w.c->graphView()->size();
     w.c->sizeGraphWindowAndDisplay(false);
     EXPECT_EQ(w.c->graphView()->size(), zoomed);
+}
+
+TEST(GraphWindow, DeferredDisplayRequestsShowEveryFiveHundredAndFirst)
+{
+    window_of w(5.5, 4);
+    w.gi.drawn = 0;   // still being drawn: nothing shows unless the engine asks
+    for (int i = 0; i < 500; ++i) disp_graph(&w.gi);
+    EXPECT_FALSE(w.c->graphView()->showsPartial());
+    disp_graph(&w.gi);
+    EXPECT_TRUE(w.c->graphView()->showsPartial());
+}
+
+// An as-is save copies the list through a 512-byte buffer and closes it with opcode 15: streams
+// one short of, exactly at and one past the buffer come out whole.
+TEST(GraphWindow, AsIsSaveCopiesTheWholeListAndTheCloseOpcode)
+{
+    for (int n : {511, 512, 513}) {
+        window_of w(5.5, 4);
+        ASSERT_EQ(init_gio(&w.gi.gio, 90 + n % 10), 0);
+        clear_gio(&w.gi.gio);
+        std::string want;
+        for (int i = 0; i < n; ++i) {
+            putgiob(&w.gi.gio, i * 7 % 251);
+            want.push_back(static_cast<char>(i * 7 % 251));
+        }
+        const std::string path = "asis_" + std::to_string(n) + ".gph";
+        ASSERT_TRUE(w.c->saveGraphWithFilename(path, 0)) << n;   // not live: entry 0 is the list
+        std::ifstream in(path, std::ios::binary);
+        const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(got, want + '\x0f') << n;
+        ::unlink(path.c_str());
+        close_gio(&w.gi.gio);
+    }
 }
 
 TEST(GraphWindow, ToolbarItemsAndTheCloseRule)

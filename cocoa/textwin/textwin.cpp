@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "cocoa/ext/ext.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
@@ -100,6 +101,16 @@ QSize NXWinInfoWindowController::getConstrainedWindowSize(QSize proposed) const
     if (cols < 1) cols = 1;
     if (rows < 1) rows = 1;
     return QSize(wi_->leftmargin + wi_->charwidth * cols + c.width(), wi_->lineheight * rows + c.height());
+}
+
+QRect NXWinInfoWindowController::windowWillUseStandardFrame(const QRect& defaultFrame) const
+{
+    // Zoomed, the window still holds whole character cells.
+    const QMargins m = frameMargins();
+    QRect r = standardFrameFor(defaultFrame);
+    const QSize inner = getConstrainedWindowSize((r - m).size());
+    r.setSize(inner + QSize(m.left() + m.right(), m.top() + m.bottom()));
+    return r;
 }
 
 void NXWinInfoWindowController::showEvent(QShowEvent* e)
@@ -305,7 +316,7 @@ NXStatusWindow::NXStatusWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessW
     timer_->setSingleShot(true);
     QObject::connect(timer_, &QTimer::timeout, this, [this] {
         parent_ = nullptr;
-        hide();
+        nxext::fadeOut(this);
     });
     driver_name_window("overlay", this);
 }
@@ -321,6 +332,8 @@ void NXStatusWindow::setWindow(QWidget* window, const QString& text)
 
 void NXStatusWindow::attach(QWidget* window)
 {
+    nxext::stopFade(this);
+    setWindowOpacity(1);
     parent_ = window;
     // The label never takes the key window's place, whatever the platform does on show.
     QWidget* key = QApplication::activeWindow();

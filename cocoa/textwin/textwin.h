@@ -24,6 +24,7 @@ public:
     QSize chrome() const;
     QSize getConstrainedWindowSize(QSize proposed) const;
     void constrainWindowSize();
+    QRect windowWillUseStandardFrame(const QRect& defaultFrame) const override;
     // A user's resize to that frame size, through the size rules.
     void userResize(int width, int height);
     void resizeUsingRows(int rows, int cols);

@@ -1,7 +1,8 @@
 // graphics/display_list/bitmap.cpp: the bitmap encoders of graph exports. Each turns an ARGB32
 // picture into the bytes of a file in memory, so the file itself is written whole by the
 // file layer: PNG through cairo, TIFF through libtiff, JPEG at full quality through libjpeg,
-// GIF through giflib with the picture reduced to a palette of at most 256 colours.
+// GIF through giflib with the picture reduced to a palette of at most 256 colours and its
+// transparency dithered to GIF's one transparent colour.
 #include <cairo.h>
 #include <gif_lib.h>
 #include <tiffio.h>
@@ -179,18 +180,19 @@ int gif_out(GifFileType* g, const GifByteType* data, int n)
 
 // The picture's own colours when they are 256 or fewer; else a 6 x 6 x 6 cube and 40 grays,
 // with the error of each pixel spread to its neighbours (Floyd-Steinberg).
-std::vector<GifByteType> to_palette(const std::vector<unsigned char>& rgb, int w, int h, std::array<GifColorType, 256>* pal,
-                                    int* ncolors)
+// `room` is 256, or 255 when the last entry is kept for the transparent colour.
+std::vector<GifByteType> to_palette(const std::vector<unsigned char>& rgb, int w, int h, size_t room,
+                                    std::array<GifColorType, 256>* pal, int* ncolors)
 {
     const size_t n = static_cast<size_t>(w) * h;
     std::vector<GifByteType> idx(n);
     std::unordered_map<uint32_t, int> seen;
-    for (size_t i = 0; i < n && seen.size() <= 256; ++i) {
+    for (size_t i = 0; i < n && seen.size() <= room; ++i) {
         uint32_t key = (rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
         auto it = seen.find(key);
         if (it == seen.end()) {
-            if (seen.size() == 256) {
-                seen.emplace(key, 256);
+            if (seen.size() == room) {
+                seen.emplace(key, static_cast<int>(room));
                 break;
             }
             it = seen.emplace(key, static_cast<int>(seen.size())).first;
@@ -198,7 +200,7 @@ std::vector<GifByteType> to_palette(const std::vector<unsigned char>& rgb, int w
         }
         idx[i] = static_cast<GifByteType>(it->second);
     }
-    if (seen.size() <= 256) {
+    if (seen.size() <= room) {
         *ncolors = static_cast<int>(seen.size());
         return idx;
     }
@@ -212,7 +214,7 @@ std::vector<GifByteType> to_palette(const std::vector<unsigned char>& rgb, int w
         auto v = static_cast<GifByteType>(i * 255 / 41);
         (*pal)[static_cast<size_t>(k)] = {v, v, v};
     }
-    *ncolors = 256;
+    *ncolors = static_cast<int>(room);
     auto nearest = [&](int r, int g, int b) {
         // The cube's nearest, then a gray when that is closer.
         int ri = (r + 25) / 51, gi = (g + 25) / 51, bi = (b + 25) / 51;
@@ -221,7 +223,7 @@ std::vector<GifByteType> to_palette(const std::vector<unsigned char>& rgb, int w
             const GifColorType& c = (*pal)[static_cast<size_t>(p)];
             return (c.Red - r) * (c.Red - r) + (c.Green - g) * (c.Green - g) + (c.Blue - b) * (c.Blue - b);
         };
-        int gray = 216 + std::clamp(((r + g + b) / 3 * 41 + 127) / 255 - 1, 0, 39);
+        int gray = 216 + std::clamp(((r + g + b) / 3 * 41 + 127) / 255 - 1, 0, static_cast<int>(room) - 217);
         return dist(gray) < dist(best) ? gray : best;
     };
     std::vector<int> err(static_cast<size_t>(w + 2) * 3 * 2, 0);
@@ -248,18 +250,64 @@ std::vector<GifByteType> to_palette(const std::vector<unsigned char>& rgb, int w
     return idx;
 }
 
+// Which pixels stay opaque: alpha thresholded at one half with its error spread to the
+// neighbours (Floyd-Steinberg), so partial transparency survives as a pattern. Empty when the
+// picture is opaque.
+std::vector<bool> dithered_opacity(const std::vector<uint32_t>& px, int w, int h)
+{
+    if (std::all_of(px.begin(), px.end(), [](uint32_t p) { return (p >> 24) == 255; })) return {};
+    std::vector<bool> opaque(px.size());
+    std::vector<int> err(static_cast<size_t>(w + 2) * 2, 0);
+    for (int y = 0; y < h; ++y) {
+        int* cur = err.data() + static_cast<size_t>(y % 2) * (w + 2);
+        int* next = err.data() + static_cast<size_t>((y + 1) % 2) * (w + 2);
+        std::fill(next, next + w + 2, 0);
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            const int a = static_cast<int>(px[i] >> 24) + cur[x + 1] / 16;
+            const bool on = a >= 128;
+            opaque[i] = on;
+            const int e = a - (on ? 255 : 0);
+            cur[x + 2] += e * 7;
+            next[x] += e * 3;
+            next[x + 1] += e * 5;
+            next[x + 2] += e;
+        }
+    }
+    return opaque;
+}
+
 bool gif(const std::vector<uint32_t>& px, int w, int h, std::string* out)
 {
     std::array<GifColorType, 256> pal{};
     int ncolors = 0;
-    std::vector<GifByteType> idx = to_palette(rgb_of(px), w, h, &pal, &ncolors);
+    const std::vector<bool> opaque = dithered_opacity(px, w, h);
+    const bool clear = !opaque.empty();
+    std::vector<GifByteType> idx = to_palette(rgb_of(px), w, h, clear ? 255 : 256, &pal, &ncolors);
+    int transparent = -1;
+    if (clear) {
+        transparent = ncolors++;
+        pal[static_cast<size_t>(transparent)] = {255, 255, 255};
+        for (size_t i = 0; i < idx.size(); ++i)
+            if (!opaque[i]) idx[i] = static_cast<GifByteType>(transparent);
+    }
     int bits = 1;
     while ((1 << bits) < ncolors) ++bits;
     int error = 0;
     GifFileType* g = EGifOpen(out, gif_out, &error);
     if (!g) return false;
     ColorMapObject* map = GifMakeMapObject(1 << bits, pal.data());
-    bool ok = map && EGifPutScreenDesc(g, w, h, bits, 0, map) == GIF_OK && EGifPutImageDesc(g, 0, 0, w, h, false, nullptr) == GIF_OK;
+    bool ok = map && EGifPutScreenDesc(g, w, h, bits, 0, map) == GIF_OK;
+    if (ok && clear) {
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+        gcb.DelayTime = 0;
+        gcb.TransparentColor = transparent;
+        GifByteType ext[4];
+        const size_t len = EGifGCBToExtension(&gcb, ext);
+        ok = EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext) == GIF_OK;
+    }
+    ok = ok && EGifPutImageDesc(g, 0, 0, w, h, false, nullptr) == GIF_OK;
     for (int y = 0; y < h && ok; ++y) ok = EGifPutLine(g, idx.data() + static_cast<size_t>(y) * w, w) == GIF_OK;
     if (map) GifFreeMapObject(map);
     ok = EGifCloseFile(g, &error) == GIF_OK && ok;

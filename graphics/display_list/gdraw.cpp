@@ -459,7 +459,7 @@ void XDrawText(ginfo* gi, int x, int y, const char* text)
     else if (gi->text_flags & 4) dx = -w;
     if (gi->text_flags & 8) dy = fe.ascent;
     else if (gi->text_flags & 32) dy = -fe.descent;
-    else if (!(gi->text_flags & 16)) dy = fe.ascent / 2;
+    else if (!(gi->text_flags & 16)) dy = (fe.ascent - fe.descent) / 2;   // centred between ascender and descender
     double angle = gi->text_rotation / 10.0 * M_PI / 180.0;
     cairo_save(cr);
     cairo_translate(cr, x, y);

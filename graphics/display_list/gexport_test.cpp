@@ -175,6 +175,54 @@ TEST(BitmapEncoders, GifKeepsFewColoursAndDiffusesMany)
         }
 }
 
+// Which pixels of a GIF are its transparent colour (empty when it names none).
+std::vector<bool> gif_clear(const std::string& path)
+{
+    int err = 0;
+    GifFileType* g = DGifOpenFileName(path.c_str(), &err);
+    if (!g || DGifSlurp(g) != GIF_OK) return {};
+    GraphicsControlBlock gcb{};
+    std::vector<bool> out;
+    if (DGifSavedExtensionToGCB(g, 0, &gcb) == GIF_OK && gcb.TransparentColor >= 0) {
+        const SavedImage& im = g->SavedImages[0];
+        for (int i = 0; i < im.ImageDesc.Width * im.ImageDesc.Height; ++i)
+            out.push_back(im.RasterBits[i] == gcb.TransparentColor);
+    }
+    DGifCloseFile(g, &err);
+    return out;
+}
+
+TEST(BitmapEncoders, GifDithersTransparency)
+{
+    nxtest::scratch_dir dir("gifclear");
+    std::string bytes;
+    // Columns 0-7 clear, 8-23 red at half opacity (premultiplied), 24-31 opaque red.
+    auto px = picture(32, 16, [](int x, int) {
+        return x < 8 ? 0u : x < 24 ? 0x80800000u : 0xffff0000u;
+    });
+    ASSERT_TRUE(encode_bitmap(px, 32, 16, tc_Graph2gif, &bytes));
+    nxtest::spit(dir.file("clear.gif"), bytes);
+    auto clear = gif_clear(dir.file("clear.gif"));
+    ASSERT_EQ(clear.size(), 32u * 16u);
+    int n = 0;
+    auto rgbs = read_gif(dir.file("clear.gif"), &n);
+    int half = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const size_t i = static_cast<size_t>(y) * 32 + x;
+            if (x < 8) EXPECT_TRUE(clear[i]) << x << "," << y;
+            else if (x >= 24) EXPECT_FALSE(clear[i]) << x << "," << y;
+            else half += clear[i] ? 0 : 1;
+            if (!clear[i]) EXPECT_EQ(rgbs[i].r, 255) << x << "," << y;   // straight colour, not darkened
+        }
+    EXPECT_NEAR(half, 16 * 16 / 2, 16);   // about half the half-opaque block stays
+    // An opaque picture names no transparent colour.
+    auto opaque = picture(4, 4, [](int, int) { return 0xff102030u; });
+    ASSERT_TRUE(encode_bitmap(opaque, 4, 4, tc_Graph2gif, &bytes));
+    nxtest::spit(dir.file("opaque.gif"), bytes);
+    EXPECT_TRUE(gif_clear(dir.file("opaque.gif")).empty());
+}
+
 TEST(BitmapEncoders, TiffAndJpegReadBack)
 {
     nxtest::scratch_dir dir("tifjpg");

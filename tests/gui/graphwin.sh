@@ -48,6 +48,14 @@ assert any(shot.getpixel((x, y)) != bg for x in range(l, r, 2) for y in range(t,
 l2, t2, r2, b2 = map(int, views[1])
 assert abs((r2 - l2) / (b2 - t2) - (r - l) / (b - t)) < 0.02, (views)
 PY
+# An as-is graph (no live object): entry 0 writes its list closed by opcode 15, which `_asis use`
+# draws as the same picture; entry 1 is PDF.
+run 'gdi init 4 3 0 0 0' 'gdi line 0 0 10 20' 'gdi end' '_asis save new, replace' 'window manage close graph' \
+    '_asis use new' "@@ shot title:Graph $work/s1.png" "$(save b.gph 0)" "$(save b.pdf 1)" \
+    'window manage close graph' "_asis use \"$work/b.gph\"" "@@ shot title:Graph $work/s2.png"
+[ "$(tail -c 1 b.gph | od -An -tu1 | tr -d ' ')" = 15 ] || fail "as-is save ends with opcode 15"
+cmp -s s1.png s2.png || fail "the saved as-is list draws another picture"
+head -c 4 b.pdf | grep -q '%PDF' || fail "entry 1 of an as-is graph is PDF"
 # printgr prints the front graph window: one page.
 run "${draw[@]}" 'printgr' "@@ print $work/p.pdf" 'display _rc'
 [ "$(pdfinfo p.pdf 2>/dev/null | sed -n 's/^Pages: *//p')" = 1 ] || fail "printgr: $(pdfinfo p.pdf 2>&1 | head -3)"

@@ -36,6 +36,7 @@ done <<EOF
 file nosuch.mnu not found|#include nosuch
 |#include [nosuch]
 ./nexum10.mnu line 2 description too long|Stats nxStatistics {;"$d80" "summarize";}
+./nexum10.mnu line too long|Stats nxStatistics {;"$(printf 'x%.0s' $(seq 1010))" "summarize";}
 EOF
 mnu 'Stats nxStatistics {' '"Kept" "summarize"' '--- x' '}' '}'
 srun '@@ click modal OK' '@@ dump menu Statistics'
@@ -88,6 +89,10 @@ px = head[3]
 dark = sum(1 for i in range(0, len(px), 3) if px[i] < 100 and px[i + 1] < 100 and px[i + 2] < 100)
 sys.exit(0 if w > 20 and h > 10 and dark > 15 else 1)
 PY
+
+# window menu add_recentfiles puts a dataset into File > Open Recent.
+srun 'window menu add_recentfiles "/d/a b.dta"' '@@ dump menu File>Open Recent'
+has '@@ item "/d/a b.dta"' "add_recentfiles"
 
 # CHECK items start unchecked and set the macro to 0; choosing checks and sets 1.
 srun 'global mymac 1' 'window menu append item "nxUser" "Flag" "CHECK mymac"' 'display "[$mymac]"' \
@@ -145,11 +150,12 @@ has ". log using \"$work/a.log\", append" "Append"
 
 # ---- File menu ------------------------------------------------------------------------------------------------
 echo 'display "in x.do"' > x.do
+echo 'display "in x2.do"' > x2.do
 mkdir -p dir
-srun '@@ action doFile:' "@@ choose $work/x.do" '@@ action changeWorkingDirectory:' "@@ choose $work/dir" \
+srun '@@ action doFile:' "@@ choose $work/x.do $work/x2.do" '@@ action changeWorkingDirectory:' "@@ choose $work/dir" \
     'cd ..' '@@ action filename:' "@@ choose $work/f.txt" '@@ dump command'
-has ". do \"$work/x.do\"" "Do"
-has 'in x.do' "Do runs the file"
+[ "$(grep -E '^\. do |^in x' out.txt | tr '\n' '|')" = ". do \"$work/x.do\"|in x.do|. do \"$work/x2.do\"|in x2.do|" ] ||
+    fail "Do with two files: $(grep -E '^\. do |^in x' out.txt | tr '\n' '|')"
 has ". cd \"$work/dir\"" "Change Working Directory"
 [ "$(field text)" = "\\\"$work/f.txt\\\"" ] || fail "Filename inserted '$(field text)'"
 

@@ -70,6 +70,14 @@ run "@@ resize results $((w1 + 200)) $((h1 + 200))" '@@ dump overlay' '@@ dump r
 f2=$(frame); o2=$(overlay)
 IFS=, read -r _ _ w2 h2 <<< "$f2"; c2=${o2%% x*}; r2=${o2##*x }
 cw=$(((w2 - w1) / (c2 - c1))); lh=$(((h2 - h1) / (r2 - r1)))
+# Zoom fills the visible screen in whole cells; a second zoom gives the user's frame back.
+run "@@ resize results $w1 $h1" '@@ focus results text' '@@ action performZoom:' '@@ dump results' \
+    '@@ action performZoom:' '@@ dump results'
+mapfile -t zf < <(sed -n 's/^@@ window "Results" .* frame=\(.*\)$/\1/p' out.txt)
+IFS=, read -r _ _ wz hz <<< "${zf[0]-}"
+[ "${zf[1]-}" = "$f1" ] || fail "zoom back: ${zf[*]} (before $f1)"
+[ $(((wz - w1) % cw)) -eq 0 ] && [ $(((hz - h1) % lh)) -eq 0 ] && [ "$hz" -gt $((h1 + 200)) ] ||
+    fail "zoomed frame $wz x $hz is not whole cells of $cw x $lh from $w1 x $h1"
 run "@@ resize results $((w1 + (80 - c1) * cw)) $((h1 + (24 - r1) * lh))" '@@ dump overlay' \
     '@@ focus results text' '@@ action makeTextBiggerAction:' '@@ dump overlay' '@@ dump results' 'exit'
 mapfile -t ov < <(sed -n 's/^@@ text: "\([0-9]* x [0-9]*\)" .*/\1/p' out.txt)
