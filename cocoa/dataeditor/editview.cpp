@@ -784,6 +784,8 @@ bool NXEditView::paste_wrk()
 
 void NXEditView::paste()
 {
+    // The browser takes no data.
+    if (!grid_.pr.editable) return;
     if (edit_selected()) {
         paste_wrk();
         return;

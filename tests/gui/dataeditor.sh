@@ -47,7 +47,7 @@ has '4 4' "kept"
 
 # Commands: errors open nothing; abbreviations; browse refuses typing and shows labels in blue.
 run "${data[@]}" 'edit if x > 5' 'browse, foo' 'ed' '@@ close dataeditor' 'br' '@@ dump dataeditor' '@@ close dataeditor' \
-    'label define yn 1 "Yes"' 'label values x yn' 'browse' '@@ type 4' '@@ key Return' '@@ dump dataeditor' \
+    'label define yn 1 "Yes"' 'label values x yn' 'browse' '@@ type 4' '@@ key Return' '@@ setclipboard "5\t6\n"' '@@ action paste:' '@@ dump dataeditor' \
     '@@ close dataeditor' 'browse, nolabel' '@@ dump dataeditor' '@@ close dataeditor'
 has 'r(2000);' "edit if none"
 has 'option foo not allowed' "browse, foo"
@@ -57,6 +57,7 @@ has '@@ grid[1]: Yes' "labels shown"
 has '@@ grid colors[1]: #0000ff' "label colour"
 has '@@ grid[1]: 1' "nolabel shows codes"
 lacks '- replace x = 4 in 1' "browse refuses typing"
+lacks '(2 vars, 1 obs pasted into editor)' "browse refuses a paste"
 
 # While it is open: no quitting, the toolbar's buttons off, and on again after; the Window menu's
 # item only brings it forward.
