@@ -1,6 +1,8 @@
 // cocoa/app/delegate.cpp: start-up, quitting, opening handed-over files, the user's attention,
 // the sound, the About box and the built-in dialog words this front end answers.
 #include "cocoa/app/delegate.h"
+#include "cocoa/dialogs/dialogs.h"
+#include "gui/notes.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -335,8 +337,10 @@ int dbcmd_wrk(const char* word)
         HandleHelpMenu(1003);
         return 0;
     }
+    if (std::strcmp(word, "labeldefine_dlg") == 0) return labeldefine_dlg(nullptr);
+    if (std::strcmp(word, "notes_dlg") == 0) return notes_dlg();
     // Words whose windows come with their own work answer without doing anything meanwhile.
-    static const char* const later[] = {"labeldefine_dlg", "notes_dlg", "use_dlg"};
+    static const char* const later[] = {"use_dlg"};
     for (const char* w : later)
         if (std::strcmp(word, w) == 0) return 0;
     return 1;

@@ -19,6 +19,7 @@
 #include "cocoa/cmdwin/usermenu.h"
 #include "cocoa/dialogs/translate.h"
 #include "cocoa/doedit/doedit.h"
+#include "cocoa/dataeditor/dataeditor.h"
 #include "cocoa/graph/graphwin.h"
 #include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"

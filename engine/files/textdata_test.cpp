@@ -88,7 +88,7 @@ TEST_F(TextData, ClipboardPasteIntoTheEditor)
     lnvar = 0;
     std::string out;
     testing::internal::CaptureStdout();
-    int rc = clippaste(1, 1);
+    int rc = clippaste_inst(nullptr, 1, 1, nullptr);
     spoutflush();
     out = testing::internal::GetCapturedStdout();
     edit_close();
