@@ -69,7 +69,7 @@ void show_label_text(QLabel* l)
 {
     const QString full = l->property("nx_label").toString();
     QFontMetrics fm(l->font());
-    l->setText(fm.horizontalAdvance(full) >= l->width() ? fm.elidedText(full, Qt::ElideRight, l->width()) : full);
+    l->setText(fm.horizontalAdvance(full) > l->width() ? fm.elidedText(full, Qt::ElideRight, l->width()) : full);
 }
 
 void write_pos_xw(cls_key object, int x, int w)

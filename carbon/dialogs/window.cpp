@@ -117,6 +117,9 @@ private:
     carbon_dialog* d_;
 };
 
+// Positions are the content's top-left corner, as the window system reports the window's bounds.
+void place_content(QWidget* w, int x, int y) { w->setGeometry(QRect(QPoint(x, y), w->size())); }
+
 QAbstractButton* row_button(QWidget* window, const char* member)
 {
     cls_key resource = static_cast<cls_key>(carbon_reference(window));
@@ -278,7 +281,7 @@ int fe_dlg_place(void* win, void* resource)
         x = p.h;
         y = p.v;
     }
-    w->move(x, y);
+    place_content(w, x, y);
     dialog_moved(w, r);
     return 1;
 }
@@ -341,12 +344,12 @@ void dlgwin_center(void* win)
     QWidget* w = as_widget(win);
     if (!w) return;
     QRect s = results_screen();
-    w->move(s.x() + (s.width() - w->width()) / 2, s.y() + (s.height() - w->height()) / 2);
+    place_content(w, s.x() + (s.width() - w->width()) / 2, s.y() + (s.height() - w->height()) / 2);
 }
 
 void dlgwin_set_topleft(void* win, double x, double y)
 {
-    if (QWidget* w = as_widget(win)) w->move(static_cast<int>(x), static_cast<int>(y));
+    if (QWidget* w = as_widget(win)) place_content(w, static_cast<int>(x), static_cast<int>(y));
 }
 
 void dlgwin_get_topleft(void* win, double* x, double* y)
@@ -486,12 +489,12 @@ void dlgwin_show(void* win, int how, void* parent)
     std::string inst = str_member(static_cast<cls_key>(carbon_reference(w)), "_dlg_rsrcname");
     if (inst.size() > 4 && inst.compare(inst.size() - 4, 4, "_dlg") == 0) inst.resize(inst.size() - 4);
     driver_name_window(("dialog:" + inst).c_str(), w);
-    const QPoint at = w->pos();
+    const QPoint at = w->geometry().topLeft();
     if (how == 2) {
         QWidget* pw = as_widget(parent);
         if (pw && carbon_dialog_of(pw)) {
             w->setParent(pw, w->windowFlags());
-            w->move(at);
+            place_content(w, at.x(), at.y());
         }
         w->setWindowModality(Qt::WindowModal);
     } else if (how == 1) {
