@@ -450,22 +450,23 @@ int nx_ctl_is_textfield(void* view) { return dynamic_cast<NXEditText*>(as_widget
 
 // ---- focus ---------------------------------------------------------------------------------------
 
-void nx_ctl_find_first_focus(QWidget* window, QWidget* pane)
+QWidget* nx_ctl_find_first_focus(QWidget* window, QWidget* pane)
 {
-    if (!window || !pane) return;
+    if (!window || !pane) return nullptr;
     if (QWidget* f = window->focusWidget()) f->clearFocus();
     const bool visible_only = pane->isVisible();
     for (QObject* o : pane->children()) {
         auto* c = qobject_cast<QWidget*>(o);
-        if (!c || c->focusPolicy() == Qt::NoFocus || !carbon_reference(c)) continue;
+        if (!c || c->focusPolicy() == Qt::NoFocus) continue;
         if (visible_only && c->isHidden()) continue;
         if (!c->isEnabled() && pane->isEnabled()) continue;
         c->setFocus(Qt::TabFocusReason);
         // A page not shown cannot hold the window's focus: it keeps the control for its return.
         if (!c->hasFocus()) dutil_notifyfocus(c);
-        nx_ctl_set_vw_target(c);
-        return;
+        if (carbon_reference(c)) nx_ctl_set_vw_target(c);
+        return c;
     }
+    return nullptr;
 }
 
 void dutil_notifyfocus(QWidget* control)

@@ -32,9 +32,9 @@ std::vector<QWidget*>& carbon_dialog_list();
 
 // The engine object a widget carries (0 when none), as a class-system key.
 void* carbon_reference(QWidget* w);
-// Gives the focus to the first control of a pane that can take it; a hidden pane is searched
-// without looking at visibility.
-void nx_ctl_find_first_focus(QWidget* window, QWidget* pane);
+// Gives the focus to the first control of a pane that can take it (a hidden pane, searched without
+// looking at visibility, keeps it as its last focused control); the control, or null.
+QWidget* nx_ctl_find_first_focus(QWidget* window, QWidget* pane);
 // Records the control as its pane's last focused control (the dialog object's _dlg_lastfocused).
 void dutil_notifyfocus(QWidget* control);
 // Shows the pane of a tab: the old pane's focus remembered, the new pane's given back.

@@ -79,7 +79,7 @@ void dialog_moved(QWidget* w, cls_key resource)
 // dwin_proc: the window's one event handler.
 class dwin_filter : public QObject {
 public:
-    explicit dwin_filter(carbon_dialog* d) : d_(d) {}
+    dwin_filter(carbon_dialog* d, QObject* window) : QObject(window), d_(d) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -300,7 +300,7 @@ void* dlgwin_create(const char* title, int width, int height, int modal)
     w->setWindowFlags(f);
     w->setFont(nx_small_system_font());
     w->setFixedSize(width, height);
-    w->installEventFilter(new dwin_filter(d));
+    w->installEventFilter(new dwin_filter(d, w));
     records().push_back(d);
     return w;
 }
