@@ -126,3 +126,25 @@ TEST(CarbonDialogControls, InsertModesAndTheCarriageReturn)
     EXPECT_STREQ(buf, "ab");
     EXPECT_EQ(e->text(), "ab");
 }
+
+TEST(CarbonDialogWindow, ButtonRowAndRecord)
+{
+    void* win = dlgwin_create("T", 324, 285, 0);
+    ASSERT_NE(win, nullptr);
+    auto* w = static_cast<QWidget*>(win);
+    EXPECT_EQ(MyGetWindowKind(w), dialog_window_kind);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    auto* ok = static_cast<QWidget*>(dlgwin_add_pushbutton(win, "OK", 242, 255, 72, 20, nullptr, 1));
+    auto* help = static_cast<QWidget*>(dlgwin_add_iconbutton(win, "small_help", 10, 255, 20, 20, nullptr, "Help"));
+    ASSERT_TRUE(ok && help);
+    EXPECT_EQ(ok->objectName(), "btn:ok");
+    EXPECT_EQ(ok->geometry(), QRect(242, 255, 72, 20));
+    EXPECT_EQ(help->objectName(), "btn:help");
+    EXPECT_EQ(help->toolTip(), "Help");
+    dlgwin_release(win);
+    EXPECT_EQ(carbon_dialog_of(w), nullptr);
+    void* modal = dlgwin_create("M", 100, 100, 1);
+    EXPECT_FALSE(static_cast<QWidget*>(modal)->windowFlags() & Qt::WindowCloseButtonHint);
+    dlgwin_release(modal);
+    QApplication::processEvents();
+}
