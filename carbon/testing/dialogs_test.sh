@@ -59,8 +59,8 @@ has '@@ main.ck: hidden,disabled "Check" bounds=5,8,105,22' "a hidden control mo
 # ---- radio groups ------------------------------------------------------------------------------------
 run '_dialog show t' "$(v main.lg.value)" '@@ click dialog main.r3' "$(v main.lg.value)" "$(v main.r3.value)" \
     '@@ click dialog main.r3' "$(v main.lg.value)" "$(v main.s2.value)" '@@ dump dialog'
-has '[kbcA]' "the first radio on, the others off"
-[ "$(grep -c '^\[kbcAaC\]$' out.txt)" -eq 2 ] || fail "a click: off, then on; again: nothing"
+has '[kAbc]' "the first radio on, then the others off, when the group closes"
+[ "$(grep -c '^\[kAbcaC\]$' out.txt)" -eq 2 ] || fail "a click: off, then on; again: nothing"
 [ "$(grep -c '^\[1\]$' out.txt)" -eq 2 ] || fail "r3 on, and s2 on in the second group"
 has '@@ main.s2: checked "S2" bounds=250,153,290,167' "the second group's own selection"
 run '_dialog show b' '@@ click dialog btn:ok' '_dialog show m' '@@ dump dialog:m' 'display "[`.m_dlg.main.lg.value'"'"']"'
@@ -82,7 +82,7 @@ has '[12-31.5]' "numonly takes 12, -3 and 1.5 key by key"
 has '[abcd]' "max(5): a sixth character refused, Backspace deletes"
 has '[abc]' "a full password field keeps its text at Backspace"
 [ "$(grep -c '^@@ beep$' out.txt)" -eq 3 ] || fail "beeps at a letter, a sixth character and Backspace: $(grep -c beep out.txt)"
-has '[akbcAbcd]' "Home and End move the caret"
+has '[akAbcbcd]' "Home and End move the caret"
 has '[ooooooooo]' "onchange at each key and twice at setvalue, not at Home and End"
 has '[price]' "smartinsert into an empty field"
 has '[mpg price]' "smartinsert after the caret's word"
