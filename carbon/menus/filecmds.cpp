@@ -37,7 +37,9 @@ bool enter_path(const std::string& word, const std::string& path, const std::str
 {
     std::string quoted;
     if (!quote_path_for_command(path, &quoted)) return false;
-    MyEnterCommand((word + " " + quoted + suffix).c_str());
+    std::string line = word + " " + quoted + suffix;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    enter_command(line);
     return true;
 }
 
@@ -122,8 +124,7 @@ int save_as_dialog(const std::string& current)
     std::string cmd = "save " + quoted;
     if (index == 1) cmd += replacing ? ", oldformat replace" : ", oldformat";
     else if (replacing) cmd += ", replace";
-    MyEnterCommand(cmd.c_str());
-    edit_enter();
+    enter_command(cmd);
     return 1;
 }
 

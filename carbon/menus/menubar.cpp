@@ -74,11 +74,19 @@ void app_action(const std::string& id, std::function<void()> perform, std::funct
     register_action(nullptr, id, a);
 }
 
-void enter(const std::string& line) { MyEnterCommand((line + "\r").c_str()); }
+void enter(const std::string& line) { enter_command(line); }
 
 // ---- log ---------------------------------------------------------------------------------------------
 
 bool log_open() { return log_m.fd != 0; }
+
+bool log_item_enabled(const std::string& id)
+{
+    if (id == "LBeg") return !log_open();
+    if (id == "LClo") return log_open();
+    if (id == "LSus") return log_open() && log_m.on != 0;
+    return log_open() && log_m.on == 0;
+}
 
 void get_logbegin_command_dialog()
 {
@@ -188,7 +196,13 @@ void build_file_menu()
     add_command(logpop, QStringLiteral("Resume"), "LRes");
     menus()[mLogPopup] = logpop;
     for (QMenu* m : {log, logpop})
-        QObject::connect(m, &QMenu::aboutToShow, m, [m] { m->setEnabled(!modal()); });
+        QObject::connect(m, &QMenu::aboutToShow, m, [m] {
+            m->setEnabled(!modal());
+            for (QAction* a : m->actions()) {
+                std::string id = a->property("nx_action").toString().toStdString();
+                if (id == "LBeg" || id == "LClo" || id == "LSus" || id == "LRes") a->setEnabled(log_item_enabled(id));
+            }
+        });
     QObject::connect(import, &QMenu::aboutToShow, import, [import] { import->setEnabled(!modal()); });
     // Export is decided whenever the File menu opens, since a disabled submenu never shows.
     QObject::connect(file, &QMenu::aboutToShow, file, [import, exp] {
@@ -336,15 +350,11 @@ void register_commands()
         else HandleLogChoice(log_m.on ? "LSus" : "LRes");
     });
     // Log
+    // The commands stay available (the toolbar's log button sends them and gets the refusals);
+    // their items in the log menus follow the log's state.
     for (const char* id : {"LBeg", "LClo", "LSus", "LRes"}) {
         std::string cmd = id;
-        app_action(cmd, [cmd] { HandleLogChoice(cmd); }, [cmd](QString*) {
-            if (modal()) return false;
-            if (cmd == "LBeg") return !log_open();
-            if (cmd == "LClo") return log_open();
-            if (cmd == "LSus") return log_open() && log_m.on != 0;
-            return log_open() && log_m.on == 0;
-        });
+        app_action(cmd, [cmd] { HandleLogChoice(cmd); }, unless_modal);
     }
     app_action("LTra", [] { send_action("translateLog:", 0); });
     app_action("LVie", [] { send_action("handleViewerItem:", 0); });
@@ -447,6 +457,12 @@ void update_print_menu(QMenu* menu)
 }
 
 void add_print_source(print_source source) { print_sources().push_back(std::move(source)); }
+
+void enter_command(const std::string& line)
+{
+    replace_text_command_window(line.c_str(), static_cast<int>(line.size()));
+    edit_enter();
+}
 
 QMenu* menu_by_id(int id)
 {

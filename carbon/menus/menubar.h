@@ -46,6 +46,10 @@ void MenuBarInit();
 // the command is disabled.
 int send_commandid(const std::string& id);
 
+// Places the line in the Command window and submits it. Unlike MyEnterCommand it handles no
+// events in between, so that nothing queued (a script's next line) can run before it.
+void enter_command(const std::string& line);
+
 // The log menus' refusals and commands; the begin dialog's log command.
 void HandleLogChoice(const std::string& id);
 // The preference-set menu's choices and its contents.

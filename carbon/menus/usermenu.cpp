@@ -458,8 +458,7 @@ int handle_usermenu(const std::string& id)
     } else {
         // Not echoed: the engine skips the line that starts with key 255.
         pk(255);
-        MyEnterCommand(r.action.substr(0, 503).c_str());
-        edit_enter();
+        enter_command(r.action.substr(0, 503));
     }
     return 0;
 }
