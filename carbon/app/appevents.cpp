@@ -45,7 +45,7 @@ bool enter_with_path(const char* prefix, const std::string& path, const char* su
 {
     std::string quoted;
     if (!quote_path_for_command(path, &quoted)) return false;
-    MyEnterCommand((prefix + quoted + suffix + "\r").c_str());
+    carbon::enter_command(prefix + quoted + suffix);
     return true;
 }
 

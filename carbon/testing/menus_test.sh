@@ -215,5 +215,54 @@ has ". save \"$work/d/old.dta\", oldformat replace" "older release over an exist
 has ". cd \"$work/d\"" "change directory"
 grep -qF "@@ text: \" \\\"$work/d/a b.do\\\"\" bounds=" out.txt || fail "insert filename: $(grep '^@@ text' out.txt)"
 [ -f "$pdir/work.rc" ] || fail "a good set file was set aside"
+
+# Save over the file the data came from, the save question before another dataset, Bigger at 24,
+# the Print submenu's fixed items.
+cat > in.txt <<IN
+set obs 1
+gen x = 1
+save "$work/d/s.dta"
+replace x = 2
+@@ action save
+@@ click modal "OK"
+display "s1"
+replace x = 3
+@@ action open
+@@ choose $work/d/s.dta
+@@ click modal "Cancel"
+display "s2"
+@@ focus results text
+$(for i in $(seq 1 20); do echo '@@ action siIP'; done)
+@@ validate siIP
+@@ validate siDP
+@@ dump menu File>Print
+IN
+run
+has ". save \"$work/d/s.dta\", replace" "save over the dataset's file"
+grep -q '^@@ shown alert "Overwrite existing file .*s.dta\\"?"' out.txt || fail "overwrite question: $(grep shown out.txt)"
+grep -qF "Nexum's data area has been changed but not saved." out.txt || fail "save-changes question"
+grep -qF "Save changes before closing?" out.txt || fail "save-changes question's second line"
+lacks ". use \"$work/d/s.dta\"" "cancelled open"
+has '@@ validate siIP enabled=0 ""' "Bigger at 24"
+has '@@ validate siDP enabled=1 ""' "Smaller at 24"
+has '@@ item "Print…"' "Print's first item"
+has '@@ item "Results"' "Print's Results item"
+
+# Recent files: one entry per path whatever its case, at most 20, none from a do-file.
+printf 'set obs 1\nsave "%s/d/fromdo.dta"\n' "$work" > sv.do
+{
+    echo 'window menu add_recentfiles "/x/one.dta"'
+    echo 'window menu add_recentfiles "/X/ONE.DTA"'
+    echo '@@ dump menu File>Open Recent'
+    for i in $(seq 2 21); do echo "window menu add_recentfiles \"/x/f$i.dta\""; done
+    echo 'do sv.do'
+    echo '@@ dump menu File>Open Recent'
+} > in.txt
+run
+[ "$(sed -n '1,/Clear Menu/p' out.txt | grep -ci '^@@ item "/x/one.dta"')" = 1 ] || fail "recent: same path in capitals added twice: $(grep '^@@ item' out.txt)"
+has '@@ item "/x/f21.dta"' "recent: newest"
+[ "$(sed -n '/f21.dta/,$p' out.txt | grep -c '^@@ item "/x/')" = 20 ] || fail "recent: not 20 entries"
+[ "$(sed -n '/f21.dta/,$p' out.txt | grep -ci '^@@ item "/x/one.dta"')" = 0 ] || fail "recent: oldest kept"
+lacks '@@ item "'"$work"'/d/fromdo.dta"' "recent: save from a do-file"
 [ $fails = 0 ] && echo "all passed"
 exit $((fails > 0))
