@@ -190,6 +190,7 @@ void build_file_menu()
     QObject::connect(popup, &QMenu::aboutToShow, popup, [popup] { update_print_menu(popup); });
     menus()[mPrintPopup] = popup;
     QMenu* logpop = new_menu(QStringLiteral("Log Popup"));
+    add_command(logpop, QStringLiteral("Log\u2026"), "LoGg");
     add_command(logpop, QStringLiteral("Begin\u2026"), "LBeg");
     add_command(logpop, QStringLiteral("Close"), "LClo");
     add_command(logpop, QStringLiteral("Suspend"), "LSus");
@@ -272,8 +273,10 @@ void build_other_menus()
     add_command(tools, QStringLiteral("Break"), "not!", 0, QKeySequence(Qt::CTRL | Qt::Key_Period));
 
     QMenu* app = main_menu(QStringLiteral("Nexum"));
+    app->clear();
+    add_command(app, QStringLiteral("About Nexum"), "abou");
     QMenu* prefs = new_menu(QStringLiteral("Preferences"), app);
-    app->insertMenu(app->actions().isEmpty() ? nullptr : app->actions().front(), prefs);
+    app->addMenu(prefs);
     menus()[mPrefs] = prefs;
     add_command(prefs, QStringLiteral("General Preferences\u2026"), "pref", 0, QKeySequence(Qt::CTRL | Qt::Key_Comma));
     add_command(prefs, QStringLiteral("Graph Preferences\u2026"), "gphP");
@@ -282,6 +285,8 @@ void build_other_menus()
     menus()[mPrefSets] = sets;
     pop_load_preferences(sets);
     QObject::connect(sets, &QMenu::aboutToShow, sets, [sets] { pop_load_preferences(sets); });
+    app->addSeparator();
+    add_command(app, QStringLiteral("Quit Nexum"), "quit", 0, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* help = main_menu(QStringLiteral("Help"));
     help->clear();
@@ -356,10 +361,11 @@ void register_commands()
         std::string cmd = id;
         app_action(cmd, [cmd] { HandleLogChoice(cmd); }, unless_modal);
     }
-    app_action("LTra", [] { send_action("translateLog:", 0); });
+    // The translate dialog comes with the copying and translating work; until then the item rests.
+    app_action("LTra", [] {}, [](QString*) { return false; });
     app_action("LVie", [] { send_action("handleViewerItem:", 0); });
     app_action("ViEw", [] { send_action("handleViewerItem:", 0); });
-    app_action("new ", [] { send_action("newDocument:", 0); });
+    app_action("new ", [] { send_action("doedit:", 0); }, unless_modal);
     app_action("prnt", [] { fe_beep(); }, [](QString*) { return false; });
     app_action("PrnR", [] { send_action("printResults:", 0); });
     // Window
@@ -370,10 +376,10 @@ void register_commands()
     app_action("RevW", [] { send_action("showReview:", 0); });
     app_action("VarW", [] { send_action("showVariables:", 0); });
     app_action("EdiW", [] { enter("edit"); });
-    app_action("VieW", [] { send_action("newViewer:", 0); });
+    app_action("VieW", [] { send_action("handleViewerItem:", 0); });
     app_action("CVie", [] { wi_closeviewer(""); });
-    app_action("GphW", [] { send_action("bringGraphToFront:", 0); }, [](QString*) { return false; });
-    app_action("CGph", [] { enter("graph drop _all"); });
+    app_action("GphW", [] { send_action("selectTopGraphAction:", 0); }, [](QString*) { return !graph_window_list().empty(); });
+    app_action("CGph", [] { send_action("closeAllGraphsAction:", 0); });
     app_action("clos", [] {
         if (QWidget* w = QApplication::activeWindow()) w->close();
     }, [](QString*) { return QApplication::activeWindow() != nullptr; });
@@ -385,11 +391,11 @@ void register_commands()
                                           return wi && wi->settings;
                                       }});
     for (const char* id : {"siIP", "siDP"}) app_action(id, [] {}, [](QString*) { return false; });
-    app_action("TooW", [] { send_action("toggleToolbarShown:", 0); }, [](QString* title) {
+    app_action("TooW", [] { send_action("showToolbar:", 0); }, [](QString* title) {
         if (title) *title = bToolBar ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar");
         return true;
     });
-    app_action("StaW", [] { send_action("toggleStatusBar:", 0); }, [](QString* title) {
+    app_action("StaW", [] { send_action("adjustToolbar:", 0); }, [](QString* title) {
         if (title) *title = gPrefs.status ? QStringLiteral("Hide Status Bar") : QStringLiteral("Show Status Bar");
         return bToolBar != 0;
     });
@@ -410,6 +416,7 @@ void register_commands()
         if (nokbrd) batchmodecanceled = 1;
     });
     app_action("quit", [] { QuitNexum(); });
+    app_action("abou", [] { send_action("aboutNexum:", 0); });
     // Preferences
     app_action("pref", [] { prefdlg(); });
     app_action("gphP", [] { prefdlg(); });
