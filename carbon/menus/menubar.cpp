@@ -112,6 +112,12 @@ void front_font_size(int size)
     QWidget* w = QApplication::activeWindow();
     window_info* wi = w ? GetWindowInfo(w) : nullptr;
     if (!wi || !wi->settings) return;
+    // The Results window re-lays out its rows with each step.
+    text_window* r = results_window();
+    if (r && r->window() == w) {
+        for (int n = 0; n < 18 && wi->settings->fontSize != size; ++n) r->wi_fontincdec(wi->settings->fontSize < size);
+        return;
+    }
     while (wi->settings->fontSize < size && wi->settings->fontSize < 24) {
         int before = wi->settings->fontSize;
         IncremementWindowFontSize(wi, true);
