@@ -265,5 +265,14 @@ has '@@ item "/x/f21.dta"' "recent: newest"
 [ "$(sed -n '/f21.dta/,$p' out.txt | grep -c '^@@ item "/x/')" = 20 ] || fail "recent: not 20 entries"
 [ "$(sed -n '/f21.dta/,$p' out.txt | grep -ci '^@@ item "/x/one.dta"')" = 0 ] || fail "recent: oldest kept"
 lacks '@@ item "'"$work"'/d/fromdo.dta"' "recent: save from a do-file"
+# The status line: the working directory, a long one cut to 253 characters, "…" and "/".
+long=$work/$(printf 'a%.0s' $(seq 1 120))/$(printf 'b%.0s' $(seq 1 120))/$(printf 'c%.0s' $(seq 1 60))
+mkdir -p "$long"
+printf '%s\n' "cd \"$long\"" '@@ dump toolbar' "cd \"$work/d\"" '@@ dump toolbar' '@@ focus results text' \
+  '@@ action sFFP 12' '@@ dump results' > in.txt
+run
+grep -qF "@@ pathField: \"${long:0:253}…/\" bounds=" out.txt || fail "long directory: $(grep pathField out.txt)"
+grep -qF "@@ pathField: \"$work/d/\" bounds=" out.txt || fail "short directory: $(grep pathField out.txt)"
+grep -q '^@@ window_info: kind=0 .* 12$' out.txt || fail "size item 12: $(grep window_info out.txt)"
 [ $fails = 0 ] && echo "all passed"
 exit $((fails > 0))
