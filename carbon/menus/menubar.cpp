@@ -6,6 +6,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -137,6 +141,86 @@ void open_url(const char* tail)
 }
 
 void help_topic(const char* topic) { donewtopic(topic); }
+
+// ---- Edit ------------------------------------------------------------------------------------------------
+// A window or control that answers the Edit command under its selector name takes it; otherwise a
+// text field with the keyboard focus does, by its selection and text.
+
+const struct {
+    const char* id;
+    const char* selector;
+} edit_commands[] = {{"undo", "undo:"}, {"redo", "redo:"},   {"cut ", "cut:"},          {"copy", "copy:"},
+                     {"past", "paste:"}, {"clea", "delete:"}, {"sall", "selectAll:"}};
+
+bool focus_edit(const std::string& id, bool run)
+{
+    QWidget* f = QApplication::focusWidget();
+    auto* line = qobject_cast<QLineEdit*>(f);
+    auto* plain = qobject_cast<QPlainTextEdit*>(f);
+    if (!line && !plain) return false;
+    bool ro = line ? line->isReadOnly() : plain->isReadOnly();
+    bool sel = line ? line->hasSelectedText() : plain->textCursor().hasSelection();
+    bool text = line ? !line->text().isEmpty() : !plain->document()->isEmpty();
+    const QMimeData* m = QApplication::clipboard()->mimeData();
+    bool scrap = m && m->hasText();
+    bool ok = id == "cut " || id == "clea" ? sel && !ro : id == "copy" ? sel : id == "past" ? scrap && !ro
+              : id == "sall" ? text : false;
+    if (!ok || !run) return ok;
+    if (id == "cut ") line ? line->cut() : plain->cut();
+    else if (id == "copy") line ? line->copy() : plain->copy();
+    else if (id == "past") line ? line->paste() : plain->paste();
+    else if (id == "clea") line ? line->del() : plain->textCursor().removeSelectedText();
+    else if (id == "sall") line ? line->selectAll() : plain->selectAll();
+    return true;
+}
+
+void register_edit_commands()
+{
+    for (const auto& e : edit_commands) {
+        std::string id = e.id, sel = e.selector;
+        register_action(nullptr, id, {[id, sel](int tag) {
+                                          if (find_action(sel)) send_action(sel, tag);
+                                          else focus_edit(id, true);
+                                      },
+                                      [id, sel](int tag, QString* title) {
+                                          if (title && id == "copy") *title = QStringLiteral("Copy");
+                                          if (title && id == "past") *title = QStringLiteral("Paste");
+                                          if (const nx_action* a = find_action(sel))
+                                              return !a->validate || a->validate(tag, title);
+                                          return focus_edit(id, false);
+                                      }});
+    }
+    // Copies of the Results window and its options are the window's own; elsewhere they rest.
+    for (const char* id : {"cTbl", "cHTM", "cPIC"}) register_action(nullptr, id, {[](int) {}, [](int, QString*) { return false; }});
+    register_action(nullptr, "TblO", {[](int) { send_action("copyTableOptions:", 0); }, nullptr});
+}
+
+void build_edit_menu()
+{
+    QMenu* edit = main_menu(QStringLiteral("Edit"));
+    menus()[mEdit] = edit;
+    edit->clear();
+    // No key equivalents: the text fields and controls take their own keys.
+    add_command(edit, QStringLiteral("Undo"), "undo");
+    add_command(edit, QStringLiteral("Redo"), "redo");
+    edit->addSeparator();
+    add_command(edit, QStringLiteral("Cut"), "cut ");
+    add_command(edit, QStringLiteral("Copy"), "copy");
+    add_command(edit, QStringLiteral("Copy Table"), "cTbl");
+    add_command(edit, QStringLiteral("Copy as HTML"), "cHTM");
+    add_command(edit, QStringLiteral("Copy as Picture"), "cPIC");
+    add_command(edit, QStringLiteral("Paste"), "past");
+    add_command(edit, QStringLiteral("Clear"), "clea");
+    edit->addSeparator();
+    add_command(edit, QStringLiteral("Select All"), "sall");
+    edit->addSeparator();
+    QMenu* find = new_menu(QStringLiteral("Find"), edit);
+    edit->addMenu(find)->setEnabled(false);
+    menus()[mFind] = find;
+    add_command(find, QStringLiteral("Find\u2026"), "find");
+    edit->addSeparator();
+    add_command(edit, QStringLiteral("Table Copy Options\u2026"), "TblO");
+}
 
 // ---- the bar -----------------------------------------------------------------------------------------
 
@@ -313,14 +397,11 @@ void build_other_menus()
     add_command(web, QStringLiteral("User Support"), "USup");
     add_command(web, QStringLiteral("Frequently Asked Questions"), "SFAQ");
 
-    for (int id : {mEdit, mData, mGraphics, mStatistics, mUser}) {
-        static const char* const titles[] = {"Edit", "Data", "Graphics", "Statistics", "User"};
-        int i = id == mEdit ? 0 : id - mData + 1;
-        menus()[id] = main_menu(QString::fromLatin1(titles[i]));
+    for (int id : {mData, mGraphics, mStatistics, mUser}) {
+        static const char* const titles[] = {"Data", "Graphics", "Statistics", "User"};
+        menus()[id] = main_menu(QString::fromLatin1(titles[id - mData]));
     }
     menus()[mUser]->clear();
-    QMenu* find = new_menu(QStringLiteral("Find"), menus()[mEdit]);
-    menus()[mFind] = find;
 }
 
 // ---- the application's commands --------------------------------------------------------------------
@@ -558,9 +639,11 @@ void MenuBarInit()
     // actions it registers stay for the windows still borrowed from it.
     build_main_menus();
     build_file_menu();
+    build_edit_menu();
     build_window_menu();
     build_other_menus();
     register_commands();
+    register_edit_commands();
     initsysmenus();
     // Graph windows are still nexum64's.
     add_print_source([] {

@@ -265,6 +265,16 @@ has '@@ item "/x/f21.dta"' "recent: newest"
 [ "$(sed -n '/f21.dta/,$p' out.txt | grep -c '^@@ item "/x/')" = 20 ] || fail "recent: not 20 entries"
 [ "$(sed -n '/f21.dta/,$p' out.txt | grep -ci '^@@ item "/x/one.dta"')" = 0 ] || fail "recent: oldest kept"
 lacks '@@ item "'"$work"'/d/fromdo.dta"' "recent: save from a do-file"
+# Edit: the Command window's text through the menu, the Results window's own copy.
+printf '%s\n' 'display "abc"' '@@ focus command text' '@@ type hello' '@@ validate copy' '@@ menu Edit>Select All' \
+  '@@ menu Edit>Cut' '@@ clipboard' '@@ focus results text' '@@ menu Edit>Select All' '@@ validate copy' \
+  '@@ validate past' > in.txt
+run
+has '@@ validate copy enabled=0 "Copy"' "Copy without a selection"
+has '@@ clipboard "hello"' "Cut of the Command window's text"
+has '@@ validate copy enabled=1 ""' "Results copy"
+has '@@ validate past enabled=1 "Paste Text into Command Window"' "Results paste"
+
 # The status line: the working directory, a long one cut to 253 characters, "…" and "/".
 long=$work/$(printf 'a%.0s' $(seq 1 120))/$(printf 'b%.0s' $(seq 1 120))/$(printf 'c%.0s' $(seq 1 60))
 mkdir -p "$long"
