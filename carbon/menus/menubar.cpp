@@ -437,10 +437,7 @@ void register_commands()
         return updata && nvar > 0 && !modal();
     });
     app_action("svas", [] { MyFileSave(1); }, [](QString*) { return nvar > 0 && !modal(); });
-    app_action("LoGg", [] {
-        if (!log_open()) get_logbegin_command_dialog();
-        else HandleLogChoice(log_m.on ? "LSus" : "LRes");
-    });
+    app_action("LoGg", [] { HandleLogButton(); }, unless_modal);
     // Log
     // The commands stay available (the toolbar's log button sends them and gets the refusals);
     // their items in the log menus follow the log's state.

@@ -52,6 +52,10 @@ void enter_command(const std::string& line);
 
 // The log menus' refusals and commands; the begin dialog's log command.
 void HandleLogChoice(const std::string& id);
+// The toolbar's log button: begin a log, or the options of the open one.
+void HandleLogButton();
+int logex_dialog();
+
 // The preference-set menu's choices and its contents.
 void pop_load_preferences(QMenu* menu);
 void load_preferences_item(const QString& text, const std::string& id);

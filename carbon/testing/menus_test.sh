@@ -132,6 +132,25 @@ has ". log using \"$work/d/a.veml\"" "log begin named by its extension"
 has ". log using \"$work/d/plain.log\"" "text log named by its extension"
 has '@@ shown alert "There is no log to close" "" buttons="OK"' "close without a log"
 
+# The log button: the options of an open log; Return cancels them.
+cat > in.txt <<IN
+log using y.veml
+log off
+@@ action LoGg
+@@ dump modal
+@@ key Return
+display "s1"
+@@ action LoGg
+@@ click modal 4
+@@ click modal 1
+display "s2"
+IN
+run
+has '@@ shown window "Nexum Log Options" "" buttons="OK|Cancel"' "log options"
+grep -q '^@@ 5: .*"Resume log file"' out.txt || fail "third choice after log off: $(grep '^@@ [0-9]:' out.txt)"
+has '@@ answered "Cancel"' "Return cancels"
+has ". log close" "close from the log options"
+
 # Menu states.
 cat > in.txt <<'IN'
 @@ validate save
