@@ -37,6 +37,7 @@
 #include "gui/recent.h"
 #include "gui/services.h"
 #include "net/net.h"
+#include "net/net_state.h"
 
 void build_main_menus();   // nexum64's items, which the borrowed windows' actions stand behind
 
@@ -625,6 +626,12 @@ void HandleLogChoice(const std::string& id)
         if (open && !on) enter("log on");
         else bigalert(0, open ? "Logging is not suspended" : "There is no log to resume");
     }
+}
+
+void SetupMenus()
+{
+    // A stored proxy port below zero means the web's own.
+    if (httpproxyport < 0) httpproxyport = 80;
 }
 
 void MenuBarInit()
