@@ -31,6 +31,7 @@
 #include "engine/output/output_state.h"
 #include "gui/actions.h"
 #include "gui/alerts.h"
+#include "gui/app.h"
 #include "gui/files.h"
 #include "gui/menus.h"
 #include "gui/panels.h"
@@ -460,7 +461,10 @@ void register_commands()
     app_action("ComW", [] { select_command_window(1, 0); }, unless_modal);
     app_action("RevW", [] { send_action("showReview:", 0); });
     app_action("VarW", [] { send_action("showVariables:", 0); });
-    app_action("EdiW", [] { enter("edit"); });
+    app_action("EdiW", [] {
+        if (sstate == 1) send_action("showDataEditor:", 0);
+        else enter("edit");
+    });
     app_action("VieW", [] { send_action("handleViewerItem:", 0); });
     app_action("CVie", [] { wi_closeviewer(""); });
     app_action("GphW", [] { send_action("selectTopGraphAction:", 0); }, [](QString*) { return !graph_window_list().empty(); });
