@@ -155,11 +155,13 @@ has ". log close" "close from the log options"
 cat > in.txt <<'IN'
 @@ validate save
 @@ validate svas
-@@ dump menu File>Export
+@@ dump menu File
 set obs 1
 gen x = 1
 @@ validate save
 @@ validate svas
+@@ dump menu File
+@@ menu Data>Describe Data
 @@ validate UDTA
 @@ validate TooA
 IN
@@ -169,6 +171,9 @@ has '@@ validate svas enabled=0 ""' "Save As without data"
 has '@@ validate save enabled=1 "Save"' "Save with changed data"
 has '@@ validate svas enabled=1 ""' "Save As with data"
 has '@@ validate UDTA enabled=0 ""' "empty user Data submenu"
+has '@@ item "Export" disabled,submenu' "Export without variables"
+has '@@ item "Export" submenu' "Export with variables"
+grep -q '^ *obs: *1$' out.txt || fail "menu-file item did not run: $(tail -5 out.txt)"
 grep -q '^@@ validate TooA enabled=1 "\(Anchor Toolbar\|Show Floating Toolbar\)"$' out.txt || fail "toolbar anchor title"
 
 # Preference sets.
