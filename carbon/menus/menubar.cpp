@@ -497,6 +497,14 @@ void register_commands()
         std::string cmd = id;
         app_action(cmd, [] {}, [cmd](QString*) { return umenu_user_entry_enabled(cmd); });
     }
+    // The toolbar's own
+    app_action("sTOL", [] { set_toolbar_icon_size(64); });
+    app_action("lTOL", [] { set_toolbar_icon_size(256); });
+    app_action("BroW", [] {
+        if (sstate == 1) send_action("showDataEditor:", 0);
+        else enter("browse");
+    }, unless_modal);
+    app_action("DlgW", [] { focus_dialog(); });
     // Tools
     app_action("more", [] { morebtnpush = 1; });
     app_action("not!", [] {

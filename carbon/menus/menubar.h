@@ -54,6 +54,10 @@ void enter_command(const std::string& line);
 
 // The log menus' refusals and commands; the begin dialog's log command.
 void HandleLogChoice(const std::string& id);
+// The toolbar: its icon size (64 or 256) and the status text of a working directory.
+void set_toolbar_icon_size(int size);
+std::string status_of_directory(const std::string& cwd);
+
 // The toolbar's log button: begin a log, or the options of the open one.
 void HandleLogButton();
 int logex_dialog();
