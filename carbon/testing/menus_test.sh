@@ -188,6 +188,11 @@ cat > in.txt <<IN
 @@ choose "$pdir/untitled.rc"
 @@ action rsDe
 @@ click modal "No"
+@@ action rsDw
+@@ click modal "No"
+@@ action opnP
+@@ choose "$pdir/"
+@@ click modal "OK"
 @@ menu Nexum>Preferences>Manage Preferences>work
 display "loaded"
 exit
@@ -198,6 +203,8 @@ has '@@ item "teaching"' "second set listed"
 lacks '@@ item "notes"' "other files not listed"
 has '@@ shown alert "Are you sure you want to restore all preferences to their defaults?" "" buttons="Yes|No"' "factory question"
 has "loaded" "set loaded"
+has '@@ shown alert "Are you sure you want to restore window preferences to their defaults?" "" buttons="Yes|No"' "factory window question"
+has '@@ shown alert "Invalid filename for preferences file" "" buttons="OK"' "a folder as a set file"
 [ -f "$pdir/untitled.rc" ] && grep -q '^general ' "$pdir/untitled.rc" || fail "saved set: $(ls "$pdir")"
 [ "$pdir/Default Preferences" -nt "$pdir/untitled.rc" ] || fail "exit did not write the user's own file: $(ls -l --full-time "$pdir")"
 before=$(cksum < "$pdir/untitled.rc")
