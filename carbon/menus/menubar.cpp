@@ -29,6 +29,7 @@
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp_state.h"
 #include "engine/output/output_state.h"
+#include "graphics/oldgraph/oldgraph_state.h"
 #include "gui/actions.h"
 #include "gui/alerts.h"
 #include "gui/app.h"
@@ -589,6 +590,8 @@ QAction* add_command(QMenu* menu, const QString& title, const std::string& id, i
     a->setProperty("nx_action", QString::fromStdString(id));
     if (!key.isEmpty()) a->setShortcut(key);
     QObject::connect(a, &QAction::triggered, a, [a] {
+        // While an old graph is being drawn every menu command is left alone.
+        if (gstate == 1) return;
         validate_menu_item(a);
         if (a->isEnabled()) send_action(a->property("nx_action").toString().toStdString(), a->data().toInt());
     });
@@ -617,6 +620,7 @@ int send_commandid(const std::string& id)
 {
     QAction* a = item_with_command(id);
     if (!a) return 1;
+    if (gstate == 1) return 700;
     validate_menu_item(a);
     if (!a->isEnabled()) return 700;
     return send_action(id, a->data().toInt()) ? 0 : 700;
