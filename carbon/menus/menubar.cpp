@@ -448,8 +448,7 @@ void register_commands()
         std::string cmd = id;
         app_action(cmd, [cmd] { HandleLogChoice(cmd); }, unless_modal);
     }
-    // The translate dialog comes with the copying and translating work; until then the item rests.
-    app_action("LTra", [] {}, [](QString*) { return false; });
+    app_action("LTra", [] { get_translate_command(); });
     app_action("LVie", [] { send_action("handleViewerItem:", 0); });
     app_action("ViEw", [] { send_action("handleViewerItem:", 0); });
     app_action("new ", [] { send_action("doedit:", 0); }, unless_modal);

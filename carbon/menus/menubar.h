@@ -62,6 +62,10 @@ std::string status_of_directory(const std::string& cwd);
 void HandleLogButton();
 int logex_dialog();
 
+// The translate dialog and the command it builds.
+int translate_dialog(std::string* input, std::string* output, bool* replace);
+void get_translate_command();
+
 // The preference-set menu's choices and its contents.
 void pop_load_preferences(QMenu* menu);
 void load_preferences_item(const QString& text, const std::string& id);

@@ -151,6 +151,30 @@ grep -q '^@@ 5: .*"Resume log file"' out.txt || fail "third choice after log off
 has '@@ answered "Cancel"' "Return cancels"
 has ". log close" "close from the log options"
 
+# Translate: the line width is checked (40-255) before the command is built.
+cat > in.txt <<IN
+log using t.veml
+display "in the log"
+log close
+@@ action LTra
+@@ set modal 3 $work/t.veml
+@@ set modal 5 $work/t.txt
+@@ set modal 7 39
+@@ click modal 1
+@@ click modal "OK"
+@@ dump modal
+@@ set modal 7 40
+@@ click modal 1
+display "s1"
+IN
+run
+has '@@ shown alert "Line width must be between 40 and 255" "" buttons="OK"' "line width refused"
+grep -q '^@@ 7: .*"79"' out.txt || fail "line width reset: $(grep '^@@ 7:' out.txt)"
+# Long echoed lines wrap with "> ".
+sed ':a;N;$!ba;s/\n> //g' out.txt | grep -qxF ". translate \"$work/t.veml\" \"$work/t.txt\", linesize(40) translator(veml2log)" ||
+    fail "translate command: $(grep -A1 '^\. translate' out.txt)"
+grep -q "in the log" t.txt || fail "translated log: $(cat t.txt 2>&1)"
+
 # Menu states.
 cat > in.txt <<'IN'
 @@ validate save
