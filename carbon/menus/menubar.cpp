@@ -22,6 +22,7 @@
 #include "carbon/menus/usermenu.h"
 #include "carbon/textwin/results.h"
 #include "cocoa/app/delegate.h"
+#include "cocoa/app/toolbar.h"
 #include "cocoa/graph/graphwin.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -449,8 +450,9 @@ void register_commands()
         app_action(cmd, [cmd] { HandleLogChoice(cmd); }, unless_modal);
     }
     app_action("LTra", [] { get_translate_command(); });
-    app_action("LVie", [] { send_action("handleViewerItem:", 0); });
-    app_action("ViEw", [] { send_action("handleViewerItem:", 0); });
+    // A new Viewer on its own topic.
+    app_action("LVie", [] { help_topic("help viewer"); });
+    app_action("ViEw", [] { help_topic("help viewer"); });
     app_action("new ", [] { send_action("doedit:", 0); }, unless_modal);
     app_action("prnt", [] { fe_beep(); }, [](QString*) { return false; });
     app_action("PrnR", [] { send_action("printResults:", 0); });
@@ -465,7 +467,7 @@ void register_commands()
         if (sstate == 1) send_action("showDataEditor:", 0);
         else enter("edit");
     });
-    app_action("VieW", [] { send_action("handleViewerItem:", 0); });
+    app_action("VieW", [] { help_topic("help viewer"); });
     app_action("CVie", [] { wi_closeviewer(""); });
     app_action("GphW", [] { send_action("selectTopGraphAction:", 0); }, [](QString*) { return !graph_window_list().empty(); });
     app_action("CGph", [] { send_action("closeAllGraphsAction:", 0); });
@@ -480,13 +482,22 @@ void register_commands()
                                           return wi && wi->settings;
                                       }});
     for (const char* id : {"siIP", "siDP"}) app_action(id, [] {}, [](QString*) { return false; });
-    app_action("TooW", [] { send_action("showToolbar:", 0); }, [](QString* title) {
-        if (title) *title = bToolBar ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar");
+    // The toolbar window is still nexum64's: its visibility and status row are asked of it.
+    app_action("TooW", [] {
+        if (auto* t = NXMainToolbarController::sharedInstance()) {
+            t->setVisible(!t->isVisible());
+            bToolBar = t->isVisible() ? 1 : 0;
+        }
+    }, [](QString* title) {
+        if (title) *title = NXMainToolbarController::isVisibleNow() ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar");
         return true;
     });
     app_action("StaW", [] { send_action("adjustToolbar:", 0); }, [](QString* title) {
-        if (title) *title = gPrefs.status ? QStringLiteral("Hide Status Bar") : QStringLiteral("Show Status Bar");
-        return bToolBar != 0;
+        QString shown;
+        const nx_action* a = find_action("adjustToolbar:");
+        if (a && a->validate) a->validate(0, &shown);
+        if (title) *title = shown.startsWith(QLatin1String("Show")) ? QStringLiteral("Show Status Bar") : QStringLiteral("Hide Status Bar");
+        return NXMainToolbarController::isVisibleNow();
     });
     app_action("TooA", [] { bToolBarAnchor = !bToolBarAnchor; }, [](QString* title) {
         if (title)

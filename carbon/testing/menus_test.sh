@@ -188,6 +188,13 @@ gen x = 1
 @@ menu Data>Describe Data
 @@ validate UDTA
 @@ validate TooA
+@@ action StaW
+@@ validate StaW
+@@ action StaW
+@@ action TooW
+@@ validate TooW
+@@ validate StaW
+@@ action TooW
 IN
 run
 has '@@ validate save enabled=0 "Save"' "Save without data"
@@ -198,6 +205,9 @@ has '@@ validate UDTA enabled=0 ""' "empty user Data submenu"
 has '@@ item "Export" disabled,submenu' "Export without variables"
 has '@@ item "Export" submenu' "Export with variables"
 grep -q '^ *obs: *1$' out.txt || fail "menu-file item did not run: $(tail -5 out.txt)"
+has '@@ validate StaW enabled=1 "Show Status Bar"' "status line hidden"
+has '@@ validate TooW enabled=1 "Show Toolbar"' "toolbar hidden"
+has '@@ validate StaW enabled=0 "Hide Status Bar"' "status line item without a toolbar"
 grep -q '^@@ validate TooA enabled=1 "\(Anchor Toolbar\|Show Floating Toolbar\)"$' out.txt || fail "toolbar anchor title"
 
 # Preference sets.
