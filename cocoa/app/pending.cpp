@@ -94,7 +94,6 @@ int whelp(int)
 }
 void donewtopic(const char* topic) { show_topic(topic); }
 
-int _gedi() { return not_yet_implemented("_gedi"); }
 int nxedit(int variant) { return not_yet_implemented(variant == 0 ? "browse" : "edit"); }
 int doedit() { return not_yet_implemented("doedit"); }
 int nxcreatemenu() { return not_yet_implemented("wmenu"); }
