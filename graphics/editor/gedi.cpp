@@ -257,9 +257,13 @@ int sub_pref(bool clear)
     std::string sec = pref_section(name_tok()), key = name_tok();
     std::string value = clear ? std::string() : name_tok();
     if (sec.size() > seckey_max || key.size() > seckey_max || value.size() > prefval_max) return 1;
-    if (clear) prefdel(prefH, sec.c_str(), key.c_str());
-    else prefsave(prefH, sec.c_str(), key.c_str(), value.c_str());
-    return 0;
+    if (clear) {
+        prefdel(prefH, sec.c_str(), key.c_str());
+        return 0;
+    }
+    // The store holds a section and key of 96 characters together: what it refuses is not stored,
+    // and the graph object hears so.
+    return prefsave(prefH, sec.c_str(), key.c_str(), value.c_str()) == 0 ? 0 : 1;
 }
 
 int sub_undoredo(ginfo* gi, bool undo)
@@ -471,7 +475,9 @@ int dispatch(ginfo* gi, const std::string& w)
 int _gedi()
 {
     if (ge_level == 2 || ge_level == 4) {
-        std::string line = std::string("_gedi ") + wheretok();
+        const char* rest = wheretok();
+        while (*rest == ' ') ++rest;
+        std::string line = std::string("_gedi ") + rest;
         outlev_guard shown(s_outlev, s_outlev > 4 ? 4 : s_outlev);
         outlev_guard lev(4);
         spout21(line.c_str());
