@@ -54,6 +54,14 @@ void register_action(QObject* owner, const std::string& name, nx_action action)
     table().emplace(name, entry{owner, owner == nullptr, std::move(action)});
 }
 
+const nx_action* find_window_action(const std::string& name)
+{
+    QWidget* key = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    for (QObject* o = QApplication::focusWidget(); o; o = o->parent())
+        if (const nx_action* a = owned_by(name, o)) return a;
+    return key ? owned_by(name, key) : nullptr;
+}
+
 const nx_action* find_action(const std::string& name)
 {
     QWidget* key = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();

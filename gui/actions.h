@@ -20,6 +20,8 @@ struct nx_action {
 void register_action(QObject* owner, const std::string& name, nx_action action);
 // The action the chain finds for the name, or null.
 const nx_action* find_action(const std::string& name);
+// Only a window's own: the focus widget and its parents, then the key window; else null.
+const nx_action* find_window_action(const std::string& name);
 // Validates and sends; false when no one takes it or it is disabled.
 bool send_action(const std::string& name, int tag);
 // Whether the owner answers its action at all now; when it does not, the chain goes on to the

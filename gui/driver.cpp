@@ -11,6 +11,7 @@
 #include <map>
 
 #include <QApplication>
+#include <QThread>
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
@@ -64,6 +65,9 @@ void script_step()
     // Keys typed ahead are read first, so an action never overtakes the line before it.
     bool modal = QApplication::activeModalWidget() != nullptr;
     if (!modal && ((nexum_busy && !nexum_waiting) || kbhead != kbtail)) return;
+    // A modal loop whose window has just been answered unwinds first: what the answer started
+    // (a submitted command, an inserted text) comes before the next line.
+    if (!modal && QThread::currentThread()->loopLevel() > 0) return;
     if (!read_ahead()) {
         // Whatever is still up ends as Escape would end it.
         if (QWidget* m = QApplication::activeModalWidget()) {

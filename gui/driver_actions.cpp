@@ -368,6 +368,8 @@ void driver_run_action(const std::string& action)
             complain("no menu");
             return;
         }
+        // As before it shows: a menu rebuilt on opening (Print) is dumped as it would show.
+        Q_EMIT m->aboutToShow();
         for (QAction* a : m->actions()) {
             std::string flags;
             auto add = [&](const char* f) { flags += flags.empty() ? f : std::string(",") + f; };
@@ -442,6 +444,20 @@ void driver_run_action(const std::string& action)
         return;
     }
     std::string wname = w.next();
+    if (verb == "shot" && wname.rfind("menu:", 0) == 0) {
+        // shot "menu:PATH" FILE: the menu open (popped up) as a person sees it.
+        QMenu* m = menu_at(wname.substr(5));
+        if (!m) {
+            complain("no menu " + wname);
+            return;
+        }
+        validate_menu(m);
+        m->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        if (!write_shot(m, w.next())) complain("cannot write the picture");
+        m->hide();
+        return;
+    }
     QWidget* win = driver_window(wname);
     if (verb == "dump") {
         dump_window(win);

@@ -2,6 +2,8 @@
 #include "gui/menus.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -9,7 +11,7 @@
 
 namespace {
 
-const char* const titles[] = {"Nexum", "File", "Edit", "Data", "Graphics", "Statistics", "User", "Window", "Help"};
+const char* const titles[] = {"Nexum", "File", "Edit", "Data", "Graphics", "Statistics", "User", "Tools", "Window", "Help"};
 
 QString plain(QString t) { return t.remove(QChar('&')).trimmed(); }
 
@@ -45,6 +47,41 @@ QAction* find_in(const QList<QAction*>& actions, const std::string& title)
     return nullptr;
 }
 
+QAction* with_shortcut(const QList<QAction*>& actions, const QKeySequence& key)
+{
+    for (QAction* a : actions) {
+        if (a->menu()) {
+            if (QAction* found = with_shortcut(a->menu()->actions(), key)) return found;
+        } else if (!a->isSeparator() && !a->shortcut().isEmpty() && a->shortcut() == key) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+// Key equivalents of the menu items act in every window, not only the one that holds the bar:
+// a key press no widget's shortcut took is matched against the bar's items.
+class key_equivalents : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || !o->isWidgetType() || QApplication::activeModalWidget()) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+        if (!(mods & (Qt::ControlModifier | Qt::MetaModifier)) || k->key() == 0) return false;
+        QAction* a = with_shortcut(main_menu_bar()->actions(), QKeySequence(QKeyCombination(mods, Qt::Key(k->key()))));
+        // A symbol typed with Shift ("+" on many keyboards) matches its item without it.
+        if (!a && (mods & Qt::ShiftModifier) && !QChar(k->key()).isLetter())
+            a = with_shortcut(main_menu_bar()->actions(),
+                              QKeySequence(QKeyCombination(mods & ~Qt::ShiftModifier, Qt::Key(k->key()))));
+        if (!a) return false;
+        validate_item(a);
+        if (!a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
+};
+
 }  // namespace
 
 QMenuBar* main_menu_bar()
@@ -58,6 +95,7 @@ QMenuBar* main_menu_bar()
         m->setObjectName(t);
         QObject::connect(m, &QMenu::aboutToShow, m, [m] { validate_menu(m); });
     }
+    if (qApp) qApp->installEventFilter(new key_equivalents);
     return bar;
 }
 

@@ -12,7 +12,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 
-// The bar with Nexum, File, Edit, Data, Graphics, Statistics, User, Window and Help.
+// The bar with Nexum, File, Edit, Data, Graphics, Statistics, User, Tools, Window and Help.
 QMenuBar* main_menu_bar();
 QMenu* main_menu(const QString& title);
 QAction* add_menu_item(const QString& menu, const QString& title, const std::string& action, int tag = 0,

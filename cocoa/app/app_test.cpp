@@ -24,6 +24,7 @@
 #include "engine/interp/programs.h"
 #include "engine/interp/tokenizer.h"
 #include "gui/app.h"
+#include "gui/menus.h"
 #include "gui/recent.h"
 
 TEST(Toolbar, StatusTextAndTheFolder)
@@ -194,14 +195,18 @@ TEST(Delegate, EditorsDisableTheToolbarsCommandButtons)
         bool editor;
         std::vector<int> off;
     } cases[] = {{true, {1, 2, 4, 12}}, {false, {1, 2, 4, 9, 10, 12}}};
+    // The run-time menus follow too.
+    const char* const menus[] = {"Data", "Graphics", "Statistics", "User"};
     for (const auto& c : cases) {
         makeModal(true, c.editor);
         for (int tag = 1; tag <= 10; ++tag) {
             bool off = std::find(c.off.begin(), c.off.end(), tag) != c.off.end();
             EXPECT_EQ(t->button(tag)->isEnabled(), !off) << tag;
         }
+        for (const char* m : menus) EXPECT_FALSE(main_menu(QString::fromLatin1(m))->isEnabled()) << m;
         makeModal(false, c.editor);
         for (int tag : c.off) EXPECT_TRUE(t->button(tag)->isEnabled()) << tag;
+        for (const char* m : menus) EXPECT_TRUE(main_menu(QString::fromLatin1(m))->isEnabled()) << m;
     }
 }
 

@@ -26,9 +26,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "cocoa/app/menudelegates.h"
 #include "cocoa/app/prefs.h"
 #include "cocoa/app/toolbar.h"
 #include "cocoa/cmdwin/cmdwin.h"
+#include "cocoa/cmdwin/usermenu.h"
 #include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -101,8 +103,10 @@ std::string open_command(const std::string& path)
     if (ext == "log" || ext == "veml" || ext == "nxhlp" || ext == "txt") return "view " + quoted;
     if (!updata) return "use " + quoted;
     int a = NXAlertPanels::askSaveChanges(QStringLiteral("Do you want to save the changes you made to your data?"));
-    // Save needs the File menu's save panel: until then only Don't Save goes on.
-    return a == -1 ? "use " + quoted + ", clear" : "";
+    if (a == -1) return "use " + quoted + ", clear";
+    // Saved first: the use runs after the save, over data no longer changed.
+    if (a == 1 && NXFileMenuDelegate::saveAndOutputFilename(false)) return "use " + quoted;
+    return "";
 }
 
 QPrinter& page_setup_printer()
@@ -148,9 +152,8 @@ void NXAppDelegate::quitNexum()
     stopflag = stopflag_val;
     altstopflag = altstopflag_val;
     if (lumo_state > 0) submit("end");
-    if (answer == 1) {
-        // Saving from here needs the File menu's save panel; until it exists the Quit stops,
-        // and the Break flags are cleared so the next command runs.
+    if (answer == 1 && !NXFileMenuDelegate::saveAndOutputFilename(true)) {
+        // A cancelled save stops the Quit; the Break flags are cleared so the next command runs.
         stopflag = 0;
         altstopflag = 0;
         return;
@@ -222,7 +225,8 @@ void handleURL(int tag)
 
 void makeModal(bool modal, bool editor)
 {
-    // The dialogs' windows and the user menus follow with their own windows.
+    // The dialogs' windows follow with their own windows.
+    NXUserMenuController::disableMenus(modal);
     for (int tag : {1, 2, 4, 12}) enable_toolbar_button(tag, !modal);
     if (!editor)
         for (int tag : {9, 10}) enable_toolbar_button(tag, !modal);
@@ -255,6 +259,7 @@ void ShowWindows()
         c->commandView()->QWidget::setFocus();
     }
     NXAppDelegate::sharedInstance()->openStartupFile();
+    build_user_menus();
 }
 
 void apple_exit()
@@ -300,8 +305,16 @@ int dbcmd_wrk(const char* word)
             if (auto* log = dynamic_cast<NXMenuButton*>(t->button(4))) log->popUpMenu();
         return 0;
     }
+    if (std::strcmp(word, "do_dlg") == 0) {
+        send_action("doFile:", 0);
+        return 0;
+    }
+    if (std::strcmp(word, "save_dlg") == 0) {
+        NXFileMenuDelegate::saveAndOutputFilename(true);
+        return 0;
+    }
     // Words whose windows come with their own work answer without doing anything meanwhile.
-    static const char* const later[] = {"do_dlg", "search_dlg", "labeldefine_dlg", "notes_dlg", "save_dlg", "use_dlg"};
+    static const char* const later[] = {"search_dlg", "labeldefine_dlg", "notes_dlg", "use_dlg"};
     for (const char* w : later)
         if (std::strcmp(word, w) == 0) return 0;
     return 1;
@@ -414,37 +427,10 @@ nx_action unless_modal(std::function<void()> f)
     return {[f](int) { f(); }, [](int, QString*) { return !is_nexum_modal(); }};
 }
 
+// Open: datasets, graphs, logs and do-files; each chosen file by its kind.
 void open_document()
 {
-    char cwd[mac_pathlen] = "";
-    get_apple_cd(cwd);
-    std::vector<std::string> chosen;
-    QStringList filters = {QStringLiteral("Nexum files (*.dta *.gph *.log *.veml *.do *.ado)"),
-                           QStringLiteral("All files (*)")};
-    if (!run_open_panel(QString(), QString::fromLocal8Bit(cwd), filters, false, false, &chosen) || chosen.empty()) return;
-    std::string cmd = open_command(chosen.front());
-    if (!cmd.empty()) submit(cmd.c_str());
-}
-
-// Save As: the save panel, then save with the name chosen (the panel asked about replacing).
-void save_document_as()
-{
-    char cwd[mac_pathlen] = "";
-    get_apple_cd(cwd);
-    int selected = 0;
-    std::string chosen, quoted;
-    if (!run_save_panel(QString(), QString::fromLocal8Bit(cwd), QStringLiteral("untitled.dta"),
-                        {QStringLiteral("Nexum data (*.dta)")}, &selected, &chosen))
-        return;
-    if (quote_path_for_command(chosen, &quoted)) submit(("save " + quoted + ", replace").c_str());
-}
-
-void save_document()
-{
-    // A dataset with a name (the one the title shows) is saved under it; else Save As.
-    QString title = wins[0].controller ? wins[0].controller->windowTitle() : QString();
-    if (title.startsWith(QStringLiteral("Results - "))) submit("save, replace");
-    else save_document_as();
+    NXFileMenuDelegate::openAndOutputFilename(QString(), QString(), {"dta", "gph", "log", "veml", "do", "ado"}, nullptr);
 }
 
 }  // namespace
@@ -462,8 +448,10 @@ void build_delegate_menus()
     register_action(nullptr, "handleURL:", {[](int tag) { handleURL(tag); }, [](int, QString*) { return true; }});
     register_action(nullptr, "quitNexum:", always([d] { d->quitNexum(); }));
     register_action(nullptr, "openDocument:", unless_modal(open_document));
-    register_action(nullptr, "saveDocument:", {[](int) { save_document(); }, rule("saveDocument:")});
-    register_action(nullptr, "saveDocumentAs:", {[](int) { save_document_as(); }, rule("saveDocumentAs:")});
+    register_action(nullptr, "saveDocument:",
+                    {[](int) { NXFileMenuDelegate::saveAndOutputFilename(false); }, rule("saveDocument:")});
+    register_action(nullptr, "saveDocumentAs:",
+                    {[](int) { NXFileMenuDelegate::saveAndOutputFilename(true); }, rule("saveDocumentAs:")});
     register_action(nullptr, "runPageLayout:", always([] { run_page_setup(&page_setup_printer()); }));
     // The entries of Open Recent by their index from the top (0 the newest).
     register_action(nullptr, "openRecentFilesAction:",

@@ -8,6 +8,9 @@
 #include "gui/actions.h"
 #include "gui/menus.h"
 
+#include "cocoa/app/menudelegates.h"
+#include "cocoa/cmdwin/usermenu.h"
+
 void selectResultsWindow();
 void build_delegate_menus();
 
@@ -20,10 +23,12 @@ void build_main_menus()
     register_action(nullptr, "selectCommandWindow:", {[](int) { NXCommandView::show(true); }, nullptr});
     add_menu_item("Nexum", "Quit Nexum", "quitNexum:", 0, QKeySequence(Qt::CTRL | Qt::Key_Q));
     add_menu_item("Edit", "Select All", "selectAll:", 0, QKeySequence(Qt::CTRL | Qt::Key_A));
-    add_menu_item("Window", "Command", "selectCommandWindow:", 0, QKeySequence(Qt::CTRL | Qt::Key_1));
-    add_menu_item("Window", "Results", "selectResultsWindow:", 0, QKeySequence(Qt::CTRL | Qt::Key_2));
+    add_menu_item("Window", "Command", "showCommand:", 0, QKeySequence(Qt::CTRL | Qt::Key_1));
+    add_menu_item("Window", "Results", "showResults:", 0, QKeySequence(Qt::CTRL | Qt::Key_2));
     main_menu("Window")->addSeparator();
     add_menu_item("Window", "Make Text Bigger", "makeTextBiggerAction:", 0, QKeySequence(Qt::CTRL | Qt::Key_Plus));
     add_menu_item("Window", "Make Text Smaller", "makeTextSmallerAction:", 0, QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    NXUserMenuController::setup();
     build_delegate_menus();
+    build_menu_delegates();
 }

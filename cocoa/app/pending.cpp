@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cocoa/app/menudelegates.h"
 #include "cocoa/cmdwin/lists.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/commands.h"
@@ -51,7 +52,6 @@ void show_topic(std::string rest)
 
 }  // namespace
 
-int wfopen(int save) { return not_yet_implemented(save ? "window fsave" : "window fopen"); }
 // The folder chooser: 1 with the folder, 0 when cancelled (or nobody can answer).
 int openPanelGetPath(char* out, int size)
 {
@@ -96,7 +96,6 @@ void donewtopic(const char* topic) { show_topic(topic); }
 
 int nxedit(int variant) { return not_yet_implemented(variant == 0 ? "browse" : "edit"); }
 int doedit() { return not_yet_implemented("doedit"); }
-int nxcreatemenu() { return not_yet_implemented("wmenu"); }
 
 // window manage: the words as the console checks them; the windows to act on come later.
 int subwin() { return subwin_words(); }
@@ -133,6 +132,8 @@ int nx_ctl_is_textfield(void*) { return 0; }
 // The notes dialog and the Do-file Editor come with their own windows.
 int notes_dlg_wrk(int) { return 0; }
 QPlainTextEdit* createNewDocumentWithPath(const char*) { return nullptr; }
+void show_edit(int) {}
+bool openAndShowDocumentWithFilename(const char*) { return false; }
 
 // ---- dialog windows and their native controls ----------------------------------------------
 // Until the Qt dialog windows land, a dialog cannot make its window here: the engine then

@@ -1,5 +1,6 @@
 // cocoa/app/toolbar.cpp: the main toolbar window and the status and progress hooks.
 #include "cocoa/app/toolbar.h"
+#include "cocoa/app/menudelegates.h"
 
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,7 @@ NXMainToolbarController::NXMainToolbarController() : NXWindowController(QStringL
     auto* log = static_cast<NXMenuButton*>(buttons_[3]);
     auto* logmenu = new QMenu(log);
     log->setButtonMenu(logmenu);
+    add_log_items(logmenu);
     QObject::connect(buttons_[5], &QToolButton::clicked, this, [] {
         if (auto* r = NXResultsWindowController::sharedInstance()) r->showWindow(true);
     });

@@ -38,6 +38,7 @@
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/gio.h"
+#include "cocoa/app/menudelegates.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/panels.h"
@@ -47,7 +48,6 @@
 namespace {
 
 std::vector<NXGraphWindowController*> controllers;   // focus order, front first
-std::vector<std::pair<ginfo*, QString>> window_menu;  // the Window menu's graph entries
 bool resetting = false;
 
 QPoint cascade_point(QPoint from) { return from + QPoint(22, 22); }
@@ -83,26 +83,16 @@ void update_toolbar_button(const ginfo* going = nullptr)
 
 void gi_addmenu(ginfo* gi, const QString& title)
 {
-    for (auto& e : window_menu)
-        if (e.first == gi) {
-            e.second = title;
-            return;
-        }
-    window_menu.emplace_back(gi, title);
+    window_menu_set_entry(window_list_menu(QStringLiteral("Graph")), gi, title, [gi] {
+        if (auto* c = graph_controller(gi)) c->focusWindow();
+    });
 }
 
-void gi_delmenu(ginfo* gi)
-{
-    window_menu.erase(std::remove_if(window_menu.begin(), window_menu.end(), [gi](auto& e) { return e.first == gi; }),
-                      window_menu.end());
-}
+void gi_delmenu(ginfo* gi) { window_menu_remove_entry(window_list_menu(QStringLiteral("Graph")), gi); }
 
-QStringList graph_window_menu_titles()
-{
-    QStringList out;
-    for (auto& e : window_menu) out << e.second;
-    return out;
-}
+QStringList graph_window_menu_titles() { return window_menu_titles(window_list_menu(QStringLiteral("Graph"))); }
+
+const std::vector<NXGraphWindowController*>& graph_window_list() { return controllers; }
 
 NXGraphWindowController* graph_controller(ginfo* gi)
 {

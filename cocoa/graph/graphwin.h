@@ -3,6 +3,8 @@
 // itself to the graph's aspect and saves, exports, prints, copies and drags the graph.
 #pragma once
 
+#include <vector>
+
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -91,7 +93,10 @@ QByteArray graph_tiff_bytes(ginfo* gi);
 bool gi_to_clipboard(ginfo* gi);
 // The controller of an instance, or null.
 NXGraphWindowController* graph_controller(ginfo* gi);
-// The Window menu's graph part until the Window menu is built: titles in list order.
+// The graph windows' entries in Window > Graph (added or retitled, removed) and their titles in
+// menu order.
 void gi_addmenu(ginfo* gi, const QString& title);
 void gi_delmenu(ginfo* gi);
 QStringList graph_window_menu_titles();
+// The open graph windows, the front one first.
+const std::vector<NXGraphWindowController*>& graph_window_list();

@@ -10,9 +10,14 @@
 #include <QApplication>
 #include <QToolBar>
 
+#include <QMenu>
+
+#include "cocoa/app/menudelegates.h"
 #include "cocoa/graph/graphwin.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/gio.h"
+
+void build_main_menus();
 
 namespace {
 
@@ -116,14 +121,26 @@ TEST(GraphWindow, ToolbarItemsAndTheCloseRule)
 
 TEST(GraphWindow, WindowMenuEntriesFollowTheWindows)
 {
+    build_main_menus();
+    QMenu* m = window_list_menu(QStringLiteral("Graph"));
+    ASSERT_NE(m, nullptr);
+    auto layout = [m] {
+        QStringList out;
+        for (QAction* x : m->actions()) out << (x->isSeparator() ? QStringLiteral("-") : x->text());
+        return out.join('|');
+    };
+    const QString fixed = layout();
     ginfo a{}, b{};
     gi_addmenu(&a, "Graph");
     gi_addmenu(&b, "Graph (g)");
     gi_addmenu(&a, "Graph (h)");   // a retitle keeps the place
     EXPECT_EQ(graph_window_menu_titles().join('|'), "Graph (h)|Graph (g)");
+    // The entries sit between the separator the first one added at index 2 and the last fixed item.
+    EXPECT_EQ(layout(), "Bring Graph to Front|-|Graph (h)|Graph (g)|-|Close All Graphs");
     gi_delmenu(&a);
     gi_delmenu(&b);
     EXPECT_TRUE(graph_window_menu_titles().isEmpty());
+    EXPECT_EQ(layout(), fixed);
 }
 
 }  // namespace
