@@ -88,6 +88,8 @@ void gr_edit_right_click(ginfo* gi, int x, int y, int w, int h);
 void gi_shiftchk(ginfo* gi, int x, int y, int w, int h, bool alt, bool shift);
 void gi_busy_chk(ginfo* gi);
 void gi_stop_timers(ginfo* gi);
+// A new repeating Shift timer from now (a drag step outside grid editing).
+void gi_start_shift_timer(ginfo* gi);
 
 void constrain_drag(const ginfo* gi, int* x, int* y, int x_in, int y_in, int w, int h);
 // flags: 1 vertical only, 2 horizontal only (with 1: whichever is nearer), 4 snap to 45 degrees.

@@ -339,6 +339,8 @@ void gi_busy_chk(ginfo* gi)
     bigalert(0, "An internal error has occured (error #w1210).", "Please report this error code to technical support.");
 }
 
+void gi_start_shift_timer(ginfo* gi) { start_shift_timer(gi); }
+
 void gi_stop_timers(ginfo* gi)
 {
     timer(gi, 1, false);
