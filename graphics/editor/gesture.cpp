@@ -186,6 +186,9 @@ bool gr_edit_button_press(ginfo* gi, int x, int y, int w, int h, bool start_time
     gi->ge_grabx = gi->ge_graby = gi->ge_lastx = gi->ge_lasty = -1;
     gi->ge_pressx = x;
     gi->ge_pressy = y;
+    // The feedback starts where the selection is, so a drag that may not move shows it in place.
+    gi->ge_dragx = ge_px(gi, gi->ge_x0), gi->ge_dragy = ge_py(gi, gi->ge_y0);
+    gi->ge_dragw = ge_px(gi, gi->ge_x1) - gi->ge_dragx, gi->ge_dragh = ge_py(gi, gi->ge_y1) - gi->ge_dragy;
     const int m = gi->ge_mode;
     if (start_timer && (m == tool_select || m == tool_line)) start_shift_timer(gi);
     // A press on the selection may be the start of a drag: its click waits.

@@ -112,7 +112,7 @@ TEST_F(Gestures, DragableLimitsTheFeedback)
     struct row { int dragable; int x, y; double dragx, dragy; };
     // The selection's top left is (100, 100); the press at (150, 120), the drag to (x, y).
     const row rows[] = {{1, 180, 150, 130, 130}, {2, 180, 150, 130, 100}, {3, 180, 150, 100, 130},
-                        {0, 180, 150, -1, -1},
+                        {0, 180, 150, 100, 100},
                         // the extent's right edge (200) stops at the overlay's (600)
                         {1, 590, 120, 500, 100}};
     for (const row& r : rows) {
