@@ -33,6 +33,8 @@ grep -q "^\(\. \)\?\.G1\.LeftClick 120 80 $W $H AltLeftClick$" out.txt || fail "
 has "fix LeftClick 120 80 $W $H AltLeftClick" "the click reached the graph object"
 has '@@ shown alert "An internal error has occured (error #w1210)." "Please report this error code to technical support." buttons="OK"' \
     "the busy watchdog"
+has '@@ answered "OK"' "the watchdog's alert answered"
+has 'busy 2' "the engine goes on after the watchdog"
 has 'fix ModeChange 3' "the palette's line tool"
 has 'fix ModeChange 2' "the Tools menu's grid tool"
 grep -q '^@@ 2: checked' out.txt || fail "the palette follows the Tools menu: $(grep '^@@ [1-5]:' out.txt | tail -5)"
