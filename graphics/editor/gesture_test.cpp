@@ -173,6 +173,25 @@ TEST_F(Gestures, TheWatchdogEndsABusyCursorLeftOn)
     EXPECT_NE(out.find("An internal error has occured (error #w1210)."), std::string::npos) << out;
 }
 
+TEST_F(Gestures, CursorByToolAndPlace)
+{
+    struct row { int mode, extcode, dragable, pending, busy, x, y, kind; };
+    // Selection (100, 100)-(200, 150); an arrow's extent is its end points.
+    const row rows[] = {
+        {1, 8, 1, 0, 0, 150, 120, 4}, {1, 8, 1, 0, 0, 50, 50, 0},   {1, 8, 0, 0, 0, 150, 120, 0},
+        {1, 8, 1, 1, 0, 150, 120, 0}, {5, 8, 1, 0, 0, 150, 120, 4}, {3, 8, 1, 0, 0, 150, 120, 2},
+        {6, 8, 1, 0, 0, 50, 50, 2},   {4, 8, 1, 0, 0, 150, 120, 3}, {1, 8, 1, 0, 1, 150, 120, 1},
+        {1, 10, 1, 0, 0, 150, 125, 4}, {1, 10, 1, 0, 0, 150, 140, 0},
+    };
+    for (const row& r : rows) {
+        select_px(100, 100, 200, 150, r.dragable);
+        gi->ge_mode = r.mode, gi->ge_extcode = r.extcode, gi->ge_pending = r.pending, gi->ge_busy = r.busy;
+        edtest::calls.clear();
+        gi_set_cursor_from_pt(gi, r.x, r.y);
+        EXPECT_TRUE(called("cursor " + std::to_string(r.kind))) << r.mode << " " << r.extcode << " " << r.x;
+    }
+}
+
 // ---- geometry ---------------------------------------------------------------------------------------
 
 TEST(EditorGeometry, ConstrainEndpoints)
