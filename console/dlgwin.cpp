@@ -502,7 +502,10 @@ void nx_color_get(void* control, int* red, int* green, int* blue)
 // A file panel at a terminal has nobody to choose: it answers Cancel.
 void nx_browse_open_panel(void*, const char*, int, const char*) {}
 void nx_browse_save_panel(void*, const char*, const char*) {}
-int exp_dialog(void*, const char*, char*, int) { return 0; }
+// Nobody builds expressions at a terminal, and no Variables window takes clicks.
+int exp_dialog(void*) { return 0; }
+void exp_builder_insert(const char*) {}
+void fe_set_var_target(const char*, void (*)(const char*, void*), void*) {}
 
 // ---- the list of open dialog windows ------------------------------------------------------------------
 

@@ -173,6 +173,10 @@ bool read_terminal_line()
 {
     if (!el) editor_init();
     std::fflush(stdout);
+    // The terminal goes into the editor's mode before anything shows that it waits: a key
+    // typed in the cooked mode would be taken by the terminal (Ctrl-D as an end of file that
+    // the switch of mode then loses).
+    el_set(el, EL_PREP_TERM, 1);
     el_prompt = tail;
     if (!el_prompt.empty()) {
         static const char clear[] = "\r\033[K";
@@ -191,6 +195,7 @@ bool read_terminal_line()
         }
         // Ctrl-C at the prompt is discarded: a fresh line with the same prompt.
         break_requested = 0;
+        el_set(el, EL_PREP_TERM, 1);
         if (::write(STDOUT_FILENO, "\n", 1) < 0) return false;
     }
     // While Lumo reads its lines (a first line or a continuation), Ctrl-D leaves the mode

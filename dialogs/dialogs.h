@@ -64,8 +64,12 @@ cls_memberfn svector_actions(const char* name);
 // ---- events of native dialog controls (front ends call these on the engine's thread) --------------
 // What the user did to a control: its text changed, a check box or radio button went on or off,
 // a button (or a browse, EXP or colour button) was pushed, a list's selection changed, a row was
-// double-clicked. The result of the action run, 0 when none ran.
-enum dlg_ctl_ev { dlg_ev_change = 1, dlg_ev_clickon, dlg_ev_clickoff, dlg_ev_push, dlg_ev_selchange, dlg_ev_dblclick };
+// double-clicked; a password field's text changed (copied into value and onchange run, without
+// the field's max and numonly). The result of the action run, 0 when none ran.
+enum dlg_ctl_ev {
+    dlg_ev_change = 1, dlg_ev_clickon, dlg_ev_clickoff, dlg_ev_push, dlg_ev_selchange, dlg_ev_dblclick,
+    dlg_ev_onchange
+};
 int dlg_ctl_event(void* native, int event);
 // A file panel of a browse control ended with OK: the path (several quoted paths joined by
 // blanks) goes into the field and the value.

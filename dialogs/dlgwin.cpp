@@ -209,8 +209,9 @@ int rsrc_onwm_create(void* win, cls_key resource)
     }
     int w, h;
     dlgwin_getsize(win, &w, &h);
+    // In the layout's order: OK, Cancel, Submit, Help, Reset, Copy.
     const bool present[6] = {buttons[0] != nullkey, buttons[2] != nullkey, buttons[1] != nullkey,
-                             buttons[3] != nullkey, buttons[4] != nullkey, buttons[5] != nullkey};
+                             buttons[4] != nullkey, buttons[3] != nullkey, buttons[5] != nullkey};
     dlg_layout lay = dlg_compute_layout(w, h, static_cast<int>(dialogs.size()), present);
     dlgwin_setsize(win, lay.w, lay.h);
     void* tabview = nullptr;

@@ -7,8 +7,3 @@
 #include "dialogs/dlg_internal.h"
 #include "engine/interp/interp.h"
 
-
-// The focus handlers of the VARLIST and EXP control kinds: nothing to target until the
-// Variables-window target of a field lands.
-void vl_onwm_setfocus(void*) {}
-void exp_onwm_setfocus(void*) {}

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QSettings>
 
+#include "gui/actions.h"
 #include "gui/services.h"
 
 namespace {
@@ -114,3 +115,53 @@ void NXDocumentController::nx_openRecentDocument(int tag)
 }
 
 void NXDocumentController::setOpener(std::function<void(const QString&)> opener) { the_opener = std::move(opener); }
+
+QMenu* NXDocumentController::doeditWindowMenu()
+{
+    static QMenu* menu = nullptr;
+    if (!menu) {
+        menu = new QMenu(QStringLiteral("Do-file Editor"));
+        QAction* open = menu->addAction(QStringLiteral("New Do-file"));
+        open->setProperty("nx_action", QStringLiteral("doedit:"));
+        QObject::connect(open, &QAction::triggered, menu, [] { send_action("doedit:", 0); });
+    }
+    return menu;
+}
+
+namespace {
+QAction* item_of(QObject* document)
+{
+    for (QAction* a : NXDocumentController::doeditWindowMenu()->actions())
+        if (a->property("nx_document").value<QObject*>() == document) return a;
+    return nullptr;
+}
+}  // namespace
+
+void NXDocumentController::addDocument(QObject* document, const QString& title, std::function<void()> activate)
+{
+    QMenu* menu = doeditWindowMenu();
+    if (menu->actions().size() == 1) menu->addSeparator();
+    QAction* a = menu->addAction(title);
+    a->setProperty("nx_document", QVariant::fromValue(document));
+    a->setProperty("nx_action", QStringLiteral("doEditWindowAction:"));
+    QObject::connect(a, &QAction::triggered, a, [activate = std::move(activate)] { activate(); });
+}
+
+void NXDocumentController::setDocumentTitle(QObject* document, const QString& title)
+{
+    if (QAction* a = item_of(document)) a->setText(title);
+}
+
+void NXDocumentController::removeDocument(QObject* document)
+{
+    QMenu* menu = doeditWindowMenu();
+    QAction* a = item_of(document);
+    if (!a) return;
+    menu->removeAction(a);
+    delete a;
+    QList<QAction*> left = menu->actions();
+    if (left.size() == 2 && left[1]->isSeparator()) {
+        menu->removeAction(left[1]);
+        delete left[1];
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -26,4 +27,11 @@ public:
     static void nx_openRecentDocument(int tag);
     // What opens a document (the Do-file Editor sets it).
     static void setOpener(std::function<void(const QString&)> opener);
+
+    // The Window menu's list of open documents: its first item opens a new document; each open
+    // one follows a separator, titled with its display name; choosing it runs its activate.
+    static QMenu* doeditWindowMenu();
+    static void addDocument(QObject* document, const QString& title, std::function<void()> activate);
+    static void setDocumentTitle(QObject* document, const QString& title);
+    static void removeDocument(QObject* document);
 };

@@ -1,4 +1,4 @@
-// Tests of the Do-file Editor's recent documents in the user defaults.
+// Tests of the Do-file Editor's recent documents in the user defaults and of its Window-menu list.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -67,4 +67,28 @@ TEST(RecentDocuments, NewestFirstCutToTheMaximumAndVanishedOnesDropped)
     EXPECT_EQ(NXDocumentController::doOpenRecentMenu()->actions().size(), 1);
     user_defaults().remove(QStringLiteral("NSRecentDocumentMaximum"));
     fs::remove_all(dir);
+}
+
+// The Window menu's list: a separator comes with the first document and goes with the last.
+TEST(DocumentWindowMenu, EntriesFollowTheOpenDocuments)
+{
+    QMenu* menu = NXDocumentController::doeditWindowMenu();
+    auto titles = [menu] {
+        QStringList t;
+        for (QAction* a : menu->actions()) t << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return t;
+    };
+    QObject a, b;
+    int chosen = 0;
+    NXDocumentController::addDocument(&a, QStringLiteral("Untitled"), [&] { chosen = 1; });
+    NXDocumentController::addDocument(&b, QStringLiteral("Untitled 2"), [&] { chosen = 2; });
+    NXDocumentController::setDocumentTitle(&a, QStringLiteral("a.do"));
+    EXPECT_EQ(titles(), (QStringList{"New Do-file", "-", "a.do", "Untitled 2"}));
+    menu->actions()[3]->trigger();
+    EXPECT_EQ(chosen, 2);
+    NXDocumentController::removeDocument(&a);
+    EXPECT_EQ(titles(), (QStringList{"New Do-file", "-", "Untitled 2"}));
+    NXDocumentController::removeDocument(&b);
+    NXDocumentController::removeDocument(&b);   // twice: nothing more goes
+    EXPECT_EQ(titles(), (QStringList{"New Do-file"}));
 }

@@ -119,6 +119,11 @@ std::map<QWidget*, std::function<QMenu*(QPoint)>>& context_menus()
     static std::map<QWidget*, std::function<QMenu*(QPoint)>> m;
     return m;
 }
+std::map<QWidget*, std::function<std::string()>>& window_records()
+{
+    static std::map<QWidget*, std::function<std::string()>> m;
+    return m;
+}
 }  // namespace driver_internal
 
 bool driver_on()
@@ -159,7 +164,9 @@ bool script_blocks_wait()
     return !pending_is_action();
 }
 
-bool nobody_can_answer() { return batch_run || (stdin_feeds && ended && !have_pending); }
+// A command line next in the script is typed only once the engine waits again, which a modal
+// window keeps it from: nobody will answer that window either.
+bool nobody_can_answer() { return batch_run || (stdin_feeds && script_blocks_wait()); }
 
 void driver_emit(const std::string& text)
 {
@@ -221,6 +228,14 @@ void gui_beep()
 
 void driver_name_window(const char* name, QWidget* window) { named()[name] = window; }
 
+namespace {
+std::function<QWidget*(const std::string&)>& resolver()
+{
+    static std::function<QWidget*(const std::string&)> r;
+    return r;
+}
+}  // namespace
+
 QWidget* driver_window(const std::string& name)
 {
     if (name == "key") return QApplication::activeWindow();
@@ -232,17 +247,45 @@ QWidget* driver_window(const std::string& name)
         return nullptr;
     }
     auto it = named().find(name);
-    return it == named().end() ? nullptr : it->second.data();
+    if (it != named().end()) return it->second.data();
+    return resolver() ? resolver()(name) : nullptr;
 }
 
-void driver_set_text_view(QWidget* view, text_view_hooks hooks) { driver_internal::text_views()[view] = std::move(hooks); }
+void driver_set_window_resolver(std::function<QWidget*(const std::string&)> resolve) { resolver() = std::move(resolve); }
+
+namespace {
+// A widget's hooks go with it: a later widget at the same address must not find them.
+void forget_when_destroyed(QWidget* w)
+{
+    QObject::connect(w, &QObject::destroyed, [w] {
+        driver_internal::text_views().erase(w);
+        driver_internal::context_menus().erase(w);
+        driver_internal::frames().erase(w);
+    });
+}
+}  // namespace
+
+void driver_set_text_view(QWidget* view, text_view_hooks hooks)
+{
+    driver_internal::text_views()[view] = std::move(hooks);
+    forget_when_destroyed(view);
+}
 
 void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint)> build)
 {
     driver_internal::context_menus()[control] = std::move(build);
+    forget_when_destroyed(control);
+}
+
+void driver_set_window_record(QWidget* window, std::function<std::string()> describe)
+{
+    auto& m = driver_internal::window_records();
+    if (!m.count(window)) QObject::connect(window, &QObject::destroyed, [window] { driver_internal::window_records().erase(window); });
+    m[window] = std::move(describe);
 }
 
 void driver_set_window_frame(QWidget* window, std::function<std::vector<int>()> frame, std::function<void(int, int)> resize)
 {
     driver_internal::frames()[window] = {std::move(frame), std::move(resize)};
+    forget_when_destroyed(window);
 }

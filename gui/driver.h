@@ -27,7 +27,8 @@ bool script_ended();
 // True when the next script line is a command line (or the script ended): a -more- wait then
 // goes on, since no action will answer it.
 bool script_blocks_wait();
-// Nobody can answer a modal window: a batch run, or standard input ended in stdin mode.
+// Nobody can answer a modal window: a batch run, or in stdin mode standard input ended or its
+// next line is a command line (typed only after the window is gone).
 bool nobody_can_answer();
 
 // A transcript line: "@@ " and the text, on standard output, when the driver is on.
@@ -49,17 +50,24 @@ void gui_beep();
 // A window known by name (results, command, overlay, ...).
 void driver_name_window(const char* name, QWidget* window);
 QWidget* driver_window(const std::string& name);
+// Finds windows by names of a program's own form ("viewer:#2"); null when the name is not one.
+void driver_set_window_resolver(std::function<QWidget*(const std::string& name)> resolve);
 // What a text view tells the dump and the line actions.
 struct text_view_hooks {
     std::function<void(std::vector<std::string>& lines)> dump;   // "C[L]: TEXT" and selection lines
     std::function<QPoint(int line, int col)> cell;               // centre of a cell in the widget
     std::function<std::vector<std::string>()> held_lines;        // index 0 is line 0 of the view
     std::function<void(int l1, int k1, int l2, int k2)> select;
+    // Whether a link covers the cell (clicktext prefers the text where it is a link).
+    std::function<bool(int line, int col)> is_link;
 };
 void driver_set_text_view(QWidget* view, text_view_hooks hooks);
 // The frame a window controller stores (x, y, width, height), for the dump; and its user resize.
 void driver_set_window_frame(QWidget* window, std::function<std::vector<int>()> frame,
                              std::function<void(int w, int h)> resize);
+// A line the dump writes after a window's own line (a program's record of the window), until the
+// window goes.
+void driver_set_window_record(QWidget* window, std::function<std::string()> describe);
 // The context menu a control builds on demand at a point of its own (null: none there).
 class QMenu;
 void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint at)> build);

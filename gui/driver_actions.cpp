@@ -24,9 +24,11 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
 
+#include "engine/files/files.h"
 #include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/menus.h"
@@ -221,6 +223,12 @@ std::string control_text(QWidget* w)
     if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText().toStdString();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().toStdString();
     if (auto* s = qobject_cast<QAbstractSlider*>(w)) return std::to_string(s->value()) + "/" + std::to_string(s->maximum());
+    if (auto* t = qobject_cast<QTabWidget*>(w)) {
+        // A tab view: its tabs' titles.
+        QStringList titles;
+        for (int i = 0; i < t->count(); ++i) titles << strip_mnemonic(t->tabText(i));
+        return titles.join('|').toStdString();
+    }
     return "";
 }
 
@@ -241,6 +249,8 @@ void dump_window(QWidget* win)
     std::snprintf(frame, sizeof frame, "%d,%d,%d,%d", f[0], f[1], f[2], f[3]);
     driver_emit("window " + dq(win->windowTitle()) + " visible=" + (win->isVisible() ? "1" : "0") +
                 " key=" + (QApplication::activeWindow() == win ? "1" : "0") + " frame=" + frame);
+    if (auto rec = driver_internal::window_records().find(win); rec != driver_internal::window_records().end())
+        driver_emit(rec->second());
     for (QWidget* w : win->findChildren<QWidget*>()) {
         if (w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
         std::string name = w->objectName().toStdString();
@@ -250,6 +260,8 @@ void dump_window(QWidget* win)
         if (!w->isEnabled()) add("disabled");
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isChecked()) add("checked");
         if (w->hasFocus()) add("focus");
+        // A text colour a control was given to say something (a red find field).
+        if (QString c = w->property("nx_textcolor").toString(); !c.isEmpty()) add(("color=" + c).toStdString().c_str());
         QPoint tl = w->mapTo(win, QPoint(0, 0));
         // A control whose frame lies outside its bounds is its bounds grown by this much.
         int o = w->property("nx_outset").toInt();
@@ -438,6 +450,14 @@ void driver_run_action(const std::string& action)
         driver_emit("clipboard " + dq(m ? (which == "html" ? m->html() : m->text()) : QString()));
         return;
     }
+    if (verb == "fault") {
+        // fault write N: the N-th system write through the file layer from now on fails.
+        std::string what = w.next();
+        int n = std::atoi(w.next().c_str());
+        if (what == "write") io_fail_write_at(n);
+        else complain("unknown fault " + what);
+        return;
+    }
     if (verb == "setclipboard") {
         std::string text = w.next();
         QApplication::clipboard()->setText(QString::fromUtf8(text.c_str()));
@@ -581,6 +601,20 @@ void driver_run_action(const std::string& action)
     }
     if (verb == "select" || verb == "dclick") {
         auto* v = qobject_cast<QAbstractItemView*>(c);
+        if (text_view_hooks* h = hooks_of(c); verb == "dclick" && !v && h && h->cell) {
+            // dclick W C LINE COL: a double click on a cell of a text view.
+            int line = std::atoi(w.next().c_str()), col = std::atoi(w.next().c_str());
+            QPoint p = h->cell(line, col);
+            send_mouse(c, QEvent::MouseButtonPress, p, Qt::LeftButton, {});
+            send_mouse(c, QEvent::MouseButtonRelease, p, Qt::LeftButton, {});
+            QPoint q = p;
+            QWidget* t = mouse_target(c, &q);
+            QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(q), QPointF(t->mapToGlobal(q)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(t, &e);
+            send_mouse(c, QEvent::MouseButtonRelease, p, Qt::LeftButton, {});
+            return;
+        }
         if (!v || !v->model()) {
             complain("not a list " + cname);
             return;
@@ -632,12 +666,16 @@ void driver_run_action(const std::string& action)
             std::string text = w.next();
             bool found = false;
             std::vector<std::string> lines = h->held_lines ? h->held_lines() : std::vector<std::string>();
-            for (size_t i = 0; i < lines.size() && !found; ++i) {
-                size_t at = lines[i].find(text);
-                if (at != std::string::npos) {
-                    line = static_cast<int>(i);
-                    col = static_cast<int>(at);
-                    found = true;
+            // The first occurrence that is a link (a typed command echoes its link's text too),
+            // else the first occurrence.
+            for (int pass = h->is_link ? 0 : 1; pass < 2 && !found; ++pass) {
+                for (size_t i = 0; i < lines.size() && !found; ++i) {
+                    for (size_t at = lines[i].find(text); at != std::string::npos && !found; at = lines[i].find(text, at + 1)) {
+                        if (pass == 0 && !h->is_link(static_cast<int>(i), static_cast<int>(at))) continue;
+                        line = static_cast<int>(i);
+                        col = static_cast<int>(at);
+                        found = true;
+                    }
                 }
             }
             if (!found) {

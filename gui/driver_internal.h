@@ -17,4 +17,5 @@ struct frame_hooks {
 };
 std::map<QWidget*, frame_hooks>& frames();
 std::map<QWidget*, std::function<QMenu*(QPoint)>>& context_menus();
+std::map<QWidget*, std::function<std::string()>>& window_records();
 }  // namespace driver_internal

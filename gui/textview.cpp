@@ -3,6 +3,7 @@
 #include "gui/textview.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include <QFontMetrics>
@@ -20,6 +21,7 @@
 #include "engine/output/output_state.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/viewer.h"
 #include "gui/winrec.h"
 
 namespace {
@@ -73,6 +75,11 @@ NXWinInfoView::NXWinInfoView(QWidget* parent) : QAbstractScrollArea(parent)
         for (int l = 0; l < wi_->lastline; ++l) v.push_back(lineText(l));
         return v;
     };
+    hooks.is_link = [this](int line, int col) {
+        const packaged_line* l = wi_ ? wi_line(wi_, line) : nullptr;
+        int index = -1;
+        return l && tpl_clickable(tpl_links(l), col, &index) != nullptr;
+    };
     hooks.select = [this](int l1, int k1, int l2, int k2) {
         if (!wi_) return;
         wi_->anchorline = l1;
@@ -86,7 +93,7 @@ NXWinInfoView::NXWinInfoView(QWidget* parent) : QAbstractScrollArea(parent)
     driver_set_context_menu(this, [this](QPoint at) { return menuForEvent(at); });
 }
 
-QMenu* NXWinInfoView::menuForEvent(QPoint)
+QMenu* NXWinInfoView::menuForEvent(QPoint at)
 {
     if (!wi_) return nullptr;
     auto* m = new QMenu(QStringLiteral("Contextual Menu"), this);
@@ -97,6 +104,19 @@ QMenu* NXWinInfoView::menuForEvent(QPoint)
         a->setEnabled(enabled && act && (!act->validate || act->validate(tag, &t)));
         QObject::connect(a, &QAction::triggered, m, [action, tag] { send_action(action, tag); });
     };
+    if (wi_->kind == 1) {
+        const lprojdf* lp = wi_->lproj;
+        item("Back", "wh_onwm_command:", 1000, lp && lp->current > 0);
+        item("Forward", "wh_onwm_command:", 1001, lp && lp->current < lp->last);
+        m->addSeparator();
+        item("Open New Viewer", "wh_onwm_command:", 9, true);
+        int top = verticalScrollBar()->value() * std::max(1, wi_->lineheight);
+        wi_->clickx = at.x();
+        wi_->clicky = at.y() + top;
+        item("Open Link in New Viewer", "wh_onwm_command:", 10, wi_hittest(wi_, wi_->clickx, wi_->clicky) != 0);
+        item("Close All Viewers But This One", "wh_onwm_command:", 11, true);
+        m->addSeparator();
+    }
     bool sel = wi_->selon;
     item("Copy", "copy:", 0, sel);
     item("Copy Table", "copyTable:", 0, sel);
@@ -105,6 +125,10 @@ QMenu* NXWinInfoView::menuForEvent(QPoint)
     m->addSeparator();
     m->addAction(QStringLiteral("Select All"), this, [this] { selectAll(); });
     m->addSeparator();
+    if (wi_->kind == 1) {
+        item("Find in Viewer...", "findAction:", 1, true);
+        m->addSeparator();
+    }
     item("Preferences...", "windowPreferencesAction:", wi_->kind == 1 ? 1 : 0, true);
     m->addSeparator();
     item("Print...", "printDocument:", 0, true);
@@ -329,12 +353,35 @@ void NXWinInfoView::paintEvent(QPaintEvent* e)
     }
 }
 
+void NXWinInfoView::paintRows(QPainter& p, int first, int last, int width)
+{
+    if (!wi_ || wi_->lineheight <= 0) return;
+    p.fillRect(0, 0, width, (last - first + 1) * wi_->lineheight, pen_colour(wi_, 0));
+    p.setFont(font_);
+    unsigned char selon = wi_->selon;
+    wi_->selon = 0;
+    for (int index = last; index >= first; --index)
+        if (const packaged_line* line = wi_line(wi_, index)) drawLine(p, line, index, (index - first) * wi_->lineheight);
+    wi_->selon = selon;
+}
+
 void NXWinInfoView::drawLine(QPainter& p, const packaged_line* line, int index, int y)
 {
     std::string text = plain(line);
     const unsigned char* runs = tpl_runs(line);
     int len = static_cast<int>(text.size());
     bool selected_line = wi_isinsellinerange(wi_, index);
+    // Every occurrence of the find text gets a yellow ground while the find bar asks for it.
+    if (wi_->findbar && !wi_->findbar->isHidden() && wi_->findhilite && wi_->findtext[0]) {
+        std::string hay = text.substr(0, 1023), needle = wi_->findtext;
+        if (!wi_->findcase) {
+            for (char& c : hay) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char& c : needle) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size()))
+            p.fillRect(wi_->leftmargin + wi_->charwidth * static_cast<int>(at), y,
+                       wi_->charwidth * static_cast<int>(needle.size()), wi_->lineheight, Qt::yellow);
+    }
     for (int col = 0; col < len;) {
         unsigned char a;
         int end = tpl_renpiece(runs, col, &a);
@@ -491,6 +538,7 @@ void wi_onwm_lbuttonup(wininfodf* wi, int newwindow, int x, int y)
         wi->selon = 0;
         if (wi->view) wi->view->viewport()->update();
     }
+    if (clicksysbusy) return;
     int line_index = y / wi->lineheight + wi_base(wi);
     if (wi->linkline < 0 || line_index != wi->linkline) return;
     const packaged_line* line = wi_line(wi, line_index);
@@ -501,9 +549,9 @@ void wi_onwm_lbuttonup(wininfodf* wi, int newwindow, int x, int y)
     int kind = 0;
     std::string target = tpl_clickable_contents(rec, &kind);
     if (wi->statusok) wi_setstatwintext(wi, "", -1, 0);
-    (void)newwindow;
-    // The Viewer (a later window) opens the topic; until then the console's road shows it.
-    donewtopic(target.c_str());
+    // A Viewer follows its own links; the Results window hands them to the front-most Viewer.
+    wininfodf* to = newwindow ? newwi() : wi->kind == 1 ? wi : viewer_getawi();
+    if (to) donewtopic(to, target.c_str(), kind);
     search_event_now();
 }
 

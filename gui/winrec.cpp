@@ -107,6 +107,7 @@ long wi_renderer(void* window, const packaged_line* line, int code)
     }
     if (!line) return code == 5 ? 32 : 0;
     if (echo_stdout && wi == &wins[0] && (code == 1 || code == 2) && !batchmode) echo_line(line, code);
+    if (wi->own) return wi->own->render(line, code);
     int n = tpl_length(line);
     int base = wi_base(wi);
     if (wi->appendnext) {
@@ -194,7 +195,8 @@ void wi_setstatwintext(void* window, const char* text, int kind, int field)
     int f = field < 0 || field > 2 ? 0 : field;
     if (wi->kind == 1) f = 0;
     wi->status[f] = wi_status_text(text, kind, field);
-    if (wi->view && wi->statusok) wi->view->setStatusText(f, wi->status[f]);
+    if (wi->own) wi->own->statuschanged();
+    else if (wi->view && wi->statusok) wi->view->setStatusText(f, wi->status[f]);
 }
 
 void wi_zap_wininfo(wininfodf* wi)
@@ -223,7 +225,8 @@ void wi_zap_wins()
 
 void wi_setupscroll(wininfodf* wi)
 {
-    if (wi && wi->view) wi->view->setupScroll();
+    if (wi && wi->own) wi->own->setupscroll();
+    else if (wi && wi->view) wi->view->setupScroll();
 }
 
 void wi_zapselected(wininfodf* wi)
@@ -254,5 +257,6 @@ void wi_resetfont(wininfodf* wi)
     wi->charwidth = 10;
     wi->charheight = 10;
     wi->lineheight = wi->linegap + 10;
-    if (wi->view) wi->view->resetFont();
+    if (wi->own) wi->own->resetfont();
+    else if (wi->view) wi->view->resetFont();
 }

@@ -9,8 +9,18 @@ struct circbuf_store;
 struct infbuf_store;
 struct packaged_line;
 class NXWinInfoView;
+class QAction;
 class QTimer;
 class QWidget;
+struct lprojdf;
+
+// A Viewer's toolbar buttons: 0 Back, 1 Forward, 2 Refresh, 3 Print, 4-7 the advice, contents,
+// what's new and news controls, 8 Find; the enabled state kept for each.
+struct btndf {
+    QWidget* button[9] = {};
+    unsigned char btnon[9] = {};
+    int btnheight = 0, btnwidth = 0;
+};
 
 // A pen of a colour scheme, and an active pen (with its 16-bit channels).
 struct winschemedf {
@@ -30,14 +40,31 @@ struct winpendf {
 constexpr int wi_npens = 8;
 constexpr int wi_nschemes = 6;
 
+// A window that lays out and draws the record itself (nexum-carbon's text windows): stored lines,
+// the scroll bar and the font go to it instead of the shared text view.
+class wi_owner {
+public:
+    virtual ~wi_owner() = default;
+    // A line of code 1, 2 or 5 (the renderer has echoed it); the renderer's result.
+    virtual long render(const packaged_line* line, int code) = 0;
+    virtual void setupscroll() = 0;
+    virtual void resetfont() = 0;
+    // A status field's text changed (wininfodf::status).
+    virtual void statuschanged() {}
+};
+
 struct wininfodf {
     QWidget* controller = nullptr;
+    wi_owner* own = nullptr;
     NXWinInfoView* view = nullptr;
     unsigned char statusok = 0;
     int pendlines = 0;
+    QAction* menuitem = nullptr;      // the Viewer's item in the Window menu
     QTimer* scrolltimer = nullptr;
     winpendf pen[wi_npens];
     winschemedf scheme[wi_nschemes][wi_npens];
+    short created = 0;
+    short frame[4] = {};              // a Viewer window made only to be measured
     char prefname[33] = "";
     int kind = -1;
     int rows = 25;
@@ -49,6 +76,10 @@ struct wininfodf {
     circbuf_store* cb = nullptr;
     infbuf_store* ib = nullptr;
     unsigned char selon = 0;
+    unsigned char fresh = 0;          // no request naming a Viewer has used the record yet
+    QWidget* findbar = nullptr;
+    unsigned char findfound = 0, findhilite = 0, findcase = 0;
+    char findtext[256] = "";
     int anchorline = -1, endline = -1, dragrow = -1;
     int anchorcol = -1, endcol = -1, dragcol = -1;
     int linkline = -1, linkindex = -1;
@@ -56,8 +87,15 @@ struct wininfodf {
     unsigned char fileback = 1;
     unsigned char follow = 0;
     unsigned char appendnext = 1;
+    unsigned char refreshing = 0;
+    int refreshtop = 0;
+    btndf btn;
+    lprojdf* lproj = nullptr;         // a Viewer's page history
     char wname[33] = "";
     int instance = -1;
+    unsigned char keep = 0;           // neither freed nor moved to the front of the Viewer list
+    QWidget* keywordfield = nullptr;
+    int clickx = 0, clicky = 0;
     std::string status[3];   // the status fields' texts (also without a view)
 };
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Draws the toolbar icons (NAME24.png, NAME16.png), the arrows of scrolling tool strips and the
+"""Draws the toolbar icons (NAME24.png, NAME16.png), the dialogs' small icons, the arrows of scrolling tool strips and the
 pieces of the dark panel buttons into system/ado/base/<first letter>/, and writes the short
 tone system/sounds/done.wav. Run from the repository root; the output is committed."""
 import math
@@ -82,6 +82,46 @@ def draw(name, s):
                for i in range(8)]
         d.polygon(pts, fill=RED, outline=INK)
         d.line([s * .3, s * .5, s * .7, s * .5], fill=PAPER, width=w * 2)
+    elif name in ("back", "forward"):
+        pts = [(s * .8, s * .3), (s * .45, s * .3), (s * .45, s * .15), (s * .1, s * .5), (s * .45, s * .85),
+               (s * .45, s * .7), (s * .8, s * .7)]
+        if name == "forward":
+            pts = [(s - x, y) for x, y in pts]
+        d.polygon(pts, fill=ACCENT, outline=INK)
+    elif name == "refresh":
+        d.arc([s * .15, s * .15, s * .85, s * .85], 30, 330, fill=ACCENT, width=w * 2)
+        d.polygon([(s * .95, s * .3), (s * .7, s * .3), (s * .85, s * .55)], fill=ACCENT)
+    elif name == "find":
+        d.ellipse([s * .1, s * .1, s * .6, s * .6], fill=PAPER, outline=INK, width=w)
+        d.line([s * .52, s * .52, s * .9, s * .9], fill=INK, width=w * 2)
+    elif name == "new":
+        page(d, s)
+        d.polygon([(s * .6, s * .1), (s * .8, s * .1), (s * .8, s * .3)], fill=ACCENT)
+    elif name == "cut":
+        d.line([s * .3, s * .1, s * .65, s * .65], fill=INK, width=w)
+        d.line([s * .7, s * .1, s * .35, s * .65], fill=INK, width=w)
+        d.ellipse([s * .15, s * .6, s * .4, s * .85], outline=INK, width=w)
+        d.ellipse([s * .6, s * .6, s * .85, s * .85], outline=INK, width=w)
+    elif name == "copy":
+        d.rectangle([s * .1, s * .1, s * .6, s * .65], fill=PAPER, outline=INK)
+        d.rectangle([s * .4, s * .35, s * .9, s * .9], fill=PAPER, outline=INK)
+    elif name == "paste":
+        d.rectangle([s * .15, s * .15, s * .75, s * .9], fill=(200, 160, 100, 255), outline=INK)
+        d.rectangle([s * .4, s * .4, s * .85, s * .85], fill=PAPER, outline=INK)
+    elif name in ("undo", "redo"):
+        pts = [(s * .15, s * .45), (s * .45, s * .15), (s * .45, s * .3), (s * .85, s * .3), (s * .85, s * .75),
+               (s * .65, s * .75), (s * .65, s * .55), (s * .45, s * .55), (s * .45, s * .75)]
+        if name == "redo":
+            pts = [(s - x, y) for x, y in pts]
+        d.polygon(pts, fill=ACCENT, outline=INK)
+    elif name == "preview":
+        page(d, s)
+        d.ellipse([s * .35, s * .35, s * .75, s * .75], outline=ACCENT, width=w)
+    elif name in ("run", "do"):
+        page(d, s)
+        lines(d, s, 2, 0.3, 0.55)
+        d.polygon([(s * .5, s * .45), (s * .9, s * .65), (s * .5, s * .85)], fill=(40, 160, 60, 255) if name == "do" else ACCENT,
+                  outline=INK)
     return im
 
 
@@ -110,6 +150,29 @@ def hud(kind, part, pressed):
     return im
 
 
+def small(name, s=16):
+    """The dialogs' icon buttons: Help, Reset and Copy."""
+    im = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    if name == "small_help":
+        d.ellipse([1, 1, s - 2, s - 2], fill=ACCENT, outline=INK)
+        d.arc([5, 3, 11, 9], 200, 60, fill=PAPER, width=2)
+        d.line([8, 9, 8, 10], fill=PAPER, width=2)
+        d.rectangle([7, 12, 8, 13], fill=PAPER)
+    elif name == "small_reset":
+        d.arc([2, 2, s - 3, s - 3], 30, 330, fill=INK, width=2)
+        d.polygon([(s - 5, 1), (s - 1, 6), (s - 7, 7)], fill=INK)
+    elif name == "small_copy":
+        d.rectangle([1, 1, 9, 11], fill=PAPER, outline=INK)
+        d.rectangle([6, 4, 14, 14], fill=PAPER, outline=INK)
+    return im
+
+
+def small_icons():
+    for name in ("small_help", "small_reset", "small_copy"):
+        small(name).save(place(f"{name}.png"))
+
+
 def tone(path, seconds=0.25, freq=880.0, rate=22050):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     n = int(seconds * rate)
@@ -126,7 +189,8 @@ def tone(path, seconds=0.25, freq=880.0, rate=22050):
 
 def main():
     for name in ("open", "save", "print", "log", "viewer", "results", "graph", "doedit", "dataeditor", "browse",
-                 "more", "break"):
+                 "more", "break", "back", "forward", "refresh", "find", "new", "cut", "copy", "paste", "undo", "redo",
+                 "preview", "run", "do"):
         for s in (24, 16):
             draw(name, s).save(place(f"{name}{s}.png"))
     arrow(True).save(place("leftArrow.png"))
@@ -135,6 +199,7 @@ def main():
         for part in ("Left", "Fill", "Right"):
             for state in ("N", "P"):
                 hud(kind, part, state == "P").save(place(f"HUD{kind}{part}{state}.png"))
+    small_icons()
     tone(os.path.join(ROOT, "sounds", "done.wav"))
 
 

@@ -10,10 +10,12 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
+#include "gui/driver.h"
 #include "engine/interp/startup.h"
 
 short current_cursor = -1234;
@@ -113,6 +115,19 @@ int MyNewWindow(window_info* wi, const char* title, int kind)
     }
     wi->window = w;
     records()[w] = wi;
+    // The dump tells the record beside the window.
+    driver_set_window_record(w, [w] {
+        const window_info* r = GetWindowInfo(w);
+        if (!r) return std::string("window_info: none");
+        std::string out = "window_info: kind=" + std::to_string(r->kind);
+        if (const carbon::window_prefs* p = r->settings) {
+            const qdrect& b = p->bounds;
+            out += " visible=" + std::to_string(p->visible) + " bounds=" + std::to_string(b.top) + "," +
+                   std::to_string(b.left) + "," + std::to_string(b.bottom) + "," + std::to_string(b.right) +
+                   " font=" + dq(std::string(p->fontName)) + " " + std::to_string(p->fontSize & 0xFFFF);
+        }
+        return out;
+    });
     watch(w);
     to_front(w);
     return 0;

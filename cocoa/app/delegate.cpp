@@ -31,7 +31,12 @@
 #include "cocoa/app/toolbar.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/cmdwin/usermenu.h"
+#include "cocoa/dialogs/translate.h"
+#include "cocoa/doedit/doedit.h"
+#include "cocoa/textwin/textactions.h"
 #include "cocoa/textwin/textwin.h"
+#include "cocoa/textwin/viewer.h"
+#include "dialogs/cocoa/dialogs_cocoa.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/data/data_state.h"
@@ -50,6 +55,7 @@
 #include "gui/recent.h"
 #include "gui/services.h"
 #include "gui/toolwidgets.h"
+#include "gui/viewer.h"
 #include "gui/winrec.h"
 #include "lumo/compiler/compiler_state.h"
 
@@ -99,8 +105,15 @@ std::string open_command(const std::string& path)
     if (!quote_path_for_command(path, &quoted)) return "";
     std::string ext = QFileInfo(QString::fromLocal8Bit(path.c_str())).suffix().toLower().toStdString();
     if (ext == "gph") return "graph use " + quoted;
-    if (ext == "do" || ext == "ado") return "do " + quoted;
-    if (ext == "log" || ext == "veml" || ext == "nxhlp" || ext == "txt") return "view " + quoted;
+    if (ext == "do") return "do " + quoted;
+    if (ext == "log" || ext == "veml" || ext == "nxhlp" || ext == "hlp") {
+        // Logs and help files show in the Viewer template's own window.
+        donewtopic(&wins[1], ("\"" + path + "\"").c_str(), 19);
+        return "";
+    }
+    if (ext == "txt") return "view " + quoted;
+    // The editor's other types open in the Do-file Editor.
+    if (NXDoEditDocument::openAndShowDocumentWithFilename(QString::fromLocal8Bit(path.c_str()))) return "";
     if (!updata) return "use " + quoted;
     int a = NXAlertPanels::askSaveChanges(QStringLiteral("Do you want to save the changes you made to your data?"));
     if (a == -1) return "use " + quoted + ", clear";
@@ -144,6 +157,8 @@ void NXAppDelegate::quitNexum()
                                 QStringLiteral("You must close the %1 Editor before exiting Nexum.").arg(what));
         return;
     }
+    // Edited Do-file Editor documents are saved or dropped first; a Cancel stops the Quit.
+    if (!NXDoEditDocument::reviewUnsavedDocuments()) return;
     int answer = -1;
     if (updata) {
         answer = NXAlertPanels::askSaveChanges(QStringLiteral("Do you want to save the changes you made to your data?"));
@@ -225,7 +240,8 @@ void handleURL(int tag)
 
 void makeModal(bool modal, bool editor)
 {
-    // The dialogs' windows follow with their own windows.
+    // The dialogs' windows and the user menus follow.
+    dialog_windows_set_enabled(!modal);
     NXUserMenuController::disableMenus(modal);
     for (int tag : {1, 2, 4, 12}) enable_toolbar_button(tag, !modal);
     if (!editor)
@@ -267,6 +283,8 @@ void apple_exit()
     if (!nexumisup || batchmode) return;
     save_recentfiles(recent_files_menu(), "Recent_Files");
     if (auto* t = NXMainToolbarController::existing()) t->savePreferences();
+    doedit_remove_exec_file();
+    NXViewerWindowController::saveClassPreferences();
 }
 
 void NotifyUser()
@@ -313,8 +331,12 @@ int dbcmd_wrk(const char* word)
         NXFileMenuDelegate::saveAndOutputFilename(true);
         return 0;
     }
+    if (std::strcmp(word, "search_dlg") == 0) {
+        HandleHelpMenu(1003);
+        return 0;
+    }
     // Words whose windows come with their own work answer without doing anything meanwhile.
-    static const char* const later[] = {"search_dlg", "labeldefine_dlg", "notes_dlg", "use_dlg"};
+    static const char* const later[] = {"labeldefine_dlg", "notes_dlg", "use_dlg"};
     for (const char* w : later)
         if (std::strcmp(word, w) == 0) return 0;
     return 1;
@@ -430,7 +452,7 @@ nx_action unless_modal(std::function<void()> f)
 // Open: datasets, graphs, logs and do-files; each chosen file by its kind.
 void open_document()
 {
-    NXFileMenuDelegate::openAndOutputFilename(QString(), QString(), {"dta", "gph", "log", "veml", "do", "ado"}, nullptr);
+    NXFileMenuDelegate::openAndOutputFilename(QString(), QString(), QStringList{"dta", "gph", "log", "veml"} + NXDoEditDocument::doFileTypes(), nullptr);
 }
 
 }  // namespace
@@ -453,6 +475,9 @@ void build_delegate_menus()
     register_action(nullptr, "saveDocumentAs:",
                     {[](int) { NXFileMenuDelegate::saveAndOutputFilename(true); }, rule("saveDocumentAs:")});
     register_action(nullptr, "runPageLayout:", always([] { run_page_setup(&page_setup_printer()); }));
+    register_action(nullptr, "printResults:", always(printResults));
+    register_action(nullptr, "copyTableOptions:", always(copyTableOptions));
+    register_action(nullptr, "translateAction:", unless_modal(get_translate_command));
     // The entries of Open Recent by their index from the top (0 the newest).
     register_action(nullptr, "openRecentFilesAction:",
                     {[](int tag) {
@@ -503,4 +528,5 @@ void build_delegate_menus()
     if (QMenu* win = main_menu(QStringLiteral("Window"))) win->addSeparator();
     add_menu_item(QStringLiteral("Window"), QStringLiteral("Hide Toolbar"), "showToolbar:");
     add_menu_item(QStringLiteral("Window"), QStringLiteral("Hide Status"), "adjustToolbar:");
+    build_doedit_menus();
 }

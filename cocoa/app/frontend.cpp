@@ -11,6 +11,7 @@
 #include "cocoa/app/prefs.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/cmdwin/lists.h"
+#include "cocoa/doedit/doedit.h"
 #include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
@@ -65,6 +66,7 @@ void fe_load_prefs()
 {
     load_frontend_settings();
     gPrefs_read();
+    NXDoEditDocument::readPreferences();
     tinit();
 }
 
@@ -72,6 +74,7 @@ void fe_save_prefs()
 {
     save_frontend_settings();
     gPrefs_save();
+    NXDoEditDocument::savePreferences();
     if (auto* r = NXResultsWindowController::sharedInstance()) r->savePreferences();
     if (auto* c = NXCommandWindowController::sharedInstance()) c->savePreferences();
     saveListWindowPreferences();

@@ -17,6 +17,8 @@
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/cmdwin/lists.h"
 #include "cocoa/cmdwin/usermenu.h"
+#include "cocoa/dialogs/translate.h"
+#include "cocoa/doedit/doedit.h"
 #include "cocoa/graph/graphwin.h"
 #include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
@@ -28,6 +30,7 @@
 #include "gui/actions.h"
 #include "gui/alerts.h"
 #include "gui/app.h"
+#include "gui/doccontroller.h"
 #include "gui/files.h"
 #include "gui/menus.h"
 #include "gui/panels.h"
@@ -174,7 +177,8 @@ const struct {
     const char* action;
     void (*perform)();
 } logs[] = {{"Begin...", "logBegin:", logBegin}, {"Append...", "logAppend:", logAppend}, {"Close", "logClose:", logClose},
-            {"Suspend", "logSuspend:", logSuspend}, {"Resume", "logResume:", logResume}};
+            {"Suspend", "logSuspend:", logSuspend}, {"Resume", "logResume:", logResume},
+            {"Translate...", "logTranslate:", get_translate_command}};
 
 // ---- Tools ---------------------------------------------------------------------------------------------
 
@@ -206,8 +210,9 @@ void NXFileMenuDelegate::openAndOutputFilename(const QString& title, const QStri
     std::vector<std::string> chosen;
     if (!run_open_panel(title, cwd(), filters, true, false, &chosen)) return;
     for (const std::string& f : chosen) {
-        // Without a prefix the Do-file Editor takes its own files first.
-        if (!(prefix && prefix[0]) && openAndShowDocumentWithFilename(f.c_str())) continue;
+        // Without a prefix the Do-file Editor takes the files of its types.
+        if ((!prefix || !prefix[0]) && NXDoEditDocument::openAndShowDocumentWithFilename(QString::fromLocal8Bit(f.c_str())))
+            continue;
         if (!outputFilename(f, prefix, nullptr)) break;
     }
 }
@@ -391,7 +396,10 @@ void build_menu_delegates()
     fixed(QStringLiteral("Close All Graphs"), "closeAllGraphsAction:");
     insert(QStringLiteral("Data Editor"), "showDataEditor:");
     insert(QStringLiteral("Data Browser"), "showDataBrowser:");
-    insert(QStringLiteral("Do-file Editor"), "doedit:");
+    // The Do-file Editor's list: its first item opens a new document, open ones follow.
+    QMenu* doedits = NXDocumentController::doeditWindowMenu();
+    QObject::connect(doedits, &QMenu::aboutToShow, doedits, [doedits] { validate_menu(doedits); });
+    win->insertMenu(before, doedits);
 
     // Tools menu.
     register_action(nullptr, "handleMore:", {[](int) { morebtnpush = 1; }, nullptr});
@@ -455,6 +463,13 @@ void build_menu_delegates()
                                                 [](int, QString*) { return !is_nexum_modal() && graph_controller(topgi()); }});
     QObject::connect(print, &QMenu::aboutToShow, print, [print] { rebuild_print_menu(print); });
     file->addMenu(print);
+    // Do-file Editor documents, the front-most first.
+    print_menu_add_source(2, [] {
+        std::vector<print_entry> out;
+        for (NXDoEditDocument* d : NXDoEditDocument::documents())
+            out.push_back({d->displayName(), [d] { d->printDocument(); }});
+        return out;
+    });
     // Graph windows in window order.
     print_menu_add_source(1, [] {
         std::vector<print_entry> out;

@@ -52,11 +52,9 @@ void add_log_items(QMenu* menu);
 // The graph editor's current tool gets the check mark in the Tools menu.
 void setSelectedGEMenuItemWithTag(int tag);
 
-// Windows that come with their own work (stand-ins in app/pending.cpp until then): the Data
-// Editor's window forward (Window > Data Editor while it is open), and the Do-file Editor taking
-// a file of its types from Open (true when it took it).
+// The Data Editor's window forward (Window > Data Editor while it is open); a stand-in in
+// app/pending.cpp until that window lands.
 void show_edit(int front);
-bool openAndShowDocumentWithFilename(const char* path);
 
 // Builds the menus and registers their actions (once).
 void build_menu_delegates();

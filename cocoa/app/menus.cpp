@@ -5,6 +5,7 @@
 
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/textwin/textwin.h"
+#include "cocoa/textwin/viewer.h"
 #include "gui/actions.h"
 #include "gui/menus.h"
 
@@ -31,4 +32,5 @@ void build_main_menus()
     NXUserMenuController::setup();
     build_delegate_menus();
     build_menu_delegates();
+    setup_viewer_frontend();
 }

@@ -320,13 +320,14 @@ int dlg_ctl_event(void* native, int event)
     case dlg_ev_push:
         switch (ci.kind) {
         case k_browse: return browse_for_file(&ci);
-        case k_exp: return editbutton_msg_push(&ci);
+        case k_exp: return exp_dialog(native) ? exp_msg_push(&ci) : 0;
         case k_color: return cpic_msg_push(&ci);
         case k_button: return btn_msg_push(&ci);
         default: return 0;
         }
     case dlg_ev_selchange: return ci.kind == k_listbox ? tlistb_msg_onselchange(&ci) : combo_msg_onselchange(&ci);
     case dlg_ev_dblclick: return tlistb_msg_ondblclick(&ci);
+    case dlg_ev_onchange: return ci.kind == k_edit ? edit_msg_onchange(&ci) : 0;
     default: return 0;
     }
 }

@@ -76,6 +76,8 @@ int edit_msg_onchange(ctrlinfo* ci);
 int vl_msg_en_change(void* native);
 int editbutton_msg_en_change(void* native);
 int editbutton_msg_push(ctrlinfo* ci);
+// The button of an EXP control after the builder opened: the edit-with-button push.
+int exp_msg_push(ctrlinfo* ci);
 int browse_for_file(ctrlinfo* ci);
 int browse_setpath(ctrlinfo* ci, const char* path);
 int chk_msg_clickon(ctrlinfo* ci);

@@ -140,3 +140,45 @@ TEST_F(ControlTest, DebugTextsNameTheirHandlers)
 }
 
 }  // namespace
+
+#include "dialogs/controls/fcnnames.h"
+
+namespace {
+
+// The expression builders' table: 9 headings with their entry counts, the end row last, a
+// description for every entry, shown names made from the inserted text.
+TEST(FcnnamesTest, Shape)
+{
+    const std::pair<const char*, int> cats[] = {{"Mathematical", 35}, {"Probability", 63}, {"Random numbers", 10},
+                                                {"String", 27},       {"Programming", 39}, {"Dates and times", 62},
+                                                {"Time spans", 2},    {"Matrix", 11},      {"Operators", 12}};
+    int row = 0;
+    for (const auto& [name, n] : cats) {
+        EXPECT_STREQ(fcnnames[row].shown, name);
+        EXPECT_STREQ(fcnnames[row].inserted, "");
+        ++row;
+        for (int i = 0; i < n; ++i, ++row) {
+            const fcnname& f = fcnnames[row];
+            ASSERT_TRUE(*f.inserted) << name << " " << i;
+            EXPECT_TRUE(*f.description) << f.inserted;
+            std::string ins = f.inserted;
+            std::string shown = std::string(name) == "Operators" ? ins : ins.substr(0, ins.find('(')) + "()";
+            EXPECT_EQ(shown, f.shown);
+        }
+    }
+    EXPECT_EQ(row, fcnnames_rows - 1);
+    EXPECT_STREQ(fcnnames[row].shown, "");
+    auto described = [](const char* ins) {
+        for (const fcnname& f : fcnnames)
+            if (std::strcmp(f.inserted, ins) == 0) return std::string(f.description);
+        return std::string("(none)");
+    };
+    EXPECT_EQ(described("abs(x)"), "Returns the absolute value of x.");
+    EXPECT_EQ(described("mod(x,y)"), "Returns the modulus of x with respect to y.");
+    EXPECT_EQ(described("runiform()"), "Uniform pseudorandom variates on the interval [0,1).");
+    EXPECT_EQ(described("sum(x)"), "Returns the running sum of x.");
+    EXPECT_EQ(described(">="), "Greater than or equal");
+    EXPECT_EQ(described("string(n,\"\\%9.2f\")"), "Returns n converted to a string with the given display format.");
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // dialogs/controls/text.cpp: the text-entry kinds EDIT, VARLIST and the edit-with-button kinds
-// BROWSE and EXP: creation, change handlers, the text members and the file panel.
+// BROWSE and EXP: creation, change handlers, the text members and the file panel; the focus
+// handlers that make VARLIST and EXP fields the Variables window's target.
 #include <cstring>
 #include <string>
 
@@ -136,7 +137,6 @@ const action_row exp_rows[] = {
     {"setlabel", editbutton_setlabel},
     {"setposition", [] { return m_setposition("editbutton_setposition"); }},
     {"setvalue", [] { return plain_setvalue("editbutton_setvalue", exp_limit); }},
-    {"setfocus", m_setfocus},
 };
 
 }  // namespace
@@ -174,6 +174,8 @@ int vl_msg_en_change(void* native)
     return vl_msg_onchange(&ci);
 }
 
+int exp_msg_push(ctrlinfo* ci) { return editbutton_msg_push(ci); }
+
 int editbutton_msg_en_change(void* native)
 {
     ctrlinfo ci = ci_of_native(native);
@@ -182,14 +184,6 @@ int editbutton_msg_en_change(void* native)
 
 int editbutton_msg_push(ctrlinfo* ci)
 {
-    if (ci->kind == k_exp && ci->hc) {
-        // The expression builder edits the field's text; Cancel leaves it.
-        char cur[exp_limit], out[exp_limit];
-        nx_ctl_get_edittext(ci->hc, cur, sizeof cur);
-        if (!exp_dialog(ci->hc, cur, out, sizeof out)) return 0;
-        nx_ctl_set_edittext(ci->hc, out);
-        editbutton_msg_en_change(ci->hc);
-    }
     cls_key a = cls_keyofnm_inclass(ci->cck, "onchange");
     return a ? handle_message(ci, cls_get_str(a)) : 0;
 }
@@ -266,7 +260,7 @@ int create_varlist(void* pane, cls_key c, int id)
 }
 
 int create_browse(void* pane, cls_key c, int id) { return create_editbutton(pane, c, id, nx_ctor_browse); }
-// The expression builder's own control lands later; until then EXP is an edit-with-button.
+// EXP is an edit-with-button whose button opens the expression builder.
 int create_exp(void* pane, cls_key c, int id) { return create_editbutton(pane, c, id, nx_ctor_editbutton); }
 
 }  // namespace dlgctl
@@ -275,3 +269,53 @@ cls_memberfn edit_actions(const char* name) { return find_row(edit_rows, name); 
 cls_memberfn vl_actions(const char* name) { return find_row(vl_rows, name); }
 cls_memberfn browse_actions(const char* name) { return find_row(browse_rows, name); }
 cls_memberfn exp_actions(const char* name) { return find_row(exp_rows, name); }
+
+// ---- the Variables window's target ----------------------------------------------------------------
+
+namespace {
+
+std::string label80(void* field, const char* otherwise)
+{
+    ctrlinfo ci = ci_of_native(field);
+    std::string l = ci.cck ? get_str(ci.cck, "label") : "";
+    if (l.empty()) l = otherwise;
+    if (l.size() > 80) l.resize(80);
+    return l;
+}
+
+// A clicked name goes in at the caret with blanks around it (VARLIST), or replaces the text with
+// its blanks trimmed (VARNAME); then value and onchange follow.
+void vl_addtext(const char* name, void* field)
+{
+    if (!field) return;
+    nx_mac_insert_text(field, name, edit_buf, 0);
+    ctrlinfo ci = ci_of_native(field);
+    vl_msg_onchange(&ci);
+}
+
+void vl_replacetext(const char* name, void* field)
+{
+    if (!field) return;
+    std::string t = name ? name : "";
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    nx_ctl_set_string(field, t.c_str());
+    ctrlinfo ci = ci_of_native(field);
+    vl_msg_onchange(&ci);
+}
+
+void exp_addtext(const char* name, void* field)
+{
+    if (field) exp_builder_insert(name);
+}
+
+}  // namespace
+
+void vl_onwm_setfocus(void* field)
+{
+    ctrlinfo ci = ci_of_native(field);
+    const bool varname = ci.cck && get_num(ci.cck, "varname") == 1;
+    fe_set_var_target(label80(field, "").c_str(), varname ? vl_replacetext : vl_addtext, field);
+}
+
+void exp_onwm_setfocus(void* field) { fe_set_var_target(label80(field, "Expression Builder").c_str(), exp_addtext, field); }

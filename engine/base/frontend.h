@@ -297,9 +297,16 @@ void nx_color_get(void* control, int* red, int* green, int* blue);
 // NUL, the list by two): modal to its window; on OK the front end calls dlg_browse_done.
 void nx_browse_open_panel(void* control, const char* filters, int multiselect, const char* defext);
 void nx_browse_save_panel(void* control, const char* filters, const char* defext);
-// The expression builder of an EXP control: 1 with the new expression in buf (size bytes),
-// 0 when the user cancels.
-int exp_dialog(void* control, const char* text, char* buf, int size);
+// ---- the expression builder and the Variables window's target (dialog windows) -------------------
+// Opens the expression builder for an EXP control (a sheet over its dialog; OK writes the
+// expression back into the field, whose change then reaches the engine): 1 when it opened, 0 when
+// the front end has none.
+int exp_dialog(void* control);
+// Inserts text, with blanks around it as needed, at the expression builder's selection.
+void exp_builder_insert(const char* text);
+// Makes a field the target of names clicked in the Variables window: its label, the function that
+// inserts a name and that function's data. A front end without that window ignores it.
+void fe_set_var_target(const char* label, void (*insert)(const char* name, void* data), void* data);
 
 // ---- the Command window, the beep and the line gap (windowed front ends) ---------------------
 // A front end without a Command window treats the keyboard ring as one: inserted text is typed

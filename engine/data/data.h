@@ -346,7 +346,9 @@ int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtyp
 // ==== sorting ===================================================================================
 // The dataset sort: observations nobs1..nobs2 by the parsed keys varlist_vr[0..lnvar-1];
 // stable breaks ties by the current order. Records the keys in srtlist after a full-range
-// sort. A return code (1 after a Break, the data then partly sorted and srtlist empty).
+// sort; over every observation, keys that begin srtlist are taken as in order and nothing is
+// read (so whatever changes a key variable must cut srtlist, as chksort does).
+// A return code (1 after a Break, the data then partly sorted and srtlist empty).
 int syssort(int stable);
 int syssort_u(int stable);   // the worker; stable: the last key is syssort's work variable
 // Puts the data back into the order held by the long variable name, then sorts by the parsed

@@ -1,6 +1,6 @@
 // engine/files/insheet.cpp: insheet, a spreadsheet-style text file read into a new dataset,
 // and the paste of clipboard cells into the Data Editor. Passes over the source, each a plain
-// scan of the buffered blocks: the separator, the dimensions, the storage types (with and
+// scan of the buffered blocks: the separator, the dimensions with the storage types (with and
 // without a first line of names), then the data.
 #include <algorithm>
 #include <cstdio>
@@ -230,25 +230,6 @@ int findsep(iostr_record& s)
     }
 }
 
-int getnvars(iostr_record& s)
-{
-    if (int rc = rewindchar(s)) return rc;
-    s.ncols = s.nlines = 0;
-    int n = 0;
-    for (;;) {
-        if (int rc = readcell(s)) return rc;
-        if (s.endoffile) break;
-        ++n;
-        if (s.endofline) {
-            s.ncols = std::max(s.ncols, n);
-            ++s.nlines;
-            n = 0;
-        }
-    }
-    if (s.ncols > maxmaxvar) return 103;
-    return 0;
-}
-
 bool is_number(const std::string& t, double* x)
 {
     if (fast_decimal(t.data(), t.size(), x)) return true;
@@ -280,30 +261,37 @@ void checktype(const iostr_record& s, int& type, int& width)
     else type = std::max(type, numcode(x, s.dbl));
 }
 
-// Types of every column: of line 1 (first) and of the later lines (rest).
-int readtypes(iostr_record& s, std::vector<int>& t1, std::vector<int>& w1, std::vector<int>& t2, std::vector<int>& w2)
+// The dimensions (columns of the widest line, lines) and the types of every column, of line 1
+// (first) and of the later lines (rest), in one pass over the source.
+int scantypes(iostr_record& s, std::vector<int>& t1, std::vector<int>& w1, std::vector<int>& t2, std::vector<int>& w2)
 {
     if (int rc = rewindchar(s)) return rc;
-    t1.assign(static_cast<size_t>(s.ncols), 1);
-    w1.assign(static_cast<size_t>(s.ncols), 0);
-    t2 = t1;
-    w2 = w1;
+    s.ncols = s.nlines = 0;
+    for (std::vector<int>* v : {&t1, &w1, &t2, &w2}) v->clear();
     int col = 0, line = 1;
     for (;;) {
         if (int rc = readcell(s)) return rc;
         if (s.endoffile) break;
-        if (col >= maxmaxvar) return 103;
-        if (col < s.ncols) {
+        // Past the most variables only the count goes on: the source is too wide (103 below).
+        if (col < maxmaxvar) {
+            if (col >= static_cast<int>(t1.size())) {
+                t1.push_back(1);
+                w1.push_back(0);
+                t2.push_back(1);
+                w2.push_back(0);
+            }
             if (line == 1) checktype(s, t1[col], w1[col]);
             else checktype(s, t2[col], w2[col]);
         }
         ++col;
         if (s.endofline) {
+            s.ncols = std::max(s.ncols, col);
+            ++s.nlines;
             col = 0;
             ++line;
         }
     }
-    return 0;
+    return s.ncols > maxmaxvar ? 103 : 0;
 }
 
 // The types of all lines from those of line 1 and of the rest.
@@ -488,13 +476,12 @@ int doinsheet(iostr_record& s)
     else if (s.comma) s.separator = ',';
     else if (s.delimiter) s.separator = s.delimiter;
     else if (int rc = findsep(s)) return rc;
-    if (int rc = getnvars(s)) return rc;
+    std::vector<int> t1, w1, t2, w2, t, w;
+    if (int rc = scantypes(s, t1, w1, t2, w2)) return rc;
     if (!s.clipboard && !s.varnames.empty()) {
         if (static_cast<int>(s.varnames.size()) < s.ncols) return 102;
         if (static_cast<int>(s.varnames.size()) > s.ncols) return 103;
     }
-    std::vector<int> t1, w1, t2, w2, t, w;
-    if (int rc = readtypes(s, t1, w1, t2, w2)) return rc;
     merge_types(t1, w1, t2, w2, t, w);
     if (s.names == 3) {
         bool hasnames = false;

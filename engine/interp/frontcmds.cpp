@@ -289,7 +289,7 @@ int inviewer()
         vmlset_useron(vml_reswin);
         std::string topic = std::string("\"") + file + "\", veml";
         spoutflush();
-        winluh(getawi(), 19, topic.c_str(), 0);
+        donewtopic(topic.c_str());
     }
     nexum_busy = busy;
     if (!nexum_busy) enablecmdbtns();

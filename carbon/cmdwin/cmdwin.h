@@ -1,0 +1,66 @@
+// carbon/cmdwin/cmdwin.h: nexum-carbon's Command window: one plain text field of at most 32,767
+// characters whose Return types the text and a carriage return into the keyboard ring; recall
+// from the review ring, function keys, Tab completion, Shift with paging keys for the Results
+// window, paste and drops with Tabs as blanks, smart blanks for inserted names.
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include "carbon/app/window_info.h"
+
+class QKeyEvent;
+
+namespace carbon {
+
+// The text limit of the field.
+constexpr int command_limit = 32767;
+
+class command_field : public QPlainTextEdit {
+public:
+    explicit command_field(QWidget* parent);
+    int roc() const { return roc_; }
+    void keyPressEvent(QKeyEvent* e) override;
+    // Inserts at the insertion point (the selection replaced), blanks around it when smart.
+    void insert_smart(const QString& text, bool smart);
+    // A drop of text at offset at: from this field (inside) it moves the selection unless Option
+    // is held; false for a drop onto the selection itself.
+    bool drop_text(int at, const QString& text, bool inside, bool option);
+    // Tabs as blanks, only the first line when single.
+    static QString dropped_text(QString text, bool single_line);
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    QMenu* build_menu();
+    void recall_older();
+    void recall_newer();
+    void function_key(int n);
+    void complete();
+    void keep_limit();
+    int roc_ = -1;
+};
+
+command_field* command_window();
+// A key typed in another window goes to the Command window.
+void command_window_key(QKeyEvent* e);
+// Paste chosen in another window pastes here.
+void command_window_paste();
+// The text a drop of text at offset at of field text gives (smart blanks; a move removes the
+// dragged selection [s0, s1) first): the new text and the inserted range.
+struct drop_result {
+    QString text;
+    int start = 0, end = 0;
+};
+drop_result drop_into(const QString& field, int at, const QString& dropped, bool move, int s0, int s1);
+
+}  // namespace carbon
+
+// Makes the Command window (once), with the Review and Variables windows it borrows.
+void setupCommandWindow();

@@ -1,0 +1,161 @@
+#!/bin/bash
+# nexum-carbon's Command and Results windows driven through stdin mode and the test driver:
+# windows_test.sh NEXUM_CARBON [xvfb]
+set -u
+carbon=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
+  NEXUM_TEST_DRIVER=1 NEXUM_SCREEN=1280x1024 NEXUMTMP=$work
+mkdir -p "$HOME"
+cd "$work" || exit 1
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+run() {
+    printf '%s\n' "$@" > in.txt
+    timeout 60 "$carbon" -q < in.txt > out.txt 2> err.txt
+}
+has() { grep -qxF -- "$1" out.txt || { fail "$2: no line '$1'"; sed 's/^/    /' out.txt | head -60; }; }
+lacks() { ! grep -qxF -- "$1" out.txt || fail "$2: unexpected line '$1'"; }
+# The Command window's text in the order of the dumps.
+fields() { sed -n 's/^@@ text: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt; }
+
+if [ "${2-}" = xvfb ]; then
+    command -v xvfb-run > /dev/null || { echo "xvfb-run missing"; exit 1; }
+    export QT_QPA_PLATFORM=xcb
+    printf '%s\n' 'display "hello"' '@@ wait 300' '@@ dump results' '@@ shot results r.ppm' > in.txt
+    timeout 120 xvfb-run -a "$carbon" -q < in.txt > out.txt 2> err.txt || fail "status $?: $(cat err.txt)"
+    # The row of the line "hello" has text pixels; the status line is at the bottom.
+    line=$(sed -n 's/^@@ text\[\([0-9]*\)\]: hello$/\1/p' out.txt | tail -1)
+    top=$(sed -n 's/^@@ text: top=\([0-9]*\) .*/\1/p' out.txt | tail -1)
+    [ -n "$line" ] && [ -n "$top" ] || fail "no line hello in the dump"
+    status_top=$(sed -n 's/^@@ status: .* bounds=0,\([0-9]*\),.*/\1/p' out.txt | tail -1)
+    python3 - r.ppm "$((line - top))" "${status_top:-0}" <<'PY' || fail "picture"
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(b"\n", 3)
+w, h = map(int, parts[1].split())
+px = parts[3]
+row, status_top = int(sys.argv[2]), int(sys.argv[3])
+def pixel(x, y):
+    i = (y * w + x) * 3
+    return px[i:i + 3]
+# Rows are 3 pixels below the top; find the band of the row from the window's metrics:
+# at least some non-background pixels in the band where the row lies.
+ground = pixel(1, 1)
+def ink(y0, y1):
+    return sum(1 for y in range(y0, y1) for x in range(3, min(w - 20, 200)) if pixel(x, y) != ground)
+lh = None
+for cand in range(8, 40):
+    if ink(3 + row * cand, 3 + (row + 1) * cand) > 20 and ink(3 + (row + 1) * cand, 3 + (row + 2) * cand) == 0:
+        lh = cand
+        break
+assert lh, "no text pixels in the row of hello"
+assert status_top > h - 30, f"status line at {status_top} of {h}"
+assert pixel(5, status_top + 5) != ground, "status line not drawn"
+PY
+    [ "$fails" -eq 0 ] && echo "all passed"
+    exit $((fails > 0))
+fi
+
+# The Results store after a command; Select All then Copy puts every line with a carriage
+# return; part of one line is copied exactly.
+run 'display 2+2' '@@ dump results' '@@ focus results text' '@@ action sall' '@@ action copy' '@@ clipboard' \
+    '@@ press results text 1 0' '@@ drag results text 1 0' '@@ release results text 1 0' \
+    'display "abcdefgh"' '@@ clicktext results text abcdefgh' \
+    '@@ dump results'
+has '@@ text[0]: . display 2+2' "store"
+has '@@ text[1]: 4' "store"
+grep -q '^@@ clipboard "\. display 2+2\\r4\\r' out.txt || fail "Select All and Copy: $(grep '^@@ clipboard' out.txt)"
+line=$(sed -n 's/^@@ text\[\([0-9]*\)\]: abcdefgh$/\1/p' out.txt | tail -1)
+run 'display "abcdefgh"' '@@ dump results' > /dev/null
+line=$(sed -n 's/^@@ text\[\([0-9]*\)\]: abcdefgh$/\1/p' out.txt | tail -1)
+run 'display "abcdefgh"' '@@ focus results text' "@@ press results text $line 2" "@@ drag results text $line 4" \
+    "@@ release results text $line 4" '@@ action copy' '@@ clipboard' '@@ action cTbl' '@@ validate copy'
+has '@@ clipboard "cde"' "part of one line"
+run 'display 1' '@@ focus results text' '@@ validate copy' '@@ action sall' '@@ validate copy'
+has '@@ validate copy enabled=0 ""' "Copy without a selection"
+has '@@ validate copy enabled=1 ""' "Copy after Select All"
+
+# The title names the dataset in use.
+run 'set obs 2' 'generate x = 1' 'save auto' 'clear' 'use auto.dta' '@@ dump results'
+grep -qF "@@ window \"Results - $work/auto.dta\"" out.txt || fail "title: $(grep '^@@ window' out.txt)"
+
+# Output of 200 lines: the last line in the bottom row and the thumb at its end.
+run 'set more off' 'forvalues i = 1/200 {' 'display "row `i'"'"'"' '}' '@@ dump results'
+top=$(sed -n 's/^@@ text: top=\([0-9]*\) rows=\([0-9]*\) .* last=\([0-9]*\)$/\1 \2 \3/p' out.txt | tail -1)
+read -r t r l <<< "$top"
+[ "$t" -eq $((l - r)) ] || fail "200 lines: top $t rows $r last $l"
+sb=$(sed -n 's/^@@ vscroll: "\([0-9]*\)\/\([0-9]*\)".*/\1 \2/p' out.txt | tail -1)
+read -r v m <<< "$sb"
+[ "$v" = "$m" ] && [ "$m" -gt 0 ] || fail "thumb $v of $m"
+# After the last row: an empty line and the prompt.
+has '@@ text['$((l - 3))']: row 200' "the last output line"
+
+# Return with an empty field types only a carriage return; two pasted lines run as two commands.
+run '@@ key Return' '@@ setclipboard "display 7\ndisplay 8"' '@@ focus command text' '@@ action past' '@@ key Return' \
+    'display 9'
+has '7' "first pasted line"
+has '8' "second pasted line"
+[ "$(grep -c '^\. *$' out.txt)" -ge 1 ] || fail "empty Return: $(head -5 out.txt)"
+
+# Paste chosen in the Results window pastes into the Command window, Tabs as blanks.
+run '@@ setclipboard "su\tprice"' '@@ focus results text' '@@ validate past' '@@ action past' '@@ dump command'
+has '@@ validate past enabled=1 "Paste Text into Command Window"' "Paste's title"
+[ "$(fields | tail -1)" = "su price" ] || fail "Paste from Results: '$(fields | tail -1)'"
+
+# Keys typed in the Results window type into the Command window; the borrowed Review window
+# reaches this Command window: a click puts the command there, a double click runs it again.
+run '@@ focus results text' '@@ type abc' '@@ dump command' '@@ key Escape' \
+    'display 1' '@@ select review table 1' '@@ dump command' '@@ dclick review table 1'
+mapfile -t shown < <(fields)
+[ "${shown[0]-x}" = "abc" ] || fail "typing in Results: '${shown[0]-}'"
+[ "${shown[1]-x}" = "display 1" ] || fail "Review click: '${shown[1]-}'"
+[ "$(grep -c '^\. display 1$' out.txt)" -eq 2 ] || fail "Review double click did not run the command"
+
+# Recall: Page Up, again past the oldest, Page Down from the newest recall.
+run 'display 5' '@@ key PageUp' '@@ dump command' '@@ key PageUp' '@@ dump command' '@@ key PageUp' \
+    '@@ key PageDown' '@@ dump command'
+mapfile -t shown < <(fields)
+[ "${shown[0]-x}" = "display 5" ] || fail "Page Up recalled '${shown[0]-}'"
+[ "${shown[1]-x}" = "" ] || fail "Page Up past the oldest command left '${shown[1]-}'"
+[ "${shown[2]-x}" = "" ] || fail "Page Down from the newest recall left '${shown[2]-}'"
+
+# Function keys, completion, Escape, and the Variables window's smart blanks.
+run 'global F1 "display 3;"' '@@ key F1' '@@ type abc' '@@ key Shift+Left' '@@ key F5' '@@ dump command' \
+    '@@ key Escape' '@@ dump command' \
+    'set obs 1' 'generate price = 1' 'generate weight = 2' '@@ type su pri' '@@ key Tab' '@@ dump command' \
+    '@@ key Shift+Left' '@@ key Tab' '@@ dump command' '@@ key Escape'
+has '. display 3' "F1"
+has '3' "F1"
+mapfile -t shown < <(fields)
+[ "${shown[0]-x}" = "ab" ] || fail "F5 undefined deletes the selection: '${shown[0]-}'"
+[ "${shown[1]-x}" = "" ] || fail "Escape: '${shown[1]-}'"
+[ "${shown[2]-x}" = "su price " ] || fail "Tab: '${shown[2]-}'"
+[ "${shown[3]-x}" = "su price " ] || fail "Tab with a selection: '${shown[3]-}'"
+
+# Typed keys while -more- waits go to the ring, not into the field.
+run 'set more on' 'forvalues i = 1/80 {' 'display "m `i'"'"'"' '}' '@@ type q' '@@ dump command'
+has '--Break--' "-more- answered by q"
+[ "$(fields | tail -1)" = "" ] || fail "-more- key went into the field: '$(fields | tail -1)'"
+
+# Command-click on a selected web address opens it; a text without a scheme opens nothing.
+run '@@ set command text https://example.org/x' '@@ focus command text' '@@ key Ctrl+A' \
+    '@@ mouse command text press 5 5 ctrl' '@@ mouse command text release 5 5 ctrl' \
+    '@@ set command text example.org' '@@ key Ctrl+A' '@@ mouse command text press 5 5 ctrl'
+has '@@ open "https://example.org/x"' "Command-click on a URL"
+[ "$(grep -c '^@@ open ' out.txt)" -eq 1 ] || fail "a text without a scheme was opened"
+
+# The windows cannot be closed; Bigger keeps rows and columns; the dump tells each record.
+run '@@ close results' '@@ close command' '@@ dump results' '@@ focus results text' '@@ action siIP' '@@ dump results' \
+    '@@ dump command'
+grep -q '^@@ window "Results" visible=1' out.txt || fail "closed Results"
+grep -q '^@@ window "Command" visible=1' out.txt || fail "closed Command"
+mapfile -t sizes < <(sed -n 's/^@@ window_info: kind=0 visible=1 bounds=[0-9,]* font="Monaco" \([0-9]*\)$/\1/p' out.txt)
+[ "${sizes[1]-0}" = $((${sizes[0]-0} + 1)) ] || fail "the record's font size before and after Bigger: ${sizes[*]-}"
+grep -q '^@@ window_info: kind=4 visible=1 ' out.txt || fail "Command window's record"
+mapfile -t rc < <(sed -n 's/^@@ text: top=[0-9]* \(rows=[0-9]* cols=[0-9]*\) .*/\1/p' out.txt)
+[ "${rc[0]-x}" = "${rc[1]-y}" ] || fail "Bigger changed ${rc[0]-} to ${rc[1]-}"
+
+[ "$fails" -eq 0 ] && echo "all passed"
+exit $((fails > 0))

@@ -1,0 +1,5 @@
+// dialogs/cocoa/dialogs_cocoa.h: what the rest of the windowed front end asks of the dialog windows.
+#pragma once
+
+// Every open dialog window disabled (while an editor holds the interface) or enabled again.
+void dialog_windows_set_enabled(bool on);

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Dialog windows of nexum64 through the driver: showing, typing into each kind of field, clicks,
+# lists and combos, file and colour panels, Return and Shift-Return, the expression builder, the
+# Variables window as the target of clicked names, position memory, closing, and a picture.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+cp "$here"/dialogs/*.dlg .
+q="'"
+# win TITLE FRAME WHAT: the window line of a dump (whether it is key yet depends on the platform).
+win() { grep -qx "@@ window \"$1\" visible=1 key=[01] frame=$2" out.txt || fail "$3: $(grep '^@@ window' out.txt)"; }
+# v NAME: a line that shows the value of control NAME of t in brackets.
+v() { echo "display \"[\`.t_dlg.main.$1.value$q]\""; }
+
+# ---- opening, typing and changes --------------------------------------------------------------
+run '_dialog show t' '@@ dump dialog' \
+    '@@ focus dialog main.ed' '@@ key End' '@@ type x' "$(v ed)" \
+    '@@ focus dialog main.num' '@@ type 1a' "$(v num)" '@@ key Delete' '@@ type -.5' "$(v num)" \
+    '@@ focus dialog main.pw' '@@ type ab' "$(v pw)" '@@ type cdef' "$(v pw)" \
+    '@@ focus dialog main.sp' '@@ key Ctrl+A' '@@ type 15' '@@ key Tab' "$(v sp)" '@@ dump dialog' \
+    '@@ focus dialog main.sp' '@@ key Ctrl+A' '@@ type 3' '@@ type x' "$(v sp)" \
+    '@@ key Ctrl+A' '@@ key Delete' '@@ key Tab' "$(v sp)"
+win T 267,507,520,355 "the window of t"
+lacks '@@ shown window "T" "" buttons="OK|Submit|Cancel"' "a dialog that is not modal is not announced"
+has '@@ main.ed: "abcde" bounds=10,11,110,31' "ed's default within max(5)"
+has '@@ main.r2: checked "" bounds=10,133,110,147' "r2 on"
+has '@@ main.lb[1]: selected Red' "lb's first row selected"
+has '@@ main.cb: "one" bounds=120,81,220,103' "cb shows one"
+has '@@ main.sp: "1" bounds=120,110,162,129' "sp starts at its minimum"
+has '@@ btn:reset: "" bounds=10,323,32,345' "Reset takes the first icon slot when there is no Help"
+[ "$(grep -c '^\[abcde\]$' out.txt)" -eq 1 ] || fail "typing past max: $(grep '^\[' out.txt | head -3)"
+has '[1]' "numonly refuses 1a"
+has '[-.5]' "numonly keeps -.5"
+has '[ab]' "password text at each key"
+has '[abcdef]' "max does not apply to a password field"
+has '@@ main.sp: "10" bounds=120,110,162,129' "a spinner clamps to its maximum"
+[ "$(sed -n '/^\. display "\[`.t_dlg.main.sp/{n;p}' out.txt | tr '\n' ' ')" = "[10] [3] [1] " ] ||
+    fail "spinner values: $(sed -n '/^\. display "\[`.t_dlg.main.sp/{n;p}' out.txt | tr '\n' ' ')"
+
+# ---- clicks, lists and combos ------------------------------------------------------------------
+run '_dialog show t' '@@ click dialog main.r3' "$(v lg2)" "$(v r2)" "$(v r3)" '@@ click dialog main.r3' "$(v lg2)" \
+    '@@ click dialog main.ck' "$(v ck)" "$(v lg1)" \
+    '@@ select dialog main.lb 2' "$(v lb)" '@@ select dialog main.lm 1,3' "$(v lm)" \
+    '@@ focus dialog main.ce' '@@ type one' "$(v ce)" '@@ key Ctrl+A' '@@ type three' "$(v ce)" \
+    '@@ focus dialog main.ca' '@@ type ab' '@@ key Home' '@@ set dialog main.ca two' "$(v ca)"
+[ "$(grep -c '^\[acBbC\]$' out.txt)" -eq 2 ] || fail "r3 clicked once, then again: $(grep '^\[ac' out.txt)"
+has '[0]' "r2 off"
+has '[1]' "r3 on"
+has '[Kk]' "clicking ck runs its onclickoff"
+has '[g]' "lb's second row gives its value"
+has '[r Blue]' "two rows of a multiple-selection list"
+has '[three]' "a text that is no label is kept"
+has '[two ab]' "a choice in append mode goes in at the caret, with blanks"
+
+# ---- panels ----------------------------------------------------------------------------------------
+mkdir -p a.b
+run '_dialog show t' '@@ click dialog main.br' "@@ choose results" "$(v br)" \
+    '@@ click dialog main.br' "@@ choose a.b/results" "$(v br)" \
+    '@@ click dialog main.bo' "@@ choose $work/x1 $work/y2" 'display `"`.t_dlg.main.bo.value'"'"'"'"'"'"' \
+    '@@ click dialog main.bo' '@@ choose cancel' 'display `"`.t_dlg.main.bo.value'"'"'"'"'"'"' \
+    '@@ click dialog main.co2' '@@ color 0 128 255' "$(v co2)" '@@ click dialog main.co2' '@@ close dialog' 'display 7'
+has '@@ shown panel "Save" "" buttons="Save|Cancel"' "the save panel"
+has "[results.txt]" "the default extension added"
+has "[a.b/results]" "a period in the path: no extension"
+[ "$(grep -cxF "\"$work/x1\" \"$work/y2\"" out.txt)" -eq 2 ] || fail "two files, then cancel: $(grep x1 out.txt)"
+has '[0 128 255]' "the colour chosen"
+[ "$(sed -n '/^@@ shown panel "Colors"/{n;p}' out.txt | tr '\n' ' ')" = '@@ answered "OK" @@ answered "Cancel" ' ] ||
+    fail "closing the dialog closes its colour panel: $(grep -A1 Colors out.txt)"
+
+# ---- Return and Shift-Return -------------------------------------------------------------------------
+run '_dialog show t' '@@ focus dialog main.ed' '@@ key Shift+Return' '@@ dump dialog' \
+    '@@ focus dialog main.lb' '@@ key Shift+Return' \
+    '@@ focus dialog main.pw' '@@ key Return' '@@ wait 200' '@@ dump dialog'
+[ "$(grep -c '^\. display 42$' out.txt)" -eq 3 ] || fail "Submit twice and OK: $(grep -c 'display 42' out.txt)"
+[ "$(grep -c '^42$' out.txt)" -eq 3 ] || fail "the command ran"
+win T 267,507,520,355 "Submit leaves the dialog open"
+has '@@ error no such window' "OK closes it"
+
+# ---- the expression builder ----------------------------------------------------------------------------
+run '_dialog show t' '@@ click dialog main.ex' '@@ select builder categories 1' '@@ dump builder' \
+    '@@ dclick builder functions 5' '@@ type a' '@@ click builder "OK"' "$(v ex)" \
+    '@@ click dialog main.ex' '@@ select builder categories 3' '@@ dclick builder functions 1' '@@ type b' \
+    '@@ click builder ">="' '@@ type c' '@@ click builder "( )"' '@@ type d' '@@ dump builder' \
+    '@@ click builder "Cancel"' "$(v ex)"
+has '@@ shown sheet "Expression Builder" "" buttons="OK|Cancel"' "the builder as a sheet"
+has '@@ category: "Categories: Mathematical" bounds=185,65,354,79' "the category's label"
+has '@@ description: "Returns the absolute value of x." bounds=11,283,522,331' "the first entry described"
+[ "$(grep -cxF '[ atan2(a,x) ]' out.txt)" -eq 2 ] || fail "OK, then Cancel: $(grep atan2 out.txt)"
+grep -qx '@@ expression: [a-z]* *" runiform() b>=c(d) atan2(a,x) " bounds=11,11,522,59' out.txt || fail "runiform, >= and ( )"
+
+# ---- the Variables window as the target ------------------------------------------------------------------
+run 'set obs 1' 'gen aa=1' 'gen bb=2' 'gen cc=3' 'gen dd=4' '_dialog show t' \
+    '@@ focus dialog main.vl1' '@@ type price' '@@ select variables table 1' "$(v vl1)" "$(v lg4)" \
+    '@@ focus dialog main.vn' '@@ select variables table 2' '@@ select variables table 3' "$(v vn)" \
+    '@@ close dialog' '@@ select variables table 4' '@@ dump command'
+has '[price aa]' "a clicked name inserted at the caret with a blank"
+has '[vvvvvv]' "each change reached onchange"
+has '[cc]' "a VARNAME takes one name"
+has '@@ text: focus "dd" bounds=0,0,578,52' "after closing, names go to the Command window"
+
+# ---- tabs, position and closing ----------------------------------------------------------------------------
+run '_dialog show t2' '@@ dump dialog' '@@ close dialog' \
+    '_dialog show t' '@@ move dialog 40 100' '@@ close dialog' '_dialog show t' '@@ dump dialog:t' \
+    '@@ shot dialog t.png'
+win T2 267,507,544,405 "two pages: 24 wider, 50 higher"
+has '@@ tabs: "First|Second" bounds=3,10,541,370' "the tabs read the pages' titles"
+win T 42,102,520,355 "a moved dialog's place is where the next one opens"
+[ -s t.png ] || fail "no picture"
+# The picture: the button row and the texts of the controls drawn (not a blank window).
+/usr/bin/python3 - <<'EOF' || fail "the picture is blank"
+from PIL import Image
+im = Image.open("t.png").convert("L")
+w, h = im.size
+row = im.crop((250, h - 34, w, h))
+assert len(set(row.getdata())) > 8
+assert len(set(im.crop((10, 10, 110, 30)).getdata())) > 4
+EOF
+
+# A child dialog that moves keeps the place of the next top-level dialog as it was.
+run '_dialog show t' '.t_dlg.create CHILD c' '@@ dump dialog' '@@ move dialog 50 60' '@@ close dialog' \
+    '@@ close dialog' '@@ dump dialog' '_dialog show t' '@@ dump dialog'
+win Child 288,530,200,135 "the child over its parent"
+has '@@ error no such window' "closing pushes Cancel (else OK): both dialogs gone"
+win T 288,530,520,355 "a moved child leaves the point of new dialogs"
+
+# A modal dialog is announced; closing it lets the Command window run commands again.
+run '_dialog show m' '@@ click dialog btn:cancel' 'display 5'
+has '@@ shown window "M" "" buttons="OK|Cancel"' "a modal dialog is announced"
+has '5' "the Command window after a modal dialog"
+
+prefs=$(find "$XDG_CONFIG_HOME" -name 'Default Preferences')
+# The store is a sorted file.
+{ cat "$prefs"; echo 'Programmable_Dialog x 300'; } | LC_ALL=C sort > prefs.new && mv prefs.new "$prefs"
+run '_dialog show t' '@@ dump dialog'
+win T 302,507,520,355 "the first dialog at the preferences' x"
+finish
