@@ -6,6 +6,7 @@
 
 #include "dialogs/dlg_internal.h"
 #include "graphics/classes/classes.h"
+#include "graphics/editor/editor_state.h"   // ge_level: at 3 or 4 hidden dialog commands echo
 
 // ---- action messages ----------------------------------------------------------------------------
 // Scripts and programs started by messages nest at most this deep (the depth runs 0..20).
@@ -94,8 +95,6 @@ void texttoclipboard(const char* text);
 int dlg_create();
 
 // ---- alerts and the graph editor's level --------------------------------------------------------
-// The graph editor's debug level: at 3 or 4 the hidden commands of dialogs are echoed.
-extern int ge_level;
 // Nesting depth of scripts and programs started by messages.
 extern int scriptdepth;
 // Where the next dialog window goes: the cascade point and the last point used.

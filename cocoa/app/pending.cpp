@@ -26,7 +26,6 @@ int openPanelGetPath(char* out, int size)
     return 1;
 }
 
-int _gedi() { return not_yet_implemented("_gedi"); }
 
 // window manage: the words as the console checks them; the windows to act on come later.
 int subwin() { return subwin_words(); }

@@ -184,7 +184,6 @@ void nx_ctl_insert_text(void* control, const char* text, int smart, int mode);
 // ---- front-end command handlers ---------------------------------------------------------------
 // Dispatched from the engine's table with the tokenizer after the command word; each reads
 // the rest of the line itself and returns a return code. The comment names the words it serves.
-int _gedi();                            // _gedi
 int nxedit(int variant);                // browse (0), edit (1)
 int doedit();                           // doedit
 int oldgprefs();                        // oldgprefs
