@@ -39,6 +39,7 @@
 #include "gui/panels.h"
 #include "gui/recent.h"
 #include "gui/services.h"
+#include "gui/viewer.h"
 #include "net/net.h"
 #include "net/net_state.h"
 
@@ -319,9 +320,11 @@ void build_window_menu()
     QMenu* viewers = new_menu(QStringLiteral("Viewer"), win);
     win->addMenu(viewers);
     menus()[mViewers] = viewers;
+    // gui's Viewer entries go between the separator and "Close All Viewers" of these three items.
     add_command(viewers, QStringLiteral("New Viewer"), "VieW");
-    add_command(viewers, QStringLiteral("Close All Viewers"), "CVie");
     viewers->addSeparator();
+    add_command(viewers, QStringLiteral("Close All Viewers"), "CVie");
+    set_viewer_window_menu(viewers);
     QMenu* graphs = new_menu(QStringLiteral("Graph"), win);
     win->addMenu(graphs);
     menus()[mGraphs] = graphs;
@@ -468,7 +471,7 @@ void register_commands()
         else enter("edit");
     });
     app_action("VieW", [] { help_topic("help viewer"); });
-    app_action("CVie", [] { wi_closeviewer(""); });
+    app_action("CVie", [] { wi_closeviewer(""); }, [](QString*) { return !viewer_list().empty(); });
     app_action("GphW", [] { send_action("selectTopGraphAction:", 0); }, [](QString*) { return !graph_window_list().empty(); });
     app_action("CGph", [] { send_action("closeAllGraphsAction:", 0); });
     app_action("clos", [] {

@@ -349,8 +349,9 @@ run
 grep -qF "@@ pathField: \"${long:0:253}…/\" bounds=" out.txt || fail "long directory: $(grep pathField out.txt)"
 grep -qF "@@ pathField: \"$work/d/\" bounds=" out.txt || fail "short directory: $(grep pathField out.txt)"
 grep -q '^@@ window_info: kind=0 .* 12$' out.txt || fail "size item 12: $(grep window_info out.txt)"
-# The toolbar's size: Small then Large, kept in the preferences; Browse runs browse.
-printf '%s\n' '@@ action sTOL' '@@ action BroW' 'display "s1"' 'exit, clear' > in.txt
+# The toolbar's size: Small then Large, kept in the preferences; Browse runs browse, whose Data
+# Editor holds the engine until it is closed.
+printf '%s\n' '@@ action sTOL' '@@ action BroW' '@@ close dataeditor' 'display "s1"' 'exit, clear' > in.txt
 run
 grep -q '^Toolbar toolbarIconSize 64$' "$pdir/Default Preferences" || fail "small toolbar: $(grep -a toolbarIconSize "$pdir/Default Preferences")"
 has ". browse" "Browse button"
