@@ -134,14 +134,15 @@ run 'view help mytopic' '@@ focus viewer search' '@@ type regress' '@@ key Retur
     fail "search field: $(windows) / $(field search)"
 
 # The Window menu: three Viewers, three entries between the separators; closing all leaves the
-# fixed items; the minimum size.
+# fixed items with "Close All Viewers" disabled; the minimum size.
 run 'view help mytopic' 'view help other##|_new' 'view f.veml##|_new' '@@ dump menu Window>Viewer' \
     '@@ close viewer:#2' '@@ close viewer:#1' '@@ close viewer:#3' '@@ wait 50' '@@ dump menu Window>Viewer' \
     'view help mytopic' '@@ resize viewer 100 100' '@@ dump viewer' 'exit'
 mapfile -t items < <(grep '^@@ item' out.txt)
 [ "${#items[@]}" = 10 ] && [ "${items[1]-}" = '@@ item "" separator' ] && [ "${items[5]-}" = '@@ item "" separator' ] &&
     [ "${items[2]-}" = '@@ item "Viewer (#1) [help mytopic]"' ] && [ "${items[4]-}" = '@@ item "Viewer (#3) [view f.veml]"' ] &&
-    [ "${items[8]-}" = '@@ item "" separator' ] || fail "Window menu: ${items[*]}"
+    [ "${items[8]-}" = '@@ item "" separator' ] && [ "${items[6]-}" = '@@ item "Close All Viewers"' ] &&
+    [ "${items[9]-}" = '@@ item "Close All Viewers" disabled' ] || fail "Window menu: ${items[*]}"
 f=$(sed -n 's/^@@ window "Viewer.*frame=\(.*\)/\1/p' out.txt | tail -1)
 [ "$(echo "$f" | cut -d, -f3)" -ge 400 ] && [ "$(echo "$f" | cut -d, -f4)" -ge 200 ] || fail "minimum size: $f"
 
