@@ -1,0 +1,331 @@
+// carbon/graph/graphwin.cpp: nexum-carbon's graph windows: the record of kind 5, its bars and
+// view, sizing to the graph, the Graph submenu entries and the engine's window hooks.
+#include "carbon/graph/graphwin.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMenu>
+#include <QToolButton>
+
+#include "carbon/app/prefs.h"
+#include "cocoa/app/toolbar.h"
+#include "engine/base/frontend.h"
+#include "engine/output/output.h"
+#include "engine/interp/interp_state.h"
+#include "graphics/display_list/display_list.h"
+#include "graphics/display_list/display_list_state.h"
+#include "graphics/display_list/gdraw.h"
+#include "gui/actions.h"
+#include "gui/driver.h"
+#include "gui/graphview.h"
+#include "gui/toolwidgets.h"
+
+using carbon_graph::qd_rect;
+
+namespace {
+
+std::vector<graph_window*>& records()
+{
+    static std::vector<graph_window*> r;   // made order; the window system keeps the stacking
+    return r;
+}
+
+// Window-local size of the whole window.
+qd_rect local_rect(const graph_window* w) { return {0, 0, w->wi.window->height(), w->wi.window->width()}; }
+
+void update_graph_button()
+{
+    enable_toolbar_button(7, graphics && !carbon_graph_windows().empty() ? 1 : 0);
+}
+
+// Copies the instance's kept image; nothing while the graph is drawn unless a display request asked.
+void copy_image(graph_window* w, unsigned char* data, int width, int height, int stride)
+{
+    ginfo* gi = w->gi;
+    if (!gi || (!gi->drawn && !w->partial)) return;
+    gi_view* v = gi_view_of(gi);
+    if (!v || !v->surface || v->offscreen) return;
+    cairo_surface_flush(v->surface);
+    const unsigned char* src = cairo_image_surface_get_data(v->surface);
+    if (!src) return;
+    const int sstride = cairo_image_surface_get_stride(v->surface);
+    const int rows = std::min(height, v->height), cols = std::min(width, v->width);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(data + size_t(y) * stride, src + size_t(y) * sstride, size_t(cols) * 4);
+}
+
+// The window's own events: resizes lay out and replay once, a close asks first.
+class window_events : public QObject {
+public:
+    explicit window_events(graph_window* w) : QObject(w->wi.window), w_(w) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != w_->wi.window) return false;
+        if (e->type() == QEvent::Resize) {
+            gph_layout(w_);
+            ginfo* gi = w_->gi;
+            if (!gi || w_->creating) return false;
+            gi->view_size[0] = w_->view->width();
+            gi->view_size[1] = w_->view->height();
+            int vw = 0, vh = 0;
+            gi_get_view_bounds(gi, &vw, &vh);
+            if (gi->drawn && (vw != w_->view->width() || vh != w_->view->height())) {
+                ++w_->replays;
+                gi_onwm_size(gi);
+            }
+            w_->view->invalidate();
+        } else if (e->type() == QEvent::Close) {
+            // A graph still being drawn cannot go.
+            if (w_->closing) return false;
+            if (!w_->gi || !w_->gi->drawn) {
+                e->ignore();
+                return true;
+            }
+            DestroyGraphWindow(w_, false);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    graph_window* w_;
+};
+
+QMenu* toolbar_menu(graph_window* w)
+{
+    auto* m = new QMenu("Toolbar", w->wi.window);
+    QAction* s = m->addAction("Small Toolbar", [w] { gph_set_icon_size(w, 64); });
+    QAction* l = m->addAction("Large Toolbar", [w] { gph_set_icon_size(w, 256); });
+    s->setCheckable(true), l->setCheckable(true);
+    s->setChecked(w->bars.icon_size == 64);
+    l->setChecked(w->bars.icon_size != 64);
+    return m;
+}
+
+QMenu* view_menu(graph_window* w)
+{
+    if (!w->gi) return nullptr;
+    auto* m = new QMenu("Contextual Menu", w->wi.window);
+    m->addAction("Save As...", [w] { gph_save_as(w, true); });
+    m->addAction("Copy", [w] { gi_to_pasteboard(w->gi); });
+    return m;
+}
+
+graph_window* make_window(ginfo* gi, const char* title)
+{
+    auto* w = new graph_window;
+    w->gi = gi;
+    w->creating = true;
+    MyNewWindow(&w->wi, title, carbon::wk_graph);
+    w->wi.owner = gi;
+    QWidget* win = w->wi.window;
+    w->bar1 = new QWidget(win);
+    w->bar1->setObjectName("1");
+    w->bar4 = new QWidget(win);
+    w->bar4->setObjectName("4");
+    struct button { int id; const char* icon; bool on; };
+    static const button buttons[] = {{10, "open24", true},     {11, "save24", true},   {12, "print24", true},
+                                     {13, "copy24", true},     {14, "renamegraph24", true},
+                                     {15, "grapheditor24", false}, {16, "objectbrowser24", false},
+                                     {17, "deselect24", false}, {18, "undo24", false}, {19, "redo24", false}};
+    for (const button& b : buttons) {
+        auto* t = new QToolButton(w->bar1);
+        t->setObjectName(QString::number(b.id));
+        QPixmap icon = toolbar_image(b.icon);
+        if (!icon.isNull()) t->setIcon(QIcon(icon));
+        t->setEnabled(b.on);
+        w->buttons.push_back(t);
+    }
+    QObject::connect(w->buttons[1], &QToolButton::clicked, win, [w] { gph_save_as(w, false); });
+    QObject::connect(w->buttons[3], &QToolButton::clicked, win, [w] { gi_to_pasteboard(w->gi); });
+    QObject::connect(w->buttons[0], &QToolButton::clicked, win, [] { send_action("openGraph:", 0); });
+    QObject::connect(w->buttons[2], &QToolButton::clicked, win, [] { send_action("printDocument:", 0); });
+    QObject::connect(w->buttons[4], &QToolButton::clicked, win, [] { send_action("renameGraphAction:", 0); });
+    auto* view = new NXGraphView(win);
+    view->setObjectName("view");
+    view->setRender([w](unsigned char* d, int width, int height, int s) { copy_image(w, d, width, height, s); });
+    w->view = view;
+    driver_set_context_menu(w->bar1, [w](QPoint) { return toolbar_menu(w); });
+    driver_set_context_menu(view, [w](QPoint) { return view_menu(w); });
+    win->installEventFilter(new window_events(w));
+    w->bars.scroll_bar = GetScrollBarWidth();
+    w->bars.icon_size = 64;
+    // Later windows stand 20 pixels right and down from the front one.
+    if (!records().empty()) {
+        QWidget* front = MyGetFrontMostWindowOfKind(carbon::wk_graph);
+        if (front && front != win) win->move(front->pos() + QPoint(20, 20));
+    }
+    records().push_back(w);
+    gph_layout(w);
+    return w;
+}
+
+}  // namespace
+
+graph_window* carbon_graph_window(const ginfo* gi)
+{
+    for (graph_window* w : records())
+        if (w->gi == gi) return w;
+    return nullptr;
+}
+
+std::vector<graph_window*> carbon_graph_windows()
+{
+    std::vector<graph_window*> out;
+    for (QWidget* win = MyGetFrontMostWindowOfKind(carbon::wk_graph); win; win = MyGetNextWindowOfKind(win, carbon::wk_graph))
+        for (graph_window* w : records())
+            if (w->wi.window == win && w->gi) out.push_back(w);
+    // Windows not yet stacked (hidden in batch mode) follow in the order they were made.
+    for (auto it = records().rbegin(); it != records().rend(); ++it)
+        if ((*it)->gi && std::find(out.begin(), out.end(), *it) == out.end()) out.push_back(*it);
+    return out;
+}
+
+carbon_graph::graph_menu& carbon_graph_menu()
+{
+    static carbon_graph::graph_menu m({"Bring All to Front", "Tile", "Close All Graphs"});
+    return m;
+}
+
+void gph_layout(graph_window* w)
+{
+    QWidget* win = w->wi.window;
+    const qd_rect r = local_rect(w);
+    const qd_rect v = carbon_graph::gi_calc_view_bounds(r, w->bars, nullptr, nullptr);
+    w->bar1->setGeometry(0, 0, r[3], w->bars.bar1_height());
+    w->bar4->setGeometry(0, r[2] - w->bars.scroll_bar, r[3], w->bars.scroll_bar);
+    int x = 4;
+    for (QToolButton* b : w->buttons) {
+        const int s = w->bars.button_size(24);
+        b->setGeometry(x, (w->bars.bar1_height() - s) / 2, s, s);
+        x += s + 8;
+    }
+    w->view->setGeometry(v[1], v[0], std::max(1, v[3] - v[1]), std::max(1, v[2] - v[0]));
+    (void)win;
+}
+
+void gph_set_icon_size(graph_window* w, int size)
+{
+    if (w->bars.icon_size == size) return;
+    w->bars.icon_size = size;
+    gph_layout(w);
+    w->view->invalidate();
+}
+
+void show_graph(graph_window* w)
+{
+    ginfo* gi = w->gi;
+    QWidget* win = w->wi.window;
+    int ew = 0, eh = 0;
+    const qd_rect v = carbon_graph::gi_calc_view_bounds(local_rect(w), w->bars, &ew, &eh);
+    int W = 0, H = 0;
+    if (carbon_graph::gph_keep_diagonal(v[3] - v[1], v[2] - v[0], gi->page_xsize, gi->page_ysize, &W, &H)) {
+        w->was_sized = true;
+        if (!w->no_resize) win->resize(W + ew, H + eh);
+    }
+    if (!w->no_select_once && !batchmode) {
+        MyShowWindow(win);
+        win->raise();
+        win->activateWindow();
+    }
+    w->no_select_once = false;
+}
+
+void DestroyGraphWindow(graph_window* w, bool engine_closed)
+{
+    if (!w || !w->gi) return;
+    ginfo* gi = w->gi;
+    w->closing = true;
+    carbon_graph_menu().remove(w->menu_command);
+    driver_set_context_menu(w->view, [](QPoint) -> QMenu* { return nullptr; });
+    driver_set_context_menu(w->bar1, [](QPoint) -> QMenu* { return nullptr; });
+    w->gi = nullptr;
+    gi->window = nullptr;
+    records().erase(std::remove(records().begin(), records().end(), w), records().end());
+    MyDisposeWindow(&w->wi);
+    delete w;
+    if (!engine_closed) gi_onwm_destroy(gi);
+    update_graph_button();
+}
+
+void ResetGraphWindow()
+{
+    auto wins = carbon_graph_windows();
+    const qdrect& s = carbon::gPrefs.windows[carbon::wk_graph].bounds;
+    const auto places = carbon_graph::gph_reset_places({s.top, s.left, s.bottom, s.right}, int(wins.size()));
+    for (size_t i = 0; i < wins.size(); ++i) {
+        graph_window* w = wins[wins.size() - 1 - i];   // back to front
+        const qd_rect& p = places[i];
+        w->wi.window->setGeometry(p[1], p[0], p[3] - p[1], p[2] - p[0]);
+        if (w->gi && w->gi->drawn) gi_onwm_size(w->gi);
+    }
+}
+
+// ---- the engine's hooks ---------------------------------------------------------------------------
+
+void gwin_show(ginfo* gi, const char* title)
+{
+    graph_window* w = carbon_graph_window(gi);
+    const bool made = !w;
+    if (made) {
+        w = make_window(gi, title);
+        gi->window = w->wi.window;
+    }
+    w->wi.window->setWindowTitle(QString::fromUtf8(title));
+    w->menu_command = carbon_graph_menu().add(w->menu_command, title);
+    if (made) {
+        show_graph(w);
+        w->creating = false;
+        gi->view_size[0] = w->view->width();
+        gi->view_size[1] = w->view->height();
+    }
+    update_graph_button();
+}
+
+void gwin_retitle(ginfo* gi, const char* title)
+{
+    graph_window* w = carbon_graph_window(gi);
+    if (!w) return;
+    w->wi.window->setWindowTitle(QString::fromUtf8(title));
+    w->menu_command = carbon_graph_menu().add(w->menu_command, title);
+}
+
+void gwin_forward(ginfo* gi)
+{
+    graph_window* w = carbon_graph_window(gi);
+    if (!w || batchmode) return;
+    MyShowWindow(w->wi.window);
+    w->wi.window->raise();
+}
+
+void gwin_close(ginfo* gi)
+{
+    if (graph_window* w = carbon_graph_window(gi)) DestroyGraphWindow(w, true);
+    update_graph_button();
+}
+
+void gwin_paint(ginfo* gi)
+{
+    graph_window* w = carbon_graph_window(gi);
+    if (!w) return;
+    w->partial = true;
+    w->view->invalidate();
+    w->view->repaint();
+}
+
+int printgr()
+{
+    if (!carbon_graph_windows().empty()) send_action("printDocument:", 0);
+    return 0;
+}
+
+int oldgprefs()
+{
+    spout21("The oldgprefs command has been deprecated.\n");
+    return 0;
+}
