@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "carbon/app/prefs.h"
+#include "cocoa/app/controller.h"
 #include "cocoa/app/toolbar.h"
 #include "engine/base/frontend.h"
 #include "engine/output/output.h"
@@ -59,6 +60,23 @@ void copy_image(graph_window* w, unsigned char* data, int width, int height, int
         std::memcpy(data + size_t(y) * stride, src + size_t(y) * sstride, size_t(cols) * 4);
 }
 
+// A new view size replays the list once into an image of that size; a graph still being drawn
+// takes the size at its next picture; size events while the window is made are ignored.
+void view_resized(graph_window* w)
+{
+    ginfo* gi = w->gi;
+    if (!gi || w->creating) return;
+    gi->view_size[0] = w->view->width();
+    gi->view_size[1] = w->view->height();
+    int vw = 0, vh = 0;
+    gi_get_view_bounds(gi, &vw, &vh);
+    if (gi->drawn && (vw != w->view->width() || vh != w->view->height())) {
+        ++w->replays;
+        gi_onwm_size(gi);
+    }
+    w->view->invalidate();
+}
+
 // The window's own events: resizes lay out and replay once, a close asks first.
 class window_events : public QObject {
 public:
@@ -68,17 +86,7 @@ public:
         if (o != w_->wi.window) return false;
         if (e->type() == QEvent::Resize) {
             gph_layout(w_);
-            ginfo* gi = w_->gi;
-            if (!gi || w_->creating) return false;
-            gi->view_size[0] = w_->view->width();
-            gi->view_size[1] = w_->view->height();
-            int vw = 0, vh = 0;
-            gi_get_view_bounds(gi, &vw, &vh);
-            if (gi->drawn && (vw != w_->view->width() || vh != w_->view->height())) {
-                ++w_->replays;
-                gi_onwm_size(gi);
-            }
-            w_->view->invalidate();
+            view_resized(w_);
         } else if (e->type() == QEvent::Close) {
             // A graph still being drawn cannot go.
             if (w_->closing) return false;
@@ -153,6 +161,10 @@ graph_window* make_window(ginfo* gi, const char* title)
     driver_set_context_menu(w->bar1, [w](QPoint) { return toolbar_menu(w); });
     driver_set_context_menu(view, [w](QPoint) { return view_menu(w); });
     win->installEventFilter(new window_events(w));
+    register_action(win, "saveDocument:", {[w](int) { gph_save_as(w, false); }, nullptr});
+    register_action(win, "saveDocumentAs:", {[w](int) { gph_save_as(w, true); }, nullptr});
+    register_action(win, "copy:", {[w](int) { gi_to_pasteboard(w->gi); }, nullptr});
+    register_action(win, "performZoom:", {[w](int) { gph_zoom(w); }, nullptr});
     w->bars.scroll_bar = GetScrollBarWidth();
     w->bars.icon_size = 64;
     // Later windows stand 20 pixels right and down from the front one.
@@ -209,12 +221,31 @@ void gph_layout(graph_window* w)
     (void)win;
 }
 
+void gph_zoom(graph_window* w)
+{
+    if (!w->gi) return;
+    QWidget* win = w->wi.window;
+    const QRect a = layout_visible_screen();
+    const QSize chrome = win->frameGeometry().size() - win->size();
+    // The content's room: the available area less the frame.
+    const qd_rect avail{a.top() + chrome.height(), a.left(), a.bottom() + 1, a.left() + a.width() - chrome.width()};
+    const qd_rect o = carbon_graph::gph_optimum(avail, w->gi->page_xsize, w->gi->page_ysize, w->bars);
+    if (w->zoomed) {
+        w->zoomed = false;
+        win->setGeometry(w->user_state);
+        return;
+    }
+    w->user_state = win->geometry();
+    w->zoomed = true;
+    win->setGeometry(o[1], o[0], o[3] - o[1], o[2] - o[0]);
+}
+
 void gph_set_icon_size(graph_window* w, int size)
 {
     if (w->bars.icon_size == size) return;
     w->bars.icon_size = size;
     gph_layout(w);
-    w->view->invalidate();
+    view_resized(w);
 }
 
 void show_graph(graph_window* w)

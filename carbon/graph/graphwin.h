@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <QRect>
+
 #include "carbon/app/window_info.h"
 #include "carbon/graph/geometry.h"
 
@@ -25,6 +27,8 @@ struct graph_window {
     bool partial = false;                // the engine asked to show the drawing so far
     bool closing = false;
     int replays = 0;
+    bool zoomed = false;
+    QRect user_state;                    // the window before a zoom
     std::string save_path;               // where the live graph was last saved
     carbon_graph::gph_bars bars;
 };
@@ -40,6 +44,8 @@ carbon_graph::graph_menu& carbon_graph_menu();
 void show_graph(graph_window* w);
 // Lays the bars and the view out for the window's size and the toolbar's icon size.
 void gph_layout(graph_window* w);
+// Zoom to the optimum size in the available area, or back to the size before.
+void gph_zoom(graph_window* w);
 // "Small Toolbar" (64) and "Large Toolbar" (256).
 void gph_set_icon_size(graph_window* w, int size);
 // The window closed by its owner (engine_closed: the engine already dropped the instance).
