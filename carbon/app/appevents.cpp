@@ -15,6 +15,7 @@
 #include "carbon/app/dl.h"
 #include "carbon/app/prefs.h"
 #include "carbon/controls/yanx.h"
+#include "carbon/menus/menubar.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/data/data_state.h"
@@ -44,7 +45,7 @@ bool enter_with_path(const char* prefix, const std::string& path, const char* su
 {
     std::string quoted;
     if (!quote_path_for_command(path, &quoted)) return false;
-    MyEnterCommand((prefix + quoted + suffix + "\r").c_str());
+    carbon::enter_command(prefix + quoted + suffix);
     return true;
 }
 
@@ -78,7 +79,7 @@ int MyFileSave(int save_as)
 {
     if (nvar < 1 && sstate != 1) return 0;
     std::string name = dataset_name();
-    if (name.empty() || save_as) return 0;   // the save panel comes with the File menu
+    if (name.empty() || save_as) return carbon::save_as_dialog(name);
     std::string question = "Overwrite existing file \"" + name + "\"?";
     if (!carbon::gPrefs.autoOverwrite && !DontAskAgain(question.c_str(), true, &carbon::gPrefs.autoOverwrite, true))
         return 0;
@@ -161,6 +162,7 @@ void carbon_start()
 {
     carbon_settings_linked();
     install_carbon_plugin_loader();
+    carbon::MenuBarInit();
     carbon_edit_menu_items();
     // The request is queued as the window system queues a quit, so whatever sent it has ended
     // before the save question shows.

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "carbon/menus/usermenu.h"
 #include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "gui/driver.h"
@@ -186,6 +187,7 @@ void make_nexum_modal(bool modal, bool)
         if (wi->kind == carbon::wk_graph_toolbar) w->setEnabled(!modal);
     if (modal) show_command_window(0);
     else select_command_window(1, 0);
+    carbon::disable_menus(modal);
 }
 
 void IncremementWindowFontSize(window_info* wi, bool larger)

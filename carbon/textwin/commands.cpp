@@ -253,10 +253,17 @@ void register_results_actions(text_window* tw)
     for (int mode = 0; mode < 4; ++mode)
         for (const char* name : copies[mode]) register_action(w, name, {[tw, mode](int) { tw->copy(mode); }, has_sel});
     for (const char* name : {"sall", "selectAll:"}) register_action(w, name, {[tw](int) { tw->selectAll(); }, nullptr});
+    // Bigger stops at 24 points, Smaller at 6.
+    auto size_is_not = [tw](int limit) {
+        return [tw, limit](int, QString*) {
+            const window_info* r = tw->rec();
+            return !r || !r->settings || r->settings->fontSize != limit;
+        };
+    };
     for (const char* name : {"siIP", "makeTextBiggerAction:"})
-        register_action(w, name, {[tw](int) { tw->wi_fontincdec(true); }, nullptr});
+        register_action(w, name, {[tw](int) { tw->wi_fontincdec(true); }, size_is_not(24)});
     for (const char* name : {"siDP", "makeTextSmallerAction:"})
-        register_action(w, name, {[tw](int) { tw->wi_fontincdec(false); }, nullptr});
+        register_action(w, name, {[tw](int) { tw->wi_fontincdec(false); }, size_is_not(6)});
     // Paste goes to the Command window.
     for (const char* name : {"past", "paste:"})
         register_action(w, name, {[](int) { command_window_paste(); }, [](int, QString* title) {

@@ -1,0 +1,50 @@
+// carbon/menus/filenames.h: file names as the file dialogs and the File menu treat them: filter
+// lists, switching a typed name's extension with the chosen format, the command a chosen file
+// becomes, the log command, and the file-system helpers of the front end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QStringList>
+
+namespace carbon {
+
+struct nav_filter {
+    const char* label;
+    const char* pattern;
+};
+using nav_filters = std::vector<nav_filter>;
+
+// The lists of the dialogs.
+const nav_filters& szFilterAllText();
+const nav_filters& save_as_filters();
+const nav_filters& do_filters();
+const nav_filters& open_filters();
+const nav_filters& log_filters();
+// "Label (*.ext)" entries of a panel's file-type pop-up.
+QStringList panel_filters(const nav_filters& list);
+
+// The extension of a pair: its pattern from the first "." ("*.*" gives ".*"), empty without one.
+std::string nav_filter_ext(const char* pattern);
+// The typed name with its extension (from the last ".", lower-cased) replaced by the chosen pair's;
+// unchanged for ".*" or a pair without one.
+std::string nav_set_filename(const std::string& name, const nav_filters& list, int index);
+
+// "log using "PATH"" with ", replace" (mode 1) or ", append" (mode 3), and the format word when the
+// extension does not say it (format 0 VEML, 1 text); the quoted path comes from quote.
+std::string logbegin_command(const std::string& quoted_path, const std::string& path, int mode, int format);
+
+// What a chosen file becomes by its extension.
+enum class open_kind { data, graph, editor, viewer, unknown };
+open_kind output_kind(const std::string& path);
+
+// The text after the last ":" or else the last "/"; the whole path when neither or when it ends there.
+std::string getfnfrompath(const std::string& path);
+// The user's documents folder (XDG), else the program's folder, with a trailing "/"; empty when none.
+std::string get_documents_path();
+// A mounted volume named nxbK or nxb-K (K 1-100, any case) in the mounts file: its mount point
+// with a trailing "/", else empty.
+std::string chkfornxbdisk(const char* mounts = "/proc/self/mounts");
+
+}  // namespace carbon

@@ -1,0 +1,574 @@
+// carbon/menus/menubar.cpp: the menu bar of nexum-carbon, the default layer of its item states
+// and the application's handling of the commands no window took.
+#include "carbon/menus/menubar.h"
+
+#include <map>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+#include "carbon/app/alerts.h"
+#include "carbon/app/carbon.h"
+#include "carbon/app/prefs.h"
+#include "carbon/app/window_info.h"
+#include "carbon/menus/filenames.h"
+#include "carbon/menus/usermenu.h"
+#include "carbon/textwin/results.h"
+#include "cocoa/app/delegate.h"
+#include "cocoa/graph/graphwin.h"
+#include "engine/base/frontend.h"
+#include "engine/base/poll.h"
+#include "engine/data/data_state.h"
+#include "engine/interp/console_input.h"
+#include "engine/interp/interp_state.h"
+#include "engine/output/output_state.h"
+#include "gui/actions.h"
+#include "gui/alerts.h"
+#include "gui/files.h"
+#include "gui/menus.h"
+#include "gui/panels.h"
+#include "gui/recent.h"
+#include "gui/services.h"
+#include "net/net.h"
+
+void build_main_menus();   // nexum64's items, which the borrowed windows' actions stand behind
+
+namespace carbon {
+namespace {
+
+std::map<int, QMenu*>& menus()
+{
+    static std::map<int, QMenu*> m;
+    return m;
+}
+
+bool modal() { return is_nexum_modal(); }
+
+std::vector<print_source>& print_sources()
+{
+    static std::vector<print_source> s;
+    return s;
+}
+
+// As gui's menus do before every display and choice.
+void validate_menu_item(QAction* a)
+{
+    std::string name = a->property("nx_action").toString().toStdString();
+    if (name.empty()) return;
+    const nx_action* act = find_action(name);
+    QString title = a->text();
+    bool enabled = act && (!act->validate || act->validate(a->data().toInt(), &title));
+    a->setEnabled(enabled);
+    if (!title.isEmpty() && title != a->text()) a->setText(title);
+}
+
+// The default rule of an item: a validate with no window-specific knowledge.
+void app_action(const std::string& id, std::function<void()> perform, std::function<bool(QString*)> validate = nullptr)
+{
+    nx_action a;
+    a.perform = [perform](int) { perform(); };
+    if (validate) a.validate = [validate](int, QString* title) { return validate(title); };
+    register_action(nullptr, id, a);
+}
+
+void enter(const std::string& line) { enter_command(line); }
+
+// ---- log ---------------------------------------------------------------------------------------------
+
+bool log_open() { return log_m.fd != 0; }
+
+bool log_item_enabled(const std::string& id)
+{
+    if (id == "LBeg") return !log_open();
+    if (id == "LClo") return log_open();
+    if (id == "LSus") return log_open() && log_m.on != 0;
+    return log_open() && log_m.on == 0;
+}
+
+void get_logbegin_command_dialog()
+{
+    char dir[mac_pathlen] = "";
+    get_apple_cd(dir);
+    int format = 0;
+    std::string chosen;
+    if (!run_save_panel(QStringLiteral("Save Log As:"), QString::fromLocal8Bit(dir), QStringLiteral("Untitled.veml"),
+                        panel_filters(log_filters()), &format, &chosen))
+        return;
+    if (format < 0) format = 0;
+    // The panel confirmed replacing a file that exists.
+    int mode = local_realfileexists(chosen.c_str()) ? 1 : 0;
+    std::string quoted;
+    if (!quote_path_for_command(chosen, &quoted)) return;
+    enter(logbegin_command(quoted, chosen, mode, format));
+}
+
+// ---- window and tools ----------------------------------------------------------------------------------
+
+void front_font_size(int size)
+{
+    QWidget* w = QApplication::activeWindow();
+    window_info* wi = w ? GetWindowInfo(w) : nullptr;
+    if (!wi || !wi->settings) return;
+    // The Results window re-lays out its rows with each step.
+    text_window* r = results_window();
+    if (r && r->window() == w) {
+        for (int n = 0; n < 18 && wi->settings->fontSize != size; ++n) r->wi_fontincdec(wi->settings->fontSize < size);
+        return;
+    }
+    while (wi->settings->fontSize < size && wi->settings->fontSize < 24) {
+        int before = wi->settings->fontSize;
+        IncremementWindowFontSize(wi, true);
+        if (wi->settings->fontSize == before) break;
+    }
+    while (wi->settings->fontSize > size && wi->settings->fontSize > 6) {
+        int before = wi->settings->fontSize;
+        IncremementWindowFontSize(wi, false);
+        if (wi->settings->fontSize == before) break;
+    }
+}
+
+void open_url(const char* tail)
+{
+    std::string url = std::string(nexum_site()) + tail;
+    open_with_system(url);
+}
+
+void help_topic(const char* topic) { donewtopic(topic); }
+
+// ---- the bar -----------------------------------------------------------------------------------------
+
+void build_file_menu()
+{
+    QMenu* file = main_menu(QStringLiteral("File"));
+    menus()[mFile] = file;
+    file->clear();
+    add_command(file, QStringLiteral("Open\u2026"), "open", 0, QKeySequence(Qt::CTRL | Qt::Key_O));
+    QMenu* recent = recent_files_menu();
+    recent->setTitle(QStringLiteral("Open Recent"));
+    file->addMenu(recent);
+    menus()[mRecent] = recent;
+    QMenu* recent_do = new_menu(QStringLiteral("Open Recent Do-file"), file);
+    file->addMenu(recent_do);
+    menus()[mRecentDo] = recent_do;
+    file->addSeparator();
+    add_command(file, QStringLiteral("New Do-file"), "new ", 0, QKeySequence(Qt::CTRL | Qt::Key_N));
+    file->addSeparator();
+    add_command(file, QStringLiteral("Save"), "save", 0, QKeySequence(Qt::CTRL | Qt::Key_S));
+    add_command(file, QStringLiteral("Save As\u2026"), "svas");
+    file->addSeparator();
+    add_command(file, QStringLiteral("Do\u2026"), "DoOo", 0, QKeySequence(Qt::CTRL | Qt::Key_D));
+    add_command(file, QStringLiteral("Insert Filename\u2026"), "fnam");
+    add_command(file, QStringLiteral("Change Working Directory\u2026"), "selF");
+    file->addSeparator();
+    QMenu* log = new_menu(QStringLiteral("Log"), file);
+    file->addMenu(log);
+    menus()[mLog] = log;
+    add_command(log, QStringLiteral("Begin\u2026"), "LBeg");
+    add_command(log, QStringLiteral("Close"), "LClo");
+    add_command(log, QStringLiteral("Suspend"), "LSus");
+    add_command(log, QStringLiteral("Resume"), "LRes");
+    log->addSeparator();
+    add_command(log, QStringLiteral("Translate\u2026"), "LTra");
+    add_command(log, QStringLiteral("View\u2026"), "LVie");
+    QMenu* import = new_menu(QStringLiteral("Import"), file);
+    file->addMenu(import);
+    menus()[mImport] = import;
+    QMenu* exp = new_menu(QStringLiteral("Export"), file);
+    file->addMenu(exp);
+    menus()[mExport] = exp;
+    file->addSeparator();
+    add_command(file, QStringLiteral("View\u2026"), "ViEw");
+    QMenu* print = new_menu(QStringLiteral("Print"), file);
+    file->addMenu(print);
+    menus()[mPrint] = print;
+    add_command(print, QStringLiteral("Print\u2026"), "prnt", 0, QKeySequence(Qt::CTRL | Qt::Key_P));
+    add_command(print, QStringLiteral("Results"), "PrnR");
+    print->addSeparator();
+    QObject::connect(print, &QMenu::aboutToShow, print, [print] { update_print_menu(print); });
+    // The toolbar's pop-ups are menus of their own.
+    QMenu* popup = new_menu(QStringLiteral("Print Popup"));
+    add_command(popup, QStringLiteral("Print\u2026"), "prnt");
+    add_command(popup, QStringLiteral("Results"), "PrnR");
+    popup->addSeparator();
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [popup] { update_print_menu(popup); });
+    menus()[mPrintPopup] = popup;
+    QMenu* logpop = new_menu(QStringLiteral("Log Popup"));
+    add_command(logpop, QStringLiteral("Log\u2026"), "LoGg");
+    add_command(logpop, QStringLiteral("Begin\u2026"), "LBeg");
+    add_command(logpop, QStringLiteral("Close"), "LClo");
+    add_command(logpop, QStringLiteral("Suspend"), "LSus");
+    add_command(logpop, QStringLiteral("Resume"), "LRes");
+    menus()[mLogPopup] = logpop;
+    for (QMenu* m : {log, logpop})
+        QObject::connect(m, &QMenu::aboutToShow, m, [m] {
+            m->setEnabled(!modal());
+            for (QAction* a : m->actions()) {
+                std::string id = a->property("nx_action").toString().toStdString();
+                if (id == "LBeg" || id == "LClo" || id == "LSus" || id == "LRes") a->setEnabled(log_item_enabled(id));
+            }
+        });
+    QObject::connect(import, &QMenu::aboutToShow, import, [import] { import->setEnabled(!modal()); });
+    // Export is decided whenever the File menu opens, since a disabled submenu never shows.
+    QObject::connect(file, &QMenu::aboutToShow, file, [import, exp] {
+        exp->setEnabled(nvar > 0 && !modal());
+        import->setEnabled(!modal());
+    });
+}
+
+void build_window_menu()
+{
+    QMenu* win = main_menu(QStringLiteral("Window"));
+    menus()[mWindow] = win;
+    win->clear();
+    add_command(win, QStringLiteral("Command"), "ComW", 0, QKeySequence(Qt::CTRL | Qt::Key_1));
+    add_command(win, QStringLiteral("Results"), "ResW", 0, QKeySequence(Qt::CTRL | Qt::Key_2));
+    add_command(win, QStringLiteral("Review"), "RevW", 0, QKeySequence(Qt::CTRL | Qt::Key_3));
+    add_command(win, QStringLiteral("Variables"), "VarW", 0, QKeySequence(Qt::CTRL | Qt::Key_4));
+    win->addSeparator();
+    QMenu* viewers = new_menu(QStringLiteral("Viewer"), win);
+    win->addMenu(viewers);
+    menus()[mViewers] = viewers;
+    add_command(viewers, QStringLiteral("New Viewer"), "VieW");
+    add_command(viewers, QStringLiteral("Close All Viewers"), "CVie");
+    viewers->addSeparator();
+    QMenu* graphs = new_menu(QStringLiteral("Graph"), win);
+    win->addMenu(graphs);
+    menus()[mGraphs] = graphs;
+    add_command(graphs, QStringLiteral("Bring Graph to Front"), "GphW");
+    add_command(graphs, QStringLiteral("Close All Graphs"), "CGph");
+    graphs->addSeparator();
+    QMenu* dofiles = new_menu(QStringLiteral("Do-file Editor"), win);
+    win->addMenu(dofiles);
+    menus()[mDoFileWindows] = dofiles;
+    add_command(dofiles, QStringLiteral("New Do-file"), "new ");
+    add_command(win, QStringLiteral("Data Editor"), "EdiW");
+    win->addSeparator();
+    QMenu* size = new_menu(QStringLiteral("Font Size"), win);
+    win->addMenu(size);
+    menus()[mFontSize] = size;
+    add_command(size, QStringLiteral("Bigger"), "siIP", 0, QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    add_command(size, QStringLiteral("Smaller"), "siDP", 0, QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    size->addSeparator();
+    for (int s = 6; s <= 24; ++s) add_command(size, QString::number(s), "sFFP", s)->setCheckable(true);
+    QObject::connect(size, &QMenu::aboutToShow, size, [size] {
+        QWidget* w = QApplication::activeWindow();
+        window_info* wi = w ? GetWindowInfo(w) : nullptr;
+        for (QAction* a : size->actions())
+            if (a->property("nx_action").toString() == QLatin1String("sFFP"))
+                a->setChecked(wi && wi->settings && a->data().toInt() == wi->settings->fontSize);
+    });
+    QMenu* toolbar = new_menu(QStringLiteral("Toolbar"), win);
+    win->addMenu(toolbar);
+    menus()[mToolbar] = toolbar;
+    add_command(toolbar, QStringLiteral("Hide Toolbar"), "TooW");
+    add_command(toolbar, QStringLiteral("Hide Status Bar"), "StaW");
+    add_command(toolbar, QStringLiteral("Anchor Toolbar"), "TooA");
+    win->addSeparator();
+    add_command(win, QStringLiteral("Close"), "clos", 0, QKeySequence(Qt::CTRL | Qt::Key_W));
+}
+
+void build_other_menus()
+{
+    QMenu* tools = main_menu(QStringLiteral("Tools"));
+    menus()[mTools] = tools;
+    tools->clear();
+    add_command(tools, QStringLiteral("Continue"), "more");
+    add_command(tools, QStringLiteral("Break"), "not!", 0, QKeySequence(Qt::CTRL | Qt::Key_Period));
+
+    QMenu* app = main_menu(QStringLiteral("Nexum"));
+    app->clear();
+    add_command(app, QStringLiteral("About Nexum"), "abou");
+    QMenu* prefs = new_menu(QStringLiteral("Preferences"), app);
+    app->addMenu(prefs);
+    menus()[mPrefs] = prefs;
+    add_command(prefs, QStringLiteral("General Preferences\u2026"), "pref", 0, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    add_command(prefs, QStringLiteral("Graph Preferences\u2026"), "gphP");
+    QMenu* sets = new_menu(QStringLiteral("Manage Preferences"), prefs);
+    prefs->addMenu(sets);
+    menus()[mPrefSets] = sets;
+    pop_load_preferences(sets);
+    QObject::connect(sets, &QMenu::aboutToShow, sets, [sets] { pop_load_preferences(sets); });
+    app->addSeparator();
+    add_command(app, QStringLiteral("Quit Nexum"), "quit", 0, QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* help = main_menu(QStringLiteral("Help"));
+    help->clear();
+    add_command(help, QStringLiteral("Advice"), "HHlp");
+    add_command(help, QStringLiteral("Contents"), "HCon");
+    add_command(help, QStringLiteral("Search\u2026"), "HSea");
+    add_command(help, QStringLiteral("Nexum Command\u2026"), "HCom");
+    add_command(help, QStringLiteral("Graph Editor"), "HGph");
+    add_command(help, QStringLiteral("What's New"), "HWha");
+    help->addSeparator();
+    add_command(help, QStringLiteral("News"), "HNew");
+    add_command(help, QStringLiteral("Official Updates"), "HUpd");
+    add_command(help, QStringLiteral("NJ and User-written Programs"), "HNxJ");
+    help->addSeparator();
+    QMenu* web = new_menu(QStringLiteral("Nexum Web Site"), help);
+    help->addMenu(web);
+    add_command(web, QStringLiteral("Main Website"), "MWeb");
+    add_command(web, QStringLiteral("User Support"), "USup");
+    add_command(web, QStringLiteral("Frequently Asked Questions"), "SFAQ");
+
+    for (int id : {mEdit, mData, mGraphics, mStatistics, mUser}) {
+        static const char* const titles[] = {"Edit", "Data", "Graphics", "Statistics", "User"};
+        int i = id == mEdit ? 0 : id - mData + 1;
+        menus()[id] = main_menu(QString::fromLatin1(titles[i]));
+    }
+    menus()[mUser]->clear();
+    QMenu* find = new_menu(QStringLiteral("Find"), menus()[mEdit]);
+    menus()[mFind] = find;
+}
+
+// ---- the application's commands --------------------------------------------------------------------
+
+void register_commands()
+{
+    auto unless_modal = [](QString*) { return !modal(); };
+    // File
+    app_action("open", [] { MyOpenFile(); }, unless_modal);
+    app_action("DoOo", [] { DoFile(); }, unless_modal);
+    app_action("fnam", [] {
+        std::vector<std::string> chosen;
+        if (!run_open_panel(QStringLiteral("Select a file or directory:"), QString(), {}, false, false, &chosen)) return;
+        std::string quoted;
+        if (chosen.empty() || !quote_path_for_command(chosen.front(), &quoted)) {
+            bigalert(0, "Unable to get path of file!");
+            return;
+        }
+        add_to_cwindow((" " + quoted).c_str(), nullptr);
+    }, unless_modal);
+    app_action("selF", [] {
+        std::vector<std::string> chosen;
+        if (!run_open_panel(QStringLiteral("Select a directory:"), QString(), {}, false, true, &chosen)) return;
+        std::string quoted;
+        if (chosen.empty() || !quote_path_for_command(chosen.front(), &quoted)) {
+            bigalert(0, "Unable to get path of folder!");
+            return;
+        }
+        enter("cd " + quoted);
+    }, unless_modal);
+    app_action("save", [] { MyFileSave(0); }, [](QString* title) {
+        if (title) *title = QStringLiteral("Save");
+        return updata && nvar > 0 && !modal();
+    });
+    app_action("svas", [] { MyFileSave(1); }, [](QString*) { return nvar > 0 && !modal(); });
+    app_action("LoGg", [] {
+        if (!log_open()) get_logbegin_command_dialog();
+        else HandleLogChoice(log_m.on ? "LSus" : "LRes");
+    });
+    // Log
+    // The commands stay available (the toolbar's log button sends them and gets the refusals);
+    // their items in the log menus follow the log's state.
+    for (const char* id : {"LBeg", "LClo", "LSus", "LRes"}) {
+        std::string cmd = id;
+        app_action(cmd, [cmd] { HandleLogChoice(cmd); }, unless_modal);
+    }
+    // The translate dialog comes with the copying and translating work; until then the item rests.
+    app_action("LTra", [] {}, [](QString*) { return false; });
+    app_action("LVie", [] { send_action("handleViewerItem:", 0); });
+    app_action("ViEw", [] { send_action("handleViewerItem:", 0); });
+    app_action("new ", [] { send_action("doedit:", 0); }, unless_modal);
+    app_action("prnt", [] { fe_beep(); }, [](QString*) { return false; });
+    app_action("PrnR", [] { send_action("printResults:", 0); });
+    // Window
+    app_action("ResW", [] {
+        if (text_window* r = results_window()) MyShowWindow(r->window());
+    });
+    app_action("ComW", [] { select_command_window(1, 0); }, unless_modal);
+    app_action("RevW", [] { send_action("showReview:", 0); });
+    app_action("VarW", [] { send_action("showVariables:", 0); });
+    app_action("EdiW", [] { enter("edit"); });
+    app_action("VieW", [] { send_action("handleViewerItem:", 0); });
+    app_action("CVie", [] { wi_closeviewer(""); });
+    app_action("GphW", [] { send_action("selectTopGraphAction:", 0); }, [](QString*) { return !graph_window_list().empty(); });
+    app_action("CGph", [] { send_action("closeAllGraphsAction:", 0); });
+    app_action("clos", [] {
+        if (QWidget* w = QApplication::activeWindow()) w->close();
+    }, [](QString*) { return QApplication::activeWindow() != nullptr; });
+    // The size items and the window's own Bigger and Smaller: without a window that has a font size,
+    // the items stay disabled.
+    register_action(nullptr, "sFFP", {[](int size) { front_font_size(size); }, [](int, QString*) {
+                                          QWidget* w = QApplication::activeWindow();
+                                          window_info* wi = w ? GetWindowInfo(w) : nullptr;
+                                          return wi && wi->settings;
+                                      }});
+    for (const char* id : {"siIP", "siDP"}) app_action(id, [] {}, [](QString*) { return false; });
+    app_action("TooW", [] { send_action("showToolbar:", 0); }, [](QString* title) {
+        if (title) *title = bToolBar ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar");
+        return true;
+    });
+    app_action("StaW", [] { send_action("adjustToolbar:", 0); }, [](QString* title) {
+        if (title) *title = gPrefs.status ? QStringLiteral("Hide Status Bar") : QStringLiteral("Show Status Bar");
+        return bToolBar != 0;
+    });
+    app_action("TooA", [] { bToolBarAnchor = !bToolBarAnchor; }, [](QString* title) {
+        if (title)
+            *title = bToolBarAnchor ? QStringLiteral("Show Floating Toolbar") : QStringLiteral("Anchor Toolbar");
+        return true;
+    });
+    for (const char* id : {"UDTA", "UGPH", "USTA"}) {
+        std::string cmd = id;
+        app_action(cmd, [] {}, [cmd](QString*) { return umenu_user_entry_enabled(cmd); });
+    }
+    // Tools
+    app_action("more", [] { morebtnpush = 1; });
+    app_action("not!", [] {
+        stopflag = stopflag_val;
+        altstopflag = altstopflag_val;
+        if (nokbrd) batchmodecanceled = 1;
+    });
+    app_action("quit", [] { QuitNexum(); });
+    app_action("abou", [] { send_action("aboutNexum:", 0); });
+    // Preferences
+    app_action("pref", [] { prefdlg(); });
+    app_action("gphP", [] { prefdlg(); });
+    app_action("opnP", [] { load_preferences(); });
+    app_action("savP", [] { save_preferences(); });
+    app_action("rsDe", [] { load_preferences_item(QString(), "rsDe"); });
+    app_action("rsDw", [] { load_preferences_item(QString(), "rsDw"); });
+    // Help
+    static const struct {
+        const char* id;
+        const char* topic;
+    } helps[] = {{"HHlp", "help advice"}, {"HCon", "help contents"}, {"HSea", "search"},
+                 {"HCom", "help"},        {"HGph", "help graph_editor"}, {"HWha", "help whatsnew"},
+                 {"HNew", "news"},        {"HUpd", "update"},       {"HNxJ", "help net_mnu"},
+                 {"ACSS", "help dta_contents"}};
+    for (const auto& h : helps) {
+        std::string topic = h.topic;
+        app_action(h.id, [topic] { help_topic(topic.c_str()); });
+    }
+    // The maker's pages follow the site the program is set to.
+    app_action("MWeb", [] { open_url(""); });
+    app_action("USup", [] { open_url("support/"); });
+    app_action("SFAQ", [] { open_url("faq/"); });
+}
+
+}  // namespace
+
+void update_print_menu(QMenu* menu)
+{
+    QList<QAction*> items = menu->actions();
+    for (int i = 3; i < items.size(); ++i) {
+        menu->removeAction(items[i]);
+        items[i]->deleteLater();
+    }
+    // One item per window that can print, front to back: Viewers, graphs, then Do-file Editors.
+    for (const print_source& src : print_sources()) {
+        for (const auto& [title, print] : src()) {
+            QAction* a = menu->addAction(title);
+            auto run = print;
+            QObject::connect(a, &QAction::triggered, a, [run] {
+                if (!is_nexum_modal()) run();
+            });
+        }
+    }
+}
+
+void add_print_source(print_source source) { print_sources().push_back(std::move(source)); }
+
+void enter_command(const std::string& line)
+{
+    replace_text_command_window(line.c_str(), static_cast<int>(line.size()));
+    edit_enter();
+}
+
+QMenu* menu_by_id(int id)
+{
+    auto it = menus().find(id);
+    return it == menus().end() ? nullptr : it->second;
+}
+
+QMenu* new_menu(const QString& title, QWidget* parent)
+{
+    auto* m = new QMenu(title, parent);
+    m->setObjectName(title);
+    QObject::connect(m, &QMenu::aboutToShow, m, [m] { validate_menu(m); });
+    return m;
+}
+
+QAction* add_command(QMenu* menu, const QString& title, const std::string& id, int tag, const QKeySequence& key)
+{
+    QAction* a = menu->addAction(title);
+    a->setData(tag);
+    a->setProperty("nx_action", QString::fromStdString(id));
+    if (!key.isEmpty()) a->setShortcut(key);
+    QObject::connect(a, &QAction::triggered, a, [a] {
+        validate_menu_item(a);
+        if (a->isEnabled()) send_action(a->property("nx_action").toString().toStdString(), a->data().toInt());
+    });
+    return a;
+}
+
+QAction* item_with_command(const std::string& id)
+{
+    QString want = QString::fromStdString(id);
+    std::function<QAction*(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* a : actions) {
+            if (a->property("nx_action").toString() == want) return a;
+            if (a->menu())
+                if (QAction* f = walk(a->menu()->actions())) return f;
+        }
+        return nullptr;
+    };
+    if (QAction* a = walk(main_menu_bar()->actions())) return a;
+    for (const auto& [mid, m] : menus())
+        if (m)
+            if (QAction* a = walk(m->actions())) return a;
+    return nullptr;
+}
+
+int send_commandid(const std::string& id)
+{
+    QAction* a = item_with_command(id);
+    if (!a) return 1;
+    validate_menu_item(a);
+    if (!a->isEnabled()) return 700;
+    return send_action(id, a->data().toInt()) ? 0 : 700;
+}
+
+void HandleLogChoice(const std::string& id)
+{
+    bool open = log_open(), on = open && log_m.on;
+    if (id == "LBeg") {
+        if (open) bigalert(0, "Logging already on");
+        else get_logbegin_command_dialog();
+    } else if (id == "LClo") {
+        if (open) enter("log close");
+        else bigalert(0, "There is no log to close");
+    } else if (id == "LSus") {
+        if (on) enter("log off");
+        else bigalert(0, open ? "Logging is already suspended" : "There is no log to suspend");
+    } else if (id == "LRes") {
+        if (open && !on) enter("log on");
+        else bigalert(0, open ? "Logging is not suspended" : "There is no log to resume");
+    }
+}
+
+void MenuBarInit()
+{
+    static bool built = false;
+    if (built) return;
+    built = true;
+    // nexum64's items come first so that its builder never runs again over these menus; the
+    // actions it registers stay for the windows still borrowed from it.
+    build_main_menus();
+    build_file_menu();
+    build_window_menu();
+    build_other_menus();
+    register_commands();
+    initsysmenus();
+    // Graph windows are still nexum64's.
+    add_print_source([] {
+        std::vector<std::pair<QString, std::function<void()>>> out;
+        for (NXGraphWindowController* g : graph_window_list())
+            out.emplace_back(g->windowTitle(), [g] { g->printDocument(true); });
+        return out;
+    });
+}
+
+}  // namespace carbon

@@ -1,0 +1,278 @@
+#!/bin/bash
+# nexum-carbon's menus, their states, user menus, preference sets and file commands, driven
+# through stdin mode and the test driver: menus_test.sh NEXUM_CARBON
+set -u
+carbon=$(realpath "$1")
+work=$(mktemp -d)
+trap '[ -n "${KEEP-}" ] || rm -rf "$work"' EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
+  NEXUM_TEST_DRIVER=1 NEXUM_SCREEN=1280x1024 NEXUMTMP=$work
+mkdir -p "$HOME" "$work/d"
+chmod 700 "$work"
+cd "$work" || exit 1
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+run() { timeout 60 "$carbon" -q < in.txt > out.txt 2> err.txt; }
+has() { grep -qxF -- "$1" out.txt || { fail "$2: no line '$1'"; sed 's/^/    /' out.txt | head -80; }; }
+lacks() { ! grep -qxF -- "$1" out.txt || fail "$2: unexpected line '$1'"; }
+
+# window menu: its words, codes and records.
+cat > in.txt <<'IN'
+window menu frobnicate
+window menu append item "nosuch" "X" "display 1"
+window menu append submenu "sysmenu" "nxExport"
+display "rc=" _rc
+window menu append item "nxData" "A" "display 7"
+window menu append item "&nxUserData" "B" "display 8"
+@@ dump menu User
+@@ menu User>A
+global mymac
+window menu append item "sysmenu" "Chk" "CHECK mymac"
+display "mac=$mymac"
+@@ dump menu User
+@@ menu User>Chk
+display "mac=$mymac"
+window menu set "A"
+window menu popout "P"
+window menu set "P"
+window menu append separator "sysmenu"
+window menu append item "sysmenu" "Quit it" "XEQ exit"
+@@ dump menu User
+@@ validate quit
+forvalues i = 1/1300 {
+    capture noisily window menu append item "sysmenu" "i`i'" "display `i'*2"
+    if _rc { 
+        display "stopped at `i' rc=" _rc
+        continue, break
+    }
+}
+@@ menu User>i1200
+@@ menu User>i15
+window menu clear
+window menu set "P"
+window menu append item "sysmenu" "again" "display 99"
+@@ menu User>again
+@@ dump menu User
+IN
+run
+has "frobnicate not allowed" "unknown word"
+has "r(101);" "unknown word code"
+has "nosuch not found" "parent not found"
+has "r(111);" "parent not found code"
+has "rc=0" "system tag as a submenu name"
+has "@@ item \"A\"" "item in the User menu"
+has "@@ item \"Data\" submenu" "user Data entry"
+has ". 7" "item action"
+lacks ". display 7" "silent submission"
+has "mac=1" "CHECK sets the macro"
+has "@@ item \"Chk\" checked" "CHECK mark"
+has "mac=0" "CHECK toggles"
+has "A is not a menu." "set of an item"
+has "r(198);" "set of an item code"
+has "@@ item \"P\" submenu" "set of a popout"
+has "@@ validate quit enabled=1 \"\"" "XEQ exit takes the Quit command"
+has "too many menus (limit of 1250)" "table full"
+grep -q '^stopped at 12[0-9][0-9] rc=1000$' out.txt || fail "table full at the wrong place: $(grep stopped out.txt)"
+has ". 2400" "record above 999 runs its own action"
+has "30" "record below 100"
+lacks "240" "record above 999 ran a lower record"
+has "P not found" "clear removes window menu's records"
+has ". 99" "append after clear"
+[ "$(grep -c '^@@ item "i' out.txt)" = 0 ] || fail "clear left items"
+
+# Batch mode ignores the request and goes on.
+printf 'window menu refresh\ndisplay "went on"\n' > b.do
+timeout 60 "$carbon" -b do b.do > /dev/null 2>&1
+grep -qx "request ignored because of batch mode" b.log || fail "batch: $(cat b.log)"
+grep -qx "went on" b.log || fail "batch did not go on"
+
+# Log menu: refusals and commands; the begin dialog.
+: > "$work/d/results.txt"
+# An ordinary line after an action lets the command it entered run before the next action.
+cat > in.txt <<IN
+@@ action LSus
+@@ click modal "OK"
+@@ dump menu File>Log
+log using x.veml
+@@ dump menu File>Log
+@@ action LSus
+display "s1"
+@@ action LSus
+@@ click modal "OK"
+@@ action LRes
+display "s2"
+@@ action LClo
+display "s3"
+@@ action LBeg
+@@ choose $work/d/results.txt 0
+display "s4"
+log close
+@@ action LBeg
+@@ choose $work/d/a.veml 0
+display "s5"
+log close
+@@ action LBeg
+@@ choose $work/d/plain.log 1
+display "s6"
+log close
+@@ action LClo
+@@ click modal "OK"
+IN
+run
+has '@@ shown alert "There is no log to suspend" "" buttons="OK"' "suspend without a log"
+has '@@ item "Suspend" disabled' "suspend disabled without a log"
+has '@@ item "Suspend"' "suspend enabled with a log on"
+has '@@ item "Begin…" disabled' "begin disabled with a log"
+has ". log off" "suspend"
+has '@@ shown alert "Logging is already suspended" "" buttons="OK"' "suspend twice"
+has ". log on" "resume"
+has ". log close" "close"
+has ". log using \"$work/d/results.txt\", replace veml" "log begin over an existing file"
+has ". log using \"$work/d/a.veml\"" "log begin named by its extension"
+has ". log using \"$work/d/plain.log\"" "text log named by its extension"
+has '@@ shown alert "There is no log to close" "" buttons="OK"' "close without a log"
+
+# Menu states.
+cat > in.txt <<'IN'
+@@ validate save
+@@ validate svas
+@@ dump menu File>Export
+set obs 1
+gen x = 1
+@@ validate save
+@@ validate svas
+@@ validate UDTA
+@@ validate TooA
+IN
+run
+has '@@ validate save enabled=0 "Save"' "Save without data"
+has '@@ validate svas enabled=0 ""' "Save As without data"
+has '@@ validate save enabled=1 "Save"' "Save with changed data"
+has '@@ validate svas enabled=1 ""' "Save As with data"
+has '@@ validate UDTA enabled=0 ""' "empty user Data submenu"
+grep -q '^@@ validate TooA enabled=1 "\(Anchor Toolbar\|Show Floating Toolbar\)"$' out.txt || fail "toolbar anchor title"
+
+# Preference sets.
+pdir="$XDG_CONFIG_HOME/Nexum 10 Preferences"
+mkdir -p "$pdir"
+printf 'general status 1\n' > "$pdir/work.rc"
+printf 'general status 1\n' > "$pdir/teaching.rc"
+printf 'x\n' > "$pdir/notes.txt"
+cat > in.txt <<IN
+@@ dump menu Nexum>Preferences>Manage Preferences
+@@ action savP
+@@ choose "$pdir/untitled.rc"
+@@ action rsDe
+@@ click modal "No"
+@@ menu Nexum>Preferences>Manage Preferences>work
+display "loaded"
+exit
+IN
+run
+has '@@ item "work"' "set listed"
+has '@@ item "teaching"' "second set listed"
+lacks '@@ item "notes"' "other files not listed"
+has '@@ shown alert "Are you sure you want to restore all preferences to their defaults?" "" buttons="Yes|No"' "factory question"
+has "loaded" "set loaded"
+[ -f "$pdir/untitled.rc" ] && grep -q '^general ' "$pdir/untitled.rc" || fail "saved set: $(ls "$pdir")"
+[ "$pdir/Default Preferences" -nt "$pdir/untitled.rc" ] || fail "exit did not write the user's own file: $(ls -l --full-time "$pdir")"
+before=$(cksum < "$pdir/untitled.rc")
+printf 'set obs 2\nexit, clear\n' > in.txt
+run
+[ "$(cksum < "$pdir/untitled.rc")" = "$before" ] || fail "a later run wrote the saved set"
+
+# File commands.
+printf 'display "from a"\n' > "$work/d/a.do"
+printf 'display "from b"\n' > "$work/d/b.do"
+: > "$work/d/x.csv"
+: > "$work/d/old.dta"
+cat > in.txt <<IN
+@@ action DoOo
+@@ choose $work/d/a.do $work/d/b.do
+@@ action open
+@@ choose $work/d/x.csv
+@@ click modal "OK"
+@@ action open
+@@ choose $work/d/g.gph
+set obs 1
+gen x = 1
+@@ action svas
+@@ choose $work/d/old.dta 1
+display "saved"
+@@ action selF
+@@ choose $work/d
+@@ action fnam
+@@ choose "$work/d/a b.do"
+@@ dump command
+IN
+run
+has ". do \"$work/d/a.do\"" "Do of the first file"
+has ". do \"$work/d/b.do\"" "Do of the second file"
+has "from b" "second do-file ran"
+has '@@ shown alert "Unable to recognize extension or open file!\rPlease select another file." "" buttons="OK"' "unknown extension"
+has ". graph use \"$work/d/g.gph\"" "graph file"
+has ". save \"$work/d/old.dta\", oldformat replace" "older release over an existing file"
+[ "$(od -An -tu1 -N1 "$work/d/old.dta" | tr -d ' ')" = 113 ] || fail "older release: first byte $(od -An -tu1 -N1 "$work/d/old.dta")"
+has ". cd \"$work/d\"" "change directory"
+grep -qF "@@ text: \" \\\"$work/d/a b.do\\\"\" bounds=" out.txt || fail "insert filename: $(grep '^@@ text' out.txt)"
+[ -f "$pdir/work.rc" ] || fail "a good set file was set aside"
+
+# Save over the file the data came from, the save question before another dataset, Bigger at 24,
+# the Print submenu's fixed items.
+cat > in.txt <<IN
+set obs 1
+gen x = 1
+save "$work/d/s.dta"
+replace x = 2
+@@ action save
+@@ click modal "OK"
+display "s1"
+replace x = 3
+@@ action open
+@@ choose $work/d/s.dta
+@@ click modal "Cancel"
+display "s2"
+@@ focus results text
+$(for i in $(seq 1 20); do echo '@@ action siIP'; done)
+@@ validate siIP
+@@ validate siDP
+@@ dump menu File>Print
+IN
+run
+has ". save \"$work/d/s.dta\", replace" "save over the dataset's file"
+grep -q '^@@ shown alert "Overwrite existing file .*s.dta\\"?"' out.txt || fail "overwrite question: $(grep shown out.txt)"
+grep -qF "Nexum's data area has been changed but not saved." out.txt || fail "save-changes question"
+grep -qF "Save changes before closing?" out.txt || fail "save-changes question's second line"
+lacks ". use \"$work/d/s.dta\"" "cancelled open"
+has '@@ validate siIP enabled=0 ""' "Bigger at 24"
+has '@@ validate siDP enabled=1 ""' "Smaller at 24"
+has '@@ item "Print…"' "Print's first item"
+has '@@ item "Results"' "Print's Results item"
+
+# Recent files: one entry per path whatever its case, at most 20, none from a do-file.
+printf 'set obs 1\nsave "%s/d/fromdo.dta"\n' "$work" > sv.do
+{
+    echo 'window menu add_recentfiles "/x/one.dta"'
+    echo 'window menu add_recentfiles "/X/ONE.DTA"'
+    echo '@@ dump menu File>Open Recent'
+    for i in $(seq 2 21); do echo "window menu add_recentfiles \"/x/f$i.dta\""; done
+    echo 'do sv.do'
+    echo '@@ dump menu File>Open Recent'
+} > in.txt
+run
+[ "$(sed -n '1,/Clear Menu/p' out.txt | grep -ci '^@@ item "/x/one.dta"')" = 1 ] || fail "recent: same path in capitals added twice: $(grep '^@@ item' out.txt)"
+has '@@ item "/x/f21.dta"' "recent: newest"
+[ "$(sed -n '/f21.dta/,$p' out.txt | grep -c '^@@ item "/x/')" = 20 ] || fail "recent: not 20 entries"
+[ "$(sed -n '/f21.dta/,$p' out.txt | grep -ci '^@@ item "/x/one.dta"')" = 0 ] || fail "recent: oldest kept"
+lacks '@@ item "'"$work"'/d/fromdo.dta"' "recent: save from a do-file"
+# The status line: the working directory, a long one cut to 253 characters, "…" and "/".
+long=$work/$(printf 'a%.0s' $(seq 1 120))/$(printf 'b%.0s' $(seq 1 120))/$(printf 'c%.0s' $(seq 1 60))
+mkdir -p "$long"
+printf '%s\n' "cd \"$long\"" '@@ dump toolbar' "cd \"$work/d\"" '@@ dump toolbar' '@@ focus results text' \
+  '@@ action sFFP 12' '@@ dump results' > in.txt
+run
+grep -qF "@@ pathField: \"${long:0:253}…/\" bounds=" out.txt || fail "long directory: $(grep pathField out.txt)"
+grep -qF "@@ pathField: \"$work/d/\" bounds=" out.txt || fail "short directory: $(grep pathField out.txt)"
+grep -q '^@@ window_info: kind=0 .* 12$' out.txt || fail "size item 12: $(grep window_info out.txt)"
+[ $fails = 0 ] && echo "all passed"
+exit $((fails > 0))
