@@ -73,7 +73,7 @@ std::vector<qd_rect> gph_reset_places(const qd_rect& saved, int n)
 
 graph_menu::graph_menu(std::vector<std::string> fixed)
 {
-    for (auto& t : fixed) items.push_back({t, 0, false});
+    for (auto& t : fixed) items.push_back({t == "-" ? "" : t, 0, t == "-"});
 }
 
 int graph_menu::get_graph_menuid()

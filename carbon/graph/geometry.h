@@ -55,6 +55,7 @@ struct graph_menu {
     bool enabled = false;         // "GphW" and "CGph"
     std::array<unsigned char, 1000> used{};
 
+    // The fixed items' titles, "-" for a separator.
     explicit graph_menu(std::vector<std::string> fixed);
     int get_graph_menuid();
     void del_graph_menuid(int id);

@@ -70,11 +70,11 @@ TEST(CarbonGraphGeometry, FlushEvery101stStepAndResetPlaces)
 
 TEST(CarbonGraphGeometry, GraphSubmenuIdentifiersAndSeparator)
 {
-    graph_menu m({"Bring All", "Arrange", "Close All Graphs"});
+    graph_menu m({"Bring", "Close All", "-"});
     int a = 0, b = 0, c = 0;
     a = m.add(a, "Graph");
     EXPECT_EQ(a, 5000);
-    EXPECT_EQ(m.titles(), (std::vector<std::string>{"Bring All", "Arrange", "Graph", "-", "Close All Graphs"}));
+    EXPECT_EQ(m.titles(), (std::vector<std::string>{"Bring", "Close All", "Graph", "-", "-"}));
     EXPECT_TRUE(m.enabled);
     b = m.add(b, "Graph (g2)");
     EXPECT_EQ(b, 5001);
@@ -87,7 +87,7 @@ TEST(CarbonGraphGeometry, GraphSubmenuIdentifiersAndSeparator)
     EXPECT_EQ(c, 5000);
     m.remove(b);
     m.remove(c);
-    EXPECT_EQ(m.titles(), (std::vector<std::string>{"Bring All", "Arrange", "Close All Graphs"}));
+    EXPECT_EQ(m.titles(), (std::vector<std::string>{"Bring", "Close All", "-"}));
     EXPECT_FALSE(m.enabled);
     m.del_graph_menuid(42);   // not a graph identifier: ignored
     EXPECT_EQ(m.get_graph_menuid(), 5000);

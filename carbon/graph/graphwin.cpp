@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QAction>
 #include <QMenu>
 #include <QToolButton>
 
 #include "carbon/app/prefs.h"
+#include "carbon/menus/menubar.h"
 #include "cocoa/app/controller.h"
 #include "cocoa/app/toolbar.h"
 #include "engine/base/frontend.h"
@@ -200,8 +203,61 @@ std::vector<graph_window*> carbon_graph_windows()
 
 carbon_graph::graph_menu& carbon_graph_menu()
 {
-    static carbon_graph::graph_menu m({"Bring All to Front", "Tile", "Close All Graphs"});
+    static carbon_graph::graph_menu m({"Bring Graph to Front", "Close All Graphs", "-"});
     return m;
+}
+
+// The Window menu's Graph submenu made again from the model: its own fixed items kept, an
+// action per graph entry that brings its window forward.
+void sync_graph_submenu()
+{
+    QMenu* m = carbon::menu_by_id(carbon::mGraphs);
+    if (!m) return;
+    static QMenu* known = nullptr;
+    static std::vector<QAction*> fixed;
+    static std::map<int, QAction*> entries;
+    static std::vector<QAction*> separators;
+    if (known != m) {
+        known = m;
+        const auto list = m->actions();
+        fixed.assign(list.begin(), list.end());
+        entries.clear();
+        separators.clear();
+    }
+    for (QAction* a : m->actions()) m->removeAction(a);
+    const auto& model = carbon_graph_menu();
+    size_t next_fixed = 0, next_sep = 0;
+    std::map<int, QAction*> kept;
+    for (const auto& it : model.items) {
+        QAction* a = nullptr;
+        if (it.command) {
+            auto e = entries.find(it.command);
+            if (e != entries.end()) {
+                a = e->second;
+                entries.erase(e);
+            } else {
+                const int id = it.command;
+                a = new QAction(m);
+                QObject::connect(a, &QAction::triggered, m, [id] {
+                    for (graph_window* w : carbon_graph_windows())
+                        if (w->menu_command == id) gwin_forward(w->gi), w->wi.window->activateWindow();
+                });
+            }
+            a->setText(QString::fromStdString(it.title));
+            kept[it.command] = a;
+        } else if (next_fixed < fixed.size() && (it.separator == fixed[next_fixed]->isSeparator())) {
+            a = fixed[next_fixed++];
+        } else {
+            if (next_sep == separators.size()) {
+                separators.push_back(new QAction(m));
+                separators.back()->setSeparator(true);
+            }
+            a = separators[next_sep++];
+        }
+        m->addAction(a);
+    }
+    for (auto& [id, a] : entries) delete a;
+    entries = std::move(kept);
 }
 
 void gph_layout(graph_window* w)
@@ -273,6 +329,7 @@ void DestroyGraphWindow(graph_window* w, bool engine_closed)
     ginfo* gi = w->gi;
     w->closing = true;
     carbon_graph_menu().remove(w->menu_command);
+    sync_graph_submenu();
     driver_set_context_menu(w->view, [](QPoint) -> QMenu* { return nullptr; });
     driver_set_context_menu(w->bar1, [](QPoint) -> QMenu* { return nullptr; });
     w->gi = nullptr;
@@ -309,6 +366,7 @@ void gwin_show(ginfo* gi, const char* title)
     }
     w->wi.window->setWindowTitle(QString::fromUtf8(title));
     w->menu_command = carbon_graph_menu().add(w->menu_command, title);
+    sync_graph_submenu();
     if (made) {
         show_graph(w);
         w->creating = false;
@@ -324,6 +382,7 @@ void gwin_retitle(ginfo* gi, const char* title)
     if (!w) return;
     w->wi.window->setWindowTitle(QString::fromUtf8(title));
     w->menu_command = carbon_graph_menu().add(w->menu_command, title);
+    sync_graph_submenu();
 }
 
 void gwin_forward(ginfo* gi)

@@ -38,6 +38,7 @@ graph_window* carbon_graph_window(const ginfo* gi);
 std::vector<graph_window*> carbon_graph_windows();
 // The Window menu's Graph submenu (its items and the "GphW"/"CGph" state).
 carbon_graph::graph_menu& carbon_graph_menu();
+void sync_graph_submenu();
 
 // Sizes the window to the graph keeping the view's diagonal, then brings it forward unless
 // asked not to once.
