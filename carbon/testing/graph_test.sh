@@ -1,0 +1,81 @@
+#!/bin/bash
+# nexum-carbon's graph windows through the test driver: the window of kind 5 with its bars and
+# view, the Graph submenu, the toolbar sizes, saving from the window, copying, closing.
+# graph_test.sh NEXUM_CARBON
+set -u
+carbon=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
+  NEXUM_TEST_DRIVER=1 NEXUM_SCREEN=1280x1024 NEXUMTMP=$work
+mkdir -p "$HOME"
+chmod 700 "$work"
+cd "$work" || exit 1
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+run() {
+    printf '%s\n' "$@" > in.txt
+    timeout 60 "$carbon" -q < in.txt > out.txt 2> err.txt
+}
+has() { grep -qxF -- "$1" out.txt || { fail "$2: no line '$1'"; sed 's/^/    /' out.txt | head -80; }; }
+F='@@ focus title:Graph'
+save() { printf '%s\n' "$F" '@@ action saveDocumentAs:' "@@ choose $work/$1 $2"; }
+mapfile -t saves < <(save a 0; save b 2; save c.img 2; save d 3; save e.pdf 1)
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' '@@ dump menu Window>Graph' 'graph7 y x' '@@ dump menu Window>Graph' \
+    '@@ dump title:Graph' "@@ shot title:Graph $work/g.png" "${saves[@]}" \
+    '@@ context title:Graph view > Copy' '@@ context title:Graph 1 > Small Toolbar' '@@ dump title:Graph' \
+    '@@ context title:Graph 1 > Large Toolbar' '@@ dump title:Graph' \
+    'window manage close graph _all' '@@ dump menu Window>Graph' 'display "end"'
+has 'end' "the script ran to its end"
+grep -q '^@@ window_info: kind=5 ' out.txt || fail "a window of kind 5"
+# The Graph submenu: 3 items, then items 1, 2, the entry, a separator and item 3; then 3 again.
+menus=$(sed -n 's/^@@ item //p' out.txt | tr '\n' '|')
+[ "$menus" = '"Bring Graph to Front" disabled|"Close All Graphs" disabled|"" separator|"Bring Graph to Front"|"Close All Graphs"|"Graph"|"" separator|"" separator|"Bring Graph to Front" disabled|"Close All Graphs" disabled|"" separator|' ] \
+    || fail "Graph submenu: $menus"
+[ "$(grep -c '^@@ shown panel "Save Graph"' out.txt)" -eq 5 ] || fail "save panels"
+grep -q '^@@ clipboard set pdf' out.txt || fail "copy puts PDF on the clipboard"
+ls -a | grep -q '\.swp$' && fail "a swap file was left"
+# Bar 1 is 28 high, 36 with the large toolbar, whose buttons are 32 by 32; the small toolbar
+# again changes nothing.
+python3 - "$work" <<'PY' || fail "windows and files"
+import re, struct, sys, zlib
+w = sys.argv[1]
+out = open(w + "/out.txt").read()
+bars = re.findall(r"^@@ 1: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)
+assert [int(b[3]) for b in bars] == [28, 28, 36], bars
+b10 = re.findall(r"^@@ 10: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)
+l, t, r, b = map(int, b10[-1])
+assert (r - l, b - t) == (32, 32), b10
+views = re.findall(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)
+vl, vt, vr, vb = map(int, views[0])
+
+def png(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    pos, idat, size = 8, b"", None
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            size = struct.unpack(">II", body[:8]) + (body[9],)
+        if kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    return size, zlib.decompress(idat)
+
+# A name without a period took ".png"; one with a period kept its name.
+for f in ("b.png", "c.img"):
+    (pw, ph, ctype), raw = png(w + "/" + f)
+    assert (pw, ph) == (vr - vl, vb - vt), (f, pw, ph, views[0])
+    assert len(set(raw)) > 2, f
+# The display-list copy ends with opcode 15.
+gph = open(w + "/a.gph", "rb").read()
+assert gph[-1] == 15 and len(gph) > 100, len(gph)
+assert open(w + "/e.pdf", "rb").read()[:4] == b"%PDF"
+assert open(w + "/d.tif", "rb").read()[:4] in (b"II*\0", b"MM\0*")
+# The view shows the graph.
+(sw, sh, _), raw = png(w + "/g.png")
+assert len(set(raw)) > 2, "empty view"
+PY
+[ "$fails" -eq 0 ] && echo "all passed"
+exit $((fails > 0))
