@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "carbon/app/prefs.h"
+#include "carbon/graph/pict.h"
 #include "carbon/menus/menubar.h"
 #include "cocoa/app/controller.h"
 #include "cocoa/app/toolbar.h"
@@ -24,6 +25,7 @@
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
+#include "graphics/display_list/translator.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/graphview.h"
@@ -179,6 +181,14 @@ graph_window* make_window(ginfo* gi, const char* title)
     gph_layout(w);
     return w;
 }
+
+// This program's translators write pictures.
+bool encode_pict(const uint32_t* px, int w, int h, std::string* out)
+{
+    *out = carbon_graph::pict_file(reinterpret_cast<const unsigned char*>(px), w, h, w * 4, 72);
+    return true;
+}
+const bool pict_translators = (tr_pict_encoder = encode_pict, true);
 
 }  // namespace
 

@@ -77,5 +77,26 @@ assert open(w + "/d.tif", "rb").read()[:4] in (b"II*\0", b"MM\0*")
 (sw, sh, _), raw = png(w + "/g.png")
 assert len(set(raw)) > 2, "empty view"
 PY
+# Pictures: translator error 2 without a graph window; the PICT file of the drawing rectangle.
+run "translate @Graph $work/n.pct, translator(Graph2pict)" 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' \
+    '@@ dump title:Graph' "translate @Graph $work/g.pct, translator(Graph2pict)" "translate @Graph $work/h.pct"
+has 'no Graph window open' "a picture without a graph window"
+has "(file $work/g.pct written in PICT format)" "the PICT note"
+[ -e n.pct ] && fail "no file without a graph"
+python3 - "$work" <<'PY' || fail "PICT file"
+import re, struct, sys
+w = sys.argv[1]
+l, t, r, b = map(int, re.search(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", open(w + "/out.txt").read(), re.M).groups())
+f = open(w + "/g.pct", "rb").read()
+assert f[:512] == bytes(512)
+size, top, left, bottom, right = struct.unpack(">H4h", f[512:522])
+assert size == (len(f) - 512) & 0xFFFF, size
+assert (top, left, bottom, right) == (0, 0, b - t, r - l), (top, left, bottom, right, (l, t, r, b))
+assert f[522:530] == bytes.fromhex("001102FF0C00FFFE")
+assert f[-2:] == b"\x00\xff"
+pixels = f[-2 - (r - l) * (b - t) * 4:-2]
+assert len(set(pixels[i:i + 4] for i in range(0, len(pixels), 4 * 97))) > 1, "a blank picture"
+assert open(w + "/h.pct", "rb").read() == f, "the .pct extension maps to the same translator"
+PY
 [ "$fails" -eq 0 ] && echo "all passed"
 exit $((fails > 0))
