@@ -190,6 +190,21 @@ bool encode_pict(const uint32_t* px, int w, int h, std::string* out)
 }
 const bool pict_translators = (tr_pict_encoder = encode_pict, true);
 
+// "quickdraw" draws window and picture ports without smoothing, as whole pixels; PDF keeps it.
+void port_setup(ginfo* gi, cairo_t* cr)
+{
+    const gi_view* v = gi_view_of(gi);
+    if (gi->pdf_export || !v || !v->surface || cairo_surface_get_type(v->surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
+    if (macgphengine != 1) return;
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_FULL);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+}
+const bool port_hook = (gdraw_port_setup = port_setup, true);
+
 }  // namespace
 
 graph_window* carbon_graph_window(const ginfo* gi)

@@ -13,6 +13,8 @@
 
 struct ginfo;
 class NXGraphView;
+// `set macgphengine`: 0 quartz (smoothed), 1 quickdraw (whole pixels); carbon/app/settings.cpp.
+extern int macgphengine;
 class QToolButton;
 
 struct graph_window {

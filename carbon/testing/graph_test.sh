@@ -98,5 +98,17 @@ pixels = f[-2 - (r - l) * (b - t) * 4:-2]
 assert len(set(pixels[i:i + 4] for i in range(0, len(pixels), 4 * 97))) > 1, "a blank picture"
 assert open(w + "/h.pct", "rb").read() == f, "the .pct extension maps to the same translator"
 PY
+# "quickdraw" draws the window in whole pixels: none of the mixed colours of smoothing.
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' "@@ shot title:Graph $work/q1.png" '@@ dump title:Graph' \
+    'set macgphengine quickdraw' 'graph7 y x' "@@ shot title:Graph $work/q2.png"
+/usr/bin/python3 - "$work" <<'PY' || fail "quickdraw drawing"
+import re, sys
+from PIL import Image
+w = sys.argv[1]
+l, t, r, b = map(int, re.search(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", open(w + "/out.txt").read(), re.M).groups())
+smooth = set(Image.open(w + "/q1.png").convert("RGB").crop((l, t, r, b)).getdata())
+plain = set(Image.open(w + "/q2.png").convert("RGB").crop((l, t, r, b)).getdata())
+assert len(smooth) > 20 and 1 < len(plain) <= 4, (len(smooth), plain)
+PY
 [ "$fails" -eq 0 ] && echo "all passed"
 exit $((fails > 0))

@@ -132,7 +132,10 @@ void XCreatePort(ginfo* gi)
     v->cr = cairo_create(v->surface);
     v->path_open = false;
     cairo_set_line_join(v->cr, CAIRO_LINE_JOIN_MITER);
+    if (gdraw_port_setup) gdraw_port_setup(gi, v->cr);
 }
+
+void (*gdraw_port_setup)(ginfo* gi, cairo_t* cr) = nullptr;
 
 void XClosePort(ginfo* gi)
 {
@@ -312,7 +315,8 @@ bool stamp_oval(ginfo* gi, cairo_t* cr, int l, int t, int w, int h)
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
-    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER)
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER ||
+        cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)   // stamps are drawn smoothed
         return false;
     if (cairo_get_group_target(cr) != v->surface || cairo_image_surface_get_format(v->surface) != CAIRO_FORMAT_ARGB32)
         return false;

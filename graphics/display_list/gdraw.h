@@ -35,6 +35,8 @@ void gi_set_view(ginfo* gi, gi_view* v);
 inline gi_view* gi_view_of(const ginfo* gi) { return static_cast<gi_view*>(gi->view); }
 
 void XCreatePort(ginfo* gi);
+// A front end's choices for every new port (its drawing engine), made after the defaults.
+extern void (*gdraw_port_setup)(ginfo* gi, cairo_t* cr);
 void XClosePort(ginfo* gi);
 void XPenSize(ginfo* gi, double width);
 void XStrokeColor(ginfo* gi, const gi_rgb16& c, double alpha);
