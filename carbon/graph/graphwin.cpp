@@ -5,10 +5,14 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
 #include <QCloseEvent>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QEvent>
 #include <QAction>
 #include <QMenu>
@@ -81,6 +85,44 @@ void view_resized(graph_window* w)
     }
     w->view->invalidate();
 }
+
+// The view: a press dragged past 15 pixels hands the graph out as PDF.
+class graph_view : public NXGraphView {
+public:
+    graph_view(graph_window* w, QWidget* parent) : NXGraphView(parent), w_(w) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        press_ = e->position().toPoint();
+        pressed_ = e->button() == Qt::LeftButton;
+        dragging_ = false;
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!pressed_ || dragging_ || !w_->gi || !w_->gi->drawn) return;
+        const QPoint d = e->position().toPoint() - press_;
+        if (std::abs(d.x()) <= 15 && std::abs(d.y()) <= 15) return;
+        dragging_ = true;
+        const std::string pdf = gi_to_pdfdata(w_->gi);
+        if (pdf.empty()) return;
+        if (driver_on()) {
+            driver_emit("drag pdf");
+            return;
+        }
+        auto* mime = new QMimeData;
+        mime->setData("application/pdf", QByteArray(pdf.data(), int(pdf.size())));
+        auto* drag = new QDrag(this);
+        drag->setMimeData(mime);
+        drag->exec(Qt::CopyAction | Qt::MoveAction);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { pressed_ = dragging_ = false; }
+
+private:
+    graph_window* w_;
+    QPoint press_;
+    bool pressed_ = false, dragging_ = false;
+};
 
 // The window's own events: resizes lay out and replay once, a close asks first.
 class window_events : public QObject {
@@ -159,7 +201,7 @@ graph_window* make_window(ginfo* gi, const char* title)
     QObject::connect(w->buttons[0], &QToolButton::clicked, win, [] { send_action("openGraph:", 0); });
     QObject::connect(w->buttons[2], &QToolButton::clicked, win, [] { send_action("printDocument:", 0); });
     QObject::connect(w->buttons[4], &QToolButton::clicked, win, [] { send_action("renameGraphAction:", 0); });
-    auto* view = new NXGraphView(win);
+    auto* view = new graph_view(w, win);
     view->setObjectName("view");
     view->setRender([w](unsigned char* d, int width, int height, int s) { copy_image(w, d, width, height, s); });
     w->view = view;

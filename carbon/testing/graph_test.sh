@@ -23,7 +23,10 @@ save() { printf '%s\n' "$F" '@@ action saveDocumentAs:' "@@ choose $work/$1 $2";
 mapfile -t saves < <(save a 0; save b 2; save c.img 2; save d 3; save e.pdf 1)
 run 'set obs 20' 'gen x = _n' 'gen y = x^2' '@@ dump menu Window>Graph' 'graph7 y x' '@@ dump menu Window>Graph' \
     '@@ dump title:Graph' "@@ shot title:Graph $work/g.png" "${saves[@]}" \
-    '@@ context title:Graph view > Copy' '@@ context title:Graph 1 > Small Toolbar' '@@ dump title:Graph' \
+    '@@ context title:Graph view > Copy' \
+    '@@ mouse title:Graph view press 10 10' '@@ mouse title:Graph view move 25 10' '@@ mouse title:Graph view release 25 10' \
+    '@@ mouse title:Graph view press 10 10' '@@ mouse title:Graph view move 26 10' '@@ mouse title:Graph view release 26 10' \
+    '@@ context title:Graph 1 > Small Toolbar' '@@ dump title:Graph' \
     '@@ context title:Graph 1 > Large Toolbar' '@@ dump title:Graph' \
     'window manage close graph _all' '@@ dump menu Window>Graph' 'display "end"'
 has 'end' "the script ran to its end"
@@ -34,6 +37,7 @@ menus=$(sed -n 's/^@@ item //p' out.txt | tr '\n' '|')
     || fail "Graph submenu: $menus"
 [ "$(grep -c '^@@ shown panel "Save Graph"' out.txt)" -eq 5 ] || fail "save panels"
 grep -q '^@@ clipboard set pdf' out.txt || fail "copy puts PDF on the clipboard"
+[ "$(grep -c '^@@ drag pdf$' out.txt)" -eq 1 ] || fail "a drag hands out PDF past 15 pixels only"
 ls -a | grep -q '\.swp$' && fail "a swap file was left"
 # Bar 1 is 28 high, 36 with the large toolbar, whose buttons are 32 by 32; the small toolbar
 # again changes nothing.
