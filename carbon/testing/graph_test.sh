@@ -114,5 +114,20 @@ smooth = set(Image.open(w + "/q1.png").convert("RGB").crop((l, t, r, b)).getdata
 plain = set(Image.open(w + "/q2.png").convert("RGB").crop((l, t, r, b)).getdata())
 assert len(smooth) > 20 and 1 < len(plain) <= 4, (len(smooth), plain)
 PY
+# One picture on a real X server: the view shows the graph.
+if command -v xvfb-run > /dev/null; then
+    printf '%s\n' 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump title:Graph' "@@ shot title:Graph $work/x.png" > in.txt
+    QT_QPA_PLATFORM=xcb timeout 120 xvfb-run -a "$carbon" -q < in.txt > out.txt 2> err.txt
+    grep -q "^@@ view" out.txt || fail "no view under Xvfb: $(head -c 300 err.txt)"
+    /usr/bin/python3 - "$work" <<'PY' || fail "graph window under Xvfb"
+import re, sys
+from PIL import Image
+w = sys.argv[1]
+l, t, r, b = map(int, re.search(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", open(w + "/out.txt").read(), re.M).groups())
+im = Image.open(w + "/x.png").convert("RGB")
+bg = im.getpixel((r - 3, b - 3))
+assert any(im.getpixel((x, y)) != bg for x in range(l + 1, r - 1, 2) for y in range(t + 1, b - 1, 2)), "empty view"
+PY
+fi
 [ "$fails" -eq 0 ] && echo "all passed"
 exit $((fails > 0))
