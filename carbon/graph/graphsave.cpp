@@ -1,5 +1,6 @@
 // carbon/graph/graphsave.cpp: saving a graph from its window (the live and as-is format lists,
 // the swap file beside the target), its PDF bytes and the clipboard.
+#include <cairo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <QByteArray>
 
 #include "carbon/graph/graphwin.h"
+#include "carbon/graph/pict.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "engine/files/files.h"
 #include "graphics/classes/classes.h"
@@ -29,8 +31,9 @@ namespace {
 const char* const filters[] = {
     "Nexum Graph (*.gph)",           "As-is graph (*.gph)",     "Portable Document Format (*.pdf)",
     "Portable Network Graphics (*.png)", "TIFF (*.tif)",
-    "PostScript (*.ps)",             "EPS with TIFF preview (*.eps)", "EPS (*.eps)"};
-const char* const extensions[] = {".gph", ".gph", ".pdf", ".png", ".tif", ".ps", ".eps", ".eps"};
+    "PostScript (*.ps)",             "EPS with TIFF preview (*.eps)", "EPS (*.eps)",
+    "PICT (*.pct)"};
+const char* const extensions[] = {".gph", ".gph", ".pdf", ".png", ".tif", ".ps", ".eps", ".eps", ".pct"};
 
 bool is_live(const ginfo* gi) { return gi->hdr_version != 8 && gi->name[0] && cls_keyofnm(gi->name) != nullkey; }
 
@@ -97,6 +100,20 @@ bool save_asis(ginfo* gi, const std::string& path)
     return true;
 }
 
+// The window's drawing (its view's image, the drawing rectangle) as a PICT file.
+bool write_pict(ginfo* gi, const std::string& path)
+{
+    gi_view* v = gi_view_of(gi);
+    if (!v || !v->surface || cairo_surface_get_type(v->surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    cairo_surface_flush(v->surface);
+    const unsigned char* px = cairo_image_surface_get_data(v->surface);
+    if (!px) return false;
+    const std::string data = carbon_graph::pict_file(px, v->width, v->height, cairo_image_surface_get_stride(v->surface), 72);
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(data.data(), static_cast<std::streamsize>(data.size()));
+    return static_cast<bool>(f.flush());
+}
+
 }  // namespace
 
 bool gph_save_with_filename(graph_window* w, const std::string& chosen, int type)
@@ -108,10 +125,10 @@ bool gph_save_with_filename(graph_window* w, const std::string& chosen, int type
     std::string path = chosen;
     // A name without a period takes the format's extension.
     const size_t slash = path.rfind('/');
-    if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos && t < 8) path += extensions[t];
+    if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos && t < 9) path += extensions[t];
     const bool had = exists(path);
     std::string q;
-    if ((t == 0 || t >= 5) && !quote_path_for_command(path, &q)) return false;
+    if ((t == 0 || (t >= 5 && t <= 7)) && !quote_path_for_command(path, &q)) return false;
     auto submit = [](const std::string& line) { NXCommandView::submitCommand(QString::fromStdString(line)); };
     switch (t) {
     case 0:
@@ -137,9 +154,15 @@ bool gph_save_with_filename(graph_window* w, const std::string& chosen, int type
     case 5:
         submit("graph export " + q + ", as(ps)" + (had ? " replace" : ""));
         return true;
-    default:
+    case 6:
+    case 7:
         submit("graph export " + q + ", as(eps) preview(" + (t == 6 ? "on" : "off") + ")" + (had ? " replace" : ""));
         return true;
+    case 8:
+        if (via_swap(path, [gi](const std::string& s) { return write_pict(gi, s); })) return true;
+        break;
+    default:
+        return save_asis(gi, path);
     }
     alert_failed(path, "Unable to replay graph.");
     return false;

@@ -20,7 +20,7 @@ run() {
 has() { grep -qxF -- "$1" out.txt || { fail "$2: no line '$1'"; sed 's/^/    /' out.txt | head -80; }; }
 F='@@ focus title:Graph'
 save() { printf '%s\n' "$F" '@@ action saveDocumentAs:' "@@ choose $work/$1 $2"; }
-mapfile -t saves < <(save a 0; save b 2; save c.img 2; save d 3; save e.pdf 1)
+mapfile -t saves < <(save a 0; save b 2; save c.img 2; save d 3; save e.pdf 1; save f 7)
 run 'set obs 20' 'gen x = _n' 'gen y = x^2' '@@ dump menu Window>Graph' 'graph7 y x' '@@ dump menu Window>Graph' \
     '@@ dump title:Graph' "@@ shot title:Graph $work/g.png" "${saves[@]}" \
     '@@ context title:Graph view > Copy' \
@@ -35,7 +35,7 @@ grep -q '^@@ window_info: kind=5 ' out.txt || fail "a window of kind 5"
 menus=$(sed -n 's/^@@ item //p' out.txt | tr '\n' '|')
 [ "$menus" = '"Bring Graph to Front" disabled|"Close All Graphs" disabled|"" separator|"Bring Graph to Front"|"Close All Graphs"|"Graph"|"" separator|"" separator|"Bring Graph to Front" disabled|"Close All Graphs" disabled|"" separator|' ] \
     || fail "Graph submenu: $menus"
-[ "$(grep -c '^@@ shown panel "Save Graph"' out.txt)" -eq 5 ] || fail "save panels"
+[ "$(grep -c '^@@ shown panel "Save Graph"' out.txt)" -eq 6 ] || fail "save panels"
 grep -q '^@@ clipboard set pdf' out.txt || fail "copy puts PDF on the clipboard"
 [ "$(grep -c '^@@ drag pdf$' out.txt)" -eq 1 ] || fail "a drag hands out PDF past 15 pixels only"
 ls -a | grep -q '\.swp$' && fail "a swap file was left"
@@ -77,6 +77,9 @@ gph = open(w + "/a.gph", "rb").read()
 assert gph[-1] == 15 and len(gph) > 100, len(gph)
 assert open(w + "/e.pdf", "rb").read()[:4] == b"%PDF"
 assert open(w + "/d.tif", "rb").read()[:4] in (b"II*\0", b"MM\0*")
+pct = open(w + "/f.pct", "rb").read()
+assert pct[:512] == bytes(512) and pct[522:530] == bytes.fromhex("001102FF0C00FFFE") and pct[-2:] == b"\x00\xff"
+assert struct.unpack(">4h", pct[514:522]) == (0, 0, vb - vt, vr - vl)
 # The view shows the graph.
 (sw, sh, _), raw = png(w + "/g.png")
 assert len(set(raw)) > 2, "empty view"
