@@ -37,12 +37,6 @@ bool gph_keep_diagonal(int w, int h, double xsize, double ysize, int* W, int* H)
 // others 20 pixels right and down from it.
 std::vector<qd_rect> gph_reset_places(const qd_rect& saved, int n);
 
-// Drawing steps: every 101st asks for a flush.
-struct gph_counter {
-    int count = 0;
-    bool step() { return ++count % 101 == 0; }
-};
-
 // The Graph submenu of the Window menu: three fixed items while no graph is open; graph entries
 // (identifiers 5000-5999) stand between item 2 and a separator added with the first of them.
 struct graph_menu {

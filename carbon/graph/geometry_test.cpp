@@ -56,12 +56,8 @@ TEST(CarbonGraphGeometry, DiagonalKeptAndOnePixelTolerated)
     EXPECT_EQ(H, 316);
 }
 
-TEST(CarbonGraphGeometry, FlushEvery101stStepAndResetPlaces)
+TEST(CarbonGraphGeometry, ResetPlaces)
 {
-    gph_counter c;
-    int flushes = 0;
-    for (int i = 0; i < 250; ++i) flushes += c.step();
-    EXPECT_EQ(flushes, 2);
     const auto p = gph_reset_places({50, 60, 450, 610}, 3);
     EXPECT_EQ(p[0], (qd_rect{50, 60, 450, 610}));
     EXPECT_EQ(p[1], (qd_rect{70, 80, 470, 630}));
