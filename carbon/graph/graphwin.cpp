@@ -208,6 +208,14 @@ graph_window* make_window(ginfo* gi, const char* title)
     driver_set_context_menu(w->bar1, [w](QPoint) { return toolbar_menu(w); });
     driver_set_context_menu(view, [w](QPoint) { return view_menu(w); });
     win->installEventFilter(new window_events(w));
+    // A user's resize: the height decides and the width follows the graph's proportions.
+    driver_set_window_frame(
+        win,
+        [win] {
+            const QRect g = win->geometry();
+            return std::vector<int>{g.x(), g.y(), g.width(), g.height()};
+        },
+        [w](int width, int height) { ConstrainGraphWindowResize(w, width, height); });
     register_action(win, "saveDocument:", {[w](int) { gph_save_as(w, false); }, nullptr});
     register_action(win, "saveDocumentAs:", {[w](int) { gph_save_as(w, true); }, nullptr});
     register_action(win, "copy:", {[w](int) { gi_to_pasteboard(w->gi); }, nullptr});
@@ -361,6 +369,13 @@ void gph_zoom(graph_window* w)
     w->user_state = win->geometry();
     w->zoomed = true;
     win->setGeometry(o[1], o[0], o[3] - o[1], o[2] - o[0]);
+}
+
+void ConstrainGraphWindowResize(graph_window* w, int width, int height)
+{
+    if (!w->gi || width < 1 || height < 1) return;
+    const qd_rect r = carbon_graph::gi_calc_window_bounds({0, 0, height, width}, w->gi->page_xsize, w->gi->page_ysize, w->bars, 1);
+    w->wi.window->resize(r[3] - r[1], r[2] - r[0]);
 }
 
 void gph_set_icon_size(graph_window* w, int size)

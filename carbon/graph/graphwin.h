@@ -47,6 +47,8 @@ void sync_graph_submenu();
 void show_graph(graph_window* w);
 // Lays the bars and the view out for the window's size and the toolbar's icon size.
 void gph_layout(graph_window* w);
+// A proposed content size constrained to the graph: the height decides, the width follows.
+void ConstrainGraphWindowResize(graph_window* w, int width, int height);
 // Zoom to the optimum size in the available area, or back to the size before.
 void gph_zoom(graph_window* w);
 // "Small Toolbar" (64) and "Large Toolbar" (256).

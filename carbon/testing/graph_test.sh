@@ -84,6 +84,22 @@ assert struct.unpack(">4h", pct[514:522]) == (0, 0, vb - vt, vr - vl)
 (sw, sh, _), raw = png(w + "/g.png")
 assert len(set(raw)) > 2, "empty view"
 PY
+# A user's resize: the height decides, the width follows the graph; restoring the default windows
+# puts the graph window back at the saved graph rectangle.
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump title:Graph' '@@ resize title:Graph 800 300' \
+    '@@ dump title:Graph' 'window manage prefs default' '@@ dump title:Graph'
+python3 - "$work" <<'PY' || fail "resizing"
+import re, sys
+out = open(sys.argv[1] + "/out.txt").read()
+views = [tuple(map(int, v)) for v in re.findall(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)]
+frames = re.findall(r"^@@ window \"Graph\" .*frame=(\d+),(\d+),(\d+),(\d+)", out, re.M)
+saved = re.findall(r"^@@ window_info: kind=5 \S+ bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)[0]
+aspect = (views[0][2] - views[0][0]) / (views[0][3] - views[0][1])
+l, t, r, b = views[1]
+assert b - t == 300 - 28 - 15 and abs((r - l) - (b - t) * aspect) <= 1, (views, aspect)
+top, left, bottom, right = map(int, saved)
+assert tuple(map(int, frames[2])) == (left, top, right - left, bottom - top), (frames, saved)
+PY
 # Pictures: translator error 2 without a graph window; the PICT file of the drawing rectangle.
 run "translate @Graph $work/n.pct, translator(Graph2pict)" 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' \
     '@@ dump title:Graph' "translate @Graph $work/g.pct, translator(Graph2pict)" "translate @Graph $work/h.pct"
