@@ -9,7 +9,10 @@
 #include <cstring>
 #include <map>
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -137,11 +140,16 @@ public:
         } else if (e->type() == QEvent::Close) {
             // A graph still being drawn cannot go.
             if (w_->closing) return false;
-            if (!w_->gi || !w_->gi->drawn) {
-                e->ignore();
-                return true;
-            }
-            DestroyGraphWindow(w_, false);
+            e->ignore();
+            if (!w_->gi || !w_->gi->drawn) return true;
+            // The window goes once its close event is over, not from inside it.
+            w_->wi.window->hide();
+            QPointer<QWidget> win = w_->wi.window;
+            QTimer::singleShot(0, qApp, [win] {
+                if (!win) return;
+                for (graph_window* g : records())
+                    if (g->wi.window == win) return DestroyGraphWindow(g, false);
+            });
             return true;
         }
         return false;

@@ -87,7 +87,9 @@ PY
 # A user's resize: the height decides, the width follows the graph; restoring the default windows
 # puts the graph window back at the saved graph rectangle.
 run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump title:Graph' '@@ resize title:Graph 800 300' \
-    '@@ dump title:Graph' 'window manage prefs default' '@@ dump title:Graph'
+    '@@ dump title:Graph' 'window manage prefs default' '@@ dump title:Graph' '@@ close title:Graph' \
+    '@@ dump menu Window>Graph'
+grep -q '^@@ item "Close All Graphs" disabled' out.txt || fail "closing the window removes its entry"
 python3 - "$work" <<'PY' || fail "resizing"
 import re, sys
 out = open(sys.argv[1] + "/out.txt").read()
