@@ -254,6 +254,7 @@ void port_setup(ginfo* gi, cairo_t* cr)
     const gi_view* v = gi_view_of(gi);
     if (gi->pdf_export || !v || !v->surface || cairo_surface_get_type(v->surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
     if (macgphengine != 1) return;
+    gi_view_of(gi)->quickdraw = true;
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_font_options_t* fo = cairo_font_options_create();
     cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_NONE);
