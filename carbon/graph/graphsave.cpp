@@ -216,7 +216,7 @@ bool gi_to_pasteboard(ginfo* gi)
     const std::string pdf = gi_to_pdfdata(gi);
     std::copy(std::begin(saved), std::end(saved), gi->bounds);
     if (pdf.empty()) {
-        bigalert(0, "Could not copy graph to the clipboard.", "Unable to replay graph.");
+        bigalert(0, "Unable to allocate memory for PDF!", "Unable to copy graph to the Clipboard.");
         return false;
     }
     clipboard_set(QString(), QString(), QByteArray(pdf.data(), int(pdf.size())), QByteArray());
