@@ -137,6 +137,9 @@ public:
         if (e->type() == QEvent::Resize) {
             gph_layout(w_);
             view_resized(w_);
+        } else if (e->type() == QEvent::WindowActivate && w_->gi && !w_->creating) {
+            // The front graph window is the engine's top graph.
+            if (!graph_list.empty() && graph_list.front() != w_->gi) gi_focus(w_->gi);
         } else if (e->type() == QEvent::Close) {
             // A graph still being drawn cannot go.
             if (w_->closing) return false;
