@@ -266,6 +266,8 @@ void port_setup(ginfo* gi, cairo_t* cr)
     cairo_font_options_destroy(fo);
 }
 const bool port_hook = (gdraw_port_setup = port_setup, true);
+// A graph being drawn shows itself every 101st drawing step.
+const bool flush_steps = (disp_graph_every = 101, true);
 
 }  // namespace
 
@@ -498,6 +500,7 @@ void gwin_paint(ginfo* gi)
     graph_window* w = carbon_graph_window(gi);
     if (!w) return;
     w->partial = true;
+    ++w->paints;
     w->view->invalidate();
     w->view->repaint();
 }

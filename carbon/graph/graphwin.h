@@ -29,6 +29,7 @@ struct graph_window {
     bool partial = false;                // the engine asked to show the drawing so far
     bool closing = false;
     int replays = 0;
+    int paints = 0;                      // showings asked for while the graph is drawn
     bool zoomed = false;
     QRect user_state;                    // the window before a zoom
     std::string save_path;               // where the live graph was last saved

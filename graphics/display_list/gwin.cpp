@@ -118,10 +118,12 @@ void xgdltextextents(ginfo* gi, double ax, double ay, double x0, double y0, doub
 // An export's surface stands in the view's place while it is drawn; the window never shows it.
 static bool shown(const ginfo* gi) { return !gi_view_of(gi) || !gi_view_of(gi)->offscreen; }
 
+int disp_graph_every = 501;
+
 void disp_graph(ginfo* gi)
 {
     // The image is the view: a front end with a screen shows it now and then while drawing goes on.
-    if (++gi->display_requests % 501 == 0 && shown(gi)) gwin_paint(gi);
+    if (++gi->display_requests % std::max(disp_graph_every, 1) == 0 && shown(gi)) gwin_paint(gi);
 }
 
 void disp_graph_now(ginfo* gi)
