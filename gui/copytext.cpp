@@ -5,119 +5,24 @@
 #include <cstdio>
 #include <cstring>
 
-#include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
+#include <tiffio.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QString>
+#include <QTemporaryFile>
 
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
+#include "gui/services.h"
+#include "gui/textview.h"
 #include "gui/winrec.h"
 
 unsigned char iscopying = 0;
-
-void tableinitialize(char* mask) { std::memset(mask, ' ', table_cols); }
-
-void tablefindtabs(char* mask, const char* text, int len, int barflag)
-{
-    bool rule = len > 0 && text[0] == '-';
-    for (int k = 0; k < len && k < table_cols; ++k) {
-        char c = text[k];
-        if (c == ' ') continue;
-        if ((c == '+' || c == '-') && rule) continue;
-        if (c == '|' && barflag != 2) continue;
-        mask[k] = '.';
-    }
-}
-
-void tablebuildtabs(const char* mask, char* tabs)
-{
-    for (int k = 0; k < table_cols; ++k) {
-        if (mask[k] != ' ') tabs[k] = 0;
-        else tabs[k] = k > 0 && mask[k - 1] != ' ' ? 1 : 2;
-    }
-}
-
-int tablemaketabs(const char* tabs, char* text, int len, int barflag)
-{
-    std::string in(text, static_cast<size_t>(len));
-    bool field_start = true, in_blanks = true;
-    int run = -1;   // where the pending run of blanks began
-    bool rule = len >= 2 && in[0] == '-' && in[1] == '-';
-    int i = 0;
-    for (int k = 0; k < len; ++k) {
-        char c = in[static_cast<size_t>(k)];
-        if (c != '+' && c != '-' && c != '|') rule = false;
-        bool stop = k < table_cols && tabs[k] == 1;
-        if (c == '|') {
-            bool before_blank = k > 0 && in[static_cast<size_t>(k - 1)] == ' ';
-            bool after_blank = k + 1 < len && in[static_cast<size_t>(k + 1)] == ' ';
-            bool free = (k == 0 && after_blank) || (k == len - 1 && before_blank) || (before_blank && after_blank);
-            if (barflag == 1 || (barflag == 3 && free)) continue;
-            field_start = in_blanks = false;
-            run = -1;
-            text[i++] = c;
-            continue;
-        }
-        if ((c == '+' || c == '-') && rule) {
-            if (stop) text[i++] = '\t';
-            continue;
-        }
-        if (stop && k != len - 1) {
-            if ((field_start || in_blanks) && run >= 0) i = run;
-            text[i++] = '\t';
-            field_start = true;
-            run = -1;
-            continue;
-        }
-        if (c == ' ') {
-            if ((field_start && run < 0) || !in_blanks) run = i;
-            in_blanks = true;
-            text[i++] = c;
-            continue;
-        }
-        in_blanks = false;
-        if (field_start && run >= 0) i = run;
-        field_start = false;
-        run = -1;
-        text[i++] = c;
-    }
-    return i;
-}
-
-void replace_tok(std::string& text, const char* placeholder, long number)
-{
-    size_t at = text.find(placeholder);
-    if (at == std::string::npos) return;
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.10ld", number);
-    text.replace(at, std::strlen(placeholder), digits, 10);
-}
-
-std::string texttohtml(const std::string& text, char eol)
-{
-    std::string out =
-        "Version:0.9\r\nStartHTML:aaaaaaaaaa\r\nEndHTML:xxxxxxxxxx\r\nStartFragment:zzzzzzzzzz\r\n"
-        "EndFragment:cccccccccc\r\n";
-    long header = static_cast<long>(out.size());
-    out += "<HTML><BODY><!--StartFragment--><TABLE BORDER><tr><td>";
-    for (size_t k = 0; k < text.size(); ++k) {
-        char c = text[k];
-        if (c == '\t') {
-            if (k + 1 < text.size() && text[k + 1] == ' ') ++k;
-            if (!(k + 1 < text.size() && text[k + 1] == eol)) out += "</td><td>";
-        } else if (c == eol) {
-            if (k + 1 < text.size()) out += "</td></tr><tr><td>";
-        } else {
-            out += c;
-        }
-    }
-    out += "</td></tr></TABLE><!--EndFragment--></BODY></HTML>";
-    replace_tok(out, "aaaaaaaaaa", header);
-    replace_tok(out, "xxxxxxxxxx", static_cast<long>(out.size()));
-    replace_tok(out, "zzzzzzzzzz", static_cast<long>(out.find("<TABLE")) - 1);
-    replace_tok(out, "cccccccccc", static_cast<long>(out.find("<!--EndFragment-->")) - 1);
-    return out;
-}
 
 bool wi_selection_range(const wininfodf* wi, int* first, int* from, int* last, int* to)
 {
@@ -130,7 +35,8 @@ bool wi_selection_range(const wininfodf* wi, int* first, int* from, int* last, i
     *first = l1;
     *last = l2;
     *from = std::clamp(c1, 0, 255);
-    *to = std::clamp(c2, 0, 255);
+    // An open end (-1, as Select All leaves it) runs to the end of the line.
+    *to = c2 < 0 || c2 > 255 ? 255 : c2;
     return true;
 }
 
@@ -186,13 +92,79 @@ void wi_to_clipboard(wininfodf* wi, int mode, const wi_copy_form& form)
     if (!bytes.empty()) {
         std::string utf8;
         append_utf8(utf8, bytes, 0, bytes.size(), vmlcharset);
-        auto* data = new QMimeData;
-        data->setText(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
         if (mode == 2) {
-            std::string html = texttohtml(utf8, form.eol);
-            data->setHtml(QString::fromUtf8(html.data(), static_cast<int>(html.size())));
+            // The HTML text is both the HTML flavour and the plain one.
+            QString html = QString::fromStdString(texttohtml(utf8, form.eol));
+            clipboard_set(html, html, QByteArray(), QByteArray());
+        } else {
+            clipboard_set(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())), QString(), QByteArray(),
+                          QByteArray());
         }
-        QApplication::clipboard()->setMimeData(data);
     }
+    iscopying = 0;
+}
+
+namespace {
+
+// An RGB image as an LZW-compressed TIFF, through a scratch file that libtiff writes.
+QByteArray tiff_of(const QImage& rgb)
+{
+    QTemporaryFile f;
+    if (!f.open()) return QByteArray();
+    TIFF* t = TIFFOpen(f.fileName().toLocal8Bit().constData(), "w");
+    if (!t) return QByteArray();
+    const int w = rgb.width(), h = rgb.height();
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+    bool ok = true;
+    for (int y = 0; y < h && ok; ++y)
+        ok = TIFFWriteScanline(t, const_cast<uchar*>(rgb.constScanLine(y)), static_cast<uint32_t>(y), 0) >= 0;
+    TIFFClose(t);
+    return ok ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+bool wi_picture_of_selection(NXWinInfoView* view, QByteArray* pdf, QByteArray* tiff, int* width, int* height)
+{
+    wininfodf* wi = view ? view->winInfo() : nullptr;
+    int first = 0, from = 0, last = 0, to = 0;
+    if (!wi || wi->lineheight <= 0 || !wi_selection_range(wi, &first, &from, &last, &to)) return false;
+    // Whole rows, as wide as the visible area.
+    const int w = std::max(1, view->viewport()->width()), h = wi->lineheight * (last - first + 1);
+    *width = w;
+    *height = h;
+    QBuffer buf(pdf);
+    buf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buf);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&writer);
+        view->paintRows(p, first, last, w);
+    }
+    QImage img(w, h, QImage::Format_RGB888);
+    {
+        QPainter p(&img);
+        view->paintRows(p, first, last, w);
+    }
+    *tiff = tiff_of(img);
+    return !pdf->isEmpty();
+}
+
+void wi_copy_picture(NXWinInfoView* view)
+{
+    if (iscopying) return;
+    iscopying = 1;
+    QByteArray pdf, tiff;
+    int w = 0, h = 0;
+    if (wi_picture_of_selection(view, &pdf, &tiff, &w, &h)) clipboard_set(QString(), QString(), pdf, tiff);
     iscopying = 0;
 }

@@ -40,3 +40,11 @@ std::string wi_selection_bytes(wininfodf* wi, int mode, const wi_copy_form& form
 // Modes 0-2 to the clipboard: text/plain, and for 2 also text/html. Nothing without a selection,
 // during another copy or for an empty text.
 void wi_to_clipboard(wininfodf* wi, int mode, const wi_copy_form& form);
+
+class NXWinInfoView;
+class QByteArray;
+// The selected rows as a picture: a one-page PDF as wide as the visible area and one row high per
+// line, and the same rows as a TIFF image; false without a selection.
+bool wi_picture_of_selection(NXWinInfoView* view, QByteArray* pdf, QByteArray* tiff, int* width, int* height);
+// The picture to the clipboard as application/pdf and image/tiff.
+void wi_copy_picture(NXWinInfoView* view);

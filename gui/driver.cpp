@@ -112,6 +112,11 @@ std::map<QWidget*, frame_hooks>& frames()
     static std::map<QWidget*, frame_hooks> m;
     return m;
 }
+std::map<QWidget*, std::function<void(bool, int, int, int, int)>>& cell_grids()
+{
+    static std::map<QWidget*, std::function<void(bool, int, int, int, int)>> m;
+    return m;
+}
 std::map<QWidget*, std::function<QMenu*(QPoint)>>& context_menus()
 {
     static std::map<QWidget*, std::function<QMenu*(QPoint)>> m;
@@ -267,6 +272,11 @@ void driver_set_text_view(QWidget* view, text_view_hooks hooks)
 {
     driver_internal::text_views()[view] = std::move(hooks);
     forget_when_destroyed(view);
+}
+
+void driver_set_cell_grid(QWidget* control, std::function<void(bool, int, int, int, int)> act)
+{
+    driver_internal::cell_grids()[control] = std::move(act);
 }
 
 void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint)> build)

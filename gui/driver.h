@@ -71,5 +71,8 @@ void driver_set_window_record(QWidget* window, std::function<std::string()> desc
 // The context menu a control builds on demand at a point of its own (null: none there).
 class QMenu;
 void driver_set_context_menu(QWidget* control, std::function<QMenu*(QPoint at)> build);
+// A grid of cells (the Data Editor's): `select W C R1,C1,R2,C2` drags from cell to cell and
+// `dclick W C R,C` double-clicks a cell, rows and column positions absolute from 1.
+void driver_set_cell_grid(QWidget* control, std::function<void(bool dclick, int r1, int c1, int r2, int c2)> act);
 // Runs one action line (without its "@@ "); for tests.
 void driver_run_action(const std::string& action);

@@ -600,6 +600,13 @@ void driver_run_action(const std::string& action)
         return;
     }
     if (verb == "select" || verb == "dclick") {
+        auto grid = driver_internal::cell_grids().find(c);
+        if (grid != driver_internal::cell_grids().end()) {
+            int n[4] = {};
+            std::sscanf(w.next().c_str(), "%d,%d,%d,%d", &n[0], &n[1], &n[2], &n[3]);
+            grid->second(verb == "dclick", n[0], n[1], n[2], n[3]);
+            return;
+        }
         auto* v = qobject_cast<QAbstractItemView*>(c);
         if (text_view_hooks* h = hooks_of(c); verb == "dclick" && !v && h && h->cell) {
             // dclick W C LINE COL: a double click on a cell of a text view.

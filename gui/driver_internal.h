@@ -16,6 +16,7 @@ struct frame_hooks {
     std::function<void(int, int)> resize;
 };
 std::map<QWidget*, frame_hooks>& frames();
+std::map<QWidget*, std::function<void(bool, int, int, int, int)>>& cell_grids();
 std::map<QWidget*, std::function<QMenu*(QPoint)>>& context_menus();
 std::map<QWidget*, std::function<std::string()>>& window_records();
 }  // namespace driver_internal

@@ -37,10 +37,11 @@ bool lp_exists()
 
 }  // namespace
 
-bool run_print_dialog(QPrinter* printer)
+bool run_print_dialog(QPrinter* printer, const QList<QWidget*>& tabs, const std::function<void()>& confirmed)
 {
     QPrintDialog d(printer);
     d.setObjectName("print");
+    if (!tabs.isEmpty()) d.setOptionTabs(tabs);
     driver_shown("print", d.windowTitle(), QString(), {QStringLiteral("Print"), QStringLiteral("Cancel")});
     if (nobody_can_answer()) {
         driver_answered(QStringLiteral("Cancel"));
@@ -52,6 +53,7 @@ bool run_print_dialog(QPrinter* printer)
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(named.toString());
     }
+    if (ok && confirmed) confirmed();
     driver_answered(ok ? QStringLiteral("Print") : QStringLiteral("Cancel"));
     return ok;
 }

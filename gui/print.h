@@ -6,13 +6,17 @@
 #include <functional>
 #include <string>
 
+#include <QList>
+
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
+class QWidget;
 
 // The print dialog; false when cancelled (or nobody can answer). The driver's "print FILE.pdf"
-// names the job's file.
-bool run_print_dialog(QPrinter* printer);
+// names the job's file. Extra tabs join the dialog's options; confirmed runs while they still
+// exist, when the dialog was confirmed.
+bool run_print_dialog(QPrinter* printer, const QList<QWidget*>& tabs = {}, const std::function<void()>& confirmed = {});
 bool run_page_setup(QPrinter* printer);
 // The folder of unnamed jobs (made when missing), with a trailing slash.
 std::string print_folder();

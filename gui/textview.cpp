@@ -353,6 +353,18 @@ void NXWinInfoView::paintEvent(QPaintEvent* e)
     }
 }
 
+void NXWinInfoView::paintRows(QPainter& p, int first, int last, int width)
+{
+    if (!wi_ || wi_->lineheight <= 0) return;
+    p.fillRect(0, 0, width, (last - first + 1) * wi_->lineheight, pen_colour(wi_, 0));
+    p.setFont(font_);
+    unsigned char selon = wi_->selon;
+    wi_->selon = 0;
+    for (int index = last; index >= first; --index)
+        if (const packaged_line* line = wi_line(wi_, index)) drawLine(p, line, index, (index - first) * wi_->lineheight);
+    wi_->selon = selon;
+}
+
 void NXWinInfoView::drawLine(QPainter& p, const packaged_line* line, int index, int y)
 {
     std::string text = plain(line);

@@ -10,6 +10,7 @@
 
 struct wininfodf;
 class QMenu;
+class QPainter;
 struct packaged_line;
 
 class NXWinInfoView : public QAbstractScrollArea {
@@ -51,6 +52,9 @@ public:
     QMenu* menuForEvent(QPoint at);
     // The point at the centre of the cell (line index, column), in the view's coordinates.
     QPoint cellCentre(int line, int col) const;
+    // Draws line indexes first..last at rows 0.. on the background, width pixels wide, without the
+    // selection (a picture of the rows).
+    void paintRows(QPainter& p, int first, int last, int width);
     // The plain text of line index L ("" when not held).
     std::string lineText(int index) const;
 

@@ -86,7 +86,7 @@ void run_link_command(int kind, const std::string& text)
     }
     std::string line = text;
     if ((kind == 23 || kind == 24) && !lumo_waits()) line = "lumo " + text;
-    else if ((kind == 21 || kind == 22) && lumo_waits()) line = "# nexum " + text;
+    else if ((kind == 21 || kind == 22) && lumo_waits()) line = (frontend ? frontend->lumo_escape() : "# nexum ") + text;
     replace_text_command_window(line.c_str(), static_cast<int>(line.size()));
     edit_enter();
 }
@@ -453,6 +453,7 @@ int donewtopic(wininfodf* wi, const char* topic, int kind)
     int r = donewtopic_wrk(&wi, topic ? topic : "", kind);
     if (!reload && wi->lproj) lproj_discard_forward(wi->lproj);
     if (reload && wi->view) wi->view->viewport()->update();
+    else if (reload && frontend) frontend->redraw(wi);
     // A record made for a request that went to a Viewer named in the text is not needed.
     if (given != wi && given != &wins[1] && !given->controller && !given->keep &&
         std::find(viewers.begin(), viewers.end(), given) == viewers.end()) {

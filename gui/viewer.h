@@ -29,6 +29,8 @@ struct lprojdf {
 };
 void initlpstruct(lprojdf* lp);
 
+class QAction;
+
 // ---- what each program does with a Viewer's window ---------------------------------------------
 class viewer_frontend {
 public:
@@ -45,6 +47,17 @@ public:
     virtual void open_preferences(int pane) = 0;
     // The flag the keyword-search question's suppression box sets (null: always ask).
     virtual unsigned char* help_search_noask() = 0;
+    // For a window that draws the record itself (no shared text view): the page changed or
+    // scrolled (top line, selection), the keyword field's text, and the Window-menu entry made
+    // for the Viewer (added) or about to go.
+    virtual void redraw(wininfodf*) {}
+    virtual void set_keyword(wininfodf*, const std::string&) {}
+    virtual void menu_entry(wininfodf*, QAction*, bool) {}
+    // The help-not-found question asked the program's own way: 1 yes, 0 no, -1 not supplied
+    // (the shared alert asks).
+    virtual int ask_help_search(const std::string&, const std::string&) { return -1; }
+    // What precedes a command link's command while Lumo waits for a statement.
+    virtual const char* lumo_escape() { return "# nexum "; }
 };
 void set_viewer_frontend(viewer_frontend* fe);
 viewer_frontend* get_viewer_frontend();

@@ -93,7 +93,14 @@ char* nx_strrev(char* text)
 
 void scroll_down(wininfodf* wi)
 {
-    if (!wi->view) return;
+    if (!wi->view) {
+        // A window drawing the record itself: the hit's line comes into view, then it redraws.
+        int rows = std::max(1, wi->rows);
+        if (wi->anchorline >= wi->topline + rows || wi->anchorline < wi->topline)
+            wi->topline = std::max(0, wi->anchorline - rows + 1);
+        if (viewer_frontend* fe = get_viewer_frontend()) fe->redraw(wi);
+        return;
+    }
     QScrollBar* sb = wi->view->verticalScrollBar();
     int top = sb->value(), rows = std::max(1, wi->rows);
     if (wi->anchorline < top) sb->setValue(wi->anchorline);
@@ -186,6 +193,7 @@ int processfindtext(const char* text, int direction, int matchcase, wininfodf* w
         wi_setstatwintext(wi, "Phrase not found", -1, 1);
         set_field_red(wi, true);
         if (wi->view) wi->view->viewport()->update();
+        else if (viewer_frontend* fe = get_viewer_frontend()) fe->redraw(wi);
     }
     return 0;
 }

@@ -39,6 +39,7 @@ void animate(wininfodf* wi, bool on)
 void invalidate(wininfodf* wi)
 {
     if (wi->view) wi->view->viewport()->update();
+    else if (viewer_frontend* fe = get_viewer_frontend()) fe->redraw(wi);
 }
 
 int line_count(const wininfodf* wi) { return wi->ib ? wi->ib->next_seq - 1 : 0; }
@@ -117,10 +118,12 @@ int viewer_load_page(wininfodf* wi, int kind, const std::string& topic, const st
             viewer_frontend* fe = get_viewer_frontend();
             QString message = QStringLiteral("A help file for %1 was not found.").arg(q);
             QString question = QStringLiteral("Do you wish to do a keyword search on %1?").arg(q);
-            // The older build asks with one plain alert of both texts.
-            bool yes = older_build() ? NXAlertPanels::bigalert(3, message, question) == 0
-                                     : NXAlertPanels::dontAskAgainWithMessage(message, question,
-                                                                              fe ? fe->help_search_noask() : nullptr);
+            // A front end without a suppression flag asks with one plain alert of both texts.
+            unsigned char* noask = fe ? fe->help_search_noask() : nullptr;
+            int own = fe ? fe->ask_help_search(message.toStdString(), question.toStdString()) : -1;
+            bool yes = own >= 0 ? own == 1
+                       : noask  ? NXAlertPanels::dontAskAgainWithMessage(message, question, noask)
+                                : NXAlertPanels::bigalert(3, message, question) == 0;
             if (yes) {
                 kind = 14;
                 fresh.kind = 14;
@@ -364,6 +367,8 @@ void showcurtopic(wininfodf* wi)
     if (auto* field = qobject_cast<QLineEdit*>(wi->keywordfield); field && e) {
         field->setText(QString::fromUtf8(viewer_keyword_text(wi).c_str()));
         field->setFocus();
+    } else if (viewer_frontend* fe = get_viewer_frontend(); fe && e && wi->keywordfield) {
+        fe->set_keyword(wi, viewer_keyword_text(wi));
     }
     wi_focus(wi);
 }
@@ -384,11 +389,13 @@ void view_addmenu(wininfodf* wi, const char* title)
     QObject::connect(a, &QAction::triggered, a, [wi] { wi_focus(wi); });
     window_menu->insertAction(items[items.size() - 2], a);
     wi->menuitem = a;
+    if (viewer_frontend* fe = get_viewer_frontend()) fe->menu_entry(wi, a, true);
 }
 
 void view_delmenu(wininfodf* wi)
 {
     if (!wi->menuitem) return;
+    if (viewer_frontend* fe = get_viewer_frontend()) fe->menu_entry(wi, wi->menuitem, false);
     if (window_menu) window_menu->removeAction(wi->menuitem);
     delete wi->menuitem;
     wi->menuitem = nullptr;

@@ -4,6 +4,7 @@
 // still read.
 #include "carbon/app/prefs.h"
 #include "carbon/graph/graphwin.h"
+#include "carbon/viewer/viewer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -365,6 +366,7 @@ void restore_default_windowing(bool recompute)
     // This program's windows take their settings back when they land; the Command window is
     // selected as the last step.
     ResetGraphWindow();
+    ResetViewerWindow();
     select_command_window(0, 0);
 }
 

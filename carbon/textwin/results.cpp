@@ -28,6 +28,7 @@
 #include "gui/copytext.h"
 #include "gui/driver.h"
 #include "gui/textview.h"
+#include "gui/viewer.h"
 
 namespace carbon {
 
@@ -121,6 +122,7 @@ void text_area::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
     QPoint p = e->position().toPoint();
+    owner_->set_new_window_click(e->modifiers() & Qt::ShiftModifier);
     owner_->released(p.x(), p.y());
 }
 
@@ -164,7 +166,8 @@ void status_line::paintEvent(QPaintEvent*)
     QPainter q(this);
     qt_painter p(q, QApplication::font());
     wininfodf* wi = owner_->wi();
-    wi_drawstatwin(p, width(), 0, height(), 7, wi->status, 0);
+    // A Viewer's status line has the left field only.
+    wi_drawstatwin(p, width(), 0, height(), wi->kind == 1 ? 1 : 7, wi->status, 0);
 }
 
 // ---- the window --------------------------------------------------------------------------------------
@@ -245,7 +248,7 @@ int text_window::fontsize() const { return rec_->settings ? rec_->settings->font
 
 int text_window::textright() const { return rec_->window->width() - GetScrollBarWidth(); }
 
-int text_window::textbottom() const { return rec_->window->height() - GetScrollBarWidth(); }
+int text_window::textbottom() const { return rec_->window->height() - GetScrollBarWidth() - top_ - reserve_; }
 
 cell_metrics text_window::metrics() const
 {
@@ -285,8 +288,8 @@ void text_window::layout()
 {
     QWidget* w = rec_->window;
     int sw = GetScrollBarWidth();
-    area_->setGeometry(0, 0, std::max(0, w->width() - sw), std::max(0, w->height() - sw));
-    sb_->setGeometry(w->width() - sw, 0, sw, std::max(0, w->height() - sw));
+    area_->setGeometry(0, top_, std::max(0, w->width() - sw), std::max(0, textbottom()));
+    sb_->setGeometry(w->width() - sw, top_, sw, std::max(0, textbottom()));
     // A window system that honours size increments resizes in whole cells.
     cell_metrics m = metrics();
     w->setBaseSize(width_for(m, 0), height_for(m, 0));
@@ -294,6 +297,22 @@ void text_window::layout()
     status_->setGeometry(0, w->height() - sw, w->width(), sw);
     wi_winreinit(wi_, textbottom(), textright());
     setupscroll();
+}
+
+void text_window::set_band(int top, int reserve)
+{
+    top_ = top;
+    reserve_ = reserve;
+    layout();
+    area_->update();
+}
+
+void text_window::show_top()
+{
+    int k = base();
+    wi_->topline = std::max(std::min(wi_->topline, std::max(wi_->lastline - wi_->rows, k)), k);
+    setupscroll();
+    area_->update();
 }
 
 void text_window::statuschanged()
@@ -681,7 +700,14 @@ void text_window::lbuttonup(int x, int y)
     int kind = 0;
     std::string target = tpl_clickable_contents(rec, &kind);
     wi_setstatwintext(wi_, "", -1, 0);
-    donewtopic(target.c_str());
+    if (wi_->kind == 1) {
+        // A Viewer follows its own links (Shift: in a new Viewer), as the link's kind says.
+        if (clicksysbusy) return;
+        wininfodf* to = newwin_ ? newwi() : wi_;
+        if (to) donewtopic(to, target.c_str(), kind);
+    } else {
+        donewtopic(target.c_str());
+    }
     search_event_now();
 }
 

@@ -72,6 +72,14 @@ public:
 
     // Lays out after the window's size changed: rows and columns, the scroll bar, the status line.
     void wi_resizewindow();
+    // The page's band in a window with more above it (a button bar) and below it (a find bar):
+    // the text starts at top and stops reserve pixels above the status line.
+    void set_band(int top, int reserve);
+    int band_top() const { return top_; }
+    // Links followed into a new Viewer (Shift held at the release).
+    void set_new_window_click(bool on) { newwin_ = on; }
+    // Shows rows from the record's top line: the scroll bar follows, the page is drawn again.
+    void show_top();
     // Scroll by part code (20-23), any other: to the scroll bar's value.
     void wi_onwm_vscroll(int part);
     int wi_scroll_wheel(int delta, bool control, bool option, bool command);
@@ -129,6 +137,8 @@ private:
     int drag_x_ = 0, drag_y_ = 0;     // where the mouse is while the button is held
     void drag_pass();
     find_state find_;
+    int top_ = 0, reserve_ = 0;
+    bool newwin_ = false;
     qdrect unzoomed_{};
     bool zoomed_ = false;
 };

@@ -1,6 +1,8 @@
 // cocoa/app/delegate.cpp: start-up, quitting, opening handed-over files, the user's attention,
 // the sound, the About box and the built-in dialog words this front end answers.
 #include "cocoa/app/delegate.h"
+#include "cocoa/dialogs/dialogs.h"
+#include "gui/notes.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -31,7 +33,9 @@
 #include "cocoa/app/toolbar.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/cmdwin/usermenu.h"
+#include "cocoa/dialogs/translate.h"
 #include "cocoa/doedit/doedit.h"
+#include "cocoa/textwin/textactions.h"
 #include "cocoa/textwin/textwin.h"
 #include "cocoa/textwin/viewer.h"
 #include "dialogs/cocoa/dialogs_cocoa.h"
@@ -333,8 +337,10 @@ int dbcmd_wrk(const char* word)
         HandleHelpMenu(1003);
         return 0;
     }
+    if (std::strcmp(word, "labeldefine_dlg") == 0) return labeldefine_dlg(nullptr);
+    if (std::strcmp(word, "notes_dlg") == 0) return notes_dlg();
     // Words whose windows come with their own work answer without doing anything meanwhile.
-    static const char* const later[] = {"labeldefine_dlg", "notes_dlg", "use_dlg"};
+    static const char* const later[] = {"use_dlg"};
     for (const char* w : later)
         if (std::strcmp(word, w) == 0) return 0;
     return 1;
@@ -473,6 +479,9 @@ void build_delegate_menus()
     register_action(nullptr, "saveDocumentAs:",
                     {[](int) { NXFileMenuDelegate::saveAndOutputFilename(true); }, rule("saveDocumentAs:")});
     register_action(nullptr, "runPageLayout:", always([] { run_page_setup(&page_setup_printer()); }));
+    register_action(nullptr, "printResults:", always(printResults));
+    register_action(nullptr, "copyTableOptions:", always(copyTableOptions));
+    register_action(nullptr, "translateAction:", unless_modal(get_translate_command));
     // The entries of Open Recent by their index from the top (0 the newest).
     register_action(nullptr, "openRecentFilesAction:",
                     {[](int tag) {

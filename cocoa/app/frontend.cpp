@@ -12,6 +12,7 @@
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/cmdwin/lists.h"
 #include "cocoa/doedit/doedit.h"
+#include "cocoa/dataeditor/dataeditor.h"
 #include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
@@ -67,6 +68,7 @@ void fe_load_prefs()
     load_frontend_settings();
     gPrefs_read();
     NXDoEditDocument::readPreferences();
+    NXEditWindowController::readClassPreferences();
     tinit();
 }
 
@@ -75,6 +77,7 @@ void fe_save_prefs()
     save_frontend_settings();
     gPrefs_save();
     NXDoEditDocument::savePreferences();
+    NXEditWindowController::saveClassPreferences();
     if (auto* r = NXResultsWindowController::sharedInstance()) r->savePreferences();
     if (auto* c = NXCommandWindowController::sharedInstance()) c->savePreferences();
     saveListWindowPreferences();

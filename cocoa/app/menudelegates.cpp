@@ -17,7 +17,9 @@
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/cmdwin/lists.h"
 #include "cocoa/cmdwin/usermenu.h"
+#include "cocoa/dialogs/translate.h"
 #include "cocoa/doedit/doedit.h"
+#include "cocoa/dataeditor/dataeditor.h"
 #include "cocoa/graph/graphwin.h"
 #include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
@@ -176,7 +178,8 @@ const struct {
     const char* action;
     void (*perform)();
 } logs[] = {{"Begin...", "logBegin:", logBegin}, {"Append...", "logAppend:", logAppend}, {"Close", "logClose:", logClose},
-            {"Suspend", "logSuspend:", logSuspend}, {"Resume", "logResume:", logResume}};
+            {"Suspend", "logSuspend:", logSuspend}, {"Resume", "logResume:", logResume},
+            {"Translate...", "logTranslate:", get_translate_command}};
 
 // ---- Tools ---------------------------------------------------------------------------------------------
 

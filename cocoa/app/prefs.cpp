@@ -29,6 +29,7 @@ void gPrefs_defaults()
     for (const auto& r : rows) gPrefs.*r.field = r.dflt;
     gPrefs.helpSearchNoAsk = 0;
     gPrefs.teTabsize = 4;
+    gPrefs.barflag = 1;
 }
 
 void gPrefs_read()
@@ -37,6 +38,8 @@ void gPrefs_read()
     for (const auto& r : rows) gPrefs.*r.field = prefgetnint(r.section, r.key, r.dflt) != 0;
     int tab = prefgetnint("DoEditDocument", "teTabsize", 4);
     gPrefs.teTabsize = tab >= 1 && tab <= 80 ? tab : 4;
+    int bars = prefgetnint("general", "tabcopy", 1);
+    gPrefs.barflag = bars >= 1 && bars <= 3 ? bars : 1;
 }
 
 void gPrefs_save()
@@ -44,4 +47,5 @@ void gPrefs_save()
     if (!prefH) return;
     for (const auto& r : rows) prefsavenint(r.section, r.key, gPrefs.*r.field);
     prefsavenint("DoEditDocument", "teTabsize", gPrefs.teTabsize);
+    prefsavenint("general", "tabcopy", gPrefs.barflag);
 }

@@ -23,6 +23,7 @@ struct gui_prefs {
     unsigned char teAutoIndent = 0;
     unsigned char teAutosave = 0;
     unsigned char showBrowser = 0;
+    int barflag = 1;   // what vertical bars are in a table copy: 1 dropped, 2 kept, 3 dropped where free-standing
 };
 
 extern gui_prefs gPrefs;

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "cocoa/ext/ext.h"
+#include "cocoa/textwin/textactions.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
@@ -84,6 +85,7 @@ NXWinInfoWindowController::NXWinInfoWindowController(const QString& title, int t
     register_action(this, "makeTextBiggerAction:", {[this](int) { makeTextBiggerAction(); }, nullptr});
     register_action(this, "makeTextSmallerAction:", {[this](int) { makeTextSmallerAction(); }, nullptr});
     register_action(text_, "selectAll:", {[this](int) { text_->selectAll(); }, nullptr});
+    install_text_actions(text_);
 }
 
 QSize NXWinInfoWindowController::chrome() const

@@ -27,6 +27,7 @@
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/menus.h"
+#include "gui/printview.h"
 #include "gui/textview.h"
 #include "gui/toolwidgets.h"
 #include "gui/viewer.h"
@@ -311,8 +312,9 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi)
                         highlightButton_->toggle();
                         highlightAction();
                     }, nullptr});
-    // Printing of the text windows comes with its own work: the item is there, nothing prints.
-    register_action(this, "printDocument:", {[](int) {}, nullptr});
+    register_action(this, "printDocument:", {[this](int) {
+                        if (wi_) wi_print_document(wi_);
+                    }, nullptr});
     wh_onwm_create(wi);
     laidCols_ = wi->cols;
 }
@@ -633,12 +635,11 @@ void setup_viewer_frontend()
         fixed("Close All Viewers", "closeAllViewersAction:");
         set_viewer_window_menu(sub);
     }
-    // The Print submenu lists the Viewers first; printing their pages comes with the text
-    // windows' printing.
+    // The Print submenu lists the Viewers first.
     print_menu_add_source(0, [] {
         std::vector<print_entry> out;
         for (wininfodf* wi : viewer_list())
-            if (auto* c = controller_of(wi)) out.push_back({c->windowTitle(), [] {}});
+            if (auto* c = controller_of(wi)) out.push_back({c->windowTitle(), [wi] { wi_print_document(wi); }});
         return out;
     });
 }

@@ -334,6 +334,9 @@ void chksort();
 int var_in_sort(int v);
 void reset_sort(int k);
 void s_updata(int v);
+// The same for values changed in place outside a command's varlist (Lumo stores): the sort
+// order recorded for the data ends before v.
+void s_updata_values(int v);
 // Counts one change of the data (the changed flag that `exit` and `use` look at); wraps below 32767.
 void bump_updata();
 void i_nvar_eq(int n);
@@ -346,7 +349,9 @@ int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtyp
 // ==== sorting ===================================================================================
 // The dataset sort: observations nobs1..nobs2 by the parsed keys varlist_vr[0..lnvar-1];
 // stable breaks ties by the current order. Records the keys in srtlist after a full-range
-// sort. A return code (1 after a Break, the data then partly sorted and srtlist empty).
+// sort; over every observation, keys that begin srtlist are taken as in order and nothing is
+// read (so whatever changes a key variable must cut srtlist, as chksort does).
+// A return code (1 after a Break, the data then partly sorted and srtlist empty).
 int syssort(int stable);
 int syssort_u(int stable);   // the worker; stable: the last key is syssort's work variable
 // Puts the data back into the order held by the long variable name, then sorts by the parsed

@@ -87,17 +87,6 @@ void addtext(out_buffer& ob, const char* s, bool quote, char sep)
     ob.put('"');
 }
 
-// Width W of a plain "%W.0g" format, else 0. In such a format a whole number of at most W-2
-// digits shows as its digits alone (with a minus sign when negative), so it needs no formatting.
-int plain_general_width(const char* f)
-{
-    if (f[0] != '%' || f[1] < '1' || f[1] > '9') return 0;
-    int w = 0;
-    const char* p = f + 1;
-    while (*p >= '0' && *p <= '9') w = w * 10 + (*p++ - '0');
-    return std::strcmp(p, ".0g") == 0 && w >= 4 ? w : 0;
-}
-
 // Writes x as its digits when it is whole and has at most `digits` of them; false otherwise.
 bool put_whole(out_buffer& ob, double x, int digits)
 {

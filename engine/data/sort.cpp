@@ -407,6 +407,19 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
 
 // ---- the dataset sort ---------------------------------------------------------------------------
 
+namespace {
+// Whether the data are known to be in the order of keys[0..n-1] over every observation: the
+// keys begin the recorded sort order (which every change of a key variable clears, and which
+// `by` trusts too), so their records need not be read.
+bool recorded_order(const int32_t* keys, int n)
+{
+    if (n == 0 || nobs1 > 1 || nobs2 < nobs) return false;
+    for (int k = 0; k < n; ++k)
+        if (srtlist[k] != keys[k]) return false;
+    return true;
+}
+}  // namespace
+
 int syssort_u(int stable)
 {
     const int lo = nobs1, hi = nobs2;
@@ -416,7 +429,9 @@ int syssort_u(int stable)
     std::vector<int16_t> keys_before;
     for (int k = 0; srtlist[k]; ++k) keys_before.push_back(srtlist[k]);
     keys_before.push_back(0);
-    if (hi > lo) {
+    // Over every observation the keys are recorded again below whatever the order test says,
+    // so data in the recorded order skip it.
+    if (hi > lo && !recorded_order(varlist_vr, stable ? lnvar - 1 : lnvar)) {
         // Sorted in place: an unchanged order (or one cut short by a Break) is still a valid map.
         rc = sortrecs(mapj + lo - 1, hi - lo + 1, false, varlist_vr, lnvar, lo, static_cast<int64_t>(hi) - lo + 1,
                       &how);
@@ -441,6 +456,8 @@ int syssort(int stable)
 {
     if (!stable || nobs2 <= nobs1) return syssort_u(0);
     if (lnvar + 1 >= maxvrl) return error(103);
+    // In the recorded order the ties are already in their current order: no work variable.
+    if (recorded_order(varlist_vr, lnvar)) return syssort_u(0);
     int w = addwrkvar(nx_long, 1);
     if (w < 0) return -w;
     for (int j = nobs1; j <= nobs2; ++j) istore(w, j, j);

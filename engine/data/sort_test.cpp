@@ -678,4 +678,40 @@ TEST(Sort, RecordsFollowTheSort)
         EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), 1), static_cast<long>(xs.size())) << line;
     }
 }
+
+// Data in the recorded sort order are not read again: no draw, no work variable, the keys
+// recorded anew. A changed key cuts the record, so the data are then really sorted; an `in`
+// range is never taken on trust.
+TEST(Sort, RecordedOrderIsTrustedOverEveryObservation)
+{
+    struct {
+        const char* before[2];
+        const char* line;
+        std::vector<int16_t> keys;   // srtlist after, without its 0
+        bool draws;                  // whether the generator must have moved
+        bool changed;                // whether the data count as changed by the line
+    } cases[] = {
+        {{"sort x id", nullptr}, "sort x", {1}, false, true},
+        {{"sort x", nullptr}, "sort x", {1}, false, false},
+        {{"sort x", nullptr}, "sort x, stable", {1}, false, false},
+        {{"sort x", "replace x = mod(x*7, 5)"}, "sort x", {1}, true, true},
+        {{"sort x", nullptr}, "sort x in 1/4", {}, false, true},
+    };
+    for (auto& c : cases) {
+        make({3, 1, 2, 1, 3, 0, 2, 1});
+        for (const char* b : c.before)
+            if (b) ASSERT_EQ(run(b), 0) << b;
+        const auto ids = column(2);
+        const int nv = nvar, seed = sortseed(), up = updata;
+        ASSERT_EQ(run(c.line), 0) << c.line;
+        EXPECT_EQ(nvar, nv) << c.line;
+        expect_sorted_by_x();
+        if (!c.draws) EXPECT_EQ(column(2), ids) << c.line;
+        EXPECT_EQ(sortseed() != seed, c.draws) << c.line;
+        EXPECT_EQ(updata != up, c.changed) << c.line;
+        std::vector<int16_t> keys;
+        for (int k = 0; srtlist[k]; ++k) keys.push_back(srtlist[k]);
+        EXPECT_EQ(keys, c.keys) << c.line;
+    }
+}
 }  // namespace

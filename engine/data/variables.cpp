@@ -270,6 +270,13 @@ void s_updata(int v)
 
 void bump_updata() { updata = updata + 1 >= 32767 ? 1 : updata + 1; }
 
+void s_updata_values(int v)
+{
+    s_updata(v);
+    // `sort` trusts the recorded order: values changed in place end it at v.
+    reset_sort(var_in_sort(v));
+}
+
 void i_nvar_eq(int n)
 {
     if (updata == 0)

@@ -20,8 +20,9 @@ constexpr int B = xblock_obs;
 // seq > 0: the block is observations seq, seq+1, ... (n of them) whose records lie in
 // sequence (the map is the identity there), so the map is not read; lanes past n repeat the
 // last value, as they repeat the last observation otherwise.
+// Flattened: the reads must inline, so that the storage type folds away in each copy.
 template <unsigned char T>
-void gather(const var_cursor& c, const int* js, int seq, int n, double* r)
+[[gnu::flatten]] void gather(const var_cursor& c, const int* js, int seq, int n, double* r)
 {
     if (seq > 0) {
         const char* p = c.base + static_cast<int64_t>(seq - 1) * c.width;
@@ -135,7 +136,7 @@ namespace {
 // Values of c's variable at observations j0 .. j0+n-1 (records in sequence) that cmp against k
 // gives as true; *last gets the last comparison's value.
 template <unsigned char T, class C>
-int count_cmp(const var_cursor& c, int j0, int n, double k, bool modern, C cmp, double* last)
+[[gnu::flatten]] int count_cmp(const var_cursor& c, int j0, int n, double k, bool modern, C cmp, double* last)
 {
     const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
     int hits = 0;
@@ -163,6 +164,81 @@ int count_cmp(int v, int j0, int n, double k, bool modern, C cmp, double* last)
     }
 }
 }  // namespace
+
+namespace {
+// Observations j0 .. j0+n-1 of c's variable (records in sequence) compared with k, into sel;
+// how many are true.
+template <unsigned char T, class C>
+[[gnu::flatten]] int select_cmp(const var_cursor& c, int j0, int n, double k, bool modern, C cmp, bool* sel)
+{
+    const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+    int hits = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool s = cmp(nxget(T, p + i * c.width), k, modern) != 0.0;
+        sel[i] = s;
+        hits += s;
+    }
+    return hits;
+}
+
+template <class C>
+int select_cmp(int v, int j0, int n, double k, bool modern, C cmp, bool* sel)
+{
+    const var_cursor c = varcursor(v);
+    switch (c.type) {
+    case nx_byte: return select_cmp<nx_byte>(c, j0, n, k, modern, cmp, sel);
+    case nx_int: return select_cmp<nx_int>(c, j0, n, k, modern, cmp, sel);
+    case nx_long: return select_cmp<nx_long>(c, j0, n, k, modern, cmp, sel);
+    case nx_float: return select_cmp<nx_float>(c, j0, n, k, modern, cmp, sel);
+    case nx_double: return select_cmp<nx_double>(c, j0, n, k, modern, cmp, sel);
+    case nx_obyte: return select_cmp<nx_obyte>(c, j0, n, k, modern, cmp, sel);
+    case nx_oint: return select_cmp<nx_oint>(c, j0, n, k, modern, cmp, sel);
+    case nx_olong: return select_cmp<nx_olong>(c, j0, n, k, modern, cmp, sel);
+    case nx_ofloat: return select_cmp<nx_ofloat>(c, j0, n, k, modern, cmp, sel);
+    case nx_odouble: return select_cmp<nx_odouble>(c, j0, n, k, modern, cmp, sel);
+    default: return -1;
+    }
+}
+}  // namespace
+
+int xblock::select_seq(int j0, int n, bool* sel)
+{
+    if (n <= 0) return 0;
+    if (cmplit_ && j0 - 1 >= mapdirty) {
+        using namespace evalops;
+        const int v = rec_->pgm[1];
+        const double k = systak[rec_->pgm[3] - 1];
+        const bool modern = vernum >= 800;
+        int hits;
+        switch (cmplit_) {
+        case op_eq: hits = select_cmp(v, j0, n, k, modern, NX_CMP(==), sel); break;
+        case op_ne: hits = select_cmp(v, j0, n, k, modern, NX_CMP(!=), sel); break;
+        case op_ge: hits = select_cmp(v, j0, n, k, modern, NX_CMP(>=), sel); break;
+        case op_le: hits = select_cmp(v, j0, n, k, modern, NX_CMP(<=), sel); break;
+        case op_lt: hits = select_cmp(v, j0, n, k, modern, NX_CMP(<), sel); break;
+        default: hits = select_cmp(v, j0, n, k, modern, NX_CMP(>), sel); break;
+        }
+        if (hits >= 0) {
+            outz = sel[n - 1] ? 1.0 : 0.0;
+            return hits;
+        }
+    }
+    double t[B];
+    run_seq(j0, n, t);
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        sel[i] = t[i] != 0.0;
+        m += sel[i];
+    }
+    return m;
+}
+
+bool xblock::literal(double* v) const
+{
+    if (!ok_ || rec_->lastw != 1 || rec_->pgm[0] != op_lit) return false;
+    *v = evalops::fin(systak[rec_->pgm[1] - 1]);
+    return true;
+}
 
 int xblock::count_seq(int j0, int n)
 {
@@ -386,19 +462,22 @@ bool xblock_pass::ok() const { return value.ok() && (!ifclause || cond.ok()); }
 void xblock_pass::run(int j0, int n, bool* sel, double* x)
 {
     int picked[B];
-    double t[B], y[B];
+    double y[B];
     if (!ifclause) {
         value.run_seq(j0, n, x);
         std::fill(sel, sel + n, true);
         return;
     }
-    cond.run_seq(j0, n, t);
-    int m = 0;
-    for (int i = 0; i < n; ++i) {
-        sel[i] = t[i] != 0.0;
-        m += sel[i];
+    int m = cond.select_seq(j0, n, sel);
+    if (double lit; value.literal(&lit)) {
+        // A constant needs no evaluation, only its place.
+        for (int i = 0; i < n; ++i) x[i] = sel[i] ? lit : misval;
+        if (m) outz = lit;
+        return;
     }
-    if (2 * m >= n && value.cheap()) {
+    // Records in sequence are read faster whole than picked through the map, so there the
+    // whole block is evaluated however few are selected.
+    if ((2 * m >= n || j0 - 1 >= mapdirty) && value.cheap()) {
         // Mostly selected: the value over the whole block, then masked. The program is pure
         // and of the operations that take a bounded time whatever their operands (a function
         // that searches could run long at an observation the clause leaves out), so its values

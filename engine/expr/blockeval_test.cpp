@@ -285,6 +285,16 @@ TEST_F(Block, CountsAsTheValuesDo)
                         EXPECT_EQ(got, want) << exvtype(typlist[v - 1]) << " op " << op << " literal " << lit
                                              << " version " << version << (shuffled ? " shuffled" : "");
                         EXPECT_EQ(std::memcmp(&outz, &last, sizeof last), 0) << exvtype(typlist[v - 1]) << " op " << op;
+                        // The selection of the same observations, value by value.
+                        bool sel[xblock_obs];
+                        int picked = 0, wrong = 0;
+                        for (int j0 = 1; j0 <= nobs_; j0 += xblock_obs) {
+                            const int n = std::min(xblock_obs, nobs_ - j0 + 1);
+                            picked += blk.select_seq(j0, n, sel);
+                            for (int i = 0; i < n; ++i) wrong += sel[i] != (xeq(&rec, j0 + i) != 0.0);
+                        }
+                        EXPECT_EQ(picked, want) << exvtype(typlist[v - 1]) << " op " << op;
+                        EXPECT_EQ(wrong, 0) << exvtype(typlist[v - 1]) << " op " << op << " literal " << lit;
                     }
         }
     }
@@ -332,6 +342,10 @@ TEST_F(Block, PassUnderAnIfClause)
         {"0", "a"},
         {"!(a == .z | b > 0)", "a >= b"},
         {"a != 7.25", "sqrt(b) + normal(a)"},   // dense, but not cheap: packed all the same
+        {"a > 2", "1"},                         // a constant is only placed
+        {"b <= .", ".b"},
+        {"mod(_n, 97) == 0", "-3.5"},
+        {"a == .z", "1e300"},
     };
     auto compile = [](compiled_expression* to, const char* text) {
         static char line[256];
@@ -340,8 +354,11 @@ TEST_F(Block, PassUnderAnIfClause)
         initialize_compexp_xeq();
         return compexp(to, 0, 0, 0);
     };
-    for (int version : {1000, 700}) {
-        vernum = version;
+    // Records in order, then through a shuffled map (the records read in sequence, then not).
+    for (int round = 0; round < 4; ++round) {
+        if (round == 2)
+            for (int j = 1; j <= 900; j += 5) exch(j, 901 - j);
+        vernum = round % 2 ? 700 : 1000;
         for (auto& cs : cases) {
             ASSERT_EQ(compile(&wepgm, cs.value), 0) << cs.value;
             ASSERT_EQ(compile(&ifpgm, cs.cond), 0) << cs.cond;

@@ -93,6 +93,11 @@ public:
     // How many of observations j0 .. j0+n-1 give a value other than 0, as counting run_seq's
     // values would; a variable compared with a literal is read, compared and counted in one loop.
     int count_seq(int j0, int n);
+    // Whether observations j0 .. j0+n-1 give a value other than 0, into sel[i], as run_seq's
+    // values would say; returns how many do. The values themselves are not kept.
+    int select_seq(int j0, int n, bool* sel);
+    // Whether the program is one literal, and its value (as run() gives it) into *v.
+    bool literal(double* v) const;
 
 private:
     void run_(const int* js, int n, int seq, double* out);

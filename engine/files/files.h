@@ -39,10 +39,12 @@ int xmlsave();                          // xmlsave
 int xmluse();                           // xmluse
 int nx_zipfile_cmd();                   // zipfile
 
-// The Data Editor's paste: the clipboard's cells into the editor from column col and row
-// row (both from 1) on. bypass_insheet is 1 when the clipboard holds nothing or one value,
-// which the editor puts into its cell directly.
-int clippaste(int col, int row);
+// The Data Editor's paste: the clipboard's cells into the editor from column position col and
+// absolute row row (both from 1) on. Each cell is mapped and stored through the front end's
+// hooks (extsvna, extsobsa_inst, getvarcontents, extpost_edit_inst) with state and data handed
+// back unchanged. bypass_insheet is 1 when the clipboard holds nothing or one value, which the
+// editor puts into its cell directly.
+int clippaste_inst(void* state, int col, int row, void* data);
 int bypass_insheet();
 
 // ---- the file layer ----------------------------------------------------------------------

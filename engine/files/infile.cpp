@@ -136,7 +136,9 @@ int store_value(infile_job& jb, int k, const value& val, int obs)
     }
     double x;
     if (val.text.empty()) x = misval;
-    else text_number(val.text.c_str(), v, &jb.labs[k], jb.automatic, obs, &x);
+    // The plain decimal first, as text_number tries it, without measuring the text again.
+    else if (!fast_decimal(val.text.data(), val.text.size(), &x))
+        text_number(val.text.c_str(), v, &jb.labs[k], jb.automatic, obs, &x);
     store(v, obs, x);
     return 0;
 }

@@ -1,6 +1,6 @@
 // engine/files/insheet.cpp: insheet, a spreadsheet-style text file read into a new dataset,
 // and the paste of clipboard cells into the Data Editor. Passes over the source, each a plain
-// scan of the buffered blocks: the separator, the dimensions, the storage types (with and
+// scan of the buffered blocks: the separator, the dimensions with the storage types (with and
 // without a first line of names), then the data.
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +42,8 @@ struct iostr_record {
     int cellsize = 0;
     int ncols = 0, nlines = 0;
     int pastecol = 1, pasterow = 1;
+    void* pastestate = nullptr;        // the front end's editor, handed back to its hooks
+    void* pastedata = nullptr;
     std::vector<int> types, widths;
     std::vector<std::string> varnames;   // names the command's varlist gave
     bool pasteabort = false, str_to_num = false;
@@ -230,25 +232,6 @@ int findsep(iostr_record& s)
     }
 }
 
-int getnvars(iostr_record& s)
-{
-    if (int rc = rewindchar(s)) return rc;
-    s.ncols = s.nlines = 0;
-    int n = 0;
-    for (;;) {
-        if (int rc = readcell(s)) return rc;
-        if (s.endoffile) break;
-        ++n;
-        if (s.endofline) {
-            s.ncols = std::max(s.ncols, n);
-            ++s.nlines;
-            n = 0;
-        }
-    }
-    if (s.ncols > maxmaxvar) return 103;
-    return 0;
-}
-
 bool is_number(const std::string& t, double* x)
 {
     if (fast_decimal(t.data(), t.size(), x)) return true;
@@ -280,30 +263,37 @@ void checktype(const iostr_record& s, int& type, int& width)
     else type = std::max(type, numcode(x, s.dbl));
 }
 
-// Types of every column: of line 1 (first) and of the later lines (rest).
-int readtypes(iostr_record& s, std::vector<int>& t1, std::vector<int>& w1, std::vector<int>& t2, std::vector<int>& w2)
+// The dimensions (columns of the widest line, lines) and the types of every column, of line 1
+// (first) and of the later lines (rest), in one pass over the source.
+int scantypes(iostr_record& s, std::vector<int>& t1, std::vector<int>& w1, std::vector<int>& t2, std::vector<int>& w2)
 {
     if (int rc = rewindchar(s)) return rc;
-    t1.assign(static_cast<size_t>(s.ncols), 1);
-    w1.assign(static_cast<size_t>(s.ncols), 0);
-    t2 = t1;
-    w2 = w1;
+    s.ncols = s.nlines = 0;
+    for (std::vector<int>* v : {&t1, &w1, &t2, &w2}) v->clear();
     int col = 0, line = 1;
     for (;;) {
         if (int rc = readcell(s)) return rc;
         if (s.endoffile) break;
-        if (col >= maxmaxvar) return 103;
-        if (col < s.ncols) {
+        // Past the most variables only the count goes on: the source is too wide (103 below).
+        if (col < maxmaxvar) {
+            if (col >= static_cast<int>(t1.size())) {
+                t1.push_back(1);
+                w1.push_back(0);
+                t2.push_back(1);
+                w2.push_back(0);
+            }
             if (line == 1) checktype(s, t1[col], w1[col]);
             else checktype(s, t2[col], w2[col]);
         }
         ++col;
         if (s.endofline) {
+            s.ncols = std::max(s.ncols, col);
+            ++s.nlines;
             col = 0;
             ++line;
         }
     }
-    return 0;
+    return s.ncols > maxmaxvar ? 103 : 0;
 }
 
 // The types of all lines from those of line 1 and of the rest.
@@ -380,29 +370,17 @@ int setvarnames(iostr_record& s)
     return 0;
 }
 
-// The current text of an editor cell, as a paste compares it.
-std::string cell_text(int c, int o)
-{
-    if (c < 1 || c > lnvar || o < 1 || o > nobs) return "";
-    int v = varlist_vr[c - 1];
-    if (isstrtype(typlist[v - 1])) {
-        char b[strslot];
-        return snexum_data(v, o, b);
-    }
-    sreforms(fmtlist[v - 1], nexum_data(v, o));
-    std::string t = outbuf;
-    size_t b = t.find_first_not_of(' ');
-    return b == std::string::npos ? "" : t.substr(b);
-}
-
 void savecell(iostr_record& s, int col, int obs, int line)
 {
     if (s.clipboard) {
+        // The front end says what the grid's column and row stand for (a filtered view shows
+        // other observations than its row numbers).
         int c = s.pastecol + col;
-        int o = s.pasterow + line - 1;
-        std::string old = cell_text(c, o);
+        int o = extsobsa_inst(s.pastestate, s.pasterow + line - 1);
+        std::string old = getvarcontents(extsvna(c), o);
         int status = 0;
-        paste_edit_field(c, o, &status, old.c_str(), s.cell.c_str());
+        int flags = paste_edit_field(c, o, &status, old.c_str(), s.cell.c_str());
+        extpost_edit_inst(s.pastestate, flags, s.pastedata);
         if (status == 1) s.pasteabort = true;
         if (status == 2) s.str_to_num = true;
         return;
@@ -423,9 +401,8 @@ int paste_names(iostr_record& s)
 {
     for (int a = 0; a < s.ncols; ++a) {
         if (int rc = readcell(s)) return rc;
-        int c = s.pastecol + a;
-        if (c >= 1 && c <= lnvar) {
-            int v = varlist_vr[c - 1];
+        int v = extsvna(s.pastecol + a);
+        if (v >= 1 && v <= nvar) {
             if (s.cell != varlist[v - 1]) {
                 std::string name;
                 if (int rc = fixname(s.cell, varlist[v - 1], true, false, name)) return rc;
@@ -488,13 +465,12 @@ int doinsheet(iostr_record& s)
     else if (s.comma) s.separator = ',';
     else if (s.delimiter) s.separator = s.delimiter;
     else if (int rc = findsep(s)) return rc;
-    if (int rc = getnvars(s)) return rc;
+    std::vector<int> t1, w1, t2, w2, t, w;
+    if (int rc = scantypes(s, t1, w1, t2, w2)) return rc;
     if (!s.clipboard && !s.varnames.empty()) {
         if (static_cast<int>(s.varnames.size()) < s.ncols) return 102;
         if (static_cast<int>(s.varnames.size()) > s.ncols) return 103;
     }
-    std::vector<int> t1, w1, t2, w2, t, w;
-    if (int rc = readtypes(s, t1, w1, t2, w2)) return rc;
     merge_types(t1, w1, t2, w2, t, w);
     if (s.names == 3) {
         bool hasnames = false;
@@ -608,12 +584,29 @@ int insheet()
     return insheet_u(s);
 }
 
+namespace {
+
+// The clipboard's text, read whole through the front end's clip functions; false when it
+// offers none.
+bool read_clipboard(std::string& out, long limit)
+{
+    if (!clipopen()) return false;
+    long size = clipseek(0, 2);
+    clipseek(0, 0);
+    if (limit > 0 && size > limit) size = limit;
+    out.assign(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    long got = size > 0 ? clipread(out.data(), size) : 0;
+    out.resize(static_cast<size_t>(got > 0 ? got : 0));
+    clipclose();
+    return true;
+}
+
+}  // namespace
+
 int bypass_insheet()
 {
-    unsigned long n = 0;
-    const char* t = fe_clipboard_text(&n);
-    if (n == 0) return 1;
-    std::string s(t, std::min<unsigned long>(n, 246));
+    std::string s;
+    if (!read_clipboard(s, 246) || s.empty()) return 1;
     size_t b = s.find_first_not_of(' ');
     if (b == std::string::npos) return 1;
     s = s.substr(b);
@@ -625,17 +618,18 @@ int bypass_insheet()
     return s.find_first_of("\t\n\r") == std::string::npos ? 1 : 0;
 }
 
-int clippaste(int col, int row)
+int clippaste_inst(void* state, int col, int row, void* data)
 {
-    unsigned long n = 0;
-    const char* text = fe_clipboard_text(&n);
-    if (n == 0) return 0;
+    std::string text;
+    if (!read_clipboard(text, 0) || text.empty()) return 0;
     iostr_record s;
     s.clipboard = true;
     s.dbl = true;
     s.pastecol = col;
     s.pasterow = row;
-    s.rd.attach_memory(text, n);
+    s.pastestate = state;
+    s.pastedata = data;
+    s.rd.attach_memory(text.data(), text.size());
     s.fresh = nobs == 0;
     int rc = doinsheet(s);
     if (rc) {

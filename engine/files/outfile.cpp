@@ -4,9 +4,12 @@
 // that describes them; runtogether writes string values alone. The file is written through
 // the file layer's replace_file, so a failure or a Break leaves no partial file and keeps
 // the file it would have replaced.
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/poll.h"
@@ -37,6 +40,7 @@ struct out_var {
     int w;              // its width
     bool leftfmt;       // the variable's own format starts "%-"
     const value_label_table* labels;
+    int whole;          // digits a whole number may have to be written directly, or 0
 };
 
 // The number written right after '%' (0 when there is none).
@@ -112,32 +116,55 @@ void setbuf2(text_writer& tw, const std::vector<out_var>& vars, int obs, const o
     line.clear();
     bool first = true;
     for (size_t k = 0; k < vars.size(); ++k) {
-        int r = lreforml(vars[k], obs, o, val);
-        if (o.comma) {
-            if (r == 1) val.clear();
-            trim(val);
+        const out_var& ov = vars[k];
+        std::string_view piece;
+        char digits[24];
+        if (o.comma && !ov.labels && !isstrtype(typlist[ov.v - 1])) {
+            // A number between commas: its formatted text without the blanks, taken where the
+            // formatter left it (lreforml and trim give the same, through two copies).
+            const double x = nexum_data(ov.v, obs);
+            const bool miss = vernum > 809 ? x >= misval : x == misval;
+            // A whole number under a plain %W.0g shows as its digits (as outsheet writes it).
+            const int64_t whole = x > -1e15 && x < 1e15 ? static_cast<int64_t>(x) : 0;
+            if (ov.whole && x == static_cast<double>(whole)) {
+                auto r = std::to_chars(digits, digits + sizeof digits, whole);
+                if (r.ptr - digits - (whole < 0) <= ov.whole) piece = std::string_view(digits, static_cast<size_t>(r.ptr - digits));
+            }
+            if (piece.empty() && (!miss || o.missing)) {
+                sreforms(ov.pfmt.c_str(), x);
+                piece = outbuf;
+                const size_t b = piece.find_first_not_of(' ');
+                piece = b == std::string_view::npos ? std::string_view() : piece.substr(b, piece.find_last_not_of(' ') - b + 1);
+            }
         } else {
-            val += "  ";
+            int r = lreforml(ov, obs, o, val);
+            if (o.comma) {
+                if (r == 1) val.clear();
+                trim(val);
+            } else {
+                val += "  ";
+            }
+            piece = val;
         }
         if (o.wide) {
-            if (line.size() + val.size() + 1 > 252) {
+            if (line.size() + piece.size() + 1 > 252) {
                 tw.put(line);
                 line.clear();
             }
             if (o.comma && !first) line += ',';
-            line += val;
+            line += piece;
         } else {
             if (o.dict) {
                 if (breaks[k]) {
                     wrout(tw, line);
                     first = true;
                 }
-            } else if (!line.empty() && line.size() + val.size() > 78) {
+            } else if (!line.empty() && line.size() + piece.size() > 78) {
                 wrout(tw, line);
                 first = true;
             }
             if (o.comma && !first) line += ',';
-            line += val;
+            line += piece;
         }
         first = false;
     }
@@ -228,7 +255,9 @@ int outfile_u()
             char pf[64];
             portablefmt(pf, fmtlist[v - 1]);
             const char* own = std::strchr(fmtlist[v - 1], '%');
-            vars.push_back(out_var{v, pf, fmtlen(pf), own && own[1] == '-', labs.empty() ? nullptr : labs[k]});
+            const int gw = plain_general_width(pf);
+            vars.push_back(out_var{v, pf, fmtlen(pf), own && own[1] == '-', labs.empty() ? nullptr : labs[k],
+                                   gw ? gw - 2 : 0});
         }
         std::vector<unsigned char> breaks(vars.size() + 1, 0);
         wrinit();

@@ -41,6 +41,25 @@ TEST(TextNumbers, FastPathAgreesWithTheGeneralParser)
             EXPECT_EQ(std::memcmp(&fast, &slow, sizeof fast), 0) << c.text;
         }
     }
+    // Decimals of 1 to 17 digits with the point anywhere (halfway cases and long fractions
+    // among them) give the general parser's bits.
+    uint64_t seed = 88172645463325252ull;
+    int bad = 0;
+    for (int k = 0; k < 40000; ++k) {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        const int nd = 1 + static_cast<int>(seed % 17), point = static_cast<int>((seed >> 8) % (nd + 1));
+        std::string t = (seed >> 20) & 1 ? "-" : "";
+        uint64_t r = seed >> 24;
+        for (int d = 0; d < nd; ++d) {
+            if (d == point) t += '.';
+            t += static_cast<char>('0' + (d == 0 && k % 3 == 0 ? 0 : r % 10));
+            r = r / 10 ? r / 10 : seed * 2654435761u + static_cast<uint64_t>(d);
+        }
+        double fast = 0, slow = 0;
+        if (!fast_decimal(t.data(), t.size(), &fast)) continue;
+        ASSERT_EQ(cnvstoz(t.c_str(), &slow, 0), 0) << t;
+        if (std::memcmp(&fast, &slow, sizeof fast) != 0 && ++bad <= 3) ADD_FAILURE() << t << ": " << fast << " against " << slow;
+    }
 }
 
 class TextData : public ::testing::Test {
@@ -69,7 +88,7 @@ TEST_F(TextData, ClipboardPasteIntoTheEditor)
     lnvar = 0;
     std::string out;
     testing::internal::CaptureStdout();
-    int rc = clippaste(1, 1);
+    int rc = clippaste_inst(nullptr, 1, 1, nullptr);
     spoutflush();
     out = testing::internal::GetCapturedStdout();
     edit_close();
@@ -122,6 +141,69 @@ TEST_F(TextData, OutfileKeepsTheOldFileOnFailure)
     EXPECT_EQ(nxtest::slurp(dir.file("o.raw")), "old\n");
     ASSERT_EQ(run_line("outfile x using o, replace"), 0);
     EXPECT_EQ(nxtest::slurp(dir.file("o.raw")).substr(0, 10), "        1\n");
+}
+
+// The columns and storage types come from one scan of the whole source: a column that only a
+// later line has, a wider first line, names on the first line or not, and a source wider than
+// the most variables, or than the names the command gives.
+TEST_F(TextData, InsheetColumnsAndTypesOfRaggedLines)
+{
+    struct {
+        const char* text;
+        const char* line;
+        int rc;
+        const char* types;   // storage types of the variables, blank-separated
+        int obs;
+    } cases[] = {
+        {"1,2\n3,4,5.5\n", "insheet using r.csv, clear", 0, "byte byte float", 2},
+        {"a,b,c\n1,x\n200,y,70000\n", "insheet using r.csv, clear", 0, "int str1 long", 2},
+        {"1,2,3\n4\n", "insheet using r.csv, clear", 0, "byte byte byte", 2},
+        {"1,2\n3,4,5\n", "insheet p q using r.csv, clear", 102, "", 0},
+        {"1,2\n3,4\n", "insheet p q r using r.csv, clear", 103, "", 0},
+        {nullptr, "insheet using r.csv, clear", 103, "", 0},
+    };
+    std::string wide;
+    for (int k = 0; k <= maxmaxvar; ++k) wide += k ? ",1" : "1";
+    wide += "\n";
+    for (auto& c : cases) {
+        nxtest::spit(dir.file("r.csv"), c.text ? c.text : wide);
+        ASSERT_EQ(run_line("clear"), 0);
+        EXPECT_EQ(run_line(c.line), c.rc) << c.line;
+        if (c.rc) continue;
+        std::string types;
+        for (int v = 1; v <= nvar; ++v) types += (v > 1 ? " " : "") + std::string(exvtype(typlist[v - 1]));
+        EXPECT_EQ(types, c.types) << c.text;
+        EXPECT_EQ(nobs, c.obs) << c.text;
+    }
+}
+
+// Numbers written between commas straight from the formatter give the text of the general
+// road, which a value label that matches no value forces: every kind of number, missing and
+// extended missing values, with and without the missing option, under both versions' rules.
+TEST_F(TextData, OutfileCommaNumbersAsTheGeneralRoad)
+{
+    const char* vals[] = {"0", "-0", "1.5", "1e20", "-123456789", ".5", ".", ".a", ".z", "123.456", "1e-10", "7"};
+    ASSERT_EQ(run_line("set obs 12"), 0);
+    ASSERT_EQ(run_line("gen double x = ."), 0);
+    ASSERT_EQ(run_line("gen float f = ."), 0);
+    for (int j = 1; j <= 12; ++j) {
+        const std::string to = vals[j - 1];
+        ASSERT_EQ(run_line(("replace x = " + to + " in " + std::to_string(j)).c_str()), 0);
+        ASSERT_EQ(run_line(("replace f = " + to + " in " + std::to_string(j)).c_str()), 0);
+    }
+    ASSERT_EQ(run_line("label define none 99999 \"never\""), 0);
+    for (const char* version : {"version 10", "version 8"})
+        for (const char* opts : {"comma", "comma missing", "comma wide"}) {
+            ASSERT_EQ(run_line(version), 0);
+            ASSERT_EQ(run_line("label values x"), 0);
+            ASSERT_EQ(run_line("label values f"), 0);
+            ASSERT_EQ(run_line((std::string("outfile x f using p1, replace ") + opts).c_str()), 0);
+            ASSERT_EQ(run_line("label values x none"), 0);
+            ASSERT_EQ(run_line("label values f none"), 0);
+            ASSERT_EQ(run_line((std::string("outfile x f using p2, replace ") + opts).c_str()), 0);
+            EXPECT_EQ(nxtest::slurp(dir.file("p1.raw")), nxtest::slurp(dir.file("p2.raw"))) << version << ", " << opts;
+        }
+    ASSERT_EQ(run_line("version 10"), 0);
 }
 
 TEST_F(TextData, RecordTooLongEndsTheRead)

@@ -65,19 +65,31 @@ bool block_reader::rewind()
 bool fast_decimal(const char* s, size_t n, double* out)
 {
     if (n == 0 || n > 40) return false;
-    size_t i = s[0] == '-' ? 1 : 0;
-    size_t digits = 0;
-    while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-    if (i < n && s[i] == '.') {
-        ++i;
-        while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    // [-]digits[.digits] with a digit somewhere, read and checked in one pass.
+    const bool neg = s[0] == '-';
+    uint64_t m = 0;
+    int digits = 0, frac = -1;
+    for (size_t i = neg ? 1 : 0; i < n; ++i) {
+        const unsigned d = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
+        if (d <= 9) {
+            m = m * 10 + d;
+            ++digits;
+            frac += frac >= 0;
+        } else if (s[i] == '.' && frac < 0) {
+            frac = 0;
+        } else {
+            return false;
+        }
     }
-    if (i != n || digits == 0) return false;
-    // Small integers, the common case, need no general conversion.
-    if (n <= 9 && std::memchr(s, '.', n) == nullptr) {
-        long v = 0;
-        for (size_t k = s[0] == '-' ? 1 : 0; k < n; ++k) v = v * 10 + (s[k] - '0');
-        *out = s[0] == '-' ? -static_cast<double>(v) : static_cast<double>(v);
+    if (digits == 0) return false;
+    // Up to 15 digits the digits are a whole number m below 2^53 and the value m / 10^k with
+    // 10^k exact (k <= 15): one correctly rounded division gives the correctly rounded value,
+    // the bits the general conversion finds.
+    if (digits <= 15) {
+        static constexpr double pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double v = frac > 0 ? static_cast<double>(m) / pow10[frac] : static_cast<double>(m);
+        *out = neg ? -v : v;
         return true;
     }
     auto r = std::from_chars(s, s + n, *out);

@@ -590,6 +590,15 @@ char* fmtnum(char* dest, const char* fmt, double x)
 
 void sreforms(const char* fmt, double x) { fmtnum(outbuf, fmt, x); }
 
+int plain_general_width(const char* f)
+{
+    if (f[0] != '%' || f[1] < '1' || f[1] > '9') return 0;
+    int w = 0;
+    const char* p = f + 1;
+    while (*p >= '0' && *p <= '9') w = w * 10 + (*p++ - '0');
+    return std::strcmp(p, ".0g") == 0 && w >= 4 ? w : 0;
+}
+
 int reforms(const char* fmt, double x)
 {
     sreforms(fmt, x);

@@ -205,6 +205,9 @@ void sendto0(double* x);
 void sreforms(const char* fmt, double x);
 int reforms(const char* fmt, double x);                     // sreforms, then spout21o
 char* safereforms(char* dest, const char* fmt, double x);   // outbuf left unchanged
+// Width W of a plain "%W.0g" format, else 0. In such a format a whole number of at most W-2
+// digits shows as its digits alone (with a minus sign when negative), so it needs no formatting.
+int plain_general_width(const char* fmt);
 // A number as macro text: "%18.0g" with a period whatever `set dp` says, blanks trimmed;
 // dest holds 64 bytes or more.
 char* macro_number_text(char* dest, double x);

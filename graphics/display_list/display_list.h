@@ -183,3 +183,17 @@ void gdiresetregswrk();
 void gdinatscale(double* min, double* max, int* n, double* delta);
 // The macro function gdi(name) into buf (at least 504 bytes).
 void gdi_get_string(const char* name, char* buf);
+
+// The lines of a text window's store (sequence numbers from..to; 0 for either end: the store's
+// own) printed on PDF pages with the settings, only pages first_page..last_page (from 1; 0: no
+// bound), into the file out (replaced only when replace), or to the printer when out is empty:
+// 0 or a return code.
+struct wip_settings;
+struct wi_print_range {
+    int from = 0, to = 0;
+    int first_page = 0, last_page = 0;
+};
+int wi_print_text(void* window, wip_settings* w, const wi_print_range& r, const char* out, bool replace);
+// The page of those settings: points per line and per column, the left margin in columns and
+// the lines of a page.
+void wip_page_metrics(wip_settings* w, double* line_h, double* cell_w, int* left_cols, int* lines_pp);

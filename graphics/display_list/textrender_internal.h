@@ -68,8 +68,9 @@ int tr_win2prn(const char* out, bool replace, const wip_settings* w, int kind);
 // The text of a file sent into a markup context in 64 KB pieces (raw: as plain text): 0, or 1
 // after a Break between pieces.
 int tr_pump(int infd, vml_context* ctx, bool raw);
-// The lines a window holds, oldest first, then the flush: 0, or 1 after a Break (not flushed).
-int tr_feed_window(void* window, pren_context* c);
+// The lines a window holds, oldest first (only sequence numbers from..to when given), then the
+// flush: 0, or 1 after a Break (not flushed).
+int tr_feed_window(void* window, pren_context* c, int from = 0, int to = 0);
 
 // The graph translators (tr_graph.cpp): the dispatch of the translate command's graph rows.
 int tr_graph(int code, const char* name, int infd, const char* out, bool replace, const char* gname);

@@ -2,6 +2,7 @@
 // the lines of the Results and Viewer windows laid out in pages as PostScript or plain text,
 // and the printing translators' part before the print work. Every output is written whole
 // through replace_file, so a refusal, a failure or a Break leaves any old file as it was.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -128,13 +129,15 @@ int tr_pump(int infd, vml_context* ctx, bool raw)
     return 0;
 }
 
-int tr_feed_window(void* window, pren_context* c)
+int tr_feed_window(void* window, pren_context* c, int from, int to)
 {
     circbuf_store* circ = nullptr;
     infbuf_store* page = nullptr;
     wi_line_store(window, &circ, &page);
     int first = circ ? circ->first_seq : 1;
     int end = circ ? circ->next_seq : page ? page->next_seq : 1;
+    if (from > 0) first = std::max(first, from);
+    if (to > 0) end = std::min(end, to + 1);
     std::vector<char> copy;
     for (int seq = first; seq < end; ++seq) {
         if (poll_break()) return 1;

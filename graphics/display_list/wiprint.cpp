@@ -13,6 +13,7 @@
 
 #include "engine/output/output.h"
 #include "graphics/display_list/export_internal.h"
+#include "graphics/display_list/display_list.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/textrender_internal.h"
 
@@ -28,6 +29,8 @@ struct text_job {
     double top = 0, bottom = 0;   // margins in points
     int lino = 0, page = 0;
     bool page_open = false;
+    int first_page = 0, last_page = 0;   // pages drawn (0: no bound); the others are laid out only
+    bool skip = false;                   // the open page is not drawn
     bool self_paged = false;      // no page notices come (too few lines per page): paged here
     int font_size = 9;
 
@@ -61,6 +64,10 @@ void begin_page(text_job* j)
     j->page_open = true;
     j->lino = 0;
     ++j->page;
+    // Pages outside the range are laid out all the same, so later pages number their commands
+    // as the whole job does.
+    j->skip = (j->first_page > 0 && j->page < j->first_page) || (j->last_page > 0 && j->page > j->last_page);
+    if (j->skip) return;
     const wip_settings* w = j->w;
     if (w->header) {
         std::string h;
@@ -74,6 +81,8 @@ void begin_page(text_job* j)
 void end_page(text_job* j)
 {
     if (!j->page_open) return;
+    j->page_open = false;
+    if (j->skip) return;
     const wip_settings* w = j->w;
     if (w->header) {
         std::time_t now = std::time(nullptr);
@@ -89,7 +98,6 @@ void end_page(text_job* j)
         draw_logo(j->cr, paper_width - 18 - lw, paper_height - 18 - lh - 14, lw);
     }
     cairo_show_page(j->cr);
-    j->page_open = false;
 }
 
 // The strokes of a box character in the cell at (x, y) (top left), as the screen draws them.
@@ -123,7 +131,7 @@ void box_char(text_job* j, unsigned char code, double x, double y)
 // before the text).
 void text_out(text_job* j, const packaged_line* line, bool number)
 {
-    if (!line) return;
+    if (!line || j->skip) return;
     cairo_t* cr = j->cr;
     const wip_settings* w = j->w;
     const char* text = tpl_text(line);
@@ -146,13 +154,18 @@ void text_out(text_job* j, const packaged_line* line, bool number)
             for (int i = col; i < end; ++i)
                 box_char(j, static_cast<unsigned char>(text[i]), (x0 + i) * j->cell_w, y);
         } else {
-            // Each character in its cell, so bold and accented letters keep the columns.
-            for (int i = col; i < end; ++i) {
-                std::string s;
-                tpl_append_text(s, runs, text, i, i + 1);
-                if (s == " ") continue;
-                cairo_move_to(cr, (x0 + i) * j->cell_w, y + j->ascent);
-                cairo_show_text(cr, s.c_str());
+            // The run's glyphs in one call, each placed in its own cell, so bold and accented
+            // letters keep the columns.
+            std::string s;
+            tpl_append_text(s, runs, text, col, end);
+            cairo_glyph_t* glyphs = nullptr;
+            int n = 0;
+            cairo_scaled_font_t* sf = cairo_get_scaled_font(cr);
+            if (cairo_scaled_font_text_to_glyphs(sf, 0, y + j->ascent, s.data(), static_cast<int>(s.size()), &glyphs,
+                                                 &n, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+                for (int g = 0; g < n; ++g) glyphs[g].x = (x0 + col + g) * j->cell_w;
+                cairo_show_glyphs(cr, glyphs, n);
+                cairo_glyph_free(glyphs);
             }
         }
         if (underline) {
@@ -242,6 +255,19 @@ void setup_renderer(vml_context* ctx, pren_context* c, text_job* j)
 
 }  // namespace
 
+void wip_page_metrics(wip_settings* w, double* line_h, double* cell_w, int* left_cols, int* lines_pp)
+{
+    std::string pdf;
+    text_job j;
+    if (open_job(&j, w, &pdf) == 0) {
+        *line_h = j.line_h;
+        *cell_w = j.cell_w;
+        *left_cols = j.left_cols;
+        *lines_pp = j.lines_pp;
+    }
+    close_job(&j);
+}
+
 int wip_print_work2(int infd, wip_settings* w, void* window, int raw, const char* out, bool replace)
 {
     (void)window;
@@ -270,9 +296,16 @@ int wip_print_work2(int infd, wip_settings* w, void* window, int raw, const char
 
 int wip_print_work(void* window, wip_settings* w, int, const char* out, bool replace)
 {
+    return wi_print_text(window, w, wi_print_range{}, out, replace);
+}
+
+int wi_print_text(void* window, wip_settings* w, const wi_print_range& r, const char* out, bool replace)
+{
     if (!window) return 0;
     std::string pdf;
     text_job j;
+    j.first_page = r.first_page;
+    j.last_page = r.last_page;
     if (int rc = open_job(&j, w, &pdf)) {
         close_job(&j);
         return rc;
@@ -280,7 +313,7 @@ int wip_print_work(void* window, wip_settings* w, int, const char* out, bool rep
     pren_context c{};
     setup_renderer(nullptr, &c, &j);
     // Without its own context the renderer could not render headers and numbers.
-    const int broke = c.ictx || c.state == 5 ? tr_feed_window(window, &c) : 9813;
+    const int broke = c.ictx || c.state == 5 ? tr_feed_window(window, &c, r.from, r.to) : 9813;
     pren_close(&c);
     if (int rc = close_job(&j)) return rc;
     if (broke) return broke;

@@ -264,7 +264,7 @@ void nx_store_u(int argc, bool str)
     // Marked once per variable and call, so that use and exit see the data not yet saved.
     if (walkcount(w))
         for (size_t c = 0; c < nc; ++c)
-            if (written[c]) s_updata(vars[c]);
+            if (written[c]) s_updata_values(vars[c]);
     finishvoid(argc);
 }
 
@@ -312,7 +312,7 @@ void storeone(int argc, bool str)
         } else {
             store(v, o, rdata(x)[0]);
         }
-        s_updata(v);
+        s_updata_values(v);
     }
     finishvoid(argc);
 }

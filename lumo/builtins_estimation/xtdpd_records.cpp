@@ -33,7 +33,7 @@ struct changed_guard {
     explicit changed_guard(int v) : var(v) {}
     ~changed_guard()
     {
-        if (any) s_updata(var);
+        if (any) s_updata_values(var);
     }
 };
 

@@ -94,7 +94,7 @@ void v_sto_el(lumo_matrix* x, int64_t i, int64_t j, double value)
     int v, o;
     if (!locate(x, i, j, &v, &o) || isstrtype(typlist[v - 1])) return;
     store(v, o, value);
-    s_updata(v);
+    s_updata_values(v);
 }
 
 void v_sto_el1(lumo_matrix* x, int64_t k, double value) { v_sto_el(x, k / x->cols, k % x->cols, value); }
@@ -104,5 +104,5 @@ void v_sto_sel(lumo_matrix* x, int64_t i, int64_t j, const char* text)
     int v, o;
     if (!locate(x, i, j, &v, &o) || !isstrtype(typlist[v - 1])) return;
     safe_sstore(v, o, text);
-    s_updata(v);
+    s_updata_values(v);
 }

@@ -144,6 +144,189 @@ int setvec(build_ctx& c)
     return 0;
 }
 
+int finishwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>& s0,
+              const std::vector<double>& sy, double den, double W);
+
+// The cells of observation j by the direct tables alone; false when one is not there yet.
+bool directcols(build_ctx& c)
+{
+    for (size_t t = 0; t < c.tv.size(); ++t) {
+        const build_ctx::term_vars& tv = c.tv[t];
+        int slot = 0;
+        for (int k = 0; k < tv.n; ++k) {
+            const float f = static_cast<float>(c.x[tv.mv[k]]);
+            const int iv = f >= 0 && f < tv.base ? static_cast<int>(f) : -1;
+            if (iv < 0 || static_cast<float>(iv) != f) return false;
+            slot = slot * tv.base + iv;
+        }
+        const int colno = tv.direct[slot];
+        if (colno < 0) return false;
+        c.col[t] = colno;
+    }
+    return true;
+}
+
+// The main pass of buildwrk for unweighted designs of factors only (see there).
+int factorwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>& s0)
+{
+    const int p = c.p;
+    const size_t T = c.termpos.size();
+    std::vector<double> sy(static_cast<size_t>(p), 0.0);
+    double den = 0, W = 0;
+    const int mark = fastaccess0;
+    double* const A = c.A;
+    const size_t ms = static_cast<size_t>(c.ms);
+    auto at = [A, ms](int i, int k) -> double& { return i <= k ? A[i * ms + k] : A[k * ms + i]; };
+    int64_t nused = 0;
+    // p = 1: the sum and the sum of squares of y run in registers, from the zeros the matrix
+    // holds, in the order of the observations.
+    double s1 = 0, s2 = 0;
+    std::vector<int64_t> cnt(ms, 0);
+    int64_t* const cn = cnt.data();
+    // touse() without its calls: the record found once, the values read where they sit.
+    double* const yv = c.y.data();
+    double* const xv = c.x.data();
+    const int nx = static_cast<int>(c.xdesc.size());
+    const build_ctx::slot* const yd = c.ydesc.data();
+    const build_ctx::slot* const xd = c.xdesc.data();
+    const double* const shift = c.shift;
+    const int64_t stride = recstride;
+    const int markoff = mark ? mapi[mark - 1] : 0;
+    double sy1 = 0;
+    // One response and main effects only (every term one factor), the usual case: the values
+    // and cells in locals, which no store into the records can be taken to change.
+    constexpr int most = 8;
+    bool mains = p == 1 && T <= most && nx <= most;
+    int tx[most];
+    const int* dir[most];
+    for (size_t t = 0; mains && t < T; ++t) {
+        mains = c.tv[t].n == 1;
+        tx[t] = c.tv[t].mv[0];
+        dir[t] = c.tv[t].direct.data();
+    }
+    int j = nobs1;
+    if (mains) {
+        const unsigned char ytype = yd[0].type;
+        const int yoff = yd[0].off;
+        unsigned char xtype[most];
+        int xoff[most];
+        for (int i = 0; i < nx; ++i) {
+            xtype[i] = xd[i].type;
+            xoff[i] = xd[i].off;
+        }
+        const double sh = shift[0], s00 = centre ? s0[0] : 0;
+        char* const base = xtraptr;
+        const int32_t* const map = mapj;
+        const int seqfrom = mapdirty;
+        for (; j <= nobs2; ++j) {
+            // Break is looked for once a stretch of observations, as often as once each would.
+            if ((j - nobs1) % 256 == 0 && poll_break_n(256)) return 1;
+            char* const rec = base + (j - 1 >= seqfrom ? j - 1 : map[j - 1]) * stride;
+            double y = nxget(ytype, rec + yoff);
+            bool use = y < misval;
+            if (use && ifclause) use = selobs(j);
+            double xl[most];
+            for (int i = 0; use && i < nx; ++i) {
+                xl[i] = nxget(xtype[i], rec + xoff[i]);
+                use = xl[i] < misval;
+            }
+            if (mark) rec[markoff] = use ? 1 : 0;
+            if (!use) continue;
+            y -= sh;
+            int cols[most];
+            bool found = true;
+            for (size_t t = 0; t < T; ++t) {
+                const float f = static_cast<float>(xl[tx[t]]);
+                const int iv = f >= 0 && f < 65536.0f ? static_cast<int>(f) : -1;
+                cols[t] = iv >= 0 && static_cast<float>(iv) == f ? dir[t][iv] : -1;
+                found = found && cols[t] >= 0;
+            }
+            if (!found) {
+                // A cell not met yet, or a level found by search: the general step.
+                yv[0] = y;
+                std::copy(xl, xl + nx, xv);
+                if (int rc = setvec(c)) return rc;
+                for (size_t t = 0; t < T; ++t) cols[t] = c.col[t];
+            }
+            if (centre) {
+                sy1 += y;
+                y -= s00;
+                den += 1;
+                W += 1;
+            }
+            ++nused;
+            s1 += y;
+            s2 += y * y;
+            for (size_t t = 0; t < T; ++t) {
+                const int cj = cols[t];
+                ++cn[cj];
+                A[cj] += y;
+                for (size_t u = t + 1; u < T; ++u) at(cj, cols[u]) += 1;
+            }
+        }
+    }
+    for (; j <= nobs2; ++j) {
+        if (poll_break()) return 1;
+        char* const rec = xtraptr + (j - 1 >= mapdirty ? j - 1 : mapj[j - 1]) * stride;
+        bool use = true;
+        for (int i = 0; i < p; ++i) {
+            yv[i] = nxget(yd[i].type, rec + yd[i].off);
+            use = use && yv[i] < misval;
+        }
+        if (use && ifclause) use = selobs(j);
+        for (int i = 0; use && i < nx; ++i) {
+            xv[i] = nxget(xd[i].type, rec + xd[i].off);
+            use = xv[i] < misval;
+        }
+        if (mark) rec[markoff] = use ? 1 : 0;
+        if (!use) continue;
+        for (int i = 0; i < p; ++i) yv[i] -= shift[i];
+        if (!directcols(c))
+            if (int rc = setvec(c)) return rc;
+        if (centre) {
+            if (p == 1) {
+                sy1 += yv[0];
+            } else {
+                for (int i = 0; i < p; ++i) sy[i] += yv[i];
+            }
+            for (int i = 0; i < p; ++i) yv[i] -= s0[i];
+            den += 1;
+            W += 1;
+        }
+        ++nused;
+        if (p == 1) {
+            const double y = yv[0];
+            s1 += y;
+            s2 += y * y;
+        } else {
+            for (int i = 0; i < p; ++i) {
+                const double wy = c.y[i];
+                A[i * ms + p] += wy;
+                for (int k = i; k < p; ++k) A[i * ms + k] += wy * c.y[k];
+            }
+        }
+        for (size_t t = 0; t < T; ++t) {
+            const int cj = c.col[t];
+            ++cn[cj];
+            for (int i = 0; i < p; ++i) A[i * ms + cj] += c.y[i];
+            for (size_t u = t + 1; u < T; ++u) at(cj, c.col[u]) += 1;
+        }
+    }
+    if (p == 1) sy[0] = sy1;
+    // Sums of ones are whole numbers, exact in any order: counted, then added once.
+    A[p * ms + p] += static_cast<double>(nused);
+    if (p == 1) {
+        A[p] += s1;
+        A[0] += s2;
+    }
+    for (size_t cj = 0; cj < ms; ++cj)
+        if (cn[cj]) {
+            A[p * ms + cj] += static_cast<double>(cn[cj]);
+            A[cj * ms + cj] += static_cast<double>(cn[cj]);
+        }
+    return finishwrk(c, nout, centre, s0, sy, den, W);
+}
+
 int buildwrk(build_ctx& c, double* nout)
 {
     ano_design* d = c.d;
@@ -227,6 +410,13 @@ int buildwrk(build_ctx& c, double* nout)
         for (int j = nobs2 + 1; j <= nobs; ++j) bstore(mark, j, 0);
     }
     const size_t T = c.termpos.size();
+    // Unweighted, with every term made of factors only (each with its direct column table),
+    // the usual design: the indicators are read straight from the factor codes, every weight
+    // and indicator value is 1 (so the products by them are the values themselves, bit for
+    // bit), and the sums are taken in the order of the general loop below.
+    bool factors = !c.weighted;
+    for (const build_ctx::term_vars& tv : c.tv) factors = factors && tv.ncat == tv.n && !tv.direct.empty();
+    if (factors) return factorwrk(c, nout, centre, s0);
     for (int j = nobs1; j <= nobs2; ++j) {
         if (poll_break()) return 1;
         if (!touse(c, j, &w)) {
@@ -258,6 +448,15 @@ int buildwrk(build_ctx& c, double* nout)
             for (size_t u = t; u < T; ++u) at(c, cj, c.col[u]) += wv * c.val[u];
         }
     }
+    return finishwrk(c, nout, centre, s0, sy, den, W);
+}
+
+// The sums moved to the means, the lower triangle filled, the count checked.
+int finishwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>& s0,
+              const std::vector<double>& sy, double den, double W)
+{
+    const int p = c.p;
+    ano_design* d = c.d;
     if (centre) {
         if (den == 0) return 2000;
         std::vector<double> dlt(static_cast<size_t>(p)), D(static_cast<size_t>(p));

@@ -128,6 +128,33 @@ TEST_F(Design, CrossProductsEqualOneHotDesigns)
     EXPECT_EQ(cases, 8);
 }
 
+// Unweighted designs of factors only take their own pass; a frequency weight of one takes the
+// general pass with the same arithmetic, so the cross products must agree bit for bit: factors
+// of small whole numbers, levels found by search (negative and fractional), interactions,
+// missing and extended missing values, an if clause, no constant, and several responses.
+TEST_F(Design, FactorPassEqualsTheGeneralPass)
+{
+    const char* gens[] = {"generate double one = 1",
+                          "generate double am = cond(mod(_n, 9) == 0, .a, a)",
+                          "generate double ym = cond(mod(_n, 7) == 0, ., y / 3)",
+                          "generate double h = a / 2 - 1"};
+    for (const char* g : gens) ASSERT_EQ(nxtest::run_line(g), 0) << g;
+    const char* designs[] = {"y a", "y a b a*b", "ym am b", "y h b", "y a b if z > 1",
+                             "y a b, noconstant", "y z = a b a*b", "ym y = am h"};
+    for (const char* dsg : designs) {
+        // The weight goes before the if clause or the options.
+        std::string plain = dsg, weighted = dsg;
+        size_t at = weighted.find(" if ");
+        if (at == std::string::npos) at = weighted.find(',');
+        weighted.insert(at == std::string::npos ? weighted.size() : at, " [fw=one]");
+        int n1 = 0, n2 = 0;
+        const std::vector<double> a = built(plain, &n1), b = built(weighted, &n2);
+        ASSERT_EQ(n1, n2) << dsg;
+        ASSERT_FALSE(a.empty()) << dsg;
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0) << dsg;
+    }
+}
+
 TEST_F(Design, TermNumbersFollowTheExchangeSort)
 {
     struct {

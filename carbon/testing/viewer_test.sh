@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# nexum-carbon's Viewer windows through the test driver: the button bar's geometry, topics,
+# names, history, the keyword-search question, links, the find bar, keys and the Window menu.
+source "$(dirname "$0")/../../tests/gui/lib.sh"
+export S_ADO="BASE;." NEXUM_SCREEN=1280x800
+cat > mytopic.nxhlp <<'EOF'
+{veml}
+{title:My topic}
+{pstd}
+This page has mean and another mean here.
+{p}Second line with MEAN.
+{p}A {help other:link} and a {nexum display 7:run it} link.
+{marker tag2}
+{p}Tagged line.
+EOF
+cat > other.nxhlp <<'EOF'
+{veml}
+{title:Other}
+{pstd}
+Another page.
+EOF
+{
+    echo '{veml}'
+    for i in $(seq 1 80); do echo "{p}row $i"; done
+    echo '{marker far}'
+    echo '{p}far line'
+} > f.veml
+windows() { sed -n 's/^@@ window "\(Viewer.*\)" visible=.*/\1/p' out.txt; }
+bounds() { sed -n "s/^@@ $1: [a-z,]* *\".*\" bounds=\(.*\)/\1/p" out.txt | tail -1; }
+
+# The button bar with large icons, the text buttons, the page one pixel below the bar, the
+# keyword field; view of a file; a tag scrolls to its line.
+run 'view help mytopic' '@@ dump viewer' 'view f.veml##far' '@@ dump viewer' 'exit'
+[ "$(windows | head -1)" = "Viewer (#1) [help mytopic]" ] || fail "title: $(windows)"
+grep -q '^@@ keyword: [a-z,]* *"help mytopic"' out.txt || fail "keyword field"
+for b in "0 1,1,31,31" "1 33,1,63,31" "2 65,1,95,31" "3 97,1,127,31" "8 129,1,159,31" \
+         "4 1,35,61,55" "5 63,35,123,55" "6 125,35,194,55" "7 196,35,256,55"; do
+    set -- $b
+    grep -q "^@@ $1: .*bounds=$2\$" out.txt || fail "button $1 not at $2"
+done
+grep -q '^@@ text: .*bounds=0,58,' out.txt || fail "page top: $(bounds text)"
+[ "$(field keyword)" = "view f.veml##far" ] || fail "keyword of a file: $(field keyword)"
+top=$(sed -n 's/^@@ text: top=\([0-9]*\) rows=\([0-9]*\) .*/\1 \2/p' out.txt | tail -1)
+far=$(sed -n 's/^@@ text\[\([0-9]*\)\]: far line$/\1/p' out.txt)
+set -- $top
+[ -n "$far" ] && [ "$1" -gt 100 ] && [ "$far" -ge "$1" ] && [ "$far" -lt $(($1 + $2)) ] || fail "tag line $far not in view from $top"
+
+# Small icons: 22 pixels square at y 5, 24 apart; the setting stays for new Viewers.
+run 'view help mytopic' '@@ action sTOL' '@@ dump viewer' 'exit'
+for b in "0 1,5,23,27" "1 25,5,47,27" "8 97,5,119,27"; do
+    set -- $b
+    grep -q "^@@ $1: .*bounds=$2\$" out.txt || fail "small button $1 not at $2"
+done
+
+# Names: "_new" opens a second Viewer, a named one is made once and reused.
+run 'view help mytopic' 'view help other##|_new' 'view help mytopic##|docs' 'view help other##|docs' \
+    '@@ wait 50' '@@ dump viewer:#1' '@@ dump viewer:#2' '@@ dump viewer:docs' 'exit'
+mapfile -t w < <(windows)
+[ "${w[0]-}" = "Viewer (#1) [help mytopic]" ] && [ "${w[1]-}" = "Viewer (#2) [help other]" ] &&
+    [ "${w[2]-}" = "Viewer (docs) [help other]" ] || fail "names: ${w[*]}"
+
+# History of 20: after 21 pages the first is still reachable and the second gone; Back enables
+# Forward; a failed topic leaves page and history.
+lines=('view help mytopic')
+for i in $(seq 2 21); do lines+=("view help other##p$i"); done
+lines+=('@@ action vieB' '@@ dump viewer' 'view help nosuch' '@@ click modal "Cancel"' '@@ dump viewer')
+for i in $(seq 1 18); do lines+=('@@ action vieB'); done
+run "${lines[@]}" '@@ dump viewer' '@@ action vieB' '@@ dump viewer' 'exit'
+mapfile -t kw < <(sed -n 's/^@@ keyword: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt)
+[ "${kw[0]-}" = "help other##p20" ] || fail "back once: ${kw[0]-}"
+grep -A3 '^@@ 0:' out.txt | grep -q '^@@ 1: "' || fail "Forward not enabled after Back"
+[ "${kw[1]-}" = "help other##p20" ] || fail "failed topic changed the page: ${kw[1]-}"
+[ "${kw[2]-}" = "help mytopic" ] || fail "first page after 19 steps back: ${kw[2]-}"
+[ "${kw[3]-}" = "help mytopic" ] || fail "back past the first page: ${kw[3]-}"
+grep -q '^@@ 0: disabled' <(tac out.txt) || fail "Back not disabled on the first page"
+
+# The keyword-search question has its don't-ask-again box; Cancel shows nothing new; OK with
+# no hits says so; the ticked box answers OK from then on.
+run 'view help nosuch' '@@ dump modal' '@@ click modal "Cancel"' '@@ dump viewer' \
+    'view help nosuch' '@@ click modal suppress' '@@ click modal "OK"' '@@ click modal "OK"' \
+    'view help nosuch' '@@ click modal "OK"' 'exit'
+has '@@ shown alert "A help file for \"nosuch\" was not found.\nDo you wish to do a keyword search on \"nosuch\"?" "" buttons="OK|Cancel"' "question"
+grep -q '^@@ suppress: "Do not ask again"' out.txt || fail "no suppression box"
+has '@@ error no such window' "Cancel shows a Viewer"
+[ "$(grep -c '^@@ shown alert "No entries found for search on \\"nosuch\\"."' out.txt)" = 2 ] ||
+    fail "searches after OK: $(grep '^@@ shown' out.txt)"
+[ "$(grep -c '^@@ shown alert "A help file' out.txt)" = 2 ] || fail "asked again after the box was ticked"
+
+# Links: a command link runs at once through the Command window; a help link opens in the same
+# Viewer.
+run 'view help mytopic' '@@ clicktext viewer text "run it"' '@@ clicktext viewer text "link"' '@@ wait 50' \
+    '@@ dump viewer' 'exit'
+has '. display 7' "command link"
+[ "$(windows)" = "Viewer (#1) [help other]" ] || fail "help link: $(windows)"
+# At the Lumo prompt a command link is entered through Lumo's escape.
+run 'view help mytopic' 'lumo' '@@ clicktext viewer text "run it"' '@@ wait 50' 'end' 'exit'
+has ': lumo nexum display 7' "command link at the Lumo prompt"
+# The page's contextual menu opens a link in a new Viewer; the bar's has the toolbar sizes.
+run 'view help mytopic' '@@ context viewer text 6 3 > Open Link in New Viewer' '@@ wait 50' '@@ dump viewer:#2' \
+    '@@ context viewer:#1 bar > Small Toolbar' '@@ dump viewer:#1' 'exit'
+[ "$(windows | head -1)" = "Viewer (#2) [help other]" ] || fail "link in a new Viewer: $(windows)"
+grep -q '^@@ 8: .*bounds=97,5,119,27$' out.txt || fail "Small Toolbar from the bar's menu"
+
+# Find bar: F3 shows it, typing finds as one types, Next twice then a wrap, Previous, case,
+# not found, an emptied field, Match Case stored.
+run 'view help mytopic' '@@ key F3' '@@ type mean' '@@ dump viewer' '@@ key Return' '@@ dump viewer' \
+    '@@ key Return' '@@ key Return' '@@ dump viewer' '@@ key Shift+Return' '@@ dump viewer' \
+    '@@ key Delete Delete Delete Delete' '@@ type zzz' '@@ dump viewer' \
+    '@@ key Delete Delete Delete' '@@ dump viewer' '@@ click viewer finM' '@@ key Escape' '@@ dump viewer' 'exit'
+mapfile -t sel < <(sed -n 's/^@@ text: selection=\(.*\)/\1/p;s/^@@ text: top=.*/-/p' out.txt | paste -sd' ' | tr '-' '\n' | sed 's/^ *//;s/ *$//')
+mapfile -t st < <(sed -n 's/^@@ status: [a-z,]* *"\([^|]*\) |.*/\1/p' out.txt)
+[ "${sel[1]-}" = "2,18,2,21" ] || fail "as one types: ${sel[1]-}"
+[ "${sel[2]-}" = "2,35,2,38" ] || fail "next on the line: ${sel[2]-}"
+[ "${sel[3]-}" = "2,18,2,21" ] && [ "${st[2]-}" = "Reached bottom of document, continued from top" ] ||
+    fail "wrap: ${sel[3]-} ${st[2]-}"
+[ "${sel[4]-}" = "4,17,4,20" ] || fail "previous from column 0 of a hit's line: ${sel[4]-}"
+[ "${st[4]-}" = "Phrase not found" ] && [ -z "${sel[5]-}" ] || fail "not found: ${st[4]-} ${sel[5]-}"
+grep -q '^@@ fndN: disabled' out.txt || fail "buttons stay enabled with an empty field"
+grep -q '^@@ findbar: hidden' <(tac out.txt) || fail "Escape left the find bar"
+grep -rqx 'set_w matchcase 1' "$XDG_CONFIG_HOME" || fail "matchcase not stored"
+
+# Keys: Escape empties the keyword field; End and Home; Return in the search field keeps the word.
+run 'view f.veml' '@@ focus viewer keyword' '@@ key End' '@@ dump viewer' '@@ key Home' '@@ dump viewer' \
+    '@@ key Escape' '@@ dump viewer' '@@ key End' '@@ resize viewer 700 260' '@@ wait 50' '@@ dump viewer' 'exit'
+mapfile -t tops < <(sed -n 's/^@@ text: top=\([0-9]*\) .*/\1/p' out.txt)
+[ "${tops[0]-}" -gt 50 ] && [ "${tops[1]-}" = 0 ] || fail "End and Home: ${tops[*]}"
+# A smaller window keeps the end in view.
+grep '^@@ text: top=' out.txt | tail -1 | awk '{split($3,t,"=");split($4,r,"=");split($6,l,"="); exit !(t[2]+r[2]==l[2] && r[2]<15)}' ||
+    fail "end after a resize: $(grep '^@@ text: top=' out.txt | tail -1)"
+kw=$(sed -n 's/^@@ keyword: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt | sed -n 3p)
+[ -z "$kw" ] || fail "Escape in the keyword field: $kw"
+run 'view help mytopic' '@@ focus viewer search' '@@ type regress' '@@ key Return' '@@ wait 50' '@@ dump viewer' 'exit'
+[ "$(windows)" = "Viewer (#1) [search regress, all]" ] && [ "$(field search)" = "regress" ] ||
+    fail "search field: $(windows) / $(field search)"
+
+# The Window menu: three Viewers, three entries between the separators; closing all leaves the
+# fixed items; the minimum size.
+run 'view help mytopic' 'view help other##|_new' 'view f.veml##|_new' '@@ dump menu Window>Viewer' \
+    '@@ close viewer:#2' '@@ close viewer:#1' '@@ close viewer:#3' '@@ wait 50' '@@ dump menu Window>Viewer' \
+    'view help mytopic' '@@ resize viewer 100 100' '@@ dump viewer' 'exit'
+mapfile -t items < <(grep '^@@ item' out.txt)
+[ "${#items[@]}" = 10 ] && [ "${items[1]-}" = '@@ item "" separator' ] && [ "${items[5]-}" = '@@ item "" separator' ] &&
+    [ "${items[2]-}" = '@@ item "Viewer (#1) [help mytopic]"' ] && [ "${items[4]-}" = '@@ item "Viewer (#3) [view f.veml]"' ] &&
+    [ "${items[8]-}" = '@@ item "" separator' ] || fail "Window menu: ${items[*]}"
+f=$(sed -n 's/^@@ window "Viewer.*frame=\(.*\)/\1/p' out.txt | tail -1)
+[ "$(echo "$f" | cut -d, -f3)" -ge 400 ] && [ "$(echo "$f" | cut -d, -f4)" -ge 200 ] || fail "minimum size: $f"
+
+# Resetting the layout: the front-most Viewer at the default place, both others 20 pixels right
+# and below it.
+run 'view help mytopic' 'view help other##|_new' 'view help other##|_new' 'window manage prefs default' \
+    '@@ wait 50' '@@ dump viewer:#3' '@@ dump viewer:#2' '@@ dump viewer:#1' 'exit'
+mapfile -t fr < <(sed -n 's/^@@ window "Viewer.*frame=\([0-9]*,[0-9]*\),.*/\1/p' out.txt)
+home=$(sed -n 's/^@@ window_info: kind=6 visible=1 bounds=\([0-9]*\),\([0-9]*\),.*/\2,\1/p' out.txt | head -1)
+IFS=, read -r hx hy <<< "$home"
+[ "${fr[0]-}" = "$home" ] && [ "${fr[1]-}" = "$((hx + 20)),$((hy + 20))" ] && [ "${fr[2]-}" = "${fr[1]-}" ] ||
+    fail "reset: ${fr[*]} (default $home)"
+
+finish
