@@ -273,6 +273,10 @@ void nx_ctl_discard(void* control)
 }
 
 const nx_ctl_geometry* fe_ctl_geometry(int) { return nullptr; }
+// The engine's own layout, placement and moves.
+int fe_dlg_layout(int, int, int, const bool*, nx_dlg_layout*) { return 0; }
+int fe_dlg_place(void*, void*) { return 0; }
+void nx_ctl_setposition_real(void* control, int x, int y, int, int) { nx_ctl_set_origin(control, x, y); }
 
 void nx_ctl_set_visible(void* control, int flag)
 {

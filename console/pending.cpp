@@ -3,7 +3,6 @@
 #include "console/console.h"
 #include "engine/interp/interp.h"
 
-int _gedi() { return not_yet_implemented("_gedi"); }
 int nxedit(int variant) { return not_yet_implemented(variant == 0 ? "browse" : "edit"); }
 int doedit() { return not_yet_implemented("doedit"); }
 int playsnd() { return not_yet_implemented("playsnd"); }

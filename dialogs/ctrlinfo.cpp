@@ -171,7 +171,7 @@ void nx_check_dlg_button(const ctrlinfo& ci, int state)
     if (ci.hc) nx_ctl_set_state(ci.hc, state ? 1 : 0);
 }
 
-void nx_ctl_setposition(void* hc, int x, int y, int, int)
+void nx_ctl_setposition(void* hc, int x, int y, int w, int h)
 {
     ctrlinfo ci;
     ci_init(ci);
@@ -182,7 +182,7 @@ void nx_ctl_setposition(void* hc, int x, int y, int, int)
     const bool visible = !hidden || cls_get_num(hidden) == 0;
     // Moved while hidden, so that it is never drawn half-way; its size stays.
     nx_ctl_set_visible(hc, 0);
-    nx_ctl_set_origin(hc, x, y);
+    nx_ctl_setposition_real(hc, x, y, w, h);
     if (visible) nx_ctl_set_visible(hc, 1);
 }
 

@@ -34,6 +34,10 @@ int rsrc_onwm_command(void* native);
 int nx_close_window(void* win);
 // The user moved a dialog window (resource: the window's engine reference).
 void nx_dlg_saveposition(cls_key resource, double x, double y);
+// A VARLIST or EXP field that got the focus becomes the Variables window's target: 1 when it did;
+// the focused control of a dialog window likewise.
+int nx_ctl_set_vw_target(void* view);
+int nx_ctl_get_focus(void* hwnd);
 
 // ---- compiled member programs of the dialog classes -------------------------------------------
 // Each answers the member program of that name, or null.

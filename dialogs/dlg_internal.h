@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "dialogs/dialogs.h"
 #include "graphics/classes/classes.h"
 
 // ---- the table of current dialogs ---------------------------------------------------------------
@@ -85,12 +86,9 @@ int ctl_parsePositionArgs(int pos[4], int out[4]);
 
 // Checks or unchecks the record's check box or radio button.
 void nx_check_dlg_button(const ctrlinfo& ci, int state);
-// Moves a native control to x, y (its size is kept), shown again unless its object is hidden.
+// Moves and sizes a native control (nx_ctl_setposition_real), shown again unless its object is hidden.
 void nx_ctl_setposition(void* hc, int x, int y, int width, int height);
 
-// A VARLIST or EXP field that got the focus becomes the Variables window's target: 1 when it did.
-int nx_ctl_set_vw_target(void* view);
-int nx_ctl_get_focus(void* hwnd);
 // Member program setfocus of edit-like controls.
 int nx_edit_setfocus();
 // The control kinds' focus handlers of VARLIST and EXP fields.

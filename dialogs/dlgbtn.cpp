@@ -9,6 +9,7 @@
 #include "dialogs/dlgpgm_internal.h"
 #include "dialogs/dlgrun_internal.h"
 #include "dialogs/rsrc_internal.h"
+#include "engine/base/build.h"
 #include "engine/base/codes.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
@@ -411,7 +412,8 @@ void texttoclipboard(const char* text)
         fe_clipboard_set(text, std::strlen(text));
         return;
     }
-    bigalert(0, "The Clipboard will not accept the data you are trying to copy!", "", "", "");
+    if (older_build()) bigalert(0, "The clipboard will not accept", "the data you are trying to copy", "", "");
+    else bigalert(0, "The Clipboard will not accept the data you are trying to copy!", "", "", "");
 }
 
 int dberror(int code, const char* name)

@@ -6,6 +6,7 @@
 
 #include "dialogs/dlg_internal.h"
 #include "graphics/classes/classes.h"
+#include "graphics/editor/editor_state.h"   // ge_level: at 3 or 4 hidden dialog commands echo
 
 // ---- action messages ----------------------------------------------------------------------------
 // Scripts and programs started by messages nest at most this deep (the depth runs 0..20).
@@ -58,6 +59,15 @@ struct dlg_layout {
 dlg_layout dlg_compute_layout(int width, int height, int ndialogs, const bool present[6]);
 void* create_dialog(void* win, void* parent, cls_key resource, cls_key dialog, int x, int y);
 int dlg_onwm_create(void* pane, cls_key dialog);
+// A box of a pane waiting to be created: its object, control number, kind and area (-1 without pos).
+struct dlg_box {
+    cls_key key;
+    int id, kind;
+    int64_t area;
+};
+// Inserts before the first node of larger area (nodes without pos and of equal area stay in front);
+// an empty list takes any node, a non-empty one no node without pos.
+void sort_boxes(std::vector<dlg_box>& list, const dlg_box& node);
 int create_control(void* pane, cls_key dialog, cls_key control, int id);
 std::string nx_dlg_getTitle(cls_key resource);
 void nx_dlg_saveTitle(cls_key resource, const char* title);
@@ -85,8 +95,6 @@ void texttoclipboard(const char* text);
 int dlg_create();
 
 // ---- alerts and the graph editor's level --------------------------------------------------------
-// The graph editor's debug level: at 3 or 4 the hidden commands of dialogs are echoed.
-extern int ge_level;
 // Nesting depth of scripts and programs started by messages.
 extern int scriptdepth;
 // Where the next dialog window goes: the cascade point and the last point used.

@@ -2,6 +2,5 @@
 #include "dialogs/dlgrun_internal.h"
 
 int scriptdepth = 0;
-int ge_level = 0;
 dlg_point cascade_point{0, 0};
 dlg_point last_point{0, 0};

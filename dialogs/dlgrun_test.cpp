@@ -284,3 +284,62 @@ TEST_F(WindowTest, PlacementCascades)
 }
 
 }  // namespace
+
+TEST(BoxOrderTest, SmallestFirstAndEqualAreasInMemberOrder)
+{
+    std::vector<dlg_box> list;
+    sort_boxes(list, {nullkey, 100, 5, 5000});
+    sort_boxes(list, {nullkey, 101, 5, 2000});
+    sort_boxes(list, {nullkey, 102, 14, 3000});
+    sort_boxes(list, {nullkey, 103, 5, 2000});
+    sort_boxes(list, {nullkey, 104, 5, -1});   // without pos: left out of a list that has nodes
+    std::vector<int> ids;
+    for (const dlg_box& b : list) ids.push_back(b.id);
+    EXPECT_EQ(ids, (std::vector<int>{101, 103, 102, 100}));
+    std::vector<dlg_box> empty;
+    sort_boxes(empty, {nullkey, 100, 5, -1});
+    EXPECT_EQ(empty.size(), 1u);   // an empty list takes any node
+}
+
+TEST_F(MsgTest, SetBlobReplacesOrOverwrites)
+{
+    const uint32_t four = 0x01020304, other = 0x0A0B0C0D;
+    const uint64_t eight = 0x1111111122222222ull;
+    ASSERT_EQ(cls_declare_blob(main, "b4", &four, 4), 0);
+    ASSERT_EQ(cls_declare_blob(main, "b8", &eight, 8), 0);
+    cls_key b4 = member("main.b4"), b8 = member("main.b8");
+    EXPECT_EQ(cls_set_blob(b4, &other, 4), 0);
+    int type = 0, len = 0;
+    const void* p = cls_ptr(member("main.b4"), &type, &len);
+    ASSERT_EQ(type, cls_t_blob);
+    EXPECT_EQ(len, 4);
+    EXPECT_EQ(std::memcmp(p, &other, 4), 0);
+    EXPECT_EQ(cls_set_blob(b8, &other, 4), 0);
+    p = cls_ptr(member("main.b8"), &type, &len);
+    EXPECT_EQ(len, 8);   // a longer blob keeps its size and takes the bytes over its beginning
+    EXPECT_EQ(std::memcmp(p, &other, 4), 0);
+    EXPECT_EQ(std::memcmp(static_cast<const char*>(p) + 4, reinterpret_cast<const char*>(&eight) + 4, 4), 0);
+    EXPECT_EQ(cls_set_blob(member("main.ck.value"), &other, 4), 4005);
+}
+
+TEST_F(MsgTest, ResolveFromTheResourceAloneFindsTheWindow)
+{
+    void* win = dlgwin_create("T", 100, 100, 0);
+    ASSERT_NE(win, nullptr);
+    ASSERT_EQ(set_blob(res, "_dlg_hwnd", &win, sizeof win), 0);
+    ctrlinfo quiet;
+    ci_init(quiet);
+    quiet.rck = res;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ci_resolve_wrk(quiet, 1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(quiet.hr, win);
+    ctrlinfo loud;
+    ci_init(loud);
+    loud.rck = res;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ci_resolve_wrk(loud, 0));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("ctrlinfo couldn't fully resolve!"), std::string::npos);
+    cls_nullout_attrib(res, "_dlg_hwnd");
+    dlgwin_release(win);
+}

@@ -9,6 +9,8 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/dlgpgm_internal.h"
 #include "dialogs/dlgrun_internal.h"
+#include "dialogs/rsrc_internal.h"
+#include "engine/base/build.h"
 #include "engine/base/codes.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
@@ -128,12 +130,60 @@ int create_control(void* pane, cls_key dialog, cls_key control, int id)
     return create_kind(pane, control, kind, id);
 }
 
+void sort_boxes(std::vector<dlg_box>& list, const dlg_box& node)
+{
+    if (list.empty()) {
+        list.push_back(node);
+        return;
+    }
+    if (node.area < 0) return;
+    auto at = list.begin();
+    while (at != list.end() && (at->area < 0 || at->area <= node.area)) ++at;
+    list.insert(at, node);
+}
+
+namespace {
+
+// The older build creates boxes after the other controls, check-box group boxes first, each list
+// smallest box first, so a box never covers the controls inside it; numbers start at 100 per pass.
+int create_controls_boxes_last(void* pane, cls_key dialog)
+{
+    auto creates = [](int kind) { return kind != 0 && !(kind >= 15 && kind <= 17); };
+    auto is_box = [](cls_key key, int kind) {
+        return kind == k_groupbox || kind == k_frame || (kind == k_checkbox && get_num(key, "groupbox") == 1);
+    };
+    const std::vector<dlg_member> members = dlg_members(dialog);
+    int id = 100;
+    for (const dlg_member& m : members) {
+        int kind = getctrltypefromkey(m.key);
+        if (!creates(kind) || is_box(m.key, kind)) continue;
+        if (!create_control(pane, dialog, m.key, id)) return -1;
+        ++id;
+    }
+    std::vector<dlg_box> checks, boxes;
+    id = 100;
+    for (const dlg_member& m : members) {
+        int kind = getctrltypefromkey(m.key);
+        if (!creates(kind) || !is_box(m.key, kind)) continue;
+        rect r;
+        const dlg_box node{m.key, id++, kind, pos_of(m.key, &r) ? int64_t(r.w) * r.h : -1};
+        sort_boxes(kind == k_checkbox ? checks : boxes, node);
+    }
+    for (const auto* list : {&checks, &boxes})
+        for (const dlg_box& b : *list)
+            if (!create_control(pane, dialog, b.key, b.id)) return -1;
+    return 0;
+}
+
+}  // namespace
+
 int dlg_onwm_create(void* pane, cls_key dialog)
 {
     unsigned char target[104] = {};
     vwin_get_target(target);
     if (set_blob(dialog, "_dlg_dwnd", &pane, sizeof pane) || set_blob(dialog, "_dlg_vwtarget", target, sizeof target))
         return -1;
+    if (older_build()) return create_controls_boxes_last(pane, dialog);
     int id = 100;
     for (const dlg_member& m : dlg_members(dialog)) {
         int kind = getctrltypefromkey(m.key);
@@ -157,6 +207,17 @@ void* create_dialog(void* win, void* parent, cls_key resource, cls_key dialog, i
 dlg_layout dlg_compute_layout(int width, int height, int ndialogs, const bool present[6])
 {
     dlg_layout lay;
+    nx_dlg_layout fe;
+    if (fe_dlg_layout(width, height, ndialogs, present, &fe)) {
+        lay.w = fe.w;
+        lay.h = fe.h;
+        lay.tabs = fe.tabs != 0;
+        lay.tabview = {fe.tabview[0], fe.tabview[1], fe.tabview[2], fe.tabview[3]};
+        lay.pane_x = fe.pane_x;
+        lay.pane_y = fe.pane_y;
+        for (int i = 0; i < 6; ++i) lay.button[i] = {fe.button[i][0], fe.button[i][1], fe.button[i][2], fe.button[i][3]};
+        return lay;
+    }
     lay.w = width;
     lay.h = height;
     if (ndialogs > 1) {
@@ -324,7 +385,7 @@ void* create_resource(cls_key resource, void*, int centre)
     bool modal = cls_get_num(cls_keyofnm_inclass(resource, "_dlg_modal")) == 1;
     void* win = dlgwin_create(nx_dlg_getTitle(resource).c_str(), r.w, r.h, modal);
     if (!win) return nullptr;
-    place(win, centre);
+    if (!fe_dlg_place(win, resource)) place(win, centre);
     if (rsrc_onwm_create(win, resource)) {
         dlgwin_release(win);
         bigalert(0, "Insufficient memory to load dialog", "", "", "");

@@ -59,11 +59,13 @@ bool pending_is_action() { return on && pending.rfind("@@ ", 0) == 0; }
 // engine asks for one, the ring is empty and nothing modal is up.
 void script_step()
 {
-    if (driver_internal::in_wait) return;
+    bool modal = QApplication::activeModalWidget() != nullptr;
+    // A wait runs no line, unless a window it let open (a timer's alert) holds a modal loop: that
+    // loop takes the lines after the wait, which answer it.
+    if (driver_internal::in_wait && !modal) return;
     // While a command runs, its polls take no line: an action then meets the state the command
     // leaves (a -more- wait, the next prompt) or a modal window it opened, never a race with it.
     // Keys typed ahead are read first, so an action never overtakes the line before it.
-    bool modal = QApplication::activeModalWidget() != nullptr;
     if (!modal && ((nexum_busy && !nexum_waiting) || kbhead != kbtail)) return;
     // A modal loop whose window has just been answered unwinds first: what the answer started
     // (a submitted command, an inserted text) comes before the next line.

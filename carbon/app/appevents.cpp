@@ -163,7 +163,6 @@ void carbon_start()
     carbon_settings_linked();
     install_carbon_plugin_loader();
     carbon::MenuBarInit();
-    carbon_edit_menu_items();
     // The request is queued as the window system queues a quit, so whatever sent it has ended
     // before the save question shows.
     register_action(nullptr, "terminate:", {[](int) { QTimer::singleShot(0, [] { QuitNexum(); }); }, nullptr});

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "carbon/cmdwin/cmdwin.h"
+#include "carbon/menus/menubar.h"
 #include "carbon/menus/usermenu.h"
 #include "carbon/textwin/results.h"
 #include "cocoa/app/delegate.h"
@@ -45,5 +46,6 @@ void ShowWindows()
     if (carbon::text_window* r = carbon::results_window()) MyShowWindow(r->window());
     select_command_window(1, 0);
     NXAppDelegate::sharedInstance()->openStartupFile();
+    carbon::SetupMenus();
     carbon::carbon_makenexummenus();
 }

@@ -1,6 +1,8 @@
 // carbon/menus/filenames.cpp: file names of the file dialogs and the File menu.
 #include "carbon/menus/filenames.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -120,6 +122,37 @@ open_kind output_kind(const std::string& path)
         if (ends_nocase(path, e)) return open_kind::editor;
     if (ends_nocase(path, ".veml")) return open_kind::viewer;
     return open_kind::unknown;
+}
+
+file_alias::file_alias(const std::string& path) : fd_(::open(path.c_str(), O_PATH | O_CLOEXEC)) {}
+
+file_alias& file_alias::operator=(file_alias&& o) noexcept
+{
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = o.fd_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+file_alias::~file_alias()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string file_alias::path() const
+{
+    if (fd_ < 0) return std::string();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || st.st_nlink == 0) return std::string();
+    char buf[4096];
+    std::string link = "/proc/self/fd/" + std::to_string(fd_);
+    ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    std::string p(buf, static_cast<size_t>(n));
+    if (S_ISDIR(st.st_mode) && p.back() != '/') p += '/';
+    return p;
 }
 
 std::string getfnfrompath(const std::string& path)

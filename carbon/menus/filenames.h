@@ -39,6 +39,25 @@ std::string logbegin_command(const std::string& quoted_path, const std::string& 
 enum class open_kind { data, graph, editor, viewer, unknown };
 open_kind output_kind(const std::string& path);
 
+// A reference to a file or folder that still finds it after it was moved within its file system
+// (a descriptor opened only for its path). Folders' paths end in "/".
+class file_alias {
+public:
+    file_alias() = default;
+    explicit file_alias(const std::string& path);
+    file_alias(const file_alias&) = delete;
+    file_alias& operator=(const file_alias&) = delete;
+    file_alias(file_alias&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    file_alias& operator=(file_alias&& o) noexcept;
+    ~file_alias();
+    bool valid() const { return fd_ >= 0; }
+    // Where the file is now; empty when the reference is invalid or the file was removed.
+    std::string path() const;
+
+private:
+    int fd_ = -1;
+};
+
 // The text after the last ":" or else the last "/"; the whole path when neither or when it ends there.
 std::string getfnfrompath(const std::string& path);
 // The user's documents folder (XDG), else the program's folder, with a trailing "/"; empty when none.

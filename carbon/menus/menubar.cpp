@@ -6,6 +6,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -19,6 +23,7 @@
 #include "carbon/textwin/results.h"
 #include "cocoa/app/delegate.h"
 #include "carbon/graph/graphwin.h"
+#include "cocoa/app/toolbar.h"
 #include "graphics/display_list/display_list.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -26,14 +31,17 @@
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp_state.h"
 #include "engine/output/output_state.h"
+#include "graphics/oldgraph/oldgraph_state.h"
 #include "gui/actions.h"
 #include "gui/alerts.h"
+#include "gui/app.h"
 #include "gui/files.h"
 #include "gui/menus.h"
 #include "gui/panels.h"
 #include "gui/recent.h"
 #include "gui/services.h"
 #include "net/net.h"
+#include "net/net_state.h"
 
 void build_main_menus();   // nexum64's items, which the borrowed windows' actions stand behind
 
@@ -138,6 +146,86 @@ void open_url(const char* tail)
 }
 
 void help_topic(const char* topic) { donewtopic(topic); }
+
+// ---- Edit ------------------------------------------------------------------------------------------------
+// A window or control that answers the Edit command under its selector name takes it; otherwise a
+// text field with the keyboard focus does, by its selection and text.
+
+const struct {
+    const char* id;
+    const char* selector;
+} edit_commands[] = {{"undo", "undo:"}, {"redo", "redo:"},   {"cut ", "cut:"},          {"copy", "copy:"},
+                     {"past", "paste:"}, {"clea", "delete:"}, {"sall", "selectAll:"}};
+
+bool focus_edit(const std::string& id, bool run)
+{
+    QWidget* f = QApplication::focusWidget();
+    auto* line = qobject_cast<QLineEdit*>(f);
+    auto* plain = qobject_cast<QPlainTextEdit*>(f);
+    if (!line && !plain) return false;
+    bool ro = line ? line->isReadOnly() : plain->isReadOnly();
+    bool sel = line ? line->hasSelectedText() : plain->textCursor().hasSelection();
+    bool text = line ? !line->text().isEmpty() : !plain->document()->isEmpty();
+    const QMimeData* m = QApplication::clipboard()->mimeData();
+    bool scrap = m && m->hasText();
+    bool ok = id == "cut " || id == "clea" ? sel && !ro : id == "copy" ? sel : id == "past" ? scrap && !ro
+              : id == "sall" ? text : false;
+    if (!ok || !run) return ok;
+    if (id == "cut ") line ? line->cut() : plain->cut();
+    else if (id == "copy") line ? line->copy() : plain->copy();
+    else if (id == "past") line ? line->paste() : plain->paste();
+    else if (id == "clea") line ? line->del() : plain->textCursor().removeSelectedText();
+    else if (id == "sall") line ? line->selectAll() : plain->selectAll();
+    return true;
+}
+
+void register_edit_commands()
+{
+    for (const auto& e : edit_commands) {
+        std::string id = e.id, sel = e.selector;
+        register_action(nullptr, id, {[id, sel](int tag) {
+                                          if (find_action(sel)) send_action(sel, tag);
+                                          else focus_edit(id, true);
+                                      },
+                                      [id, sel](int tag, QString* title) {
+                                          if (title && id == "copy") *title = QStringLiteral("Copy");
+                                          if (title && id == "past") *title = QStringLiteral("Paste");
+                                          if (const nx_action* a = find_action(sel))
+                                              return !a->validate || a->validate(tag, title);
+                                          return focus_edit(id, false);
+                                      }});
+    }
+    // Copies of the Results window and its options are the window's own; elsewhere they rest.
+    for (const char* id : {"cTbl", "cHTM", "cPIC"}) register_action(nullptr, id, {[](int) {}, [](int, QString*) { return false; }});
+    register_action(nullptr, "TblO", {[](int) { send_action("copyTableOptions:", 0); }, nullptr});
+}
+
+void build_edit_menu()
+{
+    QMenu* edit = main_menu(QStringLiteral("Edit"));
+    menus()[mEdit] = edit;
+    edit->clear();
+    // No key equivalents: the text fields and controls take their own keys.
+    add_command(edit, QStringLiteral("Undo"), "undo");
+    add_command(edit, QStringLiteral("Redo"), "redo");
+    edit->addSeparator();
+    add_command(edit, QStringLiteral("Cut"), "cut ");
+    add_command(edit, QStringLiteral("Copy"), "copy");
+    add_command(edit, QStringLiteral("Copy Table"), "cTbl");
+    add_command(edit, QStringLiteral("Copy as HTML"), "cHTM");
+    add_command(edit, QStringLiteral("Copy as Picture"), "cPIC");
+    add_command(edit, QStringLiteral("Paste"), "past");
+    add_command(edit, QStringLiteral("Clear"), "clea");
+    edit->addSeparator();
+    add_command(edit, QStringLiteral("Select All"), "sall");
+    edit->addSeparator();
+    QMenu* find = new_menu(QStringLiteral("Find"), edit);
+    edit->addMenu(find)->setEnabled(false);
+    menus()[mFind] = find;
+    add_command(find, QStringLiteral("Find\u2026"), "find");
+    edit->addSeparator();
+    add_command(edit, QStringLiteral("Table Copy Options\u2026"), "TblO");
+}
 
 // ---- the bar -----------------------------------------------------------------------------------------
 
@@ -314,14 +402,11 @@ void build_other_menus()
     add_command(web, QStringLiteral("User Support"), "USup");
     add_command(web, QStringLiteral("Frequently Asked Questions"), "SFAQ");
 
-    for (int id : {mEdit, mData, mGraphics, mStatistics, mUser}) {
-        static const char* const titles[] = {"Edit", "Data", "Graphics", "Statistics", "User"};
-        int i = id == mEdit ? 0 : id - mData + 1;
-        menus()[id] = main_menu(QString::fromLatin1(titles[i]));
+    for (int id : {mData, mGraphics, mStatistics, mUser}) {
+        static const char* const titles[] = {"Data", "Graphics", "Statistics", "User"};
+        menus()[id] = main_menu(QString::fromLatin1(titles[id - mData]));
     }
     menus()[mUser]->clear();
-    QMenu* find = new_menu(QStringLiteral("Find"), menus()[mEdit]);
-    menus()[mFind] = find;
 }
 
 // ---- the application's commands --------------------------------------------------------------------
@@ -357,10 +442,7 @@ void register_commands()
         return updata && nvar > 0 && !modal();
     });
     app_action("svas", [] { MyFileSave(1); }, [](QString*) { return nvar > 0 && !modal(); });
-    app_action("LoGg", [] {
-        if (!log_open()) get_logbegin_command_dialog();
-        else HandleLogChoice(log_m.on ? "LSus" : "LRes");
-    });
+    app_action("LoGg", [] { HandleLogButton(); }, unless_modal);
     // Log
     // The commands stay available (the toolbar's log button sends them and gets the refusals);
     // their items in the log menus follow the log's state.
@@ -368,10 +450,10 @@ void register_commands()
         std::string cmd = id;
         app_action(cmd, [cmd] { HandleLogChoice(cmd); }, unless_modal);
     }
-    // The translate dialog comes with the copying and translating work; until then the item rests.
-    app_action("LTra", [] {}, [](QString*) { return false; });
-    app_action("LVie", [] { send_action("handleViewerItem:", 0); });
-    app_action("ViEw", [] { send_action("handleViewerItem:", 0); });
+    app_action("LTra", [] { get_translate_command(); });
+    // A new Viewer on its own topic.
+    app_action("LVie", [] { help_topic("help viewer"); });
+    app_action("ViEw", [] { help_topic("help viewer"); });
     app_action("new ", [] { send_action("doedit:", 0); }, unless_modal);
     app_action("prnt", [] { fe_beep(); }, [](QString*) { return false; });
     app_action("PrnR", [] { send_action("printResults:", 0); });
@@ -382,8 +464,11 @@ void register_commands()
     app_action("ComW", [] { select_command_window(1, 0); }, unless_modal);
     app_action("RevW", [] { send_action("showReview:", 0); });
     app_action("VarW", [] { send_action("showVariables:", 0); });
-    app_action("EdiW", [] { enter("edit"); });
-    app_action("VieW", [] { send_action("handleViewerItem:", 0); });
+    app_action("EdiW", [] {
+        if (sstate == 1) send_action("showDataEditor:", 0);
+        else enter("edit");
+    });
+    app_action("VieW", [] { help_topic("help viewer"); });
     app_action("CVie", [] { wi_closeviewer(""); });
     // The graph windows enable both while the Graph submenu lists one.
     app_action("GphW", [] {
@@ -402,13 +487,22 @@ void register_commands()
                                           return wi && wi->settings;
                                       }});
     for (const char* id : {"siIP", "siDP"}) app_action(id, [] {}, [](QString*) { return false; });
-    app_action("TooW", [] { send_action("showToolbar:", 0); }, [](QString* title) {
-        if (title) *title = bToolBar ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar");
+    // The toolbar window is still nexum64's: its visibility and status row are asked of it.
+    app_action("TooW", [] {
+        if (auto* t = NXMainToolbarController::sharedInstance()) {
+            t->setVisible(!t->isVisible());
+            bToolBar = t->isVisible() ? 1 : 0;
+        }
+    }, [](QString* title) {
+        if (title) *title = NXMainToolbarController::isVisibleNow() ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar");
         return true;
     });
     app_action("StaW", [] { send_action("adjustToolbar:", 0); }, [](QString* title) {
-        if (title) *title = gPrefs.status ? QStringLiteral("Hide Status Bar") : QStringLiteral("Show Status Bar");
-        return bToolBar != 0;
+        QString shown;
+        const nx_action* a = find_action("adjustToolbar:");
+        if (a && a->validate) a->validate(0, &shown);
+        if (title) *title = shown.startsWith(QLatin1String("Show")) ? QStringLiteral("Show Status Bar") : QStringLiteral("Hide Status Bar");
+        return NXMainToolbarController::isVisibleNow();
     });
     app_action("TooA", [] { bToolBarAnchor = !bToolBarAnchor; }, [](QString* title) {
         if (title)
@@ -419,6 +513,14 @@ void register_commands()
         std::string cmd = id;
         app_action(cmd, [] {}, [cmd](QString*) { return umenu_user_entry_enabled(cmd); });
     }
+    // The toolbar's own
+    app_action("sTOL", [] { set_toolbar_icon_size(64); });
+    app_action("lTOL", [] { set_toolbar_icon_size(256); });
+    app_action("BroW", [] {
+        if (sstate == 1) send_action("showDataEditor:", 0);
+        else enter("browse");
+    }, unless_modal);
+    app_action("DlgW", [] { focus_dialog(); });
     // Tools
     app_action("more", [] { morebtnpush = 1; });
     app_action("not!", [] {
@@ -503,6 +605,8 @@ QAction* add_command(QMenu* menu, const QString& title, const std::string& id, i
     a->setProperty("nx_action", QString::fromStdString(id));
     if (!key.isEmpty()) a->setShortcut(key);
     QObject::connect(a, &QAction::triggered, a, [a] {
+        // While an old graph is being drawn every menu command is left alone.
+        if (gstate == 1) return;
         validate_menu_item(a);
         if (a->isEnabled()) send_action(a->property("nx_action").toString().toStdString(), a->data().toInt());
     });
@@ -531,6 +635,7 @@ int send_commandid(const std::string& id)
 {
     QAction* a = item_with_command(id);
     if (!a) return 1;
+    if (gstate == 1) return 700;
     validate_menu_item(a);
     if (!a->isEnabled()) return 700;
     return send_action(id, a->data().toInt()) ? 0 : 700;
@@ -554,6 +659,12 @@ void HandleLogChoice(const std::string& id)
     }
 }
 
+void SetupMenus()
+{
+    // A stored proxy port below zero means the web's own.
+    if (httpproxyport < 0) httpproxyport = 80;
+}
+
 void MenuBarInit()
 {
     static bool built = false;
@@ -563,9 +674,11 @@ void MenuBarInit()
     // actions it registers stay for the windows still borrowed from it.
     build_main_menus();
     build_file_menu();
+    build_edit_menu();
     build_window_menu();
     build_other_menus();
     register_commands();
+    register_edit_commands();
     initsysmenus();
     // Graph windows join the Print submenu with their printing.
 }

@@ -42,6 +42,8 @@ void update_print_menu(QMenu* menu);
 
 // Builds the bar (once) and registers the application's command handlers.
 void MenuBarInit();
+// The start-up state that depends on the loaded preferences (the proxy port).
+void SetupMenus();
 // As if the command's item had been chosen: 0 when it ran, 1 when no item carries it, 700 when
 // the command is disabled.
 int send_commandid(const std::string& id);
@@ -52,6 +54,18 @@ void enter_command(const std::string& line);
 
 // The log menus' refusals and commands; the begin dialog's log command.
 void HandleLogChoice(const std::string& id);
+// The toolbar: its icon size (64 or 256) and the status text of a working directory.
+void set_toolbar_icon_size(int size);
+std::string status_of_directory(const std::string& cwd);
+
+// The toolbar's log button: begin a log, or the options of the open one.
+void HandleLogButton();
+int logex_dialog();
+
+// The translate dialog and the command it builds.
+int translate_dialog(std::string* input, std::string* output, bool* replace);
+void get_translate_command();
+
 // The preference-set menu's choices and its contents.
 void pop_load_preferences(QMenu* menu);
 void load_preferences_item(const QString& text, const std::string& id);

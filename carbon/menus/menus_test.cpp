@@ -2,7 +2,11 @@
 // ids of user-menu records, preference-set paths and the bulletin-disk search.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -84,6 +88,32 @@ TEST(CarbonFileNames, BulletinDisk)
     EXPECT_EQ(chkfornxbdisk(mounts.c_str()), "");
     EXPECT_EQ(chkfornxbdisk("/nonexistent/mounts"), "");
     std::remove(mounts.c_str());
+}
+
+TEST(CarbonFileNames, AliasFollowsAMovedFile)
+{
+    std::string dir = testing::TempDir() + "carbon_alias";
+    ::mkdir(dir.c_str(), 0700);
+    // The descriptor names the real path.
+    char* real = ::realpath(dir.c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    dir = std::string(real) + "/";
+    std::free(real);
+    std::string sub = dir + "sub";
+    std::remove((dir + "b.txt").c_str());
+    ::mkdir(sub.c_str(), 0700);
+    { std::ofstream(dir + "a.txt") << "x"; }
+    file_alias a(dir + "a.txt"), folder(sub);
+    ASSERT_TRUE(a.valid());
+    EXPECT_EQ(a.path(), dir + "a.txt");
+    ASSERT_EQ(std::rename((dir + "a.txt").c_str(), (dir + "b.txt").c_str()), 0);
+    EXPECT_EQ(a.path(), dir + "b.txt");
+    EXPECT_EQ(folder.path(), sub + "/");
+    std::remove((dir + "b.txt").c_str());
+    EXPECT_EQ(a.path(), "");
+    EXPECT_FALSE(file_alias(dir + "missing").valid());
+    ::rmdir(sub.c_str());
+    ::rmdir(dir.c_str());
 }
 
 TEST(CarbonUserMenus, CommandIdsKeepRecordsApart)

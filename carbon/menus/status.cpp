@@ -3,7 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+
+#include "carbon/app/prefs.h"
+#include "carbon/toolbar/icons.h"
 
 #include "cocoa/app/toolbar.h"
 #include "engine/base/frontend.h"
@@ -20,6 +26,22 @@ std::string status_of_directory(const std::string& cwd)
     return cwd.substr(0, 253) + "\u2026/";
 }
 
+// The toolbar's icon size (64 small, 256 large): its buttons take the icons of that size; a choice
+// of the size in use changes nothing.
+void set_toolbar_icon_size(int size)
+{
+    if (gPrefs.toolbarIconSize == size) return;
+    gPrefs.toolbarIconSize = size;
+    auto* t = NXMainToolbarController::existing();
+    if (!t) return;
+    // Buttons 1-12 carry the icons of codes 0-11 (open ... break).
+    for (int tag = 1; tag <= 12; ++tag) {
+        QToolButton* b = t->button(tag);
+        QImage img = get_icon(tag - 1, size);
+        if (b && !img.isNull()) b->setIcon(QIcon(QPixmap::fromImage(img)));
+    }
+}
+
 }  // namespace carbon
 
 void drawstatus(const char* text)
@@ -34,7 +56,6 @@ void drawstatus(const char* text)
         nexum64_drawstatus(nullptr);
         return;
     }
-    auto* t = NXMainToolbarController::existing();
-    if (auto* field = t ? t->findChild<QLabel*>(QStringLiteral("pathField")) : nullptr)
-        field->setText(QString::fromLocal8Bit(carbon::status_of_directory(cwd).c_str()));
+    if (auto* t = NXMainToolbarController::existing())
+        t->pathField()->setText(QString::fromLocal8Bit(carbon::status_of_directory(cwd).c_str()));
 }

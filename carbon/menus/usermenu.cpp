@@ -351,6 +351,8 @@ void clear_usermenus()
             if (QMenu* m = items[i]->menu()) m->clear();
         } else {
             user->removeAction(items[i]);
+            // A submenu's own item goes with its menu below.
+            if (!items[i]->menu()) items[i]->deleteLater();
         }
     }
     for (int i = UserMenuStart; i < NumMenu; ++i) {

@@ -132,17 +132,69 @@ has ". log using \"$work/d/a.veml\"" "log begin named by its extension"
 has ". log using \"$work/d/plain.log\"" "text log named by its extension"
 has '@@ shown alert "There is no log to close" "" buttons="OK"' "close without a log"
 
+# The log button: the options of an open log; Return cancels them.
+cat > in.txt <<IN
+log using y.veml
+log off
+@@ action LoGg
+@@ dump modal
+@@ key Return
+display "s1"
+@@ action LoGg
+@@ click modal 4
+@@ click modal 1
+display "s2"
+IN
+run
+has '@@ shown window "Nexum Log Options" "" buttons="OK|Cancel"' "log options"
+grep -q '^@@ 5: .*"Resume log file"' out.txt || fail "third choice after log off: $(grep '^@@ [0-9]:' out.txt)"
+has '@@ answered "Cancel"' "Return cancels"
+has ". log close" "close from the log options"
+
+# Translate: the line width is checked (40-255) before the command is built.
+cat > in.txt <<IN
+log using t.veml
+display "in the log"
+log close
+@@ action LTra
+@@ set modal 3 $work/t.veml
+@@ set modal 5 $work/t.txt
+@@ set modal 7 39
+@@ click modal 1
+@@ click modal "OK"
+@@ dump modal
+@@ set modal 7 40
+@@ click modal 1
+display "s1"
+IN
+run
+has '@@ shown alert "Line width must be between 40 and 255" "" buttons="OK"' "line width refused"
+grep -q '^@@ 7: .*"79"' out.txt || fail "line width reset: $(grep '^@@ 7:' out.txt)"
+# Long echoed lines wrap with "> ".
+sed ':a;N;$!ba;s/\n> //g' out.txt | grep -qxF ". translate \"$work/t.veml\" \"$work/t.txt\", linesize(40) translator(veml2log)" ||
+    fail "translate command: $(grep -A1 '^\. translate' out.txt)"
+grep -q "in the log" t.txt || fail "translated log: $(cat t.txt 2>&1)"
+
 # Menu states.
 cat > in.txt <<'IN'
 @@ validate save
 @@ validate svas
-@@ dump menu File>Export
+@@ dump menu File
 set obs 1
 gen x = 1
 @@ validate save
 @@ validate svas
+@@ dump menu File
+@@ menu Data>Describe Data
 @@ validate UDTA
 @@ validate TooA
+@@ action StaW
+@@ validate StaW
+@@ action StaW
+@@ action TooW
+@@ validate TooW
+@@ validate StaW
+@@ action TooW
 IN
 run
 has '@@ validate save enabled=0 "Save"' "Save without data"
@@ -150,6 +202,12 @@ has '@@ validate svas enabled=0 ""' "Save As without data"
 has '@@ validate save enabled=1 "Save"' "Save with changed data"
 has '@@ validate svas enabled=1 ""' "Save As with data"
 has '@@ validate UDTA enabled=0 ""' "empty user Data submenu"
+has '@@ item "Export" disabled,submenu' "Export without variables"
+has '@@ item "Export" submenu' "Export with variables"
+grep -q '^ *obs: *1$' out.txt || fail "menu-file item did not run: $(tail -5 out.txt)"
+has '@@ validate StaW enabled=1 "Show Status Bar"' "status line hidden"
+has '@@ validate TooW enabled=1 "Show Toolbar"' "toolbar hidden"
+has '@@ validate StaW enabled=0 "Hide Status Bar"' "status line item without a toolbar"
 grep -q '^@@ validate TooA enabled=1 "\(Anchor Toolbar\|Show Floating Toolbar\)"$' out.txt || fail "toolbar anchor title"
 
 # Preference sets.
@@ -164,6 +222,11 @@ cat > in.txt <<IN
 @@ choose "$pdir/untitled.rc"
 @@ action rsDe
 @@ click modal "No"
+@@ action rsDw
+@@ click modal "No"
+@@ action opnP
+@@ choose "$pdir/"
+@@ click modal "OK"
 @@ menu Nexum>Preferences>Manage Preferences>work
 display "loaded"
 exit
@@ -174,6 +237,8 @@ has '@@ item "teaching"' "second set listed"
 lacks '@@ item "notes"' "other files not listed"
 has '@@ shown alert "Are you sure you want to restore all preferences to their defaults?" "" buttons="Yes|No"' "factory question"
 has "loaded" "set loaded"
+has '@@ shown alert "Are you sure you want to restore window preferences to their defaults?" "" buttons="Yes|No"' "factory window question"
+has '@@ shown alert "Invalid filename for preferences file" "" buttons="OK"' "a folder as a set file"
 [ -f "$pdir/untitled.rc" ] && grep -q '^general ' "$pdir/untitled.rc" || fail "saved set: $(ls "$pdir")"
 [ "$pdir/Default Preferences" -nt "$pdir/untitled.rc" ] || fail "exit did not write the user's own file: $(ls -l --full-time "$pdir")"
 before=$(cksum < "$pdir/untitled.rc")
@@ -265,6 +330,16 @@ has '@@ item "/x/f21.dta"' "recent: newest"
 [ "$(sed -n '/f21.dta/,$p' out.txt | grep -c '^@@ item "/x/')" = 20 ] || fail "recent: not 20 entries"
 [ "$(sed -n '/f21.dta/,$p' out.txt | grep -ci '^@@ item "/x/one.dta"')" = 0 ] || fail "recent: oldest kept"
 lacks '@@ item "'"$work"'/d/fromdo.dta"' "recent: save from a do-file"
+# Edit: the Command window's text through the menu, the Results window's own copy.
+printf '%s\n' 'display "abc"' '@@ focus command text' '@@ type hello' '@@ validate copy' '@@ menu Edit>Select All' \
+  '@@ menu Edit>Cut' '@@ clipboard' '@@ focus results text' '@@ menu Edit>Select All' '@@ validate copy' \
+  '@@ validate past' > in.txt
+run
+has '@@ validate copy enabled=0 "Copy"' "Copy without a selection"
+has '@@ clipboard "hello"' "Cut of the Command window's text"
+has '@@ validate copy enabled=1 ""' "Results copy"
+has '@@ validate past enabled=1 "Paste Text into Command Window"' "Results paste"
+
 # The status line: the working directory, a long one cut to 253 characters, "…" and "/".
 long=$work/$(printf 'a%.0s' $(seq 1 120))/$(printf 'b%.0s' $(seq 1 120))/$(printf 'c%.0s' $(seq 1 60))
 mkdir -p "$long"
@@ -274,5 +349,13 @@ run
 grep -qF "@@ pathField: \"${long:0:253}…/\" bounds=" out.txt || fail "long directory: $(grep pathField out.txt)"
 grep -qF "@@ pathField: \"$work/d/\" bounds=" out.txt || fail "short directory: $(grep pathField out.txt)"
 grep -q '^@@ window_info: kind=0 .* 12$' out.txt || fail "size item 12: $(grep window_info out.txt)"
+# The toolbar's size: Small then Large, kept in the preferences; Browse runs browse.
+printf '%s\n' '@@ action sTOL' '@@ action BroW' 'display "s1"' 'exit, clear' > in.txt
+run
+grep -q '^Toolbar toolbarIconSize 64$' "$pdir/Default Preferences" || fail "small toolbar: $(grep -a toolbarIconSize "$pdir/Default Preferences")"
+has ". browse" "Browse button"
+printf '%s\n' '@@ action lTOL' '@@ action lTOL' 'exit, clear' > in.txt
+run
+grep -q '^Toolbar toolbarIconSize 256$' "$pdir/Default Preferences" || fail "large toolbar: $(grep -a toolbarIconSize "$pdir/Default Preferences")"
 [ $fails = 0 ] && echo "all passed"
 exit $((fails > 0))

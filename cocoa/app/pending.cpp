@@ -26,13 +26,7 @@ int openPanelGetPath(char* out, int size)
     return 1;
 }
 
-int _gedi() { return not_yet_implemented("_gedi"); }
-int nxedit(int variant) { return not_yet_implemented(variant == 0 ? "browse" : "edit"); }
 
 // window manage: the words as the console checks them; the windows to act on come later.
 int subwin() { return subwin_words(); }
-
-// The notes dialog comes with its own window.
-int notes_dlg_wrk(int) { return 0; }
-void show_edit(int) {}
 

@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -32,6 +33,7 @@
 #include "cocoa/app/delegate.h"
 #include "cocoa/app/toolbar.h"
 #include "cocoa/cmdwin/cmdwin.h"
+#include "cocoa/graph/grapheditor.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "graphics/display_list/display_list.h"
@@ -198,8 +200,19 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
     toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolbar_->setIconSize(QSize(24, 24));
     lay->addWidget(toolbar_);
+    auto* row = new QWidget(this);
+    auto* across = new QHBoxLayout(row);
+    across->setContentsMargins(0, 0, 0, 0);
+    across->setSpacing(0);
+    palette_slot_ = new QWidget(row);
+    auto* slot = new QVBoxLayout(palette_slot_);
+    slot->setContentsMargins(0, 0, 0, 0);
+    palette_slot_->hide();
+    across->addWidget(palette_slot_);
     view_ = new NXGraphViewQt(this, gi);
-    lay->addWidget(view_, 1);
+    across->addWidget(view_, 1);
+    lay->addWidget(row, 1);
+    ge_install_hooks();
     setupToolbar();
     register_action(this, "saveDocument:", {[this](int) { saveGraphAs(true, true, false); }, nullptr});
     register_action(this, "saveDocumentAs:", {[this](int) { saveGraphAs(true, true, false); }, nullptr});
@@ -356,6 +369,7 @@ void NXGraphWindowController::destroyGraphWindow(bool engine_closed)
     if (!gi_) return;
     ginfo* gi = gi_;
     closing_ = true;
+    ge_setup_editor(this, false);
     hide();
     view_->detach();
     // The driver keeps its hooks by address; a later widget there must not reach this one.

@@ -51,6 +51,8 @@ public:
     ginfo* gi() const { return gi_; }
     NXGraphViewQt* graphView() const { return view_; }
     QToolBar* toolbar() const { return toolbar_; }
+    // Beside the view: holds the editor's tool palette while the editor runs.
+    QWidget* paletteSlot() const { return palette_slot_; }
 
     // Fits the content to the graph's aspect keeping its diagonal; brings forward with focus.
     void sizeGraphWindowAndDisplay(bool focus);
@@ -81,6 +83,7 @@ private:
     ginfo* gi_;
     NXGraphViewQt* view_;
     QToolBar* toolbar_;
+    QWidget* palette_slot_;
     bool zoomed_ = false;
     bool closing_ = false;
 };

@@ -1,9 +1,11 @@
 // dialogs/controls/check.cpp: CHECKBOX and RADIO: creation (radio groups formed while a window is
 // built), the click handlers and seton/setoff.
 #include <string>
+#include <vector>
 
 #include "dialogs/controls/controls_internal.h"
 #include "dialogs/dialogs.h"
+#include "engine/base/build.h"
 #include "engine/base/codes.h"
 #include "graphics/classes/classes_state.h"
 
@@ -19,6 +21,7 @@ struct radio_build {
     void* onhc = nullptr;
     void* radgrp = nullptr;
     cls_key onkey = nullkey;
+    std::vector<void*> members;   // the group's native buttons in order (older build)
 } rb;
 
 int click(ctrlinfo* ci, int state, const char* member, const char* name, bool native)
@@ -112,6 +115,30 @@ int create_checkbox(void* pane, cls_key c, int id)
     return 1;
 }
 
+// The older build synchronises a group once, when its last button is made: in order, the button
+// to be on gets its onclickon and every other one its onclickoff.
+int older_radio(cls_key c, void* h, double loc, int id)
+{
+    rb.members.push_back(h);
+    if (id == rb.onid) rb.onhc = h;
+    if (loc == 3) {
+        const bool synced = !is_missing(get_num(rb.firstrad, "first"));
+        void* on = rb.onhc ? rb.onhc : rb.members.front();
+        if (synced) {
+            nx_radio_set_selected(rb.radgrp, on);
+            for (void* m : rb.members) {
+                ctrlinfo ci = ci_of_native(m);
+                if (m == on) rad_msg_clickon(&ci);
+                else rad_msg_clickoff(&ci);
+            }
+        }
+        rb = radio_build{};
+        if (!synced) return 0;
+    }
+    apply_states(c, h);
+    return 1;
+}
+
 int create_radio(void* pane, cls_key c, int id)
 {
     std::string label = get_str(c, "label"), tip = get_str(c, "tooltip");
@@ -136,6 +163,7 @@ int create_radio(void* pane, cls_key c, int id)
     void* h = make_native(pane, c, id, nx_geo_radio, nx_ctor_radio, a);
     if (!h) return 0;
     if (!rb.radgrp) rb.radgrp = h;
+    if (older_build()) return older_radio(c, h, loc, id);
     if (id == rb.onid) {
         // A later button of the group that takes the selection switches the earlier one off, so
         // exactly one button of a group is on.

@@ -184,7 +184,6 @@ void nx_ctl_insert_text(void* control, const char* text, int smart, int mode);
 // ---- front-end command handlers ---------------------------------------------------------------
 // Dispatched from the engine's table with the tokenizer after the command word; each reads
 // the rest of the line itself and returns a return code. The comment names the words it serves.
-int _gedi();                            // _gedi
 int nxedit(int variant);                // browse (0), edit (1)
 int doedit();                           // doedit
 int oldgprefs();                        // oldgprefs
@@ -244,6 +243,23 @@ int dialog_list_count();
 void vwin_get_target(void* record);
 // Reads a help request from the tokenizer and shows it; non-zero when the help system is busy.
 int whelp_gui();
+
+// ---- dialog windows a front end lays out and places itself (nexum-carbon) --------------------------
+// The window's layout from the dialog's size and the buttons present in the slots OK, Cancel, Submit,
+// Help, Reset, Copy: 1 when out holds the front end's layout, 0 to keep the engine's.
+struct nx_dlg_layout {
+    int w = 0, h = 0;
+    int tabs = 0;
+    int tabview[4] = {};        // x, y, width, height
+    int pane_x = 0, pane_y = 0;
+    int button[6][4] = {};      // per slot: x, y, width, height
+};
+int fe_dlg_layout(int width, int height, int ndialogs, const bool present[6], nx_dlg_layout* out);
+// Places a new window of a resource object (its class-system key): 1 when placed, 0 to let the
+// engine place it.
+int fe_dlg_place(void* win, void* resource);
+// Moves and sizes a control within its pane; the engine has hidden it and shows it again after.
+void nx_ctl_setposition_real(void* control, int x, int y, int width, int height);
 
 // ---- native controls of the dialog control kinds ----------------------------------------------
 // The constructors of native dialog controls; each view is made in a pane with its frame and the

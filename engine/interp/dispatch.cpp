@@ -29,6 +29,7 @@
 #include "engine/parse/parse.h"
 #include "graphics/classes/classes.h"
 #include "graphics/display_list/display_list.h"
+#include "graphics/editor/gedi.h"
 #include "graphics/oldgraph/oldgraph.h"
 #include "lumo/compiler/compiler.h"
 #include "net/net.h"

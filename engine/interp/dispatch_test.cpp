@@ -202,7 +202,7 @@ TEST(AddBuiltins, OwnersRowsAreInPlace)
 
 TEST(Selreq, PendingAndUnknownWords)
 {
-    EXPECT_EQ(output_of("_gedi x"), "_gedi: not yet implemented\nr(199);\n");
+    EXPECT_EQ(output_of("doedit"), "doedit: not yet implemented\nr(199);\n");
     EXPECT_EQ(globalrc, 199);
     EXPECT_EQ(output_of("Display 1"), "unrecognized command:  Display\nr(199);\n");
     EXPECT_EQ(output_of("}"), "unrecognized command:  } invalid command name\nr(199);\n");

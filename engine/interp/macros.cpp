@@ -16,6 +16,7 @@
 #include "engine/parse/parse.h"
 #include "graphics/classes/classes.h"
 #include "graphics/display_list/display_list.h"
+#include "graphics/editor/gedi.h"
 
 // ---- storage -------------------------------------------------------------------------------
 
@@ -487,8 +488,9 @@ static int fcnsub(const char* word, size_t i, size_t open, size_t close)
             std::strcpy(buf, "matrix");
     } else if (std::strcmp(word, "gdi") == 0) {
         gdi_get_string(arg.c_str(), buf);
+    } else if (std::strcmp(word, "_gedi") == 0) {
+        _gedi_get_string(arg.c_str(), buf, macrolen);
     }
-    // _gedi answers through the graph editor once it is present; until then it is empty.
     size_t len = std::strlen(buf);
     int r = subin(i, close + 1, buf, len);
     freechar(buf);

@@ -76,6 +76,9 @@ void cls_array_pop(cls_key array);                     // empties the last eleme
 int cls_declare_num(cls_key object, const char* name, double value);
 int cls_declare_str(cls_key object, const char* name, const char* text);
 int cls_declare_blob(cls_key object, const char* name, const void* bytes, size_t length);
+// A blob member's bytes replaced: a longer blob keeps its size and takes them over its beginning,
+// else a new blob of exactly these bytes takes the member's key; 4005 when it is no blob.
+int cls_set_blob(cls_key member, const void* bytes, size_t length);
 int cls_declare_array(cls_key object, const char* name);
 int cls_declare_class(cls_key object, const char* name, const char* classname, cls_key* out);
 int cls_declare_class_int(cls_key object, const char* name, const char* classname, cls_key* out);

@@ -222,6 +222,20 @@ int cls_declare_blob(cls_key object, const char* name, const void* bytes, size_t
     return cls_add_dynamic_attrib(object, v, name, 0);
 }
 
+int cls_set_blob(cls_key member, const void* bytes, size_t length)
+{
+    int type = 0, len = 0;
+    void* data = member ? cls_ptr(member, &type, &len) : nullptr;
+    if (!data || type != cls_t_blob) return 4005;
+    if (static_cast<size_t>(len) > length) {
+        std::memcpy(data, bytes, length);
+        return 0;
+    }
+    cls_key v;
+    if (int rc = cls_newblob(&v, nullptr, bytes, length)) return rc;
+    return cls_rekey(v, member);
+}
+
 int cls_declare_array(cls_key object, const char* name)
 {
     if (int rc = target_instance(object)) return rc;

@@ -70,6 +70,11 @@ void disp_graph(ginfo* gi);
 void disp_graph_now(ginfo* gi);
 // Walks the list front to back; stops at the first non-null answer.
 ginfo* loopgi(ginfo* (*fn)(ginfo*, void*), void* data);
+// Device units to pixels of the instance's window rectangle (also the editor's overlay).
+int get_x_size(const ginfo* gi, int a);
+int get_y_size(const ginfo* gi, int a);
+int get_x(const ginfo* gi, int x);
+int get_y(const ginfo* gi, int y);
 
 // ==== replay ====================================================================================
 // Reads the operands of one record whose opcode was read and executes it: 0 go on, 1 the

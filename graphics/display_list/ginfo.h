@@ -2,6 +2,7 @@
 // recorder, the replay, the renderers and the front ends' graph windows.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "graphics/display_list/gio.h"
 #include "graphics/display_list/linestyle.h"
@@ -150,4 +151,46 @@ struct ginfo {
     int32_t orientation;
 
     int32_t instance;           // -1 after a reset
+
+    // ---- the graph editor (graphics/editor): what the graph object said through _gedi
+    int32_t ge_mode;                            // tool: 1 select, 2 grid, 3 line, 4 text, 5 marker, 6
+    int32_t ge_x0, ge_y0, ge_x1, ge_y1;         // selected extent, graph coordinates
+    int32_t ge_dragable;                        // 0 no, 1 freely, 2 horizontally, 3 vertically
+    unsigned char ge_key, ge_key2;
+    char ge_keyname[34];
+    int32_t ge_tbindex;
+    char ge_tbtype[34];
+    char ge_exttype[34];
+    int32_t ge_tbcode, ge_extcode;
+    char ge_tbobject[505];
+    char ge_extobject[505];
+    char ge_browser_object[505];
+    int32_t ge_serset, ge_obs;
+    int32_t ge_xvar, ge_yvar, ge_x2var, ge_y2var;
+    double ge_xoff, ge_xscale, ge_yoff, ge_yscale;
+    double ge_msize;
+    double ge_lgapx, ge_lgapy;
+    int32_t ge_lposvar;
+    std::vector<int32_t> ge_rowpos, ge_colpos;  // positions, then min and max; empty when not loaded
+    int32_t ge_nrows, ge_ncols;
+    unsigned char ge_has_selection;
+    unsigned char ge_dragging;
+    unsigned char recording, recording_paused;
+    unsigned char ge_busy;
+    unsigned char ge_pending;
+    unsigned char ge_xtransform, ge_ytransform; // 1 linear, 2 log
+
+    // ---- the editor's overlay: interaction in overlay pixels (origin top left, y downward)
+    double ge_dragx, ge_dragy, ge_dragw, ge_dragh;
+    int32_t ge_pressx, ge_pressy;
+    int32_t ge_lastx, ge_lasty;
+    int32_t ge_grabx, ge_graby;
+    int32_t ge_busyticks;
+    unsigned char ge_clickpending, ge_mousedown, ge_shifttick;
+    unsigned char ge_timer1, ge_timer2;         // the Shift timer and the busy watchdog run
+    int32_t ge_griddir;
+    int16_t ge_gridtarget[4];                   // top, left, bottom, right
+    void* overlay;                              // the front end's overlay while the editor runs
+    unsigned char editor_on;
+    unsigned char live_resize;
 };

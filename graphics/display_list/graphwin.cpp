@@ -12,6 +12,7 @@
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/gprefs.h"
 #include "graphics/display_list/gwin_internal.h"
+#include "graphics/editor/gedi.h"
 #include "graphics/oldgraph/scale.h"
 
 namespace {
@@ -58,6 +59,9 @@ void gi_zap_ginfo(ginfo* gi)
     gi->render_on = 1;
     gi->record_off = 0;
     gi->instance = -1;
+    gi->overlay = nullptr;
+    gi->editor_on = gi->live_resize = 0;
+    _gedi_init(gi);
 }
 
 void gi_zap_wins()

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# nexum-carbon's dialog windows through stdin mode and the test driver: layout, tabs, the button
+# row, the simple controls, radio groups, edit fields, keys, placement and the required-field alert.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../tests/gui/lib.sh"
+cp "$here"/dialogs/*.dlg .
+q="'"
+# v NAME: a line that shows the value of member NAME of t_dlg in brackets.
+v() { echo "display \"[\`.t_dlg.$1$q]\""; }
+# order: the dumped controls of a page, in the order of the dump.
+order() { sed -n "s/^@@ $1\.\([a-z0-9]*\):.*/\1/p" out.txt | tr '\n' ' '; }
+
+# ---- the window, tabs and buttons -------------------------------------------------------------
+run '_dialog show t3' '@@ dump dialog' \
+    "display \"\`.t3_dlg.one.tabindex$q \`.t3_dlg.two.tabindex$q \`.t3_dlg.three.tabindex$q\""
+grep -q '^@@ window "Three pages" visible=1 key=[01] frame=[0-9-]*,[0-9-]*,324,285$' out.txt ||
+    fail "one window of 324 x 285 titled by the first page: $(grep '^@@ window' out.txt)"
+has '@@ window_info: kind=10 visible=1 bounds=47,107,417,692 font="Monaco" 9' "the dialog window's record"
+has '@@ btn:ok: "OK" bounds=242,255,314,275' "OK"
+has '@@ btn:cancel: "Cancel" bounds=163,255,235,275' "Cancel"
+has '@@ btn:help: "" bounds=10,255,30,275' "Help"
+has '@@ one: "" bounds=12,38,312,238' "the first page shown"
+has '@@ two: hidden,disabled "" bounds=12,38,312,238' "the second page hidden and disabled"
+has '@@ three: hidden,disabled "" bounds=12,38,312,238' "the third page hidden and disabled"
+has '0 1 2' "tab indices"
+
+run '_dialog show t' '@@ dump dialog' "$(v main.tabindex)" "$(v _dlg_thwnd)"
+has '@@ main: "" bounds=0,0,300,200' "one page at the corner"
+has '@@ btn:reset: "" bounds=10,205,30,225' "Reset takes the first icon slot"
+has '@@ btn:copy: "" bounds=35,205,55,225' "Copy after it"
+has '@@ btn:submit: "Submit" bounds=60,205,132,225' "Submit third from the right"
+lacks '@@ tabs: "" bounds=10,10,314,240' "no tab control"
+[ "$(grep -c '^\[\]$' out.txt)" -eq 2 ] || fail "no tabindex and no _dlg_thwnd: $(grep '^\[' out.txt)"
+
+# ---- the simple kinds -----------------------------------------------------------------------------
+[ "$(order main)" = "ed bt tx tl r1 r2 r3 s1 s2 lg lg2 mx pw pa sm ck cg g2 f1 g1 gn " ] &&
+    fail "ck is made before the boxes" || true
+[ "$(order main)" = "ed ck bt tx tl r1 r2 r3 s1 s2 lg lg2 mx pw pa sm cg g2 f1 g1 gn " ] ||
+    fail "boxes last, check-box group boxes first, smallest first: $(order main)"
+has '@@ main.ck: "Check" bounds=10,13,110,27' "a check box"
+has '@@ main.cg: "" bounds=10,28,110,47' "a check-box group box"
+has '@@ main.bt: "Push" bounds=10,91,90,110' "a button of the default size"
+has '@@ main.tx: "Right" bounds=76,124,110,138' "right-aligned text ends at x + w"
+has '@@ main.tl: "A …" bounds=10,144,40,158' "a text narrower than its label is cut"
+gn=$(sed -n 's/^@@ main.gn: "" bounds=120,\([0-9]*\),190,\([0-9]*\)$/\1 \2/p' out.txt)
+read -r top bottom <<< "$gn"
+{ [ -n "$gn" ] && [ $((top - 10)) -gt 0 ] && [ $((bottom - top)) -eq $((100 - 3 - (top - 10))) ]; } ||
+    fail "an untitled group box starts a title line lower: $gn"
+
+run '_dialog create t' '.t_dlg.main.ck.disabled = 1' '.t_dlg.main.bt.disabled = 3' '_dialog run t_dlg' \
+    '@@ dump dialog' "$(v main.bt.disabled)" \
+    '.t_dlg.main.tx.setposition 20 20 300 .' '.t_dlg.main.ck.hide' '.t_dlg.main.ck.setposition 5 5' '@@ dump dialog'
+has '@@ main.ck: disabled "Check" bounds=10,13,110,27' "disabled 1 comes up disabled"
+has '@@ main.bt: "Push" bounds=10,91,90,110' "disabled 3 comes up enabled"
+has '[0]' "and reads 0"
+has '@@ main.tx: "Right" bounds=286,24,320,44' "setposition of right-aligned text"
+has '@@ main.ck: hidden,disabled "Check" bounds=5,8,105,22' "a hidden control moved stays hidden"
+
+# ---- radio groups ------------------------------------------------------------------------------------
+run '_dialog show t' "$(v main.lg.value)" '@@ click dialog main.r3' "$(v main.lg.value)" "$(v main.r3.value)" \
+    '@@ click dialog main.r3' "$(v main.lg.value)" "$(v main.s2.value)" '@@ dump dialog'
+has '[kAbc]' "the first radio on, then the others off, when the group closes"
+[ "$(grep -c '^\[kAbcaC\]$' out.txt)" -eq 2 ] || fail "a click: off, then on; again: nothing"
+[ "$(grep -c '^\[1\]$' out.txt)" -eq 2 ] || fail "r3 on, and s2 on in the second group"
+has '@@ main.s2: checked "S2" bounds=250,153,290,167' "the second group's own selection"
+run '_dialog show b' '@@ click dialog btn:ok' '_dialog show m' '@@ dump dialog:m' 'display "[`.m_dlg.main.lg.value'"'"']"'
+has '@@ main.r2: checked "R2" bounds=10,33,70,47' "default(1) on the middle radio, after a group without last"
+has '[B]' "its onclickon ran"
+
+# ---- edit fields -------------------------------------------------------------------------------------
+run '_dialog show t' '@@ focus dialog main.ed' '@@ type 12' '@@ type a' '@@ type -3' '@@ type 1.5' "$(v main.ed.value)" \
+    '.t_dlg.main.ed.setvalue "1a"' "$(v main.ed.value)" '@@ focus dialog main.ed' '@@ key Home' '@@ key End' \
+    '@@ focus dialog main.mx' '@@ type abcde' '@@ type f' '@@ key Delete' "$(v main.mx.value)" \
+    '@@ focus dialog main.pw' '@@ type abc' '@@ key Delete' "$(v main.pw.value)" \
+    '@@ focus dialog main.lg' '@@ type bc' '@@ key Home' '@@ type a' '@@ key End' '@@ type d' "$(v main.lg.value)" \
+    "$(v main.lg2.value)" \
+    '.t_dlg.main.sm.smartinsert price' "$(v main.sm.value)" '.t_dlg.main.sm.setvalue ""' \
+    '@@ focus dialog main.sm' '@@ type mpg' '.t_dlg.main.sm.smartinsert price' "$(v main.sm.value)" \
+    '@@ focus dialog main.pa' '@@ type xy' '@@ key Home' '.t_dlg.main.pa.append z' "$(v main.pa.value)" '@@ dump dialog'
+has '[12-31.5]' "numonly takes 12, -3 and 1.5 key by key"
+[ "$(grep -c '^\[12-31.5\]$' out.txt)" -eq 2 ] || fail "setvalue of 1a changes nothing"
+has '[abcd]' "max(5): a sixth character refused, Backspace deletes"
+has '[abc]' "a full password field keeps its text at Backspace"
+[ "$(grep -c '^@@ beep$' out.txt)" -eq 3 ] || fail "beeps at a letter, a sixth character and Backspace: $(grep -c beep out.txt)"
+has '[akAbcbcd]' "Home and End move the caret"
+has '[ooooooooo]' "onchange at each key and twice at setvalue, not at Home and End"
+has '[price]' "smartinsert into an empty field"
+has '[mpg price]' "smartinsert after the caret's word"
+has '[xyz]' "append to a password field"
+
+# ---- keys and buttons -------------------------------------------------------------------------------
+run '_dialog show t' '@@ focus dialog main.lg' '@@ key Shift+Return' '@@ wait 100' '@@ dump dialog' \
+    '@@ click dialog btn:copy' '@@ focus dialog main.lg' '@@ key Escape' '@@ wait 100' 'display 7' \
+    '_dialog show t' '@@ focus dialog main.lg' '@@ key Return' '@@ wait 100' '@@ dump dialog'
+[ "$(grep -c '^\. display 42$' out.txt)" -eq 2 ] || fail "Submit, then OK: $(grep -c 'display 42' out.txt)"
+has '@@ btn:ok: "OK" bounds=218,205,290,225' "Submit leaves the window"
+has '@@ clipboard set text' "Copy"
+has '@@ error no such window' "Escape and Return close it"
+run '_dialog show t3' '@@ focus dialog one.b' '@@ click dialog tab:2' '@@ click dialog tab:1' '@@ dump dialog' \
+    '.t3_dlg.two.settabtitle "Zwei"' '.t3_dlg.three.setactive' '@@ dump dialog' '@@ focus dialog three.k' '@@ key Shift+Return' \
+    '@@ wait 100'
+has '@@ one.b: focus "" bounds=25,82,119,95' "the focus comes back to page One"
+has '@@ tab:2: "Zwei" bounds=55,10,103,30' "settabtitle"
+has '@@ three: "" bounds=12,38,312,238' "setactive shows the page"
+has '. display 42' "Shift-Return without Submit is Return"
+
+# ---- placement ---------------------------------------------------------------------------------------------
+run '_dialog show t' "$(v _dlg_POSITION.xloc)" '_dialog show t3' 'display "[`.t3_dlg._dlg_POSITION.xloc'"'"']"' \
+    '@@ click dialog:t3 btn:cancel' '@@ click dialog:t btn:cancel' '_dialog show t3' '@@ dump dialog' \
+    '@@ click dialog btn:cancel' 'exit'
+has '[107]' "a shown dialog's position is its content's corner"
+has '[137]' "a second dialog tiles 30 across"
+grep -q '^@@ window "Three pages" visible=1 key=[01] frame=137,77,324,285$' out.txt ||
+    fail "reopened at its place: $(grep '^@@ window' out.txt)"
+prefs="$XDG_CONFIG_HOME/Nexum 10 Preferences/Default Preferences"
+grep -qx 'Graph_Toolbar left 137' "$prefs" && grep -qx 'Graph_Toolbar top 77' "$prefs" ||
+    fail "the dialog position kept: $(grep Graph_Toolbar "$prefs")"
+
+# ---- the required-field alert --------------------------------------------------------------------------
+run '_dialog show r1' '@@ focus dialog main.ed' '@@ click dialog btn:ok' '@@ click modal "OK"' \
+    '@@ click dialog btn:cancel' '_dialog show r' '@@ focus dialog main.a' '@@ click dialog btn:ok' '@@ click modal "OK"' \
+    '@@ click dialog btn:cancel' 'display 7'
+has '@@ shown alert "\n\"Variables\" must be filled in." "" buttons="OK"' "the one-page alert"
+has '@@ shown alert "On the \"Options\" tab,\n\"Variables\" must be filled in." "" buttons="OK"' "the tab named"
+lacks '. display 42' "nothing runs"
+finish
