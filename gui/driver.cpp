@@ -60,9 +60,7 @@ bool pending_is_action() { return on && pending.rfind("@@ ", 0) == 0; }
 void script_step()
 {
     bool modal = QApplication::activeModalWidget() != nullptr;
-    // A wait runs no line, unless a window it let open (a timer's alert) holds a modal loop: that
-    // loop takes the lines after the wait, which answer it.
-    if (driver_internal::in_wait && !modal) return;
+    if (!driver_internal::wait_lets_line(QApplication::activeModalWidget())) return;
     // While a command runs, its polls take no line: an action then meets the state the command
     // leaves (a -more- wait, the next prompt) or a modal window it opened, never a race with it.
     // Keys typed ahead are read first, so an action never overtakes the line before it.
@@ -103,7 +101,26 @@ std::map<std::string, QPointer<QWidget>>& named()
 }  // namespace
 
 namespace driver_internal {
+namespace {
 bool in_wait = false;
+// The modal window that was up when the wait began; null once it is gone.
+QPointer<QWidget> modal_before;
+}  // namespace
+
+event_wait::event_wait()
+{
+    in_wait = true;
+    modal_before = QApplication::activeModalWidget();
+}
+
+event_wait::~event_wait()
+{
+    in_wait = false;
+    modal_before = nullptr;
+}
+
+bool wait_lets_line(QWidget* modal) { return !in_wait || (modal && modal != modal_before.data()); }
+
 std::map<QWidget*, text_view_hooks>& text_views()
 {
     static std::map<QWidget*, text_view_hooks> m;

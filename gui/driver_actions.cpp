@@ -344,12 +344,11 @@ void driver_run_action(const std::string& action)
     }
     if (verb == "wait") {
         int64_t end = monotonic_ms() + std::atoi(w.next().c_str());
-        driver_internal::in_wait = true;
+        driver_internal::event_wait waiting;
         while (monotonic_ms() < end) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        driver_internal::in_wait = false;
         return;
     }
     if (verb == "action" || verb == "validate") {
@@ -568,10 +567,11 @@ void driver_run_action(const std::string& action)
         win->raise();
         win->activateWindow();
         // The window system makes the window key in an event of its own: let it arrive.
-        driver_internal::in_wait = true;
-        for (int i = 0; i < 20 && QApplication::activeWindow() != win; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        driver_internal::in_wait = false;
+        {
+            driver_internal::event_wait waiting;
+            for (int i = 0; i < 20 && QApplication::activeWindow() != win; ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
         if (c) c->setFocus(Qt::MouseFocusReason);
         return;
     }

@@ -5,11 +5,23 @@
 #include <map>
 #include <vector>
 
+#include <QPointer>
+
 #include "gui/driver.h"
 
 namespace driver_internal {
-// A "wait" action runs event passes; the script takes no line meanwhile.
-extern bool in_wait;
+// Actions that run event passes ("wait", "focus") take no line of the script meanwhile, except into
+// a modal window opened since they began (a timer's alert): its loop takes the lines that answer it.
+// A window already modal before (the dialog being driven) would take the lines too early.
+class event_wait {
+public:
+    event_wait();
+    ~event_wait();
+    event_wait(const event_wait&) = delete;
+    event_wait& operator=(const event_wait&) = delete;
+};
+// The script may take a line now, with this modal window up (null: none).
+bool wait_lets_line(QWidget* modal);
 std::map<QWidget*, text_view_hooks>& text_views();
 struct frame_hooks {
     std::function<std::vector<int>()> frame;

@@ -3,6 +3,7 @@
 // every program shares: the password is never written, and one stored by an earlier release is
 // still read.
 #include "carbon/app/prefs.h"
+#include "carbon/graph/graphwin.h"
 #include "carbon/viewer/viewer.h"
 
 #include <algorithm>
@@ -364,6 +365,7 @@ void restore_default_windowing(bool recompute)
         for (int k = 0; k < wk_count; ++k) GetWindowDefaults(&gPrefs.windows[k], k, current_metrics());
     // This program's windows take their settings back when they land; the Command window is
     // selected as the last step.
+    ResetGraphWindow();
     ResetViewerWindow();
     select_command_window(0, 0);
 }

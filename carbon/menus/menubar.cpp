@@ -22,8 +22,9 @@
 #include "carbon/menus/usermenu.h"
 #include "carbon/textwin/results.h"
 #include "cocoa/app/delegate.h"
+#include "carbon/graph/graphwin.h"
 #include "cocoa/app/toolbar.h"
-#include "cocoa/graph/graphwin.h"
+#include "graphics/display_list/display_list.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/data/data_state.h"
@@ -472,8 +473,12 @@ void register_commands()
     });
     app_action("VieW", [] { help_topic("help viewer"); });
     app_action("CVie", [] { wi_closeviewer(""); }, [](QString*) { return !viewer_list().empty(); });
-    app_action("GphW", [] { send_action("selectTopGraphAction:", 0); }, [](QString*) { return !graph_window_list().empty(); });
-    app_action("CGph", [] { send_action("closeAllGraphsAction:", 0); });
+    // The graph windows enable both while the Graph submenu lists one.
+    app_action("GphW", [] {
+        const auto wins = carbon_graph_windows();
+        if (!wins.empty()) gwin_forward(wins.front()->gi);
+    }, [](QString*) { return carbon_graph_menu().enabled; });
+    app_action("CGph", [] { gi_closegraph("_all"); }, [](QString*) { return carbon_graph_menu().enabled; });
     app_action("clos", [] {
         if (QWidget* w = QApplication::activeWindow()) w->close();
     }, [](QString*) { return QApplication::activeWindow() != nullptr; });
@@ -678,13 +683,7 @@ void MenuBarInit()
     register_commands();
     register_edit_commands();
     initsysmenus();
-    // Graph windows are still nexum64's.
-    add_print_source([] {
-        std::vector<std::pair<QString, std::function<void()>>> out;
-        for (NXGraphWindowController* g : graph_window_list())
-            out.emplace_back(g->windowTitle(), [g] { g->printDocument(true); });
-        return out;
-    });
+    // Graph windows join the Print submenu with their printing.
 }
 
 }  // namespace carbon

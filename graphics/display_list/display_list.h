@@ -35,6 +35,8 @@ int serset_nxread(nxfile_handle* fh, int flag);
 // Without graphics there is one instance, the base gwnds; with graphics every graph window is
 // an instance in the engine's list, most recently focused first. The front end shows them
 // (frontend.h); the console shows none, yet the windows exist.
+// Drawing steps between showings of a graph still being drawn (a front end may ask for more).
+extern int disp_graph_every;
 ginfo* newgi();                          // a new cleared instance, first in the list (gwnds without graphics)
 void freegi(ginfo* gi);                  // never gwnds; clears CurGi when it was gi
 ginfo* gifromname(const char* name);     // exact, case-sensitive; null when none

@@ -115,9 +115,45 @@ struct aside {
 // Pixel centres: a one-pixel line on whole coordinates lands on a row, not between two.
 double c(int v) { return v + 0.5; }
 
+// A shape's fill: the colour, or under a shade pattern 8 x 8 pixels repeated, 1 bits in the colour
+// and 0 bits in the graph's background.
+void set_fill(ginfo* gi, cairo_t* cr, const gi_rgb16& col, double alpha)
+{
+    const gi_view* v = gi_view_of(gi);
+    if (v->fill_pattern < 0 || v->fill_pattern > 8 || alpha <= 0) {
+        set_rgb(cr, col, alpha);
+        return;
+    }
+    static const unsigned char patterns[9][8] = {
+        {0x80, 0, 0, 0, 0x08, 0, 0, 0},                          {0x80, 0, 0x08, 0, 0x80, 0, 0x08, 0},
+        {0x88, 0, 0x22, 0, 0x88, 0, 0x22, 0},                    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},
+        {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},        {0x41, 0x22, 0x14, 0x08, 0x14, 0x22, 0x41, 0x80},
+        {0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11},        {0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88},
+        {0x55, 0x22, 0x55, 0x88, 0x55, 0x22, 0x55, 0x88}};
+    auto argb = [](const gi_rgb16& k) {
+        return 0xFF000000u | uint32_t(k.red >> 8) << 16 | uint32_t(k.green >> 8) << 8 | uint32_t(k.blue >> 8);
+    };
+    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_surface_flush(tile);
+    unsigned char* data = cairo_image_surface_get_data(tile);
+    const int stride = cairo_image_surface_get_stride(tile);
+    for (int y = 0; y < 8 && data; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint32_t p = (patterns[v->fill_pattern][y] >> (7 - x)) & 1 ? argb(col) : argb(gi->bg_color);
+            std::memcpy(data + y * stride + 4 * x, &p, 4);
+        }
+    cairo_surface_mark_dirty(tile);
+    cairo_pattern_t* pat = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
+    cairo_set_source(cr, pat);
+    cairo_pattern_destroy(pat);
+    cairo_surface_destroy(tile);
+}
+
 void fill_stroke(ginfo* gi, cairo_t* cr)
 {
-    set_rgb(cr, gi->fill_color, gi->fill_alpha);
+    set_fill(gi, cr, gi->fill_color, gi->fill_alpha);
     cairo_fill_preserve(cr);
     set_stroke(gi_view_of(gi));
     cairo_stroke(cr);
@@ -132,7 +168,12 @@ void XCreatePort(ginfo* gi)
     v->cr = cairo_create(v->surface);
     v->path_open = false;
     cairo_set_line_join(v->cr, CAIRO_LINE_JOIN_MITER);
+    v->quickdraw = false;
+    v->fill_pattern = -1;
+    if (gdraw_port_setup) gdraw_port_setup(gi, v->cr);
 }
+
+void (*gdraw_port_setup)(ginfo* gi, cairo_t* cr) = nullptr;
 
 void XClosePort(ginfo* gi)
 {
@@ -206,13 +247,14 @@ void XFrameRect(ginfo* gi, const int r[4])
     cairo_stroke(cr);
 }
 
-void XPaintRect(ginfo* gi, const int r[4], const gi_rgb16& col, double alpha)
+void XPaintRect(ginfo* gi, const int r[4], const gi_rgb16& col, double alpha, bool shaded)
 {
     cairo_t* cr = port(gi);
     if (!cr) return;
     aside keep(cr);
     cairo_rectangle(cr, r[1], r[0], r[3] - r[1] + 1, r[2] - r[0] + 1);
-    set_rgb(cr, col, alpha);
+    if (shaded) set_fill(gi, cr, col, alpha);
+    else set_rgb(cr, col, alpha);
     cairo_fill(cr);
 }
 
@@ -312,7 +354,8 @@ bool stamp_oval(ginfo* gi, cairo_t* cr, int l, int t, int w, int h)
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
-    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER)
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER ||
+        cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)   // stamps are drawn smoothed
         return false;
     if (cairo_get_group_target(cr) != v->surface || cairo_image_surface_get_format(v->surface) != CAIRO_FORMAT_ARGB32)
         return false;

@@ -24,6 +24,10 @@ struct gi_view {
     double font_size = 12.0;
     gi_stamps* stamps = nullptr;
     bool offscreen = false;         // an export's surface, never shown in the window
+    // Set by a front end's port set-up: whole-pixel drawing, rectangles grown by the pen and the
+    // fill in the shade pattern in force (0-8; -1 solid).
+    bool quickdraw = false;
+    int fill_pattern = -1;
 };
 
 // A view on an image of its own (ARGB32, w x h) or on a surface the caller keeps (referenced).
@@ -35,6 +39,8 @@ void gi_set_view(ginfo* gi, gi_view* v);
 inline gi_view* gi_view_of(const ginfo* gi) { return static_cast<gi_view*>(gi->view); }
 
 void XCreatePort(ginfo* gi);
+// A front end's choices for every new port (its drawing engine), made after the defaults.
+extern void (*gdraw_port_setup)(ginfo* gi, cairo_t* cr);
 void XClosePort(ginfo* gi);
 void XPenSize(ginfo* gi, double width);
 void XStrokeColor(ginfo* gi, const gi_rgb16& c, double alpha);
@@ -43,7 +49,8 @@ void XMoveTo(ginfo* gi, int x, int y);
 void XDrawLine(ginfo* gi, int x0, int y0, int x1, int y1, int cap);
 // QuickDraw order: top, left, bottom, right.
 void XFrameRect(ginfo* gi, const int r[4]);
-void XPaintRect(ginfo* gi, const int r[4], const gi_rgb16& c, double alpha);
+// shaded: the fill of a shape (the shade pattern applies), not the background.
+void XPaintRect(ginfo* gi, const int r[4], const gi_rgb16& c, double alpha, bool shaded = false);
 // Draws text (engine character set) at the pixel anchor with gi's text colour, angle and flags,
 // then reports the drawn box through xgdltextextents.
 void XDrawText(ginfo* gi, int x, int y, const char* text);

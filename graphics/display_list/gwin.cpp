@@ -118,10 +118,12 @@ void xgdltextextents(ginfo* gi, double ax, double ay, double x0, double y0, doub
 // An export's surface stands in the view's place while it is drawn; the window never shows it.
 static bool shown(const ginfo* gi) { return !gi_view_of(gi) || !gi_view_of(gi)->offscreen; }
 
+int disp_graph_every = 501;
+
 void disp_graph(ginfo* gi)
 {
     // The image is the view: a front end with a screen shows it now and then while drawing goes on.
-    if (++gi->display_requests % 501 == 0 && shown(gi)) gwin_paint(gi);
+    if (++gi->display_requests % std::max(disp_graph_every, 1) == 0 && shown(gi)) gwin_paint(gi);
 }
 
 void disp_graph_now(ginfo* gi)
@@ -222,6 +224,7 @@ void shade_commit(ginfo* gi)
     if (pat <= 9) gi->fill_color = gi->shade_color, gi->fill_alpha = 1.0;
     else if (pat == 99) gi->fill_alpha = 0.0;
     else if (pat == 100) gi->fill_color = gi->bg_color, gi->fill_alpha = 1.0;
+    if (gi_view* v = gi_view_of(gi)) v->fill_pattern = v->quickdraw && pat <= 9 ? pat : -1;
 }
 
 void text_commit(ginfo* gi)
@@ -321,8 +324,13 @@ namespace {
 void xgdlrectangle(ginfo* gi, int x0, int y0, int x1, int y1)
 {
     int ax = get_x(gi, x0), ay = get_y(gi, y0), bx = get_x(gi, x1), by = get_y(gi, y1);
-    const int r[4] = {std::min(ay, by), std::min(ax, bx), std::max(ay, by), std::max(ax, bx)};
-    XPaintRect(gi, r, gi->fill_color, gi->fill_alpha);
+    int r[4] = {std::min(ay, by), std::min(ax, bx), std::max(ay, by), std::max(ax, bx)};
+    // QuickDraw's pen hangs right and down from the rectangle it frames.
+    if (const gi_view* v = gi_view_of(gi); v && v->quickdraw) {
+        const int grow = static_cast<int>(std::lround(v->pen));
+        r[2] += grow, r[3] += grow;
+    }
+    XPaintRect(gi, r, gi->fill_color, gi->fill_alpha, true);
     XFrameRect(gi, r);
     set_point(gi, x1, y1);
 }

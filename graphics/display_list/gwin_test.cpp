@@ -132,6 +132,7 @@ TEST(ScreenMaps, LabelMembers)
 // ---- drawing into a 200 x 150 view ------------------------------------------------------------------
 
 constexpr uint32_t white = 0xffffffff;
+constexpr uint32_t black = 0xff000000;
 
 class Screen : public testing::Test {
 protected:
@@ -205,6 +206,39 @@ TEST_F(Screen, RectanglesFillWithTheShadeAtItsLevel)
     gdlrectangle(gi, ux(110), uy(10), ux(150), uy(50));
     EXPECT_EQ(px(130, 120), white);
     EXPECT_EQ(px(130, Y(10)) & 0xffffff, 0u);   // the bottom edge, black
+}
+
+TEST_F(Screen, QuickDrawFillsWithShadePatternsAndGrowsRectanglesByThePen)
+{
+    gi_view_of(gi)->quickdraw = true;
+    run("gdi shadergb = 0 0 0");
+    run("gdi shadelevel = 100");
+    run("gdi shadepattern = pattern5");   // the rising diagonal
+    run("gdi shadechange");
+    gdlrectangle(gi, ux(10), uy(10), ux(60), uy(60));
+    for (int y = 100; y < 116; ++y)
+        for (int x = 20; x < 36; ++x) EXPECT_EQ(px(x, y) == black, (x + y) % 8 == 7) << x << "," << y;
+    run("gdi shadepattern = pattern10");  // solid
+    run("gdi shadechange");
+    gdlrectangle(gi, ux(70), uy(10), ux(100), uy(60));
+    EXPECT_EQ(px(85, 110), black);
+    // Outlined only: the pen hangs right and down, so the right edge moves one pixel out.
+    run("gdi shadepattern = none");
+    run("gdi shadechange");
+    auto right_edge = [&](int row) {
+        int last = -1;
+        for (int x = 100; x < 200; ++x)
+            if (px(x, row) == black) last = x;
+        return last;
+    };
+    gi_view_of(gi)->quickdraw = false;
+    gdlrectangle(gi, ux(120), uy(10), ux(150), uy(60));
+    const int smooth = right_edge(110);
+    run("gdi shadechange");
+    gi_view_of(gi)->quickdraw = true;
+    gdlrectangle(gi, ux(160), uy(10), ux(190), uy(60));
+    EXPECT_EQ(right_edge(110) - 190 + 150, smooth + 1);
+    EXPECT_EQ(px(175, 110), white);
 }
 
 TEST_F(Screen, LinesDarkenTheirRowOnly)

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
@@ -189,6 +190,23 @@ int tr_bitmap(ginfo* gi, const char* out, bool replace, int code)
     return filewritten(out, format);
 }
 
+bool (*tr_pict_encoder)(const uint32_t* pixels, int w, int h, std::string* out) = nullptr;
+
+// The graph drawn at its view's size (the drawing rectangle) into a picture file.
+int tr_Graph2pict(ginfo* gi, const char* out, bool replace)
+{
+    if (int rc = finished_window(gi)) return rc;
+    if (rewind_gio(&gi->gio)) return transerr(3);
+    if (!out || !out[0]) return errline(198, {"must specify output file"});
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    std::string data;
+    if (!gi_render_image(gi, -1, -1, &px, &w, &h)) return transerr(3);
+    if (!tr_pict_encoder(px.data(), w, h, &data)) return transerr(7);
+    if (int rc = write_whole(out, replace, data)) return rc;
+    return filewritten(out, "PICT");
+}
+
 int tr_graph(int code, const char* name, int infd, const char* out, bool replace, const char* gname)
 {
     auto named = [&]() { return gname && gname[0] ? gifromname(gname) : topgi(); };
@@ -203,6 +221,7 @@ int tr_graph(int code, const char* name, int infd, const char* out, bool replace
     case tc_Graph2pdf: return tr_Graph2pdf(out, replace);
     case tc_Graph2gif: case tc_Graph2png: case tc_Graph2tif: case tc_Graph2jpg:
         return tr_bitmap(named(), out, replace, code);
+    case tc_Graph2pict: return tr_Graph2pict(graphics ? named() : nullptr, out, replace);
     default: return not_yet_implemented(name);
     }
 }

@@ -15,7 +15,8 @@ const char* page_size_name(int code);
 // The picture translators, which have no settings.
 inline bool tr_is_picture(int code)
 {
-    return code == tc_Graph2gif || code == tc_Graph2png || code == tc_Graph2tif || code == tc_Graph2jpg;
+    return code == tc_Graph2gif || code == tc_Graph2png || code == tc_Graph2tif || code == tc_Graph2jpg ||
+           code == tc_Graph2pict;
 }
 // The record of a kind with print schemes (veml2ps and the windows, veml2prn and the windows).
 inline bool tr_has_schemes(int code)

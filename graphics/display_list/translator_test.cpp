@@ -178,6 +178,13 @@ TEST(TranslatorNames, CodesAndPages)
     EXPECT_EQ(tr_check_todo("gph2eps"), 21);
     EXPECT_EQ(tr_check_todo("Graph2jpg"), 32);
     for (const char* bad : {"VEML2PS", "veml2", "", "veml2ps ", "Graph2bmp"}) EXPECT_EQ(tr_check_todo(bad), 0) << bad;
+    // The picture names exist only in a program that encodes pictures.
+    EXPECT_EQ(tr_check_todo("Graph2pict"), tc_none);
+    auto* keep = tr_pict_encoder;
+    tr_pict_encoder = [](const uint32_t*, int, int, std::string*) { return true; };
+    EXPECT_EQ(tr_check_todo("Graph2pict"), tc_Graph2pict);
+    EXPECT_EQ(tr_check_todo("Graph2pct"), tc_Graph2pict);
+    tr_pict_encoder = keep;
     struct {
         int code;
         double w, h;

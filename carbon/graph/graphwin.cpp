@@ -1,0 +1,518 @@
+// carbon/graph/graphwin.cpp: nexum-carbon's graph windows: the record of kind 5, its bars and
+// view, sizing to the graph, the Graph submenu entries and the engine's window hooks.
+#include "carbon/graph/graphwin.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QEvent>
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+#include "carbon/app/prefs.h"
+#include "carbon/graph/pict.h"
+#include "carbon/menus/menubar.h"
+#include "cocoa/app/controller.h"
+#include "cocoa/app/toolbar.h"
+#include "engine/base/frontend.h"
+#include "engine/output/output.h"
+#include "engine/interp/interp_state.h"
+#include "graphics/display_list/display_list.h"
+#include "graphics/display_list/display_list_state.h"
+#include "graphics/display_list/gdraw.h"
+#include "graphics/display_list/translator.h"
+#include "gui/actions.h"
+#include "gui/driver.h"
+#include "gui/graphview.h"
+#include "gui/toolwidgets.h"
+
+using carbon_graph::qd_rect;
+
+namespace {
+
+std::vector<graph_window*>& records()
+{
+    static std::vector<graph_window*> r;   // made order; the window system keeps the stacking
+    return r;
+}
+
+// Window-local size of the whole window.
+qd_rect local_rect(const graph_window* w) { return {0, 0, w->wi.window->height(), w->wi.window->width()}; }
+
+void update_graph_button()
+{
+    enable_toolbar_button(7, graphics && !carbon_graph_windows().empty() ? 1 : 0);
+}
+
+// Copies the instance's kept image; nothing while the graph is drawn unless a display request asked.
+void copy_image(graph_window* w, unsigned char* data, int width, int height, int stride)
+{
+    ginfo* gi = w->gi;
+    if (!gi || (!gi->drawn && !w->partial)) return;
+    gi_view* v = gi_view_of(gi);
+    if (!v || !v->surface || v->offscreen) return;
+    cairo_surface_flush(v->surface);
+    const unsigned char* src = cairo_image_surface_get_data(v->surface);
+    if (!src) return;
+    const int sstride = cairo_image_surface_get_stride(v->surface);
+    const int rows = std::min(height, v->height), cols = std::min(width, v->width);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(data + size_t(y) * stride, src + size_t(y) * sstride, size_t(cols) * 4);
+}
+
+// A new view size replays the list once into an image of that size; a graph still being drawn
+// takes the size at its next picture; size events while the window is made are ignored.
+void view_resized(graph_window* w)
+{
+    ginfo* gi = w->gi;
+    if (!gi || w->creating) return;
+    gi->view_size[0] = w->view->width();
+    gi->view_size[1] = w->view->height();
+    int vw = 0, vh = 0;
+    gi_get_view_bounds(gi, &vw, &vh);
+    if (gi->drawn && (vw != w->view->width() || vh != w->view->height())) {
+        ++w->replays;
+        gi_onwm_size(gi);
+    }
+    w->view->invalidate();
+}
+
+// The view: a press dragged past 15 pixels hands the graph out as PDF.
+class graph_view : public NXGraphView {
+public:
+    graph_view(graph_window* w, QWidget* parent) : NXGraphView(parent), w_(w) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        press_ = e->position().toPoint();
+        pressed_ = e->button() == Qt::LeftButton;
+        dragging_ = false;
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!pressed_ || dragging_ || !w_->gi || !w_->gi->drawn) return;
+        const QPoint d = e->position().toPoint() - press_;
+        if (std::abs(d.x()) <= 15 && std::abs(d.y()) <= 15) return;
+        dragging_ = true;
+        const std::string pdf = gi_to_pdfdata(w_->gi);
+        if (pdf.empty()) return;
+        if (driver_on()) {
+            driver_emit("drag pdf");
+            return;
+        }
+        auto* mime = new QMimeData;
+        mime->setData("application/pdf", QByteArray(pdf.data(), int(pdf.size())));
+        auto* drag = new QDrag(this);
+        drag->setMimeData(mime);
+        drag->exec(Qt::CopyAction | Qt::MoveAction);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { pressed_ = dragging_ = false; }
+
+private:
+    graph_window* w_;
+    QPoint press_;
+    bool pressed_ = false, dragging_ = false;
+};
+
+// The window's own events: resizes lay out and replay once, a close asks first.
+class window_events : public QObject {
+public:
+    explicit window_events(graph_window* w) : QObject(w->wi.window), w_(w) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != w_->wi.window) return false;
+        if (e->type() == QEvent::Resize) {
+            gph_layout(w_);
+            view_resized(w_);
+        } else if (e->type() == QEvent::WindowActivate && w_->gi && !w_->creating) {
+            // The front graph window is the engine's top graph.
+            if (!graph_list.empty() && graph_list.front() != w_->gi) gi_focus(w_->gi);
+        } else if (e->type() == QEvent::Close) {
+            // A graph still being drawn cannot go.
+            if (w_->closing) return false;
+            e->ignore();
+            if (!w_->gi || !w_->gi->drawn) return true;
+            // The window goes once its close event is over, not from inside it.
+            w_->wi.window->hide();
+            QPointer<QWidget> win = w_->wi.window;
+            QTimer::singleShot(0, qApp, [win] {
+                if (!win) return;
+                for (graph_window* g : records())
+                    if (g->wi.window == win) return DestroyGraphWindow(g, false);
+            });
+            return true;
+        }
+        return false;
+    }
+
+private:
+    graph_window* w_;
+};
+
+QMenu* toolbar_menu(graph_window* w)
+{
+    auto* m = new QMenu("Toolbar", w->wi.window);
+    QAction* s = m->addAction("Small Toolbar", [w] { gph_set_icon_size(w, 64); });
+    QAction* l = m->addAction("Large Toolbar", [w] { gph_set_icon_size(w, 256); });
+    s->setCheckable(true), l->setCheckable(true);
+    s->setChecked(w->bars.icon_size == 64);
+    l->setChecked(w->bars.icon_size != 64);
+    return m;
+}
+
+QMenu* view_menu(graph_window* w)
+{
+    if (!w->gi) return nullptr;
+    auto* m = new QMenu("Contextual Menu", w->wi.window);
+    m->addAction("Save As...", [w] { gph_save_as(w, true); });
+    m->addAction("Copy", [w] { gi_to_pasteboard(w->gi); });
+    return m;
+}
+
+graph_window* make_window(ginfo* gi, const char* title)
+{
+    auto* w = new graph_window;
+    w->gi = gi;
+    w->creating = true;
+    MyNewWindow(&w->wi, title, carbon::wk_graph);
+    w->wi.owner = gi;
+    QWidget* win = w->wi.window;
+    w->bar1 = new QWidget(win);
+    w->bar1->setObjectName("1");
+    w->bar4 = new QWidget(win);
+    w->bar4->setObjectName("4");
+    struct button { int id; const char* icon; bool on; };
+    static const button buttons[] = {{10, "open24", true},     {11, "save24", true},   {12, "print24", true},
+                                     {13, "copy24", true},     {14, "renamegraph24", true},
+                                     {15, "grapheditor24", false}, {16, "objectbrowser24", false},
+                                     {17, "deselect24", false}, {18, "undo24", false}, {19, "redo24", false}};
+    for (const button& b : buttons) {
+        auto* t = new QToolButton(w->bar1);
+        t->setObjectName(QString::number(b.id));
+        QPixmap icon = toolbar_image(b.icon);
+        if (!icon.isNull()) t->setIcon(QIcon(icon));
+        t->setEnabled(b.on);
+        w->buttons.push_back(t);
+    }
+    QObject::connect(w->buttons[1], &QToolButton::clicked, win, [w] { gph_save_as(w, false); });
+    QObject::connect(w->buttons[3], &QToolButton::clicked, win, [w] { gi_to_pasteboard(w->gi); });
+    QObject::connect(w->buttons[0], &QToolButton::clicked, win, [] { send_action("openGraph:", 0); });
+    QObject::connect(w->buttons[2], &QToolButton::clicked, win, [] { send_action("printDocument:", 0); });
+    QObject::connect(w->buttons[4], &QToolButton::clicked, win, [] { send_action("renameGraphAction:", 0); });
+    auto* view = new graph_view(w, win);
+    view->setObjectName("view");
+    view->setRender([w](unsigned char* d, int width, int height, int s) { copy_image(w, d, width, height, s); });
+    w->view = view;
+    driver_set_context_menu(w->bar1, [w](QPoint) { return toolbar_menu(w); });
+    driver_set_context_menu(view, [w](QPoint) { return view_menu(w); });
+    win->installEventFilter(new window_events(w));
+    // A user's resize: the height decides and the width follows the graph's proportions.
+    driver_set_window_frame(
+        win,
+        [win] {
+            const QRect g = win->geometry();
+            return std::vector<int>{g.x(), g.y(), g.width(), g.height()};
+        },
+        [w](int width, int height) { ConstrainGraphWindowResize(w, width, height); });
+    register_action(win, "saveDocument:", {[w](int) { gph_save_as(w, false); }, nullptr});
+    register_action(win, "saveDocumentAs:", {[w](int) { gph_save_as(w, true); }, nullptr});
+    register_action(win, "copy:", {[w](int) { gi_to_pasteboard(w->gi); }, nullptr});
+    register_action(win, "performZoom:", {[w](int) { gph_zoom(w); }, nullptr});
+    w->bars.scroll_bar = GetScrollBarWidth();
+    w->bars.icon_size = 64;
+    // Later windows stand 20 pixels right and down from the front one.
+    if (!records().empty()) {
+        QWidget* front = MyGetFrontMostWindowOfKind(carbon::wk_graph);
+        if (front && front != win) win->move(front->pos() + QPoint(20, 20));
+    }
+    records().push_back(w);
+    gph_layout(w);
+    return w;
+}
+
+// This program's translators write pictures.
+bool encode_pict(const uint32_t* px, int w, int h, std::string* out)
+{
+    *out = carbon_graph::pict_file(reinterpret_cast<const unsigned char*>(px), w, h, w * 4, 72);
+    return true;
+}
+const bool pict_translators = (tr_pict_encoder = encode_pict, true);
+
+// "quickdraw" draws window and picture ports without smoothing, as whole pixels; PDF keeps it.
+void port_setup(ginfo* gi, cairo_t* cr)
+{
+    const gi_view* v = gi_view_of(gi);
+    if (gi->pdf_export || !v || !v->surface || cairo_surface_get_type(v->surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
+    if (macgphengine != 1) return;
+    gi_view_of(gi)->quickdraw = true;
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_FULL);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+}
+const bool port_hook = (gdraw_port_setup = port_setup, true);
+// A graph being drawn shows itself every 101st drawing step.
+const bool flush_steps = (disp_graph_every = 101, true);
+
+}  // namespace
+
+graph_window* carbon_graph_window(const ginfo* gi)
+{
+    for (graph_window* w : records())
+        if (w->gi == gi) return w;
+    return nullptr;
+}
+
+std::vector<graph_window*> carbon_graph_windows()
+{
+    std::vector<graph_window*> out;
+    for (QWidget* win = MyGetFrontMostWindowOfKind(carbon::wk_graph); win; win = MyGetNextWindowOfKind(win, carbon::wk_graph))
+        for (graph_window* w : records())
+            if (w->wi.window == win && w->gi) out.push_back(w);
+    // Windows not yet stacked (hidden in batch mode) follow in the order they were made.
+    for (auto it = records().rbegin(); it != records().rend(); ++it)
+        if ((*it)->gi && std::find(out.begin(), out.end(), *it) == out.end()) out.push_back(*it);
+    return out;
+}
+
+carbon_graph::graph_menu& carbon_graph_menu()
+{
+    static carbon_graph::graph_menu m({"Bring Graph to Front", "Close All Graphs", "-"});
+    return m;
+}
+
+// The Window menu's Graph submenu made again from the model: its own fixed items kept, an
+// action per graph entry that brings its window forward.
+void sync_graph_submenu()
+{
+    QMenu* m = carbon::menu_by_id(carbon::mGraphs);
+    if (!m) return;
+    static QMenu* known = nullptr;
+    static std::vector<QAction*> fixed;
+    static std::map<int, QAction*> entries;
+    static std::vector<QAction*> separators;
+    if (known != m) {
+        known = m;
+        const auto list = m->actions();
+        fixed.assign(list.begin(), list.end());
+        entries.clear();
+        separators.clear();
+    }
+    for (QAction* a : m->actions()) m->removeAction(a);
+    const auto& model = carbon_graph_menu();
+    size_t next_fixed = 0, next_sep = 0;
+    std::map<int, QAction*> kept;
+    for (const auto& it : model.items) {
+        QAction* a = nullptr;
+        if (it.command) {
+            auto e = entries.find(it.command);
+            if (e != entries.end()) {
+                a = e->second;
+                entries.erase(e);
+            } else {
+                const int id = it.command;
+                a = new QAction(m);
+                QObject::connect(a, &QAction::triggered, m, [id] {
+                    for (graph_window* w : carbon_graph_windows())
+                        if (w->menu_command == id) gwin_forward(w->gi), w->wi.window->activateWindow();
+                });
+            }
+            a->setText(QString::fromStdString(it.title));
+            kept[it.command] = a;
+        } else if (next_fixed < fixed.size() && (it.separator == fixed[next_fixed]->isSeparator())) {
+            a = fixed[next_fixed++];
+        } else {
+            if (next_sep == separators.size()) {
+                separators.push_back(new QAction(m));
+                separators.back()->setSeparator(true);
+            }
+            a = separators[next_sep++];
+        }
+        m->addAction(a);
+    }
+    for (auto& [id, a] : entries) delete a;
+    entries = std::move(kept);
+}
+
+void gph_layout(graph_window* w)
+{
+    QWidget* win = w->wi.window;
+    const qd_rect r = local_rect(w);
+    const qd_rect v = carbon_graph::gi_calc_view_bounds(r, w->bars, nullptr, nullptr);
+    w->bar1->setGeometry(0, 0, r[3], w->bars.bar1_height());
+    w->bar4->setGeometry(0, r[2] - w->bars.scroll_bar, r[3], w->bars.scroll_bar);
+    int x = 4;
+    for (QToolButton* b : w->buttons) {
+        const int s = w->bars.button_size(24);
+        b->setGeometry(x, (w->bars.bar1_height() - s) / 2, s, s);
+        x += s + 8;
+    }
+    w->view->setGeometry(v[1], v[0], std::max(1, v[3] - v[1]), std::max(1, v[2] - v[0]));
+    (void)win;
+}
+
+void gph_zoom(graph_window* w)
+{
+    if (!w->gi) return;
+    QWidget* win = w->wi.window;
+    const QRect a = layout_visible_screen();
+    const QSize chrome = win->frameGeometry().size() - win->size();
+    // The content's room: the available area less the frame.
+    const qd_rect avail{a.top() + chrome.height(), a.left(), a.bottom() + 1, a.left() + a.width() - chrome.width()};
+    const qd_rect o = carbon_graph::gph_optimum(avail, w->gi->page_xsize, w->gi->page_ysize, w->bars);
+    if (w->zoomed) {
+        w->zoomed = false;
+        win->setGeometry(w->user_state);
+        return;
+    }
+    w->user_state = win->geometry();
+    w->zoomed = true;
+    win->setGeometry(o[1], o[0], o[3] - o[1], o[2] - o[0]);
+}
+
+void ConstrainGraphWindowResize(graph_window* w, int width, int height)
+{
+    if (!w->gi || width < 1 || height < 1) return;
+    const qd_rect r = carbon_graph::gi_calc_window_bounds({0, 0, height, width}, w->gi->page_xsize, w->gi->page_ysize, w->bars, 1);
+    w->wi.window->resize(r[3] - r[1], r[2] - r[0]);
+}
+
+void gph_set_icon_size(graph_window* w, int size)
+{
+    if (w->bars.icon_size == size) return;
+    w->bars.icon_size = size;
+    gph_layout(w);
+    view_resized(w);
+}
+
+void show_graph(graph_window* w)
+{
+    ginfo* gi = w->gi;
+    QWidget* win = w->wi.window;
+    int ew = 0, eh = 0;
+    const qd_rect v = carbon_graph::gi_calc_view_bounds(local_rect(w), w->bars, &ew, &eh);
+    int W = 0, H = 0;
+    if (carbon_graph::gph_keep_diagonal(v[3] - v[1], v[2] - v[0], gi->page_xsize, gi->page_ysize, &W, &H)) {
+        w->was_sized = true;
+        if (!w->no_resize) win->resize(W + ew, H + eh);
+    }
+    if (!w->no_select_once && !batchmode) {
+        MyShowWindow(win);
+        win->raise();
+        win->activateWindow();
+    }
+    w->no_select_once = false;
+}
+
+void DestroyGraphWindow(graph_window* w, bool engine_closed)
+{
+    if (!w || !w->gi) return;
+    ginfo* gi = w->gi;
+    w->closing = true;
+    carbon_graph_menu().remove(w->menu_command);
+    sync_graph_submenu();
+    driver_set_context_menu(w->view, [](QPoint) -> QMenu* { return nullptr; });
+    driver_set_context_menu(w->bar1, [](QPoint) -> QMenu* { return nullptr; });
+    w->gi = nullptr;
+    gi->window = nullptr;
+    records().erase(std::remove(records().begin(), records().end(), w), records().end());
+    MyDisposeWindow(&w->wi);
+    delete w;
+    if (!engine_closed) gi_onwm_destroy(gi);
+    update_graph_button();
+}
+
+void ResetGraphWindow()
+{
+    auto wins = carbon_graph_windows();
+    const qdrect& s = carbon::gPrefs.windows[carbon::wk_graph].bounds;
+    const auto places = carbon_graph::gph_reset_places({s.top, s.left, s.bottom, s.right}, int(wins.size()));
+    for (size_t i = 0; i < wins.size(); ++i) {
+        graph_window* w = wins[wins.size() - 1 - i];   // back to front
+        const qd_rect& p = places[i];
+        w->wi.window->setGeometry(p[1], p[0], p[3] - p[1], p[2] - p[0]);
+        if (w->gi && w->gi->drawn) gi_onwm_size(w->gi);
+    }
+}
+
+// ---- the engine's hooks ---------------------------------------------------------------------------
+
+void gwin_show(ginfo* gi, const char* title)
+{
+    graph_window* w = carbon_graph_window(gi);
+    const bool made = !w;
+    if (made) {
+        w = make_window(gi, title);
+        gi->window = w->wi.window;
+    }
+    w->wi.window->setWindowTitle(QString::fromUtf8(title));
+    w->menu_command = carbon_graph_menu().add(w->menu_command, title);
+    sync_graph_submenu();
+    if (made) {
+        show_graph(w);
+        w->creating = false;
+        gi->view_size[0] = w->view->width();
+        gi->view_size[1] = w->view->height();
+    }
+    update_graph_button();
+}
+
+void gwin_retitle(ginfo* gi, const char* title)
+{
+    graph_window* w = carbon_graph_window(gi);
+    if (!w) return;
+    w->wi.window->setWindowTitle(QString::fromUtf8(title));
+    w->menu_command = carbon_graph_menu().add(w->menu_command, title);
+    sync_graph_submenu();
+}
+
+void gwin_forward(ginfo* gi)
+{
+    graph_window* w = carbon_graph_window(gi);
+    if (!w || batchmode) return;
+    MyShowWindow(w->wi.window);
+    w->wi.window->raise();
+}
+
+void gwin_close(ginfo* gi)
+{
+    if (graph_window* w = carbon_graph_window(gi)) DestroyGraphWindow(w, true);
+    update_graph_button();
+}
+
+void gwin_paint(ginfo* gi)
+{
+    graph_window* w = carbon_graph_window(gi);
+    if (!w) return;
+    w->partial = true;
+    ++w->paints;
+    w->view->invalidate();
+    w->view->repaint();
+}
+
+int printgr()
+{
+    if (!carbon_graph_windows().empty()) send_action("printDocument:", 0);
+    return 0;
+}
+
+int oldgprefs()
+{
+    spout21("The oldgprefs command has been deprecated.\n");
+    return 0;
+}

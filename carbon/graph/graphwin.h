@@ -1,0 +1,67 @@
+// carbon/graph/graphwin.h: nexum-carbon's graph windows (kind 5). The engine keeps the instances
+// and their cairo images (graphics/display_list); a window shows the instance's kept image in
+// its view between the toolbar (bar 1) and the bottom strip (bar 4), keeps the graph's
+// proportions, and saves, exports and copies the graph.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <QRect>
+
+#include "carbon/app/window_info.h"
+#include "carbon/graph/geometry.h"
+
+struct ginfo;
+class NXGraphView;
+// `set macgphengine`: 0 quartz (smoothed), 1 quickdraw (whole pixels); carbon/app/settings.cpp.
+extern int macgphengine;
+class QToolButton;
+
+struct graph_window {
+    window_info wi;
+    ginfo* gi = nullptr;
+    NXGraphView* view = nullptr;
+    QWidget* bar1 = nullptr;
+    QWidget* bar4 = nullptr;
+    std::vector<QToolButton*> buttons;   // 10-19, named by number
+    int menu_command = 0;                // the Graph submenu's entry, 5000-5999
+    bool creating = false, no_resize = false, no_select_once = false, was_sized = false;
+    bool partial = false;                // the engine asked to show the drawing so far
+    bool closing = false;
+    int replays = 0;
+    int paints = 0;                      // showings asked for while the graph is drawn
+    bool zoomed = false;
+    QRect user_state;                    // the window before a zoom
+    std::string save_path;               // where the live graph was last saved
+    carbon_graph::gph_bars bars;
+};
+
+// The window of an instance, or null; the graph windows front to back.
+graph_window* carbon_graph_window(const ginfo* gi);
+std::vector<graph_window*> carbon_graph_windows();
+// The Window menu's Graph submenu (its items and the "GphW"/"CGph" state).
+carbon_graph::graph_menu& carbon_graph_menu();
+void sync_graph_submenu();
+
+// Sizes the window to the graph keeping the view's diagonal, then brings it forward unless
+// asked not to once.
+void show_graph(graph_window* w);
+// Lays the bars and the view out for the window's size and the toolbar's icon size.
+void gph_layout(graph_window* w);
+// A proposed content size constrained to the graph: the height decides, the width follows.
+void ConstrainGraphWindowResize(graph_window* w, int width, int height);
+// Zoom to the optimum size in the available area, or back to the size before.
+void gph_zoom(graph_window* w);
+// "Small Toolbar" (64) and "Large Toolbar" (256).
+void gph_set_icon_size(graph_window* w, int size);
+// The window closed by its owner (engine_closed: the engine already dropped the instance).
+void DestroyGraphWindow(graph_window* w, bool engine_closed);
+// Every graph window at the saved graph rectangle, the others 20 pixels right and down.
+void ResetGraphWindow();
+
+// Saving: the panel, then the chosen entry of the live or as-is list.
+void gph_save_as(graph_window* w, bool save_as);
+bool gph_save_with_filename(graph_window* w, const std::string& path, int type);
+// The graph as PDF bytes (empty on a failure) and on the clipboard as application/pdf.
+std::string gi_to_pdfdata(ginfo* gi);
+bool gi_to_pasteboard(ginfo* gi);

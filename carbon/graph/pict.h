@@ -1,0 +1,20 @@
+// carbon/graph/pict.h: the PICT file of a graph: 512 zero bytes, then a version -2 picture whose
+// frame is the drawing rectangle, holding the drawing as one 32-bit DirectBitsRect.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "carbon/graph/geometry.h"
+
+namespace carbon_graph {
+
+// The picture (without the 512-byte file header) of an ARGB32 image of w x h pixels (stride bytes
+// a row) at dpi dots per inch.
+std::string pict_picture(const unsigned char* argb, int w, int h, int stride, double dpi);
+// The whole file's bytes.
+inline std::string pict_file(const unsigned char* argb, int w, int h, int stride, double dpi)
+{
+    return std::string(512, '\0') + pict_picture(argb, w, h, stride, dpi);
+}
+
+}  // namespace carbon_graph

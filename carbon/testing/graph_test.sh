@@ -1,0 +1,154 @@
+#!/bin/bash
+# nexum-carbon's graph windows through the test driver: the window of kind 5 with its bars and
+# view, the Graph submenu, the toolbar sizes, saving from the window, copying, closing.
+# graph_test.sh NEXUM_CARBON
+set -u
+carbon=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
+  NEXUM_TEST_DRIVER=1 NEXUM_SCREEN=1280x1024 NEXUMTMP=$work
+mkdir -p "$HOME"
+chmod 700 "$work"
+cd "$work" || exit 1
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+run() {
+    printf '%s\n' "$@" > in.txt
+    timeout 60 "$carbon" -q < in.txt > out.txt 2> err.txt
+}
+has() { grep -qxF -- "$1" out.txt || { fail "$2: no line '$1'"; sed 's/^/    /' out.txt | head -80; }; }
+F='@@ focus title:Graph'
+save() { printf '%s\n' "$F" '@@ action saveDocumentAs:' "@@ choose $work/$1 $2"; }
+mapfile -t saves < <(save a 0; save b 2; save c.img 2; save d 3; save e.pdf 1; save f 7)
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' '@@ dump menu Window>Graph' 'graph7 y x' '@@ dump menu Window>Graph' \
+    '@@ dump title:Graph' "@@ shot title:Graph $work/g.png" "${saves[@]}" \
+    '@@ context title:Graph view > Copy' \
+    '@@ mouse title:Graph view press 10 10' '@@ mouse title:Graph view move 25 10' '@@ mouse title:Graph view release 25 10' \
+    '@@ mouse title:Graph view press 10 10' '@@ mouse title:Graph view move 26 10' '@@ mouse title:Graph view release 26 10' \
+    '@@ context title:Graph 1 > Small Toolbar' '@@ dump title:Graph' \
+    '@@ context title:Graph 1 > Large Toolbar' '@@ dump title:Graph' \
+    'window manage close graph _all' '@@ dump menu Window>Graph' 'display "end"'
+has 'end' "the script ran to its end"
+grep -q '^@@ window_info: kind=5 ' out.txt || fail "a window of kind 5"
+# The Graph submenu: 3 items, then items 1, 2, the entry, a separator and item 3; then 3 again.
+menus=$(sed -n 's/^@@ item //p' out.txt | tr '\n' '|')
+[ "$menus" = '"Bring Graph to Front" disabled|"Close All Graphs" disabled|"" separator|"Bring Graph to Front"|"Close All Graphs"|"Graph"|"" separator|"" separator|"Bring Graph to Front" disabled|"Close All Graphs" disabled|"" separator|' ] \
+    || fail "Graph submenu: $menus"
+[ "$(grep -c '^@@ shown panel "Save Graph"' out.txt)" -eq 6 ] || fail "save panels"
+grep -q '^@@ clipboard set pdf' out.txt || fail "copy puts PDF on the clipboard"
+[ "$(grep -c '^@@ drag pdf$' out.txt)" -eq 1 ] || fail "a drag hands out PDF past 15 pixels only"
+ls -a | grep -q '\.swp$' && fail "a swap file was left"
+# Bar 1 is 28 high, 36 with the large toolbar, whose buttons are 32 by 32; the small toolbar
+# again changes nothing.
+python3 - "$work" <<'PY' || fail "windows and files"
+import re, struct, sys, zlib
+w = sys.argv[1]
+out = open(w + "/out.txt").read()
+bars = re.findall(r"^@@ 1: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)
+assert [int(b[3]) for b in bars] == [28, 28, 36], bars
+b10 = re.findall(r"^@@ 10: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)
+l, t, r, b = map(int, b10[-1])
+assert (r - l, b - t) == (32, 32), b10
+views = re.findall(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)
+vl, vt, vr, vb = map(int, views[0])
+
+def png(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    pos, idat, size = 8, b"", None
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            size = struct.unpack(">II", body[:8]) + (body[9],)
+        if kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    return size, zlib.decompress(idat)
+
+# A name without a period took ".png"; one with a period kept its name.
+for f in ("b.png", "c.img"):
+    (pw, ph, ctype), raw = png(w + "/" + f)
+    assert (pw, ph) == (vr - vl, vb - vt), (f, pw, ph, views[0])
+    assert len(set(raw)) > 2, f
+# The display-list copy ends with opcode 15.
+gph = open(w + "/a.gph", "rb").read()
+assert gph[-1] == 15 and len(gph) > 100, len(gph)
+assert open(w + "/e.pdf", "rb").read()[:4] == b"%PDF"
+assert open(w + "/d.tif", "rb").read()[:4] in (b"II*\0", b"MM\0*")
+pct = open(w + "/f.pct", "rb").read()
+assert pct[:512] == bytes(512) and pct[522:530] == bytes.fromhex("001102FF0C00FFFE") and pct[-2:] == b"\x00\xff"
+assert struct.unpack(">4h", pct[514:522]) == (0, 0, vb - vt, vr - vl)
+# The view shows the graph.
+(sw, sh, _), raw = png(w + "/g.png")
+assert len(set(raw)) > 2, "empty view"
+PY
+# A user's resize: the height decides, the width follows the graph; restoring the default windows
+# puts the graph window back at the saved graph rectangle.
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump title:Graph' '@@ resize title:Graph 800 300' \
+    '@@ dump title:Graph' 'window manage prefs default' '@@ dump title:Graph' '@@ close title:Graph' \
+    '@@ dump menu Window>Graph'
+grep -q '^@@ item "Close All Graphs" disabled' out.txt || fail "closing the window removes its entry"
+python3 - "$work" <<'PY' || fail "resizing"
+import re, sys
+out = open(sys.argv[1] + "/out.txt").read()
+views = [tuple(map(int, v)) for v in re.findall(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)]
+frames = re.findall(r"^@@ window \"Graph\" .*frame=(\d+),(\d+),(\d+),(\d+)", out, re.M)
+saved = re.findall(r"^@@ window_info: kind=5 \S+ bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)[0]
+aspect = (views[0][2] - views[0][0]) / (views[0][3] - views[0][1])
+l, t, r, b = views[1]
+assert b - t == 300 - 28 - 15 and abs((r - l) - (b - t) * aspect) <= 1, (views, aspect)
+top, left, bottom, right = map(int, saved)
+assert tuple(map(int, frames[2])) == (left, top, right - left, bottom - top), (frames, saved)
+PY
+# Pictures: translator error 2 without a graph window; the PICT file of the drawing rectangle.
+run "translate @Graph $work/n.pct, translator(Graph2pict)" 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' \
+    '@@ dump title:Graph' "translate @Graph $work/g.pct, translator(Graph2pict)" "translate @Graph $work/h.pct"
+has 'no Graph window open' "a picture without a graph window"
+has "(file $work/g.pct written in PICT format)" "the PICT note"
+[ -e n.pct ] && fail "no file without a graph"
+python3 - "$work" <<'PY' || fail "PICT file"
+import re, struct, sys
+w = sys.argv[1]
+l, t, r, b = map(int, re.search(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", open(w + "/out.txt").read(), re.M).groups())
+f = open(w + "/g.pct", "rb").read()
+assert f[:512] == bytes(512)
+size, top, left, bottom, right = struct.unpack(">H4h", f[512:522])
+assert size == (len(f) - 512) & 0xFFFF, size
+assert (top, left, bottom, right) == (0, 0, b - t, r - l), (top, left, bottom, right, (l, t, r, b))
+assert f[522:530] == bytes.fromhex("001102FF0C00FFFE")
+assert f[-2:] == b"\x00\xff"
+pixels = f[-2 - (r - l) * (b - t) * 4:-2]
+assert len(set(pixels[i:i + 4] for i in range(0, len(pixels), 4 * 97))) > 1, "a blank picture"
+assert open(w + "/h.pct", "rb").read() == f, "the .pct extension maps to the same translator"
+PY
+# "quickdraw" draws the window in whole pixels: none of the mixed colours of smoothing.
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' "@@ shot title:Graph $work/q1.png" '@@ dump title:Graph' \
+    'set macgphengine quickdraw' 'graph7 y x' "@@ shot title:Graph $work/q2.png"
+/usr/bin/python3 - "$work" <<'PY' || fail "quickdraw drawing"
+import re, sys
+from PIL import Image
+w = sys.argv[1]
+l, t, r, b = map(int, re.search(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", open(w + "/out.txt").read(), re.M).groups())
+smooth = set(Image.open(w + "/q1.png").convert("RGB").crop((l, t, r, b)).getdata())
+plain = set(Image.open(w + "/q2.png").convert("RGB").crop((l, t, r, b)).getdata())
+assert len(smooth) > 20 and 1 < len(plain) <= 4, (len(smooth), plain)
+PY
+# One picture on a real X server: the view shows the graph.
+if command -v xvfb-run > /dev/null; then
+    printf '%s\n' 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump title:Graph' "@@ shot title:Graph $work/x.png" > in.txt
+    QT_QPA_PLATFORM=xcb timeout 120 xvfb-run -a "$carbon" -q < in.txt > out.txt 2> err.txt
+    grep -q "^@@ view" out.txt || fail "no view under Xvfb: $(head -c 300 err.txt)"
+    /usr/bin/python3 - "$work" <<'PY' || fail "graph window under Xvfb"
+import re, sys
+from PIL import Image
+w = sys.argv[1]
+l, t, r, b = map(int, re.search(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", open(w + "/out.txt").read(), re.M).groups())
+im = Image.open(w + "/x.png").convert("RGB")
+bg = im.getpixel((r - 3, b - 3))
+assert any(im.getpixel((x, y)) != bg for x in range(l + 1, r - 1, 2) for y in range(t + 1, b - 1, 2)), "empty view"
+PY
+fi
+[ "$fails" -eq 0 ] && echo "all passed"
+exit $((fails > 0))
