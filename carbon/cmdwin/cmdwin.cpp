@@ -28,12 +28,12 @@
 #include "engine/interp/memory.h"
 #include "gui/actions.h"
 #include "gui/app.h"
+#include "gui/cmdbuf.h"
 #include "gui/driver.h"
 #include "gui/services.h"
 #include "gui/vwtarget.h"
 #include "gui/winrec.h"
 
-char* dmp_ibuf = nullptr;
 
 namespace carbon {
 
@@ -512,16 +512,3 @@ void select_command_window(int show, int immediate)
     }
 }
 
-int alloc_dmp_ibuf(long* size)
-{
-    dmp_ibuf = static_cast<char*>(allocfixed(conslen, "dmp_ibuf"));
-    if (!dmp_ibuf) return 1;
-    if (size) *size = conslen;
-    return 0;
-}
-
-void qfree_dmp_ibuf()
-{
-    std::free(dmp_ibuf);
-    dmp_ibuf = nullptr;
-}

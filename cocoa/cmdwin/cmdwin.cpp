@@ -22,12 +22,12 @@
 #include "engine/interp/settings.h"
 #include "gui/actions.h"
 #include "gui/app.h"
+#include "gui/cmdbuf.h"
 #include "gui/driver.h"
 #include "gui/textview.h"
 #include "gui/vwtarget.h"
 #include "gui/winrec.h"
 
-char* dmp_ibuf = nullptr;
 
 namespace {
 
@@ -410,16 +410,3 @@ short len_command_text()
 void show_command_window(int show) { NXCommandView::show(show != 0); }
 void select_command_window(int, int) { show_command_window(1); }
 
-int alloc_dmp_ibuf(long* size)
-{
-    dmp_ibuf = static_cast<char*>(allocfixed(conslen, "dmp_ibuf"));
-    if (!dmp_ibuf) return 1;
-    if (size) *size = conslen;
-    return 0;
-}
-
-void qfree_dmp_ibuf()
-{
-    std::free(dmp_ibuf);
-    dmp_ibuf = nullptr;
-}

@@ -62,7 +62,5 @@ private:
     NXCommandView* view = nullptr;
 };
 
-// The Command window's input buffer (conslen bytes), or null.
-extern char* dmp_ibuf;
 // Makes the Command window (once).
 void setupCommandWindow();
