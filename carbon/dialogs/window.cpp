@@ -552,6 +552,9 @@ void dialog_windows_set_enabled(bool on)
     for (QWidget* w : carbon_dialog_list()) w->setEnabled(on);
 }
 
+// Child dialogs here are windows of their own, never sheets: there is nothing to close.
+void dialog_close_sheets() {}
+
 void nx_window_to_front(void* hwnd)
 {
     if (QWidget* w = as_widget(hwnd)) {

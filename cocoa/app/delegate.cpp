@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -124,6 +126,12 @@ std::string open_command(const std::string& path)
     return "";
 }
 
+std::vector<void (*)()>& unhide_actions()
+{
+    static std::vector<void (*)()> list;
+    return list;
+}
+
 QPrinter& page_setup_printer()
 {
     static QPrinter printer;
@@ -135,12 +143,34 @@ QPrinter& page_setup_printer()
 NXAppDelegate::NXAppDelegate()
 {
     if (NXApp)
-        QObject::connect(NXApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState s) {
-            bInBackground = s != Qt::ApplicationActive;
-            if (!bInBackground && gPrefs.bringToFront)
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible()) w->raise();
-        });
+        QObject::connect(NXApp, &QGuiApplication::applicationStateChanged, this,
+                         [this](Qt::ApplicationState s) { applicationStateChanged(s); });
+}
+
+void NXAppDelegate::applicationStateChanged(Qt::ApplicationState s)
+{
+    bInBackground = s != Qt::ApplicationActive;
+    const bool was_hidden = hidden_;
+    hidden_ = s == Qt::ApplicationHidden;
+    if (was_hidden && !hidden_) applicationDidUnhide();
+    if (!bInBackground && gPrefs.bringToFront)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) w->raise();
+}
+
+void NXAppDelegate::applicationDidUnhide()
+{
+    for (void (*action)() : unhide_actions()) action();
+}
+
+void NXAppDelegate::closeProgrammableDialogSheets() { dialog_close_sheets(); }
+
+bool application_is_hidden() { return NXAppDelegate::sharedInstance()->applicationHidden(); }
+
+void application_unhide_add(void (*action)())
+{
+    auto& list = unhide_actions();
+    if (std::find(list.begin(), list.end(), action) == list.end()) list.push_back(action);
 }
 
 NXAppDelegate* NXAppDelegate::sharedInstance()
@@ -282,6 +312,8 @@ void ShowWindows()
 
 void apple_exit()
 {
+    // The process ends after the shutdown sequence: no sheet outlives the dialog it sits on.
+    NXAppDelegate::sharedInstance()->closeProgrammableDialogSheets();
     if (!nexumisup || batchmode) return;
     save_recentfiles(recent_files_menu(), "Recent_Files");
     if (auto* t = NXMainToolbarController::existing()) t->savePreferences();

@@ -22,12 +22,25 @@ public:
     void openStartupFile();
     // Whether each application-wide action may be chosen now, and its title.
     bool validate(const char* action, QString* title) const;
+    // The platform's notice of a new application state: active or not, hidden or shown again.
+    void applicationStateChanged(Qt::ApplicationState s);
+    bool applicationHidden() const { return hidden_; }
+    // Shown again after hiding: the windows that asked to come forward meanwhile do so.
+    void applicationDidUnhide();
+    // On quitting: the sheets up on dialog windows of the dialog language go first.
+    void closeProgrammableDialogSheets();
 
 private:
     NXAppDelegate();
     bool terminating_ = false;
+    bool hidden_ = false;
     QStringList startupFilenames_;
 };
+
+// Whether the application is hidden now.
+bool application_is_hidden();
+// What a window family does when the application is shown again (graph windows add theirs once).
+void application_unhide_add(void (*action)());
 
 // The version lines the About box shows.
 QString about_version_text();

@@ -50,6 +50,8 @@
 namespace {
 
 std::vector<NXGraphWindowController*> controllers;   // focus order, front first
+// Windows that asked to come forward while the application was hidden, in the order they asked.
+std::vector<NXGraphWindowController*> hidden_graph_list;
 bool resetting = false;
 
 QPoint cascade_point(QPoint from) { return from + QPoint(22, 22); }
@@ -230,6 +232,7 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
             QSize c = getConstrainedWindowSize(QSize(w, h));
             resize(c - (frameGeometry().size() - size()));
         });
+    application_unhide_add(&NXGraphWindowController::showHiddenGraphs);
     // The first window at the default size, later ones cascaded from the front one.
     resize(550, 400 + toolbar_->sizeHint().height());
     if (!controllers.empty()) move(cascade_point(controllers.front()->pos()));
@@ -323,6 +326,15 @@ void NXGraphWindowController::zoom()
 
 void NXGraphWindowController::focusWindow()
 {
+    if (application_is_hidden()) {
+        // Brought forward once the application is shown again, in the order they asked.
+        hidden_graph_list.erase(std::remove(hidden_graph_list.begin(), hidden_graph_list.end(), this),
+                                hidden_graph_list.end());
+        hidden_graph_list.push_back(this);
+        controllers.erase(std::remove(controllers.begin(), controllers.end(), this), controllers.end());
+        controllers.insert(controllers.begin(), this);
+        return;
+    }
     if (resetting || is_nexum_modal()) return;
     if (!batchmode) {
         show();
@@ -377,12 +389,35 @@ void NXGraphWindowController::destroyGraphWindow(bool engine_closed)
     driver_set_window_frame(this, nullptr, nullptr);
     gi_ = nullptr;
     controllers.erase(std::remove(controllers.begin(), controllers.end(), this), controllers.end());
+    hidden_graph_list.erase(std::remove(hidden_graph_list.begin(), hidden_graph_list.end(), this),
+                            hidden_graph_list.end());
     gi_delmenu(gi);
     gi->window = nullptr;
     if (!engine_closed) gi_onwm_destroy(gi);
     update_toolbar_button(engine_closed ? gi : nullptr);
     deleteLater();
 }
+
+void NXGraphWindowController::showHiddenGraphs()
+{
+    std::vector<NXGraphWindowController*> waiting;
+    waiting.swap(hidden_graph_list);
+    if (waiting.empty()) return;
+    QPoint at = waiting.front()->pos();
+    for (auto* c : waiting) {
+        c->move(at);
+        at = cascade_point(at);
+        if (!batchmode) {
+            c->show();
+            c->raise();
+            c->activateWindow();
+        }
+        controllers.erase(std::remove(controllers.begin(), controllers.end(), c), controllers.end());
+        controllers.insert(controllers.begin(), c);
+    }
+}
+
+const std::vector<NXGraphWindowController*>& hidden_graph_window_list() { return hidden_graph_list; }
 
 void NXGraphWindowController::resetUsingDefaults()
 {

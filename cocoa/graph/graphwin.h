@@ -71,6 +71,9 @@ public:
     void copyGraph();
 
     static void resetUsingDefaults();
+    // The application is shown again: the windows that asked to come forward while it was hidden
+    // cascade from the first one's corner and come forward in turn.
+    static void showHiddenGraphs();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -103,3 +106,5 @@ void gi_delmenu(ginfo* gi);
 QStringList graph_window_menu_titles();
 // The open graph windows, the front one first.
 const std::vector<NXGraphWindowController*>& graph_window_list();
+// The windows waiting for the application to be shown again, in the order they asked.
+const std::vector<NXGraphWindowController*>& hidden_graph_window_list();

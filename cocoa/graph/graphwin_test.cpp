@@ -12,6 +12,7 @@
 
 #include <QMenu>
 
+#include "cocoa/app/delegate.h"
 #include "cocoa/app/menudelegates.h"
 #include "cocoa/graph/graphwin.h"
 #include "graphics/display_list/display_list.h"
@@ -141,6 +142,46 @@ TEST(GraphWindow, WindowMenuEntriesFollowTheWindows)
     gi_delmenu(&b);
     EXPECT_TRUE(graph_window_menu_titles().isEmpty());
     EXPECT_EQ(layout(), fixed);
+}
+
+TEST(GraphWindow, WindowsAskingWhileHiddenWaitThenCascadeWhenShownAgain)
+{
+    NXAppDelegate* d = NXAppDelegate::sharedInstance();
+    // Events are not pumped while it is hidden: the platform's own notice would show it again.
+    window_of a(6, 4), b(6, 4), c(6, 4), gone(6, 4);
+    a.c->focusWindow();   // shown: nothing waits
+    EXPECT_TRUE(hidden_graph_window_list().empty());
+
+    d->applicationStateChanged(Qt::ApplicationHidden);
+    ASSERT_TRUE(application_is_hidden());
+    a.c->move(100, 120);
+    a.c->focusWindow();
+    b.c->focusWindow();
+    c.c->focusWindow();
+    a.c->focusWindow();   // asking again moves it to the end
+    EXPECT_EQ(hidden_graph_window_list(), (std::vector<NXGraphWindowController*>{b.c, c.c, a.c}));
+    EXPECT_EQ(graph_window_list().front(), a.c);
+    // Closed while it waits: it leaves the list with its window.
+    gone.c->focusWindow();
+    EXPECT_EQ(hidden_graph_window_list().size(), 4u);
+    gone.c->destroyGraphWindow(true);
+    EXPECT_EQ(hidden_graph_window_list().size(), 3u);
+    b.c->move(300, 40);
+
+    d->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(application_is_hidden());
+    EXPECT_TRUE(hidden_graph_window_list().empty());
+    // From the first one's corner, each one step on from the previous, the last one in front.
+    EXPECT_EQ(b.c->pos(), QPoint(300, 40));
+    EXPECT_EQ(c.c->pos(), QPoint(322, 62));
+    EXPECT_EQ(a.c->pos(), QPoint(344, 84));
+    EXPECT_EQ(graph_window_list().front(), a.c);
+    EXPECT_TRUE(a.c->isVisible() && b.c->isVisible() && c.c->isVisible());
+
+    // Becoming active without having been hidden moves nothing.
+    d->applicationStateChanged(Qt::ApplicationInactive);
+    d->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(b.c->pos(), QPoint(300, 40));
 }
 
 }  // namespace

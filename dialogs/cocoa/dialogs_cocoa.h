@@ -3,3 +3,5 @@
 
 // Every open dialog window disabled (while an editor holds the interface) or enabled again.
 void dialog_windows_set_enabled(bool on);
+// The sheets up on the shown dialog windows (child dialogs, the expression builder) are closed.
+void dialog_close_sheets();

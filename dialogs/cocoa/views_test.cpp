@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include "dialogs/cocoa/dialogs_cocoa.h"
 #include "dialogs/cocoa/textviewfield.h"
 #include "dialogs/cocoa/views.h"
 #include "engine/base/frontend.h"
@@ -197,4 +198,43 @@ TEST(ExpressionBuilder, InsertionSelectsTheFirstArgumentOnly)
     }
     driver_run_action("click builder \"Cancel\"");
     EXPECT_FALSE(b->isVisible());
+}
+
+TEST(DialogSheets, QuittingClosesTheSheetsOfShownDialogsOnly)
+{
+    void* parent = dlgwin_create("Parent", 300, 200, 0);
+    void* child = dlgwin_create("Child", 200, 100, 0);
+    void* other = dlgwin_create("Other", 300, 200, 0);
+    void* other_child = dlgwin_create("Other child", 200, 100, 0);
+    ASSERT_TRUE(parent && child && other && other_child);
+    for (void* w : {parent, other}) dialog_list_add(w);
+    dlgwin_show(parent, 0, nullptr);
+    dlgwin_show(child, 2, parent);
+    // The builder opened from an expression field of the parent is a sheet too.
+    void* pane = dlgwin_add_pane(parent, nullptr, 0, 0, 300, 200, nullptr);
+    nx_ctl_args a;
+    auto* field = dynamic_cast<NXDialogEditButton*>(
+        nx_object(nx_ctl_create(pane, nx_ctor_editbutton, 0, 100, 10, 10, 200, 20, &a, nullptr)));
+    ASSERT_TRUE(field);
+    nx_builder_run(field);
+    QWidget* builder = driver_window("builder");
+    ASSERT_TRUE(builder && builder->isVisible());
+    // A dialog not on screen keeps whatever it holds.
+    dlgwin_show(other, 0, nullptr);
+    dlgwin_show(other_child, 2, other);
+    auto ctl = [](void* h) { return static_cast<NXDialogWindowController*>(nx_object(h)); };
+    ctl(other)->window()->hide();
+    ASSERT_TRUE(ctl(child)->window()->isVisible());
+
+    dialog_close_sheets();
+    EXPECT_FALSE(ctl(child)->window()->isVisible());
+    EXPECT_TRUE(ctl(child)->closing);
+    EXPECT_FALSE(builder->isVisible());
+    EXPECT_EQ(builder->parentWidget(), nullptr);   // the shared builder outlives the dialog
+    EXPECT_TRUE(ctl(parent)->window()->isVisible());
+    EXPECT_FALSE(ctl(other_child)->closing);
+
+    for (void* w : {parent, other}) dialog_list_remove(w);
+    for (void* w : {child, other_child, parent, other}) dlgwin_release(w);
+    QApplication::processEvents();
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
@@ -560,6 +561,28 @@ int dialog_list_count()
 {
     std::lock_guard<std::mutex> g(NXDialogWindowController::dialog_list_lock());
     return static_cast<int>(NXDialogWindowController::dialog_list().size());
+}
+
+void dialog_close_sheets()
+{
+    std::vector<NXDialogWindowController*> list;
+    {
+        std::lock_guard<std::mutex> g(NXDialogWindowController::dialog_list_lock());
+        list = NXDialogWindowController::dialog_list();
+    }
+    for (NXDialogWindowController* c : list) {
+        NXDialogWindow* w = c->window();
+        if (!w || !w->isVisible()) continue;
+        for (QWidget* sheet : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!sheet->isWindow() || !sheet->isVisible() || !(sheet->windowFlags() & Qt::Sheet)) continue;
+            if (auto* child = dynamic_cast<NXDialogWindow*>(sheet); child && child->controller())
+                dlgwin_close(nx_handle(child->controller()));
+            else if (auto* d = qobject_cast<QDialog*>(sheet))
+                d->reject();   // the expression builder takes itself off the window
+            else
+                sheet->hide();
+        }
+    }
 }
 
 // nexum64 lays dialogs out with the engine's own geometry.
