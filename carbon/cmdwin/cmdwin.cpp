@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QUrl>
@@ -41,6 +42,9 @@ namespace {
 
 window_info wdrCommand;
 command_field* field = nullptr;
+// The bounds the Command window zooms back to (set when it zooms out).
+qdrect user_bounds;
+bool have_user_bounds = false;
 
 std::string bytes_of(const QString& text) { return text.toUtf8().toStdString(); }
 
@@ -384,6 +388,40 @@ bool command_field::drop_text(int at, const QString& dropped, bool inside, bool 
 
 command_field* command_window() { return field; }
 
+zoom_result command_zoom(const qdrect& current, const qdrect* user, const qdrect& avail, int char_width,
+                         int scrollbar, int min_height)
+{
+    int w = std::min(80 * char_width + scrollbar + 6, avail.width());
+    int h = std::min(std::max(command_zoom_height, min_height), avail.height());
+    int left = std::max(avail.left, std::min(current.left, avail.right - w));
+    int top = std::max(avail.top, std::min(current.top, avail.bottom - h));
+    qdrect standard{top, left, top + h, left + w};
+    if (current == standard) return {user ? *user : current, true};
+    return {standard, false};
+}
+
+void command_window_zoom()
+{
+    if (!field) return;
+    QWidget* w = wdrCommand.window;
+    QScreen* s = w->screen();
+    if (!s) return;
+    QRect g = w->geometry(), f = w->frameGeometry(), a = s->availableGeometry();
+    // The whole frame stays on the available area, else the window system moves it and the
+    // window would never be found in its standard state.
+    qdrect current{g.top(), g.left(), g.bottom() + 1, g.right() + 1};
+    qdrect avail{a.top() + std::max(0, g.top() - f.top()), a.left() + std::max(0, g.left() - f.left()),
+                 a.bottom() - std::max(0, f.bottom() - g.bottom()) + 1,
+                 a.right() - std::max(0, f.right() - g.right()) + 1};
+    zoom_result z = command_zoom(current, have_user_bounds ? &user_bounds : nullptr, avail, current_metrics().char_width,
+                                 GetScrollBarWidth(), w->minimumHeight());
+    if (!z.in) {
+        user_bounds = current;
+        have_user_bounds = true;
+    }
+    w->setGeometry(z.bounds.left, z.bounds.top, z.bounds.width(), z.bounds.height());
+}
+
 void command_window_key(QKeyEvent* e)
 {
     if (!field || sstate != 0) return;
@@ -425,6 +463,7 @@ void setupCommandWindow()
     // Paste takes the clipboard's text with Tabs as blanks (the field's own insertion).
     for (const char* name : {"past", "paste:"})
         register_action(w, name, {[](int) { field->paste(); }, [](int, QString*) { return field->canPaste(); }});
+    register_action(w, "zoom", {[](int) { carbon::command_window_zoom(); }, nullptr});
     register_action(w, "winP", {[](int) { send_action("windowPreferencesAction:", 4); }, nullptr});
     cwindow_setfocus();
     setupListWindows();

@@ -60,6 +60,22 @@ struct drop_result {
 };
 drop_result drop_into(const QString& field, int at, const QString& dropped, bool move, int s0, int s1);
 
+// Zoom of the Command window. Its ideal content is 80 columns of the default font (char_width)
+// plus the scroll-bar column and 6 pixels wide and min_height (32 unless the font needs more)
+// high, at the window's corner moved into the available area: that is its standard state. In
+// the standard state it zooms in to the user's bounds (none: it stays); otherwise it zooms out
+// to the standard state and the bounds before become the user's.
+struct zoom_result {
+    qdrect bounds;
+    bool in = false;
+};
+zoom_result command_zoom(const qdrect& current, const qdrect* user, const qdrect& avail, int char_width,
+                         int scrollbar, int min_height);
+// The ideal height of the Command window's content.
+constexpr int command_zoom_height = 32;
+// Zooms the Command window (the window's 'zoom' command).
+void command_window_zoom();
+
 }  // namespace carbon
 
 // Makes the Command window (once), with the Review and Variables windows it borrows.

@@ -86,7 +86,7 @@ run 'set more off' 'forvalues i = 1/200 {' 'display "row `i'"'"'"' '}' '@@ dump 
 top=$(sed -n 's/^@@ text: top=\([0-9]*\) rows=\([0-9]*\) .* last=\([0-9]*\)$/\1 \2 \3/p' out.txt | tail -1)
 read -r t r l <<< "$top"
 [ "$t" -eq $((l - r)) ] || fail "200 lines: top $t rows $r last $l"
-sb=$(sed -n 's/^@@ vscroll: "\([0-9]*\)\/\([0-9]*\)".*/\1 \2/p' out.txt | tail -1)
+sb=$(sed -n 's/^@@ vscroll: [a-z,]* *"\([0-9]*\)\/\([0-9]*\)".*/\1 \2/p' out.txt | tail -1)
 read -r v m <<< "$sb"
 [ "$v" = "$m" ] && [ "$m" -gt 0 ] || fail "thumb $v of $m"
 # After the last row: an empty line and the prompt.
@@ -156,6 +156,20 @@ mapfile -t sizes < <(sed -n 's/^@@ window_info: kind=0 visible=1 bounds=[0-9,]* 
 grep -q '^@@ window_info: kind=4 visible=1 ' out.txt || fail "Command window's record"
 mapfile -t rc < <(sed -n 's/^@@ text: top=[0-9]* \(rows=[0-9]* cols=[0-9]*\) .*/\1/p' out.txt)
 [ "${rc[0]-x}" = "${rc[1]-y}" ] || fail "Bigger changed ${rc[0]-} to ${rc[1]-}"
+
+# The Results scroll bar is active only while its window is in front; the Command window
+# zooms to 80 default columns by 32 pixels and back.
+run '@@ focus results text' '@@ dump results' '@@ focus command text' '@@ dump results' \
+    '@@ move command 100 300' '@@ resize command 300 90' '@@ wait 50' '@@ dump command' \
+    '@@ action zoom' '@@ wait 50' '@@ dump command' '@@ action zoom' '@@ wait 50' '@@ dump command'
+mapfile -t bars < <(sed -n 's/^@@ vscroll: \([a-z,]*\) *".*/\1/p' out.txt)
+[ "${bars[0]-x}" = "" ] || fail "scroll bar with Results in front: '${bars[0]-}'"
+[ "${bars[1]-x}" = "disabled" ] || fail "scroll bar with Command in front: '${bars[1]-}'"
+mapfile -t frames < <(sed -n 's/^@@ window "Command" .* frame=\(.*\)$/\1/p' out.txt)
+IFS=, read -r _ _ zw zh <<< "${frames[1]-0,0,0,0}"
+[[ "${frames[0]-x}" == *,300,90 ]] || fail "Command window before the zoom: ${frames[0]-}"
+[ "$zh" = 32 ] && [ "$zw" -gt 400 ] || fail "zoomed Command window: ${frames[1]-}"
+[ "${frames[2]-x}" = "${frames[0]-y}" ] || fail "zoom back: ${frames[*]-}"
 
 [ "$fails" -eq 0 ] && echo "all passed"
 exit $((fails > 0))

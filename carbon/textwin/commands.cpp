@@ -238,7 +238,10 @@ bool resize_watch::eventFilter(QObject* o, QEvent* e)
         }
         break;
     case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate: tw_->setupscroll(); break;
+    case QEvent::WindowDeactivate:
+        MyActivateWindow(tw_->wi(), e->type() == QEvent::WindowActivate);
+        tw_->setupscroll();
+        break;
     default: break;
     }
     return false;

@@ -237,6 +237,8 @@ text_window::text_window(wininfodf* wi, window_info* rec) : wi_(wi), rec_(rec)
         [this](int width, int height) { userResize(width, height); });
     register_results_actions(this);
     w->installEventFilter(new resize_watch(this, w));
+    // Inactive until the window comes to the front.
+    activate(w->isActiveWindow());
 }
 
 text_window::~text_window()
@@ -753,6 +755,13 @@ void text_window::zoom()
     w->setGeometry(r.left, r.top, r.width(), r.height());
     zoomed_ = true;
     wi_resizewindow();
+}
+
+void text_window::activate(bool active) { sb_->setEnabled(active); }
+
+void MyActivateWindow(wininfodf* wi, bool active)
+{
+    if (auto* tw = wi ? dynamic_cast<text_window*>(wi->own) : nullptr) tw->activate(active);
 }
 
 // ---- the Results window --------------------------------------------------------------------------------

@@ -107,6 +107,8 @@ public:
     void userResize(int width, int height);
     // Zoom: out to the largest size in whole cells, or back.
     void zoom();
+    // The scroll bar answers only while the window is in front.
+    void activate(bool active);
     // Repaints rows: the pixel band [top, bottom).
     void repaint_band(int top, int bottom);
     // Paints the band with a painter.
@@ -142,6 +144,9 @@ private:
     qdrect unzoomed_{};
     bool zoomed_ = false;
 };
+
+// Activates or deactivates the scroll bar of a text window's record.
+void MyActivateWindow(wininfodf* wi, bool active);
 
 // The Results window (made once; null in a batch run).
 text_window* results_window();
