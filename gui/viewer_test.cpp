@@ -4,10 +4,37 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/build.h"
 #include "engine/output/output.h"
+#include "gui/app.h"
 #include "gui/viewer.h"
 
 namespace {
+
+// An open Data Editor (1) or graph editor (3) refuses uninstalling, net pages, commands and
+// dialogs; help and search always go through. The older build lets the Data Editor through.
+TEST(ViewerBlocking, ModalEditorsRefuseTheKindsThatRunOrFetch)
+{
+    struct row {
+        int state;
+        bool older;
+        int kind;
+        int refused;
+    } rows[] = {
+        {0, false, 25, 0}, {1, false, 25, 1}, {1, false, 10, 1}, {1, false, 15, 1}, {1, false, 21, 1},
+        {1, false, 12, 0}, {1, false, 14, 0}, {1, false, 26, 0}, {1, false, 9, 0},  {3, false, 25, 1},
+        {3, false, 12, 0}, {1, true, 25, 0},  {3, true, 25, 1},  {2, false, 25, 0},
+    };
+    const int saved = sstate;
+    const bool saved_older = older_build();
+    for (const row& r : rows) {
+        sstate = r.state;
+        set_older_build(r.older);
+        EXPECT_EQ(needsnxmodalblocking(r.kind), r.refused) << "sstate " << r.state << " older " << r.older << " kind " << r.kind;
+    }
+    sstate = saved;
+    set_older_build(saved_older);
+}
 
 TEST(ViewerTopics, EveryFirstWordGivesItsKindAndArgument)
 {

@@ -275,6 +275,9 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi)
     findField_->installEventFilter(this);
 
     setupToolbar();
+    setupPageButtons();
+    // Narrower than the find bar, its controls would be cut off.
+    setMinimumWidth(findbar_->minimumSizeHint().width());
     wi->keywordfield = keyedithwnd_;
     wi->findbar = findbar_;
     text_->setWinInfo(wi, fontInstance());
@@ -379,6 +382,36 @@ void NXViewerWindowController::setupToolbar()
     keyedithwnd_->installEventFilter(this);
     searchField_->installEventFilter(this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+}
+
+void NXViewerWindowController::setupPageButtons()
+{
+    // The row of fixed pages under the toolbar; each button's name is its command tag.
+    static const struct {
+        const char* title;
+        int tag;
+    } pages[] = {{"Advice", 1004}, {"Contents", 1005}, {"What's New", 1006}, {"News", 1007}};
+    auto* row = new QWidget(this);
+    row->setObjectName("pages");
+    auto* lay = new QHBoxLayout(row);
+    lay->setContentsMargins(4, 0, 4, 2);
+    for (const auto& p : pages) {
+        auto* b = new QPushButton(QString::fromUtf8(p.title), row);
+        b->setObjectName(QString::number(p.tag));
+        b->setFlat(true);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        lay->addWidget(b);
+        const int slot = p.tag - 1000;
+        wi_->btn.button[slot] = b;
+        wi_->btn.btnon[slot] = 1;
+        const int tag = p.tag;
+        QObject::connect(b, &QPushButton::clicked, this, [this, tag] {
+            if (wi_) wh_onwm_command(wi_, tag);
+        });
+    }
+    lay->addStretch(1);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, row);
 }
 
 void NXViewerWindowController::place()

@@ -65,6 +65,7 @@ protected:
 
 private:
     void setupToolbar();
+    void setupPageButtons();
     void controlTextDidChange();
     void place();
 

@@ -168,6 +168,38 @@ mapfile -t w < <(windows)
     fail "context menu: ${w[*]}"
 has '@@ error no such window' "Close All Viewers But This One"
 
+# While the Data Editor is open a dialog link is refused and a help link still loads; once it is
+# closed the dialog link reaches the dialog.
+cat > dlg.nxhlp <<'EOF'
+{veml}
+{pstd}
+Open {dialog nosuchbox:the box} or read {help other:the other page}.
+EOF
+run 'set obs 2' 'view help dlg' 'edit' '@@ clicktext viewer text "the box"' '@@ click modal "OK"' \
+    '@@ clicktext viewer text "the other page"' '@@ close dataeditor' '@@ dump viewer' '@@ click viewer Back' \
+    '@@ clicktext viewer text "the box"' '@@ click modal "OK"'
+refused='@@ shown alert "This task cannot be performed while the Data Editor is open." "" buttons="OK"'
+has "$refused" "dialog link with the Data Editor open"
+[ "$(grep -cxF "$refused" out.txt)" -eq 1 ] || fail "dialog link refused after the Data Editor closed"
+grep -q '^@@ shown alert ".*nosuchbox' out.txt || fail "dialog link after the Data Editor closed"
+[ "$(windows)" = "Viewer (#1) [help other]" ] || fail "help link with the Data Editor open: $(windows)"
+
+# The page buttons under the toolbar ask for their pages; the window is never narrower than
+# its find bar, whose controls all stay inside it.
+printf '{veml}\n{pstd}\nadvice here\n' > advice.nxhlp
+printf '{veml}\n{pstd}\ncontents here\n' > contents.nxhlp
+run 'view help pages' '@@ click viewer 1004' '@@ wait 50' '@@ dump viewer' '@@ click viewer "Contents"' '@@ wait 50' \
+    '@@ dump viewer' '@@ click viewer 1006' '@@ click modal "No"' '@@ click viewer 1007' '@@ wait 50' '@@ dump viewer' \
+    '@@ resize viewer 60 400' '@@ wait 50' '@@ action showFindPanelAction:' '@@ dump viewer'
+mapfile -t w < <(windows)
+[ "${w[0]-}" = "Viewer (#1) [Advice on Help]" ] && [ "${w[1]-}" = "Viewer (#1) [Help Contents]" ] ||
+    fail "Advice and Contents buttons: ${w[*]}"
+has '@@ shown alert "A help file for \"whatsnew\" was not found." "Do you wish to do a keyword search on \"whatsnew\"?" buttons="Yes|No"' "What's New button"
+[ "${w[2]-}" = "Viewer (#1) [Latest Nexum News]" ] || fail "News button: ${w[2]-}"
+width=$(sed -n 's/^@@ window "Viewer.* frame=[0-9-]*,[0-9-]*,\([0-9]*\),.*/\1/p' out.txt | tail -1)
+right=$(sed -n 's/^@@ matchcase: .* bounds=[0-9]*,[0-9]*,\([0-9]*\),.*/\1/p' out.txt | tail -1)
+[ "${width:-0}" -gt 200 ] && [ "${right:-9999}" -le "${width:-0}" ] || fail "narrower than the find bar: $width, $right"
+
 # Window > Viewer lists the Viewers after the fixed items and a separator, and File > Print
 # lists them; Close All Viewers closes them and the list's separator goes.
 run 'view help pages' '@@ dump menu Window>Viewer' '@@ dump menu File>Print' '@@ action closeAllViewersAction:' \
