@@ -85,9 +85,6 @@ grep -q "^\(\. \)\?\.G1\.RightClick 200 150 $W $H$" out.txt || fail "the context
 grep -q "^\(\. \)\?\.G1\.DoubleClick$" out.txt || fail "the double click's line"
 size="$W $H"
 got=$(grep -e '^fix [A-Z]' out.txt | grep -v '^fix OpenEditor' | tr '\n' '|')
-# The second click's queued ButtonUp and the double click's queued DoubleClick may run in either
-# order under the driver; the test fixes neither.
-got=${got/"fix DoubleClick |fix ButtonUp 120 80 $size|"/"fix ButtonUp 120 80 $size|fix DoubleClick |"}
 want="fix RightClick 200 150 $size|fix LeftClick 120 80 $size |fix DoubleClick |"
 want+="fix LeftClick 120 80 $size |fix ButtonUp 120 80 $size|fix DoubleClick |fix ModeChange 3|"
 want+="fix LeftClick 100 300 $size |fix ButtonUp 100 300 $size|fix LeftClick 100 300 $size |fix ButtonUp 100 300 $size|"
