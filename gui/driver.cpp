@@ -79,9 +79,15 @@ void script_step()
         return;
     }
     if (pending_is_action()) {
+        // An action's handler may poll (a command it runs at once ends with a poll): the next
+        // action waits until this one has returned, unless the first opened a modal window.
+        static int running = 0;
+        if (running && !modal) return;
         std::string action = pending.substr(3);
         have_pending = false;
+        ++running;
         driver_run_action(action);
+        --running;
         return;
     }
     if (!waiting_for_command || kbhead != kbtail || QApplication::activeModalWidget() ||

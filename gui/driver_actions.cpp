@@ -194,7 +194,7 @@ Qt::MouseButtons held_buttons;
 void send_mouse(QWidget* c, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
     QWidget* t = mouse_target(c, &p);
-    if (type == QEvent::MouseButtonPress) held_buttons |= button;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held_buttons |= button;
     if (type == QEvent::MouseButtonRelease) held_buttons &= ~Qt::MouseButtons(button);
     QMouseEvent e(type, QPointF(p), QPointF(t->mapToGlobal(p)), type == QEvent::MouseMove ? Qt::NoButton : button,
                   held_buttons, mods);
@@ -657,7 +657,10 @@ void driver_run_action(const std::string& action)
         Qt::MouseButton button = Qt::LeftButton;
         Qt::KeyboardModifiers mods;
         parse_mouse_mods(w, &button, &mods);
+        // dclick is the second press of a double click: the script sends the first click and
+        // the closing release itself.
         QEvent::Type t = what == "press" ? QEvent::MouseButtonPress
+                       : what == "dclick" ? QEvent::MouseButtonDblClick
                        : what == "release" ? QEvent::MouseButtonRelease : QEvent::MouseMove;
         send_mouse(c, t, QPoint(x, y), button, mods);
         return;

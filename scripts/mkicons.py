@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Draws the toolbar icons (NAME24.png, NAME16.png), the dialogs' small icons, the arrows of scrolling tool strips and the
-pieces of the dark panel buttons into system/ado/base/<first letter>/, and writes the short
-tone system/sounds/done.wav. Run from the repository root; the output is committed."""
+"""Draws the toolbar icons (NAME24.png, NAME16.png), the graph editor's tool images (NAME24.png),
+the dialogs' small icons, the arrows of scrolling tool strips and the pieces of the dark panel
+buttons into system/ado/base/<first letter>/, and writes the short tone system/sounds/done.wav.
+Run from the repository root; the output is committed."""
 import math
 import os
 import struct
@@ -122,6 +123,23 @@ def draw(name, s):
         lines(d, s, 2, 0.3, 0.55)
         d.polygon([(s * .5, s * .45), (s * .9, s * .65), (s * .5, s * .85)], fill=(40, 160, 60, 255) if name == "do" else ACCENT,
                   outline=INK)
+    elif name == "select":
+        d.polygon([(s * .3, s * .1), (s * .3, s * .8), (s * .45, s * .65), (s * .58, s * .92), (s * .7, s * .86),
+                   (s * .57, s * .6), (s * .78, s * .6)], fill=PAPER, outline=INK)
+    elif name == "grid":
+        d.rectangle([s * .1, s * .1, s * .9, s * .9], fill=PAPER, outline=INK)
+        d.rectangle([s * .5, s * .5, s * .9, s * .9], fill=ACCENT)
+        d.line([s * .5, s * .1, s * .5, s * .9], fill=INK, width=w)
+        d.line([s * .1, s * .5, s * .9, s * .5], fill=INK, width=w)
+    elif name == "line":
+        d.line([s * .15, s * .85, s * .85, s * .15], fill=INK, width=w * 2)
+        for x, y in ((.15, .85), (.85, .15)):
+            d.rectangle([s * x - 2, s * y - 2, s * x + 2, s * y + 2], fill=RED)
+    elif name == "text":
+        d.rectangle([s * .15, s * .12, s * .85, s * .25], fill=INK)
+        d.rectangle([s * .43, s * .12, s * .57, s * .88], fill=INK)
+    elif name == "marker":
+        d.ellipse([s * .25, s * .25, s * .75, s * .75], fill=ACCENT, outline=INK, width=w)
     return im
 
 
@@ -193,6 +211,9 @@ def main():
                  "preview", "run", "do"):
         for s in (24, 16):
             draw(name, s).save(place(f"{name}{s}.png"))
+    # The graph editor's palette shows its tools at one size.
+    for name in ("select", "grid", "line", "text", "marker"):
+        draw(name, 24).save(place(f"{name}24.png"))
     arrow(True).save(place("leftArrow.png"))
     arrow(False).save(place("rightArrow.png"))
     for kind in ("Button", "PopUp"):

@@ -247,9 +247,14 @@ NXGEToolbar::NXGEToolbar()
         b->setToolTip(QString::fromLatin1(tools[i].tip));
         b->setCheckable(true);
         b->setAutoRaise(true);
+        // Without its image along the ado path a button still shows its tool's initial.
         QPixmap icon = toolbar_image(tools[i].image);
-        if (!icon.isNull()) b->setIcon(QIcon(icon));
-        else b->setText(QString::fromLatin1(tools[i].tip).left(1));
+        if (!icon.isNull()) {
+            b->setIcon(QIcon(icon));
+            b->setIconSize(icon.size());
+        } else {
+            b->setText(QString::fromLatin1(tools[i].tip).left(1));
+        }
         b->setProperty("nx_tag", tools[i].tag);
         QObject::connect(b, &QToolButton::clicked, this, [this, b] { selectButton(b); });
         lay->addWidget(b);

@@ -18,6 +18,10 @@ TEST(GraphEditorPalette, TagsChooseTheirTool)
     for (int tag = 1; tag <= 5; ++tag) {
         ASSERT_NE(p->button(tag), nullptr);
         EXPECT_EQ(p->button(tag)->objectName(), QString::number(tag));
+        // Each tool shows its 24-pixel image, not the fallback initial.
+        EXPECT_FALSE(p->button(tag)->icon().isNull()) << tag;
+        EXPECT_EQ(p->button(tag)->iconSize(), QSize(24, 24)) << tag;
+        EXPECT_TRUE(p->button(tag)->text().isEmpty()) << tag;
     }
     p->setSelectedButtonWithTag(3);
     EXPECT_EQ(p->selectedTag(), 3);

@@ -73,6 +73,22 @@ assert near(e, (W - 81, 170, W - 1, 230)), ("stops at the edge", e, W)
 l = red_box("l.png")
 assert near(l, (98, 298, 202, 302)), ("snapped line", l)
 PY
+# A contextual click sends RightClick at once and nothing else. A double click in select mode
+# sends DoubleClick after its first click's own lines (on the selection: the held-back click and
+# ButtonUp at release); with the line tool its second press is a press again.
+run "${start[@]}" "@@ dump $G" 'display "- right"' "$(m press 200 150 right)" "$(m release 200 150 right)" \
+    'display "- double"' "$(m press 120 80)" "$(m release 120 80)" "$(m dclick 120 80)" "$(m release 120 80)" \
+    'display "- again"' "$(m press 120 80)" "$(m release 120 80)" "$(m dclick 120 80)" "$(m release 120 80)" \
+    'display "- line tool"' "@@ click $G 3" "$(m press 100 300)" "$(m release 100 300)" "$(m dclick 100 300)" \
+    "$(m release 100 300)" 'display "end"'
+grep -q "^\(\. \)\?\.G1\.RightClick 200 150 $W $H$" out.txt || fail "the contextual click's line"
+grep -q "^\(\. \)\?\.G1\.DoubleClick$" out.txt || fail "the double click's line"
+size="$W $H"
+got=$(grep -e '^fix [A-Z]' out.txt | grep -v '^fix OpenEditor' | tr '\n' '|')
+want="fix RightClick 200 150 $size|fix LeftClick 120 80 $size |fix DoubleClick |"
+want+="fix LeftClick 120 80 $size |fix ButtonUp 120 80 $size|fix DoubleClick |fix ModeChange 3|"
+want+="fix LeftClick 100 300 $size |fix ButtonUp 100 300 $size|fix LeftClick 100 300 $size |fix ButtonUp 100 300 $size|"
+[ "$got" = "$want" ] || fail "double and contextual clicks: got '$got'"
 # Under a real X server: red feedback at the extent, the graph's own pixels elsewhere.
 if command -v xvfb-run >/dev/null; then
     printf '%s\n' "${start[@]}" "@@ dump $G" "$(m press 200 150)" "$(m release 200 150)" "@@ shot $G x.png" \
