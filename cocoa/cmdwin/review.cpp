@@ -403,21 +403,9 @@ void NXReviewView::saveReview(bool all)
         return;
     std::string bytes = text.toUtf8().toStdString();
     // A failed write leaves any old file whole and says so: the user must not believe it saved.
-    replace_file out;
-    int rc = out.open(path.c_str(), true, false);
-    int err = errno;
-    if (rc == 0 && lnexum_write(out.fd(), bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size())) {
-        err = errno;
-        rc = 693;
-    }
-    if (rc == 0) {
-        rc = out.commit();
-        err = errno;
-    }
-    if (rc != 0) {
-        out.abandon();
+    int err = 0;
+    if (replace_file_with(path.c_str(), bytes.data(), static_cast<int64_t>(bytes.size()), &err) != 0)
         bigalert(0, "Unable to save the Review contents.", err ? std::strerror(err) : "", "", "");
-    }
 }
 
 bool NXReviewView::validate(const std::string& a) const

@@ -105,19 +105,9 @@ QString NXDoEditDocument::makeTempFile(int from, int to)
     char name[fnlen] = "";
     gettmpfn(name, 'D', 0);
     // Written whole in the private temporary folder: a failed write must never run an older copy.
-    replace_file out;
-    int rc = name[0] ? out.open(name, true, false) : 603;
-    int err = errno;
-    if (rc == 0 && lnexum_write(out.fd(), bytes.constData(), bytes.size()) != bytes.size()) {
-        err = errno;
-        rc = 693;
-    }
-    if (rc == 0) {
-        rc = out.commit();
-        err = errno;
-    }
+    int err = 0;
+    int rc = name[0] ? replace_file_with(name, bytes.constData(), bytes.size(), &err) : 603;
     if (rc != 0) {
-        out.abandon();
         if (name[0]) ::unlink(name);
         NXAlertPanels::bigalert(0, QStringLiteral("Unable to write the file to execute."),
                                 err ? QString::fromLocal8Bit(std::strerror(err)) : QString());

@@ -330,19 +330,8 @@ bool NXDoEditDocument::writeFile(const QString& path)
     QByteArray bytes = doedit_text::encode(doedit_text::join_line_ends(text, eol_), utf8_, latin1_);
     QByteArray name = path.toLocal8Bit();
     // Written whole beside the old file and renamed over it: a failed save leaves it as it was.
-    replace_file out;
-    int rc = out.open(name.constData(), true, false);
-    int err = errno;
-    if (rc == 0 && lnexum_write(out.fd(), bytes.constData(), bytes.size()) != bytes.size()) {
-        err = errno;
-        rc = 693;
-    }
-    if (rc == 0) {
-        rc = out.commit();
-        err = errno;
-    }
-    if (rc != 0) {
-        out.abandon();
+    int err = 0;
+    if (replace_file_with(name.constData(), bytes.constData(), bytes.size(), &err) != 0) {
         NXAlertPanels::bigalert(0, QStringLiteral("The document \"%1\" could not be saved.").arg(QFileInfo(path).fileName()),
                                 err ? QString::fromLocal8Bit(std::strerror(err)) : QString());
         return false;

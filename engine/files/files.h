@@ -110,6 +110,10 @@ private:
     char tmp_[fnlen] = {};
 };
 
+// Writes n bytes as the whole new content of name through a replace_file: 0, or the code with
+// the system's error number of the failure in *err (0 when it has none).
+int replace_file_with(const char* name, const void* data, int64_t n, int* err);
+
 // Error-latching writer: after the first failed `wr` every later one is skipped.
 void wrinit();
 int wr(int fd, const void* buf, int n);   // 0 written, 1 this or an earlier write failed

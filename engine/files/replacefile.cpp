@@ -1,6 +1,7 @@
 // engine/files/replacefile.cpp: writing a file whole through a scratch file beside it.
 // The scratch file lies in the target's folder so that the final rename never crosses a
 // file system; it keeps the mode of the file it replaces.
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,4 +56,21 @@ void replace_file::abandon()
         fe_remove(tmp_);
         tmp_[0] = '\0';
     }
+}
+
+int replace_file_with(const char* name, const void* data, int64_t n, int* err)
+{
+    replace_file out;
+    int rc = out.open(name, true, false);
+    *err = errno;
+    if (rc == 0 && lnexum_write(out.fd(), data, n) != n) {
+        *err = errno;
+        rc = 693;
+    }
+    if (rc == 0) {
+        rc = out.commit();
+        *err = errno;
+    }
+    if (rc != 0) out.abandon();
+    return rc;
 }
