@@ -13,6 +13,7 @@
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
 #include "net/net.h"
 
 namespace {
@@ -330,4 +331,19 @@ void getmacmenuname(char* dest, const char* label)
         dest[k++] = *p;
     }
     dest[k] = '\0';
+}
+
+std::string mnu_next_text(size_t keep)
+{
+    const char* t = gettok(prsestd);
+    if (*t == '"') ++t;
+    return std::string(t).substr(0, keep);
+}
+
+bool mnu_no_more(int* rc)
+{
+    const char* extra = gettok(prsestd);
+    if (!extra[0]) return true;
+    *rc = notalow(extra);
+    return false;
 }

@@ -3,6 +3,9 @@
 // builder with its own menus. Nothing here includes Qt, so the fuzz target links it alone.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 // What a front end builds with. Menus are the front end's own objects, passed as void*.
 struct mnu_builder {
     // A submenu of parent labelled label (tag its name, null for none), or for a null parent
@@ -31,3 +34,9 @@ constexpr int mnu_desclen = 79, mnu_actionlen = 503, mnu_fnlen = 32;
 void stripquote(const char* text, char* dest, int mnemonic, int n);
 // The label as a menu title: mnemonic marks removed, at most 79 characters (dest 80 bytes).
 void getmacmenuname(char* dest, const char* label);
+
+// The words of `window menu` as both programs read them: the next word without its opening
+// double quote, at most keep characters; and the end of the line (false with *rc set to the
+// "not allowed" code of an extra word).
+std::string mnu_next_text(size_t keep);
+bool mnu_no_more(int* rc);

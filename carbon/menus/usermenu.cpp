@@ -264,21 +264,6 @@ int mnu_additem(const char* label, const char* action, void* menu)
 
 // ---- window menu -----------------------------------------------------------------------------------
 
-std::string next_text(size_t keep)
-{
-    const char* t = gettok(prsestd);
-    if (*t == '"') ++t;
-    return std::string(t).substr(0, keep);
-}
-
-bool no_more(int* rc)
-{
-    const char* extra = gettok(prsestd);
-    if (!extra[0]) return true;
-    *rc = notalow(extra);
-    return false;
-}
-
 // The parent by name: "sysmenu" is the User menu, a system tag redirects there too.
 QMenu* find_parent(const std::string& name, bool sysmenu_word, int* rc)
 {
@@ -310,7 +295,7 @@ int append_submenu(QMenu* parent, const std::string& name)
         a->setProperty("nx_umenu", QString::fromStdString(umenu_command_id(at)));
         return 0;
     }
-    if (!no_more(&rc)) return rc;
+    if (!mnu_no_more(&rc)) return rc;
     int index = NumMenu;
     QMenu* sub = new_menu(QString(), parent);
     QAction* a = insert_item(parent, name, umenu_command_id(index), sub);
@@ -326,7 +311,7 @@ int append_item(QMenu* parent, const std::string& label)
     const char* cmd = gettoklong(buf.data(), prsestd, 0);
     if (*cmd == '"') ++cmd;
     std::string action = std::string(cmd).substr(0, 502);
-    if (!no_more(&rc)) return rc;
+    if (!mnu_no_more(&rc)) return rc;
     int index = NumMenu;
     std::string id = standard_id(action);
     if (id.empty()) {
@@ -476,7 +461,7 @@ int nxcreatemenu()
     int rc = 0;
     if (sub == "add_recentfiles") return add_recentfiles_cmd();
     if (sub == "clear") {
-        if (!no_more(&rc)) return rc;
+        if (!mnu_no_more(&rc)) return rc;
         clear_usermenus();
         return 0;
     }
@@ -487,20 +472,20 @@ int nxcreatemenu()
         bool sub_kind = kind == "submenu" || kind == "popout";
         bool item_kind = kind == "item" || kind == "string";
         if (!separator && !sub_kind && !item_kind) return notalow(kind.c_str());
-        std::string parent_name = next_text(503);
+        std::string parent_name = mnu_next_text(503);
         QMenu* parent = find_parent(parent_name, !separator, &rc);
         if (!parent) return rc;
         if (separator) {
-            if (!no_more(&rc)) return rc;
+            if (!mnu_no_more(&rc)) return rc;
             parent->addSeparator();
             return 0;
         }
-        std::string name = next_text(503);
+        std::string name = mnu_next_text(503);
         return sub_kind ? append_submenu(parent, name) : append_item(parent, name);
     }
     if (sub == "popout" || sub == "create") {
-        std::string name = next_text(503);
-        if (!no_more(&rc)) return rc;
+        std::string name = mnu_next_text(503);
+        if (!mnu_no_more(&rc)) return rc;
         int index = NumMenu;
         QMenu* m = new_menu(QString::fromUtf8(plain(name).c_str()), user_menu());
         store(index, m, nullptr, popout, plain(name));
@@ -509,10 +494,10 @@ int nxcreatemenu()
     }
     if (sub == "refresh") return 0;
     if (sub == "set") {
-        std::string name = next_text(503);
+        std::string name = mnu_next_text(503);
         int at = find_record(name);
         if (at < 0) return error2(5, plain(name).c_str());
-        if (!no_more(&rc)) return rc;
+        if (!mnu_no_more(&rc)) return rc;
         if (at == 0) return 0;
         umenu_rec& r = recs()[static_cast<size_t>(at)];
         if (!r.submenu()) return not_a_menu(r);

@@ -61,22 +61,6 @@ std::string plain_name(const char* text)
     return out;
 }
 
-// The next word of the command line without its opening double quote.
-std::string next_text(size_t keep)
-{
-    const char* t = gettok(prsestd);
-    if (*t == '"') ++t;
-    return std::string(t).substr(0, keep);
-}
-
-bool no_more(int* rc)
-{
-    const char* extra = gettok(prsestd);
-    if (!extra[0]) return true;
-    *rc = notalow(extra);
-    return false;
-}
-
 }  // namespace
 
 // ---- items -----------------------------------------------------------------------------------------
@@ -325,7 +309,7 @@ int nxcreatemenu()
     int rc = 0;
     if (sub == "add_recentfiles") return add_recentfiles_cmd();
     if (sub == "clear") {
-        if (!no_more(&rc)) return rc;
+        if (!mnu_no_more(&rc)) return rc;
         NXUserMenuController::clearUserMenu();
         return 0;
     }
@@ -334,27 +318,27 @@ int nxcreatemenu()
     std::string kind = gettok(prsestd);
     bool separator = kind.size() >= 3 && std::string("separator").compare(0, kind.size(), kind) == 0;
     if (kind != "submenu" && kind != "item" && !separator) return notalow(kind.c_str());
-    std::string parent_name = plain_name(next_text(503).c_str());
+    std::string parent_name = plain_name(mnu_next_text(503).c_str());
     QMenu* parent = NXUserMenuController::searchUsermenuWithCString(parent_name.c_str());
     if (!parent) return error2(5, parent_name.c_str());
     if (separator) {
-        if (!no_more(&rc)) return rc;
+        if (!mnu_no_more(&rc)) return rc;
         additem(nullptr, nullptr, parent);
         return 0;
     }
     if (kind == "submenu") {
-        std::string title = plain_name(next_text(503).c_str());
-        if (!no_more(&rc)) return rc;
+        std::string title = plain_name(mnu_next_text(503).c_str());
+        if (!mnu_no_more(&rc)) return rc;
         addmenu(title.c_str(), title.c_str(), parent);
         return 0;
     }
     char label[mnu_desclen + 1];
-    stripquote(next_text(503).c_str(), label, 0, mnu_desclen);
+    stripquote(mnu_next_text(503).c_str(), label, 0, mnu_desclen);
     std::vector<char> buf(static_cast<size_t>(macrolen) + 1);
     const char* cmd = gettoklong(buf.data(), prsestd, 0);
     if (*cmd == '"') ++cmd;
     std::string command = std::string(cmd).substr(0, mnu_actionlen);
-    if (!no_more(&rc)) return rc;
+    if (!mnu_no_more(&rc)) return rc;
     NXUserMenuItem* item = macadditem(label, label, command.c_str(), parent);
     if (command.compare(0, 5, "CHECK") == 0) item->handleCheck();
     return 0;
@@ -370,7 +354,7 @@ int wfopen(int save)
     std::string name = std::string(mac[0] == '"' ? mac + 1 : mac).substr(0, 32);
     std::vector<char> value(static_cast<size_t>(macrolen) + 1);
     macuse(name.c_str(), value.data());
-    std::string title = next_text(498);
+    std::string title = mnu_next_text(498);
     std::vector<char> buf(static_cast<size_t>(macrolen) + 1);
     const char* f = gettoklong(buf.data(), prsestd, 0);
     if (*f == '"') ++f;
@@ -379,7 +363,7 @@ int wfopen(int save)
     nxlower(filter.data());
     gettok(prsestd);   // an extension word, accepted and not used
     int rc = 0;
-    if (!no_more(&rc)) return rc;
+    if (!mnu_no_more(&rc)) return rc;
     // "desc|*.ext|desc|*.ext": each pair one entry of the panel's file-type pop-up.
     QStringList filters;
     std::vector<std::string> parts;
