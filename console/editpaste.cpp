@@ -13,46 +13,8 @@
 #include "engine/parse/parse_state.h"
 
 namespace {
-std::string copy;    // the clipboard's text while a paste reads it
-long pos = 0;
 std::string cell;    // the last cell text handed out
 }  // namespace
-
-bool clipopen()
-{
-    unsigned long n = 0;
-    const char* t = fe_clipboard_text(&n);
-    pos = 0;
-    copy.assign(t, n);
-    return !copy.empty();
-}
-
-long clipread(char* dest, long n)
-{
-    if (n <= 0) return 0;
-    dest[0] = '\0';
-    long left = static_cast<long>(copy.size()) - pos;
-    long k = std::min(n, left > 0 ? left : 0);
-    if (k > 0) std::memcpy(dest, copy.data() + pos, static_cast<size_t>(k));
-    pos += k;
-    return k;
-}
-
-long clipseek(long p, int mode)
-{
-    long size = static_cast<long>(copy.size());
-    long to = mode == 0 ? p : mode == 1 ? pos + p : mode == 2 ? size : pos;
-    if (to >= 0 && to <= size) pos = to;
-    return pos;
-}
-
-int clipclose()
-{
-    copy.clear();
-    copy.shrink_to_fit();
-    pos = 0;
-    return 0;
-}
 
 int extsvna(int col) { return col >= 1 && col <= lnvar ? varlist_vr[col - 1] : -1; }
 

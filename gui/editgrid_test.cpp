@@ -9,6 +9,7 @@
 #include "engine/data/data.h"
 #include "engine/data/data_state.h"
 #include "engine/data/testdata.h"
+#include "engine/files/files.h"
 #include "engine/expr/expr_state.h"
 #include "engine/parse/parse_state.h"
 #include "gui/editgrid.h"

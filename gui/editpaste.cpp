@@ -1,5 +1,5 @@
-// gui/editpaste.cpp: the windowed programs' side of the Data Editor's paste: the clipboard copy
-// the engine's reader goes through, and what a column position and a cell stand for.
+// gui/editpaste.cpp: the windowed programs' side of the Data Editor's paste: what a column
+// position and a cell stand for.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -13,48 +13,8 @@
 #include "engine/parse/parse_state.h"
 
 namespace {
-std::string copy;    // the clipboard's text in the engine's bytes while a paste reads it
-long cs = 0;         // the read position
 std::string cell;    // the last cell text handed out
 }  // namespace
-
-bool clipopen()
-{
-    cs = 0;
-    copy.clear();
-    unsigned long n = 0;
-    const char* t = fe_clipboard_text(&n);
-    if (!t || n == 0) return false;
-    copy.assign(t, n);
-    if (!copy.empty() && copy.back() == '\0') copy.pop_back();
-    return !copy.empty();
-}
-
-long clipread(char* dest, long n)
-{
-    if (n <= 0) return 0;
-    dest[0] = '\0';
-    long left = static_cast<long>(copy.size()) - cs;
-    long k = std::min(n, left > 0 ? left : 0);
-    if (k > 0) std::memcpy(dest, copy.data() + cs, static_cast<size_t>(k));
-    cs += k;
-    return k;
-}
-
-long clipseek(long pos, int mode)
-{
-    long size = static_cast<long>(copy.size());
-    long to = mode == 0 ? pos : mode == 1 ? cs + pos : mode == 2 ? size : cs;
-    if (to >= 0 && to <= size) cs = to;
-    return cs;
-}
-
-int clipclose()
-{
-    std::string().swap(copy);
-    cs = 0;
-    return 0;
-}
 
 int extsvna(int col)
 {

@@ -18,6 +18,8 @@ class QMenu;
 class QMouseEvent;
 
 // What the Review and Variables windows share.
+// Whole-row, several-row, read-only selection in a plain table one text line per row.
+void set_list_rows(QTableView* v);
 // The rows of a table's selection in ascending order.
 std::vector<int> selected_rows(const QAbstractItemView* view);
 // A Command-click into a list window brings the window forward.

@@ -102,14 +102,7 @@ NXListView::NXListView(const QStringList& columns, QWidget* parent) : QTableView
 {
     model_ = new NXListModel(columns, this);
     setModel(model_);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
-    horizontalHeader()->setStretchLastSection(true);
-    setShowGrid(false);
-    setWordWrap(false);
+    set_list_rows(this);
 }
 
 QVariant NXListView::selectedRowItemforColumnIdentifier(const QString& key) const
@@ -117,6 +110,18 @@ QVariant NXListView::selectedRowItemforColumnIdentifier(const QString& key) cons
     std::vector<int> rows = selectedRows();
     if (rows.empty()) return {};
     return model_->items()[static_cast<size_t>(rows.front())].value(key);
+}
+
+void set_list_rows(QTableView* v)
+{
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 2);
+    v->horizontalHeader()->setStretchLastSection(true);
+    v->setShowGrid(false);
+    v->setWordWrap(false);
 }
 
 std::vector<int> selected_rows(const QAbstractItemView* view)

@@ -99,14 +99,7 @@ NXVariablesView::NXVariablesView(QWidget* parent) : QTableView(parent)
     setObjectName("table");
     model_ = new NXVariablesModel(this);
     setModel(model_);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
-    horizontalHeader()->setStretchLastSection(true);
-    setShowGrid(false);
-    setWordWrap(false);
+    set_list_rows(this);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { clicked(false); });

@@ -53,13 +53,9 @@ const char* fe_clipboard_text(unsigned long* length);
 void fe_clipboard_set(const char* text, unsigned long length);
 
 // ---- the Data Editor's paste ---------------------------------------------------------------------
-// The engine's paste reader (clippaste_inst) reads the clipboard through the clip functions and
-// asks the front end what a grid column position and an absolute row of its editor stand for;
-// the console's editor is the parsed varlist itself, its rows the observations.
-bool clipopen();                           // takes a copy of the clipboard's text; false: none
-long clipread(char* dest, long n);         // up to n bytes from the position on; 0 at the end
-long clipseek(long pos, int mode);         // 0 set, 1 by, 2 to the end; a bad result is refused
-int clipclose();                           // frees the copy
+// The engine's paste reader (clippaste_inst) reads the clipboard through the clip functions of
+// engine/files and asks the front end what a grid column position and an absolute row of its
+// editor stand for; the console's editor is the parsed varlist itself, its rows the observations.
 int extsvna(int col);                      // variable at that column position, -1 past the list
 int extsobsa_inst(void* state, int row);   // observation shown in that absolute row
 // The cell's editable text (valid until the next formatting call): "" for -1 or a missing

@@ -110,6 +110,13 @@ private:
     char tmp_[fnlen] = {};
 };
 
+// The clipboard's text as a file the paste reader reads: a copy taken at the opening (without a
+// trailing zero byte), read and positioned like a file, freed at the closing.
+bool clipopen();                           // false: the clipboard holds no text
+long clipread(char* dest, long n);         // up to n bytes from the position on; 0 at the end
+long clipseek(long pos, int mode);         // 0 set, 1 by, 2 to the end; a bad result is refused
+int clipclose();
+
 // Writes n bytes as the whole new content of name through a replace_file: 0, or the code with
 // the system's error number of the failure in *err (0 when it has none).
 int replace_file_with(const char* name, const void* data, int64_t n, int* err);
