@@ -322,16 +322,17 @@ void edit_grid::select(int r1, int c1, int r2, int c2)
     pr.sel_right = std::max(c1, c2);
 }
 
-std::string edit_grid::copy_text(bool names, bool labels) const
+std::string edit_grid::copy_text(bool names, bool labels, int eol) const
 {
     std::string out;
     if (!selected) return out;
+    const char eolc = eol < 0 ? eolchar : static_cast<char>(eol);
     if (names) {
         for (int c = pr.sel_left; c <= pr.sel_right; ++c) {
             if (int v = var_at(c); v > 0) out += varlist[v - 1];
             if (c < pr.sel_right) out += '\t';
         }
-        out += eolchar;
+        out += eolc;
     }
     char fmt[64];
     for (int r = pr.sel_top; r <= pr.sel_bottom; ++r) {
@@ -361,7 +362,7 @@ std::string edit_grid::copy_text(bool names, bool labels) const
             }
             if (c < pr.sel_right) out += '\t';
         }
-        out += eolchar;
+        out += eolc;
     }
     return out;
 }
@@ -430,10 +431,10 @@ void edit_grid::move_tab(bool back)
 
 void edit_grid::move_return(bool back) { move(back ? k_up : k_down, false); }
 
-int edit_grid::store(const char* text)
+int edit_grid::store(const char* text, size_t max)
 {
     std::string t(text);
-    if (t.size() > 243) t.resize(243);
+    if (t.size() > max) t.resize(max);
     std::string old = editable_text(pr.cur_col, pr.cur_row);
     int flags = edit_field(abs_col(), cur_obs(), old.c_str(), t.c_str());
     if (flags) upproj(1);

@@ -1,6 +1,98 @@
 #!/usr/bin/env bash
-# nexum-carbon's data windows through the test driver: the variable-list pop-up.
+# nexum-carbon's data windows through the test driver: the Data Editor, the Variables and Review
+# windows and the variable-list pop-up.
 source "$(dirname "$0")/lib.sh"
+data=('set obs 3' 'gen x = _n')
+exitq='@@ shown alert "Exit Data Editor:\r\rClick Accept Changes to accept changes to data and exit editor.\r\rClick Discard Changes to discard changes to data and exit editor.\r\rClick Don'"'"'t Exit to continue working in editor." "" buttons="Accept Changes|Don'"'"'t Exit|Discard Changes"'
+
+# The commands: refusals open nothing; a repeated variable is one column; a filter's work
+# variables go at close; a range shows its observations and rows below it add observations.
+run "${data[@]}" 'browse if x > 100' 'edit, nosuch' 'edit x x' '@@ dump dataeditor' '@@ close dataeditor' \
+    'browse if x > 0' '@@ close dataeditor' 'display c(k)' 'edit in 2/3' '@@ dump dataeditor' '@@ key Down' '@@ key Down' \
+    '@@ type 9' '@@ key Return' '@@ dump dataeditor' '@@ close dataeditor' '@@ click modal "Accept Changes"' 'display _N " " x[4]'
+has 'no observations' "if selecting nothing"
+has 'r(2000);' "if selecting nothing"
+has 'option nosuch not allowed' "bad option"
+has 'r(198);' "bad option"
+has '@@ grid names: x' "x x is one column"
+has '1' "no work variables left"
+has '@@ grid[2]: 2' "range rows"
+sed -n '/^\. edit in 2\/3/,$p' out.txt | grep -q '^@@ grid\[1\]: ' && fail "range rows start at 2"
+has '- replace x = 9 in 4' "typed below the range"
+has '@@ grid[4]: 9' "the new observation joins the rows"
+has '4 9' "kept"
+grep -q '^@@ window "Data Editor" visible=1' out.txt || fail "edit's title"
+for b in '0: "Preserve" bounds=2,2,62,22' '1: "Restore" bounds=64,2,124,22' '2: "Sort" bounds=136,2,196,22' \
+    '6: "Delete…" bounds=404,2,464,22'; do
+    grep -q "^@@ $b" out.txt || fail "button $b"
+done
+
+# Typing: Return stores and moves down, an arrow stores nothing, letters in a numeric column are
+# refused, the first empty column makes var2; Tab wraps with two observations, not with one.
+run "${data[@]}" 'edit' '@@ key Down' '@@ type 5' '@@ key Return' '@@ type 6' '@@ key Up' '@@ type abc' '@@ key Return' \
+    '@@ click modal OK' '@@ dump dataeditor' '@@ key Right' '@@ type 7' '@@ key Return' '@@ dump dataeditor' \
+    '@@ close dataeditor' '@@ click modal "Discard Changes"' 'describe, short' 'display x[2] x[3]'
+has '- replace x = 5 in 2' "Return stores"
+lacks '- replace x = 6 in 3' "an arrow stores nothing"
+lacks '- replace x = abc in 2' "letters stored"
+has '@@ shown alert "No; x is a numeric variable" "" buttons="OK"' "letters refused"
+has '@@ grid: cursor=3,1 selection=none' "Return moved down, the arrow too"
+has '- gen byte var2 = 7 in 3' "first empty column"
+has '@@ grid names: x | var2' "the new column's name"
+has "$exitq" "the exit question"
+has '- restore' "discard restores"
+has '23' "discarded"
+run 'set obs 1' 'gen x = 1' 'edit' '@@ key Tab' '@@ dump dataeditor' '@@ close dataeditor' 'set obs 2' 'edit' '@@ key Tab' \
+    '@@ dump dataeditor' '@@ close dataeditor'
+has '@@ grid: cursor=1,2 selection=none' "one observation: Tab into the empty column"
+has '@@ grid: cursor=2,1 selection=none' "two observations: Tab wraps"
+
+# Copy with names, a decimal comma format dropped, missing as nothing and .a kept; paste refused
+# into a selection, a block from the first empty column, one value into the edit field.
+run 'set obs 3' 'gen x = _n' 'gen y = 1234.5 in 1' 'replace y = .a in 3' 'format y %9.2fc' 'edit' \
+    '@@ select dataeditor grid 1,1,2,2' '@@ action copy:' '@@ clipboard' '@@ select dataeditor grid 2,2,3,2' \
+    '@@ action copy:' '@@ clipboard' '@@ setclipboard "1\t2\n"' '@@ select dataeditor grid 1,1,2,1' '@@ action paste:' \
+    '@@ click modal OK' '@@ key Right' '@@ key Right' '@@ setclipboard "7\t8\n9\t10\n11\t12\n"' '@@ action paste:' \
+    '@@ setclipboard "77"' '@@ action paste:' '@@ dump dataeditor' '@@ close dataeditor' '@@ click modal "Accept Changes"'
+has '@@ clipboard "x\ty\r1\t1234.50\r2\t\r"' "copy"
+has '@@ clipboard "y\r\r.a\r"' ".a kept"
+has '@@ shown alert "You cannot paste into a selection.\rPlease click on the top left cell of\rthe area to which you wish to paste." "" buttons="OK"' "paste into a selection"
+has '(2 vars, 3 obs pasted into editor)' "block paste"
+grep -q '^@@ editline: [a-z,]* *"77" ' out.txt || fail "one value into the edit field"
+has '@@ grid[2]: 2 | . | 7 | 8' "pasted into new columns"
+
+# The Delete dialog: the conditional choice quotes a string, cuts a long one; a whole column
+# keeps the variable choice; in a filtered view two choices.
+run 'set obs 3' 'gen str12 s = "apple"' 'replace s = "abcdefghijkl" in 3' 'edit' '@@ click dataeditor 6' '@@ click modal "Cancel"' \
+    '@@ key Down' '@@ key Down' '@@ click dataeditor 6' '@@ click modal "Cancel"' '@@ select dataeditor grid 1,1,3,1' \
+    '@@ click dataeditor 6' '@@ dump modal' '@@ click modal "Cancel"' '@@ close dataeditor' 'edit in 1/2' '@@ click dataeditor 6' \
+    '@@ click modal "Delete observation 1"' '@@ click modal "OK"' '@@ close dataeditor' '@@ click modal "Accept Changes"' 'display _N'
+has '@@ shown dialog "Delete variable s|Delete observation 1|Delete all 2 obs. where s == \"apple\"" "" buttons="OK|Cancel"' "delete, string"
+has '@@ shown dialog "Delete variable s|Delete observation 3|Delete all 1 obs. where s == \"abcdefghij..." "" buttons="OK|Cancel"' "delete, cut"
+grep -q '^@@ 3: checked "Delete variable s"' out.txt || fail "whole column: the variable"
+has '@@ shown dialog "Delete variable s|Delete observation 1" "" buttons="OK|Cancel"' "filtered: two choices"
+has '- drop in 1' "dropped"
+has '2' "two left"
+
+# Variable Properties: Apply renames and detaches a label; two columns disable it; Escape closes.
+run "${data[@]}" 'gen y = 1' 'label define yn 1 "yes"' 'label values x yn' 'edit' '@@ dclick dataeditor grid 1,1' \
+    '@@ dump props' '@@ set props 4 <None>' '@@ set props 1 z' '@@ click props 0' '@@ select dataeditor grid 1,1,1,2' \
+    '@@ dump props' '@@ close dataeditor' '@@ click modal "Accept Changes"' 'describe, short'
+grep -q '^@@ window "Variable Properties" visible=1 key=[01] frame=[0-9-]*,[0-9-]*,280,262' out.txt || fail "280 x 262"
+grep -q '^@@ 1: [a-z,]* *"x" ' out.txt || fail "the name"
+has '- label values x ' "label detached"
+has '- rename x z' "renamed"
+grep -q '^@@ 1: disabled "" ' out.txt || fail "two columns disable the window"
+
+# Browse: typing beeps, Preserve and Delete off, Sort works and is no change of the data.
+run "${data[@]}" 'replace x = 4 - _n' 'save d, replace' 'display c(changed)' 'browse' '@@ type 5' '@@ dump dataeditor' \
+    '@@ click dataeditor 2' '@@ dump dataeditor' '@@ close dataeditor' 'display c(changed)'
+grep -q '^@@ window "Data Browser"' out.txt || fail "browse's title"
+has '@@ beep' "typing beeps"
+has '@@ 0: disabled "Preserve" bounds=2,2,62,22' "no Preserve"
+has '@@ 6: disabled "Delete…" bounds=404,2,464,22' "no Delete"
+has '@@ grid[1]: 1' "sorted"
+[ "$(grep -cx '0' out.txt)" -eq 2 ] || fail "sort leaves c(changed)"
 
 # A press-drag-release on the list sends one name to a varname field and closes the list; a
 # varlist field takes names until a click outside.
