@@ -4,6 +4,7 @@
 // still read.
 #include "carbon/app/prefs.h"
 #include "carbon/graph/graphwin.h"
+#include "carbon/lists/lists.h"
 #include "carbon/viewer/viewer.h"
 
 #include <algorithm>
@@ -367,6 +368,8 @@ void restore_default_windowing(bool recompute)
     // selected as the last step.
     ResetGraphWindow();
     ResetViewerWindow();
+    ResetReviewWindow();
+    ResetVariablesWindow();
     select_command_window(0, 0);
 }
 

@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QUrl>
 
+#include "carbon/lists/lists.h"
 #include "carbon/textwin/results.h"
 #include "cocoa/app/controller.h"
 #include "cocoa/cmdwin/lists.h"
@@ -466,7 +467,8 @@ void setupCommandWindow()
     register_action(w, "zoom", {[](int) { carbon::command_window_zoom(); }, nullptr});
     register_action(w, "winP", {[](int) { send_action("windowPreferencesAction:", 4); }, nullptr});
     cwindow_setfocus();
-    setupListWindows();
+    carbon::SetupReviewWindow();
+    carbon::SetupVariablesWindow();
 }
 
 // ---- the engine's hooks on the Command window -------------------------------------------------------

@@ -94,6 +94,38 @@ has '@@ 6: disabled "Delete…" bounds=404,2,464,22' "no Delete"
 has '@@ grid[1]: 1' "sorted"
 [ "$(grep -cx '0' out.txt)" -eq 2 ] || fail "sort leaves c(changed)"
 
+# Variables: a click types the name, three rows and Return run the line of names, Drop asks and
+# submits the command echoed; the most variables a dataset holds are as many rows.
+run 'set obs 1' 'gen a = 1' 'gen b = 2' 'gen c = 3' '@@ select variables list 2' '@@ dump command' 'clear'
+grep -q '^@@ text: [a-z,]* *"b" ' out.txt || fail "a click types the name"
+run 'set obs 1' 'gen a = 1' 'gen b = 2' 'gen c = 3' \
+    '@@ select variables list 1,2,3' '@@ focus variables list' '@@ key Return' '@@ select variables list 1' \
+    "@@ context variables list 1 > Drop 'a'…" '@@ click modal Yes' '@@ select variables list 1,2' \
+    '@@ context variables list 1 > Drop Variables…' '@@ click modal No' '@@ dump variables'
+has '. a b c' "Return runs the names"
+has "@@ shown alert \"Are you sure you want to drop variable 'a'?\" \"\" buttons=\"Yes|No\"" "drop one"
+has '. drop a' "drop echoed"
+has '@@ shown alert "Are you sure you want to drop 2 variables?" "" buttons="Yes|No"' "drop two"
+has '@@ list[2]: selected c |  | float | %9.0g' "the rest after the drop"
+printf 'set obs 1\nforvalues i = 1/2047 {\n    quietly gen v`i'"'"' = 1\n}\n' > many.do
+run 'quietly do many' '@@ dump variables'
+[ "$(grep -c '^@@ list\[[0-9]*\]: v' out.txt)" -eq 2047 ] || fail "2,047 rows"
+
+# Review: rows with number, command and code (red when not 0); the number column widens at the
+# 100th command; lowering reventries drops the oldest; Clear All numbers from 1; Save All.
+lines=('display 1' 'nosuchcmd')
+for i in $(seq 3 250); do lines+=("display $i"); done
+run "${lines[@]}" '@@ dump review' 'set reventries 100' '@@ dump review' '@@ focus review list' '@@ action clea' \
+    'display 7' '@@ dump review' '@@ action sall' '@@ action svas' "@@ choose $work/rev.do"
+has '@@ list[1]: 1 | display 1 |' "first row, no code"
+has '@@ list[2]: color=#ff0000 2 | nosuchcmd | 199' "second row red with its code"
+has '@@ list: widths=37,148 next=251' "the 100th command widens the number column"
+[ "$(grep -c '^@@ list\[[0-9]*\]: ' out.txt)" -eq $((250 + 100 + 1)) ] || fail "250 rows, 100 after lowering, 1 after Clear All"
+has '@@ list[1]: 152 | display 152 |' "the oldest 150 dropped"
+has '@@ list[1]: 1 | display 7 |' "Clear All numbers from 1"
+[ -f rev.do ] && [ "$(cat rev.do)" = "display 7" ] || fail "Save All: $(cat rev.do 2>&1)"
+[ "$(stat -c %a rev.do 2>/dev/null)" = 600 ] || fail "saved with mode 0600"
+
 # A press-drag-release on the list sends one name to a varname field and closes the list; a
 # varlist field takes names until a click outside.
 run 'set obs 5' 'gen x1 = _n' 'gen x2 = _n * _n' 'gen x3 = 1' \
