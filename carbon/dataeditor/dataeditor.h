@@ -99,6 +99,15 @@ public:
     void vscroll_action(int part);
     void hscroll_action(int part);
 
+    // While the engine pastes cell after cell: rows past those the view had map to observations
+    // past those the data had, and the rows are counted again once, after the paste.
+    struct paste_state {
+        bool active = false;
+        int nobs = 0, rows = 0, flags = 0;
+    } pasting;
+    int paste_obsof(int row) const;
+    void paste_post(int flags);
+
     window_info wi;
     QPushButton* buttons[7] = {};
     QLabel* cell_label = nullptr;

@@ -25,13 +25,13 @@ int extsobsa_inst(void* state, int row)
 {
     auto* pr = static_cast<edit_projection*>(state);
     if (!pr || !pr->view) return row;
-    return static_cast<carbon::data_editor*>(pr->view)->grid().obsof(row);
+    return static_cast<carbon::data_editor*>(pr->view)->paste_obsof(row);
 }
 
 void extpost_edit_inst(void* state, int flags, void*)
 {
     auto* pr = static_cast<edit_projection*>(state);
-    if (pr && pr->view) static_cast<carbon::data_editor*>(pr->view)->post_edit(flags);
+    if (pr && pr->view) static_cast<carbon::data_editor*>(pr->view)->paste_post(flags);
 }
 
 namespace carbon {
@@ -313,6 +313,25 @@ void data_editor::copy()
     fe_clipboard_set(text.data(), text.size());
 }
 
+int data_editor::paste_obsof(int row) const
+{
+    if (!pasting.active || !grid_.pr.subset) return grid_.obsof(row);
+    if (row > pasting.rows) return pasting.nobs + (row - pasting.rows);
+    return grid_.obsof(row);
+}
+
+void data_editor::paste_post(int flags)
+{
+    if (!pasting.active) {
+        post_edit(flags);
+        return;
+    }
+    pasting.flags |= flags;
+    // Variables renumbered by a new or promoted column: the work variables are found again (a
+    // lookup by name); the rows are counted once the paste is over.
+    if (flags & (edit_columns | edit_newvar)) grid_.refindctr();
+}
+
 void data_editor::paste()
 {
     if (grid_.selected) {
@@ -331,7 +350,11 @@ void data_editor::paste()
         return;
     }
     int origin[2] = {grid_.pr.tobsA, grid_.pr.lvarA};
+    pasting = paste_state{true, nobs, grid_.pr.row_count, 0};
     clippaste_inst(&grid_.pr, grid_.abs_col(), grid_.abs_row(), origin);
+    int flags = pasting.flags;
+    pasting = paste_state{};
+    post_edit(flags);
     grid_.upproj(2);
     grid_.fixup(1);
     setupscroll();

@@ -61,6 +61,13 @@ has '(2 vars, 3 obs pasted into editor)' "block paste"
 grep -q '^@@ editline: [a-z,]* *"77" ' out.txt || fail "one value into the edit field"
 has '@@ grid[2]: 2 | . | 7 | 8' "pasted into new columns"
 
+# A paste into a filtered view goes to its rows' observations; rows below them add observations
+# that join the view.
+run 'set obs 4' 'gen x = _n' 'gen y = 0' 'edit if mod(x,2) == 0' '@@ key Right' '@@ setclipboard "7\n8\n9\n"' \
+    '@@ action paste:' '@@ dump dataeditor' '@@ close dataeditor' '@@ click modal "Accept Changes"' 'display y[2] y[4] y[5] " " _N'
+has '@@ grid[5]: . | 9' "a new observation joins the rows"
+has '789 5' "pasted through the view"
+
 # The Delete dialog: the conditional choice quotes a string, cuts a long one; a whole column
 # keeps the variable choice; in a filtered view two choices.
 run 'set obs 3' 'gen str12 s = "apple"' 'replace s = "abcdefghijkl" in 3' 'edit' '@@ click dataeditor 6' '@@ click modal "Cancel"' \
