@@ -3,6 +3,7 @@
 // every program shares: the password is never written, and one stored by an earlier release is
 // still read.
 #include "carbon/app/prefs.h"
+#include "carbon/dataeditor/dataeditor.h"
 #include "carbon/graph/graphwin.h"
 #include "carbon/lists/lists.h"
 #include "carbon/viewer/viewer.h"
@@ -370,6 +371,7 @@ void restore_default_windowing(bool recompute)
     ResetViewerWindow();
     ResetReviewWindow();
     ResetVariablesWindow();
+    ResetEditWindow();
     select_command_window(0, 0);
 }
 

@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 
 namespace carbon {
 
@@ -51,6 +52,8 @@ protected:
 
 private:
     data_editor* ed_;
+    QTimer* drag_ = nullptr;   // scrolls while the button is held past an edge
+    QPoint last_;
 };
 
 // The editor lives in the window MyNewWindow makes (wi.window); this is its content.
@@ -125,7 +128,9 @@ protected:
 
 private:
     void btnupdate();
+public:
     void reset_font();
+private:
     void dump(std::vector<std::string>& lines);
 
     edit_grid grid_;
@@ -138,6 +143,9 @@ private:
 
 // The editor while it is open (null otherwise).
 data_editor* current_data_editor();
+// Back to the kind's default bounds and font (restoring default windowing); the properties window
+// centred on the editor again when asked.
+void ResetEditWindow();
 // The geometry of the button bar: the left edge of button i (0-6) for a button width.
 int button_left(int i, int button_width);
 

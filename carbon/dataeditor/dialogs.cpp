@@ -58,6 +58,11 @@ protected:
     {
         if (e->key() == Qt::Key_Escape) close();
     }
+    void moveEvent(QMoveEvent*) override
+    {
+        // Reopens where it was left, unless the toolbar is anchored.
+        if (!bToolBarAnchor && isVisible()) var_prop_pt = {x(), y()};
+    }
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() != QEvent::KeyPress) return false;

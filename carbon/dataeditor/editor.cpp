@@ -16,6 +16,7 @@
 #include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
 #include "carbon/dataeditor/dataeditor.h"
+#include "cocoa/app/controller.h"
 #include "cocoa/app/toolbar.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
@@ -155,6 +156,15 @@ data_editor::data_editor(bool editable, bool labels)
                                 },
                                 nullptr});
     register_action(w, "winP", {[](int) { showwindowpref(); }, nullptr});
+    register_action(w, "clos", {[w](int) { closewinevt(w); }, nullptr});
+    for (const char* id : {"siDP", "siIP"}) {
+        bool larger = id[1] == 'I';
+        register_action(w, id, {[this, larger](int) {
+                                    IncremementWindowFontSize(&wi, larger);
+                                    reset_font();
+                                },
+                                nullptr});
+    }
     driver_set_context_menu(view, [this](QPoint) { return contextual_menu(); });
     text_view_hooks hooks;
     hooks.dump = [this](std::vector<std::string>& lines) { dump(lines); };
@@ -550,6 +560,25 @@ int nxedit(int variant)
     MyDisposeWindow(&ed->wi);
     delete ed;
     return rc;
+}
+
+void carbon::ResetEditWindow()
+{
+    data_editor* ed = current_data_editor();
+    if (!ed) return;
+    QWidget* w = ed->wi.window;
+    w->hide();
+    const qdrect& b = gPrefs.windows[wk_data_editor].bounds;
+    w->setGeometry(b.left, b.top, std::max(b.width(), 1), std::max(b.height(), 1));
+    bool found = false;
+    w->setFont(font_with_name(QString::fromUtf8(gPrefs.windows[wk_data_editor].fontName),
+                              gPrefs.windows[wk_data_editor].fontSize, &found));
+    ed->reset_font();
+    MyShowWindow(w);
+    if (var_prop_center && ed->props) {
+        ed->props->move(w->frameGeometry().center() - QPoint(ed->props->width() / 2, ed->props->height() / 2));
+        var_prop_center = 0;
+    }
 }
 
 void show_edit(int force)

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -47,6 +49,20 @@ edit_grid_view::edit_grid_view(data_editor* ed, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("grid"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
+    setCursor(Qt::CrossCursor);   // the cell cursor
+    drag_ = new QTimer(this);
+    drag_->setInterval(50);
+    QObject::connect(drag_, &QTimer::timeout, this, [this] {
+        if (!(QApplication::mouseButtons() & Qt::LeftButton)) {
+            drag_->stop();
+            return;
+        }
+        // Held past an edge: the view goes on scrolling as though the mouse moved.
+        if (rect().contains(last_)) return;
+        QMouseEvent again(QEvent::MouseMove, QPointF(last_), QPointF(mapToGlobal(last_)), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        mouseMoveEvent(&again);
+    });
 }
 
 edit_grid_view::~edit_grid_view() = default;
@@ -175,6 +191,8 @@ void edit_grid_view::mouseMoveEvent(QMouseEvent* e)
     edit_projection& pr = g.pr;
     int mode = g.selected;
     QPoint p = e->position().toPoint();
+    last_ = p;
+    if (!drag_->isActive()) drag_->start();
     // Past an edge the view scrolls a column, or two rows, per step.
     bool scrolled = false;
     if (mode != 3 && (p.x() > width() || p.x() < pr.col_right[0] + 1)) {
@@ -211,7 +229,7 @@ void edit_grid_view::mouseMoveEvent(QMouseEvent* e)
     ed_->dsp_cursor();
 }
 
-void edit_grid_view::mouseReleaseEvent(QMouseEvent*) {}
+void edit_grid_view::mouseReleaseEvent(QMouseEvent*) { drag_->stop(); }
 
 void edit_grid_view::mouseDoubleClickEvent(QMouseEvent* e)
 {

@@ -47,6 +47,18 @@ run 'set obs 1' 'gen x = 1' 'edit' '@@ key Tab' '@@ dump dataeditor' '@@ close d
 has '@@ grid: cursor=1,2 selection=none' "one observation: Tab into the empty column"
 has '@@ grid: cursor=2,1 selection=none' "two observations: Tab wraps"
 
+# A column name selects the column, an observation number the row; a drag below the grid scrolls
+# and extends the selection.
+run 'set obs 100' 'gen x = _n' 'gen y = 1' 'browse' '@@ mouse dataeditor grid press 120 5' \
+    '@@ mouse dataeditor grid release 120 5' '@@ dump dataeditor' '@@ mouse dataeditor grid press 20 30' \
+    '@@ mouse dataeditor grid release 20 30' '@@ dump dataeditor' '@@ mouse dataeditor grid press 120 30' \
+    '@@ mouse dataeditor grid move 120 400' '@@ mouse dataeditor grid move 120 420' \
+    '@@ mouse dataeditor grid release 120 420' '@@ dump dataeditor' '@@ close dataeditor'
+has '@@ grid: cursor=1,1 selection=1,1,100,1' "whole column"
+has '@@ grid: cursor=1,1 selection=1,1,1,2' "whole row"
+grep "^@@ grid: cursor" out.txt | tail -1 | grep -q "selection=1,1,[0-9]*,1$" || fail "drag selection"
+[ "$(grep -c '^@@ grid\[1\]: ' out.txt)" -eq 2 ] || fail "a drag below the grid scrolls"
+
 # Copy with names, a decimal comma format dropped, missing as nothing and .a kept; paste refused
 # into a selection, a block from the first empty column, one value into the edit field.
 run 'set obs 3' 'gen x = _n' 'gen y = 1234.5 in 1' 'replace y = .a in 3' 'format y %9.2fc' 'edit' \
