@@ -7,6 +7,9 @@
 #include "engine/data/data_state.h"
 #include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/settings.h"
+#include "tests/support/engine_fixture.h"
 
 TEST(ReviewRows, TrimsATenthAtTheMaximumAndLoweringDropsTheOldest)
 {
@@ -77,4 +80,28 @@ TEST(VariablesRows, TheMarkerIsSkippedAndDropAsks)
     carbon::drop_question two = carbon::drop_text({"a", "b"});
     EXPECT_EQ(two.command, "drop a b");
     EXPECT_EQ(two.question, "Are you sure you want to drop 2 variables?");
+}
+
+TEST(VariablesRows, StoredLabelPositionOutside8To32LoadsAs32)
+{
+    nxtest::scratch_dir dir("vlbl", false);
+    pref_store* saved_store = prefH;
+    prefH = prefopen(dir.path().c_str(), "prefs");
+    ASSERT_NE(prefH, nullptr);
+    int saved = vlblpos;
+    struct { const char* stored; int loaded; } cases[] = {{"40", 32}, {"8", 8}, {"7", 32}, {"20", 20}};
+    for (const auto& c : cases) {
+        prefsave(prefH, "vlbl_test", "vlblpos", c.stored);
+        vlblpos = 0;
+        vwin_load_vlblpos("vlbl_test");
+        EXPECT_EQ(vlblpos, c.loaded) << c.stored;
+    }
+    vlblpos = 12;
+    vwin_save_vlblpos("vlbl_test");
+    char text[16] = {};
+    prefget(prefH, "vlbl_test", "vlblpos", "", text, sizeof text);
+    EXPECT_STREQ(text, "12");
+    prefclose(prefH);
+    prefH = saved_store;
+    vlblpos = saved;
 }
