@@ -3,6 +3,9 @@
 // more than 100 entries one disabled item.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "carbon/dataeditor/dataeditor.h"
@@ -85,5 +88,30 @@ TEST(CarbonDataEditor, LabelSubmenusAttachDetachAndStopPast100Entries)
         EXPECT_FALSE(values->actions()[0]->isEnabled());
     }
     nxtest::run_line("label drop _all");
+    fresh_dataset();
+}
+
+TEST(CarbonDataEditor, PropertiesReturnDoesNotApplyEscapeCloses)
+{
+    fresh_dataset();
+    for (const char* line : {"quietly set obs 2", "quietly gen x = _n"}) ASSERT_EQ(nxtest::run_line(line), 0) << line;
+    {
+        open_editor o;
+        o.ed->edit_dialog(1);
+        ASSERT_NE(o.ed->props, nullptr);
+        EXPECT_EQ(o.ed->props->size(), QSize(280, 262));
+        auto* name = o.ed->props->findChild<QLineEdit*>(QStringLiteral("1"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("x"));
+        name->setText(QStringLiteral("z"));
+        for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(name, &press);
+        }
+        EXPECT_STREQ(varlist[0], "x") << "Return does not apply";
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(name, &esc);
+        EXPECT_EQ(o.ed->props, nullptr) << "Escape closes";
+    }
     fresh_dataset();
 }

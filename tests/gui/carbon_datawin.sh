@@ -80,6 +80,14 @@ run 'set obs 4' 'gen x = _n' 'gen y = 0' 'edit if mod(x,2) == 0' '@@ key Right' 
 has '@@ grid[5]: . | 9' "a new observation joins the rows"
 has '789 5' "pasted through the view"
 
+# With "includeVarName" off the copy has no line of names.
+run 'exit, clear'
+prefs="$XDG_CONFIG_HOME/Nexum 10 Preferences/Default Preferences"
+sed -i 's/^Data_Editor includeVarName 1$/Data_Editor includeVarName 0/' "$prefs"
+run 'set obs 2' 'gen x = _n' 'browse' '@@ select dataeditor grid 1,1,2,1' '@@ action copy:' '@@ clipboard' '@@ close dataeditor'
+has '@@ clipboard "1\r2\r"' "no names"
+rm -f "$prefs"
+
 # The Delete dialog: the conditional choice quotes a string, cuts a long one; a whole column
 # keeps the variable choice; in a filtered view two choices.
 run 'set obs 3' 'gen str12 s = "apple"' 'replace s = "abcdefghijkl" in 3' 'edit' '@@ click dataeditor 6' '@@ click modal "Cancel"' \
