@@ -636,6 +636,9 @@ void open_test_window()
 
 void setup_vlpopup_test_window()
 {
+    static bool done = false;
+    if (done) return;
+    done = true;
     if (driver_on()) register_action(nullptr, "varpopupTest:", {[](int) { open_test_window(); }, nullptr});
 }
 

@@ -141,7 +141,11 @@ data_editor::data_editor(bool editable, bool labels)
     register_action(w, "copy:", {[this](int) { copy(); }, [this](int, QString*) {
                                      return grid_.selected != 0 || field->hasSelectedText();
                                  }});
-    register_action(w, "paste:", {[this](int) { paste(); }, nullptr});
+    register_action(w, "paste:", {[this](int) { paste(); }, [](int, QString*) {
+                                      unsigned long n = 0;
+                                      fe_clipboard_text(&n);
+                                      return n > 0;
+                                  }});
     register_action(w, "performClose:", {[w](int) { w->close(); }, nullptr});
     for (const char* id : {"ePre", "eRes", "eSrt", "eLft", "eRgt", "eHid", "eDel"}) {
         int i = static_cast<int>(std::string("ePre eRes eSrt eLft eRgt eHid eDel").find(id) / 5);

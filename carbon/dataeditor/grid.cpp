@@ -5,10 +5,11 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "carbon/app/prefs.h"
@@ -18,7 +19,6 @@
 #include "engine/data/data_state.h"
 #include "engine/files/files.h"
 #include "engine/parse/parse.h"
-#include <QMenu>
 #include "gui/driver.h"
 
 // ---- the engine's paste hooks --------------------------------------------------------------------
