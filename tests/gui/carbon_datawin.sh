@@ -153,6 +153,12 @@ has '@@ list[1]: 1 | display 7 |' "Clear All numbers from 1"
 [ -f rev.do ] && [ "$(cat rev.do)" = "display 7" ] || fail "Save All: $(cat rev.do 2>&1)"
 [ "$(stat -c %a rev.do 2>/dev/null)" = 600 ] || fail "saved with mode 0600"
 
+# Sorted by the command column, Do Selected runs the selection in that order.
+run 'display "b"' 'display "a"' 'display "c"' '@@ mouse review list press 100 5' '@@ mouse review list release 100 5' \
+    '@@ dump review' '@@ focus review list' '@@ action sall' '@@ action ReDS'
+has '@@ list[1]: 2 | display "a" |' "sorted by command"
+[ "$(grep '^\. display' out.txt | tail -3 | tr -d '\n')" = '. display "a". display "b". display "c"' ] || fail "run in sort order"
+
 # A press-drag-release on the list sends one name to a varname field and closes the list; a
 # varlist field takes names until a click outside.
 run 'set obs 5' 'gen x1 = _n' 'gen x2 = _n * _n' 'gen x3 = 1' \
