@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QUrl>
 
+#include "carbon/app/carbon.h"
 #include "carbon/textwin/results.h"
 #include "cocoa/app/controller.h"
 #include "cocoa/cmdwin/lists.h"
@@ -260,6 +261,7 @@ void command_field::keyPressEvent(QKeyEvent* e)
         QPlainTextEdit::keyPressEvent(e);
         return;
     }
+    if (key == Qt::Key_Help && IsHelpKey(5)) return;
     if (key == Qt::Key_Tab) {
         if (!nexum_waiting) complete();
         return;

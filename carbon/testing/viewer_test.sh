@@ -146,6 +146,13 @@ mapfile -t items < <(grep '^@@ item' out.txt)
 f=$(sed -n 's/^@@ window "Viewer.*frame=\(.*\)/\1/p' out.txt | tail -1)
 [ "$(echo "$f" | cut -d, -f3)" -ge 400 ] && [ "$(echo "$f" | cut -d, -f4)" -ge 200 ] || fail "minimum size: $f"
 
+# The Help key opens a new Viewer from the Command window and from a Viewer.
+printf '{veml}\n{title:Viewer}\n' > viewer.nxhlp
+run 'display 1' '@@ key Help' '@@ wait 50' 'view help mytopic##|_new' '@@ focus viewer:#2 text' '@@ key Help' '@@ wait 50' \
+    '@@ dump viewer:#1' '@@ dump viewer:#2' '@@ dump viewer:#3' 'exit'
+[ "$(windows | paste -sd'|')" = "Viewer (#1) [help viewer]|Viewer (#2) [help mytopic]|Viewer (#3) [help viewer]" ] ||
+    fail "Help key: $(windows | paste -sd'|')"
+
 # Resetting the layout: the front-most Viewer at the default place, both others 20 pixels right
 # and below it.
 run 'view help mytopic' 'view help other##|_new' 'view help other##|_new' 'window manage prefs default' \

@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "carbon/app/alerts.h"
+#include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
 #include "carbon/app/window_info.h"
 #include "carbon/controls/constructors.h"
@@ -602,6 +603,7 @@ private:
             if (key == Qt::Key_F3) show_finddlg(1);
             return true;
         }
+        if (key == Qt::Key_Help && IsHelpKey(5)) return true;
         return look_edit_proc(o, key);
     }
 
