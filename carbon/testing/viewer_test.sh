@@ -28,8 +28,8 @@ EOF
 windows() { sed -n 's/^@@ window "\(Viewer.*\)" visible=.*/\1/p' out.txt; }
 bounds() { sed -n "s/^@@ $1: [a-z,]* *\".*\" bounds=\(.*\)/\1/p" out.txt | tail -1; }
 
-# The button bar with large icons, the text buttons, the page one pixel below the bar, the
-# keyword field; view of a file; a tag scrolls to its line.
+# The button bar with large icons, the text buttons, the page one pixel below the bar, its
+# scroll bar, the keyword field; view of a file; a tag scrolls to its line.
 run 'view help mytopic' '@@ dump viewer' 'view f.veml##far' '@@ dump viewer' 'exit'
 [ "$(windows | head -1)" = "Viewer (#1) [help mytopic]" ] || fail "title: $(windows)"
 grep -q '^@@ keyword: [a-z,]* *"help mytopic"' out.txt || fail "keyword field"
@@ -39,6 +39,10 @@ for b in "0 1,1,31,31" "1 33,1,63,31" "2 65,1,95,31" "3 97,1,127,31" "8 129,1,15
     grep -q "^@@ $1: .*bounds=$2\$" out.txt || fail "button $1 not at $2"
 done
 grep -q '^@@ text: .*bounds=0,58,' out.txt || fail "page top: $(bounds text)"
+# The scroll bar starts 2 pixels above the page and ends 1 below it.
+sb=$(sed -n 's/^@@ vscroll: .*bounds=[0-9]*,\([0-9]*\),[0-9]*,\([0-9]*\)$/\1 \2/p' out.txt | head -1)
+pg=$(sed -n 's/^@@ text: .*bounds=[0-9]*,[0-9]*,[0-9]*,\([0-9]*\)$/\1/p' out.txt | head -1)
+[ "$sb" = "56 $((pg + 1))" ] || fail "scroll bar: $sb (page bottom $pg)"
 [ "$(field keyword)" = "view f.veml##far" ] || fail "keyword of a file: $(field keyword)"
 top=$(sed -n 's/^@@ text: top=\([0-9]*\) rows=\([0-9]*\) .*/\1 \2/p' out.txt | tail -1)
 far=$(sed -n 's/^@@ text\[\([0-9]*\)\]: far line$/\1/p' out.txt)

@@ -103,6 +103,7 @@ public:
             w->move(front->controller->pos() + QPoint(20, 20));
         iconwidth = viewer_iconwidth(gPrefs.viewerToolbarIconSize);
         tw_ = new text_window(wi, &rec_);
+        tw_->set_scroll_lift(2);
         rec_.owner = wi;
         build_bar();
         build_findbar();
