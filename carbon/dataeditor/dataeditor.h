@@ -130,6 +130,7 @@ private:
     void btnupdate();
 public:
     void reset_font();
+    void set_font_size(int size);
 private:
     void dump(std::vector<std::string>& lines);
 

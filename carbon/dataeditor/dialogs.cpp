@@ -372,6 +372,12 @@ QMenu* data_editor::contextual_menu()
     });
     m->addSeparator();
     m->addAction(QStringLiteral("Preferences\u2026"), this, [] { showwindowpref(); });
+    QMenu* sizes = m->addMenu(QStringLiteral("Font Size"));
+    for (int size = 6; size <= 24; ++size) {
+        QAction* a = sizes->addAction(QString::number(size), this, [this, size] { set_font_size(size); });
+        a->setCheckable(true);
+        a->setChecked(wi.settings && wi.settings->fontSize == size);
+    }
     return m;
 }
 

@@ -161,6 +161,7 @@ data_editor::data_editor(bool editable, bool labels)
                                 nullptr});
     register_action(w, "winP", {[](int) { showwindowpref(); }, nullptr});
     register_action(w, "clos", {[w](int) { closewinevt(w); }, nullptr});
+    register_action(w, "sFFP", {[this](int size) { set_font_size(size); }, nullptr});
     for (const char* id : {"siDP", "siIP"}) {
         bool larger = id[1] == 'I';
         register_action(w, id, {[this, larger](int) {
@@ -245,6 +246,17 @@ void data_editor::relayout()
     grid_.upproj(2);
     setupscroll();
     view->update();
+}
+
+void data_editor::set_font_size(int size)
+{
+    // A step at a time within 6 to 24, as the menu's other windows go.
+    for (int n = 0; n < 19 && wi.settings && wi.settings->fontSize != size; ++n) {
+        int before = wi.settings->fontSize;
+        IncremementWindowFontSize(&wi, wi.settings->fontSize < size);
+        if (wi.settings->fontSize == before) break;
+    }
+    reset_font();
 }
 
 void data_editor::run()

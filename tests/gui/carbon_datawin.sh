@@ -113,13 +113,17 @@ grep -q '^@@ 1: disabled "" ' out.txt || fail "two columns disable the window"
 
 # Browse: typing beeps, Preserve and Delete off, Sort works and is no change of the data.
 run "${data[@]}" 'replace x = 4 - _n' 'save d, replace' 'display c(changed)' 'browse' '@@ type 5' '@@ dump dataeditor' \
-    '@@ click dataeditor 2' '@@ dump dataeditor' '@@ close dataeditor' 'display c(changed)'
+    '@@ click dataeditor 2' '@@ dump dataeditor' '@@ action sFFP 14' '@@ dump dataeditor' '@@ close dataeditor' \
+    'display c(changed)'
 grep -q '^@@ window "Data Browser"' out.txt || fail "browse's title"
 has '@@ beep' "typing beeps"
 has '@@ 0: disabled "Preserve" bounds=2,2,62,22' "no Preserve"
 has '@@ 6: disabled "Delete…" bounds=404,2,464,22' "no Delete"
 has '@@ grid[1]: 1' "sorted"
 [ "$(grep -cx '0' out.txt)" -eq 2 ] || fail "sort leaves c(changed)"
+grep -q '^@@ window_info: kind=7 visible=1 bounds=[0-9,]* font="[^"]*" 14$' out.txt || fail "font size 14"
+tops=($(sed -n 's/^@@ grid: "" bounds=0,\([0-9]*\),.*/\1/p' out.txt))
+[ "${#tops[@]}" -eq 3 ] && [ "${tops[2]}" -gt "${tops[1]}" ] || fail "a larger font moves the grid down: ${tops[*]}"
 
 # Variables: a click types the name, three rows and Return run the line of names, Drop asks and
 # submits the command echoed; the most variables a dataset holds are as many rows.
