@@ -77,7 +77,9 @@ void edit_line::keyPressEvent(QKeyEvent* e)
         ed_->paste();
         return;
     }
-    if (e->modifiers() & Qt::ControlModifier) {
+    // Command-letters are the field's; Control with Home and End moves to the first or last row.
+    bool nav = e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
+    if ((e->modifiers() & Qt::ControlModifier) && !nav) {
         QLineEdit::keyPressEvent(e);
         return;
     }

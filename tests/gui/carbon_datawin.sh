@@ -42,6 +42,10 @@ has '@@ grid names: x | var2' "the new column's name"
 has "$exitq" "the exit question"
 has '- restore' "discard restores"
 has '23' "discarded"
+run 'set obs 30' 'gen x = _n' 'browse' '@@ key Ctrl+End' '@@ dump dataeditor' '@@ key Ctrl+Home' '@@ dump dataeditor' \
+    '@@ close dataeditor'
+has '@@ grid: cursor=30,1 selection=none' "Control-End: the last row"
+has '@@ grid: cursor=1,1 selection=none' "Control-Home: the first row"
 run 'set obs 1' 'gen x = 1' 'edit' '@@ key Tab' '@@ dump dataeditor' '@@ close dataeditor' 'set obs 2' 'edit' '@@ key Tab' \
     '@@ dump dataeditor' '@@ close dataeditor'
 has '@@ grid: cursor=1,2 selection=none' "one observation: Tab into the empty column"
