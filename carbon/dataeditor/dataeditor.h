@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "carbon/app/window_info.h"
+#include "carbon/app/zoom.h"
 #include "gui/editgrid.h"
 
 class QLabel;
@@ -135,6 +136,7 @@ private:
     void dump(std::vector<std::string>& lines);
 
     edit_grid grid_;
+    zoom_state zoomed_;
     int setup_code_ = 0;
     bool setup_ = false;
     bool end_loop_ = false;

@@ -15,6 +15,7 @@
 
 #include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
+#include "carbon/app/zoom.h"
 #include "carbon/dataeditor/dataeditor.h"
 #include "cocoa/app/controller.h"
 #include "cocoa/app/toolbar.h"
@@ -163,6 +164,7 @@ data_editor::data_editor(bool editable, bool labels)
                                 nullptr});
     register_action(w, "winP", {[](int) { showwindowpref(); }, nullptr});
     register_action(w, "clos", {[w](int) { closewinevt(w); }, nullptr});
+    register_action(w, "zoom", {[this](int) { zoom_window(wi.window, false, &zoomed_); }, nullptr});
     register_action(w, "sFFP", {[this](int size) { set_font_size(size); }, nullptr});
     for (const char* id : {"siDP", "siIP"}) {
         bool larger = id[1] == 'I';

@@ -20,6 +20,7 @@
 #include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
 #include "carbon/app/window_info.h"
+#include "carbon/app/zoom.h"
 #include "carbon/cmdwin/cmdwin.h"
 #include "carbon/lists/lists.h"
 #include "engine/base/frontend.h"
@@ -193,6 +194,7 @@ protected:
 
 struct review_window {
     window_info wi;
+    zoom_state zoomed;
     review_list* list = nullptr;
     review_model* model = nullptr;
 };
@@ -438,6 +440,7 @@ void SetupReviewWindow()
                                     return !modal() && n > 0;
                                 }});
     register_action(w, "winP", {[](int) { showwindowpref(); }, nullptr});
+    register_action(w, "zoom", {[rw](int) { zoom_window(rw->wi.window, true, &rw->zoomed); }, nullptr});
     if (gPrefs.windows[wk_review].visible) show_review_window();
 }
 

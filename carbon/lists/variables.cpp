@@ -17,6 +17,7 @@
 #include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
 #include "carbon/app/window_info.h"
+#include "carbon/app/zoom.h"
 #include "carbon/cmdwin/cmdwin.h"
 #include "carbon/lists/lists.h"
 #include "dialogs/dialogs.h"
@@ -95,6 +96,7 @@ protected:
 
 struct variables_window {
     window_info wi;
+    zoom_state zoomed;
     variables_list* list = nullptr;
     variables_model* model = nullptr;
     bool dblclick = false;
@@ -323,6 +325,7 @@ void SetupVariablesWindow()
                                     return !modal() && n > 0;
                                 }});
     register_action(w, "winP", {[](int) { showwindowpref(); }, nullptr});
+    register_action(w, "zoom", {[vw](int) { zoom_window(vw->wi.window, true, &vw->zoomed); }, nullptr});
     if (gPrefs.windows[wk_variables].visible) show_variables_window();
 }
 

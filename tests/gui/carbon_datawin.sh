@@ -167,6 +167,16 @@ run 'display "b"' 'display "a"' 'display "c"' '@@ mouse review list press 100 5'
 has '@@ list[1]: 2 | display "a" |' "sorted by command"
 [ "$(grep '^\. display' out.txt | tail -3 | tr -d '\n')" = '. display "a". display "b". display "c"' ] || fail "run in sort order"
 
+# Zooming twice gives the window back its size; the list windows keep their width.
+run 'set obs 3' 'gen x = 1' 'edit' '@@ dump dataeditor' '@@ action zoom' '@@ dump dataeditor' '@@ action zoom' \
+    '@@ dump dataeditor' '@@ close dataeditor' '@@ focus review list' '@@ dump review' '@@ action zoom' '@@ dump review'
+frames=($(sed -n 's/^@@ window "Data Editor" visible=1 key=[01] frame=\([0-9,-]*\)$/\1/p' out.txt))
+[ "${#frames[@]}" -eq 3 ] && [ "${frames[0]}" = "${frames[2]}" ] && [ "${frames[0]}" != "${frames[1]}" ] ||
+    fail "Data Editor zoom: ${frames[*]}"
+rev=($(sed -n 's/^@@ window "Review" visible=1 key=[01] frame=\([0-9,-]*\)$/\1/p' out.txt))
+[ "${#rev[@]}" -eq 2 ] && [ "$(echo "${rev[0]}" | cut -d, -f3)" = "$(echo "${rev[1]}" | cut -d, -f3)" ] &&
+    [ "${rev[0]}" != "${rev[1]}" ] || fail "Review zoom keeps the width: ${rev[*]}"
+
 # A press-drag-release on the list sends one name to a varname field and closes the list; a
 # varlist field takes names until a click outside.
 run 'set obs 5' 'gen x1 = _n' 'gen x2 = _n * _n' 'gen x3 = 1' \
