@@ -57,6 +57,8 @@ std::map<int, QMenu*>& menus()
 
 bool modal() { return is_nexum_modal(); }
 
+bool batch_menus = false;
+
 std::vector<print_source>& print_sources()
 {
     static std::vector<print_source> s;
@@ -68,6 +70,11 @@ void validate_menu_item(QAction* a)
 {
     std::string name = a->property("nx_action").toString().toStdString();
     if (name.empty()) return;
+    // A batch run offers Break alone.
+    if (batch_menus) {
+        a->setEnabled(name == "not!");
+        return;
+    }
     const nx_action* act = find_action(name);
     QString title = a->text();
     bool enabled = act && (!act->validate || act->validate(a->data().toInt(), &title));
@@ -666,6 +673,17 @@ void HandleLogChoice(const std::string& id)
         if (open && !on) enter("log on");
         else bigalert(0, open ? "Logging is not suspended" : "There is no log to resume");
     }
+}
+
+void setupmenusforbatchmode()
+{
+    batch_menus = true;
+    for (const auto& [id, m] : menus())
+        if (m && id >= 1 && id <= 26 && id != mTools) m->menuAction()->setEnabled(false);
+    for (QMenu* m : {main_menu(QStringLiteral("Help")), menu_by_id(mTools)})
+        if (m)
+            for (QAction* a : m->actions()) a->setEnabled(false);
+    if (QAction* brk = item_with_command("not!")) brk->setEnabled(true);
 }
 
 void SetupMenus()

@@ -330,6 +330,9 @@ void NotifyUser()
     if (w) QApplication::alert(w, gPrefs.multiBounce ? 0 : 1);
 }
 
+// The batch run's progress has no place in this program's windows.
+void drawdockstatus(int) {}
+
 // playsnd: the tone of the end of a job, played without waiting for it.
 int playsnd()
 {
