@@ -23,3 +23,7 @@ std::string print_folder();
 // Runs the job: draw paints the pages (QPrinter::newPage between them). True when the PDF was
 // written (and, for an unnamed job, handed to lp when it exists).
 bool run_print_job(QPrinter* printer, const std::function<void(QPainter&, QPrinter&)>& draw);
+// A new file name for an unnamed job in the print folder.
+std::string print_job_file();
+// The finished PDF of an unnamed job handed to lp (without a shell) when lp exists.
+void hand_to_lp(const std::string& file);
