@@ -199,7 +199,10 @@ bool start_job(text_job* j, void* window, wip_settings* w, int bypass, const cha
     cairo_surface_destroy(scratch);
     qdrect paper;
     if (GetPaperRect(j->session, j->format, &paper)) {
-        close_document(j);
+        // A job that cannot lay its page out leaves no document behind.
+        PMSessionAbandonDocument(j->session);
+        j->document = false;
+        beginpage = 0;
         end_job(j);
         return false;
     }
