@@ -2,12 +2,18 @@
 // step of its job, the page in whole cells, and the print preferences dialog's readings.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "carbon/print/print.h"
 #include "carbon/print/services.h"
 #include "carbon/textwin/results.h"
+#include "engine/base/poll.h"
+#include "engine/output/output.h"
 #include "engine/output/print_settings.h"
 #include "graphics/display_list/printpage.h"
 #include "gui/printview.h"
@@ -174,6 +180,39 @@ TEST(PrintPreferences, TheDialogsReadings)
     // A pen's component through the picker's 16 bits and back.
     for (int v = 0; v <= 255; ++v) EXPECT_EQ(pen_from_picker(pen_to_picker(v)), v);
     EXPECT_EQ(pen_to_picker(255), 65535);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultsPrint, AWindowWithoutLinesStillEndsItsPageAndDocument)
+{
+    circbufclear(wins[0].cb);
+    const std::string out = dir.file("empty.pdf");
+    ASSERT_EQ(print_to(out), 0);
+    const std::string pdf = nxtest::slurp(out);
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
+}
+
+TEST_F(ResultsPrint, BreakDuringAFilePrintDeletesTheOutput)
+{
+    const std::string in = dir.file("long.log"), out = dir.file("long.prn");
+    nxtest::spit(in, std::string(200000, 'x') + "\n");
+    nxtest::spit(out, "old");
+    const int fd = ::open(in.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    wip_settings w{};
+    wip_init_schemes(&w);
+    wip_default_colors(&w);
+    w.fontsize = 9;
+    stopflag = 1;
+    EXPECT_EQ(text_print_frontend.file(fd, &w, &wins[0], 1, out.c_str(), true), 1);
+    stopflag = 0;
+    ::close(fd);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(isprinting, 0);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // graphics/display_list/gexport_test.cpp: the graph translators' options as they land in the
 // PostScript record, the bitmap encoders read back by their own libraries, and exports that
-// leave the window and an existing file as they were.
+// leave the window and an existing file as they were; pages printed at a printer's resolution,
+// and a Break during a long file print.
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
 #include <tiffio.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -13,11 +17,14 @@
 
 #include <jpeglib.h>
 
+#include "engine/base/poll.h"
 #include "engine/files/files.h"
+#include "engine/output/print_settings.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/export_internal.h"
 #include "graphics/display_list/printpage.h"
+#include "graphics/display_list/textrender_internal.h"
 #include "graphics/display_list/translator_state.h"
 #include "tests/support/engine_fixture.h"
 
@@ -340,4 +347,24 @@ TEST_F(GraphExport, APrintedPageTakesTheGraphsSizeAtThePrintersResolution)
         EXPECT_NEAR(ink[1], r.top + r.height * (1 - 18000.0 / gi->height), 3) << r.init;
         EXPECT_NEAR(ink[3], r.top + r.height * (1 - 6000.0 / gi->height), 3) << r.init;
     }
+}
+
+TEST_F(GraphExport, BreakStopsALongFilePrintAndKeepsTheOldOutput)
+{
+    const std::string in = dir.file("long.log"), out = dir.file("long.prn");
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + " of a long log\n";
+    nxtest::spit(in, text);
+    nxtest::spit(out, "old");
+    const int fd = ::open(in.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    wip_settings w{};
+    wip_init_schemes(&w);
+    wip_default_colors(&w);
+    w.fontsize = 9;
+    stopflag = 1;
+    EXPECT_EQ(wip_print_work2(fd, &w, nullptr, 1, out.c_str(), true), 1);
+    stopflag = 0;
+    ::close(fd);
+    EXPECT_EQ(nxtest::slurp(out), "old");
 }
