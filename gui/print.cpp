@@ -37,10 +37,15 @@ bool lp_exists()
 
 }  // namespace
 
-bool run_print_dialog(QPrinter* printer, const QList<QWidget*>& tabs, const std::function<void()>& confirmed)
+bool run_print_dialog(QPrinter* printer, const QList<QWidget*>& tabs, const std::function<void()>& confirmed,
+                      int last_page)
 {
     QPrintDialog d(printer);
     d.setObjectName("print");
+    if (last_page > 0) {
+        d.setOption(QAbstractPrintDialog::PrintPageRange);
+        d.setMinMax(1, last_page);
+    }
     if (!tabs.isEmpty()) d.setOptionTabs(tabs);
     driver_shown("print", d.windowTitle(), QString(), {QStringLiteral("Print"), QStringLiteral("Cancel")});
     if (nobody_can_answer()) {

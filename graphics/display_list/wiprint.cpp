@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "engine/output/output.h"
@@ -352,4 +353,25 @@ int wi_print_text(void* window, wip_settings* w, const wi_print_range& r, const 
     if (int rc = close_job(&j)) return rc;
     if (broke) return broke;
     return print_or_write(pdf, out, replace, window == wi_results_window() ? "Results" : "Viewer");
+}
+
+int wi_print_pages(void* window, wip_settings* w, const wi_print_range& r)
+{
+    if (!window) return 0;
+    std::string pdf;
+    text_job j;
+    // Every page laid out, none drawn.
+    j.first_page = std::numeric_limits<int>::max();
+    if (open_job(&j, w, &pdf)) {
+        close_job(&j);
+        return 0;
+    }
+    pren_context c{};
+    setup_renderer(nullptr, &c, &j);
+    if (c.ictx || c.state == 5) tr_feed_window(window, &c, r.from, r.to);
+    pren_close(&c);
+    end_page(&j);
+    const int pages = std::max(1, j.page);
+    close_job(&j);
+    return pages;
 }
