@@ -12,16 +12,27 @@ import zlib
 
 
 def objects(data):
+    """Every object's dictionary and its stream (decompressed), streams cut by their /Length."""
+    starts = [(int(m.group(1)), m.end()) for m in re.finditer(rb"(?<![0-9])(\d+) 0 obj\b", data)]
+    raw = {}
+    for num, at in starts:
+        s = re.compile(rb"stream\r?\n|endobj").search(data, at)
+        if s and s.group(0) != b"endobj":
+            raw[num] = (data[at:s.start()], s.end())
+        else:
+            raw[num] = (data[at:s.start() if s else len(data)], None)
     out = {}
-    for m in re.finditer(rb"(\d+) 0 obj(.*?)endobj", data, re.S):
-        body = m.group(2)
-        s = re.search(rb"stream\r?\n(.*?)\r?\nendstream", body, re.S)
+    for num, (body, begin) in raw.items():
         stream = None
-        if s:
-            raw = s.group(1)
-            stream = zlib.decompress(raw) if b"/FlateDecode" in body[:s.start()] else raw
-            body = body[:s.start()]
-        out[int(m.group(1))] = (body, stream)
+        if begin is not None:
+            m = re.search(rb"/Length\s+(\d+)(\s+0\s+R)?", body)
+            n = int(m.group(1))
+            if m.group(2):
+                n = int(raw[n][0].strip())
+            stream = data[begin:begin + n]
+            if b"/FlateDecode" in body:
+                stream = zlib.decompress(stream)
+        out[num] = (body, stream)
     return out
 
 
