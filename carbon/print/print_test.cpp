@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -23,6 +24,18 @@
 using namespace carbon;
 
 namespace {
+
+// The text of a printed PDF as a tool of its own reads it.
+std::string pdftotext(const std::string& pdf)
+{
+    std::string out;
+    if (FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
 
 // The alerts shown while f runs, one per line of the driver's transcript.
 template <class F>
@@ -213,6 +226,34 @@ TEST_F(ResultsPrint, BreakDuringAFilePrintDeletesTheOutput)
     ::close(fd);
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(isprinting, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultsPrint, ASelectionPrintsOnlyItsLines)
+{
+    for (const char* l : {"display \"alpha\"", "display \"beta\"", "display \"gamma\""})
+        ASSERT_EQ(nxtest::run_line(l), 0);
+    // The selection from "gamma" back to "beta" (its ends in either order).
+    const int base = wi_base(&wins[0]);
+    int beta = -1, gamma = -1;
+    for (int i = base; const packaged_line* p = wi_line(&wins[0], i); ++i) {
+        if (std::string(tpl_text(p)) == "beta") beta = i;
+        if (std::string(tpl_text(p)) == "gamma") gamma = i;
+    }
+    ASSERT_GE(beta, 0);
+    ASSERT_GT(gamma, beta);
+    wins[0].selon = 1;
+    wins[0].anchorline = gamma, wins[0].endline = beta;
+    const std::string out = dir.file("sel.pdf");
+    ASSERT_EQ(print_to(out), 0);
+    wins[0].selon = 0;
+    const std::string text = pdftotext(out);
+    EXPECT_NE(text.find("beta"), std::string::npos) << text;
+    EXPECT_NE(text.find("gamma"), std::string::npos) << text;
+    EXPECT_EQ(text.find("alpha"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -109,6 +109,17 @@ grep -qx 'vemlprn dleft 1.000' "$prefs" || fail "a margin that is no number is 1
 grep -qx 'vemlprn dtop 0.500' "$prefs" || fail "an emptied margin keeps the previous: $(grep dtop "$prefs")"
 grep -qx 'vemlprn txSize 25' "$prefs" || fail "Other with an empty field is 25: $(grep txSize "$prefs")"
 
+# ---- a Viewer: its Print and Page Setup commands, its entry in the Print submenu --------------------
+printf 'hello viewer page\n' > v.log
+run "view $work/v.log" '@@ dump menu File>Print' '@@ focus viewer' '@@ action prnt' '@@ click modal 1' \
+    "@@ print $work/v.pdf" '@@ focus viewer' '@@ action page' '@@ print cancel' \
+    'window manage print viewer' '@@ click modal 2' 'display "end"'
+has 'end' "the Viewer script ran to its end"
+has "@@ item \"Viewer (#1) [view $work/v.log]\"" "the Viewer in the Print submenu"
+has '@@ shown print "Page Setup" "" buttons="OK|Cancel"' "Page Setup of the Viewer"
+[ "$(shown 'window "Print Settings"')" -eq 2 ] || fail "window manage print viewer opens the print settings"
+$pdfread v.pdf | grep -q ' hello viewer page$' || fail "the Viewer's page printed"
+
 # ---- the translators that bypass the dialogs ---------------------------------------------------------
 printf '{res}hello {it:world}\n{txt}second line\n' > f.veml
 printf 'plain {braces} stay\n' > p.log
