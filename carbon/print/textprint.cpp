@@ -191,12 +191,11 @@ bool start_job(text_job* j, void* window, wip_settings* w, int bypass, const cha
         end_job(j);
         return false;
     }
-    // Courier at the settings' size, measured on the page's port (or a scratch one).
-    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* measure = cairo_create(scratch);
+    // Courier at the settings' size, measured on the document (a screen's hinted widths would
+    // squeeze every glyph of the page into whole points).
+    cairo_t* measure = cairo_create(j->session->surface);
     j->cells = wip_measure(measure, w->fontsize > 0 ? w->fontsize : 9);
     cairo_destroy(measure);
-    cairo_surface_destroy(scratch);
     qdrect paper;
     if (GetPaperRect(j->session, j->format, &paper)) {
         // A job that cannot lay its page out leaves no document behind.

@@ -221,8 +221,13 @@ void box_char(cairo_t* cr, const wip_cells& m, unsigned char code, double x, dou
 
 void wip_select_face(cairo_t* cr, int size, bool bold, bool italic)
 {
-    cairo_select_font_face(cr, "Courier", italic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    // The four faces are made once: a face looked up for every run costs more than drawing it.
+    static cairo_font_face_t* faces[4] = {};
+    cairo_font_face_t*& f = faces[(bold ? 1 : 0) + (italic ? 2 : 0)];
+    if (!f)
+        f = cairo_toy_font_face_create("Courier", italic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+                                       bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    if (cairo_get_font_face(cr) != f) cairo_set_font_face(cr, f);
     cairo_set_font_size(cr, size);
 }
 
