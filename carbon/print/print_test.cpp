@@ -257,3 +257,39 @@ TEST_F(ResultsPrint, ASelectionPrintsOnlyItsLines)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResultsPrint, TheHeaderNeedsTwoTopLinesAndNumbersTheirSwitch)
+{
+    // A command line in the store, so the renderer numbers it.
+    spoutvml("{com}. numbered\n");
+    ASSERT_EQ(nxtest::run_line("display \"body text\""), 0);
+    struct row {
+        double top;            // inches
+        unsigned char header, numbers;
+        bool want_header, want_number;
+    };
+    // At 9 points a line is about 10.5 points: 0.2 inch is one line, 1 inch several.
+    const row rows[] = {{1.0, 1, 1, true, true}, {0.2, 1, 1, false, true}, {1.0, 0, 0, false, false}};
+    int n = 0;
+    for (const row& r : rows) {
+        wip_settings w{};
+        wip_init_schemes(&w);
+        wip_default_colors(&w);
+        w.fontsize = 9;
+        w.lmargin = w.rmargin = w.bmargin = 1.0;
+        w.tmargin = r.top;
+        w.header = r.header, w.cmdnumber = r.numbers, w.logo = 0;
+        const std::string out = dir.file("h" + std::to_string(n++) + ".pdf");
+        wins[0].selon = 0;
+        ASSERT_EQ(text_print_frontend.window(&wins[0], &w, 1, out.c_str(), true), 0);
+        const std::string text = pdftotext(out);
+        EXPECT_EQ(text.find("Page 1") != std::string::npos, r.want_header) << r.top << "\n" << text;
+        // The command's number ends one column before its ". ".
+        EXPECT_EQ(text.find("1 . numbered") != std::string::npos, r.want_number) << text;
+        EXPECT_NE(text.find("body text"), std::string::npos) << text;
+    }
+}
+
+}  // namespace
