@@ -228,7 +228,9 @@ void wip_select_face(cairo_t* cr, int size, bool bold, bool italic)
         f = cairo_toy_font_face_create("Courier", italic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
                                        bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     if (cairo_get_font_face(cr) != f) cairo_set_font_face(cr, f);
-    cairo_set_font_size(cr, size);
+    cairo_matrix_t m;
+    cairo_get_font_matrix(cr, &m);
+    if (m.xx != size || m.yy != size || m.xy != 0 || m.yx != 0) cairo_set_font_size(cr, size);
 }
 
 wip_cells wip_measure(cairo_t* cr, int size)
