@@ -16,6 +16,7 @@ run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'printgr' 'display "no graph"' 'grap
     "translate @Graph $work/g.pdf, translator(Graph2prn)" 'printgr' '@@ print cancel' \
     'printgr' "@@ print $work/h.pdf" '@@ dump menu File>Print' 'display "end"'
 has 'end' "the graph script ran to its end"
+! grep -q '^r([0-9]*);' out.txt || fail "printgr and the translator answer 0: $(grep '^r(' out.txt)"
 [ "$(shown print)" -eq 2 ] || fail "printgr shows the print dialog only with a graph window: $(shown print)"
 [ "$(shown alert)" -eq 0 ] || fail "no alert: $(grep '^@@ shown alert' out.txt)"
 [ -z "$(ls -A "$work/queue" 2>/dev/null)" ] || fail "a cancelled print left a job: $(ls "$work/queue")"
@@ -123,8 +124,8 @@ $pdfread v.pdf | grep -q ' hello viewer page$' || fail "the Viewer's page printe
 # ---- the translators that bypass the dialogs ---------------------------------------------------------
 printf '{res}hello {it:world}\n{txt}second line\n' > f.veml
 printf 'plain {braces} stay\n' > p.log
-run 'display "first"' "translate @Results $work/r.prn" "translate $work/f.veml $work/f.prn, translator(veml2prn)" \
-    "translate $work/p.log $work/p.prn, translator(log2prn)" 'display "end"'
+run 'display "first"' "translate @Results $work/r.prn" "translate $work/f.veml $work/f.prn" \
+    "translate $work/p.log $work/p.prn" 'display "end"'
 has 'end' "the translators ran"
 [ "$(grep -c '^@@ shown' out.txt)" -eq 0 ] || fail "translators show no dialog: $(grep '^@@ shown' out.txt)"
 $pdfread r.prn | grep -q '^run .* first$' || fail "r.prn holds the Results lines"
