@@ -24,6 +24,19 @@ for f in g h; do
     $pdfread "$f.pdf" > "$f.txt" || fail "$f.pdf unreadable"
     [ "$(grep -c '^page ' "$f.txt")" -eq 1 ] && grep -qx 'page 1 0 0 612 792' "$f.txt" || fail "$f.pdf: $(head -3 "$f.txt")"
 done
+# Rendered without cairo where poppler is installed: the graph's page starts at the printer's
+# margins of an inch (72 pixels at 72 dots per inch), the logo below the graph.
+if command -v pdftoppm > /dev/null; then
+    pdftoppm -r 72 -gray h.pdf hp && /usr/bin/python3 - hp-1.pgm <<'PY' || fail "the printed graph's place"
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(maxsplit=4)
+w, h, px = int(parts[1]), int(parts[2]), parts[4]
+ink = [(x, y) for y in range(h) for x in range(w) if px[y * w + x] < 128]
+assert ink, "nothing printed"
+assert min(x for x, _ in ink) >= 71 and min(y for _, y in ink) >= 71, (min(x for x, _ in ink), min(y for _, y in ink))
+PY
+fi
 menu=$(sed -n 's/^@@ item //p' out.txt | tr '\n' '|')
 [[ "$menu" == *'"Results"|"" separator|"Graph"|' ]] || fail "Print submenu: $menu"
 
