@@ -122,6 +122,7 @@ void end_job(text_job* j)
 {
     if (j->settings) ReleasePrintSettings(&j->settings);
     isprinting = 0;
+    gwip = nullptr;
     MySetCursor(cursor_arrow);
 }
 
@@ -156,6 +157,7 @@ bool start_job(text_job* j, void* window, wip_settings* w, int bypass, const cha
     j->session->error = 0;
     if (!bypass && !wi_pset_dialog()) {
         isprinting = 0;
+        gwip = nullptr;
         return false;
     }
     if (PrintDialog(j->session, j->format, &j->settings, bypass != 0, out)) {
