@@ -150,6 +150,7 @@ bool start_job(text_job* j, void* window, wip_settings* w, int bypass, const cha
     auto** format = reinterpret_cast<page_format**>(&info->pageFormat);
     if (SetPrintSession(session, format)) {
         isprinting = 0;
+        gwip = nullptr;
         return false;
     }
     j->session = *session;
