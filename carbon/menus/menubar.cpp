@@ -20,6 +20,8 @@
 #include "carbon/app/window_info.h"
 #include "carbon/menus/filenames.h"
 #include "carbon/menus/usermenu.h"
+#include "carbon/print/print.h"
+#include "carbon/viewer/viewer.h"
 #include "carbon/textwin/results.h"
 #include "cocoa/app/delegate.h"
 #include "carbon/graph/graphwin.h"
@@ -41,6 +43,7 @@
 #include "gui/recent.h"
 #include "gui/services.h"
 #include "gui/viewer.h"
+#include "gui/winrec.h"
 #include "net/net.h"
 #include "net/net_state.h"
 
@@ -472,7 +475,7 @@ void register_commands()
     app_action("ViEw", [] { help_topic("help viewer"); });
     app_action("new ", [] { send_action("doedit:", 0); }, unless_modal);
     app_action("prnt", [] { fe_beep(); }, [](QString*) { return false; });
-    app_action("PrnR", [] { send_action("printResults:", 0); });
+    app_action("PrnR", [] { wi_print(&wins[0]); });
     // Window
     app_action("ResW", [] {
         if (text_window* r = results_window()) MyShowWindow(r->window());
@@ -707,7 +710,24 @@ void MenuBarInit()
     register_commands();
     register_edit_commands();
     initsysmenus();
-    // Graph windows join the Print submenu with their printing.
+    // Viewers, then graph windows, join the Print submenu with their printing.
+    add_print_source([] {
+        std::vector<std::pair<QString, std::function<void()>>> out;
+        std::vector<wininfodf*> viewers;
+        loopwi([](wininfodf* wi, long list) {
+            reinterpret_cast<std::vector<wininfodf*>*>(list)->push_back(wi);
+            return 0;
+        }, reinterpret_cast<long>(&viewers));
+        for (wininfodf* wi : viewers)
+            if (wi->controller) out.push_back({wi->controller->windowTitle(), [wi] { wi_print(wi); }});
+        return out;
+    });
+    add_print_source([] {
+        std::vector<std::pair<QString, std::function<void()>>> out;
+        for (graph_window* g : carbon_graph_windows())
+            if (g->wi.window) out.push_back({g->wi.window->windowTitle(), [gi = g->gi] { HandlePrintGraph(gi, true); }});
+        return out;
+    });
 }
 
 }  // namespace carbon

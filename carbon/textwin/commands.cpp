@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "carbon/cmdwin/cmdwin.h"
+#include "carbon/print/print.h"
 #include "carbon/textwin/results.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
@@ -276,8 +277,8 @@ void register_results_actions(text_window* tw)
                                   }});
     register_action(w, "zoom", {[tw](int) { tw->zoom(); }, nullptr});
     register_action(w, "copyTableOptions:", {[](int) { copytable_dialog(); }, nullptr});
-    // Print and Page Setup print through the printing hooks, which come later.
-    for (const char* name : {"prnt", "page"}) register_action(w, name, {[](int) {}, nullptr});
+    register_action(w, "prnt", {[tw](int) { wi_print(tw->wi()); }, nullptr});
+    register_action(w, "page", {[tw](int) { wi_page_setup(tw->wi()); }, nullptr});
     register_action(w, "winP", {[](int) { send_action("windowPreferencesAction:", 0); }, nullptr});
 }
 
@@ -302,7 +303,7 @@ QMenu* results_context_menu(text_window* tw, QWidget* parent)
     sizes->addAction(QStringLiteral("Bigger"), m, [tw] { tw->wi_fontincdec(true); });
     sizes->addAction(QStringLiteral("Smaller"), m, [tw] { tw->wi_fontincdec(false); });
     m->addSeparator();
-    m->addAction(QString::fromUtf8("Print\u2026"), m, [] {});
+    m->addAction(QString::fromUtf8("Print\u2026"), m, [tw] { wi_print(tw->wi()); });
     return m;
 }
 
