@@ -442,6 +442,8 @@ void command_window_paste()
 
 using carbon::field;
 
+void ResetCommandWindow() { carbon::apply_font(); }
+
 void setupCommandWindow()
 {
     if (field || batchmode) return;

@@ -80,3 +80,5 @@ void command_window_zoom();
 
 // Makes the Command window (once), with the Review and Variables windows it borrows.
 void setupCommandWindow();
+// The Command window in the font its settings now name.
+void ResetCommandWindow();

@@ -20,6 +20,7 @@
 #include "carbon/app/window_info.h"
 #include "carbon/menus/filenames.h"
 #include "carbon/menus/usermenu.h"
+#include "carbon/prefs/prefs.h"
 #include "carbon/textwin/results.h"
 #include "cocoa/app/delegate.h"
 #include "carbon/graph/graphwin.h"
@@ -534,8 +535,12 @@ void register_commands()
     app_action("quit", [] { QuitNexum(); });
     app_action("abou", [] { send_action("aboutNexum:", 0); });
     // Preferences
-    app_action("pref", [] { prefdlg(); });
-    app_action("gphP", [] { prefdlg(); });
+    app_action("pref", [] { prefdlg(prefs::pane_general); });
+    app_action("gphP", [] { prefdlg(prefs::pane_graph); });
+    app_action("intP", [] { prefdlg(prefs::pane_internet); });
+    // A window's own Preferences item opens the Window pane at its tab; the tag is its kind.
+    register_action(nullptr, "windowPreferencesAction:", {[](int kind) { showwindowpref(kind); }, nullptr});
+    app_action("winP", [] { showwindowpref(MyGetWindowKind(QApplication::activeWindow())); });
     app_action("opnP", [] { load_preferences(); });
     app_action("savP", [] { save_preferences(); });
     app_action("rsDe", [] { load_preferences_item(QString(), "rsDe"); });

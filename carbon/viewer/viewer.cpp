@@ -679,7 +679,7 @@ public:
         v->redraw();
     }
     void animate(wininfodf*, bool on) override { MySetCursor(on ? 4 : -1234); }
-    void open_preferences(int) override { send_action("windowPreferencesAction:", 0); }
+    void open_preferences(int) override { send_action("intP", 0); }
     unsigned char* help_search_noask() override { return &gPrefs.helpSearchDontAsk; }
     int ask_help_search(const std::string& message, const std::string& question) override
     {
