@@ -20,6 +20,9 @@
 #include "carbon/prefs/prefs_internal.h"
 #include "carbon/prefs/prefs_state.h"
 #include "carbon/toolbar/icons.h"
+#include "engine/base/codes.h"
+#include "engine/output/output.h"
+#include "engine/output/output_state.h"
 #include "graphics/classes/classes.h"
 #include "gui/driver.h"
 
@@ -394,8 +397,12 @@ ControlRef addschemespopup(ControlRef parent, const qdrect& r, const char* title
     title_before(parent, r, title);
     QStringList names;
     cls_key key = nullkey;
-    // The installed scheme files; without the two arrays the pop-up stays empty.
-    stypopext("__STYLES", "scheme", ".scheme");
+    // The installed scheme files; without the two arrays the pop-up stays empty. A search that
+    // finds no class files says so to no one.
+    {
+        outlev_guard quiet(s_outlev, outlev_silent);
+        stypopext("__STYLES", "scheme", ".scheme");
+    }
     cls_key arr = cls_keyofnm("__STYLES.scheme");
     cls_key labels = cls_keyofnm("__STYLES_LABEL.scheme");
     bool have = cls_type(arr) == cls_t_array && cls_type(labels) == cls_t_array;

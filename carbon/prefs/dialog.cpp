@@ -124,9 +124,11 @@ pref_window::pref_window()
     resize(initial_width, initial_height);
     auto* okb = new QPushButton(QStringLiteral("OK"), this);
     okb->setDefault(true);
+    okb->setObjectName(QStringLiteral("OK"));
     set_control_id(okb, fourcc("ok  "));
     auto* cancelb = new QPushButton(QStringLiteral("Cancel"), this);
     cancelb->setAutoDefault(false);
+    cancelb->setObjectName(QStringLiteral("Cancel"));
     set_control_id(cancelb, fourcc("not!"));
     ok = okb;
     cancel = cancelb;
