@@ -190,5 +190,28 @@ grep -q 'update_interval.*30' out.txt || fail "OK stores the interval: $(grep -i
 has '@@ Results.pen4.bold: "Bold" bounds=220,248,300,264' "a custom scheme activates its pen lines"
 has '@@ Results.pen4.bold: disabled,checked "Bold" bounds=220,248,300,264' "a fixed scheme deactivates them"
 
+# ---- the Viewer's line gap reaches every open Viewer on OK only ------------------------------------
+printf '{title:My topic}\nHello world\n' > mytopic.nxhlp
+cat > in.txt <<IN
+view help mytopic
+view help mytopic##|_new
+@@ focus viewer
+@@ action winP
+@@ dump $W
+@@ set $W Viewer.linegap 4
+@@ click $W "Cancel"
+@@ dump viewer:#1
+@@ action winP
+@@ set $W Viewer.linegap 4
+@@ click $W "OK"
+@@ dump viewer:#1
+@@ dump viewer:#2
+exit
+IN
+S_ADO=. run
+has '@@ WITA.2: checked "Viewer" bounds=83,66,143,88' "a Viewer opens the Viewer tab"
+[ "$(grep -c '^@@ text: top=0 rows=15 ' out.txt)" = 1 ] || fail "Cancel left the Viewer: $(grep '^@@ text: top' out.txt)"
+[ "$(grep -c '^@@ text: top=0 rows=12 ' out.txt)" = 2 ] || fail "OK relaid both Viewers: $(grep '^@@ text: top' out.txt)"
+
 [ "$fails" -eq 0 ] && echo "all passed"
 exit $((fails > 0))

@@ -497,6 +497,8 @@ private:
                                     [this](int, QString*) { return wi_->findtext[0] != '\0'; }});
         for (const char* id : {"find", "clos", "sTOL", "lTOL", "refr", "VHlp", "VCon", "VNew", "VNws"})
             register_action(w, id, {[this, id](int) { command(id, true); }, nullptr});
+        // Preferences open at the Viewer's tab.
+        register_action(w, "winP", {[](int) { send_action("windowPreferencesAction:", wk_viewer); }, nullptr});
         register_action(w, "vieB", {[this](int) { command("vieB", true); }, [this](int, QString*) {
                                         return wi_->lproj && wi_->lproj->current > 0;
                                     }});
