@@ -213,5 +213,22 @@ has '@@ WITA.2: checked "Viewer" bounds=83,66,143,88' "a Viewer opens the Viewer
 [ "$(grep -c '^@@ text: top=0 rows=15 ' out.txt)" = 1 ] || fail "Cancel left the Viewer: $(grep '^@@ text: top' out.txt)"
 [ "$(grep -c '^@@ text: top=0 rows=12 ' out.txt)" = 2 ] || fail "OK relaid both Viewers: $(grep '^@@ text: top' out.txt)"
 
+# ---- the graph windows' toolbar size is one preference, kept from run to run ---------------------
+cat > in.txt <<'IN'
+set obs 20
+gen x = _n
+gen y = x^2
+graph7 y x
+@@ dump title:Graph
+@@ context title:Graph 1 > Small Toolbar
+exit
+IN
+run
+grep -q '^@@ 1: "" bounds=0,0,[0-9]*,36$' out.txt || fail "a large toolbar at first: $(grep '^@@ 1:' out.txt)"
+pref_has 'Graph toolbarIconSize 64' "the small toolbar kept"
+sed -i '/Small Toolbar/d' in.txt
+run
+grep -q '^@@ 1: "" bounds=0,0,[0-9]*,28$' out.txt || fail "the next run's graph window is small: $(grep '^@@ 1:' out.txt)"
+
 [ "$fails" -eq 0 ] && echo "all passed"
 exit $((fails > 0))
