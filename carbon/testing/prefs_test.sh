@@ -38,7 +38,7 @@ cat > in.txt <<IN
 @@ action pref
 @@ dump "title:Graph Preferences"
 @@ click "title:Graph Preferences" "Cancel"
-@@ action windowPreferencesAction: 7
+@@ action winP 7
 @@ dump $W
 @@ click $W "Cancel"
 display "end"

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "carbon/cmdwin/cmdwin.h"
+#include "carbon/prefs/prefs.h"
 #include "carbon/textwin/results.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
@@ -284,7 +285,7 @@ void register_results_actions(text_window* tw)
     // Print and Page Setup print through the printing hooks, which come later.
     for (const char* name : {"prnt", "page"}) register_action(w, name, {[](int) {}, nullptr});
     // Preferences open at the tab of the window's kind: the Results window's or a Viewer's page.
-    register_action(w, "winP", {[tw](int) { send_action("windowPreferencesAction:", prefs_kind(tw)); }, nullptr});
+    register_action(w, "winP", {[tw](int) { showwindowpref(prefs_kind(tw)); }, nullptr});
 }
 
 QMenu* results_context_menu(text_window* tw, QWidget* parent)
@@ -303,7 +304,7 @@ QMenu* results_context_menu(text_window* tw, QWidget* parent)
     m->addSeparator();
     m->addAction(QStringLiteral("Select All"), m, [tw] { tw->selectAll(); });
     m->addSeparator();
-    m->addAction(QString::fromUtf8("Preferences\u2026"), m, [tw] { send_action("windowPreferencesAction:", prefs_kind(tw)); });
+    m->addAction(QString::fromUtf8("Preferences\u2026"), m, [tw] { showwindowpref(prefs_kind(tw)); });
     QMenu* sizes = m->addMenu(QStringLiteral("Font Size"));
     sizes->addAction(QStringLiteral("Bigger"), m, [tw] { tw->wi_fontincdec(true); });
     sizes->addAction(QStringLiteral("Smaller"), m, [tw] { tw->wi_fontincdec(false); });

@@ -24,6 +24,7 @@
 #include "carbon/app/window_info.h"
 #include "carbon/controls/constructors.h"
 #include "carbon/controls/yanx.h"
+#include "carbon/prefs/prefs.h"
 #include "carbon/textwin/commands.h"
 #include "carbon/textwin/results.h"
 #include "engine/base/frontend.h"
@@ -498,7 +499,7 @@ private:
         for (const char* id : {"find", "clos", "sTOL", "lTOL", "refr", "VHlp", "VCon", "VNew", "VNws"})
             register_action(w, id, {[this, id](int) { command(id, true); }, nullptr});
         // Preferences open at the Viewer's tab.
-        register_action(w, "winP", {[](int) { send_action("windowPreferencesAction:", wk_viewer); }, nullptr});
+        register_action(w, "winP", {[](int) { showwindowpref(wk_viewer); }, nullptr});
         register_action(w, "vieB", {[this](int) { command("vieB", true); }, [this](int, QString*) {
                                         return wi_->lproj && wi_->lproj->current > 0;
                                     }});
