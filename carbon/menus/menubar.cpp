@@ -544,11 +544,9 @@ void register_commands()
     app_action("pref", [] { prefdlg(prefs::pane_general); });
     app_action("gphP", [] { prefdlg(prefs::pane_graph); });
     app_action("intP", [] { prefdlg(prefs::pane_internet); });
-    // The Window pane at the tab of a window kind: the tag's, else the key window's (windows
-    // with a Preferences item of their own answer it themselves).
-    register_action(nullptr, "winP", {[](int kind) {
-                        showwindowpref(kind > 0 ? kind : MyGetWindowKind(QApplication::activeWindow()));
-                    }, nullptr});
+    // The Window pane at the key window's tab (windows with a Preferences item of their own
+    // answer it themselves).
+    app_action("winP", [] { showwindowpref(MyGetWindowKind(QApplication::activeWindow())); });
     app_action("opnP", [] { load_preferences(); });
     app_action("savP", [] { save_preferences(); });
     app_action("rsDe", [] { load_preferences_item(QString(), "rsDe"); });

@@ -38,9 +38,6 @@ cat > in.txt <<IN
 @@ action pref
 @@ dump "title:Graph Preferences"
 @@ click "title:Graph Preferences" "Cancel"
-@@ action winP 7
-@@ dump $W
-@@ click $W "Cancel"
 display "end"
 IN
 run
@@ -52,7 +49,6 @@ has '@@ Cancel: "Cancel" bounds=250,543,330,563' "Cancel 90 further left"
 [ "$(grep -c '^@@ window "Graph Preferences" visible=1 key=[01] frame=[0-9]*,[0-9]*,560,401$' out.txt)" = 3 ] ||
     fail "the Graph pane sizes the window, its icon again changes nothing, and it opens next time: $(grep '^@@ window' out.txt)"
 has '@@ gphP: checked "" bounds=102,10,134,42' "the shown pane's icon is highlighted"
-has '@@ WITA.3: checked "Data Editor" bounds=143,66,233,88' "the Data Editor opens its tab"
 has 'end' "the script ran to its end"
 
 # ---- numeric entries, memory -------------------------------------------------------------------
