@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <QApplication>
 #include <QWidget>
@@ -18,6 +19,7 @@
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
+#include "engine/interp/sprefs.h"
 #include "graphics/classes/classes_state.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
@@ -204,14 +206,10 @@ void getprefs()
         store("eolchar", 0, &stored);
     }
     // 2. Memory: the engine runs the command next and reports its own errors.
-    if (static_cast<uint64_t>(work.memory_kb) * 1024 != totalmemory) {
-        char line[80];
-        std::snprintf(line, sizeof line, "set memory %d, permanently\r", static_cast<int>(work.memory_kb));
-        pktype(line);
-    }
+    if (std::string line; memory_change_command(work.memory_kb, &line)) pktype((line + "\r").c_str());
     // 3. Graph scheme.
     if (std::strcmp(nexum_grscheme, snap.grscheme) != 0) {
-        prefsave(prefH, "set_w", "scheme", nexum_grscheme);
+        store_graph_scheme();
         stored = true;
     }
     // 4. Results and Viewer colours.

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QPushButton>
 
 #include "carbon/app/prefs.h"
 #include "carbon/prefs/prefs_internal.h"
@@ -209,4 +210,27 @@ TEST(PrefsDialog, WithoutQuickDrawSmoothingItsBoxIsAbsentAndNeverStored)
     }
     has_cgtext = saved;
     use_quartz_text = saved_quartz;
+}
+
+TEST(PrefsDialog, RestoreClearsTheDontAskFlagsAndTicksNothing)
+{
+    const carbon_prefs saved = gPrefs;
+    gPrefs.autoOverwrite = gPrefs.helpSearchDontAsk = gPrefs.teDontWarn = gPrefs.teChangesMade = 1;
+    gPrefs.windowEffects = 0;
+    initprefs();
+    {
+        pref_window w;
+        ASSERT_EQ(populatedlg(&w), 0);
+        ASSERT_EQ(swappanes(&w, pane_general), 0);
+        auto* rest = control<QPushButton>(&w, "REST");
+        auto* autoo = control<QCheckBox>(&w, "autoOverwrite");
+        ASSERT_TRUE(rest && autoo);
+        EXPECT_TRUE(autoo->isChecked());
+        rest->click();
+        EXPECT_FALSE(rest->isEnabled());
+        EXPECT_FALSE(autoo->isChecked());
+        EXPECT_FALSE(control<QCheckBox>(&w, "windowEffects")->isChecked());
+        EXPECT_EQ(gPrefs.autoOverwrite + gPrefs.helpSearchDontAsk + gPrefs.teDontWarn + gPrefs.teChangesMade, 0);
+    }
+    gPrefs = saved;
 }
