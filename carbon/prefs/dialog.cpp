@@ -212,6 +212,8 @@ void control_hit(pref_window* w, ControlRef c)
     FourCharCode id = control_id(c);
     if (auto* b = qobject_cast<QToolButton*>(c); b && has_tag(c, "upan") && !has_tag(c, "TABV")) {
         swappanes(w, id);
+        // The shown pane's icon stays highlighted when it is clicked again.
+        b->setChecked(w->shown == id);
         return;
     }
     if (auto* cb = qobject_cast<QCheckBox*>(c)) {
@@ -277,12 +279,15 @@ int swappanes(pref_window* w, uint32_t pane)
     static_cast<QToolButton*>(button)->setChecked(true);
     qdrect pb = GetControlBounds(now);
     QSize target(pb.right + 10, pb.bottom + 43);
+    // A pane chosen during a transition ends it where the new one starts.
+    if (w->resizing) w->resizing->stop();
     if (gPrefs.windowEffects && w->isVisible()) {
         auto* a = new QVariantAnimation(w);
         a->setDuration(150);
         a->setStartValue(w->size());
         a->setEndValue(target);
         QObject::connect(a, &QVariantAnimation::valueChanged, w, [w](const QVariant& v) { w->resize(v.toSize()); });
+        w->resizing = a;
         a->start(QAbstractAnimation::DeleteWhenStopped);
     } else {
         w->resize(target);

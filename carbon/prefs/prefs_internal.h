@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include <QDialog>
+#include <QPointer>
+#include <QVariantAnimation>
 
 #include "carbon/app/prefs.h"
 #include "carbon/controls/constructors.h"
@@ -35,6 +37,7 @@ public:
     QAbstractButton* cancel = nullptr;
     QFrame* separator = nullptr;
     uint32_t shown = 0;   // the pane shown (the root's "icon"), 0 before the first
+    QPointer<QVariantAnimation> resizing;   // the transition under way, if any
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

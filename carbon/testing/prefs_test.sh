@@ -48,7 +48,8 @@ has '@@ OK: "OK" bounds=340,543,420,563' "OK 90 from the right, 30 from the bott
 has '@@ Cancel: "Cancel" bounds=250,543,330,563' "Cancel 90 further left"
 [ "$(grep -c '^@@ window "Graph Preferences" visible=1 key=[01] frame=[0-9]*,[0-9]*,560,401$' out.txt)" = 3 ] ||
     fail "the Graph pane sizes the window, its icon again changes nothing, and it opens next time: $(grep '^@@ window' out.txt)"
-has '@@ gphP: checked "" bounds=102,10,134,42' "the shown pane's icon is highlighted"
+[ "$(grep -c '^@@ gphP: checked "" bounds=102,10,134,42$' out.txt)" = 3 ] ||
+    fail "the shown pane's icon is highlighted, also when clicked again: $(grep '^@@ gphP' out.txt)"
 has 'end' "the script ran to its end"
 
 # ---- numeric entries, memory -------------------------------------------------------------------
@@ -106,6 +107,7 @@ cat > in.txt <<IN
 @@ action pref
 @@ click $G "Unix"
 @@ click $G "OK"
+type "$prefs"
 file open f using eol.txt, write text replace
 file write f "a" _n
 file close f
@@ -120,6 +122,7 @@ exit
 IN
 run
 has '@@ eolchar: "" bounds=30,434,240,452' "the radio group"
+has 'set_w eolchar 1' "Unix stored at once"
 [ "$(od -An -c eol.txt | tr -d ' ')" = 'a\n' ] || fail "Unix: $(od -An -c eol.txt)"
 [ "$(od -An -c eol2.txt | tr -d ' ')" = 'a\r' ] || fail "Macintosh: $(od -An -c eol2.txt)"
 pref_has 'set_w eolchar 0' "Macintosh stored"
@@ -173,6 +176,7 @@ query update
 @@ click $I "OK"
 query update
 @@ action winP
+@@ click $W "Results"
 @@ context $W Results.schemetype > Custom 1
 @@ dump $W
 @@ context $W Results.schemetype > White background
