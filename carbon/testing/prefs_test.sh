@@ -190,6 +190,35 @@ grep -q 'update_interval.*30' out.txt || fail "OK stores the interval: $(grep -i
 has '@@ Results.pen4.bold: "Bold" bounds=220,248,300,264' "a custom scheme activates its pen lines"
 has '@@ Results.pen4.bold: disabled,checked "Bold" bounds=220,248,300,264' "a fixed scheme deactivates them"
 
+# ---- colour buttons: Data Editor colours and a custom scheme's pens ------------------------------
+cat > in.txt <<IN
+@@ action winP
+@@ click $W "Data Editor"
+@@ click $W colstr
+@@ color 0 128 0
+@@ dump $W
+@@ click $W "Cancel"
+@@ action winP
+@@ click $W "Data Editor"
+@@ dump $W
+@@ click $W collab
+@@ color 10 20 30
+@@ click $W "Results"
+@@ context $W Results.schemetype > Custom 2
+@@ click $W Results.pen4
+@@ color 200 100 50
+@@ click $W "OK"
+exit
+IN
+run
+has '@@ shown panel "Choose a Color color:" "" buttons="OK|Cancel"' "the Data Editor's colour picker"
+has '@@ shown panel "Choose a Pen color:" "" buttons="OK|Cancel"' "a pen's colour picker"
+has '@@ colstr: color=#008000 "" bounds=140,336,180,356' "the chosen colour shows"
+has '@@ colstr: color=#ff0000 "" bounds=140,336,180,356' "Cancel put the colour back"
+pref_has 'Data_Editor collab_blue 30' "OK keeps the value labels' colour"
+pref_has 'Results schemetype 4' "the scheme chosen"
+pref_has 'Results_2 pen_red 255,0,0,0,200,0,0,0' "the error pen of the second custom scheme"
+
 # ---- the Viewer's line gap reaches every open Viewer on OK only ------------------------------------
 printf '{title:My topic}\nHello world\n' > mytopic.nxhlp
 cat > in.txt <<IN
