@@ -26,8 +26,6 @@
 #include "gui/graphview.h"
 #include "net/net_state.h"
 
-extern unsigned char use_atsui_graph, piccomments;
-
 void ResetCommandWindow();
 
 namespace carbon::prefs {

@@ -14,8 +14,6 @@
 #include "graphics/display_list/display_list_state.h"
 #include "net/net_state.h"
 
-extern unsigned char use_atsui_graph;
-
 namespace carbon::prefs {
 
 namespace {
