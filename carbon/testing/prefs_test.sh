@@ -190,6 +190,24 @@ grep -q 'update_interval.*30' out.txt || fail "OK stores the interval: $(grep -i
 has '@@ Results.pen4.bold: "Bold" bounds=220,248,300,264' "a custom scheme activates its pen lines"
 has '@@ Results.pen4.bold: disabled,checked "Bold" bounds=220,248,300,264' "a fixed scheme deactivates them"
 
+# ---- working values only OK applies: picture comments and the graphics engine, kept for next time ---
+cat > in.txt <<'IN'
+@@ action gphP
+@@ click "title:Graph Preferences" piccomments
+@@ click "title:Graph Preferences" "Quickdraw"
+@@ click "title:Graph Preferences" "OK"
+query graphics
+exit
+IN
+run
+grep -q 'macgphengine *quickdraw' out.txt || fail "OK sets the graphics engine: $(grep -i macgph out.txt)"
+pref_has 'set_w piccomments 1' "picture comments stored"
+printf '%s\n' '@@ action gphP' '@@ dump "title:Graph Preferences"' '@@ click "title:Graph Preferences" "Cancel"' > in.txt
+run
+has '@@ piccomments: checked "Use PICCOMMENTS in PICT output to draw rotated text" bounds=30,332,430,348' \
+    "picture comments read at start-up"
+has '@@ use_atsui_graph: disabled "Draw text using ATSUI" bounds=30,292,430,308' "ATSUI off with QuickDraw"
+
 # ---- colour buttons: Data Editor colours and a custom scheme's pens ------------------------------
 cat > in.txt <<IN
 @@ action winP
