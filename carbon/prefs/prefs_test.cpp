@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include "carbon/app/prefs.h"
+#include "carbon/graph/graphwin.h"
 #include "carbon/prefs/prefs_internal.h"
 #include "carbon/prefs/prefs_state.h"
 #include "carbon/textwin/draw.h"
@@ -189,18 +190,25 @@ TEST(PrefsDialog, WithoutQuickDrawSmoothingItsBoxIsAbsentAndNeverStored)
     scratch_store store;
     const bool saved = has_cgtext;
     const unsigned char saved_quartz = use_quartz_text;
+    const unsigned char saved_atsui = use_atsui_graph;
+    ASSERT_NE(prefH, nullptr);
     has_cgtext = false;
     initprefs();
     {
         pref_window w;
         ASSERT_EQ(populatedlg(&w), 0);
+        ASSERT_EQ(swappanes(&w, pane_general), 0);
         EXPECT_EQ(control<QCheckBox>(&w, "use_qd_text"), nullptr);
         auto* smooth = control<QCheckBox>(&w, "use_quartz_text");
         ASSERT_NE(smooth, nullptr);
         smooth->click();
+        EXPECT_EQ(use_quartz_text, saved_quartz ? 0 : 1);
+        use_atsui_graph = !saved_atsui;   // a key the dialog does store, to show the store works
         getprefs();
     }
+    EXPECT_TRUE(store.has("set_w", "use_atsui_graph"));
     EXPECT_FALSE(store.has("set_w", "use_qd_text"));
+    use_atsui_graph = saved_atsui;
     has_cgtext = true;
     initprefs();
     {
