@@ -237,7 +237,7 @@ graph_window* make_window(ginfo* gi, const char* title)
         register_action(win, id, {[w](int) { carbon::HandlePrintGraph(w->gi, true); }, nullptr});
     register_action(win, "page", {[w](int) { carbon::page_setup(&w->wi); }, nullptr});
     w->bars.scroll_bar = GetScrollBarWidth();
-    w->bars.icon_size = 64;
+    w->bars.icon_size = carbon::gPrefs.graphToolbarIconSize == 64 ? 64 : 256;
     // Later windows stand 20 pixels right and down from the front one.
     if (!records().empty()) {
         QWidget* front = MyGetFrontMostWindowOfKind(carbon::wk_graph);
@@ -399,10 +399,15 @@ void ConstrainGraphWindowResize(graph_window* w, int width, int height)
 
 void gph_set_icon_size(graph_window* w, int size)
 {
-    if (w->bars.icon_size == size) return;
-    w->bars.icon_size = size;
-    gph_layout(w);
-    view_resized(w);
+    // One setting for every graph window, kept in the preferences.
+    if (w->bars.icon_size == size && carbon::gPrefs.graphToolbarIconSize == size) return;
+    carbon::gPrefs.graphToolbarIconSize = size;
+    for (graph_window* g : carbon_graph_windows()) {
+        if (g->bars.icon_size == size) continue;
+        g->bars.icon_size = size;
+        gph_layout(g);
+        view_resized(g);
+    }
 }
 
 void show_graph(graph_window* w)

@@ -22,6 +22,7 @@
 #include "carbon/menus/usermenu.h"
 #include "carbon/print/print.h"
 #include "carbon/viewer/viewer.h"
+#include "carbon/prefs/prefs.h"
 #include "carbon/textwin/results.h"
 #include "cocoa/app/delegate.h"
 #include "carbon/graph/graphwin.h"
@@ -550,8 +551,12 @@ void register_commands()
     app_action("quit", [] { QuitNexum(); });
     app_action("abou", [] { send_action("aboutNexum:", 0); });
     // Preferences
-    app_action("pref", [] { prefdlg(); });
-    app_action("gphP", [] { prefdlg(); });
+    app_action("pref", [] { prefdlg(prefs::pane_general); });
+    app_action("gphP", [] { prefdlg(prefs::pane_graph); });
+    app_action("intP", [] { prefdlg(prefs::pane_internet); });
+    // The Window pane at the key window's tab (windows with a Preferences item of their own
+    // answer it themselves).
+    app_action("winP", [] { showwindowpref(MyGetWindowKind(QApplication::activeWindow())); });
     app_action("opnP", [] { load_preferences(); });
     app_action("savP", [] { save_preferences(); });
     app_action("rsDe", [] { load_preferences_item(QString(), "rsDe"); });

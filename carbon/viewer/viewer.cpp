@@ -26,6 +26,7 @@
 #include "carbon/controls/constructors.h"
 #include "carbon/controls/yanx.h"
 #include "carbon/print/print.h"
+#include "carbon/prefs/prefs.h"
 #include "carbon/textwin/commands.h"
 #include "carbon/textwin/results.h"
 #include "engine/base/frontend.h"
@@ -501,6 +502,8 @@ private:
                                     [this](int, QString*) { return wi_->findtext[0] != '\0'; }});
         for (const char* id : {"find", "clos", "sTOL", "lTOL", "refr", "VHlp", "VCon", "VNew", "VNws", "prnt", "page"})
             register_action(w, id, {[this, id](int) { command(id, true); }, nullptr});
+        // Preferences open at the Viewer's tab.
+        register_action(w, "winP", {[](int) { showwindowpref(wk_viewer); }, nullptr});
         register_action(w, "vieB", {[this](int) { command("vieB", true); }, [this](int, QString*) {
                                         return wi_->lproj && wi_->lproj->current > 0;
                                     }});
@@ -684,7 +687,7 @@ public:
         v->redraw();
     }
     void animate(wininfodf*, bool on) override { MySetCursor(on ? 4 : -1234); }
-    void open_preferences(int) override { send_action("windowPreferencesAction:", 0); }
+    void open_preferences(int) override { send_action("intP", 0); }
     unsigned char* help_search_noask() override { return &gPrefs.helpSearchDontAsk; }
     int ask_help_search(const std::string& message, const std::string& question) override
     {
