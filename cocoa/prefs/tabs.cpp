@@ -130,7 +130,7 @@ NXPrefsWinInfoDelegate::NXPrefsWinInfoDelegate(const QString& prefix, QWidget* p
     f2->addRow(QStringLiteral("Line gap (pixels):"), lineGap);
     f2->addRow(QStringLiteral("Opacity (%):"), opacity);
     v->addLayout(f2);
-    QObject::connect(schemePopUp, &QComboBox::activated, page_, [this] { schemeAction(); });
+    QObject::connect(schemePopUp, &QComboBox::currentIndexChanged, page_, [this] { schemeAction(); });
 }
 
 void NXPrefsWinInfoDelegate::setup()
@@ -139,6 +139,7 @@ void NXPrefsWinInfoDelegate::setup()
     if (inited_) return;
     inited_ = true;
     const bool viewer = wi_->kind != 0;
+    if (viewer) NXViewerWindowController::initializeClass();
     fill_font(fontName, fontSize, viewer ? NXViewerWindowController::fontInstance() : NXResultsWindowController::fontInstance());
     schemePopUp->setCurrentIndex(wi_->schemetype);
     groupBox->setEnabled(wi_->schemetype > 2);

@@ -1,6 +1,8 @@
 // cocoa/prefs/window.cpp: the Preferences window: application-modal, a toolbar of four panes
 // (General, Graph, Window, Internet), a 0.25-second cross-fade between panes while the window
 // grows or shrinks to the new pane with its top edge kept; OK applies every pane that was shown.
+#include <memory>
+
 #include <QDialog>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -68,6 +70,8 @@ NXPrefsWindowController::NXPrefsWindowController()
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    ok->setObjectName(QStringLiteral("OK"));
     ok->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
@@ -204,10 +208,10 @@ void run_preferences(int pane)
 {
     // One window at a time; each opening starts with unfilled panes.
     if (shared) return;
-    auto* c = new NXPrefsWindowController;
-    shared = c;
+    // The window's own handlers have returned once the modal run ends: it can go at once.
+    std::unique_ptr<NXPrefsWindowController> c(new NXPrefsWindowController);
+    shared = c.get();
     c->runWithPreferenceIndex(pane);
-    c->deleteLater();
 }
 
 void run_window_preferences(int tab)

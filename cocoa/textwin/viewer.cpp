@@ -154,6 +154,8 @@ void NXViewerWindowController::setupClassDefaults()
     viewer_transp = 1.0f;
 }
 
+void NXViewerWindowController::initializeClass() { class_initialize(); }
+
 void NXViewerWindowController::readClassPreferences()
 {
     char name[256] = "";
