@@ -44,6 +44,12 @@ expect_rc 'window manage close doeditor' ''
 expect_rc 'window manage print results' ''
 [ "$(ls prints | wc -l)" -eq 1 ] || fail "print results: $(ls prints)"
 has 'frob not allowed' "prefs with an unknown word"
+# Printing the front graph window goes without the print dialog; with none, nothing is printed.
+rm -f prints/*
+run 'window manage print graph' 'window manage print viewer' 'gdi init 4 3 0 0 0' 'gdi line 0 0 10 20' 'gdi end' \
+    'window manage print graph'
+lacks '@@ shown print "Print" "" buttons="Print|Cancel"' "no print dialog"
+[ -n "$(ls prints)" ] || fail "print graph printed nothing"
 
 # ---- named sets ----
 run 'set linesize 100' 'window manage prefs save acctest' '@@ dump menu Nexum>Preferences' \
