@@ -186,17 +186,26 @@ void NXPreferencesObject::restoreDefaults()
 void NXPreferencesObject::resetWindowsUsingDefaults(bool defaults)
 {
     NXMainToolbarController::resetUsingDefaults(defaults);
+#ifndef NX_CARBON_SHELL
     NXDialogWindowController::resetUsingDefaults(defaults);
+#endif
     NXDoEditDocument::resetUsingDefaults(defaults);
+#ifndef NX_CARBON_SHELL
     // Graph windows are laid out afresh either way.
     NXGraphWindowController::resetUsingDefaults();
+#endif
     NXViewerWindowController::resetUsingDefaults(defaults);
     NXEditWindowController::resetUsingDefaults(defaults);
     NXReviewWindowController::resetUsingDefaults(defaults);
     NXVariablesWindowController::resetUsingDefaults(defaults);
     NXResultsWindowController::resetUsingDefaults(defaults);
+#ifndef NX_CARBON_SHELL
     NXCommandWindowController::resetUsingDefaults(defaults);
+#endif
 }
+
+// nexum-carbon borrows these windows (NX_CARBON_SHELL) without nexum64's dialog, graph and
+// Command windows, which it has of its own.
 
 // ---- the Preferences menu --------------------------------------------------------------------------
 

@@ -36,6 +36,24 @@ const char* const well_names[7] = {"backgroundColor", "resultsColor", "standardC
                                    "inputColor",      "linkColor",    "hiliteColor"};
 const char* const well_titles[7] = {"Background", "Results", "Standard text", "Errors", "Input", "Links", "Highlighted"};
 
+// The Command window's font; nexum-carbon's borrowed build (NX_CARBON_SHELL) has a Command
+// window of its own, whose font this pane does not edit.
+QFont command_font()
+{
+#ifdef NX_CARBON_SHELL
+    return NXWindowController::defaultFixedFont();
+#else
+    return NXCommandWindowController::fontInstance();
+#endif
+}
+
+void set_command_font([[maybe_unused]] const QFont& f)
+{
+#ifndef NX_CARBON_SHELL
+    NXCommandWindowController::setFontInstance(f);
+#endif
+}
+
 int int_of(const QLineEdit* e) { return std::atoi(e->text().toLocal8Bit().constData()); }
 
 QCheckBox* check(const QString& name, const QString& title, QWidget* parent)
@@ -393,7 +411,7 @@ void NXPrefsWindowView::viewWillMoveToSuperview()
 
 void NXPrefsWindowView::fill()
 {
-    const QFont f = NXCommandWindowController::fontInstance();
+    const QFont f = command_font();
     populateButtonWithFixedFonts(commandFontName, f.family());
     populateComboBoxWithFontSizes(commandFontSize, static_cast<int>(f.pointSizeF()));
     varkeyboard->setChecked(gPrefs.varkeyboard);
@@ -408,8 +426,7 @@ void NXPrefsWindowView::acceptPrefs()
     dofileEditorDelegate->acceptPrefs();
     if (!inited_) return;
     QFont f;
-    if (changed_font(commandFontName, commandFontSize, NXCommandWindowController::fontInstance(), &f))
-        NXCommandWindowController::setFontInstance(f);
+    if (changed_font(commandFontName, commandFontSize, command_font(), &f)) set_command_font(f);
     // The keyboard switches are stored at once.
     if (varkeyboard->isChecked() != (gPrefs.varkeyboard != 0)) {
         gPrefs.varkeyboard = varkeyboard->isChecked();
