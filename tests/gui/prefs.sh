@@ -92,6 +92,7 @@ for line in 'general autoOverwrite 0' 'general bringToFront 0' 'general tabcopy 
     stored "$line" "first exit"
 done
 [ "$(stat -c %a "$store")" = 600 ] || fail "store mode $(stat -c %a "$store")"
+[ "$(stat -c %a "$prefdir")" = 700 ] || fail "folder mode $(stat -c %a "$prefdir")"
 # An interval past 180 days is written back as 7; a bar treatment outside 1-3 is ignored.
 sed -i 's/^set_w update_interval .*/set_w update_interval 365/; s/^general tabcopy .*/general tabcopy 4/' "$store"
 run 'exit'
@@ -204,12 +205,18 @@ stored 'internet httpproxyuser ann' "defaults keep the proxy user"
 stored 'set_w update_query 1' "update query back on"
 
 # Restore Default Windowing: the Review window's default frame; editors at 540 by 405 in a cascade.
-run '@@ dump review' '@@ move review 300 300' '@@ resize review 400 400' 'doedit' 'doedit' \
-    '@@ action restoreDefaultWindowingAction:' '@@ click modal "Yes"' '@@ dump review' '@@ dump doedit'
-first=$(grep -m1 '^@@ window "Review"' out.txt | sed 's/.* frame=//')
-last=$(grep '^@@ window "Review"' out.txt | tail -1 | sed 's/.* frame=//')
-[ "$first" = "$last" ] || fail "Review frame after reset: $first / $last"
-grep '^@@ window "Untitled' out.txt | grep -q ',540,405$' || fail "editor frame: $(grep '^@@ window "Untitled' out.txt)"
+run '@@ dump review' '@@ move review 300 300' '@@ resize review 400 400' '@@ dump review' 'doedit' 'doedit' \
+    '@@ action restoreDefaultWindowingAction:' '@@ click modal "Yes"' '@@ dump review' '@@ dump doedit' \
+    '@@ dump doedit:Untitled'
+frames=$(grep '^@@ window "Review"' out.txt | sed 's/.* frame=//' | tr '\n' ' ')
+set -- $frames
+[ "$1" != "$2" ] && [ "$1" = "$3" ] || fail "Review frame after reset: $frames"
+eds=$(grep '^@@ window "Untitled' out.txt | sed 's/.* frame=//' | tr '\n' ' ')
+python3 - $eds <<'PY' || fail "editors after reset: $eds"
+import sys
+(a, b) = [list(map(int, f.split(","))) for f in sys.argv[1:3]]
+sys.exit(0 if a[2:] == b[2:] == [540, 405] and b[0] - a[0] == 22 and abs(b[1] - a[1]) == 22 else 1)
+PY
 
 # The General pane's picture: its check boxes and the OK button are drawn.
 run '@@ action openPreferences: 0' '@@ dump prefs' '@@ shot prefs prefs.ppm' '@@ click prefs "Cancel"'
