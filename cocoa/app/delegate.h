@@ -63,7 +63,8 @@ bool is_nexum_modal();
 void QuitNexum();
 // The application's menu items (About, Quit, Open, Open Recent, Save, Page Setup, the toolbar's).
 void build_delegate_menus();
-// Saves what the front end keeps at exit (the preferences object's part).
+// At exit, after the preferences are saved: the dialogs' sheets close and the Do-file Editor's
+// execution file goes.
 void apple_exit();
 
 class NXAboutDialog : public QDialog {

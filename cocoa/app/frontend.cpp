@@ -8,20 +8,13 @@
 #include <QApplication>
 
 #include "cocoa/app/delegate.h"
-#include "cocoa/app/prefs.h"
 #include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/cmdwin/lists.h"
-#include "cocoa/doedit/doedit.h"
 #include "cocoa/prefs/prefs.h"
-#include "cocoa/dataeditor/dataeditor.h"
-#include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
-#include "engine/interp/sprefs.h"
 #include "gui/alerts.h"
 #include "gui/app.h"
 #include "gui/driver.h"
-#include "gui/winrec.h"
 
 namespace {
 

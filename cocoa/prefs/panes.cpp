@@ -1,5 +1,6 @@
 // cocoa/prefs/panes.cpp: the panes of the Preferences window: General, Window, Internet and Graph,
 // and what they share (font menus, bounded byte-string copies, the colour well).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
