@@ -11,8 +11,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "carbon/app/carbon.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
+#include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/driver.h"
 
@@ -21,6 +23,13 @@ int playsnd()
 {
     fe_beep();
     return 0;
+}
+
+bool IsHelpKey(int code)
+{
+    if (code != 5) return false;
+    send_action("VieW", 0);
+    return true;
 }
 
 // Only in the background, and not while the graph editor runs: the windows ask for attention.

@@ -148,6 +148,12 @@ void open_url(const char* tail)
 
 void help_topic(const char* topic) { donewtopic(topic); }
 
+void HandleViewerChoice()
+{
+    wininfodf* wi = newwi();
+    if (wi && donewtopic(wi, "viewer", 12)) show_lookup(1, wi);
+}
+
 // ---- Edit ------------------------------------------------------------------------------------------------
 // A window or control that answers the Edit command under its selector name takes it; otherwise a
 // text field with the keyboard focus does, by its selection and text.
@@ -471,7 +477,7 @@ void register_commands()
         if (sstate == 1) send_action("showDataEditor:", 0);
         else enter("edit");
     });
-    app_action("VieW", [] { help_topic("help viewer"); });
+    app_action("VieW", [] { HandleViewerChoice(); });
     app_action("CVie", [] { wi_closeviewer(""); }, [](QString*) { return !viewer_list().empty(); });
     // The graph windows enable both while the Graph submenu lists one.
     app_action("GphW", [] {

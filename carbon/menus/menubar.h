@@ -52,6 +52,9 @@ int send_commandid(const std::string& id);
 // events in between, so that nothing queued (a script's next line) can run before it.
 void enter_command(const std::string& line);
 
+// New Viewer: a new Viewer showing the Viewer's own help, its look-up field shown.
+void HandleViewerChoice();
+
 // The log menus' refusals and commands; the begin dialog's log command.
 void HandleLogChoice(const std::string& id);
 // The toolbar: its icon size (64 or 256) and the status text of a working directory.

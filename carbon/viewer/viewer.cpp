@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "carbon/app/alerts.h"
+#include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
 #include "carbon/app/window_info.h"
 #include "carbon/controls/constructors.h"
@@ -102,6 +103,7 @@ public:
             w->move(front->controller->pos() + QPoint(20, 20));
         iconwidth = viewer_iconwidth(gPrefs.viewerToolbarIconSize);
         tw_ = new text_window(wi, &rec_);
+        tw_->set_scroll_lift(2);
         rec_.owner = wi;
         build_bar();
         build_findbar();
@@ -602,6 +604,7 @@ private:
             if (key == Qt::Key_F3) show_finddlg(1);
             return true;
         }
+        if (key == Qt::Key_Help && IsHelpKey(5)) return true;
         return look_edit_proc(o, key);
     }
 
