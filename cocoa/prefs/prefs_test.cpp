@@ -157,6 +157,10 @@ TEST(PrefsObject, LoadingASetTakesItsValuesAndAMissingOneChangesNothing)
     gPrefs.autoOverwrite = 0;
     NXPreferencesObject::savePreferences(false);
     EXPECT_EQ(NXPreferencesObject::readPreferenceFile((o.dir / "nosuch.rc").string()), 1);
+    const fs::path bad = o.dir / "bad.rc";
+    std::ofstream(bad) << "general\n";   // a record without a key: not a store
+    EXPECT_EQ(NXPreferencesObject::readPreferenceFile(bad.string()), 1);
+    EXPECT_TRUE(fs::exists(bad));         // left where it is
     EXPECT_EQ(gPrefs.autoOverwrite, 0);
     EXPECT_EQ(o.get("general", "autoOverwrite"), "0");
     ASSERT_EQ(NXPreferencesObject::readPreferenceFile(set), 0);

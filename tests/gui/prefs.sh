@@ -44,6 +44,12 @@ expect_rc 'window manage close doeditor' ''
 expect_rc 'window manage print results' ''
 [ "$(ls prints | wc -l)" -eq 1 ] || fail "print results: $(ls prints)"
 has 'frob not allowed' "prefs with an unknown word"
+# The Variables window closes and comes back as the key window; an editor closes.
+run 'window manage close variables' '@@ dump variables' 'window manage forward variables' '@@ wait 300' \
+    '@@ dump variables' 'doedit' 'window manage close doeditor' '@@ dump doedit'
+[ "$(grep '^@@ window "Variables"' out.txt | cut -d' ' -f4,5 | tr '\n' '|')" = 'visible=0 key=0|visible=1 key=1|' ] ||
+    fail "close and forward variables: $(grep '^@@ window "Variables"' out.txt)"
+has '@@ error no such window' "close doeditor"
 # Printing the front graph window goes without the print dialog; with none, nothing is printed.
 rm -f prints/*
 run 'window manage print graph' 'window manage print viewer' 'gdi init 4 3 0 0 0' 'gdi line 0 0 10 20' 'gdi end' \
