@@ -347,6 +347,7 @@ NXPrefsWindowView::NXPrefsWindowView(QWidget* parent) : NXPrefsView(parent)
     auto* v = new QVBoxLayout(this);
     mainTabView = new QTabWidget(this);
     mainTabView->setObjectName(QStringLiteral("mainTabView"));
+    mainTabView->setUsesScrollButtons(false);   // every tab's title in full
     resultsDelegate = new NXPrefsWinInfoDelegate(QStringLiteral("results."), mainTabView);
     viewerDelegate = new NXPrefsWinInfoDelegate(QStringLiteral("viewer."), mainTabView);
     dataEditorDelegate = new NXPrefsDataEditorDelegate(mainTabView);

@@ -108,10 +108,14 @@ void NXPrefsWindowController::addView(NXPrefsView* view, const QString& label, c
 
 void NXPrefsWindowController::setupToolbar()
 {
-    auto image = [](const char* name) { return QIcon(getImageFromName(name)); };
+    // The images named like the pane, else the main toolbar's of the same kind.
+    auto image = [](const char* name, const char* instead) {
+        QPixmap p = getImageFromName(name);
+        return QIcon(p.isNull() ? getImageFromName(instead) : p);
+    };
     addView(generalPreferenceView, QStringLiteral("General"), style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    addView(graphPreferenceView, QStringLiteral("Graph"), image("Graph"));
-    addView(windowPreferenceView, QStringLiteral("Window"), image("Window"));
+    addView(graphPreferenceView, QStringLiteral("Graph"), image("Graph", "graph24"));
+    addView(windowPreferenceView, QStringLiteral("Window"), image("Window", "results24"));
     addView(internetPreferenceView, QStringLiteral("Internet"), style()->standardIcon(QStyle::SP_DriveNetIcon));
     toolbarRow->addStretch(1);
 }
