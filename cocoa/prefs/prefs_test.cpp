@@ -103,14 +103,14 @@ TEST(PrefsObject, ReadingKeepsTheRulesOfTheStoredValues)
     o.put("internet", "httpproxyport", "-3");
     o.put("internet", "httpproxyuser", "ann");
     o.put("internet", "usehttpproxyauth", "1");
-    o.put("set_w", "update_interval", "30");
+    update_interval = 30;   // as the engine read it from the store
     httpproxyhost[0] = httpproxypw[0] = '\0';
     NXPreferencesObject::readPreferences();
     EXPECT_EQ(gPrefs.barflag, 2);
     EXPECT_EQ(nexum_httpproxy, 0);        // no host
     EXPECT_EQ(httpproxyport, 0);          // below 1
     EXPECT_EQ(nexum_httpproxyauth, 0);    // a user without a password
-    EXPECT_EQ(update_interval, 30);       // the stored interval stands over the default
+    EXPECT_EQ(update_interval, 30);       // the engine's value stands over the default
     o.put("general", "tabcopy", "3");
     NXPreferencesObject::readPreferences();
     EXPECT_EQ(gPrefs.barflag, 3);

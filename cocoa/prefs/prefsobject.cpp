@@ -100,12 +100,15 @@ void NXPreferencesObject::setupDefaults()
 
 void NXPreferencesObject::readPreferences()
 {
+    // The update checks are the engine's settings, read from the same store just before:
+    // what it read stands over the defaults.
+    const unsigned char query = update_query, prompt = update_prompt;
+    const int interval = update_interval;
     setupDefaults();
+    update_query = query;
+    update_prompt = prompt;
+    update_interval = interval;
     gPrefs_read();
-    // The update checks are the engine's settings: what the store holds stands over the defaults.
-    update_query = prefgetnint("set_w", "update_query", update_query) != 0;
-    update_prompt = prefgetnint("set_w", "update_prompt", update_prompt) != 0;
-    update_interval = prefgetnint("set_w", "update_interval", update_interval);
     load_frontend_settings();
     proxy_rules();
     NXDoEditDocument::readPreferences();
@@ -185,7 +188,8 @@ void NXPreferencesObject::restoreDefaults()
 
 void NXPreferencesObject::resetWindowsUsingDefaults(bool defaults)
 {
-    NXMainToolbarController::resetUsingDefaults(defaults);
+    // The toolbar is made on first use: a run without windows (batch) makes none here.
+    if (NXMainToolbarController::existing()) NXMainToolbarController::resetUsingDefaults(defaults);
 #ifndef NX_CARBON_SHELL
     NXDialogWindowController::resetUsingDefaults(defaults);
 #endif
