@@ -171,19 +171,21 @@ bool application_is_hidden() { return NXAppDelegate::sharedInstance()->applicati
 
 void set_application_hidden(bool hide)
 {
+    // The windows are minimized rather than hidden, so the window system can always give them
+    // back, even where nothing else could ask for it.
     static std::vector<QPointer<QWidget>> hidden;
     NXAppDelegate* d = NXAppDelegate::sharedInstance();
     if (hide == d->applicationHidden()) return;
     if (hide) {
         hidden.clear();
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->isWindow()) hidden.emplace_back(w);
-        for (auto& w : hidden) w->hide();
+            if (w->isVisible() && w->isWindow() && !w->isMinimized()) hidden.emplace_back(w);
+        for (auto& w : hidden) w->showMinimized();
         d->applicationStateChanged(Qt::ApplicationHidden);
         return;
     }
     for (auto& w : hidden)
-        if (w) w->show();
+        if (w && w->isMinimized()) w->showNormal();
     hidden.clear();
     d->applicationStateChanged(Qt::ApplicationActive);
 }

@@ -39,7 +39,7 @@ private:
 
 // Whether the application is hidden now.
 bool application_is_hidden();
-// `window manage minimize` and `restore`: the visible windows hide, and come back as they were.
+// `window manage minimize` and `restore`: the visible windows are minimized, and come back.
 void set_application_hidden(bool hide);
 // What a window family does when the application is shown again (graph windows add theirs once).
 void application_unhide_add(void (*action)());
