@@ -596,6 +596,10 @@ void driver_run_action(const std::string& action)
             else if (cb->isEditable()) cb->setEditText(t);
         } else if (auto* p = qobject_cast<QPlainTextEdit*>(c)) {
             p->setPlainText(t);
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
+            // A tab view: the tab of that title.
+            for (int i = 0; i < tabs->count(); ++i)
+                if (strip_mnemonic(tabs->tabText(i)) == t) tabs->setCurrentIndex(i);
         }
         return;
     }

@@ -15,9 +15,8 @@ void restore_defaults();
 bool IsHelpKey(int code);
 
 // Entry points of the Carbon dialogs, called by the window and settings code; their dialogs come
-// later, and until then each does nothing and answers 0.
-int prefdlg();
-int showwindowpref();
+// later, and until then each does nothing and answers 0. The Preferences dialog is
+// carbon/prefs/prefs.h's.
 int focus_dialog();
 int labeldefine_dlg();
 int notes_dlg_wrk();

@@ -22,6 +22,7 @@
 
 #include "carbon/app/carbon.h"
 #include "carbon/lists/lists.h"
+#include "carbon/prefs/prefs.h"
 #include "carbon/textwin/results.h"
 #include "cocoa/app/controller.h"
 #include "cocoa/cmdwin/lists.h"
@@ -139,7 +140,7 @@ QMenu* command_field::build_menu()
     m->addSeparator();
     m->addAction(QStringLiteral("Select All"), this, &QPlainTextEdit::selectAll)->setEnabled(text);
     m->addSeparator();
-    m->addAction(QString::fromUtf8("Preferences\u2026"), this, [] { send_action("windowPreferencesAction:", 4); });
+    m->addAction(QString::fromUtf8("Preferences\u2026"), this, [] { carbon::showwindowpref(carbon::wk_command); });
     QMenu* sizes = m->addMenu(QStringLiteral("Font Size"));
     sizes->addAction(QStringLiteral("Bigger"), this, [] { font_step_keeping_columns(true); });
     sizes->addAction(QStringLiteral("Smaller"), this, [] { font_step_keeping_columns(false); });
@@ -461,6 +462,8 @@ void command_window_paste()
 
 using carbon::field;
 
+void ResetCommandWindow() { carbon::apply_font(); }
+
 void setupCommandWindow()
 {
     if (field || batchmode) return;
@@ -483,7 +486,7 @@ void setupCommandWindow()
     for (const char* name : {"past", "paste:"})
         register_action(w, name, {[](int) { field->paste(); }, [](int, QString*) { return field->canPaste(); }});
     register_action(w, "zoom", {[](int) { carbon::command_window_zoom(); }, nullptr});
-    register_action(w, "winP", {[](int) { send_action("windowPreferencesAction:", 4); }, nullptr});
+    register_action(w, "winP", {[](int) { carbon::showwindowpref(carbon::wk_command); }, nullptr});
     cwindow_setfocus();
     carbon::SetupReviewWindow();
     carbon::SetupVariablesWindow();

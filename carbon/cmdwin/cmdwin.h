@@ -84,3 +84,5 @@ QColor command_divider_colour(bool active);
 
 // Makes the Command window (once), with the Review and Variables windows it borrows.
 void setupCommandWindow();
+// The Command window in the font its settings now name.
+void ResetCommandWindow();

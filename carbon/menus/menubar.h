@@ -42,6 +42,8 @@ void update_print_menu(QMenu* menu);
 
 // Builds the bar (once) and registers the application's command handlers.
 void MenuBarInit();
+// A batch run: every menu disabled but Tools, whose only enabled item is Break.
+void setupmenusforbatchmode();
 // The start-up state that depends on the loaded preferences (the proxy port).
 void SetupMenus();
 // As if the command's item had been chosen: 0 when it ran, 1 when no item carries it, 700 when
