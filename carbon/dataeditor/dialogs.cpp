@@ -19,6 +19,7 @@
 #include "carbon/app/prefs.h"
 #include "carbon/controls/ctlbase.h"
 #include "carbon/dataeditor/dataeditor.h"
+#include "carbon/prefs/prefs.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/data/data_state.h"
@@ -371,7 +372,7 @@ QMenu* data_editor::contextual_menu()
         view->update();
     });
     m->addSeparator();
-    m->addAction(QStringLiteral("Preferences\u2026"), this, [] { showwindowpref(); });
+    m->addAction(QStringLiteral("Preferences\u2026"), this, [] { showwindowpref(wk_data_editor); });
     QMenu* sizes = m->addMenu(QStringLiteral("Font Size"));
     for (int size = 6; size <= 24; ++size) {
         QAction* a = sizes->addAction(QString::number(size), this, [this, size] { set_font_size(size); });

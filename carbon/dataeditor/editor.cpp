@@ -17,6 +17,7 @@
 #include "carbon/app/prefs.h"
 #include "carbon/app/zoom.h"
 #include "carbon/dataeditor/dataeditor.h"
+#include "carbon/prefs/prefs.h"
 #include "cocoa/app/controller.h"
 #include "cocoa/app/toolbar.h"
 #include "engine/base/frontend.h"
@@ -162,7 +163,7 @@ data_editor::data_editor(bool editable, bool labels)
                                     view->update();
                                 },
                                 nullptr});
-    register_action(w, "winP", {[](int) { showwindowpref(); }, nullptr});
+    register_action(w, "winP", {[](int) { showwindowpref(wk_data_editor); }, nullptr});
     register_action(w, "clos", {[w](int) { closewinevt(w); }, nullptr});
     register_action(w, "zoom", {[this](int) { zoom_window(wi.window, false, &zoomed_); }, nullptr});
     register_action(w, "sFFP", {[this](int size) { set_font_size(size); }, nullptr});

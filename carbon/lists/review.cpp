@@ -23,6 +23,7 @@
 #include "carbon/app/zoom.h"
 #include "carbon/cmdwin/cmdwin.h"
 #include "carbon/lists/lists.h"
+#include "carbon/prefs/prefs.h"
 #include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp_state.h"
@@ -439,7 +440,7 @@ void SetupReviewWindow()
                                     if (t) *t = QStringLiteral("Paste Text into Command Window");
                                     return !modal() && n > 0;
                                 }});
-    register_action(w, "winP", {[](int) { showwindowpref(); }, nullptr});
+    register_action(w, "winP", {[](int) { showwindowpref(wk_review); }, nullptr});
     register_action(w, "zoom", {[rw](int) { zoom_window(rw->wi.window, true, &rw->zoomed); }, nullptr});
     if (gPrefs.windows[wk_review].visible) show_review_window();
 }

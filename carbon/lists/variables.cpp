@@ -20,6 +20,7 @@
 #include "carbon/app/zoom.h"
 #include "carbon/cmdwin/cmdwin.h"
 #include "carbon/lists/lists.h"
+#include "carbon/prefs/prefs.h"
 #include "dialogs/dialogs.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
@@ -324,7 +325,7 @@ void SetupVariablesWindow()
                                     if (t) *t = QStringLiteral("Paste Text into Command Window");
                                     return !modal() && n > 0;
                                 }});
-    register_action(w, "winP", {[](int) { showwindowpref(); }, nullptr});
+    register_action(w, "winP", {[](int) { showwindowpref(wk_variables); }, nullptr});
     register_action(w, "zoom", {[vw](int) { zoom_window(vw->wi.window, true, &vw->zoomed); }, nullptr});
     if (gPrefs.windows[wk_variables].visible) show_variables_window();
 }
