@@ -151,12 +151,22 @@ data_editor::data_editor(bool editable, bool labels)
                                       return n > 0;
                                   }});
     register_action(w, "performClose:", {[w](int) { w->close(); }, nullptr});
+    // The menu's column items want one column with a variable in the data (Sort, Hide and Delete
+    // in edit mode too); the bar's commands follow their buttons.
+    auto column_ok = [this](bool edit_only) {
+        const edit_projection& pr = grid_.pr;
+        bool one = !grid_.selected || pr.sel_left == pr.sel_right;
+        return one && grid_.cur_var() > 0 && edit_grid::obs_exists(grid_.cur_obs()) && (!edit_only || pr.editable);
+    };
     for (const char* id : {"ePre", "eRes", "eSrt", "eLft", "eRgt", "eHid", "eDel"}) {
         int i = static_cast<int>(std::string("ePre eRes eSrt eLft eRgt eHid eDel").find(id) / 5);
-        register_action(w, id, {[this, i](int) { buttons[i]->click(); },
-                                [this, i](int, QString*) { return buttons[i]->isEnabled(); }});
+        bool menu_rule = i == 2 || i == 5 || i == 6;
+        register_action(w, id, {[this, i](int) { buttons[i]->click(); }, [this, i, menu_rule, column_ok](int, QString*) {
+                                    return menu_rule ? column_ok(true) : buttons[i]->isEnabled();
+                                }});
     }
-    register_action(w, "eInf", {[this](int) { edit_dialog(grid_.cur_var()); }, nullptr});
+    register_action(w, "eInf", {[this](int) { edit_dialog(grid_.cur_var()); },
+                                [column_ok](int, QString*) { return column_ok(false); }});
     register_action(w, "eDef", {[](int) { labeldefine_dlg(); }, [this](int, QString*) { return grid_.pr.editable != 0; }});
     register_action(w, "eHiL", {[this](int) {
                                     grid_.pr.show_labels = !grid_.pr.show_labels;

@@ -285,7 +285,14 @@ void data_editor::hscroll_action(int part)
     switch (part) {
     case 20: --pr.lvarA; break;
     case 21: ++pr.lvarA; break;
-    case 22: pr.lvarA -= std::max(1, shown - 1); break;
+    case 22: {
+        // Back until the column that was first is the last one shown (at least one column).
+        int first = pr.lvarA, l = first - 1;
+        while (l >= 1 && grid_.cellrline(first - l + 1, l) <= grid_.view_w) --l;
+        pr.lvarA = std::min(l + 1, first - 1);
+        pr.prev_lvarA = first;
+        break;
+    }
     case 23: pr.lvarA += shown == 2 ? 1 : std::max(1, shown - 2); break;
     default: pr.lvarA = hscroll->sliderPosition(); break;
     }

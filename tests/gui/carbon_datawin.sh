@@ -84,6 +84,14 @@ run 'set obs 4' 'gen x = _n' 'gen y = 0' 'edit if mod(x,2) == 0' '@@ key Right' 
 has '@@ grid[5]: . | 9' "a new observation joins the rows"
 has '789 5' "pasted through the view"
 
+# The menu's Sort is off in browse mode though its button works; Properties… wants a variable.
+run "${data[@]}" 'browse' '@@ validate eSrt' '@@ validate eInf' '@@ key Right' '@@ validate eInf' '@@ close dataeditor' \
+    'edit' '@@ validate eSrt' '@@ close dataeditor'
+has '@@ validate eSrt enabled=0 ""' "menu Sort in browse mode"
+has '@@ validate eInf enabled=1 ""' "Properties on a variable"
+has '@@ validate eInf enabled=0 ""' "Properties past the variables"
+has '@@ validate eSrt enabled=1 ""' "menu Sort in edit mode"
+
 # With "includeVarName" off the copy has no line of names.
 run 'exit, clear'
 prefs="$XDG_CONFIG_HOME/Nexum 10 Preferences/Default Preferences"
