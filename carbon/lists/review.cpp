@@ -111,7 +111,8 @@ class review_model : public QAbstractTableModel {
 public:
     int rowCount(const QModelIndex& = QModelIndex()) const override { return static_cast<int>(order_.size()); }
     int columnCount(const QModelIndex& = QModelIndex()) const override { return 3; }
-    const review_row& row(int view_row) const { return rev.rows[order_[static_cast<size_t>(view_row)]]; }
+    size_t source(int view_row) const { return order_[static_cast<size_t>(view_row)]; }
+    const review_row& row(int view_row) const { return rev.rows[source(view_row)]; }
     QVariant data_of(const review_row& r, int col) const
     {
         if (col == 0) return QString::number(r.number);
@@ -259,15 +260,12 @@ void copylist(bool to_editor)
 
 void delete_selected()
 {
-    std::vector<int> rows = the_window->list->selected();
-    std::vector<size_t> gone;
-    for (int r : rows) {
-        const review_row& x = the_window->model->row(r);
-        for (size_t k = 0; k < rev.rows.size(); ++k)
-            if (&rev.rows[k] == &x) gone.push_back(k);
-    }
-    std::sort(gone.rbegin(), gone.rend());
-    for (size_t k : gone) rev.rows.erase(rev.rows.begin() + static_cast<long>(k));
+    std::vector<bool> gone(rev.rows.size(), false);
+    for (int r : the_window->list->selected()) gone[the_window->model->source(r)] = true;
+    std::deque<review_row> kept;
+    for (size_t k = 0; k < rev.rows.size(); ++k)
+        if (!gone[k]) kept.push_back(std::move(rev.rows[k]));
+    rev.rows.swap(kept);
     changed_rows();
 }
 

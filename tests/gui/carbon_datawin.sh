@@ -169,6 +169,13 @@ has '@@ list[1]: 1 | display 7 |' "Clear All numbers from 1"
 [ -f rev.do ] && [ "$(cat rev.do)" = "display 7" ] || fail "Save All: $(cat rev.do 2>&1)"
 [ "$(stat -c %a rev.do 2>/dev/null)" = 600 ] || fail "saved with mode 0600"
 
+# Copy puts the selected commands, each ending in a carriage return; Delete removes the rows.
+run 'display 1' 'display 2' 'display 3' '@@ select review list 1,2' '@@ focus review list' '@@ action copy' '@@ clipboard' \
+    '@@ select review list 1,3' '@@ action RevD' '@@ dump review'
+has '@@ clipboard "display 1\rdisplay 2\r"' "copy"
+has '@@ list[1]: 2 | display 2 |' "delete"
+[ "$(grep -c '^@@ list\[' out.txt)" -eq 1 ] || fail "one row left"
+
 # Sorted by the command column, Do Selected runs the selection in that order.
 run 'display "b"' 'display "a"' 'display "c"' '@@ mouse review list press 100 5' '@@ mouse review list release 100 5' \
     '@@ dump review' '@@ focus review list' '@@ action sall' '@@ action ReDS'
