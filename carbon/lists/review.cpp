@@ -217,10 +217,16 @@ void apply_widths()
     h->resizeSection(1, std::max(rev.command_width, 10));
 }
 
-void changed_rows()
+void changed_rows() { the_window->model->reload(); }
+
+// A wider number column takes its pixels from the command column, whatever width the user gave it.
+void widen_number_column(int before)
 {
-    the_window->model->reload();
-    apply_widths();
+    int delta = rev.number_width - before;
+    if (delta == 0) return;
+    QHeaderView* h = the_window->list->horizontalHeader();
+    h->resizeSection(0, rev.number_width);
+    h->resizeSection(1, std::max(h->sectionSize(1) - delta, 10));
 }
 
 int type_selected_items(bool run)
@@ -396,7 +402,8 @@ void SetupReviewWindow()
     if (gPrefs.revwindow) w->setWindowFlag(Qt::Tool, true);
     text_view_hooks hooks;
     hooks.dump = [](std::vector<std::string>& lines) {
-        lines.push_back(": widths=" + std::to_string(rev.number_width) + "," + std::to_string(rev.command_width) +
+        QHeaderView* h = the_window->list->horizontalHeader();
+        lines.push_back(": widths=" + std::to_string(h->sectionSize(0)) + "," + std::to_string(h->sectionSize(1)) +
                         " next=" + std::to_string(rev.index));
     };
     driver_set_text_view(rw->list, hooks);
@@ -482,8 +489,10 @@ void rollin_review(const char* line, int expectrc)
     }
     QScrollBar* s = rw->list->verticalScrollBar();
     bool at_end = s->value() >= s->maximum();
+    int before = carbon::rev.number_width;
     carbon::rev.append(line ? line : "", expectrc != 0, maxreventries);
     carbon::changed_rows();
+    carbon::widen_number_column(before);
     if (at_end) rw->list->scrollToBottom();
 }
 
