@@ -489,11 +489,14 @@ void rollin_review(const char* line, int expectrc)
     }
     QScrollBar* s = rw->list->verticalScrollBar();
     bool at_end = s->value() >= s->maximum();
-    int before = carbon::rev.number_width;
-    carbon::rev.append(line ? line : "", expectrc != 0, maxreventries);
+    int before = carbon::rev.number_width, top = s->value();
+    int removed = carbon::rev.append(line ? line : "", expectrc != 0, maxreventries);
     carbon::changed_rows();
     carbon::widen_number_column(before);
+    // The list stays where the user left it (less the rows trimmed), or follows the end.
+    rw->list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     if (at_end) rw->list->scrollToBottom();
+    else s->setValue(std::max(top - removed, 0));
 }
 
 void record_rc_value()
