@@ -395,6 +395,7 @@ void SetupReviewWindow()
     rw->list->setAlternatingRowColors(true);
     rw->list->verticalHeader()->hide();
     rw->list->setSortingEnabled(true);
+    rw->list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);   // the scroll value counts rows
     rw->list->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     lay->addWidget(rw->list);
     rev.command_width = prefH ? prefgetnint("Review", "commandwidth", 155) : 155;
@@ -494,7 +495,6 @@ void rollin_review(const char* line, int expectrc)
     carbon::changed_rows();
     carbon::widen_number_column(before);
     // The list stays where the user left it (less the rows trimmed), or follows the end.
-    rw->list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     if (at_end) rw->list->scrollToBottom();
     else s->setValue(std::max(top - removed, 0));
 }
