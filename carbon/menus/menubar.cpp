@@ -554,6 +554,15 @@ void register_commands()
     // Preferences
     app_action("pref", [] { prefdlg(prefs::pane_general); });
     app_action("gphP", [] { prefdlg(prefs::pane_graph); });
+    // The requests of the windows still borrowed, by their panes and window tabs.
+    register_action(nullptr, "openPreferences:", {[](int tag) {
+        static const uint32_t panes[] = {prefs::pane_general, prefs::pane_graph, prefs::pane_window, prefs::pane_internet};
+        prefdlg(panes[tag >= 0 && tag <= 3 ? tag : 0]);
+    }, nullptr});
+    register_action(nullptr, "windowPreferencesAction:", {[](int tag) {
+        static const int kinds[] = {wk_results, wk_viewer, wk_data_editor, wk_doeditor};
+        showwindowpref(kinds[tag >= 0 && tag <= 3 ? tag : 0]);
+    }, nullptr});
     app_action("intP", [] { prefdlg(prefs::pane_internet); });
     // The Window pane at the key window's tab (windows with a Preferences item of their own
     // answer it themselves).
