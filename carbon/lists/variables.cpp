@@ -95,6 +95,17 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
+// Shown by whatever means, the list reads the variables again.
+class shown_filter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) repaint_variable(1);
+        return false;
+    }
+};
+
 struct variables_window {
     window_info wi;
     zoom_state zoomed;
@@ -285,6 +296,7 @@ void SetupVariablesWindow()
     vw->list->horizontalHeader()->resizeSection(0, nw);
     vw->list->horizontalHeader()->resizeSection(1, lw);
     if (gPrefs.varwindow) w->setWindowFlag(Qt::Tool, true);
+    w->installEventFilter(new shown_filter(w));
     QObject::connect(vw->list, &QTableView::clicked, vw->list, [vw](const QModelIndex&) {
         if (modal()) return;
         Qt::KeyboardModifiers m = QApplication::keyboardModifiers();
