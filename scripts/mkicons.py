@@ -191,6 +191,17 @@ def small_icons():
         small(name).save(place(f"{name}.png"))
 
 
+def lock(s=16):
+    """The object browser's lock: a shackle over a body."""
+    im = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    d.arc([s * 0.28, s * 0.08, s * 0.72, s * 0.62], 180, 360, fill=INK, width=max(1, s // 8))
+    d.line([s * 0.28, s * 0.35, s * 0.28, s * 0.5], fill=INK, width=max(1, s // 8))
+    d.line([s * 0.72 - 1, s * 0.35, s * 0.72 - 1, s * 0.5], fill=INK, width=max(1, s // 8))
+    d.rectangle([s * 0.15, s * 0.45, s * 0.85, s * 0.92], fill=(200, 160, 40, 255), outline=INK)
+    return im
+
+
 def tone(path, seconds=0.25, freq=880.0, rate=22050):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     n = int(seconds * rate)
@@ -221,6 +232,7 @@ def main():
             for state in ("N", "P"):
                 hud(kind, part, state == "P").save(place(f"HUD{kind}{part}{state}.png"))
     small_icons()
+    lock().save(place("lock16.png"))
     tone(os.path.join(ROOT, "sounds", "done.wav"))
 
 
