@@ -139,7 +139,8 @@ NXGraphBrowser::NXGraphBrowser(NXGraphWindowController* owner, ginfo* gi) : owne
         const QModelIndexList rows = selectionModel()->selectedRows();
         userSelected(rows.isEmpty() ? QModelIndex() : rows.first());
     });
-    driver_set_context_menu(this, [this](QPoint p) { return menuForPoint(p); });
+    // The driver gives the point in the view; a person's click comes in the viewport's.
+    driver_set_context_menu(this, [this](QPoint p) { return menuForPoint(viewport()->mapFrom(this, p)); });
 }
 
 NXGraphBrowser::~NXGraphBrowser() { driver_set_context_menu(this, [](QPoint) -> QMenu* { return nullptr; }); }
@@ -260,4 +261,26 @@ QMenu* NXGraphBrowser::menuForPoint(QPoint p)
     owner_->createContextualMenu(this, mapToGlobal(p));
     send_rightclick_browser_cmd(gi_, name.c_str(), ge_visible());
     return nullptr;
+}
+
+std::string NXGraphBrowser::describe() const
+{
+    std::function<std::string(const ge_browser_node*)> one = [&](const ge_browser_node* n) {
+        int lock = 0, hide = 0;
+        n->getRelativeLockState(&lock, &hide);
+        std::string marks = std::string(n->lock() == 1 ? "L" : lock == 1 ? "l" : "") + (n->hide() == 1 ? "H" : hide == 1 ? "h" : "");
+        if (selectionModel()->isSelected(model_->indexOf(n))) marks += "*";
+        std::string s = n->name() + (marks.empty() ? "" : ":" + marks);
+        if (n->children()) {
+            s += "{";
+            bool first = true;
+            for (const auto& c : *n->children()) {
+                s += (first ? "" : " ") + one(c.get());
+                first = false;
+            }
+            s += "}";
+        }
+        return s;
+    };
+    return "browser tree: " + (model_->tree.root() ? one(model_->tree.root()) : std::string());
 }

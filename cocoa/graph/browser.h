@@ -52,6 +52,9 @@ public:
     // The user chose the row (or none).
     void userSelected(const QModelIndex& i);
     static QPixmap lockImage(bool inherited);
+    // The tree in one line for the test driver: label:marks{children}, L/l own or inherited lock,
+    // H/h hide, * selected.
+    std::string describe() const;
 
 private:
     void doubleClickAction(const QModelIndex& i);

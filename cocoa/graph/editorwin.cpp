@@ -272,6 +272,7 @@ void NXGraphWindowController::createDrawer(bool on)
         browser_->setParent(drawer_);
         lay->addWidget(browser_);
         drawer_->setFixedWidth(prefgetnint("graph_drawer", "width", 200));
+        driver_set_window_record(this, [this] { return browser_ ? browser_->describe() : std::string("browser tree: none"); });
         drawer_->hide();
         static_cast<QHBoxLayout*>(row->layout())->addWidget(drawer_);
         send_browseropen_cmd(gi_, false);

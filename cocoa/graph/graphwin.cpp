@@ -364,6 +364,8 @@ void NXGraphWindowController::focusWindow()
 
 void NXGraphWindowController::changeEvent(QEvent* e)
 {
+    // The items that need the key window follow it.
+    if (e->type() == QEvent::ActivationChange && gi_ && !closing_) validateToolbar();
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && gi_ && !resetting) {
         controllers.erase(std::remove(controllers.begin(), controllers.end(), this), controllers.end());
         controllers.insert(controllers.begin(), this);
@@ -485,13 +487,23 @@ void NXGraphWindowController::resetUsingDefaults()
 
 // ---- the engine's hooks ---------------------------------------------------------------------------
 
+namespace {
+// While the editor runs the window is titled as the editor's.
+QString window_title(const ginfo* gi, const char* title)
+{
+    if (gi->editor_on) return QStringLiteral("Graph Editor (%1)").arg(QString::fromUtf8(gi->name));
+    return QString::fromUtf8(title);
+}
+}  // namespace
+
 void gwin_show(ginfo* gi, const char* title)
 {
     auto* c = graph_controller(gi);
     const bool made = !c;
     if (made) c = new NXGraphWindowController(gi);
-    c->setWindowTitle(QString::fromUtf8(title));
+    c->setWindowTitle(window_title(gi, title));
     gi_addmenu(gi, QString::fromUtf8(title));
+    c->validateToolbar();
     if (made) {
         if (!batchmode) c->show();
         c->sizeGraphWindowAndDisplay(false);
@@ -504,7 +516,7 @@ void gwin_show(ginfo* gi, const char* title)
 
 void gwin_retitle(ginfo* gi, const char* title)
 {
-    if (auto* c = graph_controller(gi)) c->setWindowTitle(QString::fromUtf8(title));
+    if (auto* c = graph_controller(gi)) c->setWindowTitle(window_title(gi, title));
     gi_addmenu(gi, QString::fromUtf8(title));
 }
 
