@@ -178,6 +178,47 @@ TEST_F(ToolbarTest, NumericEntryRangeEscapeAndTitle)
     EXPECT_EQ(drain_ring(), (std::vector<std::string>{"~_gm_dlg_edits, object(G1) cmd(_gm_edit .G1.SetAspectRatio 2)"}));
 }
 
+TEST_F(ToolbarTest, PieGraphsAndBarRegions)
+{
+    // A graph whose object is a pie graph has no aspect-ratio entry.
+    ASSERT_EQ(nxtest::run_line("capture class piegraph_g { }"), 0);
+    cls_unlink_name("G1", 0);
+    cls_key g = nullkey;
+    ASSERT_EQ(cls_get_instance(&g, "G1", "piegraph_g", 1), 0);
+    fake_toolbar t(gi);
+    std::snprintf(gi->ge_tbobject, sizeof gi->ge_tbobject, "G1");
+    gi->ge_tbcode = 12;
+    populate_cst(gi, t);
+    EXPECT_EQ(t.shown, "tbtGraphNoAspect");
+    EXPECT_FALSE(t.hasControl(1020));
+    // Horizontal on a bar region goes to its bar graph, without an observation suffix.
+    for (const char* line : {".G1.Declare br = .edtest_object.new", ".G1.br.Declare bargraph = .edtest_object.new",
+                             ".G1.br.bargraph.Declare string bargraph = \"G1.bg\"", ".G1.Declare bg = .edtest_object.new",
+                             ".G1.bg.Declare horizontal = .edtest_object.new", ".G1.bg.horizontal.Declare istrue = 0"})
+        ASSERT_EQ(nxtest::run_line(line), 0) << line;
+    drain_ring();
+    std::snprintf(gi->ge_tbobject, sizeof gi->ge_tbobject, "G1.br");
+    gi->ge_tbcode = 24;
+    gi->ge_tbindex = 2;
+    populate_cst(gi, t);
+    EXPECT_EQ(t.shown, "tbtBoxRegion");
+    EXPECT_EQ(t.selectedLabel(1016), "Vertical");
+    EXPECT_EQ(t.controls[1017].title, "Cycle through over categories including having one category in the legend");
+    t.choose(1016, "Horizontal");
+    t.perform(1018);
+    EXPECT_EQ(drain_ring(), (std::vector<std::string>{
+                                "~_gm_dlg_edits, object(G1.bg) cmd(_gm_edit .G1.br.GraphEdit, cmd(_set_horizontal yes))",
+                                "~_gm_dlg_edits, object(G1.bg) cmd(_gm_edit .G1.br.GraphEdit, cmd(_set_sort_height 0))"}));
+    // The grid editor's cell menus and the properties button.
+    gi->ge_tbcode = 27;
+    populate_cst(gi, t);
+    EXPECT_EQ(t.controls[1024].title, "Contract Cell");
+    EXPECT_EQ(t.controls[1023].items.back(), "Span full vertical=Expand vertical");
+    t.cellMenuChosen("Expand left 1");
+    t.perform(1000);
+    EXPECT_EQ(drain_ring(), (std::vector<std::string>{"~_gm_dlg_edits, gridedit(Expand left 1)", "~gr_ed_db G1.br 2"}));
+}
+
 TEST(ToolbarPieces, FormatsKeysAndLayouts)
 {
     struct row {
