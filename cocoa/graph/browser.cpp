@@ -44,7 +44,7 @@ void NXGraphBrowserModel::removeNode(ge_browser_node* n)
     ge_browser_node* parent = n->parent();
     const int row = n->row();
     beginRemoveRows(indexOf(parent), row, row);
-    parent->removeChild(n);
+    tree.removeNode(n);
     endRemoveRows();
     // A parent left without children is a leaf again.
     changed(parent);

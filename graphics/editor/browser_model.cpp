@@ -74,19 +74,26 @@ bool ge_browser_tree::append(const std::string& path_in, const std::string& objn
         at = dot + 1;
     }
     if (!root_ || parts.size() == 1) {
+        labels_.clear();
         root_ = std::make_unique<ge_browser_node>(parts[0], objname, hide, lock, nullptr);
+        labels_.emplace(parts[0], root_.get());
         if (parts.size() == 1) return true;
     }
+    auto child = [this](ge_browser_node* parent, const std::string& label, const std::string& name, int h, int l) {
+        const size_t before = parent->children() ? parent->children()->size() : 0;
+        ge_browser_node* c = parent->childFor(label, name, h, l);
+        if (parent->children()->size() != before) labels_.emplace(label, c);
+    };
     ge_browser_node* at = root_.get();
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         if (parts[i].empty()) return false;
-        ge_browser_node* found = at->findName(parts[i]);
+        ge_browser_node* found = findLabel(at, parts[i]);
         if (!found) return false;
         at = found;
         // A component below a leaf is made on the way, with the entry's own name and marks.
-        if (!at->hasChildren() && parts.size() - i > 2) at->childFor(parts[i + 1], objname, hide, lock);
+        if (!at->hasChildren() && parts.size() - i > 2) child(at, parts[i + 1], objname, hide, lock);
     }
-    at->childFor(parts.back(), objname, hide, lock);
+    child(at, parts.back(), objname, hide, lock);
     return true;
 }
 
@@ -102,10 +109,39 @@ ge_browser_node* ge_browser_tree::modify(const std::string& objname, const std::
 ge_browser_node* ge_browser_tree::remove(const std::string& objname)
 {
     ge_browser_node* n = find(objname);
-    if (!n || !n->parent()) return nullptr;
+    return n && n->parent() ? removeNode(n) : nullptr;
+}
+
+ge_browser_node* ge_browser_tree::removeNode(ge_browser_node* n)
+{
     ge_browser_node* parent = n->parent();
+    if (!parent) return nullptr;
+    forget(n);
     parent->removeChild(n);
     return parent;
+}
+
+void ge_browser_tree::forget(const ge_browser_node* n)
+{
+    auto range = labels_.equal_range(n->name());
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == n) {
+            labels_.erase(it);
+            break;
+        }
+    if (n->children())
+        for (const auto& c : *n->children()) forget(c.get());
+}
+
+ge_browser_node* ge_browser_tree::findLabel(ge_browser_node* from, const std::string& label)
+{
+    auto range = labels_.equal_range(label);
+    if (range.first == range.second) return nullptr;
+    if (std::next(range.first) != range.second) return from->findName(label);
+    // The one node of that label counts only when it lies at or below `from`.
+    for (const ge_browser_node* p = range.first->second; p; p = p->parent())
+        if (p == from) return range.first->second;
+    return nullptr;
 }
 
 bool ge_browser_tree::fullNamePath(const std::string& objname, std::string* out) const

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ge_browser_node {
@@ -50,11 +51,23 @@ public:
     ge_browser_node* modify(const std::string& objname, const std::string& action, int value);
     // Removes the node of that name (not the root); its parent, or null when nothing went.
     ge_browser_node* remove(const std::string& objname);
+    // Removes a node below the root with its subtree; its parent.
+    ge_browser_node* removeNode(ge_browser_node* n);
     ge_browser_node* find(const std::string& objname) const { return root_ ? root_->findObjname(objname) : nullptr; }
     // The labels from the root down to the node joined by periods; false when it is not there.
     bool fullNamePath(const std::string& objname, std::string* out) const;
-    void clear() { root_.reset(); }
+    void clear()
+    {
+        root_.reset();
+        labels_.clear();
+    }
 
 private:
+    // The first node in depth-first order from `from` with that label, as findName, answered at
+    // once when the label is on one node only (the usual case: a graph's objects have their own
+    // names), so that filling a large tree is not quadratic.
+    ge_browser_node* findLabel(ge_browser_node* from, const std::string& label);
+    void forget(const ge_browser_node* n);
     std::unique_ptr<ge_browser_node> root_;
+    std::unordered_multimap<std::string, ge_browser_node*> labels_;
 };

@@ -75,6 +75,22 @@ TEST(BrowserTree, MarksDeleteAndNames)
     EXPECT_EQ(t.find(".G1.c")->row(), 1);
 }
 
+TEST(BrowserTree, LabelsOnSeveralNodesAreFoundBelowTheWalk)
+{
+    ge_browser_tree t;
+    for (const char* p : {"G", "G.a", "G.a.x", "G.b", "G.b.x", "G.b.x.y"}) ASSERT_TRUE(t.append(p, p, 0, 0)) << p;
+    // x is on two nodes: the one below b is the one reached from b.
+    EXPECT_EQ(t.root()->findName("b")->children()->at(0)->children()->at(0)->name(), "y");
+    EXPECT_FALSE(t.root()->findName("a")->children()->at(0)->hasChildren());
+    // A label on one node only, but not below the node reached, is not found there.
+    EXPECT_FALSE(t.append("G.a.y.z", "q", 0, 0));
+    // Removing a subtree forgets its labels: b can be made again, empty.
+    ASSERT_NE(t.remove("G.b"), nullptr);
+    EXPECT_FALSE(t.append("G.b.x.y", "q", 0, 0));
+    EXPECT_TRUE(t.append("G.b", "G.b2", 0, 0));
+    EXPECT_EQ(t.find("G.b2")->parent(), t.root());
+}
+
 TEST(BrowserTree, LeadingPeriodDropsTheNamesFirstCharacter)
 {
     ge_browser_tree t;
