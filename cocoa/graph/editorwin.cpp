@@ -17,6 +17,7 @@
 
 #include "cocoa/app/delegate.h"
 #include "cocoa/app/menudelegates.h"
+#include "cocoa/app/prefs.h"
 #include "cocoa/graph/browser.h"
 #include "cocoa/graph/grapheditor.h"
 #include "cocoa/graph/graphwin.h"
@@ -276,7 +277,12 @@ void NXGraphWindowController::createDrawer(bool on)
         drawer_->hide();
         static_cast<QHBoxLayout*>(row->layout())->addWidget(drawer_);
         send_browseropen_cmd(gi_, false);
-        if (prefgetnint("graph_drawer", "open", 0)) toggleObjectBrowser(false);
+        // Open as the user left it last.
+        if (gPrefs.showBrowser) {
+            drawer_->show();
+            resizeKeepingTop(frameGeometry().size() + QSize(drawer_->width(), 0));
+            if (QAction* b = toolbarItem("Show Graph Browser")) b->setChecked(true);
+        }
         return;
     }
     if (!drawer_) return;
@@ -292,7 +298,7 @@ void NXGraphWindowController::createDrawer(bool on)
     browser_ = nullptr;
 }
 
-void NXGraphWindowController::toggleObjectBrowser(bool from_button)
+void NXGraphWindowController::toggleObjectBrowser(bool)
 {
     if (!drawer_) return;
     const bool open = !drawerOpen();
@@ -305,8 +311,8 @@ void NXGraphWindowController::toggleObjectBrowser(bool from_button)
         resizeKeepingTop(frameGeometry().size() - QSize(drawer_->width(), 0));
     }
     if (QAction* b = toolbarItem("Show Graph Browser")) b->setChecked(open);
-    // Only the user's choice is remembered.
-    if (from_button || gi_->editor_on) prefsavenint("graph_drawer", "open", open ? 1 : 0);
+    gPrefs.showBrowser = open ? 1 : 0;
+    gPrefs_save();
     validateToolbar();
 }
 

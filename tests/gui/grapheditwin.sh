@@ -32,7 +32,7 @@ run "${start[@]}" "@@ dump $g" "$edit" "@@ dump $e" '@@ validate openGraph:' '@@
 hasf 'fix OpenEditor' "the editor opened on the object"
 read -r w0 h0 < <(frame 'Graph (G1)' 1)
 read -r w1 h1 < <(frame 'Graph Editor (G1)' 1)
-[ "$h1" = 600 ] && [ "$w1" -gt 600 ] && [ "$w1" -lt 900 ] || fail "the editor's size: $w1 x $h1"
+[ "$h1" = 600 ] && [ "$w1" -gt 600 ] || fail "the editor's size: $w1 x $h1"
 read -r vl vt vr vb < <(sed -n 's/^@@ view: "" bounds=\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)$/\1 \2 \3 \4/p' out.txt | sed -n 2p)
 awk -v w=$((vr - vl)) -v h=$((vb - vt)) 'BEGIN { exit !(w / h > 1.49 && w / h < 1.51) }' || fail "the graph's aspect: $vl $vt $vr $vb"
 has '@@ validate openGraph: enabled=0 ""' "Open while the editor runs"
@@ -96,7 +96,7 @@ hasw 'fix _gm_dlg_edits , object(G1) set(gmetric_mult 70)' "Return sends the sca
 tree=('.G1.Declare a = .gedobj.new' '.G1.a.Declare b = .gedobj.new' '.G1.Declare c = .gedobj.new' '.G1.c.Declare d = .gedobj.new'
       'global GEDB1 G1.a .G1.a 0 1' 'global GEDB2 G1.a.b .G1.a.b 0 0' 'global GEDB3 G1.c .G1.c 1 0'
       'global GEDB4 G1.c.d .G1.c.d 0 0')
-run "${start[@]}" "${tree[@]}" "$edit" "@@ click $e \"Show Graph Browser\"" "@@ dump $e" \
+run "${start[@]}" "${tree[@]}" "$edit" "@@ dump $e" \
     'display "[`_gedi(browser nameof .G1.a.b)'"'"'] [`_gedi(browser nameof .G1.zz)'"'"']"' \
     "@@ context $e browser 1 > x" "@@ dump $e" '_gedi browser selected .G1.c.d' "@@ dump $e" \
     '_gedi browser delete .G1.a.b' '_gedi browser modify .G1.c hide 0' "@@ dump $e" \
@@ -109,8 +109,11 @@ hasf 'fix BrowserSelect .G1' "a right click on the root selects it"
 has '@@ browser tree: G1{a:L{b:l} c:H{d:h*}}' "the object selects a row"
 has '@@ browser tree: G1{a:L c{d:*}}' "deleting the last child makes a leaf"
 hasf 'fix gr_ed_db .G1' "a double click opens the object's properties"
+# The browser was open last (the default): the drawer opens with the editor, beside the graph.
 grep -q '^@@ drawer: "' out.txt || fail "the drawer opened"
-[ "$(grep -c '^@@ drawer: hidden' out.txt)" -ge 1 ] || fail "the drawer closed again"
+[ "$(grep -c '^@@ drawer: hidden' out.txt)" = 1 ] || fail "the drawer closed by its button"
+run "${start[@]}" "$edit" "@@ dump $e" 'display "end"'
+grep -q '^@@ drawer: hidden' out.txt || fail "the drawer stays closed as it was left"
 
 # Recordings: nothing recorded ends without a sheet; a name saves into PERSONAL/grec; an existing
 # file asks; the Play menu; a recording elsewhere; Record refused while the editor is busy.
