@@ -119,3 +119,18 @@ TEST(GraphBrowserWidget, LocksGreyingAndLeaves)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GraphRecordings, PathsInCompoundQuotes)
+{
+    std::string q;
+    ASSERT_TRUE(grec_quoted_path("/h/grec/a b.grec", &q));
+    EXPECT_EQ(q, "`\"/h/grec/a b.grec\"'");
+    ASSERT_TRUE(grec_quoted_path("/h/$x`y'.grec", &q));
+    EXPECT_EQ(q, "`\"/h/\\$x\\`y'.grec\"'");
+    EXPECT_FALSE(grec_quoted_path("/h/a\nb.grec", &q));
+    EXPECT_FALSE(grec_quoted_path("/h/a\rb.grec", &q));
+}
+
+}  // namespace

@@ -163,6 +163,10 @@ private:
     std::map<std::string, std::function<void(int)>> own_;   // the window's actions by name
 };
 
+// A recording's path in compound double quotes for the graph object's RecorderEnd and
+// RecorderPlay lines, $ and ` escaped; false for a path holding a line end.
+bool grec_quoted_path(const std::string& path, std::string* out);
+
 // The graph's PDF (page_xsize x 72 by page_ysize x 72 points, times the magnifications when
 // copying) and TIFF (the view's size times the magnifications): empty on a replay failure.
 QByteArray graph_pdf_bytes(ginfo* gi, bool copying);

@@ -51,21 +51,6 @@ std::string get_grec_dir(bool create)
     return dir;
 }
 
-// The path in compound double quotes, as the graph object's programs take it; false for a path
-// that cannot be placed in a command line.
-bool quoted_path(const std::string& path, std::string* out)
-{
-    if (path.find_first_of("\r\n") != std::string::npos) return false;
-    std::string s;
-    for (char ch : path) {
-        // The macro expander leaves an escaped dollar or backquote alone.
-        if (ch == '$' || ch == '`') s += '\\';
-        s += ch;
-    }
-    *out = "`\"" + s + "\"'";
-    return true;
-}
-
 bool run_blocking(const std::string& line, int* rc)
 {
     *rc = 0;
@@ -227,7 +212,7 @@ private:
     {
         ginfo* gi = owner_->gi();
         std::string quoted;
-        if (!quoted_path(path, &quoted)) {
+        if (!grec_quoted_path(path, &quoted)) {
             bigalert(0, "The recording cannot be saved under a name that holds a line end.");
             owner_->syncRecordToolbarItem();
             return;
@@ -358,7 +343,7 @@ void NXGraphWindowController::playRecording(const QString& path)
 {
     if (!gi_) return;
     std::string quoted;
-    if (!quoted_path(path.toUtf8().toStdString(), &quoted)) return;
+    if (!grec_quoted_path(path.toUtf8().toStdString(), &quoted)) return;
     setCurrentRecording(path);
     nx_exec_cmd((std::string(".") + gi_->name + ".RecorderPlay " + quoted).c_str(), ge_visible() ? 1 : 0);
 }
@@ -445,6 +430,19 @@ void NXGraphWindowController::populatePlayMenu()
         name.chop(5);
         play_item(m->addAction(name), f.absoluteFilePath());
     }
+}
+
+bool grec_quoted_path(const std::string& path, std::string* out)
+{
+    if (path.find_first_of("\r\n") != std::string::npos) return false;
+    std::string s;
+    for (char ch : path) {
+        // The macro expander leaves an escaped dollar or backquote alone.
+        if (ch == '$' || ch == '`') s += '\\';
+        s += ch;
+    }
+    *out = "`\"" + s + "\"'";
+    return true;
 }
 
 // The last recording is kept for the next run when a graph window goes.
