@@ -227,6 +227,7 @@ void NXGraphBrowser::reinit()
 void NXGraphBrowser::userSelected(const QModelIndex& i)
 {
     lastExpandedParent_ = nullptr;
+    if (owner_) owner_->setContextualMenuCreating(false);
     if (!gi_) return;
     if (!i.isValid()) {
         send_clearselection_cmd(gi_, ge_visible());

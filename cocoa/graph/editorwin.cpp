@@ -91,6 +91,8 @@ void object_menu_needs_update()
     send_setrightmenu_cmd(c->gi(), ge_visible());
 }
 
+}  // namespace
+
 void build_graph_menus()
 {
     static bool built = false;
@@ -162,8 +164,6 @@ void build_graph_menus()
     });
     NXGraphWindowController::populatePlayMenu();
 }
-
-}  // namespace
 
 // ---- starting and stopping ---------------------------------------------------------------------------------
 

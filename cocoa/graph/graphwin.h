@@ -163,6 +163,10 @@ private:
     std::map<std::string, std::function<void(int)>> own_;   // the window's actions by name
 };
 
+// Edit > Undo and Redo, the Graph and Object menus and the Play menu (once, with the first graph
+// window: nexum-carbon, which shares the application's menus, has graph windows of its own).
+void build_graph_menus();
+
 // A recording's path in compound double quotes for the graph object's RecorderEnd and
 // RecorderPlay lines, $ and ` escaped; false for a path holding a line end.
 bool grec_quoted_path(const std::string& path, std::string* out);
