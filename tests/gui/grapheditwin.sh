@@ -26,7 +26,7 @@ has '@@ validate openGraph: enabled=1 ""' "not modal after the alert"
 # Starting: the title, 800 by 600 kept to the aspect, modal (Open and the main toolbar's buttons
 # off), OpenEditor run; Undo and Redo titles; stopping keeps the size for the next start.
 run "${start[@]}" "@@ dump $g" "$edit" "@@ dump $e" '@@ validate openGraph:' '@@ dump toolbar' \
-    '_gedi undo 1 Delete' '@@ dump menu Edit' '_gedi redo 1 "Move"' '_gedi undo 0 ""' '@@ dump menu Edit' \
+    '_gedi undo 1 Delete' '@@ dump menu Edit' "@@ click $e Undo" '_gedi redo 1 "Move"' '_gedi undo 0 ""' '@@ dump menu Edit' \
     "@@ resize $e 700 500" "@@ dump $e" "@@ click $e \"Edit Graph\"" "@@ dump $g" '@@ validate openGraph:' \
     "$edit" "@@ dump $e" 'display "end"'
 hasf 'fix OpenEditor' "the editor opened on the object"
@@ -40,6 +40,7 @@ has '@@ 1: disabled "" bounds=6,3,38,31' "the main toolbar follows the modal sta
 has '@@ item "Undo Delete"' "Undo with a text"
 has '@@ item "Undo" disabled' "Undo without one"
 has '@@ item "Redo Move"' "Redo with a text"
+grep -q '^\(\. \)\?fix gr_undo' out.txt || fail "the Undo button runs gr_undo"
 read -r w2 h2 < <(frame 'Graph Editor (G1)' 2)
 read -r w3 h3 < <(frame 'Graph (G1)' 2)
 read -r w4 h4 < <(frame 'Graph Editor (G1)' 3)
