@@ -207,7 +207,7 @@ bool NXGraphWindowController::setupGraphEditor(bool on)
     }
     // A recording or the graph's edits may ask to be saved first; the answer goes on from there.
     if (gi->recording && displaySaveRecording()) return false;
-    if (is_dirty(gi) && !savingFromPrompt_ && displaySaveGraph()) return false;
+    if (is_dirty(gi) && displaySaveGraph()) return false;
     stopEditorNow();
     if (closeAfterEdit_ && !inCloseEvent_) {
         closeAfterEdit_ = false;
@@ -595,11 +595,15 @@ bool NXGraphWindowController::displaySaveGraph()
         setWindowModified(false);
         setupGraphEditor(false);
     } else if (r == 1) {
-        // Saved, the window goes (its editor without asking again); not saved, both stay.
-        savingFromPrompt_ = true;
-        saveGraphAs(false, false, true);
-        savingFromPrompt_ = false;
-        if (!closing_) closeAfterEdit_ = false;
+        // Saved, the editor stops and the window goes; not saved, both stay.
+        if (saveGraph(false, false)) {
+            stopEditorNow();
+            closeAfterEdit_ = true;
+            // Inside the window's own close the close goes on from there.
+            if (!inCloseEvent_) close();
+        } else {
+            closeAfterEdit_ = false;
+        }
     } else {
         closeAfterEdit_ = false;
     }

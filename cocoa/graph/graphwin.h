@@ -75,6 +75,8 @@ public:
 
     // Saving from the window: the panel (save_as, the format pop-up), then the chosen entry.
     void saveGraphAs(bool save_as, bool filter, bool close);
+    // The same without closing: whether it was saved.
+    bool saveGraph(bool save_as, bool filter);
     bool saveGraphWithFilename(const std::string& path, int type);
     void printDocument(bool show);
     void copyGraph();
@@ -159,7 +161,6 @@ private:
     bool starting_ = false;
     bool closeAfterEdit_ = false;
     bool inCloseEvent_ = false;
-    bool savingFromPrompt_ = false;
     std::map<std::string, std::function<void(int)>> own_;   // the window's actions by name
 };
 

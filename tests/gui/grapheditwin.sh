@@ -147,4 +147,12 @@ has '@@ shown alert "The graph \"G1\" has been changed but not saved." "Your cha
     "the save prompt"
 grep -q '^@@ window "Graph Editor (G1)" visible=1' out.txt || fail "Cancel keeps the editor"
 grep -q '^@@ window "Graph (G1)" visible=1' out.txt || fail "Don't Save stops it"
+# Closing asks the same: Cancel keeps the window; Don't Save, or a save, closes it.
+for answer in "\"Don't Save\"" "Save"; do
+    run "${start[@]}" "$edit" '.G1.dirty = 1' "@@ close $e" '@@ click modal Cancel' "@@ dump $e" "@@ close $e" \
+        "@@ click modal $answer" "@@ choose $work/saved.gph" "@@ dump $e" "@@ dump $g" 'display "end"'
+    [ "$(grep -c '^@@ shown alert "The graph \\"G1\\" has been changed' out.txt)" = 2 ] || fail "closing asks ($answer)"
+    [ "$(grep -c '^@@ window ' out.txt)" = 1 ] || fail "the window after $answer: $(grep '^@@ window' out.txt)"
+done
+hasw 'graph save G1 "'"$work"'/saved.gph"' "Save saves the graph"
 finish
