@@ -140,6 +140,14 @@ has '@@ item "x"' "the folder's recordings in the Play menu"
 has 'busy 0' "Record refused while busy"
 [ "$(grep -c '^@@ shown sheet' out.txt)" = 3 ] || fail "three sheets: $(grep -c '^@@ shown sheet' out.txt)"
 
+# Stopping while recording with steps asks about the recording; Don't Save ends it and stops.
+run "${start[@]}" "$edit" '.G1.Declare array recorder = {"step"}' "$rec" "@@ click $e \"Edit Graph\"" \
+    "@@ click modal \"Don't Save\"" "@@ dump $g" 'display "end"'
+has '@@ shown alert "The recording has not been saved." "Your changes will be lost if you don’t save them." buttons="Save|Cancel|Don'"'"'t Save"' \
+    "the recording's question"
+hasf 'fix RecorderEnd ' "Don't Save ends the recording"
+grep -q '^@@ window "Graph (G1)" visible=1' out.txt || fail "the editor stops after Don't Save"
+
 # Stopping an edited graph asks; Cancel keeps the editor and the window, Don't Save stops it.
 run "${start[@]}" "$edit" '.G1.dirty = 1' "@@ click $e \"Edit Graph\"" '@@ click modal Cancel' "@@ dump $e" \
     "@@ click $e \"Edit Graph\"" "@@ click modal \"Don't Save\"" "@@ dump $g" 'display "end"'
