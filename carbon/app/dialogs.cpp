@@ -3,6 +3,5 @@
 
 int prefdlg() { return 0; }
 int showwindowpref() { return 0; }
-int focus_dialog() { return 0; }
 int labeldefine_dlg() { return 0; }
 int notes_dlg_wrk() { return 0; }
