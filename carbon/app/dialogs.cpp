@@ -3,5 +3,3 @@
 
 int prefdlg() { return 0; }
 int showwindowpref() { return 0; }
-int labeldefine_dlg() { return 0; }
-int notes_dlg_wrk() { return 0; }
