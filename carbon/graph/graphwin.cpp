@@ -510,9 +510,3 @@ int printgr()
     if (!carbon_graph_windows().empty()) send_action("printDocument:", 0);
     return 0;
 }
-
-int oldgprefs()
-{
-    spout21("The oldgprefs command has been deprecated.\n");
-    return 0;
-}
