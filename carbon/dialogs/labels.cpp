@@ -302,6 +302,15 @@ private:
         return ok;
     }
 
+    static bool entry_value(const std::string& name, int row, double* v)
+    {
+        value_label_table* t = vlfind(name.c_str());
+        if (!t || row < 0 || row >= t->n) return false;
+        char text[32002];
+        vlgetofz(t, row, text, sizeof text, v);
+        return true;
+    }
+
     void labname_unselected()
     {
         NXListControlDelRows(values_, -1);
@@ -373,13 +382,17 @@ private:
         std::string name = selected_name();
         if (name.empty()) return;
         std::string value, text;
+        // A row shows its value rounded ("%10.0g"); the value changed is the entry's own, as
+        // rows are in the table's order.
+        double exact = 0;
         if (modify) {
             int r = NXListControlGetSelectedItem(values_);
-            if (r < 0 || !split_row(values_->rowText(r), &value, &text)) return;
+            if (r < 0 || !split_row(values_->rowText(r), &value, &text) || !entry_value(name, r, &exact)) return;
         }
         for (;;) {
             double v = 0;
             if (!entrydlg(this, &value, &text, &v)) return;
+            if (modify) v = exact;
             value_label_table* t = vlfind(name.c_str());
             if (!t) return;
             int pos = vlfindval(t, v, nullptr, 0);
@@ -423,9 +436,7 @@ private:
             echo("- label define " + name + " " + value + " \"\", modify");
             value_label_table* t = vlfind(name.c_str());
             double v = 0;
-            cnvstoz(value.c_str(), &v, 1);
-            int pos = vlfindval(t, v, nullptr, 0);
-            if (pos >= 0) t = vlrmlab(t, pos);
+            if (t && entry_value(name, vrow, &v)) t = vlrmlab(t, vrow);
             NXListControlDelRows(values_, vrow);
             modify_->setEnabled(false);
             if (!t || t->n == 0) {
