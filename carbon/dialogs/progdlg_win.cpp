@@ -314,7 +314,7 @@ protected:
             if (s.escbtn.has) press_button(s.escbtn.index);
             else close_dialog();
             return true;
-        case Qt::Key_Tab: move_focus(false); return true;
+        case Qt::Key_Tab: move_focus(k->modifiers() & Qt::ShiftModifier); return true;
         case Qt::Key_Backtab: move_focus(true); return true;
         default: break;
         }
