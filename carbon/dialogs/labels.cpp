@@ -1,6 +1,7 @@
 // carbon/dialogs/labels.cpp: the Define Value Labels dialog. It changes the value-label tables
 // directly and echoes each change as the `label` command that would have made it, so the log
 // still records it.
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
@@ -243,11 +244,38 @@ public:
         connect(values_, &QAbstractItemView::doubleClicked, this, [this] {
             if (NXListControlGetSelectedItem(values_) >= 0) labmod(true);
         });
+        names_->installEventFilter(this);
+        values_->installEventFilter(this);
         names_->setFocus();
         poplabnames();
     }
 
     int rc = 0;
+
+protected:
+    // After the list has moved its selection: the names list follows with the values, the values
+    // list with Modify; a blank on a value modifies it.
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || (o != names_ && o != values_)) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & Qt::ControlModifier) return false;
+        const bool arrow = k->key() == Qt::Key_Up || k->key() == Qt::Key_Down;
+        if (o == values_ && k->key() == Qt::Key_Space) {
+            if (NXListControlGetSelectedItem(values_) >= 0) labmod(true);
+            return true;
+        }
+        if (!arrow) return false;
+        static_cast<QWidget*>(o)->removeEventFilter(this);
+        QApplication::sendEvent(o, e);
+        o->installEventFilter(this);
+        if (o == names_) {
+            if (NXListControlGetSelectedItem(names_) >= 0) labname_selected();
+        } else {
+            modify_->setEnabled(NXListControlGetSelectedItem(values_) >= 0);
+        }
+        return true;
+    }
 
 private:
     NXList* addlist(const char* title, int id, const qdrect& r)

@@ -28,6 +28,7 @@
 #include "engine/base/frontend.h"
 #include "engine/data/data_state.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
 #include "engine/interp/reqloop.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -515,7 +516,11 @@ QDialog* window_if_up() { return window(); }
 int dobuttonaction(int i)
 {
     state& s = st();
-    std::string line = mac_read(s.dctls[i].name);
+    // The whole macro is the command; an empty one runs nothing.
+    int len = 0;
+    const char* text = macfind(s.dctls[i].name, &len);
+    std::string line = text && len > 1 ? std::string(text) : std::string();
+    if (line.find_first_not_of(' ') == std::string::npos) return 0;
     s.running_button = true;
     std::string saved_console(console);
     char saved_cmd[sizeof cmd];
