@@ -17,6 +17,7 @@
 #include "carbon/controls/constructors.h"
 #include "carbon/controls/listmgr.h"
 #include "carbon/dialogs/labelrows.h"
+#include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/interp/store.h"
@@ -283,7 +284,8 @@ private:
         label(this, title, r.left, r.top, r.width());
         auto* l = new NXList(this);
         l->setObjectName(QString::number(id));
-        l->setFont(QFont(QStringLiteral("Monaco"), 9));
+        bool found = false;
+        l->setFont(font_with_name(QStringLiteral("Monaco"), 9, &found));
         l->setCellHeight(l->fontMetrics().height());
         l->setSelFlags(lOnlyOne | lNoNilHilite);
         place_control(l, this, {r.top + 16, r.left, r.bottom, r.right}, 0);

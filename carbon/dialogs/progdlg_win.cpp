@@ -25,6 +25,7 @@
 #include "carbon/controls/constructors.h"
 #include "carbon/controls/listmgr.h"
 #include "carbon/dialogs/progdlg.h"
+#include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data_state.h"
 #include "engine/interp/interp_state.h"
@@ -214,7 +215,8 @@ public:
     {
         setObjectName(QStringLiteral("progdlg"));
         setWindowTitle(title);
-        setFont(QFont(QStringLiteral("Geneva"), 9));
+        bool found = false;
+        setFont(font_with_name(QStringLiteral("Geneva"), 9, &found));
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         register_action(this, "past", {[](int) { paste(); }, nullptr});
         register_action(this, "paste:", {[](int) { paste(); }, nullptr});
@@ -303,8 +305,9 @@ protected:
             prog_window::paste();
             return true;
         }
-        if (k->modifiers() & Qt::ControlModifier) return false;   // the menus' keys
         control_def& c = s.dctls[i_];
+        // The menus' keys; a password field's bullets are never cut or pasted over.
+        if (k->modifiers() & Qt::ControlModifier) return c.kind == k_password;
         switch (k->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -349,6 +352,8 @@ QLineEdit* make_field(int i, QWidget* w, const qdrect& r)
     e->setFont(w->font());
     place(e, w, r);
     e->installEventFilter(new field_filter(i, e));
+    // Edits the field makes itself (a cut through its own keys) reach the macro too.
+    if (st().dctls[i].kind != k_password) QObject::connect(e, &QLineEdit::textEdited, e, [i] { unload(i); });
     return e;
 }
 
