@@ -189,8 +189,9 @@ int nxsleep();                          // sleep
 int subwin();                           // subwin, window manage
 int whelp(int variant);                 // view (1)
 int nxcreatemenu();                     // wmenu, window menu
-// The window subcommands a front end adds, tested after stopbox: 1 with the code in *rc when
-// word is one of them (nexum-carbon: control, dialog), else 0.
+
+// ---- window subcommands a front end adds (nexum-carbon's programmable dialog) ---------------------
+// Tested after stopbox: 1 with the code in *rc when word is one of them (control, dialog), else 0.
 int fe_window_subcmd(const char* word, int* rc);
 
 // ---- dialog windows of the dialog language ------------------------------------------------------
