@@ -10,10 +10,12 @@ int carbon_subwin();
 // Back to the default window layout and settings.
 void restore_defaults();
 
-// Entry points of the Carbon dialogs, called by the window and settings code; those whose dialogs
-// come later do nothing and answer 0.
-int prefdlg();
-int showwindowpref();
+// The Help key (character code 5) opens a new Viewer, as the Viewer menu does, and is taken;
+// any other code is left to the caller. The windows' key handlers ask it first.
+bool IsHelpKey(int code);
+
+// Entry points of the Carbon dialogs that other windows call (carbon/dialogs). The Preferences
+// dialog is carbon/prefs/prefs.h's.
 // Brings a running programmable dialog (`window dialog`) to the front; 0.
 int focus_dialog();
 // The Define Value Labels dialog (nothing when it is open already): 0, or its code after its message.
