@@ -301,6 +301,7 @@ protected:
         }
         if (ev->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(ev);
+        if (k->key() == Qt::Key_Help && IsHelpKey(5)) return true;
         if (k->matches(QKeySequence::Paste)) {
             prog_window::paste();
             return true;
