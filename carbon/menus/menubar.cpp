@@ -26,7 +26,7 @@
 #include "carbon/textwin/results.h"
 #include "cocoa/app/delegate.h"
 #include "carbon/graph/graphwin.h"
-#include "cocoa/app/toolbar.h"
+#include "carbon/toolbar/toolbar.h"
 #include "graphics/display_list/display_list.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -507,24 +507,15 @@ void register_commands()
                                           return wi && wi->settings;
                                       }});
     for (const char* id : {"siIP", "siDP"}) app_action(id, [] {}, [](QString*) { return false; });
-    // The toolbar window is still nexum64's: its visibility and status row are asked of it.
-    app_action("TooW", [] {
-        if (auto* t = NXMainToolbarController::sharedInstance()) {
-            t->setVisible(!t->isVisible());
-            bToolBar = t->isVisible() ? 1 : 0;
-        }
-    }, [](QString* title) {
-        if (title) *title = NXMainToolbarController::isVisibleNow() ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar");
+    app_action("TooW", [] { set_toolbar_visible(!IsToolBarVisible()); }, [](QString* title) {
+        if (title) *title = IsToolBarVisible() ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar");
         return true;
     });
-    app_action("StaW", [] { send_action("adjustToolbar:", 0); }, [](QString* title) {
-        QString shown;
-        const nx_action* a = find_action("adjustToolbar:");
-        if (a && a->validate) a->validate(0, &shown);
-        if (title) *title = shown.startsWith(QLatin1String("Show")) ? QStringLiteral("Show Status Bar") : QStringLiteral("Hide Status Bar");
-        return NXMainToolbarController::isVisibleNow();
+    app_action("StaW", [] { set_status_shown(!gPrefs.status); }, [](QString* title) {
+        if (title) *title = gPrefs.status ? QStringLiteral("Hide Status Bar") : QStringLiteral("Show Status Bar");
+        return IsToolBarVisible();
     });
-    app_action("TooA", [] { bToolBarAnchor = !bToolBarAnchor; }, [](QString* title) {
+    app_action("TooA", [] { set_toolbar_anchored(!bToolBarAnchor); }, [](QString* title) {
         if (title)
             *title = bToolBarAnchor ? QStringLiteral("Show Floating Toolbar") : QStringLiteral("Anchor Toolbar");
         return true;

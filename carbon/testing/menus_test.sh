@@ -346,8 +346,8 @@ mkdir -p "$long"
 printf '%s\n' "cd \"$long\"" '@@ dump toolbar' "cd \"$work/d\"" '@@ dump toolbar' '@@ focus results text' \
   '@@ action sFFP 12' '@@ dump results' > in.txt
 run
-grep -qF "@@ pathField: \"${long:0:253}…/\" bounds=" out.txt || fail "long directory: $(grep pathField out.txt)"
-grep -qF "@@ pathField: \"$work/d/\" bounds=" out.txt || fail "short directory: $(grep pathField out.txt)"
+grep -qF "@@ 0: \"${long:0:253}…/\" bounds=" out.txt || fail "long directory: $(grep "^@@ 0:" out.txt)"
+grep -qF "@@ 0: \"$work/d/\" bounds=" out.txt || fail "short directory: $(grep "^@@ 0:" out.txt)"
 grep -q '^@@ window_info: kind=0 .* 12$' out.txt || fail "size item 12: $(grep window_info out.txt)"
 # The toolbar's size: Small then Large, kept in the preferences; Browse runs browse, whose Data
 # Editor holds the engine until it is closed.
