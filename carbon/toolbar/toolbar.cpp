@@ -176,8 +176,11 @@ QWidget* SetupToolBar()
         b->setObjectName(QString::number(r.id));
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(to_qrect(layout.controls[r.id]));
+        b->setProperty("nx_command", QString::fromLatin1(r.command));
+        // A click (or the driver's) sends the command; a button with a menu sends it from its
+        // short press instead, which emits no click.
         std::string cmd = r.command;
-        b->setAction([cmd] { send_action(cmd, 0); });
+        QObject::connect(b, &QToolButton::clicked, [cmd] { send_action(cmd, 0); });
     }
     auto* sw = new QToolButton(w);
     sw->setObjectName(QStringLiteral("1"));
@@ -228,6 +231,8 @@ void set_button_menu(QToolButton* button, int menu_id, bool delay)
     auto* b = dynamic_cast<NXMenuButton*>(button);
     if (!b) return;
     b->setButtonMenu(menu_by_id(menu_id));
+    std::string cmd = b->property("nx_command").toString().toStdString();
+    b->setAction([cmd] { send_action(cmd, 0); });
     // 30 ticks of 1/60 s.
     b->setDelay(delay ? 0.5 : 0);
 }
@@ -248,12 +253,17 @@ void ResetToolBarWindow(bool recreate)
     QRect s = layout_screen();
     qdrect screen{s.top(), s.left(), s.bottom() + 1, s.right() + 1};
     const qdrect saved = wdrToolBar.settings ? wdrToolBar.settings->bounds : qdrect{};
-    qdrect r = toolbar_content_rect(layout, bToolBarAnchor != 0, gPrefs.status != 0, saved, screen, current_metrics().menubar);
+    qdrect r = toolbar_content_rect(layout, bToolBarAnchor != 0, gPrefs.status != 0, saved, screen, layout_metrics{}.menubar);
     w->setMinimumSize(0, 0);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // To the new corner first: a window that grows where it stands is kept on the screen by the
+    // window system, which would shift it.
+    w->setGeometry(r.left, r.top, w->width(), w->height());
     w->setGeometry(to_qrect(r));
     // Floating, only its width may grow; anchored, it stays as it is.
-    if (bToolBarAnchor) w->setFixedSize(r.width(), r.height());
+    if (bToolBarAnchor) {
+        w->setFixedSize(r.width(), r.height());
+    }
     else {
         if (wdrToolBar.settings) wdrToolBar.settings->bounds = r;
         w->setMinimumSize(layout.minimumWidth, current_height());
@@ -298,6 +308,8 @@ QProgressBar* CreateProgressBar(bool indeterminate)
     bar->setValue(0);
     bar->show();
     cProgress = bar;
+    // The transcript tells when a bar comes and goes, which a script cannot see mid-transfer.
+    driver_emit(indeterminate ? "progress indeterminate" : "progress determinate");
     return bar;
 }
 
@@ -371,7 +383,13 @@ void set_progress_value(int value)
     }
 }
 
-void hide_progress() { delete carbon::toolbar_progress_bar(); }
+void hide_progress()
+{
+    if (QProgressBar* bar = carbon::toolbar_progress_bar()) {
+        delete bar;
+        driver_emit("progress hidden");
+    }
+}
 
 // Tags count the twelve buttons from Open (1) to Break (12): controls 2-13.
 void enable_toolbar_button(int tag, int enabled)
