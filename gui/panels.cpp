@@ -49,7 +49,7 @@ bool run_open_panel(const QString& title, const QString& dir, const QStringList&
 }
 
 bool run_save_panel(const QString& title, const QString& dir, const QString& name, const QStringList& filters,
-                    int* selected, std::string* chosen)
+                    int* selected, std::string* chosen, const std::function<void(QFileDialog&)>& customize)
 {
     QFileDialog d(nullptr, title, dir);
     d.setObjectName("panel");
@@ -60,6 +60,7 @@ bool run_save_panel(const QString& title, const QString& dir, const QString& nam
         if (selected && *selected >= 0 && *selected < filters.size()) d.selectNameFilter(filters[*selected]);
     }
     d.selectFile(name);
+    if (customize) customize(d);
     std::vector<std::string> out;
     if (!run_file_dialog(d, QStringLiteral("Save"), &out, selected, filters)) return false;
     *chosen = out.front();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QString>
 
 #include "carbon/app/alerts.h"
@@ -116,7 +117,8 @@ int save_as_dialog(const std::string& current)
     int index = 0;
     std::string chosen;
     if (!run_save_panel(QStringLiteral("Save file as:"), QString(), QString::fromLocal8Bit(name.c_str()),
-                        panel_filters(save_as_filters()), &index, &chosen))
+                        panel_filters(save_as_filters()), &index, &chosen,
+                        [](QFileDialog& d) { nav_switch_extension(d, save_as_filters()); }))
         return 0;
     bool replacing = exists(chosen);
     std::string quoted;

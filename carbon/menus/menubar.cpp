@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -115,12 +116,16 @@ void get_logbegin_command_dialog()
     get_apple_cd(dir);
     int format = 0;
     std::string chosen;
-    if (!run_save_panel(QStringLiteral("Save Log As:"), QString::fromLocal8Bit(dir), QStringLiteral("Untitled.veml"),
-                        panel_filters(log_filters()), &format, &chosen))
-        return;
+    bool append = false;
+    bool saved = run_save_panel(QStringLiteral("Save Log As:"), QString::fromLocal8Bit(dir), QStringLiteral("Untitled.veml"),
+                                panel_filters(log_filters()), &format, &chosen, [&](QFileDialog& d) {
+                                    nav_switch_extension(d, log_filters());
+                                    add_append_button(d, &append, &chosen);
+                                });
+    if (!saved && !append) return;
     if (format < 0) format = 0;
-    // The panel confirmed replacing a file that exists.
-    int mode = local_realfileexists(chosen.c_str()) ? 1 : 0;
+    // Append names the existing log; otherwise the panel confirmed replacing a file that exists.
+    int mode = append ? 3 : local_realfileexists(chosen.c_str()) ? 1 : 0;
     std::string quoted;
     if (!quote_path_for_command(chosen, &quoted)) return;
     enter(logbegin_command(quoted, chosen, mode, format));

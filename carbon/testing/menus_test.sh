@@ -115,6 +115,12 @@ log close
 @@ choose $work/d/plain.log 1
 display "s6"
 log close
+cd "$work/d"
+@@ action LBeg
+@@ set modal fileNameEdit a
+@@ click modal append
+display "s7"
+log close
 @@ action LClo
 @@ click modal "OK"
 IN
@@ -130,6 +136,7 @@ has ". log close" "close"
 has ". log using \"$work/d/results.txt\", replace veml" "log begin over an existing file"
 has ". log using \"$work/d/a.veml\"" "log begin named by its extension"
 has ". log using \"$work/d/plain.log\"" "text log named by its extension"
+has ". log using \"$work/d/a.veml\", append" "Append to the log the typed name means"
 has '@@ shown alert "There is no log to close" "" buttons="OK"' "close without a log"
 
 # The log button: the options of an open log; Return cancels them.
