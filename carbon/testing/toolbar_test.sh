@@ -8,7 +8,7 @@ work=$(mktemp -d)
 server=
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; [ -n "${KEEP-}" ] || rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
-  NEXUM_TEST_DRIVER=1 NEXUM_SCREEN=1280x1024 NEXUMTMP=$work
+  NEXUM_TEST_DRIVER=1 NEXUM_SCREEN=1280x1024 NEXUMTMP=$work NEXUM_PRINT_DIR=$work/print
 mkdir -p "$HOME"
 chmod 700 "$work"
 cd "$work" || exit 1
@@ -21,7 +21,7 @@ pdir="$XDG_CONFIG_HOME/Nexum 10 Preferences"
 
 # Floating at its minimum width, then anchored across the screen below the menu bar with the
 # other windows below it; the status line hidden shortens it; an anchored toolbar cannot be
-# closed, a floating one only hides.
+# closed, a floating one only hides; buttons send their commands.
 cat > in.txt <<'IN'
 @@ dump toolbar
 @@ action TooA
@@ -42,6 +42,9 @@ display "after"
 @@ dump toolbar
 @@ click toolbar 11
 @@ close dataeditor
+@@ focus results text
+@@ click toolbar 4
+@@ click modal "Cancel"
 exit, clear
 IN
 run
@@ -55,6 +58,8 @@ top=$(grep -m1 '^@@ window "Results"' out.txt | sed 's/.*frame=[0-9-]*,\([0-9-]*
 has '@@ validate TooW enabled=1 "Show Toolbar"' "floating toolbar closed"
 grep -q '^@@ window "Small Toolbar" visible=1 .*,364,57$' out.txt || fail "small toolbar: $(grep '^@@ window ".*Toolbar"' out.txt)"
 has ". browse" "Browse button"
+# The toolbar never takes the key: Print goes to the Results window in front.
+has '@@ shown window "Print Settings" "" buttons="OK|Cancel"' "Print button"
 grep -q '^Toolbar toolbarIconSize 64$' "$pdir/Default Preferences" || fail "size kept: $(grep -a toolbarIconSize "$pdir/Default Preferences")"
 grep -q '^Toolbar anchor 0$' "$pdir/Default Preferences" || fail "anchor kept: $(grep -a anchor "$pdir/Default Preferences")"
 

@@ -102,11 +102,7 @@ QMenu* size_menu()
 void right_click_cb(QContextMenuEvent* e)
 {
     QMenu* m = size_menu();
-    QWidget* w = window();
-    if (w) {
-        w->raise();
-        w->activateWindow();
-    }
+    if (QWidget* w = window()) w->raise();
     m->exec(e->globalPos());
     delete m;
 }
@@ -161,7 +157,8 @@ QWidget* SetupToolBar()
     layout = layout_for_icon_size(gPrefs.toolbarIconSize);
     MyNewWindow(&wdrToolBar, gPrefs.toolbarIconSize == 256 ? "Toolbar" : "Small Toolbar", wk_toolbar);
     QWidget* w = wdrToolBar.window;
-    w->setWindowFlag(Qt::Tool);
+    // Never the key window: its buttons' commands (Print above all) go to the window in front.
+    w->setWindowFlags(w->windowFlags() | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
     w->setAttribute(Qt::WA_ShowWithoutActivating);
     toolbarHeight = layout.height;
     statusHeight = layout.statusHeight;
