@@ -37,7 +37,8 @@ bool run_file_dialog(QFileDialog& d, const QString& ok, std::vector<std::string>
 }  // namespace
 
 bool run_open_panel(const QString& title, const QString& dir, const QStringList& filters, bool multiple,
-                    bool folders, std::vector<std::string>* chosen, int* filter)
+                    bool folders, std::vector<std::string>* chosen, int* filter,
+                    const std::function<void(QFileDialog&)>& customize)
 {
     QFileDialog d(nullptr, title, dir);
     d.setObjectName("panel");
@@ -45,6 +46,7 @@ bool run_open_panel(const QString& title, const QString& dir, const QStringList&
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(folders ? QFileDialog::Directory : multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (!filters.isEmpty()) d.setNameFilters(filters);
+    if (customize) customize(d);
     return run_file_dialog(d, QStringLiteral("Open"), chosen, filter, filters);
 }
 

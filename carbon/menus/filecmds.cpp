@@ -94,7 +94,7 @@ void DoFile()
 {
     std::vector<std::string> chosen;
     int index = do_index;
-    if (!run_open_panel(QString(), QString(), panel_filters(do_filters()), true, false, &chosen, &index)) return;
+    if (!run_open_panel(QString(), QString(), panel_filters(do_filters()), true, false, &chosen, &index, nav_open_filtering)) return;
     if (index >= 0) do_index = index;
     for (const std::string& p : chosen)
         if (MyOutputFilename(p, "do", "\r")) break;
@@ -104,7 +104,7 @@ void MyOpenFile()
 {
     std::vector<std::string> chosen;
     int index = open_index;
-    if (!run_open_panel(QString(), QString(), panel_filters(open_filters()), true, false, &chosen, &index)) return;
+    if (!run_open_panel(QString(), QString(), panel_filters(open_filters()), true, false, &chosen, &index, nav_open_filtering)) return;
     if (index >= 0) open_index = index;
     for (const std::string& p : chosen)
         if (MyOutputFilename(p, "", "\r")) break;

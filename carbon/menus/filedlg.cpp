@@ -1,6 +1,7 @@
 // carbon/menus/filedlg.cpp: what the file panels add to Qt's: a save panel's typed name follows
 // the chosen format, and the log panel can append to the log it names.
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,8 @@ void nav_switch_extension(QFileDialog& d, const nav_filters& list)
         e->setSelection(0, dot < 0 ? static_cast<int>(shown.size()) : dot);
     });
 }
+
+void nav_open_filtering(QFileDialog& d) { d.setFilter(d.filter() | QDir::CaseSensitive); }
 
 std::string log_file_path(const std::string& dir, const std::string& name, int format)
 {

@@ -8,7 +8,10 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -98,6 +101,31 @@ TEST(CarbonFilePanels, AppendOnlyToALogThatExists)
     EXPECT_EQ(path, existing);
     EXPECT_EQ(p.d.result(), QDialog::Rejected);
     std::remove(existing.c_str());
+    rmdir(tmpl);
+}
+
+// An open panel lists a file only when its extension is the chosen format's, case included.
+TEST(CarbonFilePanels, OpenPanelsFilterByTheExactExtension)
+{
+    char tmpl[] = "/tmp/nxopenfilterXXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    const std::string dir = tmpl;
+    for (const char* n : {"/a.dta", "/b.DTA", "/c.gph"}) std::fclose(std::fopen((dir + n).c_str(), "w"));
+    QFileDialog d(nullptr, QString(), QString::fromLocal8Bit(tmpl));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setNameFilters(panel_filters(open_filters()));
+    nav_open_filtering(d);
+    auto* m = d.findChild<QFileSystemModel*>();
+    ASSERT_TRUE(m);
+    QModelIndex root = m->index(QString::fromLocal8Bit(tmpl));
+    QElapsedTimer t;
+    t.start();
+    while (m->rowCount(root) < 1 && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QStringList shown;
+    for (int r = 0; r < m->rowCount(root); ++r) shown << m->index(r, 0, root).data().toString();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("a.dta")});
+    for (const char* n : {"/a.dta", "/b.DTA", "/c.gph"}) std::remove((dir + n).c_str());
     rmdir(tmpl);
 }
 

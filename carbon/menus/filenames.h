@@ -36,6 +36,8 @@ std::string nav_set_filename(const std::string& name, const nav_filters& list, i
 // Save panels: choosing another format rewrites the typed name's extension (nav_set_filename)
 // and selects the name before its last ".".
 void nav_switch_extension(QFileDialog& d, const nav_filters& list);
+// Open panels show a file only when its extension is the chosen format's exactly (case counts).
+void nav_open_filtering(QFileDialog& d);
 // The log a typed name means in a folder for the format (0 VEML, 1 plain text): ".veml" or ".log"
 // appended unless the name already has an extension of that length.
 std::string log_file_path(const std::string& dir, const std::string& name, int format);
