@@ -2,6 +2,7 @@
 // it shows until its own window layer lands.
 #include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
+#include "carbon/lists/lists.h"
 #include "engine/base/frontend.h"
 
 // nexum64's own versions, kept for the windows it lends.
@@ -15,4 +16,8 @@ void fe_load_prefs()
     carbon::GetPreferences();
 }
 
-void fe_save_prefs() { carbon::SavePreferences(); }
+void fe_save_prefs()
+{
+    carbon::save_list_preferences();
+    carbon::SavePreferences();
+}

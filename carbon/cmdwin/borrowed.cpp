@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "carbon/cmdwin/cmdwin.h"
+#include "carbon/controls/vlpopup.h"
 #include "carbon/menus/menubar.h"
 #include "carbon/menus/usermenu.h"
 #include "carbon/textwin/results.h"
@@ -46,6 +47,7 @@ void ShowWindows()
     carbon::populate_toolbar();
     if (carbon::bToolBar) MyShowWindow(carbon::wdrToolBar.window);
     carbon::show_scrolltxt();
+    SetupVLPopupWindow();
     if (carbon::text_window* r = carbon::results_window()) MyShowWindow(r->window());
     select_command_window(1, 0);
     NXAppDelegate::sharedInstance()->openStartupFile();

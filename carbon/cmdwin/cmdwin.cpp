@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include "carbon/app/carbon.h"
+#include "carbon/lists/lists.h"
 #include "carbon/prefs/prefs.h"
 #include "carbon/textwin/results.h"
 #include "cocoa/app/controller.h"
@@ -487,7 +488,8 @@ void setupCommandWindow()
     register_action(w, "zoom", {[](int) { carbon::command_window_zoom(); }, nullptr});
     register_action(w, "winP", {[](int) { carbon::showwindowpref(carbon::wk_command); }, nullptr});
     cwindow_setfocus();
-    setupListWindows();
+    carbon::SetupReviewWindow();
+    carbon::SetupVariablesWindow();
 }
 
 // ---- the engine's hooks on the Command window -------------------------------------------------------
