@@ -37,7 +37,8 @@ bool run_file_dialog(QFileDialog& d, const QString& ok, std::vector<std::string>
 }  // namespace
 
 bool run_open_panel(const QString& title, const QString& dir, const QStringList& filters, bool multiple,
-                    bool folders, std::vector<std::string>* chosen, int* filter)
+                    bool folders, std::vector<std::string>* chosen, int* filter,
+                    const std::function<void(QFileDialog&)>& customize)
 {
     QFileDialog d(nullptr, title, dir);
     d.setObjectName("panel");
@@ -45,11 +46,12 @@ bool run_open_panel(const QString& title, const QString& dir, const QStringList&
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(folders ? QFileDialog::Directory : multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (!filters.isEmpty()) d.setNameFilters(filters);
+    if (customize) customize(d);
     return run_file_dialog(d, QStringLiteral("Open"), chosen, filter, filters);
 }
 
 bool run_save_panel(const QString& title, const QString& dir, const QString& name, const QStringList& filters,
-                    int* selected, std::string* chosen)
+                    int* selected, std::string* chosen, const std::function<void(QFileDialog&)>& customize)
 {
     QFileDialog d(nullptr, title, dir);
     d.setObjectName("panel");
@@ -60,6 +62,7 @@ bool run_save_panel(const QString& title, const QString& dir, const QString& nam
         if (selected && *selected >= 0 && *selected < filters.size()) d.selectNameFilter(filters[*selected]);
     }
     d.selectFile(name);
+    if (customize) customize(d);
     std::vector<std::string> out;
     if (!run_file_dialog(d, QStringLiteral("Save"), &out, selected, filters)) return false;
     *chosen = out.front();

@@ -360,12 +360,23 @@ const char* header_value(const char* line, const char* name)
     return v;
 }
 
+}  // namespace
+
+bool progress_bar_due(double elapsed, long long got, long long length, bool older)
+{
+    if (length <= 0 || got <= 0) return false;
+    if (older && elapsed < 1.0) return false;
+    return elapsed * static_cast<double>(length) / static_cast<double>(got) > 2.0;
+}
+
+namespace {
+
 void progress_step(long long got, long long length, steady::time_point start, bool* shown, int* value)
 {
     if (length <= 0) return;
     if (!*shown) {
         double secs = std::chrono::duration<double>(steady::now() - start).count();
-        if (got > 0 && secs * static_cast<double>(length) / static_cast<double>(got) > 2.0) {
+        if (progress_bar_due(secs, got, length, older_build())) {
             show_progress(0);
             *shown = true;
         }

@@ -393,3 +393,26 @@ TEST(HttpStatus, ContinuedTextIsAppendedAndTheEndRestores)
     getcurstat(shown, sizeof shown);
     EXPECT_STREQ(shown, "");
 }
+
+// The determinate bar waits for a transfer expected to last over two seconds; the older build
+// makes no estimate in the first second.
+TEST(HttpProgress, BarOnlyForLongTransfers)
+{
+    struct row {
+        double elapsed;
+        long long got, length;
+        bool older, due;
+    } rows[] = {
+        {0.5, 100, 1000, false, true},    // 5 s expected
+        {0.5, 100, 1000, true, false},    // too early to estimate
+        {1.0, 100, 1000, true, true},
+        {1.5, 900, 1000, true, false},    // 1.67 s expected
+        {1.0, 500, 1000, true, false},    // exactly 2 s: not above
+        {3.0, 0, 1000, true, false},      // nothing received yet
+        {3.0, 10, 0, false, false},       // no length: the moving bar instead
+        {3.0, 10, -1, true, false},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(progress_bar_due(r.elapsed, r.got, r.length, r.older), r.due)
+            << r.elapsed << " " << r.got << "/" << r.length << " older " << r.older;
+}

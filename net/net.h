@@ -123,6 +123,10 @@ void net_forget_host();   // empties the host cache
 // Reads the response on st->sock (status line, headers, body into st->fd): 0 or the failure.
 struct http_stream;
 int downloadfile(http_stream* st);
+// Whether a download of a known length shows its determinate bar after `elapsed` seconds with
+// `got` of `length` bytes: only when the whole is expected to take over two seconds, and in the
+// older build not before one second has passed (its estimate waits for a steadier rate).
+bool progress_bar_due(double elapsed, long long got, long long length, bool older);
 
 // ---- web search and Viewer pages ------------------------------------------------------------
 // Searches the web index for the keywords (blank-separated words up to the stop character) at

@@ -6,6 +6,7 @@
 #include "carbon/dataeditor/dataeditor.h"
 #include "carbon/graph/graphwin.h"
 #include "carbon/lists/lists.h"
+#include "carbon/toolbar/toolbar.h"
 #include "carbon/viewer/viewer.h"
 
 #include <algorithm>
@@ -365,6 +366,7 @@ void restore_default_windowing(bool recompute)
         for (int k = 0; k < wk_count; ++k) GetWindowDefaults(&gPrefs.windows[k], k, current_metrics());
     // This program's windows take their settings back when they land; the Command window is
     // selected as the last step.
+    if (wdrToolBar.window) ResetToolBarWindow(true);
     ResetGraphWindow();
     ResetViewerWindow();
     ResetReviewWindow();

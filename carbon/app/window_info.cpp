@@ -153,7 +153,8 @@ void MyCheckOverToolBar(QWidget* window)
 {
     if (!window || !carbon::bToolBarAnchor || MyGetWindowKind(window) == carbon::wk_toolbar) return;
     QRect s = layout_screen();
-    int top = s.top() + carbon::toolbar_band();
+    // The anchored toolbar's band lies below the menu bar.
+    int top = s.top() + carbon::layout_metrics{}.menubar + carbon::toolbar_band();
     QRect frame = window->frameGeometry();
     if (frame.top() < top) window->move(window->x(), window->y() + top - frame.top());
 }

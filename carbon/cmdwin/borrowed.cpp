@@ -1,5 +1,5 @@
 // carbon/cmdwin/borrowed.cpp: the windows nexum-carbon still borrows from nexum64 (Review,
-// Variables, toolbar, graphs, the application delegate) reach the Command window through
+// Variables, graphs, the application delegate) reach the Command window through
 // nexum64's class names; here those names lead to nexum-carbon's own Command and Results windows.
 #include <QKeyEvent>
 
@@ -8,8 +8,8 @@
 #include "carbon/menus/menubar.h"
 #include "carbon/menus/usermenu.h"
 #include "carbon/textwin/results.h"
+#include "carbon/toolbar/toolbar.h"
 #include "cocoa/app/delegate.h"
-#include "cocoa/app/toolbar.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
@@ -42,7 +42,10 @@ void ShowWindows()
 {
     if (batchmode) return;
     setupCommandWindow();
-    setupMainToolbar();
+    carbon::SetupToolBar();
+    carbon::SetupToolBarButtons(&carbon::wdrToolBar);
+    carbon::populate_toolbar();
+    if (carbon::bToolBar) MyShowWindow(carbon::wdrToolBar.window);
     carbon::show_scrolltxt();
     SetupVLPopupWindow();
     if (carbon::text_window* r = carbon::results_window()) MyShowWindow(r->window());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QString>
 
 #include "carbon/app/alerts.h"
@@ -93,7 +94,7 @@ void DoFile()
 {
     std::vector<std::string> chosen;
     int index = do_index;
-    if (!run_open_panel(QString(), QString(), panel_filters(do_filters()), true, false, &chosen, &index)) return;
+    if (!run_open_panel(QString(), QString(), panel_filters(do_filters()), true, false, &chosen, &index, nav_open_filtering)) return;
     if (index >= 0) do_index = index;
     for (const std::string& p : chosen)
         if (MyOutputFilename(p, "do", "\r")) break;
@@ -103,7 +104,7 @@ void MyOpenFile()
 {
     std::vector<std::string> chosen;
     int index = open_index;
-    if (!run_open_panel(QString(), QString(), panel_filters(open_filters()), true, false, &chosen, &index)) return;
+    if (!run_open_panel(QString(), QString(), panel_filters(open_filters()), true, false, &chosen, &index, nav_open_filtering)) return;
     if (index >= 0) open_index = index;
     for (const std::string& p : chosen)
         if (MyOutputFilename(p, "", "\r")) break;
@@ -116,7 +117,8 @@ int save_as_dialog(const std::string& current)
     int index = 0;
     std::string chosen;
     if (!run_save_panel(QStringLiteral("Save file as:"), QString(), QString::fromLocal8Bit(name.c_str()),
-                        panel_filters(save_as_filters()), &index, &chosen))
+                        panel_filters(save_as_filters()), &index, &chosen,
+                        [](QFileDialog& d) { nav_switch_extension(d, save_as_filters()); }))
         return 0;
     bool replacing = exists(chosen);
     std::string quoted;

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+class QFileDialog;
+
 namespace carbon {
 
 struct nav_filter {
@@ -30,6 +32,18 @@ std::string nav_filter_ext(const char* pattern);
 // The typed name with its extension (from the last ".", lower-cased) replaced by the chosen pair's;
 // unchanged for ".*" or a pair without one.
 std::string nav_set_filename(const std::string& name, const nav_filters& list, int index);
+
+// Save panels: choosing another format rewrites the typed name's extension (nav_set_filename)
+// and selects the name before its last ".".
+void nav_switch_extension(QFileDialog& d, const nav_filters& list);
+// Open panels show a file only when its extension is the chosen format's exactly (case counts).
+void nav_open_filtering(QFileDialog& d);
+// The log a typed name means in a folder for the format (0 VEML, 1 plain text): ".veml" or ".log"
+// appended unless the name already has an extension of that length.
+std::string log_file_path(const std::string& dir, const std::string& name, int format);
+// The log panel's "Append" button (object name "append"), enabled only while the typed log exists;
+// pressing it puts that file in *path, sets *append and cancels the panel.
+void add_append_button(QFileDialog& d, bool* append, std::string* path);
 
 // "log using "PATH"" with ", replace" (mode 1) or ", append" (mode 3), and the format word when the
 // extension does not say it (format 0 VEML, 1 text); the quoted path comes from quote.

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -27,7 +28,7 @@
 #include "carbon/textwin/results.h"
 #include "cocoa/app/delegate.h"
 #include "carbon/graph/graphwin.h"
-#include "cocoa/app/toolbar.h"
+#include "carbon/toolbar/toolbar.h"
 #include "graphics/display_list/display_list.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -116,12 +117,16 @@ void get_logbegin_command_dialog()
     get_apple_cd(dir);
     int format = 0;
     std::string chosen;
-    if (!run_save_panel(QStringLiteral("Save Log As:"), QString::fromLocal8Bit(dir), QStringLiteral("Untitled.veml"),
-                        panel_filters(log_filters()), &format, &chosen))
-        return;
+    bool append = false;
+    bool saved = run_save_panel(QStringLiteral("Save Log As:"), QString::fromLocal8Bit(dir), QStringLiteral("Untitled.veml"),
+                                panel_filters(log_filters()), &format, &chosen, [&](QFileDialog& d) {
+                                    nav_switch_extension(d, log_filters());
+                                    add_append_button(d, &append, &chosen);
+                                });
+    if (!saved && !append) return;
     if (format < 0) format = 0;
-    // The panel confirmed replacing a file that exists.
-    int mode = local_realfileexists(chosen.c_str()) ? 1 : 0;
+    // Append names the existing log; otherwise the panel confirmed replacing a file that exists.
+    int mode = append ? 3 : local_realfileexists(chosen.c_str()) ? 1 : 0;
     std::string quoted;
     if (!quote_path_for_command(chosen, &quoted)) return;
     enter(logbegin_command(quoted, chosen, mode, format));
@@ -508,24 +513,15 @@ void register_commands()
                                           return wi && wi->settings;
                                       }});
     for (const char* id : {"siIP", "siDP"}) app_action(id, [] {}, [](QString*) { return false; });
-    // The toolbar window is still nexum64's: its visibility and status row are asked of it.
-    app_action("TooW", [] {
-        if (auto* t = NXMainToolbarController::sharedInstance()) {
-            t->setVisible(!t->isVisible());
-            bToolBar = t->isVisible() ? 1 : 0;
-        }
-    }, [](QString* title) {
-        if (title) *title = NXMainToolbarController::isVisibleNow() ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar");
+    app_action("TooW", [] { set_toolbar_visible(!IsToolBarVisible()); }, [](QString* title) {
+        if (title) *title = IsToolBarVisible() ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar");
         return true;
     });
-    app_action("StaW", [] { send_action("adjustToolbar:", 0); }, [](QString* title) {
-        QString shown;
-        const nx_action* a = find_action("adjustToolbar:");
-        if (a && a->validate) a->validate(0, &shown);
-        if (title) *title = shown.startsWith(QLatin1String("Show")) ? QStringLiteral("Show Status Bar") : QStringLiteral("Hide Status Bar");
-        return NXMainToolbarController::isVisibleNow();
+    app_action("StaW", [] { set_status_shown(!gPrefs.status); }, [](QString* title) {
+        if (title) *title = gPrefs.status ? QStringLiteral("Hide Status Bar") : QStringLiteral("Show Status Bar");
+        return IsToolBarVisible();
     });
-    app_action("TooA", [] { bToolBarAnchor = !bToolBarAnchor; }, [](QString* title) {
+    app_action("TooA", [] { set_toolbar_anchored(!bToolBarAnchor); }, [](QString* title) {
         if (title)
             *title = bToolBarAnchor ? QStringLiteral("Show Floating Toolbar") : QStringLiteral("Anchor Toolbar");
         return true;

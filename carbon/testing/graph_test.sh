@@ -95,7 +95,8 @@ import re, sys
 out = open(sys.argv[1] + "/out.txt").read()
 views = [tuple(map(int, v)) for v in re.findall(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)]
 frames = re.findall(r"^@@ window \"Graph\" .*frame=(\d+),(\d+),(\d+),(\d+)", out, re.M)
-saved = re.findall(r"^@@ window_info: kind=5 \S+ bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)[0]
+# The default rectangle after the restore (the toolbar's band now counts in the layout).
+saved = re.findall(r"^@@ window_info: kind=5 \S+ bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)[2]
 aspect = (views[0][2] - views[0][0]) / (views[0][3] - views[0][1])
 l, t, r, b = views[1]
 assert b - t == 300 - 36 - 15 and abs((r - l) - (b - t) * aspect) <= 1, (views, aspect)

@@ -115,6 +115,12 @@ log close
 @@ choose $work/d/plain.log 1
 display "s6"
 log close
+cd "$work/d"
+@@ action LBeg
+@@ set modal fileNameEdit a
+@@ click modal append
+display "s7"
+log close
 @@ action LClo
 @@ click modal "OK"
 IN
@@ -130,6 +136,7 @@ has ". log close" "close"
 has ". log using \"$work/d/results.txt\", replace veml" "log begin over an existing file"
 has ". log using \"$work/d/a.veml\"" "log begin named by its extension"
 has ". log using \"$work/d/plain.log\"" "text log named by its extension"
+has ". log using \"$work/d/a.veml\", append" "Append to the log the typed name means"
 has '@@ shown alert "There is no log to close" "" buttons="OK"' "close without a log"
 
 # The log button: the options of an open log; Return cancels them.
@@ -346,8 +353,8 @@ mkdir -p "$long"
 printf '%s\n' "cd \"$long\"" '@@ dump toolbar' "cd \"$work/d\"" '@@ dump toolbar' '@@ focus results text' \
   '@@ action sFFP 12' '@@ dump results' > in.txt
 run
-grep -qF "@@ pathField: \"${long:0:253}…/\" bounds=" out.txt || fail "long directory: $(grep pathField out.txt)"
-grep -qF "@@ pathField: \"$work/d/\" bounds=" out.txt || fail "short directory: $(grep pathField out.txt)"
+grep -qF "@@ 0: \"${long:0:253}…/\" bounds=" out.txt || fail "long directory: $(grep "^@@ 0:" out.txt)"
+grep -qF "@@ 0: \"$work/d/\" bounds=" out.txt || fail "short directory: $(grep "^@@ 0:" out.txt)"
 grep -q '^@@ window_info: kind=0 .* 12$' out.txt || fail "size item 12: $(grep window_info out.txt)"
 # The toolbar's size: Small then Large, kept in the preferences; Browse runs browse, whose Data
 # Editor holds the engine until it is closed.
