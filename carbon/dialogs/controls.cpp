@@ -288,6 +288,8 @@ NXEditText* field_of(QWidget* control)
 void add_control_part(QWidget* control, QWidget* part, const char* suffix, bool embedded)
 {
     part->setProperty("nx_suffix", QString::fromUtf8(suffix));
+    // The keyboard focus moves between the controls' fields, never onto their buttons or arrows.
+    part->setFocusPolicy(Qt::NoFocus);
     if (!embedded) {
         QObjectList named = control->property("nx_named").value<QObjectList>();
         named.push_back(part);
