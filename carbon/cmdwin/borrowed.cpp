@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "carbon/cmdwin/cmdwin.h"
+#include "carbon/controls/vlpopup.h"
 #include "carbon/menus/menubar.h"
 #include "carbon/menus/usermenu.h"
 #include "carbon/textwin/results.h"
@@ -43,6 +44,7 @@ void ShowWindows()
     setupCommandWindow();
     setupMainToolbar();
     carbon::show_scrolltxt();
+    SetupVLPopupWindow();
     if (carbon::text_window* r = carbon::results_window()) MyShowWindow(r->window());
     select_command_window(1, 0);
     NXAppDelegate::sharedInstance()->openStartupFile();
