@@ -13,18 +13,17 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QStyleHints>
 #include <QToolButton>
 
 #include "carbon/app/alerts.h"
 #include "carbon/controls/constructors.h"
+#include "carbon/controls/vlpopup.h"
 #include "carbon/dialogs/dlgwin_internal.h"
 #include "carbon/menus/filenames.h"
 #include "dialogs/dialogs.h"
 #include "engine/base/frontend.h"
-#include "engine/data/data_state.h"
 #include "gui/panels.h"
 #include "gui/vwtarget.h"
 #include "graphics/classes/classes.h"
@@ -304,7 +303,8 @@ bool place_field_kind(QWidget* c, int x, int y, int w, int h)
     if (!e) return false;
     if (e->property("nx_vl").toBool()) {
         SetControlBounds(e, edit_rect(x, y, w - 23, 20));
-        for (QWidget* p : control_parts(e)) SetControlBounds(p, {y, x + w - 16, y + 20, x + w});
+        // The pop-up's bounds take in its frame, 3 pixels round the button.
+        for (QWidget* p : control_parts(e)) SetControlBounds(p, {y - 3, x + w - 16 - 3, y + 20 + 3, x + w + 3});
         return true;
     }
     if (NXLittleArrows* a = arrows_of(e)) {
@@ -437,11 +437,8 @@ int vl_double_click(QWidget* field, const char* name)
     const uint32_t dbl = static_cast<uint32_t>(QApplication::styleHints()->mouseDoubleClickInterval() * 60 / 1000);
     const std::string text = name ? name : "";
     const bool again = last.set && last.text == text && now - last.ticks <= dbl;
-    QWidget* popup_list = nullptr;
-    for (QWidget* p : control_parts(field))
-        if (QWidget* l = qobject_cast<QWidget*>(p->property("nx_list_window").value<QObject*>()); l && l->isVisible())
-            popup_list = l;
-    if (again && !popup_list) {
+    // Names picked one after another from the pop-up's list are never a double click.
+    if (again && !(vlhwnd && vlhwnd->isVisible())) {
         last.set = false;
         // The second click of a double click moves on to the next control.
         for (QWidget* n = field->nextInFocusChain(); n && n != field; n = n->nextInFocusChain()) {
@@ -456,27 +453,11 @@ int vl_double_click(QWidget* field, const char* name)
     return 0;
 }
 
-// The variable-list pop-up of a VARLIST field: a button at the field's right whose menu lists the
-// variables in memory; a chosen name reaches the field as a clicked one would.
 QWidget* make_vl_popup(QWidget* window, int x, int y, int w, int h, QWidget* field, bool multi)
 {
+    // The pop-up hands the field the focus before it sends a name: the field becomes the target.
+    vl_focus_hook = [](ControlRef edit) { nx_ctl_set_vw_target(edit); };
     ControlRef c = nullptr;
-    if (NXCreateIconButtonControl(window, x, y, w, h, 2020, &c) || !c) return nullptr;
-    auto* b = static_cast<QToolButton*>(c);
-    set_control_reference(b, reinterpret_cast<intptr_t>(carbon_reference(field)));
-    QObject::connect(b, &QToolButton::clicked, b, [b, field, multi] {
-        QMenu menu(b);
-        for (int v = 1; v <= nvar; ++v) menu.addAction(QString::fromUtf8(varlist[v - 1]).replace('&', "&&"));
-        QAction* a = menu.exec(b->mapToGlobal(QPoint(0, b->height())));
-        if (!a) return;
-        const std::string name = a->text().replace("&&", "&").toStdString();
-        if (multi) {
-            nx_ctl_insert_text(field, name.c_str(), 1, 0);
-        } else {
-            QSignalBlocker quiet(field);
-            static_cast<NXEditText*>(field)->teSetText(name);
-        }
-        report(field, dlg_ev_change);
-    });
-    return b;
+    if (NXCreateVLPopupControl(window, x, y, w, h, field, multi ? 1 : 0, h, &c) || !c) return nullptr;
+    return c;
 }

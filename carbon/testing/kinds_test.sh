@@ -3,7 +3,7 @@
 # Expression Builder through stdin mode and the test driver (dialog file testing/dialogs/k.dlg).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../tests/gui/lib.sh"
-cp "$here"/dialogs/k.dlg .
+cp "$here"/dialogs/k.dlg "$here"/dialogs/kv.dlg .
 q="'"
 # v NAME: a line that shows the value of member NAME of k_dlg in brackets.
 v() { echo "display \"[\`.k_dlg.$1$q]\""; }
@@ -65,10 +65,19 @@ run 'clear' 'set obs 2' 'gen price = 1' 'gen mpg = 2' 'gen weight = 3' '_dialog 
     '@@ select variables table 3' "$(v main.vn.value)" '.k_dlg.main.vl.disable' '@@ dump dialog'
 has '[price]' "a clicked name goes in once"
 has '@@ main.vn: focus "" bounds=233,194,304,207' "the second click of a double click moves on"
-has '@@ main.vl.button: "" bounds=204,192,220,212' "the pop-up button 16 wide at the field's right"
+has '@@ main.vl.button: "" bounds=201,189,223,215' "the pop-up button 16 wide at the field's right, in its frame"
 has '[weight]' "a VARNAME field takes one name"
 has '@@ main.vl: disabled "price" bounds=13,194,194,207' "disable: the field"
-has '@@ main.vl.button: disabled "" bounds=204,192,220,212' "and its button"
+has '@@ main.vl.button: disabled "" bounds=201,189,223,215' "and its button"
+
+# The pop-up's list sends its names to the field (a modal dialog, so that the driver goes on while
+# the list tracks the mouse).
+run 'clear' 'set obs 2' 'gen price = 1' 'gen mpg = 1' '_dialog show kv' '@@ mouse dialog main.vl.button press 5 5' \
+    '@@ mouse varpopup list move 5 5' '@@ mouse varpopup list release 5 5' '@@ mouse varpopup list press 5 20' \
+    '@@ mouse varpopup list release 5 20' '@@ mouse dialog main.n press 5 5' '@@ dump dialog' '@@ click dialog btn:ok'
+has '@@ main.vl: "price mpg" bounds=13,14,194,27' "two names from the pop-up"
+has '@@ main.n: "x" bounds=13,44,107,57' "each ran onchange"
+has 'price mpg' "the value the dialog's command uses"
 
 # ---- SPINNER ------------------------------------------------------------------------------------------------
 mm="display \"\`.k_dlg.main.sp.min$q \`.k_dlg.main.sp.max$q \`.k_dlg.main.sp.value$q\""
