@@ -299,6 +299,13 @@ QWidget* make_field_kind(QWidget* window, int ctor, int x, int y, int w, int h, 
 
 bool place_field_kind(QWidget* c, int x, int y, int w, int h)
 {
+    if (auto* b = dynamic_cast<NXColorButton*>(c)) {
+        // The swatch is painted again for the new bounds.
+        SetControlBounds(b, {y, x, y + h, x + w});
+        QList<int> rgb = b->property("nx_rgb").value<QList<int>>();
+        if (rgb.size() == 3) set_swatch(b, rgb[0], rgb[1], rgb[2]);
+        return true;
+    }
     auto* e = dynamic_cast<NXEditText*>(c);
     if (!e) return false;
     if (e->property("nx_vl").toBool()) {

@@ -113,6 +113,15 @@ TEST(CarbonDialogKinds, SwatchIsTheColourInsetBy3)
     EXPECT_EQ(img.pixelColor(b->width() - 4, b->height() - 4), QColor(255, 0, 0));
     EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::white));
     EXPECT_EQ(img.pixelColor(b->width() - 3, b->height() - 3), QColor(Qt::white));
+    ASSERT_EQ(nxtest::run_line(".k_dlg.main.cl.setposition 120 10 60 30"), 0);
+    EXPECT_EQ(b->height(), 29);
+    QImage moved(b->size(), QImage::Format_RGB32);
+    moved.fill(Qt::white);
+    {
+        QPainter p(&moved);
+        b->picture.play(&p);
+    }
+    EXPECT_EQ(moved.pixelColor(b->width() - 4, b->height() - 4), QColor(255, 0, 0)) << "painted for the new bounds";
     ASSERT_EQ(nxtest::run_line(".k_dlg.main.cl.setvalue 300 0 0"), 0);
     EXPECT_TRUE(b->picture.isNull()) << "a colour it cannot draw leaves no swatch";
 }
@@ -129,4 +138,22 @@ TEST(CarbonDialogKinds, ArrowsShowTheNewValueSelected)
     ASSERT_EQ(nxtest::run_line(".k_dlg.main.sp.setvalue 100"), 0);
     up->click();
     EXPECT_EQ(field->text(), "100") << "nothing beyond the maximum";
+}
+
+TEST(CarbonDialogKinds, PlatformKindOfEachControl)
+{
+    shown_dialog d;
+    struct row {
+        const char* name;
+        uint32_t kind;
+    };
+    const row rows[] = {{"main.lb", fourcc("lbox")}, {"main.vl", fourcc("etxt")}, {"main.cl", fourcc("colr")},
+                        {"main.sp.arrows", fourcc("larr")}, {"btn:ok", fourcc("push")}};
+    for (const row& r : rows) {
+        QWidget* c = d.control<QWidget>(r.name);
+        ASSERT_TRUE(c) << r.name;
+        EXPECT_EQ(nx_ctl_is_kind(c, r.kind), 1) << r.name;
+        EXPECT_EQ(nx_ctl_is_kind(c, fourcc("popb")), 0) << r.name;
+    }
+    EXPECT_EQ(nx_ctl_is_kind(nullptr, fourcc("push")), 0);
 }
