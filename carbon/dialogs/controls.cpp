@@ -720,12 +720,12 @@ void nx_ctl_insert_text(void* control, const char* text, int smart, int mode)
 
 void nx_field_get_selection(void* control, int* start, int* length)
 {
-    auto* e = qobject_cast<QLineEdit*>(as_widget(control));
+    QLineEdit* e = field_of(as_widget(control));
     *start = e ? (e->hasSelectedText() ? e->selectionStart() : e->cursorPosition()) : 0;
     *length = e && e->hasSelectedText() ? static_cast<int>(e->selectedText().size()) : 0;
 }
 
 void nx_field_set_selection(void* control, int start, int length)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(as_widget(control))) e->setSelection(start, length);
+    if (QLineEdit* e = field_of(as_widget(control))) e->setSelection(start, length);
 }
