@@ -454,6 +454,18 @@ void nx_ctl_set_visible(void* control, int flag)
     }
     c->setVisible(flag != 0);
     for (QWidget* part : control_parts(c)) part->setVisible(flag != 0);
+    // A radio button inside a radio group control: showing it shows the group; the group goes only
+    // when every radio of it is hidden.
+    if (auto* group = qobject_cast<QRadioButton*>(c) ? dynamic_cast<NXRadioGroup*>(c->parentWidget()) : nullptr) {
+        bool all_hidden = true;
+        for (QRadioButton* r : group->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+            cls_key o = object_of(r);
+            if (!o || num_member(o, "hidden") != 1) all_hidden = false;
+        }
+        if (flag) group->show();
+        else if (all_hidden) group->hide();
+        nx_ctl_inval_rect(group);
+    }
 }
 
 void nx_ctl_set_enable(void* control, int flag)

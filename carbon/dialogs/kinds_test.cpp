@@ -14,6 +14,7 @@
 #include "carbon/controls/constructors.h"
 #include "carbon/dialogs/dlgwin_internal.h"
 #include "engine/base/build.h"
+#include "engine/base/frontend.h"
 #include "graphics/classes/classes.h"
 #include "tests/support/engine_fixture.h"
 
@@ -156,4 +157,32 @@ TEST(CarbonDialogKinds, PlatformKindOfEachControl)
         EXPECT_EQ(nx_ctl_is_kind(c, fourcc("popb")), 0) << r.name;
     }
     EXPECT_EQ(nx_ctl_is_kind(nullptr, fourcc("push")), 0);
+}
+
+TEST(CarbonDialogKinds, RadioGroupGoesOnlyWithItsLastRadio)
+{
+    // Two control objects of a dialog stand for the radios' objects: only their hidden member counts.
+    shown_dialog d;
+    cls_key a = cls_keyofnm("k_dlg.main.lb"), b = cls_keyofnm("k_dlg.main.cl");
+    ASSERT_TRUE(a && b);
+    QWidget w;
+    ControlRef group = nullptr, ra = nullptr, rb = nullptr;
+    ASSERT_EQ(NXCreateRadioGroupControl(&w, 0, 0, 100, 60, &group), noErr);
+    NXCreateRadioButtonControl(&w, 5, 5, 80, 14, "A", 0, &ra);
+    NXCreateRadioButtonControl(&w, 5, 25, 80, 14, "B", 0, &rb);
+    for (ControlRef r : {ra, rb}) {
+        EmbedControl(r, group);
+        r->show();
+    }
+    set_control_reference(ra, reinterpret_cast<intptr_t>(a));
+    set_control_reference(rb, reinterpret_cast<intptr_t>(b));
+    group->hide();
+    nx_ctl_set_visible(ra, 1);
+    EXPECT_FALSE(group->isHidden()) << "showing a radio shows its group";
+    cls_set_num(cls_keyofnm_inclass(a, "hidden"), 1);
+    nx_ctl_set_visible(ra, 0);
+    EXPECT_FALSE(group->isHidden()) << "B is still shown";
+    cls_set_num(cls_keyofnm_inclass(b, "hidden"), 1);
+    nx_ctl_set_visible(rb, 0);
+    EXPECT_TRUE(group->isHidden()) << "every radio hidden";
 }
