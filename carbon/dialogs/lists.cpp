@@ -63,7 +63,7 @@ void combo_field_changed(ControlRef field)
 }
 
 // A row picked in an editable combo box: in append mode its value goes in at the caret with blanks
-// around it, otherwise its shown text replaces the field's; then the change is reported.
+// around it, otherwise its shown text replaces the field's (the field's validation then reports it).
 void nx_combo_selected(NXComboRecord* rec, int row)
 {
     QWidget* c = rec ? rec->control : nullptr;
@@ -77,7 +77,6 @@ void nx_combo_selected(NXComboRecord* rec, int row)
         rec->edit->teSetText(buf);
         rec->edit->teSetSelect(0, static_cast<int>(rec->edit->text().size()));
     }
-    report(c, dlg_ev_change);
 }
 
 // The rectangles the toolkit's constructors give a field and a list box asked for at x, y, w, h.

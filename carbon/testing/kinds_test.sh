@@ -3,7 +3,7 @@
 # Expression Builder through stdin mode and the test driver (dialog file testing/dialogs/k.dlg).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../tests/gui/lib.sh"
-cp "$here"/dialogs/k.dlg "$here"/dialogs/kv.dlg .
+cp "$here"/dialogs/k.dlg "$here"/dialogs/kv.dlg "$here"/dialogs/kp.dlg .
 q="'"
 # v NAME: a line that shows the value of member NAME of k_dlg in brackets.
 v() { echo "display \"[\`.k_dlg.$1$q]\""; }
@@ -57,6 +57,14 @@ has '[2]' "a typed label stores its value"
 has '[xyz]' "a typed text matching no label is stored as typed"
 has '[a 2]' "append mode: the value goes in at the caret with blanks"
 has '@@ main.ca.list[2]: selected Two' "the row picked"
+
+# A list-style combo box: a picked row's label in the field, its value stored, onselchange once.
+run '_dialog show kp' '.kp_dlg.main.n.setvalue ""' '@@ select dialog main.cp.list 2' \
+    "display \"[\`.kp_dlg.main.cp.value$q] [\`.kp_dlg.main.n.value$q]\"" '.kp_dlg.main.cp.setposition 20 20 120 80' \
+    '@@ dump dialog'
+has '[2] [s]' "the value of the row, and one onselchange"
+has '@@ main.cp: "Two" bounds=17,19,143,101' "setposition places it as made: x - 3, y - 1, w + 6, h + 2"
+has '@@ main.cp.list: "" bounds=21,47,139,98' "the list below the field"
 
 # ---- VARLIST ------------------------------------------------------------------------------------------------
 run 'clear' 'set obs 2' 'gen price = 1' 'gen mpg = 2' 'gen weight = 3' '_dialog show k' \
