@@ -16,7 +16,10 @@
 #include "carbon/dialogs/dlgwin_internal.h"
 #include "dialogs/controls/fcnnames.h"
 #include "dialogs/dialogs.h"
+#include "engine/base/codes.h"
 #include "engine/base/frontend.h"
+#include "engine/interp/interp_state.h"
+#include "engine/output/output.h"
 #include "gui/driver.h"
 
 namespace {
@@ -158,6 +161,7 @@ void cr_btn_ctl(builder_record& b)
     static const char* const keys[3][3] = {{"7", "8", "9"}, {"4", "5", "6"}, {"1", "2", "3"}};
     auto add = [&b](const QString& shown, const QString& inserted, int x, int y, int w, int h) {
         QPushButton* p = button(b.sheet, shown, x, y, w, h);
+        p->setObjectName(inserted);
         QObject::connect(p, &QPushButton::clicked, b.sheet, [&b, inserted] { btn_clicked(b, inserted); });
     };
     for (int r = 0; r < 3; ++r)
@@ -207,7 +211,14 @@ QWidget* expression_builder_field() { return open_builder ? open_builder->field 
 int exp_dialog(void* control)
 {
     auto* target = dynamic_cast<NXEditText*>(static_cast<QWidget*>(control));
-    if (!target || open_builder) return 0;
+    if (!target) {
+        if (nexum_debug) {
+            outlev_guard lev(outlev_error);
+            spout21("exp_dialog target not found\n");
+        }
+        return 0;
+    }
+    if (open_builder) return 0;
     QWidget* window = target->window();
     SetKeyboardFocus(window, target, kControlFocusNextPart);
 
@@ -247,7 +258,9 @@ int exp_dialog(void* control)
         w->setFont(nx_small_system_font());
     QPushButton* ok = button(&sheet, QStringLiteral("OK"), 306, 14, 80, 20);
     ok->setDefault(true);
+    ok->setObjectName("OK");
     QPushButton* cancel = button(&sheet, QStringLiteral("Cancel"), 306, 44, 80, 20);
+    cancel->setObjectName("Cancel");
     cr_btn_ctl(b);
 
     // The categories, the first one chosen, its functions and the first one's description.
