@@ -65,6 +65,9 @@ run '_dialog show kp' '.kp_dlg.main.n.setvalue ""' '@@ select dialog main.cp.lis
 has '[2] [s]' "the value of the row, and one onselchange"
 has '@@ main.cp: "Two" bounds=17,19,143,101' "setposition places it as made: x - 3, y - 1, w + 6, h + 2"
 has '@@ main.cp.list: "" bounds=21,47,139,98' "the list below the field"
+run '_dialog show kp' '.kp_dlg.main.n.setvalue ""' '.kp_dlg.main.e.additem a' '.kp_dlg.main.e.additem b' \
+    "display \"[\`.kp_dlg.main.e.value$q] [\`.kp_dlg.main.n.value$q]\""
+has '[a] [e]' "the first row of an empty list is chosen, with its onselchange; the second row is not"
 
 # ---- VARLIST ------------------------------------------------------------------------------------------------
 run 'clear' 'set obs 2' 'gen price = 1' 'gen mpg = 2' 'gen weight = 3' '_dialog show k' \

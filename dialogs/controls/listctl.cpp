@@ -183,7 +183,10 @@ int listbox_additem()
     if (int rc = list_member_native("listbox_additem", false)) return rc < 0 ? 0 : rc;
     ctrlinfo ci = ci_of(self());
     nx_list_add(ci.hc, t.c_str());
-    if (nx_list_count(ci.hc) > 0 && nx_list_selected_index(ci.hc) < 0 && !listbox_selectitem(&ci, 0)) {
+    // The older build selects the row only when it is the list's first and the value is empty.
+    const bool select = older_build() ? nx_list_count(ci.hc) <= 1 && str_of("value").empty()
+                                      : nx_list_count(ci.hc) > 0 && nx_list_selected_index(ci.hc) < 0;
+    if (select && !listbox_selectitem(&ci, 0)) {
         spout21("Error in selecting default list item");
         return 1;
     }
