@@ -222,12 +222,16 @@ int exp_dialog(void* control)
     QWidget* window = target->window();
     SetKeyboardFocus(window, target, kControlFocusNextPart);
 
-    QDialog sheet(window);
+    // The record outlives the sheet, whose widgets' signals reach it; the sheet goes with its dialog
+    // window if that is destroyed while it is up.
+    builder_record b;
+    builder_keys keys(&b);
+    QPointer<QDialog> owned = new QDialog(window);
+    QDialog& sheet = *owned;
     sheet.setObjectName("builder");
     sheet.setWindowTitle(QStringLiteral("Expression builder"));
     sheet.setWindowModality(Qt::WindowModal);
     sheet.setFixedSize(396, 303);
-    builder_record b;
     b.sheet = &sheet;
     b.target = target;
 
@@ -277,7 +281,6 @@ int exp_dialog(void* control)
     b.field->setFocus();
     show_selection(b, std::min(end, static_cast<int>(b.field->text().size())), std::min(end, static_cast<int>(b.field->text().size())));
 
-    builder_keys keys(&b);
     b.functions->installEventFilter(&keys);
     b.field->installEventFilter(&keys);
     QObject::connect(b.field, &QLineEdit::selectionChanged, &sheet, [&b] { if (b.field->hasFocus()) remember_selection(b); });
@@ -295,7 +298,9 @@ int exp_dialog(void* control)
     nx_ctl_set_vw_target(target);
     const bool accepted = sheet.exec() == QDialog::Accepted;
     open_builder = nullptr;
+    if (!owned) return 0;
     const QString text = b.field->text().left(exp_textmax);
+    delete owned.data();
     if (!b.target) return 0;
     SetKeyboardFocus(window, b.target, kControlFocusNextPart);
     // OK with an expression gives it to the control (its value and onchange come with the change);

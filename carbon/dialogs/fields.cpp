@@ -95,6 +95,7 @@ QWidget* make_varlist(QWidget* window, int x, int y, int w, const nx_ctl_args& a
     NXEditText* e = make_field(window, x, y, w - 23, 20, a.text);
     if (!e) return nullptr;
     e->setProperty("nx_vl", true);
+    e->setProperty("nx_vl_one", a.flag != 0);
     e->installEventFilter(the_target_focus());
     if (QWidget* b = make_vl_popup(window, x + w - 16, y, 16, 20, e, a.flag == 0)) add_control_part(e, b, "button");
     return e;
@@ -439,7 +440,9 @@ void fe_set_var_target(const char* label, void (*insert)(const char*, void*), vo
 
 int vl_double_click(QWidget* field, const char* name)
 {
-    static last_name last;
+    // Adding and replacing fields remember their last names apart.
+    static last_name adding, replacing;
+    last_name& last = field->property("nx_vl_one").toBool() ? replacing : adding;
     const uint32_t now = TickCount();
     const uint32_t dbl = static_cast<uint32_t>(QApplication::styleHints()->mouseDoubleClickInterval() * 60 / 1000);
     const std::string text = name ? name : "";
