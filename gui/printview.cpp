@@ -320,7 +320,9 @@ int wi_print_job(wininfodf* wi, wip_settings* w, bool dialog, bool selection)
     printer.setDocName(QString::fromUtf8(wi->prefname));
     if (dialog) {
         wip_panes panes(w);
-        if (!run_print_dialog(&printer, {panes.header(), panes.output()}, [&panes] { panes.commit(); })) return 0;
+        if (!run_print_dialog(&printer, {panes.header(), panes.output()}, [&panes] { panes.commit(); },
+                              wi_print_pages(wi, w, r)))
+            return 0;
     }
     if (printer.printRange() == QPrinter::PageRange) {
         r.first_page = printer.fromPage();

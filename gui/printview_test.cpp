@@ -210,3 +210,39 @@ TEST(PrintWindow, OnlyTheSelectedLinesArePrinted)
     fs::remove_all(dir);
     circbufclose(rec.cb);
 }
+
+TEST(PrintWindow, ThePrintDialogsPageRangeEndsAtTheJobsLastPage)
+{
+    wininfodf rec;
+    wi_zap_wininfo(&rec);
+    rec.kind = 0;
+    rec.fileback = 0;
+    rec.cb = circbufopen(1 << 20, nullptr);
+    vml_context* ctx = vmlopen();
+    vmlset_user(ctx, wi_renderer, &rec);
+    std::string text;
+    for (int i = 1; i <= 150; ++i) text += "{com}. display " + std::to_string(i) + "\n{res}" + std::to_string(i) + "\n";
+    vmlsend(ctx, text.data(), static_cast<int>(text.size()));
+    vmlflush(ctx);
+    vmlclose(ctx);
+    const fs::path dir = fs::temp_directory_path() / ("nx_pages_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    wip_settings w{};
+    wip_init_schemes(&w);
+    wip_default_colors(&w);
+    w.fontsize = 10;
+    const std::string whole = (dir / "whole.pdf").string();
+    ASSERT_EQ(wi_print_text(&rec, &w, wi_print_range{}, whole.c_str(), true), 0);
+    const int pages = wi_print_pages(&rec, &w, wi_print_range{});
+    EXPECT_GT(pages, 3);
+    EXPECT_FALSE(pdftext(whole, pages).empty());
+    EXPECT_TRUE(pdftext(whole, pages + 1).empty());
+    // A selection of two lines is one page; so is a window without lines.
+    wi_print_range sel;
+    sel.from = 2, sel.to = 3;
+    EXPECT_EQ(wi_print_pages(&rec, &w, sel), 1);
+    circbufclear(rec.cb);
+    EXPECT_EQ(wi_print_pages(&rec, &w, wi_print_range{}), 1);
+    fs::remove_all(dir);
+    circbufclose(rec.cb);
+}
