@@ -274,8 +274,7 @@ QStringList panel_filters_of(const char* filters)
     carbon::nav_filters list;
     std::vector<std::string> parts;
     for (const char* p = filters; p && *p; p += std::strlen(p) + 1) parts.emplace_back(p);
-    std::vector<std::string> keep = parts;
-    for (size_t i = 0; i + 1 < keep.size(); i += 2) list.push_back({keep[i].c_str(), keep[i + 1].c_str()});
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) list.push_back({parts[i].c_str(), parts[i + 1].c_str()});
     return carbon::panel_filters(list);
 }
 
