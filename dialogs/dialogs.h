@@ -82,6 +82,9 @@ int dlg_ctl_event(void* native, int event);
 // A file panel of a browse control ended with OK: the path (several quoted paths joined by
 // blanks) goes into the field and the value.
 int dlg_browse_done(void* native, const char* path);
+// The value a row of a list or combo control stands for (label 0: its element of the values list,
+// else of the contents list; label 1: the contents list only) into out: 0, or 1 when it has none.
+int dlg_row_value(void* native, int row, int label, char* out, int size);
 // The default extension (with its period) added to a chosen name (size bytes): 1 when changed.
 int browse_append_ext(char* name, int size, const char* ext);
 

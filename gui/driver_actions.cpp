@@ -214,8 +214,17 @@ void parse_mouse_mods(words& w, Qt::MouseButton* button, Qt::KeyboardModifiers* 
 
 // ---- the state dump -----------------------------------------------------------------------------
 
+// A control made of several widgets names the one that takes text (nx_field) and the one a click
+// presses (nx_press).
+QWidget* part_of(QWidget* c, const char* which)
+{
+    QWidget* p = c ? qobject_cast<QWidget*>(c->property(which).value<QObject*>()) : nullptr;
+    return p ? p : c;
+}
+
 std::string control_text(QWidget* w)
 {
+    w = part_of(w, "nx_field");
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return strip_mnemonic(b->text()).toStdString();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text().toStdString();
@@ -572,7 +581,7 @@ void driver_run_action(const std::string& action)
             for (int i = 0; i < 20 && QApplication::activeWindow() != win; ++i)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        if (c) c->setFocus(Qt::MouseFocusReason);
+        if (c) part_of(c, "nx_field")->setFocus(Qt::MouseFocusReason);
         return;
     }
     if (!c) {
@@ -580,13 +589,14 @@ void driver_run_action(const std::string& action)
         return;
     }
     if (verb == "click") {
-        if (auto* b = qobject_cast<QAbstractButton*>(c)) b->click();
+        if (auto* b = qobject_cast<QAbstractButton*>(part_of(c, "nx_press"))) b->click();
         else complain("not a button " + cname);
         return;
     }
     if (verb == "set") {
         std::string text = w.tail();
         QString t = QString::fromUtf8(text.c_str());
+        c = part_of(c, "nx_field");
         if (auto* e = qobject_cast<QLineEdit*>(c)) {
             e->setText(t);
             Q_EMIT e->editingFinished();

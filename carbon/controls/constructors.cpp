@@ -174,9 +174,9 @@ NXPopupButton::NXPopupButton(QWidget* parent) : QPushButton(parent), menu_(new Q
 void NXPopupButton::setValue(int v)
 {
     const auto items = menu_->actions();
-    if (v < 1 || v > items.size()) return;
+    if (v < 0 || v > items.size()) return;
     value_ = v;
-    setText(items[v - 1]->text());
+    setText(v ? items[v - 1]->text() : QString());
 }
 
 OSStatus NXPopupButton::setData(ControlPartCode, FourCharCode tag, size_t size, const void* data)

@@ -51,7 +51,7 @@ private:
 };
 
 // The non-editable pop-up: a button that owns its menu (tag "mhan"); the value is the 1-based
-// item, the minimum 1.
+// item, the minimum 1 (0 while the menu is empty or nothing is chosen).
 class NXPopupButton : public QPushButton, public nx_control_data {
 public:
     explicit NXPopupButton(QWidget* parent = nullptr);

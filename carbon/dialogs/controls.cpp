@@ -13,7 +13,9 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "carbon/controls/combobox.h"
 #include "carbon/controls/constructors.h"
+#include "carbon/controls/listmgr.h"
 #include "carbon/dialogs/dlgwin_internal.h"
 #include "dialogs/dialogs.h"
 #include "engine/base/frontend.h"
@@ -36,8 +38,6 @@ bool has_num(cls_key object, const char* name)
 }
 
 cls_key object_of(QWidget* w) { return static_cast<cls_key>(carbon_reference(w)); }
-
-void report(QWidget* w, int event) { dlg_ctl_event(w, event); }
 
 // The pane a control sits in (its nearest ancestor marked as a pane).
 QWidget* pane_of(QWidget* w)
@@ -170,6 +170,11 @@ field_filter* the_field_filter()
     return f;
 }
 
+QWidget* owner_of(QWidget* part)
+{
+    return part ? qobject_cast<QWidget*>(part->property("nx_owner").value<QObject*>()) : nullptr;
+}
+
 // ---- creation ------------------------------------------------------------------------------------
 
 ControlRef make(QWidget* window, int ctor, int kind, QPoint at, int x, int y, int w, int h, const nx_ctl_args& a,
@@ -260,12 +265,81 @@ ControlRef make(QWidget* window, int ctor, int kind, QPoint at, int x, int y, in
         if (a.flag) store_selection(e);
         break;
     }
-    default: return nullptr;
+    default:
+        if ((c = make_list_kind(window, ctor, gx, gy, w, h, a))) return c;
+        return make_field_kind(window, ctor, gx, gy, w, h, a, key);
     }
     return c;
 }
 
 }  // namespace
+
+void report(QWidget* control, int event) { dlg_ctl_event(control, event); }
+
+QObject* dialog_field_filter() { return the_field_filter(); }
+
+NXEditText* field_of(QWidget* control)
+{
+    if (auto* e = dynamic_cast<NXEditText*>(control)) return e;
+    if (NXComboRecord* r = control ? combo_record_of(control) : nullptr) return r->edit;
+    return nullptr;
+}
+
+void add_control_part(QWidget* control, QWidget* part, const char* suffix, bool embedded)
+{
+    part->setProperty("nx_suffix", QString::fromUtf8(suffix));
+    // The keyboard focus moves between the controls' fields, never onto their buttons or arrows.
+    part->setFocusPolicy(Qt::NoFocus);
+    if (!embedded) {
+        QObjectList named = control->property("nx_named").value<QObjectList>();
+        named.push_back(part);
+        control->setProperty("nx_named", QVariant::fromValue(named));
+        return;
+    }
+    QObjectList parts = control->property("nx_parts").value<QObjectList>();
+    parts.push_back(part);
+    control->setProperty("nx_parts", QVariant::fromValue(parts));
+    part->setProperty("nx_owner", QVariant::fromValue<QObject*>(control));
+}
+
+std::vector<QWidget*> control_parts(QWidget* control)
+{
+    std::vector<QWidget*> out;
+    if (!control) return out;
+    for (QObject* o : control->property("nx_parts").value<QObjectList>())
+        if (auto* w = qobject_cast<QWidget*>(o)) out.push_back(w);
+    return out;
+}
+
+QWidget* control_of_part(QWidget* part)
+{
+    QWidget* o = owner_of(part);
+    return o ? o : part;
+}
+
+int nx_ctl_is_kind(QWidget* control, uint32_t kind)
+{
+    uint32_t k = 0;
+    if (!control) return 0;
+    if (dynamic_cast<NXPopupButton*>(control)) k = fourcc("popb");
+    else if (combo_record_of(control)) k = fourcc("cmbo");
+    else if (dynamic_cast<NXList*>(control)) k = fourcc("lbox");
+    else if (dynamic_cast<NXEditText*>(control)) k = fourcc("etxt");
+    else if (dynamic_cast<NXColorButton*>(control)) k = fourcc("colr");
+    else if (dynamic_cast<NXLittleArrows*>(control)) k = fourcc("larr");
+    else if (qobject_cast<QRadioButton*>(control)) k = fourcc("rdio");
+    else if (qobject_cast<QCheckBox*>(control)) k = fourcc("cbox");
+    else if (qobject_cast<QToolButton*>(control)) k = fourcc("bevl");
+    else if (qobject_cast<QAbstractButton*>(control)) k = fourcc("push");
+    else if (qobject_cast<QGroupBox*>(control)) k = fourcc("grpb");
+    else if (qobject_cast<QLabel*>(control)) k = fourcc("stxt");
+    return k && k == kind ? 1 : 0;
+}
+
+void nx_ctl_inval_rect(QWidget* control)
+{
+    if (control && control->isVisible()) control->update();
+}
 
 int title_line_height()
 {
@@ -288,12 +362,27 @@ void* nx_ctl_create(void* pane, int ctor, int kind, int, int x, int y, int width
         nx_attach_tooltip(c, nullptr, args->tooltip);
     EmbedControl(c, p);
     c->show();
+    for (QWidget* part : control_parts(c)) {
+        part->setObjectName(c->objectName() + "." + part->property("nx_suffix").toString());
+        nx_attach_tooltip(part, nullptr, args->tooltip);
+        // A part's own parts (a spinner's arrow buttons) are named after the control too.
+        for (QWidget* sub : control_parts(part))
+            sub->setObjectName(c->objectName() + "." + sub->property("nx_suffix").toString());
+        EmbedControl(part, p);
+        part->show();
+    }
+    for (QObject* o : c->property("nx_named").value<QObjectList>())
+        o->setObjectName(c->objectName() + "." + o->property("nx_suffix").toString());
     return c;
 }
 
 void nx_ctl_discard(void* control)
 {
     if (QWidget* w = as_widget(control)) {
+        for (QWidget* part : control_parts(w)) {
+            part->hide();
+            part->deleteLater();
+        }
         w->hide();
         w->deleteLater();
     }
@@ -307,7 +396,22 @@ const nx_ctl_geometry* fe_ctl_geometry(int variant)
     static const nx_ctl_geometry text = {0, 20, {0, 4, 0, 0}, {0, 4, 0, 0}, 14, -1, 1, 0};
     static const nx_ctl_geometry checkgroup = {0, 20, {0, -2, 0, -1}, {0, -2, 0, -1}, -1, -1, 1, 1};
     static const nx_ctl_geometry groupbox = {0, 0, {0, 0, 0, -3}, {0, 0, 0, -3}, -1, -1, 1, 0};
+    // The kinds below take pos as it is and lay their parts out themselves (lists.cpp, fields.cpp),
+    // but for the fixed heights of the pop-up list and the variable field.
+    static const nx_ctl_geometry listbox = {0, 100, {0, 0, 0, 0}, {0, 0, 0, 0}, -1, -1, 0, 0};
+    static const nx_ctl_geometry combolist = {0, 20, {0, 2, 0, 0}, {0, 2, 0, 0}, 24, 24, 0, 0};
+    static const nx_ctl_geometry combo = {0, 100, {0, 2, 0, 0}, {0, 2, 0, 0}, -1, -1, 0, 0};
+    static const nx_ctl_geometry varlist = {210, 20, {0, 2, 0, 0}, {0, 2, 0, 0}, 20, 20, 0, 0};
+    static const nx_ctl_geometry spinner = {60, 20, {0, 3, 0, 0}, {0, 3, 0, 0}, -1, -1, 0, 0};
+    static const nx_ctl_geometry editbutton = {0, 20, {0, 0, 0, 0}, {0, 0, 0, 0}, -1, -1, 0, 0};
     switch (variant) {
+    case nx_geo_listbox: return &listbox;
+    case nx_geo_combolist: return &combolist;
+    case nx_geo_combodrop:
+    case nx_geo_comboplain: return &combo;
+    case nx_geo_varlist: return &varlist;
+    case nx_geo_spinner: return &spinner;
+    case nx_geo_editbutton: return &editbutton;
     case nx_geo_edit: return &edit;
     case nx_geo_text: return &text;
     case nx_geo_checkgroup: return &checkgroup;
@@ -349,11 +453,27 @@ void nx_ctl_set_visible(void* control, int flag)
         if (c->hasFocus()) c->clearFocus();
     }
     c->setVisible(flag != 0);
+    for (QWidget* part : control_parts(c)) part->setVisible(flag != 0);
+    // A radio button inside a radio group control: showing it shows the group; the group goes only
+    // when every radio of it is hidden.
+    if (auto* group = qobject_cast<QRadioButton*>(c) ? dynamic_cast<NXRadioGroup*>(c->parentWidget()) : nullptr) {
+        bool all_hidden = true;
+        for (QRadioButton* r : group->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+            cls_key o = object_of(r);
+            if (!o || num_member(o, "hidden") != 1) all_hidden = false;
+        }
+        if (flag) group->show();
+        else if (all_hidden) group->hide();
+        nx_ctl_inval_rect(group);
+    }
 }
 
 void nx_ctl_set_enable(void* control, int flag)
 {
-    if (QWidget* c = as_widget(control)) c->setEnabled(flag != 0);
+    if (QWidget* c = as_widget(control)) {
+        c->setEnabled(flag != 0);
+        for (QWidget* part : control_parts(c)) part->setEnabled(flag != 0);
+    }
 }
 
 void nx_ctl_set_label(void* control, const char* text)
@@ -418,6 +538,7 @@ void nx_ctl_setposition_real(void* control, int x, int y, int width, int height)
     if (!c) return;
     const QPoint at = pane_origin(pane_of(c));
     int gx = at.x() + x, gy = at.y() + y;
+    if (place_list_kind(c, gx, gy, width, height) || place_field_kind(c, gx, gy, width, height)) return;
     if (auto* l = qobject_cast<QLabel*>(c); l && l->property("nx_label").isValid()) {
         int lx = x, lw = width;
         align_text(l, l->property("nx_label").toString(), l->property("nx_align").toInt(), &lx, &lw);
@@ -533,7 +654,7 @@ void nx_ctl_get_edittext(void* control, char* buf, int size)
 {
     if (size <= 0) return;
     buf[0] = '\0';
-    auto* e = dynamic_cast<NXEditText*>(as_widget(control));
+    NXEditText* e = field_of(as_widget(control));
     if (!e) return;
     std::string t = e->text().toStdString();
     if (is_password(e) && t.size() > 255) t.resize(255);
@@ -552,7 +673,7 @@ void nx_ctl_get_edittext(void* control, char* buf, int size)
 void nx_ctl_set_string(void* control, const char* text)
 {
     QWidget* c = as_widget(control);
-    if (auto* e = dynamic_cast<NXEditText*>(c)) {
+    if (NXEditText* e = field_of(c)) {
         QString t = QString::fromUtf8(text ? text : "");
         if (is_password(e)) t = t.left(255);
         QSignalBlocker quiet(e);
@@ -571,7 +692,7 @@ void nx_ctl_set_string(void* control, const char* text)
 
 void nx_ctl_insert_text(void* control, const char* text, int smart, int mode)
 {
-    auto* e = dynamic_cast<NXEditText*>(as_widget(control));
+    NXEditText* e = field_of(as_widget(control));
     if (!e || !text) return;
     QString cur = e->text();
     const QString add = QString::fromUtf8(text);
@@ -611,12 +732,12 @@ void nx_ctl_insert_text(void* control, const char* text, int smart, int mode)
 
 void nx_field_get_selection(void* control, int* start, int* length)
 {
-    auto* e = qobject_cast<QLineEdit*>(as_widget(control));
+    QLineEdit* e = field_of(as_widget(control));
     *start = e ? (e->hasSelectedText() ? e->selectionStart() : e->cursorPosition()) : 0;
     *length = e && e->hasSelectedText() ? static_cast<int>(e->selectedText().size()) : 0;
 }
 
 void nx_field_set_selection(void* control, int start, int length)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(as_widget(control))) e->setSelection(start, length);
+    if (QLineEdit* e = field_of(as_widget(control))) e->setSelection(start, length);
 }

@@ -3,14 +3,18 @@
 // window's event handler and the controls share.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include <QPoint>
 #include <QPointer>
+#include <QString>
 
 #include "carbon/app/window_info.h"
 
 class QAbstractButton;
 class QWidget;
+struct nx_ctl_args;
 
 // The settings record and window kind of dialog windows.
 constexpr int dialog_window_kind = 10;
@@ -45,3 +49,50 @@ int title_line_height();
 bool nx_ctl_keyfilter(QWidget* field, int key, Qt::KeyboardModifiers mods, const QString& text);
 // Return, Escape and Shift-Return of a dialog window: true when a button took the key.
 bool dialog_key(QWidget* window, int key, Qt::KeyboardModifiers mods);
+
+// The report of a user's change to the engine (dlg_ctl_event).
+void report(QWidget* control, int event);
+// The edit field a control's text lives in: the field itself, or an editable combo box's; else null.
+class NXEditText;
+NXEditText* field_of(QWidget* control);
+// The key filter every dialog field shares (Return, Escape, max and numonly).
+QObject* dialog_field_filter();
+
+// ---- controls made of several widgets -------------------------------------------------------------
+// The widgets that belong to a control (a field's button, the arrows of a spinner): named after it
+// with their suffix, embedded in its pane, shown, hidden, enabled and discarded with it. A part inside
+// the control's own widget (a combo box's list) is only named (embedded false).
+void add_control_part(QWidget* control, QWidget* part, const char* suffix, bool embedded = true);
+std::vector<QWidget*> control_parts(QWidget* control);
+// The control a part belongs to (the part itself when it is none).
+QWidget* control_of_part(QWidget* part);
+
+// ---- the kinds of lists.cpp and fields.cpp ------------------------------------------------------------
+// A control of the list constructors (list box and the three combo forms), of the fields with parts
+// (VARLIST, SPINNER, BROWSE, EXP) and of the colour button; null when the constructor is another's.
+// x, y are in the window; key is the engine object.
+QWidget* make_list_kind(QWidget* window, int ctor, int x, int y, int w, int h, const nx_ctl_args& a);
+QWidget* make_field_kind(QWidget* window, int ctor, int x, int y, int w, int h, const nx_ctl_args& a, void* key);
+// Moves a control of those kinds to a rectangle in the window: false when it is another kind.
+bool place_list_kind(QWidget* control, int x, int y, int w, int h);
+bool place_field_kind(QWidget* control, int x, int y, int w, int h);
+// A list box's layout inside its rectangle (x, y, w, h in the window): the rows (w - 15 wide) and
+// the 15-pixel scroll bar at the right edge.
+void fit_dialog_list(QWidget* list, int x, int y, int w, int h);
+constexpr int dialog_list_bar = 15;
+
+// ---- control kinds and repainting -------------------------------------------------------------------
+// 1 when the control is of the platform kind (four characters: 'popb', 'lbox', 'etxt', 'push', 'bevl',
+// 'cbox', 'rdio', 'stxt', 'grpb', 'larr', 'cmbo', 'colr'), else 0.
+int nx_ctl_is_kind(QWidget* control, uint32_t kind);
+// Repaints the control's bounds in its window.
+void nx_ctl_inval_rect(QWidget* control);
+
+// ---- the Variables window's target ----------------------------------------------------------------
+// A name clicked for a VARLIST field: the same name again within the double-click time moves the focus
+// to the next control instead (1); 0 when it is to be inserted.
+int vl_double_click(QWidget* field, const char* name);
+// The variable-list pop-up of a VARLIST field (w x h at x, y in the window): one name when multi is 0.
+QWidget* make_vl_popup(QWidget* window, int x, int y, int w, int h, QWidget* field, bool multi);
+// The Expression Builder's field while the builder is up, else null.
+QWidget* expression_builder_field();

@@ -2,11 +2,13 @@
 // from the selection, selecting by value, selection-change actions and the list members.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "dialogs/controls/controls_internal.h"
 #include "dialogs/dialogs.h"
+#include "engine/base/build.h"
 #include "engine/base/codes.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -130,9 +132,15 @@ int combobox_setvalue(ctrlinfo* ci)
         return 0;
     }
     char buf[combo_buf];
-    if (nx_index2value(*ci, nx_list_selected_index(ci->hc), buf, sizeof buf, 0)) {
-        debug("combobox_setvalue error 5");
-        return 111;
+    const int index = nx_list_selected_index(ci->hc);
+    if (nx_index2value(*ci, index, buf, sizeof buf, 0)) {
+        // In the older build an item without a listed value (one that additem put there) stands
+        // for its own text, as a list box's row does.
+        if (!older_build() || index < 0 || index >= nx_list_count(ci->hc)) {
+            debug("combobox_setvalue error 5");
+            return 111;
+        }
+        nx_list_row_text(ci->hc, index, buf, sizeof buf);
     }
     cls_set_str(v, buf);
     return 0;
@@ -146,6 +154,14 @@ int combo_selectstring(ctrlinfo* ci, const char* text, bool initial)
     int index = -1;
     if (!(f == form_plain || (f == form_dropdown && initial))) {
         index = nx_value2label(*ci, buf, sizeof buf);
+        // The older build finds an item that additem put there by its text.
+        if (index < 0 && f == form_list && older_build()) {
+            char row[combo_buf];
+            for (int i = 0, n = nx_list_count(ci->hc); i < n && index < 0; ++i) {
+                nx_list_row_text(ci->hc, i, row, sizeof row);
+                if (std::strcmp(row, buf) == 0) index = i;
+            }
+        }
         if (index < 0 && f == form_list) index = 0;
     }
     if (f != form_list) nx_ctl_set_string(ci->hc, buf);
@@ -167,7 +183,10 @@ int listbox_additem()
     if (int rc = list_member_native("listbox_additem", false)) return rc < 0 ? 0 : rc;
     ctrlinfo ci = ci_of(self());
     nx_list_add(ci.hc, t.c_str());
-    if (nx_list_count(ci.hc) > 0 && nx_list_selected_index(ci.hc) < 0 && !listbox_selectitem(&ci, 0)) {
+    // The older build selects the row only when it is the list's first and the value is empty.
+    const bool select = older_build() ? nx_list_count(ci.hc) <= 1 && str_of("value").empty()
+                                      : nx_list_count(ci.hc) > 0 && nx_list_selected_index(ci.hc) < 0;
+    if (select && !listbox_selectitem(&ci, 0)) {
         spout21("Error in selecting default list item");
         return 1;
     }
@@ -237,6 +256,37 @@ int combobox_additem()
     std::string t = token_text();
     if (int rc = list_member_native("combobox_additem", true)) return rc;
     nx_list_add(cwnd(), t.c_str());
+    // In the older build the first item of an empty drop-down list becomes the choice at once.
+    if (older_build() && form_of(self()) == form_list && nx_list_count(cwnd()) == 1 && str_of("value").empty()) {
+        ctrlinfo ci = ci_of(self());
+        combo_msg_onselchange(&ci);
+    }
+    return 0;
+}
+
+// The older build's drop-down list: the choice moves down only when an item before it goes, or
+// when the chosen last item goes; the change actions run when the chosen or the last item goes.
+int popup_delitem(const std::string& t)
+{
+    void* h = cwnd();
+    const int n = nx_list_count(h);
+    int k = 0;
+    char buf[combo_buf];
+    for (int i = 0; i < n && !k; ++i) {
+        nx_list_row_text(h, i, buf, sizeof buf);
+        if (t == buf) k = i + 1;
+    }
+    if (!k) return 111;
+    const int v = nx_list_selected_index(h) + 1;
+    nx_list_delete(h, t.c_str());
+    int nv = k < v || (k == n && k == v) ? v - 1 : v;
+    if (n > 1 && nv < 1) nv = 1;
+    nx_list_select(h, nv - 1);
+    if (k == v || k == n) {
+        ctrlinfo ci = ci_of(self());
+        combobox_setvalue(&ci);
+        combo_msg_onselchange(&ci);
+    }
     return 0;
 }
 
@@ -244,6 +294,7 @@ int combobox_delitem()
 {
     std::string t = token_text();
     if (int rc = list_member_native("combobox_delitem", true)) return rc;
+    if (older_build() && form_of(self()) == form_list) return popup_delitem(t);
     nx_list_delete(cwnd(), t.c_str());
     return 0;
 }
@@ -252,6 +303,11 @@ int combobox_clearall()
 {
     if (int rc = list_member_native("combobox_clearall", false)) return rc < 0 ? 0 : rc;
     nx_list_remove_all(cwnd());
+    // The older build tells the drop-down list's actions that the choice is gone.
+    if (older_build() && form_of(self()) == form_list) {
+        ctrlinfo ci = ci_of(self());
+        combo_msg_onselchange(&ci);
+    }
     cls_set_str(mem("value"), "");
     return 0;
 }
@@ -381,6 +437,13 @@ int create_combobox(void* pane, cls_key c, int id)
 }
 
 }  // namespace dlgctl
+
+int dlg_row_value(void* native, int row, int label, char* out, int size)
+{
+    ctrlinfo ci = ci_of_native(native);
+    if (!ci.cck || size <= 0) return 1;
+    return nx_index2value(ci, row, out, size, label);
+}
 
 cls_memberfn listb_actions(const char* name) { return find_row(listb_rows, name); }
 cls_memberfn combob_actions(const char* name) { return find_row(combob_rows, name); }

@@ -7,6 +7,7 @@
 
 #include "dialogs/controls/controls_internal.h"
 #include "dialogs/dialogs.h"
+#include "engine/base/build.h"
 #include "engine/base/codes.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -118,6 +119,8 @@ void paint(void* h, const char* value)
 {
     int rgb[3];
     if (h && getrgbfromval_wrk(value, rgb) == 0) nx_color_set(h, rgb[0], rgb[1], rgb[2]);
+    // The older build's button shows no swatch for a colour it cannot draw.
+    else if (h && older_build()) nx_color_set(h, -1, -1, -1);
 }
 
 int cpic_setrgb()
@@ -157,7 +160,10 @@ int cpic_setrgb()
         p = e == std::string::npos ? text.size() : e;
         if (!is_int(part)) {
             debug(std::string("cpic_setrgb ") + names[i] + " value invalid");
-            return 198;
+            // The older build stores such a component as 0 rather than refusing the value.
+            if (!older_build()) return 198;
+            c[i] = 0;
+            continue;
         }
         c[i] = std::atoi(part.c_str());
         if (c[i] >= 256) debug(std::string("cpic_setrgb ") + names[i] + " value invalid");

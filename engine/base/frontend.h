@@ -325,7 +325,8 @@ void nx_list_set_populating(void* control, int flag);
 void nx_spinner_set_value(void* control, double value);
 double nx_spinner_get_value(void* control);
 void nx_spinner_set_range(void* control, double min, double max);
-// Colour well: the colour shown, and the colour the user chose (components 0..255).
+// Colour well: the colour shown, and the colour the user chose (components 0..255; -1 each: none
+// shown, which only the older build asks for).
 void nx_color_set(void* control, int red, int green, int blue);
 void nx_color_get(void* control, int* red, int* green, int* blue);
 // File panels of a browse control (filters: pairs of description and pattern, each ended by a
