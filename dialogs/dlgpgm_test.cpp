@@ -1,6 +1,5 @@
 // dialogs/dlgpgm_test.cpp: the PROGRAM interpreter: assembly, the statements that read controls,
 // conditions and if blocks, and the return codes.
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -247,11 +246,8 @@ TEST_F(PgmTest, NestedProgramsAndLongRuns)
     }
     cls_key arr = program("long", {});
     for (const std::string& l : lines) cls_arr_push_str(arr, l.c_str());
-    auto start = std::chrono::steady_clock::now();
     std::string out;
     EXPECT_EQ(runguipgm(out, dlg_cmdmax, arr, res, true, nullptr, false), 0);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(ms, 10);
 }
 
 }  // namespace

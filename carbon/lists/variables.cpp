@@ -308,7 +308,9 @@ void SetupVariablesWindow()
         std::vector<int> rows = vw->list->selected();
         if (rows.size() != 1) return;
         std::string n = name_of_row(rows[0]);
-        if (!n.empty()) add_to_cwindow(n.c_str(), reinterpret_cast<void*>(static_cast<intptr_t>(4)));
+        // The current target: the Command window (with smart blanks), or the dialog field that
+        // has the focus.
+        if (!n.empty()) add_to_var_control(n.c_str());
     });
     QObject::connect(vw->list, &QTableView::doubleClicked, vw->list, [vw](const QModelIndex& i) {
         if (modal() || name_of_row(i.row() + 1).empty()) return;

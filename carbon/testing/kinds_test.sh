@@ -71,9 +71,9 @@ has '[a] [e]' "the first row of an empty list is chosen, with its onselchange; t
 
 # ---- VARLIST ------------------------------------------------------------------------------------------------
 run 'clear' 'set obs 2' 'gen price = 1' 'gen mpg = 2' 'gen weight = 3' '_dialog show k' \
-    '@@ focus dialog main.vl' '@@ select variables table 1' '@@ select variables table 1' "$(v main.vl.value)" \
-    '@@ dump dialog' '@@ focus dialog main.vn' '@@ select variables table 2' '@@ wait 600' \
-    '@@ select variables table 3' "$(v main.vn.value)" '.k_dlg.main.vl.disable' '@@ dump dialog'
+    '@@ focus dialog main.vl' '@@ select variables list 1' '@@ select variables list 1' "$(v main.vl.value)" \
+    '@@ dump dialog' '@@ focus dialog main.vn' '@@ select variables list 2' '@@ wait 600' \
+    '@@ select variables list 3' "$(v main.vn.value)" '.k_dlg.main.vl.disable' '@@ dump dialog'
 has '[price]' "a clicked name goes in once"
 has '@@ main.vn: focus "" bounds=233,194,304,207' "the second click of a double click moves on"
 has '@@ main.vl.button: "" bounds=201,189,223,215' "the pop-up button 16 wide at the field's right, in its frame"
