@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include "carbon/app/prefs.h"
+#include "carbon/graph/gtext.h"
 #include "carbon/graph/pict.h"
 #include "carbon/menus/menubar.h"
 #include "cocoa/app/controller.h"
@@ -251,7 +252,9 @@ graph_window* make_window(ginfo* gi, const char* title)
 // This program's translators write pictures.
 bool encode_pict(const uint32_t* px, int w, int h, std::string* out)
 {
-    *out = carbon_graph::pict_file(reinterpret_cast<const unsigned char*>(px), w, h, w * 4, 72);
+    // The picture was drawn on the port opened last; its rotated texts go with it.
+    *out = carbon_graph::pict_file(reinterpret_cast<const unsigned char*>(px), w, h, w * 4, 72,
+                                   carbon_graph::last_pict_texts());
     return true;
 }
 const bool pict_translators = (tr_pict_encoder = encode_pict, true);
@@ -260,6 +263,14 @@ const bool pict_translators = (tr_pict_encoder = encode_pict, true);
 void port_setup(ginfo* gi, cairo_t* cr)
 {
     const gi_view* v = gi_view_of(gi);
+    carbon_graph::pict_texts_reset(v);
+    if (macgphengine != 1) {
+        // Smoothed text keeps its fractional advances, as the two width rules need.
+        cairo_font_options_t* fo = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(cr, fo);
+        cairo_font_options_destroy(fo);
+    }
     if (gi->pdf_export || !v || !v->surface || cairo_surface_get_type(v->surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
     if (macgphengine != 1) return;
     gi_view_of(gi)->quickdraw = true;
@@ -271,6 +282,7 @@ void port_setup(ginfo* gi, cairo_t* cr)
     cairo_font_options_destroy(fo);
 }
 const bool port_hook = (gdraw_port_setup = port_setup, true);
+const bool text_hook = (gdraw_text_proc = carbon_graph::carbon_draw_text, true);
 // A graph being drawn shows itself every 101st drawing step.
 const bool flush_steps = (disp_graph_every = 101, true);
 

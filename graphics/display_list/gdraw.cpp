@@ -484,10 +484,18 @@ double gi_font_ascent(ginfo* gi)
     return fe.ascent + leading;
 }
 
+void (*gdraw_text_proc)(ginfo* gi, int x, int y, const char* text) = nullptr;
+
+void gi_text_extents(ginfo* gi, double ax, double ay, double x0, double y0, double x1, double y1, double angle)
+{
+    xgdltextextents(gi, ax, ay, x0, y0, x1, y1, angle);
+}
+
 void XDrawText(ginfo* gi, int x, int y, const char* text)
 {
     cairo_t* cr = port(gi);
     if (!cr) return;
+    if (gdraw_text_proc) return gdraw_text_proc(gi, x, y, text);
     gi_view* v = gi_view_of(gi);
     aside keep(cr);
     select_font(cr, v);
