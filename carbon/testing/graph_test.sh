@@ -135,6 +135,21 @@ smooth = set(Image.open(w + "/q1.png").convert("RGB").crop((l, t, r, b)).getdata
 plain = set(Image.open(w + "/q2.png").convert("RGB").crop((l, t, r, b)).getdata())
 assert len(smooth) > 20 and 1 < len(plain) <= 4, (len(smooth), plain)
 PY
+# Rotated text (the y title) also goes into a picture as comments 150, 154 and 151 around an
+# invisible copy, only with piccomments on.
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'set piccomments on' 'set macgphengine quickdraw' 'graph7 y x' \
+    "translate @Graph $work/c1.pct, translator(Graph2pict)" 'set piccomments off' 'graph7 y x' \
+    "translate @Graph $work/c2.pct, translator(Graph2pict)"
+python3 - "$work" <<'PY' || fail "picture comments"
+import sys
+w = sys.argv[1]
+on, off = open(w + "/c1.pct", "rb").read(), open(w + "/c2.pct", "rb").read()
+begin = bytes.fromhex("00A10096001001000000FFFFFFA600000000FFA60000" "00A1009A000800000000000000000001000A0000000000000000" "0028")
+i = on.find(begin)
+assert i > 0 and on.find(bytes.fromhex("00A00097"), i) > i, on[:700].hex()
+assert on.find(bytes.fromhex("009A000000FF")) > i, "comments before the pixels"
+assert begin not in off
+PY
 # One picture on a real X server: the view shows the graph.
 if command -v xvfb-run > /dev/null; then
     printf '%s\n' 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump title:Graph' "@@ shot title:Graph $work/x.png" > in.txt
