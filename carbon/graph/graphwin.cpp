@@ -283,6 +283,19 @@ void port_setup(ginfo* gi, cairo_t* cr)
 }
 const bool port_hook = (gdraw_port_setup = port_setup, true);
 const bool text_hook = (gdraw_text_proc = carbon_graph::carbon_draw_text, true);
+// Smoothed drawing gathers a path's segments and strokes them at its end; whole-pixel drawing
+// draws each segment as it comes, so both records do nothing there.
+void xgdlpathbgn(ginfo* gi)
+{
+    const gi_view* v = gi_view_of(gi);
+    if (v && !v->quickdraw) XPathBegin(gi);
+}
+void xgdlpathend(ginfo* gi)
+{
+    const gi_view* v = gi_view_of(gi);
+    if (v && !v->quickdraw) XPathStroke(gi);
+}
+const bool path_procs = (gwin_procs.pathbgn = xgdlpathbgn, gwin_procs.pathend = xgdlpathend, true);
 // A graph being drawn shows itself every 101st drawing step.
 const bool flush_steps = (disp_graph_every = 101, true);
 

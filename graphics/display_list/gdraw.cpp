@@ -282,6 +282,16 @@ void XPathFillStroke(ginfo* gi)
     gi_view_of(gi)->path_open = false;
 }
 
+void XPathStroke(ginfo* gi)
+{
+    cairo_t* cr = port(gi);
+    if (!cr || !gi_view_of(gi)->path_open) return;
+    if (cairo_has_current_point(cr)) cairo_close_path(cr);
+    set_stroke(gi_view_of(gi));
+    cairo_stroke(cr);
+    gi_view_of(gi)->path_open = false;
+}
+
 void XFillStrokePolygon(ginfo* gi, const int* xy, int n)
 {
     cairo_t* cr = port(gi);

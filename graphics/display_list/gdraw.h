@@ -67,6 +67,8 @@ void gi_get_view_bounds(ginfo* gi, int* w, int* h);
 void XPathBegin(ginfo* gi);
 void XPathClose(ginfo* gi);
 void XPathFillStroke(ginfo* gi);
+// Closes the open path and strokes it with the pen, unfilled, then drops it.
+void XPathStroke(ginfo* gi);
 // Shapes filled with the fill colour and outlined with the pen colour.
 void XFillStrokePolygon(ginfo* gi, const int* xy, int n);
 void XFillStrokeOval(ginfo* gi, int l, int t, int r, int b);
