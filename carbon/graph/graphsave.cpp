@@ -108,7 +108,7 @@ bool write_pict(ginfo* gi, const std::string& path)
     cairo_surface_flush(v->surface);
     const unsigned char* px = cairo_image_surface_get_data(v->surface);
     if (!px) return false;
-    const std::string data = carbon_graph::pict_file(px, v->width, v->height, cairo_image_surface_get_stride(v->surface), 72,
+    const std::string data = carbon_graph::pict_file(px, v->width, v->height, cairo_image_surface_get_stride(v->surface), 72, 72,
                                                        carbon_graph::pict_texts_of(v));
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(data.data(), static_cast<std::streamsize>(data.size()));

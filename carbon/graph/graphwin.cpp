@@ -35,6 +35,7 @@
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/translator.h"
+#include "graphics/display_list/translator_state.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/graphview.h"
@@ -253,7 +254,7 @@ graph_window* make_window(ginfo* gi, const char* title)
 bool encode_pict(const uint32_t* px, int w, int h, std::string* out)
 {
     // The picture was drawn on the port opened last; its rotated texts go with it.
-    *out = carbon_graph::pict_file(reinterpret_cast<const unsigned char*>(px), w, h, w * 4, 72,
+    *out = carbon_graph::pict_file(reinterpret_cast<const unsigned char*>(px), w, h, w * 4, gsch_wmf.resx, gsch_wmf.resy,
                                    carbon_graph::last_pict_texts());
     return true;
 }

@@ -183,7 +183,7 @@ TEST(CarbonGraphText, RotatedTextKeptForPictures)
     }
     // In the picture: 150 with its block, 154, an invisible copy, 151, before the pixels.
     const std::vector<uint32_t> px(4, 0xFFFFFFFFu);
-    const std::string p = pict_picture(reinterpret_cast<const unsigned char*>(px.data()), 2, 2, 8, 72,
+    const std::string p = pict_picture(reinterpret_cast<const unsigned char*>(px.data()), 2, 2, 8, 72, 72,
                                        {{50, 51, 90, "Hi"}});
     const unsigned char want[] = {
         0x00, 0xA1, 0x00, 150, 0x00, 16, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xA6, 0, 0, 0, 0, 0xFF, 0xA6, 0x00, 0x00,

@@ -56,18 +56,19 @@ void rotated_text(std::string& s, const pict_text& t, int w, int h)
 
 }  // namespace
 
-std::string pict_picture(const unsigned char* argb, int w, int h, int stride, double dpi,
+std::string pict_picture(const unsigned char* argb, int w, int h, int stride, double hdpi, double vdpi,
                          const std::vector<pict_text>& texts)
 {
     // Fixed-point 16.16 resolution.
-    const uint32_t res = static_cast<uint32_t>(std::lround(dpi * 65536.0));
+    const uint32_t hres = static_cast<uint32_t>(std::lround(hdpi * 65536.0));
+    const uint32_t vres = static_cast<uint32_t>(std::lround(vdpi * 65536.0));
     std::string s;
     put16(s, 0);               // size, filled in below
     rect(s, 0, 0, h, w);       // the frame: the drawing rectangle
     put16(s, 0x0011), put16(s, 0x02FF);   // version 2
     put16(s, 0x0C00);                     // header: version -2, resolution, source rectangle
     put16(s, 0xFFFE), put16(s, 0);
-    put32(s, res), put32(s, res);
+    put32(s, hres), put32(s, vres);
     rect(s, 0, 0, h, w);
     put32(s, 0);
     clip(s, 0, 0, h, w);                  // clip region: the frame
@@ -80,7 +81,7 @@ std::string pict_picture(const unsigned char* argb, int w, int h, int stride, do
     put16(s, 0);                          // pixel map version
     put16(s, 1);                          // pack type 1: rows as they are
     put32(s, 0);
-    put32(s, res), put32(s, res);
+    put32(s, hres), put32(s, vres);
     put16(s, 16), put16(s, 32), put16(s, 3), put16(s, 8);   // RGB direct, 32 bits, 3 x 8
     put32(s, 0), put32(s, 0), put32(s, 0);
     rect(s, 0, 0, h, w);                  // source

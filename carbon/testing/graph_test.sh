@@ -102,7 +102,7 @@ assert b - t == 300 - 36 - 15 and abs((r - l) - (b - t) * aspect) <= 1, (views, 
 top, left, bottom, right = map(int, saved)
 assert tuple(map(int, frames[2])) == (left, top, right - left, bottom - top), (frames, saved)
 PY
-# Pictures: translator error 2 without a graph window; the PICT file of the drawing rectangle.
+# Pictures: translator error 2 without a graph window; the PICT file of the picture's drawing rectangle.
 run "translate @Graph $work/n.pct, translator(Graph2pict)" 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' \
     '@@ dump title:Graph' "translate @Graph $work/g.pct, translator(Graph2pict)" "translate @Graph $work/h.pct"
 has 'no Graph window open' "a picture without a graph window"
@@ -116,10 +116,12 @@ f = open(w + "/g.pct", "rb").read()
 assert f[:512] == bytes(512)
 size, top, left, bottom, right = struct.unpack(">H4h", f[512:522])
 assert size == (len(f) - 512) & 0xFFFF, size
-assert (top, left, bottom, right) == (0, 0, b - t, r - l), (top, left, bottom, right, (l, t, r, b))
+# The picture's drawing rectangle: the 6 by 4 inch graph at the picture resolution, 72 dots per inch.
+assert (top, left, bottom, right) == (0, 0, 4 * 72, 6 * 72), (top, left, bottom, right, (l, t, r, b))
 assert f[522:530] == bytes.fromhex("001102FF0C00FFFE")
+assert struct.unpack(">2I", f[532:540]) == (72 << 16, 72 << 16)
 assert f[-2:] == b"\x00\xff"
-pixels = f[-2 - (r - l) * (b - t) * 4:-2]
+pixels = f[-2 - right * bottom * 4:-2]
 assert len(set(pixels[i:i + 4] for i in range(0, len(pixels), 4 * 97))) > 1, "a blank picture"
 assert open(w + "/h.pct", "rb").read() == f, "the .pct extension maps to the same translator"
 PY

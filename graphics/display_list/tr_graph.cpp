@@ -4,6 +4,7 @@
 // existing file as it was.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -192,7 +193,16 @@ int tr_bitmap(ginfo* gi, const char* out, bool replace, int code)
 
 bool (*tr_pict_encoder)(const uint32_t* pixels, int w, int h, std::string* out) = nullptr;
 
-// The graph drawn at its view's size (the drawing rectangle) into a picture file.
+void gi_picture_rect(const ginfo* gi, int* w, int* h)
+{
+    const gsch_picture_prefs& p = gsch_wmf;
+    double xs = gi->init_xsize, ys = gi->init_ysize;
+    if (gi->usepens == 1 && !p.usegphsize) xs = p.xsize, ys = p.ysize;
+    *w = static_cast<int>(std::lround(xs * p.resx * p.mag / 100.0 * p.xmag / 100.0));
+    *h = static_cast<int>(std::lround(ys * p.resy * p.mag / 100.0 * p.ymag / 100.0));
+}
+
+// The graph drawn at the picture's drawing rectangle into a picture file.
 int tr_Graph2pict(ginfo* gi, const char* out, bool replace)
 {
     if (int rc = finished_window(gi)) return rc;
@@ -201,7 +211,10 @@ int tr_Graph2pict(ginfo* gi, const char* out, bool replace)
     std::vector<uint32_t> px;
     int w = 0, h = 0;
     std::string data;
-    if (!gi_render_image(gi, -1, -1, &px, &w, &h)) return transerr(3);
+    gi_picture_rect(gi, &w, &h);
+    // A graph of no size keeps its view's.
+    if (w < 1 || h < 1) w = h = -1;
+    if (!gi_render_image(gi, w, h, &px, &w, &h)) return transerr(3);
     if (!tr_pict_encoder(px.data(), w, h, &data)) return transerr(7);
     if (int rc = write_whole(out, replace, data)) return rc;
     return filewritten(out, "PICT");

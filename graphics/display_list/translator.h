@@ -21,6 +21,10 @@ enum translator_code : int {
 // bytes): set by the one front end that has pictures, whose Graph2pict and Graph2pct names
 // exist only then.
 extern bool (*tr_pict_encoder)(const uint32_t* pixels, int w, int h, std::string* out);
+struct ginfo;
+// A picture's drawing rectangle in pixels: the graph's size (the picture preferences' own when
+// pens are in use and the graph's is not kept) at their resolution and magnifications.
+void gi_picture_rect(const ginfo* gi, int* w, int* h);
 // The code of an exact (case-sensitive) translator name; tc_none for any other text.
 int tr_check_todo(const char* name);
 
