@@ -260,20 +260,21 @@ bool encode_pict(const uint32_t* px, int w, int h, std::string* out)
 }
 const bool pict_translators = (tr_pict_encoder = encode_pict, true);
 
-// "quickdraw" draws window and picture ports without smoothing, as whole pixels; PDF keeps it.
+// "quickdraw" draws window ports without smoothing, as whole pixels, and pictures are always
+// drawn so; PDF keeps smoothing.
 void port_setup(ginfo* gi, cairo_t* cr)
 {
     const gi_view* v = gi_view_of(gi);
     carbon_graph::pict_texts_reset(v);
-    if (macgphengine != 1) {
+    const bool image = v && v->surface && cairo_surface_get_type(v->surface) == CAIRO_SURFACE_TYPE_IMAGE;
+    if (gi->pdf_export || !image || (macgphengine != 1 && !gi->copying)) {
         // Smoothed text keeps its fractional advances, as the two width rules need.
         cairo_font_options_t* fo = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
         cairo_set_font_options(cr, fo);
         cairo_font_options_destroy(fo);
+        return;
     }
-    if (gi->pdf_export || !v || !v->surface || cairo_surface_get_type(v->surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
-    if (macgphengine != 1) return;
     gi_view_of(gi)->quickdraw = true;
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_font_options_t* fo = cairo_font_options_create();

@@ -8,7 +8,6 @@
 
 #include "graphics/display_list/ginfo.h"
 #include "graphics/display_list/translator.h"
-#include "graphics/display_list/translator_state.h"
 
 using namespace carbon_graph;
 
@@ -42,21 +41,21 @@ TEST(CarbonGraphPict, FileLayout)
 
 TEST(CarbonGraphPict, DrawingRectangle)
 {
+    // The output settings in the instance: resolution, magnifications, their own size (5 by 3).
     struct row { double xs, ys; int res, mag, xmag, ymag; unsigned char usepens, usegphsize; int w, h; };
     const row rows[] = {
         {6, 4, 600, 100, 100, 100, 0, 1, 3600, 2400},
         {6, 4, 72, 50, 200, 100, 0, 1, 432, 144},
         {6, 4, 72, 100, 100, 100, 1, 1, 432, 288},     // the graph's own size kept
-        {6, 4, 72, 100, 100, 100, 1, 0, 360, 216},     // pens in use: the preferences' 5 by 3
+        {6, 4, 72, 100, 100, 100, 1, 0, 360, 216},     // pens in use: the settings' size
         {2.5, 1, 3, 100, 100, 100, 0, 1, 8, 3},        // 7.5 rounds up
     };
-    const gsch_picture_prefs keep = gsch_wmf;
     for (const row& r : rows) {
-        gsch_wmf.xsize = 5, gsch_wmf.ysize = 3;
-        gsch_wmf.resx = gsch_wmf.resy = r.res;
-        gsch_wmf.mag = r.mag, gsch_wmf.xmag = r.xmag, gsch_wmf.ymag = r.ymag;
-        gsch_wmf.usegphsize = r.usegphsize;
         ginfo gi{};
+        gi.dev_xsize = 5, gi.dev_ysize = 3;
+        gi.resx = gi.resy = r.res;
+        gi.mag = r.mag, gi.xmag = r.xmag, gi.ymag = r.ymag;
+        gi.usegphsize = r.usegphsize;
         gi.init_xsize = r.xs, gi.init_ysize = r.ys;
         gi.usepens = r.usepens;
         int w = 0, h = 0;
@@ -64,5 +63,4 @@ TEST(CarbonGraphPict, DrawingRectangle)
         EXPECT_EQ(w, r.w) << r.res << " " << r.mag;
         EXPECT_EQ(h, r.h) << r.res << " " << r.mag;
     }
-    gsch_wmf = keep;
 }

@@ -137,6 +137,20 @@ smooth = set(Image.open(w + "/q1.png").convert("RGB").crop((l, t, r, b)).getdata
 plain = set(Image.open(w + "/q2.png").convert("RGB").crop((l, t, r, b)).getdata())
 assert len(smooth) > 20 and 1 < len(plain) <= 4, (len(smooth), plain)
 PY
+# A graph file to a picture: the same picture as the window's graph, drawn in whole pixels.
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x, saving(s)' "translate s.gph $work/s1.pct" \
+    "translate @Graph $work/s2.pct" "translate s.gph $work/s3.pct, translator(gph2pict)" 'translate none.gph s4.pct'
+has "(file $work/s1.pct written in PICT format)" "gph2pct from the extension"
+has 'file none.gph not found' "gph2pct of a missing file"
+python3 - "$work" <<'PY' || fail "graph file to picture"
+import struct, sys
+w = sys.argv[1]
+f = open(w + "/s1.pct", "rb").read()
+assert f == open(w + "/s2.pct", "rb").read() == open(w + "/s3.pct", "rb").read()
+assert struct.unpack(">4h", f[514:522]) == (0, 0, 288, 432)
+px = f[-2 - 432 * 288 * 4:-2]
+assert len(set(px[i + 1:i + 4] for i in range(0, len(px), 4))) == 2, "smoothing in a picture"
+PY
 # Rotated text (the y title) also goes into a picture as comments 150, 154 and 151 around an
 # invisible copy, only with piccomments on.
 run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'set piccomments on' 'set macgphengine quickdraw' 'graph7 y x' \

@@ -195,29 +195,58 @@ bool (*tr_pict_encoder)(const uint32_t* pixels, int w, int h, std::string* out) 
 
 void gi_picture_rect(const ginfo* gi, int* w, int* h)
 {
-    const gsch_picture_prefs& p = gsch_wmf;
     double xs = gi->init_xsize, ys = gi->init_ysize;
-    if (gi->usepens == 1 && !p.usegphsize) xs = p.xsize, ys = p.ysize;
-    *w = static_cast<int>(std::lround(xs * p.resx * p.mag / 100.0 * p.xmag / 100.0));
-    *h = static_cast<int>(std::lround(ys * p.resy * p.mag / 100.0 * p.ymag / 100.0));
+    if (gi->usepens == 1 && gi->usegphsize == 0) xs = gi->dev_xsize, ys = gi->dev_ysize;
+    *w = static_cast<int>(std::lround(xs * gi->resx * gi->mag / 100.0 * gi->xmag / 100.0));
+    *h = static_cast<int>(std::lround(ys * gi->resy * gi->mag / 100.0 * gi->ymag / 100.0));
 }
 
-// The graph drawn at the picture's drawing rectangle into a picture file.
+namespace {
+
+// A picture file of the stream: the picture scheme and options, drawn at the picture's drawing
+// rectangle, encoded by the program's picture encoder and written whole.
+int pict_graph(ginfo* gi, gio_stream* gs, const char* out, bool replace)
+{
+    if (!out || !out[0]) return errline(198, {"must specify output file"});
+    std::vector<uint32_t> px;
+    int w = 0, h = 0, status = 1;
+    bool drawn;
+    {
+        lent_options keep(gi);
+        const unsigned char copying = gi->copying;
+        gi->printing = gi->pdf_export = 0;
+        gi->copying = 1;
+        gi_copyscheme(gi);
+        const int rc = tr_2wmf_getopt(gi);
+        drawn = rc == 0 && gi_render_picture(gi, gs, &px, &w, &h, &status);
+        gi->copying = copying;
+        if (rc) return rc;
+    }
+    if (status != 1) return graphreaderr(status, nullptr);
+    if (!drawn) return transerr(6);
+    std::string data;
+    if (!tr_pict_encoder(px.data(), w, h, &data)) return transerr(7);
+    if (int rc = write_whole(out, replace, data)) return rc;
+    return filewritten(out, "PICT");
+}
+
+}  // namespace
+
+// The top graph, finished in its window, as a picture file.
 int tr_Graph2pict(ginfo* gi, const char* out, bool replace)
 {
     if (int rc = finished_window(gi)) return rc;
     if (rewind_gio(&gi->gio)) return transerr(3);
-    if (!out || !out[0]) return errline(198, {"must specify output file"});
-    std::vector<uint32_t> px;
-    int w = 0, h = 0;
-    std::string data;
-    gi_picture_rect(gi, &w, &h);
-    // A graph of no size keeps its view's.
-    if (w < 1 || h < 1) w = h = -1;
-    if (!gi_render_image(gi, w, h, &px, &w, &h)) return transerr(3);
-    if (!tr_pict_encoder(px.data(), w, h, &data)) return transerr(7);
-    if (int rc = write_whole(out, replace, data)) return rc;
-    return filewritten(out, "PICT");
+    return pict_graph(gi, &gi->gio, out, replace);
+}
+
+// A graph file as a picture file, drawn by the top graph or the base instance.
+int tr_gph2pict(int infd, const char* out, bool replace)
+{
+    ginfo* gi = topgi_or_base();
+    file_stream in;
+    if (int rc = in.open(infd)) return rc;
+    return pict_graph(gi, &in.gs, out, replace);
 }
 
 int tr_graph(int code, const char* name, int infd, const char* out, bool replace, const char* gname)
@@ -235,6 +264,7 @@ int tr_graph(int code, const char* name, int infd, const char* out, bool replace
     case tc_Graph2gif: case tc_Graph2png: case tc_Graph2tif: case tc_Graph2jpg:
         return tr_bitmap(named(), out, replace, code);
     case tc_Graph2pict: return tr_Graph2pict(graphics ? named() : nullptr, out, replace);
+    case tc_gph2pict: return tr_gph2pict(infd, out, replace);
     default: return not_yet_implemented(name);
     }
 }
