@@ -487,6 +487,20 @@ void ResetGraphWindow()
     }
 }
 
+ginfo* gi_inval_win_proc(ginfo* gi, void*)
+{
+    graph_window* w = carbon_graph_window(gi);
+    if (!w || !gi->drawn || !w->view) return nullptr;
+    // Redrawn where it stands: the window does not come forward.
+    w->no_select_once = true;
+    ++w->replays;
+    gi_redraw(gi, w->view->width(), w->view->height());
+    w->no_select_once = false;
+    w->view->invalidate();
+    QCoreApplication::processEvents();
+    return nullptr;
+}
+
 // ---- the engine's hooks ---------------------------------------------------------------------------
 
 void gwin_show(ginfo* gi, const char* title)

@@ -60,6 +60,9 @@ void gph_set_icon_size(graph_window* w, int size);
 void DestroyGraphWindow(graph_window* w, bool engine_closed);
 // Every graph window at the saved graph rectangle, the others 20 pixels right and down.
 void ResetGraphWindow();
+// loopgi's visit after the graph preferences change: the window redrawn without coming forward;
+// null, so that the loop goes on.
+ginfo* gi_inval_win_proc(ginfo* gi, void* unused);
 
 // Saving: the panel, then the chosen entry of the live or as-is list.
 void gph_save_as(graph_window* w, bool save_as);

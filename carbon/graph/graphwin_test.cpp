@@ -25,3 +25,20 @@ TEST(CarbonGraphWindow, DrawingStepsShowEvery101st)
     gi_closegraph("_all");
     EXPECT_EQ(carbon_graph_window(gi), nullptr);
 }
+
+TEST(CarbonGraphWindow, InvalidatedWindowsRedrawInPlace)
+{
+    graphics = 1;
+    gi_closegraph("_all");
+    ASSERT_EQ(nxtest::run_line("gdi init 4 3 255 255 255"), 0);
+    ginfo* gi = CurGi;
+    gdiend();
+    graph_window* w = carbon_graph_window(gi);
+    ASSERT_NE(w, nullptr);
+    const int before = w->replays;
+    EXPECT_EQ(loopgi(gi_inval_win_proc, nullptr), nullptr);
+    EXPECT_EQ(w->replays, before + 1);
+    EXPECT_FALSE(w->no_select_once);
+    EXPECT_TRUE(gi->drawn);
+    gi_closegraph("_all");
+}
