@@ -130,6 +130,9 @@ private:
     bool pressed_ = false, dragging_ = false;
 };
 
+// Set while ResetGraphWindow places the windows, whose places are not the user's.
+bool resetting = false;
+
 // The window's own events: resizes lay out and replay once, a close asks first.
 class window_events : public QObject {
 public:
@@ -137,6 +140,11 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (o != w_->wi.window) return false;
+        if ((e->type() == QEvent::Resize || e->type() == QEvent::Move) && !w_->creating && !resetting) {
+            // The saved graph rectangle follows the window a user moves or sizes.
+            const QRect g = w_->wi.window->geometry();
+            carbon::gPrefs.windows[carbon::wk_graph].bounds = qdrect{g.top(), g.left(), g.bottom() + 1, g.right() + 1};
+        }
         if (e->type() == QEvent::Resize) {
             gph_layout(w_);
             view_resized(w_);
@@ -479,12 +487,14 @@ void ResetGraphWindow()
     auto wins = carbon_graph_windows();
     const qdrect& s = carbon::gPrefs.windows[carbon::wk_graph].bounds;
     const auto places = carbon_graph::gph_reset_places({s.top, s.left, s.bottom, s.right}, int(wins.size()));
+    resetting = true;
     for (size_t i = 0; i < wins.size(); ++i) {
         graph_window* w = wins[wins.size() - 1 - i];   // back to front
         const qd_rect& p = places[i];
         w->wi.window->setGeometry(p[1], p[0], p[3] - p[1], p[2] - p[0]);
         if (w->gi && w->gi->drawn) gi_onwm_size(w->gi);
     }
+    resetting = false;
 }
 
 ginfo* gi_inval_win_proc(ginfo* gi, void*)
