@@ -17,6 +17,8 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QEvent>
 #include <QAction>
 #include <QMenu>
@@ -62,6 +64,14 @@ void update_graph_button()
 // Copies the instance's kept image; nothing while the graph is drawn unless a display request asked.
 void copy_image(graph_window* w, unsigned char* data, int width, int height, int stride)
 {
+    if (!w->resize_snapshot.isNull()) {
+        // DrawResize: the kept picture stretched over the view.
+        QImage into(data, width, height, stride, QImage::Format_ARGB32_Premultiplied);
+        into.fill(Qt::white);
+        QPainter p(&into);
+        p.drawImage(QRect(0, 0, width, height), w->resize_snapshot);
+        return;
+    }
     ginfo* gi = w->gi;
     if (!gi || (!gi->drawn && !w->partial)) return;
     gi_view* v = gi_view_of(gi);
@@ -120,7 +130,12 @@ protected:
         mime->setData("application/pdf", QByteArray(pdf.data(), int(pdf.size())));
         auto* drag = new QDrag(this);
         drag->setMimeData(mime);
+        // The drag shows the graph as the window does.
+        const bool kept = !w_->resize_snapshot.isNull();
+        if (!kept) CreateResize(w_);
+        if (!w_->resize_snapshot.isNull()) drag->setPixmap(QPixmap::fromImage(w_->resize_snapshot));
         drag->exec(Qt::CopyAction | Qt::MoveAction);
+        if (!kept) w_->resize_snapshot = QImage();
     }
     void mouseReleaseEvent(QMouseEvent*) override { pressed_ = dragging_ = false; }
 
@@ -147,7 +162,14 @@ public:
         }
         if (e->type() == QEvent::Resize) {
             gph_layout(w_);
-            view_resized(w_);
+            // A user's resize draws the kept picture until it has stopped for a moment.
+            if (e->spontaneous() && w_->resize_snapshot.isNull() && !w_->creating) CreateResize(w_);
+            if (!w_->resize_snapshot.isNull()) {
+                w_->resize_done->start();
+                w_->view->invalidate();
+            } else {
+                view_resized(w_);
+            }
         } else if (e->type() == QEvent::WindowActivate && w_->gi && !w_->creating) {
             // The front graph window is the engine's top graph.
             if (!graph_list.empty() && graph_list.front() != w_->gi) gi_focus(w_->gi);
@@ -464,11 +486,39 @@ void show_graph(graph_window* w)
     w->no_select_once = false;
 }
 
+void CreateResize(graph_window* w)
+{
+    ginfo* gi = w->gi;
+    gi_view* v = gi ? gi_view_of(gi) : nullptr;
+    if (!w->resize_snapshot.isNull() || !gi || !gi->drawn || !v || !v->surface || v->offscreen) return;
+    cairo_surface_flush(v->surface);
+    const unsigned char* src = cairo_image_surface_get_data(v->surface);
+    if (!src) return;
+    w->resize_snapshot = QImage(src, v->width, v->height, cairo_image_surface_get_stride(v->surface),
+                                QImage::Format_ARGB32_Premultiplied).copy();
+    if (!w->resize_done) {
+        w->resize_done = new QTimer(w->wi.window);
+        w->resize_done->setSingleShot(true);
+        w->resize_done->setInterval(250);
+        QObject::connect(w->resize_done, &QTimer::timeout, w->wi.window, [w] { gph_resize_completed(w); });
+    }
+}
+
+void gph_resize_completed(graph_window* w)
+{
+    if (w->resize_snapshot.isNull()) return;
+    if (w->resize_done) w->resize_done->stop();
+    w->resize_snapshot = QImage();
+    view_resized(w);
+    w->view->invalidate();
+}
+
 void DestroyGraphWindow(graph_window* w, bool engine_closed)
 {
     if (!w || !w->gi) return;
     ginfo* gi = w->gi;
     w->closing = true;
+    if (w->resize_done) w->resize_done->stop();
     carbon_graph_menu().remove(w->menu_command);
     sync_graph_submenu();
     driver_set_context_menu(w->view, [](QPoint) -> QMenu* { return nullptr; });
