@@ -79,7 +79,8 @@ assert open(w + "/e.pdf", "rb").read()[:4] == b"%PDF"
 assert open(w + "/d.tif", "rb").read()[:4] in (b"II*\0", b"MM\0*")
 pct = open(w + "/f.pct", "rb").read()
 assert pct[:512] == bytes(512) and pct[522:530] == bytes.fromhex("001102FF0C00FFFE") and pct[-2:] == b"\x00\xff"
-assert struct.unpack(">4h", pct[514:522]) == (0, 0, vb - vt, vr - vl)
+# Saved as a picture: the 6 by 4 inch graph at the picture resolution, as the translator draws it.
+assert struct.unpack(">4h", pct[514:522]) == (0, 0, 4 * 72, 6 * 72)
 # The view shows the graph.
 (sw, sh, _), raw = png(w + "/g.png")
 assert len(set(raw)) > 2, "empty view"

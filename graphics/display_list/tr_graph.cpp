@@ -201,13 +201,8 @@ void gi_picture_rect(const ginfo* gi, int* w, int* h)
     *h = static_cast<int>(std::lround(ys * gi->resy * gi->mag / 100.0 * gi->ymag / 100.0));
 }
 
-namespace {
-
-// A picture file of the stream: the picture scheme and options, drawn at the picture's drawing
-// rectangle, encoded by the program's picture encoder and written whole.
-int pict_graph(ginfo* gi, gio_stream* gs, const char* out, bool replace)
+int gi_pict_bytes(ginfo* gi, gio_stream* gs, std::string* data, bool options)
 {
-    if (!out || !out[0]) return errline(198, {"must specify output file"});
     std::vector<uint32_t> px;
     int w = 0, h = 0, status = 1;
     bool drawn;
@@ -217,15 +212,25 @@ int pict_graph(ginfo* gi, gio_stream* gs, const char* out, bool replace)
         gi->printing = gi->pdf_export = 0;
         gi->copying = 1;
         gi_copyscheme(gi);
-        const int rc = tr_2wmf_getopt(gi);
+        const int rc = options ? tr_2wmf_getopt(gi) : 0;
         drawn = rc == 0 && gi_render_picture(gi, gs, &px, &w, &h, &status);
         gi->copying = copying;
         if (rc) return rc;
     }
     if (status != 1) return graphreaderr(status, nullptr);
     if (!drawn) return transerr(6);
+    if (!tr_pict_encoder || !tr_pict_encoder(px.data(), w, h, data)) return transerr(7);
+    return 0;
+}
+
+namespace {
+
+// A picture file of the stream, written whole.
+int pict_graph(ginfo* gi, gio_stream* gs, const char* out, bool replace)
+{
+    if (!out || !out[0]) return errline(198, {"must specify output file"});
     std::string data;
-    if (!tr_pict_encoder(px.data(), w, h, &data)) return transerr(7);
+    if (int rc = gi_pict_bytes(gi, gs, &data, true)) return rc;
     if (int rc = write_whole(out, replace, data)) return rc;
     return filewritten(out, "PICT");
 }

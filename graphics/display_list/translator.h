@@ -25,6 +25,11 @@ struct ginfo;
 // A picture's drawing rectangle in pixels: the graph's size (the output settings' own when pens
 // are in use and the graph's is not kept) at their resolution and magnifications.
 void gi_picture_rect(const ginfo* gi, int* w, int* h);
+// The PICT file's bytes of a display list: the picture scheme and options (with options, the
+// command line's picture options parsed), drawn in picture mode at gi_picture_rect, then
+// encoded; 0 or the code after its message.
+struct gio_stream;
+int gi_pict_bytes(ginfo* gi, gio_stream* gs, std::string* data, bool options);
 // The code of an exact (case-sensitive) translator name; tc_none for any other text.
 int tr_check_todo(const char* name);
 
