@@ -34,9 +34,14 @@ struct path_kept {
 
 int half_up(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
-std::map<const gi_view*, std::vector<pict_text>>& kept_texts()
+// A view's rotated texts; an export's view is gone once drawn, so its texts go at the next port.
+struct port_texts {
+    bool offscreen = false;
+    std::vector<pict_text> texts;
+};
+std::map<const gi_view*, port_texts>& kept_texts()
 {
-    static std::map<const gi_view*, std::vector<pict_text>> m;
+    static std::map<const gi_view*, port_texts> m;
     return m;
 }
 const gi_view* last_port = nullptr;
@@ -169,13 +174,14 @@ const std::vector<pict_text>& pict_texts_of(const gi_view* v)
 {
     static const std::vector<pict_text> none;
     auto it = kept_texts().find(v);
-    return it == kept_texts().end() ? none : it->second;
+    return it == kept_texts().end() ? none : it->second.texts;
 }
 
 const std::vector<pict_text>& last_pict_texts() { return pict_texts_of(last_port); }
 
 void pict_texts_reset(const gi_view* v)
 {
+    std::erase_if(kept_texts(), [](const auto& e) { return e.second.offscreen; });
     kept_texts().erase(v);
     last_port = v;
 }
@@ -190,7 +196,7 @@ void carbon_draw_text(ginfo* gi, int x, int y, const char* text)
     const std::string s = gi_text_utf8(text);
     const int deg = gi->text_rotation / 10;
     const int flags = gi->text_flags;
-    // Alignment flags without one horizontal or one vertical flag keep the baseline start.
+    // The anchor moves from the alignment point to the baseline's start.
     int tx = x, ty = y;
     if (!v->quickdraw) {
         XTransformPoint(flags, gi->text_rotation, w, a, d, false, &tx, &ty);
@@ -206,7 +212,11 @@ void carbon_draw_text(ginfo* gi, int x, int y, const char* text)
         ++y;
         tx = x, ty = y;
         XTransformPoint(flags, gi->text_rotation, w, a, d, false, &tx, &ty);
-        if (gi->text_rotation != 0 && piccomments) kept_texts()[v].push_back({tx, ty, deg, text});
+        if (gi->text_rotation != 0 && piccomments) {
+            port_texts& kept = kept_texts()[v];
+            kept.offscreen = v->offscreen;
+            kept.texts.push_back({tx, ty, deg, text});
+        }
         path_kept keep(cr);
         select_font(cr, v);
         if (deg >= 0 && deg <= 89) {
