@@ -1,6 +1,5 @@
 // carbon/graph/graphsave.cpp: saving a graph from its window (the live and as-is format lists,
 // the swap file beside the target), its PDF bytes and the clipboard.
-#include <cairo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,13 +12,13 @@
 #include <QByteArray>
 
 #include "carbon/graph/graphwin.h"
-#include "carbon/graph/pict.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "engine/files/files.h"
 #include "graphics/classes/classes.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
+#include "graphics/display_list/translator.h"
 #include "graphics/display_list/gio.h"
 #include "gui/alerts.h"
 #include "gui/panels.h"
@@ -100,15 +99,11 @@ bool save_asis(ginfo* gi, const std::string& path)
     return true;
 }
 
-// The window's drawing (its view's image, the drawing rectangle) as a PICT file.
+// The graph drawn as a picture (its drawing rectangle at the picture resolution) as a PICT file.
 bool write_pict(ginfo* gi, const std::string& path)
 {
-    gi_view* v = gi_view_of(gi);
-    if (!v || !v->surface || cairo_surface_get_type(v->surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
-    cairo_surface_flush(v->surface);
-    const unsigned char* px = cairo_image_surface_get_data(v->surface);
-    if (!px) return false;
-    const std::string data = carbon_graph::pict_file(px, v->width, v->height, cairo_image_surface_get_stride(v->surface), 72);
+    std::string data;
+    if (rewind_gio(&gi->gio) || gi_pict_bytes(gi, &gi->gio, &data, false)) return false;
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(data.data(), static_cast<std::streamsize>(data.size()));
     return static_cast<bool>(f.flush());

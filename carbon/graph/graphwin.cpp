@@ -17,12 +17,15 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QEvent>
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
 
 #include "carbon/app/prefs.h"
+#include "carbon/graph/gtext.h"
 #include "carbon/graph/pict.h"
 #include "carbon/menus/menubar.h"
 #include "cocoa/app/controller.h"
@@ -34,6 +37,7 @@
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/translator.h"
+#include "graphics/display_list/translator_state.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/graphview.h"
@@ -60,6 +64,14 @@ void update_graph_button()
 // Copies the instance's kept image; nothing while the graph is drawn unless a display request asked.
 void copy_image(graph_window* w, unsigned char* data, int width, int height, int stride)
 {
+    if (!w->resize_snapshot.isNull()) {
+        // DrawResize: the kept picture stretched over the view.
+        QImage into(data, width, height, stride, QImage::Format_ARGB32_Premultiplied);
+        into.fill(Qt::white);
+        QPainter p(&into);
+        p.drawImage(QRect(0, 0, width, height), w->resize_snapshot);
+        return;
+    }
     ginfo* gi = w->gi;
     if (!gi || (!gi->drawn && !w->partial)) return;
     gi_view* v = gi_view_of(gi);
@@ -118,7 +130,12 @@ protected:
         mime->setData("application/pdf", QByteArray(pdf.data(), int(pdf.size())));
         auto* drag = new QDrag(this);
         drag->setMimeData(mime);
+        // The drag shows the graph as the window does.
+        const bool kept = !w_->resize_snapshot.isNull();
+        if (!kept) CreateResize(w_);
+        if (!w_->resize_snapshot.isNull()) drag->setPixmap(QPixmap::fromImage(w_->resize_snapshot));
         drag->exec(Qt::CopyAction | Qt::MoveAction);
+        if (!kept) w_->resize_snapshot = QImage();
     }
     void mouseReleaseEvent(QMouseEvent*) override { pressed_ = dragging_ = false; }
 
@@ -128,6 +145,9 @@ private:
     bool pressed_ = false, dragging_ = false;
 };
 
+// Set while ResetGraphWindow places the windows, whose places are not the user's.
+bool resetting = false;
+
 // The window's own events: resizes lay out and replay once, a close asks first.
 class window_events : public QObject {
 public:
@@ -135,9 +155,21 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (o != w_->wi.window) return false;
+        if ((e->type() == QEvent::Resize || e->type() == QEvent::Move) && !w_->creating && !resetting) {
+            // The saved graph rectangle follows the window a user moves or sizes.
+            const QRect g = w_->wi.window->geometry();
+            carbon::gPrefs.windows[carbon::wk_graph].bounds = qdrect{g.top(), g.left(), g.bottom() + 1, g.right() + 1};
+        }
         if (e->type() == QEvent::Resize) {
             gph_layout(w_);
-            view_resized(w_);
+            // A user's resize draws the kept picture until it has stopped for a moment.
+            if (e->spontaneous() && w_->resize_snapshot.isNull() && !w_->creating) CreateResize(w_);
+            if (!w_->resize_snapshot.isNull()) {
+                w_->resize_done->start();
+                w_->view->invalidate();
+            } else {
+                view_resized(w_);
+            }
         } else if (e->type() == QEvent::WindowActivate && w_->gi && !w_->creating) {
             // The front graph window is the engine's top graph.
             if (!graph_list.empty() && graph_list.front() != w_->gi) gi_focus(w_->gi);
@@ -251,17 +283,28 @@ graph_window* make_window(ginfo* gi, const char* title)
 // This program's translators write pictures.
 bool encode_pict(const uint32_t* px, int w, int h, std::string* out)
 {
-    *out = carbon_graph::pict_file(reinterpret_cast<const unsigned char*>(px), w, h, w * 4, 72);
+    // The picture was drawn on the port opened last; its rotated texts go with it.
+    *out = carbon_graph::pict_file(reinterpret_cast<const unsigned char*>(px), w, h, w * 4, gsch_wmf.resx, gsch_wmf.resy,
+                                   carbon_graph::last_pict_texts());
     return true;
 }
 const bool pict_translators = (tr_pict_encoder = encode_pict, true);
 
-// "quickdraw" draws window and picture ports without smoothing, as whole pixels; PDF keeps it.
+// "quickdraw" draws window ports without smoothing, as whole pixels, and pictures are always
+// drawn so; PDF keeps smoothing.
 void port_setup(ginfo* gi, cairo_t* cr)
 {
     const gi_view* v = gi_view_of(gi);
-    if (gi->pdf_export || !v || !v->surface || cairo_surface_get_type(v->surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
-    if (macgphengine != 1) return;
+    carbon_graph::pict_texts_reset(v);
+    const bool image = v && v->surface && cairo_surface_get_type(v->surface) == CAIRO_SURFACE_TYPE_IMAGE;
+    if (gi->pdf_export || !image || (macgphengine != 1 && !gi->copying)) {
+        // Smoothed text keeps its fractional advances, as the two width rules need.
+        cairo_font_options_t* fo = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(cr, fo);
+        cairo_font_options_destroy(fo);
+        return;
+    }
     gi_view_of(gi)->quickdraw = true;
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_font_options_t* fo = cairo_font_options_create();
@@ -271,6 +314,20 @@ void port_setup(ginfo* gi, cairo_t* cr)
     cairo_font_options_destroy(fo);
 }
 const bool port_hook = (gdraw_port_setup = port_setup, true);
+const bool text_hook = (gdraw_text_proc = carbon_graph::carbon_draw_text, true);
+// Smoothed drawing gathers a path's segments and strokes them at its end; whole-pixel drawing
+// draws each segment as it comes, so both records do nothing there.
+void xgdlpathbgn(ginfo* gi)
+{
+    const gi_view* v = gi_view_of(gi);
+    if (v && !v->quickdraw) XPathBegin(gi);
+}
+void xgdlpathend(ginfo* gi)
+{
+    const gi_view* v = gi_view_of(gi);
+    if (v && !v->quickdraw) XPathStroke(gi);
+}
+const bool path_procs = (gwin_procs.pathbgn = xgdlpathbgn, gwin_procs.pathend = xgdlpathend, true);
 // A graph being drawn shows itself every 101st drawing step.
 const bool flush_steps = (disp_graph_every = 101, true);
 
@@ -429,11 +486,39 @@ void show_graph(graph_window* w)
     w->no_select_once = false;
 }
 
+void CreateResize(graph_window* w)
+{
+    ginfo* gi = w->gi;
+    gi_view* v = gi ? gi_view_of(gi) : nullptr;
+    if (!w->resize_snapshot.isNull() || !gi || !gi->drawn || !v || !v->surface || v->offscreen) return;
+    cairo_surface_flush(v->surface);
+    const unsigned char* src = cairo_image_surface_get_data(v->surface);
+    if (!src) return;
+    w->resize_snapshot = QImage(src, v->width, v->height, cairo_image_surface_get_stride(v->surface),
+                                QImage::Format_ARGB32_Premultiplied).copy();
+    if (!w->resize_done) {
+        w->resize_done = new QTimer(w->wi.window);
+        w->resize_done->setSingleShot(true);
+        w->resize_done->setInterval(250);
+        QObject::connect(w->resize_done, &QTimer::timeout, w->wi.window, [w] { gph_resize_completed(w); });
+    }
+}
+
+void gph_resize_completed(graph_window* w)
+{
+    if (w->resize_snapshot.isNull()) return;
+    if (w->resize_done) w->resize_done->stop();
+    w->resize_snapshot = QImage();
+    view_resized(w);
+    w->view->invalidate();
+}
+
 void DestroyGraphWindow(graph_window* w, bool engine_closed)
 {
     if (!w || !w->gi) return;
     ginfo* gi = w->gi;
     w->closing = true;
+    if (w->resize_done) w->resize_done->stop();
     carbon_graph_menu().remove(w->menu_command);
     sync_graph_submenu();
     driver_set_context_menu(w->view, [](QPoint) -> QMenu* { return nullptr; });
@@ -452,12 +537,28 @@ void ResetGraphWindow()
     auto wins = carbon_graph_windows();
     const qdrect& s = carbon::gPrefs.windows[carbon::wk_graph].bounds;
     const auto places = carbon_graph::gph_reset_places({s.top, s.left, s.bottom, s.right}, int(wins.size()));
+    resetting = true;
     for (size_t i = 0; i < wins.size(); ++i) {
         graph_window* w = wins[wins.size() - 1 - i];   // back to front
         const qd_rect& p = places[i];
         w->wi.window->setGeometry(p[1], p[0], p[3] - p[1], p[2] - p[0]);
         if (w->gi && w->gi->drawn) gi_onwm_size(w->gi);
     }
+    resetting = false;
+}
+
+ginfo* gi_inval_win_proc(ginfo* gi, void*)
+{
+    graph_window* w = carbon_graph_window(gi);
+    if (!w || !gi->drawn || !w->view) return nullptr;
+    // Redrawn where it stands: the window does not come forward.
+    w->no_select_once = true;
+    ++w->replays;
+    gi_redraw(gi, w->view->width(), w->view->height());
+    w->no_select_once = false;
+    w->view->invalidate();
+    QCoreApplication::processEvents();
+    return nullptr;
 }
 
 // ---- the engine's hooks ---------------------------------------------------------------------------

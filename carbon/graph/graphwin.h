@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <QRect>
 
 #include "carbon/app/window_info.h"
@@ -18,6 +19,7 @@ extern int macgphengine;
 // `set use_atsui_graph` and `set piccomments` (rotated text also as picture comments).
 extern unsigned char use_atsui_graph, piccomments;
 class QToolButton;
+class QTimer;
 
 struct graph_window {
     window_info wi;
@@ -35,6 +37,8 @@ struct graph_window {
     bool zoomed = false;
     QRect user_state;                    // the window before a zoom
     std::string save_path;               // where the live graph was last saved
+    QImage resize_snapshot;              // the view while a user resizes (and the drag image)
+    QTimer* resize_done = nullptr;       // a user's resize counts as completed when it fires
     carbon_graph::gph_bars bars;
 };
 
@@ -52,6 +56,10 @@ void show_graph(graph_window* w);
 void gph_layout(graph_window* w);
 // A proposed content size constrained to the graph: the height decides, the width follows.
 void ConstrainGraphWindowResize(graph_window* w, int width, int height);
+// A user's live resize: the view's image is kept and stretched over every new size until the
+// resize completes, which replays the graph once at the final size.
+void CreateResize(graph_window* w);
+void gph_resize_completed(graph_window* w);
 // Zoom to the optimum size in the available area, or back to the size before.
 void gph_zoom(graph_window* w);
 // "Small Toolbar" (64) and "Large Toolbar" (256).
@@ -60,6 +68,9 @@ void gph_set_icon_size(graph_window* w, int size);
 void DestroyGraphWindow(graph_window* w, bool engine_closed);
 // Every graph window at the saved graph rectangle, the others 20 pixels right and down.
 void ResetGraphWindow();
+// loopgi's visit after the graph preferences change: the window redrawn without coming forward;
+// null, so that the loop goes on.
+ginfo* gi_inval_win_proc(ginfo* gi, void* unused);
 
 // Saving: the panel, then the chosen entry of the live or as-is list.
 void gph_save_as(graph_window* w, bool save_as);

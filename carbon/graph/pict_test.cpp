@@ -6,6 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/display_list/ginfo.h"
+#include "graphics/display_list/translator.h"
+
 using namespace carbon_graph;
 
 TEST(CarbonGraphPict, FileLayout)
@@ -13,7 +16,7 @@ TEST(CarbonGraphPict, FileLayout)
     const int w = 3, h = 2;
     std::vector<uint32_t> px(w * h, 0xFFFFFFFFu);
     px[4] = 0xFF102030u;   // row 1, column 1
-    const std::string f = pict_file(reinterpret_cast<const unsigned char*>(px.data()), w, h, w * 4, 72);
+    const std::string f = pict_file(reinterpret_cast<const unsigned char*>(px.data()), w, h, w * 4, 72, 72);
     auto b = [&](size_t i) { return static_cast<unsigned char>(f[i]); };
     for (size_t i = 0; i < 512; ++i) ASSERT_EQ(b(i), 0) << i;
     const size_t pic = f.size() - 512;
@@ -34,4 +37,30 @@ TEST(CarbonGraphPict, FileLayout)
     EXPECT_EQ(b(pixels + 4 * 4 + 3), 0x30);
     EXPECT_EQ(b(pixels + 1), 0xFF);
     EXPECT_EQ(pic % 2, 0u);   // opcodes stay on word boundaries
+}
+
+TEST(CarbonGraphPict, DrawingRectangle)
+{
+    // The output settings in the instance: resolution, magnifications, their own size (5 by 3).
+    struct row { double xs, ys; int res, mag, xmag, ymag; unsigned char usepens, usegphsize; int w, h; };
+    const row rows[] = {
+        {6, 4, 600, 100, 100, 100, 0, 1, 3600, 2400},
+        {6, 4, 72, 50, 200, 100, 0, 1, 432, 144},
+        {6, 4, 72, 100, 100, 100, 1, 1, 432, 288},     // the graph's own size kept
+        {6, 4, 72, 100, 100, 100, 1, 0, 360, 216},     // pens in use: the settings' size
+        {2.5, 1, 3, 100, 100, 100, 0, 1, 8, 3},        // 7.5 rounds up
+    };
+    for (const row& r : rows) {
+        ginfo gi{};
+        gi.dev_xsize = 5, gi.dev_ysize = 3;
+        gi.resx = gi.resy = r.res;
+        gi.mag = r.mag, gi.xmag = r.xmag, gi.ymag = r.ymag;
+        gi.usegphsize = r.usegphsize;
+        gi.init_xsize = r.xs, gi.init_ysize = r.ys;
+        gi.usepens = r.usepens;
+        int w = 0, h = 0;
+        gi_picture_rect(&gi, &w, &h);
+        EXPECT_EQ(w, r.w) << r.res << " " << r.mag;
+        EXPECT_EQ(h, r.h) << r.res << " " << r.mag;
+    }
 }

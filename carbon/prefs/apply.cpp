@@ -91,11 +91,7 @@ int view_inval_win_proc(wininfodf* wi, long)
 
 void redraw_graph_windows()
 {
-    for (graph_window* g : carbon_graph_windows()) {
-        if (!g->gi || !g->view) continue;
-        gi_redraw(g->gi, g->view->width(), g->view->height());
-        g->view->update();
-    }
+    loopgi(gi_inval_win_proc, nullptr);
 }
 
 void store(const char* key, int value, bool* stored)

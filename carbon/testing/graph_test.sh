@@ -79,7 +79,8 @@ assert open(w + "/e.pdf", "rb").read()[:4] == b"%PDF"
 assert open(w + "/d.tif", "rb").read()[:4] in (b"II*\0", b"MM\0*")
 pct = open(w + "/f.pct", "rb").read()
 assert pct[:512] == bytes(512) and pct[522:530] == bytes.fromhex("001102FF0C00FFFE") and pct[-2:] == b"\x00\xff"
-assert struct.unpack(">4h", pct[514:522]) == (0, 0, vb - vt, vr - vl)
+# Saved as a picture: the 6 by 4 inch graph at the picture resolution, as the translator draws it.
+assert struct.unpack(">4h", pct[514:522]) == (0, 0, 4 * 72, 6 * 72)
 # The view shows the graph.
 (sw, sh, _), raw = png(w + "/g.png")
 assert len(set(raw)) > 2, "empty view"
@@ -103,7 +104,13 @@ assert b - t == 300 - 36 - 15 and abs((r - l) - (b - t) * aspect) <= 1, (views, 
 top, left, bottom, right = map(int, saved)
 assert tuple(map(int, frames[2])) == (left, top, right - left, bottom - top), (frames, saved)
 PY
-# Pictures: translator error 2 without a graph window; the PICT file of the drawing rectangle.
+# The saved graph rectangle follows a window the user moves: the next graph window opens there.
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump title:Graph' '@@ move title:Graph 300 200' \
+    '@@ dump title:Graph' '@@ close title:Graph' 'graph7 y x' '@@ dump title:Graph'
+mapfile -t placed < <(sed -n 's/^@@ window "Graph" .*frame=\([0-9]*,[0-9]*\),.*/\1/p' out.txt)
+[ "${#placed[@]}" -eq 3 ] && [ "${placed[0]}" != "${placed[1]}" ] && [ "${placed[1]}" = "${placed[2]}" ] \
+    || fail "a moved graph window's place is kept: ${placed[*]}"
+# Pictures: translator error 2 without a graph window; the PICT file of the picture's drawing rectangle.
 run "translate @Graph $work/n.pct, translator(Graph2pict)" 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' \
     '@@ dump title:Graph' "translate @Graph $work/g.pct, translator(Graph2pict)" "translate @Graph $work/h.pct"
 has 'no Graph window open' "a picture without a graph window"
@@ -117,10 +124,12 @@ f = open(w + "/g.pct", "rb").read()
 assert f[:512] == bytes(512)
 size, top, left, bottom, right = struct.unpack(">H4h", f[512:522])
 assert size == (len(f) - 512) & 0xFFFF, size
-assert (top, left, bottom, right) == (0, 0, b - t, r - l), (top, left, bottom, right, (l, t, r, b))
+# The picture's drawing rectangle: the 6 by 4 inch graph at the picture resolution, 72 dots per inch.
+assert (top, left, bottom, right) == (0, 0, 4 * 72, 6 * 72), (top, left, bottom, right, (l, t, r, b))
 assert f[522:530] == bytes.fromhex("001102FF0C00FFFE")
+assert struct.unpack(">2I", f[532:540]) == (72 << 16, 72 << 16)
 assert f[-2:] == b"\x00\xff"
-pixels = f[-2 - (r - l) * (b - t) * 4:-2]
+pixels = f[-2 - right * bottom * 4:-2]
 assert len(set(pixels[i:i + 4] for i in range(0, len(pixels), 4 * 97))) > 1, "a blank picture"
 assert open(w + "/h.pct", "rb").read() == f, "the .pct extension maps to the same translator"
 PY
@@ -135,6 +144,35 @@ l, t, r, b = map(int, re.search(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)"
 smooth = set(Image.open(w + "/q1.png").convert("RGB").crop((l, t, r, b)).getdata())
 plain = set(Image.open(w + "/q2.png").convert("RGB").crop((l, t, r, b)).getdata())
 assert len(smooth) > 20 and 1 < len(plain) <= 4, (len(smooth), plain)
+PY
+# A graph file to a picture: the same picture as the window's graph, drawn in whole pixels.
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x, saving(s)' "translate s.gph $work/s1.pct" \
+    "translate @Graph $work/s2.pct" "translate s.gph $work/s3.pct, translator(gph2pict)" 'translate none.gph s4.pct'
+has "(file $work/s1.pct written in PICT format)" "gph2pct from the extension"
+has 'file none.gph not found' "gph2pct of a missing file"
+python3 - "$work" <<'PY' || fail "graph file to picture"
+import struct, sys
+w = sys.argv[1]
+f = open(w + "/s1.pct", "rb").read()
+assert f == open(w + "/s2.pct", "rb").read() == open(w + "/s3.pct", "rb").read()
+assert struct.unpack(">4h", f[514:522]) == (0, 0, 288, 432)
+px = f[-2 - 432 * 288 * 4:-2]
+assert len(set(px[i + 1:i + 4] for i in range(0, len(px), 4))) == 2, "smoothing in a picture"
+PY
+# Rotated text (the y title) also goes into a picture as comments 150, 154 and 151 around an
+# invisible copy, only with piccomments on.
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'set piccomments on' 'set macgphengine quickdraw' 'graph7 y x' \
+    "translate @Graph $work/c1.pct, translator(Graph2pict)" 'set piccomments off' 'graph7 y x' \
+    "translate @Graph $work/c2.pct, translator(Graph2pict)"
+python3 - "$work" <<'PY' || fail "picture comments"
+import sys
+w = sys.argv[1]
+on, off = open(w + "/c1.pct", "rb").read(), open(w + "/c2.pct", "rb").read()
+begin = bytes.fromhex("00A10096001001000000FFFFFFA600000000FFA60000" "00A1009A000800000000000000000001000A0000000000000000" "0028")
+i = on.find(begin)
+assert i > 0 and on.find(bytes.fromhex("00A00097"), i) > i, on[:700].hex()
+assert on.find(bytes.fromhex("009A000000FF")) > i, "comments before the pixels"
+assert begin not in off
 PY
 # One picture on a real X server: the view shows the graph.
 if command -v xvfb-run > /dev/null; then

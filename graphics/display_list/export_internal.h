@@ -32,6 +32,10 @@ bool gi_render_pdf(ginfo* gi, gio_stream* gs, std::string* pdf, int* status);
 // The picture as the window shows it, w x h pixels (w or h below 1: the view's size), as
 // premultiplied ARGB32 rows of stride 4w: false without a view or when the replay failed.
 bool gi_render_image(ginfo* gi, int w, int h, std::vector<uint32_t>* pixels, int* outw, int* outh);
+// The stream drawn as a picture, with the options in gi (the caller copies the picture scheme),
+// on an image of the picture's drawing rectangle (gi_picture_rect of the stream's own size), the
+// renderer's initialisation in picture mode. *status is the replay's (1 a normal end).
+bool gi_render_picture(ginfo* gi, gio_stream* gs, std::vector<uint32_t>* pixels, int* outw, int* outh, int* status);
 // Encoders of an ARGB32 picture (translator code: 30 PNG, 31 TIFF, 32 JPEG, 18 GIF).
 bool encode_bitmap(const std::vector<uint32_t>& px, int w, int h, int code, std::string* out, int quality = 100);
 // The bitmap written whole: 0, or the file layer's code after its message.

@@ -282,6 +282,16 @@ void XPathFillStroke(ginfo* gi)
     gi_view_of(gi)->path_open = false;
 }
 
+void XPathStroke(ginfo* gi)
+{
+    cairo_t* cr = port(gi);
+    if (!cr || !gi_view_of(gi)->path_open) return;
+    if (cairo_has_current_point(cr)) cairo_close_path(cr);
+    set_stroke(gi_view_of(gi));
+    cairo_stroke(cr);
+    gi_view_of(gi)->path_open = false;
+}
+
 void XFillStrokePolygon(ginfo* gi, const int* xy, int n)
 {
     cairo_t* cr = port(gi);
@@ -484,10 +494,18 @@ double gi_font_ascent(ginfo* gi)
     return fe.ascent + leading;
 }
 
+void (*gdraw_text_proc)(ginfo* gi, int x, int y, const char* text) = nullptr;
+
+void gi_text_extents(ginfo* gi, double ax, double ay, double x0, double y0, double x1, double y1, double angle)
+{
+    xgdltextextents(gi, ax, ay, x0, y0, x1, y1, angle);
+}
+
 void XDrawText(ginfo* gi, int x, int y, const char* text)
 {
     cairo_t* cr = port(gi);
     if (!cr) return;
+    if (gdraw_text_proc) return gdraw_text_proc(gi, x, y, text);
     gi_view* v = gi_view_of(gi);
     aside keep(cr);
     select_font(cr, v);

@@ -54,6 +54,12 @@ void XPaintRect(ginfo* gi, const int r[4], const gi_rgb16& c, double alpha, bool
 // Draws text (engine character set) at the pixel anchor with gi's text colour, angle and flags,
 // then reports the drawn box through xgdltextextents.
 void XDrawText(ginfo* gi, int x, int y, const char* text);
+// A front end's own text drawing (its anchoring, measuring and rotation) in place of the above
+// while a port is open; it reports the drawn box through gi_text_extents.
+extern void (*gdraw_text_proc)(ginfo* gi, int x, int y, const char* text);
+// The drawn box of a text: the anchor, two corners in the text's own frame, the angle (radians,
+// y downward) turning them about the anchor.
+void gi_text_extents(ginfo* gi, double ax, double ay, double x0, double y0, double x1, double y1, double angle);
 double gi_font_ascent(ginfo* gi);        // ascent plus leading in pixels
 void gi_get_view_bounds(ginfo* gi, int* w, int* h);
 // The open path: begin drops any open one; close closes the current subpath; fill-and-stroke
@@ -61,6 +67,8 @@ void gi_get_view_bounds(ginfo* gi, int* w, int* h);
 void XPathBegin(ginfo* gi);
 void XPathClose(ginfo* gi);
 void XPathFillStroke(ginfo* gi);
+// Closes the open path and strokes it with the pen, unfilled, then drops it.
+void XPathStroke(ginfo* gi);
 // Shapes filled with the fill colour and outlined with the pen colour.
 void XFillStrokePolygon(ginfo* gi, const int* xy, int n);
 void XFillStrokeOval(ginfo* gi, int l, int t, int r, int b);

@@ -276,6 +276,57 @@ bool gi_render_image(ginfo* gi, int w, int h, std::vector<uint32_t>* pixels, int
     return status == 1;
 }
 
+namespace {
+
+// Only the stream's size is wanted: the replay stops at its first record.
+unsigned char size_renderer(void*, int code) { return code == 0 ? 1 : 0; }
+
+}  // namespace
+
+bool gi_render_picture(ginfo* gi, gio_stream* gs, std::vector<uint32_t>* pixels, int* outw, int* outh, int* status)
+{
+    *status = 1;
+    int w = 0, h = 0;
+    {
+        lent_view lent(gi);
+        gi_set_renderer(gi, size_renderer, nullptr);
+        *status = gdl_replay_stream(gi, gs);
+    }
+    if (*status != 1) return false;
+    if (rewind_gio(gs)) {
+        *status = 691;
+        return false;
+    }
+    gi_picture_rect(gi, &w, &h);
+    w = std::clamp(w, 1, 32767), h = std::clamp(h, 1, 32767);
+    if (static_cast<int64_t>(w) * h > (int64_t{1} << 28)) throw std::bad_alloc();
+    {
+        lent_view lent(gi);
+        const unsigned char copying = gi->copying, printing = gi->printing, pdf = gi->pdf_export;
+        gi->printing = gi->pdf_export = 0;
+        gi->copying = 1;
+        lent_view::lend(gi, gi_view_image(w, h));
+        gi->bounds[0] = gi->bounds[1] = 0;
+        gi_set_renderer(gi, print_renderer, gi);
+        const unsigned char drawn = gi->drawn;
+        *status = gdl_replay_stream(gi, gs);
+        gi->drawn = drawn;
+        gi_view* v = gi_view_of(gi);
+        if (*status == 1 && v && v->surface && cairo_surface_status(v->surface) == CAIRO_STATUS_SUCCESS) {
+            cairo_surface_flush(v->surface);
+            const int stride = cairo_image_surface_get_stride(v->surface);
+            const unsigned char* d = cairo_image_surface_get_data(v->surface);
+            pixels->resize(static_cast<size_t>(w) * h);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(pixels->data() + static_cast<size_t>(y) * w, d + static_cast<size_t>(y) * stride,
+                            static_cast<size_t>(w) * 4);
+        }
+        gi->copying = copying, gi->printing = printing, gi->pdf_export = pdf;
+    }
+    *outw = w, *outh = h;
+    return *status == 1 && !pixels->empty();
+}
+
 int gi_write_bitmap(ginfo* gi, const char* file, bool replace, int width, int height, int code, int quality)
 {
     std::vector<uint32_t> px;

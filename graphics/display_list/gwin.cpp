@@ -399,6 +399,8 @@ void xgdltextout(ginfo* gi, int x, int y, const char* text)
 
 // ---- the renderer ------------------------------------------------------------------------------------------
 
+gwin_device_procs gwin_procs;
+
 unsigned char gwin_renderer(void* data, int code)
 {
     auto* gi = static_cast<ginfo*>(data);
@@ -434,10 +436,11 @@ unsigned char gwin_renderer(void* data, int code)
     case 56: xgdltextout(gi, gi->xcur, gi->ycur, gi->text); break;
     case 57: xgdllineto(gi, gi->xcur + gi->x2, gi->ycur + gi->y2, 1); break;
     case 58: xgdlmoveto(gi, gi->xcur + gi->x1, gi->ycur + gi->y1, 1); break;
-    case 59: case 144: XPathBegin(gi); break;
+    case 59: XPathBegin(gi); break;
+    case 144: gwin_procs.pathbgn ? gwin_procs.pathbgn(gi) : XPathBegin(gi); break;
     case 60: XPathFillStroke(gi); break;
     case 61: xgdlspoint(gi, gi->x1, gi->y1, gi->size); break;
-    case 145: XPathClose(gi); break;
+    case 145: gwin_procs.pathend ? gwin_procs.pathend(gi) : XPathClose(gi); break;
     case 146: xgdlpointcloud(gi, gi->obj_a, gi->obj_b, gi->obj_c, gi->cloud); break;
     case 147: xgdlscatter(gi, gi->obj_a, gi->obj_b, gi->obj_c); break;
     case 148:

@@ -4,6 +4,7 @@
 // existing file as it was.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -192,19 +193,65 @@ int tr_bitmap(ginfo* gi, const char* out, bool replace, int code)
 
 bool (*tr_pict_encoder)(const uint32_t* pixels, int w, int h, std::string* out) = nullptr;
 
-// The graph drawn at its view's size (the drawing rectangle) into a picture file.
+void gi_picture_rect(const ginfo* gi, int* w, int* h)
+{
+    double xs = gi->init_xsize, ys = gi->init_ysize;
+    if (gi->usepens == 1 && gi->usegphsize == 0) xs = gi->dev_xsize, ys = gi->dev_ysize;
+    *w = static_cast<int>(std::lround(xs * gi->resx * gi->mag / 100.0 * gi->xmag / 100.0));
+    *h = static_cast<int>(std::lround(ys * gi->resy * gi->mag / 100.0 * gi->ymag / 100.0));
+}
+
+int gi_pict_bytes(ginfo* gi, gio_stream* gs, std::string* data, bool options)
+{
+    std::vector<uint32_t> px;
+    int w = 0, h = 0, status = 1;
+    bool drawn;
+    {
+        lent_options keep(gi);
+        const unsigned char copying = gi->copying;
+        gi->printing = gi->pdf_export = 0;
+        gi->copying = 1;
+        gi_copyscheme(gi);
+        const int rc = options ? tr_2wmf_getopt(gi) : 0;
+        drawn = rc == 0 && gi_render_picture(gi, gs, &px, &w, &h, &status);
+        gi->copying = copying;
+        if (rc) return rc;
+    }
+    if (status != 1) return graphreaderr(status, nullptr);
+    if (!drawn) return transerr(6);
+    if (!tr_pict_encoder || !tr_pict_encoder(px.data(), w, h, data)) return transerr(7);
+    return 0;
+}
+
+namespace {
+
+// A picture file of the stream, written whole.
+int pict_graph(ginfo* gi, gio_stream* gs, const char* out, bool replace)
+{
+    if (!out || !out[0]) return errline(198, {"must specify output file"});
+    std::string data;
+    if (int rc = gi_pict_bytes(gi, gs, &data, true)) return rc;
+    if (int rc = write_whole(out, replace, data)) return rc;
+    return filewritten(out, "PICT");
+}
+
+}  // namespace
+
+// The top graph, finished in its window, as a picture file.
 int tr_Graph2pict(ginfo* gi, const char* out, bool replace)
 {
     if (int rc = finished_window(gi)) return rc;
     if (rewind_gio(&gi->gio)) return transerr(3);
-    if (!out || !out[0]) return errline(198, {"must specify output file"});
-    std::vector<uint32_t> px;
-    int w = 0, h = 0;
-    std::string data;
-    if (!gi_render_image(gi, -1, -1, &px, &w, &h)) return transerr(3);
-    if (!tr_pict_encoder(px.data(), w, h, &data)) return transerr(7);
-    if (int rc = write_whole(out, replace, data)) return rc;
-    return filewritten(out, "PICT");
+    return pict_graph(gi, &gi->gio, out, replace);
+}
+
+// A graph file as a picture file, drawn by the top graph or the base instance.
+int tr_gph2pict(int infd, const char* out, bool replace)
+{
+    ginfo* gi = topgi_or_base();
+    file_stream in;
+    if (int rc = in.open(infd)) return rc;
+    return pict_graph(gi, &in.gs, out, replace);
 }
 
 int tr_graph(int code, const char* name, int infd, const char* out, bool replace, const char* gname)
@@ -222,6 +269,7 @@ int tr_graph(int code, const char* name, int infd, const char* out, bool replace
     case tc_Graph2gif: case tc_Graph2png: case tc_Graph2tif: case tc_Graph2jpg:
         return tr_bitmap(named(), out, replace, code);
     case tc_Graph2pict: return tr_Graph2pict(graphics ? named() : nullptr, out, replace);
+    case tc_gph2pict: return tr_gph2pict(infd, out, replace);
     default: return not_yet_implemented(name);
     }
 }

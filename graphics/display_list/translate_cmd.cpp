@@ -308,7 +308,7 @@ int translate_cmd()
     case tc_Results2prn: return tr_win2prn(out, replace, &trResults2prn, code);
     case tc_gph2ps: case tc_gph2prn: case tc_Graph2prn: case tc_Graph2gif: case tc_Graph2ps: case tc_Graph2eps:
     case tc_gph2eps: case tc_gph2pdf: case tc_Graph2pdf: case tc_Graph2png: case tc_Graph2tif: case tc_Graph2jpg:
-    case tc_Graph2pict:
+    case tc_Graph2pict: case tc_gph2pict:
         return tr_graph(code, name.c_str(), infd, out, replace, gname);
     default: return 0;
     }

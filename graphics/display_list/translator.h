@@ -15,12 +15,21 @@ enum translator_code : int {
     tc_Results2txt = 12, tc_Viewer2ps = 13, tc_Results2ps = 14, tc_Viewer2prn = 15,
     tc_Results2prn = 16, tc_Graph2prn = 17, tc_Graph2gif = 18, tc_Graph2ps = 19, tc_Graph2eps = 20,
     tc_gph2eps = 21, tc_gph2pdf = 27, tc_Graph2pdf = 29, tc_Graph2png = 30, tc_Graph2tif = 31,
-    tc_Graph2jpg = 32, tc_Graph2pict = 33,
+    tc_Graph2jpg = 32, tc_Graph2pict = 33, tc_gph2pict = 34,
 };
 // The program's picture encoder (the graph's drawing, w x h ARGB32 pixels, as a PICT file's
 // bytes): set by the one front end that has pictures, whose Graph2pict and Graph2pct names
 // exist only then.
 extern bool (*tr_pict_encoder)(const uint32_t* pixels, int w, int h, std::string* out);
+struct ginfo;
+// A picture's drawing rectangle in pixels: the graph's size (the output settings' own when pens
+// are in use and the graph's is not kept) at their resolution and magnifications.
+void gi_picture_rect(const ginfo* gi, int* w, int* h);
+// The PICT file's bytes of a display list: the picture scheme and options (with options, the
+// command line's picture options parsed), drawn in picture mode at gi_picture_rect, then
+// encoded; 0 or the code after its message.
+struct gio_stream;
+int gi_pict_bytes(ginfo* gi, gio_stream* gs, std::string* data, bool options);
 // The code of an exact (case-sensitive) translator name; tc_none for any other text.
 int tr_check_todo(const char* name);
 

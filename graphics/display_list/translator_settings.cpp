@@ -31,6 +31,7 @@ constexpr tr_name tr_names[] = {
     {"Graph2eps", tc_Graph2eps},   {"gph2eps", tc_gph2eps},         {"gph2pdf", tc_gph2pdf},
     {"Graph2pdf", tc_Graph2pdf},   {"Graph2png", tc_Graph2png},     {"Graph2tif", tc_Graph2tif},
     {"Graph2jpg", tc_Graph2jpg},   {"Graph2pict", tc_Graph2pict},   {"Graph2pct", tc_Graph2pict},
+    {"gph2pict", tc_gph2pict},     {"gph2pct", tc_gph2pict},
 };
 
 void cut_text(char* dst, const char* src)
@@ -188,7 +189,7 @@ void prn_defaults(wip_settings* w, const char* section, unsigned char flags)
 int tr_check_todo(const char* name)
 {
     for (const tr_name& t : tr_names)
-        if (std::strcmp(t.name, name) == 0) return t.code == tc_Graph2pict && !tr_pict_encoder ? tc_none : t.code;
+        if (std::strcmp(t.name, name) == 0) return (t.code == tc_Graph2pict || t.code == tc_gph2pict) && !tr_pict_encoder ? tc_none : t.code;
     return tc_none;
 }
 

@@ -180,10 +180,13 @@ TEST(TranslatorNames, CodesAndPages)
     for (const char* bad : {"VEML2PS", "veml2", "", "veml2ps ", "Graph2bmp"}) EXPECT_EQ(tr_check_todo(bad), 0) << bad;
     // The picture names exist only in a program that encodes pictures.
     EXPECT_EQ(tr_check_todo("Graph2pict"), tc_none);
+    EXPECT_EQ(tr_check_todo("gph2pict"), tc_none);
     auto* keep = tr_pict_encoder;
     tr_pict_encoder = [](const uint32_t*, int, int, std::string*) { return true; };
     EXPECT_EQ(tr_check_todo("Graph2pict"), tc_Graph2pict);
     EXPECT_EQ(tr_check_todo("Graph2pct"), tc_Graph2pict);
+    EXPECT_EQ(tr_check_todo("gph2pict"), tc_gph2pict);
+    EXPECT_EQ(tr_check_todo("gph2pct"), tc_gph2pict);
     tr_pict_encoder = keep;
     struct {
         int code;
