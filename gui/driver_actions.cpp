@@ -440,6 +440,11 @@ void driver_run_action(const std::string& action)
             return;
         }
         d->setProperty("nx_pdf", QString::fromUtf8(file.c_str()));
+        // print FILE FROM TO: a range of pages.
+        if (int from = std::atoi(w.next().c_str()); from > 0) {
+            d->setProperty("nx_from", from);
+            d->setProperty("nx_to", std::atoi(w.next().c_str()));
+        }
         d->done(QDialog::Accepted);
         return;
     }

@@ -18,6 +18,7 @@
 #include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
 #include "carbon/app/window_info.h"
+#include "carbon/doedit/doedit.h"
 #include "carbon/menus/filenames.h"
 #include "carbon/menus/usermenu.h"
 #include "carbon/textwin/results.h"
@@ -457,7 +458,7 @@ void register_commands()
     // A new Viewer on its own topic.
     app_action("LVie", [] { help_topic("help viewer"); });
     app_action("ViEw", [] { help_topic("help viewer"); });
-    app_action("new ", [] { send_action("doedit:", 0); }, unless_modal);
+    app_action("new ", [] { OpenDoFileEditor(nullptr); }, unless_modal);
     app_action("prnt", [] { fe_beep(); }, [](QString*) { return false; });
     app_action("PrnR", [] { send_action("printResults:", 0); });
     // Window
@@ -683,6 +684,7 @@ void MenuBarInit()
     register_commands();
     register_edit_commands();
     initsysmenus();
+    doedit_setup();
     // Graph windows join the Print submenu with their printing.
 }
 
