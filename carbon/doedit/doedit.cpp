@@ -205,14 +205,7 @@ public:
             break;
         case QEvent::Close:
             e->ignore();
-            if (!doc_->closing) {
-                doedit_document* d = doc_;
-                // The window goes once its close event is over, not from inside it.
-                QTimer::singleShot(0, qApp, [d] {
-                    for (doedit_document* x : all_docs)
-                        if (x == d) return void(CloseDoFileEditor(d));
-                });
-            }
+            if (!doc_->closing) CloseDoFileEditor(doc_, true);
             return true;
         default:
             break;
@@ -432,7 +425,7 @@ bool doedit_changed(const doedit_document* doc) { return doc->modcount != 0; }
 void doedit_reset_modcount(doedit_document* doc)
 {
     doc->modcount = 0;
-    doc->wi.window->setWindowModified(false);
+    doc->wi.window->setProperty("nx_modified", false);
 }
 
 bool doedit_modal() { return is_nexum_modal(); }
@@ -505,7 +498,7 @@ doedit_document* OpenDoFileEditor(const char* path)
     QObject::connect(d, &QTextDocument::contentsChange, win, [doc](int, int removed, int added) {
         if (doc->loading || (removed == 0 && added == 0)) return;
         ++doc->modcount;
-        doc->wi.window->setWindowModified(true);
+        doc->wi.window->setProperty("nx_modified", true);
     });
     QObject::connect(doc->text, &QPlainTextEdit::cursorPositionChanged, win, [doc] { AdjustTextLines(doc); });
     QObject::connect(doc->text, &QPlainTextEdit::selectionChanged, win, [doc] { AdjustTextLines(doc); });
@@ -613,7 +606,7 @@ void AdjustTextLines(doedit_document* doc)
     int s = 0, e = 0;
     doedit_selection(doc, &s, &e);
     doc->line->setText(QString::asprintf("Line: %5ld", static_cast<long>(doedit_ops::line_number(t, s))));
-    doc->wi.window->setWindowModified(doc->modcount != 0);
+    doc->wi.window->setProperty("nx_modified", doc->modcount != 0);
     const bool empty = t.isEmpty(), modal = doedit_modal();
     for (int id : {2, 3, 4, 10}) doc->buttons[id]->setEnabled(!empty);
     for (int id : {11, 12})

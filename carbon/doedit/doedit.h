@@ -113,7 +113,8 @@ void DelTempFile();
 void HandleTextToolsChoice(doedit_document* doc, const std::string& command);
 void TextRevertToSaved(doedit_document* doc);
 void PreviewDoFile(doedit_document* doc);
-int CloseDoFileEditor(doedit_document* doc);
+// defer: called from the window's close event, which must end before the window is disposed of.
+int CloseDoFileEditor(doedit_document* doc, bool defer = false);
 // The Open Recent Do-file menu from the preferences, and back at exit.
 void doedit_recent_setup();
 void doedit_recent_save();

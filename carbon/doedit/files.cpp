@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include "carbon/app/alerts.h"
 #include "carbon/doedit/doedit.h"
@@ -279,7 +280,7 @@ void TextRevertToSaved(doedit_document* doc)
     CloseDoFileEditor(doc);
 }
 
-int CloseDoFileEditor(doedit_document* doc)
+int CloseDoFileEditor(doedit_document* doc, bool defer)
 {
     if (!doc || doc->closing) return 2;
     if (doedit_changed(doc)) {
@@ -294,9 +295,17 @@ int CloseDoFileEditor(doedit_document* doc)
     gPrefs.windows[carbon::wk_doeditor].bounds = qdrect{g.top(), g.left(), g.bottom() + 1, g.right() + 1};
     gPrefs.teToolbar = doc->toolbar_shown ? 1 : 0;
     doedit_forget(doc);
-    MyDisposeWindow(&doc->wi);
-    delete doc;
     DelTempFile();
+    // From inside the window's own close event the window goes once the event is over.
+    if (defer) {
+        QTimer::singleShot(0, qApp, [doc] {
+            MyDisposeWindow(&doc->wi);
+            delete doc;
+        });
+    } else {
+        MyDisposeWindow(&doc->wi);
+        delete doc;
+    }
     return 0;
 }
 

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# nexum-carbon's Do-file Editor: do and run, saving with the end-of-line setting, titles and the
+# Do-file Windows submenu, closing and exit, find and replace, text operations, the command table,
+# sizing and keys, printing, and Open Recent Do-file.
+source "$(dirname "$0")/lib.sh"
+export NEXUM_SCREEN=1280x1024
+# between A B: the output lines after the line ". A" up to the line ". B".
+between() { sed -n "/^\. $1\$/,/^\. $2\$/p" out.txt | sed '1d;$d'; }
+numbers() { between "display $1" "display $2" | grep -E '^[0-9]+$' | tr '\n' ' '; }
+for i in 1 2 3 4 5 6 7 8; do echo "display $i"; done > eight.do
+printf 'display 6*7\n' > t.do
+
+# Do: the saved file itself, then after a keystroke the temporary file; a selection runs its whole
+# lines; a selection ending just after a line end stops there; Do to Bottom from the caret's line.
+run 'doedit t.do' '@@ focus title:t.do text' '@@ action doTx' 'display "typed"' '@@ focus title:t.do text' '@@ key End' '@@ type  ' \
+    '@@ action doTx' 'display "e1"' \
+    'doedit eight.do' '@@ press title:eight.do text 2 3' '@@ drag title:eight.do text 4 2' \
+    '@@ release title:eight.do text 4 2' '@@ validate doTx' '@@ dump title:eight.do' '@@ action doTx' 'display "e2"' \
+    '@@ focus title:eight.do text' '@@ press title:eight.do text 2 0' '@@ drag title:eight.do text 4 0' \
+    '@@ release title:eight.do text 4 0' '@@ action doTx' 'display "e3"' \
+    '@@ focus title:eight.do text' '@@ press title:eight.do text 6 0' '@@ release title:eight.do text 6 0' \
+    '@@ action dodn' 'display "e4"'
+has ". do \"$work/t.do\"" "Do of a saved document"
+has "42" "Do's result"
+grep -qE "^\. do \"$work/nexum-[^/]+/SD[0-9]+\.000000\"\$" out.txt || fail "Do of a changed document"
+has '@@ validate doTx enabled=1 "Do Selection"' "Do's title with a selection"
+grep -q '^@@ text: selection=[0-9]*-[0-9]* changed=0 do="Do Selected Lines" run="Run Selected Lines"$' out.txt ||
+    fail "tooltips with a selection"
+[ "$(numbers '"e1"' '"e2"')" = "3 4 5 " ] || fail "selection ran: $(numbers '"e1"' '"e2"')"
+[ "$(numbers '"e2"' '"e3"')" = "3 4 " ] || fail "selection to a line end ran: $(numbers '"e2"' '"e3"')"
+[ "$(numbers '"e3"' '"e4"')" = "7 8 " ] || fail "Do to Bottom ran: $(numbers '"e3"' '"e4"')"
+
+# Saving: each line end is the end-of-line setting's, one after the last line and never a second;
+# a new file is private; a file another editor shows is refused.
+run 'set eolchar unix' 'doedit' '@@ focus title:Untitled1.do text' '@@ type a' '@@ key Return' '@@ type b' \
+    '@@ action svas' "@@ choose $work/y.do" 'set eolchar mac' '@@ focus title:y.do text' '@@ action svas' \
+    "@@ choose $work/m.do" '@@ focus title:m.do text' '@@ key Ctrl+End' '@@ key Return' 'set eolchar unix' \
+    '@@ focus title:m.do text' '@@ action svas' "@@ choose $work/e.do" '@@ validate save' \
+    'doedit t.do' 'doedit' '@@ focus title:Untitled2.do text' '@@ type x' '@@ action svas' "@@ choose $work/t.do" \
+    '@@ click modal OK' '@@ dump title:Untitled2.do'
+[ "$(od -An -tx1 y.do | tr -d ' \n')" = "610a620a" ] || fail "unix line ends: $(od -An -tx1 y.do)"
+[ "$(od -An -tx1 m.do | tr -d ' \n')" = "610d620d" ] || fail "mac line ends: $(od -An -tx1 m.do)"
+[ "$(od -An -tx1 e.do | tr -d ' \n')" = "610a620a" ] || fail "ending line end doubled: $(od -An -tx1 e.do)"
+[ "$(stat -c %a y.do)" = 600 ] || fail "mode of a new file: $(stat -c %a y.do)"
+has '@@ validate save enabled=0 "Save"' "Save after Save As"
+grep -q '^@@ shown alert "There is a window with that file already open!"' out.txt || fail "file shown by another editor"
+[ "$(cat t.do)" = 'display 6*7' ] || fail "the other editor's file was written"
+
+# Titles: the counter counts every new document; an open file is brought forward; a later editor
+# stands 20 pixels right and down; the Do-file Windows items follow the editors.
+run 'doedit' '@@ close title:Untitled1.do' 'doedit' '@@ close title:Untitled2.do' 'doedit' 'doedit t.do' \
+    '@@ dump title:Untitled3.do' '@@ dump title:t.do' 'doedit t.do' 'doedit' '@@ dump menu Window>Do-file Editor' \
+    '@@ close title:t.do' '@@ dump menu Window>Do-file Editor' '@@ close title:Untitled3.do' '@@ close title:Untitled5.do' \
+    '@@ dump menu Window>Do-file Editor'
+# frame NAME: the first dumped frame of the window, as "x y".
+frame() { grep -m1 "^@@ window \"$1\"" out.txt | sed 's/.* frame=\([0-9-]*\),\([0-9-]*\),.*/\1 \2/'; }
+read -r x3 y3 <<< "$(frame Untitled3.do)"
+read -r xt yt <<< "$(frame t.do)"
+[ -n "$x3" ] || fail "third untitled title"
+[ "$((xt - x3)) $((yt - y3))" = "20 20" ] || fail "second editor's place: $x3,$y3 then $xt,$yt"
+[ "$(grep -c '^@@ window "t.do"' out.txt)" -eq 1 ] || fail "the open file made a second editor"
+items=$(grep '^@@ item ' out.txt | sed 's/^@@ item //' | tr '\n' '|')
+want='"New Do-file"|"" separator|"Untitled3.do"|"t.do"|"Untitled5.do"|"New Do-file"|"" separator|"Untitled3.do"|'
+want+='"Untitled5.do"|"New Do-file"|'
+[ "$items" = "$want" ] || fail "Do-file Windows items: $items"
+
+# Closing a changed editor asks; Cancel keeps it and exit is refused; Don't Save lets it go.
+run 'doedit' '@@ focus title:Untitled1.do text' '@@ type x' '@@ close title:Untitled1.do' '@@ click modal Cancel' \
+    'exit' '@@ click modal Cancel' 'display "kept"' '@@ dump title:Untitled1.do' 'exit' "@@ click modal Don't Save"
+grep -q '^@@ shown alert "Do-file has been changed but not saved\.' out.txt || fail "the save question"
+has 'r(1);' "exit refused"
+has 'kept' "running on after exit was refused"
+grep -q '^@@ window "Untitled1.do" visible=1' out.txt || fail "editor kept"
+[ "$rc" -eq 0 ] || fail "exit after Don't Save: rc=$rc"
+
+finish
