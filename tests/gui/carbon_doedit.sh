@@ -73,4 +73,48 @@ has 'kept' "running on after exit was refused"
 grep -q '^@@ window "Untitled1.do" visible=1' out.txt || fail "editor kept"
 [ "$rc" -eq 0 ] || fail "exit after Don't Save: rc=$rc"
 
+# Find and replace. Each run starts from the default options (Wrap Around and Search Backwards off).
+prefs_off() { rm -rf "$XDG_CONFIG_HOME"; }
+# sel: the selections dumped, in order.
+sel() { sed -n 's/^@@ text: selection=\([0-9]*-[0-9]*\) .*/\1/p' out.txt | tr '\n' ' '; }
+printf 'abc abc' > f.do
+printf 'xab' > x.do
+prefs_off
+run 'doedit f.do' '@@ focus title:f.do text' '@@ key Ctrl+End' '@@ action find' '@@ set find 5 abc' '@@ click find 1' \
+    '@@ dump title:f.do' '@@ focus title:f.do text' '@@ action find' '@@ click find 8' '@@ click find 1' \
+    '@@ dump title:f.do' '@@ focus title:f.do text' '@@ action fndN' '@@ dump title:f.do' \
+    '@@ focus title:f.do text' '@@ action fndN 1' '@@ dump title:f.do' \
+    'doedit x.do' '@@ focus title:x.do text' '@@ key Right Right' '@@ action find' '@@ set find 5 ab' \
+    '@@ click find 1' '@@ dump title:x.do'
+[ "$(sel)" = "7-7 0-3 4-7 0-3 1-3 " ] || fail "find: selections $(sel)"
+[ "$(grep -c '^@@ beep$' out.txt)" -eq 1 ] || fail "find without wrapping beeps once"
+
+printf 'aaa' > a.do
+printf 'aaa' > b.do
+printf 'xay' > c.do
+prefs_off
+run 'doedit a.do' '@@ focus title:a.do text' '@@ action rplc' '@@ set find 5 a' '@@ set find 6 aa' '@@ click find 8' \
+    '@@ click find 4' '@@ click modal OK' '@@ click modal OK' '@@ focus title:a.do text' '@@ validate undo' \
+    '@@ dump title:a.do' 'display "backwards"' \
+    'doedit b.do' '@@ focus title:b.do text' '@@ key Ctrl+End' '@@ action rplc' '@@ click find 8' '@@ click find 9' \
+    '@@ click find 4' '@@ click modal OK' '@@ click modal OK' '@@ dump title:b.do' \
+    'doedit c.do' '@@ focus title:c.do text' '@@ action rplc' '@@ click find 9' '@@ click find 4' '@@ click modal OK' \
+    '@@ click modal OK' '@@ dump title:c.do'
+has '@@ text[1]: aaaaaa' "Replace All of a by aa"
+has '@@ shown alert "3 changes made" "" buttons="OK"' "count of changes"
+has '@@ validate undo enabled=0 "Can'"'"'t Undo"' "Replace All is not undo-able"
+[ "$(sed -n '/^\. display "backwards"/,$p' out.txt | grep -c '^@@ text\[1\]: aaaaaa$')" -eq 1 ] || fail "backwards Replace All"
+has '@@ shown alert "1 change made" "" buttons="OK"' "one change"
+has '@@ text[1]: xaay' "one replacement"
+grep -q '^@@ shown alert "Replace All is not undo-able' out.txt || fail "Replace All warning"
+
+# Go to Line: past the end goes to the last line; below 1 or not a number to the first.
+seq 1 120 | sed 's/^/display /' | head -c -1 > l.do
+prefs_off
+run 'doedit l.do' '@@ focus title:l.do text' '@@ action gtln' '@@ dump goto' '@@ set goto 3 9999' '@@ click goto 1' \
+    '@@ dump title:l.do' '@@ focus title:l.do text' '@@ action gtln' '@@ set goto 3 zz' '@@ click goto 1' '@@ dump title:l.do'
+has '@@ 4: "of 120" bounds=140,14,250,36' "Go to Line's count"
+has '@@ 200: "Line:   120" bounds=0,355,75,370' "line indicator after Go to Line"
+grep -q '^@@ text: selection=0-0 ' out.txt || fail "Go to Line with text"
+
 finish
