@@ -39,7 +39,7 @@ int replace_all_forward(doedit_document* doc, int start)
     int pos = start, first = -1, last_s = 0, last_e = 0, count = 0, copied = start;
     int fs = 0, fe = 0;
     while (doedit_ops::perform_search(t, pos, find_text, mc, false, false, &fs, &fe)) {
-        if (first < 0) first = fs;
+        if (first < 0) first = copied = fs;
         out += QStringView(t).mid(copied, fs - copied);
         last_s = first + static_cast<int>(out.size());
         out += replace_text;
@@ -51,7 +51,7 @@ int replace_all_forward(doedit_document* doc, int start)
         if (stopflag) break;
     }
     if (count) {
-        doedit_replace(doc, first, copied, out.mid(first - first), uk_generic, false);
+        doedit_replace(doc, first, copied, out, uk_generic, false);
         doedit_select(doc, last_s, last_e);
     }
     fe_beep();
