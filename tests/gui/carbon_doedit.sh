@@ -117,4 +117,32 @@ has '@@ 4: "of 120" bounds=140,14,250,36' "Go to Line's count"
 has '@@ 200: "Line:   120" bounds=0,355,75,370' "line indicator after Go to Line"
 grep -q '^@@ text: selection=0-0 ' out.txt || fail "Go to Line with text"
 
+# Text operations.
+printf 'a\n\nc\n' > sr.do
+printf '\tx\n  y\n      z' > sl.do
+printf 'abC\nABc\naB\n' > cc.do
+printf 'f(x[1])\n((a))' > br.do
+printf 'a\nb\nc\n' > three.do
+prefs_off
+run 'doedit sr.do' '@@ focus title:sr.do text' '@@ key Shift+Down Shift+Down Shift+Right' '@@ action shfR' \
+    '@@ dump title:sr.do' '@@ action delL' \
+    'doedit sl.do' '@@ focus title:sl.do text' '@@ action sall' '@@ action shfL' '@@ dump title:sl.do' \
+    'doedit cc.do' '@@ focus title:cc.do text' '@@ key Shift+Right Shift+Right Shift+Right' '@@ action chCa' \
+    '@@ key Down Home Shift+Right Shift+Right Shift+Right' '@@ action chCa' '@@ key Down Home Shift+Right Shift+Right' \
+    '@@ action chCa' '@@ key Home' '@@ action chCa' \
+    '@@ key Ctrl+End' '@@ action chCa' '@@ dump title:cc.do' \
+    'doedit br.do' '@@ focus title:br.do text' '@@ key Right' '@@ action mtch' '@@ dump title:br.do' \
+    '@@ key Down Home Right Shift+Right Shift+Right Shift+Right' '@@ action blnc' '@@ dump title:br.do' \
+    'doedit' '@@ focus title:Untitled6.do text' '@@ dump title:Untitled6.do' \
+    'doedit three.do' '@@ focus title:three.do text' '@@ key Ctrl+End' '@@ dump title:three.do'
+has '@@ text: focus "\ta\n\t\n\tc\n" bounds=4,41,807,352' "Shift Right"
+grep -q '^@@ text: selection=0-8 ' out.txt || fail "Shift Right keeps the lines selected"
+[ "$(grep -c '^@@ beep$' out.txt)" -ge 1 ] || fail "Delete Line over two lines"
+has '@@ text: focus "x\ny\n  z" bounds=4,41,807,352' "Shift Left"
+has '@@ text: focus "ABC\nabc\nAB\n" bounds=4,41,807,352' "Change Case"
+grep -q '^@@ text: selection=6-6 ' out.txt || fail "Match"
+grep -q '^@@ text: selection=8-13 ' out.txt || fail "Balance"
+has '@@ 200: "Line:     1" bounds=0,355,75,370' "line number of an empty text"
+has '@@ 200: "Line:     4" bounds=0,355,75,370' "line number after the final line end"
+
 finish
