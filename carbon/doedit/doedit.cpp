@@ -4,6 +4,7 @@
 #include "carbon/doedit/doedit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <QAction>
@@ -227,27 +228,30 @@ void draw_resizewin_bounds(doedit_document* doc)
 {
     QLabel*& l = size_indicator();
     if (!l) {
-        l = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        l->setAttribute(Qt::WA_ShowWithoutActivating);
+        auto* box = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->setFixedSize(60, 20);
+        l = new QLabel(box);
         l->setObjectName("size");
-        l->setFixedSize(60, 20);
+        l->setGeometry(0, 0, 60, 20);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         bool found = false;
         l->setFont(font_with_name(QStringLiteral("Monaco"), 10, &found));
-        driver_name_window("dosize", l);
-        auto* t = new QTimer(l);
+        driver_name_window("dosize", box);
+        auto* t = new QTimer(box);
         t->setObjectName("hide");
         t->setSingleShot(true);
-        QObject::connect(t, &QTimer::timeout, l, [] { size_indicator()->hide(); });
+        QObject::connect(t, &QTimer::timeout, box, [box] { box->hide(); });
     }
+    QWidget* box = l->parentWidget();
     QRect g = doc->wi.window->geometry();
     QRect r = text_rect(doc, g.width(), g.height());
     int cols = static_cast<int>(r.width() / doc->char_width);
     int lines = r.height() / doc->line_height + 1;
     l->setText(QString::asprintf("%d x %d", cols, lines));
-    l->move(g.left() + (g.width() - 60) / 2, g.top() + (g.height() - 20) / 2);
-    l->show();
-    if (auto* t = l->findChild<QTimer*>("hide")) t->start(1000);
+    box->move(g.left() + (g.width() - 60) / 2, g.top() + (g.height() - 20) / 2);
+    box->show();
+    if (auto* t = box->findChild<QTimer*>("hide")) t->start(1000);
 }
 
 // A resize asked for: whole lines and columns, at least 440 by 200, at most the screen.
@@ -259,22 +263,24 @@ void ConstrainResize(doedit_document* doc, int width, int height)
     QSize f = frame_of(doc);
     int w = doedit_ops::snap_extent(width, f.width(), doc->char_width);
     int h = doedit_ops::snap_extent(height, f.height(), doc->line_height);
-    // Rounding down must not go below the least size.
-    while (w < 440) w = doedit_ops::snap_extent(w + static_cast<int>(doc->char_width) + 1, f.width(), doc->char_width);
-    while (h < 200) h = doedit_ops::snap_extent(h + doc->line_height, f.height(), doc->line_height);
+    // Rounding down must not go below the least size: then the fewest whole cells above it.
+    if (w < 440) w = static_cast<int>(std::ceil(std::ceil((440 - f.width()) / doc->char_width) * doc->char_width)) + f.width();
+    if (h < 200) h = (200 - f.height() + doc->line_height - 1) / doc->line_height * doc->line_height + f.height();
     doc->wi.window->resize(w, h);
     draw_resizewin_bounds(doc);
 }
 
+// The view's document says whether a step can be undone or redone (its counts of redo steps are
+// not to be trusted); the journal keeps the kinds.
 void sync_journal(doedit_document* doc)
 {
     QTextDocument* d = doc->text->document();
-    auto fit = [](std::deque<int>& kinds, int n) {
-        while (static_cast<int>(kinds.size()) > n) kinds.pop_front();
-        while (static_cast<int>(kinds.size()) < n) kinds.push_front(uk_generic);
+    auto fit = [](std::deque<int>& kinds, bool available) {
+        if (!available) kinds.clear();
+        else if (kinds.empty()) kinds.push_back(uk_generic);
     };
-    fit(doc->undo_kinds, d->availableUndoSteps());
-    fit(doc->redo_kinds, d->availableRedoSteps());
+    fit(doc->undo_kinds, d->isUndoAvailable());
+    fit(doc->redo_kinds, d->isRedoAvailable());
 }
 
 bool front_editor(const doedit_document* doc) { return QApplication::activeWindow() == doc->wi.window; }
@@ -522,6 +528,10 @@ doedit_document* OpenDoFileEditor(const char* path)
         std::snprintf(sel, sizeof sel, ": selection=%d-%d changed=%ld do=%s run=%s", s, e, doc->modcount,
                       dq(doc->buttons[12]->toolTip()).c_str(), dq(doc->buttons[11]->toolTip()).c_str());
         lines.push_back(sel);
+        // What sizes are made of: one column and one line.
+        char cell[80];
+        std::snprintf(cell, sizeof cell, ": cell=%.4f,%d", doc->char_width, doc->line_height);
+        lines.push_back(cell);
         const QStringList ls = t.split(QLatin1Char('\n'));
         for (int i = 0; i < ls.size(); ++i)
             if (i + 1 < ls.size() || !ls[i].isEmpty()) lines.push_back("[" + std::to_string(i + 1) + "]: " + ls[i].toStdString());
@@ -564,6 +574,8 @@ doedit_document* OpenDoFileEditor(const char* path)
     win->raise();
     win->activateWindow();
     add_window_item(doc);
+    // Setting up the view leaves nothing to undo.
+    doedit_clear_undo(doc);
     doc->text->setFocus();
     AdjustTextLines(doc);
     return doc;

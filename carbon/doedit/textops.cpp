@@ -186,7 +186,8 @@ int snap_extent(int outer, int frame, double cell)
 {
     if (cell <= 0) return outer;
     double inner = std::max(0, outer - frame);
-    return static_cast<int>(std::floor(inner / cell) * cell + frame);
+    // Rounded up to the pixel, so that the whole cells counted still fit.
+    return static_cast<int>(std::ceil(std::floor(inner / cell) * cell)) + frame;
 }
 
 int wheel_amount(int page, int delta, bool command, bool option, bool control)

@@ -54,7 +54,7 @@ QString text_to_write(const QString& text, int mode, int s, int e, char eol);
 
 // ---- window arithmetic ------------------------------------------------------------------------------
 // A resized outer size snapped to whole lines and columns: the text area is the outer size less
-// the frame; lines and columns are rounded down.
+// the frame; lines and columns are rounded down, the pixels up.
 int snap_extent(int outer, int frame, double cell);
 // The wheel's amount in lines (or columns): page × delta with Command, half with Option, a
 // quarter with Control, else the delta itself.

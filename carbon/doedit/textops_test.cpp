@@ -136,6 +136,7 @@ TEST(DoEditWindow, SnappingWheelAndTitles)
     EXPECT_EQ(snap_extent(507, 27, 7.0), 27 + 68 * 7);
     EXPECT_EQ(snap_extent(27 + 80 * 7, 27, 7.0), 27 + 80 * 7);
     EXPECT_EQ(snap_extent(100, 20, 7.5), 20 + 75);
+    EXPECT_EQ(snap_extent(445, 22, 9.625), 22 + 414);   // 43 columns need 413.875 pixels
     EXPECT_EQ(wheel_amount(20, 1, false, true, false), 10);
     EXPECT_EQ(wheel_amount(20, 1, true, true, false), 20);
     EXPECT_EQ(wheel_amount(20, 1, false, false, true), 5);

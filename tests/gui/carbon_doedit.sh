@@ -145,4 +145,44 @@ grep -q '^@@ text: selection=8-13 ' out.txt || fail "Balance"
 has '@@ 200: "Line:     1" bounds=0,355,75,370' "line number of an empty text"
 has '@@ 200: "Line:     4" bounds=0,355,75,370' "line number after the final line end"
 
+# The command table: an empty document; Undo and Redo titles by kind; the Data Editor's modal state.
+prefs_off
+run 'doedit' '@@ focus title:Untitled1.do text' \
+    '@@ validate save' '@@ validate svas' '@@ validate doTx' '@@ validate runT' '@@ validate dodn' '@@ validate vieT' \
+    '@@ validate prnt' '@@ validate find' '@@ validate gtln' '@@ validate selL' '@@ validate chCa' '@@ validate cut ' \
+    '@@ validate InSt' '@@ validate page' '@@ validate undo' \
+    '@@ type x' '@@ validate undo' '@@ action undo' '@@ validate redo' '@@ validate undo' '@@ action redo' \
+    'set obs 1' 'generate v = 1' 'edit' '@@ focus title:Untitled1.do text' '@@ validate doTx' \
+    '@@ validate find' '@@ validate save'
+empty=$(grep '^@@ validate ' out.txt | head -15 | sed 's/^@@ validate \([a-zA-Z ]*\) enabled=\([01]\).*/\1\2/' | tr '\n' ' ')
+[ "$empty" = "save0 svas0 doTx0 runT0 dodn0 vieT0 prnt0 find0 gtln0 selL0 chCa0 cut0 InSt1 page1 undo0 " ] ||
+    fail "an empty document's commands: $empty"
+has '@@ validate undo enabled=1 "Undo Typing"' "Undo after typing"
+has '@@ validate redo enabled=1 "Redo Typing"' "Redo after undoing"
+has '@@ validate undo enabled=0 "Can'"'"'t Undo"' "nothing left to undo"
+has '@@ validate doTx enabled=0 "Do"' "Do while the Data Editor is open"
+has '@@ validate find enabled=0 ""' "Find while the Data Editor is open"
+has '@@ validate save enabled=1 "Save"' "Save while the Data Editor is open"
+
+# Sizing in whole lines and columns, at least 440 by 200; auto-indentation; Home and End.
+printf '    x = 1' > ind.do
+prefs_off
+run 'doedit ind.do' '@@ focus title:ind.do text' '@@ dump title:ind.do' '@@ key End' '@@ key Return' '@@ type y' \
+    '@@ key Ctrl+Home' '@@ key Return' '@@ dump title:ind.do'
+read -r cw lh <<< "$(sed -n 's/^@@ text: cell=\([0-9.]*\),\([0-9]*\)$/\1 \2/p' out.txt | head -1)"
+has '@@ text: focus "\n    x = 1\n    y" bounds=4,41,807,352' "auto-indentation"
+# The frame around the text: 22 across, 59 down with the large toolbar.
+w80=$(awk -v c="$cw" 'BEGIN { printf "%d", 22 + 80 * c + 0.999 }')
+h24=$((59 + 24 * lh + lh / 2))
+run 'doedit ind.do' "@@ resize title:ind.do $w80 $h24" '@@ dump dosize' '@@ dump title:ind.do' \
+    '@@ resize title:ind.do 100 100' '@@ dump title:ind.do' "@@ resize title:ind.do 613 $((59 + 10 * lh + 3))" \
+    '@@ dump title:ind.do'
+has '@@ size: "80 x 25" bounds=0,0,60,20' "size indicator"
+sizes=$(sed -n 's/^@@ window "ind.do" .* frame=[0-9-]*,[0-9-]*,\([0-9]*\),\([0-9]*\)$/\1 \2/p' out.txt)
+while read -r w h; do
+    [ "$w" -ge 440 ] && [ "$h" -ge 200 ] || fail "smaller than 440 by 200: $w x $h"
+    awk -v w="$w" -v c="$cw" 'BEGIN { n = int((w - 22) / c); exit !(w - 22 - n * c < 1) }' || fail "part column: $w"
+    [ $(((h - 59) % lh)) -eq 0 ] || fail "part line: $h"
+done <<< "$sizes"
+
 finish
