@@ -185,4 +185,28 @@ while read -r w h; do
     [ $(((h - 59) % lh)) -eq 0 ] || fail "part line: $h"
 done <<< "$sizes"
 
+# Printing to a PDF: a page range within the document's pages, each page's header with the page
+# number at the right and the file's path at the left; an untitled document shows its title.
+seq 1 100 | sed 's/^/display /' > p.do
+prefs_off
+run 'doedit p.do' '@@ focus title:p.do text' '@@ action prnt' "@@ print $work/p.pdf 2 9" \
+    'doedit' '@@ focus title:Untitled2.do text' '@@ type display 1' '@@ action prnt' "@@ print $work/u.pdf" 'display "done"'
+{ pdftotext -layout p.pdf - | tr -d "\f" > p.txt && pdftotext -layout u.pdf - | tr -d "\f" > u.txt; } || fail "no PDF"
+[ "$(grep -c 'Page: ' p.txt)" -eq 2 ] || fail "pages printed: $(grep 'Page: ' p.txt | tr '\n' '|')"
+grep -qE "^$work/p\.do +Page:   2\$" p.txt || fail "page 2's header: $(head -2 p.txt)"
+grep -qE "^$work/p\.do +Page:   3\$" p.txt || fail "page 3's header"
+grep -q '^display 100$' p.txt || fail "the last line printed"
+! grep -q '^display 1$' p.txt || fail "page 1 printed"
+grep -qE '^Untitled2\.do +Page:   1$' u.txt || fail "an untitled document's header: $(head -2 u.txt)"
+
+# Open Recent Do-file: opened and saved files join it, it is kept from run to run, and choosing an
+# entry opens the file in an editor.
+prefs_off
+run 'doedit t.do' 'doedit eight.do' '@@ dump menu File>Open Recent Do-file'
+run '@@ dump menu File>Open Recent Do-file' "@@ menu File>Open Recent Do-file>$work/t.do" 'display "opened"' \
+    '@@ dump title:t.do'
+has "@@ item \"$work/eight.do\"" "recent do-files kept"
+grep -A1 "^@@ item \"$work/eight.do\"" out.txt | grep -qxF "@@ item \"$work/t.do\"" || fail "recent order"
+grep -q '^@@ window "t.do" visible=1' out.txt || fail "opening a recent do-file"
+
 finish
