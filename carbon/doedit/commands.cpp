@@ -26,7 +26,7 @@ using carbon::gPrefs;
 
 namespace {
 
-bool usable(const doedit_document* doc) { return !doedit_plain(doc).isEmpty() && !doedit_modal(); }
+bool usable(const doedit_document* doc) { return !doedit_empty(doc) && !doedit_modal(); }
 
 bool has_selection(const doedit_document* doc)
 {
@@ -286,7 +286,7 @@ void register_doedit_commands(doedit_document* doc)
     }, always);
     register_command(doc, "save", [doc](int) { SaveTextFile(doc, false); }, [doc](QString* title) {
         if (title) *title = QStringLiteral("Save");
-        return doedit_changed(doc) && (!doedit_plain(doc).isEmpty() || doc->file.valid());
+        return doedit_changed(doc) && (!doedit_empty(doc) || doc->file.valid());
     });
     register_command(doc, "svas", [doc](int) { SaveTextFile(doc, true); }, use);
     register_command(doc, "rvrt", [doc](int) { TextRevertToSaved(doc); },
@@ -319,7 +319,7 @@ void register_doedit_commands(doedit_document* doc)
         AdjustTextLines(doc);
     }, sel);
     register_command(doc, "sall", [doc](int) {
-        doedit_select(doc, 0, static_cast<int>(doedit_plain(doc).size()));
+        doedit_select(doc, 0, doc->text->document()->characterCount() - 1);
         AdjustTextLines(doc);
     }, always);
     for (const char* id : {"doTx", "runT"}) {

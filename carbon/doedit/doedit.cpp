@@ -369,6 +369,15 @@ void doedit_text::mouseReleaseEvent(QMouseEvent* e)
 
 QString doedit_plain(const doedit_document* doc) { return doc->text->toPlainText(); }
 
+int doedit_line_number(const doedit_document* doc, int offset)
+{
+    const QTextDocument* d = doc->text->document();
+    if (d->isEmpty()) return 1;
+    return d->findBlock(offset).blockNumber() + 1;
+}
+
+bool doedit_empty(const doedit_document* doc) { return doc->text->document()->isEmpty(); }
+
 void doedit_selection(const doedit_document* doc, int* s, int* e)
 {
     QTextCursor c = doc->text->textCursor();
@@ -614,12 +623,12 @@ void ResetFont(doedit_document* doc)
 void AdjustTextLines(doedit_document* doc)
 {
     if (!doc || !doc->text || doc->closing) return;
-    const QString t = doedit_plain(doc);
     int s = 0, e = 0;
     doedit_selection(doc, &s, &e);
-    doc->line->setText(QString::asprintf("Line: %5ld", static_cast<long>(doedit_ops::line_number(t, s))));
+    // The document's blocks are its lines: finding one is logarithmic, so a key costs no scan.
+    doc->line->setText(QString::asprintf("Line: %5ld", static_cast<long>(doedit_line_number(doc, s))));
     doc->wi.window->setProperty("nx_modified", doc->modcount != 0);
-    const bool empty = t.isEmpty(), modal = doedit_modal();
+    const bool empty = doc->text->document()->isEmpty(), modal = doedit_modal();
     for (int id : {2, 3, 4, 10}) doc->buttons[id]->setEnabled(!empty);
     for (int id : {11, 12})
         if (empty || !modal) doc->buttons[id]->setEnabled(!empty);
@@ -682,7 +691,7 @@ bool KeyDoFileEditor(doedit_document* doc, QKeyEvent* e)
         return false;
     }
     AdjustTextLines(doc);
-    const QString t = doedit_plain(doc);
+    QTextDocument* d = doc->text->document();
     int s = 0, end = 0;
     doedit_selection(doc, &s, &end);
     switch (key) {
@@ -690,15 +699,16 @@ bool KeyDoFileEditor(doedit_document* doc, QKeyEvent* e)
     case Qt::Key_End: {
         const bool home = key == Qt::Key_Home;
         if (control) {
-            int p = home ? 0 : static_cast<int>(t.size());
+            int p = home ? 0 : d->characterCount() - 1;
             doedit_select(doc, p, p);
             doc->text->ensureCursorVisible();
             break;
         }
-        int line = doedit_ops::line_of(t, s);
-        int ls = doedit_ops::line_start(t, line), le = doedit_ops::line_end(t, line);
-        if (le == ls) return false;
-        int p = home ? ls : (le > ls && t[le - 1] == QLatin1Char('\n') ? le - 1 : le);
+        // A block is a line without its line end; the last one has none.
+        const QTextBlock b = d->findBlock(s);
+        const bool last = !b.next().isValid();
+        if (b.length() - (last ? 1 : 0) == 0) return false;
+        int p = home ? b.position() : b.position() + b.length() - 1;
         doedit_select(doc, p, p);
         doc->text->ensureCursorVisible();
         break;
@@ -709,11 +719,9 @@ bool KeyDoFileEditor(doedit_document* doc, QKeyEvent* e)
         if (s != end) {
             doedit_replace(doc, s, end, QString(), uk_clear, false);
         }
-        const QString now = doedit_plain(doc);
-        if (s == 0 || now[s - 1] == QLatin1Char('\n')) return false;
-        int line = doedit_ops::line_of(now, s);
-        int ls = doedit_ops::line_start(now, line), le = doedit_ops::line_end(now, line);
-        QString blanks = doedit_ops::leading_blanks(now.mid(ls, le - ls));
+        const QTextBlock b = d->findBlock(s);
+        if (s == 0 || s == b.position()) return false;
+        QString blanks = doedit_ops::leading_blanks(b.text());
         if (blanks.isEmpty()) return false;
         doedit_replace(doc, s, s, QStringLiteral("\n"), uk_typing, false);
         doedit_replace(doc, s + 1, s + 1, blanks, uk_typing, false);

@@ -83,6 +83,9 @@ void reset_toolbar(doedit_document* doc);
 void ResetDoFileWindow();
 // Text and selection helpers on the view.
 QString doedit_plain(const doedit_document* doc);
+bool doedit_empty(const doedit_document* doc);
+// The line number from 1 that the indicator shows for an offset (1 in an empty text).
+int doedit_line_number(const doedit_document* doc, int offset);
 void doedit_selection(const doedit_document* doc, int* s, int* e);
 void doedit_select(doedit_document* doc, int s, int e);
 // Replaces [s, e) by text as one undoable step of the kind, then selects [s, s + text length) or

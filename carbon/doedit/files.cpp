@@ -201,7 +201,7 @@ void DelTempFile()
 
 int MakeTmpFile(doedit_document* doc, int mode, std::string* path)
 {
-    if (mode == doedit_ops::range_all && !doedit_changed(doc) && !doedit_plain(doc).isEmpty()) {
+    if (mode == doedit_ops::range_all && !doedit_changed(doc) && !doedit_empty(doc)) {
         std::string own = doedit_path(doc);
         struct stat st {};
         if (!own.empty() && ::stat(own.c_str(), &st) == 0) {
@@ -224,7 +224,7 @@ int MakeTmpFile(doedit_document* doc, int mode, std::string* path)
 
 void HandleTextToolsChoice(doedit_document* doc, const std::string& command)
 {
-    if (doedit_modal() || !doc || doedit_plain(doc).isEmpty()) return;
+    if (doedit_modal() || !doc || doedit_empty(doc)) return;
     if (gPrefs.teAutosave && doedit_changed(doc)) SaveTextFile(doc, false);
     int s = 0, e = 0;
     doedit_selection(doc, &s, &e);
@@ -249,7 +249,7 @@ void HandleTextToolsChoice(doedit_document* doc, const std::string& command)
 
 void PreviewDoFile(doedit_document* doc)
 {
-    if (doedit_changed(doc) && !doedit_plain(doc).isEmpty() && !SaveTextFile(doc, true)) {
+    if (doedit_changed(doc) && !doedit_empty(doc) && !SaveTextFile(doc, true)) {
         bigalert(0, "File must be saved before previewing!");
         return;
     }
