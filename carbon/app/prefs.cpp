@@ -3,6 +3,7 @@
 // every program shares: the password is never written, and one stored by an earlier release is
 // still read.
 #include "carbon/app/prefs.h"
+#include "carbon/doedit/doedit.h"
 #include "carbon/graph/graphwin.h"
 #include "carbon/viewer/viewer.h"
 
@@ -367,6 +368,7 @@ void restore_default_windowing(bool recompute)
     // selected as the last step.
     ResetGraphWindow();
     ResetViewerWindow();
+    ResetDoFileWindow();
     select_command_window(0, 0);
 }
 
