@@ -128,6 +128,7 @@ bool parse_key(std::string spec, key_spec* out)
         if (spec.rfind("Shift+", 0) == 0) { mods |= Qt::ShiftModifier; spec.erase(0, 6); }
         else if (spec.rfind("Ctrl+", 0) == 0) { mods |= Qt::ControlModifier; spec.erase(0, 5); }
         else if (spec.rfind("Alt+", 0) == 0) { mods |= Qt::AltModifier; spec.erase(0, 4); }
+        else if (spec.rfind("Meta+", 0) == 0) { mods |= Qt::MetaModifier; spec.erase(0, 5); }
         else break;
     }
     static const struct { const char* name; int key; const char* text; } named[] = {

@@ -220,8 +220,16 @@ void HandlePrintDoFileEditor(doedit_document* doc)
 QMenu* doedit_toolbar_menu(doedit_document* doc)
 {
     auto* m = new QMenu(QStringLiteral("Toolbar"), doc->wi.window);
-    QAction* s = carbon::add_command(m, QStringLiteral("Small Toolbar"), "sTOL");
-    QAction* l = carbon::add_command(m, QStringLiteral("Large Toolbar"), "lTOL");
+    // The window's own commands, whichever window has the keys.
+    QWidget* w = doc->wi.window;
+    auto size = [w](int icons) {
+        if (doedit_document* d = GetEditorDocument(w); d && gPrefs.doFileToolbarIconSize != icons) {
+            gPrefs.doFileToolbarIconSize = icons;
+            reset_toolbar(d);
+        }
+    };
+    QAction* s = m->addAction(QStringLiteral("Small Toolbar"), [size] { size(64); });
+    QAction* l = m->addAction(QStringLiteral("Large Toolbar"), [size] { size(256); });
     s->setCheckable(true);
     l->setCheckable(true);
     s->setChecked(gPrefs.doFileToolbarIconSize == 64);

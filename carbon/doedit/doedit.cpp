@@ -272,6 +272,26 @@ void ConstrainResize(doedit_document* doc, int width, int height)
 
 // The view's document says whether a step can be undone or redone (its counts of redo steps are
 // not to be trusted); the journal keeps the kinds.
+// Zoom: the ideal size is the window's own width by the whole available height below the menu
+// bar and the toolbar, in whole cells; a window in that state goes back to its user size.
+void zoom(doedit_document* doc)
+{
+    QWidget* w = doc->wi.window;
+    QRect a = layout_screen();
+    a.setTop(a.top() + 22 + carbon::toolbar_band() + (carbon::toolbar_band() ? gPrefs.windowgap + 1 : 0));
+    QSize f = frame_of(doc);
+    const QRect g = w->geometry();
+    QRect ideal(g.left(), a.top(), doedit_ops::snap_extent(std::min(g.width(), a.width()), f.width(), doc->char_width),
+                doedit_ops::snap_extent(a.height(), f.height(), doc->line_height));
+    QVariant user = w->property("nx_user_bounds");
+    if (g == ideal && user.isValid()) {
+        w->setGeometry(user.toRect());
+        return;
+    }
+    w->setProperty("nx_user_bounds", g);
+    w->setGeometry(ideal);
+}
+
 void sync_journal(doedit_document* doc)
 {
     QTextDocument* d = doc->text->document();
@@ -574,6 +594,7 @@ doedit_document* OpenDoFileEditor(const char* path)
     win->setMinimumSize(440, 200);
     win->installEventFilter(new window_events(doc));
     register_doedit_commands(doc);
+    register_action(win, "zoom", {[doc](int) { zoom(doc); }, nullptr});
 
     MoveTextControls(doc);
     doedit_select(doc, 0, 0);

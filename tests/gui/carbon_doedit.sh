@@ -209,4 +209,34 @@ has "@@ item \"$work/eight.do\"" "recent do-files kept"
 grep -A1 "^@@ item \"$work/eight.do\"" out.txt | grep -qxF "@@ item \"$work/t.do\"" || fail "recent order"
 grep -q '^@@ window "t.do" visible=1' out.txt || fail "opening a recent do-file"
 
+# Keys and the window: Control-arrows scroll without moving the caret, Page Down pages, Control-End
+# goes to the end; the toolbar's contextual menu switches the icon size; zoom twice comes back; the
+# Print menu lists the editor.
+seq 1 100 | sed 's/^/display /' > k.do
+prefs_off
+run 'doedit k.do' '@@ focus title:k.do text' '@@ key Down Down' '@@ key Meta+Down Meta+Down' '@@ dump title:k.do' \
+    '@@ key PageDown' '@@ key Meta+End' '@@ dump title:k.do' '@@ context title:k.do TOOL > Small Toolbar' \
+    '@@ dump title:k.do' '@@ action zoom' '@@ dump title:k.do' '@@ action zoom' '@@ dump title:k.do' \
+    '@@ dump menu File>Print'
+[ "$(sed -n 's/^@@ text: selection=\([0-9-]*\) .*/\1/p' out.txt | head -2 | tr '\n' ' ')" = "20-20 1092-1092 " ] ||
+    fail "the caret under Control-arrows and Control-End"
+bars=$(sed -n 's/^@@ 2000: "\([0-9]*\)\/.*/\1/p' out.txt | head -2 | tr '\n' ' ')
+read -r v1 v2 <<< "$bars"
+[ "$v1" = 2 ] && [ "$v2" -gt 2 ] || fail "scrolling by Control-arrows and Page Down: $bars"
+grep -q '^@@ 1012: .* bounds=389,1,413,25$' out.txt || fail "small toolbar buttons"
+frames=$(sed -n 's/^@@ window "k.do" .* frame=\(.*\)$/\1/p' out.txt | tr '\n' ' ')
+read -r f1 f2 f3 f4 f5 <<< "$frames"
+[ "$f3" = "$f1" ] && [ "$f4" != "$f3" ] && [ "$f5" = "$f3" ] || fail "zoom and back: $frames"
+has '@@ item "k.do"' "the Print menu's editor entry"
+
+# Revert discards the changes after asking; Insert File puts a file at the caret.
+printf 'display 1\n' > rv.do
+printf 'inserted\n' > ins.do
+prefs_off
+run 'doedit rv.do' '@@ focus title:rv.do text' '@@ type x' '@@ action rvrt' '@@ click modal Yes' \
+    '@@ focus title:rv.do text' '@@ action InSt' "@@ choose $work/ins.do" '@@ dump title:rv.do'
+grep -q '^@@ shown alert "Discard all changes to Do-file and revert to saved file?"' out.txt || fail "revert question"
+grep -qE '^@@ text: (focus )?"inserted\\ndisplay 1\\n" bounds=' out.txt || fail "revert and insert"
+[ "$(grep -c '^@@ text: selection=0-0 changed=[1-9]' out.txt)" -eq 1 ] || fail "insert marks the document changed"
+
 finish
