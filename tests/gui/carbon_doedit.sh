@@ -66,12 +66,13 @@ want+='"Untitled5.do"|"New Do-file"|'
 
 # Closing a changed editor asks; Cancel keeps it and exit is refused; Don't Save lets it go.
 run 'doedit' '@@ focus title:Untitled1.do text' '@@ type x' '@@ close title:Untitled1.do' '@@ click modal Cancel' \
-    'exit' '@@ click modal Cancel' 'display "kept"' '@@ dump title:Untitled1.do' 'exit' "@@ click modal Don't Save"
+    'exit' '@@ click modal Cancel' 'display "kept"' '@@ dump title:Untitled1.do' 'exit' '@@ click modal "Don'"'"'t Save"'
 grep -q '^@@ shown alert "Do-file has been changed but not saved\.' out.txt || fail "the save question"
 has 'r(1);' "exit refused"
 has 'kept' "running on after exit was refused"
 grep -q '^@@ window "Untitled1.do" visible=1' out.txt || fail "editor kept"
-[ "$rc" -eq 0 ] || fail "exit after Don't Save: rc=$rc"
+[ "$rc" -eq 0 ] && [ "$(grep -c '^r(1);$' out.txt)" -eq 1 ] || fail "exit after Don't Save: rc=$rc"
+grep -q "^@@ answered \"Don't Save\"" out.txt || fail "Don't Save answered"
 
 # Find and replace. Each run starts from the default options (Wrap Around and Search Backwards off).
 prefs_off() { rm -rf "$XDG_CONFIG_HOME"; }
@@ -239,4 +240,15 @@ grep -q '^@@ shown alert "Discard all changes to Do-file and revert to saved fil
 grep -qE '^@@ text: (focus )?"inserted\\ndisplay 1\\n" bounds=' out.txt || fail "revert and insert"
 [ "$(grep -c '^@@ text: selection=0-0 changed=[1-9]' out.txt)" -eq 1 ] || fail "insert marks the document changed"
 
+# Preview: a changed untitled document must be saved first; a saved one shows in a Viewer. The
+# temporary file of do and run goes when an editor closes.
+prefs_off
+run 'doedit' '@@ focus title:Untitled1.do text' '@@ type display 5' '@@ action vieT' '@@ choose cancel' \
+    '@@ click modal OK' '@@ focus title:Untitled1.do text' '@@ action doTx' 'display "ran"' \
+    '@@ close title:Untitled1.do' '@@ click modal "Don'"'"'t Save"' 'display "closed"' 'doedit t.do' \
+    '@@ focus title:t.do text' '@@ action vieT' '@@ dump key' 'display "previewed"'
+grep -q '^@@ shown alert "File must be saved before previewing!"' out.txt || fail "preview of an unsaved document"
+tmp=$(sed -n 's/^\. do "\(.*SD[0-9]*\.000000\)"$/\1/p' out.txt)
+[ -n "$tmp" ] && [ ! -e "$tmp" ] || fail "temporary file left after closing: $tmp"
+grep -qF "@@ window \"Viewer (#1) [view \\\"$work/t.do\\\"]\"" out.txt || fail "preview in a Viewer"
 finish
