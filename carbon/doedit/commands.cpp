@@ -206,11 +206,22 @@ void BalanceBrackets(doedit_document* doc)
     AdjustTextLines(doc);
 }
 
+QPrinter& doedit_printer(doedit_document* doc)
+{
+    if (!doc->printer) {
+        doc->printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+        doc->printer->setFullPage(true);
+        doc->printer->setResolution(72);
+    }
+    return *doc->printer;
+}
+
 void HandlePrintDoFileEditor(doedit_document* doc)
 {
-    QPrinter printer(QPrinter::ScreenResolution);
-    printer.setFullPage(true);
-    printer.setResolution(72);
+    QPrinter& printer = doedit_printer(doc);
+    // Each job names its own file and range.
+    printer.setOutputFileName(QString());
+    printer.setPrintRange(QPrinter::AllPages);
     if (!doedit_print_dialog(&printer)) return;
     DoPrintDoFileEditor(doc, printer);
 }
@@ -288,10 +299,7 @@ void register_doedit_commands(doedit_document* doc)
     auto use = [doc](QString*) { return usable(doc); };
     auto sel = [doc](QString*) { return has_selection(doc); };
     auto always = [](QString*) { return true; };
-    register_command(doc, "page", [doc](int) {
-        QPrinter p;
-        run_page_setup(&p);
-    }, always);
+    register_command(doc, "page", [doc](int) { run_page_setup(&doedit_printer(doc)); }, always);
     register_command(doc, "save", [doc](int) { SaveTextFile(doc, false); }, [doc](QString* title) {
         if (title) *title = QStringLiteral("Save");
         return doedit_changed(doc) && (!doedit_empty(doc) || doc->file.valid());

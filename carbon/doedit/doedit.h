@@ -5,9 +5,11 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QString>
 
 #include "carbon/app/window_info.h"
@@ -60,6 +62,7 @@ struct doedit_document {
     bool toolbar_shown = true;
     int menu_item = 0;                       // index in the Do-file Windows submenu
     QAction* menu_action = nullptr;
+    std::unique_ptr<QPrinter> printer;       // the window's page format and print settings
     // The undo journal: the kind of each step that can be undone or redone, in order.
     std::deque<int> undo_kinds, redo_kinds;
     int pending_kind = uk_generic;           // the kind the next new step records
@@ -142,5 +145,7 @@ void BalanceBrackets(doedit_document* doc);
 QMenu* doedit_text_menu(doedit_document* doc);
 QMenu* doedit_toolbar_menu(doedit_document* doc);
 void HandlePrintDoFileEditor(doedit_document* doc);
+// The window's printer: its page format and settings, kept while the window lives.
+QPrinter& doedit_printer(doedit_document* doc);
 // Sets up the menus' editor items, the Open Recent Do-file menu and the print menus' entries, once.
 void doedit_setup();

@@ -251,4 +251,12 @@ grep -q '^@@ shown alert "File must be saved before previewing!"' out.txt || fai
 tmp=$(sed -n 's/^\. do "\(.*SD[0-9]*\.000000\)"$/\1/p' out.txt)
 [ -n "$tmp" ] && [ ! -e "$tmp" ] || fail "temporary file left after closing: $tmp"
 grep -qF "@@ window \"Viewer (#1) [view \\\"$work/t.do\\\"]\"" out.txt || fail "preview in a Viewer"
+# A failed write keeps the document changed and says so.
+prefs_off
+run 'doedit' '@@ focus title:Untitled1.do text' '@@ type display 9' '@@ fault write 1' '@@ action svas' \
+    "@@ choose $work/fw.do" '@@ click modal OK' '@@ focus title:Untitled1.do text' '@@ validate save'
+grep -q '^@@ shown alert "Unable to write do-file!"' out.txt || fail "failed write's alert"
+has '@@ validate save enabled=1 "Save"' "document still changed after a failed write"
+[ ! -e fw.do ] || fail "a failed write left a file"
+
 finish
