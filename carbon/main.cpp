@@ -11,6 +11,7 @@
 
 #include "carbon/app/alerts.h"
 #include "carbon/app/carbon.h"
+#include "carbon/menus/menubar.h"
 #include "engine/base/build.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     bool batch = batch_options(argc, argv);
     NXApplicationMain(argc, argv, batch);
     carbon_start();
+    if (batch) carbon::setupmenusforbatchmode();
     if (!batch) {
         // A second start with files hands them to the copy that runs, as an open request.
         std::vector<std::string> files;

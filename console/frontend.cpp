@@ -386,6 +386,7 @@ void enablecmdbtns() {}
 void disablecmdbtns() {}
 void update_title_bar(int) {}
 void NotifyUser() {}
+void drawdockstatus(int) {}
 void enable_toolbar_button(int, int) {}
 void repaint_variable(int) {}
 void wi_setstatwintext(void*, const char*, int, int) {}

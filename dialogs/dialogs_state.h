@@ -4,8 +4,14 @@
 constexpr int dlg_maxtable = 500;   // entries of the table of current dialogs
 
 // The table of current dialogs: instance names packed at the front, oldest first; only the
-// first nexum_maxdb entries are used.
-extern char curdialogs[dlg_maxtable][33];
+// first nexum_maxdb entries are used. A name has at most 32 characters; the entries are 33 bytes
+// apart, 37 in the older build.
+struct dialog_table {
+    char bytes[dlg_maxtable * 37];
+    static int stride();
+    char* operator[](int i) { return bytes + static_cast<long>(i) * stride(); }
+};
+extern dialog_table curdialogs;
 extern int ndlgs;
 
 // The previous position read (x, y, width, height): relative position values refer to it. Kept

@@ -11,6 +11,8 @@
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/dialogs_state.h"
+#include "engine/base/build.h"
 #include "engine/interp/tokenizer.h"
 #include "graphics/classes/classes_state.h"
 #include "graphics/classes/classes_testing.h"
@@ -355,3 +357,24 @@ TEST_F(Dialogs, LargestLegalFileReadsAndBuilds)
 }
 
 }  // namespace
+
+TEST_F(Dialogs, TableEntriesAre37BytesApartInTheOlderBuild)
+{
+    for (bool older : {false, true}) {
+        set_older_build(older);
+        init_dialog_system();
+        track_dialog("first");
+        track_dialog(std::string(40, 'n').c_str());
+        track_dialog("third");
+        const int stride = older ? 37 : 33;
+        EXPECT_STREQ(curdialogs.bytes, "first");
+        EXPECT_EQ(std::string(curdialogs.bytes + stride), std::string(32, 'n'));   // cut to 32
+        EXPECT_STREQ(curdialogs.bytes + 2 * stride, "third");
+        EXPECT_TRUE(find_dialog("third"));
+        untrack_dialog("first");
+        EXPECT_STREQ(curdialogs.bytes + stride, "third");
+        EXPECT_EQ(ndlgs, 2);
+    }
+    set_older_build(false);
+    init_dialog_system();
+}

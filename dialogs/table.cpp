@@ -28,7 +28,7 @@ void remove_object(const char* name)
 
 void init_dialog_system()
 {
-    std::memset(curdialogs, 0, sizeof curdialogs);
+    std::memset(curdialogs.bytes, 0, sizeof curdialogs.bytes);
     ndlgs = 0;
 }
 

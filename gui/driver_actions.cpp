@@ -137,7 +137,7 @@ bool parse_key(std::string spec, key_spec* out)
         {"Up", Qt::Key_Up, ""}, {"Down", Qt::Key_Down, ""}, {"Left", Qt::Key_Left, ""},
         {"Right", Qt::Key_Right, ""}, {"Home", Qt::Key_Home, ""}, {"End", Qt::Key_End, ""},
         {"PageUp", Qt::Key_PageUp, ""}, {"PageDown", Qt::Key_PageDown, ""}, {"Delete", Qt::Key_Backspace, "\b"},
-        {"ForwardDelete", Qt::Key_Delete, ""},
+        {"ForwardDelete", Qt::Key_Delete, ""}, {"Help", Qt::Key_Help, ""},
     };
     out->mods = mods;
     for (const auto& n : named) {
@@ -602,6 +602,10 @@ void driver_run_action(const std::string& action)
             else if (cb->isEditable()) cb->setEditText(t);
         } else if (auto* p = qobject_cast<QPlainTextEdit*>(c)) {
             p->setPlainText(t);
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
+            // A tab view: the tab of that title.
+            for (int i = 0; i < tabs->count(); ++i)
+                if (strip_mnemonic(tabs->tabText(i)) == t) tabs->setCurrentIndex(i);
         }
         return;
     }

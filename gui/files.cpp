@@ -7,7 +7,6 @@
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -205,17 +204,6 @@ int apple_erase(const char* name)
     char path[mac_pathlen];
     nexum2applefn(name, path);
     return ::unlink(path);
-}
-
-long apple_sysver()
-{
-    // The kernel's major, minor and patch numbers in binary-coded decimal, as 0xMMmp.
-    utsname u{};
-    if (uname(&u) != 0) return 0;
-    int a = 0, b = 0, c = 0;
-    std::sscanf(u.release, "%d.%d.%d", &a, &b, &c);
-    auto bcd = [](int v) { return ((v / 10) % 10) << 4 | v % 10; };
-    return static_cast<long>(bcd(a) << 8 | (b > 9 ? 9 : b) << 4 | (c > 9 ? 9 : c));
 }
 
 void get_username(char* dst)

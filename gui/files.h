@@ -30,7 +30,6 @@ int macopen(const char* name, int flags);
 int macopen3(const char* name, int flags, unsigned mode);
 int apple_erase(const char* name);
 int ismacsep(int ch);
-long apple_sysver();
 void get_username(char* dst);
 // Starts the program at path again (a regular executable file only, without a shell); 1 or 0.
 int cocoa_open_application(const char* path);

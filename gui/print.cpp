@@ -38,10 +38,15 @@ bool lp_exists()
 
 }  // namespace
 
-bool run_print_dialog(QPrinter* printer, const QList<QWidget*>& tabs, const std::function<void()>& confirmed)
+bool run_print_dialog(QPrinter* printer, const QList<QWidget*>& tabs, const std::function<void()>& confirmed,
+                      int last_page)
 {
     QPrintDialog d(printer);
     d.setObjectName("print");
+    if (last_page > 0) {
+        d.setOption(QAbstractPrintDialog::PrintPageRange);
+        d.setMinMax(1, last_page);
+    }
     if (!tabs.isEmpty()) d.setOptionTabs(tabs);
     driver_shown("print", d.windowTitle(), QString(), {QStringLiteral("Print"), QStringLiteral("Cancel")});
     if (nobody_can_answer()) {
@@ -97,7 +102,7 @@ bool run_print_job(QPrinter* printer, const std::function<void(QPainter&, QPrint
     bool unnamed = printer->outputFileName().isEmpty();
     std::string file = printer->outputFileName().toStdString();
     if (unnamed) {
-        file = print_folder() + "job-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss-zzz").toStdString() + ".pdf";
+        file = print_job_file();
         printer->setOutputFileName(QString::fromStdString(file));
     }
     printer->setOutputFormat(QPrinter::PdfFormat);
@@ -108,10 +113,19 @@ bool run_print_job(QPrinter* printer, const std::function<void(QPainter&, QPrint
     }
     struct stat st {};
     if (stat(file.c_str(), &st) != 0) return false;
-    if (unnamed && lp_exists()) {
-        char* argv[] = {const_cast<char*>("lp"), const_cast<char*>("--"), const_cast<char*>(file.c_str()), nullptr};
-        pid_t pid = 0;
-        posix_spawnp(&pid, "lp", nullptr, nullptr, argv, environ);
-    }
+    if (unnamed) hand_to_lp(file);
     return true;
+}
+
+std::string print_job_file()
+{
+    return print_folder() + "job-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss-zzz").toStdString() + ".pdf";
+}
+
+void hand_to_lp(const std::string& file)
+{
+    if (!lp_exists()) return;
+    char* argv[] = {const_cast<char*>("lp"), const_cast<char*>("--"), const_cast<char*>(file.c_str()), nullptr};
+    pid_t pid = 0;
+    posix_spawnp(&pid, "lp", nullptr, nullptr, argv, environ);
 }

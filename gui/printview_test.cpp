@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QGroupBox>
 
 #include "engine/interp/settings.h"
@@ -125,6 +126,32 @@ TEST(PrintSettings, ConfirmedPanesStoreTheirValues)
     EXPECT_EQ(p.get("vemlprn", "schemetype"), "3");
 }
 
+TEST(PrintSettings, PanesSummariseTheirValuesInOrderAsTheyAreEdited)
+{
+    own_prefs p;
+    wip_settings w;
+    wip_create(&w);
+    wip_panes panes(&w);
+    panes.header()->findChild<QLineEdit*>("headerField")->setText("Q3 report");
+    panes.header()->findChild<QCheckBox*>("dolinesButton")->setChecked(false);
+    panes.output()->findChild<QComboBox*>("fontsizeButton")->setCurrentText("12");
+    panes.output()->findChild<QComboBox*>("schemetypeButton")->setCurrentIndex(1);
+    std::vector<QString> names, values;
+    for (const auto& [n, v] : panes.headerSummary()) names.push_back(n), values.push_back(v);
+    EXPECT_EQ(names, (std::vector<QString>{"Page header", "User name", "Project name", "Print header",
+                                           "Print line numbers", "Print Nexum logo"}));
+    EXPECT_EQ(values[0], "Q3 report");
+    EXPECT_EQ(values[3], "On");
+    EXPECT_EQ(values[4], "Off");
+    auto out = panes.outputSummary();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], std::make_pair(QString("Font size"), QString("12")));
+    EXPECT_EQ(out[1].first, "Color scheme");
+    EXPECT_EQ(out[1].second, panes.output()->findChild<QComboBox*>("schemetypeButton")->itemText(1));
+    EXPECT_TRUE(panes.header()->toolTip().contains("Page header: Q3 report"));
+    EXPECT_TRUE(panes.output()->toolTip().contains("Font size: 12"));
+}
+
 TEST(PrintSettings, AnInchOfMarginAtNinePointsIsThirteenCourierColumns)
 {
     wip_settings w{};
@@ -207,6 +234,42 @@ TEST(PrintWindow, OnlyTheSelectedLinesArePrinted)
     EXPECT_NE(got.find("beta"), std::string::npos);
     EXPECT_NE(got.find("gamma"), std::string::npos);
     EXPECT_EQ(got.find("delta"), std::string::npos);
+    fs::remove_all(dir);
+    circbufclose(rec.cb);
+}
+
+TEST(PrintWindow, ThePrintDialogsPageRangeEndsAtTheJobsLastPage)
+{
+    wininfodf rec;
+    wi_zap_wininfo(&rec);
+    rec.kind = 0;
+    rec.fileback = 0;
+    rec.cb = circbufopen(1 << 20, nullptr);
+    vml_context* ctx = vmlopen();
+    vmlset_user(ctx, wi_renderer, &rec);
+    std::string text;
+    for (int i = 1; i <= 150; ++i) text += "{com}. display " + std::to_string(i) + "\n{res}" + std::to_string(i) + "\n";
+    vmlsend(ctx, text.data(), static_cast<int>(text.size()));
+    vmlflush(ctx);
+    vmlclose(ctx);
+    const fs::path dir = fs::temp_directory_path() / ("nx_pages_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    wip_settings w{};
+    wip_init_schemes(&w);
+    wip_default_colors(&w);
+    w.fontsize = 10;
+    const std::string whole = (dir / "whole.pdf").string();
+    ASSERT_EQ(wi_print_text(&rec, &w, wi_print_range{}, whole.c_str(), true), 0);
+    const int pages = wi_print_pages(&rec, &w, wi_print_range{});
+    EXPECT_GT(pages, 3);
+    EXPECT_FALSE(pdftext(whole, pages).empty());
+    EXPECT_TRUE(pdftext(whole, pages + 1).empty());
+    // A selection of two lines is one page; so is a window without lines.
+    wi_print_range sel;
+    sel.from = 2, sel.to = 3;
+    EXPECT_EQ(wi_print_pages(&rec, &w, sel), 1);
+    circbufclear(rec.cb);
+    EXPECT_EQ(wi_print_pages(&rec, &w, wi_print_range{}), 1);
     fs::remove_all(dir);
     circbufclose(rec.cb);
 }

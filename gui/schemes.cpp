@@ -101,6 +101,14 @@ void wi_copyscheme(wininfodf* wi)
     wi_load_colors(wi);
 }
 
+void wi_memcpyscheme(wininfodf* to, const wininfodf* from)
+{
+    to->schemetype = from->schemetype;
+    to->linegap = from->linegap;
+    std::memcpy(to->scheme, from->scheme, sizeof to->scheme);
+    wi_copyscheme(to);
+}
+
 void wi_load_colors(wininfodf* wi)
 {
     for (auto& p : wi->pen) {

@@ -122,6 +122,8 @@ void wi_init_ascheme(wininfodf* wi, int n);
 void wi_init_schemes(wininfodf* wi);
 void wi_default_colors(wininfodf* wi);
 void wi_copyscheme(wininfodf* wi);
+// A window takes another record's scheme number, line gap and schemes, then makes them active.
+void wi_memcpyscheme(wininfodf* to, const wininfodf* from);
 void wi_load_colors(wininfodf* wi);
 void wi_open_colors(wininfodf* wi);
 void wi_openschemeprefs(wininfodf* wi, int n);

@@ -40,11 +40,9 @@ rgb16 colstr{255 * 257, 0, 0}, collab{0, 0, 255 * 257};
 unsigned char var_prop_center = 1;
 qdpoint var_prop_pt;
 int gFontSize = 9;
+bool has_cgtext = true;
 
 namespace {
-
-// Text drawing can use smoothing on this platform.
-constexpr bool has_cgtext = true;
 
 unsigned short MyRGB8(int v) { return static_cast<unsigned short>(v * 257); }
 

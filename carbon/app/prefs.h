@@ -45,6 +45,9 @@ struct carbon_prefs {
 };
 extern carbon_prefs gPrefs;
 
+// Text drawing can be smoothed with QuickDraw on this system (tests turn it off).
+extern bool has_cgtext;
+
 // Settings kept beside the record, by their owners.
 extern int barflag;                    // the Results window's table-copy mode, 1 to 3
 extern unsigned char bToolBar, bToolBarAnchor;

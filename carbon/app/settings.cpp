@@ -17,6 +17,7 @@ unsigned char use_quartz_text = 1;      // smoothfonts
 int min_quartz_text = 10;               // smoothsize
 unsigned char use_qd_text = 1;
 unsigned char use_atsui_graph = 0;
+unsigned char piccomments = 0;        // rotated graph text also as picture comments
 
 namespace {
 
@@ -84,6 +85,8 @@ const setting_row carbon_rows[] = {
     {.word = "macgphengine", .minlen = 6, .kind = K::custom, .vk = V::integer, .var = &macgphengine,
      .key = "macgphengine", .loads = true, .setter = s_macgphengine, .value = v_macgphengine,
      .query = {{.group = sg_graphics, .pos = 6, .topic = ""}}},
+    {.word = "piccomments", .minlen = 6, .kind = K::onoff_perm, .vk = V::flag, .var = &piccomments,
+     .key = "piccomments", .loads = true},
     {.word = "smoothfonts", .minlen = 7, .kind = K::custom, .vk = V::flag, .var = &use_quartz_text,
      .key = "use_quartz_text", .loads = true, .setter = onoff_redraw,
      .query = {{.group = sg_interface, .pos = 5, .topic = ""}}},

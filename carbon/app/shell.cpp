@@ -1,6 +1,7 @@
 // carbon/app/shell.cpp: the alert sound, the notification while the program is in the
 // background, and the update prompt of this program.
 #include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -11,8 +12,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "carbon/app/carbon.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
+#include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/driver.h"
 
@@ -21,6 +24,21 @@ int playsnd()
 {
     fe_beep();
     return 0;
+}
+
+bool IsHelpKey(int code)
+{
+    if (code != 5) return false;
+    send_action("VieW", 0);
+    return true;
+}
+
+// There is no dock tile: the batch run's percentage is kept in the name the window system shows
+// for the hidden program.
+void drawdockstatus(int percent)
+{
+    if (std::getenv("REMOTEHOST") || !qApp) return;
+    QGuiApplication::setApplicationDisplayName(QString::asprintf("Nexum - %d%% complete", percent));
 }
 
 // Only in the background, and not while the graph editor runs: the windows ask for attention.

@@ -1,11 +1,14 @@
 // carbon/app/subwin.cpp: `window manage` (and the older `subwin`) in nexum-carbon: its own word
 // table, which differs from nexum64's in words and steps. Windows that have not landed yet in
-// this program (Review, Variables, Do-file Editor, Viewer printing) are taken as absent, so
-// their words are checked and do nothing.
+// this program (Review, Variables, Do-file Editor) are taken as absent, so their words are
+// checked and do nothing.
 #include <cstdio>
 #include <cstring>
 
 #include "carbon/app/carbon.h"
+#include "carbon/graph/graphwin.h"
+#include "carbon/print/print.h"
+#include "carbon/viewer/viewer.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/commands.h"
 #include "engine/interp/interp.h"
@@ -13,6 +16,8 @@
 #include "engine/interp/reqloop.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "graphics/display_list/display_list.h"
+#include "gui/winrec.h"
 
 namespace {
 
@@ -73,9 +78,23 @@ int print_word()
 {
     word w = next();
     if (w.empty()) return 198;
-    // Printing needs the graph, Viewer and Results windows of this program, which come later;
-    // until then the words are accepted and nothing is printed.
-    if (w.is("graph", 5) || w.is("viewer", 4) || w.is("results", 4)) return 0;
+    if (w.is("graph", 5)) {
+        if (ginfo* gi = topgi(); gi && carbon_graph_window(gi)) carbon::HandlePrintGraph(gi, true);
+        return 0;
+    }
+    if (w.is("viewer", 4)) {
+        wininfodf* front = nullptr;
+        carbon::loopwi([](wininfodf* wi, long out) {
+            *reinterpret_cast<wininfodf**>(out) = wi;
+            return 1;
+        }, reinterpret_cast<long>(&front));
+        if (front) carbon::wi_print(front);
+        return 0;
+    }
+    if (w.is("results", 4)) {
+        carbon::wi_print(&wins[0]);
+        return 0;
+    }
     if (w.is("log") && vernum <= 600) return 0;
     return notalow(w.text);
 }

@@ -14,11 +14,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QUrl>
 
+#include "carbon/app/carbon.h"
+#include "carbon/prefs/prefs.h"
 #include "carbon/textwin/results.h"
 #include "cocoa/app/controller.h"
 #include "cocoa/cmdwin/lists.h"
@@ -64,6 +67,16 @@ public:
             return true;
         }
         if (e->type() == QEvent::WindowActivate) cwindow_setfocus();
+        if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) wdrCommand.window->update();
+        if (e->type() == QEvent::Paint) {
+            // The window paints nothing else; the field covers the rest.
+            QWidget* w = wdrCommand.window;
+            QPainter q(w);
+            q.setPen(command_divider_colour(w->isActiveWindow()));
+            int x = w->width() - GetScrollBarWidth();
+            q.drawLine(x, 0, x, std::max(0, w->height() - GetScrollBarWidth()));
+            return true;
+        }
         if ((e->type() == QEvent::Resize || e->type() == QEvent::Move) && wdrCommand.settings) {
             QRect g = wdrCommand.window->geometry();
             wdrCommand.settings->bounds = qdrect{g.top(), g.left(), g.bottom() + 1, g.right() + 1};
@@ -126,7 +139,7 @@ QMenu* command_field::build_menu()
     m->addSeparator();
     m->addAction(QStringLiteral("Select All"), this, &QPlainTextEdit::selectAll)->setEnabled(text);
     m->addSeparator();
-    m->addAction(QString::fromUtf8("Preferences\u2026"), this, [] { send_action("windowPreferencesAction:", 4); });
+    m->addAction(QString::fromUtf8("Preferences\u2026"), this, [] { carbon::showwindowpref(carbon::wk_command); });
     QMenu* sizes = m->addMenu(QStringLiteral("Font Size"));
     sizes->addAction(QStringLiteral("Bigger"), this, [] { font_step_keeping_columns(true); });
     sizes->addAction(QStringLiteral("Smaller"), this, [] { font_step_keeping_columns(false); });
@@ -249,6 +262,7 @@ void command_field::keyPressEvent(QKeyEvent* e)
         QPlainTextEdit::keyPressEvent(e);
         return;
     }
+    if (key == Qt::Key_Help && IsHelpKey(5)) return;
     if (key == Qt::Key_Tab) {
         if (!nexum_waiting) complete();
         return;
@@ -388,6 +402,11 @@ bool command_field::drop_text(int at, const QString& dropped, bool inside, bool 
 
 command_field* command_window() { return field; }
 
+QColor command_divider_colour(bool active)
+{
+    return active ? QColor(128, 128, 128) : QColor(192, 192, 192);
+}
+
 zoom_result command_zoom(const qdrect& current, const qdrect* user, const qdrect& avail, int char_width,
                          int scrollbar, int min_height)
 {
@@ -442,6 +461,8 @@ void command_window_paste()
 
 using carbon::field;
 
+void ResetCommandWindow() { carbon::apply_font(); }
+
 void setupCommandWindow()
 {
     if (field || batchmode) return;
@@ -464,7 +485,7 @@ void setupCommandWindow()
     for (const char* name : {"past", "paste:"})
         register_action(w, name, {[](int) { field->paste(); }, [](int, QString*) { return field->canPaste(); }});
     register_action(w, "zoom", {[](int) { carbon::command_window_zoom(); }, nullptr});
-    register_action(w, "winP", {[](int) { send_action("windowPreferencesAction:", 4); }, nullptr});
+    register_action(w, "winP", {[](int) { carbon::showwindowpref(carbon::wk_command); }, nullptr});
     cwindow_setfocus();
     setupListWindows();
 }

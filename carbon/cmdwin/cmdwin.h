@@ -4,6 +4,7 @@
 // window, paste and drops with Tabs as blanks, smart blanks for inserted names.
 #pragma once
 
+#include <QColor>
 #include <QPlainTextEdit>
 
 #include "carbon/app/window_info.h"
@@ -75,8 +76,13 @@ zoom_result command_zoom(const qdrect& current, const qdrect* user, const qdrect
 constexpr int command_zoom_height = 32;
 // Zooms the Command window (the window's 'zoom' command).
 void command_window_zoom();
+// The one-pixel line between the text and the scroll-bar column, from the grow box's corner up
+// to the top, tells whether the window is in front.
+QColor command_divider_colour(bool active);
 
 }  // namespace carbon
 
 // Makes the Command window (once), with the Review and Variables windows it borrows.
 void setupCommandWindow();
+// The Command window in the font its settings now name.
+void ResetCommandWindow();

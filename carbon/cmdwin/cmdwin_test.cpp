@@ -110,3 +110,29 @@ TEST(ResultsScrollBar, ActiveOnlyWhileTheWindowIsInFront)
     pump(50);
     EXPECT_TRUE(tw->scrollbar()->isEnabled());
 }
+
+TEST(CommandWindow, DividerLineShowsWhetherTheWindowIsInFront)
+{
+    show_scrolltxt();
+    setupCommandWindow();
+    text_window* tw = results_window();
+    ASSERT_TRUE(tw);
+    QWidget* cmd = command_window()->window();
+    cmd->show();
+    tw->window()->show();
+    EXPECT_NE(command_divider_colour(true), command_divider_colour(false));
+    auto line_at = [cmd](int y) {
+        return cmd->grab().toImage().pixelColor(cmd->width() - GetScrollBarWidth(), y);
+    };
+    int below = cmd->height() - GetScrollBarWidth();
+    for (bool front : {true, false}) {
+        (front ? cmd : tw->window())->activateWindow();
+        pump(50);
+        ASSERT_EQ(cmd->isActiveWindow(), front);
+        QColor c = command_divider_colour(front);
+        EXPECT_EQ(line_at(0), c);
+        EXPECT_EQ(line_at(below - 1), c);
+        // The grow box's column below the corner is not part of the line.
+        if (below + 2 < cmd->height()) EXPECT_NE(line_at(below + 2), c);
+    }
+}

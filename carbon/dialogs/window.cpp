@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
 #include "carbon/controls/constructors.h"
 #include "carbon/dialogs/dlgwin_internal.h"
@@ -161,6 +162,7 @@ void* carbon_reference(QWidget* w) { return w ? reinterpret_cast<void*>(get_cont
 
 bool dialog_key(QWidget* window, int key, Qt::KeyboardModifiers mods)
 {
+    if (key == Qt::Key_Help) return IsHelpKey(5);
     const bool ret = key == Qt::Key_Return || key == Qt::Key_Enter;
     // Shift-Return submits where there is a Submit button; OK stays the default button.
     if (ret && (mods & Qt::ShiftModifier) && press(row_button(window, "_dlg_btnsubmit"))) return true;

@@ -1,6 +1,7 @@
 // carbon/graph/graphwin.cpp: nexum-carbon's graph windows: the record of kind 5, its bars and
 // view, sizing to the graph, the Graph submenu entries and the engine's window hooks.
 #include "carbon/graph/graphwin.h"
+#include "carbon/print/print.h"
 
 #include <cairo.h>
 
@@ -231,8 +232,12 @@ graph_window* make_window(ginfo* gi, const char* title)
     register_action(win, "saveDocumentAs:", {[w](int) { gph_save_as(w, true); }, nullptr});
     register_action(win, "copy:", {[w](int) { gi_to_pasteboard(w->gi); }, nullptr});
     register_action(win, "performZoom:", {[w](int) { gph_zoom(w); }, nullptr});
+    // Print (the bar's button and the menu item) and Page Setup.
+    for (const char* id : {"printDocument:", "prnt"})
+        register_action(win, id, {[w](int) { carbon::HandlePrintGraph(w->gi, true); }, nullptr});
+    register_action(win, "page", {[w](int) { carbon::page_setup(&w->wi); }, nullptr});
     w->bars.scroll_bar = GetScrollBarWidth();
-    w->bars.icon_size = 64;
+    w->bars.icon_size = carbon::gPrefs.graphToolbarIconSize == 64 ? 64 : 256;
     // Later windows stand 20 pixels right and down from the front one.
     if (!records().empty()) {
         QWidget* front = MyGetFrontMostWindowOfKind(carbon::wk_graph);
@@ -394,10 +399,15 @@ void ConstrainGraphWindowResize(graph_window* w, int width, int height)
 
 void gph_set_icon_size(graph_window* w, int size)
 {
-    if (w->bars.icon_size == size) return;
-    w->bars.icon_size = size;
-    gph_layout(w);
-    view_resized(w);
+    // One setting for every graph window, kept in the preferences.
+    if (w->bars.icon_size == size && carbon::gPrefs.graphToolbarIconSize == size) return;
+    carbon::gPrefs.graphToolbarIconSize = size;
+    for (graph_window* g : carbon_graph_windows()) {
+        if (g->bars.icon_size == size) continue;
+        g->bars.icon_size = size;
+        gph_layout(g);
+        view_resized(g);
+    }
 }
 
 void show_graph(graph_window* w)
@@ -503,12 +513,6 @@ void gwin_paint(ginfo* gi)
     ++w->paints;
     w->view->invalidate();
     w->view->repaint();
-}
-
-int printgr()
-{
-    if (!carbon_graph_windows().empty()) send_action("printDocument:", 0);
-    return 0;
 }
 
 int oldgprefs()

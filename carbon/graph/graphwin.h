@@ -15,6 +15,8 @@ struct ginfo;
 class NXGraphView;
 // `set macgphengine`: 0 quartz (smoothed), 1 quickdraw (whole pixels); carbon/app/settings.cpp.
 extern int macgphengine;
+// `set use_atsui_graph` and `set piccomments` (rotated text also as picture comments).
+extern unsigned char use_atsui_graph, piccomments;
 class QToolButton;
 
 struct graph_window {

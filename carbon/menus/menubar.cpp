@@ -21,6 +21,9 @@
 #include "carbon/doedit/doedit.h"
 #include "carbon/menus/filenames.h"
 #include "carbon/menus/usermenu.h"
+#include "carbon/print/print.h"
+#include "carbon/viewer/viewer.h"
+#include "carbon/prefs/prefs.h"
 #include "carbon/textwin/results.h"
 #include "cocoa/app/delegate.h"
 #include "carbon/graph/graphwin.h"
@@ -42,6 +45,7 @@
 #include "gui/recent.h"
 #include "gui/services.h"
 #include "gui/viewer.h"
+#include "gui/winrec.h"
 #include "net/net.h"
 #include "net/net_state.h"
 
@@ -58,6 +62,8 @@ std::map<int, QMenu*>& menus()
 
 bool modal() { return is_nexum_modal(); }
 
+bool batch_menus = false;
+
 std::vector<print_source>& print_sources()
 {
     static std::vector<print_source> s;
@@ -69,6 +75,11 @@ void validate_menu_item(QAction* a)
 {
     std::string name = a->property("nx_action").toString().toStdString();
     if (name.empty()) return;
+    // A batch run offers Break alone.
+    if (batch_menus) {
+        a->setEnabled(name == "not!");
+        return;
+    }
     const nx_action* act = find_action(name);
     QString title = a->text();
     bool enabled = act && (!act->validate || act->validate(a->data().toInt(), &title));
@@ -148,6 +159,12 @@ void open_url(const char* tail)
 }
 
 void help_topic(const char* topic) { donewtopic(topic); }
+
+void HandleViewerChoice()
+{
+    wininfodf* wi = newwi();
+    if (wi && donewtopic(wi, "viewer", 12)) show_lookup(1, wi);
+}
 
 // ---- Edit ------------------------------------------------------------------------------------------------
 // A window or control that answers the Edit command under its selector name takes it; otherwise a
@@ -460,7 +477,7 @@ void register_commands()
     app_action("ViEw", [] { help_topic("help viewer"); });
     app_action("new ", [] { OpenDoFileEditor(nullptr); }, unless_modal);
     app_action("prnt", [] { fe_beep(); }, [](QString*) { return false; });
-    app_action("PrnR", [] { send_action("printResults:", 0); });
+    app_action("PrnR", [] { wi_print(&wins[0]); });
     // Window
     app_action("ResW", [] {
         if (text_window* r = results_window()) MyShowWindow(r->window());
@@ -472,7 +489,7 @@ void register_commands()
         if (sstate == 1) send_action("showDataEditor:", 0);
         else enter("edit");
     });
-    app_action("VieW", [] { help_topic("help viewer"); });
+    app_action("VieW", [] { HandleViewerChoice(); });
     app_action("CVie", [] { wi_closeviewer(""); }, [](QString*) { return !viewer_list().empty(); });
     // The graph windows enable both while the Graph submenu lists one.
     app_action("GphW", [] {
@@ -535,8 +552,21 @@ void register_commands()
     app_action("quit", [] { QuitNexum(); });
     app_action("abou", [] { send_action("aboutNexum:", 0); });
     // Preferences
-    app_action("pref", [] { prefdlg(); });
-    app_action("gphP", [] { prefdlg(); });
+    app_action("pref", [] { prefdlg(prefs::pane_general); });
+    app_action("gphP", [] { prefdlg(prefs::pane_graph); });
+    // The requests of the windows still borrowed, by their panes and window tabs.
+    register_action(nullptr, "openPreferences:", {[](int tag) {
+        static const uint32_t panes[] = {prefs::pane_general, prefs::pane_graph, prefs::pane_window, prefs::pane_internet};
+        prefdlg(panes[tag >= 0 && tag <= 3 ? tag : 0]);
+    }, nullptr});
+    register_action(nullptr, "windowPreferencesAction:", {[](int tag) {
+        static const int kinds[] = {wk_results, wk_viewer, wk_data_editor, wk_doeditor};
+        showwindowpref(kinds[tag >= 0 && tag <= 3 ? tag : 0]);
+    }, nullptr});
+    app_action("intP", [] { prefdlg(prefs::pane_internet); });
+    // The Window pane at the key window's tab (windows with a Preferences item of their own
+    // answer it themselves).
+    app_action("winP", [] { showwindowpref(MyGetWindowKind(QApplication::activeWindow())); });
     app_action("opnP", [] { load_preferences(); });
     app_action("savP", [] { save_preferences(); });
     app_action("rsDe", [] { load_preferences_item(QString(), "rsDe"); });
@@ -663,6 +693,17 @@ void HandleLogChoice(const std::string& id)
     }
 }
 
+void setupmenusforbatchmode()
+{
+    batch_menus = true;
+    for (const auto& [id, m] : menus())
+        if (m && id >= 1 && id <= 26 && id != mTools) m->menuAction()->setEnabled(false);
+    for (QMenu* m : {main_menu(QStringLiteral("Help")), menu_by_id(mTools)})
+        if (m)
+            for (QAction* a : m->actions()) a->setEnabled(false);
+    if (QAction* brk = item_with_command("not!")) brk->setEnabled(true);
+}
+
 void SetupMenus()
 {
     // A stored proxy port below zero means the web's own.
@@ -684,8 +725,26 @@ void MenuBarInit()
     register_commands();
     register_edit_commands();
     initsysmenus();
+    // Viewers, then graph windows, join the Print submenu with their printing.
+    add_print_source([] {
+        std::vector<std::pair<QString, std::function<void()>>> out;
+        std::vector<wininfodf*> viewers;
+        loopwi([](wininfodf* wi, long list) {
+            reinterpret_cast<std::vector<wininfodf*>*>(list)->push_back(wi);
+            return 0;
+        }, reinterpret_cast<long>(&viewers));
+        for (wininfodf* wi : viewers)
+            if (wi->controller) out.push_back({wi->controller->windowTitle(), [wi] { wi_print(wi); }});
+        return out;
+    });
+    add_print_source([] {
+        std::vector<std::pair<QString, std::function<void()>>> out;
+        for (graph_window* g : carbon_graph_windows())
+            if (g->wi.window) out.push_back({g->wi.window->windowTitle(), [gi = g->gi] { HandlePrintGraph(gi, true); }});
+        return out;
+    });
+    // Do-file Editors come last in the Print menus; their menu items join the bar.
     doedit_setup();
-    // Graph windows join the Print submenu with their printing.
 }
 
 }  // namespace carbon

@@ -42,6 +42,8 @@ void update_print_menu(QMenu* menu);
 
 // Builds the bar (once) and registers the application's command handlers.
 void MenuBarInit();
+// A batch run: every menu disabled but Tools, whose only enabled item is Break.
+void setupmenusforbatchmode();
 // The start-up state that depends on the loaded preferences (the proxy port).
 void SetupMenus();
 // As if the command's item had been chosen: 0 when it ran, 1 when no item carries it, 700 when
@@ -51,6 +53,9 @@ int send_commandid(const std::string& id);
 // Places the line in the Command window and submits it. Unlike MyEnterCommand it handles no
 // events in between, so that nothing queued (a script's next line) can run before it.
 void enter_command(const std::string& line);
+
+// New Viewer: a new Viewer showing the Viewer's own help, its look-up field shown.
+void HandleViewerChoice();
 
 // The log menus' refusals and commands; the begin dialog's log command.
 void HandleLogChoice(const std::string& id);

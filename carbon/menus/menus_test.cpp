@@ -10,7 +10,11 @@
 #include <fstream>
 #include <string>
 
+#include <QGuiApplication>
+#include <QMenu>
+
 #include "carbon/menus/filenames.h"
+#include "engine/base/frontend.h"
 #include "carbon/menus/menubar.h"
 #include "carbon/menus/usermenu.h"
 
@@ -140,3 +144,27 @@ TEST(CarbonPreferenceSets, PathSplitsIntoFolderAndName)
 }
 
 }  // namespace
+
+// A batch run leaves Break as the only command, and shows its progress in the program's name.
+TEST(CarbonBatchMode, MenusOfferBreakAloneAndTheProgressIsNamed)
+{
+    MenuBarInit();
+    setupmenusforbatchmode();
+    QMenu* tools = menu_by_id(mTools);
+    ASSERT_TRUE(tools);
+    EXPECT_TRUE(tools->menuAction()->isEnabled());
+    for (int id : {mFile, mEdit, mWindow, mData, mPrefs}) EXPECT_FALSE(menu_by_id(id)->menuAction()->isEnabled()) << id;
+    for (QAction* a : tools->actions())
+        EXPECT_EQ(a->isEnabled(), a->property("nx_action").toString() == "not!") << a->text().toStdString();
+    // A command sent by its id is validated under the same rule.
+    EXPECT_EQ(send_commandid("more"), 700);
+    EXPECT_EQ(send_commandid("not!"), 0);
+    EXPECT_TRUE(item_with_command("not!")->isEnabled());
+    unsetenv("REMOTEHOST");
+    drawdockstatus(42);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Nexum - 42% complete");
+    setenv("REMOTEHOST", "far", 1);
+    drawdockstatus(43);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Nexum - 42% complete");
+    unsetenv("REMOTEHOST");
+}

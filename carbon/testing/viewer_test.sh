@@ -28,8 +28,8 @@ EOF
 windows() { sed -n 's/^@@ window "\(Viewer.*\)" visible=.*/\1/p' out.txt; }
 bounds() { sed -n "s/^@@ $1: [a-z,]* *\".*\" bounds=\(.*\)/\1/p" out.txt | tail -1; }
 
-# The button bar with large icons, the text buttons, the page one pixel below the bar, the
-# keyword field; view of a file; a tag scrolls to its line.
+# The button bar with large icons, the text buttons, the page one pixel below the bar, its
+# scroll bar, the keyword field; view of a file; a tag scrolls to its line.
 run 'view help mytopic' '@@ dump viewer' 'view f.veml##far' '@@ dump viewer' 'exit'
 [ "$(windows | head -1)" = "Viewer (#1) [help mytopic]" ] || fail "title: $(windows)"
 grep -q '^@@ keyword: [a-z,]* *"help mytopic"' out.txt || fail "keyword field"
@@ -39,6 +39,10 @@ for b in "0 1,1,31,31" "1 33,1,63,31" "2 65,1,95,31" "3 97,1,127,31" "8 129,1,15
     grep -q "^@@ $1: .*bounds=$2\$" out.txt || fail "button $1 not at $2"
 done
 grep -q '^@@ text: .*bounds=0,58,' out.txt || fail "page top: $(bounds text)"
+# The scroll bar starts 2 pixels above the page and ends 1 below it.
+sb=$(sed -n 's/^@@ vscroll: .*bounds=[0-9]*,\([0-9]*\),[0-9]*,\([0-9]*\)$/\1 \2/p' out.txt | head -1)
+pg=$(sed -n 's/^@@ text: .*bounds=[0-9]*,[0-9]*,[0-9]*,\([0-9]*\)$/\1/p' out.txt | head -1)
+[ "$sb" = "56 $((pg + 1))" ] || fail "scroll bar: $sb (page bottom $pg)"
 [ "$(field keyword)" = "view f.veml##far" ] || fail "keyword of a file: $(field keyword)"
 top=$(sed -n 's/^@@ text: top=\([0-9]*\) rows=\([0-9]*\) .*/\1 \2/p' out.txt | tail -1)
 far=$(sed -n 's/^@@ text\[\([0-9]*\)\]: far line$/\1/p' out.txt)
@@ -145,6 +149,13 @@ mapfile -t items < <(grep '^@@ item' out.txt)
     [ "${items[9]-}" = '@@ item "Close All Viewers" disabled' ] || fail "Window menu: ${items[*]}"
 f=$(sed -n 's/^@@ window "Viewer.*frame=\(.*\)/\1/p' out.txt | tail -1)
 [ "$(echo "$f" | cut -d, -f3)" -ge 400 ] && [ "$(echo "$f" | cut -d, -f4)" -ge 200 ] || fail "minimum size: $f"
+
+# The Help key opens a new Viewer from the Command window and from a Viewer.
+printf '{veml}\n{title:Viewer}\n' > viewer.nxhlp
+run 'display 1' '@@ key Help' '@@ wait 50' 'view help mytopic##|_new' '@@ focus viewer:#2 text' '@@ key Help' '@@ wait 50' \
+    '@@ dump viewer:#1' '@@ dump viewer:#2' '@@ dump viewer:#3' 'exit'
+[ "$(windows | paste -sd'|')" = "Viewer (#1) [help viewer]|Viewer (#2) [help mytopic]|Viewer (#3) [help viewer]" ] ||
+    fail "Help key: $(windows | paste -sd'|')"
 
 # Resetting the layout: the front-most Viewer at the default place, both others 20 pixels right
 # and below it.

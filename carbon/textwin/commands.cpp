@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include "carbon/cmdwin/cmdwin.h"
+#include "carbon/print/print.h"
+#include "carbon/prefs/prefs.h"
 #include "carbon/textwin/results.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
@@ -247,6 +249,11 @@ bool resize_watch::eventFilter(QObject* o, QEvent* e)
     return false;
 }
 
+namespace {
+// The window kind whose Preferences tab a page opens: the Results window's records are kind 0.
+int prefs_kind(text_window* tw) { return tw->wi()->kind == 0 ? wk_results : wk_viewer; }
+}  // namespace
+
 void register_results_actions(text_window* tw)
 {
     QWidget* w = tw->window();
@@ -276,9 +283,10 @@ void register_results_actions(text_window* tw)
                                   }});
     register_action(w, "zoom", {[tw](int) { tw->zoom(); }, nullptr});
     register_action(w, "copyTableOptions:", {[](int) { copytable_dialog(); }, nullptr});
-    // Print and Page Setup print through the printing hooks, which come later.
-    for (const char* name : {"prnt", "page"}) register_action(w, name, {[](int) {}, nullptr});
-    register_action(w, "winP", {[](int) { send_action("windowPreferencesAction:", 0); }, nullptr});
+    register_action(w, "prnt", {[tw](int) { wi_print(tw->wi()); }, nullptr});
+    register_action(w, "page", {[tw](int) { wi_page_setup(tw->wi()); }, nullptr});
+    // Preferences open at the tab of the window's kind: the Results window's or a Viewer's page.
+    register_action(w, "winP", {[tw](int) { showwindowpref(prefs_kind(tw)); }, nullptr});
 }
 
 QMenu* results_context_menu(text_window* tw, QWidget* parent)
@@ -297,12 +305,12 @@ QMenu* results_context_menu(text_window* tw, QWidget* parent)
     m->addSeparator();
     m->addAction(QStringLiteral("Select All"), m, [tw] { tw->selectAll(); });
     m->addSeparator();
-    m->addAction(QString::fromUtf8("Preferences\u2026"), m, [] { send_action("windowPreferencesAction:", 0); });
+    m->addAction(QString::fromUtf8("Preferences\u2026"), m, [tw] { showwindowpref(prefs_kind(tw)); });
     QMenu* sizes = m->addMenu(QStringLiteral("Font Size"));
     sizes->addAction(QStringLiteral("Bigger"), m, [tw] { tw->wi_fontincdec(true); });
     sizes->addAction(QStringLiteral("Smaller"), m, [tw] { tw->wi_fontincdec(false); });
     m->addSeparator();
-    m->addAction(QString::fromUtf8("Print\u2026"), m, [] {});
+    m->addAction(QString::fromUtf8("Print\u2026"), m, [tw] { wi_print(tw->wi()); });
     return m;
 }
 

@@ -291,7 +291,9 @@ void text_window::layout()
     QWidget* w = rec_->window;
     int sw = GetScrollBarWidth();
     area_->setGeometry(0, top_, std::max(0, w->width() - sw), std::max(0, textbottom()));
-    sb_->setGeometry(w->width() - sw, top_, sw, std::max(0, textbottom()));
+    int lift = sb_lift_;
+    sb_->setGeometry(w->width() - sw, top_ - lift, sw, std::max(0, textbottom() + (lift ? lift + 1 : 0)));
+    if (lift) sb_->raise();
     // A window system that honours size increments resizes in whole cells.
     cell_metrics m = metrics();
     w->setBaseSize(width_for(m, 0), height_for(m, 0));

@@ -75,6 +75,8 @@ public:
     // The page's band in a window with more above it (a button bar) and below it (a find bar):
     // the text starts at top and stops reserve pixels above the status line.
     void set_band(int top, int reserve);
+    // The scroll bar starts this many pixels above the band (and reaches one pixel below it).
+    void set_scroll_lift(int pixels) { sb_lift_ = pixels; }
     int band_top() const { return top_; }
     // Links followed into a new Viewer (Shift held at the release).
     void set_new_window_click(bool on) { newwin_ = on; }
@@ -139,7 +141,7 @@ private:
     int drag_x_ = 0, drag_y_ = 0;     // where the mouse is while the button is held
     void drag_pass();
     find_state find_;
-    int top_ = 0, reserve_ = 0;
+    int top_ = 0, reserve_ = 0, sb_lift_ = 0;
     bool newwin_ = false;
     qdrect unzoomed_{};
     bool zoomed_ = false;

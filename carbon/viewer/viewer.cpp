@@ -20,10 +20,13 @@
 #include <QToolButton>
 
 #include "carbon/app/alerts.h"
+#include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
 #include "carbon/app/window_info.h"
 #include "carbon/controls/constructors.h"
 #include "carbon/controls/yanx.h"
+#include "carbon/print/print.h"
+#include "carbon/prefs/prefs.h"
 #include "carbon/textwin/commands.h"
 #include "carbon/textwin/results.h"
 #include "engine/base/frontend.h"
@@ -102,6 +105,7 @@ public:
             w->move(front->controller->pos() + QPoint(20, 20));
         iconwidth = viewer_iconwidth(gPrefs.viewerToolbarIconSize);
         tw_ = new text_window(wi, &rec_);
+        tw_->set_scroll_lift(2);
         rec_.owner = wi;
         build_bar();
         build_findbar();
@@ -483,7 +487,8 @@ private:
                 for (auto& [wi, v] : windows()) v->reset_toolbar(true);
             }
         } else if (id == "refr") wh_refresh(wi_);
-        else if (id == "prnt" || id == "page") send_action(id, 0);
+        else if (id == "prnt") wi_print(wi_);
+        else if (id == "page") wi_page_setup(wi_);
         else
             for (const auto& c : viewer_commands)
                 if (id == c.command) wh_onwm_command(wi_, c.tag);
@@ -495,8 +500,10 @@ private:
         for (const char* id : {"fndN", "fndB"})
             register_action(w, id, {[this, id](int) { command(id, true); },
                                     [this](int, QString*) { return wi_->findtext[0] != '\0'; }});
-        for (const char* id : {"find", "clos", "sTOL", "lTOL", "refr", "VHlp", "VCon", "VNew", "VNws"})
+        for (const char* id : {"find", "clos", "sTOL", "lTOL", "refr", "VHlp", "VCon", "VNew", "VNws", "prnt", "page"})
             register_action(w, id, {[this, id](int) { command(id, true); }, nullptr});
+        // Preferences open at the Viewer's tab.
+        register_action(w, "winP", {[](int) { showwindowpref(wk_viewer); }, nullptr});
         register_action(w, "vieB", {[this](int) { command("vieB", true); }, [this](int, QString*) {
                                         return wi_->lproj && wi_->lproj->current > 0;
                                     }});
@@ -602,6 +609,7 @@ private:
             if (key == Qt::Key_F3) show_finddlg(1);
             return true;
         }
+        if (key == Qt::Key_Help && IsHelpKey(5)) return true;
         return look_edit_proc(o, key);
     }
 
@@ -679,7 +687,7 @@ public:
         v->redraw();
     }
     void animate(wininfodf*, bool on) override { MySetCursor(on ? 4 : -1234); }
-    void open_preferences(int) override { send_action("windowPreferencesAction:", 0); }
+    void open_preferences(int) override { send_action("intP", 0); }
     unsigned char* help_search_noask() override { return &gPrefs.helpSearchDontAsk; }
     int ask_help_search(const std::string& message, const std::string& question) override
     {

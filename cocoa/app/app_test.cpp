@@ -1,4 +1,5 @@
-// Tests of the main toolbar, the application delegate's item rules and the add_recentfiles command.
+// Tests of the main toolbar, the application delegate's item rules and its minimize and restore,
+// and the add_recentfiles command.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -234,4 +235,23 @@ TEST(Toolbar, ItemsFindTheirIconsAndFollowTheirRule)
     allowed = true;
     item.validate();
     EXPECT_TRUE(item.isEnabled());
+}
+
+TEST(Delegate, MinimizeAndRestoreGiveBackTheWindowsThatWereShown)
+{
+    QWidget shown, minimized, closed;
+    shown.show();
+    minimized.show();
+    minimized.showMinimized();
+    ASSERT_FALSE(application_is_hidden());
+    set_application_hidden(true);
+    EXPECT_TRUE(application_is_hidden());
+    EXPECT_TRUE(shown.isMinimized());
+    EXPECT_FALSE(closed.isVisible());
+    set_application_hidden(false);
+    EXPECT_FALSE(application_is_hidden());
+    EXPECT_FALSE(shown.isMinimized());
+    // A window the user had minimized before stays so; one never shown is not shown.
+    EXPECT_TRUE(minimized.isMinimized());
+    EXPECT_FALSE(closed.isVisible());
 }

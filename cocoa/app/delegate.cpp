@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QDialogButtonBox>
@@ -37,6 +38,7 @@
 #include "cocoa/cmdwin/usermenu.h"
 #include "cocoa/dialogs/translate.h"
 #include "cocoa/doedit/doedit.h"
+#include "cocoa/prefs/prefs.h"
 #include "cocoa/textwin/textactions.h"
 #include "cocoa/textwin/textwin.h"
 #include "cocoa/textwin/viewer.h"
@@ -166,6 +168,27 @@ void NXAppDelegate::applicationDidUnhide()
 void NXAppDelegate::closeProgrammableDialogSheets() { dialog_close_sheets(); }
 
 bool application_is_hidden() { return NXAppDelegate::sharedInstance()->applicationHidden(); }
+
+void set_application_hidden(bool hide)
+{
+    // The windows are minimized rather than hidden, so the window system can always give them
+    // back, even where nothing else could ask for it.
+    static std::vector<QPointer<QWidget>> hidden;
+    NXAppDelegate* d = NXAppDelegate::sharedInstance();
+    if (hide == d->applicationHidden()) return;
+    if (hide) {
+        hidden.clear();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isWindow() && !w->isMinimized()) hidden.emplace_back(w);
+        for (auto& w : hidden) w->showMinimized();
+        d->applicationStateChanged(Qt::ApplicationHidden);
+        return;
+    }
+    for (auto& w : hidden)
+        if (w && w->isMinimized()) w->showNormal();
+    hidden.clear();
+    d->applicationStateChanged(Qt::ApplicationActive);
+}
 
 void application_unhide_add(void (*action)())
 {
@@ -315,10 +338,7 @@ void apple_exit()
     // The process ends after the shutdown sequence: no sheet outlives the dialog it sits on.
     NXAppDelegate::sharedInstance()->closeProgrammableDialogSheets();
     if (!nexumisup || batchmode) return;
-    save_recentfiles(recent_files_menu(), "Recent_Files");
-    if (auto* t = NXMainToolbarController::existing()) t->savePreferences();
     doedit_remove_exec_file();
-    NXViewerWindowController::saveClassPreferences();
 }
 
 void NotifyUser()
@@ -329,6 +349,9 @@ void NotifyUser()
     // A zero duration keeps asking until the program is active again; otherwise one short ask.
     if (w) QApplication::alert(w, gPrefs.multiBounce ? 0 : 1);
 }
+
+// The batch run's progress has no place in this program's windows.
+void drawdockstatus(int) {}
 
 // playsnd: the tone of the end of a job, played without waiting for it.
 int playsnd()
@@ -565,4 +588,5 @@ void build_delegate_menus()
     add_menu_item(QStringLiteral("Window"), QStringLiteral("Hide Toolbar"), "showToolbar:");
     add_menu_item(QStringLiteral("Window"), QStringLiteral("Hide Status"), "adjustToolbar:");
     build_doedit_menus();
+    build_preferences_menus();
 }

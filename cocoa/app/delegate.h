@@ -39,6 +39,8 @@ private:
 
 // Whether the application is hidden now.
 bool application_is_hidden();
+// `window manage minimize` and `restore`: the visible windows are minimized, and come back.
+void set_application_hidden(bool hide);
 // What a window family does when the application is shown again (graph windows add theirs once).
 void application_unhide_add(void (*action)());
 
@@ -61,7 +63,8 @@ bool is_nexum_modal();
 void QuitNexum();
 // The application's menu items (About, Quit, Open, Open Recent, Save, Page Setup, the toolbar's).
 void build_delegate_menus();
-// Saves what the front end keeps at exit (the preferences object's part).
+// At exit, after the preferences are saved: the dialogs' sheets close and the Do-file Editor's
+// execution file goes.
 void apple_exit();
 
 class NXAboutDialog : public QDialog {

@@ -8,19 +8,13 @@
 #include <QApplication>
 
 #include "cocoa/app/delegate.h"
-#include "cocoa/app/prefs.h"
 #include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/cmdwin/lists.h"
-#include "cocoa/doedit/doedit.h"
-#include "cocoa/dataeditor/dataeditor.h"
-#include "cocoa/textwin/textwin.h"
+#include "cocoa/prefs/prefs.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
-#include "engine/interp/sprefs.h"
 #include "gui/alerts.h"
 #include "gui/app.h"
 #include "gui/driver.h"
-#include "gui/winrec.h"
 
 namespace {
 
@@ -65,28 +59,15 @@ bool fe_has_keyboard() { return !batchmode; }
 
 void fe_load_prefs()
 {
-    load_frontend_settings();
-    gPrefs_read();
-    NXDoEditDocument::readPreferences();
-    NXEditWindowController::readClassPreferences();
+    NXPreferencesObject::readPreferences();
     tinit();
 }
 
 void fe_save_prefs()
 {
-    save_frontend_settings();
-    gPrefs_save();
-    NXDoEditDocument::savePreferences();
-    NXEditWindowController::saveClassPreferences();
-    if (auto* r = NXResultsWindowController::sharedInstance()) r->savePreferences();
-    if (auto* c = NXCommandWindowController::sharedInstance()) c->savePreferences();
-    saveListWindowPreferences();
-    wi_save_colors(&wins[0]);
+    NXPreferencesObject::savePreferences(nexumisup && !batchmode);
     apple_exit();
 }
-
-int save_prefs(const char* folder, const char* name) { return save_named_prefs(folder, name); }
-int load_prefs(const char* name) { return load_named_prefs(name); }
 
 void fe_beep() { gui_beep(); }
 

@@ -1,5 +1,5 @@
 // cocoa/app/pending.cpp: hooks and commands of nexum64 whose windows have not landed (file
-// panels, Data Editor, Do-file Editor, graph windows, menus, window management). Each keeps
+// panels, Data Editor, Do-file Editor, graph windows, menus). Each keeps
 // the console's behaviour behind its real interface, or answers "not yet implemented"; its
 // window's implementation replaces the line.
 #include <cstdio>
@@ -26,7 +26,4 @@ int openPanelGetPath(char* out, int size)
     return 1;
 }
 
-
-// window manage: the words as the console checks them; the windows to act on come later.
-int subwin() { return subwin_words(); }
 

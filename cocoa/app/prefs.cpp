@@ -29,7 +29,6 @@ void gPrefs_defaults()
     for (const auto& r : rows) gPrefs.*r.field = r.dflt;
     gPrefs.helpSearchNoAsk = 0;
     gPrefs.teTabsize = 4;
-    gPrefs.barflag = 1;
 }
 
 void gPrefs_read()
@@ -38,8 +37,9 @@ void gPrefs_read()
     for (const auto& r : rows) gPrefs.*r.field = prefgetnint(r.section, r.key, r.dflt) != 0;
     int tab = prefgetnint("DoEditDocument", "teTabsize", 4);
     gPrefs.teTabsize = tab >= 1 && tab <= 80 ? tab : 4;
-    int bars = prefgetnint("general", "tabcopy", 1);
-    gPrefs.barflag = bars >= 1 && bars <= 3 ? bars : 1;
+    // A stored value outside 1-3 is ignored: the current one stands.
+    int bars = prefgetnint("general", "tabcopy", gPrefs.barflag);
+    if (bars >= 1 && bars <= 3) gPrefs.barflag = bars;
 }
 
 void gPrefs_save()

@@ -22,6 +22,7 @@
 #include "cocoa/app/menudelegates.h"
 #include "cocoa/app/prefs.h"
 #include "cocoa/cmdwin/cmdwin.h"
+#include "cocoa/prefs/prefs.h"
 #include "engine/interp/settings.h"
 #include "engine/output/output_state.h"
 #include "gui/actions.h"
@@ -111,8 +112,7 @@ public:
             while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         if (auto* c = controller_of(wi)) c->animateProgress(on);
     }
-    // The preferences window comes with its own work.
-    void open_preferences(int) override {}
+    void open_preferences(int pane) override { run_preferences(pane); }
     unsigned char* help_search_noask() override { return &gPrefs.helpSearchNoAsk; }
 };
 
@@ -153,6 +153,8 @@ void NXViewerWindowController::setupClassDefaults()
     setFontInstanceOnly(defaultFixedFont());
     viewer_transp = 1.0f;
 }
+
+void NXViewerWindowController::initializeClass() { class_initialize(); }
 
 void NXViewerWindowController::readClassPreferences()
 {

@@ -34,6 +34,8 @@ public:
     static void setTransparency(float t);
     static void resetUsingDefaults(bool defaults);
     static void readClassPreferences();
+    // The class settings read from the preferences, once, before the first Viewer needs them.
+    static void initializeClass();
     static void saveClassPreferences();
     static void setupClassDefaults();
     // The search field's menu (tags 5-7, the checked one is gSearchType).

@@ -8,3 +8,7 @@
 bool older_build();
 // Called once by main before start-up.
 void set_older_build(bool on);
+
+// The system's version in the binary-coded form 0xMMmp (major in bits 8-15, minor and patch in
+// bits 4-7 and 0-3, each at most 9), as every program reports it in c(osdtl).
+long apple_sysver();

@@ -82,6 +82,9 @@ void enablecmdbtns();
 void disablecmdbtns();
 void update_title_bar(int force);
 void NotifyUser();
+// The batch do-file's progress in percent (0-100) after each of its lines; only a windowed
+// program that shows it does something.
+void drawdockstatus(int percent);
 // The main toolbar's button of that tag (1-12) enabled or not; nothing without a toolbar.
 void enable_toolbar_button(int tag, int enabled);
 void repaint_variable(int force);

@@ -1,13 +1,19 @@
 // engine/interp/dofile.cpp: the do-file reader. Turns the bytes of a do-file into logical
 // command lines: comments removed, `///` continuations joined, tabs expanded, commands ended
 // at line breaks or, under #delimit ;, at semicolons; the running do-file's lines are echoed.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <new>
 
+#include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/programs.h"
 #include "engine/output/output.h"
 
 struct dofile_reader {
@@ -17,6 +23,37 @@ struct dofile_reader {
     int pushback;
     unsigned char buf[512];
 };
+
+namespace {
+
+// The batch run's do-file: its lines read against its lines in all, in percent.
+struct batch_progress {
+    const dofile_reader* reader = nullptr;
+    long total = 0, lines = 0, percent = -1;
+} progress;
+
+long count_lines(int fd)
+{
+    long n = 0;
+    unsigned char buf[1 << 15];
+    off_t at = 0;
+    for (ssize_t got; (got = pread(fd, buf, sizeof buf, at)) > 0; at += got)
+        for (ssize_t i = 0; i < got; ++i) n += buf[i] == '\n';
+    return n;
+}
+
+void line_read(const dofile_reader* r)
+{
+    if (r != progress.reader || progress.total <= 0) return;
+    long pct = std::min(100L, ++progress.lines * 100 / progress.total);
+    if (pct == progress.percent) return;
+    progress.percent = pct;
+    drawdockstatus(static_cast<int>(pct));
+}
+
+}  // namespace
+
+long batch_percent() { return progress.reader ? progress.percent : -1; }
 
 dofile_reader* dofopen(const char* path, int* rc)
 {
@@ -38,6 +75,8 @@ dofile_reader* dofopen(const char* path, int* rc)
     r->fd = fd;
     r->pos = 0;
     r->pushback = 0;
+    // The do-file a batch run starts with, typed at the keyboard level.
+    if (nokbrd && nexum_level == 0 && !progress.reader) progress = {r, count_lines(fd), 0, -1};
     int n = nexum_read(fd, r->buf, sizeof r->buf);
     r->fill = n > 0 ? n : 0;
     return r;
@@ -57,7 +96,9 @@ int getdofc(dofile_reader* r)
         r->fill = n > 0 ? n : 0;
         if (r->fill == 0) return -1;
     }
-    return r->buf[r->pos++];
+    int c = r->buf[r->pos++];
+    if (c == '\n') line_read(r);
+    return c;
 }
 
 int getdofcm(dofile_reader* r)
@@ -74,6 +115,7 @@ void ungetdofc(dofile_reader* r, int c) { r->pushback = c; }
 void dofclos(dofile_reader* r)
 {
     if (!r) return;
+    if (r == progress.reader) progress = {};
     nx_close(r->fd);
     delete r;
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/programs.h"
 
 namespace {
 
@@ -83,3 +85,39 @@ TEST(Dofile, MissingFile)
     EXPECT_EQ(rc, 601);
 }
 
+
+TEST(Dofile, BatchRunCountsItsDoFilesLinesInPercent)
+{
+    char path[] = "/tmp/nxdofXXXXXX";
+    int fd = mkstemp(path);
+    const std::string text = "display 1\r\ndisplay 2 ///\n  + 3\ndisplay 4\n";
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    struct restore {
+        unsigned char kb = nokbrd;
+        ~restore() { nokbrd = kb; }
+    } keep;
+    nokbrd = 1;
+    int rc = 0;
+    dofile_reader* r = dofopen(path, &rc);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(batch_percent(), -1);   // nothing read yet
+    // A do-file opened inside the batch do-file is not the one counted.
+    ++nexum_level;
+    dofile_reader* inner = dofopen(path, &rc);
+    --nexum_level;
+    std::vector<long> seen;
+    static char buf[256];
+    for (;;) {
+        unsigned char eof = 0;
+        rddofile(buf, r, 200, 0, &eof);
+        if (eof) break;
+        seen.push_back(batch_percent());
+        rddofile(buf, inner, 200, 0, &eof);
+    }
+    EXPECT_EQ(seen, (std::vector<long>{25, 75, 100}));   // the joined line takes two
+    dofclos(inner);
+    dofclos(r);
+    EXPECT_EQ(batch_percent(), -1);
+    unlink(path);
+}

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "engine/base/frontend.h"
+#include "engine/data/data_state.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
+#include "graphics/classes/classes_state.h"
 #include "net/net_state.h"
 
 namespace {
@@ -61,6 +63,15 @@ void save_frontend_settings()
     // readable by anyone who can read the file.
     prefdel(prefH, "internet", "httpproxy_pw");
 }
+
+bool memory_change_command(long long kb, std::string* line)
+{
+    if (kb < 0 || static_cast<unsigned long long>(kb) * 1024 == totalmemory) return false;
+    *line = "set memory " + std::to_string(kb) + ", permanently";
+    return true;
+}
+
+void store_graph_scheme() { prefsave(prefH, "set_w", "scheme", nexum_grscheme); }
 
 // A named set of preferences is a complete copy of the store, the front end's own settings
 // (fe_save_prefs) included.

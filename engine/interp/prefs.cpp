@@ -321,7 +321,8 @@ void open_prefs()
     parent.pop_back();
     parent = parent.substr(0, parent.rfind('/'));
     ::mkdir(parent.c_str(), 0755);
-    ::mkdir(dir, 0755);
+    // Only the user lists the preferences and the named sets, as only the user reads them.
+    ::mkdir(dir, 0700);
     prefH = prefopen(dir, "Default Preferences");
 }
 

@@ -1119,7 +1119,7 @@ constinit const setting_row core_rows[] = {
      .query = {D(20)}, .clist = C(sg_debug, 10, "set pollrate")},
     {.word = "polltime", .minlen = 8, .kind = K::custom, .setter = s_polltime, .value = v_polltime,
      .query = {D(21)}, .clist = C(sg_debug, 11, "set polltime")},
-    {.word = "piccomments", .minlen = 6, .kind = K::irrelevant},
+    {.word = "piccomments", .minlen = 6, .gate = 2, .kind = K::irrelevant},
     {.word = "playsnd", .minlen = 7, .kind = K::onoff_perm, FLAGVAR(nexum_playsnd), .key = "playsnd",
      .query = {Q(sg_output, 9), D(15, onoffnote)}, .clist = C(sg_output, 9)},
     {.word = "prefix", .minlen = 1, .gate = 8, .kind = K::custom, .setter = s_prefix},

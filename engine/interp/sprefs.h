@@ -2,6 +2,8 @@
 // user's preferences store. Each owner registers its group; the table runs them in its order.
 #pragma once
 
+#include <string>
+
 // Places in the table; groups of one place run in the order they registered.
 enum spref_place : int {
     spref_frontend = 1,      // the front end's own
@@ -33,6 +35,11 @@ void sprefs_reinit();   // the front end's restore of the default preferences
 // each front end's fe_load_prefs and fe_save_prefs call these first.
 void load_frontend_settings();
 void save_frontend_settings();
+// What a Preferences window applies the same way in every front end: the command that sets the
+// data memory to kb kilobytes for good (false, nothing to run, when that is the memory now), and
+// the graph scheme in force stored as the one to start with.
+bool memory_change_command(long long kb, std::string* line);
+void store_graph_scheme();
 // A named set of preferences, "<folder><name>.rc" (null folder: the preferences folder): a copy
 // of the whole store after fe_save_prefs, or read back with every group reloaded; 0 or 1.
 int save_named_prefs(const char* folder, const char* name);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
-#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -310,13 +309,9 @@ int initkeys()
     if (nokbrd) macresave("S_MODE", "batch");
     macresave("S_level", "95");
     macresave("S_MACH", "Macintosh (Intel 64-bit)");
-    char osdtl[64] = "System 0.0.0";
-    utsname un{};
-    if (::uname(&un) == 0) {
-        unsigned a = 0, b = 0, c = 0;
-        std::sscanf(un.release, "%u.%u.%u", &a, &b, &c);
-        std::snprintf(osdtl, sizeof osdtl, "System %x.%x.%x", a & 0xff, b & 0xf, c & 0xf);
-    }
+    char osdtl[64];
+    long v = apple_sysver();
+    std::snprintf(osdtl, sizeof osdtl, "System %lx.%lx.%lx", (v >> 8) & 0xff, (v >> 4) & 0xf, v & 0xf);
     macresave("S_OSDTL", osdtl);
     macresave("S_OS", "MacOSX");
     macresave("S_FLAVOR", "Brisko");

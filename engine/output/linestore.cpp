@@ -7,10 +7,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/base/frontend.h"
 #include "engine/files/files.h"
@@ -221,8 +223,38 @@ bool seek_to(infbuf_store* s, uint64_t off)
     return true;
 }
 
+// Lines are read one at a time, in runs forward or backward (drawing, find, copy): one window
+// of the file read ahead serves a run without a system call per line. One window for all stores;
+// a write into it, or the file going, drops it.
+struct read_window {
+    const infbuf_store* store = nullptr;
+    unsigned file_number = 0;
+    uint64_t start = 0;
+    size_t size = 0;
+    std::vector<char> bytes = std::vector<char>(size_t(1) << 16);
+};
+read_window& window()
+{
+    static read_window w;
+    return w;
+}
+
+bool in_window(const infbuf_store* s, uint64_t off, size_t n)
+{
+    const read_window& w = window();
+    return w.store == s && w.file_number == s->file_number && off >= w.start && off + n <= w.start + w.size;
+}
+
+void drop_window(const infbuf_store* s, uint64_t off = 0, size_t n = SIZE_MAX)
+{
+    read_window& w = window();
+    if (w.store != s) return;
+    if (n == SIZE_MAX || (off < w.start + w.size && off + n > w.start)) w.store = nullptr;
+}
+
 bool write_at(infbuf_store* s, uint64_t off, const void* p, int n)
 {
+    drop_window(s, off, static_cast<size_t>(n));
     if (!seek_to(s, off)) return false;
     if (nexum_write(s->fd, p, n) != n) {
         s->file_pos = static_cast<uint64_t>(lseek(s->fd, 0, SEEK_CUR));
@@ -235,6 +267,28 @@ bool write_at(infbuf_store* s, uint64_t off, const void* p, int n)
 // A short read rewinds: the length reported is 0 and file_pos 0.
 bool read_at(infbuf_store* s, uint64_t off, void* p, int n)
 {
+    read_window& w = window();
+    size_t want = static_cast<size_t>(n);
+    if (want <= w.bytes.size() && off + want <= s->end_offset) {
+        if (!in_window(s, off, want)) {
+            // Forward runs start the window here; a read before it reads the window ending here.
+            bool backward = w.store == s && w.file_number == s->file_number && off < w.start;
+            uint64_t from = backward && off + want > w.bytes.size() ? off + want - w.bytes.size() : (backward ? 0 : off);
+            size_t span = static_cast<size_t>(std::min<uint64_t>(w.bytes.size(), s->end_offset - from));
+            ssize_t got = pread(s->fd, w.bytes.data(), span, static_cast<off_t>(from));
+            w.store = nullptr;
+            if (got == static_cast<ssize_t>(span)) {
+                w.store = s;
+                w.file_number = s->file_number;
+                w.start = from;
+                w.size = span;
+            }
+        }
+        if (in_window(s, off, want)) {
+            std::memcpy(p, w.bytes.data() + (off - w.start), want);
+            return true;
+        }
+    }
     if (!seek_to(s, off) || nexum_read(s->fd, p, n) != n) {
         lseek(s->fd, 0, SEEK_SET);
         s->file_pos = 0;
@@ -305,6 +359,7 @@ infbuf_store* infbufopen(int size)
 
 void infbufinit(infbuf_store* s)
 {
+    drop_window(s);
     write_links(s, 0, -1, 0);
     s->end_offset = 8;
     s->last_len = 0;
@@ -380,6 +435,7 @@ const char* infbuffind(infbuf_store* s, int seq, int* length)
 
 void infbufsuspend(infbuf_store* s)
 {
+    drop_window(s);
     if (!s || s->fd < 0) return;
     close(s->fd);
     s->fd = -1;
@@ -398,6 +454,7 @@ int infbufreopen(infbuf_store* s)
 
 int infbufclear(infbuf_store* s)
 {
+    drop_window(s);
     if (!s) return 1;
     if (s->fd >= 0) close(s->fd);
     char name[fnlen];
@@ -412,6 +469,7 @@ int infbufclear(infbuf_store* s)
 
 void infbufclose(infbuf_store* s)
 {
+    drop_window(s);
     if (!s) return;
     if (s->fd >= 0) close(s->fd);
     char name[fnlen];

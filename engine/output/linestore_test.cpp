@@ -132,6 +132,44 @@ TEST(Infbuf, LongWalksInBothDirections)
     infbufclose(s);
 }
 
+TEST(Infbuf, ReadsStayTrueAcrossWritesAndStores)
+{
+    // Two stores whose pages outgrow the read-ahead window, read in runs both ways while lines
+    // are added, replaced and cleared: every line read must be the one last written.
+    infbuf_store* s[2] = {infbufopen(300), infbufopen(300)};
+    std::map<int, std::string> model[2];
+    unsigned r = 12345;
+    auto next = [&r] { return r = r * 1103515245u + 12345u, (r >> 8) & 0xFFFF; };
+    for (int round = 0; round < 3000; ++round) {
+        int k = round % 2;
+        unsigned op = next() % 10;
+        if (op < 5) {
+            std::string l = line_of(round, int(next() % 300));
+            int seq = infbufadd(s[k], l.data(), int(l.size()));
+            ASSERT_GT(seq, 0);
+            model[k][seq] = l;
+        } else if (op == 5 && !model[k].empty()) {
+            std::string l = line_of(round + 7, int(next() % 300));
+            int seq = infbufrepl(s[k], l.data(), int(l.size()));
+            model[k][seq] = l;
+        } else if (op == 6 && round % 500 == 6) {
+            ASSERT_EQ(infbufclear(s[k]), 0);
+            model[k].clear();
+        } else if (!model[k].empty()) {
+            int n = int(model[k].size());
+            int from = 1 + int(next() % unsigned(n)), len = int(next() % 40);
+            bool back = op % 2;
+            for (int i = 0; i < len; ++i) {
+                int q = back ? from - i : from + i;
+                if (q < 1 || q > n) break;
+                ASSERT_EQ(inf(s[k], q), model[k][q]) << round << " " << q;
+            }
+        }
+    }
+    infbufclose(s[0]);
+    infbufclose(s[1]);
+}
+
 TEST(Viewer, OneRedirectionAtATime)
 {
     vml_results_open();

@@ -199,6 +199,8 @@ struct wi_print_range {
     int first_page = 0, last_page = 0;
 };
 int wi_print_text(void* window, wip_settings* w, const wi_print_range& r, const char* out, bool replace);
+// The pages that print would make (the range's lines; its pages ignored), at least 1.
+int wi_print_pages(void* window, wip_settings* w, const wi_print_range& r);
 // The page of those settings: points per line and per column, the left margin in columns and
 // the lines of a page.
 void wip_page_metrics(wip_settings* w, double* line_h, double* cell_w, int* left_cols, int* lines_pp);

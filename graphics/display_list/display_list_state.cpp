@@ -1,5 +1,6 @@
 // graphics/display_list/display_list_state.cpp: definitions of the display list's globals.
 #include "graphics/display_list/display_list_state.h"
+#include "graphics/display_list/printpage.h"
 
 unsigned char graphics = 1;
 int nexum_printcolor = 0, nexum_copycolor = 0;
@@ -45,3 +46,7 @@ stick_font_state fntstate;
 // ---- the graph translators' bitmap writer, which the EPS preview calls (gps.h)
 #include "graphics/display_list/gps.h"
 gps_bitmap_hook gps_savetobitmap = nullptr;
+
+// Print work a front end takes over (printpage.h); empty: the engine's.
+text_print_hooks text_print_frontend{};
+graph_print_hooks graph_print_frontend{};

@@ -14,6 +14,7 @@
 #include "graphics/display_list/export_internal.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/gwin_internal.h"
+#include "graphics/display_list/printpage.h"
 
 namespace {
 
@@ -100,6 +101,20 @@ unsigned char print_renderer(void* data, int code)
     gi->sleep_time = 0;
     if (code == 53) return 0;
     return gwin_renderer(gi, code);
+}
+
+// A page printed at the printer's resolution: the print renderer, stopped before a record once
+// the job is to be abandoned.
+struct page_job {
+    ginfo* gi;
+    bool (*abort)();
+};
+
+unsigned char page_renderer(void* data, int code)
+{
+    auto* job = static_cast<page_job*>(data);
+    if (job->abort && code < 5000 && job->abort()) return 1;
+    return print_renderer(job->gi, code);
 }
 
 // A port opened ahead of the replay, so the renderer draws through this transformation.
@@ -190,6 +205,35 @@ bool gi_render_pdf(ginfo* gi, gio_stream* gs, std::string* pdf, int* status)
     return ok;
 }
 
+int gi_replay_page(ginfo* gi, gio_stream* gs, cairo_surface_t* page, const page_place& at, bool (*abort)())
+{
+    const double hres = at.hres, vres = at.vres, pw = at.width, ph = at.height;
+    const int top = at.top, left = at.left;
+    if (!gi || !page || hres <= 0 || vres <= 0) return 691;
+    int status;
+    {
+        lent_view lent(gi);
+        const double keep_h = gi->print_hres, keep_v = gi->print_vres;
+        gi->printing = 1;
+        gi->print_hres = hres, gi->print_vres = vres;
+        const int w = std::max(1, static_cast<int>(pw * hres / 72)), h = std::max(1, static_cast<int>(ph * vres / 72));
+        lent_view::lend(gi, gi_view_on(page, w, h));
+        gi->bounds[0] = top, gi->bounds[1] = left;
+        gi->bounds[2] = h, gi->bounds[3] = w;
+        page_job job{gi, abort};
+        gi_set_renderer(gi, page_renderer, &job);
+        open_port(gi, 0, 0, 72.0 / hres, 72.0 / vres);
+        if (gs) {
+            status = gdl_replay_stream(gi, gs);
+        } else {
+            status = rewind_gio(&gi->gio) ? 691 : gdl_replay_stream(gi, &gi->gio);
+        }
+        XClosePort(gi);
+        gi->print_hres = keep_h, gi->print_vres = keep_v;
+    }
+    return status;
+}
+
 bool gi_render_image(ginfo* gi, int w, int h, std::vector<uint32_t>* pixels, int* outw, int* outh)
 {
     if (!gi->view || !graphics) return false;
@@ -273,6 +317,8 @@ int savetobitmap(ginfo* gi, const char* file, int width, int height, int code, i
     return gi_write_bitmap(gi, file, true, width, height, code, quality) ? 1 : 0;
 }
 
+const std::string& gi_print_file() { return print_target; }
+
 void gi_print_target(const char* file, bool replace, const char* title)
 {
     print_target = file ? file : "";
@@ -280,8 +326,9 @@ void gi_print_target(const char* file, bool replace, const char* title)
     print_title = title ? title : "";
 }
 
-int gi_print_init(ginfo* gi, gio_stream* gs, int)
+int gi_print_init(ginfo* gi, gio_stream* gs, int silent)
 {
+    if (graph_print_frontend.init) return graph_print_frontend.init(gi, gs, silent);
     printed_page.clear();
     if (!gi || !gs) return 1;
     int status;
@@ -294,6 +341,7 @@ int gi_print_init(ginfo* gi, gio_stream* gs, int)
 
 int gi_print_end(ginfo* gi)
 {
+    if (graph_print_frontend.end) return graph_print_frontend.end(gi);
     if (gi) {
         gi_reg_cleanup(gi);
         gi->printing = 0;

@@ -1,10 +1,14 @@
 // graphics/display_list/gexport_test.cpp: the graph translators' options as they land in the
 // PostScript record, the bitmap encoders read back by their own libraries, and exports that
-// leave the window and an existing file as they were.
+// leave the window and an existing file as they were; pages printed at a printer's resolution,
+// and a Break during a long file print.
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
 #include <tiffio.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -13,10 +17,14 @@
 
 #include <jpeglib.h>
 
+#include "engine/base/poll.h"
 #include "engine/files/files.h"
+#include "engine/output/print_settings.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/export_internal.h"
+#include "graphics/display_list/printpage.h"
+#include "graphics/display_list/textrender_internal.h"
 #include "graphics/display_list/translator_state.h"
 #include "tests/support/engine_fixture.h"
 
@@ -272,3 +280,91 @@ TEST(BitmapEncoders, TiffAndJpegReadBack)
 }
 
 }  // namespace
+
+// ---- printed pages at the printer's resolution ---------------------------------------------------
+
+// The box of the pixels darker than the white background on an image page: left, top, right, bottom (right and bottom past the last).
+std::vector<int> ink_box(cairo_surface_t* s)
+{
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* d = cairo_image_surface_get_data(s);
+    std::vector<int> box{w, h, 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t p;
+            std::memcpy(&p, d + static_cast<size_t>(y) * stride + 4 * x, 4);
+            if ((p >> 24) > 200 && (((p >> 16) & 0xff) < 200 || ((p >> 8) & 0xff) < 200 || (p & 0xff) < 200)) {
+                box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+                box[2] = std::max(box[2], x + 1), box[3] = std::max(box[3], y + 1);
+            }
+        }
+    return box;
+}
+
+TEST_F(GraphExport, APrintedPageTakesTheGraphsSizeAtThePrintersResolution)
+{
+    struct row {
+        const char* init;
+        double dpi;
+        int top, left;
+        int width, height;   // the drawing rectangle the graph's size makes at dpi
+    };
+    // Margins of 1 inch at 300 dots per inch; a 6 x 4 inch graph at 600 from the page's origin.
+    const row rows[] = {{"gdi init 4 3 255 255 255", 300, 300, 300, 1200, 900},
+                        {"gdi init 6 4 255 255 255", 600, 0, 0, 3600, 2400}};
+    for (const row& r : rows) {
+        for (const char* l : {r.init, "gdi pen = 1", "gdi linergb = 0 0 0", "gdi penchange",
+                              "gdi line 8000 6000 24000 18000", "gdi end"})
+            ASSERT_EQ(nxtest::run_line(l), 0) << l;
+        ginfo* gi = topgi();
+        ASSERT_NE(gi, nullptr);
+        gi->printing = 1;
+        gi_copyscheme(gi);
+        gi->mag = gi->xmag = gi->ymag = 100;
+        gi->logo = 0;
+        page_place at;
+        at.hres = at.vres = r.dpi;
+        at.top = r.top, at.left = r.left;
+        // An image as large as the rectangle and its margin stands for the page.
+        const int pw = r.left + r.width + 20, ph = r.top + r.height + 20;
+        at.width = pw * 72 / r.dpi, at.height = ph * 72 / r.dpi;
+        cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+        // The page's units are points; the image has a pixel per printer dot.
+        cairo_surface_set_device_scale(page, r.dpi / 72, r.dpi / 72);
+        const int32_t keep[4] = {gi->bounds[0], gi->bounds[1], gi->bounds[2], gi->bounds[3]};
+        EXPECT_EQ(gi_replay_page(gi, nullptr, page, at, nullptr), 1);
+        EXPECT_TRUE(std::equal(keep, keep + 4, gi->bounds));
+        gi->printing = 0;
+        gi_copyscheme(gi);
+        const std::vector<int> ink = ink_box(page);
+        cairo_surface_destroy(page);
+        // The line spans the middle half of the graph across; down, from 18000 to 6000 of its metric.
+        EXPECT_NEAR(ink[0], r.left + r.width / 4, 3) << r.init;
+        EXPECT_NEAR(ink[2], r.left + 3 * r.width / 4, 3) << r.init;
+        ASSERT_GT(gi->height, 0);
+        EXPECT_NEAR(ink[1], r.top + r.height * (1 - 18000.0 / gi->height), 3) << r.init;
+        EXPECT_NEAR(ink[3], r.top + r.height * (1 - 6000.0 / gi->height), 3) << r.init;
+    }
+}
+
+TEST_F(GraphExport, BreakStopsALongFilePrintAndKeepsTheOldOutput)
+{
+    const std::string in = dir.file("long.log"), out = dir.file("long.prn");
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + " of a long log\n";
+    nxtest::spit(in, text);
+    nxtest::spit(out, "old");
+    const int fd = ::open(in.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    wip_settings w{};
+    wip_init_schemes(&w);
+    wip_default_colors(&w);
+    w.fontsize = 9;
+    stopflag = 1;
+    EXPECT_EQ(wip_print_work2(fd, &w, nullptr, 1, out.c_str(), true), 1);
+    stopflag = 0;
+    ::close(fd);
+    EXPECT_EQ(nxtest::slurp(out), "old");
+}

@@ -131,6 +131,9 @@ struct ginfo {
 
     // ---- output kind of the replay under way (at most one set)
     unsigned char printing, copying, pdf_export;
+    // A page printed at the printer's dots per inch (0: fitted to the page): the caller sets the
+    // drawing rectangle's top and left, the graph's size at this resolution gives the rest.
+    double print_hres, print_vres;
 
     // ---- names
     char wtag[33];              // "Gwind"

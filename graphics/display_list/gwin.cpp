@@ -11,6 +11,7 @@
 #include "graphics/display_list/stickfont.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdi_internal.h"
+#include "graphics/display_list/export_internal.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/gwin_internal.h"
 
@@ -159,7 +160,10 @@ void xgdlinit(ginfo* gi, int xmetric, int ymetric, int r, int g, int b, double x
     gi->width = xmetric;
     gi->height = ymetric;
     const double mag = gi->mag / 100.0;
-    if (gi->printing) {
+    if (gi->printing && gi->print_hres > 0 && gi->print_vres > 0) {
+        gi->bounds[3] = gi->bounds[1] + rnd(xsize * gi->print_hres * mag * gi->xmag / 100.0);
+        gi->bounds[2] = gi->bounds[0] + rnd(ysize * gi->print_vres * mag * gi->ymag / 100.0);
+    } else if (gi->printing) {
         double wpts = xsize * 72 * mag * gi->xmag / 100.0, hpts = ysize * 72 * mag * gi->ymag / 100.0;
         int vw, vh;
         gi_get_view_bounds(gi, &vw, &vh);
@@ -190,6 +194,12 @@ void xgdlinit(ginfo* gi, int xmetric, int ymetric, int r, int g, int b, double x
 
 void xgdlclos(ginfo* gi)
 {
+    // A page printed at the printer's resolution carries the logo just below the graph, ending
+    // at 99 per cent of its width.
+    if (gi->printing && gi->print_hres > 0 && gi->logo && gi_view_of(gi) && gi_view_of(gi)->cr) {
+        const double w = 0.75 * gi->print_hres, span = gi->bounds[3] - gi->bounds[1];
+        draw_logo(gi_view_of(gi)->cr, gi->bounds[1] + 0.99 * span - w, gi->bounds[2] + 0.05 * gi->print_vres, w);
+    }
     XClosePort(gi);
     if (!gi->printing && !gi->copying && !gi->pdf_export) gi_finished_graph(gi);
     if (graphics || exporting(gi)) ls_finish(&gi->ls);

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "engine/output/output.h"
 #include "graphics/display_list/export_internal.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/gdraw.h"
+#include "graphics/display_list/printpage.h"
 #include "graphics/display_list/textrender_internal.h"
 
 namespace {
@@ -34,11 +36,12 @@ struct text_job {
     bool self_paged = false;      // no page notices come (too few lines per page): paged here
     int font_size = 9;
 
-    void select(bool bold, bool italic)
+    void select(bool bold, bool italic) { wip_select_face(cr, font_size, bold, italic); }
+    wip_cells cells() const
     {
-        cairo_select_font_face(cr, "Courier", italic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
-                               bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, font_size);
+        wip_cells c;
+        c.cell_w = cell_w, c.line_h = line_h, c.ascent = ascent, c.font_size = font_size;
+        return c;
     }
 };
 
@@ -100,81 +103,12 @@ void end_page(text_job* j)
     cairo_show_page(j->cr);
 }
 
-// The strokes of a box character in the cell at (x, y) (top left), as the screen draws them.
-void box_char(text_job* j, unsigned char code, double x, double y)
-{
-    cairo_t* cr = j->cr;
-    const double cx = x + j->cell_w / 2, cy = y + j->line_h / 2, r = x + j->cell_w, b = y + j->line_h;
-    auto seg = [&](double x0, double y0, double x1, double y1) {
-        cairo_move_to(cr, x0, y0);
-        cairo_line_to(cr, x1, y1);
-    };
-    switch (code) {
-    case 45: seg(x, cy, r, cy); break;                              // -
-    case 124: seg(cx, y, cx, b); break;                             // |
-    case 43: seg(x, cy, r, cy), seg(cx, y, cx, b); break;           // +
-    case 1: seg(x, cy, r, cy), seg(cx, cy, cx, b); break;           // top tee
-    case 2: seg(x, cy, r, cy), seg(cx, y, cx, cy); break;           // bottom tee
-    case 3: seg(cx, y, cx, b), seg(cx, cy, r, cy); break;           // left tee
-    case 4: seg(cx, y, cx, b), seg(x, cy, cx, cy); break;           // right tee
-    case 5: seg(cx, y, cx, cy), seg(cx, cy, x, cy); break;          // bottom right corner
-    case 6: seg(cx, y, cx, cy), seg(cx, cy, r, cy); break;          // bottom left corner
-    case 7: seg(x, cy, cx, cy), seg(cx, cy, cx, b); break;          // top right corner
-    case 8: seg(r, cy, cx, cy), seg(cx, cy, cx, b); break;          // top left corner
-    default: return;
-    }
-    cairo_set_line_width(cr, 0.5);
-    cairo_stroke(cr);
-}
-
 // One printed line at row lino, from column col0 (a command number is set to end one column
 // before the text).
 void text_out(text_job* j, const packaged_line* line, bool number)
 {
     if (!line || j->skip) return;
-    cairo_t* cr = j->cr;
-    const wip_settings* w = j->w;
-    const char* text = tpl_text(line);
-    const unsigned char* runs = tpl_runs(line);
-    int x0 = j->left_cols;
-    if (number) x0 -= tpl_textlen(line) + 1;
-    const double y = j->top + j->lino * j->line_h;
-    unsigned char a;
-    for (int col = 0, end; (end = tpl_renpiece(runs, col, &a)) > col; col = end) {
-        const int code = a & 7;
-        const print_pen& pen = w->pens[code == 0 || code == 3 ? 3 : code];
-        const print_pen& own = w->pens[code];
-        const bool bold = ((a >> 3) & 3) == 2 || own.bold;
-        const bool italic = ((a >> 3) & 3) == 1;
-        const bool underline = (a & 0x20) || own.underline;
-        cairo_set_source_rgb(cr, pen.red / 255.0, pen.green / 255.0, pen.blue / 255.0);
-        j->select(bold, italic);
-        const double x = (x0 + col) * j->cell_w;
-        if (a & 0x80) {
-            for (int i = col; i < end; ++i)
-                box_char(j, static_cast<unsigned char>(text[i]), (x0 + i) * j->cell_w, y);
-        } else {
-            // The run's glyphs in one call, each placed in its own cell, so bold and accented
-            // letters keep the columns.
-            std::string s;
-            tpl_append_text(s, runs, text, col, end);
-            cairo_glyph_t* glyphs = nullptr;
-            int n = 0;
-            cairo_scaled_font_t* sf = cairo_get_scaled_font(cr);
-            if (cairo_scaled_font_text_to_glyphs(sf, 0, y + j->ascent, s.data(), static_cast<int>(s.size()), &glyphs,
-                                                 &n, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
-                for (int g = 0; g < n; ++g) glyphs[g].x = (x0 + col + g) * j->cell_w;
-                cairo_show_glyphs(cr, glyphs, n);
-                cairo_glyph_free(glyphs);
-            }
-        }
-        if (underline) {
-            cairo_set_line_width(cr, std::max(0.5, j->font_size * 0.05));
-            cairo_move_to(cr, x, y + j->ascent + 1.5);
-            cairo_line_to(cr, x + (end - col) * j->cell_w, y + j->ascent + 1.5);
-            cairo_stroke(cr);
-        }
-    }
+    wi_prn_textout(j->cr, j->w, j->cells(), j->left_cols, j->top + j->lino * j->line_h, line, number);
 }
 
 int page_callback(void* data, const packaged_line* line, int code)
@@ -255,6 +189,113 @@ void setup_renderer(vml_context* ctx, pren_context* c, text_job* j)
 
 }  // namespace
 
+namespace {
+
+// The strokes of a box character in the cell at (x, y) (top left), as the screen draws them.
+void box_char(cairo_t* cr, const wip_cells& m, unsigned char code, double x, double y)
+{
+    const double cx = x + m.cell_w / 2, cy = y + m.line_h / 2, r = x + m.cell_w, b = y + m.line_h;
+    auto seg = [&](double x0, double y0, double x1, double y1) {
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+    };
+    switch (code) {
+    case 45: seg(x, cy, r, cy); break;                              // -
+    case 124: seg(cx, y, cx, b); break;                             // |
+    case 43: seg(x, cy, r, cy), seg(cx, y, cx, b); break;           // +
+    case 1: seg(x, cy, r, cy), seg(cx, cy, cx, b); break;           // top tee
+    case 2: seg(x, cy, r, cy), seg(cx, y, cx, cy); break;           // bottom tee
+    case 3: seg(cx, y, cx, b), seg(cx, cy, r, cy); break;           // left tee
+    case 4: seg(cx, y, cx, b), seg(x, cy, cx, cy); break;           // right tee
+    case 5: seg(cx, y, cx, cy), seg(cx, cy, x, cy); break;          // bottom right corner
+    case 6: seg(cx, y, cx, cy), seg(cx, cy, r, cy); break;          // bottom left corner
+    case 7: seg(x, cy, cx, cy), seg(cx, cy, cx, b); break;          // top right corner
+    case 8: seg(r, cy, cx, cy), seg(cx, cy, cx, b); break;          // top left corner
+    default: return;
+    }
+    cairo_set_line_width(cr, 0.5);
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+void wip_select_face(cairo_t* cr, int size, bool bold, bool italic)
+{
+    // The four faces are made once: a face looked up for every run costs more than drawing it.
+    static cairo_font_face_t* faces[4] = {};
+    cairo_font_face_t*& f = faces[(bold ? 1 : 0) + (italic ? 2 : 0)];
+    if (!f)
+        f = cairo_toy_font_face_create("Courier", italic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+                                       bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    if (cairo_get_font_face(cr) != f) cairo_set_font_face(cr, f);
+    cairo_matrix_t m;
+    cairo_get_font_matrix(cr, &m);
+    if (m.xx != size || m.yy != size || m.xy != 0 || m.yx != 0) cairo_set_font_size(cr, size);
+}
+
+wip_cells wip_measure(cairo_t* cr, int size)
+{
+    wip_cells c;
+    c.font_size = size;
+    cairo_save(cr);
+    wip_select_face(cr, size, false, false);
+    cairo_font_extents_t fe;
+    cairo_text_extents_t te;
+    cairo_font_extents(cr, &fe);
+    cairo_text_extents(cr, "W", &te);
+    cairo_restore(cr);
+    c.line_h = fe.height > 0 ? fe.height : size;
+    c.cell_w = te.x_advance > 0 ? te.x_advance : 0.6 * size;
+    c.ascent = fe.ascent;
+    return c;
+}
+
+void wi_prn_textout(cairo_t* cr, const wip_settings* w, const wip_cells& m, int col, double y,
+                    const packaged_line* line, bool right_align)
+{
+    if (!line) return;
+    const char* text = tpl_text(line);
+    const unsigned char* runs = tpl_runs(line);
+    int x0 = col;
+    if (right_align) x0 -= tpl_textlen(line) + 1;
+    unsigned char a;
+    for (int c = 0, end; (end = tpl_renpiece(runs, c, &a)) > c; c = end) {
+        const int code = a & 7;
+        const print_pen& pen = w->pens[code == 0 || code == 3 ? 3 : code];
+        const print_pen& own = w->pens[code];
+        const bool bold = ((a >> 3) & 3) == 2 || own.bold;
+        const bool italic = ((a >> 3) & 3) == 1;
+        const bool underline = (a & 0x20) || own.underline;
+        cairo_set_source_rgb(cr, pen.red / 255.0, pen.green / 255.0, pen.blue / 255.0);
+        wip_select_face(cr, m.font_size, bold, italic);
+        const double x = (x0 + c) * m.cell_w;
+        if (a & 0x80) {
+            for (int i = c; i < end; ++i)
+                box_char(cr, m, static_cast<unsigned char>(text[i]), (x0 + i) * m.cell_w, y);
+        } else {
+            // The run's glyphs in one call, each placed in its own cell, so bold and accented
+            // letters keep the columns.
+            std::string s;
+            tpl_append_text(s, runs, text, c, end);
+            cairo_glyph_t* glyphs = nullptr;
+            int n = 0;
+            cairo_scaled_font_t* sf = cairo_get_scaled_font(cr);
+            if (cairo_scaled_font_text_to_glyphs(sf, 0, y + m.ascent, s.data(), static_cast<int>(s.size()), &glyphs,
+                                                 &n, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+                for (int g = 0; g < n; ++g) glyphs[g].x = (x0 + c + g) * m.cell_w;
+                cairo_show_glyphs(cr, glyphs, n);
+                cairo_glyph_free(glyphs);
+            }
+        }
+        if (underline) {
+            cairo_set_line_width(cr, std::max(0.5, m.font_size * 0.05));
+            cairo_move_to(cr, x, y + m.ascent + 1.5);
+            cairo_line_to(cr, x + (end - c) * m.cell_w, y + m.ascent + 1.5);
+            cairo_stroke(cr);
+        }
+    }
+}
+
 void wip_page_metrics(wip_settings* w, double* line_h, double* cell_w, int* left_cols, int* lines_pp)
 {
     std::string pdf;
@@ -270,7 +311,7 @@ void wip_page_metrics(wip_settings* w, double* line_h, double* cell_w, int* left
 
 int wip_print_work2(int infd, wip_settings* w, void* window, int raw, const char* out, bool replace)
 {
-    (void)window;
+    if (text_print_frontend.file) return text_print_frontend.file(infd, w, window, raw, out, replace);
     std::string pdf;
     text_job j;
     if (int rc = open_job(&j, w, &pdf)) {
@@ -294,8 +335,9 @@ int wip_print_work2(int infd, wip_settings* w, void* window, int raw, const char
     return print_or_write(pdf, out, replace, "Results");
 }
 
-int wip_print_work(void* window, wip_settings* w, int, const char* out, bool replace)
+int wip_print_work(void* window, wip_settings* w, int bypass, const char* out, bool replace)
 {
+    if (text_print_frontend.window) return text_print_frontend.window(window, w, bypass, out, replace);
     return wi_print_text(window, w, wi_print_range{}, out, replace);
 }
 
@@ -318,4 +360,25 @@ int wi_print_text(void* window, wip_settings* w, const wi_print_range& r, const 
     if (int rc = close_job(&j)) return rc;
     if (broke) return broke;
     return print_or_write(pdf, out, replace, window == wi_results_window() ? "Results" : "Viewer");
+}
+
+int wi_print_pages(void* window, wip_settings* w, const wi_print_range& r)
+{
+    if (!window) return 0;
+    std::string pdf;
+    text_job j;
+    // Every page laid out, none drawn.
+    j.first_page = std::numeric_limits<int>::max();
+    if (open_job(&j, w, &pdf)) {
+        close_job(&j);
+        return 0;
+    }
+    pren_context c{};
+    setup_renderer(nullptr, &c, &j);
+    if (c.ictx || c.state == 5) tr_feed_window(window, &c, r.from, r.to);
+    pren_close(&c);
+    end_page(&j);
+    const int pages = std::max(1, j.page);
+    close_job(&j);
+    return pages;
 }

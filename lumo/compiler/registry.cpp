@@ -653,4 +653,8 @@ void init_cbilist()
     cbilist[273] = biopcount;
     for (const lumo_builtin_slot& r : installed())
         if (r.slot > 0 && r.slot < bis_nslots && r.fn) cbilist[size_t(r.slot)] = r.fn;
+    // The older build's table stops short: a later slot is a call it cannot make.
+    const bis_edition& ed = older_build() ? bis_older : bis_current;
+    cbilist.resize(size_t(ed.nslots));
+    cbiargs.resize(size_t(ed.nslots));
 }

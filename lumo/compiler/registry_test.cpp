@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/base/build.h"
 #include "engine/interp/interp_state.h"
 #include "lumo/compiler/compiler_state.h"
 #include "lumo/compiler/registry.h"
@@ -169,6 +170,29 @@ TEST_F(RegistryTest, TheOlderEditionDiffersOnlyInItsList)
     EXPECT_FALSE(bis_older.binomial_gate);
     EXPECT_TRUE(bis_current.lacks.empty());
     EXPECT_EQ(bis_current.nslots, bis_nslots);
+}
+
+TEST_F(RegistryTest, TheOlderBuildsDispatchTableEndsAtSlot432)
+{
+    set_older_build(true);
+    init_cbilist();
+    EXPECT_EQ(cbilist.size(), 433u);
+    EXPECT_EQ(cbiargs.size(), 433u);
+    // A call past the end fails as an unallocated built-in, never reads past the table.
+    lumostakinit();
+    lumo_matrix** base = m_stak;
+    lumoasm a;
+    a.w({lumo_op::opbiltin, 440, 0});
+    lumo_function* f = a.build("<istmt1>");
+    int rc = 0;
+    printed([&] { rc = m_xeqstmt(f); });
+    mo_freefcn(f);
+    EXPECT_EQ(rc, 3996);
+    while (m_stak > base) m_pop();
+    m_xrc = 0;
+    set_older_build(false);
+    init_cbilist();
+    EXPECT_EQ(cbilist.size(), size_t(bis_nslots));
 }
 
 // Fixed slots, and what a stand-in says, seen through the built-in call instruction. Other

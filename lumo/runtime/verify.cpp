@@ -273,6 +273,8 @@ bool llib_verify(const int32_t* code, int nwords, int32_t argdata)
         case lumo_op::opbiltin: {
             int32_t slot = code[i + 1], argc = code[i + 2];
             if (slot < 0 || slot >= builtin_slots || argc < 0) return false;
+            // past the end of a shorter table (the older build's)
+            if (!cbiargs.empty() && size_t(slot) >= cbiargs.size()) return false;
             // a count outside the handler's would have it read past its arguments
             if (size_t(slot) < cbiargs.size() && (argc < cbiargs[size_t(slot)].fewest || argc > cbiargs[size_t(slot)].most))
                 return false;
