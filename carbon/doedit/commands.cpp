@@ -17,6 +17,7 @@
 #include "carbon/doedit/doedit.h"
 #include "carbon/doedit/textops.h"
 #include "carbon/menus/menubar.h"
+#include "carbon/prefs/prefs.h"
 #include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "gui/actions.h"
@@ -398,7 +399,7 @@ void register_doedit_commands(doedit_document* doc)
                                                  ResetFont(doc);
                                              },
                                              nullptr});
-    register_command(doc, "winP", [](int) { showwindowpref(); }, always);
+    register_command(doc, "winP", [](int) { carbon::showwindowpref(carbon::wk_doeditor); }, always);
 }
 
 // ---- the menus' entries and the engine's hooks ----------------------------------------------------------
@@ -408,6 +409,10 @@ void doedit_setup()
     static bool done = false;
     if (done) return;
     done = true;
+    // The Preferences dialog's new font for editors.
+    carbon::prefs::set_font_renewal(carbon::wk_doeditor, [] {
+        for (doedit_document* d : doedit_documents()) ResetFont(d);
+    });
     if (QMenu* find = carbon::menu_by_id(carbon::mFind)) {
         find->clear();
         static const struct {
