@@ -86,8 +86,9 @@ run 'doedit f.do' '@@ focus title:f.do text' '@@ key Ctrl+End' '@@ action find' 
     '@@ dump title:f.do' '@@ focus title:f.do text' '@@ action fndN' '@@ dump title:f.do' \
     '@@ focus title:f.do text' '@@ action fndN 1' '@@ dump title:f.do' \
     'doedit x.do' '@@ focus title:x.do text' '@@ key Right Right' '@@ action find' '@@ set find 5 ab' \
-    '@@ click find 1' '@@ dump title:x.do'
-[ "$(sel)" = "7-7 0-3 4-7 0-3 1-3 " ] || fail "find: selections $(sel)"
+    '@@ click find 1' '@@ dump title:x.do' '@@ focus title:f.do text' '@@ key Home Shift+Right Shift+Right' \
+    '@@ action fndS' '@@ dump title:f.do'
+[ "$(sel)" = "7-7 0-3 4-7 0-3 1-3 4-6 " ] || fail "find: selections $(sel)"
 [ "$(grep -c '^@@ beep$' out.txt)" -eq 1 ] || fail "find without wrapping beeps once"
 
 printf 'aaa' > a.do
