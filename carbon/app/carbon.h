@@ -5,6 +5,9 @@
 void carbon_start();
 void carbon_settings_linked();
 
+// The last step of the exit sequence (from fe_save_prefs): preferences saved, windows closed.
+void apple_exit();
+
 // `window manage` words of this program (the engine's subwin hook).
 int carbon_subwin();
 // Back to the default window layout and settings.

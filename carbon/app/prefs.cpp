@@ -4,7 +4,9 @@
 // still read.
 #include "carbon/app/prefs.h"
 #include "carbon/doedit/doedit.h"
+#include "carbon/dataeditor/dataeditor.h"
 #include "carbon/graph/graphwin.h"
+#include "carbon/lists/lists.h"
 #include "carbon/viewer/viewer.h"
 
 #include <algorithm>
@@ -367,6 +369,9 @@ void restore_default_windowing(bool recompute)
     ResetGraphWindow();
     ResetViewerWindow();
     ResetDoFileWindow();
+    ResetReviewWindow();
+    ResetVariablesWindow();
+    ResetEditWindow();
     select_command_window(0, 0);
 }
 

@@ -19,6 +19,7 @@
 #include "carbon/app/prefs.h"
 #include "carbon/app/window_info.h"
 #include "carbon/doedit/doedit.h"
+#include "carbon/lists/lists.h"
 #include "carbon/menus/filenames.h"
 #include "carbon/menus/usermenu.h"
 #include "carbon/print/print.h"
@@ -483,8 +484,8 @@ void register_commands()
         if (text_window* r = results_window()) MyShowWindow(r->window());
     });
     app_action("ComW", [] { select_command_window(1, 0); }, unless_modal);
-    app_action("RevW", [] { send_action("showReview:", 0); });
-    app_action("VarW", [] { send_action("showVariables:", 0); });
+    app_action("RevW", [] { show_review_window(); });
+    app_action("VarW", [] { show_variables_window(); });
     app_action("EdiW", [] {
         if (sstate == 1) send_action("showDataEditor:", 0);
         else enter("edit");
