@@ -405,3 +405,5 @@ void qfree_dmp_ibuf() {}
 void fe_beep() { std::fputc('\a', stderr); }
 void setlinegap(int gap) { nexum_linegap = gap; }
 int getlinegap() { return nexum_linegap; }
+// No editors at a terminal or in a batch run.
+int CloseAllDoFileEditors() { return 0; }

@@ -35,3 +35,7 @@ public:
     static void setDocumentTitle(QObject* document, const QString& title);
     static void removeDocument(QObject* document);
 };
+
+// Each windowed program opens its Do-file Editor here (null: a new untitled document); the engine's
+// `doedit` (gui/doeditcmd.cpp) calls it with a full path.
+void createNewDocument(const char* path);

@@ -128,6 +128,7 @@ bool parse_key(std::string spec, key_spec* out)
         if (spec.rfind("Shift+", 0) == 0) { mods |= Qt::ShiftModifier; spec.erase(0, 6); }
         else if (spec.rfind("Ctrl+", 0) == 0) { mods |= Qt::ControlModifier; spec.erase(0, 5); }
         else if (spec.rfind("Alt+", 0) == 0) { mods |= Qt::AltModifier; spec.erase(0, 4); }
+        else if (spec.rfind("Meta+", 0) == 0) { mods |= Qt::MetaModifier; spec.erase(0, 5); }
         else break;
     }
     static const struct { const char* name; int key; const char* text; } named[] = {
@@ -449,6 +450,11 @@ void driver_run_action(const std::string& action)
             return;
         }
         d->setProperty("nx_pdf", QString::fromUtf8(file.c_str()));
+        // print FILE FROM TO: a range of pages.
+        if (int from = std::atoi(w.next().c_str()); from > 0) {
+            d->setProperty("nx_from", from);
+            d->setProperty("nx_to", std::atoi(w.next().c_str()));
+        }
         d->done(QDialog::Accepted);
         return;
     }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QDateTime>
@@ -57,6 +58,10 @@ bool run_print_dialog(QPrinter* printer, const QList<QWidget*>& tabs, const std:
     if (ok && named.isValid()) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(named.toString());
+    }
+    if (QVariant from = d.property("nx_from"); ok && from.isValid()) {
+        printer->setPrintRange(QPrinter::PageRange);
+        printer->setFromTo(from.toInt(), std::max(from.toInt(), d.property("nx_to").toInt()));
     }
     if (ok && confirmed) confirmed();
     driver_answered(ok ? QStringLiteral("Print") : QStringLiteral("Cancel"));

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include <QAction>
@@ -47,11 +48,23 @@ void put(char* dst, const std::string& s)
 // Do-files and programs both raise nexum_level, so level 0 takes only names used at the keyboard.
 bool would_add(int level) { return !batchmode && (level < 0 || level >= nexum_level); }
 
+// What choosing an entry does, for menus that do not use the dataset's.
+std::map<QMenu*, std::function<void(const char*)>>& openers()
+{
+    static std::map<QMenu*, std::function<void(const char*)>> m;
+    return m;
+}
+
 QAction* file_entry(QMenu* menu, const QString& title)
 {
     auto* a = new QAction(title, menu);
     a->setObjectName(QStringLiteral("openRecentFilesAction:"));
-    QObject::connect(a, &QAction::triggered, a, [a] { open_recentfiles(a->text().toLocal8Bit().constData()); });
+    QObject::connect(a, &QAction::triggered, a, [a, menu] {
+        std::string path = a->text().toLocal8Bit().toStdString();
+        auto it = openers().find(menu);
+        if (it != openers().end()) it->second(path.c_str());
+        else open_recentfiles(path.c_str());
+    });
     return a;
 }
 
@@ -79,6 +92,18 @@ QMenu* recent_files_menu()
         QObject::connect(clear, &QAction::triggered, menu, [] { clear_recentfiles(recent_files_menu()); });
     }
     return menu;
+}
+
+void make_recent_menu(QMenu* menu, std::function<void(const char*)> open)
+{
+    if (!menu) return;
+    if (menu->actions().isEmpty()) {
+        QAction* clear = menu->addAction(QString::fromLatin1(clear_title));
+        clear->setObjectName(QStringLiteral("clearRecentFilesMenuAction:"));
+        QObject::connect(clear, &QAction::triggered, menu, [menu] { clear_recentfiles(menu); });
+        QObject::connect(menu, &QObject::destroyed, [menu] { openers().erase(menu); });
+    }
+    openers()[menu] = std::move(open);
 }
 
 int recent_count(QMenu* menu)

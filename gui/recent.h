@@ -4,6 +4,8 @@
 // empty list holds only the clearing item.
 #pragma once
 
+#include <functional>
+
 class QMenu;
 
 constexpr int recent_max = 20;
@@ -11,6 +13,9 @@ constexpr int recent_pathlen = 498;
 
 // The Open Recent menu of datasets (made with its clearing item on first use).
 QMenu* recent_files_menu();
+// Makes an empty menu another list of the same form (its clearing item added) whose entries are
+// opened by open with their path.
+void make_recent_menu(QMenu* menu, std::function<void(const char*)> open);
 // The number of file entries of such a menu.
 int recent_count(QMenu* menu);
 

@@ -138,6 +138,7 @@ void QuitNexum()
                                 : "You must exit the Graph Editor before closing Nexum.");
         return;
     }
+    if (CloseAllDoFileEditors()) return;
     int answer = 3;
     if (updata) {
         int a = NXAlertPanels::askSaveChanges(QStringLiteral("Do you want to save the changes you made to the data?"));

@@ -2,6 +2,7 @@
 // it shows until its own window layer lands.
 #include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
+#include "carbon/doedit/doedit.h"
 #include "carbon/lists/lists.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
@@ -19,6 +20,7 @@ void fe_load_prefs()
 {
     nexum64_fe_load_prefs();
     carbon::GetPreferences();
+    doedit_recent_setup();
 }
 
 void nexum64_apple_exit();
@@ -30,6 +32,7 @@ void apple_exit()
     if (qApp) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     if (nexumisup && !batchmode) {
         carbon::save_list_preferences();
+        doedit_recent_save();
         carbon::SavePreferences();
         wi_closeviewer("_all");
         gi_closegraph("_all");

@@ -3,6 +3,7 @@
 // every program shares: the password is never written, and one stored by an earlier release is
 // still read.
 #include "carbon/app/prefs.h"
+#include "carbon/doedit/doedit.h"
 #include "carbon/dataeditor/dataeditor.h"
 #include "carbon/graph/graphwin.h"
 #include "carbon/lists/lists.h"
@@ -369,6 +370,7 @@ void restore_default_windowing(bool recompute)
     if (wdrToolBar.window) ResetToolBarWindow(true);
     ResetGraphWindow();
     ResetViewerWindow();
+    ResetDoFileWindow();
     ResetReviewWindow();
     ResetVariablesWindow();
     ResetEditWindow();

@@ -19,6 +19,7 @@
 #include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
 #include "carbon/app/window_info.h"
+#include "carbon/doedit/doedit.h"
 #include "carbon/lists/lists.h"
 #include "carbon/menus/filenames.h"
 #include "carbon/menus/usermenu.h"
@@ -480,7 +481,7 @@ void register_commands()
     // A new Viewer on its own topic.
     app_action("LVie", [] { help_topic("help viewer"); });
     app_action("ViEw", [] { help_topic("help viewer"); });
-    app_action("new ", [] { send_action("doedit:", 0); }, unless_modal);
+    app_action("new ", [] { OpenDoFileEditor(nullptr); }, unless_modal);
     app_action("prnt", [] { fe_beep(); }, [](QString*) { return false; });
     app_action("PrnR", [] { wi_print(&wins[0]); });
     // Window
@@ -739,6 +740,8 @@ void MenuBarInit()
             if (g->wi.window) out.push_back({g->wi.window->windowTitle(), [gi = g->gi] { HandlePrintGraph(gi, true); }});
         return out;
     });
+    // Do-file Editors come last in the Print menus; their menu items join the bar.
+    doedit_setup();
 }
 
 }  // namespace carbon

@@ -186,8 +186,6 @@ private:
     bool userResizing_ = false;
 };
 
-// The engine's `doedit` opens documents here; the Window menu's item a new untitled one.
-void createNewDocument(const char* path);
 // Registers the editor's menu actions and adds its Open Recent to the File menu, once.
 void build_doedit_menus();
 // The find window's action on a view by tag: 1 show, 2 next, 3 previous, 7 use the selection.

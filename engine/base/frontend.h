@@ -372,3 +372,8 @@ void fe_beep();
 // Extra pixels between the rows of the Results window (set linegap, c(linegap)).
 void setlinegap(int gap);
 int getlinegap();
+
+// ---- the Do-file Editor ----------------------------------------------------------------------------
+// Closes every editor, asking to save changed ones; 1 when the user kept one open (then `exit`
+// stops), else 0.
+int CloseAllDoFileEditors();

@@ -1,6 +1,7 @@
 // engine/interp/exitcmd.cpp: the exit and error commands.
 #include <cstring>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
@@ -57,6 +58,8 @@ int goexit()
         if (int rc = eval_code(text, &code)) return rc;
         if (code) return code;
     }
+    // An editor the user keeps open keeps the program running.
+    if ((interactive || all) && CloseAllDoFileEditors()) return 1;
     exitflg = 1;
     if (interactive || all) gexitflg = 1;
     return 0;
