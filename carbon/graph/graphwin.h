@@ -18,6 +18,7 @@ extern int macgphengine;
 // `set use_atsui_graph` and `set piccomments` (rotated text also as picture comments).
 extern unsigned char use_atsui_graph, piccomments;
 class QToolButton;
+struct carbon_editor;
 
 struct graph_window {
     window_info wi;
@@ -36,6 +37,7 @@ struct graph_window {
     QRect user_state;                    // the window before a zoom
     std::string save_path;               // where the live graph was last saved
     carbon_graph::gph_bars bars;
+    carbon_editor* editor = nullptr;     // carbon/graph/editorwin.cpp
 };
 
 // The window of an instance, or null; the graph windows front to back.
