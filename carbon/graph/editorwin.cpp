@@ -252,7 +252,9 @@ private:
 // The delete line of the current object, unless it is gone already or nothing is selected.
 void gedi_deleteobject(ginfo* gi)
 {
-    const std::string o = gi->ge_tbobject;
+    // The selected object, named as the class system reads it (without a leading period).
+    std::string o = gi->ge_extobject;
+    if (!o.empty() && o[0] == '.') o.erase(0, 1);
     if (!gi->ge_has_selection || o.empty()) return;
     cls_key k = cls_keyofnm((o + ".deleted").c_str());
     if (k == nullkey || cls_get_num(k) != 0) return;
