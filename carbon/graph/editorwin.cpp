@@ -337,6 +337,34 @@ void browser_select(carbon_editor* e, const std::string& objname)
     e->changing = false;
 }
 
+// A line this build runs at once for the browser's right click; a busy engine refuses it with
+// the alert.
+bool run_blocking(const std::string& line)
+{
+    int rc = 0;
+    if (nx_exec_cmd_blocking(line.c_str(), &rc, ge_visible() ? 1 : 0) != 0) return true;
+    bigalert(0, "Nexum is busy and cannot perform the action you requested.",
+             "Wait until Nexum has completed the current command",
+             "and make sure all \"more\" conditions have been cleared.");
+    return false;
+}
+
+QMenu* contextual_menu(graph_window* w);
+
+// A right click on a row selects it and asks the graph object for its menu: the root row (the
+// graph itself) has none.
+QMenu* browser_menu(carbon_editor* e, QPoint at)
+{
+    ginfo* gi = e->w->gi;
+    QTreeWidgetItem* it = e->browser ? e->browser->itemAt(e->browser->viewport()->mapFrom(e->browser, at)) : nullptr;
+    if (!gi || !it || gi->ge_busy) return nullptr;
+    e->browser->setCurrentItem(it);   // sends BrowserSelect
+    if (!it->parent()) return nullptr;
+    const std::string o = it->data(0, Qt::UserRole).toString().toStdString();
+    if (!run_blocking("." + std::string(gi->name) + ".RightClick " + o)) return nullptr;
+    return contextual_menu(e->w);
+}
+
 void create_graph_drawer(carbon_editor* e)
 {
     if (e->drawer) return;
@@ -353,6 +381,7 @@ void create_graph_drawer(carbon_editor* e)
         std::snprintf(gi->ge_browser_object, sizeof gi->ge_browser_object, "%s", o.c_str());
         send_browserselect_cmd(gi, o.c_str(), ge_visible());
     });
+    driver_set_context_menu(e->browser, [e](QPoint at) { return browser_menu(e, at); });
     e->drawer->hide();
     send_browseropen_cmd(gi, false);
 }
@@ -361,6 +390,7 @@ void destroy_graph_drawer(carbon_editor* e)
 {
     if (!e->drawer) return;
     prefsavenint("graph_drawer", "width", e->drawer_w);
+    driver_set_context_menu(e->browser, [](QPoint) -> QMenu* { return nullptr; });
     e->drawer->deleteLater();
     e->drawer = nullptr;
     e->browser = nullptr;

@@ -86,11 +86,13 @@ has '@@ validate GLeg enabled=0 ""' "no legend"
 has '@@ validate GLeg enabled=1 ""' "a drawn legend"
 hasf 'fix BrowserSelect G1' "Titles selects the graph"
 
-# The browser: a programmatic selection sends nothing, a click sends BrowserSelect; name-of.
+# The browser: a programmatic selection sends nothing, a right click on the root row selects it
+# (BrowserSelect) without asking for a menu; name-of.
 run "${start[@]}" '.G1.Declare a = .gedobj.new' '.G1.a.Declare b = .gedobj.new' 'global GEDB1 G1.a .G1.a 0 0' 'global GEDB2 G1.a.b .G1.a.b 1 0' "${edit[@]}" \
-    '_gedi browser selected .G1.a.b' "@@ dump $e" 'display "- click"' "@@ select $e browser 1" \
+    '_gedi browser selected .G1.a.b' "@@ dump $e" 'display "- click"' "@@ context $e browser 1 > x" \
     'display "[`_gedi(browser nameof .G1.a.b)'"'"']"' 'display "end"'
 [ "$(sed -n '/^- click/q;p' out.txt | grep -c 'fix BrowserSelect')" = 0 ] || fail "a programmatic selection sent"
-[ "$(sed -n '/^- click/,$p' out.txt | grep -c 'fix BrowserSelect')" = 1 ] || fail "a click sends BrowserSelect"
+[ "$(sed -n '/^- click/,$p' out.txt | grep -c 'fix BrowserSelect')" = 1 ] || fail "a right click selects"
 has '[G1.a.b]' "the name-of query"
+[ "$(grep -c 'fix RightClick' out.txt)" = 0 ] || fail "no menu for the root row"
 finish
