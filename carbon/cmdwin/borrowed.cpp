@@ -46,7 +46,8 @@ void ShowWindows()
     carbon::show_scrolltxt();
     SetupVLPopupWindow();
     if (carbon::text_window* r = carbon::results_window()) MyShowWindow(r->window());
-    select_command_window(1, 0);
+    select_command_window(1, 1);
+    select_text_command_window(32767, 32767);
     NXAppDelegate::sharedInstance()->openStartupFile();
     carbon::SetupMenus();
     carbon::carbon_makenexummenus();

@@ -559,6 +559,17 @@ void show_command_window(int show)
     else MyHideWindow(carbon::wdrCommand.window);
 }
 
+void select_text_command_window(int start, int end)
+{
+    if (!field) return;
+    // Offsets past the text stop at its end.
+    int n = static_cast<int>(field->toPlainText().size());
+    QTextCursor c = field->textCursor();
+    c.setPosition(std::clamp(start, 0, n));
+    c.setPosition(std::clamp(end, 0, n), QTextCursor::KeepAnchor);
+    field->setTextCursor(c);
+}
+
 void select_command_window(int show, int immediate)
 {
     if (!field) return;

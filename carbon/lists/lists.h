@@ -61,6 +61,9 @@ int save_review_file(const std::string& path, const std::vector<std::string>& co
 
 // At exit: the column widths.
 void save_list_preferences();
+// At exit, after the preferences are saved: the two windows go.
+void DestroyReviewWindow();
+void DestroyVariablesWindow();
 void save_variables_widths();
 
 }  // namespace carbon

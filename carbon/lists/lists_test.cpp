@@ -2,7 +2,11 @@
 // column's width, return codes) and the Variables window's rows and drop question.
 #include <gtest/gtest.h>
 
+#include "carbon/app/carbon.h"
+#include "carbon/app/prefs.h"
+#include "carbon/app/window_info.h"
 #include "carbon/lists/lists.h"
+#include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/data/data_state.h"
 #include "engine/data/testdata.h"
@@ -104,4 +108,26 @@ TEST(VariablesRows, StoredLabelPositionOutside8To32LoadsAs32)
     prefclose(prefH);
     prefH = saved_store;
     vlblpos = saved;
+}
+
+// Exit with a keyboard: the list windows go after the preferences are written; the window
+// settings (shown or not) stay as they were for the next start.
+TEST(CarbonExit, ListWindowsAreDestroyedAndTheirSettingsKept)
+{
+    carbon::SetupReviewWindow();
+    carbon::SetupVariablesWindow();
+    carbon::show_review_window();
+    ASSERT_TRUE(MyGetFrontMostWindowOfKind(carbon::wk_review));
+    struct restore {
+        unsigned char up = nexumisup, batch = batchmode;
+        ~restore() { nexumisup = up, batchmode = batch; }
+    } keep;
+    nexumisup = 1;
+    batchmode = 0;
+    apple_exit();
+    EXPECT_FALSE(MyGetFrontMostWindowOfKind(carbon::wk_review));
+    EXPECT_FALSE(MyGetFrontMostWindowOfKind(carbon::wk_variables));
+    EXPECT_EQ(carbon::gPrefs.windows[carbon::wk_review].visible, 1);
+    carbon::show_review_window();   // nothing left to show: no crash
+    apple_exit();                   // a second exit finds nothing to do
 }

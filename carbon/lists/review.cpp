@@ -451,6 +451,14 @@ void SetupReviewWindow()
     if (gPrefs.windows[wk_review].visible) show_review_window();
 }
 
+void DestroyReviewWindow()
+{
+    if (!the_window) return;
+    MyDisposeWindow(&the_window->wi);
+    delete the_window;
+    the_window = nullptr;
+}
+
 void show_review_window()
 {
     if (!the_window) return;

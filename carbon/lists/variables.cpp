@@ -342,6 +342,14 @@ void SetupVariablesWindow()
     if (gPrefs.windows[wk_variables].visible) show_variables_window();
 }
 
+void DestroyVariablesWindow()
+{
+    if (!the_window) return;
+    MyDisposeWindow(&the_window->wi);
+    delete the_window;
+    the_window = nullptr;
+}
+
 void show_variables_window()
 {
     if (!the_window) return;
