@@ -26,6 +26,7 @@
 
 #include "carbon/app/prefs.h"
 #include "carbon/graph/gtext.h"
+#include "carbon/graph/editorwin.h"
 #include "carbon/graph/pict.h"
 #include "carbon/menus/menubar.h"
 #include "cocoa/app/controller.h"
@@ -178,6 +179,8 @@ public:
             if (w_->closing) return false;
             e->ignore();
             if (!w_->gi || !w_->gi->drawn) return true;
+            // The editor stops first; a kept editor keeps the window.
+            if (!carbon_editor_close(w_)) return true;
             // The window goes once its close event is over, not from inside it.
             w_->wi.window->hide();
             QPointer<QWidget> win = w_->wi.window;
@@ -276,6 +279,7 @@ graph_window* make_window(ginfo* gi, const char* title)
         if (front && front != win) win->move(front->pos() + QPoint(20, 20));
     }
     records().push_back(w);
+    carbon_editor_attach(w);
     gph_layout(w);
     return w;
 }
@@ -425,6 +429,7 @@ void gph_layout(graph_window* w)
         x += s + 8;
     }
     w->view->setGeometry(v[1], v[0], std::max(1, v[3] - v[1]), std::max(1, v[2] - v[0]));
+    carbon_editor_layout(w);
     (void)win;
 }
 
@@ -519,6 +524,7 @@ void DestroyGraphWindow(graph_window* w, bool engine_closed)
     ginfo* gi = w->gi;
     w->closing = true;
     if (w->resize_done) w->resize_done->stop();
+    carbon_editor_detach(w);
     carbon_graph_menu().remove(w->menu_command);
     sync_graph_submenu();
     driver_set_context_menu(w->view, [](QPoint) -> QMenu* { return nullptr; });

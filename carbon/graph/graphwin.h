@@ -20,6 +20,7 @@ extern int macgphengine;
 extern unsigned char use_atsui_graph, piccomments;
 class QToolButton;
 class QTimer;
+struct carbon_editor;
 
 struct graph_window {
     window_info wi;
@@ -40,6 +41,7 @@ struct graph_window {
     QImage resize_snapshot;              // the view while a user resizes (and the drag image)
     QTimer* resize_done = nullptr;       // a user's resize counts as completed when it fires
     carbon_graph::gph_bars bars;
+    carbon_editor* editor = nullptr;     // carbon/graph/editorwin.cpp
 };
 
 // The window of an instance, or null; the graph windows front to back.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialogs/dialogs.h"
+#include "engine/base/build.h"
 #include "engine/base/codes.h"
 #include "engine/base/frontend.h"
 #include "engine/estimation/estimation.h"
@@ -493,7 +494,17 @@ int _gedi()
     }
     ginfo* gi = gedi_current_gi();
     if (!gi || !gi->window) return 0;
-    return dispatch(gi, w);
+    const int rc = dispatch(gi, w);
+    // The older build reports a subcommand's failure and carries on: the class programs that
+    // call it never stop on an editor refusal.
+    if (rc && older_build()) {
+        char msg[64];
+        std::snprintf(msg, sizeof msg, "r(%i) !! syntax error", rc);
+        spout21(msg);
+        newline();
+        return 0;
+    }
+    return rc;
 }
 
 void _gedi_get_string(const char* query, char* buf, int size)
