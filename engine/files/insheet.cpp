@@ -258,12 +258,8 @@ void checktype(const iostr_record& s, int& type, int& width)
         type = std::max(type, 6 + s.cellsize);
         return;
     }
-    // The type needs only whether the number is whole and, if so, its value.
-    double x = 0;
-    int kind = decimal_kind(t.data(), t.size(), &x);
-    if (kind == 2) type = std::max(type, s.dbl ? 5 : 4);
-    else if (kind == 1) type = std::max(type, numcode(x, s.dbl));
-    else if (!is_number(t, &x)) type = 6 + width;
+    double x;
+    if (!is_number(t, &x)) type = 6 + width;
     else type = std::max(type, numcode(x, s.dbl));
 }
 

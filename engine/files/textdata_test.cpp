@@ -5,11 +5,9 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -61,37 +59,6 @@ TEST(TextNumbers, FastPathAgreesWithTheGeneralParser)
         if (!fast_decimal(t.data(), t.size(), &fast)) continue;
         ASSERT_EQ(cnvstoz(t.c_str(), &slow, 0), 0) << t;
         if (std::memcmp(&fast, &slow, sizeof fast) != 0 && ++bad <= 3) ADD_FAILURE() << t << ": " << fast << " against " << slow;
-    }
-}
-
-// The storage-type scan classifies a number without reading its value: it must say "whole"
-// exactly when the value read is whole, and give that value's bits.
-TEST(TextNumbers, KindWithoutTheDivisionAgreesWithTheValue)
-{
-    std::vector<std::string> texts = {"0", "-0", "-0.000", "5.", "5.000", "12.30", "0.01", "-.5",
-                                      "999999999999999", "99999999999999.9", "123456789012345678",
-                                      "1234567890123456.5", "1.5e3", "x", "", ".", "-", "1..2"};
-    uint64_t seed = 2463534242ull;
-    for (int k = 0; k < 20000; ++k) {
-        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
-        const int nd = 1 + static_cast<int>(seed % 18), point = static_cast<int>((seed >> 8) % (nd + 1));
-        std::string t = (seed >> 20) & 1 ? "-" : "";
-        uint64_t r = seed >> 24;
-        for (int d = 0; d < nd; ++d) {
-            if (d == point) t += '.';
-            // Every other text ends its fraction in zeros.
-            t += static_cast<char>('0' + (d > point && k % 2 ? 0 : r % 10));
-            r = r / 10 ? r / 10 : seed * 2654435761u + static_cast<uint64_t>(d);
-        }
-        texts.push_back(t);
-    }
-    for (const std::string& t : texts) {
-        double v = 0, whole = 0;
-        bool fast = fast_decimal(t.data(), t.size(), &v);
-        int want = !fast ? 0 : std::floor(v) == v ? 1 : 2;
-        int got = decimal_kind(t.data(), t.size(), &whole);
-        ASSERT_EQ(got, want) << t;
-        if (got == 1) ASSERT_EQ(std::memcmp(&whole, &v, sizeof v), 0) << t;
     }
 }
 

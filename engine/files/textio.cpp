@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -95,39 +94,6 @@ bool fast_decimal(const char* s, size_t n, double* out)
     }
     auto r = std::from_chars(s, s + n, *out);
     return r.ec == std::errc() && r.ptr == s + n;
-}
-
-int decimal_kind(const char* s, size_t n, double* whole)
-{
-    if (n == 0 || n > 40) return 0;
-    const bool neg = s[0] == '-';
-    uint64_t m = 0;
-    int digits = 0;
-    bool point = false, fraction = false;
-    for (size_t i = neg ? 1 : 0; i < n; ++i) {
-        const unsigned d = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
-        if (d <= 9) {
-            if (point) fraction |= d != 0;
-            else m = m * 10 + d;
-            ++digits;
-        } else if (s[i] == '.' && !point) {
-            point = true;
-        } else {
-            return 0;
-        }
-    }
-    if (digits == 0) return 0;
-    if (digits > 15) {
-        // Past 15 digits the text no longer tells exactly whether the value is whole.
-        if (!fast_decimal(s, n, whole)) return 0;
-        return std::floor(*whole) == *whole ? 1 : 2;
-    }
-    // Up to 15 digits a nonzero fraction stays one after rounding (the distance to the nearest
-    // whole number, at least 10^-k, exceeds half a unit of the value's last place), and the whole
-    // part m is exact.
-    if (fraction) return 2;
-    *whole = neg ? -static_cast<double>(m) : static_cast<double>(m);
-    return 1;
 }
 
 int text_number(const char* text, int v, const value_label_table** tab, bool automatic, int obs, double* out)

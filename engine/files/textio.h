@@ -65,9 +65,6 @@ private:
 // A plain decimal number (optional '-', digits, optional fraction; no exponent, no blanks):
 // true with *out set. Anything else is left to cnvstoz, which gives the same value for these.
 bool fast_decimal(const char* s, size_t n, double* out);
-// What fast_decimal would read, classified without the division: 0 not such a number, 1 a whole
-// value (set in *whole), 2 a value with a fraction.
-int decimal_kind(const char* s, size_t n, double* whole);
 
 // The text of a numeric field as a number: a number or a missing-value code; else the code
 // of the variable's value label for that text; else, with `automatic` and a label named
