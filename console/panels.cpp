@@ -124,6 +124,8 @@ int oldgprefs()
     spout21("The oldgprefs command has been deprecated.\n");
     return 0;
 }
+// The programmable dialog is nexum-carbon's alone.
+int fe_window_subcmd(const char*, int*) { return 0; }
 void syssleep(int ms)
 {
     for (int i = 0; i < ms && !stopflag; ++i) {

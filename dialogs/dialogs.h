@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "graphics/classes/classes.h"
 
@@ -24,6 +25,9 @@ void zap_dialogs();
 // a return code.
 int dialog_cr_and_run(const char* name, const char* base, int debug, const char* message, void* parent,
                       int centre);
+// The quoted-list form of a string array (elements in double quotes, compound quotes around one
+// holding quotes or parentheses) within size bytes: 0, or 912 when it would be longer.
+int cls_array_to_qstring(cls_key array, size_t size, std::string& out);
 // After a dialog failed to open from a menu or a link: an alert unless already reported; the code.
 int dberror(int code, const char* name);
 

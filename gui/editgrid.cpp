@@ -322,46 +322,68 @@ void edit_grid::select(int r1, int c1, int r2, int c2)
     pr.sel_right = std::max(c1, c2);
 }
 
-std::string edit_grid::copy_text(bool names, bool labels) const
+std::string edit_grid::copy_text(bool names, bool labels, int eol) const
 {
     std::string out;
     if (!selected) return out;
+    const char eolc = eol < 0 ? eolchar : static_cast<char>(eol);
     if (names) {
         for (int c = pr.sel_left; c <= pr.sel_right; ++c) {
             if (int v = var_at(c); v > 0) out += varlist[v - 1];
             if (c < pr.sel_right) out += '\t';
         }
-        out += eolchar;
+        out += eolc;
     }
-    char fmt[64];
+    // What a column needs is looked up once: copies run over millions of cells.
+    struct column {
+        int v;
+        bool str;
+        const value_label_table* vl;
+        char fmt[64];
+    };
+    std::vector<column> cols;
+    for (int c = pr.sel_left; c <= pr.sel_right; ++c) {
+        column k{var_at(c), false, nullptr, {}};
+        if (k.v > 0) {
+            k.str = isstrtype(typlist[k.v - 1]);
+            if (!k.str) {
+                k.vl = labels && lbllist[k.v - 1][0] ? vlfind(lbllist[k.v - 1]) : nullptr;
+                portablefmt(k.fmt, fmtlist[k.v - 1]);
+            }
+        }
+        cols.push_back(k);
+    }
+    // A label is copied whole: the display format's width would cut it.
+    std::vector<char> label(32002);
+    char b[strslot];
+    auto append_trimmed = [&out](const char* t) {
+        size_t n = std::strlen(t), i = 0;
+        while (i < n && t[i] == ' ') ++i;
+        while (n > i && t[n - 1] == ' ') --n;
+        if (n - i == 1 && t[i] == '.') return;   // system missing: nothing
+        out.append(t + i, n - i);
+    };
     for (int r = pr.sel_top; r <= pr.sel_bottom; ++r) {
         int o = obsof(r);
-        for (int c = pr.sel_left; c <= pr.sel_right; ++c) {
-            int v = var_at(c);
-            if (v > 0 && obs_exists(o)) {
-                std::string t;
-                if (isstrtype(typlist[v - 1])) {
-                    char b[strslot];
-                    t = snexum_data(v, o, b);
+        bool exists = obs_exists(o);
+        for (size_t k = 0; k < cols.size(); ++k) {
+            const column& c = cols[k];
+            if (c.v > 0 && exists) {
+                if (c.str) {
+                    append_trimmed(snexum_data(c.v, o, b));
                 } else {
-                    const value_label_table* vl = labels && lbllist[v - 1][0] ? vlfind(lbllist[v - 1]) : nullptr;
-                    double x = nexum_data(v, o);
-                    // A label is copied whole: the display format's width would cut it.
-                    std::vector<char> label(32002);
-                    if (vl && vlfindval(vl, x, label.data(), static_cast<int>(label.size())) >= 0) {
-                        t = label.data();
+                    double x = nexum_data(c.v, o);
+                    if (c.vl && vlfindval(c.vl, x, label.data(), static_cast<int>(label.size())) >= 0) {
+                        append_trimmed(label.data());
                     } else {
-                        portablefmt(fmt, fmtlist[v - 1]);
-                        sreforms(fmt, x);
-                        t = outbuf;
+                        sreforms(c.fmt, x);
+                        append_trimmed(outbuf);
                     }
                 }
-                t = trim(t);
-                if (t != ".") out += t;
             }
-            if (c < pr.sel_right) out += '\t';
+            if (k + 1 < cols.size()) out += '\t';
         }
-        out += eolchar;
+        out += eolc;
     }
     return out;
 }
@@ -430,10 +452,10 @@ void edit_grid::move_tab(bool back)
 
 void edit_grid::move_return(bool back) { move(back ? k_up : k_down, false); }
 
-int edit_grid::store(const char* text)
+int edit_grid::store(const char* text, size_t max)
 {
     std::string t(text);
-    if (t.size() > 243) t.resize(243);
+    if (t.size() > max) t.resize(max);
     std::string old = editable_text(pr.cur_col, pr.cur_row);
     int flags = edit_field(abs_col(), cur_obs(), old.c_str(), t.c_str());
     if (flags) upproj(1);

@@ -80,16 +80,17 @@ public:
     std::string varname_at(int col) const;    // header text of a visible column
     std::string cell_label() const;           // "name[obs] = " of the cursor
     std::string editable_text(int col, int row) const;   // of a visible cell
-    // Copy of the selection, or "" when it is empty.
-    std::string copy_text(bool names, bool labels) const;
+    // Copy of the selection, or "" when it is empty; lines end with eol (-1: the eolchar setting).
+    std::string copy_text(bool names, bool labels, int eol = -1) const;
 
     // ---- moves and buttons ----
     enum move_key { k_up, k_down, k_left, k_right, k_home, k_end, k_pageup, k_pagedown };
     void move(move_key k, bool ctrl);
     void move_tab(bool back);
     void move_return(bool back);
-    // Stores text in the cursor cell through edit_field; the change flags.
-    int store(const char* text);
+    // Stores text in the cursor cell through edit_field, at most max characters of it; the change
+    // flags.
+    int store(const char* text, size_t max = 243);
     // After a change: the filter found again; true when the columns or rows changed (the
     // cursor column is then brought into view).
     bool post_edit(int flags);

@@ -252,6 +252,44 @@ wip_panes::wip_panes(wip_settings* w) : w_(w), header_(new QWidget), output_(new
         showScheme();
     });
     showScheme();
+    for (auto* e : header_->findChildren<QLineEdit*>())
+        QObject::connect(e, &QLineEdit::textChanged, header_, [this] { showSummaries(); });
+    for (auto* b : header_->findChildren<QCheckBox*>())
+        QObject::connect(b, &QCheckBox::toggled, header_, [this] { showSummaries(); });
+    for (auto* c : output_->findChildren<QComboBox*>())
+        QObject::connect(c, &QComboBox::currentIndexChanged, output_, [this] { showSummaries(); });
+    showSummaries();
+}
+
+wip_panes::summary wip_panes::headerSummary() const
+{
+    auto text = [this](const char* name) { return header_->findChild<QLineEdit*>(QString::fromUtf8(name))->text(); };
+    auto onoff = [this](const char* name) {
+        return header_->findChild<QCheckBox*>(QString::fromUtf8(name))->isChecked() ? QStringLiteral("On") : QStringLiteral("Off");
+    };
+    return {{QStringLiteral("Page header"), text("headerField")},
+            {QStringLiteral("User name"), text("userField")},
+            {QStringLiteral("Project name"), text("projectField")},
+            {QStringLiteral("Print header"), onoff("doheaderButton")},
+            {QStringLiteral("Print line numbers"), onoff("dolinesButton")},
+            {QStringLiteral("Print Nexum logo"), onoff("dologoButton")}};
+}
+
+wip_panes::summary wip_panes::outputSummary() const
+{
+    return {{QStringLiteral("Font size"), output_->findChild<QComboBox*>(QStringLiteral("fontsizeButton"))->currentText()},
+            {QStringLiteral("Color scheme"), output_->findChild<QComboBox*>(QStringLiteral("schemetypeButton"))->currentText()}};
+}
+
+void wip_panes::showSummaries()
+{
+    auto tip = [](const summary& items) {
+        QStringList lines;
+        for (const auto& [name, description] : items) lines << name + QStringLiteral(": ") + description;
+        return lines.join(QLatin1Char('\n'));
+    };
+    header_->setToolTip(tip(headerSummary()));
+    output_->setToolTip(tip(outputSummary()));
 }
 
 wip_panes::~wip_panes()

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 struct wip_settings;
@@ -31,9 +34,16 @@ public:
     QWidget* header() const { return header_; }
     QWidget* output() const { return output_; }
     void commit();
+    // What each pane says in short (name and description, in the pane's order): the header pane's
+    // texts and switches, the output pane's font size and colour scheme. Each pane shows its own
+    // summary as its tooltip, kept current while it is edited.
+    using summary = std::vector<std::pair<QString, QString>>;
+    summary headerSummary() const;
+    summary outputSummary() const;
 
 private:
     void showScheme();
+    void showSummaries();
     wip_settings* w_;
     QPointer<QWidget> header_;
     QPointer<QWidget> output_;

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QGroupBox>
 
 #include "engine/interp/settings.h"
@@ -123,6 +124,32 @@ TEST(PrintSettings, ConfirmedPanesStoreTheirValues)
     EXPECT_EQ(p.get("vemlprn", "dleft"), "1.000");
     EXPECT_EQ(p.get("vemlprn", "fontsize"), "12");
     EXPECT_EQ(p.get("vemlprn", "schemetype"), "3");
+}
+
+TEST(PrintSettings, PanesSummariseTheirValuesInOrderAsTheyAreEdited)
+{
+    own_prefs p;
+    wip_settings w;
+    wip_create(&w);
+    wip_panes panes(&w);
+    panes.header()->findChild<QLineEdit*>("headerField")->setText("Q3 report");
+    panes.header()->findChild<QCheckBox*>("dolinesButton")->setChecked(false);
+    panes.output()->findChild<QComboBox*>("fontsizeButton")->setCurrentText("12");
+    panes.output()->findChild<QComboBox*>("schemetypeButton")->setCurrentIndex(1);
+    std::vector<QString> names, values;
+    for (const auto& [n, v] : panes.headerSummary()) names.push_back(n), values.push_back(v);
+    EXPECT_EQ(names, (std::vector<QString>{"Page header", "User name", "Project name", "Print header",
+                                           "Print line numbers", "Print Nexum logo"}));
+    EXPECT_EQ(values[0], "Q3 report");
+    EXPECT_EQ(values[3], "On");
+    EXPECT_EQ(values[4], "Off");
+    auto out = panes.outputSummary();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], std::make_pair(QString("Font size"), QString("12")));
+    EXPECT_EQ(out[1].first, "Color scheme");
+    EXPECT_EQ(out[1].second, panes.output()->findChild<QComboBox*>("schemetypeButton")->itemText(1));
+    EXPECT_TRUE(panes.header()->toolTip().contains("Page header: Q3 report"));
+    EXPECT_TRUE(panes.output()->toolTip().contains("Font size: 12"));
 }
 
 TEST(PrintSettings, AnInchOfMarginAtNinePointsIsThirteenCourierColumns)

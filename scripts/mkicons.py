@@ -191,6 +191,48 @@ def small_icons():
         small(name).save(place(f"{name}.png"))
 
 
+def lock(s=16):
+    """The object browser's lock: a shackle over a body."""
+    im = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    d.arc([s * 0.28, s * 0.08, s * 0.72, s * 0.62], 180, 360, fill=INK, width=max(1, s // 8))
+    d.line([s * 0.28, s * 0.35, s * 0.28, s * 0.5], fill=INK, width=max(1, s // 8))
+    d.line([s * 0.72 - 1, s * 0.35, s * 0.72 - 1, s * 0.5], fill=INK, width=max(1, s // 8))
+    d.rectangle([s * 0.15, s * 0.45, s * 0.85, s * 0.92], fill=(200, 160, 40, 255), outline=INK)
+    return im
+
+
+def graph_item(name, s=24):
+    """The graph window's editor and recording items."""
+    im = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    w = max(1, s // 12)
+    if name == "grapheditor":
+        d.rectangle([s * .1, s * .2, s * .75, s * .85], fill=PAPER, outline=INK)
+        d.line([s * .2, s * .75, s * .4, s * .5, s * .55, s * .6, s * .7, s * .3], fill=ACCENT, width=w)
+        d.line([s * .55, s * .9, s * .92, s * .5], fill=RED, width=w * 2)
+    elif name == "objectbrowser":
+        for i, x in enumerate((.15, .3, .3, .45)):
+            y = s * (.2 + i * .2)
+            d.rectangle([s * x, y - s * .06, s * x + s * .45, y + s * .06], fill=PAPER, outline=INK)
+    elif name == "deselect":
+        d.rectangle([s * .15, s * .15, s * .85, s * .85], outline=INK, width=w)
+        d.line([s * .3, s * .3, s * .7, s * .7], fill=RED, width=w * 2)
+        d.line([s * .7, s * .3, s * .3, s * .7], fill=RED, width=w * 2)
+    elif name == "record":
+        d.ellipse([s * .2, s * .2, s * .8, s * .8], fill=RED, outline=INK)
+    elif name == "pause":
+        d.rectangle([s * .25, s * .2, s * .42, s * .8], fill=INK)
+        d.rectangle([s * .58, s * .2, s * .75, s * .8], fill=INK)
+    elif name == "play":
+        d.polygon([(s * .25, s * .15), (s * .85, s * .5), (s * .25, s * .85)], fill=(40, 150, 60, 255), outline=INK)
+    elif name == "renamegraph":
+        d.rectangle([s * .1, s * .3, s * .9, s * .7], fill=PAPER, outline=INK)
+        d.line([s * .25, s * .4, s * .25, s * .6], fill=INK, width=w)
+        d.line([s * .35, s * .5, s * .75, s * .5], fill=ACCENT, width=w)
+    return im
+
+
 def tone(path, seconds=0.25, freq=880.0, rate=22050):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     n = int(seconds * rate)
@@ -221,6 +263,9 @@ def main():
             for state in ("N", "P"):
                 hud(kind, part, state == "P").save(place(f"HUD{kind}{part}{state}.png"))
     small_icons()
+    lock().save(place("lock16.png"))
+    for name in ("grapheditor", "objectbrowser", "deselect", "record", "pause", "play", "renamegraph"):
+        graph_item(name).save(place(f"{name}24.png"))
     tone(os.path.join(ROOT, "sounds", "done.wav"))
 
 

@@ -5,6 +5,9 @@
 void carbon_start();
 void carbon_settings_linked();
 
+// The last step of the exit sequence (from fe_save_prefs): preferences saved, windows closed.
+void apple_exit();
+
 // `window manage` words of this program (the engine's subwin hook).
 int carbon_subwin();
 // Back to the default window layout and settings.
@@ -14,9 +17,11 @@ void restore_defaults();
 // any other code is left to the caller. The windows' key handlers ask it first.
 bool IsHelpKey(int code);
 
-// Entry points of the Carbon dialogs, called by the window and settings code; their dialogs come
-// later, and until then each does nothing and answers 0. The Preferences dialog is
-// carbon/prefs/prefs.h's.
+// Entry points of the Carbon dialogs that other windows call (carbon/dialogs). The Preferences
+// dialog is carbon/prefs/prefs.h's.
+// Brings a running programmable dialog (`window dialog`) to the front; 0.
 int focus_dialog();
+// The Define Value Labels dialog (nothing when it is open already): 0, or its code after its message.
 int labeldefine_dlg();
-int notes_dlg_wrk();
+// The notes dialog of the dataset (0) or of variable number owner (from 1); 0.
+int notes_dlg_wrk(int owner = 0);

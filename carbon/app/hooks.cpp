@@ -2,7 +2,13 @@
 // it shows until its own window layer lands.
 #include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
+#include "carbon/lists/lists.h"
 #include "engine/base/frontend.h"
+#include "engine/interp/interp_state.h"
+#include "graphics/display_list/display_list.h"
+
+#include <QApplication>
+#include <QCursor>
 
 // nexum64's own versions, kept for the windows it lends.
 void nexum64_fe_load_prefs();
@@ -15,4 +21,23 @@ void fe_load_prefs()
     carbon::GetPreferences();
 }
 
-void fe_save_prefs() { carbon::SavePreferences(); }
+void nexum64_apple_exit();
+
+// At exit (under the watch cursor): with a keyboard, the preferences, then every Viewer and graph
+// window closed and the list windows destroyed; the clean-up of the windows still lent last.
+void apple_exit()
+{
+    if (qApp) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    if (nexumisup && !batchmode) {
+        carbon::save_list_preferences();
+        carbon::SavePreferences();
+        wi_closeviewer("_all");
+        gi_closegraph("_all");
+        carbon::DestroyReviewWindow();
+        carbon::DestroyVariablesWindow();
+    }
+    nexum64_apple_exit();
+    if (qApp) QApplication::restoreOverrideCursor();
+}
+
+void fe_save_prefs() { apple_exit(); }

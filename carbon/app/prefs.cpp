@@ -3,7 +3,9 @@
 // every program shares: the password is never written, and one stored by an earlier release is
 // still read.
 #include "carbon/app/prefs.h"
+#include "carbon/dataeditor/dataeditor.h"
 #include "carbon/graph/graphwin.h"
+#include "carbon/lists/lists.h"
 #include "carbon/viewer/viewer.h"
 
 #include <algorithm>
@@ -365,6 +367,9 @@ void restore_default_windowing(bool recompute)
     // selected as the last step.
     ResetGraphWindow();
     ResetViewerWindow();
+    ResetReviewWindow();
+    ResetVariablesWindow();
+    ResetEditWindow();
     select_command_window(0, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "carbon/cmdwin/cmdwin.h"
+#include "carbon/controls/vlpopup.h"
 #include "carbon/menus/menubar.h"
 #include "carbon/menus/usermenu.h"
 #include "carbon/textwin/results.h"
@@ -43,8 +44,10 @@ void ShowWindows()
     setupCommandWindow();
     setupMainToolbar();
     carbon::show_scrolltxt();
+    SetupVLPopupWindow();
     if (carbon::text_window* r = carbon::results_window()) MyShowWindow(r->window());
-    select_command_window(1, 0);
+    select_command_window(1, 1);
+    select_text_command_window(32767, 32767);
     NXAppDelegate::sharedInstance()->openStartupFile();
     carbon::SetupMenus();
     carbon::carbon_makenexummenus();

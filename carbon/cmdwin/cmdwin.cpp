@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include "carbon/app/carbon.h"
+#include "carbon/lists/lists.h"
 #include "carbon/prefs/prefs.h"
 #include "carbon/textwin/results.h"
 #include "cocoa/app/controller.h"
@@ -487,7 +488,8 @@ void setupCommandWindow()
     register_action(w, "zoom", {[](int) { carbon::command_window_zoom(); }, nullptr});
     register_action(w, "winP", {[](int) { carbon::showwindowpref(carbon::wk_command); }, nullptr});
     cwindow_setfocus();
-    setupListWindows();
+    carbon::SetupReviewWindow();
+    carbon::SetupVariablesWindow();
 }
 
 // ---- the engine's hooks on the Command window -------------------------------------------------------
@@ -555,6 +557,17 @@ void show_command_window(int show)
     if (!field) return;
     if (show) MyShowWindow(carbon::wdrCommand.window);
     else MyHideWindow(carbon::wdrCommand.window);
+}
+
+void select_text_command_window(int start, int end)
+{
+    if (!field) return;
+    // Offsets past the text stop at its end.
+    int n = static_cast<int>(field->toPlainText().size());
+    QTextCursor c = field->textCursor();
+    c.setPosition(std::clamp(start, 0, n));
+    c.setPosition(std::clamp(end, 0, n), QTextCursor::KeepAnchor);
+    field->setTextCursor(c);
 }
 
 void select_command_window(int show, int immediate)

@@ -74,6 +74,10 @@ zoom_result command_zoom(const qdrect& current, const qdrect* user, const qdrect
                          int scrollbar, int min_height);
 // The ideal height of the Command window's content.
 constexpr int command_zoom_height = 32;
+}  // namespace carbon
+// Selects characters start to end of the Command window's text (offsets past the end: its end).
+void select_text_command_window(int start, int end);
+namespace carbon {
 // Zooms the Command window (the window's 'zoom' command).
 void command_window_zoom();
 // The one-pixel line between the text and the scroll-bar column, from the grow box's corner up

@@ -490,16 +490,26 @@ ControlPartCode NXTrackComboBoxPopup(WindowRef w, ControlRef c, QPoint start)
     return result;
 }
 
+tracker_session::tracker_session() : guard_(new tracking_guard) {}
+tracker_session::~tracker_session() { delete static_cast<tracking_guard*>(guard_); }
+
 void TrackMouseLocationAndKeydown(NXComboRecord* rec, QWidget* port, QPoint* pointOut, int* stateOut)
+{
+    TrackMouseLocationAndKeydown(rec ? rec->control : nullptr, port ? port : (rec ? rec->control->window() : nullptr),
+                                 pointOut, stateOut, [rec](const QWheelEvent& we) { scroll_wheel(&we, rec); });
+}
+
+void TrackMouseLocationAndKeydown(QWidget* control, QWidget* port, QPoint* pointOut, int* stateOut,
+                                  const std::function<void(const QWheelEvent&)>& wheel)
 {
     std::unique_ptr<tracking_guard> own;
     if (!active_filter) own = std::make_unique<tracking_guard>();
     tracker_filter& f = *active_filter;
-    QPointer<QWidget> alive = rec ? rec->control : nullptr;
+    QPointer<QWidget> alive = control;
     int state = 0;
     int idle = 0;
     while (!state) {
-        if (rec && !alive) {
+        if (control && !alive) {
             // The control went while the list was open (its window closed): the list is done.
             if (stateOut) *stateOut = kTrackCancel;
             return;
@@ -526,16 +536,13 @@ void TrackMouseLocationAndKeydown(NXComboRecord* rec, QWidget* port, QPoint* poi
         case QEvent::ApplicationDeactivate: state = kTrackCancel; break;
         case QEvent::Wheel: {
             QWheelEvent we(QPointF(), QPointF(t.global), QPoint(), t.angle, t.buttons, t.mods, Qt::NoScrollPhase, false);
-            scroll_wheel(&we, rec);
+            if (wheel) wheel(we);
             break;
         }
         default: break;
         }
     }
-    if (pointOut) {
-        QWidget* in = port ? port : (rec ? rec->control->window() : nullptr);
-        *pointOut = in ? in->mapFromGlobal(last_global) : last_global;
-    }
+    if (pointOut) *pointOut = port ? port->mapFromGlobal(last_global) : last_global;
     if (stateOut) *stateOut = state;
 }
 

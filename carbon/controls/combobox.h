@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <QWidget>
 
@@ -82,6 +83,21 @@ void NXPlaceComboBoxPopup(NXComboRecord* rec);
 // cancel 7 (Escape, the application deactivated); the wheel scrolls the list and sets no state.
 constexpr int kTrackMouseDown = 1, kTrackMouseUp = 2, kTrackMouseDragged = 5, kTrackMouseMoved = 9, kTrackCancel = 7;
 void TrackMouseLocationAndKeydown(NXComboRecord* rec, QWidget* port, QPoint* pointOut, int* stateOut);
+// Keeps the tracker's queue of events across its calls while another list is open.
+class tracker_session {
+public:
+    tracker_session();
+    ~tracker_session();
+    tracker_session(const tracker_session&) = delete;
+    tracker_session& operator=(const tracker_session&) = delete;
+
+private:
+    void* guard_;
+};
+// The same tracker for another list: the loss of control cancels, the wheel goes to wheel, the point
+// is in port's coordinates (global without a port).
+void TrackMouseLocationAndKeydown(QWidget* control, QWidget* port, QPoint* pointOut, int* stateOut,
+                                  const std::function<void(const QWheelEvent&)>& wheel);
 int scroll_wheel(const QWheelEvent* e, NXComboRecord* rec);
 // Tests: after this many passes without an event the tracker cancels (0: it waits for ever).
 void set_tracker_pass_limit(int passes);

@@ -514,9 +514,3 @@ void gwin_paint(ginfo* gi)
     w->view->invalidate();
     w->view->repaint();
 }
-
-int oldgprefs()
-{
-    spout21("The oldgprefs command has been deprecated.\n");
-    return 0;
-}

@@ -2,9 +2,11 @@
 // user would choose.
 #include <cstring>
 
+#include "carbon/app/carbon.h"
 #include "carbon/menus/menubar.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
+#include "gui/notes.h"
 
 // nexum64's, for the words whose windows are still borrowed from it.
 int nexum64_dbcmd_wrk(const char* word);
@@ -18,6 +20,8 @@ int dbcmd_wrk(const char* word)
                  {"use_dlg", "open"}};
     for (const auto& s : sends)
         if (std::strcmp(word, s.word) == 0) return carbon::send_commandid(s.id);
+    if (std::strcmp(word, "labeldefine_dlg") == 0) return labeldefine_dlg();
+    if (std::strcmp(word, "notes_dlg") == 0) return notes_dlg();
     if (std::strcmp(word, "log_dlg") == 0) {
         // The db command itself is running: the front end takes the command only while the
         // engine counts as waiting.

@@ -18,6 +18,7 @@
 #include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
 #include "carbon/app/window_info.h"
+#include "carbon/lists/lists.h"
 #include "carbon/menus/filenames.h"
 #include "carbon/menus/usermenu.h"
 #include "carbon/print/print.h"
@@ -482,8 +483,8 @@ void register_commands()
         if (text_window* r = results_window()) MyShowWindow(r->window());
     });
     app_action("ComW", [] { select_command_window(1, 0); }, unless_modal);
-    app_action("RevW", [] { send_action("showReview:", 0); });
-    app_action("VarW", [] { send_action("showVariables:", 0); });
+    app_action("RevW", [] { show_review_window(); });
+    app_action("VarW", [] { show_variables_window(); });
     app_action("EdiW", [] {
         if (sstate == 1) send_action("showDataEditor:", 0);
         else enter("edit");
@@ -553,6 +554,15 @@ void register_commands()
     // Preferences
     app_action("pref", [] { prefdlg(prefs::pane_general); });
     app_action("gphP", [] { prefdlg(prefs::pane_graph); });
+    // The requests of the windows still borrowed, by their panes and window tabs.
+    register_action(nullptr, "openPreferences:", {[](int tag) {
+        static const uint32_t panes[] = {prefs::pane_general, prefs::pane_graph, prefs::pane_window, prefs::pane_internet};
+        prefdlg(panes[tag >= 0 && tag <= 3 ? tag : 0]);
+    }, nullptr});
+    register_action(nullptr, "windowPreferencesAction:", {[](int tag) {
+        static const int kinds[] = {wk_results, wk_viewer, wk_data_editor, wk_doeditor};
+        showwindowpref(kinds[tag >= 0 && tag <= 3 ? tag : 0]);
+    }, nullptr});
     app_action("intP", [] { prefdlg(prefs::pane_internet); });
     // The Window pane at the key window's tab (windows with a Preferences item of their own
     // answer it themselves).

@@ -104,10 +104,10 @@ run '@@ setclipboard "su\tprice"' '@@ focus results text' '@@ validate past' '@@
 has '@@ validate past enabled=1 "Paste Text into Command Window"' "Paste's title"
 [ "$(fields | tail -1)" = "su price" ] || fail "Paste from Results: '$(fields | tail -1)'"
 
-# Keys typed in the Results window type into the Command window; the borrowed Review window
-# reaches this Command window: a click puts the command there, a double click runs it again.
+# Keys typed in the Results window type into the Command window; the Review window reaches this
+# Command window: a click puts the command there, a double click runs it again.
 run '@@ focus results text' '@@ type abc' '@@ dump command' '@@ key Escape' \
-    'display 1' '@@ select review table 1' '@@ dump command' '@@ dclick review table 1'
+    'display 1' '@@ select review list 1' '@@ dump command' '@@ dclick review list 1'
 mapfile -t shown < <(fields)
 [ "${shown[0]-x}" = "abc" ] || fail "typing in Results: '${shown[0]-}'"
 [ "${shown[1]-x}" = "display 1" ] || fail "Review click: '${shown[1]-}'"

@@ -22,35 +22,16 @@
 #include "engine/parse/parse.h"
 #include "graphics/display_list/display_list.h"
 #include "gui/printview.h"
+#include "gui/cmdwords.h"
 #include "gui/winrec.h"
 
 void selectResultsWindow();
 
 namespace {
 
-struct word {
-    char text[504];
-    bool empty() const { return !text[0]; }
-    // min 0: the whole word only.
-    bool is(const char* full, int min = 0) const
-    {
-        return !empty() && cmdcmp(text, full, min ? min : static_cast<int>(std::strlen(full)));
-    }
-};
-
-word next()
-{
-    word w;
-    std::snprintf(w.text, sizeof w.text, "%s", gettok(prsestd));
-    return w;
-}
-
-// Where nothing may follow: a further word is not allowed.
-int nothing_more()
-{
-    word w = next();
-    return w.empty() ? 0 : notalow(w.text);
-}
+using cmdwords::word;
+using cmdwords::next;
+using cmdwords::nothing_more;
 
 void close_window(QWidget* w)
 {

@@ -21,6 +21,7 @@
 #include "graphics/editor/gedi.h"
 #include "gui/actions.h"
 #include "gui/app.h"
+#include "gui/driver.h"
 #include "gui/toolwidgets.h"
 
 namespace {
@@ -104,14 +105,28 @@ NXGraphOverlayView::NXGraphOverlayView(QWidget* view, ginfo* gi) : QWidget(view)
         if (gi_) gi_busy_chk(gi_);
     });
     gi->overlay = this;
+    // The driver's contextual click is a right click here; it answers the menu the graph object filled.
+    driver_set_context_menu(this, [this](QPoint p) -> QMenu* {
+        if (!gi_) return nullptr;
+        rightClick(p);
+        auto* c = graph_controller(gi_);
+        return c ? c->contextualMenu() : nullptr;
+    });
     show();
     raise();
+}
+
+void NXGraphOverlayView::rightClick(const QPoint& p)
+{
+    if (auto* c = graph_controller(gi_)) c->createContextualMenu(this, mapToGlobal(p));
+    gr_edit_right_click(gi_, p.x(), p.y(), width(), height());
 }
 
 NXGraphOverlayView::~NXGraphOverlayView() { detach(); }
 
 void NXGraphOverlayView::detach()
 {
+    driver_set_context_menu(this, [](QPoint) -> QMenu* { return nullptr; });
     shift_.stop();
     busy_.stop();
     if (gi_ && gi_->overlay == this) gi_->overlay = nullptr;
@@ -168,7 +183,7 @@ void NXGraphOverlayView::mousePressEvent(QMouseEvent* e)
     const QPoint p = e->position().toPoint();
     note(p, e->modifiers());
     if (e->button() == Qt::RightButton) {
-        gr_edit_right_click(gi_, p.x(), p.y(), width(), height());
+        rightClick(p);
         return;
     }
     if (e->button() != Qt::LeftButton) return;
@@ -367,7 +382,7 @@ void ge_install_hooks()
     static bool installed = false;
     if (installed) return;
     installed = true;
-    static const gedi_hooks hooks = {
+    static gedi_hooks hooks = {
         [](ginfo* gi) {
             if (auto* o = overlay_of(gi)) o->update();
         },
@@ -389,8 +404,8 @@ void ge_install_hooks()
                     if (a->text() == "Deselect Object") a->setEnabled(gi->editor_on && gi->ge_has_selection);
         },
         nullptr,
-        [](ginfo* gi) { ge_setup_editor(graph_controller(gi), true); },
-        [](ginfo* gi) { ge_setup_editor(graph_controller(gi), false); },
+        nullptr,
+        nullptr,
         [](ginfo* gi, int dirty) {
             if (auto* c = graph_controller(gi)) c->setWindowModified(dirty != 0);
         },
@@ -403,6 +418,7 @@ void ge_install_hooks()
         nullptr,
         [] { return sstate == 3; },
     };
+    ge_controls_hooks(&hooks);
     gedi_set_hooks(&hooks);
     // The Tools menu's tools reach the palette of the editor's window.
     register_action(nullptr, "selectGETool:", {[](int tag) {

@@ -44,6 +44,7 @@ private:
     bool ignored() const;
     void note(const QPoint& p, Qt::KeyboardModifiers mods);
     void press(const QPoint& p, bool shift);
+    void rightClick(const QPoint& p);
     ginfo* gi_;
     QString undo_ = "Undo", redo_ = "Redo";
     bool firstClicked_ = false;
@@ -76,5 +77,8 @@ private:
 // tool chosen in the palette or the Tools menu.
 void ge_setup_editor(NXGraphWindowController* c, bool on);
 void ge_tool_chosen(NXGraphWindowController* c, int tag);
-// The engine's editor hooks of nexum64 (installed with the first graph window).
+// The engine's editor hooks of nexum64 (installed with the first graph window); the window
+// controls' part (editorwin.cpp).
 void ge_install_hooks();
+struct gedi_hooks;
+void ge_controls_hooks(gedi_hooks* hooks);

@@ -61,3 +61,76 @@ TEST(GraphEditorPalette, TheEditorOnAWindow)
 }
 
 }  // namespace
+
+#include <QImage>
+
+#include "cocoa/graph/browser.h"
+
+namespace {
+
+TEST(GraphBrowserWidget, LocksGreyingAndLeaves)
+{
+    NXGraphBrowser b(nullptr, nullptr);
+    for (auto [path, name, hide, lock] : {std::tuple{"G1", ".", 0, 0}, {"G1.a", ".G1.a", 0, 1}, {"G1.a.b", ".G1.a.b", 0, 0},
+                                          {"G1.c", ".G1.c", 1, 0}, {"G1.c.d", ".G1.c.d", 0, 0}})
+        ASSERT_TRUE(b.appendName(path, name, hide, lock)) << path;
+    b.refresh();
+    NXGraphBrowserModel* m = b.browserModel();
+    const QModelIndex root = m->index(0, 0, {});
+    ASSERT_EQ(m->rowCount(root), 2);
+    const QModelIndex a = m->index(0, 0, root), c = m->index(1, 0, root);
+    const QModelIndex bb = m->index(0, 0, a), d = m->index(0, 0, c);
+    EXPECT_TRUE(b.isExpanded(root));
+    // The own lock, the half-opacity lock below it, none elsewhere.
+    QPixmap own = m->data(m->index(0, 1, root), Qt::DecorationRole).value<QPixmap>();
+    QPixmap inherited = m->data(m->index(0, 1, a), Qt::DecorationRole).value<QPixmap>();
+    ASSERT_FALSE(own.isNull());
+    ASSERT_FALSE(inherited.isNull());
+    EXPECT_EQ(own.toImage(), NXGraphBrowser::lockImage(false).toImage());
+    EXPECT_EQ(inherited.toImage(), NXGraphBrowser::lockImage(true).toImage());
+    EXPECT_FALSE(m->data(m->index(0, 1, c), Qt::DecorationRole).isValid());
+    const QImage half = inherited.toImage(), full = own.toImage();
+    int opaque_full = 0, opaque_half = 0;
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x) {
+            opaque_full += qAlpha(full.pixel(x, y)) > 200;
+            opaque_half += qAlpha(half.pixel(x, y)) > 200;
+        }
+    EXPECT_GT(opaque_full, 0);
+    EXPECT_EQ(opaque_half, 0);
+    // A node under a hidden parent is drawn in the disabled text colour.
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    EXPECT_EQ(m->data(d, Qt::ForegroundRole).value<QColor>(), grey);
+    EXPECT_NE(m->data(bb, Qt::ForegroundRole).value<QColor>(), grey);
+    // The last child goes: a leaf; the name-of query gives the labels' path.
+    b.deleteWithObjname(".G1.a.b");
+    EXPECT_EQ(m->rowCount(a), 0);
+    EXPECT_FALSE(m->node(a)->hasChildren());
+    std::string path;
+    EXPECT_TRUE(b.getFullNamePathWithObjname(".G1.c.d", &path));
+    EXPECT_EQ(path, "G1.c.d");
+    // Selecting from the object expands the collapsed parents and remembers the one it opened.
+    b.collapse(c);
+    b.selectWithObjname(".G1.c.d");
+    EXPECT_TRUE(b.isExpanded(c));
+    EXPECT_TRUE(b.selectionModel()->isSelected(m->index(0, 0, c)));
+    // A right click on the root selects it and shows no menu.
+    EXPECT_EQ(b.menuForPoint(b.visualRect(root).center()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GraphRecordings, PathsInCompoundQuotes)
+{
+    std::string q;
+    ASSERT_TRUE(grec_quoted_path("/h/grec/a b.grec", &q));
+    EXPECT_EQ(q, "`\"/h/grec/a b.grec\"'");
+    ASSERT_TRUE(grec_quoted_path("/h/$x`y'.grec", &q));
+    EXPECT_EQ(q, "`\"/h/\\$x\\`y'.grec\"'");
+    EXPECT_FALSE(grec_quoted_path("/h/a\nb.grec", &q));
+    EXPECT_FALSE(grec_quoted_path("/h/a\rb.grec", &q));
+}
+
+}  // namespace

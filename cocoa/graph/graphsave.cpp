@@ -149,15 +149,17 @@ bool NXGraphWindowController::saveGraphWithFilename(const std::string& path, int
 
 void NXGraphWindowController::saveGraphAs(bool save_as, bool filter, bool close)
 {
+    if (saveGraph(save_as, filter) && close) this->close();
+}
+
+bool NXGraphWindowController::saveGraph(bool save_as, bool filter)
+{
     ginfo* gi = gi_;
-    if (!gi) return;
+    if (!gi) return false;
     std::string name;
     if (auto it = save_paths().find(gi); it != save_paths().end()) {
         const std::string sp = it->second;
-        if (exists(sp) && !save_as) {
-            if (saveGraphWithFilename(sp, 0) && close) this->close();
-            return;
-        }
+        if (exists(sp) && !save_as) return saveGraphWithFilename(sp, 0);
         name = sp.substr(sp.rfind('/') + 1);
     } else {
         name = std::string(gi->name[0] ? gi->name : "Graph") + ".gph";
@@ -167,8 +169,8 @@ void NXGraphWindowController::saveGraphAs(bool save_as, bool filter, bool close)
         for (size_t i = is_live(gi) ? 0 : 1; i < std::size(live_filters); ++i) filters << live_filters[i];
     int selected = 0;
     std::string chosen;
-    if (!run_save_panel("Save Graph", QString(), QString::fromStdString(name), filters, &selected, &chosen)) return;
-    if (saveGraphWithFilename(chosen, filter ? selected : 0) && close) this->close();
+    if (!run_save_panel("Save Graph", QString(), QString::fromStdString(name), filters, &selected, &chosen)) return false;
+    return saveGraphWithFilename(chosen, filter ? selected : 0);
 }
 
 void NXGraphWindowController::printDocument(bool show)

@@ -36,7 +36,10 @@
 #include "cocoa/graph/grapheditor.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
+#include "graphics/classes/classes.h"
 #include "graphics/display_list/display_list.h"
+#include "graphics/editor/gedi.h"
+#include "graphics/editor/tbt.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/gio.h"
@@ -46,6 +49,8 @@
 #include "gui/panels.h"
 #include "gui/services.h"
 #include "gui/toolwidgets.h"
+
+void save_last_recording();
 
 namespace {
 
@@ -116,7 +121,8 @@ NXGraphViewQt::NXGraphViewQt(NXGraphWindowController* owner, ginfo* gi) : owner_
         m->addAction("Save As...", [this] { owner_->saveGraphAs(true, true, false); });
         m->addAction("Copy", [this] { owner_->copyGraph(); });
         m->addSeparator();
-        m->addAction("Start Graph Editor")->setEnabled(false);
+        QAction* ed = m->addAction(gi_->editor_on ? "Stop Graph Editor" : "Start Graph Editor", [this] { owner_->toggleGraphEditor(); });
+        ed->setEnabled(owner_->validateItem("toggleGraphEditor:", 0, nullptr));
         m->addSeparator();
         m->addAction("Preferences...", [] { send_action("openPreferences:", 1); });
         m->addSeparator();
@@ -216,6 +222,7 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
     lay->addWidget(row, 1);
     ge_install_hooks();
     setupToolbar();
+    registerEditorActions();
     register_action(this, "saveDocument:", {[this](int) { saveGraphAs(true, true, false); }, nullptr});
     register_action(this, "saveDocumentAs:", {[this](int) { saveGraphAs(true, true, false); }, nullptr});
     register_action(this, "printDocument:", {[this](int) { printDocument(true); }, nullptr});
@@ -266,15 +273,25 @@ void NXGraphWindowController::setupToolbar()
         }
         QAction* a = toolbar_->addAction(QString::fromUtf8(it.id));
         a->setToolTip(QString::fromUtf8(it.tip));
+        a->setProperty("nx_action", QString::fromUtf8(it.action));
         QPixmap icon = toolbar_image(it.image);
         if (!icon.isNull()) a->setIcon(QIcon(icon));
-        // The editor and recording items act once the editor exists.
+        // The editor and recording items act once the editor runs.
         a->setEnabled(it.now);
         std::string act = it.action;
-        if (act == "saveDocument:") QObject::connect(a, &QAction::triggered, this, [this] { saveGraphAs(true, true, false); });
-        else if (act == "printDocument:") QObject::connect(a, &QAction::triggered, this, [this] { printDocument(true); });
-        else if (act == "copy:") QObject::connect(a, &QAction::triggered, this, [this] { copyGraph(); });
-        else QObject::connect(a, &QAction::triggered, this, [act] { send_action(act, 0); });
+        if (act == "recordAction:" || act == "pauseAction:" || act == "toggleObjectBrowser:") a->setCheckable(true);
+        if (act == "playAction:") a->setMenu(playMenu());
+        // The window's own action, validated as a menu item is.
+        QObject::connect(a, &QAction::triggered, this, [this, act] {
+            if (!validateItem(act, 0, nullptr)) {
+                if (act == "recordAction:" || act == "pauseAction:") syncRecordToolbarItem();
+                return;
+            }
+            if (act == "toggleObjectBrowser:") toggleObjectBrowser(true);
+            else if (auto own = own_.find(act); own != own_.end()) own->second(0);
+            else send_action(act, 0);
+            validateToolbar();
+        });
         if (QWidget* b = toolbar_->widgetForAction(a)) b->setObjectName(QString::fromUtf8(it.id));
     }
 }
@@ -347,10 +364,21 @@ void NXGraphWindowController::focusWindow()
 
 void NXGraphWindowController::changeEvent(QEvent* e)
 {
+    // The items that need the key window follow it.
+    if (e->type() == QEvent::ActivationChange && gi_ && !closing_) validateToolbar();
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && gi_ && !resetting) {
         controllers.erase(std::remove(controllers.begin(), controllers.end(), this), controllers.end());
         controllers.insert(controllers.begin(), this);
         gi_focus(gi_);
+        // The editor follows the key window: the graph object is told when another graph was its.
+        if (gi_->editor_on) {
+            cls_key k = cls_keyofnm("._Gr_Global.edit_graph");
+            const char* edited = k == nullkey ? nullptr : cls_get_str(k);
+            if (!edited || std::strcmp(edited, gi_->name) != 0) {
+                send_openeditor_cmd(gi_, ge_visible());
+                send_browseropen_cmd(gi_, false);
+            }
+        }
     }
     QWidget::changeEvent(e);
 }
@@ -367,11 +395,28 @@ void NXGraphWindowController::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    // A graph still being drawn cannot go.
-    if (!gi_ || !gi_->drawn) {
+    // A graph still being drawn cannot go, nor one whose editor is at work.
+    if (!gi_ || !gi_->drawn || gi_->ge_busy) {
         e->ignore();
         return;
     }
+    // The editor stops first; a save question it asks decides whether the window goes.
+    closeAfterEdit_ = true;
+    if (gi_->editor_on) {
+        inCloseEvent_ = true;
+        setupGraphEditor(false);
+        inCloseEvent_ = false;
+        if (!gi_ || closing_) {
+            e->accept();
+            return;
+        }
+        if (gi_->editor_on || !closeAfterEdit_) {
+            closeAfterEdit_ = false;
+            e->ignore();
+            return;
+        }
+    }
+    closeAfterEdit_ = false;
     e->accept();
     destroyGraphWindow(false);
 }
@@ -381,7 +426,8 @@ void NXGraphWindowController::destroyGraphWindow(bool engine_closed)
     if (!gi_) return;
     ginfo* gi = gi_;
     closing_ = true;
-    ge_setup_editor(this, false);
+    stopEditorNow();
+    save_last_recording();
     hide();
     view_->detach();
     // The driver keeps its hooks by address; a later widget there must not reach this one.
@@ -441,13 +487,23 @@ void NXGraphWindowController::resetUsingDefaults()
 
 // ---- the engine's hooks ---------------------------------------------------------------------------
 
+namespace {
+// While the editor runs the window is titled as the editor's.
+QString window_title(const ginfo* gi, const char* title)
+{
+    if (gi->editor_on) return QStringLiteral("Graph Editor (%1)").arg(QString::fromUtf8(gi->name));
+    return QString::fromUtf8(title);
+}
+}  // namespace
+
 void gwin_show(ginfo* gi, const char* title)
 {
     auto* c = graph_controller(gi);
     const bool made = !c;
     if (made) c = new NXGraphWindowController(gi);
-    c->setWindowTitle(QString::fromUtf8(title));
+    c->setWindowTitle(window_title(gi, title));
     gi_addmenu(gi, QString::fromUtf8(title));
+    c->validateToolbar();
     if (made) {
         if (!batchmode) c->show();
         c->sizeGraphWindowAndDisplay(false);
@@ -460,7 +516,7 @@ void gwin_show(ginfo* gi, const char* title)
 
 void gwin_retitle(ginfo* gi, const char* title)
 {
-    if (auto* c = graph_controller(gi)) c->setWindowTitle(QString::fromUtf8(title));
+    if (auto* c = graph_controller(gi)) c->setWindowTitle(window_title(gi, title));
     gi_addmenu(gi, QString::fromUtf8(title));
 }
 

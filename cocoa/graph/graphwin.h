@@ -3,17 +3,26 @@
 // itself to the graph's aspect and saves, exports, prints, copies and drags the graph.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QMenu>
 #include <QWidget>
 
 #include "gui/graphview.h"
 
 struct ginfo;
+class QAction;
+class QMenu;
 class QToolBar;
+class NXGraphBrowser;
+class NXGraphTBTToolbar;
 
 class NXGraphWindowController;
 
@@ -66,9 +75,54 @@ public:
 
     // Saving from the window: the panel (save_as, the format pop-up), then the chosen entry.
     void saveGraphAs(bool save_as, bool filter, bool close);
+    // The same without closing: whether it was saved.
+    bool saveGraph(bool save_as, bool filter);
     bool saveGraphWithFilename(const std::string& path, int type);
     void printDocument(bool show);
     void copyGraph();
+
+    // ---- the graph editor's controls (editorwin.cpp)
+    // Starts or stops the editor with its window changes; true when it did so at once (a save
+    // prompt answered otherwise defers or cancels a stop).
+    bool setupGraphEditor(bool on);
+    void toggleGraphEditor() { setupGraphEditor(!editorOn()); }
+    bool editorOn() const;
+    NXGraphTBTToolbar* tbtToolbar() const { return tbt_; }
+    NXGraphBrowser* browser() const { return browser_; }
+    QWidget* drawer() const { return drawer_; }
+    bool drawerOpen() const;
+    // from_button false: as a click on the browser's toolbar button.
+    void toggleObjectBrowser(bool from_button);
+    // The right-click menu the graph object fills: made at a right click in view, filled, shown.
+    void createContextualMenu(QWidget* view, QPoint global);
+    void addContextualMenuItem(int index, const QString& label, const QString& action, const QString& astr);
+    void showContextualMenu();
+    void clearContextualMenu();
+    bool contextualMenuCreating() const { return contextualMenuCreating_; }
+    void setContextualMenuCreating(bool on) { contextualMenuCreating_ = on; }
+    QMenu* contextualMenu() const;
+    // Undo or Redo: the title ("Undo", then the text) and whether it may be chosen.
+    void setUndoRedo(bool undo, bool enabled, const char* text);
+    // Whether an action of the window may be chosen now, and its title (menu) or tip (toolbar).
+    bool validateItem(const std::string& action, int tag, QString* title) const;
+    void validateToolbar();
+    QAction* toolbarItem(const char* id) const;
+
+    // ---- recordings (recordings.cpp)
+    void recordAction(bool pressed);
+    void pauseAction(bool pressed);
+    void endRecording();
+    void syncRecordToolbarItem();
+    // A recording with steps asks to be saved: true when the question was shown.
+    bool displaySaveRecording();
+    void playRecording(const QString& path);
+    void browseRecordings();
+    static QString currentRecording();
+    static void setCurrentRecording(const QString& path);
+    static void populatePlayMenu();
+    static QMenu* playMenu();
+    // The graph's edits were not saved: asks; true when the question was shown.
+    bool displaySaveGraph();
 
     static void resetUsingDefaults();
     // The application is shown again: the windows that asked to come forward while it was hidden
@@ -82,6 +136,11 @@ protected:
 
 private:
     void setupToolbar();
+    void registerEditorActions();
+    void stopEditorNow();
+    void createToolbars(bool on);
+    void createDrawer(bool on);
+    void resizeKeepingTop(QSize frame);
     QSize chrome() const;
     ginfo* gi_;
     NXGraphViewQt* view_;
@@ -89,7 +148,29 @@ private:
     QWidget* palette_slot_;
     bool zoomed_ = false;
     bool closing_ = false;
+    // The editor's.
+    NXGraphTBTToolbar* tbt_ = nullptr;
+    QWidget* drawer_ = nullptr;
+    NXGraphBrowser* browser_ = nullptr;
+    QPointer<QMenu> contextualMenu_;
+    bool contextualMenuCreating_ = false;
+    bool contextualMenuShown_ = false;
+    QSize oldSize_;
+    int oldsstate_ = 0;
+    bool modalEntered_ = false;
+    bool starting_ = false;
+    bool closeAfterEdit_ = false;
+    bool inCloseEvent_ = false;
+    std::map<std::string, std::function<void(int)>> own_;   // the window's actions by name
 };
+
+// Edit > Undo and Redo, the Graph and Object menus and the Play menu (once, with the first graph
+// window: nexum-carbon, which shares the application's menus, has graph windows of its own).
+void build_graph_menus();
+
+// A recording's path in compound double quotes for the graph object's RecorderEnd and
+// RecorderPlay lines, $ and ` escaped; false for a path holding a line end.
+bool grec_quoted_path(const std::string& path, std::string* out);
 
 // The graph's PDF (page_xsize x 72 by page_ysize x 72 points, times the magnifications when
 // copying) and TIFF (the view's size times the magnifications): empty on a replay failure.

@@ -25,6 +25,7 @@
 #include "cocoa/app/prefs.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/prefs/prefs_internal.h"
+#include "engine/interp/sprefs.h"
 #include "engine/data/data_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
@@ -219,7 +220,7 @@ void NXPrefsGeneralView::acceptPrefs()
     nexum_playsnd = playsnd->isChecked();
     eolchar = eolRows[1]->isChecked() ? '\n' : '\r';
     const long long kb = std::atoll(memory->text().toLocal8Bit().constData());
-    if (static_cast<unsigned long long>(kb) * 1024 != totalmemory) pending_ = "set memory " + std::to_string(kb) + ", permanently";
+    if (std::string line; memory_change_command(kb, &line)) pending_ = line;
 }
 
 void NXPrefsGeneralView::restoreWarningsAction()
@@ -420,7 +421,7 @@ void NXPrefsGraphView::acceptPrefs()
     const int sel = windowScheme->currentIndex();
     if (ack && sel >= 0 && sel < static_cast<int>(schemes_.size())) {
         std::snprintf(nexum_grscheme, sizeof nexum_grscheme, "%s", schemes_[static_cast<size_t>(sel)].c_str());
-        if (prefH) prefsave(prefH, "set_w", "scheme", nexum_grscheme);
+        if (prefH) store_graph_scheme();
     }
     if (copyFontIfButtonChanged(windowFont, gsch_scr.fontface, sizeof gsch_scr.fontface)) loopgi(redraw_graph, nullptr);
     nexum_printcolor = std::max(0, printerColor->currentIndex());

@@ -322,8 +322,11 @@ void build_preferences_menus()
     if (built) return;
     built = true;
     auto always = [](void (*f)()) { return nx_action{[f](int) { f(); }, nullptr}; };
+#ifndef NX_CARBON_SHELL
+    // nexum-carbon answers these with its own Preferences dialog.
     register_action(nullptr, "openPreferences:", {[](int tag) { run_preferences(tag >= 0 && tag <= 3 ? tag : 0); }, nullptr});
     register_action(nullptr, "windowPreferencesAction:", {[](int tag) { run_window_preferences(tag); }, nullptr});
+#endif
     register_action(nullptr, "openPreferencesAction:", always(&NXPreferencesObject::openPreferencesAction));
     register_action(nullptr, "savePreferencesAction:", always(&NXPreferencesObject::savePreferencesAction));
     register_action(nullptr, "restoreDefaultsAction:", always(&NXPreferencesObject::restoreDefaultsAction));

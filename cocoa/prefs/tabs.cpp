@@ -242,10 +242,7 @@ void NXPrefsWinInfoDelegate::acceptPrefs()
         return;
     }
     for (wininfodf* w : viewer_list()) {
-        std::memcpy(w->scheme, wi_->scheme, sizeof w->scheme);
-        w->schemetype = wi_->schemetype;
-        w->linegap = wi_->linegap;
-        wi_copyscheme(w);
+        wi_memcpyscheme(w, wi_);
         wi_resetfont(w);
     }
     NXViewerWindowController::saveClassPreferences();

@@ -193,6 +193,10 @@ int subwin();                           // subwin, window manage
 int whelp(int variant);                 // view (1)
 int nxcreatemenu();                     // wmenu, window menu
 
+// ---- window subcommands a front end adds (nexum-carbon's programmable dialog) ---------------------
+// Tested after stopbox: 1 with the code in *rc when word is one of them (control, dialog), else 0.
+int fe_window_subcmd(const char* word, int* rc);
+
 // ---- dialog windows of the dialog language ------------------------------------------------------
 // The engine lays every dialog window out itself (positions in points, y growing downward in a
 // pane) and hands the pieces here; each view keeps its engine object as its reference (a

@@ -99,6 +99,7 @@ int window_cmd()
     std::snprintf(sub, sizeof sub, "%s", gettok(prsestd));
     if (!sub[0]) return error(198);
     if (abbrev(sub, "stopbox", 4)) return stopbox_wrk(1);
+    if (int rc = 0; fe_window_subcmd(sub, &rc)) return rc;
     if (abbrev(sub, "fopen", 2)) return nokbrd ? error(8002) : wfopen(0);
     if (abbrev(sub, "fsave", 2)) return nokbrd ? error(8002) : wfopen(1);
     if (abbrev(sub, "menu", 1)) return nxcreatemenu();

@@ -8,7 +8,7 @@ source "$here/lib.sh"
 py=/usr/bin/python3
 cp "$here"/grapheditor/*.class "$work"/
 export NEXUM_SCREEN=1280x1024
-G='"title:Graph (G1)"'
+G='"title:Graph Editor (G1)"'
 m() { echo "@@ mouse $G overlay $*"; }
 start=('global GEDRAG 1' '.G1 = .gedfix.new' '._Gr_Global = .gedglobal.new' 'gdi init 6 4 0 0 0, live' 'gdi end' '_gedi debug 3' '.G1.OpenEditor')
 run "${start[@]}" "@@ dump $G" \
@@ -20,7 +20,7 @@ run "${start[@]}" "@@ dump $G" \
     'display "- still"' 'global GEDRAG 0' "$(m press 300 200)" "$(m release 300 200)" \
     "$(m press 300 200)" "$(m move 310 200)" "$(m move 340 240)" "@@ shot $G z.png" "$(m release 340 240)" \
     'display "- edge"' 'global GEDRAG 1' "$(m press 460 200)" "$(m release 460 200)" \
-    "$(m press 460 200)" "$(m move 470 200)" "$(m move 530 200)" "@@ shot $G e.png" "$(m release 530 200)" \
+    "$(m press 460 200)" "$(m move 470 200)" "$(m move 830 200)" "@@ shot $G e.png" "$(m release 830 200)" \
     'display "- line"' "@@ click $G 3" "$(m press 100 300)" "$(m move 200 320)" "$(m move 200 320 shift)" \
     '@@ wait 300' "@@ shot $G l.png" "$(m release 200 320)" \
     '@@ action selectGETool: 2' "@@ dump $G" \

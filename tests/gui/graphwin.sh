@@ -16,7 +16,8 @@ run "${draw[@]}" '@@ dump title:Graph' '@@ dump toolbar' '@@ shot title:Graph g.
     'oldgprefs' 'window manage close graph' '@@ dump toolbar' 'display "end"'
 grep -q '^@@ window "Graph" visible=1' out.txt || fail "no graph window: $(grep '^@@ window' out.txt)"
 grep -q '^@@ Open: "Open"' out.txt || fail "toolbar items"
-grep -q '^@@ Edit Graph: [a-z,]*disabled' out.txt || fail "the editor's item is disabled until the editor exists"
+grep -q '^@@ Edit Graph: "Edit Graph"' out.txt || fail "the editor's item is enabled while nothing is modal"
+grep -q '^@@ Show Graph Browser: [a-z,]*disabled' out.txt || fail "the browser's item waits for the editor"
 [ "$(grep -c '^@@ 7: disabled' out.txt)" -eq 1 ] || fail "button 7 enabled with a graph, disabled after the close: $(grep '^@@ 7:' out.txt)"
 [ "$(grep -c '^@@ shown panel "Save Graph" "" buttons="Save|Cancel"$' out.txt)" -eq 8 ] || fail "save panels"
 has '@@ clipboard set pdf tiff' "copy"

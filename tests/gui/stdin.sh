@@ -39,9 +39,12 @@ lacks 'r(1);' "sleep 300"
 
 # Break (SIGINT) ends a sleep with r(1); a delay past 32 bits of microseconds still sleeps.
 for ms in 5000 2147484; do
-    printf 'sleep %s\ndisplay "after"\n' "$ms" > in.txt
+    rm -f started
+    printf 'shell touch started\nsleep %s\ndisplay "after"\n' "$ms" > in.txt
     timeout 60 "$nx64" -q < in.txt > out.txt 2> err.txt &
     pid=$!
+    # Break once the line before the sleep has run, however slow the start-up.
+    for _ in $(seq 300); do [ -e started ] && break; sleep 0.1; done
     sleep 0.3
     kill -0 "$pid" 2> /dev/null || fail "sleep $ms: ended before 0.3 s"
     kill -INT "$pid"

@@ -1,0 +1,3 @@
+program gr_ed_db
+    display `"fix gr_ed_db `0'"'
+end

@@ -1,0 +1,3 @@
+program gr_undo
+    display `"fix gr_undo `0'"'
+end
