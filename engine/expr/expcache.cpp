@@ -55,7 +55,9 @@ bool shape_of(const char* text, char* key, size_t* klen, double* num, int* nnum)
         if (isdig(c) || (c == '.' && isdig(p[1]))) {
             const char* b = p;
             bool whole = true;
-            while (isdig(*p)) ++p;
+            // The digits' value is gathered on the way; it is used only below 16 digits.
+            uint64_t digits = 0;
+            while (isdig(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
             if (*p == '.') {
                 whole = false;
                 ++p;
@@ -66,9 +68,7 @@ bool shape_of(const char* text, char* key, size_t* klen, double* num, int* nnum)
             if (w > 24 || *p == '.' || n == max_numbers) return false;
             double v;
             if (whole && w <= 15) {   // below 2^53: exactly what strtod gives
-                int64_t k = 0;
-                for (const char* q = b; q < p; ++q) k = k * 10 + (*q - '0');
-                v = static_cast<double>(k);
+                v = static_cast<double>(digits);
             } else {
                 char buf[25];
                 std::memcpy(buf, b, w);

@@ -3,6 +3,7 @@
 // scan of the buffered blocks: the separator, the dimensions with the storage types (with and
 // without a first line of names), then the data.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,6 +48,10 @@ struct iostr_record {
     std::vector<int> types, widths;
     std::vector<std::string> varnames;   // names the command's varlist gave
     bool pasteabort = false, str_to_num = false;
+    // The bytes that end a plain cell (the separator, line feed, quote, carriage return), for
+    // the separator stop_for.
+    std::array<bool, 256> stop{};
+    int stop_for = -1;
 };
 
 int rewindchar(iostr_record& s)
@@ -95,6 +100,52 @@ inline int getnextchar(iostr_record& s)
     return c;
 }
 
+// The cell's size before trimming; an unquoted cell loses its outer blanks.
+void trim_cell(iostr_record& s, bool quoted)
+{
+    s.cellsize = static_cast<int>(s.cell.size());
+    if (!quoted && !s.cell.empty() && (s.cell.front() == ' ' || s.cell.back() == ' ')) {
+        size_t b = s.cell.find_first_not_of(' ');
+        if (b == std::string::npos) {
+            s.cell.clear();
+        } else {
+            s.cell.erase(s.cell.find_last_not_of(' ') + 1);
+            s.cell.erase(0, b);
+        }
+    }
+}
+
+// The common cell, taken whole from the block: no quote, no carriage return, not past the
+// block's end or the cell limit, ended by the separator or a line feed. False, with nothing
+// consumed, for any other; readcell's general loop then reads it, as it reads it the same.
+bool plain_cell(iostr_record& s)
+{
+    const char sep = s.separator;
+    if (s.rd.pending() || sep == '"' || sep == '\r' || sep == '\n') return false;
+    const unsigned char* b = s.rd.cur();
+    const unsigned char* e = s.rd.end();
+    if (b == e) return false;
+    // At a line's start the general loop passes over blanks and empty lines (not in a paste).
+    const bool start = s.lastchar == '\n';
+    if (start && !s.clipboard && (*b == ' ' || *b == '\n')) return false;
+    const unsigned char us = static_cast<unsigned char>(sep);
+    if (s.stop_for != us) {
+        s.stop.fill(false);
+        s.stop[us] = s.stop['\n'] = s.stop['"'] = s.stop['\r'] = true;
+        s.stop_for = us;
+    }
+    const unsigned char* p = b;
+    while (p < e && !s.stop[*p]) ++p;
+    if (p == e || *p == '"' || *p == '\r' || p - b > cell_cap) return false;
+    if (start) ++s.line;
+    s.cell.assign(reinterpret_cast<const char*>(b), static_cast<size_t>(p - b));
+    s.lastchar = *p;
+    if (*p == '\n') s.endofline = s.linedone = true;
+    else s.linedone = false;
+    s.rd.advance(p + 1);
+    return true;
+}
+
 // One cell into s.cell: 0, or a code (1 Break, 691 read error).
 int readcell(iostr_record& s)
 {
@@ -108,6 +159,10 @@ int readcell(iostr_record& s)
     if (poll_break()) return 1;
     bool inq = false, quoted = false;
     const char sep = s.separator;
+    if (plain_cell(s)) {
+        trim_cell(s, false);
+        return 0;
+    }
     for (;;) {
         // A plain stretch of text is taken straight from the block.
         if (s.lastchar != '\n' && !s.rd.pending()) {
@@ -162,16 +217,7 @@ int readcell(iostr_record& s)
         }
         if (s.cell.size() < cell_cap) s.cell += static_cast<char>(c);
     }
-    s.cellsize = static_cast<int>(s.cell.size());
-    if (!quoted && !s.cell.empty() && (s.cell.front() == ' ' || s.cell.back() == ' ')) {
-        size_t b = s.cell.find_first_not_of(' ');
-        if (b == std::string::npos) {
-            s.cell.clear();
-        } else {
-            s.cell.erase(s.cell.find_last_not_of(' ') + 1);
-            s.cell.erase(0, b);
-        }
-    }
+    trim_cell(s, quoted);
     return 0;
 }
 

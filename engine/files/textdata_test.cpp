@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -174,6 +175,74 @@ TEST_F(TextData, InsheetColumnsAndTypesOfRaggedLines)
         for (int v = 1; v <= nvar; ++v) types += (v > 1 ? " " : "") + std::string(exvtype(typlist[v - 1]));
         EXPECT_EQ(types, c.types) << c.text;
         EXPECT_EQ(nobs, c.obs) << c.text;
+    }
+}
+
+// A plain cell is taken whole from the block; quoting every cell and ending every line with a
+// carriage return sends the same text through the character loop alone. Both files must give
+// the same variables, types and values: numbers, words, empty and missing cells, ragged, empty
+// and blank-only lines, lines led by blanks and cells past the 244-character limit among them.
+TEST_F(TextData, InsheetPlainCellsAsTheQuotedRoad)
+{
+    uint64_t seed = 7777;
+    auto next = [&] { seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17; return seed; };
+    for (const char sep : {',', '\t', ';'}) {
+        std::string plain = "id" + std::string(1, sep) + "a" + sep + "b" + sep + "c\n";
+        std::string quoted = "\"id\"" + std::string(1, sep) + "\"a\"" + sep + "\"b\"" + sep + "\"c\"\r\n";
+        for (int line = 0; line < 400; ++line) {
+            uint64_t r = next();
+            if (r % 29 == 0) { plain += "\n"; quoted += "\r\n"; }
+            if (r % 23 == 0) { plain += "   \n"; quoted += "   \r\n"; }
+            if (r % 31 == 0) { plain += "  "; quoted += "  "; }
+            int ncell = 1 + static_cast<int>(r % 4);
+            for (int c = 0; c < ncell; ++c) {
+                uint64_t k = next();
+                std::string cell;
+                switch (k % 8) {
+                case 0: cell = std::to_string(static_cast<int>(k % 200) - 100); break;
+                case 1: cell = std::to_string(k % 100000000); break;
+                case 2: cell = std::to_string(k % 1000) + "." + std::to_string(k % 97); break;
+                case 3: cell = c == 3 ? "w" + std::to_string(k % 50) : "-0.5"; break;
+                case 4: cell = ""; break;
+                case 5: cell = "."; break;
+                case 6: cell = k % 5 == 0 ? std::string(250 + k % 20, 'x') : "1e3"; break;
+                default: cell = std::to_string(k % 7); break;
+                }
+                // A line of one empty cell is a blank line unquoted but an observation quoted.
+                if (ncell == 1 && cell.empty()) cell = "0";
+                if (c) { plain += sep; quoted += sep; }
+                plain += cell;
+                quoted += "\"" + cell + "\"";
+            }
+            plain += r % 37 == 0 ? "\r\n" : "\n";
+            quoted += "\r\n";
+        }
+        std::string opt = sep == ',' ? "comma" : sep == '\t' ? "tab" : "delimiter(\";\")";
+        std::vector<std::string> got[2];
+        const std::string* texts[2] = {&plain, &quoted};
+        for (int way = 0; way < 2; ++way) {
+            nxtest::spit(dir.file("q.csv"), *texts[way]);
+            ASSERT_EQ(run_line("clear"), 0);
+            ASSERT_EQ(run_line(("insheet using q.csv, clear " + opt).c_str()), 0) << sep;
+            std::vector<std::string>& out = got[way];
+            out.push_back(std::to_string(nvar) + " " + std::to_string(nobs));
+            char buf[256];
+            for (int v = 1; v <= nvar; ++v) {
+                out.push_back(std::string(varlist[v - 1]) + " " + exvtype(typlist[v - 1]));
+                for (int j = 1; j <= nobs; ++j) {
+                    if (isstrtype(typlist[v - 1])) {
+                        out.push_back(snexum_data(v, j, buf));
+                    } else {
+                        double x = nexum_data(v, j);
+                        uint64_t bits;
+                        std::memcpy(&bits, &x, sizeof bits);
+                        out.push_back(std::to_string(bits));
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(got[0], got[1]) << "separator " << sep;
+        EXPECT_GT(got[0].size(), 1000u);
     }
 }
 

@@ -591,18 +591,30 @@ int foreach_v(bool v7)
     bool ran = false;
     rc = 0;
     std::string elem;
+    // The element's macro is removed before the list is read (a list of the element's own
+    // name is then gone) and stored anew at the head of the store. Where the names differ,
+    // macrenew leaves the store as that removal and store do, without freeing the block.
+    const bool own_name = std::strcmp(varkey, fe_mname) == 0;
     for (;;) {
         search_event_now();
-        macerase(varkey);
+        if (own_name) macerase(varkey);
         int len = 0;
         const char* list = macfind(fe_mname, &len);
         const char* p = list && fe_loc < len - 1 ? list + fe_loc : "";
         while (*p == ' ') ++p;
-        if (rc || !*p || (ran && breakdetail == 2) || exitflg) break;
+        if (rc || !*p || (ran && breakdetail == 2) || exitflg) {
+            macerase(varkey);
+            break;
+        }
         const char* next = marktokandnext(p, elem);
         fe_loc = static_cast<int>(next - list);
-        if (elem.empty()) macsave0(varkey);
-        else if ((rc = macresave(varkey, elem.c_str())) != 0) break;
+        if (elem.empty()) {
+            macerase(varkey);
+            macsave0(varkey);
+        } else if ((rc = own_name ? macresave(varkey, elem.c_str()) : macrenew(varkey, elem.c_str())) != 0) {
+            macerase(varkey);
+            break;
+        }
         poll_break();
         breakallowed = 1;
         breakdetail = 0;

@@ -217,6 +217,8 @@ int macgen_u(int kind, char* buf)
         if (!isstring) {
             if (char* b = std::strchr(v, ' ')) *b = '\0';
         }
+        // The scratch buffer is no macro's block, so the value is stored from it directly.
+        if (kind < 4) return macresave_n(key.c_str(), v, std::strlen(v));
         std::string val = v;
         return store_kind(kind, key.c_str(), val.c_str());
     }

@@ -1,4 +1,5 @@
 // engine/interp/macros.cpp: macro storage and the expansion pass over the request line.
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -35,7 +36,7 @@ static int store_text(const char* key, int type, const char* value, size_t len)
             value = keep.c_str();
         }
     }
-    void* p = dmreadd(key, type, static_cast<int>(len + 1), -1, len + 1);
+    void* p = dmreadd_at(key, type, static_cast<int>(len + 1), -1, len + 1, old);
     if (!p) return 950;
     std::memmove(p, value, len);
     static_cast<char*>(p)[len] = '\0';
@@ -56,11 +57,16 @@ int macsave0(const char* key)
 
 int macresave(const char* key, const char* value)
 {
-    if (!value || !*value) {
+    return macresave_n(key, value, value ? std::strlen(value) : 0);
+}
+
+int macresave_n(const char* key, const char* value, size_t len)
+{
+    if (!value || !len) {
         macerase(key);
         return 0;
     }
-    return store_text(key, keytype(key), value, std::strlen(value));
+    return store_text(key, keytype(key), value, len);
 }
 
 int macresave_c(const char* key, const char* value)
@@ -387,7 +393,7 @@ static int macsub(const char* key, size_t start, size_t end)
         if (key[1] == '.') clsrtn_clear();
         return r;
     }
-    if (std::strcmp(key, "S_DATE") == 0 || std::strcmp(key, "S_TIME") == 0) {
+    if (key[0] == 'S' && (std::strcmp(key, "S_DATE") == 0 || std::strcmp(key, "S_TIME") == 0)) {
         char buf[32];
         gettimeordate(key, buf);
         return subin_s(start, end, buf);
@@ -608,6 +614,13 @@ static int oldmacexp()
     return 0;
 }
 
+// The characters at which the pass stops: references, the escape and the end of the line.
+static constexpr auto expansion_stop = [] {
+    std::array<bool, 256> t{};
+    t['$'] = t['`'] = t['\\'] = t['\0'] = true;
+    return t;
+}();
+
 int macexp()
 {
     if (!procflg) return 0;
@@ -618,8 +631,11 @@ int macexp()
     skip_len = 0;
     doold = vernum < 320;
     int rc = 0;
-    for (size_t i = 0; console[i];) {
+    for (size_t i = 0;;) {
+        // Most of a line is plain text: step over it without the tests below.
+        while (!expansion_stop[static_cast<unsigned char>(console[i])]) ++i;
         char c = console[i];
+        if (!c) break;
         if (c == '$' || c == '`') {
             if (xpand(i) == 920) {
                 rc = 920;

@@ -7,6 +7,7 @@
 int macsave(const char* key, const char* value);      // 0 or 950
 int macsave0(const char* key);                        // stores the empty value
 int macresave(const char* key, const char* value);    // replaces; 0 or 950
+int macresave_n(const char* key, const char* value, size_t len);   // value of len bytes
 int macresave_c(const char* key, const char* value);  // the caller's level; 198 at the top
 int macresaveq(const char* key, const char* value);   // stores `"value"'
 void macerase(const char* key);

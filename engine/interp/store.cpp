@@ -177,12 +177,24 @@ void* dmsave2(const char* name, int type, int length, int tag, const void* src, 
     return p;
 }
 
+// strncmp(stored, name, 33) == 0 for a stored name (at most 32 characters and its NUL), inline:
+// a look-up that matches the hash nearly always matches the name, and the call costs more than
+// the few bytes compared.
+static inline bool same_name(const char* stored, const char* name)
+{
+    for (int i = 0; i < 33; ++i) {
+        if (stored[i] != name[i]) return false;
+        if (!stored[i]) return true;
+    }
+    return true;
+}
+
 static dm_block* lookup(const char* name, int type)
 {
     if (!dm_hname) return nullptr;
     uint32_t h = fullhash(name);
     for (dm_block* b = dm_hname[h % dm_hsize]; b; b = b->hash_next)
-        if (b->type == type && b->hfull == h && std::strncmp(b->name, name, 33) == 0) return b;
+        if (b->type == type && b->hfull == h && same_name(b->name, name)) return b;
     return nullptr;
 }
 
@@ -331,6 +343,16 @@ static void* renew(dm_block* old, const char* name, int type, int length, int ta
 {
     if (old && old->capacity == size) {
         if (body(old) == sys_pgmloc) sys_pgmloc = nullptr;
+        // Already at both heads (a loop's variable renewed each pass): nothing moves.
+        if (!old->hash_prev && !old->type_prev && dm_hname[chain_of(old)] == old &&
+            dm_dtyp[old->type] == old) {
+            note_pgm(old);
+            old->size = size;
+            old->length = length;
+            old->tag = tag;
+            old->hits = 0;
+            return body(old);
+        }
         chain_unlink(old);
         type_unlink(old);
         old->size = size;
@@ -353,6 +375,12 @@ void* dmrenew(const char* name, int type, int length, int tag, size_t size)
 void* dmreadd(const char* name, int type, int length, int tag, size_t size)
 {
     dm_block* old = lookup(name, type);
+    return dmreadd_at(name, type, length, tag, size, old ? body(old) : nullptr);
+}
+
+void* dmreadd_at(const char* name, int type, int length, int tag, size_t size, void* found)
+{
+    dm_block* old = found ? hdr(found) : nullptr;
     if (old) {
         uint64_t n = size;
         uint64_t slack = n >= 2050 ? 1024 : n >= 256 ? n / 2 : 128;

@@ -36,6 +36,8 @@ void* dmsave2(const char* name, int type, int length, int tag, const void* src, 
 // Gives (name, type) a payload of size bytes, keeping the old block and its contents when
 // its capacity is close enough; else replaces it. Null after memerr's message.
 void* dmreadd(const char* name, int type, int length, int tag, size_t size);
+// dmreadd where found is what dmfind0(name, type) gives now (a caller that looked already).
+void* dmreadd_at(const char* name, int type, int length, int tag, size_t size, void* found);
 // What dmrm of the block so named and then dmadd2 give (a fresh block at the heads of its lists),
 // reusing the block when its capacity is exactly size. Null after memerr.
 void* dmrenew(const char* name, int type, int length, int tag, size_t size);

@@ -111,6 +111,53 @@ TEST_F(StoreTest, ReaddKeepsOrReplaces)
     }
 }
 
+// dmrenew keeps a block of the same capacity in place; whether or not the block already heads
+// its chain and its type list, the store must end as dmrm and dmadd2 leave it.
+TEST_F(StoreTest, RenewEqualsRemoveThenAdd)
+{
+    std::string a, b;
+    colliding(a, b);
+    struct Snapshot {
+        std::vector<std::string> chain, type2;
+        int length, tag;
+        size_t size, capacity;
+        bool operator==(const Snapshot&) const = default;
+    };
+    // Order of the three adds before the renew of a: decides which heads a holds.
+    const char* orders[] = {"ab", "ba", "ac", "ca", "bca"};
+    for (const char* order : orders) {
+        Snapshot got[2];
+        for (int way = 0; way < 2; ++way) {
+            nxtest::fresh_store();
+            for (const char* o = order; *o; ++o) {
+                if (*o == 'a') add_text(a.c_str(), 2, "12345");
+                else if (*o == 'b') add_text(b.c_str(), 9, "other type, same chain");
+                else add_text("zz", 2, "same type, other chain");
+            }
+            void* p;
+            if (way == 0) {
+                p = dmrenew(a.c_str(), 2, 4, 7, 6);
+            } else {
+                dmrm(dmfind0(a.c_str(), 2));
+                p = dmadd2(a.c_str(), 2, 4, 7, 6);
+            }
+            ASSERT_TRUE(p) << order;
+            Snapshot& s = got[way];
+            s.chain = chain_names(a.c_str());
+            char name[33];
+            for (void* q = dmnext(nullptr, name, 2, nullptr); q; q = dmnext(q, name, 2, nullptr))
+                s.type2.push_back(name);
+            dm_block* h = dm_header(p);
+            s.length = h->length;
+            s.tag = h->tag;
+            s.size = h->size;
+            s.capacity = h->capacity;
+            EXPECT_EQ(dmfind0(a.c_str(), 2), p) << order;
+        }
+        EXPECT_TRUE(got[0] == got[1]) << order;
+    }
+}
+
 TEST_F(StoreTest, WalksTypesInOrderNewestFirst)
 {
     dmsave("b", 15, 11, "", 0);

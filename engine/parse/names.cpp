@@ -1,4 +1,5 @@
 // engine/parse/names.cpp: what may be a name, and the reserved words.
+#include <array>
 #include <cstring>
 
 #include "engine/output/output.h"
@@ -12,11 +13,12 @@ static const char* const cls_reserved[] = {
 };
 
 // The 31 characters no name may hold.
-static bool badnamechar(unsigned char c)
-{
-    static const char bad[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.";
-    return c != 0 && std::strchr(bad, c) != nullptr;
-}
+static constexpr auto bad_name_chars = [] {
+    std::array<bool, 256> t{};
+    for (const char* p = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|."; *p; ++p) t[static_cast<unsigned char>(*p)] = true;
+    return t;
+}();
+static bool badnamechar(unsigned char c) { return bad_name_chars[c]; }
 
 int badname(const char* text)
 {
