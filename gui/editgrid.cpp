@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QtCore/qnamespace.h>
+
 #include "engine/data/data_state.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
@@ -617,4 +619,46 @@ std::string label_item_value(const std::string& title)
     size_t open = title.rfind('(');
     if (open == std::string::npos) return "";
     return title.substr(open + 1, title.size() - open - 2);
+}
+
+bool edit_grid::move_by_key(int toolkit_key, bool ctrl)
+{
+    static const struct {
+        int key;
+        move_key k;
+    } keys[] = {
+        {Qt::Key_Up, k_up},     {Qt::Key_Down, k_down},     {Qt::Key_Left, k_left},         {Qt::Key_Right, k_right},
+        {Qt::Key_Home, k_home}, {Qt::Key_End, k_end},       {Qt::Key_PageUp, k_pageup},     {Qt::Key_PageDown, k_pagedown},
+    };
+    for (const auto& k : keys)
+        if (k.key == toolkit_key) {
+            clear_selection();
+            move(k.k, ctrl);
+            return true;
+        }
+    return false;
+}
+
+bool edit_grid::map_point(int x, int y, int top, int* zone)
+{
+    if (x < 0 || y < top) return false;
+    int col = 1;
+    if (x > pr.col_right[0]) {
+        col = 0;
+        for (int i = 1; i <= pr.cols && i <= 100; ++i)
+            if (pr.col_right[i] - 1 >= x) {
+                col = i;
+                break;
+            }
+        if (col == 0) return false;
+    }
+    int row = 1;
+    if (y > pr.header_bottom) {
+        row = (y - pr.header_bottom - 1) / pr.row_pitch + 1;
+        if (row > pr.rows) return false;
+    }
+    pr.cur_col = col;
+    pr.cur_row = row;
+    *zone = y <= pr.header_bottom ? 2 : x <= pr.col_right[0] ? 3 : 0;
+    return true;
 }

@@ -86,6 +86,12 @@ public:
     // ---- moves and buttons ----
     enum move_key { k_up, k_down, k_left, k_right, k_home, k_end, k_pageup, k_pagedown };
     void move(move_key k, bool ctrl);
+    // A navigation key of the toolkit (arrows, Home, End, Page Up/Down) clears the selection and
+    // moves; false for any other key.
+    bool move_by_key(int toolkit_key, bool ctrl);
+    // The cell under a point of the view (y below top only): the cursor goes there and zone says
+    // where it lies (0 a cell, 2 the header band, 3 the stub); false outside the cells.
+    bool map_point(int x, int y, int top, int* zone);
     void move_tab(bool back);
     void move_return(bool back);
     // Stores text in the cursor cell through edit_field, at most max characters of it; the change

@@ -447,21 +447,9 @@ bool data_editor::processkey(int key, Qt::KeyboardModifiers mods, const QString&
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        grid_.clear_selection();
-        static const struct {
-            int key;
-            edit_grid::move_key k;
-        } keys[] = {
-            {Qt::Key_Up, edit_grid::k_up},         {Qt::Key_Down, edit_grid::k_down},
-            {Qt::Key_Left, edit_grid::k_left},     {Qt::Key_Right, edit_grid::k_right},
-            {Qt::Key_Home, edit_grid::k_home},     {Qt::Key_End, edit_grid::k_end},
-            {Qt::Key_PageUp, edit_grid::k_pageup}, {Qt::Key_PageDown, edit_grid::k_pagedown},
-        };
-        for (const auto& k : keys)
-            if (k.key == key) grid_.move(k.k, ctrl);
+    case Qt::Key_PageDown:
+        grid_.move_by_key(key, ctrl);
         return finish();
-    }
     default: break;
     }
     // Typing, Delete and Backspace: the field's in edit mode; a beep in browse mode.

@@ -135,30 +135,7 @@ void edit_grid_view::paintEvent(QPaintEvent*)
     }
 }
 
-bool data_editor::map_point(QPoint pt, int* zone)
-{
-    const edit_projection& pr = grid_.pr;
-    if (pt.x() < 0 || pt.y() < 0) return false;
-    int col = 1;
-    if (pt.x() > pr.col_right[0]) {
-        col = 0;
-        for (int i = 1; i <= pr.cols && i <= 100; ++i)
-            if (pr.col_right[i] - 1 >= pt.x()) {
-                col = i;
-                break;
-            }
-        if (col == 0) return false;
-    }
-    int row = 1;
-    if (pt.y() > pr.header_bottom) {
-        row = (pt.y() - pr.header_bottom - 1) / pr.row_pitch + 1;
-        if (row > pr.rows) return false;
-    }
-    grid_.pr.cur_col = col;
-    grid_.pr.cur_row = row;
-    *zone = pt.y() <= pr.header_bottom ? 2 : pt.x() <= pr.col_right[0] ? 3 : 0;
-    return true;
-}
+bool data_editor::map_point(QPoint pt, int* zone) { return grid_.map_point(pt.x(), pt.y(), 0, zone); }
 
 void edit_grid_view::mousePressEvent(QMouseEvent* e)
 {

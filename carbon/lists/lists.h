@@ -9,6 +9,7 @@
 #include <vector>
 
 class QWidget;
+struct zoom_state;
 
 namespace carbon {
 
@@ -58,6 +59,10 @@ void ResetReviewWindow();
 review_rows& review_data();
 // Writes the commands each followed by eolchar to path, mode 0600, replacing it whole: 0 or a code.
 int save_review_file(const std::string& path, const std::vector<std::string>& commands);
+
+// What both list windows answer alike: Paste into the Command window, Preferences at their tab,
+// zoom.
+void register_list_actions(QWidget* w, int kind, ::zoom_state* zoomed);
 
 // At exit: the column widths.
 void save_list_preferences();

@@ -440,15 +440,20 @@ void SetupReviewWindow()
         std::string s = id;
         register_action(w, s, {[s](int) { command(s); }, [s](int, QString*) { return enabled(s); }});
     }
+    register_list_actions(w, wk_review, &rw->zoomed);
+    if (gPrefs.windows[wk_review].visible) show_review_window();
+}
+
+void register_list_actions(QWidget* w, int kind, ::zoom_state* zoomed)
+{
     register_action(w, "past", {[](int) { command_window_paste(); }, [](int, QString* t) {
                                     unsigned long n = 0;
                                     fe_clipboard_text(&n);
                                     if (t) *t = QStringLiteral("Paste Text into Command Window");
                                     return !modal() && n > 0;
                                 }});
-    register_action(w, "winP", {[](int) { showwindowpref(wk_review); }, nullptr});
-    register_action(w, "zoom", {[rw](int) { zoom_window(rw->wi.window, true, &rw->zoomed); }, nullptr});
-    if (gPrefs.windows[wk_review].visible) show_review_window();
+    register_action(w, "winP", {[kind](int) { showwindowpref(kind); }, nullptr});
+    register_action(w, "zoom", {[w, zoomed](int) { zoom_window(w, true, zoomed); }, nullptr});
 }
 
 void DestroyReviewWindow()

@@ -333,14 +333,7 @@ void SetupVariablesWindow()
     });
     for (const char* id : {"Name", "Labl", "Fomt", "Drop", "NotD", "NDTA"})
         register_action(w, id, {[id](int) { command(id); }, nullptr});
-    register_action(w, "past", {[](int) { command_window_paste(); }, [](int, QString* t) {
-                                    unsigned long n = 0;
-                                    fe_clipboard_text(&n);
-                                    if (t) *t = QStringLiteral("Paste Text into Command Window");
-                                    return !modal() && n > 0;
-                                }});
-    register_action(w, "winP", {[](int) { showwindowpref(wk_variables); }, nullptr});
-    register_action(w, "zoom", {[vw](int) { zoom_window(vw->wi.window, true, &vw->zoomed); }, nullptr});
+    register_list_actions(w, wk_variables, &vw->zoomed);
     if (gPrefs.windows[wk_variables].visible) show_variables_window();
 }
 

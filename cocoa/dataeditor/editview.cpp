@@ -275,19 +275,10 @@ bool NXEditView::editorKey(int key, Qt::KeyboardModifiers mods)
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        grid_.clear_selection();
-        static const struct { int key; edit_grid::move_key k; } keys[] = {
-            {Qt::Key_Up, edit_grid::k_up},         {Qt::Key_Down, edit_grid::k_down},
-            {Qt::Key_Left, edit_grid::k_left},     {Qt::Key_Right, edit_grid::k_right},
-            {Qt::Key_Home, edit_grid::k_home},     {Qt::Key_End, edit_grid::k_end},
-            {Qt::Key_PageUp, edit_grid::k_pageup}, {Qt::Key_PageDown, edit_grid::k_pagedown},
-        };
-        for (const auto& k : keys)
-            if (k.key == key) grid_.move(k.k, ctrl);
+    case Qt::Key_PageDown:
+        grid_.move_by_key(key, ctrl);
         afterMove();
         return true;
-    }
     default: return false;
     }
 }
@@ -490,30 +481,7 @@ void NXEditView::dumpGrid(std::vector<std::string>& lines)
 // ---- the mouse ----------------------------------------------------------------------------------------
 
 // zone: 0 a cell, 2 the header band, 3 the stub.
-bool NXEditView::mapPoint(QPoint pt, int* zone)
-{
-    const edit_projection& pr = grid_.pr;
-    if (pt.x() < 0 || pt.y() < pr.top) return false;
-    int col = 1;
-    if (pt.x() > pr.col_right[0]) {
-        col = 0;
-        for (int i = 1; i <= pr.cols && i <= 100; ++i)
-            if (pr.col_right[i] - 1 >= pt.x()) {
-                col = i;
-                break;
-            }
-        if (col == 0) return false;
-    }
-    int row = 1;
-    if (pt.y() > pr.header_bottom) {
-        row = (pt.y() - pr.header_bottom - 1) / pr.row_pitch + 1;
-        if (row > pr.rows) return false;
-    }
-    grid_.pr.cur_col = col;
-    grid_.pr.cur_row = row;
-    *zone = pt.y() <= pr.header_bottom ? 2 : pt.x() <= pr.col_right[0] ? 3 : 0;
-    return true;
-}
+bool NXEditView::mapPoint(QPoint pt, int* zone) { return grid_.map_point(pt.x(), pt.y(), grid_.pr.top, zone); }
 
 void NXEditView::mousePressEvent(QMouseEvent* e)
 {
