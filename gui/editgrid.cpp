@@ -662,3 +662,14 @@ bool edit_grid::map_point(int x, int y, int top, int* zone)
     *zone = y <= pr.header_bottom ? 2 : x <= pr.col_right[0] ? 3 : 0;
     return true;
 }
+
+edit_grid::var_texts edit_grid::property_texts(int v) const
+{
+    if (v > 0) {
+        char lab[96] = {};
+        getvarlab(v, lab);
+        return {varlist[v - 1], lab, fmtlist[v - 1]};
+    }
+    int pos = abs_col();
+    return {pos > listlen() ? newvarname(pos - listlen()) : "", "", ""};
+}

@@ -80,6 +80,12 @@ public:
     std::string varname_at(int col) const;    // header text of a visible column
     std::string cell_label() const;           // "name[obs] = " of the cursor
     std::string editable_text(int col, int row) const;   // of a visible cell
+    // What Variable Properties shows for variable v: name, label and format; for v 0 (a column
+    // past the variables) the name a new variable there would get, and nothing else.
+    struct var_texts {
+        std::string name, label, format;
+    };
+    var_texts property_texts(int v) const;
     // Copy of the selection, or "" when it is empty; lines end with eol (-1: the eolchar setting).
     std::string copy_text(bool names, bool labels, int eol = -1) const;
 

@@ -160,17 +160,11 @@ void data_editor::pop_edit_dialog(int v)
     for (QWidget* c : props->findChildren<QWidget*>()) c->setEnabled(!several && pr.editable);
     if (several) {
         for (int id = 1; id <= 3; ++id) set(id, "");
-    } else if (v > 0) {
-        char lab[96] = {};
-        getvarlab(v, lab);
-        set(1, varlist[v - 1]);
-        set(2, lab);
-        set(3, fmtlist[v - 1]);
     } else {
-        int pos = grid_.abs_col();
-        set(1, pos > grid_.listlen() ? newvarname(pos - grid_.listlen()) : "");
-        set(2, "");
-        set(3, "");
+        edit_grid::var_texts t = grid_.property_texts(v);
+        set(1, t.name);
+        set(2, t.label);
+        set(3, t.format);
     }
     QComboBox* pop = label_popup(props);
     pop->clear();

@@ -41,6 +41,10 @@
 
 namespace {
 
+const auto& run_line = ge_run_line;
+const auto& str_of = ge_member_text;
+const auto& exists = ge_member_exists;
+
 const char* const object_titles[] = {"Hide/Show",          "Delete",
                                      "Lock/Unlock Object",  "Unlock All Objects",
                                      "Lock/Unlock Position", "Properties",
@@ -51,15 +55,7 @@ const std::pair<const char*, int> mode_commands[] = {{"edmS", 1}, {"edGE", 2}, {
 // Tool buttons 20-24 and the mode each shows.
 const int button_modes[5] = {1, 4, 3, 6, 2};
 
-void run_line(const std::string& line) { nx_exec_cmd(line.c_str(), ge_visible() ? 1 : 0); }
 
-std::string str_of(const std::string& path)
-{
-    cls_key k = cls_keyofnm(path.c_str());
-    const char* s = k == nullkey ? nullptr : cls_get_str(k);
-    return s ? s : "";
-}
-bool exists(const std::string& path) { return cls_keyofnm(path.c_str()) != nullkey; }
 
 }  // namespace
 

@@ -102,18 +102,10 @@ void NXEditView::populateProperties(int v)
         for (int tag = 2; tag <= 4; ++tag) set(tag, "");
     } else {
         root->setEnabled(true);
-        if (v > 0) {
-            char lab[96] = {};
-            getvarlab(v, lab);
-            set(2, varlist[v - 1]);
-            set(3, lab);
-            set(4, fmtlist[v - 1]);
-        } else {
-            int pos = grid_.abs_col();
-            set(2, pos > grid_.listlen() ? newvarname(pos - grid_.listlen()) : "");
-            set(3, "");
-            set(4, "");
-        }
+        edit_grid::var_texts t = grid_.property_texts(v);
+        set(2, t.name);
+        set(3, t.label);
+        set(4, t.format);
     }
     if (!pr.editable) root->setEnabled(false);
     QComboBox* pop = popup(props_);

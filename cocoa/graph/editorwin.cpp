@@ -36,6 +36,10 @@
 
 namespace {
 
+const auto& run_line = ge_run_line;
+const auto& str_of = ge_member_text;
+const auto& exists = ge_member_exists;
+
 const char* const object_titles[] = {"Hide/Show",         "Delete",
                                      "Lock/Unlock Object", "Unlock All Objects",
                                      "Lock/Unlock Position", "Properties",
@@ -52,16 +56,8 @@ struct object_entry {
 };
 std::map<int, object_entry> object_entries;
 
-void run_line(const std::string& line) { nx_exec_cmd(line.c_str(), ge_visible() ? 1 : 0); }
 
-std::string str_of(const std::string& path)
-{
-    cls_key k = cls_keyofnm(path.c_str());
-    const char* s = k == nullkey ? nullptr : cls_get_str(k);
-    return s ? s : "";
-}
 
-bool exists(const std::string& path) { return cls_keyofnm(path.c_str()) != nullkey; }
 
 // A graph the editor can work on: named, with its object in the class system.
 bool editable(const ginfo* gi) { return has_live_graph(gi) && exists(gi->name); }

@@ -61,6 +61,11 @@ ginfo* gedi_current_gi();
 // ---- lines sent to the graph object ----------------------------------------------------------------
 // Nothing is sent for a graph without a name; visible is ge_level above 2.
 bool ge_visible();
+// For the front ends' editor windows: a line queued to the engine (shown when the editor is
+// visible), and a member of the class system read by its path ("" when it holds no text).
+void ge_run_line(const std::string& line);
+std::string ge_member_text(const std::string& path);
+bool ge_member_exists(const std::string& path);
 void send_leftclick_cmd(ginfo* gi, int x, int y, int w, int h, bool alt, bool visible, bool blocking);
 void send_buttonup_cmd(ginfo* gi, int x, int y, int w, int h, bool visible, bool blocking);
 void send_rightclick_cmd(ginfo* gi, int x, int y, int w, int h, bool visible);

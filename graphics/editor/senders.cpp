@@ -5,6 +5,7 @@
 
 #include "engine/base/frontend.h"
 #include "engine/interp/reqloop.h"
+#include "graphics/classes/classes.h"
 #include "graphics/editor/gedi.h"
 
 namespace {
@@ -119,3 +120,14 @@ void send_openobjectdialog_cmd(ginfo* gi, const char* object, int obs, bool visi
     if (obs >= 0) line += " " + std::to_string(obs);
     queue(line, visible);
 }
+
+void ge_run_line(const std::string& line) { nx_exec_cmd(line.c_str(), ge_visible() ? 1 : 0); }
+
+std::string ge_member_text(const std::string& path)
+{
+    cls_key k = cls_keyofnm(path.c_str());
+    const char* s = k == nullkey ? nullptr : cls_get_str(k);
+    return s ? s : "";
+}
+
+bool ge_member_exists(const std::string& path) { return cls_keyofnm(path.c_str()) != nullkey; }
