@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -38,6 +39,7 @@
 #include "gui/driver.h"
 #include "gui/graphview.h"
 #include "gui/menus.h"
+#include "gui/toolwidgets.h"
 
 namespace {
 
@@ -76,6 +78,7 @@ struct carbon_editor {
     ge_browser_tree tree;
     std::string opened;            // the object whose branch a programmatic selection opened
     bool changing = false;         // a programmatic selection: the widget's signal sends nothing
+    std::string bsel;              // the object selected before a rebuild, selected again at the refresh
     std::set<std::string> handlers;
     int oldsstate = 0;
     bool modal = false, closing = false;
@@ -284,6 +287,30 @@ void overlay_widget::keyPressEvent(QKeyEvent* e)
 
 // ---- the object browser --------------------------------------------------------------------------------------
 
+// Loaded once for every browser; a missing picture leaves locked rows without the mark.
+const QIcon& lock_icon()
+{
+    static const QIcon icon(toolbar_image("lock16"));
+    return icon;
+}
+
+// Hidden rows stay legible on the selection's fill: a light grey instead of the disabled colour.
+class browser_delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        if ((o->state & QStyle::State_Selected) && i.data(Qt::UserRole + 2).toInt()) {
+            const QColor grey(0xCC, 0xCC, 0xCC);
+            o->palette.setColor(QPalette::Active, QPalette::HighlightedText, grey);
+            o->palette.setColor(QPalette::Inactive, QPalette::HighlightedText, grey);
+        }
+    }
+};
+
 void fill_item(QTreeWidgetItem* item, const ge_browser_node* n)
 {
     item->setText(0, QString::fromStdString(n->name()));
@@ -291,6 +318,7 @@ void fill_item(QTreeWidgetItem* item, const ge_browser_node* n)
     int lock = 0, hide = 0;
     n->getRelativeLockState(&lock, &hide);
     if (hide) item->setForeground(0, QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    if (lock) item->setIcon(0, lock_icon());
     item->setData(0, Qt::UserRole + 1, lock);
     item->setData(0, Qt::UserRole + 2, hide);
     if (const auto* kids = n->children())
@@ -374,6 +402,8 @@ void create_graph_drawer(carbon_editor* e)
     e->browser = new QTreeWidget(e->drawer);
     e->browser->setObjectName("browser");
     e->browser->setHeaderHidden(true);
+    e->browser->setIconSize(QSize(16, 16));
+    e->browser->setItemDelegate(new browser_delegate(e->browser));
     ginfo* gi = e->w->gi;
     QObject::connect(e->browser, &QTreeWidget::currentItemChanged, e->browser, [e, gi](QTreeWidgetItem* it) {
         if (e->changing || !it || gi->ge_busy) return;
@@ -396,6 +426,7 @@ void destroy_graph_drawer(carbon_editor* e)
     e->browser = nullptr;
     e->tree.clear();
     e->opened.clear();
+    e->bsel.clear();
 }
 
 bool drawer_open(const carbon_editor* e) { return e->drawer && e->drawer->isVisibleTo(e->w->wi.window); }
@@ -590,10 +621,22 @@ void browser_op(ginfo* gi, gedi_browser_op op, const char* text, int a, int b)
     const std::string object = gi->ge_browser_object;
     switch (op) {
     case gb_reinit:
+        // The graph refills the browser through BrowserOpen; its refresh selects this row again.
+        if (QTreeWidgetItem* it = e->browser->currentItem(); it && it->isSelected())
+            e->bsel = it->data(0, Qt::UserRole).toString().toStdString();
         e->tree.clear();
+        e->opened.clear();
         rebuild_browser(e);
+        send_browseropen_cmd(gi, false);
         break;
-    case gb_refresh: rebuild_browser(e); break;
+    case gb_refresh:
+        e->opened.clear();
+        rebuild_browser(e);
+        if (!e->bsel.empty()) {
+            browser_select(e, e->bsel);
+            e->bsel.clear();
+        }
+        break;
     case gb_append:
         e->tree.append(text ? text : "", object, a, b);
         break;
