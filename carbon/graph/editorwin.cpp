@@ -3,6 +3,7 @@
 // the keys, the drawer with the object browser, the editor's commands and its two menus.
 #include "carbon/graph/editorwin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -393,6 +394,41 @@ QMenu* browser_menu(carbon_editor* e, QPoint at)
     return contextual_menu(e->w);
 }
 
+// The drawer's inner edge: dragging it widens or narrows the drawer while the graph view keeps
+// its size (the window takes up the difference); the width is kept for the next editor.
+class drawer_edge : public QWidget {
+public:
+    drawer_edge(QWidget* parent, carbon_editor* e) : QWidget(parent), e_(e)
+    {
+        setObjectName("drawer_edge");
+        setCursor(Qt::SizeHorCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* ev) override
+    {
+        from_x_ = ev->globalPosition().toPoint().x();
+        from_w_ = e_->drawer_w;
+    }
+    void mouseMoveEvent(QMouseEvent* ev) override
+    {
+        if (!(ev->buttons() & Qt::LeftButton) || from_x_ < 0) return;
+        const int want = std::max(min_width, from_w_ + from_x_ - ev->globalPosition().toPoint().x());
+        if (want == e_->drawer_w) return;
+        QWidget* win = e_->w->wi.window;
+        const int grow = want - e_->drawer_w;
+        e_->drawer_w = want;
+        win->resize(win->width() + grow, win->height());
+        carbon_editor_layout(e_->w);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { from_x_ = -1; }
+
+private:
+    static constexpr int min_width = 60;   // the browser never vanishes under the edge
+    carbon_editor* e_;
+    int from_x_ = -1, from_w_ = 0;
+};
+
 void create_graph_drawer(carbon_editor* e)
 {
     if (e->drawer) return;
@@ -412,6 +448,7 @@ void create_graph_drawer(carbon_editor* e)
         send_browserselect_cmd(gi, o.c_str(), ge_visible());
     });
     driver_set_context_menu(e->browser, [e](QPoint at) { return browser_menu(e, at); });
+    (new drawer_edge(e->drawer, e))->raise();
     e->drawer->hide();
     send_browseropen_cmd(gi, false);
 }
@@ -819,6 +856,7 @@ void carbon_editor_layout(graph_window* w)
         // The view keeps its place; the drawer stands at the right.
         e->drawer->setGeometry(width, h1, drawer, win->height() - h1 - w->bars.scroll_bar);
         e->browser->setGeometry(0, 0, drawer, e->drawer->height());
+        if (auto* edge = e->drawer->findChild<QWidget*>("drawer_edge")) edge->setGeometry(0, 0, 4, e->drawer->height());
         const QRect v = w->view->geometry();
         w->view->setGeometry(v.x(), v.y(), std::max(1, std::min(v.width(), width - v.x())), v.height());
     }
