@@ -3,6 +3,7 @@
 // the keys, the drawer with the object browser, the editor's commands and its two menus.
 #include "carbon/graph/editorwin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -38,6 +40,7 @@
 #include "gui/driver.h"
 #include "gui/graphview.h"
 #include "gui/menus.h"
+#include "gui/toolwidgets.h"
 
 namespace {
 
@@ -72,6 +75,7 @@ struct carbon_editor {
     ge_browser_tree tree;
     std::string opened;            // the object whose branch a programmatic selection opened
     bool changing = false;         // a programmatic selection: the widget's signal sends nothing
+    std::string bsel;              // the object selected before a rebuild, selected again at the refresh
     std::set<std::string> handlers;
     int oldsstate = 0;
     bool modal = false, closing = false;
@@ -280,6 +284,30 @@ void overlay_widget::keyPressEvent(QKeyEvent* e)
 
 // ---- the object browser --------------------------------------------------------------------------------------
 
+// Loaded once for every browser; a missing picture leaves locked rows without the mark.
+const QIcon& lock_icon()
+{
+    static const QIcon icon(toolbar_image("lock16"));
+    return icon;
+}
+
+// Hidden rows stay legible on the selection's fill: a light grey instead of the disabled colour.
+class browser_delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        if ((o->state & QStyle::State_Selected) && i.data(Qt::UserRole + 2).toInt()) {
+            const QColor grey(0xCC, 0xCC, 0xCC);
+            o->palette.setColor(QPalette::Active, QPalette::HighlightedText, grey);
+            o->palette.setColor(QPalette::Inactive, QPalette::HighlightedText, grey);
+        }
+    }
+};
+
 void fill_item(QTreeWidgetItem* item, const ge_browser_node* n)
 {
     item->setText(0, QString::fromStdString(n->name()));
@@ -287,6 +315,7 @@ void fill_item(QTreeWidgetItem* item, const ge_browser_node* n)
     int lock = 0, hide = 0;
     n->getRelativeLockState(&lock, &hide);
     if (hide) item->setForeground(0, QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    if (lock) item->setIcon(0, lock_icon());
     item->setData(0, Qt::UserRole + 1, lock);
     item->setData(0, Qt::UserRole + 2, hide);
     if (const auto* kids = n->children())
@@ -361,6 +390,41 @@ QMenu* browser_menu(carbon_editor* e, QPoint at)
     return contextual_menu(e->w);
 }
 
+// The drawer's inner edge: dragging it widens or narrows the drawer while the graph view keeps
+// its size (the window takes up the difference); the width is kept for the next editor.
+class drawer_edge : public QWidget {
+public:
+    drawer_edge(QWidget* parent, carbon_editor* e) : QWidget(parent), e_(e)
+    {
+        setObjectName("drawer_edge");
+        setCursor(Qt::SizeHorCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* ev) override
+    {
+        from_x_ = ev->globalPosition().toPoint().x();
+        from_w_ = e_->drawer_w;
+    }
+    void mouseMoveEvent(QMouseEvent* ev) override
+    {
+        if (!(ev->buttons() & Qt::LeftButton) || from_x_ < 0) return;
+        const int want = std::max(min_width, from_w_ + from_x_ - ev->globalPosition().toPoint().x());
+        if (want == e_->drawer_w) return;
+        QWidget* win = e_->w->wi.window;
+        const int grow = want - e_->drawer_w;
+        e_->drawer_w = want;
+        win->resize(win->width() + grow, win->height());
+        carbon_editor_layout(e_->w);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { from_x_ = -1; }
+
+private:
+    static constexpr int min_width = 60;   // the browser never vanishes under the edge
+    carbon_editor* e_;
+    int from_x_ = -1, from_w_ = 0;
+};
+
 void create_graph_drawer(carbon_editor* e)
 {
     if (e->drawer) return;
@@ -370,6 +434,8 @@ void create_graph_drawer(carbon_editor* e)
     e->browser = new QTreeWidget(e->drawer);
     e->browser->setObjectName("browser");
     e->browser->setHeaderHidden(true);
+    e->browser->setIconSize(QSize(16, 16));
+    e->browser->setItemDelegate(new browser_delegate(e->browser));
     ginfo* gi = e->w->gi;
     QObject::connect(e->browser, &QTreeWidget::currentItemChanged, e->browser, [e, gi](QTreeWidgetItem* it) {
         if (e->changing || !it || gi->ge_busy) return;
@@ -378,6 +444,7 @@ void create_graph_drawer(carbon_editor* e)
         send_browserselect_cmd(gi, o.c_str(), ge_visible());
     });
     driver_set_context_menu(e->browser, [e](QPoint at) { return browser_menu(e, at); });
+    (new drawer_edge(e->drawer, e))->raise();
     e->drawer->hide();
     send_browseropen_cmd(gi, false);
 }
@@ -392,6 +459,7 @@ void destroy_graph_drawer(carbon_editor* e)
     e->browser = nullptr;
     e->tree.clear();
     e->opened.clear();
+    e->bsel.clear();
 }
 
 bool drawer_open(const carbon_editor* e) { return e->drawer && e->drawer->isVisibleTo(e->w->wi.window); }
@@ -586,10 +654,22 @@ void browser_op(ginfo* gi, gedi_browser_op op, const char* text, int a, int b)
     const std::string object = gi->ge_browser_object;
     switch (op) {
     case gb_reinit:
+        // The graph refills the browser through BrowserOpen; its refresh selects this row again.
+        if (QTreeWidgetItem* it = e->browser->currentItem(); it && it->isSelected())
+            e->bsel = it->data(0, Qt::UserRole).toString().toStdString();
         e->tree.clear();
+        e->opened.clear();
         rebuild_browser(e);
+        send_browseropen_cmd(gi, false);
         break;
-    case gb_refresh: rebuild_browser(e); break;
+    case gb_refresh:
+        e->opened.clear();
+        rebuild_browser(e);
+        if (!e->bsel.empty()) {
+            browser_select(e, e->bsel);
+            e->bsel.clear();
+        }
+        break;
     case gb_append:
         e->tree.append(text ? text : "", object, a, b);
         break;
@@ -772,6 +852,7 @@ void carbon_editor_layout(graph_window* w)
         // The view keeps its place; the drawer stands at the right.
         e->drawer->setGeometry(width, h1, drawer, win->height() - h1 - w->bars.scroll_bar);
         e->browser->setGeometry(0, 0, drawer, e->drawer->height());
+        if (auto* edge = e->drawer->findChild<QWidget*>("drawer_edge")) edge->setGeometry(0, 0, 4, e->drawer->height());
         const QRect v = w->view->geometry();
         w->view->setGeometry(v.x(), v.y(), std::max(1, std::min(v.width(), width - v.x())), v.height());
     }

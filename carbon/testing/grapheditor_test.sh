@@ -95,4 +95,22 @@ run "${start[@]}" '.G1.Declare a = .gedobj.new' '.G1.a.Declare b = .gedobj.new' 
 [ "$(sed -n '/^- click/,$p' out.txt | grep -c 'fix BrowserSelect')" = 1 ] || fail "a right click selects"
 has '[G1.a.b]' "the name-of query"
 [ "$(grep -c 'fix RightClick' out.txt)" = 0 ] || fail "no menu for the root row"
+# A rebuild asks the graph to refill the browser and its refresh selects the row selected
+# before, without telling the graph, rebuild after rebuild.
+run "${start[@]}" "${edit[@]}" 'display "- open"' '_gedi browser selected .G1' '_gedi browser reinit' 'display "- refilled"' "@@ dump $e" \
+    '_gedi browser reinit' 'display "- again"' "@@ dump $e" 'display "end"'
+[ "$(count 'fix BrowserOpen')" = 3 ] || fail "a rebuild refills the browser: $(count 'fix BrowserOpen')"
+sed -n '/^- refilled/,/^- again/p' out.txt | grep -q '^@@ browser\[1\]: selected G1' || fail "the selection kept across a rebuild"
+grep -q 'fix BrowserSelect' out.txt && fail "a kept selection sent"
+sed -n '/^- again/,$p' out.txt | grep -q '^@@ browser\[1\]: selected G1' || fail "the selection kept across two rebuilds"
+# Dragging the drawer's edge 40 pixels outward widens the drawer and the window, not the view;
+# the next editor opens the drawer at that width.
+run "${start[@]}" "${edit[@]}" "@@ mouse $e drawer_edge press 2 100" "@@ mouse $e drawer_edge move -38 100" \
+    "@@ mouse $e drawer_edge release -38 100" 'display "- wider"' "@@ dump $e" "@@ focus $e" '@@ action ediG' \
+    "${edit[@]}" 'display "- again"' "@@ dump $e" 'display "end"'
+[ "$(count 'fix OpenEditor')" = 2 ] || fail "the editor started twice"
+for part in '/^- wider/,/^- again/p' '/^- again/,$p'; do
+    sed -n "$part" out.txt | grep -q '^@@ drawer: "" bounds=800,[0-9]*,1080,' || fail "the drawer's width ($part): $(grep '^@@ drawer:' out.txt)"
+    sed -n "$part" out.txt | grep -q '^@@ overlay: .*bounds=[0-9]*,[0-9]*,800,' || fail "the view keeps its width ($part)"
+done
 finish
