@@ -5,6 +5,7 @@
 #include <string>
 
 #include "carbon/app/dl.h"
+#include "build_paths.h"
 
 TEST(DynamicLoading, OneHandlePerFileCountedUntilTheLastClose)
 {

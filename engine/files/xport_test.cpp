@@ -17,6 +17,7 @@
 #include "engine/files/files.h"
 #include "engine/files/xport_internal.h"
 #include "tests/support/engine_fixture.h"
+#include "build_paths.h"
 
 namespace {
 using nxtest::exists;

@@ -11,6 +11,7 @@
 #include "engine/interp/plugin_internal.h"
 #include "engine/matrix/matrix.h"
 #include "tests/support/engine_fixture.h"
+#include "build_paths.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "engine/base/poll.h"
 #include "engine/numerics/lapack.h"
 #include "engine/numerics/numerics.h"
+#include "build_paths.h"
 
 extern "C" double ddot_(const int* n, const double* x, const int* ix, const double* y, const int* iy);
 
