@@ -8,6 +8,7 @@
 #include "engine/data/cmdutil.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
+#include "engine/expr/expr_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -118,23 +119,23 @@ void put_block(const var_cursor& c, int j0, int n, const double* x)
 }
 
 
-// replace's change of observations j0.. by the block's values, for storage type T, counted as
-// change() in replace counts them. Stops before the first observation whose value needs a
-// wider type (when promoting) and returns how many it has done.
-template <unsigned char T>
+// replace's change of the observations of j0.. that sel marks by the block's values x[i] (by
+// x[0] for all when Const), for storage type T, counted as change() in replace counts them, in
+// one pass: the mask read, the old value compared and the new one stored where it differs.
+// Stops before the first observation whose value needs a wider type (when promoting) and
+// returns how many it has done. Seq: the map is the identity here, the records walked in sequence.
+template <unsigned char T, bool Const, bool Seq>
 int replace_typed(const var_cursor& c, int j0, int n, const bool* sel, const double* x, bool promote)
 {
     // The counts stay in registers during the loop (a store through a char pointer could
-    // otherwise be taken for a write to them), and where the map is the identity the records
-    // are walked in sequence.
+    // otherwise be taken for a write to them).
     int changes = 0, tomiss = 0, trunc = 0, typemiss = 0;
-    const bool seq = j0 - 1 >= mapdirty;
     char* const first = c.base + static_cast<int64_t>(j0 - 1) * c.width;
     int i = 0;
     for (; i < n; ++i) {
         if (!sel[i]) continue;
-        char* p = seq ? first + i * c.width : c.at(j0 + i);
-        const double xi = x[i];
+        char* p = Seq ? first + i * c.width : c.at(j0 + i);
+        const double xi = Const ? x[0] : x[i];
         const double old = nxget(T, p);
         if constexpr (T == nx_float) {
             nxput(T, p, xi);
@@ -169,17 +170,25 @@ int replace_typed(const var_cursor& c, int j0, int n, const bool* sel, const dou
     return i;
 }
 
+template <unsigned char T, bool Const>
+int replace_typed(const var_cursor& c, int j0, int n, const bool* sel, const double* x, bool promote)
+{
+    return j0 - 1 >= mapdirty ? replace_typed<T, Const, true>(c, j0, n, sel, x, promote)
+                              : replace_typed<T, Const, false>(c, j0, n, sel, x, promote);
+}
+
 // The typed loop for variable v's present type; 0 (nothing done) for the old types, which
-// take change() one at a time.
+// take change() one at a time. Const: x holds one value for every observation.
+template <bool Const>
 int replace_run(int v, int j0, int n, const bool* sel, const double* x, bool promote)
 {
     var_cursor c = varcursor(v);
     switch (c.type) {
-    case nx_byte: return replace_typed<nx_byte>(c, j0, n, sel, x, promote);
-    case nx_int: return replace_typed<nx_int>(c, j0, n, sel, x, promote);
-    case nx_long: return replace_typed<nx_long>(c, j0, n, sel, x, promote);
-    case nx_float: return replace_typed<nx_float>(c, j0, n, sel, x, promote);
-    case nx_double: return replace_typed<nx_double>(c, j0, n, sel, x, promote);
+    case nx_byte: return replace_typed<nx_byte, Const>(c, j0, n, sel, x, promote);
+    case nx_int: return replace_typed<nx_int, Const>(c, j0, n, sel, x, promote);
+    case nx_long: return replace_typed<nx_long, Const>(c, j0, n, sel, x, promote);
+    case nx_float: return replace_typed<nx_float, Const>(c, j0, n, sel, x, promote);
+    case nx_double: return replace_typed<nx_double, Const>(c, j0, n, sel, x, promote);
     default: return 0;
     }
 }
@@ -368,12 +377,28 @@ int replace()
             }
         };
         xblock_pass bp(v);
-        if (bp.ok()) {
+        double lit;
+        if (bp.ok() && ifclause && bp.value.literal(&lit)) {
+            // A constant under an if clause: the condition's mask for each block, then the
+            // constant stored through it in one pass.
+            bool sel[xblock_obs];
+            for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
+                if (poll_break()) break;
+                const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
+                if (!bp.cond.select_seq(j0, n, sel)) continue;
+                outz = lit;   // as evaluating the value last leaves it
+                for (int i = 0; i < n;) {
+                    i += replace_run<true>(v, j0 + i, n - i, sel + i, &lit, promote != 0);
+                    if (i < n && sel[i]) change(j0 + i, lit);
+                    ++i;
+                }
+            }
+        } else if (bp.ok()) {
             bp.each(nobs1, nobs2, [&](int j0, int n, bool* sel, double* x) {
                 for (int i = 0; i < n;) {
                     // The type's own loop runs until an observation needs promotion; that one
                     // goes through change(), which promotes, and the loop resumes in the new type.
-                    i += replace_run(v, j0 + i, n - i, sel + i, x + i, promote != 0);
+                    i += replace_run<false>(v, j0 + i, n - i, sel + i, x + i, promote != 0);
                     if (i < n && sel[i]) change(j0 + i, x[i]);
                     ++i;
                 }

@@ -346,6 +346,13 @@ TEST_F(Block, PassUnderAnIfClause)
         {"b <= .", ".b"},
         {"mod(_n, 97) == 0", "-3.5"},
         {"a == .z", "1e300"},
+        // Constants under conditions on missing and extended missing values, as replace
+        // stores them through the mask.
+        {"a >= .", ".a"},
+        {"a == .a", ".z"},
+        {"b < .a", "-0"},
+        {"a > .z", "2.5"},
+        {"a != .", "."},
     };
     auto compile = [](compiled_expression* to, const char* text) {
         static char line[256];

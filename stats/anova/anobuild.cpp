@@ -166,6 +166,143 @@ bool directcols(build_ctx& c)
     return true;
 }
 
+// The main-effects case of factorwrk (one response, every term one factor): its layout.
+struct mains_plan {
+    static constexpr int most = 8;
+    int T = 0, nx = 0;
+    int tx[most] = {};            // each term's model variable
+    const int* dir[most] = {};    // each term's direct column table
+    unsigned char ytype = 0, xtype[most] = {};
+    int yoff = 0, xoff[most] = {};
+    double sh = 0, s00 = 0;
+    bool mark = false;
+    int markoff = 0;
+};
+
+// What that pass sums, in locals.
+struct mains_sums {
+    double s1 = 0, s2 = 0, sy1 = 0;
+    int64_t used = 0;
+};
+
+// A value stored as T, or as `type` when T is 0 (the types not fixed at compile time).
+template <unsigned char T>
+inline double getv(unsigned char type, const char* p)
+{
+    if constexpr (T != 0) return nxget(T, p);
+    else return nxget(type, p);
+}
+
+// Observation j's usable values (false when it is not usable), its record marked.
+template <unsigned char YT, unsigned char XT, bool Ifc>
+inline bool mains_values(const mains_plan& m, int j, double* y, double* xl)
+{
+    char* const rec = xtraptr + (j - 1 >= mapdirty ? j - 1 : mapj[j - 1]) * static_cast<int64_t>(recstride);
+    *y = getv<YT>(m.ytype, rec + m.yoff);
+    bool use = *y < misval;
+    if constexpr (Ifc) use = use && selobs(j);
+    for (int i = 0; use && i < m.nx; ++i) {
+        xl[i] = getv<XT>(m.xtype[i], rec + m.xoff[i]);
+        use = xl[i] < misval;
+    }
+    if (m.mark) rec[m.markoff] = use ? 1 : 0;
+    return use;
+}
+
+// One observation's sums, its cells in cols.
+template <bool Centre>
+inline void mains_add(const mains_plan& m, double* A, int64_t* cn, size_t ms, const int* cols, double y,
+                      double& s1, double& s2, double& sy1, int64_t& used)
+{
+    if constexpr (Centre) {
+        sy1 += y;
+        y -= m.s00;
+    }
+    ++used;
+    s1 += y;
+    s2 += y * y;
+    for (int t = 0; t < m.T; ++t) {
+        const int cj = cols[t];
+        ++cn[cj];
+        A[cj] += y;
+        for (int u = t + 1; u < m.T; ++u) {
+            const int ck = cols[u];
+            (cj <= ck ? A[cj * ms + ck] : A[ck * ms + cj]) += 1;
+        }
+    }
+}
+
+// Observations j .. j1 until one whose cells the direct tables do not hold yet; returns its
+// number (j1 + 1 when there is none), every observation before it done, and its values in
+// *ystop and xstop. Nothing is called in the loop (without an if clause), so the running sums
+// stay in registers.
+template <unsigned char YT, unsigned char XT, bool Centre, bool Ifc>
+int mains_run(const mains_plan& m, double* A, int64_t* cn, size_t ms, mains_sums& s, int j, int j1,
+              double* ystop, double* xstop)
+{
+    double s1 = s.s1, s2 = s.s2, sy1 = s.sy1;
+    int64_t used = s.used;
+    for (; j <= j1; ++j) {
+        double y, xl[mains_plan::most];
+        if (!mains_values<YT, XT, Ifc>(m, j, &y, xl)) continue;
+        int cols[mains_plan::most];
+        bool found = true;
+        for (int t = 0; t < m.T; ++t) {
+            const float f = static_cast<float>(xl[m.tx[t]]);
+            const int iv = f >= 0 && f < 65536.0f ? static_cast<int>(f) : -1;
+            cols[t] = iv >= 0 && static_cast<float>(iv) == f ? m.dir[t][iv] : -1;
+            found = found && cols[t] >= 0;
+        }
+        if (!found) {
+            *ystop = y;
+            std::copy(xl, xl + m.nx, xstop);
+            break;
+        }
+        mains_add<Centre>(m, A, cn, ms, cols, y - m.sh, s1, s2, sy1, used);
+    }
+    s.s1 = s1;
+    s.s2 = s2;
+    s.sy1 = sy1;
+    s.used = used;
+    return j;
+}
+
+// A usable observation of values y and xl through the general step: a cell not met yet, or a
+// level found by search.
+template <bool Centre>
+[[gnu::noinline]] int mains_one(build_ctx& c, const mains_plan& m, double* A, int64_t* cn, mains_sums& s, double y,
+                                const double* xl)
+{
+    y -= m.sh;
+    c.y[0] = y;
+    std::copy(xl, xl + m.nx, c.x.data());
+    if (int rc = setvec(c)) return rc;
+    mains_add<Centre>(m, A, cn, static_cast<size_t>(c.ms), c.col.data(), y, s.s1, s.s2, s.sy1, s.used);
+    return 0;
+}
+
+// factorwrk's pass over observations nobs1..nobs2 for one response and main effects, with the
+// storage types of the response (YT) and of every factor (XT) fixed where they are known. The
+// sums are taken in the order of the observations, as the general loop takes them.
+template <unsigned char YT, unsigned char XT, bool Centre>
+int mains_pass(build_ctx& c, const mains_plan& m, double* A, int64_t* cn, mains_sums& s)
+{
+    const size_t ms = static_cast<size_t>(c.ms);
+    for (int j0 = nobs1; j0 <= nobs2; j0 += 256) {
+        // Break is looked for once a stretch of observations, as often as once each would.
+        if (poll_break_n(256)) return 1;
+        const int j1 = nobs2 - j0 < 256 ? nobs2 : j0 + 255;
+        for (int j = j0; j <= j1; ++j) {
+            double y, xl[mains_plan::most];
+            j = ifclause ? mains_run<YT, XT, Centre, true>(m, A, cn, ms, s, j, j1, &y, xl)
+                         : mains_run<YT, XT, Centre, false>(m, A, cn, ms, s, j, j1, &y, xl);
+            if (j <= j1)
+                if (int rc = mains_one<Centre>(c, m, A, cn, s, y, xl)) return rc;
+        }
+    }
+    return 0;
+}
+
 // The main pass of buildwrk for unweighted designs of factors only (see there).
 int factorwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>& s0)
 {
@@ -193,77 +330,61 @@ int factorwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>
     const int64_t stride = recstride;
     const int markoff = mark ? mapi[mark - 1] : 0;
     double sy1 = 0;
-    // One response and main effects only (every term one factor), the usual case: the values
-    // and cells in locals, which no store into the records can be taken to change.
-    constexpr int most = 8;
-    bool mains = p == 1 && T <= most && nx <= most;
-    int tx[most];
-    const int* dir[most];
+    // One response and main effects only (every term one factor), the usual case: a pass of
+    // its own (mains_pass).
+    mains_plan m;
+    bool mains = p == 1 && T <= mains_plan::most && nx <= mains_plan::most;
     for (size_t t = 0; mains && t < T; ++t) {
         mains = c.tv[t].n == 1;
-        tx[t] = c.tv[t].mv[0];
-        dir[t] = c.tv[t].direct.data();
+        m.tx[t] = c.tv[t].mv[0];
+        m.dir[t] = c.tv[t].direct.data();
     }
     int j = nobs1;
     if (mains) {
-        const unsigned char ytype = yd[0].type;
-        const int yoff = yd[0].off;
-        unsigned char xtype[most];
-        int xoff[most];
+        m.T = static_cast<int>(T);
+        m.nx = nx;
+        m.ytype = yd[0].type;
+        m.yoff = yd[0].off;
+        bool onetype = true;
         for (int i = 0; i < nx; ++i) {
-            xtype[i] = xd[i].type;
-            xoff[i] = xd[i].off;
+            m.xtype[i] = xd[i].type;
+            m.xoff[i] = xd[i].off;
+            onetype = onetype && xd[i].type == xd[0].type;
         }
-        const double sh = shift[0], s00 = centre ? s0[0] : 0;
-        char* const base = xtraptr;
-        const int32_t* const map = mapj;
-        const int seqfrom = mapdirty;
-        for (; j <= nobs2; ++j) {
-            // Break is looked for once a stretch of observations, as often as once each would.
-            if ((j - nobs1) % 256 == 0 && poll_break_n(256)) return 1;
-            char* const rec = base + (j - 1 >= seqfrom ? j - 1 : map[j - 1]) * stride;
-            double y = nxget(ytype, rec + yoff);
-            bool use = y < misval;
-            if (use && ifclause) use = selobs(j);
-            double xl[most];
-            for (int i = 0; use && i < nx; ++i) {
-                xl[i] = nxget(xtype[i], rec + xoff[i]);
-                use = xl[i] < misval;
+        m.sh = shift[0];
+        m.s00 = centre ? s0[0] : 0;
+        m.mark = mark != 0;
+        m.markoff = markoff;
+        mains_sums s;
+        const unsigned char xt = onetype && m.ytype == nx_double ? m.xtype[0] : 0;
+        int rc;
+        if (centre) {
+            switch (xt) {
+            case nx_double: rc = mains_pass<nx_double, nx_double, true>(c, m, A, cn, s); break;
+            case nx_float: rc = mains_pass<nx_double, nx_float, true>(c, m, A, cn, s); break;
+            case nx_long: rc = mains_pass<nx_double, nx_long, true>(c, m, A, cn, s); break;
+            case nx_int: rc = mains_pass<nx_double, nx_int, true>(c, m, A, cn, s); break;
+            case nx_byte: rc = mains_pass<nx_double, nx_byte, true>(c, m, A, cn, s); break;
+            default: rc = mains_pass<0, 0, true>(c, m, A, cn, s); break;
             }
-            if (mark) rec[markoff] = use ? 1 : 0;
-            if (!use) continue;
-            y -= sh;
-            int cols[most];
-            bool found = true;
-            for (size_t t = 0; t < T; ++t) {
-                const float f = static_cast<float>(xl[tx[t]]);
-                const int iv = f >= 0 && f < 65536.0f ? static_cast<int>(f) : -1;
-                cols[t] = iv >= 0 && static_cast<float>(iv) == f ? dir[t][iv] : -1;
-                found = found && cols[t] >= 0;
-            }
-            if (!found) {
-                // A cell not met yet, or a level found by search: the general step.
-                yv[0] = y;
-                std::copy(xl, xl + nx, xv);
-                if (int rc = setvec(c)) return rc;
-                for (size_t t = 0; t < T; ++t) cols[t] = c.col[t];
-            }
-            if (centre) {
-                sy1 += y;
-                y -= s00;
-                den += 1;
-                W += 1;
-            }
-            ++nused;
-            s1 += y;
-            s2 += y * y;
-            for (size_t t = 0; t < T; ++t) {
-                const int cj = cols[t];
-                ++cn[cj];
-                A[cj] += y;
-                for (size_t u = t + 1; u < T; ++u) at(cj, cols[u]) += 1;
+        } else {
+            switch (xt) {
+            case nx_double: rc = mains_pass<nx_double, nx_double, false>(c, m, A, cn, s); break;
+            case nx_float: rc = mains_pass<nx_double, nx_float, false>(c, m, A, cn, s); break;
+            case nx_long: rc = mains_pass<nx_double, nx_long, false>(c, m, A, cn, s); break;
+            case nx_int: rc = mains_pass<nx_double, nx_int, false>(c, m, A, cn, s); break;
+            case nx_byte: rc = mains_pass<nx_double, nx_byte, false>(c, m, A, cn, s); break;
+            default: rc = mains_pass<0, 0, false>(c, m, A, cn, s); break;
             }
         }
+        if (rc) return rc;
+        s1 = s.s1;
+        s2 = s.s2;
+        sy1 = s.sy1;
+        nused = s.used;
+        // Sums of ones: the count, exact as a double.
+        if (centre) den = W = static_cast<double>(s.used);
+        j = nobs2 + 1;
     }
     for (; j <= nobs2; ++j) {
         if (poll_break()) return 1;

@@ -103,17 +103,30 @@ int anohermi(anova_struct* d, double* A)
     matrix_handle h;
     if (!matdcl(&h, "VCE", mk_full, k, k)) return ab_est(0);
     if (!matstorx("L", mk_full, A, matsize, first, last, first, last)) return ab_est(0);
-    std::vector<double> XX(static_cast<size_t>(k) * k);
-    for (int i = 0; i < k; ++i)
-        std::copy_n(&A[(first + i) * ms() + first], k, &XX[static_cast<size_t>(i) * k]);
+    // X'X kept by its nonzero entries, row by row: a design's cross products are mostly zeros
+    // (cells of one factor never meet), and L below is formed from them alone.
+    std::vector<size_t> nzfrom(static_cast<size_t>(k) + 1, 0);
+    std::vector<int> nzcol;
+    std::vector<double> nzval;
+    for (int i = 0; i < k; ++i) {
+        const double* x = &A[(first + i) * ms() + first];
+        for (int j = 0; j < k; ++j)
+            if (x[j] != 0) {   // NaN too
+                nzcol.push_back(j);
+                nzval.push_back(x[j]);
+            }
+        nzfrom[i + 1] = nzcol.size();
+    }
     {
         design_sweep_settings keep;
         if (int rc = matrin(A, first, last, -1)) return rc == 1 ? ab_est(0) : rc;
     }
     if (!matstorx("VCE", mk_full, A, matsize, first, last, first, last)) return ab_est(0);
     // L = G X'X over the coefficient block, into the top-left k x k corner (rows of G that
-    // were dropped are zero and give zero rows).
-    std::vector<double> row(static_cast<size_t>(k));
+    // were dropped are zero and give zero rows). Each entry is summed over m in order; a
+    // product by a zero of X'X is skipped where it is a zero, which leaves the sum's bits as
+    // they are (a sum from +0 never becomes -0); a G entry that is not finite takes the row whole.
+    std::vector<double> row(static_cast<size_t>(k)), whole(static_cast<size_t>(k), 0.0);
     for (int i = 0; i < k; ++i) {
         if (poll_break()) return ab_est(0);
         std::fill(row.begin(), row.end(), 0.0);
@@ -121,8 +134,14 @@ int anohermi(anova_struct* d, double* A)
         for (int m = 0; m < k; ++m) {
             const double gm = g[m];
             if (gm == 0) continue;
-            const double* x = &XX[static_cast<size_t>(m) * k];
-            for (int j = 0; j < k; ++j) row[j] += gm * x[j];
+            const size_t e0 = nzfrom[m], e1 = nzfrom[m + 1];
+            if (std::isfinite(gm)) {
+                for (size_t e = e0; e < e1; ++e) row[nzcol[e]] += gm * nzval[e];
+                continue;
+            }
+            for (size_t e = e0; e < e1; ++e) whole[nzcol[e]] = nzval[e];
+            for (int j = 0; j < k; ++j) row[j] += gm * whole[j];
+            for (size_t e = e0; e < e1; ++e) whole[nzcol[e]] = 0;
         }
         std::copy(row.begin(), row.end(), &A[i * ms()]);
     }

@@ -63,6 +63,15 @@ int nextrow(sweep_block& b, int l, const int* forced, int nforced, int lastrow)
     return best < 0 ? l : best;
 }
 
+// row[m] -= f * r[m] for m in [m0, m1). Wider vectors where the processor has them; each
+// element is the same product and difference either way (no fused multiply-add), so the bits
+// do not depend on the processor.
+__attribute__((target_clones("avx2", "default"))) void rowupdate(double* row, const double* r, double f, int m0,
+                                                                 int m1)
+{
+    for (int m = m0; m < m1; ++m) row[m] -= f * r[m];
+}
+
 void sweeprow(sweep_block& b, int k)
 {
     double d = b.s(k, k);
@@ -75,8 +84,8 @@ void sweeprow(sweep_block& b, int k)
         const double f = b.aij(j, k) / d;
         // Row j's upper triangle in two runs around column k, so the loops vectorise.
         double* row = &b.s(j, 0);
-        for (int m = j; m < k; ++m) row[m] -= f * r[m];
-        for (int m = std::max(j, k + 1); m < b.n; ++m) row[m] -= f * r[m];
+        rowupdate(row, r, f, j, k);
+        rowupdate(row, r, f, std::max(j, k + 1), b.n);
     }
     for (int i = 0; i < k; ++i) b.s(i, k) = -b.s(i, k) / d;
     for (int m = k + 1; m < b.n; ++m) b.s(k, m) = b.s(k, m) / d;

@@ -38,6 +38,22 @@ foreach pass in 1 2 {
             replace y1 = 1 if `c', nopromote
             replace y2 = 1 if cond("a" == "a", `c', 0), nopromote
             assert y1 == y2
+            * Constants, missing and extended missing among them, stored through the mask.
+            foreach k in .a . .z 2.5 -0 100000 {
+                replace y1 = `k' if `c', nopromote
+                replace y2 = `k' if cond("a" == "a", `c', 0), nopromote
+                assert y1 == y2
+            }
+            * A constant that needs a wider type: promoted where the mask first meets it.
+            replace y1 = 40000 if `c'
+            replace y2 = 40000 if cond("a" == "a", `c', 0)
+            assert y1 == y2
+            foreach w in byte int long float double {
+                capture confirm `w' variable y1
+                local r1 = _rc
+                capture confirm `w' variable y2
+                assert _rc == `r1'
+            }
             replace y1 = y1 + 1000
             replace y2 = cond("a" == "a", y2 + 1000, 0)
             assert y1 == y2
