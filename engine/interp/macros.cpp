@@ -13,6 +13,7 @@
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/lineplan_internal.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "graphics/classes/classes.h"
@@ -676,6 +677,57 @@ int macexp()
     if (failed) return failed;
     if (doold) return oldmacexp();
     return 0;
+}
+
+// The pass for a line of simple references (lineplan_internal.h): the literal text and the
+// values, written straight into console. The pass itself would rescan a value from its second
+// character (and a value starting with a reference character from its first), so a value
+// holding any of them is left to it.
+int macexp_refs(const line_plan& plan)
+{
+    const char* src = plan.text.data();
+    const size_t n = plan.text.size();
+    char* out = console;
+    char* const end = console + conslen - 1;   // the pass fails with 920 at conslen
+    size_t from = 0;
+    for (const macro_ref& r : plan.refs) {
+        size_t lit = r.at - from;   // the literal text before the reference, from the plan
+        if (lit > static_cast<size_t>(end - out)) {
+            std::memcpy(console, src, n + 1);
+            return -1;
+        }
+        std::memcpy(out, src + from, lit);
+        out += lit;
+        from = r.at + r.len;
+        int len;
+        const char* v = macfind(r.key, &len);
+        if (!v) continue;
+        for (; *v; ++v) {
+            if (expansion_stop[static_cast<unsigned char>(*v)] || out == end) {
+                std::memcpy(console, src, n + 1);
+                return -1;
+            }
+            *out++ = *v;
+        }
+    }
+    size_t lit = n - from;
+    if (lit > static_cast<size_t>(end - out)) {
+        std::memcpy(console, src, n + 1);
+        return -1;
+    }
+    std::memcpy(out, src + from, lit);
+    out[lit] = '\0';
+    macexp_plain();
+    return 0;
+}
+
+void macexp_plain()
+{
+    ++line_edits;   // the line changed (an index of its closers is stale)
+    xpand_depth = 0;
+    skip_len = 0;
+    doold = 0;   // plans are made for versions of the current pass only
+    settok(console);
 }
 
 // ---- clear-option look-ahead for the data-loading commands --------------------------------------

@@ -8,6 +8,7 @@
 
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/lineplan_internal.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
@@ -145,6 +146,14 @@ void restore_cmd_state(const command_state* st)
     byvar = static_cast<unsigned char>(st->byvar);
 }
 
+namespace {
+
+// The plan of the program line getreq read last, for doreq; doreq uses it only while console
+// still holds that line (a block may have edited it in between).
+const line_plan* next_plan = nullptr;
+
+}  // namespace
+
 int getreq(int fromprog, int promptmode)
 {
     for (;;) {
@@ -152,15 +161,18 @@ int getreq(int fromprog, int promptmode)
             auto* r = static_cast<program_record*>(sys_pgmloc);
             if (!r) sys_pgmloc = r = sys_is_cls ? cls_pgmfind(sys_pgmname, sys_pgmclass) : pgmfind(sys_pgmname, sys_pgmclass, 1);
             if (!r || sys_upline >= r->nlines || stopflag) return 1;
-            const char* text = pgm_line(r, sys_upline++, nullptr);
+            int line = sys_upline++;
+            const char* text = pgm_line(r, line, nullptr);
             // The indentation byte's place becomes a blank, as the trace shows it.
             size_t n = std::strlen(text);
             console[0] = ' ';
             std::memcpy(console + 1, text, n + 1);
             settok(console);
+            next_plan = line_plan_for(r, r->nlines, line, console, n + 1);
             if (nexum_trace_flg) tracepgm(0);
             return 0;
         }
+        next_plan = nullptr;
         if (dofilep && stopflag) return 1;
         unsigned char busy = nexum_busy;
         nexum_busy = 0;
@@ -222,9 +234,16 @@ int is_while()
 
 // Macro expansion is part of the request: running out of memory there ends the request
 // with r(909), as selreq does for the command itself.
-static int macexp_req()
+static int macexp_req(const line_plan* plan)
 {
     try {
+        if (plan) {
+            if (plan->kind == line_plan::plain) {
+                macexp_plain();
+                return 0;
+            }
+            if (plan->kind == line_plan::simple && macexp_refs(*plan) == 0) return 0;
+        }
         return macexp();
     } catch (const std::bad_alloc&) {
         return error(909);
@@ -242,6 +261,9 @@ int doreq()
     req_clock start{};
     bool timed = nexum_rmsg != 0;
     if (timed) start = clock_now();
+    const line_plan* plan = next_plan;
+    next_plan = nullptr;
+    if (plan && std::memcmp(console, plan->text.data(), plan->text.size() + 1) != 0) plan = nullptr;
 
     if (!runprog) {
         if (is_while()) {
@@ -249,22 +271,22 @@ int doreq()
             globalrc = 0;
         } else {
             mac_expanded = 1;
-            globalrc = macexp_req();
+            globalrc = macexp_req(nullptr);
         }
     } else if (!procflg) {
         globalrc = 0;
     } else if (nexum_trace_flg && nexum_trace_exp) {
         static char before[conslen];
         std::memcpy(before, console, std::strlen(console) + 1);
-        globalrc = macexp_req();
+        globalrc = macexp_req(plan);
         if (globalrc == 0 && std::strcmp(before, console) != 0) tracepgm(1);
     } else {
-        globalrc = macexp_req();
+        globalrc = macexp_req(plan);
     }
 
     if (globalrc == 0) {
         setcmd();
-        globalrc = selreq();
+        globalrc = plan && plan->row && std::strcmp(cmd, plan->word) == 0 ? selreq_row(plan->row) : selreq();
         nvar = i_nvar;   // the command's work variables are dropped
         if (exitflg) {
             if (gexitflg) sexit(0);
