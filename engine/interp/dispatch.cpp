@@ -20,6 +20,7 @@
 #include "engine/interp/commands.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/lineplan_internal.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/reqloop.h"
@@ -559,8 +560,9 @@ int not_yet_implemented(const char* word)
 
 namespace {
 
-// known: the row a line plan found for cmd earlier (still current), or null.
-int selreq_u(const builtin* known)
+// known: the row a line plan found for cmd earlier (still current), or null; plan: that
+// line's plan.
+int selreq_u(const builtin* known, const line_plan* plan)
 {
     cmdinit();
     if (++sysclock > 2147483646) sysclock = 1;
@@ -574,6 +576,7 @@ int selreq_u(const builtin* known)
         if (cmd[1] != '\0' && lwheretok()) settok(lwheretok() + 1);
         return command();
     }
+    if (plan && plan->assign) return macgen_eq(plan->assign, plan->assign_key, console + plan->assign_at);
     if (const builtin* b = known ? known : match(chain_of(c), cmd)) return b->fn(b->arg);
 
     if (c == '.') return cls_clscmd();
@@ -594,16 +597,16 @@ int selreq_u(const builtin* known)
 int selreq()
 {
     try {
-        return selreq_u(nullptr);
+        return selreq_u(nullptr, nullptr);
     } catch (const std::bad_alloc&) {
         return error(909);
     }
 }
 
-int selreq_row(const builtin* row)
+int selreq_row(const builtin* row, const line_plan* plan)
 {
     try {
-        return selreq_u(row);
+        return selreq_u(row, plan);
     } catch (const std::bad_alloc&) {
         return error(909);
     }

@@ -11,6 +11,7 @@
 #include "engine/interp/dispatch.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/lineplan_internal.h"
+#include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
 
 namespace {
@@ -35,8 +36,11 @@ struct record_plans {
 std::array<record_plans, table_size> table;
 uint64_t lookups = 0;
 
+record_plans* last = nullptr;   // the record looked up last: a loop's lines come from one
+
 record_plans& plans_of(const void* r, int nlines)
 {
+    if (last && last->rec == r && last->nlines == nlines) return *last;
     size_t h = (reinterpret_cast<uintptr_t>(r) >> 4) % (table_size / 2) * 2;
     record_plans* a = &table[h];
     record_plans* b = &table[h + 1];
@@ -50,6 +54,7 @@ record_plans& plans_of(const void* r, int nlines)
         rp->lines.reset(new line_slot[static_cast<size_t>(nlines)]);
     }
     rp->used = ++lookups;
+    last = rp;
     return *rp;
 }
 
@@ -110,6 +115,31 @@ bool find_refs(line_plan& p)
     return true;
 }
 
+// local NAME = exp, or global NAME = exp: what macgen reads before the expression is literal
+// text (a name it accepts, then an equals sign that is not ==), ahead of every reference.
+void find_assign(line_plan& p, size_t i)
+{
+    const char* s = p.text.c_str();
+    while (s[i] == ' ') ++i;
+    size_t b = i;
+    while (name_char(s[i])) ++i;
+    size_t len = i - b;
+    const int kind = p.row->arg;
+    // The name must end at a delimiter no reference can extend.
+    if (len == 0 || !first_name_char(s[b]) || !(s[i] == ' ' || s[i] == '=')) return;
+    if (kind == 1 ? len > 31 : (len > 32 || s[b] == '_')) return;
+    while (s[i] == ' ') ++i;
+    if (s[i] != '=' || s[i + 1] == '=') return;
+    ++i;
+    if (!p.refs.empty() && p.refs.front().at < i) return;
+    char* k = p.assign_key;
+    if (kind == 1) *k++ = '_';
+    std::memcpy(k, s + b, len);
+    k[len] = '\0';
+    p.assign = kind;
+    p.assign_at = static_cast<uint32_t>(i);
+}
+
 // The command word, when the literal text fixes it: a name at the start of the line, ended by
 // a delimiter that no reference can change (or by the end of the line).
 void find_word(line_plan& p)
@@ -124,7 +154,9 @@ void find_word(line_plan& p)
     if ((s[j] == '`' && s[j + 1] != '"') || s[j] == '$') return;
     std::memcpy(p.word, s + i, j - i);
     p.word[j - i] = '\0';
+    p.word_at = static_cast<uint32_t>(i);
     p.row = builtin_row(p.word, &p.row_gen);
+    if (p.row && p.row->fn == macgen && (p.row->arg == 1 || p.row->arg == 2)) find_assign(p, j);
 }
 
 void make_plan(line_plan& p, const char* line, size_t n)
@@ -135,6 +167,9 @@ void make_plan(line_plan& p, const char* line, size_t n)
     p.refs.clear();
     p.word[0] = '\0';
     p.row = nullptr;
+    p.assign = 0;
+    p.assign_key[0] = '\0';
+    p.assign_at = 0;
     if (vernum < 320) return;   // the old pass reads other references
     if (!find_refs(p)) {
         p.refs.clear();
@@ -173,4 +208,5 @@ void line_plans_clear()
         rp.lines.reset();
     }
     lookups = 0;
+    last = nullptr;
 }

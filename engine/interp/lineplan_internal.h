@@ -31,8 +31,14 @@ struct line_plan {
     int ver = 0;        // vernum when it was made: name lengths and the rows depend on it
     std::vector<macro_ref> refs;
     char word[33] = "";              // the command word, when the line's literal text fixes it
+    uint32_t word_at = 0;            // where it starts
     const builtin* row = nullptr;    // its built-in row, found at table generation row_gen
     uint32_t row_gen = 0;
+    // local or global NAME = exp with NAME and the equals sign literal: the kind macgen is
+    // given (0: not such a line), the checked key, and where exp starts after expansion.
+    int assign = 0;
+    char assign_key[34] = "";
+    uint32_t assign_at = 0;
 };
 
 // The plan of line i of the stored program r (nlines lines) now in console (n bytes, its NUL
@@ -48,8 +54,12 @@ int macexp_refs(const line_plan& plan);
 // The expansion pass's bookkeeping for a line of kind plain, which the pass leaves as it is.
 void macexp_plain();
 
-// Dispatch with the row already found (dispatch.cpp): selreq() for that row.
-int selreq_row(const builtin* row);
+// Dispatch with the row already found (dispatch.cpp): selreq() for that row; for a plan's
+// NAME = exp line, the assignment without reading the line again.
+int selreq_row(const builtin* row, const line_plan* plan);
+// macgen's NAME = exp (maccmds.cpp), the line already read: key checked as macgen checks it,
+// exp the text after the equals sign.
+int macgen_eq(int kind, const char* key, const char* exp);
 // The built-in row that word runs under the current version, or null; *gen receives the table's
 // generation, which changes whenever rows found before may have moved.
 const builtin* builtin_row(const char* word, uint32_t* gen);

@@ -136,15 +136,10 @@ void macuseshort(const char* key, char* dest, int size)
     nxccpy(dest, p ? p : "", size);
 }
 
-// "%18.0g" text of a number, the period as decimal point, without blanks.
-void macnumtext(double v, char* out, size_t cap)
+// "%18.0g" through the formatter, whose buffer is saved around it: apart, so that the whole
+// numbers below do not pay for the saved copy's stack frame.
+[[gnu::noinline]] static void macnumtext_fmt(double v, char* out, size_t cap)
 {
-    // Whole numbers below 10^15 show all their digits in that format: write them directly.
-    if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<int64_t>(v)) && cap >= 18) {
-        auto r = std::to_chars(out, out + cap - 1, static_cast<int64_t>(v));
-        *r.ptr = '\0';
-        return;
-    }
     char saved[sizeof outbuf];
     std::memcpy(saved, outbuf, sizeof outbuf);
     sreforms("%18.0g", v);
@@ -154,6 +149,18 @@ void macnumtext(double v, char* out, size_t cap)
     size_t n = std::strlen(out);
     while (n && out[n - 1] == ' ') out[--n] = '\0';
     std::memcpy(outbuf, saved, sizeof outbuf);
+}
+
+// "%18.0g" text of a number, the period as decimal point, without blanks.
+void macnumtext(double v, char* out, size_t cap)
+{
+    // Whole numbers below 10^15 show all their digits in that format: write them directly.
+    if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<int64_t>(v)) && cap >= 18) {
+        auto r = std::to_chars(out, out + cap - 1, static_cast<int64_t>(v));
+        *r.ptr = '\0';
+        return;
+    }
+    macnumtext_fmt(v, out, cap);
 }
 
 int macincr(const char* key, int op, char* dest, int mode)
@@ -702,13 +709,14 @@ int macexp_refs(const line_plan& plan)
         int len;
         const char* v = macfind(r.key, &len);
         if (!v) continue;
-        for (; *v; ++v) {
-            if (expansion_stop[static_cast<unsigned char>(*v)] || out == end) {
-                std::memcpy(console, src, n + 1);
-                return -1;
-            }
-            *out++ = *v;
+        size_t vlen = 0;   // up to the first stop character, the NUL included in them
+        while (!expansion_stop[static_cast<unsigned char>(v[vlen])]) ++vlen;
+        if (v[vlen] || vlen > static_cast<size_t>(end - out)) {
+            std::memcpy(console, src, n + 1);
+            return -1;
         }
+        std::memcpy(out, v, vlen);
+        out += vlen;
     }
     size_t lit = n - from;
     if (lit > static_cast<size_t>(end - out)) {

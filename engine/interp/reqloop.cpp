@@ -250,6 +250,30 @@ static int macexp_req(const line_plan* plan)
     }
 }
 
+namespace {
+
+// What setcmd leaves, for a line whose plan knows its word: the text up to the word's end and
+// past it (up to the first reference) is literal, so the expanded line holds it where the plan
+// found it. For NAME = exp, the tokenizer stands where macgen's own reading of the equals sign
+// would leave it.
+void take_word(const line_plan& p)
+{
+    size_t n = std::strlen(p.word);
+    std::memcpy(cmd, p.word, n + 1);
+    if (p.assign) {
+        std::memcpy(token, "=", 2);
+        lc_ptr = console + p.assign_at - 1;
+        c_ptr = console + p.assign_at;
+    } else {
+        std::memcpy(token, p.word, n + 1);
+        lc_ptr = console + p.word_at;
+        c_ptr = console + p.word_at + n;
+    }
+    ugetflg = ugotflg = 0;
+}
+
+}  // namespace
+
 int doreq()
 {
     unsigned char busy = nexum_busy;
@@ -285,8 +309,13 @@ int doreq()
     }
 
     if (globalrc == 0) {
-        setcmd();
-        globalrc = plan && plan->row && std::strcmp(cmd, plan->word) == 0 ? selreq_row(plan->row) : selreq();
+        if (plan && plan->row) {
+            take_word(*plan);
+            globalrc = selreq_row(plan->row, plan);
+        } else {
+            setcmd();
+            globalrc = selreq();
+        }
         nvar = i_nvar;   // the command's work variables are dropped
         if (exitflg) {
             if (gexitflg) sexit(0);
