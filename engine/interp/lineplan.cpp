@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "engine/interp/dispatch.h"
 #include "engine/interp/interp_state.h"
@@ -49,9 +50,11 @@ record_plans& plans_of(const void* r, int nlines)
                        : nullptr;
     if (!rp) {
         rp = a->used <= b->used ? a : b;
+        auto lines = std::make_unique<line_slot[]>(static_cast<size_t>(nlines));
+        ++line_plan_epoch;   // the plans of the record this place held go
         rp->rec = r;
         rp->nlines = nlines;
-        rp->lines.reset(new line_slot[static_cast<size_t>(nlines)]);
+        rp->lines = std::move(lines);
     }
     rp->used = ++lookups;
     last = rp;
@@ -161,15 +164,17 @@ void find_word(line_plan& p)
 
 void make_plan(line_plan& p, const char* line, size_t n)
 {
-    p.text.assign(line, n);
+    ++line_plan_epoch;
+    // Emptied first: should the memory for the new text run out, the plan says nothing.
     p.kind = line_plan::general;
-    p.ver = vernum;
     p.refs.clear();
     p.word[0] = '\0';
     p.row = nullptr;
     p.assign = 0;
     p.assign_key[0] = '\0';
     p.assign_at = 0;
+    p.ver = vernum;
+    p.text.assign(line, n);
     if (vernum < 320) return;   // the old pass reads other references
     if (!find_refs(p)) {
         p.refs.clear();
@@ -179,11 +184,8 @@ void make_plan(line_plan& p, const char* line, size_t n)
     find_word(p);
 }
 
-}  // namespace
-
-const line_plan* line_plan_for(const void* r, int nlines, int i, const char* line, size_t n)
+line_plan* plan_for(const void* r, int nlines, int i, const char* line, size_t n)
 {
-    if (n > max_plan_text || i < 0 || i >= nlines) return nullptr;
     line_slot& ls = plans_of(r, nlines).lines[static_cast<size_t>(i)];
     line_plan* p = ls.plan.get();
     if (p && p->text.size() == n && std::memcmp(p->text.data(), line, n) == 0) {
@@ -194,9 +196,27 @@ const line_plan* line_plan_for(const void* r, int nlines, int i, const char* lin
         ls.seen = true;
         return nullptr;
     }
-    if (!p) ls.plan.reset(p = new line_plan);
+    if (!p) {
+        ls.plan = std::make_unique<line_plan>();
+        p = ls.plan.get();
+    }
     make_plan(*p, line, n);
     return p;
+}
+
+}  // namespace
+
+uint64_t line_plan_epoch = 0;
+
+const line_plan* line_plan_for(const void* r, int nlines, int i, const char* line, size_t n)
+{
+    if (n > max_plan_text || i < 0 || i >= nlines) return nullptr;
+    // A plan only saves work: without the memory for one the line runs as it always did.
+    try {
+        return plan_for(r, nlines, i, line, n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void line_plans_clear()
@@ -209,4 +229,5 @@ void line_plans_clear()
     }
     lookups = 0;
     last = nullptr;
+    ++line_plan_epoch;
 }

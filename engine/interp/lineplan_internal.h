@@ -44,6 +44,9 @@ struct line_plan {
 // The plan of line i of the stored program r (nlines lines) now in console (n bytes, its NUL
 // excluded); null when the line has not run before, or is too long to keep.
 const line_plan* line_plan_for(const void* r, int nlines, int i, const char* line, size_t n);
+// Counts the changes to the plans: a plan held across other requests is used only while it
+// has not changed (plans are dropped when their record's place is taken, or remade).
+extern uint64_t line_plan_epoch;
 // Drops every plan (tests; the plans check their text, so nothing else needs to).
 void line_plans_clear();
 

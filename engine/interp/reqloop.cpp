@@ -148,9 +148,11 @@ void restore_cmd_state(const command_state* st)
 
 namespace {
 
-// The plan of the program line getreq read last, for doreq; doreq uses it only while console
-// still holds that line (a block may have edited it in between).
+// The plan of the program line getreq read last, for doreq; doreq uses it only while no plan
+// has changed since and console still holds that line (a block may have edited it, or not run
+// it at all, in between).
 const line_plan* next_plan = nullptr;
+uint64_t next_plan_epoch = 0;
 
 }  // namespace
 
@@ -169,6 +171,7 @@ int getreq(int fromprog, int promptmode)
             std::memcpy(console + 1, text, n + 1);
             settok(console);
             next_plan = line_plan_for(r, r->nlines, line, console, n + 1);
+            next_plan_epoch = line_plan_epoch;
             if (nexum_trace_flg) tracepgm(0);
             return 0;
         }
@@ -285,7 +288,7 @@ int doreq()
     req_clock start{};
     bool timed = nexum_rmsg != 0;
     if (timed) start = clock_now();
-    const line_plan* plan = next_plan;
+    const line_plan* plan = next_plan_epoch == line_plan_epoch ? next_plan : nullptr;
     next_plan = nullptr;
     if (plan && std::memcmp(console, plan->text.data(), plan->text.size() + 1) != 0) plan = nullptr;
 
