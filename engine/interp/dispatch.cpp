@@ -576,7 +576,12 @@ int selreq_u(const builtin* known, const line_plan* plan)
         if (cmd[1] != '\0' && lwheretok()) settok(lwheretok() + 1);
         return command();
     }
-    if (plan && plan->assign) return macgen_eq(plan->assign, plan->assign_key, console + plan->assign_at);
+    if (plan && plan->assign) {
+        // The key is copied: the expression may run commands, whose lines may take the plan's place.
+        char key[sizeof plan->assign_key];
+        std::memcpy(key, plan->assign_key, sizeof key);
+        return macgen_eq(plan->assign, key, console + plan->assign_at);
+    }
     if (const builtin* b = known ? known : match(chain_of(c), cmd)) return b->fn(b->arg);
 
     if (c == '.') return cls_clscmd();
