@@ -237,15 +237,19 @@ int is_while()
 
 // Macro expansion is part of the request: running out of memory there ends the request
 // with r(909), as selreq does for the command itself.
-static int macexp_req(const line_plan* plan)
+// With a plan, *planned says whether the plan did the expansion (else the full pass did).
+static int macexp_req(const line_plan* plan, bool* planned)
 {
+    *planned = false;
     try {
         if (plan) {
+            *planned = true;
             if (plan->kind == line_plan::plain) {
                 macexp_plain();
                 return 0;
             }
             if (plan->kind == line_plan::simple && macexp_refs(*plan) == 0) return 0;
+            *planned = false;
         }
         return macexp();
     } catch (const std::bad_alloc&) {
@@ -288,9 +292,11 @@ int doreq()
     req_clock start{};
     bool timed = nexum_rmsg != 0;
     if (timed) start = clock_now();
-    const line_plan* plan = next_plan_epoch == line_plan_epoch ? next_plan : nullptr;
+    const uint64_t epoch = next_plan_epoch;
+    const line_plan* plan = epoch == line_plan_epoch ? next_plan : nullptr;
     next_plan = nullptr;
     if (plan && std::memcmp(console, plan->text.data(), plan->text.size() + 1) != 0) plan = nullptr;
+    bool planned = plan != nullptr;   // a line passed over (procflg 0) is not expanded
 
     if (!runprog) {
         if (is_while()) {
@@ -298,19 +304,22 @@ int doreq()
             globalrc = 0;
         } else {
             mac_expanded = 1;
-            globalrc = macexp_req(nullptr);
+            globalrc = macexp_req(nullptr, &planned);
         }
     } else if (!procflg) {
         globalrc = 0;
     } else if (nexum_trace_flg && nexum_trace_exp) {
         static char before[conslen];
         std::memcpy(before, console, std::strlen(console) + 1);
-        globalrc = macexp_req(plan);
+        globalrc = macexp_req(plan, &planned);
         if (globalrc == 0 && std::strcmp(before, console) != 0) tracepgm(1);
     } else {
-        globalrc = macexp_req(plan);
+        globalrc = macexp_req(plan, &planned);
     }
 
+    // After the full pass the plan does not stand for the line: that pass may run commands (a
+    // value's `=exp' or class reference), whose lines may even take the plan's place.
+    if (!planned || epoch != line_plan_epoch) plan = nullptr;
     if (globalrc == 0) {
         if (plan && plan->row) {
             take_word(*plan);
