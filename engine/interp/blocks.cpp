@@ -1,5 +1,6 @@
 // engine/interp/blocks.cpp: brace blocks, if/else, while, foreach, forvalues and continue.
-// Nothing is parsed ahead: a block re-reads its lines through the request loop, skipping them
+// Nothing is parsed ahead: a block re-reads its lines through the request loop (which keeps
+// what a line's own text fixes from one run to the next, lineplan.cpp), skipping them
 // with procflg 0, and a loop runs its body again by moving the program's line pointer back.
 // A loop met at the console or in a do-file, where there is no line pointer, first becomes
 // a temporary program.

@@ -4,6 +4,7 @@
 // subsystems add theirs through add_builtins (dispatch.h).
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <span>
@@ -19,6 +20,7 @@
 #include "engine/interp/commands.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/lineplan_internal.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/reqloop.h"
@@ -419,6 +421,7 @@ std::span<const builtin> core_chain(unsigned char c)
 struct registry {
     std::vector<builtin_placement> rows;
     bool stale = true;                        // the chains lack some rows
+    uint32_t gen = 0;                         // counts the builds: rows found before one are gone
     std::array<std::vector<builtin>, 256> chains;
 };
 
@@ -466,6 +469,7 @@ void build_chains(registry& r)
     for (const builtin_placement* p : waiting)
         r.chains[static_cast<unsigned char>(p->row.word[0])].push_back(p->row);
     r.stale = false;
+    ++r.gen;
 }
 
 std::span<const builtin> chain_of(unsigned char c)
@@ -556,7 +560,9 @@ int not_yet_implemented(const char* word)
 
 namespace {
 
-int selreq_u()
+// known: the row a line plan found for cmd earlier (still current), or null; plan: that
+// line's plan.
+int selreq_u(const builtin* known, const line_plan* plan)
 {
     cmdinit();
     if (++sysclock > 2147483646) sysclock = 1;
@@ -570,7 +576,13 @@ int selreq_u()
         if (cmd[1] != '\0' && lwheretok()) settok(lwheretok() + 1);
         return command();
     }
-    if (const builtin* b = match(chain_of(c), cmd)) return b->fn(b->arg);
+    if (plan && plan->assign) {
+        // The key is copied: the expression may run commands, whose lines may take the plan's place.
+        char key[sizeof plan->assign_key];
+        std::memcpy(key, plan->assign_key, sizeof key);
+        return macgen_eq(plan->assign, key, console + plan->assign_at);
+    }
+    if (const builtin* b = known ? known : match(chain_of(c), cmd)) return b->fn(b->arg);
 
     if (c == '.') return cls_clscmd();
     if (pgmfind(cmd, sys_pgmclass, 1)) return runpgm();
@@ -590,8 +602,34 @@ int selreq_u()
 int selreq()
 {
     try {
-        return selreq_u();
+        return selreq_u(nullptr, nullptr);
     } catch (const std::bad_alloc&) {
         return error(909);
     }
+}
+
+int selreq_row(const builtin* row, const line_plan* plan)
+{
+    try {
+        return selreq_u(row, plan);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+const builtin* builtin_row(const char* word, uint32_t* gen)
+{
+    registry& r = reg();
+    if (r.stale) build_chains(r);
+    *gen = r.gen;
+    unsigned char c = static_cast<unsigned char>(word[0]);
+    if (c == '!' || c == '.' || c == '*' || c == '\0') return nullptr;
+    return match(r.chains[c], word);
+}
+
+uint32_t builtin_rows_generation()
+{
+    registry& r = reg();
+    if (r.stale) build_chains(r);
+    return r.gen;
 }

@@ -9,6 +9,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/lineplan_internal.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/reqloop.h"
 #include "engine/interp/store.h"
@@ -182,6 +183,22 @@ static int store_kind(int kind, const char* key, const char* value)
     return macresave(key, value);
 }
 
+// NAME = exp, the key checked: the value of the expression text exp, evaluated in buf.
+static int assign(int kind, const char* key, const char* exp, char* buf)
+{
+    int isstring = 0;
+    if (int rc = macro_evalexp(exp, buf, macrolen, &isstring)) return rc;
+    char* v = buf;
+    while (*v == ' ') ++v;
+    if (!isstring) {
+        if (char* b = std::strchr(v, ' ')) *b = '\0';
+    }
+    // The scratch buffer is no macro's block, so the value is stored from it directly.
+    if (kind < 4) return macresave_n(key, v, std::strlen(v));
+    std::string val = v;
+    return store_kind(kind, key, val.c_str());
+}
+
 int macgen_u(int kind, char* buf)
 {
     const char* t = gettok(prsestd);
@@ -209,19 +226,7 @@ int macgen_u(int kind, char* buf)
         macerase(key.c_str());
         return 0;
     }
-    if (t[0] == '=' && !t[1]) {
-        int isstring = 0;
-        if (int rc = macro_evalexp(wheretok(), buf, macrolen, &isstring)) return rc;
-        char* v = buf;
-        while (*v == ' ') ++v;
-        if (!isstring) {
-            if (char* b = std::strchr(v, ' ')) *b = '\0';
-        }
-        // The scratch buffer is no macro's block, so the value is stored from it directly.
-        if (kind < 4) return macresave_n(key.c_str(), v, std::strlen(v));
-        std::string val = v;
-        return store_kind(kind, key.c_str(), val.c_str());
-    }
+    if (t[0] == '=' && !t[1]) return assign(kind, key.c_str(), wheretok(), buf);
     if (t[0] == ':' && !t[1]) {
         buf[0] = '\0';
         if (int rc = macexfcn(buf)) return rc;
@@ -246,6 +251,13 @@ int macgen(int kind)
     scratch buf;
     if (!buf.p) return 9710;
     return macgen_u(kind, buf.p);
+}
+
+int macgen_eq(int kind, const char* key, const char* exp)
+{
+    scratch buf;
+    if (!buf.p) return 9710;
+    return assign(kind, key, exp, buf.p);
 }
 
 // ---- macro list / dir / drop / shift -------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/lineplan_internal.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "graphics/classes/classes.h"
@@ -135,15 +136,10 @@ void macuseshort(const char* key, char* dest, int size)
     nxccpy(dest, p ? p : "", size);
 }
 
-// "%18.0g" text of a number, the period as decimal point, without blanks.
-void macnumtext(double v, char* out, size_t cap)
+// "%18.0g" through the formatter, whose buffer is saved around it: apart, so that the whole
+// numbers below do not pay for the saved copy's stack frame.
+[[gnu::noinline]] static void macnumtext_fmt(double v, char* out, size_t cap)
 {
-    // Whole numbers below 10^15 show all their digits in that format: write them directly.
-    if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<int64_t>(v)) && cap >= 18) {
-        auto r = std::to_chars(out, out + cap - 1, static_cast<int64_t>(v));
-        *r.ptr = '\0';
-        return;
-    }
     char saved[sizeof outbuf];
     std::memcpy(saved, outbuf, sizeof outbuf);
     sreforms("%18.0g", v);
@@ -153,6 +149,18 @@ void macnumtext(double v, char* out, size_t cap)
     size_t n = std::strlen(out);
     while (n && out[n - 1] == ' ') out[--n] = '\0';
     std::memcpy(outbuf, saved, sizeof outbuf);
+}
+
+// "%18.0g" text of a number, the period as decimal point, without blanks.
+void macnumtext(double v, char* out, size_t cap)
+{
+    // Whole numbers below 10^15 show all their digits in that format: write them directly.
+    if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<int64_t>(v)) && cap >= 18) {
+        auto r = std::to_chars(out, out + cap - 1, static_cast<int64_t>(v));
+        *r.ptr = '\0';
+        return;
+    }
+    macnumtext_fmt(v, out, cap);
 }
 
 int macincr(const char* key, int op, char* dest, int mode)
@@ -676,6 +684,58 @@ int macexp()
     if (failed) return failed;
     if (doold) return oldmacexp();
     return 0;
+}
+
+// The pass for a line of simple references (lineplan_internal.h): the literal text and the
+// values, written straight into console. The pass itself would rescan a value from its second
+// character (and a value starting with a reference character from its first), so a value
+// holding any of them is left to it.
+int macexp_refs(const line_plan& plan)
+{
+    const char* src = plan.text.data();
+    const size_t n = plan.text.size();
+    char* out = console;
+    char* const end = console + conslen - 1;   // the pass fails with 920 at conslen
+    size_t from = 0;
+    for (const macro_ref& r : plan.refs) {
+        size_t lit = r.at - from;   // the literal text before the reference, from the plan
+        if (lit > static_cast<size_t>(end - out)) {
+            std::memcpy(console, src, n + 1);
+            return -1;
+        }
+        std::memcpy(out, src + from, lit);
+        out += lit;
+        from = r.at + r.len;
+        int len;
+        const char* v = macfind(r.key, &len);
+        if (!v) continue;
+        size_t vlen = 0;   // up to the first stop character, the NUL included in them
+        while (!expansion_stop[static_cast<unsigned char>(v[vlen])]) ++vlen;
+        if (v[vlen] || vlen > static_cast<size_t>(end - out)) {
+            std::memcpy(console, src, n + 1);
+            return -1;
+        }
+        std::memcpy(out, v, vlen);
+        out += vlen;
+    }
+    size_t lit = n - from;
+    if (lit > static_cast<size_t>(end - out)) {
+        std::memcpy(console, src, n + 1);
+        return -1;
+    }
+    std::memcpy(out, src + from, lit);
+    out[lit] = '\0';
+    macexp_plain();
+    return 0;
+}
+
+void macexp_plain()
+{
+    ++line_edits;   // the line changed (an index of its closers is stale)
+    xpand_depth = 0;
+    skip_len = 0;
+    doold = 0;   // plans are made for versions of the current pass only
+    settok(console);
 }
 
 // ---- clear-option look-ahead for the data-loading commands --------------------------------------

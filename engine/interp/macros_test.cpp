@@ -6,6 +6,7 @@
 
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/lineplan_internal.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "tests/support/engine_fixture.h"
@@ -662,4 +663,76 @@ TEST_F(MacroTest, RenewedMacroStandsWhereEraseAndSaveWouldPutIt)
     EXPECT_EQ(macresave("_i", "4"), 0);
     EXPECT_EQ(names(), "_i _b ");
     EXPECT_EQ(dm_header(macptr("_i"))->capacity, 2u);
+}
+
+// A kept line's expansion (lineplan_internal.h) gives what the full pass gives, for every
+// value a pass may meet; lines it cannot take go to the full pass.
+TEST_F(MacroTest, KeptLineExpandsAsTheFullPass)
+{
+    macresave("_a", "x");
+    macresave("_n", "12");
+    macresave("g", "gv");
+    macresave("_tick", "`a'");         // a reference inside a value: expanded further
+    macresave("_dol", "$g");
+    macresave("_bs", "c:\\d");
+    macresave("_tail", "a`");          // an opener at the end of a value
+    macresave("_head", "$");
+    macresave("_q", "it's");
+    struct { const char* line; line_plan::kind_t kind; const char* word; } cases[] = {
+        {" display 1", line_plan::plain, "display"},
+        {" display `\"q\"'", line_plan::plain, "display"},
+        {" local s = `n' + `a'", line_plan::simple, "local"},
+        {" di `a'`e'`n'$g$gg `q' end", line_plan::simple, "di"},
+        {" `a'play 1", line_plan::simple, ""},
+        {" dis`a' 1", line_plan::simple, ""},
+        {" display$g", line_plan::simple, ""},
+        {" display \"`tick'|`dol'|`bs'|`tail'|`head'\"", line_plan::simple, "display"},
+        {" display `e'`tick'", line_plan::simple, "display"},
+        {" display \"\\`a'\"", line_plan::general, ""},
+        {" display `=1+1'", line_plan::general, ""},
+        {" display `a++'", line_plan::general, ""},
+        {" display ``n''", line_plan::general, ""},
+        {" display ${g}", line_plan::general, ""},
+        {" display $S_DATE", line_plan::general, ""},
+        {" display `'", line_plan::general, ""},
+        {" display `abcdefghijabcdefghijabcdefghijabc'", line_plan::general, ""},
+        {" display `e'`e'`e'`e'`e'`e'`e'`e'`e'`e'`e'`e'`e'`e'`e'`e'`e'`e'`e'`e'`e'x", line_plan::general, ""},
+    };
+    line_plans_clear();
+    int rec = 0;   // stands for a program record: only its address is used
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        line_plans_clear();
+        size_t n = std::strlen(c.line);
+        std::strcpy(console, c.line);
+        EXPECT_EQ(line_plan_for(&rec, 2, 0, console, n), nullptr);   // the first run keeps nothing
+        const line_plan* p = line_plan_for(&rec, 2, 0, console, n);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->kind, c.kind);
+        EXPECT_STREQ(p->word, c.word);
+        EXPECT_EQ(line_plan_for(&rec, 2, 0, console, n), p);
+        std::strcpy(console, c.line);
+        int full = macexp();
+        std::string want = console;
+        if (p->kind == line_plan::general) continue;
+        std::strcpy(console, c.line);
+        int kept = p->kind == line_plan::plain ? (macexp_plain(), 0) : macexp_refs(*p);
+        if (kept == -1) {
+            EXPECT_STREQ(console, c.line);
+            kept = macexp();
+        }
+        EXPECT_EQ(kept, full);
+        EXPECT_EQ(std::string(console), want);
+    }
+    // A line of another text in the same place has a plan of its own.
+    std::strcpy(console, " display 2");
+    EXPECT_EQ(line_plan_for(&rec, 2, 0, console, 10)->text, " display 2");
+    // Names longer than the version allows are cut by the full pass.
+    vernum = 600;
+    std::strcpy(console, " display `abcdefghij'");
+    const line_plan* p = line_plan_for(&rec, 2, 1, console, std::strlen(console));
+    EXPECT_EQ(p, nullptr);
+    p = line_plan_for(&rec, 2, 1, console, std::strlen(console));
+    EXPECT_EQ(p->kind, line_plan::general);
+    line_plans_clear();
 }

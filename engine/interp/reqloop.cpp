@@ -8,6 +8,7 @@
 
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/lineplan_internal.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
@@ -145,6 +146,16 @@ void restore_cmd_state(const command_state* st)
     byvar = static_cast<unsigned char>(st->byvar);
 }
 
+namespace {
+
+// The plan of the program line getreq read last, for doreq; doreq uses it only while no plan
+// has changed since and console still holds that line (a block may have edited it, or not run
+// it at all, in between).
+const line_plan* next_plan = nullptr;
+uint64_t next_plan_epoch = 0;
+
+}  // namespace
+
 int getreq(int fromprog, int promptmode)
 {
     for (;;) {
@@ -152,15 +163,19 @@ int getreq(int fromprog, int promptmode)
             auto* r = static_cast<program_record*>(sys_pgmloc);
             if (!r) sys_pgmloc = r = sys_is_cls ? cls_pgmfind(sys_pgmname, sys_pgmclass) : pgmfind(sys_pgmname, sys_pgmclass, 1);
             if (!r || sys_upline >= r->nlines || stopflag) return 1;
-            const char* text = pgm_line(r, sys_upline++, nullptr);
+            int line = sys_upline++;
+            const char* text = pgm_line(r, line, nullptr);
             // The indentation byte's place becomes a blank, as the trace shows it.
             size_t n = std::strlen(text);
             console[0] = ' ';
             std::memcpy(console + 1, text, n + 1);
             settok(console);
+            next_plan = line_plan_for(r, r->nlines, line, console, n + 1);
+            next_plan_epoch = line_plan_epoch;
             if (nexum_trace_flg) tracepgm(0);
             return 0;
         }
+        next_plan = nullptr;
         if (dofilep && stopflag) return 1;
         unsigned char busy = nexum_busy;
         nexum_busy = 0;
@@ -222,14 +237,49 @@ int is_while()
 
 // Macro expansion is part of the request: running out of memory there ends the request
 // with r(909), as selreq does for the command itself.
-static int macexp_req()
+// With a plan, *planned says whether the plan did the expansion (else the full pass did).
+static int macexp_req(const line_plan* plan, bool* planned)
 {
+    *planned = false;
     try {
+        if (plan) {
+            *planned = true;
+            if (plan->kind == line_plan::plain) {
+                macexp_plain();
+                return 0;
+            }
+            if (plan->kind == line_plan::simple && macexp_refs(*plan) == 0) return 0;
+            *planned = false;
+        }
         return macexp();
     } catch (const std::bad_alloc&) {
         return error(909);
     }
 }
+
+namespace {
+
+// What setcmd leaves, for a line whose plan knows its word: the text up to the word's end and
+// past it (up to the first reference) is literal, so the expanded line holds it where the plan
+// found it. For NAME = exp, the tokenizer stands where macgen's own reading of the equals sign
+// would leave it.
+void take_word(const line_plan& p)
+{
+    size_t n = std::strlen(p.word);
+    std::memcpy(cmd, p.word, n + 1);
+    if (p.assign) {
+        std::memcpy(token, "=", 2);
+        lc_ptr = console + p.assign_at - 1;
+        c_ptr = console + p.assign_at;
+    } else {
+        std::memcpy(token, p.word, n + 1);
+        lc_ptr = console + p.word_at;
+        c_ptr = console + p.word_at + n;
+    }
+    ugetflg = ugotflg = 0;
+}
+
+}  // namespace
 
 int doreq()
 {
@@ -242,6 +292,11 @@ int doreq()
     req_clock start{};
     bool timed = nexum_rmsg != 0;
     if (timed) start = clock_now();
+    const uint64_t epoch = next_plan_epoch;
+    const line_plan* plan = epoch == line_plan_epoch ? next_plan : nullptr;
+    next_plan = nullptr;
+    if (plan && std::memcmp(console, plan->text.data(), plan->text.size() + 1) != 0) plan = nullptr;
+    bool planned = plan != nullptr;   // a line passed over (procflg 0) is not expanded
 
     if (!runprog) {
         if (is_while()) {
@@ -249,22 +304,30 @@ int doreq()
             globalrc = 0;
         } else {
             mac_expanded = 1;
-            globalrc = macexp_req();
+            globalrc = macexp_req(nullptr, &planned);
         }
     } else if (!procflg) {
         globalrc = 0;
     } else if (nexum_trace_flg && nexum_trace_exp) {
         static char before[conslen];
         std::memcpy(before, console, std::strlen(console) + 1);
-        globalrc = macexp_req();
+        globalrc = macexp_req(plan, &planned);
         if (globalrc == 0 && std::strcmp(before, console) != 0) tracepgm(1);
     } else {
-        globalrc = macexp_req();
+        globalrc = macexp_req(plan, &planned);
     }
 
+    // After the full pass the plan does not stand for the line: that pass may run commands (a
+    // value's `=exp' or class reference), whose lines may even take the plan's place.
+    if (!planned || epoch != line_plan_epoch) plan = nullptr;
     if (globalrc == 0) {
-        setcmd();
-        globalrc = selreq();
+        if (plan && plan->row) {
+            take_word(*plan);
+            globalrc = selreq_row(plan->row, plan);
+        } else {
+            setcmd();
+            globalrc = selreq();
+        }
         nvar = i_nvar;   // the command's work variables are dropped
         if (exitflg) {
             if (gexitflg) sexit(0);

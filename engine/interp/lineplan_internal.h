@@ -1,0 +1,69 @@
+// engine/interp/lineplan_internal.h: what a program line keeps from one run to the next.
+// A loop runs the same stored lines many times; what follows from a line's own text (where its
+// macro references are, which built-in row its command word names) is found once, on its
+// second run, and kept beside the program (lineplan.cpp). What depends on the macros' values is
+// done anew each time: the values are looked up and substituted, and a value holding a
+// reference character sends the line through the full expansion pass, as does any line with a
+// reference form other than `name' and $name.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct builtin;
+
+// A reference whose value is substituted as it is: `name' (a local) or $name (a global).
+struct macro_ref {
+    uint32_t at;    // where it starts in the line
+    uint32_t len;   // its length there
+    char key[34];   // the store key ("_name" for a local)
+};
+
+struct line_plan {
+    enum kind_t : uint8_t {
+        general,   // the full expansion pass every time
+        plain,     // the pass changes nothing
+        simple,    // literal text and simple references only
+    };
+    std::string text;   // the line as getreq leaves it in console; the plan holds for it alone
+    kind_t kind = general;
+    int ver = 0;        // vernum when it was made: name lengths and the rows depend on it
+    std::vector<macro_ref> refs;
+    char word[33] = "";              // the command word, when the line's literal text fixes it
+    uint32_t word_at = 0;            // where it starts
+    const builtin* row = nullptr;    // its built-in row, found at table generation row_gen
+    uint32_t row_gen = 0;
+    // local or global NAME = exp with NAME and the equals sign literal: the kind macgen is
+    // given (0: not such a line), the checked key, and where exp starts after expansion.
+    int assign = 0;
+    char assign_key[34] = "";
+    uint32_t assign_at = 0;
+};
+
+// The plan of line i of the stored program r (nlines lines) now in console (n bytes, its NUL
+// excluded); null when the line has not run before, or is too long to keep.
+const line_plan* line_plan_for(const void* r, int nlines, int i, const char* line, size_t n);
+// Counts the changes to the plans: a plan held across other requests is used only while it
+// has not changed (plans are dropped when their record's place is taken, or remade).
+extern uint64_t line_plan_epoch;
+// Drops every plan (tests; the plans check their text, so nothing else needs to).
+void line_plans_clear();
+
+// The expansion pass over console for a line of kind simple: 0 as macexp(), or -1 when the line
+// needs the full pass (a value holds a reference character or the line would grow too long);
+// console then holds the plan's text again.
+int macexp_refs(const line_plan& plan);
+// The expansion pass's bookkeeping for a line of kind plain, which the pass leaves as it is.
+void macexp_plain();
+
+// Dispatch with the row already found (dispatch.cpp): selreq() for that row; for a plan's
+// NAME = exp line, the assignment without reading the line again.
+int selreq_row(const builtin* row, const line_plan* plan);
+// macgen's NAME = exp (maccmds.cpp), the line already read: key checked as macgen checks it,
+// exp the text after the equals sign.
+int macgen_eq(int kind, const char* key, const char* exp);
+// The built-in row that word runs under the current version, or null; *gen receives the table's
+// generation, which changes whenever rows found before may have moved.
+const builtin* builtin_row(const char* word, uint32_t* gen);
+uint32_t builtin_rows_generation();
