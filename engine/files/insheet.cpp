@@ -148,25 +148,12 @@ bool plain_cell(iostr_record& s)
     return true;
 }
 
-// One cell into (s.cv, s.cn): 0, or a code (1 Break, 691 read error).
-int readcell(iostr_record& s)
+// A cell the general loop reads: a quote, a carriage return, the block's end or the limit.
+int readcell_loop(iostr_record& s)
 {
     s.cell.clear();
-    s.cv = s.cell.data();
-    s.cn = 0;
-    s.endofline = false;
-    if (s.eofpending) {
-        s.cellsize = 0;
-        s.endofline = s.endoffile = true;
-        return 0;
-    }
-    if (poll_break()) return 1;
     bool inq = false, quoted = false;
     const char sep = s.separator;
-    if (plain_cell(s)) {
-        trim_cell(s, false);
-        return 0;
-    }
     for (;;) {
         // A plain stretch of text is taken straight from the block.
         if (s.lastchar != '\n' && !s.rd.pending()) {
@@ -189,12 +176,15 @@ int readcell(iostr_record& s)
         if (c == eof_char) {
             if (s.rd.ioerror()) {
                 s.endofline = s.endoffile = true;
+                s.cv = s.cell.data();
+                s.cn = 0;
                 return 691;
             }
             if (s.linedone && s.cell.empty() && !quoted) {
                 s.endofline = s.endoffile = true;
                 s.cellsize = 0;
                 s.cv = s.cell.data();
+                s.cn = 0;
                 return 0;
             }
             s.endofline = true;
@@ -226,6 +216,27 @@ int readcell(iostr_record& s)
     s.cn = s.cell.size();
     trim_cell(s, quoted);
     return 0;
+}
+
+// One cell into (s.cv, s.cn): 0, or a code (1 Break, 691 read error). The common cell is
+// taken here, inline in the scans.
+inline int readcell(iostr_record& s)
+{
+    s.endofline = false;
+    if (s.eofpending) {
+        s.cell.clear();
+        s.cv = s.cell.data();
+        s.cn = 0;
+        s.cellsize = 0;
+        s.endofline = s.endoffile = true;
+        return 0;
+    }
+    if (poll_break()) return 1;
+    if (plain_cell(s)) {
+        trim_cell(s, false);
+        return 0;
+    }
+    return readcell_loop(s);
 }
 
 // As readcell, the cell copied into s.cell.
