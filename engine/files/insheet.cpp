@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
+#include "engine/base/text.h"
 #include "engine/data/data.h"
 #include "engine/files/files.h"
 #include "engine/files/files_state.h"
@@ -603,7 +606,7 @@ int readfile(iostr_record& s)
 // while its type is found; a column that meets a cell no number reads keeps its cells' text from
 // there on. At the end the variables are made and the values placed column by column.
 
-constexpr int chunk_bits = 16;
+constexpr int chunk_bits = 18;   // 2 MiB of doubles: a huge page each
 constexpr int64_t chunk_rows = int64_t{1} << chunk_bits;
 
 // Texts of cells in order, each with its terminator.
@@ -620,11 +623,18 @@ struct text_list {
     int64_t size() const { return static_cast<int64_t>(at.size()); }
 };
 
+struct free_block {
+    void operator()(double* p) const { std::free(p); }
+};
+
 // One column over the lines past the first (rows 0, 1, ...).
 struct column_store {
     int t1 = 1, w1 = 0, t2 = 1, w2 = 0;   // type codes and widths of line 1 and of the rest
     int64_t n = 0;                        // rows held
-    std::vector<std::unique_ptr<double[]>> values;   // while numeric: a chunk of rows each
+    // While numeric: the values, the first chunk of rows growing as a vector (a short file
+    // takes little), each later one a big block (filled at one page fault per 2 MiB).
+    std::vector<double> head;
+    std::vector<std::unique_ptr<double[], free_block>> values;
     int64_t from = -1;                    // a string from this row on: texts holds rows from..n-1
     bool blank_before = true;             // every cell before `from` was empty
     text_list texts;
@@ -632,10 +642,19 @@ struct column_store {
 
     void put(double x)
     {
-        if ((n & (chunk_rows - 1)) == 0) values.emplace_back(new double[chunk_rows]);
-        values.back()[n & (chunk_rows - 1)] = x;
+        if (n < chunk_rows) {
+            head.push_back(x);
+        } else {
+            if ((n & (chunk_rows - 1)) == 0) {
+                void* p = big_alloc(chunk_rows * sizeof(double));
+                if (!p) throw std::bad_alloc();
+                values.emplace_back(static_cast<double*>(p));
+            }
+            values.back()[n & (chunk_rows - 1)] = x;
+        }
         ++n;
     }
+    double at(int64_t r) const { return r < chunk_rows ? head[static_cast<size_t>(r)] : values[(r >> chunk_bits) - 1][r & (chunk_rows - 1)]; }
     void put_text(const char* t, size_t len)
     {
         texts.put(t, len);
@@ -675,6 +694,7 @@ inline void take_cell(const iostr_record& s, column_store& a, int64_t r)
         a.from = r;
         a.values.clear();
         a.values.shrink_to_fit();
+        std::vector<double>().swap(a.head);
         a.texts.put(s.cv, s.cn);
         ++a.n;
     }
@@ -743,8 +763,7 @@ template <unsigned char T>
 void place_numbers(const var_cursor& c, const column_store& a, int first, int64_t r0, int64_t r1)
 {
     int64_t r = r0;
-    for (; r < std::min(r1, a.n); ++r)
-        nxput(T, c.at(first + static_cast<int>(r)), a.values[r >> chunk_bits][r & (chunk_rows - 1)]);
+    for (; r < std::min(r1, a.n); ++r) nxput(T, c.at(first + static_cast<int>(r)), a.at(r));
     for (; r < r1; ++r) nxput(T, c.at(first + static_cast<int>(r)), misval);
 }
 
@@ -768,7 +787,7 @@ void place_rows(int v, const column_store& a, int first, int64_t r0, int64_t r1)
     }
 }
 
-int onepass(iostr_record& s)
+int onepass_u(iostr_record& s)
 {
     std::vector<column_store> cols;
     std::vector<std::string> line1;
@@ -825,6 +844,16 @@ int onepass(iostr_record& s)
             place_rows(v, cols[static_cast<size_t>(v - 1)], first, r0, std::min(rows, r0 + stretch));
     nobs = obs;
     return rc;
+}
+
+// The buffers may outgrow memory: then the memory error, the file closed as after any other.
+int onepass(iostr_record& s)
+{
+    try {
+        return onepass_u(s);
+    } catch (const std::bad_alloc&) {
+        return 909;
+    }
 }
 
 int doinsheet(iostr_record& s)
