@@ -606,8 +606,10 @@ int readfile(iostr_record& s)
 // while its type is found; a column that meets a cell no number reads keeps its cells' text from
 // there on. At the end the variables are made and the values placed column by column.
 
-constexpr int chunk_bits = 18;   // 2 MiB of doubles: a huge page each
-constexpr int64_t chunk_rows = int64_t{1} << chunk_bits;
+// A column's values lie in a block of 4096 rows, one of 32768, then blocks of 2^19 rows
+// (4 MiB, in big_alloc's huge pages: one page fault per 2 MiB): a short or wide file takes
+// little, a long one few faults.
+constexpr int64_t first_block = 4096, second_block = 32768, big_block = int64_t{1} << 19;
 
 // Texts of cells in order, each with its terminator.
 struct text_list {
@@ -631,10 +633,12 @@ struct free_block {
 struct column_store {
     int t1 = 1, w1 = 0, t2 = 1, w2 = 0;   // type codes and widths of line 1 and of the rest
     int64_t n = 0;                        // rows held
-    // While numeric: the values, the first chunk of rows growing as a vector (a short file
-    // takes little), each later one a big block (filled at one page fault per 2 MiB).
-    std::vector<double> head;
-    std::vector<std::unique_ptr<double[], free_block>> values;
+    struct block {
+        std::unique_ptr<double[], free_block> p;
+        int64_t cap;
+    };
+    std::vector<block> values;            // while numeric
+    int64_t fill = 0;                     // rows in the last block
     int64_t from = -1;                    // a string from this row on: texts holds rows from..n-1
     bool blank_before = true;             // every cell before `from` was empty
     text_list texts;
@@ -642,19 +646,16 @@ struct column_store {
 
     void put(double x)
     {
-        if (n < chunk_rows) {
-            head.push_back(x);
-        } else {
-            if ((n & (chunk_rows - 1)) == 0) {
-                void* p = big_alloc(chunk_rows * sizeof(double));
-                if (!p) throw std::bad_alloc();
-                values.emplace_back(static_cast<double*>(p));
-            }
-            values.back()[n & (chunk_rows - 1)] = x;
+        if (values.empty() || fill == values.back().cap) {
+            const int64_t cap = values.empty() ? first_block : values.size() == 1 ? second_block : big_block;
+            void* p = big_alloc(static_cast<size_t>(cap) * sizeof(double));
+            if (!p) throw std::bad_alloc();
+            values.push_back({std::unique_ptr<double[], free_block>(static_cast<double*>(p)), cap});
+            fill = 0;
         }
+        values.back().p[fill++] = x;
         ++n;
     }
-    double at(int64_t r) const { return r < chunk_rows ? head[static_cast<size_t>(r)] : values[(r >> chunk_bits) - 1][r & (chunk_rows - 1)]; }
     void put_text(const char* t, size_t len)
     {
         texts.put(t, len);
@@ -694,7 +695,6 @@ inline void take_cell(const iostr_record& s, column_store& a, int64_t r)
         a.from = r;
         a.values.clear();
         a.values.shrink_to_fit();
-        std::vector<double>().swap(a.head);
         a.texts.put(s.cv, s.cn);
         ++a.n;
     }
@@ -762,8 +762,13 @@ int reread(iostr_record& s, std::vector<column_store>& cols, const std::vector<c
 template <unsigned char T>
 void place_numbers(const var_cursor& c, const column_store& a, int first, int64_t r0, int64_t r1)
 {
-    int64_t r = r0;
-    for (; r < std::min(r1, a.n); ++r) nxput(T, c.at(first + static_cast<int>(r)), a.at(r));
+    int64_t r = r0, start = 0;
+    const int64_t held = std::min(r1, a.n);
+    for (size_t k = 0; k < a.values.size() && r < held; start += a.values[k].cap, ++k) {
+        const int64_t end = std::min(held, start + a.values[k].cap);
+        const double* x = a.values[k].p.get();
+        for (; r < end; ++r) nxput(T, c.at(first + static_cast<int>(r)), x[r - start]);
+    }
     for (; r < r1; ++r) nxput(T, c.at(first + static_cast<int>(r)), misval);
 }
 
