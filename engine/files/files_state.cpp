@@ -13,6 +13,8 @@ unsigned usermask = [] {   // read once; umask() can only be read by setting it
 unsigned char nexum_checksum = 0;
 unsigned char wrerrflg = 0;
 
+bool insheet_twopass = false;
+
 char tmpdir[fnlen] = "";
 int unix_pid = 0;
 int tmpfctr = 0;

@@ -12,6 +12,9 @@ extern unsigned usermask;               // the process's file-creation mask, rea
 extern unsigned char nexum_checksum;    // verify downloads against their checksum files
 extern unsigned char wrerrflg;          // sticky failure of the error-latching writer `wr`
 
+// ---- text import ----------------------------------------------------------------------
+extern bool insheet_twopass;            // insheet reads a file in two passes (tests compare the roads)
+
 // ---- ODBC ---------------------------------------------------------------------------
 extern char odbc_libpath[499];          // set odbc_libpath: the ODBC driver manager library
 

@@ -1,18 +1,24 @@
 // engine/files/insheet.cpp: insheet, a spreadsheet-style text file read into a new dataset,
 // and the paste of clipboard cells into the Data Editor. Passes over the source, each a plain
-// scan of the buffered blocks: the separator, the dimensions with the storage types (with and
-// without a first line of names), then the data.
+// scan of the buffered blocks: the separator, then for a file one pass that keeps the values
+// while it finds the dimensions and storage types (with and without a first line of names);
+// a paste finds them first and stores the cells in a second pass.
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
+#include "engine/base/text.h"
 #include "engine/data/data.h"
 #include "engine/files/files.h"
+#include "engine/files/files_state.h"
 #include "engine/files/textio.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
@@ -31,6 +37,9 @@ struct iostr_record {
     block_reader rd;
     bool clipboard = false;
     std::string cell;
+    // The cell just read: in the block when it was taken whole from there, else in cell.
+    const char* cv = "";
+    size_t cn = 0;
     char separator = '\t';
     char delimiter = 0;
     int names = 3;              // 0 none, 1 the first line, 3 decide
@@ -103,21 +112,16 @@ inline int getnextchar(iostr_record& s)
 // The cell's size before trimming; an unquoted cell loses its outer blanks.
 void trim_cell(iostr_record& s, bool quoted)
 {
-    s.cellsize = static_cast<int>(s.cell.size());
-    if (!quoted && !s.cell.empty() && (s.cell.front() == ' ' || s.cell.back() == ' ')) {
-        size_t b = s.cell.find_first_not_of(' ');
-        if (b == std::string::npos) {
-            s.cell.clear();
-        } else {
-            s.cell.erase(s.cell.find_last_not_of(' ') + 1);
-            s.cell.erase(0, b);
-        }
-    }
+    s.cellsize = static_cast<int>(s.cn);
+    if (quoted) return;
+    while (s.cn && *s.cv == ' ') ++s.cv, --s.cn;
+    while (s.cn && s.cv[s.cn - 1] == ' ') --s.cn;
 }
 
 // The common cell, taken whole from the block: no quote, no carriage return, not past the
 // block's end or the cell limit, ended by the separator or a line feed. False, with nothing
 // consumed, for any other; readcell's general loop then reads it, as it reads it the same.
+// The cell is left in the block (s.cv), which stays until the next read.
 bool plain_cell(iostr_record& s)
 {
     const char sep = s.separator;
@@ -138,7 +142,8 @@ bool plain_cell(iostr_record& s)
     while (p < e && !s.stop[*p]) ++p;
     if (p == e || *p == '"' || *p == '\r' || p - b > cell_cap) return false;
     if (start) ++s.line;
-    s.cell.assign(reinterpret_cast<const char*>(b), static_cast<size_t>(p - b));
+    s.cv = reinterpret_cast<const char*>(b);
+    s.cn = static_cast<size_t>(p - b);
     s.lastchar = *p;
     if (*p == '\n') s.endofline = s.linedone = true;
     else s.linedone = false;
@@ -146,23 +151,12 @@ bool plain_cell(iostr_record& s)
     return true;
 }
 
-// One cell into s.cell: 0, or a code (1 Break, 691 read error).
-int readcell(iostr_record& s)
+// A cell the general loop reads: a quote, a carriage return, the block's end or the limit.
+int readcell_loop(iostr_record& s)
 {
     s.cell.clear();
-    s.endofline = false;
-    if (s.eofpending) {
-        s.cellsize = 0;
-        s.endofline = s.endoffile = true;
-        return 0;
-    }
-    if (poll_break()) return 1;
     bool inq = false, quoted = false;
     const char sep = s.separator;
-    if (plain_cell(s)) {
-        trim_cell(s, false);
-        return 0;
-    }
     for (;;) {
         // A plain stretch of text is taken straight from the block.
         if (s.lastchar != '\n' && !s.rd.pending()) {
@@ -185,11 +179,15 @@ int readcell(iostr_record& s)
         if (c == eof_char) {
             if (s.rd.ioerror()) {
                 s.endofline = s.endoffile = true;
+                s.cv = s.cell.data();
+                s.cn = 0;
                 return 691;
             }
             if (s.linedone && s.cell.empty() && !quoted) {
                 s.endofline = s.endoffile = true;
                 s.cellsize = 0;
+                s.cv = s.cell.data();
+                s.cn = 0;
                 return 0;
             }
             s.endofline = true;
@@ -217,8 +215,39 @@ int readcell(iostr_record& s)
         }
         if (s.cell.size() < cell_cap) s.cell += static_cast<char>(c);
     }
+    s.cv = s.cell.data();
+    s.cn = s.cell.size();
     trim_cell(s, quoted);
     return 0;
+}
+
+// One cell into (s.cv, s.cn): 0, or a code (1 Break, 691 read error). The common cell is
+// taken here, inline in the scans.
+inline int readcell(iostr_record& s)
+{
+    s.endofline = false;
+    if (s.eofpending) {
+        s.cell.clear();
+        s.cv = s.cell.data();
+        s.cn = 0;
+        s.cellsize = 0;
+        s.endofline = s.endoffile = true;
+        return 0;
+    }
+    if (poll_break()) return 1;
+    if (plain_cell(s)) {
+        trim_cell(s, false);
+        return 0;
+    }
+    return readcell_loop(s);
+}
+
+// As readcell, the cell copied into s.cell.
+int readcell_text(iostr_record& s)
+{
+    int rc = readcell(s);
+    s.cell.assign(s.cv, s.cn);
+    return rc;
 }
 
 // Commas and tabs outside double quotes on the current line; -1 at the end of the source.
@@ -278,10 +307,32 @@ int findsep(iostr_record& s)
     }
 }
 
-bool is_number(const std::string& t, double* x)
+// A cell's text as a number (no missing-value codes): true with *x.
+bool is_number(const char* t, size_t n, double* x)
 {
-    if (fast_decimal(t.data(), t.size(), x)) return true;
-    return cnvstoz(t.c_str(), x, 0) == 0;
+    if (fast_decimal(t, n, x)) return true;
+    char b[cell_cap + 1];
+    std::memcpy(b, t, n);
+    b[n] = '\0';
+    return cnvstoz(b, x, 0) == 0;
+}
+
+// An empty cell, "." or ".a" to ".z": no part of a column's type.
+inline bool missing_text(const char* t, size_t n)
+{
+    return n == 0 || (t[0] == '.' && (n == 1 || (n == 2 && t[1] >= 'a' && t[1] <= 'z')));
+}
+
+// The value a numeric variable takes from a cell: a number, a missing-value code, else missing.
+double cell_value(const char* t, size_t n)
+{
+    if (n == 0) return misval;
+    double x;
+    if (fast_decimal(t, n, &x)) return x;
+    char b[cell_cap + 1];
+    std::memcpy(b, t, n);
+    b[n] = '\0';
+    return cnvstoz(b, &x, 1) == 0 ? x : misval;
 }
 
 int numcode(double x, bool dbl)
@@ -295,18 +346,23 @@ int numcode(double x, bool dbl)
     return dbl ? 5 : 4;
 }
 
-void checktype(const iostr_record& s, int& type, int& width)
+// A column's type code (1 byte, 2 int, 3 long, 4 float, 5 double, 6 + width a string) and the
+// widest cell with the cell just read; x is its number when it stays numeric (false when the
+// cell is missing or the column is a string).
+bool checktype(const iostr_record& s, int& type, int& width, double* x)
 {
-    const std::string& t = s.cell;
-    if (t.empty() || t == "." || (t.size() == 2 && t[0] == '.' && t[1] >= 'a' && t[1] <= 'z')) return;
+    if (missing_text(s.cv, s.cn)) return false;
     width = std::max(width, s.cellsize);
     if (type >= 6) {
         type = std::max(type, 6 + s.cellsize);
-        return;
+        return false;
     }
-    double x;
-    if (!is_number(t, &x)) type = 6 + width;
-    else type = std::max(type, numcode(x, s.dbl));
+    if (!is_number(s.cv, s.cn, x)) {
+        type = 6 + width;
+        return false;
+    }
+    type = std::max(type, numcode(*x, s.dbl));
+    return true;
 }
 
 // The dimensions (columns of the widest line, lines) and the types of every column, of line 1
@@ -317,6 +373,7 @@ int scantypes(iostr_record& s, std::vector<int>& t1, std::vector<int>& w1, std::
     s.ncols = s.nlines = 0;
     for (std::vector<int>* v : {&t1, &w1, &t2, &w2}) v->clear();
     int col = 0, line = 1;
+    double x;
     for (;;) {
         if (int rc = readcell(s)) return rc;
         if (s.endoffile) break;
@@ -328,8 +385,8 @@ int scantypes(iostr_record& s, std::vector<int>& t1, std::vector<int>& w1, std::
                 t2.push_back(1);
                 w2.push_back(0);
             }
-            if (line == 1) checktype(s, t1[col], w1[col]);
-            else checktype(s, t2[col], w2[col]);
+            if (line == 1) checktype(s, t1[col], w1[col], &x);
+            else checktype(s, t2[col], w2[col], &x);
         }
         ++col;
         if (s.endofline) {
@@ -352,6 +409,43 @@ void merge_types(const std::vector<int>& t1, const std::vector<int>& w1, const s
         w[k] = std::max(w1[k], w2[k]);
         t[k] = t1[k] >= 6 || t2[k] >= 6 ? 6 + w[k] : std::max(t1[k], t2[k]);
     }
+}
+
+// After the scan: the command's names against the columns, whether line 1 holds the names (a
+// column numeric below it but text on it), and the storage types (s.types) that follow.
+int settle_types(iostr_record& s, const std::vector<int>& t1, const std::vector<int>& w1, const std::vector<int>& t2,
+                 const std::vector<int>& w2)
+{
+    if (!s.clipboard && !s.varnames.empty()) {
+        if (static_cast<int>(s.varnames.size()) < s.ncols) return 102;
+        if (static_cast<int>(s.varnames.size()) > s.ncols) return 103;
+    }
+    std::vector<int> t, w;
+    merge_types(t1, w1, t2, w2, t, w);
+    if (s.names == 3) {
+        bool hasnames = false;
+        for (int k = 0; k < s.ncols; ++k)
+            if (t2[k] <= 5 && t[k] >= 6) hasnames = true;
+        if (hasnames && s.nlines > 1) {
+            s.names = 1;
+            if (!s.clipboard && !s.varnames.empty()) {
+                outlev_guard lev(1);
+                spout21("(note: variable names in file ignored)");
+                newline();
+            }
+        } else {
+            s.names = 0;
+        }
+    }
+    if (s.names == 1) {
+        s.types = t2;
+        s.widths = w2;
+        --s.nlines;
+    } else {
+        s.types = t;
+        s.widths = w;
+    }
+    return 0;
 }
 
 int convtype(int code)
@@ -387,18 +481,13 @@ int fixname(const std::string& text, const std::string& fallback, bool clip, boo
     return 0;
 }
 
-// File mode: creates the variables, named by the names line (s.names == 1, the reader at its
-// start), the command's varlist or v#.
-int setvarnames(iostr_record& s)
+// File mode: creates the variables, named by the cells of the names line (when s.names is 1),
+// the command's varlist or v#.
+int setvarnames(iostr_record& s, const std::vector<std::string>& line1)
 {
-    bool namesline = s.names == 1;
     for (int a = 1; a <= s.ncols; ++a) {
         std::string cand;
-        if (namesline) {
-            if (int rc = readcell(s)) return rc;
-            cand = s.cell;
-            if (s.endofline) namesline = false;
-        }
+        if (s.names == 1 && a <= static_cast<int>(line1.size())) cand = line1[a - 1];
         if (a <= static_cast<int>(s.varnames.size())) cand = s.varnames[a - 1];
         if (cand.empty()) cand = "v" + std::to_string(a);
         if (vernum < 700 && cand.size() > 8) cand.resize(8);
@@ -408,12 +497,19 @@ int setvarnames(iostr_record& s)
         if (name != cand) putvarlab(nvar, cand.c_str());
         if (poll_break()) return 1;
     }
-    // The rest of a names line longer than the columns is passed over.
-    while (namesline && !s.endofline) {
-        if (int rc = readcell(s)) return rc;
-        if (s.endoffile) break;
-    }
     return 0;
+}
+
+// The cells of the line at the reader (all of them, to its end).
+int readline_cells(iostr_record& s, std::vector<std::string>& cells)
+{
+    cells.clear();
+    for (;;) {
+        if (int rc = readcell(s)) return rc;
+        if (s.endoffile) return 0;
+        cells.emplace_back(s.cv, s.cn);
+        if (s.endofline) return 0;
+    }
 }
 
 void savecell(iostr_record& s, int col, int obs, int line)
@@ -432,21 +528,15 @@ void savecell(iostr_record& s, int col, int obs, int line)
         return;
     }
     int v = col + 1;
-    if (isstrtype(typlist[v - 1])) {
-        sstore(v, obs, s.cell.c_str());
-        return;
-    }
-    double x = misval;
-    if (!s.cell.empty() && !fast_decimal(s.cell.data(), s.cell.size(), &x) && cnvstoz(s.cell.c_str(), &x, 1) != 0)
-        x = misval;
-    store(v, obs, x);
+    if (isstrtype(typlist[v - 1])) sstore(v, obs, s.cell.c_str());
+    else store(v, obs, cell_value(s.cell.data(), s.cell.size()));
 }
 
 // Renames the paste's target columns after the names line (the reader at its start).
 int paste_names(iostr_record& s)
 {
     for (int a = 0; a < s.ncols; ++a) {
-        if (int rc = readcell(s)) return rc;
+        if (int rc = readcell_text(s)) return rc;
         int v = extsvna(s.pastecol + a);
         if (v >= 1 && v <= nvar) {
             if (s.cell != varlist[v - 1]) {
@@ -461,12 +551,17 @@ int paste_names(iostr_record& s)
     return 0;
 }
 
+// The second pass of the two-pass road (the paste's, and the reference the one-pass road is
+// tested against): every cell stored as it is read.
 int readfile(iostr_record& s)
 {
     if (int rc = rewindchar(s)) return rc;
     s.pasteabort = false;
     if (!s.clipboard) {
-        if (int rc = setvarnames(s)) return rc;
+        std::vector<std::string> line1;
+        if (s.names == 1)
+            if (int rc = readline_cells(s, line1)) return rc;
+        if (int rc = setvarnames(s, line1)) return rc;
     } else if (s.names == 1) {
         for (int a = 0; a < s.ncols; ++a) {
             if (int rc = readcell(s)) return rc;
@@ -482,7 +577,7 @@ int readfile(iostr_record& s)
         bool ended = false, any = false;
         for (int col = 0; col < s.ncols; ++col) {
             if (!ended) {
-                if (int rc = readcell(s)) return rc;
+                if (int rc = readcell_text(s)) return rc;
                 if (s.endoffile) {
                     if (col == 0) return 0;
                     s.cell.clear();
@@ -505,42 +600,277 @@ int readfile(iostr_record& s)
     return 0;
 }
 
+// ---- the one-pass road of a file ------------------------------------------------------------
+//
+// Every cell is read and its number parsed once: a column's values wait in a buffer of doubles
+// while its type is found; a column that meets a cell no number reads keeps its cells' text from
+// there on. At the end the variables are made and the values placed column by column.
+
+// A column's values lie in a block of 4096 rows, one of 32768, then blocks of 2^19 rows
+// (4 MiB, in big_alloc's huge pages: one page fault per 2 MiB): a short or wide file takes
+// little, a long one few faults.
+constexpr int64_t first_block = 4096, second_block = 32768, big_block = int64_t{1} << 19;
+
+// Texts of cells in order, each with its terminator.
+struct text_list {
+    std::string bytes;
+    std::vector<size_t> at;
+    void put(const char* t, size_t n)
+    {
+        at.push_back(bytes.size());
+        bytes.append(t, n);
+        bytes.push_back('\0');
+    }
+    const char* get(int64_t k) const { return bytes.data() + at[static_cast<size_t>(k)]; }
+    int64_t size() const { return static_cast<int64_t>(at.size()); }
+};
+
+struct free_block {
+    void operator()(double* p) const { std::free(p); }
+};
+
+// One column over the lines past the first (rows 0, 1, ...).
+struct column_store {
+    int t1 = 1, w1 = 0, t2 = 1, w2 = 0;   // type codes and widths of line 1 and of the rest
+    int64_t n = 0;                        // rows held
+    struct block {
+        std::unique_ptr<double[], free_block> p;
+        int64_t cap;
+    };
+    std::vector<block> values;            // while numeric
+    int64_t fill = 0;                     // rows in the last block
+    int64_t from = -1;                    // a string from this row on: texts holds rows from..n-1
+    bool blank_before = true;             // every cell before `from` was empty
+    text_list texts;
+    text_list early;                      // rows 0..from-1, read again when one was not empty
+
+    void put(double x)
+    {
+        if (values.empty() || fill == values.back().cap) {
+            const int64_t cap = values.empty() ? first_block : values.size() == 1 ? second_block : big_block;
+            void* p = big_alloc(static_cast<size_t>(cap) * sizeof(double));
+            if (!p) throw std::bad_alloc();
+            values.push_back({std::unique_ptr<double[], free_block>(static_cast<double*>(p)), cap});
+            fill = 0;
+        }
+        values.back().p[fill++] = x;
+        ++n;
+    }
+    void put_text(const char* t, size_t len)
+    {
+        texts.put(t, len);
+        ++n;
+    }
+    // Rows up to r (not included) that the line had no cell for.
+    void pad(int64_t r)
+    {
+        while (n < r) {
+            if (from >= 0) put_text("", 0);
+            else put(misval);
+        }
+    }
+};
+
+// A cell of a line past the first into its column (row r).
+inline void take_cell(const iostr_record& s, column_store& a, int64_t r)
+{
+    if (a.n < r) a.pad(r);
+    if (a.from >= 0) {
+        if (!missing_text(s.cv, s.cn)) {
+            a.w2 = std::max(a.w2, s.cellsize);
+            a.t2 = std::max(a.t2, 6 + s.cellsize);
+        }
+        a.put_text(s.cv, s.cn);
+        return;
+    }
+    double x;
+    if (checktype(s, a.t2, a.w2, &x)) {
+        a.put(x);
+        a.blank_before = false;
+    } else if (a.t2 < 6) {
+        a.put(s.cn <= 1 ? misval : nxmissing(s.cv[1] - 'a' + 1));
+        if (s.cn) a.blank_before = false;
+    } else {
+        // A string from here on; the numbers before are dropped.
+        a.from = r;
+        a.values.clear();
+        a.values.shrink_to_fit();
+        a.texts.put(s.cv, s.cn);
+        ++a.n;
+    }
+}
+
+// The one pass: line 1's cells (line1) and types, and every later cell into its column.
+int scanvalues(iostr_record& s, std::vector<column_store>& cols, std::vector<std::string>& line1)
+{
+    if (int rc = rewindchar(s)) return rc;
+    s.ncols = s.nlines = 0;
+    int col = 0;
+    int64_t row = -1;   // -1 on line 1
+    double x;
+    for (;;) {
+        if (int rc = readcell(s)) return rc;
+        if (s.endoffile) break;
+        if (col < maxmaxvar) {
+            if (col >= static_cast<int>(cols.size())) cols.emplace_back();
+            column_store& a = cols[static_cast<size_t>(col)];
+            if (row < 0) {
+                line1.emplace_back(s.cv, s.cn);
+                checktype(s, a.t1, a.w1, &x);
+            } else {
+                take_cell(s, a, row);
+            }
+        }
+        ++col;
+        if (s.endofline) {
+            s.ncols = std::max(s.ncols, col);
+            ++s.nlines;
+            col = 0;
+            ++row;
+        }
+    }
+    return s.ncols > maxmaxvar ? 103 : 0;
+}
+
+// Reads the source again up to row `upto` (not included): the early texts of the columns that
+// need them (need[col]), and s.line where that row ends.
+int reread(iostr_record& s, std::vector<column_store>& cols, const std::vector<char>& need, int64_t upto)
+{
+    if (int rc = rewindchar(s)) return rc;
+    int col = 0;
+    int64_t row = -1;
+    while (row < upto) {
+        if (int rc = readcell(s)) return rc;
+        if (s.endoffile) break;
+        if (row >= 0 && col < static_cast<int>(need.size()) && need[static_cast<size_t>(col)]) {
+            column_store& a = cols[static_cast<size_t>(col)];
+            if (row < (a.from >= 0 ? a.from : a.n)) {
+                while (a.early.size() < row) a.early.put("", 0);
+                a.early.put(s.cv, s.cn);
+            }
+        }
+        ++col;
+        if (s.endofline) {
+            col = 0;
+            ++row;
+        }
+    }
+    return 0;
+}
+
+// Rows r0..r1-1 of a numeric column into variable v (row r at observation first + r).
+template <unsigned char T>
+void place_numbers(const var_cursor& c, const column_store& a, int first, int64_t r0, int64_t r1)
+{
+    int64_t r = r0, start = 0;
+    const int64_t held = std::min(r1, a.n);
+    for (size_t k = 0; k < a.values.size() && r < held; start += a.values[k].cap, ++k) {
+        const int64_t end = std::min(held, start + a.values[k].cap);
+        const double* x = a.values[k].p.get();
+        for (; r < end; ++r) nxput(T, c.at(first + static_cast<int>(r)), x[r - start]);
+    }
+    for (; r < r1; ++r) nxput(T, c.at(first + static_cast<int>(r)), misval);
+}
+
+void place_rows(int v, const column_store& a, int first, int64_t r0, int64_t r1)
+{
+    const var_cursor c = varcursor(v);
+    switch (c.type) {
+    case nx_byte: place_numbers<nx_byte>(c, a, first, r0, r1); return;
+    case nx_int: place_numbers<nx_int>(c, a, first, r0, r1); return;
+    case nx_long: place_numbers<nx_long>(c, a, first, r0, r1); return;
+    case nx_float: place_numbers<nx_float>(c, a, first, r0, r1); return;
+    case nx_double: place_numbers<nx_double>(c, a, first, r0, r1); return;
+    default: break;
+    }
+    for (int64_t r = r0; r < r1; ++r) {
+        const char* text = "";
+        if (r >= a.n) text = "";
+        else if (a.from >= 0 && r >= a.from) text = a.texts.get(r - a.from);
+        else if (r < a.early.size()) text = a.early.get(r);
+        sstore(v, first + static_cast<int>(r), text);
+    }
+}
+
+int onepass_u(iostr_record& s)
+{
+    std::vector<column_store> cols;
+    std::vector<std::string> line1;
+    if (int rc = scanvalues(s, cols, line1)) return rc;
+    std::vector<int> t1, w1, t2, w2;
+    for (const column_store& a : cols) {
+        t1.push_back(a.t1);
+        w1.push_back(a.w1);
+        t2.push_back(a.t2);
+        w2.push_back(a.w2);
+    }
+    if (int rc = settle_types(s, t1, w1, t2, w2)) return rc;
+    if (int rc = setvarnames(s, line1)) return rc;
+    const int first = s.names == 1 ? 1 : 2;   // the observation of row 0
+    int obs = s.ncols > 0 ? s.nlines : 0;
+    // The data area grows as the two-pass road grows it, a line at a time.
+    int rc = 0;
+    while (obs > maxobs - 1) {
+        const int room = maxobs - 1;
+        if ((rc = repartobs(1)) != 0) {
+            obs = room;
+            break;
+        }
+    }
+    const int64_t rows = obs - (first - 1);
+    std::vector<char> need(cols.size(), 0);
+    // After a memory error the reader goes as far as the two-pass road had gone, for the line
+    // the message names.
+    int64_t upto = rc ? rows : 0;
+    for (int v = 1; v <= s.ncols && v <= nvar; ++v) {
+        const column_store& a = cols[static_cast<size_t>(v - 1)];
+        const int64_t early = a.from >= 0 ? a.from : a.n;
+        if (isstrtype(typlist[v - 1]) && !a.blank_before && early > 0) {
+            need[static_cast<size_t>(v - 1)] = 1;
+            upto = std::max(upto, std::min(early, rows));
+        }
+    }
+    if (upto > 0 || rc)
+        if (int e = reread(s, cols, need, upto)) return e;
+    s.fresh = false;
+    for (int v = 1; v <= s.ncols && v <= nvar; ++v) {
+        if (first == 2 && obs > 0) {
+            const std::string none;
+            const std::string& t = v <= static_cast<int>(line1.size()) ? line1[static_cast<size_t>(v - 1)] : none;
+            if (isstrtype(typlist[v - 1])) sstore(v, 1, t.c_str());
+            else store(v, 1, cell_value(t.data(), t.size()));
+        }
+    }
+    // A stretch of observations at a time, every variable, so that the records written stay
+    // in the cache.
+    constexpr int64_t stretch = 8192;
+    for (int64_t r0 = 0; r0 < rows; r0 += stretch)
+        for (int v = 1; v <= s.ncols && v <= nvar; ++v)
+            place_rows(v, cols[static_cast<size_t>(v - 1)], first, r0, std::min(rows, r0 + stretch));
+    nobs = obs;
+    return rc;
+}
+
+// The buffers may outgrow memory: then the memory error, the file closed as after any other.
+int onepass(iostr_record& s)
+{
+    try {
+        return onepass_u(s);
+    } catch (const std::bad_alloc&) {
+        return 909;
+    }
+}
+
 int doinsheet(iostr_record& s)
 {
     if (s.tab) s.separator = '\t';
     else if (s.comma) s.separator = ',';
     else if (s.delimiter) s.separator = s.delimiter;
     else if (int rc = findsep(s)) return rc;
-    std::vector<int> t1, w1, t2, w2, t, w;
+    if (!s.clipboard && !insheet_twopass) return onepass(s);
+    std::vector<int> t1, w1, t2, w2;
     if (int rc = scantypes(s, t1, w1, t2, w2)) return rc;
-    if (!s.clipboard && !s.varnames.empty()) {
-        if (static_cast<int>(s.varnames.size()) < s.ncols) return 102;
-        if (static_cast<int>(s.varnames.size()) > s.ncols) return 103;
-    }
-    merge_types(t1, w1, t2, w2, t, w);
-    if (s.names == 3) {
-        bool hasnames = false;
-        for (int k = 0; k < s.ncols; ++k)
-            if (t2[k] <= 5 && t[k] >= 6) hasnames = true;
-        if (hasnames && s.nlines > 1) {
-            s.names = 1;
-            if (!s.clipboard && !s.varnames.empty()) {
-                outlev_guard lev(1);
-                spout21("(note: variable names in file ignored)");
-                newline();
-            }
-        } else {
-            s.names = 0;
-        }
-    }
-    if (s.names == 1) {
-        s.types = t2;
-        s.widths = w2;
-        --s.nlines;
-    } else {
-        s.types = t;
-        s.widths = w;
-    }
+    if (int rc = settle_types(s, t1, w1, t2, w2)) return rc;
     return readfile(s);
 }
 

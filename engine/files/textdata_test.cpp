@@ -15,6 +15,7 @@
 #include "engine/data/data.h"
 #include "engine/data/testdata.h"
 #include "engine/files/files.h"
+#include "engine/files/files_state.h"
 #include "engine/files/textio.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
@@ -243,6 +244,117 @@ TEST_F(TextData, InsheetPlainCellsAsTheQuotedRoad)
         }
         EXPECT_EQ(got[0], got[1]) << "separator " << sep;
         EXPECT_GT(got[0].size(), 1000u);
+    }
+}
+
+// What insheet made: the command's code and words, the variables with their types and labels,
+// every value (a number by its bits).
+std::vector<std::string> insheet_result(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::string said;
+    const int rc = run_line(line, &said);
+    out.push_back(std::to_string(rc) + " " + said);
+    out.push_back(std::to_string(nvar) + " " + std::to_string(nobs));
+    char buf[256];
+    for (int v = 1; v <= nvar; ++v) {
+        const char* lab = ptrvarlab(varlist[v - 1]);
+        out.push_back(std::string(varlist[v - 1]) + " " + exvtype(typlist[v - 1]) + " " + (lab ? lab : ""));
+        for (int j = 1; j <= nobs; ++j) {
+            if (isstrtype(typlist[v - 1])) {
+                out.push_back(snexum_data(v, j, buf));
+            } else {
+                double x = nexum_data(v, j);
+                uint64_t bits;
+                std::memcpy(&bits, &x, sizeof bits);
+                out.push_back(std::to_string(bits));
+            }
+        }
+    }
+    return out;
+}
+
+// A file is read in one pass, its values kept while the types are found; the two-pass road
+// (types, then values) is the reference. Both must make the same variables, types, labels and
+// values, and say the same: columns that turn to strings late (after numbers, missing codes
+// or only empty cells, so that the early cells are read again or not), ragged and blank
+// lines, quoted cells, extended missing values in every numeric type, the edges of each
+// integer type, float against double, cells past the limit, wide and long lines, carriage
+// returns, and each way of naming the variables.
+TEST_F(TextData, InsheetOnePassAsTheTwoPassRoad)
+{
+    auto rows = [](int n, const std::string& late, int at) {
+        std::string t = "k,x,y,e\n";
+        for (int k = 0; k < n; ++k) {
+            t += std::to_string(k) + "," + (k == at ? late : k % 9 == 0 ? ".a" : k % 7 == 0 ? "." : std::to_string(k % 13) + ".25");
+            t += "," + std::string(k == at ? "w" : "") + "," + (k >= at ? "q" + std::to_string(k % 3) : "") + "\n";
+        }
+        return t;
+    };
+    std::string wide, longline = std::string(300, 'z') + ",1\n";
+    for (int k = 0; k < 700; ++k) wide += (k ? "," : "") + std::to_string(k * 37 % 1000);
+    wide += "\n" + wide;
+    for (int k = 0; k < 700; ++k) longline += std::string(k % 5 == 0 ? 250 : 3, static_cast<char>('a' + k % 26)) + ",\n";
+    struct { std::string text; const char* opts; } cases[] = {
+        {"a,b\n1,2\n3,x\n", ""},
+        {"1,2\n3,x\n", ""},
+        {rows(3000, "abc", 2500), ""},          // numbers and missing codes, then a word
+        {rows(3000, "abc", 0), ""},
+        {rows(3000, ".", 2999), ""},
+        {rows(200, "1e3", 150), ""},
+        {"x\n\n\n7\n\nword\n", "names"},        // only empty lines before the word
+        {"1,,3\n,,\n4,5\n,,\n7\n", ""},
+        {"\"1,5\",\"x\"\n\"2\",\" y \"\n 3 , z \n", ""},
+        {"a,b,c,d,e\n.a,.b,.z,.,.q\n1,100,40000,1.5,1e300\n.c,-32767,-2147483647,.d,.e\n", ""},
+        {"b,i,l,d\n100,32740,2147483620,3000000000\n-127,-32767,-2147483647,1\n", ""},
+        {"b,i,l,d\n101,32741,2147483621,-0\n-128,-32768,-2147483648,0.1\n", ""},
+        {"f,d\n0.1,0.1\n1.5,2147483621\n", ""},
+        {"f,d\n0.1,0.1\n1.5,2147483621\n", "double"},
+        {"h\n1.0X+1\n-1.8X-2\n", ""},
+        {"s\n" + std::string(300, 'a') + "\n" + std::string(260, '7') + "\nb\n", ""},
+        {"n\n" + std::string(260, '7') + "\n1\n", ""},
+        {wide, ""},
+        {longline, ""},
+        {"a,b\r\n1,2\r\n3,4\r\n", ""},
+        {"a,b\r1,x\r3,4\r", ""},
+        {"a,b\n1,x\n3,4", ""},
+        {"name one,Name Two,3rd\n1,2,3\n", ""},
+        {"name one,Name Two,3rd\n1,2,3\n", "case"},
+        {"x,y\n1,2\n", "nonames"},
+        {"x,y\n1,2\n", "names"},
+        {"1,2\n3,4\n", "names"},
+        {"x,y,z,w\n1,2\n", ""},
+        {"x,y\n", ""},
+        {"x,y\n", "names"},
+        {"  \n,,\n\n  a;b\n1;2\n", "delimiter(\";\")"},
+        {"a\tb\n1\t\n\t2\n", ""},
+    };
+    int k = 0;
+    for (auto& c : cases) {
+        nxtest::spit(dir.file("one.csv"), c.text);
+        std::string line = std::string("insheet using one.csv, clear ") + c.opts;
+        std::vector<std::string> got[2];
+        for (int way = 0; way < 2; ++way) {
+            insheet_twopass = way == 1;
+            ASSERT_EQ(run_line("clear"), 0);
+            got[way] = insheet_result(line);
+        }
+        insheet_twopass = false;
+        EXPECT_EQ(got[0], got[1]) << "case " << k << ": " << c.text.substr(0, 60);
+        ++k;
+    }
+    // Names given with the command, against names in the file.
+    nxtest::spit(dir.file("one.csv"), "p,q\n1,x\n2,3\n");
+    for (const char* line : {"insheet a b using one.csv, clear", "insheet a b using one.csv, clear nonames",
+                             "insheet a using one.csv, clear"}) {
+        std::vector<std::string> got[2];
+        for (int way = 0; way < 2; ++way) {
+            insheet_twopass = way == 1;
+            ASSERT_EQ(run_line("clear"), 0);
+            got[way] = insheet_result(line);
+        }
+        insheet_twopass = false;
+        EXPECT_EQ(got[0], got[1]) << line;
     }
 }
 
