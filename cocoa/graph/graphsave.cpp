@@ -207,19 +207,23 @@ void NXGraphWindowController::printDocument(bool show)
     gi->printing = 1;
     gi_copyscheme(gi);   // the printer scheme, whose logo switch decides
     const bool logo = gi->logo;
-    // The page's picture, drawn at the printer's resolution into the page less the margins.
+    // The page's picture, fitted into the page less the margins. It is drawn at 300 dots per inch
+    // at most: a whole page at a printer's 1200 is an image of some 300 MB, slow to make and more
+    // than an image may hold.
     run_print_job(&printer, [gi, logo](QPainter& p, QPrinter& pr) {
         const QRectF page = pr.pageLayout().paintRectPixels(pr.resolution());
         const double xs = gi->page_xsize > 0 ? gi->page_xsize : 5.5, ys = gi->page_ysize > 0 ? gi->page_ysize : 4;
         const double scale = std::min(page.width() / (xs * pr.resolution()), page.height() / (ys * pr.resolution()));
-        const int w = std::max(1, int(xs * pr.resolution() * scale)), h = std::max(1, int(ys * pr.resolution() * scale));
+        const int pw = std::max(1, int(xs * pr.resolution() * scale)), ph = std::max(1, int(ys * pr.resolution() * scale));
+        const double dots = std::min(1.0, 300.0 / pr.resolution());
+        const int w = std::max(1, int(pw * dots)), h = std::max(1, int(ph * dots));
         char tmp[] = "/tmp/nxprintXXXXXX";
         int fd = ::mkstemp(tmp);
         if (fd < 0) return;
         ::close(fd);
         std::string png = std::string(tmp) + ".png";
         ::unlink(tmp);
-        if (savetobitmap(gi, png.c_str(), w, h, 30) == 0) p.drawImage(QRect(0, 0, w, h), QImage(QString::fromStdString(png)));
+        if (savetobitmap(gi, png.c_str(), w, h, 30) == 0) p.drawImage(QRect(0, 0, pw, ph), QImage(QString::fromStdString(png)));
         ::unlink(png.c_str());
         if (logo) draw_page_logo(p, pr);
     });

@@ -63,12 +63,11 @@ run 'gdi init 4 3 0 0 0' 'gdi line 0 0 10 20' 'gdi end' '_asis save new, replace
 [ "$(tail -c 1 b.gph | od -An -tu1 | tr -d ' ')" = 15 ] || fail "as-is save ends with opcode 15"
 cmp -s s1.png s2.png || fail "the saved as-is list draws another picture"
 head -c 4 b.pdf | grep -q '%PDF' || fail "entry 1 of an as-is graph is PDF"
-# A graph whose list is cut: no file, and the alert names it.
-run 'gdi init 4 3 0 0 0' 'gdi line 0 0 10 20' 'gdi line 10 20 30 5' 'gdi end' '_asis save full, replace' \
-    'window manage close graph' 'shell head -c 60 full.gph > cut.gph' '_asis use cut' "$(save c.pdf 1)" "$(save c.png 2)" \
-    'display "end"'
-has "@@ shown alert \"Could not save graph '$work/c.pdf'!\" \"Unable to replay graph.\" buttons=\"OK\"" "a cut list's PDF"
-has "@@ shown alert \"Could not save graph '$work/c.png'!\" \"Unable to replay graph.\" buttons=\"OK\"" "a cut list's PNG"
+# A graph whose list is cut (its temporary file shortened): no file, and the alert names it.
+run 'set obs 30000' 'gen x = _n' 'gen y = x^2' 'graph7 y x' 'shell truncate -s 20000 */SG*' \
+    "$(save c.pdf 1)" '@@ click modal OK' "$(save c.png 2)" '@@ click modal OK' 'display "end"'
+has "@@ shown alert \"Could not save graph '$work/c.pdf'! Unable to replay graph.\" \"\" buttons=\"OK\"" "a cut list's PDF"
+has "@@ shown alert \"Could not save graph '$work/c.png'! Unable to replay graph.\" \"\" buttons=\"OK\"" "a cut list's PNG"
 [ ! -e c.pdf ] && [ ! -e c.png ] || fail "a cut list wrote a file"
 
 # A live graph (the editor's fixture object): PDF at entry 2; entry 0 and the PostScript and EPS
@@ -78,23 +77,23 @@ cp "$here"/grapheditor/*.class "$here"/grapheditor/*.ado "$work"/
 live=('.G1 = .gedfix.new' '.G1.dirty = 0' '._Gr_Global = .gedglobal.new' 'gdi init 6 4 0 0 0, live' 'gdi end')
 lsave() { printf '%s\n' '@@ focus "title:Graph (G1)"' "@@ action ${3:-saveDocumentAs:}" "@@ choose $work/$1 $2"; }
 touch old.gph old.ps old.eps old2.eps
-mapfile -t lsaves < <(lsave l.pdf 2; lsave new.gph 0; lsave old.gph 0; lsave new.ps 8; lsave old.ps 8; lsave new.eps 9
-    lsave old.eps 9; lsave new2.eps 10; lsave old2.eps 10; lsave s.gph 0 saveDocument:)
+mapfile -t lsaves < <(lsave l.pdf 2; lsave fresh.gph 0; lsave old.gph 0; lsave fresh.ps 8; lsave old.ps 8; lsave fresh.eps 9
+    lsave old.eps 9; lsave fresh2.eps 10; lsave old2.eps 10; lsave s.gph 0 saveDocument:)
 run "${live[@]}" "${lsaves[@]}" 'display "end"'
 head -c 4 l.pdf | grep -q '%PDF' || fail "entry 2 of a live graph is PDF"
 [ "$(grep -c '^@@ shown panel "Save Graph" "" buttons="Save|Cancel"$' out.txt)" -eq 10 ] || fail "Save and Save As show the panel"
-for f in new.gph:0 old.gph:1 s.gph:0; do
+for f in fresh.gph:0 old.gph:1 s.gph:0; do
     hasw "graph save G1 \"$work/${f%:*}\"$([ "${f#*:}" = 1 ] && echo ', replace')" "entry 0 of a live graph ($f)"
 done
-lacksw "graph save G1 \"$work/new.gph\", replace" "replace for a new file"
-while read -r new old opts; do
-    hasw "graph export \"$work/$new\", $opts" "export to a new file ($opts)"
-    lacksw "graph export \"$work/$new\", $opts replace" "replace for a new file ($opts)"
+lacksw "graph save G1 \"$work/fresh.gph\", replace" "replace for a new file"
+while read -r fresh old opts; do
+    hasw "graph export \"$work/$fresh\", $opts" "export to a new file ($opts)"
+    lacksw "graph export \"$work/$fresh\", $opts replace" "replace for a new file ($opts)"
     hasw "graph export \"$work/$old\", $opts replace" "export over an existing file ($opts)"
 done <<'EOF'
-new.ps old.ps as(ps)
-new.eps old.eps as(eps) preview(on)
-new2.eps old2.eps as(eps) preview(off)
+fresh.ps old.ps as(ps)
+fresh.eps old.eps as(eps) preview(on)
+fresh2.eps old2.eps as(eps) preview(off)
 EOF
 # The close question's Save writes to the saved file, which exists, without a panel.
 run "${live[@]}" "$(lsave old.gph 0)" '@@ click "title:Graph (G1)" "Edit Graph"' '.G1.dirty = 1' \
