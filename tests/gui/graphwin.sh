@@ -115,8 +115,8 @@ size = Image.open(w + "/c.tif").size
 assert size == (round((r - l) * 1.5 * 2), round((b - t) * 1.5 * 0.5)), (size, (r - l, b - t))
 PY
 
-# printgr prints the front graph window: one page, with the printer scheme's logo 72 points wide
-# and 18 points from the page's right and bottom edges; without it when the logo is off.
+# printgr prints the front graph window: one page with the graph, and the printer scheme's logo
+# 72 points wide and 18 points from the page's right and bottom edges; none when the logo is off.
 run "${draw[@]}" 'printgr' "@@ print $work/p.pdf" 'translator set gph2prn logo off' 'printgr' "@@ print $work/q.pdf" 'display _rc'
 [ "$(pdfinfo p.pdf 2>/dev/null | sed -n 's/^Pages: *//p')" = 1 ] || fail "printgr: $(pdfinfo p.pdf 2>&1 | head -3)"
 pdftocairo -png -r 72 -singlefile p.pdf p && pdftocairo -png -r 72 -singlefile q.pdf q || fail "rendering the pages"
@@ -135,6 +135,8 @@ x0, x1 = min(p[0] for p in pts), max(p[0] for p in pts) + 1
 y1 = max(p[1] for p in pts) + 1
 assert abs((x1 - x0) - 72) <= 1.5 and abs((W - x1) - 18) <= 1.5 and abs((H - y1) - 18) <= 1.5, (W, H, x0, x1, y1)
 assert not ink(sys.argv[1] + "/q.png")[2], "a logo with the logo off"
+page = Image.open(sys.argv[1] + "/p.png").convert("L")
+assert any(page.getpixel((x, y)) < 200 for x in range(0, W, 2) for y in range(0, H // 2, 2)), "no graph on the page"
 PY
 # One picture under a real X server: the view shows drawn pixels.
 if command -v xvfb-run >/dev/null; then
