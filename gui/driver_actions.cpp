@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -461,6 +462,15 @@ void driver_run_action(const std::string& action)
     if (verb == "clipboard") {
         const QMimeData* m = QApplication::clipboard()->mimeData();
         std::string which = w.next();
+        if (which == "save") {
+            // clipboard save pdf|tiff FILE: the data of that type written to FILE.
+            const std::string type = w.next(), file = w.next();
+            const QString mime = QString::fromStdString((type == "pdf" ? "application/" : "image/") + type);
+            QFile f(QString::fromStdString(file));
+            if (!m || !m->hasFormat(mime)) complain("no " + type + " on the clipboard");
+            else if (f.open(QIODevice::WriteOnly)) f.write(m->data(mime));
+            return;
+        }
         driver_emit("clipboard " + dq(m ? (which == "html" ? m->html() : m->text()) : QString()));
         return;
     }

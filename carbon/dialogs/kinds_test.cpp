@@ -1,6 +1,6 @@
 // carbon/dialogs/kinds_test.cpp: the list, colour, variable and spinner controls of nexum-carbon's
 // dialog windows where the numbers are not in the driver's dump: a list box's rows and scroll bar,
-// the stored position of a VARLIST, the swatch, and what the arrows leave selected.
+// the stored positions of controls given no size, the swatch, and what the arrows leave selected.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,6 +29,9 @@ BEGIN
   VARLIST vl 10 80 . .
   COLOR cl 120 10 40 ., default(255 0 0)
   SPINNER sp 120 40 . ., min(1) max(100) default(5)
+  COMBOBOX cd 230 80 100 ., dropdownlist contents(rgb)
+  BROWSE bs 10 120 200 ., label(Open)
+  EXP ex 10 150 200 ., label(Exp)
 END
 LIST rgb
 BEGIN
@@ -96,6 +99,16 @@ TEST(CarbonDialogKinds, VarlistWithoutSizeStoresItsDefaults)
     ASSERT_TRUE(d.window);
     EXPECT_EQ(pos_of("k_dlg.main.vl.pos"), (std::vector<int>{10, 80, 210, 20}));
     EXPECT_EQ(pos_of("k_dlg.main.lb.pos"), (std::vector<int>{10, 10, 100, 60}));
+}
+
+// A drop-down list, a BROWSE and an EXP given no height keep 20 as theirs.
+TEST(CarbonDialogKinds, DropDownBrowseAndExpWithoutHeightStore20)
+{
+    shown_dialog d;
+    ASSERT_TRUE(d.window);
+    EXPECT_EQ(pos_of("k_dlg.main.cd.pos"), (std::vector<int>{230, 80, 100, 20}));
+    EXPECT_EQ(pos_of("k_dlg.main.bs.pos"), (std::vector<int>{10, 120, 200, 20}));
+    EXPECT_EQ(pos_of("k_dlg.main.ex.pos"), (std::vector<int>{10, 150, 200, 20}));
 }
 
 TEST(CarbonDialogKinds, SwatchIsTheColourInsetBy3)

@@ -123,4 +123,15 @@ run '_dialog show r1' '@@ focus dialog main.ed' '@@ click dialog btn:ok' '@@ cli
 has '@@ shown alert "\n\"Variables\" must be filled in." "" buttons="OK"' "the one-page alert"
 has '@@ shown alert "On the \"Options\" tab,\n\"Variables\" must be filled in." "" buttons="OK"' "the tab named"
 lacks '. display 42' "nothing runs"
+
+# ---- the Help key ---------------------------------------------------------------------------------------
+# Inside a dialog, from an edit field or a check box, it opens a new Viewer as the Command window does.
+printf '{veml}\n{title:Viewer}\n' > viewer.nxhlp
+export S_ADO="BASE;."
+run '_dialog show t' '@@ focus dialog main.ed' '@@ key Help' '@@ wait 50' '@@ focus dialog main.ck' \
+    '@@ key Help' '@@ wait 50' '@@ dump viewer:#1' '@@ dump viewer:#2' '@@ dump dialog' 'exit'
+[ "$(sed -n 's/^@@ window "\(Viewer.*\)" visible=.*/\1/p' out.txt | paste -sd'|')" = "Viewer (#1) [help viewer]|Viewer (#2) [help viewer]" ] ||
+    fail "Help key in a dialog: $(grep '^@@ window' out.txt | paste -sd'|')"
+grep -q '^@@ window "T" visible=1' out.txt || fail "the dialog stays"
+unset S_ADO
 finish

@@ -52,6 +52,34 @@ has '@@ Cancel: "Cancel" bounds=250,543,330,563' "Cancel 90 further left"
     fail "the shown pane's icon is highlighted, also when clicked again: $(grep '^@@ gphP' out.txt)"
 has 'end' "the script ran to its end"
 
+# ---- from the Data Editor: the Window pane at its tab -------------------------------------------
+cat > in.txt <<IN
+@@ action pref
+@@ wait 200
+@@ click $G winP
+@@ wait 400
+@@ dump $W
+@@ click $W "Cancel"
+set obs 2
+gen x = 1
+edit
+@@ focus dataeditor
+@@ action winP
+@@ wait 200
+@@ dump $W
+@@ click $W "Cancel"
+@@ context dataeditor grid > Preferences…
+@@ wait 200
+@@ dump $W
+@@ click $W "Cancel"
+@@ close dataeditor
+display "end"
+IN
+run
+[ "$(grep -c '^@@ WITA.3: checked "Data Editor" bounds=143,66,233,88$' out.txt)" = 2 ] ||
+    fail "the Data Editor's Preferences command and menu item open its tab, a plain opening does not: $(grep '^@@ WITA' out.txt | tr '\n' '|')"
+has 'end' "the script ran to its end"
+
 # ---- numeric entries, memory -------------------------------------------------------------------
 cat > in.txt <<IN
 @@ action pref

@@ -2,6 +2,9 @@
 // list), printing it, and the front end's graph commands.
 #include <sys/stat.h>
 
+#include <cairo.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -22,6 +25,7 @@
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/gio.h"
+#include "graphics/display_list/printpage.h"
 #include "gui/alerts.h"
 #include "gui/panels.h"
 #include "gui/print.h"
@@ -104,6 +108,27 @@ bool save_asis(ginfo* gi, const std::string& path)
     return true;
 }
 
+// The logo 72 points wide, 18 points from the page's right and bottom edges, drawn at the
+// printer's resolution; the painter's origin is the corner of the page less its margins.
+void draw_page_logo(QPainter& p, QPrinter& pr)
+{
+    const double dots = pr.resolution() / 72.0, pad = 1;   // a point around it for the frame's line
+    const double w = 72, h = w * logo_aspect;
+    QImage img(int(std::ceil((w + 2 * pad) * dots)), int(std::ceil((h + 2 * pad) * dots)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(img.bits(), CAIRO_FORMAT_ARGB32, img.width(), img.height(),
+                                                             int(img.bytesPerLine()));
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, dots, dots);
+    draw_logo(cr, pad, pad, w);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    const QRectF full = pr.pageLayout().fullRectPixels(pr.resolution());
+    const QRectF paint = pr.pageLayout().paintRectPixels(pr.resolution());
+    const QPointF at(full.width() - (18 + w + pad) * dots - paint.left(), full.height() - (18 + h + pad) * dots - paint.top());
+    p.drawImage(at, img);
+}
+
 }  // namespace
 
 bool NXGraphWindowController::saveGraphWithFilename(const std::string& path, int type)
@@ -180,22 +205,30 @@ void NXGraphWindowController::printDocument(bool show)
     QPrinter printer(QPrinter::HighResolution);
     if (show && !run_print_dialog(&printer)) return;
     gi->printing = 1;
-    // The page's picture, drawn at the printer's resolution into the page less the margins.
-    run_print_job(&printer, [gi](QPainter& p, QPrinter& pr) {
+    gi_copyscheme(gi);   // the printer scheme, whose logo switch decides
+    const bool logo = gi->logo;
+    // The page's picture, fitted into the page less the margins. It is drawn at 300 dots per inch
+    // at most: a whole page at a printer's 1200 is an image of some 300 MB, slow to make and more
+    // than an image may hold.
+    run_print_job(&printer, [gi, logo](QPainter& p, QPrinter& pr) {
         const QRectF page = pr.pageLayout().paintRectPixels(pr.resolution());
         const double xs = gi->page_xsize > 0 ? gi->page_xsize : 5.5, ys = gi->page_ysize > 0 ? gi->page_ysize : 4;
         const double scale = std::min(page.width() / (xs * pr.resolution()), page.height() / (ys * pr.resolution()));
-        const int w = std::max(1, int(xs * pr.resolution() * scale)), h = std::max(1, int(ys * pr.resolution() * scale));
+        const int pw = std::max(1, int(xs * pr.resolution() * scale)), ph = std::max(1, int(ys * pr.resolution() * scale));
+        const double dots = std::min(1.0, 300.0 / pr.resolution());
+        const int w = std::max(1, int(pw * dots)), h = std::max(1, int(ph * dots));
         char tmp[] = "/tmp/nxprintXXXXXX";
         int fd = ::mkstemp(tmp);
         if (fd < 0) return;
         ::close(fd);
         std::string png = std::string(tmp) + ".png";
         ::unlink(tmp);
-        if (savetobitmap(gi, png.c_str(), w, h, 30) == 0) p.drawImage(QRect(0, 0, w, h), QImage(QString::fromStdString(png)));
+        if (savetobitmap(gi, png.c_str(), w, h, 30) == 0) p.drawImage(QRect(0, 0, pw, ph), QImage(QString::fromStdString(png)));
         ::unlink(png.c_str());
+        if (logo) draw_page_logo(p, pr);
     });
     gi->printing = 0;
+    gi_copyscheme(gi);
     gi->drawn = 1;
 }
 

@@ -43,6 +43,7 @@
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/gio.h"
+#include "graphics/display_list/translator_state.h"
 #include "cocoa/app/menudelegates.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
@@ -558,8 +559,10 @@ QByteArray graph_tiff_bytes(ginfo* gi)
     scratch_file f(".tif");
     int w = 0, h = 0;
     gi_get_view_bounds(gi, &w, &h);
-    const double m = gi->mag > 0 ? gi->mag / 100.0 : 1.0;
-    const double xm = gi->xmag > 0 ? gi->xmag / 100.0 : 1.0, ym = gi->ymag > 0 ? gi->ymag / 100.0 : 1.0;
+    // The magnifications of the picture-export scheme, which a copy uses.
+    const gsch_picture_prefs& pic = gsch_wmf;
+    const double m = pic.mag > 0 ? pic.mag / 100.0 : 1.0;
+    const double xm = pic.xmag > 0 ? pic.xmag / 100.0 : 1.0, ym = pic.ymag > 0 ? pic.ymag / 100.0 : 1.0;
     const int tw = std::max(1, int(std::lround(w * m * xm))), th = std::max(1, int(std::lround(h * m * ym)));
     if (rewind_gio(&gi->gio)) return QByteArray();
     return savetobitmap(gi, f.path.c_str(), tw, th, 31) == 0 ? f.bytes() : QByteArray();

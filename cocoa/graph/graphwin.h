@@ -173,7 +173,8 @@ void build_graph_menus();
 bool grec_quoted_path(const std::string& path, std::string* out);
 
 // The graph's PDF (page_xsize x 72 by page_ysize x 72 points, times the magnifications when
-// copying) and TIFF (the view's size times the magnifications): empty on a replay failure.
+// copying) and TIFF (the view's size times the picture-export scheme's magnifications): empty on
+// a replay failure.
 QByteArray graph_pdf_bytes(ginfo* gi, bool copying);
 QByteArray graph_tiff_bytes(ginfo* gi);
 // Copying: the graph on the clipboard as PDF and TIFF; false when it could not be rendered.

@@ -12,11 +12,13 @@
 
 #include <QMenu>
 
+#include "cocoa/app/controller.h"
 #include "cocoa/app/delegate.h"
 #include "cocoa/app/menudelegates.h"
 #include "cocoa/graph/graphwin.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/gio.h"
+#include "gui/app.h"
 
 void build_main_menus();
 
@@ -182,6 +184,48 @@ TEST(GraphWindow, WindowsAskingWhileHiddenWaitThenCascadeWhenShownAgain)
     d->applicationStateChanged(Qt::ApplicationInactive);
     d->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(b.c->pos(), QPoint(300, 40));
+}
+
+// Restoring the default windowing: every graph window 550 by 400 kept to its graph's aspect, the
+// front one centred on the visible screen and each next one a step down and right of it.
+TEST(GraphWindow, ResetGivesEveryWindowTheDefaultSizeInACascade)
+{
+    window_of a(6, 4), b(5.5, 4), c(6, 4);
+    a.content(300, 300);
+    b.c->move(400, 10);
+    c.content(700, 200);
+    c.c->focusWindow();
+    NXGraphWindowController::resetUsingDefaults();
+    QApplication::processEvents();
+    const std::vector<NXGraphWindowController*> order = graph_window_list();
+    ASSERT_EQ(order.size(), 3u);
+    for (NXGraphWindowController* w : order) {
+        const double aspect = w == b.c ? 5.5 / 4 : 1.5;
+        const QSize view = w->graphView()->size(), frame = w->frameGeometry().size();
+        EXPECT_EQ(frame.height(), 400);
+        EXPECT_NEAR(double(view.width()) / view.height(), aspect, 0.01);
+    }
+    const QRect vis = layout_visible_screen();
+    const QSize first = order[0]->frameGeometry().size();
+    EXPECT_EQ(order[0]->pos(), vis.center() - QPoint(first.width() / 2, first.height() / 2));
+    EXPECT_EQ(order[1]->pos(), order[0]->pos() + QPoint(22, 22));
+    EXPECT_EQ(order[2]->pos(), order[1]->pos() + QPoint(22, 22));
+}
+
+// While the Data Editor holds the front end modal a graph window asking to come forward stays
+// where it is in the focus order.
+TEST(GraphWindow, NoFocusWhileTheDataEditorIsModal)
+{
+    window_of a(6, 4), b(6, 4);
+    b.c->focusWindow();
+    a.c->focusWindow();
+    ASSERT_EQ(graph_window_list().front(), a.c);
+    sstate = 1;
+    b.c->focusWindow();
+    sstate = 0;
+    EXPECT_EQ(graph_window_list().front(), a.c);
+    b.c->focusWindow();
+    EXPECT_EQ(graph_window_list().front(), b.c);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "cocoa/doedit/doedit.h"
 #include "cocoa/prefs/prefs.h"
 #include "cocoa/prefs/prefs_internal.h"
+#include "cocoa/textwin/textwin.h"
+#include "cocoa/textwin/viewer.h"
 #include "engine/interp/settings.h"
 #include "gui/winrec.h"
 #include "net/net_state.h"
@@ -226,6 +228,51 @@ TEST(PrefsTabs, UnchangedWellsKeepThePensAndABuiltInSchemeTakesNoColours)
     EXPECT_EQ(wi.scheme[3][1].pred, 201u);
     EXPECT_EQ(wi.scheme[1][1].pred, white_before.pred);
     EXPECT_EQ(o.get("TestResults", "schemetype"), "1");
+}
+
+// OK on a custom scheme recolours the window from it even when no colour was changed in the tab.
+TEST(PrefsTabs, OkOnACustomSchemeRecoloursWithoutAChange)
+{
+    own_prefs o;
+    wininfodf wi;
+    wi.kind = 0;
+    std::snprintf(wi.prefname, sizeof wi.prefname, "TestResults");
+    wi_init_schemes(&wi);
+    wi.schemetype = 4;
+    wi.scheme[4][1] = {201, 103, 57, 0, 0};
+    wi.pen[1].pred = wi.pen[1].pgreen = wi.pen[1].pblue = 0;   // the window still in other colours
+    QWidget parent;
+    NXPrefsWinInfoDelegate tab(QStringLiteral("t."), &parent);
+    tab.setWinInfo(&wi);
+    tab.setup();
+    tab.acceptPrefs();
+    EXPECT_EQ(wi.pen[1].pred, 201u);
+    EXPECT_EQ(wi.pen[1].pgreen, 57u);
+    EXPECT_EQ(wi.pen[1].pblue, 103u);
+}
+
+// A new opacity reaches the store when OK is clicked, before any save of the whole store.
+TEST(PrefsTabs, OpacityIsStoredAtOnce)
+{
+    own_prefs o;
+    const float viewer = NXViewerWindowController::transparency(), results = NXResultsWindowController::transparency();
+    for (int kind : {0, 1}) {
+        wininfodf wi;
+        wi.kind = kind;
+        std::snprintf(wi.prefname, sizeof wi.prefname, "%s", kind ? "TestViewer" : "TestResults");
+        wi_init_schemes(&wi);
+        QWidget parent;
+        NXPrefsWinInfoDelegate tab(QStringLiteral("t."), &parent);
+        tab.setWinInfo(&wi);
+        tab.setup();
+        auto* opacity = parent.findChild<QLineEdit*>(QStringLiteral("t.opacity"));
+        ASSERT_TRUE(opacity);
+        opacity->setText(QStringLiteral("85"));
+        tab.acceptPrefs();
+        EXPECT_EQ(o.get(kind ? "Viewer" : "Results", "transparency"), "85") << kind;
+    }
+    NXViewerWindowController::setTransparency(viewer);
+    NXResultsWindowController::setTransparency(results);
 }
 
 }  // namespace

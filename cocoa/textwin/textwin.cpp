@@ -33,6 +33,10 @@ NXResultsWindowController* results_shared = nullptr;
 QFont* results_font = nullptr;
 float results_transp = 1.0f;
 void (*key_forward)(QKeyEvent*) = nullptr;
+void store_results_transparency()
+{
+    if (prefH) prefsavenint("Results", "transparency", static_cast<int>((results_transp + 0.005) * 100));
+}
 }  // namespace
 
 void set_results_key_forward(void (*forward)(QKeyEvent*)) { key_forward = forward; }
@@ -222,7 +226,12 @@ void NXResultsWindowController::setFontInstance(const QFont& f)
 }
 
 float NXResultsWindowController::transparency() { return results_transp; }
-void NXResultsWindowController::setTransparency(float t) { results_transp = t; }
+// A new transparency is stored at once, not only at exit.
+void NXResultsWindowController::setTransparency(float t)
+{
+    results_transp = t;
+    store_results_transparency();
+}
 
 void NXResultsWindowController::resetUsingDefaults(bool defaults)
 {
@@ -274,7 +283,7 @@ void NXResultsWindowController::savePreferences()
     QFont f = fontInstance();
     prefsavenint("Results", "fontsize", static_cast<int>(f.pointSizeF()));
     prefsave(prefH, "Results", "cfontname", f.family().toUtf8().left(255).constData());
-    prefsavenint("Results", "transparency", static_cast<int>((results_transp + 0.005) * 100));
+    store_results_transparency();
 }
 
 void NXResultsWindowController::applyWindowSettings()

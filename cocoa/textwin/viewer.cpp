@@ -37,6 +37,10 @@ namespace {
 
 QFont* viewer_font = nullptr;
 float viewer_transp = 1.0f;
+void store_viewer_transparency()
+{
+    if (prefH) prefsavenint("Viewer", "transparency", static_cast<int>((viewer_transp + 0.005) * 100));
+}
 int center = 1;            // the next Viewer window is centred on the screen
 bool class_ready = false;
 QMenu* search_menu = nullptr;
@@ -146,7 +150,12 @@ void NXViewerWindowController::setFontInstance(const QFont& f)
 }
 
 float NXViewerWindowController::transparency() { return viewer_transp; }
-void NXViewerWindowController::setTransparency(float t) { viewer_transp = t; }
+// A new transparency is stored at once, not only at exit.
+void NXViewerWindowController::setTransparency(float t)
+{
+    viewer_transp = t;
+    store_viewer_transparency();
+}
 
 void NXViewerWindowController::setupClassDefaults()
 {
@@ -174,7 +183,7 @@ void NXViewerWindowController::saveClassPreferences()
     QFont f = fontInstance();
     prefsavenint("Viewer", "fontsize", static_cast<int>(f.pointSizeF()));
     prefsave(prefH, "Viewer", "cfontname", f.family().toUtf8().left(255).constData());
-    prefsavenint("Viewer", "transparency", static_cast<int>((viewer_transp + 0.005) * 100));
+    store_viewer_transparency();
 }
 
 void NXViewerWindowController::resetUsingDefaults(bool defaults)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/display_list/display_list.h"
+#include "graphics/display_list/printpage.h"
 #include "graphics/display_list/translator.h"
 
 // ---- where output goes (print_out.cpp) --------------------------------------------------------
@@ -40,8 +41,6 @@ bool gi_render_picture(ginfo* gi, gio_stream* gs, std::vector<uint32_t>* pixels,
 bool encode_bitmap(const std::vector<uint32_t>& px, int w, int h, int code, std::string* out, int quality = 100);
 // The bitmap written whole: 0, or the file layer's code after its message.
 int gi_write_bitmap(ginfo* gi, const char* file, bool replace, int width, int height, int code, int quality = 100);
-// Draws the word mark w points wide with its top left corner at (x, y) on a cairo context.
-void draw_logo(cairo_t* cr, double x, double y, double w);
 // cairo's write callback appending to the std::string its closure names.
 cairo_status_t cairo_to_string(void* closure, const unsigned char* data, unsigned int length);
 // The print-to-file target of the next gi_print_end ("" or null: the printer) and its job title.

@@ -131,7 +131,7 @@ void open_port(ginfo* gi, double tx, double ty, double sx, double sy)
 void draw_logo(cairo_t* cr, double x, double y, double w)
 {
     // The word mark: a framed box, its first fifth filled and holding a white N, then "exum".
-    const double f = w / 4.775, h = 1.4 * f;
+    const double f = w / 4.775, h = logo_aspect * w;
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_set_line_width(cr, 0.06 * f);
@@ -194,7 +194,7 @@ bool gi_render_pdf(ginfo* gi, gio_stream* gs, std::string* pdf, int* status)
     }
     if (gi->printing && gi->logo && *status == 1) {
         cairo_t* cr = cairo_create(s);
-        const double lw = 72, lh = lw * 1.4 / 4.775;
+        const double lw = 72, lh = lw * logo_aspect;
         draw_logo(cr, pw - 18 - lw, ph - 18 - lh, lw);
         cairo_destroy(cr);
     }

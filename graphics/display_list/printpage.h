@@ -38,6 +38,10 @@ struct text_print_hooks {
 extern text_print_hooks text_print_frontend;
 
 // ---- printed graphs -----------------------------------------------------------------------------
+// The word mark printed pages carry: w points wide and logo_aspect * w high, its top left corner
+// at (x, y) on a cairo context.
+constexpr double logo_aspect = 1.4 / 4.775;
+void draw_logo(cairo_t* cr, double x, double y, double w);
 // A page of a PDF surface: its size in points, the printer's dots per inch, and where the graph's
 // drawing rectangle starts, in pixels.
 struct page_place {

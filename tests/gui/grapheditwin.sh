@@ -139,6 +139,12 @@ has '@@ item "Last Recording ('"$work"'/elsewhere/y.grec)"' "a recording elsewhe
 has '@@ item "x"' "the folder's recordings in the Play menu"
 has 'busy 0' "Record refused while busy"
 [ "$(grep -c '^@@ shown sheet' out.txt)" = 3 ] || fail "three sheets: $(grep -c '^@@ shown sheet' out.txt)"
+# Pause is refused while the editor is busy, as Record is, and pauses once it is not.
+run "${start[@]}" "$edit" "$rec" '_gedi cursor busy' "@@ click $e Pause" 'display "busy `_gedi(recording)'"'"'"' \
+    '_gedi cursor standard' "@@ click $e Pause" 'display "paused `_gedi(recording)'"'"'"' "@@ dump $e" 'display "end"'
+has 'busy 1' "Pause refused while busy"
+has 'paused 0' "Pause once the editor is free"
+grep -q '^@@ Pause: checked' out.txt || fail "the Pause item pressed: $(grep '^@@ Pause' out.txt)"
 
 # Stopping while recording with steps asks about the recording; Don't Save ends it and stops.
 run "${start[@]}" "$edit" '.G1.Declare array recorder = {"step"}' "$rec" "@@ click $e \"Edit Graph\"" \

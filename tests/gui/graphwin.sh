@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Graph windows of nexum64 through the driver: the window of a drawn graph, its picture, the
-# toolbar's button 7, saving from the window (as-is list, PDF, PNG, PostScript command), copying,
-# the drag threshold, a user resize, closing; oldgprefs in both programs.
-source "$(dirname "$0")/lib.sh"
+# toolbar's button 7, saving from the window (as-is list, PDF, PNG, PostScript command; a live
+# graph's entries and commands; a cut list), copying and the copied picture's size, the drag
+# threshold, a user resize, closing, printing with the logo; oldgprefs in both programs.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 py=/usr/bin/python3
 export NEXUM_SCREEN=1280x1024
 draw=('set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x')
 save() { printf '%s\n' '@@ focus title:Graph' '@@ action saveDocumentAs:' "@@ choose $work/$1 $2"; }
+# hasw TEXT WHAT / lacksw: the text within the output with the Results window's wrapped lines joined.
+joined() { sed ':a;N;$!ba;s/\n> //g' out.txt; }
+hasw() { joined | grep -qF -- "$1" || fail "$2: no '$1'"; }
+lacksw() { ! joined | grep -qF -- "$1" || fail "$2: unexpected '$1'"; }
 mapfile -t saves < <(save a.gph 0; save a.pdf 1; save a.png 2; save a.tif 6; save h.jpg 4; save m.jpg 5; save a.gif 3; save a.ps 7)
 run "${draw[@]}" '@@ dump title:Graph' '@@ dump toolbar' '@@ shot title:Graph g.png' "${saves[@]}" \
     '@@ context title:Graph view > Copy' \
@@ -57,9 +63,81 @@ run 'gdi init 4 3 0 0 0' 'gdi line 0 0 10 20' 'gdi end' '_asis save new, replace
 [ "$(tail -c 1 b.gph | od -An -tu1 | tr -d ' ')" = 15 ] || fail "as-is save ends with opcode 15"
 cmp -s s1.png s2.png || fail "the saved as-is list draws another picture"
 head -c 4 b.pdf | grep -q '%PDF' || fail "entry 1 of an as-is graph is PDF"
-# printgr prints the front graph window: one page.
-run "${draw[@]}" 'printgr' "@@ print $work/p.pdf" 'display _rc'
+# A graph whose list is cut (its temporary file shortened): no file, and the alert names it.
+run 'set obs 30000' 'gen x = _n' 'gen y = x^2' 'graph7 y x' 'shell truncate -s 20000 */SG*' \
+    "$(save c.pdf 1)" '@@ click modal OK' "$(save c.png 2)" '@@ click modal OK' 'display "end"'
+has "@@ shown alert \"Could not save graph '$work/c.pdf'! Unable to replay graph.\" \"\" buttons=\"OK\"" "a cut list's PDF"
+has "@@ shown alert \"Could not save graph '$work/c.png'! Unable to replay graph.\" \"\" buttons=\"OK\"" "a cut list's PNG"
+[ ! -e c.pdf ] && [ ! -e c.png ] || fail "a cut list wrote a file"
+
+# A live graph (the editor's fixture object): PDF at entry 2; entry 0 and the PostScript and EPS
+# entries submit commands, with replace only when the file exists; Save shows the panel as Save
+# As does, also when the saved file exists.
+cp "$here"/grapheditor/*.class "$here"/grapheditor/*.ado "$work"/
+live=('.G1 = .gedfix.new' '.G1.dirty = 0' '._Gr_Global = .gedglobal.new' 'gdi init 6 4 0 0 0, live' 'gdi end')
+lsave() { printf '%s\n' '@@ focus "title:Graph (G1)"' "@@ action ${3:-saveDocumentAs:}" "@@ choose $work/$1 $2"; }
+touch old.gph old.ps old.eps old2.eps
+mapfile -t lsaves < <(lsave l.pdf 2; lsave fresh.gph 0; lsave old.gph 0; lsave fresh.ps 8; lsave old.ps 8; lsave fresh.eps 9
+    lsave old.eps 9; lsave fresh2.eps 10; lsave old2.eps 10; lsave s.gph 0 saveDocument:)
+run "${live[@]}" "${lsaves[@]}" 'display "end"'
+head -c 4 l.pdf | grep -q '%PDF' || fail "entry 2 of a live graph is PDF"
+[ "$(grep -c '^@@ shown panel "Save Graph" "" buttons="Save|Cancel"$' out.txt)" -eq 10 ] || fail "Save and Save As show the panel"
+for f in fresh.gph:0 old.gph:1 s.gph:0; do
+    hasw "graph save G1 \"$work/${f%:*}\"$([ "${f#*:}" = 1 ] && echo ', replace')" "entry 0 of a live graph ($f)"
+done
+lacksw "graph save G1 \"$work/fresh.gph\", replace" "replace for a new file"
+while read -r fresh old opts; do
+    hasw "graph export \"$work/$fresh\", $opts" "export to a new file ($opts)"
+    lacksw "graph export \"$work/$fresh\", $opts replace" "replace for a new file ($opts)"
+    hasw "graph export \"$work/$old\", $opts replace" "export over an existing file ($opts)"
+done <<'EOF'
+fresh.ps old.ps as(ps)
+fresh.eps old.eps as(eps) preview(on)
+fresh2.eps old2.eps as(eps) preview(off)
+EOF
+# The close question's Save writes to the saved file, which exists, without a panel.
+run "${live[@]}" "$(lsave old.gph 0)" '@@ click "title:Graph (G1)" "Edit Graph"' '.G1.dirty = 1' \
+    '@@ close "title:Graph Editor (G1)"' '@@ click modal Save' '@@ dump "title:Graph Editor (G1)"' '@@ dump "title:Graph (G1)"' \
+    'display "end"'
+[ "$(grep -c '^@@ shown panel' out.txt)" -eq 1 ] || fail "Save to an existing saved file shows no panel: $(grep -c '^@@ shown panel' out.txt)"
+[ "$(joined | grep -oF "graph save G1 \"$work/old.gph\", replace" | wc -l)" -eq 2 ] || fail "the close question's Save"
+grep -q '^@@ window ' out.txt && fail "the window stays after Save: $(grep '^@@ window' out.txt)"
+
+# Copy: the TIFF is the view's size times mag and xmag or ymag of the picture scheme, in percent.
+run "${draw[@]}" 'translator set Graph2pdf mag 150' 'translator set Graph2pdf xmag 200' 'translator set Graph2pdf ymag 50' \
+    '@@ dump title:Graph' '@@ context title:Graph view > Copy' "@@ clipboard save tiff $work/c.tif" 'display "end"'
+$py - "$work" <<'PY' || fail "the copied picture's size"
+import sys, re
+from PIL import Image
+w = sys.argv[1]
+l, t, r, b = map(int, re.search(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", open(w + "/out.txt").read(), re.M).groups())
+size = Image.open(w + "/c.tif").size
+assert size == (round((r - l) * 1.5 * 2), round((b - t) * 1.5 * 0.5)), (size, (r - l, b - t))
+PY
+
+# printgr prints the front graph window: one page with the graph, and the printer scheme's logo
+# 72 points wide and 18 points from the page's right and bottom edges; none when the logo is off.
+run "${draw[@]}" 'printgr' "@@ print $work/p.pdf" 'translator set gph2prn logo off' 'printgr' "@@ print $work/q.pdf" 'display _rc'
 [ "$(pdfinfo p.pdf 2>/dev/null | sed -n 's/^Pages: *//p')" = 1 ] || fail "printgr: $(pdfinfo p.pdf 2>&1 | head -3)"
+pdftocairo -png -r 72 -singlefile p.pdf p && pdftocairo -png -r 72 -singlefile q.pdf q || fail "rendering the pages"
+$py - "$work" <<'PY' || fail "the printed logo"
+import sys
+from PIL import Image
+def ink(f):
+    im = Image.open(f).convert("L")
+    W, H = im.size
+    # The corner below the graph: the right half of the page's bottom 60 points.
+    pts = [(x, y) for x in range(W // 2, W) for y in range(H - 60, H) if im.getpixel((x, y)) < 128]
+    return W, H, pts
+W, H, pts = ink(sys.argv[1] + "/p.png")
+assert pts, "no logo"
+x0, x1 = min(p[0] for p in pts), max(p[0] for p in pts) + 1
+y1 = max(p[1] for p in pts) + 1
+assert abs((x1 - x0) - 72) <= 1.5 and abs((W - x1) - 18) <= 1.5 and abs((H - y1) - 18) <= 1.5, (W, H, x0, x1, y1)
+assert not ink(sys.argv[1] + "/q.png")[2], "a logo with the logo off"
+page = Image.open(sys.argv[1] + "/p.png").convert("L")
+assert any(page.getpixel((x, y)) < 200 for x in range(0, W, 2) for y in range(0, H // 2, 2)), "no graph on the page"
+PY
 # One picture under a real X server: the view shows drawn pixels.
 if command -v xvfb-run >/dev/null; then
     printf '%s\n' "${draw[@]}" '@@ dump title:Graph' "@@ shot title:Graph $work/x.png" > in.txt

@@ -202,12 +202,14 @@ has 's2color' "the chosen scheme"
 stored 'set_w scheme s2color' "scheme stored at once"
 
 # ---- factory defaults ----
-run 'set update_interval 30' 'set update_query off' '@@ action restoreDefaultsAction:' '@@ click modal "No"' \
+run '@@ action openPreferences: 3' '@@ set prefs _httpproxyport 8080' '@@ click prefs "OK"' \
+    'set update_interval 30' 'set update_query off' '@@ action restoreDefaultsAction:' '@@ click modal "No"' \
     'display c(update_interval)' '@@ action restoreDefaultsAction:' '@@ click modal "Yes"' 'display c(update_interval)' 'exit'
 has '@@ shown alert "Are you sure you want to restore all preferences to their defaults?" "This will restore all Nexum settings and window preferences to their factory settings." buttons="Yes|No"' "the question"
 [ "$(grep -xE '30|7' out.txt | tr '\n' ' ')" = '30 7 ' ] || fail "No keeps, Yes restores: $(grep -xE '[0-9]+' out.txt | tr '\n' ' ')"
 stored 'internet httpproxyhost proxy.example' "defaults keep the proxy host"
 stored 'internet httpproxyuser ann' "defaults keep the proxy user"
+stored 'internet httpproxyport 8080' "defaults keep the proxy port"
 stored 'set_w update_query 1' "update query back on"
 
 # Restore Default Windowing: the Review window's default frame; editors at 540 by 405 in a cascade.
