@@ -1,6 +1,7 @@
 // carbon/doedit/find.cpp: the Do-file Editor's Find dialog (items 1-9), finding, replacing one or
 // all occurrences, finding the selection, and Go to Line.
 #include <cstdlib>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,32 +31,47 @@ QPoint find_place;
 
 bool backwards(bool shift) { return (gPrefs.teSearchBackwards != 0) != shift; }
 
-// Forward Replace All over the text in one pass: the replacements go in as one step.
-int replace_all_forward(doedit_document* doc, int start)
+// Forward Replace All: one search over one copy of the text, then every occurrence replaced where
+// it stands inside one edit block, so that the view lays the text out once and the journal records
+// one step. Editing in place is cheaper than handing the document a rebuilt text, which would make
+// every line anew. Break is looked for while searching; should the text change meanwhile (events
+// are handled then), the search starts again on the new text.
+int replace_all_forward(doedit_document* doc, bool from_top)
 {
-    const QString t = doedit_plain(doc);
     const bool mc = gPrefs.teMatchCase;
-    QString out;
-    int pos = start, first = -1, last_s = 0, last_e = 0, count = 0, copied = start;
-    int fs = 0, fe = 0;
-    while (doedit_ops::perform_search(t, pos, find_text, mc, false, false, &fs, &fe)) {
-        if (first < 0) first = copied = fs;
-        out += QStringView(t).mid(copied, fs - copied);
-        last_s = first + static_cast<int>(out.size());
-        out += replace_text;
-        last_e = first + static_cast<int>(out.size());
-        copied = pos = fe;
-        ++count;
-        // Break is looked for while the text is searched.
-        if (++poll_counter > 4) search_event();
-        if (stopflag) break;
+    std::vector<int> found;
+    for (;;) {
+        const long mods = doc->modcount;
+        int s = 0, e = 0;
+        doedit_selection(doc, &s, &e);
+        const QString t = doedit_plain(doc);
+        found.clear();
+        int pos = from_top ? 0 : s, fs = 0, fe = 0;
+        while (doedit_ops::perform_search(t, pos, find_text, mc, false, false, &fs, &fe)) {
+            found.push_back(fs);
+            pos = fe;
+            if (++poll_counter > 4) search_event();
+            if (stopflag) break;
+        }
+        if (stopflag || doc->modcount == mods) break;
     }
-    if (count) {
-        doedit_replace(doc, first, copied, out, uk_generic, false);
-        doedit_select(doc, last_s, last_e);
+    if (!found.empty()) {
+        const qsizetype grow = replace_text.size() - find_text.size();
+        qsizetype shift = 0;
+        QTextCursor c(doc->text->document());
+        c.beginEditBlock();
+        for (int at : found) {
+            c.setPosition(static_cast<int>(at + shift));
+            c.setPosition(static_cast<int>(at + shift + find_text.size()), QTextCursor::KeepAnchor);
+            c.insertText(replace_text);
+            shift += grow;
+        }
+        c.endEditBlock();
+        const int last = static_cast<int>(found.back() + shift - grow);
+        doedit_select(doc, last, last + static_cast<int>(replace_text.size()));
     }
     fe_beep();
-    return count;
+    return static_cast<int>(found.size());
 }
 
 }  // namespace
@@ -83,7 +99,7 @@ int TextReplace(doedit_document* doc, bool shift, bool all)
     if (from_top) back = false;
     int s = 0, e = 0;
     doedit_selection(doc, &s, &e);
-    if (all && !back) return replace_all_forward(doc, from_top ? 0 : s);
+    if (all && !back) return replace_all_forward(doc, from_top);
     int start = back ? e : s, count = 0;
     for (;;) {
         const QString t = doedit_plain(doc);

@@ -109,6 +109,32 @@ has '@@ validate undo enabled=0 "Can'"'"'t Undo"' "Replace All is not undo-able"
 has '@@ shown alert "1 change made" "" buttons="OK"' "one change"
 has '@@ text[1]: xaay' "one replacement"
 grep -q '^@@ shown alert "Replace All is not undo-able' out.txt || fail "Replace All warning"
+# Replace All ends with a beep, before the count; the last replacement stays selected.
+first=$(sed -n '1,/^\. display "backwards"$/p' out.txt)
+# after: the output after the warning of Replace All (which beeps itself).
+after() { sed -n '/^@@ shown alert "Replace All is not undo-able/,$p' <<< "$1" | sed 1d; }
+[ "$(after "$first" | grep -c '^@@ beep$')" -eq 1 ] || fail "Replace All's beep"
+after "$first" | grep -A1 '^@@ beep$' | grep -q '^@@ shown alert "3 changes made"' || fail "beep before the count"
+grep -q '^@@ text: selection=4-6 ' <<< "$first" || fail "the last replacement selected"
+
+# Replace All that finds nothing: a beep, no count, the text and its undo as they were. More than
+# 255 replacements are counted in full.
+printf 'xyz' > n.do
+awk 'BEGIN { for (i = 0; i < 300; i++) print "q" }' > many.do
+prefs_off
+run 'doedit n.do' '@@ focus title:n.do text' '@@ type w' '@@ key Home' '@@ action rplc' '@@ set find 5 q' \
+    '@@ set find 6 r' '@@ click find 4' '@@ click modal OK' '@@ focus title:n.do text' '@@ validate undo' \
+    '@@ dump title:n.do' 'display "many"' \
+    'doedit many.do' '@@ focus title:many.do text' '@@ action rplc' '@@ click find 8' '@@ click find 4' \
+    '@@ click modal OK' '@@ click modal OK' '@@ dump title:many.do'
+none=$(sed -n '1,/^\. display "many"$/p' out.txt)
+[ "$(after "$none" | grep -c '^@@ beep$')" -eq 1 ] || fail "Replace All of nothing beeps once"
+! grep -q 'change.* made' <<< "$none" || fail "Replace All of nothing counted"
+grep -q '^@@ text: selection=0-0 changed=1 ' <<< "$none" || fail "Replace All of nothing moved or changed"
+grep -qxF '@@ text[1]: wxyz' <<< "$none" || fail "Replace All of nothing changed the text"
+grep -qxF '@@ validate undo enabled=1 "Undo Typing"' <<< "$none" || fail "Replace All of nothing cleared Undo"
+has '@@ shown alert "300 changes made" "" buttons="OK"' "more than 255 replacements"
+[ "$(grep -c '^@@ text\[[0-9]*\]: r$' out.txt)" -eq 300 ] || fail "300 replacements"
 
 # Go to Line: past the end goes to the last line; below 1 or not a number to the first.
 seq 1 120 | sed 's/^/display /' | head -c -1 > l.do
@@ -155,7 +181,7 @@ run 'doedit' '@@ focus title:Untitled1.do text' \
     '@@ validate InSt' '@@ validate page' '@@ validate undo' \
     '@@ type x' '@@ validate undo' '@@ action undo' '@@ validate redo' '@@ validate undo' '@@ action redo' \
     'set obs 1' 'generate v = 1' 'edit' '@@ focus title:Untitled1.do text' '@@ validate doTx' \
-    '@@ validate find' '@@ validate save'
+    '@@ validate runT' '@@ validate find' '@@ validate save'
 empty=$(grep '^@@ validate ' out.txt | head -15 | sed 's/^@@ validate \([a-zA-Z ]*\) enabled=\([01]\).*/\1\2/' | tr '\n' ' ')
 [ "$empty" = "save0 svas0 doTx0 runT0 dodn0 vieT0 prnt0 find0 gtln0 selL0 chCa0 cut0 InSt1 page1 undo0 " ] ||
     fail "an empty document's commands: $empty"
@@ -163,6 +189,7 @@ has '@@ validate undo enabled=1 "Undo Typing"' "Undo after typing"
 has '@@ validate redo enabled=1 "Redo Typing"' "Redo after undoing"
 has '@@ validate undo enabled=0 "Can'"'"'t Undo"' "nothing left to undo"
 has '@@ validate doTx enabled=0 "Do"' "Do while the Data Editor is open"
+has '@@ validate runT enabled=0 "Run"' "Run while the Data Editor is open"
 has '@@ validate find enabled=0 ""' "Find while the Data Editor is open"
 has '@@ validate save enabled=1 "Save"' "Save while the Data Editor is open"
 
@@ -240,6 +267,31 @@ run 'doedit rv.do' '@@ focus title:rv.do text' '@@ type x' '@@ action rvrt' '@@ 
 grep -q '^@@ shown alert "Discard all changes to Do-file and revert to saved file?"' out.txt || fail "revert question"
 grep -qE '^@@ text: (focus )?"inserted\\ndisplay 1\\n" bounds=' out.txt || fail "revert and insert"
 [ "$(grep -c '^@@ text: selection=0-0 changed=[1-9]' out.txt)" -eq 1 ] || fail "insert marks the document changed"
+# After Revert one editor shows the saved text unchanged and closes without a question. When the
+# file has gone, Revert keeps the edits and the document changed. A text emptied and saved leaves
+# an empty file.
+printf 'display 2\n' > rv2.do
+printf 'display 3\n' > gone.do
+printf 'display 4\n' > em.do
+prefs_off
+run 'doedit rv2.do' '@@ focus title:rv2.do text' '@@ type x' '@@ action rvrt' '@@ click modal Yes' \
+    '@@ dump title:rv2.do' '@@ close title:rv2.do' 'display "reverted"' \
+    'doedit gone.do' '@@ focus title:gone.do text' '@@ type x' "erase \"$work/gone.do\"" '@@ focus title:gone.do text' \
+    '@@ action rvrt' '@@ click modal Yes' '@@ dump title:gone.do' '@@ close title:gone.do' '@@ click modal Cancel' \
+    'display "kept"' 'doedit em.do' '@@ focus title:em.do text' '@@ action sall' '@@ key Delete' '@@ action save' \
+    '@@ validate save'
+reverted=$(sed -n '1,/^\. display "reverted"$/p' out.txt)
+[ "$(grep -c '^@@ window "rv2.do"' <<< "$reverted")" -eq 1 ] || fail "one editor after Revert"
+grep -qE '^@@ text: (focus )?"display 2\\n" bounds=' <<< "$reverted" || fail "Revert's text"
+grep -q '^@@ text: selection=0-0 changed=0 ' <<< "$reverted" || fail "unchanged after Revert"
+! grep -q '^@@ shown alert "Do-file has been changed' <<< "$reverted" || fail "asked after Revert"
+kept=$(sed -n '/^\. display "reverted"$/,/^\. display "kept"$/p' out.txt)
+[ "$(grep -c '^@@ shown alert "Discard all changes' <<< "$kept")" -eq 1 ] || fail "Revert of a gone file not asked"
+grep -qE '^@@ text: (focus )?"xdisplay 3\\n" bounds=' <<< "$kept" || fail "Revert of a gone file lost the edits"
+grep -q '^@@ shown alert "Do-file has been changed' <<< "$kept" || fail "a gone file's edits closed without a question"
+grep -q '^@@ window "gone.do" visible=1' <<< "$kept" || fail "a gone file's editor"
+[ -f em.do ] && [ ! -s em.do ] || fail "an emptied text saved: $(od -An -tx1 em.do)"
+has '@@ validate save enabled=0 "Save"' "an emptied text saved is unchanged"
 
 # Preview: a changed untitled document must be saved first; a saved one shows in a Viewer. The
 # temporary file of do and run goes when an editor closes.
