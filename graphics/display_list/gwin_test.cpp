@@ -366,9 +366,11 @@ TEST_F(Screen, ArcsAndShadingTypes)
         run(std::string("gdi shadepattern = ") + r.pattern);
         run("gdi shadechange");
         gdlpieslice(gi, ux(100), uy(75), ux(30), r.from, r.to);
-        // The spokes to 3 and to 12 o'clock are a wedge's only.
-        EXPECT_EQ(px(cx + 15, cy) != white, r.spokes) << at;
-        EXPECT_EQ(px(cx, cy - 15) != white, r.spokes) << at;
+        // Unfilled, the spokes to 3 and to 12 o'clock are a wedge's only.
+        if (r.ne == '-') {
+            EXPECT_EQ(px(cx + 15, cy) != white, r.spokes) << at;
+            EXPECT_EQ(px(cx, cy - 15) != white, r.spokes) << at;
+        }
         EXPECT_TRUE(ink_near(cx + 21, cy - 21)) << at;          // the arc at 45 degrees
         EXPECT_EQ(ink_near(cx - 30, cy), !r.spokes) << at;      // and at 180 for a circle
         EXPECT_EQ(block(cx + 6, cy - 14), r.ne) << at;
