@@ -4,6 +4,7 @@
 
 #include "carbon/graph/graphwin.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
