@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -157,6 +158,37 @@ void MyCheckOverToolBar(QWidget* window)
     int top = s.top() + carbon::layout_metrics{}.menubar + carbon::toolbar_band();
     QRect frame = window->frameGeometry();
     if (frame.top() < top) window->move(window->x(), window->y() + top - frame.top());
+}
+
+bool snap_user_moved_window(QWidget* window, QPoint* content_top_left)
+{
+    if (!window || !window->isVisible()) return false;
+    const QRect g = window->geometry(), f = window->frameGeometry();
+    snap_request req;
+    req.proposed = req.content = {g.top(), g.left(), g.bottom() + 1, g.right() + 1};
+    req.title_height = g.top() - f.top();
+    req.drag = true;
+    req.option = QGuiApplication::keyboardModifiers() & Qt::AltModifier;
+    const QRect s = layout_screen();
+    // The screen less the menu bar, as MyCheckOverToolBar counts it.
+    req.screen = {s.top() + carbon::layout_metrics{}.menubar, s.left(), s.bottom() + 1, s.right() + 1};
+    req.is_toolbar = MyGetWindowKind(window) == carbon::wk_toolbar;
+    if (carbon::bToolBarAnchor) {
+        req.toolbar_band = carbon::toolbar_band();
+        QWidget* bar = MyGetFrontMostWindowOfKind(carbon::wk_toolbar);
+        req.toolbar_visible = bar && bar->isVisible();
+    }
+    for (const auto& p : stacking())
+        if (p && p != window && p->isVisible()) {
+            const QRect n = p->frameGeometry();
+            req.neighbours.push_back({n.top(), n.left(), n.bottom() + 1, n.right() + 1});
+        }
+    int gap = carbon::gPrefs.windowgap;
+    const snap_result r = MySnapWindow(req, carbon::gPrefs.snapwindows, &gap);
+    carbon::gPrefs.windowgap = gap;
+    if (r.status != 0 || (req.proposed.left == g.left() && req.proposed.top == g.top())) return false;
+    *content_top_left = QPoint(req.proposed.left, req.proposed.top);
+    return true;
 }
 
 void MyShowWindowImmediate(QWidget* window)

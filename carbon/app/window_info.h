@@ -8,6 +8,7 @@
 #include "carbon/app/prefs.h"
 
 class QMenu;
+class QPoint;
 class QScrollBar;
 class QTimer;
 class QWidget;
@@ -46,6 +47,11 @@ void MyShowWindow(QWidget* window);
 void MyShowWindowImmediate(QWidget* window);
 void MyHideWindow(QWidget* window);
 void MyCheckOverToolBar(QWidget* window);
+// A window the user has moved, snapped where it rests to the screen's edges and the program's other
+// shown windows (MySnapWindow with "snapwindows" and "windowgap"; Option, Qt's Alt, held: none).
+// Qt tells of a move only once it happened, so the caller moves the window afterwards: true with the
+// content's new top-left when it snaps.
+bool snap_user_moved_window(QWidget* window, QPoint* content_top_left);
 // The window's close button, as the window system would press it; nothing for null.
 void closewinevt(QWidget* window);
 // Entering or leaving the Data Editor's or graph editor's modal state.

@@ -13,6 +13,7 @@
 #include "carbon/app/window_info.h"
 
 class QAbstractButton;
+class QTimer;
 class QWidget;
 struct nx_ctl_args;
 
@@ -27,6 +28,8 @@ struct carbon_dialog {
     QWidget* shown = nullptr;             // the pane the tab control shows
     bool modal = false;
     bool closing = false;
+    QPoint placed{-32768, -32768};        // where the program last put the content's top-left
+    QTimer* snap = nullptr;               // a user's move snaps once the window rests
 };
 
 // The record of a dialog window (null for any other widget).

@@ -77,6 +77,8 @@ void dialog_moved(QWidget* w, cls_key resource)
     b.bottom = b.top + height;
 }
 
+void place_content(QWidget* w, int x, int y);
+
 // dwin_proc: the window's one event handler.
 class dwin_filter : public QObject {
 public:
@@ -94,6 +96,7 @@ protected:
             return true;
         case QEvent::Move:
             dialog_moved(w, static_cast<cls_key>(carbon_reference(w)));
+            if (w->geometry().topLeft() != d_->placed) user_moved();
             return false;
         case QEvent::WindowActivate: {
             auto& list = carbon_dialog_list();
@@ -116,10 +119,34 @@ protected:
 
 private:
     carbon_dialog* d_;
+
+    // A move the program did not make is the user's. Qt reports it only once it happened, so the
+    // window snaps to the screen's edges and its neighbours when it has rested for a moment.
+    void user_moved()
+    {
+        if (!d_->snap) {
+            d_->snap = new QTimer(d_->info.window);
+            d_->snap->setSingleShot(true);
+            d_->snap->setInterval(250);
+            carbon_dialog* d = d_;
+            QObject::connect(d_->snap, &QTimer::timeout, d_->info.window, [d] {
+                QPoint p;
+                if (snap_user_moved_window(d->info.window, &p)) place_content(d->info.window, p.x(), p.y());
+            });
+        }
+        d_->snap->start();
+    }
 };
 
 // Positions are the content's top-left corner, as the window system reports the window's bounds.
-void place_content(QWidget* w, int x, int y) { w->setGeometry(QRect(QPoint(x, y), w->size())); }
+void place_content(QWidget* w, int x, int y)
+{
+    if (carbon_dialog* d = carbon_dialog_of(w)) {
+        d->placed = QPoint(x, y);
+        if (d->snap) d->snap->stop();   // the program's place is not snapped
+    }
+    w->setGeometry(QRect(QPoint(x, y), w->size()));
+}
 
 QAbstractButton* row_button(QWidget* window, const char* member)
 {

@@ -167,8 +167,8 @@ void gph_save_as(graph_window* w, bool save_as)
 {
     ginfo* gi = w->gi;
     if (!gi) return;
-    // Save again after a first save: the same line with replace, no dialog.
-    if (!save_as && !w->save_path.empty() && is_live(gi)) {
+    // Save again once the first save wrote its file: the same line with replace, no dialog.
+    if (!save_as && !w->save_path.empty() && is_live(gi) && exists(w->save_path)) {
         gph_save_with_filename(w, w->save_path, 0);
         return;
     }

@@ -4,6 +4,7 @@
 #include "carbon/print/print.h"
 
 #include <cairo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 
 #include "carbon/app/prefs.h"
+#include "carbon/controls/ctlbase.h"
 #include "carbon/graph/gtext.h"
 #include "carbon/graph/editorwin.h"
 #include "carbon/graph/pict.h"
@@ -32,6 +34,7 @@
 #include "cocoa/app/controller.h"
 #include "cocoa/app/toolbar.h"
 #include "engine/base/frontend.h"
+#include "engine/base/poll.h"
 #include "engine/output/output.h"
 #include "engine/interp/interp_state.h"
 #include "graphics/display_list/display_list.h"
@@ -156,6 +159,8 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (o != w_->wi.window) return false;
+        // A sized bitmap export's own resizing: not the user's, and its picture is drawn apart.
+        if (w_->no_resize && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) return false;
         if ((e->type() == QEvent::Resize || e->type() == QEvent::Move) && !w_->creating && !resetting) {
             // The saved graph rectangle follows the window a user moves or sizes.
             const QRect g = w_->wi.window->geometry();
@@ -331,11 +336,25 @@ void xgdlpathend(ginfo* gi)
     const gi_view* v = gi_view_of(gi);
     if (v && !v->quickdraw) XPathStroke(gi);
 }
-const bool path_procs = (gwin_procs.pathbgn = xgdlpathbgn, gwin_procs.pathend = xgdlpathend, true);
+const bool path_procs = (gwin_procs.pathbgn = xgdlpathbgn, gwin_procs.pathend = xgdlpathend,
+                         gwin_procs.sleep = xgdlsleep, true);
 // A graph being drawn shows itself every 101st drawing step.
 const bool flush_steps = (disp_graph_every = 101, true);
+const bool bitmap_window = (tr_bitmap_window.begin = gph_bitmap_export_begin, tr_bitmap_window.end = gph_bitmap_export_end, true);
 
 }  // namespace
+
+void xgdlsleep(ginfo*, int ms)
+{
+    if (ms <= 0) return;
+    // Whole ticks (ms · 60 / 1000, truncated); the windows keep taking events meanwhile.
+    const uint32_t start = TickCount();
+    const uint32_t end = start + static_cast<uint32_t>(ms / 1000 * 60 + ms % 1000 * 60 / 1000);
+    for (uint32_t now = start; static_cast<int32_t>(end - now) > 0; now = TickCount()) {
+        if (poll_break()) return;
+        usleep(1000);
+    }
+}
 
 graph_window* carbon_graph_window(const ginfo* gi)
 {
@@ -551,6 +570,30 @@ void ResetGraphWindow()
         if (w->gi && w->gi->drawn) gi_onwm_size(w->gi);
     }
     resetting = false;
+}
+
+void gph_bitmap_export_begin(ginfo* gi, int width, int height)
+{
+    graph_window* w = carbon_graph_window(gi);
+    if (!w || w->no_resize) return;
+    QWidget* win = w->wi.window;
+    w->no_resize = true;
+    w->export_kept = win->size();
+    w->export_shown = win->isVisible();
+    win->hide();
+    const int s = GetScrollBarWidth();
+    win->resize(width + s + 5, height + s + 5);
+}
+
+void gph_bitmap_export_end(ginfo* gi)
+{
+    graph_window* w = carbon_graph_window(gi);
+    if (!w || !w->no_resize) return;
+    QWidget* win = w->wi.window;
+    win->resize(w->export_kept);
+    w->no_resize = false;
+    // Shown again only if it was: a batch run's windows stay hidden.
+    if (w->export_shown) MyShowWindow(win);
 }
 
 ginfo* gi_inval_win_proc(ginfo* gi, void*)

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 
 #include "carbon/app/window_info.h"
 #include "carbon/graph/geometry.h"
@@ -31,6 +32,8 @@ struct graph_window {
     std::vector<QToolButton*> buttons;   // 10-19, named by number
     int menu_command = 0;                // the Graph submenu's entry, 5000-5999
     bool creating = false, no_resize = false, no_select_once = false, was_sized = false;
+    QSize export_kept;                   // the size and showing to go back to after a sized bitmap export
+    bool export_shown = false;
     bool partial = false;                // the engine asked to show the drawing so far
     bool closing = false;
     int replays = 0;
@@ -73,6 +76,15 @@ void ResetGraphWindow();
 // loopgi's visit after the graph preferences change: the window redrawn without coming forward;
 // null, so that the loop goes on.
 ginfo* gi_inval_win_proc(ginfo* gi, void* unused);
+
+// The sleep record: waits ms·60/1000 ticks (TickCount) while events are taken; a Break ends it.
+void xgdlsleep(ginfo* gi, int ms);
+
+// A bitmap export of width x height pixels: the window hidden and sized to the picture plus a
+// scroll-bar width and 5 both ways while it is drawn (no_resize set), then sized and shown as
+// it was. The engine's tr_bitmap_window.
+void gph_bitmap_export_begin(ginfo* gi, int width, int height);
+void gph_bitmap_export_end(ginfo* gi);
 
 // Saving: the panel, then the chosen entry of the live or as-is list.
 void gph_save_as(graph_window* w, bool save_as);

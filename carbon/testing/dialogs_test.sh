@@ -116,6 +116,16 @@ prefs="$XDG_CONFIG_HOME/Nexum 10 Preferences/Default Preferences"
 grep -qx 'Graph_Toolbar left 137' "$prefs" && grep -qx 'Graph_Toolbar top 77' "$prefs" ||
     fail "the dialog position kept: $(grep Graph_Toolbar "$prefs")"
 
+# A user's move snaps once the window rests: 5 pixels short of the screen's right edge, it ends flush
+# with it; the dialog's position follows.
+NEXUM_SCREEN=1280x1024 run '_dialog show t' '@@ dump dialog' '@@ move dialog 975 300' '@@ wait 500' '@@ dump dialog' \
+    "$(v _dlg_POSITION.xloc)" '@@ click dialog btn:cancel'
+mapfile -t frames < <(sed -n 's/^@@ window "[^"]*" visible=1 key=[01] frame=\([0-9-]*\),[0-9-]*,\([0-9]*\),.*/\1 \2/p' out.txt)
+read -r _ width <<< "${frames[0]:-0 0}"
+[ "${#frames[@]}" -eq 2 ] && [ "$width" -eq 300 ] && [ "${frames[1]}" = "980 300" ] ||
+    fail "snapped to the screen's edge: ${frames[*]}"
+has '[980]' "the snapped position kept"
+
 # ---- the required-field alert --------------------------------------------------------------------------
 run '_dialog show r1' '@@ focus dialog main.ed' '@@ click dialog btn:ok' '@@ click modal "OK"' \
     '@@ click dialog btn:cancel' '_dialog show r' '@@ focus dialog main.a' '@@ click dialog btn:ok' '@@ click modal "OK"' \

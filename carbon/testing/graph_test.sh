@@ -4,6 +4,7 @@
 # graph_test.sh NEXUM_CARBON
 set -u
 carbon=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
@@ -133,6 +134,35 @@ pixels = f[-2 - right * bottom * 4:-2]
 assert len(set(pixels[i:i + 4] for i in range(0, len(pixels), 4 * 97))) > 1, "a blank picture"
 assert open(w + "/h.pct", "rb").read() == f, "the .pct extension maps to the same translator"
 PY
+# An empty output name is refused (by the file-name reader, before the translator's own "must specify
+# output file"), and no file is made; a bitmap of width 600 of the 6 by 4
+# graph is 600 x 400 and leaves the window as it was (hidden and sized meanwhile: carbon_tests).
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump title:Graph' \
+    'translate @Graph "", translator(Graph2png)' 'translate @Graph "", translator(Graph2pict)' \
+    "translate @Graph $work/w.png, width(600)" '@@ dump title:Graph' 'display "end"'
+has 'end' "the export script ran to its end"
+[ "$(grep -cxF 'r(198);' out.txt)" -eq 2 ] || fail "r(198) twice"
+has "(file $work/w.png written in PNG format)" "the PNG note"
+python3 - "$work" <<'PY' || fail "sized PNG"
+import re, struct, sys
+w = sys.argv[1]
+out = open(w + "/out.txt").read()
+assert struct.unpack(">II", open(w + "/w.png", "rb").read()[16:24]) == (600, 400)
+frames = re.findall(r"^@@ window \"Graph\" (visible=\d+).*frame=(\d+,\d+,\d+,\d+)", out, re.M)
+assert len(frames) == 2 and frames[0] == frames[1], frames
+PY
+# A live graph (the fixture class of tests/gui/grapheditor): the first Save shows the panel and
+# types `graph save NAME "PATH"`; once that file exists Save types it again with ", replace" and no panel.
+cp "$here"/../../tests/gui/grapheditor/*.class "$here"/../../tests/gui/grapheditor/*.ado "$work"/
+L='"title:Graph (G1)"'
+run '.G1 = .gedfix.new' '._Gr_Global = .gedglobal.new' 'gdi init 6 4 0 0 0, live' 'gdi end' \
+    "@@ focus $L" '@@ action saveDocument:' "@@ choose $work/live 0" \
+    "file open fh using \"$work/live.gph\", write replace" 'file close fh' \
+    "@@ focus $L" '@@ action saveDocument:' 'display "end"'
+has 'end' "the live-save script ran to its end"
+[ "$(grep -c '^@@ shown panel "Save Graph"' out.txt)" -eq 1 ] || fail "one save panel: $(grep '^@@ shown' out.txt)"
+grep -qxF ". graph save G1 \"$work/live.gph\"" out.txt || fail "the live save line"
+grep -qxF ". graph save G1 \"$work/live.gph\", replace" out.txt || fail "the second save replaces"
 # "quickdraw" draws the window in whole pixels: none of the mixed colours of smoothing.
 run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' "@@ shot title:Graph $work/q1.png" '@@ dump title:Graph' \
     'set macgphengine quickdraw' 'graph7 y x' "@@ shot title:Graph $work/q2.png"

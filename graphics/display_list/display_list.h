@@ -50,11 +50,13 @@ void gi_reg_cleanup(ginfo* gi);
 void gi_set_renderer(ginfo* gi, gdl_renderer fn, void* data);
 // The screen renderer, every instance's default (its data is the instance).
 unsigned char gwin_renderer(void* data, int code);
-// A front end's own procedures for the path records (begin 144, end 145); null keeps the screen
-// renderer's, which leave the path open for a polygon's end to fill and stroke.
+// A front end's own procedures for the path records (begin 144, end 145) and the sleep record
+// (53); null keeps the screen renderer's: paths left open for a polygon's end to fill and
+// stroke, and syssleep.
 struct gwin_device_procs {
     void (*pathbgn)(ginfo* gi) = nullptr;
     void (*pathend)(ginfo* gi) = nullptr;
+    void (*sleep)(ginfo* gi, int ms) = nullptr;
 };
 extern gwin_device_procs gwin_procs;
 void gi_copyscheme(ginfo* gi);           // the device's scheme and options into the instance

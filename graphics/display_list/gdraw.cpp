@@ -444,7 +444,9 @@ void XFillStrokePie(ginfo* gi, int cx, int cy, int radius, double from_deg, doub
     from_deg = std::fmod(from_deg, 360.0);
     to_deg = from_deg + span;
     aside keep(cr);
-    cairo_move_to(cr, c(cx), c(cy));
+    // A whole turn is a plain circle; anything less a wedge closed through the centre.
+    if (span >= 360.0) cairo_new_sub_path(cr);
+    else cairo_move_to(cr, c(cx), c(cy));
     cairo_arc(cr, c(cx), c(cy), radius, from_deg * M_PI / 180, to_deg * M_PI / 180);
     cairo_close_path(cr);
     fill_stroke(gi, cr);

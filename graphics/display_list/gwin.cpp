@@ -430,7 +430,7 @@ unsigned char gwin_renderer(void* data, int code)
     case 50: xgdlmoveto(gi, gi->x1, gi->y1, 1); break;
     case 51: xgdlrectangle(gi, gi->x1, gi->y1, gi->x2, gi->y2); break;
     case 52: xgdlpoint(gi, gi->x1, gi->y1); break;
-    case 53: syssleep(gi->sleep_time); break;
+    case 53: gwin_procs.sleep ? gwin_procs.sleep(gi, gi->sleep_time) : syssleep(gi->sleep_time); break;
     case 54: xgdlupdate(gi); break;
     case 55: xgdlpoint(gi, gi->xcur, gi->ycur); break;
     case 56: xgdltextout(gi, gi->xcur, gi->ycur, gi->text); break;

@@ -324,6 +324,60 @@ TEST_F(Screen, PieSliceCoversItsQuadrantOnly)
     EXPECT_EQ(px(cx + 15, cy + 15), white);
 }
 
+// Arcs about (100, row 75) of radius 30: a whole turn is a plain circle, less is a wedge closed
+// through the centre; shading 'c' (none) outlines only, 9 (pattern10) fills solid, 4 (pattern5)
+// fills with the rising diagonal in whole pixels.
+TEST_F(Screen, ArcsAndShadingTypes)
+{
+    // ne, sw: an 8 x 8 block inside at 45 and at 225 degrees: '-' background, '#' solid black,
+    // '/' the rising diagonal.
+    struct row { double from, to; const char* pattern; bool quickdraw; bool spokes; char ne, sw; };
+    const row rows[] = {
+        {0, 360, "none", false, false, '-', '-'},     {0, 90, "none", false, true, '-', '-'},
+        {0, 360, "pattern10", false, false, '#', '#'}, {0, 90, "pattern10", false, true, '#', '-'},
+        {0, 360, "none", true, false, '-', '-'},      {0, 90, "pattern5", true, true, '/', '-'},
+        {-270, 90, "none", false, false, '-', '-'},
+    };
+    run("gdi shadergb = 0 0 0");
+    run("gdi shadelevel = 100");
+    const int cx = 100, cy = Y(75);
+    auto ink_near = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (px(x + dx, y + dy) != white) return true;
+        return false;
+    };
+    auto block = [&](int x0, int y0) {
+        bool bg = true, solid = true, diagonal = true;
+        for (int y = y0; y < y0 + 8; ++y)
+            for (int x = x0; x < x0 + 8; ++x) {
+                const uint32_t p = px(x, y);
+                bg = bg && p == white;
+                solid = solid && p == black;
+                diagonal = diagonal && p == ((x + y) % 8 == 7 ? black : white);
+            }
+        return bg ? '-' : solid ? '#' : diagonal ? '/' : '?';
+    };
+    const int whole[4] = {0, 0, 150, 200};
+    for (const row& r : rows) {
+        const std::string at = std::to_string(int(r.from)) + "-" + std::to_string(int(r.to)) + " " + r.pattern;
+        XPaintRect(gi, whole, gi->bg_color, 1.0);
+        gi_view_of(gi)->quickdraw = r.quickdraw;
+        run(std::string("gdi shadepattern = ") + r.pattern);
+        run("gdi shadechange");
+        gdlpieslice(gi, ux(100), uy(75), ux(30), r.from, r.to);
+        // Unfilled, the spokes to 3 and to 12 o'clock are a wedge's only.
+        if (r.ne == '-') {
+            EXPECT_EQ(px(cx + 15, cy) != white, r.spokes) << at;
+            EXPECT_EQ(px(cx, cy - 15) != white, r.spokes) << at;
+        }
+        EXPECT_TRUE(ink_near(cx + 21, cy - 21)) << at;          // the arc at 45 degrees
+        EXPECT_EQ(ink_near(cx - 30, cy), !r.spokes) << at;      // and at 180 for a circle
+        EXPECT_EQ(block(cx + 6, cy - 14), r.ne) << at;
+        EXPECT_EQ(block(cx - 14, cy + 6), r.sw) << at;
+    }
+}
+
 TEST_F(Screen, PathEndThenMoreLinesFillsEverySubpath)
 {
     run("gdi shadergb = 255 0 0");

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,10 +187,20 @@ int tr_bitmap(ginfo* gi, const char* out, bool replace, int code)
     else if (width > 0 && height <= 0 && xs > 0 && ys > 0) height = axboc(width, ys, xs);
     if (width <= 0 || height <= 0) width = height = -1;
     if (!out || !out[0]) return errline(198, {"must specify output file"});
+    struct window_lent {   // the front end's window put back on every path
+        ginfo* gi;
+        window_lent(ginfo* g, int w, int h) : gi(g) { tr_bitmap_window.begin(gi, w, h); }
+        ~window_lent() { tr_bitmap_window.end(gi); }
+    };
+    std::optional<window_lent> lent;
+    if (width > 0 && tr_bitmap_window.begin && tr_bitmap_window.end) lent.emplace(gi, width, height);
     if (int rc = gi_write_bitmap(gi, out, replace, width, height, code)) return rc;
+    lent.reset();
     const char* format = code == tc_Graph2gif ? "GIF" : code == tc_Graph2tif ? "TIFF" : code == tc_Graph2jpg ? "JPG" : "PNG";
     return filewritten(out, format);
 }
+
+tr_bitmap_window_hooks tr_bitmap_window;
 
 bool (*tr_pict_encoder)(const uint32_t* pixels, int w, int h, std::string* out) = nullptr;
 

@@ -22,6 +22,15 @@ enum translator_code : int {
 // exist only then.
 extern bool (*tr_pict_encoder)(const uint32_t* pixels, int w, int h, std::string* out);
 struct ginfo;
+// A front end whose graph window stands for a bitmap export of a given size (nexum-carbon hides
+// the window and sizes it for the picture while it is drawn): begin before a width x height
+// picture of a window's graph is drawn, end after it, whatever the outcome. Null: the window is
+// left as it is.
+struct tr_bitmap_window_hooks {
+    void (*begin)(ginfo* gi, int width, int height) = nullptr;
+    void (*end)(ginfo* gi) = nullptr;
+};
+extern tr_bitmap_window_hooks tr_bitmap_window;
 // A picture's drawing rectangle in pixels: the graph's size (the output settings' own when pens
 // are in use and the graph's is not kept) at their resolution and magnifications.
 void gi_picture_rect(const ginfo* gi, int* w, int* h);
