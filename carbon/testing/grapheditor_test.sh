@@ -54,6 +54,12 @@ grep -q '^\(\. \)\?fix LeftClick 100 100 [0-9]* [0-9]*' out.txt || fail "the cli
 grep -q '^\(\. \)\?fix ButtonUp 100 100 ' out.txt || fail "the button-up at the click"
 grep -q '^\(\. \)\?fix ButtonUp 120 100 ' out.txt || fail "the button-up at the drop point"
 
+# In grid-edit mode a press and release outside the selection is a click without a button-up.
+run "${start[@]}" "${edit[@]}" "@@ mouse $e overlay press 100 100" "@@ mouse $e overlay release 100 100" "@@ focus $e" \
+    '@@ action edGE' 'display "- grid"' "@@ mouse $e overlay press 300 200" "@@ mouse $e overlay release 300 200" 'display "end"'
+[ "$(between '- grid' '$' | grep -c 'fix LeftClick 300 200 ')" = 1 ] || fail "the click in grid-edit mode: $(grep fix out.txt)"
+between '- grid' '$' | grep -q 'fix ButtonUp' && fail "no button-up in grid-edit mode"
+
 # Undo titles the Edit item; stopping an edited graph asks, Cancel keeps the editor.
 run "${start[@]}" "${edit[@]}" '_gedi undo 1 Move' '@@ dump menu Edit' '_gedi undo 0 ""' '@@ dump menu Edit' \
     '.G1.dirty = 1' "@@ focus $e" '@@ action ediG' '@@ click modal Cancel' "@@ dump $e" \
@@ -78,6 +84,10 @@ grep -q '^\(\. \)\?fix ButtonUp 1[01][0-9] ' out.txt || fail "Shift-Right moves 
 hasw 'fix _gm_dlg_edits , object(G1) cmd(_gm_edit .G1.Delete) epilog(_gedi browser delete G1) epilog(.G1.ClearSelection)' "the delete line"
 grep -q '^@@ 1035: focus "abc"' out.txt || fail "a key into the toolbar's field: $(grep '^@@ 1035' out.txt)"
 grep -q '^@@ more: ' out.txt || fail "More... with a layout"
+# In add-text mode a text box's toolbar has no text field.
+run "${start[@]}" "${edit[@]}" "@@ focus $e" '@@ action edmT' '_gedi toolbar textbox G1' "@@ dump $e" 'display "end"'
+grep -q '^@@ more: ' out.txt || fail "the text box's layout in add-text mode"
+grep -q '^@@ 1035: ' out.txt && fail "no text field in add-text mode"
 
 # Menus: an add at position 3 passes the separator; an empty action disables its Object-menu item
 # but keeps the contextual entry, which does nothing; Legend follows the legend's draw_view;
