@@ -145,12 +145,12 @@ done
 
 # Undo and Redo title the items and the tooltips of buttons 18 and 19 and turn both on; an empty
 # text puts back the plain words, off, and the status rule keeps the item off.
-run "${start[@]}" "${edit[@]}" '_gedi undo 1 Move' '_gedi redo 1 "Move Back"' "@@ tip $e 18" "@@ tip $e 19" "@@ dump $e" \
+run "${start[@]}" "${edit[@]}" '_gedi undo 1 Move' '_gedi redo 1 Resize' "@@ tip $e 18" "@@ tip $e 19" "@@ dump $e" \
     'display "- off"' '_gedi undo 0 ""' '_gedi redo 0 ""' "@@ tip $e 18" "@@ tip $e 19" "@@ dump $e" '@@ dump menu Edit' \
     "@@ focus $e" '@@ validate undo' '@@ validate redo' 'display "end"'
 on=$(sed -n '/^- off$/q;p' out.txt); off=$(sed -n '/^- off$/,$p' out.txt)
 grep -qxF '@@ tip 18 "Undo Move"' <<< "$on" || fail "button 18's tooltip: $(grep '^@@ tip' out.txt)"
-grep -qxF '@@ tip 19 "Redo Move Back"' <<< "$on" || fail "button 19's tooltip"
+grep -qxF '@@ tip 19 "Redo Resize"' <<< "$on" || fail "button 19's tooltip"
 grep -q '^@@ 1[89]: disabled' <<< "$on" && fail "Undo and Redo buttons on: $(grep '^@@ 1[89]:' out.txt)"
 grep -qxF '@@ tip 18 "Undo"' <<< "$off" || fail "button 18's plain tooltip"
 grep -qxF '@@ tip 19 "Redo"' <<< "$off" || fail "button 19's plain tooltip"
@@ -175,8 +175,8 @@ grep -q '^@@ window "Command" visible=1' out.txt || fail "not modal with a debug
 # one ButtonUp; after the stop none of them reaches the graph.
 run "${start[@]}" "${edit[@]}" "@@ focus $e" '@@ action ediG' "${edit[@]}" 'global GEDRAG 1' 'display "- again"' '@@ dump menu Object' \
     "@@ mouse $e overlay press 100 100" "@@ mouse $e overlay release 100 100" 'display "- key"' "@@ focus $e overlay" '@@ key Right' \
-    "@@ focus $e" '@@ action ediG' 'display "- stopped"' '@@ dump menu Object' "@@ mouse $e overlay press 100 100" \
-    "@@ mouse $e overlay release 100 100" "@@ focus $g" '@@ key Right' 'display "end"'
+    "@@ focus $e" '@@ action ediG' 'display "- stopped"' '@@ dump menu Object' "@@ mouse $g overlay press 100 100" \
+    "@@ mouse $g overlay release 100 100" "@@ focus $g" '@@ key Right' 'display "end"'
 [ "$(count 'fix OpenEditor')" = 2 ] || fail "two starts"
 [ "$(between '- again' '- key' | grep -c 'fix SetRightMenu')" = 1 ] || fail "the menu handler once: $(between '- again' '- key' | grep -c 'fix SetRightMenu')"
 [ "$(between '- again' '- key' | grep -c 'fix LeftClick')" = 1 ] || fail "the mouse handler once"
