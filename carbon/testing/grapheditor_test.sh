@@ -84,10 +84,10 @@ grep -q '^\(\. \)\?fix ButtonUp 1[01][0-9] ' out.txt || fail "Shift-Right moves 
 hasw 'fix _gm_dlg_edits , object(G1) cmd(_gm_edit .G1.Delete) epilog(_gedi browser delete G1) epilog(.G1.ClearSelection)' "the delete line"
 grep -q '^@@ 1035: focus "abc"' out.txt || fail "a key into the toolbar's field: $(grep '^@@ 1035' out.txt)"
 grep -q '^@@ more: ' out.txt || fail "More... with a layout"
-# In add-text mode a text box's toolbar has no text field.
+# In add-text mode a text box's toolbar has no text field to type in (it is off).
 run "${start[@]}" "${edit[@]}" "@@ focus $e" '@@ action edmT' '_gedi toolbar textbox G1' "@@ dump $e" 'display "end"'
 grep -q '^@@ more: ' out.txt || fail "the text box's layout in add-text mode"
-grep -q '^@@ 1035: ' out.txt && fail "no text field in add-text mode"
+grep -q '^@@ 1035: disabled' out.txt || fail "no text field in add-text mode: $(grep '^@@ 1035' out.txt)"
 
 # Menus: an add at position 3 passes the separator; an empty action disables its Object-menu item
 # but keeps the contextual entry, which does nothing; Legend follows the legend's draw_view;
@@ -114,6 +114,7 @@ run "${start[@]}" "${edit[@]}" "@@ focus $e" '@@ action GTit' '@@ dump dialog' \
 hasf 'fix BrowserSelect G1' "Titles selects the graph"
 grep -q '^@@ window "Fix" visible=1' out.txt || fail "the graph's dialog gr_ed_fix: $(grep '^@@ \(window\|shown\)' out.txt)"
 has '[G1 MODE(title)]' "the dialog's argument"
+grep -q '^@@ main\.msg: .*"G1 MODE(title)" bounds=' out.txt || fail "the dialog's field shows its argument"
 
 # The browser: a programmatic selection sends nothing, a right click on the root row selects it
 # (BrowserSelect) without asking for a menu; name-of.
@@ -129,9 +130,9 @@ has '[G1.a.b]' "the name-of query"
 run "${start[@]}" "${edit[@]}" 'display "- open"' '_gedi browser selected .G1' '_gedi browser reinit' 'display "- refilled"' "@@ dump $e" \
     '_gedi browser reinit' 'display "- again"' "@@ dump $e" 'display "end"'
 [ "$(count 'fix BrowserOpen')" = 3 ] || fail "a rebuild refills the browser: $(count 'fix BrowserOpen')"
-sed -n '/^- refilled/,/^- again/p' out.txt | grep -q '^@@ browser\[1\]: selected G1' || fail "the selection kept across a rebuild"
+sed -n '/^- refilled/,/^- again/p' out.txt | grep -q '^@@ browser\[1\]: depth=1,selected,.* G1$' || fail "the selection kept across a rebuild"
 grep -q 'fix BrowserSelect' out.txt && fail "a kept selection sent"
-sed -n '/^- again/,$p' out.txt | grep -q '^@@ browser\[1\]: selected G1' || fail "the selection kept across two rebuilds"
+sed -n '/^- again/,$p' out.txt | grep -q '^@@ browser\[1\]: depth=1,selected,.* G1$' || fail "the selection kept across two rebuilds"
 # Dragging the drawer's edge 40 pixels outward widens the drawer and the window, not the view;
 # the next editor opens the drawer at that width.
 run "${start[@]}" "${edit[@]}" "@@ mouse $e drawer_edge press 2 100" "@@ mouse $e drawer_edge move -38 100" \
@@ -227,11 +228,12 @@ run "${start[@]}" "${edit[@]}" '_gedi cursor busy' "@@ mouse $e browser press 40
 row '' '- idle' 1 | grep -q selected && fail "a row selected while busy"
 [ "$(sed -n '/^- idle$/q;p' out.txt | grep -c '^@@ error no context menu here')" = 1 ] || fail "no menu while busy"
 [ "$(between '- idle' '$' | grep -c 'fix BrowserSelect')" = 1 ] || fail "a click when idle: $(grep fix out.txt)"
-row '- idle' '$' 1 | grep -q '^depth=1,open,selected,' || fail "the row clicked when idle: $(row '- idle' '$' 1)"
+row '- idle' '$' 1 | grep -q '^depth=1,selected,' || fail "the row clicked when idle: $(row '- idle' '$' 1)"
 run "${start[@]}" '.G1.Declare a = .gedobj.new' 'global GEDB1 G1.a .G1.a 0 0' "${edit[@]}" "@@ select $e browser 2" \
     'window stopbox note "wait"' "@@ context $e browser 2 > Hide" '@@ click modal OK' '@@ dump menu Object' '@@ click modal OK' \
     '@@ click modal OK' 'display "end"'
-[ "$(grep -c '^@@ shown alert "Nexum is busy and cannot perform the action you requested." "Wait until Nexum has completed the current command' out.txt)" = 2 ] ||
+busy='@@ shown alert "Nexum is busy and cannot perform the action you requested.\rWait until Nexum has completed the current command\rand make sure all \"more\" conditions have been cleared." "" buttons="OK"'
+[ "$(grep -cxF -- "$busy" out.txt)" = 2 ] ||
     fail "the busy alert twice: $(grep '^@@ shown' out.txt)"
 grep -q 'fix \(RightClick\|SetRightMenu\)' out.txt && fail "the graph's programs ran while busy"
 finish
