@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -213,6 +214,7 @@ protected:
                                e->modifiers() & Qt::ShiftModifier);
     }
     void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override
     {
         ginfo* gi = w_->gi;
@@ -379,6 +381,17 @@ bool run_blocking(const std::string& line)
 QMenu* contextual_menu(graph_window* w);
 void rightmenu_clear(carbon_editor* e);
 
+// A contextual menu shown without a loop of its own, gone once closed: what it runs may stop the
+// editor and take the widget that asked for it.
+void pop_up(QMenu* m, QPoint global)
+{
+    if (!m) return;
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    m->popup(global);
+}
+
+void overlay_widget::contextMenuEvent(QContextMenuEvent* e) { pop_up(contextual_menu(w_), e->globalPos()); }
+
 // A graph that is busy, or not yet fully drawn, takes no clicks in its browser.
 bool graph_busy(const ginfo* gi) { return !gi || gi->ge_busy || !gi->drawn; }
 
@@ -475,6 +488,12 @@ void create_graph_drawer(carbon_editor* e)
         send_browserselect_cmd(gi, o.c_str(), ge_visible());
     });
     driver_set_context_menu(e->browser, [e](QPoint at) { return browser_menu(e, at); });
+    e->browser->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(e->browser, &QWidget::customContextMenuRequested, e->browser, [e](QPoint at) {
+        // The point comes in the rows' viewport; the builder takes the browser's own.
+        QWidget* port = e->browser->viewport();
+        pop_up(browser_menu(e, port->mapTo(e->browser, at)), port->mapToGlobal(at));
+    });
     (new drawer_edge(e->drawer, e))->raise();
     e->drawer->hide();
     send_browseropen_cmd(gi, false);
