@@ -191,13 +191,12 @@ TEST_F(ToolbarTest, PieGraphsAndBarRegions)
     populate_cst(gi, t);
     EXPECT_EQ(t.shown, "tbtGraphNoAspect");
     EXPECT_FALSE(t.hasControl(1020));
-    // A by-graph looks at its first graph.
-    for (const char* line : {".G1.Declare array graphs", ".G1.graphs[1] = .edtest_object.new"})
-        ASSERT_EQ(nxtest::run_line(line), 0) << line;
+    // A by-graph looks at its first graph, not at itself.
     gi->ge_tbcode = 13;
     populate_cst(gi, t);
     EXPECT_EQ(t.shown, "tbtByGraph");
-    ASSERT_EQ(nxtest::run_line(".G1.graphs[1] = .piegraph_g.new"), 0);
+    for (const char* line : {".G1.Declare array graphs", ".G1.graphs[1] = .piegraph_g.new"})
+        ASSERT_EQ(nxtest::run_line(line), 0) << line;
     populate_cst(gi, t);
     EXPECT_EQ(t.shown, "tbtByGraphNoAspect");
     // Horizontal on a bar region goes to its bar graph, without an observation suffix.
