@@ -20,13 +20,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QWidget>
 
 #include "engine/files/files.h"
@@ -243,6 +246,88 @@ std::string control_text(QWidget* w)
     return "";
 }
 
+// A view that shows a tree (rows with children, branches drawn) rather than a list.
+bool is_tree(const QAbstractItemView* v)
+{
+    auto* t = qobject_cast<const QTreeView*>(v);
+    return t && t->rootIsDecorated();
+}
+
+// The rows of a tree in the order it shows them when every branch is open, root first.
+std::vector<QModelIndex> tree_rows(const QAbstractItemView* v)
+{
+    std::vector<QModelIndex> out;
+    const QAbstractItemModel* m = v->model();
+    auto walk = [&](auto&& self, const QModelIndex& parent) -> void {
+        for (int r = 0; r < m->rowCount(parent); ++r) {
+            const QModelIndex i = m->index(r, 0, parent);
+            out.push_back(i);
+            self(self, i);
+        }
+    };
+    walk(walk, QModelIndex());
+    return out;
+}
+
+// Row N of a list view, or the N-th row of a tree in the dump's order (an invalid index when
+// there is none).
+QModelIndex row_index(const QAbstractItemView* v, int n)
+{
+    if (!is_tree(v)) return v->model()->index(n - 1, 0);
+    std::vector<QModelIndex> rows = tree_rows(v);
+    return n >= 1 && n <= static_cast<int>(rows.size()) ? rows[static_cast<size_t>(n - 1)] : QModelIndex();
+}
+
+// The delegate's preparation of a row is protected: reached through a pointer to the member, it
+// still runs the view's own delegate (and whatever colours it chooses).
+struct delegate_opener : QStyledItemDelegate {
+    static void init(const QStyledItemDelegate* d, QStyleOptionViewItem* o, const QModelIndex& i)
+    {
+        (d->*&delegate_opener::initStyleOption)(o, i);
+    }
+};
+
+// The colour a row's text is drawn in: the selection's text colour on a selected row, else the
+// row's own, as the view's delegate sets them.
+QColor row_text_colour(const QAbstractItemView* v, const QModelIndex& i, bool selected)
+{
+    QStyleOptionViewItem o;
+    o.initFrom(v);
+    o.state |= QStyle::State_Enabled;
+    if (selected) o.state |= QStyle::State_Selected;
+    if (auto* d = qobject_cast<const QStyledItemDelegate*>(v->itemDelegateForIndex(i))) delegate_opener::init(d, &o, i);
+    else if (QVariant fg = i.data(Qt::ForegroundRole); fg.canConvert<QBrush>()) o.palette.setBrush(QPalette::Text, fg.value<QBrush>());
+    const QPalette::ColorGroup g = o.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    return o.palette.color(g, selected ? QPalette::HighlightedText : QPalette::Text);
+}
+
+// Each row of a tree, folded branches too: "NAME[N]: depth=D[,open|,closed][,selected][,icon],color=#RRGGBB TEXT".
+void dump_tree(const std::string& name, const QAbstractItemView* v)
+{
+    auto* t = qobject_cast<const QTreeView*>(v);
+    const QAbstractItemModel* m = v->model();
+    std::vector<QModelIndex> rows = tree_rows(v);
+    for (size_t n = 0; n < rows.size(); ++n) {
+        const QModelIndex& i = rows[n];
+        int depth = 1;
+        for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) ++depth;
+        std::string flags = "depth=" + std::to_string(depth);
+        if (m->hasChildren(i)) flags += t->isExpanded(i) ? ",open" : ",closed";
+        const bool selected = v->selectionModel() && v->selectionModel()->isSelected(i);
+        if (selected) flags += ",selected";
+        const QVariant d = i.data(Qt::DecorationRole);
+        const bool icon = (d.canConvert<QIcon>() && !d.value<QIcon>().isNull()) ||
+                          (d.canConvert<QPixmap>() && !d.value<QPixmap>().isNull());
+        if (icon) flags += ",icon";
+        flags += ",color=" + row_text_colour(v, i, selected).name().toStdString();
+        std::string row;
+        for (int c = 0; c < m->columnCount(i.parent()); ++c)
+            row += (c ? " | " : "") + m->index(i.row(), c, i.parent()).data().toString().toStdString();
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        driver_emit(name + "[" + std::to_string(n + 1) + "]: " + flags + " " + row);
+    }
+}
+
 void dump_window(QWidget* win)
 {
     if (!win) {
@@ -280,7 +365,9 @@ void dump_window(QWidget* win)
         std::snprintf(bounds, sizeof bounds, "%d,%d,%d,%d", tl.x() + o, tl.y() + o, tl.x() + w->width() - o,
                       tl.y() + w->height() - o);
         driver_emit(name + ": " + flags + (flags.empty() ? "" : " ") + dq(control_text(w)) + " bounds=" + bounds);
-        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
+        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model() && is_tree(v)) {
+            dump_tree(name, v);
+        } else if (v && v->model()) {
             auto* m = v->model();
             for (int r = 0; r < m->rowCount(); ++r) {
                 std::string row, rflags;
@@ -385,18 +472,21 @@ void driver_run_action(const std::string& action)
     }
     if (verb == "dump" && w.rest.compare(w.at, 5, " menu") == 0) {
         w.next();
-        QMenu* m = menu_at(w.tail());
-        if (!m) {
+        // Without a path: the menu bar's menus.
+        const std::string path = w.tail();
+        QMenu* m = path.empty() ? nullptr : menu_at(path);
+        if (!m && !(path.empty() && main_menu_bar())) {
             complain("no menu");
             return;
         }
         // As before it shows: a menu rebuilt on opening (Print) is dumped as it would show.
-        Q_EMIT m->aboutToShow();
-        for (QAction* a : m->actions()) {
+        if (m) Q_EMIT m->aboutToShow();
+        for (QAction* a : m ? m->actions() : main_menu_bar()->actions()) {
             std::string flags;
             auto add = [&](const char* f) { flags += flags.empty() ? f : std::string(",") + f; };
             if (a->isSeparator()) add("separator");
-            if (!a->isEnabled()) add("disabled");
+            // A menu of the bar may be turned off as a whole.
+            if (!a->isEnabled() || (!m && a->menu() && !a->menu()->isEnabled())) add("disabled");
             if (a->isChecked()) add("checked");
             if (a->menu()) add("submenu");
             driver_emit("item " + dq(strip_mnemonic(a->text())) + (flags.empty() ? "" : " " + flags));
@@ -567,11 +657,13 @@ void driver_run_action(const std::string& action)
             return;
         }
         QPoint at(2, 2);
+        auto* view = qobject_cast<QAbstractItemView*>(c);
         if (!a.empty() && !b.empty()) {
             if (text_view_hooks* h = hooks_of(c)) at = h->cell(std::atoi(a.c_str()), std::atoi(b.c_str()));
+            else if (view) at = QPoint(std::atoi(a.c_str()), std::atoi(b.c_str()));   // a point of the list, rows or not
         } else if (!a.empty()) {
-            if (auto* v = qobject_cast<QAbstractItemView*>(c); v && v->model())
-                at = v->viewport()->mapTo(c, v->visualRect(v->model()->index(std::atoi(a.c_str()) - 1, 0)).center());
+            if (view && view->model())
+                at = view->viewport()->mapTo(c, view->visualRect(row_index(view, std::atoi(a.c_str()))).center());
         }
         QMenu* menu = builder->second(at);
         if (!menu) {
@@ -602,6 +694,10 @@ void driver_run_action(const std::string& action)
     }
     if (!c) {
         complain("no control " + cname);
+        return;
+    }
+    if (verb == "tip") {
+        driver_emit("tip " + cname + " " + dq(c->toolTip()));
         return;
     }
     if (verb == "click") {
@@ -661,10 +757,9 @@ void driver_run_action(const std::string& action)
             v->selectionModel()->clearSelection();
             size_t p = 0;
             while (p < rows.size()) {
-                int r = std::atoi(rows.c_str() + p) - 1;
-                v->selectionModel()->select(v->model()->index(r, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                v->selectionModel()->setCurrentIndex(v->model()->index(r, 0), QItemSelectionModel::NoUpdate);
+                const QModelIndex r = row_index(v, std::atoi(rows.c_str() + p));
+                v->selectionModel()->select(r, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                v->selectionModel()->setCurrentIndex(r, QItemSelectionModel::NoUpdate);
                 size_t comma = rows.find(',', p);
                 if (comma == std::string::npos) break;
                 p = comma + 1;
@@ -672,7 +767,7 @@ void driver_run_action(const std::string& action)
             // The click that made the selection.
             Q_EMIT v->clicked(v->selectionModel()->currentIndex());
         } else {
-            QModelIndex idx = v->model()->index(std::atoi(rows.c_str()) - 1, 0);
+            QModelIndex idx = row_index(v, std::atoi(rows.c_str()));
             QPoint centre = v->visualRect(idx).center();
             QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(centre), QPointF(v->viewport()->mapToGlobal(centre)),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

@@ -2,12 +2,15 @@
 // fields, pop-ups chosen again.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QApplication>
 
 #include "carbon/graph/editortbt.h"
+#include "graphics/display_list/ginfo.h"
 
 namespace {
 
@@ -47,6 +50,21 @@ TEST(CarbonContextualToolbar, LayoutsTheTextFieldsRoomAndMore)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(tb.findChild<QWidget*>("more"), nullptr);
     EXPECT_FALSE(tb.hasControl(1035));
+}
+
+TEST(CarbonContextualToolbar, ATypeWordOutsideTheListShowsNothing)
+{
+    QWidget bar;
+    bar.resize(900, 36);
+    auto gi = std::make_unique<ginfo>();
+    carbon_tbt tb(&bar, gi.get());
+    tb.load("tbtText");
+    ASSERT_TRUE(tb.hasControl(1035));
+    gi->ge_tbcode = -1;
+    populate_cst(gi.get(), tb);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tb.hasControl(1035));
+    EXPECT_EQ(tb.findChild<QWidget*>("more"), nullptr);
 }
 
 TEST(CarbonContextualToolbar, NumericFieldsAndPopupsChosenAgain)

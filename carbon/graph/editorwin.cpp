@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <set>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -76,7 +76,10 @@ struct carbon_editor {
     std::string opened;            // the object whose branch a programmatic selection opened
     bool changing = false;         // a programmatic selection: the widget's signal sends nothing
     std::string bsel;              // the object selected before a rebuild, selected again at the refresh
-    std::set<std::string> handlers;
+    // The Object menu's opening handler, connected at each start and cut at the stop; the mouse
+    // and key handlers are the overlay's and the bounds handler the contextual toolbar's, made at
+    // the start and gone at the stop with them.
+    QMetaObject::Connection menu_handler;
     int oldsstate = 0;
     bool modal = false, closing = false;
     bool starting = false;         // the graph object's OpenEditor asks for this same start
@@ -211,6 +214,7 @@ protected:
                                e->modifiers() & Qt::ShiftModifier);
     }
     void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override
     {
         ginfo* gi = w_->gi;
@@ -375,17 +379,56 @@ bool run_blocking(const std::string& line)
 }
 
 QMenu* contextual_menu(graph_window* w);
+void rightmenu_clear(carbon_editor* e);
 
-// A right click on a row selects it and asks the graph object for its menu: the root row (the
-// graph itself) has none.
+// A contextual menu shown without a loop of its own, gone once closed: what it runs may stop the
+// editor and take the widget that asked for it.
+void pop_up(QMenu* m, QPoint global)
+{
+    if (!m) return;
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    m->popup(global);
+}
+
+void overlay_widget::contextMenuEvent(QContextMenuEvent* e) { pop_up(contextual_menu(w_), e->globalPos()); }
+
+// A graph that is busy, or not yet fully drawn, takes no clicks in its browser.
+bool graph_busy(const ginfo* gi) { return !gi || gi->ge_busy || !gi->drawn; }
+
+// Swallows the browser's clicks and contextual-menu clicks while its graph is busy.
+class browser_busy_filter : public QObject {
+public:
+    browser_busy_filter(carbon_editor* e, QObject* parent) : QObject(parent), e_(e) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override
+    {
+        switch (ev->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu: return graph_busy(e_->w->gi);
+        default: return false;
+        }
+    }
+
+private:
+    carbon_editor* e_;
+};
+
+// A right click on a row selects it first (BrowserSelect); elsewhere the selection stays. The
+// selected row's object then fills a fresh contextual menu, run at once; with no row selected
+// there is no menu, nor for the root row (the graph itself).
 QMenu* browser_menu(carbon_editor* e, QPoint at)
 {
     ginfo* gi = e->w->gi;
-    QTreeWidgetItem* it = e->browser ? e->browser->itemAt(e->browser->viewport()->mapFrom(e->browser, at)) : nullptr;
-    if (!gi || !it || gi->ge_busy) return nullptr;
-    e->browser->setCurrentItem(it);   // sends BrowserSelect
-    if (!it->parent()) return nullptr;
+    if (!e->browser || graph_busy(gi)) return nullptr;
+    if (QTreeWidgetItem* it = e->browser->itemAt(e->browser->viewport()->mapFrom(e->browser, at)))
+        e->browser->setCurrentItem(it);
+    QTreeWidgetItem* it = e->browser->currentItem();
+    if (!it || !it->isSelected() || !it->parent()) return nullptr;
     const std::string o = it->data(0, Qt::UserRole).toString().toStdString();
+    rightmenu_clear(e);
     if (!run_blocking("." + std::string(gi->name) + ".RightClick " + o)) return nullptr;
     return contextual_menu(e->w);
 }
@@ -436,6 +479,7 @@ void create_graph_drawer(carbon_editor* e)
     e->browser->setHeaderHidden(true);
     e->browser->setIconSize(QSize(16, 16));
     e->browser->setItemDelegate(new browser_delegate(e->browser));
+    e->browser->viewport()->installEventFilter(new browser_busy_filter(e, e->browser));
     ginfo* gi = e->w->gi;
     QObject::connect(e->browser, &QTreeWidget::currentItemChanged, e->browser, [e, gi](QTreeWidgetItem* it) {
         if (e->changing || !it || gi->ge_busy) return;
@@ -444,6 +488,12 @@ void create_graph_drawer(carbon_editor* e)
         send_browserselect_cmd(gi, o.c_str(), ge_visible());
     });
     driver_set_context_menu(e->browser, [e](QPoint at) { return browser_menu(e, at); });
+    e->browser->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(e->browser, &QWidget::customContextMenuRequested, e->browser, [e](QPoint at) {
+        // The point comes in the rows' viewport; the builder takes the browser's own.
+        QWidget* port = e->browser->viewport();
+        pop_up(browser_menu(e, port->mapTo(e->browser, at)), port->mapToGlobal(at));
+    });
     (new drawer_edge(e->drawer, e))->raise();
     e->drawer->hide();
     send_browseropen_cmd(gi, false);
@@ -507,17 +557,6 @@ void build_menus()
         if (i == 2 || i == 5 || i == 9) object_menu->addSeparator();
         carbon::add_command(object_menu, QString::fromLatin1(object_titles[i]), "CGED", i);
     }
-    // Opening the Object menu restores its titles, then the graph object fills it.
-    QObject::connect(object_menu, &QMenu::aboutToShow, object_menu, [] {
-        carbon_editor* e = nullptr;
-        for (graph_window* w : carbon_graph_windows())
-            if (w->editor && w->gi->editor_on) e = w->editor;
-        if (!e) return;
-        int i = 0;
-        for (QAction* a : object_menu->actions())
-            if (!a->isSeparator() && i < 10) a->setText(QString::fromLatin1(object_titles[i++]));
-        send_setrightmenu_cmd(e->w->gi, ge_visible());
-    });
     QAction* before = nullptr;
     for (QAction* a : bar->actions())
         if (a->text() == "Window") before = a;
@@ -532,6 +571,18 @@ void enable_menus(bool on)
     build_menus();
     if (editor_menu) editor_menu->menuAction()->setEnabled(on);
     if (object_menu) object_menu->menuAction()->setEnabled(on);
+}
+
+// Opening the Object menu restores its titles, then the graph object fills it, at once (a busy
+// engine refuses with the alert).
+void object_menu_opening(carbon_editor* e)
+{
+    ginfo* gi = e->w->gi;
+    if (!object_menu || !gi || !gi->editor_on) return;
+    int i = 0;
+    for (QAction* a : object_menu->actions())
+        if (!a->isSeparator() && i < 10) a->setText(QString::fromLatin1(object_titles[i++]));
+    if (has_live_graph(gi)) run_blocking("." + std::string(gi->name) + ".SetRightMenu");
 }
 
 void rightmenu_clear(carbon_editor* e)
@@ -975,7 +1026,8 @@ int edit_graph_cb(ginfo* gi, int on)
         create_graph_drawer(e);
         if (carbon::gPrefs.showBrowser) show_drawer(e, true);
         if (QToolButton* b = button(w, 16)) b->setChecked(drawer_open(e));
-        e->handlers = {"mous", "menu", "wind", "keyb"};
+        if (object_menu)
+            e->menu_handler = QObject::connect(object_menu, &QMenu::aboutToShow, win, [e] { object_menu_opening(e); });
         driver_set_context_menu(e->overlay, [w](QPoint) { return contextual_menu(w); });
         win->setWindowTitle(QStringLiteral("Graph Editor (%1)").arg(QString::fromUtf8(gi->name)));
         rightmenu_clear(e);
@@ -1012,7 +1064,7 @@ int edit_graph_cb(ginfo* gi, int on)
     e->busy_timer.stop();
     e->shift_timer.stop();
     gi->ge_busyticks = 0;
-    e->handlers.clear();
+    QObject::disconnect(e->menu_handler);
     char title[64];
     gi_create_winname(title, gi->name);
     win->setWindowTitle(QString::fromUtf8(title));

@@ -161,6 +161,16 @@ void draw_handle(ge_painter& p, int x, int y)
     p.stroke();
 }
 
+void draw_boundbox(ge_painter& p, int x0, int y0, int x1, int y1, bool handles)
+{
+    p.rectangle(x0, y0, x1 - x0, y1 - y0);
+    p.stroke();
+    if (!handles) return;
+    const int mx = x0 + static_cast<int>((x1 - x0) / 2.0), my = y0 + static_cast<int>((y1 - y0) / 2.0);
+    const int pts[8][2] = {{x0, y0}, {mx, y0}, {x1, y0}, {x1, my}, {x1, y1}, {mx, y1}, {x0, y1}, {x0, my}};
+    for (const auto& pt : pts) draw_handle(p, pt[0], pt[1]);
+}
+
 void draw_line(ge_painter& p, int x0, int y0, int x1, int y1)
 {
     p.move_to(x0, y0);

@@ -148,6 +148,9 @@ public:
 void ge_draw_overlay(ginfo* gi, ge_painter& p);
 void gr_edit_draw_object(ginfo* gi, ge_painter& p, int x0, int y0, int x1, int y1, bool dragging);
 void draw_handle(ge_painter& p, int x, int y);
+// The box from (x0, y0) to (x1, y1); with handles, a handle at each corner and edge middle,
+// clockwise from (x0, y0).
+void draw_boundbox(ge_painter& p, int x0, int y0, int x1, int y1, bool handles);
 void draw_line(ge_painter& p, int x0, int y0, int x1, int y1);
 void draw_plus(ge_painter& p, int x, int y, int s);
 void draw_rect(const ginfo* gi, ge_painter& p, int x0, int y0, int x1, int y1, bool skip);

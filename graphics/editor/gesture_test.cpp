@@ -348,6 +348,27 @@ TEST_F(EditorFeedback, SelectionDrawing)
     recorder none;
     ge_draw_overlay(gi, none);
     EXPECT_TRUE(none.ops.empty());
+    // Without an editor (and so without an overlay) nothing is drawn.
+    gi->ge_pending = 0;
+    gi->editor_on = 0;
+    recorder off;
+    ge_draw_overlay(gi, off);
+    EXPECT_TRUE(off.ops.empty());
+}
+
+TEST(EditorPrimitives, BoundingBoxHandles)
+{
+    recorder p;
+    draw_boundbox(p, 10, 20, 31, 41, true);
+    // The box, then eight 4 x 4 squares centred on the corners and the edge middles.
+    const std::vector<std::string> want = {"rect 10 20 21 21", "stroke", "rect 8 18 4 4", "stroke", "rect 18 18 4 4",
+                                           "stroke", "rect 29 18 4 4", "stroke", "rect 29 28 4 4", "stroke",
+                                           "rect 29 39 4 4", "stroke", "rect 18 39 4 4", "stroke", "rect 8 39 4 4",
+                                           "stroke", "rect 8 28 4 4", "stroke"};
+    EXPECT_EQ(p.ops, want);
+    recorder plain;
+    draw_boundbox(plain, 10, 20, 31, 41, false);
+    EXPECT_EQ(plain.count("rect"), 1);
 }
 
 }  // namespace

@@ -191,6 +191,14 @@ TEST_F(ToolbarTest, PieGraphsAndBarRegions)
     populate_cst(gi, t);
     EXPECT_EQ(t.shown, "tbtGraphNoAspect");
     EXPECT_FALSE(t.hasControl(1020));
+    // A by-graph looks at its first graph, not at itself.
+    gi->ge_tbcode = 13;
+    populate_cst(gi, t);
+    EXPECT_EQ(t.shown, "tbtByGraph");
+    for (const char* line : {".G1.Declare array graphs", ".G1.graphs[1] = .piegraph_g.new"})
+        ASSERT_EQ(nxtest::run_line(line), 0) << line;
+    populate_cst(gi, t);
+    EXPECT_EQ(t.shown, "tbtByGraphNoAspect");
     // Horizontal on a bar region goes to its bar graph, without an observation suffix.
     for (const char* line : {".G1.Declare br = .edtest_object.new", ".G1.br.Declare bargraph = .edtest_object.new",
                              ".G1.br.bargraph.Declare string bargraph = \"G1.bg\"", ".G1.Declare bg = .edtest_object.new",
