@@ -112,20 +112,21 @@ has '. display 7' "command link"
 # At the Lumo prompt a command link is entered through Lumo's escape.
 run 'view help mytopic' 'lumo' '@@ clicktext viewer text "run it"' '@@ wait 50' 'end' 'exit'
 has ': lumo nexum display 7' "command link at the Lumo prompt"
-# A command link from a download site asks first: Cancel runs nothing, OK enters the command.
+# A command link from a download site asks first (Yes or No, as every caution alert): No runs
+# nothing, Yes enters the command.
 mkdir -p site
 printf 'v 3\nd Test site\nd {nexum display 6*8:run it}\np foo Test package\n' > site/nexum.toc
-run "view net from $work/site" '@@ clicktext viewer text "run it"' '@@ click modal "Cancel"' 'display "between"' \
-    '@@ clicktext viewer text "run it"' '@@ click modal "OK"' '@@ wait 50' 'display "end"' 'exit'
-has '@@ shown alert "About to execute the following command:\ndisplay 6*8\n \nOK to continue, Cancel to abort" "" buttons="OK|Cancel"' \
+run "view net from $work/site" '@@ clicktext viewer text "run it"' '@@ click modal "No"' 'display "between"' \
+    '@@ clicktext viewer text "run it"' '@@ click modal "Yes"' '@@ wait 50' 'display "end"' 'exit'
+has '@@ shown alert "About to execute the following command:\rdisplay 6*8\r \rOK to continue, Cancel to abort" "" buttons="Yes|No"' \
     "the confirmation"
 [ "$(grep -c '^@@ shown alert "About to execute' out.txt)" = 2 ] || fail "asked twice: $(grep '^@@ shown' out.txt)"
 [ "$(grep -cx '. display 6\*8' out.txt)" = 1 ] && [ "$(sed -n '/^between$/,/^end$/p' out.txt | grep -cx 48)" = 1 ] ||
-    fail "OK runs once, Cancel never: $(grep -n -e '6\*8' -e '^48$' -e between out.txt)"
+    fail "Yes runs once, No never: $(grep -n -e '6\*8' -e '^48$' -e between out.txt)"
 # While a command waits at --more-- a command link meets the busy message.
 run 'view help mytopic' 'set more on' 'forvalues i = 1/80 {' 'display "m `i'"'"'"' '}' \
     '@@ clicktext viewer text "run it"' '@@ click modal "OK"' '@@ key q' 'display "after"' 'exit'
-has '@@ shown alert "Nexum is busy and cannot accept your request\nor there is a --more-- in the Results window.\nPlease try again later." "" buttons="OK"' \
+has '@@ shown alert "Nexum is busy and cannot accept your request\ror there is a --more-- in the Results window.\rPlease try again later." "" buttons="OK"' \
     "the busy message"
 lacks '. display 7' "a command link while busy"
 # While the graph editor is open a command link is refused with its message; a help link works.
