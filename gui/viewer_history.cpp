@@ -44,6 +44,20 @@ void invalidate(wininfodf* wi)
 
 int line_count(const wininfodf* wi) { return wi->ib ? wi->ib->next_seq - 1 : 0; }
 
+// No page made: winluh's -601 is a keyword search without its index file (the older build's).
+bool no_page(int result) { return result == 0 || result == -601; }
+
+void alert_no_page(int result, const char* topic)
+{
+    if (result == -601) {
+        bigalert(4, "Could not find nexum.key file.");
+        return;
+    }
+    char msg[300];
+    std::snprintf(msg, sizeof msg, "No entries found for search on \"%s\".", topic);
+    bigalert(4, msg);
+}
+
 }  // namespace
 
 void set_viewer_window_menu(QMenu* menu) { window_menu = menu; }
@@ -111,7 +125,7 @@ int viewer_load_page(wininfodf* wi, int kind, const std::string& topic, const st
     if (kind == 10) flag = prev >= 0 && lp->entry[prev].kind == 16;
     int result = wi->ib ? winluh(wi, kind, fresh.topic, flag) : 0;
     if (kind == 15) fresh.netpos = result;
-    if (result == 0) {
+    if (no_page(result)) {
         animate(wi, false);
         if (kind == 12) {
             QString q = QStringLiteral("\"%1\"").arg(QString::fromUtf8(fresh.topic));
@@ -132,19 +146,15 @@ int viewer_load_page(wininfodf* wi, int kind, const std::string& topic, const st
                 wi->lastline = 0;
                 wi->appendnext = 1;
                 result = winluh(wi, 14, fresh.topic, 0);
-                if (result == 0) {
+                if (no_page(result)) {
                     animate(wi, false);
-                    char msg[300];
-                    std::snprintf(msg, sizeof msg, "No entries found for search on \"%s\".", fresh.topic);
-                    bigalert(4, msg);
+                    alert_no_page(result, fresh.topic);
                 }
             }
         } else if (kind == 14) {
-            char msg[300];
-            std::snprintf(msg, sizeof msg, "No entries found for search on \"%s\".", fresh.topic);
-            bigalert(4, msg);
+            alert_no_page(result, fresh.topic);
         }
-        if (result == 0) {
+        if (no_page(result)) {
             infbufclose(wi->ib);
             wi->ib = nullptr;
             if (!reload) lp->current -= 1;

@@ -16,6 +16,7 @@
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/files/files.h"
+#include "engine/files/files_state.h"
 #include "engine/interp/interp_state.h"
 #include "net/net.h"
 #include "net/net_state.h"
@@ -145,7 +146,7 @@ TEST_F(Http, ThroughAProxy)
 
 TEST_F(Http, RepliesMapToReturnCodes)
 {
-    nxtest::loopback_server srv(16);
+    nxtest::loopback_server srv(17);
     const std::string loc = srv.url("/New/Place.txt");
     srv.replies["/bare404"] = "HTTP/1.0 404\r\n\r\nerror page";
     srv.replies["/e500"] = "HTTP/1.0 500 Internal\r\n\r\n";
@@ -200,6 +201,12 @@ TEST_F(Http, RepliesMapToReturnCodes)
     EXPECT_EQ(slurp("tight.out"), "hello");
     EXPECT_EQ(nx_copyfile(srv.url("/zero").c_str(), "zero.out", fl_quiet), 0);
     EXPECT_EQ(slurp("zero.out"), "");
+    // The transfer's own result for a body cut short is 6, sticky; copy reports it as 612.
+    seriousweberror = 0;
+    EXPECT_EQ(web1_copyfile(srv.url("/short").c_str(), "short.out", fl_write | fl_replace), 6);
+    EXPECT_EQ(seriousweberror, 6);
+    EXPECT_FALSE(exists("short.out"));
+    seriousweberror = 0;
 }
 
 TEST_F(Http, AddressesThatAreRefusedOrUnreachable)

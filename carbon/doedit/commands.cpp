@@ -465,7 +465,8 @@ void doedit_setup()
         std::vector<std::pair<QString, std::function<void()>>> out;
         for (doedit_document* d : doedit_documents()) {
             QWidget* w = d->wi.window;
-            out.emplace_back(w->windowTitle(), [w] {
+            QString title = QString::fromUtf8(w->windowTitle().toUtf8().left(255));
+            out.emplace_back(QStringLiteral("Do-file (%1)").arg(title), [w] {
                 if (doedit_document* x = GetEditorDocument(w)) HandlePrintDoFileEditor(x);
             });
         }

@@ -92,10 +92,10 @@ awk '/^@@ progress indeterminate$/ {bar = NR} /^done$/ {done = NR} END {exit !(b
   fail "no-length transfer: $(grep -a -e '^@@ progress' -e '^done' out.txt)"
 [ -f z.bin ] && [ ! -s z.bin ] || fail "empty transfer's file"
 
-# A body cut short fails and leaves no bar.
+# A body cut short fails (the transfer's 6, which copy reports as 612) and leaves no bar.
 printf '%s\n' "capture copy $url/short c.bin" 'display "rc=" _rc' '@@ dump toolbar' 'exit, clear' > in.txt
 run
-grep -q '^rc=0$' out.txt && fail "short body accepted"
+grep -q '^rc=612$' out.txt || fail "short body: $(grep -a '^rc=' out.txt)"
 grep -q '^@@ progress:' out.txt && fail "a bar outlived the short transfer"
 
 [ $fails = 0 ] && echo "all passed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # nexum-carbon's Viewer windows through the test driver: the button bar's geometry, topics,
 # names, history, the keyword-search question, links, the find bar, keys and the Window menu.
-source "$(dirname "$0")/../../tests/gui/lib.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../tests/gui/lib.sh"
 export S_ADO="BASE;." NEXUM_SCREEN=1280x800
 cat > mytopic.nxhlp <<'EOF'
 {veml}
@@ -25,6 +26,8 @@ EOF
     echo '{marker far}'
     echo '{p}far line'
 } > f.veml
+# One keyword index with no hits for the words searched below.
+printf '.e [U] pages\n.t Viewer pages\n.k viewer page\n\n' > user.key
 windows() { sed -n 's/^@@ window "\(Viewer.*\)" visible=.*/\1/p' out.txt; }
 bounds() { sed -n "s/^@@ $1: [a-z,]* *\".*\" bounds=\(.*\)/\1/p" out.txt | tail -1; }
 
@@ -90,6 +93,16 @@ has '@@ error no such window' "Cancel shows a Viewer"
     fail "searches after OK: $(grep '^@@ shown' out.txt)"
 [ "$(grep -c '^@@ shown alert "A help file' out.txt)" = 2 ] || fail "asked again after the box was ticked"
 
+# Without any key file along the path a search makes no page and says the index is missing,
+# asked for directly or after the question (its box is still ticked from the run above).
+mv user.key user.off
+run 'view search nosuch' '@@ click modal "OK"' 'view help nosuch' '@@ click modal "OK"' '@@ dump viewer' 'exit'
+mv user.off user.key
+[ "$(grep -c '^@@ shown alert "Could not find nexum.key file."' out.txt)" = 2 ] ||
+    fail "missing index: $(grep '^@@ shown' out.txt)"
+lacks '@@ shown alert "No entries found for search on \"nosuch\"." "" buttons="OK"' "missing index"
+has '@@ error no such window' "a page without an index"
+
 # Links: a command link runs at once through the Command window; a help link opens in the same
 # Viewer.
 run 'view help mytopic' '@@ clicktext viewer text "run it"' '@@ clicktext viewer text "link"' '@@ wait 50' \
@@ -99,6 +112,32 @@ has '. display 7' "command link"
 # At the Lumo prompt a command link is entered through Lumo's escape.
 run 'view help mytopic' 'lumo' '@@ clicktext viewer text "run it"' '@@ wait 50' 'end' 'exit'
 has ': lumo nexum display 7' "command link at the Lumo prompt"
+# A command link from a download site asks first (Yes or No, as every caution alert): No runs
+# nothing, Yes enters the command.
+mkdir -p site
+printf 'v 3\nd Test site\nd {nexum display 6*8:run it}\np foo Test package\n' > site/nexum.toc
+run "view net from $work/site" '@@ clicktext viewer text "run it"' '@@ click modal "No"' 'display "between"' \
+    '@@ clicktext viewer text "run it"' '@@ click modal "Yes"' '@@ wait 50' 'display "end"' 'exit'
+has '@@ shown alert "About to execute the following command:\rdisplay 6*8\r \rOK to continue, Cancel to abort" "" buttons="Yes|No"' \
+    "the confirmation"
+[ "$(grep -c '^@@ shown alert "About to execute' out.txt)" = 2 ] || fail "asked twice: $(grep '^@@ shown' out.txt)"
+[ "$(grep -cx '. display 6\*8' out.txt)" = 1 ] && [ "$(sed -n '/^between$/,/^end$/p' out.txt | grep -cx 48)" = 1 ] ||
+    fail "Yes runs once, No never: $(grep -n -e '6\*8' -e '^48$' -e between out.txt)"
+# While a command waits at --more-- a command link meets the busy message.
+run 'view help mytopic' 'set more on' 'forvalues i = 1/80 {' 'display "m `i'"'"'"' '}' \
+    '@@ clicktext viewer text "run it"' '@@ click modal "OK"' '@@ key q' 'display "after"' 'exit'
+has '@@ shown alert "Nexum is busy and cannot accept your request\ror there is a --more-- in the Results window.\rPlease try again later." "" buttons="OK"' \
+    "the busy message"
+lacks '. display 7' "a command link while busy"
+# While the graph editor is open a command link is refused with its message; a help link works.
+cp "$here"/../../tests/gui/grapheditor/*.class "$here"/../../tests/gui/grapheditor/*.ado .
+run 'view help mytopic' '.G1 = .gedfix.new' '.G1.dirty = 0' '._Gr_Global = .gedglobal.new' 'gdi init 6 4 0 0 0, live' \
+    'gdi end' '@@ focus "title:Graph (G1)"' '@@ action ediG' '@@ clicktext viewer text "run it"' '@@ click modal "OK"' \
+    '@@ clicktext viewer text "link"' '@@ wait 50' '@@ dump viewer' 'display "end"'
+has '@@ shown alert "This task cannot be performed while editing a Nexum graph." "" buttons="OK"' "the graph editor's refusal"
+lacks '. display 7' "a command link while the graph editor is open"
+[ "$(windows)" = "Viewer (#1) [help other]" ] || fail "help link while the graph editor is open: $(windows)"
+
 # The page's contextual menu opens a link in a new Viewer; the bar's has the toolbar sizes.
 run 'view help mytopic' '@@ context viewer text 6 3 > Open Link in New Viewer' '@@ wait 50' '@@ dump viewer:#2' \
     '@@ context viewer:#1 bar > Small Toolbar' '@@ dump viewer:#1' 'exit'
@@ -149,6 +188,10 @@ mapfile -t items < <(grep '^@@ item' out.txt)
     [ "${items[9]-}" = '@@ item "Close All Viewers" disabled' ] || fail "Window menu: ${items[*]}"
 f=$(sed -n 's/^@@ window "Viewer.*frame=\(.*\)/\1/p' out.txt | tail -1)
 [ "$(echo "$f" | cut -d, -f3)" -ge 400 ] && [ "$(echo "$f" | cut -d, -f4)" -ge 200 ] || fail "minimum size: $f"
+# A Viewer retitled by its next page renames its entry.
+run 'view help mytopic' '@@ clicktext viewer text "link"' '@@ wait 50' '@@ dump menu Window>Viewer' 'exit'
+mapfile -t items < <(grep '^@@ item "Viewer' out.txt)
+[ "${items[*]-}" = '@@ item "Viewer (#1) [help other]"' ] || fail "retitled entry: ${items[*]-}"
 
 # The Help key opens a new Viewer from the Command window and from a Viewer.
 printf '{veml}\n{title:Viewer}\n' > viewer.nxhlp

@@ -413,7 +413,8 @@ int isasterm();   // 1 when output goes straight to the Results window
 
 // ---- keyword search and Viewer requests -----------------------------------------------------
 // The Viewer's search of the keyword files for text ("keywords[, all net]"): the number of
-// records listed (with the web, the net request's positive result, else 1).
+// records listed (with the web, the net request's positive result, else 1); in the older build
+// -601, with nothing written, when no key file lies along the ado path.
 int winlu(const char* text);
 
 // Runs one Viewer request (kind: a link kind, 12 help, 14 search, 15 net, 20 news, ...) with

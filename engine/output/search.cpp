@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/build.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
@@ -479,6 +480,19 @@ int search_files(keyword_search* s, const char* using_file, bool keep_going)
     return 0;
 }
 
+// Whether any of the standard key files lies along the ado path.
+bool have_key_files()
+{
+    char path[fnlen];
+    for (int k = 1; k <= 17; ++k) {
+        char name[16];
+        if (k <= 15) std::snprintf(name, sizeof name, "nexum%d", k);
+        else std::strcpy(name, k == 16 ? "site" : "user");
+        if (srchado(name, "key", 1, path)) return true;
+    }
+    return false;
+}
+
 void set_words(keyword_search* s)
 {
     wordlist w;
@@ -620,6 +634,8 @@ int winlu(const char* text)
     s->kind = 3;
     s->detail = s->separate = true;
     bool files = s->all || !s->net;
+    // The older build's Viewer has no search at all without its keyword index.
+    if (files && older_build() && !have_key_files()) return -601;
     spoutvml("{hline}\nsearch for {hi:");
     spoutvml(vml_escape(s->keywords).c_str());
     spoutvml("}{right:(manual:  {hi:[R] search})}\n{hline}\n\n");

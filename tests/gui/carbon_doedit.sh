@@ -256,7 +256,7 @@ grep -q '^@@ 1012: .* bounds=389,1,413,25$' out.txt || fail "small toolbar butto
 frames=$(sed -n 's/^@@ window "k.do" .* frame=\(.*\)$/\1/p' out.txt | tr '\n' ' ')
 read -r f1 f2 f3 f4 f5 <<< "$frames"
 [ "$f3" = "$f1" ] && [ "$f4" != "$f3" ] && [ "$f5" = "$f3" ] || fail "zoom and back: $frames"
-has '@@ item "k.do"' "the Print menu's editor entry"
+has '@@ item "Do-file (k.do)"' "the Print menu's editor entry"
 
 # Revert discards the changes after asking; Insert File puts a file at the caret.
 printf 'display 1\n' > rv.do

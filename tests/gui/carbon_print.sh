@@ -133,6 +133,12 @@ has "@@ item \"Viewer (#1) [view $work/v.log]\"" "the Viewer in the Print submen
 has '@@ shown print "Page Setup" "" buttons="OK|Cancel"' "Page Setup of the Viewer"
 [ "$(shown 'window "Print Settings"')" -eq 2 ] || fail "window manage print viewer opens the print settings"
 $pdfread v.pdf | grep -q ' hello viewer page$' || fail "the Viewer's page printed"
+# Every kind together after the three fixed items: the Viewers front to back, the graph, the editor.
+run "view $work/v.log" "view $work/v.log##|_new" 'set obs 2' 'gen x = _n' 'graph7 x x' 'doedit' \
+    '@@ dump menu File>Print' 'display "end"'
+menu=$(sed -n 's/^@@ item //p' out.txt | tail -n +4 | tr '\n' '|')
+[ "$menu" = "\"Viewer (#2) [view $work/v.log]\"|\"Viewer (#1) [view $work/v.log]\"|\"Graph\"|\"Do-file (Untitled1.do)\"|" ] ||
+    fail "the Print submenu of every kind: $(sed -n 's/^@@ item //p' out.txt | tr '\n' '|')"
 
 # ---- the translators that bypass the dialogs ---------------------------------------------------------
 printf '{res}hello {it:world}\n{txt}second line\n' > f.veml
