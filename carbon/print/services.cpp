@@ -16,6 +16,7 @@
 
 #include "engine/base/frontend.h"
 #include "engine/files/files.h"
+#include "graphics/display_list/printpage.h"
 #include "gui/print.h"
 
 namespace carbon {
@@ -66,7 +67,7 @@ bool folder_exists(const std::string& path)
 
 void drop_document(print_session* s)
 {
-    if (s->cr) cairo_destroy(s->cr);
+    if (s->cr) wip_flush(s->cr), cairo_destroy(s->cr);
     if (s->surface) cairo_surface_destroy(s->surface);
     s->cr = nullptr;
     s->surface = nullptr;
@@ -258,6 +259,7 @@ int PMSessionEndPage(print_session* session)
 {
     if (!session->surface || !session->page_open) return static_cast<int>(fail(session, -30));
     if (!session->cr) session->cr = cairo_create(session->surface);
+    wip_flush(session->cr);
     cairo_show_page(session->cr);
     // The next page starts from a fresh port.
     cairo_destroy(session->cr);
@@ -271,7 +273,7 @@ int PMSessionEndDocument(print_session* session)
 {
     if (!session->surface) return static_cast<int>(fail(session, -30));
     if (session->page_open) PMSessionEndPage(session);
-    if (session->cr) cairo_destroy(session->cr);
+    if (session->cr) wip_flush(session->cr), cairo_destroy(session->cr);
     session->cr = nullptr;
     cairo_surface_finish(session->surface);
     const bool ok = cairo_surface_status(session->surface) == CAIRO_STATUS_SUCCESS;

@@ -25,9 +25,12 @@ void wip_select_face(cairo_t* cr, int size, bool bold, bool italic);
 wip_cells wip_measure(cairo_t* cr, int size);
 // One packaged line with its top at y, from column col (right_align: ending one column before col),
 // in the pens of w: colours by pen (0 as 3), bold, italic and underline by the attribute bits and
-// the pen's flags, box characters as strokes, every glyph in its cell.
+// the pen's flags, box characters as strokes, every glyph in its cell. The glyphs are gathered and
+// drawn in one call per face and colour: wip_flush(cr) must come before the page ends or cr goes.
 void wi_prn_textout(cairo_t* cr, const wip_settings* w, const wip_cells& cells, int col, double y,
                     const packaged_line* line, bool right_align);
+// Draws the glyphs gathered on cr (null: on whatever context they were gathered on).
+void wip_flush(cairo_t* cr);
 
 // A front end's own print work of text (null: the engine's): the lines of a window, or a file read
 // from infd (raw: plain text, else markup); 0 or a return code.

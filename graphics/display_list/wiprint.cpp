@@ -11,6 +11,7 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/output/output.h"
 #include "graphics/display_list/export_internal.h"
@@ -83,6 +84,7 @@ void begin_page(text_job* j)
 
 void end_page(text_job* j)
 {
+    wip_flush(j->cr);
     if (!j->page_open) return;
     j->page_open = false;
     if (j->skip) return;
@@ -171,6 +173,7 @@ int open_job(text_job* j, wip_settings* w, std::string* pdf)
 int close_job(text_job* j)
 {
     end_page(j);
+    wip_flush(j->cr);
     cairo_destroy(j->cr);
     cairo_surface_finish(j->surface);
     const bool ok = cairo_surface_status(j->surface) == CAIRO_STATUS_SUCCESS;
@@ -219,18 +222,98 @@ void box_char(cairo_t* cr, const wip_cells& m, unsigned char code, double x, dou
 
 }  // namespace
 
+namespace {
+
+// The four Courier faces, made once: a face looked up for every run costs more than drawing it.
+cairo_font_face_t* courier(int which)
+{
+    static cairo_font_face_t* faces[4] = {};
+    cairo_font_face_t*& f = faces[which];
+    if (!f)
+        f = cairo_toy_font_face_create("Courier", which & 2 ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+                                       which & 1 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    return f;
+}
+
+int face_index(bool bold, bool italic) { return (bold ? 1 : 0) + (italic ? 2 : 0); }
+
+// The glyphs of a page's text, gathered while face, size and colour stay the same and sent in one
+// call: cairo's PDF writer spends far more on each call than on each glyph. Holds a reference
+// to its context until sent.
+struct glyph_batch {
+    cairo_t* cr = nullptr;
+    int face = 0, size = 0;
+    double red = 0, green = 0, blue = 0;
+    std::vector<cairo_glyph_t> glyphs;
+
+    bool same(cairo_t* c, int f, int sz, double r, double g, double b) const
+    {
+        return c == cr && f == face && sz == size && r == red && g == green && b == blue;
+    }
+    void send()
+    {
+        if (!cr) return;
+        if (!glyphs.empty()) {
+            cairo_set_source_rgb(cr, red, green, blue);
+            wip_select_face(cr, size, face & 1, face & 2);
+            cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        }
+        glyphs.clear();
+        cairo_destroy(cr);
+        cr = nullptr;
+    }
+};
+
+glyph_batch batch;
+
+// The glyph of each ASCII byte in each face (-1: not looked up yet, -2: none), so that a run of
+// plain text needs no conversion through the font's character map.
+long ascii_glyphs[4][128];
+bool ascii_glyphs_ready = false;
+
+// The glyph indexes of the run s in the face (at size when one is looked up on cr), or false when
+// s is not plain ASCII or a byte has no glyph of its own.
+bool ascii_run(cairo_t* cr, int face, int size, const std::string& s, std::vector<unsigned long>* out)
+{
+    if (!ascii_glyphs_ready) {
+        for (auto& row : ascii_glyphs) std::fill(std::begin(row), std::end(row), -1L);
+        ascii_glyphs_ready = true;
+    }
+    out->clear();
+    for (unsigned char ch : s) {
+        if (ch >= 128) return false;
+        long& g = ascii_glyphs[face][ch];
+        if (g == -1) {
+            wip_select_face(cr, size, face & 1, face & 2);
+            const char one[1] = {static_cast<char>(ch)};
+            cairo_glyph_t* gl = nullptr;
+            int n = 0;
+            g = cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, 0, one, 1, &gl, &n, nullptr, nullptr,
+                                                 nullptr) == CAIRO_STATUS_SUCCESS && n == 1
+                    ? static_cast<long>(gl[0].index)
+                    : -2;
+            cairo_glyph_free(gl);
+        }
+        if (g < 0) return false;
+        out->push_back(static_cast<unsigned long>(g));
+    }
+    return true;
+}
+
+}  // namespace
+
 void wip_select_face(cairo_t* cr, int size, bool bold, bool italic)
 {
-    // The four faces are made once: a face looked up for every run costs more than drawing it.
-    static cairo_font_face_t* faces[4] = {};
-    cairo_font_face_t*& f = faces[(bold ? 1 : 0) + (italic ? 2 : 0)];
-    if (!f)
-        f = cairo_toy_font_face_create("Courier", italic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
-                                       bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_font_face_t* f = courier(face_index(bold, italic));
     if (cairo_get_font_face(cr) != f) cairo_set_font_face(cr, f);
     cairo_matrix_t m;
     cairo_get_font_matrix(cr, &m);
     if (m.xx != size || m.yy != size || m.xy != 0 || m.yx != 0) cairo_set_font_size(cr, size);
+}
+
+void wip_flush(cairo_t* cr)
+{
+    if (batch.cr && (!cr || batch.cr == cr)) batch.send();
 }
 
 wip_cells wip_measure(cairo_t* cr, int size)
@@ -259,6 +342,7 @@ void wi_prn_textout(cairo_t* cr, const wip_settings* w, const wip_cells& m, int 
     int x0 = col;
     if (right_align) x0 -= tpl_textlen(line) + 1;
     unsigned char a;
+    std::vector<unsigned long> indexes;
     for (int c = 0, end; (end = tpl_renpiece(runs, c, &a)) > c; c = end) {
         const int code = a & 7;
         const print_pen& pen = w->pens[code == 0 || code == 3 ? 3 : code];
@@ -266,28 +350,47 @@ void wi_prn_textout(cairo_t* cr, const wip_settings* w, const wip_cells& m, int 
         const bool bold = ((a >> 3) & 3) == 2 || own.bold;
         const bool italic = ((a >> 3) & 3) == 1;
         const bool underline = (a & 0x20) || own.underline;
-        cairo_set_source_rgb(cr, pen.red / 255.0, pen.green / 255.0, pen.blue / 255.0);
-        wip_select_face(cr, m.font_size, bold, italic);
+        const double red = pen.red / 255.0, green = pen.green / 255.0, blue = pen.blue / 255.0;
+        const int face = face_index(bold, italic);
         const double x = (x0 + c) * m.cell_w;
         if (a & 0x80) {
+            wip_flush(nullptr);
+            cairo_set_source_rgb(cr, red, green, blue);
+            wip_select_face(cr, m.font_size, bold, italic);
             for (int i = c; i < end; ++i)
                 box_char(cr, m, static_cast<unsigned char>(text[i]), (x0 + i) * m.cell_w, y);
         } else {
-            // The run's glyphs in one call, each placed in its own cell, so bold and accented
-            // letters keep the columns.
+            // Each glyph is placed in its own cell, so bold and accented letters keep the columns.
             std::string s;
             tpl_append_text(s, runs, text, c, end);
-            cairo_glyph_t* glyphs = nullptr;
-            int n = 0;
-            cairo_scaled_font_t* sf = cairo_get_scaled_font(cr);
-            if (cairo_scaled_font_text_to_glyphs(sf, 0, y + m.ascent, s.data(), static_cast<int>(s.size()), &glyphs,
-                                                 &n, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
-                for (int g = 0; g < n; ++g) glyphs[g].x = (x0 + c + g) * m.cell_w;
-                cairo_show_glyphs(cr, glyphs, n);
-                cairo_glyph_free(glyphs);
+            if (!batch.same(cr, face, m.font_size, red, green, blue)) {
+                wip_flush(nullptr);
+                batch.cr = cairo_reference(cr);
+                batch.face = face, batch.size = m.font_size;
+                batch.red = red, batch.green = green, batch.blue = blue;
+            }
+            const double base = y + m.ascent;
+            if (ascii_run(cr, face, m.font_size, s, &indexes)) {
+                for (size_t g = 0; g < indexes.size(); ++g)
+                    batch.glyphs.push_back({indexes[g], (x0 + c + static_cast<int>(g)) * m.cell_w, base});
+            } else {
+                wip_select_face(cr, m.font_size, bold, italic);
+                cairo_glyph_t* glyphs = nullptr;
+                int n = 0;
+                cairo_scaled_font_t* sf = cairo_get_scaled_font(cr);
+                if (cairo_scaled_font_text_to_glyphs(sf, 0, base, s.data(), static_cast<int>(s.size()), &glyphs, &n,
+                                                     nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+                    for (int g = 0; g < n; ++g) {
+                        glyphs[g].x = (x0 + c + g) * m.cell_w;
+                        batch.glyphs.push_back(glyphs[g]);
+                    }
+                    cairo_glyph_free(glyphs);
+                }
             }
         }
         if (underline) {
+            wip_flush(nullptr);
+            cairo_set_source_rgb(cr, red, green, blue);
             cairo_set_line_width(cr, std::max(0.5, m.font_size * 0.05));
             cairo_move_to(cr, x, y + m.ascent + 1.5);
             cairo_line_to(cr, x + (end - c) * m.cell_w, y + m.ascent + 1.5);
