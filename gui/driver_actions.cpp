@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
@@ -204,6 +205,11 @@ void send_mouse(QWidget* c, QEvent::Type type, QPoint p, Qt::MouseButton button,
     QMouseEvent e(type, QPointF(p), QPointF(t->mapToGlobal(p)), type == QEvent::MouseMove ? Qt::NoButton : button,
                   held_buttons, mods);
     QApplication::sendEvent(t, &e);
+    // The window system follows a right press with the contextual-menu event.
+    if (button == Qt::RightButton && type == QEvent::MouseButtonPress && t->rect().contains(p)) {
+        QContextMenuEvent m(QContextMenuEvent::Mouse, p, t->mapToGlobal(p), mods);
+        QApplication::sendEvent(t, &m);
+    }
 }
 
 void parse_mouse_mods(words& w, Qt::MouseButton* button, Qt::KeyboardModifiers* mods)

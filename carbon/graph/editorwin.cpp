@@ -379,18 +379,16 @@ bool run_blocking(const std::string& line)
 }
 
 QMenu* contextual_menu(graph_window* w);
+QMenu* overlay_menu(graph_window* w);
 void rightmenu_clear(carbon_editor* e);
 
-// A contextual menu shown without a loop of its own, gone once closed: what it runs may stop the
-// editor and take the widget that asked for it.
-void pop_up(QMenu* m, QPoint global)
+void overlay_widget::contextMenuEvent(QContextMenuEvent* e)
 {
-    if (!m) return;
-    m->setAttribute(Qt::WA_DeleteOnClose);
-    m->popup(global);
+    // Only the graph view's points (the overlay may reach past it while the window resizes).
+    const QPoint p = e->pos();
+    if (p.x() < 0 || p.y() < 0 || p.x() > width() || p.y() > height()) return;
+    graph_pop_up(overlay_menu(w_), e->globalPos());
 }
-
-void overlay_widget::contextMenuEvent(QContextMenuEvent* e) { pop_up(contextual_menu(w_), e->globalPos()); }
 
 // A graph that is busy, or not yet fully drawn, takes no clicks in its browser.
 bool graph_busy(const ginfo* gi) { return !gi || gi->ge_busy || !gi->drawn; }
@@ -417,8 +415,8 @@ private:
 };
 
 // A right click on a row selects it first (BrowserSelect); elsewhere the selection stays. The
-// selected row's object then fills a fresh contextual menu, run at once; with no row selected
-// there is no menu, nor for the root row (the graph itself).
+// selected row's object, the root's (the graph itself) too, then fills a fresh contextual menu,
+// run at once; with no row selected there is no menu.
 QMenu* browser_menu(carbon_editor* e, QPoint at)
 {
     ginfo* gi = e->w->gi;
@@ -426,7 +424,7 @@ QMenu* browser_menu(carbon_editor* e, QPoint at)
     if (QTreeWidgetItem* it = e->browser->itemAt(e->browser->viewport()->mapFrom(e->browser, at)))
         e->browser->setCurrentItem(it);
     QTreeWidgetItem* it = e->browser->currentItem();
-    if (!it || !it->isSelected() || !it->parent()) return nullptr;
+    if (!it || !it->isSelected()) return nullptr;
     const std::string o = it->data(0, Qt::UserRole).toString().toStdString();
     rightmenu_clear(e);
     if (!run_blocking("." + std::string(gi->name) + ".RightClick " + o)) return nullptr;
@@ -492,7 +490,7 @@ void create_graph_drawer(carbon_editor* e)
     QObject::connect(e->browser, &QWidget::customContextMenuRequested, e->browser, [e](QPoint at) {
         // The point comes in the rows' viewport; the builder takes the browser's own.
         QWidget* port = e->browser->viewport();
-        pop_up(browser_menu(e, port->mapTo(e->browser, at)), port->mapToGlobal(at));
+        graph_pop_up(browser_menu(e, port->mapTo(e->browser, at)), port->mapToGlobal(at));
     });
     (new drawer_edge(e->drawer, e))->raise();
     e->drawer->hide();
@@ -638,6 +636,18 @@ QMenu* contextual_menu(graph_window* w)
         m->addAction(QString::fromUtf8(e->context_titles[i].c_str()), [entry] { object_action(entry); });
     }
     return m;
+}
+
+// A right click in the graph: a fresh menu that the graph object fills for its selection, at
+// once (a busy engine refuses with the alert and there is no menu).
+QMenu* overlay_menu(graph_window* w)
+{
+    carbon_editor* e = w->editor;
+    ginfo* gi = w->gi;
+    if (!e || !gi || !gi->editor_on) return nullptr;
+    rightmenu_clear(e);
+    if (has_live_graph(gi) && !run_blocking("." + std::string(gi->name) + ".SetRightMenu")) return nullptr;
+    return contextual_menu(w);
 }
 
 // ---- command status ---------------------------------------------------------------------------------------------
@@ -1028,7 +1038,7 @@ int edit_graph_cb(ginfo* gi, int on)
         if (QToolButton* b = button(w, 16)) b->setChecked(drawer_open(e));
         if (object_menu)
             e->menu_handler = QObject::connect(object_menu, &QMenu::aboutToShow, win, [e] { object_menu_opening(e); });
-        driver_set_context_menu(e->overlay, [w](QPoint) { return contextual_menu(w); });
+        driver_set_context_menu(e->overlay, [w](QPoint) { return overlay_menu(w); });
         win->setWindowTitle(QStringLiteral("Graph Editor (%1)").arg(QString::fromUtf8(gi->name)));
         rightmenu_clear(e);
         carbon_editor_layout(w);

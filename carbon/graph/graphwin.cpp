@@ -12,6 +12,7 @@
 #include <map>
 
 #include <QApplication>
+#include <QStringList>
 #include <QCloseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -214,14 +215,44 @@ QMenu* toolbar_menu(graph_window* w)
     return m;
 }
 
+// Outside the editor (whose overlay covers the view) the view's menu ends with starting it.
 QMenu* view_menu(graph_window* w)
 {
     if (!w->gi) return nullptr;
     auto* m = new QMenu("Contextual Menu", w->wi.window);
     m->addAction("Save As...", [w] { gph_save_as(w, true); });
     m->addAction("Copy", [w] { gi_to_pasteboard(w->gi); });
+    m->addSeparator();
+    m->addAction("Start Graph Editor", [w] { edit_graph_cb(w->gi, 1); });
     return m;
 }
+
+}  // namespace
+
+void graph_pop_up(QMenu* m, const QPoint& global)
+{
+    if (!m) return;
+    if (driver_on()) {
+        QStringList items;
+        for (QAction* a : m->actions())
+            if (!a->isSeparator()) items << a->text();
+        driver_emit("popup " + items.join('|').toStdString());
+        m->deleteLater();
+        return;
+    }
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    m->popup(global);
+}
+
+void graph_context_menu(QWidget* control, std::function<QMenu*(QPoint)> build)
+{
+    driver_set_context_menu(control, build);
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(control, &QWidget::customContextMenuRequested, control,
+                     [control, build](QPoint at) { graph_pop_up(build(at), control->mapToGlobal(at)); });
+}
+
+namespace {
 
 graph_window* make_window(ginfo* gi, const char* title)
 {
@@ -257,8 +288,8 @@ graph_window* make_window(ginfo* gi, const char* title)
     view->setObjectName("view");
     view->setRender([w](unsigned char* d, int width, int height, int s) { copy_image(w, d, width, height, s); });
     w->view = view;
-    driver_set_context_menu(w->bar1, [w](QPoint) { return toolbar_menu(w); });
-    driver_set_context_menu(view, [w](QPoint) { return view_menu(w); });
+    graph_context_menu(w->bar1, [w](QPoint) { return toolbar_menu(w); });
+    graph_context_menu(view, [w](QPoint) { return view_menu(w); });
     win->installEventFilter(new window_events(w));
     // A user's resize: the height decides and the width follows the graph's proportions.
     driver_set_window_frame(

@@ -3,6 +3,7 @@
 // its view between the toolbar (bar 1) and the bottom strip (bar 4), keeps the graph's
 // proportions, and saves, exports and copies the graph.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,15 @@ struct graph_window {
     carbon_graph::gph_bars bars;
     carbon_editor* editor = nullptr;     // carbon/graph/editorwin.cpp
 };
+
+// A contextual menu shown without a loop of its own and gone once closed (what it runs may stop
+// the editor and take the widget that asked for it); under the test driver its items are written
+// instead ("popup A|B").
+class QMenu;
+class QPoint;
+void graph_pop_up(QMenu* m, const QPoint& global);
+// A control's contextual menu, built at the point of a right click (or the driver's `context`).
+void graph_context_menu(QWidget* control, std::function<QMenu*(QPoint at)> build);
 
 // The window of an instance, or null; the graph windows front to back.
 graph_window* carbon_graph_window(const ginfo* gi);

@@ -117,14 +117,14 @@ has '[G1 MODE(title)]' "the dialog's argument"
 grep -q '^@@ main\.msg: .*"G1 MODE(title)" bounds=' out.txt || fail "the dialog's field shows its argument"
 
 # The browser: a programmatic selection sends nothing, a right click on the root row selects it
-# (BrowserSelect) without asking for a menu; name-of.
+# (BrowserSelect) and asks the graph for its menu; name-of.
 run "${start[@]}" '.G1.Declare a = .gedobj.new' '.G1.a.Declare b = .gedobj.new' 'global GEDB1 G1.a .G1.a 0 0' 'global GEDB2 G1.a.b .G1.a.b 1 0' "${edit[@]}" \
     '_gedi browser selected .G1.a.b' "@@ dump $e" 'display "- click"' "@@ context $e browser 1 > x" \
     'display "[`_gedi(browser nameof .G1.a.b)'"'"']"' 'display "end"'
 [ "$(sed -n '/^- click/q;p' out.txt | grep -c 'fix BrowserSelect')" = 0 ] || fail "a programmatic selection sent"
 [ "$(sed -n '/^- click/,$p' out.txt | grep -c 'fix BrowserSelect')" = 1 ] || fail "a right click selects"
 has '[G1.a.b]' "the name-of query"
-[ "$(grep -c 'fix RightClick' out.txt)" = 0 ] || fail "no menu for the root row"
+[ "$(grep -c 'fix RightClick .G1$' out.txt)" = 1 ] || fail "the root row's menu: $(grep 'fix RightClick' out.txt)"
 # A rebuild asks the graph to refill the browser and its refresh selects the row selected
 # before, without telling the graph, rebuild after rebuild.
 run "${start[@]}" "${edit[@]}" 'display "- open"' '_gedi browser selected .G1' '_gedi browser reinit' 'display "- refilled"' "@@ dump $e" \
@@ -236,4 +236,32 @@ busy='@@ shown alert "Nexum is busy and cannot perform the action you requested.
 [ "$(grep -cxF -- "$busy" out.txt)" = 2 ] ||
     fail "the busy alert twice: $(grep '^@@ shown' out.txt)"
 grep -q 'fix \(RightClick\|SetRightMenu\)' out.txt && fail "the graph's programs ran while busy"
+# A right click in the graph asks the graph object for the menu of its selection at once and
+# pops it up under the editor's own head; a busy engine alerts and shows no menu.
+run "${start[@]}" "${edit[@]}" "@@ mouse $e overlay press 100 100 right" 'display "- chosen"' \
+    "@@ context $e overlay 100 100 > Hide" 'display "- busy"' 'window stopbox note "wait"' \
+    "@@ mouse $e overlay press 100 100 right" '@@ click modal OK' '@@ click modal OK' 'display "end"'
+[ "$(between '' '- chosen' | grep -c 'fix SetRightMenu')" = 1 ] || fail "the right click fills the menu: $(grep fix out.txt)"
+between '' '- chosen' | grep -qxF '@@ popup Stop Graph Editor|Hide|Delete' || fail "the menu popped up: $(grep '^@@ popup' out.txt)"
+[ "$(between '- chosen' '$' | grep -c 'fix Hide')" = 1 ] || fail "its entry chosen"
+grep -q 'fix RightClick' out.txt && fail "a click in the graph is no browser right click"
+between '- busy' '$' | grep -qxF -- "$busy" || fail "the busy alert at a right click: $(grep '^@@ shown' out.txt)"
+between '- busy' '$' | grep -q 'fix SetRightMenu\|^@@ popup' && fail "a menu while busy"
+
+# Outside the editor a right click on the view pops up its menu, ending with Start Graph Editor;
+# one on the toolbar the toolbar's sizes.
+run "${start[@]}" "@@ mouse $g view press 50 50 right" "@@ mouse $g 1 press 600 5 right" \
+    "@@ context $g view > Start Graph Editor" "@@ dump $e" 'display "end"'
+has '@@ popup Save As...|Copy|Start Graph Editor' "the view's menu"
+has '@@ popup Small Toolbar|Large Toolbar' "the toolbar's menu"
+hasf 'fix OpenEditor' "Start Graph Editor from the view's menu"
+grep -q '^@@ window "Graph Editor (G1)"' out.txt || fail "the editor started from the view's menu"
+
+# A numeric toolbar field beeps at a letter and takes a negative decimal, which Return sends.
+run "${start[@]}" "${edit[@]}" '_gedi toolbar bar G1' "@@ focus $e 1015" '@@ type a' 'display "- number"' \
+    "@@ focus $e 1015" '@@ type -1.5' "@@ dump $e" '@@ key Return' 'display "end"'
+[ "$(between '' '- number' | grep -c '^@@ beep$')" = 1 ] || fail "a letter beeps once"
+[ "$(between '- number' '$' | grep -c '^@@ beep$')" = 0 ] || fail "no beep at -1.5"
+grep -q '^@@ 1015: focus "-1.5"' out.txt || fail "the field takes -1.5: $(grep '^@@ 1015' out.txt)"
+grep -q 'fix _gm_dlg_edits.*bar_size -1.5' out.txt || fail "Return sends the number: $(grep 'fix _gm' out.txt)"
 finish
