@@ -673,3 +673,20 @@ edit_grid::var_texts edit_grid::property_texts(int v) const
     int pos = abs_col();
     return {pos > listlen() ? newvarname(pos - listlen()) : "", "", ""};
 }
+
+int edit_command_syntax(int* labels)
+{
+    vexists = 1;
+    vable = 0;
+    ifable = 0;
+    oable = 0;
+    uable = 3;
+    wgtable = 3;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    *labels = findopt("label", 1, 1) != 0;
+    if (int rc = chkopt()) return rc;
+    // A run that nobody can answer would wait in the window for ever.
+    if (batchmode) return error(8002);
+    return 0;
+}

@@ -132,5 +132,9 @@ std::vector<edit_menu_item> label_value_items(int v, int o);
 // The value inside the parentheses that end an item's title ("" when none).
 std::string label_item_value(const std::string& title);
 
+// The syntax of edit and browse, alike in both windowed programs: 0 with *labels set from the
+// label option, or the code after its message (batch mode refuses: nobody could answer).
+int edit_command_syntax(int* labels);
+
 // The front ends' Data Editor grid (null when none is open), whose hooks the paste calls.
 extern edit_grid* current_edit_grid;

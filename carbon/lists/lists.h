@@ -9,6 +9,8 @@
 #include <vector>
 
 class QWidget;
+class QTableView;
+class QAbstractItemModel;
 struct zoom_state;
 
 namespace carbon {
@@ -59,6 +61,10 @@ void ResetReviewWindow();
 review_rows& review_data();
 // Writes the commands each followed by eolchar to path, mode 0600, replacing it whole: 0 or a code.
 int save_review_file(const std::string& path, const std::vector<std::string>& commands);
+
+// Both list windows' table: named "list" for the driver, owning model, whole read-only rows in
+// extended selection, alternating colours, no row header.
+void setup_list_table(QTableView* list, QAbstractItemModel* model);
 
 // What both list windows answer alike: Paste into the Command window, Preferences at their tab,
 // zoom.

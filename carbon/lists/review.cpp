@@ -385,15 +385,8 @@ void SetupReviewWindow()
     auto* lay = new QVBoxLayout(w);
     lay->setContentsMargins(0, 0, 0, 0);
     rw->list = new review_list(w);
-    rw->list->setObjectName(QStringLiteral("list"));
     rw->model = new review_model();
-    rw->model->setParent(rw->list);
-    rw->list->setModel(rw->model);
-    rw->list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    rw->list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    rw->list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    rw->list->setAlternatingRowColors(true);
-    rw->list->verticalHeader()->hide();
+    setup_list_table(rw->list, rw->model);
     rw->list->setSortingEnabled(true);
     rw->list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);   // the scroll value counts rows
     rw->list->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
@@ -442,6 +435,18 @@ void SetupReviewWindow()
     }
     register_list_actions(w, wk_review, &rw->zoomed);
     if (gPrefs.windows[wk_review].visible) show_review_window();
+}
+
+void setup_list_table(QTableView* list, QAbstractItemModel* model)
+{
+    list->setObjectName(QStringLiteral("list"));
+    model->setParent(list);
+    list->setModel(model);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setAlternatingRowColors(true);
+    list->verticalHeader()->hide();
 }
 
 void register_list_actions(QWidget* w, int kind, ::zoom_state* zoomed)

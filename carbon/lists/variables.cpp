@@ -280,15 +280,8 @@ void SetupVariablesWindow()
     auto* lay = new QVBoxLayout(w);
     lay->setContentsMargins(0, 0, 0, 0);
     vw->list = new variables_list(w);
-    vw->list->setObjectName(QStringLiteral("list"));
     vw->model = new variables_model();
-    vw->model->setParent(vw->list);
-    vw->list->setModel(vw->model);
-    vw->list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vw->list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    vw->list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vw->list->setAlternatingRowColors(true);
-    vw->list->verticalHeader()->hide();
+    setup_list_table(vw->list, vw->model);
     vw->list->setTextElideMode(Qt::ElideRight);
     lay->addWidget(vw->list);
     int nw = prefH ? prefgetnint("Variables", "variablewidth", 71) : 71;

@@ -45,18 +45,8 @@ void ensure_class()
 
 int nxedit(int variant)
 {
-    vexists = 1;
-    vable = 0;
-    ifable = 0;
-    oable = 0;
-    uable = 3;
-    wgtable = 3;
-    opable = 0;
-    if (int rc = parse()) return rc;
-    int labels = findopt("label", 1, 1) != 0;
-    if (int rc = chkopt()) return rc;
-    // A run that nobody can answer would wait in the window for ever.
-    if (batchmode) return error(8002);
+    int labels = 0;
+    if (int rc = edit_command_syntax(&labels)) return rc;
     return nxedit_u(variant, labels);
 }
 
