@@ -17,6 +17,7 @@ int mvvar(int a, int b, int fixvarlist)
 {
     if (a == b) return 0;
     if (nobs >= maxobs && repartobs(static_cast<int64_t>(nobs) + 1) != 0) return 1;
+    fold_annex();   // bytes move inside the records
     int lo = std::min(a, b), hi = std::max(a, b);
     int start = mapi[lo - 1];
     int end = mapi[hi - 1] + bytlenc(typlist[hi - 1]);
@@ -221,37 +222,10 @@ void convertrecords(int lo, int hi, const std::vector<segment>& segs, std::vecto
 
 }  // namespace
 
-int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtypes)
+// The variables' new types, display widths and change marks once their values are converted.
+static int finish_vartypes(const std::vector<int>& vars, const std::vector<unsigned char>& ft,
+                           const std::vector<unsigned char>& tt)
 {
-    std::vector<unsigned char> ft(typlist, typlist + nvar), tt(ft);
-    for (size_t k = 0; k < vars.size(); ++k) {
-        int t = newtypes[k];
-        if (isstrtype(typlist[vars[k] - 1]) != isstrtype(t)) return error(109);
-        tt[vars[k] - 1] = static_cast<unsigned char>(t);
-    }
-    if (ft == tt) return 0;
-    int64_t fw = 0, tw = 0;
-    for (int v = 0; v < nvar; ++v) {
-        fw += bytlenc(ft[v]);
-        tw += bytlenc(tt[v]);
-    }
-    // A wider record needs room first; a repartition moves records but not their contents.
-    if (tw > syslrecl) {
-        if (int rc = repart(tw - syslrecl, 0)) return error(rc);
-    }
-    fitstride(std::max(fw, tw));
-    std::vector<segment> fwd = plansegments(ft, tt), back = plansegments(tt, ft);
-    std::vector<char> buf(static_cast<size_t>(std::max(fw, tw)));
-    // One pass over the records for every variable; a Break turns back the records done.
-    const int chunk = 4096;
-    for (int lo = 1; lo <= nobs; lo += chunk) {
-        int hi = static_cast<int>(std::min<int64_t>(nobs, static_cast<int64_t>(lo) + chunk - 1));
-        if (poll_break_n(hi - lo + 1)) {
-            convertrecords(1, lo - 1, back, buf, static_cast<size_t>(tw));
-            return 1;
-        }
-        convertrecords(lo, hi, fwd, buf, static_cast<size_t>(fw));
-    }
     for (size_t k = 0; k < vars.size(); ++k) {
         int v = vars[k];
         int old = ft[v - 1], t = tt[v - 1];
@@ -270,6 +244,47 @@ int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtyp
     setmap();
     newdata = 1;
     return 0;
+}
+
+int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtypes)
+{
+    std::vector<unsigned char> ft(typlist, typlist + nvar), tt(ft);
+    for (size_t k = 0; k < vars.size(); ++k) {
+        int t = newtypes[k];
+        if (isstrtype(typlist[vars[k] - 1]) != isstrtype(t)) return error(109);
+        tt[vars[k] - 1] = static_cast<unsigned char>(t);
+    }
+    if (ft == tt) return 0;
+    int64_t fw = 0, tw = 0;
+    for (int v = 0; v < nvar; ++v) {
+        fw += bytlenc(ft[v]);
+        tw += bytlenc(tt[v]);
+    }
+    // A wider record needs room first; a repartition moves records but not their contents.
+    if (tw > syslrecl) {
+        if (int rc = repart(tw - syslrecl, 0)) return error(rc);
+    }
+    bool apart = annex_lo <= nvar;
+    for (int v = 1; apart && v < annex_lo; ++v) apart = ft[v - 1] == tt[v - 1];
+    if (apart) {
+        // Only variables kept apart change: their columns are converted, no record moves.
+        if (int rc = annex_retype(ft.data(), tt.data())) return rc == 1 ? 1 : error(rc);
+        return finish_vartypes(vars, ft, tt);
+    }
+    fitstride(std::max(fw, tw));
+    std::vector<segment> fwd = plansegments(ft, tt), back = plansegments(tt, ft);
+    std::vector<char> buf(static_cast<size_t>(std::max(fw, tw)));
+    // One pass over the records for every variable; a Break turns back the records done.
+    const int chunk = 4096;
+    for (int lo = 1; lo <= nobs; lo += chunk) {
+        int hi = static_cast<int>(std::min<int64_t>(nobs, static_cast<int64_t>(lo) + chunk - 1));
+        if (poll_break_n(hi - lo + 1)) {
+            convertrecords(1, lo - 1, back, buf, static_cast<size_t>(tw));
+            return 1;
+        }
+        convertrecords(lo, hi, fwd, buf, static_cast<size_t>(fw));
+    }
+    return finish_vartypes(vars, ft, tt);
 }
 
 // The smallest numeric type holding every value of v, or v's own type.
