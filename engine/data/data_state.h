@@ -17,7 +17,8 @@ extern int16_t* srtlist;       // sort keys: variable numbers, 0-terminated (max
 extern int nvar;               // variables 1..nvar
 extern int nobs;               // observations 1..nobs
 extern int maxvar;             // variables the current partition allows (<= maxmaxvar)
-extern int maxmaxvar;          // what the per-variable tables are sized for (set maxvar)
+extern int maxmaxvar;          // what the per-variable tables are sized for: c(maxvar), fixed for
+                               // the run (preference mem_bk_w maxvar, else 2048; set maxvar is refused)
 extern int maxlrecl;           // widest record the tables allow: 12 bytes per possible variable
 
 // ---- the data area (see doc/data-area.md) -----------------------------------------------------

@@ -153,6 +153,16 @@ has '@@ list[2]: selected c |  | float | %9.0g' "the rest after the drop"
 printf 'set obs 1\nforvalues i = 1/2047 {\n    quietly gen v`i'"'"' = 1\n}\n' > many.do
 run 'quietly do many' '@@ dump variables'
 [ "$(grep -c '^@@ list\[[0-9]*\]: v' out.txt)" -eq 2047 ] || fail "2,047 rows"
+# The preference lifts the limit to 5,000 variables: 3,000 of them are 3,000 rows.
+mkdir -p "$XDG_CONFIG_HOME/Nexum 10 Preferences"
+printf 'mem_bk_w maxvar 5000\n' > "$XDG_CONFIG_HOME/Nexum 10 Preferences/Default Preferences"
+sed -i 's|1/2047|1/3000|' many.do
+run 'display c(maxvar)' 'quietly do many' 'display c(k)' '@@ dump variables'
+has '5000' "the preference is the limit"
+has '3000' "3,000 variables"
+[ "$(grep -c '^@@ list\[[0-9]*\]: v' out.txt)" -eq 3000 ] || fail "3,000 rows"
+grep -q '^@@ list\[3000\]: v3000 ' out.txt || fail "the last row: $(grep '^@@ list\[3000\]' out.txt)"
+rm -rf "$XDG_CONFIG_HOME"
 
 # Review: rows with number, command and code (red when not 0); the number column widens at the
 # 100th command; lowering reventries drops the oldest; Clear All numbers from 1; Save All.
