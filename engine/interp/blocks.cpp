@@ -706,6 +706,7 @@ int forvals_v(bool v7)
     unsigned char sp = procflg, sba = breakallowed, sbd = breakdetail;
     bool ran = false;
     char text[64];
+    dm_kept counter;   // the counter's look-up, repeated every pass
     for (;;) {
         search_event_now();
         if (rc || (ran && breakdetail == 2) || exitflg || (d > 0 ? v > z : v < z)) {
@@ -713,7 +714,7 @@ int forvals_v(bool v7)
             break;
         }
         macnumtext(v, text, sizeof text);
-        if ((rc = macrenew(varkey, text)) != 0) break;
+        if ((rc = macrenew_kept(varkey, text, std::strlen(text), &counter)) != 0) break;
         poll_break();
         breakallowed = 1;
         breakdetail = 0;

@@ -14,6 +14,11 @@ void macerase(const char* key);
 // macerase and then macresave, writing in place when that leaves the store the same. 0 or 950.
 int macrenew(const char* key, const char* value);
 char* macfind(const char* key, int* length);          // length counts the NUL; 0 if absent
+// macfind, macrenew (value of len bytes) and macresave_n through a look-up kept for key.
+struct dm_kept;
+char* macfind_kept(const char* key, int* length, dm_kept* kept);
+int macrenew_kept(const char* key, const char* value, size_t len, dm_kept* kept);
+int macresave_kept(const char* key, const char* value, size_t len, dm_kept* kept);
 char* macptr(const char* key);
 void macload(const char* found, int length, char* dest);
 void macuse(const char* key, char* dest);             // empty when undefined
