@@ -706,15 +706,21 @@ int forvals_v(bool v7)
     unsigned char sp = procflg, sba = breakallowed, sbd = breakdetail;
     bool ran = false;
     char text[64];
-    dm_kept counter;   // the counter's look-up, repeated every pass
+    size_t n = 0;
+    bool counting = false;   // text is the last value's, a whole number from 0 below 10^15 - 1
+    dm_kept counter;         // the counter's look-up, repeated every pass
     for (;;) {
         search_event_now();
         if (rc || (ran && breakdetail == 2) || exitflg || (d > 0 ? v > z : v < z)) {
             macerase(varkey);
             break;
         }
-        macnumtext(v, text, sizeof text);
-        if ((rc = macrenew_kept(varkey, text, std::strlen(text), &counter)) != 0) break;
+        // Counting by one, the next whole number's text is the last one's with its last digit
+        // raised, unless that digit is a 9.
+        if (counting && d == 1 && text[n - 1] != '9') ++text[n - 1];
+        else n = macnumtext(v, text, sizeof text);
+        counting = v >= 0 && v < 1e15 - 1 && v == static_cast<double>(static_cast<int64_t>(v));
+        if ((rc = macrenew_kept(varkey, text, n, &counter)) != 0) break;
         poll_break();
         breakallowed = 1;
         breakdetail = 0;

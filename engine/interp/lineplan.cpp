@@ -36,7 +36,7 @@ constexpr size_t max_arith_text = 256;   // the evaluator keeps no program for a
 
 struct arith_prog {
     uint32_t signs = 0;                    // bit r: reference r's value has a leading minus
-    uint8_t slot[max_arith_numbers] = {};  // pool slot (1-based) of each number in text order
+    uint64_t slots = 0;                    // pool slot (from 0) of each number in text order, 4 bits each
     compiled_expression rec{};
 };
 
@@ -102,7 +102,7 @@ struct taken_numbers {
     int k = 0;                    // pool entries
     double pool[max_arith_numbers];
     uint32_t signs = 0;
-    uint8_t slot[max_arith_numbers];
+    uint64_t slots = 0;
     char text[max_arith_text + 1];   // the expanded expression, when there is no program yet
 } taken;
 
@@ -383,7 +383,17 @@ bool arith_take(const line_plan& plan)
             signs |= 1u << r;
             ++q;
         }
-        if (!plain_number(q, &ref_value[r]) || *q) return false;
+        // Whole numbers of up to 15 digits (a counter, a sum) are read here; the rest as the
+        // cache's scan reads them.
+        const char* b = q;
+        uint64_t digits = 0;
+        for (unsigned c; (c = static_cast<unsigned char>(*q) - '0') <= 9; ++q) digits = digits * 10 + c;
+        if (*q == '\0' && q != b && q - b <= 15) {
+            ref_value[r] = static_cast<double>(digits);
+        } else {
+            q = b;
+            if (!plain_number(q, &ref_value[r]) || *q) return false;
+        }
         ref_text[r] = v;
         ref_len[r] = static_cast<size_t>(q - v);
         text_len += ref_len[r];
@@ -391,25 +401,20 @@ bool arith_take(const line_plan& plan)
     if (text_len > max_arith_text) return false;
     // The pool as the compiler fills it: numbers in text order, an equal one sharing a slot.
     int k = 0;
+    uint64_t slots = 0;
     for (int e = 0; e < a.n; ++e) {
         double x = a.ref[e] < 0 ? a.lit[e] : ref_value[a.ref[e]];
         int s = 0;
-        for (int j = 0; j < k; ++j)
-            if (taken.pool[j] == x) {
-                s = j + 1;
-                break;
-            }
-        if (!s) {
-            taken.pool[k] = x;
-            s = ++k;
-        }
-        taken.slot[e] = static_cast<uint8_t>(s);
+        while (s < k && taken.pool[s] != x) ++s;
+        if (s == k) taken.pool[k++] = x;
+        slots |= static_cast<uint64_t>(s) << (4 * e);
     }
     taken.k = k;
     taken.signs = signs;
+    taken.slots = slots;
     taken.prog = nullptr;
     for (const auto& pr : a.progs)
-        if (pr && pr->signs == signs && std::memcmp(pr->slot, taken.slot, static_cast<size_t>(a.n)) == 0) {
+        if (pr && pr->signs == signs && pr->slots == slots) {
             taken.prog = pr.get();
             break;
         }
@@ -486,7 +491,7 @@ int arith_assign(const line_plan& plan)
         try {
             auto pr = std::make_unique<arith_prog>();
             pr->signs = taken.signs;
-            std::memcpy(pr->slot, taken.slot, sizeof pr->slot);
+            pr->slots = taken.slots;
             pr->rec = rec;
             a->progs[a->victim] = std::move(pr);
             a->victim = (a->victim + 1) % max_arith_progs;

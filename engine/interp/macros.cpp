@@ -181,7 +181,7 @@ void macuseshort(const char* key, char* dest, int size)
 }
 
 // "%18.0g" text of a number, the period as decimal point, without blanks.
-void macnumtext(double v, char* out, size_t cap)
+size_t macnumtext(double v, char* out, size_t cap)
 {
     // Whole numbers below 10^15 show all their digits in that format: write them directly,
     // two digits at a time from the right (a loop's counter and sums are such numbers).
@@ -212,10 +212,11 @@ void macnumtext(double v, char* out, size_t cap)
             const size_t n = static_cast<size_t>(end - p);
             std::memcpy(out, p, n);
             out[n] = '\0';
-            return;
+            return n;
         }
     }
     macnumtext_fmt(v, out, cap);
+    return std::strlen(out);
 }
 
 int macincr(const char* key, int op, char* dest, int mode)

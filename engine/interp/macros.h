@@ -29,7 +29,7 @@ int macincr(const char* key, int op, char* dest, int mode);
 // Walks the globals, then the current level's locals; the key goes to namebuf (33 bytes).
 void* macnext(void* prev, char* namebuf);
 // "%18.0g" text of a number without blanks, the period as decimal point.
-void macnumtext(double v, char* out, size_t cap);
+size_t macnumtext(double v, char* out, size_t cap);   // returns the text's length
 // Expands the macros of the request line in `console` in place and points the tokenizer
 // at it; returns 0, or 920 after its message.
 int macexp();
