@@ -4,6 +4,7 @@
 // by the record's address; a plan is used only when the line's text is still the text it was
 // made from, so a program redefined at the same address, or dropped, needs no notice.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -53,6 +54,7 @@ line_plan::line_plan() = default;
 line_plan::~line_plan() = default;
 
 bool arith_enabled = true;
+uint64_t arith_assignments = 0;
 
 namespace {
 
@@ -83,6 +85,21 @@ bool plain_number(const char*& p, double* v)
     std::memcpy(buf, b, w);
     buf[w] = '\0';
     return cnvstoz(buf, v, 1) == 0;
+}
+
+// Eight digits at p as a number; false when one of the eight bytes is no digit.
+inline bool eight_digits(const char* p, uint64_t* out)
+{
+    if constexpr (std::endian::native != std::endian::little) return false;
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    constexpr uint64_t high = 0xF0F0F0F0F0F0F0F0u, zeros = 0x3030303030303030u;
+    if ((x & high) != zeros || ((x + 0x0606060606060606u) & high) != zeros) return false;
+    x -= zeros;   // the first digit in the lowest byte
+    x = x * 10 + (x >> 8);
+    constexpr uint64_t mask = 0x000000FF000000FFu;
+    *out = (((x & mask) * (100 + (1000000ull << 32))) + (((x >> 16) & mask) * (1 + (10000ull << 32)))) >> 32;
+    return true;
 }
 
 // The operators and blanks the cache's scan accepts between numbers.
@@ -376,8 +393,10 @@ bool arith_take(const line_plan& plan)
     uint32_t signs = 0;
     size_t text_len = a.lit_len;
     for (size_t r = 0; r < nrefs; ++r) {
-        const char* v = macfind_kept(plan.refs[r].key, nullptr, &plan.refs[r].kept);
+        int len = 0;   // the text's length and its NUL
+        const char* v = macfind_kept(plan.refs[r].key, &len, &plan.refs[r].kept);
         if (!v) return false;
+        const char* const end = v + (len > 0 ? len - 1 : 0);
         const char* q = v;
         if (*q == '-') {
             signs |= 1u << r;
@@ -386,7 +405,11 @@ bool arith_take(const line_plan& plan)
         // Whole numbers of up to 15 digits (a counter, a sum) are read here; the rest as the
         // cache's scan reads them.
         const char* b = q;
-        uint64_t digits = 0;
+        uint64_t digits = 0, eight;
+        while (end - q >= 8 && eight_digits(q, &eight)) {
+            digits = digits * 100000000 + eight;
+            q += 8;
+        }
         for (unsigned c; (c = static_cast<unsigned char>(*q) - '0') <= 9; ++q) digits = digits * 10 + c;
         if (*q == '\0' && q != b && q - b <= 15) {
             ref_value[r] = static_cast<double>(digits);
@@ -463,6 +486,7 @@ double eval_number(compiled_expression* rec)
 int arith_assign(const line_plan& plan)
 {
     taken.plan = nullptr;
+    ++arith_assignments;
     // The key is copied: should the expression be compiled, plans may change under it.
     const int kind = plan.assign;
     char key[sizeof plan.assign_key];

@@ -84,6 +84,8 @@ void arith_forget();
 int arith_assign(const line_plan& plan);
 // Off, lines with an arith part are expanded as any other (the tests compare the two roads).
 extern bool arith_enabled;
+// Counts the assignments arith_assign made (the tests check that the road was taken).
+extern uint64_t arith_assignments;
 
 // Dispatch with the row already found (dispatch.cpp): selreq() for that row; for a plan's
 // NAME = exp line, the assignment without reading the line again.
