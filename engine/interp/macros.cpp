@@ -192,25 +192,39 @@ size_t macnumtext(double v, char* out, size_t cap)
                 "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                 "8081828384858687888990919293949596979899";
-            char buf[20];
-            char* const end = buf + sizeof buf;
+            // At most 16 characters, written to the end of the first half of buf and copied as 16
+            // bytes whatever their number (cap is at least 18).
+            char buf[32];
+            char* const end = buf + 16;
             char* p = end;
             uint64_t u = w < 0 ? 0 - static_cast<uint64_t>(w) : static_cast<uint64_t>(w);
-            while (u >= 100) {
-                const uint64_t r = u % 100;
-                u /= 100;
+            // The eight low digits and the rest in 32 bits.
+            if (u >= 100000000) {
+                uint32_t low = static_cast<uint32_t>(u % 100000000);
+                u /= 100000000;
+                for (int k = 0; k < 4; ++k) {
+                    const uint32_t r = low % 100;
+                    low /= 100;
+                    p -= 2;
+                    std::memcpy(p, pairs + 2 * r, 2);
+                }
+            }
+            uint32_t h = static_cast<uint32_t>(u);
+            while (h >= 100) {
+                const uint32_t r = h % 100;
+                h /= 100;
                 p -= 2;
                 std::memcpy(p, pairs + 2 * r, 2);
             }
-            if (u >= 10) {
+            if (h >= 10) {
                 p -= 2;
-                std::memcpy(p, pairs + 2 * u, 2);
+                std::memcpy(p, pairs + 2 * h, 2);
             } else {
-                *--p = static_cast<char>('0' + u);
+                *--p = static_cast<char>('0' + h);
             }
             if (w < 0) *--p = '-';
             const size_t n = static_cast<size_t>(end - p);
-            std::memcpy(out, p, n);
+            std::memcpy(out, p, 16);
             out[n] = '\0';
             return n;
         }
