@@ -162,7 +162,6 @@ void find_arith(line_plan& p)
     p.arith = std::move(a);
 }
 
-
 constexpr size_t max_plan_text = 1024;   // longer lines always take the full pass
 constexpr int max_refs_in_a_row = 16;    // references back to back: the pass bounds such runs
 constexpr size_t table_size = 128;       // records with plans, two places for each
@@ -508,7 +507,7 @@ int arith_assign(const line_plan& plan)
     }
     // Numbers and operators give a number; anything else goes the usual way.
     if (rec.type != 0) return macgen_eq(kind, key, taken.text);
-    // Kept only when the pool came out as predicted, and while the plan is still the line's.
+    // Kept only when the pool came out as predicted: numbers in text order, equal ones shared.
     arith_plan* a = plan.arith.get();
     if (nsystak == taken.k && nssystak == 0 &&
         std::memcmp(systak, taken.pool, sizeof(double) * static_cast<size_t>(taken.k)) == 0) {

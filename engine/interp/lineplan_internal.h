@@ -2,9 +2,9 @@
 // A loop runs the same stored lines many times; what follows from a line's own text (where its
 // macro references are, which built-in row its command word names) is found once, on its
 // second run, and kept beside the program (lineplan.cpp). What depends on the macros' values is
-// done anew each time: the values are looked up and substituted, and a value holding a
-// reference character sends the line through the full expansion pass, as does any line with a
-// reference form other than `name' and $name.
+// done anew each time: the values are looked up and substituted (or, for an assignment of numbers,
+// read as numbers), and a value holding a reference character sends the line through the full
+// expansion pass, as does any line with a reference form other than `name' and $name.
 #pragma once
 #include <cstddef>
 #include <cstdint>
