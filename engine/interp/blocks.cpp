@@ -596,11 +596,12 @@ int foreach_v(bool v7)
     // name is then gone) and stored anew at the head of the store. Where the names differ,
     // macrenew leaves the store as that removal and store do, without freeing the block.
     const bool own_name = std::strcmp(varkey, fe_mname) == 0;
+    dm_kept list_kept, elem_kept;   // the list's and the element's look-ups, repeated every pass
     for (;;) {
         search_event_now();
         if (own_name) macerase(varkey);
         int len = 0;
-        const char* list = macfind(fe_mname, &len);
+        const char* list = macfind_kept(fe_mname, &len, &list_kept);
         const char* p = list && fe_loc < len - 1 ? list + fe_loc : "";
         while (*p == ' ') ++p;
         if (rc || !*p || (ran && breakdetail == 2) || exitflg) {
@@ -612,7 +613,8 @@ int foreach_v(bool v7)
         if (elem.empty()) {
             macerase(varkey);
             macsave0(varkey);
-        } else if ((rc = own_name ? macresave(varkey, elem.c_str()) : macrenew(varkey, elem.c_str())) != 0) {
+        } else if ((rc = own_name ? macresave(varkey, elem.c_str())
+                                  : macrenew_kept(varkey, elem.c_str(), elem.size(), &elem_kept)) != 0) {
             macerase(varkey);
             break;
         }
@@ -706,14 +708,21 @@ int forvals_v(bool v7)
     unsigned char sp = procflg, sba = breakallowed, sbd = breakdetail;
     bool ran = false;
     char text[64];
+    size_t n = 0;
+    bool counting = false;   // text is the last value's, a whole number from 0 below 10^15 - 1
+    dm_kept counter;         // the counter's look-up, repeated every pass
     for (;;) {
         search_event_now();
         if (rc || (ran && breakdetail == 2) || exitflg || (d > 0 ? v > z : v < z)) {
             macerase(varkey);
             break;
         }
-        macnumtext(v, text, sizeof text);
-        if ((rc = macrenew(varkey, text)) != 0) break;
+        // Counting by one, the next whole number's text is the last one's with its last digit
+        // raised, unless that digit is a 9.
+        if (counting && d == 1 && text[n - 1] != '9') ++text[n - 1];
+        else n = macnumtext(v, text, sizeof text);
+        counting = v >= 0 && v < 1e15 - 1 && v == static_cast<double>(static_cast<int64_t>(v));
+        if ((rc = macrenew_kept(varkey, text, n, &counter)) != 0) break;
         poll_break();
         breakallowed = 1;
         breakdetail = 0;

@@ -568,7 +568,10 @@ int selreq_u(const builtin* known, const line_plan* plan)
     if (++sysclock > 2147483646) sysclock = 1;
     search_event();
     if (cmd[0] == '\0' || cmd[0] == '*') return 0;
-    if (!procflg) return skipped_block_word();
+    if (!procflg) {
+        arith_forget();
+        return skipped_block_word();
+    }
 
     unsigned char c = static_cast<unsigned char>(cmd[0]);
     if (c == '!') {
@@ -577,6 +580,7 @@ int selreq_u(const builtin* known, const line_plan* plan)
         return command();
     }
     if (plan && plan->assign) {
+        if (arith_taken(plan)) return arith_assign(*plan);
         // The key is copied: the expression may run commands, whose lines may take the plan's place.
         char key[sizeof plan->assign_key];
         std::memcpy(key, plan->assign_key, sizeof key);

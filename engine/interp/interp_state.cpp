@@ -50,6 +50,7 @@ size_t dm_hsize = 0;
 dm_block* dm_dtyp[4495];
 void* sys_pgmloc = nullptr;
 uint64_t dm_pgm_changes = 0;
+uint64_t dm_generation = 1;
 
 int typelmac = 3361;
 int xpand_depth = 0;

@@ -68,6 +68,7 @@ extern size_t dm_hsize;             // number of chain heads in dm_hname
 extern dm_block* dm_dtyp[4495];     // type-list heads, newest block first
 extern void* sys_pgmloc;            // store block of the running program
 extern uint64_t dm_pgm_changes;     // bumped when a program block (type 7) comes, goes or changes
+extern uint64_t dm_generation;      // bumped when a look-up by (name, type) may answer otherwise
 
 // Programs and the levels that run them.
 extern char sys_pgmname[33];        // name of the running program

@@ -4,18 +4,163 @@
 // by the record's address; a plan is used only when the line's text is still the text it was
 // made from, so a program redefined at the same address, or dropped, needs no notice.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "engine/data/data_state.h"
+#include "engine/expr/expr.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/lineplan_internal.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/parse_state.h"
+
+// ---- arithmetic on the references' numbers --------------------------------------------------
+// local s = `s' + `i' expands to a new text every pass ("6 + 4"), which the evaluator scans back
+// into numbers and a shape ("# + #") to find the program it compiled for that shape. A line whose
+// expression is numbers, operators and plain references only keeps those programs itself: each
+// pass reads the references' values as numbers, exactly as that scan reads them from the expanded
+// text, and runs the program of their pattern with the literal pool refilled. The expanded text
+// depends on the values only through the numbers, the minus signs in front of them and which
+// numbers are equal (equal numbers share a pool slot), so that pattern is the key; a value that
+// is anything else (a missing value, an exponent, a blank, a name) expands the line as usual.
+
+constexpr int max_arith_numbers = 16;    // numbers in an expression, literals and references
+constexpr int max_arith_progs = 4;       // programs kept per line, replaced round robin
+constexpr size_t max_arith_text = 256;   // the evaluator keeps no program for a longer text
+
+struct arith_prog {
+    uint32_t signs = 0;                    // bit r: reference r's value has a leading minus
+    uint64_t slots = 0;                    // pool slot (from 0) of each number in text order, 4 bits each
+    compiled_expression rec{};
+};
+
+struct arith_plan {
+    int n = 0;                              // numbers in text order
+    int8_t ref[max_arith_numbers] = {};     // the reference a number comes from, -1 a literal
+    double lit[max_arith_numbers] = {};     // a literal's value
+    size_t lit_len = 0;                     // the expression's length less its references
+    std::unique_ptr<arith_prog> progs[max_arith_progs];
+    int victim = 0;
+};
+
+line_plan::line_plan() = default;
+line_plan::~line_plan() = default;
+
+bool arith_enabled = true;
+uint64_t arith_assignments = 0;
 
 namespace {
+
+inline bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// A plain decimal number at p as the evaluator's program cache reads it from a text (digits with
+// at most one period, at most 24 characters, not followed by another period): its value, and p
+// moved past it. False when p holds no such number.
+bool plain_number(const char*& p, double* v)
+{
+    const char* b = p;
+    if (!digit(*p) && !(*p == '.' && digit(p[1]))) return false;
+    bool whole = true;
+    uint64_t digits = 0;
+    while (digit(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    if (*p == '.') {
+        whole = false;
+        ++p;
+        while (digit(*p)) ++p;
+    }
+    size_t w = static_cast<size_t>(p - b);
+    if (w > 24 || *p == '.') return false;
+    if (whole && w <= 15) {   // below 2^53: exactly what strtod gives
+        *v = static_cast<double>(digits);
+        return true;
+    }
+    char buf[25];
+    std::memcpy(buf, b, w);
+    buf[w] = '\0';
+    return cnvstoz(buf, v, 1) == 0;
+}
+
+// Eight digits at p as a number; false when one of the eight bytes is no digit.
+inline bool eight_digits(const char* p, uint64_t* out)
+{
+    if constexpr (std::endian::native != std::endian::little) return false;
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    constexpr uint64_t high = 0xF0F0F0F0F0F0F0F0u, zeros = 0x3030303030303030u;
+    if ((x & high) != zeros || ((x + 0x0606060606060606u) & high) != zeros) return false;
+    x -= zeros;   // the first digit in the lowest byte
+    x = x * 10 + (x >> 8);
+    constexpr uint64_t mask = 0x000000FF000000FFu;
+    *out = (((x & mask) * (100 + (1000000ull << 32))) + (((x >> 16) & mask) * (1 + (10000ull << 32)))) >> 32;
+    return true;
+}
+
+// The operators and blanks the cache's scan accepts between numbers.
+bool arith_char(char c)
+{
+    switch (c) {
+    case ' ': case '+': case '-': case '*': case '/': case '^': case '(': case ')':
+    case '<': case '>': case '=': case '!': case '~': case '&': case '|': return true;
+    default: return false;
+    }
+}
+
+// What arith_take took for the request now running.
+struct taken_numbers {
+    const line_plan* plan = nullptr;
+    arith_prog* prog = nullptr;   // the program of the values' pattern; null: compile text
+    int k = 0;                    // pool entries
+    double pool[max_arith_numbers];
+    uint32_t signs = 0;
+    uint64_t slots = 0;
+    char text[max_arith_text + 1];   // the expanded expression, when there is no program yet
+} taken;
+
+// The expression of a NAME = exp plan, when it is numbers, operators and simple references,
+// no reference touching a digit, a period or another reference (the texts would run together).
+void find_arith(line_plan& p)
+{
+    const char* s = p.text.c_str();
+    const size_t n = p.text.size();
+    auto a = std::make_unique<arith_plan>();
+    size_t r = 0;
+    size_t refs_len = 0;
+    auto joins = [](char c) { return digit(c) || c == '.'; };
+    for (size_t i = p.assign_at; i < n;) {
+        if (a->n == max_arith_numbers) return;
+        if (r < p.refs.size() && p.refs[r].at == i) {
+            const macro_ref& m = p.refs[r];
+            size_t end = m.at + m.len;
+            if (joins(s[i - 1]) || joins(s[end])) return;
+            if (r + 1 < p.refs.size() && p.refs[r + 1].at == end) return;
+            a->ref[a->n++] = static_cast<int8_t>(r);
+            refs_len += m.len;
+            ++r;
+            i = end;
+            continue;
+        }
+        const char* q = s + i;
+        double v;
+        if (plain_number(q, &v)) {
+            a->ref[a->n] = -1;
+            a->lit[a->n++] = v;
+            i = static_cast<size_t>(q - s);
+            continue;
+        }
+        if (!arith_char(s[i])) return;
+        ++i;
+    }
+    if (r == 0 || r != p.refs.size()) return;
+    a->lit_len = n - p.assign_at - refs_len;
+    p.arith = std::move(a);
+}
 
 constexpr size_t max_plan_text = 1024;   // longer lines always take the full pass
 constexpr int max_refs_in_a_row = 16;    // references back to back: the pass bounds such runs
@@ -141,6 +286,7 @@ void find_assign(line_plan& p, size_t i)
     k[len] = '\0';
     p.assign = kind;
     p.assign_at = static_cast<uint32_t>(i);
+    find_arith(p);
 }
 
 // The command word, when the literal text fixes it: a name at the start of the line, ended by
@@ -173,6 +319,7 @@ void make_plan(line_plan& p, const char* line, size_t n)
     p.assign = 0;
     p.assign_key[0] = '\0';
     p.assign_at = 0;
+    p.arith.reset();
     p.ver = vernum;
     p.text.assign(line, n);
     if (vernum < 320) return;   // the old pass reads other references
@@ -230,4 +377,149 @@ void line_plans_clear()
     lookups = 0;
     last = nullptr;
     ++line_plan_epoch;
+}
+
+// ---- arithmetic on the references' numbers --------------------------------------------------
+
+bool arith_take(const line_plan& plan)
+{
+    if (!arith_enabled) return false;
+    const arith_plan& a = *plan.arith;
+    const size_t nrefs = plan.refs.size();
+    double ref_value[max_arith_numbers];
+    const char* ref_text[max_arith_numbers];
+    size_t ref_len[max_arith_numbers];
+    uint32_t signs = 0;
+    size_t text_len = a.lit_len;
+    for (size_t r = 0; r < nrefs; ++r) {
+        int len = 0;   // the text's length and its NUL
+        const char* v = macfind_kept(plan.refs[r].key, &len, &plan.refs[r].kept);
+        if (!v) return false;
+        const char* const end = v + (len > 0 ? len - 1 : 0);
+        const char* q = v;
+        if (*q == '-') {
+            signs |= 1u << r;
+            ++q;
+        }
+        // Whole numbers of up to 15 digits (a counter, a sum) are read here; the rest as the
+        // cache's scan reads them.
+        const char* b = q;
+        uint64_t digits = 0, eight;
+        while (end - q >= 8 && eight_digits(q, &eight)) {
+            digits = digits * 100000000 + eight;
+            q += 8;
+        }
+        for (unsigned c; (c = static_cast<unsigned char>(*q) - '0') <= 9; ++q) digits = digits * 10 + c;
+        if (*q == '\0' && q != b && q - b <= 15) {
+            ref_value[r] = static_cast<double>(digits);
+        } else {
+            q = b;
+            if (!plain_number(q, &ref_value[r]) || *q) return false;
+        }
+        ref_text[r] = v;
+        ref_len[r] = static_cast<size_t>(q - v);
+        text_len += ref_len[r];
+    }
+    if (text_len > max_arith_text) return false;
+    // The pool as the compiler fills it: numbers in text order, an equal one sharing a slot.
+    int k = 0;
+    uint64_t slots = 0;
+    for (int e = 0; e < a.n; ++e) {
+        double x = a.ref[e] < 0 ? a.lit[e] : ref_value[a.ref[e]];
+        int s = 0;
+        while (s < k && taken.pool[s] != x) ++s;
+        if (s == k) taken.pool[k++] = x;
+        slots |= static_cast<uint64_t>(s) << (4 * e);
+    }
+    taken.k = k;
+    taken.signs = signs;
+    taken.slots = slots;
+    taken.prog = nullptr;
+    for (const auto& pr : a.progs)
+        if (pr && pr->signs == signs && pr->slots == slots) {
+            taken.prog = pr.get();
+            break;
+        }
+    if (!taken.prog) {
+        // The expression as the expansion pass would leave it, to compile.
+        const char* s = plan.text.c_str();
+        char* out = taken.text;
+        size_t from = plan.assign_at;
+        for (size_t r = 0; r < nrefs; ++r) {
+            const macro_ref& m = plan.refs[r];
+            std::memcpy(out, s + from, m.at - from);
+            out += m.at - from;
+            std::memcpy(out, ref_text[r], ref_len[r]);
+            out += ref_len[r];
+            from = m.at + m.len;
+        }
+        std::memcpy(out, s + from, plan.text.size() - from);
+        out[plan.text.size() - from] = '\0';
+    }
+    taken.plan = &plan;
+    return true;
+}
+
+bool arith_taken(const line_plan* plan) { return taken.plan == plan && plan; }
+
+void arith_forget() { taken.plan = nullptr; }
+
+namespace {
+
+// One evaluation over the whole data range, as the evaluator's one-shot entry runs it.
+double eval_number(compiled_expression* rec)
+{
+    int32_t r[4] = {nobs1, nobs2, nobss1, nobss2};
+    nobs1 = nobss1 = 1;
+    nobs2 = nobss2 = nobs;
+    double v = xeq(rec, 1);
+    nobs1 = r[0];
+    nobs2 = r[1];
+    nobss1 = r[2];
+    nobss2 = r[3];
+    return v;
+}
+
+}  // namespace
+
+int arith_assign(const line_plan& plan)
+{
+    taken.plan = nullptr;
+    ++arith_assignments;
+    // The key is copied: should the expression be compiled, plans may change under it.
+    const int kind = plan.assign;
+    char key[sizeof plan.assign_key];
+    std::memcpy(key, plan.assign_key, sizeof key);
+    initialize_compexp_xeq();
+    if (arith_prog* pr = taken.prog) {
+        std::memcpy(systak, taken.pool, sizeof(double) * static_cast<size_t>(taken.k));
+        nsystak = taken.k;
+        return macgen_eq_num(kind, key, eval_number(&pr->rec), &plan.assign_kept);
+    }
+    compiled_expression rec;
+    {
+        std::string line(taken.text);
+        tok_borrow borrowed;
+        settok(line.data());
+        int rc = compexp(&rec, 3, 0, 0);
+        if (rc == 0 && *wheretok() != '\0') rc = error(198);
+        if (rc) return rc;
+    }
+    // Numbers and operators give a number; anything else goes the usual way.
+    if (rec.type != 0) return macgen_eq(kind, key, taken.text);
+    // Kept only when the pool came out as predicted: numbers in text order, equal ones shared.
+    arith_plan* a = plan.arith.get();
+    if (nsystak == taken.k && nssystak == 0 &&
+        std::memcmp(systak, taken.pool, sizeof(double) * static_cast<size_t>(taken.k)) == 0) {
+        try {
+            auto pr = std::make_unique<arith_prog>();
+            pr->signs = taken.signs;
+            pr->slots = taken.slots;
+            pr->rec = rec;
+            a->progs[a->victim] = std::move(pr);
+            a->victim = (a->victim + 1) % max_arith_progs;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    return macgen_eq_num(kind, key, eval_number(&rec), &plan.assign_kept);
 }

@@ -2,22 +2,27 @@
 // A loop runs the same stored lines many times; what follows from a line's own text (where its
 // macro references are, which built-in row its command word names) is found once, on its
 // second run, and kept beside the program (lineplan.cpp). What depends on the macros' values is
-// done anew each time: the values are looked up and substituted, and a value holding a
-// reference character sends the line through the full expansion pass, as does any line with a
-// reference form other than `name' and $name.
+// done anew each time: the values are looked up and substituted (or, for an assignment of numbers,
+// read as numbers), and a value holding a reference character sends the line through the full
+// expansion pass, as does any line with a reference form other than `name' and $name.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/interp/store.h"
+
 struct builtin;
+struct arith_plan;
 
 // A reference whose value is substituted as it is: `name' (a local) or $name (a global).
 struct macro_ref {
     uint32_t at;    // where it starts in the line
     uint32_t len;   // its length there
     char key[34];   // the store key ("_name" for a local)
+    mutable dm_kept kept;   // its last look-up
 };
 
 struct line_plan {
@@ -38,7 +43,16 @@ struct line_plan {
     // given (0: not such a line), the checked key, and where exp starts after expansion.
     int assign = 0;
     char assign_key[34] = "";
+    mutable dm_kept assign_kept;
     uint32_t assign_at = 0;
+    // For NAME = exp where exp is numbers, operators and references only: how the references'
+    // numbers go to the evaluator without the line's text (null: the line is expanded).
+    std::unique_ptr<arith_plan> arith;
+
+    line_plan();
+    ~line_plan();
+    line_plan(const line_plan&) = delete;
+    line_plan& operator=(const line_plan&) = delete;
 };
 
 // The plan of line i of the stored program r (nlines lines) now in console (n bytes, its NUL
@@ -57,12 +71,31 @@ int macexp_refs(const line_plan& plan);
 // The expansion pass's bookkeeping for a line of kind plain, which the pass leaves as it is.
 void macexp_plain();
 
+// A NAME = exp line with an arith part (doreq, in place of the expansion pass): looks up the
+// references and takes their numbers; false when a value is not a plain number, or the line
+// must be expanded for another reason, and the line goes through the pass as usual.
+bool arith_take(const line_plan& plan);
+// Whether arith_take took plan's numbers for the request now running.
+bool arith_taken(const line_plan* plan);
+// Forgets what arith_take took (a request that does not run the assignment after all).
+void arith_forget();
+// The assignment of a line whose numbers arith_take took, as macgen_eq would do it on the
+// expanded line: the same value, text and return code.
+int arith_assign(const line_plan& plan);
+// Off, lines with an arith part are expanded as any other (the tests compare the two roads).
+extern bool arith_enabled;
+// Counts the assignments arith_assign made (the tests check that the road was taken).
+extern uint64_t arith_assignments;
+
 // Dispatch with the row already found (dispatch.cpp): selreq() for that row; for a plan's
 // NAME = exp line, the assignment without reading the line again.
 int selreq_row(const builtin* row, const line_plan* plan);
 // macgen's NAME = exp (maccmds.cpp), the line already read: key checked as macgen checks it,
 // exp the text after the equals sign.
 int macgen_eq(int kind, const char* key, const char* exp);
+// macgen_eq's ending for an expression that gave the number v; kept, when not null, is a look-up
+// kept for key.
+int macgen_eq_num(int kind, const char* key, double v, dm_kept* kept);
 // The built-in row that word runs under the current version, or null; *gen receives the table's
 // generation, which changes whenever rows found before may have moved.
 const builtin* builtin_row(const char* word, uint32_t* gen);

@@ -183,20 +183,26 @@ static int store_kind(int kind, const char* key, const char* value)
     return macresave(key, value);
 }
 
-// NAME = exp, the key checked: the value of the expression text exp, evaluated in buf.
-static int assign(int kind, const char* key, const char* exp, char* buf)
+// Stores the value text of NAME = exp from buf, where the evaluation left it.
+static int assign_value(int kind, const char* key, char* buf, int isstring, dm_kept* kept = nullptr)
 {
-    int isstring = 0;
-    if (int rc = macro_evalexp(exp, buf, macrolen, &isstring)) return rc;
     char* v = buf;
     while (*v == ' ') ++v;
     if (!isstring) {
         if (char* b = std::strchr(v, ' ')) *b = '\0';
     }
     // The scratch buffer is no macro's block, so the value is stored from it directly.
-    if (kind < 4) return macresave_n(key, v, std::strlen(v));
+    if (kind < 4) return kept ? macresave_kept(key, v, std::strlen(v), kept) : macresave_n(key, v, std::strlen(v));
     std::string val = v;
     return store_kind(kind, key, val.c_str());
+}
+
+// NAME = exp, the key checked: the value of the expression text exp, evaluated in buf.
+static int assign(int kind, const char* key, const char* exp, char* buf)
+{
+    int isstring = 0;
+    if (int rc = macro_evalexp(exp, buf, macrolen, &isstring)) return rc;
+    return assign_value(kind, key, buf, isstring);
 }
 
 int macgen_u(int kind, char* buf)
@@ -258,6 +264,14 @@ int macgen_eq(int kind, const char* key, const char* exp)
     scratch buf;
     if (!buf.p) return 9710;
     return assign(kind, key, exp, buf.p);
+}
+
+int macgen_eq_num(int kind, const char* key, double v, dm_kept* kept)
+{
+    char text[64];   // what macro_evalexp leaves for a number: no blank before, in or after it
+    size_t n = macnumtext(v, text, sizeof text);
+    if (kind < 4 && kept) return macresave_kept(key, text, n, kept);
+    return assign_value(kind, key, text, 0, kept);
 }
 
 // ---- macro list / dir / drop / shift -------------------------------------------------------------------

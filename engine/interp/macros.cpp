@@ -1,7 +1,6 @@
 // engine/interp/macros.cpp: macro storage and the expansion pass over the request line.
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +23,10 @@
 
 static inline int keytype(const char* key) { return key[0] == '_' ? typelmac : 2; }
 
-static int store_text(const char* key, int type, const char* value, size_t len)
+static int store_text(const char* key, int type, const char* value, size_t len, dm_kept* kept = nullptr)
 {
     // The value may live inside the block being replaced; copy it out first then.
-    void* old = dmfind0(key, type);
+    void* old = kept ? dmfind0_kept(key, type, kept) : dmfind0(key, type);
     std::string keep;
     if (old) {
         dm_block* h = dm_header(old);
@@ -70,6 +69,15 @@ int macresave_n(const char* key, const char* value, size_t len)
     return store_text(key, keytype(key), value, len);
 }
 
+int macresave_kept(const char* key, const char* value, size_t len, dm_kept* kept)
+{
+    if (!value || !len) {
+        macerase(key);
+        return 0;
+    }
+    return store_text(key, keytype(key), value, len, kept);
+}
+
 int macresave_c(const char* key, const char* value)
 {
     if (typelmac <= 3361) return error(198);
@@ -107,6 +115,27 @@ int macrenew(const char* key, const char* value)
     if (!p) return 950;
     std::memcpy(p, value, n);
     return 0;
+}
+
+int macrenew_kept(const char* key, const char* value, size_t len, dm_kept* kept)
+{
+    if (len == 0) {
+        macerase(key);
+        return 0;
+    }
+    const int type = keytype(key);
+    void* p = dmrenew_at(key, type, static_cast<int>(len + 1), -1, len + 1, dmfind0_kept(key, type, kept));
+    if (!p) return 950;
+    std::memcpy(p, value, len + 1);
+    return 0;
+}
+
+char* macfind_kept(const char* key, int* length, dm_kept* kept)
+{
+    int len = 0;
+    char* p = static_cast<char*>(dmfind_kept(key, keytype(key), &len, kept));
+    if (length) *length = p ? len : 0;
+    return p;
 }
 
 char* macfind(const char* key, int* length)
@@ -152,15 +181,56 @@ void macuseshort(const char* key, char* dest, int size)
 }
 
 // "%18.0g" text of a number, the period as decimal point, without blanks.
-void macnumtext(double v, char* out, size_t cap)
+size_t macnumtext(double v, char* out, size_t cap)
 {
-    // Whole numbers below 10^15 show all their digits in that format: write them directly.
-    if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<int64_t>(v)) && cap >= 18) {
-        auto r = std::to_chars(out, out + cap - 1, static_cast<int64_t>(v));
-        *r.ptr = '\0';
-        return;
+    // Whole numbers below 10^15 show all their digits in that format: write them directly,
+    // two digits at a time from the right (a loop's counter and sums are such numbers).
+    if (v > -1e15 && v < 1e15 && cap >= 18) {
+        const int64_t w = static_cast<int64_t>(v);
+        if (v == static_cast<double>(w)) {
+            static constexpr char pairs[] =
+                "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                "8081828384858687888990919293949596979899";
+            // At most 16 characters, written to the end of the first half of buf and copied as 16
+            // bytes whatever their number (cap is at least 18).
+            char buf[32];
+            char* const end = buf + 16;
+            char* p = end;
+            uint64_t u = w < 0 ? 0 - static_cast<uint64_t>(w) : static_cast<uint64_t>(w);
+            // The eight low digits and the rest in 32 bits.
+            if (u >= 100000000) {
+                uint32_t low = static_cast<uint32_t>(u % 100000000);
+                u /= 100000000;
+                for (int k = 0; k < 4; ++k) {
+                    const uint32_t r = low % 100;
+                    low /= 100;
+                    p -= 2;
+                    std::memcpy(p, pairs + 2 * r, 2);
+                }
+            }
+            uint32_t h = static_cast<uint32_t>(u);
+            while (h >= 100) {
+                const uint32_t r = h % 100;
+                h /= 100;
+                p -= 2;
+                std::memcpy(p, pairs + 2 * r, 2);
+            }
+            if (h >= 10) {
+                p -= 2;
+                std::memcpy(p, pairs + 2 * h, 2);
+            } else {
+                *--p = static_cast<char>('0' + h);
+            }
+            if (w < 0) *--p = '-';
+            const size_t n = static_cast<size_t>(end - p);
+            std::memcpy(out, p, 16);
+            out[n] = '\0';
+            return n;
+        }
     }
     macnumtext_fmt(v, out, cap);
+    return std::strlen(out);
 }
 
 int macincr(const char* key, int op, char* dest, int mode)
@@ -707,7 +777,7 @@ int macexp_refs(const line_plan& plan)
         out += lit;
         from = r.at + r.len;
         int len;
-        const char* v = macfind(r.key, &len);
+        const char* v = macfind_kept(r.key, &len, &r.kept);
         if (!v) continue;
         size_t vlen = 0;   // up to the first stop character, the NUL included in them
         while (!expansion_stop[static_cast<unsigned char>(v[vlen])]) ++vlen;

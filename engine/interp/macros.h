@@ -14,6 +14,11 @@ void macerase(const char* key);
 // macerase and then macresave, writing in place when that leaves the store the same. 0 or 950.
 int macrenew(const char* key, const char* value);
 char* macfind(const char* key, int* length);          // length counts the NUL; 0 if absent
+// macfind, macrenew (value of len bytes) and macresave_n through a look-up kept for key.
+struct dm_kept;
+char* macfind_kept(const char* key, int* length, dm_kept* kept);
+int macrenew_kept(const char* key, const char* value, size_t len, dm_kept* kept);
+int macresave_kept(const char* key, const char* value, size_t len, dm_kept* kept);
 char* macptr(const char* key);
 void macload(const char* found, int length, char* dest);
 void macuse(const char* key, char* dest);             // empty when undefined
@@ -24,7 +29,7 @@ int macincr(const char* key, int op, char* dest, int mode);
 // Walks the globals, then the current level's locals; the key goes to namebuf (33 bytes).
 void* macnext(void* prev, char* namebuf);
 // "%18.0g" text of a number without blanks, the period as decimal point.
-void macnumtext(double v, char* out, size_t cap);
+size_t macnumtext(double v, char* out, size_t cap);   // returns the text's length
 // Expands the macros of the request line in `console` in place and points the tokenizer
 // at it; returns 0, or 920 after its message.
 int macexp();

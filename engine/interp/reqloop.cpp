@@ -170,7 +170,10 @@ int getreq(int fromprog, int promptmode)
             console[0] = ' ';
             std::memcpy(console + 1, text, n + 1);
             settok(console);
-            next_plan = line_plan_for(r, r->nlines, line, console, n + 1);
+            // A closing brace ends its block before any request is made of it.
+            const char* t = console + 1;
+            while (*t == ' ') ++t;
+            next_plan = *t == '}' ? nullptr : line_plan_for(r, r->nlines, line, console, n + 1);
             next_plan_epoch = line_plan_epoch;
             if (nexum_trace_flg) tracepgm(0);
             return 0;
@@ -297,6 +300,7 @@ int doreq()
     next_plan = nullptr;
     if (plan && std::memcmp(console, plan->text.data(), plan->text.size() + 1) != 0) plan = nullptr;
     bool planned = plan != nullptr;   // a line passed over (procflg 0) is not expanded
+    arith_forget();
 
     if (!runprog) {
         if (is_while()) {
@@ -313,6 +317,10 @@ int doreq()
         std::memcpy(before, console, std::strlen(console) + 1);
         globalrc = macexp_req(plan, &planned);
         if (globalrc == 0 && std::strcmp(before, console) != 0) tracepgm(1);
+    } else if (plan && plan->arith && !nexum_trace_flg && arith_take(*plan)) {
+        // The assignment takes the references' numbers; the line itself is not needed.
+        macexp_plain();
+        globalrc = 0;
     } else {
         globalrc = macexp_req(plan, &planned);
     }

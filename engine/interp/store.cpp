@@ -85,6 +85,7 @@ static void type_unlink(dm_block* b)
 // Doubles the chain table, keeping the order of every chain's blocks.
 static void grow_chains()
 {
+    ++dm_generation;
     size_t nsize = dm_hsize * 2;
     auto* nt = static_cast<dm_block**>(std::calloc(nsize, sizeof(dm_block*)));
     if (!nt) return;   // the store still works, only with longer chains
@@ -108,6 +109,7 @@ static void grow_chains()
 
 void dminit()
 {
+    ++dm_generation;
     std::free(dm_hname);
     dm_hsize = dm_nchains;
     dm_hname = static_cast<dm_block**>(std::calloc(dm_hsize, sizeof(dm_block*)));
@@ -151,6 +153,7 @@ void* dmadd(const char* name, int type, int length, size_t size)
     chain_link_head(b);
     type_link_head(b);
     ++dm_count;
+    ++dm_generation;
     // Keep chains short on average; a million macros must still be found in a few steps.
     if (dm_count > 4 * dm_hsize) grow_chains();
     return body(b);
@@ -198,11 +201,9 @@ static dm_block* lookup(const char* name, int type)
     return nullptr;
 }
 
-void* dmfind(const char* name, int type, int* length)
+// A hit moves a block often looked up to the head of its chain.
+static inline void count_hit(dm_block* b)
 {
-    dm_block* b = lookup(name, type);
-    if (!b) return nullptr;
-    if (length) *length = b->length;
     if (++b->hits > 10) {
         b->hits = 0;
         if (b->hash_prev) {
@@ -210,6 +211,41 @@ void* dmfind(const char* name, int type, int* length)
             chain_link_head(b);
         }
     }
+}
+
+void* dmfind(const char* name, int type, int* length)
+{
+    dm_block* b = lookup(name, type);
+    if (!b) return nullptr;
+    if (length) *length = b->length;
+    count_hit(b);
+    return body(b);
+}
+
+// Moving the block found to the head of its chain changes no answer: among blocks of one name
+// and type the one found stays first.
+static inline dm_block* kept_lookup(const char* name, int type, dm_kept* kept)
+{
+    if (kept->gen == dm_generation && kept->type == type) return kept->block ? hdr(kept->block) : nullptr;
+    dm_block* b = lookup(name, type);
+    kept->block = b ? body(b) : nullptr;
+    kept->type = type;
+    kept->gen = dm_generation;
+    return b;
+}
+
+void* dmfind0_kept(const char* name, int type, dm_kept* kept)
+{
+    dm_block* b = kept_lookup(name, type, kept);
+    return b ? body(b) : nullptr;
+}
+
+void* dmfind_kept(const char* name, int type, int* length, dm_kept* kept)
+{
+    dm_block* b = kept_lookup(name, type, kept);
+    if (!b) return nullptr;
+    if (length) *length = b->length;
+    count_hit(b);
     return body(b);
 }
 
@@ -288,6 +324,7 @@ void dmrename(void* block, const char* newname)
 {
     dm_block* b = hdr(block);
     note_pgm(b);
+    ++dm_generation;
     chain_unlink(b);
     setname(b, newname);
     chain_link_head(b);
@@ -296,6 +333,7 @@ void dmrename(void* block, const char* newname)
 void dmretype(void* block, int newtype)
 {
     dm_block* b = hdr(block);
+    ++dm_generation;
     type_unlink(b);
     b->type = newtype;
     type_link_head(b);
@@ -305,6 +343,7 @@ void dmretypeall(int from, int to)
 {
     if (from == to || from < 0 || to < 0 || from >= dm_ntypes || to >= dm_ntypes) return;
     if (from == 7 || to == 7) ++dm_pgm_changes;
+    ++dm_generation;
     dm_block* head = dm_dtyp[from];
     if (!head) return;
     dm_block* tail = head;
@@ -324,6 +363,7 @@ void dmrm(void* block)
     if (!block) return;
     if (block == sys_pgmloc) sys_pgmloc = nullptr;
     dm_block* b = hdr(block);
+    ++dm_generation;
     chain_unlink(b);
     type_unlink(b);
     --dm_count;
@@ -370,6 +410,11 @@ static void* renew(dm_block* old, const char* name, int type, int length, int ta
 void* dmrenew(const char* name, int type, int length, int tag, size_t size)
 {
     return renew(lookup(name, type), name, type, length, tag, size);
+}
+
+void* dmrenew_at(const char* name, int type, int length, int tag, size_t size, void* found)
+{
+    return renew(found ? hdr(found) : nullptr, name, type, length, tag, size);
 }
 
 void* dmreadd(const char* name, int type, int length, int tag, size_t size)

@@ -44,6 +44,18 @@ void* dmrenew(const char* name, int type, int length, int tag, size_t size);
 // Finds (name, type); stores the block's length through length when not null. Counts the hit.
 void* dmfind(const char* name, int type, int* length);
 void* dmfind0(const char* name, int type);
+// A look-up kept to be repeated (a loop's lines look up the same names every pass): it holds
+// while no block has been added, removed, renamed or retyped since (dm_generation).
+struct dm_kept {
+    void* block = nullptr;
+    int type = -1;
+    uint64_t gen = 0;
+};
+// dmfind0 and dmfind for the name and type kept is for, answering as they do.
+void* dmfind0_kept(const char* name, int type, dm_kept* kept);
+void* dmfind_kept(const char* name, int type, int* length, dm_kept* kept);
+// dmrenew where found is what dmfind0(name, type) gives now.
+void* dmrenew_at(const char* name, int type, int length, int tag, size_t size, void* found);
 void* dmfindany(const char* name);
 void* dmnamenext(void* block, int type);
 void* dmuse(const char* name, int type, int* length, void* dest, long n);

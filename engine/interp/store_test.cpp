@@ -349,3 +349,58 @@ TEST_F(StoreTest, DamagedSizeIsRefusedNotWrapped)
     close(fd);
     unlink(path);
 }
+
+// A kept look-up answers as a fresh one after every kind of change to the store: blocks of the
+// name added (a duplicate in front), renewed, re-stored, removed, renamed to and from the name,
+// retyped one by one and all at once, the chains grown, and blocks moved to the heads of their
+// chains by hits.
+TEST_F(StoreTest, KeptLookUpAnswersAsAFreshOne)
+{
+    std::string a, b;
+    colliding(a, b);
+    struct probe {
+        const char* name;
+        int type;
+        dm_kept kept;
+        dm_kept kept0;
+    };
+    probe probes[] = {{a.c_str(), 2, {}, {}}, {b.c_str(), 2, {}, {}}, {a.c_str(), 5, {}, {}}, {"other", 2, {}, {}}};
+    auto check = [&](const char* step) {
+        for (probe& p : probes) {
+            SCOPED_TRACE(std::string(step) + ": " + p.name + "/" + std::to_string(p.type));
+            void* want = dmfind0(p.name, p.type);
+            EXPECT_EQ(dmfind0_kept(p.name, p.type, &p.kept0), want);
+            int len = -1;
+            EXPECT_EQ(dmfind_kept(p.name, p.type, &len, &p.kept), want);
+            if (want) EXPECT_EQ(len, dm_header(want)->length);
+            EXPECT_EQ(dmfind0_kept(p.name, p.type, &p.kept0), want);   // and again, from the kept one
+        }
+    };
+    check("empty");
+    add_text(a.c_str(), 2, "1");
+    add_text(b.c_str(), 2, "2");
+    check("added");
+    for (int i = 0; i < 30; ++i) dmfind(a.c_str(), 2, nullptr);   // a moves ahead of b
+    check("hits");
+    add_text(a.c_str(), 2, "dup");
+    check("duplicate");
+    dmrm(dmfind0(a.c_str(), 2));
+    check("duplicate removed");
+    dmrenew(a.c_str(), 2, 2, -1, 2);
+    dmreadd(b.c_str(), 2, 4, -1, 400);
+    check("renewed");
+    dmrename(dmfind0(b.c_str(), 2), "other");
+    check("renamed away");
+    dmrename(dmfind0("other", 2), b.c_str());
+    check("renamed back");
+    dmretype(dmfind0(a.c_str(), 2), 5);
+    check("retyped");
+    dmretypeall(5, 2);
+    check("all retyped");
+    for (int i = 0; i < 5000; ++i) add_text(("m" + std::to_string(i)).c_str(), 9, "x");
+    check("chains grown");
+    dmzap(2);
+    check("type zapped");
+    nxtest::fresh_store();
+    check("new store");
+}
