@@ -29,12 +29,6 @@ namespace {
 
 size_t ms() { return static_cast<size_t>(matsize); }
 
-// A work array of the given number of rows at the matsize stride (zeroed).
-std::vector<double> workarray(int rows)
-{
-    return std::vector<double>(static_cast<size_t>(std::max(rows, 1)) * ms(), 0.0);
-}
-
 void removemat(const char* name)
 {
     dynmattype = mt_saved;
@@ -102,7 +96,6 @@ int anohermi(anova_struct* d, double* A)
     if (!vecstor("mns", A + ms(), first, last) || !vecstor("xTy", A, first, last)) return ab_est(0);
     matrix_handle h;
     if (!matdcl(&h, "VCE", mk_full, k, k)) return ab_est(0);
-    if (!matstorx("L", mk_full, A, matsize, first, last, first, last)) return ab_est(0);
     // X'X kept by its nonzero entries, row by row: a design's cross products are mostly zeros
     // (cells of one factor never meet), and L below is formed from them alone.
     std::vector<size_t> nzfrom(static_cast<size_t>(k) + 1, 0);
@@ -178,7 +171,8 @@ int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work, con
     remzero(Tl, nt);
     remzero(K, nk);
     if (poll_break()) return 1;
-    std::vector<double> H(static_cast<size_t>(std::max(nt, 1)) * ms(), 0.0);
+    big_array<double> H = work_rows(nt);
+    if (!H) return error(909);
     for (int j = 0; j < nt; ++j)
         for (int c = 0; c < k; ++c) H[j * ms() + c] = L(Tl[j], c);
     if (nk > 0) {
@@ -190,7 +184,8 @@ int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work, con
         for (int i = 0; i < nk; ++i)
             for (int c = 0; c < k; ++c)
                 if (L(K[i], c) != 0) nzk[i].push_back(c);
-        std::vector<double> C = workarray(nk);
+        big_array<double> C = work_rows(nk);
+        if (!C) return error(909);
         for (int i = 0; i < nk; ++i) {
             if (poll_break()) return 1;
             const double* Li = &work[K[i] * ms()];
@@ -201,7 +196,7 @@ int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work, con
                 C[i * ms() + j] = C[j * ms() + i] = s.value();
             }
         }
-        if (int rc = matrin(C.data(), 0, nk - 1, -1)) return rc;
+        if (int rc = matrin(C.get(), 0, nk - 1, -1)) return rc;
         std::vector<double> Ac(static_cast<size_t>(std::max(nt, 1)) * nk);
         for (int j = 0; j < nt; ++j) {
             const double* Lt = &work[Tl[j] * ms()];
@@ -234,7 +229,7 @@ int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work, con
     *n = nt;
     if (nt > 0) {
         dynmattype = mt_saved;
-        if (!matstorx(Hname, mk_sparse, H.data(), matsize, 0, nt - 1, 0, k - 1)) return 950;
+        if (!matstorx(Hname, mk_sparse, H.get(), matsize, 0, nt - 1, 0, k - 1)) return 950;
     }
     return poll_break() ? 1 : 0;
 }
@@ -255,14 +250,17 @@ int anotestwrk(double* ss, double* F, int* df, double mse, bool withb)
     matset("VCE", &Vh);
     const int h = Hh.rows, k = Hh.cols;
     if (!Vh.block || Vh.cols != k || h > matsize || k > matsize) return error(908);
-    std::vector<double> H(static_cast<size_t>(h) * ms()), V(static_cast<size_t>(k) * ms());
-    if (matloadx("H", H.data(), matsize) || matloadx("VCE", V.data(), matsize)) return error(908);
+    big_array<double> H = work_rows(h), V = work_rows(k);
+    if (!H || !V) return error(909);
+    if (matloadx("H", H.get(), matsize) || matloadx("VCE", V.get(), matsize)) return error(908);
     // The rows of a hypothesis are mostly zeros: each row's nonzero columns.
     std::vector<std::vector<int>> nz(static_cast<size_t>(h));
     for (int i = 0; i < h; ++i)
         for (int c = 0; c < k; ++c)
             if (H[i * ms() + c] != 0) nz[i].push_back(c);
-    std::vector<double> Z = workarray(h), v(static_cast<size_t>(k)), m(static_cast<size_t>(h));
+    big_array<double> Z = work_rows(h);
+    if (!Z) return error(909);
+    std::vector<double> v(static_cast<size_t>(k)), m(static_cast<size_t>(h));
     for (int i = 0; i < h; ++i) {
         if (poll_break()) return 1;
         const double* Hi = &H[i * ms()];
@@ -281,7 +279,7 @@ int anotestwrk(double* ss, double* F, int* df, double mse, bool withb)
         for (int c : nz[i]) s.add(Hi[c] * b[c]);
         m[i] = s.value();
     }
-    if (int rc = matrin(Z.data(), 0, h - 1, -1)) return rc;
+    if (int rc = matrin(Z.get(), 0, h - 1, -1)) return rc;
     int rank = 0;
     for (int i = 0; i < h; ++i)
         if (Z[i * ms() + i] != 0) ++rank;
@@ -315,11 +313,11 @@ int termhypo(const ano_design* d, int pos)
     std::vector<int> T(ms() + 1);
     matrix_handle Lh;
     matset("L", &Lh);
-    std::vector<double> work(static_cast<size_t>(std::max(Lh.block ? Lh.rows : 0, 1)) * ms());
-    if (!t.t) return error(909);
+    big_array<double> work = work_rows(Lh.block ? Lh.rows : 0);
+    if (!t.t || !work) return error(909);
     if (int rc = anosett(d, pos, t.t)) return rc;
     int n = 0;
-    return anohypo(d, t.t, &n, T.data(), work.data());
+    return anohypo(d, t.t, &n, T.data(), work.get());
 }
 
 }  // namespace
