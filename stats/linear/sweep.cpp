@@ -10,7 +10,6 @@
 #include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
 #include "stats/linear/linear.h"
-#include "stats/linear/sweep_internal.h"
 
 namespace {
 
@@ -44,8 +43,7 @@ void matprt(sweep_block& b, const char* word)
     }
 }
 
-// The next pivot; the diagonal as it stands is diag (null: the block's own).
-int nextrow(sweep_block& b, int l, const int* forced, int nforced, int lastrow, const double* diag)
+int nextrow(sweep_block& b, int l, const int* forced, int nforced, int lastrow)
 {
     if (matrind_tolr == 0) return l;
     if (l < nforced) return forced[l] - b.first;
@@ -55,22 +53,22 @@ int nextrow(sweep_block& b, int l, const int* forced, int nforced, int lastrow, 
         held = lastrow - b.first;
         b.state[held] = 1;
     }
-    auto dg = [&](int i) { return diag ? diag[i] : b.s(i, i); };
     int best = -1;
     for (int i = 0; i < b.n; ++i) {
         ++poll_counter;
         if (b.state[i] != 0) continue;
-        if (best < 0 || dg(i) > dg(best)) best = i;
+        if (best < 0 || b.s(i, i) > b.s(best, best)) best = i;
     }
     if (held >= 0) b.state[held] = 0;
     return best < 0 ? l : best;
 }
 
 // row[m] -= f * r[m] for m in [m0, m1). Wider vectors where the processor has them; each
-// element is the same product and difference either way (no fused multiply-add), so the bits
-// do not depend on the processor.
-__attribute__((target_clones("avx2", "default"))) void rowupdate(double* row, const double* r, double f, int m0,
-                                                                 int m1)
+// element is the same product and difference either way, so the bits do not depend on the
+// processor. The 512-bit target brings fused multiply-add with it, which would round once
+// instead of twice: contraction is off.
+__attribute__((target_clones("avx512f", "avx2", "default"), optimize("fp-contract=off"))) void
+rowupdate(double* row, const double* r, double f, int m0, int m1)
 {
     for (int m = m0; m < m1; ++m) row[m] -= f * r[m];
 }
@@ -119,115 +117,9 @@ void nrsweep(sweep_block& b, int k, double t)
     if (nexum_debug) newline();
 }
 
-// ---- pivots in groups --------------------------------------------------------------------------
-// A pivot changes every element of the block, each by its own value and the pivot's row and
-// factors alone: (a, b) of the upper triangle becomes x - f[a] r[b] off the pivot's row and
-// column, -x / d in its column, x / d in its row, 1 / d on its diagonal, or 0 for a dropped
-// pivot. So the row updates of several pivots can wait and be done in one pass over the block,
-// each row taking them in order while it sits in the cache: every element gets the same
-// operations on the same values as one pivot at a time gives, so the same bits. What the next
-// pivot needs before then (the diagonal for the choice and the tolerance, its own column for
-// its row and factors) is brought up to date element by element.
-
-struct pivot_op {
-    int k = 0;
-    bool dropped = false;
-    double d = 0;
-    std::vector<double> f, r;   // row factors aij(j, k) / d and the pivot row aij(k, m)
-};
-
-// Element (a, b), a <= b, after the pivot o.
-inline double pivot_element(const pivot_op& o, int a, int b, double x)
-{
-    const int k = o.k;
-    if (o.dropped) return a == k || b == k ? 0.0 : x;
-    if (a == k) return b == k ? 1 / o.d : x / o.d;
-    if (b == k) return -x / o.d;
-    return x - o.f[a] * o.r[b];
-}
-
-// The waiting pivots done, row by row.
-void flush(sweep_block& b, const std::vector<pivot_op>& ops, int np)
-{
-    const int n = b.n;
-    for (int a = 0; a < n; ++a) {
-        double* row = &b.s(a, 0);
-        for (int q = 0; q < np; ++q) {
-            const pivot_op& o = ops[q];
-            const int k = o.k;
-            ++poll_counter;
-            if (o.dropped) {
-                if (a < k) row[k] = 0;
-                else if (a == k) std::fill(row + k, row + n, 0.0);
-            } else if (a == k) {
-                for (int m = k + 1; m < n; ++m) row[m] = row[m] / o.d;
-                row[k] = 1 / o.d;
-            } else {
-                const double f = o.f[a];
-                rowupdate(row, o.r.data(), f, a, k);
-                rowupdate(row, o.r.data(), f, std::max(a, k + 1), n);
-                if (a < k) row[k] = -row[k] / o.d;
-            }
-        }
-    }
-}
-
-int sweep_grouped(sweep_block& b, const std::vector<double>& tol, const int* forced, int nforced, int lastrow, int group)
-{
-    const int n = b.n;
-    std::vector<double> D(n), c(n);
-    std::vector<pivot_op> ops(static_cast<size_t>(group));
-    for (pivot_op& o : ops) {
-        o.f.resize(n);
-        o.r.resize(n);
-    }
-    for (int i = 0; i < n; ++i) D[i] = b.s(i, i);
-    int np = 0;
-    for (int l = 0; l < n; ++l) {
-        if (poll_break()) return 1;
-        const int k = nextrow(b, l, forced, nforced, lastrow, D.data());
-        pivot_op& o = ops[np];
-        o.k = k;
-        const double d = D[k];
-        o.dropped = tol[k] > d;
-        if (o.dropped) {
-            b.state[k] = 2;
-            D[k] = 0;
-        } else {
-            o.d = d;
-            // Column k as it stands: the stored element and the waiting pivots.
-            for (int i = 0; i < n; ++i) {
-                const int lo = std::min(i, k), hi = std::max(i, k);
-                double x = b.s(lo, hi);
-                for (int q = 0; q < np; ++q) x = pivot_element(ops[q], lo, hi, x);
-                c[i] = x;
-            }
-            const bool ks = b.state[k] == 1;
-            for (int m = 0; m < n; ++m) o.r[m] = k <= m || (b.state[m] == 1) == ks ? c[m] : -c[m];
-            for (int j = 0; j < n; ++j) {
-                if (j == k) continue;
-                o.f[j] = (j <= k || (b.state[j] == 1) == ks ? c[j] : -c[j]) / d;
-                D[j] -= o.f[j] * o.r[j];
-            }
-            D[k] = 1 / d;
-            b.state[k] = ks ? 0 : 1;
-        }
-        if (++np == group || l == n - 1) {
-            flush(b, ops, np);
-            np = 0;
-        }
-    }
-    return 0;
-}
-
-// Pivots waiting at most for one pass over the block: enough that the passes over a block of a
-// few hundred rows (larger than the second-level cache) stop being the cost, few enough that
-// the pivot rows stay in the first-level cache beside the row being updated.
-constexpr int pivot_group = 8;
-
 }  // namespace
 
-int matrinf_group(double* a, int first, int last, const int* forced, int lastrow, int group)
+int matrinf(double* a, int first, int last, const int* forced, int lastrow)
 {
     int n = last - first + 1;
     if (n <= 0) return 0;
@@ -252,15 +144,10 @@ int matrinf_group(double* a, int first, int last, const int* forced, int lastrow
     }
     int nforced = 0;
     while (forced && forced[nforced] != -1) ++nforced;
-    // The debugging listing shows each pivot as it is done.
-    if (group > 1 && !nexum_debug) {
-        if (sweep_grouped(b, tol, forced, nforced, lastrow, group)) return 1;
-    } else {
-        for (int l = 0; l < n; ++l) {
-            if (poll_break()) return 1;
-            int k = nextrow(b, l, forced, nforced, lastrow, nullptr);
-            nrsweep(b, k, tol[k]);
-        }
+    for (int l = 0; l < n; ++l) {
+        if (poll_break()) return 1;
+        int k = nextrow(b, l, forced, nforced, lastrow);
+        nrsweep(b, k, tol[k]);
     }
     for (int i = 0; i < n; ++i) {
         if (poll_break()) return 1;
@@ -269,12 +156,6 @@ int matrinf_group(double* a, int first, int last, const int* forced, int lastrow
     if (nexum_debug) matprt(b, "output");
     search_event();
     return stopflag;
-}
-
-int matrinf(double* a, int first, int last, const int* forced, int lastrow)
-{
-    // A small block is one pass over the cache either way.
-    return matrinf_group(a, first, last, forced, lastrow, last - first + 1 >= 64 ? pivot_group : 1);
 }
 
 big_array<double> work_rows(int rows)

@@ -2,16 +2,11 @@
 // dropped, and the pivot-order controls.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
-#include <random>
 #include <vector>
 
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
-#include "engine/matrix/matrix_state.h"
 #include "stats/linear/linear.h"
-#include "stats/linear/sweep_internal.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -88,66 +83,6 @@ TEST(SweepInversion, ForcedRowsGoFirst)
     std::vector<double> r = sweep({2, 1, 2, 1, 3, 1, 2, 1, 2}, 3, 0, -1, forced);
     EXPECT_EQ(r[0], 0.0);
     EXPECT_NEAR(r[8], 3.0 / 5, 1e-12);
-}
-
-// A cross-product matrix of n columns over 3n rows: random columns, with every seventh a
-// multiple of an earlier one (so it is dropped), every eleventh all zeros, and a few counts of
-// a one-factor design (0/1 columns that sum to the first), the shapes the fits sweep.
-std::vector<double> crossproducts(int n, unsigned seed)
-{
-    std::mt19937_64 g(seed);
-    std::uniform_real_distribution<double> u(-1, 1);
-    const int rows = 3 * n;
-    std::vector<double> X(static_cast<size_t>(rows) * n);
-    for (int c = 0; c < n; ++c)
-        for (int r = 0; r < rows; ++r) {
-            double& x = X[static_cast<size_t>(r) * n + c];
-            if (c == 0) x = 1;
-            else if (c < 6) x = r % 5 == c - 1 ? 1 : 0;
-            else if (c % 11 == 0) x = 0;
-            else if (c % 7 == 0) x = -3 * X[static_cast<size_t>(r) * n + c / 2];
-            else x = std::round(u(g) * 64) / 16;
-        }
-    std::vector<double> A(static_cast<size_t>(n) * n, 0.0);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            for (int r = 0; r < rows; ++r) A[i * n + j] += X[static_cast<size_t>(r) * n + i] * X[static_cast<size_t>(r) * n + j];
-    return A;
-}
-
-TEST(SweepInversion, PivotsInGroupsGiveTheSameBitsAsOneAtATime)
-{
-    struct {
-        int n, tolr, lastrow;   // lastrow relative to the block, -1 none
-        bool forced;
-    } const cases[] = {
-        {70, 1, -1, false}, {70, 0, -1, false}, {131, 1, 40, false}, {131, 1, -1, true}, {200, 0, -1, true},
-    };
-    const int first = 2, ms = 205;
-    matsize_scope size(ms);
-    for (const auto& c : cases) {
-        const int saved = matrind_tolr;
-        matrind_tolr = c.tolr;
-        const std::vector<double> A = crossproducts(c.n, static_cast<unsigned>(c.n + c.tolr));
-        std::vector<double> w0(static_cast<size_t>(ms) * ms, -7.0);
-        for (int i = 0; i < c.n; ++i)
-            for (int j = 0; j < c.n; ++j) w0[(first + i) * ms + first + j] = A[i * c.n + j];
-        // the forced rows: one dropped column, then two that are kept
-        const int forced[] = {first + 77 % c.n, first + 3, first + 12, -1};
-        const int lastrow = c.lastrow < 0 ? -1 : first + c.lastrow;
-        std::vector<double> one = w0;
-        ASSERT_EQ(matrinf_group(one.data(), first, first + c.n - 1, c.forced ? forced : nullptr, lastrow, 1), 0);
-        int dropped = 0;
-        for (int i = 0; i < c.n; ++i) dropped += one[(first + i) * ms + first + i] == 0;
-        EXPECT_GT(dropped, c.n / 11) << "n " << c.n;
-        for (int group : {2, 3, 8, 64}) {
-            std::vector<double> w = w0;
-            ASSERT_EQ(matrinf_group(w.data(), first, first + c.n - 1, c.forced ? forced : nullptr, lastrow, group), 0);
-            EXPECT_EQ(std::memcmp(w.data(), one.data(), w.size() * sizeof(double)), 0)
-                << "n " << c.n << " tolr " << c.tolr << " group " << group;
-        }
-        matrind_tolr = saved;
-    }
 }
 
 }  // namespace
