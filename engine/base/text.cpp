@@ -64,7 +64,8 @@ constexpr size_t huge_page = size_t{1} << 21;
 // From two huge pages up: a smaller block would leave too much of its last huge page unused,
 // while a vector of a million doubles (8 MB) already faults in 4 huge pages instead of 2000
 // small ones, each a trip through the kernel.
-constexpr size_t big_threshold = 2 * huge_page;
+constexpr size_t big_threshold = scratch_held_min;
+static_assert(big_threshold == 2 * huge_page);
 size_t big_rounded(size_t size) { return (size + huge_page - 1) & ~(huge_page - 1); }
 
 // Large scratch blocks handed out (with their sizes) and those held for reuse.

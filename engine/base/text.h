@@ -27,6 +27,9 @@ void* big_alloc(size_t size);
 // and clear fresh pages. At most scratch_hold_limit bytes are held; scratch_trim releases them.
 void* scratch_alloc(size_t size);
 void scratch_free(void* p);
+// The smallest block big_alloc places on huge pages and scratch_alloc holds for reuse (below
+// it both are plain malloc): a caller that wants its work arrays reused asks at least this.
+constexpr size_t scratch_held_min = size_t{4} << 20;
 void scratch_trim();
 constexpr size_t scratch_hold_limit = size_t{1} << 30;
 struct big_free {

@@ -29,12 +29,6 @@ namespace {
 
 size_t ms() { return static_cast<size_t>(matsize); }
 
-// A work array of the given number of rows at the matsize stride (zeroed).
-std::vector<double> workarray(int rows)
-{
-    return std::vector<double>(static_cast<size_t>(std::max(rows, 1)) * ms(), 0.0);
-}
-
 void removemat(const char* name)
 {
     dynmattype = mt_saved;
@@ -102,7 +96,6 @@ int anohermi(anova_struct* d, double* A)
     if (!vecstor("mns", A + ms(), first, last) || !vecstor("xTy", A, first, last)) return ab_est(0);
     matrix_handle h;
     if (!matdcl(&h, "VCE", mk_full, k, k)) return ab_est(0);
-    if (!matstorx("L", mk_full, A, matsize, first, last, first, last)) return ab_est(0);
     // X'X kept by its nonzero entries, row by row: a design's cross products are mostly zeros
     // (cells of one factor never meet), and L below is formed from them alone.
     std::vector<size_t> nzfrom(static_cast<size_t>(k) + 1, 0);
@@ -150,6 +143,75 @@ int anohermi(anova_struct* d, double* A)
     return poll_break() ? ab_est(0) : 0;
 }
 
+namespace {
+
+// The rows of a stored matrix one at a time, each laid out as matloadx lays it (a sparse
+// matrix's absent entries +0), without a copy of the whole matrix: the fit's matrices are read
+// where they are stored.
+struct stored_rows {
+    matrix_handle h{};
+    std::vector<size_t> from;   // sparse, entries in row order: each row's first entry
+    std::vector<double> dense;  // sparse out of order: the whole matrix, as matloadx gives it
+
+    explicit stored_rows(const matrix_handle& m) : h(m)
+    {
+        if (h.kind != mk_sparse) return;
+        from.assign(static_cast<size_t>(h.rows) + 1, 0);
+        const unsigned char* e = h.data;
+        int last = 0;
+        bool ordered = true;
+        for (int i = 0; i < h.count; ++i, e += sparse_entry_size) {
+            int16_t r;
+            std::memcpy(&r, e + 8, 2);
+            ordered = ordered && r >= last && r < h.rows;
+            if (!ordered) break;
+            last = r;
+            ++from[static_cast<size_t>(r) + 1];
+        }
+        if (ordered) {
+            for (int r = 0; r < h.rows; ++r) from[r + 1] += from[r];
+            return;
+        }
+        from.clear();
+        dense.assign(static_cast<size_t>(std::max(h.rows * h.cols, 1)), 0.0);
+        e = h.data;
+        for (int i = 0; i < h.count; ++i, e += sparse_entry_size) {
+            int16_t r, c;
+            std::memcpy(&r, e + 8, 2);
+            std::memcpy(&c, e + 10, 2);
+            if (r >= 0 && r < h.rows && c >= 0 && c < h.cols) dense[static_cast<size_t>(r) * h.cols + c] = matrd(e);
+        }
+    }
+    // Row q's first `cols` elements into out (zeros past the stored rows).
+    void row(int q, double* out, int cols) const
+    {
+        if (q >= h.rows) {
+            std::fill(out, out + cols, 0.0);
+            return;
+        }
+        switch (h.kind) {
+        case mk_full: std::memcpy(out, h.data + 8 * static_cast<size_t>(q) * h.cols, 8 * static_cast<size_t>(cols)); return;
+        case mk_sparse:
+            if (from.empty()) {
+                std::copy(&dense[static_cast<size_t>(q) * h.cols], &dense[static_cast<size_t>(q) * h.cols] + cols, out);
+                return;
+            }
+            std::fill(out, out + cols, 0.0);
+            for (size_t i = from[q]; i < from[q + 1]; ++i) {
+                const unsigned char* e = h.data + i * sparse_entry_size;
+                int16_t c;
+                std::memcpy(&c, e + 10, 2);
+                if (c >= 0 && c < cols) out[c] = matrd(e);
+            }
+            return;
+        default:
+            for (int c = 0; c < cols; ++c) out[c] = matel(&h, q, c);
+        }
+    }
+};
+
+}  // namespace
+
 int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work, const char* Lname, const char* Hname)
 {
     *n = 0;
@@ -158,15 +220,18 @@ int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work, con
     matset(Lname, &Lh);
     if (!Lh.block || Lh.cols > matsize || Lh.rows > matsize) return error(908);
     const int k = Lh.cols;
-    if (matload(Lname, work)) return error(908);
-    auto L = [&](int i, int j) { return work[i * ms() + j]; };
+    // L is read row by row where it is stored; the hypothesis is formed in work, row j of H in
+    // row j of work.
+    const stored_rows L(Lh);
+    std::vector<double> lt(static_cast<size_t>(std::max(k, 1)));
     const size_t cap = static_cast<size_t>(std::max(matsize, k) + 1);
     std::vector<int> Tl(cap), K(cap);
     int nt = 0, nk = 0;
     if (int rc = anosettv(d, t, &nt, Tl.data(), &nk, K.data())) return rc;
     auto zerorow = [&](int q) {
+        L.row(q, lt.data(), k);
         for (int j = 0; j < k; ++j)
-            if (L(q, j) != 0) return false;
+            if (lt[j] != 0) return false;
         return true;
     };
     auto remzero = [&](std::vector<int>& v, int& len) {
@@ -178,37 +243,43 @@ int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work, con
     remzero(Tl, nt);
     remzero(K, nk);
     if (poll_break()) return 1;
-    std::vector<double> H(static_cast<size_t>(std::max(nt, 1)) * ms(), 0.0);
-    for (int j = 0; j < nt; ++j)
-        for (int c = 0; c < k; ++c) H[j * ms() + c] = L(Tl[j], c);
+    if (matsize < nk || matsize < nt) return error(908);
+    double* const H = work;
+    for (int j = 0; j < nt; ++j) L.row(Tl[j], &H[j * ms()], k);
     if (nk > 0) {
-        if (matsize < nk || matsize < nt) return error(908);
         // H = L_T - (L_T L_K' (L_K L_K')^-) L_K. The rows of L are mostly zeros, and nested
-        // designs put hundreds of rows in L_K: products run over each row's nonzero columns,
-        // and the small factor L_T L_K' C^- is formed before it meets L_K.
+        // designs put hundreds of rows in L_K: products run over each row's nonzero columns
+        // (kept with their values), and the small factor L_T L_K' C^- is formed before it meets
+        // L_K.
         std::vector<std::vector<int>> nzk(static_cast<size_t>(nk));
-        for (int i = 0; i < nk; ++i)
+        std::vector<std::vector<double>> vk(static_cast<size_t>(nk));
+        for (int i = 0; i < nk; ++i) {
+            L.row(K[i], lt.data(), k);
             for (int c = 0; c < k; ++c)
-                if (L(K[i], c) != 0) nzk[i].push_back(c);
-        std::vector<double> C = workarray(nk);
+                if (lt[c] != 0) {
+                    nzk[i].push_back(c);
+                    vk[i].push_back(lt[c]);
+                }
+        }
+        big_array<double> C = work_rows(nk);
+        if (!C) return error(909);
         for (int i = 0; i < nk; ++i) {
             if (poll_break()) return 1;
-            const double* Li = &work[K[i] * ms()];
+            L.row(K[i], lt.data(), k);
+            const double* Li = lt.data();
             for (int j = 0; j <= i; ++j) {
-                const double* Lj = &work[K[j] * ms()];
                 compsum s;
-                for (int c : nzk[j]) s.add(Li[c] * Lj[c]);
+                for (size_t e = 0; e < nzk[j].size(); ++e) s.add(Li[nzk[j][e]] * vk[j][e]);
                 C[i * ms() + j] = C[j * ms() + i] = s.value();
             }
         }
-        if (int rc = matrin(C.data(), 0, nk - 1, -1)) return rc;
+        if (int rc = matrin(C.get(), 0, nk - 1, -1)) return rc;
         std::vector<double> Ac(static_cast<size_t>(std::max(nt, 1)) * nk);
         for (int j = 0; j < nt; ++j) {
-            const double* Lt = &work[Tl[j] * ms()];
+            const double* Lt = &H[j * ms()];
             for (int q = 0; q < nk; ++q) {
-                const double* Lq = &work[K[q] * ms()];
                 compsum s;
-                for (int c : nzk[q]) s.add(Lt[c] * Lq[c]);
+                for (size_t e = 0; e < nzk[q].size(); ++e) s.add(Lt[nzk[q][e]] * vk[q][e]);
                 Ac[static_cast<size_t>(j) * nk + q] = s.value();
             }
         }
@@ -221,20 +292,20 @@ int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work, con
                 for (int r = 0; r < nk; ++r) s.add(Ac[static_cast<size_t>(j) * nk + r] * C[r * ms() + q]);
                 P[q] = s.value();
             }
-            for (int c = 0; c < k; ++c) h[c] = compsum{}, h[c].add(L(Tl[j], c));
+            double* Hj = &H[j * ms()];
+            for (int c = 0; c < k; ++c) h[c] = compsum{}, h[c].add(Hj[c]);
             for (int q = 0; q < nk; ++q) {
                 if (P[q] == 0) continue;
-                const double* Lq = &work[K[q] * ms()];
-                for (int c : nzk[q]) h[c].add(-P[q] * Lq[c]);
+                for (size_t e = 0; e < nzk[q].size(); ++e) h[nzk[q][e]].add(-P[q] * vk[q][e]);
             }
-            for (int c = 0; c < k; ++c) H[j * ms() + c] = h[c].value();
+            for (int c = 0; c < k; ++c) Hj[c] = h[c].value();
         }
     }
     for (int j = 0; j < nt; ++j) T[j] = Tl[j];
     *n = nt;
     if (nt > 0) {
         dynmattype = mt_saved;
-        if (!matstorx(Hname, mk_sparse, H.data(), matsize, 0, nt - 1, 0, k - 1)) return 950;
+        if (!matstorx(Hname, mk_sparse, H, matsize, 0, nt - 1, 0, k - 1)) return 950;
     }
     return poll_break() ? 1 : 0;
 }
@@ -255,33 +326,41 @@ int anotestwrk(double* ss, double* F, int* df, double mse, bool withb)
     matset("VCE", &Vh);
     const int h = Hh.rows, k = Hh.cols;
     if (!Vh.block || Vh.cols != k || h > matsize || k > matsize) return error(908);
-    std::vector<double> H(static_cast<size_t>(h) * ms()), V(static_cast<size_t>(k) * ms());
-    if (matloadx("H", H.data(), matsize) || matloadx("VCE", V.data(), matsize)) return error(908);
-    // The rows of a hypothesis are mostly zeros: each row's nonzero columns.
+    // H and VCE are read where they are stored, a row at a time; the rows of a hypothesis are
+    // mostly zeros: each row's nonzero columns with their values.
+    const stored_rows Hs(Hh), Vs(Vh);
     std::vector<std::vector<int>> nz(static_cast<size_t>(h));
-    for (int i = 0; i < h; ++i)
+    std::vector<std::vector<double>> hv(static_cast<size_t>(h));
+    std::vector<double> v(static_cast<size_t>(k)), m(static_cast<size_t>(h)), row(static_cast<size_t>(k));
+    for (int i = 0; i < h; ++i) {
+        Hs.row(i, row.data(), k);
         for (int c = 0; c < k; ++c)
-            if (H[i * ms() + c] != 0) nz[i].push_back(c);
-    std::vector<double> Z = workarray(h), v(static_cast<size_t>(k)), m(static_cast<size_t>(h));
+            if (row[c] != 0) {
+                nz[i].push_back(c);
+                hv[i].push_back(row[c]);
+            }
+    }
+    big_array<double> Z = work_rows(h);
+    if (!Z) return error(909);
     for (int i = 0; i < h; ++i) {
         if (poll_break()) return 1;
-        const double* Hi = &H[i * ms()];
         std::fill(v.begin(), v.end(), 0.0);
-        for (int r : nz[i]) {
-            const double hr = Hi[r];
-            const double* Vr = &V[r * ms()];
+        for (size_t e = 0; e < nz[i].size(); ++e) {
+            const double hr = hv[i][e];
+            Vs.row(nz[i][e], row.data(), k);
+            const double* Vr = row.data();
             for (int c = 0; c < k; ++c) v[c] += hr * Vr[c];
         }
         for (int j = 0; j <= i; ++j) {
             compsum s;
-            for (int c : nz[j]) s.add(v[c] * H[j * ms() + c]);
+            for (size_t e = 0; e < nz[j].size(); ++e) s.add(v[nz[j][e]] * hv[j][e]);
             Z[i * ms() + j] = Z[j * ms() + i] = s.value();
         }
         compsum s;
-        for (int c : nz[i]) s.add(Hi[c] * b[c]);
+        for (size_t e = 0; e < nz[i].size(); ++e) s.add(hv[i][e] * b[nz[i][e]]);
         m[i] = s.value();
     }
-    if (int rc = matrin(Z.data(), 0, h - 1, -1)) return rc;
+    if (int rc = matrin(Z.get(), 0, h - 1, -1)) return rc;
     int rank = 0;
     for (int i = 0; i < h; ++i)
         if (Z[i * ms() + i] != 0) ++rank;
@@ -313,13 +392,11 @@ int termhypo(const ano_design* d, int pos)
 {
     tdf_ptr t{alloc_anotdf(d)};
     std::vector<int> T(ms() + 1);
-    matrix_handle Lh;
-    matset("L", &Lh);
-    std::vector<double> work(static_cast<size_t>(std::max(Lh.block ? Lh.rows : 0, 1)) * ms());
-    if (!t.t) return error(909);
+    big_array<double> work = work_rows(matsize);
+    if (!t.t || !work) return error(909);
     if (int rc = anosett(d, pos, t.t)) return rc;
     int n = 0;
-    return anohypo(d, t.t, &n, T.data(), work.data());
+    return anohypo(d, t.t, &n, T.data(), work.get());
 }
 
 }  // namespace

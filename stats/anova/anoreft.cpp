@@ -161,17 +161,18 @@ int reftest(ano_design* d, anova_tdf* tested, anova_tdf* errors)
     if (int rc = anosummary(&r, &k)) return rc;
     if (k > matsize) return error(908);
     const double mse = r.df_r != 0 ? r.rss / r.df_r : 0;
-    std::vector<double> work(static_cast<size_t>(matsize) * matsize);
+    big_array<double> work = work_rows(matsize);
+    if (!work) return error(909);
     std::vector<int> T(static_cast<size_t>(matsize) + 1);
     int n = 0;
     double ss, F, sse = 0, Fe;
     int df, dfe = 0;
-    if (int rc = anohypo(d, tested, &n, T.data(), work.data())) return rc;
+    if (int rc = anohypo(d, tested, &n, T.data(), work.get())) return rc;
     if (int rc = anotest(&ss, &F, &df, mse)) return rc;
     const bool haserr = errors->ngroups > 0;
     int dfden = r.df_r;
     if (haserr) {
-        if (int rc = anohypo(d, errors, &n, T.data(), work.data())) return rc;
+        if (int rc = anohypo(d, errors, &n, T.data(), work.get())) return rc;
         if (int rc = anotest(&sse, &Fe, &dfe, mse)) return rc;
         F = (df != 0 && dfe != 0 && sse != 0 && ss < misval && sse < misval) ? (ss / df) / (sse / dfe) : misval;
         dfden = dfe;

@@ -179,7 +179,8 @@ int anohermi(anova_struct* d, double* A);
 // Snaps near-integers of the square block 0..m of a matsize-strided array; the Break flag.
 int clean(double* A, int m);
 // "H" for the term set (removed first; absent when it has no rows); n rows, T their rows of
-// "L". work: matsize x matsize. 0 or a code after its message.
+// "L", which is read where it is stored. work: matsize x matsize, where H is formed before it
+// is stored. 0 or a code after its message.
 int anohypo(const ano_design* d, anova_tdf* t, int* n, int* T, double* work, const char* Lname = "L",
             const char* Hname = "H");
 // The Wald test of "H": ss and F missing, df 0 without a hypothesis. 0 or a code.

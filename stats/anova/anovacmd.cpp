@@ -19,15 +19,6 @@
 
 namespace {
 
-// The matsize x matsize work matrix, or null when memory runs out.
-std::unique_ptr<double[]> workmatrix()
-{
-    const size_t n = static_cast<size_t>(matsize) * static_cast<size_t>(matsize);
-    std::unique_ptr<double[]> A(new (std::nothrow) double[n]);
-    if (A) std::fill(A.get(), A.get() + n, 0.0);
-    return A;
-}
-
 int buildfail(int rc)
 {
     if (rc == 2000 || rc == 2001) error(rc);
@@ -39,7 +30,8 @@ int buildfail(int rc)
 template <class Design, class BuildFn, class FitFn>
 int newdesign(Design* d, const anova_options& o, bool manova, BuildFn buildfn, FitFn fit, bool* ended)
 {
-    auto A = workmatrix();
+    // The matsize x matsize work matrix.
+    big_array<double> A = work_rows(matsize);
     if (!A) return error(909);
     double N = 0;
     if (int rc = buildfn(d, A.get(), &N)) {

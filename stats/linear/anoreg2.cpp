@@ -102,7 +102,7 @@ int anoreg2wrk(double depshift, double* V, double* q, double* b)
 int anoreg2(double depshift)
 {
     const size_t ms = static_cast<size_t>(matsize);
-    std::unique_ptr<double[]> V(new (std::nothrow) double[ms * ms]());
+    big_array<double> V = work_rows(matsize);
     std::unique_ptr<double[]> q(new (std::nothrow) double[ms + 1]());
     std::unique_ptr<double[]> b(new (std::nothrow) double[ms + 1]());
     if (!V || !q || !b) return error(909);

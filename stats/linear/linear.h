@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/base/text.h"
 
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
@@ -43,6 +44,11 @@ int buildrc(double* A, int summary, int format, int centre, int covariance, int 
 // 0, 1 after a Break, or 909.
 int matrinf(double* a, int first, int last, const int* forced, int lastrow);
 int matrin(double* a, int first, int last, int lastrow);
+// A work array of `rows` rows (at least one) at the matsize stride, those rows zeroed, from the
+// scratch blocks of engine/base: asked at scratch_held_min at least, so that it lands on huge
+// pages and the next work array of the command takes the block again, its pages already in
+// place (fresh small pages are slow to fault in on a virtual machine). Null when memory runs out.
+big_array<double> work_rows(int rows);
 
 // ---- Wald test of zero coefficients -------------------------------------------------------------
 // The chi-squared statistic b' V^-1 b that coefficients 0..n-1 are jointly zero, with its degrees

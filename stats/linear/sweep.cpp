@@ -17,6 +17,7 @@ struct sweep_block {
     double* a;
     int first, n;
     std::vector<unsigned char> state;   // 0 not yet swept, 1 swept, 2 dropped
+    std::vector<double> rk, fk;         // a pivot's row and its factors for the other rows
     double& s(int i, int j) { return a[static_cast<size_t>(first + i) * matsize + first + j]; }
     // The element (i, j) of the full swept matrix, from the upper triangle.
     double aij(int i, int j)
@@ -63,30 +64,33 @@ int nextrow(sweep_block& b, int l, const int* forced, int nforced, int lastrow)
     return best < 0 ? l : best;
 }
 
-// row[m] -= f * r[m] for m in [m0, m1). Wider vectors where the processor has them; each
-// element is the same product and difference either way (no fused multiply-add), so the bits
-// do not depend on the processor.
-__attribute__((target_clones("avx2", "default"))) void rowupdate(double* row, const double* r, double f, int m0,
-                                                                 int m1)
+// Every row j but k of the upper triangle: row j -= f[j] * r over its columns from j, column k
+// left out. Wider vectors where the processor has them (chosen once a pivot, not once a row);
+// each element is the same product and difference either way, so the bits do not depend on
+// the processor. The 512-bit target brings fused multiply-add with it, which would round once
+// instead of twice: contraction is off.
+__attribute__((target_clones("avx512f", "avx2", "default"), optimize("fp-contract=off"))) void
+pivotrows(double* a, size_t stride, int n, int k, const double* f, const double* r)
 {
-    for (int m = m0; m < m1; ++m) row[m] -= f * r[m];
+    for (int j = 0; j < n; ++j) {
+        if (j == k) continue;
+        double* row = a + j * stride;
+        const double fj = f[j];
+        // Two runs around column k, so the loops vectorise.
+        for (int m = j; m < k; ++m) row[m] -= fj * r[m];
+        for (int m = std::max(j, k + 1); m < n; ++m) row[m] -= fj * r[m];
+    }
 }
 
 void sweeprow(sweep_block& b, int k)
 {
     double d = b.s(k, k);
-    std::vector<double> rk(b.n);
-    for (int m = 0; m < b.n; ++m) rk[m] = b.aij(k, m);
-    const double* r = rk.data();
-    for (int j = 0; j < b.n; ++j) {
-        if (j == k) continue;
-        ++poll_counter;
-        const double f = b.aij(j, k) / d;
-        // Row j's upper triangle in two runs around column k, so the loops vectorise.
-        double* row = &b.s(j, 0);
-        rowupdate(row, r, f, j, k);
-        rowupdate(row, r, f, std::max(j, k + 1), b.n);
-    }
+    double* const r = b.rk.data();
+    double* const f = b.fk.data();
+    for (int m = 0; m < b.n; ++m) r[m] = b.aij(k, m);
+    for (int j = 0; j < b.n; ++j) f[j] = j == k ? 0 : b.aij(j, k) / d;
+    poll_counter += b.n - 1;
+    pivotrows(&b.s(0, 0), static_cast<size_t>(matsize), b.n, k, f, r);
     for (int i = 0; i < k; ++i) b.s(i, k) = -b.s(i, k) / d;
     for (int m = k + 1; m < b.n; ++m) b.s(k, m) = b.s(k, m) / d;
     b.s(k, k) = 1 / d;
@@ -122,10 +126,12 @@ int matrinf(double* a, int first, int last, const int* forced, int lastrow)
 {
     int n = last - first + 1;
     if (n <= 0) return 0;
-    sweep_block b{a, first, n, {}};
+    sweep_block b{a, first, n, {}, {}, {}};
     std::vector<double> tol;
     try {
         b.state.assign(n, 0);
+        b.rk.assign(n, 0.0);
+        b.fk.assign(n, 0.0);
         tol.assign(n, 0.0);
     } catch (const std::bad_alloc&) {
         return error(909);
@@ -155,6 +161,14 @@ int matrinf(double* a, int first, int last, const int* forced, int lastrow)
     if (nexum_debug) matprt(b, "output");
     search_event();
     return stopflag;
+}
+
+big_array<double> work_rows(int rows)
+{
+    const size_t n = static_cast<size_t>(std::max(rows, 1)) * static_cast<size_t>(matsize);
+    big_array<double> a(static_cast<double*>(scratch_alloc(std::max(n * sizeof(double), scratch_held_min))));
+    if (a) std::fill(a.get(), a.get() + n, 0.0);
+    return a;
 }
 
 int matrin(double* a, int first, int last, int lastrow)
