@@ -17,6 +17,36 @@
 #include "engine/parse/parse.h"
 
 namespace {
+bool isdig(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+bool plain_number(const char*& p, double* v)
+{
+    const char* b = p;
+    if (!isdig(*p) && !(*p == '.' && isdig(p[1]))) return false;
+    bool whole = true;
+    // The digits' value is gathered on the way; it is used only below 16 digits.
+    uint64_t digits = 0;
+    while (isdig(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    if (*p == '.') {
+        whole = false;
+        ++p;
+        while (isdig(*p)) ++p;
+    }
+    // The compiler reads at most 24 characters as a number; "1.2.3", "1..2" are not numbers.
+    size_t w = static_cast<size_t>(p - b);
+    if (w > 24 || *p == '.') return false;
+    if (whole && w <= 15) {   // below 2^53: exactly what strtod gives
+        *v = static_cast<double>(digits);
+        return true;
+    }
+    char buf[25];
+    std::memcpy(buf, b, w);
+    buf[w] = '\0';
+    return cnvstoz(buf, v, 1) == 0;
+}
+
+namespace {
 
 constexpr int max_numbers = 64;   // numbers of a text worth keeping
 constexpr int max_shapes = 8;     // programs kept, replaced round robin
@@ -39,7 +69,6 @@ shape_entry shapes[max_shapes];
 int nshapes = 0;
 int victim = 0;
 
-bool isdig(char c) { return c >= '0' && c <= '9'; }
 
 // Splits text into its shape and its numbers. False when the text holds anything but plain
 // decimal numbers (digits with at most one period), blanks, parentheses and the arithmetic,
@@ -53,28 +82,8 @@ bool shape_of(const char* text, char* key, size_t* klen, double* num, int* nnum)
     for (const char* p = text; *p;) {
         char c = *p;
         if (isdig(c) || (c == '.' && isdig(p[1]))) {
-            const char* b = p;
-            bool whole = true;
-            // The digits' value is gathered on the way; it is used only below 16 digits.
-            uint64_t digits = 0;
-            while (isdig(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-            if (*p == '.') {
-                whole = false;
-                ++p;
-                while (isdig(*p)) ++p;
-            }
-            // The compiler reads at most 24 characters as a number; "1.2.3", "1..2" are not numbers.
-            size_t w = static_cast<size_t>(p - b);
-            if (w > 24 || *p == '.' || n == max_numbers) return false;
             double v;
-            if (whole && w <= 15) {   // below 2^53: exactly what strtod gives
-                v = static_cast<double>(digits);
-            } else {
-                char buf[25];
-                std::memcpy(buf, b, w);
-                buf[w] = '\0';
-                if (cnvstoz(buf, &v, 1) != 0) return false;
-            }
+            if (n == max_numbers || !plain_number(p, &v)) return false;
             num[n++] = v;
             key[k++] = '#';
             continue;

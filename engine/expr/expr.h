@@ -145,6 +145,10 @@ int nx_evalexp(const char* text, int* type, double* num, char* sbuf);
 // =exp): a text of numbers and operators only reuses the program of an earlier text of the same
 // shape instead of compiling again. Results and messages are those of nx_evalexp.
 int nx_evalexp_reuse(const char* text, int* type, double* num, char* sbuf);
+// A plain decimal number at p as that reuse reads it from a text (digits with at most one period,
+// at most 24 characters, not followed by another period): its value, and p moved past it. False
+// when p holds no such number.
+bool plain_number(const char*& p, double* v);
 
 // ---- expression text (delimiting and operator search) ---------------------------------------------
 // Copies the expression at the tokenizer position, without blanks, into dst (a whole command

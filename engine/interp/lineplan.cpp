@@ -60,33 +60,6 @@ namespace {
 
 inline bool digit(char c) { return c >= '0' && c <= '9'; }
 
-// A plain decimal number at p as the evaluator's program cache reads it from a text (digits with
-// at most one period, at most 24 characters, not followed by another period): its value, and p
-// moved past it. False when p holds no such number.
-bool plain_number(const char*& p, double* v)
-{
-    const char* b = p;
-    if (!digit(*p) && !(*p == '.' && digit(p[1]))) return false;
-    bool whole = true;
-    uint64_t digits = 0;
-    while (digit(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-    if (*p == '.') {
-        whole = false;
-        ++p;
-        while (digit(*p)) ++p;
-    }
-    size_t w = static_cast<size_t>(p - b);
-    if (w > 24 || *p == '.') return false;
-    if (whole && w <= 15) {   // below 2^53: exactly what strtod gives
-        *v = static_cast<double>(digits);
-        return true;
-    }
-    char buf[25];
-    std::memcpy(buf, b, w);
-    buf[w] = '\0';
-    return cnvstoz(buf, v, 1) == 0;
-}
-
 // Eight digits at p as a number; false when one of the eight bytes is no digit.
 inline bool eight_digits(const char* p, uint64_t* out)
 {
