@@ -50,13 +50,20 @@ void annex_clear()
     annex_lo = 0x7fffffff;
 }
 
-void annex_into_records(int64_t count)
+void fold_annex_slow()
 {
     if (annex_lo > nvar) {
         annex_clear();
         return;
     }
     const int first = annex_lo;
+    annex_lo = 0x7fffffff;   // from here every variable is read at its record offset
+    // Records in use: those of observations 1..nobs and of the spare observation nobs+1 (marks
+    // of the variable-dropping code), all below mapdirty where the map is not the identity.
+    const int64_t count = std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(nobs) + 1, mapdirty), maxobs);
+    const int64_t used = mapi[first - 1];
+    const int64_t need = mapi[nvar - 1] + bytlenc(typlist[nvar - 1]);
+    if (need > recstride) spread_records(count, static_cast<size_t>(used), compactstride(need, syslrecl));
     for (int v = first; v <= nvar; ++v) {
         const size_t w = static_cast<size_t>(bytlenc(typlist[v - 1]));
         const char* col = columns[static_cast<size_t>(v - 1)];
@@ -75,21 +82,6 @@ void annex_into_records(int64_t count)
         }
     }
     free_from(static_cast<size_t>(first - 1));
-    annex_lo = 0x7fffffff;   // from here every variable is read at its record offset
-}
-
-void fold_annex_slow()
-{
-    if (annex_lo > nvar) {
-        annex_clear();
-        return;
-    }
-    // Records in use: those of observations 1..nobs and of the spare observation nobs+1 (marks
-    // of the variable-dropping code), all below mapdirty where the map is not the identity.
-    const int64_t count = std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(nobs) + 1, mapdirty), maxobs);
-    const int64_t need = mapi[nvar - 1] + bytlenc(typlist[nvar - 1]);
-    if (need > recstride) spread_records(count, static_cast<size_t>(record_used()), compactstride(need, syslrecl));
-    annex_into_records(count);
 }
 
 int annex_retype(const unsigned char* ft, const unsigned char* tt)

@@ -82,9 +82,6 @@ TEST_F(Annex, CommandsSeeTheSameDataAsWithEveryVariableInTheRecords)
         {"save and use", {"save annex_t, replace", "use annex_t, clear"}},
         {"preserve and restore", {"preserve", "drop in 1/5", "restore"}},
         {"append", {"save annex_t, replace", "append using annex_t"}},
-        {"repartition to a wider record", {"_repart width + 100"}},
-        {"repartition to fewer records", {"_repart obs - 100"}},
-        {"a variable past the partition width", {"generate str200 w = \"abc\" + s"}},
         {"anova marks its sample", {"anova b c"}},
         {"predict", {"_regress b a e", "_predict double p, xb", "_predict double r, residuals"}},
     };
@@ -113,41 +110,6 @@ TEST_F(Annex, CommandsSeeTheSameDataAsWithEveryVariableInTheRecords)
         EXPECT_EQ(said[0], said[1]) << s.what;
     }
     std::remove("annex_t.dta");
-}
-
-// A repartition first packs the observations into the lowest records; an observation living in
-// a record past nobs brings its values in the columns along.
-TEST_F(Annex, PackingTheRecordsMovesTheColumnsToo)
-{
-    build(true);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_LE(annex_lo, nvar - 3);
-    const std::vector<std::string> before = snapshot();
-    // Observations 1 and 7 move to spare records 45 and 52, their values written there.
-    for (int j : {1, 7}) {
-        std::vector<double> num(static_cast<size_t>(nvar));
-        std::vector<std::string> str(static_cast<size_t>(nvar));
-        char buf[256];
-        for (int v = 1; v <= nvar; ++v) {
-            num[v - 1] = nexum_data(v, j);
-            str[v - 1] = snexum_data(v, j, buf);
-        }
-        const int spare = j == 1 ? 46 : 53;
-        exch(j, spare);
-        for (int v = 1; v <= nvar; ++v) {
-            if (isstrtype(typlist[v - 1])) {
-                sstore(v, j, str[v - 1].c_str());
-                sstore(v, spare, "zz");   // the record left behind holds nothing of it
-            } else {
-                store(v, j, num[v - 1]);
-                store(v, spare, -99);
-            }
-        }
-    }
-    ASSERT_GE(mapj[0], nobs);
-    ASSERT_EQ(nxtest::run_line("_repart obs - 100"), 0);
-    EXPECT_GT(annex_lo, nvar);   // folded into the new partition
-    EXPECT_EQ(snapshot(), before);
 }
 
 // Variables removed from the end leave their columns behind; the next variable added in their

@@ -416,9 +416,6 @@ inline void fold_annex()
 {
     if (annex_lo != 0x7fffffff) [[unlikely]] fold_annex_slow();
 }
-// Copies the variables kept apart into records 0..count-1, whose stride already has room for
-// them, and gives up their columns.
-void annex_into_records(int64_t count);
 // Gives up the variables kept apart without folding them (the dataset is being dropped).
 void annex_clear();
 // Keeps a new variable of type t (number nvar+1) in a column apart from the records; false

@@ -97,7 +97,7 @@ uint64_t gettotalmemory() { return static_cast<uint64_t>(vlblptr - reinterpret_c
 int repart(int64_t dw, int64_t dn)
 {
     if (dw == 0 && dn == 0) return 0;
-    if (annex_lo > nvar) annex_clear();   // columns of variables since removed
+    fold_annex();
     mparms p = setmparms();
     trial t{};
     int64_t w;
@@ -126,10 +126,8 @@ int repart(int64_t dw, int64_t dn)
     // The partition width bounds the records; they lie compact inside it, so that a pass over
     // one variable reads no more memory than the data need.
     const int stride = compactstride(p.U, w);
-    // The new stride has room for the variables kept apart too: the records move once, then
-    // the columns are copied into them.
     if (nvar) {
-        if (int rc = shiftdata(xtraptr, t.start, recstride, stride, static_cast<int>(record_used())))
+        if (int rc = shiftdata(xtraptr, t.start, recstride, stride, static_cast<int>(p.U)))
             return rc;
         int64_t from = t.tmaxobs > tmaxobs ? tmaxobs : nobs;
         for (int64_t i = from; i < t.tmaxobs; ++i) mapj[i] = static_cast<int32_t>(i);
@@ -144,7 +142,6 @@ int repart(int64_t dw, int64_t dn)
     memorysize = t.memsize;
     maxobs = static_cast<int>(t.maxobs);
     maxvar = static_cast<int>(t.maxvar);
-    annex_into_records(nobs);
     return 0;
 }
 
@@ -215,9 +212,7 @@ int findhigh(int start, int limit)
 
 int packmem(int limit)
 {
-    // The records carry the variables before those kept apart; the columns follow the same
-    // trades, slot by slot.
-    const size_t used = static_cast<size_t>(record_used());
+    fold_annex();   // records are moved whole
     int a = 0;
     // Every slot from limit on (up to the end of the map, so that no low record is missed)
     // whose record is below limit trades it for an observation that lives above limit.
@@ -231,14 +226,10 @@ int packmem(int limit)
             newline();
             return 1;
         }
-        if (a < nobs) {
+        if (a < nobs)
             std::memcpy(xtraptr + static_cast<int64_t>(b) * recstride,
-                        xtraptr + static_cast<int64_t>(mapj[a]) * recstride, used);
-            for (int v = annex_lo; v <= nvar; ++v) {
-                const int64_t w = bytlenc(typlist[v - 1]);
-                std::memcpy(annexcol[v - 1] + b * w, annexcol[v - 1] + mapj[a] * w, static_cast<size_t>(w));
-            }
-        }
+                        xtraptr + static_cast<int64_t>(mapj[a]) * recstride,
+                        static_cast<size_t>(usedwidth()));
         mapj[i] = mapj[a];
         mapj[a] = b;
     }
