@@ -42,11 +42,7 @@ int sortmapj();                         // sortmapj
 // ==== storage types, missing values and data access ==========================================
 // Variables and observations are 1-based. The accessors check nothing: callers pass valid
 // numbers. The value of variable i in observation j lies at
-//   xtraptr + mapj[j-1] * recstride + mapi[i-1],
-// or, for a variable kept apart from the records (annex_lo), in its column at
-//   annexcol[i-1] + mapj[j-1] * its width.
-// Code that reads or moves whole records, or reads a variable at a record address, calls
-// fold_annex() first.
+//   xtraptr + mapj[j-1] * recstride + mapi[i-1].
 
 // The extended missing value of letter k (0 for `.`, 1 for `.a` .. 26 for `.z`).
 inline double nxmissing(int k)
@@ -55,15 +51,10 @@ inline double nxmissing(int k)
 }
 inline bool nxismissing(double v) { return v >= misval; }
 
-inline int bytlenc(int t);
-
 // Address of a value.
 inline char* dtaptr(int i, int j)
 {
-    const int64_t k = mapj[j - 1];
-    if (i >= annex_lo) [[unlikely]]
-        return annexcol[i - 1] + k * bytlenc(typlist[i - 1]);
-    return xtraptr + k * recstride + mapi[i - 1];
+    return xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride + mapi[i - 1];
 }
 
 // Reads the value of storage type t at p as a double (strings read as misval).
@@ -241,16 +232,14 @@ void safe_sstore(int i, int j, const char* s);
 // A loop may also switch on c.type once and read the raw bytes itself. A cursor is valid
 // until the data area is repartitioned or variables are moved or removed.
 struct var_cursor {
-    char* base;           // record 0's value: xtraptr + mapi[i-1], or the variable's column
+    char* base;           // xtraptr + mapi[i-1]
     const int32_t* map;   // mapj
-    int64_t width;        // bytes from one record's value to the next
+    int64_t width;        // recstride
     unsigned char type;   // typlist[i-1]
     char* at(int j) const { return base + map[j - 1] * width; }
 };
 inline var_cursor varcursor(int i)
 {
-    if (i >= annex_lo) [[unlikely]]
-        return var_cursor{annexcol[i - 1], mapj, bytlenc(typlist[i - 1]), typlist[i - 1]};
     return var_cursor{xtraptr + mapi[i - 1], mapj, recstride, typlist[i - 1]};
 }
 // Observations j0 .. j0+n-1 of c's variable into out, as nxget gives them, the storage type
@@ -399,34 +388,8 @@ int shiftdata(char* oldbase, char* newbase, int oldwidth, int newwidth, int used
 // with room for a few more variables before the records must spread.
 int compactstride(int64_t used, int64_t w);
 // Spreads the records so that need bytes (at most syslrecl) fit in each; moves them when the
-// stride grows. Folds the variables kept apart first.
+// stride grows.
 void fitstride(int64_t need);
-// Bytes of a record that carry data: those of the variables before the ones kept apart.
-inline int64_t record_used()
-{
-    const int last = nvar < annex_lo ? nvar : annex_lo - 1;
-    return last ? mapi[last - 1] + bytlenc(typlist[last - 1]) : 0;
-}
-// Moves records 0..count-1 (used bytes each) from the current stride to the wider ns.
-void spread_records(int64_t count, size_t used, int64_t ns);
-// Moves the variables kept apart from the records into them (the records spread to make room),
-// so that every variable lies at its record offset; nothing when none is kept apart.
-void fold_annex_slow();
-inline void fold_annex()
-{
-    if (annex_lo != 0x7fffffff) [[unlikely]] fold_annex_slow();
-}
-// Gives up the variables kept apart without folding them (the dataset is being dropped).
-void annex_clear();
-// Keeps a new variable of type t (number nvar+1) in a column apart from the records; false
-// when no column could be had (the records must then spread).
-bool annex_add(int t);
-// Puts the values of the variables kept apart for slots lo..n-1 in observation order (slot i
-// takes record mapj[i]'s), as identmap does with the records.
-void annex_permute(int lo, int n);
-// Converts the columns of the variables kept apart from type ft[v-1] to tt[v-1] (the other
-// variables' types are the same in both); 0, 1 after a Break or 950, every column then as before.
-int annex_retype(const unsigned char* ft, const unsigned char* tt);
 int memrptcmd();      // memory
 int repartcmd();      // _repart
 int showpointers();   // showpoint

@@ -29,8 +29,6 @@ int64_t memorysize = 0;
 uint64_t totalmemory = 1048576;
 uint64_t cur_tm = 0;
 int repart_cnt = 0;
-int annex_lo = 0x7fffffff;
-char** annexcol = nullptr;
 int shift_cnt = 0;
 
 unsigned char sysflag = 0;

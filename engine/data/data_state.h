@@ -38,12 +38,6 @@ extern int64_t memorysize;     // bytes from xtraptr to vlblptr
 extern uint64_t totalmemory;   // bytes of the data area (set memory)
 extern uint64_t cur_tm;        // size of the current allocation
 extern int repart_cnt;         // repartitions since start-up
-// A variable added when its bytes do not fit the record stride is kept in a column of its own
-// (slot k: record k's value; maxobs slots) so that adding it moves no record. Such variables
-// are always the last: annex_lo..nvar (annex_lo past every variable number when none); their
-// mapi offsets are where fold_annex puts them once the records next move or are read whole.
-extern int annex_lo;
-extern char** annexcol;        // column of variable i at annexcol[i-1], for i >= annex_lo
 extern int shift_cnt;          // record moves since start-up
 
 // ---- variables: creation state and change counters --------------------------------------------

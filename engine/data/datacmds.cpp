@@ -183,7 +183,6 @@ void stdmsg(int n, const char* word)
 
 int expand()
 {
-    fold_annex();   // new observations copy whole records
     pfixeq();
     vable = 3;
     wable = 1;

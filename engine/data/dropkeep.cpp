@@ -51,7 +51,6 @@ void drop_all(int dropvaluelabels)
     update_datafile_name("");
     // The next dataset starts on the identity map: nothing to move, as no observation is kept.
     nobs = 0;
-    annex_clear();
     identmap();
     i_nvar = nvar = nobs = 0;
     updata = 0;

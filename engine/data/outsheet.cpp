@@ -184,7 +184,6 @@ int outsheet_u(std::vector<const value_label_table*>& labs)
         }
         ob.put(eolchar);
     }
-    fold_annex();   // values are read at their record offsets
     std::vector<column> cols(static_cast<size_t>(lnvar));
     for (int k = 0; k < lnvar; ++k) {
         column& c = cols[k];

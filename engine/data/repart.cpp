@@ -54,21 +54,23 @@ int compactstride(int64_t used, int64_t w)
     return static_cast<int>(std::clamp<int64_t>(s, 4, std::max<int64_t>(w, 4)));
 }
 
-// Moves records 0..count-1 (used bytes each) from the current stride to the wider ns.
-void spread_records(int64_t count, size_t used, int64_t ns)
+void fitstride(int64_t need)
 {
-    const int64_t os = recstride;
-    if (count > 0 && used > 0) {
-        // Moved from the top down, none is overwritten before it has moved, as every old
-        // record fits in its stride. From record `apart` up, a record's new place starts past
-        // the end of its old one, so it is copied in whole words without a call per record.
-        // The words may run up to 7 bytes past the used width: they read the next record's
-        // old place (already moved, or past the data) and write inside the new record, when
-        // the new stride holds them.
+    if (need <= recstride) return;
+    const int64_t ns = compactstride(need, syslrecl), os = recstride;
+    const size_t used = static_cast<size_t>(usedwidth());
+    if (nobs > 0 && used > 0) {
+        // Records 0..nobs-1 then carry the data; moved from the top down, none is overwritten
+        // before it has moved, as every old record fits in its stride.
+        identmap();
+        // From record `apart` up, a record's new place starts past the end of its old one, so
+        // it is copied in whole words without a call per record. The words may run up to 7
+        // bytes past the used width: they read the next record's old place (already moved, or
+        // past the data) and write inside the new record, when the new stride holds them.
         const size_t words = (used + 7) / 8;
         const int64_t span = static_cast<int64_t>(words) * 8;
-        const int64_t apart = span <= ns ? std::min<int64_t>(count, (span + ns - os - 1) / (ns - os)) : count;
-        for (int64_t k = count - 1; k >= apart && k >= 1; --k) {
+        const int64_t apart = span <= ns ? std::min<int64_t>(nobs, (span + ns - os - 1) / (ns - os)) : nobs;
+        for (int64_t k = nobs - 1; k >= apart && k >= 1; --k) {
             const char* from = xtraptr + k * os;
             char* to = xtraptr + k * ns;
             for (size_t w = 0; w < words; ++w) {
@@ -77,19 +79,10 @@ void spread_records(int64_t count, size_t used, int64_t ns)
                 std::memcpy(to + 8 * w, &x, 8);
             }
         }
-        for (int64_t k = std::min<int64_t>(apart, count) - 1; k >= 1; --k)
+        for (int64_t k = std::min<int64_t>(apart, nobs) - 1; k >= 1; --k)
             std::memmove(xtraptr + k * ns, xtraptr + k * os, used);
     }
     recstride = static_cast<int>(ns);
-}
-
-void fitstride(int64_t need)
-{
-    fold_annex();
-    if (need <= recstride) return;
-    // Records 0..nobs-1 then carry the data.
-    if (nobs > 0 && usedwidth() > 0) identmap();
-    spread_records(nobs, static_cast<size_t>(usedwidth()), compactstride(need, syslrecl));
 }
 
 uint64_t gettotalmemory() { return static_cast<uint64_t>(vlblptr - reinterpret_cast<char*>(mapj)); }
@@ -97,7 +90,6 @@ uint64_t gettotalmemory() { return static_cast<uint64_t>(vlblptr - reinterpret_c
 int repart(int64_t dw, int64_t dn)
 {
     if (dw == 0 && dn == 0) return 0;
-    fold_annex();
     mparms p = setmparms();
     trial t{};
     int64_t w;
@@ -212,7 +204,6 @@ int findhigh(int start, int limit)
 
 int packmem(int limit)
 {
-    fold_annex();   // records are moved whole
     int a = 0;
     // Every slot from limit on (up to the end of the map, so that no low record is missed)
     // whose record is below limit trades it for an observation that lives above limit.
@@ -400,13 +391,8 @@ int set_obs_u(double n)
         if (esample) store(esample, j0, 0);
         auto record = [](int j) { return xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride; };
         const char* first = record(j0);
-        size_t used = static_cast<size_t>(record_used());
+        size_t used = static_cast<size_t>(usedwidth());
         for (int j = j0 + 1; j <= newn; ++j) std::memcpy(record(j), first, used);
-        for (int i = annex_lo; i <= nvar; ++i) {
-            const var_cursor c = varcursor(i);
-            const char* v = c.at(j0);
-            for (int j = j0 + 1; j <= newn; ++j) std::memcpy(c.at(j), v, static_cast<size_t>(c.width));
-        }
     }
     char buf[80];
     c_outlev = 1;

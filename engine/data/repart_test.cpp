@@ -115,24 +115,17 @@ TEST_F(Repart, RecordsStayCompactInsideThePartitionWidth)
     const int types[] = {nx_byte, nx_double, 7, nx_int, nx_long, nx_float, nx_double, 33, nx_byte, nx_double};
     auto value = [](int v, int j) { return (v * 37 + j) % 100; };
     std::vector<int> vars;
-    auto values = [&](const char* when) {
+    auto check = [&](const char* when) {
+        const int used = mapi[nvar - 1] + bytlenc(typlist[nvar - 1]);
+        ASSERT_GE(recstride, used) << when;
+        ASSERT_LE(recstride, used + std::max(16, used / 2) + 1) << when;
+        ASSERT_LE(recstride, syslrecl) << when;
         char buf[64];
         for (int v : vars)
             for (int j = 1; j <= n; ++j) {
                 if (isstrtype(typlist[v - 1])) ASSERT_EQ(std::string(snexum_data(v, j, buf)), std::to_string(value(v, j))) << when;
                 else ASSERT_EQ(nexum_data(v, j), value(v, j)) << when << " var " << v << " obs " << j;
             }
-    };
-    // Every value reads back while new variables are kept apart, and again once they are in
-    // the records, which then spread only as far as the used width needs.
-    auto check = [&](const char* when) {
-        values(when);
-        fold_annex();
-        const int used = mapi[nvar - 1] + bytlenc(typlist[nvar - 1]);
-        ASSERT_GE(recstride, used) << when;
-        ASSERT_LE(recstride, used + std::max(16, used / 2) + 1) << when;
-        ASSERT_LE(recstride, syslrecl) << when;
-        values(when);
     };
     for (int round = 0; round < 4; ++round)
         for (int t : types) {

@@ -199,12 +199,11 @@ inline bool missingcode(double v, int* code)
 big_array<sortengine::rankel> direct_ranks(const int32_t* recs, int n, bool viamap, int key)
 {
     const unsigned char t = typlist[key - 1];
-    const var_cursor kc = varcursor(key);   // a variable kept apart has its own step
-    const char* base = kc.base;
+    const char* base = xtraptr + mapi[key - 1];
     double lo = 0, hi = 0;
     bool any = false;
     for (int p = 0; p < n; ++p) {
-        const double v = keyval(nxget(t, base + recof(recs[p], viamap) * kc.width));
+        const double v = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
         if (v >= misval) {
             if (!missingcode(v, nullptr)) return nullptr;
         } else {
@@ -221,7 +220,7 @@ big_array<sortengine::rankel> direct_ranks(const int32_t* recs, int n, bool viam
     if (!w) throw std::bad_alloc();
     const uint32_t top = static_cast<uint32_t>(span);
     for (int p = 0; p < n; ++p) {
-        const double v = keyval(nxget(t, base + recof(recs[p], viamap) * kc.width));
+        const double v = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
         int code = 0;
         const uint32_t r = v >= misval ? (missingcode(v, &code), top + static_cast<uint32_t>(code))
                                        : static_cast<uint32_t>(v - lo);
@@ -259,16 +258,15 @@ std::vector<keycol> extract(const int32_t* keys, int nkeys, const int32_t* recs,
         int v = keys[k];
         keycol& c = cols[static_cast<size_t>(k)];
         const unsigned char t = typlist[v - 1];
-        const var_cursor kc = varcursor(v);
-        char* base = kc.base;
+        char* base = xtraptr + mapi[v - 1];
         c.str = isstrtype(t);
         c.width = t;
         if (c.str) {
             c.s.resize(n);
-            for (size_t p = 0; p < n; ++p) c.s[p] = base + recof(recs[p], viamap) * kc.width;
+            for (size_t p = 0; p < n; ++p) c.s[p] = base + recof(recs[p], viamap) * recstride;
         } else {
             c.num.resize(n);
-            for (size_t p = 0; p < n; ++p) c.num[p] = keyval(nxget(t, base + recof(recs[p], viamap) * kc.width));
+            for (size_t p = 0; p < n; ++p) c.num[p] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
         }
     }
     return cols;
@@ -293,9 +291,8 @@ bool inorder(const int32_t* recs, int n, bool viamap, const int32_t* keys, int n
     constexpr int ahead = 16;
     if (nkeys == 1 && allnumeric(keys, 1)) {
         const unsigned char t = typlist[keys[0] - 1];
-        const var_cursor kc = varcursor(keys[0]);
-        const char* base = kc.base;
-        double prev = keyval(nxget(t, base + recof(recs[0], viamap) * kc.width));
+        const char* base = xtraptr + mapi[keys[0] - 1];
+        double prev = keyval(nxget(t, base + recof(recs[0], viamap) * recstride));
         bool up = false;
         for (int p = 1; p < n; ++p) {
             if (poll_break()) {
@@ -303,8 +300,8 @@ bool inorder(const int32_t* recs, int n, bool viamap, const int32_t* keys, int n
                 *rc = stopflag;
                 return true;
             }
-            if (p + ahead < n) __builtin_prefetch(base + recof(recs[p + ahead], viamap) * kc.width);
-            const double v = keyval(nxget(t, base + recof(recs[p], viamap) * kc.width));
+            if (p + ahead < n) __builtin_prefetch(base + recof(recs[p + ahead], viamap) * recstride);
+            const double v = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
             if (v < prev) return false;
             up |= v > prev;
             prev = v;
@@ -315,27 +312,23 @@ bool inorder(const int32_t* recs, int n, bool viamap, const int32_t* keys, int n
     struct col {
         unsigned char t;
         const char* base;
-        int64_t step;
     };
     std::vector<col> cols;
-    for (int k = 0; k < nkeys; ++k) {
-        const var_cursor kc = varcursor(keys[k]);
-        cols.push_back({kc.type, kc.base, kc.width});
-    }
+    for (int k = 0; k < nkeys; ++k) cols.push_back({typlist[keys[k] - 1], xtraptr + mapi[keys[k] - 1]});
     bool up = false;
-    int64_t rprev = recof(recs[0], viamap);
+    const char* rprev = xtraptr + recof(recs[0], viamap) * recstride;
     for (int p = 1; p < n; ++p) {
         if (poll_break()) {
             *how = sortengine::all_equal;
             *rc = stopflag;
             return true;
         }
-        if (p + ahead < n) __builtin_prefetch(cols[0].base + recof(recs[p + ahead], viamap) * cols[0].step);
-        const int64_t rcur = recof(recs[p], viamap);
+        if (p + ahead < n) __builtin_prefetch(xtraptr + recof(recs[p + ahead], viamap) * recstride + mapi[keys[0] - 1]);
+        const char* rcur = xtraptr + recof(recs[p], viamap) * recstride;
         int d = 0;
         for (const col& c : cols) {
-            const char* x = c.base + rprev * c.step;
-            const char* y = c.base + rcur * c.step;
+            const char* x = c.base - xtraptr + rprev;
+            const char* y = c.base - xtraptr + rcur;
             d = isstrtype(c.t) ? scmp(x, y, c.t) : dcmp(keyval(nxget(c.t, x)), keyval(nxget(c.t, y)));
             if (d) break;
         }
@@ -371,10 +364,9 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
         auto a = big_array_of<numelem<1>>(static_cast<size_t>(n));
         if (!a) throw std::bad_alloc();
         const unsigned char t = typlist[keys[0] - 1];
-        const var_cursor kc = varcursor(keys[0]);
-        char* base = kc.base;
+        char* base = xtraptr + mapi[keys[0] - 1];
         for (int p = 0; p < n; ++p) {
-            a[p].k[0] = keyval(nxget(t, base + recof(recs[p], viamap) * kc.width));
+            a[p].k[0] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
             a[p].pos = p;
         }
         numcmp<1> cmp;
@@ -384,9 +376,8 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
         if (!a) throw std::bad_alloc();
         for (int k = 0; k < 2; ++k) {
             const unsigned char t = typlist[keys[k] - 1];
-            const var_cursor kc = varcursor(keys[k]);
-            char* base = kc.base;
-            for (int p = 0; p < n; ++p) a[p].k[k] = keyval(nxget(t, base + recof(recs[p], viamap) * kc.width));
+            char* base = xtraptr + mapi[keys[k] - 1];
+            for (int p = 0; p < n; ++p) a[p].k[k] = keyval(nxget(t, base + recof(recs[p], viamap) * recstride));
         }
         for (int p = 0; p < n; ++p) a[p].pos = p;
         numcmp<2> cmp;

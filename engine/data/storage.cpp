@@ -42,13 +42,11 @@ void safe_sstore(int i, int j, const char* s)
 
 void putdtaobs(const void* src, int j, size_t n)
 {
-    fold_annex();
     std::memcpy(xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride, src, n);
 }
 
 void getdtaobs(void* dst, int j, size_t n)
 {
-    fold_annex();
     std::memcpy(dst, xtraptr + static_cast<int64_t>(mapj[j - 1]) * recstride, n);
 }
 
@@ -168,10 +166,7 @@ void identmap()
     // Slots from d on are the identity, so lo..hi-1 hold a permutation of records lo..hi-1;
     // the slots from nobs on are spare and their records carry nothing.
     const int n = nobs < hi ? nobs : hi;
-    // The variables kept apart follow in their columns, before the map is reset; the records
-    // carry the others.
-    if (lo < n) annex_permute(lo, n);
-    const size_t used = static_cast<size_t>(record_used());
+    const size_t used = nvar ? static_cast<size_t>(mapi[nvar - 1] + bytlenc(typlist[nvar - 1])) : 0;
     if (used && lo < n) moverecs(lo, n, hi, used);
     for (int i = lo; i < hi; ++i) mapj[i] = i;
 }

@@ -53,9 +53,7 @@ int alcvar(int type)
         }
         if (nvar >= maxvar - 1) return 900;
     }
-    // Past the stride, a dataset with observations keeps the new variable apart rather than
-    // move every record now; the last variables already apart keep the next ones with them.
-    if (!((end > recstride || nvar + 1 > annex_lo) && nobs > 0 && annex_add(type))) fitstride(end);
+    fitstride(end);
     typlist[nvar] = static_cast<unsigned char>(type);
     mapi[nvar] = static_cast<int32_t>(off);
     ++nvar;
@@ -152,7 +150,6 @@ void remvar()
     for (;;) {
         int a = skipbk(nvar, 0);
         if (a == 0) break;
-        fold_annex();   // bytes move inside the records
         int b = skipbk(a - 1, 1);
         int run = a - b;
         if (a < nvar) {

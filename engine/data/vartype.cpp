@@ -17,7 +17,6 @@ int mvvar(int a, int b, int fixvarlist)
 {
     if (a == b) return 0;
     if (nobs >= maxobs && repartobs(static_cast<int64_t>(nobs) + 1) != 0) return 1;
-    fold_annex();   // bytes move inside the records
     int lo = std::min(a, b), hi = std::max(a, b);
     int start = mapi[lo - 1];
     int end = mapi[hi - 1] + bytlenc(typlist[hi - 1]);
@@ -222,30 +221,6 @@ void convertrecords(int lo, int hi, const std::vector<segment>& segs, std::vecto
 
 }  // namespace
 
-// The variables' new types, display widths and change marks once their values are converted.
-static int finish_vartypes(const std::vector<int>& vars, const std::vector<unsigned char>& ft,
-                           const std::vector<unsigned char>& tt)
-{
-    for (size_t k = 0; k < vars.size(); ++k) {
-        int v = vars[k];
-        int old = ft[v - 1], t = tt[v - 1];
-        if (old == t) continue;
-        typlist[v - 1] = static_cast<unsigned char>(t);
-        if (isstrtype(t)) {
-            // A string's display width follows its new length; the justification stays.
-            char dflt[49];
-            dfltfmt(t, dflt);
-            bool left = fmtlist[v - 1][1] == '-';
-            int w = std::atoi(dflt + 1);
-            std::snprintf(fmtlist[v - 1], 49, "%%%s%ds", left ? "-" : "", w);
-        }
-        s_updata(v);
-    }
-    setmap();
-    newdata = 1;
-    return 0;
-}
-
 int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtypes)
 {
     std::vector<unsigned char> ft(typlist, typlist + nvar), tt(ft);
@@ -264,13 +239,6 @@ int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtyp
     if (tw > syslrecl) {
         if (int rc = repart(tw - syslrecl, 0)) return error(rc);
     }
-    bool apart = annex_lo <= nvar;
-    for (int v = 1; apart && v < annex_lo; ++v) apart = ft[v - 1] == tt[v - 1];
-    if (apart) {
-        // Only variables kept apart change: their columns are converted, no record moves.
-        if (int rc = annex_retype(ft.data(), tt.data())) return rc == 1 ? 1 : error(rc);
-        return finish_vartypes(vars, ft, tt);
-    }
     fitstride(std::max(fw, tw));
     std::vector<segment> fwd = plansegments(ft, tt), back = plansegments(tt, ft);
     std::vector<char> buf(static_cast<size_t>(std::max(fw, tw)));
@@ -284,7 +252,24 @@ int change_vartypes(const std::vector<int>& vars, const std::vector<int>& newtyp
         }
         convertrecords(lo, hi, fwd, buf, static_cast<size_t>(fw));
     }
-    return finish_vartypes(vars, ft, tt);
+    for (size_t k = 0; k < vars.size(); ++k) {
+        int v = vars[k];
+        int old = ft[v - 1], t = tt[v - 1];
+        if (old == t) continue;
+        typlist[v - 1] = static_cast<unsigned char>(t);
+        if (isstrtype(t)) {
+            // A string's display width follows its new length; the justification stays.
+            char dflt[49];
+            dfltfmt(t, dflt);
+            bool left = fmtlist[v - 1][1] == '-';
+            int w = std::atoi(dflt + 1);
+            std::snprintf(fmtlist[v - 1], 49, "%%%s%ds", left ? "-" : "", w);
+        }
+        s_updata(v);
+    }
+    setmap();
+    newdata = 1;
+    return 0;
 }
 
 // The smallest numeric type holding every value of v, or v's own type.

@@ -85,7 +85,6 @@ namespace {
 void keep_selected_obs()
 {
     const int32_t first = nobs1, last = nobs2;
-    fold_annex();   // whole records are copied
     std::vector<char> rec(static_cast<size_t>(recstride));
     int k = 0;
     for (int j = first; j <= last; ++j) {

@@ -382,7 +382,6 @@ void putgchar(int fd)
 
 int dta_save(const char* fname, const save_options& o)
 {
-    fold_annex();   // records are written whole
     int count = nvar;
     if (!o.all && count > 0 && std::strcmp(varlist[count - 1], "(e)") == 0) --count;
     int w = count ? mapi[count - 1] + bytlenc(typlist[count - 1]) : 0;

@@ -251,7 +251,6 @@ void buildmoves(mfile* mf)
 
 void mf_buildmiss(mfile* mf)
 {
-    fold_annex();   // the passes copy whole records and write at record offsets
     mf->mwidth = nvar ? mapi[nvar - 1] + bytlenc(typlist[nvar - 1]) : 0;
     mf->missrec.assign(static_cast<size_t>(mf->mwidth), '\0');
     for (int v = 1; v <= nvar; ++v)
@@ -261,7 +260,6 @@ void mf_buildmiss(mfile* mf)
 
 int mersetup(mfile* mf, const char* keeplist, const std::vector<int>& mkeys)
 {
-    fold_annex();   // the using records are copied to record offsets
     mf->mnvar = nvar;
     if (int rc = dta_read_meta(mf->fd, mf->fname.c_str(), &mf->meta, mf->labels)) {
         mf_close(mf);

@@ -231,7 +231,6 @@ int setmatsize(int n)
 
 void free_data_area()
 {
-    annex_clear();
     scratch_trim();
     std::free(begin_of_memory);
     begin_of_memory = nullptr;

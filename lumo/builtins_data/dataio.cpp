@@ -17,12 +17,10 @@ using namespace bidata;
 
 namespace {
 
-// Where a variable's value of record 0 lies, the step to the next record's, and how it is
-// stored (a variable kept apart from the records steps through its own column).
+// Where a variable lies in a record, and how it is stored.
 struct column {
     int var;
-    char* base;
-    int64_t step;
+    int32_t off;
     unsigned char type;
 };
 
@@ -30,25 +28,22 @@ std::vector<column> columns_of(const std::vector<int>& vars)
 {
     std::vector<column> c;
     c.reserve(vars.size());
-    for (int v : vars) {
-        const var_cursor vc = varcursor(v);
-        c.push_back(column{v, vc.base, vc.width, vc.type});
-    }
+    for (int v : vars) c.push_back(column{v, mapi[v - 1], typlist[v - 1]});
     return c;
 }
 
-inline int64_t recordof(int o) { return mapj[o - 1]; }
+inline const char* record(int o) { return xtraptr + static_cast<int64_t>(mapj[o - 1]) * recstride; }
+inline char* wrecord(int o) { return xtraptr + static_cast<int64_t>(mapj[o - 1]) * recstride; }
 
 // One row of doubles from the record of observation o. All-double blocks skip the type switch.
 template <bool AllDouble>
 inline void readrow(double* row, const std::vector<column>& cols, int o)
 {
-    const int64_t r = recordof(o);
+    const char* rec = record(o);
     const size_t n = cols.size();
     for (size_t k = 0; k < n; ++k) {
-        const char* p = cols[k].base + r * cols[k].step;
-        if constexpr (AllDouble) std::memcpy(row + k, p, 8);
-        else row[k] = nxget(cols[k].type, p);
+        if constexpr (AllDouble) std::memcpy(row + k, rec + cols[k].off, 8);
+        else row[k] = nxget(cols[k].type, rec + cols[k].off);
     }
 }
 
@@ -120,7 +115,7 @@ lumo_matrix* readstr(const walk& w, const std::vector<int>& vars, const std::vec
         for (size_t c = 0; c < vars.size(); ++c, ++k) {
             int v = vars[c];
             if (!ok || (!blank.empty() && blank[c]) || !isstrtype(typlist[v - 1])) continue;
-            const char* p = dtaptr(v, o);
+            const char* p = record(o) + mapi[v - 1];
             size_t n = strnlen(p, typlist[v - 1]);
             if (n && selreplace(s, k, p, int64_t(n))) ok = false;
         }
@@ -254,9 +249,9 @@ void nx_store_u(int argc, bool str)
         std::vector<column> cols = columns_of(vars);
         const double* row = rdata(x);
         w.each([&](int o) {
-            const int64_t r = recordof(o);
+            char* rec = wrecord(o);
             for (size_t c = 0; c < nc; ++c)
-                if (written[c]) nxput(cols[c].type, cols[c].base + r * cols[c].step, row[c]);
+                if (written[c]) nxput(cols[c].type, rec + cols[c].off, row[c]);
             row += nc;
         });
     } else {

@@ -37,8 +37,7 @@ double v_el1(const lumo_matrix* x, int64_t k) { return v_el(x, k / x->cols, k % 
 void v_getblock(const lumo_matrix* x, int64_t r0, int64_t c0, int64_t nr, int64_t nc, double* out, int64_t stride)
 {
     struct col {
-        const char* base;   // record 0's value; a variable kept apart steps through its column
-        int64_t step;
+        int32_t off;
         unsigned char type;
         bool in;
     };
@@ -47,12 +46,7 @@ void v_getblock(const lumo_matrix* x, int64_t r0, int64_t c0, int64_t nr, int64_
     for (int64_t c = 0; c < nc; ++c) {
         int64_t v = idx[c0 + c];
         bool in = v >= 1 && v <= nvar && !isstrtype(typlist[v - 1]);
-        if (in) {
-            const var_cursor vc = varcursor(static_cast<int>(v));
-            cols[size_t(c)] = col{vc.base, vc.width, vc.type, true};
-        } else {
-            cols[size_t(c)] = col{nullptr, 0, 0, false};
-        }
+        cols[size_t(c)] = col{in ? mapi[v - 1] : 0, in ? typlist[v - 1] : static_cast<unsigned char>(0), in};
     }
     bool alldouble = true;
     for (const col& k : cols) alldouble = alldouble && k.in && k.type == nx_double;
@@ -62,14 +56,14 @@ void v_getblock(const lumo_matrix* x, int64_t r0, int64_t c0, int64_t nr, int64_
             for (int64_t c = 0; c < nc; ++c) out[c] = misval;
             continue;
         }
-        const int64_t rec = mapj[o - 1];
+        const char* rec = xtraptr + static_cast<int64_t>(mapj[o - 1]) * recstride;
         if (alldouble) {
-            for (int64_t c = 0; c < nc; ++c) std::memcpy(out + c, cols[size_t(c)].base + rec * cols[size_t(c)].step, 8);
+            for (int64_t c = 0; c < nc; ++c) std::memcpy(out + c, rec + cols[size_t(c)].off, 8);
             continue;
         }
         for (int64_t c = 0; c < nc; ++c) {
             const col& k = cols[size_t(c)];
-            out[c] = k.in ? nxget(k.type, k.base + rec * k.step) : misval;
+            out[c] = k.in ? nxget(k.type, rec + k.off) : misval;
         }
     }
 }

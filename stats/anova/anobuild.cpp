@@ -176,8 +176,7 @@ struct mains_plan {
     int yoff = 0, xoff[most] = {};
     double sh = 0, s00 = 0;
     bool mark = false;
-    char* markbase = nullptr;     // the marker of record k at markbase + k * markstep
-    int64_t markstep = 0;
+    int markoff = 0;
 };
 
 // What that pass sums, in locals.
@@ -198,8 +197,7 @@ inline double getv(unsigned char type, const char* p)
 template <unsigned char YT, unsigned char XT, bool Ifc>
 inline bool mains_values(const mains_plan& m, int j, double* y, double* xl)
 {
-    const int64_t k = j - 1 >= mapdirty ? j - 1 : mapj[j - 1];
-    char* const rec = xtraptr + k * recstride;
+    char* const rec = xtraptr + (j - 1 >= mapdirty ? j - 1 : mapj[j - 1]) * static_cast<int64_t>(recstride);
     *y = getv<YT>(m.ytype, rec + m.yoff);
     bool use = *y < misval;
     if constexpr (Ifc) use = use && selobs(j);
@@ -207,7 +205,7 @@ inline bool mains_values(const mains_plan& m, int j, double* y, double* xl)
         xl[i] = getv<XT>(m.xtype[i], rec + m.xoff[i]);
         use = xl[i] < misval;
     }
-    if (m.mark) m.markbase[k * m.markstep] = use ? 1 : 0;
+    if (m.mark) rec[m.markoff] = use ? 1 : 0;
     return use;
 }
 
@@ -330,7 +328,7 @@ int factorwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>
     const build_ctx::slot* const xd = c.xdesc.data();
     const double* const shift = c.shift;
     const int64_t stride = recstride;
-    const var_cursor markc = varcursor(mark ? mark : 1);
+    const int markoff = mark ? mapi[mark - 1] : 0;
     double sy1 = 0;
     // One response and main effects only (every term one factor), the usual case: a pass of
     // its own (mains_pass).
@@ -356,8 +354,7 @@ int factorwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>
         m.sh = shift[0];
         m.s00 = centre ? s0[0] : 0;
         m.mark = mark != 0;
-        m.markbase = markc.base;
-        m.markstep = markc.width;
+        m.markoff = markoff;
         mains_sums s;
         const unsigned char xt = onetype && m.ytype == nx_double ? m.xtype[0] : 0;
         int rc;
@@ -391,8 +388,7 @@ int factorwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>
     }
     for (; j <= nobs2; ++j) {
         if (poll_break()) return 1;
-        const int64_t k = j - 1 >= mapdirty ? j - 1 : mapj[j - 1];
-        char* const rec = xtraptr + k * stride;
+        char* const rec = xtraptr + (j - 1 >= mapdirty ? j - 1 : mapj[j - 1]) * stride;
         bool use = true;
         for (int i = 0; i < p; ++i) {
             yv[i] = nxget(yd[i].type, rec + yd[i].off);
@@ -403,7 +399,7 @@ int factorwrk(build_ctx& c, double* nout, bool centre, const std::vector<double>
             xv[i] = nxget(xd[i].type, rec + xd[i].off);
             use = xv[i] < misval;
         }
-        if (mark) markc.base[k * markc.width] = use ? 1 : 0;
+        if (mark) rec[markoff] = use ? 1 : 0;
         if (!use) continue;
         for (int i = 0; i < p; ++i) yv[i] -= shift[i];
         if (!directcols(c))
@@ -461,9 +457,6 @@ int buildwrk(build_ctx& c, double* nout)
     c.x.assign(static_cast<size_t>(std::max<int>(d->nmodvars, 1)), 0.0);
     c.y.assign(static_cast<size_t>(p), 0.0);
     for (int i = 0; i < p; ++i) c.shift[i] = 0;
-    // The sample marker, just added, may stay in its column apart from the records; every
-    // other variable is read at its record offset.
-    if (annex_lo <= nvar && !(fastaccess0 == annex_lo && annex_lo == nvar)) fold_annex();
     for (int i = 0; i < p; ++i) c.ydesc.push_back({typlist[c.depv[i] - 1], mapi[c.depv[i] - 1]});
     for (int i = 0; i < d->nmodvars; ++i) c.xdesc.push_back({typlist[d->modvars[i] - 1], mapi[d->modvars[i] - 1]});
     for (int pos = termnext(d, -1); pos >= 0; pos = termnext(d, pos)) c.termpos.push_back(pos);

@@ -301,11 +301,11 @@ void accumulate(const var_cursor& c, int j0, int n, double bk, double* acc, doub
 void accumulate2(const var_cursor& c1, const var_cursor& c2, int j0, int n, double b1, double b2, double* acc,
                  double* hi)
 {
-    const int64_t w1 = c1.width, w2 = c2.width;   // a variable kept apart steps by its own width
-    const char* p1 = c1.base + static_cast<int64_t>(j0 - 1) * w1;
-    const char* p2 = c2.base + static_cast<int64_t>(j0 - 1) * w2;
+    const int64_t w = c1.width;
+    const char* p1 = c1.base + static_cast<int64_t>(j0 - 1) * w;
+    const char* p2 = c2.base + static_cast<int64_t>(j0 - 1) * w;
     for (int i = 0; i < n; ++i) {
-        const double x1 = nxget(nx_double, p1 + i * w1), x2 = nxget(nx_double, p2 + i * w2);
+        const double x1 = nxget(nx_double, p1 + i * w), x2 = nxget(nx_double, p2 + i * w);
         double h = hi[i] < x1 ? x1 : hi[i];
         hi[i] = h < x2 ? x2 : h;
         acc[i] = (acc[i] + b1 * x1) + b2 * x2;
