@@ -123,10 +123,12 @@ private:
 // operand, or a zero divisor, gives '.'. A program's value is fin() of the result.
 namespace xarith {
 inline bool mis(double x) { return !(x < misval); }   // missing, +inf or NaN
-inline double add(double a, double b) { return (mis(a) || mis(b)) ? misval : a + b; }
-inline double sub(double a, double b) { return (mis(a) || mis(b)) ? misval : a - b; }
-inline double mul(double a, double b) { return (mis(a) || mis(b)) ? misval : a * b; }
-inline double div(double a, double b) { return (mis(a) || mis(b) || b == 0.0) ? misval : a / b; }
+// Written as selects of values computed whatever the operands (no trap is ever enabled), so
+// that a block of them vectorises.
+inline double add(double a, double b) { return mis(a) | mis(b) ? misval : a + b; }
+inline double sub(double a, double b) { return mis(a) | mis(b) ? misval : a - b; }
+inline double mul(double a, double b) { return mis(a) | mis(b) ? misval : a * b; }
+inline double div(double a, double b) { return mis(a) | mis(b) | (b == 0.0) ? misval : a / b; }
 template <char Op>
 inline double apply(double a, double b)
 {
