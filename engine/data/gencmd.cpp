@@ -1,5 +1,6 @@
 // engine/data/gencmd.cpp: generate and replace, with storage-type promotion and their count lines.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -93,39 +94,97 @@ bool g_explicit, g_autostr;
 int r_changes, r_tomiss, r_trunc, r_typemiss;
 
 template <unsigned char T>
-void put_run(const var_cursor& c, int j0, int n, const double* x)
+[[gnu::flatten]] int put_run(const var_cursor& c, int j0, int n, const double* x)
 {
+    int missing = 0;   // counted in the same loop: the values are read once
     if (j0 - 1 >= mapdirty) {   // the map is the identity here: records in sequence
         char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
-        for (int i = 0; i < n; ++i) nxput(T, p + i * c.width, x[i]);
-        return;
+        for (int i = 0; i < n; ++i) {
+            missing += x[i] >= misval;
+            nxput(T, p + i * c.width, x[i]);
+        }
+        return missing;
     }
-    for (int i = 0; i < n; ++i) nxput(T, c.at(j0 + i), x[i]);
+    for (int i = 0; i < n; ++i) {
+        missing += x[i] >= misval;
+        nxput(T, c.at(j0 + i), x[i]);
+    }
+    return missing;
 }
 
-// Stores x[0..n) into observations j0.. of c's variable, as store() does one at a time.
-void put_block(const var_cursor& c, int j0, int n, const double* x)
+// Stores x[0..n) into observations j0.. of c's variable, as store() does one at a time, and
+// returns how many of them are missing.
+int put_block(const var_cursor& c, int j0, int n, const double* x)
 {
     switch (c.type) {
-    case nx_byte: put_run<nx_byte>(c, j0, n, x); break;
-    case nx_int: put_run<nx_int>(c, j0, n, x); break;
-    case nx_long: put_run<nx_long>(c, j0, n, x); break;
-    case nx_float: put_run<nx_float>(c, j0, n, x); break;
-    case nx_double: put_run<nx_double>(c, j0, n, x); break;
-    default:
-        for (int i = 0; i < n; ++i) nxput(c.type, c.at(j0 + i), x[i]);
-        break;
+    case nx_byte: return put_run<nx_byte>(c, j0, n, x);
+    case nx_int: return put_run<nx_int>(c, j0, n, x);
+    case nx_long: return put_run<nx_long>(c, j0, n, x);
+    case nx_float: return put_run<nx_float>(c, j0, n, x);
+    case nx_double: return put_run<nx_double>(c, j0, n, x);
+    default: {
+        int missing = 0;
+        for (int i = 0; i < n; ++i) {
+            missing += x[i] >= misval;
+            nxput(c.type, c.at(j0 + i), x[i]);
+        }
+        return missing;
+    }
+    }
+}
+
+// The bytes of 0, 1 and '.' in one storage type: a block of truth values is stored by copying
+// them, without converting a double per observation.
+struct truth_bytes {
+    char b[3][8];
+    explicit truth_bytes(unsigned char type)
+    {
+        std::memset(b, 0, sizeof b);
+        nxput(type, b[0], 0.0);
+        nxput(type, b[1], 1.0);
+        nxput(type, b[2], misval);
+    }
+};
+
+// Observations j0 .. j0+n-1 of c's variable (W bytes wide) get 1 where val[i], else 0; '.'
+// where in is given and in[i] is false. Seq: the map is the identity here.
+template <int W, bool Seq>
+void put_truth_run(const var_cursor& c, int j0, int n, const bool* in, const bool* val, const truth_bytes& tb)
+{
+    char* const first = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+    for (int i = 0; i < n; ++i) {
+        char* p = Seq ? first + i * c.width : c.at(j0 + i);
+        const int k = in && !in[i] ? 2 : static_cast<int>(val[i]);
+        std::memcpy(p, tb.b[k], W);
+    }
+}
+
+template <int W>
+void put_truth_run(const var_cursor& c, int j0, int n, const bool* in, const bool* val, const truth_bytes& tb)
+{
+    if (j0 - 1 >= mapdirty) put_truth_run<W, true>(c, j0, n, in, val, tb);
+    else put_truth_run<W, false>(c, j0, n, in, val, tb);
+}
+
+void put_truth(const var_cursor& c, int j0, int n, const bool* in, const bool* val, const truth_bytes& tb)
+{
+    switch (c.type) {
+    case nx_byte: case nx_obyte: put_truth_run<1>(c, j0, n, in, val, tb); break;
+    case nx_int: case nx_oint: put_truth_run<2>(c, j0, n, in, val, tb); break;
+    case nx_long: case nx_olong: case nx_float: case nx_ofloat: put_truth_run<4>(c, j0, n, in, val, tb); break;
+    default: put_truth_run<8>(c, j0, n, in, val, tb); break;
     }
 }
 
 
-// replace's change of the observations of j0.. that sel marks by the block's values x[i] (by
-// x[0] for all when Const), for storage type T, counted as change() in replace counts them, in
-// one pass: the mask read, the old value compared and the new one stored where it differs.
-// Stops before the first observation whose value needs a wider type (when promoting) and
+// replace's change of the observations of j0.. that sel marks, for storage type T, counted as
+// change() in replace counts them, in one pass: the mask read, the old value read, the new one
+// (value(i, old)) compared with it and stored where it differs. Stops before the first
+// observation whose value needs a wider type (when promoting), leaves that value in *stop and
 // returns how many it has done. Seq: the map is the identity here, the records walked in sequence.
-template <unsigned char T, bool Const, bool Seq>
-int replace_typed(const var_cursor& c, int j0, int n, const bool* sel, const double* x, bool promote)
+// Flattened: the reads and stores must inline, so that the storage type folds away.
+template <unsigned char T, bool Seq, class V>
+[[gnu::flatten]] int replace_typed(const var_cursor& c, int j0, int n, const bool* sel, V value, bool promote, double* stop)
 {
     // The counts stay in registers during the loop (a store through a char pointer could
     // otherwise be taken for a write to them).
@@ -135,18 +194,31 @@ int replace_typed(const var_cursor& c, int j0, int n, const bool* sel, const dou
     for (; i < n; ++i) {
         if (!sel[i]) continue;
         char* p = Seq ? first + i * c.width : c.at(j0 + i);
-        const double xi = Const ? x[0] : x[i];
         const double old = nxget(T, p);
+        const double xi = value(i, old);
         if constexpr (T == nx_float) {
+            // Compared as stored bits: different bits read as different values except among
+            // the missing and NaN patterns, which nxget() folds together, so only there are
+            // the values read back and compared.
+            uint32_t ob, nb;
+            std::memcpy(&ob, p, 4);
             nxput(T, p, xi);
-            double back = nxget(T, p);
-            if (std::memcmp(&back, &old, sizeof back) == 0) continue;
+            std::memcpy(&nb, p, 4);
+            if (nb == ob) continue;
+            const bool nmis = !(std::bit_cast<float>(nb) < fltmis);
+            if (nmis && !(std::bit_cast<float>(ob) < fltmis)) {
+                const double back = nxget(T, p);
+                if (std::memcmp(&back, &old, sizeof back) == 0) continue;
+            }
             ++changes;
-            tomiss += back >= misval;
+            tomiss += nmis;
         } else {
             if (std::memcmp(&xi, &old, sizeof xi) == 0) continue;
             if constexpr (T != nx_double)
-                if (promote && promoted_vartype(T, xi) != T) break;
+                if (promote && promoted_vartype(T, xi) != T) {
+                    *stop = xi;
+                    break;
+                }
             nxput(T, p, xi);
             ++changes;
             tomiss += xi >= misval;
@@ -170,29 +242,61 @@ int replace_typed(const var_cursor& c, int j0, int n, const bool* sel, const dou
     return i;
 }
 
-template <unsigned char T, bool Const>
-int replace_typed(const var_cursor& c, int j0, int n, const bool* sel, const double* x, bool promote)
+// The new values of a replace: a block of them (x[i]), one for all (x[0]), or "v op k" of the
+// variable's own old value, read, computed and stored in the same loop.
+struct from_block {
+    const double* x;
+    double operator()(int i, double) const { return x[i]; }
+};
+struct from_const {
+    double x;
+    double operator()(int, double) const { return x; }
+};
+template <char Op>
+struct from_self {
+    double k;
+    double operator()(int, double old) const { return xarith::fin(xarith::apply<Op>(old, k)); }
+};
+
+template <unsigned char T, class V>
+int replace_typed(const var_cursor& c, int j0, int n, const bool* sel, V value, bool promote, double* stop)
 {
-    return j0 - 1 >= mapdirty ? replace_typed<T, Const, true>(c, j0, n, sel, x, promote)
-                              : replace_typed<T, Const, false>(c, j0, n, sel, x, promote);
+    return j0 - 1 >= mapdirty ? replace_typed<T, true>(c, j0, n, sel, value, promote, stop)
+                              : replace_typed<T, false>(c, j0, n, sel, value, promote, stop);
 }
 
 // The typed loop for variable v's present type; 0 (nothing done) for the old types, which
-// take change() one at a time. Const: x holds one value for every observation.
-template <bool Const>
-int replace_run(int v, int j0, int n, const bool* sel, const double* x, bool promote)
+// take change() one at a time (*stop then gets the first observation's new value).
+template <class V>
+int replace_run(int v, int j0, int n, const bool* sel, V value, bool promote, double* stop)
 {
     var_cursor c = varcursor(v);
     switch (c.type) {
-    case nx_byte: return replace_typed<nx_byte, Const>(c, j0, n, sel, x, promote);
-    case nx_int: return replace_typed<nx_int, Const>(c, j0, n, sel, x, promote);
-    case nx_long: return replace_typed<nx_long, Const>(c, j0, n, sel, x, promote);
-    case nx_float: return replace_typed<nx_float, Const>(c, j0, n, sel, x, promote);
-    case nx_double: return replace_typed<nx_double, Const>(c, j0, n, sel, x, promote);
-    default: return 0;
+    case nx_byte: return replace_typed<nx_byte>(c, j0, n, sel, value, promote, stop);
+    case nx_int: return replace_typed<nx_int>(c, j0, n, sel, value, promote, stop);
+    case nx_long: return replace_typed<nx_long>(c, j0, n, sel, value, promote, stop);
+    case nx_float: return replace_typed<nx_float>(c, j0, n, sel, value, promote, stop);
+    case nx_double: return replace_typed<nx_double>(c, j0, n, sel, value, promote, stop);
+    default: *stop = value(0, nexum_data(v, j0)); return 0;
     }
 }
 
+// replace_run over observations j0 .. j0+n-1, each observation it stops at going through
+// change (which promotes; the loop then resumes in the new type).
+template <class V, class Change>
+void replace_block(int v, int j0, int n, const bool* sel, V value, bool promote, Change&& change)
+{
+    for (int i = 0; i < n;) {
+        double stop = 0;
+        i += replace_run(v, j0 + i, n - i, sel + i, shifted(value, i), promote, &stop);
+        if (i < n && sel[i]) change(j0 + i, stop);
+        ++i;
+    }
+}
+
+template <class V>
+V shifted(V value, int) { return value; }
+inline from_block shifted(from_block value, int i) { return from_block{value.x + i}; }
 }  // namespace
 
 int gen()
@@ -257,10 +361,24 @@ int gen()
         var_cursor c = varcursor(v);
         xblock_pass bp(v);
         if (bp.ok()) {
-            bp.each(nobs1, nobs2, [&](int j0, int n, const bool*, const double* x) {
-                for (int i = 0; i < n; ++i) g_missing += x[i] >= misval;
-                put_block(c, j0, n, x);
-            });
+            const bool truth = bp.value.truth();
+            const truth_bytes tb(c.type);
+            bool in[xblock_obs], val[xblock_obs];
+            double x[xblock_obs];
+            for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
+                if (poll_break()) break;
+                const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
+                // A value that is only ever 0 or 1 is stored from its truth, with no row of
+                // doubles between: what bp.run() does where it evaluates the whole block.
+                if (truth && (!ifclause || (j0 - 1 >= mapdirty && bp.value.cheap()))) {
+                    if (ifclause) g_missing += n - bp.cond.select_seq(j0, n, in);
+                    bp.value.select_seq(j0, n, val);
+                    put_truth(c, j0, n, ifclause ? in : nullptr, val, tb);
+                    continue;
+                }
+                bp.run(j0, n, in, x);
+                g_missing += put_block(c, j0, n, x);
+            }
         } else {
             for (int j = nobs1; j <= nobs2; ++j) {
                 if (poll_break()) break;
@@ -378,6 +496,8 @@ int replace()
         };
         xblock_pass bp(v);
         double lit;
+        int src;
+        char op;
         if (bp.ok() && ifclause && bp.value.literal(&lit)) {
             // A constant under an if clause: the condition's mask for each block, then the
             // constant stored through it in one pass.
@@ -387,21 +507,41 @@ int replace()
                 const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
                 if (!bp.cond.select_seq(j0, n, sel)) continue;
                 outz = lit;   // as evaluating the value last leaves it
-                for (int i = 0; i < n;) {
-                    i += replace_run<true>(v, j0 + i, n - i, sel + i, &lit, promote != 0);
-                    if (i < n && sel[i]) change(j0 + i, lit);
-                    ++i;
+                replace_block(v, j0, n, sel, from_const{lit}, promote != 0, change);
+            }
+        } else if (bp.ok() && bp.value.arith_literal(&src, &op, &lit) && src == v) {
+            // The variable's own value with a constant (z + 1000): read, computed, compared and
+            // stored in one typed loop. Where bp.run() would evaluate only the selected
+            // observations (an if clause, the map not the identity) the block path stays.
+            bool sel[xblock_obs];
+            double x[xblock_obs];
+            auto self = [&]<char Op>(int j0, int n) {
+                const from_self<Op> value{lit};
+                if (ifclause && j0 - 1 < mapdirty) {
+                    bp.run(j0, n, sel, x);
+                    replace_block(v, j0, n, sel, from_block{x}, promote != 0, change);
+                    return;
+                }
+                if (ifclause) bp.cond.select_seq(j0, n, sel);
+                else std::fill(sel, sel + n, true);
+                outz = xarith::apply<Op>(nexum_data(v, j0 + n - 1), lit);   // as bp.run() leaves it
+                replace_block(v, j0, n, sel, value, promote != 0, change);
+            };
+            for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
+                if (poll_break()) break;
+                const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
+                switch (op) {
+                case '+': self.template operator()<'+'>(j0, n); break;
+                case '-': self.template operator()<'-'>(j0, n); break;
+                case '*': self.template operator()<'*'>(j0, n); break;
+                default: self.template operator()<'/'>(j0, n); break;
                 }
             }
         } else if (bp.ok()) {
             bp.each(nobs1, nobs2, [&](int j0, int n, bool* sel, double* x) {
-                for (int i = 0; i < n;) {
-                    // The type's own loop runs until an observation needs promotion; that one
-                    // goes through change(), which promotes, and the loop resumes in the new type.
-                    i += replace_run<false>(v, j0 + i, n - i, sel + i, x + i, promote != 0);
-                    if (i < n && sel[i]) change(j0 + i, x[i]);
-                    ++i;
-                }
+                // The type's own loop runs until an observation needs promotion; that one
+                // goes through change(), which promotes, and the loop resumes in the new type.
+                replace_block(v, j0, n, sel, from_block{x}, promote != 0, change);
             });
         } else {
             for (int j = nobs1; j <= nobs2; ++j) {

@@ -55,10 +55,11 @@ void gather_var(int v, const int* js, int seq, int n, double* r)
 xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
 {
     if (!rec || rec->type != 0 || rec->matwk || rec->lastw < 0 || rec->lastw >= maxpgm) return;
-    int d = 0, deepest = 0;
+    int d = 0, deepest = 0, last = 0;
     bool in_missing = false;
     for (int i = 0; i <= rec->lastw;) {
         const int op = rec->pgm[i++];
+        last = op;
         if (i + opcode_operands(op) > rec->lastw + 1) return;   // an operand past the end
         const int k = opcode_operands(op) > 0 ? rec->pgm[i] : 0;
         int pops, pushes = 1;
@@ -105,10 +106,22 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
     depth_ = deepest;
     stack_.assign(static_cast<size_t>(deepest) * B, 0.0);
     ok_ = true;
+    switch (last) {
+    case op_not: case op_or: case op_and: case op_eq: case op_ne: case op_ge: case op_le: case op_lt: case op_gt:
+        truth_ = true;
+        break;
+    default: break;
+    }
     // A variable compared with a literal (x > 50, the usual condition) runs as one loop.
     if (rec->lastw == 4 && rec->pgm[0] == op_var && rec->pgm[2] == op_lit) {
         switch (rec->pgm[4]) {
-        case op_eq: case op_ne: case op_ge: case op_le: case op_lt: case op_gt: cmplit_ = rec->pgm[4]; break;
+#define NX_PLAN(name, value) case name:
+        NX_PURE2(NX_PLAN) binlit_ = rec->pgm[4]; break;
+#undef NX_PLAN
+        default: break;
+        }
+        switch (binlit_) {
+        case op_eq: case op_ne: case op_ge: case op_le: case op_lt: case op_gt: cmplit_ = binlit_; binlit_ = 0; break;
         default: break;
         }
     }
@@ -240,6 +253,21 @@ bool xblock::literal(double* v) const
     return true;
 }
 
+bool xblock::arith_literal(int* var, char* op, double* k) const
+{
+    if (!ok_) return false;
+    switch (binlit_) {
+    case op_add: *op = '+'; break;
+    case op_sub: *op = '-'; break;
+    case op_mul: *op = '*'; break;
+    case op_div: *op = '/'; break;
+    default: return false;
+    }
+    *var = rec_->pgm[1];
+    *k = systak[rec_->pgm[3] - 1];
+    return true;
+}
+
 int xblock::count_seq(int j0, int n)
 {
     if (n <= 0) return 0;
@@ -306,6 +334,29 @@ void xblock::run_(const int* js, int n, int seq, double* out)
         default: compare_row(S, k, modern, n, out, NX_CMP(>)); break;
         }
         outz = out[n - 1];
+        return;
+    }
+    if (binlit_) {
+        // "variable op literal" (x*2, z + 1000): the operation and fin() in one loop of the
+        // full width over the gathered row, as the rows of op_lit, the operation and the
+        // result would give them.
+        gather_var(rec_->pgm[1], J, seq, n, S);
+        double* r = row(1);
+        const double a1 = systak[rec_->pgm[3] - 1];
+        switch (binlit_) {
+#define NX_BINLIT(name, value)                                                                   \
+    case name:                                                                                   \
+        for (int i = 0; i < B; ++i) {                                                            \
+            const double a2 = S[i];                                                              \
+            r[i] = (value);                                                                      \
+        }                                                                                        \
+        break;
+            NX_PURE2(NX_BINLIT)
+#undef NX_BINLIT
+        default: break;
+        }
+        for (int i = 0; i < n; ++i) out[i] = fin(r[i]);
+        outz = r[n - 1];
         return;
     }
     int nt = -1;

@@ -16,8 +16,8 @@
 #include "engine/interp/interp_state.h"
 
 namespace evalops {
-inline bool mis(double x) { return !(x < misval); }   // missing, +inf or NaN
-inline double fin(double x) { return std::isfinite(x) ? x : misval; }
+using xarith::mis;   // missing, +inf or NaN
+using xarith::fin;
 inline double datepart(int v) { return v == -2147483647 ? misval : static_cast<double>(v); }
 inline double log10of(double x)
 {
@@ -135,10 +135,10 @@ inline double group_of(double n, int j, int r1, int r2)
     X(op_le, NX_CMP(<=)(a2, a1, modern))                                                            \
     X(op_lt, NX_CMP(<)(a2, a1, modern))                                                             \
     X(op_gt, NX_CMP(>)(a2, a1, modern))                                                             \
-    X(op_add, (mis(a2) || mis(a1)) ? misval : a2 + a1)                                              \
-    X(op_sub, (mis(a2) || mis(a1)) ? misval : a2 - a1)                                              \
-    X(op_mul, (mis(a2) || mis(a1)) ? misval : a2 * a1)                                              \
-    X(op_div, (mis(a2) || mis(a1) || a1 == 0.0) ? misval : a2 / a1)                                 \
+    X(op_add, xarith::add(a2, a1))                                                                  \
+    X(op_sub, xarith::sub(a2, a1))                                                                  \
+    X(op_mul, xarith::mul(a2, a1))                                                                  \
+    X(op_div, xarith::div(a2, a1))                                                                  \
     X(op_pow, (mis(a2) || mis(a1)) ? misval : nxpow(a2, a1))                                        \
     X(op_chi2tail_old, xk_chi2tail(a2, a1))                                                         \
     X(op_gammap_old, xk_gammap(a1, a2))                                                             \

@@ -5,10 +5,12 @@
 // every expression of the command (systak, ssystak). The evaluator runs the program once per
 // observation. The operation numbers are fixed: other subsystems scan finished programs.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/codes.h"
 #include "engine/base/poll.h"
 #include "engine/expr/expr_state.h"
 
@@ -84,6 +86,9 @@ public:
     // Only arithmetic, comparisons, logic, leaves and missing(): each value costs a bounded
     // time, so evaluating observations whose value is not wanted is harmless.
     bool cheap() const { return ok_ && cheap_; }
+    // Every value is 0 or 1 (the last operation is a comparison or a logical one), so
+    // select_seq's answers are the values themselves.
+    bool truth() const { return ok_ && truth_; }
     // The values xeq(rec, js[i]) would give, into out[i], for 1 <= n <= xblock_obs observations.
     // Reads only; call only when ok().
     void run(const int* js, int n, double* out);
@@ -98,16 +103,42 @@ public:
     int select_seq(int j0, int n, bool* sel);
     // Whether the program is one literal, and its value (as run() gives it) into *v.
     bool literal(double* v) const;
+    // Whether the program is "variable op literal" with op one of + - * /: the variable, op as
+    // that character and the literal as written (its value is fin(xarith::apply)).
+    bool arith_literal(int* var, char* op, double* k) const;
 
 private:
     void run_(const int* js, int n, int seq, double* out);
     compiled_expression* rec_;
-    bool ok_ = false, cheap_ = true;
+    bool ok_ = false, cheap_ = true, truth_ = false;
     int cmplit_ = 0;                // the comparison of a program "variable op literal"
+    int binlit_ = 0;                // the other two-operand operation of such a program
     int depth_ = 0;                 // deepest stack the program reaches
     std::vector<double> stack_;     // depth_ rows of xblock_obs values
     bool allpresent_[xblock_obs];   // missing(): no argument missing so far, per observation
 };
+
+// The four arithmetic operations as both evaluators give them (evalops.h's rows are these), for
+// the typed loops of other folders that read, compute and store in one pass: a missing
+// operand, or a zero divisor, gives '.'. A program's value is fin() of the result.
+namespace xarith {
+inline bool mis(double x) { return !(x < misval); }   // missing, +inf or NaN
+// Written as selects of values computed whatever the operands (no trap is ever enabled), so
+// that a block of them vectorises.
+inline double add(double a, double b) { return mis(a) | mis(b) ? misval : a + b; }
+inline double sub(double a, double b) { return mis(a) | mis(b) ? misval : a - b; }
+inline double mul(double a, double b) { return mis(a) | mis(b) ? misval : a * b; }
+inline double div(double a, double b) { return mis(a) | mis(b) | (b == 0.0) ? misval : a / b; }
+template <char Op>
+inline double apply(double a, double b)
+{
+    if constexpr (Op == '+') return add(a, b);
+    else if constexpr (Op == '-') return sub(a, b);
+    else if constexpr (Op == '*') return mul(a, b);
+    else return div(a, b);
+}
+inline double fin(double x) { return std::isfinite(x) ? x : misval; }   // infinities and NaN: '.'
+}  // namespace xarith
 
 // The command's expression (wepgm) under its if clause (ifpgm), over blocks of observations.
 struct xblock_pass {
