@@ -384,10 +384,6 @@ uint64_t gettotalmemory();
 int packmem(int limit);
 int findhigh(int start, int limit);
 int shiftdata(char* oldbase, char* newbase, int oldwidth, int newwidth, int used);
-// Moves records first..last-1 (inside one block) from oldbase + k*ow to newbase + k*nw, n bytes
-// each (n <= ow, nw), in an order that never overwrites a record not yet moved; the bytes
-// between the new records are zeroed. 909 when its scratch image cannot be had (nothing moved).
-int moverecords(char* oldbase, char* newbase, int64_t ow, int64_t nw, size_t n, int64_t first, int64_t last);
 // The record stride for a used width of used bytes under a partition width of w: compact,
 // with room for a few more variables before the records must spread.
 int compactstride(int64_t used, int64_t w);

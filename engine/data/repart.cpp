@@ -5,11 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
-#include <vector>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
@@ -52,119 +47,6 @@ bool setnewvals(const mparms& p, int64_t w, trial* t)
 
 }  // namespace
 
-// ---- moving records ----------------------------------------------------------------------------
-
-namespace {
-
-// Bytes of one chunk's image: small enough to stay in the core's first caches while it is built.
-constexpr int64_t move_image_bytes = 64 * 1024;
-
-#if defined(__x86_64__)
-// len bytes from src to dst, the aligned middle streamed past the cache: moved records are not
-// read again soon, and a streamed line is not read from memory before it is written. Narrower
-// streaming stores measured slower than a plain record-by-record move, so only this width is used.
-__attribute__((target("avx2"))) void stream_out(char* dst, const char* src, size_t len)
-{
-    const size_t head = (32 - (reinterpret_cast<uintptr_t>(dst) & 31)) & 31;
-    if (len < head + 32) {
-        std::memcpy(dst, src, len);
-        return;
-    }
-    std::memcpy(dst, src, head);
-    dst += head;
-    src += head;
-    len -= head;
-    const size_t lanes = len / 32;
-    for (size_t i = 0; i < lanes; ++i)
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + 32 * i),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 32 * i)));
-    std::memcpy(dst + 32 * lanes, src + 32 * lanes, len - 32 * lanes);
-}
-
-bool can_stream()
-{
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
-#else
-void stream_out(char* dst, const char* src, size_t len) { std::memcpy(dst, src, len); }
-bool can_stream() { return false; }
-#endif
-
-// Records a..b-1 into their new places through the image: every old record of the chunk is read
-// before any of the chunk's new places is written. The bytes between records are zeroed.
-void move_chunk(const char* ob, char* nb, int64_t ow, int64_t nw, size_t n, int64_t a, int64_t b, char* img)
-{
-    const int64_t m = b - a;
-    for (int64_t i = 0; i < m; ++i) {
-        std::memcpy(img + i * nw, ob + (a + i) * ow, n);
-        if (i + 1 < m) std::memset(img + i * nw + n, 0, static_cast<size_t>(nw) - n);
-    }
-    stream_out(nb + a * nw, img, static_cast<size_t>((m - 1) * nw) + n);
-}
-
-}  // namespace
-
-int moverecords(char* oldbase, char* newbase, int64_t ow, int64_t nw, size_t n, int64_t first, int64_t last)
-{
-    if (last <= first || n == 0) return 0;
-    const int64_t delta = newbase - oldbase, d = nw - ow;
-    auto shift = [&](int64_t k) { return delta + k * d; };
-    // The shift is linear in k, so the records moving up and those moving down are two runs.
-    // A record moving up goes after the ones above it, one moving down after the ones below,
-    // chunk by chunk: a chunk's new places never reach an old record not yet moved, as no
-    // single record's new place does.
-    auto first_where = [&](auto&& pred) {
-        int64_t lo = first, hi = last;   // pred turns true once and stays so (or the reverse)
-        while (lo < hi) {
-            int64_t mid = lo + (hi - lo) / 2;
-            if (pred(mid)) hi = mid;
-            else lo = mid + 1;
-        }
-        return lo;
-    };
-    int64_t up_lo, up_hi, down_lo, down_hi;
-    if (d >= 0) {
-        down_lo = first;
-        down_hi = first_where([&](int64_t k) { return shift(k) >= 0; });
-        up_lo = first_where([&](int64_t k) { return shift(k) > 0; });
-        up_hi = last;
-    } else {
-        up_lo = first;
-        up_hi = first_where([&](int64_t k) { return shift(k) <= 0; });
-        down_lo = first_where([&](int64_t k) { return shift(k) < 0; });
-        down_hi = last;
-    }
-    if (!can_stream()) {
-        // Record by record in the same order; memmove covers a record's overlap with its own
-        // new place.
-        for (int64_t k = up_hi - 1; k >= up_lo; --k) std::memmove(newbase + k * nw, oldbase + k * ow, n);
-        for (int64_t k = down_lo; k < down_hi; ++k) std::memmove(newbase + k * nw, oldbase + k * ow, n);
-        return 0;
-    }
-    const int64_t per = std::max<int64_t>(1, (move_image_bytes - static_cast<int64_t>(n)) / nw + 1);
-    std::vector<char> img;
-    try {
-        img.resize(static_cast<size_t>((std::min<int64_t>(per, last - first) - 1) * nw) + n);
-    } catch (const std::bad_alloc&) {
-        return 909;
-    }
-    for (int64_t b = up_hi; b > up_lo;) {
-        const int64_t a = std::max(up_lo, b - per);
-        move_chunk(oldbase, newbase, ow, nw, n, a, b, img.data());
-        b = a;
-    }
-    for (int64_t a = down_lo; a < down_hi;) {
-        const int64_t b = std::min(down_hi, a + per);
-        move_chunk(oldbase, newbase, ow, nw, n, a, b, img.data());
-        a = b;
-    }
-#if defined(__x86_64__)
-    _mm_sfence();   // the streamed lines reach memory before anything else reads the records
-#endif
-    return 0;
-}
-
 int compactstride(int64_t used, int64_t w)
 {
     int64_t s = used + std::max<int64_t>(16, used / 2);
@@ -184,12 +66,27 @@ void fitstride(int64_t need)
     if (need <= recstride) return;
     const int64_t ns = compactstride(need, syslrecl), os = recstride;
     if (nobs > 0 && used > 0) {
-        // Records 0..nobs-1 then carry the data; record 0 keeps its place.
+        // Records 0..nobs-1 then carry the data; moved from the top down, none is overwritten
+        // before it has moved, as every old record fits in its stride.
         identmap();
-        // Without the scratch image, record by record from the top down: an old record fits
-        // in its new stride, so none is overwritten before it has moved.
-        if (moverecords(xtraptr, xtraptr, os, ns, used, 1, nobs) != 0)
-            for (int64_t k = nobs - 1; k >= 1; --k) std::memmove(xtraptr + k * ns, xtraptr + k * os, used);
+        // From record `apart` up, a record's new place starts past the end of its old one, so
+        // it is copied in whole words without a call per record. The words may run up to 7
+        // bytes past the used width: they read the next record's old place (already moved, or
+        // past the data) and write inside the new record, when the new stride holds them.
+        const size_t words = (used + 7) / 8;
+        const int64_t span = static_cast<int64_t>(words) * 8;
+        const int64_t apart = span <= ns ? std::min<int64_t>(nobs, (span + ns - os - 1) / (ns - os)) : nobs;
+        for (int64_t k = nobs - 1; k >= apart && k >= 1; --k) {
+            const char* from = xtraptr + k * os;
+            char* to = xtraptr + k * ns;
+            for (size_t w = 0; w < words; ++w) {
+                uint64_t x;
+                std::memcpy(&x, from + 8 * w, 8);
+                std::memcpy(to + 8 * w, &x, 8);
+            }
+        }
+        for (int64_t k = std::min<int64_t>(apart, nobs) - 1; k >= 1; --k)
+            std::memmove(xtraptr + k * ns, xtraptr + k * os, used);
     }
     recstride = static_cast<int>(ns);
 }
@@ -342,7 +239,15 @@ int shiftdata(char* oldbase, char* newbase, int oldwidth, int newwidth, int used
     ++shift_cnt;
     if (packmem(nobs)) return 9999;
     size_t n = static_cast<size_t>(std::min({used + 32, oldwidth, newwidth}));
-    return moverecords(oldbase, newbase, oldwidth, newwidth, n, 0, nobs);
+    const int64_t ow = oldwidth, nw = newwidth, delta = newbase - oldbase;
+    // A record moving up goes before the ones below it, a record moving down after the ones
+    // below it, so no record is overwritten before it has moved; memmove covers the overlap
+    // of a record with its own new place.
+    for (int64_t k = nobs - 1; k >= 0; --k)
+        if (delta + k * (nw - ow) > 0) std::memmove(newbase + k * nw, oldbase + k * ow, n);
+    for (int64_t k = 0; k < nobs; ++k)
+        if (delta + k * (nw - ow) < 0) std::memmove(newbase + k * nw, oldbase + k * ow, n);
+    return 0;
 }
 
 // ---- commands ---------------------------------------------------------------------------------

@@ -1,8 +1,6 @@
 // Repartitioning the data area and the memory report.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -177,46 +175,18 @@ TEST_F(Repart, MemoryReportSetsResults)
     EXPECT_EQ(memrptcmd(), 198);
 }
 
-// Every way records can move inside one block: wider, narrower, the base up or down, the two
-// directions meeting inside the run, one chunk or many; the first n bytes of each record arrive,
-// and nothing outside the old and new runs is touched.
-TEST(MoveRecords, EveryRecordArrivesWhateverTheOverlap)
+// The first variable of an empty record takes its slack at once: a second variable that fits in
+// it does not spread the records.
+TEST_F(Repart, FirstVariableTakesItsSlackAtOnce)
 {
-    struct move_case { int64_t ow, nw, delta, count; size_t n; int64_t first; };
-    const move_case cases[] = {
-        {16, 22, 0, 100000, 16, 1},      // fitstride: same base, wider, record 0 stays
-        {102, 146, -2400, 50000, 102, 0}, // base down, wider: the runs meet inside
-        {102, 146, 4000, 30000, 97, 0},   // base up, wider
-        {146, 102, 2400, 50000, 102, 0},  // base up, narrower: the runs meet inside
-        {146, 102, -4000, 30000, 102, 0}, // base down, narrower
-        {40, 40, -8, 20000, 40, 0},       // same width, base down by less than a record
-        {40, 40, 8, 20000, 33, 0},        // same width, base up
-        {7, 9, 0, 3, 7, 0},               // a few tiny records
-        {24, 24, 0, 1000, 24, 0},         // nothing moves
-    };
-    for (const move_case& c : cases) {
-        const int64_t guard = 4096;
-        const int64_t span = std::max(c.ow, c.nw) * c.count + std::abs(c.delta) + 2 * guard;
-        std::vector<char> block(static_cast<size_t>(span), '\x5a');
-        char* ob = block.data() + guard + std::max<int64_t>(0, -c.delta);
-        char* nb = ob + c.delta;
-        auto byte = [](int64_t k, size_t i) { return static_cast<char>((k * 131 + static_cast<int64_t>(i) * 7 + 1) % 251); };
-        for (int64_t k = 0; k < c.count; ++k)
-            for (size_t i = 0; i < static_cast<size_t>(c.ow); ++i) ob[k * c.ow + static_cast<int64_t>(i)] = byte(k, i);
-        const std::vector<char> before = block;
-        ASSERT_EQ(moverecords(ob, nb, c.ow, c.nw, c.n, c.first, c.count), 0);
-        for (int64_t k = 0; k < c.count; ++k) {
-            const char* rec = k < c.first ? ob + k * c.ow : nb + k * c.nw;
-            for (size_t i = 0; i < c.n; ++i)
-                ASSERT_EQ(rec[i], byte(k, i)) << "ow " << c.ow << " nw " << c.nw << " delta " << c.delta << " record " << k;
-        }
-        const char* lo = std::min(ob, nb);
-        const char* hi = std::max(ob + c.count * c.ow, nb + c.count * c.nw);
-        for (int64_t i = 0; i < span; ++i) {
-            const char* p = block.data() + i;
-            if (p < lo || p >= hi) ASSERT_EQ(block[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << i;
-        }
-    }
+    ASSERT_EQ(addvar("x", nx_double), 0);
+    EXPECT_EQ(recstride, compactstride(8, syslrecl));
+    ASSERT_EQ(set_obs_u(100), 0);
+    for (int j = 1; j <= nobs; ++j) store(1, j, j);
+    const int stride = recstride;
+    ASSERT_EQ(addvar("y", nx_double), 0);
+    EXPECT_EQ(recstride, stride);
+    for (int j = 1; j <= nobs; ++j) ASSERT_EQ(nexum_data(1, j), j);
 }
 
 }  // namespace
