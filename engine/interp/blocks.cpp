@@ -13,6 +13,7 @@
 #include "engine/expr/expr.h"
 #include "engine/interp/commands.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/lineplan_internal.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/reqloop.h"
@@ -719,8 +720,12 @@ int forvals_v(bool v7)
         }
         // Counting by one, the next whole number's text is the last one's with its last digit
         // raised, unless that digit is a 9.
-        if (counting && d == 1 && text[n - 1] != '9') ++text[n - 1];
-        else n = macnumtext(v, text, sizeof text);
+        if (counting && d == 1 && text[n - 1] != '9') {
+            ++text[n - 1];
+            note_number(text, n, v);   // macnumtext notes the others
+        } else {
+            n = macnumtext(v, text, sizeof text);
+        }
         counting = v >= 0 && v < 1e15 - 1 && v == static_cast<double>(static_cast<int64_t>(v));
         if ((rc = macrenew_kept(varkey, text, n, &counter)) != 0) break;
         poll_break();

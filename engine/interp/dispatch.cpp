@@ -42,6 +42,8 @@
 #include "stats/survival_panel/survival_panel.h"
 #include "stats/tables/tables.h"
 
+uint32_t builtin_rows_stamp = 0;
+
 namespace {
 
 // The chains of the interpreter's own rows, one per first character (the row layout and the
@@ -470,6 +472,7 @@ void build_chains(registry& r)
         r.chains[static_cast<unsigned char>(p->row.word[0])].push_back(p->row);
     r.stale = false;
     ++r.gen;
+    ++builtin_rows_stamp;
 }
 
 std::span<const builtin> chain_of(unsigned char c)
@@ -547,6 +550,7 @@ void add_builtins(std::span<const builtin_placement> rows)
     registry& r = reg();
     r.rows.insert(r.rows.end(), rows.begin(), rows.end());
     r.stale = true;
+    ++builtin_rows_stamp;
 }
 
 int not_yet_implemented(const char* word)
@@ -625,15 +629,9 @@ const builtin* builtin_row(const char* word, uint32_t* gen)
 {
     registry& r = reg();
     if (r.stale) build_chains(r);
-    *gen = r.gen;
+    *gen = builtin_rows_stamp;
     unsigned char c = static_cast<unsigned char>(word[0]);
     if (c == '!' || c == '.' || c == '*' || c == '\0') return nullptr;
     return match(r.chains[c], word);
 }
 
-uint32_t builtin_rows_generation()
-{
-    registry& r = reg();
-    if (r.stale) build_chains(r);
-    return r.gen;
-}

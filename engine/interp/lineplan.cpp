@@ -53,6 +53,9 @@ struct arith_plan {
 line_plan::line_plan() = default;
 line_plan::~line_plan() = default;
 
+number_note number_notes[2];
+unsigned number_note_next = 0;
+
 bool arith_enabled = true;
 uint64_t arith_assignments = 0;
 
@@ -277,6 +280,7 @@ void find_word(line_plan& p)
     std::memcpy(p.word, s + i, j - i);
     p.word[j - i] = '\0';
     p.word_at = static_cast<uint32_t>(i);
+    p.word_len = static_cast<uint32_t>(j - i);
     p.row = builtin_row(p.word, &p.row_gen);
     if (p.row && p.row->fn == macgen && (p.row->arg == 1 || p.row->arg == 2)) find_assign(p, j);
 }
@@ -288,6 +292,7 @@ void make_plan(line_plan& p, const char* line, size_t n)
     p.kind = line_plan::general;
     p.refs.clear();
     p.word[0] = '\0';
+    p.word_len = 0;
     p.row = nullptr;
     p.assign = 0;
     p.assign_key[0] = '\0';
@@ -309,7 +314,7 @@ line_plan* plan_for(const void* r, int nlines, int i, const char* line, size_t n
     line_slot& ls = plans_of(r, nlines).lines[static_cast<size_t>(i)];
     line_plan* p = ls.plan.get();
     if (p && p->text.size() == n && std::memcmp(p->text.data(), line, n) == 0) {
-        if (p->ver != vernum || (p->row && p->row_gen != builtin_rows_generation())) make_plan(*p, line, n);
+        if (p->ver != vernum || (p->row && p->row_gen != builtin_rows_stamp)) make_plan(*p, line, n);
         return p;
     }
     if (!ls.seen) {
@@ -354,6 +359,58 @@ void line_plans_clear()
 
 // ---- arithmetic on the references' numbers --------------------------------------------------
 
+namespace {
+
+// macfind_kept for a reference, its common case inline: the look-up still holds and the block's
+// hit count does not reach the move to the head of its chain (the store's own rule, dmfind_kept,
+// does the rest).
+inline const char* find_ref(const macro_ref& m, int* len)
+{
+    const int type = m.key[0] == '_' ? typelmac : 2;
+    dm_kept& k = m.kept;
+    if (k.gen == dm_generation && k.type == type && k.block) {
+        dm_block* b = dm_header(k.block);
+        if (b->hits < 10) {
+            ++b->hits;
+            *len = b->length;
+            return static_cast<const char*>(k.block);
+        }
+    }
+    return macfind_kept(m.key, len, &k);
+}
+
+inline uint64_t load8(const char* p)
+{
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
+inline uint32_t load4(const char* p)
+{
+    uint32_t x;
+    std::memcpy(&x, p, 4);
+    return x;
+}
+
+// The note whose text is the n bytes at p, or null. The bytes are compared as two words that
+// overlap (or as single bytes below four), so that no byte past the text is read.
+inline const number_note* noted(const char* p, size_t n)
+{
+    if (n - 1 >= 15) return nullptr;   // no note is empty or longer
+    for (const number_note& e : number_notes) {
+        if (e.len != n) continue;
+        const char* t = e.text;
+        bool same = n >= 8   ? load8(p) == load8(t) && load8(p + n - 8) == load8(t + n - 8)
+                    : n >= 4 ? load4(p) == load4(t) && load4(p + n - 4) == load4(t + n - 4)
+                             : p[0] == t[0] && p[n / 2] == t[n / 2] && p[n - 1] == t[n - 1];
+        if (same) return &e;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool arith_take(const line_plan& plan)
 {
     if (!arith_enabled) return false;
@@ -366,9 +423,16 @@ bool arith_take(const line_plan& plan)
     size_t text_len = a.lit_len;
     for (size_t r = 0; r < nrefs; ++r) {
         int len = 0;   // the text's length and its NUL
-        const char* v = macfind_kept(plan.refs[r].key, &len, &plan.refs[r].kept);
+        const char* v = find_ref(plan.refs[r], &len);
         if (!v) return false;
         const char* const end = v + (len > 0 ? len - 1 : 0);
+        if (const number_note* e = noted(v, static_cast<size_t>(end - v))) {
+            ref_value[r] = e->v;
+            ref_text[r] = v;
+            ref_len[r] = e->len;
+            text_len += e->len;
+            continue;
+        }
         const char* q = v;
         if (*q == '-') {
             signs |= 1u << r;
@@ -459,16 +523,17 @@ int arith_assign(const line_plan& plan)
 {
     taken.plan = nullptr;
     ++arith_assignments;
-    // The key is copied: should the expression be compiled, plans may change under it.
     const int kind = plan.assign;
-    char key[sizeof plan.assign_key];
-    std::memcpy(key, plan.assign_key, sizeof key);
     initialize_compexp_xeq();
     if (arith_prog* pr = taken.prog) {
         std::memcpy(systak, taken.pool, sizeof(double) * static_cast<size_t>(taken.k));
         nsystak = taken.k;
-        return macgen_eq_num(kind, key, eval_number(&pr->rec), &plan.assign_kept);
+        // Evaluating a kept program and storing a number run no command: the plan stays.
+        return macgen_eq_num(kind, plan.assign_key, eval_number(&pr->rec), &plan.assign_kept);
     }
+    // The key is copied: compiling the expression may change the plans under it.
+    char key[sizeof plan.assign_key];
+    std::memcpy(key, plan.assign_key, sizeof key);
     compiled_expression rec;
     {
         std::string line(taken.text);

@@ -78,6 +78,16 @@ int macresave_kept(const char* key, const char* value, size_t len, dm_kept* kept
     return store_text(key, keytype(key), value, len, kept);
 }
 
+int macresave_own_kept(const char* key, const char* value, size_t len, dm_kept* kept)
+{
+    const int type = keytype(key);
+    void* p = dmreadd_at(key, type, static_cast<int>(len + 1), -1, len + 1, dmfind0_kept(key, type, kept));
+    if (!p) return 950;
+    std::memcpy(p, value, len);
+    static_cast<char*>(p)[len] = '\0';
+    return 0;
+}
+
 int macresave_c(const char* key, const char* value)
 {
     if (typelmac <= 3361) return error(198);
@@ -224,6 +234,7 @@ size_t macnumtext(double v, char* out, size_t cap)
             }
             if (w < 0) *--p = '-';
             const size_t n = static_cast<size_t>(end - p);
+            if (w >= 0) note_number(p, n, static_cast<double>(w));   // +0 for -0, as the text reads
             std::memcpy(out, p, 16);
             out[n] = '\0';
             return n;

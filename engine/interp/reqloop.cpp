@@ -268,14 +268,17 @@ namespace {
 // would leave it.
 void take_word(const line_plan& p)
 {
-    size_t n = std::strlen(p.word);
-    std::memcpy(cmd, p.word, n + 1);
+    // Whole arrays copied: a fixed size needs no call, and what follows the NUL is never read.
+    static_assert(sizeof cmd == sizeof p.word && sizeof token > sizeof p.word);
+    const size_t n = p.word_len;
+    std::memcpy(cmd, p.word, sizeof cmd);
     if (p.assign) {
-        std::memcpy(token, "=", 2);
+        token[0] = '=';
+        token[1] = '\0';
         lc_ptr = console + p.assign_at - 1;
         c_ptr = console + p.assign_at;
     } else {
-        std::memcpy(token, p.word, n + 1);
+        std::memcpy(token, p.word, sizeof p.word);
         lc_ptr = console + p.word_at;
         c_ptr = console + p.word_at + n;
     }
