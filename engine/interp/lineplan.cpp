@@ -38,6 +38,7 @@ constexpr size_t max_arith_text = 256;   // the evaluator keeps no program for a
 struct arith_prog {
     uint32_t signs = 0;                    // bit r: reference r's value has a leading minus
     uint64_t slots = 0;                    // pool slot (from 0) of each number in text order, 4 bits each
+    bool literals = false;                 // literal_program(&rec): run without xeq's set-up
     compiled_expression rec{};
 };
 
@@ -529,7 +530,8 @@ int arith_assign(const line_plan& plan)
         std::memcpy(systak, taken.pool, sizeof(double) * static_cast<size_t>(taken.k));
         nsystak = taken.k;
         // Evaluating a kept program and storing a number run no command: the plan stays.
-        return macgen_eq_num(kind, plan.assign_key, eval_number(&pr->rec), &plan.assign_kept);
+        const double v = pr->literals ? xeq_literals(&pr->rec) : eval_number(&pr->rec);
+        return macgen_eq_num(kind, plan.assign_key, v, &plan.assign_kept);
     }
     // The key is copied: compiling the expression may change the plans under it.
     char key[sizeof plan.assign_key];
@@ -554,6 +556,7 @@ int arith_assign(const line_plan& plan)
             pr->signs = taken.signs;
             pr->slots = taken.slots;
             pr->rec = rec;
+            pr->literals = literal_program(&pr->rec);
             a->progs[a->victim] = std::move(pr);
             a->victim = (a->victim + 1) % max_arith_progs;
         } catch (const std::bad_alloc&) {
