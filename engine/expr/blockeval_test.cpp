@@ -204,7 +204,8 @@ TEST_F(Block, LiteralProgramsGiveXeqsBits)
                 std::vector<int> w;
                 for (int k = 0; k < r.arity; ++k) w.insert(w.end(), {op_lit, slot[k]});
                 w.push_back(r.op);
-                w.insert(w.end(), {op_lit, slot[1], op_add});   // one more operation on the result
+                // Alone, and with one more operation on the result.
+                if ((p + p / nv) % 2) w.insert(w.end(), {op_lit, slot[1], op_add});
                 program(w);
                 ASSERT_TRUE(literal_program(&rec)) << r.name;
                 nx_fpeerror = 0;

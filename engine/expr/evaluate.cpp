@@ -406,22 +406,35 @@ bool literal_program(const compiled_expression* rec)
 
 double xeq_literals(compiled_expression* rec)
 {
-    double N[maxnstk];
-    int nt = -1;
     const bool modern = vernum >= 800;
     const int16_t* w = rec->pgm;
-    const int16_t* wend = rec->pgm + rec->lastw + 1;
-    while (w < wend) {
-        switch (*w++) {
-        case op_lit: N[++nt] = systak[*w++ - 1]; break;
-        NX_PURE1(NX_LIT1)
-        NX_PURE2(NX_LIT2)
-        NX_PURE3(NX_LIT3)
-        default: break;   // literal_program admits no other
+    // One operator between two literals (a loop's `s' + `i'), without the stack.
+    if (rec->lastw == 4 && w[0] == op_lit && w[2] == op_lit) {
+        const double a1 = systak[w[3] - 1], a2 = systak[w[1] - 1];
+        switch (w[4]) {
+#define NX_BIN(name, value) case name: outz = (value); goto done;
+        NX_PURE2(NX_BIN)
+#undef NX_BIN
+        default: break;
         }
     }
+    {
+        double N[maxnstk];
+        int nt = -1;
+        const int16_t* wend = rec->pgm + rec->lastw + 1;
+        while (w < wend) {
+            switch (*w++) {
+            case op_lit: N[++nt] = systak[*w++ - 1]; break;
+            NX_PURE1(NX_LIT1)
+            NX_PURE2(NX_LIT2)
+            NX_PURE3(NX_LIT3)
+            default: break;   // literal_program admits no other
+            }
+        }
+        outz = N[0];
+    }
+done:
     (void)modern;
-    outz = N[0];
     if (std::isfinite(outz)) return outz;
     nx_fpeerror = 1;
     return misval;

@@ -208,16 +208,17 @@ size_t macnumtext(double v, char* out, size_t cap)
             char* const end = buf + 16;
             char* p = end;
             uint64_t u = w < 0 ? 0 - static_cast<uint64_t>(w) : static_cast<uint64_t>(w);
-            // The eight low digits and the rest in 32 bits.
+            // The eight low digits as four pairs split apart at once (no chain of divisions),
+            // and the rest in 32 bits.
             if (u >= 100000000) {
-                uint32_t low = static_cast<uint32_t>(u % 100000000);
+                const uint32_t low = static_cast<uint32_t>(u % 100000000);
                 u /= 100000000;
-                for (int k = 0; k < 4; ++k) {
-                    const uint32_t r = low % 100;
-                    low /= 100;
-                    p -= 2;
-                    std::memcpy(p, pairs + 2 * r, 2);
-                }
+                const uint32_t hi = low / 10000, lo = low % 10000;
+                p -= 8;
+                std::memcpy(p, pairs + 2 * (hi / 100), 2);
+                std::memcpy(p + 2, pairs + 2 * (hi % 100), 2);
+                std::memcpy(p + 4, pairs + 2 * (lo / 100), 2);
+                std::memcpy(p + 6, pairs + 2 * (lo % 100), 2);
             }
             uint32_t h = static_cast<uint32_t>(u);
             while (h >= 100) {
