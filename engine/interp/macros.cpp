@@ -81,7 +81,7 @@ int macresave_kept(const char* key, const char* value, size_t len, dm_kept* kept
 int macresave_own_kept(const char* key, const char* value, size_t len, dm_kept* kept)
 {
     const int type = keytype(key);
-    void* p = dmreadd_at(key, type, static_cast<int>(len + 1), -1, len + 1, dmfind0_kept(key, type, kept));
+    void* p = dmreadd_kept(key, type, static_cast<int>(len + 1), -1, len + 1, kept);
     if (!p) return 950;
     std::memcpy(p, value, len);
     static_cast<char*>(p)[len] = '\0';
@@ -134,7 +134,7 @@ int macrenew_kept(const char* key, const char* value, size_t len, dm_kept* kept)
         return 0;
     }
     const int type = keytype(key);
-    void* p = dmrenew_at(key, type, static_cast<int>(len + 1), -1, len + 1, dmfind0_kept(key, type, kept));
+    void* p = dmrenew_kept(key, type, static_cast<int>(len + 1), -1, len + 1, kept);
     if (!p) return 950;
     std::memcpy(p, value, len + 1);
     return 0;

@@ -156,28 +156,35 @@ uint64_t next_plan_epoch = 0;
 
 }  // namespace
 
-int getreq(int fromprog, int promptmode)
+namespace {
+
+// The next line of the running program into console (a loop's lines come this way every pass).
+inline int getreq_prog()
+{
+    auto* r = static_cast<program_record*>(sys_pgmloc);
+    if (!r) sys_pgmloc = r = sys_is_cls ? cls_pgmfind(sys_pgmname, sys_pgmclass) : pgmfind(sys_pgmname, sys_pgmclass, 1);
+    if (!r || sys_upline >= r->nlines || stopflag) return 1;
+    int line = sys_upline++;
+    const char* text = pgm_line(r, line, nullptr);
+    // The indentation byte's place becomes a blank, as the trace shows it.
+    console[0] = ' ';
+    const size_t n = static_cast<size_t>(stpcpy(console + 1, text) - (console + 1));
+    settok(console);
+    // A closing brace ends its block before any request is made of it.
+    const char* t = console + 1;
+    while (*t == ' ') ++t;
+    next_plan = *t == '}' ? nullptr : line_plan_for(r, r->nlines, line, console, n + 1);
+    next_plan_epoch = line_plan_epoch;
+    if (nexum_trace_flg) tracepgm(0);
+    return 0;
+}
+
+// getreq whole, the console's road included: apart, so that the program's road is not slowed by
+// the other's frame.
+[[gnu::noinline]] int getreq_any(int fromprog, int promptmode)
 {
     for (;;) {
-        if (fromprog && runprog) {
-            auto* r = static_cast<program_record*>(sys_pgmloc);
-            if (!r) sys_pgmloc = r = sys_is_cls ? cls_pgmfind(sys_pgmname, sys_pgmclass) : pgmfind(sys_pgmname, sys_pgmclass, 1);
-            if (!r || sys_upline >= r->nlines || stopflag) return 1;
-            int line = sys_upline++;
-            const char* text = pgm_line(r, line, nullptr);
-            // The indentation byte's place becomes a blank, as the trace shows it.
-            size_t n = std::strlen(text);
-            console[0] = ' ';
-            std::memcpy(console + 1, text, n + 1);
-            settok(console);
-            // A closing brace ends its block before any request is made of it.
-            const char* t = console + 1;
-            while (*t == ' ') ++t;
-            next_plan = *t == '}' ? nullptr : line_plan_for(r, r->nlines, line, console, n + 1);
-            next_plan_epoch = line_plan_epoch;
-            if (nexum_trace_flg) tracepgm(0);
-            return 0;
-        }
+        if (fromprog && runprog) return getreq_prog();
         next_plan = nullptr;
         if (dofilep && stopflag) return 1;
         unsigned char busy = nexum_busy;
@@ -193,6 +200,14 @@ int getreq(int fromprog, int promptmode)
         settok(console);
         return 0;
     }
+}
+
+}  // namespace
+
+int getreq(int fromprog, int promptmode)
+{
+    if (fromprog && runprog) return getreq_prog();
+    return getreq_any(fromprog, promptmode);
 }
 
 namespace {

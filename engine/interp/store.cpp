@@ -422,6 +422,17 @@ void* dmrenew_at(const char* name, int type, int length, int tag, size_t size, v
     return renew(found ? hdr(found) : nullptr, name, type, length, tag, size);
 }
 
+void* dmrenew_kept(const char* name, int type, int length, int tag, size_t size, dm_kept* kept)
+{
+    return renew(kept_lookup(name, type, kept), name, type, length, tag, size);
+}
+
+void* dmreadd_kept(const char* name, int type, int length, int tag, size_t size, dm_kept* kept)
+{
+    dm_block* old = kept_lookup(name, type, kept);
+    return dmreadd_at(name, type, length, tag, size, old ? body(old) : nullptr);
+}
+
 void* dmreadd(const char* name, int type, int length, int tag, size_t size)
 {
     dm_block* old = lookup(name, type);
