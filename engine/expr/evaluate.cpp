@@ -404,12 +404,37 @@ bool literal_program(const compiled_expression* rec)
     return w == wend;
 }
 
-double xeq_literals(compiled_expression* rec)
+namespace {
+
+// xeq_literals for any program literal_program admits.
+[[gnu::noinline]] double xeq_literals_stack(compiled_expression* rec)
 {
     const bool modern = vernum >= 800;
+    double N[maxnstk];
+    int nt = -1;
+    const int16_t* w = rec->pgm;
+    const int16_t* wend = rec->pgm + rec->lastw + 1;
+    while (w < wend) {
+        switch (*w++) {
+        case op_lit: N[++nt] = systak[*w++ - 1]; break;
+        NX_PURE1(NX_LIT1)
+        NX_PURE2(NX_LIT2)
+        NX_PURE3(NX_LIT3)
+        default: break;   // literal_program admits no other
+        }
+    }
+    (void)modern;
+    return N[0];
+}
+
+}  // namespace
+
+double xeq_literals(compiled_expression* rec)
+{
     const int16_t* w = rec->pgm;
     // One operator between two literals (a loop's `s' + `i'), without the stack.
     if (rec->lastw == 4 && w[0] == op_lit && w[2] == op_lit) {
+        const bool modern = vernum >= 800;
         const double a1 = systak[w[3] - 1], a2 = systak[w[1] - 1];
         switch (w[4]) {
 #define NX_BIN(name, value) case name: outz = (value); goto done;
@@ -417,24 +442,10 @@ double xeq_literals(compiled_expression* rec)
 #undef NX_BIN
         default: break;
         }
+        (void)modern;
     }
-    {
-        double N[maxnstk];
-        int nt = -1;
-        const int16_t* wend = rec->pgm + rec->lastw + 1;
-        while (w < wend) {
-            switch (*w++) {
-            case op_lit: N[++nt] = systak[*w++ - 1]; break;
-            NX_PURE1(NX_LIT1)
-            NX_PURE2(NX_LIT2)
-            NX_PURE3(NX_LIT3)
-            default: break;   // literal_program admits no other
-            }
-        }
-        outz = N[0];
-    }
+    outz = xeq_literals_stack(rec);
 done:
-    (void)modern;
     if (std::isfinite(outz)) return outz;
     nx_fpeerror = 1;
     return misval;

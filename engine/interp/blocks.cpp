@@ -124,7 +124,7 @@ int block8()
             break;
         }
         if (!*p) continue;
-        if (!doreq()) {
+        if (!doreq_read()) {
             exitflg = 1;
             procflg = sp;
             syselseflg = se;

@@ -310,7 +310,7 @@ void make_plan(line_plan& p, const char* line, size_t n)
     find_word(p);
 }
 
-line_plan* plan_for(const void* r, int nlines, int i, const char* line, size_t n)
+[[gnu::noinline]] line_plan* plan_for(const void* r, int nlines, int i, const char* line, size_t n)
 {
     line_slot& ls = plans_of(r, nlines).lines[static_cast<size_t>(i)];
     line_plan* p = ls.plan.get();
@@ -337,6 +337,16 @@ uint64_t line_plan_epoch = 0;
 const line_plan* line_plan_for(const void* r, int nlines, int i, const char* line, size_t n)
 {
     if (n > max_plan_text || i < 0 || i >= nlines) return nullptr;
+    // A loop's line of the record looked up last, its plan standing: found without plan_for's
+    // frame (what plan_for does first, in the same order).
+    if (last && last->rec == r && last->nlines == nlines) {
+        line_plan* p = last->lines[static_cast<size_t>(i)].plan.get();
+        if (p && p->text.size() == n && std::memcmp(p->text.data(), line, n) == 0 && p->ver == vernum &&
+            !(p->row && p->row_gen != builtin_rows_stamp)) {
+            last->used = ++lookups;
+            return p;
+        }
+    }
     // A plan only saves work: without the memory for one the line runs as it always did.
     try {
         return plan_for(r, nlines, i, line, n);
@@ -462,12 +472,23 @@ bool arith_take(const line_plan& plan)
     // The pool as the compiler fills it: numbers in text order, an equal one sharing a slot.
     int k = 0;
     uint64_t slots = 0;
-    for (int e = 0; e < a.n; ++e) {
-        double x = a.ref[e] < 0 ? a.lit[e] : ref_value[a.ref[e]];
-        int s = 0;
-        while (s < k && taken.pool[s] != x) ++s;
-        if (s == k) taken.pool[k++] = x;
-        slots |= static_cast<uint64_t>(s) << (4 * e);
+    auto number = [&](int e) { return a.ref[e] < 0 ? a.lit[e] : ref_value[a.ref[e]]; };
+    if (a.n == 2) {   // the loop below for two numbers (`s' + `i'), unrolled
+        const double x0 = number(0), x1 = number(1);
+        taken.pool[0] = x0;
+        k = 1;
+        if (x1 != x0) {
+            taken.pool[k++] = x1;
+            slots = uint64_t{1} << 4;
+        }
+    } else {
+        for (int e = 0; e < a.n; ++e) {
+            const double x = number(e);
+            int s = 0;
+            while (s < k && taken.pool[s] != x) ++s;
+            if (s == k) taken.pool[k++] = x;
+            slots |= static_cast<uint64_t>(s) << (4 * e);
+        }
     }
     taken.k = k;
     taken.signs = signs;

@@ -153,6 +153,7 @@ namespace {
 // it at all, in between).
 const line_plan* next_plan = nullptr;
 uint64_t next_plan_epoch = 0;
+bool plan_line_untouched = false;   // doreq_read: console is the line getreq compared with next_plan
 
 }  // namespace
 
@@ -316,7 +317,9 @@ int doreq()
     const uint64_t epoch = next_plan_epoch;
     const line_plan* plan = epoch == line_plan_epoch ? next_plan : nullptr;
     next_plan = nullptr;
-    if (plan && std::memcmp(console, plan->text.data(), plan->text.size() + 1) != 0) plan = nullptr;
+    const bool untouched = plan_line_untouched;
+    plan_line_untouched = false;
+    if (plan && !untouched && std::memcmp(console, plan->text.data(), plan->text.size() + 1) != 0) plan = nullptr;
     bool planned = plan != nullptr;   // a line passed over (procflg 0) is not expanded
     arith_forget();
 
@@ -365,6 +368,13 @@ int doreq()
     present_at(timed ? &start : nullptr);
     restore_busy(busy);
     return 1;
+}
+
+int doreq_read()
+{
+    // A traced line was printed between; it is compared as any other.
+    plan_line_untouched = !nexum_trace_flg;
+    return doreq();
 }
 
 void nx_exec_cmd(const char* text, int echo)
