@@ -169,7 +169,14 @@ inline int getreq_prog()
     const char* text = pgm_line(r, line, nullptr);
     // The indentation byte's place becomes a blank, as the trace shows it.
     console[0] = ' ';
-    const size_t n = static_cast<size_t>(stpcpy(console + 1, text) - (console + 1));
+    const int len = pgm_line_len(r, line);
+    size_t n;
+    if (len >= 0 && len < conslen - 1 && text[len] == '\0') {   // the table's length, one copy
+        n = static_cast<size_t>(len);
+        std::memcpy(console + 1, text, n + 1);
+    } else {
+        n = static_cast<size_t>(stpcpy(console + 1, text) - (console + 1));
+    }
     settok(console);
     // A closing brace ends its block before any request is made of it.
     const char* t = console + 1;
