@@ -44,6 +44,7 @@ struct arith_prog {
 
 struct arith_plan {
     int n = 0;                              // numbers in text order
+    int nrefs = 0;                          // the line's references, all among them
     int8_t ref[max_arith_numbers] = {};     // the reference a number comes from, -1 a literal
     double lit[max_arith_numbers] = {};     // a literal's value
     size_t lit_len = 0;                     // the expression's length less its references
@@ -136,6 +137,7 @@ void find_arith(line_plan& p)
     }
     if (r == 0 || r != p.refs.size()) return;
     a->lit_len = n - p.assign_at - refs_len;
+    a->nrefs = static_cast<int>(r);
     p.arith = std::move(a);
 }
 
@@ -426,7 +428,8 @@ bool arith_take(const line_plan& plan)
 {
     if (!arith_enabled) return false;
     const arith_plan& a = *plan.arith;
-    const size_t nrefs = plan.refs.size();
+    const size_t nrefs = static_cast<size_t>(a.nrefs);   // plan.refs.size(), without the division
+    const macro_ref* refs = plan.refs.data();
     double ref_value[max_arith_numbers];
     const char* ref_text[max_arith_numbers];
     size_t ref_len[max_arith_numbers];
@@ -434,7 +437,7 @@ bool arith_take(const line_plan& plan)
     size_t text_len = a.lit_len;
     for (size_t r = 0; r < nrefs; ++r) {
         int len = 0;   // the text's length and its NUL
-        const char* v = find_ref(plan.refs[r], &len);
+        const char* v = find_ref(refs[r], &len);
         if (!v) return false;
         const char* const end = v + (len > 0 ? len - 1 : 0);
         if (const number_note* e = noted(v, static_cast<size_t>(end - v))) {
@@ -552,6 +555,11 @@ int arith_assign(const line_plan& plan)
         nsystak = taken.k;
         // Evaluating a kept program and storing a number run no command: the plan stays.
         const double v = pr->literals ? xeq_literals(&pr->rec) : eval_number(&pr->rec);
+        if (kind < 4) {   // macgen_eq_num's road for a local or global, without its call
+            char text[64];
+            const size_t n = macnumtext(v, text, sizeof text);
+            return macresave_own_kept(plan.assign_key, text, n, &plan.assign_kept);
+        }
         return macgen_eq_num(kind, plan.assign_key, v, &plan.assign_kept);
     }
     // The key is copied: compiling the expression may change the plans under it.
