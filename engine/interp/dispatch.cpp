@@ -566,16 +566,26 @@ namespace {
 
 // known: the row a line plan found for cmd earlier (still current), or null; plan: that
 // line's plan.
-int selreq_u(const builtin* known, const line_plan* plan)
+// What every request does before its command runs: false when that ends it, its code in *rc.
+inline bool open_request(int* rc)
 {
     cmdinit();
     if (++sysclock > 2147483646) sysclock = 1;
     search_event();
-    if (cmd[0] == '\0' || cmd[0] == '*') return 0;
+    *rc = 0;
+    if (cmd[0] == '\0' || cmd[0] == '*') return false;
     if (!procflg) {
         arith_forget();
-        return skipped_block_word();
+        *rc = skipped_block_word();
+        return false;
     }
+    return true;
+}
+
+int selreq_u(const builtin* known, const line_plan* plan)
+{
+    int rc;
+    if (!open_request(&rc)) return rc;
 
     unsigned char c = static_cast<unsigned char>(cmd[0]);
     if (c == '!') {
@@ -611,6 +621,17 @@ int selreq()
 {
     try {
         return selreq_u(nullptr, nullptr);
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
+int selreq_arith(const line_plan* plan)
+{
+    try {
+        int rc;
+        if (!open_request(&rc)) return rc;
+        return arith_assign(*plan);   // selreq_u's road for the plan's word (never "!")
     } catch (const std::bad_alloc&) {
         return error(909);
     }

@@ -113,6 +113,8 @@ extern uint64_t arith_assignments;
 // Dispatch with the row already found (dispatch.cpp): selreq() for that row; for a plan's
 // NAME = exp line, the assignment without reading the line again.
 int selreq_row(const builtin* row, const line_plan* plan);
+// selreq_row for a plan whose numbers arith_take took for the request now running.
+int selreq_arith(const line_plan* plan);
 // macgen's NAME = exp (maccmds.cpp), the line already read: key checked as macgen checks it,
 // exp the text after the equals sign.
 int macgen_eq(int kind, const char* key, const char* exp);

@@ -381,7 +381,7 @@ int doreq()
     if (globalrc == 0) {
         if (plan && plan->row) {
             take_word(*plan);
-            globalrc = selreq_row(plan->row, plan);
+            globalrc = arith_taken(plan) ? selreq_arith(plan) : selreq_row(plan->row, plan);
         } else {
             setcmd();
             globalrc = selreq();
