@@ -92,7 +92,6 @@ bool arith_char(char c)
 
 // What arith_take took for the request now running.
 struct taken_numbers {
-    const line_plan* plan = nullptr;
     arith_prog* prog = nullptr;   // the program of the values' pattern; null: compile text
     int k = 0;                    // pool entries
     double pool[max_arith_numbers];
@@ -518,13 +517,11 @@ bool arith_take(const line_plan& plan)
         std::memcpy(out, s + from, plan.text.size() - from);
         out[plan.text.size() - from] = '\0';
     }
-    taken.plan = &plan;
+    arith_taken_plan = &plan;
     return true;
 }
 
-bool arith_taken(const line_plan* plan) { return taken.plan == plan && plan; }
-
-void arith_forget() { taken.plan = nullptr; }
+const line_plan* arith_taken_plan = nullptr;
 
 namespace {
 
@@ -546,7 +543,7 @@ double eval_number(compiled_expression* rec)
 
 int arith_assign(const line_plan& plan)
 {
-    taken.plan = nullptr;
+    arith_taken_plan = nullptr;
     ++arith_assignments;
     const int kind = plan.assign;
     initialize_compexp_xeq();

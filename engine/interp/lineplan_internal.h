@@ -77,10 +77,13 @@ void macexp_plain();
 // references and takes their numbers; false when a value is not a plain number, or the line
 // must be expanded for another reason, and the line goes through the pass as usual.
 bool arith_take(const line_plan& plan);
+// The plan whose numbers arith_take took for the request now running (inline: every request
+// asks).
+extern const line_plan* arith_taken_plan;
 // Whether arith_take took plan's numbers for the request now running.
-bool arith_taken(const line_plan* plan);
+inline bool arith_taken(const line_plan* plan) { return arith_taken_plan == plan && plan; }
 // Forgets what arith_take took (a request that does not run the assignment after all).
-void arith_forget();
+inline void arith_forget() { arith_taken_plan = nullptr; }
 // The assignment of a line whose numbers arith_take took, as macgen_eq would do it on the
 // expanded line: the same value, text and return code.
 int arith_assign(const line_plan& plan);
