@@ -117,7 +117,7 @@ int block8()
         char* p = console;
         while (*p == ' ') ++p;
         if (*p == '}') {
-            if (!blank(p + 1)) {
+            if (p[1] != '\0' && !blank(p + 1)) {
                 int rc = brace_error(true);
                 if (!result) result = rc;
             }
@@ -726,7 +726,10 @@ int forvals_v(bool v7)
         } else {
             n = macnumtext(v, text, sizeof text);
         }
-        counting = v >= 0 && v < 1e15 - 1 && v == static_cast<double>(static_cast<int64_t>(v));
+        // One more than a whole number from 0 below 10^15 - 1 is whole and positive: only the
+        // bound is left to check.
+        counting = counting && d == 1 ? v < 1e15 - 1
+                                      : v >= 0 && v < 1e15 - 1 && v == static_cast<double>(static_cast<int64_t>(v));
         if ((rc = macrenew_kept(varkey, text, n, &counter)) != 0) break;
         poll_break();
         breakallowed = 1;
