@@ -177,6 +177,67 @@ TEST_F(Block, EveryPureOperationGivesTheSameBits)
     }
 }
 
+// A program of literals and pure operations runs without xeq's set-up (a loop's kept
+// assignment): the same bits, outz and fpe flag as xeq, for every operation of one to three
+// operands over pairs of the tame values; a program reading anything else is not such a one.
+TEST_F(Block, LiteralProgramsGiveXeqsBits)
+{
+    struct row { int op; int arity; const char* name; };
+    const row rows[] = {
+#define NX_ROW1(name, value) {name, 1, #name},
+#define NX_ROW2(name, value) {name, 2, #name},
+#define NX_ROW3(name, value) {name, 3, #name},
+        NX_PURE1(NX_ROW1) NX_PURE2(NX_ROW2) NX_PURE3(NX_ROW3)
+#undef NX_ROW1
+#undef NX_ROW2
+#undef NX_ROW3
+    };
+    const int nv = static_cast<int>(tame.size());
+    nsystak = nv;
+    for (int k = 0; k < nv; ++k) systak[k] = tame[static_cast<size_t>(k)];
+    for (int version : {1000, 700}) {
+        vernum = version;
+        for (const row& r : rows) {
+            for (int p = 0; p < nv * nv; p += r.arity == 1 ? nv : 1) {
+                // Literal slots (1-based): the pair's first, its second, then the first again.
+                const int slot[3] = {p % nv + 1, p / nv + 1, p % nv + 1};
+                std::vector<int> w;
+                for (int k = 0; k < r.arity; ++k) w.insert(w.end(), {op_lit, slot[k]});
+                w.push_back(r.op);
+                // Alone, and with one more operation on the result.
+                if ((p + p / nv) % 2) w.insert(w.end(), {op_lit, slot[1], op_add});
+                program(w);
+                ASSERT_TRUE(literal_program(&rec)) << r.name;
+                nx_fpeerror = 0;
+                const double want = xeq(&rec, 1);
+                const double want_outz = outz;
+                const unsigned char want_fpe = nx_fpeerror;
+                nx_fpeerror = 0;
+                outz = 0;
+                const double got = xeq_literals(&rec);
+                EXPECT_EQ(std::memcmp(&want, &got, sizeof got), 0) << r.name << " " << p << ": " << want << " " << got;
+                EXPECT_EQ(std::memcmp(&want_outz, &outz, sizeof outz), 0) << r.name << " " << p;
+                EXPECT_EQ(nx_fpeerror, want_fpe) << r.name << " " << p;
+            }
+        }
+    }
+    vernum = 1000;
+    const std::vector<int> others[] = {
+        {op_var, args[0]},
+        {op_lit, 1, op_var, args[0], op_add},
+        {op_n},
+        {op_lit, 1, op_round, 1},
+        {op_lit, 1, op_lit, 2, op_max, 2},
+    };
+    for (const auto& w : others) {
+        program(w);
+        EXPECT_FALSE(literal_program(&rec)) << w.size();
+    }
+    program({op_lit, 1});
+    rec.type = 1;
+    EXPECT_FALSE(literal_program(&rec));
+}
+
 TEST_F(Block, OperationsWithAnArgumentCount)
 {
     struct { int op; const char* name; std::vector<int> counts; } rows[] = {

@@ -374,6 +374,87 @@ double xeq(compiled_expression* rec, int j)
     return misval;
 }
 
+// The pure operations of genxeq, case for case, over a program of number literals alone.
+#define NX_LIT1(name, value) case name: { const double a1 = N[nt]; N[nt] = (value); break; }
+#define NX_LIT2(name, value) case name: { const double a1 = N[nt], a2 = N[nt - 1]; N[--nt] = (value); break; }
+#define NX_LIT3(name, value)                                                                       \
+    case name: {                                                                                   \
+        const double a1 = N[nt], a2 = N[nt - 1], a3 = N[nt - 2];                                   \
+        nt -= 2;                                                                                   \
+        N[nt] = (value);                                                                           \
+        break;                                                                                     \
+    }
+#define NX_IS(name, value) case name:
+
+bool literal_program(const compiled_expression* rec)
+{
+    if (rec->type != 0) return false;
+    const int16_t* w = rec->pgm;
+    const int16_t* wend = rec->pgm + rec->lastw + 1;
+    while (w < wend) {
+        switch (*w++) {
+        case op_lit: ++w; break;
+        NX_PURE1(NX_IS)
+        NX_PURE2(NX_IS)
+        NX_PURE3(NX_IS)
+            break;
+        default: return false;
+        }
+    }
+    return w == wend;
+}
+
+namespace {
+
+// xeq_literals for any program literal_program admits.
+[[gnu::noinline]] double xeq_literals_stack(compiled_expression* rec)
+{
+    const bool modern = vernum >= 800;
+    double N[maxnstk];
+    int nt = -1;
+    const int16_t* w = rec->pgm;
+    const int16_t* wend = rec->pgm + rec->lastw + 1;
+    while (w < wend) {
+        switch (*w++) {
+        case op_lit: N[++nt] = systak[*w++ - 1]; break;
+        NX_PURE1(NX_LIT1)
+        NX_PURE2(NX_LIT2)
+        NX_PURE3(NX_LIT3)
+        default: break;   // literal_program admits no other
+        }
+    }
+    (void)modern;
+    return N[0];
+}
+
+}  // namespace
+
+double xeq_literals(compiled_expression* rec)
+{
+    const int16_t* w = rec->pgm;
+    // One operator between two literals (a loop's `s' + `i'), without the stack.
+    if (rec->lastw == 4 && w[0] == op_lit && w[2] == op_lit) {
+        const bool modern = vernum >= 800;
+        const double a1 = systak[w[3] - 1], a2 = systak[w[1] - 1];
+        switch (w[4]) {
+#define NX_BIN(name, value) case name: outz = (value); goto done;
+        NX_PURE2(NX_BIN)
+#undef NX_BIN
+        default: break;
+        }
+        (void)modern;
+    }
+    outz = xeq_literals_stack(rec);
+done:
+    if (std::isfinite(outz)) return outz;
+    nx_fpeerror = 1;
+    return misval;
+}
+#undef NX_LIT1
+#undef NX_LIT2
+#undef NX_LIT3
+#undef NX_IS
+
 char* sxeq(compiled_expression* rec, int j, char* buf)
 {
     rec->nobs1 = nobs1;

@@ -64,6 +64,11 @@ void initialize_xeq();              // zero the running sums of ifpgm and wepgm
 void genxeq(compiled_expression* rec, int j, char* buf);
 // Numeric value of rec at observation j; an infinite or NaN result is '.'.
 double xeq(compiled_expression* rec, int j);
+// Whether rec is a number program of literals and pure operators only (no data, strings,
+// matrices, running sums or calls out); xeq_literals then gives what xeq gives, value, outz
+// and nx_fpeerror alike, without its set-up.
+bool literal_program(const compiled_expression* rec);
+double xeq_literals(compiled_expression* rec);
 // String value of rec at observation j into buf (strslot bytes); returns buf.
 char* sxeq(compiled_expression* rec, int j, char* buf);
 // True when the command has no if clause, or its if program is nonzero (missing counts) at j.

@@ -13,6 +13,7 @@
 #include "engine/expr/expr.h"
 #include "engine/interp/commands.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/lineplan_internal.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/reqloop.h"
@@ -116,14 +117,14 @@ int block8()
         char* p = console;
         while (*p == ' ') ++p;
         if (*p == '}') {
-            if (!blank(p + 1)) {
+            if (p[1] != '\0' && !blank(p + 1)) {
                 int rc = brace_error(true);
                 if (!result) result = rc;
             }
             break;
         }
         if (!*p) continue;
-        if (!doreq()) {
+        if (!doreq_read()) {
             exitflg = 1;
             procflg = sp;
             syselseflg = se;
@@ -719,9 +720,16 @@ int forvals_v(bool v7)
         }
         // Counting by one, the next whole number's text is the last one's with its last digit
         // raised, unless that digit is a 9.
-        if (counting && d == 1 && text[n - 1] != '9') ++text[n - 1];
-        else n = macnumtext(v, text, sizeof text);
-        counting = v >= 0 && v < 1e15 - 1 && v == static_cast<double>(static_cast<int64_t>(v));
+        if (counting && d == 1 && text[n - 1] != '9') {
+            ++text[n - 1];
+            note_number(text, n, v);   // macnumtext notes the others
+        } else {
+            n = macnumtext(v, text, sizeof text);
+        }
+        // One more than a whole number from 0 below 10^15 - 1 is whole and positive: only the
+        // bound is left to check.
+        counting = counting && d == 1 ? v < 1e15 - 1
+                                      : v >= 0 && v < 1e15 - 1 && v == static_cast<double>(static_cast<int64_t>(v));
         if ((rc = macrenew_kept(varkey, text, n, &counter)) != 0) break;
         poll_break();
         breakallowed = 1;

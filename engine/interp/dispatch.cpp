@@ -42,6 +42,8 @@
 #include "stats/survival_panel/survival_panel.h"
 #include "stats/tables/tables.h"
 
+uint32_t builtin_rows_stamp = 0;
+
 namespace {
 
 // The chains of the interpreter's own rows, one per first character (the row layout and the
@@ -470,6 +472,7 @@ void build_chains(registry& r)
         r.chains[static_cast<unsigned char>(p->row.word[0])].push_back(p->row);
     r.stale = false;
     ++r.gen;
+    ++builtin_rows_stamp;
 }
 
 std::span<const builtin> chain_of(unsigned char c)
@@ -547,6 +550,7 @@ void add_builtins(std::span<const builtin_placement> rows)
     registry& r = reg();
     r.rows.insert(r.rows.end(), rows.begin(), rows.end());
     r.stale = true;
+    ++builtin_rows_stamp;
 }
 
 int not_yet_implemented(const char* word)
@@ -562,16 +566,26 @@ namespace {
 
 // known: the row a line plan found for cmd earlier (still current), or null; plan: that
 // line's plan.
-int selreq_u(const builtin* known, const line_plan* plan)
+// What every request does before its command runs: false when that ends it, its code in *rc.
+inline bool open_request(int* rc)
 {
     cmdinit();
     if (++sysclock > 2147483646) sysclock = 1;
     search_event();
-    if (cmd[0] == '\0' || cmd[0] == '*') return 0;
+    *rc = 0;
+    if (cmd[0] == '\0' || cmd[0] == '*') return false;
     if (!procflg) {
         arith_forget();
-        return skipped_block_word();
+        *rc = skipped_block_word();
+        return false;
     }
+    return true;
+}
+
+int selreq_u(const builtin* known, const line_plan* plan)
+{
+    int rc;
+    if (!open_request(&rc)) return rc;
 
     unsigned char c = static_cast<unsigned char>(cmd[0]);
     if (c == '!') {
@@ -612,6 +626,17 @@ int selreq()
     }
 }
 
+int selreq_arith(const line_plan* plan)
+{
+    try {
+        int rc;
+        if (!open_request(&rc)) return rc;
+        return arith_assign(*plan);   // selreq_u's road for the plan's word (never "!")
+    } catch (const std::bad_alloc&) {
+        return error(909);
+    }
+}
+
 int selreq_row(const builtin* row, const line_plan* plan)
 {
     try {
@@ -625,15 +650,9 @@ const builtin* builtin_row(const char* word, uint32_t* gen)
 {
     registry& r = reg();
     if (r.stale) build_chains(r);
-    *gen = r.gen;
+    *gen = builtin_rows_stamp;
     unsigned char c = static_cast<unsigned char>(word[0]);
     if (c == '!' || c == '.' || c == '*' || c == '\0') return nullptr;
     return match(r.chains[c], word);
 }
 
-uint32_t builtin_rows_generation()
-{
-    registry& r = reg();
-    if (r.stale) build_chains(r);
-    return r.gen;
-}

@@ -38,11 +38,13 @@ constexpr size_t max_arith_text = 256;   // the evaluator keeps no program for a
 struct arith_prog {
     uint32_t signs = 0;                    // bit r: reference r's value has a leading minus
     uint64_t slots = 0;                    // pool slot (from 0) of each number in text order, 4 bits each
+    bool literals = false;                 // literal_program(&rec): run without xeq's set-up
     compiled_expression rec{};
 };
 
 struct arith_plan {
     int n = 0;                              // numbers in text order
+    int nrefs = 0;                          // the line's references, all among them
     int8_t ref[max_arith_numbers] = {};     // the reference a number comes from, -1 a literal
     double lit[max_arith_numbers] = {};     // a literal's value
     size_t lit_len = 0;                     // the expression's length less its references
@@ -52,6 +54,9 @@ struct arith_plan {
 
 line_plan::line_plan() = default;
 line_plan::~line_plan() = default;
+
+number_note number_notes[2];
+unsigned number_note_next = 0;
 
 bool arith_enabled = true;
 uint64_t arith_assignments = 0;
@@ -87,7 +92,6 @@ bool arith_char(char c)
 
 // What arith_take took for the request now running.
 struct taken_numbers {
-    const line_plan* plan = nullptr;
     arith_prog* prog = nullptr;   // the program of the values' pattern; null: compile text
     int k = 0;                    // pool entries
     double pool[max_arith_numbers];
@@ -132,6 +136,7 @@ void find_arith(line_plan& p)
     }
     if (r == 0 || r != p.refs.size()) return;
     a->lit_len = n - p.assign_at - refs_len;
+    a->nrefs = static_cast<int>(r);
     p.arith = std::move(a);
 }
 
@@ -277,6 +282,7 @@ void find_word(line_plan& p)
     std::memcpy(p.word, s + i, j - i);
     p.word[j - i] = '\0';
     p.word_at = static_cast<uint32_t>(i);
+    p.word_len = static_cast<uint32_t>(j - i);
     p.row = builtin_row(p.word, &p.row_gen);
     if (p.row && p.row->fn == macgen && (p.row->arg == 1 || p.row->arg == 2)) find_assign(p, j);
 }
@@ -288,6 +294,7 @@ void make_plan(line_plan& p, const char* line, size_t n)
     p.kind = line_plan::general;
     p.refs.clear();
     p.word[0] = '\0';
+    p.word_len = 0;
     p.row = nullptr;
     p.assign = 0;
     p.assign_key[0] = '\0';
@@ -304,12 +311,12 @@ void make_plan(line_plan& p, const char* line, size_t n)
     find_word(p);
 }
 
-line_plan* plan_for(const void* r, int nlines, int i, const char* line, size_t n)
+[[gnu::noinline]] line_plan* plan_for(const void* r, int nlines, int i, const char* line, size_t n)
 {
     line_slot& ls = plans_of(r, nlines).lines[static_cast<size_t>(i)];
     line_plan* p = ls.plan.get();
     if (p && p->text.size() == n && std::memcmp(p->text.data(), line, n) == 0) {
-        if (p->ver != vernum || (p->row && p->row_gen != builtin_rows_generation())) make_plan(*p, line, n);
+        if (p->ver != vernum || (p->row && p->row_gen != builtin_rows_stamp)) make_plan(*p, line, n);
         return p;
     }
     if (!ls.seen) {
@@ -331,6 +338,16 @@ uint64_t line_plan_epoch = 0;
 const line_plan* line_plan_for(const void* r, int nlines, int i, const char* line, size_t n)
 {
     if (n > max_plan_text || i < 0 || i >= nlines) return nullptr;
+    // A loop's line of the record looked up last, its plan standing: found without plan_for's
+    // frame (what plan_for does first, in the same order).
+    if (last && last->rec == r && last->nlines == nlines) {
+        line_plan* p = last->lines[static_cast<size_t>(i)].plan.get();
+        if (p && p->text.size() == n && std::memcmp(p->text.data(), line, n) == 0 && p->ver == vernum &&
+            !(p->row && p->row_gen != builtin_rows_stamp)) {
+            last->used = ++lookups;
+            return p;
+        }
+    }
     // A plan only saves work: without the memory for one the line runs as it always did.
     try {
         return plan_for(r, nlines, i, line, n);
@@ -354,11 +371,64 @@ void line_plans_clear()
 
 // ---- arithmetic on the references' numbers --------------------------------------------------
 
+namespace {
+
+// macfind_kept for a reference, its common case inline: the look-up still holds and the block's
+// hit count does not reach the move to the head of its chain (the store's own rule, dmfind_kept,
+// does the rest).
+inline const char* find_ref(const macro_ref& m, int* len)
+{
+    const int type = m.key[0] == '_' ? typelmac : 2;
+    dm_kept& k = m.kept;
+    if (k.gen == dm_generation && k.type == type && k.block) {
+        dm_block* b = dm_header(k.block);
+        if (b->hits < 10) {
+            ++b->hits;
+            *len = b->length;
+            return static_cast<const char*>(k.block);
+        }
+    }
+    return macfind_kept(m.key, len, &k);
+}
+
+inline uint64_t load8(const char* p)
+{
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
+inline uint32_t load4(const char* p)
+{
+    uint32_t x;
+    std::memcpy(&x, p, 4);
+    return x;
+}
+
+// The note whose text is the n bytes at p, or null. The bytes are compared as two words that
+// overlap (or as single bytes below four), so that no byte past the text is read.
+inline const number_note* noted(const char* p, size_t n)
+{
+    if (n - 1 >= 15) return nullptr;   // no note is empty or longer
+    for (const number_note& e : number_notes) {
+        if (e.len != n) continue;
+        const char* t = e.text;
+        bool same = n >= 8   ? load8(p) == load8(t) && load8(p + n - 8) == load8(t + n - 8)
+                    : n >= 4 ? load4(p) == load4(t) && load4(p + n - 4) == load4(t + n - 4)
+                             : p[0] == t[0] && p[n / 2] == t[n / 2] && p[n - 1] == t[n - 1];
+        if (same) return &e;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool arith_take(const line_plan& plan)
 {
     if (!arith_enabled) return false;
     const arith_plan& a = *plan.arith;
-    const size_t nrefs = plan.refs.size();
+    const size_t nrefs = static_cast<size_t>(a.nrefs);   // plan.refs.size(), without the division
+    const macro_ref* refs = plan.refs.data();
     double ref_value[max_arith_numbers];
     const char* ref_text[max_arith_numbers];
     size_t ref_len[max_arith_numbers];
@@ -366,9 +436,16 @@ bool arith_take(const line_plan& plan)
     size_t text_len = a.lit_len;
     for (size_t r = 0; r < nrefs; ++r) {
         int len = 0;   // the text's length and its NUL
-        const char* v = macfind_kept(plan.refs[r].key, &len, &plan.refs[r].kept);
+        const char* v = find_ref(refs[r], &len);
         if (!v) return false;
         const char* const end = v + (len > 0 ? len - 1 : 0);
+        if (const number_note* e = noted(v, static_cast<size_t>(end - v))) {
+            ref_value[r] = e->v;
+            ref_text[r] = v;
+            ref_len[r] = e->len;
+            text_len += e->len;
+            continue;
+        }
         const char* q = v;
         if (*q == '-') {
             signs |= 1u << r;
@@ -397,12 +474,23 @@ bool arith_take(const line_plan& plan)
     // The pool as the compiler fills it: numbers in text order, an equal one sharing a slot.
     int k = 0;
     uint64_t slots = 0;
-    for (int e = 0; e < a.n; ++e) {
-        double x = a.ref[e] < 0 ? a.lit[e] : ref_value[a.ref[e]];
-        int s = 0;
-        while (s < k && taken.pool[s] != x) ++s;
-        if (s == k) taken.pool[k++] = x;
-        slots |= static_cast<uint64_t>(s) << (4 * e);
+    auto number = [&](int e) { return a.ref[e] < 0 ? a.lit[e] : ref_value[a.ref[e]]; };
+    if (a.n == 2) {   // the loop below for two numbers (`s' + `i'), unrolled
+        const double x0 = number(0), x1 = number(1);
+        taken.pool[0] = x0;
+        k = 1;
+        if (x1 != x0) {
+            taken.pool[k++] = x1;
+            slots = uint64_t{1} << 4;
+        }
+    } else {
+        for (int e = 0; e < a.n; ++e) {
+            const double x = number(e);
+            int s = 0;
+            while (s < k && taken.pool[s] != x) ++s;
+            if (s == k) taken.pool[k++] = x;
+            slots |= static_cast<uint64_t>(s) << (4 * e);
+        }
     }
     taken.k = k;
     taken.signs = signs;
@@ -429,13 +517,11 @@ bool arith_take(const line_plan& plan)
         std::memcpy(out, s + from, plan.text.size() - from);
         out[plan.text.size() - from] = '\0';
     }
-    taken.plan = &plan;
+    arith_taken_plan = &plan;
     return true;
 }
 
-bool arith_taken(const line_plan* plan) { return taken.plan == plan && plan; }
-
-void arith_forget() { taken.plan = nullptr; }
+const line_plan* arith_taken_plan = nullptr;
 
 namespace {
 
@@ -457,18 +543,25 @@ double eval_number(compiled_expression* rec)
 
 int arith_assign(const line_plan& plan)
 {
-    taken.plan = nullptr;
+    arith_taken_plan = nullptr;
     ++arith_assignments;
-    // The key is copied: should the expression be compiled, plans may change under it.
     const int kind = plan.assign;
-    char key[sizeof plan.assign_key];
-    std::memcpy(key, plan.assign_key, sizeof key);
     initialize_compexp_xeq();
     if (arith_prog* pr = taken.prog) {
         std::memcpy(systak, taken.pool, sizeof(double) * static_cast<size_t>(taken.k));
         nsystak = taken.k;
-        return macgen_eq_num(kind, key, eval_number(&pr->rec), &plan.assign_kept);
+        // Evaluating a kept program and storing a number run no command: the plan stays.
+        const double v = pr->literals ? xeq_literals(&pr->rec) : eval_number(&pr->rec);
+        if (kind < 4) {   // macgen_eq_num's road for a local or global, without its call
+            char text[64];
+            const size_t n = macnumtext(v, text, sizeof text);
+            return macresave_own_kept(plan.assign_key, text, n, &plan.assign_kept);
+        }
+        return macgen_eq_num(kind, plan.assign_key, v, &plan.assign_kept);
     }
+    // The key is copied: compiling the expression may change the plans under it.
+    char key[sizeof plan.assign_key];
+    std::memcpy(key, plan.assign_key, sizeof key);
     compiled_expression rec;
     {
         std::string line(taken.text);
@@ -489,6 +582,7 @@ int arith_assign(const line_plan& plan)
             pr->signs = taken.signs;
             pr->slots = taken.slots;
             pr->rec = rec;
+            pr->literals = literal_program(&pr->rec);
             a->progs[a->victim] = std::move(pr);
             a->victim = (a->victim + 1) % max_arith_progs;
         } catch (const std::bad_alloc&) {

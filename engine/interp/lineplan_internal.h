@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +38,8 @@ struct line_plan {
     std::vector<macro_ref> refs;
     char word[33] = "";              // the command word, when the line's literal text fixes it
     uint32_t word_at = 0;            // where it starts
-    const builtin* row = nullptr;    // its built-in row, found at table generation row_gen
+    uint32_t word_len = 0;           // its length
+    const builtin* row = nullptr;    // its built-in row, found at builtin_rows_stamp row_gen
     uint32_t row_gen = 0;
     // local or global NAME = exp with NAME and the equals sign literal: the kind macgen is
     // given (0: not such a line), the checked key, and where exp starts after expansion.
@@ -75,13 +77,37 @@ void macexp_plain();
 // references and takes their numbers; false when a value is not a plain number, or the line
 // must be expanded for another reason, and the line goes through the pass as usual.
 bool arith_take(const line_plan& plan);
+// The plan whose numbers arith_take took for the request now running (inline: every request
+// asks).
+extern const line_plan* arith_taken_plan;
 // Whether arith_take took plan's numbers for the request now running.
-bool arith_taken(const line_plan* plan);
+inline bool arith_taken(const line_plan* plan) { return arith_taken_plan == plan && plan; }
 // Forgets what arith_take took (a request that does not run the assignment after all).
-void arith_forget();
+inline void arith_forget() { arith_taken_plan = nullptr; }
 // The assignment of a line whose numbers arith_take took, as macgen_eq would do it on the
 // expanded line: the same value, text and return code.
 int arith_assign(const line_plan& plan);
+// The texts of the whole numbers formatted last, beside their numbers: a loop's counter and a sum
+// are formatted when stored and read back as numbers by the next pass's arith_take, which takes
+// the number of a text equal to a noted one instead of reading its digits. Only a text made from
+// the number is noted (digits alone, below 10^15), so its number is the one the text reads as.
+struct number_note {
+    uint32_t len = 0;    // the text's length (0: none)
+    char text[16] = {};
+    double v = 0;
+};
+extern number_note number_notes[2];
+extern unsigned number_note_next;
+// text holds at least 16 readable bytes; its first n (1-15) are the digits of v, a whole number.
+inline void note_number(const char* text, size_t n, double v)
+{
+    number_note& e = number_notes[number_note_next];
+    number_note_next ^= 1;
+    e.len = static_cast<uint32_t>(n);
+    std::memcpy(e.text, text, 16);
+    e.v = v;
+}
+
 // Off, lines with an arith part are expanded as any other (the tests compare the two roads).
 extern bool arith_enabled;
 // Counts the assignments arith_assign made (the tests check that the road was taken).
@@ -90,13 +116,17 @@ extern uint64_t arith_assignments;
 // Dispatch with the row already found (dispatch.cpp): selreq() for that row; for a plan's
 // NAME = exp line, the assignment without reading the line again.
 int selreq_row(const builtin* row, const line_plan* plan);
+// selreq_row for a plan whose numbers arith_take took for the request now running.
+int selreq_arith(const line_plan* plan);
 // macgen's NAME = exp (maccmds.cpp), the line already read: key checked as macgen checks it,
 // exp the text after the equals sign.
 int macgen_eq(int kind, const char* key, const char* exp);
 // macgen_eq's ending for an expression that gave the number v; kept, when not null, is a look-up
 // kept for key.
 int macgen_eq_num(int kind, const char* key, double v, dm_kept* kept);
-// The built-in row that word runs under the current version, or null; *gen receives the table's
-// generation, which changes whenever rows found before may have moved.
+// The built-in row that word runs under the current version, or null; *gen receives
+// builtin_rows_stamp.
 const builtin* builtin_row(const char* word, uint32_t* gen);
-uint32_t builtin_rows_generation();
+// Changes whenever rows are added or the chains rebuilt, so rows found before may have moved: a
+// plain counter, so that a kept row is checked without a call.
+extern uint32_t builtin_rows_stamp;

@@ -71,6 +71,17 @@ TEST(LinePlan, AssignmentsFromNumbersEqualExpandedLines)
          "if mod(`i', 3) == 0 local s \"2.50\"\nif `i' == 5 local s \" 4\"\nglobal t $t|`z'|`s'\n", true},
         {"local s = 1", "forvalues i = 1/8 {",
          "local s = `s' * 2\nif `i' == 3 local s \"1e3\"\nif `i' == 5 local s \"--2\"\nglobal t $t|`s'\n", true},
+        // Texts the user writes of the lengths of the numbers formatted just before (whose
+        // texts are noted), differing from them in one digit only, from the fifth pass on: the
+        // program kept for the first passes serves them too.
+        {"local s = 0", "forvalues i = 1/9 {",
+         "local a = `i' * 100000000001\nlocal c 55\nif `i' > 4 local c \"`i'000000001`i'1\"\n"
+         "local d = `i' * 101\nlocal e 66\nif `i' > 4 local e \"`i'1`i'\"\n"
+         "local s = `s' + `c' + `e'\nglobal t $t|`s'|`a'|`d'\n", true},
+        {"local s = 0", "forvalues i = 1/9 {",
+         "local a = `i' * 1000001\nlocal c 55\nif `i' > 4 local c \"`i'0000`i'1\"\n"
+         "local d = `i' * 10001\nlocal e 66\nif `i' > 4 local e \"`i'00`i'1\"\n"
+         "local s = `s' + `e' + `c'\nglobal t $t|`s'|`a'|`d'\n", true},
         // Positional macros moved by macro shift.
         {"local s = 0\nlocal 1 5\nlocal 2 -3\nlocal 3 2.5\nlocal 4 .\nlocal 5 7\nlocal 6 1e3\nlocal 7 -0.25",
          "forvalues i = 1/7 {", "local s = `s' + `1'\nmacro shift\nglobal t $t|`s'\n", true},

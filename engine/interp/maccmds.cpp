@@ -270,7 +270,7 @@ int macgen_eq_num(int kind, const char* key, double v, dm_kept* kept)
 {
     char text[64];   // what macro_evalexp leaves for a number: no blank before, in or after it
     size_t n = macnumtext(v, text, sizeof text);
-    if (kind < 4 && kept) return macresave_kept(key, text, n, kept);
+    if (kind < 4 && kept) return macresave_own_kept(key, text, n, kept);
     return assign_value(kind, key, text, 0, kept);
 }
 

@@ -78,6 +78,16 @@ int macresave_kept(const char* key, const char* value, size_t len, dm_kept* kept
     return store_text(key, keytype(key), value, len, kept);
 }
 
+int macresave_own_kept(const char* key, const char* value, size_t len, dm_kept* kept)
+{
+    const int type = keytype(key);
+    void* p = dmreadd_kept(key, type, static_cast<int>(len + 1), -1, len + 1, kept);
+    if (!p) return 950;
+    std::memcpy(p, value, len);
+    static_cast<char*>(p)[len] = '\0';
+    return 0;
+}
+
 int macresave_c(const char* key, const char* value)
 {
     if (typelmac <= 3361) return error(198);
@@ -124,7 +134,7 @@ int macrenew_kept(const char* key, const char* value, size_t len, dm_kept* kept)
         return 0;
     }
     const int type = keytype(key);
-    void* p = dmrenew_at(key, type, static_cast<int>(len + 1), -1, len + 1, dmfind0_kept(key, type, kept));
+    void* p = dmrenew_kept(key, type, static_cast<int>(len + 1), -1, len + 1, kept);
     if (!p) return 950;
     std::memcpy(p, value, len + 1);
     return 0;
@@ -198,16 +208,17 @@ size_t macnumtext(double v, char* out, size_t cap)
             char* const end = buf + 16;
             char* p = end;
             uint64_t u = w < 0 ? 0 - static_cast<uint64_t>(w) : static_cast<uint64_t>(w);
-            // The eight low digits and the rest in 32 bits.
+            // The eight low digits as four pairs split apart at once (no chain of divisions),
+            // and the rest in 32 bits.
             if (u >= 100000000) {
-                uint32_t low = static_cast<uint32_t>(u % 100000000);
+                const uint32_t low = static_cast<uint32_t>(u % 100000000);
                 u /= 100000000;
-                for (int k = 0; k < 4; ++k) {
-                    const uint32_t r = low % 100;
-                    low /= 100;
-                    p -= 2;
-                    std::memcpy(p, pairs + 2 * r, 2);
-                }
+                const uint32_t hi = low / 10000, lo = low % 10000;
+                p -= 8;
+                std::memcpy(p, pairs + 2 * (hi / 100), 2);
+                std::memcpy(p + 2, pairs + 2 * (hi % 100), 2);
+                std::memcpy(p + 4, pairs + 2 * (lo / 100), 2);
+                std::memcpy(p + 6, pairs + 2 * (lo % 100), 2);
             }
             uint32_t h = static_cast<uint32_t>(u);
             while (h >= 100) {
@@ -224,6 +235,7 @@ size_t macnumtext(double v, char* out, size_t cap)
             }
             if (w < 0) *--p = '-';
             const size_t n = static_cast<size_t>(end - p);
+            if (w >= 0) note_number(p, n, static_cast<double>(w));   // +0 for -0, as the text reads
             std::memcpy(out, p, 16);
             out[n] = '\0';
             return n;

@@ -19,6 +19,9 @@ struct dm_kept;
 char* macfind_kept(const char* key, int* length, dm_kept* kept);
 int macrenew_kept(const char* key, const char* value, size_t len, dm_kept* kept);
 int macresave_kept(const char* key, const char* value, size_t len, dm_kept* kept);
+// macresave_kept for a value of at least one byte that lives outside the store (a number's text
+// in the caller's buffer), so that nothing is checked or copied aside first.
+int macresave_own_kept(const char* key, const char* value, size_t len, dm_kept* kept);
 char* macptr(const char* key);
 void macload(const char* found, int length, char* dest);
 void macuse(const char* key, char* dest);             // empty when undefined

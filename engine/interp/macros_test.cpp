@@ -577,7 +577,10 @@ TEST_F(MacroTest, WholeNumberTextIsTheFormattedText)
     // The direct path for whole numbers must give what the %18.0g format gives.
     std::vector<double> values = {0.0, -0.0, 1, -1, 7, 10, 123456, -98765432, 2147483647.0,
                                   999999999999999.0, -999999999999999.0, 1e15, -1e15, 1e16,
-                                  9007199254740992.0, 0.5, -2.5, 1e-300, 123.456, misval};
+                                  9007199254740992.0, 0.5, -2.5, 1e-300, 123.456, misval,
+                                  // every digit place of the low eight and the rest told apart
+                                  123456789012345.0, -987654321098765.0, 100000001, 10203040506.0,
+                                  98765432109.0, 1000000000099.0};
     for (int k = 0; k <= 16; ++k) {
         double p = 1;
         for (int j = 0; j < k; ++j) p *= 10;

@@ -376,15 +376,6 @@ int pgmgen(const char* word)
 
 }  // namespace
 
-const char* pgm_line(const program_record* r, int i, int* indent)
-{
-    const char* base = reinterpret_cast<const char*>(r);
-    const int32_t* tab = reinterpret_cast<const int32_t*>(base + sizeof(program_record));
-    const char* p = base + tab[i];
-    if (indent) *indent = static_cast<unsigned char>(p[0]);
-    return p + 1;
-}
-
 char* pgm_fullname(const program_record* r, const char* name, char* out)
 {
     if (r && r->owner[0]) std::snprintf(out, 80, "%s.%s", r->owner, name);

@@ -1,6 +1,7 @@
 // engine/interp/reqloop.cpp: the request loop: read a line, expand its macros, dispatch its
 // command word, report its return code; and the two roads by which the front end submits
 // commands.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -153,31 +154,67 @@ namespace {
 // it at all, in between).
 const line_plan* next_plan = nullptr;
 uint64_t next_plan_epoch = 0;
+bool plan_line_untouched = false;   // doreq_read: console is the line getreq compared with next_plan
 
 }  // namespace
 
-int getreq(int fromprog, int promptmode)
+namespace {
+
+// n bytes from src to dst; a short line (a closing brace) in two words that overlap, without
+// the call.
+inline void copy_line(char* dst, const char* src, size_t n)
+{
+    if (n >= 4 && n <= 8) {
+        uint32_t a, b;
+        std::memcpy(&a, src, 4);
+        std::memcpy(&b, src + n - 4, 4);
+        std::memcpy(dst, &a, 4);
+        std::memcpy(dst + n - 4, &b, 4);
+    } else if (n >= 2 && n < 4) {
+        uint16_t a, b;
+        std::memcpy(&a, src, 2);
+        std::memcpy(&b, src + n - 2, 2);
+        std::memcpy(dst, &a, 2);
+        std::memcpy(dst + n - 2, &b, 2);
+    } else {
+        std::memcpy(dst, src, n);
+    }
+}
+
+// The next line of the running program into console (a loop's lines come this way every pass).
+inline int getreq_prog()
+{
+    auto* r = static_cast<program_record*>(sys_pgmloc);
+    if (!r) sys_pgmloc = r = sys_is_cls ? cls_pgmfind(sys_pgmname, sys_pgmclass) : pgmfind(sys_pgmname, sys_pgmclass, 1);
+    if (!r || sys_upline >= r->nlines || stopflag) return 1;
+    int line = sys_upline++;
+    const char* text = pgm_line(r, line, nullptr);
+    // The indentation byte's place becomes a blank, as the trace shows it.
+    console[0] = ' ';
+    const int len = pgm_line_len(r, line);
+    size_t n;
+    if (len >= 0 && len < conslen - 1 && text[len] == '\0') {   // the table's length, one copy
+        n = static_cast<size_t>(len);
+        copy_line(console + 1, text, n + 1);
+    } else {
+        n = static_cast<size_t>(stpcpy(console + 1, text) - (console + 1));
+    }
+    settok(console);
+    // A closing brace ends its block before any request is made of it.
+    const char* t = console + 1;
+    while (*t == ' ') ++t;
+    next_plan = *t == '}' ? nullptr : line_plan_for(r, r->nlines, line, console, n + 1);
+    next_plan_epoch = line_plan_epoch;
+    if (nexum_trace_flg) tracepgm(0);
+    return 0;
+}
+
+// getreq whole, the console's road included: apart, so that the program's road is not slowed by
+// the other's frame.
+[[gnu::noinline]] int getreq_any(int fromprog, int promptmode)
 {
     for (;;) {
-        if (fromprog && runprog) {
-            auto* r = static_cast<program_record*>(sys_pgmloc);
-            if (!r) sys_pgmloc = r = sys_is_cls ? cls_pgmfind(sys_pgmname, sys_pgmclass) : pgmfind(sys_pgmname, sys_pgmclass, 1);
-            if (!r || sys_upline >= r->nlines || stopflag) return 1;
-            int line = sys_upline++;
-            const char* text = pgm_line(r, line, nullptr);
-            // The indentation byte's place becomes a blank, as the trace shows it.
-            size_t n = std::strlen(text);
-            console[0] = ' ';
-            std::memcpy(console + 1, text, n + 1);
-            settok(console);
-            // A closing brace ends its block before any request is made of it.
-            const char* t = console + 1;
-            while (*t == ' ') ++t;
-            next_plan = *t == '}' ? nullptr : line_plan_for(r, r->nlines, line, console, n + 1);
-            next_plan_epoch = line_plan_epoch;
-            if (nexum_trace_flg) tracepgm(0);
-            return 0;
-        }
+        if (fromprog && runprog) return getreq_prog();
         next_plan = nullptr;
         if (dofilep && stopflag) return 1;
         unsigned char busy = nexum_busy;
@@ -193,6 +230,14 @@ int getreq(int fromprog, int promptmode)
         settok(console);
         return 0;
     }
+}
+
+}  // namespace
+
+int getreq(int fromprog, int promptmode)
+{
+    if (fromprog && runprog) return getreq_prog();
+    return getreq_any(fromprog, promptmode);
 }
 
 namespace {
@@ -268,14 +313,17 @@ namespace {
 // would leave it.
 void take_word(const line_plan& p)
 {
-    size_t n = std::strlen(p.word);
-    std::memcpy(cmd, p.word, n + 1);
+    // Whole arrays copied: a fixed size needs no call, and what follows the NUL is never read.
+    static_assert(sizeof cmd == sizeof p.word && sizeof token > sizeof p.word);
+    const size_t n = p.word_len;
+    std::memcpy(cmd, p.word, sizeof cmd);
     if (p.assign) {
-        std::memcpy(token, "=", 2);
+        token[0] = '=';
+        token[1] = '\0';
         lc_ptr = console + p.assign_at - 1;
         c_ptr = console + p.assign_at;
     } else {
-        std::memcpy(token, p.word, n + 1);
+        std::memcpy(token, p.word, sizeof p.word);
         lc_ptr = console + p.word_at;
         c_ptr = console + p.word_at + n;
     }
@@ -298,7 +346,9 @@ int doreq()
     const uint64_t epoch = next_plan_epoch;
     const line_plan* plan = epoch == line_plan_epoch ? next_plan : nullptr;
     next_plan = nullptr;
-    if (plan && std::memcmp(console, plan->text.data(), plan->text.size() + 1) != 0) plan = nullptr;
+    const bool untouched = plan_line_untouched;
+    plan_line_untouched = false;
+    if (plan && !untouched && std::memcmp(console, plan->text.data(), plan->text.size() + 1) != 0) plan = nullptr;
     bool planned = plan != nullptr;   // a line passed over (procflg 0) is not expanded
     arith_forget();
 
@@ -331,7 +381,7 @@ int doreq()
     if (globalrc == 0) {
         if (plan && plan->row) {
             take_word(*plan);
-            globalrc = selreq_row(plan->row, plan);
+            globalrc = arith_taken(plan) ? selreq_arith(plan) : selreq_row(plan->row, plan);
         } else {
             setcmd();
             globalrc = selreq();
@@ -347,6 +397,13 @@ int doreq()
     present_at(timed ? &start : nullptr);
     restore_busy(busy);
     return 1;
+}
+
+int doreq_read()
+{
+    // A traced line was printed between; it is compared as any other.
+    plan_line_untouched = !nexum_trace_flg;
+    return doreq();
 }
 
 void nx_exec_cmd(const char* text, int echo)

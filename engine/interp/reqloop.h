@@ -9,6 +9,9 @@ int getreq(int fromprog, int promptmode);
 // Executes the request in `console`; returns 0 when it ended the current input (exit),
 // else 1. The return code is left in `globalrc`.
 int doreq();
+// doreq for the line getreq has just read, console untouched since (a block's next line): the
+// line's plan is known to hold for it without comparing the texts again.
+int doreq_read();
 // Prints the return-code line (and the rmsg timing) of the request that started at t0
 // (milliseconds of the clock, or a negative value when no start time was taken).
 void present(double t0);

@@ -383,24 +383,29 @@ static void* renew(dm_block* old, const char* name, int type, int length, int ta
 {
     if (old && old->capacity == size) {
         if (body(old) == sys_pgmloc) sys_pgmloc = nullptr;
-        // Already at both heads (a loop's variable renewed each pass): nothing moves.
-        if (!old->hash_prev && !old->type_prev && dm_hname[chain_of(old)] == old &&
-            dm_dtyp[old->type] == old) {
-            note_pgm(old);
-            old->size = size;
-            old->length = length;
-            old->tag = tag;
-            old->hits = 0;
-            return body(old);
+        // Only a list the block does not head yet is relinked: unlinking the head and linking it
+        // again leaves that list as it was (a loop's two variables renewed in turn trade the head
+        // of their type list, each alone in its chain). A block without a predecessor heads its
+        // list, so no chain is computed.
+        note_pgm(old);
+        if (dm_block* prev = old->hash_prev) {
+            prev->hash_next = old->hash_next;
+            if (old->hash_next) old->hash_next->hash_prev = prev;
+            chain_link_head(old);
         }
-        chain_unlink(old);
-        type_unlink(old);
+        if (dm_block* prev = old->type_prev) {
+            prev->type_next = old->type_next;
+            if (old->type_next) old->type_next->type_prev = prev;
+            dm_block*& head = dm_dtyp[old->type];
+            old->type_prev = nullptr;
+            old->type_next = head;
+            head->type_prev = old;
+            head = old;
+        }
         old->size = size;
         old->length = length;
         old->tag = tag;
         old->hits = 0;
-        chain_link_head(old);
-        type_link_head(old);
         return body(old);
     }
     if (old) dmrm(body(old));
@@ -415,6 +420,17 @@ void* dmrenew(const char* name, int type, int length, int tag, size_t size)
 void* dmrenew_at(const char* name, int type, int length, int tag, size_t size, void* found)
 {
     return renew(found ? hdr(found) : nullptr, name, type, length, tag, size);
+}
+
+void* dmrenew_kept(const char* name, int type, int length, int tag, size_t size, dm_kept* kept)
+{
+    return renew(kept_lookup(name, type, kept), name, type, length, tag, size);
+}
+
+void* dmreadd_kept(const char* name, int type, int length, int tag, size_t size, dm_kept* kept)
+{
+    dm_block* old = kept_lookup(name, type, kept);
+    return dmreadd_at(name, type, length, tag, size, old ? body(old) : nullptr);
 }
 
 void* dmreadd(const char* name, int type, int length, int tag, size_t size)

@@ -56,6 +56,9 @@ void* dmfind0_kept(const char* name, int type, dm_kept* kept);
 void* dmfind_kept(const char* name, int type, int* length, dm_kept* kept);
 // dmrenew where found is what dmfind0(name, type) gives now.
 void* dmrenew_at(const char* name, int type, int length, int tag, size_t size, void* found);
+// dmrenew_at and dmreadd_at of what dmfind0_kept(name, type, kept) finds, in one call.
+void* dmrenew_kept(const char* name, int type, int length, int tag, size_t size, dm_kept* kept);
+void* dmreadd_kept(const char* name, int type, int length, int tag, size_t size, dm_kept* kept);
 void* dmfindany(const char* name);
 void* dmnamenext(void* block, int type);
 void* dmuse(const char* name, int type, int* length, void* dest, long n);

@@ -126,8 +126,8 @@ TEST_F(StoreTest, RenewEqualsRemoveThenAdd)
     // Order of the three adds before the renew of a: decides which heads a holds.
     const char* orders[] = {"ab", "ba", "ac", "ca", "bca"};
     for (const char* order : orders) {
-        Snapshot got[2];
-        for (int way = 0; way < 2; ++way) {
+        Snapshot got[3];
+        for (int way = 0; way < 3; ++way) {
             nxtest::fresh_store();
             for (const char* o = order; *o; ++o) {
                 if (*o == 'a') add_text(a.c_str(), 2, "12345");
@@ -137,6 +137,10 @@ TEST_F(StoreTest, RenewEqualsRemoveThenAdd)
             void* p;
             if (way == 0) {
                 p = dmrenew(a.c_str(), 2, 4, 7, 6);
+            } else if (way == 2) {
+                dm_kept k;   // a look-up kept from before, as a loop's counter holds one
+                dmfind0_kept(a.c_str(), 2, &k);
+                p = dmrenew_kept(a.c_str(), 2, 4, 7, 6, &k);
             } else {
                 dmrm(dmfind0(a.c_str(), 2));
                 p = dmadd2(a.c_str(), 2, 4, 7, 6);
@@ -155,6 +159,7 @@ TEST_F(StoreTest, RenewEqualsRemoveThenAdd)
             EXPECT_EQ(dmfind0(a.c_str(), 2), p) << order;
         }
         EXPECT_TRUE(got[0] == got[1]) << order;
+        EXPECT_TRUE(got[2] == got[1]) << order;
     }
 }
 
