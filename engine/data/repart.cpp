@@ -56,15 +56,9 @@ int compactstride(int64_t used, int64_t w)
 
 void fitstride(int64_t need)
 {
-    const size_t used = static_cast<size_t>(usedwidth());
-    if (used == 0 && need > 0) {
-        // No record carries data yet, so nothing moves: the first variable gets its slack now
-        // rather than a spread of every record when the next one arrives.
-        recstride = compactstride(need, syslrecl);
-        return;
-    }
     if (need <= recstride) return;
     const int64_t ns = compactstride(need, syslrecl), os = recstride;
+    const size_t used = static_cast<size_t>(usedwidth());
     if (nobs > 0 && used > 0) {
         // Records 0..nobs-1 then carry the data; moved from the top down, none is overwritten
         // before it has moved, as every old record fits in its stride.

@@ -53,7 +53,10 @@ int alcvar(int type)
         }
         if (nvar >= maxvar - 1) return 900;
     }
-    fitstride(end);
+    // The first variable of a dataset moves no record, so it takes its slack at once rather
+    // than a spread of every record when the next one arrives.
+    if (nvar == 0) recstride = compactstride(end, syslrecl);
+    else fitstride(end);
     typlist[nvar] = static_cast<unsigned char>(type);
     mapi[nvar] = static_cast<int32_t>(off);
     ++nvar;
