@@ -322,6 +322,13 @@ int mersetup(mfile* mf, const char* keeplist, const std::vector<int>& mkeys)
         if (n.kind == 0) tmsg(n.name.c_str(), n.a, n.b);
         else cmpvtyp_note(n.name.c_str(), n.a, n.b);
     }
+    // The records spread once for all the variables to come (and the merge marker's byte),
+    // not once for each variable that passes the stride.
+    if (!adds.empty() && nvar > 0) {
+        int64_t end = mapi[nvar - 1] + bytlenc(typlist[nvar - 1]) + 1;
+        for (int u : adds) end += bytlenc(need[u]);
+        if (end < syslrecl) fitstride(end);
+    }
     for (int u : adds) {
         if (int rc = addusingvar(mf->meta.names[u].data(), need[u])) {
             for (int v = mf->mnvar + 1; v <= nvar; ++v) varlab_drop(varlist[v - 1]);
