@@ -329,9 +329,6 @@ void genxeq(compiled_expression* rec, int j, char* buf)
         NX_PURE4(NX_ONE4)
         NX_PURE6(NX_ONE6)
         NX_PUREK(NX_ONEK)
-#undef NX_ONE1
-#undef NX_ONE2
-#undef NX_ONE3
 #undef NX_ONE4
 #undef NX_ONE6
 #undef NX_ONEK
@@ -374,16 +371,8 @@ double xeq(compiled_expression* rec, int j)
     return misval;
 }
 
-// The pure operations of genxeq, case for case, over a program of number literals alone.
-#define NX_LIT1(name, value) case name: { const double a1 = N[nt]; N[nt] = (value); break; }
-#define NX_LIT2(name, value) case name: { const double a1 = N[nt], a2 = N[nt - 1]; N[--nt] = (value); break; }
-#define NX_LIT3(name, value)                                                                       \
-    case name: {                                                                                   \
-        const double a1 = N[nt], a2 = N[nt - 1], a3 = N[nt - 2];                                   \
-        nt -= 2;                                                                                   \
-        N[nt] = (value);                                                                           \
-        break;                                                                                     \
-    }
+// The pure operations of genxeq, case for case (its NX_ONE rows), over a program of number
+// literals alone.
 #define NX_IS(name, value) case name:
 
 bool literal_program(const compiled_expression* rec)
@@ -417,9 +406,9 @@ namespace {
     while (w < wend) {
         switch (*w++) {
         case op_lit: N[++nt] = systak[*w++ - 1]; break;
-        NX_PURE1(NX_LIT1)
-        NX_PURE2(NX_LIT2)
-        NX_PURE3(NX_LIT3)
+        NX_PURE1(NX_ONE1)
+        NX_PURE2(NX_ONE2)
+        NX_PURE3(NX_ONE3)
         default: break;   // literal_program admits no other
         }
     }
@@ -450,9 +439,9 @@ done:
     nx_fpeerror = 1;
     return misval;
 }
-#undef NX_LIT1
-#undef NX_LIT2
-#undef NX_LIT3
+#undef NX_ONE1
+#undef NX_ONE2
+#undef NX_ONE3
 #undef NX_IS
 
 char* sxeq(compiled_expression* rec, int j, char* buf)
