@@ -130,10 +130,12 @@ namespace xarith {
 inline bool mis(double x) { return !(x < misval); }   // missing, +inf or NaN
 // Written as selects of values computed whatever the operands (no trap is ever enabled), so
 // that a block of them vectorises.
-inline double add(double a, double b) { return mis(a) | mis(b) ? misval : a + b; }
-inline double sub(double a, double b) { return mis(a) | mis(b) ? misval : a - b; }
-inline double mul(double a, double b) { return mis(a) | mis(b) ? misval : a * b; }
-inline double div(double a, double b) { return mis(a) | mis(b) | (b == 0.0) ? misval : a / b; }
+// Either missing: both tested, with no branch between them.
+inline bool mis2(double a, double b) { return (int{mis(a)} | int{mis(b)}) != 0; }
+inline double add(double a, double b) { return mis2(a, b) ? misval : a + b; }
+inline double sub(double a, double b) { return mis2(a, b) ? misval : a - b; }
+inline double mul(double a, double b) { return mis2(a, b) ? misval : a * b; }
+inline double div(double a, double b) { return (int{mis2(a, b)} | int{b == 0.0}) != 0 ? misval : a / b; }
 template <char Op>
 inline double apply(double a, double b)
 {
