@@ -281,6 +281,11 @@ int replace_run(int v, int j0, int n, const bool* sel, V value, bool promote, do
     }
 }
 
+// A value source seen from observation i of its block on.
+template <class V>
+V shifted(V value, int) { return value; }
+inline from_block shifted(from_block value, int i) { return from_block{value.x + i}; }
+
 // replace_run over observations j0 .. j0+n-1, each observation it stops at going through
 // change (which promotes; the loop then resumes in the new type).
 template <class V, class Change>
@@ -294,9 +299,6 @@ void replace_block(int v, int j0, int n, const bool* sel, V value, bool promote,
     }
 }
 
-template <class V>
-V shifted(V value, int) { return value; }
-inline from_block shifted(from_block value, int i) { return from_block{value.x + i}; }
 }  // namespace
 
 int gen()

@@ -129,8 +129,7 @@ private:
 namespace xarith {
 inline bool mis(double x) { return !(x < misval); }   // missing, +inf or NaN
 // Written as selects of values computed whatever the operands (no trap is ever enabled), so
-// that a block of them vectorises.
-// Either missing: both tested, with no branch between them.
+// that a block of them vectorises; mis2 tests both operands with no branch between them.
 inline bool mis2(double a, double b) { return (int{mis(a)} | int{mis(b)}) != 0; }
 inline double add(double a, double b) { return mis2(a, b) ? misval : a + b; }
 inline double sub(double a, double b) { return mis2(a, b) ? misval : a - b; }

@@ -423,7 +423,6 @@ std::span<const builtin> core_chain(unsigned char c)
 struct registry {
     std::vector<builtin_placement> rows;
     bool stale = true;                        // the chains lack some rows
-    uint32_t gen = 0;                         // counts the builds: rows found before one are gone
     std::array<std::vector<builtin>, 256> chains;
 };
 
@@ -471,7 +470,6 @@ void build_chains(registry& r)
     for (const builtin_placement* p : waiting)
         r.chains[static_cast<unsigned char>(p->row.word[0])].push_back(p->row);
     r.stale = false;
-    ++r.gen;
     ++builtin_rows_stamp;
 }
 

@@ -311,12 +311,19 @@ void make_plan(line_plan& p, const char* line, size_t n)
     find_word(p);
 }
 
+// Whether p was made from the n bytes of line, and still holds for the version and the rows.
+inline bool same_text(const line_plan* p, const char* line, size_t n)
+{
+    return p && p->text.size() == n && std::memcmp(p->text.data(), line, n) == 0;
+}
+inline bool current(const line_plan* p) { return p->ver == vernum && !(p->row && p->row_gen != builtin_rows_stamp); }
+
 [[gnu::noinline]] line_plan* plan_for(const void* r, int nlines, int i, const char* line, size_t n)
 {
     line_slot& ls = plans_of(r, nlines).lines[static_cast<size_t>(i)];
     line_plan* p = ls.plan.get();
-    if (p && p->text.size() == n && std::memcmp(p->text.data(), line, n) == 0) {
-        if (p->ver != vernum || (p->row && p->row_gen != builtin_rows_stamp)) make_plan(*p, line, n);
+    if (same_text(p, line, n)) {
+        if (!current(p)) make_plan(*p, line, n);
         return p;
     }
     if (!ls.seen) {
@@ -342,8 +349,7 @@ const line_plan* line_plan_for(const void* r, int nlines, int i, const char* lin
     // frame (what plan_for does first, in the same order).
     if (last && last->rec == r && last->nlines == nlines) {
         line_plan* p = last->lines[static_cast<size_t>(i)].plan.get();
-        if (p && p->text.size() == n && std::memcmp(p->text.data(), line, n) == 0 && p->ver == vernum &&
-            !(p->row && p->row_gen != builtin_rows_stamp)) {
+        if (same_text(p, line, n) && current(p)) {
             last->used = ++lookups;
             return p;
         }
@@ -382,7 +388,7 @@ inline const char* find_ref(const macro_ref& m, int* len)
     dm_kept& k = m.kept;
     if (k.gen == dm_generation && k.type == type && k.block) {
         dm_block* b = dm_header(k.block);
-        if (b->hits < 10) {
+        if (b->hits < dm_hits_before_move) {
             ++b->hits;
             *len = b->length;
             return static_cast<const char*>(k.block);

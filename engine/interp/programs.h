@@ -53,14 +53,6 @@ inline const char* pgm_line(const program_record* r, int i, int* indent)
     if (indent) *indent = static_cast<unsigned char>(p[0]);
     return p + 1;
 }
-// The length of line i's text, as the line table gives it: the lines lie in order, each its
-// indentation byte, its text and a NUL (the last offset is the end of the text).
-inline int pgm_line_len(const program_record* r, int i)
-{
-    const char* base = reinterpret_cast<const char*>(r);
-    const int32_t* tab = reinterpret_cast<const int32_t*>(base + sizeof(program_record));
-    return tab[i + 1] - tab[i] - 2;
-}
 // "owner.name" or "name" into out (80 bytes).
 char* pgm_fullname(const program_record* r, const char* name, char* out);
 // kind 1 programs (2 plug-ins, 3 both): the one owned by owner, else the last without owner.

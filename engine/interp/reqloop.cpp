@@ -160,27 +160,6 @@ bool plan_line_untouched = false;   // doreq_read: console is the line getreq co
 
 namespace {
 
-// n bytes from src to dst; a short line (a closing brace) in two words that overlap, without
-// the call.
-inline void copy_line(char* dst, const char* src, size_t n)
-{
-    if (n >= 4 && n <= 8) {
-        uint32_t a, b;
-        std::memcpy(&a, src, 4);
-        std::memcpy(&b, src + n - 4, 4);
-        std::memcpy(dst, &a, 4);
-        std::memcpy(dst + n - 4, &b, 4);
-    } else if (n >= 2 && n < 4) {
-        uint16_t a, b;
-        std::memcpy(&a, src, 2);
-        std::memcpy(&b, src + n - 2, 2);
-        std::memcpy(dst, &a, 2);
-        std::memcpy(dst + n - 2, &b, 2);
-    } else {
-        std::memcpy(dst, src, n);
-    }
-}
-
 // The next line of the running program into console (a loop's lines come this way every pass).
 inline int getreq_prog()
 {
@@ -190,15 +169,9 @@ inline int getreq_prog()
     int line = sys_upline++;
     const char* text = pgm_line(r, line, nullptr);
     // The indentation byte's place becomes a blank, as the trace shows it.
+    const size_t n = std::strlen(text);
     console[0] = ' ';
-    const int len = pgm_line_len(r, line);
-    size_t n;
-    if (len >= 0 && len < conslen - 1 && text[len] == '\0') {   // the table's length, one copy
-        n = static_cast<size_t>(len);
-        copy_line(console + 1, text, n + 1);
-    } else {
-        n = static_cast<size_t>(stpcpy(console + 1, text) - (console + 1));
-    }
+    std::memcpy(console + 1, text, n + 1);
     settok(console);
     // A closing brace ends its block before any request is made of it.
     const char* t = console + 1;

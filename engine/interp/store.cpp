@@ -204,7 +204,7 @@ static dm_block* lookup(const char* name, int type)
 // A hit moves a block often looked up to the head of its chain.
 static inline void count_hit(dm_block* b)
 {
-    if (++b->hits > 10) {
+    if (++b->hits > dm_hits_before_move) {
         b->hits = 0;
         if (b->hash_prev) {
             chain_unlink(b);
@@ -386,21 +386,15 @@ static void* renew(dm_block* old, const char* name, int type, int length, int ta
         // Only a list the block does not head yet is relinked: unlinking the head and linking it
         // again leaves that list as it was (a loop's two variables renewed in turn trade the head
         // of their type list, each alone in its chain). A block without a predecessor heads its
-        // list, so no chain is computed.
+        // list, so its chain need not be computed.
         note_pgm(old);
-        if (dm_block* prev = old->hash_prev) {
-            prev->hash_next = old->hash_next;
-            if (old->hash_next) old->hash_next->hash_prev = prev;
+        if (old->hash_prev) {
+            chain_unlink(old);
             chain_link_head(old);
         }
-        if (dm_block* prev = old->type_prev) {
-            prev->type_next = old->type_next;
-            if (old->type_next) old->type_next->type_prev = prev;
-            dm_block*& head = dm_dtyp[old->type];
-            old->type_prev = nullptr;
-            old->type_next = head;
-            head->type_prev = old;
-            head = old;
+        if (old->type_prev) {
+            type_unlink(old);
+            type_link_head(old);
         }
         old->size = size;
         old->length = length;

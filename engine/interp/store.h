@@ -22,6 +22,8 @@ struct dm_block {
     uint32_t hfull;        // full 32-bit hash of name (padding in the store file)
 };
 constexpr int dm_nchains = 1009;
+// Counted look-ups a block takes before the next one moves it to the head of its chain.
+constexpr uint8_t dm_hits_before_move = 10;
 constexpr int dm_ntypes = 4495;    // type numbers 0-4494
 constexpr int dm_endtype = 4496;   // marks the end of a store file
 
