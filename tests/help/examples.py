@@ -40,9 +40,10 @@ def run_session(nexum, data, typed):
         lines = lines[1:]
     while lines and lines[0] == "":
         lines = lines[1:]
-    # The prompt waiting for more input at the end.
-    while lines and lines[-1] in ("", ".", ". "):
-        lines = lines[:-1]
+    # The prompt waiting for more input at the end (once: a "." before it is output).
+    lines = trimmed(lines)
+    if lines and lines[-1] in (".", ". "):
+        lines = trimmed(lines[:-1])
     return lines
 
 

@@ -192,7 +192,7 @@ def commands_of(lines):
     i = 0
     while i < len(lines):
         line = lines[i]
-        if line.startswith(". ") or line.startswith(": ") or line in (".", ":"):
+        if line.startswith(". ") or line.startswith(": "):
             cmd = line[2:]
             i += 1
             # A long line is echoed over several, each further piece after "> ".
