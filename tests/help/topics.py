@@ -9,7 +9,8 @@ finds a file for its topic (aliases and redirections followed), when it is an in
 named in tests/help/internal.txt with the family topic that explains it, or while it is listed
 in doc/help-todo.md, the list of pages still to write. Listing a word whose page exists, or a
 word that is no longer built, fails too, so the list shrinks as pages land. Also checked: every
-help file starts with the mode line and has a title line and keywords, the contents page links
+help file starts with the mode line, every page that a help page or the program's creturn list
+and query link to exists (or is listed), and has a title line and keywords, the contents page links
 every command word that is not internal, and the page doc/help-files.md shows as its model is
 the shipped file, and the searches of tests/help/searches.txt list the topics they name.
 
@@ -109,7 +110,20 @@ def read_todo():
     return found
 
 
-def wanted(tool):
+def program_links(nexum):
+    """The help topics that the program's own listings link to (creturn list, query)."""
+    import tempfile
+    with tempfile.TemporaryDirectory() as work:
+        env = dict(os.environ, NEXUMTMP=work, XDG_CONFIG_HOME=os.path.join(work, "c"),
+                   XDG_DATA_HOME=os.path.join(work, "d"))
+        subprocess.run([nexum, "-q"], input="log using links, veml\ncreturn list\nquery\nlog close\n",
+                       text=True, cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=120)
+        with open(os.path.join(work, "links.veml"), encoding="utf-8", errors="replace") as f:
+            return set(t.strip() for t in re.findall(r"\{helpb? ([^:}]+)", f.read()))
+
+
+def wanted(tool, nexum):
     """Every (kind, word) that needs a topic, with the topic `help` is asked for."""
     commands, settings, lumo = helpwords(tool)
     internal = read_internal()
@@ -129,6 +143,17 @@ def wanted(tool):
         items[("topic", t)] = t
     for w, family in internal.items():
         items[("topic", family)] = family
+    # Every page a shipped help page or the program's own listings link to, unless a word above
+    # asks for it already.
+    asked = {helplib.topic_name(t) for t in items.values()}
+    targets = set(program_links(nexum))
+    for path in helplib.help_files():
+        with open(path, encoding="utf-8") as f:
+            targets.update(t.strip() for t in re.findall(r"\{helpb? ([^:}]+)", f.read()))
+    for target in sorted(targets):
+        name = helplib.topic_name(target)
+        if name and name not in asked:
+            items.setdefault(("topic", name), target)
     return items, commands, internal
 
 
@@ -292,7 +317,7 @@ def main(argv):
         print(__doc__)
         return 2
     tool, nexum = os.path.abspath(args[0]), os.path.abspath(args[1])
-    items, commands, internal = wanted(tool)
+    items, commands, internal = wanted(tool, nexum)
     missing = sorted(k for k, topic in items.items() if not helplib.help_file(topic))
     if "--write-todo" in argv:
         write_todo(tool, missing)
