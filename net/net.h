@@ -176,3 +176,7 @@ int nxnet();                            // net
 int nxnews();                           // news
 int nxsysdir();                         // sysdir
 int nxupdate();                         // update
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem net_subsystem;

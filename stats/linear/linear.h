@@ -108,3 +108,7 @@ int anoreg2(double depshift);
 int reg3(const unsigned char* mask, int beta, int header, const char* eform, int plus);
 static_assert(offsetof(regress_record, df_r) == 14 * sizeof(double), "five ints follow fourteen doubles");
 static_assert(offsetof(regress_record, cons) == 14 * sizeof(double) + 20 + 53, "flags after the names");
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem linear_subsystem;
