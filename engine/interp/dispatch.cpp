@@ -15,6 +15,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
+#include "engine/interp/adopath.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/commands.h"
 #include "engine/interp/dispatch.h"
@@ -29,7 +30,6 @@
 #include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "net/net.h"   // sysdir, until the ado path lives in the engine
 
 uint32_t builtin_rows_stamp = 0;
 

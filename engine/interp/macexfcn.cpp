@@ -14,6 +14,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
+#include "engine/interp/adopath.h"
 #include "engine/interp/dirlist.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
@@ -25,7 +26,6 @@
 #include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "net/net.h"
 
 namespace {
 
