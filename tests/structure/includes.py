@@ -88,7 +88,7 @@ KNOWN = {
     ("engine/output/viewer.cpp", "net/net.h"),
 }
 
-SOURCE_DIRS = ("engine", "stats", "lumo", "graphics", "net", "dialogs", "console", "gui", "cocoa", "carbon", "tools",
+SOURCE_DIRS = ("engine", "stats", "lumo", "graphics", "net", "dialogs", "subsystems", "console", "gui", "cocoa", "carbon", "tools",
                "tests")
 SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
