@@ -1,5 +1,5 @@
 // subsystems/subsystems.cpp: the list. The rows of the tables are placed by their own anchors,
-// whatever the order here; hooks of one lifecycle point run in this order.
+// whatever the order here.
 #include "subsystems/subsystems.h"
 
 #include "dialogs/dialogs.h"

@@ -18,15 +18,8 @@ void install_subsystems(std::span<const subsystem* const> list)
         if (!s->commands.empty()) add_builtins(s->commands);
         if (!s->settings.empty()) add_settings_block(s->name, s->settings.data(), s->settings.size());
         if (!s->macro_functions.empty()) add_macro_functions(s->macro_functions);
-        for (const spref_group& g : s->preference_groups) add_spref_group(g);
         if (s->install) s->install();
     }
 }
 
 std::span<const subsystem* const> installed_subsystems() { return installed(); }
-
-void each_subsystem(void (*subsystem::*hook)())
-{
-    for (const subsystem* s : installed())
-        if (s->*hook) (s->*hook)();
-}
