@@ -12,8 +12,10 @@
 #include "engine/interp/dispatch.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/startup.h"
+#include "engine/interp/subsystem.h"
 #include "lumo/compiler/compiler_state.h"
 #include "lumo/compiler/registry.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 
@@ -43,11 +45,13 @@ uintptr_t offset_of(int (*fn)(int))
 
 }  // namespace
 
-// Taken so that the link pulls in what nexum's own does, every owner's registered rows with it.
+// Taken so that the link pulls in what nexum's own does.
 int (*volatile keep_main)(int, char**) = nexum_main;
 
 int main()
 {
+    // The subsystems' rows join the tables as they do in nexum.
+    install_subsystems(nexum_subsystems());
     for (int c = 1; c < 256; ++c)
         for (const builtin& b : builtin_chain(static_cast<unsigned char>(c)))
             std::printf("command\t%s\t%d\t%d\t%d\t%#lx\n", b.word, b.minlen, b.fromver, b.belowver,
