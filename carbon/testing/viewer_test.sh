@@ -94,9 +94,10 @@ has '@@ error no such window' "Cancel shows a Viewer"
 [ "$(grep -c '^@@ shown alert "A help file' out.txt)" = 2 ] || fail "asked again after the box was ticked"
 
 # Without any key file along the path a search makes no page and says the index is missing,
-# asked for directly or after the question (its box is still ticked from the run above).
+# asked for directly or after the question (its box is still ticked from the run above). The
+# shipped index is along BASE, so the path is the run's folder alone.
 mv user.key user.off
-run 'view search nosuch' '@@ click modal "OK"' 'view help nosuch' '@@ click modal "OK"' '@@ dump viewer' 'exit'
+(S_ADO=. && run 'view search nosuch' '@@ click modal "OK"' 'view help nosuch' '@@ click modal "OK"' '@@ dump viewer' 'exit')
 mv user.off user.key
 [ "$(grep -c '^@@ shown alert "Could not find nexum.key file."' out.txt)" = 2 ] ||
     fail "missing index: $(grep '^@@ shown' out.txt)"
