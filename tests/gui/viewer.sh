@@ -134,6 +134,7 @@ mapfile -t sel < <(sed -n 's/^@@ text: selection=//p' out.txt)
 [ "${sel[0]-}" = "1,0,1,4" ] || fail "PAGES without Match Case: ${sel[*]}"
 grep -q '^@@ find: focus,color=#ff0000 "PAGES"' out.txt || fail "field not red"
 grep -q '^@@ status0: "Phrase not found"' out.txt || fail "Phrase not found"
+grep -q '^@@ beep$' out.txt && fail "nexum64's find without a hit beeps"
 grep -rqx 'set_w matchcase 0' "$XDG_CONFIG_HOME" && grep -rqx 'set_w highlight 1' "$XDG_CONFIG_HOME" ||
     fail "switches not stored"
 run 'view help find' '@@ action showFindPanelAction:' '@@ type ab' '@@ key Shift+Return' '@@ dump viewer' \
