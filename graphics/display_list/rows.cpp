@@ -1,16 +1,20 @@
 // graphics/display_list/rows.cpp: the rows this folder hands to the engine (engine/interp/subsystem.h): its
-// command rows, each placed after the word it has always followed in its chain, and its macro
-// functions.
+// command rows, each placed after the word it has always followed in its chain, its macro
+// functions and its settings.
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "engine/base/text.h"
+#include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/settings.h"
 #include "engine/interp/subsystem.h"
 #include "engine/interp/tokenizer.h"
-#include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "graphics/display_list/display_list.h"
+#include "graphics/display_list/display_list_state.h"
 
 namespace {
 
@@ -44,10 +48,52 @@ const macro_function_row macro_functions[] = {
     {"serset", macserfcn},
 };
 
+// ---- settings ----------------------------------------------------------------------------------
+
+int s_color(const setting_row& e)
+{
+    char* t = gettok(prsestd);
+    if (!*t) return error(198);
+    int i = setting_pick_choice(e, t);
+    if (i < 0) {
+        errline(0, std::string("invalid ") + e.word + " value");
+        errline(0, std::string("    ") + e.word + " may be -automatic-, -asis-, -gs1-, -gs2-, or -gs3-");
+        return 198;
+    }
+    int perm;
+    if (int rc = permoption(&perm)) return rc;
+    *static_cast<int*>(e.var) = e.choices[i].value;
+    setpref_nint(perm, e.key, e.choices[i].value);
+    return 0;
+}
+
+constexpr setting_choice c_color[] = {
+    {"automatic", 4, 0}, {"asis", 4, 1}, {"gs1", 3, 2}, {"gs2", 3, 3}, {"gs3", 3, 4}};
+constexpr const char* colornote = "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}";
+
+using K = set_kind;
+using V = var_kind;
+using namespace setting_lines;
+
+// Order is meaning: within a first character, the interpreter's rows come first.
+const setting_row settings[] = {
+    {.word = "copycolor", .kind = K::custom, .vk = V::integer, .var = &nexum_copycolor, .key = "copycolor", .loads = true,
+     .choices = c_color, .nchoices = static_cast<int>(std::size(c_color)), .other = 0, .setter = s_color,
+     .query = {Q(sg_graphics, 4, colornote, 0, "set_printcolor")},
+     .clist = C(sg_graphics, 4, "{help set_printcolor:set copycolor}")},
+    {.word = "graphics", .minlen = 1, .kind = K::onoff, .vk = V::flag, .var = &graphics, .macval = settings_cvalue,
+     .query = {Q(sg_graphics, 1, nullptr, 0, "set_graphics")},
+     .clist = C(sg_graphics, 1, "{help set_graphics:set graphics}")},
+    {.word = "printcolor", .kind = K::custom, .vk = V::integer, .var = &nexum_printcolor, .key = "printcolor", .loads = true,
+     .choices = c_color, .nchoices = static_cast<int>(std::size(c_color)), .other = 0, .setter = s_color, .query = {Q(sg_graphics, 3, colornote, 0, "set_printcolor")},
+     .clist = C(sg_graphics, 3, "{help set_printcolor:set printcolor}")},
+};
+
 }  // namespace
 
 const subsystem display_list_subsystem = {
     .name = "display_list",
     .commands = commands,
+    .settings = settings,
     .macro_functions = macro_functions,
 };
