@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/interp/settings.h"
+#include "engine/interp/startup.h"
 #include "engine/interp/subsystem.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -125,10 +126,62 @@ const setting_row settings[] = {
      .setter = s_update_flag, .query = {Q(sg_update, 3), D(9, onoffnote)}, .clist = C(sg_update, 3)},
 };
 
+// ---- the proxy in section "internet" of the preferences, as every front end keeps it ----------
+
+unsigned char flag_of(const char* section, const char* key, unsigned char dflt)
+{
+    return static_cast<unsigned char>(prefgetnint(section, key, dflt) != 0);
+}
+
+void load_proxy()
+{
+    nexum_httpproxy = flag_of("internet", "usehttpproxy", nexum_httpproxy);
+    prefget(prefH, "internet", "httpproxyhost", httpproxyhost, httpproxyhost, sizeof httpproxyhost);
+    httpproxyport = prefgetnint("internet", "httpproxyport", httpproxyport);
+    nexum_httpproxyauth = flag_of("internet", "usehttpproxyauth", nexum_httpproxyauth);
+    prefget(prefH, "internet", "httpproxyuser", httpproxyuser, httpproxyuser, sizeof httpproxyuser);
+    // A password stored by an earlier release is still read; this one never writes it.
+    char scrambled[499];
+    if (prefget(prefH, "internet", "httpproxy_pw", nullptr, scrambled, sizeof scrambled)) {
+        std::string pw;
+        if (pfdecrypt(&pw, scrambled) == 0) std::snprintf(httpproxypw, sizeof httpproxypw, "%s", pw.c_str());
+    }
+}
+
+void save_proxy()
+{
+    prefsavenint("internet", "usehttpproxy", nexum_httpproxy);
+    prefsave(prefH, "internet", "httpproxyhost", httpproxyhost);
+    prefsavenint("internet", "httpproxyport", httpproxyport);
+    prefsavenint("internet", "usehttpproxyauth", nexum_httpproxyauth);
+    prefsave(prefH, "internet", "httpproxyuser", httpproxyuser);
+    // The proxy password is kept for the session only: a scrambled copy on disk would be
+    // readable by anyone who can read the file.
+    prefdel(prefH, "internet", "httpproxy_pw");
+}
+
+// ---- start-up ------------------------------------------------------------------------------------
+
+void update_notes(int* counter)
+{
+    if (need_update_swap())
+        note(counter, "New executable previously downloaded; type -{nexum update swap}- to install");
+    nxupdate_startup_query(counter);
+}
+
+void update_query_now() { nxupdate_startup_query(nullptr); }
+
+const net_services services = {nxwnet, nxwview, nxwado, nxwnethelp, nxwupdate, netsearch};
+
 }  // namespace
 
 const subsystem net_subsystem = {
     .name = "net",
     .commands = commands,
     .settings = settings,
+    .hooks = {.notes = update_notes,
+              .first_prompt = update_query_now,
+              .frontend_load = load_proxy,
+              .frontend_save = save_proxy},
+    .net = &services,
 };

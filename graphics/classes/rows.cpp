@@ -10,6 +10,7 @@
 #include "engine/parse/parse.h"
 #include "graphics/classes/classes.h"
 #include "graphics/classes/classes_state.h"
+#include "graphics/classes/services.h"
 
 namespace {
 
@@ -65,4 +66,14 @@ const subsystem classes_subsystem = {
     .commands = commands,
     .settings = settings,
     .dot_command = cls_clscmd,
+    .hooks = {.memory_open = cls_init,
+              .memory_free = cls_freecontext,
+              .discard_objects = cls_discard,
+              .exit_objects = cls_discard,
+              .level_begin = classes_level_begin,
+              .level_temporaries = classes_level_temporaries,
+              .level_end = classes_level_end,
+              .prefs_load = classes_prefs_load,
+              .prefs_reset = classes_prefs_reset},
+    .classes = &class_services_row,
 };

@@ -15,6 +15,8 @@
 #include "engine/parse/parse.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
+#include "graphics/display_list/gio.h"
+#include "graphics/display_list/serset.h"
 
 namespace {
 
@@ -89,6 +91,35 @@ const setting_row settings[] = {
      .clist = C(sg_graphics, 3, "{help set_printcolor:set printcolor}")},
 };
 
+// `gdi(name)`: a value of the picture being drawn.
+void gdi_string(const char* name, char* buf, int) { gdi_get_string(name, buf); }
+
+const macro_call_row macro_calls[] = {{"gdi", gdi_string}};
+
+// A picture in progress ends, and the base graph's stream goes with its file.
+void end_pictures()
+{
+    gdiend();
+    close_gio(&gwnds.gio);
+}
+
+// Start-up with notes draws graphs.
+void graphics_on() { graphics = 1; }
+
+// The colours' defaults restored, in the preferences too.
+void reset_colours()
+{
+    nexum_printcolor = 0;
+    prefsavenint("set_w", "printcolor", 0);
+    nexum_copycolor = 0;
+    prefsavenint("set_w", "copycolor", 0);
+}
+
+const graph_services graphs = {
+    gi_zap_wins, topgi, gifromname, gi_focus, gi_renamegraph, gi_closegraph,
+    xeq_serset, xeq_strserset, serset_nxwrite, serset_nxread,
+};
+
 }  // namespace
 
 const subsystem display_list_subsystem = {
@@ -96,4 +127,14 @@ const subsystem display_list_subsystem = {
     .commands = commands,
     .settings = settings,
     .macro_functions = macro_functions,
+    .macro_calls = macro_calls,
+    .hooks = {.launch = gi_zap_wins,
+              .notes_end = graphics_on,
+              .ready = serset_init,
+              .discard_files = serset_discard,
+              .discard_pictures = end_pictures,
+              .exit_files = serset_discard,
+              .exit_pictures = end_pictures,
+              .prefs_reset = reset_colours},
+    .graphs = &graphs,
 };

@@ -79,4 +79,5 @@ const subsystem lumo_subsystem = {
     .name = "lumo",
     .commands = commands,
     .settings = settings,
+    .lumo = &lumo_services_row,
 };
