@@ -26,9 +26,10 @@ void results_group_load()
     if (v >= 10000 && v <= 500000) scrollbufsize = v;
 }
 void results_group_save() { prefsavenint("global", "scrollbufsize", scrollbufsize); }
-const spref_registrar results_group({spref_frontend, "Results scroll-back size", results_group_init,
-                                     results_group_load, results_group_save});
 }  // namespace
+
+const spref_group results_group = {spref_frontend, "Results scroll-back size", results_group_init,
+                                   results_group_load, results_group_save};
 
 void load_frontend_settings()
 {

@@ -16,6 +16,8 @@
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gio.h"
+#include "graphics/display_list/gprefs.h"
+#include "graphics/display_list/translator.h"
 #include "graphics/display_list/serset.h"
 
 namespace {
@@ -115,6 +117,14 @@ void reset_colours()
     prefsavenint("set_w", "copycolor", 0);
 }
 
+// The global preference groups, each at its place of the table.
+const spref_group pref_groups[] = {
+    {spref_gschemes, "graph colour schemes", gsch_init_schemes, gsch_load_schemes, gsch_save_schemes},
+    {spref_gdevices, "graph device preferences", gsch_devices_init, gsch_devices_load, gsch_devices_save},
+    {spref_trmap, "translator mappings", transmap_init, transmap_load, transmap_save},
+    {spref_translators, "translators", translators_reset_all, translators_load_all, translators_save_all},
+};
+
 const graph_services graphs = {
     gi_zap_wins, topgi, gifromname, gi_focus, gi_renamegraph, gi_closegraph,
     xeq_serset, xeq_strserset, serset_nxwrite, serset_nxread,
@@ -128,6 +138,7 @@ const subsystem display_list_subsystem = {
     .settings = settings,
     .macro_functions = macro_functions,
     .macro_calls = macro_calls,
+    .pref_groups = pref_groups,
     .hooks = {.launch = gi_zap_wins,
               .notes_end = graphics_on,
               .ready = serset_init,
