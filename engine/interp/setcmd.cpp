@@ -496,14 +496,15 @@ int s_maxdb(const setting_row& e)
 
 }  // namespace
 
+// A file-name token, quotes removed ("" is the empty text); at most 498 characters.
 int setting_text(std::string* out)
 {
-    char buf[2048];
-    const char* p = setting_rest();
     out->clear();
-    if (!*p) return 0;
-    if (gettokfn(buf)) return error(198);
-    *out = buf;
+    if (!*setting_rest()) return 0;
+    const char* t = gettok(prsefls);
+    if (t[0] == '"') *out = t + 1;
+    else if (t[0] == '\0' || std::strcmp(t, ")") == 0 || std::strcmp(t, ",") == 0) return error(198);
+    else *out = t;
     if (out->size() > 498) return error(198);
     return 0;
 }

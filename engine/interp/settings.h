@@ -173,7 +173,7 @@ void setting_consume_rest();
 void setting_recorded(const char* word);
 // The row's choice that typed selects, or -1.
 int setting_pick_choice(const setting_row& r, const char* typed);
-// A file-name token, quotes removed, at most 498 characters; "" when the line is empty.
+// A file-name token, quotes removed ("" is the empty text), at most 498 characters; "" when the line is empty.
 int setting_text(std::string* out);
 // An option after the comma: `word` (abbreviated to minlen) sets *flag to 1, `noword` to 0.
 struct setting_option {
