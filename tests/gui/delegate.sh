@@ -67,7 +67,7 @@ lacks "@@ item \"$work/t1.dta\"" "a deleted file"
 # A second start with a file hands it to the running copy, which asks about changed data first.
 run 'set obs 2' 'gen z = 1' 'save x' 'clear' 'gen w = 1'
 ( sleep 1; cd /; "$nx64" "$work/x.dta" > "$work/second.txt" 2>&1; echo "rc=$?" >> "$work/second.txt" ) &
-run 'set obs 2' 'gen w = 1' 'sleep 3000' '@@ click modal "Don'"'"'t Save"' 'describe, short'
+run 'set obs 2' 'gen w = 1' '@@ wait 3000' '@@ click modal "Don'"'"'t Save"' 'describe, short'
 wait
 grep -qx 'rc=0' second.txt || fail "second start: $(cat second.txt)"
 has ". use \"$work/x.dta\", clear" "handed-over file"
