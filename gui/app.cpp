@@ -137,29 +137,84 @@ void NXApplication::makeNexumModalWindow(QWidget* window)
     }
 }
 
+QWidget* NXApplication::previousKeyWindow(QWidget* leaving) const
+{
+    for (auto it = key_order_.rbegin(); it != key_order_.rend(); ++it) {
+        QWidget* w = it->data();
+        if (!w || w == leaving || !w->isVisible() || w->isHidden()) continue;
+        if (w->isModal() && w != QApplication::activeModalWidget()) continue;
+        return w;
+    }
+    return nullptr;
+}
+
+bool NXApplication::lastKeyWindowWas(QWidget* window) const
+{
+    for (auto it = key_order_.rbegin(); it != key_order_.rend(); ++it) {
+        QWidget* w = it->data();
+        if (w == window) return true;
+        if (w && w->isVisible()) return false;
+    }
+    return false;
+}
+
 void NXApplication::nx_windowWillClose(QWidget* window)
 {
-    if (!window || QApplication::activeWindow() != window) return;
-    // The key window goes: the first other visible window takes its place.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == window || !w->isVisible() || w->isHidden() || (w->windowFlags() & Qt::ToolTip) == Qt::ToolTip) continue;
-        if (w->windowFlags() & Qt::FramelessWindowHint) continue;
-        w->raise();
-        w->activateWindow();
-        return;
+    // Key, or about to be again (a sheet that just went handed it back).
+    if (!window || (QApplication::activeWindow() != window && !lastKeyWindowWas(window))) return;
+    // The key window goes: the one key before it takes its place, else the first other
+    // visible window.
+    QWidget* next = previousKeyWindow(window);
+    if (!next) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == window || !w->isVisible() || w->isHidden() || (w->windowFlags() & Qt::ToolTip) == Qt::ToolTip) continue;
+            if (w->windowFlags() & Qt::FramelessWindowHint) continue;
+            next = w;
+            break;
+        }
     }
+    if (!next) return;
+    next->raise();
+    next->activateWindow();
 }
 
 bool NXApplication::notify(QObject* receiver, QEvent* event)
 {
-    if (event->type() == QEvent::Close && receiver->isWidgetType()) {
-        auto* w = static_cast<QWidget*>(receiver);
-        if (w->isWindow()) nx_windowWillClose(w);
+    // A window closes only when its close was not refused (a sheet's Cancel): only then does
+    // the key pass to another window.
+    if (event->type() == QEvent::Close && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
+        QPointer<QWidget> w = static_cast<QWidget*>(receiver);
+        bool done = false;
+        try {
+            done = QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        } catch (...) {
+        }
+        if (w && event->isAccepted()) nx_windowWillClose(w);
+        return done;
     }
-    // A window that shows or goes may be what the script waits for (a modal loop to answer).
-    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && receiver->isWidgetType() &&
-        static_cast<QWidget*>(receiver)->isWindow())
-        wake_pass_hook();
+    if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
+        auto* w = static_cast<QWidget*>(receiver);
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) break;
+            std::erase_if(key_order_, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+            key_order_.emplace_back(w);
+            break;
+        case QEvent::Hide:
+            // The key window that goes (a panel answered, a window closed or hidden) gives the
+            // key back to the window that had it before.
+            if (QApplication::activeWindow() == w || lastKeyWindowWas(w))
+                if (QWidget* back = previousKeyWindow(w)) back->activateWindow();
+            [[fallthrough]];
+        case QEvent::Show:
+            // A window that shows or goes may be what the script waits for (a modal loop to answer).
+            wake_pass_hook();
+            break;
+        default: break;
+        }
+    }
     // A handler's exception ends at the event it came from, never inside Qt.
     try {
         return QApplication::notify(receiver, event);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QApplication>
 #include <QPointer>
@@ -31,12 +32,19 @@ public:
     QWidget* nexumModalWindow() const { return modal_; }
     // Keeps a key window when the key window closes.
     void nx_windowWillClose(QWidget* window);
+    // The window that was key last before this one (null: none left that can take it), as the
+    // window system hands the key on when a window or a modal panel goes.
+    QWidget* previousKeyWindow(QWidget* leaving) const;
+    // The window key last, of those still up, is this one (it may just have gone).
+    bool lastKeyWindowWas(QWidget* window) const;
 
 protected:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
     QPointer<QWidget> modal_;
+    // Windows in the order they were last key, the most recent last.
+    std::vector<QPointer<QWidget>> key_order_;
 };
 
 // The one application object (null before NXApplicationMain).

@@ -75,6 +75,17 @@ bool end_as_escape(QWidget* m)
 int64_t computing_since = 0;
 constexpr int64_t computing_patience_ms = 1000;
 
+// Delivers what the window system has queued (activations, exposures), which a pass handles only
+// after its timers, the script's among them. False when that changed which window is key, so the
+// script looks again at the next pass.
+bool settle_window_system()
+{
+    QWidget* key = QApplication::activeWindow();
+    driver_internal::event_wait settling;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return QApplication::activeWindow() == key;
+}
+
 // Actions that are running: the next action waits until this one has returned, unless the
 // first opened a modal window.
 int running_actions = 0;
@@ -100,6 +111,10 @@ bool script_step()
         // prompt) at once.
         const bool computing = nexum_busy && !nexum_waiting && !engine_waits_for_time();
         if (!answering && computing && monotonic_ms() - computing_since < computing_patience_ms) return false;
+        // What the window system has queued comes first (an activation asked for since the
+        // last pass): the action meets the window a person would see in front.
+        if (!settle_window_system()) return true;
+        if (!have_pending || QApplication::activeModalWidget() != modal) return true;
         std::string action = pending.substr(3);
         have_pending = false;
         // Lines run inside this action only in a modal window or loop it opens.

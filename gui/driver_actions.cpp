@@ -361,7 +361,13 @@ void dump_window(QWidget* win)
         if (!w->isVisibleTo(win)) add("hidden");
         if (!w->isEnabled()) add("disabled");
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isChecked()) add("checked");
-        if (w->hasFocus()) add("focus");
+        // The window's first responder, whether the window is key or not (a control that hands
+        // its focus to a part has it when the part has).
+        if (QWidget* f = win->focusWidget()) {
+            const QWidget* p = w;
+            while (p->focusProxy()) p = p->focusProxy();
+            if (p == f) add("focus");
+        }
         // A text colour a control was given to say something (a red find field).
         if (QString c = w->property("nx_textcolor").toString(); !c.isEmpty()) add(("color=" + c).toStdString().c_str());
         QPoint tl = w->mapTo(win, QPoint(0, 0));
@@ -411,6 +417,17 @@ bool write_shot(QWidget* win, const std::string& file)
         return std::fclose(f) == 0;
     }
     return img.save(QString::fromStdString(file), "PNG");
+}
+
+// The window to the front and key, as a click into it makes it. The window system does that in an
+// event of its own: let it arrive.
+void make_key(QWidget* win)
+{
+    win->raise();
+    win->activateWindow();
+    driver_internal::event_wait waiting;
+    for (int i = 0; i < 20 && QApplication::activeWindow() != win; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 text_view_hooks* hooks_of(QWidget* c)
@@ -687,14 +704,7 @@ void driver_run_action(const std::string& action)
         return;
     }
     if (verb == "focus") {
-        win->raise();
-        win->activateWindow();
-        // The window system makes the window key in an event of its own: let it arrive.
-        {
-            driver_internal::event_wait waiting;
-            for (int i = 0; i < 20 && QApplication::activeWindow() != win; ++i)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
+        make_key(win);
         if (c) part_of(c, "nx_field")->setFocus(Qt::MouseFocusReason);
         return;
     }
@@ -759,7 +769,12 @@ void driver_run_action(const std::string& action)
             return;
         }
         std::string rows = w.next();
-        if (verb == "select") {
+        // A click brings its window to the front, makes it key and gives the view the focus.
+        make_key(win);
+        if (v->focusPolicy() & Qt::ClickFocus) v->setFocus(Qt::MouseFocusReason);
+        if (verb == "dclick") rows = std::to_string(std::atoi(rows.c_str()));
+        {
+            // The click that selects (for a double click its first click).
             v->selectionModel()->clearSelection();
             size_t p = 0;
             while (p < rows.size()) {
@@ -770,9 +785,10 @@ void driver_run_action(const std::string& action)
                 if (comma == std::string::npos) break;
                 p = comma + 1;
             }
-            // The click that made the selection.
             Q_EMIT v->clicked(v->selectionModel()->currentIndex());
-        } else {
+        }
+        if (verb == "dclick") {
+            // The second click of a double click: its handler sees the first click's effect.
             QModelIndex idx = row_index(v, std::atoi(rows.c_str()));
             QPoint centre = v->visualRect(idx).center();
             QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(centre), QPointF(v->viewport()->mapToGlobal(centre)),

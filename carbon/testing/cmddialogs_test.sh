@@ -26,7 +26,7 @@ has '@@ 7.list[2]: ' "an empty item between two separators"
 has '@@ 7.list[3]: b' "b, and nothing after the last separator"
 lacks '@@ 7.list[4]: ' "no item after the last separator"
 has '[1]' "x selects the first radio button and is rewritten"
-has '@@ 1: checked "A" bounds=2,40,82,56' "the first button on"
+has '@@ 1: checked,focus "A" bounds=2,40,82,56' "the first button on"
 has '@@ 2: "C" bounds=2,80,82,96' "the last one off"
 n=$(sed -n '/^@@ window "E"/,/^\. /p' out.txt | grep -c '^@@ [0-9]')
 [ "$n" -eq 0 ] || fail "after a dialog closes the list is empty: $n controls"

@@ -286,7 +286,7 @@ has ". graph use \"$work/d/g.gph\"" "graph file"
 has ". save \"$work/d/old.dta\", oldformat replace" "older release over an existing file"
 [ "$(od -An -tu1 -N1 "$work/d/old.dta" | tr -d ' ')" = 113 ] || fail "older release: first byte $(od -An -tu1 -N1 "$work/d/old.dta")"
 has ". cd \"$work/d\"" "change directory"
-grep -qF "@@ text: \" \\\"$work/d/a b.do\\\"\" bounds=" out.txt || fail "insert filename: $(grep '^@@ text' out.txt)"
+grep -qF "@@ text: focus \" \\\"$work/d/a b.do\\\"\" bounds=" out.txt || fail "insert filename: $(grep '^@@ text' out.txt)"
 [ -f "$pdir/work.rc" ] || fail "a good set file was set aside"
 
 # Save over the file the data came from, the save question before another dataset, Bigger at 24,

@@ -84,7 +84,7 @@ has '@@ shown sheet "Delete variable y|Delete observation 1|Delete all 1 obs. wh
 grep -q '^@@ 3.2: checked "Delete all' out.txt || fail "no selection: the conditional delete first"
 has '@@ shown sheet "Delete variable y|Delete observation 1|Conditional delete not available when data is filtered" "" buttons="OK|Cancel"' "filtered delete"
 grep -q '^@@ 3.2: disabled "Conditional delete' out.txt || fail "filtered: the conditional delete disabled"
-grep -q '^@@ 3.0: checked "Delete variable' out.txt || fail "filtered: delete variable selected"
+grep -q '^@@ 3.0: checked,focus "Delete variable' out.txt || fail "filtered: delete variable selected"
 has '@@ grid[2]: 8 | 2' "filtered stub"
 grep -q '^@@ grid\[3\]: ' out.txt || fail "filtered stub 3"
 grep -q '^@@ grid\[1\]: ' <(sed -n '/edit if x >= 2/,$p' out.txt) && fail "filtered view shows observation 1"

@@ -193,7 +193,7 @@ pdftotext -layout p.pdf - 2>/dev/null | grep -q 've\.do' && pdftotext p.pdf - | 
 # Picture: the text's pixels and the placard's.
 run 'doedit five' '@@ dump doedit' '@@ shot doedit d.ppm'
 placard=$(sed -n 's/^@@ placard: "Line:      1" bounds=\([0-9,]*\)$/\1/p' out.txt)
-text=$(sed -n 's/^@@ text: ".*" bounds=\([0-9,]*\)$/\1/p' out.txt)
+text=$(sed -n 's/^@@ text: focus ".*" bounds=\([0-9,]*\)$/\1/p' out.txt)
 python3 - d.ppm "$text" "$placard" <<'PY' || fail "picture of the editor"
 import sys
 data = open(sys.argv[1], "rb").read()
