@@ -38,7 +38,7 @@ lacks '@@ tabs: "" bounds=10,10,314,240' "no tab control"
 [ "$(order main)" = "ed ck bt tx tl r1 r2 r3 s1 s2 lg lg2 mx pw pa sm cg g2 f1 g1 gn " ] ||
     fail "boxes last, check-box group boxes first, smallest first: $(order main)"
 has '@@ main.ck: "Check" bounds=10,13,110,27' "a check box"
-has '@@ main.cg: "" bounds=10,28,110,47' "a check-box group box"
+has '@@ main.cg: "Grp" bounds=10,28,110,47' "a check-box group box with its title"
 has '@@ main.bt: "Push" bounds=10,91,90,110' "a button of the default size"
 has '@@ main.tx: "Right" bounds=76,124,110,138' "right-aligned text ends at x + w"
 has '@@ main.tl: "A …" bounds=10,144,40,158' "a text narrower than its label is cut"

@@ -104,8 +104,8 @@ grep -q '^@@ item "Lock/Unlock Object"' out.txt && fail "position 3 lands past t
 grep -q '^@@ item "Xx"' out.txt || fail "the item at position 3"
 grep -q '^@@ item "Hide/Show" disabled' out.txt || fail "an empty action disables the item"
 [ "$(count 'fix Hide')" = 1 ] || fail "only the CMD entry acts"
-has '@@ validate GLeg enabled=0 ""' "no legend"
-has '@@ validate GLeg enabled=1 ""' "a drawn legend"
+has '@@ validate GLeg enabled=0 "Legend..."' "no legend"
+has '@@ validate GLeg enabled=1 "Legend..."' "a drawn legend"
 hasf 'fix BrowserSelect G1' "Titles selects the graph"
 
 # Titles opens the graph's dialog (gr_ed_ and its _dialog) on its title tab.
@@ -157,8 +157,8 @@ grep -qxF '@@ tip 18 "Undo"' <<< "$off" || fail "button 18's plain tooltip"
 grep -qxF '@@ tip 19 "Redo"' <<< "$off" || fail "button 19's plain tooltip"
 [ "$(grep -c '^@@ 1[89]: disabled' <<< "$off")" = 2 ] || fail "Undo and Redo buttons off: $(grep '^@@ 1[89]:' out.txt)"
 has '@@ item "Undo" disabled' "the Undo item off"
-has '@@ validate undo enabled=0 ""' "the status rule keeps Undo off"
-has '@@ validate redo enabled=0 ""' "the status rule keeps Redo off"
+has '@@ validate undo enabled=0 "Undo"' "the status rule keeps Undo off"
+has '@@ validate redo enabled=0 "Redo"' "the status rule keeps Redo off"
 
 # While editing, menus 27 and 28 are on and the front end is modal (the Command window hidden);
 # with a debug level the front end stays as it was and the lines sent are echoed.

@@ -63,7 +63,7 @@ lacks '(2 vars, 1 obs pasted into editor)' "browse refuses a paste"
 # item only brings it forward.
 run "${data[@]}" 'edit' '@@ action quitNexum:' '@@ click modal OK' '@@ dump toolbar' '@@ validate showDataBrowser:' \
     '@@ action showDataBrowser:' '@@ close dataeditor' '@@ dump toolbar'
-has '@@ validate showDataBrowser: enabled=1 ""' "window menu item while open"
+has '@@ validate showDataBrowser: enabled=1 "Data Browser"' "window menu item while open"
 lacks '. browse' "the item submits nothing while the editor is open"
 has '@@ shown alert "Unable to exit Nexum." "You must close the Data Editor before exiting Nexum." buttons="OK"' "quit"
 for tag in 1 2 4 10 12; do

@@ -103,7 +103,7 @@ run '_dialog show t2' '@@ dump dialog' '@@ close dialog' \
     '@@ shot dialog t.png'
 win T2 267,507,544,405 "two pages: 24 wider, 50 higher"
 has '@@ tabs: focus "First|Second" bounds=3,10,541,370' "the tabs read the pages' titles"
-win T 42,102,520,355 "a moved dialog's place is where the next one opens"
+win T 40,100,520,355 "a moved dialog's place is where the next one opens"
 [ -s t.png ] || fail "no picture"
 # The picture: the button row and the texts of the controls drawn (not a blank window).
 /usr/bin/python3 - <<'EOF' || fail "the picture is blank"

@@ -137,12 +137,12 @@ srun '@@ validate logClose:' '@@ action logBegin:' "@@ choose $work/a.log" '@@ v
     '@@ action logSuspend:' '@@ validate logResume:' '@@ action logResume:' '@@ action logClose:' \
     '@@ action logBegin:' "@@ choose $work/a.log" '@@ action logClose:' '@@ action logAppend:' "@@ choose $work/a.log" \
     '@@ action logClose:'
-has '@@ validate logClose: enabled=0 ""' "Close without a log"
+has '@@ validate logClose: enabled=0 "Close"' "Close without a log"
 has '@@ shown panel "Create New Log" "" buttons="Save|Cancel"' "Begin's panel"
 has ". log using \"$work/a.log\"" "Begin"
-has '@@ validate logResume: enabled=0 ""' "Resume while on"
+has '@@ validate logResume: enabled=0 "Resume"' "Resume while on"
 has '. log off' "Suspend"
-has '@@ validate logResume: enabled=1 ""' "Resume while suspended"
+has '@@ validate logResume: enabled=1 "Resume"' "Resume while suspended"
 has '. log on' "Resume"
 has '. log close' "Close"
 has ". log using \"$work/a.log\", replace" "Begin over an existing file"
@@ -201,8 +201,8 @@ run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump menu Window>Gr
   '@@ item "Bring Graph to Front"|@@ item "" separator|@@ item "Graph"|@@ item "" separator|@@ item "Close All Graphs"|' ] ||
     fail "Window > Graph with a graph: $(grep '^@@ item' out.txt | head -12 | tr '\n' '|')"
 [ "$(grep -c '^@@ item "Graph"$' out.txt)" -eq 2 ] || fail "the graph window in Window > Graph and Print"
-has '@@ validate selectTopGraphAction: enabled=1 ""' "Bring Graph to Front with a graph"
-has '@@ validate closeAllGraphsAction: enabled=0 ""' "Close All Graphs without graphs"
+has '@@ validate selectTopGraphAction: enabled=1 "Bring Graph to Front"' "Bring Graph to Front with a graph"
+has '@@ validate closeAllGraphsAction: enabled=0 "Close All Graphs"' "Close All Graphs without graphs"
 [ "$(grep -c '^@@ item' out.txt)" -eq 16 ] || fail "menus after Close All: $(grep '^@@ item' out.txt | tail -6 | tr '\n' '|')"
 
 # Menu key equivalents reach their items from any window.
