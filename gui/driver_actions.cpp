@@ -1,5 +1,6 @@
 // gui/driver_actions.cpp: the driver's actions on windows and controls, the state dump and the
 // window pictures.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -464,6 +465,18 @@ QAction* menu_item_for(const std::string& name, int tag)
     return exact ? exact : first;
 }
 
+// One event pass that sleeps until something comes or the deadline (monotonic milliseconds).
+void pass_until(int64_t deadline)
+{
+    if (NXApp) {
+        NXApp->singlePassEventUntilDate(deadline);
+        return;
+    }
+    const int64_t left = deadline - monotonic_ms();
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, static_cast<int>(std::max<int64_t>(left, 0)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The window to the front and key, as a click into it makes it. The window system does that in an
 // event of its own: let it arrive.
 void make_key(QWidget* win)
@@ -471,8 +484,8 @@ void make_key(QWidget* win)
     win->raise();
     win->activateWindow();
     driver_internal::event_wait waiting;
-    for (int i = 0; i < 20 && QApplication::activeWindow() != win; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const int64_t end = monotonic_ms() + 100;
+    while (QApplication::activeWindow() != win && monotonic_ms() < end) pass_until(std::min(end, monotonic_ms() + 5));
 }
 
 text_view_hooks* hooks_of(QWidget* c)
@@ -511,10 +524,7 @@ void driver_run_action(const std::string& action)
     if (verb == "wait") {
         int64_t end = monotonic_ms() + std::atoi(w.next().c_str());
         driver_internal::event_wait waiting;
-        while (monotonic_ms() < end) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        while (monotonic_ms() < end) pass_until(end);
         return;
     }
     if (verb == "action" || verb == "validate") {
