@@ -791,8 +791,10 @@ void driver_run_action(const std::string& action)
             int i = cb->findText(t);
             if (i >= 0) {
                 cb->setCurrentIndex(i);
-            } else if (cb->isEditable()) {
-                cb->setEditText(t);
+            } else if (cb->isEditable() && cb->lineEdit()) {
+                // The text replaced as one edit of the user's (its owner hears of it), then done.
+                cb->lineEdit()->selectAll();
+                cb->lineEdit()->insert(t);
                 end_editing(cb->lineEdit());
             } else {
                 complain("no item " + text);

@@ -144,14 +144,17 @@ for part in '/^- wider/,/^- again/p' '/^- again/,$p'; do
     sed -n "$part" out.txt | grep -q '^@@ overlay: .*bounds=[0-9]*,[0-9]*,800,' || fail "the view keeps its width ($part)"
 done
 
-# Undo and Redo title the items and the tooltips of buttons 18 and 19 and turn both on; an empty
-# text puts back the plain words, off, and the status rule keeps the item off.
+# Undo and Redo title the items (validation answers the titles) and the tooltips of buttons 18 and
+# 19 and turn both on; an empty text puts back the plain words, off, and the status rule keeps the
+# item off.
 run "${start[@]}" "${edit[@]}" '_gedi undo 1 Move' '_gedi redo 1 Resize' "@@ tip $e 18" "@@ tip $e 19" "@@ dump $e" \
-    'display "- off"' '_gedi undo 0 ""' '_gedi redo 0 ""' "@@ tip $e 18" "@@ tip $e 19" "@@ dump $e" '@@ dump menu Edit' \
+    "@@ focus $e" '@@ validate undo' '@@ validate redo' 'display "- off"' '_gedi undo 0 ""' '_gedi redo 0 ""' "@@ tip $e 18" "@@ tip $e 19" "@@ dump $e" '@@ dump menu Edit' \
     "@@ focus $e" '@@ validate undo' '@@ validate redo' 'display "end"'
 on=$(sed -n '/^- off$/q;p' out.txt); off=$(sed -n '/^- off$/,$p' out.txt)
 grep -qxF '@@ tip 18 "Undo Move"' <<< "$on" || fail "button 18's tooltip: $(grep '^@@ tip' out.txt)"
 grep -qxF '@@ tip 19 "Redo Resize"' <<< "$on" || fail "button 19's tooltip"
+grep -qxF '@@ validate undo enabled=1 "Undo Move"' <<< "$on" || fail "Undo's title: $(grep '^@@ validate' <<< "$on")"
+grep -qxF '@@ validate redo enabled=1 "Redo Resize"' <<< "$on" || fail "Redo's title"
 grep -q '^@@ 1[89]: disabled' <<< "$on" && fail "Undo and Redo buttons on: $(grep '^@@ 1[89]:' out.txt)"
 grep -qxF '@@ tip 18 "Undo"' <<< "$off" || fail "button 18's plain tooltip"
 grep -qxF '@@ tip 19 "Redo"' <<< "$off" || fail "button 19's plain tooltip"
