@@ -112,7 +112,7 @@ lacks "$long32:" "the label without values is gone"
 # Asked for again while it is up (the Variable Properties window's Define/Modify button behind
 # it), it does nothing: one window, closed by one Close.
 run 'clear' 'set obs 1' 'gen x = 1' 'edit' '@@ dclick dataeditor grid 1,1' '@@ click props 5' '@@ click props 5' \
-    '@@ click modal 7' '@@ wait 100' '@@ close props' '@@ close dataeditor' 'display "end"'
+    '@@ click modal 7' '@@ close props' '@@ close dataeditor' 'display "end"'
 [ "$(grep -c '^@@ shown window "label define - Define value labels"' out.txt)" -eq 1 ] ||
     fail "a second opening while it is up: $(grep -c '^@@ shown window "label define' out.txt) windows"
 has 'end' "one Close ends it"

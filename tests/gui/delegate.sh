@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 # Start-up leaves the Command window key; the toolbar shows its buttons and the folder.
-run '@@ wait 100' '@@ dump command' '@@ dump toolbar' '@@ shot toolbar tb.ppm'
+run '@@ dump command' '@@ dump toolbar' '@@ shot toolbar tb.ppm'
 grep -q '^@@ window "Command" visible=1 key=1 ' out.txt || fail "Command window key: $(grep '^@@ window' out.txt)"
 for tag in 1 2 3 4 5 6 7 8 9 10 11 12; do grep -q "^@@ $tag: " out.txt || fail "toolbar button $tag"; done
 [ "$(field pathField)" = "$work/" ] || fail "status line: $(field pathField)"

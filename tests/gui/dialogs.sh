@@ -69,7 +69,7 @@ has '[0 128 255]' "the colour chosen"
 # ---- Return and Shift-Return -------------------------------------------------------------------------
 run '_dialog show t' '@@ focus dialog main.ed' '@@ key Shift+Return' '@@ dump dialog' \
     '@@ focus dialog main.lb' '@@ key Shift+Return' \
-    '@@ focus dialog main.pw' '@@ key Return' '@@ wait 200' '@@ dump dialog'
+    '@@ focus dialog main.pw' '@@ key Return' '@@ dump dialog'
 [ "$(grep -c '^\. display 42$' out.txt)" -eq 3 ] || fail "Submit twice and OK: $(grep -c 'display 42' out.txt)"
 [ "$(grep -c '^42$' out.txt)" -eq 3 ] || fail "the command ran"
 win T 267,507,520,355 "Submit leaves the dialog open"

@@ -68,7 +68,7 @@ srun 'window menu append submenu "nxUser" "&Tools"' 'window menu append item "To
     '@@ dump menu User>Tools' '@@ shot "menu:User>Tools" tools.ppm' '@@ menu User>Tools>Do it' \
     'window menu append item "nosuch" "x" "display 1"' 'window menu append item "Tools" "x" "y" extra' \
     'window menu append separator "Tools"' 'display "sep rc " _rc' 'window menu refresh' 'display "refresh rc " _rc' \
-    'window menu frob' 'window menu clear' '@@ dump menu User' '@@ dump menu User>Data' '@@ wait 100' '@@ dump review'
+    'window menu frob' 'window menu clear' '@@ dump menu User' '@@ dump menu User>Data' '@@ dump review'
 has '@@ item "Do it"' "User>Tools>Do it"
 has '. 42' "the item runs its command silently"
 lacks '. display 42' "no echo of the item's command"
@@ -186,7 +186,7 @@ has ". save \"$work/m.dta\", replace" "Save As over a file"
 [ "$(head -c 1 n.dta | od -An -tu1 | tr -d ' ')" = 113 ] || fail "n.dta release $(head -c 1 n.dta | od -An -tu1)"
 
 # ---- Tools and Window menus ------------------------------------------------------------------------------------
-srun 'set more on' 'forvalues i = 1/60 {' 'display "line `i'"'"'"' '}' '@@ action handleMore:' '@@ wait 200' \
+srun 'set more on' 'forvalues i = 1/60 {' 'display "line `i'"'"'"' '}' '@@ action handleMore:' \
     '@@ validate showToolbar:' '@@ action showReview:' '@@ action showVariables:' '@@ dump review' '@@ dump variables'
 has 'line 60' "More continues the output"
 has '@@ validate showToolbar: enabled=1 "Hide Toolbar"' "toolbar item title"
@@ -206,6 +206,6 @@ has '@@ validate closeAllGraphsAction: enabled=0 "Close All Graphs"' "Close All 
 [ "$(grep -c '^@@ item' out.txt)" -eq 16 ] || fail "menus after Close All: $(grep '^@@ item' out.txt | tail -6 | tr '\n' '|')"
 
 # Menu key equivalents reach their items from any window.
-srun '@@ dump variables' '@@ key Ctrl+4' '@@ wait 100' '@@ dump variables'
+srun '@@ dump variables' '@@ key Ctrl+4' '@@ dump variables'
 [ "$(grep -c "^@@ window \"Variables\" visible=1 key=1" out.txt)" -eq 1 ] || fail "Ctrl+4 makes Variables key: $(grep "^@@ window" out.txt)"
 finish
