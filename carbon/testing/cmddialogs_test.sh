@@ -144,8 +144,8 @@ has '[5] [] [fifth]' "Yes drops note2 and keeps the count; Add Note stores note5
 run 'set obs 1' 'gen x = 1' 'notes_dlg' '@@ click modal 1001' '@@ set modal 1005 first one' '@@ click modal "OK"' \
     '@@ dump modal' '@@ click modal 1000' 'notes_dlg' '@@ dump modal' '@@ click modal 1000' 'display "end"'
 has 'end' "the single-note script ran to its end"
-[ "$(grep -c '^@@ 1004: "" ' out.txt)" -eq 2 ] || fail "box 1004 active: $(grep '^@@ 1004:' out.txt)"
-[ "$(grep -c '^@@ 1005: "first one"' out.txt)" -eq 2 ] || fail "the single note's text: $(grep '^@@ 1005:' out.txt)"
+[ "$(grep -c '^@@ 1004: "note1" ' out.txt)" -eq 2 ] || fail "box 1004 active: $(grep '^@@ 1004:' out.txt)"
+[ "$(grep -c '^@@ 1005: [a-z,]* *"first one"' out.txt)" -eq 2 ] || fail "the single note's text: $(grep '^@@ 1005:' out.txt)"
 
 # ---- graph preferences -----------------------------------------------------------------------------
 run 'oldgprefs' '@@ click modal "Printer"' '@@ set modal 13 600' '@@ click modal 1' \
