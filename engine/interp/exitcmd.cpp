@@ -19,6 +19,9 @@ int eval_code(const char* text, int* code)
     int type = 0;
     double v = 0;
     static char sbuf[2048];
+    // The code is a command's own expression: without this each error command's literal stayed
+    // in the pools until they overflowed.
+    initialize_compexp_shared();
     if (int rc = nx_evalexp(text, &type, &v, sbuf)) return rc;
     if (type != 0) return error(109);
     *code = int4ofdouble(v);
