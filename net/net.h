@@ -121,6 +121,10 @@ int keytoolong();
 int web_script_error(const char* buf, int n, int fd);
 // The Viewer's net page for text (flag: fresh, 0 when shown again from the history): the
 // site-history value the Viewer keeps with the page.
+// copy (and cp), mkdir, rmdir.
+int nxcopyfile();
+int nxmkdir();
+int nxrmdir();
 int nxwnet(const char* text, int flag);
 // The Viewer shows an earlier page: its history value puts that page's site back.
 void nxwreset(int value);

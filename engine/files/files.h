@@ -193,9 +193,6 @@ int nxdircmd();
 int command();
 int xcommand();
 int xwinexec();
-int nxcopyfile();
-int nxmkdir();
-int nxrmdir();
 
 // ---- dataset files -------------------------------------------------------------------------------
 int use();
