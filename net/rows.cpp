@@ -175,7 +175,8 @@ void update_notes(int* counter)
 
 void update_query_now() { nxupdate_startup_query(nullptr); }
 
-const net_services services = {nxwnet, nxwview, nxwado, nxwnethelp, nxwupdate, netsearch};
+const net_services services = {nxwnet,    nxwview,         nxwado,   nxwnethelp, nxwupdate,
+                               netsearch, initwebdownload, syswebget, rcofwc,     verifycksum};
 
 }  // namespace
 
