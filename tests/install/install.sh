@@ -74,6 +74,10 @@ for p in nexum64 nexum-carbon; do
         grep -q "<mime-type type=\"$t\">" "$prefix/share/mime/packages/nexum.xml" || fail "$p.desktop: $t is not defined"
     done
 done
+# nexum64 opens every type defined, so a double-click never falls to the older build by chance.
+for t in $(sed -n 's/.*<mime-type type="\([^"]*\)">.*/\1/p' "$prefix/share/mime/packages/nexum.xml"); do
+    grep -q "^MimeType=.*$t;" "$prefix/share/applications/nexum64.desktop" || fail "nexum64.desktop does not open $t"
+done
 update-mime-database "$prefix/share/mime" > mime.txt 2>&1 || fail "update-mime-database: $(cat mime.txt)"
 for g in application/x-nexum-dataset:dta text/x-nexum-do:do application/x-nexum-graph:gph text/x-nexum-veml:veml; do
     grep -q "^[0-9]*:${g%%:*}:\*\.${g#*:}$" "$prefix/share/mime/globs2" 2>/dev/null || fail "the MIME database lacks $g"
