@@ -36,10 +36,9 @@ int main(int argc, char** argv)
     install_subsystems(nexum_subsystems());
     bool batch = batch_options(argc, argv);
     NXApplicationMain(argc, argv, batch);
-    std::vector<std::string> documents;
     if (!batch) {
         // A second start with files hands them to the copy that runs.
-        documents = take_launch_documents(argc, argv);
+        std::vector<std::string> documents = take_launch_documents(argc, argv);
         std::vector<std::string> files = documents.empty() ? file_arguments(argc, argv) : documents;
         if (!files.empty() && hand_to_running_instance("nexum64", files)) return 0;
         listen_for_instances("nexum64", application_open_request);
