@@ -14,4 +14,5 @@ const builtin_placement commands[] = {
 const subsystem dialogs_subsystem = {
     .name = "dialogs",
     .commands = commands,
+    .hooks = {.start = init_dialog_system, .discard_objects = zap_dialogs},
 };
