@@ -1,6 +1,7 @@
 // engine/estimation/sample.cpp: declaring an estimation and marking its sample: the variable
 // "(e)" behind e(sample), and the work variables of the marker, the 0/1 outcome and the weights
 // that estimators read observation by observation.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -122,34 +123,53 @@ int setfa(int use_e, int kind, int x1, int x2, int x3)
         if (x > 0) cols.push_back({x, nullptr, isstrtype(typlist[x - 1]), -1, varcursor(x)});
     const column* dep = lnvar > 0 && !cols.empty() && cols[0].pos == 0 ? &cols[0] : nullptr;
 
+    // A block at a time: the if clause and each column's missing values over the block first
+    // (a numeric column read in one typed pass), then the weights and the marks observation by
+    // observation, in order, as before.
+    constexpr int blk = 1024;
     char buf[256];
+    bool in[blk];
+    double vals[blk];
     long count = 0;
     double isum = 0;
-    for (int j = nobs1; j <= nobs2; ++j) {
-        if (poll_break()) return 1;
-        bool in = selobs(j);
-        for (size_t k = 0; in && k < cols.size(); ++k) in = !missing_at(cols[k], j, buf);
-        double wt = 1;
-        if (in && weclause) {
-            wt = xeq(&wepgm, j);
-            if (wt >= misval || (wgttype == 8 ? wt == 0 : wt <= 0)) {
-                in = false;
-            } else if (wgttype == 2 && wt != std::floor(wt)) {
-                return error(401);
+    for (int j0 = nobs1; j0 <= nobs2; j0 += blk) {
+        const int m = std::min(blk, nobs2 - j0 + 1);
+        if (poll_break_n(m)) return 1;
+        for (int b = 0; b < m; ++b) in[b] = selobs(j0 + b);
+        for (const column& c : cols) {
+            if (c.str || c.rcp) {
+                for (int b = 0; b < m; ++b)
+                    if (in[b]) in[b] = !missing_at(c, j0 + b, buf);
+                continue;
             }
+            read_column(c.cur, j0, m, vals);
+            for (int b = 0; b < m; ++b) in[b] = in[b] && vals[b] < misval;
         }
-        if (!in) {
-            put(j, 0, 0, 0);
-            continue;
+        for (int b = 0; b < m; ++b) {
+            const int j = j0 + b;
+            bool ok = in[b];
+            double wt = 1;
+            if (ok && weclause) {
+                wt = xeq(&wepgm, j);
+                if (wt >= misval || (wgttype == 8 ? wt == 0 : wt <= 0)) {
+                    ok = false;
+                } else if (wgttype == 2 && wt != std::floor(wt)) {
+                    return error(401);
+                }
+            }
+            if (!ok) {
+                put(j, 0, 0, 0);
+                continue;
+            }
+            if (wgttype == 8) isum += wt;
+            int y = 2;
+            if (dep && !dep->str) {
+                double d = dep->rcp ? rnexum_data(dep->pos, j) : nxget(dep->cur.type, dep->cur.at(j));
+                if (d == 0) y = 1;
+            }
+            put(j, 1, y, wt);
+            ++count;
         }
-        if (wgttype == 8) isum += wt;
-        int y = 2;
-        if (dep && !dep->str) {
-            double d = dep->rcp ? rnexum_data(dep->pos, j) : nxget(dep->cur.type, dep->cur.at(j));
-            if (d == 0) y = 1;
-        }
-        put(j, 1, y, wt);
-        ++count;
     }
     s_updata(fastaccess0);
     if (anysumok) return 0;
