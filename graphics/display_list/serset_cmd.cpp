@@ -148,6 +148,7 @@ int ser_create()
         constexpr int blk = 1024;
         std::vector<double> block(static_cast<size_t>(lnvar) * blk);
         bool sel[blk];
+        int kept[blk];
         for (int j0 = nobs1; j0 <= nobs2 && !rc; j0 += blk) {
             const int m = std::min(blk, nobs2 - j0 + 1);
             if (poll_break_n(m)) {
@@ -166,15 +167,61 @@ int ser_create()
                     read_column(c.c, j0, m, x);
                 }
             }
-            for (int b = 0; b < m && !rc; ++b) {
+            int nk = 0;
+            for (int b = 0; b < m; ++b) {
                 if (!sel[b]) continue;
                 int miss = 0;
-                for (int e = 0; e < lnvar; ++e) {
-                    if (!cols[e].num) continue;
-                    vals[e] = block[static_cast<size_t>(e) * blk + b];
-                    miss += vals[e] >= misval;
+                for (int e = 0; e < lnvar; ++e)
+                    if (cols[e].num) miss += block[static_cast<size_t>(e) * blk + b] >= misval;
+                if (keeps(miss)) kept[nk++] = b;
+            }
+            if (ops) {
+                for (int i = 0; i < nk && !rc; ++i) {
+                    for (int e = 0; e < lnvar; ++e)
+                        if (cols[e].num) vals[e] = block[static_cast<size_t>(e) * blk + kept[i]];
+                    rc = write(j0 + kept[i]);
                 }
-                if (keeps(miss)) rc = write(j0 + b);
+                continue;
+            }
+            // Runs of records in the window, filled a column at a time.
+            const int64_t L = serstat.lrecl;
+            for (int i = 0; i < nk && !rc;) {
+                int got = 0;
+                char* recs = addobs_run(nk - i, &got);
+                if (!recs) {
+                    rc = serset_ioerr() ? serset_ioerr() : 693;
+                    break;
+                }
+                for (int e = 0; e < lnvar; ++e) {
+                    const column& c = cols[e];
+                    char* dst = recs + c.off;
+                    const int* kr = kept + i;
+                    auto copy = [&]<int W>() {   // fixed sizes compile to single moves
+                        for (int r = 0; r < got; ++r) std::memcpy(dst + r * L, c.c.at(j0 + kr[r]), W);
+                    };
+                    switch (c.width) {
+                    case 8: copy.template operator()<8>(); break;
+                    case 4: copy.template operator()<4>(); break;
+                    case 2: copy.template operator()<2>(); break;
+                    case 1: copy.template operator()<1>(); break;
+                    default:
+                        for (int r = 0; r < got; ++r)
+                            std::memcpy(dst + r * L, c.c.at(j0 + kr[r]), static_cast<size_t>(c.width));
+                    }
+                    if (!c.num) continue;
+                    const double* x = block.data() + static_cast<size_t>(e) * blk;
+                    double lo = serhdr.mins[e], hi = serhdr.maxs[e];
+                    for (int r = 0; r < got; ++r) {
+                        const double v = x[kept[i + r]];
+                        if (v < misval) {
+                            if (v < lo) lo = v;
+                            if (v > hi) hi = v;
+                        }
+                    }
+                    serhdr.mins[e] = lo;
+                    serhdr.maxs[e] = hi;
+                }
+                i += got;
             }
         }
     } else {
