@@ -77,18 +77,6 @@ char* pathrmsuffix(char* path)
     return path;
 }
 
-void pathgetadosubdir(const char* name, char* dest)
-{
-    char suffix[16];
-    pathgetsuffix(suffix, name, 12);
-    if (std::strcmp(suffix, ".style") == 0) {
-        std::strcpy(dest, "style");
-        return;
-    }
-    dest[0] = name[0];
-    dest[1] = '\0';
-}
-
 int pathnexumsuffix(const char* path)
 {
     char s[16];

@@ -1,4 +1,4 @@
-// stats/linear/sweep.cpp: inversion of a symmetric block of a work array by the sweep operator.
+// engine/matrix/sweep.cpp: inversion of a symmetric block of a work array by the sweep operator.
 // Pivots go largest remaining diagonal first; a row whose unexplained part falls below its
 // tolerance is dropped (zeroed), so a singular block yields a generalised inverse.
 #include <algorithm>
@@ -8,8 +8,8 @@
 #include "engine/base/poll.h"
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
+#include "engine/matrix/sweep.h"
 #include "engine/output/output.h"
-#include "stats/linear/linear.h"
 
 namespace {
 

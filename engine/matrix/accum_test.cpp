@@ -8,8 +8,8 @@
 #include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
+#include "engine/matrix/sweep.h"
 #include "engine/parse/parse.h"
-#include "stats/linear/linear.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/interp/adopath.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
 #include "engine/parse/parse_state.h"
-#include "net/net.h"
 #include "tests/support/engine_fixture.h"
 
 using nxtest::run_line;

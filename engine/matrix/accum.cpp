@@ -1,4 +1,4 @@
-// stats/linear/accum.cpp: cross-product accumulation over the marked estimation sample:
+// engine/matrix/accum.cpp: cross-product accumulation over the marked estimation sample:
 // buildraw (the passes), buildmtx (marking, checks, the count line and the summary table)
 // and buildrc (covariances and correlations).
 #include <cmath>
@@ -12,11 +12,11 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
+#include "engine/matrix/sweep.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/fv.h"
 #include "engine/parse/parse.h"
-#include "stats/linear/linear.h"
 
 namespace {
 

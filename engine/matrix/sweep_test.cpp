@@ -6,7 +6,7 @@
 
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
-#include "stats/linear/linear.h"
+#include "engine/matrix/sweep.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

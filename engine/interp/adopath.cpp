@@ -1,4 +1,4 @@
-// net/adopath.cpp: the system directories and the ado path: the word mapping, the reader of
+// engine/interp/adopath.cpp: the system directories and the ado path: the word mapping, the reader of
 // path entries, the three searches, the file probes and the sysdir command.
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/files/files.h"
+#include "engine/interp/adopath.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/startup.h"
@@ -21,7 +22,6 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
-#include "net/net.h"
 
 namespace {
 
@@ -233,6 +233,18 @@ const char* extr(const char* rest, int L, char* entry)
     std::memcpy(entry, s, static_cast<size_t>(e - s));
     entry[e - s] = '\0';
     return after;
+}
+
+void pathgetadosubdir(const char* name, char* dest)
+{
+    // A style file's suffix is the whole ".style" after at least one character of name.
+    const size_t len = std::strlen(name);
+    if (len > 6 && std::strcmp(name + len - 6, ".style") == 0) {
+        std::strcpy(dest, "style");
+        return;
+    }
+    dest[0] = name[0];
+    dest[1] = '\0';
 }
 
 int srchado(const char* name, const char* suffix, int n, char* out)
