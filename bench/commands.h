@@ -3,23 +3,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <span>
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 
-// The subsystems above the engine (their command rows), installed as a program's main installs
-// them. Weak: a driver built against an older build, which has no such list, still links
-// (bench_build takes the list in where the libraries hold it).
-struct subsystem;
-std::span<const subsystem* const> nexum_subsystems() __attribute__((weak));
-void install_subsystems(std::span<const subsystem* const> list) __attribute__((weak));
-
 // A data area for n observations of about bytes_per_obs bytes each; false if it cannot be had.
 inline bool bench_data(long n, uint64_t bytes_per_obs)
 {
-    if (nexum_subsystems && install_subsystems) install_subsystems(nexum_subsystems());
     totalmemory = static_cast<uint64_t>(n) * bytes_per_obs + (1 << 22);
     return news_alloc() == 0 && set_obs_u(static_cast<double>(n)) == 0;
 }

@@ -71,10 +71,9 @@ bench_build() {
   # The engine and the console's front end; the windowed programs' libraries are Qt's business.
   libs=$(find "$BENCH_BUILD" \( -name 'libnx_*.a' -o -name 'libdialog_controls.a' \) \
     -not -path '*/gui/*' -not -path '*/cocoa/*' -not -path '*/carbon/*' | sort)
-  # Folders reached only through their registrars (Lumo's built-ins) are taken in by name, and
-  # the list of subsystems with the routine that installs it (commands.h), where the build has them.
+  # Folders reached only through their registrars (Lumo's built-ins) are taken in by name.
   local takein
-  takein=$(nm -g --defined-only $libs 2>/dev/null | awk '$2 == "T" && ($3 ~ /^lumo_.*_link$/ || $3 == "_Z16nexum_subsystemsv" || $3 ~ /^_Z18install_subsystems/) {print "-Wl,--undefined=" $3}' | sort -u)
+  takein=$(nm -g --defined-only $libs 2>/dev/null | awk '$2 == "T" && $3 ~ /^lumo_.*_link$/ {print "-Wl,--undefined=" $3}')
   # The engine's xerbla_ and its Break layer over BLAS are exported as nexum exports them.
   g++ -std=c++20 -O2 -I"$bench_top" "$src" -o "$out" $takein -Wl,--start-group $libs -Wl,--end-group \
     -Wl,--dynamic-list="$bench_top/engine/numerics/blasguard.dynlist" \

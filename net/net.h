@@ -29,6 +29,9 @@ int pathasciisuffix(const char* path);           // text file kinds
 void pathsplit(const char* path, char* dir, char* file);
 char* pathjoin(char* out, const char* dir, const char* file);   // out holds both lengths + 2
 void fixdirectoryorurl(char* path);              // a leading "~" expanded in place
+// A location as typed: one leading '"' skipped and, with it, a closing '"' at the end cut off
+// in place (an option's argument keeps both quotes; a token has lost its closing one).
+char* unquote_location(char* text);
 // Site words in a text of 512 bytes (after one optional leading '"'; for subcd and subdiskette
 // only when strip is set). subnexum: NEXUM, or NEXUM/rest, becomes the download site (and rest).
 void subnexum(char* text);

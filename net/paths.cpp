@@ -188,6 +188,15 @@ char* pathjoin(char* out, const char* dir, const char* file)
 
 void fixdirectoryorurl(char* path) { lclexpand(path); }
 
+char* unquote_location(char* text)
+{
+    if (text[0] != '"') return text;
+    ++text;
+    const size_t n = std::strlen(text);
+    if (n > 0 && text[n - 1] == '"') text[n - 1] = '\0';
+    return text;
+}
+
 std::string site_of_environment()
 {
     const char* env = std::getenv("NEXUM_SITE");

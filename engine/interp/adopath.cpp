@@ -71,15 +71,18 @@ std::string startup_value(const char* dir)
 
 bool islocalsep(char c) { return c == '/' || c == ':' || c == '\\'; }
 
-// A candidate probed by the searches: home folder expanded, a final period cut. False when
-// the path would not fit the file layer's buffers.
-bool probe(const std::string& path)
+// A candidate probed by the searches: home folder expanded, a final period cut; what exists is
+// found under that name, so a directory set as "~/..." yields real paths. False when the path
+// would not fit the file layer's buffers.
+bool probe(const std::string& path, std::string* found)
 {
     if (path.size() >= static_cast<size_t>(fnlen) - 1) return false;
     char buf[fnlen];
     std::memcpy(buf, path.c_str(), path.size() + 1);
     prochome(buf, 0);
-    return realfileexists(buf);
+    if (!realfileexists(buf)) return false;
+    *found = buf;
+    return true;
 }
 
 std::string adopath()
@@ -112,11 +115,9 @@ void walk(const std::string& f, const std::string& f2, int L, bool map, Hit hit)
             if (!e.empty() && e.back() != '/') e += '/';
         }
         for (const std::string& d : {e, e + sub + "/"}) {
-            if (probe(d + f)) {
-                if (hit(d + f)) return;
-            } else if (!f2.empty() && probe(d + f2)) {
-                if (hit(d + f2)) return;
-            }
+            std::string found;
+            if (probe(d + f, &found) || (!f2.empty() && probe(d + f2, &found)))
+                if (hit(found)) return;
         }
     }
 }

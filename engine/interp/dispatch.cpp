@@ -89,6 +89,7 @@ static const builtin chain_c[] = {
     {"continue", 8, h0<continuecmd>, 0, 0, 0},
     {"copy", 4, h0<nxcopyfile>, 0, 0, 0},
     {"cp", 2, h0<nxcopyfile>, 0, 600, 0},
+    {"count", 3, h0<countcmd>, 0, 0, 0, true},
     {"cmdlog", 6, logcmd, 1, 0, 0},
     {"creturn", 4, h0<creturn>, 0, 0, 0},
     {"clist", 2, h0<clistcmd>, 0, 0, 0, true},

@@ -108,7 +108,7 @@ run 'set obs 3' 'gen str12 s = "apple"' 'replace s = "abcdefghijkl" in 3' 'edit'
     '@@ click modal "Delete observation 1"' '@@ click modal "OK"' '@@ close dataeditor' '@@ click modal "Accept Changes"' 'display _N'
 has '@@ shown dialog "Delete variable s|Delete observation 1|Delete all 2 obs. where s == \"apple\"" "" buttons="OK|Cancel"' "delete, string"
 has '@@ shown dialog "Delete variable s|Delete observation 3|Delete all 1 obs. where s == \"abcdefghij..." "" buttons="OK|Cancel"' "delete, cut"
-grep -q '^@@ 3: checked "Delete variable s"' out.txt || fail "whole column: the variable"
+grep -q '^@@ 3: checked,focus "Delete variable s"' out.txt || fail "whole column: the variable"
 has '@@ shown dialog "Delete variable s|Delete observation 1" "" buttons="OK|Cancel"' "filtered: two choices"
 has '- drop in 1' "dropped"
 has '2' "two left"
@@ -232,5 +232,16 @@ has '@@ beep' "no variables"
 grep -q '^@@ shown alert "Nexum is unable to display the Variables list while the Data Editor is in use.' out.txt ||
     fail "Data Editor alert: $(grep shown out.txt)"
 grep -q 'Please exit the Data Editor and try again.' out.txt || fail "Data Editor alert, second line"
+
+# preserve's snapshot never names the window nor joins Open Recent: after the Data Editor (a
+# change discarded, then opened and closed), preserve and restore at the keyboard and a do-file
+# that uses another dataset between them, the title names d1.dta, which heads the menu, and no snapshot joins it.
+printf 'preserve\nuse d2, clear\nrestore\n' > pv.do
+run 'set obs 3' 'gen x = _n' 'save d2' 'save d1' 'edit' '@@ key Right' '@@ type 5' '@@ key Return' '@@ close dataeditor' \
+    '@@ click modal "Discard Changes"' 'edit' '@@ close dataeditor' 'preserve' 'restore' 'do pv.do' '@@ dump results' \
+    '@@ dump menu File>Open Recent'
+grep -q "^@@ window \"Results - $work/d1.dta\" " out.txt || fail "title after the snapshots: $(grep '^@@ window' out.txt)"
+[ "$(grep -m1 '^@@ item' out.txt)" = "@@ item \"$work/d1.dta\"" ] || fail "Open Recent after the snapshots: $(grep '^@@ item' out.txt)"
+grep '^@@ item "/' out.txt | grep -v "^@@ item \"$work/[a-z0-9]*\.dta\"$" && fail "a snapshot in Open Recent"
 
 finish

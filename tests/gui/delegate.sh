@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 # Start-up leaves the Command window key; the toolbar shows its buttons and the folder.
-run '@@ wait 100' '@@ dump command' '@@ dump toolbar' '@@ shot toolbar tb.ppm'
+run '@@ dump command' '@@ dump toolbar' '@@ shot toolbar tb.ppm'
 grep -q '^@@ window "Command" visible=1 key=1 ' out.txt || fail "Command window key: $(grep '^@@ window' out.txt)"
 for tag in 1 2 3 4 5 6 7 8 9 10 11 12; do grep -q "^@@ $tag: " out.txt || fail "toolbar button $tag"; done
 [ "$(field pathField)" = "$work/" ] || fail "status line: $(field pathField)"
@@ -57,6 +57,17 @@ prefs=$(find "$XDG_CONFIG_HOME" -name 'Default Preferences')
 grep -qxF "Recent_Files 0 \"$work/t1.dta\"" "$prefs" || fail "Recent_Files at exit: $(grep Recent "$prefs")"
 grep -qx 'Toolbar status 1' "$prefs" || fail "Toolbar status at exit"
 
+# preserve's snapshot never names the window nor joins Open Recent: after the Data Editor (a
+# change discarded, then opened and closed), preserve and restore at the keyboard and a do-file
+# that uses another dataset between them, the title names d1.dta, which heads the menu, and no snapshot joins it.
+printf 'preserve\nuse d2, clear\nrestore\n' > pv.do
+run 'set obs 3' 'gen x = _n' 'save d2' 'save d1' 'edit' '@@ key Right' '@@ type 5' '@@ key Return' '@@ close dataeditor' \
+    '@@ click modal "Discard Changes"' 'edit' '@@ close dataeditor' 'preserve' 'restore' 'do pv.do' '@@ dump results' \
+    '@@ dump menu File>Open Recent'
+grep -q "^@@ window \"Results - $work/d1.dta\" " out.txt || fail "title after the snapshots: $(grep '^@@ window' out.txt)"
+[ "$(grep -m1 '^@@ item' out.txt)" = "@@ item \"$work/d1.dta\"" ] || fail "Open Recent after the snapshots: $(grep '^@@ item' out.txt)"
+grep '^@@ item "/' out.txt | grep -v "^@@ item \"$work/[a-z0-9]*\.dta\"$" && fail "a snapshot in Open Recent"
+
 # The entries come back at the next start while their files exist.
 run '@@ dump menu File>Open Recent'
 has "@@ item \"$work/t1.dta\"" "entry after a restart"
@@ -67,7 +78,7 @@ lacks "@@ item \"$work/t1.dta\"" "a deleted file"
 # A second start with a file hands it to the running copy, which asks about changed data first.
 run 'set obs 2' 'gen z = 1' 'save x' 'clear' 'gen w = 1'
 ( sleep 1; cd /; "$nx64" "$work/x.dta" > "$work/second.txt" 2>&1; echo "rc=$?" >> "$work/second.txt" ) &
-run 'set obs 2' 'gen w = 1' 'sleep 3000' '@@ click modal "Don'"'"'t Save"' 'describe, short'
+run 'set obs 2' 'gen w = 1' '@@ wait 3000' '@@ click modal "Don'"'"'t Save"' 'describe, short'
 wait
 grep -qx 'rc=0' second.txt || fail "second start: $(cat second.txt)"
 has ". use \"$work/x.dta\", clear" "handed-over file"

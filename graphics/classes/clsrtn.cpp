@@ -1,4 +1,4 @@
-// engine/interp/clsrtn.cpp: the value a class member program leaves with `class exit` (a number,
+// graphics/classes/clsrtn.cpp: the value a class member program leaves with `class exit` (a number,
 // a string or an object), and the `class exit` command that posts it.
 #include <cstdio>
 #include <cstring>
@@ -7,10 +7,13 @@
 #include "engine/expr/expr.h"
 #include "engine/expr/expr_state.h"
 #include "engine/base/codes.h"
+#include "engine/data/data_state.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/parse/parse.h"
 #include "graphics/classes/classes.h"
+#include "graphics/classes/classes_state.h"
 
 namespace {
 
@@ -164,36 +167,26 @@ int cexitcmd_u(const char* text)
         if (arr) clsrtn_post_ckey(arr);
         return 0;
     }
+    // The rest reads as "=exp" (so "class exit = 5" is "class exit 5"); nothing may follow it.
+    std::string exp;
+    {
+        std::string line = t;
+        tok_borrow borrowed;
+        settok(line.data());
+        if (pfixeq() != '=') return notalow("options");
+        gettok(prsestd);
+        exp = wheretok();
+    }
+    // A number is the last observation's, a string the first's.
     int type = 0;
     double v = misval;
     static char sbuf[strslot];
-    if (int rc = nx_evalexp(p, &type, &v, sbuf)) return rc;
+    if (int rc = nx_evalexp_at(exp.c_str(), nobs > 0 ? nobs : 1, 1, &type, &v, sbuf)) return rc;
     if (type == 0) {
         clsrtn_post_z(v);
         return 0;
     }
     return clsrtn_post_s(sbuf, sbuf + std::strlen(sbuf)) ? 950 : 0;
-}
-
-program_record* cls_pgmfind(const char* name, const char* cls, int* exists)
-{
-    int have = 0;
-    program_record* found = nullptr;
-    bool own = std::strcmp(name, cls) == 0;
-    for (void* p = dmfind0(name, 7); p; p = dmnamenext(p, 7)) {
-        auto* r = static_cast<program_record*>(p);
-        if (own ? !r->owner[0] : std::strcmp(r->owner, cls) == 0) {
-            found = r;
-            have = 1;
-            break;
-        }
-    }
-    if (!found && !own) {
-        for (void* p = dmfind0(cls, 7); p; p = dmnamenext(p, 7))
-            if (!static_cast<program_record*>(p)->owner[0]) have = 1;
-    }
-    if (exists) *exists = have;
-    return found;
 }
 
 int clspgmdir()
