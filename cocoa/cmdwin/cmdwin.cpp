@@ -320,7 +320,7 @@ void NXCommandWindowController::resetUsingDefaults(bool defaults)
 
 void NXCommandWindowController::setupDefaults()
 {
-    QRectF r = flipRect(QRectF(264, 560, 578, 52));
+    QRectF r = default_frame(264, 560, 578, 52);
     setLocation(r.x(), r.y(), r.width(), r.height());
     visibility_ = -1;
     setFontInstance(defaultFixedFont());

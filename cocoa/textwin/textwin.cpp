@@ -24,6 +24,7 @@
 #include "engine/output/output_state.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/menus.h"
 #include "gui/textview.h"
 #include "gui/winrec.h"
@@ -109,6 +110,13 @@ QSize NXWinInfoWindowController::getConstrainedWindowSize(QSize proposed) const
     return QSize(wi_->leftmargin + wi_->charwidth * cols + c.width(), wi_->lineheight * rows + c.height());
 }
 
+int NXWinInfoWindowController::frameWidthForColumns(int cols) const
+{
+    if (!wi_ || wi_->charwidth <= 0) return 0;
+    const QMargins m = frameMargins();
+    return wi_->leftmargin + cols * wi_->charwidth + chrome().width() + m.left() + m.right();
+}
+
 QRect NXWinInfoWindowController::windowWillUseStandardFrame(const QRect& defaultFrame) const
 {
     // Zoomed, the window still holds whole character cells.
@@ -129,14 +137,21 @@ void NXWinInfoWindowController::constrainWindowSize()
 {
     // Only a laid-out window measures its chrome: a hidden one is sized when it shows.
     if (!isVisible()) return;
+    // A window manager that steps a resize by the cells steps from the chrome and the margins.
+    if (wi_ && wi_->charwidth > 0 && wi_->lineheight > 0) {
+        const QSize c = chrome();
+        setBaseSize(c.width() + wi_->leftmargin, c.height() + wi_->topmargin);
+    }
     QSize s = getConstrainedWindowSize(size());
     if (s != size()) resize(s);
 }
 
 void NXWinInfoWindowController::userResize(int width, int height)
 {
+    // The size is the whole frame's in points, as the stored frame gives it.
+    const QMargins m = frameMargins();
     scrollEnd_ = text_->atEnd();
-    resize(getConstrainedWindowSize(QSize(width, height)));
+    resize(getConstrainedWindowSize(QSize(pt_to_px(width) - m.left() - m.right(), pt_to_px(height) - m.top() - m.bottom())));
 }
 
 void NXWinInfoWindowController::resizeEvent(QResizeEvent* e)
@@ -248,7 +263,7 @@ void NXResultsWindowController::setupDefaults()
 {
     setFontInstance(defaultFixedFont());
     results_transp = 1.0f;
-    QRectF r = flipRect(QRectF(264, 506, 578, 427));
+    QRectF r = default_frame(264, 506, 578, 427);
     setLocation(r.x(), r.y(), r.width(), r.height());
     visibility_ = -1;
 }
