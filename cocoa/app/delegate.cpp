@@ -384,6 +384,8 @@ void ShowWindows()
         c->showWindow(true);
         c->commandView()->QWidget::setFocus();
     }
+    // Closing the Results window leaves the menus in the Command window.
+    menu_bar_stand_in(NXResultsWindowController::sharedInstance(), NXCommandWindowController::sharedInstance());
     fit_default_layout();
     NXAppDelegate::sharedInstance()->openStartupFile();
     build_user_menus();

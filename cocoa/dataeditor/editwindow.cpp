@@ -21,6 +21,7 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
+#include "gui/menus.h"
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/frames.h"
@@ -111,6 +112,7 @@ NXEditWindowController::NXEditWindowController(bool editable, bool labels, int* 
     lay->addLayout(gridrow, 1);
     lay->addWidget(grid_->hScroll);
     view_ = grid_;
+    give_menu_bar(this);
     setupWindow();
     placeFrame();
     *retcode = grid_->setProjEditable(editable, labels);

@@ -219,9 +219,9 @@ void build_main_menus();
 NXResultsWindowController::NXResultsWindowController() : NXWinInfoWindowController(QStringLiteral("Results"), 0)
 {
     results_shared = this;
-    // The main menu bar sits at the top of the Results window (no screen-wide bar here).
+    // The menus sit at the top of the Results window (no screen-wide bar here).
     build_main_menus();
-    layout()->setMenuBar(main_menu_bar());
+    give_menu_bar(this);
     driver_name_window("results", this);
 }
 

@@ -251,6 +251,7 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi)
     wi->controller = this;
     status_[1]->hide();
     status_[2]->hide();
+    give_menu_bar(this);
 
     // The find bar between the text and the status line, hidden until asked for.
     findbar_ = new QWidget(this);
