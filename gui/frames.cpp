@@ -23,7 +23,13 @@ QMargins own_margins(const QWidget* w)
 
 // A window counts as framed once the manager reported any margin: a frameless manager reports
 // none, and settle_window_frames then waits its time out.
-bool framed(const QWidget* w) { return !own_margins(w).isNull(); }
+bool framed(const QWidget* w)
+{
+    const QMargins m = own_margins(w);
+    if (m.isNull()) return false;
+    last_margins = m;
+    return true;
+}
 
 // No window manager here: the platform's frame margins, if any, are known at once.
 bool frameless_platform()

@@ -133,6 +133,8 @@ QMenuBar* window_menu_bar(QWidget* window)
     if (QMenuBar* had = window->findChild<QMenuBar*>(QStringLiteral("menubar"), Qt::FindDirectChildrenOnly)) return had;
     auto* copy = new QMenuBar(window);
     copy->setObjectName("menubar");
+    // The menus' own font, not the text font the window may have set for its content.
+    copy->setFont(QApplication::font(main_menu_bar()));
     fill_copy(copy, main_menu_bar());
     copies().push_back(copy);
     return copy;

@@ -41,11 +41,13 @@ for b in "0 1,1,31,31" "1 33,1,63,31" "2 65,1,95,31" "3 97,1,127,31" "8 129,1,15
     set -- $b
     grep -q "^@@ $1: .*bounds=$2\$" out.txt || fail "button $1 not at $2"
 done
-grep -q '^@@ text: .*bounds=0,58,' out.txt || fail "page top: $(bounds text)"
+# The page starts below the window's menu bar and the button bar.
+mb=$(sed -n 's/^@@ menubar: .*bounds=0,0,[0-9]*,\([0-9]*\)$/\1/p' out.txt | head -1)
+grep -q "^@@ text: .*bounds=0,$((58 + ${mb:-0}))," out.txt || fail "page top: $(bounds text) below a bar of ${mb:-none}"
 # The scroll bar starts 2 pixels above the page and ends 1 below it.
 sb=$(sed -n 's/^@@ vscroll: .*bounds=[0-9]*,\([0-9]*\),[0-9]*,\([0-9]*\)$/\1 \2/p' out.txt | head -1)
 pg=$(sed -n 's/^@@ text: .*bounds=[0-9]*,[0-9]*,[0-9]*,\([0-9]*\)$/\1/p' out.txt | head -1)
-[ "$sb" = "56 $((pg + 1))" ] || fail "scroll bar: $sb (page bottom $pg)"
+[ "$sb" = "$((56 + ${mb:-0})) $((pg + 1))" ] || fail "scroll bar: $sb (page bottom $pg)"
 [ "$(field keyword)" = "view f.veml##far" ] || fail "keyword of a file: $(field keyword)"
 top=$(sed -n 's/^@@ text: top=\([0-9]*\) rows=\([0-9]*\) .*/\1 \2/p' out.txt | tail -1)
 far=$(sed -n 's/^@@ text\[\([0-9]*\)\]: far line$/\1/p' out.txt)

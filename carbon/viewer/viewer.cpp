@@ -105,6 +105,7 @@ public:
             w->move(front->controller->pos() + QPoint(20, 20));
         iconwidth = viewer_iconwidth(gPrefs.viewerToolbarIconSize);
         tw_ = new text_window(wi, &rec_);
+        tw_->give_menu_bar();
         tw_->set_scroll_lift(2);
         rec_.owner = wi;
         build_bar();
@@ -277,7 +278,7 @@ private:
         bar_ = new QWidget(w);
         bar_->setObjectName("bar");
         bar_->setAutoFillBackground(true);
-        bar_->setGeometry(-1, -1, w->width() + 2, viewer_bar_bottom + 1);
+        bar_->setGeometry(-1, tw_->bar_height() - 1, w->width() + 2, viewer_bar_bottom + 1);
         bar_->lower();
         bar_->show();
         for (const icon_button& b : icon_buttons) {
@@ -360,7 +361,7 @@ private:
     {
         QWidget* w = rec_.window;
         int right = w->width();
-        bar_->setGeometry(-1, -1, right + 2, viewer_bar_bottom + 1);
+        bar_->setGeometry(-1, tw_->bar_height() - 1, right + 2, viewer_bar_bottom + 1);
         qdrect find = viewer_button_rect(8, iconwidth);
         SetControlBounds(keyword_, qdrect{4, find.right + 2 + 4, 27, std::max(find.right + 10, right - 145 - 4)});
         SetControlBounds(search_, qdrect{4, right - 122 + 4, 27, right - 2 - 4});
