@@ -38,6 +38,7 @@ bool frameless_platform()
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 bool nothing_frames = false;
+bool settled = false;
 
 }  // namespace
 
@@ -97,6 +98,7 @@ void place_window_frame(QWidget* window, QRect frame, const QRect& within, bool 
     }
     // A window's geometry is its inside; the manager's title bar and borders come around it.
     const QRect inside = frame.marginsRemoved(m);
+    note_requested_size(window, keep_size ? window->size() : inside.size());
     if (!keep_size) window->resize(inside.size());
     if (window->windowHandle() && window->isVisible()) window->setGeometry(inside);
     else window->move(frame.topLeft());   // before it shows, a window's position is its frame's
@@ -108,8 +110,20 @@ bool window_frame_known(const QWidget* window)
     return nothing_frames || frameless_platform() || framed(window);
 }
 
+bool window_frames_settled() { return settled; }
+
+void note_requested_size(QWidget* window, const QSize& size)
+{
+    if (window) window->setProperty("nx_requested_size", size);
+}
+
+QSize requested_size(const QWidget* window) { return window ? window->property("nx_requested_size").toSize() : QSize(); }
+
 bool settle_window_frames(int max_ms)
 {
+    struct mark {
+        ~mark() { settled = true; }
+    } at_end;
     if (frameless_platform()) return true;
     QElapsedTimer clock;
     clock.start();

@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QRectF>
+#include <QSize>
 
 class QWidget;
 
@@ -37,3 +38,10 @@ bool window_frame_known(const QWidget* window);
 // Handles events until every shown top-level window has been framed by the window manager, for
 // at most max_ms milliseconds (a display without a manager frames nothing); true when all were.
 bool settle_window_frames(int max_ms = 500);
+// Whether the start-up windows have been framed (settle_window_frames ran).
+bool window_frames_settled();
+// The program asks a window for a size (place_window_frame does): a resize to it that the
+// window system reports is that answer, not the user's.
+void note_requested_size(QWidget* window, const QSize& size);
+// The size last asked for (invalid: none).
+QSize requested_size(const QWidget* window);

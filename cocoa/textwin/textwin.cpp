@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -143,6 +144,7 @@ void NXWinInfoWindowController::constrainWindowSize()
         setBaseSize(c.width() + wi_->leftmargin, c.height() + wi_->topmargin);
     }
     QSize s = getConstrainedWindowSize(size());
+    note_requested_size(this, s);
     if (s != size()) resize(s);
 }
 
@@ -151,7 +153,9 @@ void NXWinInfoWindowController::userResize(int width, int height)
     // The size is the whole frame's in points, as the stored frame gives it.
     const QMargins m = frameMargins();
     scrollEnd_ = text_->atEnd();
+    announceSize_ = true;
     resize(getConstrainedWindowSize(QSize(pt_to_px(width) - m.left() - m.right(), pt_to_px(height) - m.top() - m.bottom())));
+    announceSize_ = false;
 }
 
 void NXWinInfoWindowController::resizeEvent(QResizeEvent* e)
@@ -161,7 +165,14 @@ void NXWinInfoWindowController::resizeEvent(QResizeEvent* e)
         text_->scrollEnd();
         scrollEnd_ = false;
     }
-    if (isVisible() && wi_ && text_->winInfo())
+    // The size shows while a resize is under way: the user's (through the window system once the
+    // start-up layout stands, or asked for), or a change of the text size; not the program's own
+    // placing of the window.
+    const QSize asked = requested_size(this);
+    const bool theirs = e->spontaneous() && window_frames_settled() && e->size() != asked &&
+                        (!asked.isValid() || e->size() != getConstrainedWindowSize(asked));
+    const bool resizing = announceSize_ || theirs;
+    if (resizing && isVisible() && wi_ && text_->winInfo())
         NXStatusWindow::setWindow(this, QString("%1 x %2").arg(text_->numCols()).arg(text_->numRows()));
 }
 
@@ -172,7 +183,9 @@ void NXWinInfoWindowController::resizeUsingRows(int rows, int cols)
     int w = cols * wi_->charwidth + wi_->leftmargin + c.width();
     int h = rows * wi_->lineheight + wi_->topmargin + c.height();
     QRect g = geometry();
+    announceSize_ = true;
     setGeometry(g.x(), g.y(), w, h);   // the top edge stays
+    announceSize_ = false;
 }
 
 void NXWinInfoWindowController::makeTextBiggerAction()

@@ -44,6 +44,7 @@ protected:
     wininfodf* wi_ = nullptr;
     int type_ = 0;
     bool scrollEnd_ = false;
+    bool announceSize_ = false;   // a resize the user asked for: the overlay shows it
     NXWinInfoView* text_ = nullptr;
     QLabel* status_[3] = {};
     QProgressBar* progress_ = nullptr;
