@@ -526,13 +526,15 @@ int cocoa_update_prompt_dialog(int interval, int* always_prompt)
     box.setInformativeText(informative);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OK"));
-    auto* check = new QCheckBox(QStringLiteral("Always prompt before checking for updates"));
-    check->setObjectName(QStringLiteral("suppress"));
-    check->setChecked(*always_prompt != 0);
-    box.setCheckBox(check);
+    // The choices and, below them, the check box: one column of the box's own grid, so that no
+    // control is laid over another.
     auto* rows = new QWidget;
     auto* lay = new QVBoxLayout(rows);
+    lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(7);
+    auto* check = new QCheckBox(QStringLiteral("Always prompt before checking for updates"), rows);
+    check->setObjectName(QStringLiteral("suppress"));
+    check->setChecked(*always_prompt != 0);
     auto* group = new QButtonGroup(rows);
     const QString titles[4] = {QStringLiteral("Check for updates now"), QStringLiteral("Check next time Nexum is launched"),
                                QStringLiteral("Check in %1 days").arg(interval),
@@ -544,7 +546,22 @@ int cocoa_update_prompt_dialog(int interval, int* always_prompt)
         lay->addWidget(r);
     }
     group->button(0)->setChecked(true);
-    static_cast<QGridLayout*>(box.layout())->addWidget(rows, 2, 2);
+    lay->addSpacing(7);
+    lay->addWidget(check);
+    // Above the button row, which moves one row down.
+    auto* grid = static_cast<QGridLayout*>(box.layout());
+    int at = grid->rowCount();
+    if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
+        int row = 0, col = 0, rspan = 1, cspan = 1;
+        const int i = grid->indexOf(buttons);
+        if (i >= 0) {
+            grid->getItemPosition(i, &row, &col, &rspan, &cspan);
+            grid->removeWidget(buttons);
+            grid->addWidget(buttons, row + 1, col, rspan, cspan);
+            at = row;
+        }
+    }
+    grid->addWidget(rows, at, 2);
     box.exec();
     driver_answered(QStringLiteral("OK"));
     *always_prompt = check->isChecked() ? 1 : 0;
