@@ -7,7 +7,11 @@
 #include <QAction>
 #include <QActionEvent>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QLayout>
 #include <QMenu>
 #include <QMainWindow>
@@ -74,6 +78,13 @@ protected:
     {
         if (e->type() != QEvent::KeyPress || !o->isWidgetType() || QApplication::activeModalWidget()) return false;
         auto* k = static_cast<QKeyEvent*>(e);
+        // A text field with the focus cuts, copies, pastes, selects and undoes in itself.
+        QWidget* focus = QApplication::focusWidget();
+        if ((qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+             qobject_cast<QAbstractSpinBox*>(focus)) &&
+            (k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Paste) ||
+             k->matches(QKeySequence::SelectAll) || k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo)))
+            return false;
         Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
         if (!(mods & (Qt::ControlModifier | Qt::MetaModifier)) || k->key() == 0) return false;
         QAction* a = with_shortcut(main_menu_bar()->actions(), QKeySequence(QKeyCombination(mods, Qt::Key(k->key()))));
