@@ -13,7 +13,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
-#include "graphics/classes/classes.h"
+#include "engine/interp/services.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -48,16 +48,20 @@ std::string sqlite(const std::string& db, const std::string& query)
     return shell_output("sqlite3 '" + db + "' \"" + query + "\" 2>&1");
 }
 
-// The elements of an array member of __ODBC_INFO, which the ODBC dialogs read.
+// The elements of an array member of __ODBC_INFO, which the ODBC dialogs read, as a `.ref`
+// macro reference expands them.
+std::string expand(const std::string& ref)
+{
+    std::string text = class_link().expand(ref.c_str());
+    class_link().release();
+    return text;
+}
 std::vector<std::string> info_array(const char* name)
 {
     std::vector<std::string> out;
-    cls_key arr = cls_keyofnm_inclass(cls_keyofnm("__ODBC_INFO"), name);
-    for (int64_t i = 0; i <= cls_arr_nels(arr); ++i) {
-        int type = 0;
-        const void* p = cls_ptr(cls_arr_key(arr, i), &type);
-        out.push_back(type == cls_t_string ? static_cast<const char*>(p) : "<not a string>");
-    }
+    const std::string array = std::string("__ODBC_INFO.") + name;
+    const int n = std::stoi(expand(array + ".arrnels"));
+    for (int i = 1; i <= n; ++i) out.push_back(expand(array + "[" + std::to_string(i) + "]"));
     return out;
 }
 

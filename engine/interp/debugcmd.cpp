@@ -14,6 +14,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/estimation/estimation_state.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/services.h"
 #include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 
@@ -167,7 +168,7 @@ int retvals()
 int lumo_section()
 {
     if (int rc = group_header("Lumo")) return rc;
-    lumo_link.dbug();
+    lumo_link().dbug();
     return 0;
 }
 

@@ -87,7 +87,6 @@ char sys_pgmclass[33] = "";
 int sys_upline = 0;
 unsigned char sys_is_cls = 0;
 void* cls_loc = nullptr;
-clsrtn_record nexum_clsrtn = {0, 0.0, nullptr, nullptr};
 unsigned char program_class = 0;
 unsigned char reading_cls_pgm = 0;
 int sysldtime = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/interp/interp.h"
+#include "engine/interp/services.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
@@ -495,7 +496,8 @@ int pgmdefine(const char* name, int pclass, int byable, int sortpreserve, const 
             if (int rc = add(console, -1)) return rc;
         }
     }
-    if (discard_body) return 0;
+    // An empty definition stores nothing: the name stays free for an ado-file.
+    if (discard_body || nlines == 0) return 0;
     size_t head = sizeof(program_record) + sizeof(int32_t) * static_cast<size_t>(nlines + 1);
     size_t size = head + static_cast<size_t>(used);
     void* blk = dmadd(name, 7, nlines, size);
@@ -524,7 +526,7 @@ void lumosubkill(const char* name)
 {
     for (void* p = dmfind0(name, 44); p;) {
         void* next = dmnamenext(p, 44);
-        if (lumo_link.adoprivate(p)) lumo_link.freefcn_forado(p);
+        if (lumo_link().adoprivate(p)) lumo_link().freefcn_forado(p);
         p = next;
     }
 }
@@ -594,4 +596,25 @@ const char* pgmproperties(const char* name)
 {
     program_record* r = pgmfind(name, sys_pgmclass, 1);
     return r ? r->props : nullptr;
+}
+
+program_record* cls_pgmfind(const char* name, const char* cls, int* exists)
+{
+    int have = 0;
+    program_record* found = nullptr;
+    bool own = std::strcmp(name, cls) == 0;
+    for (void* p = dmfind0(name, 7); p; p = dmnamenext(p, 7)) {
+        auto* r = static_cast<program_record*>(p);
+        if (own ? !r->owner[0] : std::strcmp(r->owner, cls) == 0) {
+            found = r;
+            have = 1;
+            break;
+        }
+    }
+    if (!found && !own) {
+        for (void* p = dmfind0(cls, 7); p; p = dmnamenext(p, 7))
+            if (!static_cast<program_record*>(p)->owner[0]) have = 1;
+    }
+    if (exists) *exists = have;
+    return found;
 }

@@ -7,10 +7,9 @@
 #include "engine/interp/settings.h"
 
 namespace {
-// Built on first use, since owners register before main() in any order.
 std::vector<spref_group>& groups()
 {
-    static std::vector<spref_group> g;
+    static std::vector<spref_group> g{results_group};
     return g;
 }
 
@@ -21,7 +20,7 @@ void each(F f)
 }
 }  // namespace
 
-spref_registrar::spref_registrar(const spref_group& g)
+void add_spref_group(const spref_group& g)
 {
     auto& v = groups();
     auto at = std::upper_bound(v.begin(), v.end(), g.place,

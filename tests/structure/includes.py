@@ -6,11 +6,12 @@ Reads every #include "..." of the tree and reports each one that breaks a rule:
   - engine/base includes another folder of the engine;
   - engine/numerics includes anything but engine/base (its unit tests, which drive the
     whole engine, are not part of the library and are left out);
-  - the engine includes a front end (console/);
-  - the engine includes Lumo (lumo/) outside the tables of rows that name Lumo's commands and
-    settings: every other need of Lumo is a hook that Lumo sets (engine/interp/memory.h);
+  - the engine includes anything above it (a subsystem, the list of subsystems or a front
+    end): what it needs from above reaches it as a row or a hook (engine/interp/subsystem.h);
   - Lumo's run-time includes its compiler, the floor above it;
-  - the engine or the console includes the windowed front end (gui/, cocoa/) or a Qt header.
+  - the engine or the console includes the windowed front end (gui/, cocoa/) or a Qt header;
+  - dialogs/ or graphics/ includes a front end or a Qt header (dialogs/cocoa, nexum64's own
+    dialog windows, is a front end's room).
 With --binary FILE (the built nexum), also fails when the program was linked with a Qt library.
 Exits 1 and lists the offending lines, or prints "N passed, 0 failed".
 """
@@ -36,17 +37,12 @@ SEALED = {
     "engine/parse/progargs.h",
 }
 
-# The engine files that hold rows of tables naming Lumo's handlers and variables.
-LUMO_TABLES = {
-    "engine/interp/dispatch.cpp",
-    "engine/interp/setcmd.cpp",
-}
+# The floors above the engine.
+ABOVE_ENGINE = ("stats/", "lumo/", "graphics/", "net/", "dialogs/", "subsystems/", "console/", "gui/", "cocoa/",
+                "carbon/")
+FRONT_ENDS = ("console/", "gui/", "cocoa/", "carbon/")
 
-# Includes that break a rule but are allowed while the work removing them lands:
-# (including file, included header). Keep it empty.
-KNOWN = set()
-
-SOURCE_DIRS = ("engine", "stats", "lumo", "graphics", "net", "dialogs", "console", "gui", "cocoa", "carbon", "tools",
+SOURCE_DIRS = ("engine", "stats", "lumo", "graphics", "net", "dialogs", "subsystems", "console", "gui", "cocoa", "carbon", "tools",
                "tests")
 SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -75,14 +71,15 @@ def violations(path, header):
     if path.startswith("engine/numerics/") and not path.endswith("_test.cpp") \
             and not header.startswith(("engine/base/", "engine/numerics/")):
         found.append("engine/numerics includes more than engine/base")
-    if path.startswith("engine/") and header.startswith("console/"):
-        found.append("the engine includes a front end")
-    if path.startswith("engine/") and header.startswith("lumo/") and path not in LUMO_TABLES:
-        found.append("the engine includes Lumo outside a table of rows")
+    if path.startswith("engine/") and header.startswith(ABOVE_ENGINE):
+        found.append("the engine includes a floor above it")
     if path.startswith("lumo/runtime/") and header.startswith("lumo/compiler/"):
         found.append("Lumo's run-time includes its compiler")
     if path.startswith(("engine/", "console/")) and (header.startswith(("gui/", "cocoa/", "carbon/")) or is_qt(header)):
         found.append("the engine and the console stay free of the windowed front end and Qt")
+    if path.startswith(("dialogs/", "graphics/")) and not path.startswith("dialogs/cocoa/") \
+            and (header.startswith(FRONT_ENDS) or is_qt(header)):
+        found.append("dialogs/ and graphics/ include no front end")
     return found
 
 
@@ -114,7 +111,7 @@ def main():
         binary = args[at + 1]
         del args[at:at + 2]
     root = args[0] if args else os.getcwd()
-    failed, checked, bad, known_seen = [], 0, 0, set()
+    failed, checked, bad = [], 0, 0
     if binary:
         for lib in qt_in_binary(binary):
             failed.append(f"{os.path.basename(binary)} links Qt: {lib}")
@@ -128,16 +125,9 @@ def main():
                 header = m.group(1) if m else "<" + q.group(1) + ">"
                 checked += 1
                 broken = violations(rel, header)
-                if broken and (rel, header) in KNOWN:
-                    known_seen.add((rel, header))
-                    continue
                 bad += 1 if broken else 0
                 for why in broken:
                     failed.append(f'{rel}:{lineno}: #include "{header}": {why}')
-    # An entry of KNOWN that no longer occurs is only noted, so that the work removing it can
-    # land before or after this list is trimmed.
-    for rel, header in sorted(KNOWN - known_seen):
-        print(f'note: {rel}: #include "{header}" is gone: remove it from KNOWN')
     if checked == 0:
         failed.append("no #include found under " + root)
     for line in failed:
