@@ -25,6 +25,15 @@ run 'display "abcdefgh"' '@@ focus results text' '@@ press results text 1 2' '@@
     '@@ action copy:' '@@ clipboard'
 has '@@ clipboard "cde"' "part of one line"
 
+# Ctrl+C is the Edit menu's Copy of the selection; the Edit menu has the copies and the text
+# items (a right click keeping the selection is tried on a desktop, tests/gui/desktop.py).
+run 'display "abcdefgh"' '@@ focus results text' '@@ press results text 1 2' '@@ drag results text 1 4' '@@ release results text 1 4' \
+    '@@ key Ctrl+C' '@@ clipboard' '@@ dump menu Edit'
+[ "$(grep -c '^@@ clipboard "cde"$' out.txt)" = 1 ] || fail "Ctrl+C: $(grep '^@@ clipboard' out.txt)"
+for item in '"Cut" disabled' '"Copy"' '"Copy Table"' '"Copy as HTML"' '"Paste" disabled' '"Select All"'; do
+    grep -q "^@@ item $item" out.txt || fail "Edit menu item $item: $(grep '^@@ item' out.txt | tr '\n' ' ')"
+done
+
 # Copy Table options: the bar is a field of its own with the second choice, kept for later runs.
 run 'display "  x | y" _n "  1 | 2"' '@@ action copyTableOptions:' '@@ click copytable 2' '@@ click copytable OK' \
     '@@ focus results text' '@@ selectlines results "  x | y" "  1 | 2"' '@@ action copyTable:' '@@ clipboard'
