@@ -15,6 +15,9 @@ pkgs="$pkgs qt6-base-dev fonts-dejavu-core xvfb xauth"
 pkgs="$pkgs openbox xdotool xclip x11-utils imagemagick"
 # The toolbar's icons and the done tone are drawn by scripts/mkicons.py (run by hand, output committed).
 pkgs="$pkgs python3-pil"
+# Installation and packaging: the desktop entries are validated and the file types read into a
+# MIME database (tests/install); the Debian package takes its dependencies from dpkg-shlibdeps.
+pkgs="$pkgs desktop-file-utils shared-mime-info dpkg-dev"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

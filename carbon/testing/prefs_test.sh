@@ -27,7 +27,6 @@ W='"title:Window Preferences"'
 # ---- panes, tabs and the last pane --------------------------------------------------------------
 cat > in.txt <<IN
 @@ action pref
-@@ wait 200
 @@ dump $G
 @@ click $G gphP
 @@ wait 400
@@ -55,9 +54,7 @@ has 'end' "the script ran to its end"
 # ---- from the Data Editor: the Window pane at its tab -------------------------------------------
 cat > in.txt <<IN
 @@ action pref
-@@ wait 200
 @@ click $G winP
-@@ wait 400
 @@ dump $W
 @@ click $W "Cancel"
 set obs 2
@@ -65,11 +62,9 @@ gen x = 1
 edit
 @@ focus dataeditor
 @@ action winP
-@@ wait 200
 @@ dump $W
 @@ click $W "Cancel"
 @@ context dataeditor grid > Preferences…
-@@ wait 200
 @@ dump $W
 @@ click $W "Cancel"
 @@ close dataeditor
@@ -83,7 +78,6 @@ has 'end' "the script ran to its end"
 # ---- numeric entries, memory -------------------------------------------------------------------
 cat > in.txt <<IN
 @@ action pref
-@@ wait 200
 @@ set $G memory
 @@ type 12a
 @@ dump $G

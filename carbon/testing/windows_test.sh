@@ -77,8 +77,8 @@ run 'display "abcdefgh"' '@@ focus results text' "@@ press results text $line 2"
     "@@ release results text $line 4" '@@ action copy' '@@ clipboard' '@@ action cTbl' '@@ validate copy'
 has '@@ clipboard "cde"' "part of one line"
 run 'display 1' '@@ focus results text' '@@ validate copy' '@@ action sall' '@@ validate copy'
-has '@@ validate copy enabled=0 ""' "Copy without a selection"
-has '@@ validate copy enabled=1 ""' "Copy after Select All"
+has '@@ validate copy enabled=0 "Copy"' "Copy without a selection"
+has '@@ validate copy enabled=1 "Copy"' "Copy after Select All"
 
 # The title names the dataset in use.
 run 'set obs 2' 'generate x = 1' 'save auto' 'clear' 'use auto.dta' '@@ dump results'

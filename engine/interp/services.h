@@ -39,6 +39,7 @@ struct class_services {
     int (*list_reset)(const char* object, const char* member, cls_node** list);
     int (*list_push)(cls_node* list, const char* text);
     int (*list_set)(cls_node* list, int64_t i, const char* text);
+    int (*debug)(int top, int summary, int type);   // debug class: top and summary flags, a type
 };
 
 // The graphs' share: graph windows, sersets.
@@ -53,6 +54,7 @@ struct graph_services {
     void (*serset_text)(char* out, double a1, double a2);
     int (*serset_write)(nxfile_handle* fh);                // file sersetwrite: 0 or 1 both succeed
     int (*serset_read)(nxfile_handle* fh, int flag);       // file sersetread
+    int (*jitter_seed)();                                  // c(jitterseed): a fresh seed of the jitter
 };
 
 // The net's share: the pages a viewer shows and the search of the net's index.

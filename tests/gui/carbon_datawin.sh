@@ -114,7 +114,7 @@ run 'set obs 3' 'gen str12 s = "apple"' 'replace s = "abcdefghijkl" in 3' 'edit'
     '@@ click modal "Delete observation 1"' '@@ click modal "OK"' '@@ close dataeditor' '@@ click modal "Accept Changes"' 'display _N'
 has '@@ shown dialog "Delete variable s|Delete observation 1|Delete all 2 obs. where s == \"apple\"" "" buttons="OK|Cancel"' "delete, string"
 has '@@ shown dialog "Delete variable s|Delete observation 3|Delete all 1 obs. where s == \"abcdefghij..." "" buttons="OK|Cancel"' "delete, cut"
-grep -q '^@@ 3: checked "Delete variable s"' out.txt || fail "whole column: the variable"
+grep -q '^@@ 3: checked,focus "Delete variable s"' out.txt || fail "whole column: the variable"
 has '@@ shown dialog "Delete variable s|Delete observation 1" "" buttons="OK|Cancel"' "filtered: two choices"
 has '- drop in 1' "dropped"
 has '2' "two left"

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 # Start-up leaves the Command window key; the toolbar shows its buttons and the folder.
-run '@@ wait 100' '@@ dump command' '@@ dump toolbar' '@@ shot toolbar tb.ppm'
+run '@@ dump command' '@@ dump toolbar' '@@ shot toolbar tb.ppm'
 grep -q '^@@ window "Command" visible=1 key=1 ' out.txt || fail "Command window key: $(grep '^@@ window' out.txt)"
 for tag in 1 2 3 4 5 6 7 8 9 10 11 12; do grep -q "^@@ $tag: " out.txt || fail "toolbar button $tag"; done
 [ "$(field pathField)" = "$work/" ] || fail "status line: $(field pathField)"
@@ -78,7 +78,7 @@ lacks "@@ item \"$work/t1.dta\"" "a deleted file"
 # A second start with a file hands it to the running copy, which asks about changed data first.
 run 'set obs 2' 'gen z = 1' 'save x' 'clear' 'gen w = 1'
 ( sleep 1; cd /; "$nx64" "$work/x.dta" > "$work/second.txt" 2>&1; echo "rc=$?" >> "$work/second.txt" ) &
-run 'set obs 2' 'gen w = 1' 'sleep 3000' '@@ click modal "Don'"'"'t Save"' 'describe, short'
+run 'set obs 2' 'gen w = 1' '@@ wait 3000' '@@ click modal "Don'"'"'t Save"' 'describe, short'
 wait
 grep -qx 'rc=0' second.txt || fail "second start: $(cat second.txt)"
 has ". use \"$work/x.dta\", clear" "handed-over file"

@@ -69,7 +69,7 @@ has '[0 128 255]' "the colour chosen"
 # ---- Return and Shift-Return -------------------------------------------------------------------------
 run '_dialog show t' '@@ focus dialog main.ed' '@@ key Shift+Return' '@@ dump dialog' \
     '@@ focus dialog main.lb' '@@ key Shift+Return' \
-    '@@ focus dialog main.pw' '@@ key Return' '@@ wait 200' '@@ dump dialog'
+    '@@ focus dialog main.pw' '@@ key Return' '@@ dump dialog'
 [ "$(grep -c '^\. display 42$' out.txt)" -eq 3 ] || fail "Submit twice and OK: $(grep -c 'display 42' out.txt)"
 [ "$(grep -c '^42$' out.txt)" -eq 3 ] || fail "the command ran"
 win T 267,507,520,355 "Submit leaves the dialog open"
@@ -102,8 +102,8 @@ run '_dialog show t2' '@@ dump dialog' '@@ close dialog' \
     '_dialog show t' '@@ move dialog 40 100' '@@ close dialog' '_dialog show t' '@@ dump dialog:t' \
     '@@ shot dialog t.png'
 win T2 267,507,544,405 "two pages: 24 wider, 50 higher"
-has '@@ tabs: "First|Second" bounds=3,10,541,370' "the tabs read the pages' titles"
-win T 42,102,520,355 "a moved dialog's place is where the next one opens"
+has '@@ tabs: focus "First|Second" bounds=3,10,541,370' "the tabs read the pages' titles"
+win T 40,100,520,355 "a moved dialog's place is where the next one opens"
 [ -s t.png ] || fail "no picture"
 # The picture: the button row and the texts of the controls drawn (not a blank window).
 /usr/bin/python3 - <<'EOF' || fail "the picture is blank"
