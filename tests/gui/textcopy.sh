@@ -8,8 +8,8 @@ run 'display "a   1" _n "bb  22"' '@@ focus results text' '@@ validate copy:' \
     '@@ selectlines results "a   1" "bb  22"' '@@ validate copy:' \
     '@@ action copyTable:' '@@ clipboard' '@@ action copy:' '@@ clipboard' \
     '@@ action copyAsHTML:' '@@ clipboard html' '@@ clipboard' '@@ action copyAsPicture:'
-has '@@ validate copy: enabled=0 ""' "no selection"
-has '@@ validate copy: enabled=1 ""' "a selection"
+has '@@ validate copy: enabled=0 "Copy"' "no selection"
+has '@@ validate copy: enabled=1 "Copy"' "a selection"
 has '@@ clipboard "a\t1\nbb\t22\n"' "Copy Table"
 has '@@ clipboard "a   1\nbb  22\n"' "Copy"
 mapfile -t html < <(grep '^@@ clipboard "Version' out.txt)
