@@ -28,7 +28,6 @@
 #include "net/net.h"
 #include "net/net_state.h"
 
-http_stream web;
 
 namespace {
 
