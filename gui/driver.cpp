@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -64,11 +65,23 @@ bool end_as_escape(QWidget* m)
     QWidget* target = m->focusWidget() ? m->focusWidget() : m;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
     QApplication::sendEvent(target, &press);
-    if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard.data()) {
+    if (guard && guard->isVisible() && driver_internal::answerable_window() == guard.data()) {
         if (auto* d = qobject_cast<QDialog*>(guard.data())) d->reject();
         else guard->close();
     }
-    return !guard || !guard->isVisible() || QApplication::activeModalWidget() != guard.data();
+    return !guard || !guard->isVisible() || driver_internal::answerable_window() != guard.data();
+}
+
+// A popped-up menu is written to the transcript once, with its items, as an alert is.
+void announce_popup(QWidget* popup)
+{
+    static QPointer<QWidget> announced;
+    auto* m = qobject_cast<QMenu*>(popup);
+    if (!m || announced == popup) return;
+    announced = popup;
+    QStringList titles;
+    for (QAction* a : m->actions()) titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    driver_shown("menu", m->title(), QString(), titles);
 }
 
 // When the engine last stopped waiting for input (it has computed since, unless it waits again).
@@ -96,7 +109,8 @@ int running_actions = 0;
 // the next line (a command line) will not answer ends as Escape would. True when it did something.
 bool script_step()
 {
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* modal = driver_internal::answerable_window();
+    if (modal && modal == QApplication::activePopupWidget()) announce_popup(modal);
     if (!driver_internal::wait_lets_line(modal)) return false;
     QWidget* user_loop = modal ? nullptr : driver_internal::user_loop_target();
     const bool answering = modal || user_loop;
@@ -114,7 +128,7 @@ bool script_step()
         // What the window system has queued comes first (an activation asked for since the
         // last pass): the action meets the window a person would see in front.
         if (!settle_window_system()) return true;
-        if (!have_pending || QApplication::activeModalWidget() != modal) return true;
+        if (!have_pending || driver_internal::answerable_window() != modal) return true;
         std::string action = pending.substr(3);
         have_pending = false;
         // Lines run inside this action only in a modal window or loop it opens.
@@ -162,7 +176,14 @@ struct wait_entry {
 std::vector<wait_entry> waits;
 }  // namespace
 
-event_wait::event_wait() { waits.push_back({false, QApplication::activeModalWidget(), nullptr}); }
+event_wait::event_wait() { waits.push_back({false, answerable_window(), nullptr}); }
+
+QWidget* answerable_window()
+{
+    // A menu popped up runs a loop of its own as a modal window does, above any modal window.
+    if (QWidget* p = QApplication::activePopupWidget()) return p;
+    return QApplication::activeModalWidget();
+}
 
 event_wait::~event_wait() { waits.pop_back(); }
 

@@ -115,7 +115,7 @@ QWidget* find_control(QWidget* window, const std::string& name, bool by_title)
 // (just after start-up) that is the Command window's.
 QWidget* focus_target()
 {
-    if (QWidget* m = QApplication::activeModalWidget()) return m->focusWidget() ? m->focusWidget() : m;
+    if (QWidget* m = driver_internal::answerable_window()) return m->focusWidget() ? m->focusWidget() : m;
     if (QWidget* f = QApplication::focusWidget()) return f;
     QWidget* key = QApplication::activeWindow();
     if (!key) key = driver_window("command");
@@ -202,9 +202,17 @@ QWidget* mouse_target(QWidget* c, QPoint* p)
 // Buttons pressed by earlier actions and not yet released: a move carries them (a drag).
 Qt::MouseButtons held_buttons;
 
+void make_key(QWidget* win);
+
 void send_mouse(QWidget* c, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
     QWidget* t = mouse_target(c, &p);
+    // A right press brings its window to the front first, as the window system does: the
+    // contextual menu that follows validates its items for that window.
+    QWidget* win = t->window();
+    if (button == Qt::RightButton && type == QEvent::MouseButtonPress && win->windowType() == Qt::Window &&
+        QApplication::activeWindow() != win)
+        make_key(win);
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held_buttons |= button;
     if (type == QEvent::MouseButtonRelease) held_buttons &= ~Qt::MouseButtons(button);
     QMouseEvent e(type, QPointF(p), QPointF(t->mapToGlobal(p)), type == QEvent::MouseMove ? Qt::NoButton : button,

@@ -21,6 +21,9 @@ public:
     event_wait(const event_wait&) = delete;
     event_wait& operator=(const event_wait&) = delete;
 };
+// The window the script's next lines answer: a menu popped up (its own loop, as a contextual
+// menu's), else the modal window, else null.
+QWidget* answerable_window();
 // The script may take a line now, with this modal window up (null: none).
 bool wait_lets_line(QWidget* modal);
 // The widget of the innermost loop waiting for the user (null: none), which an Escape ends.

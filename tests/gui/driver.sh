@@ -118,6 +118,18 @@ run "@@ action $open" '@@ dump modal' 'display "next"'
 has '@@ shown panel "Open" "" buttons="Open|Cancel"' "the panel shown"
 before '@@ answered "Cancel"' '. display "next"' "the panel answered first"
 
+# A right press on the Results text pops its contextual menu and keeps the selection: the next
+# lines answer the menu (Down to Copy, Return), and a command line next ends it as Escape would.
+sel=('display "abc"' '@@ press results text 1 0' '@@ drag results text 1 3' '@@ release results text 1 3')
+run "${sel[@]}" '@@ mouse results text press 20 10 right' '@@ key Down' '@@ key Return' '@@ clipboard' \
+    '@@ mouse results text press 20 10 right' 'display "after the menu"'
+[ "$rc" -eq 0 ] || fail "status $rc after the contextual menu"
+[ "$(grep -c '^@@ shown menu "Contextual Menu" "" buttons="Copy|Copy Table|' out.txt)" -eq 2 ] ||
+    fail "the contextual menu popped twice: $(grep '^@@ shown' out.txt)"
+has '@@ clipboard "abc"' "Copy chosen from the contextual menu"
+before '@@ clipboard "abc"' '. display "after the menu"' "the menu answered before the next command"
+has 'after the menu' "the command after a menu nobody answers"
+
 # The start-up alert (no menu file along the ado path) takes the first actions in order.
 S_ADO=. run '@@ dump modal' '@@ click modal "OK"' '@@ dump key' 'display 1'
 order=$(sed -n 's/^@@ shown alert "\(file nexum10.mnu not found\)".*/shown \1/p; s/^@@ window "\([^"]*\)" visible=1 key=1 .*/key \1/p;
