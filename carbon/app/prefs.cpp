@@ -121,25 +121,31 @@ qdrect GetWindowSizeDefaults(int kind, const layout_metrics& m)
         r = {top, results_left, top + 32, results_left + 80 * cw + sbw + 6};
         break;
     }
-    case wk_graph:
-        r.top = mbar + bToolBar * band + H / 2 - 200;
-        r.left = (W - 600) / 2;
-        r.bottom = r.top + 400 < H ? r.top + 400 : r.top + 400 - band;
-        r.right = r.left + 600;
+    case wk_graph: {
+        // 600 by 400 points, the window's own menu bar above them.
+        const int height = m.px(400) + m.window_bar;
+        r.top = mbar + bToolBar * band + H / 2 - m.px(200);
+        r.left = (W - m.px(600)) / 2;
+        r.bottom = r.top + height < H ? r.top + height : r.top + height - band;
+        r.right = r.left + m.px(600);
         break;
-    case wk_dialog:
-        r = {mbar + bToolBar * band + H / 2 - 200, (W - 600) / 2 - 35, mbar + bToolBar * band + H / 2 - 44,
-             (W - 600) / 2 - 3};
+    }
+    case wk_dialog: {
+        const int top = mbar + bToolBar * band + H / 2, left = (W - m.px(600)) / 2;
+        r = {top - m.px(200), left - m.px(35), top - m.px(44), left - m.px(3)};
         break;
+    }
     default: {
-        // The document windows share one place; the Data Editor and the Do-file Editor stand one
-        // and two title bars lower and further right, so that no one hides another's title. The
-        // Viewer's own menu bar comes above its 370 pixels.
+        // The document windows share one place below the toolbar, a title bar and a gap down as
+        // the Results window; the Data Editor and the Do-file Editor stand one and two title bars
+        // lower and further right, so that no one hides another's title. Their own menu bars come
+        // above their 370 points.
         const int step = kind == wk_data_editor ? 1 : kind == wk_doeditor ? 2 : 0;
         const int shift = step * (m.title + 3);
-        r.top = mbar + band + 25 + shift;
+        const bool menus = kind == wk_viewer || kind == wk_data_editor || kind == wk_doeditor;
+        r.top = row0 + shift;
         r.left = (W - 80 * cw - sbw - 10) / 2 + shift;
-        r.bottom = (H > 399 ? r.top + 370 + (kind == wk_viewer ? m.window_bar : 0) : H) - band;
+        r.bottom = (H > 399 ? r.top + m.px(370) + (menus ? m.window_bar : 0) : H) - band;
         r.right = r.left + 80 * cw + sbw + 10;
         break;
     }
@@ -267,9 +273,9 @@ void window_keys(int k, bool write)
 {
     const char* sec = win_name[k];
     window_prefs& w = gPrefs.windows[k];
-    // The start-up windows are laid out in points: stored in points, shown in pixels, so a
-    // rectangle keeps its size on a screen of another density. The others keep their pixels.
-    const bool points = qApp && (k == wk_results || k == wk_review || k == wk_variables || k == wk_command);
+    // Rectangles are stored in points and shown in pixels, so that one keeps its size on a screen
+    // of another density.
+    const bool points = qApp != nullptr;
     auto pt = [points](int px) { return points ? px_to_pt(px) : px; };
     auto px = [points](int pt) { return points ? pt_to_px(pt) : pt; };
     if (write) {

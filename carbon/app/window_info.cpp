@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "gui/driver.h"
+#include "gui/menus.h"
 #include "engine/interp/startup.h"
 
 short current_cursor = -1234;
@@ -208,6 +210,20 @@ void MyHideWindow(QWidget* window)
     if (window_info* wi = GetWindowInfo(window); wi && wi->settings) wi->settings->visible = 0;
     window->hide();
 }
+
+int place_window_menu_bar(QWidget* window)
+{
+    if (!window) return 0;
+    QMenuBar* bar = window_menu_bar(window);
+    const int h = bar->sizeHint().height();
+    bar->setGeometry(0, 0, window->width(), h);
+    bar->show();
+    bar->raise();
+    window->setProperty("nx_menu_band", h);
+    return h;
+}
+
+int window_menu_band(const QWidget* window) { return window ? window->property("nx_menu_band").toInt() : 0; }
 
 void closewinevt(QWidget* window)
 {

@@ -52,6 +52,11 @@ void MyCheckOverToolBar(QWidget* window);
 // Qt tells of a move only once it happened, so the caller moves the window afterwards: true with the
 // content's new top-left when it snaps.
 bool snap_user_moved_window(QWidget* window, QPoint* content_top_left);
+// Places the window's copy of the menu bar across its top (made at the first call) and returns
+// its height: the band the window's own controls stand below.
+int place_window_menu_bar(QWidget* window);
+// That band's height as last placed (0 for a window without the bar).
+int window_menu_band(const QWidget* window);
 // The window's close button, as the window system would press it; nothing for null.
 void closewinevt(QWidget* window);
 // Entering or leaving the Data Editor's or graph editor's modal state.

@@ -243,7 +243,9 @@ void data_editor::reset_font()
 void data_editor::relayout()
 {
     if (!wi.window) return;
-    setGeometry(0, 0, wi.window->width(), wi.window->height());
+    // The window's menu bar across its top; the editor's own controls stand below it.
+    const int band = place_window_menu_bar(wi.window);
+    setGeometry(0, band, wi.window->width(), std::max(1, wi.window->height() - band));
     int sb = GetScrollBarWidth();
     int cw = std::max(width() - sb, 1), ch = std::max(height() - sb, 1);
     // The buttons keep at least their 60 pixels and grow, all alike, to the widest title.

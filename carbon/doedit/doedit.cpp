@@ -56,11 +56,14 @@ int toolbar_height(const doedit_document* doc)
     return gPrefs.doFileToolbarIconSize == 64 ? 28 : 36;
 }
 
-// The text rectangle for a window content size: below the toolbar, clear of the scroll bars,
-// inset by 4.
+// The window's menu bar stands above everything else of it.
+int menu_band(const doedit_document* doc) { return window_menu_band(doc->wi.window); }
+
+// The text rectangle for a window content size: below the menu bar and the toolbar, clear of
+// the scroll bars, inset by 4.
 QRect text_rect(const doedit_document* doc, int width, int height)
 {
-    int top = toolbar_height(doc) ? toolbar_height(doc) + 1 : 0;
+    int top = menu_band(doc) + (toolbar_height(doc) ? toolbar_height(doc) + 1 : 0);
     int bottom = height - (bar_width() - 1), right = width - (bar_width() - 1);
     return QRect(QPoint(4, top + 4), QPoint(right - 4 - 1, bottom - 4 - 1));
 }
@@ -101,9 +104,10 @@ void MoveTextControls(doedit_document* doc)
 {
     QWidget* w = doc->wi.window;
     const int width = w->width(), height = w->height(), s = bar_width();
-    int h = toolbar_height(doc);
+    const int band = place_window_menu_bar(w);
+    int h = band + toolbar_height(doc);
     if (doc->toolbar) {
-        doc->toolbar->setGeometry(-1, -1, width + 2, gPrefs.doFileToolbarIconSize == 64 ? 28 : 36);
+        doc->toolbar->setGeometry(-1, band - 1, width + 2, gPrefs.doFileToolbarIconSize == 64 ? 28 : 36);
         doc->toolbar->setVisible(doc->toolbar_shown);
     }
     doc->hbar->setGeometry(75, height - s, std::max(0, width - s - 75), s);

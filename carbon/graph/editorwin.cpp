@@ -901,17 +901,17 @@ void carbon_editor_layout(graph_window* w)
 {
     carbon_editor* e = w->editor;
     if (!e) return;
-    const int h1 = w->bars.bar1_height(), b3 = w->bars.bar3_width();
+    const int h1 = w->bars.bar1_height(), b3 = w->bars.bar3_width(), mb = w->bars.menu_bar;
     QWidget* win = w->wi.window;
     const int drawer = drawer_open(e) ? e->drawer_w : 0;
     const int width = win->width() - drawer;
-    e->bar2->setGeometry(0, h1 - 1, width, h1);
-    e->bar3->setGeometry(0, 2 * h1 - 1, b3, std::max(1, win->height() - 2 * h1 + 1 - w->bars.scroll_bar));
+    e->bar2->setGeometry(0, mb + h1 - 1, width, h1);
+    e->bar3->setGeometry(0, mb + 2 * h1 - 1, b3, std::max(1, win->height() - mb - 2 * h1 + 1 - w->bars.scroll_bar));
     const int s = w->bars.button_size(24);
     for (int i = 0; i < 5; ++i) e->tools[i]->setGeometry((b3 - s) / 2, 4 + i * (s + 4), s, s);
     if (w->bars.editor && drawer) {
         // The view keeps its place; the drawer stands at the right.
-        e->drawer->setGeometry(width, h1, drawer, win->height() - h1 - w->bars.scroll_bar);
+        e->drawer->setGeometry(width, mb + h1, drawer, win->height() - mb - h1 - w->bars.scroll_bar);
         e->browser->setGeometry(0, 0, drawer, e->drawer->height());
         if (auto* edge = e->drawer->findChild<QWidget*>("drawer_edge")) edge->setGeometry(0, 0, 4, e->drawer->height());
         const QRect v = w->view->geometry();

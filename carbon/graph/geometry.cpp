@@ -16,7 +16,7 @@ qd_rect gi_calc_view_bounds(const qd_rect& win, const gph_bars& bars, int* extra
 {
     qd_rect v = win;
     int ew = 0, eh = 0;
-    const int top_bar_bottom = bars.editor ? 2 * bars.bar1_height() - 1 : bars.bar1_height();
+    const int top_bar_bottom = bars.menu_bar + (bars.editor ? 2 * bars.bar1_height() - 1 : bars.bar1_height());
     v[0] += top_bar_bottom;
     eh = top_bar_bottom;
     v[2] -= bars.scroll_bar;

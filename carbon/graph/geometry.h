@@ -13,11 +13,12 @@ using qd_rect = std::array<int, 4>;
 // Counter-clockwise degrees from 3 o'clock to QuickDraw's clockwise degrees from 12 o'clock.
 double MapAngle(double a);
 
-// The window's bars: 1 the toolbar, 2 the editor toolbar, 3 the editor palette, 4 the bottom strip.
+// The window's bars below its menu bar: 1 the toolbar, 2 the editor toolbar, 3 the editor palette, 4 the bottom strip.
 struct gph_bars {
     int icon_size = 64;           // "toolbarIconSize": 64 small, 256 large
     int scroll_bar = 15;          // the scroll-bar width (bar 4's height)
     bool editor = false;          // editor mode shows bars 2 and 3
+    int menu_bar = 0;             // the window's menu bar above bar 1 (its height)
     int bar1_height() const { return icon_size == 256 ? 36 : 28; }
     int bar3_width() const { return icon_size == 256 ? 36 : 28; }
     // A horizontal (or vertical) button's size and offset along its bar; n counts from the first.

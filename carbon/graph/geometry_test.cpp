@@ -46,6 +46,21 @@ TEST(CarbonGraphGeometry, LargeToolbar)
     EXPECT_EQ(eh, 36 + 15);
 }
 
+TEST(CarbonGraphGeometry, MenuBarAboveTheBars)
+{
+    // The window's menu bar takes its height above bar 1 (and bar 2 in the editor), so the view
+    // starts below both and a window sized to the graph is that much taller.
+    gph_bars bars;
+    bars.menu_bar = 19;
+    int ew = -1, eh = -1;
+    EXPECT_EQ(gi_calc_view_bounds({0, 0, 300, 500}, bars, &ew, &eh), (qd_rect{19 + 28, 0, 285, 500}));
+    EXPECT_EQ(eh, 19 + 43);
+    bars.editor = true;
+    EXPECT_EQ(gi_calc_view_bounds({0, 0, 300, 500}, bars, &ew, &eh), (qd_rect{19 + 2 * 28 - 1, 28, 285, 500}));
+    bars.editor = false;
+    EXPECT_EQ(gi_calc_window_bounds({10, 20, 10 + 200 + 62, 999}, 6, 3, bars, 1), (qd_rect{10, 20, 272, 420}));
+}
+
 TEST(CarbonGraphGeometry, DiagonalKeptAndOnePixelTolerated)
 {
     int W = 0, H = 0;

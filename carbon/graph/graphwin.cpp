@@ -484,9 +484,11 @@ void sync_graph_submenu()
 void gph_layout(graph_window* w)
 {
     QWidget* win = w->wi.window;
+    // The window's menu bar across its top, the bars and the view below it.
+    w->bars.menu_bar = place_window_menu_bar(win);
     const qd_rect r = local_rect(w);
     const qd_rect v = carbon_graph::gi_calc_view_bounds(r, w->bars, nullptr, nullptr);
-    w->bar1->setGeometry(0, 0, r[3], w->bars.bar1_height());
+    w->bar1->setGeometry(0, w->bars.menu_bar, r[3], w->bars.bar1_height());
     w->bar4->setGeometry(0, r[2] - w->bars.scroll_bar, r[3], w->bars.scroll_bar);
     int x = 4;
     for (QToolButton* b : w->buttons) {

@@ -15,7 +15,9 @@ run '_dialog show t3' '@@ dump dialog' \
     "display \"\`.t3_dlg.one.tabindex$q \`.t3_dlg.two.tabindex$q \`.t3_dlg.three.tabindex$q\""
 grep -q '^@@ window "Three pages" visible=1 key=[01] frame=[0-9-]*,[0-9-]*,324,285$' out.txt ||
     fail "one window of 324 x 285 titled by the first page: $(grep '^@@ window' out.txt)"
-has '@@ window_info: kind=10 visible=1 bounds=47,107,417,692 font="Monaco" 9' "the dialog window's record"
+# The dialogs' record keeps the document windows' default place: below the menu band a title bar
+# of 22 points and a gap of 3, 370 points high (29, 4 and 493 pixels at the offscreen 96 dpi).
+has '@@ window_info: kind=10 visible=1 bounds=55,107,548,692 font="Monaco" 9' "the dialog window's record"
 has '@@ btn:ok: "OK" bounds=242,255,314,275' "OK"
 has '@@ btn:cancel: "Cancel" bounds=163,255,235,275' "Cancel"
 has '@@ btn:help: "" bounds=10,255,30,275' "Help"
@@ -110,11 +112,15 @@ run '_dialog show t' "$(v _dlg_POSITION.xloc)" '_dialog show t3' 'display "[`.t3
     '@@ click dialog btn:cancel' 'exit'
 has '[107]' "a shown dialog's position is its content's corner"
 has '[137]' "a second dialog tiles 30 across"
-grep -q '^@@ window "Three pages" visible=1 key=[01] frame=137,77,324,285$' out.txt ||
+grep -q '^@@ window "Three pages" visible=1 key=[01] frame=137,85,324,285$' out.txt ||
     fail "reopened at its place: $(grep '^@@ window' out.txt)"
+# Kept in points (three quarters of the pixels at 96 dpi); the next run shows them in the same pixels.
 prefs="$XDG_CONFIG_HOME/Nexum 10 Preferences/Default Preferences"
-grep -qx 'Graph_Toolbar left 137' "$prefs" && grep -qx 'Graph_Toolbar top 77' "$prefs" ||
+grep -qx 'Graph_Toolbar left 103' "$prefs" && grep -qx 'Graph_Toolbar top 64' "$prefs" ||
     fail "the dialog position kept: $(grep Graph_Toolbar "$prefs")"
+run '_dialog show t3' '@@ dump dialog' '@@ click dialog btn:cancel'
+grep -q '^@@ window "Three pages" visible=1 key=[01] frame=137,85,324,285$' out.txt ||
+    fail "the next run's dialog at the kept place: $(grep '^@@ window' out.txt)"
 
 # A user's move snaps once the window rests: 5 pixels short of the screen's right edge, it ends flush
 # with it; the dialog's position follows.

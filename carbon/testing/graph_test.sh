@@ -41,13 +41,16 @@ grep -q '^@@ clipboard set pdf' out.txt || fail "copy puts PDF on the clipboard"
 [ "$(grep -c '^@@ drag pdf$' out.txt)" -eq 1 ] || fail "a drag hands out PDF past 15 pixels only"
 ls -a | grep -q '\.swp$' && fail "a swap file was left"
 # Bar 1 is 36 high with the large toolbar (the preference's default), whose buttons are 32 by 32,
-# and 28 with the small one.
+# and 28 with the small one; the window's menu bar stands above it.
 python3 - "$work" <<'PY' || fail "windows and files"
 import re, struct, sys, zlib
 w = sys.argv[1]
 out = open(w + "/out.txt").read()
+# Bar 1 stands right below the window's menu bar.
+mb = int(re.findall(r"^@@ menubar: \"\" bounds=0,0,\d+,(\d+)$", out, re.M)[0])
+assert mb > 10, mb
 bars = re.findall(r"^@@ 1: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)
-assert [int(b[3]) for b in bars] == [36, 28, 36], bars
+assert [int(b[1]) for b in bars] == [mb] * 3 and [int(b[3]) - mb for b in bars] == [36, 28, 36], bars
 b10 = re.findall(r"^@@ 10: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)
 l, t, r, b = map(int, b10[-1])
 assert (r - l, b - t) == (32, 32), b10
@@ -100,8 +103,9 @@ frames = re.findall(r"^@@ window \"Graph\" .*frame=(\d+),(\d+),(\d+),(\d+)", out
 # The default rectangle after the restore (the toolbar's band now counts in the layout).
 saved = re.findall(r"^@@ window_info: kind=5 \S+ bounds=(\d+),(\d+),(\d+),(\d+)", out, re.M)[2]
 aspect = (views[0][2] - views[0][0]) / (views[0][3] - views[0][1])
+mb = int(re.findall(r"^@@ menubar: \"\" bounds=0,0,\d+,(\d+)$", out, re.M)[0])
 l, t, r, b = views[1]
-assert b - t == 300 - 36 - 15 and abs((r - l) - (b - t) * aspect) <= 1, (views, aspect)
+assert b - t == 300 - mb - 36 - 15 and abs((r - l) - (b - t) * aspect) <= 1, (views, aspect)
 top, left, bottom, right = map(int, saved)
 assert tuple(map(int, frames[2])) == (left, top, right - left, bottom - top), (frames, saved)
 PY

@@ -264,6 +264,7 @@ printf '{title:My topic}\nHello world\n' > mytopic.nxhlp
 cat > in.txt <<IN
 view help mytopic
 view help mytopic##|_new
+@@ dump viewer:#1
 @@ focus viewer
 @@ action winP
 @@ dump $W
@@ -279,8 +280,10 @@ exit
 IN
 S_ADO=. run
 has '@@ WITA.2: checked "Viewer" bounds=83,66,143,88' "a Viewer opens the Viewer tab"
-[ "$(grep -c '^@@ text: top=0 rows=15 ' out.txt)" = 1 ] || fail "Cancel left the Viewer: $(grep '^@@ text: top' out.txt)"
-[ "$(grep -c '^@@ text: top=0 rows=12 ' out.txt)" = 2 ] || fail "OK relaid both Viewers: $(grep '^@@ text: top' out.txt)"
+# The rows of the first Viewer before, after Cancel, and of both after OK: a wider gap, fewer rows.
+read -r before cancelled ok1 ok2 <<< "$(sed -n 's/^@@ text: top=0 rows=\([0-9]*\) .*/\1/p' out.txt | tr '\n' ' ')"
+[ -n "$before" ] && [ "$cancelled" = "$before" ] || fail "Cancel left the Viewer: $(grep '^@@ text: top' out.txt)"
+[ -n "$ok2" ] && [ "$ok1" = "$ok2" ] && [ "$ok1" -lt "$before" ] || fail "OK relaid both Viewers: $(grep '^@@ text: top' out.txt)"
 
 # ---- the graph windows' toolbar size is one preference, kept from run to run ---------------------
 cat > in.txt <<'IN'
@@ -293,11 +296,13 @@ graph7 y x
 exit
 IN
 run
-grep -q '^@@ 1: "" bounds=0,0,[0-9]*,36$' out.txt || fail "a large toolbar at first: $(grep '^@@ 1:' out.txt)"
+# Bar 1's height below the window's menu bar.
+bar1() { sed -n 's/^@@ 1: "" bounds=0,\([0-9]*\),[0-9]*,\([0-9]*\)$/\2 - \1/p' out.txt | head -1; }
+[ "$(($(bar1)))" -eq 36 ] || fail "a large toolbar at first: $(grep '^@@ 1:' out.txt)"
 pref_has 'Graph toolbarIconSize 64' "the small toolbar kept"
 sed -i '/Small Toolbar/d' in.txt
 run
-grep -q '^@@ 1: "" bounds=0,0,[0-9]*,28$' out.txt || fail "the next run's graph window is small: $(grep '^@@ 1:' out.txt)"
+[ "$(($(bar1)))" -eq 28 ] || fail "the next run's graph window is small: $(grep '^@@ 1:' out.txt)"
 
 [ "$fails" -eq 0 ] && echo "all passed"
 exit $((fails > 0))

@@ -22,15 +22,20 @@ has '- replace x = 9 in 4' "typed below the range"
 has '@@ grid[4]: 9' "the new observation joins the rows"
 has '4 9' "kept"
 grep -q '^@@ window "Data Editor" visible=1' out.txt || fail "edit's title"
-# The buttons keep the Parts' 60 pixels, all alike as wide as the widest title needs, at their
-# places: (width + 2) apart from 2, with gaps of 10 before Sort and Delete (30 there).
-bw=$(sed -n 's/^@@ 0: [a-z,]* *"Preserve" bounds=2,2,\([0-9]*\),22$/\1/p' out.txt | head -1)
+# Below the window's menu bar, the buttons keep the Parts' 60 pixels, all alike as wide as the
+# widest title needs, at their places: (width + 2) apart from 2, with gaps of 10 before Sort and
+# Delete (30 there).
+mb=$(sed -n 's/^@@ menubar: .*bounds=0,0,[0-9]*,\([0-9]*\)$/\1/p' out.txt | head -1)
+[ "${mb:-0}" -gt 10 ] || fail "the Data Editor's menu bar: $(grep '^@@ menubar' out.txt)"
+mb=${mb:-0}
+bw=$(sed -n "s/^@@ 0: [a-z,]* *\"Preserve\" bounds=2,$((2 + mb)),\([0-9]*\),$((22 + mb))\$/\1/p" out.txt | head -1)
 bw=$((${bw:-0} - 2))
 [ "$bw" -ge 60 ] || fail "button width $bw"
 for b in "0 Preserve 0" "1 Restore 0" "2 Sort 1" "6 Delete… 3"; do
     set -- $b
     left=$(((bw + 2) * $1 + 10 * $3 + 2))
-    grep -q "^@@ $1: \"$2\" bounds=$left,2,$((left + bw)),22\$" out.txt || fail "button $1 not at $left with width $bw"
+    grep -q "^@@ $1: \"$2\" bounds=$left,$((2 + mb)),$((left + bw)),$((22 + mb))\$" out.txt ||
+        fail "button $1 not at $left with width $bw below the menu bar"
 done
 
 # Typing: Return stores and moves down, an arrow stores nothing, letters in a numeric column are
@@ -62,8 +67,8 @@ has '@@ grid: cursor=2,1 selection=none' "two observations: Tab wraps"
 run 'set obs 100' 'gen x = _n' 'gen y = 1' 'browse' '@@ mouse dataeditor grid press 120 5' \
     '@@ mouse dataeditor grid release 120 5' '@@ dump dataeditor' '@@ mouse dataeditor grid press 20 30' \
     '@@ mouse dataeditor grid release 20 30' '@@ dump dataeditor' '@@ mouse dataeditor grid press 120 30' \
-    '@@ mouse dataeditor grid move 120 400' '@@ mouse dataeditor grid move 120 420' \
-    '@@ mouse dataeditor grid release 120 420' '@@ dump dataeditor' '@@ close dataeditor'
+    '@@ mouse dataeditor grid move 120 900' '@@ mouse dataeditor grid move 120 920' \
+    '@@ mouse dataeditor grid release 120 920' '@@ dump dataeditor' '@@ close dataeditor'
 has '@@ grid: cursor=1,1 selection=1,1,100,1' "whole column"
 has '@@ grid: cursor=1,1 selection=1,1,1,2' "whole row"
 grep "^@@ grid: cursor" out.txt | tail -1 | grep -q "selection=1,1,[0-9]*,1$" || fail "drag selection"
@@ -135,8 +140,8 @@ run "${data[@]}" 'replace x = 4 - _n' 'save d, replace' 'display c(changed)' 'br
     'display c(changed)'
 grep -q '^@@ window "Data Browser"' out.txt || fail "browse's title"
 has '@@ beep' "typing beeps"
-has "@@ 0: disabled \"Preserve\" bounds=2,2,$((bw + 2)),22" "no Preserve"
-has "@@ 6: disabled \"Delete…\" bounds=$((6 * (bw + 2) + 32)),2,$((6 * (bw + 2) + 32 + bw)),22" "no Delete"
+has "@@ 0: disabled \"Preserve\" bounds=2,$((2 + mb)),$((bw + 2)),$((22 + mb))" "no Preserve"
+has "@@ 6: disabled \"Delete…\" bounds=$((6 * (bw + 2) + 32)),$((2 + mb)),$((6 * (bw + 2) + 32 + bw)),$((22 + mb))" "no Delete"
 has '@@ grid[1]: 1' "sorted"
 [ "$(grep -cx '0' out.txt)" -eq 2 ] || fail "sort leaves c(changed)"
 grep -q '^@@ window_info: kind=7 visible=1 bounds=[0-9,]* font="[^"]*" 14$' out.txt || fail "font size 14"

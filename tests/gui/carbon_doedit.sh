@@ -7,6 +7,10 @@ export NEXUM_SCREEN=1280x1024
 # between A B: the output lines after the line ". A" up to the line ". B".
 between() { sed -n "/^\. $1\$/,/^\. $2\$/p" out.txt | sed '1d;$d'; }
 numbers() { between "display $1" "display $2" | grep -E '^[0-9]+$' | tr '\n' ' '; }
+# The height of the window's menu bar, above its toolbar and text, in the last run's dumps.
+menubar() { sed -n 's/^@@ menubar: .*bounds=0,0,[0-9]*,\([0-9]*\)$/\1/p' out.txt | head -1; }
+# The height of the first dumped editor window (its content, which the line indicator ends).
+height() { sed -n 's/^@@ window "[^"]*\.do" .* frame=[0-9-]*,[0-9-]*,[0-9]*,\([0-9]*\)$/\1/p' out.txt | head -1; }
 for i in 1 2 3 4 5 6 7 8; do echo "display $i"; done > eight.do
 printf 'display 6*7\n' > t.do
 
@@ -142,7 +146,8 @@ prefs_off
 run 'doedit l.do' '@@ focus title:l.do text' '@@ action gtln' '@@ dump goto' '@@ set goto 3 9999' '@@ click goto 1' \
     '@@ dump title:l.do' '@@ focus title:l.do text' '@@ action gtln' '@@ set goto 3 zz' '@@ click goto 1' '@@ dump title:l.do'
 has '@@ 4: "of 120" bounds=140,14,250,36' "Go to Line's count"
-has '@@ 200: "Line:   120" bounds=0,355,75,370' "line indicator after Go to Line"
+h=$(height)
+has "@@ 200: \"Line:   120\" bounds=0,$((h - 15)),75,$h" "line indicator after Go to Line"
 grep -q '^@@ text: selection=0-0 ' out.txt || fail "Go to Line with text"
 
 # Text operations.
@@ -163,15 +168,20 @@ run 'doedit sr.do' '@@ focus title:sr.do text' '@@ key Shift+Down Shift+Down Shi
     '@@ key Down Home Right Shift+Right Shift+Right Shift+Right' '@@ action blnc' '@@ dump title:br.do' \
     'doedit' '@@ focus title:Untitled6.do text' '@@ dump title:Untitled6.do' \
     'doedit three.do' '@@ focus title:three.do text' '@@ key Ctrl+End' '@@ dump title:three.do'
-has '@@ text: focus "\ta\n\t\n\tc\n" bounds=4,41,807,352' "Shift Right"
+# The toolbar and the text stand below the window's menu bar.
+mb=$(menubar)
+[ "${mb:-0}" -gt 10 ] || fail "the editor's menu bar: $(grep '^@@ menubar' out.txt | head -1)"
+mb=${mb:-0}
+h=$(height)
+has "@@ text: focus \"\\ta\\n\\t\\n\\tc\\n\" bounds=4,$((41 + mb)),807,$((h - 18))" "Shift Right"
 grep -q '^@@ text: selection=0-8 ' out.txt || fail "Shift Right keeps the lines selected"
 [ "$(grep -c '^@@ beep$' out.txt)" -ge 1 ] || fail "Delete Line over two lines"
-has '@@ text: focus "x\ny\n  z" bounds=4,41,807,352' "Shift Left"
-has '@@ text: focus "ABC\nabc\nAB\n" bounds=4,41,807,352' "Change Case"
+has "@@ text: focus \"x\\ny\\n  z\" bounds=4,$((41 + mb)),807,$((h - 18))" "Shift Left"
+has "@@ text: focus \"ABC\\nabc\\nAB\\n\" bounds=4,$((41 + mb)),807,$((h - 18))" "Change Case"
 grep -q '^@@ text: selection=6-6 ' out.txt || fail "Match"
 grep -q '^@@ text: selection=8-13 ' out.txt || fail "Balance"
-has '@@ 200: "Line:     1" bounds=0,355,75,370' "line number of an empty text"
-has '@@ 200: "Line:     4" bounds=0,355,75,370' "line number after the final line end"
+has "@@ 200: \"Line:     1\" bounds=0,$((h - 15)),75,$h" "line number of an empty text"
+has "@@ 200: \"Line:     4\" bounds=0,$((h - 15)),75,$h" "line number after the final line end"
 
 # The command table: an empty document; Undo and Redo titles by kind; the Data Editor's modal state.
 prefs_off
@@ -199,19 +209,19 @@ prefs_off
 run 'doedit ind.do' '@@ focus title:ind.do text' '@@ dump title:ind.do' '@@ key End' '@@ key Return' '@@ type y' \
     '@@ key Ctrl+Home' '@@ key Return' '@@ dump title:ind.do'
 read -r cw lh <<< "$(sed -n 's/^@@ text: cell=\([0-9.]*\),\([0-9]*\)$/\1 \2/p' out.txt | head -1)"
-has '@@ text: focus "\n    x = 1\n    y" bounds=4,41,807,352' "auto-indentation"
-# The frame around the text: 22 across, 59 down with the large toolbar.
+has "@@ text: focus \"\\n    x = 1\\n    y\" bounds=4,$((41 + mb)),807,$((h - 18))" "auto-indentation"
+# The frame around the text: 22 across, 59 down with the large toolbar, and the menu bar.
 w80=$(awk -v c="$cw" 'BEGIN { printf "%d", 22 + 80 * c + 0.999 }')
-h24=$((59 + 24 * lh + lh / 2))
+h24=$((59 + mb + 24 * lh + lh / 2))
 run 'doedit ind.do' "@@ resize title:ind.do $w80 $h24" '@@ dump dosize' '@@ dump title:ind.do' \
-    '@@ resize title:ind.do 100 100' '@@ dump title:ind.do' "@@ resize title:ind.do 613 $((59 + 10 * lh + 3))" \
+    '@@ resize title:ind.do 100 100' '@@ dump title:ind.do' "@@ resize title:ind.do 613 $((59 + mb + 10 * lh + 3))" \
     '@@ dump title:ind.do'
 has '@@ size: "80 x 25" bounds=0,0,60,20' "size indicator"
 sizes=$(sed -n 's/^@@ window "ind.do" .* frame=[0-9-]*,[0-9-]*,\([0-9]*\),\([0-9]*\)$/\1 \2/p' out.txt)
 while read -r w h; do
     [ "$w" -ge 440 ] && [ "$h" -ge 200 ] || fail "smaller than 440 by 200: $w x $h"
     awk -v w="$w" -v c="$cw" 'BEGIN { n = int((w - 22) / c); exit !(w - 22 - n * c < 1) }' || fail "part column: $w"
-    [ $(((h - 59) % lh)) -eq 0 ] || fail "part line: $h"
+    [ $(((h - 59 - mb) % lh)) -eq 0 ] || fail "part line: $h"
 done <<< "$sizes"
 
 # Printing to a PDF: a page range within the document's pages, each page's header with the page
@@ -252,7 +262,7 @@ run 'doedit k.do' '@@ focus title:k.do text' '@@ key Down Down' '@@ key Meta+Dow
 bars=$(sed -n 's/^@@ 2000: "\([0-9]*\)\/.*/\1/p' out.txt | head -2 | tr '\n' ' ')
 read -r v1 v2 <<< "$bars"
 [ "$v1" = 2 ] && [ "$v2" -gt 2 ] || fail "scrolling by Control-arrows and Page Down: $bars"
-grep -q '^@@ 1012: .* bounds=389,1,413,25$' out.txt || fail "small toolbar buttons"
+grep -q "^@@ 1012: .* bounds=389,$((1 + mb)),413,$((25 + mb))\$" out.txt || fail "small toolbar buttons"
 frames=$(sed -n 's/^@@ window "k.do" .* frame=\(.*\)$/\1/p' out.txt | tr '\n' ' ')
 read -r f1 f2 f3 f4 f5 <<< "$frames"
 [ "$f3" = "$f1" ] && [ "$f4" != "$f3" ] && [ "$f5" = "$f3" ] || fail "zoom and back: $frames"

@@ -1,0 +1,63 @@
+// carbon/app/prefs_test.cpp: the default window rectangles, whose fixed lengths are points shown
+// in pixels of the screen's density.
+#include <gtest/gtest.h>
+
+#include "carbon/app/prefs.h"
+
+using namespace carbon;
+
+namespace {
+
+layout_metrics screen(double scale)
+{
+    layout_metrics m;
+    m.screen_w = 1280;
+    m.screen_h = 1024;
+    m.char_width = 10;
+    m.scale = scale;
+    m.title = m.px(22);
+    m.window_bar = 19;
+    return m;
+}
+
+}  // namespace
+
+TEST(DefaultLayout, FixedLengthsArePointsAndWindowsMakeRoomForTheirMenuBars)
+{
+    const int saved_height = toolbarHeight, saved_status = statusHeight;
+    toolbarHeight = statusHeight = 0;   // no toolbar band
+    struct expected {
+        double scale;
+        int graph_w, graph_h, dialog_w, dialog_h, document_h;
+    };
+    // At 72 dpi the Parts' pixels; at 96 dpi each length a third larger. Graph windows and the
+    // document windows with a menu bar grow by its height.
+    const expected cases[] = {
+        {1.0, 600, 400 + 19, 32, 156, 370 + 19},
+        {4.0 / 3, 800, 533 + 19, 43, 208, 493 + 19},
+    };
+    for (const expected& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const layout_metrics m = screen(c.scale);
+        const qdrect g = GetWindowSizeDefaults(wk_graph, m);
+        EXPECT_EQ(g.width(), c.graph_w);
+        EXPECT_EQ(g.height(), c.graph_h);
+        EXPECT_EQ(g.left, (1280 - c.graph_w) / 2);
+        const qdrect d = GetWindowSizeDefaults(wk_dialog, m);
+        EXPECT_EQ(d.width(), c.dialog_w);
+        EXPECT_EQ(d.height(), c.dialog_h);
+        for (int kind : {wk_viewer, wk_data_editor, wk_doeditor}) {
+            const qdrect r = GetWindowSizeDefaults(kind, m);
+            EXPECT_EQ(r.height(), c.document_h) << kind;
+            EXPECT_EQ(r.width(), 80 * 10 + m.scrollbar + 10) << kind;
+        }
+        // The Data Editor and the Do-file Editor stand one and two title bars lower and further
+        // right than the Viewer, so that each title shows.
+        const qdrect v = GetWindowSizeDefaults(wk_viewer, m), e = GetWindowSizeDefaults(wk_data_editor, m),
+                     t = GetWindowSizeDefaults(wk_doeditor, m);
+        EXPECT_EQ(e.top - v.top, m.title + 3);
+        EXPECT_EQ(t.left - v.left, 2 * (m.title + 3));
+    }
+    toolbarHeight = saved_height;
+    statusHeight = saved_status;
+}
