@@ -52,6 +52,9 @@ int pathnexumsuffix(const char* path);           // the system's own file kinds
 int pathasciisuffix(const char* path);           // text file kinds
 void pathsplit(const char* path, char* dir, char* file);
 char* pathjoin(char* out, const char* dir, const char* file);   // out holds both lengths + 2
+// Whether a name a site gives stays below the folder or URL it is joined to: not empty, not
+// absolute, not a URL, and no ".." between its separators (pathjoin folds a leading "../").
+bool name_stays_below(const char* name);
 void fixdirectoryorurl(char* path);              // a leading "~" expanded in place
 // Site words in a text of 512 bytes (after one optional leading '"'; for subcd and subdiskette
 // only when strip is set). subnexum: NEXUM, or NEXUM/rest, becomes the download site (and rest).

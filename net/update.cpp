@@ -318,8 +318,9 @@ int ado_update(const std::string& dir, int lettered, const std::string& sitedate
         initNxZipfileStructure(&z);
         setNxZipfileName(&z, local_archive.c_str());
         setOverwrite(&z, 1);
-        // Entries that would land outside the scratch folder fail the whole extraction.
-        int rc = unzip(&z, nullptr, 1);
+        // Entries that would land outside the scratch folder fail the whole extraction, and
+        // the refusal is told.
+        int rc = unzip(&z, nullptr, unzip_failures_only);
         freeNxZipfile(&z);
         if (::chdir(cwd) != 0 && rc == 0) rc = fierr(603, cwd);
         if (rc) return rc;

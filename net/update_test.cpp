@@ -7,6 +7,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+
+#include <minizip/zip.h>
+#include <zlib.h>
 
 #include "engine/data/data_state.h"
 #include "engine/files/nxzip.h"
@@ -177,6 +181,34 @@ TEST_F(Update, AdoFilesFromTheArchive)
     EXPECT_EQ(slurp(scratch.file("into") + "/a/anova2.ado"), "from archive\n");
     EXPECT_EQ(std::string(swap_dir), scratch.file("into") + "/");
     EXPECT_EQ(run_line("update ado, lettered"), 198);
+}
+
+TEST_F(Update, AnArchiveEntryThatLeavesTheScratchFolderIsToldAndNothingIsInstalled)
+{
+    // Written with the library directly: the packing side never makes such names.
+    const std::string archive = scratch.file("evil.zip");
+    zipFile zf = zipOpen(archive.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    for (const auto& [name, data] : {std::pair<std::string, std::string>{"contents", "10 Jul 2010 a/anova2.ado anova2.ado\n"},
+                                     {"../evil.ado", "program evil\nend\n"}}) {
+        zip_fileinfo zi{};
+        ASSERT_EQ(zipOpenNewFileInZip(zf, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+    srv.replies["/updates/ado/ado_10Jul2010.zip"] = ok(slurp(archive));
+    const std::string into = scratch.file("into");
+    ::mkdir(into.c_str(), 0755);
+    int rc;
+    const std::string out = run("update ado, into(" + into + ") force", &rc);
+    EXPECT_EQ(rc, 691) << out;
+    EXPECT_TRUE(has(out, "    2.  obtaining list of files to be updated\n"
+                         "    refused \"../evil.ado\": it would be written outside the current directory\n"))
+        << out;
+    EXPECT_FALSE(has(out, "inflating")) << out;
+    EXPECT_FALSE(nxtest::exists(into + "/anova2.ado"));
+    EXPECT_FALSE(nxtest::exists(into + "/update"));
 }
 
 TEST_F(Update, ExecutableDownloadAndExtract)

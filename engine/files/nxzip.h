@@ -37,8 +37,10 @@ int zip(NxZipfile* s, int quiet);
 // Extracts every entry (entry null) or the named one into the current directory. An entry
 // whose name is absolute, has a drive or a ".." part, or leads outside the current directory
 // through a symbolic link is refused and fails the extraction. Each file is written beside
-// its target and renamed over it when complete. 0, 601 (no archive) or 691; quiet prints
-// nothing.
+// its target and renamed over it when complete. 0, 601 (no archive) or 691; quiet 1 prints
+// nothing, quiet 2 only what failed (a refused entry, an unreadable archive) without the
+// progress lines.
+constexpr int unzip_failures_only = 2;
 int unzip(NxZipfile* s, const char* entry, int quiet);
 
 // The modification time of name as local broken-down time (the epoch's when it cannot be

@@ -653,9 +653,9 @@ bool zip_entry_is_safe(const char* name)
 }
 
 namespace {
-void password_hint(bool quiet)
+void password_hint(int quiet)
 {
-    if (!quiet) say({"error may be caused ", "by incorrect password"});
+    if (quiet != 1) say({"error may be caused ", "by incorrect password"});
 }
 
 int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int quiet)
@@ -664,14 +664,14 @@ int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int 
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(uf, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
         info.size_filename >= sizeof name) {
-        if (!quiet) {
+        if (quiet != 1) {
             say({"error getting file information"}, true);
             fierr(601, name);
         }
         return 601;
     }
     if (!zip_entry_is_safe(name)) {
-        if (!quiet) say({"    refused \"", name, "\": it would be written outside the current directory"}, true);
+        if (quiet != 1) say({"    refused \"", name, "\": it would be written outside the current directory"}, true);
         return 691;
     }
     size_t len = std::strlen(name);
@@ -681,7 +681,7 @@ int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int 
     }
     entry_reader in(uf, info);
     if (in.open(password) != UNZ_OK) {
-        if (!quiet) {
+        if (quiet != 1) {
             say({"    error unzipping file: ", name});
             if (password) say({"    password may be ", "incorrect"});
             error(603);
@@ -706,7 +706,7 @@ int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int 
         }
     }
     if (scratch.fd < 0) {
-        if (!quiet) fierr(603, name);
+        if (quiet != 1) fierr(603, name);
         return 603;
     }
     scratch.name = tmp;
@@ -715,13 +715,13 @@ int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int 
     for (;;) {
         int n = in.read(buf.data(), bufsize);
         if (n < 0) {
-            if (!quiet) fierr(692, name);
+            if (quiet != 1) fierr(692, name);
             password_hint(quiet);
             return 692;
         }
         if (n == 0) break;
         if (nexum_write(scratch.fd, buf.data(), n) != n) {
-            if (!quiet) fierr(693, name);
+            if (quiet != 1) fierr(693, name);
             return 693;
         }
         if (poll_break()) return 1;
@@ -730,13 +730,13 @@ int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int 
     if (closed == UNZ_CRCERROR) {
         // The traditional cipher checks one byte of the key: a wrong password can pass the
         // open and the reads and show only here.
-        if (!quiet) fierr(692, name);
+        if (quiet != 1) fierr(692, name);
         if (in.encrypted()) password_hint(quiet);
         return 692;
     }
     if (closed != UNZ_OK) return closed;
     if (scratch.close() != 0 || ::rename(tmp, name) != 0) {
-        if (!quiet) fierr(693, name);
+        if (quiet != 1) fierr(693, name);
         return 693;
     }
     scratch.keep();
@@ -761,7 +761,7 @@ int do_extract(unzFile uf, int overwrite, const char* password, int quiet)
 int do_extract_onefile(unzFile uf, const char* entry, int overwrite, const char* password, int quiet)
 {
     if (unzLocateFile(uf, entry, 0) != UNZ_OK) {
-        if (!quiet) say({"file ", entry, " was not found in the zip file"}, true);
+        if (quiet != 1) say({"file ", entry, " was not found in the zip file"}, true);
         return 691;
     }
     return do_extract_currentfile(uf, overwrite, password, quiet) ? 691 : 0;
@@ -785,7 +785,7 @@ int unzip(NxZipfile* s, const char* entry, int quiet)
     unzFile uf = fd >= 0 ? unzOpen2_64(work, &funcs) : nullptr;
     if (!uf) {
         if (fd >= 0) nx_close(fd);
-        if (!quiet) {
+        if (quiet != 1) {
             say({"cannot open ", s->name.c_str(), " or ", s->name.c_str(), ".zip"}, true);
             error(601);
         }
@@ -798,7 +798,7 @@ int unzip(NxZipfile* s, const char* entry, int quiet)
     nx_close(fd);
     if (rc == 1 && stopflag) return 1;
     if (rc) {
-        if (!quiet) error(691);
+        if (quiet != 1) error(691);
         return 691;
     }
     return 0;
