@@ -125,7 +125,10 @@ void set_net_resolver(net_resolver r);
 void net_forget_host();   // empties the host cache
 // Reads the response on st->sock (status line, headers, body into st->fd): 0 or the failure.
 struct http_stream;
+struct download_kind;
 int downloadfile(http_stream* st);
+// The row of download_kinds (net_state.h) that bounds a download of this URL or path.
+const download_kind& download_kind_of(const char* url);
 // Whether a download of a known length shows its determinate bar after `elapsed` seconds with
 // `got` of `length` bytes: only when the whole is expected to take over two seconds, and in the
 // older build not before one second has passed (its estimate waits for a steadier rate).
