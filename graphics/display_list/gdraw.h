@@ -47,6 +47,8 @@ void XStrokeColor(ginfo* gi, const gi_rgb16& c, double alpha);
 void XTextFont(ginfo* gi, const char* face, double size);
 void XMoveTo(ginfo* gi, int x, int y);
 void XDrawLine(ginfo* gi, int x0, int y0, int x1, int y1, int cap);
+// One dashed stroke (butt caps): n on and off lengths in pixels, starting `offset` into them.
+void XDrawDashedLine(ginfo* gi, int x0, int y0, int x1, int y1, const double* lengths, int n, double offset);
 // QuickDraw order: top, left, bottom, right.
 void XFrameRect(ginfo* gi, const int r[4]);
 // shaded: the fill of a shape (the shade pattern applies), not the background.
