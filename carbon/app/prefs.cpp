@@ -23,6 +23,7 @@
 #include "engine/base/frontend.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
+#include "gui/fitting.h"
 #include "gui/winrec.h"
 #include "net/net_state.h"
 
@@ -162,9 +163,11 @@ void read_text(const char* section, const char* key, char* buf, size_t n)
 }
 
 // A saved rectangle is taken only when part of it lies on the desktop.
+QRect desktop() { return qApp ? layout_screen() : QRect(0, 0, 1024, 768); }
+
 bool on_desktop(const qdrect& r)
 {
-    QRect s = qApp ? layout_screen() : QRect(0, 0, 1024, 768);
+    QRect s = desktop();
     qdrect desk{s.top(), s.left(), s.top() + s.height(), s.left() + s.width()};
     return IsRectInRect(r, desk) == 1;
 }
@@ -237,13 +240,18 @@ void window_keys(int k, bool write)
         prefsavenint(sec, "right", w.bounds.right);
         prefsavenint(sec, "bottom", w.bounds.bottom);
     } else {
-        qdrect r{prefgetnint(sec, "top", w.bounds.top), prefgetnint(sec, "left", w.bounds.left),
-                 prefgetnint(sec, "bottom", w.bounds.bottom), prefgetnint(sec, "right", w.bounds.right)};
-        if (on_desktop(r)) w.bounds = r;
+        const double top = prefgetnint(sec, "top", w.bounds.top), left = prefgetnint(sec, "left", w.bounds.left);
+        const double bottom = prefgetnint(sec, "bottom", w.bounds.bottom), right = prefgetnint(sec, "right", w.bounds.right);
+        // No larger than the desktop; one that shows nothing there keeps the default place.
+        const QRect f = fit_frame(left, top, right - left, bottom - top, desktop(), QRect());
+        const qdrect r{f.top(), f.left(), f.top() + f.height(), f.left() + f.width()};
+        if (right > left && bottom > top && f.isValid() && on_desktop(r)) w.bounds = r;
     }
     if (k != wk_toolbar) {
         if (write) prefsavenint(sec, "fontsize", w.fontSize);
         else read_int(sec, "fontsize", &w.fontSize);
+        // The sizes of the Font Size menu.
+        if (!write) w.fontSize = std::clamp(w.fontSize, 6, 24);
         if (k != wk_graph) {
             if (write) prefsave(prefH, sec, "fontname", w.fontName);
             else read_text(sec, "fontname", w.fontName, sizeof w.fontName);

@@ -13,6 +13,7 @@
 #include "engine/interp/settings.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/fitting.h"
 
 QRect layout_screen()
 {
@@ -57,7 +58,9 @@ QFont font_with_name(const QString& name, double size, bool* found)
         *found = false;
         f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     }
-    f.setPointSizeF(size);
+    // Sizes come from the preferences too: none below the 5 points Text Smaller stops at, and
+    // none so large that a line outgrows any screen.
+    f.setPointSizeF(size >= 5 ? std::min(size, 500.0) : 5.0);
     f.setStyleHint(QFont::TypeWriter);
     return f;
 }
@@ -133,6 +136,7 @@ void NXWindowController::setupDefaults()
 void NXWindowController::readPreferences()
 {
     setupDefaults();
+    std::copy(location_, location_ + 4, default_location_);
     if (location_[2] == -1) {
         hasPrefs_ = false;
         return;
@@ -158,10 +162,21 @@ void NXWindowController::applyWindowSettings()
     bool visible = isVisible();
     hide();
     if (location_[2] != -1) {
-        applying_ = true;
-        int top = layout_screen().height() - static_cast<int>(location_[1] + location_[3]);
-        setGeometry(static_cast<int>(location_[0]), top, static_cast<int>(location_[2]), static_cast<int>(location_[3]));
-        applying_ = false;
+        // A saved frame is fitted to the screen; one that shows nothing there goes back to the
+        // default place (or, without one, where the window system puts it).
+        const double height = layout_screen().height();
+        auto top_of = [height](const double* l) { return height - (l[1] + l[3]); };
+        const double* d = default_location_;
+        const QRect fallback = d[2] == -1 ? QRect()
+                                          : fit_frame(d[0], top_of(d), d[2], d[3], layout_visible_screen(), QRect());
+        const QRect f = fit_frame(location_[0], top_of(location_), location_[2], location_[3], layout_visible_screen(),
+                                  fallback);
+        if (f.isValid()) {
+            applying_ = true;
+            setGeometry(f);
+            setLocation(f.x(), height - (f.y() + f.height()), f.width(), f.height());
+            applying_ = false;
+        }
     }
     if (visible) showWindow(true);
 }

@@ -64,6 +64,8 @@ protected:
     QWidget* view_ = nullptr;
     bool hasPrefs_ = false;
     double location_[4] = {0, 0, -1, -1};
+    // The frame setupDefaults gave, where a saved frame that shows nothing on the screen goes.
+    double default_location_[4] = {0, 0, -1, -1};
     int visibility_ = 0;
     std::string win_name_;
     bool applying_ = false;
