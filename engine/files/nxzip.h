@@ -13,6 +13,11 @@ struct NxZipfile {
     unsigned level = 6;               // 0 stores, 1-9 deflates
     std::list<std::string> paths;     // files to pack, newest first: the archive holds them so
     void* handle = nullptr;           // the archive open while zip runs
+    // Bounds of what extraction writes (the update's unpacking sets them): an entry of more than
+    // entry_limit(name) bytes, or an archive unpacking to more than total_limit bytes, is refused
+    // and fails the extraction; null and -1 leave them open.
+    long long (*entry_limit)(const char* name) = nullptr;
+    long long total_limit = -1;
 };
 
 // Structure operations: 0, or 1000 when the structure or a needed argument is absent.

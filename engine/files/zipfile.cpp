@@ -658,7 +658,13 @@ void password_hint(int quiet)
     if (quiet != 1) say({"error may be caused ", "by incorrect password"});
 }
 
-int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int quiet)
+// What an extraction may still write (NxZipfile's bounds).
+struct extract_bounds {
+    long long (*entry_limit)(const char*) = nullptr;
+    long long total_left = -1;
+};
+
+int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int quiet, extract_bounds* bounds)
 {
     char name[256];
     unz_file_info64 info;
@@ -712,6 +718,7 @@ int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int 
     scratch.name = tmp;
     if (!quiet) say({"    inflating: ", name});
     std::vector<char> buf(bufsize);
+    long long entry_left = bounds->entry_limit ? bounds->entry_limit(name) : -1;
     for (;;) {
         int n = in.read(buf.data(), bufsize);
         if (n < 0) {
@@ -720,6 +727,15 @@ int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int 
             return 692;
         }
         if (n == 0) break;
+        // An archive of a few bytes may unpack to any size: the bounds hold what is written.
+        for (long long* left : {&entry_left, &bounds->total_left}) {
+            if (*left < 0) continue;
+            if (n > *left) {
+                if (quiet != 1) say({"    refused \"", name, "\": it unpacks to more than the archive may hold"}, true);
+                return 691;
+            }
+            *left -= n;
+        }
         if (nexum_write(scratch.fd, buf.data(), n) != n) {
             if (quiet != 1) fierr(693, name);
             return 693;
@@ -744,27 +760,28 @@ int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int 
     return 0;
 }
 
-int do_extract(unzFile uf, int overwrite, const char* password, int quiet)
+int do_extract(unzFile uf, int overwrite, const char* password, int quiet, extract_bounds* bounds)
 {
     unz_global_info64 gi;
     if (unzGetGlobalInfo64(uf, &gi) != UNZ_OK) return 691;
     if (gi.number_entry == 0) return 0;
     if (unzGoToFirstFile(uf) != UNZ_OK) return 691;
     for (;;) {
-        if (int rc = do_extract_currentfile(uf, overwrite, password, quiet)) return rc;
+        if (int rc = do_extract_currentfile(uf, overwrite, password, quiet, bounds)) return rc;
         int next = unzGoToNextFile(uf);
         if (next == UNZ_END_OF_LIST_OF_FILE) return 0;
         if (next != UNZ_OK) return 0;
     }
 }
 
-int do_extract_onefile(unzFile uf, const char* entry, int overwrite, const char* password, int quiet)
+int do_extract_onefile(unzFile uf, const char* entry, int overwrite, const char* password, int quiet,
+                       extract_bounds* bounds)
 {
     if (unzLocateFile(uf, entry, 0) != UNZ_OK) {
         if (quiet != 1) say({"file ", entry, " was not found in the zip file"}, true);
         return 691;
     }
-    return do_extract_currentfile(uf, overwrite, password, quiet) ? 691 : 0;
+    return do_extract_currentfile(uf, overwrite, password, quiet, bounds) ? 691 : 0;
 }
 }  // namespace
 
@@ -792,7 +809,9 @@ int unzip(NxZipfile* s, const char* entry, int quiet)
         return 601;
     }
     const char* pw = s->has_password ? s->password.c_str() : nullptr;
-    int rc = entry ? do_extract_onefile(uf, entry, s->overwrite, pw, quiet) : do_extract(uf, s->overwrite, pw, quiet);
+    extract_bounds bounds{s->entry_limit, s->total_limit};
+    int rc = entry ? do_extract_onefile(uf, entry, s->overwrite, pw, quiet, &bounds)
+                   : do_extract(uf, s->overwrite, pw, quiet, &bounds);
     unzCloseCurrentFile(uf);
     unzClose(uf);
     nx_close(fd);
