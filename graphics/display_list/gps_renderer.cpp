@@ -55,10 +55,6 @@ void gpsls_init(gps_doc* doc)
 
 bool dashed(const gps_doc* doc) { return doc->dash.n > 0; }
 
-// Dashes finer than this many pattern units a period (1/2000 of the page's side) print as a
-// gray line at best: such a line is written as one undashed segment.
-constexpr int finest_period = 33;
-
 // A dashed segment from the dash engine's point to (x, y): only the part near the page is cut
 // into dashes; the pattern passes the rest as if it had been drawn.
 void gps_dash_segment(gps_doc* doc, int x, int y)
@@ -74,7 +70,8 @@ void gps_dash_segment(gps_doc* doc, int x, int y)
     const double ax = x0 + (x - x0) * t0, ay = y0 + (y - y0) * t0;
     const double bx = x0 + (x - x0) * t1, by = y0 + (y - y0) * t1;
     if (t0 > 0) ls_skip(s, ay, ax);
-    if (s->pat.n > 1 && s->pat.b[1] > 0 && s->pat.b[s->pat.n - 1] < finest_period) {
+    // More dashes than any page shows (a fine pattern along a long piece) print as a line.
+    if (ls_too_fine(s, ls_length_to(s, by, bx))) {
         gps_ints(doc, {static_cast<int>(std::lround(ax)), static_cast<int>(std::lround(ay)),
                        static_cast<int>(std::lround(bx)), static_cast<int>(std::lround(by))},
                  " Sln");

@@ -323,8 +323,14 @@ void dash_segment(ginfo* gi, int x, int y)
     double lengths[20], offset = 0;
     const int n = v && v->cr && !v->path_open ? ls_dashes(s, lengths, &offset) : -2;
     if (n == -2) {
-        // Into an open path (or nowhere) the pieces go one by one.
-        ls_line(s, by, bx);
+        // Into an open path (or nowhere) the pieces go one by one, unless there would be more
+        // than a drawing needs: then the piece goes whole.
+        if (ls_too_fine(s, ls_length_to(s, by, bx))) {
+            xgdlline(gi, rnd(ax), rnd(ay), rnd(bx), rnd(by), 0);
+            ls_skip(s, by, bx);
+        } else {
+            ls_line(s, by, bx);
+        }
     } else {
         const int px0 = get_x(gi, rnd(ax)), py0 = get_y(gi, rnd(ay)), px1 = get_x(gi, rnd(bx)), py1 = get_y(gi, rnd(by));
         const double pixels = std::hypot(px1 - px0, py1 - py0);

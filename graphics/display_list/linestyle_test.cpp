@@ -230,3 +230,23 @@ TEST(LineStyleClip, OnlyThePartNearThePageRemains)
         EXPECT_NEAR(t1, r.t1, 1e-12) << r.x0;
     }
 }
+
+TEST_F(Dashing, APieceOfMoreDashesThanADrawingNeedsIsTooFine)
+{
+    const struct {
+        ls_pattern pat;
+        int64_t units;
+        bool fine;
+    } rows[] = {
+        {{3, {0, 900, 1300, 0}}, 65000, false},        // 50 dashes across the page
+        {{3, {0, 1, 2, 0}}, 65000, true},              // 32500 dashes
+        {{3, {0, 1, 2, 0}}, 8192, false},              // 4096
+        {{4, {0, 1, 2, 3, 0}}, 8192, true},            // two dashes a period
+        {{3, {0, 0, 5, 0}}, 1000000, false},           // draws nothing
+        {{0, {0}}, 1000000, false},                    // solid
+    };
+    for (const auto& r : rows) {
+        ls_init(&s, &r.pat, 0, 65000, 0, 65000);
+        EXPECT_EQ(ls_too_fine(&s, r.units), r.fine) << r.pat.n << " " << r.units;
+    }
+}
