@@ -16,10 +16,12 @@
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/startup.h"
+#include "engine/interp/subsystem.h"
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/instance.h"
 #include "gui/winrec.h"
+#include "subsystems/subsystems.h"
 
 void submit_script_line(const std::string& line);
 
@@ -39,6 +41,7 @@ bool batch_options(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());
     set_older_build(true);
     std::snprintf(exec_name, sizeof exec_name, "%s", "Nexum");
     bool batch = batch_options(argc, argv);

@@ -60,7 +60,7 @@ function(nexum_finish)
     string(REPLACE "|" ";" parts "${entry}")
     list(POP_FRONT parts tname)
     add_executable(${tname}_tests ${parts})
-    target_link_libraries(${tname}_tests PRIVATE nx_testsupport nexum_all GTest::gtest GTest::gtest_main)
+    target_link_libraries(${tname}_tests PRIVATE nx_testsupport nexum_all GTest::gtest)
     add_dependencies(${tname}_tests nexum_dupsyms)
     # Preferences and user folders a test might read or write stay in the build folder, never the
     # user's own (one variable per property: a list would be split into property names).

@@ -9,10 +9,12 @@
 
 #include "engine/interp/interp.h"
 #include "engine/interp/startup.h"
+#include "engine/interp/subsystem.h"
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/instance.h"
 #include "gui/winrec.h"
+#include "subsystems/subsystems.h"
 
 void submit_script_line(const std::string& line);
 void application_open_request(const std::vector<std::string>& args);
@@ -33,6 +35,7 @@ bool batch_options(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());
     bool batch = batch_options(argc, argv);
     NXApplicationMain(argc, argv, batch);
     if (!batch) {

@@ -18,6 +18,14 @@ void wi_window_page_reset(void* window);
 // A page is being shown in the Viewer: it exists for window manage until it is closed.
 void wi_viewer_shown(void* window);
 
+// Standard output is a terminal that takes ANSI sequences (colours, erasing, cursor moves):
+// TERM is set and is not "dumb". Other terminals, like pipes, get plain text.
+bool ansi_terminal();
+// The terminal already shows the Results line under way followed by `typed` (its user typed
+// it where the cursor cannot move back up): when the engine echoes that line, it is kept but
+// not written again.
+void wi_line_shown(const std::string& typed);
+
 // ---- 8-bit characters on a UTF-8 terminal (termchars.cpp) ----------------------------------
 // Whether the terminal takes UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is set and not
 // empty decides, by naming UTF-8 (any case, with or without the dash).

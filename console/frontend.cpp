@@ -1,6 +1,7 @@
 // console/frontend.cpp: front-end services for a terminal, a pipe or a batch run: event
 // polling and the Break action (SIGINT), filling the keyboard ring from standard input (a line
 // editor with history at a terminal), alerts on standard error, and no-op window hooks.
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -74,9 +75,36 @@ written:
 EditLine* el = nullptr;
 FILE* term_out = nullptr;   // the terminal itself, beside the routed standard output
 History* hist = nullptr;
-std::string el_prompt;
+std::string el_prompt;   // the prompt as the editor takes it: its ANSI sequences marked
+constexpr char prompt_mark = '\1';
 
 char* prompt_fn(EditLine*) { return const_cast<char*>(el_prompt.c_str()); }
+
+// The text on the terminal's line as the editor's prompt: each ANSI sequence between two marks,
+// so that the editor sends it as it is and does not count it as columns. The editor sends marked
+// text only before a column, so the sequences that end the text go before its last blank.
+std::string marked_prompt(const std::string& text)
+{
+    std::string out, pending;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '\033' && i + 1 < text.size() && text[i + 1] == '[') {
+            size_t end = i + 2;
+            while (end < text.size() && !(text[end] >= 0x40 && text[end] <= 0x7e)) ++end;
+            end = std::min(end + 1, text.size());
+            pending += prompt_mark;
+            pending.append(text, i, end - i);
+            pending += prompt_mark;
+            i = end;
+        } else {
+            out += pending;
+            pending.clear();
+            out += text[i++];
+        }
+    }
+    if (!pending.empty() && !out.empty() && out.back() == ' ') out.insert(out.size() - 1, pending);
+    else out += pending;
+    return out;
+}
 
 // F1-F10 insert the text of their function-key definition; one ending in ";" submits the line.
 unsigned char fkey(EditLine* e, int n)
@@ -98,7 +126,7 @@ void editor_init()
     HistEvent ev;
     history(hist, &ev, H_SETSIZE, 1000);
     el_set(el, EL_HIST, history, hist);
-    el_set(el, EL_PROMPT, prompt_fn);
+    el_set(el, EL_PROMPT_ESC, prompt_fn, prompt_mark);
     el_set(el, EL_EDITOR, "emacs");
     el_set(el, EL_SIGNAL, 1);
     el_set(el, EL_SETTY, "-x", "-echoctl", nullptr);
@@ -160,9 +188,17 @@ bool terminal_gone()
 // Columns the typed text took: in a multibyte locale a character's continuation bytes take none.
 size_t shown_width(const std::string& text)
 {
-    if (MB_CUR_MAX == 1) return text.size();
     size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\033' && i + 1 < text.size() && text[i + 1] == '[') {
+            // An ANSI sequence takes no column.
+            for (i += 2; i < text.size() && !(text[i] >= 0x40 && text[i] <= 0x7e); ++i) {
+            }
+            continue;
+        }
+        n += MB_CUR_MAX == 1 || (c & 0xC0) != 0x80;
+    }
     return n;
 }
 
@@ -177,10 +213,13 @@ bool read_terminal_line()
     // typed in the cooked mode would be taken by the terminal (Ctrl-D as an end of file that
     // the switch of mode then loses).
     el_set(el, EL_PREP_TERM, 1);
-    el_prompt = tail;
+    const bool ansi = ansi_terminal();
+    const std::string shown_prompt = tail;
+    el_prompt = marked_prompt(tail);
     if (!el_prompt.empty()) {
-        static const char clear[] = "\r\033[K";
-        if (::write(STDOUT_FILENO, clear, sizeof clear - 1) < 0) return false;
+        // The editor draws the prompt again from the line's start.
+        const char* clear = ansi ? "\r\033[K" : "\r";
+        if (::write(STDOUT_FILENO, clear, std::strlen(clear)) < 0) return false;
     }
     int n = 0;
     const char* line;
@@ -203,15 +242,24 @@ bool read_terminal_line()
     bool lumo_waits = lumo_state > 0;
     std::string text = ctrl_d ? std::string(lumo_waits ? "end" : "exit") : std::string(line, n);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    queue_line(text);
+    if (!ansi) {
+        // The cursor cannot go back up: the line stays as typed, and the engine's echo of it
+        // is not written again. After Ctrl-D the cursor still stands behind the prompt.
+        if (!ctrl_d) {
+            wi_line_shown(text);
+            tail.clear();
+        }
+        return true;
+    }
     // Back to the end of the prompt: up over the rows the prompt and the line took. After
     // Ctrl-D the cursor still stands on the prompt's row.
     int cols = terminal_columns();
-    int rows = ctrl_d ? static_cast<int>(el_prompt.size()) / cols
-                      : static_cast<int>(el_prompt.size() + shown_width(text)) / cols + 1;
-    std::string move = (rows ? "\033[" + std::to_string(rows) + "A" : std::string()) + "\r\033[J" + el_prompt;
+    int width = static_cast<int>(shown_width(shown_prompt));
+    int rows = ctrl_d ? width / cols : (width + static_cast<int>(shown_width(text))) / cols + 1;
+    std::string move = (rows ? "\033[" + std::to_string(rows) + "A" : std::string()) + "\r\033[J" + shown_prompt;
     if (::write(STDOUT_FILENO, move.data(), move.size()) < 0) return false;
-    tail = el_prompt;
-    queue_line(text);
+    tail = shown_prompt;
     return true;
 }
 

@@ -1,9 +1,12 @@
 // console/main.cpp: the nexum executable: the engine with the console front end.
 #include "console/console.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());
     console_init();
     return nexum_main(argc, argv);
 }

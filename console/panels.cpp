@@ -12,10 +12,24 @@
 #include "engine/base/poll.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
 namespace {
+
+// While a question waits for its answer, the command prompt is not shown: the answer is typed
+// on the question's own line.
+class question_line {
+public:
+    question_line() { std::memcpy(saved_, nx_inp_prompt, sizeof saved_); nx_inp_prompt[0] = '\0'; }
+    ~question_line() { std::memcpy(nx_inp_prompt, saved_, sizeof saved_); }
+    question_line(const question_line&) = delete;
+    question_line& operator=(const question_line&) = delete;
+
+private:
+    char saved_[sizeof nx_inp_prompt];
+};
 
 std::string next_text()
 {
@@ -71,6 +85,7 @@ int openPanelGetPath(char* out, int size)
 int cocoa_update_prompt_dialog(int interval, int* always_prompt)
 {
     if (!fe_has_keyboard()) return 1;
+    question_line asking;
     char buf[160];
     std::snprintf(buf, sizeof buf, "It has been at least %d days since you last checked for updates.", interval);
     spout21(buf);

@@ -22,6 +22,8 @@ struct wi_window {
     circbuf_store* scroll;   // Results: the scroll-back
     infbuf_store* page;      // Viewer: the lines of the page shown
     bool replace_next;       // the previous delivery was a partial line or -more-
+    bool typed_shown;        // the terminal shows `echo`, the line under way as typed
+    std::string echo;
     bool shown_page;         // Viewer: a page was shown and the window not closed since
     std::string name;        // Viewer: its name, "" until it is given one
 };
@@ -35,6 +37,22 @@ static bool stdout_tty()
 }
 
 static bool terminal() { return stdout_tty() && isatty(STDIN_FILENO); }
+
+bool ansi_terminal()
+{
+    static const bool ansi = [] {
+        const char* term = std::getenv("TERM");
+        return stdout_tty() && term && *term && std::strcmp(term, "dumb") != 0;
+    }();
+    return ansi;
+}
+
+// Wipes the terminal's current line of `width` columns and puts the cursor at its start.
+static void wipe_line(std::string& out, size_t width)
+{
+    if (ansi_terminal()) out += "\r\x1b[K";
+    else out += "\r" + std::string(width, ' ') + "\r";
+}
 
 // A terminal that takes UTF-8 gets the markup's 8-bit characters recoded.
 static bool utf8_terminal()
@@ -78,6 +96,15 @@ void wi_closeviewer(const char* name)
         wins[1].shown_page = false;
     }
 }
+void wi_line_shown(const std::string& typed)
+{
+    wi_window& w = wins[0];
+    w.echo = (w.partial ? w.shown : std::string()) + typed;
+    w.typed_shown = true;
+    w.partial = false;
+    w.shown.clear();
+}
+
 const char* wi_name(void* window) { return static_cast<wi_window*>(window)->name.c_str(); }
 void wi_setname(void* window, const char* name) { static_cast<wi_window*>(window)->name = name; }
 
@@ -111,7 +138,7 @@ void wi_results_setup(vml_context* ctx)
         if (!wins[0].scroll) wins[0].scroll = circbufopen(10000, nullptr);
     }
     vmlset_user(ctx, wi_renderer, &wins[0]);
-    vmlset_underline(ctx, stdout_tty());
+    vmlset_underline(ctx, ansi_terminal());
     int page = 23;
     winsize ws{};
     if (terminal() && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 4) page = ws.ws_row - 2;
@@ -145,12 +172,13 @@ static void render(std::string& out, const packaged_line* line, const std::strin
         tpl_append_text(out, runs, text.data(), from, len);
         return;
     }
+    const bool colours = ansi_terminal();
     bool coloured = false;
     for (int col = from; col < len;) {
         unsigned char a;
         int end = tpl_renpiece(runs, col, &a);
         if (end <= col) break;
-        if (((a & 7) != 2 && (a & 7) != 5) || (a & 0x38)) {
+        if (colours && (((a & 7) != 2 && (a & 7) != 5) || (a & 0x38))) {
             sgr(out, a);
             coloured = true;
         } else if (coloured) {
@@ -206,14 +234,22 @@ long wi_renderer(void* window, const packaged_line* line, int code)
         if (!line) return 0;
         keep(w, line, code);
         plain_text(text, line);
+        if (w->typed_shown) {
+            // The engine's echo of a line the terminal shows as it was typed.
+            bool echo = code == 1 ? text == w->echo : w->echo.compare(0, text.size(), text) == 0;
+            if (code == 1 || !echo) w->typed_shown = false;
+            if (echo) return 0;
+        }
         out.clear();
         int from = 0;
         if (w->partial) {
             // The line under way grows: show only what is new.
             if (text.compare(0, w->shown.size(), w->shown) == 0)
                 from = static_cast<int>(w->shown.size());
+            else if (ansi_terminal())
+                out += "\r\x1b[K";
             else
-                out += stdout_tty() ? "\r\x1b[K" : "\n";
+                out += "\n";
         }
         render(out, line, text, from);
         if (code == 1) {
@@ -232,13 +268,15 @@ long wi_renderer(void* window, const packaged_line* line, int code)
         if (!terminal() || !line) return 32;
         plain_text(text, line);
         out.clear();
-        if (w->partial) out += "\r\x1b[K";
+        if (w->partial) wipe_line(out, w->shown.size());
         render(out, line, text, 0);
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fflush(stdout);
         long key = wait_key();
         // The prompt's line is wiped and the next row takes it, so the screen keeps no trace.
-        std::fputs("\r\x1b[K", stdout);
+        out.clear();
+        wipe_line(out, text.size());
+        std::fputs(out.c_str(), stdout);
         w->partial = false;
         w->shown.clear();
         return key;

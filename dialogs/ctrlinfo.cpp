@@ -108,10 +108,12 @@ bool ci_resolve_wrk(ctrlinfo& ci, int quiet)
     if (ci.kind == 0 && ci.cck) ci.kind = getctrltypefromkey(ci.cck);
     const bool complete = ci.cck && ci.dck && ci.rck && ci.hc && ci.hp && ci.hr;
     if (!complete && !quiet) {
-        char detail[256];
+        // The keys and handles are addresses: only a developer's debug run shows them.
+        char detail[256] = "";
         auto hex = [](const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); };
-        std::snprintf(detail, sizeof detail, "cck=%lx dck=%lx rck=%lx hc=%lx hp=%lx hr=%lx", hex(ci.cck), hex(ci.dck),
-                      hex(ci.rck), hex(ci.hc), hex(ci.hp), hex(ci.hr));
+        if (nexum_debug)
+            std::snprintf(detail, sizeof detail, "cck=%lx dck=%lx rck=%lx hc=%lx hp=%lx hr=%lx", hex(ci.cck),
+                          hex(ci.dck), hex(ci.rck), hex(ci.hc), hex(ci.hp), hex(ci.hr));
         bigalert(0, "ctrlinfo couldn't fully resolve!", detail);
     }
     return complete;

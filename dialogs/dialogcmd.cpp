@@ -227,6 +227,18 @@ int dialog_run(const char* iname, int reset, void* parent, int centre)
         nx_window_to_front(h);
         return 0;
     }
+    if (!cls_keyofnm_inclass(rsrc, "pos")) {
+        // A dialog closed by OK or Cancel keeps its objects and their values only: it is built
+        // again from its file (the build keeps the values) before its window opens.
+        const char* file = cls_get_str(cls_keyofnm_inclass(rsrc, "_dlg_rsrcfname"));
+        if (file && *file) {
+            dlg_resource r;
+            std::snprintf(r.fname, sizeof r.fname, "%s", file);
+            std::snprintf(r.iname, sizeof r.iname, "%s", iname);
+            if (int rc = dialog_create(r, 0, 0, 0, nullptr)) return rc;
+            if (!(rsrc = cls_keyofnm(iname))) return 111;
+        }
+    }
     nx_setBusyCursor(1);
     int rc = declare_or_set_str(rsrc, "_dlg_CLSRNAME", iname);
     if (!rc) rc = declare_or_set_num(rsrc, "_dlg_reset", reset ? 1 : 0);
@@ -236,7 +248,10 @@ int dialog_run(const char* iname, int reset, void* parent, int centre)
             char tmp[33];
             if (dlg_copy_resource(rsrc, tmp)) rc = cls_declare_str(rsrc, "_dlg_CLSBCK", tmp);
         } else {
+            // A dialog that can have no window goes, and the user is told so.
+            const std::string shown = std::string("Unable to invoke ") + iname + " dialog";
             untrack_dialog(iname);
+            bigalert(0, shown.c_str(), "Its window could not be made; the dialog was removed.");
         }
     }
     nx_setBusyCursor(0);

@@ -90,3 +90,7 @@ int browse_append_ext(char* name, int size, const char* ext);
 
 // The create member's CHILD kind: declares and runs a child dialog; a return code.
 int create_child();
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem dialogs_subsystem;

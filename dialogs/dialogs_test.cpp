@@ -116,7 +116,17 @@ TEST_F(Dialogs, RecordWithOnlyAResourceResolvesNoPaneNorControl)
     EXPECT_EQ(ci.rck, r);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(ci_resolve_wrk(ci, 0));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("ctrlinfo couldn't fully resolve!"), std::string::npos);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("ctrlinfo couldn't fully resolve!"), std::string::npos);
+    // The keys and handles are addresses, for a debug run only.
+    EXPECT_EQ(said.find("cck="), std::string::npos) << said;
+    unsigned char debug = nexum_debug;
+    nexum_debug = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ci_resolve_wrk(ci, 0));
+    said = testing::internal::GetCapturedStderr();
+    nexum_debug = debug;
+    EXPECT_NE(said.find("cck=0 dck=0 rck="), std::string::npos) << said;
 }
 
 // A list control whose values are 1 2 3 and whose items are One Two Three.

@@ -382,6 +382,13 @@ void rsrc_closeout(cls_key resource)
     std::string bck = str_member(resource, "_dlg_CLSBCK");
     cls_key backup = bck.empty() ? nullkey : cls_keyofnm(bck.c_str());
     std::string rname = str_member(resource, "_dlg_CLSRNAME");
+    // What outlives the window is its objects and their values, and the name of its file, from
+    // which the next _dialog run builds the rest again.
+    const std::string file = str_member(resource, "_dlg_rsrcfname");
+    auto remember_file = [&]() {
+        if (cls_key kept = file.empty() ? nullkey : cls_keyofnm(rname.c_str()))
+            declare_or_set_str(kept, "_dlg_rsrcfname", file.c_str());
+    };
     if (todo && what == "_dlg_btnok") {
         if (!backup) return;
         dlg_free_name(bck.c_str());
@@ -391,6 +398,7 @@ void rsrc_closeout(cls_key resource)
         if (!dlg_copy_class(resource, &none, temp)) return;
         dlg_free_name(rname.c_str());
         cls_rename_top(rname.c_str(), temp);
+        remember_file();
     } else if (!todo || what == "_dlg_btncancel") {
         if (!backup) return;
         if (has(resource, "_dlg_CLSRNAME")) {
@@ -402,6 +410,7 @@ void rsrc_closeout(cls_key resource)
             cls_key none = nullkey;
             dlg_copy_class(backup, &none, rname.c_str());
             dlg_free_name(bck.c_str());
+            remember_file();
         }
     }
 }

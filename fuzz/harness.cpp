@@ -20,7 +20,9 @@
 #include "engine/interp/interp.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
+#include "engine/interp/subsystem.h"
 #include "engine/output/output.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ void fz_start()
 {
     if (started) return;
     started = true;
+    install_subsystems(nexum_subsystems());
     char tmpl[] = "/tmp/nxfuzzXXXXXX";
     if (!mkdtemp(tmpl)) {
         std::perror("mkdtemp");

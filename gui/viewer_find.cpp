@@ -9,7 +9,9 @@
 #include <QPalette>
 #include <QScrollBar>
 
+#include "engine/base/build.h"
 #include "engine/base/frontend.h"
+#include "engine/interp/console_input.h"
 #include "engine/expr/expr.h"
 #include "engine/output/output.h"
 #include "gui/textview.h"
@@ -191,6 +193,8 @@ int processfindtext(const char* text, int direction, int matchcase, wininfodf* w
     if (!wi->findfound) {
         wi->selon = 0;
         wi_setstatwintext(wi, "Phrase not found", -1, 1);
+        // The older build also beeps; nexum64's field turns red.
+        if (older_build()) makeabeep();
         set_field_red(wi, true);
         if (wi->view) wi->view->viewport()->update();
         else if (viewer_frontend* fe = get_viewer_frontend()) fe->redraw(wi);

@@ -31,7 +31,8 @@ void banner(const char* title)
 // The from() directory or PLUS, system words mapped and "~" expanded.
 void trk_dir(char* dir, const char* from)
 {
-    std::snprintf(dir, 512, "%s", from[0] ? from : "PLUS");
+    std::string given = from;
+    std::snprintf(dir, 512, "%s", from[0] ? unquote_location(given.data()) : "PLUS");
     mapdirname(dir);
     fixdirectoryorurl(dir);
 }

@@ -4,30 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// ---- system directories and the ado path (adopath.cpp) ------------------------------------------
-// The words NEXUM, UPDATES, BASE, SITE, PLUS (also NXBPLUS), PERSONAL and OLDPLACE name the
-// system directories (sysdir_* of engine/interp/interp_state.h). The ado path is the global
-// S_ADO, entries separated by ";", an entry in "..." or `"..."' kept whole.
-// A path buffer of 512 bytes holding exactly a word becomes its directory; any other non-empty
-// text gets a "/" unless it ends with a separator (only "/" counts for a URL). Returns path.
-char* mapdirname(char* path);
-// The next entry of the ado-path text rest into entry (512 bytes), quotes removed; the position
-// behind it, or null at the end, at a missing closing quote or for an entry longer than
-// 464 - L characters (L: the length of the suffix the search appends).
-const char* extr(const char* rest, int L, char* entry);
-// 1 with the path (512 bytes) of the n-th (from 1) name.suffix (name alone for a null or empty
-// suffix) along the ado path, in each entry E probing E/F, then E/S/F (S: the letter
-// subdirectory of F); else 0.
-int srchado(const char* name, const char* suffix, int n, char* out);
-// The same with two alternatives per place: name.suffix1, else name.suffix2.
-int srchado2(const char* name, const char* suffix1, const char* suffix2, int n, char* out);
-// The first name.suffix along the ado path with its entries as written (system words are not
-// mapped); 1 with the path in filesp, else 0. The plug-in loader then tries srchado.
-int srchplugin(const char* name, const char* suffix);
-// Probes that print nothing: readable file (not a directory), writable file, listable directory.
-// realfileexists and realfileerase are declared with the file layer (engine/files/files.h).
-int realfilenotro(const char* path);
-int realdirexists(const char* path);
+#include "engine/interp/adopath.h"
 
 // ---- the maker's site -------------------------------------------------------------------------
 // NEXUM_SITE at start-up (a URL or an absolute directory), ending in "/"; by default
@@ -47,7 +24,6 @@ const char* pathbasename(const char* path);      // behind the last separator, o
 // when there is none, or when the path is shorter than 2 bytes; a first-byte "." never counts.
 void pathgetsuffix(char* out, const char* path, int n);
 char* pathrmsuffix(char* path);                  // cuts the suffix off in place
-void pathgetadosubdir(const char* name, char* dest);   // "style", or the first character
 int pathnexumsuffix(const char* path);           // the system's own file kinds
 int pathasciisuffix(const char* path);           // text file kinds
 void pathsplit(const char* path, char* dir, char* file);
@@ -56,6 +32,9 @@ char* pathjoin(char* out, const char* dir, const char* file);   // out holds bot
 // absolute, not a URL, and no ".." between its separators (pathjoin folds a leading "../").
 bool name_stays_below(const char* name);
 void fixdirectoryorurl(char* path);              // a leading "~" expanded in place
+// A location as typed: one leading '"' skipped and, with it, a closing '"' at the end cut off
+// in place (an option's argument keeps both quotes; a token has lost its closing one).
+char* unquote_location(char* text);
 // Site words in a text of 512 bytes (after one optional leading '"'; for subcd and subdiskette
 // only when strip is set). subnexum: NEXUM, or NEXUM/rest, becomes the download site (and rest).
 void subnexum(char* text);
@@ -180,5 +159,8 @@ int nxado();                            // ado
 int cksum();                            // checksum
 int nxnet();                            // net
 int nxnews();                           // news
-int nxsysdir();                         // sysdir
 int nxupdate();                         // update
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem net_subsystem;

@@ -40,9 +40,10 @@ void set_default_adodir()
     }
 }
 
-int fnamecpy(char* out, const char* token)
+int fnamecpy(char* out, const char* given)
 {
-    if (token[0] == '"') ++token;
+    std::string text = given;
+    const char* token = unquote_location(text.data());
     const size_t n = std::strlen(token);
     if (n >= 1 && n <= 498) {
         std::memcpy(out, token, n + 1);

@@ -77,18 +77,6 @@ char* pathrmsuffix(char* path)
     return path;
 }
 
-void pathgetadosubdir(const char* name, char* dest)
-{
-    char suffix[16];
-    pathgetsuffix(suffix, name, 12);
-    if (std::strcmp(suffix, ".style") == 0) {
-        std::strcpy(dest, "style");
-        return;
-    }
-    dest[0] = name[0];
-    dest[1] = '\0';
-}
-
 int pathnexumsuffix(const char* path)
 {
     char s[16];
@@ -211,6 +199,15 @@ bool name_stays_below(const char* name)
 }
 
 void fixdirectoryorurl(char* path) { lclexpand(path); }
+
+char* unquote_location(char* text)
+{
+    if (text[0] != '"') return text;
+    ++text;
+    const size_t n = std::strlen(text);
+    if (n > 0 && text[n - 1] == '"') text[n - 1] = '\0';
+    return text;
+}
 
 std::string site_of_environment()
 {

@@ -97,3 +97,25 @@ TEST(Paths, SiteWords)
     std::strcpy(buf, "\"CD");
     EXPECT_EQ(subcd(buf, 0), 0);   // the quote counts unless stripped
 }
+
+TEST(Paths, QuotedLocations)
+{
+    // An option's argument keeps both quotes, a token only its opening one; a quote inside stays.
+    struct {
+        const char* in;
+        const char* want;
+    } cases[] = {
+        {"\"/a b/site\"", "/a b/site"},
+        {"\"/a b/site", "/a b/site"},
+        {"/a b/site\"", "/a b/site\""},
+        {"\"a\"b\"", "a\"b"},
+        {"\"", ""},
+        {"\"\"", ""},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        char buf[64];
+        std::strcpy(buf, c.in);
+        EXPECT_STREQ(unquote_location(buf), c.want) << c.in;
+    }
+}

@@ -65,6 +65,9 @@ int fromopt(char* out)
         std::snprintf(out, 128, "%s", update_site().c_str());
         return 0;
     }
+    // The site words are compared without the quotes of from("...").
+    const std::string bare = unquote_location(given);
+    std::snprintf(given, sizeof given, "%s", bare.c_str());
     if (int rc = apply_site_words(given)) return rc;
     return cpdirname(out, given, 1);
 }

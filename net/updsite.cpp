@@ -185,9 +185,10 @@ int loadupdatefile(nxsio_stream* s, std::string& location, const char* site, int
     }
 }
 
-int cpdirname(char* out, const char* text, int allowurl)
+int cpdirname(char* out, const char* given, int allowurl)
 {
-    if (*text == '"') ++text;
+    std::string quoted = given;
+    const char* text = unquote_location(quoted.data());
     if (std::strlen(text) > 127) return error(198);
     if (pathisurl(text)) {
         if (!allowurl) return error(198);

@@ -10,6 +10,9 @@ pkgs="$pkgs libtiff-tools"   # tiffinfo reads the EPS previews the graph tests w
 pkgs="$pkgs libtiff-dev libjpeg-dev libgif-dev python3-pil poppler-utils"
 # The windowed front end (Qt 6 Widgets), its fixed font, and a display server for its picture test.
 pkgs="$pkgs qt6-base-dev fonts-dejavu-core xvfb xauth"
+# Picture tests on that server as a person meets the windows: a window manager, keys and mouse,
+# screenshots.
+pkgs="$pkgs openbox xdotool imagemagick"
 # The toolbar's icons and the done tone are drawn by scripts/mkicons.py (run by hand, output committed).
 pkgs="$pkgs python3-pil"
 missing=""

@@ -47,6 +47,9 @@ note_pair pick_notes(int count, int current, int direction, const std::function<
         p.first = p.second;
         p.second = after(p.first);
     }
+    // Neither search found a note, which is so when the current one is the only one (a single
+    // note, or the first just added): it is shown.
+    if (!p.first && exists(cur)) p.first = cur;
     if (p.first)
         for (int n = p.first - 1; n >= 1 && !p.prev; --n) p.prev = exists(n);
     p.next = p.second != 0 && p.second != count;

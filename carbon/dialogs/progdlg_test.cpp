@@ -163,6 +163,28 @@ TEST(NotesDialog, PagesThroughExistingNotes)
     EXPECT_FALSE(none.prev || none.next);
 }
 
+TEST(NotesDialog, ASingleNoteIsShown)
+{
+    // The only note, as the dialog opens on it (stay) or right after adding it (backward); a
+    // dropped one shows nothing.
+    const struct {
+        bool note1;
+        int direction, first;
+    } rows[] = {
+        {true, notesdlg::dir_stay, 1},
+        {true, notesdlg::dir_backward, 1},
+        {true, notesdlg::dir_forward, 1},
+        {false, notesdlg::dir_stay, 0},
+        {false, notesdlg::dir_backward, 0},
+    };
+    for (const auto& r : rows) {
+        notesdlg::note_pair p = notesdlg::pick_notes(1, 1, r.direction, [&](int n) { return n == 1 && r.note1; });
+        EXPECT_EQ(p.first, r.first) << r.note1 << " " << r.direction;
+        EXPECT_EQ(p.second, 0);
+        EXPECT_FALSE(p.prev || p.next);
+    }
+}
+
 TEST(NotesDialog, OnlyTheFirstTimeStampIsReplaced)
 {
     std::tm when{};

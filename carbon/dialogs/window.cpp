@@ -89,7 +89,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         QWidget* w = d_->info.window;
-        if (o != w) return false;
+        // A released dialog's window still gets what was queued for it (the activation of its
+        // first showing, when a click ended it first): its controls and objects are gone.
+        if (o != w || !carbon_dialog_of(w)) return false;
         switch (e->type()) {
         case QEvent::Close:
             e->ignore();

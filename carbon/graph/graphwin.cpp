@@ -33,6 +33,7 @@
 #include "carbon/graph/pict.h"
 #include "carbon/menus/menubar.h"
 #include "cocoa/app/controller.h"
+#include "cocoa/app/delegate.h"
 #include "cocoa/app/toolbar.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -301,6 +302,21 @@ graph_window* make_window(ginfo* gi, const char* title)
         [w](int width, int height) { ConstrainGraphWindowResize(w, width, height); });
     register_action(win, "saveDocument:", {[w](int) { gph_save_as(w, false); }, nullptr});
     register_action(win, "saveDocumentAs:", {[w](int) { gph_save_as(w, true); }, nullptr});
+    // File > Save and Save As in front of a graph save the graph, not the dataset; nothing while
+    // the editor waits for the engine.
+    register_action(win, "save",
+                    {[w](int) {
+                         if (w->gi && !w->gi->ge_busy) gph_save_as(w, false);
+                     },
+                     [w](int, QString* title) {
+                         if (title) *title = QStringLiteral("Save Graph\u2026");
+                         return w->gi && !w->gi->ge_busy && (!is_nexum_modal() || w->gi->editor_on);
+                     }});
+    register_action(win, "svas",
+                    {[w](int) {
+                         if (w->gi && !w->gi->ge_busy) gph_save_as(w, true);
+                     },
+                     [w](int, QString*) { return w->gi && !w->gi->ge_busy; }});
     register_action(win, "copy:", {[w](int) { gi_to_pasteboard(w->gi); }, nullptr});
     register_action(win, "performZoom:", {[w](int) { gph_zoom(w); }, nullptr});
     // Print (the bar's button and the menu item) and Page Setup.

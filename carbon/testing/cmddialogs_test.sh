@@ -139,6 +139,14 @@ grep -qE '^\[seen [ 0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} by
 has '[5] [] [fifth]' "Yes drops note2 and keeps the count; Add Note stores note5 and counts it"
 [ "$(grep -c '^- ' out.txt)" -eq 1 ] || fail "neither the drop nor the add prints a line"
 
+# The first note, right after it is added to a dataset without notes, shows in box 1004; so does
+# the only note when the dialog opens on it.
+run 'set obs 1' 'gen x = 1' 'notes_dlg' '@@ click modal 1001' '@@ set modal 1005 first one' '@@ click modal "OK"' \
+    '@@ dump modal' '@@ click modal 1000' 'notes_dlg' '@@ dump modal' '@@ click modal 1000' 'display "end"'
+has 'end' "the single-note script ran to its end"
+[ "$(grep -c '^@@ 1004: "" ' out.txt)" -eq 2 ] || fail "box 1004 active: $(grep '^@@ 1004:' out.txt)"
+[ "$(grep -c '^@@ 1005: "first one"' out.txt)" -eq 2 ] || fail "the single note's text: $(grep '^@@ 1005:' out.txt)"
+
 # ---- graph preferences -----------------------------------------------------------------------------
 run 'oldgprefs' '@@ click modal "Printer"' '@@ set modal 13 600' '@@ click modal 1' \
     'translator query gph2prn' 'display "mag " r(mag)' \

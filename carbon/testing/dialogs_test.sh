@@ -144,4 +144,14 @@ run '_dialog show t' '@@ focus dialog main.ed' '@@ key Help' '@@ wait 50' '@@ fo
     fail "Help key in a dialog: $(grep '^@@ window' out.txt | paste -sd'|')"
 grep -q '^@@ window "T" visible=1' out.txt || fail "the dialog stays"
 unset S_ADO
+# ---- ended at once -------------------------------------------------------------------------------------
+# OK, Cancel or the close box before any event pass: the window is found, no alert shows, and the
+# dialog is gone with its command (OK) or without (Cancel, close).
+for end in 'click dialog btn:ok' 'click dialog btn:cancel' 'close dialog'; do
+    run '_dialog show t' "@@ $end" 'display "end"' '@@ dump dialog'
+    has 'end' "$end: the next line"
+    grep -q '^@@ shown alert' out.txt && fail "$end: an alert: $(grep '^@@ shown alert' out.txt)"
+    grep -q '^@@ window "T" visible=1' out.txt && fail "$end: the dialog stays"
+done
+
 finish

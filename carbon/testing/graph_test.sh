@@ -163,6 +163,19 @@ has 'end' "the live-save script ran to its end"
 [ "$(grep -c '^@@ shown panel "Save Graph"' out.txt)" -eq 1 ] || fail "one save panel: $(grep '^@@ shown' out.txt)"
 grep -qxF ". graph save G1 \"$work/live.gph\"" out.txt || fail "the live save line"
 grep -qxF ". graph save G1 \"$work/live.gph\", replace" out.txt || fail "the second save replaces"
+# File > Save and Save As with a graph in front save the graph, also with data loaded: the first
+# reads "Save Graph…" there and "Save" again in front of Results.
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ focus title:Graph' '@@ dump menu File' \
+    '@@ menu File>Save As…' "@@ choose $work/m1 0" '@@ focus title:Graph' '@@ menu File>Save Graph…' "@@ choose $work/m2 0" \
+    '@@ focus results' '@@ validate save' 'display "end"'
+has 'end' "the File-menu script ran to its end"
+has '@@ item "Save Graph…"' "Save in front of a graph"
+has '@@ validate save enabled=1 "Save"' "Save in front of Results"
+[ "$(grep -c '^@@ shown panel "Save Graph"' out.txt)" -eq 2 ] || fail "File menu save panels: $(grep '^@@ shown' out.txt)"
+for f in m1 m2; do
+    [ -s "$f.gph" ] && [ "$(tail -c 1 "$f.gph" | od -An -tu1 | tr -d ' ')" = 15 ] || fail "$f.gph is no graph file"
+    [ -e "$f.dta" ] && fail "the dataset was saved as $f.dta"
+done
 # "quickdraw" draws the window in whole pixels: none of the mixed colours of smoothing.
 run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' "@@ shot title:Graph $work/q1.png" '@@ dump title:Graph' \
     'set macgphengine quickdraw' 'graph7 y x' "@@ shot title:Graph $work/q2.png"

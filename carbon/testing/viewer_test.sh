@@ -94,9 +94,10 @@ has '@@ error no such window' "Cancel shows a Viewer"
 [ "$(grep -c '^@@ shown alert "A help file' out.txt)" = 2 ] || fail "asked again after the box was ticked"
 
 # Without any key file along the path a search makes no page and says the index is missing,
-# asked for directly or after the question (its box is still ticked from the run above).
+# asked for directly or after the question (its box is still ticked from the run above). The
+# shipped index is along BASE, so the path is the run's folder alone.
 mv user.key user.off
-run 'view search nosuch' '@@ click modal "OK"' 'view help nosuch' '@@ click modal "OK"' '@@ dump viewer' 'exit'
+(S_ADO=. && run 'view search nosuch' '@@ click modal "OK"' 'view help nosuch' '@@ click modal "OK"' '@@ dump viewer' 'exit')
 mv user.off user.key
 [ "$(grep -c '^@@ shown alert "Could not find nexum.key file."' out.txt)" = 2 ] ||
     fail "missing index: $(grep '^@@ shown' out.txt)"
@@ -158,6 +159,8 @@ mapfile -t st < <(sed -n 's/^@@ status: [a-z,]* *"\([^|]*\) |.*/\1/p' out.txt)
     fail "wrap: ${sel[3]-} ${st[2]-}"
 [ "${sel[4]-}" = "4,17,4,20" ] || fail "previous from column 0 of a hit's line: ${sel[4]-}"
 [ "${st[4]-}" = "Phrase not found" ] && [ -z "${sel[5]-}" ] || fail "not found: ${st[4]-} ${sel[5]-}"
+# z, zz and zzz as typed, zz and z as deleted find nothing and beep; the hits before did not.
+[ "$(grep -c '^@@ beep$' out.txt)" -eq 5 ] || fail "beeps of a find without a hit: $(grep -c '^@@ beep$' out.txt)"
 grep -q '^@@ fndN: disabled' out.txt || fail "buttons stay enabled with an empty field"
 grep -q '^@@ findbar: hidden' <(tac out.txt) || fail "Escape left the find bar"
 grep -rqx 'set_w matchcase 1' "$XDG_CONFIG_HOME" || fail "matchcase not stored"

@@ -173,13 +173,14 @@ void updatelines(draw_ctx& c, int top, int bottom)
 {
     const wininfodf* wi = c.wi;
     int lh = std::max(1, wi->lineheight);
-    int first = (top - wi->topmargin) / lh + wi->topline;
-    int last = (bottom - wi->topmargin) / lh + wi->topline;
+    int topline = c.topline >= 0 ? c.topline : wi->topline;
+    int first = (top - wi->topmargin) / lh + topline;
+    int last = (bottom - wi->topmargin) / lh + topline;
     bottom = std::min(bottom, c.textbottom);
     if (bottom > top) c.p->fill(0, top, c.textright, bottom - top, pen_rgb(wi, 0));
     first = std::max(first, 0);
     for (int n = last; n >= first; --n)
-        wi_drawaline(c, wi_line(const_cast<wininfodf*>(wi), n), n, (n - wi->topline) * lh + wi->topmargin);
+        wi_drawaline(c, wi_line(const_cast<wininfodf*>(wi), n), n, (n - topline) * lh + wi->topmargin);
 }
 
 void wi_drawstatwin(text_painter& p, int width, int y, int height, int fields, const std::string texts[3], int advance)

@@ -52,6 +52,7 @@ struct draw_ctx {
     int ascent = 8;
     int size = 9;
     int textright = 0, textbottom = 0;   // the text area
+    int topline = -1;                    // the line of the first row; -1: the record's top line
     const find_state* find = nullptr;
     bool selection = true;               // false: a picture (no selection, no find hits)
 };

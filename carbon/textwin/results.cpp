@@ -356,6 +356,7 @@ void text_window::paint(text_painter& p, int top, int bottom)
     c.textright = textright();
     c.textbottom = textbottom();
     c.find = &find_;
+    c.topline = pixel_top();
     updatelines(c, top, bottom);
 }
 

@@ -4,6 +4,7 @@
 // sizing in whole cells.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include <QLabel>
@@ -123,6 +124,10 @@ public:
 
 private:
     void move_pixels(int lines);
+    // The line whose row the pixels on screen start with: the top line less the scrolls the
+    // fast-scroll timer still owes them. A paint before the timer fires draws the rows where the
+    // unmoved pixels are, so that the move that follows leaves every row right.
+    int pixel_top() const { return std::max(0, wi_->topline - wi_->pendlines); }
     void measure();
     void layout();
     int base() const { return wi_base(wi_); }

@@ -9,7 +9,10 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMimeData>
+#include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QAbstractButton>
 #include <QTimer>
@@ -200,6 +203,57 @@ TEST_F(Results, FastScrollMovesThePixelsOnceForAThousandLines)
     before = text_window::pixel_moves;
     lines(100);
     EXPECT_EQ(text_window::pixel_moves - before, 100);
+}
+
+// What the screen holds (the window's backing store, as the offscreen screen grabs it) against
+// the text area drawn afresh: a row left stale or blank by the scrolling shows as a difference.
+TEST_F(Results, TheScreenShowsEveryLineAfterScrolling)
+{
+    struct fixture {
+        bool fast;
+        int per_command;   // lines of one command, arriving in one burst
+    };
+    // Text in a colour the background is not.
+    winpendf saved[wi_npens];
+    std::copy(wi->pen, wi->pen + wi_npens, saved);
+    for (int p = 1; p < wi_npens; ++p) wi->pen[p].pred = wi->pen[p].pgreen = wi->pen[p].pblue = 255;
+    for (fixture f : {fixture{true, 3}, fixture{false, 3}, fixture{true, 30}}) {
+        SCOPED_TRACE(testing::Message() << "fastscroll " << f.fast << ", " << f.per_command << " a command");
+        lines(30);
+        pump(150);
+        iswindowed_fastscroll = f.fast;
+        // Commands as a person types them: a burst of lines, a pass that paints, then the pause
+        // before the next, in which the fast-scroll timer fires.
+        for (int k = 1; k <= 8; ++k) {
+            lines(f.per_command, ("command " + std::to_string(k) + " line").c_str());
+            pump(5);
+            pump(120);
+        }
+        iswindowed_fastscroll = 0;
+        EXPECT_EQ(wi->topline, wi->lastline - wi->rows);
+        QWidget* area = tw->area();
+        QPoint at = area->mapTo(tw->window(), QPoint(0, 0));
+        QRect band(0, 0, tw->textright(), tw->textbottom());
+        QImage shown = tw->window()->screen()->grabWindow(tw->window()->winId(), at.x(), at.y(), band.width(),
+                                                          band.height()).toImage().convertToFormat(QImage::Format_RGB32);
+        QImage fresh = area->grab(band).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), fresh.size());
+        int lh = wi->lineheight, bad = -1;
+        for (int y = 0; y < shown.height() && bad < 0; ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != fresh.pixel(x, y)) {
+                    bad = y;
+                    break;
+                }
+        EXPECT_EQ(bad, -1) << "row " << (bad - wi->topmargin) / lh << " of the screen is not line "
+                           << wi->topline + (bad - wi->topmargin) / lh;
+        // The rows hold text at all: the last line's row has ink.
+        int ink = 0, row = (wi->lastline - 1 - wi->topline) * lh + wi->topmargin;
+        for (int y = row; y < row + lh; ++y)
+            for (int x = 0; x < fresh.width(); ++x) ink += fresh.pixel(x, y) != fresh.pixel(0, 0);
+        EXPECT_GT(ink, 20);
+    }
+    std::copy(saved, saved + wi_npens, wi->pen);
 }
 
 TEST_F(Results, MoreAnswersABlankAtOnceWithTextInTheCommandWindow)

@@ -35,6 +35,10 @@ private:
     void defineMenuAction();
     void dropAction();
     void dropAllAction();
+    // Ends the sheet up on the window (Done, Cancel); false when none is.
+    bool doneAction();
+    // Ends the modal run and closes the window.
+    void closeAction();
     void textEdited(int row, const QString& text);
     // The add sheet for a label; false when it was ended without a pair added.
     void runAddSheet(const std::string& labname);
@@ -62,6 +66,7 @@ private:
     void selectionChanged();
     void addAction();
     void dropAction();
+    void closeAction();
     void textDidEndEditing();
 
     QTableWidget* view_ = nullptr;

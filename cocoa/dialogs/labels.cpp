@@ -21,6 +21,7 @@
 #include "engine/interp/store.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/editgrid.h"
 
@@ -107,6 +108,14 @@ struct field_sheet {
     QHBoxLayout* buttons;
 };
 
+// The field sheet up on a window, or null.
+QDialog* open_sheet(QWidget* window)
+{
+    for (QDialog* d : window->findChildren<QDialog*>(QStringLiteral("sheet"), Qt::FindDirectChildrenOnly))
+        if (d->isVisible()) return d;
+    return nullptr;
+}
+
 }  // namespace
 
 int nx_ask_sheet(QWidget* parent, const QString& message, const QString& informative, const QStringList& buttons,
@@ -184,9 +193,18 @@ NXDialogLabelDialog::NXDialogLabelDialog()
     lay->addLayout(row);
     // Return belongs to the text being typed, never to a button of the window.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-    QObject::connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    QObject::connect(close, &QPushButton::clicked, this, [this] { closeAction(); });
     QObject::connect(add_, &QPushButton::clicked, this, [this] { addAction(); });
     QObject::connect(remove_, &QPushButton::clicked, this, [this] { dropAction(); });
+    // The window's actions, validated as its menu items are: Define always, Drop All with a label
+    // to drop, add and remove with a row selected, Done with a sheet up.
+    register_action(this, "addAction:", {[this](int) { addAction(); }, [this](int, QString*) { return selectedRow(); }});
+    register_action(this, "dropAction:", {[this](int) { dropAction(); }, [this](int, QString*) { return selectedRow(); }});
+    register_action(this, "defineMenuAction:", {[this](int) { defineMenuAction(); }, nullptr});
+    register_action(this, "dropAllAction:",
+                    {[this](int) { dropAllAction(); }, [](int, QString*) { return !value_label_names().empty(); }});
+    register_action(this, "doneAction:", {[this](int) { doneAction(); }, [this](int, QString*) { return open_sheet(this); }});
+    register_action(this, "closeAction:", {[this](int) { closeAction(); }, nullptr});
     QObject::connect(view_, &QTreeWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
     QObject::connect(view_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int col) {
         if (!filling_ && col == 0) textEdited(view_->indexOfTopLevelItem(it), it->text(0));
@@ -398,6 +416,16 @@ void NXDialogLabelDialog::dropAction()
     }
     reloadData();
 }
+
+bool NXDialogLabelDialog::doneAction()
+{
+    QDialog* sheet = open_sheet(this);
+    if (!sheet) return false;
+    sheet->reject();
+    return true;
+}
+
+void NXDialogLabelDialog::closeAction() { accept(); }
 
 void NXDialogLabelDialog::dropAllAction()
 {

@@ -12,6 +12,7 @@
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/dialogs/dialogs.h"
 #include "dialogs/cocoa/textviewfield.h"
+#include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/notes.h"
 
@@ -68,9 +69,14 @@ NXNotesDialog::NXNotesDialog(int vidx) : vidx_(vidx), owner_(notes_owner(vidx))
     lay->addLayout(row);
     // Return belongs to the text being typed, never to a button of the window.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-    QObject::connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    QObject::connect(close, &QPushButton::clicked, this, [this] { closeAction(); });
     QObject::connect(add_, &QPushButton::clicked, this, [this] { addAction(); });
     QObject::connect(remove_, &QPushButton::clicked, this, [this] { dropAction(); });
+    // The window's actions: add while no note is being added, remove with a row selected.
+    register_action(this, "addAction:", {[this](int) { addAction(); }, [this](int, QString*) { return !adding_; }});
+    register_action(this, "dropAction:",
+                    {[this](int) { dropAction(); }, [this](int, QString*) { return !adding_ && !view_->selectedItems().isEmpty(); }});
+    register_action(this, "closeAction:", {[this](int) { closeAction(); }, nullptr});
     QObject::connect(view_, &QTableWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
     reload();
     resize(480, 320);
@@ -162,6 +168,8 @@ void NXNotesDialog::textDidEndEditing()
     view_->selectRow(r);
     view_->setFocus();
 }
+
+void NXNotesDialog::closeAction() { accept(); }
 
 void NXNotesDialog::dropAction()
 {

@@ -20,6 +20,7 @@
 #include "cocoa/app/prefs.h"
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/cmdwin/lists.h"
+#include "cocoa/dialogs/dialogs.h"
 #include "cocoa/doedit/doedit.h"
 #include "engine/base/frontend.h"
 #include "engine/files/files.h"
@@ -127,15 +128,18 @@ void doedit_remove_exec_file()
 
 void NXDoEditDocument::preview()
 {
+    // The refusals are sheets on the document's window.
     const QString title = QStringLiteral("Unable to preview document");
     if (isDocumentEdited() || path_.isEmpty()) {
-        NXAlertPanels::bigalert(1, title, QStringLiteral("The document must be saved before previewing it in the Viewer is possible."));
+        nx_ask_sheet(this, title, QStringLiteral("The document must be saved before previewing it in the Viewer is possible."),
+                     {QStringLiteral("OK")}, false);
         return;
     }
     std::string topic = "\"" + path_.toLocal8Bit().toStdString() + "\"";
     // The Viewer's topic holds 255 characters: a longer path is refused, never cut.
     if (topic.size() > 255) {
-        NXAlertPanels::bigalert(1, title, QStringLiteral("The document's path is too long to show in the Viewer."));
+        nx_ask_sheet(this, title, QStringLiteral("The document's path is too long to show in the Viewer."),
+                     {QStringLiteral("OK")}, false);
         return;
     }
     donewtopic(viewer_getawi(), topic.c_str(), 19);

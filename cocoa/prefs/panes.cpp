@@ -29,6 +29,7 @@
 #include "engine/data/data_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
+#include "engine/output/output.h"
 #include "engine/parse/parse_state.h"
 #include "graphics/classes/classes.h"
 #include "graphics/classes/classes_state.h"
@@ -377,7 +378,12 @@ bool NXPrefsGraphView::populateButtonWithScheme(QComboBox* box)
     }
     box->clear();
     schemes_.clear();
-    stypopext("__STYLES", "scheme", ".scheme");
+    {
+        // The window's list: whatever the search would say goes to no one, never into the
+        // prompt's line of the Results window.
+        outlev_guard quiet(s_outlev, outlev_silent);
+        stypopext("__STYLES", "scheme", ".scheme");
+    }
     cls_key names = cls_keyofnm("__STYLES.scheme");
     ack = names != nullkey && cls_keyofnm("__STYLES_LABEL.scheme") != nullkey;
     if (ack) {

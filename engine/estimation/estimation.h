@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+// Where the saved regression record (the block "regress" of class 5, whose layout
+// stats/linear/linear.h keeps) holds mse and df_r, for readers of its bytes.
+constexpr size_t regress_record_mse_at = 5 * sizeof(double);
+constexpr size_t regress_record_dfr_at = 14 * sizeof(double);
+
 // ---- stored results ---------------------------------------------------------------------------
 // Four families of results, read by name: r() (the last r-class command or program), e() (the
 // last estimation), s() (macros of s-class programs) and return() (what the running r-class

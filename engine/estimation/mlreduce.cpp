@@ -15,9 +15,9 @@
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
 #include "engine/matrix/matrix_state.h"
+#include "engine/matrix/sweep.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "stats/linear/linear.h"
 
 namespace {
 

@@ -18,15 +18,15 @@
 #include "engine/interp/startup.h"
 #include "engine/interp/store.h"
 #include "engine/matrix/matrix.h"
+#include "engine/matrix/sweep.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
-#include "stats/linear/linear.h"
 
 namespace {
 
 // The fields of the saved regression record that the test reads.
-constexpr size_t regress_mse_at = offsetof(regress_record, mse);
-constexpr size_t regress_dfr_at = offsetof(regress_record, df_r);
+constexpr size_t regress_mse_at = regress_record_mse_at;
+constexpr size_t regress_dfr_at = regress_record_dfr_at;
 
 struct wald_model {
     int k = 0;

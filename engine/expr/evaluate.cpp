@@ -468,6 +468,11 @@ bool selobs_p(compiled_expression* rec, int j)
 
 int nx_evalexp(const char* text, int* type, double* num, char* sbuf)
 {
+    return nx_evalexp_at(text, 1, 1, type, num, sbuf);
+}
+
+int nx_evalexp_at(const char* text, int numobs, int strobs, int* type, double* num, char* sbuf)
+{
     std::string line(text);
     compiled_expression rec;
     {
@@ -482,8 +487,8 @@ int nx_evalexp(const char* text, int* type, double* num, char* sbuf)
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
     *type = rec.type;
-    if (rec.type == 0) *num = xeq(&rec, 1);
-    else sxeq(&rec, 1, sbuf);
+    if (rec.type == 0) *num = xeq(&rec, numobs);
+    else sxeq(&rec, strobs, sbuf);
     nobs1 = r[0];
     nobs2 = r[1];
     nobss1 = r[2];

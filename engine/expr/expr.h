@@ -178,6 +178,8 @@ struct xblock_pass {
 // observation 1. On success *type is 0 (number, in *num) or 1 (string, in sbuf of strslot bytes).
 // Returns 0 or the compiler's return code (message printed). Used by display and macro =exp.
 int nx_evalexp(const char* text, int* type, double* num, char* sbuf);
+// The same with the observation a number is taken at and the one a string is taken at.
+int nx_evalexp_at(const char* text, int numobs, int strobs, int* type, double* num, char* sbuf);
 // The same after emptying the literal pools, for callers that evaluate one text on its own (macro
 // =exp): a text of numbers and operators only reuses the program of an earlier text of the same
 // shape instead of compiling again. Results and messages are those of nx_evalexp.

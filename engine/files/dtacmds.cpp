@@ -275,7 +275,7 @@ int loaddata(const char* file)
 {
     outlev_guard lev(s_outlev, 5);
     nvar = nobs = 0;
-    int rc = dta_load(file, true);
+    int rc = dta_load(file, true, true);
     return rc;
 }
 }  // namespace
@@ -304,7 +304,7 @@ int syspreserve(int keepdata)
     if (keepdata) {
         outlev_guard lev(s_outlev, 3);
         save_options o;
-        o.replace = o.label = o.orphans = o.all = o.quiet_note = true;
+        o.replace = o.label = o.orphans = o.all = o.quiet_note = o.snapshot = true;
         int rc = dta_save(file, o);
         if (rc) {
             dmrm(dmfind(kname, preserve_type, nullptr));
@@ -352,7 +352,6 @@ int restore(int flags)
     if (!(flags & 2)) {
         macerase("S_FN");
         macerase("S_FNDATE");
-        update_datafile_name("");
         set_names(&h, fn.c_str());
         if (h.hasdata) {
             rc = loaddata(file);
@@ -368,6 +367,8 @@ int restore(int flags)
         }
         set_names(&h, fn.c_str());
         updata = h.updata;
+        // The window names the dataset brought back, never the snapshot's file.
+        update_datafile_name(fn.c_str());
     }
     if (flags & 4) return rc;
     if (h.hasdata) fe_remove(file);

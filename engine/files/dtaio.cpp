@@ -196,7 +196,7 @@ void warn_sort_cleared()
 
 void dta_load_labels(const std::vector<dta_vlab>& vlabs) { load_labels(vlabs, false); }
 
-int dta_load(const char* fname, bool labels)
+int dta_load(const char* fname, bool labels, bool snapshot)
 {
     int fd = nx_open(fname, fl_readwrite);
     if (fd < 0) return -fd;
@@ -341,6 +341,7 @@ int dta_load(const char* fname, bool labels)
     for (int i = 0; i < nv; ++i)
         if (had333[static_cast<size_t>(i)] && var_in_sort(i + 1) >= 0) sorted333 = true;
     if (sorted333) warn_sort_cleared();
+    if (snapshot) return 0;
     macsave("S_FN", fname);
     char stamp[18];
     std::snprintf(stamp, sizeof stamp, "%s", m.h.timestamp);
@@ -458,6 +459,7 @@ int dta_save(const char* fname, const save_options& o)
     if (int rc = out.commit()) return rc;
     if (!o.quiet_note) fierr(697, work);
     updata = 0;
+    if (o.snapshot) return 0;
     macsave("S_FN", work);
     macsave("S_FNDATE", h.timestamp);
     update_datafile_name(work);

@@ -11,11 +11,13 @@ struct save_options {
     bool oldformat = false;  // release 113
     bool all = false;        // also the estimation-sample variable
     bool quiet_note = false; // no "file ... saved" and no "(note: ...)" lines
+    bool snapshot = false;   // preserve's copy: the dataset keeps its name (S_FN, the title)
 };
 
 // Replaces the dataset in memory by the file (a completed name). Returns 0 or a code after
-// its message; a file refused before loading began leaves the data in memory untouched.
-int dta_load(const char* fname, bool labels);
+// its message; a file refused before loading began leaves the data in memory untouched. A
+// snapshot (restore's) does not become the dataset's name.
+int dta_load(const char* fname, bool labels, bool snapshot = false);
 // Writes the dataset in memory to the file (a completed name) as release 114 or 113.
 int dta_save(const char* fname, const save_options& o);
 // The narrowest modern integer type, from t (the modern code of an old integer type) on, that

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/base/frontend.h"
+#include "engine/interp/adopath.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/programs.h"
@@ -19,7 +20,6 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "net/net.h"
 
 namespace {
 

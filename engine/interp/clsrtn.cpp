@@ -7,9 +7,11 @@
 #include "engine/expr/expr.h"
 #include "engine/expr/expr_state.h"
 #include "engine/base/codes.h"
+#include "engine/data/data_state.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/parse/parse.h"
 #include "graphics/classes/classes.h"
 
 namespace {
@@ -164,10 +166,21 @@ int cexitcmd_u(const char* text)
         if (arr) clsrtn_post_ckey(arr);
         return 0;
     }
+    // The rest reads as "=exp" (so "class exit = 5" is "class exit 5"); nothing may follow it.
+    std::string exp;
+    {
+        std::string line = t;
+        tok_borrow borrowed;
+        settok(line.data());
+        if (pfixeq() != '=') return notalow("options");
+        gettok(prsestd);
+        exp = wheretok();
+    }
+    // A number is the last observation's, a string the first's.
     int type = 0;
     double v = misval;
     static char sbuf[strslot];
-    if (int rc = nx_evalexp(p, &type, &v, sbuf)) return rc;
+    if (int rc = nx_evalexp_at(exp.c_str(), nobs > 0 ? nobs : 1, 1, &type, &v, sbuf)) return rc;
     if (type == 0) {
         clsrtn_post_z(v);
         return 0;

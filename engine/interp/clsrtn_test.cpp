@@ -65,6 +65,8 @@ TEST_F(ClsrtnTest, ClassExitPostsByKindOfText)
         {"\"quoted, text\"", 2, "quoted, text"},
         {"`\"compound \"inner\"\"'", 2, "compound \"inner\""},
         {"1 + 2", 1, "3"},
+        {"= 1 + 2", 1, "3"},
+        {"=\"a\" + \"b\"", 2, "ab"},
         {"\"a\" + \"b\"", 2, "ab"},
         {"", 0, ""},
     };

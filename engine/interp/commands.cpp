@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/estimation/estimation.h"
+#include "engine/interp/adopath.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "net/net.h"
 
 int nx_push()
 {

@@ -10,12 +10,12 @@
 #include <span>
 #include <vector>
 
-#include "dialogs/dialogs.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
+#include "engine/interp/adopath.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/commands.h"
 #include "engine/interp/dispatch.h"
@@ -24,23 +24,12 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/reqloop.h"
+#include "engine/interp/subsystem.h"
 #include "engine/interp/timers.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "graphics/classes/classes.h"
-#include "graphics/display_list/display_list.h"
-#include "graphics/editor/gedi.h"
-#include "graphics/oldgraph/oldgraph.h"
-#include "lumo/compiler/compiler.h"
-#include "net/net.h"
-#include "stats/anova/anova.h"
-#include "stats/linear/linear.h"
-#include "stats/ml/ml.h"
-#include "stats/multivariate/multivariate.h"
-#include "stats/survival_panel/survival_panel.h"
-#include "stats/tables/tables.h"
 
 uint32_t builtin_rows_stamp = 0;
 
@@ -54,83 +43,28 @@ int dlg_word(int) { return dbcmd(cmd); }
 int display_word(int) { return displaycmd(nullptr); }
 
 static const builtin chain_us[] = {
-    {"_asis", 5, h0<_asis>, 0, 0, 0},
-    {"_byobs", 6, h0<byobs>, 0, 0, 0, false, skip_run},
-    {"_clogit", 4, h0<pool>, 0, 0, 0, true},
-    {"_clogit_lf", 10, h0<clogit_lf>, 0, 0, 0},
-    {"_cls", 4, h0<cls>, 0, 0, 0, false, skip_run},
-    {"_cluster", 8, h0<clusterus>, 0, 0, 0},
-    {"_clustermat", 11, h0<clustermatus>, 0, 0, 0},
-    {"_cnreg", 6, tobit, 0, 0, 0, true},
     {"_datasignature", 8, h0<datasignature>, 0, 0, 0},
     {"_describe", 9, h0<nxdesccmd>, 0, 0, 0},
-    {"_dialog", 7, h0<dialog_cmd>, 0, 0, 0},
     {"_estimates", 4, estimate, 3, 800, 0},
     {"_test", 5, h0<test>, 0, 0, 0},
     {"_findhlpalias", 12, h0<usfindhlpalias>, 0, 0, 0},
-    {"_gedi", 5, h0<_gedi>, 0, 0, 0},
-    {"_GEEBT", 5, h0<geebeta>, 0, 0, 0},
-    {"_GEEUC", 5, h0<geeucorr>, 0, 0, 0},
-    {"_GEERC", 5, h0<geercorr>, 0, 0, 0},
-    {"_gllamm_fl", 9, h0<gllamm_fl>, 0, 0, 0},
-    {"_gllamm_ord", 9, h0<gllamm_ord>, 0, 0, 0},
-    {"_gllamm_lnu", 9, h0<gllamm_lnu>, 0, 0, 0},
-    {"_gllamm_nom", 9, h0<gllamm_nom>, 0, 0, 0},
-    {"_huber", 3, h0<huber>, 0, 0, 0},
-    {"_ktau", 5, h0<_ktau>, 0, 0, 0},
     {"_label", 6, h0<labelcmd>, 0, 0, 0},
-    {"_logit", 6, probit, 1, 0, 0, true},
     {"_merge", 4, h0<merge>, 0, 0, 0},
     {"_mlmatbysum", 11, h0<mlmatbysum>, 0, 0, 0},
-    {"_mlogit", 7, h0<mlogit>, 0, 0, 0, true},
     {"_move", 5, h0<nxmove>, 0, 0, 0},
-    {"_natscale", 9, h0<natscalecmd>, 0, 0, 0},
-    {"_ologit", 7, ordpl, 1, 0, 0, true},
-    {"_oprobit", 8, ordpl, 0, 0, 0, true},
     {"_parse", 6, h0<usparsecmd>, 0, 0, 0},
-    {"_predict", 8, h0<predict>, 0, 0, 0},
-    {"_pctile", 7, h0<pctile>, 0, 0, 0},
-    {"_probit", 7, probit, 0, 0, 0, true},
     {"_repart", 7, h0<repartcmd>, 0, 0, 0},
-    {"_regress", 8, h0<regress>, 0, 0, 0, true},
     {"_return", 4, h0<usreturn>, 0, 0, 0},
     {"_robust", 7, h0<robustus>, 0, 0, 0},
-    {"_rotate_mat", 11, h0<rotmat>, 0, 0, 0},
     {"_rmcoll", 7, h0<rmcoll>, 0, 0, 0},
     {"_svy", 4, h0<svy>, 0, 0, 0},
-    {"_tobit", 6, tobit, 1, 0, 0, true},
-    {"_tsnatscale", 9, h0<tsnatscalecmd>, 0, 0, 0},
-    {"_XTRENORM", 9, h0<xtrenormal>, 0, 0, 0},
-    {"_XTLLCalc", 6, h0<xtllcalc>, 0, 0, 0},
-    {"_GetAdap", 6, h0<getadap>, 0, 0, 0},
-    {"_GetRho", 5, h0<getrho>, 0, 0, 0},
-    {"_GetQuad", 4, h0<quadpts>, 0, 0, 0},
-    {"_KDE", 4, h0<kdensity>, 0, 0, 0},
-    {"_KDE2", 5, h0<kdensity2>, 0, 0, 0},
-    {"_LOWESS", 7, h0<lowess>, 0, 0, 0},
-    {"_kalman1", 8, h0<kalman1>, 0, 0, 0},
-    {"_qreg", 5, h0<quant>, 0, 0, 0},
-    {"_xtarm", 6, h0<old_xtarm>, 0, 0, 0},
-    {"_xtmka", 6, h0<old_xtarm>, 0, 0, 0},
-    {"_xtmkz", 6, h0<old_xtarm>, 0, 0, 0},
-    {"_xtzw", 4, h0<xtzw>, 0, 0, 0},
-    {"_xtzv", 4, h0<xtzv>, 0, 0, 0},
-    {"_xtwhw", 5, h0<xtwhw>, 0, 0, 0},
-    {"_xta2", 4, h0<xta2>, 0, 0, 0},
-    {"_sfevdstd", 8, h0<sfevdstd>, 0, 0, 0},
-    {"_varfstd", 7, h0<varfstd>, 0, 0, 0},
-    {"_fevdstd", 7, h0<fevdstd>, 0, 0, 0},
-    {"_exact_msa", 2, h0<_exact_msa>, 0, 0, 0},
 };
 static const builtin chain_bang[] = {
     {"!", 1, h0<command>, 0, 0, 0},
 };
 static const builtin chain_a[] = {
     {"about_dlg", 9, dlg_word, 0, 0, 0},
-    {"ado", 3, h0<nxado>, 0, 0, 0},
     {"append", 2, h0<append>, 0, 0, 0},
-    {"anova", 2, h0<anova>, 0, 0, 0, true},
-    {"anovadef", 8, h0<anovadef>, 0, 0, 0},
     {"args", 4, h0<nxargs>, 0, 0, 0},
     {"assert", 2, h0<nxassert>, 0, 0, 0, true},
 };
@@ -147,9 +81,7 @@ static const builtin chain_c[] = {
     {"chdir", 5, h0<nxchdir>, 0, 0, 0},
     {"cd", 2, h0<nxchdir>, 0, 0, 0},
     {"char", 4, h0<charcmd>, 0, 0, 0},
-    {"checksum", 8, h0<cksum>, 0, 0, 0},
     {"chelp", 2, help, 0, 0, 0},
-    {"class", 5, h0<nxclass>, 0, 0, 0, false, skip_run},
     {"c_local", 7, macgen, 7, 0, 0},
     {"compress", 8, h0<compress>, 0, 0, 0},
     {"confirm", 4, h0<confirm>, 0, 0, 0},
@@ -157,8 +89,6 @@ static const builtin chain_c[] = {
     {"continue", 8, h0<continuecmd>, 0, 0, 0},
     {"copy", 4, h0<nxcopyfile>, 0, 0, 0},
     {"cp", 2, h0<nxcopyfile>, 0, 600, 0},
-    {"cox", 3, h0<cox2>, 0, 0, 0, true},
-    {"correlate", 3, h0<correlat>, 0, 0, 0, true},
     {"cmdlog", 6, logcmd, 1, 0, 0},
     {"creturn", 4, h0<creturn>, 0, 0, 0},
     {"clist", 2, h0<clistcmd>, 0, 0, 0, true},
@@ -191,11 +121,9 @@ static const builtin chain_e[] = {
 static const builtin chain_f[] = {
     {"forvalues", 4, h0<forvals>, 0, 0, 0, false, skip_run},
     {"foreach", 7, h0<foreach>, 0, 0, 0, false, skip_run},
-    {"factor_cmd8", 11, h0<factorcmd>, 0, 0, 0, true},
     {"fdadescribe", 6, h0<fdadescribe>, 0, 0, 0},
     {"fdasave", 6, h0<fdasave>, 0, 0, 0},
     {"fdause", 6, h0<fdause>, 0, 0, 0},
-    {"fft", 3, h0<fft>, 0, 0, 0, true},
     {"format", 4, h0<formatcmd>, 0, 0, 0},
     {"file", 4, h0<nxfilecmd>, 0, 0, 0},
     {"filefilter", 5, h0<filefilter>, 0, 0, 0},
@@ -206,12 +134,6 @@ static const builtin chain_g[] = {
     {"generate", 1, h0<gen>, 0, 0, 0, true},
     {"gettoken", 8, h0<nxgettok>, 0, 0, 0},
     {"global", 2, macgen, 2, 0, 0},
-    {"gdi", 3, h0<gdi>, 0, 0, 0},
-    {"gph", 3, h0<gph>, 0, 0, 800},
-    {"graph", 2, splot, 1, 0, 800, true},
-    {"graph7", 6, splot, 1, 0, 0, true},
-    {"gr7", 3, splot, 1, 0, 0, true},
-    {"gprefs", 6, h0<graphics_cmd>, 0, 0, 0},
 };
 static const builtin chain_h[] = {
     {"haver", 5, h0<haver_cmd>, 0, 0, 0},
@@ -238,26 +160,14 @@ static const builtin chain_l[] = {
     {"lookup", 2, h0<cmdlookup>, 0, 0, 0},
     {"log", 3, logcmd, 0, 0, 0},
     {"log_dlg", 7, dlg_word, 0, 0, 0},
-    {"lumo", 4, h0<lumocmd>, 0, 0, 0, false, skip_run},
-    {"lumo_clear", 10, h0<lumo_clear>, 0, 0, 0},
-    {"lumo_describe", 13, h0<lumo_describe>, 0, 0, 0},
-    {"lumo_drop", 9, h0<lumo_drop>, 0, 0, 0},
-    {"lumo_llib", 9, h0<lumo_llib>, 0, 0, 0},
-    {"lumo_memory", 11, h0<lumo_memory>, 0, 0, 0},
-    {"lumo_losave", 11, h0<lumo_losave>, 0, 0, 0},
-    {"lumo_rename", 11, h0<lumo_rename>, 0, 0, 0},
-    {"lumo_which", 10, h0<lumo_which>, 0, 0, 0},
 };
 static const builtin chain_m[] = {
     {"macro", 2, h0<macro>, 0, 0, 0},
     {"man", 3, help, 0, 0, 0},
-    {"manova", 4, h0<manova>, 0, 0, 0, true},
-    {"manovatest", 10, h0<manovatest>, 0, 0, 0},
     {"mark", 4, h0<markcmd>, 0, 0, 0},
     {"markout", 7, h0<markout>, 0, 0, 0},
     {"marksample", 10, h0<markscmd>, 0, 0, 0},
     {"markin", 6, h0<markin>, 0, 0, 0},
-    {"m", 1, h0<lumocmd>, 0, 0, 0, false, skip_run},
     {"mat_put_rr", 10, h0<copymatrr>, 0, 0, 0},
     {"matrix", 3, h0<matif2>, 0, 0, 0},
     {"memory", 6, h0<memrptcmd>, 0, 0, 0},
@@ -271,8 +181,6 @@ static const builtin chain_m[] = {
 };
 static const builtin chain_n[] = {
     {"noisily", 1, quietly, 0, 0, 0, false, skip_run},
-    {"net", 3, h0<nxnet>, 0, 0, 0},
-    {"news", 4, h0<nxnews>, 0, 0, 0},
     {"nobreak", 7, breakon, 0, 0, 0, false, skip_run},
     {"numlist", 7, h0<numlist>, 0, 600, 0},
     {"notes_dlg", 9, dlg_word, 0, 0, 0},
@@ -281,7 +189,6 @@ static const builtin chain_o[] = {
     {"odbc", 4, h0<odbc_cmd>, 0, 0, 0},
     {"odbcload_dlg", 12, dlg_word, 0, 0, 0},
     {"oldgprefs", 9, h0<oldgprefs>, 0, 0, 0},
-    {"oneway", 2, tabulate, 1, 0, 0, true},
     {"order", 5, h0<nxorder>, 0, 0, 0},
     {"outfile", 2, h0<outfile>, 0, 0, 0},
     {"outsheet", 4, h0<outsheet>, 0, 0, 0},
@@ -289,7 +196,6 @@ static const builtin chain_o[] = {
 static const builtin chain_p[] = {
     {"pref", 4, h0<prefcmd>, 0, 0, 0},
     {"parse", 3, h0<nxparse>, 0, 0, 0},
-    {"plot", 2, splot, 0, 0, 0, true},
     {"plugin", 4, h0<plugin>, 0, 0, 0},
     {"postfile", 8, h0<postfile>, 0, 0, 0},
     {"post", 4, h0<post>, 0, 0, 0},
@@ -300,7 +206,6 @@ static const builtin chain_p[] = {
     {"program", 2, h0<pgm>, 0, 0, 0},
     {"push", 4, h0<nx_push>, 0, 0, 0},
     {"pwd", 3, h0<nxpwd>, 0, 0, 0},
-    {"predict", 3, h0<predict>, 0, 0, 600},
     {"playsnd", 7, h0<playsnd>, 0, 0, 0},
 };
 static const builtin chain_q[] = {
@@ -312,7 +217,6 @@ static const builtin chain_r[] = {
     {"replace", 7, h0<replace>, 0, 0, 0, true},
     {"restore", 7, restore, 0, 0, 0},
     {"return", 3, h0<retcmd>, 0, 0, 0},
-    {"rotate_cmd8", 11, h0<rotatecmd>, 0, 0, 0},
     {"rm", 2, h0<crcerase>, 0, 0, 0},
     {"rmdir", 5, h0<nxrmdir>, 0, 0, 0},
     {"run", 2, godo, 1, 0, 0},
@@ -324,24 +228,18 @@ static const builtin chain_s[] = {
     {"search", 6, h0<cmdlookup>, 0, 0, 0},
     {"search_dlg", 10, dlg_word, 0, 0, 0},
     {"set", 2, h0<set>, 0, 0, 0},
-    {"score_cmd8", 10, h0<scorecmd>, 0, 0, 0},
     {"showpoint", 8, h0<showpointers>, 0, 0, 0},
     {"shell", 2, h0<command>, 0, 0, 0},
     {"sort", 2, h0<sort>, 0, 0, 0},
     {"sleep", 5, h0<nxsleep>, 0, 0, 0},
     {"sortmapj", 8, h0<sortmapj>, 0, 0, 0},
     {"sreturn", 4, h0<sretcmd>, 0, 0, 0},
-    {"summarize", 2, h0<summariz>, 0, 0, 0, true},
     {"syntax", 6, h0<nxsyntax>, 0, 0, 0},
     {"sysdir", 6, h0<nxsysdir>, 0, 0, 0},
     {"subwin", 6, h0<subwin>, 0, 0, 0},
-    {"serset", 6, h0<sersetcmd>, 0, 0, 0},
-    {"stypop", 6, h0<stypopcmd>, 0, 0, 0},
 };
 static const builtin chain_t[] = {
     {"testfv", 6, h0<testfv>, 0, 0, 0},
-    {"tabdisp", 4, h0<nxtable>, 0, 0, 0, true},
-    {"tabulate", 2, tabulate, 0, 0, 0, true},
     {"tempvar", 7, tmpvcmd, 1, 0, 0},
     {"tempname", 8, tmpvcmd, 1, 0, 0},
     {"tempfile", 7, tmpvcmd, 0, 0, 0},
@@ -350,13 +248,9 @@ static const builtin chain_t[] = {
     {"touch", 5, h0<apple_touch>, 0, 0, 0},
     {"tsrevar", 7, h0<revar>, 0, 0, 0},
     {"type", 2, h0<typecmd>, 0, 0, 0},
-    {"translate", 5, h0<translate_cmd>, 0, 0, 0},
-    {"translator", 10, h0<translator_cmd>, 0, 0, 0},
-    {"transmap", 8, h0<transmap_cmd>, 0, 0, 0},
 };
 static const builtin chain_u[] = {
     {"unzipfile", 9, h0<nx_unzipfile_cmd>, 0, 0, 0},
-    {"update", 6, h0<nxupdate>, 0, 0, 0},
     {"use", 1, h0<use>, 0, 0, 0},
     {"use_dlg", 7, dlg_word, 0, 0, 0},
     {"unabcmd", 7, h0<unabcmd>, 0, 0, 0},
@@ -551,6 +445,18 @@ void add_builtins(std::span<const builtin_placement> rows)
     ++builtin_rows_stamp;
 }
 
+namespace {
+
+// The line's word starts with ".": the subsystem that takes such lines runs it.
+int dot_command()
+{
+    for (const subsystem* s : installed_subsystems())
+        if (s->dot_command) return s->dot_command();
+    return error(199);
+}
+
+}  // namespace
+
 int not_yet_implemented(const char* word)
 {
     outlev_guard lev(3);
@@ -600,7 +506,7 @@ int selreq_u(const builtin* known, const line_plan* plan)
     }
     if (const builtin* b = known ? known : match(chain_of(c), cmd)) return b->fn(b->arg);
 
-    if (c == '.') return cls_clscmd();
+    if (c == '.') return dot_command();
     if (pgmfind(cmd, sys_pgmclass, 1)) return runpgm();
     if (plugin_record* p = plugfind(cmd, sys_pgmclass)) {
         plugin_record copy = *p;   // the plug-in may drop itself

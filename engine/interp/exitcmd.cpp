@@ -7,6 +7,8 @@
 #include "engine/interp/interp.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/parse_state.h"
 
 namespace {
 
@@ -33,29 +35,22 @@ bool blank(const char* p)
 int goexit()
 {
     bool interactive = !dofilep && !runprog;
-    static char text[conslen];
-    std::strncpy(text, c_ptr ? c_ptr : "", conslen - 1);
-    text[conslen - 1] = '\0';
-    bool clear = false, all = false;
-    if (char* comma = std::strrchr(text, ',')) {
-        *comma = '\0';
-        for (char* w = std::strtok(comma + 1, " "); w; w = std::strtok(nullptr, " ")) {
-            if (std::strcmp(w, "clear") == 0) clear = true;
-            else if (std::strcmp(w, "NEXUM") == 0) all = true;
-            else {
-                outlev_guard lev(3);
-                spout21("option ");
-                spout21(w);
-                spout21(" not allowed");
-                newline();
-                return 198;
-            }
-        }
-    }
+    // The rest reads as "[=] exp [, options]": "exit 7" and "exit = 7" are one command.
+    pfixeq();
+    vable = 3;
+    ifable = 3;
+    oable = 3;
+    wable = 0;
+    wgtable = 3;
+    wprogtype = 0;
+    opable = 0;
+    if (int rc = parse()) return rc;
+    bool clear = findopt("clear", 5, 0) == 1;
+    bool all = findopt("NEXUM", 5, 0) == 1;
+    if (int rc = chkopt()) return rc;
     if ((interactive || all) && updata && !clear) return error(4);
-    if (!blank(text)) {
-        int code = 0;
-        if (int rc = eval_code(text, &code)) return rc;
+    if (weclause) {
+        int code = int4ofdouble(xeq(&wepgm, nobs1));
         if (code) return code;
     }
     // An editor the user keeps open keeps the program running.

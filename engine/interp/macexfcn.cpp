@@ -14,18 +14,18 @@
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
+#include "engine/interp/adopath.h"
 #include "engine/interp/dirlist.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/reqloop.h"
 #include "engine/interp/store.h"
+#include "engine/interp/subsystem.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/matrix/matrix.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "graphics/display_list/display_list.h"
-#include "net/net.h"
 
 namespace {
 
@@ -823,21 +823,6 @@ int display_fcn(char* buf)
     return displaycmd(buf);
 }
 
-int graph_text_length(char* buf)
-{
-    const char* t = gettok(prsestd);
-    std::string text = unquoted(t);
-    if (*t) {
-        if (int rc = eol198()) return rc;
-    }
-    if (text.empty()) {
-        put(buf, "0");
-        return 0;
-    }
-    macnumtext(pfont_len(text.c_str()) * 1.05 / 100.0, buf, 64);
-    return 0;
-}
-
 // ---- the dispatch table -------------------------------------------------------------------------
 
 // Functions that take no variant, and the variants of those that do.
@@ -895,7 +880,6 @@ const fn_row fn_table[] = {
     {"data", 0, a0<data_fcn>, 0},
     {"dir", 0, a0<dir_fcn>, 0},
     {"adosubdir", 0, a0<adosubdir_fcn>, 0},
-    {"_length", 0, a0<graph_text_length>, 0},
     {"properties", 0, a0<properties_fcn>, 0},
     {"pwd", 0, a0<pwd_fcn>, 0},
     {"dirsep", 0, a0<dirsep_fcn>, 0},
@@ -903,7 +887,6 @@ const fn_row fn_table[] = {
     {"e", 0, retnames_fcn, 5},
     {"r", 0, retnames_fcn, 3},
     {"s", 0, retnames_fcn, 6},
-    {"serset", 0, a0<macserfcn>, 0},
     {"length", 0, length_copy_row, 1},
     {"permname", 0, a0<permname_fcn>, 0},
     {"constraint", 0, a0<constraint_fcn>, 0},
@@ -911,7 +894,19 @@ const fn_row fn_table[] = {
     {"copy", 0, length_copy_row, 0},
 };
 
+// The rows of the subsystems above the interpreter, tried after the interpreter's own.
+std::vector<macro_function_row>& added_rows()
+{
+    static std::vector<macro_function_row> rows;
+    return rows;
+}
+
 }  // namespace
+
+void add_macro_functions(std::span<const macro_function_row> rows)
+{
+    added_rows().insert(added_rows().end(), rows.begin(), rows.end());
+}
 
 int macexfcn(char* buf)
 {
@@ -923,6 +918,12 @@ int macexfcn(char* buf)
         if (f.belowver && vernum >= f.belowver) break;
         int rc = f.fn(buf, f.arg);
         if (rc && !f.keep_on_error) buf[0] = '\0';
+        return rc;
+    }
+    for (const macro_function_row& f : added_rows()) {
+        if (word != f.word) continue;
+        int rc = f.fn(buf);
+        if (rc) buf[0] = '\0';
         return rc;
     }
     return notalow(word.c_str());

@@ -18,6 +18,7 @@
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
+#include "engine/interp/adopath.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
@@ -33,7 +34,6 @@
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
-#include "net/net.h"
 
 nexum_plugin_table nxp{};
 

@@ -495,7 +495,8 @@ int pgmdefine(const char* name, int pclass, int byable, int sortpreserve, const 
             if (int rc = add(console, -1)) return rc;
         }
     }
-    if (discard_body) return 0;
+    // An empty definition stores nothing: the name stays free for an ado-file.
+    if (discard_body || nlines == 0) return 0;
     size_t head = sizeof(program_record) + sizeof(int32_t) * static_cast<size_t>(nlines + 1);
     size_t size = head + static_cast<size_t>(used);
     void* blk = dmadd(name, 7, nlines, size);

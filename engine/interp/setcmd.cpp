@@ -543,15 +543,15 @@ int s_maxdb(const setting_row& e)
     return 0;
 }
 
-// Text argument: a file-name token, quotes removed; at most 498 characters.
+// Text argument: a file-name token, quotes removed ("" is the empty text); at most 498 characters.
 int gettext(std::string* out)
 {
-    char buf[2048];
-    const char* p = rest();
     out->clear();
-    if (!*p) return 0;
-    if (gettokfn(buf)) return error(198);
-    *out = buf;
+    if (!*rest()) return 0;
+    const char* t = gettok(prsefls);
+    if (t[0] == '"') *out = t + 1;
+    else if (t[0] == '\0' || std::strcmp(t, ")") == 0 || std::strcmp(t, ",") == 0) return error(198);
+    else *out = t;
     if (out->size() > 498) return error(198);
     return 0;
 }
@@ -1279,9 +1279,14 @@ registry& reg()
 
 }  // namespace
 
-settings_block::settings_block(const char* owner, const setting_row* rows, size_t n)
+void add_settings_block(const char* owner, const setting_row* rows, size_t n)
 {
     reg().blocks.push_back({owner, rows, n});
+}
+
+settings_block::settings_block(const char* owner, const setting_row* rows, size_t n)
+{
+    add_settings_block(owner, rows, n);
 }
 
 const std::vector<const setting_row*>& settings_rows()

@@ -109,6 +109,8 @@ struct setting_row {
 struct settings_block {
     settings_block(const char* owner, const setting_row* rows, size_t n);
 };
+// The same, called at start-up by the installed list of subsystems (subsystem.h).
+void add_settings_block(const char* owner, const setting_row* rows, size_t n);
 
 // Every row: the interpreter's, then the registered blocks.
 const std::vector<const setting_row*>& settings_rows();

@@ -21,7 +21,9 @@ void each(F f)
 }
 }  // namespace
 
-spref_registrar::spref_registrar(const spref_group& g)
+spref_registrar::spref_registrar(const spref_group& g) { add_spref_group(g); }
+
+void add_spref_group(const spref_group& g)
 {
     auto& v = groups();
     auto at = std::upper_bound(v.begin(), v.end(), g.place,

@@ -21,7 +21,10 @@ struct spref_group {
     void (*save)();   // into the store's cache; null: not stored
 };
 
-// Define one at namespace scope in a file the owner links anyway.
+// Adds a group at its place: a subsystem's groups come with its record (subsystem.h).
+void add_spref_group(const spref_group& g);
+// The same, for a group of the engine or of a front end, defined at namespace scope in a file
+// the owner links anyway.
 struct spref_registrar {
     explicit spref_registrar(const spref_group& g);
 };

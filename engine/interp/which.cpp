@@ -2,11 +2,11 @@
 #include <cstring>
 #include <string>
 
+#include "engine/interp/adopath.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/typefile.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "engine/interp/typefile.h"
-#include "net/net.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "engine/base/poll.h"
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
+#include "engine/matrix/sweep.h"
 #include "engine/output/output.h"
-#include "stats/linear/linear.h"
 
 
 

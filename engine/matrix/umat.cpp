@@ -15,9 +15,9 @@
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
 #include "engine/matrix/matrix_internal.h"
+#include "engine/matrix/sweep.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "stats/linear/linear.h"
 
 // ---- typed names and their classes ------------------------------------------------------------
 

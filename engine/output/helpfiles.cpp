@@ -10,10 +10,10 @@
 
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
+#include "engine/interp/adopath.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/output/vml.h"
-#include "net/net.h"
 
 namespace {
 

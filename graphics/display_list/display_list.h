@@ -225,3 +225,7 @@ int wi_print_pages(void* window, wip_settings* w, const wi_print_range& r);
 // The page of those settings: points per line and per column, the left margin in columns and
 // the lines of a page.
 void wip_page_metrics(wip_settings* w, double* line_h, double* cell_w, int* left_cols, int* lines_pp);
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem display_list_subsystem;

@@ -162,3 +162,7 @@ void draw_plotextent(ginfo* gi, ge_painter& p, bool with_box);
 void draw_mlabelextent(ginfo* gi, ge_painter& p);
 bool draw_grid_target(ginfo* gi, ge_painter& p, int x, int y);
 void draw_grid(const ginfo* gi, ge_painter& p);
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem editor_subsystem;

@@ -55,6 +55,8 @@ void gciopen(int* prev, int usepens, double xsize, double ysize)
 {
     *prev = gstate;
     if (gstate) return;
+    // The pens are the base instance's scheme's, which a run with graphics never puts there.
+    gi_copyscheme(&gwnds);
     const gi_pen& bg = gwnds.pens[0];
     gdiinit(bg.red, bg.green, bg.blue, usepens, 0, xsize, ysize);
     ginfo* gi = CurGi;

@@ -63,7 +63,7 @@ int open_cmd()
         if (int rc = gci_copyopen(filesp, how == 2, false)) return rc;
     }
     int prev;
-    gciopen(&prev, 0, graph_xsize, graph_ysize);
+    gciopen(&prev, 1, graph_xsize, graph_ysize);
     gcipen(1);
     return 0;
 }

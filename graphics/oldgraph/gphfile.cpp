@@ -505,7 +505,7 @@ int graph_using()
         if (titles.t[t][0]) L.present[t / 2][t % 2] = 1;
     spcrbox(&page, &L);
     int prev;
-    gciopen(&prev, 0, graph_xsize, graph_ysize);
+    gciopen(&prev, 1, graph_xsize, graph_ysize);
     gcipen(1);
     for (int t = 0; t < 8; ++t)
         if (titles.t[t][0]) boxtxt(&L.line[t / 2][t % 2], titles.t[t], t / 2 == 0 ? -1 : 0);

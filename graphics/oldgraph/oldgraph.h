@@ -20,3 +20,7 @@ int _asis_save_wrk(const char* name, bool replace);
 int gci_state();
 // Ends the old graph unless flag is non-zero (the graph was open before the caller began).
 void gciclose(int flag);
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem oldgraph_subsystem;

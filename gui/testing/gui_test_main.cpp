@@ -9,9 +9,12 @@
 
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Folders the front end makes for the user (application support, print jobs) stay in the
     // build folder, never in the user's own.

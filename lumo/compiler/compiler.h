@@ -41,3 +41,7 @@ char* m_getline();
 extern std::deque<std::string> m_pendinglines;   // lines m_getline gives before any other
 // Where the next line comes from: 4 a running program, 3 a do-file, 2 no keyboard, 1 the console.
 int nx_input_src();
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem lumo_subsystem;

@@ -27,3 +27,7 @@ int put_usb_anova(const char* name, const usb_vectors& v);
 int get_usb_anova(const void* block, usb_vectors* v);
 int put_usb_manova(const char* name, const usb_vectors& v);
 int get_usb_manova(const void* block, usb_vectors* v);
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem anova_subsystem;

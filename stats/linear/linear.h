@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "engine/base/text.h"
+#include "engine/estimation/estimation.h"
+#include "engine/matrix/sweep.h"
 
 // ---- built-in command handlers ----------------------------------------------------------
 // Called by the dispatcher with the tokenizer after the command word; each reads the rest
@@ -14,41 +16,6 @@ int geercorr();                         // _GEERC
 int huber();                            // _huber
 int regress();                          // _regress
 int quant();                            // _qreg
-
-// ---- cross-product accumulation -----------------------------------------------------------------
-// A is a matsize x matsize work array (element (i, j) at i * matsize + j); row and column 0
-// stand for the constant, 1..k for the elements of the parsed varlist (fv_parinfo_lnvar).
-// On return A(0,0) is the count (the sum of weights for fweights, pweights and iweights),
-// row and column 0 the weighted sums and 1..k the weighted cross products, raw or centred on
-// the means. aweights are normalised to mean 1 and written back into the weight variable.
-//
-// buildraw: the passes alone over a sample already marked (fastaccess1 nonzero, or the
-// marker); mode 1 reads the k elements, mode 2 the outcome indicator and then elements
-// 2..k; minmax also records each element's extremes. 0 or 1 (Break).
-int buildraw(int* count, double* A, float* mins, float* maxs, int minmax, int mode, int centre);
-// buildmtx: marks the sample (setfa with marker as its use_e, kind 3, extra as its second
-// variable), accumulates, checks the count (2000 unless anysumok; 1400 above 2^31 - 1),
-// prints "(obs=N)" for obsline or summary and the summary table for summary (format: each
-// variable's display format). 0, 1, 908, 909, 1400, 2000 or setfa's code.
-int buildmtx(int marker, double* A, int obsline, int summary, int format, int* centre, int extra);
-// buildrc: buildmtx into the covariance (covariance set) or correlation matrix of the
-// elements, divisor N - 1; row 0 then holds N and the means (or zeros without centre);
-// keepsd leaves the standard deviations on the diagonal of a correlation matrix.
-int buildrc(double* A, int summary, int format, int centre, int covariance, int keepsd);
-
-// ---- sweep-operator inversion -----------------------------------------------------------------
-// Inverts the symmetric block first..last of a matsize-strided work array in place (the
-// upper triangle is read; the full result is written). Pivots: the forced rows (absolute
-// indices, ended by -1) first, then the largest remaining diagonal; lastrow (absolute, or
-// below first for none) is swept last. Rows below their tolerance are dropped as zeros.
-// 0, 1 after a Break, or 909.
-int matrinf(double* a, int first, int last, const int* forced, int lastrow);
-int matrin(double* a, int first, int last, int lastrow);
-// A work array of `rows` rows (at least one) at the matsize stride, those rows zeroed, from the
-// scratch blocks of engine/base: asked at scratch_held_min at least, so that it lands on huge
-// pages and the next work array of the command takes the block again, its pages already in
-// place (fresh small pages are slow to fault in on a virtual machine). Null when memory runs out.
-big_array<double> work_rows(int rows);
 
 // ---- Wald test of zero coefficients -------------------------------------------------------------
 // The chi-squared statistic b' V^-1 b that coefficients 0..n-1 are jointly zero, with its degrees
@@ -88,7 +55,7 @@ struct regress_record {
     unsigned char centred;  // the accumulation was centred
     unsigned char flags[4]; // spare, 0
 };
-static_assert(offsetof(regress_record, mse) == 5 * sizeof(double), "readers of e(V) take mse here");
+static_assert(offsetof(regress_record, mse) == regress_record_mse_at, "readers of e(V) take mse here");
 
 // The end of a regression-like fit (least squares, and the analysis-of-variance variant that
 // solves from the inverse): writes the record back as "regress" (k coefficients), refreshes
@@ -106,5 +73,9 @@ int anoreg2(double depshift);
 // title (null or "": none) for exponentiated ones, plus ends with a junction. 0, 1 (Break),
 // 301, 908 or 909.
 int reg3(const unsigned char* mask, int beta, int header, const char* eform, int plus);
-static_assert(offsetof(regress_record, df_r) == 14 * sizeof(double), "five ints follow fourteen doubles");
+static_assert(offsetof(regress_record, df_r) == regress_record_dfr_at, "five ints follow fourteen doubles");
 static_assert(offsetof(regress_record, cons) == 14 * sizeof(double) + 20 + 53, "flags after the names");
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem linear_subsystem;

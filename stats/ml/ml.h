@@ -21,3 +21,7 @@ int _exact_msa();                       // _exact_msa
 // The number of ancillary parameters (cut points, scale) of the saved likelihood record
 // "probit", 0 when there is none: prediction leaves them out of the linear index.
 int ml_saved_nanc();
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem ml_subsystem;

@@ -29,3 +29,7 @@ int matdissim();
 // Makes a value usable as a row or column name, in place within its first 32 characters:
 // blank -> "_", period -> ",", colon -> ";". Returns text.
 char* fixname(char* text);
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem multivariate_subsystem;

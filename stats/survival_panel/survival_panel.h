@@ -22,3 +22,7 @@ int sfevdstd();                         // _sfevdstd
 int varfstd();                          // _varfstd
 int fevdstd();                          // _fevdstd
 int cox2();                             // cox
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem survival_panel_subsystem;

@@ -97,3 +97,7 @@ int nooflines(const char* text, int width);   // pieces with the hard cut, at le
 // Moves n bytes from source to destination: one copy, or for an overlapping move toward
 // higher addresses, back to front in chunks of (destination - source) bytes.
 void movelblk(const void* source, void* destination, size_t n);
+
+// What this subsystem hands to the engine at start-up (rows.cpp).
+struct subsystem;
+extern const subsystem tables_subsystem;

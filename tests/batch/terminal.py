@@ -58,7 +58,7 @@ def plain(raw):
 
 
 class Session:
-    def __init__(self, work, env_extra=None, rows=12, cols=100):
+    def __init__(self, work, env_extra=None, rows=12, cols=100, args=("-q",)):
         env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
         env.update(HOME=work + "/home", XDG_CONFIG_HOME=work + "/config", XDG_DATA_HOME=work + "/data",
                    NEXUMTMP=work, TERM="xterm")
@@ -67,7 +67,7 @@ class Session:
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(work)
-            os.execve(NEXUM, [NEXUM, "-q"], env)
+            os.execve(NEXUM, [NEXUM, *args], env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.out = b""
         self.seen = 0  # expect() looks only after what it matched last
@@ -296,7 +296,57 @@ def case_utf8_input():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def question_then(s, question, keys):
+    """Waits until the line editor shows the question as its prompt (drawn again from the
+    line's start, colours aside) and types keys."""
+    want = b"\r" + question.encode()
+    for _ in range(WAIT * 10):
+        raw = re.sub(rb"\x1b\[[0-9;]*[mK]", b"", s.out)
+        if len(s.out) > s.raw_seen and raw.endswith(want):
+            s.raw_seen = len(s.out)
+            s.send(keys)
+            return
+        if s._read(0.1) is None:
+            break
+    fail("no question %r; the terminal got: %r" % (question, s.out[-400:]))
+
+
+def case_update_question():
+    # The start-up question about updates is plain text where the terminal takes no ANSI
+    # sequences; each answer is typed on its question's line, with no command prompt there;
+    # "Check in 7 days" is taken, so the next start asks nothing.
+    for term in ("xterm", "dumb"):
+        work = tempfile.mkdtemp()
+        env = {"TERM": term, "NEXUM_SITE": work + "/nosite"}
+        s = Session(work, env, rows=30, args=())
+        try:
+            question_then(s, "Choice [2]: ", "3\r")
+            question_then(s, "Always prompt before checking for updates [y]: ", "y\r")
+            question_then(s, ". ", "exit\r")
+            s.wait_exit()
+            lines = plain(s.out).split("\n")
+            for want in ("Choice [2]: 3", "Always prompt before checking for updates [y]: y"):
+                if want not in lines:
+                    fail("update question (%s): no line %r in %r" % (term, want, lines))
+            if any("[0;" in line for line in lines):
+                fail("update question (%s): escape fragments shown: %r" % (term, lines))
+            if term == "dumb" and b"\x1b" in s.out:
+                fail("update question (dumb): escape sequences sent: %r" % s.out)
+        finally:
+            s.close()
+        s = Session(work, env, rows=30, args=())
+        try:
+            question_then(s, ". ", "exit\r")
+            s.wait_exit()
+            if "Choice" in plain(s.out):
+                fail("update question (%s): asked again within the interval" % term)
+        finally:
+            s.close()
+            shutil.rmtree(work, ignore_errors=True)
+
+
 case_ctrl_d()
+case_update_question()
 case_lumo()
 case_more()
 case_charset()

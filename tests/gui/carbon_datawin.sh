@@ -233,4 +233,15 @@ grep -q '^@@ shown alert "Nexum is unable to display the Variables list while th
     fail "Data Editor alert: $(grep shown out.txt)"
 grep -q 'Please exit the Data Editor and try again.' out.txt || fail "Data Editor alert, second line"
 
+# preserve's snapshot never names the window nor joins Open Recent: after the Data Editor (a
+# change discarded, then opened and closed), preserve and restore at the keyboard and a do-file
+# that uses another dataset between them, the title names d1.dta, which heads the menu, and no snapshot joins it.
+printf 'preserve\nuse d2, clear\nrestore\n' > pv.do
+run 'set obs 3' 'gen x = _n' 'save d2' 'save d1' 'edit' '@@ key Right' '@@ type 5' '@@ key Return' '@@ close dataeditor' \
+    '@@ click modal "Discard Changes"' 'edit' '@@ close dataeditor' 'preserve' 'restore' 'do pv.do' '@@ dump results' \
+    '@@ dump menu File>Open Recent'
+grep -q "^@@ window \"Results - $work/d1.dta\" " out.txt || fail "title after the snapshots: $(grep '^@@ window' out.txt)"
+[ "$(grep -m1 '^@@ item' out.txt)" = "@@ item \"$work/d1.dta\"" ] || fail "Open Recent after the snapshots: $(grep '^@@ item' out.txt)"
+grep '^@@ item "/' out.txt | grep -v "^@@ item \"$work/[a-z0-9]*\.dta\"$" && fail "a snapshot in Open Recent"
+
 finish

@@ -57,6 +57,17 @@ prefs=$(find "$XDG_CONFIG_HOME" -name 'Default Preferences')
 grep -qxF "Recent_Files 0 \"$work/t1.dta\"" "$prefs" || fail "Recent_Files at exit: $(grep Recent "$prefs")"
 grep -qx 'Toolbar status 1' "$prefs" || fail "Toolbar status at exit"
 
+# preserve's snapshot never names the window nor joins Open Recent: after the Data Editor (a
+# change discarded, then opened and closed), preserve and restore at the keyboard and a do-file
+# that uses another dataset between them, the title names d1.dta, which heads the menu, and no snapshot joins it.
+printf 'preserve\nuse d2, clear\nrestore\n' > pv.do
+run 'set obs 3' 'gen x = _n' 'save d2' 'save d1' 'edit' '@@ key Right' '@@ type 5' '@@ key Return' '@@ close dataeditor' \
+    '@@ click modal "Discard Changes"' 'edit' '@@ close dataeditor' 'preserve' 'restore' 'do pv.do' '@@ dump results' \
+    '@@ dump menu File>Open Recent'
+grep -q "^@@ window \"Results - $work/d1.dta\" " out.txt || fail "title after the snapshots: $(grep '^@@ window' out.txt)"
+[ "$(grep -m1 '^@@ item' out.txt)" = "@@ item \"$work/d1.dta\"" ] || fail "Open Recent after the snapshots: $(grep '^@@ item' out.txt)"
+grep '^@@ item "/' out.txt | grep -v "^@@ item \"$work/[a-z0-9]*\.dta\"$" && fail "a snapshot in Open Recent"
+
 # The entries come back at the next start while their files exist.
 run '@@ dump menu File>Open Recent'
 has "@@ item \"$work/t1.dta\"" "entry after a restart"

@@ -120,15 +120,19 @@ run 'doedit br' '@@ focus doedit text' '@@ key Right Right Right Right' '@@ acti
 mapfile -t sel < <(sed -n 's/^@@ text: selection=//p' out.txt)
 [ "${sel[*]}" = "3,6 1,10 1,2 11,21 15,19" ] || fail "Balance, Match Brace, double clicks: ${sel[*]}"
 
-# Preview: an untitled document is refused, and a path too long for the Viewer's topic; a saved
-# one shows in a Viewer.
+# Preview: an untitled document and a changed one are refused with a sheet on the document's
+# window, and a path too long for the Viewer's topic; a saved one shows in a Viewer.
 deep=$work/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})
 mkdir -p "$deep" && cp five.do "$deep/long.do"
 run 'doedit' '@@ focus doedit text' '@@ type display 1' '@@ action preview:' '@@ click modal OK' \
     '@@ wait 100' "doedit \"$deep/long.do\"" '@@ focus doedit text' '@@ action preview:' '@@ click modal OK' \
-    '@@ wait 100' 'doedit five' '@@ focus doedit text' '@@ action preview:' '@@ dump viewer'
-has '@@ shown alert "Unable to preview document" "The document'"'"'s path is too long to show in the Viewer." buttons="OK"' "Preview of a long path"
-has '@@ shown alert "Unable to preview document" "The document must be saved before previewing it in the Viewer is possible." buttons="OK"' "Preview untitled"
+    '@@ wait 100' 'doedit five' '@@ focus doedit text' '@@ action preview:' '@@ dump viewer' \
+    '@@ focus doedit text' '@@ type x' '@@ action preview:' '@@ click modal OK' '@@ wait 100' 'display "end"'
+has '@@ shown sheet "Unable to preview document" "The document'"'"'s path is too long to show in the Viewer." buttons="OK"' "Preview of a long path"
+[ "$(grep -c '^@@ shown sheet "Unable to preview document" "The document must be saved before previewing it in the Viewer is possible." buttons="OK"$' out.txt)" -eq 2 ] ||
+    fail "Preview untitled and changed: $(grep '^@@ shown' out.txt)"
+grep -q '^@@ shown alert "Unable to preview' out.txt && fail "Preview's refusal as an application alert"
+has 'end' "the Preview script ran to its end"
 grep -qF "@@ window \"Viewer (#1) [view \\\"$work/five.do\\\"]\"" out.txt || fail "Preview saved: $(grep '^@@ window' out.txt)"
 
 # Sizing: the text area snaps to whole cells (a few pixels more snap back); the overlay shows it.

@@ -54,4 +54,21 @@ grep -qE '^  _dta\[note0\]: +3$' out.txt || fail "the count stays"
 has '@@ table[2]:  |' "a dropped note shows no number"
 grep -qE '^@@ table\[3\]: selected 3 \| at [ 0-9]+ [A-Z][a-z][a-z] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} now$' out.txt ||
     fail "TS: $(grep '^@@ table\[3\]' out.txt)"
+# The windows' actions: Define always, Drop All only with a label, Done ends the sheet up, Close
+# ends the window; the notes dialog adds, refuses to drop without a row, and closes.
+run 'labeldefine_dlg' '@@ validate dropAllAction:' '@@ validate defineMenuAction:' '@@ action defineMenuAction:' \
+    '@@ set modal 2 abc' '@@ validate doneAction:' '@@ action doneAction:' '@@ validate doneAction:' '@@ action closeAction:' \
+    'display "after"' 'label list' 'label define yn 1 "Yes"' 'labeldefine_dlg' '@@ validate dropAllAction:' \
+    '@@ action dropAllAction:' '@@ click modal OK' '@@ action closeAction:' 'label list' \
+    'set obs 1' 'gen x = 1' 'notes_dlg' '@@ validate dropAction:' '@@ action addAction:' '@@ focus notes edit' \
+    '@@ set notes edit hello' '@@ key Return' '@@ action closeAction:' 'char list'
+[ "$(grep '^@@ validate' out.txt | tr '\n' '|')" = '@@ validate dropAllAction: enabled=0 ""|@@ validate defineMenuAction: enabled=1 ""|@@ validate doneAction: enabled=1 ""|@@ validate doneAction: enabled=0 ""|@@ validate dropAllAction: enabled=1 ""|@@ validate dropAction: enabled=0 ""|' ] ||
+    fail "validation of the windows' actions: $(grep '^@@ validate' out.txt)"
+has '@@ shown sheet "Define new label" "" buttons="OK|Cancel"' "defineMenuAction:"
+has '@@ answered "Cancel"' "doneAction: ends the define sheet"
+has 'after' "closeAction: ends the value-label window"
+has '- label drop _all' "dropAllAction:"
+grep -qE '^  _dta\[note1\]: +hello$' out.txt || fail "addAction: of the notes dialog"
+has '. char list' "closeAction: ends the notes dialog"
+
 finish

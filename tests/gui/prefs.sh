@@ -192,9 +192,14 @@ unstored 'httpproxy_pw' "the password"
 ! grep -rq secret "$prefdir" || fail "the password in clear"
 
 # ---- Graph ----
-cp "$here/../do/classes/null.class" .
 printf 'label "Two colours"\n' > scheme-s2color.scheme
 printf 'label "One mono"\n' > scheme-s1mono.scheme
+# The first opening lists the schemes with the default selected, prints nothing into the
+# prompt's line, and the next command's echo follows it whole.
+run '@@ action openPreferences: 1' '@@ dump prefs' '@@ click prefs "Cancel"' 'display "next"' '@@ dump results'
+[ "$(field windowScheme)" = s2color ] || fail "the default scheme selected: $(field windowScheme)"
+[ "$(grep '^@@ text\[' out.txt | head -2 | tr '\n' '|')" = '@@ text[0]: . display "next"|@@ text[1]: next|' ] ||
+    fail "the Results window after the pane: $(grep '^@@ text\[' out.txt)"
 run 'set scheme s1mono' '@@ action openPreferences: 1' '@@ dump prefs' '@@ set prefs windowScheme s2color' \
     '@@ click prefs "OK"' 'display c(scheme)'
 [ "$(field windowScheme)" = s1mono ] || fail "the current scheme selected: $(field windowScheme)"

@@ -39,14 +39,18 @@ grep -q '^@@ text\[[0-9]*\]: *This page tells of the Viewer' out.txt || fail "pa
 grep -rqx 'Viewer center 0' "$XDG_CONFIG_HOME" || fail "center not stored as 0"
 
 # A help file not found offers a keyword search: No keeps the page and its history; Yes with
-# no hits says so and keeps the page too. view alone asks for contents.
-run 'view help pages' 'view help nosuch' '@@ click modal "No"' '@@ dump viewer' \
-    'view help nosuch' '@@ click modal "Yes"' '@@ click modal "OK"' '@@ dump viewer' 'view' '@@ click modal "No"'
+# no hits says so and keeps the page too. view alone asks for contents (none along this path).
+(S_ADO=. && run 'view help pages' 'view help nosuch' '@@ click modal "No"' '@@ dump viewer' \
+    'view help nosuch' '@@ click modal "Yes"' '@@ click modal "OK"' '@@ dump viewer' 'view' '@@ click modal "No"')
 has '@@ shown alert "A help file for \"nosuch\" was not found." "Do you wish to do a keyword search on \"nosuch\"?" buttons="Yes|No"' "not found"
 has '@@ shown alert "No entries found for search on \"nosuch\"." "" buttons="OK"' "no hits"
 [ "$(windows | sort -u)" = "Viewer (#1) [help pages]" ] || fail "page after a failed request: $(windows)"
 grep -q '^@@ Back: disabled' out.txt && ! grep -q '^@@ Back: "' out.txt || fail "a failed request added history"
 has '@@ shown alert "A help file for \"contents\" was not found." "Do you wish to do a keyword search on \"contents\"?" buttons="Yes|No"' "view alone"
+# The shipped contents page is what view alone shows.
+run 'view' '@@ dump viewer' 'exit'
+[ "$(windows)" = "Viewer (#1) [Help Contents]" ] || fail "view alone: $(windows)"
+grep -q '^@@ text\[[0-9]*\]: contents -- the commands of Nexum by area' out.txt || fail "the contents page"
 
 # Batch mode: ignored, return code 0, no window.
 printf 'view help pages\ndisplay "rc " _rc\n' > vb.do
@@ -130,6 +134,7 @@ mapfile -t sel < <(sed -n 's/^@@ text: selection=//p' out.txt)
 [ "${sel[0]-}" = "1,0,1,4" ] || fail "PAGES without Match Case: ${sel[*]}"
 grep -q '^@@ find: focus,color=#ff0000 "PAGES"' out.txt || fail "field not red"
 grep -q '^@@ status0: "Phrase not found"' out.txt || fail "Phrase not found"
+grep -q '^@@ beep$' out.txt && fail "nexum64's find without a hit beeps"
 grep -rqx 'set_w matchcase 0' "$XDG_CONFIG_HOME" && grep -rqx 'set_w highlight 1' "$XDG_CONFIG_HOME" ||
     fail "switches not stored"
 run 'view help find' '@@ action showFindPanelAction:' '@@ type ab' '@@ key Shift+Return' '@@ dump viewer' \
@@ -189,13 +194,13 @@ grep -q '^@@ shown alert ".*nosuchbox' out.txt || fail "dialog link after the Da
 printf '{veml}\n{pstd}\nadvice here\n' > advice.nxhlp
 printf '{veml}\n{pstd}\ncontents here\n' > contents.nxhlp
 run 'view help pages' '@@ click viewer 1004' '@@ wait 50' '@@ dump viewer' '@@ click viewer "Contents"' '@@ wait 50' \
-    '@@ dump viewer' '@@ click viewer 1006' '@@ click modal "No"' '@@ click viewer 1007' '@@ wait 50' '@@ dump viewer' \
+    '@@ dump viewer' '@@ click viewer 1006' '@@ wait 50' '@@ dump viewer' '@@ click viewer 1007' '@@ wait 50' '@@ dump viewer' \
     '@@ resize viewer 60 400' '@@ wait 50' '@@ action showFindPanelAction:' '@@ dump viewer'
 mapfile -t w < <(windows)
 [ "${w[0]-}" = "Viewer (#1) [Advice on Help]" ] && [ "${w[1]-}" = "Viewer (#1) [Help Contents]" ] ||
     fail "Advice and Contents buttons: ${w[*]}"
-has '@@ shown alert "A help file for \"whatsnew\" was not found." "Do you wish to do a keyword search on \"whatsnew\"?" buttons="Yes|No"' "What's New button"
-[ "${w[2]-}" = "Viewer (#1) [Latest Nexum News]" ] || fail "News button: ${w[2]-}"
+[ "${w[2]-}" = "Viewer (#1) [What's New?]" ] || fail "What's New button: ${w[2]-}"
+[ "${w[3]-}" = "Viewer (#1) [Latest Nexum News]" ] || fail "News button: ${w[3]-}"
 width=$(sed -n 's/^@@ window "Viewer.* frame=[0-9-]*,[0-9-]*,\([0-9]*\),.*/\1/p' out.txt | tail -1)
 right=$(sed -n 's/^@@ matchcase: .* bounds=[0-9]*,[0-9]*,\([0-9]*\),.*/\1/p' out.txt | tail -1)
 [ "${width:-0}" -gt 200 ] && [ "${right:-9999}" -le "${width:-0}" ] || fail "narrower than the find bar: $width, $right"

@@ -6,11 +6,12 @@ Reads every #include "..." of the tree and reports each one that breaks a rule:
   - engine/base includes another folder of the engine;
   - engine/numerics includes anything but engine/base (its unit tests, which drive the
     whole engine, are not part of the library and are left out);
-  - the engine includes a front end (console/);
-  - the engine includes Lumo (lumo/) outside the tables of rows that name Lumo's commands and
-    settings: every other need of Lumo is a hook that Lumo sets (engine/interp/memory.h);
+  - the engine includes anything above it (a subsystem, the list of subsystems or a front
+    end): what it needs from above reaches it as a row or a hook (engine/interp/subsystem.h);
   - Lumo's run-time includes its compiler, the floor above it;
-  - the engine or the console includes the windowed front end (gui/, cocoa/) or a Qt header.
+  - the engine or the console includes the windowed front end (gui/, cocoa/) or a Qt header;
+  - dialogs/ or graphics/ includes a front end or a Qt header (dialogs/cocoa, nexum64's own
+    dialog windows, is a front end's room).
 With --binary FILE (the built nexum), also fails when the program was linked with a Qt library.
 Exits 1 and lists the offending lines, or prints "N passed, 0 failed".
 """
@@ -36,17 +37,58 @@ SEALED = {
     "engine/parse/progargs.h",
 }
 
-# The engine files that hold rows of tables naming Lumo's handlers and variables.
-LUMO_TABLES = {
-    "engine/interp/dispatch.cpp",
-    "engine/interp/setcmd.cpp",
-}
+# The floors above the engine.
+ABOVE_ENGINE = ("stats/", "lumo/", "graphics/", "net/", "dialogs/", "subsystems/", "console/", "gui/", "cocoa/",
+                "carbon/")
+FRONT_ENDS = ("console/", "gui/", "cocoa/", "carbon/")
 
 # Includes that break a rule but are allowed while the work removing them lands:
-# (including file, included header). Keep it empty.
-KNOWN = set()
+# (including file, included header). Only ever shrinks; a new entry is a new fault.
+KNOWN = {
+    ("engine/expr/evaluate.cpp", "graphics/classes/classes.h"),
+    ("engine/expr/evaluate.cpp", "graphics/display_list/serset.h"),
+    ("engine/files/filecmd.cpp", "graphics/classes/classes.h"),
+    ("engine/files/filecmd.cpp", "graphics/display_list/display_list.h"),
+    ("engine/files/odbc.cpp", "graphics/classes/classes.h"),
+    ("engine/files/odbc_test.cpp", "graphics/classes/classes.h"),
+    ("engine/interp/clsrtn.cpp", "graphics/classes/classes.h"),
+    ("engine/interp/clsrtn_test.cpp", "graphics/classes/classes.h"),
+    ("engine/interp/frontcmds.cpp", "graphics/display_list/display_list.h"),
+    ("engine/interp/frontprefs.cpp", "graphics/classes/classes_state.h"),
+    ("engine/interp/frontprefs.cpp", "net/net_state.h"),
+    ("engine/interp/macros.cpp", "graphics/classes/classes.h"),
+    ("engine/interp/macros.cpp", "graphics/display_list/display_list.h"),
+    ("engine/interp/macros.cpp", "graphics/editor/gedi.h"),
+    ("engine/interp/memory.cpp", "graphics/classes/classes.h"),
+    ("engine/interp/persist.cpp", "graphics/classes/classes_state.h"),
+    ("engine/interp/persist.cpp", "graphics/display_list/display_list_state.h"),
+    ("engine/interp/query.cpp", "graphics/display_list/display_list_state.h"),
+    ("engine/interp/rundo.cpp", "dialogs/dialogs.h"),
+    ("engine/interp/rundo.cpp", "graphics/classes/classes.h"),
+    ("engine/interp/rundo.cpp", "graphics/classes/classes_state.h"),
+    ("engine/interp/rundo.cpp", "graphics/display_list/display_list.h"),
+    ("engine/interp/rundo.cpp", "graphics/display_list/display_list_state.h"),
+    ("engine/interp/rundo.cpp", "graphics/display_list/serset.h"),
+    ("engine/interp/rundo.cpp", "graphics/oldgraph/oldgraph.h"),
+    ("engine/interp/setcmd.cpp", "graphics/classes/classes_state.h"),
+    ("engine/interp/setcmd.cpp", "graphics/display_list/display_list_state.h"),
+    ("engine/interp/setcmd.cpp", "lumo/compiler/compiler_state.h"),
+    ("engine/interp/setcmd.cpp", "lumo/runtime/llib.h"),
+    ("engine/interp/setcmd.cpp", "lumo/runtime/runtime_state.h"),
+    ("engine/interp/setcmd.cpp", "net/net_state.h"),
+    ("engine/interp/startup.cpp", "dialogs/dialogs.h"),
+    ("engine/interp/startup.cpp", "graphics/classes/classes.h"),
+    ("engine/interp/startup.cpp", "graphics/display_list/display_list.h"),
+    ("engine/interp/startup.cpp", "graphics/display_list/display_list_state.h"),
+    ("engine/interp/startup.cpp", "graphics/display_list/serset.h"),
+    ("engine/interp/startup.cpp", "net/net.h"),
+    ("engine/interp/timer.cpp", "graphics/classes/classes.h"),
+    ("engine/matrix/matcmd.cpp", "stats/multivariate/multivariate.h"),
+    ("engine/output/search.cpp", "net/net.h"),
+    ("engine/output/viewer.cpp", "net/net.h"),
+}
 
-SOURCE_DIRS = ("engine", "stats", "lumo", "graphics", "net", "dialogs", "console", "gui", "cocoa", "carbon", "tools",
+SOURCE_DIRS = ("engine", "stats", "lumo", "graphics", "net", "dialogs", "subsystems", "console", "gui", "cocoa", "carbon", "tools",
                "tests")
 SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -75,14 +117,15 @@ def violations(path, header):
     if path.startswith("engine/numerics/") and not path.endswith("_test.cpp") \
             and not header.startswith(("engine/base/", "engine/numerics/")):
         found.append("engine/numerics includes more than engine/base")
-    if path.startswith("engine/") and header.startswith("console/"):
-        found.append("the engine includes a front end")
-    if path.startswith("engine/") and header.startswith("lumo/") and path not in LUMO_TABLES:
-        found.append("the engine includes Lumo outside a table of rows")
+    if path.startswith("engine/") and header.startswith(ABOVE_ENGINE):
+        found.append("the engine includes a floor above it")
     if path.startswith("lumo/runtime/") and header.startswith("lumo/compiler/"):
         found.append("Lumo's run-time includes its compiler")
     if path.startswith(("engine/", "console/")) and (header.startswith(("gui/", "cocoa/", "carbon/")) or is_qt(header)):
         found.append("the engine and the console stay free of the windowed front end and Qt")
+    if path.startswith(("dialogs/", "graphics/")) and not path.startswith("dialogs/cocoa/") \
+            and (header.startswith(FRONT_ENDS) or is_qt(header)):
+        found.append("dialogs/ and graphics/ include no front end")
     return found
 
 

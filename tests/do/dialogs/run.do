@@ -122,6 +122,27 @@ _dialog discard foo_dlg
 capture _dialog run foo_dlg
 assert _rc == 111
 
+* _dialog run opens again a dialog that OK or Cancel closed, with the values they left, also
+* under an instance name of its own.
+foreach inst in foo_dlg myreg {
+    _dialog create foo `inst'
+    _dialog run `inst'
+    .`inst'.main.ed.value = "again"
+    .`inst'.Ok
+    foreach button in Cancel Ok {
+        _dialog run `inst'
+        .`inst'.create BOOLEAN open
+        .`inst'.open.storeClsObjectExists `inst'._dlg_hwnd
+        assert `.`inst'.open.value' == 1
+        assert "`.`inst'.main.ed.value'" == "again"
+        .`inst'.main.ed.value = "dropped"
+        .`inst'.`button'
+        if "`button'" == "Cancel" assert "`.`inst'.main.ed.value'" == "again"
+    }
+    assert "`.`inst'.main.ed.value'" == "dropped"
+    _dialog discard
+}
+
 * Two dialogs make two tabs.
 _dialog show two
 assert `.two_dlg._dlg_tabcount' == 2

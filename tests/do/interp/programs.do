@@ -8,7 +8,7 @@ program list greet
 * defining the same name again is refused; its lines then run as commands
 program greet
 end
-* an empty definition defines a program that does nothing
+* an empty definition defines nothing
 program define empty
 end
 empty

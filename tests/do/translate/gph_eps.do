@@ -42,3 +42,25 @@ translate g.gph g.eps, replace orientation(landscape)
 haslines g.eps "%%BoundingBox: 0 0 288 432" "-90 rotate"
 translate g.gph g.ps, replace
 haslines g.ps "%!PS-Adobe-2.0" "72.0000 432.0000 translate"
+* A gph page takes its pens from the scheme as a graph7 page does, with graphics on or off:
+* the same background and pens in the EPS of each.
+program pens
+    version 7
+    gph open, saving(p, replace) xsize(6) ysize(4)
+    gph pen 2
+    gph box 1000 1000 5000 5000 1
+    gph close
+end
+clear
+set obs 3
+generate x = _n
+foreach g in off on {
+    set graphics `g'
+    pens
+    translate p.gph p.eps, replace
+    graph7 x x, saving(h, replace)
+    translate h.gph h.eps, replace
+    foreach f in p h {
+        haslines `f'.eps "1.000 1.000 1.000 setrgbcolor" "/Slrgb {0.000 0.000 0.000} def"
+    }
+}

@@ -1,0 +1,388 @@
+// engine/matrix/accum.cpp: cross-product accumulation over the marked estimation sample:
+// buildraw (the passes), buildmtx (marking, checks, the count line and the summary table)
+// and buildrc (covariances and correlations).
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/poll.h"
+#include "engine/data/data.h"
+#include "engine/estimation/estimation.h"
+#include "engine/expr/expr.h"
+#include "engine/interp/interp_state.h"
+#include "engine/matrix/sweep.h"
+#include "engine/numerics/numerics.h"
+#include "engine/output/output.h"
+#include "engine/parse/fv.h"
+#include "engine/parse/parse.h"
+
+namespace {
+
+constexpr int blk = 256;
+
+// Reads the sample observations a block at a time into columns: column 0 the weight (1
+// without weights), columns 1..k the values in the reading mode. Column-major blocks let the
+// passes below run their sums over observations as dot products.
+class row_reader {
+public:
+    row_reader(int k, int mode) : k_(k), mode_(mode), cols_(static_cast<size_t>(blk) * (k + 1))
+    {
+        direct_ = !(use_fv && parinfo.fvtoc);
+        if (direct_)
+            for (int i = 0; i < k; ++i) cur_.push_back(varcursor(varlist_vr[i]));
+        if (fastaccess1 > 0) code_ = varcursor(fastaccess1);
+        if (fastaccess2 > 0) wcur_ = varcursor(fastaccess2);
+        marker_ = fastaccess1 <= 0 && fastaccess0 > 0;
+        next_ = nobs1;
+    }
+
+    // The next block: the count of observations read (0 at the end), their values in col().
+    int fill()
+    {
+        int n = 0;
+        for (; next_ <= nobs2 && n < blk; ++next_) {
+            int j = next_;
+            if (fastaccess1 > 0) {
+                if (nxget(code_.type, code_.at(j)) == 0) continue;
+            } else if (marker_ && bdata(fastaccess0, j) != 1) {
+                continue;
+            }
+            obs_[n++] = j;
+        }
+        const bool wgt = weclause && fastaccess2 > 0;
+        double* w = col(0);
+        for (int b = 0; b < n; ++b) w[b] = wgt ? nxget(wcur_.type, wcur_.at(obs_[b])) : 1.0;
+        for (int i = 1; i <= k_; ++i) {
+            double* r = col(i);
+            if (i == 1 && mode_ == 2) {
+                for (int b = 0; b < n; ++b) r[b] = nxget(code_.type, code_.at(obs_[b])) - 1;
+            } else if (direct_) {
+                const var_cursor& c = cur_[i - 1];
+                if (c.type == nx_double)
+                    for (int b = 0; b < n; ++b) std::memcpy(&r[b], c.at(obs_[b]), sizeof(double));
+                else
+                    for (int b = 0; b < n; ++b) r[b] = nxget(c.type, c.at(obs_[b]));
+            } else {
+                for (int b = 0; b < n; ++b) r[b] = fv_parinfo_data(i - 1, obs_[b]);
+            }
+        }
+        return n;
+    }
+    double* col(int i) { return cols_.data() + static_cast<size_t>(i) * blk; }
+    // Writes a normalised weight back into the weight variable.
+    void putweight(int b, double w) { nxput(wcur_.type, wcur_.at(obs_[b]), w); }
+
+private:
+    int k_, mode_;
+    std::vector<double> cols_;
+    int obs_[blk];
+    std::vector<var_cursor> cur_;
+    var_cursor code_{}, wcur_{};
+    bool direct_ = true, marker_ = false;
+    int next_;
+};
+
+// The weights of a block for the sums: aweights divided by the divisor (and written back
+// when normalise), the stored weight for the other kinds, 1 without weights. Returns what
+// A(0,0) grows by: the count for no weights and aweights, else the sum of the weights.
+double blockweights(row_reader& rd, int m, double divisor, bool normalise)
+{
+    double* w = rd.col(0);
+    if (!weclause) return m;
+    if (wgttype == 1) {
+        if (normalise)
+            for (int b = 0; b < m; ++b) {
+                w[b] /= divisor;
+                rd.putweight(b, w[b]);
+            }
+        return m;
+    }
+    double s = 0;
+    for (int b = 0; b < m; ++b) s += w[b];
+    return s;
+}
+
+// Sum of a[b] * c[b] over a block, in four interleaved partial sums.
+inline double dot(const double* a, const double* c, int m)
+{
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int b = 0;
+    for (; b + 4 <= m; b += 4) {
+        s0 += a[b] * c[b];
+        s1 += a[b + 1] * c[b + 1];
+        s2 += a[b + 2] * c[b + 2];
+        s3 += a[b + 3] * c[b + 3];
+    }
+    for (; b < m; ++b) s0 += a[b] * c[b];
+    return (s0 + s1) + (s2 + s3);
+}
+
+inline double sum(const double* a, int m)
+{
+    double s0 = 0, s1 = 0;
+    int b = 0;
+    for (; b + 2 <= m; b += 2) {
+        s0 += a[b];
+        s1 += a[b + 1];
+    }
+    if (b < m) s0 += a[b];
+    return s0 + s1;
+}
+
+// Lower triangle of the cross products of columns 1..k of a block, weighted by column 0.
+void crossblock(row_reader& rd, int k, int m, double* A, int ms, bool sums, std::vector<double>& wx)
+{
+    const double* w = rd.col(0);
+    for (int i = 1; i <= k; ++i) {
+        const double* xi = rd.col(i);
+        for (int b = 0; b < m; ++b) wx[b] = w[b] * xi[b];
+        double* Ai = A + static_cast<size_t>(i) * ms;
+        if (sums) Ai[0] += sum(wx.data(), m);
+        for (int j = 1; j <= i; ++j) Ai[j] += dot(wx.data(), rd.col(j), m);
+    }
+}
+
+int brwrk(double* A, float* mins, float* maxs, int minmax, int mode, int centre)
+{
+    const int k = fv_parinfo_lnvar();
+    const int ms = matsize;
+    auto a = [&](int i, int j) -> double& { return A[static_cast<size_t>(i) * ms + j]; };
+    for (int i = 0; i <= k; ++i) {
+        if (poll_break()) return 1;
+        for (int j = 0; j <= i; ++j) a(i, j) = 0;
+        mins[i] = fltmis;
+        maxs[i] = -fltmis;
+    }
+    const bool aw = weclause && wgttype == 1;
+    double divisor = 1;
+    if (aw) {
+        double sum = 0, n = 0;
+        if (use_fv && parinfo.fvtoc) {
+            sum = parinfo.fvtoc->sum_w;
+            n = parinfo.fvtoc->N;
+        } else {
+            row_reader rd(0, 1);
+            while (int m = rd.fill()) {
+                const double* w = rd.col(0);
+                for (int b = 0; b < m; ++b) sum += w[b];
+                n += m;
+                if (poll_break_n(m)) return 1;
+            }
+        }
+        {
+            outlev_guard lev(1);
+            sreforms("%12.4e", sum);
+            std::string line = std::string("(sum of wgt is ") + outbuf + ")";
+            spout21(line.c_str());
+            newline();
+        }
+        if (sum == 0) return 0;
+        divisor = sum / n;
+    }
+    std::vector<double> wx(blk);
+    // A weight is normalised once, in the first pass that reads it: later passes read the
+    // value written back.
+    if (!centre) {
+        row_reader rd(k, mode);
+        while (int m = rd.fill()) {
+            a(0, 0) += blockweights(rd, m, divisor, aw);
+            crossblock(rd, k, m, A, ms, true, wx);
+            if (poll_break_n(m)) return 1;
+        }
+    } else {
+        // One pass: the products are taken about a shift, the mean of the first block (close to
+        // the mean, so little cancels), and moved to the mean at the end:
+        // sum w (x - m)(x' - m') = sum w (x - s)(x' - s') - D D' / W, D = sum w (x - s).
+        std::vector<double> shift(k + 1, 0.0), D(k + 1, 0.0);
+        double W = 0;
+        bool first = true;
+        row_reader rd(k, mode);
+        while (int m = rd.fill()) {
+            const double n0 = blockweights(rd, m, divisor, aw);
+            a(0, 0) += n0;
+            const double* w = rd.col(0);
+            if (first) {
+                // As the mean is computed, so a sample within one block is centred on its mean
+                // exactly as a second pass would.
+                for (int i = 1; i <= k; ++i)
+                    shift[i] = n0 != 0 ? dot(w, rd.col(i), m) / n0 : sum(rd.col(i), m) / m;
+                first = false;
+            }
+            W += sum(w, m);
+            for (int i = 1; i <= k; ++i) {
+                double* x = rd.col(i);
+                a(i, 0) += dot(w, x, m);
+                const double si = shift[i];
+                for (int b = 0; b < m; ++b) x[b] -= si;
+                D[i] += dot(w, x, m);
+            }
+            crossblock(rd, k, m, A, ms, false, wx);
+            if (poll_break_n(m)) return 1;
+        }
+        if (use_fv && parinfo.fvtoc) {
+            fv_toc* toc = parinfo.fvtoc;
+            a(0, 0) = weclause && wgttype != 1 ? toc->sum_w : toc->N;
+            for (int i = 1; i <= k; ++i) a(i, 0) = fv_sum(toc, i - 1);
+        }
+        if (!(a(0, 0) > 0)) return 0;
+        for (int i = 1; i <= k; ++i) a(0, i) = a(i, 0) / a(0, 0);
+        if (W != 0)
+            for (int i = 1; i <= k; ++i) {
+                const double di = D[i] / W;
+                for (int j = 1; j <= i; ++j) a(i, j) -= di * D[j];
+            }
+    }
+    for (int i = 0; i <= k; ++i)
+        for (int j = 0; j < i; ++j) a(j, i) = a(i, j);
+    if (minmax) {
+        std::vector<double> lo(k + 1, fltmis), hi(k + 1, -static_cast<double>(fltmis));
+        row_reader rd(k, mode);
+        while (int m = rd.fill()) {
+            for (int i = 1; i <= k; ++i) {
+                const double* x = rd.col(i);
+                for (int b = 0; b < m; ++b) {
+                    if (x[b] < lo[i]) lo[i] = x[b];
+                    if (x[b] > hi[i]) hi[i] = x[b];
+                }
+            }
+            if (poll_break_n(m)) return 1;
+        }
+        for (int i = 1; i <= k; ++i) {
+            mins[i] = static_cast<float>(lo[i]);
+            maxs[i] = static_cast<float>(hi[i]);
+        }
+    }
+    return 0;
+}
+
+void txt(const char* s)
+{
+    c_outlev = 1;
+    spout21(s);
+}
+
+void res(const char* fmt, double x)
+{
+    c_outlev = 0;
+    reforms(fmt, x);
+}
+
+// The summary table of means, standard deviations, minima and maxima.
+int summary_table(const double* A, const float* mins, const float* maxs, int format, int centre)
+{
+    const int k = fv_parinfo_lnvar();
+    const int ms = matsize;
+    outlev_guard keep;
+    newline();
+    c_outlev = 1;
+    spoutvml("    Variable {c |}");
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%13s%13s%13s%13s", "Mean", "Std. Dev.", "Min", "Max");
+    spout21(buf);
+    newline();
+    std::snprintf(buf, sizeof buf, "{hline 13}{c +}{hline %d}\n", 52);
+    spoutvml(buf);
+    const double N = A[0];
+    for (int i = 1; i <= k; ++i) {
+        const int v = varlist_vr[i - 1];
+        std::snprintf(buf, sizeof buf, "%12s ", abvar(varlist[v - 1], 12));
+        txt(buf);
+        spoutvml("{c |} ");
+        std::string fmt = "%9.0g";
+        if (format) {
+            char f[64];
+            suform("%9.0g", fmtlist[v - 1], f);
+            fmt = f;
+        }
+        const double mean = A[i] / N;
+        const double aii = A[static_cast<size_t>(i) * ms + i];
+        const double sd = centre ? nxsqrt(aii / (N - 1)) : nxsqrt(aii / (N - 1) - mean * mean * N / (N - 1));
+        c_outlev = 0;
+        dupblnk(3);
+        res(fmt.c_str(), mean);
+        dupblnk(4);
+        res(fmt.c_str(), sd);
+        dupblnk(4);
+        res(fmt.c_str(), mins[i]);
+        dupblnk(4);
+        res(fmt.c_str(), maxs[i]);
+        if (newline()) return 1;
+    }
+    return newline();
+}
+
+int bmwrk(int marker, double* A, int obsline, int summary, int format, int* centre, int extra, float* mins,
+          float* maxs)
+{
+    const int k = fv_parinfo_lnvar();
+    if (k > matsize - 1) return error(908);
+    const bool iw = weclause && wgttype == 8;
+    if (!(iw && !*centre)) anysumok = 0;
+    A[0] = 0;
+    if (int rc = setfa(marker, 3, 0, extra, 0)) return rc;
+    if (int rc = buildraw(nullptr, A, mins, maxs, summary, 1, *centre)) return rc;
+    if (!anysumok && !(A[0] > (iw ? 0 : 1))) {
+        error(2000);
+        return 2000;
+    }
+    if (!iw && A[0] > 2147483647.0) return error(1400);
+    if ((obsline || summary) && s_outlev <= 2) {
+        const double n = iw ? A[0] : nxround(A[0], 1);
+        sreforms("%12.0g", n);
+        trimblnk(outbuf);
+        std::string line = std::string("(obs=") + skipblnk(outbuf) + ")";
+        outlev_guard lev(1);
+        spout21(line.c_str());
+        newline();
+    }
+    if (!summary || iw || anysumok) return 0;
+    return summary_table(A, mins, maxs, format, *centre);
+}
+
+}  // namespace
+
+int buildraw(int* count, double* A, float* mins, float* maxs, int minmax, int mode, int centre)
+{
+    (void)count;
+    return brwrk(A, mins, maxs, minmax, mode, centre);
+}
+
+int buildmtx(int marker, double* A, int obsline, int summary, int format, int* centre, int extra)
+{
+    std::vector<float> mins(matsize + 1), maxs(matsize + 1);
+    return bmwrk(marker, A, obsline, summary, format, centre, extra, mins.data(), maxs.data());
+}
+
+int buildrc(double* A, int summary, int format, int centre, int covariance, int keepsd)
+{
+    int raw = 0;
+    if (int rc = buildmtx(1, A, 1, summary, format, &raw, 0)) return rc;
+    const int k = fv_parinfo_lnvar();
+    const int ms = matsize;
+    auto a = [&](int i, int j) -> double& { return A[static_cast<size_t>(i) * ms + j]; };
+    const double N = a(0, 0), f = N / (N - 1);
+    for (int i = 1; i <= k; ++i) {
+        const double mi = centre ? a(0, i) / N : 0;
+        a(0, i) = mi;
+        for (int j = 1; j <= i; ++j) {
+            const double mj = a(0, j);
+            a(i, j) = a(j, i) = (a(i, j) / N - mi * mj) * f;
+        }
+    }
+    if (!covariance) {
+        for (int i = 1; i <= k; ++i) {
+            // a constant variable's variance can come out a rounding error below 0
+            a(i, i) = a(i, i) > 0 ? std::sqrt(a(i, i)) : 0;
+            for (int j = 1; j < i; ++j) {
+                const double p = a(i, i) * a(j, j);
+                a(i, j) = a(j, i) = p == 0 ? misval : a(i, j) / p;
+            }
+        }
+        if (!keepsd)
+            for (int i = 1; i <= k; ++i)
+                if (a(i, i) != 0) a(i, i) = 1;
+    }
+    return poll_break() ? 1 : 0;
+}

@@ -1,0 +1,241 @@
+"""What the help tests and scripts share: topic names as `help` converts them, the search for a
+help file along the shipped ado path (alias files and redirections included), the parts of a
+help file (its keywords, its title line, its example blocks) and the example data."""
+import os
+import re
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SYSDIR = os.path.join(ROOT, "system")
+BASE = os.path.join(SYSDIR, "ado", "base")
+
+
+def topic_name(text, size=99):
+    """The file name `help` makes of a topic: blanks and colons to one underscore, letters
+    lowered, other characters dropped, "()" at the end making a function's name."""
+    text = text.strip()[: size - 1]
+    out = []
+    func = False
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c in " :":
+            while i < len(text) and text[i] in " :":
+                i += 1
+            out.append("_")
+            continue
+        if text[i:] == "()":
+            func = True
+            break
+        if c.isascii() and (c.isdigit() or c.islower() or c == "_"):
+            out.append(c)
+        elif c.isascii() and c.isupper():
+            out.append(c.lower())
+        i += 1
+    name = "".join(out)
+    if func:
+        name = "mf_" + name[5:] if name.startswith("lumo_") else "f_" + name
+    return name
+
+
+def along_path(filename):
+    """The first file of that name along the shipped ado path: the base folder, then its
+    subfolder named by the file's first character."""
+    for d in (BASE, os.path.join(BASE, filename[:1])):
+        p = os.path.join(d, filename)
+        if os.path.isfile(p):
+            return p
+    return None
+
+
+def alias_of(name):
+    """The target that the alias file of the name's first character gives it, or None."""
+    if not name:
+        return None
+    p = along_path(name[0] + "help_alias.maint")
+    if not p:
+        return None
+    with open(p, encoding="latin-1") as f:
+        for line in f:
+            line = line.rstrip("\r\n")
+            if line.startswith(name) and len(line) > len(name) and line[len(name)] in " \t":
+                return topic_name(line[len(name):])
+    return None
+
+
+def help_file(topic):
+    """The help file `help topic` shows, or None: aliases and up to three redirections, as the
+    command follows them."""
+    if topic.startswith("r("):
+        m = re.match(r"r\(\s*([^ )]{1,11})", topic)
+        if m:
+            topic = m.group(1)
+    for _ in range(4):
+        name = topic_name(topic) or "help"
+        name = alias_of(name) or name
+        path = along_path(name + ".nxhlp") or along_path(name + ".hlp")
+        if not path:
+            return None
+        with open(path, "rb") as f:
+            head = f.read(80)
+        if not head.startswith(b".h "):
+            return path
+        topic = re.split(rb"[\r\n]", head[3:])[0][:36].decode("latin-1")
+    return None
+
+
+def help_files():
+    """Every shipped VEML help file, by path (redirections left out)."""
+    found = []
+    for d, _, files in os.walk(BASE):
+        for f in files:
+            path = os.path.join(d, f)
+            if f.endswith(".nxhlp") and not is_redirection(path):
+                found.append(path)
+    return sorted(found)
+
+
+def is_redirection(path):
+    """A help file that only names the topic to show instead."""
+    with open(path, "rb") as f:
+        return f.read(3) == b".h "
+
+
+def read_lines(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read().split("\n")
+
+
+KEYWORDS = re.compile(r"^\{\* keywords (.*)\}\{\.\.\.\}$")
+TITLE = re.compile(r"^\{title:(.+?) -- (.+)\}$")
+BLOCK = re.compile(r"^\{\* example( output)?\}\{\.\.\.\}$")
+
+
+def page_info(path):
+    """(keywords, names, description) of a help file: its keywords comment and its title line
+    "{title:NAMES -- description}". Missing parts are None."""
+    keywords = names = desc = None
+    for line in read_lines(path)[:12]:
+        m = KEYWORDS.match(line)
+        if m:
+            keywords = m.group(1).split()
+        m = TITLE.match(line)
+        if m and names is None:
+            names, desc = m.group(1), m.group(2)
+    return keywords, names, desc
+
+
+class Block:
+    """One example block: the lines shown between {asis} and {veml}, and whether the output
+    shown is compared."""
+
+    def __init__(self, path, line, compared, lines):
+        self.path, self.line, self.compared, self.lines = path, line, compared, lines
+
+
+def example_blocks(path):
+    """The example blocks of a help file, and the faults of their markup as messages."""
+    lines = read_lines(path)
+    blocks, faults = [], []
+    i = 0
+    while i < len(lines):
+        m = BLOCK.match(lines[i])
+        if not m:
+            if lines[i].startswith("{* example"):
+                faults.append(f"{path}:{i + 1}: not an example marker: {lines[i]}")
+            i += 1
+            continue
+        start = i + 1
+        if start >= len(lines) or lines[start] != "{asis}":
+            faults.append(f"{path}:{i + 1}: the example marker is not followed by {{asis}}")
+            i += 1
+            continue
+        j = start + 1
+        while j < len(lines) and lines[j] != "{veml}":
+            j += 1
+        if j >= len(lines):
+            faults.append(f"{path}:{i + 1}: the example block has no closing {{veml}}")
+            break
+        blocks.append(Block(path, i + 1, bool(m.group(1)), lines[start + 1 : j]))
+        i = j + 1
+    return blocks, faults
+
+
+NUMBERED = re.compile(r"^ *(\d+)\. (.*)$")
+
+
+def opens(cmd):
+    """What a command line opens that goes on over the next lines: "brace" for a block ending
+    in "{", "end" for a program definition or an input list, None otherwise."""
+    text = cmd.strip()
+    if text.endswith("{"):
+        return "brace"
+    words = text.split()
+    if not words:
+        return None
+    w = words[0]
+    if "program".startswith(w) and len(w) >= 2:
+        rest = words[1:]
+        if rest and ("define".startswith(rest[0]) and len(rest[0]) >= 1):
+            rest = rest[1:]
+        if rest and rest[0] not in ("drop", "dir", "list") and not rest[0].startswith(("drop", "list")):
+            return "end"
+        return None
+    if "input".startswith(w) and len(w) >= 3:
+        return "end"
+    return None
+
+
+def commands_of(lines):
+    """The lines to type that a transcript shows: ". " and ": " lines, and after a line that
+    opens a loop, program or input list the numbered lines that continue it."""
+    typed = []
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        if line.startswith(". ") or line.startswith(": "):
+            cmd = line[2:]
+            i += 1
+            # A long line is echoed over several, each further piece after "> ".
+            while i < len(lines) and lines[i].startswith("> "):
+                cmd += lines[i][2:]
+                i += 1
+            typed.append(cmd)
+            kind = opens(cmd) if line.startswith(". ") else None
+            if not kind:
+                continue
+            depth = 1
+            expect = None
+            while i < len(lines):
+                m = NUMBERED.match(lines[i])
+                if not m or (expect is not None and int(m.group(1)) != expect):
+                    if expect is None and kind == "end" and not lines[i].startswith((". ", ": ")):
+                        i += 1       # input shows its header before the numbered lines
+                        continue
+                    break
+                expect = int(m.group(1)) + 1
+                body = m.group(2)
+                typed.append(body)
+                i += 1
+                stripped = body.strip()
+                if kind == "brace":
+                    if stripped.endswith("{"):
+                        depth += 1
+                    elif stripped.startswith("}"):
+                        depth -= 1
+                    if depth == 0:
+                        break
+                elif stripped == "end":
+                    break
+            continue
+        i += 1
+    return typed
+
+
+def example_data():
+    """The commands that make the example data, from the example block of the topic
+    dta_contents."""
+    path = help_file("dta_contents")
+    blocks, _ = example_blocks(path) if path else ([], [])
+    if not blocks:
+        raise SystemExit("the topic dta_contents has no example block that makes the example data")
+    return commands_of(blocks[0].lines)
