@@ -278,6 +278,7 @@ void XPathBegin(ginfo* gi)
     if (!cr) return;
     cairo_new_path(cr);
     gi_view_of(gi)->path_open = true;
+    gi_view_of(gi)->path_dashes = 0;
 }
 
 void XPathClose(ginfo* gi)

@@ -17,6 +17,7 @@ struct gi_view {
     cairo_t* cr = nullptr;          // while a port is open
     int width = 0, height = 0;      // the view's bounds in pixels
     bool path_open = false;         // lines add to the open path instead of being stroked
+    long long path_dashes = 0;      // dashes cut into the open path so far
     double pen = 1.0;
     int cap = 0;                    // 0 butt, 1 round
     double stroke[4] = {0, 0, 0, 1};

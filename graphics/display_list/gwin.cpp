@@ -324,12 +324,16 @@ void dash_segment(ginfo* gi, int x, int y)
     const int n = v && v->cr && !v->path_open ? ls_dashes(s, lengths, &offset) : -2;
     if (n == -2) {
         // Into an open path (or nowhere) the pieces go one by one, unless there would be more
-        // than a drawing needs: then the piece goes whole.
-        if (ls_too_fine(s, ls_length_to(s, by, bx))) {
+        // than a drawing needs, in the piece or in the whole path: then the piece goes whole.
+        gi_view* pv = gi_view_of(gi);
+        const int64_t dashes = ls_dash_count(s, ls_length_to(s, by, bx));
+        const bool into_path = pv && pv->path_open;
+        if (dashes > 4096 || (into_path && pv->path_dashes + dashes > 65536)) {
             xgdlline(gi, rnd(ax), rnd(ay), rnd(bx), rnd(by), 0);
             ls_skip(s, by, bx);
         } else {
             ls_line(s, by, bx);
+            if (into_path) pv->path_dashes += dashes;
         }
     } else {
         const int px0 = get_x(gi, rnd(ax)), py0 = get_y(gi, rnd(ay)), px1 = get_x(gi, rnd(bx)), py1 = get_y(gi, rnd(by));

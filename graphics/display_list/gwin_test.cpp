@@ -316,6 +316,23 @@ TEST_F(Screen, DashesFallWhereThePatternPutsThemAlongTheWholeLine)
     }
 }
 
+// Into an open path dashes go piece by piece; a fine pattern along many edges stops cutting once
+// the path holds more dashes than any drawing needs, and the edges go in whole.
+TEST_F(Screen, AnOpenPathHoldsABoundedNumberOfDashes)
+{
+    run("gdi linedash = 4 4");   // 16 pattern units a period: 1270 dashes along each edge below
+    run("gdi penchange");
+    gdlpolybegin(gi);
+    gdlmoveto(gi, 0, uy(75));
+    for (int i = 0; i < 100; ++i) gdllineto(gi, i % 2 ? 0 : 10000, uy(75));
+    // Cut into dashes while there was room (1270 an edge), then whole edges.
+    const long long cut = gi_view_of(gi)->path_dashes;
+    EXPECT_GT(cut, 60000);
+    EXPECT_LE(cut, 65536);
+    gdlpolyend(gi);
+    EXPECT_FALSE(gi_view_of(gi)->path_open);
+}
+
 TEST_F(Screen, UsePensDrawsWithTheSchemePen)
 {
     gdlregsetusepens(gi, 1);

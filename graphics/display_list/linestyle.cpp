@@ -189,13 +189,15 @@ int64_t ls_length_to(const ls_state* s, double y, double x)
     return length(to_pattern(x, s->xscale, s->xoffset) - s->lastx, to_pattern(y, s->yscale, s->yoffset) - s->lasty);
 }
 
-bool ls_too_fine(const ls_state* s, int64_t units)
+int64_t ls_dash_count(const ls_state* s, int64_t units)
 {
-    if (s->pat.n < 2 || s->pat.b[1] == 0) return false;
-    const int64_t period = s->pat.b[s->pat.n - 1];
-    const int64_t dashes = (s->pat.n - 1 + 1) / 2;   // pieces 0, 2, 4, ... of a period
-    return period <= 0 || units / period * dashes > 4096;
+    if (s->pat.n < 2 || s->pat.b[1] == 0) return 0;
+    const int64_t period = std::max(s->pat.b[s->pat.n - 1], 1);
+    const int64_t dashes = s->pat.n / 2;   // pieces 0, 2, 4, ... of a period
+    return (units / period + 1) * dashes;
 }
+
+bool ls_too_fine(const ls_state* s, int64_t units) { return ls_dash_count(s, units) > 4096; }
 
 int ls_dashes(const ls_state* s, double lengths[20], double* offset)
 {

@@ -48,8 +48,10 @@ bool ls_clip(double w, double h, double x0, double y0, double x1, double y1, dou
 void ls_point(const ls_state* s, double* y, double* x);
 // The length in pattern units from the polyline's point to (x, y), as ls_line measures it.
 int64_t ls_length_to(const ls_state* s, double y, double x);
-// Whether cutting a piece of that many pattern units would make more dashes than any drawing
-// needs (4096): a renderer that draws dash by dash draws such a piece whole instead.
+// About how many dashes cutting a piece of that many pattern units makes, and whether that is
+// more than any drawing needs (4096): a renderer that draws dash by dash draws such a piece
+// whole instead.
+int64_t ls_dash_count(const ls_state* s, int64_t units);
 bool ls_too_fine(const ls_state* s, int64_t units);
 // The pattern as on and off lengths (pattern units) starting where the next piece starts, for
 // a renderer that dashes a path itself: the count of lengths (even), 0 when the pattern is all

@@ -240,7 +240,7 @@ TEST_F(Dashing, APieceOfMoreDashesThanADrawingNeedsIsTooFine)
     } rows[] = {
         {{3, {0, 900, 1300, 0}}, 65000, false},        // 50 dashes across the page
         {{3, {0, 1, 2, 0}}, 65000, true},              // 32500 dashes
-        {{3, {0, 1, 2, 0}}, 8192, false},              // 4096
+        {{3, {0, 1, 2, 0}}, 8190, false},              // 4096 at most
         {{4, {0, 1, 2, 3, 0}}, 8192, true},            // two dashes a period
         {{3, {0, 0, 5, 0}}, 1000000, false},           // draws nothing
         {{0, {0}}, 1000000, false},                    // solid
