@@ -2,7 +2,8 @@
 // graph window drawn by the screen renderer. The first byte of an input picks the sleep at
 // which Break is pressed (0: none); the rest are the records after a version-33 header. Every
 // wait asked of the front end must lie within 1-100000 milliseconds (none is waited here), and
-// after a Break no further wait may be asked and _asis use must end with the Break's code.
+// after a Break no further wait may be asked and _asis use must end with the Break's code (or,
+// when the Break came during the last record, leave it pending).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     graphics = 1;
     gwin_procs.sleep = sleeping;
     const int rc = fz_run("_asis use in.gph");
-    if (broken && (rc != 1 || after_break != 0)) std::abort();
+    // A Break during the last wait leaves nothing to stop: it is still pending then, for the
+    // request loop to report.
+    if (broken && ((rc != 1 && !stopflag) || after_break != 0)) std::abort();
     gwin_procs.sleep = nullptr;
     gi_closegraph("_all");
     graphics = was;
