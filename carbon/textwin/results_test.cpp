@@ -40,6 +40,18 @@ void pump(int ms)
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Runs the event loop until done() holds, however long the window's timers take on a loaded
+// machine (a minute at most, so that a timer that never fires fails the test rather than
+// hanging it); answers done().
+template <class F>
+bool pump_until(F done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
 class Results : public testing::Test {
 protected:
     void SetUp() override
@@ -195,7 +207,7 @@ TEST_F(Results, FastScrollMovesThePixelsOnceForAThousandLines)
     lines(1000);
     // The first line scrolls at once; the rest wait for the timer.
     EXPECT_EQ(text_window::pixel_moves - before, 1);
-    pump(250);
+    ASSERT_TRUE(pump_until([&] { return wi->pendlines == 0; }));
     EXPECT_EQ(text_window::pixel_moves - before, 2);
     EXPECT_EQ(wi->pendlines, 0);
     EXPECT_EQ(wi->topline, wi->lastline - wi->rows);
@@ -227,7 +239,7 @@ TEST_F(Results, TheScreenShowsEveryLineAfterScrolling)
         for (int k = 1; k <= 8; ++k) {
             lines(f.per_command, ("command " + std::to_string(k) + " line").c_str());
             pump(5);
-            pump(120);
+            ASSERT_TRUE(pump_until([&] { return wi->pendlines == 0; }));
         }
         iswindowed_fastscroll = 0;
         EXPECT_EQ(wi->topline, wi->lastline - wi->rows);
