@@ -317,7 +317,7 @@ TEST_F(Results, ZoomFillsWholeCellsAndZoomsBack)
     tw->zoom();
     cell_metrics m = tw->metrics();
     QWidget* w = tw->window();
-    EXPECT_EQ((w->height() - m.statusheight - m.topmargin - 1) % m.lineheight, 0);
+    EXPECT_EQ((w->height() - m.band - m.statusheight - m.topmargin - 1) % m.lineheight, 0);
     EXPECT_EQ((w->width() - m.leftmargin - m.scrollbar) % m.charwidth, 0);
     EXPECT_GT(w->width(), before.width());
     tw->zoom();
