@@ -40,16 +40,24 @@ void pump(int ms)
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Runs the event loop until done() holds, however long the window's timers take on a loaded
-// machine (a minute at most, so that a timer that never fires fails the test rather than
-// hanging it); answers done().
+// Event passes one at a time until done() holds; false when it never does (the bound only keeps
+// a broken build from hanging, however slow the machine).
 template <class F>
-bool pump_until(F done)
+bool passes_until(F done)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+    while (!done()) {
+        if (t.elapsed() > 30000) return false;
+        QApplication::processEvents();
+    }
+    return true;
+}
+
+// A counted number of event passes.
+void passes(int n)
+{
+    for (int i = 0; i < n; ++i) QApplication::processEvents();
 }
 
 class Results : public testing::Test {
@@ -127,15 +135,17 @@ TEST_F(Results, HoldingTheButtonBelowTheTextSelectsToTheEndAndScrolls)
     tw->dragged(10, tw->textbottom() + 4);
     EXPECT_EQ(wi->endcol, 256);
     EXPECT_EQ(wi->endline, top + wi->rows - 1);
-    pump(60);
-    // The view scrolled while the mouse held still, and the selection followed.
-    EXPECT_GT(wi->topline, top);
-    EXPECT_EQ(wi->endline, wi->topline + wi->rows - 1);
+    // The view scrolls while the mouse holds still, and the selection follows: passes alternate
+    // between a line's scroll and the selection's step to the row shown.
+    EXPECT_TRUE(passes_until([&] { return wi->topline > top + 2 && wi->endline == wi->topline + wi->rows - 1; }))
+        << "top " << top << " now " << wi->topline << " end " << wi->endline;
+    EXPECT_LT(wi->topline + wi->rows, wi->lastline);   // still short of the end
+    EXPECT_EQ(wi->endcol, 256);
     tw->released(10, tw->textbottom() + 4);
-    pump(20);
-    EXPECT_EQ(tw->rec()->dragTimer, nullptr);
+    EXPECT_TRUE(passes_until([&] { return tw->rec()->dragTimer == nullptr; }));
+    // Released, nothing scrolls any more, however many passes go by.
     int after = wi->topline;
-    pump(30);
+    passes(50);
     EXPECT_EQ(wi->topline, after);
     EXPECT_TRUE(wi->selon);
     wi->selon = 0;
@@ -207,7 +217,7 @@ TEST_F(Results, FastScrollMovesThePixelsOnceForAThousandLines)
     lines(1000);
     // The first line scrolls at once; the rest wait for the timer.
     EXPECT_EQ(text_window::pixel_moves - before, 1);
-    ASSERT_TRUE(pump_until([&] { return wi->pendlines == 0; }));
+    ASSERT_TRUE(passes_until([&] { return wi->pendlines == 0; }));
     EXPECT_EQ(text_window::pixel_moves - before, 2);
     EXPECT_EQ(wi->pendlines, 0);
     EXPECT_EQ(wi->topline, wi->lastline - wi->rows);
@@ -239,7 +249,7 @@ TEST_F(Results, TheScreenShowsEveryLineAfterScrolling)
         for (int k = 1; k <= 8; ++k) {
             lines(f.per_command, ("command " + std::to_string(k) + " line").c_str());
             pump(5);
-            ASSERT_TRUE(pump_until([&] { return wi->pendlines == 0; }));
+            ASSERT_TRUE(passes_until([&] { return wi->pendlines == 0; }));
         }
         iswindowed_fastscroll = 0;
         EXPECT_EQ(wi->topline, wi->lastline - wi->rows);
