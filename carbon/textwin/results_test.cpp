@@ -249,7 +249,9 @@ TEST_F(Results, TheScreenShowsEveryLineAfterScrolling)
         for (int k = 1; k <= 8; ++k) {
             lines(f.per_command, ("command " + std::to_string(k) + " line").c_str());
             pump(5);
+            // The pause: the timer has fired and what it scrolled is painted.
             ASSERT_TRUE(passes_until([&] { return wi->pendlines == 0; }));
+            pump(5);
         }
         iswindowed_fastscroll = 0;
         EXPECT_EQ(wi->topline, wi->lastline - wi->rows);
