@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,7 +41,6 @@ namespace {
 
 pass_hook the_hook = nullptr;
 bool (*busy_pass_due)() = nullptr;
-QTimer* hook_timer = nullptr;   // fires at every pass, in nested loops too
 QTimer* wake_timer = nullptr;   // ends a waiting pass after 10 ms
 
 volatile std::sig_atomic_t break_requested = 0;
@@ -109,7 +109,7 @@ void NXApplication::eventLoop()
 bool NXApplication::singlePassEventUntilDate(int64_t deadline_ms)
 {
     bool handled;
-    if (deadline_ms <= 0 || (hook_timer && hook_timer->isActive() && hook_timer->interval() == 0)) {
+    if (deadline_ms <= 0) {
         handled = QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents);
     } else {
         int64_t wait = deadline_ms - monotonic_ms();
@@ -138,24 +138,83 @@ void NXApplication::makeNexumModalWindow(QWidget* window)
     }
 }
 
+QWidget* NXApplication::previousKeyWindow(QWidget* leaving) const
+{
+    for (auto it = key_order_.rbegin(); it != key_order_.rend(); ++it) {
+        QWidget* w = it->data();
+        if (!w || w == leaving || !w->isVisible() || w->isHidden()) continue;
+        if (w->isModal() && w != QApplication::activeModalWidget()) continue;
+        return w;
+    }
+    return nullptr;
+}
+
+bool NXApplication::lastKeyWindowWas(QWidget* window) const
+{
+    for (auto it = key_order_.rbegin(); it != key_order_.rend(); ++it) {
+        QWidget* w = it->data();
+        if (w == window) return true;
+        if (w && w->isVisible()) return false;
+    }
+    return false;
+}
+
 void NXApplication::nx_windowWillClose(QWidget* window)
 {
-    if (!window || QApplication::activeWindow() != window) return;
-    // The key window goes: the first other visible window takes its place.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == window || !w->isVisible() || w->isHidden() || (w->windowFlags() & Qt::ToolTip) == Qt::ToolTip) continue;
-        if (w->windowFlags() & Qt::FramelessWindowHint) continue;
-        w->raise();
-        w->activateWindow();
-        return;
+    // Key, or about to be again (a sheet that just went handed it back).
+    if (!window || (QApplication::activeWindow() != window && !lastKeyWindowWas(window))) return;
+    // The key window goes: the one key before it takes its place, else the first other
+    // visible window.
+    QWidget* next = previousKeyWindow(window);
+    if (!next) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == window || !w->isVisible() || w->isHidden() || (w->windowFlags() & Qt::ToolTip) == Qt::ToolTip) continue;
+            if (w->windowFlags() & Qt::FramelessWindowHint) continue;
+            next = w;
+            break;
+        }
     }
+    if (!next) return;
+    next->raise();
+    next->activateWindow();
 }
 
 bool NXApplication::notify(QObject* receiver, QEvent* event)
 {
-    if (event->type() == QEvent::Close && receiver->isWidgetType()) {
+    // A window closes only when its close was not refused (a sheet's Cancel): only then does
+    // the key pass to another window.
+    if (event->type() == QEvent::Close && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
+        QPointer<QWidget> w = static_cast<QWidget*>(receiver);
+        bool done = false;
+        try {
+            done = QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        } catch (...) {
+        }
+        if (w && event->isAccepted()) nx_windowWillClose(w);
+        return done;
+    }
+    if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
         auto* w = static_cast<QWidget*>(receiver);
-        if (w->isWindow()) nx_windowWillClose(w);
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) break;
+            std::erase_if(key_order_, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+            key_order_.emplace_back(w);
+            break;
+        case QEvent::Hide:
+            // The key window that goes (a panel answered, a window closed or hidden) gives the
+            // key back to the window that had it before.
+            if (QApplication::activeWindow() == w || lastKeyWindowWas(w))
+                if (QWidget* back = previousKeyWindow(w)) back->activateWindow();
+            [[fallthrough]];
+        case QEvent::Show:
+            // A window that shows or goes may be what the script waits for (a modal loop to answer).
+            wake_pass_hook();
+            break;
+        default: break;
+        }
     }
     // A handler's exception ends at the event it came from, never inside Qt.
     try {
@@ -168,11 +227,31 @@ bool NXApplication::notify(QObject* receiver, QEvent* event)
 }
 
 namespace {
+// The program's name as the user typed it, for the line that says a display is missing.
+std::string program_name = "nexum";
+bool app_made = false;
+
+[[noreturn]] void no_display_exit()
+{
+    const QByteArray named = qgetenv("DISPLAY").isEmpty() ? qgetenv("WAYLAND_DISPLAY") : qgetenv("DISPLAY");
+    const std::string what = named.isEmpty() ? std::string("no display to open windows on")
+                                             : "cannot open the display " + named.toStdString();
+    std::fprintf(stderr,
+                 "%s: %s: the windows need a display (DISPLAY or WAYLAND_DISPLAY); run without windows in batch "
+                 "mode (-b, -e or -s) or with QT_QPA_PLATFORM=offscreen\n",
+                 program_name.c_str(), what.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 // The offscreen platform says what it cannot do at every window; a user's log keeps the rest.
 void filter_messages(QtMsgType type, const QMessageLogContext&, const QString& msg)
 {
     if (msg.startsWith(QLatin1String("This plugin does not support")) || msg.contains(QLatin1String("XDG_RUNTIME_DIR")))
         return;
+    // A display named but not reachable ends the start before the application exists: one line
+    // saying so, not Qt's advice about plug-ins and an abort.
+    if (!app_made && (type == QtFatalMsg || msg.contains(QLatin1String("could not connect to display")))) no_display_exit();
     std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
     if (type == QtFatalMsg) std::abort();
 }
@@ -181,11 +260,17 @@ void filter_messages(QtMsgType type, const QMessageLogContext&, const QString& m
 int NXApplicationMain(int& argc, char** argv, bool windowless)
 {
     qInstallMessageHandler(filter_messages);
-    // A run without windows never needs a display; without any display the windows live
-    // offscreen rather than the start failing.
+    if (argc > 0 && argv[0]) {
+        program_name = argv[0];
+        if (size_t slash = program_name.rfind('/'); slash != std::string::npos) program_name.erase(0, slash + 1);
+    }
+    // A run without windows never needs a display; windows without one are refused at once
+    // unless a platform was chosen (QT_QPA_PLATFORM=offscreen runs them headless).
     bool no_display = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (windowless || (no_display && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (windowless) qputenv("QT_QPA_PLATFORM", "offscreen");
+    else if (no_display && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) no_display_exit();
     auto* app = new NXApplication(argc, argv);
+    app_made = true;
     struct sigaction sa {};
     sa.sa_handler = on_sigint;
     sigemptyset(&sa.sa_mask);
@@ -210,24 +295,38 @@ void EventLoop()
 }
 
 namespace {
-// A timer never fires again while its own handler runs, so a hook that opens a modal loop (an
-// action sent from the script) gets one more timer per depth for the passes of that loop.
-std::vector<QTimer*> nested_timers;
+// The hook's timers, one per depth: a timer never fires again while its own handler runs, so a
+// hook that opens a modal loop (an action sent from the script) gets the passes of that loop
+// from the timer one deeper. Each is single-shot and re-armed after the hook: at once when it
+// did something, else after idle_ms, so a loop that waits (a modal window, the Data Editor)
+// sleeps between checks instead of spinning.
+constexpr int idle_ms = 5;
+std::vector<QTimer*> hook_timers;
 size_t hook_depth = 0;
 
-void run_hook()
+void run_hook(size_t depth);
+
+QTimer* hook_timer_at(size_t depth)
 {
-    if (!the_hook) return;
-    if (nested_timers.size() <= hook_depth) {
+    while (hook_timers.size() <= depth) {
         auto* t = new QTimer(NXApp);
-        QObject::connect(t, &QTimer::timeout, run_hook);
-        nested_timers.push_back(t);
+        t->setSingleShot(true);
+        const size_t d = hook_timers.size();
+        QObject::connect(t, &QTimer::timeout, [d] { run_hook(d); });
+        hook_timers.push_back(t);
     }
-    QTimer* inner = nested_timers[hook_depth++];
-    inner->start(hook_timer ? hook_timer->interval() : 0);
-    the_hook();
-    inner->stop();
+    return hook_timers[depth];
+}
+
+void run_hook(size_t depth)
+{
+    if (!the_hook || !NXApp) return;
+    ++hook_depth;
+    hook_timer_at(hook_depth)->start(0);
+    const bool again = the_hook();
+    hook_timer_at(hook_depth)->stop();
     --hook_depth;
+    if (the_hook) hook_timer_at(depth)->start(again ? 0 : idle_ms);
 }
 }  // namespace
 
@@ -256,21 +355,15 @@ void set_busy_pass_gap(int ms)
 void set_pass_hook(pass_hook hook)
 {
     the_hook = hook;
-    if (!hook_timer && NXApp) {
-        hook_timer = new QTimer(NXApp);
-        QObject::connect(hook_timer, &QTimer::timeout, run_hook);
-    }
-    if (hook_timer) {
-        if (hook) hook_timer->start(0);
-        else hook_timer->stop();
-    }
+    if (!NXApp) return;
+    if (hook) hook_timer_at(hook_depth)->start(0);
+    else
+        for (QTimer* t : hook_timers) t->stop();
 }
 
-void set_pass_hook_eager(bool eager)
+void wake_pass_hook()
 {
-    if (!hook_timer || !the_hook) return;
-    int interval = eager ? 0 : 5;
-    if (hook_timer->interval() != interval) hook_timer->start(interval);
+    if (the_hook && NXApp) hook_timer_at(hook_depth)->start(0);
 }
 
 // ---- polling hooks ----------------------------------------------------------------------------
@@ -306,8 +399,20 @@ void timerset(timer_interval* t, double ms)
     }
 }
 
+namespace {
+int timed_waits = 0;   // nx_syssleep calls under way
+}  // namespace
+
+bool engine_waits_for_time() { return timed_waits > 0; }
+
 int nx_syssleep(double ms)
 {
+    struct counted {
+        counted() { ++timed_waits; }
+        ~counted() { --timed_waits; }
+        counted(const counted&) = delete;
+        counted& operator=(const counted&) = delete;
+    } waiting;
     timer_interval d;
     timerset(&d, ms);
     timeval now{};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QApplication>
 #include <QPointer>
@@ -31,18 +32,26 @@ public:
     QWidget* nexumModalWindow() const { return modal_; }
     // Keeps a key window when the key window closes.
     void nx_windowWillClose(QWidget* window);
+    // The window that was key last before this one (null: none left that can take it), as the
+    // window system hands the key on when a window or a modal panel goes.
+    QWidget* previousKeyWindow(QWidget* leaving) const;
+    // The window key last, of those still up, is this one (it may just have gone).
+    bool lastKeyWindowWas(QWidget* window) const;
 
 protected:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
     QPointer<QWidget> modal_;
+    // Windows in the order they were last key, the most recent last.
+    std::vector<QPointer<QWidget>> key_order_;
 };
 
 // The one application object (null before NXApplicationMain).
 extern NXApplication* NXApp;
 
-// Makes the application object; in a run without windows the offscreen platform is used.
+// Makes the application object; a run without windows uses the offscreen platform, and windows
+// with no display (and no platform chosen) end the start with one line and status 1.
 int NXApplicationMain(int& argc, char** argv, bool windowless);
 // One drain of the queue.
 void EventLoop();
@@ -55,6 +64,8 @@ struct timer_interval {
 void timerset(timer_interval* t, double ms);
 // Waits ms milliseconds while handling events; the Break flag (non-zero when a Break ended it).
 int nx_syssleep(double ms);
+// A timed wait (the sleep command, a pause of the engine's) is under way.
+bool engine_waits_for_time();
 
 // The Break action (the toolbar's Break button, SIGINT).
 void nx_break();
@@ -67,9 +78,10 @@ int64_t monotonic_ms();
 // almost nothing (nexum-carbon); 0, the default, drains at every call.
 void set_busy_pass_gap(int ms);
 
-// Work to run at every event pass, in nested loops too (the test driver's script).
-using pass_hook = void (*)();
+// Work to run at event passes, in nested loops too (the test driver's script). It answers true
+// when it did something, and then runs again at the next pass; otherwise it runs again a few
+// milliseconds later, or at once after wake_pass_hook.
+using pass_hook = bool (*)();
 void set_pass_hook(pass_hook hook);
-// The hook's pace: 0 runs it at every pass without letting a pass wait; otherwise passes may
-// wait for events up to their own limit.
-void set_pass_hook_eager(bool eager);
+// What the hook waits for may have come (the engine asks for a line, a window showed or went).
+void wake_pass_hook();

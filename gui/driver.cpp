@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include <QApplication>
 #include <QThread>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -54,48 +56,90 @@ bool read_ahead()
 
 bool pending_is_action() { return on && pending.rfind("@@ ", 0) == 0; }
 
-// One step of the script at every event pass where the engine waits or a modal loop runs: an
-// action runs at once (its modal loops run the lines after it); a command line waits until the
-// engine asks for one, the ring is empty and nothing modal is up.
-void script_step()
+// A modal window nobody will answer (the next line is a command line, or the script has ended)
+// ends as Escape would end it; whatever ignores Escape is rejected or closed. True when it went.
+bool end_as_escape(QWidget* m)
 {
-    bool modal = QApplication::activeModalWidget() != nullptr;
-    if (!driver_internal::wait_lets_line(QApplication::activeModalWidget())) return;
-    // While a command runs, its polls take no line: an action then meets the state the command
-    // leaves (a -more- wait, the next prompt) or a modal window it opened, never a race with it.
+    QPointer<QWidget> guard(m);
+    QWidget* target = m->focusWidget() ? m->focusWidget() : m;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QApplication::sendEvent(target, &press);
+    if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard.data()) {
+        if (auto* d = qobject_cast<QDialog*>(guard.data())) d->reject();
+        else guard->close();
+    }
+    return !guard || !guard->isVisible() || QApplication::activeModalWidget() != guard.data();
+}
+
+// When the engine last stopped waiting for input (it has computed since, unless it waits again).
+int64_t computing_since = 0;
+constexpr int64_t computing_patience_ms = 1000;
+
+// Delivers what the window system has queued (activations, exposures), which a pass handles only
+// after its timers, the script's among them. False when that changed which window is key, so the
+// script looks again at the next pass.
+bool settle_window_system()
+{
+    QWidget* key = QApplication::activeWindow();
+    driver_internal::event_wait settling;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return QApplication::activeWindow() == key;
+}
+
+// Actions that are running: the next action waits until this one has returned, unless the
+// first opened a modal window.
+int running_actions = 0;
+
+// One step of the script, at event passes where the engine waits, works or runs a modal loop:
+// an action runs at once (its modal loops run the lines after it); a command line waits until
+// the engine asks for one, the ring is empty and nothing modal is up; a modal window or loop that
+// the next line (a command line) will not answer ends as Escape would. True when it did something.
+bool script_step()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!driver_internal::wait_lets_line(modal)) return false;
+    QWidget* user_loop = modal ? nullptr : driver_internal::user_loop_target();
+    const bool answering = modal || user_loop;
     // Keys typed ahead are read first, so an action never overtakes the line before it.
-    if (!modal && ((nexum_busy && !nexum_waiting) || kbhead != kbtail)) return;
+    if (!answering && kbhead != kbtail) return false;
     // A modal loop whose window has just been answered unwinds first: what the answer started
     // (a submitted command, an inserted text) comes before the next line.
-    if (!modal && QThread::currentThread()->loopLevel() > 0) return;
-    if (!read_ahead()) {
-        // Whatever is still up ends as Escape would end it.
-        if (QWidget* m = QApplication::activeModalWidget()) {
-            if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
-            else m->close();
-            return;
-        }
-        set_pass_hook(nullptr);
-        return;
-    }
-    if (pending_is_action()) {
-        // An action's handler may poll (a command it runs at once ends with a poll): the next
-        // action waits until this one has returned, unless the first opened a modal window.
-        static int running = 0;
-        if (running && !modal) return;
+    if (!answering && QThread::currentThread()->loopLevel() > 0) return false;
+    if (read_ahead() && pending_is_action()) {
+        // While the engine computes, a person acts on what shows only once it has been at work
+        // for a while (a Break of a long run); in its waits (a sleep, -more-, a modal loop, the
+        // prompt) at once.
+        const bool computing = nexum_busy && !nexum_waiting && !engine_waits_for_time();
+        if (!answering && computing && monotonic_ms() - computing_since < computing_patience_ms) return false;
+        // What the window system has queued comes first (an activation asked for since the
+        // last pass): the action meets the window a person would see in front.
+        if (!settle_window_system()) return true;
+        if (!have_pending || QApplication::activeModalWidget() != modal) return true;
         std::string action = pending.substr(3);
         have_pending = false;
-        ++running;
+        // Lines run inside this action only in a modal window or loop it opens.
+        driver_internal::event_wait inside;
+        ++running_actions;
         driver_run_action(action);
-        --running;
-        return;
+        --running_actions;
+        return true;
     }
-    if (!waiting_for_command || kbhead != kbtail || QApplication::activeModalWidget() ||
-        (NXApp && NXApp->nexumModalWindow()))
-        return;
+    // A command line next, or the end of the script: what is up ends as Escape would end it.
+    if (modal) return end_as_escape(modal);
+    if (user_loop) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+        QApplication::sendEvent(user_loop, &press);
+        return false;
+    }
+    if (!have_pending) {
+        set_pass_hook(nullptr);
+        return false;
+    }
+    if (!waiting_for_command || running_actions || (NXApp && NXApp->nexumModalWindow())) return false;
     std::string line = pending;
     have_pending = false;
     if (submit_line) submit_line(line);
+    return true;
 }
 
 std::map<std::string, QPointer<QWidget>>& named()
@@ -108,24 +152,41 @@ std::map<std::string, QPointer<QWidget>>& named()
 
 namespace driver_internal {
 namespace {
-bool in_wait = false;
-// The modal window that was up when the wait began; null once it is gone.
-QPointer<QWidget> modal_before;
+// The actions and waits that run, innermost last, each with the modal window that was up when it
+// began (null: none, or gone since); and the loops waiting for the user opened inside them.
+struct wait_entry {
+    bool user_loop = false;
+    QPointer<QWidget> modal_before;
+    QPointer<QWidget> loop_target;
+};
+std::vector<wait_entry> waits;
 }  // namespace
 
-event_wait::event_wait()
+event_wait::event_wait() { waits.push_back({false, QApplication::activeModalWidget(), nullptr}); }
+
+event_wait::~event_wait() { waits.pop_back(); }
+
+bool wait_lets_line(QWidget* modal)
 {
-    in_wait = true;
-    modal_before = QApplication::activeModalWidget();
+    // Each action or wait under way lets lines in only through a modal window or a loop waiting
+    // for the user opened since it began.
+    bool loop_above = false;
+    for (auto it = waits.rbegin(); it != waits.rend(); ++it) {
+        if (it->user_loop) {
+            loop_above = true;
+            continue;
+        }
+        if (!loop_above && (!modal || modal == it->modal_before.data())) return false;
+    }
+    return true;
 }
 
-event_wait::~event_wait()
+QWidget* user_loop_target()
 {
-    in_wait = false;
-    modal_before = nullptr;
+    for (auto it = waits.rbegin(); it != waits.rend(); ++it)
+        if (it->user_loop) return it->loop_target ? it->loop_target.data() : QApplication::focusWidget();
+    return nullptr;
 }
-
-bool wait_lets_line(QWidget* modal) { return !in_wait || (modal && modal != modal_before.data()); }
 
 std::map<QWidget*, text_view_hooks>& text_views()
 {
@@ -154,6 +215,23 @@ std::map<QWidget*, std::function<std::string()>>& window_records()
 }
 }  // namespace driver_internal
 
+driver_user_loop::driver_user_loop(QWidget* target)
+{
+    driver_internal::waits.push_back({true, nullptr, target});
+    wake_pass_hook();
+}
+
+driver_user_loop::~driver_user_loop()
+{
+    for (auto it = driver_internal::waits.end(); it != driver_internal::waits.begin();) {
+        --it;
+        if (it->user_loop) {
+            driver_internal::waits.erase(it);
+            break;
+        }
+    }
+}
+
 bool driver_on()
 {
     static const bool v = [] {
@@ -176,7 +254,12 @@ void driver_start(bool batch, void (*submit)(const std::string& line))
     if (stdin_feeds) set_pass_hook(script_step);
 }
 
-void driver_set_waiting_for_command(bool waiting) { waiting_for_command = waiting; }
+void driver_set_waiting_for_command(bool waiting)
+{
+    waiting_for_command = waiting;
+    if (waiting) wake_pass_hook();
+    else computing_since = monotonic_ms();
+}
 
 bool script_ended()
 {

@@ -31,6 +31,17 @@ bool script_blocks_wait();
 // next line is a command line (typed only after the window is gone).
 bool nobody_can_answer();
 
+// A loop of a program's own that waits for the user, as a modal window's does (a mouse tracked
+// until its button is up): while it runs, the script's lines are taken in its passes, and when the
+// next line is a command line an Escape goes to target (null: the focus widget).
+class driver_user_loop {
+public:
+    explicit driver_user_loop(QWidget* target = nullptr);
+    ~driver_user_loop();
+    driver_user_loop(const driver_user_loop&) = delete;
+    driver_user_loop& operator=(const driver_user_loop&) = delete;
+};
+
 // A transcript line: "@@ " and the text, on standard output, when the driver is on.
 void driver_emit(const std::string& text);
 // A text in double quotes with \\ \" \t \n \r escaped.

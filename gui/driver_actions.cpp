@@ -1,7 +1,9 @@
 // gui/driver_actions.cpp: the driver's actions on windows and controls, the state dump and the
 // window pictures.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -25,11 +28,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
 
@@ -242,6 +247,7 @@ std::string control_text(QWidget* w)
     if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText().toStdString();
     if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText().toStdString();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().toStdString();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return strip_mnemonic(g->title()).toStdString();
     if (auto* s = qobject_cast<QAbstractSlider*>(w)) return std::to_string(s->value()) + "/" + std::to_string(s->maximum());
     if (auto* t = qobject_cast<QTabWidget*>(w)) {
         // A tab view: its tabs' titles.
@@ -361,7 +367,14 @@ void dump_window(QWidget* win)
         if (!w->isVisibleTo(win)) add("hidden");
         if (!w->isEnabled()) add("disabled");
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isChecked()) add("checked");
-        if (w->hasFocus()) add("focus");
+        if (auto* g = qobject_cast<QGroupBox*>(w); g && g->isCheckable() && g->isChecked()) add("checked");
+        // The window's first responder, whether the window is key or not (a control that hands
+        // its focus to a part has it when the part has).
+        if (QWidget* f = win->focusWidget()) {
+            const QWidget* p = w;
+            while (p->focusProxy()) p = p->focusProxy();
+            if (p == f) add("focus");
+        }
         // A text colour a control was given to say something (a red find field).
         if (QString c = w->property("nx_textcolor").toString(); !c.isEmpty()) add(("color=" + c).toStdString().c_str());
         QPoint tl = w->mapTo(win, QPoint(0, 0));
@@ -413,6 +426,68 @@ bool write_shot(QWidget* win, const std::string& file)
     return img.save(QString::fromStdString(file), "PNG");
 }
 
+// Editing of a text ends as Tab would end it: the control hears that it lost the focus (its owner
+// takes the text then), while the keys still go where they went.
+void end_editing(QWidget* w)
+{
+    if (!w) return;
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+}
+
+// The menu a pop-up or pull-down button shows (null: none).
+QMenu* button_menu(QAbstractButton* b)
+{
+    if (auto* p = qobject_cast<QPushButton*>(b)) return p->menu();
+    if (auto* t = qobject_cast<QToolButton*>(b)) return t->menu();
+    return nullptr;
+}
+
+// The item of the menu bar that sends the action (with the tag, when one of them has it), or null.
+QAction* menu_item_for(const std::string& name, int tag)
+{
+    QMenuBar* bar = main_menu_bar();
+    if (!bar) return nullptr;
+    const QString want = QString::fromStdString(name);
+    QAction* first = nullptr;
+    std::function<QAction*(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* a : actions) {
+            if (a->menu()) {
+                if (QAction* f = walk(a->menu()->actions())) return f;
+            } else if (a->property("nx_action").toString() == want) {
+                if (a->data().toInt() == tag) return a;
+                if (!first) first = a;
+            }
+        }
+        return nullptr;
+    };
+    QAction* exact = walk(bar->actions());
+    return exact ? exact : first;
+}
+
+// One event pass that sleeps until something comes or the deadline (monotonic milliseconds).
+void pass_until(int64_t deadline)
+{
+    if (NXApp) {
+        NXApp->singlePassEventUntilDate(deadline);
+        return;
+    }
+    const int64_t left = deadline - monotonic_ms();
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, static_cast<int>(std::max<int64_t>(left, 0)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The window to the front and key, as a click into it makes it. The window system does that in an
+// event of its own: let it arrive.
+void make_key(QWidget* win)
+{
+    win->raise();
+    win->activateWindow();
+    driver_internal::event_wait waiting;
+    const int64_t end = monotonic_ms() + 100;
+    while (QApplication::activeWindow() != win && monotonic_ms() < end) pass_until(std::min(end, monotonic_ms() + 5));
+}
+
 text_view_hooks* hooks_of(QWidget* c)
 {
     auto it = driver_internal::text_views().find(c);
@@ -449,20 +524,20 @@ void driver_run_action(const std::string& action)
     if (verb == "wait") {
         int64_t end = monotonic_ms() + std::atoi(w.next().c_str());
         driver_internal::event_wait waiting;
-        while (monotonic_ms() < end) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        while (monotonic_ms() < end) pass_until(end);
         return;
     }
     if (verb == "action" || verb == "validate") {
         std::string name = w.next();
         int tag = std::atoi(w.next().c_str());
         const nx_action* a = find_action(name);
-        QString title;
+        // The title starts as the menu item's, which a validator may change (as before a menu
+        // shows).
+        QAction* item = menu_item_for(name, tag);
+        QString title = item ? item->text() : QString();
         bool enabled = a && (!a->validate || a->validate(tag, &title));
         if (verb == "validate") {
-            driver_emit("validate " + name + " enabled=" + (enabled ? "1 " : "0 ") + dq(title));
+            driver_emit("validate " + name + " enabled=" + (enabled ? "1 " : "0 ") + dq(strip_mnemonic(title)));
             return;
         }
         if (!enabled) driver_emit("disabled " + name);
@@ -618,7 +693,8 @@ void driver_run_action(const std::string& action)
     if (verb == "resize" || verb == "move") {
         int a = std::atoi(w.next().c_str()), b = std::atoi(w.next().c_str());
         if (verb == "move") {
-            win->move(a, b);
+            // The frame the program keeps (the content's top left, as the dump shows it) goes to X, Y.
+            win->setGeometry(QRect(QPoint(a, b), win->size()));
             return;
         }
         auto fr = driver_internal::frames().find(win);
@@ -687,14 +763,7 @@ void driver_run_action(const std::string& action)
         return;
     }
     if (verb == "focus") {
-        win->raise();
-        win->activateWindow();
-        // The window system makes the window key in an event of its own: let it arrive.
-        {
-            driver_internal::event_wait waiting;
-            for (int i = 0; i < 20 && QApplication::activeWindow() != win; ++i)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
+        make_key(win);
         if (c) part_of(c, "nx_field")->setFocus(Qt::MouseFocusReason);
         return;
     }
@@ -720,10 +789,32 @@ void driver_run_action(const std::string& action)
             Q_EMIT e->editingFinished();
         } else if (auto* cb = qobject_cast<QComboBox*>(c)) {
             int i = cb->findText(t);
-            if (i >= 0) cb->setCurrentIndex(i);
-            else if (cb->isEditable()) cb->setEditText(t);
+            if (i >= 0) {
+                cb->setCurrentIndex(i);
+            } else if (cb->isEditable() && cb->lineEdit()) {
+                // The text replaced as one edit of the user's (its owner hears of it), then done.
+                cb->lineEdit()->selectAll();
+                cb->lineEdit()->insert(t);
+                end_editing(cb->lineEdit());
+            } else {
+                complain("no item " + text);
+            }
         } else if (auto* p = qobject_cast<QPlainTextEdit*>(c)) {
             p->setPlainText(t);
+            end_editing(p);
+        } else if (auto* te = qobject_cast<QTextEdit*>(c)) {
+            te->setPlainText(t);
+            end_editing(te);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(c); b && button_menu(b)) {
+            // A pop-up menu button: the item of that title chosen from its menu.
+            QMenu* m = button_menu(b);
+            Q_EMIT m->aboutToShow();
+            QAction* item = nullptr;
+            for (QAction* x : m->actions())
+                if (!x->isSeparator() && strip_mnemonic(x->text()) == t) item = x;
+            if (!item) complain("no item " + text);
+            else if (!item->isEnabled()) driver_emit("disabled " + text);
+            else item->trigger();
         } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
             // A tab view: the tab of that title.
             for (int i = 0; i < tabs->count(); ++i)
@@ -759,7 +850,12 @@ void driver_run_action(const std::string& action)
             return;
         }
         std::string rows = w.next();
-        if (verb == "select") {
+        // A click brings its window to the front, makes it key and gives the view the focus.
+        make_key(win);
+        if (v->focusPolicy() & Qt::ClickFocus) v->setFocus(Qt::MouseFocusReason);
+        if (verb == "dclick") rows = std::to_string(std::atoi(rows.c_str()));
+        {
+            // The click that selects (for a double click its first click).
             v->selectionModel()->clearSelection();
             size_t p = 0;
             while (p < rows.size()) {
@@ -770,9 +866,10 @@ void driver_run_action(const std::string& action)
                 if (comma == std::string::npos) break;
                 p = comma + 1;
             }
-            // The click that made the selection.
             Q_EMIT v->clicked(v->selectionModel()->currentIndex());
-        } else {
+        }
+        if (verb == "dclick") {
+            // The second click of a double click: its handler sees the first click's effect.
             QModelIndex idx = row_index(v, std::atoi(rows.c_str()));
             QPoint centre = v->visualRect(idx).center();
             QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(centre), QPointF(v->viewport()->mapToGlobal(centre)),

@@ -10,9 +10,10 @@
 #include "gui/driver.h"
 
 namespace driver_internal {
-// Actions that run event passes ("wait", "focus") take no line of the script meanwhile, except into
-// a modal window opened since they began (a timer's alert): its loop takes the lines that answer it.
-// A window already modal before (the dialog being driven) would take the lines too early.
+// An action that runs (a "wait", a click whose handler polls) takes no line of the script meanwhile,
+// except into a modal window opened since it began (a timer's alert) or a loop waiting for the user
+// (driver_user_loop): its passes take the lines that answer it. A window already modal before (the
+// dialog being driven) would take the lines too early.
 class event_wait {
 public:
     event_wait();
@@ -22,6 +23,8 @@ public:
 };
 // The script may take a line now, with this modal window up (null: none).
 bool wait_lets_line(QWidget* modal);
+// The widget of the innermost loop waiting for the user (null: none), which an Escape ends.
+QWidget* user_loop_target();
 std::map<QWidget*, text_view_hooks>& text_views();
 struct frame_hooks {
     std::function<std::vector<int>()> frame;

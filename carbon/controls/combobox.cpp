@@ -19,6 +19,7 @@
 #include "carbon/controls/listmgr.h"
 #include "cocoa/app/controller.h"
 #include "gui/app.h"
+#include "gui/driver.h"
 
 namespace {
 
@@ -505,6 +506,8 @@ void TrackMouseLocationAndKeydown(QWidget* control, QWidget* port, QPoint* point
     std::unique_ptr<tracking_guard> own;
     if (!active_filter) own = std::make_unique<tracking_guard>();
     tracker_filter& f = *active_filter;
+    // The mouse is tracked until its button is up: the test driver's next lines move it.
+    driver_user_loop tracking(control);
     QPointer<QWidget> alive = control;
     int state = 0;
     int idle = 0;

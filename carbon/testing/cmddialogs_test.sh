@@ -26,7 +26,7 @@ has '@@ 7.list[2]: ' "an empty item between two separators"
 has '@@ 7.list[3]: b' "b, and nothing after the last separator"
 lacks '@@ 7.list[4]: ' "no item after the last separator"
 has '[1]' "x selects the first radio button and is rewritten"
-has '@@ 1: checked "A" bounds=2,40,82,56' "the first button on"
+has '@@ 1: checked,focus "A" bounds=2,40,82,56' "the first button on"
 has '@@ 2: "C" bounds=2,80,82,96' "the last one off"
 n=$(sed -n '/^@@ window "E"/,/^\. /p' out.txt | grep -c '^@@ [0-9]')
 [ "$n" -eq 0 ] || fail "after a dialog closes the list is empty: $n controls"
@@ -112,7 +112,7 @@ lacks "$long32:" "the label without values is gone"
 # Asked for again while it is up (the Variable Properties window's Define/Modify button behind
 # it), it does nothing: one window, closed by one Close.
 run 'clear' 'set obs 1' 'gen x = 1' 'edit' '@@ dclick dataeditor grid 1,1' '@@ click props 5' '@@ click props 5' \
-    '@@ click modal 7' '@@ wait 100' '@@ close props' '@@ close dataeditor' 'display "end"'
+    '@@ click modal 7' '@@ close props' '@@ close dataeditor' 'display "end"'
 [ "$(grep -c '^@@ shown window "label define - Define value labels"' out.txt)" -eq 1 ] ||
     fail "a second opening while it is up: $(grep -c '^@@ shown window "label define' out.txt) windows"
 has 'end' "one Close ends it"
@@ -144,8 +144,8 @@ has '[5] [] [fifth]' "Yes drops note2 and keeps the count; Add Note stores note5
 run 'set obs 1' 'gen x = 1' 'notes_dlg' '@@ click modal 1001' '@@ set modal 1005 first one' '@@ click modal "OK"' \
     '@@ dump modal' '@@ click modal 1000' 'notes_dlg' '@@ dump modal' '@@ click modal 1000' 'display "end"'
 has 'end' "the single-note script ran to its end"
-[ "$(grep -c '^@@ 1004: "" ' out.txt)" -eq 2 ] || fail "box 1004 active: $(grep '^@@ 1004:' out.txt)"
-[ "$(grep -c '^@@ 1005: "first one"' out.txt)" -eq 2 ] || fail "the single note's text: $(grep '^@@ 1005:' out.txt)"
+[ "$(grep -c '^@@ 1004: "note1" ' out.txt)" -eq 2 ] || fail "box 1004 active: $(grep '^@@ 1004:' out.txt)"
+[ "$(grep -c '^@@ 1005: [a-z,]* *"first one"' out.txt)" -eq 2 ] || fail "the single note's text: $(grep '^@@ 1005:' out.txt)"
 
 # ---- graph preferences -----------------------------------------------------------------------------
 run 'oldgprefs' '@@ click modal "Printer"' '@@ set modal 13 600' '@@ click modal 1' \

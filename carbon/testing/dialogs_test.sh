@@ -38,7 +38,7 @@ lacks '@@ tabs: "" bounds=10,10,314,240' "no tab control"
 [ "$(order main)" = "ed ck bt tx tl r1 r2 r3 s1 s2 lg lg2 mx pw pa sm cg g2 f1 g1 gn " ] ||
     fail "boxes last, check-box group boxes first, smallest first: $(order main)"
 has '@@ main.ck: "Check" bounds=10,13,110,27' "a check box"
-has '@@ main.cg: "" bounds=10,28,110,47' "a check-box group box"
+has '@@ main.cg: "Grp" bounds=10,28,110,47' "a check-box group box with its title"
 has '@@ main.bt: "Push" bounds=10,91,90,110' "a button of the default size"
 has '@@ main.tx: "Right" bounds=76,124,110,138' "right-aligned text ends at x + w"
 has '@@ main.tl: "A …" bounds=10,144,40,158' "a text narrower than its label is cut"
@@ -89,16 +89,16 @@ has '[mpg price]' "smartinsert after the caret's word"
 has '[xyz]' "append to a password field"
 
 # ---- keys and buttons -------------------------------------------------------------------------------
-run '_dialog show t' '@@ focus dialog main.lg' '@@ key Shift+Return' '@@ wait 100' '@@ dump dialog' \
-    '@@ click dialog btn:copy' '@@ focus dialog main.lg' '@@ key Escape' '@@ wait 100' 'display 7' \
-    '_dialog show t' '@@ focus dialog main.lg' '@@ key Return' '@@ wait 100' '@@ dump dialog'
+run '_dialog show t' '@@ focus dialog main.lg' '@@ key Shift+Return' '@@ dump dialog' \
+    '@@ click dialog btn:copy' '@@ focus dialog main.lg' '@@ key Escape' 'display 7' \
+    '_dialog show t' '@@ focus dialog main.lg' '@@ key Return' '@@ dump dialog'
 [ "$(grep -c '^\. display 42$' out.txt)" -eq 2 ] || fail "Submit, then OK: $(grep -c 'display 42' out.txt)"
 has '@@ btn:ok: "OK" bounds=218,205,290,225' "Submit leaves the window"
 has '@@ clipboard set text' "Copy"
 has '@@ error no such window' "Escape and Return close it"
 run '_dialog show t3' '@@ focus dialog one.b' '@@ click dialog tab:2' '@@ click dialog tab:1' '@@ dump dialog' \
     '.t3_dlg.two.settabtitle "Zwei"' '.t3_dlg.three.setactive' '@@ dump dialog' '@@ focus dialog three.k' '@@ key Shift+Return' \
-    '@@ wait 100'
+
 has '@@ one.b: focus "" bounds=25,82,119,95' "the focus comes back to page One"
 has '@@ tab:2: "Zwei" bounds=55,10,103,30' "settabtitle"
 has '@@ three: "" bounds=12,38,312,238' "setactive shows the page"
@@ -138,8 +138,8 @@ lacks '. display 42' "nothing runs"
 # Inside a dialog, from an edit field or a check box, it opens a new Viewer as the Command window does.
 printf '{veml}\n{title:Viewer}\n' > viewer.nxhlp
 export S_ADO="BASE;."
-run '_dialog show t' '@@ focus dialog main.ed' '@@ key Help' '@@ wait 50' '@@ focus dialog main.ck' \
-    '@@ key Help' '@@ wait 50' '@@ dump viewer:#1' '@@ dump viewer:#2' '@@ dump dialog' 'exit'
+run '_dialog show t' '@@ focus dialog main.ed' '@@ key Help' '@@ focus dialog main.ck' \
+    '@@ key Help' '@@ dump viewer:#1' '@@ dump viewer:#2' '@@ dump dialog' 'exit'
 [ "$(sed -n 's/^@@ window "\(Viewer.*\)" visible=.*/\1/p' out.txt | paste -sd'|')" = "Viewer (#1) [help viewer]|Viewer (#2) [help viewer]" ] ||
     fail "Help key in a dialog: $(grep '^@@ window' out.txt | paste -sd'|')"
 grep -q '^@@ window "T" visible=1' out.txt || fail "the dialog stays"

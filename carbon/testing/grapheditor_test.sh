@@ -104,8 +104,8 @@ grep -q '^@@ item "Lock/Unlock Object"' out.txt && fail "position 3 lands past t
 grep -q '^@@ item "Xx"' out.txt || fail "the item at position 3"
 grep -q '^@@ item "Hide/Show" disabled' out.txt || fail "an empty action disables the item"
 [ "$(count 'fix Hide')" = 1 ] || fail "only the CMD entry acts"
-has '@@ validate GLeg enabled=0 ""' "no legend"
-has '@@ validate GLeg enabled=1 ""' "a drawn legend"
+has '@@ validate GLeg enabled=0 "Legend..."' "no legend"
+has '@@ validate GLeg enabled=1 "Legend..."' "a drawn legend"
 hasf 'fix BrowserSelect G1' "Titles selects the graph"
 
 # Titles opens the graph's dialog (gr_ed_ and its _dialog) on its title tab.
@@ -144,21 +144,24 @@ for part in '/^- wider/,/^- again/p' '/^- again/,$p'; do
     sed -n "$part" out.txt | grep -q '^@@ overlay: .*bounds=[0-9]*,[0-9]*,800,' || fail "the view keeps its width ($part)"
 done
 
-# Undo and Redo title the items and the tooltips of buttons 18 and 19 and turn both on; an empty
-# text puts back the plain words, off, and the status rule keeps the item off.
+# Undo and Redo title the items (validation answers the titles) and the tooltips of buttons 18 and
+# 19 and turn both on; an empty text puts back the plain words, off, and the status rule keeps the
+# item off.
 run "${start[@]}" "${edit[@]}" '_gedi undo 1 Move' '_gedi redo 1 Resize' "@@ tip $e 18" "@@ tip $e 19" "@@ dump $e" \
-    'display "- off"' '_gedi undo 0 ""' '_gedi redo 0 ""' "@@ tip $e 18" "@@ tip $e 19" "@@ dump $e" '@@ dump menu Edit' \
+    "@@ focus $e" '@@ validate undo' '@@ validate redo' 'display "- off"' '_gedi undo 0 ""' '_gedi redo 0 ""' "@@ tip $e 18" "@@ tip $e 19" "@@ dump $e" '@@ dump menu Edit' \
     "@@ focus $e" '@@ validate undo' '@@ validate redo' 'display "end"'
 on=$(sed -n '/^- off$/q;p' out.txt); off=$(sed -n '/^- off$/,$p' out.txt)
 grep -qxF '@@ tip 18 "Undo Move"' <<< "$on" || fail "button 18's tooltip: $(grep '^@@ tip' out.txt)"
 grep -qxF '@@ tip 19 "Redo Resize"' <<< "$on" || fail "button 19's tooltip"
+grep -qxF '@@ validate undo enabled=1 "Undo Move"' <<< "$on" || fail "Undo's title: $(grep '^@@ validate' <<< "$on")"
+grep -qxF '@@ validate redo enabled=1 "Redo Resize"' <<< "$on" || fail "Redo's title"
 grep -q '^@@ 1[89]: disabled' <<< "$on" && fail "Undo and Redo buttons on: $(grep '^@@ 1[89]:' out.txt)"
 grep -qxF '@@ tip 18 "Undo"' <<< "$off" || fail "button 18's plain tooltip"
 grep -qxF '@@ tip 19 "Redo"' <<< "$off" || fail "button 19's plain tooltip"
 [ "$(grep -c '^@@ 1[89]: disabled' <<< "$off")" = 2 ] || fail "Undo and Redo buttons off: $(grep '^@@ 1[89]:' out.txt)"
 has '@@ item "Undo" disabled' "the Undo item off"
-has '@@ validate undo enabled=0 ""' "the status rule keeps Undo off"
-has '@@ validate redo enabled=0 ""' "the status rule keeps Redo off"
+has '@@ validate undo enabled=0 "Undo"' "the status rule keeps Undo off"
+has '@@ validate redo enabled=0 "Redo"' "the status rule keeps Redo off"
 
 # While editing, menus 27 and 28 are on and the front end is modal (the Command window hidden);
 # with a debug level the front end stays as it was and the lines sent are echoed.

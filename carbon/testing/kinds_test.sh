@@ -86,7 +86,7 @@ has '@@ main.vl.button: disabled "" bounds=201,189,223,215' "and its button"
 run 'clear' 'set obs 2' 'gen price = 1' 'gen mpg = 1' '_dialog show kv' '@@ mouse dialog main.vl.button press 5 5' \
     '@@ mouse varpopup list move 5 5' '@@ mouse varpopup list release 5 5' '@@ mouse varpopup list press 5 20' \
     '@@ mouse varpopup list release 5 20' '@@ mouse dialog main.n press 5 5' '@@ dump dialog' '@@ click dialog btn:ok'
-has '@@ main.vl: "price mpg" bounds=13,14,194,27' "two names from the pop-up"
+has '@@ main.vl: focus "price mpg" bounds=13,14,194,27' "two names from the pop-up"
 has '@@ main.n: "x" bounds=13,44,107,57' "each ran onchange"
 has 'price mpg' "the value the dialog's command uses"
 
@@ -116,9 +116,9 @@ run '_dialog show k' '@@ click dialog main.bs' "@@ choose $PWD/my.data/results" 
     '@@ click dialog main.bm' '@@ choose /a/x.dta /b/y.dta "/c/q\"z.dta"' '@@ dump dialog' \
     '@@ click dialog main.bm' '@@ choose "/a/b\nc.dta"' '@@ dump dialog'
 [ "$(grep -c "^\[$PWD/my.data/results.dta\]\$" out.txt)" -eq 2 ] || fail "save: the default extension on the file's name; Cancel keeps it"
-has '@@ main.bm: "\"/a/x.dta\" \"/b/y.dta\" `\"/c/q\"z.dta\"'"'"'" bounds=223,254,328,267' "several files quoted"
+has '@@ main.bm: focus "\"/a/x.dta\" \"/b/y.dta\" `\"/c/q\"z.dta\"'"'"'" bounds=223,254,328,267' "several files quoted"
 has '@@ shown alert "The file name contains a line break and cannot be used." "" buttons="OK"' "a line end refused"
-[ "$(grep -c '^@@ main.bm: "\\"/a/x.dta' out.txt)" -eq 2 ] || fail "and nothing stored"
+[ "$(grep -c '^@@ main.bm: focus "\\"/a/x.dta' out.txt)" -eq 2 ] || fail "and nothing stored"
 
 # ---- EXP and the Expression Builder -------------------------------------------------------------------------
 run '_dialog show k' "$clear_log" '.k_dlg.main.ex.setvalue "price"' '@@ click dialog main.ex' '@@ dump builder' \
@@ -130,7 +130,7 @@ run '_dialog show k' "$clear_log" '.k_dlg.main.ex.setvalue "price"' '@@ click di
     "$(v main.log.value)" '@@ dump dialog'
 grep -q '^@@ window "Expression builder" visible=1 key=[01] frame=[0-9-]*,[0-9-]*,396,303$' out.txt ||
     fail "the sheet: $(grep '^@@ window "Exp' out.txt | head -1)"
-has '@@ expression: "price" bounds=10,12,296,71' "its field holds the control's text"
+has '@@ expression: focus "price" bounds=10,12,296,71' "its field holds the control's text"
 has '@@ category: "Category:  Mathematical" bounds=10,81,386,95' "the first category"
 has '@@ categories[1]: selected Mathematical' "selected"
 has '@@ description: "abs(x):  Returns the absolute value of x." bounds=10,241,386,293' "the first function described"

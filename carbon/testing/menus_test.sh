@@ -70,7 +70,7 @@ has "mac=0" "CHECK toggles"
 has "A is not a menu." "set of an item"
 has "r(198);" "set of an item code"
 has "@@ item \"P\" submenu" "set of a popout"
-has "@@ validate quit enabled=1 \"\"" "XEQ exit takes the Quit command"
+has "@@ validate quit enabled=1 \"Quit Nexum\"" "XEQ exit takes the Quit command"
 has "too many menus (limit of 1250)" "table full"
 grep -q '^stopped at 12[0-9][0-9] rc=1000$' out.txt || fail "table full at the wrong place: $(grep stopped out.txt)"
 has ". 2400" "record above 999 runs its own action"
@@ -205,9 +205,9 @@ gen x = 1
 IN
 run
 has '@@ validate save enabled=0 "Save"' "Save without data"
-has '@@ validate svas enabled=0 ""' "Save As without data"
+has '@@ validate svas enabled=0 "Save As…"' "Save As without data"
 has '@@ validate save enabled=1 "Save"' "Save with changed data"
-has '@@ validate svas enabled=1 ""' "Save As with data"
+has '@@ validate svas enabled=1 "Save As…"' "Save As with data"
 has '@@ validate UDTA enabled=0 ""' "empty user Data submenu"
 has '@@ item "Export" disabled,submenu' "Export without variables"
 has '@@ item "Export" submenu' "Export with variables"
@@ -286,7 +286,7 @@ has ". graph use \"$work/d/g.gph\"" "graph file"
 has ". save \"$work/d/old.dta\", oldformat replace" "older release over an existing file"
 [ "$(od -An -tu1 -N1 "$work/d/old.dta" | tr -d ' ')" = 113 ] || fail "older release: first byte $(od -An -tu1 -N1 "$work/d/old.dta")"
 has ". cd \"$work/d\"" "change directory"
-grep -qF "@@ text: \" \\\"$work/d/a b.do\\\"\" bounds=" out.txt || fail "insert filename: $(grep '^@@ text' out.txt)"
+grep -qF "@@ text: focus \" \\\"$work/d/a b.do\\\"\" bounds=" out.txt || fail "insert filename: $(grep '^@@ text' out.txt)"
 [ -f "$pdir/work.rc" ] || fail "a good set file was set aside"
 
 # Save over the file the data came from, the save question before another dataset, Bigger at 24,
@@ -316,8 +316,8 @@ grep -q '^@@ shown alert "Overwrite existing file .*s.dta\\"?"' out.txt || fail 
 grep -qF "Nexum's data area has been changed but not saved." out.txt || fail "save-changes question"
 grep -qF "Save changes before closing?" out.txt || fail "save-changes question's second line"
 lacks ". use \"$work/d/s.dta\"" "cancelled open"
-has '@@ validate siIP enabled=0 ""' "Bigger at 24"
-has '@@ validate siDP enabled=1 ""' "Smaller at 24"
+has '@@ validate siIP enabled=0 "Bigger"' "Bigger at 24"
+has '@@ validate siDP enabled=1 "Smaller"' "Smaller at 24"
 has '@@ item "Print…"' "Print's first item"
 has '@@ item "Results"' "Print's Results item"
 
@@ -344,7 +344,7 @@ printf '%s\n' 'display "abc"' '@@ focus command text' '@@ type hello' '@@ valida
 run
 has '@@ validate copy enabled=0 "Copy"' "Copy without a selection"
 has '@@ clipboard "hello"' "Cut of the Command window's text"
-has '@@ validate copy enabled=1 ""' "Results copy"
+has '@@ validate copy enabled=1 "Copy"' "Results copy"
 has '@@ validate past enabled=1 "Paste Text into Command Window"' "Results paste"
 
 # The status line: the working directory, a long one cut to 253 characters, "…" and "/".

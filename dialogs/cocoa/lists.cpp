@@ -211,6 +211,9 @@ void NXDialogComboBox::add_to_combobox(const QString& name)
                 setSelection(lineEdit()->selectionStart(), static_cast<int>(lineEdit()->selectedText().size()));
             else
                 setSelection(lineEdit()->cursorPosition(), 0);
+        } else if (oldLoc_ >= 0 && currentText() == oldText_) {
+            // The Variables window is key: the name goes where the caret was left.
+            setSelection(oldLoc_, oldLen_);
         }
         insertText(name, true);
     }

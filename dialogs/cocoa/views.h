@@ -74,6 +74,9 @@ private:
     bool modal_;
     QPoint topLeft_;
     bool placed_ = false;
+    // The window stands where it was placed: moves from then on are the user's (or the
+    // engine's) and are remembered; those while it is being shown are not.
+    bool standing_ = false;
 };
 
 // ---- containers ------------------------------------------------------------------------------------

@@ -270,6 +270,7 @@ QPoint NXDialogWindowController::topLeft() const
 void NXDialogWindowController::applyTopLeft()
 {
     if (placed_ && window_ && window_->frameGeometry().topLeft() != topLeft_) window_->move(topLeft_);
+    standing_ = true;
 }
 
 void NXDialogWindowController::setEnabled(bool on)
@@ -337,7 +338,9 @@ void NXDialogWindowController::windowDidBecomeKey()
 void NXDialogWindowController::windowDidMove()
 {
     cls_key rsrc = static_cast<cls_key>(resource());
-    if (!rsrc || !window_) return;
+    // While the window is shown its frame is not yet where it was placed: a position taken then
+    // would move the next dialog by the frame's border.
+    if (!rsrc || !window_ || !standing_) return;
     // Frames are kept top-down already: the distance from the screen's top to the window's.
     QRect f = window_->frameGeometry();
     const int x = f.x(), y = f.y();

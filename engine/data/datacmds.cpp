@@ -65,12 +65,6 @@ bool conspgm(const compiled_expression* prog)
     return true;
 }
 
-namespace {
-// count's row of the command table, where it has always matched: after cp.
-const builtin_placement count_row[] = {{"cp", {"count", 3, h0<countcmd>, 0, 0, 0, true}}};
-const builtin_registrar count_registration(count_row);
-}  // namespace
-
 int countcmd()
 {
     vable = 3;

@@ -9,6 +9,7 @@
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/services.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 
@@ -277,7 +278,7 @@ int memrptcmd()
     uint64_t mdyn = static_cast<uint64_t>(vlblptr - cddaptr);
     uint64_t moh = cur_fixed, mmat = cur_matmem, mdm = 0;
     dmmemory(&mdm, nullptr);
-    mdm += lumo_link.extra();   // Lumo's element storage and code lie outside the store's blocks
+    mdm += lumo_link().extra();   // Lumo's element storage and code lie outside the store's blocks
     killus();
     const double us[14] = {double(maxobs), double(tmaxobs), double(maxvar), double(syslrecl),
                            double(mtotal), double(mdata), double(mdyn), 4, double(nvar), double(U),

@@ -14,8 +14,7 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "graphics/classes/classes.h"
-#include "graphics/display_list/serset.h"
+#include "engine/interp/services.h"
 
 using namespace evalops;
 
@@ -146,7 +145,7 @@ void genxeq(compiled_expression* rec, int j, char* buf)
         case op_byn2: N[++nt] = xeq_by(4); break;
 
         // ---- two numbers (a1 on top)
-        case op_serset: F2(xeq_serset(A1, A2)); break;
+        case op_serset: F2(graph_link().serset_value(A1, A2)); break;
         case op_rnormal2: F2(xk_rnormal(A1, A2)); break;
         case op_rbeta: F2(xk_rbeta(A1, A2)); break;
         case op_rgamma: F2(xk_rgamma(A1, A2)); break;
@@ -277,13 +276,13 @@ void genxeq(compiled_expression* rec, int j, char* buf)
         case op_strserset: {
             double a1 = N[nt], a2 = N[nt - 1];
             nt -= 2;
-            xeq_strserset(S[++st], a1, a2);
+            graph_link().serset_text(S[++st], a1, a2);
             break;
         }
-        case op_cls: N[++nt] = cls_runcmd_as_double_fcn(S[st--]); break;
+        case op_cls: N[++nt] = class_link().number(S[st--]); break;
         case op_scls: {
             // The evaluator keeps 245 characters of the text.
-            const char* t = cls_runcmd_as_str_fcn(S[st]);
+            const char* t = class_link().text(S[st]);
             size_t n = std::min(std::strlen(t), static_cast<size_t>(strslot - 1));
             std::memmove(S[st], t, n);
             S[st][n] = '\0';

@@ -19,8 +19,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "graphics/classes/classes.h"
-#include "graphics/display_list/display_list.h"
+#include "engine/interp/services.h"
 
 int fh_native_border()
 {
@@ -496,7 +495,7 @@ static int nxfile_sersetwrite()
     if (int rc = nxfile_writesetup(name, &h)) return rc;
     if (int rc = nothing_else()) return rc;
     // The writer's 0 (written) and 1 (no serset in use) both mean success.
-    int rc = serset_nxwrite(h);
+    int rc = graph_link().serset_write(h);
     return rc > 1 ? rc : 0;
 }
 
@@ -507,7 +506,7 @@ static int nxfile_sersetread()
     nxfile_handle* h = nullptr;
     if (int rc = nxfile_readsetup(name, &h)) return rc;
     if (int rc = nothing_else()) return rc;
-    return serset_nxread(h, 0);
+    return graph_link().serset_read(h, 0);
 }
 
 static int nxfile_classwrite()
@@ -516,7 +515,7 @@ static int nxfile_classwrite()
     nxfile_handle* h = nullptr;
     if (int rc = nxfile_writesetup(name, &h)) return rc;
     std::string text;
-    if (int rc = cls_value_text(text)) return rc;
+    if (int rc = class_link().value_text(text)) return rc;
     if (int rc = at_end()) return rc;
     if (nxfile_bufwrite(h, text.data(), static_cast<int>(text.size()))) return error(691);
     return 0;

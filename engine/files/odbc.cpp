@@ -23,7 +23,7 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "graphics/classes/classes.h"
+#include "engine/interp/services.h"
 
 void tmsg(const char* name, int from, int to);   // engine/data: "<name> was <type> now <type>"
 
@@ -366,17 +366,8 @@ std::string varname_of(const char* column, bool lowercase)
 
 // ---- the arrays of __ODBC_INFO, which the ODBC dialogs read ----------------------------------------
 // An array member of __ODBC_INFO, declared when absent and emptied when present. 0 or a code.
-int info_array(const char* name, cls_key& arr)
-{
-    cls_key info = cls_keyofnm("__ODBC_INFO");
-    arr = cls_keyofnm_inclass(info, name);
-    if (!arr) {
-        if (int rc = cls_declare_array(info, name)) return rc;
-        arr = cls_keyofnm_inclass(info, name);
-    }
-    while (cls_arr_nels(arr) >= 0) cls_array_pop(arr);
-    return 0;
-}
+int info_array(const char* name, cls_node*& arr) { return class_link().list_reset("__ODBC_INFO", name, &arr); }
+void push(cls_node* arr, const char* text) { class_link().list_push(arr, text); }
 
 // ---- list, query, describe -----------------------------------------------------------------------
 void listout(const char* name, const char* desc, bool plain)
@@ -406,13 +397,13 @@ int odbc_list(odbc_handles& h)
         outlev_guard lev(1);
         spoutvml("{hline 79}\n");
     }
-    cls_key ds = nullkey, dsdesc = nullkey, dslabel = nullkey;
+    cls_node *ds = nullptr, *dsdesc = nullptr, *dslabel = nullptr;
     if (int rc = info_array("DS", ds)) return rc;
     if (int rc = info_array("DSDESC", dsdesc)) return rc;
     if (int rc = info_array("DSLABEL", dslabel)) return rc;
-    cls_arr_push_str(ds, "");
-    cls_arr_push_str(dsdesc, "");
-    cls_arr_push_str(dslabel, "<ODBC data sources have not been configured>");
+    push(ds, "");
+    push(dsdesc, "");
+    push(dslabel, "<ODBC data sources have not been configured>");
     for (bool first = true;; first = false) {
         SQLCHAR name[33] = "", desc[256] = "";
         SQLSMALLINT nl = 0, dl = 0;
@@ -420,11 +411,11 @@ int odbc_list(odbc_handles& h)
         if (!ok(r)) break;
         const char* n = reinterpret_cast<char*>(name);
         const char* d = reinterpret_cast<char*>(desc);
-        if (first) cls_arr_setstr(dslabel, 0, "<Select one>");
+        if (first) class_link().list_set(dslabel, 0, "<Select one>");
         listout(n, d, false);
-        cls_arr_push_str(ds, n);
-        cls_arr_push_str(dsdesc, d);
-        cls_arr_push_str(dslabel, (std::string(n) + " -- " + d).c_str());
+        push(ds, n);
+        push(dsdesc, d);
+        push(dslabel, (std::string(n) + " -- " + d).c_str());
     }
     outlev_guard lev(1);
     spoutvml("{hline 79}\n");
@@ -476,7 +467,7 @@ int odbc_query(odbc_handles& h)
         spoutvml(("Path      : {result:" + std::string(reinterpret_cast<char*>(dbname)) + "}\n").c_str());
         spoutvml("{hline 79}\n");
     }
-    cls_key tables = nullkey;
+    cls_node* tables = nullptr;
     if (int rc = info_array("TABLE", tables)) return rc;
     for (;;) {
         sch[0] = tab[0] = '\0';
@@ -485,7 +476,7 @@ int odbc_query(odbc_handles& h)
         std::string name = sch[0] ? std::string(sch) + "." + tab : std::string(tab);
         outlev_guard lev(1);
         spoutvml(("{nexum odbc desc \"" + name + "\":" + name + "}\n").c_str());
-        cls_arr_push_str(tables, name.c_str());
+        push(tables, name.c_str());
     }
     outlev_guard lev(1);
     spoutvml("{hline 79}\n");
@@ -546,7 +537,7 @@ int odbc_describe(odbc_handles& h)
         outlev_guard lev(1);
         spoutvml("{hline 79}\n");
     }
-    cls_key vars = nullkey, labels = nullkey;
+    cls_node *vars = nullptr, *labels = nullptr;
     if (int rc = info_array("VARIABLES", vars)) return rc;
     if (int rc = info_array("VARLABELS", labels)) return rc;
     int made = 1;
@@ -555,10 +546,10 @@ int odbc_describe(odbc_handles& h)
         if (!ok(pSQLFetch(h.stmt))) break;
         descout(col, type, false);
         newline();
-        cls_arr_push_str(vars, col);
+        push(vars, col);
         std::string v = varname_of(col, false);
         if (chkname(v.c_str(), 1)) v = "var" + std::to_string(made++);
-        cls_arr_push_str(labels, (v + "=\"" + col + "\"").c_str());
+        push(labels, (v + "=\"" + col + "\"").c_str());
     }
     outlev_guard lev(1);
     spoutvml("{hline 79}\n");
@@ -844,8 +835,7 @@ int odbc_cmd()
         odbc_handles& h;
         ~freer() { sql_free(h); }
     } free_guard{h};
-    cls_key info = nullkey;
-    cls_get_instance(&info, "__ODBC_INFO", "odbc__info", 0);
+    class_link().instance("__ODBC_INFO", "odbc__info");
     if (int rc = sql_init(h)) return rc;
     const char* w = word.c_str();
     if (cmdcmp(w, "list", 2)) return odbc_list(h);

@@ -13,7 +13,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
-#include "graphics/classes/classes.h"
+#include "engine/interp/services.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -48,16 +48,20 @@ std::string sqlite(const std::string& db, const std::string& query)
     return shell_output("sqlite3 '" + db + "' \"" + query + "\" 2>&1");
 }
 
-// The elements of an array member of __ODBC_INFO, which the ODBC dialogs read.
+// The elements of an array member of __ODBC_INFO, which the ODBC dialogs read, as a `.ref`
+// macro reference expands them.
+std::string expand(const std::string& ref)
+{
+    std::string text = class_link().expand(ref.c_str());
+    class_link().release();
+    return text;
+}
 std::vector<std::string> info_array(const char* name)
 {
     std::vector<std::string> out;
-    cls_key arr = cls_keyofnm_inclass(cls_keyofnm("__ODBC_INFO"), name);
-    for (int64_t i = 0; i <= cls_arr_nels(arr); ++i) {
-        int type = 0;
-        const void* p = cls_ptr(cls_arr_key(arr, i), &type);
-        out.push_back(type == cls_t_string ? static_cast<const char*>(p) : "<not a string>");
-    }
+    const std::string array = std::string("__ODBC_INFO.") + name;
+    const int n = std::stoi(expand(array + ".arrnels"));
+    for (int i = 1; i <= n; ++i) out.push_back(expand(array + "[" + std::to_string(i) + "]"));
     return out;
 }
 
@@ -246,6 +250,44 @@ TEST_F(Odbc, InsertBindsValuesAndUpdateReportsNoMatch)
     EXPECT_EQ(run_line("assert r(sqlerror) == 100"), 0);
     // A table name that is no plain identifier is quoted, never spliced into the statement.
     EXPECT_NE(run_line("odbc insert, table(\"t2; drop table t\") dsn(nxtest)"), 0);
+    EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
+}
+
+// Values that would end a string literal, end the statement or comment out its rest reach the
+// table as they are, through insert and through update (as values and as the key).
+TEST_F(Odbc, HostileValuesAreDataNeverStatement)
+{
+    const std::vector<std::string> hostile = {
+        "it's",
+        "x'); DROP TABLE t; --",
+        "a;b",
+        "-- all the rest",
+        "'",
+        "\\'",
+        "1' OR '1'='1",
+    };
+    const int n = static_cast<int>(hostile.size());
+    ASSERT_EQ(run_line("set obs " + std::to_string(n)), 0);
+    ASSERT_EQ(run_line("generate str30 s = \"\""), 0);
+    ASSERT_EQ(run_line("generate str30 k = \"\""), 0);
+    ASSERT_EQ(run_line("generate long i = _n"), 0);
+    const int vs = sysfindvar("s"), vk = sysfindvar("k");
+    for (int j = 1; j <= n; ++j) {
+        safe_sstore(vs, j, hostile[j - 1].c_str());
+        safe_sstore(vk, j, ("k" + hostile[j - 1]).c_str());
+    }
+    ASSERT_EQ(run_line("odbc insert, table(h) dsn(nxtest) create"), 0);
+    std::string want, wantk;
+    for (const std::string& v : hostile) {
+        want += v + "\n";
+        wantk += "k" + v + "|" + v + "!\n";
+    }
+    EXPECT_EQ(sqlite(db, "select s from h order by i"), want);
+    EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
+    // update finds each row by its hostile key and writes a hostile value.
+    for (int j = 1; j <= n; ++j) safe_sstore(vs, j, (hostile[j - 1] + "!").c_str());
+    ASSERT_EQ(run_line("odbc update s, table(h) dsn(nxtest) where(k)"), 0);
+    EXPECT_EQ(sqlite(db, "select k, s from h order by i"), wantk);
     EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
 }
 

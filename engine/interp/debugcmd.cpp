@@ -14,6 +14,7 @@
 #include "engine/estimation/estimation.h"
 #include "engine/estimation/estimation_state.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/services.h"
 #include "engine/interp/interp_state.h"
 #include "engine/output/output.h"
 
@@ -167,7 +168,7 @@ int retvals()
 int lumo_section()
 {
     if (int rc = group_header("Lumo")) return rc;
-    lumo_link.dbug();
+    lumo_link().dbug();
     return 0;
 }
 
@@ -202,7 +203,7 @@ int class_section()
         }
     }
     if (int rc = group_header("Class")) return rc;
-    return cls_debug(top, summary, type);
+    return class_link().debug(top, summary, type);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/reqloop.h"
 #include "engine/interp/console_input.h"
-#include "graphics/display_list/display_list.h"
+#include "engine/interp/services.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/base/text.h"
 #include "engine/files/files.h"
@@ -147,7 +147,7 @@ int subwin_rename_graph()
     std::string to = window_name(503);
     if (to.empty()) return required("new graph name");
     if (int rc = no_extra_word()) return rc;
-    gi_renamegraph(from.c_str(), to.c_str());
+    graph_link().rename(from.c_str(), to.c_str());
     return 0;
 }
 
@@ -236,7 +236,7 @@ int subwin_forward_graph()
 {
     std::string name = window_name(503);
     if (int rc = no_extra_word()) return rc;
-    if (ginfo* g = name.empty() ? topgi() : gifromname(name.c_str())) gi_focus(g);
+    if (ginfo* g = name.empty() ? graph_link().top() : graph_link().named(name.c_str())) graph_link().focus(g);
     return 0;
 }
 
@@ -244,7 +244,7 @@ int subwin_close_graph()
 {
     std::string name = window_name(503);
     if (int rc = no_extra_word()) return rc;
-    gi_closegraph(name.c_str());
+    graph_link().close(name.c_str());
     return 0;
 }
 

@@ -11,8 +11,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
-#include "graphics/classes/classes_state.h"
-#include "net/net_state.h"
+#include "engine/interp/subsystem.h"
 
 namespace {
 unsigned char flag_of(const char* section, const char* key, unsigned char dflt)
@@ -27,25 +26,16 @@ void results_group_load()
     if (v >= 10000 && v <= 500000) scrollbufsize = v;
 }
 void results_group_save() { prefsavenint("global", "scrollbufsize", scrollbufsize); }
-const spref_registrar results_group({spref_frontend, "Results scroll-back size", results_group_init,
-                                     results_group_load, results_group_save});
 }  // namespace
+
+const spref_group results_group = {spref_frontend, "Results scroll-back size", results_group_init,
+                                   results_group_load, results_group_save};
 
 void load_frontend_settings()
 {
     nexum_notifyuser = flag_of("set_w", "notifyuser", nexum_notifyuser);
     nexum_playsnd = flag_of("set_w", "playsnd", nexum_playsnd);
-    nexum_httpproxy = flag_of("internet", "usehttpproxy", nexum_httpproxy);
-    prefget(prefH, "internet", "httpproxyhost", httpproxyhost, httpproxyhost, sizeof httpproxyhost);
-    httpproxyport = prefgetnint("internet", "httpproxyport", httpproxyport);
-    nexum_httpproxyauth = flag_of("internet", "usehttpproxyauth", nexum_httpproxyauth);
-    prefget(prefH, "internet", "httpproxyuser", httpproxyuser, httpproxyuser, sizeof httpproxyuser);
-    // A password stored by an earlier release is still read; this one never writes it.
-    char scrambled[499];
-    if (prefget(prefH, "internet", "httpproxy_pw", nullptr, scrambled, sizeof scrambled)) {
-        std::string pw;
-        if (pfdecrypt(&pw, scrambled) == 0) std::snprintf(httpproxypw, sizeof httpproxypw, "%s", pw.c_str());
-    }
+    run_hooks(&subsystem_hooks::frontend_load);
 }
 
 void save_frontend_settings()
@@ -54,14 +44,7 @@ void save_frontend_settings()
     prefsavenint("set_w", "notifyuser", nexum_notifyuser);
     prefsavenint("set_w", "playsnd", nexum_playsnd);
     prefsavenint("set_w", "eolchar", eolchar == '\n' ? 1 : 0);
-    prefsavenint("internet", "usehttpproxy", nexum_httpproxy);
-    prefsave(prefH, "internet", "httpproxyhost", httpproxyhost);
-    prefsavenint("internet", "httpproxyport", httpproxyport);
-    prefsavenint("internet", "usehttpproxyauth", nexum_httpproxyauth);
-    prefsave(prefH, "internet", "httpproxyuser", httpproxyuser);
-    // The proxy password is kept for the session only: a scrambled copy on disk would be
-    // readable by anyone who can read the file.
-    prefdel(prefH, "internet", "httpproxy_pw");
+    run_hooks(&subsystem_hooks::frontend_save);
 }
 
 bool memory_change_command(long long kb, std::string* line)
@@ -71,7 +54,12 @@ bool memory_change_command(long long kb, std::string* line)
     return true;
 }
 
-void store_graph_scheme() { prefsave(prefH, "set_w", "scheme", nexum_grscheme); }
+// The scheme row's variable, wherever its owner keeps it.
+void store_graph_scheme()
+{
+    const setting_row* r = settings_find_c("scheme");
+    if (r && r->vk == var_kind::text) prefsave(prefH, "set_w", "scheme", static_cast<const char*>(r->var));
+}
 
 // A named set of preferences is a complete copy of the store, the front end's own settings
 // (fe_save_prefs) included.

@@ -76,15 +76,6 @@ extern char sys_pgmclass[33];       // owner context: autoloaded file, running p
 extern int sys_upline;              // index of the next line of the running program
 extern unsigned char sys_is_cls;    // a class member program runs
 extern void* cls_loc;               // the member program the class system asks the next program run to take
-// The pending return value of a class member program (`class exit`).
-struct cls_node;
-struct clsrtn_record {
-    int rtn_kind;        // 0 none, 1 number, 2 string, 3 class object
-    double rtn_number;
-    char* rtn_text;      // the "cret" block of the named-object store
-    cls_node* rtn_key;   // holds one count of the object
-};
-extern clsrtn_record nexum_clsrtn;
 extern unsigned char program_class; // class of the running program: 0 n, 1 r, 2 s, 3 e
 extern unsigned char reading_cls_pgm;   // a class definition is being read
 extern int sysldtime;               // load stamp of the autoload in progress, 0 when none
@@ -172,7 +163,7 @@ extern int nexum_log_default;           // set logtype: 1 text, 2 markup
 extern char eolchar;                    // set eolchar: line end of text written
 extern unsigned char nexum_notifyuser, nexum_playsnd;
 extern unsigned char nexum_revfloat, nexum_varfloat, nexum_revkeyboard, nexum_varkeyboard;
-extern int nexum_linegap, scrollbufsize, vlblpos, maxreventries, nexum_maxdb;
+extern int nexum_linegap, scrollbufsize, vlblpos, maxreventries;
 extern unsigned char iswindowed_fastscroll;
 extern int textsize;
 extern unsigned char virtualflg;

@@ -15,9 +15,7 @@
 #include "engine/interp/lineplan_internal.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "graphics/classes/classes.h"
-#include "graphics/display_list/display_list.h"
-#include "graphics/editor/gedi.h"
+#include "engine/interp/subsystem.h"
 
 // ---- storage -------------------------------------------------------------------------------
 
@@ -475,12 +473,12 @@ static int macsub(const char* key, size_t start, size_t end)
         else {
             // A member program run by the reference expands lines of its own.
             int depth = xpand_depth;
-            nxccpy(buf, cls_xpand(key + 2), macrolen);
+            nxccpy(buf, class_link().expand(key + 2), macrolen);
             xpand_depth = depth;
         }
         int r = subin_s(start, end, buf);
         freechar(buf);
-        if (key[1] == '.') clsrtn_clear();
+        if (key[1] == '.') class_link().release();
         return r;
     }
     if (key[0] == 'S' && (std::strcmp(key, "S_DATE") == 0 || std::strcmp(key, "S_TIME") == 0)) {
@@ -559,9 +557,9 @@ static int fcnsub(const char* word, size_t i, size_t open, size_t close)
     } else if (std::strcmp(word, "macval") == 0) {
         if (xpand_depth == 1 && arg[0] == '.') {
             int depth = xpand_depth;
-            nxccpy(buf, cls_xpand(arg.c_str() + 1), macrolen);
+            nxccpy(buf, class_link().expand(arg.c_str() + 1), macrolen);
             xpand_depth = depth;
-            clsrtn_clear();
+            class_link().release();
             noscan = true;
         } else if (xpand_depth == 1 && arg.size() < 32) {
             std::string key = "_" + arg;
@@ -582,10 +580,8 @@ static int fcnsub(const char* word, size_t i, size_t open, size_t close)
         if (word[0] == 'e' && !buf[0] &&
             ((arg == "b" && dmfind0("_b", 5)) || (arg == "V" && dmfind0("VCE", 5))))
             std::strcpy(buf, "matrix");
-    } else if (std::strcmp(word, "gdi") == 0) {
-        gdi_get_string(arg.c_str(), buf);
-    } else if (std::strcmp(word, "_gedi") == 0) {
-        _gedi_get_string(arg.c_str(), buf, macrolen);
+    } else if (const macro_call_row* r = find_macro_call(word)) {
+        r->fn(arg.c_str(), buf, macrolen);
     }
     size_t len = std::strlen(buf);
     int r = subin(i, close + 1, buf, len);

@@ -18,7 +18,7 @@
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "graphics/classes/classes.h"
+#include "engine/interp/subsystem.h"
 
 namespace {
 
@@ -288,16 +288,16 @@ int alloc_data_area(uint64_t a)
 
 int news_alloc_u()
 {
-    if (int rc = cls_init()) return rc;
+    if (int rc = run_hooks_until_code(&subsystem_hooks::memory_open)) return rc;
     dminit();
     if (alloc_fixed()) {
-        cls_freecontext();
+        run_hooks(&subsystem_hooks::memory_free);
         return 5;
     }
     if (totalmemory == 0 || totalmemory < min_memory) totalmemory = dflt_memory;
     if (int rc = alloc_data_area(totalmemory)) {
         qfree_fixed();
-        cls_freecontext();
+        run_hooks(&subsystem_hooks::memory_free);
         return rc;
     }
     return 0;
@@ -387,7 +387,7 @@ int news_realloc(uint64_t s)
     if (s == totalmemory) return 0;
     if (s < min_memory) return 3;
     // Class objects do not survive a reallocation (macros and the rest of the store do).
-    cls_freecontext();
+    run_hooks(&subsystem_hooks::memory_free);
     char name[fnlen];
     if (int rc = save_memory(name)) return rc;
     // The running program's block moves with the store; it is found again by name.

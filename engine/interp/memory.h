@@ -41,20 +41,3 @@ int resetmemory(uint64_t bytes);
 int setsiz(int vars, int obs, int width);
 // Bytes held by the named-object store: allocated capacity and payload sizes.
 void dmmemory(uint64_t* capacity_total, uint64_t* size_total);
-
-// ---- Lumo's share, reached through one row that lumo/runtime defines ------------------------
-// The engine includes nothing of Lumo: it calls these when it lists, sums or drops Lumo objects.
-struct lumo_services {
-    void (*dbug)();                        // the Lumo section of the debug command
-    uint64_t (*extra)();                   // bytes of Lumo's functions and matrices
-    bool (*adoprivate)(const void* fcn);   // a type-44 block is private to the program it is named after
-    void (*freefcn_forado)(void* fcn);     // frees such a function with its block
-    void (*init)();                        // start-up: registry, reserved words, caches, stack, handles
-    void (*shutdown)();                    // frees every Lumo object (engine exit)
-    int (*has_any_memory)();               // 1 while Lumo holds objects; else empties its caches
-    int (*xeq_depth)();                    // lumo commands running, one inside the other
-    void (*discard)();                     // frees autoloaded functions nothing else holds (discard)
-    int (*preptoclear)();                  // 1 when Lumo may be cleared (no call, no matrix, no function left)
-    void (*clear)();                       // frees every Lumo object not private to an ado program
-};
-extern const lumo_services lumo_link;

@@ -10,6 +10,7 @@
 
 #include "engine/data/data.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/services.h"
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -46,12 +47,12 @@ void recorded(const char* word)
 int lumo_is_free()
 {
     outlev_guard lev(3);
-    if (lumo_link.xeq_depth()) {
+    if (lumo_link().xeq_depth()) {
         spout21("no; Lumo is running\n");
         return 4;
     }
-    if (lumo_link.has_any_memory() && lumo_link.preptoclear()) lumo_link.clear();
-    if (lumo_link.has_any_memory()) {
+    if (lumo_link().has_any_memory() && lumo_link().preptoclear()) lumo_link().clear();
+    if (lumo_link().has_any_memory()) {
         spout21("no; Lumo has not been cleared\n(type -clear lumo- to clear Lumo)\n");
         return 4;
     }

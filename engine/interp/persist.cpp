@@ -10,8 +10,7 @@
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "graphics/classes/classes_state.h"
-#include "graphics/display_list/display_list_state.h"
+#include "engine/interp/subsystem.h"
 
 namespace {
 // A one-byte flag keeps the low byte of what was read.
@@ -37,7 +36,7 @@ void load_set_prefs()
     int t = prefgetnint("set_w", "type", deftype);
     deftype = static_cast<unsigned char>(t == 254 || t == 255 ? t : 254);
     prefget(prefH, "set_w", "odbc_libpath", "", odbc_libpath, sizeof odbc_libpath);
-    prefget(prefH, "set_w", "scheme", "s2color", nexum_grscheme, sizeof nexum_grscheme);
+    run_hooks(&subsystem_hooks::prefs_load);
     set_maxreview(maxreventries);
 }
 
@@ -51,12 +50,4 @@ void load_set_prefs_late()
     setlevel_macro(text);
 }
 
-void reset_gprefs()
-{
-    std::strcpy(nexum_grscheme, "s2color");
-    prefsave(prefH, "set_w", "scheme", nexum_grscheme);
-    nexum_printcolor = 0;
-    prefsavenint("set_w", "printcolor", 0);
-    nexum_copycolor = 0;
-    prefsavenint("set_w", "copycolor", 0);
-}
+void reset_gprefs() { run_hooks(&subsystem_hooks::prefs_reset); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/interp/interp.h"
+#include "engine/interp/services.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
@@ -525,7 +526,7 @@ void lumosubkill(const char* name)
 {
     for (void* p = dmfind0(name, 44); p;) {
         void* next = dmnamenext(p, 44);
-        if (lumo_link.adoprivate(p)) lumo_link.freefcn_forado(p);
+        if (lumo_link().adoprivate(p)) lumo_link().freefcn_forado(p);
         p = next;
     }
 }
@@ -595,4 +596,25 @@ const char* pgmproperties(const char* name)
 {
     program_record* r = pgmfind(name, sys_pgmclass, 1);
     return r ? r->props : nullptr;
+}
+
+program_record* cls_pgmfind(const char* name, const char* cls, int* exists)
+{
+    int have = 0;
+    program_record* found = nullptr;
+    bool own = std::strcmp(name, cls) == 0;
+    for (void* p = dmfind0(name, 7); p; p = dmnamenext(p, 7)) {
+        auto* r = static_cast<program_record*>(p);
+        if (own ? !r->owner[0] : std::strcmp(r->owner, cls) == 0) {
+            found = r;
+            have = 1;
+            break;
+        }
+    }
+    if (!found && !own) {
+        for (void* p = dmfind0(cls, 7); p; p = dmnamenext(p, 7))
+            if (!static_cast<program_record*>(p)->owner[0]) have = 1;
+    }
+    if (exists) *exists = have;
+    return found;
 }

@@ -77,21 +77,6 @@ int runpgm();
 // program; exists tells whether a program named like the class exists.
 program_record* cls_pgmfind(const char* name, const char* cls, int* exists = nullptr);
 
-// ---- class-program return values ------------------------------------------------------------
-struct cls_node;
-cls_node* clsrtn_ckey();
-double clsrtn_z();
-const char* clsrtn_str();
-void clsrtn_clear();
-void clsrtn_post_z(double value);
-void clsrtn_post_ckey(cls_node* key);
-int clsrtn_post_s(const char* first, const char* end);
-// class exit [value]: 0 or a code.
-int cexitcmd();
-int cexitcmd_u(const char* text);
-int cexitcmd_cls(const char* ref);
-// class pgmdir NAME: r(names), the member programs the class defines.
-int clspgmdir();
 // Program trace: a line of a stored program (expanded 1 after macro expansion).
 void tracepgm(int expanded);
 // The begin (end 0) or end divider of a level; name null for a do-file.

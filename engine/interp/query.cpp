@@ -15,7 +15,6 @@
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
-#include "graphics/display_list/display_list_state.h"
 
 namespace {
 
@@ -144,7 +143,11 @@ int query()
     if (ab("graphics", 5)) {
         clear_results();
         query_group(sg_graphics);
-        usresult[1] = graphics ? 1 : 0;
+        // The graphics row answers, wherever its owner keeps it.
+        std::string on;
+        double unused = 0;
+        const setting_row* r = settings_find_c("graphics");
+        usresult[1] = r && settings_cvalue(*r, &on, &unused) == 2 && on == "on" ? 1 : 0;
         return 0;
     }
     if (ab("lumo", 4)) return query_group(sg_lumo);

@@ -6,21 +6,15 @@
 #include <cstring>
 #include <new>
 
-#include "graphics/display_list/serset.h"
-#include "dialogs/dialogs.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
 #include "engine/files/filehandle.h"
 #include "engine/files/files_state.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/subsystem.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "graphics/classes/classes.h"
-#include "graphics/classes/classes_state.h"
-#include "graphics/display_list/display_list.h"
-#include "graphics/display_list/display_list_state.h"
-#include "graphics/oldgraph/oldgraph.h"
 
 int nexum_level = 0;
 
@@ -39,9 +33,8 @@ struct do_frame {
     level_state caller{};
     held_level_mark held{};   // the caller's pending automatic restore of held estimates
     unsigned char hastmp_fh = 0;   // the caller had opened file handles under temporary names
-    unsigned char hastmp_cls = 0;  // the caller had made class objects under temporary names
     unsigned char member = 0;      // a member program the class system runs: it reads the return value
-    int gstate = 0;                // an old graph was open when the level began
+    level_marks marks;             // what the subsystems keep for the level
 };
 
 // With program profiling on, the time since the last mark goes to the program `pclass`.`name`
@@ -56,7 +49,7 @@ void profile_charge(int ending, const char* pclass, const char* name)
     }
     time_stamp now;
     gettime(&now, 0);
-    if (marked) profiler_addtime(pclass, name, ending, timediff_sec(&mark, &now));
+    if (marked) class_link().profile_add(pclass, name, ending, timediff_sec(&mark, &now));
     mark = now;
     marked = true;
 }
@@ -138,8 +131,7 @@ int doprolog(do_frame& f, int kind)
             if (f.reader) dofclos(f.reader);
             return rc;
         }
-        f.hastmp_cls = hastmp_class;
-        hastmp_class = 0;
+        level_hooks_begin(f.marks);
     }
     if (kind == kind_program) {
         if (cls_loc) {
@@ -154,7 +146,6 @@ int doprolog(do_frame& f, int kind)
         tracepgmdiv(0, "", nullptr);
     }
     f.tmpfmark = tmpfctr;
-    f.gstate = gci_state();
     f.caller = save_level();
     if (kind != kind_include) {
         held_prolog(&f.held);
@@ -262,20 +253,13 @@ void doepilog(do_frame& f, int kind)
         // Before the temporary variables go: a hold under a temporary name keeps its
         // e(sample) in a variable of that name.
         held_epilog(f.held, f.tmpmark);
-        gciclose(f.gstate);   // an old graph the level opened and left open
+        level_hooks_close(f.marks);   // an old graph the level opened and left open
         nxfile_autoclose(f.tmpmark);
         if (f.hastmp_fh) hastmp_fhopened = 1;
         if (ending_vernum >= 310) rmtmpfn_keep(f.tmpfmark, kept_snapshot);
         if (f.sortpreserved) sort_restore(1);
         rmtmpvn(f.tmpmark);
-        if (hastmp_class) {
-            // Destructors may run; an earlier failure of the level stays its result.
-            int rc = globalrc;
-            hastmp_class = 0;
-            rmtmpclass(f.tmpmark);
-            if (globalrc == 0) globalrc = rc;
-        }
-        if (f.hastmp_cls) hastmp_class = 1;
+        level_hooks_temporaries(f.marks, f.tmpmark);   // class objects under temporary names
         rmtmpdyn(f.tmpmark, pclass == 1);
         tmpvctr = f.tmpmark;
     }
@@ -293,7 +277,7 @@ void doepilog(do_frame& f, int kind)
     --nexum_level;
     if (kind == kind_include) return;
     --typelmac;
-    if (!f.member) clsrtn_clear();
+    level_hooks_end(f.member != 0);
     if (kind == kind_do) {
         outlev_guard lev(1);
         newline();
@@ -465,18 +449,16 @@ int runpgm() { return godo(kind_program); }
 int discard()
 {
     if (*gettok(prsestd)) return error(198);
-    zap_dialogs();
-    cls_discard();
+    run_hooks(&subsystem_hooks::discard_objects);
     dmzap(3);
     dmzap(4);
     dmzap(18);
     held_discard();
     killus();
     discardal();
-    serset_discard();
-    lumo_link.discard();
-    gdiend();
-    close_gio(&gwnds.gio);
+    run_hooks(&subsystem_hooks::discard_files);
+    lumo_link().discard();
+    run_hooks(&subsystem_hooks::discard_pictures);
     return 0;
 }
 

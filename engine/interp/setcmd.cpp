@@ -24,12 +24,6 @@
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "engine/parse/parse.h"
-#include "graphics/classes/classes_state.h"
-#include "graphics/display_list/display_list_state.h"
-#include "lumo/compiler/compiler_state.h"
-#include "lumo/runtime/llib.h"
-#include "lumo/runtime/runtime_state.h"
-#include "net/net_state.h"
 
 // Markup at the text level, the level restored after it.
 void textmarkup(const std::string& text)
@@ -48,19 +42,23 @@ int oneof2(const char* t, const char* one, const char* zero)
     return -1;
 }
 
-void recorded(const char* word) { textmarkup(std::string("({cmd:set ") + word + "} preference recorded)\n"); }
+}  // namespace
+
+void setting_recorded(const char* word) { textmarkup(std::string("({cmd:set ") + word + "} preference recorded)\n"); }
 
 // The text left on the line, blanks skipped.
-const char* rest() { return skipblnk(wheretok() ? wheretok() : ""); }
-void consume_rest()
+const char* setting_rest() { return skipblnk(wheretok() ? wheretok() : ""); }
+void setting_consume_rest()
 {
     if (c_ptr) c_ptr += std::strlen(c_ptr);
 }
 
+namespace {
+
 // Refuses whatever is left: the parser's not-allowed message for the kind of text found.
 int refuse_rest()
 {
-    const char* p = rest();
+    const char* p = setting_rest();
     if (!*p) return 0;
     if (*p == ',') return notalow("options");
     if (*p == '[') return notalow("weights");
@@ -69,20 +67,16 @@ int refuse_rest()
     return notalow("varlist");
 }
 
-struct optword {
-    const char* word;
-    int minlen;
-    int* flag;   // 1 given, 0 negated with no; untouched when absent
-};
+}  // namespace
 
 // Options after a comma; any text before the comma is refused as a varlist.
-int getopts(optword* opts, int nopts)
+int setting_options(setting_option* opts, int nopts)
 {
-    const char* p = rest();
+    const char* p = setting_rest();
     if (!*p) return 0;
     if (*p != ',') return refuse_rest();
     std::string text(p + 1);
-    consume_rest();
+    setting_consume_rest();
     size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i;
@@ -110,6 +104,8 @@ int getopts(optword* opts, int nopts)
     return 0;
 }
 
+namespace {
+
 int intofchar(const char* tok, int* out)
 {
     double z;
@@ -126,7 +122,7 @@ int intofchar(const char* tok, int* out)
 int vereol(int flag)
 {
     if (flag == 0) {
-        const char* p = rest();
+        const char* p = setting_rest();
         return *p ? 101 : 0;
     }
     return refuse_rest();
@@ -152,8 +148,8 @@ int onoffwrk(unsigned char* flag, int endcheck)
 int permoption(int* perm)
 {
     *perm = 0;
-    optword o[] = {{"permanently", 4, perm}};
-    return getopts(o, 1);
+    setting_option o[] = {{"permanently", 4, perm}};
+    return setting_options(o, 1);
 }
 
 void setpref_nint(int perm, const char* key, int value)
@@ -161,7 +157,7 @@ void setpref_nint(int perm, const char* key, int value)
     if (!perm) return;
     prefsavenint("set_w", key, value);
     write_prefs();
-    recorded(key);
+    setting_recorded(key);
 }
 
 void setpref_str(int perm, const char* key, const char* shown, const char* text)
@@ -169,7 +165,7 @@ void setpref_str(int perm, const char* key, const char* shown, const char* text)
     if (!perm) return;
     prefsave(prefH, "set_w", key, text);
     write_prefs();
-    recorded(shown);
+    setting_recorded(shown);
 }
 
 int onoffp(const char* name, unsigned char* flag)
@@ -196,14 +192,14 @@ int get_nint(int* out)
 int irrel(const char* word)
 {
     textmarkup(std::string("(-set ") + word + "- irrelevant in this version of Nexum)\n");
-    consume_rest();
+    setting_consume_rest();
     return 0;
 }
 
 int out_of_date(const char* word)
 {
     textmarkup(std::string("(-set ") + word + "- is irrelvant nowadays)\n");
-    consume_rest();
+    setting_consume_rest();
     return 0;
 }
 
@@ -232,7 +228,7 @@ int set_inti(const setting_row& e)
     if (int rc = vereol(1)) return rc;
     if (int rc = chkrange(e.word, v, e.lo, e.hi)) return rc;
     *static_cast<int*>(e.var) = v;
-    if (e.recorded) recorded(e.word);
+    if (e.recorded) setting_recorded(e.word);
     return 0;
 }
 
@@ -244,7 +240,7 @@ int s_linegap(const setting_row& e)
     if (int rc = vereol(1)) return rc;
     if (int rc = chkrange(e.word, v, e.lo, e.hi)) return rc;
     setlinegap(v);
-    if (e.recorded) recorded(e.word);
+    if (e.recorded) setting_recorded(e.word);
     return 0;
 }
 
@@ -284,8 +280,9 @@ int pick(const char* t, const char* const* words, const int* mins, int n)
     return -1;
 }
 
-// The row's choice that t selects, or -1.
-int pick_choice(const setting_row& e, const char* t)
+}  // namespace
+
+int setting_pick_choice(const setting_row& e, const char* t)
 {
     for (int i = 0; i < e.nchoices; ++i) {
         const setting_choice& c = e.choices[i];
@@ -294,11 +291,13 @@ int pick_choice(const setting_row& e, const char* t)
     return -1;
 }
 
+namespace {
+
 int choose(const setting_row& e, bool nothing_is_198)
 {
     char* t = gettok(prsestd);
     if (!*t && nothing_is_198) return error(198);
-    int i = pick_choice(e, t);
+    int i = setting_pick_choice(e, t);
     if (i < 0) return experr(t, 1, e.expect, 0);
     int perm;
     if (int rc = permoption(&perm)) return rc;
@@ -346,7 +345,7 @@ int s_pagesize(const setting_row&)
 int s_logtype(const setting_row& e)
 {
     char* t = gettok(prsestd);
-    int i = pick_choice(e, t);
+    int i = setting_pick_choice(e, t);
     if (i < 0) {
         outlev_guard lev(3);
         spout21("syntax error:  the valid valid default logtypes are ");
@@ -441,7 +440,7 @@ int s_keyboard(const setting_row& e)
     *static_cast<unsigned char*>(e.var) = static_cast<unsigned char>(v);
     prefsavenint("set_w", e.key, v);
     write_prefs();
-    recorded(e.word);
+    setting_recorded(e.word);
     return 0;
 }
 
@@ -468,37 +467,6 @@ int s_reventries(const setting_row&)
     return 0;
 }
 
-int s_scheme(const setting_row&)
-{
-    char* t = gettok(prsestd);
-    if (!*t) return error(198);
-    std::string name(t);
-    if (chkname(name.c_str(), 1)) return 198;
-    if (name.size() > 32) return error(198);
-    int perm;
-    if (int rc = permoption(&perm)) return rc;
-    std::snprintf(nexum_grscheme, sizeof nexum_grscheme, "%s", name.c_str());
-    setpref_str(perm, "scheme", "scheme", name.c_str());
-    return 0;
-}
-
-int s_color(const setting_row& e)
-{
-    char* t = gettok(prsestd);
-    if (!*t) return error(198);
-    int i = pick_choice(e, t);
-    if (i < 0) {
-        errline(0, std::string("invalid ") + e.word + " value");
-        errline(0, std::string("    ") + e.word + " may be -automatic-, -asis-, -gs1-, -gs2-, or -gs3-");
-        return 198;
-    }
-    int perm;
-    if (int rc = permoption(&perm)) return rc;
-    *static_cast<int*>(e.var) = e.choices[i].value;
-    setpref_nint(perm, e.key, e.choices[i].value);
-    return 0;
-}
-
 int s_textsize(const setting_row& e)
 {
     int v = 0;
@@ -510,44 +478,13 @@ int s_textsize(const setting_row& e)
     return 0;
 }
 
-int s_lumolibs(const setting_row&)
-{
-    const char* p = rest();
-    if (*p != '"') return error(198);
-    char* t = gettok(prsestd);
-    if (*t != '"') return error(198);
-    std::string lib(t + 1);
-    if (*rest()) return error(198);
-    while (!lib.empty() && lib.back() == ' ') lib.pop_back();
-    size_t b = lib.find_first_not_of(' ');
-    lib = b == std::string::npos ? "" : lib.substr(b);
-    if (lib.size() >= 255) return error(198);
-    init_m_libpath();
-    std::snprintf(m_libpath, sizeof m_libpath, "%s", lib.c_str());
-    return 0;
-}
+}  // namespace
 
-int s_maxdb(const setting_row& e)
-{
-    int v = 0;
-    if (int rc = get_nint(&v)) return rc;
-    int perm;
-    if (int rc = permoption(&perm)) return rc;
-    if (int rc = chkrange(e.word, v, 5, 500)) return rc;
-    if (ndialogs_exist() > 0) {
-        errline(0, "all dialogs must be cleared before using -set maxdb-; type -discard-");
-        return 110;
-    }
-    nexum_maxdb = v;
-    setpref_nint(perm, "maxdb", v);
-    return 0;
-}
-
-// Text argument: a file-name token, quotes removed ("" is the empty text); at most 498 characters.
-int gettext(std::string* out)
+// A file-name token, quotes removed ("" is the empty text); at most 498 characters.
+int setting_text(std::string* out)
 {
     out->clear();
-    if (!*rest()) return 0;
+    if (!*setting_rest()) return 0;
     const char* t = gettok(prsefls);
     if (t[0] == '"') *out = t + 1;
     else if (t[0] == '\0' || std::strcmp(t, ")") == 0 || std::strcmp(t, ",") == 0) return error(198);
@@ -556,70 +493,7 @@ int gettext(std::string* out)
     return 0;
 }
 
-int s_proxytext(const setting_row& e)
-{
-    std::string v;
-    if (int rc = gettext(&v)) return rc;
-    if (int rc = vereol(1)) return rc;
-    std::snprintf(static_cast<char*>(e.var), 499, "%s", v.c_str());
-    recorded(e.word);
-    return 0;
-}
-
-int s_httpproxy(const setting_row&)
-{
-    unsigned char v = 0;
-    if (int rc = onoffwrk(&v, 0)) return rc;
-    if (v) {
-        int init = httpproxyhost[0] == '\0';
-        optword o[] = {{"init", 4, &init}};
-        if (int rc = getopts(o, 1)) return rc;
-        char host[499];
-        int port = 0;
-        if (init && GetHTTPProxySetting(host, sizeof host, &port)) {
-            std::snprintf(httpproxyhost, sizeof httpproxyhost, "%s", host);
-            httpproxyport = port;
-            textmarkup("(httpproxyhost and port obtained from operating system)\n");
-        }
-    } else {
-        consume_rest();
-    }
-    nexum_httpproxy = v;
-    recorded("httpproxy");
-    return 0;
-}
-
-int s_httpproxyauth(const setting_row&)
-{
-    unsigned char v = 0;
-    if (int rc = onoffwrk(&v, 1)) return rc;
-    nexum_httpproxyauth = v;
-    recorded("httpproxyauth");
-    return 0;
-}
-
-int s_update_flag(const setting_row& e)
-{
-    unsigned char v = 0;
-    if (int rc = onoffwrk(&v, 0)) return rc;
-    consume_rest();
-    *static_cast<unsigned char*>(e.var) = v;
-    prefsavenint("set_w", e.key, v);
-    write_prefs();
-    return 0;
-}
-
-int s_update_interval(const setting_row&)
-{
-    int v = 0;
-    if (int rc = get_nint(&v)) return rc;
-    consume_rest();
-    if (int rc = chkrange("update_interval", v, 0, 100)) return rc;
-    update_interval = v;
-    prefsavenint("set_w", "update_interval", v);
-    write_prefs();
-    return 0;
-}
+namespace {
 
 int s_trace(const setting_row&)
 {
@@ -648,12 +522,12 @@ int s_tracedepth(const setting_row&)
 int s_tracehilite(const setting_row&)
 {
     std::string v;
-    const char* p = rest();
+    const char* p = setting_rest();
     if (*p && *p != ',')
-        if (int rc = gettext(&v)) return rc;
+        if (int rc = setting_text(&v)) return rc;
     int word = 0;
-    optword o[] = {{"word", 4, &word}};
-    if (int rc = getopts(o, 1)) return rc;
+    setting_option o[] = {{"word", 4, &word}};
+    if (int rc = setting_options(o, 1)) return rc;
     std::snprintf(nexum_trace_hilite, sizeof nexum_trace_hilite, "%s", v.c_str());
     nexum_trace_word = static_cast<unsigned char>(word);
     return 0;
@@ -731,7 +605,7 @@ int s_sortseed(const setting_row&)
 int s_odbc(const setting_row&)
 {
     std::string v;
-    if (int rc = gettext(&v)) return rc;
+    if (int rc = setting_text(&v)) return rc;
     int perm;
     if (int rc = permoption(&perm)) return rc;
     std::snprintf(odbc_libpath, sizeof odbc_libpath, "%s", v.c_str());
@@ -741,7 +615,7 @@ int s_odbc(const setting_row&)
 
 int s_processors(const setting_row& e)
 {
-    consume_rest();
+    setting_consume_rest();
     outlev_guard lev(3);
     spoutvml((std::string("-set ") + e.word + "- allowed only with {help nexum/zq:Nexum/ZQ}\n").c_str());
     return 198;
@@ -768,22 +642,11 @@ int s_polltime(const setting_row&)
     return 0;
 }
 
-int s_curscm(const setting_row&)
-{
-    // Class-variable delimiters keep a reference text __key(hex) whole.
-    char* t = gettok(prseclsvar);
-    std::string name(t);
-    if (name.size() > 32) return error(198);
-    if (int rc = vereol(1)) return rc;
-    std::snprintf(nexum_curscm, sizeof nexum_curscm, "%s", name.c_str());
-    return 0;
-}
-
 int s_dlgcert(const setting_row&)
 {
     unsigned char v = 0;
     if (int rc = onoffwrk(&v, 0)) return rc;
-    consume_rest();
+    setting_consume_rest();
     nexum_dlgcert = v;
     return 0;
 }
@@ -796,7 +659,7 @@ int s_tol(const setting_row&)
     char* n = gettok(prsenum);
     double z;
     if (!*n || cnvstoz(n, &z, 0)) return error(198);
-    if (*rest()) return error(198);
+    if (*setting_rest()) return error(198);
     switch (which) {
     case '0': matrind_tol0 = z; break;
     case '1': matrind_tol1 = z; break;
@@ -810,7 +673,7 @@ int s_tol(const setting_row&)
 int s_prefix(const setting_row&)
 {
     std::string v;
-    if (int rc = gettext(&v)) return rc;
+    if (int rc = setting_text(&v)) return rc;
     if (int rc = vereol(1)) return rc;
     std::snprintf(filepf, sizeof filepf, "%s", v.c_str());
     return 0;
@@ -856,7 +719,7 @@ int s_display(const setting_row&)
 
 int s_maxvar(const setting_row&)
 {
-    consume_rest();
+    setting_consume_rest();
     errline(0, "-set maxvar- allowed only with Nexum/WD or Nexum/ZQ");
     return 198;
 }
@@ -928,8 +791,6 @@ int v_hilite(const setting_row&, std::string* s, double*)
 {
     return txt(s, std::string(nexum_trace_hilite) + (nexum_trace_word ? ", word" : ""));
 }
-int v_pw(const setting_row&, std::string* s, double*) { return txt(s, httpproxypw[0] ? "*" : ""); }
-int q_pw(const setting_row&, std::string* s, double*) { return txt(s, std::string(std::strlen(httpproxypw), '*')); }
 int v_type(const setting_row&, std::string* s, double*) { return txt(s, exvtype(deftype)); }
 int v_seed(const setting_row&, std::string* s, double*)
 {
@@ -953,38 +814,14 @@ int v_on(const setting_row&, std::string* s, double*) { return txt(s, "on"); }
 int v_off(const setting_row&, std::string* s, double*) { return txt(s, "off"); }
 
 constexpr setting_choice c_dp[] = {{"period", 3, 0}, {"comma", 3, 1}};
-constexpr setting_choice c_favor[] = {{"speed", 0, 1}, {"space", 0, 0}};
 constexpr setting_choice c_logtype[] = {{"text", 1, 1}, {"veml", 1, 2}};
 constexpr setting_choice c_search[] = {{"local", 0, 1}, {"net", 0, 2}, {"all", 0, 3}};
-constexpr setting_choice c_color[] = {
-    {"automatic", 4, 0}, {"asis", 4, 1}, {"gs1", 3, 2}, {"gs2", 3, 3}, {"gs3", 3, 4}};
 constexpr setting_choice c_charset[] = {{"latin1", 0, 1}, {"mac", 0, 0}};
 constexpr setting_choice c_float[] = {{"float", 0, 1}, {"nofloat", 0, 0}};
 #define CHOICES(c, o) .choices = c, .nchoices = static_cast<int>(std::size(c)), .other = o
 
-// A query line in a group: position, note, flags, help topic ("" the word's own).
-constexpr query_line Q(setting_group g, int pos, const char* note = nullptr, unsigned char flags = 0,
-                       const char* topic = "", setting_value value = nullptr, int gate = 0)
-{
-    return {g, static_cast<unsigned char>(pos), flags, topic, note, nullptr, gate, value};
-}
-// A line of the debug group: the name without a help link.
-constexpr query_line D(int pos, const char* note = nullptr, unsigned char flags = 0, setting_value value = nullptr)
-{
-    return {sg_debug, static_cast<unsigned char>(pos), flags, nullptr, note, nullptr, 0, value};
-}
-// A debug line with a label of its own.
-constexpr query_line T(int pos, const char* label, setting_value value = nullptr, unsigned char flags = 0)
-{
-    return {sg_debug, static_cast<unsigned char>(pos), flags, nullptr, nullptr, label, 0, value};
-}
-constexpr clist_line C(setting_group g, int pos, const char* note = "=", bool rule = false, int gate = 0)
-{
-    return {g, static_cast<unsigned char>(pos), rule, note, gate};
-}
+using namespace setting_lines;
 
-constexpr const char* onoffnote = "may be {cmd:on} or {cmd:off}";
-constexpr const char* colornote = "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}";
 constexpr const char* memhelp = "{help memory:set memory}";
 
 using K = set_kind;
@@ -1006,12 +843,6 @@ constinit const setting_row core_rows[] = {
     {.word = "checksum", .minlen = 8, .kind = K::onoff_perm, FLAGVAR(nexum_checksum), .key = "checksum",
      .loads = true, .query = {Q(sg_network, 1)}, .clist = C(sg_network, 1)},
     {.word = "conren", .minlen = 6, .kind = K::irrelevant},
-    {.word = "copycolor", .kind = K::custom, INTVAR(nexum_copycolor), .key = "copycolor", .loads = true,
-     CHOICES(c_color, 0), .setter = s_color,
-     .query = {Q(sg_graphics, 4, colornote, 0, "set_printcolor")},
-     .clist = C(sg_graphics, 4, "{help set_printcolor:set copycolor}")},
-    {.word = "curscm", .kind = K::custom, TEXTVAR(nexum_curscm), .setter = s_curscm,
-     .query = {D(26, "", ql_escape)}, .clist = C(sg_debug, 50, "set curscm")},
     {.word = "copyaspict", .minlen = 10, .kind = K::irrelevant},
     {.word = "cmdtitle", .minlen = 7, .kind = K::irrelevant, .value = v_on,
      .query = {D(23, "(not relevant)", ql_plain | ql_blank)}, .clist = C(sg_debug, 13, "set cmdtitle")},
@@ -1030,26 +861,11 @@ constinit const setting_row core_rows[] = {
      .loads = true, .query = {Q(sg_interface, 11)}, .clist = C(sg_interface, 1)},
     {.word = "getsockopt", .kind = K::irrelevant, .value = v_on,
      .query = {D(22, "(not relevant)", ql_plain | ql_blank)}, .clist = C(sg_debug, 12, "set getsocopt")},
-    {.word = "graphics", .minlen = 1, .kind = K::onoff, FLAGVAR(graphics), .macval = settings_cvalue,
-     .query = {Q(sg_graphics, 1, nullptr, 0, "set_graphics")},
-     .clist = C(sg_graphics, 1, "{help set_graphics:set graphics}")},
     {.word = "guixeqcmd", .kind = K::onoff, FLAGVAR(nexum_guixeqcmd), .query = {D(3)},
      .clist = C(sg_debug, 2, "set guixeqcmd")},
     {.word = "help", .minlen = 1, .gate = 9, .kind = K::outdated},
     {.word = "helpcolor", .kind = K::irrelevant, .value = v_off,
      .query = {D(25, "(not relevant)", ql_plain | ql_blank)}, .clist = C(sg_debug, 15, "set helpcolor")},
-    {.word = "httpproxy", .minlen = 9, .kind = K::custom, FLAGVAR(nexum_httpproxy), .setter = s_httpproxy,
-     .query = {Q(sg_network, 4, nullptr, ql_rule)}, .clist = C(sg_network, 4)},
-    {.word = "httpproxyhost", .kind = K::custom, TEXTVAR(httpproxyhost), .setter = s_proxytext,
-     .query = {Q(sg_network, 5, nullptr, ql_escape)}, .clist = C(sg_network, 5)},
-    {.word = "httpproxyport", .kind = K::int_now, INTVAR(httpproxyport), .lo = 1, .hi = 32000, .recorded = true,
-     .query = {Q(sg_network, 6)}, .clist = C(sg_network, 6, "=", true)},
-    {.word = "httpproxyauth", .minlen = 10, .kind = K::custom, FLAGVAR(nexum_httpproxyauth),
-     .setter = s_httpproxyauth, .query = {Q(sg_network, 7, nullptr, ql_rule)}, .clist = C(sg_network, 7)},
-    {.word = "httpproxyuser", .kind = K::custom, TEXTVAR(httpproxyuser), .setter = s_proxytext,
-     .query = {Q(sg_network, 8, nullptr, ql_escape)}, .clist = C(sg_network, 8)},
-    {.word = "httpproxypw", .kind = K::custom, TEXTVAR(httpproxypw), .setter = s_proxytext, .value = v_pw,
-     .query = {Q(sg_network, 9, nullptr, 0, "", q_pw)}, .clist = C(sg_network, 9)},
     {.word = "inkey", .kind = K::irrelevant},
     {.word = "icmap", .minlen = 5, .kind = K::irrelevant},
     {.word = "level", .minlen = 1, .kind = K::custom, .key = "cilevel", .setter = s_level, .value = v_level,
@@ -1065,28 +881,8 @@ constinit const setting_row core_rows[] = {
     {.word = "logtype", .minlen = 4, .kind = K::custom, INTVAR(nexum_log_default), .key = "logtype", .loads = true,
      CHOICES(c_logtype, 1), .setter = s_logtype, .macval = settings_cvalue,
      .query = {Q(sg_output, 6, "may be {res:veml} or {res:text}", ql_rule)}, .clist = C(sg_output, 6)},
-    {.word = "lumocache", .minlen = 4, .kind = K::int_perm, INTVAR(lumosize), .lo = 10, .hi = 1000,
-     .key = "lumocache", .loads = true, .macval = settings_cvalue, .query = {Q(sg_lumo, 5, "kilobytes", 0, "lumo_set")},
-     .clist = C(sg_lumo, 5, "L")},
-    {.word = "lumolnum", .kind = K::onoff_perm, FLAGVAR(m_lnumflg), .key = "lumolnum",
-     .query = {Q(sg_lumo, 2, nullptr, 0, "lumo_set")}, .clist = C(sg_lumo, 2, "L")},
-    {.word = "lumodebug", .kind = K::onoff_perm, FLAGVAR(m_dbugflg), .key = "lumodebug", .query = {D(2)}},
-    {.word = "lumostrict", .kind = K::onoff_perm, FLAGVAR(m_strict), .key = "lumostrict", .loads = true,
-     .query = {Q(sg_lumo, 1, nullptr, 0, "lumo_set")}, .clist = C(sg_lumo, 1, "L")},
-    {.word = "lumolofirst", .kind = K::onoff_perm, FLAGVAR(m_lofirst), .key = "lumolofirst", .loads = true,
-     .query = {Q(sg_lumo, 7, nullptr, 0, "lumo_set")}, .clist = C(sg_lumo, 7, "L")},
-    {.word = "lumooptimize", .kind = K::onoff_perm, FLAGVAR(m_optimise), .key = "lumooptimize",
-     .query = {Q(sg_lumo, 3, nullptr, 0, "lumo_set")}, .clist = C(sg_lumo, 3, "L")},
-    {.word = "lumofavor", .minlen = 4, .kind = K::choice_perm, FLAGVAR(m_speed), .key = "lumofavor",
-     .loads = true, CHOICES(c_favor, 0), .expect = "space or speed", .macval = settings_cvalue,
-     .query = {Q(sg_lumo, 4, "may be {res:space} or {res:speed}", 0, "lumo_set")}, .clist = C(sg_lumo, 4, "L")},
-    {.word = "lumolibs", .kind = K::custom, TEXTVAR(m_libpath), .setter = s_lumolibs,
-     .query = {Q(sg_lumo, 6, nullptr, ql_escape, "lumo_set")}, .clist = C(sg_lumo, 6, "L")},
     {.word = "matsize", .minlen = 3, .kind = K::custom, INTVAR(matsize), .setter = s_memword, .macval = settings_cvalue,
      .query = {Q(sg_memory, 3)}, .clist = C(sg_memory, 3, "{help matsize:set matsize}")},
-    {.word = "maxdb", .minlen = 5, .kind = K::custom, INTVAR(nexum_maxdb), .lo = 5, .hi = 500, .key = "maxdb",
-     .loads = true, .setter = s_maxdb, .query = {Q(sg_interface, 14, "dialog boxes", ql_rule)},
-     .clist = C(sg_interface, 9)},
     {.word = "maxiter", .minlen = 7, .kind = K::int_perm, INTVAR(maxiter), .lo = 0, .hi = 16000, .key = "maxiter",
      .loads = true, .macval = settings_cvalue,
      .query = {Q(sg_other, 3, "max iterations for estimation commands")}, .clist = C(sg_other, 3)},
@@ -1123,9 +919,6 @@ constinit const setting_row core_rows[] = {
     {.word = "playsnd", .minlen = 7, .kind = K::onoff_perm, FLAGVAR(nexum_playsnd), .key = "playsnd",
      .query = {Q(sg_output, 9), D(15, onoffnote)}, .clist = C(sg_output, 9)},
     {.word = "prefix", .minlen = 1, .gate = 8, .kind = K::custom, .setter = s_prefix},
-    {.word = "printcolor", .kind = K::custom, INTVAR(nexum_printcolor), .key = "printcolor", .loads = true,
-     CHOICES(c_color, 0), .setter = s_color, .query = {Q(sg_graphics, 3, colornote, 0, "set_printcolor")},
-     .clist = C(sg_graphics, 3, "{help set_printcolor:set printcolor}")},
     {.word = "profiling", .minlen = 9, .kind = K::onoff, FLAGVAR(profiling_flg), .macval = settings_cvalue,
      .query = {D(11)},
      .clist = C(sg_debug, 8, "set profiling")},
@@ -1141,9 +934,6 @@ constinit const setting_row core_rows[] = {
      .clist = C(sg_interface, 2)},
     {.word = "revkeyboard", .minlen = 6, .kind = K::custom, FLAGVAR(nexum_revkeyboard), .key = "revkeyboard",
      .setter = s_keyboard, .query = {Q(sg_interface, 2), D(17)}, .clist = C(sg_interface, 3)},
-    {.word = "scheme", .kind = K::custom, TEXTVAR(nexum_grscheme), .key = "scheme", .setter = s_scheme,
-     .query = {Q(sg_graphics, 2, nullptr, 0, "set_scheme")},
-     .clist = C(sg_graphics, 2, "{help set_scheme:set scheme}")},
     {.word = "scrollbufsize", .minlen = 13, .kind = K::custom, INTVAR(scrollbufsize), .lo = 10000, .hi = 500000,
      .setter = s_scrollbuf, .query = {Q(sg_interface, 10, "characters")}, .clist = C(sg_interface, 7)},
     {.word = "smoothfonts", .minlen = 7, .gate = 2, .kind = K::irrelevant,
@@ -1198,12 +988,6 @@ constinit const setting_row core_rows[] = {
      .query = {D(24, "(not relevant)", ql_plain | ql_blank)}, .clist = C(sg_debug, 14, "set unlinktimeout")},
     {.word = "update_oride", .gate = 1, .kind = K::onoff, FLAGVAR(update_override), .query = {D(6)},
      .clist = C(sg_debug, 5, "set update_oride")},
-    {.word = "update_query", .kind = K::custom, FLAGVAR(update_query), .key = "update_query", .loads = true,
-     .setter = s_update_flag, .query = {Q(sg_update, 1), D(7, onoffnote)}, .clist = C(sg_update, 1)},
-    {.word = "update_interval", .kind = K::custom, INTVAR(update_interval), .key = "update_interval",
-     .loads = true, .setter = s_update_interval, .query = {Q(sg_update, 2), D(8)}, .clist = C(sg_update, 2)},
-    {.word = "update_prompt", .kind = K::custom, FLAGVAR(update_prompt), .key = "update_prompt", .loads = true,
-     .setter = s_update_flag, .query = {Q(sg_update, 3), D(9, onoffnote)}, .clist = C(sg_update, 3)},
     {.word = "use_qd_text", .minlen = 11, .gate = 2, .kind = K::irrelevant,
      .query = {Q(sg_interface, 6, "(not relevant)", ql_plain | ql_blank, "", nullptr, 2)}},
     {.word = "use_atsui_graph", .minlen = 15, .gate = 2, .kind = K::irrelevant,
@@ -1373,6 +1157,9 @@ const char* set_fullword(const char* typed)
     return e ? e->word : nullptr;
 }
 
+int setting_number(double* out, double v) { return num(out, v); }
+int setting_string(std::string* out, std::string v) { return txt(out, std::move(v)); }
+
 int set()
 {
     if (byvar) return error(190);
@@ -1390,11 +1177,3 @@ int set()
 }
 
 void setlevel_macro(const char* text) { macsave("S_level", text); }
-
-// No system-wide proxy store to ask on this platform.
-int GetHTTPProxySetting(char* host, int, int* port)
-{
-    host[0] = '\0';
-    *port = 0;
-    return 0;
-}

@@ -112,6 +112,31 @@ struct settings_block {
 // The same, called at start-up by the installed list of subsystems (subsystem.h).
 void add_settings_block(const char* owner, const setting_row* rows, size_t n);
 
+// Shorthands for the lines of a row, as the tables write them: `using namespace setting_lines;`.
+namespace setting_lines {
+// A query line in a group: position, note, flags, help topic ("" the word's own).
+constexpr query_line Q(setting_group g, int pos, const char* note = nullptr, unsigned char flags = 0,
+                       const char* topic = "", setting_value value = nullptr, int gate = 0)
+{
+    return {g, static_cast<unsigned char>(pos), flags, topic, note, nullptr, gate, value};
+}
+// A line of the debug group: the name without a help link.
+constexpr query_line D(int pos, const char* note = nullptr, unsigned char flags = 0, setting_value value = nullptr)
+{
+    return {sg_debug, static_cast<unsigned char>(pos), flags, nullptr, note, nullptr, 0, value};
+}
+// A debug line with a label of its own.
+constexpr query_line T(int pos, const char* label, setting_value value = nullptr, unsigned char flags = 0)
+{
+    return {sg_debug, static_cast<unsigned char>(pos), flags, nullptr, nullptr, label, 0, value};
+}
+constexpr clist_line C(setting_group g, int pos, const char* note = "=", bool rule = false, int gate = 0)
+{
+    return {g, static_cast<unsigned char>(pos), rule, note, gate};
+}
+constexpr const char* onoffnote = "may be {cmd:on} or {cmd:off}";
+}  // namespace setting_lines
+
 // Every row: the interpreter's, then the registered blocks.
 const std::vector<const setting_row*>& settings_rows();
 // The row set matches for typed (gates applied), or null.
@@ -141,6 +166,25 @@ int onoffp(const char* name, unsigned char* flag);
 int permoption(int* perm);
 int vereol(int flag);
 int get_nint(int* out);
+// The text left on the set line, blanks skipped; the rest of the line consumed.
+const char* setting_rest();
+void setting_consume_rest();
+// "(set WORD preference recorded)".
+void setting_recorded(const char* word);
+// The row's choice that typed selects, or -1.
+int setting_pick_choice(const setting_row& r, const char* typed);
+// A file-name token, quotes removed ("" is the empty text), at most 498 characters; "" when the line is empty.
+int setting_text(std::string* out);
+// An option after the comma: `word` (abbreviated to minlen) sets *flag to 1, `noword` to 0.
+struct setting_option {
+    const char* word;
+    int minlen;
+    int* flag;
+};
+int setting_options(setting_option* opts, int nopts);
+// The c() value of a number or text: the return of a setting_value.
+int setting_number(double* out, double v);
+int setting_string(std::string* out, std::string v);
 int irrel(const char* word);
 int out_of_date(const char* word);
 void setpref_nint(int perm, const char* key, int value);
@@ -177,8 +221,6 @@ int query();
 void setsortseed(int seed);
 int sortseed();                          // the current sort seed
 int set_memory_word(const char* word);   // set memory/matsize/maxobs/old_maxvar
-int ndialogs_exist();                    // dialogs in the table of current dialogs
 void setlevel_macro(const char* text);   // S_level
-int GetHTTPProxySetting(char* host, int size, int* port);
 void load_set_prefs_late();
 void reset_gprefs();

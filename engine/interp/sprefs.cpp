@@ -7,10 +7,9 @@
 #include "engine/interp/settings.h"
 
 namespace {
-// Built on first use, since owners register before main() in any order.
 std::vector<spref_group>& groups()
 {
-    static std::vector<spref_group> g;
+    static std::vector<spref_group> g{results_group};
     return g;
 }
 
@@ -20,8 +19,6 @@ void each(F f)
     for (const spref_group& g : groups()) f(g);
 }
 }  // namespace
-
-spref_registrar::spref_registrar(const spref_group& g) { add_spref_group(g); }
 
 void add_spref_group(const spref_group& g)
 {

@@ -21,13 +21,11 @@ struct spref_group {
     void (*save)();   // into the store's cache; null: not stored
 };
 
-// Adds a group at its place: a subsystem's groups come with its record (subsystem.h).
+// Adds a group at its place, after the groups already there: a subsystem's groups come with its
+// record (subsystem.h). The engine's own group, the Results window's scroll-back size
+// (frontprefs.cpp), is in the table from the start.
 void add_spref_group(const spref_group& g);
-// The same, for a group of the engine or of a front end, defined at namespace scope in a file
-// the owner links anyway.
-struct spref_registrar {
-    explicit spref_registrar(const spref_group& g);
-};
+extern const spref_group results_group;
 
 void sprefs_init();     // the defaults, at start-up before sprefs_load
 void sprefs_load();     // after the store opened, and when the front end reads a preference file

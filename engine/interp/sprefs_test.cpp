@@ -9,14 +9,17 @@ namespace {
 
 std::string trace;
 
-// Registered last place first, and two at one place: those keep their registration order.
-const spref_registrar late({spref_translators, "t", [] { trace += "T"; }, [] { trace += "t"; }, nullptr});
-const spref_registrar early({spref_frontend, "f", [] { trace += "F"; }, [] { trace += "f"; }, nullptr});
-const spref_registrar middle({spref_gdevices, "d", [] { trace += "D"; }, nullptr, nullptr});
-const spref_registrar early2({spref_frontend, "g", [] { trace += "G"; }, nullptr, nullptr});
-
 TEST(Sprefs, GroupsRunInTheirPlaces)
 {
+    // Added last place first, and two at one place: those keep the order they were added in.
+    static bool added = false;
+    if (!added) {
+        added = true;
+        add_spref_group({spref_translators, "t", [] { trace += "T"; }, [] { trace += "t"; }, nullptr});
+        add_spref_group({spref_frontend, "f", [] { trace += "F"; }, [] { trace += "f"; }, nullptr});
+        add_spref_group({spref_gdevices, "d", [] { trace += "D"; }, nullptr, nullptr});
+        add_spref_group({spref_frontend, "g", [] { trace += "G"; }, nullptr, nullptr});
+    }
     trace.clear();
     sprefs_init();
     EXPECT_EQ(trace, "FGDT");

@@ -11,11 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "graphics/display_list/serset.h"
 #include "engine/base/build.h"
 #include "engine/base/frontend.h"
-#include "graphics/classes/classes.h"
-#include "dialogs/dialogs.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
@@ -23,6 +20,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/memory.h"
+#include "engine/interp/subsystem.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/reqloop.h"
 #include "engine/interp/settings.h"
@@ -33,9 +31,6 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "net/net.h"
-#include "graphics/display_list/display_list.h"
-#include "graphics/display_list/display_list_state.h"
 
 double usresult[21];
 
@@ -501,7 +496,7 @@ int sinit0(int argc, char** argv)
     // Stage 1.
     sinit_state = 1;
     startup_options o;
-    init_dialog_system();
+    run_hooks(&subsystem_hooks::start);
     batchmode = 0;
     updatenexum = 0;
     batchmodeexit = 0;
@@ -573,21 +568,19 @@ int sinit0(int argc, char** argv)
         char buf[80];
         std::snprintf(buf, sizeof buf, "%.2f MB allocated to data", static_cast<double>(totalmemory) / 1048576.0);
         note(&n, buf);
-        if (need_update_swap())
-            note(&n, "New executable previously downloaded; type -{nexum update swap}- to install");
-        nxupdate_startup_query(&n);
+        run_hooks(&subsystem_hooks::notes, &n);
         if (nokbrd) note(&n, "Nexum running in batch mode");
-        graphics = 1;
+        run_hooks(&subsystem_hooks::notes_end);
     }
     sinit_state = 13;
 
     initkeys();
     sinit_state = 14;
-    serset_init();
+    run_hooks(&subsystem_hooks::ready);
     sinit_state = 15;
     c_outlev = 0;
     sinit_state = 16;
-    lumo_link.init();
+    lumo_link().init();
     sinit_state = 17;
 
     // Stage 18.
@@ -675,18 +668,17 @@ void sexit(int rc)
     static bool exiting = false;
     if (!exiting) {
         exiting = true;
-        if (sinit_state >= 12) cls_discard();
+        if (sinit_state >= 12) run_hooks(&subsystem_hooks::exit_objects);
         // A first command leaves the stage at 18, yet commands ran: postfiles are closed then too.
         if (sinit_state >= 18) {
             post_shutdown();
             nxfile_closeall();   // output still buffered in a file handle reaches its file
         }
-        lumo_link.shutdown();
-        serset_discard();   // no serset file outlives the process
+        lumo_link().shutdown();
+        run_hooks(&subsystem_hooks::exit_files);   // no serset file outlives the process
         if (sinit_state > 3 && vml_reswin) vmlflush(vml_reswin);
         // A picture in progress ends, and the base graph's stream goes with its file.
-        gdiend();
-        close_gio(&gwnds.gio);
+        run_hooks(&subsystem_hooks::exit_pictures);
         spoutflush();
         // Logs are closed with everything sent to them; the postfiles went first.
         if (sinit_state > 3) close_all_logs();
@@ -713,7 +705,7 @@ int nexum_main(int argc, char** argv)
     open_prefs();
     sprefs_init();
     sprefs_load();
-    gi_zap_wins();
+    run_hooks(&subsystem_hooks::launch);
     maccmdopts = argc > 1 && std::strncmp(argv[1], "-psn", 4) != 0;
     int r = sinit0(argc, argv);
     if (r < 0) sexit(1);
@@ -754,7 +746,7 @@ int nexum_main(int argc, char** argv)
         sexit(rc == 0 ? 0 : rc > 255 ? 255 : rc);
     }
 
-    nxupdate_startup_query(nullptr);
+    run_hooks(&subsystem_hooks::first_prompt);
 
     // The main loop: one request per pass until the input ends or a request ends the run.
     for (;;) {

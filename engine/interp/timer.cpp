@@ -10,7 +10,6 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "graphics/classes/classes.h"
 
 time_stamp preupdatetime{};
 
@@ -153,30 +152,5 @@ int nxintvtimer()
         spout21(buf);
         if (int rc = newline()) return rc;
     }
-    return 0;
-}
-
-// Charges seconds (and a call when count is set) to __profile.<class>.P<name>, declaring the
-// members the first time; the caller ignores the result.
-int profiler_addtime(const char* clsname, const char* pgmname, int count, double seconds)
-{
-    if (!clsname || !*clsname || !pgmname || !*pgmname || std::strcmp(clsname, "profiler") == 0) return 0;
-    cls_key prof = cls_keyofnm("__profile");
-    if (!prof) return error(4050);
-    cls_key byclass = cls_keyofnm_inclass(prof, clsname);
-    if (!byclass) {
-        if (int rc = cls_declare_class(prof, clsname, "null", &byclass)) return rc;
-    }
-    char member[40];
-    std::snprintf(member, sizeof member, "P%.31s", pgmname);
-    cls_key entry = cls_keyofnm_inclass(byclass, member);
-    if (!entry) {
-        if (int rc = cls_declare_class(byclass, member, "null", &entry)) return rc;
-        if (int rc = cls_declare_num(entry, "t", seconds)) return rc;
-        return cls_declare_num(entry, "n", count ? 1 : 0);
-    }
-    cls_key t = cls_keyofnm_inclass(entry, "t"), n = cls_keyofnm_inclass(entry, "n");
-    cls_set_num(t, cls_get_num(t) + seconds);
-    if (count) cls_set_num(n, cls_get_num(n) + 1);
     return 0;
 }

@@ -23,8 +23,6 @@ void nxintvtimer_clear(int n);   // -1: all
 void nxintvtimer_on(int n);
 void nxintvtimer_off(int n);
 void nxintvtimer_report(int n, double* seconds, double* count);   // missing outside 1-100
-// Charges seconds to a program in the profiling object; 0 or a return code.
-int profiler_addtime(const char* clsname, const char* pgmname, int count, double seconds);
 extern time_stamp preupdatetime;   // taken after the profile do-files ran
 
 // Built-in command handlers: called by the dispatcher with the tokenizer after the

@@ -21,7 +21,7 @@
 #include "engine/matrix/matrix_internal.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "stats/multivariate/multivariate.h"
+#include "engine/interp/services.h"
 
 int matcat();
 
@@ -715,7 +715,7 @@ int matrix_dispatch()
     if (cmdcmp(w, "colnames", 4)) return matnames(1, 0);
     if (cmdcmp(w, "dir", 1)) return matdir();
     if (cmdcmp(w, "dispCns", 7)) return matdispcns();
-    if (cmdcmp(w, "dissimilarity", 3)) return matdissim();
+    if (cmdcmp(w, "dissimilarity", 3)) return matrix_dissimilarity();
     if (cmdcmp(w, "drop", 4)) return matdrop();
     if (cmdcmp(w, "eigenvalues", 8)) return geigen_v();
     if (cmdcmp(w, "list", 1)) return matlist();

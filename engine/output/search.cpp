@@ -13,7 +13,8 @@
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
-#include "net/net.h"
+#include "engine/interp/adopath.h"
+#include "engine/interp/services.h"
 
 namespace {
 
@@ -589,7 +590,7 @@ int mycmdlookup()
     }
     if (s->all || s->net) {
         spoutvml("\n{title:Web resources from Nexum and other users}\n\n");
-        if (int rc = netsearch(0, s->keywords, ',', nullptr, "bds", 0, 0)) {
+        if (int rc = net_link().search(0, s->keywords, ',', nullptr, "bds", 0, 0)) {
             return rc;
         }
     }
@@ -653,7 +654,7 @@ int winlu(const char* text)
     if (s->all || s->net) {
         spoutvml("\n{title:Web resources from Nexum and other users}\n\n");
         std::string req = "search " + t.substr(0, comma);
-        int r = nxwnet(req.c_str(), 0);
+        int r = net_link().net_page(req.c_str(), 0);
         if (r > 0) result = r;
         else result = result ? result : 1;
     }

@@ -8,7 +8,7 @@
 #include "engine/output/output.h"
 #include "engine/output/vml.h"
 #include "engine/parse/parse.h"
-#include "net/net.h"
+#include "engine/interp/services.h"
 
 namespace {
 
@@ -89,30 +89,30 @@ int winluh(void* window, int kind, const char* text, int flag)
     case 12: result = ashelp(text, 0) == 0 ? 1 : 0; break;
     case 14: result = winlu(text); break;
     case 15: {
-        int r = nxwnet(text, flag);
+        int r = net_link().net_page(text, flag);
         result = r > 0 ? r : 1;
         break;
     }
     case 20: {
-        int r = nxwnet("news", flag);
+        int r = net_link().net_page("news", flag);
         result = r > 0 ? r : 1;
         break;
     }
     case 19:
-        nxwview(text);
+        net_link().view_page(text);
         result = 1;
         break;
     case 16:
     case 10:
-        nxwado(text, kind == 10, flag);
+        net_link().ado_page(text, kind == 10, flag);
         result = 1;
         break;
     case 18:
-        nxwnethelp(text);
+        net_link().net_help(text);
         result = 1;
         break;
     case 17:
-        nxwupdate(text);
+        net_link().update_page(text);
         result = 1;
         break;
     default: break;

@@ -151,7 +151,24 @@ const char* extrpath(char* dir, const char* list, const char* pos);
 // text: a string as it is, any other value as data_to_str formats it (63 characters at most).
 // 0; 4012 when the name does not resolve; another code after its message.
 int cls_value_text(std::string& text);
+// debug class: the store summary (top and summary flags, a type); a return code.
+int cls_debug(int top, int summary, int type);
 
 // What this subsystem hands to the engine at start-up (rows.cpp).
 struct subsystem;
 extern const subsystem classes_subsystem;
+
+// ---- the value a member program leaves (class exit) --------------------------------------------
+cls_node* clsrtn_ckey();
+double clsrtn_z();
+const char* clsrtn_str();
+void clsrtn_clear();
+void clsrtn_post_z(double value);
+void clsrtn_post_ckey(cls_node* key);
+int clsrtn_post_s(const char* first, const char* end);
+// class exit [value]: 0 or a code.
+int cexitcmd();
+int cexitcmd_u(const char* text);
+int cexitcmd_cls(const char* ref);
+// class pgmdir NAME: r(names), the member programs the class defines.
+int clspgmdir();

@@ -30,3 +30,4 @@ int cls_rc = 0;
 char orig_classname[33] = "";
 std::string return_buffer;
 std::unordered_map<cls_node*, int> refn_added;
+clsrtn_record nexum_clsrtn = {0, 0.0, nullptr, nullptr};

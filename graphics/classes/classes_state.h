@@ -38,3 +38,12 @@ extern int cls_rc;                  // code of the last macro reference
 extern char orig_classname[33];     // class at the start of a member program, for the profiler
 extern std::string return_buffer;   // text results of the built-in member programs
 extern std::unordered_map<cls_node*, int> refn_added;   // what ref_n added to each object's count
+
+// The pending return value of a class member program (`class exit`).
+struct clsrtn_record {
+    int rtn_kind;        // 0 none, 1 number, 2 string, 3 class object
+    double rtn_number;
+    char* rtn_text;      // the "cret" block of the named-object store
+    cls_node* rtn_key;   // holds one count of the object
+};
+extern clsrtn_record nexum_clsrtn;

@@ -30,6 +30,10 @@ void gsch_init_screen_prefs(gsch_screen_prefs* p);
 // The preferences store: the custom schemes (sections gschemecustom_1-3) and each device.
 void gsch_save_schemes();
 void gsch_load_schemes();
+// The screen, printer, PostScript, EPS and picture preferences as one group: defaults, load, save.
+void gsch_devices_init();
+void gsch_devices_load();
+void gsch_devices_save();
 void gsch_save_ascheme(const gsch_scheme* s, int k);
 void gsch_load_ascheme(gsch_scheme* s, int k);
 void gsch_save_screen_prefs();

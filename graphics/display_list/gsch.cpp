@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/interp/settings.h"
-#include "engine/interp/sprefs.h"
 #include "engine/parse/parse.h"
 #include "graphics/display_list/prefvalues_internal.h"
 #include "graphics/display_list/gprefs.h"
@@ -336,9 +335,8 @@ void gsch_load_wmf_prefs()
     load_text(s, "fontface", p.fontface, sizeof p.fontface);
 }
 
-// ---- the two preference groups --------------------------------------------------------------
-namespace {
-void devices_init()
+// ---- the device preferences' group ----------------------------------------------------------
+void gsch_devices_init()
 {
     gsch_init_screen_prefs(&gsch_scr);
     gsch_init_printer_prefs(&gsch_prn, 0);
@@ -346,7 +344,7 @@ void devices_init()
     gsch_init_ps_prefs(&gsch_ps);
     gsch_init_eps_prefs(&gsch_eps);
 }
-void devices_load()
+void gsch_devices_load()
 {
     gsch_load_screen_prefs();
     gsch_load_printer_prefs(&gsch_prn, "gprinter");
@@ -354,7 +352,7 @@ void devices_load()
     gsch_load_eps_prefs();
     gsch_load_wmf_prefs();
 }
-void devices_save()
+void gsch_devices_save()
 {
     gsch_save_screen_prefs();
     gsch_save_printer_prefs(&gsch_prn, "gprinter");
@@ -362,8 +360,3 @@ void devices_save()
     gsch_save_eps_prefs();
     gsch_save_wmf_prefs();
 }
-const spref_registrar schemes_group({spref_gschemes, "graph colour schemes", gsch_init_schemes, gsch_load_schemes,
-                                     gsch_save_schemes});
-const spref_registrar devices_group({spref_gdevices, "graph device preferences", devices_init, devices_load,
-                                     devices_save});
-}  // namespace

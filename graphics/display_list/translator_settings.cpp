@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/interp/settings.h"
-#include "engine/interp/sprefs.h"
 #include "engine/parse/parse.h"
 #include "graphics/display_list/prefvalues_internal.h"
 #include "graphics/display_list/translator.h"
@@ -423,9 +422,3 @@ void init_tr()
     translator_init_gph2eps(&trgph2eps);
     tr_firstuse = 0;
 }
-
-namespace {
-const spref_registrar trmap_group({spref_trmap, "translator mappings", transmap_init, transmap_load, transmap_save});
-const spref_registrar translators_group({spref_translators, "translators", translators_reset_all,
-                                         translators_load_all, translators_save_all});
-}  // namespace

@@ -9,9 +9,13 @@ const builtin_placement commands[] = {
     {"_findhlpalias", {"_gedi", 5, h0<_gedi>, 0, 0, 0}},
 };
 
+// `_gedi(query)`: what the graph editor answers.
+const macro_call_row macro_calls[] = {{"_gedi", _gedi_get_string}};
+
 }  // namespace
 
 const subsystem editor_subsystem = {
     .name = "editor",
     .commands = commands,
+    .macro_calls = macro_calls,
 };

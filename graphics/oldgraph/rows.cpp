@@ -19,4 +19,5 @@ const builtin_placement commands[] = {
 const subsystem oldgraph_subsystem = {
     .name = "oldgraph",
     .commands = commands,
+    .hooks = {.level_begin = gci_state, .level_close = gciclose},
 };

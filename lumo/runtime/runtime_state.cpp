@@ -1,7 +1,7 @@
 // lumo/runtime/runtime_state.cpp: definitions of the Lumo run-time's globals.
 #include "lumo/runtime/runtime_state.h"
 
-#include "engine/interp/memory.h"
+#include "engine/interp/services.h"
 
 int m_xrc = 0, m_xrc_first = 0;
 const char* m_xeqerrid = nullptr;
@@ -36,8 +36,8 @@ int lumosize = 400;
 unsigned char m_dbugflg = 0, m_lofirst = 0;
 char m_libpath[256] = "base;math;stat;io;eispack";
 
-// The engine reaches Lumo's share of memory through this row.
-const lumo_services lumo_link = {
+// The engine reaches Lumo's share of memory through this row of Lumo's record.
+const lumo_services lumo_services_row = {
     mo_dbug,
     lumo_extra,
     [](const void* fcn) { return static_cast<const lumo_function*>(fcn)->adoprivate != 0; },

@@ -96,3 +96,7 @@ extern int lumosize;              // set lumocache: kilobytes of autoloaded code
 extern unsigned char m_dbugflg;   // set lumodebug: code offsets in error lines
 extern unsigned char m_lofirst;   // set lumolofirst: .lo files before libraries
 extern char m_libpath[256];       // set lumolibs: libraries searched, separated by ";"
+
+// Lumo's services to the engine, a row of Lumo's subsystem record.
+struct lumo_services;
+extern const lumo_services lumo_services_row;

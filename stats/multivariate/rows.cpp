@@ -19,4 +19,5 @@ const builtin_placement commands[] = {
 const subsystem multivariate_subsystem = {
     .name = "multivariate",
     .commands = commands,
+    .matrix_dissimilarity = matdissim,
 };

@@ -190,7 +190,7 @@ has '@@ validate redo enabled=1 "Redo Typing"' "Redo after undoing"
 has '@@ validate undo enabled=0 "Can'"'"'t Undo"' "nothing left to undo"
 has '@@ validate doTx enabled=0 "Do"' "Do while the Data Editor is open"
 has '@@ validate runT enabled=0 "Run"' "Run while the Data Editor is open"
-has '@@ validate find enabled=0 ""' "Find while the Data Editor is open"
+has '@@ validate find enabled=0 "Find…"' "Find while the Data Editor is open"
 has '@@ validate save enabled=1 "Save"' "Save while the Data Editor is open"
 
 # Sizing in whole lines and columns, at least 440 by 200; auto-indentation; Home and End.

@@ -63,7 +63,7 @@ lacks '(2 vars, 1 obs pasted into editor)' "browse refuses a paste"
 # item only brings it forward.
 run "${data[@]}" 'edit' '@@ action quitNexum:' '@@ click modal OK' '@@ dump toolbar' '@@ validate showDataBrowser:' \
     '@@ action showDataBrowser:' '@@ close dataeditor' '@@ dump toolbar'
-has '@@ validate showDataBrowser: enabled=1 ""' "window menu item while open"
+has '@@ validate showDataBrowser: enabled=1 "Data Browser"' "window menu item while open"
 lacks '. browse' "the item submits nothing while the editor is open"
 has '@@ shown alert "Unable to exit Nexum." "You must close the Data Editor before exiting Nexum." buttons="OK"' "quit"
 for tag in 1 2 4 10 12; do
@@ -84,7 +84,7 @@ has '@@ shown sheet "Delete variable y|Delete observation 1|Delete all 1 obs. wh
 grep -q '^@@ 3.2: checked "Delete all' out.txt || fail "no selection: the conditional delete first"
 has '@@ shown sheet "Delete variable y|Delete observation 1|Conditional delete not available when data is filtered" "" buttons="OK|Cancel"' "filtered delete"
 grep -q '^@@ 3.2: disabled "Conditional delete' out.txt || fail "filtered: the conditional delete disabled"
-grep -q '^@@ 3.0: checked "Delete variable' out.txt || fail "filtered: delete variable selected"
+grep -q '^@@ 3.0: checked,focus "Delete variable' out.txt || fail "filtered: delete variable selected"
 has '@@ grid[2]: 8 | 2' "filtered stub"
 grep -q '^@@ grid\[3\]: ' out.txt || fail "filtered stub 3"
 grep -q '^@@ grid\[1\]: ' <(sed -n '/edit if x >= 2/,$p' out.txt) && fail "filtered view shows observation 1"

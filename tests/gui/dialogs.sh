@@ -69,7 +69,7 @@ has '[0 128 255]' "the colour chosen"
 # ---- Return and Shift-Return -------------------------------------------------------------------------
 run '_dialog show t' '@@ focus dialog main.ed' '@@ key Shift+Return' '@@ dump dialog' \
     '@@ focus dialog main.lb' '@@ key Shift+Return' \
-    '@@ focus dialog main.pw' '@@ key Return' '@@ wait 200' '@@ dump dialog'
+    '@@ focus dialog main.pw' '@@ key Return' '@@ dump dialog'
 [ "$(grep -c '^\. display 42$' out.txt)" -eq 3 ] || fail "Submit twice and OK: $(grep -c 'display 42' out.txt)"
 [ "$(grep -c '^42$' out.txt)" -eq 3 ] || fail "the command ran"
 win T 267,507,520,355 "Submit leaves the dialog open"
@@ -95,15 +95,15 @@ run 'set obs 1' 'gen aa=1' 'gen bb=2' 'gen cc=3' 'gen dd=4' '_dialog show t' \
 has '[price aa]' "a clicked name inserted at the caret with a blank"
 has '[vvvvvv]' "each change reached onchange"
 has '[cc]' "a VARNAME takes one name"
-has '@@ text: focus "dd" bounds=0,0,578,52' "after closing, names go to the Command window"
+has '@@ text: focus "dd" bounds=0,0,796,65' "after closing, names go to the Command window"
 
 # ---- tabs, position and closing ----------------------------------------------------------------------------
 run '_dialog show t2' '@@ dump dialog' '@@ close dialog' \
     '_dialog show t' '@@ move dialog 40 100' '@@ close dialog' '_dialog show t' '@@ dump dialog:t' \
     '@@ shot dialog t.png'
 win T2 267,507,544,405 "two pages: 24 wider, 50 higher"
-has '@@ tabs: "First|Second" bounds=3,10,541,370' "the tabs read the pages' titles"
-win T 42,102,520,355 "a moved dialog's place is where the next one opens"
+has '@@ tabs: focus "First|Second" bounds=3,10,541,370' "the tabs read the pages' titles"
+win T 40,100,520,355 "a moved dialog's place is where the next one opens"
 [ -s t.png ] || fail "no picture"
 # The picture: the button row and the texts of the controls drawn (not a blank window).
 /usr/bin/python3 - <<'EOF' || fail "the picture is blank"

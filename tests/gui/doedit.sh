@@ -19,7 +19,7 @@ go() { printf '%s\n' '@@ action goToLineButtonAction:' "@@ set goto 1 $2" '@@ cl
 mkdir dir.do
 printf 'x\n' > x.ado
 run 'doedit myprog' '@@ focus doedit text' '@@ type display 1' '@@ action saveDocument:' '@@ action undo:' \
-    '@@ dump doedit' '@@ wait 100' 'doedit using x.ado' 'doedit http://www.example.com/a.do' '@@ dump doedit' \
+    '@@ dump doedit' 'doedit using x.ado' 'doedit http://www.example.com/a.do' '@@ dump doedit' \
     'doedit dir' '@@ click modal OK' '@@ close doedit:x.ado' '@@ focus command text' '@@ action openDocument:' \
     "@@ choose $work/x.ado" 'display "opened"' '@@ dump doedit:x.ado'
 printf 'display 1\n' | cmp -s - myprog.do || fail "Save wrote '$(od -c myprog.do)'"
@@ -60,7 +60,7 @@ for line in 'DoEditDocument teTabsize 4' 'DoEditDocument teAutoIndent 1' 'DoEdit
 done
 sed -i 's/^DoEditDocument teAutosave .*/DoEditDocument teAutosave 1/' "$prefs"
 run 'doedit five' '@@ focus doedit text' '@@ key End' '@@ type  ' '@@ action doOrRun: 1' 'display "saved"' \
-    '@@ wait 100' 'doedit' '@@ focus doedit text' '@@ type display 1' '@@ action doOrRun: 1' '@@ choose cancel' 'display "end"'
+ 'doedit' '@@ focus doedit text' '@@ type display 1' '@@ action doOrRun: 1' '@@ choose cancel' 'display "end"'
 join_lines
 has ". run \"$work/five.do\"" "autosave then Run"
 [ "$(head -1 five.do)" = "display 3 " ] || fail "autosave did not save"
@@ -81,7 +81,7 @@ mapfile -t g1_0 < <(go g1.do 0)
 mapfile -t g1_99 < <(go g1.do 99)
 mapfile -t g2_99 < <(go g2.do 99)
 run 'doedit g1' '@@ focus doedit text' '@@ key End' "${g1_0[@]}" '@@ dump doedit:g1.do' "${g1_99[@]}" '@@ dump doedit:g1.do' \
-    '@@ wait 100' 'doedit g2' '@@ focus doedit:g2.do text' "${g2_99[@]}" '@@ dump doedit:g2.do'
+ 'doedit g2' '@@ focus doedit:g2.do text' "${g2_99[@]}" '@@ dump doedit:g2.do'
 mapfile -t sel < <(sed -n 's/^@@ text: selection=//p' out.txt)
 [ "${sel[*]}" = "0,0 5,5 9,9" ] || fail "Go to Line: ${sel[*]}"
 grep -q '^@@ placard: "Line:      3" bounds=' out.txt || fail "placard"
@@ -95,7 +95,7 @@ for tab in 4 0 81; do
     sed -i "s/^DoEditDocument teTabsize .*/DoEditDocument teTabsize $tab/" "$prefs"
     run 'doedit sh' '@@ focus doedit text' '@@ press doedit text 0 0' '@@ drag doedit text 2 1' \
         '@@ release doedit text 2 1' '@@ action shiftRightAction:' '@@ dump doedit' '@@ action undo:' '@@ dump doedit' \
-        '@@ wait 100' 'doedit sl' '@@ focus doedit:sl.do text' '@@ action shiftLeftAction:' "${sl_2[@]}" \
+ 'doedit sl' '@@ focus doedit:sl.do text' '@@ action shiftLeftAction:' "${sl_2[@]}" \
         '@@ action shiftLeftAction:' "${sl_3[@]}" '@@ action shiftLeftAction:' '@@ dump doedit:sl.do'
     grep -qF '@@ text: focus "\ta\n\tb\n\tc\n" bounds=' out.txt || fail "Shift Right (tab $tab)"
     grep -qF '@@ text: focus "a\nb\nc\n" bounds=' out.txt || fail "Undo of Shift Right (tab $tab)"
@@ -125,9 +125,9 @@ mapfile -t sel < <(sed -n 's/^@@ text: selection=//p' out.txt)
 deep=$work/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})
 mkdir -p "$deep" && cp five.do "$deep/long.do"
 run 'doedit' '@@ focus doedit text' '@@ type display 1' '@@ action preview:' '@@ click modal OK' \
-    '@@ wait 100' "doedit \"$deep/long.do\"" '@@ focus doedit text' '@@ action preview:' '@@ click modal OK' \
-    '@@ wait 100' 'doedit five' '@@ focus doedit text' '@@ action preview:' '@@ dump viewer' \
-    '@@ focus doedit text' '@@ type x' '@@ action preview:' '@@ click modal OK' '@@ wait 100' 'display "end"'
+    "doedit \"$deep/long.do\"" '@@ focus doedit text' '@@ action preview:' '@@ click modal OK' \
+    'doedit five' '@@ focus doedit text' '@@ action preview:' '@@ dump viewer' \
+    '@@ focus doedit text' '@@ type x' '@@ action preview:' '@@ click modal OK' 'display "end"'
 has '@@ shown sheet "Unable to preview document" "The document'"'"'s path is too long to show in the Viewer." buttons="OK"' "Preview of a long path"
 [ "$(grep -c '^@@ shown sheet "Unable to preview document" "The document must be saved before previewing it in the Viewer is possible." buttons="OK"$' out.txt)" -eq 2 ] ||
     fail "Preview untitled and changed: $(grep '^@@ shown' out.txt)"
@@ -150,7 +150,7 @@ printf 'display "\x8e"\r\n' > mr.do
 printf 'display "\xc3\xa9"\n' > u8.do
 cp mr.do mr.orig; cp u8.do u8.orig
 run 'doedit mr' '@@ focus doedit text' '@@ key End' '@@ type  ' '@@ key Delete' '@@ action saveDocument:' \
-    '@@ wait 100' 'doedit u8' '@@ focus doedit text' '@@ key End' '@@ type  ' '@@ key Delete' '@@ action saveDocument:' '@@ dump doedit'
+ 'doedit u8' '@@ focus doedit text' '@@ key End' '@@ type  ' '@@ key Delete' '@@ action saveDocument:' '@@ dump doedit'
 cmp -s mr.do mr.orig || fail "Mac Roman file changed: $(od -c mr.do)"
 cmp -s u8.do u8.orig || fail "UTF-8 file changed: $(od -c u8.do)"
 grep -qF '@@ text: focus "display \"é\"\n"' out.txt || fail "UTF-8 shown: $(field text)"
@@ -197,7 +197,7 @@ pdftotext -layout p.pdf - 2>/dev/null | grep -q 've\.do' && pdftotext p.pdf - | 
 # Picture: the text's pixels and the placard's.
 run 'doedit five' '@@ dump doedit' '@@ shot doedit d.ppm'
 placard=$(sed -n 's/^@@ placard: "Line:      1" bounds=\([0-9,]*\)$/\1/p' out.txt)
-text=$(sed -n 's/^@@ text: ".*" bounds=\([0-9,]*\)$/\1/p' out.txt)
+text=$(sed -n 's/^@@ text: focus ".*" bounds=\([0-9,]*\)$/\1/p' out.txt)
 python3 - d.ppm "$text" "$placard" <<'PY' || fail "picture of the editor"
 import sys
 data = open(sys.argv[1], "rb").read()

@@ -43,10 +43,11 @@ mapfile -t shown < <(sed -n 's/^@@ text: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.t
 [ "$(grep -c '^\. display 1$' out.txt)" -eq 2 ] || fail "double click did not run row 1"
 has '@@ table[4]: 4 | display 1 |' "double click"
 
-# Keys: Return runs the selection, Space copies it; with revkeyboard off, PageUp goes to the
+# Keys: Return runs the selection, Space copies it (a click on one row brings the Command window
+# forward, so the Review window is made key again); with revkeyboard off, PageUp goes to the
 # Command window and recalls the last command.
-run 'display 7' '@@ focus review table' '@@ select review table 1' '@@ key Return' \
-    '@@ focus review table' '@@ select review table 1' '@@ key Space' '@@ dump command' \
+run 'display 7' '@@ select review table 1' '@@ focus review table' '@@ key Return' \
+    '@@ select review table 1' '@@ focus review table' '@@ key Space' '@@ dump command' \
     '@@ key Escape' 'set revkeyboard off' 'display 8' '@@ focus review table' '@@ key PageUp' '@@ dump command'
 [ "$(grep -c '^\. display 7$' out.txt)" -eq 2 ] || fail "Return in the Review window"
 mapfile -t shown < <(sed -n 's/^@@ text: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt)
@@ -79,14 +80,15 @@ run 'set obs 5' 'gen y = _n' 'gen x = mod(_n, 3)' 'regress y x' 'gen z = 1' '@@ 
 [ "$(rows | wc -l)" -eq 3 ] || fail "(e) listed: $(rows)"
 has '@@ table[3]: z |  | float | %9.0g' "rows after (e)"
 
-# Clicked names go to the Command window; a double click runs its text; Return with two rows
-# inserts both and runs; Delete asks first and drops like a typed command.
+# Clicked names go to the Command window; a double click inserts its name and runs the text;
+# Return with two rows inserts both and runs; Delete asks first and drops like a typed command (a
+# click on one row brings the Command window forward, so the Variables window is made key again).
 run 'set obs 2' 'gen make = 1' 'gen str5 lbl = "a"' '@@ type describe' '@@ select variables table 2' \
-    '@@ dump command' '@@ dclick variables table 2' \
-    '@@ type describe' '@@ focus variables table' '@@ select variables table 1,2' '@@ key Return' \
-    '@@ focus variables table' '@@ select variables table 1,2' '@@ key Delete' '@@ click modal "No"' \
-    '@@ focus variables table' '@@ select variables table 1' '@@ key Delete' '@@ click modal "No"' \
-    '@@ focus variables table' '@@ select variables table 1,2' '@@ key Delete' '@@ click modal "Yes"' \
+    '@@ dump command' '@@ key Escape' '@@ type describe' '@@ dclick variables table 2' \
+    '@@ type describe' '@@ select variables table 1,2' '@@ key Return' \
+    '@@ select variables table 1,2' '@@ key Delete' '@@ click modal "No"' \
+    '@@ select variables table 1' '@@ focus variables table' '@@ key Delete' '@@ click modal "No"' \
+    '@@ select variables table 1,2' '@@ key Delete' '@@ click modal "Yes"' \
     'display c(k)'
 [ "$(field text)" = "describe lbl" ] || fail "click on lbl: '$(field text)'"
 has '. describe lbl' "double click"
@@ -101,7 +103,7 @@ run 'set revkeyboard off' '@@ focus command text' '@@ action makeTextBiggerActio
 prefs="$XDG_CONFIG_HOME/Nexum 10 Preferences/Default Preferences"
 for line in 'Review width 250' 'Review height 239' 'Review x 12' 'Review visible 1' 'Review commandwidth 116' \
     'Review revkeyboard 0' 'Variables width 250' 'Variables height 240' 'Variables variablewidth 77' \
-    'Variables labelwidth 56' 'Variables varkeyboard 1' 'Command width 578' 'Command height 52' \
+    'Variables labelwidth 56' 'Variables varkeyboard 1' 'Command width 616' 'Command height 52' \
     'Command fontsize 13' 'set_w revkeyboard 0'; do
     grep -qxF "$line" "$prefs" || fail "preferences lack '$line'"
 done

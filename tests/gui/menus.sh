@@ -75,7 +75,7 @@ srun 'window menu append submenu "nxUser" "&Tools"' 'window menu append item "To
     '@@ dump menu User>Tools' '@@ shot "menu:User>Tools" tools.ppm' '@@ menu User>Tools>Do it' \
     'window menu append item "nosuch" "x" "display 1"' 'window menu append item "Tools" "x" "y" extra' \
     'window menu append separator "Tools"' 'display "sep rc " _rc' 'window menu refresh' 'display "refresh rc " _rc' \
-    'window menu frob' 'window menu clear' '@@ dump menu User' '@@ dump menu User>Data' '@@ wait 100' '@@ dump review'
+    'window menu frob' 'window menu clear' '@@ dump menu User' '@@ dump menu User>Data' '@@ dump review'
 has '@@ item "Do it"' "User>Tools>Do it"
 has '. 42' "the item runs its command silently"
 lacks '. display 42' "no echo of the item's command"
@@ -144,12 +144,12 @@ srun '@@ validate logClose:' '@@ action logBegin:' "@@ choose $work/a.log" '@@ v
     '@@ action logSuspend:' '@@ validate logResume:' '@@ action logResume:' '@@ action logClose:' \
     '@@ action logBegin:' "@@ choose $work/a.log" '@@ action logClose:' '@@ action logAppend:' "@@ choose $work/a.log" \
     '@@ action logClose:'
-has '@@ validate logClose: enabled=0 ""' "Close without a log"
+has '@@ validate logClose: enabled=0 "Close"' "Close without a log"
 has '@@ shown panel "Create New Log" "" buttons="Save|Cancel"' "Begin's panel"
 has ". log using \"$work/a.log\"" "Begin"
-has '@@ validate logResume: enabled=0 ""' "Resume while on"
+has '@@ validate logResume: enabled=0 "Resume"' "Resume while on"
 has '. log off' "Suspend"
-has '@@ validate logResume: enabled=1 ""' "Resume while suspended"
+has '@@ validate logResume: enabled=1 "Resume"' "Resume while suspended"
 has '. log on' "Resume"
 has '. log close' "Close"
 has ". log using \"$work/a.log\", replace" "Begin over an existing file"
@@ -193,7 +193,7 @@ has ". save \"$work/m.dta\", replace" "Save As over a file"
 [ "$(head -c 1 n.dta | od -An -tu1 | tr -d ' ')" = 113 ] || fail "n.dta release $(head -c 1 n.dta | od -An -tu1)"
 
 # ---- Tools and Window menus ------------------------------------------------------------------------------------
-srun 'set more on' 'forvalues i = 1/60 {' 'display "line `i'"'"'"' '}' '@@ action handleMore:' '@@ wait 200' \
+srun 'set more on' 'forvalues i = 1/60 {' 'display "line `i'"'"'"' '}' '@@ action handleMore:' \
     '@@ validate showToolbar:' '@@ action showReview:' '@@ action showVariables:' '@@ dump review' '@@ dump variables'
 has 'line 60' "More continues the output"
 has '@@ validate showToolbar: enabled=1 "Hide Toolbar"' "toolbar item title"
@@ -208,11 +208,11 @@ run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' '@@ dump menu Window>Gr
   '@@ item "Bring Graph to Front"|@@ item "" separator|@@ item "Graph"|@@ item "" separator|@@ item "Close All Graphs"|' ] ||
     fail "Window > Graph with a graph: $(grep '^@@ item' out.txt | head -12 | tr '\n' '|')"
 [ "$(grep -c '^@@ item "Graph"$' out.txt)" -eq 2 ] || fail "the graph window in Window > Graph and Print"
-has '@@ validate selectTopGraphAction: enabled=1 ""' "Bring Graph to Front with a graph"
-has '@@ validate closeAllGraphsAction: enabled=0 ""' "Close All Graphs without graphs"
+has '@@ validate selectTopGraphAction: enabled=1 "Bring Graph to Front"' "Bring Graph to Front with a graph"
+has '@@ validate closeAllGraphsAction: enabled=0 "Close All Graphs"' "Close All Graphs without graphs"
 [ "$(grep -c '^@@ item' out.txt)" -eq 16 ] || fail "menus after Close All: $(grep '^@@ item' out.txt | tail -6 | tr '\n' '|')"
 
 # Menu key equivalents reach their items from any window.
-srun '@@ dump variables' '@@ key Ctrl+4' '@@ wait 100' '@@ dump variables'
+srun '@@ dump variables' '@@ key Ctrl+4' '@@ dump variables'
 [ "$(grep -c "^@@ window \"Variables\" visible=1 key=1" out.txt)" -eq 1 ] || fail "Ctrl+4 makes Variables key: $(grep "^@@ window" out.txt)"
 finish

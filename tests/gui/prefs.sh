@@ -16,7 +16,7 @@ export PATH=$work/bin:$PATH
 # ---- window manage ----
 run 'window manage' 'window manage frob' 'window manage update variables' 'window manage update variable' \
     'window manage close review now' '@@ dump review' 'window manage maintitle x y' \
-    'window manage forward results' '@@ wait 300' '@@ dump results' \
+    'window manage forward results' '@@ dump results' \
     'window manage print log' 'version 6: window manage print log' \
     'window manage minimize' 'window manage restore' 'window manage minimize x' 'window manage close doeditor' \
     'window manage print results' 'window manage prefs frob'
@@ -45,7 +45,7 @@ expect_rc 'window manage print results' ''
 [ "$(ls prints | wc -l)" -eq 1 ] || fail "print results: $(ls prints)"
 has 'frob not allowed' "prefs with an unknown word"
 # The Variables window closes and comes back as the key window; an editor closes.
-run 'window manage close variables' '@@ dump variables' 'window manage forward variables' '@@ wait 300' \
+run 'window manage close variables' '@@ dump variables' 'window manage forward variables' \
     '@@ dump variables' 'doedit' 'window manage close doeditor' '@@ dump doedit'
 [ "$(grep '^@@ window "Variables"' out.txt | cut -d' ' -f4,5 | tr '\n' '|')" = 'visible=0 key=0|visible=1 key=1|' ] ||
     fail "close and forward variables: $(grep '^@@ window "Variables"' out.txt)"
@@ -106,7 +106,7 @@ stored 'set_w update_interval 7' "interval over 180"
 stored 'general tabcopy 1' "tabcopy 4 ignored"
 
 # ---- the Preferences window ----
-run '@@ action openPreferences: 0' '@@ dump prefs' '@@ click prefs "Graph"' '@@ wait 400' '@@ dump prefs' \
+run '@@ action openPreferences: 0' '@@ dump prefs' '@@ click prefs "Graph"' '@@ dump prefs' \
     '@@ click prefs "Cancel"' \
     '@@ action windowPreferencesAction: 3' '@@ dump prefs' '@@ click prefs "Cancel"' \
     '@@ action openPreferences: 2' '@@ dump prefs' '@@ click prefs "Cancel"'

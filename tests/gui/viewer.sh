@@ -59,24 +59,24 @@ grep -qx 'request ignored because of batch mode' vb.log && grep -qx 'rc 0' vb.lo
 
 # Names and numbers: a name, "_new", numbers reused once the highest is closed, "#2" never a
 # Viewer named 2.
-run 'view help pages##|main' '@@ dump viewer' 'view help pages##|_new' '@@ wait 100' '@@ dump viewer' \
+run 'view help pages##|main' '@@ dump viewer' 'view help pages##|_new' '@@ dump viewer' \
     'view help pages##|2' '@@ dump viewer:#2' '@@ dump viewer:2'
 mapfile -t w < <(windows)
 [ "${w[0]-}" = "Viewer (main) [help pages]" ] || fail "named Viewer: ${w[0]-}"
 [ "${w[1]-}" = "Viewer (#2) [help pages]" ] || fail "_new: ${w[1]-}"
 [ "${w[2]-}" = "Viewer (#2) [help pages]" ] && [ "${w[3]-}" = "Viewer (2) [help pages]" ] || fail "#2 and 2: ${w[*]}"
 run 'view help pages' 'view help pages##|_new' 'view help pages##|_new' '@@ close viewer:#2' \
-    'view help other##|_new' '@@ wait 100' '@@ dump viewer' '@@ close viewer:#4' '@@ close viewer:#3' \
-    'view help other##|_new' '@@ wait 100' '@@ dump viewer'
+    'view help other##|_new' '@@ dump viewer' '@@ close viewer:#4' '@@ close viewer:#3' \
+    'view help other##|_new' '@@ dump viewer'
 mapfile -t w < <(windows)
 [ "${w[0]-}" = "Viewer (#4) [help other]" ] && [ "${w[1]-}" = "Viewer (#2) [help other]" ] || fail "numbers: ${w[*]}"
 
 # Links: a help link in the same Viewer, with shift in a new one; a command link runs; a link
-# in Results goes to the front-most Viewer or a new one; inviewer shows its output. The waits let
-# the window system's own activations arrive, which order the Viewers.
+# in Results goes to the front-most Viewer or a new one; inviewer shows its output (the wait lets
+# its Viewer come to the front).
 run 'display "{help pages:see pages}"' '@@ clicktext results text "see pages"' '@@ dump viewer' \
-    '@@ clicktext viewer text "Viewer"' '@@ dump viewer' '@@ clicktext viewer text "back to pages" shift' '@@ wait 100' \
-    '@@ dump viewer' '@@ clicktext viewer:#2 text "Viewer" middle' '@@ wait 100' '@@ dump viewer' \
+    '@@ clicktext viewer text "Viewer"' '@@ dump viewer' '@@ clicktext viewer text "back to pages" shift' \
+    '@@ dump viewer' '@@ clicktext viewer:#2 text "Viewer" middle' '@@ dump viewer' \
     '@@ clicktext viewer:#2 text "run it"' 'inviewer display 3' '@@ wait 100' '@@ dump viewer'
 mapfile -t w < <(windows)
 [ "${w[0]-}" = "Viewer (#1) [help pages]" ] || fail "Results link: ${w[0]-}"
@@ -105,7 +105,7 @@ mapfile -t s < <(scrolls)
     for i in $(seq 1 30); do printf 'word '; done
     echo 'end.'
 } > wide.nxhlp
-run 'view help wide' '@@ dump viewer' '@@ resize viewer 900 500' '@@ wait 50' '@@ dump viewer' \
+run 'view help wide' '@@ dump viewer' '@@ resize viewer 900 500' '@@ dump viewer' \
     '@@ focus viewer keyword' '@@ key Ctrl+A' '@@ type other' '@@ key Return' '@@ key Escape' '@@ dump key' '@@ dump viewer'
 mapfile -t ends < <(grep -n '^@@ text\[[0-9]*\]: .*end\.$' out.txt | sed 's/.*text\[\([0-9]*\)\].*/\1/')
 [ "${ends[1]-9}" -lt "${ends[0]-0}" ] || fail "not laid out again: ${ends[*]}"
@@ -115,8 +115,8 @@ grep -q '^@@ window "Command" .* key=1' out.txt || fail "Escape did not reach th
 
 # A log opened from the File menu shows in the template's window, which closing keeps.
 printf 'hello log\n' > a.log
-run '@@ action openDocument:' "@@ choose $work/a.log" '@@ wait 100' '@@ dump viewer' '@@ close viewer' \
-    '@@ action openDocument:' "@@ choose $work/a.log" '@@ wait 100' '@@ dump viewer'
+run '@@ action openDocument:' "@@ choose $work/a.log" '@@ dump viewer' '@@ close viewer' \
+    '@@ action openDocument:' "@@ choose $work/a.log" '@@ dump viewer'
 [ "$(windows | sort -u)" = "Viewer (Viewer) [view \\\"$work/a.log\\\"]" ] || fail "log in the template: $(windows)"
 [ "$(grep -c '^@@ text\[0\]: hello log$' out.txt)" -eq 2 ] || fail "log text"
 
@@ -149,21 +149,21 @@ second=$(sed -n 's/^@@ text\[\([0-9]*\)\]: ab ab$/\1/p' out.txt | head -1)
 # Entry panels: the command panel's OK waits for text; Keyword Search's second choice is a
 # net search; Help menu and Viewer commands.
 run '@@ action handleHelpMenu: 1004' '@@ dump modal' '@@ set modal 4 pages' '@@ dump modal' '@@ click modal 1' \
-    '@@ wait 50' '@@ dump viewer'
+ '@@ dump viewer'
 has '@@ shown panel "Nexum Command" "" buttons="OK|Cancel"' "command panel"
 mapfile -t ok < <(grep '^@@ 1: ' out.txt)
 case "${ok[0]-}" in *disabled*) ;; *) fail "OK enabled while empty: ${ok[0]-}" ;; esac
 case "${ok[1]-}" in *disabled*) fail "OK disabled with text: ${ok[1]-}" ;; esac
 [ "$(windows)" = "Viewer (#1) [help pages]" ] || fail "command panel's request: $(windows)"
 run '@@ action handleHelpMenu: 1003' '@@ set modal 4 regress' '@@ click modal choice2' '@@ click modal 1' \
-    '@@ wait 100' '@@ dump viewer'
+    '@@ dump viewer'
 [ "$(windows)" = "Viewer (#1) [net search regress]" ] || fail "Keyword Search's second choice: $(windows)"
 
 # The Viewer item offers the open log's name, then the file last chosen there again; the
 # context menu opens a link in a new Viewer and closes all Viewers but one.
 run 'log using mylog, text' '@@ action handleViewerItem:' '@@ dump modal' '@@ click modal 1' 'log close' '@@ dump viewer' \
     '@@ action handleViewerItem:' '@@ dump modal' '@@ click modal Cancel' 'view help pages' \
-    '@@ context viewer text 2 27 > Open Link in New Viewer' '@@ wait 100' '@@ dump viewer' \
+    '@@ context viewer text 2 27 > Open Link in New Viewer' '@@ dump viewer' \
     '@@ context viewer text 2 10 > Close All Viewers But This One' '@@ dump viewer:#1' '@@ dump viewer'
 mapfile -t entry < <(sed -n 's/^@@ 4: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt)
 [ "${entry[0]-}" = "$work/mylog.log" ] && [ "${entry[1]-x}" = "" ] || fail "Viewer item's entry: ${entry[*]}"
@@ -193,15 +193,15 @@ grep -q '^@@ shown alert ".*nosuchbox' out.txt || fail "dialog link after the Da
 # its find bar, whose controls all stay inside it.
 printf '{veml}\n{pstd}\nadvice here\n' > advice.nxhlp
 printf '{veml}\n{pstd}\ncontents here\n' > contents.nxhlp
-run 'view help pages' '@@ click viewer 1004' '@@ wait 50' '@@ dump viewer' '@@ click viewer "Contents"' '@@ wait 50' \
-    '@@ dump viewer' '@@ click viewer 1006' '@@ wait 50' '@@ dump viewer' '@@ click viewer 1007' '@@ wait 50' '@@ dump viewer' \
-    '@@ resize viewer 60 400' '@@ wait 50' '@@ action showFindPanelAction:' '@@ dump viewer'
+run 'view help pages' '@@ click viewer 1004' '@@ dump viewer' '@@ click viewer "Contents"' \
+    '@@ dump viewer' '@@ click viewer 1006' '@@ dump viewer' '@@ click viewer 1007' '@@ dump viewer' \
+    '@@ resize viewer 60 400' '@@ action showFindPanelAction:' '@@ dump viewer'
 mapfile -t w < <(windows)
 [ "${w[0]-}" = "Viewer (#1) [Advice on Help]" ] && [ "${w[1]-}" = "Viewer (#1) [Help Contents]" ] ||
     fail "Advice and Contents buttons: ${w[*]}"
 [ "${w[2]-}" = "Viewer (#1) [What's New?]" ] || fail "What's New button: ${w[2]-}"
 [ "${w[3]-}" = "Viewer (#1) [Latest Nexum News]" ] || fail "News button: ${w[3]-}"
-width=$(sed -n 's/^@@ window "Viewer.* frame=[0-9-]*,[0-9-]*,\([0-9]*\),.*/\1/p' out.txt | tail -1)
+width=$(sed -n 's/^@@ findbar: .* bounds=[0-9]*,[0-9]*,\([0-9]*\),.*/\1/p' out.txt | tail -1)
 right=$(sed -n 's/^@@ matchcase: .* bounds=[0-9]*,[0-9]*,\([0-9]*\),.*/\1/p' out.txt | tail -1)
 [ "${width:-0}" -gt 200 ] && [ "${right:-9999}" -le "${width:-0}" ] || fail "narrower than the find bar: $width, $right"
 
@@ -217,13 +217,14 @@ mapfile -t items < <(grep '^@@ item' out.txt)
     fail "after Close All Viewers: ${items[*]}"
 has '@@ error no such window' "Close All Viewers"
 
-# Placement: with no preferences the first Viewer is centred, the next cascades from it.
+# Placement: with no preferences the first Viewer is centred, the next cascades from it (frames
+# in points: the 1280-pixel screen is 960 points wide).
 rm -rf "$XDG_CONFIG_HOME"
 run 'view help pages' 'view help pages##|_new' '@@ dump viewer:#1' '@@ dump viewer:#2'
 mapfile -t fr < <(sed -n 's/^@@ window "Viewer.* frame=\(.*\)$/\1/p' out.txt)
 IFS=, read -r x1 y1 w1 h1 <<< "${fr[0]-}"
 IFS=, read -r x2 y2 _ _ <<< "${fr[1]-}"
-[ $((x1 + w1 / 2)) -ge 630 ] && [ $((x1 + w1 / 2)) -le 650 ] || fail "not centred: ${fr[0]-}"
+[ $((x1 + w1 / 2)) -ge 470 ] && [ $((x1 + w1 / 2)) -le 490 ] || fail "not centred: ${fr[0]-}"
 [ "$x2" -gt "$x1" ] && [ "$y2" -lt "$y1" ] || fail "no cascade: ${fr[*]}"
 
 # The picture: dark text on white with blue link pixels.

@@ -42,52 +42,6 @@ ABOVE_ENGINE = ("stats/", "lumo/", "graphics/", "net/", "dialogs/", "subsystems/
                 "carbon/")
 FRONT_ENDS = ("console/", "gui/", "cocoa/", "carbon/")
 
-# Includes that break a rule but are allowed while the work removing them lands:
-# (including file, included header). Only ever shrinks; a new entry is a new fault.
-KNOWN = {
-    ("engine/expr/evaluate.cpp", "graphics/classes/classes.h"),
-    ("engine/expr/evaluate.cpp", "graphics/display_list/serset.h"),
-    ("engine/files/filecmd.cpp", "graphics/classes/classes.h"),
-    ("engine/files/filecmd.cpp", "graphics/display_list/display_list.h"),
-    ("engine/files/odbc.cpp", "graphics/classes/classes.h"),
-    ("engine/files/odbc_test.cpp", "graphics/classes/classes.h"),
-    ("engine/interp/clsrtn.cpp", "graphics/classes/classes.h"),
-    ("engine/interp/clsrtn_test.cpp", "graphics/classes/classes.h"),
-    ("engine/interp/frontcmds.cpp", "graphics/display_list/display_list.h"),
-    ("engine/interp/frontprefs.cpp", "graphics/classes/classes_state.h"),
-    ("engine/interp/frontprefs.cpp", "net/net_state.h"),
-    ("engine/interp/macros.cpp", "graphics/classes/classes.h"),
-    ("engine/interp/macros.cpp", "graphics/display_list/display_list.h"),
-    ("engine/interp/macros.cpp", "graphics/editor/gedi.h"),
-    ("engine/interp/memory.cpp", "graphics/classes/classes.h"),
-    ("engine/interp/persist.cpp", "graphics/classes/classes_state.h"),
-    ("engine/interp/persist.cpp", "graphics/display_list/display_list_state.h"),
-    ("engine/interp/query.cpp", "graphics/display_list/display_list_state.h"),
-    ("engine/interp/rundo.cpp", "dialogs/dialogs.h"),
-    ("engine/interp/rundo.cpp", "graphics/classes/classes.h"),
-    ("engine/interp/rundo.cpp", "graphics/classes/classes_state.h"),
-    ("engine/interp/rundo.cpp", "graphics/display_list/display_list.h"),
-    ("engine/interp/rundo.cpp", "graphics/display_list/display_list_state.h"),
-    ("engine/interp/rundo.cpp", "graphics/display_list/serset.h"),
-    ("engine/interp/rundo.cpp", "graphics/oldgraph/oldgraph.h"),
-    ("engine/interp/setcmd.cpp", "graphics/classes/classes_state.h"),
-    ("engine/interp/setcmd.cpp", "graphics/display_list/display_list_state.h"),
-    ("engine/interp/setcmd.cpp", "lumo/compiler/compiler_state.h"),
-    ("engine/interp/setcmd.cpp", "lumo/runtime/llib.h"),
-    ("engine/interp/setcmd.cpp", "lumo/runtime/runtime_state.h"),
-    ("engine/interp/setcmd.cpp", "net/net_state.h"),
-    ("engine/interp/startup.cpp", "dialogs/dialogs.h"),
-    ("engine/interp/startup.cpp", "graphics/classes/classes.h"),
-    ("engine/interp/startup.cpp", "graphics/display_list/display_list.h"),
-    ("engine/interp/startup.cpp", "graphics/display_list/display_list_state.h"),
-    ("engine/interp/startup.cpp", "graphics/display_list/serset.h"),
-    ("engine/interp/startup.cpp", "net/net.h"),
-    ("engine/interp/timer.cpp", "graphics/classes/classes.h"),
-    ("engine/matrix/matcmd.cpp", "stats/multivariate/multivariate.h"),
-    ("engine/output/search.cpp", "net/net.h"),
-    ("engine/output/viewer.cpp", "net/net.h"),
-}
-
 SOURCE_DIRS = ("engine", "stats", "lumo", "graphics", "net", "dialogs", "subsystems", "console", "gui", "cocoa", "carbon", "tools",
                "tests")
 SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
@@ -157,7 +111,7 @@ def main():
         binary = args[at + 1]
         del args[at:at + 2]
     root = args[0] if args else os.getcwd()
-    failed, checked, bad, known_seen = [], 0, 0, set()
+    failed, checked, bad = [], 0, 0
     if binary:
         for lib in qt_in_binary(binary):
             failed.append(f"{os.path.basename(binary)} links Qt: {lib}")
@@ -171,16 +125,9 @@ def main():
                 header = m.group(1) if m else "<" + q.group(1) + ">"
                 checked += 1
                 broken = violations(rel, header)
-                if broken and (rel, header) in KNOWN:
-                    known_seen.add((rel, header))
-                    continue
                 bad += 1 if broken else 0
                 for why in broken:
                     failed.append(f'{rel}:{lineno}: #include "{header}": {why}')
-    # An entry of KNOWN that no longer occurs is only noted, so that the work removing it can
-    # land before or after this list is trimmed.
-    for rel, header in sorted(KNOWN - known_seen):
-        print(f'note: {rel}: #include "{header}" is gone: remove it from KNOWN')
     if checked == 0:
         failed.append("no #include found under " + root)
     for line in failed:

@@ -1,4 +1,4 @@
-// engine/interp/clsrtn.cpp: the value a class member program leaves with `class exit` (a number,
+// graphics/classes/clsrtn.cpp: the value a class member program leaves with `class exit` (a number,
 // a string or an object), and the `class exit` command that posts it.
 #include <cstdio>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "graphics/classes/classes.h"
+#include "graphics/classes/classes_state.h"
 
 namespace {
 
@@ -186,27 +187,6 @@ int cexitcmd_u(const char* text)
         return 0;
     }
     return clsrtn_post_s(sbuf, sbuf + std::strlen(sbuf)) ? 950 : 0;
-}
-
-program_record* cls_pgmfind(const char* name, const char* cls, int* exists)
-{
-    int have = 0;
-    program_record* found = nullptr;
-    bool own = std::strcmp(name, cls) == 0;
-    for (void* p = dmfind0(name, 7); p; p = dmnamenext(p, 7)) {
-        auto* r = static_cast<program_record*>(p);
-        if (own ? !r->owner[0] : std::strcmp(r->owner, cls) == 0) {
-            found = r;
-            have = 1;
-            break;
-        }
-    }
-    if (!found && !own) {
-        for (void* p = dmfind0(cls, 7); p; p = dmnamenext(p, 7))
-            if (!static_cast<program_record*>(p)->owner[0]) have = 1;
-    }
-    if (exists) *exists = have;
-    return found;
 }
 
 int clspgmdir()

@@ -1,4 +1,4 @@
-// engine/interp/clsrtn_test.cpp: the value a class program leaves, read back in each form, and
+// graphics/classes/clsrtn_test.cpp: the value a class program leaves, read back in each form, and
 // what `class exit` posts for each kind of text.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "graphics/classes/classes.h"
+#include "graphics/classes/classes_state.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

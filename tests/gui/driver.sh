@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The test driver as a script meets the windows of either program: actions while a command waits,
+# command lines after the command a dialog puts in, the window in front after activations, clicks,
+# double clicks, selections and sets as a person makes them, complete dumps, and modal windows
+# nobody will answer. driver.sh PROGRAM NEXUM [nexum64|carbon]
+source "$(dirname "$0")/lib.sh"
+kind=${3:-nexum64}
+# The names that differ: the Break button, the Variables window's list, the action of Open, and an
+# item whose validation leaves its title as it is.
+if [ "$kind" = carbon ]; then
+    brk=13 vars=list open=open item=copy title=Copy
+else
+    brk=12 vars=table open=openDocument: item=logClose: title=Close
+fi
+cat > d.dlg <<'EOF'
+VERSION 10.0
+POSITION . . 300 200
+OK ok1
+SUBMIT sub1
+CANCEL can1
+DIALOG main, label("D")
+BEGIN
+  GROUPBOX gb 10 10 280 150, label("Frame")
+  EDIT ed 20 30 100 .
+  COMBOBOX ce 20 60 100 ., dropdown contents(items)
+  COMBOBOX cl 20 90 100 ., dropdownlist contents(items) values(vals)
+END
+LIST items
+BEGIN
+  one
+  two
+END
+LIST vals
+BEGIN
+  1
+  2
+END
+PROGRAM command
+BEGIN
+  put "display 42"
+END
+EOF
+printf 'display 1\n' > f.do
+q="'"
+# v NAME: a line that shows the value of control NAME of d in brackets.
+v() { echo "display \"[\`.d_dlg.main.$1.value$q]\""; }
+# keys: the titles of the windows dumped as key, in order.
+keys() { sed -n 's/^@@ window "\(.*\)" visible=1 key=1 .*/\1/p' out.txt | paste -sd'|'; }
+# before A B WHAT: line A comes before line B.
+before() {
+    local a b
+    a=$(grep -nxF -- "$1" out.txt | head -1 | cut -d: -f1)
+    b=$(grep -nxF -- "$2" out.txt | head -1 | cut -d: -f1)
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -lt "$b" ] || fail "$3: '$1' at ${a:-none}, '$2' at ${b:-none}"
+}
+
+# A click on Break while a command sleeps ends it; the command line after it waits for the prompt.
+run 'sleep 5000' "@@ click toolbar $brk" 'display "after"'
+has '--Break--' "Break during a sleep"
+has 'r(1);' "Break during a sleep"
+before 'r(1);' '. display "after"' "the next command after the broken one"
+
+# The command a dialog's OK, Submit or Return puts in runs before the script's next command line.
+for answer in '@@ click dialog btn:ok' '@@ click dialog btn:submit' '@@ focus dialog main.ed|@@ key Return'; do
+    IFS='|' read -r -a lines <<< "$answer"
+    run '_dialog show d' "${lines[@]}" 'display "next"'
+    before '. display 42' '. display "next"' "$answer"
+done
+
+# At start-up, after doedit, window manage forward and a closed sheet, the next action meets the
+# window in front: typed keys go to it, Cancel of the close's question keeps the editor key, and
+# the window key before the editor takes the key when it goes.
+run '@@ dump key' 'doedit f.do' '@@ dump key' '@@ type zz' '@@ dump key' 'window manage forward command' '@@ dump key'
+[ "$(keys)" = "Command|f.do|f.do|Command" ] || fail "key windows: $(keys)"
+grep -q '^@@ text: [a-z,]* *"zzdisplay 1' out.txt || fail "typed into the editor: $(grep '^@@ text:' out.txt)"
+run 'doedit f.do' '@@ type x' '@@ close key' '@@ click modal "Cancel"' '@@ dump key' '@@ close key' \
+    '@@ click modal "Don'"'"'t Save"' '@@ dump key'
+[ "$(keys | sed 's/^Nexum|//')" = "f.do|Command" ] || fail "key after the close's question: $(keys)"
+
+# A double click on a variable: its first click inserts the name, the second runs the text. A
+# click selecting two rows makes the Variables window key, so Delete goes to it.
+run 'set obs 1' 'gen aa = 1' 'gen bb = 1' '@@ type describe' "@@ dclick variables $vars 2" \
+    "@@ select variables $vars 1,2" '@@ dump key'
+has '. describe bb' "double click on bb"
+[ "$(keys)" = "Variables" ] || fail "select makes the Variables window key: $(keys)"
+if [ "$kind" = nexum64 ]; then
+    run 'set obs 1' 'gen aa = 1' 'gen bb = 1' "@@ select variables $vars 1,2" '@@ key Delete' '@@ click modal "No"'
+    has '@@ shown alert "Are you sure you want to drop 2 variables?" "" buttons="Yes|No"' "Delete after select"
+fi
+
+# set: an editable combo box takes a text it does not list, a pop-up its item; a text view's
+# editing ends, so the notes dialog writes the note at once.
+run '_dialog show d' '@@ set dialog main.ce zzz' "$(v ce)" '@@ set dialog main.cl two' "$(v cl)" '@@ dump dialog' \
+    '@@ set dialog main.cl three' '@@ click dialog btn:cancel'
+has '[zzz]' "a text the combo box does not list"
+has '[2]' "the pop-up's item"
+has '@@ error no item three' "an item the pop-up lacks"
+if [ "$kind" = nexum64 ]; then
+    run 'set obs 1' 'gen x = 1' 'char _dta[note0] 1' 'char _dta[note1] hello' 'notes_dlg' '@@ select notes table 1' \
+        '@@ set notes edit bye' '@@ click notes close' 'char list'
+    has "- note 1 for '_dta' modified to \"bye\"" "set ends the note's editing"
+    grep -qE '^  _dta\[note1\]: +bye$' out.txt || fail "the note stored"
+fi
+
+# Dumps: a group box's title; validate the item's title; a moved window's frame where it was
+# moved, the same when the dialog opens again.
+run '_dialog show d' '@@ dump dialog' '@@ move dialog 40 100' '@@ dump dialog' '@@ click dialog btn:cancel' \
+    '_dialog show d' '@@ dump dialog' '@@ click dialog btn:cancel' '_dialog show d' '@@ dump dialog' \
+    "@@ validate $item"
+grep -q '^@@ main.gb: "Frame" bounds=' out.txt || fail "group box title: $(grep '^@@ main.gb' out.txt)"
+grep -qE "^@@ validate $item enabled=[01] \"$title\"\$" out.txt || fail "validate's title: $(grep '^@@ validate' out.txt)"
+frames=$(sed -n 's/^@@ window "D" visible=1 key=[01] frame=\([0-9]*,[0-9]*\),.*/\1/p' out.txt | tail -3 | paste -sd' ')
+[ "$frames" = "40,100 40,100 40,100" ] || fail "moved frame: $frames"
+
+# A panel an action opened ends as Escape would when the next line is a command line.
+run "@@ action $open" '@@ dump modal' 'display "next"'
+[ "$rc" -eq 0 ] || fail "status $rc with a panel up"
+has '@@ shown panel "Open" "" buttons="Open|Cancel"' "the panel shown"
+before '@@ answered "Cancel"' '. display "next"' "the panel answered first"
+
+# The start-up alert (no menu file along the ado path) takes the first actions in order.
+S_ADO=. run '@@ dump modal' '@@ click modal "OK"' '@@ dump key' 'display 1'
+order=$(sed -n 's/^@@ shown alert "\(file nexum10.mnu not found\)".*/shown \1/p; s/^@@ window "\([^"]*\)" visible=1 key=1 .*/key \1/p;
+                s/^@@ answered \(.*\)/answered \1/p; s/^\. display 1$/display 1/p' out.txt | paste -sd'|')
+[ "$order" = 'shown file nexum10.mnu not found|key Nexum|answered "OK"|key Command|display 1' ] || fail "start-up alert: $order"
+finish
