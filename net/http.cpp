@@ -6,6 +6,7 @@
 // The first failure of a transfer is sticky (seriousweberror): later steps return it at once.
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -56,10 +57,10 @@ char redirect_location[512];
 // The bounds of the transfer under way, from its kind (syswebget); none outside one.
 struct transfer_bounds {
     long long max_bytes = -1;
-    steady::time_point deadline = steady::time_point::max();
+    double deadline = HUGE_VAL;   // on the clock of now_s
 } bounds;
 
-bool past_deadline() { return steady::now() >= bounds.deadline; }
+bool past_deadline() { return now_s() >= bounds.deadline; }
 
 int system_resolver(const char* host, uint32_t* addr)
 {
@@ -539,7 +540,7 @@ struct bounds_guard {
     explicit bounds_guard(const download_kind& k)
     {
         bounds.max_bytes = k.max_bytes;
-        bounds.deadline = steady::now() + std::chrono::seconds(k.max_seconds);
+        bounds.deadline = now_s() + k.max_seconds;
     }
     ~bounds_guard() { bounds = transfer_bounds{}; }
     bounds_guard(const bounds_guard&) = delete;

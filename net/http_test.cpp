@@ -482,6 +482,8 @@ TEST_F(Http, AFileLargerThanItsKindOrSlowerThanItsTimeIsRefused)
             other.max_seconds = saved_other;
         }
     } times;
+    // The waits go by a clock that moves a tenth of a second at each reading.
+    stepping_clock clock;
     readtimeout = 30;
     const struct {
         const char* path;
