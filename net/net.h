@@ -106,6 +106,10 @@ void entertainend();
 // The host lookup; tests count its calls through a resolver of their own (null: the system's).
 using net_resolver = int (*)(const char* host, uint32_t* addr);
 void set_net_resolver(net_resolver r);
+// The clock (seconds) that times the waits for a host and the progress bar; tests set one of
+// their own (null: the steady clock).
+using net_clock = double (*)();
+void set_net_clock(net_clock c);
 void net_forget_host();   // empties the host cache
 // Reads the response on st->sock (status line, headers, body into st->fd): 0 or the failure.
 struct http_stream;
