@@ -27,6 +27,8 @@
 #include "gui/doccontroller.h"
 #include "gui/driver.h"
 #include "gui/files.h"
+#include "gui/fitting.h"
+#include "gui/frames.h"
 #include "gui/panels.h"
 #include "gui/services.h"
 
@@ -37,6 +39,18 @@ QFont the_font;
 bool font_made = false;
 std::vector<NXDoEditDocument*> open_docs;
 std::vector<std::string> driver_names;
+
+// The default frame: 540 by 405 points, the whole frame (the window manager's title bar
+// included), centred on the visible screen.
+QRect doedit_default_frame()
+{
+    const QRect screen = layout_visible_screen();
+    const QSize s(pt_to_px(540), pt_to_px(405));
+    return QRect(screen.center() - QPoint(s.width() / 2, s.height() / 2), s);
+}
+
+// Each next window stands a title bar of 22 points down and right of the one before.
+QPoint cascade_step() { return QPoint(pt_to_px(22), pt_to_px(22)); }
 
 struct toolbar_row {
     const char* id;
@@ -198,18 +212,13 @@ void NXDoEditDocument::resetUsingDefaults(bool defaults)
         user_defaults().remove(QString::fromLatin1(frame_key));
         user_defaults().sync();
     }
-    QPoint at;
+    // The first at the default frame, each next one a title bar down and right of the one before.
+    QRect frame = doedit_default_frame();
     bool first = true;
     for (NXDoEditDocument* d : open_docs) {
-        d->resize(540, 405);
-        if (first) {
-            QRect screen = layout_visible_screen();
-            at = screen.center() - QPoint(270, 202);
-            first = false;
-        } else {
-            at += QPoint(22, 22);
-        }
-        d->move(at);
+        if (!first) frame.translate(cascade_step());
+        first = false;
+        place_window_frame(d, frame, layout_visible_screen());
         d->text_->resetFont(fontInstance());
     }
 }
@@ -254,14 +263,16 @@ NXDoEditDocument::NXDoEditDocument()
     QStringList f = user_defaults().value(QString::fromLatin1(frame_key)).toString().split(' ', Qt::SkipEmptyParts);
     if (NXDoEditDocument* front = currentDocument()) {
         resize(front->size());
-        move(front->pos() + QPoint(22, 22));
+        move(front->pos() + cascade_step());
     } else if (f.size() >= 4) {
-        QRectF r = flipRect(QRectF(f[0].toDouble(), f[1].toDouble() + f[3].toDouble(), f[2].toDouble(), f[3].toDouble()));
-        setGeometry(r.toRect());
+        // Stored in points, bottom-up, the whole frame; shown in pixels, held to the screen.
+        const QRect screen = layout_visible_screen();
+        const double location[4] = {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble()};
+        const QRect shown = frame_to_screen(location);
+        const QRect fitted = fit_frame(shown.x(), shown.y(), shown.width(), shown.height(), screen, doedit_default_frame());
+        place_window_frame(this, fitted.isValid() ? fitted : doedit_default_frame(), screen);
     } else {
-        resize(540, 405);
-        QRect screen = layout_visible_screen();
-        move(screen.center() - QPoint(270, 202));
+        place_window_frame(this, doedit_default_frame(), layout_visible_screen());
     }
     // Setting up the view is no edit of the document.
     text_->document()->clearUndoRedoStacks();
@@ -463,12 +474,15 @@ void NXDoEditDocument::moveEvent(QMoveEvent* e)
 
 void NXDoEditDocument::storeFrame()
 {
-    QRectF r = flipRect(QRectF(geometry()));
-    QRect s = layout_screen();
-    user_defaults().setValue(QString::fromLatin1(frame_key), QString::asprintf("%d %d %d %d %d %d %d %d ", static_cast<int>(r.x()),
-                                                                              static_cast<int>(r.y() - r.height()),
-                                                                              static_cast<int>(r.width()), static_cast<int>(r.height()),
-                                                                              s.x(), s.y(), s.width(), s.height()));
+    // The whole frame in points, as the window manager shows it (before that, only what was asked
+    // for), then the screen's rectangle in points.
+    if (!window_frame_known(this)) return;
+    const QRectF r = frame_from_screen(window_frame(this));
+    const QRect s = layout_screen();
+    user_defaults().setValue(QString::fromLatin1(frame_key),
+                             QString::asprintf("%d %d %d %d %d %d %d %d ", static_cast<int>(r.x()), static_cast<int>(r.y()),
+                                               static_cast<int>(r.width()), static_cast<int>(r.height()), px_to_pt(s.x()),
+                                               px_to_pt(s.y()), px_to_pt(s.width()), px_to_pt(s.height())));
 }
 
 // ---- toolbar and actions ---------------------------------------------------------------------------

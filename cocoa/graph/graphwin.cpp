@@ -19,6 +19,7 @@
 #include <QDrag>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -48,6 +49,7 @@
 #include "gui/menus.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/panels.h"
 #include "gui/services.h"
 #include "gui/toolwidgets.h"
@@ -61,7 +63,7 @@ std::vector<NXGraphWindowController*> controllers;   // focus order, front first
 std::vector<NXGraphWindowController*> hidden_graph_list;
 bool resetting = false;
 
-QPoint cascade_point(QPoint from) { return from + QPoint(22, 22); }
+QPoint cascade_point(QPoint from) { return from + QPoint(pt_to_px(22), pt_to_px(22)); }
 
 // A temporary file of the process, removed when the holder goes.
 struct scratch_file {
@@ -243,8 +245,9 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
             resize(c - (frameGeometry().size() - size()));
         });
     application_unhide_add(&NXGraphWindowController::showHiddenGraphs);
-    // The first window at the default size, later ones cascaded from the front one.
-    resize(550, 400 + toolbar_->sizeHint().height());
+    // The first window at the default size, a graph of 550 by 400 points below the window's menu bar
+    // and toolbar, later ones cascaded from the front one.
+    resize(pt_to_px(550), pt_to_px(400) + toolbar_->sizeHint().height() + window_menu_bar(this)->sizeHint().height());
     if (!controllers.empty()) move(cascade_point(controllers.front()->pos()));
     controllers.push_back(this);
 }
@@ -474,7 +477,7 @@ void NXGraphWindowController::resetUsingDefaults()
     QPoint at;
     bool first = true;
     for (auto* c : controllers) {
-        QSize s = c->getConstrainedWindowSize(QSize(550, 400));
+        QSize s = c->getConstrainedWindowSize(QSize(pt_to_px(550), pt_to_px(400)));
         c->resize(s - (c->frameGeometry().size() - c->size()));
         if (first) {
             QRect vis = layout_visible_screen();

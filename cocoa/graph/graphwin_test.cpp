@@ -19,6 +19,7 @@
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/gio.h"
 #include "gui/app.h"
+#include "gui/frames.h"
 
 void build_main_menus();
 
@@ -47,6 +48,26 @@ struct window_of {
         QApplication::processEvents();
     }
 };
+
+// A new window shows its graph at 550 by 400 points in pixels of the screen's density, below the
+// window's menu bar and toolbar; the next one stands a title bar of 22 points down and right.
+TEST(GraphWindow, NewWindowsShowTheGraphAtTheDefaultSizeInPoints)
+{
+    ginfo gi{};
+    gi_zap_ginfo(&gi);
+    auto* first = new NXGraphWindowController(&gi);
+    QWidget* bar = first->findChild<QWidget*>("menubar");
+    ASSERT_TRUE(bar);
+    first->show();
+    QApplication::processEvents();
+    EXPECT_EQ(first->graphView()->size(), QSize(pt_to_px(550), pt_to_px(400)));
+    EXPECT_GE(first->graphView()->mapTo(first, QPoint(0, 0)).y(), bar->height());
+    auto* second = new NXGraphWindowController(&gi);
+    EXPECT_EQ(second->pos(), first->pos() + QPoint(pt_to_px(22), pt_to_px(22)));
+    second->destroyGraphWindow(true);
+    first->destroyGraphWindow(true);
+    QApplication::processEvents();
+}
 
 TEST(GraphWindow, FittingKeepsTheContentDiagonal)
 {
@@ -175,8 +196,9 @@ TEST(GraphWindow, WindowsAskingWhileHiddenWaitThenCascadeWhenShownAgain)
     EXPECT_TRUE(hidden_graph_window_list().empty());
     // From the first one's corner, each one step on from the previous, the last one in front.
     EXPECT_EQ(b.c->pos(), QPoint(300, 40));
-    EXPECT_EQ(c.c->pos(), QPoint(322, 62));
-    EXPECT_EQ(a.c->pos(), QPoint(344, 84));
+    const QPoint step(pt_to_px(22), pt_to_px(22));
+    EXPECT_EQ(c.c->pos(), QPoint(300, 40) + step);
+    EXPECT_EQ(a.c->pos(), QPoint(300, 40) + 2 * step);
     EXPECT_EQ(graph_window_list().front(), a.c);
     EXPECT_TRUE(a.c->isVisible() && b.c->isVisible() && c.c->isVisible());
 
@@ -186,8 +208,9 @@ TEST(GraphWindow, WindowsAskingWhileHiddenWaitThenCascadeWhenShownAgain)
     EXPECT_EQ(b.c->pos(), QPoint(300, 40));
 }
 
-// Restoring the default windowing: every graph window 550 by 400 kept to its graph's aspect, the
-// front one centred on the visible screen and each next one a step down and right of it.
+// Restoring the default windowing: every graph window 550 by 400 points kept to its graph's aspect,
+// the front one centred on the visible screen and each next one a title bar of 22 points down and
+// right of it.
 TEST(GraphWindow, ResetGivesEveryWindowTheDefaultSizeInACascade)
 {
     window_of a(6, 4), b(5.5, 4), c(6, 4);
@@ -202,14 +225,15 @@ TEST(GraphWindow, ResetGivesEveryWindowTheDefaultSizeInACascade)
     for (NXGraphWindowController* w : order) {
         const double aspect = w == b.c ? 5.5 / 4 : 1.5;
         const QSize view = w->graphView()->size(), frame = w->frameGeometry().size();
-        EXPECT_EQ(frame.height(), 400);
+        EXPECT_EQ(frame.height(), pt_to_px(400));
         EXPECT_NEAR(double(view.width()) / view.height(), aspect, 0.01);
     }
     const QRect vis = layout_visible_screen();
     const QSize first = order[0]->frameGeometry().size();
     EXPECT_EQ(order[0]->pos(), vis.center() - QPoint(first.width() / 2, first.height() / 2));
-    EXPECT_EQ(order[1]->pos(), order[0]->pos() + QPoint(22, 22));
-    EXPECT_EQ(order[2]->pos(), order[1]->pos() + QPoint(22, 22));
+    const QPoint step(pt_to_px(22), pt_to_px(22));
+    EXPECT_EQ(order[1]->pos(), order[0]->pos() + step);
+    EXPECT_EQ(order[2]->pos(), order[1]->pos() + step);
 }
 
 // While the Data Editor holds the front end modal a graph window asking to come forward stays

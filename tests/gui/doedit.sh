@@ -142,8 +142,13 @@ read -r w h <<< "$frame"
 grep -qE '^@@ text: "[0-9]+ x [0-9]+" bounds=' out.txt || fail "overlay: $(grep '^@@ text' out.txt | tail -1)"
 run 'doedit five' "@@ resize doedit $((w + 2)) $((h + 2))" '@@ dump doedit'
 grep -q "^@@ window \"five.do\" .* frame=[0-9-]*,[0-9-]*,$w,$h\$" out.txt || fail "sizes do not snap: $frame then $(grep '^@@ window' out.txt)"
-grep -q "^NSWindow%20Frame%20DoEditDocument=\"[0-9-]* [0-9-]* $w $h " "$(find "$XDG_CONFIG_HOME" -name user-defaults.ini)" ||
-    fail "frame not kept in the user defaults"
+# Kept in points, the whole frame (the offscreen platform's borders of 2 pixels around the window)
+# at 96 dpi: three quarters of its pixels.
+pw=$(( ((w + 4) * 3 + 2) / 4 )) ph=$(( ((h + 4) * 3 + 2) / 4 ))
+grep -q "^NSWindow%20Frame%20DoEditDocument=\"[0-9-]* [0-9-]* $pw $ph " "$(find "$XDG_CONFIG_HOME" -name user-defaults.ini)" ||
+    fail "frame not kept in points in the user defaults: $pw $ph, $(grep DoEditDocument "$(find "$XDG_CONFIG_HOME" -name user-defaults.ini)")"
+run 'doedit five' '@@ dump doedit'
+grep -q "^@@ window \"five.do\" .* frame=[0-9-]*,[0-9-]*,$w,$h\$" out.txt || fail "the kept frame comes back in other pixels: $(grep '^@@ window' out.txt)"
 
 # Encodings: bytes that are not UTF-8, UTF-8 and CR LF line ends all come back as they were.
 printf 'display "\x8e"\r\n' > mr.do

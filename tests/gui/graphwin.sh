@@ -112,7 +112,9 @@ from PIL import Image
 w = sys.argv[1]
 l, t, r, b = map(int, re.search(r"^@@ view: \"\" bounds=(\d+),(\d+),(\d+),(\d+)", open(w + "/out.txt").read(), re.M).groups())
 size = Image.open(w + "/c.tif").size
-assert size == (round((r - l) * 1.5 * 2), round((b - t) * 1.5 * 0.5)), (size, (r - l, b - t))
+# Rounded half away from zero, as the copy does.
+half_up = lambda v: int(v + 0.5)
+assert size == (half_up((r - l) * 1.5 * 2), half_up((b - t) * 1.5 * 0.5)), (size, (r - l, b - t))
 PY
 
 # printgr prints the front graph window: one page with the graph, and the printer scheme's logo
