@@ -269,7 +269,10 @@ ControlRef addcheckbox(ControlRef parent, const qdrect& r, const char* label, co
         return nullptr;
     set_ptr(c, "BOOL", flag);
     auto* w = static_cast<pref_window*>(parent->window());
-    QObject::connect(static_cast<QCheckBox*>(c), &QCheckBox::clicked, c, [w, c] { control_hit(w, c); });
+    auto* box = static_cast<QCheckBox*>(c);
+    QObject::connect(box, &QCheckBox::clicked, c, [w, c] { control_hit(w, c); });
+    // The width given is the least: a title longer than it takes its whole width.
+    box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
     return finish(c, parent, name, help);
 }
 

@@ -220,6 +220,36 @@ TEST(PrefsDialog, WithoutQuickDrawSmoothingItsBoxIsAbsentAndNeverStored)
     use_quartz_text = saved_quartz;
 }
 
+TEST(PrefsDialog, CheckBoxesShowTheirWholeTitles)
+{
+    // Each box keeps at least the width it was given and grows to its title's; its parents show it
+    // whole (the QuickDraw box's title was cut by one character).
+    scratch_store store;
+    const bool saved = has_cgtext;
+    has_cgtext = true;
+    initprefs();
+    {
+        pref_window w;
+        ASSERT_EQ(populatedlg(&w), 0);
+        for (uint32_t pane : {pane_general, pane_graph, pane_window, pane_internet}) {
+            ASSERT_EQ(swappanes(&w, pane), 0);
+            for (QCheckBox* box : w.findChildren<QCheckBox*>()) {
+                if (!box->isVisibleTo(&w)) continue;
+                SCOPED_TRACE(box->text().toStdString());
+                EXPECT_GE(box->width(), box->sizeHint().width());
+                for (QWidget* in = box->parentWidget(); in && in != &w; in = in->parentWidget()) {
+                    const QRect r(box->mapTo(in, QPoint(0, 0)), box->size());
+                    EXPECT_LE(r.right(), in->width() - 1) << in->objectName().toStdString();
+                }
+            }
+        }
+        auto* qd = control<QCheckBox>(&w, "use_qd_text");
+        ASSERT_NE(qd, nullptr);
+        EXPECT_GE(qd->width(), 360);
+    }
+    has_cgtext = saved;
+}
+
 TEST(PrefsDialog, RestoreClearsTheDontAskFlagsAndTicksNothing)
 {
     const carbon_prefs saved = gPrefs;

@@ -87,6 +87,8 @@ public:
     void setMaxEntries(int n);
     void addRow(const QVariantMap& row) override;
     void scrollEnd();
+    // The width of the column "index": at least at_least, and room for its title in the header.
+    int indexWidth(int at_least) const;
     static bool isComment(const QString& text);
     QString getStringsFromSet(const std::vector<int>& rows, bool addLastEOL) const;
     bool typeSelectionThenReleaseFocus(bool bringForward, bool enter);

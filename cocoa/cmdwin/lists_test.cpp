@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 
 #include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/cmdwin/lists.h"
@@ -83,6 +84,20 @@ TEST(Review, CodesOfFailuresCommentsAndPushes)
     f.view.clearAll();
     f.command("display 1", 0);
     EXPECT_EQ(f.row(0).value("index").toInt(), 1);
+}
+
+TEST(Review, TheIndexColumnShowsItsWholeTitle)
+{
+    // At least the 34 given, and as wide as the header needs for "index" with its sort mark.
+    review_fixture f;
+    QHeaderView* head = f.view.horizontalHeader();
+    ASSERT_EQ(f.view.listModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "index");
+    const int title = head->fontMetrics().horizontalAdvance(QStringLiteral("index"));
+    EXPECT_GE(f.view.columnWidth(0), 34);
+    EXPECT_GT(f.view.columnWidth(0), title);
+    EXPECT_GE(f.view.columnWidth(0), head->sectionSizeHint(0));
+    f.command("display 1", 0);
+    EXPECT_GE(f.view.columnWidth(0), head->sectionSizeHint(0));
 }
 
 TEST(Variables, RowsSkipTheSampleVariableAndReloadOnlyOnChange)

@@ -197,7 +197,7 @@ NXReviewView::NXReviewView(QWidget* parent) : NXListView({"index", "command", "_
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { clicked(true); });
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
-    setColumnWidth(0, 34);
+    setColumnWidth(0, indexWidth(34));
     setColumnWidth(1, 116);
     initialize();
 
@@ -281,12 +281,18 @@ void NXReviewView::addRow(const QVariantMap& row)
         model_->sort(0, Qt::AscendingOrder);
         horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     }
-    int want = index_ > 9999 ? 46 : index_ > 999 ? 40 : 0;
+    int want = indexWidth(index_ > 9999 ? 46 : index_ > 999 ? 40 : 0);
     if (want > columnWidth(0)) setColumnWidth(0, want);
     if (atBottom) scrollEnd();
 }
 
 void NXReviewView::scrollEnd() { scrollToBottom(); }
+
+int NXReviewView::indexWidth(int at_least) const
+{
+    // Never narrower than the header needs for the column's title and its sort mark.
+    return std::max(at_least, horizontalHeader()->sectionSizeHint(0));
+}
 
 QString NXReviewView::getStringsFromSet(const std::vector<int>& rows, bool addLastEOL) const
 {
