@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -139,6 +140,29 @@ QPixmap toolbar_image(const char* name)
     char path[512];
     if (srchado(name, "pngb", 1, path) || srchado(name, "png", 1, path)) return QPixmap(QString::fromLocal8Bit(path));
     return QPixmap();
+}
+
+QIcon preference_pane_icon(const QString& pane)
+{
+    struct kind {
+        const char* pane;
+        const char* toolbar;   // the main toolbar's image of the kind, if any
+        QStyle::StandardPixmap standard;
+    };
+    static const kind kinds[] = {
+        {"General", nullptr, QStyle::SP_FileDialogDetailedView},
+        {"Graph", "graph24", QStyle::SP_FileDialogContentsView},
+        {"Window", "results24", QStyle::SP_DesktopIcon},
+        {"Internet", nullptr, QStyle::SP_DriveNetIcon},
+    };
+    const QPixmap own = toolbar_image(pane.toLatin1().constData());
+    if (!own.isNull()) return QIcon(own);
+    for (const kind& k : kinds) {
+        if (pane != QLatin1String(k.pane)) continue;
+        const QPixmap shared = k.toolbar ? toolbar_image(k.toolbar) : QPixmap();
+        return shared.isNull() ? QApplication::style()->standardIcon(k.standard) : QIcon(shared);
+    }
+    return QIcon();
 }
 
 // ---- the scrolling strip ------------------------------------------------------------------------

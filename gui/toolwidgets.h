@@ -8,7 +8,9 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -17,6 +19,9 @@
 
 // The image NAME.png (or NAME.pngb) along the ado path; a null pixmap when there is none.
 QPixmap toolbar_image(const char* name);
+// The icon of a preferences pane ("General", "Graph", "Window", "Internet"): the image named like
+// the pane, else the main toolbar's image of the same kind or the style's icon of it.
+QIcon preference_pane_icon(const QString& pane);
 
 // The clock (milliseconds) that times a press of the menu button and the strip's scroll:
 // monotonic_ms unless a test sets a clock of its own; null restores it.

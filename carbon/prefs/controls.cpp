@@ -25,6 +25,7 @@
 #include "engine/output/output_state.h"
 #include "graphics/classes/classes.h"
 #include "gui/driver.h"
+#include "gui/toolwidgets.h"
 
 namespace carbon::prefs {
 
@@ -184,8 +185,7 @@ ControlRef addbutton(pref_window* w, qdpoint* at, const char* label, const char*
     ControlRef c = nullptr;
     if (NXCreateIconButtonControl(w, at->h, at->v, 32, 32, 0, &c) != noErr) return nullptr;
     auto* b = static_cast<QToolButton*>(c);
-    QImage icon = load_icon(label);
-    b->setIcon(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)));
+    b->setIcon(preference_pane_icon(QString::fromLatin1(label)));
     b->setIconSize(QSize(32, 32));
     b->setCheckable(true);
     b->setAutoRaise(true);

@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "carbon/app/prefs.h"
 #include "carbon/graph/graphwin.h"
@@ -248,6 +249,24 @@ TEST(PrefsDialog, CheckBoxesShowTheirWholeTitles)
         EXPECT_GE(qd->width(), 360);
     }
     has_cgtext = saved;
+}
+
+TEST(PrefsDialog, PaneButtonsShowAnIcon)
+{
+    scratch_store store;
+    initprefs();
+    pref_window w;
+    ASSERT_EQ(populatedlg(&w), 0);
+    for (const char* id : {"pref", "gphP", "winP", "intP"}) {
+        SCOPED_TRACE(id);
+        auto* button = control<QToolButton>(&w, id);
+        ASSERT_NE(button, nullptr);
+        const QImage drawn = button->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        int inked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) inked += qAlpha(drawn.pixel(x, y)) > 0;
+        EXPECT_GT(inked, 30);
+    }
 }
 
 TEST(PrefsDialog, RestoreClearsTheDontAskFlagsAndTicksNothing)

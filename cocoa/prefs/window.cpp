@@ -19,6 +19,7 @@
 #include "cocoa/prefs/prefs.h"
 #include "cocoa/prefs/prefs_internal.h"
 #include "gui/driver.h"
+#include "gui/toolwidgets.h"
 
 namespace {
 
@@ -108,15 +109,10 @@ void NXPrefsWindowController::addView(NXPrefsView* view, const QString& label, c
 
 void NXPrefsWindowController::setupToolbar()
 {
-    // The images named like the pane, else the main toolbar's of the same kind.
-    auto image = [](const char* name, const char* instead) {
-        QPixmap p = getImageFromName(name);
-        return QIcon(p.isNull() ? getImageFromName(instead) : p);
-    };
-    addView(generalPreferenceView, QStringLiteral("General"), style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    addView(graphPreferenceView, QStringLiteral("Graph"), image("Graph", "graph24"));
-    addView(windowPreferenceView, QStringLiteral("Window"), image("Window", "results24"));
-    addView(internetPreferenceView, QStringLiteral("Internet"), style()->standardIcon(QStyle::SP_DriveNetIcon));
+    addView(generalPreferenceView, QStringLiteral("General"), preference_pane_icon(QStringLiteral("General")));
+    addView(graphPreferenceView, QStringLiteral("Graph"), preference_pane_icon(QStringLiteral("Graph")));
+    addView(windowPreferenceView, QStringLiteral("Window"), preference_pane_icon(QStringLiteral("Window")));
+    addView(internetPreferenceView, QStringLiteral("Internet"), preference_pane_icon(QStringLiteral("Internet")));
     toolbarRow->addStretch(1);
 }
 
