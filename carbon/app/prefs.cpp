@@ -139,10 +139,11 @@ qdrect GetWindowSizeDefaults(int kind, const layout_metrics& m)
     }
     default: {
         // The document windows share one place below the toolbar, a title bar and a gap down as
-        // the Results window; the Data Editor and the Do-file Editor stand one and two title bars
-        // lower and further right, so that no one hides another's title. Their own menu bars come
-        // above their 370 points.
-        const int step = kind == wk_data_editor ? 1 : kind == wk_doeditor ? 2 : 0;
+        // the Results window; the Do-file Editor and the Data Editor stand one and two title bars
+        // lower and further right, so that no one hides another's title: the Data Editor, which
+        // holds the program while it is open, is the last a person opens and stands lowest. Their
+        // own menu bars come above their 370 points.
+        const int step = kind == wk_doeditor ? 1 : kind == wk_data_editor ? 2 : 0;
         const int shift = step * (m.title + 3);
         const bool menus = kind == wk_viewer || kind == wk_data_editor || kind == wk_doeditor;
         r.top = row0 + shift;

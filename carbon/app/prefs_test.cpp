@@ -51,12 +51,14 @@ TEST(DefaultLayout, FixedLengthsArePointsAndWindowsMakeRoomForTheirMenuBars)
             EXPECT_EQ(r.height(), c.document_h) << kind;
             EXPECT_EQ(r.width(), 80 * 10 + m.scrollbar + 10) << kind;
         }
-        // The Data Editor and the Do-file Editor stand one and two title bars lower and further
+        // The Do-file Editor and the Data Editor stand one and two title bars lower and further
         // right than the Viewer, so that each title shows.
-        const qdrect v = GetWindowSizeDefaults(wk_viewer, m), e = GetWindowSizeDefaults(wk_data_editor, m),
-                     t = GetWindowSizeDefaults(wk_doeditor, m);
-        EXPECT_EQ(e.top - v.top, m.title + 3);
-        EXPECT_EQ(t.left - v.left, 2 * (m.title + 3));
+        const qdrect v = GetWindowSizeDefaults(wk_viewer, m), t = GetWindowSizeDefaults(wk_doeditor, m),
+                     e = GetWindowSizeDefaults(wk_data_editor, m);
+        EXPECT_EQ(t.top - v.top, m.title + 3);
+        EXPECT_EQ(t.left - v.left, m.title + 3);
+        EXPECT_EQ(e.top - v.top, 2 * (m.title + 3));
+        EXPECT_EQ(e.left - v.left, 2 * (m.title + 3));
     }
     toolbarHeight = saved_height;
     statusHeight = saved_status;

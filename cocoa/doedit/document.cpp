@@ -40,9 +40,19 @@ bool font_made = false;
 std::vector<NXDoEditDocument*> open_docs;
 std::vector<std::string> driver_names;
 
-// The default frame: 540 by 405 points, the whole frame (the window manager's title bar
-// included), centred on the visible screen.
+// The first window's default frame: 540 by 405 points, the whole frame (the window manager's title
+// bar included), at the right edge of the visible screen with its top level with the Results
+// window's default top, 79 points down the point screen: beside the Viewer's and the Data
+// Editor's default frames, it leaves their title bars in sight.
 QRect doedit_default_frame()
+{
+    const QRect screen = layout_visible_screen();
+    const double location[4] = {px_to_pt(screen.width()) - 540.0, point_screen_height() - 79 - 405, 540, 405};
+    return frame_to_screen(location);
+}
+
+// Restoring the default windowing centres the first window.
+QRect doedit_centred_frame()
 {
     const QRect screen = layout_visible_screen();
     const QSize s(pt_to_px(540), pt_to_px(405));
@@ -213,7 +223,7 @@ void NXDoEditDocument::resetUsingDefaults(bool defaults)
         user_defaults().sync();
     }
     // The first at the default frame, each next one a title bar down and right of the one before.
-    QRect frame = doedit_default_frame();
+    QRect frame = doedit_centred_frame();
     bool first = true;
     for (NXDoEditDocument* d : open_docs) {
         if (!first) frame.translate(cascade_step());

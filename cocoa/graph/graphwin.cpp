@@ -63,7 +63,14 @@ std::vector<NXGraphWindowController*> controllers;   // focus order, front first
 std::vector<NXGraphWindowController*> hidden_graph_list;
 bool resetting = false;
 
-QPoint cascade_point(QPoint from) { return from + QPoint(pt_to_px(22), pt_to_px(22)); }
+// The next place of a cascade: a title bar of 22 points down and right; a window of that whole size
+// that would leave the visible screen there starts again at its top left.
+QPoint cascade_point(QPoint from, QSize whole)
+{
+    const QPoint next = from + QPoint(pt_to_px(22), pt_to_px(22));
+    const QRect vis = layout_visible_screen();
+    return vis.contains(QRect(next, whole)) ? next : vis.topLeft();
+}
 
 // A temporary file of the process, removed when the holder goes.
 struct scratch_file {
@@ -248,7 +255,15 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
     // The first window at the default size, a graph of 550 by 400 points below the window's menu bar
     // and toolbar, later ones cascaded from the front one.
     resize(pt_to_px(550), pt_to_px(400) + toolbar_->sizeHint().height() + window_menu_bar(this)->sizeHint().height());
-    if (!controllers.empty()) move(cascade_point(controllers.front()->pos()));
+    if (!controllers.empty()) {
+        move(cascade_point(controllers.front()->pos(), size().grownBy(wm_frame_margins(this))));
+    } else {
+        // The first one at the bottom right of the visible screen, clear of the title bars of the
+        // windows that open at the top and in the middle of it.
+        const QRect vis = layout_visible_screen();
+        const QSize whole = size().grownBy(wm_frame_margins(this));
+        place_window_frame(this, QRect(vis.bottomRight() - QPoint(whole.width() - 1, whole.height() - 1), whole), vis, true);
+    }
     controllers.push_back(this);
 }
 
@@ -458,7 +473,7 @@ void NXGraphWindowController::showHiddenGraphs()
     QPoint at = waiting.front()->pos();
     for (auto* c : waiting) {
         c->move(at);
-        at = cascade_point(at);
+        at = cascade_point(at, c->frameGeometry().size());
         if (!batchmode) {
             c->show();
             c->raise();
@@ -484,7 +499,7 @@ void NXGraphWindowController::resetUsingDefaults()
             at = vis.center() - QPoint(s.width() / 2, s.height() / 2);
             first = false;
         } else {
-            at = cascade_point(at);
+            at = cascade_point(at, c->frameGeometry().size());
         }
         c->move(at);
     }

@@ -50,7 +50,8 @@ struct window_of {
 };
 
 // A new window shows its graph at 550 by 400 points in pixels of the screen's density, below the
-// window's menu bar and toolbar; the next one stands a title bar of 22 points down and right.
+// window's menu bar and toolbar; the first stands at the bottom right of the screen, each next one
+// a title bar of 22 points down and right of the front one while that stays on the screen.
 TEST(GraphWindow, NewWindowsShowTheGraphAtTheDefaultSizeInPoints)
 {
     ginfo gi{};
@@ -62,8 +63,14 @@ TEST(GraphWindow, NewWindowsShowTheGraphAtTheDefaultSizeInPoints)
     QApplication::processEvents();
     EXPECT_EQ(first->graphView()->size(), QSize(pt_to_px(550), pt_to_px(400)));
     EXPECT_GE(first->graphView()->mapTo(first, QPoint(0, 0)).y(), bar->height());
+    // The first one at the bottom right of the visible screen (to the platform's borders, which are
+    // known only once a window has shown).
+    const QRect vis = layout_visible_screen(), frame = first->frameGeometry();
+    EXPECT_LE(std::abs(vis.right() - frame.right()), 4);
+    EXPECT_LE(std::abs(vis.bottom() - frame.bottom()), 4);
+    // The next one would leave the screen a step down and right: it starts at the top left.
     auto* second = new NXGraphWindowController(&gi);
-    EXPECT_EQ(second->pos(), first->pos() + QPoint(pt_to_px(22), pt_to_px(22)));
+    EXPECT_EQ(second->pos(), vis.topLeft());
     second->destroyGraphWindow(true);
     first->destroyGraphWindow(true);
     QApplication::processEvents();
@@ -172,6 +179,7 @@ TEST(GraphWindow, WindowsAskingWhileHiddenWaitThenCascadeWhenShownAgain)
     NXAppDelegate* d = NXAppDelegate::sharedInstance();
     // Events are not pumped while it is hidden: the platform's own notice would show it again.
     window_of a(6, 4), b(6, 4), c(6, 4), gone(6, 4);
+    for (window_of* w : {&a, &b, &c}) w->content(200, 150);   // a cascade of three fits the screen
     a.c->focusWindow();   // shown: nothing waits
     EXPECT_TRUE(hidden_graph_window_list().empty());
 
@@ -210,7 +218,7 @@ TEST(GraphWindow, WindowsAskingWhileHiddenWaitThenCascadeWhenShownAgain)
 
 // Restoring the default windowing: every graph window 550 by 400 points kept to its graph's aspect,
 // the front one centred on the visible screen and each next one a title bar of 22 points down and
-// right of it.
+// right of it, or at the screen's top left where it would leave the screen.
 TEST(GraphWindow, ResetGivesEveryWindowTheDefaultSizeInACascade)
 {
     window_of a(6, 4), b(5.5, 4), c(6, 4);
@@ -233,7 +241,9 @@ TEST(GraphWindow, ResetGivesEveryWindowTheDefaultSizeInACascade)
     EXPECT_EQ(order[0]->pos(), vis.center() - QPoint(first.width() / 2, first.height() / 2));
     const QPoint step(pt_to_px(22), pt_to_px(22));
     EXPECT_EQ(order[1]->pos(), order[0]->pos() + step);
-    EXPECT_EQ(order[2]->pos(), order[1]->pos() + step);
+    // A step further the third would leave the screen (800 pixels offscreen): it starts at the top left.
+    ASSERT_FALSE(vis.contains(QRect(order[1]->pos() + step, order[2]->frameGeometry().size())));
+    EXPECT_EQ(order[2]->pos(), vis.topLeft());
 }
 
 // While the Data Editor holds the front end modal a graph window asking to come forward stays
