@@ -49,6 +49,7 @@
 #include "gui/menus.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/fitting.h"
 #include "gui/frames.h"
 #include "gui/panels.h"
 #include "gui/services.h"
@@ -332,9 +333,11 @@ void NXGraphWindowController::sizeGraphWindowAndDisplay(bool focus)
         const double d = std::sqrt(w * w + h * h);
         const double W = d / std::sqrt(r * r + 1), H = r * W;
         if (std::abs(int(w - W)) > 1 || std::abs(int(h - H)) > 1) {
+            // The top-left stays, unless the frame would leave the screen there.
             const QPoint topleft = frameGeometry().topLeft();
             resize(QSize(int(W), int(H)) + c - (frameGeometry().size() - size()));
-            move(topleft);
+            const QSize whole = size().grownBy(wm_frame_margins(this));   // framed or not yet
+            move(fit_inside(QRect(topleft, whole), layout_visible_screen()).topLeft());
         }
     }
     if (focus) focusWindow();

@@ -9,7 +9,11 @@ title bars and borders counted) and all lie on the screen; every top-level menu 
 window's bar opens with a click; a drag over a line of output selects it, a right click on it opens
 the contextual menu and keeps the selection, and Ctrl+C puts the line on the clipboard; the Results
 window holds at least 80 columns, so summarize of five variables does not wrap; after 40 lines of
-output have scrolled the window, every row shows its line.
+output have scrolled the window, every row shows its line; Alt+F4 on the Results window, made
+active by a click on its title, closes the Results window, not the Command window. Then a Viewer, a
+Do-file Editor, a graph window and the Data Editor open in that order: each shows the menu bar,
+whose menus open with a click, lies on the screen at a place of its own, and every window's title
+bar keeps a stretch in sight that no window above it covers.
 
 Usage: desktop.py NEXUM64 NEXUM-CARBON [PICTURES-FOLDER]. With a folder, the pictures taken are
 kept there to be looked at.
@@ -204,9 +208,9 @@ def check_layout(p, folder):
     p.keep(p.desk.shot(), "layout", folder)
 
 
-def check_menus(p):
-    """Clicks along the Results window's menu bar: each title opens its own menu."""
-    x, y, w, h = p.window("Results")[0]
+def check_menus(p, name="Results", least=10):
+    """Clicks along a window's menu bar, across the top of its inside: each title opens its own menu."""
+    x, y, w, h = p.window(name)[0]
     opened = set()
     for cx in range(x + 8, x + min(w, 760), 14):
         p.desk.x("xdotool", "mousemove", str(cx), str(y + 9), "click", "1")
@@ -216,8 +220,8 @@ def check_menus(p):
             opened.add(min(shown))
         p.desk.x("xdotool", "key", "Escape")
         time.sleep(0.1)
-    if len(opened) < 10:
-        fail(f"{p.name}: {len(opened)} menus opened from the Results window's bar, not 10")
+    if len(opened) < least:
+        fail(f"{p.name}: {len(opened)} menus opened from the {name} window's bar, not {least}")
 
 
 def check_copy(p, folder):
@@ -292,6 +296,94 @@ def check_output(p, folder):
         fail(f"{p.name}: summarize's row of v5 wraps")
 
 
+def command(p, line):
+    """Brings the Command window forward as the window manager does on a click, and types a line."""
+    wid = p.window("Command")[2]
+    p.desk.x("xdotool", "windowactivate", "--sync", wid)
+    time.sleep(0.3)
+    p.desk.x("xdotool", "type", "--delay", "8", line, timeout=60)
+    p.desk.x("xdotool", "key", "Return")
+
+
+def check_close_results(p):
+    """A click on the Results window's title makes it the active window, and Alt+F4 acts on it:
+    nexum64 closes it (Window > Results brings it back), nexum-carbon's cannot be closed; the
+    Command window stays in both."""
+    client, frame, wid = p.window("Results")
+    p.desk.x("xdotool", "mousemove", str(frame[0] + frame[2] // 3), str(frame[1] + (client[1] - frame[1]) // 2), "click", "1")
+    time.sleep(0.6)
+    active = p.desk.x("xdotool", "getactivewindow").stdout.strip()
+    if active != wid:
+        fail(f"{p.name}: a click on the Results window's title leaves window {active} active, not Results ({wid})")
+    p.desk.x("xdotool", "key", "alt+F4")
+    time.sleep(1)
+    wins = p.windows()
+    closes = p.name == "nexum64"
+    if ("Results" in wins) == closes or "Command" not in wins:
+        fail(f"{p.name}: after Alt+F4 on the Results window the windows are {sorted(wins)}")
+    if closes and "Results" not in wins:
+        command(p, "")
+        p.desk.x("xdotool", "key", "ctrl+2")
+        wait_for("the Results window again", lambda: p.window("Results"), 10)
+        time.sleep(1)
+
+
+def stacking(p):
+    """The windows' ids from the bottom of the window manager's stack to its top."""
+    out = p.desk.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING").stdout
+    return [str(int(v, 16)) for v in re.findall(r"0x[0-9a-f]+", out)]
+
+
+def title_in_sight(title, above):
+    """The widest stretch of a title bar (x, y, w, h) that none of the frames above covers at all."""
+    x, y, w, h = title
+    cuts = sorted((max(a[0], x), min(a[0] + a[2], x + w)) for a in above if intersects(a, title))
+    best, at = 0, x
+    for left, right in cuts:
+        best = max(best, left - at)
+        at = max(at, right)
+    return max(best, x + w - at)
+
+
+def check_documents(p, folder):
+    """Opens a Viewer, a Do-file Editor, a graph window and the Data Editor (which holds the program
+    while it is open, so last), as a person does from the Command window."""
+    kinds = [("Viewer", "view help summarize", lambda n: n.startswith("Viewer"), 10),
+             ("Do-file Editor", "doedit", lambda n: n.startswith("Untitled"), 10),
+             ("graph", "graph7 v2 v1", lambda n: n.startswith("Graph"), 10),
+             # While it is open the Data, Graphics, Statistics and User menus are disabled.
+             ("Data Editor", "edit", lambda n: n == "Data Editor", 6)]
+    for kind, line, named, least in kinds:
+        command(p, line)
+        try:
+            name = wait_for(f"{p.name}'s {kind}", lambda: next((n for n in p.windows() if named(n)), None), 20)
+        except RuntimeError as e:
+            fail(f"{p.name}: {e}")
+            continue
+        time.sleep(1.5)
+        check_menus(p, name, least)
+    wins = p.windows()
+    p.keep(p.desk.shot(), "documents", folder)
+    corners = {}
+    for name, (client, frame, wid) in wins.items():
+        fx, fy, fw, fh = frame
+        if fx < 0 or fy < 0 or fx + fw > 1280 or fy + fh > 1024:
+            fail(f"{p.name}: {name}'s frame {frame} leaves the screen")
+        if (fx, fy) in corners:
+            fail(f"{p.name}: {name} and {corners[(fx, fy)]} open at one place {fx, fy}")
+        corners[(fx, fy)] = name
+    order = stacking(p)
+    by_id = {wid: (name, client, frame) for name, (client, frame, wid) in wins.items()}
+    shown = [by_id[w] for w in order if w in by_id]
+    for i, (name, client, frame) in enumerate(shown):
+        title = (frame[0], frame[1], frame[2], client[1] - frame[1])
+        if title[3] <= 0:
+            continue
+        seen = title_in_sight(title, [f for _, _, f in shown[i + 1:]])
+        if seen < 20:
+            fail(f"{p.name}: {name}'s title bar {title} is hidden but for {seen} pixels")
+
+
 def main():
     programs = [os.path.abspath(a) for a in sys.argv[1:3]]
     folder = sys.argv[3] if len(sys.argv) > 3 else None
@@ -308,7 +400,9 @@ def main():
                 check_layout(p, folder)
                 check_menus(p)
                 check_copy(p, folder)
+                check_close_results(p)
                 check_output(p, folder)
+                check_documents(p, folder)
             except (RuntimeError, subprocess.TimeoutExpired) as e:
                 fail(f"{os.path.basename(path)}: {e}")
             finally:
