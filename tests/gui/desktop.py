@@ -208,11 +208,12 @@ def check_layout(p, folder):
     p.keep(p.desk.shot(), "layout", folder)
 
 
-def check_menus(p, name="Results", least=10):
-    """Clicks along a window's menu bar, across the top of its inside: each title opens its own menu."""
+def check_menus(p, name="Results", least=10, step=14):
+    """Clicks along a window's menu bar, across the top of its inside, every step pixels (less than
+    the narrowest title): each title opens its own menu."""
     x, y, w, h = p.window(name)[0]
     opened = set()
-    for cx in range(x + 8, x + min(w, 760), 14):
+    for cx in range(x + 8, x + min(w, 760), step):
         p.desk.x("xdotool", "mousemove", str(cx), str(y + 9), "click", "1")
         time.sleep(0.25)
         shown = p.popups()
@@ -361,7 +362,7 @@ def check_documents(p, folder):
             fail(f"{p.name}: {e}")
             continue
         time.sleep(1.5)
-        check_menus(p, name, least)
+        check_menus(p, name, least, step=26)
     wins = p.windows()
     p.keep(p.desk.shot(), "documents", folder)
     corners = {}
