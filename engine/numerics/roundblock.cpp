@@ -4,8 +4,8 @@
 //
 // floor is computed without a call: below 2^52 in magnitude, |x| + 2^52 - 2^52 rounds |x| to an
 // integer, the sign of x is put back and one is taken off where that went above x; at 2^52 and
-// beyond every double is an integer (missing values and infinities among them), and x + 0 keeps
-// it, quieting a NaN as floor does. trunc and ceil then follow the scalar functions' own steps.
+// beyond every double is an integer (missing values and infinities among them) and is kept, as
+// is a NaN, as floor keeps it. trunc and ceil then follow the scalar functions' own steps.
 #include <cmath>
 #include <cstddef>
 
@@ -30,7 +30,7 @@ inline v2 floor2(v2 x)
     v2 t = _mm_sub_pd(_mm_add_pd(a, two52), two52);
     t = _mm_or_pd(t, _mm_and_pd(x, sign));
     t = _mm_sub_pd(t, _mm_and_pd(_mm_cmpgt_pd(t, x), one));
-    return select(_mm_cmplt_pd(a, two52), t, _mm_add_pd(x, _mm_setzero_pd()));
+    return select(_mm_cmplt_pd(a, two52), t, x);
 }
 
 // nxint: f where f >= 0 or f == x, else f + 1 (so that -0.5 gives +0, as it always has).

@@ -104,6 +104,22 @@ void stage_twiddles(int64_t span, int sign, double* wr_out, double* wi_out)
     }
 }
 
+#if defined(__SSE2__)
+// a + b, and a's NaN when both are NaNs: the order the stage-by-stage loop has always added
+// in (t + re[i], and wr*im[k] before wi*re[k]), which the compiler would otherwise be free to
+// swap, so that even NaN signs come out as before.
+inline __m128d addpd_first(__m128d a, __m128d b)
+{
+    asm("addpd %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+inline __m128d addsd_first(__m128d a, __m128d b)
+{
+    asm("addsd %1, %0" : "+x"(a) : "x"(b));
+    return a;
+}
+#endif
+
 // Butterflies (i + m, k + m) for m = 0 .. count-1 with twiddles wr[m], wi[m].
 void butterflies(double* re, double* im, int64_t i, int64_t k, const double* wr, const double* wi, int64_t count)
 {
@@ -113,14 +129,25 @@ void butterflies(double* re, double* im, int64_t i, int64_t k, const double* wr,
         const __m128d WR = _mm_loadu_pd(wr + m), WI = _mm_loadu_pd(wi + m);
         const __m128d rk = _mm_loadu_pd(re + k + m), ik = _mm_loadu_pd(im + k + m);
         const __m128d ri = _mm_loadu_pd(re + i + m), ii = _mm_loadu_pd(im + i + m);
-        const __m128d tr = _mm_sub_pd(_mm_mul_pd(WR, rk), _mm_mul_pd(WI, ik));
-        const __m128d ti = _mm_add_pd(_mm_mul_pd(WR, ik), _mm_mul_pd(WI, rk));
+        const __m128d tr = _mm_sub_pd(_mm_mul_pd(rk, WR), _mm_mul_pd(ik, WI));
+        const __m128d ti = addpd_first(_mm_mul_pd(ik, WR), _mm_mul_pd(rk, WI));
         _mm_storeu_pd(re + k + m, _mm_sub_pd(ri, tr));
         _mm_storeu_pd(im + k + m, _mm_sub_pd(ii, ti));
-        _mm_storeu_pd(re + i + m, _mm_add_pd(ri, tr));
-        _mm_storeu_pd(im + i + m, _mm_add_pd(ii, ti));
+        _mm_storeu_pd(re + i + m, addpd_first(tr, ri));
+        _mm_storeu_pd(im + i + m, addpd_first(ti, ii));
     }
-#endif
+    for (; m < count; ++m) {
+        const __m128d WR = _mm_load_sd(wr + m), WI = _mm_load_sd(wi + m);
+        const __m128d rk = _mm_load_sd(re + k + m), ik = _mm_load_sd(im + k + m);
+        const __m128d ri = _mm_load_sd(re + i + m), ii = _mm_load_sd(im + i + m);
+        const __m128d tr = _mm_sub_sd(_mm_mul_sd(rk, WR), _mm_mul_sd(ik, WI));
+        const __m128d ti = addsd_first(_mm_mul_sd(ik, WR), _mm_mul_sd(rk, WI));
+        _mm_store_sd(re + k + m, _mm_sub_sd(ri, tr));
+        _mm_store_sd(im + k + m, _mm_sub_sd(ii, ti));
+        _mm_store_sd(re + i + m, addsd_first(tr, ri));
+        _mm_store_sd(im + i + m, addsd_first(ti, ii));
+    }
+#else
     for (; m < count; ++m) {
         const int64_t a = i + m, b = k + m;
         double tr = wr[m] * re[b] - wi[m] * im[b];
@@ -130,6 +157,7 @@ void butterflies(double* re, double* im, int64_t i, int64_t k, const double* wr,
         re[a] = re[a] + tr;
         im[a] = im[a] + ti;
     }
+#endif
 }
 
 uint64_t reversed(uint64_t v, int bits)
