@@ -41,9 +41,23 @@ struct gi_stamps {
         int margin;
     };
     std::vector<entry> kept;
+    // On a vector surface: the shape recorded once, painted at each place (see stamp_vector).
+    struct shape {
+        std::vector<double> key;
+        cairo_surface_t* recording;
+    };
+    std::vector<shape> shapes;
+    // One-colour markers on a vector surface: glyphs of a font of this view's own, whose glyph n
+    // is the n-th outline met; consecutive marks of one colour wait here to be shown at once.
+    cairo_font_face_t* face = nullptr;
+    void* outlines = nullptr;   // the outline table, owned by face
+    std::vector<cairo_glyph_t> pending;
+    double pending_rgb[3] = {0, 0, 0};
     ~gi_stamps()
     {
         for (auto& e : kept) cairo_surface_destroy(e.image);
+        for (auto& e : shapes) cairo_surface_destroy(e.recording);
+        if (face) cairo_font_face_destroy(face);
     }
 };
 
@@ -67,7 +81,7 @@ namespace {
 // The context of an open port, or null (no view, or no port open). A context that went into
 // cairo's sticky error state (a font the rasteriser refused, say) is replaced, so one bad record
 // does not blank the rest of the picture.
-cairo_t* port(ginfo* gi)
+cairo_t* port_held(ginfo* gi)
 {
     gi_view* v = gi_view_of(gi);
     if (!v || !v->cr) return nullptr;
@@ -77,6 +91,17 @@ cairo_t* port(ginfo* gi)
         v->path_open = false;
     }
     return v->cr;
+}
+
+void flush_marks(gi_view* v);
+
+// The port for any drawing but a marker's: markers held back for one batch go first, so the
+// picture keeps the order of the records.
+cairo_t* port(ginfo* gi)
+{
+    cairo_t* cr = port_held(gi);
+    if (cr) flush_marks(gi_view_of(gi));
+    return cr;
 }
 
 void set_rgb(cairo_t* cr, const gi_rgb16& c, double alpha)
@@ -179,6 +204,7 @@ void XClosePort(ginfo* gi)
 {
     gi_view* v = gi_view_of(gi);
     if (!v || !v->cr) return;
+    if (port_held(gi)) flush_marks(v);
     cairo_destroy(v->cr);
     v->cr = nullptr;
     v->path_open = false;
@@ -292,10 +318,16 @@ void XPathStroke(ginfo* gi)
     gi_view_of(gi)->path_open = false;
 }
 
+namespace {
+bool stamp_polygon(ginfo* gi, cairo_t* cr, const int* xy, int n);
+}
+
 void XFillStrokePolygon(ginfo* gi, const int* xy, int n)
 {
-    cairo_t* cr = port(gi);
+    cairo_t* cr = port_held(gi);
     if (!cr || n < 2) return;
+    if (n <= 8 && stamp_polygon(gi, cr, xy, n)) return;   // markers: a few points
+    flush_marks(gi_view_of(gi));
     aside keep(cr);
     cairo_move_to(cr, c(xy[0]), c(xy[1]));
     for (int i = 1; i < n; ++i) cairo_line_to(cr, c(xy[2 * i]), c(xy[2 * i + 1]));
@@ -413,14 +445,314 @@ bool stamp_oval(ginfo* gi, cairo_t* cr, int l, int t, int w, int h)
     return true;
 }
 
+// ---- one-colour markers as glyphs ------------------------------------------------------------------
+//
+// A marker filled and outlined in one opaque colour covers one area: the disk or polygon grown by
+// half the pen (the outline's outer edge), or, when only outlined, the ring between its outer
+// and inner edges, or, when only filled, the shape itself. That area is a glyph of a font made
+// for the view (cairo writes it once into a PDF or PostScript document, as a Type 3 glyph), and
+// the markers that follow one another in one colour are shown as one run of glyphs: each a
+// position in the document, and in cairo's page recording one entry of a glyph array instead of
+// two paths. Other markers, and every marker whose area cannot be written so, are drawn as
+// before.
+
+struct outline_piece {
+    bool circle;
+    double cx, cy, r;                 // a circle
+    std::vector<double> points;       // or a closed polygon
+};
+
+struct outline_table {
+    std::vector<std::vector<double>> keys;
+    std::vector<std::vector<outline_piece>> glyphs;
+};
+
+const cairo_user_data_key_t outlines_key = {};
+
+cairo_status_t render_mark(cairo_scaled_font_t* font, unsigned long glyph, cairo_t* cr, cairo_text_extents_t*)
+{
+    auto* table = static_cast<outline_table*>(cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &outlines_key));
+    if (!table || glyph >= table->glyphs.size()) return CAIRO_STATUS_SUCCESS;
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    for (const outline_piece& p : table->glyphs[glyph]) {
+        cairo_new_sub_path(cr);
+        if (p.circle) {
+            cairo_arc(cr, p.cx, p.cy, p.r, 0, 2 * M_PI);
+        } else {
+            cairo_move_to(cr, p.points[0], p.points[1]);
+            for (std::size_t i = 2; i + 1 < p.points.size(); i += 2) cairo_line_to(cr, p.points[i], p.points[i + 1]);
+        }
+        cairo_close_path(cr);
+    }
+    cairo_fill(cr);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The polygon pts (x, y pairs) moved out by d along each edge's outward normal, corners mitred
+// as the stroker mitres them; false when it is not a convex polygon with edges of some length,
+// when a corner would pass the miter limit (the stroker bevels it), or, for d < 0, when the inner
+// edge folds over (the outline then covers the whole inside).
+bool offset_polygon(const std::vector<double>& pts, double d, double miter_limit, std::vector<double>* out)
+{
+    const std::size_t n = pts.size() / 2;
+    if (n < 3) return false;
+    double area = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        area += pts[2 * i] * pts[2 * j + 1] - pts[2 * j] * pts[2 * i + 1];
+    }
+    if (std::fabs(area) < 1e-9) return false;
+    const double turn = area > 0 ? 1 : -1;
+    std::vector<double> nx(n), ny(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        const double dx = pts[2 * j] - pts[2 * i], dy = pts[2 * j + 1] - pts[2 * i + 1], len = std::hypot(dx, dy);
+        if (len < 1e-9) return false;
+        nx[i] = turn * dy / len, ny[i] = -turn * dx / len;
+    }
+    out->assign(2 * n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t h = (i + n - 1) % n, j = (i + 1) % n;
+        const double cross = (pts[2 * i] - pts[2 * h]) * (pts[2 * j + 1] - pts[2 * i + 1]) -
+                             (pts[2 * i + 1] - pts[2 * h + 1]) * (pts[2 * j] - pts[2 * i]);
+        if (cross * turn <= 0) return false;   // not convex
+        const double dot = nx[h] * nx[i] + ny[h] * ny[i];
+        if (2 / (1 + dot) > miter_limit * miter_limit) return false;   // 1/sin(half the corner)^2
+        (*out)[2 * i] = pts[2 * i] + (nx[h] + nx[i]) * d / (1 + dot);
+        (*out)[2 * i + 1] = pts[2 * i + 1] + (ny[h] + ny[i]) * d / (1 + dot);
+    }
+    if (d < 0)
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = (i + 1) % n;
+            const double ex = (*out)[2 * j] - (*out)[2 * i], ey = (*out)[2 * j + 1] - (*out)[2 * i + 1];
+            const double ox = pts[2 * j] - pts[2 * i], oy = pts[2 * j + 1] - pts[2 * i + 1];
+            if (ex * ox + ey * oy <= 0) return false;
+        }
+    return true;
+}
+
+// The glyph outline of a marker: fill, outline, or both in one colour (what: 1 fill, 2 outline,
+// 3 both); outline empty for an oval of w x h at (0.5, 0.5), else the polygon's points. False
+// when the area cannot be written as outlines.
+bool mark_outline(int what, const std::vector<int>& outline, int w, int h, double pen, double miter_limit,
+                  std::vector<outline_piece>* pieces)
+{
+    const double half = pen / 2;
+    if (outline.empty()) {
+        if (what != 1 && w != h) return false;   // an oval's outline is no oval
+        if (what == 1 && w != h) {
+            // the filled ellipse as a polygon would differ: only circles
+            return false;
+        }
+        const double r = w / 2.0, cx = 0.5 + r, cy = 0.5 + r;
+        if (what == 1) pieces->push_back({true, cx, cy, r, {}});
+        else pieces->push_back({true, cx, cy, r + half, {}});
+        if (what == 2 && r - half > 0) pieces->push_back({true, cx, cy, r - half, {}});
+        return true;
+    }
+    std::vector<double> pts;
+    for (int v : outline) pts.push_back(v + 0.5);
+    if (what == 1) {
+        std::vector<double> check;
+        if (!offset_polygon(pts, 0, miter_limit, &check)) return false;
+        pieces->push_back({false, 0, 0, 0, pts});
+        return true;
+    }
+    std::vector<double> outer, inner;
+    if (!offset_polygon(pts, half, miter_limit, &outer)) return false;
+    pieces->push_back({false, 0, 0, 0, outer});
+    if (what == 2 && offset_polygon(pts, -half, miter_limit, &inner)) pieces->push_back({false, 0, 0, 0, inner});
+    return true;
+}
+
+void flush_marks(gi_view* v)
+{
+    gi_stamps* st = v->stamps;
+    if (!st || st->pending.empty() || !v->cr) return;
+    cairo_t* cr = v->cr;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_set_font_face(cr, st->face);
+    cairo_set_font_size(cr, 1);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+    cairo_set_source_rgb(cr, st->pending_rgb[0], st->pending_rgb[1], st->pending_rgb[2]);
+    cairo_show_glyphs(cr, st->pending.data(), static_cast<int>(st->pending.size()));
+    cairo_restore(cr);
+    st->pending.clear();
+}
+
+constexpr std::size_t glyphs_most = 4096;    // outlines one view's font holds
+constexpr std::size_t run_most = 16384;      // marks shown at once
+
+// A marker at (ox, oy) as a glyph; false when it is to be drawn otherwise (anything held is
+// then still waiting: the caller flushes).
+bool glyph_mark(ginfo* gi, cairo_t* cr, const std::vector<int>& outline, int w, int h, int ox, int oy)
+{
+    gi_view* v = gi_view_of(gi);
+    const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr));
+    if (type != CAIRO_SURFACE_TYPE_PDF && type != CAIRO_SURFACE_TYPE_PS) return false;
+    if ((v->fill_pattern >= 0 && v->fill_pattern <= 8 && gi->fill_alpha > 0) || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
+        cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER)
+        return false;
+    // the colours exactly as set_rgb and set_stroke give them to cairo
+    const double fill[3] = {static_cast<float>(gi->fill_color.red / 65535.0), static_cast<float>(gi->fill_color.green / 65535.0),
+                            static_cast<float>(gi->fill_color.blue / 65535.0)};
+    const bool filled = gi->fill_alpha > 0, outlined = v->stroke[3] > 0;
+    int what;
+    const double* rgb;
+    if (filled && outlined) {
+        if (gi->fill_alpha != 1 || v->stroke[3] != 1 || fill[0] != v->stroke[0] || fill[1] != v->stroke[1] || fill[2] != v->stroke[2])
+            return false;
+        what = 3, rgb = v->stroke;
+    } else if (outlined) {
+        if (v->stroke[3] != 1) return false;
+        what = 2, rgb = v->stroke;
+    } else if (filled) {
+        if (gi->fill_alpha != 1) return false;
+        what = 1, rgb = fill;
+    } else {
+        return true;   // nothing to see
+    }
+    const double miter = cairo_get_miter_limit(cr);
+    std::vector<double> key = {double(what), double(w), double(h), what == 1 ? 0.0 : v->pen, miter, double(outline.size())};
+    key.insert(key.end(), outline.begin(), outline.end());
+    if (!v->stamps) v->stamps = new gi_stamps;
+    gi_stamps* st = v->stamps;
+    if (!st->face) {
+        st->face = cairo_user_font_face_create();
+        cairo_user_font_face_set_render_glyph_func(st->face, render_mark);
+        auto* made = new outline_table;
+        if (cairo_font_face_set_user_data(st->face, &outlines_key, made,
+                                          [](void* p) { delete static_cast<outline_table*>(p); }) != CAIRO_STATUS_SUCCESS)
+            delete made;
+        else
+            st->outlines = made;
+    }
+    auto* table = static_cast<outline_table*>(st->outlines);
+    if (!table) return false;
+    std::size_t index = 0;
+    while (index < table->keys.size() && table->keys[index] != key) ++index;
+    if (index == table->keys.size()) {
+        if (index == glyphs_most) return false;
+        std::vector<outline_piece> pieces;
+        if (!mark_outline(what, outline, w, h, v->pen, miter, &pieces)) return false;
+        table->keys.push_back(std::move(key));
+        table->glyphs.push_back(std::move(pieces));
+    }
+    if (!st->pending.empty() && (st->pending_rgb[0] != rgb[0] || st->pending_rgb[1] != rgb[1] || st->pending_rgb[2] != rgb[2]))
+        flush_marks(v);
+    if (st->pending.size() == run_most) flush_marks(v);
+    st->pending_rgb[0] = rgb[0], st->pending_rgb[1] = rgb[1], st->pending_rgb[2] = rgb[2];
+    st->pending.push_back({index, double(ox), double(oy)});
+    return true;
+}
+
+// On a PDF or PostScript surface a marker is drawn once into a recording surface and each
+// point paints that recording at its place: the document then holds the shape once (a form
+// object) and a reference to it per point, instead of every point's path, and cairo's page
+// recording keeps one paint per point instead of a fill and a stroke with their paths. The
+// shape is the one the direct drawing makes (the same path, at the same place, filled and
+// stroked with the same state); shade-pattern fills, whose tiles are fixed to the page, are
+// drawn directly. outline: the shape's points relative to (ox, oy) for a polygon, or empty for
+// an oval of w x h.
+constexpr std::size_t shapes_kept = 32;
+
+bool stamp_vector(ginfo* gi, cairo_t* cr, const std::vector<int>& outline, int w, int h, int ox, int oy)
+{
+    gi_view* v = gi_view_of(gi);
+    const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr));
+    if (type != CAIRO_SURFACE_TYPE_PDF && type != CAIRO_SURFACE_TYPE_PS) return false;
+    if ((v->fill_pattern >= 0 && v->fill_pattern <= 8 && gi->fill_alpha > 0) || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
+        return false;
+    std::vector<double> key = {double(outline.size()), double(w), double(h), v->pen, double(gi->fill_color.red),
+                               double(gi->fill_color.green), double(gi->fill_color.blue), gi->fill_alpha,
+                               v->stroke[0], v->stroke[1], v->stroke[2], v->stroke[3],
+                               double(cairo_get_line_join(cr)), cairo_get_miter_limit(cr),
+                               double(cairo_get_antialias(cr)), double(cairo_get_fill_rule(cr)), cairo_get_tolerance(cr)};
+    key.insert(key.end(), outline.begin(), outline.end());
+    if (!v->stamps) v->stamps = new gi_stamps;
+    auto& shapes = v->stamps->shapes;
+    cairo_surface_t* rec = nullptr;
+    for (auto& e : shapes)
+        if (e.key == key) {
+            rec = e.recording;
+            break;
+        }
+    if (!rec) {
+        // room for the pen and for miter points (at most miter limit x half the pen out)
+        double lo_x = 0, lo_y = 0, hi_x = w, hi_y = h;
+        for (std::size_t i = 0; i + 1 < outline.size(); i += 2) {
+            lo_x = std::min<double>(lo_x, outline[i]), hi_x = std::max<double>(hi_x, outline[i]);
+            lo_y = std::min<double>(lo_y, outline[i + 1]), hi_y = std::max<double>(hi_y, outline[i + 1]);
+        }
+        const double m = std::ceil(v->pen / 2 * std::max(1.0, cairo_get_miter_limit(cr))) + 2;
+        const cairo_rectangle_t extents = {lo_x - m, lo_y - m, hi_x - lo_x + 2 * m + 1, hi_y - lo_y + 2 * m + 1};
+        rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+        cairo_t* sc = cairo_create(rec);
+        cairo_set_line_join(sc, cairo_get_line_join(cr));
+        cairo_set_miter_limit(sc, cairo_get_miter_limit(cr));
+        cairo_set_antialias(sc, cairo_get_antialias(cr));
+        cairo_set_fill_rule(sc, cairo_get_fill_rule(cr));
+        cairo_set_tolerance(sc, cairo_get_tolerance(cr));
+        cairo_set_line_cap(sc, cairo_get_line_cap(cr));
+        if (outline.empty()) {
+            oval_path(sc, c(0), c(0), w, h);
+        } else {
+            cairo_move_to(sc, c(outline[0]), c(outline[1]));
+            for (std::size_t i = 2; i + 1 < outline.size(); i += 2) cairo_line_to(sc, c(outline[i]), c(outline[i + 1]));
+            cairo_close_path(sc);
+        }
+        set_rgb(sc, gi->fill_color, gi->fill_alpha);
+        cairo_fill_preserve(sc);
+        cairo_set_source_rgba(sc, v->stroke[0], v->stroke[1], v->stroke[2], v->stroke[3]);
+        cairo_set_line_width(sc, v->pen);
+        cairo_stroke(sc);
+        cairo_destroy(sc);
+        if (cairo_surface_status(rec) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(rec);
+            return false;
+        }
+        if (shapes.size() == shapes_kept) {
+            cairo_surface_destroy(shapes.front().recording);
+            shapes.erase(shapes.begin());
+        }
+        shapes.push_back({std::move(key), rec});
+    }
+    cairo_save(cr);
+    cairo_set_source_surface(cr, rec, ox, oy);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+// A marker's polygon stamped at its first point (gdraw's vector stamps).
+bool stamp_polygon(ginfo* gi, cairo_t* cr, const int* xy, int n)
+{
+    std::vector<int> outline(static_cast<std::size_t>(2 * n));
+    for (int i = 0; i < n; ++i) {
+        outline[static_cast<std::size_t>(2 * i)] = xy[2 * i] - xy[0];
+        outline[static_cast<std::size_t>(2 * i + 1)] = xy[2 * i + 1] - xy[1];
+    }
+    if (glyph_mark(gi, cr, outline, 0, 0, xy[0], xy[1])) return true;
+    flush_marks(gi_view_of(gi));
+    return stamp_vector(gi, cr, outline, 0, 0, xy[0], xy[1]);
+}
+
 }  // namespace
 
 void XFillStrokeOval(ginfo* gi, int l, int t, int r, int b)
 {
-    cairo_t* cr = port(gi);
+    cairo_t* cr = port_held(gi);
     if (!cr) return;
     if (r <= l || b <= t) return;
+    if (glyph_mark(gi, cr, {}, r - l, b - t, l, t)) return;
+    flush_marks(gi_view_of(gi));
     if (stamp_oval(gi, cr, l, t, r - l, b - t)) return;
+    if (stamp_vector(gi, cr, {}, r - l, b - t, l, t)) return;
     aside keep(cr);
     oval_path(cr, c(l), c(t), r - l, b - t);
     fill_stroke(gi, cr);
@@ -541,4 +873,9 @@ void gi_get_view_bounds(ginfo* gi, int* w, int* h)
     gi_view* v = gi_view_of(gi);
     *w = v ? v->width : 0;
     *h = v ? v->height : 0;
+}
+
+void XFlushMarks(ginfo* gi)
+{
+    if (port_held(gi)) flush_marks(gi_view_of(gi));
 }
