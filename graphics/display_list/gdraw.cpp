@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -41,22 +42,20 @@ struct gi_stamps {
         int margin;
     };
     std::vector<entry> kept;
-    // On a vector surface: the shape recorded once, painted at each place (see stamp_vector).
-    struct shape {
-        std::vector<double> key;
-        cairo_surface_t* recording;
-    };
-    std::vector<shape> shapes;
-    // One-colour markers on a vector surface: glyphs of a font of this view's own, whose glyph n
-    // is the n-th outline met; consecutive marks of one colour wait here to be shown at once.
+    // Markers on a vector surface: glyphs of a font of this view's own, whose glyph n is the n-th
+    // outline met; the marks that follow one another wait here to be shown at once, one run of
+    // glyphs per colour layer (the fill, then the outline, of a two-colour marker).
     cairo_font_face_t* face = nullptr;
     void* outlines = nullptr;   // the outline table, owned by face
-    std::vector<cairo_glyph_t> pending;
-    double pending_rgb[3] = {0, 0, 0};
+    struct layer {
+        double rgb[3];
+        std::vector<cairo_glyph_t> glyphs;
+    };
+    std::vector<layer> pending;
+    std::vector<std::array<int, 4>> boxes;   // of a two-layer run's marks: they must not overlap
     ~gi_stamps()
     {
         for (auto& e : kept) cairo_surface_destroy(e.image);
-        for (auto& e : shapes) cairo_surface_destroy(e.recording);
         if (face) cairo_font_face_destroy(face);
     }
 };
@@ -445,16 +444,19 @@ bool stamp_oval(ginfo* gi, cairo_t* cr, int l, int t, int w, int h)
     return true;
 }
 
-// ---- one-colour markers as glyphs ------------------------------------------------------------------
+// ---- markers as glyphs -------------------------------------------------------------------------
 //
-// A marker filled and outlined in one opaque colour covers one area: the disk or polygon grown by
-// half the pen (the outline's outer edge), or, when only outlined, the ring between its outer
-// and inner edges, or, when only filled, the shape itself. That area is a glyph of a font made
-// for the view (cairo writes it once into a PDF or PostScript document, as a Type 3 glyph), and
-// the markers that follow one another in one colour are shown as one run of glyphs: each a
-// position in the document, and in cairo's page recording one entry of a glyph array instead of
-// two paths. Other markers, and every marker whose area cannot be written so, are drawn as
-// before.
+// On a PDF or PostScript surface cairo records every path of a page until the page ends, and
+// writes each one out: a million markers cost a million fills and strokes twice over. A marker
+// in opaque colours covers at most two areas: its fill (the bare shape) and its outline (the
+// ring between the outline's outer and inner edges), or one area when both are one colour (the
+// shape grown by half the pen). Each area is a glyph of a font made for the view, which cairo
+// writes once into the document (a Type 3 glyph), and markers that follow one another are shown
+// as runs of glyphs, one per colour: each marker is then a position in the document and one
+// entry of a glyph array in cairo's recording. Shown as runs, all fills of a run come before its
+// outlines, so a two-colour run takes only markers that do not overlap; one-colour markers cover
+// the same pixels in any order. Translucent markers, shade-pattern fills and any area not
+// written so are drawn as before.
 
 struct outline_piece {
     bool circle;
@@ -469,22 +471,46 @@ struct outline_table {
 
 const cairo_user_data_key_t outlines_key = {};
 
-cairo_status_t render_mark(cairo_scaled_font_t* font, unsigned long glyph, cairo_t* cr, cairo_text_extents_t*)
+cairo_status_t render_mark(cairo_scaled_font_t* font, unsigned long glyph, cairo_t* cr, cairo_text_extents_t* extents)
 {
     auto* table = static_cast<outline_table*>(cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &outlines_key));
     if (!table || glyph >= table->glyphs.size()) return CAIRO_STATUS_SUCCESS;
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    double lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0;
+    bool first = true;
+    auto cover = [&](double x0, double y0, double x1, double y1) {
+        lo_x = first ? x0 : std::min(lo_x, x0), lo_y = first ? y0 : std::min(lo_y, y0);
+        hi_x = first ? x1 : std::max(hi_x, x1), hi_y = first ? y1 : std::max(hi_y, y1);
+        first = false;
+    };
     for (const outline_piece& p : table->glyphs[glyph]) {
         cairo_new_sub_path(cr);
         if (p.circle) {
             cairo_arc(cr, p.cx, p.cy, p.r, 0, 2 * M_PI);
+            cover(p.cx - p.r, p.cy - p.r, p.cx + p.r, p.cy + p.r);
         } else {
             cairo_move_to(cr, p.points[0], p.points[1]);
             for (std::size_t i = 2; i + 1 < p.points.size(); i += 2) cairo_line_to(cr, p.points[i], p.points[i + 1]);
+            for (std::size_t i = 0; i + 1 < p.points.size(); i += 2) cover(p.points[i], p.points[i + 1], p.points[i], p.points[i + 1]);
         }
         cairo_close_path(cr);
     }
     cairo_fill(cr);
+    // the box a document clips the glyph to: the outlines with a unit to spare
+    extents->x_bearing = std::floor(lo_x) - 1;
+    extents->y_bearing = std::floor(lo_y) - 1;
+    extents->width = std::ceil(hi_x) + 1 - extents->x_bearing;
+    extents->height = std::ceil(hi_y) + 1 - extents->y_bearing;
+    extents->x_advance = extents->y_advance = 0;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The font's metrics: cairo bounds a run of glyphs by them before it looks at the glyphs
+// themselves (and clips the run to that bound), so they cover any marker.
+cairo_status_t init_marks(cairo_scaled_font_t*, cairo_t*, cairo_font_extents_t* extents)
+{
+    extents->ascent = extents->descent = extents->height = 65536;
+    extents->max_x_advance = extents->max_y_advance = 65536;
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -579,17 +605,42 @@ void flush_marks(gi_view* v)
     cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
     cairo_set_font_options(cr, fo);
     cairo_font_options_destroy(fo);
-    cairo_set_source_rgb(cr, st->pending_rgb[0], st->pending_rgb[1], st->pending_rgb[2]);
-    cairo_show_glyphs(cr, st->pending.data(), static_cast<int>(st->pending.size()));
+    for (const gi_stamps::layer& l : st->pending) {
+        cairo_set_source_rgb(cr, l.rgb[0], l.rgb[1], l.rgb[2]);
+        cairo_show_glyphs(cr, l.glyphs.data(), static_cast<int>(l.glyphs.size()));
+    }
     cairo_restore(cr);
     st->pending.clear();
+    st->boxes.clear();
 }
 
 constexpr std::size_t glyphs_most = 4096;    // outlines one view's font holds
-constexpr std::size_t run_most = 16384;      // marks shown at once
+constexpr std::size_t run_most = 16384;      // one-colour marks shown at once
+constexpr std::size_t boxed_most = 256;      // two-colour marks (each checked against the others)
 
-// A marker at (ox, oy) as a glyph; false when it is to be drawn otherwise (anything held is
-// then still waiting: the caller flushes).
+// The glyph of one area of a marker (what: 1 fill, 2 outline, 3 both), added to the font when new;
+// false when the font is full or the area cannot be written as outlines.
+bool glyph_of(gi_stamps* st, int what, const std::vector<int>& outline, int w, int h, double pen, double miter,
+              unsigned long* index)
+{
+    auto* table = static_cast<outline_table*>(st->outlines);
+    std::vector<double> key = {double(what), double(w), double(h), what == 1 ? 0.0 : pen, miter, double(outline.size())};
+    key.insert(key.end(), outline.begin(), outline.end());
+    std::size_t k = 0;
+    while (k < table->keys.size() && table->keys[k] != key) ++k;
+    if (k == table->keys.size()) {
+        if (k == glyphs_most) return false;
+        std::vector<outline_piece> pieces;
+        if (!mark_outline(what, outline, w, h, pen, miter, &pieces)) return false;
+        table->keys.push_back(std::move(key));
+        table->glyphs.push_back(std::move(pieces));
+    }
+    *index = k;
+    return true;
+}
+
+// A marker at (ox, oy) as glyphs; false when it is to be drawn otherwise (the marks held back
+// then still wait: the caller shows them first).
 bool glyph_mark(ginfo* gi, cairo_t* cr, const std::vector<int>& outline, int w, int h, int ox, int oy)
 {
     gi_view* v = gi_view_of(gi);
@@ -602,28 +653,24 @@ bool glyph_mark(ginfo* gi, cairo_t* cr, const std::vector<int>& outline, int w, 
     const double fill[3] = {static_cast<float>(gi->fill_color.red / 65535.0), static_cast<float>(gi->fill_color.green / 65535.0),
                             static_cast<float>(gi->fill_color.blue / 65535.0)};
     const bool filled = gi->fill_alpha > 0, outlined = v->stroke[3] > 0;
-    int what;
-    const double* rgb;
-    if (filled && outlined) {
-        if (gi->fill_alpha != 1 || v->stroke[3] != 1 || fill[0] != v->stroke[0] || fill[1] != v->stroke[1] || fill[2] != v->stroke[2])
-            return false;
-        what = 3, rgb = v->stroke;
-    } else if (outlined) {
-        if (v->stroke[3] != 1) return false;
-        what = 2, rgb = v->stroke;
-    } else if (filled) {
-        if (gi->fill_alpha != 1) return false;
-        what = 1, rgb = fill;
+    if ((filled && gi->fill_alpha != 1) || (outlined && v->stroke[3] != 1)) return false;
+    if (!filled && !outlined) return true;   // nothing to see
+    struct area {
+        int what;
+        const double* rgb;
+    } areas[2];
+    int n = 0;
+    if (filled && outlined && fill[0] == v->stroke[0] && fill[1] == v->stroke[1] && fill[2] == v->stroke[2]) {
+        areas[n++] = {3, v->stroke};
     } else {
-        return true;   // nothing to see
+        if (filled) areas[n++] = {1, fill};
+        if (outlined) areas[n++] = {2, v->stroke};
     }
-    const double miter = cairo_get_miter_limit(cr);
-    std::vector<double> key = {double(what), double(w), double(h), what == 1 ? 0.0 : v->pen, miter, double(outline.size())};
-    key.insert(key.end(), outline.begin(), outline.end());
     if (!v->stamps) v->stamps = new gi_stamps;
     gi_stamps* st = v->stamps;
     if (!st->face) {
         st->face = cairo_user_font_face_create();
+        cairo_user_font_face_set_init_func(st->face, init_marks);
         cairo_user_font_face_set_render_glyph_func(st->face, render_mark);
         auto* made = new outline_table;
         if (cairo_font_face_set_user_data(st->face, &outlines_key, made,
@@ -632,104 +679,42 @@ bool glyph_mark(ginfo* gi, cairo_t* cr, const std::vector<int>& outline, int w, 
         else
             st->outlines = made;
     }
-    auto* table = static_cast<outline_table*>(st->outlines);
-    if (!table) return false;
-    std::size_t index = 0;
-    while (index < table->keys.size() && table->keys[index] != key) ++index;
-    if (index == table->keys.size()) {
-        if (index == glyphs_most) return false;
-        std::vector<outline_piece> pieces;
-        if (!mark_outline(what, outline, w, h, v->pen, miter, &pieces)) return false;
-        table->keys.push_back(std::move(key));
-        table->glyphs.push_back(std::move(pieces));
-    }
-    if (!st->pending.empty() && (st->pending_rgb[0] != rgb[0] || st->pending_rgb[1] != rgb[1] || st->pending_rgb[2] != rgb[2]))
-        flush_marks(v);
-    if (st->pending.size() == run_most) flush_marks(v);
-    st->pending_rgb[0] = rgb[0], st->pending_rgb[1] = rgb[1], st->pending_rgb[2] = rgb[2];
-    st->pending.push_back({index, double(ox), double(oy)});
-    return true;
-}
+    if (!st->outlines) return false;
+    const double miter = cairo_get_miter_limit(cr);
+    unsigned long index[2];
+    for (int k = 0; k < n; ++k)
+        if (!glyph_of(st, areas[k].what, outline, w, h, v->pen, miter, &index[k])) return false;
 
-// On a PDF or PostScript surface a marker is drawn once into a recording surface and each
-// point paints that recording at its place: the document then holds the shape once (a form
-// object) and a reference to it per point, instead of every point's path, and cairo's page
-// recording keeps one paint per point instead of a fill and a stroke with their paths. The
-// shape is the one the direct drawing makes (the same path, at the same place, filled and
-// stroked with the same state); shade-pattern fills, whose tiles are fixed to the page, are
-// drawn directly. outline: the shape's points relative to (ox, oy) for a polygon, or empty for
-// an oval of w x h.
-constexpr std::size_t shapes_kept = 32;
-
-bool stamp_vector(ginfo* gi, cairo_t* cr, const std::vector<int>& outline, int w, int h, int ox, int oy)
-{
-    gi_view* v = gi_view_of(gi);
-    const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr));
-    if (type != CAIRO_SURFACE_TYPE_PDF && type != CAIRO_SURFACE_TYPE_PS) return false;
-    if ((v->fill_pattern >= 0 && v->fill_pattern <= 8 && gi->fill_alpha > 0) || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
-        return false;
-    std::vector<double> key = {double(outline.size()), double(w), double(h), v->pen, double(gi->fill_color.red),
-                               double(gi->fill_color.green), double(gi->fill_color.blue), gi->fill_alpha,
-                               v->stroke[0], v->stroke[1], v->stroke[2], v->stroke[3],
-                               double(cairo_get_line_join(cr)), cairo_get_miter_limit(cr),
-                               double(cairo_get_antialias(cr)), double(cairo_get_fill_rule(cr)), cairo_get_tolerance(cr)};
-    key.insert(key.end(), outline.begin(), outline.end());
-    if (!v->stamps) v->stamps = new gi_stamps;
-    auto& shapes = v->stamps->shapes;
-    cairo_surface_t* rec = nullptr;
-    for (auto& e : shapes)
-        if (e.key == key) {
-            rec = e.recording;
-            break;
-        }
-    if (!rec) {
-        // room for the pen and for miter points (at most miter limit x half the pen out)
-        double lo_x = 0, lo_y = 0, hi_x = w, hi_y = h;
+    // a run of the same colours, of at most so many marks; two colours: of marks apart
+    bool same = st->pending.size() == std::size_t(n);
+    for (int k = 0; same && k < n; ++k)
+        same = std::equal(areas[k].rgb, areas[k].rgb + 3, st->pending[std::size_t(k)].rgb);
+    if (!same) flush_marks(v);
+    if (n == 2) {
+        int lo_x = 0, lo_y = 0, hi_x = w, hi_y = h;
         for (std::size_t i = 0; i + 1 < outline.size(); i += 2) {
-            lo_x = std::min<double>(lo_x, outline[i]), hi_x = std::max<double>(hi_x, outline[i]);
-            lo_y = std::min<double>(lo_y, outline[i + 1]), hi_y = std::max<double>(hi_y, outline[i + 1]);
+            lo_x = std::min(lo_x, outline[i]), hi_x = std::max(hi_x, outline[i]);
+            lo_y = std::min(lo_y, outline[i + 1]), hi_y = std::max(hi_y, outline[i + 1]);
         }
-        const double m = std::ceil(v->pen / 2 * std::max(1.0, cairo_get_miter_limit(cr))) + 2;
-        const cairo_rectangle_t extents = {lo_x - m, lo_y - m, hi_x - lo_x + 2 * m + 1, hi_y - lo_y + 2 * m + 1};
-        rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-        cairo_t* sc = cairo_create(rec);
-        cairo_set_line_join(sc, cairo_get_line_join(cr));
-        cairo_set_miter_limit(sc, cairo_get_miter_limit(cr));
-        cairo_set_antialias(sc, cairo_get_antialias(cr));
-        cairo_set_fill_rule(sc, cairo_get_fill_rule(cr));
-        cairo_set_tolerance(sc, cairo_get_tolerance(cr));
-        cairo_set_line_cap(sc, cairo_get_line_cap(cr));
-        if (outline.empty()) {
-            oval_path(sc, c(0), c(0), w, h);
-        } else {
-            cairo_move_to(sc, c(outline[0]), c(outline[1]));
-            for (std::size_t i = 2; i + 1 < outline.size(); i += 2) cairo_line_to(sc, c(outline[i]), c(outline[i + 1]));
-            cairo_close_path(sc);
+        const int m = static_cast<int>(std::ceil(v->pen / 2 * std::max(1.0, miter))) + 2;
+        const std::array<int, 4> box = {ox + lo_x - m, oy + lo_y - m, ox + hi_x + m, oy + hi_y + m};
+        bool apart = st->boxes.size() < boxed_most;
+        for (std::size_t i = 0; apart && i < st->boxes.size(); ++i) {
+            const auto& b = st->boxes[i];
+            apart = box[2] < b[0] || b[2] < box[0] || box[3] < b[1] || b[3] < box[1];
         }
-        set_rgb(sc, gi->fill_color, gi->fill_alpha);
-        cairo_fill_preserve(sc);
-        cairo_set_source_rgba(sc, v->stroke[0], v->stroke[1], v->stroke[2], v->stroke[3]);
-        cairo_set_line_width(sc, v->pen);
-        cairo_stroke(sc);
-        cairo_destroy(sc);
-        if (cairo_surface_status(rec) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(rec);
-            return false;
-        }
-        if (shapes.size() == shapes_kept) {
-            cairo_surface_destroy(shapes.front().recording);
-            shapes.erase(shapes.begin());
-        }
-        shapes.push_back({std::move(key), rec});
+        if (!apart) flush_marks(v);
+        st->boxes.push_back(box);
+    } else if (!st->pending.empty() && st->pending[0].glyphs.size() == run_most) {
+        flush_marks(v);
     }
-    cairo_save(cr);
-    cairo_set_source_surface(cr, rec, ox, oy);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    if (st->pending.empty())
+        for (int k = 0; k < n; ++k) st->pending.push_back({{areas[k].rgb[0], areas[k].rgb[1], areas[k].rgb[2]}, {}});
+    for (int k = 0; k < n; ++k) st->pending[std::size_t(k)].glyphs.push_back({index[k], double(ox), double(oy)});
     return true;
 }
 
-// A marker's polygon stamped at its first point (gdraw's vector stamps).
+// A marker's polygon as glyphs placed at its first point.
 bool stamp_polygon(ginfo* gi, cairo_t* cr, const int* xy, int n)
 {
     std::vector<int> outline(static_cast<std::size_t>(2 * n));
@@ -737,9 +722,7 @@ bool stamp_polygon(ginfo* gi, cairo_t* cr, const int* xy, int n)
         outline[static_cast<std::size_t>(2 * i)] = xy[2 * i] - xy[0];
         outline[static_cast<std::size_t>(2 * i + 1)] = xy[2 * i + 1] - xy[1];
     }
-    if (glyph_mark(gi, cr, outline, 0, 0, xy[0], xy[1])) return true;
-    flush_marks(gi_view_of(gi));
-    return stamp_vector(gi, cr, outline, 0, 0, xy[0], xy[1]);
+    return glyph_mark(gi, cr, outline, 0, 0, xy[0], xy[1]);
 }
 
 }  // namespace
@@ -752,7 +735,6 @@ void XFillStrokeOval(ginfo* gi, int l, int t, int r, int b)
     if (glyph_mark(gi, cr, {}, r - l, b - t, l, t)) return;
     flush_marks(gi_view_of(gi));
     if (stamp_oval(gi, cr, l, t, r - l, b - t)) return;
-    if (stamp_vector(gi, cr, {}, r - l, b - t, l, t)) return;
     aside keep(cr);
     oval_path(cr, c(l), c(t), r - l, b - t);
     fill_stroke(gi, cr);
