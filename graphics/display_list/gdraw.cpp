@@ -13,6 +13,7 @@
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "graphics/display_list/gwin_internal.h"
+#include "graphics/display_list/markglyph_internal.h"
 
 gi_view* gi_view_image(int w, int h)
 {
@@ -458,12 +459,6 @@ bool stamp_oval(ginfo* gi, cairo_t* cr, int l, int t, int w, int h)
 // the same pixels in any order. Translucent markers, shade-pattern fills and any area not
 // written so are drawn as before.
 
-struct outline_piece {
-    bool circle;
-    double cx, cy, r;                 // a circle
-    std::vector<double> points;       // or a closed polygon
-};
-
 struct outline_table {
     std::vector<std::vector<double>> keys;
     std::vector<std::vector<outline_piece>> glyphs;
@@ -475,32 +470,14 @@ cairo_status_t render_mark(cairo_scaled_font_t* font, unsigned long glyph, cairo
 {
     auto* table = static_cast<outline_table*>(cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &outlines_key));
     if (!table || glyph >= table->glyphs.size()) return CAIRO_STATUS_SUCCESS;
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    double lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0;
-    bool first = true;
-    auto cover = [&](double x0, double y0, double x1, double y1) {
-        lo_x = first ? x0 : std::min(lo_x, x0), lo_y = first ? y0 : std::min(lo_y, y0);
-        hi_x = first ? x1 : std::max(hi_x, x1), hi_y = first ? y1 : std::max(hi_y, y1);
-        first = false;
-    };
-    for (const outline_piece& p : table->glyphs[glyph]) {
-        cairo_new_sub_path(cr);
-        if (p.circle) {
-            cairo_arc(cr, p.cx, p.cy, p.r, 0, 2 * M_PI);
-            cover(p.cx - p.r, p.cy - p.r, p.cx + p.r, p.cy + p.r);
-        } else {
-            cairo_move_to(cr, p.points[0], p.points[1]);
-            for (std::size_t i = 2; i + 1 < p.points.size(); i += 2) cairo_line_to(cr, p.points[i], p.points[i + 1]);
-            for (std::size_t i = 0; i + 1 < p.points.size(); i += 2) cover(p.points[i], p.points[i + 1], p.points[i], p.points[i + 1]);
-        }
-        cairo_close_path(cr);
-    }
+    double box[4];
+    trace_outline(cr, table->glyphs[glyph], box);
     cairo_fill(cr);
     // the box a document clips the glyph to: the outlines with a unit to spare
-    extents->x_bearing = std::floor(lo_x) - 1;
-    extents->y_bearing = std::floor(lo_y) - 1;
-    extents->width = std::ceil(hi_x) + 1 - extents->x_bearing;
-    extents->height = std::ceil(hi_y) + 1 - extents->y_bearing;
+    extents->x_bearing = std::floor(box[0]) - 1;
+    extents->y_bearing = std::floor(box[1]) - 1;
+    extents->width = std::ceil(box[2]) + 1 - extents->x_bearing;
+    extents->height = std::ceil(box[3]) + 1 - extents->y_bearing;
     extents->x_advance = extents->y_advance = 0;
     return CAIRO_STATUS_SUCCESS;
 }
@@ -512,83 +489,6 @@ cairo_status_t init_marks(cairo_scaled_font_t*, cairo_t*, cairo_font_extents_t* 
     extents->ascent = extents->descent = extents->height = 65536;
     extents->max_x_advance = extents->max_y_advance = 65536;
     return CAIRO_STATUS_SUCCESS;
-}
-
-// The polygon pts (x, y pairs) moved out by d along each edge's outward normal, corners mitred
-// as the stroker mitres them; false when it is not a convex polygon with edges of some length,
-// when a corner would pass the miter limit (the stroker bevels it), or, for d < 0, when the inner
-// edge folds over (the outline then covers the whole inside).
-bool offset_polygon(const std::vector<double>& pts, double d, double miter_limit, std::vector<double>* out)
-{
-    const std::size_t n = pts.size() / 2;
-    if (n < 3) return false;
-    double area = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t j = (i + 1) % n;
-        area += pts[2 * i] * pts[2 * j + 1] - pts[2 * j] * pts[2 * i + 1];
-    }
-    if (std::fabs(area) < 1e-9) return false;
-    const double turn = area > 0 ? 1 : -1;
-    std::vector<double> nx(n), ny(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t j = (i + 1) % n;
-        const double dx = pts[2 * j] - pts[2 * i], dy = pts[2 * j + 1] - pts[2 * i + 1], len = std::hypot(dx, dy);
-        if (len < 1e-9) return false;
-        nx[i] = turn * dy / len, ny[i] = -turn * dx / len;
-    }
-    out->assign(2 * n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t h = (i + n - 1) % n, j = (i + 1) % n;
-        const double cross = (pts[2 * i] - pts[2 * h]) * (pts[2 * j + 1] - pts[2 * i + 1]) -
-                             (pts[2 * i + 1] - pts[2 * h + 1]) * (pts[2 * j] - pts[2 * i]);
-        if (cross * turn <= 0) return false;   // not convex
-        const double dot = nx[h] * nx[i] + ny[h] * ny[i];
-        if (2 / (1 + dot) > miter_limit * miter_limit) return false;   // 1/sin(half the corner)^2
-        (*out)[2 * i] = pts[2 * i] + (nx[h] + nx[i]) * d / (1 + dot);
-        (*out)[2 * i + 1] = pts[2 * i + 1] + (ny[h] + ny[i]) * d / (1 + dot);
-    }
-    if (d < 0)
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t j = (i + 1) % n;
-            const double ex = (*out)[2 * j] - (*out)[2 * i], ey = (*out)[2 * j + 1] - (*out)[2 * i + 1];
-            const double ox = pts[2 * j] - pts[2 * i], oy = pts[2 * j + 1] - pts[2 * i + 1];
-            if (ex * ox + ey * oy <= 0) return false;
-        }
-    return true;
-}
-
-// The glyph outline of a marker: fill, outline, or both in one colour (what: 1 fill, 2 outline,
-// 3 both); outline empty for an oval of w x h at (0.5, 0.5), else the polygon's points. False
-// when the area cannot be written as outlines.
-bool mark_outline(int what, const std::vector<int>& outline, int w, int h, double pen, double miter_limit,
-                  std::vector<outline_piece>* pieces)
-{
-    const double half = pen / 2;
-    if (outline.empty()) {
-        if (what != 1 && w != h) return false;   // an oval's outline is no oval
-        if (what == 1 && w != h) {
-            // the filled ellipse as a polygon would differ: only circles
-            return false;
-        }
-        const double r = w / 2.0, cx = 0.5 + r, cy = 0.5 + r;
-        if (what == 1) pieces->push_back({true, cx, cy, r, {}});
-        else pieces->push_back({true, cx, cy, r + half, {}});
-        if (what == 2 && r - half > 0) pieces->push_back({true, cx, cy, r - half, {}});
-        return true;
-    }
-    std::vector<double> pts;
-    for (int v : outline) pts.push_back(v + 0.5);
-    if (what == 1) {
-        std::vector<double> check;
-        if (!offset_polygon(pts, 0, miter_limit, &check)) return false;
-        pieces->push_back({false, 0, 0, 0, pts});
-        return true;
-    }
-    std::vector<double> outer, inner;
-    if (!offset_polygon(pts, half, miter_limit, &outer)) return false;
-    pieces->push_back({false, 0, 0, 0, outer});
-    if (what == 2 && offset_polygon(pts, -half, miter_limit, &inner)) pieces->push_back({false, 0, 0, 0, inner});
-    return true;
 }
 
 void flush_marks(gi_view* v)
