@@ -462,6 +462,7 @@ bool stamp_oval(ginfo* gi, cairo_t* cr, int l, int t, int w, int h)
 struct outline_table {
     std::vector<std::vector<double>> keys;
     std::vector<std::vector<outline_piece>> glyphs;
+    std::size_t last = 0;   // the glyph met last
 };
 
 const cairo_user_data_key_t outlines_key = {};
@@ -524,18 +525,32 @@ bool glyph_of(gi_stamps* st, int what, const std::vector<int>& outline, int w, i
               unsigned long* index)
 {
     auto* table = static_cast<outline_table*>(st->outlines);
-    std::vector<double> key = {double(what), double(w), double(h), what == 1 ? 0.0 : pen, miter, double(outline.size())};
-    key.insert(key.end(), outline.begin(), outline.end());
-    std::size_t k = 0;
-    while (k < table->keys.size() && table->keys[k] != key) ++k;
-    if (k == table->keys.size()) {
-        if (k == glyphs_most) return false;
-        std::vector<outline_piece> pieces;
-        if (!mark_outline(what, outline, w, h, pen, miter, &pieces)) return false;
-        table->keys.push_back(std::move(key));
-        table->glyphs.push_back(std::move(pieces));
+    // markers mostly repeat the last few shapes: the key is built on the stack and the glyphs
+    // met last are looked at first
+    double key[6 + 16];
+    const std::size_t len = 6 + std::min<std::size_t>(outline.size(), 16);
+    if (outline.size() > 16) return false;
+    key[0] = what, key[1] = w, key[2] = h, key[3] = what == 1 ? 0.0 : pen, key[4] = miter, key[5] = double(outline.size());
+    for (std::size_t i = 0; i < outline.size(); ++i) key[6 + i] = outline[i];
+    auto same = [&](std::size_t k) {
+        return table->keys[k].size() == len && std::equal(key, key + len, table->keys[k].begin());
+    };
+    const std::size_t n = table->keys.size();
+    for (std::size_t back = 0; back < n; ++back) {
+        const std::size_t k = (table->last + n - back) % n;
+        if (same(k)) {
+            table->last = k;
+            *index = k;
+            return true;
+        }
     }
-    *index = k;
+    if (n == glyphs_most) return false;
+    std::vector<outline_piece> pieces;
+    if (!mark_outline(what, outline, w, h, pen, miter, &pieces)) return false;
+    table->keys.emplace_back(key, key + len);
+    table->glyphs.push_back(std::move(pieces));
+    table->last = n;
+    *index = n;
     return true;
 }
 
