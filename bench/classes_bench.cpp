@@ -13,6 +13,8 @@
 #include "engine/interp/settings.h"
 #include "engine/output/output_state.h"
 #include "graphics/classes/classes.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 static double seconds_since(std::chrono::steady_clock::time_point t0)
 {
@@ -21,6 +23,7 @@ static double seconds_since(std::chrono::steady_clock::time_point t0)
 
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     std::string dir = argc > 2 ? argv[2] : ".";
     if (::chdir(dir.c_str()) != 0) return 1;

@@ -4,9 +4,12 @@
 // output on stdout (list and the like), so a script can send that output elsewhere.
 #include <cstdlib>
 #include "bench/commands.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     if (argc < 3) return 2;
     if (!bench_data(std::atol(argv[1]), std::strtoull(argv[2], nullptr, 10))) return 1;
     for (int i = 3; i < argc; ++i) {

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "gui/copytext.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     std::vector<std::string> lines;
     lines.reserve(200000);
     char buf[256];

@@ -25,7 +25,7 @@ t_pre=$(timed 'timer on 1' 'preserve' 'restore, not' 'timer off 1')
 t_edit=$(timed 'timer on 1' 'edit' '@@ close dataeditor' 'timer off 1')
 bench_row "preserve of $n x 10 doubles" Nexum "$t_pre"
 bench_row "edit opened and closed on $n x 10 doubles" Nexum "$t_edit"
-bench_build "$bench_top/bench/dataeditor_bench.cpp" "$work/dataeditor_bench" &&
+bench_build "$bench_top/bench/dataeditor_bench.cpp" "$work/dataeditor_bench" $(bench_qt_flags) &&
   $bench_pin "$work/dataeditor_bench" "$n" 2>&1 >/dev/null | bench_show
 if have_numpy; then
   $bench_pin $bench_py - "$n" <<'PY' | bench_show

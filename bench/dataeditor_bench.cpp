@@ -13,9 +13,12 @@
 // The grid's state without its window: its source is compiled into this driver, which links the
 // engine and the console only.
 #include "gui/editgrid.cpp"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     long n = argc > 1 ? std::atol(argv[1]) : 10000000;
     if (!bench_data(n, 100)) return 1;
     for (int k = 1; k <= 10; ++k) {

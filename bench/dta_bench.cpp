@@ -12,6 +12,8 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 static double seconds_since(std::chrono::steady_clock::time_point t0)
 {
@@ -42,6 +44,7 @@ static void make(int nobs_, bool mixed)
 
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     int n = argc > 1 ? std::atoi(argv[1]) : 10000000;
     const char* dir = argc > 2 ? argv[2] : ".";
     s_outlev = 5;

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "engine/output/output.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     const int n = 2000000;
     std::vector<double> data(n), ints(n);
     std::mt19937_64 rng(1);

@@ -11,12 +11,15 @@ trap 'rm -rf "$work"' EXIT
 cat > "$work/gen.cpp" <<'CPP'
 #include <cstring>
 #include "bench/commands.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 static double since(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     long n = std::atol(argv[1]);
     if (!bench_data(n, 40)) return 1;
     const char* lines[] = {

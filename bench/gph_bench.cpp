@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "graphics/display_list/display_list.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ unsigned char counting(void*, int code)
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     const int n = 1000000;
     static ginfo gi{};
     gi_zap_ginfo(&gi);

@@ -13,6 +13,8 @@
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ double secs(std::chrono::steady_clock::time_point t0)
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     const std::vector<pt> dots = points(n, 1), a = points(n, 2), b = points(n, 3);
     static ginfo gi{};
     gi_zap_ginfo(&gi);

@@ -7,7 +7,9 @@
 #   have_r / have_numpy        whether that peer is installed (a missing peer is skipped)
 #   bench_pin / bench_py       a prefix that runs both sides on one processor; python3 with numpy
 #   NEXUM                      the built executable (build/nexum unless set)
-#   bench_build SRC OUT        compiles a C++ driver SRC against every engine library into OUT
+#   bench_build SRC OUT [FLAG...]  compiles a C++ driver SRC against every engine library into
+#                              OUT, with the compiler and linker flags given (a driver that takes
+#                              in a gui/ source names Qt's: bench_qt_flags)
 #   bench_commands N BYTES LINE...  times command lines over N observations (commands_bench.cpp;
 #                              '=' before a line: set-up, not timed; '!': its output is shown)
 #                              and prints their rows
@@ -64,7 +66,8 @@ have_r() { command -v Rscript >/dev/null 2>&1; }
 have_numpy() { python3 -c 'import numpy' >/dev/null 2>&1; }
 
 bench_build() {
-  local libs
+  local src=$1 out=$2 libs
+  shift 2
   # The engine and the console's front end; the windowed programs' libraries are Qt's business.
   libs=$(find "$BENCH_BUILD" \( -name 'libnx_*.a' -o -name 'libdialog_controls.a' \) \
     -not -path '*/gui/*' -not -path '*/cocoa/*' -not -path '*/carbon/*' | sort)
@@ -72,10 +75,14 @@ bench_build() {
   local takein
   takein=$(nm -g --defined-only $libs 2>/dev/null | awk '$2 == "T" && $3 ~ /^lumo_.*_link$/ {print "-Wl,--undefined=" $3}')
   # The engine's xerbla_ and its Break layer over BLAS are exported as nexum exports them.
-  g++ -std=c++20 -O2 -I"$bench_top" "$1" -o "$2" $takein -Wl,--start-group $libs -Wl,--end-group \
+  g++ -std=c++20 -O2 -I"$bench_top" "$src" -o "$out" $takein -Wl,--start-group $libs -Wl,--end-group \
     -Wl,--dynamic-list="$bench_top/engine/numerics/blasguard.dynlist" \
-    $(pkg-config --cflags --libs cairo libtiff-4 libjpeg libgif) -ledit $(pkg-config --libs minizip zlib) -ldl -lpthread $(pkg-config --libs lapack blas 2>/dev/null || true)
+    $(pkg-config --cflags --libs cairo libtiff-4 libjpeg libgif) -ledit $(pkg-config --libs minizip zlib) -ldl -lpthread $(pkg-config --libs lapack blas 2>/dev/null || true) "$@"
 }
+
+# Qt Core's flags for a driver that compiles a gui/ source holding Qt's names (enum values,
+# no widgets): position-independent code, as Qt's headers ask, and the library for its tag.
+bench_qt_flags() { echo "-fPIC $(pkg-config --cflags --libs Qt6Core)"; }
 
 bench_commands() {
   # The driver goes into the script's own fresh folder ($work), or one of its own: never a

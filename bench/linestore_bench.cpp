@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/output/output.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ double secs(std::chrono::steady_clock::time_point a)
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     const int n = 100000;
     infbuf_store* s = infbufopen(4096);
     if (!s) return 1;

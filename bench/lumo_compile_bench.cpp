@@ -9,9 +9,12 @@
 #include "lumo/compiler/compiler.h"
 #include "lumo/compiler/compiler_state.h"
 #include "lumo/runtime/runtime.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     if (init_reswords() || init_bis()) return 1;
     const char line[] = "x1 = (1 + y) * z - w / 3";
     char buf[sizeof line];

@@ -7,6 +7,8 @@
 #include "lumo/builtins_core/builtins_core.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 double seconds_since(std::chrono::steady_clock::time_point t0)
@@ -17,6 +19,7 @@ double seconds_since(std::chrono::steady_clock::time_point t0)
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     lumostakinit();
     double best = 1e9, sink = 0;
     for (int r = 0; r < 5; ++r) {

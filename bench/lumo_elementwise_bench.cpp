@@ -11,6 +11,8 @@
 #include "lumo/compiler/registry.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 using clk = std::chrono::steady_clock;
@@ -37,6 +39,7 @@ lumo_matrix* scalar(double v)
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     lumostakinit();
     if (init_bis()) return 1;
     init_cbilist();

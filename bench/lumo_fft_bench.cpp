@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "bench/lumo_builtin.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 // The problem of size m that the scipy side builds the same way: V with unit diagonal and
@@ -23,6 +25,7 @@ void problem(int m, lumo_matrix** x, lumo_matrix** V)
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     if (!lumo_bench_start()) return 1;
 
     const int64_t n = int64_t(1) << 20;

@@ -12,6 +12,8 @@
 
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 double seconds_since(std::chrono::steady_clock::time_point t0)
@@ -46,6 +48,7 @@ void swapped_copy(const char* from, const char* to)
 
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     if (argc < 3) return 2;
     std::string mpath = argv[1], tpath = argv[2];
     m_rtfidx_init();

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "bench/lumo_builtin.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 // The same pseudo-random matrix as the numpy side: sin of a scrambled index, plus shift on
@@ -21,6 +23,7 @@ lumo_matrix* make(const char* name, int rows, int cols, double shift)
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     if (!lumo_bench_start()) return 1;
     m_speed = 1;
     const int n = 2000;

@@ -9,6 +9,8 @@
 #include "lumo/runtime/lumoasm.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 using namespace lumo_op;
 
@@ -37,6 +39,7 @@ double best_of(int32_t op, int reps)
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     lumostakinit();
     std::mt19937_64 gen(1);
     std::uniform_real_distribution<double> u(0, 1);

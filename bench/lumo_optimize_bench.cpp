@@ -12,6 +12,8 @@
 #include "lumo/compiler/registry.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ double run(const char* stmt)
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     if (init_reswords() || init_bis()) return 1;
     init_cbilist();
     m_mayreadcons = 1;

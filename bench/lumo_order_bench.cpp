@@ -4,9 +4,12 @@
 #include <cstdio>
 
 #include "bench/lumo_builtin.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     if (!lumo_bench_start()) return 1;
     const int n = 10000000;
     lumo_matrix* X = m_mkmat("X", lumo_real, n, 2);

@@ -10,6 +10,8 @@
 #include "lumo/compiler/registry.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 double best_of(const char* name, lumo_matrix* x)
@@ -30,6 +32,7 @@ double best_of(const char* name, lumo_matrix* x)
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     lumostakinit();
     if (init_bis()) return 1;
     init_cbilist();

@@ -12,6 +12,8 @@
 #include "lumo/compiler/registry.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 constexpr int n = 1000000;
@@ -44,6 +46,7 @@ double best_of(const char* name, std::vector<lumo_matrix*> args)
 
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     lumostakinit();
     if (init_bis()) return 1;
     init_cbilist();

@@ -7,9 +7,12 @@
 
 #include "lumo/compiler/compiler_state.h"
 #include "lumo/compiler/tokenizer.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     init_reswords();
     const char line[] = "x1 = (1 + y) * z - w / 3";
     char buf[sizeof line];

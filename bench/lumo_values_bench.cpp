@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "lumo/runtime/runtime.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 double seconds_since(std::chrono::steady_clock::time_point t0)
@@ -15,6 +17,7 @@ double seconds_since(std::chrono::steady_clock::time_point t0)
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     // 1e7 scalar temporaries, each made and released (as every scalar operation does)
     const int n = 10000000;
     double sink = 0;

@@ -7,6 +7,8 @@
 #include "lumo/runtime/lumoasm.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 using namespace lumo_op;
 
@@ -19,6 +21,7 @@ double seconds_since(std::chrono::steady_clock::time_point t0)
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     lumostakinit();
     lumoasm a;
     a.w({opfind, 1}).name("s").w({opfind, 1}).name("i");

@@ -14,6 +14,8 @@
 #include "lumo/compiler/registry.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ template <class F> double best_of(F f)
 
 int main()
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     lumostakinit();
     if (init_bis()) return 1;
     init_cbilist();

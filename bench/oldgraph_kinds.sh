@@ -9,10 +9,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/ok.cpp" <<'CPP'
 #include "bench/commands.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 #include "graphics/display_list/display_list.h"
 static unsigned char quiet(void*, int code) { return code == 15 ? 1 : 0; }
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     const long m = std::atol(argv[1]);
     if (!bench_data(m, 56)) return 1;
     bench_command("generate double x = mod(_n * 104729, 999983) / 3");

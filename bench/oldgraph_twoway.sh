@@ -11,12 +11,15 @@ trap 'rm -rf "$work"' EXIT
 cat > "$work/og.cpp" <<'CPP'
 #include <chrono>
 #include "bench/commands.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 #include "engine/data/data.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/oldgraph/quart.h"
 static unsigned char quiet(void*, int code) { return code == 15 ? 1 : 0; }
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     const long n = std::atol(argv[1]), m = std::atol(argv[2]);
     if (!bench_data(n, 48)) return 1;
     bench_command("generate double x = mod(_n * 104729, 999983) / 3");

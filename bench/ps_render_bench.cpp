@@ -11,6 +11,8 @@
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gprefs.h"
 #include "graphics/display_list/gps.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ double eps(ginfo* gi, const std::string& path, Draw draw)
 
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     const std::string dir = argc > 1 ? argv[1] : "/tmp";
     // The serset: x and y uniform over the unit square, as R's runif.
     serinit_begin();

@@ -3,7 +3,8 @@
 # with the time of Nexum, R and numpy/pandas, and Nexum's ratio to the faster peer; every time
 # is the best of the runs, all taken in this one invocation. Where a script measures the
 # row-store limit (the same work as a plain C loop over the records of the data area), it is a
-# row of its own under its operation. Lines a script prints outside its rows follow the table.
+# row of its own under its operation. Lines a script prints outside its rows follow the table:
+# those that end in a time ("LABEL  1.234 s") as the best of the runs, the others from the first.
 # Usage: bash bench/run.sh [runs] [script...]   (default 3 runs of every script)
 #   BENCH_BUILD=<folder> times the nexum and libraries of another build (default build/).
 #   BENCH_PIN=1 runs every script, peers included, on one processor (lib.sh's bench_pin), so
@@ -27,14 +28,22 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 : > "$work/rows"
+: > "$work/plain"
 for s in "${scripts[@]}"; do
   name=$(basename "$s" .sh)
   for ((r = 1; r <= runs; r++)); do
     echo "bench/run.sh: $name, run $r of $runs" >&2
     BENCH_ROWS=1 ${pin:-} bash "$s" > "$work/out" 2> "$work/err"
     awk -F'\t' -v s="$name" '$1 == "row" {print s "\t" $2 "\t" $3 "\t" $4}' "$work/out" >> "$work/rows"
+    # A plain line that ends in a time ("LABEL  1.234 s") is a timing like a row: it is kept
+    # from every run, to show the best; other plain lines and notes are kept from the first.
+    grep -v "^row	" "$work/out" | awk -F'\t' -v s="$name" -v r="$r" '
+      match($0, /[ \t]+[0-9]+(\.[0-9]*)?[ \t]*s$/) {
+        t = substr($0, RSTART); sub(/^[ \t]+/, "", t); sub(/[ \t]*s$/, "", t)
+        print s "\t" substr($0, 1, RSTART - 1) "\t" t >> "'"$work/plain"'"; next
+      }
+      r == 1 {print s ": " $0 >> "'"$work/other"'"}'
     if [ "$r" -eq 1 ]; then
-      grep -v "^row	" "$work/out" | sed "s/^/$name: /" >> "$work/other"
       grep -v '^obs was' "$work/err" | sed "s/^/$name: /" >> "$work/other"
     fi
   done
@@ -66,6 +75,15 @@ awk -F'\t' '
         printf "%-12s %-52s %s %9s %9s %s\n", "", "  row-store limit (plain C loop)", cell(k, "limit"), "", "", ratio(k, "limit")
     }
   }' "$work/rows"
+if [ -s "$work/plain" ]; then
+  echo
+  echo "plain timings (best of $runs runs, seconds):"
+  awk -F'\t' '
+    { key = $1 SUBSEP $2
+      if (!(key in best)) { order[++n] = key; script[key] = $1; label[key] = $2; best[key] = $3 + 0 }
+      else if ($3 + 0 < best[key]) best[key] = $3 + 0 }
+    END { for (i = 1; i <= n; i++) { k = order[i]; printf "%-12s %-62s %9.3f\n", script[k], label[k], best[k] } }' "$work/plain"
+fi
 if [ -s "$work/other" ]; then
   echo
   echo "other output (first run):"

@@ -9,8 +9,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/ser.cpp" <<'CPP'
 #include "bench/commands.h"
+#include "engine/interp/subsystem.h"
+#include "subsystems/subsystems.h"
 int main(int argc, char** argv)
 {
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
     long n = std::atol(argv[1]);
     if (!bench_data(n, 40)) return 1;
     bench_command("generate double y = mod(_n * 7919, 1000003) / 7");

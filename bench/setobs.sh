@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # set obs over ten double variables: every new observation gets missing values, beside numpy
-# filling an array of the same shape with NaN.
+# filling an array of the same shape with NaN in the same kind of fresh memory.
 # Usage: bash bench/setobs.sh [observations]   (default 10,000,000)
 # Installs nothing; a peer that is not installed is skipped.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -40,9 +40,20 @@ C
 cc -O2 "$work/touch.c" -o "$work/touch" && "$work/touch" "$n" | bench_show
 if have_numpy; then
   python3 - "$n" <<'PY' | bench_show
-import sys, time, numpy as np
+import sys, time, mmap, numpy as np
 n = int(sys.argv[1])
-a = time.perf_counter(); x = np.full((n, 10), np.nan); b = time.perf_counter()
+# The memory Nexum's data area is: fresh pages at a 2 MiB boundary, advised as huge pages
+# (np.full takes whatever the allocator hands back, fresh or reused, advised or not).
+a = time.perf_counter()
+size = n * 10 * 8
+m = mmap.mmap(-1, size + (2 << 20))
+buf = np.frombuffer(m, dtype=np.uint8)
+off = (-buf.ctypes.data) % (2 << 20)
+if hasattr(mmap, "MADV_HUGEPAGE"):
+    m.madvise(mmap.MADV_HUGEPAGE, off, size)
+x = buf[off:off + size].view(np.float64).reshape(n, 10)
+x.fill(np.nan)
+b = time.perf_counter()
 print(f"row\tset obs {n} over ten doubles\tnumpy\t{b - a:.4f}")
 PY
 else

@@ -3,7 +3,7 @@
 # and pandas in the same run; each line is the best of several runs.
 #   one double key (distinct values scattered by a multiplicative hash, the same everywhere),
 #   the same again when already in order, two keys (g x, a million groups), one key with
-#   ties (g: ten observations a group), bysort g: generate c = _N, by g: over sorted data,
+#   ties (g: ten observations a group), plain and stable, bysort g: generate c = _N, by g: over sorted data,
 #   a pass (count if) before and after a sort, and keep in 1/1000000.
 # Usage: bash bench/sort.sh [observations] [runs]
 # Set NEXUM_BEFORE to a second executable to time it beside the current one (its times go to
@@ -37,6 +37,8 @@ sort g x
 sort o
 sort g
 sort o
+sort g, stable
+sort o
 bysort g: generate c = _N
 by g: generate d = _N
 drop c d
@@ -46,7 +48,7 @@ DO
   echo "keep in 1/1000000"
 } > "$work/sort.do"
 labels=("count if (before sort)" "sort x" "count if (after sort)" "sort x (already sorted)" "" \
-  "sort g x" "" "sort g (ties)" "" "bysort g: gen c = _N" "by g: gen d = _N (sorted)" "" "")
+  "sort g x" "" "sort g (ties)" "" "sort g, stable (ties)" "" "bysort g: gen c = _N" "by g: gen d = _N (sorted)" "" "")
 per=${#labels[@]}
 # Prints "label seconds" for each timed line of the executable $1, the label the line's
 # place in a round ("keep" for the last).
@@ -84,6 +86,7 @@ out("sort x", best(function() order(x)))
 y <- sort(x); out("sort x (already sorted)", best(function() order(y)))
 out("sort g x", best(function() order(g, x)))
 out("sort g (ties)", best(function() order(g)))
+out("sort g, stable (ties)", best(function() order(g)))   # order() is stable
 out("keep in 1/1000000", best(function() x[1:1000000]))
 if (requireNamespace("data.table", quietly = TRUE)) {
   library(data.table); setDTthreads(1)
@@ -110,6 +113,7 @@ def best(f):
     return min(t)
 print('row\tsort x\tnumpy\t%.4f' % best(lambda: np.argsort(x, kind='quicksort')))
 print('row\tsort g x\tnumpy\t%.4f' % best(lambda: np.lexsort((x, g))))
+print('row\tsort g, stable (ties)\tnumpy\t%.4f' % best(lambda: np.argsort(g, kind='stable')))
 d3 = pd.DataFrame({'x': x, 'g': g, 'o': i})
 print('row\tsort x, whole table\tpandas\t%.4f' % best(lambda: d3.sort_values('x')))
 print('row\tsort g x, whole table\tpandas\t%.4f' % best(lambda: d3.sort_values(['g', 'x'])))

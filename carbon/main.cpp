@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <QFileInfo>
-#include <QString>
-
 #include "carbon/app/alerts.h"
 #include "carbon/app/carbon.h"
 #include "carbon/menus/menubar.h"
@@ -50,13 +47,12 @@ int main(int argc, char** argv)
     if (batch) carbon::setupmenusforbatchmode();
     if (!batch) {
         // A second start with files hands them to the copy that runs, as an open request.
-        std::vector<std::string> files;
-        int i = 1;
-        while (i < argc && argv[i][0] == '-') ++i;
-        for (; i < argc; ++i)
-            files.emplace_back(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath().toLocal8Bit().toStdString());
+        std::vector<std::string> documents = take_launch_documents(argc, argv);
+        std::vector<std::string> files = documents.empty() ? file_arguments(argc, argv) : documents;
         if (!files.empty() && hand_to_running_instance("nexum-carbon", files)) return 0;
         listen_for_instances("nexum-carbon", [](const std::vector<std::string>& paths) { HandleAEOpenDoc(paths, false); });
+        // The desktop's documents are opened once the windows are up.
+        keep_launch_documents(documents);
     }
     // The pump drains at most every 10 ms while the engine works: loops pump at every step.
     set_busy_pass_gap(10);

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include <QFileInfo>
-
 #include "engine/interp/interp.h"
 #include "engine/interp/startup.h"
 #include "engine/interp/subsystem.h"
@@ -40,13 +38,12 @@ int main(int argc, char** argv)
     NXApplicationMain(argc, argv, batch);
     if (!batch) {
         // A second start with files hands them to the copy that runs.
-        std::vector<std::string> files;
-        int i = 1;
-        while (i < argc && argv[i][0] == '-') ++i;
-        // The running copy has its own working folder: names go to it absolute.
-        for (; i < argc; ++i) files.emplace_back(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath().toLocal8Bit().toStdString());
+        std::vector<std::string> documents = take_launch_documents(argc, argv);
+        std::vector<std::string> files = documents.empty() ? file_arguments(argc, argv) : documents;
         if (!files.empty() && hand_to_running_instance("nexum64", files)) return 0;
         listen_for_instances("nexum64", application_open_request);
+        // The desktop's documents wait in the delegate until the windows are up.
+        if (!documents.empty()) application_open_request(documents);
     }
     driver_start(batch, submit_script_line);
     wi_echo_to_stdout(stdin_mode());

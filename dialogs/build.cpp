@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/dialogs_state.h"
 #include "dialogs/dlg_internal.h"
 #include "dialogs/rsrc_internal.h"
 #include "engine/base/codes.h"

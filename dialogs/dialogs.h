@@ -17,6 +17,7 @@ void init_dialog_system();
 // discard: every open dialog's window destroyed, then the table emptied (the objects are the
 // class system's to free).
 void zap_dialogs();
+int ndialogs_exist();   // dialogs in the table of current dialogs
 
 // ---- opening a dialog from the user interface ----------------------------------------------------
 // Menus, the Variables window, Viewer links and the graph editor: reads NAME.dlg along the ado

@@ -7,3 +7,4 @@ dialog_table curdialogs;
 int dialog_table::stride() { return older_build() ? 37 : 33; }
 int ndlgs = 0;
 int dlg_lastpos[4] = {0, 0, 0, 0};
+int nexum_maxdb = 50;

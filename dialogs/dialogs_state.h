@@ -17,3 +17,4 @@ extern int ndlgs;
 // The previous position read (x, y, width, height): relative position values refer to it. Kept
 // across readings.
 extern int dlg_lastpos[4];
+extern int nexum_maxdb;   // set maxdb: the dialogs the table of current dialogs keeps

@@ -3,9 +3,11 @@
 #include "gui/instance.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -16,6 +18,39 @@ namespace {
 std::function<void(const std::vector<std::string>&)> the_receiver;
 QLocalServer* server = nullptr;
 }  // namespace
+
+namespace {
+
+int first_file_argument(int argc, char** argv)
+{
+    int i = 1;
+    while (i < argc && argv[i][0] == '-') ++i;
+    return i;
+}
+
+std::string absolute(const char* arg)
+{
+    return QFileInfo(QString::fromLocal8Bit(arg)).absoluteFilePath().toLocal8Bit().toStdString();
+}
+
+}  // namespace
+
+std::vector<std::string> file_arguments(int argc, char** argv)
+{
+    std::vector<std::string> files;
+    for (int i = first_file_argument(argc, argv); i < argc; ++i) files.push_back(absolute(argv[i]));
+    return files;
+}
+
+std::vector<std::string> take_launch_documents(int& argc, char** argv)
+{
+    if (argc < 2 || std::strncmp(argv[1], "-psn", 4) != 0) return {};
+    int first = first_file_argument(argc, argv);
+    std::vector<std::string> docs = file_arguments(argc, argv);
+    argv[first] = nullptr;
+    argc = first;
+    return docs;
+}
 
 std::string instance_socket_path(const std::string& program)
 {

@@ -5,6 +5,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
+#include "net/net.h"
 #include "net/pkg.h"
 
 namespace {

@@ -28,11 +28,17 @@
 #include "net/net.h"
 #include "net/net_state.h"
 
-http_stream web;
 
 namespace {
 
-using steady = std::chrono::steady_clock;
+net_clock clock_hook = nullptr;
+
+// Seconds of the clock the waits and the progress bar go by.
+double now_s()
+{
+    if (clock_hook) return clock_hook();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 constexpr int wait_slice_ms = 20;
 constexpr int cache_uses = 20;   // one lookup serves the download and up to 21 more
@@ -138,13 +144,11 @@ int fail(int code)
     return seriousweberror;
 }
 
-long elapsed_s(steady::time_point start)
-{
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(steady::now() - start).count());
-}
+// Whole seconds since start.
+long elapsed_s(double start) { return static_cast<long>(now_s() - start); }
 
 // One slice of a wait: 0 go on, -2 Break, -3 time-out.
-int wait_slice(int sock, short events, steady::time_point start, int limit_s)
+int wait_slice(int sock, short events, double start, int limit_s)
 {
     pollfd p = {sock, events, 0};
     ::poll(&p, 1, wait_slice_ms);
@@ -164,7 +168,7 @@ int nbconnect(int sock, const sockaddr_in& addr)
         tracef("connect: SOCKET_ERROR: %d", errno);
         return -1;
     }
-    auto start = steady::now();
+    const double start = now_s();
     for (;;) {
         pollfd p = {sock, POLLOUT, 0};
         int n = ::poll(&p, 1, wait_slice_ms);
@@ -220,7 +224,7 @@ int sendtoserver(int sock, const std::string& text)
 {
     if (seriousweberror) return seriousweberror;
     size_t done = 0;
-    auto start = steady::now();
+    const double start = now_s();
     int r = 0;
     while (done < text.size()) {
         ssize_t n = nx_send(sock, text.data() + done, text.size() - done, MSG_NOSIGNAL);
@@ -271,7 +275,7 @@ int makerequest(const http_stream* st)
 // Reads from the socket: a count, 0 at the end of the data, -1 error, -2 Break, -3 time-out.
 int nbread(int sock, char* buf, int size)
 {
-    auto start = steady::now();
+    const double start = now_s();
     for (;;) {
         ssize_t n = ::recv(sock, buf, static_cast<size_t>(size), 0);
         if (n >= 0) return static_cast<int>(n);
@@ -371,11 +375,11 @@ bool progress_bar_due(double elapsed, long long got, long long length, bool olde
 
 namespace {
 
-void progress_step(long long got, long long length, steady::time_point start, bool* shown, int* value)
+void progress_step(long long got, long long length, double start, bool* shown, int* value)
 {
     if (length <= 0) return;
     if (!*shown) {
-        double secs = std::chrono::duration<double>(steady::now() - start).count();
+        double secs = now_s() - start;
         if (progress_bar_due(secs, got, length, older_build())) {
             show_progress(0);
             *shown = true;
@@ -397,7 +401,7 @@ int downloadfile(http_stream* st)
     if (seriousweberror) return seriousweberror;
     wrinit();
     entertain("receiving...");
-    auto start = steady::now();
+    const double start = now_s();
     static response_reader rd;
     rd.sock = st->sock;
     rd.pos = rd.fill = rd.endcode = 0;
@@ -502,6 +506,7 @@ int initwebdownload(http_stream* st)
 }
 
 void set_net_resolver(net_resolver r) { resolver = r; }
+void set_net_clock(net_clock c) { clock_hook = c; }
 
 void net_forget_host() { hostcache = host_cache{}; }
 

@@ -8,10 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
+#include <functional>
 #include <string>
-#include <thread>
 
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -233,34 +231,55 @@ TEST_F(Http, AddressesThatAreRefusedOrUnreachable)
     EXPECT_EQ(nx_copyfile(longurl.c_str(), "t.out", fl_quiet), 669);
 }
 
+// A clock for the waits that stands still until `moving` says that the wait has begun (the
+// request has reached the server; always, when not given), then moves a tenth of a second at
+// each reading and asks for a Break once it reaches break_at: slices are counted, not timed.
+struct stepping_clock {
+    static inline double now = 0, break_at = 1e9;
+    static inline std::function<bool()> moving;
+    explicit stepping_clock(std::function<bool()> m = nullptr)
+    {
+        now = 0;
+        break_at = 1e9;
+        moving = std::move(m);
+        set_net_clock([] {
+            if (!moving || moving()) now += 0.1;
+            if (now >= break_at) stopflag = 1;
+            return now;
+        });
+    }
+    ~stepping_clock()
+    {
+        set_net_clock(nullptr);
+        moving = nullptr;
+    }
+};
+
 TEST_F(Http, TimeOutAndBreakWhileWaiting)
 {
     nxtest::loopback_server srv(2, 20);
     srv.stalls.insert("/stall");
     srv.start();
+    size_t asked = 0;
+    stepping_clock clock([&] { return srv.requests().size() > asked; });
     readtimeout = 1;
-    auto t0 = std::chrono::steady_clock::now();
     std::string out;
     EXPECT_EQ(run_line("copy " + srv.url("/stall") + " t.out", &out), 2);
-    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(secs, 1.0);
-    EXPECT_LE(secs, 3.0);
+    // Given up a slice or two past the limit, not before it.
+    EXPECT_GE(clock.now, 1.0);
+    EXPECT_LE(clock.now, 1.5);
     EXPECT_NE(out.find("connection timed out -- see help r(2) for troubleshooting"), std::string::npos) << out;
 
+    // A Break 0.3 s into a wait of 30 s ends it at once.
     readtimeout = 30;
-    std::atomic<bool> done{false};
-    std::thread breaker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (!done) stopflag = 1;
-    });
-    t0 = std::chrono::steady_clock::now();
+    asked = 1;
+    clock.now = 0;
+    clock.break_at = 0.3;
     int rc = nx_copyfile(srv.url("/stall").c_str(), "t.out", fl_quiet);
-    secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    done = true;
-    breaker.join();
     stopflag = 0;
     EXPECT_EQ(rc, 1);
-    EXPECT_LT(secs, 0.3 + 0.1 + 0.2);
+    EXPECT_GE(clock.now, 0.3);
+    EXPECT_LT(clock.now, 1.0);
     EXPECT_FALSE(exists("t.out"));
 }
 
@@ -296,14 +315,13 @@ private:
 TEST_F(Http, ConnectTimeOut)
 {
     full_listener host;
+    stepping_clock clock;
     hosttimeout = 1;
     const std::string url = "http://127.0.0.1:" + std::to_string(host.port) + "/a";
-    auto t0 = std::chrono::steady_clock::now();
     std::string out;
     EXPECT_EQ(run_line("copy " + url + " t.out", &out), 2);
-    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(secs, 1.0);
-    EXPECT_LE(secs, 3.0);
+    EXPECT_GE(clock.now, 1.0);
+    EXPECT_LE(clock.now, 1.0 + 0.5);
     EXPECT_NE(out.find("connection timed out -- see help r(2) for troubleshooting"), std::string::npos) << out;
     EXPECT_FALSE(exists("t.out"));
 }

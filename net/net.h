@@ -6,6 +6,8 @@
 
 #include "engine/interp/adopath.h"
 
+struct http_stream;
+
 // ---- the maker's site -------------------------------------------------------------------------
 // NEXUM_SITE at start-up (a URL or an absolute directory), ending in "/"; by default
 // http://www.nexum.example/. The download site is this text; the news page, the bulletin and
@@ -84,10 +86,16 @@ int readcksumoffile(const char* path, cksum_record* r);
 int parsecksum(const char* text, size_t n, cksum_record* r);      // the reading of those bytes
 int comparecksum(const cksum_record* have, const cksum_record* want);   // 1 when they differ
 const char* findperiodorstart(const char* name);
-// verifycksum is declared with the file layer (engine/files/files.h), which runs it.
+// Checks a downloaded copy against the checksum file beside its URL: 0, 692, 616 or 639.
+int verifycksum(const char* url, const char* copy, int loud);
 
 // ---- the HTTP client (http.cpp) ----------------------------------------------------------------------
-// syswebget, rcofwc and initwebdownload are declared with the file layer (engine/files/files.h).
+// The file layer reaches these through the net's service row (engine/interp/services.h).
+int initwebdownload(http_stream* st);
+// Fetches http://host:port/path into st->fd: 0, or a failure code that rcofwc turns into a
+// return code and its message (none when quiet).
+int syswebget(http_stream* st, int loud);
+int rcofwc(int status, const char* name, int quiet);
 // Standard Base64 of text (no line breaks).
 std::string uucodeit(const std::string& text);
 // Progress and status of a download: the status field, echoed to the log under set netdebug.
@@ -98,6 +106,10 @@ void entertainend();
 // The host lookup; tests count its calls through a resolver of their own (null: the system's).
 using net_resolver = int (*)(const char* host, uint32_t* addr);
 void set_net_resolver(net_resolver r);
+// The clock (seconds) that times the waits for a host and the progress bar; tests set one of
+// their own (null: the steady clock).
+using net_clock = double (*)();
+void set_net_clock(net_clock c);
 void net_forget_host();   // empties the host cache
 // Reads the response on st->sock (status line, headers, body into st->fd): 0 or the failure.
 struct http_stream;
@@ -121,6 +133,10 @@ int keytoolong();
 int web_script_error(const char* buf, int n, int fd);
 // The Viewer's net page for text (flag: fresh, 0 when shown again from the history): the
 // site-history value the Viewer keeps with the page.
+// copy (and cp), mkdir, rmdir.
+int nxcopyfile();
+int nxmkdir();
+int nxrmdir();
 int nxwnet(const char* text, int flag);
 // The Viewer shows an earlier page: its history value puts that page's site back.
 void nxwreset(int value);

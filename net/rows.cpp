@@ -21,6 +21,10 @@ const builtin_placement commands[] = {
     {"noisily", {"net", 3, h0<nxnet>, 0, 0, 0}},
     {"net", {"news", 4, h0<nxnews>, 0, 0, 0}},
     {"unzipfile", {"update", 6, h0<nxupdate>, 0, 0, 0}},
+    {"continue", {"copy", 4, h0<nxcopyfile>, 0, 0, 0}},
+    {"copy", {"cp", 2, h0<nxcopyfile>, 0, 600, 0}},
+    {"memory", {"mkdir", 5, h0<nxmkdir>, 0, 0, 0}},
+    {"rm", {"rmdir", 5, h0<nxrmdir>, 0, 0, 0}},
 };
 
 // ---- settings ----------------------------------------------------------------------------------
@@ -171,7 +175,8 @@ void update_notes(int* counter)
 
 void update_query_now() { nxupdate_startup_query(nullptr); }
 
-const net_services services = {nxwnet, nxwview, nxwado, nxwnethelp, nxwupdate, netsearch};
+const net_services services = {nxwnet,    nxwview,         nxwado,   nxwnethelp, nxwupdate,
+                               netsearch, initwebdownload, syswebget, rcofwc,     verifycksum};
 
 }  // namespace
 

@@ -566,10 +566,10 @@ int update_all()
     if (int rc = fromopt(site)) return rc;
     if (int rc = chkopt()) return rc;
     const bool viewer = in_viewer();
-    if (!viewer) spoutdiv(1);
+    if (!viewer) spoutdiv(0);
     spoutvml("{hi:> update ado}\n");
     if (int rc = ado_u(site, sysdir_updates, 1, 0)) return rc;
-    if (!viewer) spoutdiv(1);
+    if (!viewer) spoutdiv(0);
     spoutvml("{hi:> update executable}\n");
     // The swap directory stays as it was.
     const std::string kept = swap_dir;

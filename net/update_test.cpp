@@ -148,6 +148,11 @@ TEST_F(Update, AllUpdatesAdoFilesThenTheExecutable)
     const size_t ado = out.find("> update ado\n"), exe = out.find("> update executable\n");
     ASSERT_NE(ado, std::string::npos) << out;
     ASSERT_NE(exe, std::string::npos) << out;
+    // Each heading follows a divider drawn as a rule, not the old help markup's text.
+    const std::string rule = std::string(79, '-') + "\n";
+    EXPECT_EQ(out.rfind(rule, ado), ado - rule.size()) << out;
+    EXPECT_EQ(out.rfind(rule, exe), exe - rule.size()) << out;
+    EXPECT_EQ(out.find(".-"), std::string::npos) << out;
     EXPECT_LT(ado, out.find("Updates successfully installed."));
     EXPECT_TRUE(has(out.substr(exe), "executable already up to date\n")) << out;
     EXPECT_EQ(slurp(updates + "a/anova2.ado"), "program anova2\nend\n");

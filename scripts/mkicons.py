@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Draws the toolbar icons (NAME24.png, NAME16.png), the graph editor's tool images (NAME24.png),
 the dialogs' small icons, the arrows of scrolling tool strips and the pieces of the dark panel
-buttons into system/ado/base/<first letter>/, and writes the short tone system/sounds/done.wav.
-Run from the repository root; the output is committed."""
+buttons into system/ado/base/<first letter>/, writes the short tone system/sounds/done.wav, and
+draws the windowed programs' application icons (desktop/icons/PROGRAM-SIZE.png, the word mark's
+first box: a white N on a dark square). Run from the repository root; the output is committed."""
 import math
 import os
 import struct
 import wave
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "system")
 INK = (40, 60, 90, 255)
@@ -233,6 +234,36 @@ def graph_item(name, s=24):
     return im
 
 
+APP_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+# nexum64 in the ink of the toolbar, the older build nexum-carbon in grey.
+APP_ICON_FILLS = {"nexum64": INK, "nexum-carbon": (105, 105, 112, 255)}
+BOLD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+
+
+def app_icon(program, s):
+    im = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    pad = max(1, s // 16)
+    d.rounded_rectangle([pad, pad, s - 1 - pad, s - 1 - pad], radius=max(2, s // 6), fill=APP_ICON_FILLS[program])
+    font = ImageFont.truetype(BOLD_FONT, int(s * 0.62))
+    box = d.textbbox((0, 0), "N", font=font)
+    x = (s - (box[2] - box[0])) / 2 - box[0]
+    y = (s - (box[3] - box[1])) / 2 - box[1] - s * 0.04
+    d.text((x, y), "N", font=font, fill=(255, 255, 255, 255))
+    # The accent rule under the letter, as on the toolbar's pages.
+    y0 = s * 0.80
+    d.rectangle([s * 0.3, y0, s * 0.7, y0 + max(1, s // 16) - 1], fill=ACCENT)
+    return im
+
+
+def app_icons():
+    folder = os.path.join(ROOT, "..", "desktop", "icons")
+    os.makedirs(folder, exist_ok=True)
+    for program in APP_ICON_FILLS:
+        for s in APP_ICON_SIZES:
+            app_icon(program, s).save(os.path.join(folder, f"{program}-{s}.png"))
+
+
 def tone(path, seconds=0.25, freq=880.0, rate=22050):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     n = int(seconds * rate)
@@ -267,6 +298,7 @@ def main():
     for name in ("grapheditor", "objectbrowser", "deselect", "record", "pause", "play", "renamegraph"):
         graph_item(name).save(place(f"{name}24.png"))
     tone(os.path.join(ROOT, "sounds", "done.wav"))
+    app_icons()
 
 
 if __name__ == "__main__":

@@ -26,5 +26,9 @@ int PickAColor(const char* name, carbon::rgb16* color);
 int MyFileSave(int save_as);
 // Open (the first path) or print (every path) request; 0, or -1718 while the Data Editor runs.
 int HandleAEOpenDoc(const std::vector<std::string>& paths, bool print);
+// The documents the desktop named at launch, kept until the windows are up and then opened as one
+// open request (open_launch_documents, from ShowWindows).
+void keep_launch_documents(const std::vector<std::string>& paths);
+void open_launch_documents();
 // The quit request.
 void QuitNexum();

@@ -131,6 +131,19 @@ int HandleAEOpenDoc(const std::vector<std::string>& paths, bool print)
     return 0;
 }
 
+namespace {
+std::vector<std::string> launch_documents;
+}  // namespace
+
+void keep_launch_documents(const std::vector<std::string>& paths) { launch_documents = paths; }
+
+void open_launch_documents()
+{
+    std::vector<std::string> paths;
+    paths.swap(launch_documents);
+    if (!paths.empty()) HandleAEOpenDoc(paths, false);
+}
+
 void QuitNexum()
 {
     if (sstate == 1 || sstate == 3) {

@@ -3,6 +3,7 @@
 // nexum64's class names; here those names lead to nexum-carbon's own Command and Results windows.
 #include <QKeyEvent>
 
+#include "carbon/app/alerts.h"
 #include "carbon/cmdwin/cmdwin.h"
 #include "carbon/controls/vlpopup.h"
 #include "carbon/menus/menubar.h"
@@ -51,7 +52,9 @@ void ShowWindows()
     if (carbon::text_window* r = carbon::results_window()) MyShowWindow(r->window());
     select_command_window(1, 1);
     select_text_command_window(32767, 32767);
+    carbon::fit_default_layout();
     NXAppDelegate::sharedInstance()->openStartupFile();
+    open_launch_documents();
     carbon::SetupMenus();
     carbon::carbon_makenexummenus();
 }

@@ -40,6 +40,26 @@ void pump(int ms)
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Event passes one at a time until done() holds; false when it never does (the bound only keeps
+// a broken build from hanging, however slow the machine).
+template <class F>
+bool passes_until(F done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 30000) return false;
+        QApplication::processEvents();
+    }
+    return true;
+}
+
+// A counted number of event passes.
+void passes(int n)
+{
+    for (int i = 0; i < n; ++i) QApplication::processEvents();
+}
+
 class Results : public testing::Test {
 protected:
     void SetUp() override
@@ -115,15 +135,17 @@ TEST_F(Results, HoldingTheButtonBelowTheTextSelectsToTheEndAndScrolls)
     tw->dragged(10, tw->textbottom() + 4);
     EXPECT_EQ(wi->endcol, 256);
     EXPECT_EQ(wi->endline, top + wi->rows - 1);
-    pump(60);
-    // The view scrolled while the mouse held still, and the selection followed.
-    EXPECT_GT(wi->topline, top);
-    EXPECT_EQ(wi->endline, wi->topline + wi->rows - 1);
+    // The view scrolls while the mouse holds still, and the selection follows: passes alternate
+    // between a line's scroll and the selection's step to the row shown.
+    EXPECT_TRUE(passes_until([&] { return wi->topline > top + 2 && wi->endline == wi->topline + wi->rows - 1; }))
+        << "top " << top << " now " << wi->topline << " end " << wi->endline;
+    EXPECT_LT(wi->topline + wi->rows, wi->lastline);   // still short of the end
+    EXPECT_EQ(wi->endcol, 256);
     tw->released(10, tw->textbottom() + 4);
-    pump(20);
-    EXPECT_EQ(tw->rec()->dragTimer, nullptr);
+    EXPECT_TRUE(passes_until([&] { return tw->rec()->dragTimer == nullptr; }));
+    // Released, nothing scrolls any more, however many passes go by.
     int after = wi->topline;
-    pump(30);
+    passes(50);
     EXPECT_EQ(wi->topline, after);
     EXPECT_TRUE(wi->selon);
     wi->selon = 0;
@@ -195,7 +217,7 @@ TEST_F(Results, FastScrollMovesThePixelsOnceForAThousandLines)
     lines(1000);
     // The first line scrolls at once; the rest wait for the timer.
     EXPECT_EQ(text_window::pixel_moves - before, 1);
-    pump(250);
+    ASSERT_TRUE(passes_until([&] { return wi->pendlines == 0; }));
     EXPECT_EQ(text_window::pixel_moves - before, 2);
     EXPECT_EQ(wi->pendlines, 0);
     EXPECT_EQ(wi->topline, wi->lastline - wi->rows);
@@ -227,7 +249,9 @@ TEST_F(Results, TheScreenShowsEveryLineAfterScrolling)
         for (int k = 1; k <= 8; ++k) {
             lines(f.per_command, ("command " + std::to_string(k) + " line").c_str());
             pump(5);
-            pump(120);
+            // The pause: the timer has fired and what it scrolled is painted.
+            ASSERT_TRUE(passes_until([&] { return wi->pendlines == 0; }));
+            pump(5);
         }
         iswindowed_fastscroll = 0;
         EXPECT_EQ(wi->topline, wi->lastline - wi->rows);
@@ -305,7 +329,7 @@ TEST_F(Results, ZoomFillsWholeCellsAndZoomsBack)
     tw->zoom();
     cell_metrics m = tw->metrics();
     QWidget* w = tw->window();
-    EXPECT_EQ((w->height() - m.statusheight - m.topmargin - 1) % m.lineheight, 0);
+    EXPECT_EQ((w->height() - m.band - m.statusheight - m.topmargin - 1) % m.lineheight, 0);
     EXPECT_EQ((w->width() - m.leftmargin - m.scrollbar) % m.charwidth, 0);
     EXPECT_GT(w->width(), before.width());
     tw->zoom();

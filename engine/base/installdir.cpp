@@ -17,10 +17,11 @@ bool has_marker(const std::string& dir)
 
 std::string find_install_dir()
 {
-    // The system directory ships beside the executable or in the source tree it was built from.
+    // The system directory ships beside the executable, in PREFIX/share/nexum for a program
+    // installed in PREFIX/bin, or in the source tree it was built from.
     char exe[4096];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string candidates[4];
+    std::string candidates[5];
     int count = 0;
     if (n > 0) {
         exe[n] = '\0';
@@ -29,7 +30,8 @@ std::string find_install_dir()
         candidates[count++] = dir;
         candidates[count++] = dir + "/system";
         std::string up = dir.substr(0, dir.rfind('/'));
-        if (!up.empty()) candidates[count++] = up + "/system";
+        candidates[count++] = up + "/system";
+        candidates[count++] = up + "/share/nexum";
     }
     candidates[count++] = NEXUM_SOURCE_SYSDIR;
     for (int i = 0; i < count; ++i)

@@ -1,6 +1,6 @@
 // engine/base/installdir.h: where the installation is: the folder that holds the marker file
-// isnexum.100, beside the running program or in the source tree it was built from. Every front
-// end's folder hook asks this one search.
+// isnexum.100, beside the running program, in PREFIX/share/nexum for one installed in PREFIX/bin,
+// or in the source tree it was built from. Every front end's folder hook asks this one search.
 #pragma once
 
 #include <string>

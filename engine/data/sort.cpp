@@ -340,11 +340,38 @@ bool inorder(const int32_t* recs, int n, bool viamap, const int32_t* keys, int n
     return true;
 }
 
+// A stable sort whose first key holds few integer values (direct_ranks' elements w): the
+// positions counted into place by rank, which is the order the exchange sequence gives when
+// the last key (the observation number) breaks every tie. The outcome and the generator's
+// steps are the sequence's: a strictly descending input is reversed without the generator.
+void counting_order(const sortengine::rankel* w, int n, int first, int64_t shuffles, int32_t* order,
+                    sortengine::outcome* how)
+{
+    uint32_t top = 0;
+    bool descending = true;
+    for (int p = 0; p < n; ++p) {
+        top = std::max(top, w[p].rank);
+        if (p && !(w[p].rank < w[p - 1].rank)) descending = false;
+    }
+    std::vector<int32_t> start(static_cast<size_t>(top) + 2, 0);
+    for (int p = 0; p < n; ++p) ++start[w[p].rank + 1];
+    for (uint32_t r = 0; r <= top; ++r) start[r + 1] += start[r];
+    for (int p = 0; p < n; ++p) order[start[w[p].rank]++] = w[p].pos;
+    if (descending) {
+        *how = sortengine::reversed;
+        return;
+    }
+    *how = sortengine::shuffled;
+    srndobs(first, first + n - 1);
+    skiprndobs(2 * shuffles);
+}
+
 // Sorts recs[0..n-1] in place (handles standing for the observations or slots
 // first..first+n-1: record numbers, or observation numbers when viamap) by the keys;
-// shuffles: the number of random exchanges. Returns stopflag.
+// shuffles: the number of random exchanges. Returns stopflag. tiebreak: the last key is the
+// handles' own order (a stable sort's observation numbers), so no two elements tie.
 int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, int first, int64_t shuffles,
-             sortengine::outcome* how)
+             sortengine::outcome* how, bool tiebreak = false)
 {
     *how = sortengine::all_equal;
     // Without keys every observation compares equal (an empty _all).
@@ -355,8 +382,13 @@ int sortrecs(int32_t* recs, int n, bool viamap, const int32_t* keys, int nkeys, 
     if (!order) throw std::bad_alloc();
     int rc = 0;
     const bool onenum = nkeys == 1 && allnumeric(keys, 1);
-    auto direct = onenum ? direct_ranks(recs, n, viamap, keys[0]) : big_array<sortengine::rankel>();
-    if (direct) {
+    // A stable sort by one numeric key: the ties go by the observation numbers.
+    const bool stable1 = tiebreak && nkeys == 2 && allnumeric(keys, 1);
+    auto direct = onenum || stable1 ? direct_ranks(recs, n, viamap, keys[0]) : big_array<sortengine::rankel>();
+    if (direct && stable1) {
+        counting_order(direct.get(), n, first, shuffles, order.get(), how);
+        rc = poll_break() ? stopflag : 0;
+    } else if (direct) {
         sortengine::rankcmp cmp;
         rc = sortengine::order_sort(direct.get(), n, first, shuffles, cmp, order.get(), how, true);
     } else if (onenum) {
@@ -434,7 +466,7 @@ int syssort_u(int stable)
     if (hi > lo && !recorded_order(varlist_vr, stable ? lnvar - 1 : lnvar)) {
         // Sorted in place: an unchanged order (or one cut short by a Break) is still a valid map.
         rc = sortrecs(mapj + lo - 1, hi - lo + 1, false, varlist_vr, lnvar, lo, static_cast<int64_t>(hi) - lo + 1,
-                      &how);
+                      &how, stable != 0);
         if (how != sortengine::all_equal) srtlist[0] = 0;
         if (how == sortengine::reversed || how == sortengine::shuffled)
             if (hi > mapdirty) mapdirty = hi;

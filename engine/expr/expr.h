@@ -52,6 +52,9 @@ int compalgonly(compiled_expression* rec, int wanted, int bracketends, int texto
 // Compiles a NUL-terminated text already delimited and stripped of blanks (as cpyexp leaves it).
 int compexp_u(const char* text, compiled_expression* rec, int wanted);
 
+// Every function name the compiler knows, at any version, case as typed (help lists them).
+std::vector<const char*> expression_functions();
+
 // Pools and running sums.
 void initialize_compexp_xeq();      // empty both pools; zero the running sums of ifpgm and wepgm
 void initialize_compexp_shared();   // empty both pools only

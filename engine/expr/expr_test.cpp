@@ -554,3 +554,25 @@ TEST_F(Expr, ProgramsWalkByTheOperandColumn)
         EXPECT_EQ(ops, c.ops) << c.text;
     }
 }
+
+// The list help is checked against is the compiler's own: every name on it compiles at some
+// version, in a number or a matrix expression, and a name off it is unknown.
+TEST_F(Expr, EveryListedFunctionIsKnownToTheCompiler)
+{
+    std::set<std::string> seen;
+    for (const char* name : expression_functions()) {
+        EXPECT_TRUE(seen.insert(name).second) << name << " listed twice";
+        bool known = false;
+        for (const char* arg : {"(1)", "(N)"})
+            for (int ver : {600, 1000})
+                for (int wanted : {3, 5}) {
+                    vernum = ver;
+                    if (rc_of((name + std::string(arg)).c_str(), wanted) != 133) known = true;
+                }
+        EXPECT_TRUE(known) << name;
+    }
+    EXPECT_GT(seen.size(), 300u);
+    vernum = 1000;
+    EXPECT_EQ(rc_of("nosuchfunction(1)"), 133);
+    EXPECT_EQ(rc_of("Sqrt(1)"), 133);
+}

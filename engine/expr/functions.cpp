@@ -170,6 +170,54 @@ const cl4_row cl4_f[] = {
     {"vec", op_vec, 1, 2}, {"hadamard", op_hadamard, 2, 2}, {nullptr, 0, 0, 0},
 };
 
+struct datefn_row {
+    const char* name;
+    int op2, op3;   // with two and with three arguments
+};
+const datefn_row datefns[] = {
+    {"clock", op_clock2, op_clock3},         {"Clock", op_Clock2, op_Clock3},
+    {"yearly", op_yearly2, op_yearly3},      {"halfyearly", op_halfyearly2, op_halfyearly3},
+    {"quarterly", op_quarterly2, op_quarterly3}, {"monthly", op_monthly2, op_monthly3},
+    {"weekly", op_weekly2, op_weekly3},
+};
+
+struct limit_row {
+    const char* name;
+    double value;
+};
+const limit_row limits[] = {
+    {"maxdouble", 8.988465674311579e307},  {"mindouble", -8.988465674311579e307},
+    {"epsdouble", 2.220446049250313e-16},   {"smallestdouble", 2.2250738585072014e-308},
+    {"maxfloat", 1.7014117331926443e38},    {"minfloat", -1.7014117331926443e38},
+    {"epsfloat", 1.1920928955078125e-07},   {"maxlong", 2147483620.0},
+    {"minlong", -2147483647.0},             {"maxint", 32740.0},
+    {"minint", -32767.0},                   {"maxbyte", 100.0},
+    {"minbyte", -127.0},
+};
+
+// The names compilefcn compiles by code of their own after the tables; a name missing here is
+// an unknown function, so this list is the whole of them.
+const char* const coded_f[] = {
+    "sweep", "nullmat", "get", "cond", "string", "strofreal", "substr", "word", "abbrev",
+    "rownumb", "colnumb", "el", "sum", "scalar", "matrix", "variable", "r", "return", "e", "s",
+    "_caller", "has_eprop", "missing", "mi", "normalden", "normd", "normden", "lnnormalden",
+    "lnormalden", "lnnormald", "lnormald", "rnormal", "date", "daily",
+    "d", "h", "m", "q", "w", "y", "tC", "tc", "td", "th", "tm", "tq", "tw",
+    "tin", "twithin", "subinstr", "subinword", "inrange", "inlist", "plural", "byteorder", "c",
+    "mreldif", "invnorm", "norm", "lnfact", "Binomial",
+};
+
+bool coded(const char* name)
+{
+    for (const char* c : coded_f)
+        if (!std::strcmp(c, name)) return true;
+    for (const datefn_row& d : datefns)
+        if (!std::strcmp(d.name, name)) return true;
+    for (const limit_row& l : limits)
+        if (!std::strcmp(l.name, name)) return true;
+    return false;
+}
+
 // Compiles the arguments of a call and checks their count; returns the count.
 int args(const char* b, const char* e, int lo, int hi)
 {
@@ -345,6 +393,8 @@ void compilefcn(const char* name, const char* b, const char* e)
         }
     }
 
+    if (!coded(name)) unknown(name);
+
     std::string nm(name);
     auto is = [&](const char* s) { return nm == s; };
 
@@ -478,13 +528,6 @@ void compilefcn(const char* name, const char* b, const char* e)
         eqsavop(n == 0 ? op_rnormal0 : n == 1 ? op_rnormal1 : op_rnormal2, -1, ty_num);
         return;
     }
-    struct datefn { const char* name; int op2; int op3; };
-    static const datefn datefns[] = {
-        {"clock", op_clock2, op_clock3},         {"Clock", op_Clock2, op_Clock3},
-        {"yearly", op_yearly2, op_yearly3},      {"halfyearly", op_halfyearly2, op_halfyearly3},
-        {"quarterly", op_quarterly2, op_quarterly3}, {"monthly", op_monthly2, op_monthly3},
-        {"weekly", op_weekly2, op_weekly3},
-    };
     if (is("date") || is("daily")) {
         int n = args(b, e, 2, 3);
         popargs(n == 2 ? "SS" : "SSN");
@@ -492,7 +535,7 @@ void compilefcn(const char* name, const char* b, const char* e)
         else eqsavop(n == 2 ? op_date2 : op_date3, -1, ty_num);
         return;
     }
-    for (const datefn& d : datefns) {
+    for (const datefn_row& d : datefns) {
         if (!is(d.name)) continue;
         int n = args(b, e, 2, 3);
         popargs(n == 2 ? "SS" : "SSN");
@@ -543,15 +586,6 @@ void compilefcn(const char* name, const char* b, const char* e)
         constantfunction(b, e, 2.0);
         return;
     }
-    static const struct { const char* name; double value; } limits[] = {
-        {"maxdouble", 8.988465674311579e307},  {"mindouble", -8.988465674311579e307},
-        {"epsdouble", 2.220446049250313e-16},   {"smallestdouble", 2.2250738585072014e-308},
-        {"maxfloat", 1.7014117331926443e38},    {"minfloat", -1.7014117331926443e38},
-        {"epsfloat", 1.1920928955078125e-07},   {"maxlong", 2147483620.0},
-        {"minlong", -2147483647.0},             {"maxint", 32740.0},
-        {"minint", -32767.0},                   {"maxbyte", 100.0},
-        {"minbyte", -127.0},
-    };
     for (auto& l : limits) {
         if (is(l.name)) {
             constantfunction(b, e, l.value);
@@ -582,4 +616,18 @@ void compilefcn(const char* name, const char* b, const char* e)
         return;
     }
     unknown(name);
+}
+
+std::vector<const char*> expression_functions()
+{
+    std::vector<const char*> names;
+    for (const cl1_row* t : {cl1_f, oldcl1_f})
+        for (const cl1_row* r = t; r->name; ++r) names.push_back(r->name);
+    for (const cl2_row* r = cl2_f; r->name; ++r) names.push_back(r->name);
+    for (const cl3_row* r = cl3_f; r->name; ++r) names.push_back(r->name);
+    for (const cl4_row* r = cl4_f; r->name; ++r) names.push_back(r->name);
+    for (const datefn_row& d : datefns) names.push_back(d.name);
+    for (const limit_row& l : limits) names.push_back(l.name);
+    for (const char* c : coded_f) names.push_back(c);
+    return names;
 }

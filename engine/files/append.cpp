@@ -1,4 +1,5 @@
 // engine/files/append.cpp: append using a dataset file to the end of the data in memory.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,18 +12,72 @@
 #include "engine/parse/parse.h"
 
 namespace {
-// Every using record becomes a new observation. 0, or a code with nobs left to the caller.
+// Copies field m of n using records (width apart) into the new observations j0.. .
+void move_column(const mf_move& m, const char* recs, int width, int j0, int n, const mfile* mf)
+{
+    auto dst = [&](int r) { return xtraptr + static_cast<int64_t>(mapj[j0 + r - 1]) * recstride + m.to; };
+    auto raw = [&]<int W>() {   // fixed sizes compile to single moves
+        for (int r = 0; r < n; ++r) std::memcpy(dst(r), recs + static_cast<int64_t>(r) * width + m.from, W);
+    };
+    switch (m.kind) {
+    case mf_move::raw:
+        switch (m.len) {
+        case 8: raw.template operator()<8>(); return;
+        case 4: raw.template operator()<4>(); return;
+        case 2: raw.template operator()<2>(); return;
+        case 1: raw.template operator()<1>(); return;
+        default:
+            for (int r = 0; r < n; ++r)
+                std::memcpy(dst(r), recs + static_cast<int64_t>(r) * width + m.from, static_cast<size_t>(m.len));
+            return;
+        }
+    case mf_move::str:
+        for (int r = 0; r < n; ++r) {
+            const char* src = recs + static_cast<int64_t>(r) * width + m.from;
+            const size_t k = strnlen(src, m.ft);
+            std::memcpy(dst(r), src, k);
+            std::memset(dst(r) + k, 0, m.mt - k);
+        }
+        return;
+    case mf_move::num:
+        for (int r = 0; r < n; ++r) nxput(m.mt, dst(r), tomd(mf, m.uvar, recs + static_cast<int64_t>(r) * width));
+        return;
+    case mf_move::none:
+        return;
+    }
+}
+
+// Every using record becomes a new observation: a read block at a time, each taken variable
+// copied over the whole block (one copy a record when the layouts agree). 0, or a code with
+// nobs left to the caller.
 int appwrk(mfile* mf)
 {
     int rc = 0;
-    int polled = 0;
-    for (const char* rec; (rec = getrec(mf, &rc));) {
-        if (int r = bump()) return r;
-        addobs(mf, nobs, rec);
-        if (++polled == 4096) {
-            polled = 0;
-            if (poll_break_n(4096)) return 1;
+    const bool whole = mf->moves.size() == 1 && mf->moves[0].kind == mf_move::raw && mf->moves[0].from == 0 &&
+                       mf->moves[0].to == 0 && mf->moves[0].len == mf->mwidth;
+    int n = 0;
+    for (const char* recs; (recs = getblock(mf, &n, &rc));) {
+        if (static_cast<int64_t>(nobs) + n > maxobs && repartobs(static_cast<int64_t>(nobs) + n - maxobs)) {
+            // No room for the block at once: one observation at a time, as far as it goes.
+            for (int r = 0; r < n; ++r) {
+                if (int e = bump()) return e;
+                addobs(mf, nobs, recs + static_cast<size_t>(r) * mf->width);
+            }
+        } else {
+            const int j0 = nobs + 1;
+            nobs += n;
+            if (whole) {
+                for (int r = 0; r < n; ++r)
+                    std::memcpy(xtraptr + static_cast<int64_t>(mapj[j0 + r - 1]) * recstride,
+                                recs + static_cast<size_t>(r) * mf->width, static_cast<size_t>(mf->mwidth));
+            } else {
+                for (int r = 0; r < n; ++r)
+                    std::memcpy(xtraptr + static_cast<int64_t>(mapj[j0 + r - 1]) * recstride, mf->missrec.data(),
+                                static_cast<size_t>(mf->mwidth));
+                for (const mf_move& m : mf->moves) move_column(m, recs, mf->width, j0, n, mf);
+            }
         }
+        if (poll_break_n(n)) return 1;
     }
     return rc;
 }

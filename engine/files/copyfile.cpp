@@ -11,6 +11,7 @@
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/files/files.h"
+#include "engine/interp/services.h"
 #include "engine/files/files_internal.h"
 #include "engine/output/output.h"
 
@@ -120,7 +121,7 @@ int real_copyfile(const char* source, const char* target, int flags)
 
 int web1_copyfile(const char* url, const char* target, int flags)
 {
-    if (int rc = initwebdownload(&web)) return rc;
+    if (int rc = net_link().web_open(&web)) return rc;
     if (std::strlen(url) <= 3) return 11;
     int i = 0;
     while (std::isalpha(static_cast<unsigned char>(url[i]))) ++i;
@@ -159,7 +160,7 @@ int web1_copyfile(const char* url, const char* target, int flags)
     int fd = nx_open2(target, flags);
     if (fd < 0) return fd;
     web.fd = fd;
-    int r = syswebget(&web, !(flags & fl_quiet));
+    int r = net_link().web_get(&web, !(flags & fl_quiet));
     ::close(fd);
     web.fd = -1;
     if (r != 0) {
@@ -191,7 +192,7 @@ int nx_copyfile(const char* source, const char* target, int flags)
     seriousweberror = 0;
     char work[fnlen];
     cleanfn(target, work, 0);
-    if (intmpdir(work)) return rcofwc(download(source, target, flags), source, flags & fl_quiet);
+    if (intmpdir(work)) return net_link().web_code(download(source, target, flags), source, flags & fl_quiet);
 
     // A user's file: download whole into a scratch file first, so that a transfer broken
     // off never leaves a partial file, nor takes the old one away.
@@ -210,7 +211,7 @@ int nx_copyfile(const char* source, const char* target, int flags)
         int fd = open_copy_target(target, flags | fl_quiet | fl_replace, scratch);
         if (fd < 0) return flags & fl_quiet ? -fd : fierr(-fd, work);
         ::close(fd);
-        int rc = rcofwc(download(source, scratch, fl_quiet | fl_write | fl_replace | modes), source, flags & fl_quiet);
+        int rc = net_link().web_code(download(source, scratch, fl_quiet | fl_write | fl_replace | modes), source, flags & fl_quiet);
         if (rc == 0 && ::rename(scratch, work) != 0) rc = flags & fl_quiet ? 603 : fierr(603, work);
         if (rc) {
             fe_remove(scratch);
@@ -222,7 +223,7 @@ int nx_copyfile(const char* source, const char* target, int flags)
     mktmpfn(scratch);
     // The scratch file is ours: its open says nothing; the transfer's failure is reported below.
     int status = download(source, scratch, fl_quiet | fl_write | fl_replace);
-    int rc = rcofwc(status, source, flags & fl_quiet);
+    int rc = net_link().web_code(status, source, flags & fl_quiet);
     if (rc == 0) rc = real_copyfile(scratch, target, flags);
     fe_remove(scratch);
     return rc;
@@ -232,7 +233,7 @@ int nx_usercopyfile(const char* source, const char* target, int flags)
 {
     int rc = nx_copyfile(source, target, flags);
     if (rc || !iswebfilename(source) || !nexum_checksum || (flags & fl_nocksum)) return rc;
-    rc = verifycksum(source, target, !(flags & fl_quiet));
+    rc = net_link().checksum(source, target, !(flags & fl_quiet));
     if (rc) {
         c_outlev = 3;
         spout21(source);
@@ -263,7 +264,7 @@ int web_open(const char* url, int flags)
         return -rc;
     }
     if (!(flags & fl_nocksum)) {
-        if (int rc = verifycksum(url, name, !quiet)) {
+        if (int rc = net_link().checksum(url, name, !quiet)) {
             c_outlev = 3;
             spout21(url);
             spout21(" not downloaded");

@@ -58,6 +58,57 @@ uint32_t checksum(int mode, uint32_t* w, size_t n, const uint16_t* t)
     return sum;
 }
 
+// The shuffle of both 16-bit halves of a word, as shifts: the bits that move by the same
+// distance go together under one mask, so a loop over many words runs in vector registers.
+constexpr int shuffle_perm[16] = {15, 6, 9, 12, 14, 10, 7, 4, 13, 3, 1, 8, 2, 5, 11, 0};
+struct shuffle_masks {
+    uint32_t m[31] = {};   // m[d + 15]: the bits that move d places up (down when d < 0)
+    constexpr shuffle_masks()
+    {
+        for (int b = 0; b < 16; ++b) m[shuffle_perm[b] - b + 15] |= (1u << b) | (1u << (b + 16));
+    }
+};
+constexpr shuffle_masks shuffle_by_shift{};
+
+inline uint32_t shuffle_halves(uint32_t v)
+{
+    uint32_t out = 0;
+#pragma GCC unroll 31
+    for (int d = -15; d <= 15; ++d) {
+        const uint32_t m = shuffle_by_shift.m[d + 15];
+        if (m == 0) continue;
+        out |= d >= 0 ? (v & m) << d : (v & m) >> -d;
+    }
+    return out;
+}
+
+// Observations gathered a block at a time, word-major: word i of the block's observation b at
+// words[i * sig_block + b], so that each pass below runs over many observations at once.
+constexpr int sig_block = 256;
+
+// checksum() of every observation of a block: mode 1 (r = 11) or 2 (r = 6) over in's nw words
+// of m observations, the transformed words into out (when not null), each observation's sum
+// into sums.
+[[gnu::target_clones("avx2", "default"), gnu::optimize("tree-vectorize")]] void checksum_block(
+    int r, const uint32_t* in, uint32_t* out, size_t nw, int m, uint32_t* sums)
+{
+    for (int b = 0; b < m; ++b) sums[b] = 0;
+    for (size_t i = 0; i < nw; ++i) {
+        const uint32_t* cur = in + i * sig_block;
+        const uint32_t* prev = in + (i == 0 ? nw - 1 : i - 1) * sig_block;
+        if (out) {
+            uint32_t* o = out + i * sig_block;
+            for (int b = 0; b < m; ++b) {
+                const uint32_t v = shuffle_halves((prev[b] << (32 - r)) | (cur[b] >> r));
+                o[b] = v;
+                sums[b] += v;
+            }
+        } else {
+            for (int b = 0; b < m; ++b) sums[b] += shuffle_halves((prev[b] << (32 - r)) | (cur[b] >> r));
+        }
+    }
+}
+
 uint32_t sumfb(uint32_t x)
 {
     uint8_t b0 = x & 0xFF, b1 = (x >> 8) & 0xFF, b2 = (x >> 16) & 0xFF, b3 = x >> 24;
@@ -73,8 +124,7 @@ uint32_t sumfb(uint32_t x)
 // Words of a byte image padded with line feeds to a multiple of 8 bytes.
 size_t padded(size_t bytes) { return (bytes + 7) / 8 * 8; }
 
-int sigsubsamp_data(datasig_result& r, const std::vector<int>& vars, int first, int last, int marker, bool slow,
-                    const uint16_t* t)
+int sigsubsamp_data(datasig_result& r, const std::vector<int>& vars, int first, int last, int marker, bool slow)
 {
     if (vars.empty()) {
         int n = 0;
@@ -98,32 +148,61 @@ int sigsubsamp_data(datasig_result& r, const std::vector<int>& vars, int first, 
         total += static_cast<size_t>(bytlenc(t0));
     }
     const size_t len = padded(total);
-    std::vector<uint32_t> words(len / 4);
+    const size_t nw = len / 4;
+    std::vector<uint32_t> words(nw);
     unsigned char* buf = reinterpret_cast<unsigned char*>(words.data());
-    std::vector<uint32_t> copy(len / 4);
+    std::vector<uint32_t> blockw(nw * sig_block), blockt(slow ? nw * sig_block : 0);
+    uint32_t c1[sig_block], c2[sig_block];
+    // The chosen variables in a row in the record, none a string: one copy of each image.
+    bool adjacent = true;
+    for (size_t k = 0; k < vars.size(); ++k)
+        if (isstr[k] || vars[k] != vars[0] + static_cast<int>(k)) adjacent = false;
     uint32_t s1 = 0, s2 = 0;
-    int n = 0;
+    int n = 0, m = 0;
+    auto flush = [&] {
+        checksum_block(11, blockw.data(), slow ? blockt.data() : nullptr, nw, m, c1);
+        if (slow) checksum_block(6, blockt.data(), nullptr, nw, m, c2);
+        for (int b = 0; b < m; ++b) {
+            s1 += c1[b];
+            if (slow) s2 += c2[b];
+            else s2 += ((c1[b] >> 8) & 0xFFFF) + (((c1[b] & 0xFF) << 8) | (c1[b] >> 24));
+        }
+        n += m;
+        m = 0;
+    };
+    std::memset(buf, 10, len);
     for (int j = first; j <= last; ++j) {
         if ((j & 0xFFFF) == 0 && poll_break()) return 1;
         if (marker && !bdata(marker, j)) continue;
-        size_t at = 0;
-        for (size_t k = 0; k < cur.size(); ++k) {
-            const char* src = cur[k].at(j);
-            size_t w = static_cast<size_t>(width[k]);
-            std::memcpy(buf + at, src, w);
-            if (isstr[k]) {
-                void* z = std::memchr(buf + at, 0, w);
-                if (z) std::memset(z, 0, w - static_cast<size_t>(static_cast<unsigned char*>(z) - (buf + at)));
+        if (adjacent) {
+            // whole words straight from the record; the last, part of a word, through buf
+            const char* src = cur[0].at(j);
+            const size_t whole = total / 4;
+            uint32_t* col = blockw.data() + m;
+            for (size_t i = 0; i < whole; ++i) std::memcpy(col + i * sig_block, src + 4 * i, 4);
+            if (whole < nw) {
+                std::memcpy(buf + 4 * whole, src + 4 * whole, total - 4 * whole);
+                for (size_t i = whole; i < nw; ++i) col[i * sig_block] = words[i];
             }
-            at += w;
+            if (++m == sig_block) flush();
+            continue;
+        } else {
+            size_t at = 0;
+            for (size_t k = 0; k < cur.size(); ++k) {
+                const char* src = cur[k].at(j);
+                size_t w = static_cast<size_t>(width[k]);
+                std::memcpy(buf + at, src, w);
+                if (isstr[k]) {
+                    void* z = std::memchr(buf + at, 0, w);
+                    if (z) std::memset(z, 0, w - static_cast<size_t>(static_cast<unsigned char*>(z) - (buf + at)));
+                }
+                at += w;
+            }
         }
-        std::memset(buf + at, 10, len - at);
-        uint32_t c1 = checksum(1, words.data(), words.size(), t);
-        s1 += c1;
-        if (slow) s2 += checksum(2, words.data(), words.size(), t);
-        else s2 += ((c1 >> 8) & 0xFFFF) + (((c1 & 0xFF) << 8) | (c1 >> 24));
-        ++n;
+        for (size_t i = 0; i < nw; ++i) blockw[i * sig_block + static_cast<size_t>(m)] = words[i];
+        if (++m == sig_block) flush();
     }
+    if (m) flush();
     r.n = n;
     r.s1 = sumfb(s1);
     r.s2 = sumfb(s2);
@@ -180,7 +259,7 @@ int datasignature()
     r.k = static_cast<int>(vars.size());
     try {
         std::vector<uint16_t> t = makeshuffletable();
-        if (int rc = sigsubsamp_data(r, vars, nobs1, nobs2, marker, !fast, t.data())) return rc;
+        if (int rc = sigsubsamp_data(r, vars, nobs1, nobs2, marker, !fast)) return rc;
         if (names) sigsubsamp_names(r, vars, t.data());
     } catch (const std::bad_alloc&) {
         return error(909);

@@ -193,9 +193,6 @@ int nxdircmd();
 int command();
 int xcommand();
 int xwinexec();
-int nxcopyfile();
-int nxmkdir();
-int nxrmdir();
 
 // ---- dataset files -------------------------------------------------------------------------------
 int use();
@@ -222,13 +219,6 @@ struct http_stream {
 extern http_stream web;     // the one download state, set up by initwebdownload
 int realfileexists(const char* name);          // 1 when a file (not a directory) opens for reading
 int realfileerase(const char* name, int loud); // 0, or 608 (message when loud)
-int initwebdownload(http_stream* st);
-// Fetches http://host:port/path into st->fd: 0, or a failure code that rcofwc turns into a
-// return code and its message (none when quiet).
-int syswebget(http_stream* st, int loud);
-int rcofwc(int status, const char* name, int quiet);
-// Checks a downloaded copy against the checksum file beside its URL: 0, 692, 616 or 639.
-int verifycksum(const char* url, const char* copy, int loud);
 
 // ---- fault injection for tests ------------------------------------------------------------------
 // Makes the n-th system write (or read, or open) through the file layer from now on fail

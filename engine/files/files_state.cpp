@@ -1,6 +1,8 @@
 // engine/files/files_state.cpp: definitions of this subsystem's global state.
 #include "engine/files/files_state.h"
 
+#include "engine/files/files.h"
+
 #include <sys/stat.h>
 
 int tmpfds[n_webslots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -27,3 +29,5 @@ int readtimeout = 300;
 
 char odbc_libpath[499] = "";
 unsigned char hastmp_fhopened = 0;
+
+http_stream web;

@@ -95,32 +95,6 @@ TEST_F(Cmds, XshellIsRefused)
     EXPECT_EQ(out, "xshell command not available on Apple Macintosh\n");
 }
 
-TEST_F(Cmds, CopyMkdirRmdir)
-{
-    std::ofstream("a.txt") << "one\r\ntwo\rthree\n";
-    EXPECT_EQ(run(nxcopyfile, "a.txt b.txt"), 0);
-    EXPECT_EQ(run(nxcopyfile, "a.txt b.txt"), 602);
-    EXPECT_EQ(run(nxcopyfile, "a.txt b.txt, replace append"), 198);
-    EXPECT_EQ(run(nxcopyfile, "a.txt b.txt, append"), 0);
-    EXPECT_EQ(run(nxcopyfile, "a.txt c.txt, text"), 0);
-    std::ifstream c("c.txt", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(c)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "one\ntwo\nthree\n");
-    EXPECT_EQ(run(nxcopyfile, "a.txt"), 100);
-
-    std::string out;
-    EXPECT_EQ(run(nxmkdir, "d"), 0);
-    EXPECT_EQ(run(nxmkdir, "d", &out), 693);
-    EXPECT_EQ(out, "could not create directory d\n");
-    std::ofstream("d/f") << "f";
-    EXPECT_EQ(run(nxrmdir, "d/", &out), 693);
-    EXPECT_EQ(out, "could not remove directory d/\n");
-    EXPECT_EQ(run(nxrmdir, "d x"), 198);
-    ::unlink("d/f");
-    EXPECT_EQ(run(nxrmdir, "d/"), 0);
-    EXPECT_FALSE(exists("d"));
-}
-
 // The listing must read as the system's ls -F would print it, with no shell involved.
 TEST_F(Cmds, DirListsLikeLs)
 {

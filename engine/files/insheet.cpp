@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <new>
 #include <string>
@@ -139,7 +142,29 @@ bool plain_cell(iostr_record& s)
         s.stop_for = us;
     }
     const unsigned char* p = b;
+#ifdef __SSE2__
+    // Sixteen bytes at a time while the block holds them: the first of the four stops found
+    // by comparing all sixteen at once, with no branch on each byte.
+    {
+        const __m128i vs = _mm_set1_epi8(static_cast<char>(sep)), vn = _mm_set1_epi8('\n');
+        const __m128i vq = _mm_set1_epi8('"'), vr = _mm_set1_epi8('\r');
+        while (e - p >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, vs), _mm_cmpeq_epi8(x, vn)),
+                                             _mm_or_si128(_mm_cmpeq_epi8(x, vq), _mm_cmpeq_epi8(x, vr)));
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+            if (mask) {
+                p += __builtin_ctz(mask);
+                goto found;
+            }
+            p += 16;
+        }
+    }
+#endif
     while (p < e && !s.stop[*p]) ++p;
+#ifdef __SSE2__
+found:
+#endif
     if (p == e || *p == '"' || *p == '\r' || p - b > cell_cap) return false;
     if (start) ++s.line;
     s.cv = reinterpret_cast<const char*>(b);

@@ -386,6 +386,19 @@ const char* getrec(mfile* mf, int* rc)
     return mf->block.data() + static_cast<size_t>(mf->nextinblock++) * mf->width;
 }
 
+const char* getblock(mfile* mf, int* n, int* rc)
+{
+    *n = 0;
+    if (mf->nextinblock >= mf->inblock) {
+        if (mf->recsread >= mf->unobs) return nullptr;
+        if (!readblock(mf, rc)) return nullptr;
+    }
+    const char* recs = mf->block.data() + static_cast<size_t>(mf->nextinblock) * mf->width;
+    *n = mf->inblock - mf->nextinblock;
+    mf->nextinblock = mf->inblock;
+    return recs;
+}
+
 double tomd(const mfile* mf, int u, const char* rec)
 {
     unsigned char t = mf->types[u];

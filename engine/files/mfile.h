@@ -56,6 +56,9 @@ int mersetup(mfile* mf, const char* keeplist, const std::vector<int>& mkeys);
 // The next using record (swapped to this machine's order), or null after a read failure
 // (message printed; *rc set) or at the end.
 const char* getrec(mfile* mf, int* rc);
+// The records of the current read block not yet taken (*n of them, the next block read when
+// none are left), all taken now; null at the end or after a read failure (as getrec).
+const char* getblock(mfile* mf, int* n, int* rc);
 // Observation j (a new observation) gets missing values everywhere, then the taken using
 // values of record rec.
 void addobs(mfile* mf, int j, const char* rec);

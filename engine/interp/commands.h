@@ -32,5 +32,3 @@ int subwin_close_graph();
 // window manage read word by word, calling the workers above (front ends without window records).
 int subwin_words();
 
-// The class system's summary for debug class (top and summary flags, a type); a return code.
-int cls_debug(int top, int summary, int type);

@@ -18,6 +18,7 @@
 #include "engine/expr/expr.h"
 #include "engine/files/files.h"
 #include "engine/interp/commands.h"
+#include "engine/interp/services.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/settings.h"
@@ -137,7 +138,7 @@ const std::unordered_map<std::string_view, getter>& table()
         STR("Months", "January February March April May June July August September October November December"),
         STR("Wdays", "Sun Mon Tue Wed Thu Fri Sat"),
         STR("Weekdays", "Sunday Monday Tuesday Wednesday Thursday Friday Saturday"),
-        NUM("rc", captrc), NUM("jitterseed", jseed()),
+        NUM("rc", captrc), NUM("jitterseed", graph_link().jitter_seed()),
     };
     return t;
 }

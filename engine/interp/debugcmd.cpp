@@ -203,7 +203,7 @@ int class_section()
         }
     }
     if (int rc = group_header("Class")) return rc;
-    return cls_debug(top, summary, type);
+    return class_link().debug(top, summary, type);
 }
 
 }  // namespace

@@ -87,8 +87,6 @@ static const builtin chain_c[] = {
     {"confirm", 4, h0<confirm>, 0, 0, 0},
     {"constraint", 4, h0<constr>, 0, 0, 0},
     {"continue", 8, h0<continuecmd>, 0, 0, 0},
-    {"copy", 4, h0<nxcopyfile>, 0, 0, 0},
-    {"cp", 2, h0<nxcopyfile>, 0, 600, 0},
     {"count", 3, h0<countcmd>, 0, 0, 0, true},
     {"cmdlog", 6, logcmd, 1, 0, 0},
     {"creturn", 4, h0<creturn>, 0, 0, 0},
@@ -172,7 +170,6 @@ static const builtin chain_m[] = {
     {"mat_put_rr", 10, h0<copymatrr>, 0, 0, 0},
     {"matrix", 3, h0<matif2>, 0, 0, 0},
     {"memory", 6, h0<memrptcmd>, 0, 0, 0},
-    {"mkdir", 5, h0<nxmkdir>, 0, 0, 0},
     {"mleval", 6, h0<mleval>, 0, 0, 0},
     {"mlsum", 5, h0<mlsum>, 0, 0, 0},
     {"mlvecsum", 8, h0<mlvecsum>, 0, 0, 0},
@@ -219,7 +216,6 @@ static const builtin chain_r[] = {
     {"restore", 7, restore, 0, 0, 0},
     {"return", 3, h0<retcmd>, 0, 0, 0},
     {"rm", 2, h0<crcerase>, 0, 0, 0},
-    {"rmdir", 5, h0<nxrmdir>, 0, 0, 0},
     {"run", 2, godo, 1, 0, 0},
 };
 static const builtin chain_s[] = {

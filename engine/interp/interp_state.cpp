@@ -68,7 +68,7 @@ int nexum_log_default = 2;
 char eolchar = '\n';
 unsigned char nexum_notifyuser = 1, nexum_playsnd = 0;
 unsigned char nexum_revfloat = 0, nexum_varfloat = 0, nexum_revkeyboard = 1, nexum_varkeyboard = 1;
-int nexum_linegap = 1, scrollbufsize = 32000, vlblpos = 32, maxreventries = 5000, nexum_maxdb = 50;
+int nexum_linegap = 1, scrollbufsize = 32000, vlblpos = 32, maxreventries = 5000;
 unsigned char iswindowed_fastscroll = 1;
 int textsize = 100;
 unsigned char virtualflg = 0;

@@ -163,7 +163,7 @@ extern int nexum_log_default;           // set logtype: 1 text, 2 markup
 extern char eolchar;                    // set eolchar: line end of text written
 extern unsigned char nexum_notifyuser, nexum_playsnd;
 extern unsigned char nexum_revfloat, nexum_varfloat, nexum_revkeyboard, nexum_varkeyboard;
-extern int nexum_linegap, scrollbufsize, vlblpos, maxreventries, nexum_maxdb;
+extern int nexum_linegap, scrollbufsize, vlblpos, maxreventries;
 extern unsigned char iswindowed_fastscroll;
 extern int textsize;
 extern unsigned char virtualflg;

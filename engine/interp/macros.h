@@ -93,7 +93,6 @@ void cfcnstr(const char* name, char* buf, int size);
 // Looks up a c() value: 0 unknown name, 1 a number in *v, 2 a string in *s (valid until the
 // next lookup).
 int cfcn(const char* name, char** s, double* v);
-int jseed();                       // a fresh seed of the graph jitter generator
 // The : set and : log extended macro functions, read from the tokenizer after their word;
 // the value goes into buf (macrolen bytes); 0 or a return code after its message.
 int macsetfcn(char* buf);

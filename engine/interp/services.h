@@ -8,6 +8,7 @@
 struct cls_node;   // an object of the class system
 struct ginfo;      // a graph window
 struct nxfile_handle;
+struct http_stream;
 
 // Lumo's share: the engine calls these when it lists, sums or drops Lumo objects.
 struct lumo_services {
@@ -39,6 +40,7 @@ struct class_services {
     int (*list_reset)(const char* object, const char* member, cls_node** list);
     int (*list_push)(cls_node* list, const char* text);
     int (*list_set)(cls_node* list, int64_t i, const char* text);
+    int (*debug)(int top, int summary, int type);   // debug class: top and summary flags, a type
 };
 
 // The graphs' share: graph windows, sersets.
@@ -53,9 +55,10 @@ struct graph_services {
     void (*serset_text)(char* out, double a1, double a2);
     int (*serset_write)(nxfile_handle* fh);                // file sersetwrite: 0 or 1 both succeed
     int (*serset_read)(nxfile_handle* fh, int flag);       // file sersetread
+    int (*jitter_seed)();                                  // c(jitterseed): a fresh seed of the jitter
 };
 
-// The net's share: the pages a viewer shows and the search of the net's index.
+// The net's share: the pages a viewer shows, the search of the net's index and the HTTP client.
 struct net_services {
     int (*net_page)(const char* text, int flag);
     int (*view_page)(const char* text);
@@ -66,6 +69,13 @@ struct net_services {
     // any keyword sufficing with orflag. 0, the Break flag, 111 (no match under errnone) or a code.
     int (*search)(int banner, const char* keywords, char stop, const char* server, const char* kind, int orflag,
                   int errnone);
+    // A download: the stream made ready; http://host:port/path fetched into st->fd (0 or a
+    // failure code); that code as a return code with its message (none when quiet); the copy
+    // checked against the checksum file beside its URL (0, 692, 616 or 639).
+    int (*web_open)(http_stream* st);
+    int (*web_get)(http_stream* st, int loud);
+    int (*web_code)(int status, const char* name, int quiet);
+    int (*checksum)(const char* url, const char* copy, int loud);
 };
 
 // The rows the installed list handed over; a program's list always supplies each.

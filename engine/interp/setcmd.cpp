@@ -478,22 +478,6 @@ int s_textsize(const setting_row& e)
     return 0;
 }
 
-int s_maxdb(const setting_row& e)
-{
-    int v = 0;
-    if (int rc = get_nint(&v)) return rc;
-    int perm;
-    if (int rc = permoption(&perm)) return rc;
-    if (int rc = chkrange(e.word, v, 5, 500)) return rc;
-    if (ndialogs_exist() > 0) {
-        errline(0, "all dialogs must be cleared before using -set maxdb-; type -discard-");
-        return 110;
-    }
-    nexum_maxdb = v;
-    setpref_nint(perm, "maxdb", v);
-    return 0;
-}
-
 }  // namespace
 
 // A file-name token, quotes removed ("" is the empty text); at most 498 characters.
@@ -899,9 +883,6 @@ constinit const setting_row core_rows[] = {
      .query = {Q(sg_output, 6, "may be {res:veml} or {res:text}", ql_rule)}, .clist = C(sg_output, 6)},
     {.word = "matsize", .minlen = 3, .kind = K::custom, INTVAR(matsize), .setter = s_memword, .macval = settings_cvalue,
      .query = {Q(sg_memory, 3)}, .clist = C(sg_memory, 3, "{help matsize:set matsize}")},
-    {.word = "maxdb", .minlen = 5, .kind = K::custom, INTVAR(nexum_maxdb), .lo = 5, .hi = 500, .key = "maxdb",
-     .loads = true, .setter = s_maxdb, .query = {Q(sg_interface, 14, "dialog boxes", ql_rule)},
-     .clist = C(sg_interface, 9)},
     {.word = "maxiter", .minlen = 7, .kind = K::int_perm, INTVAR(maxiter), .lo = 0, .hi = 16000, .key = "maxiter",
      .loads = true, .macval = settings_cvalue,
      .query = {Q(sg_other, 3, "max iterations for estimation commands")}, .clist = C(sg_other, 3)},

@@ -221,7 +221,6 @@ int query();
 void setsortseed(int seed);
 int sortseed();                          // the current sort seed
 int set_memory_word(const char* word);   // set memory/matsize/maxobs/old_maxvar
-int ndialogs_exist();                    // dialogs in the table of current dialogs
 void setlevel_macro(const char* text);   // S_level
 void load_set_prefs_late();
 void reset_gprefs();

@@ -36,6 +36,7 @@ public:
         if (fastaccess2 > 0) wcur_ = varcursor(fastaccess2);
         marker_ = fastaccess1 <= 0 && fastaccess0 > 0;
         next_ = nobs1;
+        for (int i = 0; i < k; ++i) off_.push_back(direct_ ? cur_[static_cast<size_t>(i)].base - xtraptr : 0);
     }
 
     // The next block: the count of observations read (0 at the end), their values in col().
@@ -51,17 +52,21 @@ public:
             }
             obs_[n++] = j;
         }
-        const bool wgt = weclause && fastaccess2 > 0;
+        const bool wgt = weighted();
         double* w = col(0);
         for (int b = 0; b < n; ++b) w[b] = wgt ? nxget(wcur_.type, wcur_.at(obs_[b])) : 1.0;
+        // Each observation's record once; the columns read from it at their offsets.
+        if (direct_)
+            for (int b = 0; b < n; ++b) rec_[b] = xtraptr + static_cast<int64_t>(mapj[obs_[b] - 1]) * recstride;
         for (int i = 1; i <= k_; ++i) {
             double* r = col(i);
             if (i == 1 && mode_ == 2) {
                 for (int b = 0; b < n; ++b) r[b] = nxget(code_.type, code_.at(obs_[b])) - 1;
             } else if (direct_) {
                 const var_cursor& c = cur_[i - 1];
+                const int64_t off = off_[static_cast<size_t>(i - 1)];
                 if (c.type == nx_double)
-                    for (int b = 0; b < n; ++b) std::memcpy(&r[b], c.at(obs_[b]), sizeof(double));
+                    for (int b = 0; b < n; ++b) std::memcpy(&r[b], rec_[b] + off, sizeof(double));
                 else
                     for (int b = 0; b < n; ++b) r[b] = nxget(c.type, c.at(obs_[b]));
             } else {
@@ -71,6 +76,8 @@ public:
         return n;
     }
     double* col(int i) { return cols_.data() + static_cast<size_t>(i) * blk; }
+    // Whether column 0 holds weights (else every entry is 1).
+    static bool weighted() { return weclause && fastaccess2 > 0; }
     // Writes a normalised weight back into the weight variable.
     void putweight(int b, double w) { nxput(wcur_.type, wcur_.at(obs_[b]), w); }
 
@@ -78,7 +85,9 @@ private:
     int k_, mode_;
     std::vector<double> cols_;
     int obs_[blk];
+    const char* rec_[blk];
     std::vector<var_cursor> cur_;
+    std::vector<int64_t> off_;
     var_cursor code_{}, wcur_{};
     bool direct_ = true, marker_ = false;
     int next_;
@@ -104,21 +113,6 @@ double blockweights(row_reader& rd, int m, double divisor, bool normalise)
     return s;
 }
 
-// Sum of a[b] * c[b] over a block, in four interleaved partial sums.
-inline double dot(const double* a, const double* c, int m)
-{
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    int b = 0;
-    for (; b + 4 <= m; b += 4) {
-        s0 += a[b] * c[b];
-        s1 += a[b + 1] * c[b + 1];
-        s2 += a[b + 2] * c[b + 2];
-        s3 += a[b + 3] * c[b + 3];
-    }
-    for (; b < m; ++b) s0 += a[b] * c[b];
-    return (s0 + s1) + (s2 + s3);
-}
-
 inline double sum(const double* a, int m)
 {
     double s0 = 0, s1 = 0;
@@ -131,17 +125,86 @@ inline double sum(const double* a, int m)
     return s0 + s1;
 }
 
+// The sums of a[b] * c[t][b] over a block for t < N at once, each in four interleaved partial
+// sums (the four lanes of one vector) added as (s0 + s1) + (s2 + s3); a is read once for the N
+// columns.
+using lanes4 = double __attribute__((vector_size(32)));
+template <int N>
+[[gnu::always_inline, gnu::optimize("fp-contract=off")]] inline void dotn_lanes(const double* a, const double* const* c, int m, double* out)
+{
+    lanes4 s[N];
+    for (int t = 0; t < N; ++t) s[t] = lanes4{0, 0, 0, 0};
+    int b = 0;
+    for (; b + 4 <= m; b += 4) {
+        lanes4 av;
+        std::memcpy(&av, a + b, sizeof av);
+        for (int t = 0; t < N; ++t) {
+            lanes4 cv;
+            std::memcpy(&cv, c[t] + b, sizeof cv);
+            s[t] += av * cv;
+        }
+    }
+    for (int t = 0; t < N; ++t) {
+        double s0 = s[t][0];
+        for (int r = b; r < m; ++r) s0 += a[r] * c[t][r];
+        out[t] = (s0 + s[t][1]) + (s[t][2] + s[t][3]);
+    }
+}
+
+// One clone set per width: multiversioned functions cannot be templates for every compiler.
+#define NX_DOTN(N)                                                                              \
+    [[gnu::target_clones("avx2", "default"), gnu::optimize("fp-contract=off")]] void dotn##N( \
+        const double* a, const double* const* c, int m, double* out)                           \
+    {                                                                                          \
+        dotn_lanes<N>(a, c, m, out);                                                           \
+    }
+NX_DOTN(1)
+NX_DOTN(2)
+NX_DOTN(3)
+NX_DOTN(4)
+#undef NX_DOTN
+
 // Lower triangle of the cross products of columns 1..k of a block, weighted by column 0.
+// Without weights column 0 is all ones, and w * x is x itself.
 void crossblock(row_reader& rd, int k, int m, double* A, int ms, bool sums, std::vector<double>& wx)
 {
     const double* w = rd.col(0);
+    const bool unit = !row_reader::weighted();
+    const double* cj[4];
+    double d[4];
     for (int i = 1; i <= k; ++i) {
         const double* xi = rd.col(i);
-        for (int b = 0; b < m; ++b) wx[b] = w[b] * xi[b];
+        const double* a = xi;
+        if (!unit) {
+            for (int b = 0; b < m; ++b) wx[b] = w[b] * xi[b];
+            a = wx.data();
+        }
         double* Ai = A + static_cast<size_t>(i) * ms;
-        if (sums) Ai[0] += sum(wx.data(), m);
-        for (int j = 1; j <= i; ++j) Ai[j] += dot(wx.data(), rd.col(j), m);
+        if (sums) Ai[0] += sum(a, m);
+        int j = 1;
+        for (; j + 4 <= i + 1; j += 4) {
+            for (int t = 0; t < 4; ++t) cj[t] = rd.col(j + t);
+            dotn4(a, cj, m, d);
+            for (int t = 0; t < 4; ++t) Ai[j + t] += d[t];
+        }
+        const int rest = i + 1 - j;
+        for (int t = 0; t < rest; ++t) cj[t] = rd.col(j + t);
+        switch (rest) {
+        case 3: dotn3(a, cj, m, d); break;
+        case 2: dotn2(a, cj, m, d); break;
+        case 1: dotn1(a, cj, m, d); break;
+        default: break;
+        }
+        for (int t = 0; t < rest; ++t) Ai[j + t] += d[t];
     }
+}
+
+// The sum of a[b] * c[b] over a block, as dotn sums.
+inline double dotv(const double* a, const double* c, int m)
+{
+    double d;
+    dotn1(a, &c, m, &d);
+    return d;
 }
 
 int brwrk(double* A, float* mins, float* maxs, int minmax, int mode, int centre)
@@ -207,16 +270,16 @@ int brwrk(double* A, float* mins, float* maxs, int minmax, int mode, int centre)
                 // As the mean is computed, so a sample within one block is centred on its mean
                 // exactly as a second pass would.
                 for (int i = 1; i <= k; ++i)
-                    shift[i] = n0 != 0 ? dot(w, rd.col(i), m) / n0 : sum(rd.col(i), m) / m;
+                    shift[i] = n0 != 0 ? dotv(w, rd.col(i), m) / n0 : sum(rd.col(i), m) / m;
                 first = false;
             }
             W += sum(w, m);
             for (int i = 1; i <= k; ++i) {
                 double* x = rd.col(i);
-                a(i, 0) += dot(w, x, m);
+                a(i, 0) += dotv(w, x, m);
                 const double si = shift[i];
                 for (int b = 0; b < m; ++b) x[b] -= si;
-                D[i] += dot(w, x, m);
+                D[i] += dotv(w, x, m);
             }
             crossblock(rd, k, m, A, ms, false, wx);
             if (poll_break_n(m)) return 1;

@@ -151,6 +151,8 @@ const char* extrpath(char* dir, const char* list, const char* pos);
 // text: a string as it is, any other value as data_to_str formats it (63 characters at most).
 // 0; 4012 when the name does not resolve; another code after its message.
 int cls_value_text(std::string& text);
+// debug class: the store summary (top and summary flags, a type); a return code.
+int cls_debug(int top, int summary, int type);
 
 // What this subsystem hands to the engine at start-up (rows.cpp).
 struct subsystem;

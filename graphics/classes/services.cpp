@@ -63,7 +63,7 @@ int list_reset(const char* object, const char* member, cls_node** list)
 
 const class_services class_services_row = {
     cls_xpand, clsrtn_clear, cls_runcmd_as_double_fcn, cls_runcmd_as_str_fcn, cls_value_text, profile_add,
-    instance, list_reset, cls_arr_push_str, cls_arr_setstr,
+    instance, list_reset, cls_arr_push_str, cls_arr_setstr, cls_debug,
 };
 
 // A level starts with no object under a temporary name of its own; what the caller had made is

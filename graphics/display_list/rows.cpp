@@ -127,7 +127,7 @@ const spref_group pref_groups[] = {
 
 const graph_services graphs = {
     gi_zap_wins, topgi, gifromname, gi_focus, gi_renamegraph, gi_closegraph,
-    xeq_serset, xeq_strserset, serset_nxwrite, serset_nxread,
+    xeq_serset, xeq_strserset, serset_nxwrite, serset_nxread, jseed,
 };
 
 }  // namespace

@@ -51,6 +51,9 @@ void serinit_begin();
 int serinit_addvar(const char* name, const char* format, int type);   // 1 when k is 100 already
 int serinit_finish_addvar();           // 0, 102, 1001 or 103
 char* addobs();                        // the new record's bytes in the window; null on failure
+// Up to want new records in a row in the window (*got of them, at least 1), zeroed as addobs
+// leaves one; null on failure.
+char* addobs_run(int want, int* got);
 void ser_store(char* rec, int j, double x);
 void ser_sstore(char* rec, int j, const char* text);
 void serinit_finish();

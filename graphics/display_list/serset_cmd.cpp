@@ -1,4 +1,5 @@
 // graphics/display_list/serset_cmd.cpp: the serset command.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -88,14 +89,8 @@ int ser_create()
     }
     std::vector<double> vals(lnvar);
     bool prev_allmiss = false, any = false;
-    auto keep = [&](int j) {
-        int miss = 0;
-        for (int e = 0; e < lnvar; ++e) {
-            const column& c = cols[e];
-            if (!c.num) continue;
-            vals[e] = c.ops ? rnexum_data(e, j) : nxget(c.c.type, c.c.at(j));
-            miss += vals[e] >= misval;
-        }
+    // Whether an observation with miss of the nnum numeric values missing is kept.
+    auto keeps = [&](int miss) {
         switch (rule) {
         case 1: return miss == 0;
         case 2: return nnum > 0 && miss < nnum;
@@ -110,6 +105,16 @@ int ser_create()
             return k;
         }
         }
+    };
+    auto keep = [&](int j) {
+        int miss = 0;
+        for (int e = 0; e < lnvar; ++e) {
+            const column& c = cols[e];
+            if (!c.num) continue;
+            vals[e] = c.ops ? rnexum_data(e, j) : nxget(c.c.type, c.c.at(j));
+            miss += vals[e] >= misval;
+        }
+        return keeps(miss);
     };
     // Writes observation j, whose numeric values keep() has just read.
     auto write = [&](int j) -> int {
@@ -138,9 +143,86 @@ int ser_create()
 
     int rc = 0;
     if (nsort <= 0) {
-        for (int j = nobs1; j <= nobs2 && !rc; ++j) {
-            if (poll_break()) rc = 1;
-            else if ((!ifclause || selobs(j)) && keep(j)) rc = write(j);
+        // A block of observations at a time: each numeric column read in one typed pass, then
+        // the rule and the records observation by observation, in order.
+        constexpr int blk = 1024;
+        std::vector<double> block(static_cast<size_t>(lnvar) * blk);
+        bool sel[blk];
+        int kept[blk];
+        for (int j0 = nobs1; j0 <= nobs2 && !rc; j0 += blk) {
+            const int m = std::min(blk, nobs2 - j0 + 1);
+            if (poll_break_n(m)) {
+                rc = 1;
+                break;
+            }
+            for (int b = 0; b < m; ++b) sel[b] = !ifclause || selobs(j0 + b);
+            for (int e = 0; e < lnvar; ++e) {
+                const column& c = cols[e];
+                if (!c.num) continue;
+                double* x = block.data() + static_cast<size_t>(e) * blk;
+                if (c.ops) {
+                    for (int b = 0; b < m; ++b)
+                        if (sel[b]) x[b] = rnexum_data(e, j0 + b);
+                } else {
+                    read_column(c.c, j0, m, x);
+                }
+            }
+            int nk = 0;
+            for (int b = 0; b < m; ++b) {
+                if (!sel[b]) continue;
+                int miss = 0;
+                for (int e = 0; e < lnvar; ++e)
+                    if (cols[e].num) miss += block[static_cast<size_t>(e) * blk + b] >= misval;
+                if (keeps(miss)) kept[nk++] = b;
+            }
+            if (ops) {
+                for (int i = 0; i < nk && !rc; ++i) {
+                    for (int e = 0; e < lnvar; ++e)
+                        if (cols[e].num) vals[e] = block[static_cast<size_t>(e) * blk + kept[i]];
+                    rc = write(j0 + kept[i]);
+                }
+                continue;
+            }
+            // Runs of records in the window, filled a column at a time.
+            const int64_t L = serstat.lrecl;
+            for (int i = 0; i < nk && !rc;) {
+                int got = 0;
+                char* recs = addobs_run(nk - i, &got);
+                if (!recs) {
+                    rc = serset_ioerr() ? serset_ioerr() : 693;
+                    break;
+                }
+                for (int e = 0; e < lnvar; ++e) {
+                    const column& c = cols[e];
+                    char* dst = recs + c.off;
+                    const int* kr = kept + i;
+                    auto copy = [&]<int W>() {   // fixed sizes compile to single moves
+                        for (int r = 0; r < got; ++r) std::memcpy(dst + r * L, c.c.at(j0 + kr[r]), W);
+                    };
+                    switch (c.width) {
+                    case 8: copy.template operator()<8>(); break;
+                    case 4: copy.template operator()<4>(); break;
+                    case 2: copy.template operator()<2>(); break;
+                    case 1: copy.template operator()<1>(); break;
+                    default:
+                        for (int r = 0; r < got; ++r)
+                            std::memcpy(dst + r * L, c.c.at(j0 + kr[r]), static_cast<size_t>(c.width));
+                    }
+                    if (!c.num) continue;
+                    const double* x = block.data() + static_cast<size_t>(e) * blk;
+                    double lo = serhdr.mins[e], hi = serhdr.maxs[e];
+                    for (int r = 0; r < got; ++r) {
+                        const double v = x[kept[i + r]];
+                        if (v < misval) {
+                            if (v < lo) lo = v;
+                            if (v > hi) hi = v;
+                        }
+                    }
+                    serhdr.mins[e] = lo;
+                    serhdr.maxs[e] = hi;
+                }
+                i += got;
+            }
         }
     } else {
         const int w = addwrkvar(nx_long, 1);

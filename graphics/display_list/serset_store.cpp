@@ -305,6 +305,28 @@ char* addobs()
     return rec;
 }
 
+char* addobs_run(int want, int* got)
+{
+    *got = 0;
+    if (!ser_inuse || want < 1) return nullptr;
+    const int64_t L = serstat.lrecl;
+    int64_t used = L * (serhdr.N - serstat.first);
+    if (used + L > ser_window) {
+        if (!flushcur(false)) return nullptr;
+        serstat.first = serhdr.N;
+        used = 0;
+    }
+    const int64_t room = (ser_window - used) / L;
+    const int n = static_cast<int>(room < want ? room : want);
+    char* rec = reinterpret_cast<char*>(sermem) + used;
+    std::memset(rec, 0, static_cast<size_t>(L * n));
+    serhdr.N += n;
+    serstat.wdirty = 1;
+    serhdr.dirty = 1;
+    *got = n;
+    return rec;
+}
+
 static void minmax(int j, double v)
 {
     if (v < serhdr.mins[j]) serhdr.mins[j] = v;

@@ -54,11 +54,14 @@ public:
             if (nxget(code_.type, code_.at(next_)) != 0) obs_[n++] = next_;
         for (int b = 0; b < n; ++b) y_[b] = nxget(ycur_.type, ycur_.at(obs_[b]));
         for (int b = 0; b < n; ++b) w_[b] = wgt_ ? nxget(wcur_.type, wcur_.at(obs_[b])) : 1.0;
+        // Each observation's record once; the regressors read from it at their offsets.
+        for (int b = 0; b < n; ++b) rec_[b] = xtraptr + static_cast<int64_t>(mapj[obs_[b] - 1]) * recstride;
         for (int h = 0; h < nx_; ++h) {
             const var_cursor& c = xcur_[h];
             double* xh = x_.data() + static_cast<size_t>(h) * blk;
+            const int64_t off = c.base - xtraptr;
             if (c.type == nx_double)
-                for (int b = 0; b < n; ++b) std::memcpy(&xh[b], c.at(obs_[b]), sizeof(double));
+                for (int b = 0; b < n; ++b) std::memcpy(&xh[b], rec_[b] + off, sizeof(double));
             else
                 for (int b = 0; b < n; ++b) xh[b] = nxget(c.type, c.at(obs_[b]));
         }
@@ -74,6 +77,7 @@ private:
     int nx_;
     std::vector<double> x_, y_, w_;
     std::vector<int> obs_;
+    const char* rec_[blk];
     var_cursor code_{}, wcur_{}, ycur_{};
     std::vector<var_cursor> xcur_;
     bool wgt_ = false;
@@ -249,7 +253,26 @@ int residual_pass(const double* b, int k, int cons, bool centred, const double* 
         double t = 0;
         for (int i = 0; i < m; ++i) t += wr[i];
         gw.add(t);
-        for (int h = 0; h < nx; ++h) {
+        // Four regressors at a time: each sum still runs over the block in order, but the
+        // four run side by side instead of waiting on one another.
+        int h = 0;
+        for (; h + 4 <= nx; h += 4) {
+            const double *x0 = s.x(h), *x1 = s.x(h + 1), *x2 = s.x(h + 2), *x3 = s.x(h + 3);
+            const double m0 = centred ? means[h] : 0, m1 = centred ? means[h + 1] : 0;
+            const double m2 = centred ? means[h + 2] : 0, m3 = centred ? means[h + 3] : 0;
+            double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+            for (int i = 0; i < m; ++i) {
+                a0 += (x0[i] - m0) * wr[i];
+                a1 += (x1[i] - m1) * wr[i];
+                a2 += (x2[i] - m2) * wr[i];
+                a3 += (x3[i] - m3) * wr[i];
+            }
+            g[static_cast<size_t>(h)].add(a0);
+            g[static_cast<size_t>(h + 1)].add(a1);
+            g[static_cast<size_t>(h + 2)].add(a2);
+            g[static_cast<size_t>(h + 3)].add(a3);
+        }
+        for (; h < nx; ++h) {
             const double* x = s.x(h);
             const double mh = centred ? means[h] : 0;
             double acc = 0;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/text.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/expr/expr.h"
@@ -47,11 +48,31 @@ struct pass1_sums {
     long long count = 0;
 };
 
-int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep)
+// The values (and weights, when weighted) that the first pass used, in its order: the second
+// pass reads them here instead of the records, which hold every variable of the observation.
+// Scratch blocks: a second summarize reuses the pages the first one faulted in.
+struct used_values {
+    big_array<double> x, w;
+    size_t n = 0;
+    bool taken = false;
+};
+
+int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep, used_values* copy = nullptr)
 {
     const bool wgt = weclause != 0;
     // Locals, not *out: the data are read through char pointers, which may alias anything.
     pass1_sums s;
+    double *cx = nullptr, *cw = nullptr;
+    size_t n = 0;
+    if (copy && nobs2 >= nobs1) {
+        // without the memory for a copy, the second pass reads the records again
+        const size_t range = static_cast<size_t>(nobs2 - nobs1) + 1;
+        copy->x = big_array_of<double>(range);
+        if (wgt) copy->w = big_array_of<double>(range);
+        cx = copy->x.get();
+        cw = copy->w.get();
+        if (!cx || (wgt && !cw)) cx = nullptr;
+    }
     int rc = usedscan(v, [&](int, double x, double w) -> int {
         if (wgt) s.sw.add(w);
         s.sx.add(w * x);
@@ -59,16 +80,42 @@ int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep)
         if (x > s.mx) s.mx = x;
         ++s.count;
         if (keep) keep->emplace_back(x, w);
+        if (cx) {
+            cx[n] = x;
+            if (wgt) cw[n] = w;
+            ++n;
+        }
         return 0;
     });
     *out = s;
+    if (cx && rc == 0) {
+        copy->n = n;
+        copy->taken = true;
+    }
     return rc;
 }
 
-// The second pass: the compensated sum of w (x - mean)^2.
-int pass2(int v, double mean, compsum* out)
+// The second pass: the compensated sum of w (x - mean)^2, over the first pass's copy when it
+// has one (the same values in the same order, so the same sum).
+int pass2(int v, double mean, compsum* out, const used_values* copy = nullptr)
 {
     compsum s2;
+    if (copy && copy->taken) {
+        constexpr size_t chunk = 8192;
+        const size_t n = copy->n;
+        const double* x = copy->x.get();
+        const double* w = copy->w.get();
+        for (size_t j0 = 0; j0 < n; j0 += chunk) {
+            const size_t je = std::min(n, j0 + chunk);
+            for (size_t j = j0; j < je; ++j) {
+                const double d = x[j] - mean;
+                s2.add((w ? w[j] : 1.0) * (d * d));
+            }
+            if (poll_break_n(static_cast<int>(je - j0))) return 1;
+        }
+        *out = s2;
+        return 0;
+    }
     int rc = usedscan(v, [&](int, double x, double w) -> int {
         const double d = x - mean;
         s2.add(w * (d * d));
@@ -128,7 +175,9 @@ int doavar(int i, int format, int meanonly, int sep)
     const int v = varlist_vr[i];
     const bool weighted = weclause && (wgttype == 1 || wgttype == 8);
     pass1_sums s;
-    if (int rc = pass1(v, &s, nullptr)) return rc;
+    // meanonly makes no second pass, so takes no copy
+    used_values copy;
+    if (int rc = pass1(v, &s, nullptr, meanonly ? nullptr : &copy)) return rc;
     const double n = reported_n(s);
     if (!weclause) s.sw = compsum{static_cast<double>(s.count), 0};
     const bool show = s_outlev <= 2 && !meanonly;
@@ -156,7 +205,7 @@ int doavar(int i, int format, int meanonly, int sep)
     }
     if (!meanonly && mean < misval) {
         compsum s2;
-        if (int rc = pass2(v, mean, &s2)) return rc;
+        if (int rc = pass2(v, mean, &s2, &copy)) return rc;
         if (n > 1) {
             const double S2 = s2.value();
             if (!weclause) var = S2 / (s.sw.value() - 1);

@@ -95,7 +95,7 @@ run 'set obs 1' 'gen aa=1' 'gen bb=2' 'gen cc=3' 'gen dd=4' '_dialog show t' \
 has '[price aa]' "a clicked name inserted at the caret with a blank"
 has '[vvvvvv]' "each change reached onchange"
 has '[cc]' "a VARNAME takes one name"
-has '@@ text: focus "dd" bounds=0,0,578,52' "after closing, names go to the Command window"
+has '@@ text: focus "dd" bounds=0,0,796,65' "after closing, names go to the Command window"
 
 # ---- tabs, position and closing ----------------------------------------------------------------------------
 run '_dialog show t2' '@@ dump dialog' '@@ close dialog' \

@@ -2,8 +2,8 @@
 """Every word a user can ask help for has a help topic: topics.py <helpwords> <nexum> [--write-todo]
 
 The words come from the built program's own tables (tools/helpwords): the built-in command
-words, the settings of `set` (topic "set WORD"), the Lumo built-in functions (topic
-"lumo NAME()"); beside them the shipped ado-files, the commands of the shipped menus and the
+words, the settings of `set` (topic "set WORD"), the expression functions (topic "NAME()"),
+the Lumo built-in functions (topic "lumo NAME()"); beside them the shipped ado-files, the commands of the shipped menus and the
 topics the windowed programs' Help menus and Viewer buttons open. A word passes when `help`
 finds a file for its topic (aliases and redirections followed), when it is an internal command
 named in tests/help/internal.txt with the family topic that explains it, or while it is listed
@@ -29,7 +29,7 @@ import helplib  # noqa: E402
 ROOT = helplib.ROOT
 TODO = os.path.join(ROOT, "doc", "help-todo.md")
 INTERNAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "internal.txt")
-TODO_LINE = re.compile(r"^- (command|setting|lumo|ado|menu|topic) `([^`]+)`")
+TODO_LINE = re.compile(r"^- (command|setting|function|lumo|ado|menu|topic) `([^`]+)`")
 
 # The folders in the order of the system's subsystems, with their numbers.
 AREAS = [
@@ -58,7 +58,8 @@ def helpwords(tool):
     commands = {r[1]: r for r in rows if r[0] == "command"}
     settings = {r[1]: r for r in rows if r[0] == "setting" and r[4] != "none"}
     lumo = sorted({r[1] for r in rows if r[0] == "lumo"})
-    return commands, settings, lumo
+    functions = sorted({r[1] for r in rows if r[0] == "function"})
+    return commands, settings, lumo, functions
 
 
 def menu_commands():
@@ -125,7 +126,7 @@ def program_links(nexum):
 
 def wanted(tool, nexum):
     """Every (kind, word) that needs a topic, with the topic `help` is asked for."""
-    commands, settings, lumo = helpwords(tool)
+    commands, settings, lumo, functions = helpwords(tool)
     internal = read_internal()
     items = {}
     for w in commands:
@@ -133,6 +134,8 @@ def wanted(tool, nexum):
             items[("command", w)] = w
     for w in settings:
         items[("setting", w)] = "set " + w
+    for w in functions:
+        items[("function", w)] = w + "()"
     for w in lumo:
         items[("lumo", w)] = "lumo " + w + "()"
     for path in glob.glob(os.path.join(helplib.BASE, "*", "*.ado")):
@@ -186,7 +189,7 @@ def owners(tool):
         parts = line.split(" ", 2)
         if len(parts) == 3:
             at.setdefault(int(parts[0], 16), parts[2])
-    commands, _, _ = helpwords(tool)
+    commands = helpwords(tool)[0]
     found = {}
     for w, row in commands.items():
         name = at.get(int(row[5], 16), "")
@@ -206,6 +209,8 @@ def write_todo(tool, missing):
             folder = owner.get(word, "engine/interp")
         elif kind == "setting":
             folder = "engine/interp"
+        elif kind == "function":
+            folder = "engine/expr"
         elif kind == "lumo":
             folder = "lumo"
         elif kind == "ado":

@@ -3,12 +3,14 @@
 //   command <tab> word <tab> min. abbreviation <tab> from version <tab> below version <tab> handler
 //   setting <tab> word <tab> min. abbreviation <tab> gate <tab> kind
 //   lumo <tab> name
+//   function <tab> name          (the expression language's functions)
 // The handler is its offset in this program, which `nm` of the program names.
 #include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/expr/expr.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/startup.h"
@@ -58,6 +60,7 @@ int main()
                         static_cast<unsigned long>(offset_of(b.fn)));
     for (const setting_row* r : settings_rows())
         if (r->word) std::printf("setting\t%s\t%d\t%d\t%s\n", r->word, r->minlen, r->gate, kind_name(r->kind));
+    for (const char* f : expression_functions()) std::printf("function\t%s\n", f);
     if (init_bis() == 0) {
         for (const bis_entry* e = bis; e->name[0]; ++e) std::printf("lumo\t%s\n", e->name);
         free_bis();
