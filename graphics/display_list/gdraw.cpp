@@ -319,14 +319,14 @@ void XPathStroke(ginfo* gi)
 }
 
 namespace {
-bool stamp_polygon(ginfo* gi, cairo_t* cr, const int* xy, int n);
+bool glyph_polygon(ginfo* gi, cairo_t* cr, const int* xy, int n);
 }
 
 void XFillStrokePolygon(ginfo* gi, const int* xy, int n)
 {
     cairo_t* cr = port_held(gi);
     if (!cr || n < 2) return;
-    if (n <= 8 && stamp_polygon(gi, cr, xy, n)) return;   // markers: a few points
+    if (n <= 8 && glyph_polygon(gi, cr, xy, n)) return;   // markers: a few points
     flush_marks(gi_view_of(gi));
     aside keep(cr);
     cairo_move_to(cr, c(xy[0]), c(xy[1]));
@@ -497,8 +497,7 @@ void flush_marks(gi_view* v)
     gi_stamps* st = v->stamps;
     if (!st || st->pending.empty() || !v->cr) return;
     cairo_t* cr = v->cr;
-    cairo_save(cr);
-    cairo_new_path(cr);
+    cairo_save(cr);   // showing glyphs leaves an open path as it is
     cairo_set_font_face(cr, st->face);
     cairo_set_font_size(cr, 1);
     cairo_font_options_t* fo = cairo_font_options_create();
@@ -630,7 +629,7 @@ bool glyph_mark(ginfo* gi, cairo_t* cr, const std::vector<int>& outline, int w, 
 }
 
 // A marker's polygon as glyphs placed at its first point.
-bool stamp_polygon(ginfo* gi, cairo_t* cr, const int* xy, int n)
+bool glyph_polygon(ginfo* gi, cairo_t* cr, const int* xy, int n)
 {
     std::vector<int> outline(static_cast<std::size_t>(2 * n));
     for (int i = 0; i < n; ++i) {

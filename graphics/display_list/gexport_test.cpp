@@ -472,3 +472,25 @@ TEST_F(GraphExport, OverlappingTwoColourMarkersStartANewRun)
     const size_t first_run_end = content.find("ET", content.find("ET") + 2);
     EXPECT_EQ(count(content.substr(0, first_run_end), "Tj"), 2u);
 }
+
+// A marker drawn while a polygon is being built waits for the polygon's next line, and showing it
+// leaves the polygon's path as it was: the filled polygon keeps its first edge.
+TEST_F(GraphExport, AMarkerInsideAPolygonLeavesItsPath)
+{
+    for (const char* l : {"gdi init 4 3 255 255 255", "gdi pen = 1", "gdi linergb = 0 0 0", "gdi penchange",
+                          "gdi shadergb = 255 0 0", "gdi shadelevel = 100", "gdi shadepattern = pattern1",
+                          "gdi shadechange", "gdi symbol = circle", "gdi polybegin", "gdi moveto 1000 1000",
+                          "gdi lineto 20000 1000", "gdi point 5000 5000", "gdi lineto 20000 15000", "gdi polyend",
+                          "gdi end", "translate @Graph p.pdf, replace"})
+        ASSERT_EQ(nxtest::run_line(l), 0) << l;
+    const std::string content = pdf_content(nxtest::slurp(dir.file("p.pdf")));
+    const size_t marker = content.find("Tj"), fill = content.find(" B\n");
+    ASSERT_NE(marker, std::string::npos);
+    ASSERT_NE(fill, std::string::npos);
+    EXPECT_LT(marker, fill) << "the marker before the polygon it was drawn inside";
+    // the polygon: its first edge, then from the marker's place on, filled and outlined
+    const size_t from = content.rfind("M ", fill);
+    ASSERT_NE(from, std::string::npos);
+    const std::string poly = content.substr(from, fill - from);
+    EXPECT_EQ(count(poly, " l "), 2u) << poly;
+}
