@@ -441,3 +441,65 @@ TEST(HttpProgress, BarOnlyForLongTransfers)
         EXPECT_EQ(progress_bar_due(r.elapsed, r.got, r.length, r.older), r.due)
             << r.elapsed << " " << r.got << "/" << r.length << " older " << r.older;
 }
+
+TEST(HttpBounds, KindsGoByTheLastName)
+{
+    const struct {
+        const char* url;
+        const char* kind;
+    } cases[] = {
+        {"http://h/s/nexum.toc", "site and package descriptions"},
+        {"http://h/s/foo.pkg", "site and package descriptions"},
+        {"http://h/updates/ado/contents", "site and package descriptions"},
+        {"http://h/s/Foo.ADO", "program files and help"},
+        {"http://h/websee.cgi?r=2&s=bds&k=a.dta", "program files and help"},
+        {"http://h/s/x.plugin", "compiled code and pictures"},
+        {"http://h/updates/mac64.osx/Nexum64.tgz", "archives"},
+        {"http://h/s/auto.dta", "other files"},
+        {"http://h/s/", "other files"},
+        {"http://h/s/.ado", "other files"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(download_kind_of(c.url).what, c.kind) << c.url;
+}
+
+TEST_F(Http, AFileLargerThanItsKindOrSlowerThanItsTimeIsRefused)
+{
+    nxtest::loopback_server srv(4, 30);
+    srv.replies["/announced.ado"] = "HTTP/1.0 200 OK\r\nContent-Length: 1099511627776\r\n\r\nprogram x\n";
+    srv.streams["/endless.nxhlp"] = {"HTTP/1.0 200 OK\r\n\r\n"};
+    srv.streams["/trickle.pkg"] = {"HTTP/1.0 200 OK\r\n\r\n", 1, 100};
+    srv.streams["/trickle.dta"] = {"HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n", 1, 100};
+    srv.start();
+    // The whole-transfer time of two kinds lowered for the test; each read is far within timeout2.
+    struct lowered {
+        download_kind& desc = download_kinds[0];
+        download_kind& other = download_kinds[n_download_kinds - 1];
+        const int saved_desc = desc.max_seconds, saved_other = other.max_seconds;
+        lowered() { desc.max_seconds = other.max_seconds = 1; }
+        ~lowered()
+        {
+            desc.max_seconds = saved_desc;
+            other.max_seconds = saved_other;
+        }
+    } times;
+    // The waits go by a clock that moves a tenth of a second at each reading.
+    stepping_clock clock;
+    readtimeout = 30;
+    const struct {
+        const char* path;
+        int rc;
+        const char* says;
+    } cases[] = {
+        {"/announced.ado", 691, "/announced.ado is larger than the limit of 16 MB for program files and help\n"},
+        {"/endless.nxhlp", 691, "/endless.nxhlp is larger than the limit of 16 MB for program files and help\n"},
+        {"/trickle.pkg", 2, "/trickle.pkg did not arrive within the limit of 1 second for site and package descriptions\n"},
+        {"/trickle.dta", 2, "/trickle.dta did not arrive within the limit of 1 second for other files\n"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(run_line(std::string("copy ") + srv.url(c.path) + " t.out", &out), c.rc) << c.path << out;
+        for (size_t p; (p = out.find("\n> ")) != std::string::npos;) out.erase(p, 3);   // a long line wraps
+        EXPECT_NE(out.find(srv.url(c.says)), std::string::npos) << c.path << out;
+        EXPECT_FALSE(exists("t.out")) << c.path;
+    }
+}
