@@ -520,7 +520,12 @@ void flush_marks(gi_view* v)
     cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
     cairo_set_font_options(cr, fo);
     cairo_font_options_destroy(fo);
-    for (const gi_stamps::layer& l : st->pending) {
+    for (gi_stamps::layer& l : st->pending) {
+        // The marks of one layer cover the same pixels in any order (one colour, or marks apart):
+        // by rows, the document gives most of them one offset each instead of two.
+        std::sort(l.glyphs.begin(), l.glyphs.end(), [](const cairo_glyph_t& a, const cairo_glyph_t& b) {
+            return a.y != b.y ? a.y < b.y : a.x < b.x;
+        });
         cairo_set_source_rgb(cr, l.rgb[0], l.rgb[1], l.rgb[2]);
         cairo_show_glyphs(cr, l.glyphs.data(), static_cast<int>(l.glyphs.size()));
     }

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -409,6 +410,24 @@ size_t count(const std::string& text, const std::string& word)
     return n;
 }
 
+// The glyphs shown in the text objects (BT .. ET) of a page: each byte of a hex string (<00>, or
+// <0000> for two at one place).
+size_t glyphs_shown(const std::string& text)
+{
+    size_t n = 0;
+    for (size_t bt = 0; (bt = text.find("BT\n", bt)) != std::string::npos;) {
+        const size_t et = std::min(text.find("ET\n", bt), text.size());
+        for (size_t at = bt; (at = text.find('<', at)) < et;) {
+            const size_t end = text.find('>', at);
+            if (end >= et) break;
+            n += (end - at - 1) / 2;
+            at = end + 1;
+        }
+        bt = et;
+    }
+    return n;
+}
+
 }  // namespace
 
 // Markers of the shapes the renderer fills and outlines, in one colour and in two, with a line
@@ -443,7 +462,7 @@ TEST_F(GraphExport, PdfMarkersAreGlyphRunsInTheOrderDrawn)
     const std::string content = pdf_content(nxtest::slurp(dir.file("m.pdf")));
     // every marker a glyph, circles and triangles two each, none a path of its own; each shape
     // written once (a triangle's rounding gives it a few shapes)
-    EXPECT_EQ(count(content, "Tj"), size_t(per) * 6);
+    EXPECT_EQ(glyphs_shown(content), size_t(per) * 6);
     EXPECT_EQ(count(content, " c\n") + count(content, " c "), 6u) << "the circle glyphs' curves only (disk 2, ring 4)";
     const size_t glyphs = count(content, " d1\n");
     EXPECT_GE(glyphs, 6u);
@@ -451,8 +470,8 @@ TEST_F(GraphExport, PdfMarkersAreGlyphRunsInTheOrderDrawn)
     // the line between the squares and the triangles
     const size_t line = content.find("l S");
     ASSERT_NE(line, std::string::npos);
-    EXPECT_EQ(count(content.substr(0, line), "Tj"), size_t(per) * 3);
-    EXPECT_EQ(count(content.substr(line), "Tj"), size_t(per) * 3);
+    EXPECT_EQ(glyphs_shown(content.substr(0, line)), size_t(per) * 3);
+    EXPECT_EQ(glyphs_shown(content.substr(line)), size_t(per) * 3);
 }
 
 // Two-colour markers show all fills of a run before its outlines, so a marker that overlaps one
@@ -468,9 +487,9 @@ TEST_F(GraphExport, OverlappingTwoColourMarkersStartANewRun)
     const std::string content = pdf_content(nxtest::slurp(dir.file("o.pdf")));
     // the first marker alone (fill, outline), then the other two together (fills, outlines)
     EXPECT_EQ(count(content, "BT"), 4u);
-    EXPECT_EQ(count(content, "Tj"), 6u);
+    EXPECT_EQ(glyphs_shown(content), 6u);
     const size_t first_run_end = content.find("ET", content.find("ET") + 2);
-    EXPECT_EQ(count(content.substr(0, first_run_end), "Tj"), 2u);
+    EXPECT_EQ(glyphs_shown(content.substr(0, first_run_end)), 2u);
 }
 
 // A marker drawn while a polygon is being built waits for the polygon's next line, and showing it
