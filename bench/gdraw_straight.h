@@ -3,7 +3,7 @@
 // straight through cairo, without a display list, the way the renderer draws them: on an image,
 // each marker a copy of one drawn circle composited over the picture (the renderer's stamps);
 // on a PDF, markers as glyph runs of a font of two glyphs, the fill and the outline ring, a run
-// taking markers that do not overlap; each line its own stroke.
+// taking markers that do not overlap, shown row by row; each line its own stroke.
 #pragma once
 #include <cairo.h>
 
@@ -139,7 +139,10 @@ inline void pdf(cairo_surface_t* s, int w, int h, const std::vector<pt>& dots, c
     cairo_set_font_size(cr, 1);
     std::vector<cairo_glyph_t> fills, rings;
     std::vector<std::array<int, 4>> boxes;
+    auto by_rows = [](const cairo_glyph_t& p, const cairo_glyph_t& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; };
     auto show = [&] {
+        std::sort(fills.begin(), fills.end(), by_rows);
+        std::sort(rings.begin(), rings.end(), by_rows);
         cairo_set_source_rgb(cr, 0, 0, 1);
         cairo_show_glyphs(cr, fills.data(), static_cast<int>(fills.size()));
         cairo_set_source_rgb(cr, 0, 0, 0);
