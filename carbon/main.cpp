@@ -16,11 +16,10 @@
 #include "engine/interp/subsystem.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/frontend.h"
 #include "gui/instance.h"
 #include "gui/winrec.h"
 #include "subsystems/subsystems.h"
-
-void submit_script_line(const std::string& line);
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "engine/interp/subsystem.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/frontend.h"
 #include "gui/instance.h"
 #include "gui/winrec.h"
 #include "subsystems/subsystems.h"
 
-void submit_script_line(const std::string& line);
 void application_open_request(const std::vector<std::string>& args);
 
 namespace {

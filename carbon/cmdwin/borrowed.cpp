@@ -14,6 +14,7 @@
 #include "cocoa/cmdwin/cmdwin.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
+#include "gui/frontend.h"
 
 NXCommandView* NXCommandView::sharedInstance() { return nullptr; }
 NXCommandWindowController* NXCommandWindowController::sharedInstance() { return nullptr; }
@@ -23,6 +24,12 @@ void NXCommandView::enterCommand(const QString& text, bool submit)
     std::string t = text.toUtf8().toStdString();
     replace_text_command_window(t.c_str(), static_cast<int>(t.size()));
     if (submit) edit_enter();
+}
+
+void command_window_enter(const std::string& line)
+{
+    replace_text_command_window(line.c_str(), static_cast<int>(line.size()));
+    edit_enter();
 }
 
 void NXCommandView::submitCStringCommand(const char* text) { submitCommand(QString::fromUtf8(text)); }

@@ -205,8 +205,6 @@ NXAppDelegate* NXAppDelegate::sharedInstance()
     return d;
 }
 
-bool is_nexum_modal() { return sstate != 0; }
-
 void NXAppDelegate::quitNexum()
 {
     if (sstate == 1 || sstate == 3) {
@@ -314,6 +312,20 @@ bool pasteboardHasString()
 }
 
 // ---- hooks of start-up and exit ---------------------------------------------------------------------
+
+// The preferences object's settings, then the front end's start-up; at exit the object saves
+// them (only after an interactive run's start-up) before the windows' clean-up.
+void fe_load_prefs()
+{
+    NXPreferencesObject::readPreferences();
+    tinit();
+}
+
+void fe_save_prefs()
+{
+    NXPreferencesObject::savePreferences(nexumisup && !batchmode);
+    apple_exit();
+}
 
 void tinit()
 {

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "gui/frontend.h"
+
 class NXAppDelegate : public QObject {
 public:
     static NXAppDelegate* sharedInstance();
@@ -55,11 +57,9 @@ void handleURL(int tag);
 void makeModal(bool modal, bool editor);
 bool pasteboardHasString();
 
-// Start-up of the front end after the preferences store opens; the windows of an interactive run.
+// Start-up of the front end after the preferences store opens (the windows of an interactive run
+// are ShowWindows, gui/frontend.h).
 void tinit();
-void ShowWindows();
-// The Data Editor or the graph editor holds the interface.
-bool is_nexum_modal();
 void QuitNexum();
 // The application's menu items (About, Quit, Open, Open Recent, Save, Page Setup, the toolbar's).
 void build_delegate_menus();

@@ -253,5 +253,3 @@ void hide_progress()
 {
     if (auto* t = NXMainToolbarController::existing()) t->hideProgress();
 }
-void enablecmdbtns() {}
-void disablecmdbtns() {}

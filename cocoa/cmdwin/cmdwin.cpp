@@ -24,6 +24,7 @@
 #include "gui/app.h"
 #include "gui/cmdbuf.h"
 #include "gui/driver.h"
+#include "gui/frontend.h"
 #include "gui/textview.h"
 #include "gui/vwtarget.h"
 #include "gui/winrec.h"
@@ -75,6 +76,8 @@ void NXCommandView::enterCommand(const QString& text, bool submit)
 }
 
 void NXCommandView::submitCStringCommand(const char* text) { submitCommand(QString::fromUtf8(text)); }
+
+void command_window_enter(const std::string& line) { NXCommandView::enterCommand(QString::fromUtf8(line.c_str()), true); }
 
 void NXCommandView::clear()
 {

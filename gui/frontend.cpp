@@ -1,20 +1,20 @@
-// cocoa/app/frontend.cpp: nexum64's side of the engine's hooks: key input through the Command
-// window, the windows shown at start-up, saved settings, alerts, and the window hooks whose
-// windows come later, which keep what the console does meanwhile.
+// gui/frontend.cpp: the engine's hooks both windowed programs answer alike: key input through
+// the Command window, the windows shown at the first wait, the alert sound, the busy cursor, the
+// folder chooser and the command buttons.
+#include "gui/frontend.h"
+
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 
-#include "cocoa/app/delegate.h"
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/prefs/prefs.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "gui/alerts.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/panels.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void show_windows()
 void submit_script_line(const std::string& line)
 {
     show_windows();
-    NXCommandView::enterCommand(QString::fromUtf8(line.c_str()), true);
+    command_window_enter(line);
 }
 
 bool fe_fill_ring()
@@ -57,18 +57,6 @@ bool fe_fill_ring()
 
 bool fe_has_keyboard() { return !batchmode; }
 
-void fe_load_prefs()
-{
-    NXPreferencesObject::readPreferences();
-    tinit();
-}
-
-void fe_save_prefs()
-{
-    NXPreferencesObject::savePreferences(nexumisup && !batchmode);
-    apple_exit();
-}
-
 void fe_beep() { gui_beep(); }
 
 // The busy cursor while the engine works for a window.
@@ -77,3 +65,18 @@ void nx_setBusyCursor(int flag)
     if (flag) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     else if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
+
+bool is_nexum_modal() { return sstate != 0; }
+
+// The folder chooser: 1 with the folder, 0 when cancelled (or nobody can answer).
+int openPanelGetPath(char* out, int size)
+{
+    std::vector<std::string> chosen;
+    if (!run_open_panel(QStringLiteral("Choose a folder"), QString(), {}, false, true, &chosen)) return 0;
+    std::snprintf(out, static_cast<size_t>(size), "%s", chosen.front().c_str());
+    return 1;
+}
+
+// Neither program's toolbar follows the engine's busy state through these.
+void enablecmdbtns() {}
+void disablecmdbtns() {}

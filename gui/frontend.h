@@ -1,0 +1,17 @@
+// gui/frontend.h: the engine's front-end hooks both windowed programs answer alike
+// (gui/frontend.cpp), and what each program supplies for them.
+#pragma once
+
+#include <string>
+
+// A line of the driver's script: the windows show first, then the line is entered in the Command
+// window. Handed to driver_start by each program's main.
+void submit_script_line(const std::string& line);
+// The Data Editor or the graph editor holds the interface.
+bool is_nexum_modal();
+
+// Each program's own: the windows of an interactive run, shown once, when the engine first
+// waits for input (or a script line arrives).
+void ShowWindows();
+// Each program's own: the line placed in its Command window and submitted, as if typed there.
+void command_window_enter(const std::string& line);
