@@ -21,12 +21,12 @@
 
 #include "carbon/app/carbon.h"
 #include "carbon/app/window_info.h"
-#include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
 #include "gui/frames.h"
 #include "gui/menus.h"
+#include "gui/screen.h"
 #include "gui/winrec.h"
 #include "net/net_state.h"
 

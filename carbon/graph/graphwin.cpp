@@ -32,7 +32,6 @@
 #include "carbon/graph/editorwin.h"
 #include "carbon/graph/pict.h"
 #include "carbon/menus/menubar.h"
-#include "cocoa/app/controller.h"
 #include "cocoa/app/delegate.h"
 #include "cocoa/app/toolbar.h"
 #include "engine/base/frontend.h"
@@ -47,6 +46,7 @@
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/graphview.h"
+#include "gui/screen.h"
 #include "gui/toolwidgets.h"
 
 using carbon_graph::qd_rect;

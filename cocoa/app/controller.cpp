@@ -1,40 +1,18 @@
-// cocoa/app/controller.cpp: the window controller base, screen coordinates and fonts.
+// cocoa/app/controller.cpp: the window controller base and its screen coordinates.
 #include "cocoa/app/controller.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QScreen>
 
 #include "cocoa/app/toolbar.h"
 #include "engine/interp/settings.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/frames.h"
-
-QRect layout_screen()
-{
-    static QRect set = [] {
-        const char* s = std::getenv("NEXUM_SCREEN");
-        int w = 0, h = 0;
-        if (s && std::sscanf(s, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) return QRect(0, 0, w, h);
-        return QRect();
-    }();
-    if (set.isValid()) return set;
-    QScreen* scr = QGuiApplication::primaryScreen();
-    return scr ? scr->geometry() : QRect(0, 0, 1024, 768);
-}
-
-QRect layout_visible_screen()
-{
-    QRect r = layout_screen();
-    if (std::getenv("NEXUM_SCREEN")) return r.adjusted(0, 22, 0, 0);
-    QScreen* scr = QGuiApplication::primaryScreen();
-    return scr ? scr->availableGeometry() : r;
-}
+#include "gui/screen.h"
 
 QRectF flipRect(const QRectF& r)
 {
@@ -66,26 +44,6 @@ QRectF frame_from_screen(const QRect& frame)
 {
     const QRectF p = screen_to_points(frame, layout_visible_screen(), menubar_band);
     return QRectF(p.x(), point_screen_height() - (p.y() + p.height()), p.width(), p.height());
-}
-
-QFont font_with_name(const QString& name, double size, bool* found)
-{
-    QFont f;
-    *found = true;
-    if (QFontDatabase::families().contains(name)) {
-        f = QFont(name);
-    } else if (name == QLatin1String("Monaco") || name == QLatin1String("Courier")) {
-        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        if (QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Mono"))) f = QFont("DejaVu Sans Mono");
-    } else if (name == QLatin1String("LucidaGrande")) {
-        f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    } else {
-        *found = false;
-        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    }
-    f.setPointSizeF(size);
-    f.setStyleHint(QFont::TypeWriter);
-    return f;
 }
 
 QFont NXWindowController::defaultFixedFont()

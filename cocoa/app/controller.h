@@ -10,10 +10,8 @@
 #include <QRect>
 #include <QWidget>
 
-// The primary screen for layout (NEXUM_SCREEN=WxH, else the screen's geometry) and its visible
-// area (without the 22-point menu-bar band when the screen is set).
-QRect layout_screen();
-QRect layout_visible_screen();
+#include "gui/screen.h"
+
 // A rectangle's y flipped between top-down and bottom-up screen coordinates (pixels).
 QRectF flipRect(const QRectF& r);
 // The controllers' frames are in points, bottom-up on the point screen: the visible screen in
@@ -25,10 +23,6 @@ QRectF default_frame(double x, double bottom, double w, double h);
 // A stored frame (x, y, width, height) on the screen, and a frame on the screen stored.
 QRect frame_to_screen(const double* location);
 QRectF frame_from_screen(const QRect& frame);
-
-// The font of a family name, at a size: an installed family, or Monaco and Courier as the fixed
-// system font and LucidaGrande as the general one. found is false for any other name.
-QFont font_with_name(const QString& name, double size, bool* found);
 
 class NXWindowController : public QWidget {
 public:
