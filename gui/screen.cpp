@@ -1,6 +1,7 @@
 // gui/screen.cpp: the layout screen and the fonts by name.
 #include "gui/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,7 +45,9 @@ QFont font_with_name(const QString& name, double size, bool* found)
         *found = false;
         f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     }
-    f.setPointSizeF(size);
+    // Sizes come from the preferences too: none below the 5 points Text Smaller stops at, and
+    // none so large that a line outgrows any screen.
+    f.setPointSizeF(size >= 5 ? std::min(size, 500.0) : 5.0);
     f.setStyleHint(QFont::TypeWriter);
     return f;
 }

@@ -11,6 +11,7 @@
 #include "carbon/viewer/viewer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,6 +25,7 @@
 #include "engine/base/frontend.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
+#include "gui/fitting.h"
 #include "gui/frames.h"
 #include "gui/menus.h"
 #include "gui/screen.h"
@@ -198,9 +200,11 @@ void read_text(const char* section, const char* key, char* buf, size_t n)
 }
 
 // A saved rectangle is taken only when part of it lies on the desktop.
+QRect desktop() { return qApp ? layout_screen() : QRect(0, 0, 1024, 768); }
+
 bool on_desktop(const qdrect& r)
 {
-    QRect s = qApp ? layout_screen() : QRect(0, 0, 1024, 768);
+    QRect s = desktop();
     qdrect desk{s.top(), s.left(), s.top() + s.height(), s.left() + s.width()};
     return IsRectInRect(r, desk) == 1;
 }
@@ -271,17 +275,23 @@ void window_keys(int k, bool write)
     // rectangle keeps its size on a screen of another density. The others keep their pixels.
     const bool points = qApp && (k == wk_results || k == wk_review || k == wk_variables || k == wk_command);
     auto pt = [points](int px) { return points ? px_to_pt(px) : px; };
-    auto px = [points](int pt) { return points ? pt_to_px(pt) : pt; };
     if (write) {
         prefsavenint(sec, "left", pt(w.bounds.left));
         prefsavenint(sec, "top", pt(w.bounds.top));
         prefsavenint(sec, "right", pt(w.bounds.right));
         prefsavenint(sec, "bottom", pt(w.bounds.bottom));
     } else {
-        qdrect r{px(prefgetnint(sec, "top", pt(w.bounds.top))), px(prefgetnint(sec, "left", pt(w.bounds.left))),
-                 px(prefgetnint(sec, "bottom", pt(w.bounds.bottom))), px(prefgetnint(sec, "right", pt(w.bounds.right)))};
+        // Read in doubles: no larger than the desktop, and one that shows nothing there keeps
+        // the default place.
+        const double scale = points ? point_scale() : 1.0;
+        auto read = [&](const char* key, int now) { return std::round(scale * prefgetnint(sec, key, pt(now))); };
+        const double top = read("top", w.bounds.top), left = read("left", w.bounds.left);
+        const double bottom = read("bottom", w.bounds.bottom), right = read("right", w.bounds.right);
+        const QRect f = fit_frame(left, top, right - left, bottom - top, desktop(), QRect());
+        const qdrect r{f.top(), f.left(), f.top() + f.height(), f.left() + f.width()};
         char probe[32];
-        if (prefH && prefget(prefH, sec, "top", nullptr, probe, sizeof probe) && on_desktop(r)) {
+        if (prefH && prefget(prefH, sec, "top", nullptr, probe, sizeof probe) && right > left && bottom > top &&
+            f.isValid() && on_desktop(r)) {
             w.bounds = r;
             from_store[k] = true;
         }
@@ -289,6 +299,8 @@ void window_keys(int k, bool write)
     if (k != wk_toolbar) {
         if (write) prefsavenint(sec, "fontsize", w.fontSize);
         else read_int(sec, "fontsize", &w.fontSize);
+        // The sizes of the Font Size menu.
+        if (!write) w.fontSize = std::clamp(w.fontSize, 6, 24);
         if (k != wk_graph) {
             if (write) prefsave(prefH, sec, "fontname", w.fontName);
             else read_text(sec, "fontname", w.fontName, sizeof w.fontName);

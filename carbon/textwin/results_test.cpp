@@ -60,6 +60,31 @@ void passes(int n)
     for (int i = 0; i < n; ++i) QApplication::processEvents();
 }
 
+// Counts the text area's paints and notes how many pixel moves each one came after, so that a
+// test can wait for the screen to have caught up with every move asked for.
+class paint_watch : public QObject {
+public:
+    explicit paint_watch(QWidget* area) : area_(area) { area_->installEventFilter(this); }
+    ~paint_watch() override { area_->removeEventFilter(this); }
+    int count = 0;
+    long moves_at = -1;
+    // A paint came after the last move, so every move is on the screen.
+    bool caught_up() const { return moves_at == text_window::pixel_moves; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == area_ && e->type() == QEvent::Paint) {
+            ++count;
+            moves_at = text_window::pixel_moves;
+        }
+        return false;
+    }
+
+private:
+    QWidget* area_;
+};
+
 class Results : public testing::Test {
 protected:
     void SetUp() override
@@ -211,13 +236,16 @@ TEST_F(Results, ADroppedScrollBackShowsItsOldestKeptLineAtZero)
 TEST_F(Results, FastScrollMovesThePixelsOnceForAThousandLines)
 {
     lines(30);
-    pump(150);
+    ASSERT_TRUE(passes_until([&] { return tw->rec()->timer == nullptr && wi->pendlines == 0; }));
     iswindowed_fastscroll = 1;
     long before = text_window::pixel_moves;
     lines(1000);
     // The first line scrolls at once; the rest wait for the timer.
     EXPECT_EQ(text_window::pixel_moves - before, 1);
-    pump(250);
+    EXPECT_GT(wi->pendlines, 0);
+    // The timer's one firing moves the rest, and nothing moves after it however many passes go by.
+    EXPECT_TRUE(passes_until([&] { return tw->rec()->timer == nullptr; }));
+    passes(50);
     EXPECT_EQ(text_window::pixel_moves - before, 2);
     EXPECT_EQ(wi->pendlines, 0);
     EXPECT_EQ(wi->topline, wi->lastline - wi->rows);
@@ -239,17 +267,22 @@ TEST_F(Results, TheScreenShowsEveryLineAfterScrolling)
     winpendf saved[wi_npens];
     std::copy(wi->pen, wi->pen + wi_npens, saved);
     for (int p = 1; p < wi_npens; ++p) wi->pen[p].pred = wi->pen[p].pgreen = wi->pen[p].pblue = 255;
+    paint_watch paints(tw->area());
+    // The screen has caught up: no scroll owed by the fast-scroll timer, and painted since the
+    // last move.
+    auto settled = [&] { return tw->rec()->timer == nullptr && wi->pendlines == 0 && paints.caught_up(); };
     for (fixture f : {fixture{true, 3}, fixture{false, 3}, fixture{true, 30}}) {
         SCOPED_TRACE(testing::Message() << "fastscroll " << f.fast << ", " << f.per_command << " a command");
         lines(30);
-        pump(150);
+        ASSERT_TRUE(passes_until(settled));
         iswindowed_fastscroll = f.fast;
         // Commands as a person types them: a burst of lines, a pass that paints, then the pause
-        // before the next, in which the fast-scroll timer fires.
+        // before the next, in which the fast-scroll timer fires and its move is painted.
         for (int k = 1; k <= 8; ++k) {
+            const int before = paints.count;
             lines(f.per_command, ("command " + std::to_string(k) + " line").c_str());
-            pump(5);
-            pump(120);
+            EXPECT_TRUE(passes_until([&] { return paints.count > before; })) << "command " << k;
+            EXPECT_TRUE(passes_until(settled)) << "command " << k;
         }
         iswindowed_fastscroll = 0;
         EXPECT_EQ(wi->topline, wi->lastline - wi->rows);

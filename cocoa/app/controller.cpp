@@ -2,6 +2,7 @@
 #include "cocoa/app/controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -114,6 +115,7 @@ void NXWindowController::readPreferences()
 {
     setupDefaults();
     defaultFrame_ = true;
+    std::copy(location_, location_ + 4, default_location_);
     if (location_[2] == -1) {
         hasPrefs_ = false;
         return;
@@ -147,10 +149,25 @@ void NXWindowController::applyWindowSettings()
 void NXWindowController::placeFrame()
 {
     if (location_[2] == -1) return;
+    fitStoredFrame();
     std::copy(location_, location_ + 4, asked_);
     applying_ = true;
     place_window_frame(this, frame_to_screen(location_), layout_visible_screen(), keepsContentSize());
     applying_ = false;
+}
+
+void NXWindowController::fitStoredFrame()
+{
+    // A stored frame may hold anything the preferences file does: a size is held between a point
+    // and the visible screen's, a place within reach of the sums, and a frame of which nothing
+    // would show goes back to the default frame.
+    const QRect screen = layout_visible_screen();
+    auto side = [](double v, double most) { return v >= 1 ? std::min(v, std::max(most, 1.0)) : 1.0; };
+    auto place = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -1e6, 1e6); };
+    setLocation(place(location_[0]), place(location_[1]), side(location_[2], screen.width() / point_scale()),
+                side(location_[3], screen.height() / point_scale()));
+    const bool shows = frame_to_screen(location_).intersects(screen);
+    if (!shows && default_location_[2] != -1) std::copy(default_location_, default_location_ + 4, location_);
 }
 
 void NXWindowController::placeFrameAgain()

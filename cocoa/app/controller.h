@@ -39,6 +39,8 @@ public:
     // The frame last placed, again: a window shown before the window manager's frame was known
     // takes its whole frame there once it is.
     void placeFrameAgain();
+    // The stored frame held to what a screen can show (placeFrame's first step).
+    void fitStoredFrame();
     // A window whose content fixes its size (the toolbar) takes only the frame's place.
     virtual bool keepsContentSize() const { return false; }
     // No saved frame was read: the window stands where its defaults put it.
@@ -79,6 +81,8 @@ protected:
     bool hasPrefs_ = false;
     bool defaultFrame_ = true;
     double location_[4] = {0, 0, -1, -1};
+    // The frame setupDefaults gave, where a saved frame that shows nothing on the screen goes.
+    double default_location_[4] = {0, 0, -1, -1};
     double asked_[4] = {0, 0, -1, -1};
     int visibility_ = 0;
     std::string win_name_;

@@ -96,6 +96,20 @@ int extended_error(double value)
         newline();
         return code;
     }
+    case 2000:
+    case 2001:
+        if (pbs_sys.mode != 0) {
+            // A by-able program under by leaves an empty group this way: the message is a
+            // note of the group, the program ends as after exit, and the by loop goes on.
+            const unsigned char ctx = nexum_adobycontext;
+            nexum_adobycontext = 1;
+            error(code);
+            nexum_adobycontext = ctx;
+            exitflg = 1;
+            return 0;
+        }
+        error(code);   // the message of 2000 answers 0; the command still fails with its code
+        return code;
     default:
         return error(code);
     }
