@@ -15,3 +15,8 @@ bool is_nexum_modal();
 void ShowWindows();
 // Each program's own: the line placed in its Command window and submitted, as if typed there.
 void command_window_enter(const std::string& line);
+// Each program's own: every open dialog window disabled (while an editor holds the interface)
+// or enabled again; the sheets up on the shown dialog windows (child dialogs, the expression
+// builder) closed.
+void dialog_windows_set_enabled(bool on);
+void dialog_close_sheets();

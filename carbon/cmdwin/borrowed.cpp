@@ -10,11 +10,11 @@
 #include "carbon/menus/usermenu.h"
 #include "carbon/textwin/results.h"
 #include "carbon/toolbar/toolbar.h"
-#include "cocoa/app/delegate.h"
-#include "cocoa/cmdwin/cmdwin.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "gui/frontend.h"
+#include "gui/shell/app/delegate.h"
+#include "gui/shell/cmdwin/cmdwin.h"
 
 NXCommandView* NXCommandView::sharedInstance() { return nullptr; }
 NXCommandWindowController* NXCommandWindowController::sharedInstance() { return nullptr; }

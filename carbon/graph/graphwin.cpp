@@ -28,16 +28,14 @@
 
 #include "carbon/app/prefs.h"
 #include "carbon/controls/ctlbase.h"
-#include "carbon/graph/gtext.h"
 #include "carbon/graph/editorwin.h"
+#include "carbon/graph/gtext.h"
 #include "carbon/graph/pict.h"
 #include "carbon/menus/menubar.h"
-#include "cocoa/app/delegate.h"
-#include "cocoa/app/toolbar.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
-#include "engine/output/output.h"
 #include "engine/interp/interp_state.h"
+#include "engine/output/output.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
@@ -47,6 +45,8 @@
 #include "gui/driver.h"
 #include "gui/graphview.h"
 #include "gui/screen.h"
+#include "gui/shell/app/delegate.h"
+#include "gui/shell/app/toolbar.h"
 #include "gui/toolwidgets.h"
 
 using carbon_graph::qd_rect;

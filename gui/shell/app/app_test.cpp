@@ -15,10 +15,6 @@
 #include <QProgressBar>
 #include <QToolButton>
 
-#include "cocoa/app/controller.h"
-#include "cocoa/app/delegate.h"
-#include "cocoa/app/prefs.h"
-#include "cocoa/app/toolbar.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/data/data_state.h"
@@ -28,6 +24,10 @@
 #include "gui/frames.h"
 #include "gui/menus.h"
 #include "gui/recent.h"
+#include "gui/shell/app/controller.h"
+#include "gui/shell/app/delegate.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/app/toolbar.h"
 
 TEST(Toolbar, StatusTextAndTheFolder)
 {

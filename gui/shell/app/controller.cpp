@@ -1,5 +1,5 @@
-// cocoa/app/controller.cpp: the window controller base and its screen coordinates.
-#include "cocoa/app/controller.h"
+// gui/shell/app/controller.cpp: the window controller base and its screen coordinates.
+#include "gui/shell/app/controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +8,12 @@
 
 #include <QGuiApplication>
 
-#include "cocoa/app/toolbar.h"
 #include "engine/interp/settings.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/frames.h"
 #include "gui/screen.h"
+#include "gui/shell/app/toolbar.h"
 
 QRectF flipRect(const QRectF& r)
 {

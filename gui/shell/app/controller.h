@@ -1,4 +1,4 @@
-// cocoa/app/controller.h: the base of the controllers of the long-lived windows: the window's
+// gui/shell/app/controller.h: the base of the controllers of the long-lived windows: the window's
 // title names its preferences section, its frame and visibility are kept there, and the text
 // windows' default fixed font. Frames are in points with the origin at the bottom left of the
 // point screen (below); Qt's top-down pixels are met only at the window boundary.

@@ -1,4 +1,4 @@
-// cocoa/app/delegate.h: the application delegate: start-up, the files handed over by the system,
+// gui/shell/app/delegate.h: the application delegate: start-up, the files handed over by the system,
 // quitting through the engine's exit, the user's attention when the engine waits, the sound,
 // and the About box.
 #pragma once
@@ -60,6 +60,12 @@ bool pasteboardHasString();
 // Start-up of the front end after the preferences store opens (the windows of an interactive run
 // are ShowWindows, gui/frontend.h).
 void tinit();
+// What both programs' hooks start with: the preferences object's settings and tinit (fe_load_prefs),
+// the shared windows' clean-up at exit (apple_exit) and the built-in dialog words (dbcmd_wrk, 1 for
+// a word that is not one of them).
+void shell_load_prefs();
+void shell_exit();
+int shell_dialog_word(const char* word);
 void QuitNexum();
 // The application's menu items (About, Quit, Open, Open Recent, Save, Page Setup, the toolbar's).
 void build_delegate_menus();

@@ -1,5 +1,5 @@
-// cocoa/app/menudelegates.cpp: the Window, Log, Tools and File menus and the Print submenu.
-#include "cocoa/app/menudelegates.h"
+// gui/shell/app/menudelegates.cpp: the Window, Log, Tools and File menus and the Print submenu.
+#include "gui/shell/app/menudelegates.h"
 
 #include <sys/stat.h>
 
@@ -12,16 +12,6 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "cocoa/app/delegate.h"
-#include "cocoa/app/prefs.h"
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/cmdwin/lists.h"
-#include "cocoa/cmdwin/usermenu.h"
-#include "cocoa/dialogs/translate.h"
-#include "cocoa/doedit/doedit.h"
-#include "cocoa/dataeditor/dataeditor.h"
-#include "cocoa/graph/graphwin.h"
-#include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data_state.h"
 #include "engine/interp/interp_state.h"
@@ -36,6 +26,16 @@
 #include "gui/menus.h"
 #include "gui/panels.h"
 #include "gui/services.h"
+#include "gui/shell/app/delegate.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/cmdwin/lists.h"
+#include "gui/shell/cmdwin/usermenu.h"
+#include "gui/shell/dataeditor/dataeditor.h"
+#include "gui/shell/dialogs/translate.h"
+#include "gui/shell/doedit/doedit.h"
+#include "gui/shell/graph/graphwin.h"
+#include "gui/shell/textwin/textwin.h"
 
 void selectResultsWindow();
 
@@ -358,7 +358,7 @@ void build_menu_delegates()
     // An open Data Editor only comes forward; otherwise the command opens it.
     register_action(nullptr, "showDataEditor:", {[](int) { sstate == 1 ? show_edit(1) : submit("edit"); }, editor_rule});
     register_action(nullptr, "showDataBrowser:", {[](int) { sstate == 1 ? show_edit(1) : submit("browse"); }, editor_rule});
-    register_action(nullptr, "doedit:", unless_modal([] { createNewDocumentWithPath(nullptr); }));
+    register_action(nullptr, "doedit:", unless_modal([] { NXDoEditDocument::createNewDocumentWithPath(QString()); }));
     register_action(nullptr, "windowAction:", {[](int) {}, nullptr});
     auto graph_open = [](int, QString*) { return graph_controller(topgi()) != nullptr; };
     register_action(nullptr, "selectTopGraphAction:", {[](int) {

@@ -1,4 +1,4 @@
-// cocoa/app/menudelegates.h: the Window, Log, Tools and File menus and the Print submenu. Most
+// gui/shell/app/menudelegates.h: the Window, Log, Tools and File menus and the Print submenu. Most
 // items end in a command submitted through the Command window, so it is echoed, reviewed and run
 // like a typed one; every item is disabled while an editor holds the interface unless said.
 #pragma once

@@ -1,16 +1,16 @@
-// cocoa/app/menus.cpp: nexum64's items of the main menu bar and the application's own actions.
+// gui/shell/app/menus.cpp: nexum64's items of the main menu bar and the application's own actions.
 // The windows that come later add theirs.
 #include <QKeySequence>
 #include <QMenu>
 
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/textwin/textwin.h"
-#include "cocoa/textwin/viewer.h"
 #include "gui/actions.h"
 #include "gui/menus.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/textwin/textwin.h"
+#include "gui/shell/textwin/viewer.h"
 
-#include "cocoa/app/menudelegates.h"
-#include "cocoa/cmdwin/usermenu.h"
+#include "gui/shell/app/menudelegates.h"
+#include "gui/shell/cmdwin/usermenu.h"
 
 void selectResultsWindow();
 void build_delegate_menus();

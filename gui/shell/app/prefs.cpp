@@ -1,7 +1,7 @@
-// cocoa/app/prefs.cpp: the settings record and its keys in the preferences store. The window
+// gui/shell/app/prefs.cpp: the settings record and its keys in the preferences store. The window
 // controllers that own status, revkeyboard, varkeyboard and the Data Editor's options keep those;
 // notifyuser and playsnd are the engine's settings (set notifyuser, set playsnd).
-#include "cocoa/app/prefs.h"
+#include "gui/shell/app/prefs.h"
 
 #include "engine/interp/settings.h"
 

@@ -1,4 +1,4 @@
-// cocoa/app/prefs.h: the front end's settings record, beside the engine's settings.
+// gui/shell/app/prefs.h: the front end's settings record, beside the engine's settings.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// cocoa/app/toolbar.cpp: the main toolbar window and the status and progress hooks.
-#include "cocoa/app/toolbar.h"
-#include "cocoa/app/menudelegates.h"
+// gui/shell/app/toolbar.cpp: the main toolbar window and the status and progress hooks.
+#include "gui/shell/app/toolbar.h"
+#include "gui/shell/app/menudelegates.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,8 +11,6 @@
 #include <QProgressBar>
 #include <QToolButton>
 
-#include "cocoa/app/prefs.h"
-#include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/interp/interp_state.h"
@@ -21,6 +19,8 @@
 #include "gui/driver.h"
 #include "gui/files.h"
 #include "gui/frames.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/textwin/textwin.h"
 #include "gui/toolwidgets.h"
 
 namespace {
@@ -223,33 +223,4 @@ NXToolbarItem::NXToolbarItem(const QString& identifier, const char* iconName, in
     std::snprintf(name, sizeof name, "%s%d", iconName, sizeMode == 2 ? 16 : 24);
     QPixmap p = getImageFromName(name);
     if (!p.isNull()) setIcon(QIcon(p));
-}
-
-void enable_toolbar_button(int tag, int enabled) { NXMainToolbarController::viewWithTag(tag, enabled != 0); }
-
-// ---- the engine's hooks -------------------------------------------------------------------------
-
-void drawstatus(const char* text)
-{
-    if (auto* t = NXMainToolbarController::existing()) t->drawStatusWithCString(text);
-}
-
-void getcurstat(char* out, int size)
-{
-    if (size <= 0) return;
-    auto* t = NXMainToolbarController::existing();
-    std::snprintf(out, static_cast<size_t>(size), "%s", t ? t->curstat().c_str() : "");
-}
-
-void show_progress(int indeterminate)
-{
-    if (auto* t = NXMainToolbarController::existing()) t->showProgress(indeterminate != 0);
-}
-void set_progress_value(int value)
-{
-    if (auto* t = NXMainToolbarController::existing()) t->setProgressValue(value);
-}
-void hide_progress()
-{
-    if (auto* t = NXMainToolbarController::existing()) t->hideProgress();
 }

@@ -1,4 +1,4 @@
-// cocoa/app/toolbar.h: the main toolbar: twelve buttons, the status line (the working folder or
+// gui/shell/app/toolbar.h: the main toolbar: twelve buttons, the status line (the working folder or
 // the engine's status text), the progress indicator in its place, and the disclosure button that
 // shows or hides the status row. Its window is titled "Toolbar", which names its section.
 #pragma once
@@ -9,7 +9,7 @@
 #include <QPixmap>
 #include <string>
 
-#include "cocoa/app/controller.h"
+#include "gui/shell/app/controller.h"
 
 class NXMenuButton;
 class QLabel;

@@ -1,4 +1,4 @@
-// cocoa/cmdwin/cmdwin.h: the Command window. Return types its text into the keyboard ring with an
+// gui/shell/cmdwin/cmdwin.h: the Command window. Return types its text into the keyboard ring with an
 // Enter; the engine reads it when it next asks for a line.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 #include <QPlainTextEdit>
 
-#include "cocoa/app/controller.h"
+#include "gui/shell/app/controller.h"
 
 class NXCommandView : public QPlainTextEdit {
 public:

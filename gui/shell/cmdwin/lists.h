@@ -1,4 +1,4 @@
-// cocoa/cmdwin/lists.h: the Review and Variables windows: the commands run so far, with their
+// gui/shell/cmdwin/lists.h: the Review and Variables windows: the commands run so far, with their
 // return codes, and the variables in memory; their controllers keep the windows' keys.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QVariantMap>
 
-#include "cocoa/app/controller.h"
+#include "gui/shell/app/controller.h"
 
 class QKeyEvent;
 class QMenu;
@@ -202,6 +202,9 @@ void saveListWindowPreferences();
 int variables_reload_count();
 
 // The label column's position of the other front end: nothing here.
+// The Variables window shows the dataset's variables again (always when force is 1), which
+// nexum64's repaint_variable answers with.
+void shell_repaint_variables(int force);
 void vwin_load_vlblpos(const char* window);
 void vwin_save_vlblpos(const char* window);
 

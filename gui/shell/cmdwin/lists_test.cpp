@@ -1,16 +1,16 @@
-// cocoa/cmdwin/lists_test.cpp: the Review list's limits and codes, the Variables table's rows and
+// gui/shell/cmdwin/lists_test.cpp: the Review list's limits and codes, the Variables table's rows and
 // refreshes, and the variable-name target.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/cmdwin/lists.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data_state.h"
 #include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp_state.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/cmdwin/lists.h"
 #include "gui/vwtarget.h"
 
 namespace {

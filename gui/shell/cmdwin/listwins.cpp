@@ -1,12 +1,12 @@
-// cocoa/cmdwin/listwins.cpp: the controllers of the Review and Variables windows: default frames
+// gui/shell/cmdwin/listwins.cpp: the controllers of the Review and Variables windows: default frames
 // and visibility, the keyboard settings and column widths kept under "Review" and "Variables".
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "cocoa/app/prefs.h"
-#include "cocoa/cmdwin/lists.h"
 #include "engine/interp/settings.h"
 #include "gui/driver.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/cmdwin/lists.h"
 
 namespace {
 

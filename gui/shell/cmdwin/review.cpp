@@ -1,4 +1,4 @@
-// cocoa/cmdwin/review.cpp: the generic list table and the Review window: one row per command run,
+// gui/shell/cmdwin/review.cpp: the generic list table and the Review window: one row per command run,
 // numbered, with the return code of a failed one in red; rows go back to the Command window, run
 // again, are copied, dragged, deleted or saved as a do-file.
 #include <algorithm>
@@ -17,10 +17,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "cocoa/app/prefs.h"
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/cmdwin/lists.h"
-#include "cocoa/ext/ext.h"
 #include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp_state.h"
@@ -29,6 +25,11 @@
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/panels.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/cmdwin/lists.h"
+#include "gui/shell/doedit/doedit.h"
+#include "gui/shell/ext/ext.h"
 
 // ---- the generic list --------------------------------------------------------------------------------
 
@@ -390,7 +391,8 @@ void NXReviewView::sendToDofileEditor()
     std::vector<int> rows = selectedRows();
     QStringList cmds;
     for (int r : rows) cmds << model_->items()[static_cast<size_t>(r)].value("command").toString();
-    QPlainTextEdit* doc = createNewDocumentWithPath(nullptr);
+    NXDoEditDocument* d = NXDoEditDocument::createNewDocumentWithPath(QString());
+    QPlainTextEdit* doc = d ? d->textView() : nullptr;
     if (!doc) return;
     for (const QString& c : cmds) doc->insertPlainText(c + '\n');
 }
@@ -460,21 +462,4 @@ void NXReviewView::contextMenuEvent(QContextMenuEvent* e)
     QMenu* m = contextMenu();
     m->exec(e->globalPos());
     m->deleteLater();
-}
-
-// ---- the engine's hooks ---------------------------------------------------------------------------------
-
-void rollin_review(const char* line, int expectrc)
-{
-    if (auto* v = NXReviewView::sharedInstance()) v->appendRowWithCString(line, expectrc != 0);
-}
-
-void record_rc_value()
-{
-    if (auto* v = NXReviewView::sharedInstance()) v->recordRCValue(globalrc);
-}
-
-void set_maxreview(int limit)
-{
-    if (auto* v = NXReviewView::sharedInstance()) v->setMaxEntries(limit);
 }

@@ -1,6 +1,6 @@
-// cocoa/cmdwin/usermenu.cpp: the run-time menus, their items, `window menu` (wmenu) and
+// gui/shell/cmdwin/usermenu.cpp: the run-time menus, their items, `window menu` (wmenu) and
 // `window fopen` / `window fsave`.
-#include "cocoa/cmdwin/usermenu.h"
+#include "gui/shell/cmdwin/usermenu.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,11 +11,6 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "cocoa/app/delegate.h"
-#include "cocoa/app/menudelegates.h"
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/cmdwin/lists.h"
-#include "cocoa/graph/graphwin.h"
 #include "dialogs/dialogs.h"
 #include "engine/base/frontend.h"
 #include "engine/expr/expr.h"
@@ -31,6 +26,11 @@
 #include "gui/mnufile.h"
 #include "gui/panels.h"
 #include "gui/recent.h"
+#include "gui/shell/app/delegate.h"
+#include "gui/shell/app/menudelegates.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/cmdwin/lists.h"
+#include "gui/shell/graph/graphwin.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ void NXUserMenuItem::handleXEQ()
     } else if (is("use")) {
         send_action("openDocument:", 0);
     } else if (is("exit")) {
-        QuitNexum();
+        NXAppDelegate::sharedInstance()->quitNexum();
     } else if (is("conhelp")) {
         donewtopic("help contents");
     }
@@ -302,7 +302,7 @@ void build_user_menus()
 
 // ---- window menu -----------------------------------------------------------------------------------
 
-int nxcreatemenu()
+int shell_window_menu()
 {
     if (nokbrd) return error(8002);
     std::string sub = gettok(prsestd);

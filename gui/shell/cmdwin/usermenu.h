@@ -1,4 +1,4 @@
-// cocoa/cmdwin/usermenu.h: the menus filled at run time (Data, Graphics, Statistics, User and
+// gui/shell/cmdwin/usermenu.h: the menus filled at run time (Data, Graphics, Statistics, User and
 // File > Import / Export) from nexum10.mnu and by `window menu`, their items and what choosing one
 // does (a command run silently, XEQ built-ins, DB dialogs, CHECK marks bound to a global macro).
 #pragma once
@@ -40,6 +40,8 @@ public:
 // The builder the menu-file reader uses (gui/mnufile.h).
 void* addmenu(const char* label, const char* tag, void* parent);
 int additem(const char* label, const char* action, void* menu);
+// `window menu` on these user menus, which nexum64's nxcreatemenu answers with.
+int shell_window_menu();
 NXUserMenuItem* macadditem(const char* label, const char* name, const char* action, QMenu* menu);
 // Registers the builder and reads nexum10.mnu (once, in an interactive run).
 void build_user_menus();

@@ -1,4 +1,4 @@
-// cocoa/cmdwin/variables.cpp: the Variables window: the variables in memory (the hidden
+// gui/shell/cmdwin/variables.cpp: the Variables window: the variables in memory (the hidden
 // estimation-sample variable left out); clicked names go to the current variable-name target,
 // and the context menu renames, relabels, reformats, drops and annotates.
 #include <algorithm>
@@ -10,10 +10,6 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "cocoa/app/prefs.h"
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/cmdwin/lists.h"
-#include "cocoa/ext/ext.h"
 #include "dialogs/dialogs.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
@@ -23,6 +19,10 @@
 #include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/cmdwin/lists.h"
+#include "gui/shell/ext/ext.h"
 #include "gui/vwtarget.h"
 
 namespace {
@@ -304,7 +304,7 @@ void NXVariablesView::contextMenuEvent(QContextMenuEvent* e)
 
 // ---- the engine's hooks ------------------------------------------------------------------------------
 
-void repaint_variable(int force)
+void shell_repaint_variables(int force)
 {
     int count = nvar - (nvar > 0 && sysfindvar(esamplename) ? 1 : 0);
     if (count == seen_count && updata == seen_updata && !force) return;
@@ -314,7 +314,3 @@ void repaint_variable(int force)
     NXVariablesView* v = NXVariablesView::sharedInstance();
     if (v && v->window()->isVisible()) v->variablesModel()->reload();
 }
-
-// The label column's position belongs to the other front end.
-void vwin_load_vlblpos(const char*) {}
-void vwin_save_vlblpos(const char*) {}

@@ -1,4 +1,4 @@
-// cocoa/dataeditor/dataeditor.h: the Data Editor window of nexum64: `edit` and `browse` run it as a
+// gui/shell/dataeditor/dataeditor.h: the Data Editor window of nexum64: `edit` and `browse` run it as a
 // modal window with its own event loop; the grid (NXEditView) draws gui/editgrid's state.
 #pragma once
 
@@ -9,8 +9,8 @@
 #include <QScrollBar>
 #include <QWidget>
 
-#include "cocoa/app/controller.h"
 #include "gui/editgrid.h"
+#include "gui/shell/app/controller.h"
 
 class QComboBox;
 class QLabel;
@@ -140,6 +140,11 @@ public:
     void makeTextSmaller();
 
     static NXEditWindowController* sharedInstance();
+    // `edit` (1) and `browse` (0) with the option flags parsed: the window's run; nothing while
+    // one is open.
+    static int runEditor(int editable, int labels);
+    // The open Data Editor forward; nothing when none is open.
+    static void bringToFront();
     static void setupClassDefaults();
     static void resetUsingDefaults(bool flag);
     static QColor stringColor();
@@ -160,8 +165,9 @@ private:
     bool editable_ = true;
 };
 
-// `edit` (1) and `browse` (0) with the option flags parsed; the window's run.
+// Each program's own Data Editor: `edit` (1) and `browse` (0) with the option flags parsed; the
+// window's run.
 int nxedit_u(int editable, int labels);
 // Brings the open Data Editor forward (the Window menu's items while it runs); nothing when none
-// is open. The argument is not used.
+// is open.
 void show_edit(int front);

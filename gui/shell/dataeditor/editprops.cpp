@@ -1,4 +1,4 @@
-// cocoa/dataeditor/editprops.cpp: the Data Editor's variable-properties panel, its contextual
+// gui/shell/dataeditor/editprops.cpp: the Data Editor's variable-properties panel, its contextual
 // menu and the two value-label submenus.
 #include <cstdio>
 #include <cstring>
@@ -12,14 +12,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "cocoa/dataeditor/dataeditor.h"
-#include "cocoa/dialogs/dialogs.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/data/data_state.h"
 #include "engine/output/output.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/shell/dataeditor/dataeditor.h"
+#include "gui/shell/dialogs/dialogs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// cocoa/dataeditor/editview.cpp: the Data Editor's grid: drawing, mouse and keys, the seven
+// gui/shell/dataeditor/editview.cpp: the Data Editor's grid: drawing, mouse and keys, the seven
 // buttons, the Delete sheet, copy and paste, and the paste hooks that name this grid.
 #include <cmath>
 #include <cstdio>
@@ -19,9 +19,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "cocoa/app/delegate.h"
-#include "cocoa/app/prefs.h"
-#include "cocoa/dataeditor/dataeditor.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/data/data_state.h"
@@ -31,6 +28,9 @@
 #include "gui/actions.h"
 #include "gui/alerts.h"
 #include "gui/driver.h"
+#include "gui/shell/app/delegate.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/dataeditor/dataeditor.h"
 
 namespace {
 
@@ -40,21 +40,6 @@ QString engine_text(const std::string& s) { return QString::fromUtf8(s.c_str());
 std::string engine_bytes(const QString& s) { return s.toUtf8().toStdString(); }
 
 }  // namespace
-
-// ---- the engine's paste hooks naming this grid ------------------------------------------------------
-
-int extsobsa_inst(void* state, int row)
-{
-    auto* pr = static_cast<edit_projection*>(state);
-    if (!pr || !pr->view) return row;
-    return static_cast<NXEditView*>(pr->view)->grid().obsof(row);
-}
-
-void extpost_edit_inst(void* state, int flags, void*)
-{
-    auto* pr = static_cast<edit_projection*>(state);
-    if (pr && pr->view) static_cast<NXEditView*>(pr->view)->post_edit(flags);
-}
 
 // ---- scrollers and the cell editor ------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// cocoa/dataeditor/editwindow.cpp: `edit` and `browse`, the Data Editor's window with its nested
+// gui/shell/dataeditor/editwindow.cpp: `edit` and `browse`, the Data Editor's window with its nested
 // event loop and closing question, and the editor's class-wide settings and preference keys.
 #include <cstdio>
 #include <cstring>
@@ -12,19 +12,19 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "cocoa/app/delegate.h"
-#include "cocoa/app/prefs.h"
-#include "cocoa/dataeditor/dataeditor.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
-#include "gui/menus.h"
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/frames.h"
+#include "gui/menus.h"
+#include "gui/shell/app/delegate.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/dataeditor/dataeditor.h"
 
 namespace {
 
@@ -45,14 +45,7 @@ void ensure_class()
 
 // ---- the commands ------------------------------------------------------------------------------
 
-int nxedit(int variant)
-{
-    int labels = 0;
-    if (int rc = edit_command_syntax(&labels)) return rc;
-    return nxedit_u(variant, labels);
-}
-
-int nxedit_u(int editable, int labels)
+int NXEditWindowController::runEditor(int editable, int labels)
 {
     if (shared) return 0;
     int rc = 0;
@@ -62,7 +55,7 @@ int nxedit_u(int editable, int labels)
     return rc;
 }
 
-void show_edit(int)
+void NXEditWindowController::bringToFront()
 {
     if (!shared) return;
     shared->raise();

@@ -1,15 +1,15 @@
-// cocoa/dialogs/dialogs_test.cpp: the value-label editor's rows and in-place edits, and the notes
+// gui/shell/dialogs/dialogs_test.cpp: the value-label editor's rows and in-place edits, and the notes
 // dialog's title and rows.
 #include <gtest/gtest.h>
 
 #include <QTableWidget>
 #include <QTreeWidget>
 
-#include "cocoa/dialogs/dialogs.h"
 #include "engine/data/data.h"
 #include "engine/data/data_state.h"
 #include "engine/data/testdata.h"
 #include "engine/interp/store.h"
+#include "gui/shell/dialogs/dialogs.h"
 
 namespace {
 

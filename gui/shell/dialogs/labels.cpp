@@ -1,4 +1,4 @@
-// cocoa/dialogs/labels.cpp: the value-label editor. Every change goes straight into the label's
+// gui/shell/dialogs/labels.cpp: the value-label editor. Every change goes straight into the label's
 // table and prints the `label` command that would have done the same, so the log records it.
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +15,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/dialogs/dialogs.h"
 #include "engine/data/data.h"
 #include "engine/interp/store.h"
 #include "engine/output/output.h"
@@ -24,6 +22,8 @@
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/editgrid.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/dialogs/dialogs.h"
 
 namespace {
 

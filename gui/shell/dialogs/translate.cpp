@@ -1,5 +1,5 @@
-// cocoa/dialogs/translate.cpp: the Translate panel (fields 4 input, 5 output, 6 line width).
-#include "cocoa/dialogs/translate.h"
+// gui/shell/dialogs/translate.cpp: the Translate panel (fields 4 input, 5 output, 6 line width).
+#include "gui/shell/dialogs/translate.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "cocoa/cmdwin/cmdwin.h"
 #include "gui/alerts.h"
 #include "gui/driver.h"
 #include "gui/panels.h"
+#include "gui/shell/cmdwin/cmdwin.h"
 
 int transwid = 79;
 

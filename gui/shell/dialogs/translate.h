@@ -1,4 +1,4 @@
-// cocoa/dialogs/translate.h: the Translate panel, which types a translate command turning a VEML
+// gui/shell/dialogs/translate.h: the Translate panel, which types a translate command turning a VEML
 // file into a plain-text log.
 #pragma once
 

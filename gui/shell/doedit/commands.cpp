@@ -1,4 +1,4 @@
-// cocoa/doedit/commands.cpp: what a document does for the user: Do, Run and Do to Bottom through
+// gui/shell/doedit/commands.cpp: what a document does for the user: Do, Run and Do to Bottom through
 // the execution file, Preview, Go to Line, Insert File, Open, Find, Print; the engine's `doedit`
 // and the editor's menus.
 #include <cerrno>
@@ -17,11 +17,6 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-#include "cocoa/app/prefs.h"
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/cmdwin/lists.h"
-#include "cocoa/dialogs/dialogs.h"
-#include "cocoa/doedit/doedit.h"
 #include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
@@ -38,6 +33,11 @@
 #include "gui/panels.h"
 #include "gui/print.h"
 #include "gui/services.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/cmdwin/lists.h"
+#include "gui/shell/dialogs/dialogs.h"
+#include "gui/shell/doedit/doedit.h"
 #include "gui/viewer.h"
 
 namespace {
@@ -341,22 +341,7 @@ void NXDoEditDocument::printDocument()
     });
 }
 
-// ---- the engine's doedit and the menus ---------------------------------------------------------------
-
-// nexum64's `exit` leaves its documents to the Quit question.
-int CloseAllDoFileEditors() { return 0; }
-
-void createNewDocument(const char* path)
-{
-    NXDoEditDocument::createNewDocumentWithPath(path ? QString::fromLocal8Bit(path) : QString());
-}
-
-// The Review window's Send to Do-file Editor: a new untitled document's text.
-QPlainTextEdit* createNewDocumentWithPath(const char* path)
-{
-    NXDoEditDocument* d = NXDoEditDocument::createNewDocumentWithPath(path ? QString::fromLocal8Bit(path) : QString());
-    return d ? d->textView() : nullptr;
-}
+// ---- the menus ---------------------------------------------------------------------------------------
 
 void build_doedit_menus()
 {

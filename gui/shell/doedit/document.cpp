@@ -1,4 +1,4 @@
-// cocoa/doedit/document.cpp: a Do-file Editor document: its window and toolbar, reading and
+// gui/shell/doedit/document.cpp: a Do-file Editor document: its window and toolbar, reading and
 // saving its file, closing with unsaved changes, window sizing, the class-wide font and
 // settings, and the list of open documents.
 #include <cerrno>
@@ -13,22 +13,22 @@
 #include <QTextBlock>
 #include <QToolBar>
 
-#include "cocoa/app/controller.h"
-#include "cocoa/app/prefs.h"
-#include "cocoa/app/toolbar.h"
-#include "cocoa/doedit/doedit.h"
-#include "cocoa/textwin/textwin.h"
 #include "engine/files/files.h"
 #include "engine/interp/settings.h"
 #include "engine/output/output_state.h"
-#include "gui/menus.h"
 #include "gui/actions.h"
 #include "gui/alerts.h"
 #include "gui/doccontroller.h"
 #include "gui/driver.h"
 #include "gui/files.h"
+#include "gui/menus.h"
 #include "gui/panels.h"
 #include "gui/services.h"
+#include "gui/shell/app/controller.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/app/toolbar.h"
+#include "gui/shell/doedit/doedit.h"
+#include "gui/shell/textwin/textwin.h"
 
 namespace {
 

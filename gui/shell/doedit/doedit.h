@@ -1,4 +1,4 @@
-// cocoa/doedit/doedit.h: the Do-file Editor: one document per window (NXDoEditDocument) whose
+// gui/shell/doedit/doedit.h: the Do-file Editor: one document per window (NXDoEditDocument) whose
 // text is an NXDoEditView with a line placard beside its horizontal scroller. Documents are
 // read and written whole, run through `do` and `run` from an execution file, previewed in a
 // Viewer, and share one font and the tab, indentation and autosave settings of gPrefs.

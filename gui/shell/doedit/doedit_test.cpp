@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cocoa/app/prefs.h"
-#include "cocoa/doedit/doedit.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/doedit/doedit.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// cocoa/doedit/text.cpp: the editor's rules on plain text: tab width, brackets, Shift Left's
+// gui/shell/doedit/text.cpp: the editor's rules on plain text: tab width, brackets, Shift Left's
 // count, and the file encodings.
 #include <array>
 
-#include "cocoa/doedit/doedit.h"
 #include "engine/output/output.h"
+#include "gui/shell/doedit/doedit.h"
 
 namespace doedit_text {
 

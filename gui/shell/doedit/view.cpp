@@ -1,4 +1,4 @@
-// cocoa/doedit/view.cpp: the Do-file Editor's text view: the shared font and tab width,
+// gui/shell/doedit/view.cpp: the Do-file Editor's text view: the shared font and tab width,
 // automatic indentation, whole-line commands, shifting, bracket matching, block selection on
 // double click, the context menu, scroll snapping and the line placard.
 #include <cmath>
@@ -15,10 +15,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "cocoa/app/prefs.h"
-#include "cocoa/doedit/doedit.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/doedit/doedit.h"
 
 using doedit_text::matching_brace;
 

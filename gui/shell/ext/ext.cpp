@@ -1,5 +1,5 @@
-// cocoa/ext/ext.cpp: the helpers on Qt's classes.
-#include "cocoa/ext/ext.h"
+// gui/shell/ext/ext.cpp: the helpers on Qt's classes.
+#include "gui/shell/ext/ext.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-// cocoa/ext/ext.h: small helpers on Qt's classes that every window uses: colours from 8- and
+// gui/shell/ext/ext.h: small helpers on Qt's classes that every window uses: colours from 8- and
 // 16-bit components, byte strings of controls, text views and menu items, menus found and enabled
 // by tag (an action's data), pop-up menus over a view, window geometry, fades, the two cursors,
 // line counting, and the silent or echoed command line typed into the keyboard ring.

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "cocoa/ext/ext.h"
+#include "gui/shell/ext/ext.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// cocoa/graph/graphwin.h: the graph windows of nexum64. The engine keeps the instances and
+// gui/shell/graph/graphwin.h: the graph windows of nexum64. The engine keeps the instances and
 // their cairo views (graphics/display_list); a window shows the instance's kept image, fits
 // itself to the graph's aspect and saves, exports, prints, copies and drags the graph.
 #pragma once

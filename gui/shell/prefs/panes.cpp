@@ -1,4 +1,4 @@
-// cocoa/prefs/panes.cpp: the panes of the Preferences window: General, Window, Internet and Graph,
+// gui/shell/prefs/panes.cpp: the panes of the Preferences window: General, Window, Internet and Graph,
 // and what they share (font menus, bounded byte-string copies, the colour well).
 #include <algorithm>
 #include <cstdio>
@@ -22,13 +22,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "cocoa/app/prefs.h"
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/prefs/prefs_internal.h"
-#include "engine/interp/sprefs.h"
 #include "engine/data/data_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
+#include "engine/interp/sprefs.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse_state.h"
 #include "graphics/classes/classes.h"
@@ -37,6 +34,9 @@
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gprefs.h"
 #include "gui/panels.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/prefs/prefs_internal.h"
 #include "net/net_state.h"
 
 // ---- the colour well -------------------------------------------------------------------------------

@@ -1,9 +1,10 @@
-// cocoa/prefs/prefs.h: nexum64's preferences: the preferences object (defaults, reading and
+// gui/shell/prefs/prefs.h: nexum64's preferences: the preferences object (defaults, reading and
 // saving every front-end setting, named sets, factory defaults) and the Preferences window.
 #pragma once
 
 #include <string>
 
+class QFont;
 class QMenu;
 
 class NXPreferencesObject {
@@ -47,3 +48,14 @@ void run_window_preferences(int tab);
 
 // The actions and the Preferences menu of the main menu bar.
 void build_preferences_menus();
+
+// Each program's own, for the windows the preferences reach that it has of its own: its dialog
+// windows, graph windows and Command window laid out afresh (defaults: at their default frames
+// and fonts), the Command window's font that the Window pane edits, and the actions that open
+// its Preferences window ("openPreferences:", "windowPreferencesAction:").
+void prefs_reset_dialog_windows(bool defaults);
+void prefs_reset_graph_windows();
+void prefs_reset_command_window(bool defaults);
+QFont prefs_command_font();
+void prefs_set_command_font(const QFont& f);
+void prefs_window_actions();

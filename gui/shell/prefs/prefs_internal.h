@@ -1,4 +1,4 @@
-// cocoa/prefs/prefs_internal.h: the Preferences window's panes and the Window pane's tab
+// gui/shell/prefs/prefs_internal.h: the Preferences window's panes and the Window pane's tab
 // delegates. Each pane fills its controls the first time it is shown and applies them on OK only
 // then; a tab delegate likewise when its tab is first selected.
 #pragma once

@@ -12,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "cocoa/app/prefs.h"
-#include "cocoa/doedit/doedit.h"
-#include "cocoa/prefs/prefs.h"
-#include "cocoa/prefs/prefs_internal.h"
-#include "cocoa/textwin/textwin.h"
-#include "cocoa/textwin/viewer.h"
 #include "engine/interp/settings.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/doedit/doedit.h"
+#include "gui/shell/prefs/prefs.h"
+#include "gui/shell/prefs/prefs_internal.h"
+#include "gui/shell/textwin/textwin.h"
+#include "gui/shell/textwin/viewer.h"
 #include "gui/winrec.h"
 #include "net/net_state.h"
 

@@ -1,7 +1,7 @@
-// cocoa/prefs/prefsobject.cpp: the preferences object: the front end's defaults, reading them at
+// gui/shell/prefs/prefsobject.cpp: the preferences object: the front end's defaults, reading them at
 // start-up and saving them at exit, the named sets ("NAME.rc" in the preferences folder), the
 // Preferences menu, and the factory defaults of every preference and window.
-#include "cocoa/prefs/prefs.h"
+#include "gui/shell/prefs/prefs.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -15,18 +15,6 @@
 #include <QAction>
 #include <QMenu>
 
-#include "cocoa/app/controller.h"
-#include "cocoa/app/delegate.h"
-#include "cocoa/app/prefs.h"
-#include "cocoa/app/toolbar.h"
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/cmdwin/lists.h"
-#include "cocoa/dataeditor/dataeditor.h"
-#include "cocoa/doedit/doedit.h"
-#include "cocoa/graph/graphwin.h"
-#include "cocoa/textwin/textwin.h"
-#include "cocoa/textwin/viewer.h"
-#include "dialogs/cocoa/views.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
@@ -35,6 +23,17 @@
 #include "gui/menus.h"
 #include "gui/panels.h"
 #include "gui/recent.h"
+#include "gui/shell/app/controller.h"
+#include "gui/shell/app/delegate.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/app/toolbar.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/cmdwin/lists.h"
+#include "gui/shell/dataeditor/dataeditor.h"
+#include "gui/shell/doedit/doedit.h"
+#include "gui/shell/graph/graphwin.h"
+#include "gui/shell/textwin/textwin.h"
+#include "gui/shell/textwin/viewer.h"
 #include "gui/winrec.h"
 #include "net/net_state.h"
 
@@ -190,26 +189,16 @@ void NXPreferencesObject::resetWindowsUsingDefaults(bool defaults)
 {
     // The toolbar is made on first use: a run without windows (batch) makes none here.
     if (NXMainToolbarController::existing()) NXMainToolbarController::resetUsingDefaults(defaults);
-#ifndef NX_CARBON_SHELL
-    NXDialogWindowController::resetUsingDefaults(defaults);
-#endif
+    prefs_reset_dialog_windows(defaults);
     NXDoEditDocument::resetUsingDefaults(defaults);
-#ifndef NX_CARBON_SHELL
-    // Graph windows are laid out afresh either way.
-    NXGraphWindowController::resetUsingDefaults();
-#endif
+    prefs_reset_graph_windows();
     NXViewerWindowController::resetUsingDefaults(defaults);
     NXEditWindowController::resetUsingDefaults(defaults);
     NXReviewWindowController::resetUsingDefaults(defaults);
     NXVariablesWindowController::resetUsingDefaults(defaults);
     NXResultsWindowController::resetUsingDefaults(defaults);
-#ifndef NX_CARBON_SHELL
-    NXCommandWindowController::resetUsingDefaults(defaults);
-#endif
+    prefs_reset_command_window(defaults);
 }
-
-// nexum-carbon borrows these windows (NX_CARBON_SHELL) without nexum64's dialog, graph and
-// Command windows, which it has of its own.
 
 // ---- the Preferences menu --------------------------------------------------------------------------
 
@@ -322,11 +311,7 @@ void build_preferences_menus()
     if (built) return;
     built = true;
     auto always = [](void (*f)()) { return nx_action{[f](int) { f(); }, nullptr}; };
-#ifndef NX_CARBON_SHELL
-    // nexum-carbon answers these with its own Preferences dialog.
-    register_action(nullptr, "openPreferences:", {[](int tag) { run_preferences(tag >= 0 && tag <= 3 ? tag : 0); }, nullptr});
-    register_action(nullptr, "windowPreferencesAction:", {[](int tag) { run_window_preferences(tag); }, nullptr});
-#endif
+    prefs_window_actions();
     register_action(nullptr, "openPreferencesAction:", always(&NXPreferencesObject::openPreferencesAction));
     register_action(nullptr, "savePreferencesAction:", always(&NXPreferencesObject::savePreferencesAction));
     register_action(nullptr, "restoreDefaultsAction:", always(&NXPreferencesObject::restoreDefaultsAction));

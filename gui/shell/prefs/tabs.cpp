@@ -1,4 +1,4 @@
-// cocoa/prefs/tabs.cpp: the Window pane of the Preferences window (Command window font, keyboard
+// gui/shell/prefs/tabs.cpp: the Window pane of the Preferences window (Command window font, keyboard
 // switches) and its tabs for the Results window, the Viewer, the Data Editor and the Do-file Editor.
 #include <cstdlib>
 #include <cstring>
@@ -13,14 +13,15 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "cocoa/app/prefs.h"
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/dataeditor/dataeditor.h"
-#include "cocoa/doedit/doedit.h"
-#include "cocoa/prefs/prefs_internal.h"
-#include "cocoa/textwin/textwin.h"
-#include "cocoa/textwin/viewer.h"
 #include "engine/interp/settings.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/dataeditor/dataeditor.h"
+#include "gui/shell/doedit/doedit.h"
+#include "gui/shell/prefs/prefs.h"
+#include "gui/shell/prefs/prefs_internal.h"
+#include "gui/shell/textwin/textwin.h"
+#include "gui/shell/textwin/viewer.h"
 #include "gui/viewer.h"
 #include "gui/winrec.h"
 
@@ -36,23 +37,10 @@ const char* const well_names[7] = {"backgroundColor", "resultsColor", "standardC
                                    "inputColor",      "linkColor",    "hiliteColor"};
 const char* const well_titles[7] = {"Background", "Results", "Standard text", "Errors", "Input", "Links", "Highlighted"};
 
-// The Command window's font; nexum-carbon's borrowed build (NX_CARBON_SHELL) has a Command
-// window of its own, whose font this pane does not edit.
-QFont command_font()
-{
-#ifdef NX_CARBON_SHELL
-    return NXWindowController::defaultFixedFont();
-#else
-    return NXCommandWindowController::fontInstance();
-#endif
-}
+// The Command window's font, through its program (prefs.h).
+QFont command_font() { return prefs_command_font(); }
 
-void set_command_font([[maybe_unused]] const QFont& f)
-{
-#ifndef NX_CARBON_SHELL
-    NXCommandWindowController::setFontInstance(f);
-#endif
-}
+void set_command_font(const QFont& f) { prefs_set_command_font(f); }
 
 int int_of(const QLineEdit* e) { return std::atoi(e->text().toLocal8Bit().constData()); }
 

@@ -1,4 +1,4 @@
-// cocoa/prefs/window.cpp: the Preferences window: application-modal, a toolbar of four panes
+// gui/shell/prefs/window.cpp: the Preferences window: application-modal, a toolbar of four panes
 // (General, Graph, Window, Internet), a 0.25-second cross-fade between panes while the window
 // grows or shrinks to the new pane with its top edge kept; OK applies every pane that was shown.
 #include <memory>
@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "cocoa/app/toolbar.h"
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/prefs/prefs.h"
-#include "cocoa/prefs/prefs_internal.h"
 #include "gui/driver.h"
+#include "gui/shell/app/toolbar.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/prefs/prefs.h"
+#include "gui/shell/prefs/prefs_internal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-// cocoa/textwin/textactions.cpp: what the text view of a Results or Viewer window answers: the
+// gui/shell/textwin/textactions.cpp: what the text view of a Results or Viewer window answers: the
 // four copies of the selection and printing; the Copy Table options and Print Results.
-#include "cocoa/textwin/textactions.h"
+#include "gui/shell/textwin/textactions.h"
 
 #include <QButtonGroup>
 #include <QDialog>
@@ -10,13 +10,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "cocoa/app/prefs.h"
-#include "cocoa/textwin/textwin.h"
 #include "engine/interp/settings.h"
 #include "gui/actions.h"
 #include "gui/copytext.h"
 #include "gui/driver.h"
 #include "gui/printview.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/textwin/textwin.h"
 #include "gui/textview.h"
 #include "gui/winrec.h"
 

@@ -1,4 +1,4 @@
-// cocoa/textwin/textactions.h: the copy and print actions of the text windows.
+// gui/shell/textwin/textactions.h: the copy and print actions of the text windows.
 #pragma once
 
 class NXWinInfoView;

@@ -1,6 +1,6 @@
-// cocoa/textwin/textwin.cpp: the Results window controller and its base, the size overlay, and
+// gui/shell/textwin/textwin.cpp: the Results window controller and its base, the size overlay, and
 // the engine's hooks on the Results window.
-#include "cocoa/textwin/textwin.h"
+#include "gui/shell/textwin/textwin.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,8 +16,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "cocoa/ext/ext.h"
-#include "cocoa/textwin/textactions.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
@@ -27,6 +25,8 @@
 #include "gui/driver.h"
 #include "gui/frames.h"
 #include "gui/menus.h"
+#include "gui/shell/ext/ext.h"
+#include "gui/shell/textwin/textactions.h"
 #include "gui/textview.h"
 #include "gui/winrec.h"
 

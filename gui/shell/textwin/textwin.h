@@ -1,4 +1,4 @@
-// cocoa/textwin/textwin.h: the Results window: its controller over the text view, the common base
+// gui/shell/textwin/textwin.h: the Results window: its controller over the text view, the common base
 // of the Results and Viewer controllers (size in whole cells, text size, colours) and the size
 // overlay shown while a text window is resized.
 #pragma once
@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "cocoa/app/controller.h"
+#include "gui/shell/app/controller.h"
 
 struct wininfodf;
 class NXWinInfoView;

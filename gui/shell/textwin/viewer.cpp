@@ -1,6 +1,6 @@
-// cocoa/textwin/viewer.cpp: the Viewer window controller, its toolbar, fields and find bar, the
+// gui/shell/textwin/viewer.cpp: the Viewer window controller, its toolbar, fields and find bar, the
 // settings all Viewers share, and nexum64's side of the Viewer logic (gui/viewer.h).
-#include "cocoa/textwin/viewer.h"
+#include "gui/shell/textwin/viewer.h"
 
 #include <cstring>
 
@@ -19,10 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "cocoa/app/menudelegates.h"
-#include "cocoa/app/prefs.h"
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/prefs/prefs.h"
 #include "engine/interp/settings.h"
 #include "engine/output/output_state.h"
 #include "gui/actions.h"
@@ -30,6 +26,10 @@
 #include "gui/frames.h"
 #include "gui/menus.h"
 #include "gui/printview.h"
+#include "gui/shell/app/menudelegates.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/prefs/prefs.h"
 #include "gui/textview.h"
 #include "gui/toolwidgets.h"
 #include "gui/viewer.h"
@@ -615,7 +615,7 @@ void NXViewerWindowController::highlightAction()
 
 // ---- the application's side -------------------------------------------------------------------------------
 
-void setup_viewer_frontend()
+void shell_setup_viewer()
 {
     static bool done = false;
     if (done) return;

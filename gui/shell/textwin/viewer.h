@@ -1,11 +1,11 @@
-// cocoa/textwin/viewer.h: the Viewer window controller of nexum64: toolbar (Back, Forward,
+// gui/shell/textwin/viewer.h: the Viewer window controller of nexum64: toolbar (Back, Forward,
 // Refresh, Print, Find, keyword and search fields), find bar, the settings all Viewers share
 // (font, transparency, centring the next window), and the front end's side of gui/viewer.h.
 #pragma once
 
 #include <QLineEdit>
 
-#include "cocoa/textwin/textwin.h"
+#include "gui/shell/textwin/textwin.h"
 
 class QCheckBox;
 class QMenu;
@@ -87,3 +87,6 @@ private:
 float viewer_transparency_of(int percent);
 // Installs the Viewer's front-end side and the application's Viewer actions (once).
 void setup_viewer_frontend();
+// The Viewer actions and menus and this Viewer's side of the front end, which each program's
+// setup_viewer_frontend starts with.
+void shell_setup_viewer();

@@ -1,7 +1,7 @@
 // Tests of the Viewer window controller's settings.
 #include <gtest/gtest.h>
 
-#include "cocoa/textwin/viewer.h"
+#include "gui/shell/textwin/viewer.h"
 
 namespace {
 
