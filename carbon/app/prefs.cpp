@@ -64,8 +64,6 @@ bool from_store[wk_count] = {};
 
 int toolbar_band() { return gPrefs.status ? toolbarHeight : toolbarHeight - statusHeight; }
 
-int layout_metrics::px(int points) const { return static_cast<int>(points * scale + 0.5); }
-
 layout_metrics current_metrics()
 {
     layout_metrics m;

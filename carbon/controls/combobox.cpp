@@ -14,7 +14,7 @@
 #include <QStyleOption>
 #include <QWheelEvent>
 
-#include "carbon/app/prefs.h"
+#include "carbon/app/placement.h"
 #include "carbon/controls/constructors.h"
 #include "carbon/controls/listmgr.h"
 #include "gui/app.h"
