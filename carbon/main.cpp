@@ -37,6 +37,7 @@ bool batch_options(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    install_subsystems(own_subsystems());
     install_subsystems(nexum_subsystems());
     set_older_build(true);
     std::snprintf(exec_name, sizeof exec_name, "%s", "Nexum");

@@ -33,6 +33,7 @@ bool batch_options(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    install_subsystems(own_subsystems());
     install_subsystems(nexum_subsystems());
     bool batch = batch_options(argc, argv);
     NXApplicationMain(argc, argv, batch);

@@ -276,3 +276,8 @@ void hide_progress()
 {
     if (auto* t = NXMainToolbarController::existing()) t->hideProgress();
 }
+
+// ---- the engine's tables -----------------------------------------------------------------------------
+
+// nexum64 has no rows of its own: its words are the shared list's.
+std::span<const subsystem* const> own_subsystems() { return {}; }
