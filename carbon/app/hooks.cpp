@@ -1,5 +1,5 @@
-// carbon/app/hooks.cpp: the engine hooks where nexum-carbon differs from nexum64's windows, which
-// it shows until its own window layer lands.
+// carbon/app/hooks.cpp: the engine hooks where nexum-carbon differs from the shared windows of
+// gui/shell.
 #include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
 #include "carbon/doedit/doedit.h"
@@ -22,7 +22,7 @@ void fe_load_prefs()
 }
 
 // At exit (under the watch cursor): with a keyboard, the preferences, then every Viewer and graph
-// window closed and the list windows destroyed; the clean-up of the windows still lent last.
+// window closed and the list windows destroyed; the shared windows' clean-up last.
 void apple_exit()
 {
     if (qApp) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));

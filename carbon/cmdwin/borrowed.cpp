@@ -1,6 +1,6 @@
-// carbon/cmdwin/borrowed.cpp: the windows nexum-carbon still borrows from nexum64 (Review,
-// Variables, graphs, the application delegate) reach the Command window through
-// nexum64's class names; here those names lead to nexum-carbon's own Command and Results windows.
+// carbon/cmdwin/borrowed.cpp: the shared windows of gui/shell (Review, Variables, the
+// application delegate) reach the Command window through the class names of
+// gui/shell/cmdwin/cmdwin.h; here those names lead to nexum-carbon's own Command and Results windows.
 #include <QKeyEvent>
 
 #include "carbon/app/alerts.h"
