@@ -1,32 +1,21 @@
-// gui/shell/app/delegate.cpp: start-up, quitting, opening handed-over files, the user's attention,
-// the sound, the About box and the built-in dialog words this front end answers.
-#include "gui/frontend.h"
+// gui/shell/app/delegate.cpp: start-up, quitting, opening handed-over files, the About box and the
+// built-in dialog words both programs answer alike.
 #include "gui/shell/app/delegate.h"
 #include "gui/notes.h"
 #include "gui/shell/dialogs/dialogs.h"
 
-#include <spawn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QClipboard>
 #include <QMimeData>
-#include <QCheckBox>
 #include <QDir>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
-#include <QRadioButton>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -45,6 +34,7 @@
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/files.h"
+#include "gui/frontend.h"
 #include "gui/frames.h"
 #include "gui/menus.h"
 #include "gui/panels.h"
@@ -67,8 +57,6 @@
 #include "gui/viewer.h"
 #include "gui/winrec.h"
 #include "lumo/compiler/compiler_state.h"
-
-extern char** environ;
 
 namespace {
 

@@ -31,7 +31,6 @@
 #include "gui/shell/cmdwin/lists.h"
 #include "gui/shell/dataeditor/dataeditor.h"
 #include "gui/shell/doedit/doedit.h"
-#include "gui/shell/graph/graphwin.h"
 #include "gui/shell/textwin/textwin.h"
 #include "gui/shell/textwin/viewer.h"
 #include "gui/winrec.h"

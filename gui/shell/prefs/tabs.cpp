@@ -15,7 +15,6 @@
 
 #include "engine/interp/settings.h"
 #include "gui/shell/app/prefs.h"
-#include "gui/shell/cmdwin/cmdwin.h"
 #include "gui/shell/dataeditor/dataeditor.h"
 #include "gui/shell/doedit/doedit.h"
 #include "gui/shell/prefs/prefs.h"
