@@ -1,5 +1,6 @@
-// gui/shell/cmdwin/cmdwin.h: the Command window. Return types its text into the keyboard ring with an
-// Enter; the engine reads it when it next asks for a line.
+// gui/shell/cmdwin/cmdwin.h: the Command window, whose names the shared windows call: nexum64's
+// (cocoa/cmdwin) and nexum-carbon's (carbon/cmdwin/borrowed.cpp). Return types its text into the
+// keyboard ring with an Enter; the engine reads it when it next asks for a line.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // gui/shell/dialogs/dialogs.h: nexum64's built-in modal dialogs: the value-label editor and the notes
-// dialog. Each changes the engine's tables directly and records what it did in the Results window.
+// dialog (cocoa/dialogs). Each changes the engine's tables directly and records what it did in the Results window.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
-// gui/shell/graph/graphwin.h: the graph windows of nexum64. The engine keeps the instances and
-// their cairo views (graphics/display_list); a window shows the instance's kept image, fits
-// itself to the graph's aspect and saves, exports, prints, copies and drags the graph.
+// gui/shell/graph/graphwin.h: the graph windows of nexum64 (cocoa/graph), whose names the shared
+// menus call; nexum-carbon answers them with none (carbon/graph/borrowed.cpp). The engine keeps
+// the instances and their cairo views (graphics/display_list); a window shows the instance's kept
+// image, fits itself to the graph's aspect and saves, exports, prints, copies and drags the graph.
 #pragma once
 
 #include <functional>
