@@ -22,13 +22,13 @@
 
 #include "carbon/app/carbon.h"
 #include "carbon/app/window_info.h"
-#include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
 #include "gui/fitting.h"
 #include "gui/frames.h"
 #include "gui/menus.h"
+#include "gui/screen.h"
 #include "gui/winrec.h"
 #include "net/net_state.h"
 
@@ -63,8 +63,6 @@ bool from_store[wk_count] = {};
 }  // namespace
 
 int toolbar_band() { return gPrefs.status ? toolbarHeight : toolbarHeight - statusHeight; }
-
-int layout_metrics::px(int points) const { return static_cast<int>(points * scale + 0.5); }
 
 layout_metrics current_metrics()
 {

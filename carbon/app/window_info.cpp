@@ -16,11 +16,11 @@
 #include <QWidget>
 
 #include "carbon/menus/usermenu.h"
-#include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "gui/driver.h"
 #include "gui/menus.h"
 #include "engine/interp/startup.h"
+#include "gui/screen.h"
 
 short current_cursor = -1234;
 unsigned char WAITCURSOR = 0;
