@@ -80,7 +80,7 @@ layout_metrics current_metrics()
         m.line_height = fm.ascent() + fm.descent();
         m.scale = point_scale();
         m.window_bar = main_menu_bar()->sizeHint().height();
-        // The Parts' title bar is 22 points high.
+        // A classic title bar is 22 points high.
         m.title = m.px(22);
         const QMargins f = wm_frame_margins(nullptr);
         if (!f.isNull()) {
@@ -97,7 +97,7 @@ qdrect GetWindowSizeDefaults(int kind, const layout_metrics& m)
     const int mbar = m.menubar, band = toolbar_band(), lh = m.line_height, cw = m.char_width, sbw = m.scrollbar;
     const int W = m.screen_w, H = m.screen_h;
     // Between a window and the one below it: its frame's border, the lower one's title bar and
-    // a gap (on the Parts' screen 22 and 3, the 25 of the table; 22 and 2 above the Command window).
+    // a gap (on a 72-dpi screen 22 and 3, the 25 of the table; 22 and 2 above the Command window).
     const int below = m.frame_bottom + m.title;
     const int row0 = mbar + band + below + m.px(3);
     const int results_left = m.px(264) + m.frame_sides;
@@ -425,7 +425,7 @@ void GetPreferences()
 
 void fit_default_layout()
 {
-    // Only a window manager's frame changes the layout: without one the Parts' frame stands.
+    // Only a window manager's frame changes the layout: without one the classic frame stands.
     if (!settle_window_frames() || wm_frame_margins(nullptr).isNull()) return;
     const layout_metrics m = current_metrics();
     for (int k = 0; k < wk_count; ++k) {

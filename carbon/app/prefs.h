@@ -57,7 +57,7 @@ extern int gFontSize;
 // The toolbar band: the toolbar less its status strip when the status bar is hidden.
 int toolbar_band();
 // The metrics of the layout screen and the default font (raising gFontSize on a large screen);
-// the window manager's frame once a window has been framed, the Parts' Mac frame before.
+// the window manager's frame once a window has been framed, the classic 22-point frame before.
 layout_metrics current_metrics();
 // After the start-up windows were framed: the windows standing at their default rectangles take
 // them again, computed with the frame the window manager draws and the toolbar's real height.

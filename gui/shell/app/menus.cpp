@@ -23,7 +23,7 @@ void build_main_menus()
     register_action(nullptr, "selectResultsWindow:", {[](int) { selectResultsWindow(); }, nullptr});
     register_action(nullptr, "selectCommandWindow:", {[](int) { NXCommandView::show(true); }, nullptr});
     add_menu_item("Nexum", "Quit Nexum", "quitNexum:", 0, QKeySequence(Qt::CTRL | Qt::Key_Q));
-    // The Command keys of the Parts are Control keys here.
+    // The Command-key equivalents are Control keys here.
     add_menu_item("Edit", "Cut", "cut:", 0, QKeySequence(Qt::CTRL | Qt::Key_X));
     add_menu_item("Edit", "Copy", "copy:", 0, QKeySequence(Qt::CTRL | Qt::Key_C));
     add_menu_item("Edit", "Copy Table", "copyTable:");
