@@ -30,8 +30,8 @@ TEST(DefaultLayout, FixedLengthsArePointsAndWindowsMakeRoomForTheirMenuBars)
         double scale;
         int graph_w, graph_h, dialog_w, dialog_h, document_h;
     };
-    // At 72 dpi the Parts' pixels; at 96 dpi each length a third larger. Graph windows and the
-    // document windows with a menu bar grow by its height.
+    // At 72 dpi a length has as many pixels as points; at 96 dpi a third more. Graph windows and
+    // the document windows with a menu bar grow by its height.
     const expected cases[] = {
         {1.0, 600, 400 + 19, 32, 156, 370 + 19},
         {4.0 / 3, 800, 533 + 19, 43, 208, 493 + 19},
