@@ -148,7 +148,7 @@ int ser_create()
         constexpr int blk = 1024;
         std::vector<double> block(static_cast<size_t>(lnvar) * blk);
         bool sel[blk];
-        int kept[blk];
+        int kept[blk], miss[blk];
         for (int j0 = nobs1; j0 <= nobs2 && !rc; j0 += blk) {
             const int m = std::min(blk, nobs2 - j0 + 1);
             if (poll_break_n(m)) {
@@ -167,13 +167,25 @@ int ser_create()
                     read_column(c.c, j0, m, x);
                 }
             }
+            // Missing values counted column by column; a block with none (and no if) keeps
+            // every observation under each rule, the rule's state moved as one by one.
+            for (int b = 0; b < m; ++b) miss[b] = 0;
+            for (int e = 0; e < lnvar; ++e) {
+                if (!cols[e].num) continue;
+                const double* x = block.data() + static_cast<size_t>(e) * blk;
+                for (int b = 0; b < m; ++b) miss[b] += x[b] >= misval;
+            }
+            int anymiss = 0;
+            for (int b = 0; b < m; ++b) anymiss |= miss[b];
             int nk = 0;
-            for (int b = 0; b < m; ++b) {
-                if (!sel[b]) continue;
-                int miss = 0;
-                for (int e = 0; e < lnvar; ++e)
-                    if (cols[e].num) miss += block[static_cast<size_t>(e) * blk + b] >= misval;
-                if (keeps(miss)) kept[nk++] = b;
+            if (!ifclause && anymiss == 0 && nnum > 0) {
+                for (int b = 0; b < m; ++b) kept[b] = b;
+                nk = m;
+                prev_allmiss = false;
+                any = true;
+            } else {
+                for (int b = 0; b < m; ++b)
+                    if (sel[b] && keeps(miss[b])) kept[nk++] = b;
             }
             if (ops) {
                 for (int i = 0; i < nk && !rc; ++i) {
@@ -183,11 +195,14 @@ int ser_create()
                 }
                 continue;
             }
-            // Runs of records in the window, filled a column at a time.
+            // Runs of records in the window, filled a column at a time (every byte of them: the
+            // columns' widths make the record). A block kept whole over records in sequence
+            // (slots from mapdirty on) is read at a fixed stride.
             const int64_t L = serstat.lrecl;
+            const bool seq = nk == m && j0 - 1 >= mapdirty;
             for (int i = 0; i < nk && !rc;) {
                 int got = 0;
-                char* recs = addobs_run(nk - i, &got);
+                char* recs = addobs_run(nk - i, &got, false);
                 if (!recs) {
                     rc = serset_ioerr() ? serset_ioerr() : 693;
                     break;
@@ -197,6 +212,11 @@ int ser_create()
                     char* dst = recs + c.off;
                     const int* kr = kept + i;
                     auto copy = [&]<int W>() {   // fixed sizes compile to single moves
+                        if (seq) {
+                            const char* src = c.c.at(j0 + i);
+                            for (int r = 0; r < got; ++r) std::memcpy(dst + r * L, src + r * c.c.width, W);
+                            return;
+                        }
                         for (int r = 0; r < got; ++r) std::memcpy(dst + r * L, c.c.at(j0 + kr[r]), W);
                     };
                     switch (c.width) {
@@ -211,11 +231,21 @@ int ser_create()
                     if (!c.num) continue;
                     const double* x = block.data() + static_cast<size_t>(e) * blk;
                     double lo = serhdr.mins[e], hi = serhdr.maxs[e];
-                    for (int r = 0; r < got; ++r) {
-                        const double v = x[kept[i + r]];
-                        if (v < misval) {
-                            if (v < lo) lo = v;
-                            if (v > hi) hi = v;
+                    if (nk == m) {
+                        for (int r = 0; r < got; ++r) {
+                            const double v = x[i + r];
+                            if (v < misval) {
+                                if (v < lo) lo = v;
+                                if (v > hi) hi = v;
+                            }
+                        }
+                    } else {
+                        for (int r = 0; r < got; ++r) {
+                            const double v = x[kept[i + r]];
+                            if (v < misval) {
+                                if (v < lo) lo = v;
+                                if (v > hi) hi = v;
+                            }
                         }
                     }
                     serhdr.mins[e] = lo;
@@ -461,18 +491,25 @@ int ser_use()
     nobs = N;
     bool contiguous = true;
     for (int j = 0; j < k; ++j) contiguous = contiguous && mapi[j] == serstat.offsets[j];
-    for (int i = 0; i < N; ++i) {
-        const char* rec = findobs(i);
+    // A window's run of records at a time; a record is one copy when the layouts agree.
+    const size_t L = static_cast<size_t>(serstat.lrecl);
+    for (int i = 0; i < N;) {
+        int run = 0;
+        const char* rec = findobs_run(i, &run);
         if (!rec) {
             drop_all(0);
             return error(serset_ioerr() ? serset_ioerr() : 692);
         }
+        run = std::min(run, N - i);
         if (contiguous) {
-            putdtaobs(rec, i + 1, static_cast<size_t>(serstat.lrecl));
+            for (int r = 0; r < run; ++r)
+                std::memcpy(xtraptr + static_cast<int64_t>(mapj[i + r]) * recstride, rec + r * L, L);
         } else {
-            for (int j = 0; j < k; ++j)
-                std::memcpy(dtaptr(j + 1, i + 1), rec + serstat.offsets[j], bytlenc(serhdr.types[j]));
+            for (int r = 0; r < run; ++r)
+                for (int j = 0; j < k; ++j)
+                    std::memcpy(dtaptr(j + 1, i + r + 1), rec + r * L + serstat.offsets[j], bytlenc(serhdr.types[j]));
         }
+        i += run;
     }
     // Loaded whole, as by use: nothing to lose yet.
     i_nvar = nvar;
