@@ -17,6 +17,7 @@
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
 #include "engine/matrix/matrix_state.h"
+#include "engine/matrix/sweep.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -250,40 +251,6 @@ private:
     std::vector<double> rows_, cols_, f_;
 };
 
-using lanes4 = double __attribute__((vector_size(32)));
-
-// H[c + t] += sum over the n rows, in their order, of a[r] x rows[r][c + t], for t < w (w at
-// most 32): each element a sum of its own, one term an observation, as one at a time; up to
-// eight vectors of four elements side by side.
-[[gnu::target_clones("avx2", "default"), gnu::optimize("fp-contract=off")]] void rowsums(const double* a,
-                                                                                     const double* rows, int kp,
-                                                                                     int n, int c, int w, double* H)
-{
-    lanes4 acc[8];
-    const int nv = (w + 3) / 4;
-    double tmp[32] = {};
-    for (int t = 0; t < w; ++t) tmp[t] = H[c + t];
-    for (int v = 0; v < nv; ++v) std::memcpy(&acc[v], tmp + 4 * v, sizeof(lanes4));
-    for (int r = 0; r < n; ++r) {
-        const double ar = a[r];
-        const lanes4 av = {ar, ar, ar, ar};
-        const double* x = rows + static_cast<size_t>(r) * kp + c;
-        for (int v = 0; v < nv; ++v) {
-            lanes4 xv;
-            std::memcpy(&xv, x + 4 * v, sizeof xv);
-            acc[v] += av * xv;
-        }
-    }
-    for (int v = 0; v < nv; ++v) std::memcpy(tmp + 4 * v, &acc[v], sizeof(lanes4));
-    for (int t = 0; t < w; ++t) H[c + t] = tmp[t];
-}
-
-// The same over columns c .. c+w-1 of any count, 32 at a time.
-void rowsums_all(const double* a, const double* rows, int kp, int n, int c, int w, double* H)
-{
-    for (int t = 0; t < w; t += 32) rowsums(a, rows, kp, n, c + t, std::min(32, w - t), H);
-}
-
 int setmissing(const char* scalar)
 {
     const double m = misval;
@@ -495,7 +462,7 @@ int mlvecsum()
     // g(i) += f x_i, one observation after another: over a block, each sum in the same order.
     for (int j0 = 1; int m = rd.fill(j0, &missing); j0 += m) {
         if (poll_break_n(m)) return 1;
-        rowsums_all(rd.f(), rd.rows(), rd.stride(), rd.used(), 0, k, g.data());
+        rowsums(rd.f(), rd.rows(), rd.stride(), rd.used(), 0, k, g.data());
     }
     std::vector<double> G(static_cast<size_t>(matsize), 0.0);
     for (int i = 0; i < k; ++i) G[i] = g[i];
@@ -534,8 +501,8 @@ int mlmatsum()
         for (int i = 0; i < k1; ++i) {
             for (int r = 0; r < n; ++r) fi[r] = rd.f()[r] * rows[static_cast<size_t>(r) * kp + i];
             double* Hi = H.data() + static_cast<size_t>(i) * ms;
-            if (same) rowsums_all(fi.data(), rows, kp, n, 0, i + 1, Hi);
-            else rowsums_all(fi.data(), rows, kp, n, k1, k2, Hi - k1);
+            if (same) rowsums(fi.data(), rows, kp, n, 0, i + 1, Hi);
+            else rowsums(fi.data(), rows, kp, n, k1, k2, Hi - k1);
         }
     }
     if (same)

@@ -3,7 +3,9 @@
 // results table, the note on completely determined observations and the classification table.
 // Method: the sample is copied once into a row-major array; each Newton step is one pass that
 // accumulates the criterion, its gradient and the upper triangle of its Hessian.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,6 +23,7 @@
 #include "engine/interp/store.h"
 #include "engine/matrix/matrix.h"
 #include "engine/matrix/matrix_state.h"
+#include "engine/matrix/sweep.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
@@ -77,6 +80,19 @@ int binlf(ml_problem* pb, const double* b, double* f, double* g, double* H, int 
     }
     double* hk = F.hk.data();
     std::vector<double> xbuf(S.p + 1);
+    // The Hessian's rows h x_j x_m take a block of observations at a time (rowsums), each
+    // element's terms still in the observations' order; the gradient goes one at a time.
+    constexpr int hblk = 256;
+    const int kp = (k + 3) / 4 * 4;
+    std::vector<double> hrows(deriv ? static_cast<size_t>(hblk) * kp + 4 : 0), hw(hblk), hx(hblk);
+    int nh = 0;
+    auto hflush = [&] {
+        for (int j = 0; j < k && nh > 0; ++j) {
+            for (int r = 0; r < nh; ++r) hx[r] = hw[r] * hrows[static_cast<size_t>(r) * kp + j];
+            rowsums(hx.data(), hrows.data(), kp, nh, j, k - j, hk + static_cast<size_t>(j) * k);
+        }
+        nh = 0;
+    };
     for (int i = 0; i < S.n; ++i) {
         if ((i & 0xffff) == 0 && poll_break()) return 1;
         const double* x = S.row(i, xbuf.data());
@@ -101,13 +117,12 @@ int binlf(ml_problem* pb, const double* b, double* f, double* g, double* H, int 
         if (!deriv) continue;
         s *= w;
         h *= w;
-        for (int j = 0; j < k; ++j) {
-            g[j] -= s * x[j];
-            const double hx = h * x[j];
-            double* row = hk + static_cast<size_t>(j) * k;
-            for (int m = j; m < k; ++m) row[m] += hx * x[m];
-        }
+        for (int j = 0; j < k; ++j) g[j] -= s * x[j];
+        std::copy(x, x + k, hrows.begin() + static_cast<std::ptrdiff_t>(nh) * kp);
+        hw[nh] = h;
+        if (++nh == hblk) hflush();
     }
+    if (deriv) hflush();
     *f = -ll;
     if (deriv)
         for (int j = 0; j < k; ++j)
