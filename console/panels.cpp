@@ -54,6 +54,7 @@ int wfopen(int save)
     next_text();   // the filter: every file is offered at a terminal
     std::string ext = next_text();
     if (title.empty()) title = save ? "Save as" : "Open";
+    question_line asking;
     spout21((title + ": ").c_str());
     spoutflush();
     int n = readcons(504, 0, 0, 0);
@@ -70,6 +71,7 @@ int wfopen(int save)
 int openPanelGetPath(char* out, int size)
 {
     if (!fe_has_keyboard()) return 0;
+    question_line asking;
     spout21("Folder: ");
     spoutflush();
     int n = readcons(504, 0, 0, 0);

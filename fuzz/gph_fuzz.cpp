@@ -62,9 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (open_gio(&gs, in.c_str()) != 0) std::abort();
     int status = gdl_replay_stream(&gi, &gs);
     close_gio(&gs);
-    if (status != 1 && status != 691 && (status < 6000 || status > 6003)) std::abort();
+    // A Break (the harness's CPU limit) may end any replay.
+    if (status != 1 && status != 691 && status != gdl_replay_break && (status < 6000 || status > 6003)) std::abort();
     int rc = graphreaderr(status, "in.gph");
-    if (rc != (status == 1 ? 0 : status == 691 ? 692 : 610)) std::abort();
+    if (rc != (status == 1 ? 0 : status == gdl_replay_break ? 1 : status == 691 ? 692 : 610)) std::abort();
     // The same input drawn by the screen renderer into a small view.
     graphics = 1;
     gi.view_size[0] = 64, gi.view_size[1] = 48;

@@ -12,11 +12,26 @@ struct entry {
     QPointer<QObject> owner;
     bool global;
     nx_action action;
+    bool gone = false;   // its owner was destroyed: it matches nothing and awaits the sweep
 };
 std::multimap<std::string, entry>& table()
 {
-    static std::multimap<std::string, entry> t;
-    return t;
+    // Never destroyed: an owner destroyed at exit still finds its entries.
+    static auto* t = new std::multimap<std::string, entry>;
+    return *t;
+}
+
+// Actions being performed through send_action: an entry whose owner went away is removed only
+// when none is, since the action that closed its own window may still be running.
+int performing = 0;
+bool any_gone = false;
+
+void sweep()
+{
+    if (performing || !any_gone) return;
+    any_gone = false;
+    for (auto it = table().begin(); it != table().end();)
+        it = it->second.gone ? table().erase(it) : std::next(it);
 }
 
 // Owners that answer an action only at times (set_action_answers).
@@ -36,7 +51,7 @@ const nx_action* owned_by(const std::string& name, const QObject* o)
 {
     auto range = table().equal_range(name);
     for (auto it = range.first; it != range.second; ++it)
-        if (!it->second.global && it->second.owner == o) return answers_now(name, o) ? &it->second.action : nullptr;
+        if (!it->second.global && !it->second.gone && it->second.owner == o) return answers_now(name, o) ? &it->second.action : nullptr;
     return nullptr;
 }
 }  // namespace
@@ -51,7 +66,14 @@ void set_action_answers(QObject* owner, const std::string& name, std::function<b
 
 void register_action(QObject* owner, const std::string& name, nx_action action)
 {
-    table().emplace(name, entry{owner, owner == nullptr, std::move(action)});
+    sweep();
+    auto it = table().emplace(name, entry{owner, owner == nullptr, std::move(action)});
+    if (!owner) return;
+    // A window's actions go with it (they may hold what the window held).
+    QObject::connect(owner, &QObject::destroyed, [it] {
+        it->second.gone = true;
+        any_gone = true;
+    });
 }
 
 const nx_action* find_window_action(const std::string& name)
@@ -82,6 +104,14 @@ bool send_action(const std::string& name, int tag)
     if (!a) return false;
     QString title;
     if (a->validate && !a->validate(tag, &title)) return false;
+    ++performing;
+    struct done {
+        ~done()
+        {
+            --performing;
+            sweep();
+        }
+    } guard;
     if (a->perform) a->perform(tag);
     return true;
 }

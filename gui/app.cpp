@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -226,11 +227,31 @@ bool NXApplication::notify(QObject* receiver, QEvent* event)
 }
 
 namespace {
+// The program's name as the user typed it, for the line that says a display is missing.
+std::string program_name = "nexum";
+bool app_made = false;
+
+[[noreturn]] void no_display_exit()
+{
+    const QByteArray named = qgetenv("DISPLAY").isEmpty() ? qgetenv("WAYLAND_DISPLAY") : qgetenv("DISPLAY");
+    const std::string what = named.isEmpty() ? std::string("no display to open windows on")
+                                             : "cannot open the display " + named.toStdString();
+    std::fprintf(stderr,
+                 "%s: %s: the windows need a display (DISPLAY or WAYLAND_DISPLAY); run without windows in batch "
+                 "mode (-b, -e or -s) or with QT_QPA_PLATFORM=offscreen\n",
+                 program_name.c_str(), what.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 // The offscreen platform says what it cannot do at every window; a user's log keeps the rest.
 void filter_messages(QtMsgType type, const QMessageLogContext&, const QString& msg)
 {
     if (msg.startsWith(QLatin1String("This plugin does not support")) || msg.contains(QLatin1String("XDG_RUNTIME_DIR")))
         return;
+    // A display named but not reachable ends the start before the application exists: one line
+    // saying so, not Qt's advice about plug-ins and an abort.
+    if (!app_made && (type == QtFatalMsg || msg.contains(QLatin1String("could not connect to display")))) no_display_exit();
     std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
     if (type == QtFatalMsg) std::abort();
 }
@@ -239,11 +260,17 @@ void filter_messages(QtMsgType type, const QMessageLogContext&, const QString& m
 int NXApplicationMain(int& argc, char** argv, bool windowless)
 {
     qInstallMessageHandler(filter_messages);
-    // A run without windows never needs a display; without any display the windows live
-    // offscreen rather than the start failing.
+    if (argc > 0 && argv[0]) {
+        program_name = argv[0];
+        if (size_t slash = program_name.rfind('/'); slash != std::string::npos) program_name.erase(0, slash + 1);
+    }
+    // A run without windows never needs a display; windows without one are refused at once
+    // unless a platform was chosen (QT_QPA_PLATFORM=offscreen runs them headless).
     bool no_display = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (windowless || (no_display && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (windowless) qputenv("QT_QPA_PLATFORM", "offscreen");
+    else if (no_display && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) no_display_exit();
     auto* app = new NXApplication(argc, argv);
+    app_made = true;
     struct sigaction sa {};
     sa.sa_handler = on_sigint;
     sigemptyset(&sa.sa_mask);

@@ -50,7 +50,8 @@ private:
 // The one application object (null before NXApplicationMain).
 extern NXApplication* NXApp;
 
-// Makes the application object; in a run without windows the offscreen platform is used.
+// Makes the application object; a run without windows uses the offscreen platform, and windows
+// with no display (and no platform chosen) end the start with one line and status 1.
 int NXApplicationMain(int& argc, char** argv, bool windowless);
 // One drain of the queue.
 void EventLoop();

@@ -1,11 +1,22 @@
 // gui/menus.cpp: the main menu bar.
 #include "gui/menus.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QLayout>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 
 #include "gui/actions.h"
 
@@ -67,6 +78,13 @@ protected:
     {
         if (e->type() != QEvent::KeyPress || !o->isWidgetType() || QApplication::activeModalWidget()) return false;
         auto* k = static_cast<QKeyEvent*>(e);
+        // A text field with the focus cuts, copies, pastes, selects and undoes in itself.
+        QWidget* focus = QApplication::focusWidget();
+        if ((qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+             qobject_cast<QAbstractSpinBox*>(focus)) &&
+            (k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Paste) ||
+             k->matches(QKeySequence::SelectAll) || k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo)))
+            return false;
         Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
         if (!(mods & (Qt::ControlModifier | Qt::MetaModifier)) || k->key() == 0) return false;
         QAction* a = with_shortcut(main_menu_bar()->actions(), QKeySequence(QKeyCombination(mods, Qt::Key(k->key()))));
@@ -82,7 +100,101 @@ protected:
     }
 };
 
+// The windows' copies follow the main bar: a menu added, inserted or removed there is added,
+// inserted or removed in each copy.
+std::vector<QPointer<QMenuBar>>& copies()
+{
+    static std::vector<QPointer<QMenuBar>> list;
+    return list;
+}
+
+void fill_copy(QMenuBar* copy, QMenuBar* bar)
+{
+    const QList<QAction*> want = bar->actions();
+    if (copy->actions() == want) return;
+    for (QAction* a : copy->actions()) copy->removeAction(a);
+    copy->addActions(want);
+}
+
+class follow_bar : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved) {
+            auto* bar = static_cast<QMenuBar*>(o);
+            // The removed action is still in the list while its event is sent.
+            QList<QAction*> want = bar->actions();
+            if (e->type() == QEvent::ActionRemoved) want.removeAll(static_cast<QActionEvent*>(e)->action());
+            auto& list = copies();
+            list.erase(std::remove_if(list.begin(), list.end(), [](const QPointer<QMenuBar>& c) { return c.isNull(); }),
+                       list.end());
+            for (const QPointer<QMenuBar>& c : list) {
+                for (QAction* a : c->actions()) c->removeAction(a);
+                c->addActions(want);
+            }
+        }
+        return false;
+    }
+};
+
 }  // namespace
+
+QMenuBar* window_menu_bar(QWidget* window)
+{
+    if (QMenuBar* had = window->findChild<QMenuBar*>(QStringLiteral("menubar"), Qt::FindDirectChildrenOnly)) return had;
+    auto* copy = new QMenuBar(window);
+    copy->setObjectName("menubar");
+    // The menus' own font, not the text font the window may have set for its content.
+    copy->setFont(QApplication::font(main_menu_bar()));
+    fill_copy(copy, main_menu_bar());
+    copies().push_back(copy);
+    return copy;
+}
+
+void give_menu_bar(QWidget* window)
+{
+    QMenuBar* bar = window_menu_bar(window);
+    if (auto* main = qobject_cast<QMainWindow*>(window)) main->setMenuBar(bar);
+    else if (window->layout()) window->layout()->setMenuBar(bar);
+}
+
+namespace {
+
+class stand_in_filter : public QObject {
+public:
+    stand_in_filter(QWidget* holder, QWidget* stand_in) : QObject(holder), stand_in_(stand_in) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide) carry(true);
+        else if (e->type() == QEvent::Show) carry(false);
+        return false;
+    }
+
+private:
+    void carry(bool on)
+    {
+        if (!stand_in_) return;
+        QMenuBar* bar = window_menu_bar(stand_in_);
+        if (!stand_in_->layout() || bar->isVisibleTo(stand_in_) == on) return;
+        if (on) stand_in_->layout()->setMenuBar(bar);
+        const int h = bar->sizeHint().height();
+        bar->setVisible(on);
+        // The top edge stays: the window grows or shrinks at its bottom.
+        if (stand_in_->isVisible()) stand_in_->resize(stand_in_->width(), std::max(1, stand_in_->height() + (on ? h : -h)));
+    }
+    QPointer<QWidget> stand_in_;
+};
+
+}  // namespace
+
+void menu_bar_stand_in(QWidget* holder, QWidget* stand_in)
+{
+    if (!holder || !stand_in) return;
+    window_menu_bar(stand_in)->hide();
+    holder->installEventFilter(new stand_in_filter(holder, stand_in));
+}
 
 QMenuBar* main_menu_bar()
 {
@@ -90,6 +202,7 @@ QMenuBar* main_menu_bar()
     if (bar) return bar;
     bar = new QMenuBar;
     bar->setObjectName("menubar");
+    bar->installEventFilter(new follow_bar);
     for (const char* t : titles) {
         QMenu* m = bar->addMenu(QString::fromLatin1(t));
         m->setObjectName(t);

@@ -11,9 +11,21 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
-// The bar with Nexum, File, Edit, Data, Graphics, Statistics, User, Tools, Window and Help.
+// The bar with Nexum, File, Edit, Data, Graphics, Statistics, User, Tools, Window and Help. It
+// holds the application's menus and is never shown itself: each window a person works in shows
+// a copy of it (window_menu_bar).
 QMenuBar* main_menu_bar();
+// The menu bar of a window: the main bar's menus, the same objects in the same order, kept so as
+// the main bar gains, loses or reorders menus. The window places it (a layout's menu bar, a main
+// window's). Made once per window.
+QMenuBar* window_menu_bar(QWidget* window);
+// Gives a window its copy of the bar at its top: a main window's menu bar, else its layout's.
+void give_menu_bar(QWidget* window);
+// While `holder` (the Results window) is hidden, `stand_in` (the Command window) shows the bar at
+// its top, growing by its height with its top edge kept; shown again, the holder takes it back.
+void menu_bar_stand_in(QWidget* holder, QWidget* stand_in);
 QMenu* main_menu(const QString& title);
 QAction* add_menu_item(const QString& menu, const QString& title, const std::string& action, int tag = 0,
                        const QKeySequence& key = QKeySequence());

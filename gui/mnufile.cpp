@@ -26,6 +26,9 @@ const char prsemnu[] = " \"`*{}[]";
 constexpr int linelen = 1008;
 constexpr int fnlen = 498;
 constexpr int max_depth = 9;
+// Blocks (menus, "#if" blocks, included files) open at once; each is a level of the reader's
+// recursion, so a file cannot nest without a bound.
+constexpr int max_nesting = 100;
 
 struct mnu_context {
     bool reported = false;
@@ -33,6 +36,7 @@ struct mnu_context {
     nxsio_stream* stream = nullptr;
     int lineno = 0;
     int depth = 1;
+    int nesting = 0;
     char fname[fnlen + 1] = "";
     bool building = true;
     char line[linelen] = "";
@@ -262,8 +266,18 @@ int mnu_li(mnu_context* c)
     return menu ? mnu_li_mpair(c, first.c_str()) : mnu_li_ipair(c, first.c_str());
 }
 
+struct nesting_guard {
+    mnu_context* c;
+    explicit nesting_guard(mnu_context* ctx) : c(ctx) { ++c->nesting; }
+    ~nesting_guard() { --c->nesting; }
+    nesting_guard(const nesting_guard&) = delete;
+    nesting_guard& operator=(const nesting_guard&) = delete;
+};
+
 int mnu_pgm(mnu_context* c, bool inblock)
 {
+    nesting_guard level(c);
+    if (c->nesting > max_nesting) return pgmerr(c, "blocks nested too deeply");
     for (;;) {
         int g = getline(c);
         if (g > 0) return 0;

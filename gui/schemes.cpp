@@ -1,5 +1,6 @@
 // gui/schemes.cpp: the colour schemes of the text windows (three built in, three of the user's,
 // kept in the preferences store) and the variable-name completion of the Command window.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,7 +124,8 @@ void wi_open_colors(wininfodf* wi)
 {
     char buf[32];
     if (prefH && prefget(prefH, wi->prefname, "linegap", nullptr, buf, sizeof buf)) {
-        wi->linegap = std::atoi(buf);
+        // Above the most set linegap takes (10), the rows of the view would outgrow any screen.
+        wi->linegap = std::min(std::atoi(buf), 10);
         if (wi->linegap < 0) wi_default_colors(wi);
     }
     if (prefH && prefget(prefH, wi->prefname, "schemetype", nullptr, buf, sizeof buf)) {

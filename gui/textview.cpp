@@ -280,6 +280,13 @@ bool NXWinInfoView::handleNavigationKey(QKeyEvent* e)
 
 void NXWinInfoView::keyPressEvent(QKeyEvent* e)
 {
+    // A modifier pressed alone types nothing: the window keeps the focus, so the Control key
+    // of a key equivalent (Ctrl+C) acts on this window's selection.
+    switch (e->key()) {
+    case Qt::Key_Control: case Qt::Key_Shift: case Qt::Key_Alt: case Qt::Key_Meta: case Qt::Key_AltGr:
+    case Qt::Key_Super_L: case Qt::Key_Super_R: case Qt::Key_CapsLock: return;
+    default: break;
+    }
     if (handleNavigationKey(e)) return;
     if (wi_ && wi_->kind == 1) {
         if (e->key() == Qt::Key_Tab) focusNextChild();
@@ -555,9 +562,15 @@ void wi_onwm_lbuttonup(wininfodf* wi, int newwindow, int x, int y)
     search_event_now();
 }
 
+// The left button selects and follows links (the middle one follows them into a new Viewer); a
+// right click is the contextual menu's, which acts on the selection it leaves alone.
+namespace {
+bool selecting_button(const QMouseEvent* e) { return e->button() == Qt::LeftButton || e->button() == Qt::MiddleButton; }
+}  // namespace
+
 void NXWinInfoView::mousePressEvent(QMouseEvent* e)
 {
-    if (!wi_ || wi_->lineheight <= 0) return;
+    if (!wi_ || wi_->lineheight <= 0 || !selecting_button(e)) return;
     int top = verticalScrollBar()->value() * wi_->lineheight;
     wi_onwm_lbuttondown(wi_, e->position().toPoint().x(), e->position().toPoint().y() + top);
 }
@@ -573,7 +586,7 @@ void NXWinInfoView::mouseMoveEvent(QMouseEvent* e)
 
 void NXWinInfoView::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (!wi_ || wi_->lineheight <= 0) return;
+    if (!wi_ || wi_->lineheight <= 0 || !selecting_button(e)) return;
     int top = verticalScrollBar()->value() * wi_->lineheight;
     bool newwin = (e->modifiers() & Qt::ShiftModifier) || e->button() == Qt::MiddleButton;
     wi_onwm_lbuttonup(wi_, newwin, e->position().toPoint().x(), e->position().toPoint().y() + top);

@@ -16,16 +16,28 @@
 #include <QTimer>
 
 #include "gui/actions.h"
+#include "gui/app.h"
 #include "net/net.h"
+
+namespace {
+int64_t (*toolwidgets_clock)() = nullptr;
+int64_t now_ms() { return toolwidgets_clock ? toolwidgets_clock() : monotonic_ms(); }
+}  // namespace
+
+void set_toolwidgets_clock(int64_t (*now)()) { toolwidgets_clock = now; }
 
 NXMenuButton::NXMenuButton(QWidget* parent) : QToolButton(parent)
 {
     setAutoRaise(true);
     timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("nx_press"));
     timer_->setSingleShot(true);
-    QObject::connect(timer_, &QTimer::timeout, this, [this] {
-        if (tracking_) popUpMenu();
-    });
+    QObject::connect(timer_, &QTimer::timeout, this, [this] { pressHeld(); });
+}
+
+void NXMenuButton::pressHeld()
+{
+    if (tracking_) popUpMenu();
 }
 
 void NXMenuButton::popUpMenu()
@@ -71,7 +83,7 @@ void NXMenuButton::mousePressEvent(QMouseEvent* e)
         return;
     }
     tracking_ = true;
-    pressed_.start();
+    pressed_ = now_ms();
     timer_->start(static_cast<int>(delay_ * 1000));
 }
 
@@ -86,7 +98,7 @@ void NXMenuButton::mouseReleaseEvent(QMouseEvent* e)
     tracking_ = false;
     timer_->stop();
     setDown(false);
-    if (pressed_.elapsed() < static_cast<qint64>(delay_ * 1000)) action_();
+    if (now_ms() - pressed_ < static_cast<int64_t>(delay_ * 1000)) action_();
     else popUpMenu();
 }
 
@@ -253,7 +265,7 @@ void NXToolbarBox::arrowScroll(bool left)
     }
     speed_ = amount_ / scroll_seconds;
     steps_ = 0;
-    began_.start();
+    began_ = now_ms();
     if (!timer_) {
         timer_ = new QTimer(this);
         QObject::connect(timer_, &QTimer::timeout, this, [this] { animateStep(); });
@@ -268,7 +280,7 @@ void NXToolbarBox::animateStep()
     if (widget()) {
         // The last step stops at the target rather than past it (to the right, the shown
         // point's right edge meets the target).
-        double run = began_.elapsed() / 1000.0 * speed_;
+        double run = static_cast<double>(now_ms() - began_) / 1000.0 * speed_;
         double limit = amount_ > 0 ? amount_ - 1 : amount_;
         if (std::fabs(run) > std::fabs(limit)) run = limit;
         double pos = start_ + run;
@@ -281,7 +293,7 @@ void NXToolbarBox::animateStep()
         moved = bar->value() != before;
         createScrollersIfNeeded();
     }
-    double covered = std::trunc(std::fabs(began_.elapsed() / 1000.0 * speed_));
+    double covered = std::trunc(std::fabs(static_cast<double>(now_ms() - began_) / 1000.0 * speed_));
     if (moved && covered < std::fabs(amount_)) return;
     timer_->stop();
 }

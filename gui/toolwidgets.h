@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QList>
 #include <QPointer>
@@ -18,6 +17,10 @@
 
 // The image NAME.png (or NAME.pngb) along the ado path; a null pixmap when there is none.
 QPixmap toolbar_image(const char* name);
+
+// The clock (milliseconds) that times a press of the menu button and the strip's scroll:
+// monotonic_ms unless a test sets a clock of its own; null restores it.
+void set_toolwidgets_clock(int64_t (*now)());
 
 // The tool buttons are the children of the strip's widget. When they do not fit, a left and a
 // right arrow take the ends; a click on one scrolls, in about 0.3 s, until the next button cut
@@ -36,13 +39,15 @@ public:
     void arrowScroll(bool left);
     bool animating() const { return timer_ != nullptr && timer_->isActive(); }
     int animationSteps() const { return steps_; }
+    // One frame of the scroll, placed by the time since it began; its timer runs it every
+    // 1/30 s and it stops the timer once the target is in view.
+    void animateStep();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void createScrollersIfNeeded();
-    void animateStep();
     int visibleX() const;
     std::vector<QWidget*> subs_;
     QToolButton* left_ = nullptr;
@@ -50,7 +55,7 @@ private:
     bool needed_ = false;
     QTimer* timer_ = nullptr;
     double start_ = 0, amount_ = 0, speed_ = 0;
-    QElapsedTimer began_;
+    int64_t began_ = 0;   // the clock when the scroll began
     int steps_ = 0;
 };
 
@@ -67,6 +72,9 @@ public:
     double delay() const { return delay_; }
     void setDelay(double seconds) { delay_ = seconds; }
     void popUpMenu();
+    // The press has lasted the delay (its single-shot timer, named "nx_press", runs it): the
+    // menu pops up while the button is still held.
+    void pressHeld();
     // Print from the button's menu goes to the key window; never while the Data Editor's window
     // (the window with the property "nx_data_editor") is key.
     static bool printEnabled();
@@ -83,7 +91,7 @@ private:
     QPointer<QMenu> menu_;
     double delay_ = 0.6;
     QTimer* timer_ = nullptr;
-    QElapsedTimer pressed_;
+    int64_t pressed_ = 0;   // the clock at the press
     bool tracking_ = false;
     QString tmpTooltip_;
 };

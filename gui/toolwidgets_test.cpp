@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "gui/actions.h"
@@ -22,16 +23,19 @@ void mouse(QWidget* w, QEvent::Type type)
     QApplication::sendEvent(w, &e);
 }
 
-void pump(int ms)
-{
-    int64_t end = monotonic_ms() + ms;
-    while (monotonic_ms() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+// The clock of the toolbar controls while it lives: it stands still until advanced.
+struct test_clock {
+    static inline int64_t now = 1000;
+    test_clock() { set_toolwidgets_clock([] { return now; }); }
+    ~test_clock() { set_toolwidgets_clock(nullptr); }
+    void advance(int64_t ms) { now += ms; }
+};
 
 }  // namespace
 
 TEST(MenuButton, ShortClickRunsTheActionLongPressPopsTheMenu)
 {
+    test_clock clock;
     QWidget host;
     auto* b = new NXMenuButton(&host);
     auto* menu = new QMenu(b);
@@ -41,17 +45,34 @@ TEST(MenuButton, ShortClickRunsTheActionLongPressPopsTheMenu)
     int runs = 0;
     b->setAction([&] { ++runs; });
     host.show();
+    auto* held = b->findChild<QTimer*>(QStringLiteral("nx_press"));
+    ASSERT_TRUE(held);
 
+    // Released before the delay: the action, no menu.
     mouse(b, QEvent::MouseButtonPress);
-    pump(20);
+    EXPECT_TRUE(held->isActive());
+    EXPECT_EQ(held->interval(), 200);
+    clock.advance(20);
     mouse(b, QEvent::MouseButtonRelease);
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(held->isActive());
 
+    // Held for the delay: the timer pops the menu while the button is down; the release then
+    // runs nothing.
     mouse(b, QEvent::MouseButtonPress);
-    pump(300);
+    clock.advance(300);
+    b->pressHeld();
     EXPECT_TRUE(menu->isVisible());
     mouse(b, QEvent::MouseButtonRelease);
+    EXPECT_EQ(runs, 1);
+    menu->hide();
+
+    // Released after the delay before the timer had its turn: the menu, not the action.
+    mouse(b, QEvent::MouseButtonPress);
+    clock.advance(250);
+    mouse(b, QEvent::MouseButtonRelease);
+    EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(runs, 1);
     menu->hide();
 
@@ -143,6 +164,7 @@ TEST(ToolbarBox, ArrowsOnlyWhenTheButtonsDoNotFit)
 
 TEST(ToolbarBox, ArrowScrollsInAboutAThirdOfASecondAndASecondClickSteps)
 {
+    test_clock clock;
     strip_fixture f;
     int vw = f.box->viewport()->width();
     int start = 0, end = 0;
@@ -150,16 +172,20 @@ TEST(ToolbarBox, ArrowScrollsInAboutAThirdOfASecondAndASecondClickSteps)
     QWidget* cut = f.box->subviews()[static_cast<size_t>(end)];
     ASSERT_GT(cut->geometry().right() + 1, vw);
 
-    int64_t t0 = monotonic_ms();
     f.box->arrowScroll(false);
     ASSERT_TRUE(f.box->animating());
     f.box->arrowScroll(false);   // while it runs: one step more, no second timer
     EXPECT_EQ(f.box->animationSteps(), 1);
-    while (f.box->animating() && monotonic_ms() - t0 < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    int64_t took = monotonic_ms() - t0;
+    // The frames the timer would run, every 1/30 s of the clock.
+    int64_t took = 0;
+    while (f.box->animating() && took < 2000) {
+        clock.advance(33);
+        took += 33;
+        f.box->animateStep();
+    }
     EXPECT_FALSE(f.box->animating());
     EXPECT_GE(took, 250);
-    EXPECT_LE(took, 3000);   // loose: a loaded machine delays the steps
+    EXPECT_LE(took, 400);
     EXPECT_GE(f.box->animationSteps(), 6);
     // The button that was cut off now ends at the visible right edge.
     int vx = f.box->horizontalScrollBar()->value();

@@ -4,7 +4,9 @@
 // The engine has one thread: sockets are non-blocking and every wait is a poll() of at most
 // 20 ms, after which the front end handles its events and Break and the time-outs are checked.
 // The first failure of a transfer is sticky (seriousweberror): later steps return it at once.
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -31,7 +33,14 @@
 
 namespace {
 
-using steady = std::chrono::steady_clock;
+net_clock clock_hook = nullptr;
+
+// Seconds of the clock the waits and the progress bar go by.
+double now_s()
+{
+    if (clock_hook) return clock_hook();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 constexpr int wait_slice_ms = 20;
 constexpr int cache_uses = 20;   // one lookup serves the download and up to 21 more
@@ -44,6 +53,14 @@ struct host_cache {
 
 net_resolver resolver = nullptr;
 char redirect_location[512];
+
+// The bounds of the transfer under way, from its kind (syswebget); none outside one.
+struct transfer_bounds {
+    long long max_bytes = -1;
+    double deadline = HUGE_VAL;   // on the clock of now_s
+} bounds;
+
+bool past_deadline() { return now_s() >= bounds.deadline; }
 
 int system_resolver(const char* host, uint32_t* addr)
 {
@@ -137,13 +154,11 @@ int fail(int code)
     return seriousweberror;
 }
 
-long elapsed_s(steady::time_point start)
-{
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(steady::now() - start).count());
-}
+// Whole seconds since start.
+long elapsed_s(double start) { return static_cast<long>(now_s() - start); }
 
 // One slice of a wait: 0 go on, -2 Break, -3 time-out.
-int wait_slice(int sock, short events, steady::time_point start, int limit_s)
+int wait_slice(int sock, short events, double start, int limit_s)
 {
     pollfd p = {sock, events, 0};
     ::poll(&p, 1, wait_slice_ms);
@@ -163,7 +178,7 @@ int nbconnect(int sock, const sockaddr_in& addr)
         tracef("connect: SOCKET_ERROR: %d", errno);
         return -1;
     }
-    auto start = steady::now();
+    const double start = now_s();
     for (;;) {
         pollfd p = {sock, POLLOUT, 0};
         int n = ::poll(&p, 1, wait_slice_ms);
@@ -219,7 +234,7 @@ int sendtoserver(int sock, const std::string& text)
 {
     if (seriousweberror) return seriousweberror;
     size_t done = 0;
-    auto start = steady::now();
+    const double start = now_s();
     int r = 0;
     while (done < text.size()) {
         ssize_t n = nx_send(sock, text.data() + done, text.size() - done, MSG_NOSIGNAL);
@@ -267,11 +282,13 @@ int makerequest(const http_stream* st)
     return seriousweberror;
 }
 
-// Reads from the socket: a count, 0 at the end of the data, -1 error, -2 Break, -3 time-out.
+// Reads from the socket: a count, 0 at the end of the data, -1 error, -2 Break, -3 time-out,
+// -4 the whole transfer past its time.
 int nbread(int sock, char* buf, int size)
 {
-    auto start = steady::now();
+    const double start = now_s();
     for (;;) {
+        if (past_deadline()) return -4;
         ssize_t n = ::recv(sock, buf, static_cast<size_t>(size), 0);
         if (n >= 0) return static_cast<int>(n);
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
@@ -287,14 +304,15 @@ struct response_reader {
     int sock;
     char buf[1 << 16];
     int pos = 0, fill = 0;
-    int endcode = 0;   // 0 data may follow; else 1000 end, 1001 error, 1002 Break, 1003 time-out
+    int endcode = 0;   // 0 data may follow; else 1000 end, 1001 error, 1002 Break, 1003 time-out,
+                       // 1004 the whole transfer's time-out
 
     int rawchar()
     {
         if (endcode) return endcode;
         if (pos >= fill) {
             int n = nbread(sock, buf, 1024);
-            if (n <= 0) return endcode = n == 0 ? 1000 : n == -1 ? 1001 : n == -2 ? 1002 : 1003;
+            if (n <= 0) return endcode = n == 0 ? 1000 : n == -1 ? 1001 : n == -2 ? 1002 : n == -3 ? 1003 : 1004;
             pos = 0;
             fill = n;
         }
@@ -319,7 +337,7 @@ struct response_reader {
         for (;;) {
             int c = mappedchar();
             if (c >= 1000) {
-                static const int code_of_end[] = {6, 7, 1, 21};
+                static const int code_of_end[] = {6, 7, 1, 21, 23};
                 return fail(code_of_end[c - 1000]);
             }
             if (n >= size - 2) return fail(8);
@@ -370,11 +388,11 @@ bool progress_bar_due(double elapsed, long long got, long long length, bool olde
 
 namespace {
 
-void progress_step(long long got, long long length, steady::time_point start, bool* shown, int* value)
+void progress_step(long long got, long long length, double start, bool* shown, int* value)
 {
     if (length <= 0) return;
     if (!*shown) {
-        double secs = std::chrono::duration<double>(steady::now() - start).count();
+        double secs = now_s() - start;
         if (progress_bar_due(secs, got, length, older_build())) {
             show_progress(0);
             *shown = true;
@@ -396,7 +414,7 @@ int downloadfile(http_stream* st)
     if (seriousweberror) return seriousweberror;
     wrinit();
     entertain("receiving...");
-    auto start = steady::now();
+    const double start = now_s();
     static response_reader rd;
     rd.sock = st->sock;
     rd.pos = rd.fill = rd.endcode = 0;
@@ -438,12 +456,16 @@ int downloadfile(http_stream* st)
         }
     }
     if (redirect) return fail(code);
+    // A file announced larger than its kind allows is refused before a byte of it is written.
+    const auto too_many = [](long long n) { return bounds.max_bytes >= 0 && n > bounds.max_bytes; };
+    if (too_many(length)) return fail(22);
 
     // What came with the headers, then the rest straight from the socket into the file.
     long long got = 0;
     if (rd.pos < rd.fill) {
         long long n = rd.fill - rd.pos;
         if (length >= 0 && n > length) n = length;
+        if (too_many(n)) return fail(22);
         if (wr(st->fd, rd.buf + rd.pos, static_cast<int>(n))) return fail(9);
         got = n;
     }
@@ -464,6 +486,11 @@ int downloadfile(http_stream* st)
             if (length > 0) entertainend();
             return 1;
         }
+        if (too_many(got + r)) {
+            hide_progress();
+            if (length > 0) entertainend();
+            return fail(22);
+        }
         got += r;
         progress_step(got, length, start, &shown, &value);
         if (wr(st->fd, rd.buf, r)) {
@@ -477,6 +504,7 @@ int downloadfile(http_stream* st)
     if (r == -2) return 1;
     if (r == -1) return fail(7);
     if (r == -3) return fail(21);
+    if (r == -4) return fail(23);
     if (length < 0) {
         entertain("done");
         return 0;
@@ -501,11 +529,67 @@ int initwebdownload(http_stream* st)
 }
 
 void set_net_resolver(net_resolver r) { resolver = r; }
+void set_net_clock(net_clock c) { clock_hook = c; }
 
 void net_forget_host() { hostcache = host_cache{}; }
 
+namespace {
+
+// The bounds of one transfer, lifted again on every way out.
+struct bounds_guard {
+    explicit bounds_guard(const download_kind& k)
+    {
+        bounds.max_bytes = k.max_bytes;
+        bounds.deadline = now_s() + k.max_seconds;
+    }
+    ~bounds_guard() { bounds = transfer_bounds{}; }
+    bounds_guard(const bounds_guard&) = delete;
+    bounds_guard& operator=(const bounds_guard&) = delete;
+};
+
+// The last name of a URL or path, without a query, in lower case.
+std::string last_name(const char* url)
+{
+    std::string s = url ? url : "";
+    s = s.substr(0, s.find_first_of("?#"));
+    const size_t slash = s.find_last_of('/');
+    if (slash != std::string::npos) s.erase(0, slash + 1);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// An amount of bytes or seconds as messages show it.
+std::string bytes_text(long long n)
+{
+    if (n >= (1LL << 20) && n % (1LL << 20) == 0) return std::to_string(n >> 20) + " MB";
+    return std::to_string(n) + " bytes";
+}
+
+std::string seconds_text(int n)
+{
+    if (n >= 60 && n % 60 == 0) return std::to_string(n / 60) + (n == 60 ? " minute" : " minutes");
+    return std::to_string(n) + (n == 1 ? " second" : " seconds");
+}
+
+}  // namespace
+
+const download_kind& download_kind_of(const char* url)
+{
+    const std::string name = last_name(url);
+    const size_t dot = name.rfind('.');
+    const std::string suffix = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+    for (int i = 0; i < n_download_kinds - 1; ++i) {
+        const std::string names = std::string(" ") + download_kinds[i].names + " ";
+        if ((!suffix.empty() && names.find(" " + suffix + " ") != std::string::npos) ||
+            (!name.empty() && name[0] != '.' && names.find(" " + name + " ") != std::string::npos))
+            return download_kinds[i];
+    }
+    return download_kinds[n_download_kinds - 1];
+}
+
 int syswebget(http_stream* st, int /*loud*/)
 {
+    bounds_guard bounded(download_kind_of(st->path));
     entertain("looking up host...");
     const bool proxy = nexum_httpproxy != 0;
     const char* host = proxy ? httpproxyhost : st->host;
@@ -565,6 +649,17 @@ int rcofwc(int status, const char* name, int quiet)
     switch (status) {
     case 8:
         return quiet ? 691 : errline(691, {"line too long from server"});
+    case 22:
+    case 23:
+        if (!quiet) {
+            const download_kind& k = download_kind_of(name);
+            const std::string text = std::string(name ? name : "file") +
+                                     (status == 22 ? " is larger than the limit of " + bytes_text(k.max_bytes)
+                                                   : " did not arrive within the limit of " + seconds_text(k.max_seconds)) +
+                                     " for " + k.what;
+            errline(status == 22 ? 691 : 2, text);
+        }
+        return status == 22 ? 691 : 2;
     case 9:
         return quiet ? 699 : fierr(699, name);
     case 404:

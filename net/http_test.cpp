@@ -8,10 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
+#include <functional>
 #include <string>
-#include <thread>
 
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
@@ -233,34 +231,55 @@ TEST_F(Http, AddressesThatAreRefusedOrUnreachable)
     EXPECT_EQ(nx_copyfile(longurl.c_str(), "t.out", fl_quiet), 669);
 }
 
+// A clock for the waits that stands still until `moving` says that the wait has begun (the
+// request has reached the server; always, when not given), then moves a tenth of a second at
+// each reading and asks for a Break once it reaches break_at: slices are counted, not timed.
+struct stepping_clock {
+    static inline double now = 0, break_at = 1e9;
+    static inline std::function<bool()> moving;
+    explicit stepping_clock(std::function<bool()> m = nullptr)
+    {
+        now = 0;
+        break_at = 1e9;
+        moving = std::move(m);
+        set_net_clock([] {
+            if (!moving || moving()) now += 0.1;
+            if (now >= break_at) stopflag = 1;
+            return now;
+        });
+    }
+    ~stepping_clock()
+    {
+        set_net_clock(nullptr);
+        moving = nullptr;
+    }
+};
+
 TEST_F(Http, TimeOutAndBreakWhileWaiting)
 {
     nxtest::loopback_server srv(2, 20);
     srv.stalls.insert("/stall");
     srv.start();
+    size_t asked = 0;
+    stepping_clock clock([&] { return srv.requests().size() > asked; });
     readtimeout = 1;
-    auto t0 = std::chrono::steady_clock::now();
     std::string out;
     EXPECT_EQ(run_line("copy " + srv.url("/stall") + " t.out", &out), 2);
-    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(secs, 1.0);
-    EXPECT_LE(secs, 3.0);
+    // Given up a slice or two past the limit, not before it.
+    EXPECT_GE(clock.now, 1.0);
+    EXPECT_LE(clock.now, 1.5);
     EXPECT_NE(out.find("connection timed out -- see help r(2) for troubleshooting"), std::string::npos) << out;
 
+    // A Break 0.3 s into a wait of 30 s ends it at once.
     readtimeout = 30;
-    std::atomic<bool> done{false};
-    std::thread breaker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (!done) stopflag = 1;
-    });
-    t0 = std::chrono::steady_clock::now();
+    asked = 1;
+    clock.now = 0;
+    clock.break_at = 0.3;
     int rc = nx_copyfile(srv.url("/stall").c_str(), "t.out", fl_quiet);
-    secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    done = true;
-    breaker.join();
     stopflag = 0;
     EXPECT_EQ(rc, 1);
-    EXPECT_LT(secs, 0.3 + 0.1 + 0.2);
+    EXPECT_GE(clock.now, 0.3);
+    EXPECT_LT(clock.now, 1.0);
     EXPECT_FALSE(exists("t.out"));
 }
 
@@ -296,14 +315,13 @@ private:
 TEST_F(Http, ConnectTimeOut)
 {
     full_listener host;
+    stepping_clock clock;
     hosttimeout = 1;
     const std::string url = "http://127.0.0.1:" + std::to_string(host.port) + "/a";
-    auto t0 = std::chrono::steady_clock::now();
     std::string out;
     EXPECT_EQ(run_line("copy " + url + " t.out", &out), 2);
-    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(secs, 1.0);
-    EXPECT_LE(secs, 3.0);
+    EXPECT_GE(clock.now, 1.0);
+    EXPECT_LE(clock.now, 1.0 + 0.5);
     EXPECT_NE(out.find("connection timed out -- see help r(2) for troubleshooting"), std::string::npos) << out;
     EXPECT_FALSE(exists("t.out"));
 }
@@ -422,4 +440,66 @@ TEST(HttpProgress, BarOnlyForLongTransfers)
     for (const row& r : rows)
         EXPECT_EQ(progress_bar_due(r.elapsed, r.got, r.length, r.older), r.due)
             << r.elapsed << " " << r.got << "/" << r.length << " older " << r.older;
+}
+
+TEST(HttpBounds, KindsGoByTheLastName)
+{
+    const struct {
+        const char* url;
+        const char* kind;
+    } cases[] = {
+        {"http://h/s/nexum.toc", "site and package descriptions"},
+        {"http://h/s/foo.pkg", "site and package descriptions"},
+        {"http://h/updates/ado/contents", "site and package descriptions"},
+        {"http://h/s/Foo.ADO", "program files and help"},
+        {"http://h/websee.cgi?r=2&s=bds&k=a.dta", "program files and help"},
+        {"http://h/s/x.plugin", "compiled code and pictures"},
+        {"http://h/updates/mac64.osx/Nexum64.tgz", "archives"},
+        {"http://h/s/auto.dta", "other files"},
+        {"http://h/s/", "other files"},
+        {"http://h/s/.ado", "other files"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(download_kind_of(c.url).what, c.kind) << c.url;
+}
+
+TEST_F(Http, AFileLargerThanItsKindOrSlowerThanItsTimeIsRefused)
+{
+    nxtest::loopback_server srv(4, 30);
+    srv.replies["/announced.ado"] = "HTTP/1.0 200 OK\r\nContent-Length: 1099511627776\r\n\r\nprogram x\n";
+    srv.streams["/endless.nxhlp"] = {"HTTP/1.0 200 OK\r\n\r\n"};
+    srv.streams["/trickle.pkg"] = {"HTTP/1.0 200 OK\r\n\r\n", 1, 100};
+    srv.streams["/trickle.dta"] = {"HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n", 1, 100};
+    srv.start();
+    // The whole-transfer time of two kinds lowered for the test; each read is far within timeout2.
+    struct lowered {
+        download_kind& desc = download_kinds[0];
+        download_kind& other = download_kinds[n_download_kinds - 1];
+        const int saved_desc = desc.max_seconds, saved_other = other.max_seconds;
+        lowered() { desc.max_seconds = other.max_seconds = 1; }
+        ~lowered()
+        {
+            desc.max_seconds = saved_desc;
+            other.max_seconds = saved_other;
+        }
+    } times;
+    // The waits go by a clock that moves a tenth of a second at each reading.
+    stepping_clock clock;
+    readtimeout = 30;
+    const struct {
+        const char* path;
+        int rc;
+        const char* says;
+    } cases[] = {
+        {"/announced.ado", 691, "/announced.ado is larger than the limit of 16 MB for program files and help\n"},
+        {"/endless.nxhlp", 691, "/endless.nxhlp is larger than the limit of 16 MB for program files and help\n"},
+        {"/trickle.pkg", 2, "/trickle.pkg did not arrive within the limit of 1 second for site and package descriptions\n"},
+        {"/trickle.dta", 2, "/trickle.dta did not arrive within the limit of 1 second for other files\n"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(run_line(std::string("copy ") + srv.url(c.path) + " t.out", &out), c.rc) << c.path << out;
+        for (size_t p; (p = out.find("\n> ")) != std::string::npos;) out.erase(p, 3);   // a long line wraps
+        EXPECT_NE(out.find(srv.url(c.says)), std::string::npos) << c.path << out;
+        EXPECT_FALSE(exists("t.out")) << c.path;
+    }
 }

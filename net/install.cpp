@@ -83,7 +83,35 @@ int maybefixnewlines(package_record* r, int i)
     return 0;
 }
 
-int loadcomponents(package_record* r)
+// Every name of a package stays below its site (no "..", no absolute name, no URL), and every
+// file installs under a plain name that is not hidden ("...", ".ado"): checked before anything
+// is fetched, so a package cannot reach a local file or write outside its targets.
+int checkcomponents(const package_record* r)
+{
+    for (int i = 0; i < r->nfiles; ++i) {
+        const char* base = pathbasename(r->file[i]);
+        const char* bad = nullptr;
+        if (!name_stays_below(r->file[i]) || !base[0] || base[0] == '.') bad = r->file[i];
+        else if (r->srcname[i] && !name_stays_below(r->srcname[i])) bad = r->srcname[i];
+        if (!bad) continue;
+        const std::string shown = std::string("\"") + bad + "\"";
+        errline(0, {shown.c_str()});
+        return error(641);
+    }
+    return 0;
+}
+
+// Others may do with an installed file no more than with its source: a file of a folder site
+// lends its group and other permission bits; a download has none to lend.
+unsigned source_mode_limit(const char* source)
+{
+    if (pathisurl(source)) return 07777;
+    struct stat st;
+    if (::stat(source, &st) != 0) return 0700;
+    return 0700 | (static_cast<unsigned>(st.st_mode) & 077);
+}
+
+int loadcomponents(package_record* r, unsigned* limit)
 {
     for (int i = 0; i < r->nfiles; ++i) {
         if (poll_break()) return 1;
@@ -92,6 +120,7 @@ int loadcomponents(package_record* r)
         r->status[i] = tmpfctr;
         char url[1100];
         pathjoin(url, r->source, r->srcname[i] ? r->srcname[i] : r->file[i]);
+        limit[i] = source_mode_limit(url);
         if (int rc = nx_usercopyfile(url, tmp, 0)) {
             outlev_guard lev(outlev_error);
             spout21("could not copy ");
@@ -100,10 +129,9 @@ int loadcomponents(package_record* r)
             return rc;
         }
         if (int rc = maybefixnewlines(r, i)) return rc;
-        // Installed under its base name in lower case; a name without one is no file.
+        // Installed under its base name in lower case.
         std::string base = pathbasename(r->file[i]);
         for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (base.empty() || base == "." || base == "..") return errline(641, {"package file invalid"});
         std::strcpy(const_cast<char*>(r->file[i]), base.c_str());
     }
     return 0;
@@ -209,7 +237,7 @@ int verifywriteability(package_record* r, const char* ado, const char* other)
     return 0;
 }
 
-int copycomponents(const char* ado, const char* other, package_record* r, int place)
+int copycomponents(const char* ado, const char* other, package_record* r, int place, const unsigned* limit)
 {
     for (int i = 0; i < r->nfiles; ++i) {
         if (r->place[i] != place) continue;
@@ -234,16 +262,16 @@ int copycomponents(const char* ado, const char* other, package_record* r, int pl
         makerealpath(target, ado, other, r->file[i], place);
         char suffix[504];
         pathgetsuffix(suffix, r->file[i], 12);
-        int flags = fl_public;
+        int flags = fl_write;
         if (std::strcmp(suffix, ".plugin") == 0) flags |= fl_exec;
         // The new file is written beside the old one and renamed over it: never half a file.
         if (realfileexists(target)) flags |= fl_replace;
-        if (int rc = nx_usercopyfile(tmpname(r->status[i]).c_str(), target, flags)) return rc;
+        if (int rc = nx_copyfile_within(tmpname(r->status[i]).c_str(), target, flags, limit[i])) return rc;
     }
     return 0;
 }
 
-int xeqpkg(package_record* r, const char* ado, const char* other)
+int xeqpkg(package_record* r, const char* ado, const char* other, const unsigned* limit)
 {
     bool adowork = false, ancwork = false;
     for (int i = 0; i < r->nfiles; ++i)
@@ -265,7 +293,7 @@ int xeqpkg(package_record* r, const char* ado, const char* other)
         newline();
         spoutflush();
         int rc = addtotrk(ado, r);
-        if (rc == 0) rc = copycomponents(ado, other, r, 1);
+        if (rc == 0) rc = copycomponents(ado, other, r, 1, limit);
         unlockdir(ado);
         setbreak(was_on);
         if (rc) return rc;
@@ -281,7 +309,7 @@ int xeqpkg(package_record* r, const char* ado, const char* other)
         spout21("...");
         newline();
         spoutflush();
-        if (int rc = copycomponents(ado, other, r, 0)) return rc;
+        if (int rc = copycomponents(ado, other, r, 0, limit)) return rc;
         spout21("ancillary files successfully copied.");
         newline();
     }
@@ -353,14 +381,16 @@ int nxnet_get(int install, int fresh)
     spout21(" consistency and verifying not already installed...");
     newline();
     spoutflush();
-    rc = loadcomponents(r.get());
+    unsigned limit[100];
+    rc = checkcomponents(r.get());
+    if (rc == 0) rc = loadcomponents(r.get(), limit);
     if (rc == 0) rc = verifynewcomponents(r.get(), adodir, otherdir, replace, force);
     if (rc) {
         spout21("(no action taken)");
         newline();
         return rc;
     }
-    rc = xeqpkg(r.get(), adodir, otherdir);
+    rc = xeqpkg(r.get(), adodir, otherdir, limit);
     if (rc == 0 && in_viewer()) spoutdiv(2);
     return rc;
 }

@@ -30,6 +30,9 @@ int pathnexumsuffix(const char* path);           // the system's own file kinds
 int pathasciisuffix(const char* path);           // text file kinds
 void pathsplit(const char* path, char* dir, char* file);
 char* pathjoin(char* out, const char* dir, const char* file);   // out holds both lengths + 2
+// Whether a name a site gives stays below the folder or URL it is joined to: not empty, not
+// absolute, not a URL, and no ".." between its separators (pathjoin folds a leading "../").
+bool name_stays_below(const char* name);
 void fixdirectoryorurl(char* path);              // a leading "~" expanded in place
 // A location as typed: one leading '"' skipped and, with it, a closing '"' at the end cut off
 // in place (an option's argument keeps both quotes; a token has lost its closing one).
@@ -106,10 +109,17 @@ void entertainend();
 // The host lookup; tests count its calls through a resolver of their own (null: the system's).
 using net_resolver = int (*)(const char* host, uint32_t* addr);
 void set_net_resolver(net_resolver r);
+// The clock (seconds) that times the waits for a host and the progress bar; tests set one of
+// their own (null: the steady clock).
+using net_clock = double (*)();
+void set_net_clock(net_clock c);
 void net_forget_host();   // empties the host cache
 // Reads the response on st->sock (status line, headers, body into st->fd): 0 or the failure.
 struct http_stream;
+struct download_kind;
 int downloadfile(http_stream* st);
+// The row of download_kinds (net_state.h) that bounds a download of this URL or path.
+const download_kind& download_kind_of(const char* url);
 // Whether a download of a known length shows its determinate bar after `elapsed` seconds with
 // `got` of `length` bytes: only when the whole is expected to take over two seconds, and in the
 // older build not before one second has passed (its estimate waits for a steadier rate).

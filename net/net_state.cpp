@@ -30,3 +30,14 @@ namespace {
 char update_fromdir[128] = "";
 char directed_fromdir[128] = "";
 unsigned char from_is_verified = 0;
+
+download_kind download_kinds[] = {
+    {"site and package descriptions", ".toc .pkg .trk .sum .upd update contents", 1LL << 20, 10 * 60},
+    {"program files and help", ".ado .do .class .dlg .idlg .mnu .lumo .scheme .style .key .maint .hlp .nxhlp .ihlp "
+                               ".tut .veml .cgi",
+     16LL << 20, 30 * 60},
+    {"compiled code and pictures", ".llib .lo .mo .plugin .png .pngb", 256LL << 20, 60 * 60},
+    {"archives", ".zip .tgz .gz .tar", 2LL << 30, 4 * 60 * 60},
+    {"other files", "", 8LL << 30, 4 * 60 * 60},
+};
+const int n_download_kinds = sizeof download_kinds / sizeof download_kinds[0];

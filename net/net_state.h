@@ -30,3 +30,15 @@ extern int fromdirpos;
 extern char update_fromdir[128];
 extern char directed_fromdir[128];
 extern unsigned char from_is_verified;
+// The bounds of a download by file kind (http.cpp): a file larger than its row allows, or not
+// complete within its row's time, ends the transfer whatever the per-read time-outs say. A URL's
+// last name picks the row by its suffix (".ado") or as a whole ("update"); the last row, with
+// no names, holds every other file. Tests lower a row for a moment.
+struct download_kind {
+    const char* what;        // the kind as messages name it
+    const char* names;       // suffixes and whole names, blank-separated
+    long long max_bytes;
+    int max_seconds;
+};
+extern download_kind download_kinds[];
+extern const int n_download_kinds;

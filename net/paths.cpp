@@ -186,6 +186,18 @@ char* pathjoin(char* out, const char* dir, const char* file)
     return out;
 }
 
+bool name_stays_below(const char* name)
+{
+    if (!name[0] || pathisabs(name)) return false;
+    const char* start = name;
+    for (const char* p = name;; ++p) {
+        if (*p && !issep(*p)) continue;
+        if (p - start == 2 && start[0] == '.' && start[1] == '.') return false;
+        if (!*p) return true;
+        start = p + 1;
+    }
+}
+
 void fixdirectoryorurl(char* path) { lclexpand(path); }
 
 char* unquote_location(char* text)

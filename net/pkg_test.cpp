@@ -3,13 +3,18 @@
 // tracking file, ado and news, and the refusals.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/frontend.h"
 #include "engine/files/files.h"
+#include "engine/files/files_state.h"
 #include "engine/output/output.h"
 #include "engine/interp/interp_state.h"
 #include "net/net_state.h"
@@ -623,4 +628,124 @@ TEST_F(Pkg, SettingsPathsAndUninstallThroughNet)
     EXPECT_STREQ(fromdir, scratch.file("nj3-1").c_str());
     EXPECT_EQ(code("net nj 3"), 198);
     run_line("global S_NJ");
+}
+
+namespace {
+
+// Every name below root with its permission bits, so a test sees what a command wrote.
+std::map<std::string, unsigned> tree(const std::string& root)
+{
+    std::map<std::string, unsigned> out;
+    std::vector<std::string> todo = {""};
+    while (!todo.empty()) {
+        const std::string rel = todo.back();
+        todo.pop_back();
+        DIR* d = ::opendir((root + rel).c_str());
+        while (dirent* e = d ? ::readdir(d) : nullptr) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            const std::string name = rel + "/" + e->d_name;
+            struct stat st;
+            if (::lstat((root + name).c_str(), &st) != 0) continue;
+            out[name] = static_cast<unsigned>(st.st_mode & 07777);
+            if (S_ISDIR(st.st_mode)) todo.push_back(name);
+        }
+        if (d) ::closedir(d);
+    }
+    return out;
+}
+
+unsigned mode_of(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
+}
+
+}  // namespace
+
+TEST_F(Pkg, FileNamesThatLeaveTheSiteAreRefusedBeforeAnythingIsFetched)
+{
+    // A private file beside the site, which no package may reach.
+    ::mkdir(scratch.file("victim").c_str(), 0700);
+    spit(scratch.file("victim/private.key"), "secret\n");
+    ::chmod(scratch.file("victim/private.key").c_str(), 0600);
+    auto ok = [](const std::string& body) {
+        return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    nxtest::loopback_server srv(200);
+    srv.replies["/s/nexum.toc"] = ok(toc_text);
+    srv.start();
+    const char* const lines[] = {
+        "F ../victim/private.key",
+        "f ../../../../../../../../../tmp/victim/private.key",
+        "f sub/../../victim/x.ado",
+        "f ..\\victim\\x.ado",
+        "f ..",
+        "f /etc/passwd",
+        "f \\etc\\passwd",
+        "f http://127.0.0.1:1/x.ado",
+        "f ...",
+        "f .ado",
+        "f sub/.profile",
+        "g MACINTEL64 ../victim/private.key key.ado",
+    };
+    const std::string web = srv.url("/s");
+    for (const std::string& from : {site, web}) {
+        ASSERT_EQ(code("net from " + from), 0) << from;
+        for (const char* line : lines) {
+            const std::string pkg = std::string("v 3\nd bad\nf foo.ado\n") + line + "\ne\n";
+            spit(site + "/bad.pkg", pkg);
+            srv.replies["/s/bad.pkg"] = ok(pkg);
+            srv.replies["/s/foo.ado"] = ok("program foo\nend\n");
+            const auto before = tree(scratch.path());
+            const size_t asked = srv.requests().size();
+            int rc = -1;
+            const std::string out = run("net install bad, all", &rc);
+            EXPECT_EQ(rc, 641) << from << ": " << line << "\n" << out;
+            std::string name = std::string(line).substr(2);
+            if (name.rfind("MACINTEL64 ", 0) == 0) name = name.substr(11, name.find(' ', 11) - 11);
+            EXPECT_NE(out.find("\"" + name + "\"\npackage file invalid\n(no action taken)\n"), std::string::npos)
+                << from << ": " << line << "\n" << out;
+            EXPECT_EQ(tree(scratch.path()), before) << from << ": " << line;
+            // Only the package file itself was asked for.
+            EXPECT_EQ(srv.requests().size(), asked + (from == web ? 1u : 0u)) << line;
+        }
+    }
+    EXPECT_FALSE(exists(plus + "/nexum.trk"));
+    EXPECT_EQ(slurp(scratch.file("victim/private.key")), "secret\n");
+}
+
+TEST_F(Pkg, InstalledFilesAreNeverWiderThanTheMaskOrTheSource)
+{
+    const unsigned saved_mask = usermask;
+    ::chmod((site + "/foo.ado").c_str(), 0600);
+    ::chmod((site + "/foo.dta").c_str(), 0640);
+    ASSERT_EQ(code("net from " + site), 0);
+    ASSERT_EQ(code("net install foo, all"), 0);
+    EXPECT_EQ(mode_of(plus + "/f/foo.ado"), 0600u);
+    EXPECT_EQ(mode_of(scratch.file("foo.dta")), 0640u);
+    EXPECT_EQ(mode_of(plus + "/f/foo.nxhlp"), 0644u & ~saved_mask);
+
+    // Replacing keeps to the same bounds; a stricter mask narrows what the source allows.
+    usermask = 077;
+    spit(plus + "/f/foo.nxhlp", "old\n");
+    ASSERT_EQ(code("net install foo, replace"), 0);
+    EXPECT_EQ(mode_of(plus + "/f/foo.nxhlp"), 0600u);
+    usermask = saved_mask;
+
+    // A download has no mode of its own: the mask decides.
+    auto ok = [](const std::string& body) {
+        return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    nxtest::loopback_server srv(20);
+    srv.replies["/s/nexum.toc"] = ok(toc_text);
+    srv.replies["/s/web.pkg"] = ok("v 3\nf web.ado\nf web.plugin\n");
+    srv.replies["/s/web.ado"] = ok("program web\nend\n");
+    srv.replies["/s/web.plugin"] = ok("ELF");
+    srv.start();
+    usermask = 027;
+    ASSERT_EQ(code("net from " + srv.url("/s")), 0);
+    ASSERT_EQ(code("net install web"), 0);
+    usermask = saved_mask;
+    EXPECT_EQ(mode_of(plus + "/w/web.ado"), 0640u);
+    EXPECT_EQ(mode_of(plus + "/w/web.plugin"), 0750u);
 }

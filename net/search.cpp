@@ -149,11 +149,12 @@ int netsearch(int banner, const char* keywords, char stop, const char* server, c
     if (!(server && server[0]) && !site.empty() && site.back() == '/') site.pop_back();
     fixtxt();
     if (banner) {
-        spoutdiv(1);
+        // The context is in VEML now, which draws "{.-}" as a rule; ".-" would show as text.
+        spoutdiv(0);
         hilite_plain(site.c_str());
         newline();
         spoutvml("{hi:Search web for user-written additions to Nexum}\n");
-        spoutdiv(1);
+        spoutdiv(0);
         newline();
     }
     std::string keys;

@@ -49,6 +49,16 @@ TEST(NetSearch, RequestsRepliesAndRefusals)
     EXPECT_EQ(out.rfind("(contacting " + srv.url("") + ")\n", 0), 0u) << out;
     EXPECT_NE(out.find("kdens kernel density"), std::string::npos) << out;
 
+    // The banner's dividers are drawn as rules, not as the old help markup's text.
+    EXPECT_EQ(run_line("net search kernel density" + eng + " window", &out), 0);
+    const std::string rule = std::string(79, '-') + "\n";
+    EXPECT_EQ(out.rfind(rule + srv.url("") + "\nSearch web for user-written additions to Nexum\n" + rule +
+                            "\n(contacting ",
+                        0),
+              0u)
+        << out;
+    EXPECT_EQ(out.find(".-"), std::string::npos) << out;
+
     EXPECT_EQ(run_line("net search x" + eng + " filenames", &out), 0);
     EXPECT_EQ(asked(srv), q + "ffs&o=w&j=a&k=x");
     EXPECT_NE(out.find("no matches\n"), std::string::npos);

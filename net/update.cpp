@@ -321,8 +321,11 @@ int ado_update(const std::string& dir, int lettered, const std::string& sitedate
         initNxZipfileStructure(&z);
         setNxZipfileName(&z, local_archive.c_str());
         setOverwrite(&z, 1);
-        // Entries that would land outside the scratch folder fail the whole extraction.
-        int rc = unzip(&z, nullptr, 1);
+        // Entries that would land outside the scratch folder, or unpack to more than a download
+        // of their kind may bring, fail the whole extraction, and the refusal is told.
+        z.entry_limit = [](const char* name) { return download_kind_of(name).max_bytes; };
+        z.total_limit = download_kind_of(archive.c_str()).max_bytes;
+        int rc = unzip(&z, nullptr, unzip_failures_only);
         freeNxZipfile(&z);
         if (::chdir(cwd) != 0 && rc == 0) rc = fierr(603, cwd);
         if (rc) return rc;
@@ -566,10 +569,10 @@ int update_all()
     if (int rc = fromopt(site)) return rc;
     if (int rc = chkopt()) return rc;
     const bool viewer = in_viewer();
-    if (!viewer) spoutdiv(1);
+    if (!viewer) spoutdiv(0);
     spoutvml("{hi:> update ado}\n");
     if (int rc = ado_u(site, sysdir_updates, 1, 0)) return rc;
-    if (!viewer) spoutdiv(1);
+    if (!viewer) spoutdiv(0);
     spoutvml("{hi:> update executable}\n");
     // The swap directory stays as it was.
     const std::string kept = swap_dir;

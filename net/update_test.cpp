@@ -7,6 +7,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+
+#include <minizip/zip.h>
+#include <zlib.h>
 
 #include "engine/data/data_state.h"
 #include "engine/files/nxzip.h"
@@ -148,6 +152,11 @@ TEST_F(Update, AllUpdatesAdoFilesThenTheExecutable)
     const size_t ado = out.find("> update ado\n"), exe = out.find("> update executable\n");
     ASSERT_NE(ado, std::string::npos) << out;
     ASSERT_NE(exe, std::string::npos) << out;
+    // Each heading follows a divider drawn as a rule, not the old help markup's text.
+    const std::string rule = std::string(79, '-') + "\n";
+    EXPECT_EQ(out.rfind(rule, ado), ado - rule.size()) << out;
+    EXPECT_EQ(out.rfind(rule, exe), exe - rule.size()) << out;
+    EXPECT_EQ(out.find(".-"), std::string::npos) << out;
     EXPECT_LT(ado, out.find("Updates successfully installed."));
     EXPECT_TRUE(has(out.substr(exe), "executable already up to date\n")) << out;
     EXPECT_EQ(slurp(updates + "a/anova2.ado"), "program anova2\nend\n");
@@ -177,6 +186,53 @@ TEST_F(Update, AdoFilesFromTheArchive)
     EXPECT_EQ(slurp(scratch.file("into") + "/a/anova2.ado"), "from archive\n");
     EXPECT_EQ(std::string(swap_dir), scratch.file("into") + "/");
     EXPECT_EQ(run_line("update ado, lettered"), 198);
+}
+
+// An archive whose entry would land outside the scratch folder, or unpack to more than a file of
+// its kind may be (a contents file of 2 MB from a few kilobytes): the refusal is told and
+// nothing is installed.
+TEST_F(Update, AnArchiveEntryThatLeavesTheScratchFolderOrOutgrowsItsKindIsTold)
+{
+    const struct {
+        std::string name, data;
+        const char* told;
+    } cases[] = {
+        {"../evil.ado", "program evil\nend\n", "    refused \"../evil.ado\": it would be written outside the current directory\n"},
+        {"a/anova2.ado", "program anova2\nend\n" + std::string(2 << 20, ' '), nullptr},
+        {"contents", std::string(2 << 20, ' '), "    refused \"contents\": it unpacks to more than the archive may hold\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        // Written with the library directly: the packing side never makes such entries.
+        const std::string archive = scratch.file("evil.zip");
+        std::remove(archive.c_str());
+        zipFile zf = zipOpen(archive.c_str(), APPEND_STATUS_CREATE);
+        ASSERT_NE(zf, nullptr);
+        for (const auto& [name, data] : {std::pair<std::string, std::string>{"contents", "10 Jul 2010 a/anova2.ado anova2.ado\n"},
+                                         {c.name, c.data}}) {
+            zip_fileinfo zi{};
+            ASSERT_EQ(zipOpenNewFileInZip(zf, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+            ASSERT_EQ(zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
+            ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+        }
+        ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+        srv.replies["/updates/ado/ado_10Jul2010.zip"] = ok(slurp(archive));
+        const std::string into = scratch.file("into" + std::to_string(++n));
+        ::mkdir(into.c_str(), 0755);
+        int rc;
+        const std::string out = run("update ado, into(" + into + ") force", &rc);
+        if (!c.told) {
+            // Within the bound of its kind: installed.
+            EXPECT_EQ(rc, 0) << out;
+            EXPECT_EQ(slurp(into + "/anova2.ado").size(), (2u << 20) + 20) << c.name;
+            continue;
+        }
+        EXPECT_EQ(rc, 691) << out;
+        EXPECT_TRUE(has(out, std::string("    2.  obtaining list of files to be updated\n") + c.told)) << out;
+        EXPECT_FALSE(has(out, "inflating")) << out;
+        EXPECT_FALSE(nxtest::exists(into + "/anova2.ado"));
+        EXPECT_FALSE(nxtest::exists(into + "/update"));
+    }
 }
 
 TEST_F(Update, ExecutableDownloadAndExtract)

@@ -356,21 +356,6 @@ std::string get_source_utilitiesdate(const char* cls)
 }
 
 // ---- contents files ----------------------------------------------------------------------------------
-namespace {
-
-bool name_stays_below(const std::string& name)
-{
-    if (name.empty() || name[0] == '/' || pathisurl(name.c_str())) return false;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = name.find('/', start);
-        if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0) return false;
-        if (end == std::string::npos) return true;
-        start = end + 1;
-    }
-}
-
-}  // namespace
 
 int get_fn_from_contents(nxsio_stream* s, std::string& name, std::string& display, int localdate, int url)
 {
@@ -400,7 +385,7 @@ int get_fn_from_contents(nxsio_stream* s, std::string& name, std::string& displa
         const char* slash = std::strrchr(display.c_str(), '/');
         if (slash) display = slash + 1;
         // A name from the site stays below the update's folder and installs as a plain file name.
-        if (display.empty() || display == "." || display == ".." || !name_stays_below(name)) continue;
+        if (display.empty() || display == "." || display == ".." || !name_stays_below(name.c_str())) continue;
         if (url) {
             std::string enc;
             for (char c : name) enc += c == '#' ? std::string("%23") : std::string(1, c);

@@ -11,8 +11,8 @@ pkgs="$pkgs libtiff-dev libjpeg-dev libgif-dev python3-pil poppler-utils"
 # The windowed front end (Qt 6 Widgets), its fixed font, and a display server for its picture test.
 pkgs="$pkgs qt6-base-dev fonts-dejavu-core xvfb xauth"
 # Picture tests on that server as a person meets the windows: a window manager, keys and mouse,
-# screenshots.
-pkgs="$pkgs openbox xdotool imagemagick"
+# the clipboard, window geometry, screenshots.
+pkgs="$pkgs openbox xdotool xclip x11-utils imagemagick"
 # The toolbar's icons and the done tone are drawn by scripts/mkicons.py (run by hand, output committed).
 pkgs="$pkgs python3-pil"
 # Installation and packaging: the desktop entries are validated and the file types read into a

@@ -11,18 +11,24 @@
 #include "carbon/viewer/viewer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include <QFontMetrics>
+#include <QMenuBar>
 #include <QGuiApplication>
 
 #include "carbon/app/carbon.h"
+#include "carbon/app/window_info.h"
 #include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
+#include "gui/fitting.h"
+#include "gui/frames.h"
+#include "gui/menus.h"
 #include "gui/winrec.h"
 #include "net/net_state.h"
 
@@ -51,9 +57,14 @@ unsigned short MyRGB8(int v) { return static_cast<unsigned short>(v * 257); }
 
 bool large_enough(const layout_metrics& m) { return m.screen_w > 639 && m.screen_h > 399; }
 
+// The kinds whose rectangle was read from the store: the rest stand where the defaults put them.
+bool from_store[wk_count] = {};
+
 }  // namespace
 
 int toolbar_band() { return gPrefs.status ? toolbarHeight : toolbarHeight - statusHeight; }
+
+int layout_metrics::px(int points) const { return static_cast<int>(points * scale + 0.5); }
 
 layout_metrics current_metrics()
 {
@@ -69,6 +80,16 @@ layout_metrics current_metrics()
         QFontMetrics fm(font_with_name(QStringLiteral("Monaco"), gFontSize, &found));
         m.char_width = fm.horizontalAdvance(QLatin1Char('W'));
         m.line_height = fm.ascent() + fm.descent();
+        m.scale = point_scale();
+        m.window_bar = main_menu_bar()->sizeHint().height();
+        // The Parts' title bar is 22 points high.
+        m.title = m.px(22);
+        const QMargins f = wm_frame_margins(nullptr);
+        if (!f.isNull()) {
+            m.title = f.top();
+            m.frame_bottom = f.bottom();
+            m.frame_sides = f.left() + f.right();
+        }
     }
     return m;
 }
@@ -77,20 +98,31 @@ qdrect GetWindowSizeDefaults(int kind, const layout_metrics& m)
 {
     const int mbar = m.menubar, band = toolbar_band(), lh = m.line_height, cw = m.char_width, sbw = m.scrollbar;
     const int W = m.screen_w, H = m.screen_h;
+    // Between a window and the one below it: its frame's border, the lower one's title bar and
+    // a gap (on the Parts' screen 22 and 3, the 25 of the table; 22 and 2 above the Command window).
+    const int below = m.frame_bottom + m.title;
+    const int row0 = mbar + band + below + m.px(3);
+    const int results_left = m.px(264) + m.frame_sides;
     qdrect r;
     switch (kind) {
     case wk_results:
-        r.top = mbar + band + 25;
-        r.left = 264;
-        r.bottom = r.top + 25 * lh + sbw + 6;
-        r.right = 264 + 80 * cw + sbw + 6;
+        r.top = row0;
+        r.left = results_left;
+        r.bottom = r.top + m.window_bar + 25 * lh + sbw + 6;
+        r.right = results_left + 80 * cw + sbw + 6;
         break;
-    case wk_variables: r = {mbar + band + 263, 12, mbar + band + 476, 262}; break;
-    case wk_review: r = {mbar + band + 25, 12, mbar + band + 238, 262}; break;
-    case wk_toolbar: r = {mbar, 12, mbar + band, 12}; break;
-    case wk_command:
-        r = {mbar + band + 25 * lh + sbw + 55, 264, mbar + band + 25 * lh + sbw + 87, 80 * cw + sbw + 270};
+    case wk_variables: {
+        const int top = row0 + m.px(213) + below + m.px(3);
+        r = {top, m.px(12), top + m.px(213), m.px(262)};
         break;
+    }
+    case wk_review: r = {row0, m.px(12), row0 + m.px(213), m.px(262)}; break;
+    case wk_toolbar: r = {mbar, m.px(12), mbar + band, m.px(12)}; break;
+    case wk_command: {
+        const int top = row0 + m.window_bar + 25 * lh + sbw + 6 + below + m.px(2);
+        r = {top, results_left, top + 32, results_left + 80 * cw + sbw + 6};
+        break;
+    }
     case wk_graph:
         r.top = mbar + bToolBar * band + H / 2 - 200;
         r.left = (W - 600) / 2;
@@ -101,12 +133,18 @@ qdrect GetWindowSizeDefaults(int kind, const layout_metrics& m)
         r = {mbar + bToolBar * band + H / 2 - 200, (W - 600) / 2 - 35, mbar + bToolBar * band + H / 2 - 44,
              (W - 600) / 2 - 3};
         break;
-    default:
-        r.top = mbar + band + 25;
-        r.left = (W - 80 * cw - sbw - 10) / 2;
-        r.bottom = (H > 399 ? r.top + 370 : H) - band;
+    default: {
+        // The document windows share one place; the Data Editor and the Do-file Editor stand one
+        // and two title bars lower and further right, so that no one hides another's title. The
+        // Viewer's own menu bar comes above its 370 pixels.
+        const int step = kind == wk_data_editor ? 1 : kind == wk_doeditor ? 2 : 0;
+        const int shift = step * (m.title + 3);
+        r.top = mbar + band + 25 + shift;
+        r.left = (W - 80 * cw - sbw - 10) / 2 + shift;
+        r.bottom = (H > 399 ? r.top + 370 + (kind == wk_viewer ? m.window_bar : 0) : H) - band;
         r.right = r.left + 80 * cw + sbw + 10;
         break;
+    }
     }
     return r;
 }
@@ -162,9 +200,11 @@ void read_text(const char* section, const char* key, char* buf, size_t n)
 }
 
 // A saved rectangle is taken only when part of it lies on the desktop.
+QRect desktop() { return qApp ? layout_screen() : QRect(0, 0, 1024, 768); }
+
 bool on_desktop(const qdrect& r)
 {
-    QRect s = qApp ? layout_screen() : QRect(0, 0, 1024, 768);
+    QRect s = desktop();
     qdrect desk{s.top(), s.left(), s.top() + s.height(), s.left() + s.width()};
     return IsRectInRect(r, desk) == 1;
 }
@@ -231,19 +271,36 @@ void window_keys(int k, bool write)
 {
     const char* sec = win_name[k];
     window_prefs& w = gPrefs.windows[k];
+    // The start-up windows are laid out in points: stored in points, shown in pixels, so a
+    // rectangle keeps its size on a screen of another density. The others keep their pixels.
+    const bool points = qApp && (k == wk_results || k == wk_review || k == wk_variables || k == wk_command);
+    auto pt = [points](int px) { return points ? px_to_pt(px) : px; };
     if (write) {
-        prefsavenint(sec, "left", w.bounds.left);
-        prefsavenint(sec, "top", w.bounds.top);
-        prefsavenint(sec, "right", w.bounds.right);
-        prefsavenint(sec, "bottom", w.bounds.bottom);
+        prefsavenint(sec, "left", pt(w.bounds.left));
+        prefsavenint(sec, "top", pt(w.bounds.top));
+        prefsavenint(sec, "right", pt(w.bounds.right));
+        prefsavenint(sec, "bottom", pt(w.bounds.bottom));
     } else {
-        qdrect r{prefgetnint(sec, "top", w.bounds.top), prefgetnint(sec, "left", w.bounds.left),
-                 prefgetnint(sec, "bottom", w.bounds.bottom), prefgetnint(sec, "right", w.bounds.right)};
-        if (on_desktop(r)) w.bounds = r;
+        // Read in doubles: no larger than the desktop, and one that shows nothing there keeps
+        // the default place.
+        const double scale = points ? point_scale() : 1.0;
+        auto read = [&](const char* key, int now) { return std::round(scale * prefgetnint(sec, key, pt(now))); };
+        const double top = read("top", w.bounds.top), left = read("left", w.bounds.left);
+        const double bottom = read("bottom", w.bounds.bottom), right = read("right", w.bounds.right);
+        const QRect f = fit_frame(left, top, right - left, bottom - top, desktop(), QRect());
+        const qdrect r{f.top(), f.left(), f.top() + f.height(), f.left() + f.width()};
+        char probe[32];
+        if (prefH && prefget(prefH, sec, "top", nullptr, probe, sizeof probe) && right > left && bottom > top &&
+            f.isValid() && on_desktop(r)) {
+            w.bounds = r;
+            from_store[k] = true;
+        }
     }
     if (k != wk_toolbar) {
         if (write) prefsavenint(sec, "fontsize", w.fontSize);
         else read_int(sec, "fontsize", &w.fontSize);
+        // The sizes of the Font Size menu.
+        if (!write) w.fontSize = std::clamp(w.fontSize, 6, 24);
         if (k != wk_graph) {
             if (write) prefsave(prefH, sec, "fontname", w.fontName);
             else read_text(sec, "fontname", w.fontName, sizeof w.fontName);
@@ -359,6 +416,21 @@ void GetPreferences()
 {
     GetDefaultPreferences(&gPrefs);
     ReadPreferences();
+}
+
+void fit_default_layout()
+{
+    // Only a window manager's frame changes the layout: without one the Parts' frame stands.
+    if (!settle_window_frames() || wm_frame_margins(nullptr).isNull()) return;
+    const layout_metrics m = current_metrics();
+    for (int k = 0; k < wk_count; ++k) {
+        if (from_store[k] || k == wk_toolbar || k == wk_graph || k == wk_dialog) continue;
+        gPrefs.windows[k].bounds = GetWindowSizeDefaults(k, m);
+        if (k != wk_results && k != wk_review && k != wk_variables && k != wk_command) continue;
+        const qdrect& b = gPrefs.windows[k].bounds;
+        for (QWidget* w = MyGetFrontMostWindowOfKind(k); w; w = MyGetNextWindowOfKind(w, k))
+            w->setGeometry(b.left, b.top, b.width(), b.height());
+    }
 }
 
 void restore_default_windowing(bool recompute)

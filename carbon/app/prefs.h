@@ -64,11 +64,22 @@ struct layout_metrics {
     int line_height = 12;                 // the default font's ascent + descent
     int char_width = 6;                   // width of "W" in the default font
     int scrollbar = 15;
+    // The window manager's frame around a window's content: the title bar above it (the Parts'
+    // screen draws 22), the border below it and the two side borders together (none there).
+    int title = 22, frame_bottom = 0, frame_sides = 0;
+    int window_bar = 0;                   // a window's own menu bar above its text
+    double scale = 1;                     // pixels per point of the fixed lengths
+    // A fixed length of the layout, in points, in pixels.
+    int px(int points) const;
 };
 // The toolbar band: the toolbar less its status strip when the status bar is hidden.
 int toolbar_band();
-// The metrics of the layout screen and the default font (raising gFontSize on a large screen).
+// The metrics of the layout screen and the default font (raising gFontSize on a large screen);
+// the window manager's frame once a window has been framed, the Parts' Mac frame before.
 layout_metrics current_metrics();
+// After the start-up windows were framed: the windows standing at their default rectangles take
+// them again, computed with the frame the window manager draws and the toolbar's real height.
+void fit_default_layout();
 qdrect GetWindowSizeDefaults(int kind, const layout_metrics& m);
 void GetWindowDefaults(window_prefs* wp, int kind, const layout_metrics& m);
 void GetDefaultPreferences(carbon_prefs* p, const layout_metrics& m);

@@ -8,6 +8,7 @@
 #include "carbon/app/carbon.h"
 #include "carbon/graph/graphwin.h"
 #include "carbon/print/print.h"
+#include "carbon/textwin/results.h"
 #include "carbon/viewer/viewer.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/commands.h"
@@ -40,7 +41,14 @@ int forward_word()
 {
     word w = next();
     if (w.empty()) return 198;
-    if (w.is("results", 7)) return 0;
+    if (w.is("results", 7)) {
+        if (carbon::text_window* r = carbon::results_window()) {
+            MyShowWindow(r->window());
+            r->window()->raise();
+            r->window()->activateWindow();
+        }
+        return 0;
+    }
     if (w.is("graph")) return subwin_forward_graph();
     if (w.is("command", 7)) {
         select_command_window(1, 0);

@@ -52,6 +52,7 @@ void ShowWindows()
     if (carbon::text_window* r = carbon::results_window()) MyShowWindow(r->window());
     select_command_window(1, 1);
     select_text_command_window(32767, 32767);
+    carbon::fit_default_layout();
     NXAppDelegate::sharedInstance()->openStartupFile();
     open_launch_documents();
     carbon::SetupMenus();

@@ -246,7 +246,10 @@ void data_editor::relayout()
     setGeometry(0, 0, wi.window->width(), wi.window->height());
     int sb = GetScrollBarWidth();
     int cw = std::max(width() - sb, 1), ch = std::max(height() - sb, 1);
-    for (int i = 0; i < 7; ++i) buttons[i]->setGeometry(button_left(i, 60), 2, 60, top_bar_ - 2);
+    // The buttons keep at least their 60 pixels and grow, all alike, to the widest title.
+    int bw = 60;
+    for (QPushButton* b : buttons) bw = std::max(bw, b->sizeHint().width());
+    for (int i = 0; i < 7; ++i) buttons[i]->setGeometry(button_left(i, bw), 2, bw, top_bar_ - 2);
     int label_w = 36 * char_width_;
     int top = top_bar_ + 6, bottom = std::max(grid_top_ - 3 * margin_ + 3, top + line_height_);
     cell_label->setGeometry(0, top, label_w, bottom - top);

@@ -22,6 +22,7 @@
 #include "engine/base/frontend.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/fitting.h"
 
 namespace {
 
@@ -171,6 +172,10 @@ QRect results_screen()
     QScreen* s = r && r->screen() ? r->screen() : QGuiApplication::primaryScreen();
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
+
+// Dialog files come with packages: no window larger than the screen, with room for its title
+// bar and border.
+QSize dialog_size(int width, int height) { return fit_size(width, height, results_screen().adjusted(0, 0, -16, -48)); }
 
 }  // namespace
 
@@ -330,7 +335,7 @@ void* dlgwin_create(const char* title, int width, int height, int modal)
     if (!d->modal) f |= Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
     w->setWindowFlags(f);
     w->setFont(nx_small_system_font());
-    w->setFixedSize(width, height);
+    w->setFixedSize(dialog_size(width, height));
     w->installEventFilter(new dwin_filter(d, w));
     records().push_back(d);
     return w;
@@ -360,7 +365,7 @@ void dlgwin_settitle(void* win, const char* title)
 
 void dlgwin_setsize(void* win, int width, int height)
 {
-    if (QWidget* w = as_widget(win)) w->setFixedSize(width, height);
+    if (QWidget* w = as_widget(win)) w->setFixedSize(dialog_size(width, height));
 }
 
 void dlgwin_getsize(void* win, int* width, int* height)
@@ -380,7 +385,18 @@ void dlgwin_center(void* win)
 
 void dlgwin_set_topleft(void* win, double x, double y)
 {
-    if (QWidget* w = as_widget(win)) place_content(w, static_cast<int>(x), static_cast<int>(y));
+    QWidget* w = as_widget(win);
+    if (!w) return;
+    // A place that shows nothing of the dialog gives way to the centre; a dialog as large as the
+    // screen moves until the whole of it shows (its title bar above it, its border around).
+    const QRect s = results_screen();
+    const QRect centred(s.x() + (s.width() - w->width()) / 2, s.y() + (s.height() - w->height()) / 2, w->width(),
+                        w->height());
+    const QRect content = s.adjusted(8, 40, -8, -8);
+    const QRect f = fit_frame(x, y, w->width(), w->height(), s, centred);
+    const bool screenful = w->width() >= content.width() || w->height() >= content.height();
+    const QPoint p = (screenful ? fit_inside(f, content) : f).topLeft();
+    place_content(w, p.x(), p.y());
 }
 
 void dlgwin_get_topleft(void* win, double* x, double* y)

@@ -38,6 +38,7 @@
 #include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/fitting.h"
 #include "gui/graphview.h"
 #include "gui/menus.h"
 #include "gui/toolwidgets.h"
@@ -469,7 +470,7 @@ private:
 void create_graph_drawer(carbon_editor* e)
 {
     if (e->drawer) return;
-    e->drawer_w = prefgetnint("graph_drawer", "width", 240);
+    e->drawer_w = fit_size(prefgetnint("graph_drawer", "width", 240), 1, fit_available_screen()).width();
     e->drawer = new QWidget(e->w->wi.window);
     e->drawer->setObjectName("drawer");
     e->browser = new QTreeWidget(e->drawer);
@@ -1021,8 +1022,11 @@ int edit_graph_cb(ginfo* gi, int on)
         e->modal = ge_level == 0;
         if (e->modal) make_nexum_modal(true, false);
         e->before = win->size();
-        e->ed_w = prefgetnint("graph_editor", "width", 800);
-        e->ed_h = prefgetnint("graph_editor", "height", 600);
+        // The saved size, no larger than the screen.
+        const QSize saved = fit_size(prefgetnint("graph_editor", "width", 800), prefgetnint("graph_editor", "height", 600),
+                                     fit_available_screen());
+        e->ed_w = saved.width();
+        e->ed_h = saved.height();
         win->resize(e->ed_w, e->ed_h);
         e->overlay = new overlay_widget(w, win);
         gi->overlay = e->overlay;

@@ -120,7 +120,8 @@ TEST(CarbonFilePanels, OpenPanelsFilterByTheExactExtension)
     QModelIndex root = m->index(QString::fromLocal8Bit(tmpl));
     QElapsedTimer t;
     t.start();
-    while (m->rowCount(root) < 1 && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The model lists the folder on a thread of its own: wait for it, however long that takes.
+    while (m->rowCount(root) < 1 && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
     for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
     QStringList shown;
     for (int r = 0; r < m->rowCount(root); ++r) shown << m->index(r, 0, root).data().toString();

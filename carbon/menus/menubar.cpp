@@ -230,19 +230,20 @@ void build_edit_menu()
     QMenu* edit = main_menu(QStringLiteral("Edit"));
     menus()[mEdit] = edit;
     edit->clear();
-    // No key equivalents: the text fields and controls take their own keys.
+    // The Command keys of cutting, copying, pasting and selecting are Ctrl keys; a text field
+    // with the focus takes them itself (gui/menus).
     add_command(edit, QStringLiteral("Undo"), "undo");
     add_command(edit, QStringLiteral("Redo"), "redo");
     edit->addSeparator();
-    add_command(edit, QStringLiteral("Cut"), "cut ");
-    add_command(edit, QStringLiteral("Copy"), "copy");
+    add_command(edit, QStringLiteral("Cut"), "cut ", 0, QKeySequence(Qt::CTRL | Qt::Key_X));
+    add_command(edit, QStringLiteral("Copy"), "copy", 0, QKeySequence(Qt::CTRL | Qt::Key_C));
     add_command(edit, QStringLiteral("Copy Table"), "cTbl");
     add_command(edit, QStringLiteral("Copy as HTML"), "cHTM");
     add_command(edit, QStringLiteral("Copy as Picture"), "cPIC");
-    add_command(edit, QStringLiteral("Paste"), "past");
+    add_command(edit, QStringLiteral("Paste"), "past", 0, QKeySequence(Qt::CTRL | Qt::Key_V));
     add_command(edit, QStringLiteral("Clear"), "clea");
     edit->addSeparator();
-    add_command(edit, QStringLiteral("Select All"), "sall");
+    add_command(edit, QStringLiteral("Select All"), "sall", 0, QKeySequence(Qt::CTRL | Qt::Key_A));
     edit->addSeparator();
     QMenu* find = new_menu(QStringLiteral("Find"), edit);
     edit->addMenu(find)->setEnabled(false);

@@ -1,6 +1,7 @@
 // carbon/prefs/panes.cpp: the four panes of the Preferences dialog and what each control edits.
 // Rows are 40 pixels apart; what is in a group box starts 10 pixels further in and 30 lower; a
 // label before an entry is right-aligned and the entry follows 10 pixels after it.
+#include <algorithm>
 #include <string>
 
 #include <QCheckBox>
@@ -38,6 +39,8 @@ qdrect after(int x, int y, int lw, int w) { return at(x + lw + 10, y, w); }
 // "Label:" right-aligned in lw pixels at x, then the control's rectangle 10 pixels after it.
 qdrect labelled(ControlRef parent, int x, int y, int lw, const char* label, int w)
 {
+    // The label keeps its width and grows to its text; the field moves right with it.
+    lw = std::max(lw, text_width(label, false));
     addtext(parent, {y + 2, x, y + 18, x + lw}, label, true);
     return at(x + lw + 10, y, w);
 }

@@ -140,6 +140,11 @@ expect wm wm.out "save not allowed"
 [ "$(grep -c '^rc=0$' wm.out)" = 4 ] || { echo "FAIL wm: four r(0)"; fails=$((fails + 1)); }
 [ "$(grep -B1 '^r(198);$' wm.out | head -1)" = ". window manage close" ] ||
     { echo "FAIL wm: a message before r(198)"; fails=$((fails + 1)); }
+# forward results makes the Results window key again once a Viewer has taken the front.
+printf 'help help\n@@ dump results\nwindow manage forward results\n@@ dump results\n' > fw.in
+NEXUM_TEST_DRIVER=1 run "$carbon" -q < fw.in > fw.out
+[ "$(grep '^@@ window "Results"' fw.out | sed 's/.* key=\([01]\).*/\1/' | tr -d '\n')" = 01 ] ||
+    { echo "FAIL forward results: $(grep '^@@ window "Results"' fw.out)"; fails=$((fails + 1)); }
 
 # Preferences: what exit writes from an empty file, and the clamps when it is read back.
 prefhome=$work/prefs

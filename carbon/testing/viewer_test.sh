@@ -36,25 +36,37 @@ bounds() { sed -n "s/^@@ $1: [a-z,]* *\".*\" bounds=\(.*\)/\1/p" out.txt | tail 
 run 'view help mytopic' '@@ dump viewer' 'view f.veml##far' '@@ dump viewer' 'exit'
 [ "$(windows | head -1)" = "Viewer (#1) [help mytopic]" ] || fail "title: $(windows)"
 grep -q '^@@ keyword: [a-z,]* *"help mytopic"' out.txt || fail "keyword field"
-for b in "0 1,1,31,31" "1 33,1,63,31" "2 65,1,95,31" "3 97,1,127,31" "8 129,1,159,31" \
-         "4 1,35,61,55" "5 63,35,123,55" "6 125,35,194,55" "7 196,35,256,55"; do
+# Below the window's menu bar: the icons, then the text buttons, which keep their 60 pixels and
+# grow all alike to the widest title (What's New 9 wider, News 9 further right).
+mb=$(sed -n 's/^@@ menubar: .*bounds=0,0,[0-9]*,\([0-9]*\)$/\1/p' out.txt | head -1)
+mb=${mb:-0}
+tw=$(sed -n 's/^@@ 4: .*bounds=1,[0-9]*,\([0-9]*\),[0-9]*$/\1/p' out.txt | head -1)
+tw=$((${tw:-0} - 1))
+[ "$tw" -ge 60 ] || fail "text buttons $tw wide"
+for b in "0 1,$((1 + mb)),31,$((31 + mb))" "1 33,$((1 + mb)),63,$((31 + mb))" "2 65,$((1 + mb)),95,$((31 + mb))" \
+         "3 97,$((1 + mb)),127,$((31 + mb))" "8 129,$((1 + mb)),159,$((31 + mb))" \
+         "4 1,$((35 + mb)),$((1 + tw)),$((55 + mb))" "5 $((tw + 3)),$((35 + mb)),$((2 * tw + 3)),$((55 + mb))" \
+         "6 $((2 * tw + 5)),$((35 + mb)),$((3 * tw + 14)),$((55 + mb))" \
+         "7 $((3 * tw + 16)),$((35 + mb)),$((4 * tw + 16)),$((55 + mb))"; do
     set -- $b
     grep -q "^@@ $1: .*bounds=$2\$" out.txt || fail "button $1 not at $2"
 done
-grep -q '^@@ text: .*bounds=0,58,' out.txt || fail "page top: $(bounds text)"
+# The page starts below the window's menu bar and the button bar.
+grep -q "^@@ text: .*bounds=0,$((58 + ${mb:-0}))," out.txt || fail "page top: $(bounds text) below a bar of ${mb:-none}"
 # The scroll bar starts 2 pixels above the page and ends 1 below it.
 sb=$(sed -n 's/^@@ vscroll: .*bounds=[0-9]*,\([0-9]*\),[0-9]*,\([0-9]*\)$/\1 \2/p' out.txt | head -1)
 pg=$(sed -n 's/^@@ text: .*bounds=[0-9]*,[0-9]*,[0-9]*,\([0-9]*\)$/\1/p' out.txt | head -1)
-[ "$sb" = "56 $((pg + 1))" ] || fail "scroll bar: $sb (page bottom $pg)"
+[ "$sb" = "$((56 + ${mb:-0})) $((pg + 1))" ] || fail "scroll bar: $sb (page bottom $pg)"
 [ "$(field keyword)" = "view f.veml##far" ] || fail "keyword of a file: $(field keyword)"
 top=$(sed -n 's/^@@ text: top=\([0-9]*\) rows=\([0-9]*\) .*/\1 \2/p' out.txt | tail -1)
 far=$(sed -n 's/^@@ text\[\([0-9]*\)\]: far line$/\1/p' out.txt)
 set -- $top
 [ -n "$far" ] && [ "$1" -gt 100 ] && [ "$far" -ge "$1" ] && [ "$far" -lt $(($1 + $2)) ] || fail "tag line $far not in view from $top"
 
-# Small icons: 22 pixels square at y 5, 24 apart; the setting stays for new Viewers.
+# Small icons: 22 pixels square at y 5 below the menu bar, 24 apart; the setting stays for new
+# Viewers.
 run 'view help mytopic' '@@ action sTOL' '@@ dump viewer' 'exit'
-for b in "0 1,5,23,27" "1 25,5,47,27" "8 97,5,119,27"; do
+for b in "0 1,$((5 + mb)),23,$((27 + mb))" "1 25,$((5 + mb)),47,$((27 + mb))" "8 97,$((5 + mb)),119,$((27 + mb))"; do
     set -- $b
     grep -q "^@@ $1: .*bounds=$2\$" out.txt || fail "small button $1 not at $2"
 done
@@ -143,7 +155,7 @@ lacks '. display 7' "a command link while the graph editor is open"
 run 'view help mytopic' '@@ context viewer text 6 3 > Open Link in New Viewer' '@@ dump viewer:#2' \
     '@@ context viewer:#1 bar > Small Toolbar' '@@ dump viewer:#1' 'exit'
 [ "$(windows | head -1)" = "Viewer (#2) [help other]" ] || fail "link in a new Viewer: $(windows)"
-grep -q '^@@ 8: .*bounds=97,5,119,27$' out.txt || fail "Small Toolbar from the bar's menu"
+grep -q "^@@ 8: .*bounds=97,$((5 + mb)),119,$((27 + mb))\$" out.txt || fail "Small Toolbar from the bar's menu"
 
 # Find bar: F3 shows it, typing finds as one types, Next twice then a wrap, Previous, case,
 # not found, an emptied field, Match Case stored.

@@ -30,24 +30,27 @@ if [ "${2-}" = xvfb ]; then
     top=$(sed -n 's/^@@ text: top=\([0-9]*\) .*/\1/p' out.txt | tail -1)
     [ -n "$line" ] && [ -n "$top" ] || fail "no line hello in the dump"
     status_top=$(sed -n 's/^@@ status: .* bounds=0,\([0-9]*\),.*/\1/p' out.txt | tail -1)
-    python3 - r.ppm "$((line - top))" "${status_top:-0}" <<'PY' || fail "picture"
+    # The text starts below the window's menu bar.
+    area_top=$(sed -n 's/^@@ text: [a-z,]* *".*" bounds=0,\([0-9]*\),.*/\1/p' out.txt | head -1)
+    python3 - r.ppm "$((line - top))" "${status_top:-0}" "${area_top:-0}" <<'PY' || fail "picture"
 import sys
 data = open(sys.argv[1], "rb").read()
 parts = data.split(b"\n", 3)
 w, h = map(int, parts[1].split())
 px = parts[3]
-row, status_top = int(sys.argv[2]), int(sys.argv[3])
+row, status_top, area_top = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 def pixel(x, y):
     i = (y * w + x) * 3
     return px[i:i + 3]
-# Rows are 3 pixels below the top; find the band of the row from the window's metrics:
+# Rows are 3 pixels below the text's top; find the band of the row from the window's metrics:
 # at least some non-background pixels in the band where the row lies.
-ground = pixel(1, 1)
+ground = pixel(1, area_top + 1)
 def ink(y0, y1):
     return sum(1 for y in range(y0, y1) for x in range(3, min(w - 20, 200)) if pixel(x, y) != ground)
 lh = None
 for cand in range(8, 40):
-    if ink(3 + row * cand, 3 + (row + 1) * cand) > 20 and ink(3 + (row + 1) * cand, 3 + (row + 2) * cand) == 0:
+    y = area_top + 3
+    if ink(y + row * cand, y + (row + 1) * cand) > 20 and ink(y + (row + 1) * cand, y + (row + 2) * cand) == 0:
         lh = cand
         break
 assert lh, "no text pixels in the row of hello"

@@ -8,7 +8,7 @@ namespace carbon {
 
 int rows_for(const cell_metrics& m, int height)
 {
-    return std::max(0, (height - m.statusheight - m.topmargin - 1) / std::max(1, m.lineheight));
+    return std::max(0, (height - m.band - m.statusheight - m.topmargin - 1) / std::max(1, m.lineheight));
 }
 
 int cols_for(const cell_metrics& m, int width)
@@ -16,7 +16,7 @@ int cols_for(const cell_metrics& m, int width)
     return std::max(0, (width - m.leftmargin - m.scrollbar) / std::max(1, m.charwidth));
 }
 
-int height_for(const cell_metrics& m, int rows) { return rows * m.lineheight + m.statusheight + m.topmargin + 1; }
+int height_for(const cell_metrics& m, int rows) { return rows * m.lineheight + m.band + m.statusheight + m.topmargin + 1; }
 
 int width_for(const cell_metrics& m, int cols) { return cols * m.charwidth + m.leftmargin + m.scrollbar; }
 

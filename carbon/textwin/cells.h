@@ -15,6 +15,7 @@ struct cell_metrics {
     int leftmargin = 3, topmargin = 3;
     int statusheight = 0;   // the status line at the bottom
     int scrollbar = 15;     // the scroll-bar column at the right
+    int band = 0;           // what the window shows above the text (its menu bar)
 };
 
 // Rows and columns that fit in a content size.

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -27,6 +28,7 @@
 #include "gui/actions.h"
 #include "gui/copytext.h"
 #include "gui/driver.h"
+#include "gui/menus.h"
 #include "gui/textview.h"
 #include "gui/viewer.h"
 
@@ -250,7 +252,16 @@ int text_window::fontsize() const { return rec_->settings ? rec_->settings->font
 
 int text_window::textright() const { return rec_->window->width() - GetScrollBarWidth(); }
 
-int text_window::textbottom() const { return rec_->window->height() - GetScrollBarWidth() - top_ - reserve_; }
+int text_window::textbottom() const { return rec_->window->height() - GetScrollBarWidth() - bar_height() - top_ - reserve_; }
+
+int text_window::bar_height() const { return menubar_ && !menubar_->isHidden() ? menubar_->sizeHint().height() : 0; }
+
+void text_window::give_menu_bar()
+{
+    menubar_ = window_menu_bar(rec_->window);
+    menubar_->show();
+    layout();
+}
 
 cell_metrics text_window::metrics() const
 {
@@ -261,6 +272,7 @@ cell_metrics text_window::metrics() const
     m.topmargin = wi_->topmargin;
     m.statusheight = GetScrollBarWidth();
     m.scrollbar = GetScrollBarWidth();
+    m.band = bar_height();
     return m;
 }
 
@@ -290,9 +302,11 @@ void text_window::layout()
 {
     QWidget* w = rec_->window;
     int sw = GetScrollBarWidth();
-    area_->setGeometry(0, top_, std::max(0, w->width() - sw), std::max(0, textbottom()));
+    const int bar = bar_height();
+    if (bar) menubar_->setGeometry(0, 0, w->width(), bar);
+    area_->setGeometry(0, bar + top_, std::max(0, w->width() - sw), std::max(0, textbottom()));
     int lift = sb_lift_;
-    sb_->setGeometry(w->width() - sw, top_ - lift, sw, std::max(0, textbottom() + (lift ? lift + 1 : 0)));
+    sb_->setGeometry(w->width() - sw, bar + top_ - lift, sw, std::max(0, textbottom() + (lift ? lift + 1 : 0)));
     if (lift) sb_->raise();
     // A window system that honours size increments resizes in whole cells.
     cell_metrics m = metrics();
@@ -791,6 +805,7 @@ void show_scrolltxt()
     }
     driver_name_window("results", wdrResults.window);
     the_results = new text_window(wi, &wdrResults);
+    the_results->give_menu_bar();
 }
 
 }  // namespace carbon

@@ -15,6 +15,7 @@
 #include "carbon/textwin/draw.h"
 #include "gui/winrec.h"
 
+class QMenuBar;
 class QScrollBar;
 class QTimer;
 
@@ -78,6 +79,9 @@ public:
     void set_band(int top, int reserve);
     // The scroll bar starts this many pixels above the band (and reaches one pixel below it).
     void set_scroll_lift(int pixels) { sb_lift_ = pixels; }
+    // The window's copy of the menu bar at its top, above the band; its height (0 without one).
+    void give_menu_bar();
+    int bar_height() const;
     int band_top() const { return top_; }
     // Links followed into a new Viewer (Shift held at the release).
     void set_new_window_click(bool on) { newwin_ = on; }
@@ -147,6 +151,7 @@ private:
     void drag_pass();
     find_state find_;
     int top_ = 0, reserve_ = 0, sb_lift_ = 0;
+    QMenuBar* menubar_ = nullptr;
     bool newwin_ = false;
     qdrect unzoomed_{};
     bool zoomed_ = false;

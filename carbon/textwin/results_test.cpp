@@ -40,6 +40,51 @@ void pump(int ms)
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Event passes one at a time until done() holds; false when it never does (the bound only keeps
+// a broken build from hanging, however slow the machine).
+template <class F>
+bool passes_until(F done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 30000) return false;
+        QApplication::processEvents();
+    }
+    return true;
+}
+
+// A counted number of event passes.
+void passes(int n)
+{
+    for (int i = 0; i < n; ++i) QApplication::processEvents();
+}
+
+// Counts the text area's paints and notes how many pixel moves each one came after, so that a
+// test can wait for the screen to have caught up with every move asked for.
+class paint_watch : public QObject {
+public:
+    explicit paint_watch(QWidget* area) : area_(area) { area_->installEventFilter(this); }
+    ~paint_watch() override { area_->removeEventFilter(this); }
+    int count = 0;
+    long moves_at = -1;
+    // A paint came after the last move, so every move is on the screen.
+    bool caught_up() const { return moves_at == text_window::pixel_moves; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == area_ && e->type() == QEvent::Paint) {
+            ++count;
+            moves_at = text_window::pixel_moves;
+        }
+        return false;
+    }
+
+private:
+    QWidget* area_;
+};
+
 class Results : public testing::Test {
 protected:
     void SetUp() override
@@ -115,15 +160,17 @@ TEST_F(Results, HoldingTheButtonBelowTheTextSelectsToTheEndAndScrolls)
     tw->dragged(10, tw->textbottom() + 4);
     EXPECT_EQ(wi->endcol, 256);
     EXPECT_EQ(wi->endline, top + wi->rows - 1);
-    pump(60);
-    // The view scrolled while the mouse held still, and the selection followed.
-    EXPECT_GT(wi->topline, top);
-    EXPECT_EQ(wi->endline, wi->topline + wi->rows - 1);
+    // The view scrolls while the mouse holds still, and the selection follows: passes alternate
+    // between a line's scroll and the selection's step to the row shown.
+    EXPECT_TRUE(passes_until([&] { return wi->topline > top + 2 && wi->endline == wi->topline + wi->rows - 1; }))
+        << "top " << top << " now " << wi->topline << " end " << wi->endline;
+    EXPECT_LT(wi->topline + wi->rows, wi->lastline);   // still short of the end
+    EXPECT_EQ(wi->endcol, 256);
     tw->released(10, tw->textbottom() + 4);
-    pump(20);
-    EXPECT_EQ(tw->rec()->dragTimer, nullptr);
+    EXPECT_TRUE(passes_until([&] { return tw->rec()->dragTimer == nullptr; }));
+    // Released, nothing scrolls any more, however many passes go by.
     int after = wi->topline;
-    pump(30);
+    passes(50);
     EXPECT_EQ(wi->topline, after);
     EXPECT_TRUE(wi->selon);
     wi->selon = 0;
@@ -189,13 +236,16 @@ TEST_F(Results, ADroppedScrollBackShowsItsOldestKeptLineAtZero)
 TEST_F(Results, FastScrollMovesThePixelsOnceForAThousandLines)
 {
     lines(30);
-    pump(150);
+    ASSERT_TRUE(passes_until([&] { return tw->rec()->timer == nullptr && wi->pendlines == 0; }));
     iswindowed_fastscroll = 1;
     long before = text_window::pixel_moves;
     lines(1000);
     // The first line scrolls at once; the rest wait for the timer.
     EXPECT_EQ(text_window::pixel_moves - before, 1);
-    pump(250);
+    EXPECT_GT(wi->pendlines, 0);
+    // The timer's one firing moves the rest, and nothing moves after it however many passes go by.
+    EXPECT_TRUE(passes_until([&] { return tw->rec()->timer == nullptr; }));
+    passes(50);
     EXPECT_EQ(text_window::pixel_moves - before, 2);
     EXPECT_EQ(wi->pendlines, 0);
     EXPECT_EQ(wi->topline, wi->lastline - wi->rows);
@@ -217,17 +267,22 @@ TEST_F(Results, TheScreenShowsEveryLineAfterScrolling)
     winpendf saved[wi_npens];
     std::copy(wi->pen, wi->pen + wi_npens, saved);
     for (int p = 1; p < wi_npens; ++p) wi->pen[p].pred = wi->pen[p].pgreen = wi->pen[p].pblue = 255;
+    paint_watch paints(tw->area());
+    // The screen has caught up: no scroll owed by the fast-scroll timer, and painted since the
+    // last move.
+    auto settled = [&] { return tw->rec()->timer == nullptr && wi->pendlines == 0 && paints.caught_up(); };
     for (fixture f : {fixture{true, 3}, fixture{false, 3}, fixture{true, 30}}) {
         SCOPED_TRACE(testing::Message() << "fastscroll " << f.fast << ", " << f.per_command << " a command");
         lines(30);
-        pump(150);
+        ASSERT_TRUE(passes_until(settled));
         iswindowed_fastscroll = f.fast;
         // Commands as a person types them: a burst of lines, a pass that paints, then the pause
-        // before the next, in which the fast-scroll timer fires.
+        // before the next, in which the fast-scroll timer fires and its move is painted.
         for (int k = 1; k <= 8; ++k) {
+            const int before = paints.count;
             lines(f.per_command, ("command " + std::to_string(k) + " line").c_str());
-            pump(5);
-            pump(120);
+            EXPECT_TRUE(passes_until([&] { return paints.count > before; })) << "command " << k;
+            EXPECT_TRUE(passes_until(settled)) << "command " << k;
         }
         iswindowed_fastscroll = 0;
         EXPECT_EQ(wi->topline, wi->lastline - wi->rows);
@@ -305,7 +360,7 @@ TEST_F(Results, ZoomFillsWholeCellsAndZoomsBack)
     tw->zoom();
     cell_metrics m = tw->metrics();
     QWidget* w = tw->window();
-    EXPECT_EQ((w->height() - m.statusheight - m.topmargin - 1) % m.lineheight, 0);
+    EXPECT_EQ((w->height() - m.band - m.statusheight - m.topmargin - 1) % m.lineheight, 0);
     EXPECT_EQ((w->width() - m.leftmargin - m.scrollbar) % m.charwidth, 0);
     EXPECT_GT(w->width(), before.width());
     tw->zoom();

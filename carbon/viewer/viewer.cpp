@@ -105,6 +105,7 @@ public:
             w->move(front->controller->pos() + QPoint(20, 20));
         iconwidth = viewer_iconwidth(gPrefs.viewerToolbarIconSize);
         tw_ = new text_window(wi, &rec_);
+        tw_->give_menu_bar();
         tw_->set_scroll_lift(2);
         rec_.owner = wi;
         build_bar();
@@ -193,7 +194,7 @@ public:
             for (const icon_button& b : icon_buttons) {
                 QWidget* c = wi_->btn.button[b.index];
                 c->hide();
-                SetControlBounds(c, viewer_button_rect(b.index, iconwidth));
+                SetControlBounds(c, below_menu(viewer_button_rect(b.index, iconwidth)));
                 static_cast<QToolButton*>(c)->setIconSize(QSize(iconwidth - 6, iconwidth - 6));
                 c->show();
             }
@@ -270,6 +271,14 @@ protected:
 
 private:
     QToolButton* find_button() const { return static_cast<QToolButton*>(wi_->btn.button[8]); }
+    // The bar's controls stand in the window's coordinates below its menu bar.
+    qdrect below_menu(qdrect r) const
+    {
+        const int b = tw_->bar_height();
+        r.top += b;
+        r.bottom += b;
+        return r;
+    }
 
     void build_bar()
     {
@@ -277,7 +286,7 @@ private:
         bar_ = new QWidget(w);
         bar_->setObjectName("bar");
         bar_->setAutoFillBackground(true);
-        bar_->setGeometry(-1, -1, w->width() + 2, viewer_bar_bottom + 1);
+        bar_->setGeometry(-1, tw_->bar_height() - 1, w->width() + 2, viewer_bar_bottom + 1);
         bar_->lower();
         bar_->show();
         for (const icon_button& b : icon_buttons) {
@@ -288,7 +297,7 @@ private:
             QPixmap img = toolbar_image(b.image);
             if (!img.isNull()) c->setIcon(img);
             c->setIconSize(QSize(iconwidth - 6, iconwidth - 6));
-            SetControlBounds(c, viewer_button_rect(b.index, iconwidth));
+            SetControlBounds(c, below_menu(viewer_button_rect(b.index, iconwidth)));
             c->show();
             wi_->btn.button[b.index] = c;
             wi_->btn.btnon[b.index] = 1;
@@ -298,7 +307,7 @@ private:
         auto* sep = new QWidget(bar_);
         sep->setObjectName("separator");
         sep->setStyleSheet("background: #a0a0a0");
-        SetControlBounds(sep, qdrect{32, 0, 33, 32000});
+        SetControlBounds(sep, below_menu(qdrect{32, 0, 33, 32000}));
         sep->show();
         for (const text_button& b : text_buttons) {
             ControlRef c = nullptr;
@@ -314,6 +323,10 @@ private:
             std::string cmd = b.command;
             QObject::connect(static_cast<QPushButton*>(c), &QPushButton::clicked, this, [this, cmd] { command(cmd, false); });
         }
+        // The buttons keep at least their 60 pixels and grow, all alike, to the widest title.
+        int btnw = 60;
+        for (const text_button& b : text_buttons) btnw = std::max(btnw, wi_->btn.button[b.index]->sizeHint().width());
+        for (const text_button& b : text_buttons) SetControlBounds(wi_->btn.button[b.index], below_menu(viewer_button_rect(b.index, iconwidth, btnw)));
         ControlRef k = nullptr, s = nullptr;
         CreateYANXEditControl(w, qdrect{0, 0, 31, 100}, &k);
         CreateYANXEditControl(w, qdrect{0, 0, 31, 100}, &s);
@@ -360,12 +373,14 @@ private:
     {
         QWidget* w = rec_.window;
         int right = w->width();
-        bar_->setGeometry(-1, -1, right + 2, viewer_bar_bottom + 1);
+        bar_->setGeometry(-1, tw_->bar_height() - 1, right + 2, viewer_bar_bottom + 1);
         qdrect find = viewer_button_rect(8, iconwidth);
-        SetControlBounds(keyword_, qdrect{4, find.right + 2 + 4, 27, std::max(find.right + 10, right - 145 - 4)});
-        SetControlBounds(search_, qdrect{4, right - 122 + 4, 27, right - 2 - 4});
+        // The fields keep their 23 pixels and grow to their text's height within the icons' row.
+        const int fb = 4 + std::min(28, std::max(23, keyword_->sizeHint().height()));
+        SetControlBounds(keyword_, below_menu(qdrect{4, find.right + 2 + 4, fb, std::max(find.right + 10, right - 145 - 4)}));
+        SetControlBounds(search_, below_menu(qdrect{4, right - 122 + 4, fb, right - 2 - 4}));
         int left = right - 122 + 4;
-        SetControlBounds(searchtype_, qdrect{4, left - 23, 27, left});
+        SetControlBounds(searchtype_, below_menu(qdrect{4, left - 23, fb, left}));
     }
 
     void place_findbar()

@@ -25,6 +25,7 @@
 #include "engine/interp/programs.h"
 #include "engine/interp/tokenizer.h"
 #include "gui/app.h"
+#include "gui/frames.h"
 #include "gui/menus.h"
 #include "gui/recent.h"
 
@@ -68,14 +69,17 @@ TEST(Toolbar, StatusRowHidesAndShowsWithTheTopEdgeKept)
     NXMainToolbarController* t = NXMainToolbarController::sharedInstance();
     setupMainToolbar();
     t->show();
-    ASSERT_EQ(t->height(), 55);
+    QApplication::processEvents();
+    t->storeFrame();   // the frame as shown, as the start-up layout takes it
+    // The content's 55 and 34 points, in pixels of the screen.
+    ASSERT_EQ(t->height(), pt_to_px(55));
     double top = t->location()[1] + t->location()[3];
     t->disclosure()->click();
-    EXPECT_EQ(t->height(), 34);
+    EXPECT_EQ(t->height(), pt_to_px(34));
     EXPECT_EQ(gPrefs.status, 0);
     EXPECT_EQ(t->location()[1] + t->location()[3], top);
     t->disclosure()->click();
-    EXPECT_EQ(t->height(), 55);
+    EXPECT_EQ(t->height(), pt_to_px(55));
     EXPECT_EQ(t->location()[1] + t->location()[3], top);
     t->hide();
 }

@@ -2,6 +2,7 @@
 #include "cocoa/app/controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,7 @@
 #include "engine/interp/settings.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 
 QRect layout_screen()
 {
@@ -42,6 +44,31 @@ QRectF flipRect(const QRectF& r)
     return f;
 }
 
+namespace {
+// The frames were laid out below a screen-wide menu bar of this height, which this desktop
+// does not have: its band lies above the visible screen.
+constexpr double menubar_band = 22;
+}  // namespace
+
+double point_screen_height() { return menubar_band + px_to_pt(layout_visible_screen().height()); }
+
+QRectF default_frame(double x, double bottom, double w, double h)
+{
+    return QRectF(x, point_screen_height() - bottom, w, h);
+}
+
+QRect frame_to_screen(const double* location)
+{
+    const double top = point_screen_height() - (location[1] + location[3]);
+    return points_to_screen(QRectF(location[0], top, location[2], location[3]), layout_visible_screen(), menubar_band);
+}
+
+QRectF frame_from_screen(const QRect& frame)
+{
+    const QRectF p = screen_to_points(frame, layout_visible_screen(), menubar_band);
+    return QRectF(p.x(), point_screen_height() - (p.y() + p.height()), p.width(), p.height());
+}
+
 QFont font_with_name(const QString& name, double size, bool* found)
 {
     QFont f;
@@ -57,7 +84,9 @@ QFont font_with_name(const QString& name, double size, bool* found)
         *found = false;
         f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     }
-    f.setPointSizeF(size);
+    // Sizes come from the preferences too: none below the 5 points Text Smaller stops at, and
+    // none so large that a line outgrows any screen.
+    f.setPointSizeF(size >= 5 ? std::min(size, 500.0) : 5.0);
     f.setStyleHint(QFont::TypeWriter);
     return f;
 }
@@ -97,11 +126,7 @@ QRect NXWindowController::standardFrameFor(const QRect& d)
     return r;
 }
 
-QMargins NXWindowController::frameMargins() const
-{
-    const QRect g = geometry(), f = frameGeometry();
-    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-}
+QMargins NXWindowController::frameMargins() const { return wm_frame_margins(this); }
 
 void NXWindowController::performZoom()
 {
@@ -133,6 +158,8 @@ void NXWindowController::setupDefaults()
 void NXWindowController::readPreferences()
 {
     setupDefaults();
+    defaultFrame_ = true;
+    std::copy(location_, location_ + 4, default_location_);
     if (location_[2] == -1) {
         hasPrefs_ = false;
         return;
@@ -140,6 +167,8 @@ void NXWindowController::readPreferences()
     hasPrefs_ = true;
     const char* s = win_name_.c_str();
     static const char* const keys[4] = {"x", "y", "width", "height"};
+    char probe[32];
+    if (prefH && prefget(prefH, s, "width", nullptr, probe, sizeof probe)) defaultFrame_ = false;
     for (int i = 0; i < 4; ++i) location_[i] = prefgetnint(s, keys[i], static_cast<int>(location_[i]));
     if (visibility_ != -1) visibility_ = prefgetnint(s, "visible", visibility_);
 }
@@ -157,13 +186,39 @@ void NXWindowController::applyWindowSettings()
 {
     bool visible = isVisible();
     hide();
-    if (location_[2] != -1) {
-        applying_ = true;
-        int top = layout_screen().height() - static_cast<int>(location_[1] + location_[3]);
-        setGeometry(static_cast<int>(location_[0]), top, static_cast<int>(location_[2]), static_cast<int>(location_[3]));
-        applying_ = false;
-    }
+    placeFrame();
     if (visible) showWindow(true);
+}
+
+void NXWindowController::placeFrame()
+{
+    if (location_[2] == -1) return;
+    fitStoredFrame();
+    std::copy(location_, location_ + 4, asked_);
+    applying_ = true;
+    place_window_frame(this, frame_to_screen(location_), layout_visible_screen(), keepsContentSize());
+    applying_ = false;
+}
+
+void NXWindowController::fitStoredFrame()
+{
+    // A stored frame may hold anything the preferences file does: a size is held between a point
+    // and the visible screen's, a place within reach of the sums, and a frame of which nothing
+    // would show goes back to the default frame.
+    const QRect screen = layout_visible_screen();
+    auto side = [](double v, double most) { return v >= 1 ? std::min(v, std::max(most, 1.0)) : 1.0; };
+    auto place = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -1e6, 1e6); };
+    setLocation(place(location_[0]), place(location_[1]), side(location_[2], screen.width() / point_scale()),
+                side(location_[3], screen.height() / point_scale()));
+    const bool shows = frame_to_screen(location_).intersects(screen);
+    if (!shows && default_location_[2] != -1) std::copy(default_location_, default_location_ + 4, location_);
+}
+
+void NXWindowController::placeFrameAgain()
+{
+    if (asked_[2] == -1) return;
+    std::copy(asked_, asked_ + 4, location_);
+    placeFrame();
 }
 
 void NXWindowController::showWindow(bool show)
@@ -187,9 +242,11 @@ void NXWindowController::setLocation(double x, double y, double w, double h)
 
 void NXWindowController::storeFrame()
 {
-    if (applying_) return;
-    QRect g = geometry();
-    setLocation(g.x(), layout_screen().height() - (g.y() + g.height()), g.width(), g.height());
+    // Only a frame as the window manager shows it is the window's: before that it is the one
+    // asked for, which the location holds already.
+    if (applying_ || !window_frame_known(this)) return;
+    const QRectF p = frame_from_screen(window_frame(this));
+    setLocation(p.x(), p.y(), p.width(), p.height());
 }
 
 void NXWindowController::moveEvent(QMoveEvent* e)

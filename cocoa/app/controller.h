@@ -1,7 +1,7 @@
 // cocoa/app/controller.h: the base of the controllers of the long-lived windows: the window's
 // title names its preferences section, its frame and visibility are kept there, and the text
-// windows' default fixed font. Frames are in screen points with the origin at the bottom left
-// of the primary screen; Qt's top-down geometry is met only at the window boundary.
+// windows' default fixed font. Frames are in points with the origin at the bottom left of the
+// point screen (below); Qt's top-down pixels are met only at the window boundary.
 #pragma once
 
 #include <string>
@@ -14,8 +14,17 @@
 // area (without the 22-point menu-bar band when the screen is set).
 QRect layout_screen();
 QRect layout_visible_screen();
-// A rectangle's y flipped between top-down and bottom-up screen coordinates.
+// A rectangle's y flipped between top-down and bottom-up screen coordinates (pixels).
 QRectF flipRect(const QRectF& r);
+// The controllers' frames are in points, bottom-up on the point screen: the visible screen in
+// points with the 22-point band of a screen-wide menu bar above it. Shown, a frame is the
+// window's whole frame (the window manager's title bar and borders included) in pixels.
+double point_screen_height();
+// A default frame given top-down by its left edge, its bottom edge, its width and its height.
+QRectF default_frame(double x, double bottom, double w, double h);
+// A stored frame (x, y, width, height) on the screen, and a frame on the screen stored.
+QRect frame_to_screen(const double* location);
+QRectF frame_from_screen(const QRect& frame);
 
 // The font of a family name, at a size: an installed family, or Monaco and Courier as the fixed
 // system font and LucidaGrande as the general one. found is false for any other name.
@@ -31,11 +40,22 @@ public:
     virtual void readPreferences();
     virtual void savePreferences();
     virtual void applyWindowSettings();
+    // The stored frame on the screen, at once (a hidden window keeps hidden).
+    void placeFrame();
+    // The frame last placed, again: a window shown before the window manager's frame was known
+    // takes its whole frame there once it is.
+    void placeFrameAgain();
+    // The stored frame held to what a screen can show (placeFrame's first step).
+    void fitStoredFrame();
+    // A window whose content fixes its size (the toolbar) takes only the frame's place.
+    virtual bool keepsContentSize() const { return false; }
+    // No saved frame was read: the window stands where its defaults put it.
+    bool atDefaultFrame() const { return defaultFrame_; }
     void showWindow(bool show);
     int visibility() const { return visibility_; }
     QWidget* view() const { return view_; }
     const std::string& winName() const { return win_name_; }
-    // The stored frame: x, y (bottom-up), width, height.
+    // The stored frame: x, y (bottom-up), width, height, in points.
     const double* location() const { return location_; }
     void setLocation(double x, double y, double w, double h);
 
@@ -54,16 +74,22 @@ public:
     void performZoom();
     bool zoomed() const { return zoomed_; }
 
+    // The frame the window shows becomes its stored frame.
+    void storeFrame();
+
 protected:
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void storeFrame();
     // What the window system's frame adds around the window's geometry.
     QMargins frameMargins() const;
 
     QWidget* view_ = nullptr;
     bool hasPrefs_ = false;
+    bool defaultFrame_ = true;
     double location_[4] = {0, 0, -1, -1};
+    // The frame setupDefaults gave, where a saved frame that shows nothing on the screen goes.
+    double default_location_[4] = {0, 0, -1, -1};
+    double asked_[4] = {0, 0, -1, -1};
     int visibility_ = 0;
     std::string win_name_;
     bool applying_ = false;

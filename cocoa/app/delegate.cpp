@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "cocoa/app/prefs.h"
 #include "cocoa/app/toolbar.h"
 #include "cocoa/cmdwin/cmdwin.h"
+#include "cocoa/cmdwin/lists.h"
 #include "cocoa/cmdwin/usermenu.h"
 #include "cocoa/dialogs/translate.h"
 #include "cocoa/doedit/doedit.h"
@@ -55,6 +57,7 @@
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/files.h"
+#include "gui/frames.h"
 #include "gui/menus.h"
 #include "gui/panels.h"
 #include "gui/print.h"
@@ -319,6 +322,58 @@ void tinit()
     load_recentfiles(recent_files_menu(), "Recent_Files");
 }
 
+namespace {
+
+// The default layout on this screen, once the window manager has framed the windows: each frame
+// where the defaults put it, the whole frame counted; the Results window wide enough for 80
+// columns (the Command window as wide below it); and in each column a window below the one above
+// it, the toolbar's real height counted. Windows at a saved frame stay there.
+void fit_default_layout()
+{
+    settle_window_frames();
+    NXMainToolbarController* tb = NXMainToolbarController::existing();
+    NXReviewWindowController* rev = NXReviewWindowController::sharedInstance();
+    NXVariablesWindowController* vars = NXVariablesWindowController::sharedInstance();
+    NXResultsWindowController* res = NXResultsWindowController::sharedInstance();
+    NXCommandWindowController* cmd = NXCommandWindowController::sharedInstance();
+    auto shown = [](NXWindowController* c) { return c && c->isVisible(); };
+    for (NXWindowController* c : std::initializer_list<NXWindowController*>{tb, rev, vars, res, cmd})
+        if (shown(c)) c->placeFrameAgain();
+    const QRect vis = layout_visible_screen();
+    if (shown(res) && res->atDefaultFrame()) {
+        QRect f = window_frame(res);
+        const int need = res->frameWidthForColumns(80);
+        if (need > f.width()) {
+            f.setWidth(need);
+            place_window_frame(res, f, vis);
+        }
+        if (shown(cmd) && cmd->atDefaultFrame()) {
+            const QRect r = window_frame(res);
+            QRect c = window_frame(cmd);
+            c.moveLeft(r.left());
+            c.setWidth(r.width());
+            place_window_frame(cmd, c, vis);
+        }
+    }
+    const int gap = pt_to_px(2);
+    auto below = [&](NXWindowController* upper, NXWindowController* lower) {
+        if (!shown(upper) || !shown(lower) || !lower->atDefaultFrame()) return;
+        const QRect u = window_frame(upper);
+        QRect l = window_frame(lower);
+        if (!u.intersects(l)) return;
+        l.moveTop(u.bottom() + 1 + gap);
+        place_window_frame(lower, l, vis);
+    };
+    below(tb, rev);
+    below(rev, vars);
+    below(tb, res);
+    below(res, cmd);
+    for (NXWindowController* c : std::initializer_list<NXWindowController*>{tb, rev, vars, res, cmd})
+        if (shown(c)) c->storeFrame();
+}
+
+}  // namespace
+
 void ShowWindows()
 {
     if (batchmode) return;
@@ -329,6 +384,9 @@ void ShowWindows()
         c->showWindow(true);
         c->commandView()->QWidget::setFocus();
     }
+    // Closing the Results window leaves the menus in the Command window.
+    menu_bar_stand_in(NXResultsWindowController::sharedInstance(), NXCommandWindowController::sharedInstance());
+    fit_default_layout();
     NXAppDelegate::sharedInstance()->openStartupFile();
     build_user_menus();
 }
@@ -468,13 +526,15 @@ int cocoa_update_prompt_dialog(int interval, int* always_prompt)
     box.setInformativeText(informative);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OK"));
-    auto* check = new QCheckBox(QStringLiteral("Always prompt before checking for updates"));
-    check->setObjectName(QStringLiteral("suppress"));
-    check->setChecked(*always_prompt != 0);
-    box.setCheckBox(check);
+    // The choices and, below them, the check box: one column of the box's own grid, so that no
+    // control is laid over another.
     auto* rows = new QWidget;
     auto* lay = new QVBoxLayout(rows);
+    lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(7);
+    auto* check = new QCheckBox(QStringLiteral("Always prompt before checking for updates"), rows);
+    check->setObjectName(QStringLiteral("suppress"));
+    check->setChecked(*always_prompt != 0);
     auto* group = new QButtonGroup(rows);
     const QString titles[4] = {QStringLiteral("Check for updates now"), QStringLiteral("Check next time Nexum is launched"),
                                QStringLiteral("Check in %1 days").arg(interval),
@@ -486,7 +546,22 @@ int cocoa_update_prompt_dialog(int interval, int* always_prompt)
         lay->addWidget(r);
     }
     group->button(0)->setChecked(true);
-    static_cast<QGridLayout*>(box.layout())->addWidget(rows, 2, 2);
+    lay->addSpacing(7);
+    lay->addWidget(check);
+    // Above the button row, which moves one row down.
+    auto* grid = static_cast<QGridLayout*>(box.layout());
+    int at = grid->rowCount();
+    if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
+        int row = 0, col = 0, rspan = 1, cspan = 1;
+        const int i = grid->indexOf(buttons);
+        if (i >= 0) {
+            grid->getItemPosition(i, &row, &col, &rspan, &cspan);
+            grid->removeWidget(buttons);
+            grid->addWidget(buttons, row + 1, col, rspan, cspan);
+            at = row;
+        }
+    }
+    grid->addWidget(rows, at, 2);
     box.exec();
     driver_answered(QStringLiteral("OK"));
     *always_prompt = check->isChecked() ? 1 : 0;

@@ -20,14 +20,17 @@
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/files.h"
+#include "gui/frames.h"
 #include "gui/toolwidgets.h"
 
 namespace {
 
 NXMainToolbarController* shared = nullptr;
 
+// The window's content in points, shown in pixels of the screen's density.
 constexpr int content_width = 437;
 constexpr int tall = 55, short_ = 34;
+int px(double points) { return pt_to_px(points); }
 constexpr int status_len = 498;
 
 const char* const icon_names[12] = {"open", "save", "print", "log", "viewer", "results",
@@ -51,7 +54,7 @@ NXMainToolbarController::NXMainToolbarController() : NXWindowController(QStringL
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setIconSize(QSize(24, 24));
-        b->setGeometry(6 + (tag - 1) * 35, 3, 32, 28);
+        b->setGeometry(px(6 + (tag - 1) * 35), px(3), px(32), px(28));
         buttons_[tag - 1] = b;
     }
     auto* log = static_cast<NXMenuButton*>(buttons_[3]);
@@ -72,23 +75,24 @@ NXMainToolbarController::NXMainToolbarController() : NXWindowController(QStringL
     disclosure_->setArrowType(Qt::DownArrow);
     disclosure_->setAutoRaise(true);
     disclosure_->setFocusPolicy(Qt::NoFocus);
-    disclosure_->setGeometry(4, 36, 16, 16);
+    disclosure_->setGeometry(px(4), px(36), px(16), px(16));
     QObject::connect(disclosure_, &QToolButton::clicked, this, [this](bool on) {
         gPrefs.status = on ? 1 : 0;
         adjustSize();
     });
     path_ = new QLabel(this);
     path_->setObjectName(QStringLiteral("pathField"));
-    path_->setGeometry(22, 36, content_width - 28, 16);
+    path_->setGeometry(px(22), px(36), px(content_width - 28), px(16));
     path_->setTextInteractionFlags(Qt::NoTextInteraction);
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("progressIndicator"));
-    progress_->setGeometry(22, 38, content_width - 28, 12);
+    progress_->setGeometry(px(22), px(38), px(content_width - 28), px(12));
     progress_->setTextVisible(false);
     progress_->setRange(0, 40);
     progress_->hide();
     shared = this;
     driver_name_window("toolbar", this);
+    resize(px(content_width), px(tall));
     setupWindow();
 }
 
@@ -103,9 +107,9 @@ NXMainToolbarController* NXMainToolbarController::sharedInstance()
 void NXMainToolbarController::setupDefaults()
 {
     gPrefs.status = 1;
-    // Below the menu bar at the top left: 77 points down from the screen's top.
-    int h = layout_screen().height();
-    setLocation(0, h - 77 - tall, content_width, tall);
+    // Below the menu bar at the top left, its frame's bottom 77 points down from the screen's top.
+    QRectF r = default_frame(0, 77, content_width, tall);
+    setLocation(r.x(), r.y(), r.width(), r.height());
     visibility_ = 1;
 }
 
@@ -168,16 +172,16 @@ void NXMainToolbarController::adjustSize()
 {
     NXMainToolbarController* t = shared;
     if (!t) return;
-    int h = gPrefs.status ? tall : short_;
+    int h = px(gPrefs.status ? tall : short_);
     // The top edge stays where it is: Qt's geometry is top-down, so only the height changes.
     QRect g = t->geometry();
     t->setMinimumHeight(0);
     t->setMaximumHeight(QWIDGETSIZE_MAX);
-    t->setGeometry(g.x(), g.y(), g.width() > 0 ? g.width() : content_width, h);
+    t->setGeometry(g.x(), g.y(), g.width() > 0 ? g.width() : px(content_width), h);
     t->setFixedHeight(h);
     t->disclosure_->setChecked(gPrefs.status != 0);
     t->disclosure_->setArrowType(gPrefs.status ? Qt::DownArrow : Qt::RightArrow);
-    t->disclosure_->move(4, gPrefs.status ? 36 : 18);
+    t->disclosure_->move(px(4), px(gPrefs.status ? 36 : 18));
     t->disclosure_->raise();
 }
 

@@ -23,6 +23,8 @@ public:
     static NXMainToolbarController* existing();         // null until made
 
     void setupDefaults() override;
+    // Its buttons and status row fix its size; a frame gives only its place.
+    bool keepsContentSize() const override { return true; }
     void readPreferences() override;
     void savePreferences() override;
 

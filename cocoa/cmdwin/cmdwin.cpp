@@ -56,6 +56,12 @@ NXCommandView::NXCommandView(QWidget* parent) : QPlainTextEdit(parent)
     setTabChangesFocus(false);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setFont(NXWindowController::defaultFixedFont());
+    // The Edit menu's items as a text view answers them; Select All only with text to select.
+    auto selection = [this](int, QString*) { return textCursor().hasSelection(); };
+    register_action(this, "cut:", {[this](int) { cut(); }, selection});
+    register_action(this, "copy:", {[this](int) { copy(); }, selection});
+    register_action(this, "paste:", {[this](int) { paste(); }, [this](int, QString*) { return canPaste(); }});
+    register_action(this, "selectAll:", {[this](int) { selectAll(); }, [this](int, QString*) { return !document()->isEmpty(); }});
 }
 
 NXCommandView* NXCommandView::sharedInstance() { return shared_view; }
@@ -320,7 +326,7 @@ void NXCommandWindowController::resetUsingDefaults(bool defaults)
 
 void NXCommandWindowController::setupDefaults()
 {
-    QRectF r = flipRect(QRectF(264, 560, 578, 52));
+    QRectF r = default_frame(264, 560, 578, 52);
     setLocation(r.x(), r.y(), r.width(), r.height());
     visibility_ = -1;
     setFontInstance(defaultFixedFont());

@@ -15,7 +15,7 @@ NXVariablesWindowController* vars_ctl = nullptr;
 
 void frame_defaults(NXWindowController* c, double x, double y, double w, double h)
 {
-    QRectF r = flipRect(QRectF(x, y, w, h));
+    QRectF r = default_frame(x, y, w, h);
     c->setLocation(r.x(), r.y(), r.width(), r.height());
 }
 

@@ -21,8 +21,10 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
+#include "gui/menus.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 
 namespace {
 
@@ -110,9 +112,9 @@ NXEditWindowController::NXEditWindowController(bool editable, bool labels, int* 
     lay->addLayout(gridrow, 1);
     lay->addWidget(grid_->hScroll);
     view_ = grid_;
+    give_menu_bar(this);
     setupWindow();
-    if (location_[2] > 0) resize(static_cast<int>(location_[2]), static_cast<int>(location_[3]));
-    else resize(600, 400);
+    placeFrame();
     *retcode = grid_->setProjEditable(editable, labels);
 }
 
@@ -126,8 +128,9 @@ NXEditWindowController::~NXEditWindowController()
 
 void NXEditWindowController::setupDefaults()
 {
-    QRect s = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
-    setLocation((s.width() - 600) / 2, (s.height() - 400) / 2, 600, 400);
+    // Centred on the point screen.
+    const double w = px_to_pt(layout_visible_screen().width()), h = point_screen_height();
+    setLocation(static_cast<int>((w - 600) / 2), static_cast<int>((h - 400) / 2), 600, 400);
     visibility_ = -1;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/files/files.h"
 #include "engine/interp/settings.h"
 #include "engine/output/output_state.h"
+#include "gui/menus.h"
 #include "gui/actions.h"
 #include "gui/alerts.h"
 #include "gui/doccontroller.h"
@@ -234,6 +235,7 @@ NXDoEditDocument::NXDoEditDocument()
 {
     text_ = new NXDoEditView(this);
     setCentralWidget(text_);
+    give_menu_bar(this);
     latin1_ = vmlcharset;
     setupToolbar();
     registerActions();

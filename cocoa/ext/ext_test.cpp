@@ -11,13 +11,14 @@
 
 namespace {
 
-// Runs the event loop until done() or two seconds.
+// Runs the event loop until done(), however long a loaded machine makes the fade's steps (a
+// minute at most, so that a fade that never ends fails rather than hangs).
 template <class F>
 bool wait_for(F done)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 

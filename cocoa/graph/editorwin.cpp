@@ -32,6 +32,7 @@
 #include "gui/alerts.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/fitting.h"
 #include "gui/menus.h"
 
 namespace {
@@ -193,8 +194,10 @@ bool NXGraphWindowController::setupGraphEditor(bool on)
         ge_setup_editor(this, true);   // the overlay, the palette and the editor flag
         createToolbars(true);
         oldSize_ = frameGeometry().size();
-        const int w = prefgetnint("graph_editor", "width", 800), h = prefgetnint("graph_editor", "height", 600);
-        resizeKeepingTop(getConstrainedWindowSize(QSize(w, h)));
+        // The saved size, no larger than the screen.
+        const QSize saved = fit_size(prefgetnint("graph_editor", "width", 800), prefgetnint("graph_editor", "height", 600),
+                                     fit_available_screen());
+        resizeKeepingTop(getConstrainedWindowSize(saved));
         createDrawer(true);
         setWindowTitle(QStringLiteral("Graph Editor (%1)").arg(QString::fromUtf8(gi->name)));
         clearContextualMenu();
@@ -268,7 +271,7 @@ void NXGraphWindowController::createDrawer(bool on)
         browser_ = new NXGraphBrowser(this, gi_);
         browser_->setParent(drawer_);
         lay->addWidget(browser_);
-        drawer_->setFixedWidth(prefgetnint("graph_drawer", "width", 200));
+        drawer_->setFixedWidth(fit_size(prefgetnint("graph_drawer", "width", 200), 1, fit_available_screen()).width());
         driver_set_window_record(this, [this] { return browser_ ? browser_->describe() : std::string("browser tree: none"); });
         drawer_->hide();
         static_cast<QHBoxLayout*>(row->layout())->addWidget(drawer_);

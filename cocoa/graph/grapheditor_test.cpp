@@ -7,6 +7,7 @@
 #include "cocoa/graph/grapheditor.h"
 #include "cocoa/graph/graphwin.h"
 #include "graphics/display_list/display_list.h"
+#include "graphics/editor/gedi.h"
 
 namespace {
 
@@ -131,6 +132,11 @@ TEST(GraphRecordings, PathsInCompoundQuotes)
     EXPECT_EQ(q, "`\"/h/\\$x\\`y'.grec\"'");
     EXPECT_FALSE(grec_quoted_path("/h/a\nb.grec", &q));
     EXPECT_FALSE(grec_quoted_path("/h/a\rb.grec", &q));
+    // A backslash before $ or ` would let the reference expand on its way.
+    EXPECT_FALSE(grec_quoted_path("/h/a\\$x.grec", &q));
+    EXPECT_FALSE(grec_quoted_path("/h/a\\`x'.grec", &q));
+    ASSERT_TRUE(grec_quoted_path("/h/a\\b$x.grec", &q));
+    EXPECT_EQ(q, "`\"/h/a\\b\\$x.grec\"'");
 }
 
 }  // namespace

@@ -45,6 +45,7 @@
 #include "graphics/display_list/gio.h"
 #include "graphics/display_list/translator_state.h"
 #include "cocoa/app/menudelegates.h"
+#include "gui/menus.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/panels.h"
@@ -221,6 +222,7 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
     view_ = new NXGraphViewQt(this, gi);
     across->addWidget(view_, 1);
     lay->addWidget(row, 1);
+    give_menu_bar(this);
     ge_install_hooks();
     setupToolbar();
     registerEditorActions();

@@ -168,10 +168,6 @@ private:
 // window: nexum-carbon, which shares the application's menus, has graph windows of its own).
 void build_graph_menus();
 
-// A recording's path in compound double quotes for the graph object's RecorderEnd and
-// RecorderPlay lines, $ and ` escaped; false for a path holding a line end.
-bool grec_quoted_path(const std::string& path, std::string* out);
-
 // The graph's PDF (page_xsize x 72 by page_ysize x 72 points, times the magnifications when
 // copying) and TIFF (the view's size times the picture-export scheme's magnifications): empty on
 // a replay failure.

@@ -213,7 +213,7 @@ private:
         ginfo* gi = owner_->gi();
         std::string quoted;
         if (!grec_quoted_path(path, &quoted)) {
-            bigalert(0, "The recording cannot be saved under a name that holds a line end.");
+            bigalert(0, "The recording cannot be saved under a name that holds a line end, or a backslash before a $ or `.");
             owner_->syncRecordToolbarItem();
             return;
         }
@@ -430,19 +430,6 @@ void NXGraphWindowController::populatePlayMenu()
         name.chop(5);
         play_item(m->addAction(name), f.absoluteFilePath());
     }
-}
-
-bool grec_quoted_path(const std::string& path, std::string* out)
-{
-    if (path.find_first_of("\r\n") != std::string::npos) return false;
-    std::string s;
-    for (char ch : path) {
-        // The macro expander leaves an escaped dollar or backquote alone.
-        if (ch == '$' || ch == '`') s += '\\';
-        s += ch;
-    }
-    *out = "`\"" + s + "\"'";
-    return true;
 }
 
 // The last recording is kept for the next run when a graph window goes.

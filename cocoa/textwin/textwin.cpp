@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 #include "engine/output/output_state.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/menus.h"
 #include "gui/textview.h"
 #include "gui/winrec.h"
@@ -109,6 +111,13 @@ QSize NXWinInfoWindowController::getConstrainedWindowSize(QSize proposed) const
     return QSize(wi_->leftmargin + wi_->charwidth * cols + c.width(), wi_->lineheight * rows + c.height());
 }
 
+int NXWinInfoWindowController::frameWidthForColumns(int cols) const
+{
+    if (!wi_ || wi_->charwidth <= 0) return 0;
+    const QMargins m = frameMargins();
+    return wi_->leftmargin + cols * wi_->charwidth + chrome().width() + m.left() + m.right();
+}
+
 QRect NXWinInfoWindowController::windowWillUseStandardFrame(const QRect& defaultFrame) const
 {
     // Zoomed, the window still holds whole character cells.
@@ -129,14 +138,24 @@ void NXWinInfoWindowController::constrainWindowSize()
 {
     // Only a laid-out window measures its chrome: a hidden one is sized when it shows.
     if (!isVisible()) return;
+    // A window manager that steps a resize by the cells steps from the chrome and the margins.
+    if (wi_ && wi_->charwidth > 0 && wi_->lineheight > 0) {
+        const QSize c = chrome();
+        setBaseSize(c.width() + wi_->leftmargin, c.height() + wi_->topmargin);
+    }
     QSize s = getConstrainedWindowSize(size());
+    note_requested_size(this, s);
     if (s != size()) resize(s);
 }
 
 void NXWinInfoWindowController::userResize(int width, int height)
 {
+    // The size is the whole frame's in points, as the stored frame gives it.
+    const QMargins m = frameMargins();
     scrollEnd_ = text_->atEnd();
-    resize(getConstrainedWindowSize(QSize(width, height)));
+    announceSize_ = true;
+    resize(getConstrainedWindowSize(QSize(pt_to_px(width) - m.left() - m.right(), pt_to_px(height) - m.top() - m.bottom())));
+    announceSize_ = false;
 }
 
 void NXWinInfoWindowController::resizeEvent(QResizeEvent* e)
@@ -146,7 +165,14 @@ void NXWinInfoWindowController::resizeEvent(QResizeEvent* e)
         text_->scrollEnd();
         scrollEnd_ = false;
     }
-    if (isVisible() && wi_ && text_->winInfo())
+    // The size shows while a resize is under way: the user's (through the window system once the
+    // start-up layout stands, or asked for), or a change of the text size; not the program's own
+    // placing of the window.
+    const QSize asked = requested_size(this);
+    const bool theirs = e->spontaneous() && window_frames_settled() && e->size() != asked &&
+                        (!asked.isValid() || e->size() != getConstrainedWindowSize(asked));
+    const bool resizing = announceSize_ || theirs;
+    if (resizing && isVisible() && wi_ && text_->winInfo())
         NXStatusWindow::setWindow(this, QString("%1 x %2").arg(text_->numCols()).arg(text_->numRows()));
 }
 
@@ -157,7 +183,9 @@ void NXWinInfoWindowController::resizeUsingRows(int rows, int cols)
     int w = cols * wi_->charwidth + wi_->leftmargin + c.width();
     int h = rows * wi_->lineheight + wi_->topmargin + c.height();
     QRect g = geometry();
+    announceSize_ = true;
     setGeometry(g.x(), g.y(), w, h);   // the top edge stays
+    announceSize_ = false;
 }
 
 void NXWinInfoWindowController::makeTextBiggerAction()
@@ -204,9 +232,9 @@ void build_main_menus();
 NXResultsWindowController::NXResultsWindowController() : NXWinInfoWindowController(QStringLiteral("Results"), 0)
 {
     results_shared = this;
-    // The main menu bar sits at the top of the Results window (no screen-wide bar here).
+    // The menus sit at the top of the Results window (no screen-wide bar here).
     build_main_menus();
-    layout()->setMenuBar(main_menu_bar());
+    give_menu_bar(this);
     driver_name_window("results", this);
 }
 
@@ -248,7 +276,7 @@ void NXResultsWindowController::setupDefaults()
 {
     setFontInstance(defaultFixedFont());
     results_transp = 1.0f;
-    QRectF r = flipRect(QRectF(264, 506, 578, 427));
+    QRectF r = default_frame(264, 506, 578, 427);
     setLocation(r.x(), r.y(), r.width(), r.height());
     visibility_ = -1;
 }

@@ -23,6 +23,9 @@ public:
     // The chrome: what of the window is not text.
     QSize chrome() const;
     QSize getConstrainedWindowSize(QSize proposed) const;
+    // The width of the whole frame (the window manager's borders included) that holds that many
+    // columns of text; 0 before the window knows its font.
+    int frameWidthForColumns(int cols) const;
     void constrainWindowSize();
     QRect windowWillUseStandardFrame(const QRect& defaultFrame) const override;
     // A user's resize to that frame size, through the size rules.
@@ -41,6 +44,7 @@ protected:
     wininfodf* wi_ = nullptr;
     int type_ = 0;
     bool scrollEnd_ = false;
+    bool announceSize_ = false;   // a resize the user asked for: the overlay shows it
     NXWinInfoView* text_ = nullptr;
     QLabel* status_[3] = {};
     QProgressBar* progress_ = nullptr;

@@ -27,6 +27,7 @@
 #include "engine/output/output_state.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/menus.h"
 #include "gui/printview.h"
 #include "gui/textview.h"
@@ -250,6 +251,7 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi)
     wi->controller = this;
     status_[1]->hide();
     status_[2]->hide();
+    give_menu_bar(this);
 
     // The find bar between the text and the status line, hidden until asked for.
     findbar_ = new QWidget(this);
@@ -429,23 +431,24 @@ void NXViewerWindowController::place()
 {
     if (wi_->keep) return;
     if (center) {
-        QRect screen = layout_visible_screen();
-        QSize s(static_cast<int>(location_[2]), static_cast<int>(location_[3]));
-        move(screen.x() + (screen.width() - s.width()) / 2, screen.y() + (screen.height() - s.height()) / 2);
+        const QRect screen = layout_visible_screen();
+        QRect f = frame_to_screen(location_);
+        f.moveCenter(screen.center());
+        place_window_frame(this, f, screen);
         storeFrame();
         center = 0;
         if (prefH) prefsavenint("Viewer", "center", 0);
         return;
     }
     if (wininfodf* front = viewer_top(); front && front->controller) {
-        move(front->controller->pos() + QPoint(22, 22));
+        move(front->controller->pos() + QPoint(pt_to_px(22), pt_to_px(22)));
         storeFrame();
     }
 }
 
 void NXViewerWindowController::setupDefaults()
 {
-    QRectF r = flipRect(QRectF(264, 504, 585, 439));
+    QRectF r = default_frame(264, 504, 585, 439);
     setLocation(r.x(), r.y(), r.width(), r.height());
     visibility_ = -1;
 }

@@ -21,6 +21,7 @@
 #include "engine/interp/settings.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/fitting.h"
 #include "gui/toolwidgets.h"
 
 void nx_set_reference(QObject* o, void* key)
@@ -371,9 +372,42 @@ bool NXDialogWindowController::shiftReturn()
 
 // ---- the hooks ----------------------------------------------------------------------------------------
 
+namespace {
+
+// Dialog files come with packages: a window no larger than the screen, with room for its title
+// bar and border; one as large as the screen is placed wholly on it (its buttons are at the
+// bottom), any other where it shows.
+constexpr int border_w = 16, border_h = 48;
+
+QRect dialog_screen()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QSize dialog_size(int width, int height)
+{
+    const QRect s = dialog_screen().adjusted(0, 0, -border_w, -border_h);
+    return fit_size(width, height, s);
+}
+
+QPoint dialog_place(QWidget* w, double x, double y)
+{
+    const QRect s = dialog_screen();
+    const QSize size = (w ? w->size() : QSize(1, 1)) + QSize(border_w, border_h);
+    const QRect centred(s.x() + (s.width() - size.width()) / 2, s.y() + (s.height() - size.height()) / 2, size.width(),
+                        size.height());
+    const QRect f = fit_frame(x, y, size.width(), size.height(), s, centred);
+    const bool screenful = size.width() >= s.width() || size.height() >= s.height();
+    return (screenful ? fit_inside(f, s) : f).topLeft();
+}
+
+}  // namespace
+
 void* dlgwin_create(const char* title, int width, int height, int modal)
 {
-    auto* c = new NXDialogWindowController(QString::fromUtf8(title ? title : ""), width, height, modal != 0);
+    const QSize size = dialog_size(width, height);
+    auto* c = new NXDialogWindowController(QString::fromUtf8(title ? title : ""), size.width(), size.height(), modal != 0);
     return nx_handle(c);
 }
 
@@ -398,7 +432,7 @@ void dlgwin_settitle(void* win, const char* title)
 
 void dlgwin_setsize(void* win, int width, int height)
 {
-    if (auto* c = as_controller(win); c && c->window()) c->window()->setFixedSize(width, height);
+    if (auto* c = as_controller(win); c && c->window()) c->window()->setFixedSize(dialog_size(width, height));
 }
 
 void dlgwin_getsize(void* win, int* width, int* height)
@@ -417,7 +451,7 @@ void dlgwin_center(void* win)
 
 void dlgwin_set_topleft(void* win, double x, double y)
 {
-    if (auto* c = as_controller(win)) c->setTopLeft(QPoint(static_cast<int>(x), static_cast<int>(y)));
+    if (auto* c = as_controller(win)) c->setTopLeft(dialog_place(c->window(), x, y));
 }
 
 void dlgwin_get_topleft(void* win, double* x, double* y)

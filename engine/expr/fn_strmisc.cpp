@@ -1,10 +1,11 @@
-// engine/expr/fn_strmisc.cpp: abbrev() and strsubdp().
+// engine/expr/fn_strmisc.cpp: abbrev(), strsubdp() and replay().
 #include <cmath>
 #include <cstring>
 
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/macros.h"
 #include "engine/parse/parse.h"
 
 void abvarfcn(char* s, double n)
@@ -23,4 +24,14 @@ void strsubdp(char* s)
     if (!nexum_dpc) return;
     for (; *s; ++s)
         if (*s == '.') *s = ',';
+}
+
+// 1 when the running program was called to show its last results again: its arguments (local
+// macro 0) are absent, blank, or only options after a comma.
+double replayfcn()
+{
+    const char* args = macptr("_0");
+    if (!args) return 1;
+    while (*args == ' ' || *args == '\t') ++args;
+    return *args == '\0' || *args == ',' ? 1 : 0;
 }

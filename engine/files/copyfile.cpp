@@ -37,7 +37,7 @@ static void undo_target(const char* target, int tfd, int flags, off_t oldsize)
 // file beside it (its name left in scratch) and renamed over it when complete, so a full disk
 // or a Break never takes the old file away; an append or a device is written in place
 // (scratch left empty). Descriptor, or minus a code.
-static int open_copy_target(const char* target, int flags, char* scratch)
+static int open_copy_target(const char* target, int flags, char* scratch, unsigned limit = 07777)
 {
     scratch[0] = '\0';
     char work[fnlen];
@@ -56,7 +56,7 @@ static int open_copy_target(const char* target, int flags, char* scratch)
         if (!quiet) fierr(603, work);
         return -603;
     }
-    int fd = nx_open2(scratch, (flags & (fl_public | fl_exec | fl_readwrite)) | fl_write | fl_quiet);
+    int fd = nx_open2_within(scratch, (flags & (fl_public | fl_exec | fl_readwrite)) | fl_write | fl_quiet, limit);
     if (fd < 0) {
         scratch[0] = '\0';
         if (!quiet) fierr(603, work);
@@ -67,10 +67,15 @@ static int open_copy_target(const char* target, int flags, char* scratch)
 
 int real_copyfile(const char* source, const char* target, int flags)
 {
+    return nx_copyfile_within(source, target, flags, 07777);
+}
+
+int nx_copyfile_within(const char* source, const char* target, int flags, unsigned limit)
+{
     int sfd = nx_open2(source, (flags & ~(fl_write | fl_append | fl_replace)) | fl_readwrite);
     if (sfd < 0) return -sfd;
     char scratch[fnlen];
-    int tfd = open_copy_target(target, flags, scratch);
+    int tfd = open_copy_target(target, flags, scratch, limit);
     if (tfd < 0) {
         ::close(sfd);
         return -tfd;

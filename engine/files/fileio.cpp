@@ -184,8 +184,9 @@ static int open_failed(int code, const char* name, int flags)
     return -code;
 }
 
-// Creates (truncating) a file for writing with the permissions the flags ask for.
-static int create_for_write(const char* path, int flags)
+// Creates (truncating) a file for writing with the permissions the flags ask for, never wider
+// than the permission bits of limit.
+static int create_for_write(const char* path, int flags, unsigned limit = 07777)
 {
     int acc = (flags & fl_readwrite) ? O_RDWR : O_WRONLY;
     // Our scratch files: never through a link, never shared, never someone else's file.
@@ -195,11 +196,12 @@ static int create_for_write(const char* path, int flags)
     int fd;
     if (flags & fl_public) {
         mode |= (flags & fl_exec) ? 0555u : 0444u;
+        mode &= limit;
         mode_t old = ::umask(0);
         fd = sys_open(path, O_CREAT | O_TRUNC | acc, mode);
         ::umask(old);
     } else {
-        fd = sys_open(path, O_CREAT | O_TRUNC | acc, mode);
+        fd = sys_open(path, O_CREAT | O_TRUNC | acc, mode & limit);
     }
     return fd;
 }
@@ -212,7 +214,9 @@ int nx_open(const char* name, int flags)
     return nx_open2(name, flags);
 }
 
-int nx_open2(const char* name, int flags)
+int nx_open2(const char* name, int flags) { return nx_open2_within(name, flags, 07777); }
+
+int nx_open2_within(const char* name, int flags, unsigned limit)
 {
     if (flags & fl_append) return nx_reopen(name, flags);
     char work[fnlen];
@@ -232,7 +236,7 @@ int nx_open2(const char* name, int flags)
                 return open_failed(602, work, flags);
             }
         }
-        int fd = create_for_write(work, flags);
+        int fd = create_for_write(work, flags, limit);
         if (fd < 0) return open_failed(603, work, flags);
         return fd;
     }

@@ -178,6 +178,9 @@ int tmpcreate(const char* name);
 int nx_copyfile(const char* source, const char* target, int flags);
 int nx_usercopyfile(const char* source, const char* target, int flags);
 int real_copyfile(const char* source, const char* target, int flags);
+// real_copyfile (of a local file) whose new target takes the mode the flags and the mask give,
+// never wider than the permission bits of limit.
+int nx_copyfile_within(const char* source, const char* target, int flags, unsigned limit);
 int web1_copyfile(const char* url, const char* target, int flags);
 int nx_mkdir(const char* name, int pub);
 int nx_r_mkdir(const char* name, int pub);

@@ -362,7 +362,8 @@ double cell_value(const char* t, size_t n)
 
 int numcode(double x, bool dbl)
 {
-    if (x == static_cast<double>(static_cast<long long>(x)) && x > -1e18 && x < 1e18) {
+    // The range test comes first: the cast of a number beyond long long is undefined.
+    if (x > -1e18 && x < 1e18 && x == static_cast<double>(static_cast<long long>(x))) {
         if (x >= -127 && x <= 100) return 1;
         if (x >= -32767 && x <= 32740) return 2;
         if (x >= -2147483647.0 && x <= 2147483620.0) return 3;

@@ -13,6 +13,11 @@ struct NxZipfile {
     unsigned level = 6;               // 0 stores, 1-9 deflates
     std::list<std::string> paths;     // files to pack, newest first: the archive holds them so
     void* handle = nullptr;           // the archive open while zip runs
+    // Bounds of what extraction writes (the update's unpacking sets them): an entry of more than
+    // entry_limit(name) bytes, or an archive unpacking to more than total_limit bytes, is refused
+    // and fails the extraction; null and -1 leave them open.
+    long long (*entry_limit)(const char* name) = nullptr;
+    long long total_limit = -1;
 };
 
 // Structure operations: 0, or 1000 when the structure or a needed argument is absent.
@@ -37,8 +42,10 @@ int zip(NxZipfile* s, int quiet);
 // Extracts every entry (entry null) or the named one into the current directory. An entry
 // whose name is absolute, has a drive or a ".." part, or leads outside the current directory
 // through a symbolic link is refused and fails the extraction. Each file is written beside
-// its target and renamed over it when complete. 0, 601 (no archive) or 691; quiet prints
-// nothing.
+// its target and renamed over it when complete. 0, 601 (no archive) or 691; quiet 1 prints
+// nothing, quiet 2 only what failed (a refused entry, an unreadable archive) without the
+// progress lines.
+constexpr int unzip_failures_only = 2;
 int unzip(NxZipfile* s, const char* entry, int quiet);
 
 // The modification time of name as local broken-down time (the epoch's when it cannot be

@@ -253,6 +253,44 @@ TEST_F(Odbc, InsertBindsValuesAndUpdateReportsNoMatch)
     EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
 }
 
+// Values that would end a string literal, end the statement or comment out its rest reach the
+// table as they are, through insert and through update (as values and as the key).
+TEST_F(Odbc, HostileValuesAreDataNeverStatement)
+{
+    const std::vector<std::string> hostile = {
+        "it's",
+        "x'); DROP TABLE t; --",
+        "a;b",
+        "-- all the rest",
+        "'",
+        "\\'",
+        "1' OR '1'='1",
+    };
+    const int n = static_cast<int>(hostile.size());
+    ASSERT_EQ(run_line("set obs " + std::to_string(n)), 0);
+    ASSERT_EQ(run_line("generate str30 s = \"\""), 0);
+    ASSERT_EQ(run_line("generate str30 k = \"\""), 0);
+    ASSERT_EQ(run_line("generate long i = _n"), 0);
+    const int vs = sysfindvar("s"), vk = sysfindvar("k");
+    for (int j = 1; j <= n; ++j) {
+        safe_sstore(vs, j, hostile[j - 1].c_str());
+        safe_sstore(vk, j, ("k" + hostile[j - 1]).c_str());
+    }
+    ASSERT_EQ(run_line("odbc insert, table(h) dsn(nxtest) create"), 0);
+    std::string want, wantk;
+    for (const std::string& v : hostile) {
+        want += v + "\n";
+        wantk += "k" + v + "|" + v + "!\n";
+    }
+    EXPECT_EQ(sqlite(db, "select s from h order by i"), want);
+    EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
+    // update finds each row by its hostile key and writes a hostile value.
+    for (int j = 1; j <= n; ++j) safe_sstore(vs, j, (hostile[j - 1] + "!").c_str());
+    ASSERT_EQ(run_line("odbc update s, table(h) dsn(nxtest) where(k)"), 0);
+    EXPECT_EQ(sqlite(db, "select k, s from h order by i"), wantk);
+    EXPECT_EQ(sqlite(db, "select count(*) from t"), "3\n");
+}
+
 TEST_F(Odbc, InsertAndUpdateRefuseAnEmptyDataset)
 {
     const struct {

@@ -252,6 +252,17 @@ TEST_F(Xml, DatasetDocumentErrors)
     EXPECT_NE(out.find("(firstrow option ignored when using dta doctype)"), std::string::npos) << out;
 }
 
+TEST_F(Xml, SavingNoObservationsFailsAndWritesNothing)
+{
+    ASSERT_EQ(run_line("gen x = 1"), 0);
+    for (const char* line : {"xmlsave t, replace", "xmlsave t, replace doctype(excel)"}) {
+        std::string out;
+        EXPECT_EQ(run_line(line, &out), 2000) << line;
+        EXPECT_NE(out.find("no observations"), std::string::npos) << line << ": " << out;
+        EXPECT_EQ(run_line("confirm new file t.xml"), 0) << line;
+    }
+}
+
 TEST_F(Xml, SpreadsheetWrittenAndReadBack)
 {
     for (const char* l : {"set obs 4", "gen byte id = _n", "gen double x = 1/3", "replace x = . in 2",

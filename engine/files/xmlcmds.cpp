@@ -667,7 +667,10 @@ int xmlsave()
     }
     if (int rc = chkopt()) return rc;
     if (lnvar == 0) return error(111);
-    if (nobs == 0) return error(2000);
+    if (nobs == 0) {
+        error(2000);   // its message answers 0; an empty dataset is this command's failure
+        return 2000;
+    }
     std::vector<int> vars(varlist_vr, varlist_vr + lnvar);
     std::vector<int> obs;
     for (int j = nobs1; j <= nobs2; ++j)

@@ -653,25 +653,31 @@ bool zip_entry_is_safe(const char* name)
 }
 
 namespace {
-void password_hint(bool quiet)
+void password_hint(int quiet)
 {
-    if (!quiet) say({"error may be caused ", "by incorrect password"});
+    if (quiet != 1) say({"error may be caused ", "by incorrect password"});
 }
 
-int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int quiet)
+// What an extraction may still write (NxZipfile's bounds).
+struct extract_bounds {
+    long long (*entry_limit)(const char*) = nullptr;
+    long long total_left = -1;
+};
+
+int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int quiet, extract_bounds* bounds)
 {
     char name[256];
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(uf, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
         info.size_filename >= sizeof name) {
-        if (!quiet) {
+        if (quiet != 1) {
             say({"error getting file information"}, true);
             fierr(601, name);
         }
         return 601;
     }
     if (!zip_entry_is_safe(name)) {
-        if (!quiet) say({"    refused \"", name, "\": it would be written outside the current directory"}, true);
+        if (quiet != 1) say({"    refused \"", name, "\": it would be written outside the current directory"}, true);
         return 691;
     }
     size_t len = std::strlen(name);
@@ -681,7 +687,7 @@ int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int 
     }
     entry_reader in(uf, info);
     if (in.open(password) != UNZ_OK) {
-        if (!quiet) {
+        if (quiet != 1) {
             say({"    error unzipping file: ", name});
             if (password) say({"    password may be ", "incorrect"});
             error(603);
@@ -706,22 +712,32 @@ int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int 
         }
     }
     if (scratch.fd < 0) {
-        if (!quiet) fierr(603, name);
+        if (quiet != 1) fierr(603, name);
         return 603;
     }
     scratch.name = tmp;
     if (!quiet) say({"    inflating: ", name});
     std::vector<char> buf(bufsize);
+    long long entry_left = bounds->entry_limit ? bounds->entry_limit(name) : -1;
     for (;;) {
         int n = in.read(buf.data(), bufsize);
         if (n < 0) {
-            if (!quiet) fierr(692, name);
+            if (quiet != 1) fierr(692, name);
             password_hint(quiet);
             return 692;
         }
         if (n == 0) break;
+        // An archive of a few bytes may unpack to any size: the bounds hold what is written.
+        for (long long* left : {&entry_left, &bounds->total_left}) {
+            if (*left < 0) continue;
+            if (n > *left) {
+                if (quiet != 1) say({"    refused \"", name, "\": it unpacks to more than the archive may hold"}, true);
+                return 691;
+            }
+            *left -= n;
+        }
         if (nexum_write(scratch.fd, buf.data(), n) != n) {
-            if (!quiet) fierr(693, name);
+            if (quiet != 1) fierr(693, name);
             return 693;
         }
         if (poll_break()) return 1;
@@ -730,13 +746,13 @@ int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int 
     if (closed == UNZ_CRCERROR) {
         // The traditional cipher checks one byte of the key: a wrong password can pass the
         // open and the reads and show only here.
-        if (!quiet) fierr(692, name);
+        if (quiet != 1) fierr(692, name);
         if (in.encrypted()) password_hint(quiet);
         return 692;
     }
     if (closed != UNZ_OK) return closed;
     if (scratch.close() != 0 || ::rename(tmp, name) != 0) {
-        if (!quiet) fierr(693, name);
+        if (quiet != 1) fierr(693, name);
         return 693;
     }
     scratch.keep();
@@ -744,27 +760,28 @@ int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int 
     return 0;
 }
 
-int do_extract(unzFile uf, int overwrite, const char* password, int quiet)
+int do_extract(unzFile uf, int overwrite, const char* password, int quiet, extract_bounds* bounds)
 {
     unz_global_info64 gi;
     if (unzGetGlobalInfo64(uf, &gi) != UNZ_OK) return 691;
     if (gi.number_entry == 0) return 0;
     if (unzGoToFirstFile(uf) != UNZ_OK) return 691;
     for (;;) {
-        if (int rc = do_extract_currentfile(uf, overwrite, password, quiet)) return rc;
+        if (int rc = do_extract_currentfile(uf, overwrite, password, quiet, bounds)) return rc;
         int next = unzGoToNextFile(uf);
         if (next == UNZ_END_OF_LIST_OF_FILE) return 0;
         if (next != UNZ_OK) return 0;
     }
 }
 
-int do_extract_onefile(unzFile uf, const char* entry, int overwrite, const char* password, int quiet)
+int do_extract_onefile(unzFile uf, const char* entry, int overwrite, const char* password, int quiet,
+                       extract_bounds* bounds)
 {
     if (unzLocateFile(uf, entry, 0) != UNZ_OK) {
-        if (!quiet) say({"file ", entry, " was not found in the zip file"}, true);
+        if (quiet != 1) say({"file ", entry, " was not found in the zip file"}, true);
         return 691;
     }
-    return do_extract_currentfile(uf, overwrite, password, quiet) ? 691 : 0;
+    return do_extract_currentfile(uf, overwrite, password, quiet, bounds) ? 691 : 0;
 }
 }  // namespace
 
@@ -785,20 +802,22 @@ int unzip(NxZipfile* s, const char* entry, int quiet)
     unzFile uf = fd >= 0 ? unzOpen2_64(work, &funcs) : nullptr;
     if (!uf) {
         if (fd >= 0) nx_close(fd);
-        if (!quiet) {
+        if (quiet != 1) {
             say({"cannot open ", s->name.c_str(), " or ", s->name.c_str(), ".zip"}, true);
             error(601);
         }
         return 601;
     }
     const char* pw = s->has_password ? s->password.c_str() : nullptr;
-    int rc = entry ? do_extract_onefile(uf, entry, s->overwrite, pw, quiet) : do_extract(uf, s->overwrite, pw, quiet);
+    extract_bounds bounds{s->entry_limit, s->total_limit};
+    int rc = entry ? do_extract_onefile(uf, entry, s->overwrite, pw, quiet, &bounds)
+                   : do_extract(uf, s->overwrite, pw, quiet, &bounds);
     unzCloseCurrentFile(uf);
     unzClose(uf);
     nx_close(fd);
     if (rc == 1 && stopflag) return 1;
     if (rc) {
-        if (!quiet) error(691);
+        if (quiet != 1) error(691);
         return 691;
     }
     return 0;

@@ -260,7 +260,8 @@ int byxeq_bi(int rc0)
         }
         if (rc) break;
     }
-    if (bynvaronexit >= 0) nvar = bynvaronexit;
+    // The work variable of a drop under by stays above i_nvar through the groups: both go.
+    if (bynvaronexit >= 0) nvar = i_nvar = bynvaronexit;
     nobss1 = nobs1 = 1;
     nobss2 = nobs2 = nobs;
     lastby = 1;

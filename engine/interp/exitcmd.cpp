@@ -5,6 +5,7 @@
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -18,6 +19,9 @@ int eval_code(const char* text, int* code)
     int type = 0;
     double v = 0;
     static char sbuf[2048];
+    // The code is a command's own expression: without this each error command's literal stayed
+    // in the pools until they overflowed.
+    initialize_compexp_shared();
     if (int rc = nx_evalexp(text, &type, &v, sbuf)) return rc;
     if (type != 0) return error(109);
     *code = int4ofdouble(v);
@@ -51,7 +55,9 @@ int goexit()
     if ((interactive || all) && updata && !clear) return error(4);
     if (weclause) {
         int code = int4ofdouble(xeq(&wepgm, nobs1));
-        if (code) return code;
+        // A by-able program under by leaves an empty group this way: not a failure.
+        const bool empty_group = (code == 2000 || code == 2001) && pbs_sys.mode != 0;
+        if (code && !empty_group) return code;
     }
     // An editor the user keeps open keeps the program running.
     if ((interactive || all) && CloseAllDoFileEditors()) return 1;
@@ -90,6 +96,20 @@ int extended_error(double value)
         newline();
         return code;
     }
+    case 2000:
+    case 2001:
+        if (pbs_sys.mode != 0) {
+            // A by-able program under by leaves an empty group this way: the message is a
+            // note of the group, the program ends as after exit, and the by loop goes on.
+            const unsigned char ctx = nexum_adobycontext;
+            nexum_adobycontext = 1;
+            error(code);
+            nexum_adobycontext = ctx;
+            exitflg = 1;
+            return 0;
+        }
+        error(code);   // the message of 2000 answers 0; the command still fails with its code
+        return code;
     default:
         return error(code);
     }

@@ -131,9 +131,7 @@ inline double sum(const double* a, int m)
 // columns.
 using lanes4 = double __attribute__((vector_size(32)));
 template <int N>
-[[gnu::target_clones("avx2", "default"), gnu::optimize("fp-contract=off")]] void dotn(const double* a,
-                                                                                   const double* const* c, int m,
-                                                                                   double* out)
+[[gnu::always_inline, gnu::optimize("fp-contract=off")]] inline void dotn_lanes(const double* a, const double* const* c, int m, double* out)
 {
     lanes4 s[N];
     for (int t = 0; t < N; ++t) s[t] = lanes4{0, 0, 0, 0};
@@ -153,6 +151,19 @@ template <int N>
         out[t] = (s0 + s[t][1]) + (s[t][2] + s[t][3]);
     }
 }
+
+// One clone set per width: multiversioned functions cannot be templates for every compiler.
+#define NX_DOTN(N)                                                                              \
+    [[gnu::target_clones("avx2", "default"), gnu::optimize("fp-contract=off")]] void dotn##N( \
+        const double* a, const double* const* c, int m, double* out)                           \
+    {                                                                                          \
+        dotn_lanes<N>(a, c, m, out);                                                           \
+    }
+NX_DOTN(1)
+NX_DOTN(2)
+NX_DOTN(3)
+NX_DOTN(4)
+#undef NX_DOTN
 
 // Lower triangle of the cross products of columns 1..k of a block, weighted by column 0.
 // Without weights column 0 is all ones, and w * x is x itself.
@@ -174,15 +185,15 @@ void crossblock(row_reader& rd, int k, int m, double* A, int ms, bool sums, std:
         int j = 1;
         for (; j + 4 <= i + 1; j += 4) {
             for (int t = 0; t < 4; ++t) cj[t] = rd.col(j + t);
-            dotn<4>(a, cj, m, d);
+            dotn4(a, cj, m, d);
             for (int t = 0; t < 4; ++t) Ai[j + t] += d[t];
         }
         const int rest = i + 1 - j;
         for (int t = 0; t < rest; ++t) cj[t] = rd.col(j + t);
         switch (rest) {
-        case 3: dotn<3>(a, cj, m, d); break;
-        case 2: dotn<2>(a, cj, m, d); break;
-        case 1: dotn<1>(a, cj, m, d); break;
+        case 3: dotn3(a, cj, m, d); break;
+        case 2: dotn2(a, cj, m, d); break;
+        case 1: dotn1(a, cj, m, d); break;
         default: break;
         }
         for (int t = 0; t < rest; ++t) Ai[j + t] += d[t];
@@ -193,7 +204,7 @@ void crossblock(row_reader& rd, int k, int m, double* A, int ms, bool sums, std:
 inline double dotv(const double* a, const double* c, int m)
 {
     double d;
-    dotn<1>(a, &c, m, &d);
+    dotn1(a, &c, m, &d);
     return d;
 }
 

@@ -458,9 +458,12 @@ int umatslash(const char* res, const char* A, const char* B, int /*keep*/, doubl
 }
 
 namespace {
-// kronstripe: each element of a's stripe (prefix "r" or "c" for unnamed) over all of b's.
+// kronstripe: each element of a's stripe (prefix "r" or "c" for unnamed) over all of b's. An
+// element of b still holding the placeholder of a number made 1 x 1 is named by its place in
+// b (bprefix and its position), as b would be once stored, so that every block repeats the
+// same names whether b is a literal or a stored matrix.
 std::vector<mstripe_element> kron_names(const std::vector<mstripe_element>& a, const std::vector<mstripe_element>& b,
-                                        char prefix)
+                                        char prefix, char bprefix)
 {
     std::vector<mstripe_element> out;
     out.reserve(a.size() * b.size());
@@ -470,8 +473,10 @@ std::vector<mstripe_element> kron_names(const std::vector<mstripe_element>& a, c
             std::snprintf(eq, sizeof eq, "%s", a[i].siname);
         else
             std::snprintf(eq, sizeof eq, "%c%d", prefix, static_cast<int>(i) + 1);
-        for (const mstripe_element& e : b) {
-            mstripe_element x = e;
+        for (size_t k = 0; k < b.size(); ++k) {
+            mstripe_element x = b[k];
+            if (x.type == 0 && std::strcmp(x.siname, "|") == 0)
+                std::snprintf(x.siname, sizeof x.siname, "%c%d", bprefix, static_cast<int>(k) + 1);
             std::memset(x.eqname, 0, sizeof x.eqname);
             std::snprintf(x.eqname, sizeof x.eqname, "%s", eq);
             out.push_back(x);
@@ -502,7 +507,7 @@ int umatkron(const char* res, const char* A, const char* B, int /*keep*/, double
         }
     if (int rc = put(res, mk_full, out.data(), static_cast<int>(r), static_cast<int>(c))) return rc;
     if (!k1 || !k2 || !k3 || !k4) return fail950(res);
-    if (setstripe(res, 0, kron_names(ar, br, 'r')) || setstripe(res, 1, kron_names(ac, bc, 'c'))) return fail950(res);
+    if (setstripe(res, 0, kron_names(ar, br, 'r', 'r')) || setstripe(res, 1, kron_names(ac, bc, 'c', 'c'))) return fail950(res);
     return 0;
 }
 
@@ -519,7 +524,7 @@ int umatvec(const char* res, const char* A, int /*keep*/, double* /*work*/)
         for (int i = 0; i < a.r; ++i) out.push_back(a.at(i, j));
     if (int rc = put(res, mk_full, out.data(), a.r * a.c, 1)) return rc;
     if (!k1 || !k2) return fail950(res);
-    if (setstripe(res, 0, kron_names(ac, ar, 'c')) || setstripe(res, 1, {simple_el("c1")})) return fail950(res);
+    if (setstripe(res, 0, kron_names(ac, ar, 'c', 'r')) || setstripe(res, 1, {simple_el("c1")})) return fail950(res);
     return 0;
 }
 

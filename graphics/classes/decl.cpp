@@ -25,6 +25,18 @@ char peek_nonblank()
     return *p;
 }
 
+// The literal pools as they were at its making, put back when it goes: an expression evaluated
+// at once leaves no literals behind, while those below the mark (of an expression still being
+// evaluated around it) stay as they are.
+struct literal_mark {
+    int nums = nsystak, strs = nssystak;
+    ~literal_mark()
+    {
+        if (nsystak > nums) nsystak = nums;
+        if (nssystak > strs) nssystak = strs;
+    }
+};
+
 // Evaluates `text` as an rvalue of its own, with an assignment sign before it.
 int rvalue_of_text(const std::string& text, cls_key* out, int* dtype, cls_key ctype, int decl)
 {
@@ -207,6 +219,8 @@ int parse_eval_exp(double* num, std::string* text, bool* has_text, cls_key* key,
     if (expr.empty()) return error(4026);
     int type = 0;
     char sbuf[strslot];
+    // Only the value is kept, so a class body of many declarations cannot fill the pools.
+    literal_mark mark;
     if (int rc = nx_evalexp(expr.c_str(), &type, num, sbuf)) return rc == 111 ? error(4026) : rc;
     if (type == 0) {
         *numeric = 1;

@@ -86,6 +86,16 @@ int get_x(const ginfo* gi, int x);
 int get_y(const ginfo* gi, int y);
 
 // ==== replay ====================================================================================
+// The sizes an init record may carry: an extent of at least one unit each way, and a picture
+// between 0.01 and 200 inches a side (the largest page a PDF holds); a record outside them is
+// refused as no display list, since every renderer divides and multiplies by them.
+bool gdl_sizes_usable(int xmetric, int ymetric, double xsize, double ysize);
+// The waits a sleep record may ask for, in milliseconds (those of gdi sleep); a file's are
+// held within them.
+constexpr int gdl_sleep_min = 1, gdl_sleep_max = 100000;
+int gdl_sleep_bounded(int64_t ms);
+// The status of a replay stopped by Break.
+constexpr int gdl_replay_break = 6010;
 // Reads the operands of one record whose opcode was read and executes it: 0 go on, 1 the
 // picture ended, 6000-6003 not a usable display list, 612 or 691 a stream failure.
 int gi_exec_opcode(ginfo* gi, gio_stream* gs, int opcode);
@@ -93,9 +103,11 @@ int gi_exec_opcode(ginfo* gi, gio_stream* gs, int opcode);
 // 691 when the stream cannot be read.
 int gi_replay(ginfo* gi);
 // Replays a stream that is open for reading from its first byte through gi's renderer (5000,
-// the records, 5001): the status that ended it.
+// the records, 5001): the status that ended it; Break is looked for before every record
+// (gdl_replay_break).
 int gdl_replay_stream(ginfo* gi, gio_stream* gs);
-// The message of a replay status; its return code (0 for 1, 610 for 6000-6005, else 692).
+// The message of a replay status; its return code (0 for 1, 1 for a Break without a message,
+// 610 for 6000-6005, else 692).
 int graphreaderr(int status, const char* name);
 
 // ==== exports of a graph (gexport.cpp) ===========================================================

@@ -237,6 +237,20 @@ void XDrawLine(ginfo* gi, int x0, int y0, int x1, int y1, int cap)
     cairo_stroke(cr);
 }
 
+void XDrawDashedLine(ginfo* gi, int x0, int y0, int x1, int y1, const double* lengths, int n, double offset)
+{
+    cairo_t* cr = port(gi);
+    if (!cr || gi_view_of(gi)->path_open) return;
+    cairo_new_path(cr);
+    cairo_move_to(cr, c(x0), c(y0));
+    cairo_line_to(cr, c(x1), c(y1));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    set_stroke(gi_view_of(gi));
+    cairo_set_dash(cr, lengths, n, offset);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
 void XFrameRect(ginfo* gi, const int r[4])
 {
     cairo_t* cr = port(gi);
@@ -264,6 +278,7 @@ void XPathBegin(ginfo* gi)
     if (!cr) return;
     cairo_new_path(cr);
     gi_view_of(gi)->path_open = true;
+    gi_view_of(gi)->path_dashes = 0;
 }
 
 void XPathClose(ginfo* gi)

@@ -17,6 +17,7 @@ struct gi_view {
     cairo_t* cr = nullptr;          // while a port is open
     int width = 0, height = 0;      // the view's bounds in pixels
     bool path_open = false;         // lines add to the open path instead of being stroked
+    long long path_dashes = 0;      // dashes cut into the open path so far
     double pen = 1.0;
     int cap = 0;                    // 0 butt, 1 round
     double stroke[4] = {0, 0, 0, 1};
@@ -47,6 +48,8 @@ void XStrokeColor(ginfo* gi, const gi_rgb16& c, double alpha);
 void XTextFont(ginfo* gi, const char* face, double size);
 void XMoveTo(ginfo* gi, int x, int y);
 void XDrawLine(ginfo* gi, int x0, int y0, int x1, int y1, int cap);
+// One dashed stroke (butt caps): n on and off lengths in pixels, starting `offset` into them.
+void XDrawDashedLine(ginfo* gi, int x0, int y0, int x1, int y1, const double* lengths, int n, double offset);
 // QuickDraw order: top, left, bottom, right.
 void XFrameRect(ginfo* gi, const int r[4]);
 // shaded: the fill of a shape (the shade pattern applies), not the background.

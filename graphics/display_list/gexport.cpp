@@ -88,8 +88,8 @@ unsigned char pdf_export_renderer(void* data, int code)
         // The background covers the drawing rectangle the renderer computes at resx x resy dots
         // per inch; the context's scale brings that rectangle onto the page.
         gi_view* v = gi_view_of(gi);
-        v->width = std::max(1, static_cast<int>(std::floor(gi->resx * xs * mag * gi->xmag / 100.0 + 0.5)));
-        v->height = std::max(1, static_cast<int>(std::floor(gi->resy * ys * mag * gi->ymag / 100.0 + 0.5)));
+        v->width = std::max(1, to_pixels(std::floor(gi->resx * xs * mag * gi->xmag / 100.0 + 0.5)));
+        v->height = std::max(1, to_pixels(std::floor(gi->resy * ys * mag * gi->ymag / 100.0 + 0.5)));
         job->sized = true;
     }
     return gwin_renderer(gi, code);
@@ -174,7 +174,7 @@ bool gi_render_pdf(ginfo* gi, gio_stream* gs, std::string* pdf, int* status)
             // US letter less the margins; the picture is fitted to the width (the renderer keeps
             // its aspect), the reversed orientations turned half a turn.
             const double hm = std::clamp(gi->hmargin, 0.0, 3.0) * 72, vm = std::clamp(gi->vmargin, 0.0, 3.0) * 72;
-            const int w = std::max(1, static_cast<int>(pw - 2 * hm)), h = std::max(1, static_cast<int>(ph - 2 * vm));
+            const int w = std::max(1, to_pixels(pw - 2 * hm)), h = std::max(1, to_pixels(ph - 2 * vm));
             lent_view::lend(gi, gi_view_on(s, w, h));
             gi->bounds[0] = gi->bounds[1] = 0;
             gi->bounds[2] = h;
@@ -216,7 +216,7 @@ int gi_replay_page(ginfo* gi, gio_stream* gs, cairo_surface_t* page, const page_
         const double keep_h = gi->print_hres, keep_v = gi->print_vres;
         gi->printing = 1;
         gi->print_hres = hres, gi->print_vres = vres;
-        const int w = std::max(1, static_cast<int>(pw * hres / 72)), h = std::max(1, static_cast<int>(ph * vres / 72));
+        const int w = std::max(1, to_pixels(pw * hres / 72)), h = std::max(1, to_pixels(ph * vres / 72));
         lent_view::lend(gi, gi_view_on(page, w, h));
         gi->bounds[0] = top, gi->bounds[1] = left;
         gi->bounds[2] = h, gi->bounds[3] = w;

@@ -55,6 +55,33 @@ void gpsls_init(gps_doc* doc)
 
 bool dashed(const gps_doc* doc) { return doc->dash.n > 0; }
 
+// A dashed segment from the dash engine's point to (x, y): only the part near the page is cut
+// into dashes; the pattern passes the rest as if it had been drawn.
+void gps_dash_segment(gps_doc* doc, int x, int y)
+{
+    ls_state* s = &doc->ls;
+    const ginfo* gi = doc->opt->gi;
+    double x0, y0, t0, t1;
+    ls_point(s, &y0, &x0);
+    if (s->pstate == 0 || !ls_clip(gi->width, gi->height, x0, y0, x, y, &t0, &t1)) {
+        ls_skip(s, y, x);
+        return;
+    }
+    const double ax = x0 + (x - x0) * t0, ay = y0 + (y - y0) * t0;
+    const double bx = x0 + (x - x0) * t1, by = y0 + (y - y0) * t1;
+    if (t0 > 0) ls_skip(s, ay, ax);
+    // More dashes than any page shows (a fine pattern along a long piece) print as a line.
+    if (ls_too_fine(s, ls_length_to(s, by, bx))) {
+        gps_ints(doc, {static_cast<int>(std::lround(ax)), static_cast<int>(std::lround(ay)),
+                       static_cast<int>(std::lround(bx)), static_cast<int>(std::lround(by))},
+                 " Sln");
+        ls_skip(s, by, bx);
+    } else {
+        ls_line(s, by, bx);
+    }
+    if (t1 < 1) ls_skip(s, y, x);
+}
+
 void gpsmoveto(gps_doc* doc, int x, int y, bool dashing)
 {
     if (dashing && dashed(doc)) {
@@ -71,7 +98,7 @@ void gpslineto(gps_doc* doc, int x, int y, bool dashing)
 {
     ginfo* gi = doc->opt->gi;
     if (dashing && dashed(doc)) {
-        ls_line(&doc->ls, y, x);
+        gps_dash_segment(doc, x, y);
     } else if (doc->poly) {
         gps_ints(doc, {x, y}, " SPl");
     } else {
@@ -87,7 +114,7 @@ void gpsline(gps_doc* doc, int x0, int y0, int x1, int y1, bool dashing)
     if (dashing && dashed(doc)) {
         gpsls_init(doc);
         ls_line(&doc->ls, y0, x0);
-        ls_line(&doc->ls, y1, x1);
+        gps_dash_segment(doc, x1, y1);
     } else {
         gps_ints(doc, {x0, y0, x1, y1}, " Sln");
     }

@@ -17,10 +17,17 @@
 
 // ---- conversions ----------------------------------------------------------------------------------
 
-int get_x_size(const ginfo* gi, int a) { return axboc(a, gi->bounds[3] - gi->bounds[1] - 1, gi->width); }
-int get_y_size(const ginfo* gi, int a) { return axboc(a, gi->bounds[2] - gi->bounds[0] - 1, gi->height); }
-int get_x(const ginfo* gi, int x) { return gi->bounds[1] + get_x_size(gi, x); }
-int get_y(const ginfo* gi, int y) { return gi->bounds[2] - get_y_size(gi, y); }
+// The spans and sums in 64 bits: a rectangle from a file's sizes may reach the int range.
+int get_x_size(const ginfo* gi, int a)
+{
+    return axboc(a, to_pixels(static_cast<double>(gi->bounds[3]) - gi->bounds[1] - 1), gi->width);
+}
+int get_y_size(const ginfo* gi, int a)
+{
+    return axboc(a, to_pixels(static_cast<double>(gi->bounds[2]) - gi->bounds[0] - 1), gi->height);
+}
+int get_x(const ginfo* gi, int x) { return to_pixels(static_cast<double>(gi->bounds[1]) + get_x_size(gi, x)); }
+int get_y(const ginfo* gi, int y) { return to_pixels(static_cast<double>(gi->bounds[2]) - get_y_size(gi, y)); }
 
 double x2gdl_size(const ginfo* gi, double p)
 {
@@ -161,18 +168,18 @@ void xgdlinit(ginfo* gi, int xmetric, int ymetric, int r, int g, int b, double x
     gi->height = ymetric;
     const double mag = gi->mag / 100.0;
     if (gi->printing && gi->print_hres > 0 && gi->print_vres > 0) {
-        gi->bounds[3] = gi->bounds[1] + rnd(xsize * gi->print_hres * mag * gi->xmag / 100.0);
-        gi->bounds[2] = gi->bounds[0] + rnd(ysize * gi->print_vres * mag * gi->ymag / 100.0);
+        gi->bounds[3] = to_pixels(gi->bounds[1] + std::round(xsize * gi->print_hres * mag * gi->xmag / 100.0));
+        gi->bounds[2] = to_pixels(gi->bounds[0] + std::round(ysize * gi->print_vres * mag * gi->ymag / 100.0));
     } else if (gi->printing) {
         double wpts = xsize * 72 * mag * gi->xmag / 100.0, hpts = ysize * 72 * mag * gi->ymag / 100.0;
         int vw, vh;
         gi_get_view_bounds(gi, &vw, &vh);
         gi->bounds[3] = gi->bounds[1] + vw;
-        gi->bounds[2] = gi->bounds[0] + (wpts > 0 ? static_cast<int>(vw * hpts / wpts) : 0);
+        gi->bounds[2] = to_pixels(gi->bounds[0] + (wpts > 0 ? std::trunc(vw * hpts / wpts) : 0.0));
     } else if (gi->copying || gi->pdf_export) {
         if (gi->pdf_export) gi->bounds[0] = gi->bounds[1] = 0;
-        gi->bounds[3] = gi->bounds[1] + static_cast<int>(std::floor(gi->resx * xsize * mag * gi->xmag / 100.0 + 0.5));
-        gi->bounds[2] = gi->bounds[0] + static_cast<int>(std::floor(gi->resy * ysize * mag * gi->ymag / 100.0 + 0.5));
+        gi->bounds[3] = to_pixels(gi->bounds[1] + std::floor(gi->resx * xsize * mag * gi->xmag / 100.0 + 0.5));
+        gi->bounds[2] = to_pixels(gi->bounds[0] + std::floor(gi->resy * ysize * mag * gi->ymag / 100.0 + 0.5));
     } else {
         gi_drawing_graph(gi);
     }
@@ -292,6 +299,60 @@ void xgdlls_init(ginfo* gi)
     ls_setusrdata(&gi->ls, gi);
 }
 
+// A dashed segment from the dash engine's point to (x, y): only the part near the page is
+// dashed (the pattern passes the rest as if drawn), and off an open path it is one stroke with
+// the pattern as its dashes, so a piece's cost does not grow with the number of dashes in it.
+void dash_segment(ginfo* gi, int x, int y)
+{
+    ls_state* s = &gi->ls;
+    if (s->pstate == 0) {
+        ls_line(s, y, x);
+        return;
+    }
+    double x0, y0;
+    ls_point(s, &y0, &x0);
+    double t0, t1;
+    if (!ls_clip(gi->width, gi->height, x0, y0, x, y, &t0, &t1)) {
+        ls_skip(s, y, x);
+        return;
+    }
+    const double ax = x0 + (x - x0) * t0, ay = y0 + (y - y0) * t0;
+    const double bx = x0 + (x - x0) * t1, by = y0 + (y - y0) * t1;
+    if (t0 > 0) ls_skip(s, ay, ax);
+    const gi_view* v = gi_view_of(gi);
+    double lengths[20], offset = 0;
+    const int n = v && v->cr && !v->path_open ? ls_dashes(s, lengths, &offset) : -2;
+    if (n == -2) {
+        // Into an open path (or nowhere) the pieces go one by one, unless there would be more
+        // than a drawing needs, in the piece or in the whole path: then the piece goes whole.
+        gi_view* pv = gi_view_of(gi);
+        const int64_t dashes = ls_dash_count(s, ls_length_to(s, by, bx));
+        const bool into_path = pv && pv->path_open;
+        if (dashes > 4096 || (into_path && pv->path_dashes + dashes > 65536)) {
+            xgdlline(gi, rnd(ax), rnd(ay), rnd(bx), rnd(by), 0);
+            ls_skip(s, by, bx);
+        } else {
+            ls_line(s, by, bx);
+            if (into_path) pv->path_dashes += dashes;
+        }
+    } else {
+        const int px0 = get_x(gi, rnd(ax)), py0 = get_y(gi, rnd(ay)), px1 = get_x(gi, rnd(bx)), py1 = get_y(gi, rnd(by));
+        const double pixels = std::hypot(px1 - px0, py1 - py0);
+        const int64_t units = ls_length_to(s, by, bx);
+        if (n >= 0 && units > 0 && pixels > 0) {
+            if (n == 0) {
+                XDrawLine(gi, px0, py0, px1, py1, 0);
+            } else {
+                const double f = pixels / static_cast<double>(units);
+                for (int i = 0; i < n; ++i) lengths[i] *= f;
+                XDrawDashedLine(gi, px0, py0, px1, py1, lengths, n, offset * f);
+            }
+        }
+        ls_skip(s, by, bx);
+    }
+    if (t1 < 1) ls_skip(s, y, x);
+}
+
 }  // namespace
 
 void xgdlmoveto(ginfo* gi, int x, int y, int flag)
@@ -308,7 +369,7 @@ void xgdlmoveto(ginfo* gi, int x, int y, int flag)
 void xgdllineto(ginfo* gi, int x, int y, int flag)
 {
     if (flag && dashed(gi)) {
-        ls_line(&gi->ls, y, x);
+        dash_segment(gi, x, y);
         set_point(gi, x, y);
         return;
     }
@@ -322,7 +383,7 @@ void xgdlline(ginfo* gi, int x0, int y0, int x1, int y1, int flag)
     if (flag && dashed(gi)) {
         xgdlls_init(gi);
         ls_line(&gi->ls, y0, x0);
-        ls_line(&gi->ls, y1, x1);
+        dash_segment(gi, x1, y1);
     } else {
         XDrawLine(gi, get_x(gi, x0), get_y(gi, y0), get_x(gi, x1), get_y(gi, y1), 0);
     }

@@ -6,6 +6,13 @@
 #include "graphics/display_list/display_list.h"
 #include "graphics/oldgraph/scale.h"
 
+// A count of pixels worked out from a picture's sizes, held within an int (not a number: 0).
+inline int to_pixels(double v)
+{
+    if (v != v) return 0;
+    return static_cast<int>(v < -2147483648.0 ? -2147483648.0 : v > 2147483647.0 ? 2147483647.0 : v);
+}
+
 // Device units <-> pixels of gi's window rectangle.
 int get_x_size(const ginfo* gi, int a);
 int get_y_size(const ginfo* gi, int a);

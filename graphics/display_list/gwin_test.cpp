@@ -254,7 +254,8 @@ TEST_F(Screen, LinesDarkenTheirRowOnly)
 
 TEST_F(Screen, DashedPensLeaveGapsAndStrokeTextDraws)
 {
-    run("gdi linedash = 2 2");
+    // Dashes and gaps of 600 units, about 3.7 pixels each on this view.
+    run("gdi linedash = 600 600");
     run("gdi penchange");
     gdlline(gi, ux(10), uy(75), ux(190), uy(75));
     const int row = Y(75);
@@ -275,6 +276,61 @@ TEST_F(Screen, DashedPensLeaveGapsAndStrokeTextDraws)
     EXPECT_GT(blue, 10);
     EXPECT_GT(gi->screen_dash_n, 0);
     EXPECT_EQ(gi->xcur, ux(20));
+}
+
+// A dashed line is one stroke whose dashes fall where the pattern puts them along the whole
+// line: from its first point on the page, through the corners of a polyline, and from a point
+// far off the page (whose part beyond the page's margin is passed over, not dashed).
+TEST_F(Screen, DashesFallWhereThePatternPutsThemAlongTheWholeLine)
+{
+    run("gdi linedash = 3200 3200");   // 6500 pattern units on, 6500 off: about 20 pixels each
+    run("gdi penchange");
+    const struct {
+        int row;
+        int from;                      // the line's first x in device units
+        std::vector<int> corners;      // device x of the points after it
+    } lines[] = {
+        {30, ux(10), {ux(190)}},
+        {60, ux(10), {ux(70), ux(71), ux(130), ux(190)}},
+        {90, -32768, {ux(190)}},
+        {120, ux(190), {-32768}},
+    };
+    for (const auto& l : lines) {
+        gdlmoveto(gi, l.from, uy(l.row));
+        for (int x : l.corners) gdllineto(gi, x, uy(l.row));
+        const int y = Y(l.row);
+        const double last = l.corners.back();
+        int checked = 0;
+        for (int p = 12; p < 188; ++p) {
+            // Distance along the line from its first point, in pattern units (65000 a page side).
+            const double device = p * 32000.0 / 199;
+            const double along = std::fabs(device - l.from) * 65000 / 32000;
+            const double phase = std::fmod(along, 13000);
+            if ((device - l.from) * (last - l.from) < 0) continue;
+            // Pixels near a dash's end are partly covered.
+            if (std::fabs(phase - 6500) < 600 || phase < 600 || phase > 12400) continue;
+            ++checked;
+            EXPECT_EQ(px(p, y) == white, phase > 6500) << "row " << l.row << " pixel " << p << " phase " << phase;
+        }
+        EXPECT_GT(checked, 100) << l.row;
+    }
+}
+
+// Into an open path dashes go piece by piece; a fine pattern along many edges stops cutting once
+// the path holds more dashes than any drawing needs, and the edges go in whole.
+TEST_F(Screen, AnOpenPathHoldsABoundedNumberOfDashes)
+{
+    run("gdi linedash = 4 4");   // 16 pattern units a period: 1270 dashes along each edge below
+    run("gdi penchange");
+    gdlpolybegin(gi);
+    gdlmoveto(gi, 0, uy(75));
+    for (int i = 0; i < 100; ++i) gdllineto(gi, i % 2 ? 0 : 10000, uy(75));
+    // Cut into dashes while there was room (1270 an edge), then whole edges.
+    const long long cut = gi_view_of(gi)->path_dashes;
+    EXPECT_GT(cut, 60000);
+    EXPECT_LE(cut, 65536);
+    gdlpolyend(gi);
+    EXPECT_FALSE(gi_view_of(gi)->path_open);
 }
 
 TEST_F(Screen, UsePensDrawsWithTheSchemePen)

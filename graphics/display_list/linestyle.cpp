@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "graphics/display_list/gdi_internal.h"
 
@@ -125,6 +126,97 @@ void ls_line(ls_state* s, double y, double x)
         L = length(ex - sx, ey - sy);
     }
     s->lastx = ex, s->lasty = ey;
+}
+
+void ls_skip(ls_state* s, double y, double x)
+{
+    if (s->pat.n == 0) {
+        // Solid: the next point starts a new polyline here.
+        s->lastx = rnd(x), s->lasty = rnd(y);
+        if (s->pstate == 2) s->pstate = 1;
+        return;
+    }
+    int64_t ex = to_pattern(x, s->xscale, s->xoffset), ey = to_pattern(y, s->yscale, s->yoffset);
+    if (s->pstate == 0 || s->pat.b[1] == 0) {
+        s->lastx = ex, s->lasty = ey;
+        if (s->pstate == 0) s->pstate = 1;
+        return;
+    }
+    const int* b = s->pat.b;
+    const int last = s->pat.n - 1;   // b[last] is the period; b[last + 1] ends the list
+    const int64_t period = b[last];
+    const int64_t at = (s->pos + length(ex - s->lastx, ey - s->lasty)) % period;
+    int idx = 0;
+    while (idx + 1 < last && b[idx + 1] <= at) ++idx;
+    s->idx = idx;
+    s->pos = static_cast<int>(at);
+    s->lastx = ex, s->lasty = ey;
+}
+
+bool ls_clip(double w, double h, double x0, double y0, double x1, double y1, double* t0, double* t1)
+{
+    const double m = std::max({w, h, 1.0});
+    const double lo[2] = {-m, -m}, hi[2] = {w + m, h + m};
+    const double p0[2] = {x0, y0}, d[2] = {x1 - x0, y1 - y0};
+    *t0 = 0, *t1 = 1;
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0) {
+            if (p0[k] < lo[k] || p0[k] > hi[k]) return false;
+            continue;
+        }
+        double a = (lo[k] - p0[k]) / d[k], b = (hi[k] - p0[k]) / d[k];
+        if (a > b) std::swap(a, b);
+        *t0 = std::max(*t0, a);
+        *t1 = std::min(*t1, b);
+        if (*t0 > *t1) return false;
+    }
+    return true;
+}
+
+void ls_point(const ls_state* s, double* y, double* x)
+{
+    if (s->pat.n == 0) {
+        *x = static_cast<double>(s->lastx), *y = static_cast<double>(s->lasty);
+        return;
+    }
+    *x = (static_cast<double>(s->lastx) - s->xoffset) * s->xinv;
+    *y = (static_cast<double>(s->lasty) - s->yoffset) * s->yinv;
+}
+
+int64_t ls_length_to(const ls_state* s, double y, double x)
+{
+    if (s->pat.n == 0) return 0;
+    return length(to_pattern(x, s->xscale, s->xoffset) - s->lastx, to_pattern(y, s->yscale, s->yoffset) - s->lasty);
+}
+
+int64_t ls_dash_count(const ls_state* s, int64_t units)
+{
+    if (s->pat.n < 2 || s->pat.b[1] == 0) return 0;
+    const int64_t period = std::max(s->pat.b[s->pat.n - 1], 1);
+    const int64_t dashes = s->pat.n / 2;   // pieces 0, 2, 4, ... of a period
+    return (units / period + 1) * dashes;
+}
+
+bool ls_too_fine(const ls_state* s, int64_t units) { return ls_dash_count(s, units) > 4096; }
+
+int ls_dashes(const ls_state* s, double lengths[20], double* offset)
+{
+    const int* b = s->pat.b;
+    if (s->pat.n == 0) return 0;
+    if (b[1] == 0) return -1;
+    const int m = s->pat.n - 1;   // pieces: dash, gap, dash, ...
+    if (m <= 1) return 0;
+    if (m % 2 == 0) {
+        for (int i = 0; i < m; ++i) lengths[i] = b[i + 1] - b[i];
+        *offset = s->pos;
+        return m;
+    }
+    // An odd count ends on a dash that runs into the first one: they join.
+    const double tail = b[m] - b[m - 1];
+    lengths[0] = tail + b[1];
+    for (int i = 1; i < m - 1; ++i) lengths[i] = b[i + 1] - b[i];
+    *offset = tail + s->pos;
+    return m - 1;
 }
 
 void ls_mkpat(ls_pattern* pat, const char* text)

@@ -139,3 +139,114 @@ TEST_F(Dashing, OldPageScaleAndOddRegisters)
 }
 
 }  // namespace
+
+// Passing a piece by (ls_skip) leaves the pattern where drawing it (ls_line) does, however long
+// the piece, so a part clipped away off the page keeps the dashes that follow in their place.
+// (Along axes the pieces split exactly; on a slant drawing rounds each split point.)
+TEST_F(Dashing, SkippingAPieceKeepsThePatternWhereDrawingItWould)
+{
+    const struct {
+        const char* pattern;
+        std::vector<std::pair<int, int>> points;   // x, y in pattern units
+    } rows[] = {
+        {"-", {{0, 0}, {3000, 0}, {3000, 700}, {100, 700}, {100, 699}}},
+        {"_.", {{0, 0}, {2400, 0}, {2875, 0}, {40000, 0}, {40000, -12345}}},
+        {"..........", {{0, 0}, {65000, 0}, {65000, 65000}, {-30000, 65000}}},
+        {"-#", {{5, 5}, {6, 5}, {1606, 5}, {1606, 5}, {1606, 905}}},
+        {"_", {{0, 0}, {0, 2400}, {0, 3000}, {0, 3001}}},
+    };
+    for (const auto& r : rows) {
+        ls_state drawn, passed;
+        ls_pattern p;
+        ls_mkpat(&p, r.pattern);
+        ls_init(&drawn, &p, 0, 65000, 0, 65000);
+        ls_setusrline(&drawn, record);
+        ls_setusrdata(&drawn, &pieces);
+        ls_init(&passed, &p, 0, 65000, 0, 65000);
+        for (const auto& [x, y] : r.points) {
+            ls_line(&drawn, y, x);
+            ls_skip(&passed, y, x);
+            EXPECT_EQ(passed.idx, drawn.idx) << r.pattern << " at " << x << "," << y;
+            EXPECT_EQ(passed.pos, drawn.pos) << r.pattern << " at " << x << "," << y;
+            EXPECT_EQ(passed.lastx, drawn.lastx);
+            EXPECT_EQ(passed.lasty, drawn.lasty);
+        }
+    }
+    // A piece of a trillion units is passed at once.
+    pieces.clear();
+    start("-");
+    ls_line(&s, 0, 0);
+    ls_skip(&s, 0, 1e12);
+    EXPECT_EQ(s.pos, static_cast<int>(1000000000000LL % 1300));
+    EXPECT_EQ(s.idx, s.pos < 900 ? 0 : 1);
+    EXPECT_TRUE(pieces.empty());
+}
+
+TEST_F(Dashing, ThePatternAsLengthsForARendererThatDashesItself)
+{
+    const struct {
+        ls_pattern pat;
+        int pos;
+        int n;
+        std::vector<double> lengths;
+        double offset;
+    } rows[] = {
+        {{3, {0, 900, 1300, 0}}, 100, 2, {900, 400}, 100},             // dash, gap
+        {{4, {0, 2, 5, 9, 0}}, 6, 2, {6, 3}, 10},                      // dash, gap, dash: the last runs into the first
+        {{2, {0, 700, 0}}, 0, 0, {}, 0},                                // all dash: solid
+        {{3, {0, 0, 5, 0}}, 0, -1, {}, 0},                              // nothing drawn
+        {{5, {0, 10, 10, 20, 30, 0}}, 15, 4, {10, 0, 10, 10}, 15},     // a gap of nothing
+    };
+    for (const auto& r : rows) {
+        ls_init(&s, &r.pat, 0, 65000, 0, 65000);
+        s.pos = r.pos;
+        double lengths[20], offset = -1;
+        ASSERT_EQ(ls_dashes(&s, lengths, &offset), r.n) << r.pat.n;
+        if (r.n <= 0) continue;
+        EXPECT_EQ(std::vector<double>(lengths, lengths + r.n), r.lengths) << r.pat.n;
+        EXPECT_EQ(offset, r.offset) << r.pat.n;
+    }
+}
+
+TEST(LineStyleClip, OnlyThePartNearThePageRemains)
+{
+    const struct {
+        double x0, y0, x1, y1;
+        bool kept;
+        double t0, t1;
+    } rows[] = {
+        {10, 10, 90, 50, true, 0, 1},                  // on the page (100 x 60)
+        {-300, 30, 300, 30, true, 1.0 / 3, 5.0 / 6},   // through it: a page of margin each side
+        {-1e9, 30, 50, 30, true, (1e9 - 100) / (1e9 + 50), 1},
+        {-500, -500, -400, -450, false, 0, 0},         // beyond the margin
+        {300, 0, 300, 50, false, 0, 0},                // a vertical line right of it
+        {50, 50, 50, 50, true, 0, 1},                  // a point on it
+    };
+    for (const auto& r : rows) {
+        double t0 = -1, t1 = -1;
+        ASSERT_EQ(ls_clip(100, 60, r.x0, r.y0, r.x1, r.y1, &t0, &t1), r.kept) << r.x0 << "," << r.y0;
+        if (!r.kept) continue;
+        EXPECT_NEAR(t0, r.t0, 1e-12) << r.x0;
+        EXPECT_NEAR(t1, r.t1, 1e-12) << r.x0;
+    }
+}
+
+TEST_F(Dashing, APieceOfMoreDashesThanADrawingNeedsIsTooFine)
+{
+    const struct {
+        ls_pattern pat;
+        int64_t units;
+        bool fine;
+    } rows[] = {
+        {{3, {0, 900, 1300, 0}}, 65000, false},        // 50 dashes across the page
+        {{3, {0, 1, 2, 0}}, 65000, true},              // 32500 dashes
+        {{3, {0, 1, 2, 0}}, 8190, false},              // 4096 at most
+        {{4, {0, 1, 2, 3, 0}}, 8192, true},            // two dashes a period
+        {{3, {0, 0, 5, 0}}, 1000000, false},           // draws nothing
+        {{0, {0}}, 1000000, false},                    // solid
+    };
+    for (const auto& r : rows) {
+        ls_init(&s, &r.pat, 0, 65000, 0, 65000);
+        EXPECT_EQ(ls_too_fine(&s, r.units), r.fine) << r.pat.n << " " << r.units;
+    }
+}

@@ -195,9 +195,12 @@ void gdlinit(ginfo* gi, int xmetric, int ymetric, int red, int green, int blue, 
     gi->gio.external = 0;
     if (!gi->gio.open) init_gio(&gi->gio, gi->instance);
     clear_gio(&gi->gio);
-    // The extent keeps the picture's proportions; the longer side keeps its units.
-    if (xsize > ysize) ymetric = static_cast<int>(ymetric * ysize / xsize);
-    else xmetric = static_cast<int>(xmetric * xsize / ysize);
+    // The extent keeps the picture's proportions; the longer side keeps its units. Sizes no
+    // picture has (every reader refuses them first) leave the extent as it is.
+    if (gdl_sizes_usable(xmetric, ymetric, xsize, ysize)) {
+        if (xsize > ysize) ymetric = std::max(1, static_cast<int>(ymetric * ysize / xsize));
+        else xmetric = std::max(1, static_cast<int>(xmetric * xsize / ysize));
+    }
 
     gi->op = 129;
     gi->hdr_magic = 132;
@@ -319,6 +322,7 @@ void gdlsleep(ginfo* gi, int ms)
 {
     if (!gi) return;
     start(gi, 53);
+    ms = gdl_sleep_bounded(ms);
     gi->sleep_time = ms;
     sendlo(gi, ms);
     gdl_exec_opcode(gi);

@@ -2,9 +2,11 @@
 // instance's operand fields and executing each record, so a replay calls a renderer exactly as
 // the recording did. A damaged stream never overruns a field: it is refused or cut.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "engine/base/poll.h"
 #include "engine/output/output.h"
 #include "graphics/display_list/display_list.h"
 
@@ -94,7 +96,8 @@ int read_operands(ginfo* gi, gio_stream* gs, int opcode)
         gi->init_xsize = getgiodb(gs);
         gi->init_ysize = getgiodb(gs);
         read_rgb(gi, gs);
-        return 0;
+        if (gs->error) return 0;
+        return gdl_sizes_usable(gi->init_width, gi->init_height, gi->init_xsize, gi->init_ysize) ? 0 : bad_list;
     case 15: case 54: case 55: case 59: case 60: case 144: case 145: case -1:
         return 0;
     case 48: case 51:
@@ -103,7 +106,7 @@ int read_operands(ginfo* gi, gio_stream* gs, int opcode)
         return 0;
     case 49: case 57: read_xy2(gi, gs); return 0;
     case 50: case 52: case 58: read_xy1(gi, gs); return 0;
-    case 53: gi->sleep_time = getgioli(gs); return 0;
+    case 53: gi->sleep_time = gdl_sleep_bounded(getgioli(gs)); return 0;
     case 56: return read_text(gs, gi->text, 504, &gi->text_len) ? 0 : bad_list;
     case 61:
         read_xy1(gi, gs);
@@ -173,6 +176,14 @@ int read_operands(ginfo* gi, gio_stream* gs, int opcode)
 
 }  // namespace
 
+bool gdl_sizes_usable(int xmetric, int ymetric, double xsize, double ysize)
+{
+    auto inches = [](double v) { return std::isfinite(v) && v >= 0.01 && v <= 200.0; };
+    return xmetric >= 1 && ymetric >= 1 && inches(xsize) && inches(ysize);
+}
+
+int gdl_sleep_bounded(int64_t ms) { return static_cast<int>(std::clamp<int64_t>(ms, gdl_sleep_min, gdl_sleep_max)); }
+
 int gi_exec_opcode(ginfo* gi, gio_stream* gs, int opcode)
 {
     gi->op = opcode;
@@ -192,7 +203,8 @@ int gdl_replay_stream(ginfo* gi, gio_stream* gs)
     int c = getgiob(gs);
     if (c != 129) status = gs->error ? 691 : bad_list;
     else
-        for (status = gi_exec_opcode(gi, gs, c); status == 0;) status = gi_exec_opcode(gi, gs, getgiob(gs));
+        for (status = gi_exec_opcode(gi, gs, c); status == 0;)
+            status = poll_break() ? gdl_replay_break : gi_exec_opcode(gi, gs, getgiob(gs));
     gdl_end_renderer(gi);
     return status;
 }
@@ -206,6 +218,7 @@ int gi_replay(ginfo* gi)
 int graphreaderr(int status, const char* name)
 {
     if (status == 1) return 0;
+    if (status == gdl_replay_break) return 1;
     outlev_guard lev(3);
     auto para = [&](const char* dflt, const std::string& rest) {
         spoutvml("{p}");

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/output/output.h"
 #include "graphics/display_list/dltesting.h"
 #include "tests/support/engine_fixture.h"
@@ -173,7 +176,9 @@ TEST_F(Replay, LongPictureGoesThroughTheFileAndReplaysWhole)
 
 TEST_F(Replay, VersionsAndDamagedStreams)
 {
-    const std::string init = std::string("\x00\x00\x7d\xc0\x5d", 5) + std::string(16, '\0') + std::string("\x01\x02\x03", 3);
+    // 32000 x 24000 units, 4 x 3 inches (little-endian doubles), background 1 2 3.
+    const std::string sizes = std::string("\0\0\0\0\0\0\x10\x40\0\0\0\0\0\0\x08\x40", 16);
+    const std::string init = std::string("\x00\x00\x7d\xc0\x5d", 5) + sizes + std::string("\x01\x02\x03", 3);
     auto list = [&](int version) { return std::string("\x81\x84", 2) + char(version) + '\x02' + init + '\x0f'; };
     struct row {
         std::string bytes;
@@ -192,13 +197,28 @@ TEST_F(Replay, VersionsAndDamagedStreams)
     rows.push_back({list(33).substr(0, 28) + std::string("\x38\x00\x00", 3), 6000});     // text count 0
     rows.push_back({list(33).substr(0, 28) + std::string("\x94\x14\x14\x00", 4), 6000}); // dash count 20
     rows.push_back({list(33).substr(0, 28) + std::string("\x99", 1) + std::string(16, '\0') + '\x0f', 1});
+    // Sizes no picture has: the init record is refused before any renderer divides by them.
+    auto sized = [&](const std::string& metric, double xs, double ys) {
+        std::string b = std::string("\x81\x84\x21\x02\x00", 5) + metric;
+        b.append(reinterpret_cast<const char*>(&xs), 8);
+        b.append(reinterpret_cast<const char*>(&ys), 8);
+        return b + std::string("\x01\x02\x03\x0f", 4);
+    };
+    const std::string m = std::string("\x00\x7d\xc0\x5d", 4);
+    for (double bad : {0.0, -4.0, 0.001, 200.5, 1e308, std::nan(""), HUGE_VAL}) {
+        rows.push_back({sized(m, bad, 3), 6000});
+        rows.push_back({sized(m, 4, bad), 6000});
+    }
+    rows.push_back({sized(std::string("\x00\x00\xc0\x5d", 4), 4, 3), 6000});   // xmetric 0
+    rows.push_back({sized(std::string("\x00\x7d\x00\x80", 4), 4, 3), 6000});   // ymetric -32768
+    rows.push_back({sized(std::string("\x01\x00\x01\x00", 4), 0.01, 200), 1});  // the extremes
     for (const row& r : rows) EXPECT_EQ(replay_bytes(r.bytes).status, r.status) << dltest::hex(r.bytes);
 }
 
 TEST_F(Replay, OverlongTextsAreCutToTheirFields)
 {
     std::string head = std::string("\x81\x84\x21\x02", 4) + std::string("\x00\x00\x7d\xc0\x5d", 5) +
-                       std::string(16, '\0') + std::string(3, '\0');
+                       std::string("\0\0\0\0\0\0\x10\x40\0\0\0\0\0\0\x08\x40", 16) + std::string(3, '\0');
     std::string text(600, 'a');
     int16_t n = 601;
     std::string rec = "\x38" + std::string(reinterpret_cast<const char*>(&n), 2) + text + '\0';
@@ -206,6 +226,55 @@ TEST_F(Replay, OverlongTextsAreCutToTheirFields)
     EXPECT_EQ(r.status, 1);
     ASSERT_GE(r.calls.size(), 3u);
     EXPECT_EQ(r.calls[r.calls.size() - 3], "56 " + std::string(503, 'a'));
+}
+
+// A sleep record from a file waits what gdi sleep may ask, 1 to 100000 milliseconds, and a
+// Break ends a replay before its next record.
+TEST_F(Replay, SleepsAreBoundedAndABreakEndsTheReplay)
+{
+    std::string bytes = std::string("\x81\x84\x21\x02\x00\x00\x7d\xc0\x5d", 9) +
+                        std::string("\0\0\0\0\0\0\x10\x40\0\0\0\0\0\0\x08\x40", 16) + std::string(3, '\0');
+    for (int32_t ms : {-5, 0, 40, 100000, 100001, 2147483647}) bytes += '\x35' + std::string(reinterpret_cast<const char*>(&ms), 4);
+    bytes += '\x0f';
+    struct seen {
+        ginfo* gi;
+        std::vector<int> sleeps;
+        int records = 0;
+    };
+    auto play = [&](bool broken) {
+        nxtest::scratch_dir dir("nxgph");
+        nxtest::spit(dir.file("p.gph"), bytes);
+        ginfo gi{};
+        gi_zap_ginfo(&gi);
+        seen got{&gi};
+        auto renderer = [](void* data, int code) -> unsigned char {
+            auto* g = static_cast<seen*>(data);
+            if (code == 53) g->sleeps.push_back(g->gi->sleep_time);
+            if (code < 5000) ++g->records;
+            return code == 15 ? 1 : 0;
+        };
+        gi_set_renderer(&gi, renderer, &got);
+        gio_stream gs;
+        gs.external = 1;
+        EXPECT_EQ(open_gio(&gs, dir.file("p.gph").c_str()), 0);
+        if (broken) stopflag = 1;
+        const int status = gdl_replay_stream(&gi, &gs);
+        stopflag = 0;
+        close_gio(&gs);
+        return std::make_pair(status, got);
+    };
+    auto [status, got] = play(false);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(got.sleeps, (std::vector<int>{1, 1, 40, 100000, 100000, 100000}));
+    auto [bstatus, bgot] = play(true);
+    EXPECT_EQ(bstatus, gdl_replay_break);
+    EXPECT_EQ(bgot.records, 1);   // the header; nothing after the Break
+    // The recorder writes no longer a wait than a replay would make.
+    nxtest::run_line("gdi init 4 3 0 0 0");
+    gdlsleep(CurGi, 5000000);
+    const std::string written = dltest::stream_bytes(CurGi);
+    const int32_t most = gdl_sleep_max;
+    EXPECT_NE(written.find('\x35' + std::string(reinterpret_cast<const char*>(&most), 4)), std::string::npos);
 }
 
 TEST(GraphReadErr, MessagesAndCodes)
@@ -226,6 +295,7 @@ TEST(GraphReadErr, MessagesAndCodes)
         {6004, "g.gph", "g.gph is an as-is file; use -graph use- to open it", 610},
         {6005, "g.gph", "g.gph is not an as-is file; use -graph7 using- to open it", 610},
         {691, "g.gph", "error reading gph file\n", 692},
+        {gdl_replay_break, "g.gph", "", 1},
     };
     for (const row& r : rows) {
         testing::internal::CaptureStdout();

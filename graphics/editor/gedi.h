@@ -78,6 +78,10 @@ void send_browserselect_cmd(ginfo* gi, const char* object, bool visible);
 void send_browseropen_cmd(ginfo* gi, bool visible);
 // Whether the editor may start; false (after the busy alert) while the engine is busy.
 bool send_openeditor_cmd(ginfo* gi, bool visible);
+// A recording's path in compound double quotes for the graph object's RecorderEnd and
+// RecorderPlay lines, $ and ` escaped; false for a path the line cannot carry as it is (one
+// holding a line end, or a backslash before a $ or `).
+bool grec_quoted_path(const std::string& path, std::string* out);
 // obs < 0: no observation index.
 void send_openobjectdialog_cmd(ginfo* gi, const char* object, int obs, bool visible);
 

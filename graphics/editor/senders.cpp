@@ -131,3 +131,20 @@ std::string ge_member_text(const std::string& path)
 }
 
 bool ge_member_exists(const std::string& path) { return cls_keyofnm(path.c_str()) != nullkey; }
+
+bool grec_quoted_path(const std::string& path, std::string* out)
+{
+    if (path.find_first_of("\r\n") != std::string::npos) return false;
+    // Two backslashes before a $ or ` become one and let the reference expand: a backslash
+    // there cannot reach the graph object as it is.
+    for (size_t i = 1; i < path.size(); ++i)
+        if ((path[i] == '$' || path[i] == '`') && path[i - 1] == '\\') return false;
+    std::string s;
+    for (char ch : path) {
+        // The macro expander leaves an escaped dollar or backquote alone.
+        if (ch == '$' || ch == '`') s += '\\';
+        s += ch;
+    }
+    *out = "`\"" + s + "\"'";
+    return true;
+}

@@ -194,7 +194,7 @@ int player::record(int op)
         const int w = i16(), h = i16();
         const double xs = dbl(), ys = dbl();
         const int r = b(), g = b(), bl = b();
-        if (failed()) return bad;
+        if (failed() || !gdl_sizes_usable(w, h, xs, ys)) return bad;
         c_.fwidth = w;
         c_.fheight = h;
         seen0_ = true;

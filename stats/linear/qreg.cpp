@@ -610,7 +610,10 @@ int quant1c(qfit& f)
         lput(f.oc, N1, i);
         W += f.w(i);
     }
-    if (N1 == 0) return error(2000);
+    if (N1 == 0) {
+        error(2000);   // its message answers 0; an empty sample is this command's failure
+        return 2000;
+    }
 
     // Raw quantile.
     if (int rc = sortvar0(varlist_vr[0], f.ovar, 1, N1)) return rc;

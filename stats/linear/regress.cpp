@@ -203,7 +203,10 @@ int reg1(regress_options* o, int cluster, double* A, double* row)
     if (centred) {
         const int q = lnvar + 1;
         a(q, q) = 0;
-        if (int r = savevar(A, q, 1)) return r == 2000 ? error(2000) : error(r);
+        if (int r = savevar(A, q, 1)) {
+            error(r);   // the message of 2000 answers 0: the code is returned as it came
+            return r;
+        }
         for (int i = 2; i < q; ++i) a(i, q) = a(q, i) = 0;
         if (!o->bmat && !symatstor("VCE", A, 2, q)) return error(950);
         o->qb.clear();
@@ -233,7 +236,10 @@ int reg1(regress_options* o, int cluster, double* A, double* row)
             a(q, q) = a(0, 0);
             last = q;
         }
-        if (int r = savevar(A, last, 0)) return r == 2000 ? error(2000) : error(r);
+        if (int r = savevar(A, last, 0)) {
+            error(r);
+            return r;
+        }
         if (!o->bmat && !symatstor("VCE", A, 2, last)) return error(950);
         if (int r = matrin(A, 2, last, o->hascons ? last : -1)) return r;
     }

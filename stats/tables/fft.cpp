@@ -92,7 +92,10 @@ int fft()
     if (int rc = rcpxeqinit()) return rc;
     int o = 0, N = 0;
     if (int rc = reset_nobs(&o, &N)) return rc;
-    if (N == 0) return error(2000);
+    if (N == 0) {
+        error(2000);   // the message of 2000 answers 0; an empty block is this command's failure
+        return 2000;
+    }
     if (N == 1) return error(2001);
     if (int rc = verify_dense(o, N)) return rc;
     const int vx = varlist_vr[0], vy = lnvar == 2 ? varlist_vr[1] : 0;

@@ -106,7 +106,7 @@ TEST_F(Fft, Refusals)
         {"fft x, generate(a b c)", 198, nullptr},
         {"fft x, generate(a b) n(0)", 198, "n() invalid"},
         {"fft x in 1, generate(a b)", 2001, nullptr},
-        {"fft x if t > 9, generate(a b)", 0, "no observations"},   // the note of 2000
+        {"fft x if t > 9, generate(a b)", 2000, "no observations"},
         {"fft x t y, generate(a b)", 102, nullptr},
         {"fft y, generate(a b)", 459, "missing values encountered"},
         {"fft x, generate(a b) bogus", 198, nullptr},

@@ -156,7 +156,10 @@ int kde_u(bool squared)
         x.push_back(nexum_data(vx, j));
         w.push_back(weclause ? s.w[static_cast<size_t>(j)] : 1);
     }
-    if (x.empty()) return error(2000);
+    if (x.empty()) {
+        error(2000);   // its message answers 0; an empty sample is this command's failure
+        return 2000;
+    }
     const double W = std::accumulate(w.begin(), w.end(), 0.0);
     const double D = !weclause ? static_cast<double>(x.size()) : (wgttype == 8 ? 1 : W);
     if (h < 0) return errline(198, "option width() requires positive values");

@@ -345,8 +345,34 @@ def case_update_question():
             shutil.rmtree(work, ignore_errors=True)
 
 
+def case_panel_prompts():
+    # A file panel and the folder chooser are questions at the terminal: the answer is typed on
+    # the question's own line, with no command prompt there; the macro gets the answer.
+    work = tempfile.mkdtemp()
+    s = Session(work, rows=30)
+    try:
+        prompt_then(s, 'window fopen f "Pick a file"\r')
+        question_then(s, "Pick a file: ", "a.txt\r")
+        prompt_then(s, 'display "<$f>"\r')
+        s.expect("<a.txt>")
+        prompt_then(s, "window fsave g\r")
+        question_then(s, "Save as: ", "b.out\r")
+        prompt_then(s, "net from DISKETTE\r")
+        question_then(s, "Folder: ", "nowhere\r")
+        prompt_then(s, "exit\r")
+        s.wait_exit()
+        lines = plain(s.out).split("\n")
+        for want in ("Pick a file: a.txt", "Save as: b.out", "Folder: nowhere"):
+            if want not in lines:
+                fail("panel prompts: no line %r in %r" % (want, lines))
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 case_ctrl_d()
 case_update_question()
+case_panel_prompts()
 case_lumo()
 case_more()
 case_charset()

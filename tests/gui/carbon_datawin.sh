@@ -22,9 +22,15 @@ has '- replace x = 9 in 4' "typed below the range"
 has '@@ grid[4]: 9' "the new observation joins the rows"
 has '4 9' "kept"
 grep -q '^@@ window "Data Editor" visible=1' out.txt || fail "edit's title"
-for b in '0: "Preserve" bounds=2,2,62,22' '1: "Restore" bounds=64,2,124,22' '2: "Sort" bounds=136,2,196,22' \
-    '6: "Delete…" bounds=404,2,464,22'; do
-    grep -q "^@@ $b" out.txt || fail "button $b"
+# The buttons keep the Parts' 60 pixels, all alike as wide as the widest title needs, at their
+# places: (width + 2) apart from 2, with gaps of 10 before Sort and Delete (30 there).
+bw=$(sed -n 's/^@@ 0: [a-z,]* *"Preserve" bounds=2,2,\([0-9]*\),22$/\1/p' out.txt | head -1)
+bw=$((${bw:-0} - 2))
+[ "$bw" -ge 60 ] || fail "button width $bw"
+for b in "0 Preserve 0" "1 Restore 0" "2 Sort 1" "6 Delete… 3"; do
+    set -- $b
+    left=$(((bw + 2) * $1 + 10 * $3 + 2))
+    grep -q "^@@ $1: \"$2\" bounds=$left,2,$((left + bw)),22\$" out.txt || fail "button $1 not at $left with width $bw"
 done
 
 # Typing: Return stores and moves down, an arrow stores nothing, letters in a numeric column are
@@ -129,8 +135,8 @@ run "${data[@]}" 'replace x = 4 - _n' 'save d, replace' 'display c(changed)' 'br
     'display c(changed)'
 grep -q '^@@ window "Data Browser"' out.txt || fail "browse's title"
 has '@@ beep' "typing beeps"
-has '@@ 0: disabled "Preserve" bounds=2,2,62,22' "no Preserve"
-has '@@ 6: disabled "Delete…" bounds=404,2,464,22' "no Delete"
+has "@@ 0: disabled \"Preserve\" bounds=2,2,$((bw + 2)),22" "no Preserve"
+has "@@ 6: disabled \"Delete…\" bounds=$((6 * (bw + 2) + 32)),2,$((6 * (bw + 2) + 32 + bw)),22" "no Delete"
 has '@@ grid[1]: 1' "sorted"
 [ "$(grep -cx '0' out.txt)" -eq 2 ] || fail "sort leaves c(changed)"
 grep -q '^@@ window_info: kind=7 visible=1 bounds=[0-9,]* font="[^"]*" 14$' out.txt || fail "font size 14"

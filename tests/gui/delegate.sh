@@ -47,7 +47,7 @@ run 'set obs 1' 'gen y = 1' 'save t1' '@@ dump results' '@@ dump menu File>Open 
     '@@ action openRecentFilesAction: 0' 'exit, clear'
 [ "$(grep -c "^@@ window \"Results - $work/t1.dta\"" out.txt)" -eq 1 ] || fail "title after save: $(grep '^@@ window' out.txt)"
 [ "$(grep -c "^@@ window \"Results - $work/t2.dta\"" out.txt)" -eq 1 ] || fail "title after a do-file's save"
-has '@@ window "Results" visible=1 key=0 frame=264,286,577,435' "title after clear" 
+has '@@ window "Results" visible=1 key=0 frame=0,113,600,427' "title after clear" 
 [ "$(grep -c "^@@ item \"$work/t1.dta\"$" out.txt)" -eq 3 ] || fail "Open Recent lists t1.dta"
 lacks "@@ item \"$work/t2.dta\"" "a do-file's save"
 [ "$(grep -A2 "^@@ item \"$work/t1.dta\"$" out.txt | head -3 | tail -2 | tr '\n' '|')" = '@@ item "" separator|@@ item "Clear Menu"|' ] || fail "menu layout"
@@ -84,11 +84,12 @@ grep -qx 'rc=0' second.txt || fail "second start: $(cat second.txt)"
 has ". use \"$work/x.dta\", clear" "handed-over file"
 has "Contains data from $work/x.dta" "handed-over file used"
 
-# The status row: hidden, the window is 34 points high with its top kept; shown again, 55.
+# The status row: hidden, the window's content is 34 points high with its top kept; shown again,
+# 55 (the frame adds the window manager's title bar and borders to both).
 run '@@ dump toolbar' '@@ click toolbar disclosure' '@@ dump toolbar' '@@ click toolbar disclosure' '@@ dump toolbar' 'exit'
 tops=$(sed -n 's/^@@ window "Toolbar" .* frame=[0-9-]*,\([0-9-]*\),[0-9]*,\([0-9]*\)$/\1 \2/p' out.txt | awk '{print $1+$2 ":" $2}' | tr '\n' ' ')
 set -- $tops
-[ "${1#*:}" = 55 ] && [ "${2#*:}" = 34 ] && [ "${3#*:}" = 55 ] || fail "status row heights: $tops"
+[ $((${1#*:} - ${2#*:})) = 21 ] && [ "${1#*:}" = "${3#*:}" ] || fail "status row heights: $tops"
 [ "${1%:*}" = "${2%:*}" ] && [ "${1%:*}" = "${3%:*}" ] || fail "status row keeps the top edge: $tops"
 
 # cd shows the new folder at the next prompt.

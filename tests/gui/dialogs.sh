@@ -95,7 +95,7 @@ run 'set obs 1' 'gen aa=1' 'gen bb=2' 'gen cc=3' 'gen dd=4' '_dialog show t' \
 has '[price aa]' "a clicked name inserted at the caret with a blank"
 has '[vvvvvv]' "each change reached onchange"
 has '[cc]' "a VARNAME takes one name"
-has '@@ text: focus "dd" bounds=0,0,578,52' "after closing, names go to the Command window"
+has '@@ text: focus "dd" bounds=0,0,796,65' "after closing, names go to the Command window"
 
 # ---- tabs, position and closing ----------------------------------------------------------------------------
 run '_dialog show t2' '@@ dump dialog' '@@ close dialog' \
@@ -132,4 +132,15 @@ prefs=$(find "$XDG_CONFIG_HOME" -name 'Default Preferences')
 { cat "$prefs"; echo 'Programmable_Dialog x 300'; } | LC_ALL=C sort > prefs.new && mv prefs.new "$prefs"
 run '_dialog show t' '@@ dump dialog'
 win T 302,507,520,355 "the first dialog at the preferences' x"
+
+# A dialog file asking for a window of 32000 x 32000 at a place off every screen: the window is
+# no larger than the screen and comes to its centre.
+printf '%s\n' 'VERSION 10.1' 'POSITION 900000 900000 32000 32000' 'OK ok1' 'CANCEL can1' \
+    'DIALOG main, title("Huge")' 'BEGIN' '  EDIT ed 10 10 100 .' 'END' > huge.dlg
+run '_dialog show huge' '@@ dump dialog' '@@ click dialog btn:cancel' 'display "still here"'
+frame=$(sed -n 's/^@@ window "Huge" visible=1 key=[01] frame=\([-0-9,]*\)$/\1/p' out.txt | head -1)
+IFS=, read -r hx hy hw hh <<< "$frame"
+[ -n "$frame" ] && [ "$hw" -le 4096 ] && [ "$hh" -le 4096 ] && [ "$hx" -ge 0 ] && [ "$hx" -lt 4096 ] &&
+    [ "$hy" -ge -100 ] && [ "$hy" -lt 4096 ] || fail "a huge dialog's frame: '$frame'"
+has 'still here' "the program goes on after a huge dialog"
 finish

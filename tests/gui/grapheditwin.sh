@@ -36,7 +36,7 @@ read -r w1 h1 < <(frame 'Graph Editor (G1)' 1)
 read -r vl vt vr vb < <(sed -n 's/^@@ view: "" bounds=\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)$/\1 \2 \3 \4/p' out.txt | sed -n 2p)
 awk -v w=$((vr - vl)) -v h=$((vb - vt)) 'BEGIN { exit !(w / h > 1.49 && w / h < 1.51) }' || fail "the graph's aspect: $vl $vt $vr $vb"
 has '@@ validate openGraph: enabled=0 ""' "Open while the editor runs"
-has '@@ 1: disabled "" bounds=6,3,38,31' "the main toolbar follows the modal state"
+has '@@ 1: disabled "" bounds=8,4,51,41' "the main toolbar follows the modal state"
 has '@@ item "Undo Delete"' "Undo with a text"
 has '@@ item "Undo" disabled' "Undo without one"
 has '@@ item "Redo Move"' "Redo with a text"
@@ -49,7 +49,7 @@ read -r w4 h4 < <(frame 'Graph Editor (G1)' 3)
 [ "$(grep -c '^@@ validate openGraph: enabled=1' out.txt)" = 1 ] || fail "not modal after stopping"
 # With a debug level the editor starts without the modal state.
 run "${start[@]}" '_gedi debug 1' "$edit" '@@ dump toolbar' "@@ dump $e" 'display "end"'
-has '@@ 1: "" bounds=6,3,38,31' "no modal state at a debug level"
+has '@@ 1: "" bounds=8,4,51,41' "no modal state at a debug level"
 hasf 'fix OpenEditor' "OpenEditor at a debug level"
 grep -q '^@@ overlay:' out.txt || fail "the editor at a debug level"
 

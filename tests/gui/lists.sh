@@ -103,7 +103,7 @@ run 'set revkeyboard off' '@@ focus command text' '@@ action makeTextBiggerActio
 prefs="$XDG_CONFIG_HOME/Nexum 10 Preferences/Default Preferences"
 for line in 'Review width 250' 'Review height 239' 'Review x 12' 'Review visible 1' 'Review commandwidth 116' \
     'Review revkeyboard 0' 'Variables width 250' 'Variables height 240' 'Variables variablewidth 77' \
-    'Variables labelwidth 56' 'Variables varkeyboard 1' 'Command width 578' 'Command height 52' \
+    'Variables labelwidth 56' 'Variables varkeyboard 1' 'Command width 616' 'Command height 52' \
     'Command fontsize 13' 'set_w revkeyboard 0'; do
     grep -qxF "$line" "$prefs" || fail "preferences lack '$line'"
 done

@@ -52,6 +52,13 @@ echo 'Stats nxStatistics {' > i10.mnu
 srun '@@ dump menu Statistics'
 has '@@ shown alert "./i9.mnu line 1 too may #includes" "" buttons="OK"' "nested includes"
 
+# Blocks nested without end (a file of 20,000 menus, each inside the last): the reader stops at
+# its limit with one alert, and the program starts.
+for i in $(seq 1 20000); do echo 'Stats nxStatistics {'; done > nexum10.mnu
+srun '@@ click modal OK' '@@ dump menu Statistics' 'display 6*7'
+has '@@ shown alert "./nexum10.mnu line 100 blocks nested too deeply" "" buttons="OK"' "deep nesting"
+has '42' "deep nesting leaves the program running"
+
 rm -f nexum10.mnu
 srun 'display 1'
 has '@@ shown alert "file nexum10.mnu not found" "" buttons="OK"' "no menu file"

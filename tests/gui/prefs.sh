@@ -246,4 +246,30 @@ def drawn(box):
     return sum(px[(y * w + x) * 3:(y * w + x) * 3 + 3] != bg for y in range(y0, min(y1, h)) for x in range(x0, min(x1, w))) > 20
 sys.exit(0 if drawn(sys.argv[2]) and drawn(sys.argv[3]) else 1)
 PY
+
+# ---- sizes from a hostile store ----
+# A Results frame wider than any screen and of negative height, a Viewer frame far off every
+# screen, a line gap and font sizes beyond reason: the windows open on the screen in sizes it
+# can show, and exit stores what was shown.
+run 'exit'
+for kv in 'Results width 2147483647' 'Results height -1000000' 'Results x 10' 'Results y 10' \
+    'Results linegap 99999' 'Results fontsize 100000' 'Viewer x 900000000' 'Viewer y -900000000' \
+    'Viewer width 500' 'Viewer height 400'; do
+    k="${kv% *}"
+    { grep -v "^$k " "$store"; echo "$kv"; } | LC_ALL=C sort > store.new   # the store is kept sorted
+    mv store.new "$store"
+done
+run '@@ dump results' 'display "gap " c(linegap)' 'view help help' '@@ wait 300' '@@ dump viewer' 'exit'
+has 'gap 10' "the line gap held to set linegap's range"
+screen=$(sed -n 's/^@@ screen \([0-9]*\)x\([0-9]*\).*/\1 \2/p' out.txt | head -1)
+for win in Results Viewer; do
+    frame=$(sed -n "s/^@@ window \"$win.*frame=\([-0-9,]*\)$/\1/p" out.txt | head -1)
+    IFS=, read -r fx fy fw fh <<< "$frame"
+    [ -n "$frame" ] && [ "$fw" -ge 1 ] && [ "$fw" -le 4096 ] && [ "$fh" -ge 1 ] && [ "$fh" -le 4096 ] &&
+        [ "$fx" -gt -4096 ] && [ "$fx" -lt 4096 ] && [ "$fy" -gt -4096 ] && [ "$fy" -lt 4096 ] ||
+        fail "$win frame from a hostile store: '$frame'"
+done
+grep -qx 'Results width 2147483647' "$store" && fail "the hostile width stored again"
+grep -qx 'Results linegap 10' "$store" || fail "line gap stored: $(grep '^Results linegap' "$store")"
+grep -qx 'Results fontsize 500' "$store" || fail "font size stored: $(grep '^Results fontsize' "$store")"
 finish

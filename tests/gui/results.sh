@@ -58,27 +58,43 @@ mapfile -t st < <(sed -n 's/^@@ status0: "\(.*\)" bounds=.*/\1/p' out.txt)
 [ "${st[0]-}" = "help regress" ] && [ "${st[1]-x}" = "" ] || fail "link status: ${st[*]}"
 
 # Resizing snaps to whole cells and shows the size in the overlay; 80 by 24 cells is reached
-# from two measured sizes; Make Text Bigger keeps rows and columns.
+# from two measured sizes; Make Text Bigger keeps rows and columns. Frames are in points, cells
+# in pixels: the text's own box (left of the scroll bar) is measured in pixels.
 frame() { sed -n 's/^@@ window "Results" .* frame=\(.*\)$/\1/p' out.txt | tail -1; }
 overlay() { sed -n 's/^@@ text: "\([0-9]* x [0-9]*\)" .*/\1/p' out.txt | tail -1; }
+# textbox [FILE]: the text's box "WIDTH HEIGHT" in pixels from the last dump of the Results window.
+textbox() {
+    local t s
+    t=$(sed -n 's/^@@ text: .* bounds=\([0-9,]*\)$/\1/p' "${1:-out.txt}" | tail -1)
+    s=$(sed -n 's/^@@ scroll: .* bounds=\([0-9,]*\)$/\1/p' "${1:-out.txt}" | tail -1)
+    IFS=, read -r tx ty _ ty2 <<< "$t"; IFS=, read -r sx _ <<< "$s"
+    echo "$((sx - tx)) $((ty2 - ty))"
+}
 run '@@ resize results 600 420' '@@ dump overlay' '@@ dump results'
-f1=$(frame); o1=$(overlay)
+f1=$(frame); o1=$(overlay); read -r vw1 vh1 <<< "$(textbox)"
 IFS=, read -r _ _ w1 h1 <<< "$f1"; c1=${o1%% x*}; r1=${o1##*x }
 run "@@ resize results $((w1 + 1)) $((h1 + 1))" '@@ dump results'
 [ "$(frame | cut -d, -f3,4)" = "$w1,$h1" ] || fail "snapping: $(frame) after $w1,$h1"
 run "@@ resize results $((w1 + 200)) $((h1 + 200))" '@@ dump overlay' '@@ dump results'
-f2=$(frame); o2=$(overlay)
+f2=$(frame); o2=$(overlay); read -r vw2 vh2 <<< "$(textbox)"
 IFS=, read -r _ _ w2 h2 <<< "$f2"; c2=${o2%% x*}; r2=${o2##*x }
-cw=$(((w2 - w1) / (c2 - c1))); lh=$(((h2 - h1) / (r2 - r1)))
+cw=$(((vw2 - vw1) / (c2 - c1))); lh=$(((vh2 - vh1) / (r2 - r1)))
+[ $(((vw2 - vw1) % (c2 - c1))) -eq 0 ] && [ $(((vh2 - vh1) % (r2 - r1))) -eq 0 ] ||
+    fail "text box $vw2 x $vh2 is not whole cells from $vw1 x $vh1 ($o1, $o2)"
 # Zoom fills the visible screen in whole cells; a second zoom gives the user's frame back.
-run "@@ resize results $w1 $h1" '@@ focus results text' '@@ action performZoom:' '@@ dump results' \
+run "@@ resize results $w1 $h1" '@@ dump results' '@@ focus results text' '@@ action performZoom:' '@@ dump results' \
     '@@ action performZoom:' '@@ dump results'
 mapfile -t zf < <(sed -n 's/^@@ window "Results" .* frame=\(.*\)$/\1/p' out.txt)
-IFS=, read -r _ _ wz hz <<< "${zf[0]-}"
-[ "${zf[1]-}" = "$f1" ] || fail "zoom back: ${zf[*]} (before $f1)"
-[ $(((wz - w1) % cw)) -eq 0 ] && [ $(((hz - h1) % lh)) -eq 0 ] && [ "$hz" -gt $((h1 + 200)) ] ||
-    fail "zoomed frame $wz x $hz is not whole cells of $cw x $lh from $w1 x $h1"
-run "@@ resize results $((w1 + (80 - c1) * cw)) $((h1 + (24 - r1) * lh))" '@@ dump overlay' \
+sed -n '/frame=0,/,/^@@ scroll/p' out.txt > zoomed.txt
+read -r vwz vhz <<< "$(textbox zoomed.txt)"
+[ "${zf[2]-}" = "${zf[0]-x}" ] || fail "zoom back: ${zf[*]}"
+[ $(((vwz - vw1) % cw)) -eq 0 ] && [ $(((vhz - vh1) % lh)) -eq 0 ] && [ "$vhz" -gt $((vh1 + 100)) ] ||
+    fail "zoomed text $vwz x $vhz is not whole cells of $cw x $lh from $vw1 x $vh1"
+# 80 by 24 cells as a frame in points: the cells' pixels over the pixels per point.
+read -r w80 h80 <<< "$(awk -v w1="$w1" -v h1="$h1" -v dw=$((w2 - w1)) -v dh=$((h2 - h1)) -v vw=$((vw2 - vw1)) \
+    -v vh=$((vh2 - vh1)) -v c=$((80 - c1)) -v r=$((24 - r1)) -v cw="$cw" -v lh="$lh" \
+    'BEGIN { printf "%d %d", w1 + c * cw * dw / vw + 0.5, h1 + r * lh * dh / vh + 0.5 }')"
+run "@@ resize results $w80 $h80" '@@ dump overlay' \
     '@@ focus results text' '@@ action makeTextBiggerAction:' '@@ dump overlay' '@@ dump results' 'exit'
 mapfile -t ov < <(sed -n 's/^@@ text: "\([0-9]* x [0-9]*\)" .*/\1/p' out.txt)
 [ "${ov[0]-}" = "80 x 24" ] || fail "overlay after the resize: ${ov[0]-none}"

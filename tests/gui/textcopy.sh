@@ -8,8 +8,8 @@ run 'display "a   1" _n "bb  22"' '@@ focus results text' '@@ validate copy:' \
     '@@ selectlines results "a   1" "bb  22"' '@@ validate copy:' \
     '@@ action copyTable:' '@@ clipboard' '@@ action copy:' '@@ clipboard' \
     '@@ action copyAsHTML:' '@@ clipboard html' '@@ clipboard' '@@ action copyAsPicture:'
-has '@@ validate copy: enabled=0 ""' "no selection"
-has '@@ validate copy: enabled=1 ""' "a selection"
+has '@@ validate copy: enabled=0 "Copy"' "no selection"
+has '@@ validate copy: enabled=1 "Copy"' "a selection"
 has '@@ clipboard "a\t1\nbb\t22\n"' "Copy Table"
 has '@@ clipboard "a   1\nbb  22\n"' "Copy"
 mapfile -t html < <(grep '^@@ clipboard "Version' out.txt)
@@ -24,6 +24,15 @@ has '@@ clipboard set pdf tiff' "Copy as Picture"
 run 'display "abcdefgh"' '@@ focus results text' '@@ press results text 1 2' '@@ drag results text 1 4' '@@ release results text 1 4' \
     '@@ action copy:' '@@ clipboard'
 has '@@ clipboard "cde"' "part of one line"
+
+# Ctrl+C is the Edit menu's Copy of the selection; the Edit menu has the copies and the text
+# items (a right click keeping the selection is tried on a desktop, tests/gui/desktop.py).
+run 'display "abcdefgh"' '@@ focus results text' '@@ press results text 1 2' '@@ drag results text 1 4' '@@ release results text 1 4' \
+    '@@ key Ctrl+C' '@@ clipboard' '@@ dump menu Edit'
+[ "$(grep -c '^@@ clipboard "cde"$' out.txt)" = 1 ] || fail "Ctrl+C: $(grep '^@@ clipboard' out.txt)"
+for item in '"Cut" disabled' '"Copy"' '"Copy Table"' '"Copy as HTML"' '"Paste" disabled' '"Select All"'; do
+    grep -q "^@@ item $item" out.txt || fail "Edit menu item $item: $(grep '^@@ item' out.txt | tr '\n' ' ')"
+done
 
 # Copy Table options: the bar is a field of its own with the second choice, kept for later runs.
 run 'display "  x | y" _n "  1 | 2"' '@@ action copyTableOptions:' '@@ click copytable 2' '@@ click copytable OK' \

@@ -201,7 +201,7 @@ mapfile -t w < <(windows)
     fail "Advice and Contents buttons: ${w[*]}"
 [ "${w[2]-}" = "Viewer (#1) [What's New?]" ] || fail "What's New button: ${w[2]-}"
 [ "${w[3]-}" = "Viewer (#1) [Latest Nexum News]" ] || fail "News button: ${w[3]-}"
-width=$(sed -n 's/^@@ window "Viewer.* frame=[0-9-]*,[0-9-]*,\([0-9]*\),.*/\1/p' out.txt | tail -1)
+width=$(sed -n 's/^@@ findbar: .* bounds=[0-9]*,[0-9]*,\([0-9]*\),.*/\1/p' out.txt | tail -1)
 right=$(sed -n 's/^@@ matchcase: .* bounds=[0-9]*,[0-9]*,\([0-9]*\),.*/\1/p' out.txt | tail -1)
 [ "${width:-0}" -gt 200 ] && [ "${right:-9999}" -le "${width:-0}" ] || fail "narrower than the find bar: $width, $right"
 
@@ -217,13 +217,14 @@ mapfile -t items < <(grep '^@@ item' out.txt)
     fail "after Close All Viewers: ${items[*]}"
 has '@@ error no such window' "Close All Viewers"
 
-# Placement: with no preferences the first Viewer is centred, the next cascades from it.
+# Placement: with no preferences the first Viewer is centred, the next cascades from it (frames
+# in points: the 1280-pixel screen is 960 points wide).
 rm -rf "$XDG_CONFIG_HOME"
 run 'view help pages' 'view help pages##|_new' '@@ dump viewer:#1' '@@ dump viewer:#2'
 mapfile -t fr < <(sed -n 's/^@@ window "Viewer.* frame=\(.*\)$/\1/p' out.txt)
 IFS=, read -r x1 y1 w1 h1 <<< "${fr[0]-}"
 IFS=, read -r x2 y2 _ _ <<< "${fr[1]-}"
-[ $((x1 + w1 / 2)) -ge 630 ] && [ $((x1 + w1 / 2)) -le 650 ] || fail "not centred: ${fr[0]-}"
+[ $((x1 + w1 / 2)) -ge 470 ] && [ $((x1 + w1 / 2)) -le 490 ] || fail "not centred: ${fr[0]-}"
 [ "$x2" -gt "$x1" ] && [ "$y2" -lt "$y1" ] || fail "no cascade: ${fr[*]}"
 
 # The picture: dark text on white with blue link pixels.

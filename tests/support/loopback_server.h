@@ -5,6 +5,8 @@
 //
 // A reply is the whole response as bytes (any status line, header casing or short body).
 // A path in `stalls` gets no answer: the connection stays open until the server stops.
+// A path in `streams` gets its head at once, then a body without end: `piece` bytes every
+// `every_ms` milliseconds until the client goes away or the server stops.
 // Through a proxy the request line names the whole URL, which is then the path looked up.
 #pragma once
 #include <arpa/inet.h>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -28,6 +31,12 @@ class loopback_server {
 public:
     std::map<std::string, std::string> replies;   // path -> whole response
     std::set<std::string> stalls;                  // paths that never get an answer
+    struct stream_reply {
+        std::string head;
+        size_t piece = 65536;
+        int every_ms = 0;
+    };
+    std::map<std::string, stream_reply> streams;   // paths whose body never ends
     std::string last_request;
     int port = 0;
 
@@ -84,6 +93,33 @@ private:
         return false;
     }
 
+    // Sends the head, then pieces of the body until the client closes or the server stops;
+    // a client that stops reading holds nothing up.
+    void stream(int c, const stream_reply& r, std::chrono::steady_clock::time_point end)
+    {
+        const std::string piece(r.piece, 'x');
+        std::string pending = r.head;
+        auto next = std::chrono::steady_clock::now();
+        while (!stop_ && std::chrono::steady_clock::now() < end) {
+            if (pending.empty()) {
+                if (std::chrono::steady_clock::now() < next) {
+                    pollfd p = {c, 0, 0};
+                    ::poll(&p, 1, 10);
+                    if (p.revents & (POLLHUP | POLLERR)) return;
+                    continue;
+                }
+                pending = piece;
+                next = std::chrono::steady_clock::now() + std::chrono::milliseconds(r.every_ms);
+            }
+            pollfd p = {c, POLLOUT, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            if (p.revents & (POLLHUP | POLLERR)) return;
+            ssize_t n = ::send(c, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;
+            if (n > 0) pending.erase(0, static_cast<size_t>(n));
+        }
+    }
+
     void run()
     {
         auto end = std::chrono::steady_clock::now() + limit_;
@@ -107,6 +143,11 @@ private:
             if (stalls.count(path)) {
                 while (wait_readable(c, end) && ::recv(c, buf, sizeof buf, 0) > 0) {
                 }
+                ::close(c);
+                continue;
+            }
+            if (auto st = streams.find(path); st != streams.end()) {
+                stream(c, st->second, end);
                 ::close(c);
                 continue;
             }

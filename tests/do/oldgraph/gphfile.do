@@ -102,3 +102,26 @@ file write fh %1bu (129) %1bu (132) %1bu (8) %1bu (2) %1bu (48) %2bs (1) %2bs (2
 file close fh
 capture noisily graph7 using early
 assert _rc == 692
+* An init record with sizes no picture has is refused before anything is drawn: by _asis use
+* as a damaged file, by translate as no display list.
+program define badsize
+  args name w h xs ys
+  file open fh using `name'.gph, write binary replace
+  file write fh %1bu (129) %1bu (132) %1bu (33) %1bu (2) %1bu (0) %2bs (`w') %2bs (`h') %8z (`xs') %8z (`ys')
+  file write fh %1bu (1) %1bu (2) %1bu (3) %1bu (48) %2bs (0) %2bs (0) %2bs (100) %2bs (100) %1bu (15) %1bu (15)
+  file close fh
+end
+badsize fine 32000 24000 4 3
+_asis use fine
+translate fine.gph fine.pdf, replace
+local i 0
+foreach s in "32000 24000 0 3" "32000 24000 4 -3" "32000 24000 1e300 3" "32000 24000 4 ." "0 24000 4 3" "32000 -5 4 3" {
+  local ++i
+  badsize bad`i' `s'
+  capture noisily _asis use bad`i'
+  assert _rc == 692
+  capture noisily translate bad`i'.gph bad`i'.pdf
+  assert _rc == 610
+  capture confirm file bad`i'.pdf
+  assert _rc == 601
+}

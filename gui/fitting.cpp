@@ -1,0 +1,53 @@
+// gui/fitting.cpp: sizes and places from files fitted to the screen (see fitting.h).
+#include "gui/fitting.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// Within the screen's side, and at least 1.
+int side(double v, int most)
+{
+    if (!(v >= 1)) return 1;
+    return static_cast<int>(std::min(v, static_cast<double>(std::max(most, 1))));
+}
+
+// A place far beyond any screen is as good as one just beyond it, and keeps sums in range.
+int place(double v)
+{
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, -1e7, 1e7));
+}
+
+}  // namespace
+
+QRect fit_available_screen()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableVirtualGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QSize fit_size(double width, double height, const QRect& screen)
+{
+    return QSize(side(width, screen.width()), side(height, screen.height()));
+}
+
+QRect fit_frame(double x, double y, double w, double h, const QRect& screen, const QRect& fallback)
+{
+    const QSize s = fit_size(w, h, screen);
+    const QRect frame(place(x), place(y), s.width(), s.height());
+    if (frame.intersects(screen)) return frame;
+    if (!fallback.isValid()) return QRect();
+    return QRect(fallback.topLeft(), s);
+}
+
+QRect fit_inside(const QRect& frame, const QRect& screen)
+{
+    auto axis = [](int at, int size, int lo, int span) { return std::max(lo, std::min(at, lo + span - size)); };
+    return QRect(axis(frame.x(), frame.width(), screen.x(), screen.width()),
+                 axis(frame.y(), frame.height(), screen.y(), screen.height()), frame.width(), frame.height());
+}

@@ -1,0 +1,18 @@
+// gui/fitting.h: sizes and places read from files (the preferences, dialog files that come with
+// packages) fitted to the screen that shows them, so that no file can make a window larger than
+// the screen or put it where nobody sees it.
+#pragma once
+#include <QRect>
+#include <QSize>
+
+// The available area of all screens together (a 1024 x 768 one without a screen).
+QRect fit_available_screen();
+// A size held between 1 x 1 and the screen's (a size that is not a number counts as 1).
+QSize fit_size(double width, double height, const QRect& screen);
+// The frame at (x, y) of size w x h, fitted in size; when none of it lies on the screen, the
+// fallback's place with the fitted size, or an invalid rectangle when the fallback is invalid
+// too (the caller lets the window system place it). A frame partly on the screen stays put.
+QRect fit_frame(double x, double y, double w, double h, const QRect& screen, const QRect& fallback);
+// A frame moved, as little as it takes, to lie within the screen (one larger than the screen
+// keeps its top-left corner at the screen's).
+QRect fit_inside(const QRect& frame, const QRect& screen);

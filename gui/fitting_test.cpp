@@ -1,0 +1,40 @@
+// Tests of the fitting of sizes and places from files to the screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "gui/fitting.h"
+
+TEST(Fitting, SizesAndFramesStayOnTheScreen)
+{
+    const QRect screen(0, 22, 1280, 778);
+    const QRect fallback(100, 120, 500, 300);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double x, y, w, h;
+        QRect want;
+    } rows[] = {
+        {10, 40, 600, 400, QRect(10, 40, 600, 400)},                 // as it is
+        {10, 40, 2147483647, 400, QRect(10, 40, 1280, 400)},         // wider than the screen
+        {10, 40, 600, -1000000, QRect(10, 40, 600, 1)},              // a negative height
+        {10, 40, nan, nan, QRect(10, 40, 1, 1)},
+        {1e12, 40, 600, 400, QRect(100, 120, 600, 400)},             // wholly off: the default place
+        {-700, 40, 600, 400, QRect(100, 120, 600, 400)},
+        {-599, 40, 600, 400, QRect(-599, 40, 600, 400)},             // a column still shows
+        {10, 2147483647.0 * 2, 600, 400, QRect(100, 120, 600, 400)},
+    };
+    for (const auto& r : rows) EXPECT_EQ(fit_frame(r.x, r.y, r.w, r.h, screen, fallback), r.want) << r.x << " " << r.w;
+    // Without a place of its own the window system places it.
+    EXPECT_FALSE(fit_frame(5000, 5000, 10, 10, screen, QRect()).isValid());
+    EXPECT_EQ(fit_size(32000, 32000, screen), QSize(1280, 778));
+}
+
+TEST(Fitting, InsideTheScreen)
+{
+    const QRect screen(0, 22, 1280, 778);
+    EXPECT_EQ(fit_inside(QRect(100, 100, 200, 100), screen), QRect(100, 100, 200, 100));
+    EXPECT_EQ(fit_inside(QRect(1200, 750, 200, 100), screen), QRect(1080, 700, 200, 100));
+    EXPECT_EQ(fit_inside(QRect(-50, 0, 200, 100), screen), QRect(0, 22, 200, 100));
+    EXPECT_EQ(fit_inside(QRect(500, 500, 2000, 100), screen), QRect(0, 500, 2000, 100));
+}

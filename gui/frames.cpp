@@ -1,0 +1,145 @@
+// gui/frames.cpp: points and pixels, and windows placed by their whole frame.
+#include "gui/frames.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+QMargins last_margins;
+
+QMargins own_margins(const QWidget* w)
+{
+    if (!w || !w->isWindow() || !w->windowHandle()) return QMargins();
+    return w->windowHandle()->frameMargins();
+}
+
+// A window counts as framed once the manager reported any margin: a frameless manager reports
+// none, and settle_window_frames then waits its time out.
+bool framed(const QWidget* w)
+{
+    const QMargins m = own_margins(w);
+    if (m.isNull()) return false;
+    last_margins = m;
+    return true;
+}
+
+// No window manager here: the platform's frame margins, if any, are known at once.
+bool frameless_platform()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+bool nothing_frames = false;
+bool settled = false;
+
+}  // namespace
+
+double point_scale()
+{
+    static const double scale = [] {
+        QScreen* s = QGuiApplication::primaryScreen();
+        const double dpi = s ? s->logicalDotsPerInchY() : 72.0;
+        return std::max(1.0, dpi / 72.0);
+    }();
+    return scale;
+}
+
+int pt_to_px(double points) { return static_cast<int>(std::lround(points * point_scale())); }
+
+int px_to_pt(int pixels) { return static_cast<int>(std::lround(pixels / point_scale())); }
+
+QRect points_to_screen(const QRectF& p, const QRect& screen, double band)
+{
+    const int left = screen.x() + pt_to_px(p.x());
+    const int top = screen.y() + pt_to_px(p.y() - band);
+    return QRect(left, top, pt_to_px(p.width()), pt_to_px(p.height()));
+}
+
+QRectF screen_to_points(const QRect& r, const QRect& screen, double band)
+{
+    return QRectF(px_to_pt(r.x() - screen.x()), px_to_pt(r.y() - screen.y()) + band, px_to_pt(r.width()),
+                  px_to_pt(r.height()));
+}
+
+QMargins wm_frame_margins(const QWidget* window)
+{
+    QMargins m = own_margins(window);
+    if (!m.isNull()) {
+        last_margins = m;
+        return m;
+    }
+    return last_margins;
+}
+
+QRect window_frame(const QWidget* window)
+{
+    if (!window) return QRect();
+    return window->geometry().marginsAdded(wm_frame_margins(window));
+}
+
+void place_window_frame(QWidget* window, QRect frame, const QRect& within, bool keep_size)
+{
+    if (!window) return;
+    const QMargins m = wm_frame_margins(window);
+    if (keep_size) frame.setSize(window->size().grownBy(m));
+    if (within.isValid()) {
+        frame.setWidth(std::min(frame.width(), within.width()));
+        frame.setHeight(std::min(frame.height(), within.height()));
+        frame.moveLeft(std::clamp(frame.left(), within.left(), within.right() + 1 - frame.width()));
+        frame.moveTop(std::clamp(frame.top(), within.top(), within.bottom() + 1 - frame.height()));
+    }
+    // A window's geometry is its inside; the manager's title bar and borders come around it.
+    const QRect inside = frame.marginsRemoved(m);
+    note_requested_size(window, keep_size ? window->size() : inside.size());
+    if (!keep_size) window->resize(inside.size());
+    if (window->windowHandle() && window->isVisible()) window->setGeometry(inside);
+    else window->move(frame.topLeft());   // before it shows, a window's position is its frame's
+}
+
+bool window_frame_known(const QWidget* window)
+{
+    if (!window || !window->isVisible()) return false;
+    return nothing_frames || frameless_platform() || framed(window);
+}
+
+bool window_frames_settled() { return settled; }
+
+void note_requested_size(QWidget* window, const QSize& size)
+{
+    if (window) window->setProperty("nx_requested_size", size);
+}
+
+QSize requested_size(const QWidget* window) { return window ? window->property("nx_requested_size").toSize() : QSize(); }
+
+bool settle_window_frames(int max_ms)
+{
+    struct mark {
+        ~mark() { settled = true; }
+    } at_end;
+    if (frameless_platform()) return true;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        bool all = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowType() != Qt::ToolTip && !framed(w)) all = false;
+        if (all) {
+            nothing_frames = false;
+            return true;
+        }
+        if (clock.elapsed() >= max_ms) {
+            nothing_frames = true;
+            return false;
+        }
+        // The manager's answers arrive as events; what a person types waits for the engine's polls.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    }
+}

@@ -1,0 +1,95 @@
+// Tests of the windows' copies of the menu bar and of points shown in pixels.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "gui/frames.h"
+#include "gui/menus.h"
+
+namespace {
+
+QStringList titles(QMenuBar* bar)
+{
+    QStringList out;
+    for (QAction* a : bar->actions()) out << a->text();
+    return out;
+}
+
+}  // namespace
+
+TEST(WindowMenuBar, CopiesHoldTheMainBarsMenusAndFollowIt)
+{
+    QMenuBar* main = main_menu_bar();
+    QWidget a, b;
+    new QVBoxLayout(&a);
+    a.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 20));
+    give_menu_bar(&a);
+    QMenuBar* ca = window_menu_bar(&a);
+    QMenuBar* cb = window_menu_bar(&b);
+    EXPECT_EQ(window_menu_bar(&a), ca) << "one copy per window";
+    EXPECT_EQ(a.layout()->menuBar(), ca);
+    EXPECT_EQ(titles(ca), titles(main));
+    EXPECT_EQ(titles(cb), titles(main));
+    EXPECT_EQ(ca->actions().value(2), main->actions().value(2)) << "the same menus, not copies of them";
+    // The menus keep the application's font, not the one the window gave its text.
+    EXPECT_EQ(ca->font(), QApplication::font(main));
+
+    // A menu inserted into the main bar (as the graph editor inserts its own) and taken out again.
+    auto* extra = new QMenu(QStringLiteral("Graph Editor"), main);
+    QAction* before = main->actions().value(7);
+    main->insertMenu(before, extra);
+    EXPECT_EQ(titles(ca), titles(main));
+    EXPECT_EQ(titles(cb).indexOf(QStringLiteral("Graph Editor")), titles(main).indexOf(QStringLiteral("Graph Editor")));
+    main->removeAction(extra->menuAction());
+    EXPECT_EQ(titles(cb), titles(main));
+    EXPECT_FALSE(titles(cb).contains(QStringLiteral("Graph Editor")));
+    delete extra;
+}
+
+TEST(WindowMenuBar, TheStandInCarriesTheBarWhileTheHolderIsHidden)
+{
+    QWidget holder, stand_in;
+    new QVBoxLayout(&holder);
+    new QVBoxLayout(&stand_in);
+    give_menu_bar(&holder);
+    menu_bar_stand_in(&holder, &stand_in);
+    holder.show();
+    stand_in.resize(300, 60);
+    stand_in.show();
+    QApplication::processEvents();
+    QMenuBar* bar = window_menu_bar(&stand_in);
+    EXPECT_FALSE(bar->isVisibleTo(&stand_in));
+    const int before = stand_in.height();
+    holder.hide();
+    EXPECT_TRUE(bar->isVisibleTo(&stand_in));
+    EXPECT_EQ(stand_in.height(), before + bar->sizeHint().height()) << "the stand-in grows by the bar";
+    holder.show();
+    EXPECT_FALSE(bar->isVisibleTo(&stand_in));
+    EXPECT_EQ(stand_in.height(), before);
+}
+
+TEST(Frames, PointsComeBackFromPixelsAndFramesStayOnTheScreen)
+{
+    ASSERT_GE(point_scale(), 1.0);
+    for (int pt : {0, 1, 12, 22, 77, 264, 427, 578, 1000}) EXPECT_EQ(px_to_pt(pt_to_px(pt)), pt) << pt;
+    // The menu-bar band above the screen: a frame laid out right below it starts at the top.
+    const QRect screen(100, 40, 1180, 984);
+    const QRect r = points_to_screen(QRectF(12, 22, 250, 239), screen, 22);
+    EXPECT_EQ(r.topLeft(), QPoint(100 + pt_to_px(12), 40));
+    EXPECT_EQ(screen_to_points(r, screen, 22), QRectF(12, 22, 250, 239));
+
+    // A frame too wide and too far right: moved in, then cut to the screen.
+    QWidget w;
+    place_window_frame(&w, QRect(1200, 900, 400, 300), QRect(0, 0, 1280, 1024));
+    EXPECT_EQ(w.pos(), QPoint(880, 724));
+    place_window_frame(&w, QRect(-50, -50, 2000, 100), QRect(0, 22, 1280, 1002));
+    EXPECT_EQ(w.pos(), QPoint(0, 22));
+    const QMargins m = wm_frame_margins(&w);   // the whole frame is cut, the manager's part too
+    EXPECT_EQ(w.width() + m.left() + m.right(), 1280);
+    EXPECT_EQ(requested_size(&w), w.size());
+}

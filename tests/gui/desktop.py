@@ -1,0 +1,323 @@
+#!/usr/bin/python3
+"""Both windowed programs as a person meets them on a desktop: a 1280x1024 X server (Xvfb) with a
+window manager (openbox), the program started as a user starts it (no offscreen platform, no test
+driver), the mouse and the keys through xdotool, the clipboard read with xclip and the screen read
+back as a picture.
+
+For each program: no two windows of the default layout overlap (their whole frames, the manager's
+title bars and borders counted) and all lie on the screen; every top-level menu of the Results
+window's bar opens with a click; a drag over a line of output selects it, a right click on it opens
+the contextual menu and keeps the selection, and Ctrl+C puts the line on the clipboard; the Results
+window holds at least 80 columns, so summarize of five variables does not wrap; after 40 lines of
+output have scrolled the window, every row shows its line.
+
+Usage: desktop.py NEXUM64 NEXUM-CARBON [PICTURES-FOLDER]. With a folder, the pictures taken are
+kept there to be looked at.
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import ImageGrab
+
+fails = []
+
+
+def fail(what):
+    print("FAIL:", what)
+    fails.append(what)
+
+
+def run(*args, env, timeout=20, check=False, input=None):
+    return subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout, check=check, input=input)
+
+
+def wait_for(what, test, seconds=30):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        got = test()
+        if got:
+            return got
+        time.sleep(0.1)
+    raise RuntimeError("timed out waiting for " + what)
+
+
+class Desktop:
+    """An X server of its own with openbox on it."""
+
+    def __init__(self, work):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                       pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        with os.fdopen(read, "rb") as f:
+            while not number.endswith(b"\n"):
+                c = f.read(1)
+                if not c:
+                    raise RuntimeError("Xvfb gave no display")
+                number += c
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        for var in ("QT_QPA_PLATFORM", "NEXUM_TEST_DRIVER", "NEXUM_SCREEN", "WAYLAND_DISPLAY", "S_ADO"):
+            self.env.pop(var, None)
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
+                 run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env).stdout)
+
+    def close(self):
+        for p in (self.wm, self.server):
+            p.terminate()
+            try:
+                p.wait(10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+    def x(self, *args, timeout=20):
+        return run(*args, env=self.env, timeout=timeout)
+
+    def shot(self):
+        return ImageGrab.grab(xdisplay=self.display)
+
+
+class Program:
+    """One windowed program started with a home of its own."""
+
+    def __init__(self, desk, path, work):
+        self.desk = desk
+        self.name = os.path.basename(path)
+        self.work = work
+        home = os.path.join(work, "home")
+        os.makedirs(home, mode=0o700)
+        env = dict(desk.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
+                   XDG_RUNTIME_DIR=home, NEXUMTMP=work)
+        self.proc = subprocess.Popen([path, "-q"], cwd=work, env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "stderr.txt"), "w"))
+        wait_for(self.name + "'s Command window", lambda: self.window("Command"))
+        wait_for(self.name + "'s Results window", lambda: self.window("Results"))
+        time.sleep(1.5)   # the start-up layout waits for the window manager's frames
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(15)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+    def windows(self):
+        """The program's shown top-level windows: name -> (client rectangle, frame rectangle)."""
+        out = self.desk.x("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid), "--name", ".").stdout
+        found = {}
+        for wid in out.split():
+            info = self.desk.x("xwininfo", "-id", wid).stdout
+            if "Override Redirect State: yes" in info:
+                continue   # menus and the size overlay are no windows of the layout
+            num = {k: int(v) for k, v in re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info)}
+            name = self.desk.x("xdotool", "getwindowname", wid).stdout.strip()
+            ext = re.search(r"= (\d+), (\d+), (\d+), (\d+)", self.desk.x("xprop", "-id", wid, "_NET_FRAME_EXTENTS").stdout)
+            left, right, top, bottom = (int(v) for v in ext.groups()) if ext else (0, 0, 0, 0)
+            x, y = num["Absolute upper-left X"], num["Absolute upper-left Y"]
+            client = (x, y, num["Width"], num["Height"])
+            frame = (x - left, y - top, num["Width"] + left + right, num["Height"] + top + bottom)
+            found[name] = (client, frame, wid)
+        return found
+
+    def window(self, name):
+        return self.windows().get(name)
+
+    def popups(self):
+        """The override-redirect windows shown now (the open menus), by their rectangles."""
+        out = self.desk.x("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid), "--name", "").stdout
+        rects = []
+        for wid in out.split():
+            info = self.desk.x("xwininfo", "-id", wid).stdout
+            if "Override Redirect State: yes" in info:
+                num = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info))
+                if int(num["Width"]) > 40 and int(num["Height"]) > 20:
+                    rects.append((int(num["Absolute upper-left X"]), int(num["Absolute upper-left Y"])))
+        return rects
+
+    def type_lines(self, *lines):
+        """Clicks into the Command window, types each line and Return, as a person does."""
+        client = self.window("Command")[0]
+        self.desk.x("xdotool", "mousemove", str(client[0] + client[2] // 2), str(client[1] + client[3] - 12), "click", "1")
+        time.sleep(0.3)
+        for line in lines:
+            self.desk.x("xdotool", "type", "--delay", "8", line, timeout=60)
+            self.desk.x("xdotool", "key", "Return")
+            time.sleep(0.6)
+        time.sleep(0.8)
+
+    def text_area(self, picture):
+        """The Results window's text: the rectangle below its menu bar where the black page starts."""
+        x, y, w, h = self.window("Results")[0]
+        col = x + 6
+        top = next((yy for yy in range(y, y + h // 2) if picture.getpixel((col, yy)) == (0, 0, 0) and
+                    picture.getpixel((col, yy + 3)) == (0, 0, 0)), None)
+        bottom = next((yy for yy in range(y + h - 1, y + h // 2, -1) if picture.getpixel((col, yy)) == (0, 0, 0)), None)
+        return (x, top, w - 20, bottom - top + 1) if top is not None and bottom is not None else None
+
+    def rows(self, picture, area):
+        """The bands of rows with ink (text) in the text area, as (top, bottom) pairs."""
+        x, y, w, h = area
+        inked = [any(picture.getpixel((xx, yy)) != (0, 0, 0) for xx in range(x + 2, x + min(w, 500))) for yy in range(y, y + h)]
+        bands, start = [], None
+        for i, ink in enumerate(inked + [False]):
+            if ink and start is None:
+                start = i
+            elif not ink and start is not None:
+                bands.append((y + start, y + i - 1))
+                start = None
+        return bands
+
+    def keep(self, picture, name, folder):
+        path = os.path.join(self.work, f"{self.name}-{name}.png")
+        picture.save(path)
+        if folder:
+            shutil.copy(path, folder)
+
+
+def intersects(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def check_layout(p, folder):
+    wins = p.windows()
+    for name in ("Results", "Command"):
+        if name not in wins:
+            fail(f"{p.name}: no {name} window")
+    names = sorted(wins)
+    for i, a in enumerate(names):
+        fx, fy, fw, fh = wins[a][1]
+        if fx < 0 or fy < 0 or fx + fw > 1280 or fy + fh > 1024:
+            fail(f"{p.name}: {a}'s frame {wins[a][1]} leaves the screen")
+        for b in names[i + 1:]:
+            if intersects(wins[a][1], wins[b][1]):
+                fail(f"{p.name}: {a} {wins[a][1]} and {b} {wins[b][1]} overlap")
+    p.keep(p.desk.shot(), "layout", folder)
+
+
+def check_menus(p):
+    """Clicks along the Results window's menu bar: each title opens its own menu."""
+    x, y, w, h = p.window("Results")[0]
+    opened = set()
+    for cx in range(x + 8, x + min(w, 760), 14):
+        p.desk.x("xdotool", "mousemove", str(cx), str(y + 9), "click", "1")
+        time.sleep(0.25)
+        shown = p.popups()
+        if shown:
+            opened.add(min(shown))
+        p.desk.x("xdotool", "key", "Escape")
+        time.sleep(0.1)
+    if len(opened) < 10:
+        fail(f"{p.name}: {len(opened)} menus opened from the Results window's bar, not 10")
+
+
+def check_copy(p, folder):
+    p.type_lines('display "alpha beta gamma"')
+    picture = p.desk.shot()
+    area = p.text_area(picture)
+    if not area:
+        fail(f"{p.name}: no text area in the Results window")
+        return
+    bands = p.rows(picture, area)
+    # The echo of the command, then its output.
+    if len(bands) < 2:
+        fail(f"{p.name}: no output rows: {bands}")
+        return
+    mid = (bands[1][0] + bands[1][1]) // 2
+    # Emptied first, so that what it holds at the end is the copy's; xclip stays behind to serve it.
+    subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], env=p.desk.env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=20)
+    p.desk.x("xdotool", "mousemove", str(area[0] + 3), str(mid), "mousedown", "1", "mousemove", str(area[0] + 80), str(mid),
+             "mousemove", str(area[0] + 420), str(mid), "mouseup", "1")
+    time.sleep(0.3)
+    p.desk.x("xdotool", "mousemove", str(area[0] + 60), str(mid), "click", "3")
+    time.sleep(0.5)
+    if not p.popups():
+        fail(f"{p.name}: a right click on the selection opened no menu")
+    p.keep(p.desk.shot(), "contextmenu", folder)
+    p.desk.x("xdotool", "key", "Escape")
+    time.sleep(0.3)
+    p.desk.x("xdotool", "key", "ctrl+c")
+    time.sleep(0.5)
+    got = p.desk.x("xclip", "-o", "-selection", "clipboard").stdout
+    if got.strip() != "alpha beta gamma":
+        fail(f"{p.name}: the clipboard holds {got!r} after the drag and Ctrl+C")
+
+
+def check_output(p, folder):
+    with open(os.path.join(p.work, "lines.do"), "w") as f:
+        f.write('forvalues i = 1/40 {\n    display "line `i\'"\n}\n')
+    p.type_lines("set more off", "log using session, text replace", "display c(linesize)", "set obs 100",
+                 *[f"generate v{i} = _n * {i}" for i in range(1, 6)], "summarize v1 v2 v3 v4 v5", "log close",
+                 "do lines")
+    time.sleep(1)
+    picture = p.desk.shot()
+    p.keep(picture, "lines", folder)
+    area = p.text_area(picture)
+    bands = p.rows(picture, area) if area else []
+    # After the loop the window shows its last lines: from the top of the text each row has its
+    # line down to the do-file's end (a blank row, ".", "end of do-file", a blank row, the prompt).
+    if len(bands) < 3:
+        fail(f"{p.name}: {len(bands)} rows of text after 40 lines of output")
+    else:
+        gaps = [b[0] - a[0] for a, b in zip(bands, bands[1:])]
+        pitch = max(set(gaps), key=gaps.count)
+        first = bands[0][0] - ((bands[0][0] - area[1]) // pitch) * pitch
+        slots = (bands[-1][0] - first) // pitch + 1
+        inked = {(b[0] - first + pitch // 2) // pitch for b in bands}
+        blank = [k for k in range(slots - 5) if k not in inked]
+        if slots < 15 or blank:
+            fail(f"{p.name}: rows blank after scrolling: {blank} of {slots}")
+    try:
+        log = open(os.path.join(p.work, "session.log")).read()
+    except OSError:
+        fail(f"{p.name}: no log of the session")
+        return
+    m = re.search(r"^\. display c\(linesize\)\n(\d+)$", log, re.M)
+    if not m or int(m.group(1)) < 80:
+        fail(f"{p.name}: linesize {m.group(1) if m else 'missing'} below 80")
+    head = [l for l in log.splitlines() if "Variable" in l and "Obs" in l]
+    if not head or not all(w in head[0] for w in ("Mean", "Min", "Max")):
+        fail(f"{p.name}: summarize's header wraps: {head}")
+    if not re.search(r"^ +v5 \|.*\d+$", log, re.M):
+        fail(f"{p.name}: summarize's row of v5 wraps")
+
+
+def main():
+    programs = [os.path.abspath(a) for a in sys.argv[1:3]]
+    folder = sys.argv[3] if len(sys.argv) > 3 else None
+    for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "xprop"):
+        if not shutil.which(tool):
+            print(f"FAIL: {tool} missing (scripts/setup.sh installs it)")
+            return 1
+    for path in programs:
+        with tempfile.TemporaryDirectory() as work:
+            desk = Desktop(work)
+            p = None
+            try:
+                p = Program(desk, path, work)
+                check_layout(p, folder)
+                check_menus(p)
+                check_copy(p, folder)
+                check_output(p, folder)
+            except (RuntimeError, subprocess.TimeoutExpired) as e:
+                fail(f"{os.path.basename(path)}: {e}")
+            finally:
+                if p:
+                    p.close()
+                desk.close()
+    print("all passed" if not fails else f"{len(fails)} failed")
+    return 1 if fails else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

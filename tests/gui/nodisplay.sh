@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Both windowed programs without a display: one line saying what is missing and status 1, never a
+# hang or an abort; batch runs (-b, -e, -s) need no display at all.
+source "$(dirname "$0")/lib.sh"
+carbon=$(readlink -f "$3")
+unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY NEXUM_TEST_DRIVER
+printf 'display 6*7\n' > t.do
+for prog in "$nx64" "$carbon"; do
+    name=$(basename "$prog")
+    # DISPLAY value | what the line names
+    while IFS='|' read -r disp what; do
+        if [ -n "$disp" ]; then DISPLAY=$disp timeout 30 "$prog" -q < /dev/null > out.txt 2> err.txt; rc=$?
+        else timeout 30 "$prog" -q < /dev/null > out.txt 2> err.txt; rc=$?; fi
+        [ "$rc" -eq 1 ] || fail "$name with DISPLAY='$disp': status $rc"
+        [ "$(wc -l < err.txt)" -eq 1 ] || fail "$name with DISPLAY='$disp': not one line: $(cat err.txt)"
+        grep -q "^$name: $what: the windows need a display (DISPLAY or WAYLAND_DISPLAY); run without windows in batch mode (-b, -e or -s) or with QT_QPA_PLATFORM=offscreen\$" err.txt ||
+            fail "$name with DISPLAY='$disp': $(cat err.txt)"
+    done <<'CASES'
+|no display to open windows on
+:917|cannot open the display :917
+CASES
+    for opt in -b -e -s; do
+        rm -f t.log t.veml
+        timeout 60 "$prog" $opt do t.do < /dev/null > out.txt 2> err.txt || fail "$name $opt: status $?: $(cat err.txt)"
+        cat t.log t.veml 2> /dev/null | grep -q '^\({res}\)\?42$' || fail "$name $opt: no log with the answer"
+    done
+done
+finish
