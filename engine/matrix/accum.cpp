@@ -217,9 +217,14 @@ inline double dotv(const double* a, const double* c, int m)
 {
     lanes4 acc[8];
     const int nv = (w + 3) / 4;
-    double tmp[32] = {};
-    for (int t = 0; t < w; ++t) tmp[t] = H[c + t];
-    for (int v = 0; v < nv; ++v) std::memcpy(&acc[v], tmp + 4 * v, sizeof(lanes4));
+    double tmp[32];
+    // The lanes built from H's elements directly: a vector read of scalars just stored would
+    // wait for them, which a short block (a panel of a few observations) would feel.
+    const double* h = H + c;
+    for (int v = 0; v < nv; ++v) {
+        const int t = 4 * v;
+        acc[v] = lanes4{h[t], t + 1 < w ? h[t + 1] : 0.0, t + 2 < w ? h[t + 2] : 0.0, t + 3 < w ? h[t + 3] : 0.0};
+    }
     for (int r = 0; r < n; ++r) {
         const double ar = a[r];
         const lanes4 av = {ar, ar, ar, ar};
