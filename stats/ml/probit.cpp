@@ -23,7 +23,6 @@
 #include "engine/interp/store.h"
 #include "engine/matrix/matrix.h"
 #include "engine/matrix/matrix_state.h"
-#include "engine/matrix/sweep.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
@@ -80,19 +79,9 @@ int binlf(ml_problem* pb, const double* b, double* f, double* g, double* H, int 
     }
     double* hk = F.hk.data();
     std::vector<double> xbuf(S.p + 1);
-    // The Hessian's rows h x_j x_m take a block of observations at a time (rowsums), each
-    // element's terms still in the observations' order; the gradient goes one at a time.
-    constexpr int hblk = 256;
-    const int kp = (k + 3) / 4 * 4;
-    std::vector<double> hrows(deriv ? static_cast<size_t>(hblk) * kp + 4 : 0), hw(hblk), hx(hblk);
-    int nh = 0;
-    auto hflush = [&] {
-        for (int j = 0; j < k && nh > 0; ++j) {
-            for (int r = 0; r < nh; ++r) hx[r] = hw[r] * hrows[static_cast<size_t>(r) * kp + j];
-            rowsums(hx.data(), hrows.data(), kp, nh, j, k - j, hk + static_cast<size_t>(j) * k);
-        }
-        nh = 0;
-    };
+    // The Hessian's terms h x_j x_m a block of observations at a time; the gradient one at a time.
+    hess_rows hr(k, k, deriv);
+    const auto hcoef = [](double h, double, double xj) { return h * xj; };
     for (int i = 0; i < S.n; ++i) {
         if ((i & 0xffff) == 0 && poll_break()) return 1;
         const double* x = S.row(i, xbuf.data());
@@ -118,11 +107,9 @@ int binlf(ml_problem* pb, const double* b, double* f, double* g, double* H, int 
         s *= w;
         h *= w;
         for (int j = 0; j < k; ++j) g[j] -= s * x[j];
-        std::copy(x, x + k, hrows.begin() + static_cast<std::ptrdiff_t>(nh) * kp);
-        hw[nh] = h;
-        if (++nh == hblk) hflush();
+        hr.add(x, h, 0, hk, k, hcoef);
     }
-    if (deriv) hflush();
+    if (deriv) hr.flush(hk, k, hcoef);
     *f = -ll;
     if (deriv)
         for (int j = 0; j < k; ++j)
