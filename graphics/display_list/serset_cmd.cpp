@@ -32,6 +32,53 @@ int room_for(int n)
 
 bool isnumtype(int t) { return t >= nx_byte; }
 
+// Whether any of x[0..n) is a missing value.
+bool anymissing(const double* x, int n)
+{
+    unsigned f = 0;
+    for (int i = 0; i < n; ++i) f |= x[i] >= misval;
+    return f != 0;
+}
+
+using lanes4 = double __attribute__((vector_size(32)));
+
+// The minimum and maximum of lo, hi and x[0..n), none of them missing, as one value after
+// another takes them (a value replaces lo only when below it): four lanes side by side, then
+// the lanes in turn. Equal values have equal bits, except the two zeros, so a result that is
+// zero is taken again in order.
+[[gnu::target_clones("avx2", "default")]] void minmax_plain(const double* x, int n, double* lo, double* hi)
+{
+    double l0 = *lo, h0 = *hi;
+    int r = 0;
+    if (n >= 8) {
+        lanes4 l = {l0, l0, l0, l0}, h = {h0, h0, h0, h0};
+        for (; r + 4 <= n; r += 4) {
+            lanes4 v;
+            std::memcpy(&v, x + r, sizeof v);
+            l = v < l ? v : l;
+            h = v > h ? v : h;
+        }
+        for (int t = 0; t < 4; ++t) {
+            if (l[t] < l0) l0 = l[t];
+            if (h[t] > h0) h0 = h[t];
+        }
+    }
+    for (; r < n; ++r) {
+        if (x[r] < l0) l0 = x[r];
+        if (x[r] > h0) h0 = x[r];
+    }
+    if (l0 == 0 || h0 == 0) {
+        l0 = *lo;
+        h0 = *hi;
+        for (r = 0; r < n; ++r) {
+            if (x[r] < l0) l0 = x[r];
+            if (x[r] > h0) h0 = x[r];
+        }
+    }
+    *lo = l0;
+    *hi = h0;
+}
+
 // ---- create --------------------------------------------------------------------------------
 
 int ser_create()
@@ -167,23 +214,25 @@ int ser_create()
                     read_column(c.c, j0, m, x);
                 }
             }
-            // Missing values counted column by column; a block with none (and no if) keeps
-            // every observation under each rule, the rule's state moved as one by one.
-            for (int b = 0; b < m; ++b) miss[b] = 0;
-            for (int e = 0; e < lnvar; ++e) {
-                if (!cols[e].num) continue;
-                const double* x = block.data() + static_cast<size_t>(e) * blk;
-                for (int b = 0; b < m; ++b) miss[b] += x[b] >= misval;
-            }
-            int anymiss = 0;
-            for (int b = 0; b < m; ++b) anymiss |= miss[b];
+            // A block without missing values (and no if) keeps every observation under each
+            // rule, the rule's state moved as one by one; otherwise missing values are counted
+            // column by column.
+            bool anymiss = false;
+            for (int e = 0; e < lnvar && !anymiss; ++e)
+                if (cols[e].num) anymiss = anymissing(block.data() + static_cast<size_t>(e) * blk, m);
             int nk = 0;
-            if (!ifclause && anymiss == 0 && nnum > 0) {
+            if (!ifclause && !anymiss && nnum > 0) {
                 for (int b = 0; b < m; ++b) kept[b] = b;
                 nk = m;
                 prev_allmiss = false;
                 any = true;
             } else {
+                for (int b = 0; b < m; ++b) miss[b] = 0;
+                for (int e = 0; e < lnvar; ++e) {
+                    if (!cols[e].num) continue;
+                    const double* x = block.data() + static_cast<size_t>(e) * blk;
+                    for (int b = 0; b < m; ++b) miss[b] += x[b] >= misval;
+                }
                 for (int b = 0; b < m; ++b)
                     if (sel[b] && keeps(miss[b])) kept[nk++] = b;
             }
@@ -231,7 +280,9 @@ int ser_create()
                     if (!c.num) continue;
                     const double* x = block.data() + static_cast<size_t>(e) * blk;
                     double lo = serhdr.mins[e], hi = serhdr.maxs[e];
-                    if (nk == m) {
+                    if (nk == m && !anymiss) {
+                        minmax_plain(x + i, got, &lo, &hi);
+                    } else if (nk == m) {
                         for (int r = 0; r < got; ++r) {
                             const double v = x[i + r];
                             if (v < misval) {

@@ -97,3 +97,26 @@ foreach opt in "" "omitanymiss" "omitallmiss" "omitnothing" {
   display "`opt': `f1'"
   assert "`f1'" == "`f2'"
 }
+* The minimum and maximum of blocks without missing values (taken four values at a time)
+* against the sorted road: extremes in each position of a group of four, in a block's last
+* values and in a last block of seven, zeros of both signs, and one short dataset.
+clear
+set obs 2055
+generate long k = _n
+local i 0
+foreach e in "mod(_n*7919, 1009) - 500" "cond(_n == 2053, -1e300, _n/3)" "cond(_n == 1026, 1e300, -_n)" "cond(_n == 1023, -7.25, 0)" "cond(mod(_n, 2), -0, 0) + (_n == 5)" "cond(_n > 2050, -5, 3)" {
+  local ++i
+  generate double y`i' = `e'
+}
+foreach r in "" "in 1/5" "in 2/2054" {
+  forvalues w = 1/`i' {
+    serset create y`w' `r'
+    local lo : serset min y`w'
+    local hi : serset max y`w'
+    serset create y`w' `r', sort(k)
+    local lo2 : serset min y`w'
+    local hi2 : serset max y`w'
+    assert "`lo'" == "`lo2'" & "`hi'" == "`hi2'"
+  }
+}
+assert "`lo'" == "-5" & "`hi'" == "3"
