@@ -107,6 +107,20 @@ PATH=$work/bin:$PATH run 'playsnd' 'sleep 200' 'display "rc " _rc'
 has 'rc 0' "playsnd with aplay"
 grep -q -- '-q .*/sounds/done.wav$' aplay.args 2>/dev/null || fail "aplay's arguments: $(cat aplay.args 2>/dev/null)"
 
+# The start-up update question of a fresh configuration: its choices, the check box and OK
+# each in a box of its own, none covering another; choosing "next time" asks no site.
+printf '@@ dump modal\n@@ click modal "Check next time Nexum is launched"\n@@ click modal "OK"\nexit, clear\n' > in.txt
+timeout 60 "$nx64" < in.txt > out.txt 2> err.txt
+has '@@ shown alert "It has been at least 7 days since you last checked for updates." "Would you like to check now?" buttons="OK"' "update question"
+python3 - out.txt <<'PY' || fail "update question's controls overlap: $(grep '^@@ [0-9a-zA-Z]*: .*bounds=' out.txt)"
+import re, sys
+boxes = [tuple(map(int, m.groups())) for m in
+         re.finditer(r'^@@ \w+: .*bounds=(-?\d+),(-?\d+),(-?\d+),(-?\d+)$', open(sys.argv[1]).read(), re.M)]
+def meet(a, b): return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+sys.exit(0 if len(boxes) == 6 and not any(meet(a, b) for i, a in enumerate(boxes) for b in boxes[i + 1:]) else 1)
+PY
+! grep -q '^Checking .* for update' out.txt || fail "next time asks no site: $(grep '^Checking' out.txt)"
+
 # The About box: three version lines, OK closes it; an argument is refused.
 run 'about_dlg' '@@ dump modal' '@@ click modal "OK"' 'about_dlg x'
 has '@@ shown window "About Nexum" "" buttons="OK"' "About box"
