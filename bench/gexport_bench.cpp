@@ -1,7 +1,8 @@
 // bench/gexport_bench.cpp: graph exports: the display list of bench/gwin_bench.cpp (100,000
 // circle markers and 100,000 line segments) written as a 2000 x 1500 PNG and as a PDF, beside the
-// same shapes drawn straight through cairo onto the same kinds of surface and written the same
-// way (the limit rows). Built and run by bench/gexport.sh.
+// same shapes drawn straight through cairo the way the renderer draws them, onto the same kinds of
+// surface and written the same way (the limit rows, bench/gdraw_straight.h). Built and run by
+// bench/gexport.sh.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gdraw_straight.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
@@ -24,48 +26,12 @@ namespace {
 constexpr int n = 100000;
 constexpr int W = 2000, H = 1500;
 
-// Deterministic positions in device units (32000 x 23272 for a 11 x 8 inch graph).
-struct pt {
-    int x, y;
-};
-std::vector<pt> points(int count, unsigned seed)
-{
-    std::vector<pt> v(count);
-    for (auto& p : v) {
-        seed = seed * 1103515245u + 12345u;
-        p.x = static_cast<int>((seed >> 8) % 32000);
-        seed = seed * 1103515245u + 12345u;
-        p.y = static_cast<int>((seed >> 8) % 23000);
-    }
-    return v;
-}
+using straight::pt;
+using straight::points;
 
 double secs(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The shapes straight through cairo on cr, in a w x h space, then the surface written out.
-void straight(cairo_t* cr, int w, int h, const std::vector<pt>& dots, const std::vector<pt>& a,
-              const std::vector<pt>& b, double r)
-{
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_set_line_width(cr, 1);
-    const double sx = (w - 1) / 32000.0, sy = (h - 2) / 32000.0;
-    for (const pt& p : dots) {
-        cairo_new_path(cr);
-        cairo_arc(cr, p.x * sx + 0.5, h - 1 - p.y * sy + 0.5, r, 0, 2 * M_PI);
-        cairo_set_source_rgb(cr, 0, 0, 1);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_stroke(cr);
-    }
-    for (int i = 0; i < n; ++i) {
-        cairo_move_to(cr, a[i].x * sx + 0.5, h - 1 - a[i].y * sy + 0.5);
-        cairo_line_to(cr, b[i].x * sx + 0.5, h - 1 - b[i].y * sy + 0.5);
-        cairo_stroke(cr);
-    }
 }
 
 }  // namespace
@@ -112,17 +78,13 @@ int main()
 
     t0 = std::chrono::steady_clock::now();
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
-    cairo_t* cr = cairo_create(s);
-    straight(cr, W, H, dots, a, b, std::max(1.0, std::round(60 * (W - 1) / 32000.0)));
-    cairo_destroy(cr);
+    straight::image(s, W, H, dots, a, b, std::max(1, static_cast<int>(std::lround(60 * (W - 1) / 32000.0))));
     cairo_surface_write_to_png(s, png.c_str());
     cairo_surface_destroy(s);
     const double png_straight = secs(t0);
     t0 = std::chrono::steady_clock::now();
     s = cairo_pdf_surface_create(pdf.c_str(), 11 * 72, 8 * 72);
-    cr = cairo_create(s);
-    straight(cr, 11 * 72, 8 * 72, dots, a, b, std::max(1.0, std::round(60 * (11 * 72 - 1) / 32000.0)));
-    cairo_destroy(cr);
+    straight::pdf(s, 11 * 72, 8 * 72, dots, a, b, std::max(1, static_cast<int>(std::lround(60 * (11 * 72 - 1) / 32000.0))));
     cairo_surface_finish(s);
     cairo_surface_destroy(s);
     const double pdf_straight = secs(t0);

@@ -16,11 +16,10 @@
 #include "engine/interp/subsystem.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/frontend.h"
 #include "gui/instance.h"
 #include "gui/winrec.h"
 #include "subsystems/subsystems.h"
-
-void submit_script_line(const std::string& line);
 
 namespace {
 
@@ -38,6 +37,7 @@ bool batch_options(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    install_subsystems(own_subsystems());
     install_subsystems(nexum_subsystems());
     set_older_build(true);
     std::snprintf(exec_name, sizeof exec_name, "%s", "Nexum");

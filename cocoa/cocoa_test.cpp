@@ -5,10 +5,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "cocoa/ext/ext.h"
-#include "cocoa/textwin/textwin.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp_state.h"
+#include "gui/shell/ext/ext.h"
+#include "gui/shell/textwin/textwin.h"
 
 TEST(Ext, LinesOfTexts)
 {

@@ -10,11 +10,11 @@
 #include "engine/interp/subsystem.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/frontend.h"
 #include "gui/instance.h"
 #include "gui/winrec.h"
 #include "subsystems/subsystems.h"
 
-void submit_script_line(const std::string& line);
 void application_open_request(const std::vector<std::string>& args);
 
 namespace {
@@ -33,6 +33,7 @@ bool batch_options(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    install_subsystems(own_subsystems());
     install_subsystems(nexum_subsystems());
     bool batch = batch_options(argc, argv);
     NXApplicationMain(argc, argv, batch);

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "carbon/app/prefs.h"
+#include "carbon/app/rgb16.h"
 
 // The do-not-ask-again alert: OK (1) or Cancel (0, only when allowed). A set flag answers 1 without
 // showing anything; otherwise the flag keeps the state of the alert's box, whichever button ends it.

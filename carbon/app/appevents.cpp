@@ -174,7 +174,6 @@ void QuitNexum()
 
 void carbon_start()
 {
-    carbon_settings_linked();
     install_carbon_plugin_loader();
     carbon::MenuBarInit();
     // The request is queued as the window system queues a quit, so whatever sent it has ended

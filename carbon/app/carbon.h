@@ -1,9 +1,17 @@
 // carbon/app/carbon.h: nexum-carbon's own entry points shared across carbon/.
 #pragma once
 
-// Called by main once the application object exists: this program's settings rows and actions.
+#include <span>
+
+struct builtin_placement;
+struct setting_row;
+
+// Called by main once the application object exists: this program's actions.
 void carbon_start();
-void carbon_settings_linked();
+// This program's rows of the engine's tables, for its record (app/rows.cpp): its set words
+// (app/settings.cpp) and `window control`, `window dialog`, `window update` (dialogs/progdlg.cpp).
+std::span<const setting_row> carbon_setting_rows();
+std::span<const builtin_placement> carbon_window_rows();
 
 // The last step of the exit sequence (from fe_save_prefs): preferences saved, windows closed.
 void apple_exit();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "carbon/app/alerts.h"
-#include "cocoa/cmdwin/cmdwin.h"
 #include "engine/base/alert.h"
 #include "engine/base/build.h"
 #include "engine/base/frontend.h"
@@ -15,6 +14,7 @@
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "gui/app.h"
+#include "gui/shell/cmdwin/cmdwin.h"
 
 namespace {
 

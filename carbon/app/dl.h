@@ -1,5 +1,5 @@
 // carbon/app/dl.h: nexum-carbon's dynamic-loading layer under the plug-in host: handles counted
-// per file (device and inode), a search list for relative names, the Part of the last failure
+// per file (device and inode), a search list for relative names, the last failure
 // kept as text. Built on the system loader; ELF failures map onto the layer's own texts.
 #pragma once
 

@@ -1,5 +1,5 @@
-// carbon/app/hooks.cpp: the engine hooks where nexum-carbon differs from nexum64's windows, which
-// it shows until its own window layer lands.
+// carbon/app/hooks.cpp: the engine hooks where nexum-carbon differs from the shared windows of
+// gui/shell.
 #include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
 #include "carbon/doedit/doedit.h"
@@ -7,26 +7,22 @@
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "graphics/display_list/display_list.h"
+#include "gui/shell/app/delegate.h"
 
 #include <QApplication>
 #include <QCursor>
-
-// nexum64's own versions, kept for the windows it lends.
-void nexum64_fe_load_prefs();
 
 int subwin() { return carbon_subwin(); }
 
 void fe_load_prefs()
 {
-    nexum64_fe_load_prefs();
+    shell_load_prefs();
     carbon::GetPreferences();
     doedit_recent_setup();
 }
 
-void nexum64_apple_exit();
-
 // At exit (under the watch cursor): with a keyboard, the preferences, then every Viewer and graph
-// window closed and the list windows destroyed; the clean-up of the windows still lent last.
+// window closed and the list windows destroyed; the shared windows' clean-up last.
 void apple_exit()
 {
     if (qApp) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -39,7 +35,7 @@ void apple_exit()
         carbon::DestroyReviewWindow();
         carbon::DestroyVariablesWindow();
     }
-    nexum64_apple_exit();
+    shell_exit();
     if (qApp) QApplication::restoreOverrideCursor();
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+int carbon::layout_metrics::px(int points) const { return static_cast<int>(points * scale + 0.5); }
+
 namespace {
 
 qdrect inset(const qdrect& r, int d) { return {r.top + d, r.left + d, r.bottom - d, r.right - d}; }

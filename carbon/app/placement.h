@@ -14,6 +14,26 @@ struct qdrect {
     bool operator==(const qdrect&) const = default;
 };
 
+namespace carbon {
+
+// What the layout is computed from.
+struct layout_metrics {
+    int screen_w = 1024, screen_h = 768;  // the main screen
+    int menubar = 22;
+    int line_height = 12;                 // the default font's ascent + descent
+    int char_width = 6;                   // width of "W" in the default font
+    int scrollbar = 15;
+    // The window manager's frame around a window's content: the title bar above it (22 by
+    // default), the border below it and the two side borders together (none by default).
+    int title = 22, frame_bottom = 0, frame_sides = 0;
+    int window_bar = 0;                   // a window's own menu bar above its text
+    double scale = 1;                     // pixels per point of the fixed lengths
+    // A fixed length of the layout, in points, in pixels.
+    int px(int points) const;
+};
+
+}  // namespace carbon
+
 // 1 when the rectangles share a non-empty area.
 int IsRectInRect(const qdrect& a, const qdrect& b);
 

@@ -22,13 +22,13 @@
 
 #include "carbon/app/carbon.h"
 #include "carbon/app/window_info.h"
-#include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/settings.h"
 #include "engine/interp/sprefs.h"
 #include "gui/fitting.h"
 #include "gui/frames.h"
 #include "gui/menus.h"
+#include "gui/screen.h"
 #include "gui/winrec.h"
 #include "net/net_state.h"
 
@@ -64,8 +64,6 @@ bool from_store[wk_count] = {};
 
 int toolbar_band() { return gPrefs.status ? toolbarHeight : toolbarHeight - statusHeight; }
 
-int layout_metrics::px(int points) const { return static_cast<int>(points * scale + 0.5); }
-
 layout_metrics current_metrics()
 {
     layout_metrics m;
@@ -82,7 +80,7 @@ layout_metrics current_metrics()
         m.line_height = fm.ascent() + fm.descent();
         m.scale = point_scale();
         m.window_bar = main_menu_bar()->sizeHint().height();
-        // The Parts' title bar is 22 points high.
+        // A classic title bar is 22 points high.
         m.title = m.px(22);
         const QMargins f = wm_frame_margins(nullptr);
         if (!f.isNull()) {
@@ -99,7 +97,7 @@ qdrect GetWindowSizeDefaults(int kind, const layout_metrics& m)
     const int mbar = m.menubar, band = toolbar_band(), lh = m.line_height, cw = m.char_width, sbw = m.scrollbar;
     const int W = m.screen_w, H = m.screen_h;
     // Between a window and the one below it: its frame's border, the lower one's title bar and
-    // a gap (on the Parts' screen 22 and 3, the 25 of the table; 22 and 2 above the Command window).
+    // a gap (on a 72-dpi screen 22 and 3, the 25 of the table; 22 and 2 above the Command window).
     const int below = m.frame_bottom + m.title;
     const int row0 = mbar + band + below + m.px(3);
     const int results_left = m.px(264) + m.frame_sides;
@@ -420,7 +418,7 @@ void GetPreferences()
 
 void fit_default_layout()
 {
-    // Only a window manager's frame changes the layout: without one the Parts' frame stands.
+    // Only a window manager's frame changes the layout: without one the classic frame stands.
     if (!settle_window_frames() || wm_frame_margins(nullptr).isNull()) return;
     const layout_metrics m = current_metrics();
     for (int k = 0; k < wk_count; ++k) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "carbon/app/placement.h"
+#include "carbon/app/rgb16.h"
 
 namespace carbon {
 
@@ -21,10 +22,6 @@ struct window_prefs {
     unsigned char center = 0;
     int32_t fontSize = 9;
     char fontName[256] = "Monaco";
-};
-
-struct rgb16 {
-    unsigned short red = 0, green = 0, blue = 0;
 };
 
 struct carbon_prefs {
@@ -57,25 +54,10 @@ extern unsigned char var_prop_center;
 extern qdpoint var_prop_pt;
 extern int gFontSize;
 
-// What the layout is computed from.
-struct layout_metrics {
-    int screen_w = 1024, screen_h = 768;  // the main screen
-    int menubar = 22;
-    int line_height = 12;                 // the default font's ascent + descent
-    int char_width = 6;                   // width of "W" in the default font
-    int scrollbar = 15;
-    // The window manager's frame around a window's content: the title bar above it (the Parts'
-    // screen draws 22), the border below it and the two side borders together (none there).
-    int title = 22, frame_bottom = 0, frame_sides = 0;
-    int window_bar = 0;                   // a window's own menu bar above its text
-    double scale = 1;                     // pixels per point of the fixed lengths
-    // A fixed length of the layout, in points, in pixels.
-    int px(int points) const;
-};
 // The toolbar band: the toolbar less its status strip when the status bar is hidden.
 int toolbar_band();
 // The metrics of the layout screen and the default font (raising gFontSize on a large screen);
-// the window manager's frame once a window has been framed, the Parts' Mac frame before.
+// the window manager's frame once a window has been framed, the classic 22-point frame before.
 layout_metrics current_metrics();
 // After the start-up windows were framed: the windows standing at their default rectangles take
 // them again, computed with the frame the window manager draws and the toolbar's real height.

@@ -102,6 +102,4 @@ const setting_row carbon_rows[] = {
 
 }  // namespace
 
-// The rows register when this file is linked; main links it through carbon_settings_linked.
-const settings_block carbon_settings("carbon", carbon_rows, std::size(carbon_rows));
-void carbon_settings_linked() {}
+std::span<const setting_row> carbon_setting_rows() { return carbon_rows; }

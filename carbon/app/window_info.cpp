@@ -15,10 +15,10 @@
 #include <QWidget>
 
 #include "carbon/menus/usermenu.h"
-#include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "gui/driver.h"
 #include "engine/interp/startup.h"
+#include "gui/screen.h"
 
 short current_cursor = -1234;
 unsigned char WAITCURSOR = 0;

@@ -1,6 +1,6 @@
-// carbon/cmdwin/borrowed.cpp: the windows nexum-carbon still borrows from nexum64 (Review,
-// Variables, graphs, the application delegate) reach the Command window through
-// nexum64's class names; here those names lead to nexum-carbon's own Command and Results windows.
+// carbon/cmdwin/borrowed.cpp: the shared windows of gui/shell (Review, Variables, the
+// application delegate) reach the Command window through the class names of
+// gui/shell/cmdwin/cmdwin.h; here those names lead to nexum-carbon's own Command and Results windows.
 #include <QKeyEvent>
 
 #include "carbon/app/alerts.h"
@@ -10,10 +10,11 @@
 #include "carbon/menus/usermenu.h"
 #include "carbon/textwin/results.h"
 #include "carbon/toolbar/toolbar.h"
-#include "cocoa/app/delegate.h"
-#include "cocoa/cmdwin/cmdwin.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
+#include "gui/frontend.h"
+#include "gui/shell/app/delegate.h"
+#include "gui/shell/cmdwin/cmdwin.h"
 
 NXCommandView* NXCommandView::sharedInstance() { return nullptr; }
 NXCommandWindowController* NXCommandWindowController::sharedInstance() { return nullptr; }
@@ -23,6 +24,12 @@ void NXCommandView::enterCommand(const QString& text, bool submit)
     std::string t = text.toUtf8().toStdString();
     replace_text_command_window(t.c_str(), static_cast<int>(t.size()));
     if (submit) edit_enter();
+}
+
+void command_window_enter(const std::string& line)
+{
+    replace_text_command_window(line.c_str(), static_cast<int>(line.size()));
+    edit_enter();
 }
 
 void NXCommandView::submitCStringCommand(const char* text) { submitCommand(QString::fromUtf8(text)); }

@@ -24,8 +24,6 @@
 #include "carbon/lists/lists.h"
 #include "carbon/prefs/prefs.h"
 #include "carbon/textwin/results.h"
-#include "cocoa/app/controller.h"
-#include "cocoa/cmdwin/lists.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp.h"
@@ -35,7 +33,9 @@
 #include "gui/app.h"
 #include "gui/cmdbuf.h"
 #include "gui/driver.h"
+#include "gui/screen.h"
 #include "gui/services.h"
+#include "gui/shell/cmdwin/lists.h"
 #include "gui/vwtarget.h"
 #include "gui/winrec.h"
 

@@ -14,12 +14,12 @@
 #include <QStyleOption>
 #include <QWheelEvent>
 
-#include "carbon/app/prefs.h"
+#include "carbon/app/placement.h"
 #include "carbon/controls/constructors.h"
 #include "carbon/controls/listmgr.h"
-#include "cocoa/app/controller.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/screen.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "carbon/controls/combobox.h"
 #include "carbon/controls/constructors.h"
 #include "carbon/controls/listmgr.h"
-#include "cocoa/app/controller.h"
+#include "gui/screen.h"
 
 namespace {
 

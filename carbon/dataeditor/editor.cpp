@@ -18,8 +18,6 @@
 #include "carbon/app/zoom.h"
 #include "carbon/dataeditor/dataeditor.h"
 #include "carbon/prefs/prefs.h"
-#include "cocoa/app/controller.h"
-#include "cocoa/app/toolbar.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/data/data_state.h"
@@ -30,6 +28,8 @@
 #include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/screen.h"
+#include "gui/shell/app/toolbar.h"
 
 namespace carbon {
 

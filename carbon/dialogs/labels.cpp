@@ -17,7 +17,6 @@
 #include "carbon/controls/constructors.h"
 #include "carbon/controls/listmgr.h"
 #include "carbon/dialogs/labelrows.h"
-#include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/interp/store.h"
@@ -25,6 +24,7 @@
 #include "engine/parse/parse.h"
 #include "gui/driver.h"
 #include "gui/editgrid.h"
+#include "gui/screen.h"
 
 namespace carbon::labeldlg {
 

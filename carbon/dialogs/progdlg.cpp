@@ -349,9 +349,9 @@ const builtin_placement rows[] = {
     {"window", {"wdlg", 4, h0<carbon::progdlg::nxcreatedlg>, 0, 0, 0}},
     {"window", {"wdupdate", 8, h0<carbon::progdlg::update_dialog>, 0, 0, 0}},
 };
-const builtin_registrar registrar(rows);
-
 }  // namespace
+
+std::span<const builtin_placement> carbon_window_rows() { return rows; }
 
 int fe_window_subcmd(const char* word, int* rc)
 {

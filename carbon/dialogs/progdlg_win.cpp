@@ -25,7 +25,6 @@
 #include "carbon/controls/constructors.h"
 #include "carbon/controls/listmgr.h"
 #include "carbon/dialogs/progdlg.h"
-#include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data_state.h"
 #include "engine/interp/interp_state.h"
@@ -35,6 +34,7 @@
 #include "engine/output/output.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/screen.h"
 
 namespace carbon::progdlg {
 namespace {

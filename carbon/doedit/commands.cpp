@@ -18,10 +18,10 @@
 #include "carbon/doedit/textops.h"
 #include "carbon/menus/menubar.h"
 #include "carbon/prefs/prefs.h"
-#include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "gui/actions.h"
 #include "gui/print.h"
+#include "gui/screen.h"
 
 using carbon::gPrefs;
 

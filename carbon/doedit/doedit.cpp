@@ -26,11 +26,11 @@
 #include "carbon/doedit/textops.h"
 #include "carbon/menus/menubar.h"
 #include "carbon/toolbar/icons.h"
-#include "cocoa/app/controller.h"
-#include "cocoa/app/delegate.h"
 #include "engine/base/frontend.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/screen.h"
+#include "gui/shell/app/delegate.h"
 
 using carbon::gPrefs;
 

@@ -1,7 +1,7 @@
-// carbon/graph/borrowed.cpp: the borrowed nexum64 menus ask for nexum64's graph controllers;
+// carbon/graph/borrowed.cpp: the shared menus of gui/shell ask for graph controllers;
 // nexum-carbon's graph windows are its own, so they find none and those items stay disabled
 // until this program's own menus act on carbon_graph_windows().
-#include "cocoa/graph/graphwin.h"
+#include "gui/shell/graph/graphwin.h"
 
 NXGraphWindowController* graph_controller(ginfo*) { return nullptr; }
 

@@ -12,17 +12,17 @@
 #include <QByteArray>
 
 #include "carbon/graph/graphwin.h"
-#include "cocoa/cmdwin/cmdwin.h"
 #include "engine/files/files.h"
 #include "graphics/classes/classes.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
-#include "graphics/display_list/translator.h"
 #include "graphics/display_list/gio.h"
+#include "graphics/display_list/translator.h"
 #include "gui/alerts.h"
 #include "gui/panels.h"
 #include "gui/services.h"
+#include "gui/shell/cmdwin/cmdwin.h"
 
 namespace {
 

@@ -13,13 +13,12 @@
 
 #include "carbon/app/window_info.h"
 #include "carbon/graph/geometry.h"
+#include "carbon/graph/gtext.h"
 
 struct ginfo;
 class NXGraphView;
 // `set macgphengine`: 0 quartz (smoothed), 1 quickdraw (whole pixels); carbon/app/settings.cpp.
 extern int macgphengine;
-// `set use_atsui_graph` and `set piccomments` (rotated text also as picture comments).
-extern unsigned char use_atsui_graph, piccomments;
 class QToolButton;
 class QTimer;
 struct carbon_editor;

@@ -8,7 +8,6 @@
 #include <map>
 
 #include "carbon/graph/geometry.h"
-#include "carbon/graph/graphwin.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/ginfo.h"
 

@@ -9,6 +9,10 @@
 struct ginfo;
 struct gi_view;
 
+// `set use_atsui_graph` and `set piccomments` (rotated text also as picture comments);
+// carbon/app/settings.cpp.
+extern unsigned char use_atsui_graph, piccomments;
+
 namespace carbon_graph {
 
 // The alphabet measured when no text is given, for its ascent and descent.

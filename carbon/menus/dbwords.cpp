@@ -7,9 +7,7 @@
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "gui/notes.h"
-
-// nexum64's, for the words whose windows are still borrowed from it.
-int nexum64_dbcmd_wrk(const char* word);
+#include "gui/shell/app/delegate.h"
 
 int dbcmd_wrk(const char* word)
 {
@@ -32,5 +30,5 @@ int dbcmd_wrk(const char* word)
         if (!busy) enablecmdbtns();
         return rc;
     }
-    return nexum64_dbcmd_wrk(word);
+    return shell_dialog_word(word);
 }

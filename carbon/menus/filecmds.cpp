@@ -12,7 +12,6 @@
 #include "carbon/app/alerts.h"
 #include "carbon/menus/filenames.h"
 #include "carbon/menus/menubar.h"
-#include "cocoa/app/delegate.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data_state.h"
 #include "engine/interp/console_input.h"
@@ -21,6 +20,7 @@
 #include "gui/app.h"
 #include "gui/panels.h"
 #include "gui/services.h"
+#include "gui/shell/app/delegate.h"
 
 namespace carbon {
 namespace {

@@ -14,7 +14,6 @@
 
 #include "carbon/app/alerts.h"
 #include "carbon/menus/menubar.h"
-#include "cocoa/app/delegate.h"
 #include "dialogs/dialogs.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/console_input.h"
@@ -27,6 +26,7 @@
 #include "gui/menus.h"
 #include "gui/mnufile.h"
 #include "gui/recent.h"
+#include "gui/shell/app/delegate.h"
 
 namespace carbon {
 namespace {

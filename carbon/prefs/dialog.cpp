@@ -22,11 +22,11 @@
 #include "carbon/app/window_info.h"
 #include "carbon/prefs/prefs_internal.h"
 #include "carbon/prefs/prefs_state.h"
-#include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "engine/parse/parse.h"
 #include "graphics/classes/classes.h"
 #include "gui/driver.h"
+#include "gui/screen.h"
 #include "gui/winrec.h"
 
 namespace carbon::prefs {

@@ -28,10 +28,10 @@
 #include "carbon/textwin/results.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
-#include "cocoa/app/controller.h"
 #include "gui/actions.h"
 #include "gui/copytext.h"
 #include "gui/driver.h"
+#include "gui/screen.h"
 
 namespace carbon {
 

@@ -20,7 +20,6 @@
 
 #include "carbon/cmdwin/cmdwin.h"
 #include "carbon/textwin/commands.h"
-#include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/interp/interp_state.h"
@@ -29,6 +28,7 @@
 #include "gui/copytext.h"
 #include "gui/driver.h"
 #include "gui/menus.h"
+#include "gui/screen.h"
 #include "gui/textview.h"
 #include "gui/viewer.h"
 

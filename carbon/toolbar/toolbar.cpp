@@ -21,11 +21,11 @@
 #include "carbon/app/prefs.h"
 #include "carbon/menus/menubar.h"
 #include "carbon/toolbar/icons.h"
-#include "cocoa/app/controller.h"
 #include "engine/base/frontend.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/files.h"
+#include "gui/screen.h"
 #include "gui/toolwidgets.h"
 
 namespace carbon {

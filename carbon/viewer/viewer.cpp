@@ -35,6 +35,7 @@
 #include "engine/output/output_state.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/shell/textwin/viewer.h"
 #include "gui/textview.h"
 #include "gui/toolwidgets.h"
 #include "gui/viewer.h"
@@ -820,14 +821,13 @@ void setup_carbon_viewer()
 
 }  // namespace carbon
 
-// nexum64's Viewer setup builds the application's Viewer actions and menus; this program's
+// The shared Viewer setup builds the application's Viewer actions and menus; this program's
 // windows then take the front end's side.
-void nexum64_setup_viewer_frontend();
 void setup_viewer_frontend()
 {
     static bool done = false;
     if (done) return;
     done = true;
-    nexum64_setup_viewer_frontend();
+    shell_setup_viewer();
     carbon::setup_carbon_viewer();
 }

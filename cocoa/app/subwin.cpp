@@ -5,24 +5,24 @@
 #include <cstring>
 #include <string>
 
-#include "cocoa/app/delegate.h"
-#include "cocoa/cmdwin/lists.h"
-#include "cocoa/doedit/doedit.h"
-#include "cocoa/graph/graphwin.h"
-#include "cocoa/prefs/prefs.h"
-#include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
 #include "engine/data/data_state.h"
 #include "engine/files/files.h"
 #include "engine/interp/commands.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/reqloop.h"
-#include "engine/output/output.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "graphics/display_list/display_list.h"
-#include "gui/printview.h"
 #include "gui/cmdwords.h"
+#include "gui/printview.h"
+#include "gui/shell/app/delegate.h"
+#include "gui/shell/cmdwin/lists.h"
+#include "gui/shell/doedit/doedit.h"
+#include "gui/shell/graph/graphwin.h"
+#include "gui/shell/prefs/prefs.h"
+#include "gui/shell/textwin/textwin.h"
 #include "gui/winrec.h"
 
 void selectResultsWindow();

@@ -1,6 +1,6 @@
 // cocoa/cmdwin/cmdwin.cpp: the Command window, its keys (completion, history, function keys, the
 // -more- answers), smart insertion, and the engine's hooks on it.
-#include "cocoa/cmdwin/cmdwin.h"
+#include "gui/shell/cmdwin/cmdwin.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +12,6 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-#include "cocoa/cmdwin/lists.h"
-#include "cocoa/textwin/textwin.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp.h"
@@ -24,6 +22,9 @@
 #include "gui/app.h"
 #include "gui/cmdbuf.h"
 #include "gui/driver.h"
+#include "gui/frontend.h"
+#include "gui/shell/cmdwin/lists.h"
+#include "gui/shell/textwin/textwin.h"
 #include "gui/textview.h"
 #include "gui/vwtarget.h"
 #include "gui/winrec.h"
@@ -75,6 +76,8 @@ void NXCommandView::enterCommand(const QString& text, bool submit)
 }
 
 void NXCommandView::submitCStringCommand(const char* text) { submitCommand(QString::fromUtf8(text)); }
+
+void command_window_enter(const std::string& line) { NXCommandView::enterCommand(QString::fromUtf8(line.c_str()), true); }
 
 void NXCommandView::clear()
 {

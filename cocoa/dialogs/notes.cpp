@@ -9,12 +9,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/dialogs/dialogs.h"
 #include "dialogs/cocoa/textviewfield.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/notes.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/dialogs/dialogs.h"
 
 int notes_dlg_wrk(int owner)
 {

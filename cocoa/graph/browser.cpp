@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QPalette>
 
-#include "cocoa/graph/graphwin.h"
 #include "graphics/display_list/ginfo.h"
 #include "graphics/editor/gedi.h"
 #include "gui/driver.h"
+#include "gui/shell/graph/graphwin.h"
 #include "gui/toolwidgets.h"
 
 namespace {

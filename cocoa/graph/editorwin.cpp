@@ -15,12 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "cocoa/app/delegate.h"
-#include "cocoa/app/menudelegates.h"
-#include "cocoa/app/prefs.h"
 #include "cocoa/graph/browser.h"
 #include "cocoa/graph/grapheditor.h"
-#include "cocoa/graph/graphwin.h"
 #include "cocoa/graph/tbttoolbar.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/reqloop.h"
@@ -34,6 +30,10 @@
 #include "gui/driver.h"
 #include "gui/fitting.h"
 #include "gui/menus.h"
+#include "gui/shell/app/delegate.h"
+#include "gui/shell/app/menudelegates.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/graph/graphwin.h"
 
 namespace {
 

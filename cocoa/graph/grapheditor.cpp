@@ -14,14 +14,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "cocoa/app/menudelegates.h"
-#include "cocoa/graph/graphwin.h"
 #include "engine/base/frontend.h"
 #include "graphics/display_list/ginfo.h"
 #include "graphics/editor/gedi.h"
 #include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/shell/app/menudelegates.h"
+#include "gui/shell/graph/graphwin.h"
 #include "gui/toolwidgets.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <QToolButton>
 
 #include "cocoa/graph/grapheditor.h"
-#include "cocoa/graph/graphwin.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/editor/gedi.h"
+#include "gui/shell/graph/graphwin.h"
 
 namespace {
 

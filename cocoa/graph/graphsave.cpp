@@ -15,8 +15,6 @@
 #include <QPrinter>
 #include <QImage>
 
-#include "cocoa/cmdwin/cmdwin.h"
-#include "cocoa/graph/graphwin.h"
 #include "engine/base/frontend.h"
 #include "engine/files/files.h"
 #include "engine/output/output.h"
@@ -30,6 +28,8 @@
 #include "gui/panels.h"
 #include "gui/print.h"
 #include "gui/services.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/graph/graphwin.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // cocoa/graph/graphwin.cpp: graph windows of nexum64: the view of an instance's kept image,
 // the controller (toolbar, fitting to the graph, focus order, closing) and the engine's
 // window hooks.
-#include "cocoa/graph/graphwin.h"
+#include "gui/shell/graph/graphwin.h"
 
 #include <cairo.h>
 #include <sys/stat.h>
@@ -29,27 +29,27 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "cocoa/app/controller.h"
-#include "cocoa/app/delegate.h"
-#include "cocoa/app/toolbar.h"
-#include "cocoa/cmdwin/cmdwin.h"
 #include "cocoa/graph/grapheditor.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "graphics/classes/classes.h"
 #include "graphics/display_list/display_list.h"
-#include "graphics/editor/gedi.h"
-#include "graphics/editor/tbt.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/gdraw.h"
 #include "graphics/display_list/gio.h"
 #include "graphics/display_list/translator_state.h"
-#include "cocoa/app/menudelegates.h"
-#include "gui/menus.h"
+#include "graphics/editor/gedi.h"
+#include "graphics/editor/tbt.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/menus.h"
 #include "gui/panels.h"
 #include "gui/services.h"
+#include "gui/shell/app/controller.h"
+#include "gui/shell/app/delegate.h"
+#include "gui/shell/app/menudelegates.h"
+#include "gui/shell/app/toolbar.h"
+#include "gui/shell/cmdwin/cmdwin.h"
 #include "gui/toolwidgets.h"
 
 void save_last_recording();

@@ -12,13 +12,13 @@
 
 #include <QMenu>
 
-#include "cocoa/app/controller.h"
-#include "cocoa/app/delegate.h"
-#include "cocoa/app/menudelegates.h"
-#include "cocoa/graph/graphwin.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/gio.h"
 #include "gui/app.h"
+#include "gui/shell/app/controller.h"
+#include "gui/shell/app/delegate.h"
+#include "gui/shell/app/menudelegates.h"
+#include "gui/shell/graph/graphwin.h"
 
 void build_main_menus();
 

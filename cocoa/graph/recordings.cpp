@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "cocoa/graph/graphwin.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/reqloop.h"
@@ -34,6 +33,7 @@
 #include "gui/driver.h"
 #include "gui/files.h"
 #include "gui/panels.h"
+#include "gui/shell/graph/graphwin.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "cocoa/cmdwin/lists.h"
 #include "dialogs/cocoa/textviewfield.h"
 #include "dialogs/cocoa/views.h"
 #include "dialogs/dialogs.h"
 #include "engine/base/frontend.h"
+#include "gui/shell/cmdwin/lists.h"
 #include "gui/vwtarget.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QPushButton>
 
-#include "dialogs/cocoa/dialogs_cocoa.h"
+#include "gui/frontend.h"
 #include "dialogs/cocoa/textviewfield.h"
 #include "dialogs/cocoa/views.h"
 #include "engine/base/frontend.h"

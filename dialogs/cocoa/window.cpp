@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QScreen>
 
-#include "dialogs/cocoa/dialogs_cocoa.h"
+#include "gui/frontend.h"
 #include "dialogs/cocoa/views.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/dlg_internal.h"

@@ -114,6 +114,9 @@ double pythag(double a, double b)
     double q = std::fmin(dabs(a), dabs(b));
     if (p == 0) return 0;
     double r = (q / p) * (q / p);
+    // two infinite parts (or NaNs) give a ratio that is no number, on which the iteration
+    // would never stop: the larger part is the answer
+    if (r != r) return p;
     for (;;) {
         double t = 4 + r;
         if (t == 4) break;

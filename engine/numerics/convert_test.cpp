@@ -103,6 +103,12 @@ TEST(Convert, PythagEpsilonFactorial)
     EXPECT_EQ(pythag(0, 0), 0);
     EXPECT_NEAR(pythag(1e300, 1e300) / 1e300, std::sqrt(2.0), 1e-15);
     EXPECT_EQ(nxpythag(misval, 1), misval);
+    // parts whose ratio is no number end at once: infinite both, or both NaN
+    EXPECT_EQ(pythag(inf, inf), inf);
+    EXPECT_EQ(pythag(-inf, inf), inf);
+    EXPECT_EQ(nxpythag(-inf, -inf), inf);
+    EXPECT_TRUE(std::isnan(pythag(qnan, qnan)));
+    EXPECT_EQ(pythag(-inf, 2), inf);
     EXPECT_EQ(nxepslon(1), std::ldexp(1.0, -52));
     EXPECT_EQ(nxepslon(-8), 8 * std::ldexp(1.0, -52));
     EXPECT_EQ(nxepslon(misval), misval);

@@ -22,6 +22,11 @@ int32_t int4ofdouble(double x);             // rounded; missing gives 2147483647
 double nxfloor(double x);
 double nxint(double x);                     // toward zero
 double nxceil(double x);
+// The same over n elements (out may be x): the bits the scalar functions give, element for element.
+void nxfloor_n(const double* x, double* out, size_t n);
+void nxint_n(const double* x, double* out, size_t n);
+void nxceil_n(const double* x, double* out, size_t n);
+void nxround_n(const double* x, double unit, double* out, size_t n);
 double dabs(double x);
 double dsign(double a, double b);
 double pythag(double a, double b);          // sqrt(a*a + b*b) without overflow

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "graphics/display_list/gwin_internal.h"
+#include "graphics/display_list/markglyph_internal.h"
 
 gi_view* gi_view_image(int w, int h)
 {
@@ -41,9 +43,21 @@ struct gi_stamps {
         int margin;
     };
     std::vector<entry> kept;
+    // Markers on a vector surface: glyphs of a font of this view's own, whose glyph n is the n-th
+    // outline met; the marks that follow one another wait here to be shown at once, one run of
+    // glyphs per colour layer (the fill, then the outline, of a two-colour marker).
+    cairo_font_face_t* face = nullptr;
+    void* outlines = nullptr;   // the outline table, owned by face
+    struct layer {
+        double rgb[3];
+        std::vector<cairo_glyph_t> glyphs;
+    };
+    std::vector<layer> pending;
+    std::vector<std::array<int, 4>> boxes;   // of a two-layer run's marks: they must not overlap
     ~gi_stamps()
     {
         for (auto& e : kept) cairo_surface_destroy(e.image);
+        if (face) cairo_font_face_destroy(face);
     }
 };
 
@@ -67,7 +81,7 @@ namespace {
 // The context of an open port, or null (no view, or no port open). A context that went into
 // cairo's sticky error state (a font the rasteriser refused, say) is replaced, so one bad record
 // does not blank the rest of the picture.
-cairo_t* port(ginfo* gi)
+cairo_t* port_held(ginfo* gi)
 {
     gi_view* v = gi_view_of(gi);
     if (!v || !v->cr) return nullptr;
@@ -77,6 +91,17 @@ cairo_t* port(ginfo* gi)
         v->path_open = false;
     }
     return v->cr;
+}
+
+void flush_marks(gi_view* v);
+
+// The port for any drawing but a marker's: markers held back for one batch go first, so the
+// picture keeps the order of the records.
+cairo_t* port(ginfo* gi)
+{
+    cairo_t* cr = port_held(gi);
+    if (cr) flush_marks(gi_view_of(gi));
+    return cr;
 }
 
 void set_rgb(cairo_t* cr, const gi_rgb16& c, double alpha)
@@ -179,6 +204,7 @@ void XClosePort(ginfo* gi)
 {
     gi_view* v = gi_view_of(gi);
     if (!v || !v->cr) return;
+    if (port_held(gi)) flush_marks(v);
     cairo_destroy(v->cr);
     v->cr = nullptr;
     v->path_open = false;
@@ -307,10 +333,16 @@ void XPathStroke(ginfo* gi)
     gi_view_of(gi)->path_open = false;
 }
 
+namespace {
+bool glyph_polygon(ginfo* gi, cairo_t* cr, const int* xy, int n);
+}
+
 void XFillStrokePolygon(ginfo* gi, const int* xy, int n)
 {
-    cairo_t* cr = port(gi);
+    cairo_t* cr = port_held(gi);
     if (!cr || n < 2) return;
+    if (n <= 8 && glyph_polygon(gi, cr, xy, n)) return;   // markers: a few points
+    flush_marks(gi_view_of(gi));
     aside keep(cr);
     cairo_move_to(cr, c(xy[0]), c(xy[1]));
     for (int i = 1; i < n; ++i) cairo_line_to(cr, c(xy[2 * i]), c(xy[2 * i + 1]));
@@ -428,13 +460,214 @@ bool stamp_oval(ginfo* gi, cairo_t* cr, int l, int t, int w, int h)
     return true;
 }
 
+// ---- markers as glyphs -------------------------------------------------------------------------
+//
+// On a PDF or PostScript surface cairo records every path of a page until the page ends, and
+// writes each one out: a million markers cost a million fills and strokes twice over. A marker
+// in opaque colours covers at most two areas: its fill (the bare shape) and its outline (the
+// ring between the outline's outer and inner edges), or one area when both are one colour (the
+// shape grown by half the pen). Each area is a glyph of a font made for the view, which cairo
+// writes once into the document (a Type 3 glyph), and markers that follow one another are shown
+// as runs of glyphs, one per colour: each marker is then a position in the document and one
+// entry of a glyph array in cairo's recording. Shown as runs, all fills of a run come before its
+// outlines, so a two-colour run takes only markers that do not overlap; one-colour markers cover
+// the same pixels in any order. Translucent markers, shade-pattern fills and any area not
+// written so are drawn as before.
+
+struct outline_table {
+    std::vector<std::vector<double>> keys;
+    std::vector<std::vector<outline_piece>> glyphs;
+    std::size_t last = 0;   // the glyph met last
+};
+
+const cairo_user_data_key_t outlines_key = {};
+
+cairo_status_t render_mark(cairo_scaled_font_t* font, unsigned long glyph, cairo_t* cr, cairo_text_extents_t* extents)
+{
+    auto* table = static_cast<outline_table*>(cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &outlines_key));
+    if (!table || glyph >= table->glyphs.size()) return CAIRO_STATUS_SUCCESS;
+    double box[4];
+    trace_outline(cr, table->glyphs[glyph], box);
+    cairo_fill(cr);
+    // the box a document clips the glyph to: the outlines with a unit to spare
+    extents->x_bearing = std::floor(box[0]) - 1;
+    extents->y_bearing = std::floor(box[1]) - 1;
+    extents->width = std::ceil(box[2]) + 1 - extents->x_bearing;
+    extents->height = std::ceil(box[3]) + 1 - extents->y_bearing;
+    extents->x_advance = extents->y_advance = 0;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The font's metrics: cairo bounds a run of glyphs by them before it looks at the glyphs
+// themselves (and clips the run to that bound), so they cover any marker.
+cairo_status_t init_marks(cairo_scaled_font_t*, cairo_t*, cairo_font_extents_t* extents)
+{
+    extents->ascent = extents->descent = extents->height = 65536;
+    extents->max_x_advance = extents->max_y_advance = 65536;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void flush_marks(gi_view* v)
+{
+    gi_stamps* st = v->stamps;
+    if (!st || st->pending.empty() || !v->cr) return;
+    cairo_t* cr = v->cr;
+    cairo_save(cr);   // showing glyphs leaves an open path as it is
+    cairo_set_font_face(cr, st->face);
+    cairo_set_font_size(cr, 1);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+    for (gi_stamps::layer& l : st->pending) {
+        // The marks of one layer cover the same pixels in any order (one colour, or marks apart):
+        // by rows, the document gives most of them one offset each instead of two.
+        std::sort(l.glyphs.begin(), l.glyphs.end(), [](const cairo_glyph_t& a, const cairo_glyph_t& b) {
+            return a.y != b.y ? a.y < b.y : a.x < b.x;
+        });
+        cairo_set_source_rgb(cr, l.rgb[0], l.rgb[1], l.rgb[2]);
+        cairo_show_glyphs(cr, l.glyphs.data(), static_cast<int>(l.glyphs.size()));
+    }
+    cairo_restore(cr);
+    st->pending.clear();
+    st->boxes.clear();
+}
+
+constexpr std::size_t glyphs_most = 4096;    // outlines one view's font holds
+constexpr std::size_t run_most = 16384;      // one-colour marks shown at once
+constexpr std::size_t boxed_most = 256;      // two-colour marks (each checked against the others)
+
+// The glyph of one area of a marker (what: 1 fill, 2 outline, 3 both), added to the font when new;
+// false when the font is full or the area cannot be written as outlines.
+bool glyph_of(gi_stamps* st, int what, const std::vector<int>& outline, int w, int h, double pen, double miter,
+              unsigned long* index)
+{
+    auto* table = static_cast<outline_table*>(st->outlines);
+    // markers mostly repeat the last few shapes: the key is built on the stack and the glyphs
+    // met last are looked at first
+    double key[6 + 16];
+    const std::size_t len = 6 + std::min<std::size_t>(outline.size(), 16);
+    if (outline.size() > 16) return false;
+    key[0] = what, key[1] = w, key[2] = h, key[3] = what == 1 ? 0.0 : pen, key[4] = miter, key[5] = double(outline.size());
+    for (std::size_t i = 0; i < outline.size(); ++i) key[6 + i] = outline[i];
+    auto same = [&](std::size_t k) {
+        return table->keys[k].size() == len && std::equal(key, key + len, table->keys[k].begin());
+    };
+    const std::size_t n = table->keys.size();
+    for (std::size_t back = 0; back < n; ++back) {
+        const std::size_t k = (table->last + n - back) % n;
+        if (same(k)) {
+            table->last = k;
+            *index = k;
+            return true;
+        }
+    }
+    if (n == glyphs_most) return false;
+    std::vector<outline_piece> pieces;
+    if (!mark_outline(what, outline, w, h, pen, miter, &pieces)) return false;
+    table->keys.emplace_back(key, key + len);
+    table->glyphs.push_back(std::move(pieces));
+    table->last = n;
+    *index = n;
+    return true;
+}
+
+// A marker at (ox, oy) as glyphs; false when it is to be drawn otherwise (the marks held back
+// then still wait: the caller shows them first).
+bool glyph_mark(ginfo* gi, cairo_t* cr, const std::vector<int>& outline, int w, int h, int ox, int oy)
+{
+    gi_view* v = gi_view_of(gi);
+    const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr));
+    if (type != CAIRO_SURFACE_TYPE_PDF && type != CAIRO_SURFACE_TYPE_PS) return false;
+    if ((v->fill_pattern >= 0 && v->fill_pattern <= 8 && gi->fill_alpha > 0) || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
+        cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER)
+        return false;
+    // the colours exactly as set_rgb and set_stroke give them to cairo
+    const double fill[3] = {static_cast<float>(gi->fill_color.red / 65535.0), static_cast<float>(gi->fill_color.green / 65535.0),
+                            static_cast<float>(gi->fill_color.blue / 65535.0)};
+    const bool filled = gi->fill_alpha > 0, outlined = v->stroke[3] > 0;
+    if ((filled && gi->fill_alpha != 1) || (outlined && v->stroke[3] != 1)) return false;
+    if (!filled && !outlined) return true;   // nothing to see
+    struct area {
+        int what;
+        const double* rgb;
+    } areas[2];
+    int n = 0;
+    if (filled && outlined && fill[0] == v->stroke[0] && fill[1] == v->stroke[1] && fill[2] == v->stroke[2]) {
+        areas[n++] = {3, v->stroke};
+    } else {
+        if (filled) areas[n++] = {1, fill};
+        if (outlined) areas[n++] = {2, v->stroke};
+    }
+    if (!v->stamps) v->stamps = new gi_stamps;
+    gi_stamps* st = v->stamps;
+    if (!st->face) {
+        st->face = cairo_user_font_face_create();
+        cairo_user_font_face_set_init_func(st->face, init_marks);
+        cairo_user_font_face_set_render_glyph_func(st->face, render_mark);
+        auto* made = new outline_table;
+        if (cairo_font_face_set_user_data(st->face, &outlines_key, made,
+                                          [](void* p) { delete static_cast<outline_table*>(p); }) != CAIRO_STATUS_SUCCESS)
+            delete made;
+        else
+            st->outlines = made;
+    }
+    if (!st->outlines) return false;
+    const double miter = cairo_get_miter_limit(cr);
+    unsigned long index[2];
+    for (int k = 0; k < n; ++k)
+        if (!glyph_of(st, areas[k].what, outline, w, h, v->pen, miter, &index[k])) return false;
+
+    // a run of the same colours, of at most so many marks; two colours: of marks apart
+    bool same = st->pending.size() == std::size_t(n);
+    for (int k = 0; same && k < n; ++k)
+        same = std::equal(areas[k].rgb, areas[k].rgb + 3, st->pending[std::size_t(k)].rgb);
+    if (!same) flush_marks(v);
+    if (n == 2) {
+        int lo_x = 0, lo_y = 0, hi_x = w, hi_y = h;
+        for (std::size_t i = 0; i + 1 < outline.size(); i += 2) {
+            lo_x = std::min(lo_x, outline[i]), hi_x = std::max(hi_x, outline[i]);
+            lo_y = std::min(lo_y, outline[i + 1]), hi_y = std::max(hi_y, outline[i + 1]);
+        }
+        const int m = static_cast<int>(std::ceil(v->pen / 2 * std::max(1.0, miter))) + 2;
+        const std::array<int, 4> box = {ox + lo_x - m, oy + lo_y - m, ox + hi_x + m, oy + hi_y + m};
+        bool apart = st->boxes.size() < boxed_most;
+        for (std::size_t i = 0; apart && i < st->boxes.size(); ++i) {
+            const auto& b = st->boxes[i];
+            apart = box[2] < b[0] || b[2] < box[0] || box[3] < b[1] || b[3] < box[1];
+        }
+        if (!apart) flush_marks(v);
+        st->boxes.push_back(box);
+    } else if (!st->pending.empty() && st->pending[0].glyphs.size() == run_most) {
+        flush_marks(v);
+    }
+    if (st->pending.empty())
+        for (int k = 0; k < n; ++k) st->pending.push_back({{areas[k].rgb[0], areas[k].rgb[1], areas[k].rgb[2]}, {}});
+    for (int k = 0; k < n; ++k) st->pending[std::size_t(k)].glyphs.push_back({index[k], double(ox), double(oy)});
+    return true;
+}
+
+// A marker's polygon as glyphs placed at its first point.
+bool glyph_polygon(ginfo* gi, cairo_t* cr, const int* xy, int n)
+{
+    std::vector<int> outline(static_cast<std::size_t>(2 * n));
+    for (int i = 0; i < n; ++i) {
+        outline[static_cast<std::size_t>(2 * i)] = xy[2 * i] - xy[0];
+        outline[static_cast<std::size_t>(2 * i + 1)] = xy[2 * i + 1] - xy[1];
+    }
+    return glyph_mark(gi, cr, outline, 0, 0, xy[0], xy[1]);
+}
+
 }  // namespace
 
 void XFillStrokeOval(ginfo* gi, int l, int t, int r, int b)
 {
-    cairo_t* cr = port(gi);
+    cairo_t* cr = port_held(gi);
     if (!cr) return;
     if (r <= l || b <= t) return;
+    if (glyph_mark(gi, cr, {}, r - l, b - t, l, t)) return;
+    flush_marks(gi_view_of(gi));
     if (stamp_oval(gi, cr, l, t, r - l, b - t)) return;
     aside keep(cr);
     oval_path(cr, c(l), c(t), r - l, b - t);
@@ -556,4 +789,9 @@ void gi_get_view_bounds(ginfo* gi, int* w, int* h)
     gi_view* v = gi_view_of(gi);
     *w = v ? v->width : 0;
     *h = v ? v->height : 0;
+}
+
+void XFlushMarks(ginfo* gi)
+{
+    if (port_held(gi)) flush_marks(gi_view_of(gi));
 }

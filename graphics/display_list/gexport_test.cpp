@@ -10,12 +10,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include "engine/base/poll.h"
 #include "engine/files/files.h"
@@ -367,4 +369,147 @@ TEST_F(GraphExport, BreakStopsALongFilePrintAndKeepsTheOldOutput)
     stopflag = 0;
     ::close(fd);
     EXPECT_EQ(nxtest::slurp(out), "old");
+}
+
+namespace {
+
+// The page content of a PDF made by cairo: its Flate streams inflated and joined.
+std::string pdf_content(const std::string& pdf)
+{
+    std::string all;
+    for (size_t at = 0; (at = pdf.find("stream\n", at)) != std::string::npos;) {
+        if (at >= 3 && pdf.compare(at - 3, 3, "end") == 0) {
+            at += 7;
+            continue;
+        }
+        at += 7;
+        const size_t end = pdf.find("endstream", at);
+        if (end == std::string::npos) break;
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK) break;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.data() + at));
+        z.avail_in = static_cast<uInt>(end - at);
+        std::string out(1 << 16, '\0');
+        int rc;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = static_cast<uInt>(out.size());
+            rc = inflate(&z, Z_NO_FLUSH);
+            all.append(out.data(), out.size() - z.avail_out);
+        } while (rc == Z_OK);
+        inflateEnd(&z);
+        at = end;
+    }
+    return all;
+}
+
+size_t count(const std::string& text, const std::string& word)
+{
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += word.size()) ++n;
+    return n;
+}
+
+// The glyphs shown in the text objects (BT .. ET) of a page: each byte of a hex string (<00>, or
+// <0000> for two at one place).
+size_t glyphs_shown(const std::string& text)
+{
+    size_t n = 0;
+    for (size_t bt = 0; (bt = text.find("BT\n", bt)) != std::string::npos;) {
+        const size_t et = std::min(text.find("ET\n", bt), text.size());
+        for (size_t at = bt; (at = text.find('<', at)) < et;) {
+            const size_t end = text.find('>', at);
+            if (end >= et) break;
+            n += (end - at - 1) / 2;
+            at = end + 1;
+        }
+        bt = et;
+    }
+    return n;
+}
+
+}  // namespace
+
+// Markers of the shapes the renderer fills and outlines, in one colour and in two, with a line
+// drawn between them: each marker is a glyph shown in a run (a two-colour one two glyphs), each
+// shape is written once, and the line stays between the runs it was drawn between.
+TEST_F(GraphExport, PdfMarkersAreGlyphRunsInTheOrderDrawn)
+{
+    const int per = 600;
+    std::vector<std::string> lines = {"gdi init 4 3 255 255 255", "gdi pen = 1", "gdi linergb = 0 0 0", "gdi penchange"};
+    const struct {
+        const char* symbol;
+        const char* shade;   // blue: a blue fill in a black outline; black: one colour
+    } kinds[] = {{"circle", "0 0 255"}, {"square", "0 0 0"}, {"triangle", "0 0 255"}, {"diamond", "0 0 0"}};
+    unsigned seed = 7;
+    auto coord = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return 1000 + int((seed >> 8) % unsigned(range));
+    };
+    for (const auto& k : kinds) {
+        lines.push_back(std::string("gdi symbol = ") + k.symbol);
+        lines.push_back(std::string("gdi shadergb = ") + k.shade);
+        lines.push_back("gdi shadelevel = 100");
+        lines.push_back("gdi shadepattern = pattern1");
+        lines.push_back("gdi shadechange");
+        for (int i = 0; i < per; ++i)
+            lines.push_back("gdi point " + std::to_string(coord(30000)) + " " + std::to_string(coord(20000)));
+        if (k.symbol == std::string("square")) lines.push_back("gdi line 0 0 32000 23000");
+    }
+    lines.push_back("gdi end");
+    for (const std::string& l : lines) ASSERT_EQ(nxtest::run_line(l.c_str()), 0) << l;
+    ASSERT_EQ(nxtest::run_line("translate @Graph m.pdf, replace"), 0);
+    const std::string content = pdf_content(nxtest::slurp(dir.file("m.pdf")));
+    // every marker a glyph, circles and triangles two each, none a path of its own; each shape
+    // written once (a triangle's rounding gives it a few shapes)
+    EXPECT_EQ(glyphs_shown(content), size_t(per) * 6);
+    EXPECT_EQ(count(content, " c\n") + count(content, " c "), 6u) << "the circle glyphs' curves only (disk 2, ring 4)";
+    const size_t glyphs = count(content, " d1\n");
+    EXPECT_GE(glyphs, 6u);
+    EXPECT_LE(glyphs, 24u);
+    // the line between the squares and the triangles
+    const size_t line = content.find("l S");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_EQ(glyphs_shown(content.substr(0, line)), size_t(per) * 3);
+    EXPECT_EQ(glyphs_shown(content.substr(line)), size_t(per) * 3);
+}
+
+// Two-colour markers show all fills of a run before its outlines, so a marker that overlaps one
+// of its run starts a new run: the later fill still covers the earlier outline.
+TEST_F(GraphExport, OverlappingTwoColourMarkersStartANewRun)
+{
+    for (const char* l : {"gdi init 4 3 255 255 255", "gdi pen = 1", "gdi linergb = 0 0 0", "gdi penchange",
+                          "gdi symbol = circle", "gdi shadergb = 0 0 255", "gdi shadelevel = 100",
+                          "gdi shadepattern = pattern1", "gdi shadechange", "gdi point 10000 10000",
+                          "gdi point 10100 10000", "gdi point 20000 15000", "gdi end",
+                          "translate @Graph o.pdf, replace"})
+        ASSERT_EQ(nxtest::run_line(l), 0) << l;
+    const std::string content = pdf_content(nxtest::slurp(dir.file("o.pdf")));
+    // the first marker alone (fill, outline), then the other two together (fills, outlines)
+    EXPECT_EQ(count(content, "BT"), 4u);
+    EXPECT_EQ(glyphs_shown(content), 6u);
+    const size_t first_run_end = content.find("ET", content.find("ET") + 2);
+    EXPECT_EQ(glyphs_shown(content.substr(0, first_run_end)), 2u);
+}
+
+// A marker drawn while a polygon is being built waits for the polygon's next line, and showing it
+// leaves the polygon's path as it was: the filled polygon keeps its first edge.
+TEST_F(GraphExport, AMarkerInsideAPolygonLeavesItsPath)
+{
+    for (const char* l : {"gdi init 4 3 255 255 255", "gdi pen = 1", "gdi linergb = 0 0 0", "gdi penchange",
+                          "gdi shadergb = 255 0 0", "gdi shadelevel = 100", "gdi shadepattern = pattern1",
+                          "gdi shadechange", "gdi symbol = circle", "gdi polybegin", "gdi moveto 1000 1000",
+                          "gdi lineto 20000 1000", "gdi point 5000 5000", "gdi lineto 20000 15000", "gdi polyend",
+                          "gdi end", "translate @Graph p.pdf, replace"})
+        ASSERT_EQ(nxtest::run_line(l), 0) << l;
+    const std::string content = pdf_content(nxtest::slurp(dir.file("p.pdf")));
+    const size_t marker = content.find("Tj"), fill = content.find(" B\n");
+    ASSERT_NE(marker, std::string::npos);
+    ASSERT_NE(fill, std::string::npos);
+    EXPECT_LT(marker, fill) << "the marker before the polygon it was drawn inside";
+    // the polygon: its first edge, then from the marker's place on, filled and outlined
+    const size_t from = content.rfind("M ", fill);
+    ASSERT_NE(from, std::string::npos);
+    const std::string poly = content.substr(from, fill - from);
+    EXPECT_EQ(count(poly, " l "), 2u) << poly;
 }

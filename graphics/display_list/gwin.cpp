@@ -205,6 +205,7 @@ void xgdlclos(ginfo* gi)
     // at 99 per cent of its width.
     if (gi->printing && gi->print_hres > 0 && gi->logo && gi_view_of(gi) && gi_view_of(gi)->cr) {
         const double w = 0.75 * gi->print_hres, span = gi->bounds[3] - gi->bounds[1];
+        XFlushMarks(gi);
         draw_logo(gi_view_of(gi)->cr, gi->bounds[1] + 0.99 * span - w, gi->bounds[2] + 0.05 * gi->print_vres, w);
     }
     XClosePort(gi);

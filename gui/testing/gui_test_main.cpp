@@ -9,11 +9,13 @@
 
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/frontend.h"
 #include "engine/interp/subsystem.h"
 #include "subsystems/subsystems.h"
 
 int main(int argc, char** argv)
 {
+    install_subsystems(own_subsystems());
     install_subsystems(nexum_subsystems());
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Folders the front end makes for the user (application support, print jobs) stay in the

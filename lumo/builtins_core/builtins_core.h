@@ -16,8 +16,9 @@
 int issym(const lumo_matrix* x);
 // 1 when x is a square matrix equal to its plain transpose, else 0.
 int issymonly(const lumo_matrix* x);
-// Rearranges x's data into the row-major order of its transpose, in place, leaving the recorded
-// rows and columns for the caller to swap. 0, or 1 with m_xrc set: 3102 not a matrix, 3251 not
+// Rearranges x's data into the row-major order of its transpose, leaving the recorded rows and
+// columns for the caller to swap; a large x may get a new block of storage (when one can be had;
+// else it is rearranged where it lies). 0, or 1 with m_xrc set: 3102 not a matrix, 3251 not
 // real or complex, 3103 a view, 3900 the visited set of a large non-square x not allocated (x
 // unchanged).
 int m_transposeonly(lumo_matrix* x);

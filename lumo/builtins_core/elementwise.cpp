@@ -117,6 +117,33 @@ void onearg(int argc, const char* errid, f1 f)
     }
     finish(argc, r.release());
 }
+// A rounding function over a whole array: its block form on the contiguous elements, a Break
+// poll per chunk; a view goes element by element through the scalar form, which gives the
+// same bits.
+constexpr int64_t block_chunk = 1 << 16;
+
+template <class F, class B>
+void blockarg(int argc, const char* errid, F f, B b)
+{
+    enter(errid);
+    lumo_matrix* x = arg(argc, 0);
+    if (notmat(x) || notrealx(x)) return;
+    if (isview(x)) {
+        kargs<1>(argc, [f](const std::array<double, 1>& v) { return f(v[0]); });
+        return;
+    }
+    tmp_guard r(m_mkmat(m_tname, lumo_real, uint64_t(x->rows), uint64_t(x->cols)));
+    if (!r.x) return;
+    const double* in = rdata(x);
+    double* out = rdata(r.x);
+    const int64_t total = nelem(x);
+    for (int64_t k = 0; k < total; k += block_chunk) {
+        if (breakpoll()) return;
+        b(in + k, out + k, size_t(std::min(block_chunk, total - k)));
+    }
+    finish(argc, r.release());
+}
+
 void twoargs(int argc, const char* errid, f2 f)
 {
     enter(errid);
@@ -277,9 +304,9 @@ void parse_args(int argc, const char* errid, char kind)
 // ---- one argument ---------------------------------------------------------------------------------
 void bitrigamma(int argc) { onearg(argc, "trigamma()", trigamma); }
 void bidigamma(int argc) { onearg(argc, "digamma()", digamma); }
-void biceil(int argc) { onearg(argc, "ceil()", myceil); }
-void bifloor(int argc) { onearg(argc, "floor()", myfloor); }
-void bitrunc(int argc) { onearg(argc, "trunc()", mytrunc); }
+void biceil(int argc) { blockarg(argc, "ceil()", myceil, nxceil_n); }
+void bifloor(int argc) { blockarg(argc, "floor()", myfloor, nxfloor_n); }
+void bitrunc(int argc) { blockarg(argc, "trunc()", mytrunc, nxint_n); }
 void bifloatround(int argc) { onearg(argc, "floatround()", myfloatfcn); }
 void binormal_lumo(int argc) { onearg(argc, "normal()", nxnormal); }
 void bilnnormal(int argc) { onearg(argc, "lnnormal()", nxlnnormal); }
@@ -324,8 +351,22 @@ void bimonth(int argc) { onearg(argc, "month()", mymonthfcn); }
 // ---- one, two or three by the count --------------------------------------------------------------
 void biround(int argc)
 {
-    if (argc == 1) onearg(argc, "round()", myround1);
-    else twoargs(argc, "round()", nxround);
+    if (argc == 1) {
+        blockarg(argc, "round()", myround1, [](const double* x, double* out, size_t n) { nxround_n(x, 1, out, n); });
+        return;
+    }
+    // an array by one unit: the block form (the unit's own cases are decided inside it)
+    const lumo_matrix* x = arg(argc, 0);
+    const lumo_matrix* u = arg(argc, 1);
+    if (mo_type(x) == mo_matrix_type && mo_type(u) == mo_matrix_type && x->eltype == lumo_real &&
+        u->eltype == lumo_real && !isview(x) && !isview(u) && x->rows > 0 && x->cols > 0 && u->rows == 1 &&
+        u->cols == 1) {
+        const double unit = static_cast<const double*>(u->data)[0];
+        blockarg(argc, "round()", [unit](double v) { return nxround(v, unit); },
+                 [unit](const double* from, double* out, size_t n) { nxround_n(from, unit, out, n); });
+        return;
+    }
+    twoargs(argc, "round()", nxround);
 }
 void binormalden(int argc)
 {

@@ -159,6 +159,37 @@ TEST_F(InPlace, TransposeEveryShape)
     EXPECT_EQ(imag(c), (std::vector<double>{-10, -11, -12, -13, -14, -15}));
 }
 
+// Large arrays go through the blocked kernel into a new block, or, when none can be had, move in
+// place: both must give the plain transpose's bits, the awkward values (NaNs, -0, missing
+// values) included, for shapes that leave odd edges in the kernel's tiles and pairs.
+TEST_F(InPlace, LargeTransposesByEitherRouteGiveTheSameBits)
+{
+    const double awkward[] = {-0.0, std::nan(""), -std::nan(""), M, dota, HUGE_VAL, -HUGE_VAL, 5e-324};
+    const struct {
+        int rows, cols;
+        bool complex;
+    } shapes[] = {{181, 183}, {183, 181}, {190, 190}, {3, 11001}, {11001, 3}, {257, 129}, {200, 171, true}, {185, 185, true}};
+    for (const auto& sh : shapes)
+        for (bool fallback : {false, true}) {
+            const int64_t n = int64_t(sh.rows) * sh.cols, planes = sh.complex ? 2 : 1;
+            lumo_matrix* x = m_mkmat("X", sh.complex ? lumo_complex : lumo_real, uint64_t(sh.rows), uint64_t(sh.cols));
+            for (int64_t k = 0; k < planes * n; ++k) rdata(x)[k] = k % 97 == 0 ? awkward[(k / 97) % 8] : double(k) * 0.5;
+            const std::vector<double> before(rdata(x), rdata(x) + planes * n);
+            mo_fail_alloc_at = fallback ? 1 : 0;   // the new block refused: the elements move in place
+            ASSERT_EQ(call("_transposeonly", {x}).rc, 0) << sh.rows << " x " << sh.cols;
+            mo_fail_alloc_at = 0;
+            ASSERT_EQ(x->rows, sh.cols);
+            for (int64_t p = 0; p < planes; ++p)
+                for (int64_t i = 0; i < sh.rows; ++i)
+                    for (int64_t j = 0; j < sh.cols; ++j)
+                        ASSERT_EQ(std::bit_cast<uint64_t>(rdata(x)[p * n + j * sh.rows + i]),
+                                  std::bit_cast<uint64_t>(before[size_t(p * n + i * sh.cols + j)]))
+                            << sh.rows << " x " << sh.cols << (fallback ? " in place" : " blocked") << ", plane " << p
+                            << ", element " << i << "," << j;
+            m_rmglobalmat("X");
+        }
+}
+
 TEST_F(InPlace, TransposeConjugatesAndRefuses)
 {
     lumo_matrix* z = cx(1, 2, {1, 3}, {2, -4}, "Z");

@@ -9,6 +9,7 @@
 
 #include "engine/base/codes.h"
 #include "engine/interp/interp_state.h"
+#include "engine/numerics/numerics.h"
 #include "lumo/builtins_core/bitest.h"
 #include "lumo/builtins_core/builtins_core.h"
 #include "tests/support/engine_fixture.h"
@@ -136,6 +137,59 @@ TEST_F(MathFns, WrapperShapesAndChecks)
     EXPECT_EQ(call("ttail", {str("a"), s(1)}).errid, "ttail()");
     EXPECT_EQ(call("year", {s(0)}).d(), call("yofd", {s(0)}).d());
     EXPECT_EQ(call("dow", {s(1e12)}).d(), M);
+}
+
+// The rounding built-ins take arrays in blocks and views element by element; round(X, u) with one
+// unit takes the block road, with a unit per element the one-by-one road. Each must give the
+// engine's scalar functions' bits, element for element, whatever the shape.
+TEST_F(MathFns, RoundingBuiltinsGiveTheScalarBitsOnEveryRoad)
+{
+    const V awkward = {-0.0, 0.5, -0.5, 1.5, -2.5, 0.7, -0.7, 1e-300, -1e-300, 0x1p52 + 1, -0x1p53, M, dota,
+                       -HUGE_VAL, std::nan(""), -std::nan(""), 3.25, -3.75, 1e300, 2.0 / 3, -1.0 / 3};
+    const auto bits = [](double x) { return std::bit_cast<uint64_t>(x); };
+    const struct {
+        const char* name;
+        double (*f)(double);
+    } ones[] = {{"floor", nxfloor}, {"ceil", nxceil}, {"trunc", nxint}, {"round", [](double x) { return nxround(x, 1); }}};
+    for (const auto& c : ones)
+        for (const auto& sh : {std::pair{3, 7}, std::pair{21, 1}, std::pair{1, 21}}) {
+            outcome o = call(c.name, {mat(sh.first, sh.second, awkward)});
+            ASSERT_EQ(o.rc, 0) << c.name;
+            ASSERT_EQ(o.rows(), sh.first);
+            ASSERT_EQ(o.cols(), sh.second);
+            for (size_t k = 0; k < awkward.size(); ++k)
+                EXPECT_EQ(bits(o.d(int64_t(k))), bits(c.f(awkward[k]))) << c.name << " of " << awkward[k];
+        }
+    for (double u : {1.0, 0.25, -3.0, 0.0, M, 1e-310}) {
+        outcome one = call("round", {mat(3, 7, awkward), s(u)});
+        outcome each = call("round", {mat(3, 7, awkward), mat(3, 7, V(21, u))});
+        ASSERT_EQ(one.rc, 0);
+        ASSERT_EQ(each.rc, 0);
+        for (size_t k = 0; k < awkward.size(); ++k) {
+            EXPECT_EQ(bits(one.d(int64_t(k))), bits(nxround(awkward[k], u))) << "round(" << awkward[k] << ", " << u << ")";
+            EXPECT_EQ(bits(each.d(int64_t(k))), bits(one.d(int64_t(k)))) << "round(" << awkward[k] << ", " << u << ")";
+        }
+    }
+    EXPECT_EQ(call("round", {mat(0, 3), s(1)}).rc, 3200);
+    EXPECT_EQ(call("floor", {mat(0, 3)}).cols(), 3);
+    EXPECT_EQ(call("round", {str("a"), s(1)}).rc, 3253);
+
+    // a view: the one-by-one road, the same values
+    ASSERT_EQ(nxtest::run_line("clear"), 0);
+    ASSERT_EQ(nxtest::run_line("set obs 6"), 0);
+    ASSERT_EQ(nxtest::run_line("generate double v = (_n - 3.5) * 0.75"), 0);
+    ASSERT_EQ(nxtest::run_line("replace v = .a in 6"), 0);
+    lumo_matrix* vw = view(1, 1, 6);
+    vw->cnt = 1;
+    for (const auto& c : ones) {
+        outcome o = call(c.name, {vw});
+        ASSERT_EQ(o.rc, 0) << c.name;
+        for (int k = 0; k < 6; ++k) {
+            const double x = k == 5 ? dota : (k + 1 - 3.5) * 0.75;
+            EXPECT_EQ(bits(o.d(k)), bits(c.f(x))) << c.name << " of view element " << k;
+        }
+    }
+    mo_drop(vw);
 }
 
 TEST_F(MathFns, ClocksAndParsers)

@@ -1,9 +1,13 @@
 // lumo/builtins_core/transpose.cpp: transposition and conjugation in place. m_transposeonly
 // also serves the LAPACK layer, which turns row-major storage into column order and back.
 //
-// Square arrays swap mirrored elements; other shapes follow the cycles of the permutation
-// p -> p div k + r (p mod k), marking visited positions in a bit set (one bit per element, on
-// the stack below 2040 elements, else allocated).
+// A large array's transpose is written by the run-time's blocked kernel into a new block, which
+// then replaces the old one: moving elements where they lie jumps across the whole matrix, a
+// cache miss for nearly every element. A small array, or a large one when no second block can
+// be had, moves its elements where they lie: square arrays swap mirrored elements; other
+// shapes follow the cycles of the permutation p -> p div k + r (p mod k), marking visited
+// positions in a bit set (one bit per element, on the stack below 2040 elements, else
+// allocated).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -153,6 +157,27 @@ int m_transpose_genl(lumo_matrix* x)
     return 0;
 }
 
+// Below this many elements both planes stay in the second-level cache, where moving elements
+// in place costs no more than copying them.
+constexpr int64_t inplace_below = int64_t(1) << 15;
+
+// The transpose of each plane into a new block of the same size, which takes the old one's
+// place; false, x unchanged, for a small x or when the block cannot be had.
+bool into_new_block(lumo_matrix* x)
+{
+    if (nelem(x) < inplace_below) return false;
+    void* block = m_tryalloc(size_t(x->size));
+    if (!block) return false;
+    const int64_t r = x->rows, k = x->cols, n = r * k;
+    const double* from = rdata(x);
+    double* to = static_cast<double*>(block);
+    m_transpose_plane(to, from, r, k);
+    if (x->eltype == lumo_complex) m_transpose_plane(to + n, from + n, r, k);
+    std::free(x->data);
+    x->data = block;
+    return true;
+}
+
 // Negates every imaginary part that is not missing, by flipping its sign bit (0 becomes -0).
 void negate_im(lumo_matrix* x)
 {
@@ -177,6 +202,7 @@ int m_transposeonly(lumo_matrix* x)
 {
     if (notmat(x) || notnumeric(x) || aview(x)) return 1;
     if (x->rows <= 1 || x->cols <= 1) return 0;   // a vector's order is its transpose's
+    if (into_new_block(x)) return 0;
     if (x->rows == x->cols) {
         if (x->eltype == lumo_complex) m_transpose_cx_sq(x);
         else m_transpose_re_sq(x);

@@ -3,6 +3,7 @@
 // values, empty and one-element vectors, Break.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -143,6 +144,42 @@ TEST_F(LumoFft, ChecksAndEdgeCases)
         for (double v : planes(m)) EXPECT_EQ(v, misval);
         m_rmglobalmat("m");
         m_rmglobalmat("e");
+    }
+}
+
+// The cache-ordered transform against the stage-by-stage one it replaces (the route taken when
+// its tables cannot be had), bit for bit in both directions: lengths below, at and past the
+// block of the small stages, with one or two large stages left, and values that make NaNs and
+// infinities along the way (values from 2^1023 up are missing: they take another road).
+TEST_F(LumoFft, BothRoutesGiveTheSameBits)
+{
+    const double awkward[] = {-0.0, 8e307, -HUGE_VAL, std::nan(""), -std::nan(""), 5e-324, -1.7e308};
+    for (int bits : {1, 2, 3, 5, 11, 12, 13, 14, 15, 16}) {
+        const int n = 1 << bits;
+        for (bool odd : {false, true}) {
+            std::vector<double> re(static_cast<size_t>(n)), im(static_cast<size_t>(n));
+            for (int k = 0; k < n; ++k) {
+                re[size_t(k)] = std::sin(k * 0.37) * (k % 5 + 1);
+                im[size_t(k)] = std::cos(k * 0.11) - 0.5;
+                // a few awkward values in the second set only, where the sums turn them into NaNs
+                if (odd && k % 1009 == 3) re[size_t(k)] = awkward[(k / 1009) % 7];
+            }
+            for (const char* fn : {"_fft", "_invfft"}) {
+                std::vector<double> got[2];
+                for (int route = 0; route < 2; ++route) {
+                    lumo_matrix* h = cx(1, n, re, im, "h");
+                    mo_fail_alloc_at = route;   // 1: the tables refused
+                    outcome o = call(fn, {h});
+                    ASSERT_EQ(o.rc, 0) << fn << " of 2^" << bits << " route " << route << ": " << o.printed;
+                    mo_fail_alloc_at = 0;
+                    got[route] = planes(h);
+                    m_rmglobalmat("h");
+                }
+                for (size_t k = 0; k < got[0].size(); ++k)
+                    ASSERT_EQ(std::bit_cast<uint64_t>(got[0][k]), std::bit_cast<uint64_t>(got[1][k]))
+                        << fn << " of 2^" << bits << (odd ? " with awkward values" : "") << ", element " << k;
+            }
+        }
     }
 }
 

@@ -46,17 +46,7 @@ double* copyof(const double* d, int64_t n)
 constexpr int64_t tile = 32;
 
 // dst[j*r + i] = src[i*k + j] for the r x k row-major src: its column-major order.
-void transpose_copy(const double* src, double* dst, int64_t r, int64_t k)
-{
-    for (int64_t i0 = 0; i0 < r; i0 += tile) {
-        int64_t i1 = std::min(r, i0 + tile);
-        for (int64_t j0 = 0; j0 < k; j0 += tile) {
-            int64_t j1 = std::min(k, j0 + tile);
-            for (int64_t i = i0; i < i1; ++i)
-                for (int64_t j = j0; j < j1; ++j) dst[j * r + i] = src[i * k + j];
-        }
-    }
-}
+void transpose_copy(const double* src, double* dst, int64_t r, int64_t k) { m_transpose_plane(dst, src, r, k); }
 
 // Planes (re, im), r x k row-major, to column-major pairs.
 void interleave(const double* re, const double* im, double* pairs, int64_t r, int64_t k)

@@ -176,6 +176,8 @@ void* m_malloc(size_t size)
     return p;
 }
 
+void* m_tryalloc(size_t size) { return mo_blockalloc(size ? size : 8); }
+
 void m_rmglobalmat(const char* name)
 {
     // Removing a named object is the utility commands' m_rmobject: until it lands the global

@@ -70,6 +70,7 @@ lumo_matrix* m_mktview(int eltype, int kind, int rows, int cols);   // view temp
 lumo_matrix* m_dupmat(lumo_matrix* x); // temporary copy; views are read element by element
 lumo_matrix* unable_to_alloc(int eltype, const char* name, uint64_t rows, uint64_t cols);
 void* m_malloc(size_t size);           // working block (free with std::free); null after 3900
+void* m_tryalloc(size_t size);         // the same, null without a message: a caller with a way round
 // Gives x a new name (the empty name makes it a temporary), keeping the name index right.
 void m_setname(lumo_matrix* x, const char* name);
 const char* viname(const char* name);  // the name, or "<tmp>"
@@ -200,6 +201,10 @@ matcpy_fn matcpy_x_x, matcpy_r_r, matcpy_ra_r, matcpy_ra_ra, matcpy_ra_rv, matcp
 int matcpy_ra_ra_full(lumo_matrix* dst, lumo_matrix* src, int64_t rows, int64_t cols);
 void clearim(lumo_matrix* x, int64_t r0, int64_t c0, int64_t rows, int64_t cols);
 int copyastruct(lumo_matrix** slot, lumo_matrix* src);
+
+// The cols x rows transpose of the rows x cols row-major plane src into dst (another block):
+// the one transpose kernel of real and complex arrays, by cache-sized tiles.
+void m_transpose_plane(double* dst, const double* src, int64_t rows, int64_t cols);
 
 // ---- one element: (dst, dst row, dst col, src, src row, src col), from 0, inside both ---------
 // The members returning int give 0, or 1 with m_xrc set (3250 a type mismatch, 3999 a destination

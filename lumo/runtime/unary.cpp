@@ -30,18 +30,6 @@ inline double conjim(double v) { return v >= misval ? v : -v; }
 
 // ---- transpose ---------------------------------------------------------------------------------
 
-// Real n x m from m x n, by tiles so that both sides stay in cache.
-void transreal(double* d, const double* s, i64 m, i64 n)
-{
-    constexpr i64 t = 32;
-    for (i64 i0 = 0; i0 < m; i0 += t)
-        for (i64 j0 = 0; j0 < n; j0 += t) {
-            i64 i1 = std::min(m, i0 + t), j1 = std::min(n, j0 + t);
-            for (i64 i = i0; i < i1; ++i)
-                for (i64 j = j0; j < j1; ++j) d[j * m + i] = s[i * n + j];
-        }
-}
-
 void optrans_u()
 {
     lumo_matrix* x = *m_stak;
@@ -77,10 +65,10 @@ void optrans_u()
     lumo_matrix* r = m_mkmat(m_tname, t, uint64_t(n), uint64_t(m));
     if (!r) return;
     if (t == lumo_real && !isview(x)) {
-        transreal(rdata(r), rdata(x), m, n);
+        m_transpose_plane(rdata(r), rdata(x), m, n);
     } else if (cx) {
-        transreal(rdata(r), rdata(x), m, n);
-        transreal(rdata(r) + total, rdata(x) + total, m, n);
+        m_transpose_plane(rdata(r), rdata(x), m, n);
+        m_transpose_plane(rdata(r) + total, rdata(x) + total, m, n);
         for (i64 k = 0; k < total; ++k) rdata(r)[total + k] = conjim(rdata(r)[total + k]);
     } else {
         for (i64 i = 0; i < m; ++i)

@@ -22,7 +22,7 @@ has '- replace x = 9 in 4' "typed below the range"
 has '@@ grid[4]: 9' "the new observation joins the rows"
 has '4 9' "kept"
 grep -q '^@@ window "Data Editor" visible=1' out.txt || fail "edit's title"
-# The buttons keep the Parts' 60 pixels, all alike as wide as the widest title needs, at their
+# The buttons keep their 60 pixels at least, all alike as wide as the widest title needs, at their
 # places: (width + 2) apart from 2, with gaps of 10 before Sort and Delete (30 there).
 bw=$(sed -n 's/^@@ 0: [a-z,]* *"Preserve" bounds=2,2,\([0-9]*\),22$/\1/p' out.txt | head -1)
 bw=$((${bw:-0} - 2))

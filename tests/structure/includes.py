@@ -11,7 +11,11 @@ Reads every #include "..." of the tree and reports each one that breaks a rule:
   - Lumo's run-time includes its compiler, the floor above it;
   - the engine or the console includes the windowed front end (gui/, cocoa/) or a Qt header;
   - dialogs/ or graphics/ includes a front end or a Qt header (dialogs/cocoa, nexum64's own
-    dialog windows, is a front end's room).
+    dialog windows, is a front end's room);
+  - one windowed program's folder (cocoa/ for nexum64, carbon/ for nexum-carbon) includes the
+    other's: what both need lives in gui/;
+  - gui/, shared by both windowed programs, includes either program's folder or nexum64's
+    dialog windows (dialogs/cocoa).
 With --binary FILE (the built nexum), also fails when the program was linked with a Qt library.
 Exits 1 and lists the offending lines, or prints "N passed, 0 failed".
 """
@@ -80,6 +84,11 @@ def violations(path, header):
     if path.startswith(("dialogs/", "graphics/")) and not path.startswith("dialogs/cocoa/") \
             and (header.startswith(FRONT_ENDS) or is_qt(header)):
         found.append("dialogs/ and graphics/ include no front end")
+    for own, other in (("cocoa/", "carbon/"), ("carbon/", "cocoa/")):
+        if path.startswith(own) and header.startswith(other):
+            found.append("cocoa/ and carbon/ include neither each other")
+    if path.startswith("gui/") and header.startswith(("cocoa/", "carbon/", "dialogs/cocoa/")):
+        found.append("gui/ includes neither windowed program")
     return found
 
 

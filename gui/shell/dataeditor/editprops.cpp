@@ -1,0 +1,266 @@
+// gui/shell/dataeditor/editprops.cpp: the Data Editor's variable-properties panel, its contextual
+// menu and the two value-label submenus.
+#include <cstdio>
+#include <cstring>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "engine/base/frontend.h"
+#include "engine/data/data.h"
+#include "engine/data/data_state.h"
+#include "engine/output/output.h"
+#include "gui/actions.h"
+#include "gui/driver.h"
+#include "gui/shell/dataeditor/dataeditor.h"
+#include "gui/shell/dialogs/dialogs.h"
+
+namespace {
+
+const QString none = QStringLiteral("<None>");
+
+// The panel's close button only hides it.
+class properties_panel : public QWidget {
+public:
+    properties_panel() : QWidget(nullptr, Qt::Tool) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        hide();
+        e->ignore();
+    }
+};
+
+QLineEdit* field(QWidget* panel, int tag) { return panel->findChild<QLineEdit*>(QString::number(tag)); }
+QComboBox* popup(QWidget* panel) { return panel->findChild<QComboBox*>(QStringLiteral("5")); }
+
+}  // namespace
+
+void NXEditView::showProperties(bool show, int v)
+{
+    if (!show) {
+        if (props_) props_->hide();
+        return;
+    }
+    if (!props_) {
+        props_ = new properties_panel();
+        props_->setObjectName(QStringLiteral("props"));
+        props_->setWindowTitle(QStringLiteral("Variable Properties"));
+        driver_name_window("props", props_);
+        auto* lay = new QVBoxLayout(props_);
+        auto* root = new QWidget(props_);
+        root->setObjectName(QStringLiteral("root"));
+        auto* form = new QFormLayout(root);
+        static const char* const captions[5] = {"", "", "Name", "Label", "Format"};
+        for (int tag = 2; tag <= 4; ++tag) {
+            auto* f = new QLineEdit(root);
+            f->setObjectName(QString::number(tag));
+            f->setMaxLength(245);
+            form->addRow(QString::fromLatin1(captions[tag]), f);
+        }
+        lay->addWidget(root);
+        auto* group = new QWidget(props_);
+        group->setObjectName(QStringLiteral("group"));
+        auto* gl = new QHBoxLayout(group);
+        auto* pop = new QComboBox(group);
+        pop->setObjectName(QStringLiteral("5"));
+        auto* define = new QPushButton(QStringLiteral("Define/Modify..."), group);
+        define->setObjectName(QStringLiteral("define"));
+        gl->addWidget(pop, 1);
+        gl->addWidget(define);
+        lay->addWidget(group);
+        auto* apply = new QPushButton(QStringLiteral("Apply"), props_);
+        apply->setObjectName(QStringLiteral("apply"));
+        lay->addWidget(apply, 0, Qt::AlignRight);
+        QObject::connect(apply, &QPushButton::clicked, props_, [this] { applyProperties(); });
+        QObject::connect(define, &QPushButton::clicked, props_, [this] { defineProperties(); });
+    }
+    if (!props_->isVisible()) props_->show();
+    populateProperties(v);
+}
+
+void NXEditView::populateProperties(int v)
+{
+    if (!props_ || !props_->isVisible()) return;
+    QWidget* root = props_->findChild<QWidget*>(QStringLiteral("root"));
+    QWidget* group = props_->findChild<QWidget*>(QStringLiteral("group"));
+    const edit_projection& pr = grid_.pr;
+    auto set = [&](int tag, const std::string& text) {
+        QLineEdit* f = field(props_, tag);
+        f->setText(QString::fromUtf8(text.c_str()));
+        f->setCursorPosition(f->text().size());
+    };
+    if (grid_.selected && pr.sel_left != pr.sel_right) {
+        root->setEnabled(false);
+        for (int tag = 2; tag <= 4; ++tag) set(tag, "");
+    } else {
+        root->setEnabled(true);
+        edit_grid::var_texts t = grid_.property_texts(v);
+        set(2, t.name);
+        set(3, t.label);
+        set(4, t.format);
+    }
+    if (!pr.editable) root->setEnabled(false);
+    QComboBox* pop = popup(props_);
+    pop->clear();
+    pop->addItem(none);
+    if (v > 0) {
+        pop->insertSeparator(1);
+        for (const std::string& n : value_label_names()) pop->addItem(QString::fromUtf8(n.c_str()));
+        int at = lbllist[v - 1][0] ? pop->findText(QString::fromUtf8(lbllist[v - 1])) : 0;
+        pop->setCurrentIndex(at < 0 ? 0 : at);
+    }
+    group->setEnabled(pr.editable && v > 0 && !isstrtype(typlist[v - 1]));
+}
+
+void NXEditView::applyProperties()
+{
+    if (!props_) return;
+    int v = grid_.cur_var();
+    if (v > 0 && !isstrtype(typlist[v - 1])) labelNameSelected(v, popup(props_)->currentText());
+    edit_projection& pr = grid_.pr;
+    auto read = [&](int tag, char* buf) {
+        std::snprintf(buf, 246, "%s", field(props_, tag)->text().toUtf8().constData());
+    };
+    read(2, pr.name_buf);
+    read(3, pr.label_buf);
+    read(4, pr.format_buf);
+    int c = grid_.abs_col();
+    int flags = edit_rename(c, pr.name_buf);
+    flags |= edit_vlabel(c, pr.label_buf);
+    flags |= edit_format(c, pr.format_buf);
+    if (flags) {
+        setChanged(true);
+        grid_.upproj(1);
+    }
+    post_edit(flags);
+    dsp_cursor();
+}
+
+void NXEditView::defineProperties()
+{
+    labeldefine_dlg(nullptr);
+    populateProperties(grid_.cur_var());
+    update();
+}
+
+void NXEditView::labelNameSelected(int v, const QString& title)
+{
+    if (v < 1 || v > nvar) return;
+    std::string name = title == none ? "" : title.toUtf8().toStdString().substr(0, 32);
+    if (name == lbllist[v - 1]) return;
+    std::snprintf(lbllist[v - 1], sizeof lbllist[v - 1], "%s", name.c_str());
+    std::string line = std::string("- label values ") + varlist[v - 1] + " " + name;
+    {
+        outlev_guard lev(1);
+        spout21(line.c_str());
+        newline();
+        spoutflush();
+    }
+    // Attaching a label is a change of the data, kept or asked about at exit like any other.
+    bump_updata();
+    setChanged(true);
+    grid_.upwidths();
+    update();
+}
+
+void NXEditView::labelValueSelected(const QString& title)
+{
+    std::string value = label_item_value(title.toUtf8().toStdString());
+    if (value.empty()) return;
+    std::string old = grid_.editable_text(grid_.pr.cur_col, grid_.pr.cur_row);
+    int flags = edit_field(grid_.abs_col(), grid_.cur_obs(), old.c_str(), value.c_str());
+    if (!flags) return;
+    grid_.upproj(1);
+    post_edit(flags);
+    grid_.fixup(1);
+    grid_.upproj(2);
+    reshow();
+    dsp_cursor();
+}
+
+void NXEditView::hideAllValueLabels()
+{
+    grid_.pr.show_labels = !grid_.pr.show_labels;
+    update();
+}
+
+void NXEditView::populateLabelValuesMenu(QMenu* m, int v)
+{
+    for (const edit_menu_item& it : label_value_items(v, grid_.cur_obs())) {
+        QAction* a = m->addAction(QString::fromUtf8(it.title.c_str()));
+        a->setEnabled(it.enabled);
+        a->setCheckable(true);
+        a->setChecked(it.checked);
+        if (it.enabled && !it.checked) QObject::connect(a, &QAction::triggered, this, [this, a] { labelValueSelected(a->text()); });
+    }
+}
+
+void NXEditView::populateLabelNamesMenu(QMenu* m, int v)
+{
+    QAction* n = m->addAction(none);
+    n->setCheckable(true);
+    n->setChecked(v > 0 && !lbllist[v - 1][0]);
+    QObject::connect(n, &QAction::triggered, this, [this, v] { labelNameSelected(v, none); });
+    if (v < 1) return;
+    m->addSeparator();
+    for (const std::string& name : value_label_names()) {
+        QString t = QString::fromUtf8(name.c_str());
+        QAction* a = m->addAction(t);
+        a->setCheckable(true);
+        a->setChecked(name == lbllist[v - 1]);
+        QObject::connect(a, &QAction::triggered, this, [this, v, t] { labelNameSelected(v, t); });
+    }
+}
+
+QMenu* NXEditView::contextMenu(QPoint)
+{
+    auto* m = new QMenu(QStringLiteral("Contextual Menu"));
+    const edit_projection& pr = grid_.pr;
+    int v = grid_.cur_var();
+    bool obs = edit_grid::obs_exists(grid_.cur_obs());
+    bool multicol = grid_.selected && pr.sel_left != pr.sel_right;
+    m->addAction(QStringLiteral("Copy"), this, [this] { copy(); })->setEnabled(edit_selected());
+    QAction* paste = m->addAction(QStringLiteral("Paste"), this, [this] { this->paste(); });
+    unsigned long n = 0;
+    fe_clipboard_text(&n);
+    paste->setEnabled(n > 0);
+    m->addSeparator();
+    QMenu* var = m->addMenu(QStringLiteral("Variable"));
+    bool varok = obs && v > 0 && !multicol;
+    var->addAction(QStringLiteral("Properties\u2026"), this, [this] { showProperties(true, grid_.cur_var()); })->setEnabled(varok);
+    var->addSeparator();
+    var->addAction(QStringLiteral("Sort"), this, [this] { sort(); })->setEnabled(varok);
+    var->addAction(QStringLiteral("Hide"), this, [this] { hide(); })->setEnabled(varok);
+    var->addAction(QStringLiteral("Delete"), this, [this] { deleteAction(); })->setEnabled(varok);
+    m->addSeparator();
+    bool numeric = v > 0 && !isstrtype(typlist[v - 1]);
+    QMenu* values = m->addMenu(QStringLiteral("Select Value from Value Label"));
+    values->setEnabled(false);
+    if (pr.editable && obs && !multicol && numeric && lbllist[v - 1][0]) {
+        values->setTitle(QStringLiteral("Select Value from Value Label '%1'").arg(QString::fromUtf8(lbllist[v - 1])));
+        values->setEnabled(!grid_.selected);
+        populateLabelValuesMenu(values, v);
+    }
+    QMenu* names = m->addMenu(QStringLiteral("Assign Value Label to Variable"));
+    names->setEnabled(false);
+    if (pr.editable && obs && !multicol && numeric) {
+        names->setTitle(QStringLiteral("Assign Value Label to Variable '%1'").arg(QString::fromUtf8(varlist[v - 1])));
+        names->setEnabled(true);
+        populateLabelNamesMenu(names, v);
+    }
+    m->addAction(QStringLiteral("Define/Modify Value Labels\u2026"), this, [this] { defineProperties(); });
+    m->addAction(pr.show_labels ? QStringLiteral("Hide All Value Labels") : QStringLiteral("Show All Value Labels"), this,
+                 [this] { hideAllValueLabels(); })
+        ->setEnabled(pr.editable);
+    m->addSeparator();
+    m->addAction(QStringLiteral("Preferences..."), this, [] { send_action("windowPreferencesAction:", 2); });
+    return m;
+}

@@ -1,0 +1,361 @@
+// gui/shell/doedit/commands.cpp: what a document does for the user: Do, Run and Do to Bottom through
+// the execution file, Preview, Go to Line, Insert File, Open, Find, Print; the engine's `doedit`
+// and the editor's menus.
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "engine/base/frontend.h"
+#include "engine/files/files.h"
+#include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
+#include "engine/parse/parse.h"
+#include "gui/actions.h"
+#include "gui/alerts.h"
+#include "gui/doccontroller.h"
+#include "gui/driver.h"
+#include "gui/files.h"
+#include "gui/menus.h"
+#include "gui/panels.h"
+#include "gui/print.h"
+#include "gui/services.h"
+#include "gui/shell/app/prefs.h"
+#include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/shell/cmdwin/lists.h"
+#include "gui/shell/dialogs/dialogs.h"
+#include "gui/shell/doedit/doedit.h"
+#include "gui/viewer.h"
+
+namespace {
+
+QStringList editor_filters()
+{
+    QStringList pats;
+    for (const QString& t : NXDoEditDocument::doFileTypes()) pats << QStringLiteral("*.") + t;
+    return {QStringLiteral("Do-file Editor files (%1)").arg(pats.join(' '))};
+}
+
+QString current_folder()
+{
+    char cwd[mac_pathlen] = "";
+    get_apple_cd(cwd);
+    return QString::fromLocal8Bit(cwd);
+}
+
+// The path a command gets, through the quoting every front end uses; false after its alert.
+void submit_with_path(const char* word, const QString& path)
+{
+    std::string quoted;
+    if (!quote_path_for_command(path.toLocal8Bit().toStdString(), &quoted)) return;
+    NXCommandView::submitCommand(QString::fromLatin1(word) + QStringLiteral(" ") + QString::fromLocal8Bit(quoted.c_str()));
+}
+
+}  // namespace
+
+// ---- executing -------------------------------------------------------------------------------------
+
+void NXDoEditDocument::doOrRun(int tag)
+{
+    if (gPrefs.teAutosave && isDocumentEdited() && !saveDocument()) return;
+    QTextDocument* d = text_->document();
+    QTextCursor c = text_->textCursor();
+    int s = c.selectionStart(), e = c.selectionEnd();
+    int end_of_text = d->characterCount() - 1;
+    if (s != e) {
+        // Whole lines: from the first line's start to past the last line's end.
+        s = d->findBlock(s).position();
+        QTextBlock last = d->findBlock(e - 1);
+        e = std::min(last.position() + last.length(), end_of_text);
+    }
+    if (tag == 2) {
+        s = d->findBlock(s).position();
+        e = end_of_text;
+        // Nothing after the caret's line start: nothing to run.
+        if (s == e) return;
+    }
+    QString path = makeTempFile(s, e);
+    if (!path.isEmpty()) submit_with_path(tag == 1 ? "run" : "do", path);
+}
+
+QString NXDoEditDocument::makeTempFile(int from, int to)
+{
+    if (from == to) {
+        if (!path_.isEmpty() && !isDocumentEdited()) return saveDocument() ? path_ : QString();
+        from = 0;
+        to = text_->document()->characterCount() - 1;
+    }
+    QString text = text_->document()->toRawText().mid(from, to - from);
+    text.replace(QChar::ParagraphSeparator, QChar('\n'));
+    text.replace(QChar::LineSeparator, QChar('\n'));
+    if (!text.isEmpty() && !text.endsWith(QChar('\n'))) text += QChar('\n');
+    QByteArray bytes = doedit_text::encode(text, utf8_, latin1_);
+    char name[fnlen] = "";
+    gettmpfn(name, 'D', 0);
+    // Written whole in the private temporary folder: a failed write must never run an older copy.
+    int err = 0;
+    int rc = name[0] ? replace_file_with(name, bytes.constData(), bytes.size(), &err) : 603;
+    if (rc != 0) {
+        if (name[0]) ::unlink(name);
+        NXAlertPanels::bigalert(0, QStringLiteral("Unable to write the file to execute."),
+                                err ? QString::fromLocal8Bit(std::strerror(err)) : QString());
+        return QString();
+    }
+    return QString::fromLocal8Bit(name);
+}
+
+void doedit_remove_exec_file()
+{
+    char name[fnlen] = "";
+    gettmpfn(name, 'D', 0);
+    if (name[0]) ::unlink(name);
+}
+
+// ---- preview ---------------------------------------------------------------------------------------
+
+void NXDoEditDocument::preview()
+{
+    // The refusals are sheets on the document's window.
+    const QString title = QStringLiteral("Unable to preview document");
+    if (isDocumentEdited() || path_.isEmpty()) {
+        nx_ask_sheet(this, title, QStringLiteral("The document must be saved before previewing it in the Viewer is possible."),
+                     {QStringLiteral("OK")}, false);
+        return;
+    }
+    std::string topic = "\"" + path_.toLocal8Bit().toStdString() + "\"";
+    // The Viewer's topic holds 255 characters: a longer path is refused, never cut.
+    if (topic.size() > 255) {
+        nx_ask_sheet(this, title, QStringLiteral("The document's path is too long to show in the Viewer."),
+                     {QStringLiteral("OK")}, false);
+        return;
+    }
+    donewtopic(viewer_getawi(), topic.c_str(), 19);
+}
+
+// ---- Go to Line ------------------------------------------------------------------------------------
+
+void NXDoEditDocument::goToLine(long n)
+{
+    QTextDocument* d = text_->document();
+    // Through the block index: a line past the last is the last line's start, or the end
+    // when the text ends with a line feed (an empty last block).
+    long lines = d->blockCount();
+    if (n < 1) n = n < 0 ? lines : 1;
+    if (n > lines) n = lines;
+    QTextCursor c(d->findBlockByNumber(static_cast<int>(n - 1)));
+    text_->setTextCursor(c);
+    text_->ensureCursorVisible();
+}
+
+void NXDoEditDocument::goToLineButtonAction()
+{
+    QDialog sheet(this);
+    sheet.setWindowTitle(QStringLiteral("Go to Line"));
+    sheet.setObjectName(QStringLiteral("goto"));
+    sheet.setWindowModality(Qt::WindowModal);
+    auto* lay = new QHBoxLayout(&sheet);
+    lay->addWidget(new QLabel(QStringLiteral("Line:"), &sheet));
+    auto* field = new QLineEdit(QString::number(text_->currentSelectedLine() + 1), &sheet);
+    field->setObjectName(QStringLiteral("1"));
+    field->selectAll();
+    lay->addWidget(field);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &sheet);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    auto* go = new QPushButton(QStringLiteral("Go"), &sheet);
+    go->setObjectName(QStringLiteral("Go"));
+    go->setDefault(true);
+    lay->addWidget(cancel);
+    lay->addWidget(go);
+    QObject::connect(cancel, &QPushButton::clicked, &sheet, &QDialog::reject);
+    QObject::connect(go, &QPushButton::clicked, &sheet, &QDialog::accept);
+    driver_shown("sheet", QStringLiteral("Go to Line"), QString(), {QStringLiteral("Cancel"), QStringLiteral("Go")});
+    if (nobody_can_answer()) {
+        driver_answered(QStringLiteral("Cancel"));
+        return;
+    }
+    driver_name_window("goto", &sheet);
+    int r = sheet.exec();
+    driver_name_window("goto", nullptr);
+    // The sheet's window gets the key back, whichever window the platform would choose.
+    activateWindow();
+    text_->setFocus();
+    driver_answered(r == QDialog::Accepted ? QStringLiteral("Go") : QStringLiteral("Cancel"));
+    if (r != QDialog::Accepted) return;
+    bool ok = false;
+    long n = field->text().trimmed().toLong(&ok);
+    goToLine(ok ? n : 0);
+}
+
+// ---- Insert File and Open --------------------------------------------------------------------------
+
+void NXDoEditDocument::insertDocument()
+{
+    std::vector<std::string> chosen;
+    if (!run_open_panel(QStringLiteral("Insert File"), current_folder(), editor_filters(), false, false, &chosen) || chosen.empty())
+        return;
+    QFile f(QString::fromLocal8Bit(chosen.front().c_str()));
+    if (!f.open(QIODevice::ReadOnly)) return;
+    bool utf8 = true;
+    QString eol;
+    text_->insertPlainText(doedit_text::split_line_ends(doedit_text::decode(f.readAll(), vmlcharset, &utf8), &eol));
+}
+
+void NXDoEditDocument::openDocument()
+{
+    std::vector<std::string> chosen;
+    if (!run_open_panel(QString(), current_folder(), editor_filters(), true, false, &chosen)) return;
+    for (const std::string& p : chosen) openAndShowDocumentWithFilename(QString::fromLocal8Bit(p.c_str()));
+}
+
+// ---- Find ------------------------------------------------------------------------------------------
+
+namespace {
+
+class find_window : public QDialog {
+public:
+    find_window()
+    {
+        setWindowTitle(QStringLiteral("Find"));
+        setObjectName(QStringLiteral("findPanel"));
+        auto* lay = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        field->setObjectName(QStringLiteral("find"));
+        lay->addWidget(field);
+        auto* row = new QHBoxLayout;
+        auto* prev = new QPushButton(QStringLiteral("Previous"), this);
+        prev->setObjectName(QStringLiteral("previous"));
+        auto* next = new QPushButton(QStringLiteral("Next"), this);
+        next->setObjectName(QStringLiteral("next"));
+        next->setDefault(true);
+        row->addWidget(prev);
+        row->addWidget(next);
+        lay->addLayout(row);
+        connect(next, &QPushButton::clicked, this, [] { send_to_front(2); });
+        connect(prev, &QPushButton::clicked, this, [] { send_to_front(3); });
+        connect(field, &QLineEdit::returnPressed, this, [] { send_to_front(2); });
+        driver_name_window("find", this);
+    }
+    static void send_to_front(int tag)
+    {
+        if (NXDoEditDocument* d = NXDoEditDocument::currentDocument()) doedit_find_panel(d->textView(), tag);
+    }
+    QLineEdit* field = nullptr;
+};
+
+find_window* the_find_window()
+{
+    static find_window* w = new find_window();
+    return w;
+}
+
+}  // namespace
+
+void doedit_find_panel(NXDoEditView* view, int tag)
+{
+    find_window* w = the_find_window();
+    if (tag == 1) {
+        w->show();
+        w->raise();
+        w->field->setFocus();
+        return;
+    }
+    if (tag == 7) {
+        QString sel = view->textCursor().selectedText();
+        if (sel.isEmpty()) return;
+        w->field->setText(sel);
+        tag = 2;
+    }
+    if (tag != 2 && tag != 3) return;
+    QString what = w->field->text();
+    if (what.isEmpty()) return;
+    QTextDocument::FindFlags flags = tag == 3 ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    QTextCursor found = view->document()->find(what, view->textCursor(), flags);
+    // The search wraps around once before it gives up.
+    if (found.isNull()) {
+        QTextCursor from(view->document());
+        if (tag == 3) from.movePosition(QTextCursor::End);
+        found = view->document()->find(what, from, flags);
+    }
+    if (found.isNull()) {
+        gui_beep();
+        return;
+    }
+    view->setTextCursor(found);
+}
+
+// ---- printing --------------------------------------------------------------------------------------
+
+void NXDoEditDocument::printDocument()
+{
+    QPrinter printer;
+    printer.setDocName(displayName());
+    if (!run_print_dialog(&printer)) return;
+    QStringList lines = text_->toPlainText().split(QChar('\n'));
+    int tab = doedit_text::tab_width(gPrefs.teTabsize);
+    run_print_job(&printer, [&](QPainter& p, QPrinter& pr) {
+        QRect page = pr.pageLayout().paintRectPixels(pr.resolution());
+        page.moveTo(0, 0);
+        QFont small = QFont();
+        small.setPointSize(9);
+        QFont body = fontInstance();
+        p.setFont(small);
+        int band = p.fontMetrics().height() * 2;
+        p.setFont(body);
+        int lh = p.fontMetrics().lineSpacing();
+        int per_page = std::max(1, (page.height() - 2 * band) / lh);
+        int pages = std::max<int>(1, static_cast<int>((lines.size() + per_page - 1) / per_page));
+        for (int n = 0; n < pages; ++n) {
+            if (n) pr.newPage();
+            p.setFont(small);
+            p.drawText(QRect(page.left(), page.top(), page.width(), band), Qt::AlignLeft | Qt::AlignVCenter, text_->pageHeader());
+            p.drawText(QRect(page.left(), page.bottom() - band, page.width(), band), Qt::AlignHCenter | Qt::AlignVCenter,
+                       text_->pageFooter(n + 1));
+            p.setFont(body);
+            p.setClipRect(QRect(page.left(), page.top() + band, page.width(), page.height() - 2 * band));
+            for (int i = 0; i < per_page; ++i) {
+                qsizetype k = static_cast<qsizetype>(n) * per_page + i;
+                if (k >= lines.size()) break;
+                // Tabs laid out at the editor's stops; a line too wide is clipped, not wrapped.
+                QString shown;
+                for (QChar ch : lines[k]) {
+                    if (ch == QChar('\t')) shown += QString(tab - shown.size() % tab, QChar(' '));
+                    else shown += ch;
+                }
+                p.drawText(page.left(), page.top() + band + i * lh + p.fontMetrics().ascent(), shown);
+            }
+            p.setClipping(false);
+        }
+    });
+}
+
+// ---- the menus ---------------------------------------------------------------------------------------
+
+void build_doedit_menus()
+{
+    static bool built = false;
+    if (built) return;
+    built = true;
+    // The Window menu's document items act through their own handlers; this keeps them enabled.
+    register_action(nullptr, "doEditWindowAction:", {[](int) {}, nullptr});
+    register_action(nullptr, "nx_openRecentDocument:", {[](int tag) { NXDocumentController::nx_openRecentDocument(tag); }, nullptr});
+    NXDocumentController::setOpener([](const QString& p) { NXDoEditDocument::createNewDocumentWithPath(p); });
+    if (QMenu* file = main_menu(QStringLiteral("File"))) {
+        QMenu* recent = NXDocumentController::doOpenRecentMenu();
+        recent->menuAction()->setText(QStringLiteral("Open Recent Do-file"));
+        file->addMenu(recent);
+    }
+    NXDocumentController::nx_updateRecentDocumentsMenu();
+}
