@@ -72,7 +72,10 @@ int main(int argc, char** argv)
     int n = argc > 1 ? std::atoi(argv[1]) : 10000000;
     std::string dir = argc > 2 ? argv[2] : ".";
     s_outlev = 5;
-    fresh_dataset(static_cast<uint64_t>(n) * 200 + (256 << 20));
+    // Room for both halves of the append at the data area's first partition width (200 bytes
+    // and a map entry an observation), as numpy's peer reserves both halves: a smaller area
+    // repartitions on the way, every master record moved once. Untouched pages cost nothing.
+    fresh_dataset(static_cast<uint64_t>(n) * 2 * 204 + (256 << 20));
 
     // append: a file of N x 10 doubles onto a master of the same N.
     make(n, false, 10, 0);

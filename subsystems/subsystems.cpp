@@ -8,7 +8,11 @@
 #include "graphics/display_list/display_list.h"
 #include "graphics/editor/gedi.h"
 #include "graphics/oldgraph/oldgraph.h"
+#include "lumo/builtins_core/builtins_core.h"
+#include "lumo/builtins_data/builtins_data.h"
+#include "lumo/builtins_estimation/builtins_estimation.h"
 #include "lumo/compiler/compiler.h"
+#include "lumo/numlib/numlib.h"
 #include "net/net.h"
 #include "stats/anova/anova.h"
 #include "stats/linear/linear.h"
@@ -26,6 +30,10 @@ const subsystem* const list[] = {
     &survival_panel_subsystem,
     &multivariate_subsystem,
     &lumo_subsystem,
+    &lumo_core_subsystem,
+    &lumo_data_subsystem,
+    &lumo_estimation_subsystem,
+    &lumo_numlib_subsystem,
     &dialogs_subsystem,
     &classes_subsystem,
     &display_list_subsystem,

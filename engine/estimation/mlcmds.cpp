@@ -2,6 +2,7 @@
 // every iteration: mleval (the linear index of an equation), mlsum, mlvecsum and mlmatsum (the
 // log likelihood, a gradient row, a Hessian block). The model comes from the "ML_" globals.
 // Each makes one pass over the data with all work storage allocated once per call.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
 #include "engine/matrix/matrix_state.h"
+#include "engine/matrix/sweep.h"
 #include "engine/numerics/numerics.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -158,6 +160,95 @@ struct obs_filter {
     obs_filter(int s, int w) : samp(varcursor(s)), wt(w ? varcursor(w) : var_cursor{}), wvar(w) {}
     bool use(int j) const { return nxget(samp.type, samp.at(j)) != 0 && selobs(j); }
     double weight(int j) const { return wvar ? nxget(wt.type, wt.at(j)) : 1; }
+};
+
+// The used observations of a block, each with its factor f = weight x exp and its regressors
+// in a row (stride kp, a multiple of four): the observations of mlvecsum's and mlmatsum's sums,
+// read in order. Plain variables are read a column at a time over the block; an observation
+// with exp, the weight or a regressor missing sets the missing flag and is left out, as one
+// at a time.
+class block_rows {
+public:
+    static constexpr int blk = 256;
+    block_rows(const obs_filter& of, int k) : of_(of), rs_(0, k), k_(k), kp_((k + 3) / 4 * 4)
+    {
+        rows_.assign(static_cast<size_t>(blk) * kp_ + 4, 0.0);   // a last vector may run 3 past a row
+        cols_.assign(static_cast<size_t>(blk), 0.0);
+        f_.assign(blk, 0.0);
+    }
+    // Observations j0.. (at most blk of them, to nobs): their count in the block (0 at the end).
+    int fill(int j0, bool* missing)
+    {
+        const int m = std::min(blk, nobs - j0 + 1);
+        if (m <= 0) return 0;
+        // The observations used, in order, with exp and the weight present.
+        n_ = 0;
+        for (int b = 0; b < m; ++b) {
+            const int j = j0 + b;
+            if (!of_.use(j)) continue;
+            const double v = xeq(&wepgm, j), wt = of_.weight(j);
+            if (v >= misval || wt >= misval) {
+                *missing = true;
+                continue;
+            }
+            at_[n_] = b;
+            f_[n_++] = wt * v;
+        }
+        if (n_ == 0) return m;
+        // Their regressors a column at a time; a row with one missing is then left out.
+        bool anybad = false;
+        for (int i = 0; i < k_; ++i) {
+            double* x = rows_.data() + i;
+            const size_t kp = static_cast<size_t>(kp_);
+            if (rs_.kind[i] == 0) {
+                for (int r = 0; r < n_; ++r) x[r * kp] = 1;
+            } else if (rs_.kind[i] == 1) {
+                double* c = cols_.data();
+                read_column(rs_.cur[i], j0, m, c);
+                for (int r = 0; r < n_; ++r) {
+                    const double xi = c[at_[r]];
+                    anybad |= xi >= misval;
+                    x[r * kp] = xi;
+                }
+            } else {
+                for (int r = 0; r < n_; ++r) {
+                    const double xi = rnexum_data(i, j0 + at_[r]);
+                    anybad |= xi >= misval;
+                    x[r * kp] = xi;
+                }
+            }
+        }
+        if (anybad) {
+            int n = 0;
+            for (int r = 0; r < n_; ++r) {
+                const double* x = rows_.data() + static_cast<size_t>(r) * kp_;
+                bool ok = true;
+                for (int i = 0; i < k_; ++i) ok = ok && x[i] < misval;
+                if (!ok) {
+                    *missing = true;
+                    continue;
+                }
+                if (n != r) {
+                    std::memmove(rows_.data() + static_cast<size_t>(n) * kp_, x, sizeof(double) * kp_);
+                    f_[n] = f_[r];
+                }
+                ++n;
+            }
+            n_ = n;
+        }
+        return m;
+    }
+    int used() const { return n_; }
+    int stride() const { return kp_; }
+    const double* rows() const { return rows_.data(); }
+    const double* f() const { return f_.data(); }
+
+private:
+    const obs_filter& of_;
+    const row_source rs_;
+    int k_, kp_, n_ = 0;
+    int at_[blk];   // the block position of each row
+    std::vector<double> rows_, cols_, f_;
 };
 
 int setmissing(const char* scalar)
@@ -365,19 +456,13 @@ int mlvecsum()
     if (anyops())
         if (int rc = rcpxeqinit()) return rc;
     const obs_filter of(s.samp, s.w);
-    const row_source rs(0, k);
-    std::vector<double> g(k, 0.0), x(k);
+    block_rows rd(of, k);
+    std::vector<double> g(k, 0.0);
     bool missing = false;
-    for (int j = 1; j <= nobs; ++j) {
-        if (poll_break()) return 1;
-        if (!of.use(j)) continue;
-        const double v = xeq(&wepgm, j), wt = of.weight(j);
-        if (v >= misval || wt >= misval || !rs.read(j, x.data())) {
-            missing = true;
-            continue;
-        }
-        const double f = wt * v;
-        for (int i = 0; i < k; ++i) g[i] += f * x[i];
+    // g(i) += f x_i, one observation after another: over a block, each sum in the same order.
+    for (int j0 = 1; int m = rd.fill(j0, &missing); j0 += m) {
+        if (poll_break_n(m)) return 1;
+        rowsums(rd.f(), rd.rows(), rd.stride(), rd.used(), 0, k, g.data());
     }
     std::vector<double> G(static_cast<size_t>(matsize), 0.0);
     for (int i = 0; i < k; ++i) G[i] = g[i];
@@ -403,31 +488,21 @@ int mlmatsum()
         if (int rc = rcpxeqinit()) return rc;
     const bool same = s.e1 == s.e2;
     const obs_filter of(s.samp, s.w);
-    const row_source rs(0, lnvar);
-    std::vector<double> x(lnvar), H(static_cast<size_t>(matsize) * matsize, 0.0);
+    block_rows rd(of, lnvar);
+    std::vector<double> H(static_cast<size_t>(matsize) * matsize, 0.0), fi(block_rows::blk);
     bool missing = false;
     const int ms = matsize;
-    for (int j = 1; j <= nobs; ++j) {
-        if (poll_break()) return 1;
-        if (!of.use(j)) continue;
-        const double v = xeq(&wepgm, j), wt = of.weight(j);
-        if (v >= misval || wt >= misval || !rs.read(j, x.data())) {
-            missing = true;
-            continue;
-        }
-        const double f = wt * v;
-        if (same) {
-            for (int i = 0; i < k1; ++i) {
-                const double fi = f * x[i];
-                double* Hi = H.data() + static_cast<size_t>(i) * ms;
-                for (int m = 0; m <= i; ++m) Hi[m] += fi * x[m];
-            }
-        } else {
-            for (int i = 0; i < k1; ++i) {
-                const double fi = f * x[i];
-                double* Hi = H.data() + static_cast<size_t>(i) * ms;
-                for (int m = 0; m < k2; ++m) Hi[m] += fi * x[k1 + m];
-            }
+    // H(i, m) += (f x_i) x_m, one observation after another: over a block, each element's sum
+    // in the same order, row i against the regressors m of its triangle (or of e2).
+    for (int j0 = 1; int m = rd.fill(j0, &missing); j0 += m) {
+        if (poll_break_n(m)) return 1;
+        const int n = rd.used(), kp = rd.stride();
+        const double* rows = rd.rows();
+        for (int i = 0; i < k1; ++i) {
+            for (int r = 0; r < n; ++r) fi[r] = rd.f()[r] * rows[static_cast<size_t>(r) * kp + i];
+            double* Hi = H.data() + static_cast<size_t>(i) * ms;
+            if (same) rowsums(fi.data(), rows, kp, n, 0, i + 1, Hi);
+            else rowsums(fi.data(), rows, kp, n, k1, k2, Hi - k1);
         }
     }
     if (same)

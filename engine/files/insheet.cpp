@@ -726,6 +726,57 @@ inline void take_cell(const iostr_record& s, column_store& a, int64_t r)
     }
 }
 
+// The common cell of a numeric file, read and parsed in one walk over its bytes: in a column
+// still numeric with no rows to pad, [-]digits[.digits] of at most 15 digits ended by the
+// separator or a line feed inside the block. 0 when taken (as readcell and take_cell take it:
+// the same value by fast_decimal's rule, type, width and line state), 1 after a Break, -1 with
+// nothing consumed for any other cell, which the general road then reads. The caller checks
+// that the separator can end such a cell (number_sep).
+inline int number_cell(iostr_record& s, column_store& a, int64_t r)
+{
+    if (a.from >= 0 || a.t2 >= 6 || a.n != r || s.eofpending || s.rd.pending()) return -1;
+    const unsigned char* const b = s.rd.cur();
+    const unsigned char* const e = s.rd.end();
+    const unsigned char* p = b;
+    if (p == e) return -1;
+    const bool neg = *p == '-';
+    p += neg;
+    uint64_t m = 0;   // past 15 digits it may wrap, but such a cell is not taken
+    unsigned d;
+    const unsigned char* q = p;
+    while (p < e && (d = static_cast<unsigned>(*p) - '0') <= 9) m = m * 10 + d, ++p;
+    int64_t digits = p - q, frac = -1;
+    if (p < e && *p == '.') {
+        q = ++p;
+        while (p < e && (d = static_cast<unsigned>(*p) - '0') <= 9) m = m * 10 + d, ++p;
+        frac = p - q;
+        digits += frac;
+    }
+    if (p == e || digits == 0 || digits > 15 || (*p != static_cast<unsigned char>(s.separator) && *p != '\n'))
+        return -1;
+    if (poll_break()) return 1;
+    static constexpr double pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double v = frac > 0 ? static_cast<double>(m) / pow10[frac] : static_cast<double>(m);
+    const double x = neg ? -v : v;
+    // The line state the general road leaves; the cell's own text is not needed after it.
+    if (s.lastchar == '\n') ++s.line;
+    s.lastchar = *p;
+    s.endofline = s.linedone = *p == '\n';
+    s.rd.advance(p + 1);
+    a.w2 = std::max(a.w2, static_cast<int>(p - b));
+    if (a.t2 < 5) a.t2 = std::max(a.t2, numcode(x, s.dbl));
+    a.put(x);
+    a.blank_before = false;
+    return 0;
+}
+
+// Whether a cell ended by sep can be a number_cell.
+bool number_sep(char sep)
+{
+    return !(sep == '"' || sep == '\r' || sep == '\n' || sep == '-' || sep == '.' || (sep >= '0' && sep <= '9'));
+}
+
 // The one pass: line 1's cells (line1) and types, and every later cell into its column.
 int scanvalues(iostr_record& s, std::vector<column_store>& cols, std::vector<std::string>& line1)
 {
@@ -734,7 +785,22 @@ int scanvalues(iostr_record& s, std::vector<column_store>& cols, std::vector<std
     int col = 0;
     int64_t row = -1;   // -1 on line 1
     double x;
+    const bool numbers = number_sep(s.separator);
     for (;;) {
+        if (numbers && row >= 0 && col < static_cast<int>(cols.size())) {
+            const int t = number_cell(s, cols[static_cast<size_t>(col)], row);
+            if (t > 0) return 1;
+            if (t == 0) {
+                ++col;
+                if (s.endofline) {
+                    s.ncols = std::max(s.ncols, col);
+                    ++s.nlines;
+                    col = 0;
+                    ++row;
+                }
+                continue;
+            }
+        }
         if (int rc = readcell(s)) return rc;
         if (s.endoffile) break;
         if (col < maxmaxvar) {

@@ -329,10 +329,28 @@ TEST_F(TextData, InsheetOnePassAsTheTwoPassRoad)
         {"  \n,,\n\n  a;b\n1;2\n", "delimiter(\";\")"},
         {"a\tb\n1\t\n\t2\n", ""},
     };
-    int k = 0;
-    for (auto& c : cases) {
-        nxtest::spit(dir.file("one.csv"), c.text);
-        std::string line = std::string("insheet using one.csv, clear ") + c.opts;
+    std::vector<std::pair<std::string, std::string>> more;
+    // Cells at the edges of the number read straight from the block, each below and above
+    // plain numbers of its column: signs, points, digit counts, the limits of each type,
+    // blanks, quotes and carriage returns beside the number.
+    for (const char* cell : {"-0", "5.", ".5", "-.25", "-", "--1", "1-", "1.2.3", "1e5", "+5", " 7", "7 ",
+                             "123456789012345", "1234567890123456", "0.000000000000001", "\"8\"", "0012",
+                             "-2147483648", "2147483621", "32741", "-128", "1.0", "100", "7\r", ""}) {
+        std::string t = "a,b\n1,2\n" + std::string(cell) + ",3\n4,5\n6," + cell + "\n-7,8\n";
+        more.push_back({t, ""});
+        more.push_back({t, "double"});
+    }
+    // A file past the reader's block, so that cells straddle its end, with several separators.
+    for (const char* sep : {",", ";", " "}) {
+        std::string t = std::string("i") + sep + "f" + sep + "n\n";
+        for (int k = 0; k < 90000; ++k)
+            t += std::to_string(k * 7919 % 100003) + sep + std::to_string(k % 977) + "." + std::to_string(k % 89) + sep +
+                 (k % 1000 == 999 ? "" : "-" + std::to_string(k % 41)) + "\n";
+        more.push_back({t, *sep == ',' ? "" : *sep == ';' ? "delimiter(\";\")" : "delimiter(\" \")"});
+    }
+    auto both_roads = [&](const std::string& text, const std::string& opts, int k) {
+        nxtest::spit(dir.file("one.csv"), text);
+        std::string line = "insheet using one.csv, clear " + opts;
         std::vector<std::string> got[2];
         for (int way = 0; way < 2; ++way) {
             insheet_twopass = way == 1;
@@ -340,9 +358,11 @@ TEST_F(TextData, InsheetOnePassAsTheTwoPassRoad)
             got[way] = insheet_result(line);
         }
         insheet_twopass = false;
-        EXPECT_EQ(got[0], got[1]) << "case " << k << ": " << c.text.substr(0, 60);
-        ++k;
-    }
+        EXPECT_EQ(got[0], got[1]) << "case " << k << ": " << text.substr(0, 60);
+    };
+    int k = 0;
+    for (auto& c : cases) both_roads(c.text, c.opts, k++);
+    for (auto& c : more) both_roads(c.first, c.second, k++);
     // Names given with the command, against names in the file.
     nxtest::spit(dir.file("one.csv"), "p,q\n1,x\n2,3\n");
     for (const char* line : {"insheet a b using one.csv, clear", "insheet a b using one.csv, clear nonames",

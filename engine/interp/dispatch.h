@@ -45,9 +45,3 @@ void add_builtins(std::span<const builtin_placement> rows);
 // The chain of first character c as it is matched, owners' rows included.
 std::span<const builtin> builtin_chain(unsigned char c);
 
-// Registers an owner's rows at start-up. Define one at namespace scope in a file of the owner
-// that the link takes in anyway (one that defines a routine the engine calls), and keep a test
-// that finds the word, so a row cannot silently drop out.
-struct builtin_registrar {
-    explicit builtin_registrar(std::span<const builtin_placement> rows) { add_builtins(rows); }
-};

@@ -1068,11 +1068,6 @@ void add_settings_block(const char* owner, const setting_row* rows, size_t n)
     reg().blocks.push_back({owner, rows, n});
 }
 
-settings_block::settings_block(const char* owner, const setting_row* rows, size_t n)
-{
-    add_settings_block(owner, rows, n);
-}
-
 const std::vector<const setting_row*>& settings_rows()
 {
     registry& r = reg();

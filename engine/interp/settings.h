@@ -10,7 +10,7 @@ struct pref_store;
 // ---- the settings table ------------------------------------------------------------------------
 // One row per setting: set, query, creturn list, c(), : set and the start-up preferences read the
 // rows, so a setting is written down once. The interpreter's own rows come first; another
-// subsystem adds its rows from its own folder with a settings_block (see below).
+// subsystem adds its rows from its own folder as a block (add_settings_block, below).
 
 struct setting_row;
 
@@ -102,14 +102,9 @@ struct setting_row {
     clist_line clist = {};
 };
 
-// A block of rows owned by another subsystem. Define one at namespace scope in a file the
-// owner links anyway; it registers itself before main(), in any order, since the registry
-// is built on first use. Blocks follow the interpreter's rows, sorted by owner name, so set
-// matches its words in the same order on every build.
-struct settings_block {
-    settings_block(const char* owner, const setting_row* rows, size_t n);
-};
-// The same, called at start-up by the installed list of subsystems (subsystem.h).
+// A block of rows owned by another subsystem, added at start-up by the installed list of
+// subsystems (subsystem.h) before the table is first used. Blocks follow the interpreter's
+// rows, sorted by owner name, so set matches its words in the same order on every build.
 void add_settings_block(const char* owner, const setting_row* rows, size_t n);
 
 // Shorthands for the lines of a row, as the tables write them: `using namespace setting_lines;`.

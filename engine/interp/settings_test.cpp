@@ -11,7 +11,7 @@
 #include "engine/output/output.h"
 #include "tests/support/engine_fixture.h"
 
-// A row as another subsystem adds it: from its own file, through a settings_block.
+// A row as another subsystem adds it: a block of its own, added before the table is first used.
 unsigned char demo_flag = 0;
 namespace {
 using nxtest::output_of;
@@ -20,7 +20,7 @@ const setting_row demo_rows[] = {
      .key = "zzdemo", .query = {{.group = sg_other, .pos = 200, .topic = ""}},
      .clist = {.group = sg_other, .pos = 200, .note = "="}},
 };
-const settings_block demo_block("zz_demo", demo_rows, std::size(demo_rows));
+const bool demo_added = (add_settings_block("zz_demo", demo_rows, std::size(demo_rows)), true);
 
 std::string show_group(int group)
 {

@@ -1,6 +1,7 @@
 // engine/matrix/accum.cpp: cross-product accumulation over the marked estimation sample:
 // buildraw (the passes), buildmtx (marking, checks, the count line and the summary table)
 // and buildrc (covariances and correlations).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -207,6 +208,37 @@ inline double dotv(const double* a, const double* c, int m)
     return d;
 }
 
+// rowsums over at most 32 columns: up to eight vectors of four elements side by side, each lane
+// its element's own running sum.
+[[gnu::target_clones("avx2", "default"), gnu::optimize("fp-contract=off")]] void rowsums32(const double* a,
+                                                                                       const double* rows, int kp,
+                                                                                       int n, int c, int w,
+                                                                                       double* H)
+{
+    lanes4 acc[8];
+    const int nv = (w + 3) / 4;
+    double tmp[32];
+    // The lanes built from H's elements directly: a vector read of scalars just stored would
+    // wait for them, which a short block (a panel of a few observations) would feel.
+    const double* h = H + c;
+    for (int v = 0; v < nv; ++v) {
+        const int t = 4 * v;
+        acc[v] = lanes4{h[t], t + 1 < w ? h[t + 1] : 0.0, t + 2 < w ? h[t + 2] : 0.0, t + 3 < w ? h[t + 3] : 0.0};
+    }
+    for (int r = 0; r < n; ++r) {
+        const double ar = a[r];
+        const lanes4 av = {ar, ar, ar, ar};
+        const double* x = rows + static_cast<size_t>(r) * kp + c;
+        for (int v = 0; v < nv; ++v) {
+            lanes4 xv;
+            std::memcpy(&xv, x + 4 * v, sizeof xv);
+            acc[v] += av * xv;
+        }
+    }
+    for (int v = 0; v < nv; ++v) std::memcpy(tmp + 4 * v, &acc[v], sizeof(lanes4));
+    for (int t = 0; t < w; ++t) H[c + t] = tmp[t];
+}
+
 int brwrk(double* A, float* mins, float* maxs, int minmax, int mode, int centre)
 {
     const int k = fv_parinfo_lnvar();
@@ -405,6 +437,11 @@ int bmwrk(int marker, double* A, int obsline, int summary, int format, int* cent
 }
 
 }  // namespace
+
+void rowsums(const double* a, const double* rows, int kp, int n, int c, int w, double* H)
+{
+    for (int t = 0; t < w; t += 32) rowsums32(a, rows, kp, n, c + t, std::min(32, w - t), H);
+}
 
 int buildraw(int* count, double* A, float* mins, float* maxs, int minmax, int mode, int centre)
 {

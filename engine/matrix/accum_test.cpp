@@ -1,7 +1,10 @@
 // buildrc's covariance and correlation matrices against numpy's, a constant variable's
-// missing correlations, and buildmtx's refusal of a sample too small.
+// missing correlations, buildmtx's refusal of a sample too small, and rowsums against the same
+// sums taken one row after another.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/data/data.h"
@@ -85,6 +88,35 @@ TEST_F(Accum, OneObservationIsRefused)
     varlist();
     int centre = 0;
     EXPECT_EQ(buildmtx(0, A.data(), 0, 0, 0, &centre, 0), 2001);
+}
+
+// rowsums over a block against one row added after another, to the bit: widths about the
+// vector's four and the kernel's 32 columns, offsets into the row, a single row, none, and rows
+// holding the missing-value code, zeros of both signs and values whose sums lose digits.
+TEST(RowSums, BlockEqualsOneRowAfterAnother)
+{
+    struct shape { int n, kp, c, w; };
+    const shape cases[] = {{0, 4, 0, 3}, {1, 4, 0, 4}, {7, 8, 3, 5}, {256, 12, 0, 11},
+                           {255, 36, 1, 33}, {300, 68, 0, 65}, {3, 4, 2, 1}, {256, 40, 7, 32}};
+    for (const shape& sh : cases) {
+        std::vector<double> rows(static_cast<size_t>(sh.n) * sh.kp + 4), a(sh.n);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const double v = std::sin(0.37 * static_cast<double>(i)) * std::pow(10.0, static_cast<double>(i % 13) - 6);
+            rows[i] = i % 17 == 0 ? misval : i % 23 == 0 ? -0.0 : v;
+        }
+        for (int r = 0; r < sh.n; ++r) a[r] = r % 5 == 0 ? 0.0 : 1.0 / (r + 3.0) - 0.1;
+        std::vector<double> H(sh.c + sh.w + 2), want;
+        for (size_t t = 0; t < H.size(); ++t) H[t] = 0.5 * static_cast<double>(t) - 1.25;
+        want = H;
+        for (int r = 0; r < sh.n; ++r)
+            for (int t = 0; t < sh.w; ++t) {
+                volatile double term = a[r] * rows[static_cast<size_t>(r) * sh.kp + sh.c + t];
+                want[sh.c + t] += term;
+            }
+        rowsums(a.data(), rows.data(), sh.kp, sh.n, sh.c, sh.w, H.data());
+        EXPECT_EQ(std::memcmp(H.data(), want.data(), H.size() * sizeof(double)), 0)
+            << "n " << sh.n << " c " << sh.c << " w " << sh.w;
+    }
 }
 
 }  // namespace

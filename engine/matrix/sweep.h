@@ -25,6 +25,13 @@ int buildmtx(int marker, double* A, int obsline, int summary, int format, int* c
 // keepsd leaves the standard deviations on the diagonal of a correlation matrix.
 int buildrc(double* A, int summary, int format, int centre, int covariance, int keepsd);
 
+// rowsums: H[c + t] += the sum over rows r < n, in their order, of a[r] * rows[r * kp + c + t],
+// for t < w: each element a sum of its own with one term a row, the same as adding one row after
+// another into H (no fused multiply-add). rows must hold three readable doubles past column
+// c + w - 1 of its last row. The kernel of sums whose order is one observation after another
+// (the evaluators' mlmatsum and the binary models' Hessians) taken over a block of rows.
+void rowsums(const double* a, const double* rows, int kp, int n, int c, int w, double* H);
+
 // ---- sweep-operator inversion -----------------------------------------------------------------
 // Inverts the symmetric block first..last of a matsize-strided work array in place (the
 // upper triangle is read; the full result is written). Pivots: the forced rows (absolute

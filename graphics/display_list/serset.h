@@ -52,13 +52,15 @@ int serinit_addvar(const char* name, const char* format, int type);   // 1 when 
 int serinit_finish_addvar();           // 0, 102, 1001 or 103
 char* addobs();                        // the new record's bytes in the window; null on failure
 // Up to want new records in a row in the window (*got of them, at least 1), zeroed as addobs
-// leaves one; null on failure.
-char* addobs_run(int want, int* got);
+// leaves one unless the caller writes every byte of them (clear false); null on failure.
+char* addobs_run(int want, int* got, bool clear = true);
 void ser_store(char* rec, int j, double x);
 void ser_sstore(char* rec, int j, const char* text);
 void serinit_finish();
 void abortcur();
 char* findobs(int i);                  // record i in the window, paged in; null out of range
+// As findobs, with *n the count of records from i on that follow it in the window (at least 1).
+char* findobs_run(int i, int* n);
 // A failed write or read while paging: 0, or 693 / 692 (kept until the next begin or set).
 int serset_ioerr();
 

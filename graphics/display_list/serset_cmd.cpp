@@ -32,6 +32,53 @@ int room_for(int n)
 
 bool isnumtype(int t) { return t >= nx_byte; }
 
+// Whether any of x[0..n) is a missing value.
+bool anymissing(const double* x, int n)
+{
+    unsigned f = 0;
+    for (int i = 0; i < n; ++i) f |= x[i] >= misval;
+    return f != 0;
+}
+
+using lanes4 = double __attribute__((vector_size(32)));
+
+// The minimum and maximum of lo, hi and x[0..n), none of them missing, as one value after
+// another takes them (a value replaces lo only when below it): four lanes side by side, then
+// the lanes in turn. Equal values have equal bits, except the two zeros, so a result that is
+// zero is taken again in order.
+[[gnu::target_clones("avx2", "default")]] void minmax_plain(const double* x, int n, double* lo, double* hi)
+{
+    double l0 = *lo, h0 = *hi;
+    int r = 0;
+    if (n >= 8) {
+        lanes4 l = {l0, l0, l0, l0}, h = {h0, h0, h0, h0};
+        for (; r + 4 <= n; r += 4) {
+            lanes4 v;
+            std::memcpy(&v, x + r, sizeof v);
+            l = v < l ? v : l;
+            h = v > h ? v : h;
+        }
+        for (int t = 0; t < 4; ++t) {
+            if (l[t] < l0) l0 = l[t];
+            if (h[t] > h0) h0 = h[t];
+        }
+    }
+    for (; r < n; ++r) {
+        if (x[r] < l0) l0 = x[r];
+        if (x[r] > h0) h0 = x[r];
+    }
+    if (l0 == 0 || h0 == 0) {
+        l0 = *lo;
+        h0 = *hi;
+        for (r = 0; r < n; ++r) {
+            if (x[r] < l0) l0 = x[r];
+            if (x[r] > h0) h0 = x[r];
+        }
+    }
+    *lo = l0;
+    *hi = h0;
+}
+
 // ---- create --------------------------------------------------------------------------------
 
 int ser_create()
@@ -148,7 +195,7 @@ int ser_create()
         constexpr int blk = 1024;
         std::vector<double> block(static_cast<size_t>(lnvar) * blk);
         bool sel[blk];
-        int kept[blk];
+        int kept[blk], miss[blk];
         for (int j0 = nobs1; j0 <= nobs2 && !rc; j0 += blk) {
             const int m = std::min(blk, nobs2 - j0 + 1);
             if (poll_break_n(m)) {
@@ -167,13 +214,27 @@ int ser_create()
                     read_column(c.c, j0, m, x);
                 }
             }
+            // A block without missing values (and no if) keeps every observation under each
+            // rule, the rule's state moved as one by one; otherwise missing values are counted
+            // column by column.
+            bool anymiss = false;
+            for (int e = 0; e < lnvar && !anymiss; ++e)
+                if (cols[e].num) anymiss = anymissing(block.data() + static_cast<size_t>(e) * blk, m);
             int nk = 0;
-            for (int b = 0; b < m; ++b) {
-                if (!sel[b]) continue;
-                int miss = 0;
-                for (int e = 0; e < lnvar; ++e)
-                    if (cols[e].num) miss += block[static_cast<size_t>(e) * blk + b] >= misval;
-                if (keeps(miss)) kept[nk++] = b;
+            if (!ifclause && !anymiss && nnum > 0) {
+                for (int b = 0; b < m; ++b) kept[b] = b;
+                nk = m;
+                prev_allmiss = false;
+                any = true;
+            } else {
+                for (int b = 0; b < m; ++b) miss[b] = 0;
+                for (int e = 0; e < lnvar; ++e) {
+                    if (!cols[e].num) continue;
+                    const double* x = block.data() + static_cast<size_t>(e) * blk;
+                    for (int b = 0; b < m; ++b) miss[b] += x[b] >= misval;
+                }
+                for (int b = 0; b < m; ++b)
+                    if (sel[b] && keeps(miss[b])) kept[nk++] = b;
             }
             if (ops) {
                 for (int i = 0; i < nk && !rc; ++i) {
@@ -183,11 +244,14 @@ int ser_create()
                 }
                 continue;
             }
-            // Runs of records in the window, filled a column at a time.
+            // Runs of records in the window, filled a column at a time (every byte of them: the
+            // columns' widths make the record). A block kept whole over records in sequence
+            // (slots from mapdirty on) is read at a fixed stride.
             const int64_t L = serstat.lrecl;
+            const bool seq = nk == m && j0 - 1 >= mapdirty;
             for (int i = 0; i < nk && !rc;) {
                 int got = 0;
-                char* recs = addobs_run(nk - i, &got);
+                char* recs = addobs_run(nk - i, &got, false);
                 if (!recs) {
                     rc = serset_ioerr() ? serset_ioerr() : 693;
                     break;
@@ -197,6 +261,11 @@ int ser_create()
                     char* dst = recs + c.off;
                     const int* kr = kept + i;
                     auto copy = [&]<int W>() {   // fixed sizes compile to single moves
+                        if (seq) {
+                            const char* src = c.c.at(j0 + i);
+                            for (int r = 0; r < got; ++r) std::memcpy(dst + r * L, src + r * c.c.width, W);
+                            return;
+                        }
                         for (int r = 0; r < got; ++r) std::memcpy(dst + r * L, c.c.at(j0 + kr[r]), W);
                     };
                     switch (c.width) {
@@ -211,11 +280,23 @@ int ser_create()
                     if (!c.num) continue;
                     const double* x = block.data() + static_cast<size_t>(e) * blk;
                     double lo = serhdr.mins[e], hi = serhdr.maxs[e];
-                    for (int r = 0; r < got; ++r) {
-                        const double v = x[kept[i + r]];
-                        if (v < misval) {
-                            if (v < lo) lo = v;
-                            if (v > hi) hi = v;
+                    if (nk == m && !anymiss) {
+                        minmax_plain(x + i, got, &lo, &hi);
+                    } else if (nk == m) {
+                        for (int r = 0; r < got; ++r) {
+                            const double v = x[i + r];
+                            if (v < misval) {
+                                if (v < lo) lo = v;
+                                if (v > hi) hi = v;
+                            }
+                        }
+                    } else {
+                        for (int r = 0; r < got; ++r) {
+                            const double v = x[kept[i + r]];
+                            if (v < misval) {
+                                if (v < lo) lo = v;
+                                if (v > hi) hi = v;
+                            }
                         }
                     }
                     serhdr.mins[e] = lo;
@@ -461,18 +542,25 @@ int ser_use()
     nobs = N;
     bool contiguous = true;
     for (int j = 0; j < k; ++j) contiguous = contiguous && mapi[j] == serstat.offsets[j];
-    for (int i = 0; i < N; ++i) {
-        const char* rec = findobs(i);
+    // A window's run of records at a time; a record is one copy when the layouts agree.
+    const size_t L = static_cast<size_t>(serstat.lrecl);
+    for (int i = 0; i < N;) {
+        int run = 0;
+        const char* rec = findobs_run(i, &run);
         if (!rec) {
             drop_all(0);
             return error(serset_ioerr() ? serset_ioerr() : 692);
         }
+        run = std::min(run, N - i);
         if (contiguous) {
-            putdtaobs(rec, i + 1, static_cast<size_t>(serstat.lrecl));
+            for (int r = 0; r < run; ++r)
+                std::memcpy(xtraptr + static_cast<int64_t>(mapj[i + r]) * recstride, rec + r * L, L);
         } else {
-            for (int j = 0; j < k; ++j)
-                std::memcpy(dtaptr(j + 1, i + 1), rec + serstat.offsets[j], bytlenc(serhdr.types[j]));
+            for (int r = 0; r < run; ++r)
+                for (int j = 0; j < k; ++j)
+                    std::memcpy(dtaptr(j + 1, i + r + 1), rec + r * L + serstat.offsets[j], bytlenc(serhdr.types[j]));
         }
+        i += run;
     }
     // Loaded whole, as by use: nothing to lose yet.
     i_nvar = nvar;

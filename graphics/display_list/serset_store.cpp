@@ -2,6 +2,7 @@
 // window, building, access and the lending protocol.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -224,6 +225,16 @@ char* findobs(int i)
     return reinterpret_cast<char*>(sermem);
 }
 
+char* findobs_run(int i, int* n)
+{
+    *n = 0;
+    char* rec = findobs(i);
+    if (!rec) return nullptr;
+    const int64_t held = std::min<int64_t>(ser_window / serstat.lrecl, serhdr.N - serstat.first);
+    *n = static_cast<int>(serstat.first + held - i);
+    return rec;
+}
+
 double serset_data(int j, int i)
 {
     if (!varok(j) || !isnum(serhdr.types[j])) return misval;
@@ -305,7 +316,7 @@ char* addobs()
     return rec;
 }
 
-char* addobs_run(int want, int* got)
+char* addobs_run(int want, int* got, bool clear)
 {
     *got = 0;
     if (!ser_inuse || want < 1) return nullptr;
@@ -319,7 +330,7 @@ char* addobs_run(int want, int* got)
     const int64_t room = (ser_window - used) / L;
     const int n = static_cast<int>(room < want ? room : want);
     char* rec = reinterpret_cast<char*>(sermem) + used;
-    std::memset(rec, 0, static_cast<size_t>(L * n));
+    if (clear) std::memset(rec, 0, static_cast<size_t>(L * n));
     serhdr.N += n;
     serstat.wdirty = 1;
     serhdr.dirty = 1;

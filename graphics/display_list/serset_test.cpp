@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/base/codes.h"
 #include "engine/data/data.h"
+#include "engine/data/testdata.h"
 #include "engine/files/files.h"
 #include "graphics/display_list/display_list_state.h"
 #include "graphics/display_list/serset.h"
@@ -79,6 +81,49 @@ TEST_F(Serset, PagesAWindowOfWholeRecords)
     serset_return(-1);
     EXPECT_EQ(serset_no(), -1);
     EXPECT_TRUE(serset_data(0, 0) >= misval);
+}
+
+// The runs of records that use copies a window at a time: each run from wherever it starts
+// in the window to the window's end, the last one to the last record; loaded as data, every
+// value equals the one read a record at a time.
+TEST_F(Serset, RunsOfTheWindowAndUseOverManyWindows)
+{
+    ASSERT_EQ(build(200000), 0);
+    struct { int i, first, n; } runs[] = {
+        {0, 0, 57142}, {57141, 0, 1}, {57142, 57142, 57142}, {60000, 57142, 54284},
+        {199999, 199999, 1}, {171426, 171426, 28574}, {150000, 150000, 50000}, {170000, 150000, 30000},
+    };
+    for (auto& r : runs) {
+        int n = 0;
+        const char* rec = findobs_run(r.i, &n);
+        ASSERT_NE(rec, nullptr) << r.i;
+        EXPECT_EQ(n, r.n) << r.i;
+        EXPECT_EQ(rec, findobs(r.i)) << r.i;
+        EXPECT_EQ(serstat.first, r.first) << r.i;
+    }
+    int n = 5;
+    EXPECT_EQ(findobs_run(200000, &n), nullptr);
+    EXPECT_EQ(n, 0);
+
+    std::vector<double> x, b;
+    std::vector<std::string> s;
+    char buf[245];
+    for (int i = 0; i < 200000; ++i) {
+        x.push_back(serset_data(0, i));
+        b.push_back(serset_data(1, i));
+        s.push_back(serset_sdata(2, i, buf));
+    }
+    fresh_dataset(64 << 20);
+    ASSERT_EQ(nxtest::run_line("serset use, clear"), 0);
+    ASSERT_EQ(nobs, 200000);
+    ASSERT_EQ(nvar, 3);
+    int bad = 0;
+    for (int j = 1; j <= nobs && bad < 3; ++j) {
+        bad += nexum_data(1, j) != x[j - 1];
+        bad += nexum_data(2, j) != b[j - 1];
+        bad += std::string(snexum_data(3, j, buf)) != s[j - 1];
+    }
+    EXPECT_EQ(bad, 0);
 }
 
 TEST_F(Serset, IdsAreReusedFileNumbersNever)

@@ -396,3 +396,7 @@ void binx_sys_lastest(int argc);
 // a word not in the table; "regress" gives 1).
 const char* maple2word(int code);
 int mapword2le(const char* word);
+
+// What this folder hands to the engine at start-up (frame.cpp): its handlers' registry slots.
+struct subsystem;
+extern const subsystem lumo_core_subsystem;

@@ -1,6 +1,7 @@
 // lumo/builtins_core/frame.cpp: the slots of this folder's built-ins and the result helpers
 // every handler shares.
 #include "engine/base/poll.h"
+#include "engine/interp/subsystem.h"
 #include "lumo/builtins_core/biframe.h"
 #include "lumo/builtins_core/builtins_core.h"
 #include "lumo/compiler/registry.h"
@@ -372,9 +373,8 @@ const lumo_builtin_slot core_slots[] = {
     {297, bi_ghk},
     {322, bighalton},
 };
-const lumo_builtin_registrar core_registration(core_slots);
-
 }  // namespace
 
-// Named by the link (CMakeLists.txt) so that this file, and the registrar above, are taken in.
-extern "C" void lumo_builtins_core_link() {}
+// The folder's handlers reach the registry when the list of subsystems is installed.
+const subsystem lumo_core_subsystem = {.name = "lumo_core", .install = [] { add_lumo_builtins(core_slots); }};
+

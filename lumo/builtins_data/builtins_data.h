@@ -152,3 +152,7 @@ void biginv(int argc);
 // ---- the Fourier transform (own radix-2 code) ---------------------------------------------------
 void bifft(int argc);
 void biifft(int argc);
+
+// What this folder hands to the engine at start-up (frame.cpp): its handlers' registry slots.
+struct subsystem;
+extern const subsystem lumo_data_subsystem;

@@ -6,6 +6,7 @@
 
 #include "engine/base/text.h"
 #include "engine/data/data.h"
+#include "engine/interp/subsystem.h"
 #include "lumo/builtins_data/bidata_internal.h"
 #include "lumo/builtins_data/builtins_data.h"
 #include "lumo/compiler/registry.h"
@@ -279,9 +280,8 @@ const lumo_builtin_slot data_slots[] = {
     {75, biifft},
     {409, binx_estversion},
 };
-const lumo_builtin_registrar data_registration(data_slots);
 
 }  // namespace
 
-// Named by the link (CMakeLists.txt) so that this file, and the registrar above, are taken in.
-extern "C" void lumo_builtins_data_link() {}
+// The folder's handlers reach the registry when the list of subsystems is installed.
+const subsystem lumo_data_subsystem = {.name = "lumo_data", .install = [] { add_lumo_builtins(data_slots); }};

@@ -18,3 +18,7 @@
 // place on the caller's matrices, one cluster or all panels per call; xtslots.cpp installs them
 // and xt_internal.h holds what they share inside this folder.
 #pragma once
+
+// What this folder hands to the engine at start-up (frame.cpp): its handlers' registry slots.
+struct subsystem;
+extern const subsystem lumo_estimation_subsystem;

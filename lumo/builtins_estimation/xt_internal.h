@@ -4,8 +4,10 @@
 // handlers that xtslots.cpp installs by slot.
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "lumo/builtins_core/biframe.h"
+#include "lumo/compiler/registry.h"
 #include "lumo/runtime/runtime.h"
 #include "lumo/runtime/runtime_state.h"
 
@@ -87,3 +89,6 @@ void bi_xtdpd_glsaccum3i(int argc);
 void bi_xtdpd_mka3ji(int argc);
 void bi_xtdpd_mka3j_zL0i(int argc);
 void bi_xtdpd_mka3j_sysi(int argc);
+
+// The panel built-ins' registry slots (xtslots.cpp), added with the folder's own (frame.cpp).
+std::span<const lumo_builtin_slot> xt_builtin_slots();

@@ -148,9 +148,7 @@ const lumo_builtin_slot xt_slots[] = {
     {437, bii_xtgm_finishZaug},
     {438, bii_xtgm_cpyin},
 };
-const lumo_builtin_registrar xt_registration(xt_slots);
 
 }  // namespace
 
-// Named by the link (CMakeLists.txt) so that this file, and the registrar above, are taken in.
-extern "C" void lumo_builtins_estimation_xt_link() {}
+std::span<const lumo_builtin_slot> xt_builtin_slots() { return xt_slots; }

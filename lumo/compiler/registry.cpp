@@ -609,6 +609,14 @@ int m_findbuiltin(const char* name)
     return i;
 }
 
+void add_lumo_builtins(std::span<const lumo_builtin_slot> rows)
+{
+    auto& v = installed();
+    for (const lumo_builtin_slot& r : rows)
+        if (std::none_of(v.begin(), v.end(), [&](const lumo_builtin_slot& x) { return x.slot == r.slot && x.fn == r.fn; }))
+            v.push_back(r);
+}
+
 lumo_builtin_registrar::lumo_builtin_registrar(std::span<const lumo_builtin_slot> r) : rows(r)
 {
     installed().insert(installed().end(), rows.begin(), rows.end());

@@ -38,12 +38,15 @@ void free_bis();
 // after the version-10 row (slot 324 in place of 368).
 int m_findbuiltin(const char* name);
 
-// A built-in folder's handlers, by slot. Each folder defines one registrar at namespace scope
-// in a file the link takes in anyway; init_cbilist installs what every registrar gave.
+// A built-in folder's handlers, by slot. Each folder's subsystem record adds its rows when the
+// list of subsystems is installed; init_cbilist installs what was added.
 struct lumo_builtin_slot {
     int slot;
     lumo_builtin_fn* fn;
 };
+// Adds rows for the next init_cbilist; rows already added are not added twice.
+void add_lumo_builtins(std::span<const lumo_builtin_slot> rows);
+// Rows added for as long as it lives (a test's own handlers).
 struct lumo_builtin_registrar {
     explicit lumo_builtin_registrar(std::span<const lumo_builtin_slot> rows);
     ~lumo_builtin_registrar();   // its rows are no longer installed by the next init_cbilist

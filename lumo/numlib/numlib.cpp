@@ -1,5 +1,6 @@
 // lumo/numlib/numlib.cpp: the slots of this folder's built-ins, and what its wrappers share.
 #include "engine/base/poll.h"
+#include "engine/interp/subsystem.h"
 #include "engine/output/output.h"
 #include "lumo/compiler/registry.h"
 #include "lumo/numlib/numlib.h"
@@ -50,9 +51,8 @@ const lumo_builtin_slot numlib_slots[] = {
     {464, bibinomialp},      {465, bipoissonp},       {466, bipoisson},          {467, bipoissontail},
     {468, biinvpoisson},     {469, biinvpoissontail},
 };
-const lumo_builtin_registrar numlib_registration(numlib_slots);
 
 }  // namespace
 
-// Named by the link (CMakeLists.txt) so that this file, and the registrar above, are taken in.
-extern "C" void lumo_numlib_link() {}
+// The folder's handlers reach the registry when the list of subsystems is installed.
+const subsystem lumo_numlib_subsystem = {.name = "lumo_numlib", .install = [] { add_lumo_builtins(numlib_slots); }};

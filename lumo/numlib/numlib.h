@@ -30,3 +30,7 @@ void biinvnbinomial(int argc);
 void biinvnbinomialtail(int argc);
 void bihypergeometric(int argc);
 void bihypergeometricp(int argc);
+
+// What this folder hands to the engine at start-up (numlib.cpp): its handlers' registry slots.
+struct subsystem;
+extern const subsystem lumo_numlib_subsystem;

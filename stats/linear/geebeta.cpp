@@ -14,6 +14,7 @@
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
 #include "engine/matrix/matrix.h"
+#include "engine/matrix/sweep.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "stats/linear/gee_internal.h"
@@ -55,7 +56,7 @@ struct gee_beta_ctx {
     int link = gl_ident, family = gf_gauss, corr = gc_none;
     std::vector<int> xvars;
     std::vector<double> b1, R;                 // b1: k; R: T x T
-    std::vector<double> D, e, V, q, p, mu;     // D: T x k (row a = panel observation a)
+    std::vector<double> D, e, V, q, p, mu;     // D: T x k (row a = panel observation a), 4 spare
     std::vector<double> wvec, wm;              // update pass: the weights, weight times M's row
     std::vector<double> Rinv, M, u, h;         // Rinv: T x T (cnt x cnt used); M: k x T
     std::vector<double> work;                  // matsize x matsize for the sweep
@@ -63,6 +64,7 @@ struct gee_beta_ctx {
     bool havecache = false;
     int cnt = 0;
     std::vector<double> xx, xy;                // k x k full, both triangles summed once
+    std::vector<double> sx;                    // k: one panel's sums of a column of xx
 };
 
 // Mean, derivative and score factor of one observation from its linear predictor.
@@ -338,14 +340,14 @@ int geebeta_u2(gee_beta_ctx& c, int s, int e)
             for (int a = 0; a < m; ++a) sy += c.wvec[a] * mr[a] * c.e[a];
             c.xy[j] += sy;
         }
+        // Each panel's sums over its observations in order, side by side over j (rowsums), and
+        // then one add each into xx.
         for (int j2 = 0; j2 < k; ++j2) {
             const double* mr = M + static_cast<size_t>(j2) * T;
             for (int a = 0; a < m; ++a) c.wm[a] = c.wvec[a] * mr[a];
-            for (int j = 0; j <= j2; ++j) {
-                double sx = 0;
-                for (int a = 0; a < m; ++a) sx += c.wm[a] * D[static_cast<size_t>(a) * k + j];
-                c.xx[static_cast<size_t>(j) * k + j2] += sx;
-            }
+            std::fill(c.sx.begin(), c.sx.begin() + j2 + 1, 0.0);
+            rowsums(c.wm.data(), D, k, m, 0, j2 + 1, c.sx.data());
+            for (int j = 0; j <= j2; ++j) c.xx[static_cast<size_t>(j) * k + j2] += c.sx[j];
         }
         return 0;
     }
@@ -360,11 +362,11 @@ int geebeta_u2(gee_beta_ctx& c, int s, int e)
     }
     for (int j2 = 0; j2 < k; ++j2) {
         const double* mr = M + static_cast<size_t>(j2) * T;
+        std::fill(c.sx.begin(), c.sx.begin() + j2 + 1, 0.0);
+        rowsums(mr, D, k, m, 0, j2 + 1, c.sx.data());
         for (int j = 0; j <= j2; ++j) {
             c.xy[static_cast<size_t>(j) * k + j2] += c.u[j] * gw * c.u[j2];
-            double sx = 0;
-            for (int a = 0; a < m; ++a) sx += mr[a] * D[static_cast<size_t>(a) * k + j];
-            c.xx[static_cast<size_t>(j) * k + j2] += gw * sx;
+            c.xx[static_cast<size_t>(j) * k + j2] += gw * c.sx[j];
         }
     }
     if (c.score) {
@@ -439,7 +441,8 @@ int geebeta()
     if (c.k == 0 || c.family == 0) return error(198);
     const int k = c.k, T = c.T;
     try {
-        c.D.assign(static_cast<size_t>(T) * k, 0.0);
+        c.D.assign(static_cast<size_t>(T) * k + 4, 0.0);   // rowsums reads past the last row's end
+        c.sx.assign(static_cast<size_t>(k), 0.0);
         for (auto* v : {&c.e, &c.V, &c.q, &c.p, &c.mu, &c.wvec, &c.wm}) v->assign(static_cast<size_t>(T), 0.0);
         c.Rinv.assign(static_cast<size_t>(T) * T, 0.0);
         c.M.assign(static_cast<size_t>(k) * T, 0.0);

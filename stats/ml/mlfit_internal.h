@@ -3,9 +3,13 @@
 // out in memory for the evaluators, the posting of b and V, and the by-group memory of a fit
 // that stopped at its iteration limit.
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/matrix/sweep.h"
 
 struct ml_problem;
 
@@ -88,3 +92,38 @@ void element_name(int pos, std::string* op, std::string* name);
 int post_e_row(const char* name, const std::vector<double>& v);
 // A value as the text of variable var's value label, or printed with fmt when it has none.
 std::string value_text(int var, double v, const char* fmt);
+
+// The regressors' block of a minus-Hessian, the upper triangle of sum_i c_j(i) x_ij x_il over
+// columns j <= l < ncols: the observations are kept a block at a time with two factors each and
+// added by rowsums, each element's terms in the observations' order, as one at a time.
+// flush's coef(u, v, x_ij) gives c_j(i) from an observation's factors, in the expression's own
+// order of operations, so the terms have the bits they had.
+class hess_rows {
+public:
+    static constexpr int block = 256;
+    hess_rows(int k, int ncols, bool on)
+        : ncols_(ncols), kp_((k + 3) / 4 * 4), rows_(on ? static_cast<size_t>(block) * kp_ + 4 : 0),
+          u_(on ? block : 0), v_(on ? block : 0), c_(on ? block : 0)
+    {
+    }
+    // Keeps x's first ncols values and the factors; the block is added to hk when it fills.
+    template <class Coef> void add(const double* x, double u, double v, double* hk, int ld, Coef coef)
+    {
+        std::copy(x, x + ncols_, rows_.begin() + static_cast<std::ptrdiff_t>(n_) * kp_);
+        u_[n_] = u;
+        v_[n_] = v;
+        if (++n_ == block) flush(hk, ld, coef);
+    }
+    template <class Coef> void flush(double* hk, int ld, Coef coef)
+    {
+        for (int j = 0; j < ncols_ && n_ > 0; ++j) {
+            for (int r = 0; r < n_; ++r) c_[r] = coef(u_[r], v_[r], rows_[static_cast<size_t>(r) * kp_ + j]);
+            rowsums(c_.data(), rows_.data(), kp_, n_, j, ncols_ - j, hk + static_cast<size_t>(j) * ld);
+        }
+        n_ = 0;
+    }
+
+private:
+    int ncols_, kp_, n_ = 0;
+    std::vector<double> rows_, u_, v_, c_;
+};

@@ -26,6 +26,7 @@
 #include "engine/interp/store.h"
 #include "engine/matrix/matrix.h"
 #include "engine/matrix/matrix_state.h"
+#include "engine/matrix/sweep.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/parse_state.h"
@@ -89,7 +90,20 @@ int mulf(ml_problem* /*pb*/, const double* par, double* f, double* g, double* H,
     }
     F.gfull.assign(K, 0.0);
     F.acc.assign(static_cast<size_t>(npair) * tri, 0.0);
-    std::vector<double> E(neq), p(neq), xx(tri), hq(npair);
+    std::vector<double> E(neq), p(neq);
+    // The pair blocks' terms h_qr x_j x_l a block of observations at a time (rowsums): the
+    // products of each observation kept as a row, each element's terms in the observations' order.
+    constexpr int blk = 256;
+    const int trip = (tri + 3) / 4 * 4;
+    std::vector<double> xxb(static_cast<size_t>(blk) * trip + 4), hqb(static_cast<size_t>(blk) * npair), hc(blk);
+    int nb = 0;
+    const auto flush = [&] {
+        for (int a = 0; a < npair && nb > 0; ++a) {
+            for (int r = 0; r < nb; ++r) hc[r] = hqb[static_cast<size_t>(r) * npair + a];
+            rowsums(hc.data(), xxb.data(), trip, nb, 0, tri, F.acc.data() + static_cast<size_t>(a) * tri);
+        }
+        nb = 0;
+    };
     double ll = 0;
     std::vector<double> xbuf(S.p + 1);
     for (int i = 0; i < S.n; ++i) {
@@ -116,18 +130,17 @@ int mulf(ml_problem* /*pb*/, const double* par, double* f, double* g, double* H,
             double* gq = F.gfull.data() + static_cast<size_t>(q) * e;
             for (int j = 0; j < e; ++j) gq[j] += r * x[j];
         }
+        double* xx = xxb.data() + static_cast<size_t>(nb) * trip;
+        double* hq = hqb.data() + static_cast<size_t>(nb) * npair;
         int t = 0;
         for (int j = 0; j < e; ++j)
             for (int l = j; l < e; ++l) xx[t++] = x[j] * x[l];
         int pr = 0;
         for (int q = 0; q < neq; ++q)
             for (int r = q; r < neq; ++r) hq[pr++] = w * (p[q] * (q == r ? 1 : 0) - p[q] * p[r]);
-        for (int a = 0; a < npair; ++a) {
-            const double h = hq[a];
-            double* A = F.acc.data() + static_cast<size_t>(a) * tri;
-            for (int u = 0; u < tri; ++u) A[u] += h * xx[u];
-        }
+        if (++nb == blk) flush();
     }
+    flush();
     *f = -ll;
     // The full minus-Hessian from the pair blocks (each symmetric in its regressors).
     double* Hf;

@@ -76,6 +76,9 @@ int ordpllf(ml_problem* pb, const double* b, double* f, double* g, double* H, in
     O.ndet = 0;
     double ll = 0;
     std::vector<double> xbuf(S.p + 1);
+    // The regressors' block m x_j w x_l a block of observations at a time.
+    hess_rows hr(k, nreg, deriv);
+    const auto hcoef = [](double m, double w, double xj) { return m * xj * w; };
     for (int i = 0; i < S.n; ++i) {
         if ((i & 0xffff) == 0 && poll_break()) return 1;
         const double* x = S.row(i, xbuf.data());
@@ -155,12 +158,10 @@ int ordpllf(ml_problem* pb, const double* b, double* f, double* g, double* H, in
         if (L > 0.999999) ++O.ndet;
         ll += w * std::log(L);
         if (!deriv) continue;
-        for (int j = 0; j < nreg; ++j) {
-            g[j] -= s * x[j] * w;
-            const double mx = m * x[j] * w;
-            for (int l = j; l < nreg; ++l) h(j, l) += mx * x[l];
-        }
+        for (int j = 0; j < nreg; ++j) g[j] -= s * x[j] * w;
+        hr.add(x, m, w, hk, k, hcoef);
     }
+    if (deriv) hr.flush(hk, k, hcoef);
     *f = -ll;
     if (deriv)
         for (int r = 0; r < k; ++r)

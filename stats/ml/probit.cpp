@@ -3,7 +3,9 @@
 // results table, the note on completely determined observations and the classification table.
 // Method: the sample is copied once into a row-major array; each Newton step is one pass that
 // accumulates the criterion, its gradient and the upper triangle of its Hessian.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -77,6 +79,9 @@ int binlf(ml_problem* pb, const double* b, double* f, double* g, double* H, int 
     }
     double* hk = F.hk.data();
     std::vector<double> xbuf(S.p + 1);
+    // The Hessian's terms h x_j x_m a block of observations at a time; the gradient one at a time.
+    hess_rows hr(k, k, deriv);
+    const auto hcoef = [](double h, double, double xj) { return h * xj; };
     for (int i = 0; i < S.n; ++i) {
         if ((i & 0xffff) == 0 && poll_break()) return 1;
         const double* x = S.row(i, xbuf.data());
@@ -101,13 +106,10 @@ int binlf(ml_problem* pb, const double* b, double* f, double* g, double* H, int 
         if (!deriv) continue;
         s *= w;
         h *= w;
-        for (int j = 0; j < k; ++j) {
-            g[j] -= s * x[j];
-            const double hx = h * x[j];
-            double* row = hk + static_cast<size_t>(j) * k;
-            for (int m = j; m < k; ++m) row[m] += hx * x[m];
-        }
+        for (int j = 0; j < k; ++j) g[j] -= s * x[j];
+        hr.add(x, h, 0, hk, k, hcoef);
     }
+    if (deriv) hr.flush(hk, k, hcoef);
     *f = -ll;
     if (deriv)
         for (int j = 0; j < k; ++j)

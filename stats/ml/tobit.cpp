@@ -72,6 +72,10 @@ int toblf(ml_problem* pb, const double* b, double* f, double* g, double* H, int 
     auto h = [&](int r, int c) -> double& { return hk[static_cast<size_t>(r) * k + c]; };
     double fv = 0;
     std::vector<double> xbuf(S.p + 1);
+    // The regressors' block, h -= (w G x_j / s2) x_l, a block of observations at a time: adding
+    // the negated term is the same subtraction.
+    hess_rows hr(k, a, deriv);
+    const auto hcoef = [](double wG, double s2, double xj) { return -(wG * xj / s2); };
     for (int i = 0; i < S.n; ++i) {
         if ((i & 0xffff) == 0 && poll_break()) return 1;
         const double* x = S.row(i, xbuf.data());
@@ -112,13 +116,13 @@ int toblf(ml_problem* pb, const double* b, double* f, double* g, double* H, int 
         const double s2 = si * si;
         for (int j = 0; j < a; ++j) {
             g[j] += w * F * x[j] / si;
-            const double gx = w * G * x[j] / s2;
-            for (int l = j; l < a; ++l) h(j, l) -= gx * x[l];
             h(j, a) -= w * gs * (v * G + F) * x[j] / s2;
         }
+        hr.add(x, w * G, s2, hk, k, hcoef);
         g[a] -= w * I * gs;
         h(a, a) -= w * gs * gs * ((F + v * G) * v / si - I) / si;
     }
+    if (deriv) hr.flush(hk, k, hcoef);
     *f = fv;
     if (deriv)
         for (int r = 0; r < k; ++r)

@@ -62,3 +62,61 @@ serset use, clear
 _datasignature
 assert "`r(datasignature)'" == "31:1(41611):2819492516:460878359"
 restore
+* Blocks with no missing value (kept whole, their records read at a fixed stride) beside
+* blocks with some, against the sorted road, which writes one observation at a time: the
+* count, each variable's minimum and maximum, and the values.
+clear
+set obs 5000
+generate long k = _n
+generate double y = mod(_n * 7919, 1003) / 7 - 60
+generate float x = -mod(_n * 104729, 983) / 3
+generate byte b = mod(_n, 90) - 40
+generate str3 s = substr("xyz", 1, mod(_n, 4))
+replace y = . in 3000
+replace x = .a in 4500
+replace b = .c in 4500
+replace y = . in 4500
+foreach opt in "" "omitanymiss" "omitallmiss" "omitnothing" {
+  local w 0
+  foreach way in "" "sort(k)" {
+    serset create y x b s, `opt' `way'
+    local facts `r(N)'
+    foreach v in y x b {
+      local lo : serset min `v'
+      local hi : serset max `v'
+      local facts `facts' `lo' `hi'
+    }
+    preserve
+    serset use, clear
+    quietly _datasignature
+    local facts `facts' `r(datasignature)'
+    restore
+    local ++w
+    local f`w' `facts'
+  }
+  display "`opt': `f1'"
+  assert "`f1'" == "`f2'"
+}
+* The minimum and maximum of blocks without missing values (taken four values at a time)
+* against the sorted road: extremes in each position of a group of four, in a block's last
+* values and in a last block of seven, zeros of both signs, and one short dataset.
+clear
+set obs 2055
+generate long k = _n
+local i 0
+foreach e in "mod(_n*7919, 1009) - 500" "cond(_n == 2053, -1e300, _n/3)" "cond(_n == 1026, 1e300, -_n)" "cond(_n == 1023, -7.25, 0)" "cond(mod(_n, 2), -0, 0) + (_n == 5)" "cond(_n > 2050, -5, 3)" {
+  local ++i
+  generate double y`i' = `e'
+}
+foreach r in "" "in 1/5" "in 2/2054" {
+  forvalues w = 1/`i' {
+    serset create y`w' `r'
+    local lo : serset min y`w'
+    local hi : serset max y`w'
+    serset create y`w' `r', sort(k)
+    local lo2 : serset min y`w'
+    local hi2 : serset max y`w'
+    assert "`lo'" == "`lo2'" & "`hi'" == "`hi2'"
+  }
+}
+assert "`lo'" == "-5" & "`hi'" == "3"
