@@ -217,6 +217,9 @@ def check_menus(p, name="Results", least=10, step=14):
         p.desk.x("xdotool", "mousemove", str(cx), str(y + 9), "click", "1")
         time.sleep(0.25)
         shown = p.popups()
+        if not shown:   # a busy machine may take longer to show it
+            time.sleep(0.4)
+            shown = p.popups()
         if shown:
             opened.add(min(shown))
         p.desk.x("xdotool", "key", "Escape")
@@ -308,18 +311,25 @@ def command(p, line):
 
 def check_close_results(p):
     """A click on the Results window's title makes it the active window, and Alt+F4 acts on it:
-    nexum64 closes it (Window > Results brings it back), nexum-carbon's cannot be closed; the
+    nexum64 closes it (Window > Results, Ctrl+2, brings it back), nexum-carbon's cannot be closed; the
     Command window stays in both."""
     client, frame, wid = p.window("Results")
     p.desk.x("xdotool", "mousemove", str(frame[0] + frame[2] // 3), str(frame[1] + (client[1] - frame[1]) // 2), "click", "1")
-    time.sleep(0.6)
-    active = p.desk.x("xdotool", "getactivewindow").stdout.strip()
-    if active != wid:
-        fail(f"{p.name}: a click on the Results window's title leaves window {active} active, not Results ({wid})")
+    def active():
+        return p.desk.x("xdotool", "getactivewindow").stdout.strip()
+    try:
+        wait_for("the Results window active", lambda: active() == wid, 5)
+    except RuntimeError:
+        fail(f"{p.name}: a click on the Results window's title leaves window {active()} active, not Results ({wid})")
     p.desk.x("xdotool", "key", "alt+F4")
-    time.sleep(1)
-    wins = p.windows()
     closes = p.name == "nexum64"
+    time.sleep(1)
+    if closes:
+        try:
+            wait_for("the Results window to close", lambda: "Results" not in p.windows(), 5)
+        except RuntimeError:
+            pass
+    wins = p.windows()
     if ("Results" in wins) == closes or "Command" not in wins:
         fail(f"{p.name}: after Alt+F4 on the Results window the windows are {sorted(wins)}")
     if closes and "Results" not in wins:
