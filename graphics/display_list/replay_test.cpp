@@ -269,9 +269,15 @@ TEST_F(Replay, SleepsAreBoundedAndABreakEndsTheReplay)
     auto [bstatus, bgot] = play(true);
     EXPECT_EQ(bstatus, gdl_replay_break);
     EXPECT_EQ(bgot.records, 1);   // the header; nothing after the Break
-    // The recorder writes no longer a wait than a replay would make.
+    // The recorder writes no longer a wait than a replay would make; the screen renderer's
+    // wait is taken by a stand-in, so the test does not sleep for it.
     nxtest::run_line("gdi init 4 3 0 0 0");
+    static int waited = 0;
+    const auto saved = gwin_procs.sleep;
+    gwin_procs.sleep = [](ginfo*, int ms) { waited = ms; };
     gdlsleep(CurGi, 5000000);
+    gwin_procs.sleep = saved;
+    EXPECT_EQ(waited, gdl_sleep_max);
     const std::string written = dltest::stream_bytes(CurGi);
     const int32_t most = gdl_sleep_max;
     EXPECT_NE(written.find('\x35' + std::string(reinterpret_cast<const char*>(&most), 4)), std::string::npos);

@@ -2,7 +2,7 @@
 // and the discrete distribution functions applied elementwise. Each follows the built-in
 // calling protocol: called with its argument count, it reads that many arguments from the top
 // of the value stack (the first deepest) and replaces them by one result, or sets m_xrc and
-// leaves them. numlib.cpp installs them in their registry slots.
+// leaves them. numlib.cpp hands their registry slots to the list of subsystems (`lumo_numlib_subsystem`).
 #pragma once
 
 // ---- random variates: (r, q, parameters...) give r x q blocks, one per parameter cell -------
