@@ -64,6 +64,19 @@ inline void over(cairo_surface_t* dst, cairo_surface_t* src, int x0, int y0)
     }
 }
 
+// The black segments a[i] to b[i], each its own stroke.
+inline void segments(cairo_t* cr, int h, double sx, double sy, const std::vector<pt>& a, const std::vector<pt>& b)
+{
+    cairo_set_line_width(cr, 1);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    for (size_t i = 0; i < a.size(); ++i) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, a[i].x * sx + 0.5, h - 1 - a[i].y * sy + 0.5);
+        cairo_line_to(cr, b[i].x * sx + 0.5, h - 1 - b[i].y * sy + 0.5);
+        cairo_stroke(cr);
+    }
+}
+
 // The picture on an image surface of w x h: white, markers of radius r, then the lines.
 inline void image(cairo_surface_t* s, int w, int h, const std::vector<pt>& dots, const std::vector<pt>& a,
                   const std::vector<pt>& b, int r)
@@ -88,14 +101,7 @@ inline void image(cairo_surface_t* s, int w, int h, const std::vector<pt>& dots,
         over(s, one, static_cast<int>(p.x * sx) - r - margin, h - 1 - static_cast<int>(p.y * sy) - r - margin);
     cairo_surface_mark_dirty(s);
     cairo_surface_destroy(one);
-    cairo_set_line_width(cr, 1);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    for (size_t i = 0; i < a.size(); ++i) {
-        cairo_new_path(cr);
-        cairo_move_to(cr, a[i].x * sx + 0.5, h - 1 - a[i].y * sy + 0.5);
-        cairo_line_to(cr, b[i].x * sx + 0.5, h - 1 - b[i].y * sy + 0.5);
-        cairo_stroke(cr);
-    }
+    segments(cr, h, sx, sy, a, b);
     cairo_destroy(cr);
     cairo_surface_flush(s);
 }
@@ -163,14 +169,7 @@ inline void pdf(cairo_surface_t* s, int w, int h, const std::vector<pt>& dots, c
     }
     show();
     cairo_font_face_destroy(face);
-    cairo_set_line_width(cr, 1);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    for (size_t i = 0; i < a.size(); ++i) {
-        cairo_new_path(cr);
-        cairo_move_to(cr, a[i].x * sx + 0.5, h - 1 - a[i].y * sy + 0.5);
-        cairo_line_to(cr, b[i].x * sx + 0.5, h - 1 - b[i].y * sy + 0.5);
-        cairo_stroke(cr);
-    }
+    segments(cr, h, sx, sy, a, b);
     cairo_destroy(cr);
 }
 

@@ -71,11 +71,8 @@ bench_build() {
   # The engine and the console's front end; the windowed programs' libraries are Qt's business.
   libs=$(find "$BENCH_BUILD" \( -name 'libnx_*.a' -o -name 'libdialog_controls.a' \) \
     -not -path '*/gui/*' -not -path '*/cocoa/*' -not -path '*/carbon/*' | sort)
-  # Folders reached only through their registrars (Lumo's built-ins) are taken in by name.
-  local takein
-  takein=$(nm -g --defined-only $libs 2>/dev/null | awk '$2 == "T" && $3 ~ /^lumo_.*_link$/ {print "-Wl,--undefined=" $3}')
   # The engine's xerbla_ and its Break layer over BLAS are exported as nexum exports them.
-  g++ -std=c++20 -O2 -I"$bench_top" "$src" -o "$out" $takein -Wl,--start-group $libs -Wl,--end-group \
+  g++ -std=c++20 -O2 -I"$bench_top" "$src" -o "$out" -Wl,--start-group $libs -Wl,--end-group \
     -Wl,--dynamic-list="$bench_top/engine/numerics/blasguard.dynlist" \
     $(pkg-config --cflags --libs cairo libtiff-4 libjpeg libgif) -ledit $(pkg-config --libs minizip zlib) -ldl -lpthread $(pkg-config --libs lapack blas 2>/dev/null || true) "$@"
 }
