@@ -25,5 +25,5 @@ IN
 export QT_QPA_PLATFORM=offscreen HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work
 cd "$work" || exit 1
 for run in 1 2 3; do
-  $bench_pin "$build/carbon/nexum-carbon" -q < "$work/timed.in" | awk '$1 == "1:" {print $NF}'
+  bench_nexum --pin --exe "$build/carbon/nexum-carbon" < "$work/timed.in" | awk '$1 == "1:" {print $NF}'
 done | sort -n | head -1 | awk '{printf "nexum-carbon: _dialog run of a 10,001-item drop-down list  %s s\n", $1}'

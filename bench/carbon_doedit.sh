@@ -31,7 +31,7 @@ timer list
 IN
 export QT_QPA_PLATFORM=offscreen HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work NEXUM_TEST_DRIVER=1
 chmod 700 "$work"
-"$build/carbon/nexum-carbon" -q < "$work/in.txt" | awk '$1 == "1:" { printf "Replace All, 100,000 in 10 MB  %8.3f s\n", $NF }
+bench_nexum --exe "$build/carbon/nexum-carbon" < "$work/in.txt" | awk '$1 == "1:" { printf "Replace All, 100,000 in 10 MB  %8.3f s\n", $NF }
   $1 == "2:" { printf "1,000 keys at the end           %8.3f s (%.3f ms per key)\n", $NF, $NF }'
 start=$(date +%s.%N)
 sed 's/needle/pin/g' "$work/big.do" > "$work/sed.do"

@@ -21,7 +21,7 @@ data() {
 # Runs the lines after the data and prints timer 1's seconds.
 timed() {
   { data "$1"; shift; echo 'timer clear'; printf '%s\n' "$@"; echo 'timer list 1'; } > in.txt
-  $bench_pin "$carbon" -q < in.txt 2>/dev/null | awk '$1 == "1:" {print $NF}'
+  bench_nexum --pin --exe "$carbon" < in.txt | awk '$1 == "1:" {print $NF}'
 }
 sel="@@ select dataeditor grid 1,1,$n,5"
 t_with=$(timed "$n" 'timer on 1' 'browse' "$sel" '@@ action copy:' '@@ close dataeditor' 'timer off 1')

@@ -18,7 +18,7 @@ best() {
   for run in 1 2 3; do
     local t0 t1
     t0=$(date +%s%N)
-    $bench_pin "$build/carbon/nexum-carbon" -q < "$1" > /dev/null 2>&1
+    bench_nexum --pin --exe "$build/carbon/nexum-carbon" < "$1" > /dev/null
     t1=$(date +%s%N)
     local ms=$(((t1 - t0) / 1000000))
     [ "$ms" -lt "$b" ] && b=$ms

@@ -24,7 +24,7 @@ IN
 export QT_QPA_PLATFORM=offscreen HOME=$work
 for prog in nexum carbon/nexum-carbon; do
   for run in 1 2 3; do
-    $bench_pin "$build/$prog" -q < "$work/timed.in" | awk '$1 == "1:" || $1 == "2:" {print $1, $NF}'
+    bench_nexum --pin --exe "$build/$prog" < "$work/timed.in" | awk '$1 == "1:" || $1 == "2:" {print $1, $NF}'
   done | awk -v p="$(basename "$prog")" -v n="$n" '
     { k = $1; if (!(k in best) || $2 < best[k]) best[k] = $2 }
     END {

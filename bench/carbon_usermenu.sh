@@ -23,7 +23,7 @@ IN
 export QT_QPA_PLATFORM=offscreen HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work
 cd "$work" || exit 1
 for run in 1 2 3; do
-  $bench_pin "$build/carbon/nexum-carbon" -q < "$work/timed.in" |
+  bench_nexum --pin --exe "$build/carbon/nexum-carbon" < "$work/timed.in" |
     awk '$1 == "1:" {a = $NF} $1 == "2:" {b = $NF} END {printf "%.4f %.4f\n", a - b, a}'
 done | sort -n | head -1 |
   awk '{printf "nexum-carbon: 1,250 window menu append item  %s s (the loop included: %s s)\n", $1, $2}'

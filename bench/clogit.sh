@@ -25,7 +25,7 @@ op="_clogit, $n obs, groups of 10, 2 positives, k = 5"
     echo "_clogit y x1-x5, group(g) nolog nodisplay"
   done
 } > "$work/clogit.do"
-"$NEXUM" -q < "$work/clogit.do" 2>&1 | awk -v op="$op" '
+bench_nexum < "$work/clogit.do" | awk -v op="$op" '
   /^\. _clogit/ {t = 1; next}
   /^r; t=/ && t {sub(/^r; t=/, ""); split($0, a, " "); if (best == "" || a[1] < best) best = a[1]; t = 0}
   END {if (best != "") printf "row\t%s\tNexum\t%s\n", op, best}' | bench_show

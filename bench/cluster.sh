@@ -30,7 +30,7 @@ $gen
 set rmsg on
 _cluster x1-x10 if _n <= $nk, kmeans(5) L2 means iterate(100) generate(g)
 DO
-(cd "$work" && "$NEXUM" -q < cl.do 2>&1) | awk -v n=$n -v nk=$nk '
+(cd "$work" && bench_nexum < cl.do) | awk -v n=$n -v nk=$nk '
   /^\. _cluster x1-x10, average/ {w = "average linkage, L2, " n " obs x 10"; next}
   /^\. _cluster x1-x10, single/ {w = "single linkage, L2, " n " obs x 10"; next}
   /^\. _cluster x1-x10 if/ {w = "kmeans(5), L2, " nk " obs x 10"; next}

@@ -34,7 +34,7 @@ gen() {
   echo "set rmsg on"
   echo "quietly cox t x1, tvc(x2) dead(d) efron"
 } > "$work/cox.do"
-"$NEXUM" -q < "$work/cox.do" 2>&1 | awk -v n="$n" -v nt="$ntvc" '
+bench_nexum < "$work/cox.do" | awk -v n="$n" -v nt="$ntvc" '
   /^\. quietly cox/ {op = $0; next}
   /^r; t=/ && op != "" {sub(/^r; t=/, ""); split($0, a, " ");
     if (op ~ /tvc/) name = "cox tvc(x2) efron, " nt " obs";

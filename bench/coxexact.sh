@@ -24,7 +24,7 @@ trap 'rm -rf "$work"' EXIT
   echo "quietly cox t x1-x5, dead(d) exactp"
   echo "quietly cox t x1-x5, dead(d) exactm"
 } > "$work/coxexact.do"
-"$NEXUM" -q < "$work/coxexact.do" 2>&1 | awk -v n="$n" '
+bench_nexum < "$work/coxexact.do" | awk -v n="$n" '
   /^\. quietly cox/ {op = $0; next}
   /^r; t=/ && op != "" {sub(/^r; t=/, ""); split($0, a, " ");
     name = (op ~ /exactp/) ? "cox t x1-x5 exactp, " n " obs" : "cox t x1-x5 exactm, " n " obs";

@@ -19,7 +19,7 @@ setup[2]="generate double x1 = _n"
 # Runs the lines in nexum64 and prints timer 1's seconds.
 timed() {
   printf '%s\n' "${setup[@]}" 'timer clear' "$@" 'timer list 1' > in.txt
-  $bench_pin "$nx64" -q < in.txt 2>/dev/null | awk '$1 == "1:" {print $NF}'
+  bench_nexum --pin --exe "$nx64" < in.txt | awk '$1 == "1:" {print $NF}'
 }
 t_pre=$(timed 'timer on 1' 'preserve' 'restore, not' 'timer off 1')
 t_edit=$(timed 'timer on 1' 'edit' '@@ close dataeditor' 'timer off 1')

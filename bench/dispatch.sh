@@ -8,8 +8,8 @@ trap 'rm -rf "$work"' EXIT
 n=${N:-1000000}
 awk -v n="$n" 'BEGIN{for(i=1;i<=n;i++) print "capture noisily quietly touch"}' > "$work/prefixes.do"
 awk -v n="$n" 'BEGIN{for(i=1;i<=n;i++) print "  * a comment line"}' > "$work/comments.do"
-bench_time "$n comment lines" Nexum sh -c "'$NEXUM' -q < '$work/comments.do'"
-bench_time "$n prefixed commands (R: top-level calls)" Nexum sh -c "'$NEXUM' -q < '$work/prefixes.do'"
+bench_time "$n comment lines" Nexum bash -c "bench_nexum < '$work/comments.do'"
+bench_time "$n prefixed commands (R: top-level calls)" Nexum bash -c "bench_nexum < '$work/prefixes.do'"
 if have_r; then
   awk -v n="$n" 'BEGIN{for(i=1;i<=n;i++) print "invisible(NULL)"}' > "$work/b.R"
   bench_time "$n prefixed commands (R: top-level calls)" R Rscript "$work/b.R"

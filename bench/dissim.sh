@@ -30,7 +30,7 @@ forvalues k = 1/50 {
 set rmsg on
 matrix dissimilarity C = v1-v50, variables correlation
 DO
-(cd "$work" && "$NEXUM" -q < ds.do 2>&1) | awk '
+(cd "$work" && bench_nexum < ds.do) | awk '
   /^\. matrix dissimilarity D/ {w = "L2, 799 obs x 1000 vars"; next}
   /^\. matrix dissimilarity J/ {w = "Jaccard, 799 obs x 1000 vars"; next}
   /^\. matrix dissimilarity C/ {w = "variables correlation, 50 x 1e6"; next}

@@ -26,7 +26,7 @@ op="_exact_msa, 20 obs, 3 covariates, 2^20 points"
     echo "set rmsg on"
   done
 } > "$work/exact.do"
-"$NEXUM" -q < "$work/exact.do" 2>&1 | awk -v op="$op" '
+bench_nexum < "$work/exact.do" | awk -v op="$op" '
   /^\. _exact_msa/ {t = 1; next}
   /^r; t=/ && t {sub(/^r; t=/, ""); split($0, a, " "); if (best == "" || a[1] < best) best = a[1]; t = 0}
   END {if (best != "") printf "row\t%s\tNexum\t%s\n", op, best}' | bench_show

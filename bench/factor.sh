@@ -20,7 +20,7 @@ set rmsg on
 quietly factor_cmd8 x1-x20
 quietly factor_cmd8 x1-x20, ml factors(3) nolog
 DO
-(cd "$work" && "$NEXUM" -q < fa.do 2>&1) | awk '
+(cd "$work" && bench_nexum < fa.do) | awk '
   /^\. quietly factor_cmd8 x1-x20$/ {w = "factor pf, 20 vars x 1e6"; next}
   /^\. quietly factor_cmd8 x1-x20, ml/ {w = "factor ml 3 factors, 20 vars x 1e6"; next}
   w != "" && sub(/^r; t=/, "") {split($0, a, " "); printf "row\t%s\tNexum\t%s\n", w, a[1]; w = ""}' | bench_show

@@ -34,7 +34,7 @@ trap 'rm -rf "$work"' EXIT
   done
 } > "$work/gee.do"
 op="_GEEBT pass, 1M obs, panels of 10, k = 11"
-"$NEXUM" -q < "$work/gee.do" 2>&1 | awk -v op="$op" '
+bench_nexum < "$work/gee.do" | awk -v op="$op" '
   /^\. _GEEBT/ {t = 1; next}
   /^r; t=/ && t {sub(/^r; t=/, ""); split($0, a, " "); if (best == "" || a[1] < best) best = a[1]; t = 0}
   END {if (best != "") printf "row\t%s\tNexum\t%s\n", op, best}' | bench_show

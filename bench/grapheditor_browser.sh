@@ -41,7 +41,7 @@ class benchglobal {
 CLS
 printf '%s\n' "global BENCHN $n" '.B1 = .benchgraph.new' '._Gr_Global = .benchglobal.new' 'gdi init 6 4 0 0 0, live' \
     'gdi end' 'timer clear' '@@ click "title:Graph (B1)" "Edit Graph"' '@@ wait 10' 'timer list' > in.txt
-"$NEXUM64" -q < in.txt > out.txt 2>&1
+bench_nexum --exe "$NEXUM64" < in.txt > out.txt
 secs=$(sed -n 's/^ *1: *\([0-9.]*\) .*/\1/p' out.txt | tail -1)
 [ -n "$secs" ] || { echo "grapheditor_browser: no timing" >&2; cat out.txt >&2; exit 1; }
 bench_row "browser filled with $n objects and refreshed" Nexum "$secs"

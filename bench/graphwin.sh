@@ -20,7 +20,7 @@ save() { printf '%s\n' '@@ focus title:Graph' '@@ action saveDocumentAs:' "@@ ch
     'timer on 1'; save g.png 2; printf '%s\n' 'timer off 1' 'timer on 2'; save g.pdf 1
   printf '%s\n' 'timer off 2' 'timer on 3' "@@ shot title:Graph $work/shot.png" 'timer off 3' 'timer list'
 } > "$work/in.txt"
-"$NEXUM64" -q < "$work/in.txt" > "$work/out.txt" 2>&1
+bench_nexum --exe "$NEXUM64" < "$work/in.txt" > "$work/out.txt"
 size=$(sed -n 's/^@@ view: "" bounds=\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' "$work/out.txt" | head -1)
 read -r l t r b <<< "$size"
 w=$((r - l)) h=$((b - t))

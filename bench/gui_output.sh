@@ -17,8 +17,8 @@ generate long id = _n
 generate double x = mod(_n * 0.6180339887498949, 1)
 list id x
 EOD
-run_nexum() { "$NEXUM" -q < "$work/in.txt"; }
-run_nexum64() { "$NEXUM64" -q < "$work/in.txt"; }
+run_nexum() { bench_nexum < "$work/in.txt"; }
+run_nexum64() { bench_nexum --exe "$NEXUM64" < "$work/in.txt"; }
 bench_time "list of $n obs (nexum, pipe)" Nexum run_nexum
 bench_time "list of $n obs (nexum64)" Nexum run_nexum64
 if have_r; then

@@ -17,7 +17,7 @@ replace x = x * 2
 sort x
 summarize x
 EOD
-run_nexum() { "$NEXUM" -q < "$work/in.txt"; }
-run_nexum64() { "$NEXUM64" -q < "$work/in.txt"; }
+run_nexum() { bench_nexum < "$work/in.txt"; }
+run_nexum64() { bench_nexum --exe "$NEXUM64" < "$work/in.txt"; }
 bench_time "generate, replace, sort, summarize of $n obs (nexum, pipe)" Nexum run_nexum
 bench_time "generate, replace, sort, summarize of $n obs (nexum64)" Nexum run_nexum64

@@ -10,6 +10,10 @@
 #   bench_build SRC OUT [FLAG...]  compiles a C++ driver SRC against every engine library into
 #                              OUT, with the compiler and linker flags given (a driver that takes
 #                              in a gui/ source names Qt's: bench_qt_flags)
+#   bench_nexum [--exe EXE] [--pin] [ARG...] < DO  runs nexum -q (or EXE) on a do-file read from
+#                              standard input, its output (standard error too) passed on; a step
+#                              that failed (a line "r(N);") ends it with status 1 and a line
+#                              "bench: ... failed" on standard error, which bench/run.sh counts
 #   bench_commands N BYTES LINE...  times command lines over N observations (commands_bench.cpp;
 #                              '=' before a line: set-up, not timed; '!': its output is shown)
 #                              and prints their rows
@@ -61,6 +65,24 @@ bench_py=python3
 [ "$(type -t python3)" = function ] && bench_py=/usr/bin/python3
 bench_pin=
 command -v taskset >/dev/null 2>&1 && bench_pin="taskset -c $(( $(nproc) - 1 ))"
+
+bench_nexum() {
+  local exe=$NEXUM pre=()
+  while :; do
+    case ${1:-} in
+      --exe) exe=$2; shift 2 ;;
+      --pin) read -ra pre <<<"$bench_pin"; shift ;;
+      *) break ;;
+    esac
+  done
+  "${pre[@]}" "$exe" -q "$@" 2>&1 | awk -v exe="$exe" '
+    {print}
+    /^r\([0-9]+\);$/ && bad == "" {bad = $0; what = last}
+    /^\. / {last = $0}
+    END {if (bad != "") {printf "bench: a do-file step failed, %s after %s\n", bad, what > "/dev/stderr"; exit 1}}'
+}
+export -f bench_nexum
+export NEXUM bench_pin
 
 have_r() { command -v Rscript >/dev/null 2>&1; }
 have_numpy() { python3 -c 'import numpy' >/dev/null 2>&1; }

@@ -16,7 +16,7 @@ label="first calls of 500 autoloaded functions"
   echo "lumo_llib add lbench fn*()"
   echo "lumo_llib index"
 } > make.do
-"$NEXUM" -q < make.do > make.log 2>&1 || { cat make.log; exit 1; }
+bench_nexum < make.do > make.log || { cat make.log; exit 1; }
 {
   echo "lumo_llib index"
   echo "lumo_clear"
@@ -29,7 +29,7 @@ label="first calls of 500 autoloaded functions"
   echo "timer off 1"
   echo "timer list 1"
 } > run.do
-secs=$("$NEXUM" -q < run.do | awk '$1 == "1:" { print $2 }')
+secs=$(bench_nexum < run.do | awk '$1 == "1:" { print $2 }')
 bench_row "$label" Nexum "$secs" | bench_show
 mkdir -p mods
 for i in $(seq 1 500); do echo "def fn$i(x): return x + $i" > "mods/m$i.py"; done

@@ -62,7 +62,7 @@ printf("row|bufget 1e7 %%8z|Nexum|%10.4f\n", best[3])
 printf("row|bufget 1e7 %%4b|Nexum|%10.4f\n", best[4])
 end
 DO
-(cd "$work" && $bench_pin "$NEXUM" -q < b.do 2>&1) | grep "^row|" | sed "s/ *| */\t/g" | bench_show
+(cd "$work" && bench_nexum --pin < b.do) | grep "^row|" | sed "s/ *| */\t/g" | bench_show
 if have_numpy; then
   $bench_pin $bench_py - "$work" <<'PY' | bench_show
 import sys, time

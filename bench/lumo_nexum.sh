@@ -20,6 +20,6 @@ forvalues i = 1/$n {
   $line
 }
 DO
-run() { "$NEXUM" -q < "$1"; }
+run() { bench_nexum < "$1"; }
 bench_time "$n x _nexum(\"$line\")" Nexum run "$work/lumo.do"
 bench_time "$n x the same line in forvalues" Nexum run "$work/loop.do"

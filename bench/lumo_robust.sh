@@ -33,7 +33,7 @@ set rmsg off
 lumo: printf("check V[1,1] %18.10g, V[3,7] %18.10g\n", V[1,1], V[3,7])
 DO
 echo "_robust() over $n observations"
-"$NEXUM" -q < "$work/rb.do" 2>&1 | awk -v op="$op" '
+bench_nexum < "$work/rb.do" | awk -v op="$op" '
   /^\. lumo: _robust\(/ {want = 1}
   /^r; t=/ && want {sub(/^r; t=/, ""); split($0, a, " "); if (best == "" || a[1] + 0 < best + 0) best = a[1]; want = 0}
   /^check/ {print}

@@ -8,8 +8,8 @@ n=${N:-1000000}
 awk -v n="$n" 'BEGIN{for(i=1;i<=n;i++) printf "global m%d %d\n", i, i}' > "$work/define.do"
 awk -v n="$n" 'BEGIN{for(i=1;i<=n;i++) printf "global m%d %d\n", i, i;
   for(i=1;i<=100000;i++) printf "global t $m%d${m%d}`=1'"'"'\n", (i*7919)%n+1, (i*104729)%n+1}' > "$work/refs.do"
-bench_time "define $n globals" Nexum sh -c "'$NEXUM' -q < '$work/define.do'"
-bench_time "define $n + 100000 references" Nexum sh -c "'$NEXUM' -q < '$work/refs.do'"
+bench_time "define $n globals" Nexum bash -c "bench_nexum < '$work/define.do'"
+bench_time "define $n + 100000 references" Nexum bash -c "bench_nexum < '$work/refs.do'"
 if have_r; then
   cat > "$work/b.R" <<R
 e <- new.env(hash=TRUE); n <- $n

@@ -25,7 +25,7 @@ ops=("product A*A, $n x $n" "matrix B = A*A"
   for ((k = 1; k < ${#ops[@]}; k += 2)); do echo "${ops[k]}"; done
 } > "$work/m.do"
 labels=$(for ((k = 0; k < ${#ops[@]}; k += 2)); do printf '%s\n' "${ops[k]}"; done)
-"$NEXUM" -q < "$work/m.do" 2>&1 | awk -v labels="$labels" '
+bench_nexum < "$work/m.do" | awk -v labels="$labels" '
   BEGIN { nl = split(labels, l, "\n") }
   /^\. matrix (B|svd|symeigen|eigenvalues)/ { want = 1; next }
   want && sub(/^r; t=/, "") { split($0, a, " "); printf "row\t%s\tNexum\t%s\n", l[++k], a[1]; want = 0 }' | bench_show

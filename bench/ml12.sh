@@ -27,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
     echo "_mlogit y4 x1-x10, nolog notable"
   done
 } > "$work/ml12.do"
-"$NEXUM" -q < "$work/ml12.do" 2>&1 | awk -v n="$n" '
+bench_nexum < "$work/ml12.do" | awk -v n="$n" '
   /^\. _logit/ {c = "_logit"; next}
   /^\. _probit/ {c = "_probit"; next}
   /^\. _mlogit/ {c = "_mlogit"; next}

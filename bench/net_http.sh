@@ -21,10 +21,10 @@ if command -v curl >/dev/null; then
   bench_time "$op" limit curl -s -o "$work/curl.bin" "$url"
 fi
 printf 'copy %s %s/nx.bin\n' "$url" "$work" > "$work/get.do"
-bench_time "$op" Nexum bash -c "\"$NEXUM\" -q < \"$work/get.do\""
+bench_time "$op" Nexum bash -c "bench_nexum < \"$work/get.do\""
 cmp -s "$work/srv/big.bin" "$work/nx.bin" || echo "$op: the copy differs" >&2
 
 op="checksum of $mb MB"
 bench_time "$op" limit cksum "$work/srv/big.bin"
 printf 'checksum %s/srv/big.bin\n' "$work" > "$work/ck.do"
-bench_time "$op" Nexum bash -c "\"$NEXUM\" -q < \"$work/ck.do\""
+bench_time "$op" Nexum bash -c "bench_nexum < \"$work/ck.do\""

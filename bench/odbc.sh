@@ -27,7 +27,7 @@ op="odbc load, 1M rows x 3 columns"
   echo "set rmsg on"
   for ((r = 0; r < runs; r++)); do echo "odbc load, table(b) dsn(nxbench) clear"; done
 } > "$work/o.do"
-"$NEXUM" -q < "$work/o.do" 2>&1 | awk -v op="$op" '
+bench_nexum < "$work/o.do" | awk -v op="$op" '
   /^\. odbc load/ {t = 1; next}
   /^r; t=/ && t {sub(/^r; t=/, ""); split($0, a, " "); if (best == "" || a[1] < best) best = a[1]; t = 0}
   END {if (best != "") printf "row\t%s\tNexum\t%s\n", op, best}' | bench_show

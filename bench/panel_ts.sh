@@ -37,7 +37,7 @@ ops_xtzw="_xtzw 2,000 panels x 10, 50 instruments"
   echo "set rmsg on"
   echo "_xtzw y, aname(A) zwname(ZW) zyname(ZY) hzname(HZ) hztname(HZT) zitname(ZIT) zimat(Zi) zivars(zv) timac(ti) lvmac(lv) indmac(ind) touse(tu) ivar(pid) tvar(tt) imax(2000) tmin(3) tmax(10) lags(1) zwords(36) indwords(14) wvmac(wv) wwords(2)"
 } > "$work/xtzw.do"
-"$NEXUM" -q < "$work/xtzw.do" 2>&1 | rmsg_rows "$ops_xtzw"
+bench_nexum < "$work/xtzw.do" | rmsg_rows "$ops_xtzw"
 if have_numpy; then
   python3 - "$ops_xtzw" <<'PY' | bench_show
 import sys, time
@@ -82,7 +82,7 @@ ops_varf="_varfstd 100,000 obs, 3 equations, step 8"
   echo "set rmsg on"
   echo "_varfstd x1 x2, qt(q1) zt(q2) btp(B) theta(T) omh(OMH) v2(V) tempa(q3) tempb(q4) tempc(q5) work(q6) touse(tu) constant(1) step(8) eqs(3) vcols(9)"
 } > "$work/varf.do"
-"$NEXUM" -q < "$work/varf.do" 2>&1 | rmsg_rows "$ops_varf"
+bench_nexum < "$work/varf.do" | rmsg_rows "$ops_varf"
 if have_numpy; then
   python3 - "$ops_varf" <<'PY' | bench_show
 import sys, time
@@ -129,7 +129,7 @@ matrix colnames A = _cons
 set rmsg on
 _kalman1 yh ms lf : y F F Q A H X F R P
 DO
-"$NEXUM" -q < "$work/kal.do" 2>&1 | rmsg_rows "$ops_kal"
+bench_nexum < "$work/kal.do" | rmsg_rows "$ops_kal"
 if python3 -c 'import statsmodels' >/dev/null 2>&1; then
   python3 - "$ops_kal" <<'PY' | bench_show
 import sys, time
@@ -172,7 +172,7 @@ _byobs {
   score s = b
 }
 DO
-"$NEXUM" -q < "$work/by.do" 2>&1 | rmsg_rows "$ops_by"
+bench_nexum < "$work/by.do" | rmsg_rows "$ops_by"
 if have_r; then
   Rscript -e "
 n <- 1000000; i <- as.numeric(1:n)

@@ -27,7 +27,7 @@ matrix V = D
 _robust e, variance(V)
 DO
 echo "_robust over $n observations"
-"$NEXUM" -q < "$work/rb.do" 2>&1 | awk '
+bench_nexum < "$work/rb.do" | awk '
   /^\. _robust e, variance\(V\) cluster/ {what = "_robust, cluster, 10,000 clusters"}
   /^\. _robust e, variance\(V\)$/ {what = "_robust, no design"}
   /^r; t=/ && what != "" {sub(/^r; t=/, ""); split($0, a, " "); printf "row\t%s\tNexum\t%s\n", what, a[1]; what = ""}' | bench_show

@@ -16,7 +16,7 @@ mb=$(( (n * 84) / 1048576 + 64 ))
   echo "set obs $n"
 } > "$work/setobs.do"
 echo "observations: $n, ten doubles" >&2
-(cd "$work" && XDG_CONFIG_HOME=$work/config "$NEXUM" -q < setobs.do) |
+(cd "$work" && XDG_CONFIG_HOME=$work/config bench_nexum < setobs.do) |
   awk '/^\. set obs [0-9]+$/ && $4 > 1 {want = 1; next} want && /^r; t=/ {sub(/^r; t=/, ""); printf "row\tset obs %d over ten doubles\tNexum\t%s\n", n, $1; exit}' n="$n" | bench_show
 # The speed of memory itself: the same bytes of fresh memory written once.
 cat > "$work/touch.c" <<'C'

@@ -53,7 +53,7 @@ per=${#labels[@]}
 # Prints "label seconds" for each timed line of the executable $1, the label the line's
 # place in a round ("keep" for the last).
 run_nexum() {
-  (cd "$work" && "$1" -q < sort.do 2>&1) | awk -v per=$per '/^\. (count|sort|bysort|by|keep|drop)/{want = 1; keep = ($2 == "keep"); next} want && sub(/^r; t=/, "") {split($0, a, " "); print (keep ? "keep" : (k++ % per) + 1), a[1]; want = 0}'
+  (cd "$work" && bench_nexum --exe "$1" < sort.do) | awk -v per=$per '/^\. (count|sort|bysort|by|keep|drop)/{want = 1; keep = ($2 == "keep"); next} want && sub(/^r; t=/, "") {split($0, a, " "); print (keep ? "keep" : (k++ % per) + 1), a[1]; want = 0}'
 }
 best_of() {   # exe -> "index best" lines
   run_nexum "$1" | awk '{if (!($1 in b) || $2 < b[$1]) b[$1] = $2} END {for (k in b) print k, b[k]}' | sort -n

@@ -32,7 +32,7 @@ echo "summarize and tabulate over $n observations" >&2
 sum="summarize (mean + sd) of $n doubles"
 tab="tabulate of $n obs, 3,000 values"
 wide="summarize x of a 12-double dataset, $n obs"
-"$NEXUM" -q < "$work/su.do" 2>&1 | awk -v s="$sum" -v t="$tab" -v w="$wide" '
+bench_nexum < "$work/su.do" | awk -v s="$sum" -v t="$tab" -v w="$wide" '
   /^\. forvalues/ {s = w}
   /^\. summarize x/ {what = s}
   /^\. quietly tabulate k/ {what = t}

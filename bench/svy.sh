@@ -30,7 +30,7 @@ lumo: _svy(b,V,E,E,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,G2,E,0,W,1,E,E,C,E,
 lumo: _svy(b,V,E,E,info,ec,oc,np,ps,pt,sw,sp,ns,nsg,nc,2,Y,E,J(rows(Y),1,1),E,0,W,1,E,E,C,E,0,0)
 DO
 echo "_svy over $n observations, 10,000 clusters"
-"$NEXUM" -q < "$work/svy.do" 2>&1 | awk '
+bench_nexum < "$work/svy.do" | awk '
   /_svy\(.*,G,E/ {what = "svy means, 10 variables x 20 groups (K = 200)"}
   /_svy\(.*,G2,E/ {what = "svy means, 10 variables x 200 groups (K = 2,000)"}
   /_svy\(.*J\(rows/ {what = "svy means, 10 variables, all rows"}

@@ -40,7 +40,7 @@ exactdo() {   # rows cols cells...
   exactdo 5 5 $t3
 } > "$work/t2.do"
 echo "two-way tabulate over $n observations; exact tests"
-"$NEXUM" -q < "$work/t2.do" 2>&1 | awk '
+bench_nexum < "$work/t2.do" | awk '
   /^\. quietly tabulate r c$/ {what = "tabulate r c (300 x 20)"}
   /^\. quietly tabulate r c \[fw=n\]/ {k++; what = "exact test, table " k}
   /^r; t=/ && what != "" {sub(/^r; t=/, ""); split($0, a, " "); printf "row\t%s\tNexum\t%s\n", what, a[1]; what = ""}' | bench_show

@@ -36,11 +36,12 @@ cat > outonly.do <<DO
 set memory $mem
 insheet using data.csv, clear
 DO
-bench_time "read a csv of $n x 10" Nexum bash -c "\"$NEXUM\" -q < in.do"
-bench_time "infile (free format) of $n x 10" Nexum bash -c "\"$NEXUM\" -q < inf.do"
+bench_time "read a csv of $n x 10" Nexum bash -c "bench_nexum < in.do"
+bench_time "infile (free format) of $n x 10" Nexum bash -c "bench_nexum < inf.do"
 # outfile: the read and write together, less the read alone.
-t_rw=$( { /usr/bin/time -f %e "$NEXUM" -q < out.do >/dev/null; } 2>&1 | tail -1)
-t_r=$( { /usr/bin/time -f %e "$NEXUM" -q < outonly.do >/dev/null; } 2>&1 | tail -1)
+/usr/bin/time -o rw.t -f %e bash -c "bench_nexum < out.do" >/dev/null || echo "bench: outfile failed" >&2
+/usr/bin/time -o r.t -f %e bash -c "bench_nexum < outonly.do" >/dev/null || echo "bench: insheet failed" >&2
+t_rw=$(tail -1 rw.t) t_r=$(tail -1 r.t)
 bench_row "read and write a csv of $n x 10" Nexum "$t_rw"
 bench_row "outfile of $n x 10 (the read subtracted)" Nexum "$(awk -v a="$t_rw" -v b="$t_r" 'BEGIN{printf "%.3f", a-b}')"
 if /usr/bin/python3 -c 'import pandas' >/dev/null 2>&1; then

@@ -23,7 +23,7 @@ for mem in 1g 3g; do
   } > "$work/w$mem.do"
 done
 time_of() {   # exe do-file -> "width best"
-  (cd "$work" && "$1" -q < "$2" 2>&1) |
+  (cd "$work" && bench_nexum --exe "$1" < "$2") |
     awk '/^partition width/{w = $3} /^\. replace/{want = 1; next} want && sub(/^r; t=/, "") {split($0, a, " "); if (b == "" || a[1] < b) b = a[1]; want = 0} END {print w, b}'
 }
 echo "observations: $n, best of $runs" >&2

@@ -14,17 +14,17 @@ cd "$work"
   for i in 0 1 2 3 4 5 6 7 8 9; do echo "gen double x$i = runiform() * 1000"; done
   echo "save data, replace"
 } > make.do
-"$NEXUM" -q < make.do > /dev/null
+bench_nexum < make.do > /dev/null || exit 1
 echo 'set memory 400m
 use data, clear
 fdasave data.xpt, replace' > save.do
 echo 'set memory 400m
 fdause data.xpt, clear' > use.do
-bench_time "use .dta and fdasave $n x 10" Nexum sh -c "'$NEXUM' -q < save.do"
-"$NEXUM" -q < save.do > /dev/null
-bench_time "fdause $n x 10" Nexum sh -c "'$NEXUM' -q < use.do"
+bench_time "use .dta and fdasave $n x 10" Nexum bash -c "bench_nexum < save.do"
+bench_nexum < save.do > /dev/null || exit 1
+bench_time "fdause $n x 10" Nexum bash -c "bench_nexum < use.do"
 printf 'set memory 400m\nuse data, clear\n' > base.do
-bench_time "use .dta $n x 10 (start-up included)" Nexum sh -c "'$NEXUM' -q < base.do"
+bench_time "use .dta $n x 10 (start-up included)" Nexum bash -c "bench_nexum < base.do"
 if python3 -c 'import pandas' >/dev/null 2>&1; then
   bench_time "fdause $n x 10" pandas python3 -c "import pandas as pd; pd.read_sas('data.xpt', format='xport')"
 fi

@@ -105,7 +105,7 @@ while \`delta' > 1e-9 & \`it' < 50 {
 }
 display "nexum: " %8.5f b[1,6] " " %8.5f b[1,1] " " %8.5f b[1,2] " " %8.5f b[1,3] " " %8.5f b[1,4] " " %8.5f b[1,5] "  ln sigma_u^2 " %8.5f b[1,7] "  (\`it' steps)"
 EOF2
-bench_time "$label_fit" Nexum sh -c "\"$NEXUM\" -q < \"$work/newton.do\" > \"$work/newton.out\" 2>&1"
+bench_time "$label_fit" Nexum bash -c "bench_nexum < \"$work/newton.do\" > \"$work/newton.out\""
 grep '^nexum:' "$work/newton.out" >&2
 if have_r && Rscript -e 'quit(status = !requireNamespace("lme4", quietly = TRUE))' >/dev/null 2>&1; then
   Rscript - "$work/re.csv" "$label_fit" <<'R' | bench_show

@@ -17,6 +17,7 @@ int maxlrecl = 0;
 int32_t* mapj = nullptr;
 int mapdirty = 0;
 unsigned char identmap_nobuf = 0;
+int identmap_chunk = 0;
 char* xtraptr = nullptr;
 char* cddaptr = nullptr;
 char* vlblptr = nullptr;

@@ -25,6 +25,7 @@ extern int maxlrecl;           // widest record the tables allow: 12 bytes per p
 extern int32_t* mapj;          // observation map: tmaxobs record numbers; obs j is record mapj[j-1]
 extern int mapdirty;           // slots from mapdirty on hold their own record number (identity)
 extern unsigned char identmap_nobuf;   // identmap moves records in place only (tests)
+extern int identmap_chunk;             // identmap moves at most this many records a chunk (tests; 0: no limit)
 extern char* xtraptr;          // record 0
 extern char* cddaptr;          // start of the top ("dynamic") part
 extern char* vlblptr;          // end of the area

@@ -1,9 +1,11 @@
 // engine/data/storage.cpp: string accessors, record copies, record layout and storage-type names.
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "engine/base/text.h"
 #include "engine/data/data.h"
@@ -98,6 +100,60 @@ bool bywords(size_t used, F&& f)
     }
 }
 
+// Copies one record's used bytes, as a few words when they fit the stride.
+template <int W>
+void copyrec(char* to, const char* from) { std::memcpy(to, from, W); }
+
+// moverecs through a buffer of k records (false when its inverse map cannot be had) of width wide (used rounded up to words): slots
+// c..e-1 are gathered into it, the records c..e-1 that later slots still read move to the
+// places the chunk has just read (as many as there are: the slots from c on read records
+// from c on, a permutation), those slots are pointed there, and the buffer is written over
+// records c..e-1. With one chunk nothing needs to move aside.
+bool movechunks(char* buf, size_t k, int lo, int n, int hi, size_t used)
+{
+    const size_t wide = (used + 7) & ~size_t{7};
+    const bool one = k >= static_cast<size_t>(n - lo);
+    // inv[r - lo]: the slot that reads record r (for chunks after the first)
+    big_array<int32_t> inv;
+    std::vector<int32_t> freed;
+    if (!one) {
+        inv = big_array_of<int32_t>(static_cast<size_t>(hi - lo));
+        if (!inv) return false;
+        for (int s = lo; s < hi; ++s) inv[mapj[s] - lo] = s;
+        freed.reserve(k);
+    }
+    auto copy = [&](char* to, const char* from) {
+        if (!bywords(used, [&]<int W>() { copyrec<W>(to, from); })) std::memcpy(to, from, used);
+    };
+    for (int c = lo; c < n; c += static_cast<int>(k)) {
+        const int e = static_cast<int>(std::min<int64_t>(n, static_cast<int64_t>(c) + static_cast<int64_t>(k)));
+        char* t = buf;
+        if (!bywords(used, [&]<int W>() { gather<W>(t, c, e); }))
+            for (int i = c; i < e; ++i, t += wide) {
+                if (i + ahead < e) __builtin_prefetch(recptr(mapj[i + ahead]));
+                std::memcpy(t, recptr(mapj[i]), used);
+            }
+        if (!one) {
+            freed.clear();
+            for (int i = c; i < e; ++i)
+                if (mapj[i] >= e) freed.push_back(mapj[i]);
+            size_t f = 0;
+            for (int r = c; r < e; ++r) {
+                const int s = inv[r - lo];
+                if (s < e || s >= n) continue;   // read by this chunk, or by a spare slot
+                const int to = freed[f++];
+                copy(recptr(to), recptr(r));
+                mapj[s] = to;
+                inv[to - lo] = s;
+            }
+        }
+        t = buf;
+        if (!bywords(used, [&]<int W>() { scatter<W>(t, c, e); }))
+            for (int i = c; i < e; ++i, t += wide) std::memcpy(recptr(i), t, used);
+    }
+    return true;
+}
+
 // Puts the data of the observations in slots lo..n-1 into records lo..n-1, where slots
 // lo..hi-1 hold a permutation of records lo..hi-1 (hi >= n). used: the bytes carrying data.
 void moverecs(int lo, int n, int hi, size_t used)
@@ -114,26 +170,25 @@ void moverecs(int lo, int n, int hi, size_t used)
         }
         return;
     }
-    // A copy through a buffer when memory allows: reads overlap through prefetching and the
-    // writes go in sequence.
-    const size_t wbytes = static_cast<size_t>(n - lo) * ((used + 7) & ~size_t{7});
-    big_array<char> tmp;
-    if (!identmap_nobuf && wbytes <= static_cast<size_t>(memorysize) + (size_t{64} << 20))
-        tmp = big_array_of<char>(wbytes);
-    if (tmp && bywords(used, [&]<int W>() {
-            gather<W>(tmp.get(), lo, n);
-            scatter<W>(tmp.get(), lo, n);
-        }))
-        return;
-    if (tmp) {
-        char* t = tmp.get();
-        for (int i = lo; i < n; ++i, t += used) {
-            if (i + ahead < n) __builtin_prefetch(recptr(mapj[i + ahead]));
-            std::memcpy(t, recptr(mapj[i]), used);
+    // A copy through a buffer: reads overlap through prefetching and the writes go in
+    // sequence. The buffer is the data area's spare records (past every record the map names
+    // and past the observations) when they hold every record at once; else a scratch block of
+    // at most a tenth of the data area, the records moving a chunk at a time, so that the move
+    // never holds a second copy of the data.
+    const size_t wide = (used + 7) & ~size_t{7};
+    const size_t wbytes = static_cast<size_t>(n - lo) * wide;
+    const int64_t sparelo = std::max(hi, nobs);
+    const size_t spare = maxobs > sparelo ? static_cast<size_t>(maxobs - sparelo) * static_cast<size_t>(recstride) : 0;
+    size_t room = wbytes <= spare ? wbytes : std::min(wbytes, std::max(static_cast<size_t>(memorysize) / 10, size_t{64} << 20));
+    if (identmap_chunk > 0) room = std::min(room, static_cast<size_t>(identmap_chunk) * wide);
+    if (!identmap_nobuf && room >= wide) {
+        big_array<char> own;
+        char* buf = wbytes <= spare ? recptr(sparelo) : nullptr;
+        if (!buf) {
+            own = big_array_of<char>(room);
+            buf = own.get();
         }
-        t = tmp.get();
-        for (int i = lo; i < n; ++i, t += used) std::memcpy(recptr(i), t, used);
-        return;
+        if (buf && movechunks(buf, room / wide, lo, n, hi, used)) return;
     }
     // Else cycle by cycle in place with one record aside; a slot is done once it holds itself.
     std::unique_ptr<char[]> aside(new char[used]);

@@ -162,7 +162,8 @@ TEST_F(Storage, ObservationMapAndCursor)
 }
 
 // Putting the records in observation order keeps every observation's values, whatever the
-// permutation, through the buffer and in place, and leaves the identity map.
+// permutation, through the buffer at once or a few records a chunk and in place, and leaves
+// the identity map.
 TEST(IdentMap, RecordsFollowTheMap)
 {
     const int n = 500;
@@ -178,7 +179,7 @@ TEST(IdentMap, RecordsFollowTheMap)
         {"through spare records", [] { exch(3, n + 40); exch(n + 40, n + 7); exch(1, n + 7); }},
         {"none", [] {}},
     };
-    for (int nobuf : {0, 1})
+    for (int nobuf : {0, 1, 2})   // 2: chunks of 7 records
     for (int strw : {3, 100}) {   // records copied as a few words, or byte by byte
         for (auto& c : cases) {
             fresh_dataset(1 << 20);
@@ -193,9 +194,11 @@ TEST(IdentMap, RecordsFollowTheMap)
             c.permute();
             std::vector<double> want;
             for (int j = 1; j <= n; ++j) want.push_back(nexum_data(1, j));
-            identmap_nobuf = static_cast<unsigned char>(nobuf);
+            identmap_nobuf = static_cast<unsigned char>(nobuf == 1);
+            identmap_chunk = nobuf == 2 ? 7 : 0;
             identmap();
             identmap_nobuf = 0;
+            identmap_chunk = 0;
             EXPECT_EQ(mapdirty, 0);
             for (int i = 0; i < tmaxobs; ++i) ASSERT_EQ(mapj[i], i) << c.name << " nobuf " << nobuf;
             char buf[128];
