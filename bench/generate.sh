@@ -57,6 +57,23 @@ int main(int argc, char** argv)
         c += x > 50;
     }
     std::printf("row\tcount if x > 50\tlimit\t%.4f\n", since(t0));
+    // replace z = z + 1000 of the float z: read, add in double, store the single.
+    const int32_t oz = mapi[2];
+    for (int r = 0; r < 3; ++r) {
+        t0 = std::chrono::steady_clock::now();
+        for (int j = 0; j < nobs; ++j) {
+            char* p = xtraptr + mapj[j] * w + oz;
+            float z;
+            std::memcpy(&z, p, 4);
+            z = static_cast<float>(static_cast<double>(z) + 1000);
+            std::memcpy(p, &z, 4);
+        }
+        std::printf("row\treplace z = z + 1000\tlimit\t%.4f\n", since(t0));
+    }
+    for (int r = 0; r < 2; ++r) {
+        double s = bench_command("replace z = z + 1000");
+        if (s >= 0) std::printf("row\treplace z = z + 1000\tNexum\t%.4f\n", s);
+    }
     if (c == 1) std::fprintf(stderr, " ");
     return 0;
 }
@@ -96,4 +113,29 @@ tm("replace z = z + 1000", z <- z + 1000L)
 RS
 else
   echo "R: not installed, skipped" >&2
+fi
+# A long expression of ten variables into a double made before (no record widened on the
+# way), with one uniform() draw and without it, beside numpy's
+# same sum and its draws alone.
+gens=()
+for k in 1 2 3 4 5 6 7 8 9 10; do gens+=("=generate double x$k = mod(_n * $k * 0.6180339887498949, 1)"); done
+sumx="x1 + 2*x2 - x3 + .5*x4 + x5 - x6 + 3*x7 + x8 - 2*x9 + x10"
+bench_commands "$n" 200 "${gens[@]}" "=generate double y = 0" "=generate double y0 = 0" "=set seed 1" "replace y = $sumx + uniform()" \
+  "replace y0 = $sumx" |
+  sed -e "s/\treplace y = .*\tNexum/\treplace y = x1 + 2*x2 ... + x10 + uniform()\tNexum/" \
+      -e "s/\treplace y0 = .*\tNexum/\treplace y = x1 + 2*x2 ... + x10\tNexum/" | bench_show
+if have_numpy; then
+  python3 - "$n" <<'PY' | bench_show
+import sys, time, numpy as np
+n = int(sys.argv[1])
+i = np.arange(1, n + 1, dtype=float)
+x = [None] + [np.mod(i * k * 0.6180339887498949, 1) for k in range(1, 11)]
+rng = np.random.default_rng(1)
+def t(label, f):
+    a = time.perf_counter(); f(); print(f"row\t{label}\tnumpy\t{time.perf_counter() - a:.4f}")
+e = lambda: x[1] + 2*x[2] - x[3] + .5*x[4] + x[5] - x[6] + 3*x[7] + x[8] - 2*x[9] + x[10]
+t("replace y = x1 + 2*x2 ... + x10 + uniform()", lambda: e() + rng.random(n))
+t("replace y = x1 + 2*x2 ... + x10", e)
+t("uniform draws alone", lambda: rng.random(n))
+PY
 fi

@@ -5,6 +5,9 @@
 # row-store limit (the same work as a plain C loop over the records of the data area), it is a
 # row of its own under its operation. Lines a script prints outside its rows follow the table:
 # those that end in a time ("LABEL  1.234 s") as the best of the runs, the others from the first.
+# A script that exits non-zero, or reports a failed step on standard error (bench_nexum's
+# "bench: ... failed" for a do-file step that ended with r(N), "...: failed" of bench_time and
+# the drivers), is listed under FAILED and run.sh exits 1.
 # Usage: bash bench/run.sh [runs] [script...]   (default 3 runs of every script)
 #   BENCH_BUILD=<folder> times the nexum and libraries of another build (default build/).
 #   BENCH_PIN=1 runs every script, peers included, on one processor (lib.sh's bench_pin), so
@@ -29,11 +32,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 : > "$work/rows"
 : > "$work/plain"
+: > "$work/failed"
 for s in "${scripts[@]}"; do
   name=$(basename "$s" .sh)
   for ((r = 1; r <= runs; r++)); do
     echo "bench/run.sh: $name, run $r of $runs" >&2
     BENCH_ROWS=1 ${pin:-} bash "$s" > "$work/out" 2> "$work/err"
+    st=$?
+    # A script that failed, or a step of it that failed (a do-file's r(N), a driver's line or
+    # a timed command that did not end well), makes the whole run fail: its rows time other work.
+    { grep -E '^bench: .*failed|: failed$' "$work/err"
+      [ "$st" -ne 0 ] && echo "exit status $st"; } | sed "s/^/$name, run $r: /" >> "$work/failed"
     awk -F'\t' -v s="$name" '$1 == "row" {print s "\t" $2 "\t" $3 "\t" $4}' "$work/out" >> "$work/rows"
     # A plain line that ends in a time ("LABEL  1.234 s") is a timing like a row: it is kept
     # from every run, to show the best; other plain lines and notes are kept from the first.
@@ -88,4 +97,10 @@ if [ -s "$work/other" ]; then
   echo
   echo "other output (first run):"
   cat "$work/other"
+fi
+if [ -s "$work/failed" ]; then
+  echo
+  echo "FAILED:"
+  cat "$work/failed"
+  exit 1
 fi

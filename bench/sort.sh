@@ -4,7 +4,9 @@
 #   one double key (distinct values scattered by a multiplicative hash, the same everywhere),
 #   the same again when already in order, two keys (g x, a million groups), one key with
 #   ties (g: ten observations a group), plain and stable, bysort g: generate c = _N, by g: over sorted data,
-#   a pass (count if) before and after a sort, and keep in 1/1000000.
+#   a pass (count if) before and after a sort, keys drawn by runiform() (a float, as generate
+#   makes it, and a double: ties among them send the sort through the exchange sequence), and
+#   keep in 1/1000000.
 # Usage: bash bench/sort.sh [observations] [runs]
 # Set NEXUM_BEFORE to a second executable to time it beside the current one (its times go to
 # standard error). Peers: R's order() (data.table for the whole table and by-groups), numpy's
@@ -25,6 +27,9 @@ trap 'rm -rf "$work"' EXIT
   echo "generate double x = mod(_n * 0.6180339887498949, 1)"
   echo "generate long g = 1 + mod(_n * 7919, $groups)"
   echo "generate long o = _n"
+  echo "set seed 12345"
+  echo "generate u = runiform()"
+  echo "generate double ud = runiform()"
   echo "set rmsg on"
   for ((r = 0; r < runs; r++)); do
     cat <<DO
@@ -43,12 +48,17 @@ bysort g: generate c = _N
 by g: generate d = _N
 drop c d
 sort o
+sort u
+sort o
+sort ud
+sort o
 DO
   done
   echo "keep in 1/1000000"
 } > "$work/sort.do"
 labels=("count if (before sort)" "sort x" "count if (after sort)" "sort x (already sorted)" "" \
-  "sort g x" "" "sort g (ties)" "" "sort g, stable (ties)" "" "bysort g: gen c = _N" "by g: gen d = _N (sorted)" "" "")
+  "sort g x" "" "sort g (ties)" "" "sort g, stable (ties)" "" "bysort g: gen c = _N" "by g: gen d = _N (sorted)" "" "" \
+  "sort u, u = runiform() (float)" "" "sort ud, ud = double runiform()" "")
 per=${#labels[@]}
 # Prints "label seconds" for each timed line of the executable $1, the label the line's
 # place in a round ("keep" for the last).
@@ -88,6 +98,9 @@ out("sort g x", best(function() order(g, x)))
 out("sort g (ties)", best(function() order(g)))
 out("sort g, stable (ties)", best(function() order(g)))   # order() is stable
 out("keep in 1/1000000", best(function() x[1:1000000]))
+set.seed(12345); un <- runif(n)
+out("sort u, u = runiform() (float)", best(function() order(un)))
+out("sort ud, ud = double runiform()", best(function() order(un)))
 if (requireNamespace("data.table", quietly = TRUE)) {
   library(data.table); setDTthreads(1)
   out("bysort g: gen c = _N", best(function() { d <- data.table(g = g, x = x); setkey(d, g); d[, c := .N, by = g] }))
@@ -114,6 +127,9 @@ def best(f):
 print('row\tsort x\tnumpy\t%.4f' % best(lambda: np.argsort(x, kind='quicksort')))
 print('row\tsort g x\tnumpy\t%.4f' % best(lambda: np.lexsort((x, g))))
 print('row\tsort g, stable (ties)\tnumpy\t%.4f' % best(lambda: np.argsort(g, kind='stable')))
+un = np.random.default_rng(12345).random(n)
+print('row\tsort u, u = runiform() (float)\tnumpy\t%.4f' % best(lambda: np.argsort(un, kind='quicksort')))
+print('row\tsort ud, ud = double runiform()\tnumpy\t%.4f' % best(lambda: np.argsort(un, kind='quicksort')))
 d3 = pd.DataFrame({'x': x, 'g': g, 'o': i})
 print('row\tsort x, whole table\tpandas\t%.4f' % best(lambda: d3.sort_values('x')))
 print('row\tsort g x, whole table\tpandas\t%.4f' % best(lambda: d3.sort_values(['g', 'x'])))

@@ -1,45 +1,94 @@
 #!/usr/bin/env bash
 # Times summarize of 10 million doubles beside R's mean() plus sd() and numpy's mean() plus
-# std() (again once the dataset holds 12 doubles, the peers' column as before), then tabulate
-# of 10 million observations holding 3,000 values beside R's table() and pandas'
-# value_counts(), all in the same run. Each program builds the same columns.
+# std(): the first call in the process after the data are made, a later call, and again once
+# the dataset holds 12 doubles (the peers' column as before); then tabulate of 10 million
+# observations holding 3,000 values beside R's table() and pandas' value_counts(), all in the
+# same run. Each program builds the same columns. The row-store limit of the summarize rows:
+# the same sums as a plain C loop over the records (the values gathered through the map, then
+# the two compensated passes).
 # Usage: bash bench/summarize.sh [observations]
-set -eu
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 n=${1:-10000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# x_i = frac(i * golden ratio) scattered over (0,1); k_i = 1 + (i * 7919 mod 3000).
-cat > "$work/su.do" <<DO
-set memory 400m
-set obs $n
-generate double x = mod(_n * 0.6180339887498949, 1)
-generate double k = 1 + mod(_n * 7919, 3000)
-set rmsg on
-summarize x
-summarize x
-quietly tabulate k
-quietly tabulate k
-set rmsg off
-forvalues v = 3/12 {
-    generate double x\`v' = x + \`v'
-}
-set rmsg on
-summarize x
-summarize x
-DO
-echo "summarize and tabulate over $n observations" >&2
 sum="summarize (mean + sd) of $n doubles"
+first="summarize, the first call in a process, $n obs"
 tab="tabulate of $n obs, 3,000 values"
 wide="summarize x of a 12-double dataset, $n obs"
-bench_nexum < "$work/su.do" | awk -v s="$sum" -v t="$tab" -v w="$wide" '
-  /^\. forvalues/ {s = w}
-  /^\. summarize x/ {what = s}
-  /^\. quietly tabulate k/ {what = t}
-  /^r; t=/ && what != "" {sub(/^r; t=/, ""); split($0, a, " "); printf "row\t%s\tNexum\t%s\n", what, a[1]; what = ""}' | bench_show
+cat > "$work/su.cpp" <<'CPP'
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include "bench/commands.h"
+#include "engine/interp/subsystem.h"
+#include "engine/numerics/numerics.h"
+#include "subsystems/subsystems.h"
+// The plain loop: x gathered from the records through the map into a buffer already touched,
+// then the first pass (compensated sum, extremes, count) and the second (squared deviations).
+static double limit(std::vector<double>& buf, double* sd)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    const int64_t w = recstride;
+    const char* base = xtraptr + mapi[0];
+    size_t m = 0;
+    for (int j = 0; j < nobs; ++j) {
+        double x;
+        std::memcpy(&x, base + mapj[j] * w, 8);
+        if (x < misval) buf[m++] = x;
+    }
+    compsum s;
+    double mn = misval, mx = -misval;
+    for (size_t i = 0; i < m; ++i) {
+        s.add(buf[i]);
+        if (buf[i] < mn) mn = buf[i];
+        if (buf[i] > mx) mx = buf[i];
+    }
+    const double mean = s.value() / static_cast<double>(m);
+    compsum s2;
+    for (size_t i = 0; i < m; ++i) {
+        const double d = buf[i] - mean;
+        s2.add(d * d);
+    }
+    *sd = std::sqrt(s2.value() / static_cast<double>(m - 1)) + mn + mx;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+int main(int argc, char** argv)
+{
+    install_subsystems(nexum_subsystems());   // the rows and hooks, as every main hands them over
+    const long n = std::atol(argv[1]);
+    if (!bench_data(n, 112)) return 1;
+    auto row = [](const char* op, const char* peer, double s) {
+        if (s < 0) std::fprintf(stderr, "%s: failed\n", op);
+        else std::printf("row\t%s\tNexum\t%.4f\n", op, s), std::fflush(stdout);
+        (void)peer;
+    };
+    auto lim = [](const char* op, double s) { std::printf("row\t%s\tlimit\t%.4f\n", op, s); };
+    if (bench_command("generate double x = mod(_n * 0.6180339887498949, 1)") < 0) return 1;
+    if (bench_command("generate double k = 1 + mod(_n * 7919, 3000)") < 0) return 1;
+    row(argv[2], "", bench_command("summarize x"));
+    for (int r = 0; r < 2; ++r) row(argv[3], "", bench_command("summarize x"));
+    std::vector<double> buf(static_cast<size_t>(n));
+    double sink = 0;
+    for (int r = 0; r < 2; ++r) lim(argv[3], limit(buf, &sink));
+    for (int r = 0; r < 2; ++r) row(argv[4], "", bench_command("quietly tabulate k"));
+    for (int v = 3; v <= 12; ++v) {
+        char line[80];
+        std::snprintf(line, sizeof line, "generate double x%d = x + %d", v, v);
+        if (bench_command(line) < 0) { std::fprintf(stderr, "%s: failed\n", line); return 1; }
+    }
+    for (int r = 0; r < 2; ++r) row(argv[5], "", bench_command("summarize x"));
+    for (int r = 0; r < 2; ++r) lim(argv[5], limit(buf, &sink));
+    if (sink == 1) std::fprintf(stderr, " ");
+    return 0;
+}
+CPP
+bench_build "$work/su.cpp" "$work/su"
+echo "summarize and tabulate over $n observations" >&2
+(cd "$work" && ./su "$n" "$first" "$sum" "$tab" "$wide") | grep -v "^obs was" | bench_show
 if have_r; then
   Rscript -e "n <- $n; ls <- '$sum'; lt <- '$tab'; i <- as.numeric(1:n); x <- (i * 0.6180339887498949) %% 1; k <- 1 + (i * 7919) %% 3000
-for (r in 1:2) { t <- system.time({m <- mean(x); s <- sd(x)})[['elapsed']]; cat(sprintf('row\t%s\tR\t%.4f\n', ls, t)); cat(sprintf('row\t%s\tR\t%.4f\n', '$wide', t)) }
+for (r in 1:2) { t <- system.time({m <- mean(x); s <- sd(x)})[['elapsed']]; for (l in c(ls, '$first', '$wide')) cat(sprintf('row\t%s\tR\t%.4f\n', l, t)) }
 for (r in 1:2) { t <- system.time(tk <- table(k))[['elapsed']]; cat(sprintf('row\t%s\tR\t%.4f\n', lt, t)) }" | bench_show
 fi
 if have_numpy; then
@@ -51,8 +100,8 @@ x = np.mod(i * 0.6180339887498949, 1.0)
 k = 1 + np.mod(i * 7919, 3000)
 for r in range(2):
     t = time.perf_counter(); m = x.mean(); s = x.std(ddof=1); t = time.perf_counter() - t
-    print('row\t$sum\tnumpy\t%.4f' % t)
-    print('row\t$wide\tnumpy\t%.4f' % t)
+    for l in ('$sum', '$first', '$wide'):
+        print('row\t%s\tnumpy\t%.4f' % (l, t))
 try:
     import pandas as pd
     sk = pd.Series(k)

@@ -78,30 +78,44 @@ std::vector<scratch_block> scratch_out;
 std::vector<scratch_block> scratch_held;
 }  // namespace
 
-void* scratch_alloc(size_t size)
+namespace {
+// The held block scratch_alloc hands out for size, taken off the held list; null when none fits.
+void* take_held(size_t size)
 {
-    if (size < big_threshold) return std::malloc(size ? size : 1);
     const size_t want = big_rounded(size);
-    std::lock_guard<std::mutex> lock(scratch_mu);
     // The smallest held block that fits and is not more than twice the size.
     size_t best = scratch_held.size();
     for (size_t i = 0; i < scratch_held.size(); ++i)
         if (scratch_held[i].size >= want && scratch_held[i].size <= 2 * want &&
             (best == scratch_held.size() || scratch_held[i].size < scratch_held[best].size))
             best = i;
-    scratch_block b{nullptr, want};
-    if (best < scratch_held.size()) {
-        b = scratch_held[best];
-        scratch_held.erase(scratch_held.begin() + static_cast<std::ptrdiff_t>(best));
-    } else {
+    if (best == scratch_held.size()) return nullptr;
+    scratch_block b = scratch_held[best];
+    scratch_held.erase(scratch_held.begin() + static_cast<std::ptrdiff_t>(best));
+    scratch_out.push_back(b);
+    return b.p;
+}
+}  // namespace
+
+void* scratch_alloc_held(size_t size)
+{
+    if (size < big_threshold) return nullptr;
+    std::lock_guard<std::mutex> lock(scratch_mu);
+    return take_held(size);
+}
+
+void* scratch_alloc(size_t size)
+{
+    if (size < big_threshold) return std::malloc(size ? size : 1);
+    std::lock_guard<std::mutex> lock(scratch_mu);
+    if (void* p = take_held(size)) return p;
+    scratch_block b{big_alloc(size), big_rounded(size)};
+    if (!b.p) {
+        // Memory is short: give the held blocks back and try once more.
+        for (const scratch_block& h : scratch_held) std::free(h.p);
+        scratch_held.clear();
         b.p = big_alloc(size);
-        if (!b.p) {
-            // Memory is short: give the held blocks back and try once more.
-            for (const scratch_block& h : scratch_held) std::free(h.p);
-            scratch_held.clear();
-            b.p = big_alloc(size);
-            if (!b.p) return nullptr;
-        }
+        if (!b.p) return nullptr;
     }
     scratch_out.push_back(b);
     return b.p;

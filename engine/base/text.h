@@ -27,6 +27,9 @@ void* big_alloc(size_t size);
 // and clear fresh pages. At most scratch_hold_limit bytes are held; scratch_trim releases them.
 void* scratch_alloc(size_t size);
 void scratch_free(void* p);
+// A held block that fits size (as scratch_alloc would hand it out again), or null when none is
+// held: for a caller that uses scratch only where its pages are already there.
+void* scratch_alloc_held(size_t size);
 // The smallest block big_alloc places on huge pages and scratch_alloc holds for reuse (below
 // it both are plain malloc): a caller that wants its work arrays reused asks at least this.
 constexpr size_t scratch_held_min = size_t{4} << 20;
@@ -42,4 +45,9 @@ template <class T>
 big_array<T> big_array_of(size_t n)
 {
     return big_array<T>(static_cast<T*>(scratch_alloc(n * sizeof(T))));
+}
+template <class T>
+big_array<T> held_array_of(size_t n)
+{
+    return big_array<T>(static_cast<T*>(scratch_alloc_held(n * sizeof(T))));
 }

@@ -194,6 +194,24 @@ template <unsigned char T, bool Seq, class V>
     for (; i < n; ++i) {
         if (!sel[i]) continue;
         char* p = Seq ? first + i * c.width : c.at(j0 + i);
+        if constexpr (T == nx_float && requires { V::op; }) {
+            // A float's own value with a constant, where neither it nor the result is missing
+            // and the result is a single in range: what nxget, value and nxput give, without
+            // their tests for the other cases.
+            float f;
+            std::memcpy(&f, p, 4);
+            if (f < fltmis) [[likely]] {
+                const double r = xarith::apply<V::op>(static_cast<double>(f), value.k);
+                const int e = static_cast<int>((std::bit_cast<uint64_t>(r) >> 52) & 0x7FF) - 1023;
+                const float nf = static_cast<float>(r);
+                if (e >= -127 && e <= 126 && nf < fltmis) [[likely]] {
+                    const uint32_t ob = std::bit_cast<uint32_t>(f), nb = std::bit_cast<uint32_t>(nf);
+                    std::memcpy(p, &nb, 4);
+                    changes += nb != ob;
+                    continue;
+                }
+            }
+        }
         const double old = nxget(T, p);
         const double xi = value(i, old);
         if constexpr (T == nx_float) {
@@ -254,6 +272,7 @@ struct from_const {
 };
 template <char Op>
 struct from_self {
+    static constexpr char op = Op;
     double k;
     double operator()(int, double old) const { return xarith::fin(xarith::apply<Op>(old, k)); }
 };

@@ -502,10 +502,11 @@ TEST(Sort, TiesFollowThePlainExchangeSequence)
     for (const kind& k : kinds) {
         for (int n : sizes) {
             if (std::strstr(k.line, " in ") && n < 12) continue;
-            for (int rep = 0; rep < 4; ++rep) {
-                // Distinct values: a handful, about n/10, about n/2, about 2n (ties still likely).
+            for (int rep = 0; rep < 5; ++rep) {
+                // Distinct values: a handful, about n/10, about n/2, about 2n (ties still likely),
+                // about 1000n (a few ties among keys of their own, most ranges free of them).
                 const uint64_t spread[] = {3, static_cast<uint64_t>(n / 10 + 1), static_cast<uint64_t>(n / 2 + 1),
-                                           static_cast<uint64_t>(2 * n)};
+                                           static_cast<uint64_t>(2 * n), static_cast<uint64_t>(1000) * n};
                 const uint64_t m = spread[rep];
                 fresh_dataset(16 << 20);
                 ASSERT_EQ(addvar("a", k.str ? nx_double : k.type), 0);

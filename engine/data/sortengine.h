@@ -115,11 +115,19 @@ bool partition_step(E* a, int lo, int hi, C& cmp, int* ip, int* rp)
     return true;
 }
 
+// No range is known to be settled before it is sorted.
+struct never_settled {
+    template <class E>
+    bool operator()(E*, int, int) const { return false; }
+};
+
 // The partitioning sort of a[lo..hi]. The specified recursion takes one part and loops on
 // the other; the parts are disjoint, so handling the smaller first from an explicit stack
-// gives the same result with a stack of O(log n) entries. Returns false after a Break.
-template <class E, class C>
-bool partition_sort(E* a, int lo0, int hi0, C& cmp)
+// gives the same result with a stack of O(log n) entries. settled(a, lo, hi) may put a range
+// in its final order itself and return true, when that order is certain whatever the
+// sequence would do there (no two of its keys equal). Returns false after a Break.
+template <class E, class C, class S = never_settled>
+bool partition_sort(E* a, int lo0, int hi0, C& cmp, S settled = S())
 {
     if (hi0 <= lo0) return !poll_break();
     int n = hi0 - lo0 + 1;
@@ -138,6 +146,7 @@ bool partition_sort(E* a, int lo0, int hi0, C& cmp)
         for (;;) {
             if (poll_break()) return false;
             if (lo >= hi) break;
+            if (settled(a, lo, hi)) break;
             if (depth > depthlimit) {
                 heapsort(a, lo, hi, cmp);
                 break;
@@ -184,6 +193,32 @@ struct rankcmp {
     int32_t pos(const rankel& x) const { return x.pos; }
 };
 
+// The exchange sequence over ranks whose lowest bit marks a rank held by more than one
+// element (rank 2r + 1 for a tied key, 2r for a key of its own; they compare as r does). A
+// range without a tied element holds distinct keys, so the sequence could only sort it: its
+// ranks run without a gap (every key between its least and its largest is in it), and each
+// element goes straight to its place. A range with a tie is found out at its first tied
+// element.
+struct untied_settled {
+    bool operator()(rankel* a, int lo, int hi) const
+    {
+        uint32_t least = a[lo].rank;
+        for (int k = lo; k <= hi; ++k) {
+            if (a[k].rank & 1u) return false;
+            least = std::min(least, a[k].rank);
+        }
+        for (int k = lo; k <= hi; ++k) {
+            // cycles: each exchange puts one element in its place
+            for (;;) {
+                const int to = lo + static_cast<int>((a[k].rank - least) >> 1);
+                if (to == k) break;
+                std::swap(a[k], a[to]);
+            }
+        }
+        return true;
+    }
+};
+
 // Puts elements in key order, ties in any order: with distinct keys that is the one sorted
 // order, with ties it gives the ranks. Elements with numeric keys have radix-sort overloads
 // beside them.
@@ -217,13 +252,13 @@ void shuffle(E* a, int first, int64_t shuffles)
 
 // The specified sequence on a[0..n-1] standing for first..first+n-1: the shuffle, then the
 // partitioning sort (both stop at a Break).
-template <class E, class C>
-void run_sequence(E* a, int n, int first, int64_t shuffles, C& cmp)
+template <class E, class C, class S = never_settled>
+void run_sequence(E* a, int n, int first, int64_t shuffles, C& cmp, S settled = S())
 {
     srndobs(first, first + n - 1);
     shuffle(a, first, shuffles);
     if (poll_break()) return;
-    partition_sort(a, 0, n - 1, cmp);
+    partition_sort(a, 0, n - 1, cmp, settled);
 }
 
 // Order test, then reversal or shuffle and partitioning sort of a[0..n-1], whose elements
@@ -297,16 +332,20 @@ int order_sort(E* a, int n, int first, int64_t shuffles, C& cmp, int32_t* order,
     // clearing than the sort itself.
     auto w = big_array_of<rankel>(static_cast<size_t>(n));
     if (!w) throw std::bad_alloc();
+    // Ranks 2r + (tied): a key equal to the one before or after it in order shares its rank.
     uint32_t r = 0;
     constexpr int ahead = 16;   // the writes land anywhere: fetch their lines early
+    bool prevtie = false;
     for (int k = 0; k < n; ++k) {
         if (k + ahead < n) __builtin_prefetch(w.get() + cmp.pos(a[k + ahead]), 1);
-        if (k && cmp(a[k - 1], a[k])) ++r;
+        const bool nexttie = k + 1 < n && cmp(a[k], a[k + 1]) == 0;
+        if (k && !prevtie) r += 2;
         const int32_t p = cmp.pos(a[k]);
-        w[p] = rankel{r, p};
+        w[p] = rankel{r | static_cast<uint32_t>(prevtie || nexttie), p};
+        prevtie = nexttie;
     }
     rankcmp rcmp;
-    run_sequence(w.get(), n, first, shuffles, rcmp);
+    run_sequence(w.get(), n, first, shuffles, rcmp, untied_settled());
     for (int p = 0; p < n; ++p) order[p] = w[p].pos;
     return stopflag;
 }

@@ -4,8 +4,10 @@
 // and the simple loops vectorise. Leaves are gathered from the records with the storage type
 // switched once. The value of every operation comes from the same rows (evalops.h) as the
 // one-observation evaluator, so both give the same bits; a program with anything outside
-// those rows (strings, matrices, random numbers, sums, state) is refused at planning and the
-// caller keeps the one-observation path.
+// those rows (strings, matrices, sums, state, random numbers other than one uniform draw) is
+// refused at planning and the caller keeps the one-observation path. One draw of the uniform
+// generator per observation comes out in the same order a block at a time: a row of draws,
+// one for each observation of the block in turn.
 #include <algorithm>
 #include <cstring>
 
@@ -79,6 +81,11 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
         case op_mnum: if (!in_missing) return; pops = 1; pushes = 0; break;
         case op_mend: if (!in_missing) return; in_missing = false; pops = 0; break;
         case op_group: pops = 1; break;
+        case op_uniform:
+            if (draws_) return;
+            draws_ = true;
+            pops = 0;
+            break;
         case op_round: if (k != 1 && k != 2) return; pops = k; break;
 #define NX_PLAN(name, value) case name:
         NX_PURE1(NX_PLAN) pops = 1; break;
@@ -386,6 +393,13 @@ void xblock::run_(const int* js, int n, int seq, double* out)
             for (int i = 0; i < B; ++i) r[i] = 1.0;
             break;
         }
+        case op_uniform: {
+            // draws for the n observations only; the lanes past them repeat the last
+            double* r = row(++nt);
+            urnuni_row(r, n);
+            std::fill(r + n, r + B, r[n - 1]);
+            break;
+        }
         case op_varsub: {
             int v = *w++;
             double* r = row(nt);
@@ -508,7 +522,11 @@ void xblock::run_(const int* js, int n, int seq, double* out)
 
 xblock_pass::xblock_pass(int target) : value(&wepgm, target), cond(&ifpgm, target) {}
 
-bool xblock_pass::ok() const { return value.ok() && (!ifclause || cond.ok()); }
+// Draws in both programs would interleave observation by observation in xeq's order.
+bool xblock_pass::ok() const
+{
+    return value.ok() && (!ifclause || (cond.ok() && !(value.draws() && cond.draws())));
+}
 
 void xblock_pass::run(int j0, int n, bool* sel, double* x)
 {

@@ -97,6 +97,9 @@ public:
     // Every value is 0 or 1 (the last operation is a comparison or a logical one), so
     // select_seq's answers are the values themselves.
     bool truth() const { return ok_ && truth_; }
+    // The program draws from the uniform generator (once per observation: a program with
+    // two draws is refused, as its draws would come in another order than xeq takes them).
+    bool draws() const { return ok_ && draws_; }
     // The values xeq(rec, js[i]) would give, into out[i], for 1 <= n <= xblock_obs observations.
     // Reads only; call only when ok().
     void run(const int* js, int n, double* out);
@@ -118,7 +121,7 @@ public:
 private:
     void run_(const int* js, int n, int seq, double* out);
     compiled_expression* rec_;
-    bool ok_ = false, cheap_ = true, truth_ = false;
+    bool ok_ = false, cheap_ = true, truth_ = false, draws_ = false;
     int cmplit_ = 0;                // the comparison of a program "variable op literal"
     int binlit_ = 0;                // the other two-operand operation of such a program
     int depth_ = 0;                 // deepest stack the program reaches
@@ -328,6 +331,7 @@ double nxclock_Cdhms(double d, double h, double m, double s);
 // Uniform random numbers.
 double nxrandom();       // the old single-word generator
 double urnuni();         // the combined generator
+void urnuni_row(double* out, int n);   // n draws of urnuni in order, out[0] first
 uint32_t iurnuni();      // the same step, the raw 32-bit sum
 void seturnseed_i4(int32_t n);
 char* geturnseed(char* buf);           // the 37-character state text; buf of at least 38 bytes

@@ -59,6 +59,23 @@ uint32_t iurnuni()
 
 double urnuni() { return static_cast<double>(iurnuni()) / 4294967296.0; }
 
+// The same steps with the state in registers; dividing by 2^32 and multiplying by 2^-32 give
+// the same bits.
+void urnuni_row(double* out, int n)
+{
+    uint32_t a = x, b = y, c = z, d = w;
+    for (int i = 0; i < n; ++i) {
+        a = 69069u * a + 1234567u;
+        b ^= b << 13;
+        b ^= b >> 17;
+        b ^= b << 5;
+        c = 65184u * (c & 0xFFFFu) + (c >> 16);
+        d = 63663u * (d & 0xFFFFu) + (d >> 16);
+        out[i] = static_cast<double>(c + a + (d << 16) + b) * (1.0 / 4294967296.0);
+    }
+    x = a, y = b, z = c, w = d;
+}
+
 void seturnseed_i4(int32_t n)
 {
     uint32_t a = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
