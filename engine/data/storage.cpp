@@ -179,11 +179,12 @@ void moverecs(int lo, int n, int hi, size_t used)
     const size_t wbytes = static_cast<size_t>(n - lo) * wide;
     const int64_t sparelo = std::max(hi, nobs);
     const size_t spare = maxobs > sparelo ? static_cast<size_t>(maxobs - sparelo) * static_cast<size_t>(recstride) : 0;
-    size_t room = wbytes <= spare ? wbytes : std::min(wbytes, std::max(static_cast<size_t>(memorysize) / 10, size_t{64} << 20));
+    const bool usespare = wbytes <= spare;
+    size_t room = usespare ? wbytes : std::min(wbytes, std::max(static_cast<size_t>(memorysize) / 10, size_t{64} << 20));
     if (identmap_chunk > 0) room = std::min(room, static_cast<size_t>(identmap_chunk) * wide);
     if (!identmap_nobuf && room >= wide) {
         big_array<char> own;
-        char* buf = wbytes <= spare ? recptr(sparelo) : nullptr;
+        char* buf = usespare ? recptr(sparelo) : nullptr;
         if (!buf) {
             own = big_array_of<char>(room);
             buf = own.get();

@@ -1,6 +1,7 @@
 // engine/matrix/decomp.cpp: the dense decompositions the matrix subsystem computes itself:
 // LU inversion (Crout with implicit row scaling and partial pivoting), the Golub-Reinsch
 // singular value decomposition, and the symmetric eigen decomposition over tred2/tql2.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -120,179 +121,249 @@ int mfnsinv2(const char* target, int tclass, const char* source, int sclass, dou
 }
 
 // ---- singular value decomposition -------------------------------------------------------------
+//
+// Each element sees the operations of the plain column-by-column statement of the algorithm in
+// their order; only the traversal suits the row-major storage: the sums of a column step over
+// the rows are carried for all later columns in one pass over the rows (each sum still over
+// the rows in ascending order), and the plane rotations of one sweep are found first and then
+// applied row by row in their order. So the results are those of the plain loops to the bit.
 
 namespace {
 double hyp(double p, double q) { return nxsqrt(p * p + q * q); }
 double sgn(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
+
+// A rotation of the column pair (p, q): (y, z) becomes (y c + z s, z c - y s).
+struct svd_rotation {
+    int p, q;
+    double c, s;
+};
+
+// The rotations in order, over every one of the r rows (stride ld) of d. A row's rotations
+// form one chain (each takes a column the one before changed), so four rows go side by side.
+void rotate_rows(double* d, int ld, int r, const std::vector<svd_rotation>& rots)
+{
+    if (rots.empty()) return;
+    int row = 0;
+    for (; row + 4 <= r; row += 4) {
+        double* a0 = d + static_cast<size_t>(row) * ld;
+        double *a1 = a0 + ld, *a2 = a1 + ld, *a3 = a2 + ld;
+        for (const svd_rotation& t : rots) {
+            const double y0 = a0[t.p], z0 = a0[t.q], y1 = a1[t.p], z1 = a1[t.q];
+            const double y2 = a2[t.p], z2 = a2[t.q], y3 = a3[t.p], z3 = a3[t.q];
+            a0[t.p] = y0 * t.c + z0 * t.s;
+            a0[t.q] = z0 * t.c - y0 * t.s;
+            a1[t.p] = y1 * t.c + z1 * t.s;
+            a1[t.q] = z1 * t.c - y1 * t.s;
+            a2[t.p] = y2 * t.c + z2 * t.s;
+            a2[t.q] = z2 * t.c - y2 * t.s;
+            a3[t.p] = y3 * t.c + z3 * t.s;
+            a3[t.q] = z3 * t.c - y3 * t.s;
+        }
+    }
+    for (; row < r; ++row) {
+        double* a = d + static_cast<size_t>(row) * ld;
+        for (const svd_rotation& t : rots) {
+            const double y = a[t.p], z = a[t.q];
+            a[t.p] = y * t.c + z * t.s;
+            a[t.q] = z * t.c - y * t.s;
+        }
+    }
+}
 }  // namespace
 
-// a: m x n (row stride lda), 1-based in the comments; w n values; v n x n (stride ldv); rv1 n.
-int svdutil(double* a0, int lda, int m, int n, double* w0, double* v0, int ldv, double* rv0)
+// a: m x n (row stride lda), w n values, v n x n (row stride ldv), e (rv1) n: 0-based here.
+int svdutil(double* a0, int lda, int m, int n, double* w, double* v0, int ldv, double* e)
 {
-    auto a = [&](int i, int j) -> double& { return a0[static_cast<size_t>(i - 1) * lda + (j - 1)]; };
-    auto v = [&](int i, int j) -> double& { return v0[static_cast<size_t>(i - 1) * ldv + (j - 1)]; };
-    auto w = [&](int i) -> double& { return w0[i - 1]; };
-    auto rv1 = [&](int i) -> double& { return rv0[i - 1]; };
-    int l = 1, nm = 1;
-    double anorm = 0, c, f, g = 0, h, s, scale = 0, x, y, z;
-    for (int i = 1; i <= n; ++i) {
+    auto A = [&](int i) { return a0 + static_cast<size_t>(i) * lda; };   // row i of a
+    auto V = [&](int i) { return v0 + static_cast<size_t>(i) * ldv; };   // row i of v
+    std::vector<double> sums(static_cast<size_t>(n));
+    double* sj = sums.data();
+    double anorm = 0, g = 0, scale = 0;
+    // Householder reduction to bidiagonal form.
+    for (int i = 0; i < n; ++i) {
         if (poll_break()) return 1;
-        l = i + 1;
-        rv1(i) = scale * g;
+        const int l = i + 1;
+        e[i] = scale * g;
+        g = scale = 0;
+        double s = 0;
+        for (int k = i; k < m; ++k) scale += std::fabs(A(k)[i]);
+        if (scale != 0) {
+            for (int k = i; k < m; ++k) {
+                A(k)[i] /= scale;
+                s += A(k)[i] * A(k)[i];
+            }
+            const double f = A(i)[i];
+            g = -sgn(nxsqrt(s), f);
+            const double h = f * g - s;
+            A(i)[i] = f - g;
+            if (l < n) {
+                for (int j = l; j < n; ++j) sj[j] = 0;
+                for (int k = i; k < m; ++k) {
+                    const double* r = A(k);
+                    const double aki = r[i];
+                    for (int j = l; j < n; ++j) sj[j] += aki * r[j];
+                }
+                for (int j = l; j < n; ++j) sj[j] = sj[j] / h;
+                for (int k = i; k < m; ++k) {
+                    double* r = A(k);
+                    const double aki = r[i];
+                    for (int j = l; j < n; ++j) r[j] += sj[j] * aki;
+                }
+            }
+            for (int k = i; k < m; ++k) A(k)[i] *= scale;
+        }
+        w[i] = scale * g;
         g = s = scale = 0;
-        if (i <= m) {
-            for (int k = i; k <= m; ++k) scale += std::fabs(a(k, i));
+        if (i != n - 1) {
+            double* ri = A(i);
+            for (int k = l; k < n; ++k) scale += std::fabs(ri[k]);
             if (scale != 0) {
-                for (int k = i; k <= m; ++k) {
-                    a(k, i) /= scale;
-                    s += a(k, i) * a(k, i);
+                for (int k = l; k < n; ++k) {
+                    ri[k] /= scale;
+                    s += ri[k] * ri[k];
                 }
-                f = a(i, i);
+                const double f = ri[l];
                 g = -sgn(nxsqrt(s), f);
-                h = f * g - s;
-                a(i, i) = f - g;
-                for (int j = l; j <= n; ++j) {
-                    s = 0;
-                    for (int k = i; k <= m; ++k) s += a(k, i) * a(k, j);
-                    f = s / h;
-                    for (int k = i; k <= m; ++k) a(k, j) += f * a(k, i);
+                const double h = f * g - s;
+                ri[l] = f - g;
+                for (int k = l; k < n; ++k) e[k] = ri[k] / h;
+                for (int j = l; j < m; ++j) {
+                    double* rj = A(j);
+                    double q = 0;
+                    for (int k = l; k < n; ++k) q += rj[k] * ri[k];
+                    for (int k = l; k < n; ++k) rj[k] += q * e[k];
                 }
-                for (int k = i; k <= m; ++k) a(k, i) *= scale;
+                for (int k = l; k < n; ++k) ri[k] *= scale;
             }
         }
-        w(i) = scale * g;
-        g = s = scale = 0;
-        if (i <= m && i != n) {
-            for (int k = l; k <= n; ++k) scale += std::fabs(a(i, k));
-            if (scale != 0) {
-                for (int k = l; k <= n; ++k) {
-                    a(i, k) /= scale;
-                    s += a(i, k) * a(i, k);
-                }
-                f = a(i, l);
-                g = -sgn(nxsqrt(s), f);
-                h = f * g - s;
-                a(i, l) = f - g;
-                for (int k = l; k <= n; ++k) rv1(k) = a(i, k) / h;
-                for (int j = l; j <= m; ++j) {
-                    s = 0;
-                    for (int k = l; k <= n; ++k) s += a(j, k) * a(i, k);
-                    for (int k = l; k <= n; ++k) a(j, k) += s * rv1(k);
-                }
-                for (int k = l; k <= n; ++k) a(i, k) *= scale;
-            }
-        }
-        anorm = std::max(anorm, std::fabs(w(i)) + std::fabs(rv1(i)));
+        anorm = std::max(anorm, std::fabs(w[i]) + std::fabs(e[i]));
     }
-    for (int i = n; i >= 1; --i) {
+    // The right-hand transformations into v.
+    int l = n;
+    for (int i = n - 1; i >= 0; --i) {
         if (poll_break()) return 1;
-        if (i < n) {
+        if (i < n - 1) {
             if (g != 0) {
-                for (int j = l; j <= n; ++j) v(j, i) = (a(i, j) / a(i, l)) / g;
-                for (int j = l; j <= n; ++j) {
-                    s = 0;
-                    for (int k = l; k <= n; ++k) s += a(i, k) * v(k, j);
-                    for (int k = l; k <= n; ++k) v(k, j) += s * v(k, i);
+                const double* ri = A(i);
+                for (int j = l; j < n; ++j) V(j)[i] = (ri[j] / ri[l]) / g;
+                for (int j = l; j < n; ++j) sj[j] = 0;
+                for (int k = l; k < n; ++k) {
+                    const double* vk = V(k);
+                    const double aik = ri[k];
+                    for (int j = l; j < n; ++j) sj[j] += aik * vk[j];
+                }
+                for (int k = l; k < n; ++k) {
+                    double* vk = V(k);
+                    const double vki = vk[i];
+                    for (int j = l; j < n; ++j) vk[j] += sj[j] * vki;
                 }
             }
-            for (int j = l; j <= n; ++j) v(i, j) = v(j, i) = 0;
+            for (int j = l; j < n; ++j) V(i)[j] = V(j)[i] = 0;
         }
-        v(i, i) = 1;
-        g = rv1(i);
+        V(i)[i] = 1;
+        g = e[i];
         l = i;
     }
-    for (int i = n; i >= 1; --i) {
+    // The left-hand transformations into a.
+    for (int i = n - 1; i >= 0; --i) {
         if (poll_break()) return 1;
         l = i + 1;
-        g = w(i);
-        for (int j = l; j <= n; ++j) a(i, j) = 0;
+        g = w[i];
+        for (int j = l; j < n; ++j) A(i)[j] = 0;
         if (g != 0) {
             g = 1.0 / g;
-            for (int j = l; j <= n; ++j) {
-                s = 0;
-                for (int k = l; k <= m; ++k) s += a(k, i) * a(k, j);
-                f = (s / a(i, i)) * g;
-                for (int k = i; k <= m; ++k) a(k, j) += f * a(k, i);
+            if (l < n) {
+                for (int j = l; j < n; ++j) sj[j] = 0;
+                for (int k = l; k < m; ++k) {
+                    const double* r = A(k);
+                    const double aki = r[i];
+                    for (int j = l; j < n; ++j) sj[j] += aki * r[j];
+                }
+                const double aii = A(i)[i];
+                for (int j = l; j < n; ++j) sj[j] = (sj[j] / aii) * g;
+                for (int k = i; k < m; ++k) {
+                    double* r = A(k);
+                    const double aki = r[i];
+                    for (int j = l; j < n; ++j) r[j] += sj[j] * aki;
+                }
             }
-            for (int j = i; j <= m; ++j) a(j, i) *= g;
+            for (int j = i; j < m; ++j) A(j)[i] *= g;
         } else {
-            for (int j = i; j <= m; ++j) a(j, i) = 0;
+            for (int j = i; j < m; ++j) A(j)[i] = 0;
         }
-        ++a(i, i);
+        ++A(i)[i];
     }
-    for (int k = n; k >= 1; --k) {
+    // Diagonalization of the bidiagonal form.
+    std::vector<svd_rotation> ra, rv;
+    ra.reserve(static_cast<size_t>(n));
+    rv.reserve(static_cast<size_t>(n));
+    for (int k = n - 1; k >= 0; --k) {
         if (poll_break()) return 1;
         for (int its = 1; its <= 30; ++its) {
-            int flag = 1;
-            for (l = k; l >= 1; --l) {
-                nm = l - 1;
-                if (std::fabs(rv1(l)) + anorm == anorm) {
-                    flag = 0;
+            bool flag = true;
+            for (l = k; l >= 0; --l) {
+                // e[0] is 0: the test stops at l = 0 at the latest
+                if (l == 0 || std::fabs(e[l]) + anorm == anorm) {
+                    flag = false;
                     break;
                 }
-                if (std::fabs(w(nm)) + anorm == anorm) break;
+                if (std::fabs(w[l - 1]) + anorm == anorm) break;
             }
             if (flag) {
-                c = 0;
-                s = 1;
+                const int nm = l - 1;
+                double c = 0, s = 1;
+                ra.clear();
                 for (int i = l; i <= k; ++i) {
-                    f = s * rv1(i);
+                    const double f = s * e[i];
                     if (std::fabs(f) + anorm != anorm) {
-                        g = w(i);
-                        h = hyp(f, g);
-                        w(i) = h;
+                        const double gg = w[i];
+                        double h = hyp(f, gg);
+                        w[i] = h;
                         h = 1.0 / h;
-                        c = g * h;
+                        c = gg * h;
                         s = (-f * h);
-                        for (int j = 1; j <= m; ++j) {
-                            y = a(j, nm);
-                            z = a(j, i);
-                            a(j, nm) = y * c + z * s;
-                            a(j, i) = z * c - y * s;
-                        }
+                        ra.push_back({nm, i, c, s});
                     }
                 }
+                rotate_rows(a0, lda, m, ra);
             }
-            z = w(k);
+            double z = w[k];
             if (l == k) {
                 if (z < 0) {
-                    w(k) = -z;
-                    for (int j = 1; j <= n; ++j) v(j, k) = -v(j, k);
+                    w[k] = -z;
+                    for (int j = 0; j < n; ++j) V(j)[k] = -V(j)[k];
                 }
                 break;
             }
             if (its == 30) return error(430);
-            x = w(l);
-            nm = k - 1;
-            y = w(nm);
-            g = rv1(nm);
-            h = rv1(k);
-            f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2.0 * h * y);
+            double x = w[l];
+            const int nm = k - 1;
+            double y = w[nm];
+            g = e[nm];
+            double h = e[k];
+            double f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2.0 * h * y);
             g = hyp(f, 1.0);
             f = ((x - z) * (x + z) + h * ((y / (f + sgn(g, f))) - h)) / x;
-            c = s = 1;
+            double c = 1, s = 1;
+            ra.clear();
+            rv.clear();
             for (int j = l; j <= nm; ++j) {
-                int i = j + 1;
-                g = rv1(i);
-                y = w(i);
+                const int i = j + 1;
+                g = e[i];
+                y = w[i];
                 h = s * g;
                 g = c * g;
                 z = hyp(f, h);
-                rv1(j) = z;
+                e[j] = z;
                 c = f / z;
                 s = h / z;
                 f = x * c + g * s;
                 g = g * c - x * s;
                 h = y * s;
                 y = y * c;
-                for (int jj = 1; jj <= n; ++jj) {
-                    x = v(jj, j);
-                    z = v(jj, i);
-                    v(jj, j) = x * c + z * s;
-                    v(jj, i) = z * c - x * s;
-                }
+                rv.push_back({j, i, c, s});
                 z = hyp(f, h);
-                w(j) = z;
+                w[j] = z;
                 if (z != 0) {
                     z = 1.0 / z;
                     c = f * z;
@@ -300,25 +371,30 @@ int svdutil(double* a0, int lda, int m, int n, double* w0, double* v0, int ldv, 
                 }
                 f = (c * g) + (s * y);
                 x = (c * y) - (s * g);
-                for (int jj = 1; jj <= m; ++jj) {
-                    y = a(jj, j);
-                    z = a(jj, i);
-                    a(jj, j) = y * c + z * s;
-                    a(jj, i) = z * c - y * s;
-                }
+                ra.push_back({j, i, c, s});
             }
-            rv1(l) = 0;
-            rv1(k) = f;
-            w(k) = x;
+            rotate_rows(v0, ldv, n, rv);
+            rotate_rows(a0, lda, m, ra);
+            e[l] = 0;
+            e[k] = f;
+            w[k] = x;
         }
     }
-    for (int j = 1; j <= n; ++j) {
-        double sum = 0;
-        for (int i = 1; i <= m; ++i) sum += a(i, j);
-        if (sum < 0) {
-            for (int i = 1; i <= m; ++i) a(i, j) = -a(i, j);
-            for (int i = 1; i <= n; ++i) v(i, j) = -v(i, j);
-        }
+    // Each column of U summing to a negative number is negated, with V's.
+    for (int j = 0; j < n; ++j) sj[j] = 0;
+    for (int i = 0; i < m; ++i) {
+        const double* r = A(i);
+        for (int j = 0; j < n; ++j) sj[j] += r[j];
+    }
+    for (int i = 0; i < m; ++i) {
+        double* r = A(i);
+        for (int j = 0; j < n; ++j)
+            if (sj[j] < 0) r[j] = -r[j];
+    }
+    for (int i = 0; i < n; ++i) {
+        double* r = V(i);
+        for (int j = 0; j < n; ++j)
+            if (sj[j] < 0) r[j] = -r[j];
     }
     return 0;
 }

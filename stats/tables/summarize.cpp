@@ -50,9 +50,10 @@ struct pass1_sums {
 
 // The values (and weights, when weighted) that the first pass used, in its order: the second
 // pass reads them here instead of the records, which hold every variable of the observation.
-// Scratch blocks: a second summarize reuses the pages the first one faulted in. Records of a
-// few words are read again instead: the copy would write and read as many bytes, and fresh
-// pages for it cost more to clear than the records take to read.
+// Scratch blocks: a second summarize reuses the pages the first one faulted in. Narrow records
+// (under a cache line) are read again instead unless a block is held: the copy would write
+// and read nearly as many bytes, and fresh pages cost more to clear than such records take to
+// read, so there a first summarize costs what a later one does.
 constexpr int64_t copy_stride_min = 64;
 struct used_values {
     big_array<double> x, w;
@@ -68,7 +69,7 @@ int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep, 
     double *cx = nullptr, *cw = nullptr;
     size_t n = 0;
     if (copy && nobs2 >= nobs1) {
-        // without the memory for a copy, the second pass reads the records again
+        // without a block for a copy, the second pass reads the records again
         const size_t range = static_cast<size_t>(nobs2 - nobs1) + 1;
         const bool fresh = recstride >= copy_stride_min;
         copy->x = fresh ? big_array_of<double>(range) : held_array_of<double>(range);
