@@ -141,6 +141,7 @@ bool movechunks(char* buf, size_t k, int lo, int n, int hi, size_t used)
             for (int r = c; r < e; ++r) {
                 const int s = inv[r - lo];
                 if (s < e || s >= n) continue;   // read by this chunk, or by a spare slot
+                if (f + ahead < freed.size()) __builtin_prefetch(recptr(freed[f + ahead]), 1);
                 const int to = freed[f++];
                 copy(recptr(to), recptr(r));
                 mapj[s] = to;
