@@ -191,6 +191,8 @@ template <unsigned char T, bool Seq, class V>
     int changes = 0, tomiss = 0, trunc = 0, typemiss = 0;
     char* const first = c.base + static_cast<int64_t>(j0 - 1) * c.width;
     int i = 0;
+    bool plain = false;
+    if constexpr (T == nx_float && requires { V::op; }) plain = value.plain();
     for (; i < n; ++i) {
         if (!sel[i]) continue;
         char* p = Seq ? first + i * c.width : c.at(j0 + i);
@@ -200,8 +202,8 @@ template <unsigned char T, bool Seq, class V>
             // their tests for the other cases.
             float f;
             std::memcpy(&f, p, 4);
-            if (f < fltmis) [[likely]] {
-                const double r = xarith::apply<V::op>(static_cast<double>(f), value.k);
+            if (plain && f < fltmis) [[likely]] {
+                const double r = value.raw(static_cast<double>(f));
                 const int e = static_cast<int>((std::bit_cast<uint64_t>(r) >> 52) & 0x7FF) - 1023;
                 const float nf = static_cast<float>(r);
                 if (e >= -127 && e <= 126 && nf < fltmis) [[likely]] {
@@ -275,6 +277,16 @@ struct from_self {
     static constexpr char op = Op;
     double k;
     double operator()(int, double old) const { return xarith::fin(xarith::apply<Op>(old, k)); }
+    // With k not missing (and not a zero divisor), a value that is not missing gives the
+    // plain operation: xarith::apply without its tests.
+    bool plain() const { return !xarith::mis(k) && (Op != '/' || k != 0); }
+    double raw(double a) const
+    {
+        if constexpr (Op == '+') return a + k;
+        else if constexpr (Op == '-') return a - k;
+        else if constexpr (Op == '*') return a * k;
+        else return a / k;
+    }
 };
 
 template <unsigned char T, class V>
