@@ -1,7 +1,7 @@
 // engine/data/storage.cpp: string accessors, record copies, record layout and storage-type names.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -104,11 +104,12 @@ bool bywords(size_t used, F&& f)
 template <int W>
 void copyrec(char* to, const char* from) { std::memcpy(to, from, W); }
 
-// moverecs through a buffer of k records (false when its inverse map cannot be had) of width wide (used rounded up to words): slots
-// c..e-1 are gathered into it, the records c..e-1 that later slots still read move to the
-// places the chunk has just read (as many as there are: the slots from c on read records
-// from c on, a permutation), those slots are pointed there, and the buffer is written over
-// records c..e-1. With one chunk nothing needs to move aside.
+// moverecs through a buffer of k records of width wide (used rounded up to words), a chunk
+// of slots c..e-1 at a time: they are gathered into it, the records c..e-1 that later slots
+// still read move to the places the chunk has just read (as many as there are: the slots from
+// c on read records from c on, a permutation), those slots are pointed there, and the buffer
+// is written over records c..e-1. With one chunk nothing needs to move aside. False when the
+// inverse map cannot be had.
 bool movechunks(char* buf, size_t k, int lo, int n, int hi, size_t used)
 {
     const size_t wide = (used + 7) & ~size_t{7};
@@ -126,7 +127,7 @@ bool movechunks(char* buf, size_t k, int lo, int n, int hi, size_t used)
         if (!bywords(used, [&]<int W>() { copyrec<W>(to, from); })) std::memcpy(to, from, used);
     };
     for (int c = lo; c < n; c += static_cast<int>(k)) {
-        const int e = static_cast<int>(std::min<int64_t>(n, static_cast<int64_t>(c) + static_cast<int64_t>(k)));
+        const int e = static_cast<int>(std::min<int64_t>(n, int64_t{c} + static_cast<int64_t>(k)));
         char* t = buf;
         if (!bywords(used, [&]<int W>() { gather<W>(t, c, e); }))
             for (int i = c; i < e; ++i, t += wide) {
@@ -179,9 +180,11 @@ void moverecs(int lo, int n, int hi, size_t used)
     const size_t wide = (used + 7) & ~size_t{7};
     const size_t wbytes = static_cast<size_t>(n - lo) * wide;
     const int64_t sparelo = std::max(hi, nobs);
-    const size_t spare = maxobs > sparelo ? static_cast<size_t>(maxobs - sparelo) * static_cast<size_t>(recstride) : 0;
+    const size_t spare =
+        maxobs > sparelo ? static_cast<size_t>(maxobs - sparelo) * static_cast<size_t>(recstride) : 0;
     const bool usespare = wbytes <= spare;
-    size_t room = usespare ? wbytes : std::min(wbytes, std::max(static_cast<size_t>(memorysize) / 10, size_t{64} << 20));
+    const size_t tenth = std::max(static_cast<size_t>(memorysize) / 10, size_t{64} << 20);
+    size_t room = usespare ? wbytes : std::min(wbytes, tenth);
     if (identmap_chunk > 0) room = std::min(room, static_cast<size_t>(identmap_chunk) * wide);
     if (!identmap_nobuf && room >= wide) {
         big_array<char> own;
