@@ -173,27 +173,17 @@ void moverecs(int lo, int n, int hi, size_t used)
         return;
     }
     // A copy through a buffer: reads overlap through prefetching and the writes go in
-    // sequence. The buffer is the data area's spare records (past every record the map names
-    // and past the observations) when they hold every record at once; else a scratch block of
-    // at most a tenth of the data area, the records moving a chunk at a time, so that the move
-    // never holds a second copy of the data.
+    // sequence. The buffer is a scratch block (held from move to move): every record at once
+    // when they take at most a quarter of the data area, else at most a tenth of it, the
+    // records moving a chunk at a time, so that a large dataset never has a second copy made.
     const size_t wide = (used + 7) & ~size_t{7};
     const size_t wbytes = static_cast<size_t>(n - lo) * wide;
-    const int64_t sparelo = std::max(hi, nobs);
-    const size_t spare =
-        maxobs > sparelo ? static_cast<size_t>(maxobs - sparelo) * static_cast<size_t>(recstride) : 0;
-    const bool usespare = wbytes <= spare;
-    const size_t tenth = std::max(static_cast<size_t>(memorysize) / 10, size_t{64} << 20);
-    size_t room = usespare ? wbytes : std::min(wbytes, tenth);
+    const size_t area = static_cast<size_t>(memorysize);
+    size_t room = wbytes <= area / 4 ? wbytes : std::min(wbytes, std::max(area / 10, size_t{64} << 20));
     if (identmap_chunk > 0) room = std::min(room, static_cast<size_t>(identmap_chunk) * wide);
     if (!identmap_nobuf && room >= wide) {
-        big_array<char> own;
-        char* buf = usespare ? recptr(sparelo) : nullptr;
-        if (!buf) {
-            own = big_array_of<char>(room);
-            buf = own.get();
-        }
-        if (buf && movechunks(buf, room / wide, lo, n, hi, used)) return;
+        auto buf = big_array_of<char>(room);
+        if (buf && movechunks(buf.get(), room / wide, lo, n, hi, used)) return;
     }
     // Else cycle by cycle in place with one record aside; a slot is done once it holds itself.
     std::unique_ptr<char[]> aside(new char[used]);
