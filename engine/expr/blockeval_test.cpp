@@ -449,8 +449,9 @@ TEST_F(Block, PassUnderAnIfClause)
     ifclause = 0;
 }
 
-// What may not run in blocks: anything that draws random numbers, keeps running sums, reads
-// another observation of the variable being written, or works on strings or matrices.
+// What may not run in blocks: anything that draws random numbers other than one uniform draw
+// an observation, keeps running sums, reads another observation of the variable being
+// written, or works on strings or matrices.
 TEST_F(Block, PlanningRefusesOrderDependentPrograms)
 {
     ASSERT_EQ(addvar("s", 5), 0);
@@ -461,9 +462,10 @@ TEST_F(Block, PlanningRefusesOrderDependentPrograms)
         {"a[_n-1] + 1", 2, true},         // another variable at another observation
         {"a[_n-1] + 1", 1, false},        // the target at another observation
         {"cond(a > 1, b, c)", 0, true},
-        {"runiform()", 0, false},
+        {"runiform()", 0, true},              // one draw an observation: in order a block at a time
+        {"uniform() < .5", 0, true},
+        {"uniform() + runiform()", 0, false},   // two draws an observation would come in another order
         {"rnormal(a, 1)", 0, false},
-        {"uniform() < .5", 0, false},
         {"sum(a)", 0, false},
         {"s == \"x\"", 0, false},
         {"strlen(s)", 0, false},
