@@ -13,6 +13,7 @@
 #include <QSettings>
 
 #include "engine/base/frontend.h"
+#include "engine/interp/console_input.h"
 #include "engine/interp/settings.h"
 #include "gui/alerts.h"
 #include "gui/driver.h"
@@ -31,6 +32,16 @@ bool quote_path_for_command(const std::string& path, std::string* out)
         body += c;
     }
     *out = path.find('"') != std::string::npos ? "`\"" + body + "\"'" : "\"" + body + "\"";
+    return true;
+}
+
+bool editor_run_line(const char* word, const std::string& copy, const std::string& name, bool whole, std::string* line)
+{
+    std::string quoted;
+    if (!quote_path_for_command(copy, &quoted)) return false;
+    *line = std::string(word) + " " + quoted;
+    const std::string shown = std::string(word) + " " + (whole ? name : "(selection of " + name + ")");
+    console_show_as(line->c_str(), shown.c_str());
     return true;
 }
 

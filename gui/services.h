@@ -7,6 +7,11 @@
 // The path as a command-line argument: in double quotes (compound quotes when it holds a double
 // quote), "$" and "`" escaped. False, after an alert, for a path holding a line end.
 bool quote_path_for_command(const std::string& path, std::string* out);
+// The command line that runs an editor's copy of its text: the word ("do" or "run") and the copy's
+// quoted path. Its echo in Results shows the word and the document's name instead, or "(selection
+// of NAME)" for a part of the text, and it stays out of Review (console_show_as): the copy is
+// overwritten at the next run. False after quote_path_for_command's alert.
+bool editor_run_line(const char* word, const std::string& copy, const std::string& name, bool whole, std::string* line);
 // The user defaults: "user-defaults.ini" in the preferences folder, for the keys the windows
 // keep outside the preferences store (recent documents, panel folders).
 class QSettings;

@@ -32,6 +32,11 @@ constexpr int key_eof = -1;
 
 constexpr int fkey_len = 312;   // expansion buffer of a function key
 
+// A made-up line and what its echo shows instead (console_show_as); both empty when none waits.
+std::string alias_line, alias_shown;
+// The line just run has no row in Review (silent or made up): its return code belongs to no row.
+bool unreviewed = false;
+
 }  // namespace
 
 // ---- keyboard ring ---------------------------------------------------------------------------
@@ -227,6 +232,13 @@ int findsol(int i)
     return bumpf(i);
 }
 
+void console_show_as(const char* line, const char* shown)
+{
+    alias_line = line ? line : "";
+    alias_shown = alias_line.empty() || !shown ? "" : shown;
+    if (alias_shown.empty()) alias_line.clear();
+}
+
 void rollin(const char* line, int expectrc)
 {
     if (!revbuf && alloc_console(nullptr)) return;
@@ -376,10 +388,12 @@ int getcons(int maxlen, int fromdo, int nlfirst)
     if (!wassilent) prompt(nlfirst && console[0] != '\0');
     if (fromdo && dofilep) return rddofile(console, dofilep, maxlen, delimit, &doeof);
 
+    const bool has_row = !wassilent && !unreviewed;
     wassilent = 0;
+    unreviewed = false;
     NotifyUser();
     repaint_variable(newdata);
-    record_rc_value();
+    if (has_row) record_rc_value();
     unsigned char busy = nexum_busy;
     nexum_busy = 0;
     cs_init(console, maxlen);
@@ -431,7 +445,15 @@ int getcons(int maxlen, int fromdo, int nlfirst)
             if (vc && wassilent) break;
             std::string masked;
             const char* shown = redact_secrets(console, masked) ? masked.c_str() : console;
-            if (vc && !wassilent) rollin(shown, 1);
+            bool aliased = !alias_line.empty() && alias_line == console;
+            if (aliased) {
+                masked = alias_shown;
+                shown = masked.c_str();
+                alias_line.clear();
+                alias_shown.clear();
+            }
+            if (vc && !wassilent && !aliased) rollin(shown, 1);
+            unreviewed = aliased;
             if (!wassilent) {
                 outlev_guard lev(4);
                 spout21(shown);

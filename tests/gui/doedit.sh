@@ -34,21 +34,25 @@ printf 'doedit five\n' > b.do
 "$nx64" -b b.do > /dev/null 2>&1
 grep -q 'request ignored because of batch mode' b.log || fail "doedit in batch mode: $(cat b.log)"
 
-# Do: the saved file itself, then after a keystroke the execution file; a selection runs its
-# whole lines; Do to Bottom from the caret's line; Run is quiet.
+# Do: the saved file itself, then after a keystroke the execution file, whose echo names the
+# document and which Review does not keep; a selection runs its whole lines; Do to Bottom from the
+# caret's line; Run is quiet.
 run 'doedit five' '@@ focus doedit text' '@@ click doedit Do' '@@ key End' '@@ type  ' '@@ key Delete' \
     '@@ action doOrRun: 0' 'display "sel"' '@@ focus doedit text' '@@ press doedit text 1 4' \
     '@@ drag doedit text 3 4' '@@ release doedit text 3 4' '@@ validate doOrRun: 0' '@@ action doOrRun: 0' 'display "bottom"' \
     '@@ focus doedit text' '@@ clicktext doedit text "display 6"' '@@ action doOrRun: 2' 'display "run"' \
-    '@@ focus doedit text' '@@ action doOrRun: 1' 'display "end"'
+    '@@ focus doedit text' '@@ action doOrRun: 1' 'display "end"' '@@ dump review'
 join_lines
 has ". do \"$work/five.do\"" "Do of a saved document"
 has '@@ validate doOrRun: enabled=1 "Do Selection"' "Do's title with a selection"
-grep -qE '^\. do "'"$work"'/nexum-[^/]+/SD[0-9]{5}\.000000"$' out.txt || fail "Do of an edited document"
+has '. do five.do' "Do of an edited document"
+[ "$(grep -cxF '. do (selection of five.do)' out.txt)" -eq 2 ] || fail "Do of a selection and to the bottom"
+grep -q 'SD[0-9]' out.txt && fail "the execution file shown: $(grep 'SD[0-9]' out.txt)"
+[ "$(grep -c '^@@ table\[[0-9]*\]: ' out.txt)" -eq 6 ] || fail "Review keeps the runs of copies: $(grep '^@@ table\[' out.txt)"
 [ "$(between 'display "sel"' 'display "bottom"' | grep -E '^[0-9]+$' | tr '\n' ' ')" = "4 5 6 " ] ||
     fail "selection ran: $(between 'display "sel"' 'display "bottom"' | tr '\n' '|')"
 [ "$(between 'display "bottom"' 'display "run"' | grep -E '^[0-9]+$' | tr '\n' ' ')" = "6 7 " ] || fail "Do to Bottom"
-grep -qE '^\. run ".*/SD[0-9]{5}\.000000"$' out.txt || fail "Run"
+has '. run five.do' "Run"
 [ -z "$(between 'display "run"' 'display "end"' | grep -E '^[0-9]+$')" ] || fail "Run echoed its output"
 
 # Preferences at exit, then autosave: Run saves an edited document first and runs the file;

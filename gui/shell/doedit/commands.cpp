@@ -88,7 +88,17 @@ void NXDoEditDocument::doOrRun(int tag)
         if (s == e) return;
     }
     QString path = makeTempFile(s, e);
-    if (!path.isEmpty()) submit_with_path(tag == 1 ? "run" : "do", path);
+    if (path.isEmpty()) return;
+    const char* word = tag == 1 ? "run" : "do";
+    if (path == path_) {
+        submit_with_path(word, path);
+        return;
+    }
+    // A copy of the text: its echo names the document, and Review does not keep it.
+    std::string line;
+    bool whole = s == e || (s == 0 && e == end_of_text);
+    if (editor_run_line(word, path.toLocal8Bit().toStdString(), displayName().toLocal8Bit().toStdString(), whole, &line))
+        NXCommandView::submitCommand(QString::fromLocal8Bit(line.c_str()));
 }
 
 QString NXDoEditDocument::makeTempFile(int from, int to)
