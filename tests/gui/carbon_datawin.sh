@@ -38,6 +38,13 @@ for b in "0 Preserve 0" "1 Restore 0" "2 Sort 1" "6 Delete… 3"; do
         fail "button $1 not at $left with width $bw below the menu bar"
 done
 
+# The Restore question is a caution; the closing question's buttons stand in their order.
+run "${data[@]}" 'edit' '@@ click dataeditor 1' '@@ dump modal' '@@ click modal No' '@@ type 5' '@@ key Return' \
+    '@@ close dataeditor' '@@ dump modal' '@@ click modal "Accept Changes"'
+has '@@ icon: caution' "the Restore question's icon"
+[ "$(left_to_right "Accept Changes" "Don't Exit" "Discard Changes")" = "Accept Changes|Don't Exit|Discard Changes|" ] ||
+    fail "closing question's buttons: $(left_to_right "Accept Changes" "Don't Exit" "Discard Changes")"
+
 # Typing: Return stores and moves down, an arrow stores nothing, letters in a numeric column are
 # refused, the first empty column makes var2; Tab wraps with two observations, not with one.
 run "${data[@]}" 'edit' '@@ key Down' '@@ type 5' '@@ key Return' '@@ type 6' '@@ key Up' '@@ type abc' '@@ key Return' \

@@ -14,6 +14,13 @@ has "$closeq" "closing question"
 has '- restore' "discard"
 has 'rc 0' "var2 gone after discard"
 
+# The Restore question is a caution; the closing question's buttons stand in their order.
+run "${data[@]}" 'edit' '@@ click dataeditor 2' '@@ dump modal' '@@ click modal No' '@@ type 5' '@@ key Return' \
+    '@@ close dataeditor' '@@ dump modal' '@@ click modal "Accept Changes"'
+has '@@ icon: caution' "the Restore question's icon"
+[ "$(left_to_right "Accept Changes" "Don't Exit" "Discard Changes")" = "Accept Changes|Don't Exit|Discard Changes|" ] ||
+    fail "closing question's buttons: $(left_to_right "Accept Changes" "Don't Exit" "Discard Changes")"
+
 # Accept Changes keeps a new variable; so does closing an editor that had no snapshot.
 run "${data[@]}" 'edit' '@@ key Right' '@@ type 5' '@@ key Return' '@@ close dataeditor' '@@ click modal "Accept Changes"' \
     'capture confirm new variable var2' 'display "rc " _rc' 'clear' 'edit' '@@ type 3' '@@ key Tab' '@@ type 4' \

@@ -25,6 +25,13 @@ has() { grep -qxF -- "$1" out.txt || { fail "$2: no line '$1'"; sed 's/^/    /' 
 lacks() { ! grep -qxF -- "$1" out.txt || fail "$2: unexpected line '$1'"; }
 # field NAME: the text of a dumped control, e.g. `field text` for '@@ text: focus "abc" ...'.
 field() { sed -n "s/^@@ $1: [a-z,]* *\"\(.*\)\" bounds=.*/\1/p" out.txt | tail -1; }
+# left_to_right NAME...: the named controls of the last run's dumps, by their left edges (each
+# name's first dump), joined with "|".
+left_to_right() {
+    for n in "$@"; do
+        grep -m1 -F "@@ $n: " out.txt | sed -n "s/.* bounds=\([0-9-]*\),.*/\1 $n/p"
+    done | sort -n | cut -d' ' -f2- | tr '\n' '|'
+}
 finish() {
     [ "$fails" -eq 0 ] && echo "all passed"
     exit $((fails > 0))
