@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
+#include <QWindow>
 
 #include "engine/files/files.h"
 #include "gui/actions.h"
@@ -111,11 +112,25 @@ QWidget* find_control(QWidget* window, const std::string& name, bool by_title)
     return nullptr;
 }
 
+// Whether the window stands above the modal one, as its transient (a floating panel of it), so that
+// the modal run lets it take keys.
+bool above_modal(const QWidget* w, const QWidget* modal)
+{
+    if (!w || !modal || w == modal || !modal->windowHandle()) return false;
+    for (const QWindow* x = w->windowHandle(); x; x = x->transientParent() ? x->transientParent() : x->parent())
+        if (x == modal->windowHandle()) return true;
+    return false;
+}
+
 // Keys go to the key window's focus widget; before the window system has made a window key
-// (just after start-up) that is the Command window's.
+// (just after start-up) that is the Command window's. While a modal window is up they go to it,
+// unless its own panel is key.
 QWidget* focus_target()
 {
-    if (QWidget* m = driver_internal::answerable_window()) return m->focusWidget() ? m->focusWidget() : m;
+    if (QWidget* m = driver_internal::answerable_window()) {
+        if (QWidget* key = QApplication::activeWindow(); above_modal(key, m)) m = key;
+        return m->focusWidget() ? m->focusWidget() : m;
+    }
     if (QWidget* f = QApplication::focusWidget()) return f;
     QWidget* key = QApplication::activeWindow();
     if (!key) key = driver_window("command");

@@ -81,7 +81,8 @@ const char* fe_clipboard_text(unsigned long* length)
     return text.c_str();
 }
 
-void clipboard_set(const QString& text, const QString& html, const QByteArray& pdf, const QByteArray& tiff)
+void clipboard_set(const QString& text, const QString& html, const QByteArray& pdf, const QByteArray& tiff,
+                   const QByteArray& png)
 {
     auto* m = new QMimeData;
     std::string types;
@@ -101,6 +102,10 @@ void clipboard_set(const QString& text, const QString& html, const QByteArray& p
     if (!tiff.isEmpty()) {
         m->setData(QStringLiteral("image/tiff"), tiff);
         add("tiff");
+    }
+    if (!png.isEmpty()) {
+        m->setData(QStringLiteral("image/png"), png);
+        add("png");
     }
     QApplication::clipboard()->setMimeData(m);
     driver_emit("clipboard set" + types);

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include <QByteArray>
+#include <QString>
+
 // The path as a command-line argument: in double quotes (compound quotes when it holds a double
 // quote), "$" and "`" escaped. False, after an alert, for a path holding a line end.
 bool quote_path_for_command(const std::string& path, std::string* out);
@@ -17,10 +20,9 @@ bool editor_run_line(const char* word, const std::string& copy, const std::strin
 class QSettings;
 QSettings& user_defaults();
 // Puts the flavours given (empty ones left out) on the clipboard; the driver writes
-// "@@ clipboard set" and their names.
-class QByteArray;
-class QString;
-void clipboard_set(const QString& text, const QString& html, const QByteArray& pdf, const QByteArray& tiff);
+// "@@ clipboard set" and their names. A picture's PNG is what most programs here paste.
+void clipboard_set(const QString& text, const QString& html, const QByteArray& pdf, const QByteArray& tiff,
+                   const QByteArray& png = QByteArray());
 // An http or https URL, or an existing regular file that is not executable, goes to xdg-open
 // (one argument, no shell, not waited for); anything else does nothing. True when started.
 bool open_with_system(const std::string& text);

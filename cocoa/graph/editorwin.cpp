@@ -95,20 +95,13 @@ void build_graph_menus()
     static bool built = false;
     if (built) return;
     built = true;
-    QMenu* edit = main_menu(QStringLiteral("Edit"));
-    if (edit) {
-        QAction* first = edit->actions().isEmpty() ? nullptr : edit->actions().first();
-        undo_item = new QAction(QStringLiteral("Undo"), edit);
-        redo_item = new QAction(QStringLiteral("Redo"), edit);
-        int n = 0;
-        for (QAction* a : {undo_item.data(), redo_item.data()}) {
-            a->setProperty("nx_action", QString::fromLatin1(n++ ? "redo:" : "undo:"));
-            a->setEnabled(false);
-            QObject::connect(a, &QAction::triggered, a, [a] { send_action(a->property("nx_action").toString().toStdString(), 0); });
-            edit->insertAction(first, a);
+    // Edit's Undo and Redo are the application's; the graph editor retitles them.
+    if (QMenu* edit = main_menu(QStringLiteral("Edit")))
+        for (QAction* a : edit->actions()) {
+            const QString act = a->property("nx_action").toString();
+            if (act == QLatin1String("undo:")) undo_item = a;
+            if (act == QLatin1String("redo:")) redo_item = a;
         }
-        if (first) edit->insertSeparator(first);
-    }
     QMenuBar* bar = main_menu_bar();
     QAction* before = nullptr;
     for (QAction* a : bar->actions())

@@ -189,13 +189,14 @@ void NXGraphViewQt::mouseMoveEvent(QMouseEvent* e)
     QPoint d = e->position().toPoint() - press_;
     if (std::abs(d.x()) <= 15 && std::abs(d.y()) <= 15) return;
     dragging_ = true;
-    QByteArray pdf = graph_pdf_bytes(gi_, true), tiff = graph_tiff_bytes(gi_);
+    QByteArray pdf = graph_pdf_bytes(gi_, true), tiff = graph_tiff_bytes(gi_), png = graph_bitmap_bytes(gi_, 30);
     if (pdf.isEmpty()) return;
     auto* mime = new QMimeData;
     mime->setData("application/pdf", pdf);
     if (!tiff.isEmpty()) mime->setData("image/tiff", tiff);
+    if (!png.isEmpty()) mime->setData("image/png", png);
     if (driver_on()) {
-        driver_emit("@@ drag pdf tiff");
+        driver_emit("@@ drag pdf tiff png");
         delete mime;
         return;
     }
@@ -577,9 +578,11 @@ QByteArray graph_pdf_bytes(ginfo* gi, bool copying)
     return rc == 0 ? f.bytes() : QByteArray();
 }
 
-QByteArray graph_tiff_bytes(ginfo* gi)
+QByteArray graph_tiff_bytes(ginfo* gi) { return graph_bitmap_bytes(gi, 31); }
+
+QByteArray graph_bitmap_bytes(ginfo* gi, int code)
 {
-    scratch_file f(".tif");
+    scratch_file f(code == 30 ? ".png" : ".tif");
     int w = 0, h = 0;
     gi_get_view_bounds(gi, &w, &h);
     // The magnifications of the picture-export scheme, which a copy uses.
@@ -588,7 +591,7 @@ QByteArray graph_tiff_bytes(ginfo* gi)
     const double xm = pic.xmag > 0 ? pic.xmag / 100.0 : 1.0, ym = pic.ymag > 0 ? pic.ymag / 100.0 : 1.0;
     const int tw = std::max(1, int(std::lround(w * m * xm))), th = std::max(1, int(std::lround(h * m * ym)));
     if (rewind_gio(&gi->gio)) return QByteArray();
-    return savetobitmap(gi, f.path.c_str(), tw, th, 31) == 0 ? f.bytes() : QByteArray();
+    return savetobitmap(gi, f.path.c_str(), tw, th, code) == 0 ? f.bytes() : QByteArray();
 }
 
 bool gi_to_clipboard(ginfo* gi)
@@ -596,10 +599,10 @@ bool gi_to_clipboard(ginfo* gi)
     if (!gi || !gi->window) return false;
     int32_t saved[4];
     std::memcpy(saved, gi->bounds, sizeof saved);
-    QByteArray pdf = graph_pdf_bytes(gi, true), tiff = graph_tiff_bytes(gi);
+    QByteArray pdf = graph_pdf_bytes(gi, true), tiff = graph_tiff_bytes(gi), png = graph_bitmap_bytes(gi, 30);
     std::memcpy(gi->bounds, saved, sizeof saved);
     if (pdf.isEmpty()) return false;
-    clipboard_set(QString(), QString(), pdf, tiff);
+    clipboard_set(QString(), QString(), pdf, tiff, png);
     return true;
 }
 

@@ -14,6 +14,16 @@ has "$closeq" "closing question"
 has '- restore' "discard"
 has 'rc 0' "var2 gone after discard"
 
+# Cells that change a storage type (byte to int, long to double, str3 to str13, a numeric column of
+# missing values to str1) keep each variable in its place with its label, value label and format.
+run 'set obs 3' 'gen byte a = _n' 'gen long b = _n' 'gen str3 s = "abc"' 'gen byte m = .' 'gen str8 make = "car" + string(_n)' \
+    'label var a "Alpha"' 'label define yn 1 "Yes"' 'label values a yn' 'format a %5.0f' 'edit' '@@ type 1000' '@@ key Tab' \
+    '@@ type 1.5' '@@ key Tab' '@@ type a longer text' '@@ key Tab' '@@ type x' '@@ key Return' '@@ close dataeditor' \
+    '@@ click modal "Accept Changes"' 'quietly describe, varlist' 'display "order `r(varlist)'"'"'"' \
+    'display "types `: type a'"'"' `: format a'"'"' `: value label a'"'"' `: variable label a'"'"' `: type b'"'"' `: type s'"'"' `: type m'"'"'"'
+has 'order a b s m make' "the variables' order after type changes"
+has 'types int %5.0f yn Alpha double str13 str1' "the types and properties after type changes"
+
 # The Restore question is a caution; the closing question's buttons stand in their order.
 run "${data[@]}" 'edit' '@@ click dataeditor 2' '@@ dump modal' '@@ click modal No' '@@ type 5' '@@ key Return' \
     '@@ close dataeditor' '@@ dump modal' '@@ click modal "Accept Changes"'
@@ -134,6 +144,25 @@ has '@@ shown alert "1y is not a valid name\nNames are 1-32 characters long and 
 has '- rename x y' "rename"
 has '- label values y ' "label detached"
 [ "$(grep -c '^- ' out.txt)" -eq 3 ] || fail "unchanged apply prints nothing"
+
+# The Edit menu acts on the cell editor's selected text: Cut, Copy and Select All are on and Copy
+# copies it; in the browser Cut is off.
+run "${data[@]}" 'edit' '@@ validate cut:' '@@ validate copy:' '@@ validate selectAll:' '@@ action copy:' '@@ clipboard' \
+    '@@ close dataeditor' 'browse' '@@ validate cut:' '@@ close dataeditor'
+for item in 'cut: enabled=1 "Cut"' 'copy: enabled=1 "Copy"' 'selectAll: enabled=1 "Select All"' 'cut: enabled=0 "Cut"'; do
+    has "@@ validate $item" "the Edit menu with the cell's text selected"
+done
+has '@@ clipboard "1"' "Copy of the cell editor's text"
+
+# The panel takes the keys while it is key: typing goes into its field and Return applies; its
+# close box hides it and the editor is key again.
+run "${data[@]}" 'edit' '@@ dclick dataeditor grid 1,1' '@@ focus props 3' '@@ type Weight' '@@ key Return' \
+    '@@ dump props' '@@ close props' '@@ dump props' '@@ dump dataeditor' '@@ close dataeditor' 'describe'
+has '- label var x "Weight"' "Return in the panel's field"
+grep -q '^@@ 3: focus "Weight" ' out.txt || fail "the panel's field takes the keys: $(grep '^@@ \(3\|entry\):' out.txt)"
+grep -q '^@@ window "Variable Properties" visible=0' out.txt || fail "the close box hides the panel"
+grep -q '^@@ window "Data Editor" visible=1 key=1' out.txt || fail "the editor is key after the panel"
+grep -q '^@@ entry: focus "1" ' out.txt || fail "the cell editor kept its text"
 
 # Preferences at exit; components outside 0-255.
 run 'exit, clear'

@@ -26,8 +26,8 @@ grep -q '^@@ Edit Graph: "Edit Graph"' out.txt || fail "the editor's item is ena
 grep -q '^@@ Show Graph Browser: [a-z,]*disabled' out.txt || fail "the browser's item waits for the editor"
 [ "$(grep -c '^@@ 7: disabled' out.txt)" -eq 1 ] || fail "button 7 enabled with a graph, disabled after the close: $(grep '^@@ 7:' out.txt)"
 [ "$(grep -c '^@@ shown panel "Save Graph" "" buttons="Save|Cancel"$' out.txt)" -eq 8 ] || fail "save panels"
-has '@@ clipboard set pdf tiff' "copy"
-[ "$(grep -c '^@@ @@ drag pdf tiff$\|^@@ drag pdf tiff$' out.txt)" -eq 1 ] || fail "a drag starts past 15 pixels only"
+has '@@ clipboard set pdf tiff png' "copy"
+[ "$(grep -c '^@@ @@ drag pdf tiff png$\|^@@ drag pdf tiff png$' out.txt)" -eq 1 ] || fail "a drag starts past 15 pixels only"
 has "The oldgprefs command has been deprecated." "oldgprefs"
 grep -q "graph export \"$work/a.ps\", as(ps)" out.txt || fail "PostScript is submitted as a command"
 # The as-is list ends with the close opcode; the pictures have the view's size and drawn pixels.
@@ -103,9 +103,11 @@ run "${live[@]}" "$(lsave old.gph 0)" '@@ click "title:Graph (G1)" "Edit Graph"'
 [ "$(joined | grep -oF "graph save G1 \"$work/old.gph\", replace" | wc -l)" -eq 2 ] || fail "the close question's Save"
 grep -q '^@@ window ' out.txt && fail "the window stays after Save: $(grep '^@@ window' out.txt)"
 
-# Copy: the TIFF is the view's size times mag and xmag or ymag of the picture scheme, in percent.
+# Copy: the TIFF, and the PNG beside it, are the view's size times mag and xmag or ymag of the
+# picture scheme, in percent; the PNG holds the graph's ink.
 run "${draw[@]}" 'translator set Graph2pdf mag 150' 'translator set Graph2pdf xmag 200' 'translator set Graph2pdf ymag 50' \
-    '@@ dump title:Graph' '@@ context title:Graph view > Copy' "@@ clipboard save tiff $work/c.tif" 'display "end"'
+    '@@ dump title:Graph' '@@ context title:Graph view > Copy' "@@ clipboard save tiff $work/c.tif" \
+    "@@ clipboard save png $work/c.png" 'display "end"'
 $py - "$work" <<'PY' || fail "the copied picture's size"
 import sys, re
 from PIL import Image
@@ -115,6 +117,9 @@ size = Image.open(w + "/c.tif").size
 # Rounded half away from zero, as the copy does.
 half_up = lambda v: int(v + 0.5)
 assert size == (half_up((r - l) * 1.5 * 2), half_up((b - t) * 1.5 * 0.5)), (size, (r - l, b - t))
+png = Image.open(w + "/c.png")
+assert png.format == "PNG" and png.size == size, (png.format, png.size)
+assert len(set(png.convert("L").getdata())) > 1, "a blank picture"
 PY
 
 # printgr prints the front graph window: one page with the graph, and the printer scheme's logo

@@ -580,7 +580,8 @@ void NXDoEditDocument::registerActions()
     register_action(this, "openDocument:", {[this](int) { openDocument(); }, nullptr});
     register_action(this, "newDocument:", {[](int) { createNewDocumentWithPath(QString()); }, nullptr});
     register_action(this, "performClose:", {[this](int) { close(); }, nullptr});
-    // Key equivalents of the context menu's items, active anywhere in the window.
+    // Key equivalents of the context menu's items, active anywhere in the window (Find's are the
+    // Edit menu's).
     const struct {
         const char* action;
         int tag;
@@ -595,8 +596,6 @@ void NXDoEditDocument::registerActions()
         {"doOrRun:", 1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
         {"printDocument:", 0, QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"saveDocument:", 0, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {"findAction:", 1, QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {"findAction:", 2, QKeySequence(Qt::CTRL | Qt::Key_G)},
         {"goToLineButtonAction:", 0, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
     };
     for (const auto& k : keys) {
