@@ -66,12 +66,7 @@ bool resetting = false;
 
 // The next place of a cascade: a title bar of 22 points down and right; a window of that whole size
 // that would leave the visible screen there starts again at its top left.
-QPoint cascade_point(QPoint from, QSize whole)
-{
-    const QPoint next = from + QPoint(pt_to_px(22), pt_to_px(22));
-    const QRect vis = layout_visible_screen();
-    return vis.contains(QRect(next, whole)) ? next : vis.topLeft();
-}
+QPoint cascade_point(QPoint from, QSize whole) { return cascade_next(from, whole, layout_visible_screen(), pt_to_px(22)); }
 
 // A temporary file of the process, removed when the holder goes.
 struct scratch_file {

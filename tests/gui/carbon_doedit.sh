@@ -93,6 +93,12 @@ sel() { sed -n 's/^@@ text: selection=\([0-9]*-[0-9]*\) .*/\1/p' out.txt | tr '\
 printf 'abc abc' > f.do
 printf 'xab' > x.do
 prefs_off
+# The Find submenu's keys reach the editor: Ctrl+F opens the dialog, Ctrl+G finds the next one.
+run 'doedit f.do' '@@ focus title:f.do text' '@@ key Ctrl+F' '@@ set find 5 abc' '@@ click find 1' '@@ focus title:f.do text' \
+    '@@ key Ctrl+G' '@@ dump title:f.do'
+has '@@ shown dialog "Find" "" buttons=""' "Ctrl+F in the editor"
+[ "$(sel)" = "4-7 " ] || fail "Ctrl+G after Find: $(sel)"
+prefs_off
 run 'doedit f.do' '@@ focus title:f.do text' '@@ key Ctrl+End' '@@ action find' '@@ set find 5 abc' '@@ click find 1' \
     '@@ dump title:f.do' '@@ focus title:f.do text' '@@ action find' '@@ click find 8' '@@ click find 1' \
     '@@ dump title:f.do' '@@ focus title:f.do text' '@@ action fndN' '@@ dump title:f.do' \

@@ -272,8 +272,10 @@ NXDoEditDocument::NXDoEditDocument()
     // The window's place: the stored frame for the first one, else cascaded from the front one.
     QStringList f = user_defaults().value(QString::fromLatin1(frame_key)).toString().split(' ', Qt::SkipEmptyParts);
     if (NXDoEditDocument* front = currentDocument()) {
+        // A title bar down and right of the front one, or at the screen's top-left when the
+        // window would leave the screen there.
         resize(front->size());
-        move(front->pos() + cascade_step());
+        move(cascade_next(front->pos(), front->frameGeometry().size(), layout_visible_screen(), cascade_step().x()));
     } else if (f.size() >= 4) {
         // Stored in points, bottom-up, the whole frame; shown in pixels, held to the screen.
         const QRect screen = layout_visible_screen();
