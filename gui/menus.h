@@ -34,3 +34,6 @@ void validate_menu(QMenu* menu);
 // The menu or item at a path of titles separated by ">" (mnemonic marks ignored), or null.
 QAction* menu_item_at(const std::string& path);
 QMenu* menu_at(const std::string& path);
+// A key that only modifies others (Shift, Control, Alt, Meta, AltGr, the lock keys): pressed alone
+// it starts a combination, so a window that hands typing on to another keeps it.
+bool is_modifier_key(int key);

@@ -33,6 +33,7 @@
 #include "gui/app.h"
 #include "gui/cmdbuf.h"
 #include "gui/driver.h"
+#include "gui/menus.h"
 #include "gui/screen.h"
 #include "gui/services.h"
 #include "gui/shell/cmdwin/lists.h"
@@ -444,7 +445,7 @@ void command_window_zoom()
 
 void command_window_key(QKeyEvent* e)
 {
-    if (!field || sstate != 0) return;
+    if (!field || sstate != 0 || is_modifier_key(e->key())) return;
     MyShowWindow(wdrCommand.window);
     wdrCommand.window->activateWindow();
     field->setFocus();

@@ -22,6 +22,7 @@
 #include "gui/app.h"
 #include "gui/cmdbuf.h"
 #include "gui/driver.h"
+#include "gui/menus.h"
 #include "gui/frontend.h"
 #include "gui/shell/cmdwin/lists.h"
 #include "gui/shell/textwin/textwin.h"
@@ -150,7 +151,7 @@ void NXCommandView::smartInsertString(const QString& text)
 
 void NXCommandView::commandViewKeyDown(QKeyEvent* e)
 {
-    if (is_modal() || !shared_view || !shared_controller) return;
+    if (is_modal() || !shared_view || !shared_controller || is_modifier_key(e->key())) return;
     shared_controller->showWindow(true);
     shared_view->QWidget::setFocus();
     QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text());

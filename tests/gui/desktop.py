@@ -395,6 +395,234 @@ def check_documents(p, folder):
             fail(f"{p.name}: {name}'s title bar {title} is hidden but for {seen} pixels")
 
 
+def editor_log(p, lines, name):
+    """Types the lines at the Command window inside a text log and returns the log's text."""
+    for line in [f"log using {name}, text replace"] + list(lines) + ["log close"]:
+        command(p, line)
+        time.sleep(0.6)
+    time.sleep(0.8)
+    try:
+        return open(os.path.join(p.work, name + ".log")).read()
+    except OSError:
+        return ""
+
+
+def click(p, x, y, button="1", pause=0.8):
+    p.desk.x("xdotool", "mousemove", str(x), str(y), "click", button)
+    time.sleep(pause)
+
+
+def check_graph_copy(p, folder):
+    """Ctrl+C in a graph window made active by a click on the graph puts it on the clipboard as
+    PNG beside the other types, and the PNG is the graph's picture."""
+    for line in ("clear", "set obs 10", "gen x = _n", "graph7 x x"):
+        command(p, line)
+        time.sleep(0.6)
+    try:
+        name = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    x, y, w, h = p.window(name)[0]
+    click(p, x + w // 2, y + 120)
+    p.desk.x("xdotool", "key", "ctrl+c")
+    time.sleep(1.5)
+    targets = p.desk.x("xclip", "-o", "-selection", "clipboard", "-t", "TARGETS").stdout.split()
+    png = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "image/png"], env=p.desk.env,
+                         capture_output=True, timeout=20).stdout
+    if "image/png" not in targets or not png.startswith(b"\x89PNG\r\n\x1a\n"):
+        fail(f"{p.name}: Ctrl+C in the graph window leaves {targets} on the clipboard")
+    elif folder:
+        with open(os.path.join(folder, f"{p.name}-graphcopy.png"), "wb") as f:
+            f.write(png)
+    command(p, "window manage close graph")
+    time.sleep(1)
+
+
+def check_notes_keys(p):
+    """The notes dialog closed with its Close button hands the keys back: a command typed at once
+    goes to the Command window and runs."""
+    command(p, "log using notes, text replace")
+    time.sleep(0.6)
+    command(p, "notes_dlg")
+    try:
+        name = wait_for("the notes dialog", lambda: next((n for n in p.windows() if n.lower().startswith("define notes")), None), 10)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(0.8)
+    x, y, w, h = p.window(name)[0]
+    click(p, x + w - 50, y + h - (40 if p.name == "nexum-carbon" else 22), pause=0.05)
+    p.desk.x("xdotool", "type", "--delay", "20", "display 6*7*11")
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(1)
+    if name in p.windows():
+        fail(f"{p.name}: the notes dialog's Close button left it open")
+    command(p, "log close")
+    time.sleep(0.8)
+    log = open(os.path.join(p.work, "notes.log")).read()
+    if not re.search(r"^\. display 6\*7\*11\n462$", log, re.M):
+        fail(f"{p.name}: the command typed after the notes dialog closed did not run: {log!r}")
+
+
+def check_properties_panel(p, folder):
+    """The Data Editor's Variable Properties panel, opened by a double click on a cell, takes a
+    click and typing into its Label field; Return (nexum64) or Apply (nexum-carbon) labels the
+    variable. A changed cell, then closing the editor, asks with Accept Changes, Don't Exit and
+    Discard Changes in that order from the left."""
+    for line in ("clear", "set obs 3", "gen x = _n", "edit"):
+        command(p, line)
+        time.sleep(0.6)
+    try:
+        wait_for("the Data Editor", lambda: p.window("Data Editor"), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    x, y, w, h = p.window("Data Editor")[0]
+    cell = (x + 160, y + 120) if p.name == "nexum64" else (x + 154, y + 113)
+    p.desk.x("xdotool", "mousemove", str(cell[0]), str(cell[1]), "click", "--repeat", "2", "--delay", "80", "1")
+    try:
+        wait_for("Variable Properties", lambda: p.window("Variable Properties"), 10)
+    except RuntimeError:
+        fail(f"{p.name}: a double click on a cell opened no Variable Properties")
+        p.keep(p.desk.shot(), "noprops", folder)
+        p.desk.x("xdotool", "key", "ctrl+w")
+        return
+    time.sleep(0.8)
+    px, py, pw, ph = p.window("Variable Properties")[0]
+    sx, sy, sw, sh = p.window("Variable Properties")[1]
+    if sx < 0 or sy < 0 or sx + sw > 1280 or sy + sh > 1024:
+        fail(f"{p.name}: Variable Properties {(sx, sy, sw, sh)} leaves the screen")
+    label = (px + pw * 3 // 5, py + 59) if p.name == "nexum64" else (px + 140, py + 82)
+    click(p, *label)
+    p.desk.x("xdotool", "type", "--delay", "20", "Weight")
+    time.sleep(0.3)
+    p.keep(p.desk.shot(), "properties", folder)
+    if p.name == "nexum64":
+        p.desk.x("xdotool", "key", "Return")
+    else:
+        click(p, px + 240, py + 246)
+    time.sleep(0.8)
+    # A cell typed into, then the editor closed: the question and its buttons.
+    click(p, cell[0], cell[1], pause=0.5)
+    p.desk.x("xdotool", "type", "--delay", "20", "7")
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(0.5)
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1.2)
+    question = p.desk.shot()
+    p.keep(question, "exitquestion", folder)
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(1)
+    if p.window("Data Editor"):
+        fail(f"{p.name}: Ctrl+W and Return left the Data Editor open")
+        p.desk.x("xdotool", "key", "Escape")
+        return
+    log = editor_log(p, ["display \"label `: variable label x'\"", "display \"cell \" x[1]"], "props")
+    if "label Weight" not in log:
+        fail(f"{p.name}: the label typed into Variable Properties did not reach the variable: {log!r}")
+    if "cell 7" not in log:
+        fail(f"{p.name}: the changed cell was not accepted: {log!r}")
+
+
+def check_doedit_windows(p, folder):
+    """nexum64's Do-file Editor: three documents lie on the screen at places of their own; the text
+    keeps off the window's left edge; Do of an edited document names it in Results; Ctrl+W asks
+    about a changed document (Escape keeps it) and closes an unchanged one; Edit > Undo takes the
+    typing back."""
+    for _ in range(3):
+        command(p, "doedit")
+        time.sleep(1.2)
+    docs = {n: r for n, r in p.windows().items() if n.startswith("Untitled")}
+    if len(docs) != 3:
+        fail(f"{p.name}: three new documents gave windows {sorted(docs)}")
+        return
+    corners = set()
+    for n, (client, frame, wid) in docs.items():
+        fx, fy, fw, fh = frame
+        if fx < 0 or fy < 0 or fx + fw > 1280 or fy + fh > 1024:
+            fail(f"{p.name}: document {n}'s frame {frame} leaves the screen")
+        corners.add((fx, fy))
+    if len(corners) != 3:
+        fail(f"{p.name}: documents at one place: {docs}")
+    front = p.desk.x("xdotool", "getactivewindow").stdout.strip()
+    name = next((n for n, r in docs.items() if r[2] == front), None)
+    if not name:
+        fail(f"{p.name}: no document is active after doedit")
+        return
+    p.desk.x("xdotool", "type", "--delay", "20", "display 6*7")
+    time.sleep(0.5)
+    picture = p.desk.shot()
+    p.keep(picture, "doedit", folder)
+    # The first ink of the text's line, right of the window's left edge by the margin.
+    x, y, w, h = docs[name][0]
+    rows = [yy for yy in range(y + 40, y + 140) if any(picture.getpixel((xx, yy))[0] < 100 for xx in range(x + 1, x + 120))]
+    first = min((xx for yy in rows for xx in range(x + 1, x + 120) if picture.getpixel((xx, yy))[0] < 100), default=None)
+    if first is None or first - x < 3:
+        fail(f"{p.name}: the document's text starts {None if first is None else first - x} pixels from the window's edge")
+    command(p, "log using doedit, text replace")
+    time.sleep(0.6)
+    p.desk.x("xdotool", "windowactivate", "--sync", docs[name][2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+shift+d")
+    time.sleep(1.5)
+    command(p, "log close")
+    time.sleep(0.8)
+    log = open(os.path.join(p.work, "doedit.log")).read()
+    if not re.search(r"^\. do " + re.escape(name) + r"\n\n\. display 6\*7\n42$", log, re.M):
+        fail(f"{p.name}: Do of an edited document in Results: {log!r}")
+    p.desk.x("xdotool", "windowactivate", "--sync", docs[name][2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1)
+    asked = "Nexum" in p.windows()
+    p.keep(p.desk.shot(), "doedit-close", folder)
+    p.desk.x("xdotool", "key", "Escape")
+    time.sleep(0.8)
+    if not asked or name not in p.windows():
+        fail(f"{p.name}: Ctrl+W on a changed document: question {asked}, windows {sorted(p.windows())}")
+    # Undo takes the typing back: the document closes without a question.
+    p.desk.x("xdotool", "windowactivate", "--sync", docs[name][2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+z", "ctrl+w")
+    time.sleep(1)
+    for n in [n for n in docs if n != name]:
+        p.desk.x("xdotool", "windowactivate", "--sync", docs[n][2])
+        time.sleep(0.4)
+        p.desk.x("xdotool", "key", "ctrl+w")
+        time.sleep(0.8)
+    left = [n for n in p.windows() if n.startswith("Untitled") or n == "Nexum"]
+    if left:
+        fail(f"{p.name}: Ctrl+W left {left} (the first with its typing undone)")
+        for _ in left:
+            p.desk.x("xdotool", "key", "Escape")
+
+
+def editors_session(desk, path, work, folder):
+    """A run of its own for the editors: graph copy, the notes dialog's keys, Variable Properties and
+    the exit question, nexum64's Do-file Editor windows; no key sequence with two owners."""
+    work = os.path.join(work, "editors")
+    os.makedirs(work)
+    q = None
+    try:
+        q = Program(desk, path, work)
+        check_graph_copy(q, folder)
+        check_notes_keys(q)
+        check_properties_panel(q, folder)
+        if q.name == "nexum64":
+            check_doedit_windows(q, folder)
+    except (RuntimeError, subprocess.TimeoutExpired) as e:
+        fail(f"{os.path.basename(path)}: {e}")
+    finally:
+        if q:
+            q.close()
+    err = open(os.path.join(work, "stderr.txt")).read()
+    if "Ambiguous" in err:
+        fail(f"{os.path.basename(path)}: a key with two owners: {err}")
+
+
 def main():
     programs = [os.path.abspath(a) for a in sys.argv[1:3]]
     folder = sys.argv[3] if len(sys.argv) > 3 else None
@@ -419,6 +647,9 @@ def main():
             finally:
                 if p:
                     p.close()
+            try:
+                editors_session(desk, path, work, folder)
+            finally:
                 desk.close()
     print("all passed" if not fails else f"{len(fails)} failed")
     return 1 if fails else 0

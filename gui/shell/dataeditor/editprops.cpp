@@ -55,18 +55,27 @@ protected:
     }
 };
 
-// The panel's first place: beside the editor's right edge when the screen has room there, else
-// inside the editor's top-right corner; always on the screen.
+// The panel's first place, beside the editor's frame where the screen has room (right of it, left
+// of it, below it), else over the lower right of its grid, clear of its buttons; always on the
+// screen.
 void place_panel(QWidget* panel, QWidget* editor)
 {
     const QRect screen = layout_visible_screen();
     const QRect e = window_frame(editor);
-    const QMargins m = wm_frame_margins(panel);
-    const QSize whole = panel->size().grownBy(m);
-    QPoint at(e.right() + 1 + pt_to_px(4), e.top());
-    if (at.x() + whole.width() > screen.right() + 1) at.setX(e.right() + 1 - whole.width() - pt_to_px(12));
-    at.setY(e.top() + pt_to_px(40));
-    place_window_frame(panel, QRect(at, whole), screen, true);
+    const QSize whole = panel->size().grownBy(wm_frame_margins(panel));
+    const int gap = pt_to_px(4);
+    const QRect beside[] = {
+        QRect(QPoint(e.right() + 1 + gap, e.top()), whole),
+        QRect(QPoint(e.left() - gap - whole.width(), e.top()), whole),
+        QRect(QPoint(e.left(), e.bottom() + 1 + gap), whole),
+    };
+    for (const QRect& r : beside)
+        if (screen.contains(r)) {
+            place_window_frame(panel, r, screen, true);
+            return;
+        }
+    place_window_frame(panel, QRect(e.bottomRight() - QPoint(whole.width() + 3 * gap, whole.height() + 3 * gap), whole), screen,
+                       true);
 }
 
 QLineEdit* field(QWidget* panel, int tag) { return panel->findChild<QLineEdit*>(QString::number(tag)); }
@@ -126,8 +135,9 @@ void NXEditView::showProperties(bool show, int v)
         props_->adjustSize();
     }
     if (!props_->isVisible()) {
-        if (first) place_panel(props_, owner_);
         props_->show();
+        // Placed once shown: a window made before it shows knows no frame of its own yet.
+        if (first) place_panel(props_, owner_);
     }
     populateProperties(v);
 }
