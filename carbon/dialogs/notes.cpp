@@ -113,6 +113,7 @@ int add_note(QWidget* parent, std::string* text, bool modify)
     const QSize need = hint->sizeHint();
     const int extra = std::max(0, need.width() - 400), down = std::max(0, need.height() - 16);
     hint->setGeometry(10, 8, 400 + extra, 16 + down);
+    hint->setObjectName(QStringLiteral("hint"));
     d.setFixedSize(420 + extra, 142 + down);
     hint->show();
     auto* edit = new NXYanx(&d, kYANXEditOptions);
