@@ -14,22 +14,7 @@ has "$closeq" "closing question"
 has '- restore' "discard"
 has 'rc 0' "var2 gone after discard"
 
-# Cells that change a storage type (byte to int, long to double, str3 to str13, a numeric column of
-# missing values to str1) keep each variable in its place with its label, value label and format.
-run 'set obs 3' 'gen byte a = _n' 'gen long b = _n' 'gen str3 s = "abc"' 'gen byte m = .' 'gen str8 make = "car" + string(_n)' \
-    'label var a "Alpha"' 'label define yn 1 "Yes"' 'label values a yn' 'format a %5.0f' 'edit' '@@ type 1000' '@@ key Tab' \
-    '@@ type 1.5' '@@ key Tab' '@@ type a longer text' '@@ key Tab' '@@ type x' '@@ key Return' '@@ close dataeditor' \
-    '@@ click modal "Accept Changes"' 'quietly describe, varlist' 'display "order `r(varlist)'"'"'"' \
-    'display "types `: type a'"'"' `: format a'"'"' `: value label a'"'"' `: variable label a'"'"' `: type b'"'"' `: type s'"'"' `: type m'"'"'"'
-has 'order a b s m make' "the variables' order after type changes"
-has 'types int %5.0f yn Alpha double str13 str1' "the types and properties after type changes"
-
-# The Restore question is a caution; the closing question's buttons stand in their order.
-run "${data[@]}" 'edit' '@@ click dataeditor 2' '@@ dump modal' '@@ click modal No' '@@ type 5' '@@ key Return' \
-    '@@ close dataeditor' '@@ dump modal' '@@ click modal "Accept Changes"'
-has '@@ icon: caution' "the Restore question's icon"
-[ "$(left_to_right "Accept Changes" "Don't Exit" "Discard Changes")" = "Accept Changes|Don't Exit|Discard Changes|" ] ||
-    fail "closing question's buttons: $(left_to_right "Accept Changes" "Don't Exit" "Discard Changes")"
+data_editor_edits 2
 
 # Accept Changes keeps a new variable; so does closing an editor that had no snapshot.
 run "${data[@]}" 'edit' '@@ key Right' '@@ type 5' '@@ key Return' '@@ close dataeditor' '@@ click modal "Accept Changes"' \
