@@ -558,7 +558,7 @@ void build_menus()
     }
     QAction* before = nullptr;
     for (QAction* a : bar->actions())
-        if (a->text() == "Window") before = a;
+        if (menu_title_unmarked(a->text()) == "Window") before = a;
     bar->insertMenu(before, editor_menu);
     bar->insertMenu(before, object_menu);
     editor_menu->menuAction()->setEnabled(false);
@@ -686,7 +686,7 @@ bool adjust_graph_hicommand(ginfo* gi, const std::string& c, QString* title)
     }
     if (c == "undo" || c == "redo") {
         QAction* a = carbon::item_with_command(c);
-        return a && a->text() != (c == "undo" ? "Undo" : "Redo");
+        return a && menu_title_unmarked(a->text()) != (c == "undo" ? "Undo" : "Redo");
     }
     return true;
 }

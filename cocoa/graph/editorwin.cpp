@@ -112,13 +112,15 @@ void build_graph_menus()
     QMenuBar* bar = main_menu_bar();
     QAction* before = nullptr;
     for (QAction* a : bar->actions())
-        if (a->text() == "Tools") before = a;
+        if (menu_title_unmarked(a->text()) == "Tools") before = a;
     graph_menu = new QMenu(QStringLiteral("Graph"), bar);
     graph_menu->setObjectName("Graph");
     object_menu = new QMenu(QStringLiteral("Object"), bar);
     object_menu->setObjectName("Object");
     bar->insertMenu(before, graph_menu);
     bar->insertMenu(before, object_menu);
+    set_window_menu(graph_menu, "graph");
+    set_window_menu(object_menu, "graph");
     QMenu* g = graph_menu;
     add_item(g, "Start Graph Editor", "toggleGraphEditor:");
     add_item(g, "Show Object Browser", "toggleObjectBrowser:");
