@@ -60,7 +60,7 @@ QMenu* NXDocumentController::doOpenRecentMenu()
     static QMenu* menu = nullptr;
     if (!menu) {
         menu = new QMenu(QStringLiteral("Open Recent"));
-        QAction* clear = menu->addAction(QStringLiteral("Clear Menu"));
+        QAction* clear = menu->addAction(QStringLiteral("&Clear Menu"));
         QObject::connect(clear, &QAction::triggered, menu, [] { clearRecentDocuments(); });
     }
     return menu;

@@ -2,6 +2,7 @@
 #include "gui/menus.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -83,12 +84,10 @@ std::vector<std::string> split_path(const std::string& path)
     return parts;
 }
 
-// The items that take a mark: the bar's menus and the items that send an action. Lists of names
-// (recent files, open windows) keep their titles as they are, since the title is the name.
+// Lists of names (recent files, open windows) keep their titles as they are: the title is the name.
 bool takes_mark(const QAction* a)
 {
-    if (a->isSeparator() || a->text().isEmpty() || a->property("nx_no_mnemonic").toBool()) return false;
-    return a->menu() || a->property("nx_action").isValid();
+    return !a->isSeparator() && !a->text().isEmpty() && !a->property("nx_no_mnemonic").toBool();
 }
 
 void mark_actions(const QList<QAction*>& actions)
@@ -507,28 +506,64 @@ std::vector<QString> mnemonic_titles(const std::vector<QString>& titles)
         out[i] = titles[i];
         done[i] = true;
     }
-    // The rest take the first free letter that starts a word, else any free letter or digit.
+    // The rest: each title's letters in the order it would like them (those that start a word,
+    // then the others), in the menu's order, a free one first; a title left without one may take
+    // another's when that one can move to a letter of its own (so as many titles as the letters
+    // allow are marked).
+    std::vector<QString> want(titles.size());
+    for (size_t i = 0; i < titles.size(); ++i) {
+        if (done[i]) continue;
+        const QString t = unmarked(titles[i]);
+        for (int pass = 0; pass < 2; ++pass)
+            for (qsizetype j = 0; j < t.size(); ++j) {
+                const QChar c = t[j].toLower();
+                bool starts = j == 0 || QStringLiteral(" -(/").contains(t[j - 1]);
+                if (t[j].isLetterOrNumber() && (pass == 1 || starts) && !want[i].contains(c)) want[i] += c;
+            }
+    }
+    std::map<QChar, size_t> owner;
+    std::vector<QChar> got(titles.size());
+    for (QChar c : taken) owner[c] = titles.size();   // held by a given mark
+    std::function<bool(size_t, QString&)> place = [&](size_t i, QString& tried) {
+        for (QChar c : want[i])
+            if (!owner.count(c)) {
+                owner[c] = i;
+                got[i] = c;
+                return true;
+            }
+        for (QChar c : want[i]) {
+            if (tried.contains(c)) continue;
+            tried += c;
+            size_t o = owner[c];
+            if (o < titles.size() && place(o, tried)) {
+                owner[c] = i;
+                got[i] = c;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (size_t i = 0; i < titles.size(); ++i) {
+        QString tried;
+        if (!done[i]) place(i, tried);
+    }
     for (size_t i = 0; i < titles.size(); ++i) {
         if (done[i]) continue;
         QString raw = unmarked(titles[i]).replace(QStringLiteral("&"), QStringLiteral("&&"));
-        // Positions in `raw` of each shown character ("&&" shows one "&").
-        qsizetype best = -1;
-        for (int pass = 0; pass < 2 && best < 0; ++pass) {
+        if (!got[i].isNull()) {
+            // The letter where it starts a word, else where it first shows.
+            qsizetype at = -1;
             for (qsizetype j = 0; j < raw.size(); ++j) {
                 if (raw[j] == '&') {
                     ++j;
                     continue;
                 }
-                const QChar c = raw[j];
-                bool starts = j == 0 || raw[j - 1] == ' ' || raw[j - 1] == '-' || raw[j - 1] == '(' || raw[j - 1] == '/';
-                if (!c.isLetterOrNumber() || taken.contains(c.toLower()) || (pass == 0 && !starts)) continue;
-                best = j;
-                break;
+                if (raw[j].toLower() != got[i]) continue;
+                bool starts = j == 0 || QStringLiteral(" -(/").contains(raw[j - 1]);
+                if (at < 0 || starts) at = j;
+                if (starts) break;
             }
-        }
-        if (best >= 0) {
-            taken += raw[best].toLower();
-            raw.insert(best, QChar('&'));
+            if (at >= 0) raw.insert(at, QChar('&'));
         }
         out[i] = raw;
     }

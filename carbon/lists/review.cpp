@@ -351,6 +351,12 @@ void review_list::keyPressEvent(QKeyEvent* e)
     case Qt::Key_PageDown:
     case Qt::Key_Up:
     case Qt::Key_Down: QTableView::keyPressEvent(e); return;
+    // A modifier alone stays: the key it goes with decides (Ctrl+Tab to the next window).
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr: return;
     default: break;
     }
     if (!nexum_waiting) {

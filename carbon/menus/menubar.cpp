@@ -370,7 +370,12 @@ void build_window_menu()
     add_command(size, QStringLiteral("Bigger"), "siIP", 0, QKeySequence(Qt::CTRL | Qt::Key_Plus));
     add_command(size, QStringLiteral("Smaller"), "siDP", 0, QKeySequence(Qt::CTRL | Qt::Key_Minus));
     size->addSeparator();
-    for (int s = 6; s <= 24; ++s) add_command(size, QString::number(s), "sFFP", s)->setCheckable(true);
+    // A list of sizes, more than there are digits to mark them with.
+    for (int s = 6; s <= 24; ++s) {
+        QAction* a = add_command(size, QString::number(s), "sFFP", s);
+        a->setCheckable(true);
+        a->setProperty("nx_no_mnemonic", true);
+    }
     QObject::connect(size, &QMenu::aboutToShow, size, [size] {
         QWidget* w = QApplication::activeWindow();
         window_info* wi = w ? GetWindowInfo(w) : nullptr;

@@ -145,13 +145,17 @@ void build_graph_menus()
     const char* tools[5] = {"Pointer", "Grid Edit", "Add Line", "Add Text", "Add Marker"};
     for (int i = 0; i < 5; ++i) add_item(g, tools[i], "geMenuItemAction:", i + 1);
     g->addSeparator();
-    add_item(g, "Start Recording", "recordBeginAction:");
-    add_item(g, "Stop Recording", "recordEndAction:");
-    add_item(g, "Pause Recording", "pauseBeginAction:");
-    add_item(g, "Resume Recording", "pauseEndAction:");
+    // The recorder's items in a menu of their own, so that each item of the Graph menu keeps a
+    // letter of its own.
+    QMenu* rec = g->addMenu(QStringLiteral("Recorder"));
+    QObject::connect(rec, &QMenu::aboutToShow, rec, [rec] { validate_menu(rec); });
+    add_item(rec, "Start Recording", "recordBeginAction:");
+    add_item(rec, "Stop Recording", "recordEndAction:");
+    add_item(rec, "Pause Recording", "pauseBeginAction:");
+    add_item(rec, "Resume Recording", "pauseEndAction:");
     QMenu* play = NXGraphWindowController::playMenu();
     play->setTitle(QStringLiteral("Play"));
-    g->addMenu(play);
+    rec->addMenu(play);
     QObject::connect(g, &QMenu::aboutToShow, g, [g] { validate_menu(g); });
     for (int i = 0; i < 10; ++i) {
         if (i == 2 || i == 5 || i == 9) object_menu->addSeparator();

@@ -413,7 +413,9 @@ def check_menu_keys(p, folder):
         if now == start:
             break
         seen.append(now)
-    ids = {w for _, _, w in p.windows().values()}
+    # Palettes (the toolbar) never take the key.
+    ids = {w for _, _, w in p.windows().values()
+           if "_NET_WM_WINDOW_TYPE_UTILITY" not in p.desk.x("xprop", "-id", w, "_NET_WM_WINDOW_TYPE").stdout}
     if set(seen) != ids:
         fail(f"{p.name}: Ctrl+Tab went through {len(set(seen))} of the {len(ids)} windows")
 

@@ -125,7 +125,7 @@ run "${start[@]}" "$edit" "$rec" 'display "on `_gedi(recording)'"'"'"' "$rec" 'd
     '.G1.Declare array recorder = {"step"}' "$rec" "$rec" '@@ set modal editField x' '@@ click modal Save' \
     'display "saved `_gedi(recording)'"'"'"' "@@ focus $e" "$rec" "$rec" '@@ set modal editField x' '@@ click modal Save' \
     '@@ click modal Cancel' "@@ focus $e" "$rec" "$rec" "@@ set modal editField $work/elsewhere/y.grec" '@@ click modal Save' \
-    "@@ focus $e" '@@ dump menu Graph>Play' \
+    "@@ focus $e" '@@ dump menu Graph>Recorder>Play' \
     '_gedi cursor busy' "$rec" 'display "busy `_gedi(recording)'"'"'"' '_gedi cursor standard' 'display "end"'
 has 'on 1' "Record starts"
 has 'off 0' "nothing recorded: no sheet"
