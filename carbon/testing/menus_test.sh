@@ -365,5 +365,13 @@ has ". browse" "Browse button"
 printf '%s\n' '@@ action lTOL' '@@ action lTOL' 'exit, clear' > in.txt
 run
 grep -q '^Toolbar toolbarIconSize 256$' "$pdir/Default Preferences" || fail "large toolbar: $(grep -a toolbarIconSize "$pdir/Default Preferences")"
+
+# Every menu and item of the bar has a mnemonic of its own in its menu, with a graph window, a Viewer
+# and a Do-file Editor open; a mark written in a menu label stays.
+printf '%s\n' 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' 'view help summarize' 'doedit' \
+    'window menu append item "nxUser" "Ze&bra" "display 1"' '@@ dump marks' 'exit, clear' > in.txt
+run
+python3 "$(dirname "$0")/../../tests/gui/marks.py" out.txt || fail "mnemonics"
+grep -q '^@@ marks User: .*|Ze&bra$' out.txt || fail "a label's own mark: $(grep '^@@ marks User' out.txt)"
 [ $fails = 0 ] && echo "all passed"
 exit $((fails > 0))

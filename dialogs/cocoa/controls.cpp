@@ -119,7 +119,13 @@ NXDialogSpinnerView::NXDialogSpinnerView(QWidget* parent, QRect r) : NXDialogPar
     field_ = new NXDialogEditView(this, false);
     field_->setGeometry(0, (h - 19) / 2, w - 18, 19);
     field_->setValidator(nullptr);
-    field_->onChange = [this] { updateValue(); };
+    field_->onChange = [this] {
+        // The engine's change handler clamps the number and hands it back: while the user types,
+        // the text stays as typed (a number is checked against the range when editing ends).
+        typing_ = true;
+        updateValue();
+        typing_ = false;
+    };
     QObject::connect(field_, &QLineEdit::editingFinished, this, [this] { endEditing(); });
     auto* up = new QToolButton(this);
     auto* down = new QToolButton(this);
@@ -136,6 +142,7 @@ NXDialogSpinnerView::NXDialogSpinnerView(QWidget* parent, QRect r) : NXDialogPar
 void NXDialogSpinnerView::setDoubleValue(double v)
 {
     value_ = v;
+    if (typing_) return;
     char b[64] = "";
     // A value not set yet shows an empty field.
     if (v < 8.9e307) std::snprintf(b, sizeof b, "%.0f", v);

@@ -191,6 +191,7 @@ public:
 private:
     NXDialogEditView* field_;
     double value_ = 0, min_ = 0, max_ = 100;
+    bool typing_ = false;   // a change typed into the field is being reported
 };
 
 class NXDialogEditButton : public NXDialogParentView {

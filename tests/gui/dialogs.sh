@@ -36,6 +36,16 @@ has '@@ main.sp: "10" bounds=120,110,162,129' "a spinner clamps to its maximum"
 [ "$(sed -n '/^\. display "\[`.t_dlg.main.sp/{n;p}' out.txt | tr '\n' ' ')" = "[10] [3] [1] " ] ||
     fail "spinner values: $(sed -n '/^\. display "\[`.t_dlg.main.sp/{n;p}' out.txt | tr '\n' ' ')"
 
+# A number typed into a spinner is taken as typed: the field keeps each key while the text is on its
+# way to a number in range ("9" of "90" under a minimum of 10), and the command has the number.
+run '_dialog show sp' '@@ focus dialog main.lev' '@@ key Ctrl+A' '@@ key Delete' '@@ dump dialog' '@@ type 9' \
+    '@@ dump dialog' '@@ type 0' '@@ dump dialog' '@@ click dialog btn:submit' \
+    '@@ focus dialog main.lev' '@@ key Ctrl+A' '@@ type 5' '@@ key Tab' '@@ dump dialog' '@@ click dialog btn:ok'
+[ "$(sed -n 's/^@@ main.lev: [a-z,]* *"\([0-9]*\)" .*/\1/p' out.txt | tr '\n' ' ')" = " 9 90 10 " ] ||
+    fail "the spinner's field as typed: $(grep '^@@ main.lev' out.txt | tr '\n' '|')"
+has '. display "level(90)"' "a typed 90 goes into the command"
+has '. display "level(10)"' "a number below the minimum is clamped on leaving the field"
+
 # ---- clicks, lists and combos ------------------------------------------------------------------
 run '_dialog show t' '@@ click dialog main.r3' "$(v lg2)" "$(v r2)" "$(v r3)" '@@ click dialog main.r3' "$(v lg2)" \
     '@@ click dialog main.ck' "$(v ck)" "$(v lg1)" \
