@@ -304,9 +304,32 @@ NXDialogGroupBox::NXDialogGroupBox(QWidget* parent) : QGroupBox(parent) { setPro
 namespace {
 
 // The last steps every constructor shares: the frame (compounds placed themselves), the tooltip.
+// A one-line label (a static text, a check box's or a radio button's title) is never narrower than
+// its text: it grows from the side its alignment keeps (the left, the right, or both around the
+// centre), so the whole title shows in any font.
+void grow_to_text(QWidget* w)
+{
+    auto* l = qobject_cast<QLabel*>(w);
+    if (!(l && !l->wordWrap()) && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) return;
+    const QSize want = w->sizeHint();
+    QRect g = w->geometry();
+    if (want.width() > g.width()) {
+        const int more = want.width() - g.width();
+        const Qt::Alignment a = l ? l->alignment() : Qt::AlignLeft;
+        if (a & Qt::AlignRight) g.setLeft(g.left() - more);
+        else if (a & Qt::AlignHCenter) g.adjust(-more / 2, 0, more - more / 2, 0);
+        else g.setWidth(want.width());
+    }
+    if (l && want.height() > g.height()) g.setHeight(want.height());
+    if (g != w->geometry()) w->setGeometry(g);
+}
+
 QWidget* placed(QWidget* w, QRect r, const char* tooltip)
 {
-    if (!dynamic_cast<NXDialogParentView*>(w)) w->setGeometry(r);
+    if (!dynamic_cast<NXDialogParentView*>(w)) {
+        w->setGeometry(r);
+        grow_to_text(w);
+    }
     if (given(tooltip)) nx_attach_tooltip(nx_handle(w), nullptr, tooltip);
     w->show();
     return w;
@@ -567,8 +590,13 @@ void nx_ctl_set_label(void* control, const char* text)
     QObject* o = nx_object(control);
     const QString t = qs(text);
     if (auto* g = dynamic_cast<NXDialogCheckBoxGroupBox*>(o)) g->checkBox()->setText(t);
-    else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(t);
-    else if (auto* l = qobject_cast<QLabel*>(o)) l->setText(t);
+    else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+        b->setText(t);
+        grow_to_text(b);
+    } else if (auto* l = qobject_cast<QLabel*>(o)) {
+        l->setText(t);
+        grow_to_text(l);
+    }
     else if (auto* gb = qobject_cast<QGroupBox*>(o)) gb->setTitle(t);
     else if (QLineEdit* f = field_of(o)) f->setText(t);
 }

@@ -45,6 +45,15 @@ run '_dialog show sp' '@@ focus dialog main.lev' '@@ key Ctrl+A' '@@ key Delete'
     fail "the spinner's field as typed: $(grep '^@@ main.lev' out.txt | tr '\n' '|')"
 has '. display "level(90)"' "a typed 90 goes into the command"
 has '. display "level(10)"' "a number below the minimum is clamped on leaving the field"
+# Labels grow to their text: a left-aligned one to the right, a right-aligned one to the left.
+run '_dialog show sp' '@@ dump dialog' '@@ click dialog btn:cancel'
+for c in tl tr ck; do
+    read -r x w <<< "$(sed -n "s/^@@ main.$c: .*bounds=\([0-9-]*\),[0-9]*,\([0-9-]*\),.*/\1 \2/p" out.txt)"
+    case $c in
+    tl|ck) [ "${x:-0}" -eq 10 ] && [ $((${w:-0} - 10)) -gt 90 ] || fail "$c grows to the right: x=$x right=$w" ;;
+    tr) [ "${x:-0}" -lt -20 ] && [ "${w:-0}" -eq 70 ] || fail "tr grows to the left: x=$x right=$w" ;;
+    esac
+done
 
 # ---- clicks, lists and combos ------------------------------------------------------------------
 run '_dialog show t' '@@ click dialog main.r3' "$(v lg2)" "$(v r2)" "$(v r3)" '@@ click dialog main.r3' "$(v lg2)" \
