@@ -289,6 +289,18 @@ NXDialogCheckBox::NXDialogCheckBox(QWidget* parent) : QCheckBox(parent)
     QObject::connect(this, &QCheckBox::clicked, this, [this](bool on) { report(this, on ? dlg_ev_clickon : dlg_ev_clickoff); });
 }
 
+void NXDialogButton::paintEvent(QPaintEvent* e)
+{
+    QPushButton::paintEvent(e);
+    if (!isFlat() || !hasFocus()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(palette().color(QPalette::Highlight), 2);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+}
+
 NXDialogStaticText::NXDialogStaticText(QWidget* parent) : QLabel(parent) { setFont(nx_small_font()); }
 
 NXDialogTextBox::NXDialogTextBox(QWidget* parent) : QLabel(parent)

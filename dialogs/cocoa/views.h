@@ -282,6 +282,10 @@ private:
 class NXDialogButton : public QPushButton {
 public:
     explicit NXDialogButton(QWidget* parent);
+
+protected:
+    // A flat icon button (Help, Reset, Copy) shows a focus ring of its own when Tab reaches it.
+    void paintEvent(QPaintEvent* e) override;
 };
 
 class NXDialogCheckBox : public QCheckBox {

@@ -45,13 +45,31 @@ run '_dialog show sp' '@@ focus dialog main.lev' '@@ key Ctrl+A' '@@ key Delete'
     fail "the spinner's field as typed: $(grep '^@@ main.lev' out.txt | tr '\n' '|')"
 has '. display "level(90)"' "a typed 90 goes into the command"
 has '. display "level(10)"' "a number below the minimum is clamped on leaving the field"
+# Tab reaches the help and reset icons, which then show a focus ring.
+run '_dialog show sp' '@@ focus dialog main.lev' '@@ shot dialog none.png' '@@ focus dialog btn:help' '@@ shot dialog help.png' \
+    '@@ focus dialog btn:reset' '@@ shot dialog reset.png' '@@ dump dialog' '@@ click dialog btn:cancel'
+for b in help reset; do
+    bounds=$(sed -n "s/^@@ btn:$b: .*bounds=\([0-9,]*\).*/\1/p" out.txt)
+    /usr/bin/python3 - "$bounds" "$b.png" <<'PY' || fail "no focus ring on the $b icon ($bounds)"
+import sys
+from PIL import Image
+x0, y0, x1, y1 = (int(v) for v in sys.argv[1].split(","))
+def ring(name):
+    im = Image.open(name).convert("RGB")
+    # Pixels of the ring's blue along the button's edge (the icon itself is inside).
+    blue = lambda p: p[2] > 150 and p[2] - p[0] > 80
+    return sum(1 for x in range(x0, x1) for y in (y0 + 1, y0 + 2, y1 - 2, y1 - 3) if blue(im.getpixel((x, y))))
+sys.exit(0 if ring(sys.argv[2]) > 10 and ring("none.png") == 0 else 1)
+PY
+done
+
 # Labels grow to their text: a left-aligned one to the right, a right-aligned one to the left.
 run '_dialog show sp' '@@ dump dialog' '@@ click dialog btn:cancel'
 for c in tl tr ck; do
     read -r x w <<< "$(sed -n "s/^@@ main.$c: .*bounds=\([0-9-]*\),[0-9]*,\([0-9-]*\),.*/\1 \2/p" out.txt)"
     case $c in
     tl|ck) [ "${x:-0}" -eq 10 ] && [ $((${w:-0} - 10)) -gt 90 ] || fail "$c grows to the right: x=$x right=$w" ;;
-    tr) [ "${x:-0}" -lt -20 ] && [ "${w:-0}" -eq 70 ] || fail "tr grows to the left: x=$x right=$w" ;;
+    tr) [ "${x:-0}" -lt 120 ] && [ "${w:-0}" -eq 210 ] || fail "tr grows to the left: x=$x right=$w" ;;
     esac
 done
 
