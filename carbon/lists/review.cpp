@@ -480,6 +480,9 @@ void show_review_window()
     if (!the_window) return;
     MyShowWindow(the_window->wi.window);
     the_window->wi.window->raise();
+    // Selected, with the keyboard focus, from the menu and its key alike.
+    the_window->wi.window->activateWindow();
+    the_window->list->setFocus(Qt::OtherFocusReason);
 }
 
 void ResetReviewWindow()
