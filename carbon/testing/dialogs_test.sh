@@ -26,6 +26,14 @@ has '@@ two: hidden,disabled "" bounds=12,38,312,238' "the second page hidden an
 has '@@ three: hidden,disabled "" bounds=12,38,312,238' "the third page hidden and disabled"
 has '0 1 2' "tab indices"
 
+# A dialog file for a later version says so once, typed or from a menu, and still gives 9.
+printf 'VERSION 10.1\nPOSITION . . 100 100\nDIALOG main\nBEGIN\nEND\n' > nv.dlg
+run '_dialog show nv' 'display "rc=" _rc' 'window menu append item "nxUser" "NV" "DB nv"' '@@ menu User>NV'
+newer='@@ shown alert "nv dialog needs a newer version of Nexum\rThe file is marked VERSION 10.1; this version of Nexum reads dialog files up to VERSION 10.0." "" buttons="OK"'
+[ "$(grep -cxF "$newer" out.txt)" -eq 2 ] || fail "the newer-version alert, typed and from a menu: $(grep '^@@ shown' out.txt)"
+has 'r(9);' "a newer VERSION still gives 9"
+lacks '@@ shown alert "Unable to invoke nv dialog\r(error 9)" "" buttons="OK"' "no second alert with the number alone"
+
 # The icon buttons show the Help, Reset and Copy images (the blue ink of their pictures), not marks of
 # their own.
 run '_dialog show t3' '@@ shot dialog t3.png' '@@ close dialog' '_dialog show t' '@@ shot dialog t.png' '@@ close dialog'

@@ -374,9 +374,9 @@ int setstr(char* line, int dodirectives, int passunknown)
 int getcons(int maxlen, int fromdo, int nlfirst)
 {
     // A silent line leaves the prompt it was typed at; one that printed something (a menu's
-    // summarize) gives the next line typed at the keyboard a prompt of its own.
-    const bool from_file = fromdo && dofilep;
-    if (!wassilent || (!from_file && spout_writes != silent_mark)) prompt(nlfirst && console[0] != '\0');
+    // summarize) gives the next line at the top level a prompt of its own. Within a do-file the
+    // lines after a silent one keep coming without the prompt.
+    if (!wassilent || (nexum_level == 0 && spout_writes != silent_mark)) prompt(nlfirst && console[0] != '\0');
     if (fromdo && dofilep) return rddofile(console, dofilep, maxlen, delimit, &doeof);
 
     wassilent = 0;

@@ -45,6 +45,12 @@ run '_dialog show sp' '@@ focus dialog main.lev' '@@ key Ctrl+A' '@@ key Delete'
     fail "the spinner's field as typed: $(grep '^@@ main.lev' out.txt | tr '\n' '|')"
 has '. display "level(90)"' "a typed 90 goes into the command"
 has '. display "level(10)"' "a number below the minimum is clamped on leaving the field"
+# A dialog file for a later version says so.
+printf 'VERSION 10.2\nPOSITION . . 100 100\nDIALOG main\nBEGIN\nEND\n' > nv.dlg
+run '_dialog show nv'
+has '@@ shown alert "nv dialog needs a newer version of Nexum The file is marked VERSION 10.2; this version of Nexum reads dialog files up to VERSION 10.1." "" buttons="OK"' "newer VERSION"
+has 'r(9);' "a newer VERSION still gives 9"
+
 # Tab reaches the help and reset icons, which then show a focus ring.
 run '_dialog show sp' '@@ focus dialog main.lev' '@@ shot dialog none.png' '@@ focus dialog btn:help' '@@ shot dialog help.png' \
     '@@ focus dialog btn:reset' '@@ shot dialog reset.png' '@@ dump dialog' '@@ click dialog btn:cancel'
