@@ -1009,7 +1009,7 @@ int edit_graph_cb(ginfo* gi, int on)
     if (b15) b15->setEnabled(false);
     if (on) {
         if (!has_live_graph(gi) || !exists(gi->name)) {
-            bigalert(0, "This is not a \"live\" graph and therefore cannot be edited.");
+            ge_not_live_alert();
             return done(0);
         }
         e->starting = true;

@@ -185,7 +185,7 @@ bool NXGraphWindowController::setupGraphEditor(bool on)
     if (!gi || on == static_cast<bool>(gi->editor_on) || starting_) return false;
     if (on) {
         if (!editable(gi)) {
-            bigalert(0, "This is not a \"live\" graph and therefore cannot be edited.");
+            ge_not_live_alert();
             return false;
         }
         // The graph object may ask to start the editor itself while it opens: that is this start.
