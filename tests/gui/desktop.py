@@ -6,7 +6,9 @@ back as a picture.
 
 For each program: no two windows of the default layout overlap (their whole frames, the manager's
 title bars and borders counted) and all lie on the screen; every top-level menu of the Results
-window's bar opens with a click; a drag over a line of output selects it, a right click on it opens
+window's bar opens with a click; from the Command and the Results window the menus open by keys
+alone (Alt with a menu's letter, F10 and the arrows, an item's letter runs it) and Ctrl+Tab goes
+through the windows; a drag over a line of output selects it, a right click on it opens
 the contextual menu and keeps the selection, and Ctrl+C puts the line on the clipboard; the Results
 window holds at least 80 columns, so summarize of five variables does not wrap; after 40 lines of
 output have scrolled the window, every row shows its line; Alt+F4 on the Results window, made
@@ -391,6 +393,10 @@ def check_menu_keys(p, folder):
     time.sleep(0.3)
     p.desk.x("xdotool", "key", "alt+d", "d")
     time.sleep(1)
+    # With its macro defined F10 is the Command window's function key again.
+    p.type_lines('global F10 "display 1010;"')
+    p.desk.x("xdotool", "key", "F10")
+    time.sleep(1)
     p.type_lines("log close")
     try:
         log = open(os.path.join(p.work, "keys.log")).read()
@@ -398,6 +404,8 @@ def check_menu_keys(p, folder):
         log = ""
     if "Contains data" not in log:
         fail(f"{p.name}: Alt+D, D did not run Data > Describe Data: {log[-300:]!r}")
+    if not re.search(r"^\. display 1010\n1010$", log, re.M):
+        fail(f"{p.name}: F10 with the F10 macro defined did not run it: {log[-300:]!r}")
     active = lambda: p.desk.x("xdotool", "getactivewindow").stdout.strip()
     start = p.window("Command")[2]
     p.desk.x("xdotool", "windowactivate", "--sync", start)
