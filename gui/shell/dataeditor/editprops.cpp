@@ -6,10 +6,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -131,7 +131,8 @@ void NXEditView::showProperties(bool show, int v)
         QObject::connect(define, &QPushButton::clicked, props_, [this] { defineProperties(); });
         // The window manager's title "Variable Properties" in full, with room for its buttons.
         const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
-        props_->setMinimumWidth(std::max(props_->sizeHint().width(), title.horizontalAdvance(props_->windowTitle()) + 6 * title.height() + 40));
+        props_->setMinimumWidth(
+            std::max(props_->sizeHint().width(), title.horizontalAdvance(props_->windowTitle()) + 6 * title.height() + 40));
         props_->adjustSize();
     }
     if (!props_->isVisible()) {
