@@ -420,3 +420,27 @@ TEST_F(TextData, RecordTooLongEndsTheRead)
     EXPECT_EQ(run_line("infix x 1-2 using long, clear"), 0);
     EXPECT_EQ(nobs, 3);
 }
+
+TEST_F(TextData, EmptyLastLineIsNoObservation)
+{
+    nxtest::spit(dir.file("two.dct"), "infile dictionary {\n  x\n  y\n}\n");
+    const struct {
+        const char* data;
+        int obs;
+    } cases[] = {
+        {"1 2\n3 4\n\n", 2},
+        {"1 2\r\n3 4\r\n\r\n", 2},
+        {"1 2\r3 4\r\r", 2},
+        {"1 2\n3 4", 2},
+        {"1 2\n\n3 4\n", 3},       // an empty line inside the file is an observation
+        {"1 2\n3 4\n\n\n", 3},    // only the last line ends the file
+        {"\n", 0},
+    };
+    for (auto& c : cases) {
+        nxtest::spit(dir.file("d.raw"), c.data);
+        EXPECT_EQ(run_line("infile using two, using(d) clear"), 0) << c.data;
+        EXPECT_EQ(nobs, c.obs) << "dictionary: " << c.data;
+        EXPECT_EQ(run_line("infix x 1 y 3 using d, clear"), 0) << c.data;
+        EXPECT_EQ(nobs, c.obs) << "infix: " << c.data;
+    }
+}
