@@ -83,29 +83,34 @@ TEST_F(TextData, ClipboardPasteIntoTheEditor)
         fe_clipboard_set(c.clip, std::strlen(c.clip));
         EXPECT_EQ(bypass_insheet(), c.bypass) << c.clip;
     }
-    // Two lines of three cells under a names line: three columns, two rows, named.
-    std::string clip = "id\tName\tprice\n1\tab\t2.5\n2\tcd\t3\n";
-    fe_clipboard_set(clip.data(), clip.size());
-    edit_init(31);
-    lnvar = 0;
-    std::string out;
-    testing::internal::CaptureStdout();
-    int rc = clippaste_inst(nullptr, 1, 1, nullptr);
-    spoutflush();
-    out = testing::internal::GetCapturedStdout();
-    edit_close();
-    EXPECT_EQ(rc, 0);
-    EXPECT_NE(out.find("(3 vars, 2 obs pasted into editor)"), std::string::npos) << out;
-    ASSERT_EQ(nvar, 3);
-    EXPECT_EQ(nobs, 2);
-    EXPECT_STREQ(varlist[0], "id");
-    EXPECT_STREQ(varlist[1], "name");
-    EXPECT_EQ(nexum_data(3, 1), 2.5);
-    char b[32];
-    EXPECT_STREQ(snexum_data(2, 2, b), "cd");
-    char lab[96] = {};
-    getvarlab(2, lab);
-    EXPECT_STREQ(lab, "Name");
+    // Two lines of three cells under a names line: three columns, two rows, named; whatever
+    // line ends the copy came with.
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(eol[0] == '\r' ? eol[1] ? "CR LF" : "CR" : "LF");
+        drop_all(0);
+        std::string clip = std::string("id\tName\tprice") + eol + "1\tab\t2.5" + eol + "2\tcd\t3" + eol;
+        fe_clipboard_set(clip.data(), clip.size());
+        edit_init(31);
+        lnvar = 0;
+        std::string out;
+        testing::internal::CaptureStdout();
+        int rc = clippaste_inst(nullptr, 1, 1, nullptr);
+        spoutflush();
+        out = testing::internal::GetCapturedStdout();
+        edit_close();
+        EXPECT_EQ(rc, 0);
+        EXPECT_NE(out.find("(3 vars, 2 obs pasted into editor)"), std::string::npos) << out;
+        ASSERT_EQ(nvar, 3);
+        EXPECT_EQ(nobs, 2);
+        EXPECT_STREQ(varlist[0], "id");
+        EXPECT_STREQ(varlist[1], "name");
+        EXPECT_EQ(nexum_data(3, 1), 2.5);
+        char b[32];
+        EXPECT_STREQ(snexum_data(2, 2, b), "cd");
+        char lab[96] = {};
+        getvarlab(2, lab);
+        EXPECT_STREQ(lab, "Name");
+    }
 }
 
 TEST_F(TextData, OutfileKeepsTheOldFileOnFailure)

@@ -81,8 +81,8 @@ run 'set obs 3' 'gen x = _n' 'gen y = 1234.5 in 1' 'replace y = .a in 3' 'format
     '@@ action copy:' '@@ clipboard' '@@ setclipboard "1\t2\n"' '@@ select dataeditor grid 1,1,2,1' '@@ action paste:' \
     '@@ click modal OK' '@@ key Right' '@@ key Right' '@@ setclipboard "7\t8\n9\t10\n11\t12\n"' '@@ action paste:' \
     '@@ setclipboard "77"' '@@ action paste:' '@@ dump dataeditor' '@@ close dataeditor' '@@ click modal "Accept Changes"'
-has '@@ clipboard "x\ty\r1\t1234.50\r2\t\r"' "copy"
-has '@@ clipboard "y\r\r.a\r"' ".a kept"
+has '@@ clipboard "x\ty\n1\t1234.50\n2\t\n"' "copy"
+has '@@ clipboard "y\n\n.a\n"' ".a kept"
 has '@@ shown alert "You cannot paste into a selection.\rPlease click on the top left cell of\rthe area to which you wish to paste." "" buttons="OK"' "paste into a selection"
 has '(2 vars, 3 obs pasted into editor)' "block paste"
 grep -q '^@@ editline: [a-z,]* *"77" ' out.txt || fail "one value into the edit field"
@@ -108,7 +108,7 @@ run 'exit, clear'
 prefs="$XDG_CONFIG_HOME/Nexum 10 Preferences/Default Preferences"
 sed -i 's/^Data_Editor includeVarName 1$/Data_Editor includeVarName 0/' "$prefs"
 run 'set obs 2' 'gen x = _n' 'browse' '@@ select dataeditor grid 1,1,2,1' '@@ action copy:' '@@ clipboard' '@@ close dataeditor'
-has '@@ clipboard "1\r2\r"' "no names"
+has '@@ clipboard "1\n2\n"' "no names"
 rm -f "$prefs"
 
 # The Delete dialog: the conditional choice quotes a string, cuts a long one; a whole column
@@ -193,7 +193,7 @@ has '@@ list[1]: 1 | display 7 |' "Clear All numbers from 1"
 # Copy puts the selected commands, each ending in a carriage return; Delete removes the rows.
 run 'display 1' 'display 2' 'display 3' '@@ select review list 1,2' '@@ focus review list' '@@ action copy' '@@ clipboard' \
     '@@ select review list 1,3' '@@ action RevD' '@@ dump review'
-has '@@ clipboard "display 1\rdisplay 2\r"' "copy"
+has '@@ clipboard "display 1\ndisplay 2\n"' "copy"
 has '@@ list[1]: 2 | display 2 |' "delete"
 [ "$(grep -c '^@@ list\[' out.txt)" -eq 1 ] || fail "one row left"
 
