@@ -183,7 +183,8 @@ run "${lines[@]}" '@@ dump review' 'set reventries 100' '@@ dump review' '@@ foc
     'display 7' '@@ dump review' '@@ action sall' '@@ action svas' "@@ choose $work/rev.do"
 has '@@ list[1]: 1 | display 1 |' "first row, no code"
 has '@@ list[2]: color=#ff0000 2 | nosuchcmd | 199' "second row red with its code"
-has '@@ list: widths=37,148 next=251' "the 100th command widens the number column"
+# Widths in points (37 and 148 after the widening) show in pixels: 96 dots per inch here.
+has '@@ list: widths=49,198 next=251' "the 100th command widens the number column"
 [ "$(grep -c '^@@ list\[[0-9]*\]: ' out.txt)" -eq $((250 + 100 + 1)) ] || fail "250 rows, 100 after lowering, 1 after Clear All"
 has '@@ list[1]: 152 | display 152 |' "the oldest 150 dropped"
 has '@@ list[1]: 1 | display 7 |' "Clear All numbers from 1"
