@@ -189,21 +189,28 @@ class Program:
     def rows(self, picture, area):
         """The bands of rows with ink (text) in the text area, as (top, bottom) pairs."""
         x, y, w, h = area
-        inked = [any(picture.getpixel((xx, yy)) != (0, 0, 0) for xx in range(x + 2, x + min(w, 500))) for yy in range(y, y + h)]
-        bands, start = [], None
-        for i, ink in enumerate(inked + [False]):
-            if ink and start is None:
-                start = i
-            elif not ink and start is not None:
-                bands.append((y + start, y + i - 1))
-                start = None
-        return bands
+        return bands_of(picture, (x + 2, y, min(w, 500) - 2, h), (0, 0, 0))
 
     def keep(self, picture, name, folder):
         path = os.path.join(self.work, f"{self.name}-{name}.png")
         picture.save(path)
         if folder:
             shutil.copy(path, folder)
+
+
+def bands_of(picture, rect, back):
+    """The bands of rows (top, bottom) of a rectangle (x, y, w, h) of the screen in which some pixel
+    differs from the background colour."""
+    x, y, w, h = rect
+    inked = [any(picture.getpixel((xx, yy)) != back for xx in range(x, x + w)) for yy in range(y, y + h)]
+    bands, start = [], None
+    for i, ink in enumerate(inked + [False]):
+        if ink and start is None:
+            start = i
+        elif not ink and start is not None:
+            bands.append((y + start, y + i - 1))
+            start = None
+    return bands
 
 
 def intersects(a, b):
@@ -313,20 +320,11 @@ END
 
 
 def ink_bands(picture, rect):
-    """The bands of rows (top, bottom) that hold anything but the background of a rectangle (x, y, w,
-    h) of the screen, the background being the commonest colour down its left edge."""
+    """The bands of rows (top, bottom) of a window's list (x, y, w, h) that hold anything but its
+    background, the commonest colour down its left edge."""
     x, y, w, h = rect
     edge = [picture.getpixel((x + 4, yy)) for yy in range(y, y + h)]
-    back = max(set(edge), key=edge.count)
-    inked = [any(picture.getpixel((xx, yy)) != back for xx in range(x + 4, x + min(w, 120))) for yy in range(y, y + h - 4)]
-    bands, start = [], None
-    for i, ink in enumerate(inked + [False]):
-        if ink and start is None:
-            start = i
-        elif not ink and start is not None:
-            bands.append((y + start, y + i - 1))
-            start = None
-    return bands
+    return bands_of(picture, (x + 4, y, min(w, 120) - 4, h - 4), max(set(edge), key=edge.count))
 
 
 def check_varlist(p, folder):
