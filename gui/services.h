@@ -19,8 +19,9 @@ bool editor_run_line(const char* word, const std::string& copy, const std::strin
 // keep outside the preferences store (recent documents, panel folders).
 class QSettings;
 QSettings& user_defaults();
-// Puts the flavours given (empty ones left out) on the clipboard; the driver writes
-// "@@ clipboard set" and their names. A picture's PNG is what most programs here paste.
+// Puts the flavours given (empty ones left out) on the clipboard, the text's lines (and the
+// HTML's) ended by line feeds whatever they came with; the driver writes "@@ clipboard set" and
+// their names. A picture's PNG is what most programs here paste.
 void clipboard_set(const QString& text, const QString& html, const QByteArray& pdf, const QByteArray& tiff,
                    const QByteArray& png = QByteArray());
 // An http or https URL, or an existing regular file that is not executable, goes to xdg-open
