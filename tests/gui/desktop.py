@@ -19,6 +19,14 @@ bar keeps a stretch in sight that no window above it covers. Copies of several l
 clipboard with line feeds between them, no carriage returns. In nexum64 a dialog's field of
 variables takes a name typed into it and a name clicked in the Variables window once each.
 
+Then each program runs again for its editors: Ctrl+C in a graph window puts a PNG of the graph on
+the clipboard; a command typed right after the notes dialog's Close runs; Variable Properties
+takes typing into its Label field, which labels the variable, and the Data Editor's closing
+question comes up with its buttons in their order; in nexum64 three Do-file Editor documents lie on
+the screen at places of their own, their text keeps off the window's edge, Do of an edited one
+names it in Results, and Ctrl+W asks about a changed document and closes an unchanged one. No key
+sequence meets two owners.
+
 Usage: desktop.py NEXUM64 NEXUM-CARBON [PICTURES-FOLDER]. With a folder, the pictures taken are
 kept there to be looked at.
 """
