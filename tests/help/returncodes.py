@@ -5,6 +5,7 @@ tests/help/returncodes.txt holds, for each code of each page's "Messages and ret
 (the {synopt:{res:CODE}} rows), the lines a user types to meet it. Each row runs in a fresh
 folder with the example data in memory (the block of the topic dta_contents): its lines but the
 last must succeed, the last must end with the code, and show the message given in the row.
+A row with the code 0 checks what a page says does not fail (a note in place of an error).
 A page's code without a row fails, and so does a row for a code the page does not list, so
 that a page and its program cannot drift apart. Prints "N passed, N failed"."""
 import concurrent.futures
@@ -107,7 +108,7 @@ def main(argv):
     for r in rows:
         if r.page not in pages:
             faults.append(f"returncodes.txt:{r.n}: no page {r.page}")
-        elif r.code not in listed[r.page]:
+        elif r.code not in listed[r.page] and r.code != "0":
             faults.append(f"returncodes.txt:{r.n}: the page {r.page} does not list {r.code}")
     todo = [r for r in rows if r.lines and (not only or r.page in only)]
     data = helplib.example_data()
