@@ -19,21 +19,43 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import helplib  # noqa: E402
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "returncodes.txt")
-CODE_ROW = re.compile(r"\{synopt:\{res:([^}]+)\}\}")
+CODE = re.compile(r"\{res:([^}]+)\}")
 RC_LINE = re.compile(r"^r\((\d+)\);$", re.M)
 MARK = "@@rc "
 
 
+def first_column(line):
+    """The first column of a {synopt:...} row: the text inside its braces."""
+    if not line.startswith("{synopt:"):
+        return None
+    depth = 0
+    for i, c in enumerate(line):
+        depth += {"{": 1, "}": -1}.get(c, 0)
+        if depth == 0:
+            return line[len("{synopt:"):i]
+    return None
+
+
 def listed_codes(path):
-    """The codes of a page's section on messages and return codes, in order."""
+    """The codes of a page's section on messages and return codes, in order: each {res:CODE}
+    of a row's first column. A code may be a range (803-815) or a family (3xxx)."""
     codes, inside = [], False
     for line in helplib.read_lines(path):
         if line.startswith("{title:"):
             inside = line == "{title:Messages and return codes}"
             continue
-        if inside:
-            codes += [c.strip() for c in CODE_ROW.findall(line)]
+        col = first_column(line) if inside else None
+        if col:
+            codes += [c.strip() for c in CODE.findall(col)]
     return codes
+
+
+def fits(code, listed):
+    """A code the program gave fits a listed one: the same, within a range, or of a family."""
+    if "-" in listed:
+        lo, hi = listed.split("-", 1)
+        return code.isdigit() and int(lo) <= int(code) <= int(hi)
+    return len(code) == len(listed) and all(a == b or b == "x" for a, b in zip(code, listed))
 
 
 class Row:
@@ -44,7 +66,7 @@ class Row:
 def read_table():
     """The rows, and the faults of their form. A row: PAGE, CODE, the lines typed separated by
     " ; ", and optionally the text the message must hold, separated by tabs. LINES of "-" mark
-    a code that no session can be made to give; the reason follows as a comment."""
+    a code that no session can be made to give; the reason takes the place of the message."""
     rows, faults = [], []
     with open(TABLE, encoding="utf-8") as f:
         for n, line in enumerate(f, 1):
@@ -55,7 +77,7 @@ def read_table():
             if len(parts) not in (3, 4) or not parts[2].strip():
                 faults.append(f"returncodes.txt:{n}: not PAGE<tab>CODE<tab>LINES[<tab>MESSAGE]")
                 continue
-            lines = parts[2].split(" # ")[0].strip()
+            lines = parts[2].strip()
             rows.append(Row(n, parts[0], parts[1], None if lines == "-" else lines.split(" ; "),
                             parts[3] if len(parts) == 4 else None))
     return rows, faults
@@ -84,7 +106,7 @@ def run(nexum, data, row):
     if failed:
         return f"a line before the last failed with r({failed[0]}):\n" + before
     got = tail.split()[0]
-    if got != row.code:
+    if not fits(got, row.code):
         return f"ended with {got}, not {row.code}:\n. {last_out}"
     if row.message and row.message not in last_out:
         return f"did not say \"{row.message}\":\n. {last_out}"
