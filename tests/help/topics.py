@@ -154,6 +154,8 @@ def rendered_links(vmlrender, path):
     return targets
 
 
+# A row of two columns whose first column ends before all its names: "{synopt:{cmd:e(t0)}}, ...".
+SPLIT_NAMES = re.compile(r"^\{synopt:\{(cmd|opt)[: ][^{}]*\}\}, ")
 BRACE_CHARS = re.compile(r"\{c(?:har)? (-\(|\)-)\}")
 
 
@@ -311,6 +313,9 @@ def file_faults(vmlrender):
         faults += helplib.example_blocks(path)[1]
         for line in unrendered(vmlrender, path):
             faults.append(f"{rel}: shows markup it could not render: {line.strip()}")
+        for n, line in enumerate(lines, 1):
+            if SPLIT_NAMES.match(line):
+                faults.append(f"{rel}:{n}: a row's names run on into its description: {line[:60]}")
     return faults
 
 
