@@ -41,8 +41,10 @@ def listed_results(path):
 
 
 def covers(listed, kind, name):
-    """The listed name that stands for a result: the same, or one with # for a number."""
-    for k, n in listed:
+    """The listed name that stands for a result: the same, else one with # or * in it."""
+    if (kind, name) in listed:
+        return (kind, name)
+    for k, n in sorted(listed):
         pattern = re.escape(n).replace("\\#", "#").replace("#", r"\d+").replace("\\*", r"\w+")
         if k == kind and re.fullmatch(pattern, name):
             return (k, n)
