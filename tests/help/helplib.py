@@ -231,11 +231,16 @@ def commands_of(lines):
     return typed
 
 
+DOFILE = "{* do-file}{...}"
+
+
 def example_data():
-    """The commands that make the example data, from the example block of the topic
-    dta_contents."""
+    """The lines of a do-file that make the example data: the block of the topic dta_contents
+    marked {* do-file}{...}, lines as a user copies them."""
     path = help_file("dta_contents")
-    blocks, _ = example_blocks(path) if path else ([], [])
-    if not blocks:
-        raise SystemExit("the topic dta_contents has no example block that makes the example data")
-    return commands_of(blocks[0].lines)
+    lines = read_lines(path) if path else []
+    for i, line in enumerate(lines):
+        if line == DOFILE and i + 1 < len(lines) and lines[i + 1] == "{asis}":
+            end = lines.index("{veml}", i + 2)
+            return lines[i + 2 : end]
+    raise SystemExit("the topic dta_contents has no do-file block that makes the example data")
