@@ -559,6 +559,31 @@ void driver_run_action(const std::string& action)
         else driver_emit("disabled " + a->property("nx_action").toString().toStdString());
         return;
     }
+    if (verb == "dump" && w.rest.compare(w.at, 6, " marks") == 0) {
+        // Each menu of the bar as it shows, its titles with their mnemonic marks: the bar's own
+        // line first ("@@ marks : ..."), then each menu by its path, depth first. Lists of names
+        // (recent files, open windows) are left out.
+        QMenuBar* bar = main_menu_bar();
+        if (!bar) return;
+        std::function<void(const std::string&, const QList<QAction*>&)> walk = [&](const std::string& path,
+                                                                                 const QList<QAction*>& items) {
+            std::string line;
+            for (QAction* a : items) {
+                if (a->isSeparator() || !a->isVisible() || a->property("nx_no_mnemonic").toBool()) continue;
+                line += (line.empty() ? "" : "|") + a->text().toStdString();
+            }
+            driver_emit("marks " + path + ": " + line);
+            for (QAction* a : items) {
+                if (!a->menu() || a->isSeparator()) continue;
+                QMenu* m = a->menu();
+                Q_EMIT m->aboutToShow();
+                mark_menu(m);
+                walk((path.empty() ? "" : path + ">") + strip_mnemonic(a->text()).toStdString(), m->actions());
+            }
+        };
+        walk("", bar->actions());
+        return;
+    }
     if (verb == "dump" && w.rest.compare(w.at, 5, " menu") == 0) {
         w.next();
         // Without a path: the menu bar's menus.

@@ -351,6 +351,12 @@ void review_list::keyPressEvent(QKeyEvent* e)
     case Qt::Key_PageDown:
     case Qt::Key_Up:
     case Qt::Key_Down: QTableView::keyPressEvent(e); return;
+    // A modifier alone stays: the key it goes with decides (Ctrl+Tab to the next window).
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr: return;
     default: break;
     }
     if (!nexum_waiting) {
@@ -474,6 +480,9 @@ void show_review_window()
     if (!the_window) return;
     MyShowWindow(the_window->wi.window);
     the_window->wi.window->raise();
+    // Selected, with the keyboard focus, from the menu and its key alike.
+    the_window->wi.window->activateWindow();
+    the_window->list->setFocus(Qt::OtherFocusReason);
 }
 
 void ResetReviewWindow()

@@ -806,6 +806,8 @@ void show_scrolltxt()
     driver_name_window("results", wdrResults.window);
     the_results = new text_window(wi, &wdrResults);
     the_results->give_menu_bar();
+    // The Command window has no bar: its Alt keys and F10 open the Results window's menus.
+    if (command_field* c = command_window()) menu_bar_lender(c->window(), wdrResults.window);
 }
 
 }  // namespace carbon

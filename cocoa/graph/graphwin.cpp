@@ -232,6 +232,8 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
     view_ = new NXGraphViewQt(this, gi);
     across->addWidget(view_, 1);
     lay->addWidget(row, 1);
+    // The Graph and Object menus are this window's own.
+    show_window_menus(this, "graph");
     give_menu_bar(this);
     ge_install_hooks();
     setupToolbar();

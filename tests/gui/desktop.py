@@ -6,7 +6,9 @@ back as a picture.
 
 For each program: no two windows of the default layout overlap (their whole frames, the manager's
 title bars and borders counted) and all lie on the screen; every top-level menu of the Results
-window's bar opens with a click; a drag over a line of output selects it, a right click on it opens
+window's bar opens with a click; from the Command and the Results window the menus open by keys
+alone (Alt with a menu's letter, F10 and the arrows, an item's letter runs it) and Ctrl+Tab goes
+through the windows; a drag over a line of output selects it, a right click on it opens
 the contextual menu and keeps the selection, and Ctrl+C puts the line on the clipboard; the Results
 window holds at least 80 columns, so summarize of five variables does not wrap; after 40 lines of
 output have scrolled the window, every row shows its line; Alt+F4 on the Results window, made
@@ -356,6 +358,76 @@ def title_in_sight(title, above):
     return max(best, x + w - at)
 
 
+def check_menu_keys(p, folder):
+    """The menus from the keyboard alone: from the Command and the Results window, Alt with the
+    underlined letter opens File, Edit and Window, F10 opens the bar's first menu and Right moves
+    to the next, and a letter picks an item (Data > Describe Data runs describe). Ctrl+Tab brings
+    each of the program's windows forward in turn, and back to the first."""
+    p.type_lines("log using keys, text replace")
+    for name in ("Command", "Results"):
+        wid = p.window(name)[2]
+        p.desk.x("xdotool", "windowactivate", "--sync", wid)
+        time.sleep(0.4)
+        for key in ("alt+f", "alt+e", "alt+w"):
+            p.desk.x("xdotool", "key", key)
+            time.sleep(0.5)
+            if not p.popups():
+                time.sleep(0.5)
+            if not p.popups():
+                fail(f"{p.name}: {key} in the {name} window opens no menu")
+            elif key == "alt+f":
+                p.keep(p.desk.shot(), f"altf-{name}", folder)
+            p.desk.x("xdotool", "key", "Escape")
+            time.sleep(0.3)
+        p.desk.x("xdotool", "key", "F10")
+        time.sleep(0.5)
+        first = p.popups()
+        p.desk.x("xdotool", "key", "Right")
+        time.sleep(0.5)
+        second = p.popups()
+        if not first or not second or first == second:
+            fail(f"{p.name}: F10 then Right in the {name} window show menus at {first} then {second}")
+        p.desk.x("xdotool", "key", "Escape", "Escape")
+        time.sleep(0.3)
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window("Command")[2])
+    time.sleep(0.3)
+    p.desk.x("xdotool", "key", "alt+d", "d")
+    time.sleep(1)
+    # With its macro defined F10 is the Command window's function key again.
+    p.type_lines('global F10 "display 1010;"')
+    p.desk.x("xdotool", "key", "F10")
+    time.sleep(1)
+    p.type_lines("log close")
+    try:
+        log = open(os.path.join(p.work, "keys.log")).read()
+    except OSError:
+        log = ""
+    if "Contains data" not in log:
+        fail(f"{p.name}: Alt+D, D did not run Data > Describe Data: {log[-300:]!r}")
+    if not re.search(r"^\. display 1010\n1010$", log, re.M):
+        fail(f"{p.name}: F10 with the F10 macro defined did not run it: {log[-300:]!r}")
+    active = lambda: p.desk.x("xdotool", "getactivewindow").stdout.strip()
+    start = p.window("Command")[2]
+    p.desk.x("xdotool", "windowactivate", "--sync", start)
+    time.sleep(0.3)
+    seen = [start]
+    for _ in range(len(p.windows()) + 1):
+        p.desk.x("xdotool", "key", "ctrl+Tab")
+        time.sleep(0.5)
+        now = active()
+        if now == seen[-1]:
+            fail(f"{p.name}: Ctrl+Tab leaves window {now} active")
+            break
+        if now == start:
+            break
+        seen.append(now)
+    # Palettes (the toolbar) never take the key.
+    ids = {w for _, _, w in p.windows().values()
+           if "_NET_WM_WINDOW_TYPE_UTILITY" not in p.desk.x("xprop", "-id", w, "_NET_WM_WINDOW_TYPE").stdout}
+    if set(seen) != ids:
+        fail(f"{p.name}: Ctrl+Tab went through {len(set(seen))} of the {len(ids)} windows")
+
+
 def check_documents(p, folder):
     """Opens a Viewer, a Do-file Editor, a graph window and the Data Editor (which holds the program
     while it is open, so last), as a person does from the Command window."""
@@ -411,6 +483,7 @@ def main():
                 check_layout(p, folder)
                 check_menus(p)
                 check_copy(p, folder)
+                check_menu_keys(p, folder)
                 check_close_results(p)
                 check_output(p, folder)
                 check_documents(p, folder)

@@ -143,6 +143,13 @@ void raise_on_command_click(QWidget* view, const QMouseEvent* e)
 
 list_key list_window_key(const QKeyEvent* e, bool on, const std::function<bool(bool submit)>& act)
 {
+    switch (e->key()) {
+    // A modifier alone stays: the key it goes with decides (Ctrl+Tab to the next window).
+    case Qt::Key_Control: case Qt::Key_Shift: case Qt::Key_Alt: case Qt::Key_Meta: case Qt::Key_AltGr:
+        return list_key::acted;
+    default:
+        break;
+    }
     if (!on) return list_key::other;
     switch (e->key()) {
     case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Home: case Qt::Key_End:
