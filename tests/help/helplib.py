@@ -1,8 +1,11 @@
 """What the help tests and scripts share: topic names as `help` converts them, the search for a
 help file along the shipped ado path (alias files and redirections included), the parts of a
-help file (its keywords, its title line, its example blocks) and the example data."""
+help file (its keywords, its title line, its example blocks), the example data, a session
+typed into nexum with those data, and the tests' closing report."""
 import os
 import re
+import subprocess
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SYSDIR = os.path.join(ROOT, "system")
@@ -92,6 +95,11 @@ def help_files():
             if f.endswith(".nxhlp") and not is_redirection(path):
                 found.append(path)
     return sorted(found)
+
+
+def pages():
+    """Every shipped page by its topic name: {name: path}."""
+    return {os.path.basename(p)[: -len(".nxhlp")]: p for p in help_files()}
 
 
 def is_redirection(path):
@@ -244,3 +252,38 @@ def example_data():
             end = lines.index("{veml}", i + 2)
             return lines[i + 2 : end]
     raise SystemExit("the topic dta_contents has no do-file block that makes the example data")
+
+
+def table_rows(path):
+    """The rows of one of the tests' tables: (line number, fields split at tabs), blank lines
+    and lines beginning with # left out."""
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if line.strip() and not line.startswith("#"):
+                yield n, line.split("\t")
+
+
+def session(nexum, data, lines, timeout=120):
+    """The output of typing the lines into nexum in a fresh folder with the example data in
+    memory (the session's first line runs them), or None when it does not end in time."""
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "exdata.do"), "w") as f:
+            f.write("\n".join(data) + "\n")
+        env = dict(os.environ, NEXUMTMP=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                   XDG_DATA_HOME=os.path.join(work, "data"))
+        text = "run exdata.do\n" + "".join(line + "\n" for line in lines)
+        try:
+            out = subprocess.run([nexum, "-q"], input=text.encode(), cwd=work, env=env, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, timeout=timeout).stdout
+        except subprocess.TimeoutExpired:
+            return None
+    return out.decode("utf-8", "replace")
+
+
+def report(passed, faults):
+    """Prints each fault and the counts; the exit status."""
+    for f in faults:
+        print("FAIL:", f)
+    print(f"{passed} passed, {len(faults)} failed")
+    return 1 if faults else 0

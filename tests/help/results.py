@@ -12,9 +12,7 @@ Prints "N passed, N failed"."""
 import concurrent.futures
 import os
 import re
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import helplib  # noqa: E402
@@ -53,30 +51,19 @@ def covers(listed, kind, name):
 
 def read_table():
     rows, faults = [], []
-    with open(TABLE, encoding="utf-8") as f:
-        for n, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if not line.strip() or line.startswith("#"):
-                continue
-            parts = line.split("\t")
-            if len(parts) not in (2, 3) or not parts[1].strip() or (len(parts) == 3) != (parts[1] == "-"):
-                faults.append(f"results.txt:{n}: not PAGE<tab>LINES, or PAGE<tab>-<tab>REASON")
-                continue
-            rows.append((n, parts[0], None if parts[1] == "-" else parts[1].split(" ; ")))
+    for n, parts in helplib.table_rows(TABLE):
+        if len(parts) not in (2, 3) or not parts[1].strip() or (len(parts) == 3) != (parts[1] == "-"):
+            faults.append(f"results.txt:{n}: not PAGE<tab>LINES, or PAGE<tab>-<tab>REASON")
+            continue
+        rows.append((n, parts[0], None if parts[1] == "-" else parts[1].split(" ; ")))
     return rows, faults
 
 
 def run(nexum, data, lines):
     """The (kind, name) results left after the lines, or a message when a line failed."""
-    with tempfile.TemporaryDirectory() as work:
-        with open(os.path.join(work, "exdata.do"), "w") as f:
-            f.write("\n".join(data) + "\n")
-        env = dict(os.environ, NEXUMTMP=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
-                   XDG_DATA_HOME=os.path.join(work, "data"))
-        text = "run exdata.do\n" + "".join(s + "\n" for s in lines)
-        text += f"display \"{MARK}\"\nreturn list\nereturn list\n"
-        out = subprocess.run([nexum, "-q"], input=text.encode(), cwd=work, env=env, stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, timeout=120).stdout.decode("utf-8", "replace")
+    out = helplib.session(nexum, data, lines + [f'display "{MARK}"', "return list", "ereturn list"])
+    if out is None:
+        return None, "did not end within two minutes"
     head, _, tail = out.partition("\n" + MARK + "\n")
     if re.search(r"^r\(\d+\);$", head, re.M):
         return None, "a line failed:\n" + head
@@ -90,7 +77,7 @@ def main(argv):
         return 2
     nexum, only = os.path.abspath(args[0]), set(args[1:])
     rows, faults = read_table()
-    pages = {os.path.basename(p)[: -len(".nxhlp")]: p for p in helplib.help_files()}
+    pages = helplib.pages()
     listed = {name: listed_results(path) for name, path in pages.items()}
     listed = {name: names for name, names in listed.items() if names}
     have = {page for _, page, _ in rows}
@@ -126,10 +113,7 @@ def main(argv):
     for page in sorted({r[1] for r in todo}):
         for kind, name in sorted(listed[page] - seen.get(page, set())):
             faults.append(f"{page}: lists {kind}({name}), which no row of results.txt leaves")
-    for f in faults:
-        print("FAIL:", f)
-    print(f"{passed} passed, {len(faults)} failed")
-    return 1 if faults else 0
+    return helplib.report(passed, faults)
 
 
 if __name__ == "__main__":

@@ -11,9 +11,7 @@ that a page and its program cannot drift apart. Prints "N passed, N failed"."""
 import concurrent.futures
 import os
 import re
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import helplib  # noqa: E402
@@ -68,36 +66,22 @@ def read_table():
     " ; ", and optionally the text the message must hold, separated by tabs. LINES of "-" mark
     a code that no session can be made to give; the reason takes the place of the message."""
     rows, faults = [], []
-    with open(TABLE, encoding="utf-8") as f:
-        for n, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if not line.strip() or line.startswith("#"):
-                continue
-            parts = line.split("\t")
-            if len(parts) not in (3, 4) or not parts[2].strip():
-                faults.append(f"returncodes.txt:{n}: not PAGE<tab>CODE<tab>LINES[<tab>MESSAGE]")
-                continue
-            lines = parts[2].strip()
-            rows.append(Row(n, parts[0], parts[1], None if lines == "-" else lines.split(" ; "),
-                            parts[3] if len(parts) == 4 else None))
+    for n, parts in helplib.table_rows(TABLE):
+        if len(parts) not in (3, 4) or not parts[2].strip():
+            faults.append(f"returncodes.txt:{n}: not PAGE<tab>CODE<tab>LINES[<tab>MESSAGE]")
+            continue
+        lines = parts[2].strip()
+        rows.append(Row(n, parts[0], parts[1], None if lines == "-" else lines.split(" ; "),
+                        parts[3] if len(parts) == 4 else None))
     return rows, faults
 
 
 def run(nexum, data, row):
     """None when the row's lines end as it says, else why not."""
-    with tempfile.TemporaryDirectory() as work:
-        with open(os.path.join(work, "exdata.do"), "w") as f:
-            f.write("\n".join(data) + "\n")
-        env = dict(os.environ, NEXUMTMP=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
-                   XDG_DATA_HOME=os.path.join(work, "data"))
-        *setup, last = row.lines
-        text = "run exdata.do\n" + "".join(s + "\n" for s in setup)
-        text += f"capture noisily {last}\ndisplay \"{MARK}\" _rc\n"
-        try:
-            out = subprocess.run([nexum, "-q"], input=text.encode(), cwd=work, env=env, stdout=subprocess.PIPE,
-                                 stderr=subprocess.STDOUT, timeout=120).stdout.decode("utf-8", "replace")
-        except subprocess.TimeoutExpired:
-            return "did not end within two minutes"
+    *setup, last = row.lines
+    out = helplib.session(nexum, data, setup + [f"capture noisily {last}", f'display "{MARK}" _rc'])
+    if out is None:
+        return "did not end within two minutes"
     head, _, tail = out.partition("\n" + MARK)
     if not tail:
         return "the session ended before its last line:\n" + out
@@ -120,7 +104,7 @@ def main(argv):
         return 2
     nexum, only = os.path.abspath(args[0]), set(args[1:])
     rows, faults = read_table()
-    pages = {os.path.basename(p)[: -len(".nxhlp")]: p for p in helplib.help_files()}
+    pages = helplib.pages()
     listed = {name: listed_codes(path) for name, path in pages.items()}
     covered = {(r.page, r.code) for r in rows}
     for name, codes in sorted(listed.items()):
@@ -141,10 +125,7 @@ def main(argv):
                 faults.append(f"returncodes.txt:{r.n}: {r.page} {r.code}: {' ; '.join(r.lines)}: {why}")
             else:
                 passed += 1
-    for f in faults:
-        print("FAIL:", f)
-    print(f"{passed} passed, {len(faults)} failed")
-    return 1 if faults else 0
+    return helplib.report(passed, faults)
 
 
 if __name__ == "__main__":

@@ -155,7 +155,7 @@ def rendered_links(vmlrender, path):
 
 
 # A row of two columns whose first column ends before all its names: "{synopt:{cmd:e(t0)}}, ...".
-SPLIT_NAMES = re.compile(r"^\{synopt:\{(cmd|opt)[: ][^{}]*\}\}, ")
+SPLIT_NAMES = re.compile(r"^\{synopt:\{(cmd|opt|res)[: ][^{}]*\}\}, ")
 BRACE_CHARS = re.compile(r"\{c(?:har)? (-\(|\)-)\}")
 
 
@@ -479,10 +479,7 @@ def main(argv):
     faults += file_faults(vmlrender) + contents_faults(commands, internal) + model_faults() + search_faults(nexum)
     faults += internal_faults(internal) + abbreviation_faults(commands, internal)
     faults += cname_faults(cnames(tool)) + setting_faults(settings)
-    for f in faults:
-        print("FAIL:", f)
-    print(f"{passed} passed, {len(faults)} failed")
-    return 1 if faults else 0
+    return helplib.report(passed, faults)
 
 
 if __name__ == "__main__":
