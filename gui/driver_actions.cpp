@@ -446,6 +446,8 @@ void end_editing(QWidget* w)
 // The menu a pop-up or pull-down button shows (null: none).
 QMenu* button_menu(QAbstractButton* b)
 {
+    // A button that pops its menu up itself names it.
+    if (auto* m = qobject_cast<QMenu*>(b->property("nx_menu").value<QObject*>())) return m;
     if (auto* p = qobject_cast<QPushButton*>(b)) return p->menu();
     if (auto* t = qobject_cast<QToolButton*>(b)) return t->menu();
     return nullptr;
@@ -850,8 +852,13 @@ void driver_run_action(const std::string& action)
             else item->trigger();
         } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
             // A tab view: the tab of that title.
-            for (int i = 0; i < tabs->count(); ++i)
-                if (strip_mnemonic(tabs->tabText(i)) == t) tabs->setCurrentIndex(i);
+            int found = -1;
+            for (int i = 0; i < tabs->count() && found < 0; ++i)
+                if (strip_mnemonic(tabs->tabText(i)) == t) found = i;
+            if (found < 0) complain("no tab " + text);
+            else tabs->setCurrentIndex(found);
+        } else {
+            complain("cannot set " + cname);
         }
         return;
     }

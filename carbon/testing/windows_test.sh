@@ -69,7 +69,7 @@ run 'display 2+2' '@@ dump results' '@@ focus results text' '@@ action sall' '@@
     '@@ dump results'
 has '@@ text[0]: . display 2+2' "store"
 has '@@ text[1]: 4' "store"
-grep -q '^@@ clipboard "\. display 2+2\\r4\\r' out.txt || fail "Select All and Copy: $(grep '^@@ clipboard' out.txt)"
+grep -q '^@@ clipboard "\. display 2+2\\n4\\n' out.txt || fail "Select All and Copy: $(grep '^@@ clipboard' out.txt)"
 line=$(sed -n 's/^@@ text\[\([0-9]*\)\]: abcdefgh$/\1/p' out.txt | tail -1)
 run 'display "abcdefgh"' '@@ dump results' > /dev/null
 line=$(sed -n 's/^@@ text\[\([0-9]*\)\]: abcdefgh$/\1/p' out.txt | tail -1)

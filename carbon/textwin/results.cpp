@@ -559,7 +559,6 @@ void text_window::copy(int mode)
     }
     wi_copy_form form;
     form.barflag = barflag;
-    form.eol = '\r';
     wi_to_clipboard(wi_, mode, form);
 }
 

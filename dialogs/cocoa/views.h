@@ -247,6 +247,7 @@ protected:
 
 private:
     bool simple_, variables_;
+    bool finishing_ = false;   // the field's editing is finishing: an index change is no choice
     int selLoc_ = -1, selLen_ = 0;
     QString oldText_;
     int oldLoc_ = -1, oldLen_ = 0;

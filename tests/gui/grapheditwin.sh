@@ -126,7 +126,7 @@ grep -q '^@@ drawer: hidden' out.txt || fail "the drawer stays closed as it was 
 
 # Recordings: nothing recorded ends without a sheet; a name saves into PERSONAL/grec; an existing
 # file asks; the Play menu; a recording elsewhere; Record refused while the editor is busy.
-grec=$XDG_DATA_HOME/Nexum/ado/personal/grec
+grec=$XDG_DATA_HOME/nexum/ado/personal/grec
 rec="@@ click $e Record"
 mkdir -p "$work/elsewhere"
 run "${start[@]}" "$edit" "$rec" 'display "on `_gedi(recording)'"'"'"' "$rec" 'display "off `_gedi(recording)'"'"'"' \

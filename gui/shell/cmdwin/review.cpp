@@ -24,6 +24,7 @@
 #include "gui/alerts.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/panels.h"
 #include "gui/shell/app/prefs.h"
 #include "gui/shell/cmdwin/cmdwin.h"
@@ -206,7 +207,7 @@ NXReviewView::NXReviewView(QWidget* parent) : NXListView({"index", "command", "_
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setColumnWidth(0, indexWidth(34));
-    setColumnWidth(1, 116);
+    setColumnWidth(1, pt_to_px(116));
     initialize();
 
     driver_set_context_menu(this, [this](QPoint p) {
@@ -299,7 +300,7 @@ void NXReviewView::scrollEnd() { scrollToBottom(); }
 int NXReviewView::indexWidth(int at_least) const
 {
     // Never narrower than the header needs for the column's title and its sort mark.
-    return std::max(at_least, horizontalHeader()->sectionSizeHint(0));
+    return std::max(pt_to_px(at_least), horizontalHeader()->sectionSizeHint(0));
 }
 
 QString NXReviewView::getStringsFromSet(const std::vector<int>& rows, bool addLastEOL) const
