@@ -281,6 +281,16 @@ def session(nexum, data, lines, timeout=120):
     return out.decode("utf-8", "replace")
 
 
+def program_and_pages(argv, usage):
+    """The nexum program and the pages a test is asked to run ({} for all) from its command
+    line, or None after printing the usage when no program is named."""
+    args = [a for a in argv[1:] if not a.startswith("--")]
+    if not args:
+        print(usage)
+        return None
+    return os.path.abspath(args[0]), set(args[1:])
+
+
 def report(passed, faults):
     """Prints each fault and the counts; the exit status."""
     for f in faults:

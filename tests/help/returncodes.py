@@ -98,11 +98,10 @@ def run(nexum, data, row):
 
 
 def main(argv):
-    args = [a for a in argv[1:] if not a.startswith("--")]
-    if not args:
-        print(__doc__)
+    asked = helplib.program_and_pages(argv, __doc__)
+    if not asked:
         return 2
-    nexum, only = os.path.abspath(args[0]), set(args[1:])
+    nexum, only = asked
     rows, faults = read_table()
     pages = helplib.pages()
     listed = {name: listed_codes(path) for name, path in pages.items()}
