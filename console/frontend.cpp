@@ -302,9 +302,10 @@ termios saved_tty;
 volatile std::sig_atomic_t tty_saved = 0;
 void restore_tty() { tcsetattr(STDIN_FILENO, TCSANOW, &saved_tty); }
 
-// SIGTERM and SIGHUP end the run as an exit would leave it: no private temporary folder, no
-// preserved snapshot, the terminal as it was; then the signal's own default ends the process,
-// so the parent sees the conventional status.
+// SIGTERM, SIGHUP and SIGPIPE (the reader of our output went away: nexum ... | head) end the
+// run as an exit would leave it: no private temporary folder, no preserved snapshot, the
+// terminal as it was; then the signal's own default ends the process, so the parent sees the
+// conventional status.
 void on_terminate(int sig)
 {
     rmtmpdir_on_signal();
@@ -336,7 +337,7 @@ void console_init()
     struct sigaction term {};
     term.sa_handler = on_terminate;
     sigfillset(&term.sa_mask);   // nothing else runs while the folder goes
-    for (int sig : {SIGTERM, SIGHUP}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGPIPE}) {
         // A signal ignored by whoever started us (nohup) stays ignored.
         struct sigaction old {};
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;

@@ -34,6 +34,7 @@ int run_alert(QMessageBox::Icon icon, const QString& message, const QString& inf
     }
     QMessageBox box(icon, QStringLiteral("Nexum"), message);
     box.setObjectName("alert");
+    driver_set_window_record(&box, [icon] { return "icon: " + alert_icon_name(icon); });
     box.setInformativeText(informative);
     std::vector<QPushButton*> made;
     for (const auto& b : buttons) {
@@ -60,6 +61,17 @@ int run_alert(QMessageBox::Icon icon, const QString& message, const QString& inf
 
 }  // namespace
 
+std::string alert_icon_name(int icon)
+{
+    switch (icon) {
+    case QMessageBox::Critical: return "stop";
+    case QMessageBox::Warning: return "caution";
+    case QMessageBox::Information: return "note";
+    case QMessageBox::Question: return "question";
+    default: return "none";
+    }
+}
+
 int bigalert(int kind, const char* t1, const char* t2, const char* t3, const char* t4)
 {
     if (kind > 5 || kind < 0) return 0;
@@ -76,7 +88,8 @@ int NXAlertPanels::bigalert(int kind, const QString& message, const QString& inf
     case 2: return run_alert(QMessageBox::Information, message, informative, {{"OK", 0, QMessageBox::AcceptRole}}, 0);
     case 3:
     case 5:
-        return run_alert(QMessageBox::Critical, message, informative,
+        // A question is a caution, not a stop.
+        return run_alert(QMessageBox::Warning, message, informative,
                          {{"Yes", 0, QMessageBox::YesRole}, {"No", 1, QMessageBox::NoRole}}, 1);
     default: return 0;
     }

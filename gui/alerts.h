@@ -2,6 +2,8 @@
 // and the two question alerts of the front end.
 #pragma once
 
+#include <string>
+
 #include <QObject>
 #include <QString>
 
@@ -9,6 +11,10 @@
 // informational one with OK (0); 3 and 5 Yes (0) or No (1, also Escape); above 5 nothing shows
 // and the answer is 0. The texts are joined and split by alert_compose (engine/base/alert.h).
 #include "engine/base/frontend.h"
+
+// The name the test driver's dump gives an alert's icon (a QMessageBox::Icon): "stop", "caution",
+// "note", "question" or "none".
+std::string alert_icon_name(int icon);
 
 class NXAlertPanels {
 public:

@@ -51,3 +51,9 @@ QRect fit_inside(const QRect& frame, const QRect& screen)
     return QRect(axis(frame.x(), frame.width(), screen.x(), screen.width()),
                  axis(frame.y(), frame.height(), screen.y(), screen.height()), frame.width(), frame.height());
 }
+
+QPoint cascade_next(QPoint from, QSize whole, const QRect& screen, int step)
+{
+    const QPoint next = from + QPoint(step, step);
+    return screen.contains(QRect(next, whole)) ? next : screen.topLeft();
+}

@@ -16,3 +16,7 @@ QRect fit_frame(double x, double y, double w, double h, const QRect& screen, con
 // A frame moved, as little as it takes, to lie within the screen (one larger than the screen
 // keeps its top-left corner at the screen's).
 QRect fit_inside(const QRect& frame, const QRect& screen);
+// The next place of a cascade of windows: `step` pixels down and right of `from` (the last one's
+// whole frame's top-left corner); a frame of size `whole` that would leave the screen there starts
+// the cascade again at the screen's top-left.
+QPoint cascade_next(QPoint from, QSize whole, const QRect& screen, int step);

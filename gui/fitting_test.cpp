@@ -38,3 +38,22 @@ TEST(Fitting, InsideTheScreen)
     EXPECT_EQ(fit_inside(QRect(-50, 0, 200, 100), screen), QRect(0, 22, 200, 100));
     EXPECT_EQ(fit_inside(QRect(500, 500, 2000, 100), screen), QRect(0, 500, 2000, 100));
 }
+
+TEST(Fitting, CascadeStaysOnTheScreen)
+{
+    const QRect screen(0, 22, 1280, 778);
+    struct {
+        QPoint from;
+        QSize whole;
+        QPoint want;
+    } cases[] = {
+        {{100, 100}, {700, 500}, {129, 129}},   // room below and right
+        {{551, 100}, {700, 500}, {580, 129}},   // ends flush with the right edge
+        {{552, 100}, {700, 500}, {0, 22}},      // a pixel past it: back to the top-left
+        {{100, 271}, {700, 500}, {129, 300}},   // ends flush with the bottom
+        {{100, 272}, {700, 500}, {0, 22}},      // a pixel past it
+        {{0, 22}, {1280, 778}, {0, 22}},        // as large as the screen
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cascade_next(c.from, c.whole, screen, 29), c.want) << c.from.x() << "," << c.from.y();
+}

@@ -13,6 +13,7 @@
 #include <QSettings>
 
 #include "engine/base/frontend.h"
+#include "engine/interp/console_input.h"
 #include "engine/interp/settings.h"
 #include "gui/alerts.h"
 #include "gui/driver.h"
@@ -31,6 +32,16 @@ bool quote_path_for_command(const std::string& path, std::string* out)
         body += c;
     }
     *out = path.find('"') != std::string::npos ? "`\"" + body + "\"'" : "\"" + body + "\"";
+    return true;
+}
+
+bool editor_run_line(const char* word, const std::string& copy, const std::string& name, bool whole, std::string* line)
+{
+    std::string quoted;
+    if (!quote_path_for_command(copy, &quoted)) return false;
+    *line = std::string(word) + " " + quoted;
+    const std::string shown = std::string(word) + " " + (whole ? name : "(selection of " + name + ")");
+    console_show_as(line->c_str(), shown.c_str());
     return true;
 }
 
@@ -70,8 +81,22 @@ const char* fe_clipboard_text(unsigned long* length)
     return text.c_str();
 }
 
-void clipboard_set(const QString& text, const QString& html, const QByteArray& pdf, const QByteArray& tiff)
+namespace {
+
+// The clipboard's text on this desktop ends its lines with line feeds, whatever made it.
+QString with_line_feeds(QString t)
 {
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+}  // namespace
+
+void clipboard_set(const QString& text_in, const QString& html_in, const QByteArray& pdf, const QByteArray& tiff,
+                   const QByteArray& png)
+{
+    const QString text = with_line_feeds(text_in), html = with_line_feeds(html_in);
     auto* m = new QMimeData;
     std::string types;
     auto add = [&](const char* t) { types += std::string(" ") + t; };
@@ -90,6 +115,10 @@ void clipboard_set(const QString& text, const QString& html, const QByteArray& p
     if (!tiff.isEmpty()) {
         m->setData(QStringLiteral("image/tiff"), tiff);
         add("tiff");
+    }
+    if (!png.isEmpty()) {
+        m->setData(QStringLiteral("image/png"), png);
+        add("png");
     }
     QApplication::clipboard()->setMimeData(m);
     driver_emit("clipboard set" + types);

@@ -4,18 +4,26 @@
 
 #include <string>
 
+#include <QByteArray>
+#include <QString>
+
 // The path as a command-line argument: in double quotes (compound quotes when it holds a double
 // quote), "$" and "`" escaped. False, after an alert, for a path holding a line end.
 bool quote_path_for_command(const std::string& path, std::string* out);
+// The command line that runs an editor's copy of its text: the word ("do" or "run") and the copy's
+// quoted path. Its echo in Results shows the word and the document's name instead, or "(selection
+// of NAME)" for a part of the text, and it stays out of Review (console_show_as): the copy is
+// overwritten at the next run. False after quote_path_for_command's alert.
+bool editor_run_line(const char* word, const std::string& copy, const std::string& name, bool whole, std::string* line);
 // The user defaults: "user-defaults.ini" in the preferences folder, for the keys the windows
 // keep outside the preferences store (recent documents, panel folders).
 class QSettings;
 QSettings& user_defaults();
-// Puts the flavours given (empty ones left out) on the clipboard; the driver writes
-// "@@ clipboard set" and their names.
-class QByteArray;
-class QString;
-void clipboard_set(const QString& text, const QString& html, const QByteArray& pdf, const QByteArray& tiff);
+// Puts the flavours given (empty ones left out) on the clipboard, the text's lines (and the
+// HTML's) ended by line feeds whatever they came with; the driver writes "@@ clipboard set" and
+// their names. A picture's PNG is what most programs here paste.
+void clipboard_set(const QString& text, const QString& html, const QByteArray& pdf, const QByteArray& tiff,
+                   const QByteArray& png = QByteArray());
 // An http or https URL, or an existing regular file that is not executable, goes to xdg-open
 // (one argument, no shell, not waited for); anything else does nothing. True when started.
 bool open_with_system(const std::string& text);

@@ -33,6 +33,7 @@
 #include "gui/app.h"
 #include "gui/cmdbuf.h"
 #include "gui/driver.h"
+#include "gui/menus.h"
 #include "gui/screen.h"
 #include "gui/services.h"
 #include "gui/shell/cmdwin/lists.h"
@@ -121,6 +122,9 @@ void font_step_keeping_columns(bool bigger)
 command_field::command_field(QWidget* parent) : QPlainTextEdit(parent)
 {
     setObjectName("text");
+    // F1-F10 are the function keys of the F1 ... F10 macros (gui/menus: F10 opens the menus
+    // while its macro is undefined).
+    setProperty("nx_function_keys", true);
     setTabChangesFocus(false);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -444,7 +448,7 @@ void command_window_zoom()
 
 void command_window_key(QKeyEvent* e)
 {
-    if (!field || sstate != 0) return;
+    if (!field || sstate != 0 || is_modifier_key(e->key())) return;
     MyShowWindow(wdrCommand.window);
     wdrCommand.window->activateWindow();
     field->setFocus();

@@ -332,9 +332,11 @@ bool data_editor::close_edit_window()
         } else {
             QMessageBox box(QMessageBox::Warning, QStringLiteral("Data Editor"), message, QMessageBox::NoButton, wi.window);
             box.setObjectName(QStringLiteral("alert"));
+            // One role for the three keeps them in the order given, whatever the platform's layout
+            // would make of accept, reject and destructive buttons.
             QPushButton* accept = box.addButton(titles[0], QMessageBox::AcceptRole);
-            QPushButton* stay = box.addButton(titles[1], QMessageBox::RejectRole);
-            QPushButton* discard = box.addButton(titles[2], QMessageBox::DestructiveRole);
+            QPushButton* stay = box.addButton(titles[1], QMessageBox::AcceptRole);
+            QPushButton* discard = box.addButton(titles[2], QMessageBox::AcceptRole);
             accept->setObjectName(titles[0]);
             stay->setObjectName(titles[1]);
             discard->setObjectName(titles[2]);

@@ -106,20 +106,25 @@ int add_note(QWidget* parent, std::string* text, bool modify)
     QDialog d(parent);
     d.setObjectName(QStringLiteral("addnote"));
     d.setWindowTitle(modify ? QStringLiteral("Modify Note") : QStringLiteral("Add Note"));
-    d.setFixedSize(420, 142);
     ControlRef hint = nullptr;
     NXCreateStaticTextControl(&d, 10, 8, 400, 16, "Enter TS surrounded by spaces anywhere in note for a time stamp",
                               &hint);
+    // The window is 420 pixels wide, or as much wider as the hint needs in the font it is shown in.
+    const QSize need = hint->sizeHint();
+    const int extra = std::max(0, need.width() - 400), down = std::max(0, need.height() - 16);
+    hint->setGeometry(10, 8, 400 + extra, 16 + down);
+    hint->setObjectName(QStringLiteral("hint"));
+    d.setFixedSize(420 + extra, 142 + down);
     hint->show();
     auto* edit = new NXYanx(&d, kYANXEditOptions);
     edit->setObjectName(QStringLiteral("1005"));
-    place_control(edit, &d, {28, 10, 102, 410}, 0);
+    place_control(edit, &d, {28 + down, 10, 102 + down, 410 + extra}, 0);
     edit->setPlainText(qs(*text));
     edit->show();
     edit->setFocus();
-    QPushButton* cancel = button(&d, 0, "Cancel", {112, 240, 132, 320});
+    QPushButton* cancel = button(&d, 0, "Cancel", {112 + down, 240 + extra, 132 + down, 320 + extra});
     cancel->setObjectName(QStringLiteral("not!"));
-    QPushButton* ok = button(&d, 0, "OK", {112, 330, 132, 410});
+    QPushButton* ok = button(&d, 0, "OK", {112 + down, 330 + extra, 132 + down, 410 + extra});
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);

@@ -418,14 +418,17 @@ void doedit_setup()
         static const struct {
             const char* title;
             const char* id;
-        } items[] = {{"Find\u2026", "find"}, {"Find Next", "fndN"}, {"Find Previous", "fndB"},
-                     {"Find Selection", "fndS"}, {"Replace\u2026", "rplc"}, {"Replace and Find Next", "rpfn"},
-                     {"-", ""}, {"Go to Line\u2026", "gtln"}, {"-", ""}, {"Select Line", "selL"},
-                     {"Delete Line", "delL"}, {"Shift Left", "shfL"}, {"Shift Right", "shfR"},
-                     {"Change Case", "chCa"}, {"Match Bracket", "mtch"}, {"Balance Brackets", "blnc"}};
+            QKeyCombination key;
+        } items[] = {{"Find\u2026", "find", Qt::CTRL | Qt::Key_F}, {"Find Next", "fndN", Qt::CTRL | Qt::Key_G},
+                     {"Find Previous", "fndB", Qt::CTRL | Qt::SHIFT | Qt::Key_G},
+                     {"Find Selection", "fndS", {}}, {"Replace\u2026", "rplc", {}}, {"Replace and Find Next", "rpfn", {}},
+                     {"-", "", {}}, {"Go to Line\u2026", "gtln", {}}, {"-", "", {}}, {"Select Line", "selL", {}},
+                     {"Delete Line", "delL", {}}, {"Shift Left", "shfL", {}}, {"Shift Right", "shfR", {}},
+                     {"Change Case", "chCa", {}}, {"Match Bracket", "mtch", {}}, {"Balance Brackets", "blnc", {}}};
         for (const auto& i : items) {
-            if (i.id[0]) carbon::add_command(find, QString::fromUtf8(i.title), i.id);
-            else find->addSeparator();
+            if (!i.id[0]) find->addSeparator();
+            else if (i.key == QKeyCombination()) carbon::add_command(find, QString::fromUtf8(i.title), i.id);
+            else carbon::add_command(find, QString::fromUtf8(i.title), i.id, 0, QKeySequence(i.key));
         }
         find->menuAction()->setEnabled(true);
     }

@@ -237,9 +237,16 @@ void HandleTextToolsChoice(doedit_document* doc, const std::string& command)
         bigalert(0, "Unable to write temporary file to Do/Run!", detail);
         return;
     }
-    std::string quoted;
-    if (!quote_path_for_command(path, &quoted)) return;
-    carbon::enter_command(std::string(word) + " " + quoted);
+    std::string line;
+    if (path == doedit_path(doc)) {
+        if (!quote_path_for_command(path, &line)) return;
+        line = std::string(word) + " " + line;
+    } else {
+        // A copy of the text: its echo names the document, and Review does not keep it.
+        const std::string name = doc->wi.window->windowTitle().toUtf8().toStdString();
+        if (!editor_run_line(word, path, name, mode == doedit_ops::range_all, &line)) return;
+    }
+    carbon::enter_command(line);
     if (carbon::text_window* r = carbon::results_window()) {
         MyShowWindow(r->window());
         r->window()->raise();

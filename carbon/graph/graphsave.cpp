@@ -10,6 +10,7 @@
 #include <string>
 
 #include <QByteArray>
+#include <QFile>
 
 #include "carbon/graph/graphwin.h"
 #include "engine/files/files.h"
@@ -182,6 +183,23 @@ void gph_save_as(graph_window* w, bool save_as)
     gph_save_with_filename(w, chosen, selected);
 }
 
+QByteArray gi_to_pngdata(ginfo* gi)
+{
+    char tmp[] = "/tmp/nxgraphXXXXXX";
+    const int fd = ::mkstemp(tmp);
+    if (fd < 0) return {};
+    ::close(fd);
+    QByteArray out;
+    int vw = 0, vh = 0;
+    gi_get_view_bounds(gi, &vw, &vh);
+    if (rewind_gio(&gi->gio) == 0 && savetobitmap(gi, tmp, vw, vh, 30) == 0) {
+        QFile f(QString::fromLocal8Bit(tmp));
+        if (f.open(QIODevice::ReadOnly)) out = f.readAll();
+    }
+    ::unlink(tmp);
+    return out;
+}
+
 std::string gi_to_pdfdata(ginfo* gi)
 {
     char tmp[] = "/tmp/nxgraphXXXXXX";
@@ -214,6 +232,7 @@ bool gi_to_pasteboard(ginfo* gi)
         bigalert(0, "Unable to allocate memory for PDF!", "Unable to copy graph to the Clipboard.");
         return false;
     }
-    clipboard_set(QString(), QString(), QByteArray(pdf.data(), int(pdf.size())), QByteArray());
+    // Beside the PDF, a PNG of the graph as the window shows it: what most programs here paste.
+    clipboard_set(QString(), QString(), QByteArray(pdf.data(), int(pdf.size())), QByteArray(), gi_to_pngdata(gi));
     return true;
 }

@@ -98,6 +98,8 @@ void gph_bitmap_export_end(ginfo* gi);
 // Saving: the panel, then the chosen entry of the live or as-is list.
 void gph_save_as(graph_window* w, bool save_as);
 bool gph_save_with_filename(graph_window* w, const std::string& path, int type);
-// The graph as PDF bytes (empty on a failure) and on the clipboard as application/pdf.
+// The graph as PDF bytes, or as a PNG of the view's size (empty on a failure); on the clipboard
+// as application/pdf and image/png.
 std::string gi_to_pdfdata(ginfo* gi);
+QByteArray gi_to_pngdata(ginfo* gi);
 bool gi_to_pasteboard(ginfo* gi);

@@ -139,6 +139,19 @@ grep -qE '^\[seen [ 0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} by
 has '[5] [] [fifth]' "Yes drops note2 and keeps the count; Add Note stores note5 and counts it"
 [ "$(grep -c '^- ' out.txt)" -eq 1 ] || fail "neither the drop nor the add prints a line"
 
+# The Add Note window shows its whole hint: the text's ink ends before the hint's right edge.
+run 'set obs 1' 'gen x = 1' 'notes_dlg' '@@ click modal 1001' '@@ dump modal' "@@ shot modal $work/addnote.png" \
+    '@@ click modal "Cancel"' '@@ click modal 1000'
+/usr/bin/python3 - "$work" <<'PY' || fail "the Add Note window's hint is cut"
+import re, sys
+from PIL import Image
+w = sys.argv[1]
+l, t, r, b = map(int, re.search(r'^@@ hint: "Enter TS[^"]*" bounds=(\d+),(\d+),(\d+),(\d+)$', open(w + "/out.txt").read(), re.M).groups())
+im = Image.open(w + "/addnote.png").convert("L")
+ink = [x for x in range(l, r) for y in range(t, b) if im.getpixel((x, y)) < 128]
+assert ink and max(ink) < r - 2 and r <= im.size[0], (l, r, max(ink, default=None), im.size)
+PY
+
 # The first note, right after it is added to a dataset without notes, shows in box 1004; so does
 # the only note when the dialog opens on it.
 run 'set obs 1' 'gen x = 1' 'notes_dlg' '@@ click modal 1001' '@@ set modal 1005 first one' '@@ click modal "OK"' \

@@ -24,7 +24,7 @@ save() { printf '%s\n' "$F" '@@ action saveDocumentAs:' "@@ choose $work/$1 $2";
 mapfile -t saves < <(save a 0; save b 2; save c.img 2; save d 3; save e.pdf 1; save f 7)
 run 'set obs 20' 'gen x = _n' 'gen y = x^2' '@@ dump menu Window>Graph' 'graph7 y x' '@@ dump menu Window>Graph' \
     '@@ dump title:Graph' "@@ shot title:Graph $work/g.png" "${saves[@]}" \
-    '@@ context title:Graph view > Copy' \
+    '@@ context title:Graph view > Copy' "@@ clipboard save png $work/copy.png" \
     '@@ mouse title:Graph view press 10 10' '@@ mouse title:Graph view move 25 10' '@@ mouse title:Graph view release 25 10' \
     '@@ mouse title:Graph view press 10 10' '@@ mouse title:Graph view move 26 10' '@@ mouse title:Graph view release 26 10' \
     '@@ context title:Graph 1 > Small Toolbar' '@@ dump title:Graph' \
@@ -37,7 +37,7 @@ menus=$(sed -n 's/^@@ item //p' out.txt | tr '\n' '|')
 [ "$menus" = '"Bring Graph to Front" disabled|"Close All Graphs" disabled|"" separator|"Bring Graph to Front"|"Close All Graphs"|"Graph"|"" separator|"" separator|"Bring Graph to Front" disabled|"Close All Graphs" disabled|"" separator|' ] \
     || fail "Graph submenu: $menus"
 [ "$(grep -c '^@@ shown panel "Save Graph"' out.txt)" -eq 6 ] || fail "save panels"
-grep -q '^@@ clipboard set pdf' out.txt || fail "copy puts PDF on the clipboard"
+grep -q '^@@ clipboard set pdf png$' out.txt || fail "copy puts PDF and PNG on the clipboard"
 [ "$(grep -c '^@@ drag pdf$' out.txt)" -eq 1 ] || fail "a drag hands out PDF past 15 pixels only"
 ls -a | grep -q '\.swp$' && fail "a swap file was left"
 # Bar 1 is 36 high with the large toolbar (the preference's default), whose buttons are 32 by 32,
@@ -71,8 +71,9 @@ def png(path):
         pos += 12 + n
     return size, zlib.decompress(idat)
 
-# A name without a period took ".png"; one with a period kept its name.
-for f in ("b.png", "c.img"):
+# A name without a period took ".png"; one with a period kept its name. The copy's PNG is the
+# view's picture too.
+for f in ("b.png", "c.img", "copy.png"):
     (pw, ph, ctype), raw = png(w + "/" + f)
     assert (pw, ph) == (vr - vl, vb - vt), (f, pw, ph, views[0])
     assert len(set(raw)) > 2, f

@@ -22,6 +22,7 @@
 #include "gui/app.h"
 #include "gui/cmdbuf.h"
 #include "gui/driver.h"
+#include "gui/menus.h"
 #include "gui/frontend.h"
 #include "gui/shell/cmdwin/lists.h"
 #include "gui/shell/textwin/textwin.h"
@@ -54,6 +55,9 @@ NXCommandView::NXCommandView(QWidget* parent) : QPlainTextEdit(parent)
     shared_view = this;
     driver_set_context_menu(this, [this](QPoint at) { return menuForEvent(at); });
     setObjectName("text");
+    // F1-F10 are the function keys of the F1 ... F10 macros (gui/menus: F10 opens the menus
+    // while its macro is undefined).
+    setProperty("nx_function_keys", true);
     setTabChangesFocus(false);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setFont(NXWindowController::defaultFixedFont());
@@ -150,7 +154,7 @@ void NXCommandView::smartInsertString(const QString& text)
 
 void NXCommandView::commandViewKeyDown(QKeyEvent* e)
 {
-    if (is_modal() || !shared_view || !shared_controller) return;
+    if (is_modal() || !shared_view || !shared_controller || is_modifier_key(e->key())) return;
     shared_controller->showWindow(true);
     shared_view->QWidget::setFocus();
     QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text());

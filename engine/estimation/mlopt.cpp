@@ -144,7 +144,9 @@ int dooptwrk(int kind, ml_problem* pb, ml_evaluator eval, double* b, double* g, 
         if (int rc = lclinv(kind, H, k)) return rc;
         if ((s.status == 1 || s.status == 2) && s.nrtolerance >= 0) {
             q = newton(k, H, g, d);
-            if (q > s.nrtolerance) s.status = 0;
+            // A criterion that no longer moves while the gradient stays large would otherwise
+            // iterate for ever: the limit ends the loop whatever the tests said.
+            if (q > s.nrtolerance) s.status = s.iter >= s.limit ? 3 : 0;
         }
         if (pb->log)
             if (int rc = dispiter(s, b, pb->crittype, f)) return rc;

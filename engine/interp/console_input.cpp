@@ -32,6 +32,11 @@ constexpr int key_eof = -1;
 
 constexpr int fkey_len = 312;   // expansion buffer of a function key
 
+// A made-up line and what its echo shows instead (console_show_as); both empty when none waits.
+std::string alias_line, alias_shown;
+// The line just run has no row in Review (silent or made up): its return code belongs to no row.
+bool unreviewed = false;
+
 }  // namespace
 
 // ---- keyboard ring ---------------------------------------------------------------------------
@@ -227,6 +232,13 @@ int findsol(int i)
     return bumpf(i);
 }
 
+void console_show_as(const char* line, const char* shown)
+{
+    alias_line = line ? line : "";
+    alias_shown = alias_line.empty() || !shown ? "" : shown;
+    if (alias_shown.empty()) alias_line.clear();
+}
+
 void rollin(const char* line, int expectrc)
 {
     if (!revbuf && alloc_console(nullptr)) return;
@@ -373,13 +385,18 @@ int setstr(char* line, int dodirectives, int passunknown)
 
 int getcons(int maxlen, int fromdo, int nlfirst)
 {
-    if (!wassilent) prompt(nlfirst && console[0] != '\0');
+    // A silent line leaves the prompt it was typed at; one that printed something (a menu's
+    // summarize) gives the next line at the top level a prompt of its own. Within a do-file the
+    // lines after a silent one keep coming without the prompt.
+    if (!wassilent || (nexum_level == 0 && spout_writes != silent_mark)) prompt(nlfirst && console[0] != '\0');
     if (fromdo && dofilep) return rddofile(console, dofilep, maxlen, delimit, &doeof);
 
+    const bool has_row = !wassilent && !unreviewed;
     wassilent = 0;
+    unreviewed = false;
     NotifyUser();
     repaint_variable(newdata);
-    record_rc_value();
+    if (has_row) record_rc_value();
     unsigned char busy = nexum_busy;
     nexum_busy = 0;
     cs_init(console, maxlen);
@@ -397,6 +414,7 @@ int getcons(int maxlen, int fromdo, int nlfirst)
     int k = next_key();
     if (k == 255) {
         wassilent = 1;
+        silent_mark = spout_writes;
         k = next_key();
     }
     bool cut = false;   // characters beyond the capacity were dropped
@@ -431,7 +449,15 @@ int getcons(int maxlen, int fromdo, int nlfirst)
             if (vc && wassilent) break;
             std::string masked;
             const char* shown = redact_secrets(console, masked) ? masked.c_str() : console;
-            if (vc && !wassilent) rollin(shown, 1);
+            bool aliased = !alias_line.empty() && alias_line == console;
+            if (aliased) {
+                masked = alias_shown;
+                shown = masked.c_str();
+                alias_line.clear();
+                alias_shown.clear();
+            }
+            if (vc && !wassilent && !aliased) rollin(shown, 1);
+            unreviewed = aliased;
             if (!wassilent) {
                 outlev_guard lev(4);
                 spout21(shown);

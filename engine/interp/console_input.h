@@ -24,6 +24,11 @@ int getcons(int maxlen, int fromdo, int nlfirst);
 void prompt(int nlfirst);
 // Executes a # directive; 0 when the line was consumed, 1 when it goes to the caller.
 int setstr(char* line, int dodirectives, int passunknown);
+// The next line read from the keyboard that is exactly `line` is echoed as `shown` and kept out of
+// the review ring and the Review window: a command the front end made up to run something the user
+// cannot name (an editor's text run through a temporary file). One at a time; a later call
+// replaces it, an empty line clears it; a line that differs leaves it waiting.
+void console_show_as(const char* line, const char* shown);
 // Appends a line to the review ring (and to the front end's Review window).
 void rollin(const char* line, int expectrc);
 // The (k+1)-th most recent review line into `console`, or into buf of size bytes.

@@ -161,3 +161,28 @@ TEST(ConsoleInput, RingFullDropsKeys)
     }
     EXPECT_EQ(held, lenkeybuf - 1);
 }
+
+TEST(ConsoleInput, LineShownAsAnother)
+{
+    fresh_console f;
+    char line[64];
+    console_show_as("do \"/tmp/x/SD1.000000\"", "do (selection of a.do)");
+    // Another line first: shown as typed; the made-up one still waits.
+    type("display 1\n");
+    EXPECT_EQ(read_line(), ". display 1\n");
+    type("do \"/tmp/x/SD1.000000\"\n");
+    EXPECT_EQ(read_line(), "\n. do (selection of a.do)\n");
+    EXPECT_STREQ(console, "do \"/tmp/x/SD1.000000\"");   // what runs is the line itself
+    rolloutb(0, line, sizeof line);
+    EXPECT_STREQ(line, "display 1");                     // kept out of the review ring
+    // Once only: the same line again is shown and kept as typed.
+    type("do \"/tmp/x/SD1.000000\"\n");
+    EXPECT_EQ(read_line(), "\n. do \"/tmp/x/SD1.000000\"\n");
+    rolloutb(0, line, sizeof line);
+    EXPECT_STREQ(line, "do \"/tmp/x/SD1.000000\"");
+    // An empty text clears what waits.
+    console_show_as("x", "y");
+    console_show_as("x", "");
+    type("x\n");
+    EXPECT_EQ(read_line(), "\n. x\n");
+}

@@ -164,6 +164,17 @@ int cfcn(const char* name, char** s, double* v)
     return it == t.end() ? 0 : it->second(s, v);
 }
 
+std::vector<std::string> cfcn_names()
+{
+    std::vector<std::string> names;
+    for (const auto& kv : table()) names.emplace_back(kv.first);
+    for (const setting_row* r : settings_rows())
+        if (const char* c = settings_cname(*r)) names.emplace_back(c);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
 int cfcn_value(const char* name, double* v, char* s, int* isstr)
 {
     char* sv;

@@ -142,6 +142,8 @@ const setting_row* settings_find_c(const char* name);
 const char* settings_cname(const setting_row& r);
 // The row's c() value: 1 number, 2 text, 0 none.
 int settings_cvalue(const setting_row& r, std::string* text, double* num);
+// Every name c() knows: its own values' and the settings' (the help tests read them).
+std::vector<std::string> cfcn_names();
 // The row's gate holds now.
 bool settings_gate(int gate);
 // query's title of a group; creturn list's title of the same section.

@@ -14,8 +14,10 @@ height() { sed -n 's/^@@ window "[^"]*\.do" .* frame=[0-9-]*,[0-9-]*,[0-9]*,\([0
 for i in 1 2 3 4 5 6 7 8; do echo "display $i"; done > eight.do
 printf 'display 6*7\n' > t.do
 
-# Do: the saved file itself, then after a keystroke the temporary file; a selection runs its whole
-# lines; a selection ending just after a line end stops there; Do to Bottom from the caret's line.
+# Do: the saved file itself, then after a keystroke the temporary file, whose echo names the
+# document and which Review keeps no row of (nor gives its return code to the row before); a
+# selection runs its whole lines; a selection ending just after a line end stops there; Do to
+# Bottom from the caret's line.
 run 'doedit t.do' '@@ focus title:t.do text' '@@ action doTx' 'display "typed"' '@@ focus title:t.do text' '@@ key End' '@@ type  ' \
     '@@ action doTx' 'display "e1"' \
     'doedit eight.do' '@@ press title:eight.do text 2 3' '@@ drag title:eight.do text 4 2' \
@@ -23,10 +25,16 @@ run 'doedit t.do' '@@ focus title:t.do text' '@@ action doTx' 'display "typed"' 
     '@@ focus title:eight.do text' '@@ press title:eight.do text 2 0' '@@ drag title:eight.do text 4 0' \
     '@@ release title:eight.do text 4 0' '@@ action doTx' 'display "e3"' \
     '@@ focus title:eight.do text' '@@ press title:eight.do text 6 0' '@@ release title:eight.do text 6 0' \
-    '@@ action dodn' 'display "e4"'
+    '@@ action dodn' 'display "e4"' 'doedit' '@@ focus title:Untitled3.do text' '@@ type error 7' '@@ action runT' \
+    '@@ dump review'
 has ". do \"$work/t.do\"" "Do of a saved document"
 has "42" "Do's result"
-grep -qE "^\. do \"$work/nexum-[^/]+/SD[0-9]+\.000000\"\$" out.txt || fail "Do of a changed document"
+has '. do t.do' "Do of a changed document"
+[ "$(grep -cxF '. do (selection of eight.do)' out.txt)" -eq 3 ] || fail "Do of selections and to the bottom"
+has '. run Untitled3.do' "Run of an untitled document"
+grep -q 'SD[0-9]' out.txt && fail "the temporary file shown: $(grep 'SD[0-9]' out.txt)"
+[ "$(grep -c '^@@ list\[[0-9]*\]: ' out.txt)" -eq 9 ] || fail "Review keeps the runs of copies: $(grep '^@@ list\[' out.txt)"
+grep -q '^@@ list\[[0-9]*\]: .* | 7$' out.txt && fail "a copy's return code given to another row: $(grep '^@@ list\[' out.txt)"
 has '@@ validate doTx enabled=1 "Do Selection"' "Do's title with a selection"
 grep -q '^@@ text: selection=[0-9]*-[0-9]* changed=0 do="Do Selected Lines" run="Run Selected Lines"$' out.txt ||
     fail "tooltips with a selection"
@@ -84,6 +92,12 @@ prefs_off() { rm -rf "$XDG_CONFIG_HOME"; }
 sel() { sed -n 's/^@@ text: selection=\([0-9]*-[0-9]*\) .*/\1/p' out.txt | tr '\n' ' '; }
 printf 'abc abc' > f.do
 printf 'xab' > x.do
+prefs_off
+# The Find submenu's keys reach the editor: Ctrl+F opens the dialog, Ctrl+G finds the next one.
+run 'doedit f.do' '@@ focus title:f.do text' '@@ key Ctrl+F' '@@ set find 5 abc' '@@ click find 1' '@@ focus title:f.do text' \
+    '@@ key Ctrl+G' '@@ dump title:f.do'
+has '@@ shown dialog "Find" "" buttons=""' "Ctrl+F in the editor"
+[ "$(sel)" = "4-7 " ] || fail "Ctrl+G after Find: $(sel)"
 prefs_off
 run 'doedit f.do' '@@ focus title:f.do text' '@@ key Ctrl+End' '@@ action find' '@@ set find 5 abc' '@@ click find 1' \
     '@@ dump title:f.do' '@@ focus title:f.do text' '@@ action find' '@@ click find 8' '@@ click find 1' \
@@ -306,12 +320,12 @@ has '@@ validate save enabled=0 "Save"' "an emptied text saved is unchanged"
 # Preview: a changed untitled document must be saved first; a saved one shows in a Viewer. The
 # temporary file of do and run goes when an editor closes.
 prefs_off
-run 'doedit' '@@ focus title:Untitled1.do text' '@@ type display 5' '@@ action vieT' '@@ choose cancel' \
+run 'cmdlog using cmds.txt' 'doedit' '@@ focus title:Untitled1.do text' '@@ type display 5' '@@ action vieT' '@@ choose cancel' \
     '@@ click modal OK' '@@ focus title:Untitled1.do text' '@@ action doTx' 'display "ran"' \
     '@@ close title:Untitled1.do' '@@ click modal "Don'"'"'t Save"' 'display "closed"' 'doedit t.do' \
     '@@ focus title:t.do text' '@@ action vieT' '@@ dump key' 'display "previewed"'
 grep -q '^@@ shown alert "File must be saved before previewing!"' out.txt || fail "preview of an unsaved document"
-tmp=$(sed -n 's/^\. do "\(.*SD[0-9]*\.000000\)"$/\1/p' out.txt)
+tmp=$(sed -n 's/^do "\(.*SD[0-9]*\.000000\)"$/\1/p' cmds.txt)
 [ -n "$tmp" ] && [ ! -e "$tmp" ] || fail "temporary file left after closing: $tmp"
 grep -qF "@@ window \"Viewer (#1) [view \\\"$work/t.do\\\"]\"" out.txt || fail "preview in a Viewer"
 # A failed write keeps the document changed and says so.

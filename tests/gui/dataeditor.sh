@@ -14,6 +14,8 @@ has "$closeq" "closing question"
 has '- restore' "discard"
 has 'rc 0' "var2 gone after discard"
 
+data_editor_edits 2
+
 # Accept Changes keeps a new variable; so does closing an editor that had no snapshot.
 run "${data[@]}" 'edit' '@@ key Right' '@@ type 5' '@@ key Return' '@@ close dataeditor' '@@ click modal "Accept Changes"' \
     'capture confirm new variable var2' 'display "rc " _rc' 'clear' 'edit' '@@ type 3' '@@ key Tab' '@@ type 4' \
@@ -127,6 +129,25 @@ has '@@ shown alert "1y is not a valid name\nNames are 1-32 characters long and 
 has '- rename x y' "rename"
 has '- label values y ' "label detached"
 [ "$(grep -c '^- ' out.txt)" -eq 3 ] || fail "unchanged apply prints nothing"
+
+# The Edit menu acts on the cell editor's selected text: Cut, Copy and Select All are on and Copy
+# copies it; in the browser Cut is off.
+run "${data[@]}" 'edit' '@@ validate cut:' '@@ validate copy:' '@@ validate selectAll:' '@@ action copy:' '@@ clipboard' \
+    '@@ close dataeditor' 'browse' '@@ validate cut:' '@@ close dataeditor'
+for item in 'cut: enabled=1 "Cut"' 'copy: enabled=1 "Copy"' 'selectAll: enabled=1 "Select All"' 'cut: enabled=0 "Cut"'; do
+    has "@@ validate $item" "the Edit menu with the cell's text selected"
+done
+has '@@ clipboard "1"' "Copy of the cell editor's text"
+
+# The panel takes the keys while it is key: typing goes into its field and Return applies; its
+# close box hides it and the editor is key again.
+run "${data[@]}" 'edit' '@@ dclick dataeditor grid 1,1' '@@ focus props 3' '@@ type Weight' '@@ key Return' \
+    '@@ dump props' '@@ close props' '@@ dump props' '@@ dump dataeditor' '@@ close dataeditor' 'describe'
+has '- label var x "Weight"' "Return in the panel's field"
+grep -q '^@@ 3: focus "Weight" ' out.txt || fail "the panel's field takes the keys: $(grep '^@@ \(3\|entry\):' out.txt)"
+grep -q '^@@ window "Variable Properties" visible=0' out.txt || fail "the close box hides the panel"
+grep -q '^@@ window "Data Editor" visible=1 key=1' out.txt || fail "the editor is key after the panel"
+grep -q '^@@ entry: focus "1" ' out.txt || fail "the cell editor kept its text"
 
 # Preferences at exit; components outside 0-255.
 run 'exit, clear'

@@ -6,14 +6,26 @@ back as a picture.
 
 For each program: no two windows of the default layout overlap (their whole frames, the manager's
 title bars and borders counted) and all lie on the screen; every top-level menu of the Results
-window's bar opens with a click; a drag over a line of output selects it, a right click on it opens
+window's bar opens with a click; from the Command and the Results window the menus open by keys
+alone (Alt with a menu's letter, F10 and the arrows, an item's letter runs it) and Ctrl+Tab goes
+through the windows; a drag over a line of output selects it, a right click on it opens
 the contextual menu and keeps the selection, and Ctrl+C puts the line on the clipboard; the Results
 window holds at least 80 columns, so summarize of five variables does not wrap; after 40 lines of
 output have scrolled the window, every row shows its line; Alt+F4 on the Results window, made
 active by a click on its title, closes the Results window, not the Command window. Then a Viewer, a
 Do-file Editor, a graph window and the Data Editor open in that order: each shows the menu bar,
 whose menus open with a click, lies on the screen at a place of its own, and every window's title
-bar keeps a stretch in sight that no window above it covers.
+bar keeps a stretch in sight that no window above it covers. Copies of several lines reach the
+clipboard with line feeds between them, no carriage returns. In nexum64 a dialog's field of
+variables takes a name typed into it and a name clicked in the Variables window once each.
+
+Then each program runs again for its editors: Ctrl+C in a graph window puts a PNG of the graph on
+the clipboard; a command typed right after the notes dialog's Close runs; Variable Properties
+takes typing into its Label field, which labels the variable, and the Data Editor's closing
+question comes up with its buttons in their order; in nexum64 three Do-file Editor documents lie on
+the screen at places of their own, their text keeps off the window's edge, Do of an edited one
+names it in Results, and Ctrl+W asks about a changed document and closes an unchanged one. No key
+sequence meets two owners.
 
 Usage: desktop.py NEXUM64 NEXUM-CARBON [PICTURES-FOLDER]. With a folder, the pictures taken are
 kept there to be looked at.
@@ -37,6 +49,17 @@ def fail(what):
     fails.append(what)
 
 
+def die_with_parent():
+    """In a child before it runs: it ends when this script ends, whatever ends the script (a time-out's
+    kill included), so that no X server, window manager or program stays behind."""
+    import ctypes
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)   # PR_SET_PDEATHSIG
+
+
+def on_signal(sig, frame):
+    raise SystemExit(128 + sig)   # the finally blocks close the programs and the X server
+
+
 def run(*args, env, timeout=20, check=False, input=None):
     return subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout, check=check, input=input)
 
@@ -57,7 +80,8 @@ class Desktop:
     def __init__(self, work):
         read, write = os.pipe()
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                       pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                       pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                       preexec_fn=die_with_parent)
         os.close(write)
         number = b""
         with os.fdopen(read, "rb") as f:
@@ -70,7 +94,8 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=self.display)
         for var in ("QT_QPA_PLATFORM", "NEXUM_TEST_DRIVER", "NEXUM_SCREEN", "WAYLAND_DISPLAY", "S_ADO"):
             self.env.pop(var, None)
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   preexec_fn=die_with_parent)
         wait_for("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
                  run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env).stdout)
 
@@ -101,7 +126,8 @@ class Program:
         env = dict(desk.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_RUNTIME_DIR=home, NEXUMTMP=work)
         self.proc = subprocess.Popen([path, "-q"], cwd=work, env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "stderr.txt"), "w"))
+                                     stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "stderr.txt"), "w"),
+                                     preexec_fn=die_with_parent)
         wait_for(self.name + "'s Command window", lambda: self.window("Command"))
         wait_for(self.name + "'s Results window", lambda: self.window("Results"))
         time.sleep(1.5)   # the start-up layout waits for the window manager's frames
@@ -171,21 +197,28 @@ class Program:
     def rows(self, picture, area):
         """The bands of rows with ink (text) in the text area, as (top, bottom) pairs."""
         x, y, w, h = area
-        inked = [any(picture.getpixel((xx, yy)) != (0, 0, 0) for xx in range(x + 2, x + min(w, 500))) for yy in range(y, y + h)]
-        bands, start = [], None
-        for i, ink in enumerate(inked + [False]):
-            if ink and start is None:
-                start = i
-            elif not ink and start is not None:
-                bands.append((y + start, y + i - 1))
-                start = None
-        return bands
+        return bands_of(picture, (x + 2, y, min(w, 500) - 2, h), (0, 0, 0))
 
     def keep(self, picture, name, folder):
         path = os.path.join(self.work, f"{self.name}-{name}.png")
         picture.save(path)
         if folder:
             shutil.copy(path, folder)
+
+
+def bands_of(picture, rect, back):
+    """The bands of rows (top, bottom) of a rectangle (x, y, w, h) of the screen in which some pixel
+    differs from the background colour."""
+    x, y, w, h = rect
+    inked = [any(picture.getpixel((xx, yy)) != back for xx in range(x, x + w)) for yy in range(y, y + h)]
+    bands, start = [], None
+    for i, ink in enumerate(inked + [False]):
+        if ink and start is None:
+            start = i
+        elif not ink and start is not None:
+            bands.append((y + start, y + i - 1))
+            start = None
+    return bands
 
 
 def intersects(a, b):
@@ -259,6 +292,92 @@ def check_copy(p, folder):
     got = p.desk.x("xclip", "-o", "-selection", "clipboard").stdout
     if got.strip() != "alpha beta gamma":
         fail(f"{p.name}: the clipboard holds {got!r} after the drag and Ctrl+C")
+    check_copy_lines(p, area, bands)
+
+
+def check_copy_lines(p, area, bands):
+    """A drag over the command's echo and its output, and Ctrl+C: two lines with a line feed after
+    each, as a Linux editor pastes them, and no carriage return."""
+    first, last = (bands[0][0] + bands[0][1]) // 2, (bands[1][0] + bands[1][1]) // 2
+    p.desk.x("xdotool", "mousemove", str(area[0] + 3), str(first), "mousedown", "1", "mousemove", str(area[0] + 200), str(last),
+             "mousemove", str(area[0] + 420), str(last), "mouseup", "1")
+    time.sleep(0.3)
+    p.desk.x("xdotool", "key", "ctrl+c")
+    time.sleep(0.5)
+    got = p.desk.x("xclip", "-o", "-selection", "clipboard").stdout
+    if "\r" in got or got.split("\n")[:2] != ['. display "alpha beta gamma"', "alpha beta gamma"]:
+        fail(f"{p.name}: two lines copied give {got!r}")
+
+
+# A dialog whose OK summarizes the variables of its field of variables.
+VARLIST_DIALOG = """VERSION 10.0
+POSITION . . 320 110
+OK ok1
+CANCEL can1
+DIALOG main, label("Summarize")
+BEGIN
+  TEXT tx 10 10 300 ., label("Variables:")
+  VARLIST vl 10 30 300 .
+END
+PROGRAM command
+BEGIN
+  put "summarize "
+  put main.vl
+END
+"""
+
+
+def ink_bands(picture, rect):
+    """The bands of rows (top, bottom) of a window's list (x, y, w, h) that hold anything but its
+    background, the commonest colour down its left edge."""
+    x, y, w, h = rect
+    edge = [picture.getpixel((x + 4, yy)) for yy in range(y, y + h)]
+    return bands_of(picture, (x + 4, y, min(w, 120) - 4, h - 4), max(set(edge), key=edge.count))
+
+
+def check_varlist(p, folder):
+    """nexum64's dialog field of variables (VARLIST): a name typed into it, then a click on a variable
+    in the Variables window, then a click on OK: the command names each once. Leaving the field, for
+    the Variables window or the OK button, is no choice of the typed name from its list."""
+    with open(os.path.join(p.work, "sumv.dlg"), "w") as f:
+        f.write(VARLIST_DIALOG)
+    command(p, "log using varlist, text replace")
+    time.sleep(0.5)
+    command(p, "_dialog show sumv")
+    try:
+        client = wait_for("the dialog", lambda: (p.window("Summarize") or [None])[0], 10)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1)
+    # The field lies 30 to 52 pixels down the dialog, the OK button at its bottom right.
+    p.desk.x("xdotool", "mousemove", str(client[0] + 150), str(client[1] + 41), "click", "1")
+    time.sleep(0.3)
+    p.desk.x("xdotool", "type", "--delay", "8", "v2")
+    time.sleep(0.3)
+    # The Variables window's header, then its rows v1 to v5: v3 is the fourth band.
+    picture = p.desk.shot()
+    vclient = p.window("Variables")[0]
+    rows = ink_bands(picture, vclient)
+    if len(rows) < 4:
+        fail(f"{p.name}: the Variables window shows rows {rows}")
+    else:
+        p.desk.x("xdotool", "mousemove", str(vclient[0] + 30), str((rows[3][0] + rows[3][1]) // 2), "click", "1")
+        time.sleep(0.8)
+    client = p.window("Summarize")[0]
+    p.keep(p.desk.shot(), "varlist", folder)
+    p.desk.x("xdotool", "mousemove", str(client[0] + client[2] - 46), str(client[1] + client[3] - 18), "click", "1")
+    time.sleep(1.5)
+    command(p, "log close")
+    time.sleep(1)
+    try:
+        log = open(os.path.join(p.work, "varlist.log")).read()
+    except OSError:
+        fail(f"{p.name}: no log of the dialog's command")
+        return
+    ran = [l for l in log.splitlines() if l.startswith(". summarize")]
+    if ran != [". summarize v2 v3"]:
+        fail(f"{p.name}: the dialog's OK ran {ran}")
 
 
 def check_output(p, folder):
@@ -356,6 +475,76 @@ def title_in_sight(title, above):
     return max(best, x + w - at)
 
 
+def check_menu_keys(p, folder):
+    """The menus from the keyboard alone: from the Command and the Results window, Alt with the
+    underlined letter opens File, Edit and Window, F10 opens the bar's first menu and Right moves
+    to the next, and a letter picks an item (Data > Describe Data runs describe). Ctrl+Tab brings
+    each of the program's windows forward in turn, and back to the first."""
+    p.type_lines("log using keys, text replace")
+    for name in ("Command", "Results"):
+        wid = p.window(name)[2]
+        p.desk.x("xdotool", "windowactivate", "--sync", wid)
+        time.sleep(0.4)
+        for key in ("alt+f", "alt+e", "alt+w"):
+            p.desk.x("xdotool", "key", key)
+            time.sleep(0.5)
+            if not p.popups():
+                time.sleep(0.5)
+            if not p.popups():
+                fail(f"{p.name}: {key} in the {name} window opens no menu")
+            elif key == "alt+f":
+                p.keep(p.desk.shot(), f"altf-{name}", folder)
+            p.desk.x("xdotool", "key", "Escape")
+            time.sleep(0.3)
+        p.desk.x("xdotool", "key", "F10")
+        time.sleep(0.5)
+        first = p.popups()
+        p.desk.x("xdotool", "key", "Right")
+        time.sleep(0.5)
+        second = p.popups()
+        if not first or not second or first == second:
+            fail(f"{p.name}: F10 then Right in the {name} window show menus at {first} then {second}")
+        p.desk.x("xdotool", "key", "Escape", "Escape")
+        time.sleep(0.3)
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window("Command")[2])
+    time.sleep(0.3)
+    p.desk.x("xdotool", "key", "alt+d", "d")
+    time.sleep(1)
+    # With its macro defined F10 is the Command window's function key again.
+    p.type_lines('global F10 "display 1010;"')
+    p.desk.x("xdotool", "key", "F10")
+    time.sleep(1)
+    p.type_lines("log close")
+    try:
+        log = open(os.path.join(p.work, "keys.log")).read()
+    except OSError:
+        log = ""
+    if "Contains data" not in log:
+        fail(f"{p.name}: Alt+D, D did not run Data > Describe Data: {log[-300:]!r}")
+    if not re.search(r"^\. display 1010\n1010$", log, re.M):
+        fail(f"{p.name}: F10 with the F10 macro defined did not run it: {log[-300:]!r}")
+    active = lambda: p.desk.x("xdotool", "getactivewindow").stdout.strip()
+    start = p.window("Command")[2]
+    p.desk.x("xdotool", "windowactivate", "--sync", start)
+    time.sleep(0.3)
+    seen = [start]
+    for _ in range(len(p.windows()) + 1):
+        p.desk.x("xdotool", "key", "ctrl+Tab")
+        time.sleep(0.5)
+        now = active()
+        if now == seen[-1]:
+            fail(f"{p.name}: Ctrl+Tab leaves window {now} active")
+            break
+        if now == start:
+            break
+        seen.append(now)
+    # Palettes (the toolbar) never take the key.
+    ids = {w for _, _, w in p.windows().values()
+           if "_NET_WM_WINDOW_TYPE_UTILITY" not in p.desk.x("xprop", "-id", w, "_NET_WM_WINDOW_TYPE").stdout}
+    if set(seen) != ids:
+        fail(f"{p.name}: Ctrl+Tab went through {len(set(seen))} of the {len(ids)} windows")
+
+
 def check_documents(p, folder):
     """Opens a Viewer, a Do-file Editor, a graph window and the Data Editor (which holds the program
     while it is open, so last), as a person does from the Command window."""
@@ -395,7 +584,237 @@ def check_documents(p, folder):
             fail(f"{p.name}: {name}'s title bar {title} is hidden but for {seen} pixels")
 
 
+def editor_log(p, lines, name):
+    """Types the lines at the Command window inside a text log and returns the log's text."""
+    for line in [f"log using {name}, text replace"] + list(lines) + ["log close"]:
+        command(p, line)
+        time.sleep(0.6)
+    time.sleep(0.8)
+    try:
+        return open(os.path.join(p.work, name + ".log")).read()
+    except OSError:
+        return ""
+
+
+def click(p, x, y, button="1", pause=0.8):
+    p.desk.x("xdotool", "mousemove", str(x), str(y), "click", button)
+    time.sleep(pause)
+
+
+def check_graph_copy(p, folder):
+    """Ctrl+C in a graph window made active by a click on the graph puts it on the clipboard as
+    PNG beside the other types, and the PNG is the graph's picture."""
+    for line in ("clear", "set obs 10", "gen x = _n", "graph7 x x"):
+        command(p, line)
+        time.sleep(0.6)
+    try:
+        name = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    x, y, w, h = p.window(name)[0]
+    click(p, x + w // 2, y + 120)
+    p.desk.x("xdotool", "key", "ctrl+c")
+    time.sleep(1.5)
+    targets = p.desk.x("xclip", "-o", "-selection", "clipboard", "-t", "TARGETS").stdout.split()
+    png = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "image/png"], env=p.desk.env,
+                         capture_output=True, timeout=20).stdout
+    if "image/png" not in targets or not png.startswith(b"\x89PNG\r\n\x1a\n"):
+        fail(f"{p.name}: Ctrl+C in the graph window leaves {targets} on the clipboard")
+    elif folder:
+        with open(os.path.join(folder, f"{p.name}-graphcopy.png"), "wb") as f:
+            f.write(png)
+    command(p, "window manage close graph")
+    time.sleep(1)
+
+
+def check_notes_keys(p):
+    """The notes dialog closed with its Close button hands the keys back: a command typed at once
+    goes to the Command window and runs."""
+    command(p, "log using notes, text replace")
+    time.sleep(0.6)
+    command(p, "notes_dlg")
+    try:
+        name = wait_for("the notes dialog", lambda: next((n for n in p.windows() if n.lower().startswith("define notes")), None), 10)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(0.8)
+    x, y, w, h = p.window(name)[0]
+    click(p, x + w - 50, y + h - (40 if p.name == "nexum-carbon" else 22), pause=0.05)
+    p.desk.x("xdotool", "type", "--delay", "20", "display 6*7*11")
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(1)
+    if name in p.windows():
+        fail(f"{p.name}: the notes dialog's Close button left it open")
+    command(p, "log close")
+    time.sleep(0.8)
+    log = open(os.path.join(p.work, "notes.log")).read()
+    if not re.search(r"^\. display 6\*7\*11\n462$", log, re.M):
+        fail(f"{p.name}: the command typed after the notes dialog closed did not run: {log!r}")
+
+
+def check_properties_panel(p, folder):
+    """The Data Editor's Variable Properties panel, opened by a double click on a cell, takes a
+    click and typing into its Label field; Return (nexum64) or Apply (nexum-carbon) labels the
+    variable. A changed cell, then closing the editor, asks with Accept Changes, Don't Exit and
+    Discard Changes in that order from the left."""
+    for line in ("clear", "set obs 3", "gen x = _n", "edit"):
+        command(p, line)
+        time.sleep(0.6)
+    try:
+        wait_for("the Data Editor", lambda: p.window("Data Editor"), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    x, y, w, h = p.window("Data Editor")[0]
+    cell = (x + 160, y + 120) if p.name == "nexum64" else (x + 154, y + 113)
+    p.desk.x("xdotool", "mousemove", str(cell[0]), str(cell[1]), "click", "--repeat", "2", "--delay", "80", "1")
+    try:
+        wait_for("Variable Properties", lambda: p.window("Variable Properties"), 10)
+    except RuntimeError:
+        fail(f"{p.name}: a double click on a cell opened no Variable Properties")
+        p.keep(p.desk.shot(), "noprops", folder)
+        p.desk.x("xdotool", "key", "ctrl+w")
+        return
+    time.sleep(0.8)
+    px, py, pw, ph = p.window("Variable Properties")[0]
+    sx, sy, sw, sh = p.window("Variable Properties")[1]
+    if sx < 0 or sy < 0 or sx + sw > 1280 or sy + sh > 1024:
+        fail(f"{p.name}: Variable Properties {(sx, sy, sw, sh)} leaves the screen")
+    label = (px + pw * 3 // 5, py + 59) if p.name == "nexum64" else (px + 140, py + 82)
+    click(p, *label)
+    p.desk.x("xdotool", "type", "--delay", "20", "Weight")
+    time.sleep(0.3)
+    p.keep(p.desk.shot(), "properties", folder)
+    if p.name == "nexum64":
+        p.desk.x("xdotool", "key", "Return")
+    else:
+        click(p, px + 240, py + 246)
+    time.sleep(0.8)
+    # A cell typed into, then the editor closed: the question and its buttons.
+    click(p, cell[0], cell[1], pause=0.5)
+    p.desk.x("xdotool", "type", "--delay", "20", "7")
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(0.5)
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1.2)
+    question = p.desk.shot()
+    p.keep(question, "exitquestion", folder)
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(1)
+    if p.window("Data Editor"):
+        fail(f"{p.name}: Ctrl+W and Return left the Data Editor open")
+        p.desk.x("xdotool", "key", "Escape")
+        return
+    log = editor_log(p, ["display \"label `: variable label x'\"", "display \"cell \" x[1]"], "props")
+    if "label Weight" not in log:
+        fail(f"{p.name}: the label typed into Variable Properties did not reach the variable: {log!r}")
+    if "cell 7" not in log:
+        fail(f"{p.name}: the changed cell was not accepted: {log!r}")
+
+
+def check_doedit_windows(p, folder):
+    """nexum64's Do-file Editor: three documents lie on the screen at places of their own; the text
+    keeps off the window's left edge; Do of an edited document names it in Results; Ctrl+W asks
+    about a changed document (Escape keeps it) and closes an unchanged one; Edit > Undo takes the
+    typing back."""
+    for _ in range(3):
+        command(p, "doedit")
+        time.sleep(1.2)
+    docs = {n: r for n, r in p.windows().items() if n.startswith("Untitled")}
+    if len(docs) != 3:
+        fail(f"{p.name}: three new documents gave windows {sorted(docs)}")
+        return
+    corners = set()
+    for n, (client, frame, wid) in docs.items():
+        fx, fy, fw, fh = frame
+        if fx < 0 or fy < 0 or fx + fw > 1280 or fy + fh > 1024:
+            fail(f"{p.name}: document {n}'s frame {frame} leaves the screen")
+        corners.add((fx, fy))
+    if len(corners) != 3:
+        fail(f"{p.name}: documents at one place: {docs}")
+    front = p.desk.x("xdotool", "getactivewindow").stdout.strip()
+    name = next((n for n, r in docs.items() if r[2] == front), None)
+    if not name:
+        fail(f"{p.name}: no document is active after doedit")
+        return
+    p.desk.x("xdotool", "type", "--delay", "20", "display 6*7")
+    time.sleep(0.5)
+    picture = p.desk.shot()
+    p.keep(picture, "doedit", folder)
+    # The first ink of the text's line, right of the window's left edge by the margin.
+    x, y, w, h = docs[name][0]
+    rows = [yy for yy in range(y + 40, y + 140) if any(picture.getpixel((xx, yy))[0] < 100 for xx in range(x + 1, x + 120))]
+    first = min((xx for yy in rows for xx in range(x + 1, x + 120) if picture.getpixel((xx, yy))[0] < 100), default=None)
+    if first is None or first - x < 3:
+        fail(f"{p.name}: the document's text starts {None if first is None else first - x} pixels from the window's edge")
+    command(p, "log using doedit, text replace")
+    time.sleep(0.6)
+    p.desk.x("xdotool", "windowactivate", "--sync", docs[name][2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+shift+d")
+    time.sleep(1.5)
+    command(p, "log close")
+    time.sleep(0.8)
+    log = open(os.path.join(p.work, "doedit.log")).read()
+    if not re.search(r"^\. do " + re.escape(name) + r"\n\n\. display 6\*7\n42$", log, re.M):
+        fail(f"{p.name}: Do of an edited document in Results: {log!r}")
+    p.desk.x("xdotool", "windowactivate", "--sync", docs[name][2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1)
+    asked = "Nexum" in p.windows()
+    p.keep(p.desk.shot(), "doedit-close", folder)
+    p.desk.x("xdotool", "key", "Escape")
+    time.sleep(0.8)
+    if not asked or name not in p.windows():
+        fail(f"{p.name}: Ctrl+W on a changed document: question {asked}, windows {sorted(p.windows())}")
+    # Undo takes the typing back: the document closes without a question.
+    p.desk.x("xdotool", "windowactivate", "--sync", docs[name][2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+z", "ctrl+w")
+    time.sleep(1)
+    for n in [n for n in docs if n != name]:
+        p.desk.x("xdotool", "windowactivate", "--sync", docs[n][2])
+        time.sleep(0.4)
+        p.desk.x("xdotool", "key", "ctrl+w")
+        time.sleep(0.8)
+    left = [n for n in p.windows() if n.startswith("Untitled") or n == "Nexum"]
+    if left:
+        fail(f"{p.name}: Ctrl+W left {left} (the first with its typing undone)")
+        for _ in left:
+            p.desk.x("xdotool", "key", "Escape")
+
+
+def editors_session(desk, path, work, folder):
+    """A run of its own for the editors: graph copy, the notes dialog's keys, Variable Properties and
+    the exit question, nexum64's Do-file Editor windows; no key sequence with two owners."""
+    work = os.path.join(work, "editors")
+    os.makedirs(work)
+    q = None
+    try:
+        q = Program(desk, path, work)
+        check_graph_copy(q, folder)
+        check_notes_keys(q)
+        check_properties_panel(q, folder)
+        if q.name == "nexum64":
+            check_doedit_windows(q, folder)
+    except (RuntimeError, subprocess.TimeoutExpired) as e:
+        fail(f"{os.path.basename(path)}: {e}")
+    finally:
+        if q:
+            q.close()
+    err = open(os.path.join(work, "stderr.txt")).read()
+    if "Ambiguous" in err:
+        fail(f"{os.path.basename(path)}: a key with two owners: {err}")
+
+
 def main():
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(sig, on_signal)
     programs = [os.path.abspath(a) for a in sys.argv[1:3]]
     folder = sys.argv[3] if len(sys.argv) > 3 else None
     for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "xprop"):
@@ -411,14 +830,20 @@ def main():
                 check_layout(p, folder)
                 check_menus(p)
                 check_copy(p, folder)
+                check_menu_keys(p, folder)
                 check_close_results(p)
                 check_output(p, folder)
+                if p.name == "nexum64":
+                    check_varlist(p, folder)
                 check_documents(p, folder)
             except (RuntimeError, subprocess.TimeoutExpired) as e:
                 fail(f"{os.path.basename(path)}: {e}")
             finally:
                 if p:
                     p.close()
+            try:
+                editors_session(desk, path, work, folder)
+            finally:
                 desk.close()
     print("all passed" if not fails else f"{len(fails)} failed")
     return 1 if fails else 0

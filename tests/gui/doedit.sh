@@ -34,21 +34,25 @@ printf 'doedit five\n' > b.do
 "$nx64" -b b.do > /dev/null 2>&1
 grep -q 'request ignored because of batch mode' b.log || fail "doedit in batch mode: $(cat b.log)"
 
-# Do: the saved file itself, then after a keystroke the execution file; a selection runs its
-# whole lines; Do to Bottom from the caret's line; Run is quiet.
+# Do: the saved file itself, then after a keystroke the execution file, whose echo names the
+# document and which Review does not keep; a selection runs its whole lines; Do to Bottom from the
+# caret's line; Run is quiet.
 run 'doedit five' '@@ focus doedit text' '@@ click doedit Do' '@@ key End' '@@ type  ' '@@ key Delete' \
     '@@ action doOrRun: 0' 'display "sel"' '@@ focus doedit text' '@@ press doedit text 1 4' \
     '@@ drag doedit text 3 4' '@@ release doedit text 3 4' '@@ validate doOrRun: 0' '@@ action doOrRun: 0' 'display "bottom"' \
     '@@ focus doedit text' '@@ clicktext doedit text "display 6"' '@@ action doOrRun: 2' 'display "run"' \
-    '@@ focus doedit text' '@@ action doOrRun: 1' 'display "end"'
+    '@@ focus doedit text' '@@ action doOrRun: 1' 'display "end"' '@@ dump review'
 join_lines
 has ". do \"$work/five.do\"" "Do of a saved document"
 has '@@ validate doOrRun: enabled=1 "Do Selection"' "Do's title with a selection"
-grep -qE '^\. do "'"$work"'/nexum-[^/]+/SD[0-9]{5}\.000000"$' out.txt || fail "Do of an edited document"
+has '. do five.do' "Do of an edited document"
+[ "$(grep -cxF '. do (selection of five.do)' out.txt)" -eq 2 ] || fail "Do of a selection and to the bottom"
+grep -q 'SD[0-9]' out.txt && fail "the execution file shown: $(grep 'SD[0-9]' out.txt)"
+[ "$(grep -c '^@@ table\[[0-9]*\]: ' out.txt)" -eq 6 ] || fail "Review keeps the runs of copies: $(grep '^@@ table\[' out.txt)"
 [ "$(between 'display "sel"' 'display "bottom"' | grep -E '^[0-9]+$' | tr '\n' ' ')" = "4 5 6 " ] ||
     fail "selection ran: $(between 'display "sel"' 'display "bottom"' | tr '\n' '|')"
 [ "$(between 'display "bottom"' 'display "run"' | grep -E '^[0-9]+$' | tr '\n' ' ')" = "6 7 " ] || fail "Do to Bottom"
-grep -qE '^\. run ".*/SD[0-9]{5}\.000000"$' out.txt || fail "Run"
+has '. run five.do' "Run"
 [ -z "$(between 'display "run"' 'display "end"' | grep -E '^[0-9]+$')" ] || fail "Run echoed its output"
 
 # Preferences at exit, then autosave: Run saves an edited document first and runs the file;
@@ -149,6 +153,30 @@ grep -q "^NSWindow%20Frame%20DoEditDocument=\"[0-9-]* [0-9-]* $pw $ph " "$(find 
     fail "frame not kept in points in the user defaults: $pw $ph, $(grep DoEditDocument "$(find "$XDG_CONFIG_HOME" -name user-defaults.ini)")"
 run 'doedit five' '@@ dump doedit'
 grep -q "^@@ window \"five.do\" .* frame=[0-9-]*,[0-9-]*,$w,$h\$" out.txt || fail "the kept frame comes back in other pixels: $(grep '^@@ window' out.txt)"
+
+# The menus' keys in an editor: Undo and Redo of the Edit menu, Edit > Find..., File > New Do-file,
+# and File > Close, which asks about a changed document; no key has two owners.
+run 'doedit' '@@ focus doedit text' '@@ type display 1' '@@ key Ctrl+Z' '@@ dump doedit' '@@ key Ctrl+Shift+Z' \
+    '@@ dump doedit' '@@ key Ctrl+F' '@@ dump key' '@@ focus doedit text' '@@ key Ctrl+N' '@@ dump key' '@@ key Ctrl+W' \
+    '@@ focus doedit text' '@@ key Ctrl+W' '@@ click modal "Don'"'"'t Save"' '@@ validate findAction: 1' 'display "end"'
+[ "$(grep -c '^@@ text\[0\]: display 1$' out.txt)" -eq 1 ] && grep -q '^@@ text\[0\]: $' out.txt ||
+    fail "Ctrl+Z and Ctrl+Shift+Z: $(grep '^@@ text\[0\]' out.txt)"
+grep -q '^@@ window "Find" visible=1 key=1' out.txt || fail "Ctrl+F"
+grep -q '^@@ window "Untitled 2" visible=1 key=1' out.txt || fail "Ctrl+N"
+has '@@ shown alert "Do you want to save the changes you made in the document \"Untitled\"?" "Your changes will be lost if you don’t save them." buttons="Save|Cancel|Don'"'"'t Save"' "Ctrl+W on a changed document"
+has '@@ validate findAction: enabled=0 "Find..."' "Find without a document"
+has 'end' "the keys' script ran to its end"
+grep -q 'Ambiguous' err.txt && fail "a key with two owners: $(grep Ambiguous err.txt)"
+
+# New documents lie on the screen, each a title bar down and right of the one before, or at the
+# screen's top-left when that place would leave it; no two at one place.
+run 'doedit' 'doedit' 'doedit' '@@ dump doedit:Untitled' '@@ dump "doedit:Untitled 2"' '@@ dump "doedit:Untitled 3"'
+frames=$(sed -n 's/^@@ window "Untitled[ 0-9]*" .* frame=\([0-9-]*\),\([0-9-]*\),\([0-9]*\),\([0-9]*\)$/\1 \2 \3 \4/p' out.txt)
+[ "$(grep -c . <<< "$frames")" -eq 3 ] || fail "three documents: $frames"
+while read -r x y w h; do
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1280 ] && [ $((y + h)) -le 1024 ] || fail "a document off the screen: $x $y $w $h"
+done <<< "$frames"
+[ "$(cut -d' ' -f1,2 <<< "$frames" | sort -u | grep -c .)" -eq 3 ] || fail "documents at one place: $frames"
 
 # Encodings: bytes that are not UTF-8, UTF-8 and CR LF line ends all come back as they were.
 printf 'display "\x8e"\r\n' > mr.do

@@ -26,8 +26,8 @@ grep -q '^@@ Edit Graph: "Edit Graph"' out.txt || fail "the editor's item is ena
 grep -q '^@@ Show Graph Browser: [a-z,]*disabled' out.txt || fail "the browser's item waits for the editor"
 [ "$(grep -c '^@@ 7: disabled' out.txt)" -eq 1 ] || fail "button 7 enabled with a graph, disabled after the close: $(grep '^@@ 7:' out.txt)"
 [ "$(grep -c '^@@ shown panel "Save Graph" "" buttons="Save|Cancel"$' out.txt)" -eq 8 ] || fail "save panels"
-has '@@ clipboard set pdf tiff' "copy"
-[ "$(grep -c '^@@ @@ drag pdf tiff$\|^@@ drag pdf tiff$' out.txt)" -eq 1 ] || fail "a drag starts past 15 pixels only"
+has '@@ clipboard set pdf tiff png' "copy"
+[ "$(grep -c '^@@ @@ drag pdf tiff png$\|^@@ drag pdf tiff png$' out.txt)" -eq 1 ] || fail "a drag starts past 15 pixels only"
 has "The oldgprefs command has been deprecated." "oldgprefs"
 grep -q "graph export \"$work/a.ps\", as(ps)" out.txt || fail "PostScript is submitted as a command"
 # The as-is list ends with the close opcode; the pictures have the view's size and drawn pixels.
@@ -103,9 +103,11 @@ run "${live[@]}" "$(lsave old.gph 0)" '@@ click "title:Graph (G1)" "Edit Graph"'
 [ "$(joined | grep -oF "graph save G1 \"$work/old.gph\", replace" | wc -l)" -eq 2 ] || fail "the close question's Save"
 grep -q '^@@ window ' out.txt && fail "the window stays after Save: $(grep '^@@ window' out.txt)"
 
-# Copy: the TIFF is the view's size times mag and xmag or ymag of the picture scheme, in percent.
+# Copy: the TIFF, and the PNG beside it, are the view's size times mag and xmag or ymag of the
+# picture scheme, in percent; the PNG holds the graph's ink.
 run "${draw[@]}" 'translator set Graph2pdf mag 150' 'translator set Graph2pdf xmag 200' 'translator set Graph2pdf ymag 50' \
-    '@@ dump title:Graph' '@@ context title:Graph view > Copy' "@@ clipboard save tiff $work/c.tif" 'display "end"'
+    '@@ dump title:Graph' '@@ context title:Graph view > Copy' "@@ clipboard save tiff $work/c.tif" \
+    "@@ clipboard save png $work/c.png" 'display "end"'
 $py - "$work" <<'PY' || fail "the copied picture's size"
 import sys, re
 from PIL import Image
@@ -115,6 +117,9 @@ size = Image.open(w + "/c.tif").size
 # Rounded half away from zero, as the copy does.
 half_up = lambda v: int(v + 0.5)
 assert size == (half_up((r - l) * 1.5 * 2), half_up((b - t) * 1.5 * 0.5)), (size, (r - l, b - t))
+png = Image.open(w + "/c.png")
+assert png.format == "PNG" and png.size == size, (png.format, png.size)
+assert len(set(png.convert("L").getdata())) > 1, "a blank picture"
 PY
 
 # printgr prints the front graph window: one page with the graph, and the printer scheme's logo
@@ -154,6 +159,25 @@ colours = {im.getpixel((x, y)) for x in range(l + 1, r - 1, 3) for y in range(t 
 assert len(colours) > 1, colours
 PY
 fi
+# A graph window's frame is kept under one name: the next start's first graph window opens there
+# (its place within the pixel that whole points of 96 dpi give). Restore Default Windowing forgets
+# it, and the first window opens at its default place again.
+rm -rf "$XDG_CONFIG_HOME"
+gframe() { sed -n 's/^@@ window "Graph" visible=1 key=[01] frame=//p' out.txt | sed -n "${1:-\$}p"; }
+near() { python3 -c 'import sys; a, b = (list(map(int, f.split(","))) for f in sys.argv[1:3]); sys.exit(0 if a[2:] == b[2:] and all(abs(p - q) <= 2 for p, q in zip(a[:2], b[:2])) else 1)' "$1" "$2"; }
+run "${draw[@]}" '@@ dump title:Graph' 'exit, clear'
+default=$(gframe)
+run "${draw[@]}" '@@ move title:Graph 100 150' '@@ resize title:Graph 700 500' '@@ dump title:Graph' 'exit, clear'
+moved=$(gframe)
+ini=$(find "$XDG_CONFIG_HOME" -name user-defaults.ini)
+grep -q '^NSWindow%20Frame%20GraphWindow="' "$ini" || fail "the graph window's frame is not kept: $(cat "$ini")"
+run "${draw[@]}" '@@ dump title:Graph' '@@ action restoreDefaultWindowingAction:' '@@ click modal "Yes"' 'exit, clear'
+[ -n "$moved" ] && [ "$moved" != "$default" ] && near "$(gframe 1)" "$moved" ||
+    fail "the kept frame: default $default, moved $moved, next start $(gframe 1)"
+grep -q '^NSWindow%20Frame%20GraphWindow=' "$ini" && fail "Restore Default Windowing keeps the graph window's frame"
+run "${draw[@]}" '@@ dump title:Graph' 'exit, clear'
+[ "$(gframe)" = "$default" ] || fail "after the reset: $(gframe), the default $default"
+
 # The console has no graph windows: printgr does nothing, oldgprefs says the same.
 printf 'oldgprefs\nprintgr\ndisplay _rc\n' | "$nexum" -q > out.txt 2>&1
 has "The oldgprefs command has been deprecated." "oldgprefs in nexum"

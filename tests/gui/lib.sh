@@ -25,6 +25,32 @@ has() { grep -qxF -- "$1" out.txt || { fail "$2: no line '$1'"; sed 's/^/    /' 
 lacks() { ! grep -qxF -- "$1" out.txt || fail "$2: unexpected line '$1'"; }
 # field NAME: the text of a dumped control, e.g. `field text` for '@@ text: focus "abc" ...'.
 field() { sed -n "s/^@@ $1: [a-z,]* *\"\(.*\)\" bounds=.*/\1/p" out.txt | tail -1; }
+# left_to_right NAME...: the named controls of the last run's dumps, by their left edges (each
+# name's first dump), joined with "|".
+left_to_right() {
+    for n in "$@"; do
+        grep -m1 -F "@@ $n: " out.txt | sed -n "s/.* bounds=\([0-9-]*\),.*/\1 $n/p"
+    done | sort -n | cut -d' ' -f2- | tr '\n' '|'
+}
+# data_editor_edits RESTORE: what both Data Editors do alike (RESTORE names the Restore button).
+# Cells that change a storage type (byte to int, long to double, str3 to str13, a numeric column
+# of missing values to str1) keep each variable in its place with its label, value label and
+# format; the Restore question is a caution; the closing question's buttons stand in their order.
+data_editor_edits() {
+    run 'set obs 3' 'gen byte a = _n' 'gen long b = _n' 'gen str3 s = "abc"' 'gen byte m = .' 'gen str8 make = "car" + string(_n)' \
+        'label var a "Alpha"' 'label define yn 1 "Yes"' 'label values a yn' 'format a %5.0f' 'edit' '@@ type 1000' '@@ key Tab' \
+        '@@ type 1.5' '@@ key Tab' '@@ type a longer text' '@@ key Tab' '@@ type x' '@@ key Return' '@@ close dataeditor' \
+        '@@ click modal "Accept Changes"' 'quietly describe, varlist' 'display "order `r(varlist)'"'"'"' \
+        'display "types `: type a'"'"' `: format a'"'"' `: value label a'"'"' `: variable label a'"'"' `: type b'"'"' `: type s'"'"' `: type m'"'"'"'
+    has 'order a b s m make' "the variables' order after type changes"
+    has 'types int %5.0f yn Alpha double str13 str1' "the types and properties after type changes"
+    run 'set obs 3' 'gen x = _n' 'edit' "@@ click dataeditor $1" '@@ dump modal' '@@ click modal No' '@@ type 5' '@@ key Return' \
+        '@@ close dataeditor' '@@ dump modal' '@@ click modal "Accept Changes"'
+    has '@@ icon: caution' "the Restore question's icon"
+    local order
+    order=$(left_to_right "Accept Changes" "Don't Exit" "Discard Changes")
+    [ "$order" = "Accept Changes|Don't Exit|Discard Changes|" ] || fail "closing question's buttons: $order"
+}
 finish() {
     [ "$fails" -eq 0 ] && echo "all passed"
     exit $((fails > 0))

@@ -226,6 +226,20 @@ IFS=, read -r x1 y1 w1 h1 <<< "${fr[0]-}"
 IFS=, read -r x2 y2 _ _ <<< "${fr[1]-}"
 [ $((x1 + w1 / 2)) -ge 470 ] && [ $((x1 + w1 / 2)) -le 490 ] || fail "not centred: ${fr[0]-}"
 [ "$x2" -gt "$x1" ] && [ "$y2" -lt "$y1" ] || fail "no cascade: ${fr[*]}"
+# Every Viewer of a long cascade lies on the screen (800 pixels are 600 points high), no two at one
+# place: the one that would leave it starts again at the top-left.
+rm -rf "$XDG_CONFIG_HOME"
+args=('view help pages')
+for i in 2 3 4 5 6; do args+=('view help pages##|_new'); done
+for i in 1 2 3 4 5 6; do args+=("@@ dump viewer:#$i"); done
+run "${args[@]}"
+mapfile -t fr < <(sed -n 's/^@@ window "Viewer.* frame=\(.*\)$/\1/p' out.txt)
+[ "${#fr[@]}" -eq 6 ] || fail "six Viewers: ${fr[*]}"
+for f in "${fr[@]}"; do
+    IFS=, read -r x y w h <<< "$f"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 960 ] && [ $((y + h)) -le 600 ] || fail "a Viewer off the screen: $f"
+done
+[ "$(printf '%s\n' "${fr[@]}" | cut -d, -f1,2 | sort -u | grep -c .)" -eq 6 ] || fail "Viewers at one place: ${fr[*]}"
 
 # The picture: dark text on white with blue link pixels.
 run 'view help pages' '@@ shot viewer v.ppm'

@@ -11,9 +11,7 @@ import concurrent.futures
 import difflib
 import os
 import re
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import helplib  # noqa: E402
@@ -23,18 +21,10 @@ RC_LINE = re.compile(r"^r\(\d+\);$")
 
 def run_session(nexum, data, typed):
     """The transcript of typing the lines into nexum with the example data in memory."""
-    with tempfile.TemporaryDirectory() as work:
-        with open(os.path.join(work, "exdata.do"), "w") as f:
-            f.write("\n".join(data) + "\n")
-        env = dict(os.environ, NEXUMTMP=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
-                   XDG_DATA_HOME=os.path.join(work, "data"))
-        text = "run exdata.do\n" + "".join(t + "\n" for t in typed)
-        try:
-            out = subprocess.run([nexum, "-q"], input=text.encode(), cwd=work, env=env,
-                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120).stdout
-        except subprocess.TimeoutExpired:
-            return None
-    lines = out.decode("utf-8", "replace").split("\n")
+    out = helplib.session(nexum, data, typed)
+    if out is None:
+        return None
+    lines = out.split("\n")
     # The data's own line and the blank line before the first typed one are not the block's.
     if lines and lines[0] == ". run exdata.do":
         lines = lines[1:]

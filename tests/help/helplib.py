@@ -1,8 +1,11 @@
 """What the help tests and scripts share: topic names as `help` converts them, the search for a
 help file along the shipped ado path (alias files and redirections included), the parts of a
-help file (its keywords, its title line, its example blocks) and the example data."""
+help file (its keywords, its title line, its example blocks), the example data, a session
+typed into nexum with those data, and the tests' closing report."""
 import os
 import re
+import subprocess
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SYSDIR = os.path.join(ROOT, "system")
@@ -92,6 +95,11 @@ def help_files():
             if f.endswith(".nxhlp") and not is_redirection(path):
                 found.append(path)
     return sorted(found)
+
+
+def pages():
+    """Every shipped page by its topic name: {name: path}."""
+    return {os.path.basename(p)[: -len(".nxhlp")]: p for p in help_files()}
 
 
 def is_redirection(path):
@@ -231,11 +239,61 @@ def commands_of(lines):
     return typed
 
 
+DOFILE = "{* do-file}{...}"
+
+
 def example_data():
-    """The commands that make the example data, from the example block of the topic
-    dta_contents."""
+    """The lines of a do-file that make the example data: the block of the topic dta_contents
+    marked {* do-file}{...}, lines as a user copies them."""
     path = help_file("dta_contents")
-    blocks, _ = example_blocks(path) if path else ([], [])
-    if not blocks:
-        raise SystemExit("the topic dta_contents has no example block that makes the example data")
-    return commands_of(blocks[0].lines)
+    lines = read_lines(path) if path else []
+    for i, line in enumerate(lines):
+        if line == DOFILE and i + 1 < len(lines) and lines[i + 1] == "{asis}":
+            end = lines.index("{veml}", i + 2)
+            return lines[i + 2 : end]
+    raise SystemExit("the topic dta_contents has no do-file block that makes the example data")
+
+
+def table_rows(path):
+    """The rows of one of the tests' tables: (line number, fields split at tabs), blank lines
+    and lines beginning with # left out."""
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if line.strip() and not line.startswith("#"):
+                yield n, line.split("\t")
+
+
+def session(nexum, data, lines, timeout=120):
+    """The output of typing the lines into nexum in a fresh folder with the example data in
+    memory (the session's first line runs them), or None when it does not end in time."""
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "exdata.do"), "w") as f:
+            f.write("\n".join(data) + "\n")
+        env = dict(os.environ, NEXUMTMP=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                   XDG_DATA_HOME=os.path.join(work, "data"))
+        text = "run exdata.do\n" + "".join(line + "\n" for line in lines)
+        try:
+            out = subprocess.run([nexum, "-q"], input=text.encode(), cwd=work, env=env, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, timeout=timeout).stdout
+        except subprocess.TimeoutExpired:
+            return None
+    return out.decode("utf-8", "replace")
+
+
+def program_and_pages(argv, usage):
+    """The nexum program and the pages a test is asked to run ({} for all) from its command
+    line, or None after printing the usage when no program is named."""
+    args = [a for a in argv[1:] if not a.startswith("--")]
+    if not args:
+        print(usage)
+        return None
+    return os.path.abspath(args[0]), set(args[1:])
+
+
+def report(passed, faults):
+    """Prints each fault and the counts; the exit status."""
+    for f in faults:
+        print("FAIL:", f)
+    print(f"{passed} passed, {len(faults)} failed")
+    return 1 if faults else 0

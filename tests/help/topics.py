@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
-"""Every word a user can ask help for has a help topic: topics.py <helpwords> <nexum> [--write-todo]
+"""Every word a user can ask help for has a help topic: topics.py <helpwords> <nexum> <vmlrender> [--write-todo]
 
 The words come from the built program's own tables (tools/helpwords): the built-in command
 words, the settings of `set` (topic "set WORD"), the expression functions (topic "NAME()"),
 the Lumo built-in functions (topic "lumo NAME()"); beside them the shipped ado-files, the commands of the shipped menus and the
 topics the windowed programs' Help menus and Viewer buttons open. A word passes when `help`
-finds a file for its topic (aliases and redirections followed), when it is an internal command
-named in tests/help/internal.txt with the family topic that explains it, or while it is listed
-in doc/help-todo.md, the list of pages still to write. Listing a word whose page exists, or a
-word that is no longer built, fails too, so the list shrinks as pages land. Also checked: every
-help file starts with the mode line, every page that a help page or the program's creturn list
-and query link to exists (or is listed), and has a title line and keywords, the contents page links
-every command word that is not internal, and the page doc/help-files.md shows as its model is
-the shipped file, and the searches of tests/help/searches.txt list the topics they name.
+finds a file for its topic (aliases and redirections followed), or while it is listed in
+doc/help-todo.md, the list of pages still to write. Listing a word whose page exists, or a
+word that is no longer built, fails too, so the list shrinks as pages land. An internal
+command named in tests/help/internal.txt must lead by its alias to the family page that names
+it. Every abbreviation a command word takes, every c() name (to the creturn page, which names
+it) and every setting's own word answer `help` too. Also checked: every help file starts with
+the mode line, every link of every page as the program renders it (the syntax shorthands such
+as {varlist} included) and every page the program's creturn list and query link to exists (or
+is listed), each page has a title line and keywords, no directive of a page is left unrendered
+(a brace in the text it shows), the contents page links every command word that is not
+internal, the page doc/help-files.md shows as its model is the shipped file, and the searches
+of tests/help/searches.txt list the topics they name.
 
 With --write-todo, doc/help-todo.md is written anew from what is missing, grouped by the folder
 that owns each command (named through `nm` of the helpwords program).
@@ -60,6 +64,11 @@ def helpwords(tool):
     lumo = sorted({r[1] for r in rows if r[0] == "lumo"})
     functions = sorted({r[1] for r in rows if r[0] == "function"})
     return commands, settings, lumo, functions
+
+
+def cnames(tool):
+    out = subprocess.run([tool], check=True, stdout=subprocess.PIPE, text=True).stdout
+    return sorted({line.split("\t")[1] for line in out.splitlines() if line.startswith("cname\t")})
 
 
 def menu_commands():
@@ -124,7 +133,50 @@ def program_links(nexum):
             return set(t.strip() for t in re.findall(r"\{helpb? ([^:}]+)", f.read()))
 
 
-def wanted(tool, nexum):
+# The links of a rendered line: " @FROM-TO:KIND:TARGET" after its text, then its tags " #NAME"
+# and the continuation mark " >".
+LINK = re.compile(r" @\d+-\d+:(\d+):")
+HELP_LINK = "12"
+
+
+def rendered_links(vmlrender, path):
+    """The targets of the help links of a page as the program renders it, shorthands such as
+    {varlist} and {opth by(varlist)} expanded."""
+    out = subprocess.run([vmlrender, "-a", path], stdout=subprocess.PIPE, text=True, errors="replace").stdout
+    targets = []
+    for line in out.splitlines():
+        marks = list(LINK.finditer(line))
+        for i, m in enumerate(marks):
+            end = marks[i + 1].start() if i + 1 < len(marks) else len(line)
+            target = re.sub(r"( #\S+)*( >)?$", "", line[m.end():end]).strip()
+            if m.group(1) == HELP_LINK:
+                targets.append(target.split("##")[0].split("|")[0].strip())
+    return targets
+
+
+# A row of two columns whose first column ends before all its names: "{synopt:{cmd:e(t0)}}, ...".
+SPLIT_NAMES = re.compile(r"^\{synopt:\{(cmd|opt|res)[: ][^{}]*\}\}, ")
+BRACE_CHARS = re.compile(r"\{c(?:har)? (-\(|\)-)\}")
+
+
+def unrendered(vmlrender, path):
+    """The lines of a page that still show a brace once rendered: a directive the reader could
+    not take (one broken over two lines, a misspelt name) shows its text. Example blocks are as
+    typed and braces drawn on purpose ({c -(}) are left out."""
+    shown, asis = [], False
+    for line in helplib.read_lines(path):
+        if line == "{asis}":
+            asis = True
+        elif asis and line == "{veml}":
+            asis = False
+        elif not asis:
+            shown.append(BRACE_CHARS.sub("#", line))
+    out = subprocess.run([vmlrender], input="\n".join(shown) + "\n", stdout=subprocess.PIPE, text=True,
+                         errors="replace").stdout
+    return [line for line in out.splitlines() if "{" in line or "}" in line]
+
+
+def wanted(tool, nexum, vmlrender):
     """Every (kind, word) that needs a topic, with the topic `help` is asked for."""
     commands, settings, lumo, functions = helpwords(tool)
     internal = read_internal()
@@ -151,8 +203,7 @@ def wanted(tool, nexum):
     asked = {helplib.topic_name(t) for t in items.values()}
     targets = set(program_links(nexum))
     for path in helplib.help_files():
-        with open(path, encoding="utf-8") as f:
-            targets.update(t.strip() for t in re.findall(r"\{helpb? ([^:}]+)", f.read()))
+        targets.update(rendered_links(vmlrender, path))
     for target in sorted(targets):
         name = helplib.topic_name(target)
         if name and name not in asked:
@@ -241,7 +292,7 @@ def write_todo(tool, missing):
         f.write("\n".join(out))
 
 
-def file_faults():
+def file_faults(vmlrender):
     faults = []
     for path in helplib.help_files():
         rel = os.path.relpath(path, ROOT)
@@ -260,7 +311,89 @@ def file_faults():
         if letter != os.path.basename(path)[0]:
             faults.append(f"{rel}: not in the folder of its first letter")
         faults += helplib.example_blocks(path)[1]
+        for line in unrendered(vmlrender, path):
+            faults.append(f"{rel}: shows markup it could not render: {line.strip()}")
+        for n, line in enumerate(lines, 1):
+            if SPLIT_NAMES.match(line):
+                faults.append(f"{rel}:{n}: a row's names run on into its description: {line[:60]}")
     return faults
+
+
+# The version a new session runs under: of two command rows that take the same abbreviation,
+# the one this version allows is the one typed.
+SESSION_VERSION = 1010
+
+
+def runs(rows, typed):
+    """The command row that a typed word runs: the first of its letter's chain that takes it,
+    one allowed in a new session before one that is not."""
+    def allowed(r):
+        return (int(r[3]) == 0 or SESSION_VERSION >= int(r[3])) and (int(r[4]) == 0 or SESSION_VERSION < int(r[4]))
+    taking = [r for r in rows if r[1].startswith(typed) and len(typed) >= int(r[2])]
+    return next((r for r in taking if allowed(r)), taking[0] if taking else None)
+
+
+def page_name(path):
+    return os.path.basename(path)[: -len(".nxhlp")]
+
+
+def abbreviation_faults(commands, internal):
+    """Each abbreviation a command takes finds the page of the command it runs."""
+    rows = list(commands.values())
+    faults = []
+    for w, row in commands.items():
+        want = helplib.help_file(internal.get(w, w))
+        if not want or not helplib.topic_name(w):
+            continue
+        for n in range(max(int(row[2]), 1), len(w)):
+            typed = w[:n]
+            if runs(rows, typed) is not row:
+                continue
+            got = helplib.help_file(typed)
+            if got != want:
+                name = helplib.topic_name(typed)
+                faults.append(f"help {typed} (the command {w}) does not find {page_name(want)}: add "
+                              f"'{name} {page_name(want)}' to {name[0]}help_alias.maint")
+    return faults
+
+
+def internal_faults(internal):
+    """An internal word leads by its alias to its family page, which names it."""
+    faults = []
+    for w, family in internal.items():
+        page = helplib.help_file(family)
+        if not helplib.topic_name(w) or not page:
+            continue
+        name = helplib.topic_name(w)
+        if helplib.help_file(w) != page and not helplib.along_path(name + ".nxhlp"):
+            faults.append(f"help {w}: does not lead to {family}: add '{name} {family}' to {name[0]}help_alias.maint")
+        with open(page, encoding="utf-8") as f:
+            if "{cmd:" + w + "}" not in f.read():
+                faults.append(f"{os.path.relpath(page, ROOT)}: does not name {{cmd:{w}}}")
+    return faults
+
+
+def cname_faults(cnames):
+    """help c(NAME) leads to the creturn page, which describes c(NAME)."""
+    page = helplib.help_file("creturn")
+    if not page:
+        return []
+    with open(page, encoding="utf-8") as f:
+        text = f.read()
+    faults = []
+    for c in cnames:
+        name = helplib.topic_name(f"c({c})")
+        if helplib.help_file(f"c({c})") != page:
+            faults.append(f"help c({c}): does not lead to creturn: add '{name} creturn' to {name[0]}help_alias.maint")
+        if f"c({c})" not in text:
+            faults.append(f"{os.path.relpath(page, ROOT)}: does not describe c({c})")
+    return faults
+
+
+def setting_faults(settings):
+    """A setting's own word, without set, finds a page too."""
+    return [f"help {w}: no page (the setting; add '{helplib.topic_name(w)} set' to its alias file)"
+            for w in settings if not helplib.help_file(w)]
 
 
 def contents_faults(commands, internal):
@@ -318,11 +451,11 @@ def search_faults(nexum):
 
 def main(argv):
     args = [a for a in argv[1:] if not a.startswith("--")]
-    if len(args) != 2:
+    if len(args) != 3:
         print(__doc__)
         return 2
-    tool, nexum = os.path.abspath(args[0]), os.path.abspath(args[1])
-    items, commands, internal = wanted(tool, nexum)
+    tool, nexum, vmlrender = (os.path.abspath(a) for a in args)
+    items, commands, internal = wanted(tool, nexum, vmlrender)
     missing = sorted(k for k, topic in items.items() if not helplib.help_file(topic))
     if "--write-todo" in argv:
         write_todo(tool, missing)
@@ -342,11 +475,11 @@ def main(argv):
     for w in internal:
         if w not in commands:
             faults.append(f"tests/help/internal.txt: {w} is not a command of the program")
-    faults += file_faults() + contents_faults(commands, internal) + model_faults() + search_faults(nexum)
-    for f in faults:
-        print("FAIL:", f)
-    print(f"{passed} passed, {len(faults)} failed")
-    return 1 if faults else 0
+    _, settings, _, _ = helpwords(tool)
+    faults += file_faults(vmlrender) + contents_faults(commands, internal) + model_faults() + search_faults(nexum)
+    faults += internal_faults(internal) + abbreviation_faults(commands, internal)
+    faults += cname_faults(cnames(tool)) + setting_faults(settings)
+    return helplib.report(passed, faults)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 //   setting <tab> word <tab> min. abbreviation <tab> gate <tab> kind
 //   lumo <tab> name
 //   function <tab> name          (the expression language's functions)
+//   cname <tab> name             (the names c() knows)
 // The handler is its offset in this program, which `nm` of the program names.
 #include <dlfcn.h>
 
@@ -61,6 +62,7 @@ int main()
     for (const setting_row* r : settings_rows())
         if (r->word) std::printf("setting\t%s\t%d\t%d\t%s\n", r->word, r->minlen, r->gate, kind_name(r->kind));
     for (const char* f : expression_functions()) std::printf("function\t%s\n", f);
+    for (const std::string& c : cfcn_names()) std::printf("cname\t%s\n", c.c_str());
     if (init_bis() == 0) {
         for (const bis_entry* e = bis; e->name[0]; ++e) std::printf("lumo\t%s\n", e->name);
         free_bis();

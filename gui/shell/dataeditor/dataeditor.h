@@ -47,6 +47,11 @@ private:
 
 class NXEditWindowController;
 
+// The Edit menu's Cut, Copy, Paste and Select All on a text field of the Data Editor's window: the
+// field's own; the cell editor's (grid given) copies the grid's selection when there is one and
+// pastes through the grid (a block of cells, else into the field).
+void register_field_actions(QLineEdit* field, NXEditView* grid);
+
 class NXEditView : public QWidget {
 public:
     NXEditView(NXEditWindowController* owner, QWidget* parent);

@@ -1,16 +1,20 @@
 // gui/shell/dataeditor/editprops.cpp: the Data Editor's variable-properties panel, its contextual
 // menu and the two value-label submenus.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
@@ -18,6 +22,8 @@
 #include "engine/output/output.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
+#include "gui/screen.h"
 #include "gui/shell/dataeditor/dataeditor.h"
 #include "gui/shell/dialogs/dialogs.h"
 
@@ -25,10 +31,16 @@ namespace {
 
 const QString none = QStringLiteral("<None>");
 
-// The panel's close button only hides it.
+// A floating panel over the Data Editor's window, the editor's transient window, so that the
+// editor's modal run lets it take the keys and clicks: its close button and Escape only hide it;
+// Return in a field applies.
 class properties_panel : public QWidget {
 public:
-    properties_panel() : QWidget(nullptr, Qt::Tool) {}
+    explicit properties_panel(QWidget* editor) : QWidget(nullptr, Qt::Tool)
+    {
+        winId();
+        if (windowHandle() && editor->windowHandle()) windowHandle()->setTransientParent(editor->windowHandle());
+    }
 
 protected:
     void closeEvent(QCloseEvent* e) override
@@ -36,7 +48,35 @@ protected:
         hide();
         e->ignore();
     }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape) hide();
+        else QWidget::keyPressEvent(e);
+    }
 };
+
+// The panel's first place, beside the editor's frame where the screen has room (right of it, left
+// of it, below it), else over the lower right of its grid, clear of its buttons; always on the
+// screen.
+void place_panel(QWidget* panel, QWidget* editor)
+{
+    const QRect screen = layout_visible_screen();
+    const QRect e = window_frame(editor);
+    const QSize whole = panel->size().grownBy(wm_frame_margins(panel));
+    const int gap = pt_to_px(4);
+    const QRect beside[] = {
+        QRect(QPoint(e.right() + 1 + gap, e.top()), whole),
+        QRect(QPoint(e.left() - gap - whole.width(), e.top()), whole),
+        QRect(QPoint(e.left(), e.bottom() + 1 + gap), whole),
+    };
+    for (const QRect& r : beside)
+        if (screen.contains(r)) {
+            place_window_frame(panel, r, screen, true);
+            return;
+        }
+    place_window_frame(panel, QRect(e.bottomRight() - QPoint(whole.width() + 3 * gap, whole.height() + 3 * gap), whole), screen,
+                       true);
+}
 
 QLineEdit* field(QWidget* panel, int tag) { return panel->findChild<QLineEdit*>(QString::number(tag)); }
 QComboBox* popup(QWidget* panel) { return panel->findChild<QComboBox*>(QStringLiteral("5")); }
@@ -49,8 +89,9 @@ void NXEditView::showProperties(bool show, int v)
         if (props_) props_->hide();
         return;
     }
+    bool first = !props_;
     if (!props_) {
-        props_ = new properties_panel();
+        props_ = new properties_panel(owner_);
         props_->setObjectName(QStringLiteral("props"));
         props_->setWindowTitle(QStringLiteral("Variable Properties"));
         driver_name_window("props", props_);
@@ -63,6 +104,8 @@ void NXEditView::showProperties(bool show, int v)
             auto* f = new QLineEdit(root);
             f->setObjectName(QString::number(tag));
             f->setMaxLength(245);
+            register_field_actions(f, nullptr);
+            QObject::connect(f, &QLineEdit::returnPressed, props_, [this] { applyProperties(); });
             form->addRow(QString::fromLatin1(captions[tag]), f);
         }
         lay->addWidget(root);
@@ -71,6 +114,9 @@ void NXEditView::showProperties(bool show, int v)
         auto* gl = new QHBoxLayout(group);
         auto* pop = new QComboBox(group);
         pop->setObjectName(QStringLiteral("5"));
+        // Wide enough for a value label's name of 16 characters, wider for a longer one.
+        pop->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        pop->setMinimumContentsLength(16);
         auto* define = new QPushButton(QStringLiteral("Define/Modify..."), group);
         define->setObjectName(QStringLiteral("define"));
         gl->addWidget(pop, 1);
@@ -79,10 +125,21 @@ void NXEditView::showProperties(bool show, int v)
         auto* apply = new QPushButton(QStringLiteral("Apply"), props_);
         apply->setObjectName(QStringLiteral("apply"));
         lay->addWidget(apply, 0, Qt::AlignRight);
+        // Return belongs to the fields, never to a button.
+        for (QPushButton* b : props_->findChildren<QPushButton*>()) b->setAutoDefault(false);
         QObject::connect(apply, &QPushButton::clicked, props_, [this] { applyProperties(); });
         QObject::connect(define, &QPushButton::clicked, props_, [this] { defineProperties(); });
+        // The window manager's title "Variable Properties" in full, with room for its buttons.
+        const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+        props_->setMinimumWidth(
+            std::max(props_->sizeHint().width(), title.horizontalAdvance(props_->windowTitle()) + 6 * title.height() + 40));
+        props_->adjustSize();
     }
-    if (!props_->isVisible()) props_->show();
+    if (!props_->isVisible()) {
+        props_->show();
+        // Placed once shown: a window made before it shows knows no frame of its own yet.
+        if (first) place_panel(props_, owner_);
+    }
     populateProperties(v);
 }
 

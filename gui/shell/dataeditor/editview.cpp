@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFontMetricsF>
@@ -53,7 +54,29 @@ void NXEditScroller::wheelEvent(QWheelEvent* e)
     e->accept();
 }
 
-NXEditTextView::NXEditTextView(NXEditView* grid, QWidget* parent) : QLineEdit(parent), grid_(grid) {}
+NXEditTextView::NXEditTextView(NXEditView* grid, QWidget* parent) : QLineEdit(parent), grid_(grid)
+{
+    register_field_actions(this, grid);
+}
+
+void register_field_actions(QLineEdit* f, NXEditView* grid)
+{
+    auto grid_selected = [grid] { return grid && grid->edit_selected(); };
+    register_action(f, "cut:", {[f](int) { f->cut(); }, [f](int, QString*) { return f->hasSelectedText() && !f->isReadOnly(); }});
+    register_action(f, "copy:", {[f, grid, grid_selected](int) {
+                                     if (grid_selected()) grid->copy();
+                                     else f->copy();
+                                 },
+                                 [f, grid_selected](int, QString*) { return grid_selected() || f->hasSelectedText(); }});
+    register_action(f, "paste:", {[f, grid](int) {
+                                      if (grid) grid->paste();
+                                      else f->paste();
+                                  },
+                                  [f](int, QString*) {
+                                      return !f->isReadOnly() && !QApplication::clipboard()->text().isEmpty();
+                                  }});
+    register_action(f, "selectAll:", {[f](int) { f->selectAll(); }, [f](int, QString*) { return !f->text().isEmpty(); }});
+}
 
 bool NXEditTextView::event(QEvent* e)
 {
@@ -707,7 +730,7 @@ void NXEditView::deleteAction()
 
 void NXEditView::copy()
 {
-    std::string text = grid_.copy_text(gPrefs.includeVarName, gPrefs.copyValueLabels);
+    std::string text = grid_.copy_text(gPrefs.includeVarName, gPrefs.copyValueLabels, '\n');
     if (text.empty()) {
         bigalert(0, "The Clipboard will not accept the amount of data you are trying to copy!");
         return;

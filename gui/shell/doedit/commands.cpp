@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -88,7 +89,17 @@ void NXDoEditDocument::doOrRun(int tag)
         if (s == e) return;
     }
     QString path = makeTempFile(s, e);
-    if (!path.isEmpty()) submit_with_path(tag == 1 ? "run" : "do", path);
+    if (path.isEmpty()) return;
+    const char* word = tag == 1 ? "run" : "do";
+    if (path == path_) {
+        submit_with_path(word, path);
+        return;
+    }
+    // A copy of the text: its echo names the document, and Review does not keep it.
+    std::string line;
+    bool whole = s == e || (s == 0 && e == end_of_text);
+    if (editor_run_line(word, path.toLocal8Bit().toStdString(), displayName().toLocal8Bit().toStdString(), whole, &line))
+        NXCommandView::submitCommand(QString::fromLocal8Bit(line.c_str()));
 }
 
 QString NXDoEditDocument::makeTempFile(int from, int to)
@@ -358,4 +369,54 @@ void build_doedit_menus()
         file->addMenu(recent);
     }
     NXDocumentController::nx_updateRecentDocumentsMenu();
+    // File > New Do-file from any window; File > Close closes the window in front, a document with
+    // its save question (its own performClose:).
+    register_action(nullptr, "newDocument:", {[](int) { NXDoEditDocument::createNewDocumentWithPath(QString()); }, nullptr});
+    register_action(nullptr, "performClose:", {[](int) {
+                                                   if (QWidget* w = QApplication::activeWindow()) w->close();
+                                               },
+                                               [](int, QString*) { return QApplication::activeWindow() != nullptr; }});
+    if (QMenu* file = main_menu(QStringLiteral("File"))) {
+        auto move_before = [file](QAction* a, const char* action) {
+            for (QAction* b : file->actions())
+                if (b != a && b->property("nx_action").toString() == QLatin1String(action)) {
+                    file->removeAction(a);
+                    file->insertAction(b, a);
+                    return;
+                }
+        };
+        move_before(add_menu_item(QStringLiteral("File"), QStringLiteral("New Do-file"), "newDocument:", 0,
+                                  QKeySequence(Qt::CTRL | Qt::Key_N)),
+                    "openDocument:");
+        move_before(add_menu_item(QStringLiteral("File"), QStringLiteral("Close"), "performClose:", 0,
+                                  QKeySequence(Qt::CTRL | Qt::Key_W)),
+                    "saveDocument:");
+    }
+    // Edit > Find: the editor's find window and its searches, with their keys.
+    if (QMenu* edit = main_menu(QStringLiteral("Edit"))) {
+        edit->addSeparator();
+        QMenu* find = edit->addMenu(QStringLiteral("Find"));
+        find->setObjectName(QStringLiteral("Find"));
+        QObject::connect(find, &QMenu::aboutToShow, find, [find] { validate_menu(find); });
+        const struct {
+            const char* title;
+            int tag;
+            QKeySequence key;
+        } items[] = {
+            {"Find...", 1, QKeySequence(Qt::CTRL | Qt::Key_F)},
+            {"Find Next", 2, QKeySequence(Qt::CTRL | Qt::Key_G)},
+            {"Find Previous", 3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
+            {"Use Selection for Find", 7, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        };
+        for (const auto& i : items) {
+            QAction* a = find->addAction(QString::fromLatin1(i.title));
+            a->setData(i.tag);
+            a->setProperty("nx_action", QStringLiteral("findAction:"));
+            a->setShortcut(i.key);
+            QObject::connect(a, &QAction::triggered, a, [a] {
+                validate_menu(static_cast<QMenu*>(a->parent()));
+                if (a->isEnabled()) send_action("findAction:", a->data().toInt());
+            });
+        }
+    }
 }

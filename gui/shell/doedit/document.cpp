@@ -272,8 +272,10 @@ NXDoEditDocument::NXDoEditDocument()
     // The window's place: the stored frame for the first one, else cascaded from the front one.
     QStringList f = user_defaults().value(QString::fromLatin1(frame_key)).toString().split(' ', Qt::SkipEmptyParts);
     if (NXDoEditDocument* front = currentDocument()) {
+        // A title bar down and right of the front one, or at the screen's top-left when the
+        // window would leave the screen there.
         resize(front->size());
-        move(front->pos() + cascade_step());
+        move(cascade_next(front->pos(), front->frameGeometry().size(), layout_visible_screen(), cascade_step().x()));
     } else if (f.size() >= 4) {
         // Stored in points, bottom-up, the whole frame; shown in pixels, held to the screen.
         const QRect screen = layout_visible_screen();
@@ -482,18 +484,7 @@ void NXDoEditDocument::moveEvent(QMoveEvent* e)
     if (isVisible()) storeFrame();
 }
 
-void NXDoEditDocument::storeFrame()
-{
-    // The whole frame in points, as the window manager shows it (before that, only what was asked
-    // for), then the screen's rectangle in points.
-    if (!window_frame_known(this)) return;
-    const QRectF r = frame_from_screen(window_frame(this));
-    const QRect s = layout_screen();
-    user_defaults().setValue(QString::fromLatin1(frame_key),
-                             QString::asprintf("%d %d %d %d %d %d %d %d ", static_cast<int>(r.x()), static_cast<int>(r.y()),
-                                               static_cast<int>(r.width()), static_cast<int>(r.height()), px_to_pt(s.x()),
-                                               px_to_pt(s.y()), px_to_pt(s.width()), px_to_pt(s.height())));
-}
+void NXDoEditDocument::storeFrame() { store_frame_default(frame_key, this); }
 
 // ---- toolbar and actions ---------------------------------------------------------------------------
 
@@ -580,7 +571,8 @@ void NXDoEditDocument::registerActions()
     register_action(this, "openDocument:", {[this](int) { openDocument(); }, nullptr});
     register_action(this, "newDocument:", {[](int) { createNewDocumentWithPath(QString()); }, nullptr});
     register_action(this, "performClose:", {[this](int) { close(); }, nullptr});
-    // Key equivalents of the context menu's items, active anywhere in the window.
+    // Key equivalents of the context menu's items, active anywhere in the window (Find's are the
+    // Edit menu's).
     const struct {
         const char* action;
         int tag;
@@ -595,8 +587,6 @@ void NXDoEditDocument::registerActions()
         {"doOrRun:", 1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
         {"printDocument:", 0, QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"saveDocument:", 0, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {"findAction:", 1, QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {"findAction:", 2, QKeySequence(Qt::CTRL | Qt::Key_G)},
         {"goToLineButtonAction:", 0, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
     };
     for (const auto& k : keys) {

@@ -17,6 +17,7 @@
 
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/shell/app/prefs.h"
 #include "gui/shell/doedit/doedit.h"
 
@@ -44,7 +45,8 @@ void NXDoEditView::setup()
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setUndoRedoEnabled(true);
-    document()->setDocumentMargin(0);
+    // A margin of 3 points keeps the text off the window's left edge.
+    document()->setDocumentMargin(pt_to_px(3));
     placard_ = new QLabel;
     placard_->setObjectName(QStringLiteral("placard"));
     placard_->setFrameShape(QFrame::Panel);

@@ -134,6 +134,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // The window that holds the frame's name keeps its frame in the user defaults.
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void setupToolbar();
@@ -170,11 +173,12 @@ private:
 void build_graph_menus();
 
 // The graph's PDF (page_xsize x 72 by page_ysize x 72 points, times the magnifications when
-// copying) and TIFF (the view's size times the picture-export scheme's magnifications): empty on
-// a replay failure.
+// copying) and a picture of code 31 TIFF or 30 PNG (the view's size times the picture-export
+// scheme's magnifications): empty on a replay failure.
 QByteArray graph_pdf_bytes(ginfo* gi, bool copying);
 QByteArray graph_tiff_bytes(ginfo* gi);
-// Copying: the graph on the clipboard as PDF and TIFF; false when it could not be rendered.
+QByteArray graph_bitmap_bytes(ginfo* gi, int code);
+// Copying: the graph on the clipboard as PDF, TIFF and PNG; false when it could not be rendered.
 bool gi_to_clipboard(ginfo* gi);
 // The controller of an instance, or null.
 NXGraphWindowController* graph_controller(ginfo* gi);

@@ -23,6 +23,7 @@
 #include "engine/output/output_state.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/fitting.h"
 #include "gui/frames.h"
 #include "gui/menus.h"
 #include "gui/printview.h"
@@ -441,7 +442,7 @@ void NXViewerWindowController::place()
         return;
     }
     if (wininfodf* front = viewer_top(); front && front->controller) {
-        move(front->controller->pos() + QPoint(pt_to_px(22), pt_to_px(22)));
+        move(cascade_next(front->controller->pos(), size().grownBy(wm_frame_margins(this)), layout_visible_screen(), pt_to_px(22)));
         storeFrame();
     }
 }
