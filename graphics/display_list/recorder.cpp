@@ -2,6 +2,7 @@
 // operation fills the operand fields, writes the record (to the instance's stream and, while old
 // graphics save a copy, to the copy buffer) and executes it, so the renderer draws as it records.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -24,10 +25,12 @@ void bopen(int fd)
     bf->fd = fd;
 }
 
+// The first failed write is kept for the copy's commit, and nothing more is written: a copy
+// with a hole in it must never replace the file it was meant to replace.
 void bflush()
 {
     if (!bf || bf->count == 0) return;
-    nexum_write(bf->fd, bf->data, bf->count);   // a copy that cannot be written is silently short
+    if (!gdlstat_errno && nexum_write(bf->fd, bf->data, bf->count) != bf->count) gdlstat_errno = errno ? errno : EIO;
     bf->count = 0;
 }
 
