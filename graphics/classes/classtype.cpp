@@ -69,6 +69,7 @@ int cls_findclasstype(cls_key* out, const char* name)
     int rc = cls_createinternalclass(name);
     if (rc == 0) {
         rc = cls_autoload(name);
+        if (rc == 1) return 1;   // a Break is the command's end, never "class type not found"
         if (rc != 0 && rc != 199) return 0;
     } else if (rc > 0) {
         return 0;
@@ -224,7 +225,7 @@ int add_supers(const char* text, cls_key ctype, int checkonly)
         p = e;
         if (int rc = cls_chkname(0, name.c_str(), 1)) return rc;
         cls_key super;
-        cls_findclasstype(&super, name.c_str());
+        if (int rc = cls_findclasstype(&super, name.c_str())) return rc;
         if (!super) return error2part(name.c_str(), 4018, 0);
         if (!checkonly) {
             if (int rc = cls_addsuper(ctype, super)) return rc;
