@@ -12,6 +12,7 @@
 #include "graphics/classes/classes_state.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
+#include "graphics/display_list/stickfont.h"
 #include "graphics/oldgraph/oldgraph_state.h"
 
 // ---- the copy buffer -------------------------------------------------------------------------
@@ -714,6 +715,7 @@ int gdl_exec_opcode(ginfo* gi)
         gi->xsize = gi->init_xsize;
         gi->ysize = gi->init_ysize;
         std::copy(gi->reg_rgb, gi->reg_rgb + 3, gi->bg_rgb);
+        fnt_setstick(gi, gi->text_size, gi->text_angle, gi->text_halign, gi->text_valign);
     } else if (gi->op == 148) {
         apply_register(gi);
     }
