@@ -165,6 +165,13 @@ void rmtmpdir_on_signal();
 // target once complete, and remembers it for rmtmpdir_on_signal; false when the name does
 // not fit.
 bool scratch_beside(const char* target, char* out, size_t cap);
+// Removes, from the folder of target, the scratch files of scratch_beside that processes of
+// this user which no longer run left behind (a run killed while it wrote): how many, how large.
+struct scratch_sweep {
+    int files = 0;
+    int64_t bytes = 0;
+};
+scratch_sweep sweep_dead_scratch(const char* target);
 void gettmpfn(char* buf, char kind, int number);
 void mktmpfn(char* buf);
 void remktmpfn(char* buf, int value);
