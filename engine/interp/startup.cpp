@@ -1,6 +1,7 @@
 // engine/interp/startup.cpp: start-up in numbered stages, the command line, the profile
 // do-files, batch runs, the main loop, and a shutdown that undoes only the stages reached.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -694,6 +695,26 @@ void sexit(int rc)
     }
     std::fflush(stdout);
     std::exit(rc);
+}
+
+void sexit_on_signal(int sig)
+{
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        if (sinit_state >= 18) {
+            post_shutdown();
+            nxfile_closeall();
+        }
+        if (sinit_state > 3 && vml_reswin) vmlflush(vml_reswin);
+        spoutflush();
+        if (sinit_state > 3) close_all_logs();
+    }
+    std::fflush(stdout);
+    rmtmpdir_on_signal();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    std::_Exit(128 + sig);
 }
 
 // ---- the program ---------------------------------------------------------------------------------

@@ -174,11 +174,12 @@ grep -q 'Total allocated *1,048,576' out.txt || fail "small preference: not the 
 rm -rf "$XDG_CONFIG_HOME"
 
 # SIGTERM and SIGHUP take the private temporary folder and the preserved snapshot with them,
-# and the run ends by the signal.
+# the observations posted reach their file, and the run ends by the signal.
 for sig in TERM HUP; do
   fresh
   rm -rf "$work"/nexum-*
-  printf 'set obs 10\ngenerate x = _n\npreserve\ndisplay "ready"\nsleep 60000\n' > hold.do
+  printf 'postfile h v using post, replace\npost h (1)\npost h (2)\n' > hold.do
+  printf 'set obs 10\ngenerate x = _n\npreserve\ndisplay "ready"\nsleep 60000\n' >> hold.do
   "$nexum" -q -b do hold.do > /dev/null 2>&1 &
   pid=$!
   for _ in $(seq 1 200); do
@@ -191,6 +192,7 @@ for sig in TERM HUP; do
   rc=$?
   [ $rc -eq $((128 + $(kill -l $sig))) ] || fail "SIG$sig: exit status $rc"
   ls -d "$work"/nexum-* > /dev/null 2>&1 && fail "SIG$sig: temporary folder left: $(ls -R "$work"/nexum-*)"
+  printf 'use post\ndisplay "posted " _N\n' | "$nexum" -q | grep -qx 'posted 2' || fail "SIG$sig: post.dta lost what was posted"
 done
 
 # A copy cut short by SIGTERM takes its scratch file beside the target with it: the copy reads
