@@ -389,8 +389,9 @@ TEST_F(OldPage, LabelsOfVariablesAndGroups)
     EXPECT_STREQ(buf, "2000");
 }
 
-// A write into the saving() copy that fails at any point keeps the old file whole and says
-// why; a graph whose every write went through replaces it with the whole new file.
+// A write into the saving() copy (or into _asis save's file) that fails at any point keeps the
+// old file whole and says why; a graph whose every write went through replaces it with the whole
+// new file.
 TEST_F(OldPage, SavingCopyThatCannotBeWrittenKeepsTheOldFile)
 {
     nxtest::scratch_dir dir("nxsave");
@@ -404,10 +405,12 @@ TEST_F(OldPage, SavingCopyThatCannotBeWrittenKeepsTheOldFile)
     ASSERT_EQ(nxtest::run_line("graph7 y x, saving(big)"), 0);
     const std::string small = nxtest::slurp("small.gph"), big = nxtest::slurp("big.gph");
     ASSERT_GT(big.size(), 5000u);
+    ASSERT_EQ(nxtest::run_line("graph7 y x"), 0);
     const char* commands[] = {
         "graph7 y x, saving(g, replace)",
         "graph7 using big, saving(g, replace)",
         "gphpts",
+        "_asis save g, replace",
     };
     for (const char* cmd : commands) {
         nxtest::spit("g.gph", small);
