@@ -760,6 +760,20 @@ TEST_F(Pkg, FileNamesThatLeaveTheSiteAreRefusedBeforeAnythingIsFetched)
             EXPECT_EQ(srv.requests().size(), asked + (from == web ? 1u : 0u)) << line;
         }
     }
+    // So are names typed that leave the site: nothing is asked for.
+    spit(scratch.file("victim/evil.pkg"), "v 3\nf x.ado\ne\n");
+    srv.replies["/victim/evil.pkg"] = ok("v 3\nf x.ado\ne\n");
+    for (const std::string& from : {site, web}) {
+        ASSERT_EQ(code("net from " + from), 0) << from;
+        for (const char* cmd : {"net install ../victim/evil", "net get ../../victim/evil", "net describe sub/../../victim/evil",
+                                "net install ..\\victim\\evil"}) {
+            const size_t asked = srv.requests().size();
+            int rc = -1;
+            const std::string out = run(cmd, &rc);
+            EXPECT_EQ(rc, 198) << from << ": " << cmd << "\n" << out;
+            EXPECT_EQ(srv.requests().size(), asked) << from << ": " << cmd;
+        }
+    }
     EXPECT_FALSE(exists(plus + "/nexum.trk"));
     EXPECT_EQ(slurp(scratch.file("victim/private.key")), "secret\n");
 }
