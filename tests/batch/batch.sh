@@ -214,5 +214,23 @@ wait $pid
 exec 3>&-
 ls -A | grep -q '\.part$' && fail "copy: scratch file left after SIGTERM: $(ls -A)"
 
+# Two runs of one do-file in one folder at once: the second is refused at the start, so that it
+# never replaces the log the first one writes and says is saved.
+fresh
+printf 'display "ready"\nsleep 60000\n' > twice.do
+"$nexum" -b do twice.do > /dev/null 2>&1 &
+pid=$!
+for _ in $(seq 1 200); do
+  grep -qx ready twice.log 2> /dev/null && break
+  sleep 0.05
+done
+"$nexum" -b do twice.do > out.txt 2> err.txt
+rc=$?
+[ $rc -ne 0 ] || fail "second run of twice.do: exit status 0"
+grep -qx "unable to open \`$PWD/twice.log': another run is writing it" err.txt || fail "second run of twice.do: $(cat err.txt)"
+grep -qx ready twice.log || fail "second run of twice.do replaced the first one's log"
+kill $pid
+wait $pid 2> /dev/null
+
 [ $fails -eq 0 ] && echo "all batch cases passed"
 exit $fails
