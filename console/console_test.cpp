@@ -70,7 +70,8 @@ TEST(Break, StopsALongClassFile)
         f << "}\n";
     }
     std::string out = run_with_break(".o = .many.new", 30);
-    EXPECT_TRUE(testing::internal::RE::FullMatch(out, "\\(error occurred while loading many.class\\)\n-*Break-*\nr\\(1\\);\n")) << out;
+    EXPECT_TRUE(testing::internal::RE::FullMatch(out, "-*Break-*\n\\(error occurred while loading many.class\\)\n-*Break-*\nr\\(1\\);\n"))
+        << out;
     EXPECT_EQ(nxtest::output_of("class toplevel").find("many"), std::string::npos);
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/codes.h"
+#include "engine/interp/adopath.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
@@ -84,8 +86,10 @@ int cls_autoload(const char* name)
     int b = cls_createinternalclass(name);
     if (b > 0) return b;
     if (b < 0) return 0;
-    // Only a valid class name is ever looked for as a file.
+    // Only a valid class name is ever looked for as a file; without one there is nothing to say.
     if (cls_chkname(0, name, 0)) return 199;
+    char path[504];
+    if (!srchado(name, "class", 1, path)) return 199;
     std::string line = console;
     char savedcmd[33];
     std::memcpy(savedcmd, cmd, 33);
@@ -97,8 +101,9 @@ int cls_autoload(const char* name)
     save_cmd_state(&cs);
     int rc;
     {
-        // The file runs quietly: only level-4 text shows; level and threshold both come back.
-        outlev_guard thr(s_outlev, 4);
+        // The file runs quietly but for its errors, which say why it failed to load: text at
+        // the error level and above shows; level and threshold both come back.
+        outlev_guard thr(s_outlev, outlev_error);
         outlev_guard lev(4);
         std::snprintf(cmd, sizeof cmd, "%s", name);
         rc = autoload("class", 0);
