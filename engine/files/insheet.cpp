@@ -50,10 +50,15 @@ struct iostr_record {
     bool tab = false, comma = false, dbl = false, keepcase = false;
     bool fresh = false;
     bool ioerror = false;
+    // A failure's own message in place of its code's, and whether a line of the source is
+    // to blame (not so when it holds no data).
+    std::string why;
+    bool noline = false;
     int lastchar = '\n';
     int line = 0;
     int cellsize = 0;
     int ncols = 0, nlines = 0;
+    int wideline = 0;           // the first line with ncols cells
     int pastecol = 1, pasterow = 1;
     void* pastestate = nullptr;        // the front end's editor, handed back to its hooks
     void* pastedata = nullptr;
@@ -89,6 +94,8 @@ int rewindchar(iostr_record& s)
         s.rd.advance(p);
         if (!s.rd.fill()) {
             s.rd.rewind();
+            s.noline = true;
+            s.why = std::string("file ") + filesp + " contains no data";
             return 612;
         }
     }
@@ -181,6 +188,7 @@ int readcell_loop(iostr_record& s)
 {
     s.cell.clear();
     bool inq = false, quoted = false;
+    int qline = 0;   // where the open quoted part began
     const char sep = s.separator;
     for (;;) {
         // A plain stretch of text is taken straight from the block.
@@ -208,6 +216,16 @@ int readcell_loop(iostr_record& s)
                 s.cn = 0;
                 return 691;
             }
+            // A quote still open at the end would take every line after it into one cell.
+            if (inq) {
+                s.endofline = s.endoffile = true;
+                s.line = qline;
+                s.why = s.clipboard ? "unmatched quote: the clipboard data end inside a quoted cell"
+                                    : "unmatched quote: the file ends inside a quoted cell";
+                s.cv = s.cell.data();
+                s.cn = 0;
+                return 612;
+            }
             if (s.linedone && s.cell.empty() && !quoted) {
                 s.endofline = s.endoffile = true;
                 s.cellsize = 0;
@@ -224,10 +242,18 @@ int readcell_loop(iostr_record& s)
             if (!inq) {
                 s.cell.clear();
                 quoted = inq = true;
-            } else {
-                inq = false;
+                qline = s.line;
+                continue;
             }
-            continue;
+            // A doubled quote inside quotes is one quote of the text, as spreadsheets and
+            // outsheet write it; any other quote closes the quoted part.
+            const int d = s.rd.get();
+            if (d != '"') {
+                s.rd.unget(d);
+                inq = false;
+                continue;
+            }
+            s.lastchar = d;
         }
         if (inq) {
             if (c == '\n') c = ' ';
@@ -391,6 +417,20 @@ bool checktype(const iostr_record& s, int& type, int& width, double* x)
     return true;
 }
 
+// A line of the scans ended with its col cells: the dimensions grow; a line wider than the
+// most variables ends the read there, and that line is the one named.
+int line_ended(iostr_record& s, int col)
+{
+    ++s.nlines;
+    if (col <= s.ncols) return 0;
+    s.ncols = col;
+    s.wideline = s.line;
+    if (col <= maxmaxvar) return 0;
+    s.why = "too many variables specified: " + std::to_string(col) + " cells in one line, and c(maxvar) is " +
+            std::to_string(maxmaxvar);
+    return 103;
+}
+
 // The dimensions (columns of the widest line, lines) and the types of every column, of line 1
 // (first) and of the later lines (rest), in one pass over the source.
 int scantypes(iostr_record& s, std::vector<int>& t1, std::vector<int>& w1, std::vector<int>& t2, std::vector<int>& w2)
@@ -403,7 +443,7 @@ int scantypes(iostr_record& s, std::vector<int>& t1, std::vector<int>& w1, std::
     for (;;) {
         if (int rc = readcell(s)) return rc;
         if (s.endoffile) break;
-        // Past the most variables only the count goes on: the source is too wide (103 below).
+        // Past the most variables only the count goes on, to the line's end (103 there).
         if (col < maxmaxvar) {
             if (col >= static_cast<int>(t1.size())) {
                 t1.push_back(1);
@@ -416,13 +456,12 @@ int scantypes(iostr_record& s, std::vector<int>& t1, std::vector<int>& w1, std::
         }
         ++col;
         if (s.endofline) {
-            s.ncols = std::max(s.ncols, col);
-            ++s.nlines;
+            if (int rc = line_ended(s, col)) return rc;
             col = 0;
             ++line;
         }
     }
-    return s.ncols > maxmaxvar ? 103 : 0;
+    return 0;
 }
 
 // The types of all lines from those of line 1 and of the rest.
@@ -442,9 +481,10 @@ void merge_types(const std::vector<int>& t1, const std::vector<int>& w1, const s
 int settle_types(iostr_record& s, const std::vector<int>& t1, const std::vector<int>& w1, const std::vector<int>& t2,
                  const std::vector<int>& w2)
 {
-    if (!s.clipboard && !s.varnames.empty()) {
-        if (static_cast<int>(s.varnames.size()) < s.ncols) return 102;
-        if (static_cast<int>(s.varnames.size()) > s.ncols) return 103;
+    if (!s.clipboard && !s.varnames.empty() && static_cast<int>(s.varnames.size()) != s.ncols) {
+        // The widest line sets the number of columns the names are held against.
+        s.line = s.wideline;
+        return static_cast<int>(s.varnames.size()) < s.ncols ? 102 : 103;
     }
     std::vector<int> t, w;
     merge_types(t1, w1, t2, w2, t, w);
@@ -793,8 +833,7 @@ int scanvalues(iostr_record& s, std::vector<column_store>& cols, std::vector<std
             if (t == 0) {
                 ++col;
                 if (s.endofline) {
-                    s.ncols = std::max(s.ncols, col);
-                    ++s.nlines;
+                    if (int rc = line_ended(s, col)) return rc;
                     col = 0;
                     ++row;
                 }
@@ -815,13 +854,12 @@ int scanvalues(iostr_record& s, std::vector<column_store>& cols, std::vector<std
         }
         ++col;
         if (s.endofline) {
-            s.ncols = std::max(s.ncols, col);
-            ++s.nlines;
+            if (int rc = line_ended(s, col)) return rc;
             col = 0;
             ++row;
         }
     }
-    return s.ncols > maxmaxvar ? 103 : 0;
+    return 0;
 }
 
 // Reads the source again up to row `upto` (not included): the early texts of the columns that
@@ -966,6 +1004,18 @@ int doinsheet(iostr_record& s)
     return readfile(s);
 }
 
+// A failure's message (the reader's own, else for a file its code's), then the line of the
+// source.
+void report_failure(const iostr_record& s, int rc, const char* source)
+{
+    if (!s.why.empty()) errline(rc, {s.why.c_str()});
+    else if (!s.clipboard) error(rc);
+    if (s.noline) return;
+    char b[80];
+    std::snprintf(b, sizeof b, "error in line %d of %s", s.line, source);
+    errline(rc, {b});
+}
+
 void drop_dataset()
 {
     drop_all(0);
@@ -1020,12 +1070,7 @@ int insheet_u(iostr_record& s)
     nx_close(fd);
     s.rd.attach(-1);
     if (rc) {
-        if (rc != 1) {
-            char b[80];
-            std::snprintf(b, sizeof b, "error in line %d of file", s.line);
-            error(rc);
-            errline(rc, {b});
-        }
+        if (rc != 1) report_failure(s, rc, "file");
         if (nobs == 0 || s.fresh) {
             drop_dataset();
             return rc;
@@ -1101,11 +1146,7 @@ int clippaste_inst(void* state, int col, int row, void* data)
     s.fresh = nobs == 0;
     int rc = doinsheet(s);
     if (rc) {
-        if (rc != 1) {
-            char b[80];
-            std::snprintf(b, sizeof b, "error in line %d of clipboard data", s.line);
-            errline(rc, {b});
-        }
+        if (rc != 1) report_failure(s, rc, "clipboard data");
         if (nobs == 0 || s.fresh) drop_dataset();
         else {
             bump_updata();

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -106,6 +107,19 @@ TEST_F(TextData, ClipboardPasteIntoTheEditor)
     char lab[96] = {};
     getvarlab(2, lab);
     EXPECT_STREQ(lab, "Name");
+    // A quote left open stops the paste before any cell changes, with the line it opened on.
+    const char* open_quote = "x\t7\n\"y\t8\n";
+    fe_clipboard_set(open_quote, std::strlen(open_quote));
+    edit_init(31);
+    testing::internal::CaptureStdout();
+    rc = clippaste_inst(nullptr, 2, 1, nullptr);
+    spoutflush();
+    out = testing::internal::GetCapturedStdout();
+    edit_close();
+    EXPECT_EQ(rc, 612);
+    EXPECT_NE(out.find("unmatched quote: the clipboard data end inside a quoted cell\nerror in line 2 of clipboard data"),
+              std::string::npos) << out;
+    EXPECT_STREQ(snexum_data(2, 1, b), "ab");
 }
 
 TEST_F(TextData, OutfileKeepsTheOldFileOnFailure)
@@ -176,6 +190,77 @@ TEST_F(TextData, InsheetColumnsAndTypesOfRaggedLines)
         for (int v = 1; v <= nvar; ++v) types += (v > 1 ? " " : "") + std::string(exvtype(typlist[v - 1]));
         EXPECT_EQ(types, c.types) << c.text;
         EXPECT_EQ(nobs, c.obs) << c.text;
+    }
+}
+
+// Files whose data must not be lost without a word: quotes inside quoted cells, a quote left
+// open, no data at all, a names line alone, lines wider than the most variables. Each case
+// gives the code, what insheet says (and must not say), the variables and every observation
+// (its cells joined by '|'), on both roads.
+TEST_F(TextData, InsheetQuotesAndFilesThatHoldLittle)
+{
+    std::string open_quote = "id,x,s\n";
+    for (int k = 1; k <= 50000; ++k) open_quote += std::to_string(k) + ",1.5," + (k == 300 ? "\"unterminated" : "w") + "\n";
+    std::string wide;
+    for (int k = 0; k < 3000; ++k) wide += (k ? "," : "") + std::to_string(k);
+    wide += "\n";
+    const std::string too_wide = "too many variables specified: 3000 cells in one line, and c(maxvar) is 2048\n";
+    struct {
+        std::string text;
+        const char* opts;
+        int rc;
+        std::string said, unsaid;
+        const char* vars;
+        std::vector<std::string> rows;
+    } cases[] = {
+        // A doubled quote inside quotes is one quote; "" alone an empty cell.
+        {"s,x\n\"he said \"\"hi\"\"\",1.5\n\"\"\"\",2\n\"\",3\n\"a,\"\"b\"\",c\",4\n", "", 0, "(2 vars, 4 obs)", "", "s x",
+         {"he said \"hi\"|1.5", "\"|2", "|3", "a,\"b\",c|4"}},
+        // Of two quoted parts apart only the second stays; text after the closing quote joins.
+        {"s,n\n\"a\" \"b\",1\n\"a\"x,2\n\"a\"\"\",3\n", "", 0, "(2 vars, 3 obs)", "", "s n", {"b|1", "ax|2", "a\"|3"}},
+        // A quoted cell over two lines is one cell.
+        {"s,x\n\"two\nlines\",1\n", "", 0, "(2 vars, 1 obs)", "", "s x", {"two lines|1"}},
+        {open_quote, "", 612, "unmatched quote: the file ends inside a quoted cell\nerror in line 301 of file\n", "obs)", "", {}},
+        {"a,b\n1,\"x\n", "", 612, "error in line 2 of file\n", "", "", {}},
+        {"", "", 612, "file e.csv contains no data\n", "error in line", "", {}},
+        {" ,\n\n\t,\n", "", 612, "file e.csv contains no data\n", "error in line", "", {}},
+        // A names line alone is data unless names says otherwise.
+        {"a,b,c\n", "", 0, "(3 vars, 1 obs)", "", "v1 v2 v3", {"a|b|c"}},
+        {"a,b,c\n", "names", 0, "(3 vars, 0 obs)", "", "a b c", {}},
+        {wide + wide + wide, "", 103, too_wide + "error in line 1 of file\n", "", "", {}},
+        {"1,2\n\n3,4\n" + wide, "", 103, too_wide + "error in line 4 of file\n", "", "", {}},
+    };
+    int k = 0;
+    for (auto& c : cases) {
+        nxtest::spit(dir.file("e.csv"), c.text);
+        for (int way = 0; way < 2; ++way) {
+            insheet_twopass = way == 1;
+            ASSERT_EQ(run_line("clear"), 0);
+            std::string said;
+            EXPECT_EQ(run_line(std::string("insheet using e.csv, clear ") + c.opts, &said), c.rc) << k;
+            EXPECT_NE(said.find(c.said), std::string::npos) << k << ": " << said;
+            if (!c.unsaid.empty()) EXPECT_EQ(said.find(c.unsaid), std::string::npos) << k << ": " << said;
+            std::string vars;
+            for (int v = 1; v <= nvar; ++v) vars += (v > 1 ? " " : "") + std::string(varlist[v - 1]);
+            EXPECT_EQ(vars, c.vars) << k;
+            std::vector<std::string> rows;
+            char buf[256];
+            for (int j = 1; j <= nobs; ++j) {
+                std::string row;
+                for (int v = 1; v <= nvar; ++v) {
+                    if (v > 1) row += '|';
+                    if (isstrtype(typlist[v - 1])) row += snexum_data(v, j, buf);
+                    else {
+                        std::snprintf(buf, sizeof buf, "%g", nexum_data(v, j));
+                        row += buf;
+                    }
+                }
+                rows.push_back(row);
+            }
+            EXPECT_EQ(rows, c.rows) << k;
+        }
+        insheet_twopass = false;
+        ++k;
     }
 }
 

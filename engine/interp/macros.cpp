@@ -379,24 +379,40 @@ static void index_closers()
     closers.edits = line_edits;
 }
 
+// The closer of the opener at i, counting nesting, when it lies within a short reach; else
+// `none_near`. Most closers are a few characters away: looking there first spares rebuilding
+// the index after every change, which a value that keeps inserting its own reference would
+// otherwise pay once per insertion over the whole line.
+static constexpr size_t none_near = ~size_t{0};
+static size_t nearclose(size_t i, char open, char close)
+{
+    constexpr size_t reach = 256;
+    int depth = 0;
+    for (size_t j = i; j < i + reach; ++j) {
+        char c = console[j];
+        if (c == '\0') return 0;
+        if (c == open) ++depth;
+        else if (c == close && --depth == 0) return j;
+    }
+    return none_near;
+}
+
 // The matching single quote of the backquote at i, counting nesting; 0 when there is none.
 static size_t findclose(size_t i)
 {
-    // `name': nothing between can open or close a quote, so the first ' closes this one.
-    if (console[i] == '`') {
-        size_t j = i + 1;
-        while (namechar(console[j])) ++j;
-        if (console[j] == '\'') return j;
-    }
+    if (console[i] != '`') return 0;
+    if (size_t j = nearclose(i, '`', '\''); j != none_near) return j;
     index_closers();
-    return i < closers.at.size() && console[i] == '`' ? closers.at[i] : 0;
+    return i < closers.at.size() ? closers.at[i] : 0;
 }
 
 // The matching right brace of the left brace at i, counting nesting; 0 when there is none.
 static size_t findbrace(size_t i)
 {
+    if (console[i] != '{') return 0;
+    if (size_t j = nearclose(i, '{', '}'); j != none_near) return j;
     index_closers();
-    return i < closers.at.size() && console[i] == '{' ? closers.at[i] : 0;
+    return i < closers.at.size() ? closers.at[i] : 0;
 }
 
 static void gettimeordate(const char* which, char* out)

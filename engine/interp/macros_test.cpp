@@ -187,6 +187,13 @@ TEST_F(MacroTest, ExpansionFailures)
     r = run("show `big' `big'");
     EXPECT_EQ(r.rc, 920);
 
+    // A value that inserts its own reference after text of its own grows the line until it is
+    // full; every insertion is looked at again, so the line fills in small steps and fails.
+    macresave("_grow", "it`grow}g'");
+    r = run("show `grow'");
+    EXPECT_EQ(r.rc, 920);
+    EXPECT_EQ(r.out, "too many macros\n");
+
     // Deeply nested references fail instead of exhausting the stack.
     std::string deep = "show ";
     for (int i = 0; i < 20000; ++i) deep += '`';

@@ -788,9 +788,12 @@ int nexum_main(int argc, char** argv)
         batchmodecanceled = rc == 1;
         if (!batchmodeexit) {
             NotifyUser();
-            std::string msg = std::string(batchfn) + " has " + (batchmodecanceled ? "been canceled" : "completed") +
-                              ".\rOutput has been saved in the file " + batchlog;
-            bigalert(batchmodecanceled ? 0 : 1, msg.c_str());
+            // A run that an error ended says so, with the code, as plainly as one cancelled.
+            const std::string how = batchmodecanceled ? "has been canceled"
+                                    : rc              ? "ended with error r(" + std::to_string(rc) + ")"
+                                                      : "has completed";
+            std::string msg = std::string(batchfn) + " " + how + ".\rOutput has been saved in the file " + batchlog;
+            bigalert(rc == 0 ? 1 : 0, msg.c_str());
         }
         // The run's outcome is the exit status: 0 when it ran to its end.
         sexit(rc == 0 ? 0 : rc > 255 ? 255 : rc);

@@ -2,6 +2,11 @@
 // into at most 375 cells of running sums, found through the first-met hash lists of the
 // categories; the summary tables, the analysis of variance with Bartlett's test and the
 // multiple comparisons are derived from those sums.
+// A cell sums its values about the value of its first observation, so a constant part shared
+// by the values (readings near 1e6, weights near 107.87) cancels before any square is taken;
+// cells are combined into margins and the total by their means and sums of squares about the
+// means, which cannot go negative, and the means of cells are kept as offsets from the first
+// value used, so that their differences keep the digits the constant part would take.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -31,19 +36,30 @@ struct tas_options {
 };
 
 struct tas_cell {
-    double s1 = 0, s2 = 0, w = 0;   // after rpt1: mean, sum of squares, observations
+    double y0 = 0;          // the value of the first observation
+    compsum d1, d2, w;      // Σ ω (y - y0), Σ ω (y - y0)^2, Σ ω (ω = 1 without weights)
     int freq = 0, first = 0;
-    int r = 0, c = 0;               // indices in the row and column lists
+    int r = 0, c = 0;       // indices in the row and column lists
+    double off = 0, ss = 0, obs = 0;   // after rpt1: mean - the table's reference, sum of squares, observations
+};
+
+// The sums of a set of observations: W = Σ ω, n observations, the mean as an offset from the
+// table's reference value, ss = Σ ω (y - mean)^2, and of that the part between the cells the
+// set was combined from.
+struct moments {
+    double W = 0, n = 0, off = 0, ss = 0, between = 0;
 };
 
 struct tas_stats {
     double mean = misval, sd = misval, freq = 0, ss = 0;
     double obs = 0;
+    double off = 0, between = 0;   // the mean as an offset; the part of ss between cells
 };
 
 struct tas_table {
     double wtotal = 0;
     long long count = 0;
+    double yref = 0;   // the first value used: the means are kept as offsets from it
     int rowvar = 0, colvar = 0, yvar = 0;
     bool weighted = false, analytic = true;
     std::vector<tas_cell> cells;   // sorted by (row, column) after the build
@@ -208,24 +224,25 @@ int tasbuild(tas_table* t, const tas_options& o, tb_list& rows, tb_list* cols)
                 t->cells.push_back(nc);
             }
             tas_cell& cell = t->cells[static_cast<size_t>(slot)];
-            ++cell.freq;
+            if (cell.freq++ == 0) {
+                cell.y0 = y;
+                if (slot == 0) t->yref = y;
+            }
+            const double d = y - cell.y0;
             if (t->weighted) {
                 const double om = w / wbar;
-                cell.s1 += om * y;
-                cell.s2 += om * y * y;
-                cell.w += om;
+                cell.d1.add(om * d);
+                cell.d2.add(om * d * d);
+                cell.w.add(om);
             } else {
-                cell.s1 += y;
-                cell.s2 += y * y;
+                cell.d1.add(d);
+                cell.d2.add(d * d);
             }
         }
         if (poll_break()) return 1;
     }
     t->count = 0;
-    for (tas_cell& c : t->cells) {
-        t->count += c.freq;
-        if (!t->weighted) c.w = c.freq;
-    }
+    for (tas_cell& c : t->cells) t->count += c.freq;
     if (!t->weighted) t->wtotal = static_cast<double>(t->count);
     // the cells in ascending order of (row value, column value)
     std::vector<int> rrank(static_cast<size_t>(rows.count())), crank(static_cast<size_t>(cols ? cols->count() : 1));
@@ -244,13 +261,56 @@ int tasbuild(tas_table* t, const tas_options& o, tb_list& rows, tb_list* cols)
     return 0;
 }
 
-tas_stats fillstat(const tas_table& t, double S1, double S2, double W, double n)
+// The sums of one cell: its mean from the sums about its first value, and its sum of squares
+// about the mean, which the shifted sums give without the cancellation of raw sums.
+moments cell_moments(const tas_table& t, const tas_cell& c)
+{
+    moments m;
+    m.n = c.freq;
+    m.W = t.weighted ? c.w.value() : c.freq;
+    if (m.W <= 0) return m;
+    const double d1 = c.d1.value(), shift = d1 / m.W;
+    m.off = (c.y0 - t.yref) + shift;
+    m.ss = std::max(0.0, c.d2.value() - shift * d1);
+    return m;
+}
+
+// The sums of the union of sets: Σ ss_i + Σ W_i (mean_i - mean)^2, the second sum kept apart
+// as the part between the sets.
+moments combine(const std::vector<moments>& parts)
+{
+    if (parts.size() == 1) return parts[0];
+    moments m;
+    compsum W, mw;
+    for (const moments& p : parts) {
+        m.n += p.n;
+        W.add(p.W);
+        mw.add(p.W * p.off);
+    }
+    m.W = W.value();
+    if (m.W <= 0) return m;
+    m.off = mw.value() / m.W;
+    compsum within, between;
+    for (const moments& p : parts) {
+        within.add(p.ss);
+        const double d = p.off - m.off;
+        between.add(p.W * d * d);
+    }
+    m.between = between.value();
+    m.ss = within.value() + m.between;
+    return m;
+}
+
+tas_stats fillstat(const tas_table& t, const moments& m)
 {
     tas_stats s;
+    const double W = m.W, n = m.n;
     if (W <= 0) return s;
-    s.mean = S1 / W;
-    double v = S2 / W - s.mean * s.mean;
-    s.ss = S2 - s.mean * S1;
+    s.off = m.off;
+    s.mean = t.yref + m.off;
+    double v = m.ss / W;
+    s.ss = m.ss;
+    s.between = m.between;
     double c;
     if (t.weighted) {
         s.freq = W / static_cast<double>(t.count) * t.wtotal;
@@ -261,28 +321,26 @@ tas_stats fillstat(const tas_table& t, double S1, double S2, double W, double n)
             s.obs = nxround(s.freq, 1);
             c = s.freq;
             s.ss *= s.freq / W;
+            s.between *= s.freq / W;
         }
     } else {
         s.freq = s.obs = n;
         c = W;
     }
     if (c >= 2) v *= c / (c - 1);
-    // a constant set can come out a rounding error below 0
-    if (v < 0 && v > -1e-12 * (s.mean * s.mean + 1)) v = 0;
-    if (s.ss < 0 && s.ss > -1e-12 * (std::fabs(s.mean * S1) + 1)) s.ss = 0;
-    s.sd = v >= 0 ? std::sqrt(v) : misval;
+    s.sd = std::sqrt(v);
     return s;
 }
 
+// The total record: all cells combined, its weight and observations the count used.
 tas_stats filltabm(const tas_table& t)
 {
-    double S1 = 0, S2 = 0;
-    for (const tas_cell& c : t.cells) {
-        S1 += c.s1;
-        S2 += c.s2;
-    }
-    const double n = static_cast<double>(t.count);
-    return fillstat(t, S1, S2, n, n);
+    std::vector<moments> parts;
+    parts.reserve(t.cells.size());
+    for (const tas_cell& c : t.cells) parts.push_back(cell_moments(t, c));
+    moments m = combine(parts);
+    m.W = m.n = static_cast<double>(t.count);
+    return fillstat(t, m);
 }
 
 struct formats {
@@ -337,13 +395,13 @@ int rpt1(tas_table& t, const tas_options& o, tas_stats* total, double* rss)
         if (newline()) return 1;
     }
     *total = filltabm(t);
-    *rss = 0;
+    compsum within;
     for (tas_cell& c : t.cells) {
-        const tas_stats st = fillstat(t, c.s1, c.s2, c.w, c.freq);
-        c.s1 = st.mean;
-        c.s2 = st.ss;
-        c.w = st.obs;
-        *rss += st.ss;
+        const tas_stats st = fillstat(t, cell_moments(t, c));
+        c.off = st.off;
+        c.ss = st.ss;
+        c.obs = st.obs;
+        within.add(st.ss);
         if (!show) continue;
         if (rstr) {
             catval(rv, c.first, f.row, vl, s - 1);
@@ -355,6 +413,7 @@ int rpt1(tas_table& t, const tas_options& o, tas_stats* total, double* rss)
         bar();
         if (statline1(o, f, st)) return 1;
     }
+    *rss = within.value();
     if (show) {
         rule("{hline %d}{c +}{hline %d}", s, d);
         if (newline()) return 1;
@@ -393,20 +452,14 @@ int rpt2(const tas_table& t, const tas_options& o, const tb_list& rows, const tb
     }
     auto cellstat = [&](int r, int c) {
         const int i = cellof[static_cast<size_t>(r) * nc + c];
-        if (i < 0) return fillstat(t, 0, 0, 0, 0);
-        const tas_cell& x = t.cells[static_cast<size_t>(i)];
-        return fillstat(t, x.s1, x.s2, x.w, x.freq);
+        if (i < 0) return fillstat(t, moments{});
+        return fillstat(t, cell_moments(t, t.cells[static_cast<size_t>(i)]));
     };
     auto margin = [&](int r, int c) {   // r < 0: column margin; c < 0: row margin
-        double S1 = 0, S2 = 0, W = 0, n = 0;
+        std::vector<moments> parts;
         for (const tas_cell& x : t.cells)
-            if ((r < 0 || x.r == r) && (c < 0 || x.c == c)) {
-                S1 += x.s1;
-                S2 += x.s2;
-                W += x.w;
-                n += x.freq;
-            }
-        return fillstat(t, S1, S2, W, n);
+            if ((r < 0 || x.r == r) && (c < 0 || x.c == c)) parts.push_back(cell_moments(t, x));
+        return fillstat(t, combine(parts));
     };
 
     // title
@@ -587,7 +640,7 @@ int tasmc(int method, const tas_table& t, const tas_options& o, double dfr, doub
             const int jend = std::min(i, c1);
             for (int j = c0; j < jend; ++j) {
                 dupblnk(3);
-                num(f.stat, ci.s1 - t.cells[static_cast<size_t>(j)].s1);
+                num(f.stat, ci.off - t.cells[static_cast<size_t>(j)].off);
             }
             if (newline()) return 1;
             dupblnk(9);
@@ -596,8 +649,8 @@ int tasmc(int method, const tas_table& t, const tas_options& o, double dfr, doub
                 const tas_cell& cj = t.cells[static_cast<size_t>(j)];
                 double p = misval;
                 if (msr < misval && dfr > 0) {
-                    const double se = std::sqrt(msr * (1 / ci.w + 1 / cj.w));
-                    if (se > 0) p = siglev(method, k, dfr, std::fabs(ci.s1 - cj.s1) / se);
+                    const double se = std::sqrt(msr * (1 / ci.obs + 1 / cj.obs));
+                    if (se > 0) p = siglev(method, k, dfr, std::fabs(ci.off - cj.off) / se);
                 }
                 if (p >= misval) {
                     dupblnk(8);
@@ -638,7 +691,7 @@ int anovaline(const char* source, double ss, long long df, double ms, double F, 
 int tasano(const tas_table& t, const tas_options& o, const tas_stats& total, double rss)
 {
     const int k = static_cast<int>(t.cells.size());
-    const double N = total.obs, SST = total.ss, SSW = rss, SSB = SST - SSW;
+    const double N = total.obs, SSW = rss, SSB = total.between, SST = SSW + SSB;
     const double dfm = k - 1, dft = N - 1, dfr = dft - dfm;
     const double msb = dfm != 0 ? SSB / dfm : misval;
     const double msw = dfr != 0 ? SSW / dfr : misval;
@@ -647,28 +700,39 @@ int tasano(const tas_table& t, const tas_options& o, const tas_stats& total, dou
     const double pF = F < misval ? ftail2(F, dfm, dfr) : misval;
 
     int single = 0, multiple = 0, m = 0;
-    double Np = 0, pooled = 0, sumlog = 0, suminv = 0;
+    double Np = 0, suminv = 0;
+    compsum pooled;
+    // the cells that take part in Bartlett's test: two observations or more, not all equal
+    auto variance = [](const tas_cell& c) { return c.obs < 2 ? 0.0 : c.ss / (c.obs - 1); };
     for (const tas_cell& c : t.cells) {
-        const double n = c.w;
+        const double n = c.obs;
         if (n < 2) {
             ++single;
             continue;
         }
-        const double s2 = c.s2 / (n - 1);
-        if (!(s2 > 0)) {
+        if (!(variance(c) > 0)) {
             ++multiple;
             continue;
         }
         ++m;
         Np += n;
-        pooled += (n - 1) * s2;
-        sumlog += (n - 1) * nxlog(s2);
+        pooled.add(c.ss);
         suminv += 1 / (n - 1);
     }
     double chi2 = 0, dfb = 0, pb = 0;
     if (m > 1 && Np > m) {
-        const double sp2 = pooled / (Np - m);
-        chi2 = ((Np - m) * nxlog(sp2) - sumlog) / (1 + (suminv - 1 / (Np - m)) / (3.0 * (m - 1)));
+        const double sp2 = pooled.value() / (Np - m);
+        // (N' - m) ln Sp^2 - Σ (n_i - 1) ln s_i^2 taken as Σ (n_i - 1) (t_i - 1 - ln t_i) with
+        // t_i = s_i^2 / Sp^2 (the t_i - 1 add to 0): no cancellation when the variances are
+        // nearly equal, and never below 0
+        compsum lr;
+        for (const tas_cell& c : t.cells) {
+            const double s2 = variance(c);
+            if (!(s2 > 0)) continue;
+            const double d = (s2 - sp2) / sp2;
+            lr.add((c.obs - 1) * std::max(0.0, d - std::log1p(d)));
+        }
+        chi2 = lr.value() / (1 + (suminv - 1 / (Np - m)) / (3.0 * (m - 1)));
         dfb = m - 1;
         pb = chi2tail2(chi2, dfb);
         if (pb >= misval) pb = 0;

@@ -1,10 +1,16 @@
 // oneway and correlate against scipy's f_oneway and bartlett and numpy's corrcoef and cov
-// (testdata/make_oneway.py), and the refusals and edge cases of both.
+// (testdata/make_oneway.py), oneway and the tables of tabulate, summarize() on values with a
+// large constant part against exact answers (testdata/make_largeconst.py), and the refusals
+// and edge cases of both.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/data/testdata.h"
@@ -71,6 +77,131 @@ TEST_F(Oneway, AgreesWithScipy)
         near("r(chi2bart)", f[8], f[0]);
         near("chi2tail(r(df_bart), r(chi2bart))", f[9], f[0]);
     }
+}
+
+// The correct significant digits of x against the exact value e, at most 15; against an exact
+// 0, the digits of the absolute error.
+double lre(double x, const std::string& e)
+{
+    const double exact = std::strtod(e.c_str(), nullptr);
+    if (x == exact) return 15;
+    return std::min(15.0, -std::log10(std::fabs(x - exact) / (exact != 0 ? std::fabs(exact) : 1)));
+}
+
+double scalar(const std::string& expr)
+{
+    std::string out;
+    nxtest::run_line("display %21.17g " + expr, &out);
+    return std::strtod(out.c_str(), nullptr);
+}
+
+std::vector<std::string> split(const std::string& s, char sep)
+{
+    std::vector<std::string> out;
+    std::stringstream ss(s);
+    std::string part;
+    while (std::getline(ss, part, sep)) out.push_back(part);
+    return out;
+}
+
+std::vector<std::string> words(const std::string& s)
+{
+    std::vector<std::string> out;
+    std::stringstream ss(s);
+    std::string w;
+    while (ss >> w) out.push_back(w);
+    return out;
+}
+
+// The figures of a summary table as printed: (row label, column label) to the statistics of
+// the cell in their order; the column label is empty in a one-way table.
+std::map<std::pair<std::string, std::string>, std::vector<std::string>> shown(const std::string& out, bool twoway)
+{
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> cells;
+    const std::vector<std::string> lines = split(out, '\n');
+    size_t i = 0;
+    while (i < lines.size() && !(lines[i].rfind("---", 0) == 0 && lines[i].find('+') != std::string::npos)) ++i;
+    if (i == 0 || i == lines.size()) return cells;
+    std::vector<std::string> cols{""};
+    if (twoway) {
+        cols = words(split(lines[i - 1], '|').at(1));
+        cols.emplace_back("Total");
+    }
+    std::string row;
+    for (++i; i < lines.size(); ++i) {
+        if (lines[i].rfind("---", 0) == 0) continue;
+        if (lines[i].find('|') == std::string::npos) break;
+        const std::vector<std::string> parts = split(lines[i], '|');
+        const std::vector<std::string> label = words(parts[0]);
+        if (!label.empty()) row = label[0];
+        std::vector<std::string> figures;
+        for (size_t p = 1; p < parts.size(); ++p)
+            for (const std::string& w : words(parts[p])) figures.push_back(w);
+        if (!twoway) {
+            cells[{row, ""}] = figures;
+            continue;
+        }
+        for (size_t c = 0; c < figures.size() && c < cols.size(); ++c) cells[{row, cols[c]}].push_back(figures[c]);
+    }
+    return cells;
+}
+
+// Whether a printed figure is the exact value rounded to the digits it shows.
+bool rounds_to(const std::string& printed, const std::string& exact)
+{
+    if (printed == ".") return false;
+    const double x = std::strtod(printed.c_str(), nullptr), e = std::strtod(exact.c_str(), nullptr);
+    const size_t ep = printed.find_first_of("eE"), dot = printed.find('.');
+    int decimals = 0;
+    if (dot != std::string::npos) decimals = static_cast<int>((ep == std::string::npos ? printed.size() : ep) - dot - 1);
+    const int exponent = ep == std::string::npos ? 0 : std::atoi(printed.c_str() + ep + 1);
+    return std::fabs(x - e) <= 0.5 * std::pow(10.0, exponent - decimals) + 1e-12 * std::fabs(e);
+}
+
+// Values that share a large constant part: every figure as near to the exact answer as the
+// values in double precision allow, never a negative sum of squares; the summary tables show
+// the exact means and standard deviations of the stored values rounded to their format.
+TEST_F(Oneway, LargeConstantAgreesWithExactAnswers)
+{
+    const auto rows = nxtest::tsv_rows(nxtest::testdata(__FILE__, "largeconst_reference.tsv"));
+    std::map<std::string, std::vector<std::vector<std::string>>> cells;
+    for (const auto& r : rows)
+        if (r[0] == "cell") cells[r[1]].push_back(r);
+    int cases = 0;
+    for (const auto& f : rows) {
+        if (f[0] != "case") continue;
+        ++cases;
+        const std::string& name = f[1];
+        load(f, 12, {"y", "g", "h", "w"});
+        const std::string wt = f[2].empty() ? "" : " [" + f[2] + "=w]";
+        ASSERT_EQ(nxtest::run_line("oneway y g" + wt + ", bonferroni"), 0) << name;
+        EXPECT_EQ(scalar("r(N)"), std::strtod(f[7].c_str(), nullptr)) << name;
+        const char* names[] = {"r(mss)", "r(rss)", "r(F)", "r(chi2bart)"};
+        for (int k = 0; k < 4; ++k) {
+            const double x = scalar(names[k]);
+            EXPECT_GE(lre(x, f[static_cast<size_t>(8 + k)]), std::strtod(f[static_cast<size_t>(3 + k)].c_str(), nullptr))
+                << name << " " << names[k] << " = " << x << ", exactly " << f[static_cast<size_t>(8 + k)];
+        }
+        for (bool twoway : {false, true}) {
+            std::string out;
+            ASSERT_EQ(nxtest::run_line(std::string("tabulate g") + (twoway ? " h" : "") + wt + ", summarize(y)", &out), 0);
+            const auto printed = shown(out, twoway);
+            int checked = 0;
+            for (const auto& c : cells[name]) {
+                if (c[4].empty() == twoway) continue;
+                const auto it = printed.find({c[3], c[4]});
+                ASSERT_NE(it, printed.end()) << name << " cell " << c[3] << "," << c[4] << "\n" << out;
+                ASSERT_GE(it->second.size(), 3u) << out;
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_TRUE(rounds_to(it->second[static_cast<size_t>(k)], c[static_cast<size_t>(5 + k)]))
+                        << name << " cell " << c[3] << "," << c[4] << " statistic " << k << ": " << it->second[static_cast<size_t>(k)]
+                        << ", exactly " << c[static_cast<size_t>(5 + k)];
+                ++checked;
+            }
+            EXPECT_GE(checked, 3) << name;
+        }
+    }
+    EXPECT_GE(cases, 6);
 }
 
 TEST_F(Oneway, CorrelateAgreesWithNumpy)

@@ -26,16 +26,17 @@ grep -qx '42' job.log || fail "job.do: the do-file's output is not in job.log"
 grep -qx 'batch UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE' job.log || fail "job.do: start-up macros"
 grep -q '^\. do sub/job.do' job.log && fail "job.do: -q echoes the first command"
 
-# A failing do-file: a non-zero exit status, the error in the log; -b shows the alert.
+# A failing do-file: its code as the exit status, the error in the log; -b's closing note
+# names the error.
 fresh
 printf 'display 1\nerror 198\ndisplay "never"\n' > bad.do
 "$nexum" -b do bad.do > out.txt 2> err.txt
 rc=$?
-[ $rc -ne 0 ] || fail "bad.do: exit status 0 after a failure"
+[ $rc -eq 198 ] || fail "bad.do: exit status $rc after r(198)"
 grep -q '^r(198);' bad.log || fail "bad.do: the return code is not in bad.log"
 grep -q never bad.log && fail "bad.do: ran past the failing line"
 grep -q '^\. do bad.do' bad.log || fail "bad.do: without -q the first command is echoed"
-grep -qx 'bad.do has completed.' err.txt || fail "bad.do: completion alert: $(cat err.txt)"
+grep -qx 'bad.do ended with error r(198).' err.txt || fail "bad.do: closing note: $(cat err.txt)"
 grep -q "^Output has been saved in the file $work/run/bad.log\$" err.txt || fail "bad.do: alert names the log"
 
 # capture noisily around a loop in a do-file: the pass before the error, the error's message,
@@ -52,7 +53,7 @@ fresh
 { printf 'display "first"\n'; head -c 170000 /dev/zero | tr '\0' x; printf '\ndisplay "never"\n'; } > long.do
 "$nexum" -q -b do long.do > /dev/null 2>&1
 rc=$?
-[ $rc -ne 0 ] || fail "long.do: exit status 0 after a line too long"
+[ $rc -eq 255 ] || fail "long.do: exit status $rc after r(1004), not 255"
 grep -qx 'input too long' long.log || fail "long.do: no message in long.log"
 grep -q '^r(1004);' long.log || fail "long.do: the return code is not in long.log"
 grep -q never long.log && fail "long.do: ran past the line too long"
@@ -73,6 +74,7 @@ printf '%s\n' 'window stopbox note "shown?"' 'do_dlg' 'use_dlg' 'window fopen m 
 "$nexum" -q -b do fe.do > out.txt 2> err.txt
 rc=$?
 [ $rc -eq 0 ] || fail "fe.do: exit status $rc"
+grep -qx 'fe.do has completed.' err.txt || fail "fe.do: closing note: $(cat err.txt)"
 [ "$(grep -c '^request ignored because of batch mode$' fe.log)" -eq 5 ] || fail "fe.do: notes: $(cat fe.log)"
 { grep -q 'shown?' err.txt || grep -qx 'shown?' fe.log; } && fail "fe.do: the alert was shown in batch mode"
 grep -qx 'in viewer' fe.log || fail "fe.do: inviewer did not run its command"
