@@ -6,17 +6,16 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/frontend.h"
 #include "engine/interp/subsystem.h"
 #include "engine/output/output.h"
 #include "gui/doccontroller.h"
 #include "gui/files.h"
-#include "engine/base/frontend.h"
 
 namespace {
 
