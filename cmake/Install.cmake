@@ -1,14 +1,53 @@
 # Installation by the platform's conventions, and the Debian package made from it.
 #   PREFIX/bin                         nexum, nexum64, nexum-carbon
-#   PREFIX/share/nexum                 the system directory (found from the programs' own place:
-#                                      engine/base/installdir.cpp looks in ../share/nexum)
+#   PREFIX/share/nexum/system          the system directory (found from the programs' own place:
+#                                      engine/base/installdir.cpp looks in ../share/nexum/system),
+#                                      a folder of its own, so that with the prefix ~/.local it
+#                                      stays apart from the user's files in ~/.local/share/nexum
 #   PREFIX/share/applications          the windowed programs' desktop entries
 #   PREFIX/share/icons/hicolor/NxN/apps  their icons
 #   PREFIX/share/mime/packages         the file types they open
 # bin and share stay side by side whatever GNUInstallDirs would say, since the programs find
 # their system directory by that relation.
+#
+# An install records what it put there, files and the folders it made, in
+# PREFIX/share/nexum/system/installed.txt, which scripts/uninstall.sh reads: the build's own
+# install_manifest.txt may be gone or rewritten (by cpack) by then. A package's staging install
+# records nothing; the package manager removes a package.
+set(nx_sysdest share/nexum/system)
+set(nx_record ${nx_sysdest}/installed.txt)
+# Every folder the install writes into, parents first.
+set(nx_dirs bin share share/nexum ${nx_sysdest})
+file(GLOB_RECURSE nx_sysdirs LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/system ${PROJECT_SOURCE_DIR}/system/*)
+list(SORT nx_sysdirs)
+foreach(d ${nx_sysdirs})
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/system/${d})
+    list(APPEND nx_dirs ${nx_sysdest}/${d})
+  endif()
+endforeach()
+list(APPEND nx_dirs share/applications share/mime share/mime/packages share/icons share/icons/hicolor)
+foreach(size 16 24 32 48 64 128 256)
+  list(APPEND nx_dirs share/icons/hicolor/${size}x${size} share/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# Before anything is copied: the folders that are not there yet (the prefix itself included).
+install(CODE "
+set(nx_recording OFF)
+if(\"\$ENV{DESTDIR}\" STREQUAL \"\" AND NOT CMAKE_INSTALL_PREFIX MATCHES \"/_CPack_Packages/\")
+  set(nx_recording ON)
+  set(nx_new_dirs)
+  foreach(d \"\" ${nx_dirs})
+    set(p \"\${CMAKE_INSTALL_PREFIX}/\${d}\")
+    string(REGEX REPLACE \"/+$\" \"\" p \"\${p}\")
+    if(NOT IS_DIRECTORY \"\${p}\")
+      list(APPEND nx_new_dirs \"\${p}\")
+    endif()
+  endforeach()
+endif()
+")
+
 install(TARGETS nexum nexum64 nexum-carbon RUNTIME DESTINATION bin)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/system/ DESTINATION share/nexum PATTERN README.md EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/system/ DESTINATION ${nx_sysdest} PATTERN README.md EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/nexum64.desktop ${PROJECT_SOURCE_DIR}/desktop/nexum-carbon.desktop
   DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/nexum-mime.xml DESTINATION share/mime/packages RENAME nexum.xml)
@@ -18,6 +57,46 @@ foreach(program nexum64 nexum-carbon)
       DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${program}.png)
   endforeach()
 endforeach()
+
+# After everything: the record, joined with an earlier install's into the same prefix, so that
+# installing twice still uninstalls the folders the first install made.
+install(CODE "
+if(nx_recording)
+  set(nx_rec \"\${CMAKE_INSTALL_PREFIX}/${nx_record}\")
+  set(nx_files \${CMAKE_INSTALL_MANIFEST_FILES})
+  set(nx_folders \${nx_new_dirs})
+  if(EXISTS \"\${nx_rec}\")
+    file(STRINGS \"\${nx_rec}\" nx_old)
+    foreach(l \${nx_old})
+      # The match is read on a line of its own: an if's arguments are expanded before it runs.
+      if(l MATCHES \"^file (.*)$\")
+        set(p \"\${CMAKE_MATCH_1}\")
+        if(EXISTS \"\${p}\")
+          list(APPEND nx_files \"\${p}\")
+        endif()
+      elseif(l MATCHES \"^folder (.*)$\")
+        set(p \"\${CMAKE_MATCH_1}\")
+        if(IS_DIRECTORY \"\${p}\")
+          list(APPEND nx_folders \"\${p}\")
+        endif()
+      endif()
+    endforeach()
+  endif()
+  list(APPEND nx_files \"\${nx_rec}\")
+  list(REMOVE_DUPLICATES nx_files)
+  list(REMOVE_DUPLICATES nx_folders)
+  set(nx_text \"\")
+  foreach(f \${nx_files})
+    string(APPEND nx_text \"file \${f}\\n\")
+  endforeach()
+  foreach(d \${nx_folders})
+    string(APPEND nx_text \"folder \${d}\\n\")
+  endforeach()
+  message(STATUS \"Recording: \${nx_rec}\")
+  file(WRITE \"\${nx_rec}\" \"\${nx_text}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${nx_rec}\")
+endif()
+")
 
 # The package's version is the program's own (vernum 1010 is 10.1).
 file(STRINGS ${PROJECT_SOURCE_DIR}/engine/interp/interp_state.cpp nx_vernum_line REGEX "^int vernum = [0-9]+;")

@@ -320,11 +320,12 @@ void restore_terminal()
     if (tty_saved) restore_tty();
 }
 
-// SIGTERM and SIGHUP end the run at the engine's next poll or wait for input, as an exit would
-// leave it (sexit_on_signal: posted observations in their files, logs closed, no private
-// temporary folder, no preserved snapshot) and the terminal as it was; then the signal's own
-// default ends the process, so the parent sees the conventional status. An engine that does
-// not poll within a few seconds is ended at once, with only the temporary files removed.
+// SIGTERM, SIGHUP and SIGPIPE (the reader of our output went away: nexum ... | head) end the
+// run at the engine's next poll or wait for input, as an exit would leave it (sexit_on_signal:
+// posted observations in their files, logs closed, no private temporary folder, no preserved
+// snapshot) and the terminal as it was; then the signal's own default ends the process, so the
+// parent sees the conventional status. An engine that does not poll within a few seconds is
+// ended at once, with only the temporary files removed.
 void end_at_once(int)
 {
     rmtmpdir_on_signal();
@@ -364,7 +365,7 @@ void console_init()
     struct sigaction term {};
     term.sa_handler = on_terminate;
     sigfillset(&term.sa_mask);   // nothing else runs while the folder goes
-    for (int sig : {SIGTERM, SIGHUP}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGPIPE}) {
         // A signal ignored by whoever started us (nohup) stays ignored.
         struct sigaction old {};
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;

@@ -18,3 +18,6 @@ extern int ndlgs;
 // across readings.
 extern int dlg_lastpos[4];
 extern int nexum_maxdb;   // set maxdb: the dialogs the table of current dialogs keeps
+// The reader has told the user that a dialog file needs a newer version (its return code 9 is
+// then not alerted again by dberror).
+extern bool dlg_newer_alerted;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/dialogs.h"
+#include "dialogs/dialogs_state.h"
 #include "dialogs/dlgpgm_internal.h"
 #include "dialogs/dlgrun_internal.h"
 #include "dialogs/rsrc_internal.h"
@@ -428,6 +429,10 @@ void texttoclipboard(const char* text)
 int dberror(int code, const char* name)
 {
     if (code == 1000 || code == 301) return code;
+    if (code == 9 && dlg_newer_alerted) {
+        dlg_newer_alerted = false;
+        return code;
+    }
     char msg[512], detail[512];
     std::snprintf(msg, sizeof msg, "Unable to invoke %s dialog", name);
     std::snprintf(detail, sizeof detail, "(error %d)", code);

@@ -112,6 +112,7 @@ struct reader {
 
     int version_stmt()
     {
+        dlg_newer_alerted = false;
         if (std::strcmp(gettok(prsestd), "VERSION") != 0) {
             debug_note("VERSION must be set at top of dialog file\n");
             return 198;
@@ -135,8 +136,18 @@ struct reader {
             if (ok && d - f >= 1) value += (num[f] - '0') * 10;
             if (ok && d - f == 2) value += num[f + 1] - '0';
         }
-        if (!ok || value < 100 || value > (older_build() ? 1000 : 1010)) {   // the older build reads up to 10.00
+        const int newest = older_build() ? 1000 : 1010;   // the older build reads up to 10.00
+        if (!ok || value < 100 || value > newest) {
             debug_note("VERSION " + num + " not supported\n");
+            // A file written for a later version says so, rather than an error number alone.
+            if (ok && value > newest) {
+                char detail[160];
+                std::snprintf(detail, sizeof detail,
+                              "The file is marked VERSION %s; this version of Nexum reads dialog files up to VERSION %d.%d.",
+                              num.c_str(), newest / 100, newest % 100 / 10);
+                bigalert(0, (std::string(r.fname) + " dialog needs a newer version of Nexum").c_str(), detail, "", "");
+                dlg_newer_alerted = true;
+            }
             return 9;
         }
         bool any = false, mac = false;

@@ -85,9 +85,10 @@ void replace_tok(std::string& text, const char* placeholder, long number)
 
 std::string texttohtml(const std::string& text, char eol)
 {
-    std::string out =
-        "Version:0.9\r\nStartHTML:aaaaaaaaaa\r\nEndHTML:xxxxxxxxxx\r\nStartFragment:zzzzzzzzzz\r\n"
-        "EndFragment:cccccccccc\r\n";
+    // The header's lines end as the copy's do (a line feed on this desktop's clipboard).
+    const std::string nl = eol == '\n' ? "\n" : "\r\n";
+    std::string out = "Version:0.9" + nl + "StartHTML:aaaaaaaaaa" + nl + "EndHTML:xxxxxxxxxx" + nl +
+                      "StartFragment:zzzzzzzzzz" + nl + "EndFragment:cccccccccc" + nl;
     long header = static_cast<long>(out.size());
     out += "<HTML><BODY><!--StartFragment--><TABLE BORDER><tr><td>";
     for (size_t k = 0; k < text.size(); ++k) {

@@ -88,13 +88,16 @@ void wi_to_clipboard(wininfodf* wi, int mode, const wi_copy_form& form)
 {
     if (!wi || !wi->selon || iscopying || mode < 0 || mode > 2) return;
     iscopying = 1;
-    std::string bytes = wi_selection_bytes(wi, mode, form);
+    // The clipboard's lines end with line feeds on this desktop, whatever the form asks.
+    wi_copy_form lf = form;
+    lf.eol = '\n';
+    std::string bytes = wi_selection_bytes(wi, mode, lf);
     if (!bytes.empty()) {
         std::string utf8;
         append_utf8(utf8, bytes, 0, bytes.size(), vmlcharset);
         if (mode == 2) {
             // The HTML text is both the HTML flavour and the plain one.
-            QString html = QString::fromStdString(texttohtml(utf8, form.eol));
+            QString html = QString::fromStdString(texttohtml(utf8, lf.eol));
             clipboard_set(html, html, QByteArray(), QByteArray());
         } else {
             clipboard_set(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())), QString(), QByteArray(),

@@ -37,8 +37,9 @@ bool wi_selection_range(const wininfodf* wi, int* first, int* from, int* last, i
 // The bytes of the selection: mode 0 text, 1 table, 2 table (for HTML); lines the store no longer
 // holds are left out.
 std::string wi_selection_bytes(wininfodf* wi, int mode, const wi_copy_form& form);
-// Modes 0-2 to the clipboard: text/plain, and for 2 also text/html. Nothing without a selection,
-// during another copy or for an empty text.
+// Modes 0-2 to the clipboard: text/plain, and for 2 also text/html, their lines ended by line
+// feeds whatever form.eol says. Nothing without a selection, during another copy or for an
+// empty text.
 void wi_to_clipboard(wininfodf* wi, int mode, const wi_copy_form& form);
 
 class NXWinInfoView;

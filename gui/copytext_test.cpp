@@ -86,12 +86,14 @@ TEST(CopyText, HtmlHasOneRowPerLineEscapedCellsAndItsOffsets)
     std::string html = texttohtml("a\tb<c\n1\t2&3\n", '\n');
     const std::string body = "<tr><td>a</td><td>b&lt;c</td></tr><tr><td>1</td><td>2&amp;3</td></tr>";
     ASSERT_NE(html.find(body), std::string::npos) << html;
-    ASSERT_EQ(html.rfind("Version:0.9\r\nStartHTML:0000000105\r\nEndHTML:", 0), 0u);
+    ASSERT_EQ(html.rfind("Version:0.9\nStartHTML:0000000100\nEndHTML:", 0), 0u);
     auto number = [&](const char* key) { return std::stol(html.substr(html.find(key) + std::string(key).size(), 10)); };
     EXPECT_EQ(number("EndHTML:"), static_cast<long>(html.size()));
     EXPECT_EQ(number("StartFragment:"), static_cast<long>(html.find("<TABLE")) - 1);
     EXPECT_EQ(number("EndFragment:"), static_cast<long>(html.find("<!--EndFragment-->")) - 1);
-    EXPECT_EQ(html.substr(105, 12), "<HTML><BODY>");
+    EXPECT_EQ(html.substr(100, 12), "<HTML><BODY>");
+    // Lines that end with carriage returns give a header of carriage-return line feeds.
+    EXPECT_EQ(texttohtml("a\r", '\r').rfind("Version:0.9\r\nStartHTML:0000000105\r\n", 0), 0u);
 }
 
 TEST(CopyText, ClipboardTakesTextOrTheHtmlAsBothAndNothingWithoutASelection)
@@ -109,7 +111,20 @@ TEST(CopyText, ClipboardTakesTextOrTheHtmlAsBothAndNothingWithoutASelection)
     const QMimeData* m = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(m->hasHtml());
     EXPECT_EQ(m->html(), m->text());
-    EXPECT_TRUE(m->text().startsWith(QStringLiteral("Version:0.9\r\n")));
+    EXPECT_TRUE(m->text().startsWith(QStringLiteral("Version:0.9\nStartHTML:")));
+    // Whatever line ends a copy was made with, the clipboard's text has line feeds.
+    for (int mode : {0, 1, 2}) {
+        form.eol = '\r';
+        wi_to_clipboard(&r.rec, mode, form);
+        const QMimeData* cr = QApplication::clipboard()->mimeData();
+        EXPECT_FALSE(cr->text().contains(QLatin1Char('\r'))) << mode;
+        EXPECT_FALSE(cr->html().contains(QLatin1Char('\r'))) << mode;
+        EXPECT_TRUE(cr->text().contains(QLatin1Char('\n'))) << mode;
+    }
+    const std::string h = QApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(std::stol(h.substr(h.find("EndHTML:") + 8, 10)), static_cast<long>(h.size()));
+    fe_clipboard_set("a\r\nb\rc", 6);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "a\nb\nc");
 }
 
 TEST(CopyText, APictureIsOnePageAsWideAsTheViewAndARowPerLine)

@@ -60,7 +60,7 @@ QMenu* NXDocumentController::doOpenRecentMenu()
     static QMenu* menu = nullptr;
     if (!menu) {
         menu = new QMenu(QStringLiteral("Open Recent"));
-        QAction* clear = menu->addAction(QStringLiteral("Clear Menu"));
+        QAction* clear = menu->addAction(QStringLiteral("&Clear Menu"));
         QObject::connect(clear, &QAction::triggered, menu, [] { clearRecentDocuments(); });
     }
     return menu;
@@ -95,6 +95,7 @@ void NXDocumentController::nx_updateRecentDocumentsMenu()
         auto* a = new QAction(paths[i], menu);
         a->setData(static_cast<int>(i));
         a->setProperty("nx_action", QStringLiteral("nx_openRecentDocument:"));
+        a->setProperty("nx_no_mnemonic", true);
         QObject::connect(a, &QAction::triggered, a, [a] { nx_openRecentDocument(a->data().toInt()); });
         QList<QAction*> now = menu->actions();
         menu->insertAction(now.isEmpty() ? nullptr : now.front(), a);

@@ -446,6 +446,8 @@ void end_editing(QWidget* w)
 // The menu a pop-up or pull-down button shows (null: none).
 QMenu* button_menu(QAbstractButton* b)
 {
+    // A button that pops its menu up itself names it.
+    if (auto* m = qobject_cast<QMenu*>(b->property("nx_menu").value<QObject*>())) return m;
     if (auto* p = qobject_cast<QPushButton*>(b)) return p->menu();
     if (auto* t = qobject_cast<QToolButton*>(b)) return t->menu();
     return nullptr;
@@ -557,6 +559,31 @@ void driver_run_action(const std::string& action)
         if (!a || a->menu()) complain("no menu item " + action);
         else if (a->isEnabled()) a->trigger();
         else driver_emit("disabled " + a->property("nx_action").toString().toStdString());
+        return;
+    }
+    if (verb == "dump" && w.rest.compare(w.at, 6, " marks") == 0) {
+        // Each menu of the bar as it shows, its titles with their mnemonic marks: the bar's own
+        // line first ("@@ marks : ..."), then each menu by its path, depth first. Lists of names
+        // (recent files, open windows) are left out.
+        QMenuBar* bar = main_menu_bar();
+        if (!bar) return;
+        std::function<void(const std::string&, const QList<QAction*>&)> walk = [&](const std::string& path,
+                                                                                 const QList<QAction*>& items) {
+            std::string line;
+            for (QAction* a : items) {
+                if (a->isSeparator() || !a->isVisible() || a->property("nx_no_mnemonic").toBool()) continue;
+                line += (line.empty() ? "" : "|") + a->text().toStdString();
+            }
+            driver_emit("marks " + path + ": " + line);
+            for (QAction* a : items) {
+                if (!a->menu() || a->isSeparator()) continue;
+                QMenu* m = a->menu();
+                Q_EMIT m->aboutToShow();
+                mark_menu(m);
+                walk((path.empty() ? "" : path + ">") + strip_mnemonic(a->text()).toStdString(), m->actions());
+            }
+        };
+        walk("", bar->actions());
         return;
     }
     if (verb == "dump" && w.rest.compare(w.at, 5, " menu") == 0) {
@@ -825,8 +852,13 @@ void driver_run_action(const std::string& action)
             else item->trigger();
         } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
             // A tab view: the tab of that title.
-            for (int i = 0; i < tabs->count(); ++i)
-                if (strip_mnemonic(tabs->tabText(i)) == t) tabs->setCurrentIndex(i);
+            int found = -1;
+            for (int i = 0; i < tabs->count() && found < 0; ++i)
+                if (strip_mnemonic(tabs->tabText(i)) == t) found = i;
+            if (found < 0) complain("no tab " + text);
+            else tabs->setCurrentIndex(found);
+        } else {
+            complain("cannot set " + cname);
         }
         return;
     }

@@ -74,25 +74,9 @@ int mac_find_folder_of_type(char* dst, const char* type, int tilde)
 
 int mac_get_sysdir(char* dst)
 {
-    std::string dir;
-    char found[mac_pathlen];
-    if (mac_find_folder_of_type(found, "asup", 1) != 0) {
-        dir = "~/Library/Application Support/Nexum";
-    } else {
-        dir = found;
-        if (!dir.empty() && dir.back() == '/') dir.pop_back();
-        dir += "/Nexum";
-    }
-    put(dst, dir);
-    // Made only where "~" stands for a real home: never a folder named "~" in the working one.
-    char full[mac_pathlen];
-    put(full, dir);
-    expand_tilde(full);
-    if (full[0] == '/') {
-        std::string p = full;
-        for (size_t i = 1; i <= p.size(); ++i)
-            if (i == p.size() || p[i] == '/') mkdir(p.substr(0, i).c_str(), 0755);
-    }
+    // Without a home the folder is only named, in the tilde form, and never made.
+    std::string dir = find_user_dir();
+    put(dst, dir.empty() ? "~/Library/Application Support/Nexum" : dir);
     return 0;
 }
 

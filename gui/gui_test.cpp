@@ -89,7 +89,7 @@ TEST(FileNames, SysdirWithoutHomeIsTheTildeFormAndMakesNoFolder)
     EXPECT_NE(stat("~", &st), 0) << "a folder named ~ was made in the working folder";
     setenv("XDG_DATA_HOME", (s.dir + "/data").c_str(), 1);
     EXPECT_EQ(mac_get_sysdir(dir), 0);
-    EXPECT_EQ(std::string(dir), s.dir + "/data/Nexum");
+    EXPECT_EQ(std::string(dir), s.dir + "/data/nexum");
     EXPECT_EQ(stat(dir, &st), 0);
     if (!home.empty()) setenv("HOME", home.c_str(), 1);
     if (!xdg.empty()) setenv("XDG_DATA_HOME", xdg.c_str(), 1);

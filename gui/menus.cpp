@@ -2,6 +2,8 @@
 #include "gui/menus.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include <QAction>
@@ -17,7 +19,10 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTabWidget>
 
+#include "engine/interp/console_input.h"
+#include "engine/interp/interp_state.h"
 #include "gui/actions.h"
 
 namespace {
@@ -25,6 +30,33 @@ namespace {
 const char* const titles[] = {"Nexum", "File", "Edit", "Data", "Graphics", "Statistics", "User", "Tools", "Window", "Help"};
 
 QString plain(QString t) { return t.remove(QChar('&')).trimmed(); }
+
+// The letter a title's mark underlines ("&&" is a plain "&"), or a null character.
+QChar marked(const QString& t)
+{
+    for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != '&') continue;
+        if (t[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return t[i + 1].toLower();
+    }
+    return QChar();
+}
+
+QString unmarked(const QString& t)
+{
+    QString out;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == '&' && i + 1 < t.size()) {
+            if (t[i + 1] == '&') out += t[++i];
+            continue;
+        }
+        out += t[i];
+    }
+    return out;
+}
 
 void validate_item(QAction* a)
 {
@@ -34,7 +66,8 @@ void validate_item(QAction* a)
     QString title = a->text();
     bool enabled = act && (!act->validate || act->validate(a->data().toInt(), &title));
     a->setEnabled(enabled);
-    if (!title.isEmpty() && title != a->text()) a->setText(title);
+    // A title given back unchanged but for the mnemonic keeps its mark.
+    if (!title.isEmpty() && title != a->text() && title != unmarked(a->text())) a->setText(title);
 }
 
 std::vector<std::string> split_path(const std::string& path)
@@ -49,6 +82,37 @@ std::vector<std::string> split_path(const std::string& path)
         at = gt + 1;
     }
     return parts;
+}
+
+// Lists of names (recent files, open windows) keep their titles as they are: the title is the name.
+bool takes_mark(const QAction* a)
+{
+    return !a->isSeparator() && !a->text().isEmpty() && !a->property("nx_no_mnemonic").toBool();
+}
+
+void mark_actions(const QList<QAction*>& actions)
+{
+    std::vector<QString> in;
+    std::vector<QAction*> which;
+    for (QAction* a : actions) {
+        if (!takes_mark(a)) continue;
+        in.push_back(a->text());
+        which.push_back(a);
+    }
+    std::vector<QString> out = mnemonic_titles(in);
+    for (size_t i = 0; i < which.size(); ++i)
+        if (out[i] != which[i]->text()) which[i]->setText(out[i]);
+}
+
+// A menu belongs to a bar when its own item sits in a bar or in a menu that belongs to one.
+bool in_bar_tree(QMenu* m, int depth = 0)
+{
+    if (!m || depth > 12) return false;
+    for (QObject* o : m->menuAction()->associatedObjects()) {
+        if (qobject_cast<QMenuBar*>(o)) return true;
+        if (auto* p = qobject_cast<QMenu*>(o); p && p != m && in_bar_tree(p, depth + 1)) return true;
+    }
+    return false;
 }
 
 QAction* find_in(const QList<QAction*>& actions, const std::string& title)
@@ -70,22 +134,148 @@ QAction* with_shortcut(const QList<QAction*>& actions, const QKeySequence& key)
     return nullptr;
 }
 
-// Key equivalents of the menu items act in every window, not only the one that holds the bar:
-// a key press no widget's shortcut took is matched against the bar's items.
-class key_equivalents : public QObject {
+// The window whose bar a window's keys reach when its own bar is not shown (the Command window's
+// is the Results window's).
+std::map<QWidget*, QPointer<QWidget>>& lenders()
+{
+    static std::map<QWidget*, QPointer<QWidget>> m;
+    return m;
+}
+
+// The bar a key in `window` acts on: its own shown bar, else its lender's, or null.
+QMenuBar* bar_for_keys(QWidget* window)
+{
+    if (!window) return nullptr;
+    QMenuBar* own = window->findChild<QMenuBar*>(QStringLiteral("menubar"), Qt::FindDirectChildrenOnly);
+    if (own && own->isVisible()) return own;
+    auto it = lenders().find(window);
+    if (it == lenders().end() || !it->second || !it->second->isVisible()) return nullptr;
+    QMenuBar* lent = it->second->findChild<QMenuBar*>(QStringLiteral("menubar"), Qt::FindDirectChildrenOnly);
+    return lent && lent->isVisible() ? lent : nullptr;
+}
+
+// Opens a menu of the bar as its mnemonic or F10 does: the menu drops down and the arrow keys
+// move in it and along the bar.
+void open_bar_menu(QMenuBar* bar, QAction* title)
+{
+    validate_menu(title->menu());
+    bar->setActiveAction(title);
+}
+
+bool function_key_defined(int n)
+{
+    std::vector<char> text(conslen + 1);
+    loadfbuf(text.data(), 350 + n);
+    return text[0] != '\0';
+}
+
+// Windows in the order they were first shown, for Ctrl+Tab.
+std::vector<QPointer<QWidget>>& shown_windows()
+{
+    static std::vector<QPointer<QWidget>> list;
+    return list;
+}
+
+bool cycles(const QWidget* w)
+{
+    if (!w || !w->isWindow() || !w->isVisible() || w->isMinimized() || w->testAttribute(Qt::WA_ShowWithoutActivating))
+        return false;
+    const Qt::WindowType t = w->windowType();
+    return t == Qt::Window || t == Qt::Dialog;
+}
+
+void next_window(QWidget* from, bool back)
+{
+    auto& list = shown_windows();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const QPointer<QWidget>& w) { return w.isNull(); }), list.end());
+    std::vector<QWidget*> ring;
+    for (const QPointer<QWidget>& w : list)
+        if (cycles(w)) ring.push_back(w);
+    if (ring.size() < 2) return;
+    auto at = std::find(ring.begin(), ring.end(), from);
+    size_t i = at == ring.end() ? 0 : static_cast<size_t>(at - ring.begin());
+    QWidget* to = ring[(i + (back ? ring.size() - 1 : 1)) % ring.size()];
+    to->raise();
+    to->activateWindow();
+}
+
+// The desktop's keys for menus and windows, and the bar's key equivalents in every window:
+// - a Ctrl key no widget's shortcut took is matched against the bar's items;
+// - Alt with a menu's underlined letter and F10 open the window's menus, in a window without a
+//   bar of its own those of its lender;
+// - Ctrl+Tab and Ctrl+Shift+Tab bring the next or the previous window forward;
+// - a menu of the bar marks its items' mnemonics as it shows.
+class menu_keys : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (auto* m = qobject_cast<QMenu*>(w)) {
+                if (in_bar_tree(m)) mark_actions(m->actions());
+            } else if (w->isWindow()) {
+                auto& list = shown_windows();
+                if (std::find(list.begin(), list.end(), w) == list.end()) list.emplace_back(w);
+            }
+            return false;
+        }
         if (e->type() != QEvent::KeyPress || !o->isWidgetType() || QApplication::activeModalWidget()) return false;
         auto* k = static_cast<QKeyEvent*>(e);
-        // A text field with the focus cuts, copies, pastes, selects and undoes in itself.
         QWidget* focus = QApplication::focusWidget();
+        Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+        // A key travels from the focus widget to its parents: the desktop's keys act once, on the
+        // first, and never inside an open menu.
+        if ((focus ? o == focus : static_cast<QWidget*>(o)->isWindow()) && !QApplication::activePopupWidget() &&
+            desktop_key(k, mods, focus, static_cast<QWidget*>(o)->window()))
+            return true;
+        return equivalent(k, mods, focus);
+    }
+
+private:
+    static bool desktop_key(QKeyEvent* k, Qt::KeyboardModifiers mods, QWidget* focus, QWidget* window)
+    {
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+            // A tab view switches its own tabs.
+            for (QWidget* p = focus; p && p != window; p = p->parentWidget())
+                if (qobject_cast<QTabWidget*>(p)) return false;
+            next_window(window, k->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier));
+            return true;
+        }
+        if (k->key() == Qt::Key_F10 && !mods) {
+            // The Command window's F10 is its function key while the F10 macro is defined.
+            if (focus && focus->property("nx_function_keys").toBool() && function_key_defined(10)) return false;
+            QMenuBar* bar = bar_for_keys(window);
+            if (!bar) return false;
+            for (QAction* a : bar->actions())
+                if (a->menu() && a->isVisible() && a->isEnabled() && a->menu()->isEnabled()) {
+                    open_bar_menu(bar, a);
+                    return true;
+                }
+            return false;
+        }
+        if (mods == Qt::AltModifier && k->key() < 0x10000 && QChar(k->key()).isLetterOrNumber()) {
+            QMenuBar* bar = bar_for_keys(window);
+            // A bar of the window's own takes its mnemonics itself.
+            if (!bar || bar->window() == window) return false;
+            const QChar c = QChar(k->key()).toLower();
+            for (QAction* a : bar->actions())
+                if (a->menu() && a->isVisible() && a->isEnabled() && marked(a->text()) == c) {
+                    open_bar_menu(bar, a);
+                    return true;
+                }
+            return false;
+        }
+        return false;
+    }
+
+    static bool equivalent(QKeyEvent* k, Qt::KeyboardModifiers mods, QWidget* focus)
+    {
+        // A text field with the focus cuts, copies, pastes, selects and undoes in itself.
         if ((qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
              qobject_cast<QAbstractSpinBox*>(focus)) &&
             (k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Paste) ||
              k->matches(QKeySequence::SelectAll) || k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo)))
             return false;
-        Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
         if (!(mods & (Qt::ControlModifier | Qt::MetaModifier)) || k->key() == 0) return false;
         QAction* a = with_shortcut(main_menu_bar()->actions(), QKeySequence(QKeyCombination(mods, Qt::Key(k->key()))));
         // A symbol typed with Shift ("+" on many keyboards) matches its item without it.
@@ -101,37 +291,50 @@ protected:
 };
 
 // The windows' copies follow the main bar: a menu added, inserted or removed there is added,
-// inserted or removed in each copy.
+// inserted or removed in each copy. A menu of one kind of window shows only in those windows'
+// copies.
 std::vector<QPointer<QMenuBar>>& copies()
 {
     static std::vector<QPointer<QMenuBar>> list;
     return list;
 }
 
-void fill_copy(QMenuBar* copy, QMenuBar* bar)
+QList<QAction*> wanted(const QMenuBar* copy, QList<QAction*> all)
 {
-    const QList<QAction*> want = bar->actions();
+    const QVariant kind = copy->parentWidget() ? copy->parentWidget()->property("nx_window_kind") : QVariant();
+    all.removeIf([&](QAction* a) {
+        QVariant k = a->property("nx_window_kind");
+        return k.isValid() && k != kind;
+    });
+    return all;
+}
+
+void fill_copy(QMenuBar* copy, const QList<QAction*>& all)
+{
+    const QList<QAction*> want = wanted(copy, all);
     if (copy->actions() == want) return;
     for (QAction* a : copy->actions()) copy->removeAction(a);
     copy->addActions(want);
+}
+
+void refill_copies(const QList<QAction*>& all)
+{
+    auto& list = copies();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const QPointer<QMenuBar>& c) { return c.isNull(); }), list.end());
+    for (const QPointer<QMenuBar>& c : list) fill_copy(c, all);
 }
 
 class follow_bar : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved) {
+        if (e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved || e->type() == QEvent::ActionChanged) {
             auto* bar = static_cast<QMenuBar*>(o);
             // The removed action is still in the list while its event is sent.
             QList<QAction*> want = bar->actions();
             if (e->type() == QEvent::ActionRemoved) want.removeAll(static_cast<QActionEvent*>(e)->action());
-            auto& list = copies();
-            list.erase(std::remove_if(list.begin(), list.end(), [](const QPointer<QMenuBar>& c) { return c.isNull(); }),
-                       list.end());
-            for (const QPointer<QMenuBar>& c : list) {
-                for (QAction* a : c->actions()) c->removeAction(a);
-                c->addActions(want);
-            }
+            if (e->type() != QEvent::ActionChanged) refill_copies(want);
+            mark_actions(want);
         }
         return false;
     }
@@ -146,7 +349,7 @@ QMenuBar* window_menu_bar(QWidget* window)
     copy->setObjectName("menubar");
     // The menus' own font, not the text font the window may have set for its content.
     copy->setFont(QApplication::font(main_menu_bar()));
-    fill_copy(copy, main_menu_bar());
+    fill_copy(copy, main_menu_bar()->actions());
     copies().push_back(copy);
     return copy;
 }
@@ -189,9 +392,15 @@ private:
 
 }  // namespace
 
+void menu_bar_lender(QWidget* window, QWidget* lender)
+{
+    if (window) lenders()[window] = lender;
+}
+
 void menu_bar_stand_in(QWidget* holder, QWidget* stand_in)
 {
     if (!holder || !stand_in) return;
+    menu_bar_lender(stand_in, holder);
     window_menu_bar(stand_in)->hide();
     holder->installEventFilter(new stand_in_filter(holder, stand_in));
 }
@@ -208,7 +417,7 @@ QMenuBar* main_menu_bar()
         m->setObjectName(t);
         QObject::connect(m, &QMenu::aboutToShow, m, [m] { validate_menu(m); });
     }
-    if (qApp) qApp->installEventFilter(new key_equivalents);
+    if (qApp) qApp->installEventFilter(new menu_keys);
     return bar;
 }
 
@@ -263,4 +472,100 @@ QMenu* menu_at(const std::string& path)
 {
     QAction* a = menu_item_at(path);
     return a ? a->menu() : nullptr;
+}
+
+QString menu_title_unmarked(const QString& title) { return unmarked(title); }
+
+void set_window_menu(QMenu* menu, const char* kind)
+{
+    menu->menuAction()->setProperty("nx_window_kind", QString::fromLatin1(kind));
+    refill_copies(main_menu_bar()->actions());
+}
+
+void show_window_menus(QWidget* window, const char* kind)
+{
+    window->setProperty("nx_window_kind", QString::fromLatin1(kind));
+    refill_copies(main_menu_bar()->actions());
+}
+
+void mark_menu(QMenu* menu)
+{
+    if (menu) mark_actions(menu->actions());
+}
+
+std::vector<QString> mnemonic_titles(const std::vector<QString>& titles)
+{
+    std::vector<QString> out(titles.size());
+    std::vector<bool> done(titles.size(), false);
+    QString taken;
+    // Marks already given keep their letter while no earlier title holds it.
+    for (size_t i = 0; i < titles.size(); ++i) {
+        QChar c = marked(titles[i]);
+        if (c.isNull() || taken.contains(c)) continue;
+        taken += c;
+        out[i] = titles[i];
+        done[i] = true;
+    }
+    // The rest: each title's letters in the order it would like them (those that start a word,
+    // then the others), in the menu's order, a free one first; a title left without one may take
+    // another's when that one can move to a letter of its own (so as many titles as the letters
+    // allow are marked).
+    std::vector<QString> want(titles.size());
+    for (size_t i = 0; i < titles.size(); ++i) {
+        if (done[i]) continue;
+        const QString t = unmarked(titles[i]);
+        for (int pass = 0; pass < 2; ++pass)
+            for (qsizetype j = 0; j < t.size(); ++j) {
+                const QChar c = t[j].toLower();
+                bool starts = j == 0 || QStringLiteral(" -(/").contains(t[j - 1]);
+                if (t[j].isLetterOrNumber() && (pass == 1 || starts) && !want[i].contains(c)) want[i] += c;
+            }
+    }
+    std::map<QChar, size_t> owner;
+    std::vector<QChar> got(titles.size());
+    for (QChar c : taken) owner[c] = titles.size();   // held by a given mark
+    std::function<bool(size_t, QString&)> place = [&](size_t i, QString& tried) {
+        for (QChar c : want[i])
+            if (!owner.count(c)) {
+                owner[c] = i;
+                got[i] = c;
+                return true;
+            }
+        for (QChar c : want[i]) {
+            if (tried.contains(c)) continue;
+            tried += c;
+            size_t o = owner[c];
+            if (o < titles.size() && place(o, tried)) {
+                owner[c] = i;
+                got[i] = c;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (size_t i = 0; i < titles.size(); ++i) {
+        QString tried;
+        if (!done[i]) place(i, tried);
+    }
+    for (size_t i = 0; i < titles.size(); ++i) {
+        if (done[i]) continue;
+        QString raw = unmarked(titles[i]).replace(QStringLiteral("&"), QStringLiteral("&&"));
+        if (!got[i].isNull()) {
+            // The letter where it starts a word, else where it first shows.
+            qsizetype at = -1;
+            for (qsizetype j = 0; j < raw.size(); ++j) {
+                if (raw[j] == '&') {
+                    ++j;
+                    continue;
+                }
+                if (raw[j].toLower() != got[i]) continue;
+                bool starts = j == 0 || QStringLiteral(" -(/").contains(raw[j - 1]);
+                if (at < 0 || starts) at = j;
+                if (starts) break;
+            }
+            if (at >= 0) raw.insert(at, QChar('&'));
+        }
+        out[i] = raw;
+    }
+    return out;
 }

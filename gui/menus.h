@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QKeySequence>
 #include <QString>
@@ -26,6 +27,23 @@ void give_menu_bar(QWidget* window);
 // While `holder` (the Results window) is hidden, `stand_in` (the Command window) shows the bar at
 // its top, growing by its height with its top edge kept; shown again, the holder takes it back.
 void menu_bar_stand_in(QWidget* holder, QWidget* stand_in);
+// The bar whose menus the keys of `window` open (Alt with a menu's letter, F10) while the window
+// shows no bar of its own (the Command window's is the Results window's). A stand-in's lender is
+// its holder.
+void menu_bar_lender(QWidget* window, QWidget* lender);
+// A menu of the main bar that shows only in the bars of windows of one kind (a graph window's
+// Graph and Object menus); a window names its kind with show_window_menus.
+void set_window_menu(QMenu* menu, const char* kind);
+void show_window_menus(QWidget* window, const char* kind);
+// Each title of the list with a mnemonic ("&" before its letter), unique within the list: a mark
+// already given keeps its letter while no earlier title holds it; the others take the first free
+// letter that starts a word, else the first free letter or digit. A title without a free letter
+// stays unmarked. The menus of the bar mark their items so as they show, the bar its menus as
+// they are added; lists of names (an item with the property nx_no_mnemonic) keep their titles.
+std::vector<QString> mnemonic_titles(const std::vector<QString>& titles);
+void mark_menu(QMenu* menu);
+// A title as it shows, without its marks.
+QString menu_title_unmarked(const QString& title);
 QMenu* main_menu(const QString& title);
 QAction* add_menu_item(const QString& menu, const QString& title, const std::string& action, int tag = 0,
                        const QKeySequence& key = QKeySequence());

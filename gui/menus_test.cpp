@@ -93,3 +93,46 @@ TEST(Frames, PointsComeBackFromPixelsAndFramesStayOnTheScreen)
     EXPECT_EQ(w.width() + m.left() + m.right(), 1280);
     EXPECT_EQ(requested_size(&w), w.size());
 }
+
+TEST(Mnemonics, EachTitleOfAMenuGetsALetterOfItsOwn)
+{
+    struct {
+        std::vector<QString> in, out;
+    } cases[] = {
+        // Word initials first; a mark given keeps its letter, and a later title finds another.
+        {{"Cu&t", "&Copy", "Copy Table", "&Paste", "Select &All"}, {"Cu&t", "&Copy", "C&opy Table", "&Paste", "Select &All"}},
+        {{"Save", "Save As..."}, {"&Save", "Save &As..."}},
+        {{"Open...", "Open Recent Do-file", "Do..."}, {"&Open...", "Open &Recent Do-file", "&Do..."}},
+        // A title left without a free letter takes one from a title that can move to another.
+        {{"Start Graph Editor", "Set", "S", "Ta"}, {"Start &Graph Editor", "S&et", "&S", "&Ta"}},
+        // A repeated mark goes to the first; "&&" is a plain "&" and stays one.
+        {{"&Find", "&Fill", "Tom && Jerry"}, {"&Find", "F&ill", "&Tom && Jerry"}},
+        // Nothing free: the title stays unmarked.
+        {{"ab", "ba", "ab"}, {"&ab", "&ba", "ab"}},
+        {{"&Data", "&Graphics", "Graph", "Object"}, {"&Data", "&Graphics", "G&raph", "&Object"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mnemonic_titles(c.in), c.out) << c.in.front().toStdString();
+}
+
+TEST(WindowMenuBar, AWindowsOwnMenusShowInItsBarAlone)
+{
+    QMenuBar* main = main_menu_bar();
+    QWidget graph, other;
+    new QVBoxLayout(&graph);
+    new QVBoxLayout(&other);
+    show_window_menus(&graph, "graph");
+    give_menu_bar(&graph);
+    give_menu_bar(&other);
+    auto* own = new QMenu(QStringLiteral("Object"), main);
+    main->insertMenu(main->actions().value(7), own);
+    set_window_menu(own, "graph");
+    EXPECT_TRUE(titles(window_menu_bar(&graph)).contains(QStringLiteral("&Object")));
+    EXPECT_FALSE(titles(window_menu_bar(&other)).contains(QStringLiteral("&Object")));
+    // The bar's other menus stay in both, in the main bar's order.
+    QStringList without = titles(main);
+    without.removeAll(QStringLiteral("&Object"));
+    EXPECT_EQ(titles(window_menu_bar(&other)), without);
+    EXPECT_EQ(titles(window_menu_bar(&graph)), titles(main));
+    main->removeAction(own->menuAction());
+    delete own;
+}

@@ -351,6 +351,24 @@ void getmacmenuname(char* dest, const char* label)
     dest[k] = '\0';
 }
 
+void getmenutitle(char* dest, const char* label)
+{
+    int k = 0, shown = 0;
+    for (const char* p = label; *p && shown < mnu_desclen; ++p) {
+        if (*p == '&' && p[1] != '\0') {
+            dest[k++] = *p++;
+            if (*p != '&') {
+                dest[k++] = *p;
+                ++shown;
+                continue;
+            }
+        }
+        dest[k++] = *p;
+        ++shown;
+    }
+    dest[k] = '\0';
+}
+
 std::string mnu_next_text(size_t keep)
 {
     const char* t = gettok(prsestd);

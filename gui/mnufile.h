@@ -34,6 +34,9 @@ constexpr int mnu_desclen = 79, mnu_actionlen = 503, mnu_fnlen = 32;
 void stripquote(const char* text, char* dest, int mnemonic, int n);
 // The label as a menu title: mnemonic marks removed, at most 79 characters (dest 80 bytes).
 void getmacmenuname(char* dest, const char* label);
+// The label as the desktop's menus show it: its marks kept, for the letter a menu opens with
+// ("&&" shows one "&"), at most 79 shown characters (dest 2 * 80 bytes).
+void getmenutitle(char* dest, const char* label);
 
 // The words of `window menu` as both programs read them: the next word without its opening
 // double quote, at most keep characters; and the end of the line (false with *rc set to the

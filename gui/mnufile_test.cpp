@@ -31,3 +31,21 @@ TEST(MenuLabels, MnemonicMarksAndQuotes)
     getmacmenuname(title, std::string(100, 'x').c_str());
     EXPECT_EQ(std::string(title).size(), 79u);
 }
+
+TEST(MenuLabels, DesktopTitlesKeepTheirMarks)
+{
+    struct {
+        std::string label, title;
+    } cases[] = {
+        {"&Describe Data", "&Describe Data"},
+        {"Tom && Jerry", "Tom && Jerry"},
+        {"trailing &", "trailing &"},
+        // 79 shown characters, the marks not counted.
+        {"&" + std::string(100, 'x'), "&" + std::string(79, 'x')},
+    };
+    for (const auto& c : cases) {
+        char out[2 * 80];
+        getmenutitle(out, c.label.c_str());
+        EXPECT_EQ(out, c.title) << c.label;
+    }
+}

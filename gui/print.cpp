@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QStandardPaths>
 
+#include "engine/base/installdir.h"
 #include "gui/driver.h"
 
 extern char** environ;
@@ -88,8 +89,8 @@ std::string print_folder()
     if (const char* d = std::getenv("NEXUM_PRINT_DIR"); d && *d) {
         dir = d;
     } else {
-        const char* h = std::getenv("HOME");
-        dir = std::string(h && *h ? h : "/tmp") + "/.local/share/Nexum/print";
+        std::string user = find_user_dir();
+        dir = (user.empty() ? std::string("/tmp") : user) + "/print";
     }
     for (size_t i = 1; i <= dir.size(); ++i)
         if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0700);

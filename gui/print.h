@@ -1,5 +1,5 @@
 // gui/print.h: print dialogs and print jobs. A job prints to the PDF file it names; without one,
-// to a new PDF in the print folder ($NEXUM_PRINT_DIR, else ~/.local/share/Nexum/print), which
+// to a new PDF in the print folder ($NEXUM_PRINT_DIR, else print/ in the user's own folder), which
 // then goes to lp (without a shell) when lp exists.
 #pragma once
 

@@ -59,6 +59,8 @@ QAction* file_entry(QMenu* menu, const QString& title)
 {
     auto* a = new QAction(title, menu);
     a->setObjectName(QStringLiteral("openRecentFilesAction:"));
+    // The title is the path the entry opens.
+    a->setProperty("nx_no_mnemonic", true);
     QObject::connect(a, &QAction::triggered, a, [a, menu] {
         std::string path = a->text().toLocal8Bit().toStdString();
         auto it = openers().find(menu);

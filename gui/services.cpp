@@ -70,8 +70,21 @@ const char* fe_clipboard_text(unsigned long* length)
     return text.c_str();
 }
 
-void clipboard_set(const QString& text, const QString& html, const QByteArray& pdf, const QByteArray& tiff)
+namespace {
+
+// The clipboard's text on this desktop ends its lines with line feeds, whatever made it.
+QString with_line_feeds(QString t)
 {
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+}  // namespace
+
+void clipboard_set(const QString& text_in, const QString& html_in, const QByteArray& pdf, const QByteArray& tiff)
+{
+    const QString text = with_line_feeds(text_in), html = with_line_feeds(html_in);
     auto* m = new QMimeData;
     std::string types;
     auto add = [&](const char* t) { types += std::string(" ") + t; };

@@ -11,8 +11,9 @@ bool quote_path_for_command(const std::string& path, std::string* out);
 // keep outside the preferences store (recent documents, panel folders).
 class QSettings;
 QSettings& user_defaults();
-// Puts the flavours given (empty ones left out) on the clipboard; the driver writes
-// "@@ clipboard set" and their names.
+// Puts the flavours given (empty ones left out) on the clipboard, the text's lines (and the
+// HTML's) ended by line feeds whatever they came with; the driver writes "@@ clipboard set" and
+// their names.
 class QByteArray;
 class QString;
 void clipboard_set(const QString& text, const QString& html, const QByteArray& pdf, const QByteArray& tiff);

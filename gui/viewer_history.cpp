@@ -396,6 +396,7 @@ void view_addmenu(wininfodf* wi, const char* title)
     items = window_menu->actions();
     auto* a = new QAction(t, window_menu);
     a->setProperty("nx_viewer", QVariant::fromValue<void*>(wi));
+    a->setProperty("nx_no_mnemonic", true);
     QObject::connect(a, &QAction::triggered, a, [wi] { wi_focus(wi); });
     window_menu->insertAction(items[items.size() - 2], a);
     wi->menuitem = a;

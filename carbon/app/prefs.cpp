@@ -122,10 +122,12 @@ qdrect GetWindowSizeDefaults(int kind, const layout_metrics& m)
         break;
     }
     case wk_graph: {
-        // 600 by 400 points, the window's own menu bar above them.
+        // 600 by 400 points, the window's own menu bar above them, at the screen's right edge (as
+        // the Variables window stands 12 points from its left edge): the Data Editor, which opens
+        // over it, leaves the right end of its title bar in sight to take it by.
         const int height = m.px(400) + m.window_bar;
         r.top = mbar + bToolBar * band + H / 2 - m.px(200);
-        r.left = (W - m.px(600)) / 2;
+        r.left = std::max(0, W - m.px(12) - m.px(600));
         r.bottom = r.top + height < H ? r.top + height : r.top + height - band;
         r.right = r.left + m.px(600);
         break;

@@ -42,7 +42,7 @@ TEST(DefaultLayout, FixedLengthsArePointsAndWindowsMakeRoomForTheirMenuBars)
         const qdrect g = GetWindowSizeDefaults(wk_graph, m);
         EXPECT_EQ(g.width(), c.graph_w);
         EXPECT_EQ(g.height(), c.graph_h);
-        EXPECT_EQ(g.left, (1280 - c.graph_w) / 2);
+        EXPECT_EQ(g.right, 1280 - m.px(12));
         const qdrect d = GetWindowSizeDefaults(wk_dialog, m);
         EXPECT_EQ(d.width(), c.dialog_w);
         EXPECT_EQ(d.height(), c.dialog_h);
@@ -59,6 +59,10 @@ TEST(DefaultLayout, FixedLengthsArePointsAndWindowsMakeRoomForTheirMenuBars)
         EXPECT_EQ(t.left - v.left, m.title + 3);
         EXPECT_EQ(e.top - v.top, 2 * (m.title + 3));
         EXPECT_EQ(e.left - v.left, 2 * (m.title + 3));
+        // The Data Editor opens over the graph window, whose title bar still shows at its right.
+        EXPECT_LT(e.top, g.top);
+        EXPECT_GT(e.bottom, g.top);
+        EXPECT_GE(g.right - e.right, m.px(100));
     }
     toolbarHeight = saved_height;
     statusHeight = saved_status;

@@ -121,6 +121,9 @@ void font_step_keeping_columns(bool bigger)
 command_field::command_field(QWidget* parent) : QPlainTextEdit(parent)
 {
     setObjectName("text");
+    // F1-F10 are the function keys of the F1 ... F10 macros (gui/menus: F10 opens the menus
+    // while its macro is undefined).
+    setProperty("nx_function_keys", true);
     setTabChangesFocus(false);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -12,13 +12,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRadioButton>
 #include <QStyleOptionToolButton>
 #include <QTimer>
 
 #include "carbon/controls/combobox.h"
 #include "carbon/controls/listmgr.h"
+#include "gui/toolwidgets.h"
 
 namespace {
 
@@ -36,30 +36,13 @@ W* make(WindowRef w, const qdrect& bounds, int outset, bool styled)
     return c;
 }
 
-// The images of icon buttons, drawn here: 2020 a pop-up arrow, 2021 an ellipsis, 2022 a lens.
+// The images of the dialogs' icon buttons: 2020 Help, 2021 Reset, 2022 Copy, the same small
+// images nexum64's dialogs show (PNG files along the ado path).
 QIcon icon_image(int id)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.5));
-    p.setBrush(Qt::black);
-    if (id == 2020) {
-        QPainterPath t;
-        t.moveTo(3, 6);
-        t.lineTo(13, 6);
-        t.lineTo(8, 12);
-        t.closeSubpath();
-        p.drawPath(t);
-    } else if (id == 2021) {
-        for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(3.5 + 4.5 * i, 8), 1.2, 1.2);
-    } else if (id == 2022) {
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QPointF(6.5, 6.5), 4, 4);
-        p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
-    }
-    return QIcon(pm);
+    const char* name = id == 2020 ? "small_help" : id == 2021 ? "small_reset" : id == 2022 ? "small_copy" : nullptr;
+    QPixmap pm = name ? toolbar_image(name) : QPixmap();
+    return pm.isNull() ? QIcon() : QIcon(pm);
 }
 
 }  // namespace

@@ -311,7 +311,7 @@ void data_editor::copy()
         return;
     }
     // The clipboard's text ends every line with a carriage return.
-    std::string text = grid_.copy_text(gPrefs.includeVarName, gPrefs.copyValueLabels, '\r');
+    std::string text = grid_.copy_text(gPrefs.includeVarName, gPrefs.copyValueLabels, '\n');
     fe_clipboard_set(text.data(), text.size());
 }
 

@@ -423,6 +423,8 @@ void build(prog_window* w)
                 arrow->setObjectName(name + QStringLiteral(".button"));
                 place(arrow, w, {r.top, r.right - 22, r.bottom - 1, r.right});
                 c.menu = new QMenu(arrow);
+                // Named for the test driver, whose set chooses from the menu of a button.
+                arrow->setProperty("nx_menu", QVariant::fromValue(static_cast<QObject*>(c.menu)));
                 c.secondary = arrow;
                 const bool replace = c.kind == k_scombo;
                 QObject::connect(c.menu, &QMenu::triggered, w, [i, replace](QAction* a) {

@@ -174,6 +174,7 @@ void add_window_item(doedit_document* doc)
     if (m->actions().size() == 1) m->addSeparator();
     QAction* a = m->addAction(doc->wi.window->windowTitle());
     a->setProperty("nx_action", QStringLiteral("DoFW"));
+    a->setProperty("nx_no_mnemonic", true);
     QWidget* win = doc->wi.window;
     QObject::connect(a, &QAction::triggered, a, [win] {
         if (doedit_document* d = GetEditorDocument(win)) {

@@ -558,7 +558,7 @@ void build_menus()
     }
     QAction* before = nullptr;
     for (QAction* a : bar->actions())
-        if (a->text() == "Window") before = a;
+        if (menu_title_unmarked(a->text()) == "Window") before = a;
     bar->insertMenu(before, editor_menu);
     bar->insertMenu(before, object_menu);
     editor_menu->menuAction()->setEnabled(false);
@@ -686,7 +686,7 @@ bool adjust_graph_hicommand(ginfo* gi, const std::string& c, QString* title)
     }
     if (c == "undo" || c == "redo") {
         QAction* a = carbon::item_with_command(c);
-        return a && a->text() != (c == "undo" ? "Undo" : "Redo");
+        return a && menu_title_unmarked(a->text()) != (c == "undo" ? "Undo" : "Redo");
     }
     return true;
 }
@@ -1009,7 +1009,7 @@ int edit_graph_cb(ginfo* gi, int on)
     if (b15) b15->setEnabled(false);
     if (on) {
         if (!has_live_graph(gi) || !exists(gi->name)) {
-            bigalert(0, "This is not a \"live\" graph and therefore cannot be edited.");
+            ge_not_live_alert();
             return done(0);
         }
         e->starting = true;

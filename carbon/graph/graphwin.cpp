@@ -465,6 +465,7 @@ void sync_graph_submenu()
                 });
             }
             a->setText(QString::fromStdString(it.title));
+            a->setProperty("nx_no_mnemonic", true);
             kept[it.command] = a;
         } else if (next_fixed < fixed.size() && (it.separator == fixed[next_fixed]->isSeparator())) {
             a = fixed[next_fixed++];

@@ -31,6 +31,7 @@
 #include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/panels.h"
 
 // A new untitled Do-file Editor window's text (the Do-file Editor's).
@@ -210,11 +211,12 @@ std::vector<std::string> selected_commands()
     return out;
 }
 
+// The widths are points, shown as the windows' frames are: in pixels of the screen's density.
 void apply_widths()
 {
     QHeaderView* h = the_window->list->horizontalHeader();
-    h->resizeSection(0, rev.number_width);
-    h->resizeSection(1, std::max(rev.command_width, 10));
+    h->resizeSection(0, pt_to_px(rev.number_width));
+    h->resizeSection(1, pt_to_px(std::max(rev.command_width, 10)));
 }
 
 void changed_rows() { the_window->model->reload(); }
@@ -222,11 +224,11 @@ void changed_rows() { the_window->model->reload(); }
 // A wider number column takes its pixels from the command column, whatever width the user gave it.
 void widen_number_column(int before)
 {
-    int delta = rev.number_width - before;
+    int delta = pt_to_px(rev.number_width) - pt_to_px(before);
     if (delta == 0) return;
     QHeaderView* h = the_window->list->horizontalHeader();
-    h->resizeSection(0, rev.number_width);
-    h->resizeSection(1, std::max(h->sectionSize(1) - delta, 10));
+    h->resizeSection(0, pt_to_px(rev.number_width));
+    h->resizeSection(1, std::max(h->sectionSize(1) - delta, pt_to_px(10)));
 }
 
 int type_selected_items(bool run)
@@ -351,6 +353,12 @@ void review_list::keyPressEvent(QKeyEvent* e)
     case Qt::Key_PageDown:
     case Qt::Key_Up:
     case Qt::Key_Down: QTableView::keyPressEvent(e); return;
+    // A modifier alone stays: the key it goes with decides (Ctrl+Tab to the next window).
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr: return;
     default: break;
     }
     if (!nexum_waiting) {
@@ -474,6 +482,9 @@ void show_review_window()
     if (!the_window) return;
     MyShowWindow(the_window->wi.window);
     the_window->wi.window->raise();
+    // Selected, with the keyboard focus, from the menu and its key alike.
+    the_window->wi.window->activateWindow();
+    the_window->list->setFocus(Qt::OtherFocusReason);
 }
 
 void ResetReviewWindow()
@@ -489,7 +500,7 @@ void ResetReviewWindow()
 void save_list_preferences()
 {
     if (!prefH) return;
-    if (the_window) prefsavenint("Review", "commandwidth", the_window->list->horizontalHeader()->sectionSize(1));
+    if (the_window) prefsavenint("Review", "commandwidth", px_to_pt(the_window->list->horizontalHeader()->sectionSize(1)));
     save_variables_widths();
 }
 

@@ -33,6 +33,7 @@
 #include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/vwtarget.h"
 
 namespace carbon {
@@ -221,6 +222,12 @@ void variables_list::keyPressEvent(QKeyEvent* e)
     case Qt::Key_PageDown:
     case Qt::Key_Up:
     case Qt::Key_Down: QTableView::keyPressEvent(e); return;
+    // A modifier alone stays: the key it goes with decides (Ctrl+Tab to the next window).
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr: return;
     default: break;
     }
     if (!nexum_waiting) {
@@ -286,8 +293,9 @@ void SetupVariablesWindow()
     lay->addWidget(vw->list);
     int nw = prefH ? prefgetnint("Variables", "variablewidth", 71) : 71;
     int lw = prefH ? prefgetnint("Variables", "labelwidth", 68) : 68;
-    vw->list->horizontalHeader()->resizeSection(0, nw);
-    vw->list->horizontalHeader()->resizeSection(1, lw);
+    // Points, shown as the windows' frames are.
+    vw->list->horizontalHeader()->resizeSection(0, pt_to_px(nw));
+    vw->list->horizontalHeader()->resizeSection(1, pt_to_px(lw));
     if (gPrefs.varwindow) w->setWindowFlag(Qt::Tool, true);
     w->installEventFilter(new shown_filter(w));
     QObject::connect(vw->list, &QTableView::clicked, vw->list, [vw](const QModelIndex&) {
@@ -343,6 +351,9 @@ void show_variables_window()
     if (!the_window) return;
     MyShowWindow(the_window->wi.window);
     the_window->wi.window->raise();
+    // Selected, with the keyboard focus, from the menu and its key alike.
+    the_window->wi.window->activateWindow();
+    the_window->list->setFocus(Qt::OtherFocusReason);
     repaint_variable(1);
 }
 
@@ -350,8 +361,8 @@ void save_variables_widths()
 {
     if (!prefH || !the_window) return;
     QHeaderView* h = the_window->list->horizontalHeader();
-    prefsavenint("Variables", "variablewidth", h->sectionSize(0));
-    prefsavenint("Variables", "labelwidth", h->sectionSize(1));
+    prefsavenint("Variables", "variablewidth", px_to_pt(h->sectionSize(0)));
+    prefsavenint("Variables", "labelwidth", px_to_pt(h->sectionSize(1)));
 }
 
 void ResetVariablesWindow()

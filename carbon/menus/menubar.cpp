@@ -86,7 +86,8 @@ void validate_menu_item(QAction* a)
     QString title = a->text();
     bool enabled = act && (!act->validate || act->validate(a->data().toInt(), &title));
     a->setEnabled(enabled);
-    if (!title.isEmpty() && title != a->text()) a->setText(title);
+    // A title given back unchanged but for the mnemonic keeps its mark.
+    if (!title.isEmpty() && title != a->text() && title != menu_title_unmarked(a->text())) a->setText(title);
 }
 
 // The default rule of an item: a validate with no window-specific knowledge.
@@ -235,15 +236,15 @@ void build_edit_menu()
     add_command(edit, QStringLiteral("Undo"), "undo");
     add_command(edit, QStringLiteral("Redo"), "redo");
     edit->addSeparator();
-    add_command(edit, QStringLiteral("Cut"), "cut ", 0, QKeySequence(Qt::CTRL | Qt::Key_X));
-    add_command(edit, QStringLiteral("Copy"), "copy", 0, QKeySequence(Qt::CTRL | Qt::Key_C));
+    add_command(edit, QStringLiteral("Cu&t"), "cut ", 0, QKeySequence(Qt::CTRL | Qt::Key_X));
+    add_command(edit, QStringLiteral("&Copy"), "copy", 0, QKeySequence(Qt::CTRL | Qt::Key_C));
     add_command(edit, QStringLiteral("Copy Table"), "cTbl");
     add_command(edit, QStringLiteral("Copy as HTML"), "cHTM");
     add_command(edit, QStringLiteral("Copy as Picture"), "cPIC");
-    add_command(edit, QStringLiteral("Paste"), "past", 0, QKeySequence(Qt::CTRL | Qt::Key_V));
+    add_command(edit, QStringLiteral("&Paste"), "past", 0, QKeySequence(Qt::CTRL | Qt::Key_V));
     add_command(edit, QStringLiteral("Clear"), "clea");
     edit->addSeparator();
-    add_command(edit, QStringLiteral("Select All"), "sall", 0, QKeySequence(Qt::CTRL | Qt::Key_A));
+    add_command(edit, QStringLiteral("Select &All"), "sall", 0, QKeySequence(Qt::CTRL | Qt::Key_A));
     edit->addSeparator();
     QMenu* find = new_menu(QStringLiteral("Find"), edit);
     edit->addMenu(find)->setEnabled(false);
@@ -369,7 +370,12 @@ void build_window_menu()
     add_command(size, QStringLiteral("Bigger"), "siIP", 0, QKeySequence(Qt::CTRL | Qt::Key_Plus));
     add_command(size, QStringLiteral("Smaller"), "siDP", 0, QKeySequence(Qt::CTRL | Qt::Key_Minus));
     size->addSeparator();
-    for (int s = 6; s <= 24; ++s) add_command(size, QString::number(s), "sFFP", s)->setCheckable(true);
+    // A list of sizes, more than there are digits to mark them with.
+    for (int s = 6; s <= 24; ++s) {
+        QAction* a = add_command(size, QString::number(s), "sFFP", s);
+        a->setCheckable(true);
+        a->setProperty("nx_no_mnemonic", true);
+    }
     QObject::connect(size, &QMenu::aboutToShow, size, [size] {
         QWidget* w = QApplication::activeWindow();
         window_info* wi = w ? GetWindowInfo(w) : nullptr;

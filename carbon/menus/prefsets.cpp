@@ -70,7 +70,8 @@ void pop_load_preferences(QMenu* menu)
             std::string name(e->d_name);
             set_names().push_back(name.substr(0, name.size() - 3));
             add_command(menu, QString::fromLocal8Bit(set_names().back().c_str()), "prefSet",
-                        static_cast<int>(set_names().size() - 1));
+                        static_cast<int>(set_names().size() - 1))
+                ->setProperty("nx_no_mnemonic", true);
         }
         ::closedir(d);
     }

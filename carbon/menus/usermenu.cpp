@@ -121,8 +121,8 @@ std::string standard_id(const std::string& action)
 
 QAction* insert_item(QMenu* menu, const std::string& label, const std::string& id, QMenu* sub)
 {
-    char shown[mnu_desclen + 1];
-    getmacmenuname(shown, label.c_str());
+    char shown[2 * (mnu_desclen + 1)];
+    getmenutitle(shown, label.c_str());
     QAction* a = nullptr;
     if (sub) {
         sub->setTitle(QString::fromUtf8(shown));

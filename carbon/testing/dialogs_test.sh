@@ -26,6 +26,29 @@ has '@@ two: hidden,disabled "" bounds=12,38,312,238' "the second page hidden an
 has '@@ three: hidden,disabled "" bounds=12,38,312,238' "the third page hidden and disabled"
 has '0 1 2' "tab indices"
 
+# A dialog file for a later version says so once, typed or from a menu, and still gives 9.
+printf 'VERSION 10.1\nPOSITION . . 100 100\nDIALOG main\nBEGIN\nEND\n' > nv.dlg
+run '_dialog show nv' 'display "rc=" _rc' 'window menu append item "nxUser" "NV" "DB nv"' '@@ menu User>NV'
+newer='@@ shown alert "nv dialog needs a newer version of Nexum\rThe file is marked VERSION 10.1; this version of Nexum reads dialog files up to VERSION 10.0." "" buttons="OK"'
+[ "$(grep -cxF "$newer" out.txt)" -eq 2 ] || fail "the newer-version alert, typed and from a menu: $(grep '^@@ shown' out.txt)"
+has 'r(9);' "a newer VERSION still gives 9"
+lacks '@@ shown alert "Unable to invoke nv dialog\r(error 9)" "" buttons="OK"' "no second alert with the number alone"
+
+# The icon buttons show the Help, Reset and Copy images (the blue ink of their pictures), not marks of
+# their own.
+run '_dialog show t3' '@@ shot dialog t3.png' '@@ close dialog' '_dialog show t' '@@ shot dialog t.png' '@@ close dialog'
+for b in "t3 10,255,30,275" "t 10,205,30,225" "t 35,205,55,225"; do
+    read -r pic bounds <<< "$b"
+    /usr/bin/python3 - "$pic.png" "$bounds" <<'PY' || fail "no image on the icon button at $bounds of $pic"
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+x0, y0, x1, y1 = (int(v) for v in sys.argv[2].split(","))
+blue = sum(1 for x in range(x0, x1) for y in range(y0, y1) if im.getpixel((x, y))[2] - im.getpixel((x, y))[0] > 30)
+sys.exit(0 if blue > 15 else 1)
+PY
+done
+
 run '_dialog show t' '@@ dump dialog' "$(v main.tabindex)" "$(v _dlg_thwnd)"
 has '@@ main: "" bounds=0,0,300,200' "one page at the corner"
 has '@@ btn:reset: "" bounds=10,205,30,225' "Reset takes the first icon slot"

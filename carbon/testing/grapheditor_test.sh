@@ -27,9 +27,16 @@ row() { between "$1" "$2" | grep "^@@ browser\[$3\]: " | tail -1 | sed 's/^@@ br
 # An as-is graph is not live: the alert, no editor.
 run 'gdi init 4 3 0 0 0' 'gdi line 0 0 10 20' 'gdi end' '_asis save new, replace' 'window manage close graph' \
     '_asis use new' '@@ focus "title:Graph"' '@@ action ediG' '@@ dump "title:Graph"' 'display "end"'
-has '@@ shown alert "This is not a \"live\" graph and therefore cannot be edited." "" buttons="OK"' "the live alert"
+has '@@ shown alert "This is not a \"live\" graph and therefore cannot be edited.\rOnly a graph drawn live for a graph object of the class system (gdi init with the live option) can be edited; graph7 graphs and graphs read from files cannot. See help graph_editor." "" buttons="OK"' "the live alert"
 grep -q '^@@ overlay:' out.txt && fail "an overlay on an as-is graph"
 grep -q '^@@ 15: checked' out.txt && fail "button 15 stays off"
+
+# The help page's example draws a live graph that opens in the editor.
+mapfile -t example < <(/usr/bin/python3 "$here/../../tests/gui/helpexample.py" "$here/../../system/ado/base/g/graph_editor.nxhlp")
+run "${example[@]}" "${edit[@]}" "@@ dump $e"
+grep -q '^@@ window "Graph Editor (G1)" visible=1' out.txt || fail "the help example in the editor: $(grep '^@@ window' out.txt)"
+grep -q '^@@ shown alert' out.txt && fail "the help example: $(grep '^@@ shown alert' out.txt)"
+grep -q '^r([0-9]*);$' out.txt && fail "the help example fails: $(grep -B3 '^r(' out.txt | head -8)"
 
 # Starting: the title, OpenEditor, the overlay, bars 2 and 3 with buttons 20-24, button 10 off;
 # a second start changes nothing; the older build reports a subcommand's failure and goes on.

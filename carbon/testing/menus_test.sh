@@ -74,7 +74,7 @@ has "@@ validate quit enabled=1 \"Quit Nexum\"" "XEQ exit takes the Quit command
 has "too many menus (limit of 1250)" "table full"
 grep -q '^stopped at 12[0-9][0-9] rc=1000$' out.txt || fail "table full at the wrong place: $(grep stopped out.txt)"
 has ". 2400" "record above 999 runs its own action"
-has "30" "record below 100"
+has ". 30" "record below 100"
 lacks "240" "record above 999 ran a lower record"
 has "P not found" "clear removes window menu's records"
 has ". 99" "append after clear"
@@ -365,5 +365,22 @@ has ". browse" "Browse button"
 printf '%s\n' '@@ action lTOL' '@@ action lTOL' 'exit, clear' > in.txt
 run
 grep -q '^Toolbar toolbarIconSize 256$' "$pdir/Default Preferences" || fail "large toolbar: $(grep -a toolbarIconSize "$pdir/Default Preferences")"
+
+# A command run silently from a menu: when it printed, the next typed command gets a prompt and the
+# blank line before it; when it printed nothing, the prompt it was chosen at serves.
+printf '%s\n' 'set obs 5' 'gen x = _n' 'window menu append item "nxUser" "Quiet" "quietly display 1"' \
+    '@@ menu Statistics>Summary Statistics' 'display 2' '@@ menu User>Quiet' 'display 3' '@@ dump results' 'exit, clear' > in.txt
+run
+res=$(sed -n 's/^@@ text\[[0-9]*\]: //p' out.txt | tr '\n' '|')
+[[ "$res" == *"x |"*"|. display 2|2||. display 3|3||. |" ]] ||
+    fail "the prompts after silent menu commands: $res"
+
+# Every menu and item of the bar has a mnemonic of its own in its menu, with a graph window, a Viewer
+# and a Do-file Editor open; a mark written in a menu label stays.
+printf '%s\n' 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' 'view help summarize' 'doedit' \
+    'window menu append item "nxUser" "Ze&bra" "display 1"' '@@ dump marks' 'exit, clear' > in.txt
+run
+python3 "$(dirname "$0")/../../tests/gui/marks.py" out.txt || fail "mnemonics"
+grep -q '^@@ marks User: .*|Ze&bra$' out.txt || fail "a label's own mark: $(grep '^@@ marks User' out.txt)"
 [ $fails = 0 ] && echo "all passed"
 exit $((fails > 0))

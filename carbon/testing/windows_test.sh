@@ -69,7 +69,7 @@ run 'display 2+2' '@@ dump results' '@@ focus results text' '@@ action sall' '@@
     '@@ dump results'
 has '@@ text[0]: . display 2+2' "store"
 has '@@ text[1]: 4' "store"
-grep -q '^@@ clipboard "\. display 2+2\\r4\\r' out.txt || fail "Select All and Copy: $(grep '^@@ clipboard' out.txt)"
+grep -q '^@@ clipboard "\. display 2+2\\n4\\n' out.txt || fail "Select All and Copy: $(grep '^@@ clipboard' out.txt)"
 line=$(sed -n 's/^@@ text\[\([0-9]*\)\]: abcdefgh$/\1/p' out.txt | tail -1)
 run 'display "abcdefgh"' '@@ dump results' > /dev/null
 line=$(sed -n 's/^@@ text\[\([0-9]*\)\]: abcdefgh$/\1/p' out.txt | tail -1)
@@ -173,6 +173,12 @@ IFS=, read -r _ _ zw zh <<< "${frames[1]-0,0,0,0}"
 [[ "${frames[0]-x}" == *,300,90 ]] || fail "Command window before the zoom: ${frames[0]-}"
 [ "$zh" = 32 ] && [ "$zw" -gt 400 ] || fail "zoomed Command window: ${frames[1]-}"
 [ "${frames[2]-x}" = "${frames[0]-y}" ] || fail "zoom back: ${frames[*]-}"
+
+# Ctrl+3 and Ctrl+4 select the Review and Variables windows, as their menu items do, also after
+# Ctrl+2 brought the Results window forward.
+run '@@ key Ctrl+3' '@@ dump review' '@@ key Ctrl+4' '@@ dump variables' '@@ key Ctrl+2' '@@ key Ctrl+3' '@@ dump review'
+[ "$(grep -c '^@@ window "\(Review\|Variables\)" visible=1 key=1 ' out.txt)" -eq 3 ] ||
+    fail "Ctrl+3, Ctrl+4 make their windows key: $(grep '^@@ window' out.txt | tr '\n' '|')"
 
 [ "$fails" -eq 0 ] && echo "all passed"
 exit $((fails > 0))

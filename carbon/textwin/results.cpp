@@ -559,7 +559,6 @@ void text_window::copy(int mode)
     }
     wi_copy_form form;
     form.barflag = barflag;
-    form.eol = '\r';
     wi_to_clipboard(wi_, mode, form);
 }
 
@@ -806,6 +805,8 @@ void show_scrolltxt()
     driver_name_window("results", wdrResults.window);
     the_results = new text_window(wi, &wdrResults);
     the_results->give_menu_bar();
+    // The Command window has no bar: its Alt keys and F10 open the Results window's menus.
+    if (command_field* c = command_window()) menu_bar_lender(c->window(), wdrResults.window);
 }
 
 }  // namespace carbon

@@ -395,7 +395,7 @@ TEST(ResultsRecord, WithoutAWindowTheCellsAreTenByTen)
     EXPECT_EQ(rec.lineheight, 13);
 }
 
-TEST_F(Results, CopiesEndEveryLineOfSeveralWithACarriageReturn)
+TEST_F(Results, CopiesEndEveryLineOfSeveralWithALineFeed)
 {
     emit("{txt}first line\n{txt}second line\n");
     int l = wi->lastline - 2;
@@ -405,7 +405,7 @@ TEST_F(Results, CopiesEndEveryLineOfSeveralWithACarriageReturn)
     wi->endline = l + 1;
     wi->endcol = 256;
     tw->copy(0);
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "first line\rsecond line\r");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "first line\nsecond line\n");
     wi->endline = l;
     wi->anchorcol = 6;
     wi->endcol = 9;
@@ -427,9 +427,9 @@ TEST_F(Results, CopyTableTreatsBarsByTheOption)
     wi->endline = l + 1;
     wi->endcol = 256;
     struct { int flag; const char* want; } cases[] = {
-        {1, "a\tb\tc\r1\t2\t3\r"},
-        {2, "a\t|\tb\tc\r1\t|\t2\t3\r"},
-        {3, "a\tb\tc\r1\t2\t3\r"},
+        {1, "a\tb\tc\n1\t2\t3\n"},
+        {2, "a\t|\tb\tc\n1\t|\t2\t3\n"},
+        {3, "a\tb\tc\n1\t2\t3\n"},
     };
     int saved = barflag;
     for (const auto& c : cases) {

@@ -54,6 +54,9 @@ NXCommandView::NXCommandView(QWidget* parent) : QPlainTextEdit(parent)
     shared_view = this;
     driver_set_context_menu(this, [this](QPoint at) { return menuForEvent(at); });
     setObjectName("text");
+    // F1-F10 are the function keys of the F1 ... F10 macros (gui/menus: F10 opens the menus
+    // while its macro is undefined).
+    setProperty("nx_function_keys", true);
     setTabChangesFocus(false);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setFont(NXWindowController::defaultFixedFont());

@@ -112,13 +112,15 @@ void build_graph_menus()
     QMenuBar* bar = main_menu_bar();
     QAction* before = nullptr;
     for (QAction* a : bar->actions())
-        if (a->text() == "Tools") before = a;
+        if (menu_title_unmarked(a->text()) == "Tools") before = a;
     graph_menu = new QMenu(QStringLiteral("Graph"), bar);
     graph_menu->setObjectName("Graph");
     object_menu = new QMenu(QStringLiteral("Object"), bar);
     object_menu->setObjectName("Object");
     bar->insertMenu(before, graph_menu);
     bar->insertMenu(before, object_menu);
+    set_window_menu(graph_menu, "graph");
+    set_window_menu(object_menu, "graph");
     QMenu* g = graph_menu;
     add_item(g, "Start Graph Editor", "toggleGraphEditor:");
     add_item(g, "Show Object Browser", "toggleObjectBrowser:");
@@ -143,13 +145,17 @@ void build_graph_menus()
     const char* tools[5] = {"Pointer", "Grid Edit", "Add Line", "Add Text", "Add Marker"};
     for (int i = 0; i < 5; ++i) add_item(g, tools[i], "geMenuItemAction:", i + 1);
     g->addSeparator();
-    add_item(g, "Start Recording", "recordBeginAction:");
-    add_item(g, "Stop Recording", "recordEndAction:");
-    add_item(g, "Pause Recording", "pauseBeginAction:");
-    add_item(g, "Resume Recording", "pauseEndAction:");
+    // The recorder's items in a menu of their own, so that each item of the Graph menu keeps a
+    // letter of its own.
+    QMenu* rec = g->addMenu(QStringLiteral("Recorder"));
+    QObject::connect(rec, &QMenu::aboutToShow, rec, [rec] { validate_menu(rec); });
+    add_item(rec, "Start Recording", "recordBeginAction:");
+    add_item(rec, "Stop Recording", "recordEndAction:");
+    add_item(rec, "Pause Recording", "pauseBeginAction:");
+    add_item(rec, "Resume Recording", "pauseEndAction:");
     QMenu* play = NXGraphWindowController::playMenu();
     play->setTitle(QStringLiteral("Play"));
-    g->addMenu(play);
+    rec->addMenu(play);
     QObject::connect(g, &QMenu::aboutToShow, g, [g] { validate_menu(g); });
     for (int i = 0; i < 10; ++i) {
         if (i == 2 || i == 5 || i == 9) object_menu->addSeparator();
@@ -179,7 +185,7 @@ bool NXGraphWindowController::setupGraphEditor(bool on)
     if (!gi || on == static_cast<bool>(gi->editor_on) || starting_) return false;
     if (on) {
         if (!editable(gi)) {
-            bigalert(0, "This is not a \"live\" graph and therefore cannot be edited.");
+            ge_not_live_alert();
             return false;
         }
         // The graph object may ask to start the editor itself while it opens: that is this start.

@@ -23,6 +23,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QSettings>
 #include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
@@ -63,6 +66,11 @@ std::vector<NXGraphWindowController*> controllers;   // focus order, front first
 // Windows that asked to come forward while the application was hidden, in the order they asked.
 std::vector<NXGraphWindowController*> hidden_graph_list;
 bool resetting = false;
+// The graph windows' frame, kept under one name by one window at a time: the first one made
+// while no other holds it. It opens at that frame when no graph window is open, and its moves
+// and resizes are kept (not the graph editor's size); a reset forgets the frame and the holder.
+const char* const frame_key = "NSWindow Frame GraphWindow";
+NXGraphWindowController* frame_holder = nullptr;
 
 // The next place of a cascade: a title bar of 22 points down and right; a window of that whole size
 // that would leave the visible screen there starts again at its top left.
@@ -232,6 +240,8 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
     view_ = new NXGraphViewQt(this, gi);
     across->addWidget(view_, 1);
     lay->addWidget(row, 1);
+    // The Graph and Object menus are this window's own.
+    show_window_menus(this, "graph");
     give_menu_bar(this);
     ge_install_hooks();
     setupToolbar();
@@ -256,8 +266,11 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
     // The first window at the default size, a graph of 550 by 400 points below the window's menu bar
     // and toolbar, later ones cascaded from the front one.
     resize(pt_to_px(550), pt_to_px(400) + toolbar_->sizeHint().height() + window_menu_bar(this)->sizeHint().height());
+    QRect stored;
     if (!controllers.empty()) {
         move(cascade_point(controllers.front()->pos(), size().grownBy(wm_frame_margins(this))));
+    } else if (stored_frame_default(frame_key, &stored)) {
+        place_window_frame(this, stored, layout_visible_screen());
     } else {
         // The first one at the bottom right of the visible screen, clear of the title bars of the
         // windows that open at the top and in the middle of it.
@@ -265,7 +278,20 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
         const QSize whole = size().grownBy(wm_frame_margins(this));
         place_window_frame(this, QRect(vis.bottomRight() - QPoint(whole.width() - 1, whole.height() - 1), whole), vis, true);
     }
+    if (!frame_holder) frame_holder = this;
     controllers.push_back(this);
+}
+
+void NXGraphWindowController::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    if (frame_holder == this && isVisible() && !editorOn()) store_frame_default(frame_key, this);
+}
+
+void NXGraphWindowController::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (frame_holder == this && isVisible() && !editorOn()) store_frame_default(frame_key, this);
 }
 
 void NXGraphWindowController::setupToolbar()
@@ -458,6 +484,7 @@ void NXGraphWindowController::destroyGraphWindow(bool engine_closed)
     driver_set_context_menu(view_, [](QPoint) -> QMenu* { return nullptr; });
     driver_set_window_frame(this, nullptr, nullptr);
     gi_ = nullptr;
+    if (frame_holder == this) frame_holder = nullptr;
     controllers.erase(std::remove(controllers.begin(), controllers.end(), this), controllers.end());
     hidden_graph_list.erase(std::remove(hidden_graph_list.begin(), hidden_graph_list.end(), this),
                             hidden_graph_list.end());
@@ -491,6 +518,11 @@ const std::vector<NXGraphWindowController*>& hidden_graph_window_list() { return
 
 void NXGraphWindowController::resetUsingDefaults()
 {
+    // Whatever the reset, the kept frame is forgotten, and no window open now keeps it again (the
+    // window manager's answers to the layout below would); the windows are laid out again.
+    user_defaults().remove(QString::fromLatin1(frame_key));
+    user_defaults().sync();
+    frame_holder = nullptr;
     resetting = true;
     QPoint at;
     bool first = true;

@@ -381,6 +381,7 @@ namespace {
 void play_item(QAction* a, const QString& path)
 {
     a->setProperty("nx_path", path);
+    a->setProperty("nx_no_mnemonic", true);
     QObject::connect(a, &QAction::triggered, a, [a] {
         const QString p = a->property("nx_path").toString();
         if (auto* c = graph_controller(topgi()); c && c->editorOn() && !p.isEmpty()) c->playRecording(p);

@@ -119,7 +119,13 @@ NXDialogSpinnerView::NXDialogSpinnerView(QWidget* parent, QRect r) : NXDialogPar
     field_ = new NXDialogEditView(this, false);
     field_->setGeometry(0, (h - 19) / 2, w - 18, 19);
     field_->setValidator(nullptr);
-    field_->onChange = [this] { updateValue(); };
+    field_->onChange = [this] {
+        // The engine's change handler clamps the number and hands it back: while the user types,
+        // the text stays as typed (a number is checked against the range when editing ends).
+        typing_ = true;
+        updateValue();
+        typing_ = false;
+    };
     QObject::connect(field_, &QLineEdit::editingFinished, this, [this] { endEditing(); });
     auto* up = new QToolButton(this);
     auto* down = new QToolButton(this);
@@ -136,6 +142,7 @@ NXDialogSpinnerView::NXDialogSpinnerView(QWidget* parent, QRect r) : NXDialogPar
 void NXDialogSpinnerView::setDoubleValue(double v)
 {
     value_ = v;
+    if (typing_) return;
     char b[64] = "";
     // A value not set yet shows an empty field.
     if (v < 8.9e307) std::snprintf(b, sizeof b, "%.0f", v);
@@ -282,6 +289,18 @@ NXDialogCheckBox::NXDialogCheckBox(QWidget* parent) : QCheckBox(parent)
     QObject::connect(this, &QCheckBox::clicked, this, [this](bool on) { report(this, on ? dlg_ev_clickon : dlg_ev_clickoff); });
 }
 
+void NXDialogButton::paintEvent(QPaintEvent* e)
+{
+    QPushButton::paintEvent(e);
+    if (!isFlat() || !hasFocus()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(palette().color(QPalette::Highlight), 2);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+}
+
 NXDialogStaticText::NXDialogStaticText(QWidget* parent) : QLabel(parent) { setFont(nx_small_font()); }
 
 NXDialogTextBox::NXDialogTextBox(QWidget* parent) : QLabel(parent)
@@ -297,9 +316,32 @@ NXDialogGroupBox::NXDialogGroupBox(QWidget* parent) : QGroupBox(parent) { setPro
 namespace {
 
 // The last steps every constructor shares: the frame (compounds placed themselves), the tooltip.
+// A one-line label (a static text, a check box's or a radio button's title) is never narrower than
+// its text: it grows from the side its alignment keeps (the left, the right, or both around the
+// centre), so the whole title shows in any font.
+void grow_to_text(QWidget* w)
+{
+    auto* l = qobject_cast<QLabel*>(w);
+    if (!(l && !l->wordWrap()) && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) return;
+    const QSize want = w->sizeHint();
+    QRect g = w->geometry();
+    if (want.width() > g.width()) {
+        const int more = want.width() - g.width();
+        const Qt::Alignment a = l ? l->alignment() : Qt::AlignLeft;
+        if (a & Qt::AlignRight) g.setLeft(g.left() - more);
+        else if (a & Qt::AlignHCenter) g.adjust(-more / 2, 0, more - more / 2, 0);
+        else g.setWidth(want.width());
+    }
+    if (l && want.height() > g.height()) g.setHeight(want.height());
+    if (g != w->geometry()) w->setGeometry(g);
+}
+
 QWidget* placed(QWidget* w, QRect r, const char* tooltip)
 {
-    if (!dynamic_cast<NXDialogParentView*>(w)) w->setGeometry(r);
+    if (!dynamic_cast<NXDialogParentView*>(w)) {
+        w->setGeometry(r);
+        grow_to_text(w);
+    }
     if (given(tooltip)) nx_attach_tooltip(nx_handle(w), nullptr, tooltip);
     w->show();
     return w;
@@ -560,8 +602,13 @@ void nx_ctl_set_label(void* control, const char* text)
     QObject* o = nx_object(control);
     const QString t = qs(text);
     if (auto* g = dynamic_cast<NXDialogCheckBoxGroupBox*>(o)) g->checkBox()->setText(t);
-    else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(t);
-    else if (auto* l = qobject_cast<QLabel*>(o)) l->setText(t);
+    else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+        b->setText(t);
+        grow_to_text(b);
+    } else if (auto* l = qobject_cast<QLabel*>(o)) {
+        l->setText(t);
+        grow_to_text(l);
+    }
     else if (auto* gb = qobject_cast<QGroupBox*>(o)) gb->setTitle(t);
     else if (QLineEdit* f = field_of(o)) f->setText(t);
 }

@@ -59,6 +59,13 @@ NXDialogComboBox::NXDialogComboBox(QWidget* parent, bool simple, bool variables)
 {
     setFont(nx_small_font());
     setEditable(true);
+    // When its field's editing finishes (it loses the focus, Return), the combo makes the item
+    // that equals the text current: no choice from the list, which in append mode would insert
+    // the name a second time. Our field marks that stretch around the combo's own reaction.
+    auto* field = new QLineEdit(this);
+    QObject::connect(field, &QLineEdit::editingFinished, this, [this] { finishing_ = true; });
+    setLineEdit(field);
+    QObject::connect(field, &QLineEdit::editingFinished, this, [this] { finishing_ = false; });
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     lineEdit()->installEventFilter(this);
@@ -67,7 +74,7 @@ NXDialogComboBox::NXDialogComboBox(QWidget* parent, bool simple, bool variables)
         report(this, dlg_ev_change);
     });
     QObject::connect(this, &QComboBox::currentIndexChanged, this, [this] {
-        if (!quiet) selectedAction();
+        if (!quiet && !finishing_) selectedAction();
     });
     if (variables_) fillVariables();
 }

@@ -191,6 +191,7 @@ public:
 private:
     NXDialogEditView* field_;
     double value_ = 0, min_ = 0, max_ = 100;
+    bool typing_ = false;   // a change typed into the field is being reported
 };
 
 class NXDialogEditButton : public NXDialogParentView {
@@ -246,6 +247,7 @@ protected:
 
 private:
     bool simple_, variables_;
+    bool finishing_ = false;   // the field's editing is finishing: an index change is no choice
     int selLoc_ = -1, selLen_ = 0;
     QString oldText_;
     int oldLoc_ = -1, oldLen_ = 0;
@@ -281,6 +283,10 @@ private:
 class NXDialogButton : public QPushButton {
 public:
     explicit NXDialogButton(QWidget* parent);
+
+protected:
+    // A flat icon button (Help, Reset, Copy) shows a focus ring of its own when Tab reaches it.
+    void paintEvent(QPaintEvent* e) override;
 };
 
 class NXDialogCheckBox : public QCheckBox {

@@ -144,6 +144,23 @@ TEST(DialogControls, PlainComboInAppendModeAddsEachChoice)
     EXPECT_EQ(c->field()->text(), "x y");
 }
 
+TEST(DialogControls, ComboInAppendModeTakesOnlyChoicesFromItsList)
+{
+    NXDialogContainerView page;
+    auto* c = dynamic_cast<NXDialogComboBox*>(make(page, nx_ctor_combobox, 0, 0, 100, 20, 0));
+    ASSERT_TRUE(c);
+    for (const char* t : {"mpg", "price"}) nx_list_add(nx_handle(c), t);
+    // A name typed whole: the field's editing finishing (focus gone, Return) makes the equal
+    // item current, which is no choice.
+    c->lineEdit()->setText("mpg");
+    c->snapshot();
+    Q_EMIT c->lineEdit()->editingFinished();
+    EXPECT_EQ(c->currentText(), "mpg");
+    // A choice from the list is added after it.
+    c->setCurrentIndex(1);
+    EXPECT_EQ(c->currentText(), "mpg price");
+}
+
 TEST(DialogControls, FieldInsertionUsesTheRememberedSelection)
 {
     NXDialogContainerView page;

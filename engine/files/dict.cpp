@@ -619,6 +619,16 @@ void justify(std::string& f)
     f = f.substr(b, e - b + 1);
 }
 
+// Whether nothing is left to read.
+bool at_end(file_reader& r)
+{
+    if (r.closed) return true;
+    int c = r.rd.get();
+    if (c == eof_char) return true;
+    r.rd.unget(c);
+    return false;
+}
+
 // One observation: 0, -1 when the file ended inside it (the message printed), or a code.
 int process(file_reader& r, dict_record& d, std::string& f)
 {
@@ -694,6 +704,8 @@ int loaddata(file_reader& r, dict_record& d)
     std::string f;
     f.reserve(field_max + 2);
     for (int64_t j = lo; j <= hi && getrec(r, false, d.lrecl) == 0; ++j) {
+        // A last line that holds nothing but its line end closes the file: no observation.
+        if (d.lrecl == 0 && r.record.empty() && at_end(r)) break;
         int rc = process(r, d, f);
         if (rc) return rc < 0 ? 0 : rc;
     }

@@ -22,15 +22,6 @@ struct option_word {
     bool seen = false;
 };
 
-int say_required(const char* what)
-{
-    c_outlev = 3;
-    spout21(what);
-    spout21(" required");
-    newline();
-    return 100;
-}
-
 int say_invalid(const char* tok)
 {
     c_outlev = 3;
@@ -52,11 +43,8 @@ int read_options(option_word* opts, int nopts)
 // Reads the file name of a command that requires one.
 int read_required_name(char* name)
 {
-    int rc = gettokfn(name);
-    if (rc == 0) return 0;
-    if (token[0] == '\0' || std::strcmp(token, ",") == 0) return say_required("using");
-    error(7197);
-    return 198;
+    if (gettokfn(name) == 0) return 0;
+    return error(7197);
 }
 
 bool exists_local(const char* path)

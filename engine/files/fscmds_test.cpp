@@ -61,7 +61,10 @@ TEST_F(Cmds, Erase)
     EXPECT_FALSE(exists("x.dta"));
     EXPECT_EQ(run(crcerase, "\"y\""), 0);
     EXPECT_FALSE(exists("y"));
-    EXPECT_EQ(run(crcerase, ""), 100);
+    for (const char* none : {"", ", now"}) {   // no file name: the file specification is invalid
+        EXPECT_EQ(run(crcerase, none, &out), 198) << none;
+        EXPECT_EQ(out, "invalid file specification\n") << none;
+    }
     EXPECT_EQ(run(crcerase, "http://h/x.dta", &out), 608);
     EXPECT_NE(out.find("read-only"), std::string::npos);
     std::ofstream("z") << "z";

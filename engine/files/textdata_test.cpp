@@ -84,37 +84,43 @@ TEST_F(TextData, ClipboardPasteIntoTheEditor)
         fe_clipboard_set(c.clip, std::strlen(c.clip));
         EXPECT_EQ(bypass_insheet(), c.bypass) << c.clip;
     }
-    // Two lines of three cells under a names line: three columns, two rows, named.
-    std::string clip = "id\tName\tprice\n1\tab\t2.5\n2\tcd\t3\n";
-    fe_clipboard_set(clip.data(), clip.size());
-    edit_init(31);
-    lnvar = 0;
-    std::string out;
-    testing::internal::CaptureStdout();
-    int rc = clippaste_inst(nullptr, 1, 1, nullptr);
-    spoutflush();
-    out = testing::internal::GetCapturedStdout();
-    edit_close();
-    EXPECT_EQ(rc, 0);
-    EXPECT_NE(out.find("(3 vars, 2 obs pasted into editor)"), std::string::npos) << out;
-    ASSERT_EQ(nvar, 3);
-    EXPECT_EQ(nobs, 2);
-    EXPECT_STREQ(varlist[0], "id");
-    EXPECT_STREQ(varlist[1], "name");
-    EXPECT_EQ(nexum_data(3, 1), 2.5);
-    char b[32];
-    EXPECT_STREQ(snexum_data(2, 2, b), "cd");
-    char lab[96] = {};
-    getvarlab(2, lab);
-    EXPECT_STREQ(lab, "Name");
+    // Two lines of three cells under a names line: three columns, two rows, named; whatever
+    // line ends the copy came with.
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(eol[0] == '\r' ? eol[1] ? "CR LF" : "CR" : "LF");
+        drop_all(0);
+        std::string clip = std::string("id\tName\tprice") + eol + "1\tab\t2.5" + eol + "2\tcd\t3" + eol;
+        fe_clipboard_set(clip.data(), clip.size());
+        edit_init(31);
+        lnvar = 0;
+        std::string out;
+        testing::internal::CaptureStdout();
+        int rc = clippaste_inst(nullptr, 1, 1, nullptr);
+        spoutflush();
+        out = testing::internal::GetCapturedStdout();
+        edit_close();
+        EXPECT_EQ(rc, 0);
+        EXPECT_NE(out.find("(3 vars, 2 obs pasted into editor)"), std::string::npos) << out;
+        ASSERT_EQ(nvar, 3);
+        EXPECT_EQ(nobs, 2);
+        EXPECT_STREQ(varlist[0], "id");
+        EXPECT_STREQ(varlist[1], "name");
+        EXPECT_EQ(nexum_data(3, 1), 2.5);
+        char b[32];
+        EXPECT_STREQ(snexum_data(2, 2, b), "cd");
+        char lab[96] = {};
+        getvarlab(2, lab);
+        EXPECT_STREQ(lab, "Name");
+    }
     // A quote left open stops the paste before any cell changes, with the line it opened on.
+    char b[32];
     const char* open_quote = "x\t7\n\"y\t8\n";
     fe_clipboard_set(open_quote, std::strlen(open_quote));
     edit_init(31);
     testing::internal::CaptureStdout();
-    rc = clippaste_inst(nullptr, 2, 1, nullptr);
+    int rc = clippaste_inst(nullptr, 2, 1, nullptr);
     spoutflush();
-    out = testing::internal::GetCapturedStdout();
+    std::string out = testing::internal::GetCapturedStdout();
     edit_close();
     EXPECT_EQ(rc, 612);
     EXPECT_NE(out.find("unmatched quote: the clipboard data end inside a quoted cell\nerror in line 2 of clipboard data"),
@@ -504,4 +510,28 @@ TEST_F(TextData, RecordTooLongEndsTheRead)
     nxtest::spit(dir.file("long.raw"), "12\n" + std::string(524277, 'a') + "\n34\n");
     EXPECT_EQ(run_line("infix x 1-2 using long, clear"), 0);
     EXPECT_EQ(nobs, 3);
+}
+
+TEST_F(TextData, EmptyLastLineIsNoObservation)
+{
+    nxtest::spit(dir.file("two.dct"), "infile dictionary {\n  x\n  y\n}\n");
+    const struct {
+        const char* data;
+        int obs;
+    } cases[] = {
+        {"1 2\n3 4\n\n", 2},
+        {"1 2\r\n3 4\r\n\r\n", 2},
+        {"1 2\r3 4\r\r", 2},
+        {"1 2\n3 4", 2},
+        {"1 2\n\n3 4\n", 3},       // an empty line inside the file is an observation
+        {"1 2\n3 4\n\n\n", 3},    // only the last line ends the file
+        {"\n", 0},
+    };
+    for (auto& c : cases) {
+        nxtest::spit(dir.file("d.raw"), c.data);
+        EXPECT_EQ(run_line("infile using two, using(d) clear"), 0) << c.data;
+        EXPECT_EQ(nobs, c.obs) << "dictionary: " << c.data;
+        EXPECT_EQ(run_line("infix x 1 y 3 using d, clear"), 0) << c.data;
+        EXPECT_EQ(nobs, c.obs) << "infix: " << c.data;
+    }
 }

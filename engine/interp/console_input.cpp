@@ -373,7 +373,10 @@ int setstr(char* line, int dodirectives, int passunknown)
 
 int getcons(int maxlen, int fromdo, int nlfirst)
 {
-    if (!wassilent) prompt(nlfirst && console[0] != '\0');
+    // A silent line leaves the prompt it was typed at; one that printed something (a menu's
+    // summarize) gives the next line at the top level a prompt of its own. Within a do-file the
+    // lines after a silent one keep coming without the prompt.
+    if (!wassilent || (nexum_level == 0 && spout_writes != silent_mark)) prompt(nlfirst && console[0] != '\0');
     if (fromdo && dofilep) return rddofile(console, dofilep, maxlen, delimit, &doeof);
 
     wassilent = 0;
@@ -397,6 +400,7 @@ int getcons(int maxlen, int fromdo, int nlfirst)
     int k = next_key();
     if (k == 255) {
         wassilent = 1;
+        silent_mark = spout_writes;
         k = next_key();
     }
     bool cut = false;   // characters beyond the capacity were dropped

@@ -40,6 +40,7 @@ unsigned char morebtnpush = 0;
 char* revbuf = nullptr;
 int revloc = 0;
 unsigned char wassilent = 0;
+unsigned long silent_mark = 0;
 int delimit = 0;
 dofile_reader* dofilep = nullptr;
 unsigned char doeof = 0;

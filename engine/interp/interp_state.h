@@ -56,6 +56,7 @@ extern unsigned char morebtnpush;   // the next key request answers a blank at o
 extern char* revbuf;                // review ring, conslen + 1 bytes; byte 1 marks revloc
 extern int revloc;
 extern unsigned char wassilent;     // the last line came from a silent submission
+extern unsigned long silent_mark;   // spout_writes when the last silent line was taken
 extern int delimit;                 // do-files: 0 line break ends a command, else semicolon
 extern dofile_reader* dofilep;      // the do-file supplying lines, null at the keyboard
 extern unsigned char doeof;         // the do-file reader reached its end

@@ -9,6 +9,7 @@ unsigned char ls_outlev = 0;
 char outbuf[512];
 vml_context* vml_cur = nullptr;
 unsigned moretime = 0;
+unsigned long spout_writes = 0;
 unsigned char newerror = 1;
 int vemlmode = 2;
 

@@ -19,6 +19,7 @@ extern unsigned char ls_outlev;  // threshold that noisily restores
 extern char outbuf[512];         // shared formatting buffer
 extern vml_context* vml_cur;     // context that receives console output
 extern unsigned moretime;        // the -more- setting
+extern unsigned long spout_writes;  // texts sent to the current context so far
 extern unsigned char newerror;   // error() switches to the error level before writing
 extern int vemlmode;             // display: 0 plain text, 1 markup with level colour, 2 markup
 

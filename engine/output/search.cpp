@@ -458,8 +458,10 @@ int search_files(keyword_search* s, const char* using_file, bool keep_going)
     char path[fnlen];
     if (using_file && using_file[0]) {
         if (!std::strchr(using_file, '/')) {
-            if (!srchado(using_file, "key", 1, path)) {
-                std::string n = std::string(using_file) + ".key";
+            // The suffix "key" goes only on a name that has none of its own.
+            const bool suffixed = std::strchr(using_file, '.') != nullptr;
+            if (!srchado(using_file, suffixed ? nullptr : "key", 1, path)) {
+                std::string n = std::string(using_file) + (suffixed ? "" : ".key");
                 return fierr(601, n.c_str());
             }
         } else {

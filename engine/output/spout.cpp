@@ -28,6 +28,7 @@ static vml_context* cur()
 int spouts(const char* text, int mode)
 {
     if (!*text) return stopflag;
+    ++spout_writes;
     vml_context* ctx = cur();
     int n = static_cast<int>(std::strlen(text));
     if (mode == 1)

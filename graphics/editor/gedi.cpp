@@ -589,6 +589,14 @@ bool _gedi_has_selection(const ginfo* gi) { return gi && gi->ge_has_selection; }
 
 bool has_live_graph(const ginfo* gi) { return gi && gi->name[0]; }
 
+void ge_not_live_alert()
+{
+    bigalert(0, "This is not a \"live\" graph and therefore cannot be edited.",
+             "Only a graph drawn live for a graph object of the class system (gdi init with the live option) can be "
+             "edited; graph7 graphs and graphs read from files cannot. See help graph_editor.",
+             "", "");
+}
+
 namespace {
 cls_key dirty_key(const ginfo* gi)
 {

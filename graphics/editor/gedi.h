@@ -47,6 +47,8 @@ void _gedi_init(ginfo* gi);
 void _gedi_clear_selection(ginfo* gi);
 bool _gedi_has_selection(const ginfo* gi);
 bool has_live_graph(const ginfo* gi);
+// The alert for a graph that is not live, saying which graphs the editor works on.
+void ge_not_live_alert();
 bool is_dirty(const ginfo* gi);
 void set_dirty(const ginfo* gi, int flag);
 bool isUnsignedInteger(const char* text);

@@ -1,6 +1,7 @@
 // gui/testing/gui_test_main.cpp: the unit tests of the windowed front end run with an
 // application object on the offscreen platform.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -23,6 +24,14 @@ int main(int argc, char** argv)
     if (char* cwd = getcwd(nullptr, 0)) {
         setenv("XDG_DATA_HOME", (std::string(cwd) + "/test-home/data").c_str(), 0);
         std::free(cwd);
+    }
+    // Each test runs in a process of its own, with preferences and user defaults of its own: a
+    // frame or preference one test stores never reaches another running beside it or after it.
+    static std::string config;
+    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c) {
+        config = std::string(c) + "/run-" + std::to_string(getpid());
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        std::atexit([] { std::filesystem::remove_all(config); });
     }
     testing::InitGoogleTest(&argc, argv);
     NXApplicationMain(argc, argv, false);

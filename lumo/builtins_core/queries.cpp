@@ -126,10 +126,26 @@ void bifavorspeed(int argc)
     finishdbl(argc, m_speed != 0);
 }
 
+namespace {
+
+// Whether the running code reaches the named global x through a frame slot of its own (the
+// binding of its name, made before any temporary of the frame): that slot and the name are
+// one reference.
+bool boundhere(int argc, const lumo_matrix* x)
+{
+    if (x->level != -1 || !m_rt.frame) return false;
+    for (lumo_matrix** p = m_rt.frame + m_rt.argc; p < m_stak + 1 - argc; ++p)
+        if (*p == x) return true;
+    return false;
+}
+
+}  // namespace
+
 void bisys_linkcount(int argc)
 {
     enter("sys_linkcount()");
-    finishdbl(argc, arg(argc, 0)->cnt - 1);
+    const lumo_matrix* x = arg(argc, 0);
+    finishdbl(argc, x->cnt - 1 - (boundhere(argc, x) ? 1 : 0));
 }
 
 void biexit(int argc)

@@ -197,6 +197,15 @@ for sig in TERM HUP; do
   printf 'use post\ndisplay "posted " _N\n' | "$nexum" -q | grep -qx 'posted 2' || fail "SIG$sig: post.dta lost what was posted"
 done
 
+# SIGPIPE, when the reader of the output goes away (nexum | head), does the same.
+fresh
+rm -rf "$work"/nexum-*
+printf 'set obs 3\npreserve\nforvalues i = 1/20000 {\ndisplay `i\x27\n}\nsleep 500\nforvalues i = 1/20000 {\ndisplay `i\x27\n}\n' > many.do
+printf 'do many.do\n' | "$nexum" -q | head -1 > /dev/null
+rc=${PIPESTATUS[1]}
+[ $rc -eq $((128 + $(kill -l PIPE))) ] || fail "SIGPIPE: exit status $rc"
+ls -d "$work"/nexum-* > /dev/null 2>&1 && fail "SIGPIPE: temporary folder left: $(ls -R "$work"/nexum-*)"
+
 # A copy cut short by SIGTERM takes its scratch file beside the target with it: the copy reads
 # a pipe that stays open, so it is caught mid-write.
 fresh

@@ -81,8 +81,8 @@ run 'set obs 3' 'gen x = _n' 'gen y = 1234.5 in 1' 'replace y = .a in 3' 'format
     '@@ action copy:' '@@ clipboard' '@@ setclipboard "1\t2\n"' '@@ select dataeditor grid 1,1,2,1' '@@ action paste:' \
     '@@ click modal OK' '@@ key Right' '@@ key Right' '@@ setclipboard "7\t8\n9\t10\n11\t12\n"' '@@ action paste:' \
     '@@ setclipboard "77"' '@@ action paste:' '@@ dump dataeditor' '@@ close dataeditor' '@@ click modal "Accept Changes"'
-has '@@ clipboard "x\ty\r1\t1234.50\r2\t\r"' "copy"
-has '@@ clipboard "y\r\r.a\r"' ".a kept"
+has '@@ clipboard "x\ty\n1\t1234.50\n2\t\n"' "copy"
+has '@@ clipboard "y\n\n.a\n"' ".a kept"
 has '@@ shown alert "You cannot paste into a selection.\rPlease click on the top left cell of\rthe area to which you wish to paste." "" buttons="OK"' "paste into a selection"
 has '(2 vars, 3 obs pasted into editor)' "block paste"
 grep -q '^@@ editline: [a-z,]* *"77" ' out.txt || fail "one value into the edit field"
@@ -108,7 +108,7 @@ run 'exit, clear'
 prefs="$XDG_CONFIG_HOME/Nexum 10 Preferences/Default Preferences"
 sed -i 's/^Data_Editor includeVarName 1$/Data_Editor includeVarName 0/' "$prefs"
 run 'set obs 2' 'gen x = _n' 'browse' '@@ select dataeditor grid 1,1,2,1' '@@ action copy:' '@@ clipboard' '@@ close dataeditor'
-has '@@ clipboard "1\r2\r"' "no names"
+has '@@ clipboard "1\n2\n"' "no names"
 rm -f "$prefs"
 
 # The Delete dialog: the conditional choice quotes a string, cuts a long one; a whole column
@@ -183,7 +183,8 @@ run "${lines[@]}" '@@ dump review' 'set reventries 100' '@@ dump review' '@@ foc
     'display 7' '@@ dump review' '@@ action sall' '@@ action svas' "@@ choose $work/rev.do"
 has '@@ list[1]: 1 | display 1 |' "first row, no code"
 has '@@ list[2]: color=#ff0000 2 | nosuchcmd | 199' "second row red with its code"
-has '@@ list: widths=37,148 next=251' "the 100th command widens the number column"
+# Widths in points (37 and 148 after the widening) show in pixels: 96 dots per inch here.
+has '@@ list: widths=49,198 next=251' "the 100th command widens the number column"
 [ "$(grep -c '^@@ list\[[0-9]*\]: ' out.txt)" -eq $((250 + 100 + 1)) ] || fail "250 rows, 100 after lowering, 1 after Clear All"
 has '@@ list[1]: 152 | display 152 |' "the oldest 150 dropped"
 has '@@ list[1]: 1 | display 7 |' "Clear All numbers from 1"
@@ -193,7 +194,7 @@ has '@@ list[1]: 1 | display 7 |' "Clear All numbers from 1"
 # Copy puts the selected commands, each ending in a carriage return; Delete removes the rows.
 run 'display 1' 'display 2' 'display 3' '@@ select review list 1,2' '@@ focus review list' '@@ action copy' '@@ clipboard' \
     '@@ select review list 1,3' '@@ action RevD' '@@ dump review'
-has '@@ clipboard "display 1\rdisplay 2\r"' "copy"
+has '@@ clipboard "display 1\ndisplay 2\n"' "copy"
 has '@@ list[1]: 2 | display 2 |' "delete"
 [ "$(grep -c '^@@ list\[' out.txt)" -eq 1 ] || fail "one row left"
 

@@ -6,14 +6,18 @@ back as a picture.
 
 For each program: no two windows of the default layout overlap (their whole frames, the manager's
 title bars and borders counted) and all lie on the screen; every top-level menu of the Results
-window's bar opens with a click; a drag over a line of output selects it, a right click on it opens
+window's bar opens with a click; from the Command and the Results window the menus open by keys
+alone (Alt with a menu's letter, F10 and the arrows, an item's letter runs it) and Ctrl+Tab goes
+through the windows; a drag over a line of output selects it, a right click on it opens
 the contextual menu and keeps the selection, and Ctrl+C puts the line on the clipboard; the Results
 window holds at least 80 columns, so summarize of five variables does not wrap; after 40 lines of
 output have scrolled the window, every row shows its line; Alt+F4 on the Results window, made
 active by a click on its title, closes the Results window, not the Command window. Then a Viewer, a
 Do-file Editor, a graph window and the Data Editor open in that order: each shows the menu bar,
 whose menus open with a click, lies on the screen at a place of its own, and every window's title
-bar keeps a stretch in sight that no window above it covers.
+bar keeps a stretch in sight that no window above it covers. Copies of several lines reach the
+clipboard with line feeds between them, no carriage returns. In nexum64 a dialog's field of
+variables takes a name typed into it and a name clicked in the Variables window once each.
 
 Usage: desktop.py NEXUM64 NEXUM-CARBON [PICTURES-FOLDER]. With a folder, the pictures taken are
 kept there to be looked at.
@@ -37,6 +41,17 @@ def fail(what):
     fails.append(what)
 
 
+def die_with_parent():
+    """In a child before it runs: it ends when this script ends, whatever ends the script (a time-out's
+    kill included), so that no X server, window manager or program stays behind."""
+    import ctypes
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)   # PR_SET_PDEATHSIG
+
+
+def on_signal(sig, frame):
+    raise SystemExit(128 + sig)   # the finally blocks close the programs and the X server
+
+
 def run(*args, env, timeout=20, check=False, input=None):
     return subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout, check=check, input=input)
 
@@ -57,7 +72,8 @@ class Desktop:
     def __init__(self, work):
         read, write = os.pipe()
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                       pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                       pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                       preexec_fn=die_with_parent)
         os.close(write)
         number = b""
         with os.fdopen(read, "rb") as f:
@@ -70,7 +86,8 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=self.display)
         for var in ("QT_QPA_PLATFORM", "NEXUM_TEST_DRIVER", "NEXUM_SCREEN", "WAYLAND_DISPLAY", "S_ADO"):
             self.env.pop(var, None)
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   preexec_fn=die_with_parent)
         wait_for("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
                  run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env).stdout)
 
@@ -101,7 +118,8 @@ class Program:
         env = dict(desk.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_RUNTIME_DIR=home, NEXUMTMP=work)
         self.proc = subprocess.Popen([path, "-q"], cwd=work, env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "stderr.txt"), "w"))
+                                     stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "stderr.txt"), "w"),
+                                     preexec_fn=die_with_parent)
         wait_for(self.name + "'s Command window", lambda: self.window("Command"))
         wait_for(self.name + "'s Results window", lambda: self.window("Results"))
         time.sleep(1.5)   # the start-up layout waits for the window manager's frames
@@ -171,21 +189,28 @@ class Program:
     def rows(self, picture, area):
         """The bands of rows with ink (text) in the text area, as (top, bottom) pairs."""
         x, y, w, h = area
-        inked = [any(picture.getpixel((xx, yy)) != (0, 0, 0) for xx in range(x + 2, x + min(w, 500))) for yy in range(y, y + h)]
-        bands, start = [], None
-        for i, ink in enumerate(inked + [False]):
-            if ink and start is None:
-                start = i
-            elif not ink and start is not None:
-                bands.append((y + start, y + i - 1))
-                start = None
-        return bands
+        return bands_of(picture, (x + 2, y, min(w, 500) - 2, h), (0, 0, 0))
 
     def keep(self, picture, name, folder):
         path = os.path.join(self.work, f"{self.name}-{name}.png")
         picture.save(path)
         if folder:
             shutil.copy(path, folder)
+
+
+def bands_of(picture, rect, back):
+    """The bands of rows (top, bottom) of a rectangle (x, y, w, h) of the screen in which some pixel
+    differs from the background colour."""
+    x, y, w, h = rect
+    inked = [any(picture.getpixel((xx, yy)) != back for xx in range(x, x + w)) for yy in range(y, y + h)]
+    bands, start = [], None
+    for i, ink in enumerate(inked + [False]):
+        if ink and start is None:
+            start = i
+        elif not ink and start is not None:
+            bands.append((y + start, y + i - 1))
+            start = None
+    return bands
 
 
 def intersects(a, b):
@@ -259,6 +284,92 @@ def check_copy(p, folder):
     got = p.desk.x("xclip", "-o", "-selection", "clipboard").stdout
     if got.strip() != "alpha beta gamma":
         fail(f"{p.name}: the clipboard holds {got!r} after the drag and Ctrl+C")
+    check_copy_lines(p, area, bands)
+
+
+def check_copy_lines(p, area, bands):
+    """A drag over the command's echo and its output, and Ctrl+C: two lines with a line feed after
+    each, as a Linux editor pastes them, and no carriage return."""
+    first, last = (bands[0][0] + bands[0][1]) // 2, (bands[1][0] + bands[1][1]) // 2
+    p.desk.x("xdotool", "mousemove", str(area[0] + 3), str(first), "mousedown", "1", "mousemove", str(area[0] + 200), str(last),
+             "mousemove", str(area[0] + 420), str(last), "mouseup", "1")
+    time.sleep(0.3)
+    p.desk.x("xdotool", "key", "ctrl+c")
+    time.sleep(0.5)
+    got = p.desk.x("xclip", "-o", "-selection", "clipboard").stdout
+    if "\r" in got or got.split("\n")[:2] != ['. display "alpha beta gamma"', "alpha beta gamma"]:
+        fail(f"{p.name}: two lines copied give {got!r}")
+
+
+# A dialog whose OK summarizes the variables of its field of variables.
+VARLIST_DIALOG = """VERSION 10.0
+POSITION . . 320 110
+OK ok1
+CANCEL can1
+DIALOG main, label("Summarize")
+BEGIN
+  TEXT tx 10 10 300 ., label("Variables:")
+  VARLIST vl 10 30 300 .
+END
+PROGRAM command
+BEGIN
+  put "summarize "
+  put main.vl
+END
+"""
+
+
+def ink_bands(picture, rect):
+    """The bands of rows (top, bottom) of a window's list (x, y, w, h) that hold anything but its
+    background, the commonest colour down its left edge."""
+    x, y, w, h = rect
+    edge = [picture.getpixel((x + 4, yy)) for yy in range(y, y + h)]
+    return bands_of(picture, (x + 4, y, min(w, 120) - 4, h - 4), max(set(edge), key=edge.count))
+
+
+def check_varlist(p, folder):
+    """nexum64's dialog field of variables (VARLIST): a name typed into it, then a click on a variable
+    in the Variables window, then a click on OK: the command names each once. Leaving the field, for
+    the Variables window or the OK button, is no choice of the typed name from its list."""
+    with open(os.path.join(p.work, "sumv.dlg"), "w") as f:
+        f.write(VARLIST_DIALOG)
+    command(p, "log using varlist, text replace")
+    time.sleep(0.5)
+    command(p, "_dialog show sumv")
+    try:
+        client = wait_for("the dialog", lambda: (p.window("Summarize") or [None])[0], 10)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1)
+    # The field lies 30 to 52 pixels down the dialog, the OK button at its bottom right.
+    p.desk.x("xdotool", "mousemove", str(client[0] + 150), str(client[1] + 41), "click", "1")
+    time.sleep(0.3)
+    p.desk.x("xdotool", "type", "--delay", "8", "v2")
+    time.sleep(0.3)
+    # The Variables window's header, then its rows v1 to v5: v3 is the fourth band.
+    picture = p.desk.shot()
+    vclient = p.window("Variables")[0]
+    rows = ink_bands(picture, vclient)
+    if len(rows) < 4:
+        fail(f"{p.name}: the Variables window shows rows {rows}")
+    else:
+        p.desk.x("xdotool", "mousemove", str(vclient[0] + 30), str((rows[3][0] + rows[3][1]) // 2), "click", "1")
+        time.sleep(0.8)
+    client = p.window("Summarize")[0]
+    p.keep(p.desk.shot(), "varlist", folder)
+    p.desk.x("xdotool", "mousemove", str(client[0] + client[2] - 46), str(client[1] + client[3] - 18), "click", "1")
+    time.sleep(1.5)
+    command(p, "log close")
+    time.sleep(1)
+    try:
+        log = open(os.path.join(p.work, "varlist.log")).read()
+    except OSError:
+        fail(f"{p.name}: no log of the dialog's command")
+        return
+    ran = [l for l in log.splitlines() if l.startswith(". summarize")]
+    if ran != [". summarize v2 v3"]:
+        fail(f"{p.name}: the dialog's OK ran {ran}")
 
 
 def check_output(p, folder):
@@ -356,6 +467,76 @@ def title_in_sight(title, above):
     return max(best, x + w - at)
 
 
+def check_menu_keys(p, folder):
+    """The menus from the keyboard alone: from the Command and the Results window, Alt with the
+    underlined letter opens File, Edit and Window, F10 opens the bar's first menu and Right moves
+    to the next, and a letter picks an item (Data > Describe Data runs describe). Ctrl+Tab brings
+    each of the program's windows forward in turn, and back to the first."""
+    p.type_lines("log using keys, text replace")
+    for name in ("Command", "Results"):
+        wid = p.window(name)[2]
+        p.desk.x("xdotool", "windowactivate", "--sync", wid)
+        time.sleep(0.4)
+        for key in ("alt+f", "alt+e", "alt+w"):
+            p.desk.x("xdotool", "key", key)
+            time.sleep(0.5)
+            if not p.popups():
+                time.sleep(0.5)
+            if not p.popups():
+                fail(f"{p.name}: {key} in the {name} window opens no menu")
+            elif key == "alt+f":
+                p.keep(p.desk.shot(), f"altf-{name}", folder)
+            p.desk.x("xdotool", "key", "Escape")
+            time.sleep(0.3)
+        p.desk.x("xdotool", "key", "F10")
+        time.sleep(0.5)
+        first = p.popups()
+        p.desk.x("xdotool", "key", "Right")
+        time.sleep(0.5)
+        second = p.popups()
+        if not first or not second or first == second:
+            fail(f"{p.name}: F10 then Right in the {name} window show menus at {first} then {second}")
+        p.desk.x("xdotool", "key", "Escape", "Escape")
+        time.sleep(0.3)
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window("Command")[2])
+    time.sleep(0.3)
+    p.desk.x("xdotool", "key", "alt+d", "d")
+    time.sleep(1)
+    # With its macro defined F10 is the Command window's function key again.
+    p.type_lines('global F10 "display 1010;"')
+    p.desk.x("xdotool", "key", "F10")
+    time.sleep(1)
+    p.type_lines("log close")
+    try:
+        log = open(os.path.join(p.work, "keys.log")).read()
+    except OSError:
+        log = ""
+    if "Contains data" not in log:
+        fail(f"{p.name}: Alt+D, D did not run Data > Describe Data: {log[-300:]!r}")
+    if not re.search(r"^\. display 1010\n1010$", log, re.M):
+        fail(f"{p.name}: F10 with the F10 macro defined did not run it: {log[-300:]!r}")
+    active = lambda: p.desk.x("xdotool", "getactivewindow").stdout.strip()
+    start = p.window("Command")[2]
+    p.desk.x("xdotool", "windowactivate", "--sync", start)
+    time.sleep(0.3)
+    seen = [start]
+    for _ in range(len(p.windows()) + 1):
+        p.desk.x("xdotool", "key", "ctrl+Tab")
+        time.sleep(0.5)
+        now = active()
+        if now == seen[-1]:
+            fail(f"{p.name}: Ctrl+Tab leaves window {now} active")
+            break
+        if now == start:
+            break
+        seen.append(now)
+    # Palettes (the toolbar) never take the key.
+    ids = {w for _, _, w in p.windows().values()
+           if "_NET_WM_WINDOW_TYPE_UTILITY" not in p.desk.x("xprop", "-id", w, "_NET_WM_WINDOW_TYPE").stdout}
+    if set(seen) != ids:
+        fail(f"{p.name}: Ctrl+Tab went through {len(set(seen))} of the {len(ids)} windows")
+
+
 def check_documents(p, folder):
     """Opens a Viewer, a Do-file Editor, a graph window and the Data Editor (which holds the program
     while it is open, so last), as a person does from the Command window."""
@@ -396,6 +577,8 @@ def check_documents(p, folder):
 
 
 def main():
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(sig, on_signal)
     programs = [os.path.abspath(a) for a in sys.argv[1:3]]
     folder = sys.argv[3] if len(sys.argv) > 3 else None
     for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "xprop"):
@@ -411,8 +594,11 @@ def main():
                 check_layout(p, folder)
                 check_menus(p)
                 check_copy(p, folder)
+                check_menu_keys(p, folder)
                 check_close_results(p)
                 check_output(p, folder)
+                if p.name == "nexum64":
+                    check_varlist(p, folder)
                 check_documents(p, folder)
             except (RuntimeError, subprocess.TimeoutExpired) as e:
                 fail(f"{os.path.basename(path)}: {e}")

@@ -36,6 +36,49 @@ has '@@ main.sp: "10" bounds=120,110,162,129' "a spinner clamps to its maximum"
 [ "$(sed -n '/^\. display "\[`.t_dlg.main.sp/{n;p}' out.txt | tr '\n' ' ')" = "[10] [3] [1] " ] ||
     fail "spinner values: $(sed -n '/^\. display "\[`.t_dlg.main.sp/{n;p}' out.txt | tr '\n' ' ')"
 
+# A number typed into a spinner is taken as typed: the field keeps each key while the text is on its
+# way to a number in range ("9" of "90" under a minimum of 10), and the command has the number.
+run '_dialog show sp' '@@ focus dialog main.lev' '@@ key Ctrl+A' '@@ key Delete' '@@ dump dialog' '@@ type 9' \
+    '@@ dump dialog' '@@ type 0' '@@ dump dialog' '@@ click dialog btn:submit' \
+    '@@ focus dialog main.lev' '@@ key Ctrl+A' '@@ type 5' '@@ key Tab' '@@ dump dialog' '@@ click dialog btn:ok'
+[ "$(sed -n 's/^@@ main.lev: [a-z,]* *"\([0-9]*\)" .*/\1/p' out.txt | tr '\n' ' ')" = " 9 90 10 " ] ||
+    fail "the spinner's field as typed: $(grep '^@@ main.lev' out.txt | tr '\n' '|')"
+has '. display "level(90)"' "a typed 90 goes into the command"
+has '. display "level(10)"' "a number below the minimum is clamped on leaving the field"
+# A dialog file for a later version says so.
+printf 'VERSION 10.2\nPOSITION . . 100 100\nDIALOG main\nBEGIN\nEND\n' > nv.dlg
+run '_dialog show nv'
+has '@@ shown alert "nv dialog needs a newer version of Nexum The file is marked VERSION 10.2; this version of Nexum reads dialog files up to VERSION 10.1." "" buttons="OK"' "newer VERSION"
+has 'r(9);' "a newer VERSION still gives 9"
+
+# Tab reaches the help and reset icons, which then show a focus ring.
+run '_dialog show sp' '@@ focus dialog main.lev' '@@ shot dialog none.png' '@@ focus dialog btn:help' '@@ shot dialog help.png' \
+    '@@ focus dialog btn:reset' '@@ shot dialog reset.png' '@@ dump dialog' '@@ click dialog btn:cancel'
+for b in help reset; do
+    bounds=$(sed -n "s/^@@ btn:$b: .*bounds=\([0-9,]*\).*/\1/p" out.txt)
+    /usr/bin/python3 - "$bounds" "$b.png" <<'PY' || fail "no focus ring on the $b icon ($bounds)"
+import sys
+from PIL import Image
+x0, y0, x1, y1 = (int(v) for v in sys.argv[1].split(","))
+def ring(name):
+    im = Image.open(name).convert("RGB")
+    # Pixels of the ring's blue along the button's edge (the icon itself is inside).
+    blue = lambda p: p[2] > 150 and p[2] - p[0] > 80
+    return sum(1 for x in range(x0, x1) for y in (y0 + 1, y0 + 2, y1 - 2, y1 - 3) if blue(im.getpixel((x, y))))
+sys.exit(0 if ring(sys.argv[2]) > 10 and ring("none.png") == 0 else 1)
+PY
+done
+
+# Labels grow to their text: a left-aligned one to the right, a right-aligned one to the left.
+run '_dialog show sp' '@@ dump dialog' '@@ click dialog btn:cancel'
+for c in tl tr ck; do
+    read -r x w <<< "$(sed -n "s/^@@ main.$c: .*bounds=\([0-9-]*\),[0-9]*,\([0-9-]*\),.*/\1 \2/p" out.txt)"
+    case $c in
+    tl|ck) [ "${x:-0}" -eq 10 ] && [ $((${w:-0} - 10)) -gt 90 ] || fail "$c grows to the right: x=$x right=$w" ;;
+    tr) [ "${x:-0}" -lt 120 ] && [ "${w:-0}" -eq 210 ] || fail "tr grows to the left: x=$x right=$w" ;;
+    esac
+done
+
 # ---- clicks, lists and combos ------------------------------------------------------------------
 run '_dialog show t' '@@ click dialog main.r3' "$(v lg2)" "$(v r2)" "$(v r3)" '@@ click dialog main.r3' "$(v lg2)" \
     '@@ click dialog main.ck' "$(v ck)" "$(v lg1)" \

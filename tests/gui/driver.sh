@@ -95,6 +95,19 @@ run '_dialog show d' '@@ set dialog main.ce zzz' "$(v ce)" '@@ set dialog main.c
 has '[zzz]' "a text the combo box does not list"
 has '[2]' "the pop-up's item"
 has '@@ error no item three' "an item the pop-up lacks"
+# A pop-up arrow beside a field (nexum-carbon's scombo and mcombo) takes its menu's item; a control
+# that takes no text says so.
+if [ "$kind" = carbon ]; then
+    run 'global items "a b c"' 'window control clear' 'window control scombo items 10 10 60 40 s' \
+        'window control mcombo items 10 55 60 40 m' 'window control check "C" 80 10 30 10 k' \
+        'window control button "OK" 10 100 30 12 DB_OK' 'window dialog "Pick" . . 120 120' \
+        '@@ set title:Pick 1.button b' '@@ set title:Pick 1.button c' '@@ set title:Pick 2.button a' \
+        '@@ set title:Pick 2.button c' '@@ set title:Pick 1.button z' '@@ set title:Pick 3 x' \
+        '@@ click title:Pick "OK"' 'display "[$s] [$m]"'
+    has '[c] [ a c]' "scombo replaced, mcombo added after a blank"
+    has '@@ error no item z' "an item the menu lacks"
+    has '@@ error cannot set 3' "a control that takes no text"
+fi
 if [ "$kind" = nexum64 ]; then
     run 'set obs 1' 'gen x = 1' 'char _dta[note0] 1' 'char _dta[note1] hello' 'notes_dlg' '@@ select notes table 1' \
         '@@ set notes edit bye' '@@ click notes close' 'char list'

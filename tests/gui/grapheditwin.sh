@@ -19,9 +19,17 @@ hasw() { sed ':a;N;$!ba;s/\n> //g' out.txt | grep -qF -- "$1" || fail "$2: no '$
 # An as-is graph is not live: the alert, and the window stays as it was.
 run 'gdi init 4 3 0 0 0' 'gdi line 0 0 10 20' 'gdi end' '_asis save new, replace' 'window manage close graph' \
     '_asis use new' '@@ click "title:Graph" "Edit Graph"' '@@ dump "title:Graph"' '@@ focus "title:Graph"' '@@ validate openGraph:' 'display "end"'
-has '@@ shown alert "This is not a \"live\" graph and therefore cannot be edited." "" buttons="OK"' "the live alert"
+has '@@ shown alert "This is not a \"live\" graph and therefore cannot be edited." "Only a graph drawn live for a graph object of the class system (gdi init with the live option) can be edited; graph7 graphs and graphs read from files cannot. See help graph_editor." buttons="OK"' "the live alert"
 grep -q '^@@ overlay:' out.txt && fail "an overlay on an as-is graph"
 has '@@ validate openGraph: enabled=1 ""' "not modal after the alert"
+
+# The help page's example draws a live graph that opens in the editor.
+mapfile -t example < <(/usr/bin/python3 "$here/helpexample.py" "$here/../../system/ado/base/g/graph_editor.nxhlp")
+run "${example[@]}" '@@ click "title:Graph (G1)" "Edit Graph"' "@@ dump $e"
+grep -q '^@@ window "Graph Editor (G1)" visible=1' out.txt || fail "the help example in the editor: $(grep '^@@ window' out.txt)"
+grep -q '^@@ browser tree: G1$' out.txt || fail "the example's browser: $(grep '^@@ browser' out.txt | head -3)"
+lacks '@@ shown alert "This is not a \"live\" graph and therefore cannot be edited." "Only a graph drawn live for a graph object of the class system (gdi init with the live option) can be edited; graph7 graphs and graphs read from files cannot. See help graph_editor." buttons="OK"' "the example is live"
+grep -q '^r([0-9]*);$' out.txt && fail "the help example fails: $(grep -B3 '^r(' out.txt | head -8)"
 
 # Starting: the title, 800 by 600 kept to the aspect, modal (Open and the main toolbar's buttons
 # off), OpenEditor run; Undo and Redo titles; stopping keeps the size for the next start.
@@ -118,14 +126,14 @@ grep -q '^@@ drawer: hidden' out.txt || fail "the drawer stays closed as it was 
 
 # Recordings: nothing recorded ends without a sheet; a name saves into PERSONAL/grec; an existing
 # file asks; the Play menu; a recording elsewhere; Record refused while the editor is busy.
-grec=$XDG_DATA_HOME/Nexum/ado/personal/grec
+grec=$XDG_DATA_HOME/nexum/ado/personal/grec
 rec="@@ click $e Record"
 mkdir -p "$work/elsewhere"
 run "${start[@]}" "$edit" "$rec" 'display "on `_gedi(recording)'"'"'"' "$rec" 'display "off `_gedi(recording)'"'"'"' \
     '.G1.Declare array recorder = {"step"}' "$rec" "$rec" '@@ set modal editField x' '@@ click modal Save' \
     'display "saved `_gedi(recording)'"'"'"' "@@ focus $e" "$rec" "$rec" '@@ set modal editField x' '@@ click modal Save' \
     '@@ click modal Cancel' "@@ focus $e" "$rec" "$rec" "@@ set modal editField $work/elsewhere/y.grec" '@@ click modal Save' \
-    "@@ focus $e" '@@ dump menu Graph>Play' \
+    "@@ focus $e" '@@ dump menu Graph>Recorder>Play' \
     '_gedi cursor busy' "$rec" 'display "busy `_gedi(recording)'"'"'"' '_gedi cursor standard' 'display "end"'
 has 'on 1' "Record starts"
 has 'off 0' "nothing recorded: no sheet"

@@ -154,6 +154,25 @@ colours = {im.getpixel((x, y)) for x in range(l + 1, r - 1, 3) for y in range(t 
 assert len(colours) > 1, colours
 PY
 fi
+# A graph window's frame is kept under one name: the next start's first graph window opens there
+# (its place within the pixel that whole points of 96 dpi give). Restore Default Windowing forgets
+# it, and the first window opens at its default place again.
+rm -rf "$XDG_CONFIG_HOME"
+gframe() { sed -n 's/^@@ window "Graph" visible=1 key=[01] frame=//p' out.txt | sed -n "${1:-\$}p"; }
+near() { python3 -c 'import sys; a, b = (list(map(int, f.split(","))) for f in sys.argv[1:3]); sys.exit(0 if a[2:] == b[2:] and all(abs(p - q) <= 2 for p, q in zip(a[:2], b[:2])) else 1)' "$1" "$2"; }
+run "${draw[@]}" '@@ dump title:Graph' 'exit, clear'
+default=$(gframe)
+run "${draw[@]}" '@@ move title:Graph 100 150' '@@ resize title:Graph 700 500' '@@ dump title:Graph' 'exit, clear'
+moved=$(gframe)
+ini=$(find "$XDG_CONFIG_HOME" -name user-defaults.ini)
+grep -q '^NSWindow%20Frame%20GraphWindow="' "$ini" || fail "the graph window's frame is not kept: $(cat "$ini")"
+run "${draw[@]}" '@@ dump title:Graph' '@@ action restoreDefaultWindowingAction:' '@@ click modal "Yes"' 'exit, clear'
+[ -n "$moved" ] && [ "$moved" != "$default" ] && near "$(gframe 1)" "$moved" ||
+    fail "the kept frame: default $default, moved $moved, next start $(gframe 1)"
+grep -q '^NSWindow%20Frame%20GraphWindow=' "$ini" && fail "Restore Default Windowing keeps the graph window's frame"
+run "${draw[@]}" '@@ dump title:Graph' 'exit, clear'
+[ "$(gframe)" = "$default" ] || fail "after the reset: $(gframe), the default $default"
+
 # The console has no graph windows: printgr does nothing, oldgprefs says the same.
 printf 'oldgprefs\nprintgr\ndisplay _rc\n' | "$nexum" -q > out.txt 2>&1
 has "The oldgprefs command has been deprecated." "oldgprefs in nexum"

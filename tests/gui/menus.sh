@@ -215,6 +215,14 @@ has '@@ validate selectTopGraphAction: enabled=1 "Bring Graph to Front"' "Bring 
 has '@@ validate closeAllGraphsAction: enabled=0 "Close All Graphs"' "Close All Graphs without graphs"
 [ "$(grep -c '^@@ item' out.txt)" -eq 16 ] || fail "menus after Close All: $(grep '^@@ item' out.txt | tail -6 | tr '\n' '|')"
 
+# Every menu and item of the bar has a mnemonic of its own in its menu, with a graph window, a Viewer and a
+# Do-file Editor open; a mark written in a menu label stays.
+run 'set obs 20' 'gen x = _n' 'gen y = x^2' 'graph7 y x' 'view help summarize' 'doedit' \
+    'window menu append item "nxUser" "Ze&bra" "display 1"' 'window menu append item "nxUser" "Zoo" "display 2"' \
+    '@@ dump marks'
+python3 "$(dirname "$0")/marks.py" out.txt || fail "mnemonics"
+has '@@ marks User: &Data|&Graphics|&Statistics|Ze&bra|&Zoo' "a label's own mark"
+
 # Menu key equivalents reach their items from any window.
 srun '@@ dump variables' '@@ key Ctrl+4' '@@ dump variables'
 [ "$(grep -c "^@@ window \"Variables\" visible=1 key=1" out.txt)" -eq 1 ] || fail "Ctrl+4 makes Variables key: $(grep "^@@ window" out.txt)"

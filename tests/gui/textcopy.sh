@@ -15,7 +15,7 @@ has '@@ clipboard "a   1\nbb  22\n"' "Copy"
 mapfile -t html < <(grep '^@@ clipboard "Version' out.txt)
 [ "${#html[@]}" = 2 ] && [ "${html[0]}" = "${html[1]}" ] || fail "HTML as both flavours: ${html[*]}"
 case "${html[0]-}" in
-'@@ clipboard "Version:0.9\r\nStartHTML:0000000105\r\nEndHTML:'*'<tr><td>a</td><td>1</td></tr><tr><td>bb</td><td>22</td></tr></TABLE>'*) ;;
+'@@ clipboard "Version:0.9\nStartHTML:0000000100\nEndHTML:'*'<tr><td>a</td><td>1</td></tr><tr><td>bb</td><td>22</td></tr></TABLE>'*) ;;
 *) fail "Copy as HTML: ${html[0]-none}" ;;
 esac
 has '@@ clipboard set pdf tiff' "Copy as Picture"

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The installation as a user gets it: `cmake --install` into a fresh prefix, the installed programs
-# run from there (their system directory found beside them, no setting), the desktop entries valid
-# with their file types and icons, README's example giving README's table, and the Debian package
-# (its file list and the dependencies dpkg-shlibdeps found). Argument: the build folder.
+# run from there (their system directory found beside them, no setting; one folder of the user's
+# own for all three), the desktop entries valid with their file types and icons, README's example
+# giving README's table, the uninstall leaving the prefix as it was, also with the prefix ~/.local
+# that holds the user's own folder, and the Debian package (its file list and the dependencies
+# dpkg-shlibdeps found), made without touching the install's manifest. Argument: the build folder.
 set -u
 build=$(readlink -f "$1")
 top=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The installs here rewrite the build's manifest; the developer's own is put back at the end.
+manifest=$build/install_manifest.txt
+[ -f "$manifest" ] && cp -p "$manifest" "$work.manifest"
+trap 'if [ -f "$work.manifest" ]; then mv "$work.manifest" "$manifest"; else rm -f "$manifest"; fi; rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data NEXUMTMP=$work XDG_RUNTIME_DIR=$work
 unset S_ADO REMOTEHOST NEXUM_SCREEN NEXUM_TEST_DRIVER
 mkdir -p "$HOME"
@@ -16,26 +21,32 @@ fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 prefix=$work/prefix
+# What was there before stays after the uninstall: a file of another program, a folder of its own.
+mkdir -p "$prefix/bin" "$prefix/share/doc/other"
+echo other > "$prefix/bin/other"
+tree() { (cd "$1" && find . | LC_ALL=C sort); }
+tree "$prefix" > before.txt
 cmake --install "$build" --prefix "$prefix" > install.txt || fail "cmake --install: $(tail -3 install.txt)"
 icons=()
 for p in nexum64 nexum-carbon; do
     for s in 16 24 32 48 64 128 256; do icons+=("share/icons/hicolor/${s}x$s/apps/$p.png"); done
 done
-for f in bin/nexum bin/nexum64 bin/nexum-carbon share/nexum/isnexum.100 share/nexum/sounds/done.wav \
-         share/nexum/ado/base/o/open24.png share/applications/nexum64.desktop \
+for f in bin/nexum bin/nexum64 bin/nexum-carbon share/nexum/system/isnexum.100 share/nexum/system/sounds/done.wav \
+         share/nexum/system/ado/base/o/open24.png share/applications/nexum64.desktop \
          share/applications/nexum-carbon.desktop share/mime/packages/nexum.xml "${icons[@]}"; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
-[ -e "$prefix/share/nexum/README.md" ] && fail "the system folder's README.md is installed"
+[ -e "$prefix/share/nexum/system/README.md" ] && fail "the system folder's README.md is installed"
 # Each icon is as large as its folder says.
 for f in "${icons[@]}"; do
     size=$(python3 -c 'import struct, sys; w, h = struct.unpack(">II", open(sys.argv[1], "rb").read()[16:24]); print(f"{w}x{h}")' "$prefix/$f")
     [ "$size" = "$(basename "$(dirname "$(dirname "$f")")")" ] || fail "$f is $size"
 done
 
-# The installed nexum finds its system directory in PREFIX/share/nexum and runs README's example.
+# The installed nexum finds its system directory in PREFIX/share/nexum/system and runs README's
+# example.
 printf 'sysdir\n' | "$prefix/bin/nexum" -q > sysdir.txt 2>&1
-grep -qxF "   NEXUM:  $prefix/share/nexum/" sysdir.txt || fail "sysdir of the installed nexum: $(head -3 sysdir.txt)"
+grep -qxF "   NEXUM:  $prefix/share/nexum/system/" sysdir.txt || fail "sysdir of the installed nexum: $(head -3 sysdir.txt)"
 python3 - "$top/README.md" <<'PY' || fail "README's fit.do and its table"
 import sys
 lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
@@ -63,6 +74,18 @@ for p in nexum64 nexum-carbon; do
     [ "$rc" -eq 0 ] && grep -qx 42 "$p.txt" || fail "installed $p: exit status $rc, $(head -5 "$p.txt")"
 done
 
+# The three programs keep the user's own files in one folder: an ado-file put into PERSONAL is a
+# command in each.
+mkdir -p "$XDG_DATA_HOME/nexum/ado/personal/h"
+printf 'program define hellothere\n  display "hello from PERSONAL"\nend\n' > "$XDG_DATA_HOME/nexum/ado/personal/h/hellothere.ado"
+for p in nexum nexum64 nexum-carbon; do
+    printf 'sysdir\nhellothere\nexit\n' | QT_QPA_PLATFORM=offscreen timeout 60 "$prefix/bin/$p" -q > "user-$p.txt" 2>&1
+    grep -qxF "PERSONAL:  $XDG_DATA_HOME/nexum/ado/personal/" "user-$p.txt" &&
+        grep -qxF "    PLUS:  $XDG_DATA_HOME/nexum/ado/plus/" "user-$p.txt" &&
+        grep -qx "hello from PERSONAL" "user-$p.txt" || fail "$p: the user's folder: $(cat "user-$p.txt")"
+done
+rm -rf "$XDG_DATA_HOME/nexum"
+
 # The desktop entries are valid, start programs that are installed and name only file types that
 # the installed types define, which the MIME database then knows by their extensions.
 for p in nexum64 nexum-carbon; do
@@ -83,18 +106,44 @@ for g in application/x-nexum-dataset:dta text/x-nexum-do:do application/x-nexum-
     grep -q "^[0-9]*:${g%%:*}:\*\.${g#*:}$" "$prefix/share/mime/globs2" 2>/dev/null || fail "the MIME database lacks $g"
 done
 
+# The uninstall removes what the install put there, a second install over the first included,
+# and leaves what was there before.
+cmake --install "$build" --prefix "$prefix" > install2.txt || fail "cmake --install again: $(tail -3 install2.txt)"
+bash "$top/scripts/uninstall.sh" "$prefix" > uninstall.txt 2>&1 || fail "uninstall: $(cat uninstall.txt)"
+tree "$prefix" > after.txt
+diff before.txt after.txt > tree.diff || fail "the prefix after the uninstall differs from before the install: $(head -20 tree.diff)"
+
+# With the prefix ~/.local the system folder stays apart from the user's own files in
+# ~/.local/share/nexum: the programs find both, and the uninstall takes only the system's.
+dotlocal=$HOME/.local
+cmake --install "$build" --prefix "$dotlocal" > install3.txt || fail "cmake --install ~/.local: $(tail -3 install3.txt)"
+printf 'sysdir\n' | env -u XDG_DATA_HOME "$dotlocal/bin/nexum" -q > local.txt 2>&1
+grep -qxF "   NEXUM:  $dotlocal/share/nexum/system/" local.txt &&
+    grep -qxF "PERSONAL:  $dotlocal/share/nexum/ado/personal/" local.txt || fail "~/.local: sysdir: $(cat local.txt)"
+mkdir -p "$dotlocal/share/nexum/ado/personal"
+echo mine > "$dotlocal/share/nexum/ado/personal/mine.ado"
+bash "$top/scripts/uninstall.sh" "$dotlocal" > uninstall3.txt 2>&1 || fail "uninstall ~/.local: $(cat uninstall3.txt)"
+[ -f "$dotlocal/share/nexum/ado/personal/mine.ado" ] || fail "~/.local: the uninstall took the user's file"
+left=$(cd "$dotlocal" && find . -type f ! -path ./share/nexum/ado/personal/mine.ado)
+[ -z "$left" ] || fail "~/.local: files left after the uninstall: $left"
+[ -e "$dotlocal/bin" ] && fail "~/.local: bin left after the uninstall"
+
 # The Debian package: everything under /usr, the programs and the system directory in it, and the
 # shared libraries as dependencies.
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" > cpack.txt 2>&1 || fail "cpack: $(tail -5 cpack.txt)"
+cmake --install "$build" --prefix "$prefix" > install4.txt || fail "cmake --install: $(tail -3 install4.txt)"
+cp "$manifest" manifest.txt
+bash "$top/scripts/package.sh" "$build" "$work/pkg" > cpack.txt 2>&1 || fail "cpack: $(tail -5 cpack.txt)"
+cmp -s manifest.txt "$manifest" || fail "making the package rewrote the install's manifest"
 deb=$(ls "$work"/pkg/nexum_*.deb 2>/dev/null | head -1)
 if [ -n "$deb" ]; then
     dpkg-deb -c "$deb" | awk '{print $NF}' > files.txt
-    for f in bin/nexum bin/nexum64 bin/nexum-carbon share/nexum/isnexum.100 share/nexum/ado/base/o/open24.png \
+    for f in bin/nexum bin/nexum64 bin/nexum-carbon share/nexum/system/isnexum.100 share/nexum/system/ado/base/o/open24.png \
              share/applications/nexum64.desktop share/applications/nexum-carbon.desktop \
              share/mime/packages/nexum.xml "${icons[@]}"; do
         grep -qxF "./usr/$f" files.txt || fail "not in the package: /usr/$f"
     done
     grep -v -e '^\./$' -e '^\./usr/' files.txt && fail "files outside /usr in the package"
+    grep -q 'installed\.txt$' files.txt && fail "the package holds an install's record"
     depends=$(dpkg-deb -f "$deb" Depends)
     for lib in libqt6widgets6 liblapack3 libcairo2 libminizip1; do
         [[ "$depends" == *"$lib"* ]] || fail "the package does not depend on $lib: $depends"

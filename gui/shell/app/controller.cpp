@@ -7,12 +7,16 @@
 #include <cstdlib>
 
 #include <QGuiApplication>
+#include <QSettings>
+#include <QStringList>
 
 #include "engine/interp/settings.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/fitting.h"
 #include "gui/frames.h"
 #include "gui/screen.h"
+#include "gui/services.h"
 #include "gui/shell/app/toolbar.h"
 
 QRectF flipRect(const QRectF& r)
@@ -45,6 +49,27 @@ QRectF frame_from_screen(const QRect& frame)
 {
     const QRectF p = screen_to_points(frame, layout_visible_screen(), menubar_band);
     return QRectF(p.x(), point_screen_height() - (p.y() + p.height()), p.width(), p.height());
+}
+
+void store_frame_default(const char* key, const QWidget* window)
+{
+    if (!window_frame_known(window)) return;
+    const QRectF r = frame_from_screen(window_frame(window));
+    const QRect s = layout_screen();
+    user_defaults().setValue(QString::fromLatin1(key),
+                             QString::asprintf("%d %d %d %d %d %d %d %d ", static_cast<int>(r.x()), static_cast<int>(r.y()),
+                                               static_cast<int>(r.width()), static_cast<int>(r.height()), px_to_pt(s.x()),
+                                               px_to_pt(s.y()), px_to_pt(s.width()), px_to_pt(s.height())));
+}
+
+bool stored_frame_default(const char* key, QRect* frame)
+{
+    const QStringList f = user_defaults().value(QString::fromLatin1(key)).toString().split(' ', Qt::SkipEmptyParts);
+    if (f.size() < 4) return false;
+    const double location[4] = {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble()};
+    const QRect shown = frame_to_screen(location);
+    *frame = fit_frame(shown.x(), shown.y(), shown.width(), shown.height(), layout_visible_screen(), QRect());
+    return frame->isValid();
 }
 
 QFont NXWindowController::defaultFixedFont()

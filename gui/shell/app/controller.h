@@ -23,6 +23,12 @@ QRectF default_frame(double x, double bottom, double w, double h);
 // A stored frame (x, y, width, height) on the screen, and a frame on the screen stored.
 QRect frame_to_screen(const double* location);
 QRectF frame_from_screen(const QRect& frame);
+// A window's frame kept in the user defaults under key (such as "NSWindow Frame GraphWindow"):
+// the whole frame in points, bottom-up, then the screen's rectangle in points. The store writes
+// the window's frame once the window manager has framed it; the read gives the stored frame on
+// the screen, fitted to it, and false when none is stored or none of it lies on the screen.
+void store_frame_default(const char* key, const QWidget* window);
+bool stored_frame_default(const char* key, QRect* frame);
 
 class NXWindowController : public QWidget {
 public:

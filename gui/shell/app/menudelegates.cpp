@@ -251,7 +251,7 @@ QMenu* window_list_menu(const QString& title)
 {
     QMenu* win = main_menu(QStringLiteral("Window"));
     for (QAction* a : win->actions())
-        if (a->menu() && a->menu()->title() == title) return a->menu();
+        if (a->menu() && menu_title_unmarked(a->menu()->title()) == title) return a->menu();
     return nullptr;
 }
 
@@ -272,6 +272,7 @@ void window_menu_set_entry(QMenu* menu, const void* key, const QString& title, s
     auto* a = new QAction(title, menu);
     a->setProperty(entry_key, k);
     a->setProperty("nx_action", QStringLiteral("windowAction:"));
+    a->setProperty("nx_no_mnemonic", true);
     QObject::connect(a, &QAction::triggered, a, [focus] {
         if (focus) focus();
     });

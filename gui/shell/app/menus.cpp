@@ -24,13 +24,13 @@ void build_main_menus()
     register_action(nullptr, "selectCommandWindow:", {[](int) { NXCommandView::show(true); }, nullptr});
     add_menu_item("Nexum", "Quit Nexum", "quitNexum:", 0, QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The Command-key equivalents are Control keys here.
-    add_menu_item("Edit", "Cut", "cut:", 0, QKeySequence(Qt::CTRL | Qt::Key_X));
-    add_menu_item("Edit", "Copy", "copy:", 0, QKeySequence(Qt::CTRL | Qt::Key_C));
+    add_menu_item("Edit", "Cu&t", "cut:", 0, QKeySequence(Qt::CTRL | Qt::Key_X));
+    add_menu_item("Edit", "&Copy", "copy:", 0, QKeySequence(Qt::CTRL | Qt::Key_C));
     add_menu_item("Edit", "Copy Table", "copyTable:");
     add_menu_item("Edit", "Copy as HTML", "copyAsHTML:");
-    add_menu_item("Edit", "Paste", "paste:", 0, QKeySequence(Qt::CTRL | Qt::Key_V));
+    add_menu_item("Edit", "&Paste", "paste:", 0, QKeySequence(Qt::CTRL | Qt::Key_V));
     main_menu("Edit")->addSeparator();
-    add_menu_item("Edit", "Select All", "selectAll:", 0, QKeySequence(Qt::CTRL | Qt::Key_A));
+    add_menu_item("Edit", "Select &All", "selectAll:", 0, QKeySequence(Qt::CTRL | Qt::Key_A));
     add_menu_item("Window", "Command", "showCommand:", 0, QKeySequence(Qt::CTRL | Qt::Key_1));
     add_menu_item("Window", "Results", "showResults:", 0, QKeySequence(Qt::CTRL | Qt::Key_2));
     main_menu("Window")->addSeparator();

@@ -10,6 +10,7 @@
 #include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp_state.h"
+#include "gui/frames.h"
 #include "gui/shell/cmdwin/cmdwin.h"
 #include "gui/shell/cmdwin/lists.h"
 #include "gui/vwtarget.h"
@@ -98,6 +99,20 @@ TEST(Review, TheIndexColumnShowsItsWholeTitle)
     EXPECT_GE(f.view.columnWidth(0), head->sectionSizeHint(0));
     f.command("display 1", 0);
     EXPECT_GE(f.view.columnWidth(0), head->sectionSizeHint(0));
+}
+
+TEST(Lists, ColumnWidthsArePointsShownInPixelsOfTheScreen)
+{
+    // As the windows' frames: the defaults (Review's command 116, Variables' 77 and 56) in points.
+    NXReviewWindowController review;
+    review.setupColumnWidths();
+    NXReviewView* r = review.reviewView();
+    EXPECT_EQ(r->columnWidth(r->columnOf("command")), pt_to_px(116));
+    EXPECT_GE(r->columnWidth(0), pt_to_px(34));
+    NXVariablesWindowController vars;
+    vars.setupColumnWidths();
+    EXPECT_EQ(vars.variablesView()->columnWidth(0), pt_to_px(77));
+    EXPECT_EQ(vars.variablesView()->columnWidth(1), pt_to_px(56));
 }
 
 TEST(Variables, RowsSkipTheSampleVariableAndReloadOnlyOnChange)

@@ -5,6 +5,7 @@
 
 #include "engine/interp/settings.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/shell/app/prefs.h"
 #include "gui/shell/cmdwin/lists.h"
 
@@ -67,7 +68,8 @@ void NXReviewWindowController::readPreferences()
 
 void NXReviewWindowController::setupColumnWidths()
 {
-    view->setColumnWidth(view->columnOf("command"), prefgetnint("Review", "commandwidth", 116));
+    // Column widths are points, kept and scaled as the windows' frames are.
+    view->setColumnWidth(view->columnOf("command"), pt_to_px(prefgetnint("Review", "commandwidth", 116)));
 }
 
 void NXReviewWindowController::savePreferences()
@@ -75,7 +77,7 @@ void NXReviewWindowController::savePreferences()
     NXWindowController::savePreferences();
     if (!prefH) return;
     prefsavenint("Review", "revkeyboard", gPrefs.revkeyboard);
-    prefsavenint("Review", "commandwidth", view->columnWidth(view->columnOf("command")));
+    prefsavenint("Review", "commandwidth", px_to_pt(view->columnWidth(view->columnOf("command"))));
 }
 
 // ---- Variables ------------------------------------------------------------------------------------------
@@ -109,8 +111,8 @@ void NXVariablesWindowController::readPreferences()
 
 void NXVariablesWindowController::setupColumnWidths()
 {
-    view->setColumnWidth(0, prefgetnint("Variables", "variablewidth", 77));
-    view->setColumnWidth(1, prefgetnint("Variables", "labelwidth", 56));
+    view->setColumnWidth(0, pt_to_px(prefgetnint("Variables", "variablewidth", 77)));
+    view->setColumnWidth(1, pt_to_px(prefgetnint("Variables", "labelwidth", 56)));
 }
 
 void NXVariablesWindowController::savePreferences()
@@ -118,8 +120,8 @@ void NXVariablesWindowController::savePreferences()
     NXWindowController::savePreferences();
     if (!prefH) return;
     prefsavenint("Variables", "varkeyboard", gPrefs.varkeyboard);
-    prefsavenint("Variables", "variablewidth", view->columnWidth(0));
-    prefsavenint("Variables", "labelwidth", view->columnWidth(1));
+    prefsavenint("Variables", "variablewidth", px_to_pt(view->columnWidth(0)));
+    prefsavenint("Variables", "labelwidth", px_to_pt(view->columnWidth(1)));
 }
 
 void NXVariablesWindowController::showEvent(QShowEvent* e)

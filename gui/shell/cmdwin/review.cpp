@@ -24,6 +24,7 @@
 #include "gui/alerts.h"
 #include "gui/app.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/panels.h"
 #include "gui/shell/app/prefs.h"
 #include "gui/shell/cmdwin/cmdwin.h"
@@ -143,6 +144,13 @@ void raise_on_command_click(QWidget* view, const QMouseEvent* e)
 
 list_key list_window_key(const QKeyEvent* e, bool on, const std::function<bool(bool submit)>& act)
 {
+    switch (e->key()) {
+    // A modifier alone stays: the key it goes with decides (Ctrl+Tab to the next window).
+    case Qt::Key_Control: case Qt::Key_Shift: case Qt::Key_Alt: case Qt::Key_Meta: case Qt::Key_AltGr:
+        return list_key::acted;
+    default:
+        break;
+    }
     if (!on) return list_key::other;
     switch (e->key()) {
     case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Home: case Qt::Key_End:
@@ -199,7 +207,7 @@ NXReviewView::NXReviewView(QWidget* parent) : NXListView({"index", "command", "_
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setColumnWidth(0, indexWidth(34));
-    setColumnWidth(1, 116);
+    setColumnWidth(1, pt_to_px(116));
     initialize();
 
     driver_set_context_menu(this, [this](QPoint p) {
@@ -292,7 +300,7 @@ void NXReviewView::scrollEnd() { scrollToBottom(); }
 int NXReviewView::indexWidth(int at_least) const
 {
     // Never narrower than the header needs for the column's title and its sort mark.
-    return std::max(at_least, horizontalHeader()->sectionSizeHint(0));
+    return std::max(pt_to_px(at_least), horizontalHeader()->sectionSizeHint(0));
 }
 
 QString NXReviewView::getStringsFromSet(const std::vector<int>& rows, bool addLastEOL) const

@@ -68,8 +68,8 @@ std::string plain_name(const char* text)
 NXUserMenuItem::NXUserMenuItem(const char* title, const char* action, const char* name, QObject* parent)
     : QAction(parent)
 {
-    char shown[mnu_desclen + 1];
-    getmacmenuname(shown, title ? title : "");
+    char shown[2 * (mnu_desclen + 1)];
+    getmenutitle(shown, title ? title : "");
     setText(QString::fromUtf8(shown));
     std::snprintf(action_, sizeof action_, "%s", action ? action : "");
     std::snprintf(name_, sizeof name_, "%s", name ? name : "");

@@ -707,7 +707,7 @@ void NXEditView::deleteAction()
 
 void NXEditView::copy()
 {
-    std::string text = grid_.copy_text(gPrefs.includeVarName, gPrefs.copyValueLabels);
+    std::string text = grid_.copy_text(gPrefs.includeVarName, gPrefs.copyValueLabels, '\n');
     if (text.empty()) {
         bigalert(0, "The Clipboard will not accept the amount of data you are trying to copy!");
         return;

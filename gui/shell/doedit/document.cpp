@@ -482,18 +482,7 @@ void NXDoEditDocument::moveEvent(QMoveEvent* e)
     if (isVisible()) storeFrame();
 }
 
-void NXDoEditDocument::storeFrame()
-{
-    // The whole frame in points, as the window manager shows it (before that, only what was asked
-    // for), then the screen's rectangle in points.
-    if (!window_frame_known(this)) return;
-    const QRectF r = frame_from_screen(window_frame(this));
-    const QRect s = layout_screen();
-    user_defaults().setValue(QString::fromLatin1(frame_key),
-                             QString::asprintf("%d %d %d %d %d %d %d %d ", static_cast<int>(r.x()), static_cast<int>(r.y()),
-                                               static_cast<int>(r.width()), static_cast<int>(r.height()), px_to_pt(s.x()),
-                                               px_to_pt(s.y()), px_to_pt(s.width()), px_to_pt(s.height())));
-}
+void NXDoEditDocument::storeFrame() { store_frame_default(frame_key, this); }
 
 // ---- toolbar and actions ---------------------------------------------------------------------------
 

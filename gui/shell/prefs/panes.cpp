@@ -178,7 +178,7 @@ NXPrefsGeneralView::NXPrefsGeneralView(QWidget* parent) : NXPrefsView(parent)
     for (QWidget* w : {static_cast<QWidget*>(bringToFront), static_cast<QWidget*>(notifyuser),
                        static_cast<QWidget*>(multiBounce), static_cast<QWidget*>(playsnd)})
         v->addWidget(w);
-    auto* eol = new QGroupBox(QStringLiteral("End of line in copies and saved files"), this);
+    auto* eol = new QGroupBox(QStringLiteral("End of line in saved files"), this);
     eol->setObjectName(QStringLiteral("eolcharRadio"));
     auto* eolv = new QVBoxLayout(eol);
     auto* group = new QButtonGroup(eol);

@@ -248,6 +248,7 @@ void NXPreferencesObject::populatePreferencesMenu()
     QAction* before = now[fixed_head];
     for (const std::string& n : names) {
         auto* a = new QAction(QString::fromLocal8Bit(n.c_str()), menu);
+        a->setProperty("nx_no_mnemonic", true);
         QObject::connect(a, &QAction::triggered, a, [n] { NXPreferencesObject::openPreferencesItemAction(n); });
         menu->insertAction(before, a);
     }

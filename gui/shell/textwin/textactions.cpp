@@ -26,7 +26,6 @@ void install_text_actions(NXWinInfoView* view)
     auto copy = [view](int mode) {
         wi_copy_form form;
         form.barflag = gPrefs.barflag;
-        form.eol = eolchar ? static_cast<char>(eolchar) : '\n';
         wi_to_clipboard(view->winInfo(), mode, form);
     };
     register_action(view, "copy:", {[copy](int) { copy(0); }, selected});

@@ -22,3 +22,8 @@ capture search x, using(nosuch)
 display _rc
 capture search x, net author
 display _rc
+* using() adds the suffix key only to a name without one of its own
+search test, using(t.key) nodetail
+capture noisily search x, using(nosuch.key)
+display _rc
+capture noisily search x, using(nosuch)
