@@ -36,18 +36,22 @@ TEST(Recovery, EachTextInAFileOfItsOwnNamedOnce)
         {"odd/\"name\":{x}", "", ""},
         {"a.do", "/elsewhere/a.do", "second of a name"},
     };
+    // The folder lies in the program's folder of the user's data.
+    const std::string folder = recovery_folder();
+    ASSERT_EQ(folder.rfind(path + "/", 0), 0u) << folder;
+    ASSERT_EQ(folder.substr(folder.size() - 11), "/Recovered/");
     ASSERT_EQ(keep_unsaved_texts(texts), 4);
     std::vector<kept_text> kept = take_kept_texts();
     ASSERT_EQ(kept.size(), 4u);
     for (size_t i = 0; i < kept.size(); ++i) {
-        EXPECT_EQ(kept[i].file.rfind(path + "/Nexum/Recovered/", 0), 0u) << kept[i].file;
+        EXPECT_EQ(kept[i].file.rfind(folder, 0), 0u) << kept[i].file;
         EXPECT_EQ(slurp(kept[i].file), texts[i].text) << kept[i].file;
         EXPECT_EQ(kept[i].file.find_first_of("\"{}:", kept[i].file.rfind('/')), std::string::npos) << kept[i].file;
     }
     EXPECT_NE(kept[0].file, kept[3].file);
     EXPECT_EQ(slurp(user), "old\n");   // the user's own file is never written
     EXPECT_EQ(kept_texts_line(kept), "(note: Do-file Editor text left unsaved when Nexum was ended (a.do, Untitled2, "
-                                     "\"name\":{x}, a.do) is kept in " + path + "/Nexum/Recovered/)");
+                                     "\"name\":{x}, a.do) is kept in " + folder + ")");
     EXPECT_TRUE(take_kept_texts().empty());
     EXPECT_EQ(kept_texts_line({}), "");
     if (saved) setenv("XDG_DATA_HOME", keep.c_str(), 1);

@@ -73,7 +73,7 @@ def check(path, nexum, sig, folder):
         mine = os.path.join(work, "mine.do")
         with open(mine, "w") as f:
             f.write("* the user's own\n")
-        recovered = os.path.join(work, "home", "data", "Nexum", "Recovered")
+        data = os.path.join(work, "home", "data")
         try:
             p = Program(desk, path, work)
             p.type_lines("postfile h x using post, replace", "post h (1)", "post h (2)", "doedit")
@@ -93,6 +93,8 @@ def check(path, nexum, sig, folder):
             with open(mine) as f:
                 if f.read() != "* the user's own\n":
                     fail(f"{name}: the user's mine.do was written")
+            # The program's own folder in the user's data folder, whatever its name.
+            recovered = next((os.path.join(d, "Recovered") for d, subs, _ in os.walk(data) if "Recovered" in subs), "")
             kept = {f: open(os.path.join(recovered, f)).read() for f in os.listdir(recovered) if f.endswith(".do")} \
                 if os.path.isdir(recovered) else {}
             want = {"mine.do": "* the user's own\ndisplay 43", "Untitled": "display 42"}
