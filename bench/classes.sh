@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times the class store: N instances of a ten-member class read from a class file, each with ten
 # strings pushed onto an array member, then dropped; beside python3 making and dropping N objects
-# of ten attributes and a ten-string list, both on one processor. Usage: bash bench/classes.sh [instances]
+# of ten attributes and a ten-string list, both on one processor; then one class of twice as many
+# members read from its class file, beside python3 compiling the same class from its source.
+# Usage: bash bench/classes.sh [instances]
 set -eu
 source "$(dirname "$0")/lib.sh"
 n=${1:-100000}
@@ -23,3 +25,7 @@ for k in range($n):
         o.list.append('element')
     objs['o%d' % k] = o
 del objs"
+
+bench_time "load a class of $((2 * n)) members" numpy $bench_pin $bench_py -c "
+src = 'class Wide:\\n' + ''.join('    member_%d = %d\\n' % (k, k) for k in range($((2 * n))))
+exec(compile(src, 'wide.py', 'exec'))"

@@ -1,5 +1,6 @@
 // bench/classes_bench.cpp: times the class store: N top-level instances of a ten-member class
-// read from a class file, ten strings pushed onto an array member of each, then the discard.
+// read from a class file, ten strings pushed onto an array member of each, then the discard; and
+// one class of 2N members read from its file.
 // Built and run by bench/classes.sh; prints one row per timing.
 #include <unistd.h>
 
@@ -51,5 +52,20 @@ int main(int argc, char** argv)
     double tdiscard = seconds_since(t0);
     std::printf("row\tmake %d instances of 10 members + 10 strings, drop them\tNexum\t%.4f\n", n, tmake + tdiscard);
     std::printf("row\tdiscard of those %d instances\tNexum\t%.4f\n", n, tdiscard);
+
+    // One class of many members, read from its file: each member is checked against those before it.
+    const int members = 2 * n;
+    {
+        std::ofstream f("wide.class");
+        f << "class wide {\n";
+        for (int k = 0; k < members; ++k) f << "double member_" << k << " = " << k << "\n";
+        f << "}\n";
+    }
+    t0 = std::chrono::steady_clock::now();
+    cls_key wide = nullkey;
+    cls_findclasstype(&wide, "wide");
+    if (!wide) return 1;
+    std::printf("row\tload a class of %d members\tNexum\t%.4f\n", members, seconds_since(t0));
+    cls_discard();
     return 0;
 }

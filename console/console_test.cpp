@@ -58,6 +58,23 @@ TEST(Break, HeldUnderNobreak)
     EXPECT_EQ(stopflag, 0);
 }
 
+// A class file of many members loads line by line: a Break stops it there, and no half-read
+// class is left.
+TEST(Break, StopsALongClassFile)
+{
+    nxtest::scratch_dir dir("nxbrkcls");
+    {
+        std::ofstream f("many.class");
+        f << "class {\n";
+        for (int i = 0; i < 100000; ++i) f << "double member_" << i << " = " << i << "\n";
+        f << "}\n";
+    }
+    std::string out = run_with_break(".o = .many.new", 30);
+    EXPECT_TRUE(testing::internal::RE::FullMatch(out, "-*Break-*\n\\(error occurred while loading many.class\\)\n-*Break-*\nr\\(1\\);\n"))
+        << out;
+    EXPECT_EQ(nxtest::output_of("class toplevel").find("many"), std::string::npos);
+}
+
 TEST(Sleep, Arguments)
 {
     for (const char* bad : {"sleep", "sleep x", "sleep -1", "sleep 1 2"}) {

@@ -23,14 +23,26 @@
 #include "engine/files/files.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/startup.h"
 #include "engine/output/output.h"
 #include "lumo/compiler/compiler_state.h"
 
 namespace {
 
 volatile std::sig_atomic_t break_requested = 0;
+volatile std::sig_atomic_t term_sig = 0;   // SIGTERM or SIGHUP came: the run ends at the next poll
 
 void on_sigint(int) { break_requested = 1; }
+
+void restore_terminal();
+
+// A SIGTERM or SIGHUP that came ends the run here, where the engine may run.
+void end_if_terminated()
+{
+    if (!term_sig) return;
+    restore_terminal();
+    sexit_on_signal(term_sig);
+}
 
 // The Break action: what a press of Break does in the front end.
 void break_action()
@@ -225,6 +237,7 @@ bool read_terminal_line()
     const char* line;
     bool ctrl_d = false;
     while (!(line = el_gets(el, &n))) {
+        end_if_terminated();
         if (!break_requested) {
             // Ctrl-D is the exit command, which refuses while the data in memory has changed;
             // only a terminal that went away ends the input.
@@ -270,6 +283,7 @@ bool read_pipe_line()
     static size_t cap = 0;
     std::fflush(stdout);
     ssize_t n = getline(&line, &cap, stdin);
+    if (n < 0) end_if_terminated();
     if (n < 0) return false;
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
     // The common line, short and without tabs, goes straight into the (empty) ring.
@@ -301,17 +315,31 @@ namespace {
 termios saved_tty;
 volatile std::sig_atomic_t tty_saved = 0;
 void restore_tty() { tcsetattr(STDIN_FILENO, TCSANOW, &saved_tty); }
+void restore_terminal()
+{
+    if (tty_saved) restore_tty();
+}
 
 // SIGTERM, SIGHUP and SIGPIPE (the reader of our output went away: nexum ... | head) end the
-// run as an exit would leave it: no private temporary folder, no preserved snapshot, the
-// terminal as it was; then the signal's own default ends the process, so the parent sees the
-// conventional status.
-void on_terminate(int sig)
+// run at the engine's next poll or wait for input, as an exit would leave it (sexit_on_signal:
+// posted observations in their files, logs closed, no private temporary folder, no preserved
+// snapshot) and the terminal as it was; then the signal's own default ends the process, so the
+// parent sees the conventional status. An engine that does not poll within a few seconds is
+// ended at once, with only the temporary files removed.
+void end_at_once(int)
 {
     rmtmpdir_on_signal();
     if (tty_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_tty);
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+    std::signal(term_sig, SIG_DFL);
+    std::raise(term_sig);
+}
+
+void on_terminate(int sig)
+{
+    if (term_sig) return;
+    term_sig = sig;
+    std::signal(SIGALRM, end_at_once);
+    alarm(5);
 }
 }  // namespace
 
@@ -356,6 +384,7 @@ void console_init()
 void search_event()
 {
     poll_counter = 0;
+    end_if_terminated();
     if (break_requested) {
         break_requested = 0;
         break_action();

@@ -366,6 +366,40 @@ TEST_F(Dialogs, LargestLegalFileReadsAndBuilds)
     EXPECT_EQ(cls_arr_nels(cls_keyofnm("big_dlg.p999")), 499);
 }
 
+// One past each limit of the file: 1001 and a line that says which limit.
+TEST_F(Dialogs, OnePastALimitSaysWhich)
+{
+    nxtest::scratch_dir dir("dlglimit", true);
+    auto blocks = [](const char* kind, int n, int lines) {
+        std::string t;
+        for (int b = 0; b < n; ++b) {
+            t += std::string(kind) + " b" + std::to_string(b) + "\nBEGIN\n";
+            for (int l = 0; l < lines; ++l) t += "put \"x\"\n";
+            t += "END\n";
+        }
+        return t;
+    };
+    std::string controls = "DIALOG d\nBEGIN\n";
+    for (int c = 0; c < 201; ++c) controls += "EDIT e" + std::to_string(c) + " 10 +20 200 .\n";
+    controls += "END\n";
+    struct { std::string body, says; } cases[] = {
+        {blocks("DIALOG", 3000, 0), "dialog file has too many DIALOG tabs (at most 15)\n"},
+        {controls, "dialog file has too many controls in one DIALOG (at most 200)\n"},
+        {blocks("LIST", 301, 1), "dialog file has too many LISTs (at most 300)\n"},
+        {blocks("PROGRAM", 1, 501), "dialog file has too many lines in one block (at most 500)\n"},
+    };
+    nxtest::run_line("global S_ADO \".\"");
+    for (auto& c : cases) {
+        nxtest::spit("lim.dlg", "VERSION 10.1\nPOSITION 0 0 400 200\n" + c.body);
+        dlg_resource r;
+        std::strcpy(r.fname, "lim");
+        std::strcpy(r.iname, "lim_dlg");
+        int rc = -1;
+        EXPECT_EQ(clstest::printed([&] { rc = dialog_create(r, 0, 0, 0, nullptr); }), c.says);
+        EXPECT_EQ(rc, 1001) << c.says;
+    }
+}
+
 }  // namespace
 
 TEST_F(Dialogs, TableEntriesAre37BytesApartInTheOlderBuild)

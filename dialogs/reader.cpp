@@ -39,6 +39,14 @@ void debug_note(const std::string& text)
     spout21(text.c_str());
 }
 
+// A limit of the file format reached: said whatever the debug setting, since nothing else
+// tells why the dialog did not come up.
+int too_many(const char* what, int limit)
+{
+    const std::string text = std::string("dialog file has too many ") + what + " (at most " + std::to_string(limit) + ")";
+    return errline(1001, {text.c_str()});
+}
+
 // A name of the file format: 1 to 32 characters, a letter or underscore first, no punctuation.
 bool name_ok(const char* t)
 {
@@ -233,7 +241,7 @@ struct reader {
 
     int dialog_hdr()
     {
-        if (r.ndialogs >= dlg_maxdialogs) return 1001;
+        if (r.ndialogs >= dlg_maxdialogs) return too_many("DIALOG tabs", dlg_maxdialogs);
         std::string name = gettok(prsestd);
         if (!name_ok(name.c_str())) return 198;
         if (int rc = parse_optsonly_afresh()) return rc;
@@ -249,9 +257,9 @@ struct reader {
         return 0;
     }
 
-    int block_hdr(std::vector<std::unique_ptr<dlg_block>>& v, int count, int limit, int next)
+    int block_hdr(std::vector<std::unique_ptr<dlg_block>>& v, int count, int limit, int next, const char* what)
     {
-        if (count >= limit) return 1001;
+        if (count >= limit) return too_many(what, limit);
         std::string name = gettok(prsestd);
         if (!name_ok(name.c_str())) return 198;
         if (!at_end()) return 101;
@@ -283,9 +291,9 @@ struct reader {
         for (int i = 0; i < 6; ++i)
             if (w == buttons[i]) return button_stmt(i);
         if (w == "DIALOG") return dialog_hdr();
-        if (w == "SCRIPT") return block_hdr(r.scripts, r.nscripts, dlg_maxscripts, st_script_hdr);
-        if (w == "LIST") return block_hdr(r.lists, r.nlists, dlg_maxlists, st_list_hdr);
-        if (w == "PROGRAM") return block_hdr(r.programs, r.nprograms, dlg_maxprograms, st_pgm_hdr);
+        if (w == "SCRIPT") return block_hdr(r.scripts, r.nscripts, dlg_maxscripts, st_script_hdr, "SCRIPTs");
+        if (w == "LIST") return block_hdr(r.lists, r.nlists, dlg_maxlists, st_list_hdr, "LISTs");
+        if (w == "PROGRAM") return block_hdr(r.programs, r.nprograms, dlg_maxprograms, st_pgm_hdr, "PROGRAMs");
         return 198;
     }
 
@@ -318,7 +326,7 @@ struct reader {
         }
         if (include_ok && w == "INCLUDE") return include_stmt();
         dlg_block& b = *v.back();
-        if (b.lines.size() >= static_cast<size_t>(maxlines)) return 1001;
+        if (b.lines.size() >= static_cast<size_t>(maxlines)) return too_many("lines in one block", maxlines);
         std::string s = whole_line();
         if (unquote) {
             if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
@@ -436,7 +444,7 @@ int reader::control_stmt(const std::string& word)
         if (word == w.word) kind = w.kind;
     if (!kind) return 198;
     dlg_dialog& d = *r.dialogs.back();
-    if (d.controls.size() >= static_cast<size_t>(dlg_maxcontrols)) return 1001;
+    if (d.controls.size() >= static_cast<size_t>(dlg_maxcontrols)) return too_many("controls in one DIALOG", dlg_maxcontrols);
     auto c = std::make_unique<dlg_control>();
     c->kind = kind;
     c->varname = word == "VARNAME";

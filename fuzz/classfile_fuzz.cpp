@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // A class file runs as a do-file does: the same refusals apply.
-    if (size > 32 * 1024 || fz_refused(data, size)) return 0;
+    // A class file runs as a do-file does: the same refusals apply. Up to 8 MB, so that a
+    // class of a few hundred thousand members (as large as a package may bring) is in reach.
+    if (size > 8 * 1024 * 1024 || fz_refused(data, size)) return 0;
     fz_start();
     fz_begin();
     fz_write("fz.class", data, size);

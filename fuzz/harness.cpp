@@ -22,6 +22,8 @@
 #include "engine/interp/sprefs.h"
 #include "engine/interp/subsystem.h"
 #include "engine/output/output.h"
+#include "graphics/display_list/display_list.h"
+#include "graphics/display_list/display_list_state.h"
 #include "subsystems/subsystems.h"
 
 namespace {
@@ -122,6 +124,11 @@ void fz_start()
     sigaction(SIGVTALRM, &sa, nullptr);
     fz_run("set more off");
     if (::chdir(homecwd.c_str()) != 0) std::abort();
+    // The graph windows inputs opened are kept for the next input; they go before the leak check
+    // at exit, which would take the one window a process keeps for a leak of every input.
+    std::atexit([] {
+        while (!graph_list.empty()) freegi(graph_list.front());
+    });
 }
 
 void fz_init_fuzzer(int* argc, char*** argv)

@@ -2,6 +2,7 @@
 // can answer (a batch run, or the end of a test's standard input) it ends as Escape would.
 #include "gui/alerts.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,10 @@ int run_alert(QMessageBox::Icon icon, const QString& message, const QString& inf
     for (const auto& b : buttons) titles << b.title;
     driver_shown("alert", message, informative, titles);
     if (nobody_can_answer()) {
+        // No window will show it, so the text goes where a terminal run would show it.
+        std::fflush(stdout);
+        for (const QString& line : {message, informative})
+            if (!line.isEmpty()) std::fprintf(stderr, "%s\n", line.toUtf8().replace('\r', '\n').constData());
         driver_answered(buttons[escape].title);
         return buttons[escape].result;
     }

@@ -14,10 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
+#include <QSocketNotifier>
 #include <QCloseEvent>
 #include <QTimer>
 
@@ -28,9 +30,11 @@
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/startup.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "gui/driver.h"
+#include "gui/recovery.h"
 
 NXApplication* NXApp = nullptr;
 int sstate = 0;
@@ -47,11 +51,37 @@ volatile std::sig_atomic_t break_requested = 0;
 
 void on_sigint(int) { break_requested = 1; }
 
-void on_terminate(int sig)
+// SIGTERM and SIGHUP end the run in order where the engine may run: the signal only wakes the
+// event loop (through the pipe, also inside a modal window's loop), which keeps the Do-file
+// Editor's unsaved text and ends the run as sexit_on_signal does. An engine that does not poll
+// within a few seconds is ended as before: only the temporary files go.
+volatile std::sig_atomic_t term_sig = 0;
+int term_pipe[2] = {-1, -1};
+constexpr unsigned term_grace_s = 5;
+
+void end_at_once(int)
 {
     rmtmpdir_on_signal();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+    std::signal(term_sig, SIG_DFL);
+    std::raise(term_sig);
+}
+
+void on_terminate(int sig)
+{
+    if (term_sig) return;
+    term_sig = sig;
+    if (term_pipe[1] >= 0) {
+        const char c = 1;
+        if (::write(term_pipe[1], &c, 1) < 0) { /* the alarm ends the run then */ }
+    }
+    std::signal(SIGALRM, end_at_once);
+    alarm(term_grace_s);
+}
+
+void end_for_signal()
+{
+    keep_unsaved_texts(unsaved_editor_texts());
+    sexit_on_signal(term_sig);
 }
 
 // The Break action; in a batch run it also cancels the job.
@@ -275,6 +305,10 @@ int NXApplicationMain(int& argc, char** argv, bool windowless)
     sa.sa_handler = on_sigint;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
+    if (::pipe2(term_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        auto* woken = new QSocketNotifier(term_pipe[0], QSocketNotifier::Read, app);
+        QObject::connect(woken, &QSocketNotifier::activated, [] { end_for_signal(); });
+    }
     struct sigaction term {};
     term.sa_handler = on_terminate;
     sigfillset(&term.sa_mask);

@@ -131,13 +131,16 @@ std::string limited(mnu_context* c, const char* text, size_t limit, const char* 
     return s;
 }
 
-int mnu_pgm(mnu_context* c, bool inblock);
+// What mnu_pgm reads: the file at its top, a block opened by a "{" (which must close before the
+// file ends), or an included file.
+enum class reading { top, block, included };
+int mnu_pgm(mnu_context* c, reading what);
 
 int skipblock(mnu_context* c, int result)
 {
     bool was = c->building;
     c->building = false;
-    int rc = mnu_pgm(c, true);
+    int rc = mnu_pgm(c, reading::block);
     c->building = was;
     return rc ? rc : result;
 }
@@ -157,7 +160,7 @@ int mnu_li_if(mnu_context* c)
     std::string os = next(c);
     bool known = os == "MACINTOSH" || os == "UNIX" || os == "WINDOWS";
     if (!known || std::strcmp(next(c), "{") != 0 || !at_end(c)) return pgmerr(c, "syntax error");
-    if (os == "MACINTOSH") return mnu_pgm(c, true);
+    if (os == "MACINTOSH") return mnu_pgm(c, reading::block);
     return skipblock(c, 0);
 }
 
@@ -194,7 +197,7 @@ int mnu_li_include(mnu_context* c)
     c->stream = &s;
     c->lineno = 0;
     ++c->depth;
-    int rc = mnu_pgm(c, true);
+    int rc = mnu_pgm(c, reading::included);
     nxsio_close(&s);
     --c->depth;
     c->lineno = savedline;
@@ -226,7 +229,7 @@ int mnu_li_mpair(mnu_context* c, const char* first)
     if (!made) return skipblock(c, 0);
     void* outer = c->menu;
     c->menu = made;
-    int rc = mnu_pgm(c, true);
+    int rc = mnu_pgm(c, reading::block);
     c->menu = outer;
     return rc;
 }
@@ -274,18 +277,19 @@ struct nesting_guard {
     nesting_guard& operator=(const nesting_guard&) = delete;
 };
 
-int mnu_pgm(mnu_context* c, bool inblock)
+int mnu_pgm(mnu_context* c, reading what)
 {
     nesting_guard level(c);
     if (c->nesting > max_nesting) return pgmerr(c, "blocks nested too deeply");
     for (;;) {
         int g = getline(c);
-        if (g > 0) return 0;
+        // A file that ends inside a block it opened is as unbalanced as a "}" too many.
+        if (g > 0) return what == reading::block ? pgmerr(c, "unmatched braces") : 0;
         if (g < 0) return 1;
         settok(c->line);
         int r = mnu_li(c);
         if (r == 0) continue;
-        if (r == 2) return inblock ? 0 : pgmerr(c, "unmatched braces");
+        if (r == 2) return what != reading::top ? 0 : pgmerr(c, "unmatched braces");
         return r;
     }
 }
@@ -313,7 +317,7 @@ int menupop()
     set_fname(&c, path);
     c.stream = &s;
     tok_borrow keep;
-    int rc = mnu_pgm(&c, false);
+    int rc = mnu_pgm(&c, reading::top);
     nxsio_close(&s);
     return rc ? 1 : 0;
 }

@@ -1,11 +1,12 @@
 // net/install.cpp: net install and net get. Every file is downloaded to a temporary file and
-// compared with what is in place; only when all checks pass is the ado directory locked, the
-// package recorded and the files copied into place.
+// compared with what is in place; only when all checks pass is the ado directory locked, each
+// file written beside its target, the package recorded and the files renamed into place.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -237,7 +238,34 @@ int verifywriteability(package_record* r, const char* ado, const char* other)
     return 0;
 }
 
-int copycomponents(const char* ado, const char* other, package_record* r, int place, const unsigned* limit)
+// The files of one placement, each staged beside its target; those not committed are
+// removed when the set goes.
+struct staged_files {
+    struct one {
+        char scratch[fnlen];
+        char target[1100];
+    };
+    std::vector<one> files;
+    staged_files() = default;
+    staged_files(const staged_files&) = delete;
+    staged_files& operator=(const staged_files&) = delete;
+    ~staged_files()
+    {
+        for (one& f : files) nx_drop_staged(f.scratch);
+    }
+    // Renames every file over its target: 0, or the first failure's code (the rest dropped).
+    int commit()
+    {
+        for (one& f : files)
+            if (int rc = nx_commit_staged(f.scratch, f.target)) return rc;
+        return 0;
+    }
+};
+
+// Writes each file of the placement beside its target; no target changes yet, so a full disk
+// or a failed copy leaves the tree as it was.
+int stagecomponents(const char* ado, const char* other, package_record* r, int place, const unsigned* limit,
+                    staged_files& set)
 {
     for (int i = 0; i < r->nfiles; ++i) {
         if (r->place[i] != place) continue;
@@ -258,17 +286,24 @@ int copycomponents(const char* ado, const char* other, package_record* r, int pl
             newline();
             spoutflush();
         }
-        char target[1100];
-        makerealpath(target, ado, other, r->file[i], place);
+        staged_files::one& f = set.files.emplace_back();
+        f.scratch[0] = '\0';
+        makerealpath(f.target, ado, other, r->file[i], place);
         char suffix[504];
         pathgetsuffix(suffix, r->file[i], 12);
         int flags = fl_write;
         if (std::strcmp(suffix, ".plugin") == 0) flags |= fl_exec;
-        // The new file is written beside the old one and renamed over it: never half a file.
-        if (realfileexists(target)) flags |= fl_replace;
-        if (int rc = nx_copyfile_within(tmpname(r->status[i]).c_str(), target, flags, limit[i])) return rc;
+        if (realfileexists(f.target)) flags |= fl_replace;
+        if (int rc = nx_copyfile_staged(tmpname(r->status[i]).c_str(), f.target, flags, limit[i], f.scratch))
+            return rc;
     }
     return 0;
+}
+
+void no_action()
+{
+    spout21("(no action taken)");
+    newline();
 }
 
 int xeqpkg(package_record* r, const char* ado, const char* other, const unsigned* limit)
@@ -281,10 +316,16 @@ int xeqpkg(package_record* r, const char* ado, const char* other, const unsigned
         newline();
         return 0;
     }
-    if (int rc = verifywriteability(r, ado, other)) return rc;
+    if (int rc = verifywriteability(r, ado, other)) {
+        no_action();
+        return rc;
+    }
     discardal();
     if (adowork) {
-        if (int rc = lockdir(ado, 0)) return rc;
+        if (int rc = lockdir(ado, 0)) {
+            no_action();
+            return rc;
+        }
         // A Break now is kept for later: the record and the files go in together.
         const int was_on = setbreak(0);
         spout21("installing into ");
@@ -292,11 +333,19 @@ int xeqpkg(package_record* r, const char* ado, const char* other, const unsigned
         spout21("...");
         newline();
         spoutflush();
-        int rc = addtotrk(ado, r);
-        if (rc == 0) rc = copycomponents(ado, other, r, 1, limit);
+        // The package is recorded only once every file of it waits beside its target, so a
+        // full disk never leaves a record of files that are not there.
+        staged_files set;
+        int rc = stagecomponents(ado, other, r, 1, limit, set);
+        if (rc == 0) rc = addtotrk(ado, r);
+        const bool untouched = rc != 0;
+        if (rc == 0) rc = set.commit();
         unlockdir(ado);
         setbreak(was_on);
-        if (rc) return rc;
+        if (rc) {
+            if (untouched) no_action();
+            return rc;
+        }
         spout21("installation complete.");
         newline();
         spoutflush();
@@ -309,7 +358,13 @@ int xeqpkg(package_record* r, const char* ado, const char* other, const unsigned
         spout21("...");
         newline();
         spoutflush();
-        if (int rc = copycomponents(ado, other, r, 0, limit)) return rc;
+        staged_files set;
+        int rc = stagecomponents(ado, other, r, 0, limit, set);
+        if (rc == 0) rc = set.commit();
+        if (rc) {
+            if (!adowork) no_action();
+            return rc;
+        }
         spout21("ancillary files successfully copied.");
         newline();
     }
@@ -386,8 +441,7 @@ int nxnet_get(int install, int fresh)
     if (rc == 0) rc = loadcomponents(r.get(), limit);
     if (rc == 0) rc = verifynewcomponents(r.get(), adodir, otherdir, replace, force);
     if (rc) {
-        spout21("(no action taken)");
-        newline();
+        no_action();
         return rc;
     }
     rc = xeqpkg(r.get(), adodir, otherdir, limit);

@@ -154,12 +154,24 @@ char* pathjoin(char* out, const char* dir, const char* file)
     const bool url = pathisurl(dir);
     std::string o = dir;
     const char* rest = file;
+    // In a URL only "/" separates, and ".." never climbs above the host and its port.
+    auto sep = [url](char c) { return url ? c == '/' : issep(c); };
+    int floor = -1;
+    if (url) {
+        const size_t scheme = o.find("://");
+        const size_t path = scheme == std::string::npos ? std::string::npos : o.find('/', scheme + 3);
+        floor = static_cast<int>(path == std::string::npos ? o.size() : path);
+    }
     if (std::strlen(file) >= 3) {
         while (rest[0] == '.' && rest[1] == '.' && issep(rest[2])) {
             rest += 3;
             // The last component goes; a trailing separator is passed over first.
             int i = static_cast<int>(o.size()) - 2;
-            while (i >= 0 && !issep(o[static_cast<size_t>(i)])) --i;
+            while (i >= 0 && !sep(o[static_cast<size_t>(i)])) --i;
+            if (url && i < floor) {
+                o.resize(static_cast<size_t>(floor));
+                continue;
+            }
             if (i < 0) {
                 o.clear();
                 break;

@@ -25,6 +25,10 @@ TEST(Paths, EdgeCases)
         {'s', "/Volumes", nullptr, 0, "/Volumes|"},
         {'s', "name.ado", nullptr, 0, "|name.ado"},
         {'j', "proto://host/c/d/", "../e.pkg", 0, "proto://host/c/e.pkg"},
+        // In a URL ".." stops at the host, whose port is no folder.
+        {'j', "http://127.0.0.1:8080/good/", "../../victim/evil.pkg", 0, "http://127.0.0.1:8080/victim/evil.pkg"},
+        {'j', "http://h:81/a/b/", "../x", 0, "http://h:81/a/x"},
+        {'j', "http://h:81", "../../x", 0, "http://h:81/x"},
         {'j', "/a/b", "../../c", 0, "c"},
         {'j', "/a/b/", "/c", 0, "/a/b/c"},
         {'j', "/a/b", "x:y", 0, "/a/b/x/y"},

@@ -11,6 +11,7 @@
 #include "engine/base/poll.h"
 #include "engine/files/files.h"
 #include "engine/output/output.h"
+#include "net/net.h"
 #include "net/net_state.h"
 #include "net/pkg.h"
 
@@ -450,5 +451,7 @@ int subnamecpy(char* out, const char* token)
     const size_t n = std::strlen(token);
     if (n == 0 || n >= 80 || issep(token[0])) return error(198);
     std::memcpy(out, token, n + 1);
+    // A name that leaves its site ("../x") is refused, as such names in package files are.
+    if (!name_stays_below(out)) return error(198);
     return 0;
 }

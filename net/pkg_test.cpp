@@ -265,6 +265,56 @@ TEST_F(Pkg, InstallKeepsTheTreeWholeOnEveryOutcome)
     EXPECT_FALSE(exists(plus + "/next.trk"));
 }
 
+// A write that fails anywhere (a full disk) leaves the tree as it was: neither a file nor a
+// record of the package, "(no action taken)"; the install that then goes through records it once.
+TEST_F(Pkg, FailedWriteLeavesNeitherFilesNorARecord)
+{
+    ASSERT_EQ(code("net from " + site), 0);
+    spit(site + "/two.pkg", "v 3\nd two: second package\nF two.ado\nF foo.nxhlp\nf big.dta\nf bar.txt\ne\n");
+    spit(site + "/two.ado", std::string(100000, '*') + "\n");
+    spit(site + "/big.dta", std::string(100000, '\x01'));
+    ASSERT_EQ(code("net install foo"), 0);
+    spit(plus + "/f/foo.nxhlp", "mine\n");
+    // What each command would put in place; every one of them must be absent after a refusal.
+    struct { const char* cmd; std::vector<std::string> made; } cases[] = {
+        {"net install two, replace", {plus + "/t/two.ado"}},
+        {"net get two", {scratch.file("big.dta"), scratch.file("bar.txt")}},
+    };
+    for (auto& c : cases) {
+        const std::string trk = slurp(plus + "/nexum.trk"), help = slurp(plus + "/f/foo.nxhlp");
+        int refused = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(c.cmd) + ", write " + std::to_string(n));
+            io_fail_write_at(n);
+            int rc = -1;
+            const std::string out = run(c.cmd, &rc);
+            const bool fired = io_fault_fired();
+            io_faults_clear();
+            if (!fired) {
+                ASSERT_EQ(rc, 0) << out;
+                break;
+            }
+            ASSERT_NE(rc, 0) << out;
+            ++refused;
+            if (out.find("checking ") != std::string::npos)
+                EXPECT_NE(out.find("(no action taken)\n"), std::string::npos) << out;
+            for (const std::string& f : c.made) EXPECT_FALSE(exists(f)) << f;
+            EXPECT_EQ(slurp(plus + "/f/foo.nxhlp"), help);
+            EXPECT_EQ(slurp(plus + "/nexum.trk"), trk);
+            for (const std::string& dir : {plus + "/t", scratch.path()}) {
+                DIR* d = ::opendir(dir.c_str());
+                for (dirent* e; d && (e = ::readdir(d));)
+                    EXPECT_EQ(std::strstr(e->d_name, ".part"), nullptr) << dir << "/" << e->d_name;
+                if (d) ::closedir(d);
+            }
+        }
+        EXPECT_GT(refused, 2) << c.cmd;
+        for (const std::string& f : c.made) EXPECT_TRUE(exists(f)) << f;
+    }
+    EXPECT_EQ(run("ado"), "\n[1] package foo from /S/site\n      foo: test package\n\n"
+                          "[2] package two from /S/site\n      two: second package\n");
+}
+
 TEST_F(Pkg, GetAndTheFileLines)
 {
     ASSERT_EQ(code("net from " + site), 0);
@@ -708,6 +758,20 @@ TEST_F(Pkg, FileNamesThatLeaveTheSiteAreRefusedBeforeAnythingIsFetched)
             EXPECT_EQ(tree(scratch.path()), before) << from << ": " << line;
             // Only the package file itself was asked for.
             EXPECT_EQ(srv.requests().size(), asked + (from == web ? 1u : 0u)) << line;
+        }
+    }
+    // So are names typed that leave the site: nothing is asked for.
+    spit(scratch.file("victim/evil.pkg"), "v 3\nf x.ado\ne\n");
+    srv.replies["/victim/evil.pkg"] = ok("v 3\nf x.ado\ne\n");
+    for (const std::string& from : {site, web}) {
+        ASSERT_EQ(code("net from " + from), 0) << from;
+        for (const char* cmd : {"net install ../victim/evil", "net get ../../victim/evil", "net describe sub/../../victim/evil",
+                                "net install ..\\victim\\evil"}) {
+            const size_t asked = srv.requests().size();
+            int rc = -1;
+            const std::string out = run(cmd, &rc);
+            EXPECT_EQ(rc, 198) << from << ": " << cmd << "\n" << out;
+            EXPECT_EQ(srv.requests().size(), asked) << from << ": " << cmd;
         }
     }
     EXPECT_FALSE(exists(plus + "/nexum.trk"));

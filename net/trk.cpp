@@ -198,7 +198,7 @@ int addtotrk(const char* dir, package_record* r)
     writepkgdesc(&s, r, 1);
     if (nxsio_close(&s)) {
         fe_remove(w.c_str());
-        return fierr(603, w.c_str());
+        return fierr(699, nullptr);   // a write failed: the disk is full
     }
     return rotate(dir);
 }

@@ -3,10 +3,11 @@
 #include "carbon/app/carbon.h"
 #include "engine/interp/subsystem.h"
 #include "gui/frontend.h"
+#include "gui/recovery.h"
 
 std::span<const subsystem* const> own_subsystems()
 {
     static const subsystem carbon{.name = "carbon", .commands = carbon_window_rows(), .settings = carbon_setting_rows()};
-    static const subsystem* const list[] = {&carbon};
+    static const subsystem* const list[] = {&carbon, recovery_subsystem()};
     return list;
 }

@@ -15,6 +15,7 @@
 #include "gui/frontend.h"
 #include "gui/shell/app/delegate.h"
 #include "gui/shell/cmdwin/cmdwin.h"
+#include "gui/recovery.h"
 
 NXCommandView* NXCommandView::sharedInstance() { return nullptr; }
 NXCommandWindowController* NXCommandWindowController::sharedInstance() { return nullptr; }
@@ -64,4 +65,5 @@ void ShowWindows()
     open_launch_documents();
     carbon::SetupMenus();
     carbon::carbon_makenexummenus();
+    offer_kept_texts();
 }

@@ -29,6 +29,7 @@
 #include "engine/base/frontend.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/recovery.h"
 #include "gui/screen.h"
 #include "gui/shell/app/delegate.h"
 
@@ -798,6 +799,17 @@ void doedit_forget(doedit_document* doc)
                 if (d->menu_item > removed) --d->menu_item;
         }
     }
+}
+
+std::vector<unsaved_text> unsaved_editor_texts()
+{
+    std::vector<unsaved_text> out;
+    for (doedit_document* d : doedit_documents()) {
+        const std::string path = doedit_path(d);
+        if (doedit_changed(d) && (!doedit_empty(d) || !path.empty()))
+            out.push_back({d->wi.window->windowTitle().toStdString(), path, doedit_plain(d).toUtf8().toStdString()});
+    }
+    return out;
 }
 
 int CloseAllDoFileEditors()

@@ -33,6 +33,11 @@ newer='@@ shown alert "nv dialog needs a newer version of Nexum\rThe file is mar
 [ "$(grep -cxF "$newer" out.txt)" -eq 2 ] || fail "the newer-version alert, typed and from a menu: $(grep '^@@ shown' out.txt)"
 has 'r(9);' "a newer VERSION still gives 9"
 lacks '@@ shown alert "Unable to invoke nv dialog\r(error 9)" "" buttons="OK"' "no second alert with the number alone"
+# With nothing left to answer the alert (the end of standard input), its text is still told.
+run '_dialog show nv'
+grep -qxF "nv dialog needs a newer version of Nexum" err.txt &&
+    grep -qxF "The file is marked VERSION 10.1; this version of Nexum reads dialog files up to VERSION 10.0." err.txt ||
+    fail "the alert nobody could answer, on standard error: $(cat err.txt)"
 
 # The icon buttons show the Help, Reset and Copy images (the blue ink of their pictures), not marks of
 # their own.

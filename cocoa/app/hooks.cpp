@@ -43,6 +43,7 @@
 #include "gui/shell/cmdwin/usermenu.h"
 #include "gui/shell/prefs/prefs.h"
 #include "gui/shell/textwin/textwin.h"
+#include "gui/recovery.h"
 
 extern char** environ;
 
@@ -125,6 +126,7 @@ void ShowWindows()
     fit_default_layout();
     NXAppDelegate::sharedInstance()->openStartupFile();
     build_user_menus();
+    offer_kept_texts();
 }
 
 void QuitNexum() { NXAppDelegate::sharedInstance()->quitNexum(); }
@@ -279,4 +281,8 @@ void hide_progress()
 // ---- the engine's tables -----------------------------------------------------------------------------
 
 // nexum64 has no rows of its own: its words are the shared list's.
-std::span<const subsystem* const> own_subsystems() { return {}; }
+std::span<const subsystem* const> own_subsystems()
+{
+    static const subsystem* const list[] = {recovery_subsystem()};
+    return list;
+}

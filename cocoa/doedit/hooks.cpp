@@ -3,6 +3,7 @@
 
 #include "engine/base/frontend.h"
 #include "gui/shell/cmdwin/lists.h"
+#include "gui/recovery.h"
 #include "gui/shell/doedit/doedit.h"
 
 // nexum64's `exit` leaves its documents to the Quit question.
@@ -18,4 +19,14 @@ QPlainTextEdit* createNewDocumentWithPath(const char* path)
 {
     NXDoEditDocument* d = NXDoEditDocument::createNewDocumentWithPath(path ? QString::fromLocal8Bit(path) : QString());
     return d ? d->textView() : nullptr;
+}
+
+std::vector<unsaved_text> unsaved_editor_texts()
+{
+    std::vector<unsaved_text> out;
+    for (NXDoEditDocument* d : NXDoEditDocument::documents())
+        if (d->isDocumentEdited())
+            out.push_back({d->displayName().toStdString(), d->fileName().toStdString(),
+                           d->textView()->toPlainText().toUtf8().toStdString()});
+    return out;
 }

@@ -70,8 +70,9 @@ int real_copyfile(const char* source, const char* target, int flags)
     return nx_copyfile_within(source, target, flags, 07777);
 }
 
-int nx_copyfile_within(const char* source, const char* target, int flags, unsigned limit)
+int nx_copyfile_staged(const char* source, const char* target, int flags, unsigned limit, char* staged)
 {
+    staged[0] = '\0';
     int sfd = nx_open2(source, (flags & ~(fl_write | fl_append | fl_replace)) | fl_readwrite);
     if (sfd < 0) return -sfd;
     char scratch[fnlen];
@@ -113,15 +114,35 @@ int nx_copyfile_within(const char* source, const char* target, int flags, unsign
         fe_remove(work);
         return fierr(699, nullptr);
     }
-    if (scratch[0]) {
-        char work[fnlen];
-        cleanfn(target, work, 0);
-        if (::rename(scratch, work) != 0) {
-            fe_remove(scratch);
-            return fierr(603, work);
-        }
-    }
+    std::memcpy(staged, scratch, fnlen);
     return 0;
+}
+
+int nx_commit_staged(char* staged, const char* target)
+{
+    if (!staged[0]) return 0;
+    char work[fnlen];
+    cleanfn(target, work, 0);
+    int rc = 0;
+    if (::rename(staged, work) != 0) {
+        fe_remove(staged);
+        rc = fierr(603, work);
+    }
+    staged[0] = '\0';
+    return rc;
+}
+
+void nx_drop_staged(char* staged)
+{
+    if (staged[0]) fe_remove(staged);
+    staged[0] = '\0';
+}
+
+int nx_copyfile_within(const char* source, const char* target, int flags, unsigned limit)
+{
+    char staged[fnlen];
+    if (int rc = nx_copyfile_staged(source, target, flags, limit, staged)) return rc;
+    return nx_commit_staged(staged, target);
 }
 
 int web1_copyfile(const char* url, const char* target, int flags)

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -332,6 +333,38 @@ TEST_F(Dta, SaveRefusesAndReplaces)
     stopflag = 0;
     EXPECT_NE(::access("y.dta", F_OK), 0);
     EXPECT_STREQ(macfind("S_FN", nullptr), "before.dta");
+}
+
+// The half-written files that killed runs left beside their targets go at the next save into
+// that folder, with a note; those of running processes, and other names, stay.
+TEST_F(Dta, SaveRemovesWhatEndedRunsLeftHalfWritten)
+{
+    make_sample();
+    pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string d = std::to_string(dead), me = std::to_string(::getpid());
+    ::mkdir("sub", 0700);
+    struct { std::string name; std::string bytes; bool stays; } files[] = {
+        {".big.dta." + d + "-1.part", std::string(3000, 'x'), false},
+        {".other.csv." + d + "-12.part", "y", false},
+        {".x.dta." + me + "-7.part", "mine", true},       // this process runs
+        {"." + d + "-1.part", "no base", true},
+        {".a.dta." + d + "-x.part", "not ours", true},
+        {".a.dta." + d + ".part", "not ours", true},
+        {"a.dta." + d + "-1.part", "not hidden", true},
+        {"sub/.a.dta." + d + "-1.part", "another folder", true},
+    };
+    for (auto& f : files) spit(f.name, f.bytes);
+    save_options o;
+    o.replace = true;
+    ASSERT_EQ(savefile("x.dta", o), 0);
+    EXPECT_EQ(last_output, "(note: file x.dta not found)\n(note: 2 unfinished files of ended runs removed, 4 KB freed)\n"
+                           "file x.dta saved\n");
+    for (auto& f : files) EXPECT_EQ(nxtest::exists(f.name), f.stays) << f.name;
+    ASSERT_EQ(savefile("x.dta", o), 0);
+    EXPECT_EQ(last_output, "file x.dta saved\n");
 }
 
 TEST_F(Dta, OldFormatAndOptions)

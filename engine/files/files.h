@@ -165,6 +165,13 @@ void rmtmpdir_on_signal();
 // target once complete, and remembers it for rmtmpdir_on_signal; false when the name does
 // not fit.
 bool scratch_beside(const char* target, char* out, size_t cap);
+// Removes, from the folder of target, the scratch files of scratch_beside that processes of
+// this user which no longer run left behind (a run killed while it wrote): how many, how large.
+struct scratch_sweep {
+    int files = 0;
+    int64_t bytes = 0;
+};
+scratch_sweep sweep_dead_scratch(const char* target);
 void gettmpfn(char* buf, char kind, int number);
 void mktmpfn(char* buf);
 void remktmpfn(char* buf, int value);
@@ -181,6 +188,14 @@ int real_copyfile(const char* source, const char* target, int flags);
 // real_copyfile (of a local file) whose new target takes the mode the flags and the mask give,
 // never wider than the permission bits of limit.
 int nx_copyfile_within(const char* source, const char* target, int flags, unsigned limit);
+// nx_copyfile_within in two steps, so that several files can go in together: the staged copy
+// leaves a new or replaced target's content in a scratch file beside it, named in `staged`
+// (fnlen bytes; empty when the target was written in place), and the target untouched.
+// nx_commit_staged renames it over the target (0, or 603 after its message, the scratch
+// removed); nx_drop_staged removes it. Each empties `staged`.
+int nx_copyfile_staged(const char* source, const char* target, int flags, unsigned limit, char* staged);
+int nx_commit_staged(char* staged, const char* target);
+void nx_drop_staged(char* staged);
 int web1_copyfile(const char* url, const char* target, int flags);
 int nx_mkdir(const char* name, int pub);
 int nx_r_mkdir(const char* name, int pub);

@@ -1,6 +1,8 @@
 // engine/files/tmpfiles.cpp: temporary file names. Every name lies in one folder private
 // to the process (mode 0700) that is made on first use and removed with its files at exit,
 // so other users can neither read our scratch data nor plant links under our names.
+#include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
@@ -143,6 +145,48 @@ bool scratch_beside(const char* target, char* out, size_t cap)
     scratch_set[slot] = 1;
     scratch_pid = ::getpid();
     return true;
+}
+
+// The process number in a scratch name of scratch_beside (".BASE.PID-N.part"), or 0.
+static long scratch_owner(const char* name)
+{
+    size_t n = std::strlen(name);
+    if (name[0] != '.' || n < 12 || std::strcmp(name + n - 5, ".part") != 0) return 0;
+    std::string stem(name + 1, n - 6);   // BASE.PID-N
+    size_t dot = stem.rfind('.');
+    if (dot == std::string::npos || dot == 0) return 0;
+    const char* p = stem.c_str() + dot + 1;
+    char* end;
+    long pid = std::strtol(p, &end, 10);
+    if (end == p || *end != '-' || !std::isdigit(static_cast<unsigned char>(end[1]))) return 0;
+    for (const char* q = end + 1; *q; ++q)
+        if (!std::isdigit(static_cast<unsigned char>(*q))) return 0;
+    return pid > 0 ? pid : 0;
+}
+
+scratch_sweep sweep_dead_scratch(const char* target)
+{
+    scratch_sweep done;
+    std::string dir(target);
+    size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash + 1);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return done;
+    const uid_t me = ::geteuid();
+    while (struct dirent* e = ::readdir(d)) {
+        const long pid = scratch_owner(e->d_name);
+        // A process that still runs (or one we may not ask about) is left its file.
+        if (pid == 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = (dir.back() == '/' ? dir : dir + "/") + e->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;
+        if (::unlink(path.c_str()) == 0) {
+            ++done.files;
+            done.bytes += st.st_size;
+        }
+    }
+    ::closedir(d);
+    return done;
 }
 
 void rmtmpdir_on_signal()

@@ -1,12 +1,14 @@
 // engine/interp/startup.cpp: start-up in numbered stages, the command line, the profile
 // do-files, batch runs, the main loop, and a shutdown that undoes only the stages reached.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <vector>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -406,10 +408,38 @@ int inibatch(const char* command, int markup)
     if (full.empty() || full.back() != '/') full += '/';
     full += name;
     std::snprintf(batchlog, sizeof batchlog, "%s", full.c_str());
+    // One run at a time writes a batch log: a second run of the same do-file in the folder
+    // would replace the first one's log under it while both said their output was saved there.
+    // The log is locked while it is open; the lock goes with the process. Starts in one folder
+    // take their turns (a lock on the folder), so that none replaces a log another just locked.
+    struct folder_turn {
+        int fd;
+        explicit folder_turn(const std::string& dir) : fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        {
+            if (fd >= 0) ::flock(fd, LOCK_EX);
+        }
+        ~folder_turn()
+        {
+            if (fd >= 0) ::close(fd);
+        }
+    } turn(full.substr(0, full.rfind('/') + 1));
+    auto busy = [] {
+        std::fprintf(stderr, "unable to open `%s': another run is writing it\n", batchlog);
+        return 1;
+    };
+    if (int held = ::open(batchlog, O_WRONLY | O_CLOEXEC); held >= 0) {
+        const bool free = ::flock(held, LOCK_EX | LOCK_NB) == 0;
+        ::close(held);
+        if (!free) return busy();
+    }
     // A log of its own beside any the do-file opens; replaced if it exists.
     if (log_logusing(batchlog, 2, &batch_log, markup, 1, 1) != 0) {
         std::fprintf(stderr, "unable to open `%s'\n", batchlog);
         return 1;
+    }
+    if (::flock(batch_log.fd, LOCK_EX | LOCK_NB) != 0) {
+        log_logclose(&batch_log, 1);
+        return busy();
     }
     batchfd = batch_log.fd;
     return 0;
@@ -694,6 +724,26 @@ void sexit(int rc)
     }
     std::fflush(stdout);
     std::exit(rc);
+}
+
+void sexit_on_signal(int sig)
+{
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        if (sinit_state >= 18) {
+            post_shutdown();
+            nxfile_closeall();
+        }
+        if (sinit_state > 3 && vml_reswin) vmlflush(vml_reswin);
+        spoutflush();
+        if (sinit_state > 3) close_all_logs();
+    }
+    std::fflush(stdout);
+    rmtmpdir_on_signal();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    std::_Exit(128 + sig);
 }
 
 // ---- the program ---------------------------------------------------------------------------------

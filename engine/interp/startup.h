@@ -7,6 +7,11 @@
 int nexum_main(int argc, char** argv);
 // Shuts down the stages that were reached and exits the process with status rc.
 [[noreturn]] void sexit(int rc);
+// Ends the run for a signal (SIGTERM, SIGHUP), called where the engine may run (a poll, the
+// wait for input), never from the handler: posted observations reach their files, file
+// handles and logs close, the temporary folder goes; then the signal's own default ends the
+// process, so the parent sees the conventional status. Preferences are not written.
+[[noreturn]] void sexit_on_signal(int sig);
 // Options of the command line, read by procopt.
 struct startup_options {
     unsigned char show_notes = 1;   // banner and start-up notes; cleared by -q

@@ -2,6 +2,7 @@
 // old root, so elements never move; each slot holds one count on its element.
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "engine/output/output.h"
 #include "graphics/classes/classes_state.h"
@@ -14,6 +15,20 @@ cls_key empty_slot = nullkey;
 cls_key* empty() { return &(empty_slot = nullkey); }
 
 cls_key* keys_of(cls_key node) { return static_cast<cls_key*>(node_data(node)); }
+
+// A slot below what the array's name index covers changes (or all of them go): the index goes.
+void slot_changes(const array_header* a, int64_t i)
+{
+    if (cls_name_indexes.empty()) return;
+    auto it = cls_name_indexes.find(a);
+    if (it != cls_name_indexes.end() && i < it->second.covered) cls_name_indexes.erase(it);
+}
+
+// Arrays shorter than this are scanned; longer ones are looked up through their name index,
+// so that a class of many members loads in linear time.
+constexpr int64_t indexed_from = 64;
+
+std::string name_key(const char* name) { return std::string(name, strnlen(name, cls_namelen)); }
 
 int new_node(cls_key* out, int kpn)
 {
@@ -113,6 +128,7 @@ int cls_add_to_array_fromptr(array_header* a, int64_t i, cls_key element)
         node = next;
         j %= span;
     }
+    slot_changes(a, i);
     cls_key& slot = keys_of(node)[j];
     cls_key old = slot;
     slot = element;
@@ -142,6 +158,7 @@ void cls_array_pop(cls_key array)
 {
     array_header* a = as_array(array);
     if (!a || a->maxdex < 0) return;
+    slot_changes(a, a->maxdex);
     cls_key* slot = cls_array_valuekey_fromptr(a, a->maxdex);
     if (*slot) {
         cls_key old = *slot;
@@ -162,6 +179,7 @@ int cls_array_delete_el(cls_key array, int64_t i)
         newline();
         return 0;
     }
+    slot_changes(a, i);
     cls_key old = *slot;
     *slot = nullkey;
     cls_unlink(old);
@@ -178,6 +196,7 @@ int cls_unlink_els(cls_key array)
     if (!array) return 0;
     array_header* a = as_array(array);
     if (!a) return 4303;
+    slot_changes(a, 0);
     int rc = a->root ? rem_array_node(a->root, a->kpn) : 0;
     // Callers free or overwrite the header next; leave it describing an empty tree meanwhile.
     a->root = nullkey;
@@ -213,14 +232,29 @@ cls_key* cls_find_name_in_array_fromptr(const char* name, cls_key array, const a
     *index = -1;
     if (!a || !name || !*name) return empty();
     if (count < 0) count = static_cast<int64_t>(a->maxdex) + 1;
-    for (int64_t i = 0; i < count; ++i) {
-        cls_key* slot = cls_array_valuekey_fromptr(const_cast<array_header*>(a), i);
-        if (*slot && node_name_is(*slot, name)) {
-            *index = i;
-            reference_key = array;
-            reference_dex = i;
-            return slot;
+    auto found = [&](int64_t i, cls_key* slot) {
+        *index = i;
+        reference_key = array;
+        reference_dex = i;
+        return slot;
+    };
+    auto* h = const_cast<array_header*>(a);
+    if (count >= indexed_from) {
+        cls_name_index& ix = cls_name_indexes[a];
+        char nm[33];
+        for (; ix.covered <= a->maxdex; ++ix.covered) {
+            cls_key el = *cls_array_valuekey_fromptr(h, ix.covered);
+            if (el && node_named(el)) ix.first.emplace(node_name(el, nm), ix.covered);
         }
+        auto it = ix.first.find(name_key(name));
+        if (it == ix.first.end() || it->second >= count) return empty();
+        cls_key* slot = cls_array_valuekey_fromptr(h, it->second);
+        if (*slot && node_name_is(*slot, name)) return found(it->second, slot);
+        cls_name_indexes.erase(a);   // out of step with its array: scan instead
+    }
+    for (int64_t i = 0; i < count; ++i) {
+        cls_key* slot = cls_array_valuekey_fromptr(h, i);
+        if (*slot && node_name_is(*slot, name)) return found(i, slot);
     }
     return empty();
 }

@@ -81,7 +81,7 @@ int declare_value(cls_key ctype, const member_row& m)
 int add_super(cls_key ctype, const char* name)
 {
     cls_key super;
-    cls_findclasstype(&super, name);
+    if (int rc = cls_findclasstype(&super, name)) return rc;
     if (!super) return error2part(name, 4018, 0);
     return cls_addsuper(ctype, super);
 }

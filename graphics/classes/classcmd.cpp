@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/poll.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -83,7 +84,8 @@ int parse_compound_with(const std::function<int()>& each, std::string& options)
             first_err = each();
         }
         if (ends) break;
-        if (getreq(1, 0)) {
+        // A class file of many members takes a while: a Break stops it between two lines.
+        if (poll_break() || getreq(1, 0)) {
             if (stopflag) {
                 globalrc = 1;
                 clsrtn_clear();

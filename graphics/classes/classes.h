@@ -94,6 +94,7 @@ int cls_add_to_array(cls_key array, int64_t i, cls_key element);
 
 // ---- class types and the active object ----------------------------------------------------------
 // The class type of that name, made or loaded when needed; nullkey when it cannot be had.
+// Returns 1 when a Break stopped its class file (hand it on), else 0.
 int cls_findclasstype(cls_key* out, const char* name);
 int cls_set_active(cls_key key);                       // 0, 4010 or 4013
 void cls_clear_active();

@@ -30,4 +30,5 @@ int cls_rc = 0;
 char orig_classname[33] = "";
 std::string return_buffer;
 std::unordered_map<cls_node*, int> refn_added;
+std::unordered_map<const void*, cls_name_index> cls_name_indexes;
 clsrtn_record nexum_clsrtn = {0, 0.0, nullptr, nullptr};

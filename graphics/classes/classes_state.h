@@ -39,6 +39,15 @@ extern char orig_classname[33];     // class at the start of a member program, f
 extern std::string return_buffer;   // text results of the built-in member programs
 extern std::unordered_map<cls_node*, int> refn_added;   // what ref_n added to each object's count
 
+// Name indexes of long arrays of named members (arrays.cpp), by array header: the first slot
+// of each name among slots 0 .. covered-1. Made by the first name lookup in a long array,
+// grown as slots are appended, dropped when a slot below `covered` changes or the array goes.
+struct cls_name_index {
+    std::unordered_map<std::string, int64_t> first;
+    int64_t covered = 0;
+};
+extern std::unordered_map<const void*, cls_name_index> cls_name_indexes;
+
 // The pending return value of a class member program (`class exit`).
 struct clsrtn_record {
     int rtn_kind;        // 0 none, 1 number, 2 string, 3 class object

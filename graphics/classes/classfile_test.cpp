@@ -29,7 +29,9 @@ TEST_F(ClassFileTest, LoadsQuietlyAndRestoresTheOutputLevels)
     EXPECT_EQ(cls_get_num(cls_keyofnm("pair.hidden")), 0);   // from the super
     EXPECT_NE(pgmfind("pair", "", 1), nullptr);
 
-    EXPECT_EQ(printed([&] { cls_findclasstype(&k, "broken"); }), "(error occurred while loading broken.class)\n");
+    // Its errors say why it failed; nothing else it prints shows.
+    EXPECT_EQ(printed([&] { cls_findclasstype(&k, "broken"); }),
+              "incompatible types\n     may not assign double to string\n(error occurred while loading broken.class)\n");
     EXPECT_EQ(k, nullkey);
     EXPECT_EQ(c_outlev, 1);
     EXPECT_EQ(s_outlev, 0);

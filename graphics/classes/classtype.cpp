@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/codes.h"
+#include "engine/interp/adopath.h"
 #include "engine/interp/interp.h"
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
@@ -69,6 +71,7 @@ int cls_findclasstype(cls_key* out, const char* name)
     int rc = cls_createinternalclass(name);
     if (rc == 0) {
         rc = cls_autoload(name);
+        if (rc == 1) return 1;   // a Break is the command's end, never "class type not found"
         if (rc != 0 && rc != 199) return 0;
     } else if (rc > 0) {
         return 0;
@@ -83,8 +86,10 @@ int cls_autoload(const char* name)
     int b = cls_createinternalclass(name);
     if (b > 0) return b;
     if (b < 0) return 0;
-    // Only a valid class name is ever looked for as a file.
+    // Only a valid class name is ever looked for as a file; without one there is nothing to say.
     if (cls_chkname(0, name, 0)) return 199;
+    char path[504];
+    if (!srchado(name, "class", 1, path)) return 199;
     std::string line = console;
     char savedcmd[33];
     std::memcpy(savedcmd, cmd, 33);
@@ -96,8 +101,9 @@ int cls_autoload(const char* name)
     save_cmd_state(&cs);
     int rc;
     {
-        // The file runs quietly: only level-4 text shows; level and threshold both come back.
-        outlev_guard thr(s_outlev, 4);
+        // The file runs quietly but for its errors, which say why it failed to load: text at
+        // the error level and above shows; level and threshold both come back.
+        outlev_guard thr(s_outlev, outlev_error);
         outlev_guard lev(4);
         std::snprintf(cmd, sizeof cmd, "%s", name);
         rc = autoload("class", 0);
@@ -224,7 +230,7 @@ int add_supers(const char* text, cls_key ctype, int checkonly)
         p = e;
         if (int rc = cls_chkname(0, name.c_str(), 1)) return rc;
         cls_key super;
-        cls_findclasstype(&super, name.c_str());
+        if (int rc = cls_findclasstype(&super, name.c_str())) return rc;
         if (!super) return error2part(name.c_str(), 4018, 0);
         if (!checkonly) {
             if (int rc = cls_addsuper(ctype, super)) return rc;

@@ -369,7 +369,7 @@ int parse_new_or_decl(const char* first, cls_key* value, char* name33)
     cls_key ctype = nullkey;
     if (type == cls_t_class) {
         if (int rc = cls_chkname(0, classword.c_str(), 1)) return rc;
-        cls_findclasstype(&ctype, classword.c_str());
+        if (int rc = cls_findclasstype(&ctype, classword.c_str())) return rc;
         if (!ctype) return error2part(classword.c_str(), 4018, 0);
         tok_position pos;
         stattok(&pos);

@@ -26,7 +26,7 @@ int new_instance_of(const char* classname, cls_key* out)
 {
     *out = nullkey;
     cls_key ctype;
-    cls_findclasstype(&ctype, classname);
+    if (int rc = cls_findclasstype(&ctype, classname)) return rc;
     if (!ctype) return error2part(classname, 4018, 0);
     if (int rc = cls_copyclone_instance(out, as_classtype(ctype)->prototype, 0)) return error(rc);
     int rc = cls_run_memberpgm("new", *out);
@@ -332,11 +332,9 @@ int cls_get_instance(cls_key* out, const char* name, const char* classname, int 
 int cls_create_noname(const char* classname, cls_key* out)
 {
     cls_key ctype;
-    cls_findclasstype(&ctype, classname);
-    if (!ctype) {
-        *out = nullkey;
-        return error(4010);
-    }
+    *out = nullkey;
+    if (int rc = cls_findclasstype(&ctype, classname)) return rc;
+    if (!ctype) return error(4010);
     return new_instance_of(classname, out);
 }
 

@@ -381,9 +381,9 @@ int find_class_for_creator(const char* path, cls_key* key, const char** rest)
     std::string cname(path, dot);
     if (int rc = cls_chkname(0, cname.c_str(), 1)) return rc;
     if (chkreserved(cname.c_str())) return reswordmsg(cname.c_str());
-    cls_findclasstype(key, cname.c_str());
+    int rc = cls_findclasstype(key, cname.c_str());
     *rest = dot + 1;
-    return 0;
+    return rc;
 }
 
 }  // namespace

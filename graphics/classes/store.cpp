@@ -330,6 +330,7 @@ void cls_dynrem(cls_key key)
 {
     if (!key) return;
     if (!refn_added.empty()) refn_added.erase(key);
+    if (!cls_name_indexes.empty()) cls_name_indexes.erase(node_data(key));
     if (key->packed & cls_bit_checked) unregister(key);
     if (key->packed & cls_bit_top) {
         if (key->prev) {
@@ -406,6 +407,7 @@ int cls_dyninit()
 void cls_zapcontext()
 {
     refn_added.clear();
+    cls_name_indexes.clear();
     // Only the registrations of checked-out nodes go: the key's block is the node's own.
     auto release = [](cls_link* l) {
         auto* n = static_cast<cls_node*>(l);

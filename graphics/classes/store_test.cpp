@@ -1,5 +1,6 @@
 // graphics/classes/store_test.cpp: the object store and arrays.
 #include <string>
+#include <vector>
 
 #include "graphics/classes/classes_testing.h"
 
@@ -267,6 +268,53 @@ TEST_F(ArrayTest, SearchByName)
     EXPECT_EQ(*cls_find_name_in_array("", arr, -1, &ix), nullkey);
     EXPECT_EQ(ix, -1);
     EXPECT_EQ(*cls_find_name_in_array("m", arr, 1, &ix), nullkey);   // only the first element
+}
+
+// A long array is searched through its name index; whatever happens to its slots, the answer
+// is the one a scan from the first slot gives.
+TEST_F(ArrayTest, SearchOfALongArrayAgreesWithAScanThroughEveryChange)
+{
+    auto named = [&](const std::string& name) {
+        cls_key ref;
+        EXPECT_EQ(make_named_keyref(&ref, number(1), name.c_str()), 0);
+        return ref;
+    };
+    auto scan = [&](const std::string& name, int64_t count) -> int64_t {
+        if (count < 0) count = head() ? head()->maxdex + 1 : 0;
+        for (int64_t i = 0; i < count; ++i)
+            if (cls_key k = *cls_array_valuekey(arr, i); k && node_name_is(k, name.c_str())) return i;
+        return -1;
+    };
+    const std::string long_name(40, 'z');
+    std::vector<std::string> names = {"m0", "m99", "m150", "fresh", "again", long_name, long_name.substr(0, 32), "absent"};
+    auto agree = [&](const char* after) {
+        for (const std::string& n : names)
+            for (int64_t count : {int64_t{-1}, int64_t{120}, int64_t{70}}) {
+                int64_t ix = 7;
+                cls_key* slot = cls_find_name_in_array(n.c_str(), arr, count, &ix);
+                EXPECT_EQ(ix, scan(n, count)) << after << ": " << n << " in " << count;
+                EXPECT_EQ(*slot, ix < 0 ? nullkey : *cls_array_valuekey(arr, ix)) << after << ": " << n;
+            }
+    };
+    for (int i = 0; i < 200; ++i) cls_array_push(arr, named("m" + std::to_string(i)));
+    agree("filled");
+    cls_array_push(arr, named(long_name.substr(0, 32)));   // found by any name that begins with it
+    cls_array_push(arr, named("m0"));            // a second of a name: the first still answers
+    agree("appended");
+    cls_add_to_array(arr, 99, named("fresh"));   // a slot replaced
+    agree("replaced");
+    cls_array_delete_el(arr, 0);
+    agree("deleted");
+    cls_array_pop(arr);
+    cls_array_pop(arr);
+    agree("popped");
+    cls_add_to_array(arr, 80, nullkey);
+    cls_add_to_array(arr, 150, named("again"));
+    agree("emptied and refilled");
+    cls_unlink_els(arr);
+    agree("cleared");
+    for (int i = 0; i < 100; ++i) cls_array_push(arr, named("m" + std::to_string(i * 3)));
+    agree("filled again");
 }
 
 }  // namespace

@@ -39,10 +39,6 @@ const bool gsch_defaults = [] {
 }();
 }  // namespace
 
-// ---- the stick font's state (stickfont.cpp), shared by every graph
-#include "graphics/display_list/stickfont.h"
-stick_font_state fntstate;
-
 // ---- the graph translators' bitmap writer, which the EPS preview calls (gps.h)
 #include "graphics/display_list/gps.h"
 gps_bitmap_hook gps_savetobitmap = nullptr;

@@ -22,6 +22,15 @@ struct gi_pen {
     gi_rgb16 color;
 };
 
+// The stroke font's state of one graph, set from the text registers by every init record and
+// text change, so that no graph draws with another's size.
+struct stick_font_state {
+    int height = 50;                                  // display-list units
+    int angle = 0;                                    // tenths of a degree
+    int halign = 0;                                   // 0 left, 1 centre, 2 right
+    int valign = 2;                                   // 0 top, 1 middle, 2 baseline, 3 bottom
+};
+
 struct ginfo {
     gio_stream gio;   // first, so that an instance can stand where a stream is expected
 
@@ -144,6 +153,7 @@ struct ginfo {
     int32_t symmag_all, symmag_O, symmag_o, symmag_S, symmag_T, symmag_d, symmag_p, symmag_x;
     unsigned char scheme_usepens;
     unsigned char stickfont;
+    stick_font_state stick;
     char fontface[48];
     double dev_xsize, dev_ysize;
     int32_t resx, resy;

@@ -563,6 +563,30 @@ TEST(GpsText, StrokeFontDrawsLinesInTheTextColour)
     EXPECT_EQ(lines(b.end() - 2, b.end()), (lines{"0 0 Sm", "10 10 Sl"}));
 }
 
+// A graph's stroke text before any text change of its own has the graph's default size, not the
+// size of the graph drawn before it.
+TEST(GpsText, StrokeTextBeforeATextChangeIsNotTheLastGraphsSize)
+{
+    auto stick = [](graph_translator_options& o) { o.nexumfonts = 1; };
+    auto second = [&] {
+        psrun d(true, stick);
+        d.init();
+        d.text(1000, 2000, "HI");
+        return body(d.finish());
+    };
+    const lines alone = second();
+    {
+        psrun first(true, stick);
+        first.init();
+        first.gi.text_size = 400;
+        first.gi.text_halign = 1;
+        first.reg(15);
+        first.text(16000, 10000, "a centred text");
+        first.finish();
+    }
+    EXPECT_EQ(second(), alone);
+}
+
 // ---- serset plots ---------------------------------------------------------------------------------------
 
 constexpr double M = misval;

@@ -2,6 +2,7 @@
 // operation fills the operand fields, writes the record (to the instance's stream and, while old
 // graphics save a copy, to the copy buffer) and executes it, so the renderer draws as it records.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "graphics/classes/classes_state.h"
 #include "graphics/display_list/display_list.h"
 #include "graphics/display_list/display_list_state.h"
+#include "graphics/display_list/stickfont.h"
 #include "graphics/oldgraph/oldgraph_state.h"
 
 // ---- the copy buffer -------------------------------------------------------------------------
@@ -24,10 +26,12 @@ void bopen(int fd)
     bf->fd = fd;
 }
 
+// The first failed write is kept for the copy's commit, and nothing more is written: a copy
+// with a hole in it must never replace the file it was meant to replace.
 void bflush()
 {
     if (!bf || bf->count == 0) return;
-    nexum_write(bf->fd, bf->data, bf->count);   // a copy that cannot be written is silently short
+    if (!gdlstat_errno && nexum_write(bf->fd, bf->data, bf->count) != bf->count) gdlstat_errno = errno ? errno : EIO;
     bf->count = 0;
 }
 
@@ -711,6 +715,7 @@ int gdl_exec_opcode(ginfo* gi)
         gi->xsize = gi->init_xsize;
         gi->ysize = gi->init_ysize;
         std::copy(gi->reg_rgb, gi->reg_rgb + 3, gi->bg_rgb);
+        fnt_setstick(gi, gi->text_size, gi->text_angle, gi->text_halign, gi->text_valign);
     } else if (gi->op == 148) {
         apply_register(gi);
     }

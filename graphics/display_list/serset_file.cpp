@@ -115,17 +115,25 @@ int serset_nxread(nxfile_handle* fh, int /*flag*/)
     serhdr.dirty = 1;
     if (int rc = serinit_finish_addvar()) return rc;
 
+    // A serset cut short is no serset: a failed read leaves none behind, current or not.
     const int L = serstat.lrecl;
     std::vector<char> buf(static_cast<size_t>(L));
     for (int32_t i = 0; i < N; ++i) {
-        if (int rc = need(fh, buf.data(), L)) return rc;
+        if (int rc = need(fh, buf.data(), L)) {
+            abortcur();
+            return rc;
+        }
         if (swap)
             for (int j = 0; j < k; ++j) {
                 const int t = serhdr.types[j];
                 if (t > nx_byte) revbytes(buf.data() + serstat.offsets[j], bytlenc(t));
             }
         char* rec = addobs();
-        if (!rec) return error(serset_ioerr() ? serset_ioerr() : 693);
+        if (!rec) {
+            const int rc = serset_ioerr() ? serset_ioerr() : 693;
+            abortcur();
+            return error(rc);
+        }
         std::memcpy(rec, buf.data(), L);
     }
     serinit_set_retvals();

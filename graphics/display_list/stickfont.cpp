@@ -1,6 +1,7 @@
 // graphics/display_list/stickfont.cpp: the stick font over the stroke table (strokefont.h).
 #include "graphics/display_list/stickfont.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/display_list/strokefont.h"
@@ -14,30 +15,31 @@ int axboc(int a, int b, int c) { return c ? rnd(static_cast<double>(a) * b / c) 
 // Codes without a glyph are drawn as the blank.
 int glyph_of(unsigned char code) { return code >= 32 && code <= 130 ? code - 32 : 0; }
 
-int char_width(int advance_byte) { return rnd(fntstate.height * fntstate.aspect * advance_byte / 255.0); }
+int char_width(const ginfo* gi, int advance_byte) { return rnd(gi->stick.height * stick_aspect * advance_byte / 255.0); }
 
-void project(int x, int y, int* ox, int* oy)
+void project(const ginfo* gi, int x, int y, int* ox, int* oy)
 {
-    double a = fntstate.angle * 2 * M_PI / 3600;
+    double a = gi->stick.angle * 2 * M_PI / 3600;
     *ox = rnd(x * std::cos(a) - y * std::sin(a));
     *oy = rnd(x * std::sin(a) + y * std::cos(a));
 }
 
 }  // namespace
 
-void fnt_setstick(const ginfo* gi, double size, int angle, int halign, int valign)
+void fnt_setstick(ginfo* gi, double size, int angle, int halign, int valign)
 {
     double d = 72.0 * gi->ysize * 255;
     double h = d > 0 ? size * gi->height * 200 / d : 0;
-    fntstate.height = std::isfinite(h) && std::fabs(h) < 1e9 ? rnd(h) : 0;
-    fntstate.angle = angle;
-    fntstate.halign = halign;
-    fntstate.valign = valign;
+    stick_font_state& st = gi->stick;
+    st.height = std::isfinite(h) ? rnd(std::clamp(h, -1.0 * stick_max_height, 1.0 * stick_max_height)) : 0;
+    st.angle = angle;
+    st.halign = halign;
+    st.valign = valign;
 }
 
 int padding(const ginfo* gi)
 {
-    double cell = fntstate.height * fntstate.aspect;
+    double cell = gi->stick.height * stick_aspect;
     // No height: as many characters as fit, the smallest padding's case.
     double c = cell != 0 ? std::floor(gi->width / cell + 0.5) : 1600;
     int v = c >= 1600 ? 194 : c <= 30 ? 55 : 200 - 4331 / static_cast<int>(c);
@@ -50,7 +52,7 @@ int fnt_stringwidth(const ginfo* gi, const char* text, int len)
     for (int i = 0; i < len && text[i]; ++i) {
         int start, count;
         fntep(glyph_of(static_cast<unsigned char>(text[i])), &start, &count);
-        w += char_width(count > 0 ? fnt(start) : 0) + pad;
+        w += char_width(gi, count > 0 ? fnt(start) : 0) + pad;
     }
     return w;
 }
@@ -59,7 +61,7 @@ void fnt_charstrokes(const ginfo* gi, int code, fnt_strokes* rec)
 {
     int start, count;
     fntep(glyph_of(static_cast<unsigned char>(code)), &start, &count);
-    int w = char_width(count > 0 ? fnt(start) : 0);
+    int w = char_width(gi, count > 0 ? fnt(start) : 0);
     rec->advance = w + padding(gi);
     rec->n = 0;
     unsigned char next = 1;
@@ -71,7 +73,7 @@ void fnt_charstrokes(const ginfo* gi, int code, fnt_strokes* rec)
         }
         rec->flag[rec->n] = next;
         rec->x[rec->n] = axboc(xb, w, 255);
-        rec->y[rec->n] = axboc(200 - yb, fntstate.height, 255);
+        rec->y[rec->n] = axboc(200 - yb, gi->stick.height, 255);
         ++rec->n;
         next = 1;
     }
@@ -80,13 +82,14 @@ void fnt_charstrokes(const ginfo* gi, int code, fnt_strokes* rec)
 void fnt_drawstick(ginfo* gi, int x, int y, int len, const char* text, void* data, gdl_renderer callback)
 {
     int dx = 0, dy = 0;
-    if (fntstate.halign == 1) dx = -(fnt_stringwidth(gi, text, len) / 2);
-    else if (fntstate.halign == 2) dx = -fnt_stringwidth(gi, text, len);
-    int cap = axboc(fntstate.height, 200, 255);
-    if (fntstate.valign == 0) dy = -cap;
-    else if (fntstate.valign == 1) dy = -(cap / 2);
-    else if (fntstate.valign == 3) dy = axboc(fntstate.height, 55, 255);
-    if (fntstate.angle) project(dx, dy, &dx, &dy);
+    const stick_font_state& st = gi->stick;
+    if (st.halign == 1) dx = -(fnt_stringwidth(gi, text, len) / 2);
+    else if (st.halign == 2) dx = -fnt_stringwidth(gi, text, len);
+    int cap = axboc(st.height, 200, 255);
+    if (st.valign == 0) dy = -cap;
+    else if (st.valign == 1) dy = -(cap / 2);
+    else if (st.valign == 3) dy = axboc(st.height, 55, 255);
+    if (st.angle) project(gi, dx, dy, &dx, &dy);
     int ox = x + dx, oy = y + dy;
     int penx = 0, peny = 0, total = 0;
     fnt_strokes rec;
@@ -94,7 +97,7 @@ void fnt_drawstick(ginfo* gi, int x, int y, int len, const char* text, void* dat
         fnt_charstrokes(gi, static_cast<unsigned char>(text[i]), &rec);
         for (int k = 0; k < rec.n; ++k) {
             int px = rec.x[k], py = rec.y[k];
-            if (fntstate.angle) project(px, py, &px, &py);
+            if (st.angle) project(gi, px, py, &px, &py);
             px += ox + penx, py += oy + peny;
             if (k == 0 || rec.flag[k] == 0) {
                 gi->x1 = px, gi->y1 = py;
@@ -106,6 +109,6 @@ void fnt_drawstick(ginfo* gi, int x, int y, int len, const char* text, void* dat
         }
         total += rec.advance;
         penx = total, peny = 0;
-        if (fntstate.angle) project(total, 0, &penx, &peny);
+        if (st.angle) project(gi, total, 0, &penx, &peny);
     }
 }

@@ -3,15 +3,11 @@
 #pragma once
 #include "graphics/display_list/ginfo.h"
 
-// One state for the whole program; renderers set it on each text-register change.
-struct stick_font_state {
-    int height = 50;                                  // display-list units
-    double aspect = 29.0 / 57.0;                      // width of the cell over its height
-    int angle = 0;                                    // tenths of a degree
-    int halign = 0;                                   // 0 left, 1 centre, 2 right
-    int valign = 2;                                   // 0 top, 1 middle, 2 baseline, 3 bottom
-};
-extern stick_font_state fntstate;
+// Each graph keeps its own state (ginfo::stick); renderers set it on each text-register change.
+constexpr double stick_aspect = 29.0 / 57.0;          // width of the cell over its height
+// Text taller than this many display-list units (30 times the height of any picture) is drawn
+// at this height, so that the widths of the longest texts stay within an int.
+constexpr int stick_max_height = 1 << 20;
 
 // A glyph's points in display-list units: flag 1 draws to the point, 0 moves to it.
 struct fnt_strokes {
@@ -22,7 +18,7 @@ struct fnt_strokes {
 };
 
 // size in points, angle in tenths of a degree.
-void fnt_setstick(const ginfo* gi, double size, int angle, int halign, int valign);
+void fnt_setstick(ginfo* gi, double size, int angle, int halign, int valign);
 int padding(const ginfo* gi);                         // the extra advance after each character
 int fnt_stringwidth(const ginfo* gi, const char* text, int len);
 void fnt_charstrokes(const ginfo* gi, int code, fnt_strokes* rec);

@@ -29,7 +29,6 @@ unsigned char collect(void* data, int code)
 class StickFont : public testing::Test {
 protected:
     std::unique_ptr<ginfo> gi = std::make_unique<ginfo>();
-    stick_font_state saved = fntstate;
     void SetUp() override
     {
         gi->width = 32000;
@@ -37,22 +36,21 @@ protected:
         gi->ysize = 4;
         fnt_setstick(gi.get(), 12, 0, 0, 2);
     }
-    void TearDown() override { fntstate = saved; }
 };
 
 TEST_F(StickFont, HeightAndPadding)
 {
-    EXPECT_EQ(fntstate.height, 697);
+    EXPECT_EQ(gi->stick.height, 697);
     // 32000 / (697 x 29/57) rounds to 90 cells: 200 - 4331/90 = 152, 90% of it.
     EXPECT_EQ(padding(gi.get()), 137);
     gi->width = 10;   // 30 cells or fewer
     EXPECT_EQ(padding(gi.get()), 50);
     gi->width = 32000;
-    fntstate.height = 1;   // 1600 cells or more
+    gi->stick.height = 1;   // 1600 cells or more
     EXPECT_EQ(padding(gi.get()), 175);
     gi->ysize = 0;   // no size: no height, never a division by zero
     fnt_setstick(gi.get(), 12, 0, 0, 2);
-    EXPECT_EQ(fntstate.height, 0);
+    EXPECT_EQ(gi->stick.height, 0);
     EXPECT_EQ(padding(gi.get()), 175);
 }
 
@@ -135,6 +133,27 @@ TEST_F(StickFont, VerticalTextGoesUpward)
     int half = fnt_stringwidth(gi.get(), "11", 2) / 2;
     EXPECT_EQ(centred.steps[0].x, up.steps[0].x);
     EXPECT_EQ(centred.steps[0].y, up.steps[0].y - half);
+}
+
+// Sizes far past any picture: the width of a long text never wraps round, and the strokes of a
+// centred text start left of the reference point, however large the size.
+TEST_F(StickFont, HugeSizesKeepWidthsInRange)
+{
+    gi->width = gi->height = 32000;
+    gi->ysize = 1;
+    const char* text = "MMMMMMMMMMMMM";
+    int last = 0;
+    for (double size : {12.0, 1e5, 1e6, 2e6, 5e6, 1e9, 1e300}) {
+        fnt_setstick(gi.get(), size, 0, 1, 2);
+        const int w = fnt_stringwidth(gi.get(), text, 13);
+        EXPECT_GE(w, last) << size;
+        EXPECT_GT(w, 13 * fnt_stringwidth(gi.get(), "M", 1) - 13) << size;
+        last = w;
+        sink s{gi.get(), {}};
+        fnt_drawstick(gi.get(), 0, 0, 13, text, &s, collect);
+        ASSERT_FALSE(s.steps.empty()) << size;
+        EXPECT_LT(s.steps[0].x, 0) << size;
+    }
 }
 
 }  // namespace

@@ -277,8 +277,13 @@ int tr_graph(int code, const char* name, int infd, const char* out, bool replace
     case tc_Graph2prn: return tr_Graph2prn(out, replace);
     case tc_gph2pdf: return tr_gph2pdf(infd, out, replace);
     case tc_Graph2pdf: return tr_Graph2pdf(out, replace);
-    case tc_Graph2gif: case tc_Graph2png: case tc_Graph2tif: case tc_Graph2jpg:
-        return tr_bitmap(named(), out, replace, code);
+    case tc_Graph2gif: case tc_Graph2png: case tc_Graph2tif: case tc_Graph2jpg: {
+        // No graph window at all reads as it does for PDF; only a window named and not there
+        // is one that could not be found.
+        ginfo* gi = named();
+        if (!gi) return transerr(gname && gname[0] ? 8 : 2);
+        return tr_bitmap(gi, out, replace, code);
+    }
     case tc_Graph2pict: return tr_Graph2pict(graphics ? named() : nullptr, out, replace);
     case tc_gph2pict: return tr_gph2pict(infd, out, replace);
     default: return not_yet_implemented(name);

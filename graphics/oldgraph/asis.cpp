@@ -57,7 +57,7 @@ int _asis_save_wrk(const char* name, bool replace)
     if (ok) ok = nexum_write(out.fd(), block, n) == n;
     if (!ok) {
         out.abandon();
-        return error(699);
+        return fierr(699, nullptr);
     }
     char target[fnlen];
     std::snprintf(target, sizeof target, "%s", out.target());

@@ -1,9 +1,11 @@
 // graphics/oldgraph/gci.cpp: the old page drawn into the current graph's display list: the maps
 // of the page onto the list's units, pens from the base instance's scheme, and the saving() copy.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/files/files.h"
 #include "graphics/display_list/display_list.h"
@@ -72,14 +74,17 @@ void gciopen(int* prev, int usepens, double xsize, double ysize)
     gstate = 1;
 }
 
-void gciclose(int flag)
+int gci_end(int flag)
 {
-    if (flag || !gstate) return;
+    if (flag || !gstate) return 0;
     int rc = gdiend();
     gstate = 0;
     gdlstat = 0;
-    if (gci_copyfile && !gci_copy_deferred) gci_copyfinish(rc == 0);
+    if (gci_copyfile && !gci_copy_deferred) return gci_copyfinish(rc == 0);
+    return 0;
 }
+
+void gciclose(int flag) { gci_end(flag); }
 
 void gcipen(int n)
 {
@@ -177,6 +182,7 @@ int gci_copyopen(const char* name, bool replace, bool deferred)
     auto f = std::make_unique<replace_file>();
     if (int rc = f->open(name, replace, false)) return rc;
     gdlstat = f->fd();
+    gdlstat_errno = 0;
     gci_copyfile = std::move(f);
     gci_copy_deferred = deferred;
     return 0;
@@ -190,9 +196,14 @@ int gci_copyfinish(bool keep)
     std::unique_ptr<replace_file> f = std::move(gci_copyfile);
     gdlstat = 0;
     gci_copy_deferred = false;
+    const int err = std::exchange(gdlstat_errno, 0);
     if (!keep) {
         f->abandon();
         return 0;
+    }
+    if (err) {
+        f->abandon();
+        return err == ENOSPC || err == EDQUOT ? fierr(699, nullptr) : fierr(693, f->target());
     }
     return f->commit();
 }

@@ -346,10 +346,7 @@ int gph()
     for (const row& r : subcommands) {
         if (word != r.word) continue;
         rc = r.run();
-        if (word == "close") {
-            gciclose(0);
-            return 0;
-        }
+        if (word == "close") return gci_end(0);
         break;
     }
     if (rc) {

@@ -19,7 +19,9 @@ int _asis_save_wrk(const char* name, bool replace);
 // gciclose when it ends, so a graph opened inside the level and left open is closed.
 int gci_state();
 // Ends the old graph unless flag is non-zero (the graph was open before the caller began).
+// gci_end returns 0, or the code of a saving() copy that could not be kept, after its message.
 void gciclose(int flag);
+int gci_end(int flag);
 
 // What this subsystem hands to the engine at start-up (rows.cpp).
 struct subsystem;

@@ -4,6 +4,7 @@
 #include "engine/files/files.h"
 
 int gdlstat = 0;
+int gdlstat_errno = 0;
 
 unsigned char gstate = 0;
 int curpen = 1;

@@ -5,8 +5,10 @@
 class replace_file;
 
 // The descriptor of the saving file that the display-list recorder copies every record to;
-// 0 when no copy is wanted.
+// 0 when no copy is wanted. `gdlstat_errno` keeps the first failed write into it (errno, or
+// EIO when none was set); the recorder writes no more after it and the commit refuses the copy.
 extern int gdlstat;
+extern int gdlstat_errno;
 
 // ---- the old-graphics primitives (gci.h) ----------------------------------------------------
 extern unsigned char gstate;                // 0 closed, 1 an old graph is open

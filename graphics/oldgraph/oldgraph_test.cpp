@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/data/data_state.h"
 #include "engine/data/testdata.h"
 #include "engine/estimation/estimation.h"
+#include "engine/files/files.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -385,4 +387,57 @@ TEST_F(OldPage, LabelsOfVariablesAndGroups)
     EXPECT_STREQ(buf, "cheap");
     scpvlab(buf, 1, 2, vlfind("yes"));
     EXPECT_STREQ(buf, "2000");
+}
+
+// A write into the saving() copy (or into _asis save's file) that fails at any point keeps the
+// old file whole and says why; a graph whose every write went through replaces it with the whole
+// new file.
+TEST_F(OldPage, SavingCopyThatCannotBeWrittenKeepsTheOldFile)
+{
+    nxtest::scratch_dir dir("nxsave");
+    nxtest::spit("pts.do", "program define gphpts\n version 7\n gph open, saving(g, replace)\n"
+                           " forvalues i = 1/1500 {\n  gph point `i\' `i\' 100 1\n }\n gph close\nend\n");
+    ASSERT_EQ(nxtest::run_line("run pts.do"), 0);
+    ASSERT_EQ(nxtest::run_line("set obs 1500"), 0);
+    ASSERT_EQ(nxtest::run_line("gen y = sin(_n)"), 0);
+    ASSERT_EQ(nxtest::run_line("gen x = _n"), 0);
+    ASSERT_EQ(nxtest::run_line("graph7 y x in 1/3, saving(small)"), 0);
+    ASSERT_EQ(nxtest::run_line("graph7 y x, saving(big)"), 0);
+    const std::string small = nxtest::slurp("small.gph"), big = nxtest::slurp("big.gph");
+    ASSERT_GT(big.size(), 5000u);
+    ASSERT_EQ(nxtest::run_line("graph7 y x"), 0);
+    const char* commands[] = {
+        "graph7 y x, saving(g, replace)",
+        "graph7 using big, saving(g, replace)",
+        "gphpts",
+        "_asis save g, replace",
+    };
+    for (const char* cmd : commands) {
+        nxtest::spit("g.gph", small);
+        ASSERT_EQ(nxtest::run_line(cmd), 0) << cmd;
+        const std::string whole = nxtest::slurp("g.gph");
+        ASSERT_GT(whole.size(), 5000u) << cmd;
+        int refused = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(cmd) + ", write " + std::to_string(n));
+            nxtest::spit("g.gph", small);
+            io_fail_write_at(n);
+            std::string out;
+            const int rc = nxtest::run_line(cmd, &out);
+            const bool fired = io_fault_fired();
+            io_faults_clear();
+            if (!fired) break;
+            if (rc == 0) {
+                EXPECT_EQ(nxtest::slurp("g.gph"), whole);   // the failed write was not the copy's
+                continue;
+            }
+            ++refused;
+            EXPECT_EQ(rc, 699);
+            EXPECT_NE(out.find("insufficient disk space"), std::string::npos) << out;
+            EXPECT_EQ(nxtest::slurp("g.gph"), small);
+        }
+        EXPECT_GT(refused, 5) << cmd;
+    }
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
 }

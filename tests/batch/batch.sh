@@ -176,11 +176,12 @@ grep -q 'Total allocated *1,048,576' out.txt || fail "small preference: not the 
 rm -rf "$XDG_CONFIG_HOME"
 
 # SIGTERM and SIGHUP take the private temporary folder and the preserved snapshot with them,
-# and the run ends by the signal.
+# the observations posted reach their file, and the run ends by the signal.
 for sig in TERM HUP; do
   fresh
   rm -rf "$work"/nexum-*
-  printf 'set obs 10\ngenerate x = _n\npreserve\ndisplay "ready"\nsleep 60000\n' > hold.do
+  printf 'postfile h v using post, replace\npost h (1)\npost h (2)\n' > hold.do
+  printf 'set obs 10\ngenerate x = _n\npreserve\ndisplay "ready"\nsleep 60000\n' >> hold.do
   "$nexum" -q -b do hold.do > /dev/null 2>&1 &
   pid=$!
   for _ in $(seq 1 200); do
@@ -193,6 +194,7 @@ for sig in TERM HUP; do
   rc=$?
   [ $rc -eq $((128 + $(kill -l $sig))) ] || fail "SIG$sig: exit status $rc"
   ls -d "$work"/nexum-* > /dev/null 2>&1 && fail "SIG$sig: temporary folder left: $(ls -R "$work"/nexum-*)"
+  printf 'use post\ndisplay "posted " _N\n' | "$nexum" -q | grep -qx 'posted 2' || fail "SIG$sig: post.dta lost what was posted"
 done
 
 # SIGPIPE, when the reader of the output goes away (nexum | head), does the same.
@@ -222,6 +224,24 @@ kill -s TERM $pid
 wait $pid
 exec 3>&-
 ls -A | grep -q '\.part$' && fail "copy: scratch file left after SIGTERM: $(ls -A)"
+
+# Two runs of one do-file in one folder at once: the second is refused at the start, so that it
+# never replaces the log the first one writes and says is saved.
+fresh
+printf 'display "ready"\nsleep 60000\n' > twice.do
+"$nexum" -b do twice.do > /dev/null 2>&1 &
+pid=$!
+for _ in $(seq 1 200); do
+  grep -qx ready twice.log 2> /dev/null && break
+  sleep 0.05
+done
+"$nexum" -b do twice.do > out.txt 2> err.txt
+rc=$?
+[ $rc -ne 0 ] || fail "second run of twice.do: exit status 0"
+grep -qx "unable to open \`$PWD/twice.log': another run is writing it" err.txt || fail "second run of twice.do: $(cat err.txt)"
+grep -qx ready twice.log || fail "second run of twice.do replaced the first one's log"
+kill $pid
+wait $pid 2> /dev/null
 
 [ $fails -eq 0 ] && echo "all batch cases passed"
 exit $fails

@@ -31,6 +31,9 @@ while IFS='|' read -r expect lines; do
 done <<EOF
 ./nexum10.mnu line 3 syntax error|Stats nxStatistics {;"Kept" "summarize";--- x;}; } extra
 ./nexum10.mnu line 2 unmatched braces|"top" "x";}
+./nexum10.mnu line 2 unmatched braces|Stats nxStatistics {;"Kept" "summarize"
+./nexum10.mnu line 3 unmatched braces|Stats nxStatistics {;Sub {;#if MACINTOSH {
+./nexum10.mnu line 2 unmatched braces|#if WINDOWS {;"skipped" "x"
 ./nexum10.mnu line 2 syntax error|#if WINDOWS {;"a" "b" "c";}
 ./nexum10.mnu line 1 addmenu failed|Odd nxNothing {;"a" "b";}
 file nosuch.mnu not found|#include nosuch

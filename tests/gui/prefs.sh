@@ -272,6 +272,25 @@ for win in Results Viewer; do
         fail "$win frame from a hostile store: '$frame'"
 done
 grep -qx 'Results width 2147483647' "$store" && fail "the hostile width stored again"
+
+# A stored Results frame of no size, or of which one row of pixels would show, opens at the
+# default frame, as one never stored does.
+results_frame() { sed -n 's/^@@ window "Results.*frame=\([-0-9,]*\)$/\1/p' out.txt | head -1; }
+store_results() {
+    grep -v '^Results \(x\|y\|width\|height\) ' "$store" > store.new
+    for kv in "$@"; do echo "Results $kv" >> store.new; done
+    LC_ALL=C sort store.new > "$store"
+}
+store_results
+run '@@ dump results' 'exit'
+default=$(results_frame)
+for stored in 'x 10|y 10|width 0|height 0' 'x 0|y -79|width 54|height 80' 'x 0|y 0|width 1|height 1'; do
+    IFS='|' read -ra kvs <<< "$stored"
+    store_results "${kvs[@]}"
+    run '@@ dump results' 'exit'
+    [ -n "$default" ] && [ "$(results_frame)" = "$default" ] ||
+        fail "stored Results frame $stored: opened at '$(results_frame)', not the default '$default'"
+done
 grep -qx 'Results linegap 10' "$store" || fail "line gap stored: $(grep '^Results linegap' "$store")"
 grep -qx 'Results fontsize 500' "$store" || fail "font size stored: $(grep '^Results fontsize' "$store")"
 finish

@@ -189,10 +189,19 @@ void NXWindowController::fitStoredFrame()
     const QRect screen = layout_visible_screen();
     auto side = [](double v, double most) { return v >= 1 ? std::min(v, std::max(most, 1.0)) : 1.0; };
     auto place = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -1e6, 1e6); };
+    // A frame smaller than the window can be, or one of which less than a corner a person can take
+    // hold of would show, goes back to the default frame too.
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    const bool big_enough = location_[2] * point_scale() >= least.width() && location_[3] * point_scale() >= least.height();
     setLocation(place(location_[0]), place(location_[1]), side(location_[2], screen.width() / point_scale()),
                 side(location_[3], screen.height() / point_scale()));
-    const bool shows = frame_to_screen(location_).intersects(screen);
-    if (!shows && default_location_[2] != -1) std::copy(default_location_, default_location_ + 4, location_);
+    const QRect frame = frame_to_screen(location_), seen = frame.intersected(screen);
+    const int hold = 40;   // pixels of each side
+    const bool shows = seen.width() >= std::min(frame.width(), hold) && seen.height() >= std::min(frame.height(), hold);
+    if ((!shows || !big_enough) && default_location_[2] != -1) {
+        std::copy(default_location_, default_location_ + 4, location_);
+        defaultFrame_ = true;   // laid out as a frame never stored is
+    }
 }
 
 void NXWindowController::placeFrameAgain()

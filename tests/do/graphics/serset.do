@@ -195,7 +195,7 @@ foreach v in 0 3 {
     assert r(id) == -1
 }
 
-* a file cut inside its records keeps the records read before the cut
+* a file cut inside its records leaves no serset behind, current or not
 file open fh using s.ser, read write binary
 file seek fh 16
 file write fh %1bu (2)
@@ -212,7 +212,8 @@ capture noisily file sersetread fh
 display _rc
 file close fh
 serset
-display r(N) ": " serset(1,1) " " serset(2,1)
+assert r(id) == -1
+capture noisily serset use, clear
 
 * sort, and a listing of the table
 clear

@@ -2,6 +2,7 @@
 * of a saved picture, a cut file, printed pages to a file (graph_files.py reads the outputs)
 set graphics on
 translate @Graph g.png
+translate @Graph g.pdf
 gdi init 4 3 255 255 255
 gdi shadergb = 255 0 0
 gdi shadepattern = pattern1

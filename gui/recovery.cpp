@@ -1,0 +1,146 @@
+// gui/recovery.cpp: unsaved Do-file Editor text kept when a signal ends the run, and named at
+// the next start.
+#include "gui/recovery.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/base/frontend.h"
+#include "engine/interp/subsystem.h"
+#include "engine/output/output.h"
+#include "gui/doccontroller.h"
+#include "gui/files.h"
+
+namespace {
+
+constexpr const char* list_name = "kept.txt";   // files not yet named: file, tab, title per line
+
+// A name for the file: the document's own base name, or its title, without what a file name
+// cannot hold; ".do" added when it has no suffix.
+std::string base_of(const unsaved_text& t)
+{
+    std::string b = t.path.empty() ? t.title : t.path.substr(t.path.rfind('/') + 1);
+    std::string out;
+    for (char c : b)
+        if (c != '/' && c != '\t' && c != '\n' && c != '"' && c != '{' && c != '}' && c != ':') out += c;
+    if (out.empty() || out[0] == '.') out = "Untitled" + out;
+    if (out.find('.') == std::string::npos) out += ".do";
+    return out;
+}
+
+bool write_new(const std::string& path, const std::string& bytes)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool ok = ::close(fd) == 0 && done == bytes.size();
+    if (!ok) ::unlink(path.c_str());
+    return ok;
+}
+
+}  // namespace
+
+std::string recovery_folder()
+{
+    char dir[mac_pathlen];
+    if (mac_get_sysdir(dir) != 0) return "";
+    expand_tilde(dir);
+    if (dir[0] != '/') return "";
+    std::string f = std::string(dir) + "/Recovered/";
+    ::mkdir(f.c_str(), 0700);
+    return f;
+}
+
+int keep_unsaved_texts(const std::vector<unsaved_text>& texts)
+{
+    if (texts.empty()) return 0;
+    const std::string dir = recovery_folder();
+    if (dir.empty()) return 0;
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::ofstream list(dir + list_name, std::ios::app);
+    int kept = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string name = std::string(stamp) + "-" + std::to_string(::getpid()) + "-" + std::to_string(i + 1) +
+                                 "-" + base_of(texts[i]);
+        if (!write_new(dir + name, texts[i].text)) continue;
+        list << name << '\t' << (texts[i].path.empty() ? texts[i].title : texts[i].path) << '\n';
+        ++kept;
+    }
+    return kept;
+}
+
+std::vector<kept_text> take_kept_texts()
+{
+    std::vector<kept_text> out;
+    const std::string dir = recovery_folder();
+    if (dir.empty()) return out;
+    std::ifstream list(dir + list_name);
+    if (!list) return out;
+    std::string line;
+    while (std::getline(list, line)) {
+        const size_t tab = line.find('\t');
+        const std::string file = line.substr(0, tab), was = tab == std::string::npos ? file : line.substr(tab + 1);
+        struct stat st;
+        if (file.empty() || file.find('/') != std::string::npos || ::stat((dir + file).c_str(), &st) != 0) continue;
+        out.push_back({dir + file, was.substr(was.rfind('/') + 1)});
+    }
+    list.close();
+    ::unlink((dir + list_name).c_str());
+    return out;
+}
+
+std::string kept_texts_line(const std::vector<kept_text>& kept)
+{
+    if (kept.empty()) return "";
+    std::string names;
+    for (const kept_text& k : kept) names += (names.empty() ? "" : ", ") + k.title;
+    return "(note: Do-file Editor text left unsaved when Nexum was ended (" + names + ") is kept in " +
+           kept.front().file.substr(0, kept.front().file.rfind('/') + 1) + ")";
+}
+
+namespace {
+std::vector<kept_text> announced;   // named before the first prompt, offered once the windows are up
+}  // namespace
+
+void announce_kept_texts()
+{
+    announced = take_kept_texts();
+    const std::string line = kept_texts_line(announced);
+    if (line.empty()) return;
+    outlev_guard lev(1);
+    spoutvml(("{p 0 4}" + vml_escape(line) + "{p_end}").c_str());
+}
+
+void offer_kept_texts()
+{
+    std::vector<kept_text> kept = std::move(announced);
+    announced.clear();
+    if (kept.empty()) return;
+    const std::string question = kept.size() == 1 ? "Reopen the Do-file Editor text that was not saved when Nexum was ended?"
+                                                  : "Reopen the " + std::to_string(kept.size()) +
+                                                        " Do-file Editor texts that were not saved when Nexum was ended?";
+    if (bigalert(3, question.c_str()) != 0) return;
+    for (const kept_text& k : kept) createNewDocument(k.file.c_str());
+}
+
+const subsystem* recovery_subsystem()
+{
+    static const subsystem record{.name = "recovery", .hooks = {.first_prompt = announce_kept_texts}};
+    return &record;
+}

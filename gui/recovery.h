@@ -1,0 +1,42 @@
+// gui/recovery.h: the Do-file Editor's unsaved text when a signal (SIGTERM, SIGHUP) ends the run.
+// Each document with changes is written to a file of its own in the recovery folder (Recovered/
+// in the program's application-support folder), never over the user's file; the next start
+// names them in one line of the Results window before its first prompt and, once the windows
+// are up, asks whether to reopen them in the Do-file Editor. Each ended run's files are named
+// and offered once; they stay in the folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A document with changes not saved: its title, its file ("" untitled) and its text as UTF-8.
+struct unsaved_text {
+    std::string title;
+    std::string path;
+    std::string text;
+};
+
+// Each program's own: every Do-file Editor document with unsaved changes, front-most first.
+std::vector<unsaved_text> unsaved_editor_texts();
+
+// The recovery folder, with a trailing slash ("" when there is no user folder).
+std::string recovery_folder();
+// Writes each text to a new file in the recovery folder and adds it to the folder's list of
+// files not yet named; the number of files written.
+int keep_unsaved_texts(const std::vector<unsaved_text>& texts);
+// A kept file and the title of the document it was.
+struct kept_text {
+    std::string file;
+    std::string title;
+};
+// The kept files not yet named, which are forgotten here (each ended run's are named once).
+std::vector<kept_text> take_kept_texts();
+// The one line that names them and their folder; "" for none.
+std::string kept_texts_line(const std::vector<kept_text>& kept);
+// Before the first prompt: the line in the Results window. Once the windows are up (each
+// program's ShowWindows): the question whether to reopen them in the Do-file Editor.
+void announce_kept_texts();
+void offer_kept_texts();
+// What the windowed programs add to the engine's tables: the line before the first prompt.
+struct subsystem;
+const subsystem* recovery_subsystem();

@@ -1,0 +1,62 @@
+// gui/recovery_test.cpp: unsaved Do-file Editor text kept in files of its own, named once.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gui/recovery.h"
+
+namespace {
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(Recovery, EachTextInAFileOfItsOwnNamedOnce)
+{
+    char tmpl[] = "/tmp/nxrecoverXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string path = tmpl, user = path + "/a.do";
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string keep = saved ? saved : "";
+    setenv("XDG_DATA_HOME", path.c_str(), 1);
+    std::ofstream(user) << "old\n";
+    const std::vector<unsaved_text> texts = {
+        {"a.do", user, "old\nnew"},
+        {"Untitled2", "", "display 1\n"},
+        {"odd/\"name\":{x}", "", ""},
+        {"a.do", "/elsewhere/a.do", "second of a name"},
+    };
+    // The folder lies in the program's folder of the user's data.
+    const std::string folder = recovery_folder();
+    ASSERT_EQ(folder.rfind(path + "/", 0), 0u) << folder;
+    ASSERT_EQ(folder.substr(folder.size() - 11), "/Recovered/");
+    ASSERT_EQ(keep_unsaved_texts(texts), 4);
+    std::vector<kept_text> kept = take_kept_texts();
+    ASSERT_EQ(kept.size(), 4u);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].file.rfind(folder, 0), 0u) << kept[i].file;
+        EXPECT_EQ(slurp(kept[i].file), texts[i].text) << kept[i].file;
+        EXPECT_EQ(kept[i].file.find_first_of("\"{}:", kept[i].file.rfind('/')), std::string::npos) << kept[i].file;
+    }
+    EXPECT_NE(kept[0].file, kept[3].file);
+    EXPECT_EQ(slurp(user), "old\n");   // the user's own file is never written
+    EXPECT_EQ(kept_texts_line(kept), "(note: Do-file Editor text left unsaved when Nexum was ended (a.do, Untitled2, "
+                                     "\"name\":{x}, a.do) is kept in " + folder + ")");
+    EXPECT_TRUE(take_kept_texts().empty());
+    EXPECT_EQ(kept_texts_line({}), "");
+    if (saved) setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(path);
+}
+
+}  // namespace
