@@ -1,8 +1,8 @@
 // fuzz/dlgpgm_fuzz.cpp: dialog PROGRAMs. Each input's lines run as a PROGRAM (and each line also
 // as an if condition) against one dialog object tree built from a fixed file; every outcome must
-// be a code of the interpreter's table, the nesting depth must be back at 0, and the objects go
-// with discard. Inputs holding a `nexum` statement are skipped: they would run the commands
-// the input assembled.
+// be a code of the interpreter's table or one an `exit N` of the input gives, the nesting depth
+// must be back at 0, and the objects go with discard. Inputs holding a `nexum` statement are
+// skipped: they would run the commands the input assembled.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,12 +25,29 @@ const char fz_dlg[] =
     "  GROUPBOX gb 1 1 1 1\n  TEXTBOX tb 1 1 1 1, label(t)\nEND\n"
     "PROGRAM q\nBEGIN\n  put \"q\"\nEND\n";
 
+// The codes an `exit N` statement of the input may return: N is the program's own.
+std::vector<int> exit_codes;
+
 bool allowed(int rc)
 {
     static const int codes[] = {0, 100, 101, 111, 198, 200, 4027, 9996, 9997, 9998};
     for (int c : codes)
         if (rc == c) return true;
+    for (int c : exit_codes)
+        if (rc == c) return true;
     return rc >= 9001 && rc <= 9023;
+}
+
+void collect_exit_codes(const std::vector<std::string>& lines)
+{
+    exit_codes.clear();
+    for (const std::string& l : lines)
+        for (size_t p = l.find("exit"); p != std::string::npos; p = l.find("exit", p + 4)) {
+            const char* s = l.c_str() + p + 4;
+            char* end = nullptr;
+            long n = std::strtol(s, &end, 10);
+            if (end != s) exit_codes.push_back(static_cast<int>(n));
+        }
 }
 
 std::vector<std::string> lines_of(const uint8_t* data, size_t size)
@@ -69,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> lines = lines_of(data, size);
     for (const std::string& l : lines)
         if (submits(l)) return 0;
+    collect_exit_codes(lines);
     fz_start();
     fz_begin();
     fz_write("fz.dlg", reinterpret_cast<const uint8_t*>(fz_dlg), std::strlen(fz_dlg));
