@@ -444,6 +444,8 @@ QAction* add_menu_item(const QString& menu, const QString& title, const std::str
     return a;
 }
 
+QAction* menu_item_with_key(const QKeySequence& key) { return key.isEmpty() ? nullptr : with_shortcut(main_menu_bar()->actions(), key); }
+
 void validate_menu(QMenu* menu)
 {
     for (QAction* a : menu->actions())

@@ -47,6 +47,9 @@ QString menu_title_unmarked(const QString& title);
 QMenu* main_menu(const QString& title);
 QAction* add_menu_item(const QString& menu, const QString& title, const std::string& action, int tag = 0,
                        const QKeySequence& key = QKeySequence());
+// The bar's item with that key equivalent, or null. Each window's copy of the bar holds it, so a
+// window gives none of its own actions that key: a key has one owner in a window.
+QAction* menu_item_with_key(const QKeySequence& key);
 // Validates every item of the menu (enabled state and title) as before it shows.
 void validate_menu(QMenu* menu);
 // The menu or item at a path of titles separated by ">" (mnemonic marks ignored), or null.

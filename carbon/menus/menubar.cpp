@@ -492,8 +492,13 @@ void register_commands()
     app_action("prnt", [] { fe_beep(); }, [](QString*) { return false; });
     app_action("PrnR", [] { wi_print(&wins[0]); });
     // Window
+    // The Results window comes forward above the others and takes the keys.
     app_action("ResW", [] {
-        if (text_window* r = results_window()) MyShowWindow(r->window());
+        if (text_window* r = results_window()) {
+            MyShowWindow(r->window());
+            r->window()->raise();
+            r->window()->activateWindow();
+        }
     });
     app_action("ComW", [] { select_command_window(1, 0); }, unless_modal);
     app_action("RevW", [] { show_review_window(); });

@@ -812,6 +812,120 @@ def editors_session(desk, path, work, folder):
         fail(f"{os.path.basename(path)}: a key with two owners: {err}")
 
 
+def toolbar_buttons(p):
+    """The centres of the main toolbar's buttons, read from the picture: each icon is a run of
+    columns with ink across the buttons' row (a button's menu mark joined to its icon)."""
+    x, y, w, h = p.window("Toolbar")[0]
+    picture = p.desk.shot()
+    top, bottom = y + 3, y + min(h - 2, 40)
+    row = [picture.getpixel((xx, yy)) for xx in range(x, x + w, 3) for yy in range(top, bottom, 3)]
+    back = max(set(row), key=row.count)
+    inked = [any(sum(abs(a - b) for a, b in zip(picture.getpixel((xx, yy)), back)) > 60 for yy in range(top, bottom))
+             for xx in range(x + 2, x + w - 2)]
+    runs = []
+    for i, ink in enumerate(inked):
+        if not ink:
+            continue
+        if runs and i - runs[-1][1] <= 5:
+            runs[-1][1] = i
+        else:
+            runs.append([i, i])
+    # The icons' middles, each its button's.
+    ys = [yy for yy in range(top, bottom) if any(sum(abs(a - b) for a, b in zip(picture.getpixel((xx, yy)), back)) > 60
+                                                  for xx in range(x + 2, x + w - 2, 2))]
+    mid = (min(ys) + max(ys)) // 2 if ys else (top + bottom) // 2
+    return [(x + 2 + (a + b) // 2, mid) for a, b in runs if b - a >= 8]
+
+
+def above(p, upper, lower):
+    """Whether window `upper` stands above window `lower` in the window manager's stack."""
+    order = stacking(p)
+    u, l = p.window(upper), p.window(lower)
+    return bool(u and l and u[2] in order and l[2] in order and order.index(u[2]) > order.index(l[2]))
+
+
+def check_toolbar(p, folder):
+    """Every button of the main toolbar, clicked as a person clicks it, opens what it names: Open
+    and Save their panels, Print the key window's print panel, Log its menu, Viewer a Viewer or its
+    file panel, Results and Graph bring their windows above the others, Do-file Editor a new
+    document, Data Editor and Data Browser the editor, More ends the -more- wait and Break stops a
+    command."""
+    for line in ("clear", "set obs 5", "gen x = _n", "graph7 x x", "log using toolbar, text replace"):
+        command(p, line)
+        time.sleep(0.7)
+    try:
+        graph = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    buttons = toolbar_buttons(p)
+    if len(buttons) != 12:
+        fail(f"{p.name}: the toolbar shows {len(buttons)} buttons, not 12: {buttons}")
+        return
+    def activate(name):
+        p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
+        time.sleep(0.5)
+    def new_window(*starts):
+        return lambda before: next((n for n in p.windows() if n not in before and n.startswith(starts)), None)
+    # tag, what it is, the window made active first, what shows when it works.
+    cases = [(1, "Open", "Command", new_window("Open")),
+             (2, "Save", "Command", new_window("Save")),
+             (3, "Print", "Results", new_window("Print")),
+             (4, "Log", "Command", lambda before: p.popups()),
+             (5, "Viewer", "Command", new_window("Viewer", "Choose File to View")),
+             (6, "Results", graph, lambda before: above(p, "Results", graph)),
+             (7, "Graph", "Results", lambda before: above(p, graph, "Results")),
+             (8, "Do-file Editor", "Command", new_window("Untitled")),
+             (9, "Data Editor", "Command", new_window("Data Editor")),
+             (10, "Data Browser", "Command", new_window("Data Browser", "Browse"))]
+    for tag, what, first, shows in cases:
+        activate(first)
+        before = set(p.windows())
+        click(p, *buttons[tag - 1], pause=0.3)
+        try:
+            got = wait_for(f"the {what} button's window", lambda: shows(before), 10)
+        except RuntimeError:
+            fail(f"{p.name}: the toolbar's {what} button shows nothing")
+            p.keep(p.desk.shot(), f"toolbar{tag}", folder)
+            p.desk.x("xdotool", "key", "Escape")
+            time.sleep(0.5)
+            continue
+        time.sleep(0.8)
+        p.keep(p.desk.shot(), f"toolbar{tag}", folder)
+        if isinstance(got, str) and not got.startswith(("Viewer", "Untitled", "Data Editor", "Browse", "Data Browser")):
+            p.desk.x("xdotool", "key", "Escape")   # a panel
+        elif isinstance(got, str):
+            activate(got)
+            p.desk.x("xdotool", "key", "ctrl+w")
+        else:
+            p.desk.x("xdotool", "key", "Escape")
+        time.sleep(1)
+    # More: the wait of the more command ends, and the next command typed runs whole.
+    command(p, "set more on")
+    time.sleep(0.6)
+    command(p, "more")
+    time.sleep(1)
+    click(p, *buttons[10])
+    command(p, "display 4321")
+    time.sleep(0.8)
+    # Break: a long wait stops with its return code.
+    command(p, "sleep 60000")
+    time.sleep(1)
+    click(p, *buttons[11], pause=1.5)
+    command(p, "display 8765")
+    time.sleep(0.8)
+    command(p, "log close")
+    time.sleep(0.8)
+    log = open(os.path.join(p.work, "toolbar.log")).read()
+    if not re.search(r"^\. display 4321\n4321$", log, re.M):
+        fail(f"{p.name}: after the toolbar's More the next command did not run: {log[-400:]!r}")
+    if not re.search(r"^r\(1\);$", log, re.M) or not re.search(r"^\. display 8765\n8765$", log, re.M):
+        fail(f"{p.name}: the toolbar's Break did not stop sleep: {log[-400:]!r}")
+    command(p, "window manage close graph")
+    time.sleep(1)
+
+
 def main():
     for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         signal.signal(sig, on_signal)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include "engine/base/poll.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/settings.h"
+#include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/driver.h"
 #include "gui/files.h"
@@ -45,6 +47,8 @@ QPixmap getImageFromName(const char* name) { return toolbar_image(name); }
 NXMainToolbarController::NXMainToolbarController() : NXWindowController(QStringLiteral("Toolbar"))
 {
     setWindowFlag(Qt::Tool);
+    // A palette: a click on a button leaves the key window where it was, for Print and Save.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowOpacity(0.9999);
     for (int tag = 1; tag <= 12; ++tag) {
@@ -63,6 +67,25 @@ NXMainToolbarController::NXMainToolbarController() : NXWindowController(QStringL
     add_log_items(logmenu);
     QObject::connect(buttons_[5], &QToolButton::clicked, this, [] {
         if (auto* r = NXResultsWindowController::sharedInstance()) r->showWindow(true);
+    });
+    // The others do what the menu items that open the same windows and panels do, through the
+    // action chain, so the key window answers first (a graph window saves its graph).
+    const struct {
+        int tag;
+        const char* action;
+    } sends[] = {{1, "openDocument:"}, {2, "saveDocument:"}, {5, "handleViewerItem:"}, {7, "selectTopGraphAction:"},
+                 {8, "doedit:"}, {9, "showDataEditor:"}, {10, "showDataBrowser:"}};
+    for (const auto& s : sends) {
+        std::string action = s.action;
+        QObject::connect(buttons_[s.tag - 1], &QToolButton::clicked, this, [action] { send_action(action, 0); });
+    }
+    // Print goes to the key window; where that prints nothing of its own, the Results window
+    // prints. The Data Editor prints nothing.
+    QObject::connect(buttons_[2], &QToolButton::clicked, this, [] {
+        QWidget* key = QApplication::activeWindow();
+        if (key && key->property("nx_data_editor").toBool()) return;
+        if (NXMenuButton::printEnabled()) NXMenuButton::printDocument();
+        else send_action("printResults:", 0);
     });
     QObject::connect(buttons_[10], &QToolButton::clicked, this, [] { morebtnpush = 1; });
     QObject::connect(buttons_[11], &QToolButton::clicked, this, [] { nx_break(); });

@@ -572,7 +572,7 @@ void NXDoEditDocument::registerActions()
     register_action(this, "newDocument:", {[](int) { createNewDocumentWithPath(QString()); }, nullptr});
     register_action(this, "performClose:", {[this](int) { close(); }, nullptr});
     // Key equivalents of the context menu's items, active anywhere in the window (Find's are the
-    // Edit menu's).
+    // Edit menu's, Save's the File menu's: the bar's items send the same actions to this window).
     const struct {
         const char* action;
         int tag;
@@ -586,10 +586,10 @@ void NXDoEditDocument::registerActions()
         {"doOrRun:", 2, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D)},
         {"doOrRun:", 1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
         {"printDocument:", 0, QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {"saveDocument:", 0, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"goToLineButtonAction:", 0, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
     };
     for (const auto& k : keys) {
+        if (menu_item_with_key(k.key)) continue;   // the window's menu bar owns it
         auto* a = new QAction(this);
         a->setShortcut(k.key);
         a->setShortcutContext(Qt::WindowShortcut);
