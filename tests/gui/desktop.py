@@ -802,11 +802,18 @@ def editors_session(desk, path, work, folder):
         check_properties_panel(q, folder)
         if q.name == "nexum64":
             check_doedit_windows(q, folder)
+        check_save_keys(q, folder)
+        check_toolbar(q, folder)
     except (RuntimeError, subprocess.TimeoutExpired) as e:
         fail(f"{os.path.basename(path)}: {e}")
     finally:
         if q:
             q.close()
+    ambiguous_keys(path, work)
+
+
+def ambiguous_keys(path, work):
+    """No key the run pressed met two owners in one window (Qt tells of it on standard error)."""
     err = open(os.path.join(work, "stderr.txt")).read()
     if "Ambiguous" in err:
         fail(f"{os.path.basename(path)}: a key with two owners: {err}")
@@ -926,6 +933,96 @@ def check_toolbar(p, folder):
     time.sleep(1)
 
 
+def check_save_keys(p, folder):
+    """Ctrl+S saves a changed do-file in its Do-file Editor window, and in a graph window opens the
+    graph's own save panel (nexum64's Ctrl+Shift+S too), whose Return saves the graph."""
+    path = os.path.join(p.work, "keys.do")
+    with open(path, "w") as f:
+        f.write("display 1\n")
+    command(p, "doedit keys.do")
+    try:
+        doc = wait_for("the do-file's window", lambda: next((n for n in p.windows() if n.startswith("keys.do")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1)
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window(doc)[2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+End")
+    p.desk.x("xdotool", "type", "--delay", "20", "display 2")
+    time.sleep(0.3)
+    p.desk.x("xdotool", "key", "ctrl+s")
+    try:
+        wait_for("the do-file saved", lambda: "display 2" in open(path).read(), 10)
+    except RuntimeError:
+        fail(f"{p.name}: Ctrl+S in the Do-file Editor left the file {open(path).read()!r}")
+        p.keep(p.desk.shot(), "ctrls-doedit", folder)
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1)
+    for line in ("clear", "set obs 5", "gen x = _n", "graph7 x x"):
+        command(p, line)
+        time.sleep(0.6)
+    try:
+        graph = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    x, y, w, h = p.window(graph)[0]
+    saved = os.path.join(p.work, "keys.gph")
+    for key in ("ctrl+shift+s", "ctrl+s") if p.name == "nexum64" else ("ctrl+s",):
+        click(p, x + w // 2, y + h // 2)
+        p.desk.x("xdotool", "key", key)
+        try:
+            panel = wait_for("a save panel", lambda: next((n for n in p.windows() if n.startswith("Save")), None), 10)
+        except RuntimeError:
+            fail(f"{p.name}: {key} in a graph window opens no save panel")
+            continue
+        time.sleep(0.8)
+        p.keep(p.desk.shot(), "ctrls-graph", folder)
+        if panel != "Save Graph":
+            fail(f"{p.name}: {key} in a graph window opens {panel!r}, not Save Graph")
+        if key != "ctrl+s":
+            p.desk.x("xdotool", "key", "Escape")
+            time.sleep(0.8)
+            continue
+        p.desk.x("xdotool", "key", "ctrl+a")
+        p.desk.x("xdotool", "type", "--delay", "10", saved)
+        p.desk.x("xdotool", "key", "Return")
+        try:
+            wait_for("the graph saved", lambda: os.path.exists(saved), 10)
+        except RuntimeError:
+            fail(f"{p.name}: the Save Graph panel of Ctrl+S saved no {saved}")
+            p.desk.x("xdotool", "key", "Escape")
+    command(p, "window manage close graph")
+    time.sleep(1)
+
+
+def check_viewer_width(p, folder):
+    """A new Viewer holds the program's 80 columns as the Results window does: search's entries,
+    made for them, show whole (copied from the page: no line goes on in a "> " line)."""
+    command(p, "view search mean")
+    try:
+        name = wait_for("the Viewer", lambda: next((n for n in p.windows() if n.startswith("Viewer")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    p.keep(p.desk.shot(), "viewer-search", folder)
+    x, y, w, h = p.window(name)[0]
+    click(p, x + w // 2, y + h - 60)
+    p.desk.x("xdotool", "key", "ctrl+a")
+    time.sleep(0.3)
+    p.desk.x("xdotool", "key", "ctrl+c")
+    time.sleep(0.6)
+    got = p.desk.x("xclip", "-o", "-selection", "clipboard").stdout
+    lines = got.splitlines()
+    if not any("_svy" in l for l in lines) or any(l.startswith("> ") for l in lines):
+        fail(f"{p.name}: search's entries in a new Viewer: {got!r}")
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1)
+
+
 def main():
     for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         signal.signal(sig, on_signal)
@@ -955,6 +1052,7 @@ def main():
             finally:
                 if p:
                     p.close()
+            ambiguous_keys(path, work)
             try:
                 editors_session(desk, path, work, folder)
             finally:

@@ -134,15 +134,19 @@ void NXWinInfoWindowController::showEvent(QShowEvent* e)
     constrainWindowSize();
 }
 
-void NXWinInfoWindowController::constrainWindowSize()
+void NXWinInfoWindowController::setCellBase()
 {
-    // Only a laid-out window measures its chrome: a hidden one is sized when it shows.
-    if (!isVisible()) return;
-    // A window manager that steps a resize by the cells steps from the chrome and the margins.
     if (wi_ && wi_->charwidth > 0 && wi_->lineheight > 0) {
         const QSize c = chrome();
         setBaseSize(c.width() + wi_->leftmargin, c.height() + wi_->topmargin);
     }
+}
+
+void NXWinInfoWindowController::constrainWindowSize()
+{
+    // Only a laid-out window measures its chrome: a hidden one is sized when it shows.
+    if (!isVisible()) return;
+    setCellBase();
     QSize s = getConstrainedWindowSize(size());
     note_requested_size(this, s);
     if (s != size()) resize(s);

@@ -27,6 +27,9 @@ public:
     // columns of text; 0 before the window knows its font.
     int frameWidthForColumns(int cols) const;
     void constrainWindowSize();
+    // The window manager steps a resize by whole cells from the chrome and the margins (a laid-out
+    // window's, shown or not).
+    void setCellBase();
     QRect windowWillUseStandardFrame(const QRect& defaultFrame) const override;
     // A user's resize to that frame size, through the size rules.
     void userResize(int width, int height);

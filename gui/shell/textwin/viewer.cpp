@@ -296,11 +296,14 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi)
     wi->findbar = findbar_;
     text_->setWinInfo(wi, fontInstance());
     text_->installEventFilter(this);
-    place();
-    // A window not shown yet is laid out now, so its text area can be measured.
-    layout()->setGeometry(QRect(QPoint(0, 0), size()));
-    QResizeEvent laid(text_->size(), QSize());
-    QApplication::sendEvent(text_, &laid);
+    // A window not shown yet is laid out now, so its text area can be measured (and its pages
+    // made for its columns).
+    auto lay_out = [this] {
+        layout()->setGeometry(QRect(QPoint(0, 0), size()));
+        QResizeEvent laid(text_->size(), QSize());
+        QApplication::sendEvent(text_, &laid);
+    };
+    lay_out();
     if (wi->charwidth > 0 && wi->lineheight > 0) setSizeIncrement(wi->charwidth, wi->lineheight);
     keyedithwnd_->setFocus();
     wi->findhilite = static_cast<unsigned char>(prefgetnint("set_w", "highlight", 1) != 0);
@@ -333,6 +336,24 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi)
                         if (wi_) wi_print_document(wi_);
                     }, nullptr});
     wh_onwm_create(wi);
+    // At the default frame it holds the program's 80 columns, as the Results window does, so
+    // output made for them (search's entries) does not wrap. The record's margins are known now.
+    if (atDefaultFrame() && location_[2] > 0) {
+        const QMargins m = frameMargins();
+        const int grow = frameWidthForColumns(80) - m.left() - m.right() - width();
+        if (grow > 0) {
+            // A third of a cell over, so that rounding to pixels loses no column; the window
+            // manager and constrainWindowSize round the width to whole cells.
+            location_[2] += (grow + wi->charwidth / 3.0) / point_scale();
+            resize(width() + grow, height());
+            lay_out();
+            const QSize vis = text_->viewport()->size();
+            wi_winreinit(wi, vis.height(), vis.width());
+        }
+    }
+    // Before the window manager first sizes it, or it steps the width from another base.
+    setCellBase();
+    place();
     laidCols_ = wi->cols;
 }
 
