@@ -797,6 +797,8 @@ def editors_session(desk, path, work, folder):
     q = None
     try:
         q = Program(desk, path, work)
+        if q.name == "nexum64":
+            check_first_doedit(q, folder)
         check_graph_copy(q, folder)
         check_notes_keys(q)
         check_properties_panel(q, folder)
@@ -1019,6 +1021,28 @@ def check_viewer_width(p, folder):
     lines = got.splitlines()
     if not any("_svy" in l for l in lines) or any(l.startswith("> ") for l in lines):
         fail(f"{p.name}: search's entries in a new Viewer: {got!r}")
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1)
+
+
+def check_first_doedit(p, folder):
+    """The first Do-file Editor window, with no frame stored, leaves the Results window's title bar
+    and menu bar in reach: its frame covers no part of them."""
+    client, frame, _ = p.window("Results")
+    bar = (frame[0], frame[1], frame[2], client[1] - frame[1] + 22)
+    command(p, "doedit")
+    try:
+        doc = wait_for("the Do-file Editor", lambda: next((n for n in p.windows() if n.startswith("Untitled")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    p.keep(p.desk.shot(), "doedit-first", folder)
+    over = p.window(doc)[1]
+    if intersects(over, bar):
+        fail(f"{p.name}: the first Do-file Editor {over} covers the Results window's title and menu bar {bar}")
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window(doc)[2])
+    time.sleep(0.4)
     p.desk.x("xdotool", "key", "ctrl+w")
     time.sleep(1)
 

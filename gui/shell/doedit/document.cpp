@@ -1,12 +1,14 @@
 // gui/shell/doedit/document.cpp: a Do-file Editor document: its window and toolbar, reading and
 // saving its file, closing with unsaved changes, window sizing, the class-wide font and
 // settings, and the list of open documents.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMenu>
 #include <QScreen>
 #include <QSettings>
@@ -49,6 +51,27 @@ QRect doedit_default_frame()
     const QRect screen = layout_visible_screen();
     const double location[4] = {px_to_pt(screen.width()) - 540.0, point_screen_height() - 79 - 405, 540, 405};
     return frame_to_screen(location);
+}
+
+// The first window without a stored frame leaves the Results window's title bar and menu bar
+// in reach: where the default frame would cover them it starts below them, as tall as the
+// screen lets it.
+QRect clear_of_results(QRect frame, const QRect& screen, const QWidget* window)
+{
+    NXResultsWindowController* r = NXResultsWindowController::sharedInstance();
+    if (!r || !r->isVisible()) return frame;
+    const QRect outer = window_frame(r);
+    const QWidget* bar = window_menu_bar(r);
+    const int band_bottom = bar && bar->isVisible() ? bar->mapToGlobal(QPoint(0, bar->height())).y() : r->geometry().top();
+    const QRect band(outer.left(), outer.top(), outer.width(), band_bottom - outer.top());
+    if (!frame.intersects(band)) return frame;
+    // Before it shows, the manager may put the window's inside where its frame was asked, its
+    // title bar above that: asked a title bar lower, the frame clears the band either way.
+    const int title = window_frame_known(window) ? 0 : wm_frame_margins(window).top();
+    const int top = band.bottom() + 1 + pt_to_px(4) + title;
+    frame.setHeight(std::max(std::min(frame.height(), screen.bottom() + 1 - top), pt_to_px(200)));
+    frame.moveTop(top);
+    return frame;
 }
 
 // Restoring the default windowing centres the first window.
@@ -284,7 +307,8 @@ NXDoEditDocument::NXDoEditDocument()
         const QRect fitted = fit_frame(shown.x(), shown.y(), shown.width(), shown.height(), screen, doedit_default_frame());
         place_window_frame(this, fitted.isValid() ? fitted : doedit_default_frame(), screen);
     } else {
-        place_window_frame(this, doedit_default_frame(), layout_visible_screen());
+        const QRect screen = layout_visible_screen();
+        place_window_frame(this, clear_of_results(doedit_default_frame(), screen, this), screen);
     }
     // Setting up the view is no edit of the document.
     text_->document()->clearUndoRedoStacks();
