@@ -127,6 +127,30 @@ int viewer_load_page(wininfodf* wi, int kind, const std::string& topic, const st
     if (kind == 15) fresh.netpos = result;
     if (no_page(result)) {
         animate(wi, false);
+        // While a question or an alert about the failed request is up, the window goes on showing
+        // the page it had, which its title and entry name; the request's own text (help's "not
+        // found" lines) waits aside in the new store.
+        infbuf_store* made = wi->ib;
+        const int before = reload ? lp->current : lp->current - 1;
+        bool aside = false;
+        auto show_before = [&] {
+            if (aside || !had_window || before < 0 || !lp->entry[before].page) return;
+            aside = true;
+            wi->ib = lp->entry[before].page;
+            wi->topline = lp->entry[before].topline;
+            wi->lastline = lp->entry[before].lastline;
+            infbufreopen(wi->ib);
+            wi_setupscroll(wi);
+            invalidate(wi);
+        };
+        auto take_back = [&] {
+            if (!aside) return;
+            aside = false;
+            infbufsuspend(wi->ib);
+            wi->ib = made;
+            wi->topline = wi->lastline = 0;
+        };
+        show_before();
         if (kind == 12) {
             QString q = QStringLiteral("\"%1\"").arg(QString::fromUtf8(fresh.topic));
             viewer_frontend* fe = get_viewer_frontend();
@@ -139,6 +163,7 @@ int viewer_load_page(wininfodf* wi, int kind, const std::string& topic, const st
                        : noask  ? NXAlertPanels::dontAskAgainWithMessage(message, question, noask)
                                 : NXAlertPanels::bigalert(3, message, question) == 0;
             if (yes) {
+                take_back();
                 kind = 14;
                 fresh.kind = 14;
                 animate(wi, true);
@@ -148,12 +173,14 @@ int viewer_load_page(wininfodf* wi, int kind, const std::string& topic, const st
                 result = winluh(wi, 14, fresh.topic, 0);
                 if (no_page(result)) {
                     animate(wi, false);
+                    show_before();
                     alert_no_page(result, fresh.topic);
                 }
             }
         } else if (kind == 14) {
             alert_no_page(result, fresh.topic);
         }
+        take_back();
         if (no_page(result)) {
             infbufclose(wi->ib);
             wi->ib = nullptr;

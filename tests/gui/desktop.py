@@ -806,6 +806,9 @@ def editors_session(desk, path, work, folder):
             check_doedit_windows(q, folder)
         check_save_keys(q, folder)
         check_toolbar(q, folder)
+        check_viewer_width(q, folder)
+        if q.name == "nexum64":
+            check_help_not_found(q, folder)
     except (RuntimeError, subprocess.TimeoutExpired) as e:
         fail(f"{os.path.basename(path)}: {e}")
     finally:
@@ -1042,6 +1045,58 @@ def check_first_doedit(p, folder):
     if intersects(over, bar):
         fail(f"{p.name}: the first Do-file Editor {over} covers the Results window's title and menu bar {bar}")
     p.desk.x("xdotool", "windowactivate", "--sync", p.window(doc)[2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1)
+
+
+def check_help_not_found(p, folder):
+    """Help > Nexum Command... with a word that has no help page: while the question about a
+    keyword search is up, and after No, the Viewer shows the page its title and entry name (the
+    one it had), not the failed request's text."""
+    command(p, "view help summarize")
+    try:
+        name = wait_for("the Viewer", lambda: next((n for n in p.windows() if n.startswith("Viewer")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    x, y, w, h = p.window(name)[0]
+    # The top left of the page, clear of a question centred on the screen.
+    corner = (x + 4, y + h // 6, x + min(w // 3, 240), y + h // 6 + 90)
+    before = p.desk.shot().crop(corner).tobytes()
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
+    time.sleep(0.4)
+    # Help's third item.
+    p.desk.x("xdotool", "key", "alt+h")
+    time.sleep(0.6)
+    p.desk.x("xdotool", "key", "Down", "Down", "Return")
+    try:
+        panel = wait_for("the Nexum Command panel", lambda: p.window("Nexum Command"), 10)
+    except RuntimeError:
+        fail(f"{p.name}: Help's third item opened no Nexum Command panel")
+        p.keep(p.desk.shot(), "helpcommand", folder)
+        p.desk.x("xdotool", "key", "Escape")
+        return
+    time.sleep(0.5)
+    p.desk.x("xdotool", "type", "--delay", "20", "xyzzy")
+    p.desk.x("xdotool", "key", "Return")
+    try:
+        wait_for("the keyword-search question", lambda: p.window("Nexum"), 10)
+    except RuntimeError:
+        fail(f"{p.name}: a help word without a page asked nothing")
+        return
+    time.sleep(1)
+    picture = p.desk.shot()
+    p.keep(picture, "help-notfound", folder)
+    if picture.crop(corner).tobytes() != before:
+        fail(f"{p.name}: under the question the Viewer no longer shows the page of its title {name!r}")
+    p.desk.x("xdotool", "key", "Escape")
+    time.sleep(1.5)
+    after = next((n for n in p.windows() if n.startswith("Viewer")), None)
+    if after != name or p.desk.shot().crop(corner).tobytes() != before:
+        fail(f"{p.name}: after No the Viewer is {after!r} and shows another page than before")
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
     time.sleep(0.4)
     p.desk.x("xdotool", "key", "ctrl+w")
     time.sleep(1)
