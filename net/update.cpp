@@ -42,13 +42,14 @@ void row(const char* label, const std::string& value)
     newline();
 }
 
+// The page is VEML, whose divider is a rule ("{.-}"), not the old help markup's ".-".
 void header(const char* words)
 {
     if (!in_viewer()) return;
-    spoutdiv(1);
+    spoutdiv(2);
     hilite_plain(words);
     newline();
-    spoutdiv(1);
+    spoutdiv(2);
 }
 
 void say_line(const char* text)

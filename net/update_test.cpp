@@ -454,6 +454,10 @@ std::string viewer_page(const char* text)
 TEST_F(Update, ViewerPagesShowLinksAndCodes)
 {
     std::string page = viewer_page("");
+    // Its header: the highlighted word between two rules, no text of the old help markup.
+    const std::string rule = "{res,g}" + std::string(255, '-') + "\n";
+    EXPECT_EQ(page.rfind(rule + "{hi}update\n" + rule, 0), 0u) << page;
+    EXPECT_FALSE(has(page, ".-")) << page;
     EXPECT_TRUE(has(page, "compare these dates with what is available from")) << page;
     EXPECT_TRUE(has(page, ":17:from NEXUM\n")) << page;   // the update link kind
     EXPECT_TRUE(has(page, "click here to return to the previous screen")) << page;
