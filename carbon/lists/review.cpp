@@ -30,6 +30,7 @@
 #include "engine/interp/settings.h"
 #include "gui/actions.h"
 #include "gui/app.h"
+#include "gui/columns.h"
 #include "gui/driver.h"
 #include "gui/frames.h"
 #include "gui/panels.h"
@@ -228,7 +229,7 @@ void widen_number_column(int before)
     if (delta == 0) return;
     QHeaderView* h = the_window->list->horizontalHeader();
     h->resizeSection(0, pt_to_px(rev.number_width));
-    h->resizeSection(1, std::max(h->sectionSize(1) - delta, pt_to_px(10)));
+    h->resizeSection(1, std::max(asked_column_width(the_window->list, 1) - delta, pt_to_px(10)));
 }
 
 int type_selected_items(bool run)
@@ -401,12 +402,19 @@ void SetupReviewWindow()
     lay->addWidget(rw->list);
     rev.command_width = prefH ? prefgetnint("Review", "commandwidth", 155) : 155;
     apply_widths();
+    // The return codes are a few digits: their column as wide as its title, the commands take
+    // the rest.
+    rw->list->horizontalHeader()->resizeSection(2, rw->list->horizontalHeader()->sectionSizeHint(2));
+    fill_with_column(rw->list, 1);
     if (gPrefs.revwindow) w->setWindowFlag(Qt::Tool, true);
     text_view_hooks hooks;
     hooks.dump = [](std::vector<std::string>& lines) {
         QHeaderView* h = the_window->list->horizontalHeader();
-        lines.push_back(": widths=" + std::to_string(h->sectionSize(0)) + "," + std::to_string(h->sectionSize(1)) +
+        lines.push_back(": widths=" + std::to_string(h->sectionSize(0)) + "," + std::to_string(asked_column_width(the_window->list, 1)) +
                         " next=" + std::to_string(rev.index));
+        // The widths shown (the command column fills the room) and the list's inside.
+        lines.push_back(": shown=" + std::to_string(h->sectionSize(0)) + "," + std::to_string(h->sectionSize(1)) + "," +
+                        std::to_string(h->sectionSize(2)) + " inside=" + std::to_string(the_window->list->viewport()->width()));
     };
     driver_set_text_view(rw->list, hooks);
     QObject::connect(rw->list, &QTableView::clicked, rw->list, [rw](const QModelIndex&) {
@@ -500,7 +508,8 @@ void ResetReviewWindow()
 void save_list_preferences()
 {
     if (!prefH) return;
-    if (the_window) prefsavenint("Review", "commandwidth", px_to_pt(the_window->list->horizontalHeader()->sectionSize(1)));
+    // The width asked for, not the room the column fills.
+    if (the_window) prefsavenint("Review", "commandwidth", px_to_pt(asked_column_width(the_window->list, 1)));
     save_variables_widths();
 }
 

@@ -187,6 +187,13 @@ has '@@ list[1]: 1 | display 1 |' "first row, no code"
 has '@@ list[2]: color=#ff0000 2 | nosuchcmd | 199' "second row red with its code"
 # Widths in points (37 and 148 after the widening) show in pixels: 96 dots per inch here.
 has '@@ list: widths=49,198 next=251' "the 100th command widens the number column"
+# The commands take the room the return codes, a column as wide as its title, do not need.
+python3 - out.txt <<'PY' || fail "the command column fills the list: $(grep -m1 '^@@ list: shown' out.txt)"
+import re, sys
+m = re.search(r"^@@ list: shown=(\d+),(\d+),(\d+) inside=(\d+)$", open(sys.argv[1]).read(), re.M)
+number, command, rc, inside = map(int, m.groups())
+sys.exit(0 if number + command + rc == inside and command > 3 * rc else 1)
+PY
 [ "$(grep -c '^@@ list\[[0-9]*\]: ' out.txt)" -eq $((250 + 100 + 1)) ] || fail "250 rows, 100 after lowering, 1 after Clear All"
 has '@@ list[1]: 152 | display 152 |' "the oldest 150 dropped"
 has '@@ list[1]: 1 | display 7 |' "Clear All numbers from 1"

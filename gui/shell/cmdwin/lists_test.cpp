@@ -178,3 +178,20 @@ TEST(Target, CommandWindowAndEmptyTarget)
     EXPECT_NE(now.insert, nullptr);
     vwin_set_target(nullptr);
 }
+
+TEST(Lists, ReviewCommandsTakeTheRoomTheReturnCodesDoNotNeed)
+{
+    // Shown at its default frame, the command column fills the list; the codes' column is as wide
+    // as its title, far narrower.
+    NXReviewWindowController review;
+    review.setupColumnWidths();
+    review.resize(pt_to_px(250), pt_to_px(220));
+    review.show();
+    QApplication::processEvents();
+    NXReviewView* r = review.reviewView();
+    const int rc = r->columnOf("_rc"), command = r->columnOf("command");
+    EXPECT_EQ(r->columnWidth(0) + r->columnWidth(command) + r->columnWidth(rc), r->viewport()->width());
+    EXPECT_LE(r->columnWidth(rc), r->horizontalHeader()->sectionSizeHint(rc));
+    EXPECT_GT(r->columnWidth(command), 3 * r->columnWidth(rc));
+    EXPECT_GE(r->columnWidth(command), pt_to_px(116));
+}

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "engine/interp/settings.h"
+#include "gui/columns.h"
 #include "gui/driver.h"
 #include "gui/frames.h"
 #include "gui/shell/app/prefs.h"
@@ -77,7 +78,8 @@ void NXReviewWindowController::savePreferences()
     NXWindowController::savePreferences();
     if (!prefH) return;
     prefsavenint("Review", "revkeyboard", gPrefs.revkeyboard);
-    prefsavenint("Review", "commandwidth", px_to_pt(view->columnWidth(view->columnOf("command"))));
+    // The width asked for, not the room the column fills.
+    prefsavenint("Review", "commandwidth", px_to_pt(asked_column_width(view, view->columnOf("command"))));
 }
 
 // ---- Variables ------------------------------------------------------------------------------------------

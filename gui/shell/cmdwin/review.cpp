@@ -23,6 +23,7 @@
 #include "gui/actions.h"
 #include "gui/alerts.h"
 #include "gui/app.h"
+#include "gui/columns.h"
 #include "gui/driver.h"
 #include "gui/frames.h"
 #include "gui/panels.h"
@@ -208,6 +209,10 @@ NXReviewView::NXReviewView(QWidget* parent) : NXListView({"index", "command", "_
     setDragDropMode(QAbstractItemView::DragOnly);
     setColumnWidth(0, indexWidth(34));
     setColumnWidth(1, pt_to_px(116));
+    // The return codes are a few digits: their column as wide as its title, the commands take
+    // the rest.
+    setColumnWidth(2, horizontalHeader()->sectionSizeHint(2));
+    fill_with_column(this, 1);
     initialize();
 
     driver_set_context_menu(this, [this](QPoint p) {
