@@ -24,8 +24,11 @@ the clipboard; a command typed right after the notes dialog's Close runs; Variab
 takes typing into its Label field, which labels the variable, and the Data Editor's closing
 question comes up with its buttons in their order; in nexum64 three Do-file Editor documents lie on
 the screen at places of their own, their text keeps off the window's edge, Do of an edited one
-names it in Results, and Ctrl+W asks about a changed document and closes an unchanged one. No key
-sequence meets two owners.
+names it in Results, and Ctrl+W asks about a changed document and closes an unchanged one, and
+the first one leaves the Results window's title and menu bar in reach. Ctrl+S saves a changed
+do-file in its editor and, in a graph window, the graph; every main toolbar button opens what it
+names; a new Viewer holds search's 80 columns; in nexum64 a help word without a page leaves the
+Viewer showing the page its title names. No key sequence meets two owners in either run.
 
 Usage: desktop.py NEXUM64 NEXUM-CARBON [PICTURES-FOLDER]. With a folder, the pictures taken are
 kept there to be looked at.
