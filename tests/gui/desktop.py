@@ -1064,12 +1064,12 @@ def check_help_not_found(p, folder):
         fail(f"{p.name}: {e}")
         return
     time.sleep(1.5)
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
+    time.sleep(1)
     x, y, w, h = p.window(name)[0]
     # The top left of the page, clear of a question centred on the screen.
     corner = (x + 4, y + h // 6, x + min(w // 3, 240), y + h // 6 + 90)
-    before = p.desk.shot().crop(corner).tobytes()
-    p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
-    time.sleep(0.4)
+    before = p.desk.shot().crop(corner)
     # Help's third item.
     p.desk.x("xdotool", "key", "alt+h")
     time.sleep(0.6)
@@ -1092,12 +1092,13 @@ def check_help_not_found(p, folder):
     time.sleep(1)
     picture = p.desk.shot()
     p.keep(picture, "help-notfound", folder)
-    if picture.crop(corner).tobytes() != before:
+    if picture.crop(corner).tobytes() != before.tobytes():
         fail(f"{p.name}: under the question the Viewer no longer shows the page of its title {name!r}")
+        p.keep(before, "help-before", folder)
     p.desk.x("xdotool", "key", "Escape")
     time.sleep(1.5)
     after = next((n for n in p.windows() if n.startswith("Viewer")), None)
-    if after != name or p.desk.shot().crop(corner).tobytes() != before:
+    if after != name or p.desk.shot().crop(corner).tobytes() != before.tobytes():
         fail(f"{p.name}: after No the Viewer is {after!r} and shows another page than before")
     p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
     time.sleep(0.4)

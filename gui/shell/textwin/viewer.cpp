@@ -296,6 +296,8 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi)
     wi->findbar = findbar_;
     text_->setWinInfo(wi, fontInstance());
     text_->installEventFilter(this);
+    const bool centred = center && !wi->keep;
+    place();
     // A window not shown yet is laid out now, so its text area can be measured (and its pages
     // made for its columns).
     auto lay_out = [this] {
@@ -346,6 +348,7 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi)
             // manager and constrainWindowSize round the width to whole cells.
             location_[2] += (grow + wi->charwidth / 3.0) / point_scale();
             resize(width() + grow, height());
+            if (centred) move(pos().x() - grow / 2, pos().y());
             lay_out();
             const QSize vis = text_->viewport()->size();
             wi_winreinit(wi, vis.height(), vis.width());
@@ -353,7 +356,6 @@ NXViewerWindowController::NXViewerWindowController(wininfodf* wi)
     }
     // Before the window manager first sizes it, or it steps the width from another base.
     setCellBase();
-    place();
     laidCols_ = wi->cols;
 }
 
