@@ -83,7 +83,8 @@ std::string display_name(const ml_rule& r) { return r.op.empty() ? r.name : r.op
 
 void pr_rule(const ml_rule& r)
 {
-    outlev_guard lev(outlev_proc);
+    // Notes are text: outlev_result is the text level.
+    outlev_guard lev(outlev_result);
     const std::string nm = display_name(r), v = fmtval(r.value);
     auto dropped_line = [&] {
         spout21(("      " + nm + " dropped and " + std::to_string(r.count) + " obs not used").c_str());
@@ -165,7 +166,7 @@ int perfect_pass(int post, bool* fired)
         return -1;
     }
     if (n0 == 0 || n1 == 0) {
-        outlev_guard lev(outlev_proc);
+        outlev_guard lev(outlev_result);
         spout21("outcome does not vary; remember:");
         newline();
         spout21((std::string(34, ' ') + "0 = negative outcome,").c_str());
@@ -194,7 +195,7 @@ int perfect_pass(int post, bool* fired)
             r = {mx1, 0, r.name, r.op, 3, 2};
             keep_mode = 1;
         } else if (mn1 > mx0 || mn0 > mx1) {
-            outlev_guard lev(outlev_proc);
+            outlev_guard lev(outlev_result);
             const bool above = mn1 > mx0;
             spout21((opname(pos) + (above ? " > " : " <= ") + fmtval(above ? mx0 : mx1) + " predicts data perfectly")
                         .c_str());

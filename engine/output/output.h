@@ -20,6 +20,9 @@ void spout_setcoloroflev();
 void spoutsetvemlweak();
 int spout21(const char* text);       // plain text in the level's colour; braces shown literally
 int spoutvml(const char* text);      // markup text
+// Markup text in the colour of the current level (rules and table headings at text level),
+// where spoutvml keeps the colour the last piece left.
+int spoutvmllev(const char* text);
 int spoutnovml(const char* text);
 int spout21o();
 void spoutstr(int n);                // spout21 of entry n of strlist

@@ -68,6 +68,12 @@ int spoutvml(const char* text) { return spoututil(text, 1); }
 int spoutnovml(const char* text) { return spoututil(text, 2); }
 int spout21o() { return spout21(outbuf); }
 
+int spoutvmllev(const char* text)
+{
+    spout_setcoloroflev();
+    return spoutvml(text);
+}
+
 void spoutstr(int n)
 {
     if (n >= 0 && n < static_cast<int>(sizeof strlist / sizeof strlist[0])) spout21(strlist[n]);
@@ -147,17 +153,9 @@ int spouthi(int flag, const char* text)
     return spoutvml("^");
 }
 
-int spoutdiv(int flag)
-{
-    spout_setcoloroflev();
-    return spoutvml(flag == 1 ? ".-\n" : "{.-}\n");
-}
+int spoutdiv(int flag) { return spoutvmllev(flag == 1 ? ".-\n" : "{.-}\n"); }
 
-int spoutvbar()
-{
-    spout_setcoloroflev();
-    return spoutvml("{c |}");
-}
+int spoutvbar() { return spoutvmllev("{c |}"); }
 
 void spoutflush()
 {

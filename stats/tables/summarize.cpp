@@ -146,7 +146,7 @@ void divline(int sep, int i, bool weighted)
 {
     if ((sep != 0 && i % sep == 0) || (sep == 0 && i == 0)) {
         c_outlev = 1;
-        spoutvml(weighted ? "{hline 13}{c +}{hline 65}" : "{hline 13}{c +}{hline 56}");
+        spoutvmllev(weighted ? "{hline 13}{c +}{hline 65}" : "{hline 13}{c +}{hline 56}");
         newline();
     }
 }
@@ -190,7 +190,7 @@ int doavar(int i, int format, int meanonly, int sep)
         if (i == 0) {
             newline();
             c_outlev = 1;
-            spoutvml("    Variable {c |}     ");
+            spoutvmllev("    Variable {c |}     ");
             spout21(weighted ? "Obs      Weight        Mean   Std. Dev.       Min        Max"
                              : "  Obs        Mean    Std. Dev.       Min        Max");
             newline();
@@ -301,7 +301,7 @@ int dovar(int i, int format)
             centred(p);
         }
         c_outlev = 1;
-        spoutvml("{hline 61}");
+        spoutvmllev("{hline 61}");
         if (newline()) return 1;
     }
     if (s.count == 0) {
