@@ -1,5 +1,5 @@
 * replace of a float's own value with a constant over runs of many blocks, before and after a
-* sort (the records then out of observation order): every value's bits and the count lines as
+* sort (which puts the records in the new order): every value's bits and the count lines as
 * the same replace kept to one observation at a time gives them (a string test in the
 * expression keeps it there). The results lie about the edges of a single's range: just
 * under, on and just over 2^-127 and 2^127, of both signs, halfway cases of the rounding to

@@ -1,7 +1,7 @@
 * summarize without weights, of each storage type, over more observations than a Break check
 * spans: the bits of every result, with missing values, a NaN pattern and infinities stored in
-* the data, signed zeros and subnormals, an if clause, before and after a sort (the records
-* then out of observation order) and once the records are wide.
+* the data, signed zeros and subnormals, an if clause, before and after a sort (which puts the
+* records in the new order) and once the records are wide.
 set memory 40m
 set obs 20000
 generate long id = _n
