@@ -220,14 +220,20 @@ int perfect_pass(int post, bool* fired)
 }
 
 // The names of the kept coefficients as "colnames" (the constant last as "_cons"), the
-// starting vector as "_b" and the regressors' means as "mns".
+// starting vector as "_b" and the regressors' means as "mns". When every regressor went, the
+// stripe is empty and there is no vector: the estimators name their coefficients from the
+// stripe, and a vector of an earlier model must not pass for this one's.
 int store_start(const ml_problem* pb)
 {
     const int k = pb->k;
     dmrm(dmfind0("colnames", mt_colnames));
-    if (k == 0) return 0;
     mstripe_element* s = make_mstripe("colnames", mt_colnames, k);
     if (!s) return 950;
+    if (k == 0) {
+        dmrm(dmfind0("_b", mt_saved));
+        dmrm(dmfind0("mns", mt_saved));
+        return 0;
+    }
     for (int p = 1; p <= pb->k_nocons; ++p) {
         std::string op, name;
         split_name(p, op, name);

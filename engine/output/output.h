@@ -62,6 +62,20 @@ private:
     unsigned char saved_;
 };
 
+// While one lives, a message shown at the error level begins its own line: a line that a
+// command's output left under way is ended before the message's first piece. A command holds
+// one where it may fail after writing part of a line, around what may write the message.
+class error_own_line {
+public:
+    error_own_line() : saved_(errline_owed) { errline_owed = 1; }
+    ~error_own_line() { errline_owed = saved_; }
+    error_own_line(const error_own_line&) = delete;
+    error_own_line& operator=(const error_own_line&) = delete;
+
+private:
+    unsigned char saved_;
+};
+
 
 
 

@@ -3,6 +3,7 @@
 // current markup context, as markup or as plain text with its braces escaped.
 #include <cstring>
 
+#include "engine/base/codes.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/output/vml.h"
@@ -53,11 +54,20 @@ void spoutsetvemlweak()
     vmlvemlsetweak(cur());
 }
 
+// The message's first piece: the line under way is ended once, before it.
+static void pay_errline()
+{
+    errline_owed = 0;
+    vml_context* ctx = cur();
+    if (ctx && !ctx->line_empty) spouts("\n", 1);
+}
+
 int spoututil(const char* text, int mode)
 {
     if (c_outlev < s_outlev) {
         return poll_break() ? stopflag : 0;
     }
+    if (errline_owed && c_outlev == outlev_error) pay_errline();
     if (mode == 0) spout_setcoloroflev();
     poll_break();
     return spouts(text, mode);
