@@ -20,6 +20,7 @@
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "gui/actions.h"
+#include "gui/copytext.h"
 #include "gui/driver.h"
 #include "gui/viewer.h"
 #include "gui/winrec.h"
@@ -88,6 +89,7 @@ NXWinInfoView::NXWinInfoView(QWidget* parent) : QAbstractScrollArea(parent)
         wi_->endcol = k2;
         wi_->selon = 1;
         viewport()->update();
+        wi_selection_shown(wi_, this);
     };
     driver_set_text_view(this, hooks);
     driver_set_context_menu(this, [this](QPoint at) { return menuForEvent(at); });
@@ -262,6 +264,7 @@ void NXWinInfoView::selectAll()
     wi_->endcol = -1;
     wi_->selon = 1;
     viewport()->update();
+    wi_selection_shown(wi_, this);
 }
 
 bool NXWinInfoView::handleNavigationKey(QKeyEvent* e)
@@ -544,6 +547,8 @@ void wi_onwm_lbuttonup(wininfodf* wi, int newwindow, int x, int y)
     if ((wi->anchorline == wi->endline && wi->anchorcol == wi->endcol) || wi->endcol == -1 || wi->endline == -1) {
         wi->selon = 0;
         if (wi->view) wi->view->viewport()->update();
+    } else if (wi->selon) {
+        wi_selection_shown(wi, wi->view);
     }
     if (clicksysbusy) return;
     int line_index = y / wi->lineheight + wi_base(wi);
