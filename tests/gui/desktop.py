@@ -19,8 +19,12 @@ bar keeps a stretch in sight that no window above it covers. Copies of several l
 clipboard with line feeds between them, no carriage returns. In nexum64 a dialog's field of
 variables takes a name typed into it and a name clicked in the Variables window once each.
 
-Then each program runs again for its editors: Ctrl+C in a graph window puts a PNG of the graph on
-the clipboard; a command typed right after the notes dialog's Close runs; Variable Properties
+Then each program runs again for its editors: a line dragged over in Results is the primary
+selection, and after Escape hands the keys to the Command window Ctrl+C still copies it; text lies
+on one grid of cells in Results and a Viewer (summarize's rows end in one pixel column, a help
+page's second column starts in one, a selected row as the others) and a drag in a Viewer, over the
+Data Editor's cells and in the Do-file Editor makes the primary selection; Ctrl+C in a graph window
+puts a PNG of the graph on the clipboard; a command typed right after the notes dialog's Close runs; Variable Properties
 takes typing into its Label field, which labels the variable, and the Data Editor's closing
 question comes up with its buttons in their order; in nexum64 three Do-file Editor documents lie on
 the screen at places of their own, their text keeps off the window's edge, Do of an edited one
@@ -989,13 +993,17 @@ def check_primary_editors(p, folder):
 
 
 def editors_session(desk, path, work, folder):
-    """A run of its own for the editors: graph copy, the notes dialog's keys, Variable Properties and
-    the exit question, nexum64's Do-file Editor windows; no key sequence with two owners."""
+    """A run of its own for the editors: copy after Escape and text on its grid in Results and a
+    Viewer, graph copy, the notes dialog's keys, Variable Properties and the exit question,
+    nexum64's Do-file Editor windows, the primary selection of the editors; no key sequence with
+    two owners."""
     work = os.path.join(work, "editors")
     os.makedirs(work)
     q = None
     try:
         q = Program(desk, path, work)
+        check_copy_after_escape(q)
+        check_text_grid(q, folder)
         check_graph_copy(q, folder)
         check_notes_keys(q)
         check_properties_panel(q, folder)
@@ -1035,8 +1043,6 @@ def main():
                 check_output(p, folder)
                 if p.name == "nexum64":
                     check_varlist(p, folder)
-                check_copy_after_escape(p)
-                check_text_grid(p, folder)
                 check_documents(p, folder)
             except (RuntimeError, subprocess.TimeoutExpired) as e:
                 fail(f"{os.path.basename(path)}: {e}")
