@@ -33,8 +33,13 @@ volatile std::sig_atomic_t in_input = 0;
 std::string workdir;
 std::string homecwd;   // the folder the target was started in; inputs run in workdir
 
+// Set once the CPU limit pressed Break: the input's later lines do not run, as a do-file
+// stops at a Break (each line's run clears stopflag, so one Break would stop one line only).
+volatile std::sig_atomic_t cpu_limit_hit = 0;
+
 void on_cpu_limit(int)
 {
+    cpu_limit_hit = 1;
     stopflag = stopflag_val;
     altstopflag = altstopflag_val;
 }
@@ -148,6 +153,7 @@ void fz_init_fuzzer(int* argc, char*** argv)
 
 int fz_run(const std::string& line)
 {
+    if (cpu_limit_hit) return 1;
     std::snprintf(console, conslen, "%s", line.c_str());
     settok(console);
     altstopflag = stopflag = 0;
@@ -179,12 +185,14 @@ void fz_begin()
 {
     in_input = 1;
     if (::chdir(workdir.c_str()) != 0) std::abort();
+    cpu_limit_hit = 0;
     arm_break(3);
 }
 
 void fz_end()
 {
     arm_break(0);
+    cpu_limit_hit = 0;
     altstopflag = stopflag = 0;
     static const char* const resets[] = {
         "capture restore, not",

@@ -1,7 +1,9 @@
 // gui/actions.cpp: the action chain.
 #include "gui/actions.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include <QApplication>
 #include <QPointer>
@@ -54,7 +56,31 @@ const nx_action* owned_by(const std::string& name, const QObject* o)
         if (!it->second.global && !it->second.gone && it->second.owner == o) return answers_now(name, o) ? &it->second.action : nullptr;
     return nullptr;
 }
+
+// Owners of highlighted selections, the latest first.
+std::vector<QPointer<QObject>>& selection_owners()
+{
+    static std::vector<QPointer<QObject>> v;
+    return v;
+}
+
+// The copy of the latest selection still highlighted.
+const nx_action* of_latest_selection(const std::string& name)
+{
+    for (const QPointer<QObject>& o : selection_owners()) {
+        const nx_action* a = o ? owned_by(name, o) : nullptr;
+        if (a && a->of_selection && (!a->validate || a->validate(0, nullptr))) return a;
+    }
+    return nullptr;
+}
 }  // namespace
+
+void note_selection_owner(QObject* owner)
+{
+    auto& v = selection_owners();
+    v.erase(std::remove_if(v.begin(), v.end(), [owner](const QPointer<QObject>& o) { return !o || o == owner; }), v.end());
+    if (owner) v.insert(v.begin(), owner);
+}
 
 void set_action_answers(QObject* owner, const std::string& name, std::function<bool()> answers)
 {
@@ -92,6 +118,7 @@ const nx_action* find_action(const std::string& name)
         if (const nx_action* a = owned_by(name, o)) return a;
     if (key)
         if (const nx_action* a = owned_by(name, key)) return a;
+    if (const nx_action* a = of_latest_selection(name)) return a;
     auto range = table().equal_range(name);
     for (auto it = range.first; it != range.second; ++it)
         if (it->second.global) return &it->second.action;

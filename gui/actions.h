@@ -14,12 +14,18 @@ struct nx_action {
     std::function<void(int tag)> perform;
     // Enabled or not; may change the item's title. Null: always enabled.
     std::function<bool(int tag, QString* title)> validate;
+    // One of the copies of a highlighted selection: while its owner holds the latest such selection
+    // it is found from whichever window has the keys, after that window's own owners.
+    bool of_selection = false;
 };
 
 // owner null: the application's own action.
 void register_action(QObject* owner, const std::string& name, nx_action action);
 // The action the chain finds for the name, or null.
 const nx_action* find_action(const std::string& name);
+// The owner has just highlighted a selection (a drag, Select All): its of_selection actions are
+// found from any window, before those of owners noted earlier, as long as they validate.
+void note_selection_owner(QObject* owner);
 // Only a window's own: the focus widget and its parents, then the key window; else null.
 const nx_action* find_window_action(const std::string& name);
 // Validates and sends; false when no one takes it or it is disabled.

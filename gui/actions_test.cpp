@@ -59,3 +59,32 @@ TEST(ActionChain, AnActionThatClosesItsOwnWindowRunsToItsEnd)
     EXPECT_EQ(ran.use_count(), 1);   // released once the action had returned
     EXPECT_EQ(find_action("closeTest:"), nullptr);
 }
+
+TEST(ActionChain, CopyFindsTheLatestHighlightedSelectionFromAnotherWindow)
+{
+    // Two text windows with selections, a third window with the keys whose own copy declines
+    // while it has nothing selected.
+    QWidget first, second, keys;
+    bool first_sel = true, second_sel = true, keys_sel = false;
+    int copied = 0;
+    register_action(&first, "copyTest:", {[&](int) { copied = 1; }, [&](int, QString*) { return first_sel; }, true});
+    register_action(&second, "copyTest:", {[&](int) { copied = 2; }, [&](int, QString*) { return second_sel; }, true});
+    register_action(&second, "printTest:", {[](int) {}, nullptr});
+    register_action(&keys, "copyTest:", {[&](int) { copied = 3; }, [&](int, QString*) { return keys_sel; }});
+    set_action_answers(&keys, "copyTest:", [&] { return keys_sel; });
+    make_key(&keys);
+    ASSERT_EQ(QApplication::activeWindow(), &keys);
+    EXPECT_FALSE(send_action("copyTest:", 0));   // no selection highlighted yet
+    note_selection_owner(&first);
+    note_selection_owner(&second);
+    EXPECT_TRUE(send_action("copyTest:", 0));
+    EXPECT_EQ(copied, 2);   // the latest
+    second_sel = false;     // cleared: the one before it
+    EXPECT_TRUE(send_action("copyTest:", 0));
+    EXPECT_EQ(copied, 1);
+    keys_sel = true;        // the window with the keys selects: its own
+    EXPECT_TRUE(send_action("copyTest:", 0));
+    EXPECT_EQ(copied, 3);
+    // Only copies follow a selection.
+    EXPECT_EQ(find_action("printTest:"), nullptr);
+}

@@ -18,6 +18,7 @@
 
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
+#include "gui/actions.h"
 #include "gui/services.h"
 #include "gui/textview.h"
 #include "gui/winrec.h"
@@ -105,6 +106,17 @@ void wi_to_clipboard(wininfodf* wi, int mode, const wi_copy_form& form)
         }
     }
     iscopying = 0;
+}
+
+void wi_selection_shown(wininfodf* wi, QObject* owner)
+{
+    if (!wi || !wi->selon) return;
+    wi_copy_form lf;
+    lf.eol = '\n';
+    std::string bytes = wi_selection_bytes(wi, 0, lf), utf8;
+    append_utf8(utf8, bytes, 0, bytes.size(), vmlcharset);
+    primary_selection_set(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
+    note_selection_owner(owner);
 }
 
 namespace {

@@ -42,6 +42,11 @@ std::string wi_selection_bytes(wininfodf* wi, int mode, const wi_copy_form& form
 // empty text.
 void wi_to_clipboard(wininfodf* wi, int mode, const wi_copy_form& form);
 
+class QObject;
+// A selection has just been highlighted by the mouse or Select All: it becomes the primary
+// selection, and the owner's copies copy it from any window until it is cleared.
+void wi_selection_shown(wininfodf* wi, QObject* owner);
+
 class NXWinInfoView;
 class QByteArray;
 // The selected rows as a picture: a one-page PDF as wide as the visible area and one row high per

@@ -199,6 +199,14 @@ void next_window(QWidget* from, bool back)
     to->activateWindow();
 }
 
+bool field_has_selection(QWidget* w)
+{
+    if (auto* l = qobject_cast<QLineEdit*>(w)) return l->hasSelectedText();
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->textCursor().hasSelection();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->textCursor().hasSelection();
+    return true;   // a spin box keeps its keys
+}
+
 // The desktop's keys for menus and windows, and the bar's key equivalents in every window:
 // - a Ctrl key no widget's shortcut took is matched against the bar's items;
 // - Alt with a menu's underlined letter and F10 open the window's menus, in a window without a
@@ -270,11 +278,13 @@ private:
 
     static bool equivalent(QKeyEvent* k, Qt::KeyboardModifiers mods, QWidget* focus)
     {
-        // A text field with the focus cuts, copies, pastes, selects and undoes in itself.
+        // A text field with the focus cuts, copies, pastes, selects and undoes in itself; with
+        // nothing selected in it, Copy is the bar's, which copies a selection highlighted elsewhere.
         if ((qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
              qobject_cast<QAbstractSpinBox*>(focus)) &&
-            (k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Paste) ||
-             k->matches(QKeySequence::SelectAll) || k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo)))
+            (k->matches(QKeySequence::Cut) || (k->matches(QKeySequence::Copy) && field_has_selection(focus)) ||
+             k->matches(QKeySequence::Paste) || k->matches(QKeySequence::SelectAll) || k->matches(QKeySequence::Undo) ||
+             k->matches(QKeySequence::Redo)))
             return false;
         if (!(mods & (Qt::ControlModifier | Qt::MetaModifier)) || k->key() == 0) return false;
         QAction* a = with_shortcut(main_menu_bar()->actions(), QKeySequence(QKeyCombination(mods, Qt::Key(k->key()))));

@@ -124,6 +124,12 @@ void clipboard_set(const QString& text_in, const QString& html_in, const QByteAr
     driver_emit("clipboard set" + types);
 }
 
+void primary_selection_set(const QString& text)
+{
+    QClipboard* c = QApplication::clipboard();
+    if (c->supportsSelection() && !text.isEmpty()) c->setText(with_line_feeds(text), QClipboard::Selection);
+}
+
 void fe_clipboard_set(const char* text, unsigned long length)
 {
     clipboard_set(QString::fromUtf8(text, static_cast<int>(length)), QString(), QByteArray(), QByteArray());

@@ -24,6 +24,9 @@ QSettings& user_defaults();
 // their names. A picture's PNG is what most programs here paste.
 void clipboard_set(const QString& text, const QString& html, const QByteArray& pdf, const QByteArray& tiff,
                    const QByteArray& png = QByteArray());
+// A selection made in a window that draws its own text becomes the desktop's primary selection
+// (a middle click pastes it), as in every text field; nothing where the desktop has none.
+void primary_selection_set(const QString& text);
 // An http or https URL, or an existing regular file that is not executable, goes to xdg-open
 // (one argument, no shell, not waited for); anything else does nothing. True when started.
 bool open_with_system(const std::string& text);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include "engine/output/output.h"
 #include "engine/output/output_state.h"
 #include "gui/actions.h"
+#include "gui/copytext.h"
 #include "gui/driver.h"
 #include "gui/viewer.h"
 #include "gui/winrec.h"
@@ -88,6 +90,7 @@ NXWinInfoView::NXWinInfoView(QWidget* parent) : QAbstractScrollArea(parent)
         wi_->endcol = k2;
         wi_->selon = 1;
         viewport()->update();
+        wi_selection_shown(wi_, this);
     };
     driver_set_text_view(this, hooks);
     driver_set_context_menu(this, [this](QPoint at) { return menuForEvent(at); });
@@ -178,6 +181,14 @@ void NXWinInfoView::setFont(const QFont& font)
             wins[wi_->kind].charwidth = wi_->charwidth;
         }
         had_font_ = true;
+        for (int k = 0; k < 4; ++k) {
+            QFont f = font_;
+            f.setBold(k & 1);
+            f.setItalic(k & 2);
+            // The font's own advance is often a fraction of a pixel off the cell.
+            f.setLetterSpacing(QFont::AbsoluteSpacing, wi_->charwidth - QFontMetricsF(f).horizontalAdvance(QLatin1Char('W')));
+            cell_fonts_[k] = f;
+        }
         if (isVisible()) wi_winreinit(wi_, viewport()->height(), viewport()->width());
         if (metrics_changed) metrics_changed();
     }
@@ -262,6 +273,7 @@ void NXWinInfoView::selectAll()
     wi_->endcol = -1;
     wi_->selon = 1;
     viewport()->update();
+    wi_selection_shown(wi_, this);
 }
 
 bool NXWinInfoView::handleNavigationKey(QKeyEvent* e)
@@ -399,11 +411,7 @@ void NXWinInfoView::drawLine(QPainter& p, const packaged_line* line, int index, 
         bool bold = ((a >> 3) & 3) == 2 || wi_->pen[style_pen].bold;
         bool italic = ((a >> 3) & 3) == 1;
         bool ul = (a & 0x20) || wi_->pen[style_pen].ul;
-        QFont f = font_;
-        f.setBold(bold);
-        f.setItalic(italic);
-        f.setUnderline(ul);
-        p.setFont(f);
+        p.setFont(cellFont(bold, italic, ul));
         QColor colour = pen_colour(wi_, pen);
         bool box = a & 0x80;
         if (selected_line) {
@@ -422,6 +430,13 @@ void NXWinInfoView::drawLine(QPainter& p, const packaged_line* line, int index, 
         col = end;
     }
     p.setFont(font_);
+}
+
+QFont NXWinInfoView::cellFont(bool bold, bool italic, bool underline) const
+{
+    QFont f = cell_fonts_[(bold ? 1 : 0) + (italic ? 2 : 0)];
+    f.setUnderline(underline);
+    return f;
 }
 
 // One cell at a time, box-drawing codes as strokes that join across cells and rows.
@@ -544,6 +559,8 @@ void wi_onwm_lbuttonup(wininfodf* wi, int newwindow, int x, int y)
     if ((wi->anchorline == wi->endline && wi->anchorcol == wi->endcol) || wi->endcol == -1 || wi->endline == -1) {
         wi->selon = 0;
         if (wi->view) wi->view->viewport()->update();
+    } else if (wi->selon) {
+        wi_selection_shown(wi, wi->view);
     }
     if (clicksysbusy) return;
     int line_index = y / wi->lineheight + wi_base(wi);

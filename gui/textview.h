@@ -76,8 +76,13 @@ private:
     bool cellSelected(int line, int col) const;
     void updateScrollBar();
 
+    // The font of a run (bold, italic, underlined) spaced so that every character advances
+    // exactly one cell: plain and styled runs, the selection and the mouse share one grid.
+    QFont cellFont(bool bold, bool italic, bool underline) const;
+
     wininfodf* wi_ = nullptr;
     QFont font_;
+    QFont cell_fonts_[4];   // by bold + 2 * italic
     int ascent_ = 0;
     bool had_font_ = false;
 };

@@ -339,7 +339,8 @@ OSStatus NXCreateStaticTextControl(WindowRef w, int x, int y, int width, int hei
 OSStatus NXCreateGroupBoxControl(WindowRef w, int x, int y, int width, int height, const char* title, ControlRef* out)
 {
     auto* g = make<QGroupBox>(w, plain_rect(x, y, width, height), 0, true);
-    g->setTitle(text_of(title));
+    // A title is shown as written: its "&" marks no mnemonic.
+    g->setTitle(text_of(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
     *out = g;
     return noErr;
 }

@@ -92,6 +92,8 @@ public:
     // Copy of the selection and paste of the clipboard.
     void copy();
     void paste();
+    // A selection made by the mouse becomes the primary selection.
+    void selection_shown();
     // Variable Properties and the value-label menus.
     void edit_dialog(int v);
     void pop_edit_dialog(int v);

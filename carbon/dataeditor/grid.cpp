@@ -20,6 +20,7 @@
 #include "engine/files/files.h"
 #include "engine/parse/parse.h"
 #include "gui/driver.h"
+#include "gui/services.h"
 
 // ---- the engine's paste hooks --------------------------------------------------------------------
 
@@ -206,7 +207,11 @@ void edit_grid_view::mouseMoveEvent(QMouseEvent* e)
     ed_->dsp_cursor();
 }
 
-void edit_grid_view::mouseReleaseEvent(QMouseEvent*) { drag_->stop(); }
+void edit_grid_view::mouseReleaseEvent(QMouseEvent* e)
+{
+    drag_->stop();
+    if (e->button() == Qt::LeftButton) ed_->selection_shown();
+}
 
 void edit_grid_view::mouseDoubleClickEvent(QMouseEvent* e)
 {
@@ -313,6 +318,13 @@ void data_editor::copy()
     // The clipboard's text ends every line with a carriage return.
     std::string text = grid_.copy_text(gPrefs.includeVarName, gPrefs.copyValueLabels, '\n');
     fe_clipboard_set(text.data(), text.size());
+}
+
+void data_editor::selection_shown()
+{
+    if (!grid_.selected) return;
+    std::string text = grid_.copy_text(gPrefs.includeVarName, gPrefs.copyValueLabels, '\n');
+    primary_selection_set(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
 }
 
 int data_editor::paste_obsof(int row) const

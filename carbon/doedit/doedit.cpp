@@ -29,6 +29,7 @@
 #include "engine/base/frontend.h"
 #include "gui/actions.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/recovery.h"
 #include "gui/screen.h"
 #include "gui/shell/app/delegate.h"
@@ -101,6 +102,14 @@ void ScrollPage(doedit_document* doc, QScrollBar* bar, int amount)
     bar->setValue(std::clamp(bar->value() - amount, 0, bar->maximum()));
 }
 
+// The line indicator's width: 75 points, or more when its widest title ("Line:" and five places)
+// in its own font needs more with its inset on both sides.
+int line_indicator_width(const doedit_document* doc)
+{
+    const int text = QFontMetrics(doc->line->font()).horizontalAdvance(QStringLiteral("Line: 00000"));
+    return std::max(pt_to_px(75), text + 2 * pt_to_px(4) + 2);
+}
+
 void MoveTextControls(doedit_document* doc)
 {
     QWidget* w = doc->wi.window;
@@ -111,9 +120,10 @@ void MoveTextControls(doedit_document* doc)
         doc->toolbar->setGeometry(-1, band - 1, width + 2, gPrefs.doFileToolbarIconSize == 64 ? 28 : 36);
         doc->toolbar->setVisible(doc->toolbar_shown);
     }
-    doc->hbar->setGeometry(75, height - s, std::max(0, width - s - 75), s);
+    const int lw = line_indicator_width(doc);
+    doc->hbar->setGeometry(lw, height - s, std::max(0, width - s - lw), s);
     doc->vbar->setGeometry(width - s, h, s, std::max(0, height - s - h));
-    doc->line->setGeometry(0, height - s, 75, s);
+    doc->line->setGeometry(0, height - s, lw, s);
     doc->text->setGeometry(text_rect(doc, width, height));
     set_bars(doc);
 }
@@ -523,7 +533,7 @@ doedit_document* OpenDoFileEditor(const char* path)
     doc->line->setObjectName("200");
     doc->line->setFocusPolicy(Qt::NoFocus);
     doc->line->setFlat(true);
-    doc->line->setStyleSheet(QStringLiteral("text-align: left; padding-left: 4px;"));
+    doc->line->setStyleSheet(QStringLiteral("text-align: left; padding-left: %1px;").arg(pt_to_px(4)));
     bool found = false;
     doc->line->setFont(font_with_name(QStringLiteral("Monaco"), 9, &found));
     measure_font(doc);

@@ -113,7 +113,7 @@ void InsertTextFile(doedit_document* doc, bool insert);
 void SetTextWindowTitle(doedit_document* doc, const std::string& path);
 doedit_document* PathWindowExist(doedit_document* from, const std::string& path);
 int SaveTextFile(doedit_document* doc, bool ask);
-int WriteTextFile(const std::string& path, doedit_document* doc, int mode, bool delete_first);
+int WriteTextFile(const std::string& path, doedit_document* doc, int mode);
 int MakeTmpFile(doedit_document* doc, int mode, std::string* path);
 void DelTempFile();
 void HandleTextToolsChoice(doedit_document* doc, const std::string& command);

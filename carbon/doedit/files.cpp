@@ -141,24 +141,17 @@ void InsertTextFile(doedit_document* doc, bool insert)
     for (const std::string& p : chosen) OpenDoFileEditor(p.c_str());
 }
 
-int WriteTextFile(const std::string& path, doedit_document* doc, int mode, bool delete_first)
+int WriteTextFile(const std::string& path, doedit_document* doc, int mode)
 {
     int s = 0, e = 0;
     doedit_selection(doc, &s, &e);
     const QByteArray bytes = encode_text(doedit_ops::text_to_write(doedit_plain(doc), mode, s, e, eolchar), doc->latin1);
-    struct stat st {};
-    const bool fresh = delete_first || ::stat(path.c_str(), &st) != 0;
-    if (delete_first) ::unlink(path.c_str());
     int err = 0;
-    // Written whole: a failed write leaves the old file as it was.
+    // Written whole and renamed over the old file, which a failed write leaves as it was; a file
+    // replaced keeps its mode, a new one is made under the umask, as every other writer does.
     if (replace_file_with(path.c_str(), bytes.constData(), bytes.size(), &err) != 0) {
         bigalert(0, "Unable to write do-file!");
         return 1;
-    }
-    if (fresh) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(path.c_str(), 0600 & ~mask);
     }
     return 0;
 }
@@ -166,7 +159,6 @@ int WriteTextFile(const std::string& path, doedit_document* doc, int mode, bool 
 int SaveTextFile(doedit_document* doc, bool ask)
 {
     std::string path = ask ? std::string() : doedit_path(doc);
-    bool delete_first = false;
     if (path.empty()) {
         std::string name = doc->wi.window->windowTitle().toLocal8Bit().left(498).toStdString();
         int type = kept_save_type;
@@ -181,10 +173,8 @@ int SaveTextFile(doedit_document* doc, bool ask)
             bigalert(0, "There is a window with that file already open!");
             return 0;
         }
-        struct stat st {};
-        delete_first = ::stat(path.c_str(), &st) == 0;
     }
-    if (WriteTextFile(path, doc, doedit_ops::range_save, delete_first)) return 0;
+    if (WriteTextFile(path, doc, doedit_ops::range_save)) return 0;
     doedit_reset_modcount(doc);
     add_recentfiles(recent_menu(), path.c_str(), -1);
     SetTextWindowTitle(doc, path);

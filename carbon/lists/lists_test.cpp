@@ -1,6 +1,11 @@
 // carbon/lists/lists_test.cpp: the Review window's rows (trimming, renumbering, the number
-// column's width, return codes) and the Variables window's rows and drop question.
+// column's width, return codes) and the Variables window's rows, drop question and columns.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 
 #include "carbon/app/carbon.h"
 #include "carbon/app/prefs.h"
@@ -108,6 +113,34 @@ TEST(VariablesRows, StoredLabelPositionOutside8To32LoadsAs32)
     prefclose(prefH);
     prefH = saved_store;
     vlblpos = saved;
+}
+
+// At the window's default width the four titles show whole, Format's too beside the vertical
+// scroll bar, and no horizontal scroll bar is needed.
+TEST(VariablesWindow, EveryTitleShowsBesideTheScrollBar)
+{
+    fresh_dataset();
+    for (int i = 1; i <= 40; ++i) ASSERT_EQ(addvar(("v" + std::to_string(i)).c_str(), nx_float), 0);
+    carbon::SetupVariablesWindow();
+    carbon::show_variables_window();
+    QWidget* w = MyGetFrontMostWindowOfKind(carbon::wk_variables);
+    ASSERT_NE(w, nullptr);
+    auto* list = w->findChild<QTableView*>(QStringLiteral("list"));
+    ASSERT_NE(list, nullptr);
+    const qdrect d = carbon::GetWindowSizeDefaults(carbon::wk_variables, carbon::current_metrics());
+    w->resize(d.width(), d.height());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    QHeaderView* h = list->horizontalHeader();
+    EXPECT_LE(h->length(), list->viewport()->width());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    for (int c = 0; c < 4; ++c) {
+        const QString title = h->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+    }
+    EXPECT_GE(h->sectionSize(3), h->sectionSizeHint(3));
+    carbon::DestroyVariablesWindow();
+    fresh_dataset();
 }
 
 // Exit with a keyboard: the list windows go after the preferences are written; the window

@@ -175,7 +175,8 @@ void HandleViewerChoice()
 
 // ---- Edit ------------------------------------------------------------------------------------------------
 // A window or control that answers the Edit command under its selector name takes it; otherwise a
-// text field with the keyboard focus does, by its selection and text.
+// text field with the keyboard focus does, by its selection and text; otherwise the window whose
+// selection was highlighted last (a Copy after the keys went to the Command window).
 
 const struct {
     const char* id;
@@ -210,15 +211,17 @@ void register_edit_commands()
     for (const auto& e : edit_commands) {
         std::string id = e.id, sel = e.selector;
         register_action(nullptr, id, {[id, sel](int tag) {
-                                          if (find_action(sel)) send_action(sel, tag);
-                                          else focus_edit(id, true);
+                                          if (find_window_action(sel)) send_action(sel, tag);
+                                          else if (!focus_edit(id, true)) send_action(sel, tag);
                                       },
                                       [id, sel](int tag, QString* title) {
                                           if (title && id == "copy") *title = QStringLiteral("Copy");
                                           if (title && id == "past") *title = QStringLiteral("Paste");
-                                          if (const nx_action* a = find_action(sel))
+                                          if (const nx_action* a = find_window_action(sel))
                                               return !a->validate || a->validate(tag, title);
-                                          return focus_edit(id, false);
+                                          if (focus_edit(id, false)) return true;
+                                          const nx_action* a = find_action(sel);
+                                          return a && (!a->validate || a->validate(tag, title));
                                       }});
     }
     // Copies of the Results window and its options are the window's own; elsewhere they rest.

@@ -292,7 +292,10 @@ ControlRef addcheckboxgroupbox(ControlRef parent, const qdrect& r, const char* l
 ControlRef addgroupbox(ControlRef parent, const qdrect& r, const char* title)
 {
     ControlRef c = nullptr;
-    if (NXCreateGroupBoxControl(window_of(parent), r.left, r.top, r.width(), r.height(), title, &c) != noErr)
+    // Never narrower than its title in the title's font.
+    int width = r.width();
+    if (title && *title) width = std::max(width, QFontMetrics(nx_small_system_font()).horizontalAdvance(qs(title)) + 20);
+    if (NXCreateGroupBoxControl(window_of(parent), r.left, r.top, width, r.height(), title, &c) != noErr)
         return nullptr;
     return finish(c, parent, nullptr);
 }
@@ -330,8 +333,15 @@ ControlRef addradio(ControlRef group, const qdrect& r, const char* title, int32_
     if (index == 0) nb = cb;
     SetControlBounds(group, nb);
     SetControlBounds(c, cb);
-    if (auto* box = static_cast<QWidget*>(get_ptr(group, "grbx")))
-        SetControlBounds(box, {nb.top - 20, nb.left - 10, nb.bottom + 10, nb.right + 10});
+    if (auto* box = static_cast<QWidget*>(get_ptr(group, "grbx"))) {
+        // No narrower than its title.
+        int right = nb.right + 10;
+        if (auto* g = qobject_cast<QGroupBox*>(box)) {
+            const QString title = g->title().replace(QStringLiteral("&&"), QStringLiteral("&"));
+            right = std::max(right, nb.left - 10 + QFontMetrics(g->font()).horizontalAdvance(title) + 20);
+        }
+        SetControlBounds(box, {nb.top - 20, nb.left - 10, nb.bottom + 10, right});
+    }
     return c;
 }
 

@@ -2,9 +2,11 @@
 // Rows are 40 pixels apart; what is in a group box starts 10 pixels further in and 30 lower; a
 // label before an entry is right-aligned and the entry follows 10 pixels after it.
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include <QCheckBox>
+#include <QFontMetrics>
 
 #include "carbon/graph/graphwin.h"
 #include "carbon/prefs/prefs_internal.h"
@@ -32,6 +34,14 @@ struct rows {
 };
 
 qdrect at(int x, int y, int w, int h = 20) { return {y, x, y + h, x + w}; }
+
+// The width of titles drawn right-aligned before their controls: lw pixels, or more for the
+// widest of them in the titles' font, so that a column of them lines up and none is cut.
+int title_room(int lw, std::initializer_list<const char*> titles)
+{
+    for (const char* t : titles) lw = std::max(lw, text_width(t, false));
+    return lw;
+}
 
 // The rectangle of a control whose title (lw pixels, right-aligned) is drawn before it.
 qdrect after(int x, int y, int lw, int w) { return at(x + lw + 10, y, w); }
@@ -128,11 +138,14 @@ int graph_window_tab(ControlRef t)
     qdrect b = GetControlBounds(t);
     const int x = b.left + 10;
     rows r{b.top + 10};
-    if (!addschemespopup(t, after(x, r.next(), 90, 200), "Scheme:", {nexum_grscheme, sizeof nexum_grscheme},
+    const int lw = title_room(90, {"Scheme:", "Font:"});
+    // The note's three lines in the small font.
+    const int note_height = std::max(34, 3 * QFontMetrics(nx_small_system_font()).lineSpacing() + 2);
+    if (!addschemespopup(t, after(x, r.next(), lw, 200), "Scheme:", {nexum_grscheme, sizeof nexum_grscheme},
                          "nexum_grscheme") ||
-        !addfontpopup(t, after(x, r.next(), 90, 300), "Font:", {gsch_scr.fontface, sizeof gsch_scr.fontface},
+        !addfontpopup(t, after(x, r.next(), lw, 300), "Font:", {gsch_scr.fontface, sizeof gsch_scr.fontface},
                       false, "gsch_scr.fontface") ||
-        !addtext(t, at(x, r.next(44), 480, 34),
+        !addtext(t, at(x, r.next(note_height + 10), 480, note_height),
                  "Note:  changing the scheme will apply to future graphs and will not be applied to the current graph, "
                  "if any.  To reset the scheme of the current graph, select \"Change scheme/size\" from the Graphics menu.",
                  false, true))
@@ -165,12 +178,15 @@ ControlRef magnifications(ControlRef t, int x, int y, int* mag, int* xmag, int* 
     const char* labels[3] = {"Overall", "Horizontal", "Vertical"};
     int* vars[3] = {mag, xmag, ymag};
     const char* fields[3] = {"mag", "xmag", "ymag"};
+    // Each entry 130 pixels after the one before, or further when its label needs the room.
+    int ex = x + 10;
     for (int i = 0; i < 3; ++i) {
-        int ex = x + 10 + i * 130;
         std::string name = std::string(prefix) + "." + fields[i];
+        const int lw = text_width(labels[i], false);
         if (!addnintentry(g, at(ex, y + 30, 40), vars[i], name.c_str()) ||
-            !addtext(g, at(ex + 50, y + 32, 80, 16), labels[i], false))
+            !addtext(g, at(ex + 50, y + 32, std::max(80, lw), 16), labels[i], false))
             return nullptr;
+        ex += std::max(130, 50 + lw + 10);
     }
     fit_to_contents(g, 10);
     return g;
@@ -181,9 +197,10 @@ int graph_printer_tab(ControlRef t)
     qdrect b = GetControlBounds(t);
     const int x = b.left + 10;
     rows r{b.top + 10};
-    if (!addpopup(t, after(x, r.next(), 90, 150), "Print color:", colour_choices, 5, &nexum_printcolor,
+    const int lw = title_room(90, {"Print color:", "Font:"});
+    if (!addpopup(t, after(x, r.next(), lw, 150), "Print color:", colour_choices, 5, &nexum_printcolor,
                   "nexum_printcolor") ||
-        !addfontpopup(t, after(x, r.next(), 90, 300), "Font:", {gsch_prn.fontface, sizeof gsch_prn.fontface},
+        !addfontpopup(t, after(x, r.next(), lw, 300), "Font:", {gsch_prn.fontface, sizeof gsch_prn.fontface},
                       false, "gsch_prn.fontface"))
         return 1;
     ControlRef mags = magnifications(t, x, r.y, &gsch_prn.mag, &gsch_prn.xmag, &gsch_prn.ymag, "gsch_prn");
@@ -209,19 +226,23 @@ int graph_clipboard_tab(ControlRef t)
     qdrect b = GetControlBounds(t);
     const int x = b.left + 10;
     rows r{b.top + 10};
-    if (!addpopup(t, after(x, r.next(), 90, 150), "Copy color:", colour_choices, 5, &nexum_copycolor,
+    const int lw = title_room(90, {"Copy color:", "Font:"});
+    if (!addpopup(t, after(x, r.next(), lw, 150), "Copy color:", colour_choices, 5, &nexum_copycolor,
                   "nexum_copycolor") ||
-        !addfontpopup(t, after(x, r.next(), 90, 300), "Font:", {gsch_wmf.fontface, sizeof gsch_wmf.fontface},
+        !addfontpopup(t, after(x, r.next(), lw, 300), "Font:", {gsch_wmf.fontface, sizeof gsch_wmf.fontface},
                       false, "gsch_wmf.fontface"))
         return 1;
     ControlRef mags = magnifications(t, x, r.y, &gsch_wmf.mag, &gsch_wmf.xmag, &gsch_wmf.ymag, "gsch_wmf");
     if (!mags) return 1;
     r.below(mags);
     ControlRef res = addgroupbox(t, at(x, r.y, 400, 60), "Resolution (dpi)");
+    // The second entry 160 pixels after the first, or further when the first label needs it.
+    const int rw = text_width("X Resolution", false);
+    const int ry = x + 10 + std::max(160, 60 + rw + 10);
     if (!res || !addnintentry(res, at(x + 10, r.y + 30, 50), &gsch_wmf.resx, "gsch_wmf.resx") ||
-        !addtext(res, at(x + 70, r.y + 32, 90, 16), "X Resolution", false) ||
-        !addnintentry(res, at(x + 170, r.y + 30, 50), &gsch_wmf.resy, "gsch_wmf.resy") ||
-        !addtext(res, at(x + 230, r.y + 32, 90, 16), "Y Resolution", false))
+        !addtext(res, at(x + 70, r.y + 32, std::max(90, rw), 16), "X Resolution", false) ||
+        !addnintentry(res, at(ry, r.y + 30, 50), &gsch_wmf.resy, "gsch_wmf.resy") ||
+        !addtext(res, at(ry + 60, r.y + 32, std::max(90, text_width("Y Resolution", false)), 16), "Y Resolution", false))
         return 1;
     fit_to_contents(res, 10);
     fit_to_contents(t, 0);
@@ -266,11 +287,22 @@ ControlRef font_and_size(ControlRef t, int x, int y, int kind, bool fixed)
     return addfontsizepopup(t, at(sx, y, 100), &wp.fontSize, (sec + ".fontsize").c_str());
 }
 
+// The pens' labels in a column wide enough for the longest.
+int pen_label_width()
+{
+    int lw = 90;
+    for (const pen_row& row : pen_rows) lw = std::max(lw, text_width(row.label, false));
+    return lw;
+}
+
 int addpenline(ControlRef pane, wininfodf* wi, const pen_row& row, int x, int y, const std::string& prefix)
 {
     winschemedf& pen = wi->scheme[wi->schemetype][row.pen];
     std::string name = prefix + ".pen" + std::to_string(row.pen);
-    if (!addtext(pane, at(x, y + 2, 90, 16), row.label, true)) return 1;
+    const int lw = pen_label_width();
+    if (!addtext(pane, at(x, y + 2, lw, 16), row.label, true)) return 1;
+    // The controls after the label keep their places from its right end.
+    x += lw - 90;
     ControlRef b = addcolorbutton(pane, at(x + 100, y, 40), fourcc("WINC"), row.pen, name.c_str());
     if (!b) return 1;
     set_ptr(b, "WINI", wi);
@@ -294,8 +326,9 @@ int addwinschemes(ControlRef t, wininfodf* wi, int x, int y, const std::string& 
 {
     ControlRef box = addgroupbox(t, at(x, y, 460, 40), "");
     if (!box) return 1;
-    ControlRef popup = addpopup(box, after(x + 10, y + 10, 100, 200), "Color scheme:", scheme_names,
-                                wi_nschemes, &wi->schemetype, (prefix + ".schemetype").c_str());
+    const qdrect pr = after(x + 10, y + 10, title_room(100, {"Color scheme:"}), 200);
+    ControlRef popup = addpopup(box, pr, "Color scheme:", scheme_names, wi_nschemes, &wi->schemetype,
+                                (prefix + ".schemetype").c_str());
     if (!popup) return 1;
     RemoveControlProperty(popup, creator, fourcc("NINT"));
     set_ptr(popup, "WINI", wi);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QPushButton>
@@ -249,6 +251,35 @@ TEST(PrefsDialog, CheckBoxesShowTheirWholeTitles)
         EXPECT_GE(qd->width(), 360);
     }
     has_cgtext = saved;
+}
+
+TEST(PrefsDialog, LabelsAndGroupTitlesShowWhole)
+{
+    // Every title is as wide as its text and stands inside its parents, in every pane and tab
+    // ("Color scheme:" stood past its box's edge, "Background:" lost its first letter).
+    scratch_store store;
+    initprefs();
+    pref_window w;
+    ASSERT_EQ(populatedlg(&w), 0);
+    for (uint32_t pane : {pane_general, pane_graph, pane_window, pane_internet}) {
+        ASSERT_EQ(swappanes(&w, pane), 0);
+        for (QLabel* l : w.findChildren<QLabel*>()) {
+            if (l->text().isEmpty() || l->wordWrap() || l->objectName().startsWith("qt_")) continue;
+            SCOPED_TRACE(l->text().toStdString());
+            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()));
+            for (QWidget* in = l->parentWidget(); in && in != &w; in = in->parentWidget()) {
+                const QRect r(l->mapTo(in, QPoint(0, 0)), l->size());
+                EXPECT_GE(r.left(), 0) << in->objectName().toStdString();
+                EXPECT_LE(r.right(), in->width() - 1) << in->objectName().toStdString();
+            }
+        }
+        for (QGroupBox* g : w.findChildren<QGroupBox*>()) {
+            const QString title = g->title().replace(QStringLiteral("&&"), QStringLiteral("&"));
+            SCOPED_TRACE(title.toStdString());
+            EXPECT_FALSE(QString(g->title()).remove(QStringLiteral("&&")).contains(QLatin1Char('&')));   // no mnemonic
+            EXPECT_GE(g->width(), g->fontMetrics().horizontalAdvance(title));
+        }
+    }
 }
 
 TEST(PrefsDialog, PaneButtonsShowAnIcon)

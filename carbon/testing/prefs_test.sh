@@ -45,7 +45,7 @@ grep -q '^@@ window "General Preferences" visible=1 key=1 frame=42[0-9],22[0-9],
 has '@@ memory: focus "1024" bounds=197,516,241,525' "the memory entry has the focus"
 has '@@ OK: "OK" bounds=340,543,420,563' "OK 90 from the right, 30 from the bottom"
 has '@@ Cancel: "Cancel" bounds=250,543,330,563' "Cancel 90 further left"
-[ "$(grep -c '^@@ window "Graph Preferences" visible=1 key=[01] frame=[0-9]*,[0-9]*,560,401$' out.txt)" = 3 ] ||
+[ "$(grep -c '^@@ window "Graph Preferences" visible=1 key=[01] frame=[0-9]*,[0-9]*,560,414$' out.txt)" = 3 ] ||
     fail "the Graph pane sizes the window, its icon again changes nothing, and it opens next time: $(grep '^@@ window' out.txt)"
 [ "$(grep -c '^@@ gphP: checked "" bounds=102,10,134,42$' out.txt)" = 3 ] ||
     fail "the shown pane's icon is highlighted, also when clicked again: $(grep '^@@ gphP' out.txt)"
@@ -209,8 +209,8 @@ run
 has '@@ update_interval: focus "5" bounds=147,366,181,375' "a minus sign cannot be typed"
 grep -q 'update_interval.*7' out.txt || fail "Cancel leaves the interval: $(grep -i interval out.txt)"
 grep -q 'update_interval.*30' out.txt || fail "OK stores the interval: $(grep -i interval out.txt)"
-has '@@ Results.pen4.bold: "Bold" bounds=220,248,300,264' "a custom scheme activates its pen lines"
-has '@@ Results.pen4.bold: disabled,checked "Bold" bounds=220,248,300,264' "a fixed scheme deactivates them"
+has '@@ Results.pen4.bold: "Bold" bounds=235,248,315,264' "a custom scheme activates its pen lines"
+has '@@ Results.pen4.bold: disabled,checked "Bold" bounds=235,248,315,264' "a fixed scheme deactivates them"
 
 # ---- working values only OK applies: picture comments and the graphics engine, kept for next time ---
 cat > in.txt <<'IN'
@@ -226,9 +226,9 @@ grep -q 'macgphengine *quickdraw' out.txt || fail "OK sets the graphics engine: 
 pref_has 'set_w piccomments 1' "picture comments stored"
 printf '%s\n' '@@ action gphP' '@@ dump "title:Graph Preferences"' '@@ click "title:Graph Preferences" "Cancel"' > in.txt
 run
-has '@@ piccomments: checked "Use PICCOMMENTS in PICT output to draw rotated text" bounds=30,332,430,348' \
+has '@@ piccomments: checked "Use PICCOMMENTS in PICT output to draw rotated text" bounds=30,345,430,361' \
     "picture comments read at start-up"
-has '@@ use_atsui_graph: disabled "Draw text using ATSUI" bounds=30,292,430,308' "ATSUI off with QuickDraw"
+has '@@ use_atsui_graph: disabled "Draw text using ATSUI" bounds=30,305,430,321' "ATSUI off with QuickDraw"
 
 # ---- colour buttons: Data Editor colours and a custom scheme's pens ------------------------------
 cat > in.txt <<IN

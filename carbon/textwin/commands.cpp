@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -261,7 +262,10 @@ void register_results_actions(text_window* tw)
     const char* copies[4][2] = {{"copy", "copy:"}, {"cTbl", "copyTable:"}, {"cHTM", "copyAsHTML:"},
                                 {"cPIC", "copyAsPicture:"}};
     for (int mode = 0; mode < 4; ++mode)
-        for (const char* name : copies[mode]) register_action(w, name, {[tw, mode](int) { tw->copy(mode); }, has_sel});
+        // A highlighted selection is copied from any window; the bar's "copy" reaches it through
+        // "copy:" after the window with the keys and its text field.
+        for (const char* name : copies[mode])
+            register_action(w, name, {[tw, mode](int) { tw->copy(mode); }, has_sel, std::strcmp(name, "copy") != 0});
     for (const char* name : {"sall", "selectAll:"}) register_action(w, name, {[tw](int) { tw->selectAll(); }, nullptr});
     // Bigger stops at 24 points, Smaller at 6.
     auto size_is_not = [tw](int limit) {

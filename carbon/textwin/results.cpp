@@ -570,6 +570,7 @@ void text_window::selectAll()
     wi_->endline = wi_->lastline;
     wi_->endcol = wi_->cols;
     area_->update();
+    wi_selection_shown(wi_, window());
 }
 
 int text_window::lbuttondown(int x, int y)
@@ -706,6 +707,8 @@ void text_window::lbuttonup(int x, int y)
     if ((wi_->anchorline == wi_->endline && wi_->anchorcol == wi_->endcol) || wi_->endcol == -1 || wi_->endline == -1) {
         wi_->selon = 0;
         area_->update();
+    } else if (wi_->selon) {
+        wi_selection_shown(wi_, window());
     }
     int lh = std::max(1, wi_->lineheight), cw = std::max(1, wi_->charwidth);
     int line = floordiv(y - wi_->topmargin, lh) + wi_->topline, col = (x - wi_->leftmargin) / cw;

@@ -65,6 +65,8 @@ NXCommandView::NXCommandView(QWidget* parent) : QPlainTextEdit(parent)
     auto selection = [this](int, QString*) { return textCursor().hasSelection(); };
     register_action(this, "cut:", {[this](int) { cut(); }, selection});
     register_action(this, "copy:", {[this](int) { copy(); }, selection});
+    // With nothing selected here, Copy copies a selection highlighted in another window.
+    set_action_answers(this, "copy:", [this] { return textCursor().hasSelection(); });
     register_action(this, "paste:", {[this](int) { paste(); }, [this](int, QString*) { return canPaste(); }});
     register_action(this, "selectAll:", {[this](int) { selectAll(); }, [this](int, QString*) { return !document()->isEmpty(); }});
 }

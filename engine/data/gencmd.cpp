@@ -177,6 +177,48 @@ void put_truth(const var_cursor& c, int j0, int n, const bool* in, const bool* v
 }
 
 
+// A float's new value xi stored at p (old: what nxget gave before), counted as change()
+// counts it.
+inline void float_store(char* p, double old, double xi, int& changes, int& tomiss)
+{
+    // Compared as stored bits: different bits read as different values except among the
+    // missing and NaN patterns, which nxget() folds together, so only there are the values
+    // read back and compared.
+    uint32_t ob, nb;
+    std::memcpy(&ob, p, 4);
+    nxput(nx_float, p, xi);
+    std::memcpy(&nb, p, 4);
+    if (nb == ob) return;
+    const bool nmis = !(std::bit_cast<float>(nb) < fltmis);
+    if (nmis && !(std::bit_cast<float>(ob) < fltmis)) {
+        const double back = nxget(nx_float, p);
+        if (std::memcmp(&back, &old, sizeof back) == 0) return;
+    }
+    ++changes;
+    tomiss += nmis;
+}
+
+// A float's own value at p with a constant that is not missing (value.raw), where neither the
+// value nor the result is missing and the result is a single in range: stored and counted as
+// nxget, value, nxput and float_store would, without their tests for the other cases; false,
+// with nothing done, for those. The range is tested on the single: a magnitude above 2^-127
+// and below 2^127 after rounding means the double was within [2^-127, 2^127) too (rounding
+// keeps order and both bounds are singles), where nxput converts plainly; a result rounded
+// onto a bound takes the full path.
+template <class V>
+inline bool float_self_fast(char* p, const V& value, int& changes)
+{
+    uint32_t ob;
+    std::memcpy(&ob, p, 4);
+    const float f = std::bit_cast<float>(ob);
+    if (!(f < fltmis)) return false;
+    const uint32_t nb = std::bit_cast<uint32_t>(static_cast<float>(value.raw(static_cast<double>(f))));
+    if ((nb & 0x7FFFFFFFu) - 0x00400001u >= 0x7F000000u - 0x00400001u) return false;
+    std::memcpy(p, &nb, 4);
+    changes += nb != ob;
+    return true;
+}
+
 // replace's change of the observations of j0.. that sel marks, for storage type T, counted as
 // change() in replace counts them, in one pass: the mask read, the old value read, the new one
 // (value(i, old)) compared with it and stored where it differs. Stops before the first
@@ -197,41 +239,12 @@ template <unsigned char T, bool Seq, class V>
         if (!sel[i]) continue;
         char* p = Seq ? first + i * c.width : c.at(j0 + i);
         if constexpr (T == nx_float && requires { V::op; }) {
-            // A float's own value with a constant, where neither it nor the result is missing
-            // and the result is a single in range: what nxget, value and nxput give, without
-            // their tests for the other cases.
-            float f;
-            std::memcpy(&f, p, 4);
-            if (plain && f < fltmis) [[likely]] {
-                const double r = value.raw(static_cast<double>(f));
-                const int e = static_cast<int>((std::bit_cast<uint64_t>(r) >> 52) & 0x7FF) - 1023;
-                const float nf = static_cast<float>(r);
-                if (e >= -127 && e <= 126 && nf < fltmis) [[likely]] {
-                    const uint32_t ob = std::bit_cast<uint32_t>(f), nb = std::bit_cast<uint32_t>(nf);
-                    std::memcpy(p, &nb, 4);
-                    changes += nb != ob;
-                    continue;
-                }
-            }
+            if (plain && float_self_fast(p, value, changes)) [[likely]] continue;
         }
         const double old = nxget(T, p);
         const double xi = value(i, old);
         if constexpr (T == nx_float) {
-            // Compared as stored bits: different bits read as different values except among
-            // the missing and NaN patterns, which nxget() folds together, so only there are
-            // the values read back and compared.
-            uint32_t ob, nb;
-            std::memcpy(&ob, p, 4);
-            nxput(T, p, xi);
-            std::memcpy(&nb, p, 4);
-            if (nb == ob) continue;
-            const bool nmis = !(std::bit_cast<float>(nb) < fltmis);
-            if (nmis && !(std::bit_cast<float>(ob) < fltmis)) {
-                const double back = nxget(T, p);
-                if (std::memcmp(&back, &old, sizeof back) == 0) continue;
-            }
-            ++changes;
-            tomiss += nmis;
+            float_store(p, old, xi, changes, tomiss);
         } else {
             if (std::memcmp(&xi, &old, sizeof xi) == 0) continue;
             if constexpr (T != nx_double)
@@ -288,6 +301,24 @@ struct from_self {
         else return a / k;
     }
 };
+
+// replace_typed of a float's own value with a constant that is not missing (value.plain()),
+// every observation of j0 .. j0+n-1 selected: one loop with no mask and no promotion (a float
+// stays a float). Seq as above.
+template <bool Seq, class V>
+[[gnu::flatten]] void replace_float_self(const var_cursor& c, int j0, int n, V value)
+{
+    int changes = 0, tomiss = 0;
+    char* const first = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+    for (int i = 0; i < n; ++i) {
+        char* p = Seq ? first + i * c.width : c.at(j0 + i);
+        if (float_self_fast(p, value, changes)) [[likely]] continue;
+        const double old = nxget(nx_float, p);
+        float_store(p, old, value(i, old), changes, tomiss);
+    }
+    r_changes += changes;
+    r_tomiss += tomiss;
+}
 
 template <unsigned char T, class V>
 int replace_typed(const var_cursor& c, int j0, int n, const bool* sel, V value, bool promote, double* stop)
@@ -560,7 +591,30 @@ int replace()
                 outz = xarith::apply<Op>(nexum_data(v, j0 + n - 1), lit);   // as bp.run() leaves it
                 replace_block(v, j0, n, sel, value, promote != 0, change);
             };
-            for (int j0 = nobs1; j0 <= nobs2; j0 += xblock_obs) {
+            // A float, every observation selected and a constant that is not missing: its own
+            // loop over runs of many blocks, with no mask (a float is never promoted).
+            auto float_self = [&]<char Op>() {
+                const from_self<Op> value{lit};
+                if (ifclause || typlist[v - 1] != nx_float || !value.plain()) return false;
+                constexpr int run = 64 * xblock_obs;
+                const var_cursor c = varcursor(v);
+                for (int j0 = nobs1; j0 <= nobs2; j0 += run) {
+                    if (poll_break_n(run / xblock_obs)) break;
+                    const int n = nobs2 - j0 + 1 < run ? nobs2 - j0 + 1 : run;
+                    outz = xarith::apply<Op>(nexum_data(v, j0 + n - 1), lit);   // as bp.run() leaves it
+                    if (j0 - 1 >= mapdirty) replace_float_self<true>(c, j0, n, value);
+                    else replace_float_self<false>(c, j0, n, value);
+                }
+                return true;
+            };
+            bool done;
+            switch (op) {
+            case '+': done = float_self.template operator()<'+'>(); break;
+            case '-': done = float_self.template operator()<'-'>(); break;
+            case '*': done = float_self.template operator()<'*'>(); break;
+            default: done = float_self.template operator()<'/'>(); break;
+            }
+            for (int j0 = nobs1; !done && j0 <= nobs2; j0 += xblock_obs) {
                 if (poll_break()) break;
                 const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
                 switch (op) {

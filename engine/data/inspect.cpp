@@ -35,7 +35,7 @@ struct inspect_stats {
 void out(unsigned char lev, const char* text, bool markup = false)
 {
     c_outlev = lev;
-    if (markup) spoutvml(text);
+    if (markup) spoutvmllev(text);
     else spout21(text);
 }
 

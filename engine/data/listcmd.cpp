@@ -230,7 +230,7 @@ void divline(const list_options& o, const list_columns& s, int kind)
         b += c + 1 < s.count ? junc[kind][o.divider] : ends[kind][1];
     }
     b += '\n';
-    spoutvml(b.c_str());
+    spoutvmllev(b.c_str());
 }
 
 // One row: obs > 0 an observation, 0 the names, or a summary kind.
@@ -238,7 +238,8 @@ int line1(const list_options& o, const list_columns& s, int obs)
 {
     display_obsno(o, s, obs);
     c_outlev = 1;
-    spoutvml(o.clean ? "  " : " {c |}");
+    if (o.clean) spoutvml("  ");
+    else spoutvmllev(" {c |}");
     for (int c = 0; c < s.count; ++c) {
         c_outlev = 1;
         spout21(" ");
@@ -252,8 +253,11 @@ int line1(const list_options& o, const list_columns& s, int obs)
         c_outlev = lev;
         spout21(t);
         c_outlev = 1;
-        if (c + 1 < s.count) spoutvml(o.divider && !o.clean ? " {c |}" : "  ");
-        else spoutvml(o.clean ? " " : " {c |}");
+        // A bar takes the text colour; blanks need none.
+        const bool last = c + 1 == s.count;
+        const bool bar = !o.clean && (last || o.divider);
+        if (bar) spoutvmllev(" {c |}");
+        else spoutvml(last ? " " : "  ");
     }
     return newline();
 }

@@ -225,19 +225,19 @@ int display2_obs(const dipgm& p, const list_options& o, const list_columns& s, i
         case '%': dupblnk(s.obswidth + 1); break;
         case 'd':
             std::snprintf(b, sizeof b, "{hline %d}", p.buf[++i]);
-            spoutvml(b);
+            spoutvmllev(b);
             break;
         case 'e': dupblnk(p.buf[++i]); break;
-        case '(': spoutvml("{c TLC}"); break;
-        case ')': spoutvml("{c TRC}"); break;
-        case '[': spoutvml("{c BLC}"); break;
-        case ']': spoutvml("{c BRC}"); break;
-        case '<': spoutvml("{c LT}"); break;
-        case '>': spoutvml("{c RT}"); break;
-        case 'T': spoutvml("{c TT}"); break;
-        case '=': spoutvml("{c BT}"); break;
-        case '+': spoutvml("{c +}"); break;
-        case '|': spoutvml("{c |}"); break;
+        case '(': spoutvmllev("{c TLC}"); break;
+        case ')': spoutvmllev("{c TRC}"); break;
+        case '[': spoutvmllev("{c BLC}"); break;
+        case ']': spoutvmllev("{c BRC}"); break;
+        case '<': spoutvmllev("{c LT}"); break;
+        case '>': spoutvmllev("{c RT}"); break;
+        case 'T': spoutvmllev("{c TT}"); break;
+        case '=': spoutvmllev("{c BT}"); break;
+        case '+': spoutvmllev("{c +}"); break;
+        case '|': spoutvmllev("{c |}"); break;
         case 'V': {
             if (stopflag) return stopflag;
             int c = vcol++;

@@ -51,20 +51,22 @@ int setconv(const conv_state& s, const double* step, const double* b, double fol
 
 int dispiter(const conv_state& s, const double* b, const char* crittype, double f)
 {
+    // The text at the text level (outlev_result), the value at the result level (outlev_proc).
     {
-        outlev_guard lev(outlev_proc);
+        outlev_guard lev(outlev_result);
         std::string head = "Iteration " + std::to_string(s.iter) + ":";
         head += std::string(head.size() < 15 ? 15 - head.size() : 1, ' ');
         spout21((head + crittype + " = ").c_str());
     }
     {
-        outlev_guard lev(outlev_result);
+        outlev_guard lev(outlev_proc);
         reforms("%10.0g", f >= misval ? misval : -f);
     }
-    outlev_guard lev(outlev_proc);
+    outlev_guard lev(outlev_result);
     if (s.halvings > 5) spout21("  (backed up)");
     newline();
     if (s.trace) {
+        outlev_guard numbers(outlev_proc);
         for (int i = 0; i < s.k; ++i) {
             spout21(i % 5 == 0 ? "            " : "  ");
             reforms("%9.0g", b[i]);

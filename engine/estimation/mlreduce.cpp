@@ -83,7 +83,8 @@ std::string display_name(const ml_rule& r) { return r.op.empty() ? r.name : r.op
 
 void pr_rule(const ml_rule& r)
 {
-    outlev_guard lev(outlev_proc);
+    // Notes are text: outlev_result is the text level.
+    outlev_guard lev(outlev_result);
     const std::string nm = display_name(r), v = fmtval(r.value);
     auto dropped_line = [&] {
         spout21(("      " + nm + " dropped and " + std::to_string(r.count) + " obs not used").c_str());
@@ -165,7 +166,7 @@ int perfect_pass(int post, bool* fired)
         return -1;
     }
     if (n0 == 0 || n1 == 0) {
-        outlev_guard lev(outlev_proc);
+        outlev_guard lev(outlev_result);
         spout21("outcome does not vary; remember:");
         newline();
         spout21((std::string(34, ' ') + "0 = negative outcome,").c_str());
@@ -194,7 +195,7 @@ int perfect_pass(int post, bool* fired)
             r = {mx1, 0, r.name, r.op, 3, 2};
             keep_mode = 1;
         } else if (mn1 > mx0 || mn0 > mx1) {
-            outlev_guard lev(outlev_proc);
+            outlev_guard lev(outlev_result);
             const bool above = mn1 > mx0;
             spout21((opname(pos) + (above ? " > " : " <= ") + fmtval(above ? mx0 : mx1) + " predicts data perfectly")
                         .c_str());
@@ -220,14 +221,20 @@ int perfect_pass(int post, bool* fired)
 }
 
 // The names of the kept coefficients as "colnames" (the constant last as "_cons"), the
-// starting vector as "_b" and the regressors' means as "mns".
+// starting vector as "_b" and the regressors' means as "mns". When every regressor went, the
+// stripe is empty and there is no vector: the estimators name their coefficients from the
+// stripe, and a vector of an earlier model must not pass for this one's.
 int store_start(const ml_problem* pb)
 {
     const int k = pb->k;
     dmrm(dmfind0("colnames", mt_colnames));
-    if (k == 0) return 0;
     mstripe_element* s = make_mstripe("colnames", mt_colnames, k);
     if (!s) return 950;
+    if (k == 0) {
+        dmrm(dmfind0("_b", mt_saved));
+        dmrm(dmfind0("mns", mt_saved));
+        return 0;
+    }
     for (int p = 1; p <= pb->k_nocons; ++p) {
         std::string op, name;
         split_name(p, op, name);

@@ -35,7 +35,7 @@ void res() { c_outlev = 0; }
 int rule(const char* markup)
 {
     txt();
-    spoutvml(markup);
+    spoutvmllev(markup);
     return newline();
 }
 
@@ -121,14 +121,14 @@ int oo_stub(const char* eqname)
     spout21(n.c_str());
     blanks(13 - static_cast<int>(n.size()));
     txt();
-    spoutvml("{c |}");
+    spoutvmllev("{c |}");
     return newline();
 }
 
 int spoutbar(int no_bar)
 {
     txt();
-    return no_bar ? spout21(" ") : spoutvml("{c |}");
+    return no_bar ? spout21(" ") : spoutvmllev("{c |}");
 }
 
 int outlongname(const char* name, const char* op, int no_bar)
@@ -140,7 +140,7 @@ int outlongname(const char* name, const char* op, int no_bar)
         spout21(" ");
         return spoutbar(no_bar);
     }
-    auto bar = [&] { return no_bar ? spout21("  ") : spoutvml(" {c |}"); };
+    auto bar = [&] { return no_bar ? spout21("  ") : spoutvmllev(" {c |}"); };
     const std::string o = op ? op : "";
     if (o.empty()) {
         rjustout(n, 12);
@@ -436,7 +436,7 @@ int outputoffset(int eq)
     } else {
         rjustout(n, 12);
     }
-    spoutvml(" {c |}");
+    spoutvmllev(" {c |}");
     spout21(exposure ? " (exposure)" : "   (offset)");
     return newline();
 }

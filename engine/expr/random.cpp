@@ -42,20 +42,23 @@ void transin(char* buf, uint32_t v, int n)
         v >>= 4;
     }
 }
+
+// One step of the four words; callers that draw many keep the words in locals.
+inline uint32_t step(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d)
+{
+    a = 69069u * a + 1234567u;
+    b ^= b << 13;
+    b ^= b >> 17;
+    b ^= b << 5;
+    c = 65184u * (c & 0xFFFFu) + (c >> 16);
+    d = 63663u * (d & 0xFFFFu) + (d >> 16);
+    return c + a + (d << 16) + b;
+}
 }  // namespace
 
 int32_t rndseed = 1001;
 
-uint32_t iurnuni()
-{
-    x = 69069u * x + 1234567u;
-    y ^= y << 13;
-    y ^= y >> 17;
-    y ^= y << 5;
-    z = 65184u * (z & 0xFFFFu) + (z >> 16);
-    w = 63663u * (w & 0xFFFFu) + (w >> 16);
-    return z + x + (w << 16) + y;
-}
+uint32_t iurnuni() { return step(x, y, z, w); }
 
 double urnuni() { return static_cast<double>(iurnuni()) / 4294967296.0; }
 
@@ -64,15 +67,7 @@ double urnuni() { return static_cast<double>(iurnuni()) / 4294967296.0; }
 void urnuni_row(double* out, int n)
 {
     uint32_t a = x, b = y, c = z, d = w;
-    for (int i = 0; i < n; ++i) {
-        a = 69069u * a + 1234567u;
-        b ^= b << 13;
-        b ^= b >> 17;
-        b ^= b << 5;
-        c = 65184u * (c & 0xFFFFu) + (c >> 16);
-        d = 63663u * (d & 0xFFFFu) + (d >> 16);
-        out[i] = static_cast<double>(c + a + (d << 16) + b) * (1.0 / 4294967296.0);
-    }
+    for (int i = 0; i < n; ++i) out[i] = static_cast<double>(step(a, b, c, d)) * (1.0 / 4294967296.0);
     x = a, y = b, z = c, w = d;
 }
 

@@ -81,7 +81,10 @@ int nx_zipfile_cmd()
     int level = 6;
     if (int rc = read_zip_options(z, true, &level)) return rc;
     setCompressionLevel(&z.s, level);
-    if (realfileexists(name) && !z.s.overwrite) {
+    // The name the archive is written under: "~" expanded, a final period dropped.
+    char target[fnlen];
+    cleanfn(name, target, 0);
+    if (realfileexists(target) && !z.s.overwrite) {
         outlev_guard lev(outlev_error);
         spout21("can't overwrite existing file without ");
         spout21("specifying overwrite option");

@@ -791,17 +791,23 @@ int unzip(NxZipfile* s, const char* entry, int quiet)
     char work[fnlen];
     cleanfn(s->name.c_str(), work, 0);
     std::string withzip = std::string(work) + ".zip";
+    // The name, else the name with ".zip": a file of that name that is no archive does not
+    // hide the archive beside it.
     int fd = -1;
+    layer_stream st{-1};
+    zlib_filefunc64_def funcs = layer_funcs(&st);
+    unzFile uf = nullptr;
     for (const std::string& candidate : {std::string(work), withzip}) {
         if (isFile(candidate.c_str()) != 1) continue;
         fd = nx_open2(candidate.c_str(), fl_quiet);
-        if (fd >= 0) break;
+        if (fd < 0) continue;
+        st = layer_stream{fd};
+        uf = unzOpen2_64(candidate.c_str(), &funcs);
+        if (uf) break;
+        nx_close(fd);
+        fd = -1;
     }
-    layer_stream st{fd};
-    zlib_filefunc64_def funcs = layer_funcs(&st);
-    unzFile uf = fd >= 0 ? unzOpen2_64(work, &funcs) : nullptr;
     if (!uf) {
-        if (fd >= 0) nx_close(fd);
         if (quiet != 1) {
             say({"cannot open ", s->name.c_str(), " or ", s->name.c_str(), ".zip"}, true);
             error(601);

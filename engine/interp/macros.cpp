@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/data/data.h"
 #include "engine/estimation/estimation.h"
 #include "engine/interp/interp.h"
@@ -377,6 +378,9 @@ static void index_closers()
         }
     }
     closers.edits = line_edits;
+    // A value that keeps inserting its own reference far from its closer makes the line
+    // rebuild this index once per insertion: long enough on a full line to be worth a Break.
+    poll_break_n(static_cast<int>(n >> 10) + 1);
 }
 
 // The closer of the opener at i, counting nesting, when it lies within a short reach; else
@@ -674,6 +678,7 @@ static int quote(size_t i)
 static int xpand(size_t i)
 {
     if (xpand_depth >= max_nesting) return 920;
+    if (stopflag) return 920;   // unwound as a failure; macexp gives the Break its own code
     std::uint64_t edits = line_edits;
     int made = 0;
     while (console[i] == '$' || console[i] == '`') {
@@ -771,6 +776,7 @@ int macexp()
     settok(console);
     int failed = exp_failure;
     exp_failure = outer_failure;
+    if (rc == 920 && stopflag) return 1;
     if (rc == 920) {
         error(920);
         return 920;

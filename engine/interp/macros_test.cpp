@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/poll.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/lineplan_internal.h"
@@ -193,6 +194,13 @@ TEST_F(MacroTest, ExpansionFailures)
     r = run("show `grow'");
     EXPECT_EQ(r.rc, 920);
     EXPECT_EQ(r.out, "too many macros\n");
+
+    // A Break while such a line grows ends it with 1 and no message of a failure.
+    stopflag = 1;
+    r = run("show `grow'");
+    stopflag = 0;
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, "");
 
     // Deeply nested references fail instead of exhausting the stack.
     std::string deep = "show ";

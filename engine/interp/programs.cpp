@@ -537,9 +537,11 @@ int pgmkill(const char* name)
     if (!main) return plugkill(name);
     if (main->running) return 0;
     if (main->clspgm) {
+        // Member programs may stand after the class's own record (defined after its class
+        // block, or while a class file loads again), so every block is looked at: one that runs
+        // must outlive this call.
         for (void* p = dmnext(nullptr, nullptr, 7, nullptr); p; p = dmnext(p, nullptr, 7, nullptr)) {
             auto* r = static_cast<program_record*>(p);
-            if (r == main) break;
             if (r->running && std::strcmp(r->owner, name) == 0) return 0;
         }
     }

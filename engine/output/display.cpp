@@ -59,7 +59,11 @@ bool string_operand_follows()
 int evalitem(int obs, bool* isstr, double* num, char* sbuf)
 {
     initialize_compexp_xeq();
-    if (int rc = compexp(&wepgm, 3, 0, 0)) return rc;
+    {
+        // The items before it stay written; the compiler's message goes below them.
+        error_own_line own;
+        if (int rc = compexp(&wepgm, 3, 0, 0)) return rc;
+    }
     *isstr = wepgm.type == 1;
     if (*isstr) sxeq(&wepgm, obs, sbuf);
     else *num = xeq(&wepgm, obs);
@@ -91,15 +95,25 @@ void trimblanks(char* s)
     s[n] = '\0';
 }
 
+// A failure after part of the line was written: the message goes below that part.
+int fail(int rc)
+{
+    error_own_line own;
+    return error(rc);
+}
+
 // _request(name): reads a line from the keyboard into the macro name.
 int request(bool* done)
 {
-    if (std::strcmp(gettok(prsestd), "(") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), "(") != 0) return fail(198);
     char name[504];
     nxccpy(name, gettok(prsestd), sizeof name);
-    if (int rc = chkname(name, 1)) return rc;
+    {
+        error_own_line own;
+        if (int rc = chkname(name, 1)) return rc;
+    }
     char* answer = static_cast<char*>(safemalloc(conslen));
-    if (!answer) return error(9710);
+    if (!answer) return fail(9710);
     answer[0] = '\0';
     unsigned char busy = nexum_busy;
     nexum_busy = 0;
@@ -117,7 +131,7 @@ int request(bool* done)
     int rc = macresave(name, answer);
     std::free(answer);
     if (rc) return rc;
-    if (std::strcmp(gettok(prsestd), ")") != 0) return error(198);
+    if (std::strcmp(gettok(prsestd), ")") != 0) return fail(198);
     *done = peektok_chr()[0] == '\0';
     return 0;
 }
@@ -304,7 +318,7 @@ int dispu(char* dest)
         }
         if (console_only && (!std::strcmp(t, "in") || !std::strcmp(t, "as"))) {
             int lev = styleword(gettok(prsestd));
-            if (lev == -1) return error(198);
+            if (lev == -1) return fail(198);
             if (lev == -2) {
                 vemlmode = coloured ? 1 : 2;
             } else {
@@ -324,7 +338,7 @@ int dispu(char* dest)
         }
         if (isword(t, "_skip", 2)) {
             int n;
-            if (getarg(&n, 1)) return error(198);
+            if (getarg(&n, 1)) return fail(198);
             if (n < 0) n = 0;
             long long k = n * rep;
             int ki = static_cast<int>(k > INT_MAX ? INT_MAX : k);
@@ -335,7 +349,7 @@ int dispu(char* dest)
         }
         if (!std::strcmp(t, "_char")) {
             int n;
-            if (getarg(&n, noarg) || n < 1 || n > 255) return error(198);
+            if (getarg(&n, noarg) || n < 1 || n > 255) return fail(198);
             char c[2] = {static_cast<char>(n), '\0'};
             outcopies(dest, c, reps(), 0, 0);
             advance(&col, 1, reps());
@@ -344,7 +358,7 @@ int dispu(char* dest)
         }
         if (isword(t, "_column", 4)) {
             int n;
-            if (getarg(&n, noarg) || n == noarg) return error(198);
+            if (getarg(&n, noarg) || n == noarg) return fail(198);
             if (n < 0) n = 0;
             if (vemlmode != 0) {
                 char b[24];
@@ -358,14 +372,14 @@ int dispu(char* dest)
         }
         if (isword(t, "_dup", 2)) {
             int n;
-            if (getarg(&n, noarg) || n == noarg || n < 0) return error(198);
+            if (getarg(&n, noarg) || n == noarg || n < 0) return fail(198);
             rep *= n;
             if (rep > INT_MAX) rep = INT_MAX;
             continue;
         }
         if (console_only && isword(t, "_newline", 2)) {
             int n;
-            if (getarg(&n, 1) || n < 0) return error(198);
+            if (getarg(&n, 1) || n < 0) return fail(198);
             long long k = n * rep;
             for (long long i = 0; i < k; ++i) {
                 poll_break();
@@ -389,7 +403,7 @@ int dispu(char* dest)
         }
         if (t[0] == '%') {
             int k = getfmt(fmtbuf, 13);
-            if (k < 0) return error(120);
+            if (k < 0) return fail(120);
             fmt = fmtbuf;
             kind = k;
             continue;

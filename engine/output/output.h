@@ -20,6 +20,9 @@ void spout_setcoloroflev();
 void spoutsetvemlweak();
 int spout21(const char* text);       // plain text in the level's colour; braces shown literally
 int spoutvml(const char* text);      // markup text
+// Markup text in the colour of the current level (rules and table headings at text level),
+// where spoutvml keeps the colour the last piece left.
+int spoutvmllev(const char* text);
 int spoutnovml(const char* text);
 int spout21o();
 void spoutstr(int n);                // spout21 of entry n of strlist
@@ -59,6 +62,20 @@ public:
 
 private:
     unsigned char& field_;
+    unsigned char saved_;
+};
+
+// While one lives, a message shown at the error level begins its own line: a line that a
+// command's output left under way is ended before the message's first piece. A command holds
+// one where it may fail after writing part of a line, around what may write the message.
+class error_own_line {
+public:
+    error_own_line() : saved_(errline_owed) { errline_owed = 1; }
+    ~error_own_line() { errline_owed = saved_; }
+    error_own_line(const error_own_line&) = delete;
+    error_own_line& operator=(const error_own_line&) = delete;
+
+private:
     unsigned char saved_;
 };
 

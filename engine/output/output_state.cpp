@@ -12,6 +12,7 @@ unsigned moretime = 0;
 unsigned long spout_writes = 0;
 unsigned char newerror = 1;
 int vemlmode = 2;
+unsigned char errline_owed = 0;
 
 vml_context* vml_reswin = nullptr;
 unsigned char vmlcharset = 0;

@@ -22,6 +22,8 @@ extern unsigned moretime;        // the -more- setting
 extern unsigned long spout_writes;  // texts sent to the current context so far
 extern unsigned char newerror;   // error() switches to the error level before writing
 extern int vemlmode;             // display: 0 plain text, 1 markup with level colour, 2 markup
+// Set: the next text shown at the error level first ends a line under way (error_own_line).
+extern unsigned char errline_owed;
 
 // Markup renderer.
 extern vml_context* vml_reswin;        // the Results window's context

@@ -3,6 +3,7 @@
 // current markup context, as markup or as plain text with its braces escaped.
 #include <cstring>
 
+#include "engine/base/codes.h"
 #include "engine/base/frontend.h"
 #include "engine/base/poll.h"
 #include "engine/output/vml.h"
@@ -53,11 +54,20 @@ void spoutsetvemlweak()
     vmlvemlsetweak(cur());
 }
 
+// The message's first piece: the line under way is ended once, before it.
+static void pay_errline()
+{
+    errline_owed = 0;
+    vml_context* ctx = cur();
+    if (ctx && !ctx->line_empty) spouts("\n", 1);
+}
+
 int spoututil(const char* text, int mode)
 {
     if (c_outlev < s_outlev) {
         return poll_break() ? stopflag : 0;
     }
+    if (errline_owed && c_outlev == outlev_error) pay_errline();
     if (mode == 0) spout_setcoloroflev();
     poll_break();
     return spouts(text, mode);
@@ -67,6 +77,12 @@ int spout21(const char* text) { return spoututil(text, 0); }
 int spoutvml(const char* text) { return spoututil(text, 1); }
 int spoutnovml(const char* text) { return spoututil(text, 2); }
 int spout21o() { return spout21(outbuf); }
+
+int spoutvmllev(const char* text)
+{
+    spout_setcoloroflev();
+    return spoutvml(text);
+}
 
 void spoutstr(int n)
 {
@@ -147,17 +163,9 @@ int spouthi(int flag, const char* text)
     return spoutvml("^");
 }
 
-int spoutdiv(int flag)
-{
-    spout_setcoloroflev();
-    return spoutvml(flag == 1 ? ".-\n" : "{.-}\n");
-}
+int spoutdiv(int flag) { return spoutvmllev(flag == 1 ? ".-\n" : "{.-}\n"); }
 
-int spoutvbar()
-{
-    spout_setcoloroflev();
-    return spoutvml("{c |}");
-}
+int spoutvbar() { return spoutvmllev("{c |}"); }
 
 void spoutflush()
 {

@@ -20,7 +20,12 @@
 
 namespace {
 
-int rnd(double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0)); }
+// A position or size a file made NaN is drawn at 0, as the screen does.
+int rnd(double v)
+{
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0));
+}
 
 // Sums of positions read from a list or a serset stay within an int.
 int add(int a, long b) { return static_cast<int>(std::clamp(a + b, -2147483648l, 2147483647l)); }

@@ -28,7 +28,12 @@ int64_t length(int64_t dx, int64_t dy)
     return static_cast<int64_t>(std::floor(std::hypot(static_cast<double>(dx), static_cast<double>(dy)) + 0.5));
 }
 
-int rnd(double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0)); }
+// A position or size a file made NaN is drawn at 0, as the screen does.
+int rnd(double v)
+{
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0));
+}
 
 void draw_piece(ls_state* s, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 {

@@ -383,7 +383,8 @@ int read_top(reader& r, lumo_matrix** result, char* name)
         if (e) pelreplace(pdata(f.x), f.k, e);   // owned from here: freed with the top on failure
         if (rc) return rc;
         if (instance && e->eltype != lumo_pointer) return 5;
-        if ((e->eltype == lumo_pointer || e->eltype == lumo_struct) && nelem(e)) stack.push_back({e, 0});
+        // Every record ends with its trailer, an empty pointer or struct matrix's too.
+        if (e->eltype == lumo_pointer || e->eltype == lumo_struct) stack.push_back({e, 0});
     }
     return r.tag("POTOM") ? 0 : 5;
 }

@@ -161,6 +161,19 @@ TEST_F(MoioTest, SharedAndCyclicReferencesArePreserved)
     mo_freemat(r);
     mo_freemat(p);
 
+    // a nested pointer matrix without elements keeps its trailer, and what follows it reads
+    lumo_matrix* outer = m_mkmat(m_tname, lumo_pointer, 1, 2);
+    pelreplace(pdata(outer), 0, m_mkmat(m_tname, lumo_pointer, 0, 0));
+    pelreplace(pdata(outer), 1, realmat("after", 1, 1, {7}));
+    r = roundtrip(outer);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(pdata(r)[0], nullptr);
+    EXPECT_EQ(pdata(r)[0]->rows, 0);
+    ASSERT_NE(pdata(r)[1], nullptr);
+    EXPECT_EQ(rdata(pdata(r)[1])[0], 7);
+    mo_freemat(r);
+    mo_freemat(outer);
+
     // an element pointing to its own matrix
     lumo_matrix* self = m_mkmat(m_tname, lumo_pointer, 1, 1);
     pelreplace(pdata(self), 0, self);

@@ -535,7 +535,7 @@ int reptab(const anova_struct* d, int w, const std::vector<anova_term_values>& v
         newline();
         blanks(44);
         txt();
-        spoutvml("{hline 12} Prob > F {hline 12}");
+        spoutvmllev("{hline 12} Prob > F {hline 12}");
         newline();
         blanks(18);
         text("Source ");

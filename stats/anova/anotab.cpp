@@ -206,7 +206,7 @@ int prtot(int sstype, int w)
     blanks(18);
     text("Source ");
     txt();
-    spoutvml("{c |}");
+    spoutvmllev("{c |}");
     text(sstype == 1 ? "  Partial SS    " : "    Seq. SS     ");
     text("df       MS           F     Prob > F");
     const int rc = newline();
@@ -220,7 +220,7 @@ void seperat(int w)
     char buf[64];
     std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline 52}", w);
     txt();
-    spoutvml(buf);
+    spoutvmllev(buf);
     newline();
 }
 
@@ -228,7 +228,7 @@ void seperat0()
 {
     blanks(25);
     txt();
-    spoutvml("{c |}");
+    spoutvmllev("{c |}");
     newline();
 }
 

@@ -74,7 +74,7 @@ void mseperat(int w)
     char buf[64];
     std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline 50}", w);
     txt();
-    spoutvml(buf);
+    spoutvmllev(buf);
     newline();
     search_event_now();
 }
@@ -85,7 +85,7 @@ void mbseperat(int w)
     char buf[64];
     std::snprintf(buf, sizeof buf, "{hline %d}{c BT}{hline 50}", w);
     txt();
-    spoutvml(buf);
+    spoutvmllev(buf);
     newline();
     search_event_now();
 }
@@ -94,7 +94,7 @@ void mtseperat()
 {
     blanks(25);
     txt();
-    spoutvml("{c LT}{hline 50}");
+    spoutvmllev("{c LT}{hline 50}");
     newline();
     search_event_now();
 }

@@ -271,12 +271,13 @@ void show_iteration(int it, double F)
 {
     char head[64];
     std::snprintf(head, sizeof head, "Iteration %2d: sum of abs. weighted deviations = ", it);
+    // The text at the text level (outlev_result), the value at the result level (outlev_proc).
     {
-        outlev_guard lev(outlev_proc);
+        outlev_guard lev(outlev_result);
         spout21(head);
     }
     {
-        outlev_guard lev(outlev_result);
+        outlev_guard lev(outlev_proc);
         reforms("%10.0g", F);
     }
     newline();

@@ -50,10 +50,9 @@ void blanks(int n)
 int drawline(int w, bool straight)
 {
     txt();
-    spout_setcoloroflev();
     char buf[64];
     std::snprintf(buf, sizeof buf, "{hline 13}{char %c}{hline %d}", straight ? '-' : '+', w - 4);
-    return spoutvml(buf);
+    return spoutvmllev(buf);
 }
 
 int spprob(const char* label, double v)
@@ -303,9 +302,9 @@ int reg3(const unsigned char* mask, int beta, int header, const char* eform, int
     }
     txt();
     if (anova) {
-        spoutvml("{hline 78}");
+        spoutvmllev("{hline 78}");
     } else {
-        spoutvml("{hline 13}");
+        spoutvmllev("{hline 13}");
         spoutvml(plus ? "{c +}" : "{c BT}");
         spoutvml("{hline 64}");
     }

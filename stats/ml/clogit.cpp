@@ -52,9 +52,10 @@ std::string trimmed(const char* fmt, double v)
     return p;
 }
 
+// A note is text (outlev_result is the text level).
 void note(const std::string& text)
 {
-    outlev_guard lev(outlev_proc);
+    outlev_guard lev(outlev_result);
     spout21(("note: " + text).c_str());
     newline();
 }
@@ -243,7 +244,7 @@ int checkgroups(group_check& c)
         t += c.fweights ? trimmed("%12.0g", total_weight - c.kept_weight) : std::to_string(dropped_obs);
         t += " obs) dropped because of all positive or";
         note(t);
-        outlev_guard lev(outlev_proc);
+        outlev_guard lev(outlev_result);
         spout21("      all negative outcomes.");
         newline();
     }

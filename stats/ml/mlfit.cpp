@@ -215,7 +215,7 @@ int make_colnames(int nreg, const std::vector<std::string>& extra)
 {
     dmrm(dmfind0("colnames", mt_colnames));
     const int k = nreg + static_cast<int>(extra.size());
-    if (k == 0) return 0;
+    // An empty model keeps an empty stripe: the table prints no rows from it.
     mstripe_element* s = make_mstripe("colnames", mt_colnames, k);
     if (!s) return 950;
     for (int p = 1; p <= nreg; ++p) {

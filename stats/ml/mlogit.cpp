@@ -507,8 +507,7 @@ int mlogit_fit_post(ml_problem& pb, const mlogit_opts& o)
     double f = 0;
     if (int rc = mulf(&pb, b.data(), &f, g.data(), V.data(), 1)) return rc;
     pb.ll_0 = f < misval ? -f : misval;
-    if (pb.k > 0)
-        if (int rc = doopt(1, &pb, mulf, b.data(), g.data(), V.data())) return rc;
+    if (int rc = doopt(1, &pb, mulf, b.data(), g.data(), V.data())) return rc;
     const int m = pb.k;
     const double df_m = m - (cons ? neq : 0);
     if (int rc = ml_post(0, N, df_m, -1, 0, pb.ll_0, pb.value, misval)) return rc;

@@ -287,6 +287,10 @@ int doestwrk(cox_problem* cp, ml_problem* ml, double* b, double* g, double* H)
 
     // Schoenfeld residuals of censored observations are missing already (never filled).
     dynmattype = mt_saved;
+    // Without covariates there is no "_b": the reduction's starting vector (of its constant)
+    // must not be posted as this model's.
+    dmrm(dmfind0("_b", mt_saved));
+    dmrm(dmfind0("VCE", mt_saved));
     if (k > 0) {
         if (!matstorx("_b", mk_full, b, matsize, 0, 0, 0, k - 1)) return ab_est(0);
         if (!matstorx("VCE", mk_sym, H, matsize, 0, k - 1, 0, k - 1)) return ab_est(0);

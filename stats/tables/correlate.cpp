@@ -47,8 +47,9 @@ int corrshow(double* A, int first, int k, const std::vector<mstripe_element>& na
     for (int c0 = 0; c0 < k; c0 += per) {
         const int c1 = std::min(k, c0 + per);
         if (anyeq) {
+            c_outlev = 1;
             dupblnk(13);
-            spoutvml("{c |}");
+            spoutvmllev("{c |}");
             txt(" ");
             for (int c = c0; c < c1; ++c) {
                 if (c == c0 || std::strcmp(names[c].eqname, names[c - 1].eqname) != 0) {
@@ -63,8 +64,9 @@ int corrshow(double* A, int first, int k, const std::vector<mstripe_element>& na
             if (newline()) return 1;
         }
         if (anyop) {
+            c_outlev = 1;
             dupblnk(13);
-            spoutvml("{c |}");
+            spoutvmllev("{c |}");
             txt(" ");
             for (int c = c0; c < c1; ++c) {
                 std::string op = names[c].opname;
@@ -78,8 +80,9 @@ int corrshow(double* A, int first, int k, const std::vector<mstripe_element>& na
             }
             if (newline()) return 1;
         }
+        c_outlev = 1;
         dupblnk(13);
-        spoutvml("{c |}");
+        spoutvmllev("{c |}");
         for (int c = c0; c < c1; ++c) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "%9s", abvar(names[c].siname, 8));
@@ -89,7 +92,7 @@ int corrshow(double* A, int first, int k, const std::vector<mstripe_element>& na
         char rule[80];
         std::snprintf(rule, sizeof rule, "{hline 13}{c +}{hline %d}", 9 * (c1 - c0));
         c_outlev = 1;
-        spoutvml(rule);
+        spoutvmllev(rule);
         if (newline()) return 1;
         for (int j = c0; j < k; ++j) {
             if (coef && (j == c0 || std::strcmp(names[j].eqname, names[j - 1].eqname) != 0) && anyeq) {
@@ -98,7 +101,7 @@ int corrshow(double* A, int first, int k, const std::vector<mstripe_element>& na
                 c_outlev = 0;
                 spout21(buf);
                 c_outlev = 1;
-                spoutvml("{c |}");
+                spoutvmllev("{c |}");
                 if (newline()) return 1;
             }
             divarstub(names.data(), j, k, 14);

@@ -90,13 +90,13 @@ void rule(const char* fmt, int a, int b = 0, int c = 0)
     char buf[160];
     std::snprintf(buf, sizeof buf, fmt, a, b, c);
     c_outlev = 1;
-    spoutvml(buf);
+    spoutvmllev(buf);
 }
 
 void bar()
 {
     c_outlev = 1;
-    spoutvml("{c |}");
+    spoutvmllev("{c |}");
 }
 
 std::string varlabel(int v)

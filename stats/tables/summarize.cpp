@@ -61,6 +61,70 @@ struct used_values {
     bool taken = false;
 };
 
+// The two passes without weights, where the pairs are not kept: the steps of the scans below
+// over the same values in the same order (a weight of 1 changes no product), in one loop per
+// storage type whose sums stay in registers; behind usedscan's callbacks they live in memory,
+// since a call in the loop might reach them. Seq: the map is the identity over the range, the
+// records read in sequence. A Break ends a pass with 1.
+template <unsigned char T, bool Seq, class F>
+[[gnu::always_inline]] inline int plain_scan(const var_cursor& c, F&& f)
+{
+    const bool iff = ifclause != 0;
+    constexpr int chunk = 8192;
+    for (int j0 = nobs1; j0 <= nobs2; j0 += chunk) {
+        const int je = nobs2 - j0 < chunk ? nobs2 : j0 + chunk - 1;
+        const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+        for (int j = j0; j <= je; ++j, p += c.width) {
+            if (iff && !selobs(j)) continue;
+            const double x = nxget(T, Seq ? p : c.at(j));
+            if (x >= misval) continue;
+            f(x);
+        }
+        if (poll_break_n(je - j0 + 1)) return 1;
+    }
+    return 0;
+}
+
+// plain_scan for variable v's storage type; -1 (nothing done) for the old types.
+template <class F>
+[[gnu::always_inline]] inline int plain_scan(int v, F&& f)
+{
+    const var_cursor c = varcursor(v);
+    const bool seq = nobs1 - 1 >= mapdirty;
+    switch (c.type) {
+    case nx_byte: return seq ? plain_scan<nx_byte, true>(c, f) : plain_scan<nx_byte, false>(c, f);
+    case nx_int: return seq ? plain_scan<nx_int, true>(c, f) : plain_scan<nx_int, false>(c, f);
+    case nx_long: return seq ? plain_scan<nx_long, true>(c, f) : plain_scan<nx_long, false>(c, f);
+    case nx_float: return seq ? plain_scan<nx_float, true>(c, f) : plain_scan<nx_float, false>(c, f);
+    case nx_double: return seq ? plain_scan<nx_double, true>(c, f) : plain_scan<nx_double, false>(c, f);
+    default: return -1;
+    }
+}
+
+// The first pass without weights through plain_scan; Copy: each value also goes to cx.
+template <bool Copy>
+int pass1_plain(int v, pass1_sums* out, double* cx, size_t* pn)
+{
+    compsum sx;
+    double mn = misval, mx = -misval;
+    long long count = 0;
+    size_t n = 0;
+    const int rc = plain_scan(v, [&](double x) {
+        sx.add(x);
+        if (x < mn) mn = x;
+        if (x > mx) mx = x;
+        ++count;
+        if constexpr (Copy) cx[n++] = x;
+    });
+    if (rc < 0) return rc;
+    out->sx = sx;
+    out->mn = mn;
+    out->mx = mx;
+    out->count = count;
+    *pn = n;
+    return rc;
+}
+
 int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep, used_values* copy = nullptr)
 {
     const bool wgt = weclause != 0;
@@ -78,7 +142,9 @@ int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep, 
         cw = copy->w.get();
         if (!cx || (wgt && !cw)) cx = nullptr;
     }
-    int rc = usedscan(v, [&](int, double x, double w) -> int {
+    int rc = -1;
+    if (!wgt && !keep) rc = cx ? pass1_plain<true>(v, &s, cx, &n) : pass1_plain<false>(v, &s, cx, &n);
+    if (rc < 0) rc = usedscan(v, [&](int, double x, double w) -> int {
         if (wgt) s.sw.add(w);
         s.sx.add(w * x);
         if (x < s.mn) s.mn = x;
@@ -121,7 +187,18 @@ int pass2(int v, double mean, compsum* out, const used_values* copy = nullptr)
         *out = s2;
         return 0;
     }
-    int rc = usedscan(v, [&](int, double x, double w) -> int {
+    int rc = -1;
+    if (!weclause) {
+        // locals of their own: the scan below takes the addresses of s2 and mean
+        compsum t;
+        const double m = mean;
+        rc = plain_scan(v, [&](double x) {
+            const double d = x - m;
+            t.add(d * d);
+        });
+        s2 = t;
+    }
+    if (rc < 0) rc = usedscan(v, [&](int, double x, double w) -> int {
         const double d = x - mean;
         s2.add(w * (d * d));
         return 0;
@@ -146,7 +223,7 @@ void divline(int sep, int i, bool weighted)
 {
     if ((sep != 0 && i % sep == 0) || (sep == 0 && i == 0)) {
         c_outlev = 1;
-        spoutvml(weighted ? "{hline 13}{c +}{hline 65}" : "{hline 13}{c +}{hline 56}");
+        spoutvmllev(weighted ? "{hline 13}{c +}{hline 65}" : "{hline 13}{c +}{hline 56}");
         newline();
     }
 }
@@ -190,7 +267,7 @@ int doavar(int i, int format, int meanonly, int sep)
         if (i == 0) {
             newline();
             c_outlev = 1;
-            spoutvml("    Variable {c |}     ");
+            spoutvmllev("    Variable {c |}     ");
             spout21(weighted ? "Obs      Weight        Mean   Std. Dev.       Min        Max"
                              : "  Obs        Mean    Std. Dev.       Min        Max");
             newline();
@@ -301,7 +378,7 @@ int dovar(int i, int format)
             centred(p);
         }
         c_outlev = 1;
-        spoutvml("{hline 61}");
+        spoutvmllev("{hline 61}");
         if (newline()) return 1;
     }
     if (s.count == 0) {

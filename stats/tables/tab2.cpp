@@ -243,14 +243,14 @@ struct tab2_display {
         char buf[96];
         std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline %d}{c +}{hline 10}\n", w + 1, 11 * t);
         c_outlev = 1;
-        spoutvml(buf);
+        spoutvmllev(buf);
     }
 
     void setstub()
     {
         c_outlev = 1;
         dupblnk(w + 1);
-        spoutvml("{c |}");
+        spoutvmllev("{c |}");
     }
 
     int panel(int c0, int t, const std::vector<entry>& entries)
@@ -273,7 +273,7 @@ struct tab2_display {
             spout21(" ");
         }
         c_outlev = 1;
-        spoutvml("{c |}");
+        spoutvmllev("{c |}");
         spout21("     Total");
         if (newline()) return 1;
         drawline(t);
@@ -292,12 +292,12 @@ struct tab2_display {
             }
             c_outlev = 1;
             spout21(" ");
-            spoutvml("{c |}");
+            spoutvmllev("{c |}");
             for (size_t k = 0; k < entries.size(); ++k) {
                 if (k > 0) setstub();
                 for (int c = c0; c < c0 + t; ++c) cell(entries[k], i, c);
                 c_outlev = 1;
-                spoutvml("{c |}");
+                spoutvmllev("{c |}");
                 cell(entries[k], i, K);
                 if (newline()) return 1;
             }
@@ -349,20 +349,20 @@ int dokey(const tab2_opts& o)
     c_outlev = 1;
     newline();
     std::snprintf(buf, sizeof buf, "{c TLC}{hline %d}{c TRC}\n", m + 2);
-    spoutvml(buf);
+    spoutvmllev(buf);
     std::snprintf(buf, sizeof buf, "{c |} Key{col %d}{c |}\n", m + 4);
-    spoutvml(buf);
+    spoutvmllev(buf);
     std::snprintf(buf, sizeof buf, "{c LT}{hline %d}{c RT}\n", m + 2);
-    spoutvml(buf);
+    spoutvmllev(buf);
     for (const char* k : keys) {
         std::snprintf(buf, sizeof buf, "{c |}{space %d}{it:", (m + 2 - static_cast<int>(std::string(k).size())) / 2);
-        spoutvml(buf);
+        spoutvmllev(buf);
         spoutvml(k);
         std::snprintf(buf, sizeof buf, "}{col %d}{c |}\n", m + 4);
-        spoutvml(buf);
+        spoutvmllev(buf);
     }
     std::snprintf(buf, sizeof buf, "{c BLC}{hline %d}{c BRC}\n", m + 2);
-    return spoutvml(buf);
+    return spoutvmllev(buf);
 }
 
 // ---- statistics ------------------------------------------------------------------------------
@@ -585,7 +585,7 @@ int tab2prl(const char* label, int width, int df, tab2_kind kind, double value, 
     if (df >= 0) len += 2 + std::snprintf(buf, sizeof buf, "%d", df);
     c_outlev = 1;
     dupblnk(25 - len);
-    spoutvml(label);
+    spoutvmllev(label);
     if (df >= 0) {
         spout21("(");
         c_outlev = 0;

@@ -349,7 +349,7 @@ void dspdivline(const table_ctx& t, int type)
     c_outlev = 1;
     std::string s = "{hline " + std::to_string(t.stub + 1) + "}" + junction[type] + "{hline " +
                     std::to_string(t.datawidth) + "}";
-    spoutvml(s.c_str());
+    spoutvmllev(s.c_str());
     newline();
 }
 
@@ -735,7 +735,7 @@ int tab3(table_ctx& t)
                         }
                     }
                     c_outlev = 1;
-                    if (F - F / 2 - 1 > 0) spoutvml(("{hline " + std::to_string(F - F / 2 - 1) + "}").c_str());
+                    if (F - F / 2 - 1 > 0) spoutvmllev(("{hline " + std::to_string(F - F / 2 - 1) + "}").c_str());
                     blnk();
                     spout21(v.c_str());
                     blnk();

@@ -241,7 +241,7 @@ int tabstub(const char* rowtext, int w, const char* coltext, int c)
         } else {
             dupblnk(w);
         }
-        spoutvml("{c |}");
+        spoutvmllev("{c |}");
         const int colpiece = l - (lines - 1 - jn) + 1;   // 1..jn on the lines above the last
         if (jn && colpiece >= 1 && l < lines - 1) {
             std::string p = stringpiece(colpiece, c - 1, coltext, 1);

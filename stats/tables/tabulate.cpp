@@ -58,7 +58,7 @@ void drawl2(int plot, int h)
     c_outlev = 1;
     if (plot) std::snprintf(buf, sizeof buf, "{hline 12}{c +}{hline %d}", 65 - h);
     else std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline 35}", h);
-    spoutvml(buf);
+    spoutvmllev(buf);
     newline();
 }
 
@@ -251,7 +251,7 @@ int tab1(int* pending)
             else reformld(fmt, vl, h - 1, list.num(e));
             c_outlev = 1;
             spout21(" ");
-            spoutvml("{c |}");
+            spoutvmllev("{c |}");
             tabcomma(11, f);
             c_outlev = 0;
             spout21(" ");
@@ -263,7 +263,7 @@ int tab1(int* pending)
                 reforms("%11.2f", nused ? cum : misval);
             } else {
                 c_outlev = 1;
-                spoutvml("{c |}");
+                spoutvmllev("{c |}");
                 double stars = f;
                 if (largest > 65 - h) stars = nxround((65 - h) * f / largest, 1);
                 c_outlev = 0;
@@ -275,7 +275,7 @@ int tab1(int* pending)
         c_outlev = 1;
         dupblnk(h - 6);
         spout21("Total ");
-        spoutvml("{c |}");
+        spoutvmllev("{c |}");
         tabcomma(11, total);
         c_outlev = 0;
         spout21(" ");

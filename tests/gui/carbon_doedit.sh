@@ -11,6 +11,8 @@ numbers() { between "display $1" "display $2" | grep -E '^[0-9]+$' | tr '\n' ' '
 menubar() { sed -n 's/^@@ menubar: .*bounds=0,0,[0-9]*,\([0-9]*\)$/\1/p' out.txt | head -1; }
 # The height of the first dumped editor window (its content, which the line indicator ends).
 height() { sed -n 's/^@@ window "[^"]*\.do" .* frame=[0-9-]*,[0-9-]*,[0-9]*,\([0-9]*\)$/\1/p' out.txt | head -1; }
+# The width of the first dumped line indicator.
+indicator() { sed -n 's/^@@ 200: .* bounds=0,[0-9]*,\([0-9]*\),[0-9]*$/\1/p' out.txt | head -1; }
 for i in 1 2 3 4 5 6 7 8; do echo "display $i"; done > eight.do
 printf 'display 6*7\n' > t.do
 
@@ -43,7 +45,8 @@ grep -q '^@@ text: selection=[0-9]*-[0-9]* changed=0 do="Do Selected Lines" run=
 [ "$(numbers '"e3"' '"e4"')" = "7 8 " ] || fail "Do to Bottom ran: $(numbers '"e3"' '"e4"')"
 
 # Saving: each line end is the end-of-line setting's, one after the last line and never a second;
-# a new file is private; a file another editor shows is refused.
+# a new file is made under the umask; a file another editor shows is refused.
+umask 022
 run 'set eolchar unix' 'doedit' '@@ focus title:Untitled1.do text' '@@ type a' '@@ key Return' '@@ type b' \
     '@@ action svas' "@@ choose $work/y.do" 'set eolchar mac' '@@ focus title:y.do text' '@@ action svas' \
     "@@ choose $work/m.do" '@@ focus title:m.do text' '@@ key Ctrl+End' '@@ key Return' 'set eolchar unix' \
@@ -53,10 +56,18 @@ run 'set eolchar unix' 'doedit' '@@ focus title:Untitled1.do text' '@@ type a' '
 [ "$(od -An -tx1 y.do | tr -d ' \n')" = "610a620a" ] || fail "unix line ends: $(od -An -tx1 y.do)"
 [ "$(od -An -tx1 m.do | tr -d ' \n')" = "610d620d" ] || fail "mac line ends: $(od -An -tx1 m.do)"
 [ "$(od -An -tx1 e.do | tr -d ' \n')" = "610a620a" ] || fail "ending line end doubled: $(od -An -tx1 e.do)"
-[ "$(stat -c %a y.do)" = 600 ] || fail "mode of a new file: $(stat -c %a y.do)"
+[ "$(stat -c %a y.do)" = 644 ] || fail "mode of a new file: $(stat -c %a y.do)"
 has '@@ validate save enabled=0 "Save"' "Save after Save As"
 grep -q '^@@ shown alert "There is a window with that file already open!"' out.txt || fail "file shown by another editor"
 [ "$(cat t.do)" = 'display 6*7' ] || fail "the other editor's file was written"
+# A file saved over, by Save or by Save As, keeps its mode.
+printf 'display 1\n' > k1.do
+printf 'display 2\n' > k2.do
+chmod 640 k1.do k2.do
+run 'doedit k1.do' '@@ focus title:k1.do text' '@@ type x' '@@ action save' '@@ focus title:k1.do text' '@@ action svas' \
+    "@@ choose $work/k2.do"
+[ "$(cat k1.do k2.do)" = $'xdisplay 1\nxdisplay 1' ] || fail "saved over: $(cat k1.do k2.do)"
+[ "$(stat -c %a k1.do k2.do | tr '\n' ' ')" = "640 640 " ] || fail "modes of files saved over: $(stat -c %a k1.do k2.do)"
 
 # Titles: the counter counts every new document; an open file is brought forward; a later editor
 # stands 20 pixels right and down; the Do-file Windows items follow the editors.
@@ -161,7 +172,7 @@ run 'doedit l.do' '@@ focus title:l.do text' '@@ action gtln' '@@ dump goto' '@@
     '@@ dump title:l.do' '@@ focus title:l.do text' '@@ action gtln' '@@ set goto 3 zz' '@@ click goto 1' '@@ dump title:l.do'
 has '@@ 4: "of 120" bounds=140,14,250,36' "Go to Line's count"
 h=$(height)
-has "@@ 200: \"Line:   120\" bounds=0,$((h - 15)),75,$h" "line indicator after Go to Line"
+has "@@ 200: \"Line:   120\" bounds=0,$((h - 15)),$(indicator),$h" "line indicator after Go to Line"
 grep -q '^@@ text: selection=0-0 ' out.txt || fail "Go to Line with text"
 
 # Text operations.
@@ -194,8 +205,8 @@ has "@@ text: focus \"x\\ny\\n  z\" bounds=4,$((41 + mb)),807,$((h - 18))" "Shif
 has "@@ text: focus \"ABC\\nabc\\nAB\\n\" bounds=4,$((41 + mb)),807,$((h - 18))" "Change Case"
 grep -q '^@@ text: selection=6-6 ' out.txt || fail "Match"
 grep -q '^@@ text: selection=8-13 ' out.txt || fail "Balance"
-has "@@ 200: \"Line:     1\" bounds=0,$((h - 15)),75,$h" "line number of an empty text"
-has "@@ 200: \"Line:     4\" bounds=0,$((h - 15)),75,$h" "line number after the final line end"
+has "@@ 200: \"Line:     1\" bounds=0,$((h - 15)),$(indicator),$h" "line number of an empty text"
+has "@@ 200: \"Line:     4\" bounds=0,$((h - 15)),$(indicator),$h" "line number after the final line end"
 
 # The command table: an empty document; Undo and Redo titles by kind; the Data Editor's modal state.
 prefs_off
@@ -335,5 +346,29 @@ run 'doedit' '@@ focus title:Untitled1.do text' '@@ type display 9' '@@ fault wr
 grep -q '^@@ shown alert "Unable to write do-file!"' out.txt || fail "failed write's alert"
 has '@@ validate save enabled=1 "Save"' "document still changed after a failed write"
 [ ! -e fw.do ] || fail "a failed write left a file"
+
+# Picture: the line indicator shows its number whole (its right half changes from line 1 to line
+# 4), and the horizontal scroll bar starts where it ends.
+printf 'display 3\ndisplay 4\ndisplay 5\ndisplay 6\n' > four.do
+prefs_off
+run 'doedit four.do' '@@ focus title:four.do text' '@@ dump title:four.do' '@@ shot title:four.do l1.ppm' \
+    '@@ key Down Down Down' '@@ shot title:four.do l4.ppm'
+lw=$(indicator)
+bar=$(sed -n 's/^@@ 2001: .* bounds=\([0-9]*\),.*/\1/p' out.txt | head -1)
+[ -n "$lw" ] && [ "$bar" = "$lw" ] || fail "the scroll bar beside the line indicator: $bar, $lw"
+box=$(sed -n 's/^@@ 200: "Line:     1" bounds=\([0-9,]*\)$/\1/p' out.txt)
+python3 - l1.ppm l4.ppm "$box" <<'PY' || fail "picture of the line indicator"
+import sys
+def image(name):
+    parts = open(name, "rb").read().split(b"\n", 3)
+    w, h = map(int, parts[1].split())
+    return w, parts[3]
+w, a = image(sys.argv[1])
+b = image(sys.argv[2])[1]
+x0, y0, x1, y1 = map(int, sys.argv[3].split(","))
+mid = (x0 + x1) // 2
+changed = sum(1 for y in range(y0, y1) for x in range(mid, x1) if a[(y * w + x) * 3] != b[(y * w + x) * 3])
+assert changed > 5, "the line number does not show"
+PY
 
 finish

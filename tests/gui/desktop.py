@@ -19,8 +19,12 @@ bar keeps a stretch in sight that no window above it covers. Copies of several l
 clipboard with line feeds between them, no carriage returns. In nexum64 a dialog's field of
 variables takes a name typed into it and a name clicked in the Variables window once each.
 
-Then each program runs again for its editors: Ctrl+C in a graph window puts a PNG of the graph on
-the clipboard; a command typed right after the notes dialog's Close runs; Variable Properties
+Then each program runs again for its editors: a line dragged over in Results is the primary
+selection, and after Escape hands the keys to the Command window Ctrl+C still copies it; text lies
+on one grid of cells in Results and a Viewer (summarize's rows end in one pixel column, a help
+page's second column starts in one, a selected row as the others) and a drag in a Viewer, over the
+Data Editor's cells and in the Do-file Editor makes the primary selection; Ctrl+C in a graph window
+puts a PNG of the graph on the clipboard; a command typed right after the notes dialog's Close runs; Variable Properties
 takes typing into its Label field, which labels the variable, and the Data Editor's closing
 question comes up with its buttons in their order; in nexum64 three Do-file Editor documents lie on
 the screen at places of their own, their text keeps off the window's edge, Do of an edited one
@@ -792,9 +796,210 @@ def check_doedit_windows(p, folder):
             p.desk.x("xdotool", "key", "Escape")
 
 
+def primary(p):
+    return p.desk.x("xclip", "-o", "-selection", "primary").stdout
+
+
+def clear_selections(p):
+    """Empties the clipboard and the primary selection, so that what they hold later is the program's."""
+    for which in ("clipboard", "primary"):
+        subprocess.run(["xclip", "-selection", which, "-i", "/dev/null"], env=p.desk.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=20)
+
+
+def drag(p, x0, y0, x1, y1):
+    p.desk.x("xdotool", "mousemove", str(x0), str(y0), "mousedown", "1", "mousemove", str((x0 + x1) // 2), str((y0 + y1) // 2),
+             "mousemove", str(x1), str(y1), "mouseup", "1")
+    time.sleep(0.5)
+
+
+def check_copy_after_escape(p):
+    """A drag over a line of Results makes it the primary selection; Escape hands the keys to the
+    Command window and leaves the line highlighted, and Ctrl+C there copies it."""
+    p.type_lines('display "delta epsilon"')
+    picture = p.desk.shot()
+    area = p.text_area(picture)
+    bands = p.rows(picture, area) if area else []
+    if len(bands) < 2:
+        fail(f"{p.name}: no output rows to select: {bands}")
+        return
+    mid = (bands[-2][0] + bands[-2][1]) // 2
+    clear_selections(p)
+    drag(p, area[0] + 3, mid, area[0] + 420, mid)
+    if primary(p) != "delta epsilon":
+        fail(f"{p.name}: a drag in Results leaves {primary(p)!r} as the primary selection")
+    p.desk.x("xdotool", "key", "Escape")
+    time.sleep(0.5)
+    if p.desk.x("xdotool", "getactivewindow").stdout.strip() != p.window("Command")[2]:
+        fail(f"{p.name}: Escape in Results did not hand the keys to the Command window")
+    p.desk.x("xdotool", "key", "ctrl+c")
+    time.sleep(0.5)
+    got = p.desk.x("xclip", "-o", "-selection", "clipboard").stdout
+    if got != "delta epsilon":
+        fail(f"{p.name}: Ctrl+C after Escape puts {got!r} on the clipboard")
+
+
+# A help page whose second column starts in one column after options of every kind and length.
+GRID_HELP = """{veml}
+{title:Options}
+
+{synoptset 20}{...}
+{synopt:{opt a}}same text{p_end}
+{synopt:{opt abc:def}}same text{p_end}
+{synopt:{it:abcdefghij}}same text{p_end}
+{synopt:plainoption}same text{p_end}
+"""
+
+
+def page_of(picture, client, margin=1):
+    """The text page of a window (x, y, w, h) and its colour: from the middle of its left margin
+    (margin pixels in) up and down while the page's colour lasts, the scroll bar left out."""
+    x, y, w, h = client
+    col, mid = x + margin, y + h * 2 // 3
+    back = picture.getpixel((col, mid))
+    top, bottom = mid, mid
+    while top > y and picture.getpixel((col, top - 1)) == back:
+        top -= 1
+    while bottom < y + h - 1 and picture.getpixel((col, bottom + 1)) == back:
+        bottom += 1
+    return (x, top, w - 40, bottom - top + 1), back
+
+
+def text_rows(picture, rect, back):
+    """The rows of text in a rectangle: bands of ink, an underline two pixels below its letters
+    counted with them."""
+    rows = []
+    for band in bands_of(picture, rect, back):
+        if rows and band[0] - rows[-1][1] <= 3:
+            rows[-1] = (rows[-1][0], band[1])
+        else:
+            rows.append(band)
+    return rows
+
+
+def row_ink(picture, page, band):
+    """The columns of a row that begins with a blank: in each line of pixels, those unlike the colour
+    of that blank (the page's, or the selection's) left of where that colour ends (a selection ends
+    with the line)."""
+    x, _, w, _ = page
+    ink = set()
+    for yy in range(band[0], band[1] + 1):
+        line = [picture.getpixel((xx, yy)) for xx in range(x + 2, x + w)]
+        back = line[23]   # 25 pixels in: within the first cells, blank
+        last = max(i for i, c in enumerate(line) if c == back)
+        ink.update(x + 2 + i for i, c in enumerate(line[:last + 1]) if c != back)
+    return sorted(ink)
+
+
+def second_column(ink):
+    """Where the second column of a row starts: the first ink after the widest gap."""
+    gaps = [(b - a, b) for a, b in zip(ink, ink[1:])]
+    return max(gaps)[1] if gaps else None
+
+
+def check_text_grid(p, folder):
+    """Text on one grid in the Results window and a Viewer: the last digits of summarize's rows lie
+    in one pixel column, and so does the first letter of a help page's second column after options
+    bold, underlined, italic and plain, whether or not the row is selected (by a drag, which also
+    makes it the primary selection)."""
+    with open(os.path.join(p.work, "gridcols.nxhlp"), "w") as f:
+        f.write(GRID_HELP)
+    p.type_lines("clear", "set obs 10", *[f"generate v{i} = _n * {i}" for i in range(1, 4)], "summarize v1 v2 v3")
+    time.sleep(0.5)
+    picture = p.desk.shot()
+    page, back = page_of(picture, p.window("Results")[0])
+    # Right of the table's vertical rule, which joins its rows: the last three bands are v1 to v3.
+    bands = text_rows(picture, (page[0] + 200, page[1], page[2] - 200, page[3]), back)
+    rows = bands[-3:]
+    if len(rows) < 3:
+        fail(f"{p.name}: no rows of summarize's table: {bands}")
+        return
+    drag(p, page[0] + 3, (rows[1][0] + rows[1][1]) // 2, page[0] + page[2] - 10, (rows[1][0] + rows[1][1]) // 2)
+    picture = p.desk.shot()
+    p.keep(picture, "gridtable", folder)
+    ends = [row_ink(picture, page, r)[-1] for r in rows]
+    if len(set(ends)) != 1:
+        fail(f"{p.name}: summarize's rows (the second selected) end at x {ends}")
+    command(p, "view help gridcols")
+    try:
+        name = wait_for("the Viewer", lambda: next((n for n in p.windows() if "gridcols" in n), None), 15)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    client = p.window(name)[0]
+    picture = p.desk.shot()
+    page, back = page_of(picture, client)
+    bands = text_rows(picture, (page[0] + 2, page[1], page[2] - 2, page[3]), back)
+    rows = bands[-4:]
+    if len(rows) < 4:
+        fail(f"{p.name}: the help page's rows in the Viewer: {bands}")
+        return
+    starts = [second_column(row_ink(picture, page, r)) for r in rows]
+    clear_selections(p)
+    mid = (rows[1][0] + rows[1][1]) // 2
+    drag(p, page[0] + 3, mid, page[0] + page[2] - 10, mid)
+    picture = p.desk.shot()
+    p.keep(picture, "gridhelp", folder)
+    starts.append(second_column(row_ink(picture, page, rows[1])))
+    if len(set(starts)) != 1:
+        fail(f"{p.name}: the help page's second column starts at x {starts} (the last: its second row selected)")
+    if primary(p).split() != ["abcdef", "same", "text"]:
+        fail(f"{p.name}: a drag in the Viewer leaves {primary(p)!r} as the primary selection")
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(0.8)
+
+
+def check_primary_editors(p, folder):
+    """A drag over the Data Editor's cells and in the Do-file Editor makes the primary selection (the
+    document is left open, changed)."""
+    for line in ("clear", "set obs 3", "gen x = _n * 11", "edit"):
+        command(p, line)
+        time.sleep(0.6)
+    try:
+        wait_for("the Data Editor", lambda: p.window("Data Editor"), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    x, y, w, h = p.window("Data Editor")[0]
+    # The cells of x in the first and the third row (where check_properties_panel clicks the first).
+    cell = (x + 160, y + 120) if p.name == "nexum64" else (x + 154, y + 113)
+    clear_selections(p)
+    drag(p, cell[0], cell[1], cell[0], cell[1] + 45)
+    p.keep(p.desk.shot(), "editorprimary", folder)
+    if primary(p).split()[-3:] != ["11", "22", "33"]:
+        fail(f"{p.name}: a drag over the Data Editor's cells leaves {primary(p)!r} as the primary selection")
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1)
+    command(p, "doedit")
+    try:
+        name = wait_for("a document", lambda: next((n for n in p.windows() if n.startswith("Untitled")), None), 15)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1)
+    p.desk.x("xdotool", "type", "--delay", "20", "display 6*7")
+    time.sleep(0.5)
+    x, y, w, h = p.window(name)[0]
+    picture = p.desk.shot()
+    # The typed line: the first row of the white page, which may lie inside a frame.
+    margin = next((i for i in range(40) if picture.getpixel((x + i, y + h * 2 // 3)) == (255, 255, 255)), 1)
+    page, back = page_of(picture, (x, y, w, h - 30), margin)
+    rows = text_rows(picture, (page[0] + margin, page[1], page[2] - margin, page[3]), back)
+    clear_selections(p)
+    if rows:
+        mid = (rows[0][0] + rows[0][1]) // 2
+        drag(p, x + 400, mid, x + 2, mid)
+    if primary(p) != "display 6*7":
+        fail(f"{p.name}: a drag in the Do-file Editor leaves {primary(p)!r} as the primary selection")
+
+
 def editors_session(desk, path, work, folder):
-    """A run of its own for the editors: graph copy, the notes dialog's keys, Variable Properties and
-    the exit question, nexum64's Do-file Editor windows; no key sequence with two owners."""
+    """A run of its own for the editors: copy after Escape and text on its grid in Results and a
+    Viewer, graph copy, the notes dialog's keys, Variable Properties and the exit question,
+    nexum64's Do-file Editor windows, the primary selection of the editors; no key sequence with
+    two owners."""
     work = os.path.join(work, "editors")
     os.makedirs(work)
     q = None
@@ -802,11 +1007,14 @@ def editors_session(desk, path, work, folder):
         q = Program(desk, path, work)
         if q.name == "nexum64":
             check_first_doedit(q, folder)
+        check_copy_after_escape(q)
+        check_text_grid(q, folder)
         check_graph_copy(q, folder)
         check_notes_keys(q)
         check_properties_panel(q, folder)
         if q.name == "nexum64":
             check_doedit_windows(q, folder)
+        check_primary_editors(q, folder)
         check_save_keys(q, folder)
         check_toolbar(q, folder)
         check_viewer_width(q, folder)

@@ -227,21 +227,28 @@ has '@@ beep' "Find of a phrase found nowhere"
 pdftotext -layout p.pdf - 2>/dev/null | grep -q 've\.do' && pdftotext p.pdf - | grep -q 'display 7' &&
     pdftotext p.pdf - | grep -q 'Page 1' || fail "printed page: $(pdftotext p.pdf - 2>&1 | head -5)"
 
-# Picture: the text's pixels and the placard's.
-run 'doedit five' '@@ dump doedit' '@@ shot doedit d.ppm'
+# Picture: the text's pixels and the placard's; the placard's number shows (its right half
+# changes from line 1 to line 4).
+run 'doedit five' '@@ dump doedit' '@@ shot doedit d.ppm' '@@ focus doedit text' '@@ key Down Down Down' '@@ shot doedit d4.ppm'
 placard=$(sed -n 's/^@@ placard: "Line:      1" bounds=\([0-9,]*\)$/\1/p' out.txt)
 text=$(sed -n 's/^@@ text: focus ".*" bounds=\([0-9,]*\)$/\1/p' out.txt)
-python3 - d.ppm "$text" "$placard" <<'PY' || fail "picture of the editor"
+python3 - d.ppm "$text" "$placard" d4.ppm <<'PY' || fail "picture of the editor"
 import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(b"\n", 3)
-w, h = map(int, parts[1].split())
-px = parts[3]
+def image(name):
+    parts = open(name, "rb").read().split(b"\n", 3)
+    w, h = map(int, parts[1].split())
+    return w, h, parts[3]
+w, h, px = image(sys.argv[1])
 def dark(box):
     x0, y0, x1, y1 = map(int, box.split(","))
     return sum(1 for y in range(y0, min(y1, h)) for x in range(x0, min(x1, w)) if px[(y * w + x) * 3] < 100)
 tx0, ty0, tx1, ty1 = map(int, sys.argv[2].split(","))
 assert dark(f"{tx0},{ty0},{tx1 - 20},{ty0 + 60}") > 50, "no text pixels"
 assert dark(sys.argv[3]) > 10, "no placard pixels"
+px4 = image(sys.argv[4])[2]
+px0, py0, px1, py1 = map(int, sys.argv[3].split(","))
+mid = (px0 + px1) // 2
+changed = sum(1 for y in range(py0, py1) for x in range(mid, px1 - 2) if px[(y * w + x) * 3] != px4[(y * w + x) * 3])
+assert changed > 5, "the placard's line number does not show"
 PY
 finish

@@ -29,6 +29,7 @@
 #include "gui/actions.h"
 #include "gui/alerts.h"
 #include "gui/driver.h"
+#include "gui/services.h"
 #include "gui/shell/app/delegate.h"
 #include "gui/shell/app/prefs.h"
 #include "gui/shell/dataeditor/dataeditor.h"
@@ -555,6 +556,14 @@ void NXEditView::mouseMoveEvent(QMouseEvent* e)
     pr.end_row = r;
     pr.end_col = c;
     dsp_cursor();
+}
+
+// A selection made by the mouse becomes the primary selection.
+void NXEditView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!setUp_ || e->button() != Qt::LeftButton || !edit_selected()) return;
+    std::string text = grid_.copy_text(gPrefs.includeVarName, gPrefs.copyValueLabels, '\n');
+    primary_selection_set(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
 }
 
 void NXEditView::mouseDoubleClickEvent(QMouseEvent* e)

@@ -18,6 +18,7 @@
 #include "gui/actions.h"
 #include "gui/driver.h"
 #include "gui/frames.h"
+#include "gui/screen.h"
 #include "gui/shell/app/prefs.h"
 #include "gui/shell/doedit/doedit.h"
 
@@ -50,8 +51,15 @@ void NXDoEditView::setup()
     placard_ = new QLabel;
     placard_->setObjectName(QStringLiteral("placard"));
     placard_->setFrameShape(QFrame::Panel);
-    placard_->setContentsMargins(4, 0, 4, 0);
-    placard_->setFixedWidth(placard_->fontMetrics().horizontalAdvance(QStringLiteral("Line: 000000")) + 12);
+    // Its own small fixed font, not the editor's (which a text size change would carry in), and
+    // wide enough in that font for the longest title, the number's six places filled.
+    bool found = false;
+    placard_->setFont(font_with_name(QStringLiteral("Monaco"), 9, &found));
+    // The inset is inside the frame: contents margins would move the frame in with the text.
+    const int margin = pt_to_px(3);
+    placard_->setIndent(margin);
+    placard_->setFixedWidth(QFontMetrics(placard_->font()).horizontalAdvance(QStringLiteral("Line: 000000")) + 2 * margin +
+                            2 * placard_->frameWidth());
     scroll_.setPlacard(placard_);
     resetFont(NXDoEditDocument::fontInstance());
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { updatePlacard(); });

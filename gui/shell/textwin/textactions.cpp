@@ -28,10 +28,11 @@ void install_text_actions(NXWinInfoView* view)
         form.barflag = gPrefs.barflag;
         wi_to_clipboard(view->winInfo(), mode, form);
     };
-    register_action(view, "copy:", {[copy](int) { copy(0); }, selected});
-    register_action(view, "copyTable:", {[copy](int) { copy(1); }, selected});
-    register_action(view, "copyAsHTML:", {[copy](int) { copy(2); }, selected});
-    register_action(view, "copyAsPicture:", {[view](int) { wi_copy_picture(view); }, selected});
+    // A highlighted selection is what the copies copy, whichever window has the keys.
+    register_action(view, "copy:", {[copy](int) { copy(0); }, selected, true});
+    register_action(view, "copyTable:", {[copy](int) { copy(1); }, selected, true});
+    register_action(view, "copyAsHTML:", {[copy](int) { copy(2); }, selected, true});
+    register_action(view, "copyAsPicture:", {[view](int) { wi_copy_picture(view); }, selected, true});
     register_action(view, "printDocument:", {[view](int) {
                                                  if (view->winInfo()) wi_print_document(view->winInfo());
                                              },

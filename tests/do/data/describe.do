@@ -6,6 +6,9 @@ generate averyveryverylongvariablename = 2
 format averyveryverylongvariablename %20.10gc
 _describe, short
 _describe x s
+* a varlist with short shows only the empty line, and still leaves r()
+describe x s, short varlist
+display "`r(varlist)'|" r(k)
 _describe, numbers
 _describe, fullnames varlist
 display "`r(varlist)'|`r(sortlist)'"
