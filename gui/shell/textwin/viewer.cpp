@@ -465,7 +465,12 @@ void NXViewerWindowController::place()
         return;
     }
     if (wininfodf* front = viewer_top(); front && front->controller) {
-        move(cascade_next(front->controller->pos(), size().grownBy(wm_frame_margins(this)), layout_visible_screen(), pt_to_px(22)));
+        const QSize whole = size().grownBy(wm_frame_margins(this));
+        const QPoint at = cascade_next(front->controller->pos(), whole, layout_visible_screen(), pt_to_px(22));
+        move(at);
+        // Until the window manager shows its frame, the location holds the frame asked for.
+        const QRectF f = frame_from_screen(QRect(at, whole));
+        setLocation(f.x(), f.y(), f.width(), f.height());
         storeFrame();
     }
 }
