@@ -1082,9 +1082,14 @@ def check_toolbar(p, folder):
         fail(f"{p.name}: {e}")
         return
     time.sleep(1.5)
+    # Above any window an earlier check left over it, as a person would bring it.
+    raise_toolbar = lambda: p.desk.x("xdotool", "windowraise", p.window("Toolbar")[2])
+    raise_toolbar()
+    time.sleep(0.5)
     buttons = toolbar_buttons(p)
     if len(buttons) != 12:
         fail(f"{p.name}: the toolbar shows {len(buttons)} buttons, not 12: {buttons}")
+        p.keep(p.desk.shot(), "toolbar", folder)
         return
     def activate(name):
         p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
@@ -1104,6 +1109,8 @@ def check_toolbar(p, folder):
              (10, "Data Browser", "Command", new_window("Data Browser", "Browse"))]
     for tag, what, first, shows in cases:
         activate(first)
+        raise_toolbar()
+        time.sleep(0.3)
         before = set(p.windows())
         click(p, *buttons[tag - 1], pause=0.3)
         try:
@@ -1129,12 +1136,14 @@ def check_toolbar(p, folder):
     time.sleep(0.6)
     command(p, "more")
     time.sleep(1)
+    raise_toolbar()
     click(p, *buttons[10])
     command(p, "display 4321")
     time.sleep(0.8)
     # Break: a long wait stops with its return code.
     command(p, "sleep 60000")
     time.sleep(1)
+    raise_toolbar()
     click(p, *buttons[11], pause=1.5)
     command(p, "display 8765")
     time.sleep(0.8)
