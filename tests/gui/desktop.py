@@ -662,22 +662,30 @@ def check_notes_keys(p):
         fail(f"{p.name}: the command typed after the notes dialog closed did not run: {log!r}")
 
 
-def check_properties_panel(p, folder):
-    """The Data Editor's Variable Properties panel, opened by a double click on a cell, takes a
-    click and typing into its Label field; Return (nexum64) or Apply (nexum-carbon) labels the
-    variable. A changed cell, then closing the editor, asks with Accept Changes, Don't Exit and
-    Discard Changes in that order from the left."""
-    for line in ("clear", "set obs 3", "gen x = _n", "edit"):
+def open_data_editor(p, lines):
+    """Runs the lines, then edit; the screen point of x's first cell once the Data Editor is up,
+    else None (the failure said)."""
+    for line in (*lines, "edit"):
         command(p, line)
         time.sleep(0.6)
     try:
         wait_for("the Data Editor", lambda: p.window("Data Editor"), 20)
     except RuntimeError as e:
         fail(f"{p.name}: {e}")
-        return
+        return None
     time.sleep(1.5)
     x, y, w, h = p.window("Data Editor")[0]
-    cell = (x + 160, y + 120) if p.name == "nexum64" else (x + 154, y + 113)
+    return (x + 160, y + 120) if p.name == "nexum64" else (x + 154, y + 113)
+
+
+def check_properties_panel(p, folder):
+    """The Data Editor's Variable Properties panel, opened by a double click on a cell, takes a
+    click and typing into its Label field; Return (nexum64) or Apply (nexum-carbon) labels the
+    variable. A changed cell, then closing the editor, asks with Accept Changes, Don't Exit and
+    Discard Changes in that order from the left."""
+    cell = open_data_editor(p, ("clear", "set obs 3", "gen x = _n"))
+    if not cell:
+        return
     p.desk.x("xdotool", "mousemove", str(cell[0]), str(cell[1]), "click", "--repeat", "2", "--delay", "80", "1")
     try:
         wait_for("Variable Properties", lambda: p.window("Variable Properties"), 10)
@@ -953,18 +961,10 @@ def check_text_grid(p, folder):
 def check_primary_editors(p, folder):
     """A drag over the Data Editor's cells and in the Do-file Editor makes the primary selection (the
     document is left open, changed)."""
-    for line in ("clear", "set obs 3", "gen x = _n * 11", "edit"):
-        command(p, line)
-        time.sleep(0.6)
-    try:
-        wait_for("the Data Editor", lambda: p.window("Data Editor"), 20)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    # The cells of x in the first and the third row.
+    cell = open_data_editor(p, ("clear", "set obs 3", "gen x = _n * 11"))
+    if not cell:
         return
-    time.sleep(1.5)
-    x, y, w, h = p.window("Data Editor")[0]
-    # The cells of x in the first and the third row (where check_properties_panel clicks the first).
-    cell = (x + 160, y + 120) if p.name == "nexum64" else (x + 154, y + 113)
     clear_selections(p)
     drag(p, cell[0], cell[1], cell[0], cell[1] + 45)
     p.keep(p.desk.shot(), "editorprimary", folder)
