@@ -302,6 +302,18 @@ struct from_self {
     }
 };
 
+// f.template operator()<Op>(args...) for the arithmetic operator op ('/' for any other).
+template <class F, class... A>
+decltype(auto) with_op(char op, F& f, A... args)
+{
+    switch (op) {
+    case '+': return f.template operator()<'+'>(args...);
+    case '-': return f.template operator()<'-'>(args...);
+    case '*': return f.template operator()<'*'>(args...);
+    default: return f.template operator()<'/'>(args...);
+    }
+}
+
 // replace_typed of a float's own value with a constant that is not missing (value.plain()),
 // every observation of j0 .. j0+n-1 selected: one loop with no mask and no promotion (a float
 // stays a float). Seq as above.
@@ -607,22 +619,11 @@ int replace()
                 }
                 return true;
             };
-            bool done;
-            switch (op) {
-            case '+': done = float_self.template operator()<'+'>(); break;
-            case '-': done = float_self.template operator()<'-'>(); break;
-            case '*': done = float_self.template operator()<'*'>(); break;
-            default: done = float_self.template operator()<'/'>(); break;
-            }
+            const bool done = with_op(op, float_self);
             for (int j0 = nobs1; !done && j0 <= nobs2; j0 += xblock_obs) {
                 if (poll_break()) break;
                 const int n = nobs2 - j0 + 1 < xblock_obs ? nobs2 - j0 + 1 : xblock_obs;
-                switch (op) {
-                case '+': self.template operator()<'+'>(j0, n); break;
-                case '-': self.template operator()<'-'>(j0, n); break;
-                case '*': self.template operator()<'*'>(j0, n); break;
-                default: self.template operator()<'/'>(j0, n); break;
-                }
+                with_op(op, self, j0, n);
             }
         } else if (bp.ok()) {
             bp.each(nobs1, nobs2, [&](int j0, int n, bool* sel, double* x) {

@@ -178,6 +178,23 @@ int svdutil(double* a0, int lda, int m, int n, double* w, double* v0, int ldv, d
     auto V = [&](int i) { return v0 + static_cast<size_t>(i) * ldv; };   // row i of v
     std::vector<double> sums(static_cast<size_t>(n));
     double* sj = sums.data();
+    // sj[j] = the sum over rows k0.. of a(k, i) * a(k, j), j from l on, the rows in order; and
+    // a(k, j) += sj[j] * a(k, i) over rows i..: both walk the rows, not the columns.
+    auto column_products = [&](int i, int k0, int l) {
+        for (int j = l; j < n; ++j) sj[j] = 0;
+        for (int k = k0; k < m; ++k) {
+            const double* r = A(k);
+            const double aki = r[i];
+            for (int j = l; j < n; ++j) sj[j] += aki * r[j];
+        }
+    };
+    auto add_products = [&](int i, int l) {
+        for (int k = i; k < m; ++k) {
+            double* r = A(k);
+            const double aki = r[i];
+            for (int j = l; j < n; ++j) r[j] += sj[j] * aki;
+        }
+    };
     double anorm = 0, g = 0, scale = 0;
     // Householder reduction to bidiagonal form.
     for (int i = 0; i < n; ++i) {
@@ -197,18 +214,9 @@ int svdutil(double* a0, int lda, int m, int n, double* w, double* v0, int ldv, d
             const double h = f * g - s;
             A(i)[i] = f - g;
             if (l < n) {
-                for (int j = l; j < n; ++j) sj[j] = 0;
-                for (int k = i; k < m; ++k) {
-                    const double* r = A(k);
-                    const double aki = r[i];
-                    for (int j = l; j < n; ++j) sj[j] += aki * r[j];
-                }
+                column_products(i, i, l);
                 for (int j = l; j < n; ++j) sj[j] = sj[j] / h;
-                for (int k = i; k < m; ++k) {
-                    double* r = A(k);
-                    const double aki = r[i];
-                    for (int j = l; j < n; ++j) r[j] += sj[j] * aki;
-                }
+                add_products(i, l);
             }
             for (int k = i; k < m; ++k) A(k)[i] *= scale;
         }
@@ -273,19 +281,10 @@ int svdutil(double* a0, int lda, int m, int n, double* w, double* v0, int ldv, d
         if (g != 0) {
             g = 1.0 / g;
             if (l < n) {
-                for (int j = l; j < n; ++j) sj[j] = 0;
-                for (int k = l; k < m; ++k) {
-                    const double* r = A(k);
-                    const double aki = r[i];
-                    for (int j = l; j < n; ++j) sj[j] += aki * r[j];
-                }
+                column_products(i, l, l);
                 const double aii = A(i)[i];
                 for (int j = l; j < n; ++j) sj[j] = (sj[j] / aii) * g;
-                for (int k = i; k < m; ++k) {
-                    double* r = A(k);
-                    const double aki = r[i];
-                    for (int j = l; j < n; ++j) r[j] += sj[j] * aki;
-                }
+                add_products(i, l);
             }
             for (int j = i; j < m; ++j) A(j)[i] *= g;
         } else {
