@@ -15,6 +15,7 @@
 #include "engine/base/codes.h"
 #include "engine/base/frontend.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/macros.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -140,11 +141,16 @@ struct reader {
         if (!ok || value < 100 || value > newest) {
             debug_note("VERSION " + num + " not supported\n");
             // A file written for a later version says so, rather than an error number alone.
+            // Its VERSION is the dialog language's, which need not be the program's release (the
+            // older build's language stops at 10.0 while it is release 10.1): both are named.
             if (ok && value > newest) {
-                char detail[160];
+                char release[32] = "";
+                cfcnstr("nexum_version", release, sizeof release);
+                char detail[240];
                 std::snprintf(detail, sizeof detail,
-                              "The file is marked VERSION %s; this version of Nexum reads dialog files up to VERSION %d.%d.",
-                              num.c_str(), newest / 100, newest % 100 / 10);
+                              "The file is marked VERSION %s, the version of the dialog language it is written in; "
+                              "Nexum %s, this program, reads dialog files marked up to VERSION %d.%d.",
+                              num.c_str(), release, newest / 100, newest % 100 / 10);
                 bigalert(0, (std::string(r.fname) + " dialog needs a newer version of Nexum").c_str(), detail, "", "");
                 dlg_newer_alerted = true;
             }

@@ -100,10 +100,12 @@ int NXAlertPanels::bigalert(int kind, const QString& message, const QString& inf
     }
 }
 
-int NXAlertPanels::askSaveChanges(const QString& message)
+int NXAlertPanels::askSaveChanges(const QString& message, const QString& document)
 {
-    return run_alert(QMessageBox::Warning, message,
-                     QString::fromUtf8("Your changes will be lost if you don\u2019t save them."),
+    const QString lost = document.isEmpty()
+                             ? QString::fromUtf8("Your changes will be lost if you don\u2019t save them.")
+                             : QString::fromUtf8("Your changes to \"%1\" will be lost if you don\u2019t save them.").arg(document);
+    return run_alert(QMessageBox::Warning, message, lost,
                      {{"Save", 1, QMessageBox::AcceptRole},
                       {"Cancel", 0, QMessageBox::RejectRole},
                       {"Don't Save", -1, QMessageBox::DestructiveRole}},

@@ -19,8 +19,9 @@ std::string alert_icon_name(int icon);
 class NXAlertPanels {
 public:
     static int bigalert(int kind, const QString& message, const QString& informative);
-    // Save (1), Cancel (0) or Don't Save (-1).
-    static int askSaveChanges(const QString& message);
+    // Save (1), Cancel (0) or Don't Save (-1). With a document's name (its window's title) the
+    // alert says whose changes would be lost, so that questions in a row tell one from the next.
+    static int askSaveChanges(const QString& message, const QString& document = QString());
     // Yes or No; a set flag answers Yes without asking, and the suppression box sets it.
     static bool dontAskAgainWithMessage(const QString& message, const QString& informative, unsigned char* flag);
     // Ends the running modal loop with the sender's tag.

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCheckBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QRadioButton>
 #include <QScreen>
 
 namespace {
@@ -56,4 +59,21 @@ QPoint cascade_next(QPoint from, QSize whole, const QRect& screen, int step)
 {
     const QPoint next = from + QPoint(step, step);
     return screen.contains(QRect(next, whole)) ? next : screen.topLeft();
+}
+
+void grow_to_text(QWidget* w)
+{
+    auto* l = qobject_cast<QLabel*>(w);
+    if (!(l && !l->wordWrap()) && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) return;
+    const QSize want = w->sizeHint();
+    QRect g = w->geometry();
+    if (want.width() > g.width()) {
+        const int more = want.width() - g.width();
+        const Qt::Alignment a = l ? l->alignment() : Qt::AlignLeft;
+        if (a & Qt::AlignRight) g.setLeft(g.left() - more);
+        else if (a & Qt::AlignHCenter) g.adjust(-more / 2, 0, more - more / 2, 0);
+        else g.setWidth(want.width());
+    }
+    if (l && want.height() > g.height()) g.setHeight(want.height());
+    if (g != w->geometry()) w->setGeometry(g);
 }

@@ -1,9 +1,11 @@
 // gui/fitting.h: sizes and places read from files (the preferences, dialog files that come with
 // packages) fitted to the screen that shows them, so that no file can make a window larger than
-// the screen or put it where nobody sees it.
+// the screen or put it where nobody sees it, and a dialog's titles fitted to the font that shows them.
 #pragma once
 #include <QRect>
 #include <QSize>
+
+class QWidget;
 
 // The available area of all screens together (a 1024 x 768 one without a screen).
 QRect fit_available_screen();
@@ -20,3 +22,8 @@ QRect fit_inside(const QRect& frame, const QRect& screen);
 // whole frame's top-left corner); a frame of size `whole` that would leave the screen there starts
 // the cascade again at the screen's top-left.
 QPoint cascade_next(QPoint from, QSize whole, const QRect& screen, int step);
+// A one-line title (a label that does not wrap, a check box's or a radio button's) made no
+// narrower than its text: a dialog file gives widths measured in the fonts it was written for, and
+// a wider font would cut the title. It grows from the side its alignment keeps (the left, the
+// right, or both around the centre); a label grows in height to its text too. Other widgets stay.
+void grow_to_text(QWidget* w);

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp_state.h"
@@ -207,6 +208,42 @@ bool field_has_selection(QWidget* w)
     return true;   // a spin box keeps its keys
 }
 
+// The widget of each window that had the keys last, its bar aside.
+std::map<QWidget*, QPointer<QWidget>>& content_focus()
+{
+    static std::map<QWidget*, QPointer<QWidget>> m;
+    return m;
+}
+
+bool takes_keys(const QWidget* w, const QWidget* window)
+{
+    return w && w->window() == window && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+           !qobject_cast<const QMenuBar*>(w);
+}
+
+// A bar keeps the keys only while it shows that it has them (a title highlighted after Alt, F10
+// or Escape from its menu). Qt leaves the focus on it when its window is left in that state, and
+// gives it back when the window comes back: its letters would then open menus and run their items.
+// The window's own widget, the one that had the keys before, takes them back.
+QWidget* hand_back_keys(QMenuBar* bar)
+{
+    QWidget* window = bar->window();
+    QWidget* to = nullptr;
+    auto it = content_focus().find(window);
+    if (it != content_focus().end() && takes_keys(it->second, window)) to = it->second;
+    for (QWidget* w = bar->nextInFocusChain(); !to && w && w != bar; w = w->nextInFocusChain())
+        if (takes_keys(w, window)) to = w;
+    if (!to) to = window;
+    to->setFocus(Qt::OtherFocusReason);
+    return to;
+}
+
+bool holds_keys_unseen(QObject* o)
+{
+    auto* bar = qobject_cast<QMenuBar*>(o);
+    return bar && bar->hasFocus() && !bar->activeAction() && !QApplication::activePopupWidget();
+}
+
 // The desktop's keys for menus and windows, and the bar's key equivalents in every window:
 // - a Ctrl key no widget's shortcut took is matched against the bar's items;
 // - Alt with a menu's underlined letter and F10 open the window's menus, in a window without a
@@ -227,8 +264,24 @@ protected:
             }
             return false;
         }
+        if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (!qobject_cast<QMenuBar*>(w) && !qobject_cast<QMenu*>(w->window())) content_focus()[w->window()] = w;
+            else if (static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason && holds_keys_unseen(o))
+                QTimer::singleShot(0, w, [w] {
+                    if (holds_keys_unseen(w)) hand_back_keys(static_cast<QMenuBar*>(w));
+                });
+            return false;
+        }
         if (e->type() != QEvent::KeyPress || !o->isWidgetType() || QApplication::activeModalWidget()) return false;
         auto* k = static_cast<QKeyEvent*>(e);
+        // A key that reaches such a bar before it has given the keys back goes where they belong.
+        if (holds_keys_unseen(o) && !(k->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && !is_modifier_key(k->key())) {
+            QWidget* to = hand_back_keys(static_cast<QMenuBar*>(o));
+            QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+            QApplication::sendEvent(to, &copy);
+            return true;
+        }
         QWidget* focus = QApplication::focusWidget();
         Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
         // A key travels from the focus widget to its parents: the desktop's keys act once, on the

@@ -91,7 +91,7 @@ TEST(CarbonDataEditor, LabelSubmenusAttachDetachAndStopPast100Entries)
     fresh_dataset();
 }
 
-TEST(CarbonDataEditor, PropertiesReturnDoesNotApplyEscapeCloses)
+TEST(CarbonDataEditor, PropertiesReturnAppliesEscapeCloses)
 {
     fresh_dataset();
     for (const char* line : {"quietly set obs 2", "quietly gen x = _n"}) ASSERT_EQ(nxtest::run_line(line), 0) << line;
@@ -104,11 +104,13 @@ TEST(CarbonDataEditor, PropertiesReturnDoesNotApplyEscapeCloses)
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text(), QStringLiteral("x"));
         name->setText(QStringLiteral("z"));
-        for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QApplication::sendEvent(name, &press);
-        }
-        EXPECT_STREQ(varlist[0], "x") << "Return does not apply";
+        QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(name, &ret);
+        EXPECT_STREQ(varlist[0], "z") << "Return applies";
+        name->setText(QStringLiteral("y"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+        QApplication::sendEvent(name, &enter);
+        EXPECT_STREQ(varlist[0], "y") << "Enter applies";
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(name, &esc);
         EXPECT_EQ(o.ed->props, nullptr) << "Escape closes";

@@ -41,8 +41,8 @@ std::string trim(const std::string& s)
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-// The floating window: its close box disposes of it; Return and Enter in a field do not apply,
-// Escape closes.
+// The floating window: its close box disposes of it; Return and Enter in a field apply, as its
+// Apply button does (a change typed is not lost to the Escape that closes it next).
 class properties_window : public QWidget {
 public:
     data_editor* ed;
@@ -68,7 +68,10 @@ protected:
     {
         if (e->type() != QEvent::KeyPress) return false;
         int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) return true;
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (auto* apply = findChild<QPushButton*>(QStringLiteral("0"))) apply->click();
+            return true;
+        }
         if (k == Qt::Key_Escape) {
             close();
             return true;

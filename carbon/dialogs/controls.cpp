@@ -20,6 +20,7 @@
 #include "dialogs/dialogs.h"
 #include "engine/base/frontend.h"
 #include "gui/driver.h"
+#include "gui/fitting.h"
 
 namespace {
 
@@ -64,12 +65,15 @@ void align_text(QWidget* label, const QString& text, int align, int* x, int* w)
     }
 }
 
-// A label at least as wide as its control is cut at its end with an ellipsis.
+// A label shows its whole text: one wider than its control (a narrower one was aligned within it)
+// grows from the side its alignment keeps (gui/fitting.h).
 void show_label_text(QLabel* l)
 {
+    const int align = l->property("nx_align").toInt();
     const QString full = l->property("nx_label").toString();
-    QFontMetrics fm(l->font());
-    l->setText(fm.horizontalAdvance(full) > l->width() ? fm.elidedText(full, Qt::ElideRight, l->width()) : full);
+    l->setAlignment((align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    l->setText(full);
+    if (QFontMetrics(l->font()).horizontalAdvance(full) > l->width()) grow_to_text(l);
 }
 
 void write_pos_xw(cls_key object, int x, int w)
@@ -361,6 +365,8 @@ void* nx_ctl_create(void* pane, int ctor, int kind, int, int x, int y, int width
     if (ctor != nx_ctor_statictext && ctor != nx_ctor_textbox && ctor != nx_ctor_groupbox)
         nx_attach_tooltip(c, nullptr, args->tooltip);
     EmbedControl(c, p);
+    // A check box's or a radio button's title shows whole, as a label's does.
+    if (qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c)) grow_to_text(c);
     c->show();
     for (QWidget* part : control_parts(c)) {
         part->setObjectName(c->objectName() + "." + part->property("nx_suffix").toString());
@@ -491,6 +497,7 @@ void nx_ctl_set_label(void* control, const char* text)
         g->setTitle(t);
     } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
         b->setText(t);
+        grow_to_text(b);
     }
 }
 

@@ -281,7 +281,12 @@ int CloseDoFileEditor(doedit_document* doc, bool defer)
 {
     if (!doc || doc->closing) return 2;
     if (doedit_changed(doc)) {
-        int a = carbon::AskSaveChanges(1, nullptr);
+        // The question is about the window in front: several in a row each show their own.
+        QWidget* w = doc->wi.window;
+        MyShowWindow(w);
+        w->raise();
+        w->activateWindow();
+        int a = carbon::AskSaveChanges(1, nullptr, w->windowTitle());
         if (a == 2) return 2;
         if (a == 1 && !SaveTextFile(doc, false)) return 2;
     }

@@ -22,11 +22,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
 
 #include "carbon/app/prefs.h"
+#include "carbon/cmdwin/cmdwin.h"
 #include "carbon/controls/ctlbase.h"
 #include "carbon/graph/editorwin.h"
 #include "carbon/graph/gtext.h"
@@ -178,6 +180,10 @@ public:
             } else {
                 view_resized(w_);
             }
+        } else if (e->type() == QEvent::KeyPress && !(static_cast<QKeyEvent*>(e)->modifiers() & Qt::ControlModifier)) {
+            // Typing in a graph window types into the Command window.
+            carbon::command_window_key(static_cast<QKeyEvent*>(e));
+            return true;
         } else if (e->type() == QEvent::WindowActivate && w_->gi && !w_->creating) {
             // The front graph window is the engine's top graph.
             if (!graph_list.empty() && graph_list.front() != w_->gi) gi_focus(w_->gi);

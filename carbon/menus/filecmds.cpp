@@ -47,7 +47,7 @@ bool enter_path(const std::string& word, const std::string& path, const std::str
 }  // namespace
 
 // 1 save, 3 don't save, 2 cancel.
-int AskSaveChanges(int kind, const char* graph_name)
+int AskSaveChanges(int kind, const char* graph_name, const QString& document)
 {
     QString msg;
     if (kind == 0) msg = QStringLiteral("Nexum's data area has been changed but not saved.");
@@ -56,7 +56,7 @@ int AskSaveChanges(int kind, const char* graph_name)
     else msg = QStringLiteral("The graph \"%1\" has been changed but not saved.").arg(QString::fromUtf8(graph_name));
     msg += QStringLiteral("\n\nSave changes before closing?");
     fe_beep();
-    int a = NXAlertPanels::askSaveChanges(msg);
+    int a = NXAlertPanels::askSaveChanges(msg, document);
     return a == 1 ? 1 : a == -1 ? 3 : 2;
 }
 

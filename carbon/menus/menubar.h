@@ -88,7 +88,8 @@ void DoFile();
 int MyOutputFilename(const std::string& path, const std::string& word, const std::string& suffix);
 // The Save As dialog for the dataset (current: its file name); 1 when a save was entered.
 int save_as_dialog(const std::string& current);
-// Kind 0 data, 1 do-file, 2 graph (null name: answers 3): 1 save, 3 don't save, 2 cancel.
-int AskSaveChanges(int kind, const char* graph_name);
+// Kind 0 data, 1 do-file, 2 graph (null name: answers 3): 1 save, 3 don't save, 2 cancel. A
+// document's name (its window's title) is said in the alert.
+int AskSaveChanges(int kind, const char* graph_name, const QString& document = QString());
 
 }  // namespace carbon

@@ -26,17 +26,18 @@ has '@@ two: hidden,disabled "" bounds=12,38,312,238' "the second page hidden an
 has '@@ three: hidden,disabled "" bounds=12,38,312,238' "the third page hidden and disabled"
 has '0 1 2' "tab indices"
 
-# A dialog file for a later version says so once, typed or from a menu, and still gives 9.
+# A dialog file for a later version says so once, typed or from a menu, and still gives 9: the
+# dialog language of this build stops at 10.0 while the program is release 10.1, and both are said.
 printf 'VERSION 10.1\nPOSITION . . 100 100\nDIALOG main\nBEGIN\nEND\n' > nv.dlg
 run '_dialog show nv' 'display "rc=" _rc' 'window menu append item "nxUser" "NV" "DB nv"' '@@ menu User>NV'
-newer='@@ shown alert "nv dialog needs a newer version of Nexum\rThe file is marked VERSION 10.1; this version of Nexum reads dialog files up to VERSION 10.0." "" buttons="OK"'
+newer='@@ shown alert "nv dialog needs a newer version of Nexum\rThe file is marked VERSION 10.1, the version of the dialog language it is written in; Nexum 10.1, this program, reads dialog files marked up to VERSION 10.0." "" buttons="OK"'
 [ "$(grep -cxF "$newer" out.txt)" -eq 2 ] || fail "the newer-version alert, typed and from a menu: $(grep '^@@ shown' out.txt)"
 has 'r(9);' "a newer VERSION still gives 9"
 lacks '@@ shown alert "Unable to invoke nv dialog\r(error 9)" "" buttons="OK"' "no second alert with the number alone"
 # With nothing left to answer the alert (the end of standard input), its text is still told.
 run '_dialog show nv'
 grep -qxF "nv dialog needs a newer version of Nexum" err.txt &&
-    grep -qxF "The file is marked VERSION 10.1; this version of Nexum reads dialog files up to VERSION 10.0." err.txt ||
+    grep -qxF "The file is marked VERSION 10.1, the version of the dialog language it is written in; Nexum 10.1, this program, reads dialog files marked up to VERSION 10.0." err.txt ||
     fail "the alert nobody could answer, on standard error: $(cat err.txt)"
 
 # The icon buttons show the Help, Reset and Copy images (the blue ink of their pictures), not marks of
@@ -71,7 +72,9 @@ has '@@ main.ck: "Check" bounds=10,13,110,27' "a check box"
 has '@@ main.cg: "Grp" bounds=10,28,110,47' "a check-box group box with its title"
 has '@@ main.bt: "Push" bounds=10,91,90,110' "a button of the default size"
 has '@@ main.tx: "Right" bounds=76,124,110,138' "right-aligned text ends at x + w"
-has '@@ main.tl: "A …" bounds=10,144,40,158' "a text narrower than its label is cut"
+# A text narrower than its label grows to the right to show it whole (30 wide in the file).
+read -r tlx tlr <<< "$(sed -n 's/^@@ main.tl: "A rather long label" bounds=\([0-9]*\),144,\([0-9]*\),.*/\1 \2/p' out.txt | head -1)"
+[ "${tlx:-0}" -eq 10 ] && [ "${tlr:-0}" -gt 100 ] || fail "a text narrower than its label grows to it: $(grep '^@@ main.tl:' out.txt | head -1)"
 gn=$(sed -n 's/^@@ main.gn: "" bounds=120,\([0-9]*\),190,\([0-9]*\)$/\1 \2/p' out.txt)
 read -r top bottom <<< "$gn"
 { [ -n "$gn" ] && [ $((top - 10)) -gt 0 ] && [ $((bottom - top)) -eq $((100 - 3 - (top - 10))) ]; } ||
@@ -92,7 +95,7 @@ run '_dialog show t' "$(v main.lg.value)" '@@ click dialog main.r3' "$(v main.lg
 has '[kAbc]' "the first radio on, then the others off, when the group closes"
 [ "$(grep -c '^\[kAbcaC\]$' out.txt)" -eq 2 ] || fail "a click: off, then on; again: nothing"
 [ "$(grep -c '^\[1\]$' out.txt)" -eq 2 ] || fail "r3 on, and s2 on in the second group"
-has '@@ main.s2: checked "S2" bounds=250,153,290,167' "the second group's own selection"
+grep -q '^@@ main.s2: checked "S2" bounds=250,153,' out.txt || fail "the second group's own selection: $(grep '^@@ main.s2:' out.txt)"
 run '_dialog show b' '@@ click dialog btn:ok' '_dialog show m' '@@ dump dialog:m' 'display "[`.m_dlg.main.lg.value'"'"']"'
 has '@@ main.r2: checked "R2" bounds=10,33,70,47' "default(1) on the middle radio, after a group without last"
 has '[B]' "its onclickon ran"

@@ -17,6 +17,7 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/dlg_internal.h"
 #include "engine/base/frontend.h"
+#include "gui/fitting.h"
 #include "gui/panels.h"
 
 namespace {
@@ -137,6 +138,9 @@ NXDialogSpinnerView::NXDialogSpinnerView(QWidget* parent, QRect r) : NXDialogPar
     QObject::connect(down, &QToolButton::clicked, this, [this] { step(-1); });
     up->setProperty("nx_part", "up");
     down->setProperty("nx_part", "down");
+    // The arrows are for the mouse: Tab stops once, at the field.
+    up->setFocusPolicy(Qt::NoFocus);
+    down->setFocusPolicy(Qt::NoFocus);
 }
 
 void NXDialogSpinnerView::setDoubleValue(double v)
@@ -316,26 +320,7 @@ NXDialogGroupBox::NXDialogGroupBox(QWidget* parent) : QGroupBox(parent) { setPro
 namespace {
 
 // The last steps every constructor shares: the frame (compounds placed themselves), the tooltip.
-// A one-line label (a static text, a check box's or a radio button's title) is never narrower than
-// its text: it grows from the side its alignment keeps (the left, the right, or both around the
-// centre), so the whole title shows in any font.
-void grow_to_text(QWidget* w)
-{
-    auto* l = qobject_cast<QLabel*>(w);
-    if (!(l && !l->wordWrap()) && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) return;
-    const QSize want = w->sizeHint();
-    QRect g = w->geometry();
-    if (want.width() > g.width()) {
-        const int more = want.width() - g.width();
-        const Qt::Alignment a = l ? l->alignment() : Qt::AlignLeft;
-        if (a & Qt::AlignRight) g.setLeft(g.left() - more);
-        else if (a & Qt::AlignHCenter) g.adjust(-more / 2, 0, more - more / 2, 0);
-        else g.setWidth(want.width());
-    }
-    if (l && want.height() > g.height()) g.setHeight(want.height());
-    if (g != w->geometry()) w->setGeometry(g);
-}
-
+// A one-line title grows to its text (gui/fitting.h).
 QWidget* placed(QWidget* w, QRect r, const char* tooltip)
 {
     if (!dynamic_cast<NXDialogParentView*>(w)) {

@@ -135,6 +135,11 @@ grep -q '^@@ 1: [a-z,]* *"x" ' out.txt || fail "the name"
 has '- label values x ' "label detached"
 has '- rename x z' "renamed"
 grep -q '^@@ 1: disabled "" ' out.txt || fail "two columns disable the window"
+# Return in a field applies as Apply does, and so does Enter.
+run "${data[@]}" 'edit' '@@ dclick dataeditor grid 1,1' '@@ focus props 2' '@@ type Length' '@@ key Return' \
+    '@@ focus props 1' '@@ key Ctrl+A' '@@ type len' '@@ key Enter' '@@ close dataeditor' '@@ click modal "Accept Changes"'
+has '- label var x "Length"' "Return in the Label field applies"
+has '- rename x len' "Enter in the Name field applies"
 
 # Browse: typing beeps, Preserve and Delete off, Sort works and is no change of the data.
 run "${data[@]}" 'replace x = 4 - _n' 'save d, replace' 'display c(changed)' 'browse' '@@ type 5' '@@ dump dataeditor' \
