@@ -24,7 +24,8 @@ struct button_def {
 
 // Runs an alert; escape is the index of the button that Escape presses.
 int run_alert(QMessageBox::Icon icon, const QString& message, const QString& informative,
-              const std::vector<button_def>& buttons, size_t escape, bool* suppressed = nullptr)
+              const std::vector<button_def>& buttons, size_t escape, bool* suppressed = nullptr,
+              const QString& title = QStringLiteral("Nexum"))
 {
     QStringList titles;
     for (const auto& b : buttons) titles << b.title;
@@ -37,7 +38,7 @@ int run_alert(QMessageBox::Icon icon, const QString& message, const QString& inf
         driver_answered(buttons[escape].title);
         return buttons[escape].result;
     }
-    QMessageBox box(icon, QStringLiteral("Nexum"), message);
+    QMessageBox box(icon, title, message);
     box.setObjectName("alert");
     driver_set_window_record(&box, [icon] { return "icon: " + alert_icon_name(icon); });
     box.setInformativeText(informative);
@@ -102,14 +103,17 @@ int NXAlertPanels::bigalert(int kind, const QString& message, const QString& inf
 
 int NXAlertPanels::askSaveChanges(const QString& message, const QString& document)
 {
-    const QString lost = document.isEmpty()
+    // A message that does not name the document has it named below it.
+    const QString quoted = QStringLiteral("\"%1\"").arg(document);
+    const QString lost = document.isEmpty() || message.contains(quoted)
                              ? QString::fromUtf8("Your changes will be lost if you don\u2019t save them.")
-                             : QString::fromUtf8("Your changes to \"%1\" will be lost if you don\u2019t save them.").arg(document);
+                             : QString::fromUtf8("Your changes to %1 will be lost if you don\u2019t save them.").arg(quoted);
     return run_alert(QMessageBox::Warning, message, lost,
                      {{"Save", 1, QMessageBox::AcceptRole},
                       {"Cancel", 0, QMessageBox::RejectRole},
                       {"Don't Save", -1, QMessageBox::DestructiveRole}},
-                     1);
+                     1, nullptr,
+                     document.isEmpty() ? QStringLiteral("Nexum") : QString::fromUtf8("%1 \u2014 Nexum").arg(document));
 }
 
 bool NXAlertPanels::dontAskAgainWithMessage(const QString& message, const QString& informative, unsigned char* flag)

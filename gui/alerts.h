@@ -20,7 +20,8 @@ class NXAlertPanels {
 public:
     static int bigalert(int kind, const QString& message, const QString& informative);
     // Save (1), Cancel (0) or Don't Save (-1). With a document's name (its window's title) the
-    // alert says whose changes would be lost, so that questions in a row tell one from the next.
+    // alert's title names it, and so does its text when the message does not, so that questions
+    // in a row tell one from the next.
     static int askSaveChanges(const QString& message, const QString& document = QString());
     // Yes or No; a set flag answers Yes without asking, and the suppression box sets it.
     static bool dontAskAgainWithMessage(const QString& message, const QString& informative, unsigned char* flag);

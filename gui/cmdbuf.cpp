@@ -23,3 +23,10 @@ void qfree_dmp_ibuf()
     std::free(dmp_ibuf);
     dmp_ibuf = nullptr;
 }
+
+std::string command_text_to_submit(std::string text)
+{
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+    else if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}

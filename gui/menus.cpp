@@ -513,6 +513,25 @@ void validate_menu(QMenu* menu)
 {
     for (QAction* a : menu->actions())
         if (!a->menu() && !a->isSeparator()) validate_item(a);
+    disable_empty_submenus(menu);
+}
+
+void disable_empty_submenus(QMenu* menu)
+{
+    for (QAction* a : menu->actions()) {
+        QMenu* sub = a->menu();
+        if (!sub) continue;
+        const QList<QAction*> items = sub->actions();
+        const bool empty = std::none_of(items.begin(), items.end(), [](const QAction* i) { return i->isVisible() && !i->isSeparator(); });
+        // Only what this turned off is turned on again: other rules (a modal window) keep theirs.
+        if (empty && a->isEnabled()) {
+            a->setEnabled(false);
+            a->setProperty("nx_empty_off", true);
+        } else if (!empty && a->property("nx_empty_off").toBool()) {
+            a->setProperty("nx_empty_off", QVariant());
+            a->setEnabled(sub->isEnabled());
+        }
+    }
 }
 
 QAction* menu_item_at(const std::string& path)

@@ -52,6 +52,10 @@ QAction* add_menu_item(const QString& menu, const QString& title, const std::str
 QAction* menu_item_with_key(const QKeySequence& key);
 // Validates every item of the menu (enabled state and title) as before it shows.
 void validate_menu(QMenu* menu);
+// A submenu of the menu with nothing to choose (File > Import while no menu file fills it) shows
+// disabled, as the desktop shows one; it is enabled again once it has an item. validate_menu does
+// it; a rule that sets a submenu's state after that calls it again.
+void disable_empty_submenus(QMenu* menu);
 // The menu or item at a path of titles separated by ">" (mnemonic marks ignored), or null.
 QAction* menu_item_at(const std::string& path);
 QMenu* menu_at(const std::string& path);

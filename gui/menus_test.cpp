@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -135,4 +137,68 @@ TEST(WindowMenuBar, AWindowsOwnMenusShowInItsBarAlone)
     EXPECT_EQ(titles(window_menu_bar(&graph)), titles(main));
     main->removeAction(own->menuAction());
     delete own;
+}
+
+namespace {
+
+// A widget of a window's own that keeps the keys it gets.
+class typed_into : public QWidget {
+public:
+    QString typed;
+    typed_into() { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { typed += e->text(); }
+};
+
+}  // namespace
+
+TEST(MenuKeys, ABarThatHoldsTheKeysUnseenGivesThemToItsWindow)
+{
+    main_menu_bar();
+    QWidget win;
+    auto* layout = new QVBoxLayout(&win);
+    give_menu_bar(&win);
+    auto* content = new typed_into;
+    layout->addWidget(content);
+    win.show();
+    QApplication::setActiveWindow(&win);
+    content->setFocus();
+    QMenuBar* bar = window_menu_bar(&win);
+    // As Qt leaves it when the window was left with a title highlighted and is come back to.
+    bar->setFocus();
+    ASSERT_TRUE(bar->hasFocus());
+    ASSERT_EQ(bar->activeAction(), nullptr);
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(bar, &back);
+    QApplication::processEvents();
+    EXPECT_TRUE(content->hasFocus()) << "the window's widget takes the keys back";
+    // A letter that reaches the bar first (Statistics' is s) goes to the window's widget too.
+    bar->setFocus();
+    for (const char* t : {"s", "u"}) {
+        QKeyEvent key(QEvent::KeyPress, QChar(t[0]).toUpper().unicode(), Qt::NoModifier, QString::fromLatin1(t));
+        QApplication::sendEvent(QApplication::focusWidget(), &key);
+    }
+    EXPECT_EQ(content->typed, QStringLiteral("su"));
+    EXPECT_EQ(bar->activeAction(), nullptr) << "no menu opened";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST(Menus, AnEmptySubmenuShowsDisabledUntilItHasAnItem)
+{
+    QMenu file(QStringLiteral("File"));
+    QMenu* import = file.addMenu(QStringLiteral("Import"));
+    QMenu* off = file.addMenu(QStringLiteral("Off"));
+    off->addAction(QStringLiteral("Kept"));
+    off->setEnabled(false);   // another rule's
+    import->addSeparator();
+    validate_menu(&file);
+    EXPECT_FALSE(import->menuAction()->isEnabled()) << "a separator alone is nothing to choose";
+    EXPECT_FALSE(off->menuAction()->isEnabled());
+    import->addAction(QStringLiteral("Text file"));
+    off->clear();
+    off->addAction(QStringLiteral("Again"));
+    validate_menu(&file);
+    EXPECT_TRUE(import->menuAction()->isEnabled()) << "enabled again with an item";
+    EXPECT_FALSE(off->menuAction()->isEnabled()) << "what another rule turned off stays off";
 }

@@ -330,10 +330,12 @@ void build_file_menu()
             }
         });
     QObject::connect(import, &QMenu::aboutToShow, import, [import] { import->setEnabled(!modal()); });
-    // Export is decided whenever the File menu opens, since a disabled submenu never shows.
-    QObject::connect(file, &QMenu::aboutToShow, file, [import, exp] {
+    // Export is decided whenever the File menu opens, since a disabled submenu never shows; one
+    // that no menu file filled stays disabled.
+    QObject::connect(file, &QMenu::aboutToShow, file, [file, import, exp] {
         exp->setEnabled(nvar > 0 && !modal());
         import->setEnabled(!modal());
+        disable_empty_submenus(file);
     });
 }
 

@@ -69,7 +69,8 @@ has "@@ item \"Chk\" checked" "CHECK mark"
 has "mac=0" "CHECK toggles"
 has "A is not a menu." "set of an item"
 has "r(198);" "set of an item code"
-has "@@ item \"P\" submenu" "set of a popout"
+# Empty, it shows disabled.
+has "@@ item \"P\" disabled,submenu" "set of a popout"
 has "@@ validate quit enabled=1 \"Quit Nexum\"" "XEQ exit takes the Quit command"
 has "too many menus (limit of 1250)" "table full"
 grep -q '^stopped at 12[0-9][0-9] rc=1000$' out.txt || fail "table full at the wrong place: $(grep stopped out.txt)"
@@ -192,6 +193,8 @@ gen x = 1
 @@ validate save
 @@ validate svas
 @@ dump menu File
+window menu append item "nxExport" "As text" "display 5"
+@@ dump menu File
 @@ menu Data>Describe Data
 @@ validate UDTA
 @@ validate TooA
@@ -209,8 +212,11 @@ has '@@ validate svas enabled=0 "Save As…"' "Save As without data"
 has '@@ validate save enabled=1 "Save"' "Save with changed data"
 has '@@ validate svas enabled=1 "Save As…"' "Save As with data"
 has '@@ validate UDTA enabled=0 ""' "empty user Data submenu"
-has '@@ item "Export" disabled,submenu' "Export without variables"
-has '@@ item "Export" submenu' "Export with variables"
+# Export needs variables; Import and Export need an item (no menu file fills them here).
+[ "$(grep -cx '@@ item "Export" disabled,submenu' out.txt)" -eq 2 ] ||
+    fail "Export without variables, then with variables but empty: $(grep '^@@ item "Export"' out.txt | tr '\n' '|')"
+has '@@ item "Export" submenu' "Export with variables and an item"
+[ "$(grep -cx '@@ item "Import" disabled,submenu' out.txt)" -eq 3 ] || fail "an empty Import: $(grep '^@@ item "Import"' out.txt | tr '\n' '|')"
 grep -q '^ *obs: *1$' out.txt || fail "menu-file item did not run: $(tail -5 out.txt)"
 has '@@ validate StaW enabled=1 "Show Status Bar"' "status line hidden"
 has '@@ validate TooW enabled=1 "Show Toolbar"' "toolbar hidden"

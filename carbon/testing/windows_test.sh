@@ -101,6 +101,10 @@ run '@@ key Return' '@@ setclipboard "display 7\ndisplay 8"' '@@ focus command t
 has '7' "first pasted line"
 has '8' "second pasted line"
 [ "$(grep -c '^\. *$' out.txt)" -ge 1 ] || fail "empty Return: $(head -5 out.txt)"
+# A last line end pasted with the lines is no empty command of its own.
+run '@@ setclipboard "display 4\ndisplay 5\n"' '@@ focus command text' '@@ action past' '@@ key Return' 'display 6'
+has '4' "the first of two pasted lines"
+[ "$(grep -A2 -x '5' out.txt | sed -n 3p)" = ". display 6" ] || fail "an empty command after the paste: $(tr '\n' '|' < out.txt)"
 
 # Paste chosen in the Results window pastes into the Command window, Tabs as blanks.
 run '@@ setclipboard "su\tprice"' '@@ focus results text' '@@ validate past' '@@ action past' '@@ dump command'

@@ -108,7 +108,7 @@ void NXCommandView::setFocus()
 bool NXCommandView::submit()
 {
     if (!dmp_ibuf) return false;
-    std::string text = bytes_of(toPlainText());
+    std::string text = command_text_to_submit(bytes_of(toPlainText()));
     // A line goes in whole with its Enter, or not at all: a cut line would merge with the next.
     if (static_cast<int>(text.size()) >= conslen || static_cast<int>(text.size()) + 1 > ring_room()) {
         gui_beep();

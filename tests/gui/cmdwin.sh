@@ -44,6 +44,12 @@ has '@@ clipboard "abc def"' "Cut"
 mapfile -t shown < <(sed -n 's/^@@ text: [a-z,]* *"\(.*\)" bounds=.*/\1/p' out.txt)
 [ "${shown[0]-x}" = "" ] && [ "${shown[1]-}" = "abc def" ] || fail "Cut and Paste: ${shown[*]}"
 
+# Pasted lines run one command each on Return, and a last line end pasted with them is no empty
+# command of its own.
+run '@@ setclipboard "display 4\ndisplay 5\n"' '@@ focus command text' '@@ action paste:' '@@ key Return' 'display 6'
+has '4' "the first pasted line"
+[ "$(grep -A2 -x '5' out.txt | sed -n 3p)" = ". display 6" ] || fail "an empty command after the paste: $(tr '\n' '|' < out.txt)"
+
 # At -more-, q ends the output with --Break--; Return sends only Enter, and the text in the
 # window stays (text waiting in the window lets the rest run on without stopping).
 run 'set more on' 'forvalues i = 1/60 {' 'display "line `i'"'"'"' '}' '@@ key q' 'display "next"'

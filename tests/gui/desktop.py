@@ -12,7 +12,9 @@ through the windows; a drag over a line of output selects it, a right click on i
 the contextual menu and keeps the selection, and Ctrl+C puts the line on the clipboard; the Results
 window holds at least 80 columns, so summarize of five variables does not wrap; after 40 lines of
 output have scrolled the window, every row shows its line; Alt+F4 on the Results window, made
-active by a click on its title, closes the Results window, not the Command window. Then a Viewer, a
+active by a click on its title, closes the Results window, not the Command window. Letters typed in
+the Results window reach the Command window after Ctrl+Tab and after the toolbar's Results button
+brought it forward, though its bar was left with a title highlighted. Then a Viewer, a
 Do-file Editor, a graph window and the Data Editor open in that order: each shows the menu bar,
 whose menus open with a click, lies on the screen at a place of its own, and every window's title
 bar keeps a stretch in sight that no window above it covers. Copies of several lines reach the
@@ -32,7 +34,8 @@ names it in Results, and Ctrl+W asks about a changed document and closes an unch
 the first one leaves the Results window's title and menu bar in reach. Ctrl+S saves a changed
 do-file in its editor and, in a graph window, the graph; every main toolbar button opens what it
 names; a new Viewer holds search's 80 columns; in nexum64 a help word without a page leaves the
-Viewer showing the page its title names. No key sequence meets two owners in either run.
+Viewer showing the page its title names. Quit with two changed do-files and a graph window in front
+asks about each, naming it, with its window in front. No key sequence meets two owners in either run.
 
 Usage: desktop.py NEXUM64 NEXUM-CARBON [PICTURES-FOLDER]. With a folder, the pictures taken are
 kept there to be looked at.
@@ -1020,6 +1023,7 @@ def editors_session(desk, path, work, folder):
         check_viewer_width(q, folder)
         if q.name == "nexum64":
             check_help_not_found(q, folder)
+        check_quit_questions(q, folder)
     except (RuntimeError, subprocess.TimeoutExpired) as e:
         fail(f"{os.path.basename(path)}: {e}")
     finally:
@@ -1323,6 +1327,142 @@ def check_help_not_found(p, folder):
     time.sleep(1)
 
 
+def leave_bar_highlighted(p, name):
+    """Opens the Statistics menu of a window's bar with a click and closes it with Escape, which
+    leaves its title highlighted: the state a person leaves a bar in before going to another window."""
+    wid = p.window(name)[2]
+    p.desk.x("xdotool", "windowactivate", "--sync", wid)
+    time.sleep(0.4)
+    x, y, w, h = p.window(name)[0]
+    # Statistics, the sixth title, lies about 275 pixels in at the bar's font.
+    p.desk.x("xdotool", "mousemove", str(x + 275), str(y + 9), "click", "1")
+    time.sleep(0.6)
+    p.desk.x("xdotool", "key", "Escape")
+    time.sleep(0.4)
+
+
+def check_typing_in_results(p, folder):
+    """Letters typed in the Results window reach the Command window, whatever brought the Results
+    window forward: Ctrl+Tab, or the toolbar's Results button. Before each road the bar was left
+    with a title highlighted (a menu opened and closed with Escape), and the window left for another:
+    coming back, a word typed opens no menu and runs no item (list, describe and summarize hold the
+    letters of Statistics, Data and their items), and Return runs it from the Command window."""
+    command(p, "log using typing, text replace")
+    time.sleep(0.8)
+    results = p.window("Results")[2]
+    active = lambda: p.desk.x("xdotool", "getactivewindow").stdout.strip()
+
+    def type_here(line, road):
+        p.desk.x("xdotool", "type", "--delay", "12", line, timeout=60)
+        time.sleep(0.6)
+        if p.popups():
+            fail(f"{p.name}: typing {line!r} in the Results window after {road} opened a menu")
+            p.keep(p.desk.shot(), "typing-menu", folder)
+            p.desk.x("xdotool", "key", "Escape", "Escape", "Escape")
+            time.sleep(0.4)
+        elif road == "Ctrl+Tab":
+            p.keep(p.desk.shot(), "typing-results", folder)
+        p.desk.x("xdotool", "key", "Return")
+        time.sleep(1)
+
+    # Ctrl+Tab away and back.
+    leave_bar_highlighted(p, "Results")
+    p.desk.x("xdotool", "key", "ctrl+Tab")
+    time.sleep(0.5)
+    for _ in range(len(p.windows()) + 1):
+        if active() == results:
+            break
+        p.desk.x("xdotool", "key", "ctrl+Tab")
+        time.sleep(0.5)
+    if active() != results:
+        fail(f"{p.name}: Ctrl+Tab never brought the Results window back")
+    else:
+        type_here("describe, short", "Ctrl+Tab")
+    # The toolbar's Results button, from the Command window.
+    leave_bar_highlighted(p, "Results")
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window("Command")[2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "windowraise", p.window("Toolbar")[2])
+    time.sleep(0.5)
+    buttons = toolbar_buttons(p)
+    if len(buttons) != 12:
+        fail(f"{p.name}: the toolbar shows {len(buttons)} buttons, not 12: {buttons}")
+    else:
+        click(p, *buttons[5])
+        try:
+            wait_for("the Results window active", lambda: active() == results, 5)
+            type_here("display 2222", "the toolbar's Results button")
+        except RuntimeError:
+            fail(f"{p.name}: the toolbar's Results button left window {active()} active")
+    command(p, "log close")
+    time.sleep(1)
+    log = open(os.path.join(p.work, "typing.log")).read()
+    # Letters taken by the menus would leave the lines cut (and run items silently).
+    if not re.search(r"^\. describe, short\n", log, re.M) or not re.search(r"^\. display 2222\n2222$", log, re.M):
+        fail(f"{p.name}: the lines typed in the Results window did not run from the Command window: {log[-600:]!r}")
+
+
+def check_quit_questions(p, folder):
+    """Quit with two changed do-files and a graph window in front asks about each in turn, each
+    question naming its document (in its title, "NAME — Nexum") while that document's window stands
+    in front of the program's others. Save answers the first; Cancel the second, which keeps the
+    program running."""
+    docs = ("quit1.do", "quit2.do")
+    question = lambda n: n == "Nexum" or n.endswith(" \u2014 Nexum")
+    for name in docs:
+        with open(os.path.join(p.work, name), "w") as f:
+            f.write("display 1\n")
+        command(p, f"doedit {name}")
+        try:
+            wid = wait_for(name, lambda: next((w for n, (_, _, w) in p.windows().items() if n.startswith(name)), None), 20)
+        except RuntimeError as e:
+            fail(f"{p.name}: {e}")
+            return
+        time.sleep(1)
+        p.desk.x("xdotool", "windowactivate", "--sync", wid)
+        time.sleep(0.4)
+        p.desk.x("xdotool", "key", "ctrl+End")
+        p.desk.x("xdotool", "type", "--delay", "20", "display 2")
+        time.sleep(0.3)
+    for line in ("clear", "set obs 5", "gen x = _n", "graph7 x x"):
+        command(p, line)
+        time.sleep(0.6)
+    try:
+        graph = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window(graph)[2])
+    time.sleep(0.5)
+    p.desk.x("xdotool", "key", "ctrl+q")
+    asked = []
+    for answer in ("Return", "Escape"):
+        try:
+            title = wait_for("the quit question", lambda: next((n for n in p.windows() if question(n)), None), 10)
+        except RuntimeError:
+            fail(f"{p.name}: Quit with changed do-files asked {len(asked)} questions, not 2")
+            break
+        time.sleep(0.8)
+        p.keep(p.desk.shot(), f"quit-question{len(asked) + 1}", folder)
+        named = [d for d in docs if title.startswith(d + " ")]
+        if not named:
+            fail(f"{p.name}: the quit question {title!r} names no document")
+        else:
+            asked.append(named[0])
+            # The program's windows from the top of the stack down, the question aside.
+            wins = {w: n for n, (_, _, w) in p.windows().items() if not question(n)}
+            top = next((wins[w] for w in reversed(stacking(p)) if w in wins), None)
+            if not top or not top.startswith(named[0]):
+                fail(f"{p.name}: while it asks about {named[0]} the window in front is {top!r}")
+        p.desk.x("xdotool", "windowactivate", "--sync", p.window(title)[2])
+        p.desk.x("xdotool", "key", answer)
+        time.sleep(1.5)
+    if len(asked) == 2 and asked[0] == asked[1]:
+        fail(f"{p.name}: both quit questions name {asked[0]}")
+    if p.proc.poll() is not None:
+        fail(f"{p.name}: Cancel on the second quit question did not keep the program running")
+
 def main():
     for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         signal.signal(sig, on_signal)
@@ -1342,6 +1482,7 @@ def main():
                 check_menus(p)
                 check_copy(p, folder)
                 check_menu_keys(p, folder)
+                check_typing_in_results(p, folder)
                 check_close_results(p)
                 check_output(p, folder)
                 if p.name == "nexum64":

@@ -18,6 +18,16 @@ has '@@ item "Inner"' "submenu item"
 has '@@ item "Mac"' "#if MACINTOSH builds"
 lacks '@@ item "Windows only"' "#if WINDOWS builds nothing"
 lacks '@@ shown alert' "a good file shows no alert"
+# File > Import and Export show disabled while no menu file fills them, as does an empty submenu
+# of the User menu; one the file fills is enabled.
+srun '@@ dump menu File' '@@ dump menu User'
+has '@@ item "Import" disabled,submenu' "an empty Import"
+has '@@ item "Export" disabled,submenu' "an empty Export"
+has '@@ item "Data" disabled,submenu' "an empty User > Data"
+mnu 'Import nxImport {' '"Text file" "display 1"' '}'
+srun '@@ dump menu File'
+has '@@ item "Import" submenu' "an Import the file fills"
+has '@@ item "Export" disabled,submenu' "Export still empty"
 
 # Errors: only the first is shown and what came before it stays.
 d80=$(printf 'd%.0s' $(seq 80))

@@ -442,7 +442,7 @@ void NXDoEditDocument::closeEvent(QCloseEvent* e)
 {
     if (!closing_ && isDocumentEdited()) {
         int a = NXAlertPanels::askSaveChanges(
-            QStringLiteral("Do you want to save the changes you made in the document \"%1\"?").arg(displayName()));
+            QStringLiteral("Do you want to save the changes you made in the document \"%1\"?").arg(displayName()), displayName());
         if (a == 0 || (a == 1 && !saveDocument())) {
             e->ignore();
             return;
