@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Dialog windows of nexum64 through the driver: showing, typing into each kind of field, clicks,
 # lists and combos, file and colour panels, Return and Shift-Return, the expression builder, the
-# Variables window as the target of clicked names, position memory, closing, and a picture.
+# Variables window as the target of clicked names, position memory, closing, and a picture; the
+# labels' widths and a spinner's Tab stop in nexum-carbon too (its path the third argument).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 cp "$here"/dialogs/*.dlg .
@@ -77,6 +78,26 @@ for c in tl tr ck; do
     tl|ck) [ "${x:-0}" -eq 10 ] && [ $((${w:-0} - 10)) -gt 90 ] || fail "$c grows to the right: x=$x right=$w" ;;
     tr) [ "${x:-0}" -lt 120 ] && [ "${w:-0}" -eq 210 ] || fail "tr grows to the left: x=$x right=$w" ;;
     esac
+done
+
+# Both programs: a label 100 wide before a spinner at 150 shows its whole text in the room it has
+# (not cut with room to spare), a right-aligned one grows to the left, a check box's title whole;
+# the spinner is one Tab stop.
+carbon=$(readlink -f "${3:-}")
+for prog in "$nx64" "$carbon"; do
+    [ -x "$prog" ] || { fail "no nexum-carbon to run"; continue; }
+    kept=$nx64 nx64=$prog
+    run '_dialog show cl' '@@ dump dialog' '@@ focus dialog main.a' '@@ key Tab' '@@ key Tab' '@@ dump dialog' \
+        '@@ click dialog btn:cancel'
+    nx64=$kept
+    who=$(basename "$prog")
+    read -r x r <<< "$(sed -n 's/^@@ main.tx: "Confidence level:" bounds=\([0-9-]*\),[0-9]*,\([0-9-]*\),.*/\1 \2/p' out.txt | head -1)"
+    [ "${x:-0}" -eq 10 ] && [ "${r:-999}" -le 150 ] || fail "$who: the label before the spinner: $(grep '^@@ main.tx:' out.txt | head -1)"
+    read -r x r <<< "$(sed -n 's/^@@ main.tr: "Dependent variable:" bounds=\([0-9-]*\),[0-9]*,\([0-9-]*\),.*/\1 \2/p' out.txt | head -1)"
+    [ "${x:-999}" -lt 150 ] && [ "${r:-0}" -eq 210 ] || fail "$who: a right-aligned label grows to the left: $(grep '^@@ main.tr:' out.txt | head -1)"
+    read -r x r <<< "$(sed -n 's/^@@ main.ck: "Robust" bounds=\([0-9-]*\),[0-9]*,\([0-9-]*\),.*/\1 \2/p' out.txt | head -1)"
+    [ "${x:-0}" -eq 10 ] && [ $((${r:-0} - 10)) -gt 40 ] || fail "$who: a check box grows to its title: $(grep '^@@ main.ck:' out.txt | head -1)"
+    grep -q '^@@ main.b: focus ' out.txt || fail "$who: two Tabs from the field before the spinner: $(grep focus out.txt | tr '\n' '|')"
 done
 
 # ---- clicks, lists and combos ------------------------------------------------------------------
