@@ -91,6 +91,8 @@ want+='"Untitled5.do"|"New Do-file"|'
 run 'doedit' '@@ focus title:Untitled1.do text' '@@ type x' '@@ close title:Untitled1.do' '@@ click modal Cancel' \
     'exit' '@@ click modal Cancel' 'display "kept"' '@@ dump title:Untitled1.do' 'exit' '@@ click modal "Don'"'"'t Save"'
 grep -q '^@@ shown alert "Do-file has been changed but not saved\.' out.txt || fail "the save question"
+grep -q '^@@ shown alert "Do-file has been changed but not saved\..* "Your changes to \\"Untitled1.do\\" will be lost' out.txt ||
+    fail "the save question names its document: $(grep '^@@ shown alert "Do-file' out.txt | head -1)"
 has 'r(1);' "exit refused"
 has 'kept' "running on after exit was refused"
 grep -q '^@@ window "Untitled1.do" visible=1' out.txt || fail "editor kept"
