@@ -241,6 +241,13 @@ long wi_renderer(void* window, const packaged_line* line, int code)
             if (echo) return 0;
         }
         out.clear();
+        // A partial line taken back (an empty one in its place): a terminal clears it, a pipe
+        // keeps what it was sent and the next line goes on after it.
+        if (code == 2 && text.empty() && w->partial) {
+            if (ansi_terminal()) std::fputs("\r\x1b[K", stdout);
+            w->shown.clear();
+            return 0;
+        }
         int from = 0;
         if (w->partial) {
             // The line under way grows: show only what is new.

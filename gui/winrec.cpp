@@ -32,6 +32,12 @@ void echo_line(const packaged_line* line, int code)
 {
     static std::string text, out;
     text.assign(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
+    // A partial line taken back (an empty one in its place): what standard output shows stays,
+    // and the next line goes on after it.
+    if (code == 2 && text.empty()) {
+        if (echo_partial) echo_shown.clear();
+        return;
+    }
     tpl_make_ascii(tpl_runs(line), text.data());
     out.clear();
     int from = 0;

@@ -388,8 +388,11 @@ int getcons(int maxlen, int fromdo, int nlfirst)
     // A silent line leaves the prompt it was typed at; one that printed something (a menu's
     // summarize) gives the next line at the top level a prompt of its own. Within a do-file the
     // lines after a silent one keep coming without the prompt.
-    if (!wassilent || (nexum_level == 0 && spout_writes != silent_mark)) prompt(nlfirst && console[0] != '\0');
+    const bool prompted = !wassilent || (nexum_level == 0 && spout_writes != silent_mark);
+    if (prompted) prompt(nlfirst && console[0] != '\0');
+    const unsigned long prompt_mark = spout_writes;
     if (fromdo && dofilep) return rddofile(console, dofilep, maxlen, delimit, &doeof);
+    prompt_to_take_back = nullptr;
 
     const bool has_row = !wassilent && !unreviewed;
     wassilent = 0;
@@ -413,6 +416,9 @@ int getcons(int maxlen, int fromdo, int nlfirst)
 
     int k = next_key();
     if (k == 255) {
+        // A silent line (a menu's command) shows no line of its own: the prompt it came at, with
+        // nothing after it, gives way to the first text the line shows; shown nothing, it stays.
+        if (prompted && spout_writes == prompt_mark) prompt_to_take_back = vml_cur;
         wassilent = 1;
         silent_mark = spout_writes;
         k = next_key();

@@ -120,6 +120,11 @@ void vmlsend_genascii_begin(unsigned char* state, vml_context* ctx);
 void vmlsend_genascii(unsigned char* state, vml_context* ctx, const char* text, int n);
 void vmlsend_genascii_raw(unsigned char* state, vml_context* ctx, const char* text, int n);
 void vmlflush(vml_context* ctx);
+// Drops the line being built, not finished yet (a prompt that no typed line followed): the
+// renderer gets an empty partial line in its place, which the next line replaces; text logs never
+// see it (a markup log has had it already).
+// False when the line is not one that can go (markup held, a link open): it stays.
+bool vmltakeback(vml_context* ctx);
 int vmlmore(vml_context* ctx);
 void vmlmore_reset(vml_context* ctx);   // a new page: no lines count toward the next pause
 long vmluserrtn2(vml_context* ctx, int code);

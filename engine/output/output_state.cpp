@@ -10,6 +10,7 @@ char outbuf[512];
 vml_context* vml_cur = nullptr;
 unsigned moretime = 0;
 unsigned long spout_writes = 0;
+vml_context* prompt_to_take_back = nullptr;
 unsigned char newerror = 1;
 int vemlmode = 2;
 unsigned char errline_owed = 0;

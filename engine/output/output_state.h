@@ -24,6 +24,9 @@ extern unsigned char newerror;   // error() switches to the error level before w
 extern int vemlmode;             // display: 0 plain text, 1 markup with level colour, 2 markup
 // Set: the next text shown at the error level first ends a line under way (error_own_line).
 extern unsigned char errline_owed;
+// The context whose prompt, the line under way, gives way to the next text shown in it (a silent
+// line's output takes the place of the prompt it came at); null when none.
+extern vml_context* prompt_to_take_back;
 
 // Markup renderer.
 extern vml_context* vml_reswin;        // the Results window's context

@@ -67,6 +67,11 @@ int spoututil(const char* text, int mode)
     if (c_outlev < s_outlev) {
         return poll_break() ? stopflag : 0;
     }
+    if (prompt_to_take_back) {
+        vml_context* ctx = prompt_to_take_back;
+        prompt_to_take_back = nullptr;
+        if (ctx == cur()) vmltakeback(ctx);
+    }
     if (errline_owed && c_outlev == outlev_error) pay_errline();
     if (mode == 0) spout_setcoloroflev();
     poll_break();

@@ -350,6 +350,21 @@ void dispatchpartialline(vml_context* ctx)
     ctx->callback(ctx->user_data, nullptr, 3);
 }
 
+bool vmltakeback(vml_context* ctx)
+{
+    // Only a plain line: nothing held for a brace, no word waiting for its paragraph, no link open.
+    if (!ctx || ctx->disabled || ctx->text_len == 0 || ctx->held_len > 0 || ctx->link_state != 1 ||
+        (ctx->mode == 3 && ctx->word_len > 0))
+        return false;
+    clearline(ctx);
+    if (!ctx->callback) return true;
+    unsigned char buf[tpl_maxlen];
+    packageline(ctx, buf);
+    ctx->callback(ctx->user_data, reinterpret_cast<const packaged_line*>(buf), 2);
+    ctx->callback(ctx->user_data, nullptr, 3);
+    return true;
+}
+
 void vmlflush(vml_context* ctx)
 {
     if (!ctx) return;

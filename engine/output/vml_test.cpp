@@ -631,3 +631,21 @@ TEST(VmlSend, ReplayUserEventsAndOutputOff)
     EXPECT_EQ(g.cap.codes.back(), 1);
     EXPECT_STREQ(tpl_text(g.rec(g.cap.records.size() - 1)), "back");
 }
+
+TEST(PackagedLine, APartialLineTakenBackGivesWayToTheNext)
+{
+    ctx_guard g;
+    g.send("{com}. ");
+    vmlflush(g.ctx);
+    ASSERT_EQ(g.cap.records.size(), 1u);
+    EXPECT_EQ(g.cap.codes.front(), 2) << "the prompt shows as a partial line";
+    EXPECT_TRUE(vmltakeback(g.ctx));
+    ASSERT_EQ(g.cap.records.size(), 2u);
+    EXPECT_EQ(tpl_textlen(g.rec(1)), 0) << "an empty partial line in its place";
+    g.send("{res}42\n");
+    ASSERT_EQ(g.cap.records.size(), 3u);
+    EXPECT_EQ(std::string(tpl_text(g.rec(2)), static_cast<size_t>(tpl_textlen(g.rec(2)))), "42") << "the prompt is gone";
+    EXPECT_FALSE(vmltakeback(g.ctx)) << "nothing under way";
+    g.send("{help t:lin");
+    EXPECT_FALSE(vmltakeback(g.ctx)) << "a link open stays";
+}

@@ -90,7 +90,8 @@ srun 'window menu append submenu "nxUser" "&Tools"' 'window menu append item "To
     'window menu append separator "Tools"' 'display "sep rc " _rc' 'window menu refresh' 'display "refresh rc " _rc' \
     'window menu frob' 'window menu clear' '@@ dump menu User' '@@ dump menu User>Data' '@@ dump review'
 has '@@ item "Do it"' "User>Tools>Do it"
-has '. 42' "the item runs its command silently"
+# Its output stands where the prompt it was chosen at stood.
+has '42' "the item runs its command silently"
 lacks '. display 42' "no echo of the item's command"
 lacks '@@ table[3]: display 42' "no Review row for the item's command"
 has 'nosuch not found' "unknown parent"

@@ -89,10 +89,11 @@ void NXUserMenuItem::handleUserMenu()
     if (std::strncmp(action_, "CHECK", 5) == 0) return handleCheck();
     char text[504];
     std::snprintf(text, sizeof text, "%s", action_);
-    // Read silently (no echo, history or Review row), then an empty line.
+    // Read silently (no echo, history or Review row). No empty line after it: the engine gives
+    // the next line a prompt of its own once a silent line has printed, so one would only leave
+    // a bare prompt under the output.
     pk(255);
     NXCommandView::submitCStringCommand(text);
-    pk(13);
 }
 
 void NXUserMenuItem::handleXEQ()
