@@ -451,27 +451,21 @@ int ashelp(const char* topic_in, int check)
     const bool plain = !topic.empty() && topic.find_first_not_of(
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", topic.compare(0, 5, "lumo ") == 0 ? 5 : 0) ==
         std::string::npos;
-    std::string fallback;
     if (f.path.empty() && code) {
         // Every return code is explained on the page of return codes.
-        fallback = "rc";
+        if (help_lookup g = find_help("rc"); !g.path.empty()) {
+            g.asked = asked;
+            f = g;
+        }
     } else if (f.path.empty() && plain) {
-        // A function asked for without its parentheses: an expression function, else Lumo's.
-        const bool lumo = asked.compare(0, 5, "lumo_") == 0;
-        for (const std::string& t : {lumo ? std::string() : topic + "()", lumo ? topic + "()" : "lumo " + topic + "()"}) {
-            if (t.empty()) continue;
-            help_lookup g = find_help(t);
-            if (!g.path.empty()) {
+        // A function asked for without its parentheses: an expression function's page, else Lumo's.
+        std::vector<std::string> forms{topic + "()"};
+        if (asked.compare(0, 5, "lumo_") != 0) forms.push_back("lumo " + topic + "()");
+        for (const std::string& t : forms) {
+            if (help_lookup g = find_help(t); !g.path.empty()) {
                 f = g;
                 break;
             }
-        }
-    }
-    if (!fallback.empty()) {
-        help_lookup g = find_help(fallback);
-        if (!g.path.empty()) {
-            g.asked = asked;
-            f = g;
         }
     }
     if (f.path.empty()) {
@@ -500,12 +494,11 @@ int ashelp(const char* topic_in, int check)
         // A word that also names an expression function: on the function's page its entry,
         // on a command's page a line pointing to the function.
         help_lookup g = find_help(topic + "()");
-        if (g.path.empty()) {
-        } else if (g.path != f.path) {
+        if (!g.path.empty() && g.path != f.path) {
             std::string fn = vml_escape(topic + "()");
             std::string m = "{p 0 1}{txt}(for the function, see {help " + fn + ":" + fn + "}){p_end}\n";
             spoutvml(m.c_str());
-        } else if (marker.empty() && page_has_marker(f.path, g.asked)) {
+        } else if (!g.path.empty() && marker.empty() && page_has_marker(f.path, g.asked)) {
             marker = g.asked;
         }
     }
