@@ -76,6 +76,19 @@ protected:
     }
 };
 
+// Pastes the text at the editor's column col, row 1: the code, and what was printed in out.
+static int paste(const std::string& clip, int col, std::string& out)
+{
+    fe_clipboard_set(clip.data(), clip.size());
+    edit_init(31);
+    testing::internal::CaptureStdout();
+    int rc = clippaste_inst(nullptr, col, 1, nullptr);
+    spoutflush();
+    out = testing::internal::GetCapturedStdout();
+    edit_close();
+    return rc;
+}
+
 TEST_F(TextData, ClipboardPasteIntoTheEditor)
 {
     struct { const char* clip; int bypass; } single[] = {
@@ -115,15 +128,8 @@ TEST_F(TextData, ClipboardPasteIntoTheEditor)
     }
     // A quote left open stops the paste before any cell changes, with the line it opened on.
     char b[32];
-    const char* open_quote = "x\t7\n\"y\t8\n";
-    fe_clipboard_set(open_quote, std::strlen(open_quote));
-    edit_init(31);
-    testing::internal::CaptureStdout();
-    int rc = clippaste_inst(nullptr, 2, 1, nullptr);
-    spoutflush();
-    std::string out = testing::internal::GetCapturedStdout();
-    edit_close();
-    EXPECT_EQ(rc, 612);
+    std::string out;
+    EXPECT_EQ(paste("x\t7\n\"y\t8\n", 2, out), 612);
     EXPECT_NE(out.find("unmatched quote: the clipboard data end inside a quoted cell\nerror in line 2 of clipboard data"),
               std::string::npos) << out;
     EXPECT_STREQ(snexum_data(2, 1, b), "ab");
@@ -347,15 +353,8 @@ TEST_F(TextData, InsheetNamesFromTheNamesLine)
 // name and becomes its label, as in a file.
 TEST_F(TextData, PasteNamesLineWithReservedWords)
 {
-    const char* clip = "long\tName\t_n\n1\tab\t2\n";
-    fe_clipboard_set(clip, std::strlen(clip));
-    edit_init(31);
-    testing::internal::CaptureStdout();
-    int rc = clippaste_inst(nullptr, 1, 1, nullptr);
-    spoutflush();
-    std::string out = testing::internal::GetCapturedStdout();
-    edit_close();
-    EXPECT_EQ(rc, 0) << out;
+    std::string out;
+    EXPECT_EQ(paste("long\tName\t_n\n1\tab\t2\n", 1, out), 0) << out;
     ASSERT_EQ(nvar, 3);
     const char* names[] = {"var1", "name", "var3"};
     const char* labels[] = {"long", "Name", "_n"};

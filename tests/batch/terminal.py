@@ -311,6 +311,20 @@ def question_then(s, question, keys):
     fail("no question %r; the terminal got: %r" % (question, s.out[-400:]))
 
 
+def next_start_asks_nothing(work, env, complaint):
+    """The next start in work, after "Check in N days" was taken, goes straight to the prompt;
+    then work is removed."""
+    s = Session(work, env, rows=30, args=())
+    try:
+        question_then(s, ". ", "exit\r")
+        s.wait_exit()
+        if "Choice" in plain(s.out):
+            fail(complaint)
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def case_update_question():
     # The start-up question about updates is plain text where the terminal takes no ANSI
     # sequences; each answer is typed on its question's line, with no command prompt there;
@@ -334,15 +348,7 @@ def case_update_question():
                 fail("update question (dumb): escape sequences sent: %r" % s.out)
         finally:
             s.close()
-        s = Session(work, env, rows=30, args=())
-        try:
-            question_then(s, ". ", "exit\r")
-            s.wait_exit()
-            if "Choice" in plain(s.out):
-                fail("update question (%s): asked again within the interval" % term)
-        finally:
-            s.close()
-            shutil.rmtree(work, ignore_errors=True)
+        next_start_asks_nothing(work, env, "update question (%s): asked again within the interval" % term)
 
 
 def case_update_question_typed_command():
@@ -367,15 +373,7 @@ def case_update_question_typed_command():
             fail("update question, typed command: a typed command ran: %r" % lines)
     finally:
         s.close()
-    s = Session(work, env, rows=40, args=())
-    try:
-        question_then(s, ". ", "exit\r")
-        s.wait_exit()
-        if "Choice" in plain(s.out):
-            fail("update question, typed command: the answer 3 was not taken")
-    finally:
-        s.close()
-        shutil.rmtree(work, ignore_errors=True)
+    next_start_asks_nothing(work, env, "update question, typed command: the answer 3 was not taken")
 
 
 def case_block_break():
