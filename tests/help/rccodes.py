@@ -34,6 +34,8 @@ PAGE = "rc"
 NOT_CODE_FIRST = {"error2", "errors", "xml_error_msg", "lapack_abort", "sys0err", "certificate_fail",
                   "strerror", "dlerror", "runtime_error", "logic_error", "transerr", "anything_error",
                   "graphreaderr"}
+# Writers whose names say nothing of errors but whose first argument is a code.
+CODE_FIRST = {"say", "too_few", "msg_flush", "check", "drop_spec_locals", "sexit"}
 # Writers whose code is a later argument (0-based position).
 CODE_ARG = {"error2s": 2, "error2part": 1}
 CODE_VARS = r"rc|ret|finalrc|xrc|m_xrc|vlrc"
@@ -79,6 +81,7 @@ KNOWN = {
     3204: "lumo/runtime/errors.cpp",       # the table of Lumo's messages
     4017: "graphics/classes/classtype.cpp",  # error2part(name, 4017, 1)
     677: "net/http.cpp",                   # the table of rcofwc
+    639: "net/cksum.cpp",                  # say(639, ...)
 }
 
 
@@ -158,7 +161,7 @@ def written_codes(unit):
         name = m.group(1)
         pos = CODE_ARG.get(name)
         if pos is None:
-            if name in NOT_CODE_FIRST or not re.search(r"err|fail|abort|fault", name, re.I):
+            if name in NOT_CODE_FIRST or not (name in CODE_FIRST or re.search(r"err|fail|abort|fault", name, re.I)):
                 continue
             pos = 0
         args = call_args(unit, m.end() - 1)

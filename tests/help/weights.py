@@ -20,7 +20,6 @@ import helplib  # noqa: E402
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "weights.txt")
 KINDS = {"a": "aweight", "f": "fweight", "i": "iweight", "p": "pweight"}
-MARK = "@@rc "
 ALL_FOUR = re.compile(r"all four kinds of weights are allowed", re.I)
 NONE = re.compile(r"weights are not allowed", re.I)
 LISTED = re.compile(r"((?:\{cmd:[afip]weight\}s(?:,? and |, )?)+) (?:are|is) allowed")
@@ -45,19 +44,10 @@ def read_table():
 
 def run(nexum, data, row, kind):
     """None when the row's command does with the kind what the row says, else why not."""
-    *setup, last = row.lines
-    last = last.replace("[W=w]", f"[{KINDS[kind]}=w]")
-    out = helplib.session(nexum, data, setup + [f"capture noisily {last}", f'display "{MARK}" _rc'])
-    if out is None:
-        return "did not end within two minutes"
-    head, _, tail = out.partition("\n" + MARK)
-    if not tail:
-        return "the session ended before its last line:\n" + out
-    before, _, shown = head.rpartition("\n. capture noisily ")
-    failed = re.findall(r"^r\((\d+)\);$", before, re.M)
-    if failed:
-        return f"a line before the last failed with r({failed[0]}):\n" + before
-    rc = tail.split()[0]
+    lines = row.lines[:-1] + [row.lines[-1].replace("[W=w]", f"[{KINDS[kind]}=w]")]
+    rc, shown, why = helplib.last_code(nexum, data, lines)
+    if why:
+        return why
     refused = rc == "101" and re.search(rf"\b({KINDS[kind]}s?|weights) not allowed", shown)
     if kind in row.kinds and rc != "0":
         return f"{KINDS[kind]}: ended with {rc}, not 0:\n. {shown}"
