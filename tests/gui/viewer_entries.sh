@@ -65,14 +65,14 @@ if ! grep -q '{marker r601}' "$base/r/rc.nxhlp"; then
     export S_ADO=".;BASE"
 fi
 if ! grep -qx '\.o r(601)' "$base/n/nexum1.key"; then
-    printf '.e [help] use\n.t load a dataset\n.o use\n.k use r(601)\n\n.e [help] rc\n.t return code 601\n.o r(601)\n.k r(601)\n' > site.key
+    printf '.e [help] use\n.t load a dataset\n.o use\n.k use r(601)\n\n.e [help] r(601)\n.t file not found\n.o r(601)\n.k r(601)\n' > site.key
 fi
-run 'use nosuch' '@@ clicktext results text "r(601);"' '@@ dump viewer' '@@ clicktext viewer text "rc  "' '@@ dump viewer' 'exit'
+run 'use nosuch' '@@ clicktext results text "r(601);"' '@@ dump viewer' '@@ clicktext viewer text "r(601)  ."' '@@ dump viewer' 'exit'
 has 'r(601);' "the error's return code"
 mapfile -t w < <(window)
 [ "${w[0]-}" = "Viewer (#1) [search r(601)]" ] || fail "the return-code link: ${w[*]}"
 first=$(grep -m1 '^@@ text\[[0-9]*\]: \[help\]' out.txt | sed 's/^@@ text\[[0-9]*\]: //')
-case "$first" in "[help]  rc "*) ;; *) fail "search r(601) lists first: $first" ;; esac
+case "$first" in "[help]  r(601) "*) ;; *) fail "search r(601) lists first: $first" ;; esac
 [ "${w[1]-}" = "Viewer (#1) [help r(601)]" ] || fail "the code's record: ${w[*]}"
 case "$(top_text 2)" in *601*) ;; *) fail "help r(601) shows at its top: $(top_text 2)" ;; esac
 finish
