@@ -1163,6 +1163,21 @@ def check_toolbar(p, folder):
     time.sleep(1)
 
 
+def show_graph(p):
+    """Draws a graph of five points from the Command window and gives the name of its window, or
+    None (a failure said) when none shows."""
+    for line in ("clear", "set obs 5", "gen x = _n", "graph7 x x"):
+        command(p, line)
+        time.sleep(0.6)
+    try:
+        graph = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return None
+    time.sleep(1.5)
+    return graph
+
+
 def check_save_keys(p, folder):
     """Ctrl+S saves a changed do-file in its Do-file Editor window, and in a graph window opens the
     graph's own save panel (nexum64's Ctrl+Shift+S too), whose Return saves the graph."""
@@ -1189,15 +1204,9 @@ def check_save_keys(p, folder):
         p.keep(p.desk.shot(), "ctrls-doedit", folder)
     p.desk.x("xdotool", "key", "ctrl+w")
     time.sleep(1)
-    for line in ("clear", "set obs 5", "gen x = _n", "graph7 x x"):
-        command(p, line)
-        time.sleep(0.6)
-    try:
-        graph = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    graph = show_graph(p)
+    if not graph:
         return
-    time.sleep(1.5)
     x, y, w, h = p.window(graph)[0]
     saved = os.path.join(p.work, "keys.gph")
     for key in ("ctrl+shift+s", "ctrl+s") if p.name == "nexum64" else ("ctrl+s",):
@@ -1425,15 +1434,9 @@ def check_quit_questions(p, folder):
         p.desk.x("xdotool", "key", "ctrl+End")
         p.desk.x("xdotool", "type", "--delay", "20", "display 2")
         time.sleep(0.3)
-    for line in ("clear", "set obs 5", "gen x = _n", "graph7 x x"):
-        command(p, line)
-        time.sleep(0.6)
-    try:
-        graph = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    graph = show_graph(p)
+    if not graph:
         return
-    time.sleep(1.5)
     p.desk.x("xdotool", "windowactivate", "--sync", p.window(graph)[2])
     time.sleep(0.5)
     p.desk.x("xdotool", "key", "ctrl+q")
