@@ -231,6 +231,12 @@ def bands_of(picture, rect, back):
     return bands
 
 
+def is_question(name):
+    """Whether a window's title is an alert's: "Nexum", or "NAME — Nexum" for a question about a
+    document."""
+    return name == "Nexum" or name.endswith(" \u2014 Nexum")
+
+
 def intersects(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
@@ -784,7 +790,7 @@ def check_doedit_windows(p, folder):
     time.sleep(0.4)
     p.desk.x("xdotool", "key", "ctrl+w")
     time.sleep(1)
-    asked = "Nexum" in p.windows()
+    asked = any(is_question(n) for n in p.windows())
     p.keep(p.desk.shot(), "doedit-close", folder)
     p.desk.x("xdotool", "key", "Escape")
     time.sleep(0.8)
@@ -800,7 +806,7 @@ def check_doedit_windows(p, folder):
         time.sleep(0.4)
         p.desk.x("xdotool", "key", "ctrl+w")
         time.sleep(0.8)
-    left = [n for n in p.windows() if n.startswith("Untitled") or n == "Nexum"]
+    left = [n for n in p.windows() if n.startswith("Untitled") or is_question(n)]
     if left:
         fail(f"{p.name}: Ctrl+W left {left} (the first with its typing undone)")
         for _ in left:
@@ -1418,7 +1424,6 @@ def check_quit_questions(p, folder):
     in front of the program's others. Save answers the first; Cancel the second, which keeps the
     program running."""
     docs = ("quit1.do", "quit2.do")
-    question = lambda n: n == "Nexum" or n.endswith(" \u2014 Nexum")
     for name in docs:
         with open(os.path.join(p.work, name), "w") as f:
             f.write("display 1\n")
@@ -1443,7 +1448,7 @@ def check_quit_questions(p, folder):
     asked = []
     for answer in ("Return", "Escape"):
         try:
-            title = wait_for("the quit question", lambda: next((n for n in p.windows() if question(n)), None), 10)
+            title = wait_for("the quit question", lambda: next((n for n in p.windows() if is_question(n)), None), 10)
         except RuntimeError:
             fail(f"{p.name}: Quit with changed do-files asked {len(asked)} questions, not 2")
             break
@@ -1455,7 +1460,7 @@ def check_quit_questions(p, folder):
         else:
             asked.append(named[0])
             # The program's windows from the top of the stack down, the question aside.
-            wins = {w: n for n, (_, _, w) in p.windows().items() if not question(n)}
+            wins = {w: n for n, (_, _, w) in p.windows().items() if not is_question(n)}
             top = next((wins[w] for w in reversed(stacking(p)) if w in wins), None)
             if not top or not top.startswith(named[0]):
                 fail(f"{p.name}: while it asks about {named[0]} the window in front is {top!r}")
