@@ -853,3 +853,54 @@ TEST_F(Dta, PostfileFlushFailureKeepsWhatWasFlushed)
     EXPECT_EQ(nobs, 1);
     EXPECT_EQ(nexum_data(1, 1), 7);
 }
+
+// A run killed inside a flush leaves its postfile as the flush's bytes reached the disk: the
+// records appended, then the header rewritten. Cut after every byte of that flush, the file
+// reads back with the observations its header counts, by use, describe, append and _merge.
+TEST_F(Dta, PostfileCutInsideAFlushReadsBack)
+{
+    std::string out;
+    ASSERT_EQ(run(postfile, "h long i double v using p, every(2) replace", &out), 0) << out;
+    for (int k = 1; k <= 2; ++k) {
+        std::string args = "h (" + std::to_string(k) + ") (" + std::to_string(k) + ".5)";
+        ASSERT_EQ(run(post, args.c_str(), &out), 0);
+    }
+    const std::string before = slurp("p.dta");
+    for (int k = 3; k <= 4; ++k) {
+        std::string args = "h (" + std::to_string(k) + ") (" + std::to_string(k) + ".5)";
+        ASSERT_EQ(run(post, args.c_str(), &out), 0);
+    }
+    ASSERT_EQ(run(postclos, "h", &out), 0);
+    const std::string after = slurp("p.dta");
+    const size_t rec = 12, hdr = 109;
+    auto master = [] {
+        testing::internal::CaptureStdout();
+        make_master(3);
+        testing::internal::GetCapturedStdout();
+    };
+    ASSERT_EQ(after.size(), before.size() + 2 * rec);
+    std::vector<std::string> states;
+    for (size_t k = 0; k <= 2 * rec; ++k) states.push_back(before + after.substr(before.size(), k));
+    for (size_t j = 1; j <= hdr; ++j) states.push_back(after.substr(0, j) + before.substr(j) + after.substr(before.size()));
+    for (size_t s = 0; s < states.size(); ++s) {
+        SCOPED_TRACE("state " + std::to_string(s));
+        spit("cut.dta", states[s]);
+        int32_t counted;
+        std::memcpy(&counted, states[s].data() + 6, 4);
+        ASSERT_TRUE(counted == 2 || counted == 4);
+        ASSERT_EQ(load("cut.dta"), 0) << last_output;
+        ASSERT_EQ(nobs, counted);
+        for (int j = 1; j <= nobs; ++j) {
+            EXPECT_EQ(nexum_data(1, j), j);
+            EXPECT_EQ(nexum_data(2, j), j + 0.5);
+        }
+        ASSERT_EQ(command(contfile, "using cut"), 0) << last_output;
+        EXPECT_NE(last_output.find("obs:             " + std::to_string(counted) + " "), std::string::npos) << last_output;
+        master();
+        ASSERT_EQ(run(append, "using cut", &out), 0) << out;
+        EXPECT_EQ(nobs, 3 + counted);
+        master();
+        ASSERT_EQ(run(merge, "using cut", &out), 0) << out;
+        EXPECT_EQ(nobs, std::max(3, static_cast<int>(counted)));
+    }
+}
