@@ -331,7 +331,9 @@ void drawline(int n);
 // Mode: 1 new file, 2 replace, 3 append. 0, or a return code (604 open already, 603 the
 // Results context refused a sixth log of the kind, 950, or the file layer's code).
 int log_logusing(const char* filename, int mode, log_record* r, int markup, int type_given, int quiet);
-int log_logclose(log_record* r, int quiet);                // 0 or 606
+// 0 or 606; with write_err, that gets the errno of a write to the log that failed since it
+// was opened, or of its closing, and 0 when the log holds everything sent to it.
+int log_logclose(log_record* r, int quiet, int* write_err = nullptr);
 int log_logonoff(log_record* r, int on, int quiet);        // 0 or 606
 int turnlogonoff(log_record* r, int on);                   // 0, or 1 when the context refused
 int checkopen(const log_record* r, int cmdlog);            // 0, 606 or 607 after the message

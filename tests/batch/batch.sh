@@ -180,7 +180,7 @@ rm -rf "$XDG_CONFIG_HOME"
 for sig in TERM HUP; do
   fresh
   rm -rf "$work"/nexum-*
-  printf 'postfile h v using post, replace\npost h (1)\npost h (2)\n' > hold.do
+  printf 'log using own, text\npostfile h v using post, replace\npost h (1)\npost h (2)\n' > hold.do
   printf 'set obs 10\ngenerate x = _n\npreserve\ndisplay "ready"\nsleep 60000\n' >> hold.do
   "$nexum" -q -b do hold.do > /dev/null 2>&1 &
   pid=$!
@@ -195,6 +195,9 @@ for sig in TERM HUP; do
   [ $rc -eq $((128 + $(kill -l $sig))) ] || fail "SIG$sig: exit status $rc"
   ls -d "$work"/nexum-* > /dev/null 2>&1 && fail "SIG$sig: temporary folder left: $(ls -R "$work"/nexum-*)"
   printf 'use post\ndisplay "posted " _N\n' | "$nexum" -q | grep -qx 'posted 2' || fail "SIG$sig: post.dta lost what was posted"
+  # A log the signal closed says so and ends as `log close` ends it.
+  tail -5 own.log | tr '\n' '|' | grep -qx "(note: session ended by SIG$sig)|       log:  $PWD/own.log|  log type:  text| closed on:  .*|-\{79\}|" ||
+    fail "SIG$sig: the log's end: $(tail -5 own.log)"
 done
 
 # SIGPIPE, when the reader of the output goes away (nexum | head), does the same.
@@ -237,11 +240,44 @@ for _ in $(seq 1 200); do
 done
 "$nexum" -b do twice.do > out.txt 2> err.txt
 rc=$?
-[ $rc -ne 0 ] || fail "second run of twice.do: exit status 0"
+[ $rc -eq 75 ] || fail "second run of twice.do: exit status $rc, not 75"
 grep -qx "unable to open \`$PWD/twice.log': another run is writing it" err.txt || fail "second run of twice.do: $(cat err.txt)"
 grep -qx ready twice.log || fail "second run of twice.do replaced the first one's log"
 kill $pid
 wait $pid 2> /dev/null
+
+# A log that fills the disk is no saved output: the closing note says the log could not be
+# written and why (with -e too), and the status is 74. The disk is a tmpfs of 512 KB mounted in
+# a mount namespace of the run's own (as root, or in a user namespace); where no mount is
+# allowed, a limit on the size of files stands in for it.
+fresh
+printf 'forvalues i = 1/20000 {\ndisplay "line `i\x27 of output that fills the disk"\n}\ndisplay "the end"\n' > job.do
+small_fs_run() {   # small_fs_run OPTION: runs the job there; out.txt, err.txt, job.log, the status
+  rm -rf fs job.log mounted
+  mkdir fs
+  local inner='mount -t tmpfs -o size=512k tmpfs fs 2> /dev/null || exit 0
+    : > mounted; cp job.do fs/; cd fs
+    "$0" "$1" do job.do > ../out.txt 2> ../err.txt; rc=$?
+    cp job.log ..; exit $rc'
+  local userns=-r
+  [ "$(id -u)" -eq 0 ] && userns=
+  unshare $userns -m sh -c "$inner" "$nexum" "$1" 2> /dev/null
+  rc=$?
+  [ -f mounted ] && { reason="No space left on device"; return; }
+  reason="File too large"
+  ( trap '' XFSZ; ulimit -f 512; cd fs && cp ../job.do . && "$nexum" "$1" do job.do > ../out.txt 2> ../err.txt )
+  rc=$?
+  cp fs/job.log .
+}
+for opt in -b -e; do
+  small_fs_run $opt
+  [ $rc -eq 74 ] || fail "full disk $opt: exit status $rc, not 74"
+  [ "$(wc -c < job.log)" -ge 500000 ] || fail "full disk $opt: the log is $(wc -c < job.log) bytes"
+  grep -q 'the end' job.log && fail "full disk $opt: the log is whole"
+  grep -q 'Output has been saved' err.txt && fail "full disk $opt: said the output was saved: $(cat err.txt)"
+  grep -qx "log file .*/job.log could not be written ($reason)" err.txt || fail "full disk $opt: closing note: $(cat err.txt)"
+done
+grep -qx 'job.do has completed.' err.txt || fail "full disk: how the do-file ended: $(cat err.txt)"
 
 [ $fails -eq 0 ] && echo "all batch cases passed"
 exit $fails
