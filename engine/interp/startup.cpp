@@ -825,6 +825,9 @@ int nexum_main(int argc, char** argv)
     if (r < 0) sexit(startup_exit_status);
     if (updatenexum) sexit(perform_update() ? 0 : 1);
     nexumisup = 1;
+    // Runs of this user killed outright (SIGKILL, the out-of-memory killer) left their private
+    // temporary folders, preserved snapshots and all.
+    note_swept(sweep_dead_tmpdirs(), "temporary folder");
 
     runsysprofile(r);
     runprofile(r);

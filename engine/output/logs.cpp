@@ -403,7 +403,7 @@ void vml_log_write_failed(int fd)
     if (!fd_failed(fd, false)) pending_fails.add(fd, errno);
 }
 
-bool log_write_failed(int fd, bool forget) { return fd_failed(fd, forget); }
+bool log_write_failed(int fd, bool forget, int* err) { return fd_failed(fd, forget, err); }
 
 void log_report_failures()
 {

@@ -358,8 +358,8 @@ int cmdlog_write_u(const char* bytes, int n);
 void vml_log_write_failed(int fd);
 void log_report_failures();
 int log_failures_pending();
-// Whether a write to fd has fallen short since it was last forgotten.
-bool log_write_failed(int fd, bool forget);
+// Whether a write to fd has fallen short since it was last forgotten; *err gets its errno.
+bool log_write_failed(int fd, bool forget, int* err = nullptr);
 
 // Log translation: kind 1 translate (text), 2 texman, 3 html, 4 webhtml.
 int logtrans(int kind);

@@ -246,6 +246,55 @@ grep -qx ready twice.log || fail "second run of twice.do replaced the first one'
 kill $pid
 wait $pid 2> /dev/null
 
+# A run killed outright (SIGKILL, the out-of-memory killer) leaves its private temporary folder,
+# snapshot and all; the next run removes it with a note. A live run's folder, and one of
+# another host or container (another mark in its name), stay.
+fresh
+rm -rf "$work"/nexum-*
+printf 'set obs 20000\ngenerate x = _n\npreserve\ndisplay "ready"\nsleep 60000\n' > hold.do
+cp hold.do live.do
+start_held() {   # start_held NAME: a run of NAME.do waiting with its snapshot made; sets pid
+  "$nexum" -q -b do "$1.do" > /dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1 200); do
+    grep -qx ready "$1.log" 2> /dev/null && break
+    sleep 0.05
+  done
+}
+start_held live
+livepid=$pid
+live=$(ls -d "$work/nexum-$livepid-"*)
+start_held hold
+killed=$(ls -d "$work/nexum-$pid-"*)
+kill -9 $pid
+wait $pid 2> /dev/null
+mark=${live#"$work/nexum-$livepid-"}
+mark=${mark%-*}
+other="$work/nexum-999999-0123456789ab-abcdef"
+[ "$mark" = 0123456789ab ] && other="$work/nexum-999999-ba9876543210-abcdef"
+mkdir "$other"
+printf 'display "next"\n' | "$nexum" -q > out.txt 2>&1
+grep -qx '(note: 1 temporary folder of ended runs removed, [0-9]* KB freed)' out.txt || fail "killed run's folder: note: $(cat out.txt)"
+[ -e "$killed" ] && fail "killed run's folder left: $killed"
+[ -d "$live" ] || fail "a live run's folder was removed"
+[ -d "$other" ] || fail "another host's folder was removed"
+
+# A second session in a process-number space of its own (a container on this host) saving into a
+# folder where this host's live run writes a file: the other run's process is not in its
+# table, yet its half-written file stays. The mark of this host's runs is read from the live
+# run's folder name.
+if unshare --pid --fork --mount-proc true 2> /dev/null; then
+  printf 'x' > ".big2.dta.$livepid-1-$mark.part"
+  printf 'set obs 3\ngenerate x = _n\nsave big2, replace\n' > ns.do
+  unshare --pid --fork --mount-proc "$nexum" -q -b do ns.do > /dev/null 2>&1 || fail "save in a PID namespace: status $?"
+  grep -q 'unfinished file' ns.log && fail "save in a PID namespace removed a live run's file: $(cat ns.log)"
+  [ -f ".big2.dta.$livepid-1-$mark.part" ] || fail "save in a PID namespace removed a live run's file"
+  [ -d "$live" ] || fail "a session in a PID namespace removed a live run's temporary folder"
+fi
+kill $livepid
+wait $livepid 2> /dev/null
+rm -rf "$other"
+
 # A log that fills the disk is no saved output: the closing note says the log could not be
 # written and why (with -e too), and the status is 74. The disk is a tmpfs of 512 KB mounted in
 # a mount namespace of the run's own (as root, or in a user namespace); where no mount is
