@@ -230,51 +230,7 @@ static long scratch_owner(const char* name)
     return pid > 0 ? pid : 0;
 }
 
-scratch_sweep sweep_dead_scratch(const char* target)
-{
-    scratch_sweep done;
-    std::string dir(target);
-    size_t slash = dir.rfind('/');
-    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash + 1);
-    // A folder is read once a run: saving many files into one folder stays linear, and what
-    // runs that end later leave is for the next run.
-    // It is known by its inode and its full name, since a folder removed meanwhile may pass
-    // its inode on.
-    static std::set<std::tuple<dev_t, ino_t, std::string>> swept;
-    struct stat ds;
-    char* full = ::realpath(dir.c_str(), nullptr);
-    const std::string fullname = full ? full : dir;
-    std::free(full);
-    if (::stat(dir.c_str(), &ds) != 0 || !swept.emplace(ds.st_dev, ds.st_ino, fullname).second) return done;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return done;
-    done.scanned = true;
-    const uid_t me = ::geteuid();
-    while (struct dirent* e = ::readdir(d)) {
-        if (!ended(scratch_owner(e->d_name))) continue;
-        const std::string path = (dir.back() == '/' ? dir : dir + "/") + e->d_name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;
-        if (::unlink(path.c_str()) == 0) {
-            ++done.files;
-            done.bytes += st.st_size;
-        }
-    }
-    ::closedir(d);
-    return done;
-}
-
-void note_swept(const scratch_sweep& s, const char* what)
-{
-    if (s.files == 0) return;
-    std::string line = "(note: " + std::to_string(s.files) + " " + what + (s.files == 1 ? "" : "s") + " of ended runs removed, " +
-                       size_words(s.bytes) + " freed)";
-    outlev_guard lev(1);
-    spout21(line.c_str());
-    newline();
-}
-
-// ---- the private folders of ended runs ----------------------------------------------------------
+// ---- the leftovers of ended runs ------------------------------------------------------------------
 namespace {
 int64_t removed_bytes = 0;
 
@@ -303,30 +259,65 @@ long folder_owner(const char* name)
         return 0;
     return pid;
 }
-}  // namespace
 
-scratch_sweep sweep_dead_tmpdirs()
+// Reads folder dir and removes each entry of this user whose name owner() gives to a process
+// that has ended: a regular file, or (folders) a folder with all it holds.
+scratch_sweep sweep_folder(std::string dir, long (*owner)(const char*), bool folders)
 {
     scratch_sweep done;
-    const std::string& base = tmp_base();
-    DIR* d = ::opendir(base.c_str());
+    DIR* d = ::opendir(dir.c_str());
     if (!d) return done;
     done.scanned = true;
+    if (dir.back() != '/') dir += '/';
     const uid_t me = ::geteuid();
     while (struct dirent* e = ::readdir(d)) {
-        if (!ended(folder_owner(e->d_name))) continue;
-        const std::string path = (base.back() == '/' ? base : base + "/") + e->d_name;
+        if (!ended(owner(e->d_name))) continue;
+        const std::string path = dir + e->d_name;
         struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me || path == tmpdir) continue;
-        removed_bytes = 0;
-        ::nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
-        if (::access(path.c_str(), F_OK) != 0) {
-            ++done.files;
-            done.bytes += removed_bytes;
+        if (::lstat(path.c_str(), &st) != 0 || st.st_uid != me || path == tmpdir) continue;
+        if (folders && S_ISDIR(st.st_mode)) {
+            removed_bytes = 0;
+            ::nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+            if (::access(path.c_str(), F_OK) == 0) continue;
+            st.st_size = removed_bytes;
+        } else if (folders || !S_ISREG(st.st_mode) || ::unlink(path.c_str()) != 0) {
+            continue;
         }
+        ++done.files;
+        done.bytes += st.st_size;
     }
     ::closedir(d);
     return done;
+}
+}  // namespace
+
+scratch_sweep sweep_dead_scratch(const char* target)
+{
+    std::string dir(target);
+    size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash + 1);
+    // A folder is read once a run: saving many files into one folder stays linear, and what
+    // runs that end later leave is for the next run. It is known by its inode and its full
+    // name, since a folder removed meanwhile may pass its inode on.
+    static std::set<std::tuple<dev_t, ino_t, std::string>> swept;
+    struct stat ds;
+    char* full = ::realpath(dir.c_str(), nullptr);
+    const std::string fullname = full ? full : dir;
+    std::free(full);
+    if (::stat(dir.c_str(), &ds) != 0 || !swept.emplace(ds.st_dev, ds.st_ino, fullname).second) return {};
+    return sweep_folder(dir, scratch_owner, false);
+}
+
+scratch_sweep sweep_dead_tmpdirs() { return sweep_folder(tmp_base(), folder_owner, true); }
+
+void note_swept(const scratch_sweep& s, const char* what)
+{
+    if (s.files == 0) return;
+    std::string line = "(note: " + std::to_string(s.files) + " " + what + (s.files == 1 ? "" : "s") + " of ended runs removed, " +
+                       size_words(s.bytes) + " freed)";
+    outlev_guard lev(1);
+    spout21(line.c_str());
+    newline();
 }
 
 void rmtmpdir_on_signal()

@@ -449,22 +449,29 @@ int inibatch(const char* command, int markup)
 
 namespace {
 
-// Every log still open: the batch log, the main log, named logs and the command log.
-void close_all_logs()
+// Every log still open: the main log, named logs, the command log and the batch log, last, so
+// that it holds what the others' closing wrote. With closing_block, a log that receives output
+// first ends as `log close` ends it.
+void close_all_logs(bool closing_block = false)
 {
-    if (batch_log.fd) log_logclose(&batch_log, 1, &batch_log_err);
-    batchfd = -1;
-    if (log_m.fd) log_logclose(&log_m, 1);
+    auto close = [closing_block](log_record* r) {
+        if (!r->fd) return;
+        if (closing_block && r->on) logmsg(r, "closed", 1);
+        log_logclose(r, 1);
+    };
+    close(&log_m);
     char name[33];
     int len = 0;
     for (void* b = dmnext(nullptr, name, 48, &len); b;) {
         void* next = dmnext(b, name, 48, &len);
         log_record r{};
         std::memcpy(&r, b, sizeof r);
-        if (r.fd) log_logclose(&r, 1);
+        close(&r);
         b = next;
     }
     cmdlog_logclose(1);
+    if (batch_log.fd) log_logclose(&batch_log, 1, &batch_log_err);
+    batchfd = -1;
 }
 
 }  // namespace
@@ -778,30 +785,15 @@ void sexit_on_signal(int sig)
             nxfile_closeall();
         }
         if (sinit_state > 3) {
-            // A log the signal closes says so, and ends as one closed by `log close`.
+            // The logs the signal closes say so, and end as those closed by `log close`.
             s_outlev = 0;
             std::string why = std::string("(note: session ended by SIG") + (sigabbrev_np(sig) ? sigabbrev_np(sig) : "?") + ")";
             text_at(why.c_str(), 1);
             newline();
-            auto close_as_typed = [](log_record* r) {
-                if (!r->fd || !r->on) return;
-                logmsg(r, "closed", 1);
-                log_logclose(r, 1);
-            };
-            close_as_typed(&log_m);
-            char name[33];
-            int len = 0;
-            for (void* b = dmnext(nullptr, name, 48, &len); b;) {
-                void* next = dmnext(b, name, 48, &len);
-                log_record r{};
-                std::memcpy(&r, b, sizeof r);
-                close_as_typed(&r);
-                b = next;
-            }
         }
         if (sinit_state > 3 && vml_reswin) vmlflush(vml_reswin);
         spoutflush();
-        if (sinit_state > 3) close_all_logs();
+        if (sinit_state > 3) close_all_logs(true);
     }
     std::fflush(stdout);
     rmtmpdir_on_signal();
