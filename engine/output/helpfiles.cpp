@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/text.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
 #include "engine/interp/adopath.h"
@@ -24,6 +25,7 @@ struct help_reader {
     int pos;
     unsigned char buf[8192];
     int last;   // last character read, -1 none
+    bool start;   // nothing read yet
 };
 
 void reader_init(help_reader* r, int fd)
@@ -32,15 +34,17 @@ void reader_init(help_reader* r, int fd)
     r->unread = 0;
     r->pos = 0;
     r->last = -1;
+    r->start = true;
 }
 
 int getachar(help_reader* r, char* out)
 {
-    if (r->unread == 0) {
+    while (r->unread == 0) {
         int n = nexum_read(r->fd, r->buf, sizeof r->buf);
         if (n <= 0) return 0;
-        r->unread = n;
-        r->pos = 0;
+        r->pos = r->start ? static_cast<int>(utf8_bom_length(r->buf, static_cast<size_t>(n))) : 0;
+        r->unread = n - r->pos;
+        r->start = false;
     }
     *out = static_cast<char>(r->buf[r->pos++]);
     --r->unread;
@@ -351,8 +355,12 @@ int ashelp(const char* topic_in, int check)
         if (!srchado2(name, "nxhlp", "hlp", 1, path)) break;
         int fd = nx_open(path, fl_quiet);
         if (fd < 0) break;
-        char head[81];
-        int got = nexum_read(fd, head, 80);
+        char buf[81];
+        int got = nexum_read(fd, buf, 80);
+        // An alias file (".h topic") may begin with a byte-order mark.
+        const int mark = got > 0 ? static_cast<int>(utf8_bom_length(buf, static_cast<size_t>(got))) : 0;
+        char* head = buf + mark;
+        got -= mark;
         if (got < 3 || std::memcmp(head, ".h ", 3) != 0) {
             if (check) {
                 nx_close(fd);
