@@ -751,8 +751,7 @@ void shut_down()
                             : rc              ? "ended with error r(" + std::to_string(rc) + ")"
                                               : "has completed";
     std::string msg = std::string(batchfn) + " " + how + ".\r";
-    if (batch_log_err) msg += std::string("log file ") + batchlog + " could not be written (" + std::strerror(batch_log_err) + ")";
-    else msg += std::string("Output has been saved in the file ") + batchlog;
+    msg += batch_log_err ? log_unwritten(batchlog, batch_log_err) : std::string("Output has been saved in the file ") + batchlog;
     if (!batchmodeexit || batch_log_err) {
         NotifyUser();
         bigalert(rc == 0 && !batch_log_err ? 1 : 0, msg.c_str());
@@ -767,8 +766,7 @@ void sexit(int rc)
     shut_down();
     // A batch run that ends early (exit, NEXUM) still says when its log is not whole.
     if (batchmode && batch_log_err) {
-        std::string msg = std::string("log file ") + batchlog + " could not be written (" + std::strerror(batch_log_err) + ")";
-        bigalert(0, msg.c_str());
+        bigalert(0, log_unwritten(batchlog, batch_log_err).c_str());
         std::fflush(stderr);
         if (rc == 0) rc = exit_log_unwritten;
     }

@@ -118,17 +118,14 @@ bool fd_failed(int fd, bool forget, int* err = nullptr)
     return false;
 }
 
-void report_failed(const char* filename, int err)
-{
-    std::string m = "log file ";
-    m += filename;
-    m += " could not be written (";
-    m += err ? std::strerror(err) : "short write";
-    m += "); log closed";
-    errline(0, m);
-}
+void report_failed(const char* filename, int err) { errline(0, log_unwritten(filename, err) + "; log closed"); }
 
 }  // namespace
+
+std::string log_unwritten(const char* filename, int err)
+{
+    return std::string("log file ") + filename + " could not be written (" + (err ? std::strerror(err) : "short write") + ")";
+}
 
 // ---- records ------------------------------------------------------------------------------------
 int checkopen(const log_record* r, int cmdlog)

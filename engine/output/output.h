@@ -356,6 +356,8 @@ int cmdlog_write_u(const char* bytes, int n);
 // The owning log is closed and the failure reported by log_report_failures, which the
 // output primitives call once the send under way has finished.
 void vml_log_write_failed(int fd);
+// "log file <filename> could not be written (<the reason of err>)".
+std::string log_unwritten(const char* filename, int err);
 void log_report_failures();
 int log_failures_pending();
 // Whether a write to fd has fallen short since it was last forgotten; *err gets its errno.
