@@ -104,6 +104,7 @@ struct failed_list {
 };
 failed_list pending_fails, kept_fails;
 bool reporting = false;
+int last_reported_err = 0;   // errno of the last failure reported, for the code of log using
 
 // Whether a write to fd failed; *err gets its errno. With forget the entry goes.
 bool fd_failed(int fd, bool forget, int* err = nullptr)
@@ -439,6 +440,7 @@ void log_report_failures()
         log_logclose(&r, 1);
         if (!r.name[0]) log_m = r;
         report_failed(r.filename, err);
+        last_reported_err = err ? err : EIO;
     }
     reporting = false;
 }
@@ -493,11 +495,12 @@ int logusing(int cmdlog)
     log_record* target = r.name[0] ? &r : &log_m;
     if (target == &log_m && log_m.fd) return error(604);
     if (target == &log_m) log_m = log_record{};
+    last_reported_err = 0;
     if (int rc = log_logusing(filesp, mode, target, markup, given, 0)) return rc;
     // A file that cannot take even the opening block is closed and reported now.
     vmlflush(vml_reswin);
     log_report_failures();
-    if (target == &log_m ? !log_m.fd : !dmfind0(target->name, logtype)) return 691;
+    if (target == &log_m ? !log_m.fd : !dmfind0(target->name, logtype)) return disk_full(last_reported_err) ? 699 : 691;
     setretvals(target, 0);
     return 0;
 }
