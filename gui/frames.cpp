@@ -104,6 +104,13 @@ void place_window_frame(QWidget* window, QRect frame, const QRect& within, bool 
     else window->move(frame.topLeft());   // before it shows, a window's position is its frame's
 }
 
+bool frame_size_holds(const QWidget* window, double width, double height)
+{
+    if (!(width >= 1 && height >= 1)) return false;
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    return width * point_scale() >= least.width() && height * point_scale() >= least.height();
+}
+
 bool window_frame_known(const QWidget* window)
 {
     if (!window || !window->isVisible()) return false;
