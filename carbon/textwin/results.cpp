@@ -351,6 +351,8 @@ void text_window::resetfont()
     // The Results window keeps its columns through a change of font, wider or narrower as the
     // screen allows: the output laid out for c(linesize) goes on fitting.
     if (wi_->kind == 0 && before > 0 && wi_->charwidth != before) {
+        // The window manager steps the new size by the new font's cells.
+        layout();
         QWidget* w = rec_->window;
         const cell_metrics m = metrics();
         set_frame_columns(w, window_frame(w).width() - w->width() + width_for(m, 0), m.charwidth, cols, layout_screen());
