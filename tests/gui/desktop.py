@@ -1331,7 +1331,9 @@ def set_results_font(p, size, folder):
     size, OK, as a person does it."""
     x, y, w, h = p.window("Results")[0]
     click(p, x + w // 2, y + h // 2, button="3")
-    p.desk.x("xdotool", "key", "Down", "Down", "Return")
+    # From the menu's end, whatever of its top a selection enables: Print..., (Font Size,)
+    # Preferences...
+    p.desk.x("xdotool", "key", *["Up"] * (2 if p.name == "nexum64" else 3), "Return")
     title = "Window" if p.name == "nexum64" else "Window Preferences"
     try:
         wait_for("the Preferences window", lambda: p.window(title), 10)
