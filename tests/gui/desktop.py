@@ -33,6 +33,8 @@ the first one leaves the Results window's title and menu bar in reach. Ctrl+S sa
 do-file in its editor and, in a graph window, the graph; every main toolbar button opens what it
 names; a new Viewer holds search's 80 columns; in nexum64 a help word without a page leaves the
 Viewer showing the page its title names. No key sequence meets two owners in either run.
+The Results font made larger and then the default again in Preferences (80 columns after a font
+change): the Results window widens and narrows on the screen to hold c(linesize) 80.
 
 Usage: desktop.py NEXUM64 NEXUM-CARBON [PICTURES-FOLDER]. With a folder, the pictures taken are
 kept there to be looked at.
@@ -1021,6 +1023,7 @@ def editors_session(desk, path, work, folder):
         if q.name == "nexum64":
             check_help_not_found(q, folder)
         check_viewer_link_top(q, folder)
+        check_font_columns(q, folder)
     except (RuntimeError, subprocess.TimeoutExpired) as e:
         fail(f"{os.path.basename(path)}: {e}")
     finally:
@@ -1378,6 +1381,76 @@ def check_viewer_link_top(p, folder):
         if next((n for n in p.windows() if n.startswith("Viewer")), None):
             p.desk.x("xdotool", "key", "ctrl+w")
             time.sleep(1)
+
+
+def set_results_font(p, size, folder):
+    """The Results window's contextual menu, Preferences..., the Results tab's font size set to
+    size, OK, as a person does it."""
+    x, y, w, h = p.window("Results")[0]
+    click(p, x + w // 2, y + h // 2, button="3")
+    # From the menu's end, whatever of its top a selection enables: Print..., (Font Size,)
+    # Preferences...
+    p.desk.x("xdotool", "key", *["Up"] * (2 if p.name == "nexum64" else 3), "Return")
+    title = "Window" if p.name == "nexum64" else "Window Preferences"
+    try:
+        wait_for("the Preferences window", lambda: p.window(title), 10)
+    except RuntimeError:
+        fail(f"{p.name}: the Results window's Preferences... opened no {title!r} window")
+        p.keep(p.desk.shot(), f"font{size}-noprefs", folder)
+        p.desk.x("xdotool", "key", "Escape")
+        return False
+    time.sleep(0.8)
+    cx, cy, _, _ = p.window(title)[0]
+    if p.name == "nexum64":
+        # The Results tab's Size box, typed into.
+        click(p, cx + 236, cy + 156, pause=0.3)
+        p.desk.x("xdotool", "key", "ctrl+a")
+        p.desk.x("xdotool", "type", "--delay", "20", str(size))
+        ok = (cx + 321, cy + 677)
+    else:
+        # The Size pop-up's menu of 6 to 24, opened with no item chosen yet.
+        click(p, cx + 502, cy + 116, pause=0.6)
+        p.desk.x("xdotool", "key", *["Down"] * (size - 5), "Return")
+        ok = (cx + 524, cy + 497)
+    time.sleep(0.5)
+    p.keep(p.desk.shot(), f"font{size}-prefs", folder)
+    click(p, *ok, pause=1.5)
+    if p.window(title):
+        fail(f"{p.name}: OK left the {title!r} window up")
+        p.desk.x("xdotool", "key", "Escape")
+        return False
+    return True
+
+
+def check_font_columns(p, folder):
+    """80 columns after a font change: the Results font made larger in Preferences widens the
+    Results window, on the screen, to hold c(linesize) 80 and summarize's table unwrapped; made
+    the default again, the window narrows back and still holds 80."""
+    command(p, "clear")
+    command(p, "set obs 100")
+    for i in range(1, 6):
+        command(p, f"generate v{i} = _n * {i}")
+    time.sleep(1)
+    before = p.window("Results")[1]
+    for size in (14, 12):
+        if not set_results_font(p, size, folder):
+            return
+        picture = p.desk.shot()
+        p.keep(picture, f"font{size}", folder)
+        frame = p.window("Results")[1]
+        if frame[0] < 0 or frame[1] < 0 or frame[0] + frame[2] > 1280 or frame[1] + frame[3] > 1024:
+            fail(f"{p.name}: at {size} points the Results frame {frame} leaves the screen")
+        if size == 14 and frame[2] <= before[2]:
+            fail(f"{p.name}: at 14 points the Results frame {frame} is no wider than {before}")
+        if size == 12 and frame[2] >= wide[2]:
+            fail(f"{p.name}: back at 12 points the Results frame {frame} is no narrower than at 14 {wide}")
+        wide = frame
+        log = editor_log(p, ["display c(linesize)", "summarize v1 v2 v3 v4 v5"], f"font{size}")
+        m = re.search(r"^\. display c\(linesize\)\n(\d+)$", log, re.M)
+        if not m or m.group(1) != "80":
+            fail(f"{p.name}: at a Results font of {size} points linesize is {m.group(1) if m else 'missing'}, not 80")
+        if any(l.startswith("> ") for l in log.splitlines()) or not re.search(r"^ +v5 \|.*\d+$", log, re.M):
+            fail(f"{p.name}: at a Results font of {size} points summarize's table wraps: {log!r}")
 
 
 def main():
