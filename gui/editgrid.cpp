@@ -139,13 +139,27 @@ int edit_grid::fmtlen(int v) const
     return w + 2;
 }
 
+unsigned char edit_grid::width_of(int pos) const
+{
+    int v = var_at(pos);
+    return static_cast<unsigned char>(v > 0 ? std::min(fmtlen(v), 255) : 10);
+}
+
 void edit_grid::upwidths()
 {
     std::fill(pr.widths.begin(), pr.widths.end(), 10);
-    for (int k = 0; k < lnvar && k < static_cast<int>(pr.widths.size()); ++k) {
-        int v = var_at(k + 1);
-        pr.widths[static_cast<size_t>(k)] = static_cast<unsigned char>(v > 0 ? std::min(fmtlen(v), 255) : 10);
+    for (int k = 0; k < lnvar && k < static_cast<int>(pr.widths.size()); ++k) pr.widths[static_cast<size_t>(k)] = width_of(k + 1);
+}
+
+bool edit_grid::upwidths_shown()
+{
+    bool changed = false;
+    for (int pos = pr.lvarA; pos < pr.lvarA + std::min(pr.cols, 100) && pos <= static_cast<int>(pr.widths.size()); ++pos) {
+        unsigned char w = width_of(pos);
+        changed |= pr.widths[static_cast<size_t>(pos - 1)] != w;
+        pr.widths[static_cast<size_t>(pos - 1)] = w;
     }
+    return changed;
 }
 
 int edit_grid::cellrline(int a, int b) const
@@ -475,6 +489,10 @@ bool edit_grid::post_edit(int flags)
         remakectr();
     }
     if (flags & (edit_columns | edit_newvar)) upwidths();
+    // A value longer than its string type, or past its integer type, widens the type and so its
+    // format: the column follows at once (only the shown ones could have taken a typed value;
+    // a paste's end finds all of them again).
+    else if (upwidths_shown()) upproj(2);
     if (flags & edit_cells) pr.changed = 1;
     if (flags & (edit_columns | edit_rows | edit_newvar)) {
         pr.changed = 1;

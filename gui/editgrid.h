@@ -62,6 +62,8 @@ public:
     void set_font_metrics(float char_width, float line_height, float ascent);
     void upproj(int mode);
     void upwidths();
+    bool upwidths_shown();      // the shown columns' widths from their formats; true if one changed
+    unsigned char width_of(int pos) const;
     int fmtlen(int v) const;
     int cellrline(int a, int b) const;
     int lvarAofcolR(int a, int b) const;

@@ -199,7 +199,7 @@ void command(const char* id)
     }
     if (cmd == "NDTA" || cmd == "NotD") {
         if (cmd == "NotD" && name.empty()) return;
-        if (notes_dlg_wrk() == 0) pk(13);
+        if (notes_dlg_wrk(cmd == "NotD" ? convert_esvn(rows[0]) : 0) == 0) pk(13);
         return;
     }
     if (name.empty()) return;
