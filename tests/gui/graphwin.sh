@@ -180,7 +180,11 @@ run "${draw[@]}" '@@ dump title:Graph' '@@ action restoreDefaultWindowingAction:
     fail "the kept frame: default $default, moved $moved, next start $(gframe 1)"
 grep -q '^NSWindow%20Frame%20GraphWindow=' "$ini" && fail "Restore Default Windowing keeps the graph window's frame"
 run "${draw[@]}" '@@ dump title:Graph' 'exit, clear'
-[ "$(gframe)" = "$default" ] || fail "after the reset: $(gframe), the default $default"
+# The default place keeps clear of the Command window, which the reset puts at its own default:
+# the same column and size, its place up and down following the Command window's.
+after=$(gframe)
+[ "${after%%,*}" = "${default%%,*}" ] && [ "$(echo "$after" | cut -d, -f3-)" = "$(echo "$default" | cut -d, -f3-)" ] &&
+    [ "$after" != "$moved" ] || fail "after the reset: $after, the default $default"
 
 # The console has no graph windows: printgr does nothing, oldgprefs says the same.
 printf 'oldgprefs\nprintgr\ndisplay _rc\n' | "$nexum" -q > out.txt 2>&1

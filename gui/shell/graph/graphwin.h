@@ -152,6 +152,8 @@ private:
     QWidget* palette_slot_;
     bool zoomed_ = false;
     bool closing_ = false;
+    QRect asked_;   // the frame asked for before the window manager framed the window
+    bool clear_first_ = false;   // at its default place: sized, it moves clear of the windows above
     // The editor's.
     NXGraphTBTToolbar* tbt_ = nullptr;
     QWidget* drawer_ = nullptr;
