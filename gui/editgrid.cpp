@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QTimer>
 #include <QtCore/qnamespace.h>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data_state.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
@@ -21,6 +23,17 @@
 int vorder();
 
 edit_grid* current_edit_grid = nullptr;
+
+void edit_changes_shown()
+{
+    static bool pending = false;
+    if (pending) return;
+    pending = true;
+    QTimer::singleShot(0, [] {
+        pending = false;
+        repaint_variable(0);
+    });
+}
 
 namespace {
 

@@ -138,5 +138,10 @@ std::string label_item_value(const std::string& title);
 // label option, or the code after its message (batch mode refuses: nobody could answer).
 int edit_command_syntax(int* labels);
 
+// The Variables window follows the editor's changes as they are applied (a new variable, a type,
+// format, name or label changed): once the events being handled are done, so that a paste of
+// many cells reloads it once, it reloads when the data changed.
+void edit_changes_shown();
+
 // The front ends' Data Editor grid (null when none is open), whose hooks the paste calls.
 extern edit_grid* current_edit_grid;

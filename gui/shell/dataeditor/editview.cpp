@@ -198,6 +198,7 @@ void NXEditView::setChanged(bool changed)
 
 void NXEditView::post_edit(int flags)
 {
+    edit_changes_shown();
     if (!flags) return;
     grid_.post_edit(flags);
     if (flags & (edit_rows | edit_columns | edit_newvar)) adjustScrollers();
