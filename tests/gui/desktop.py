@@ -617,15 +617,9 @@ def click(p, x, y, button="1", pause=0.8):
 def check_graph_copy(p, folder):
     """Ctrl+C in a graph window made active by a click on the graph puts it on the clipboard as
     PNG beside the other types, and the PNG is the graph's picture."""
-    for line in ("clear", "set obs 10", "gen x = _n", "graph7 x x"):
-        command(p, line)
-        time.sleep(0.6)
-    try:
-        name = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    name = open_graph(p, ("clear", "set obs 10", "gen x = _n", "graph7 x x"))
+    if not name:
         return
-    time.sleep(1.5)
     x, y, w, h = p.window(name)[0]
     click(p, x + w // 2, y + 120)
     p.desk.x("xdotool", "key", "ctrl+c")
@@ -682,6 +676,21 @@ def open_data_editor(p, lines):
     time.sleep(1.5)
     x, y, w, h = p.window("Data Editor")[0]
     return (x + 160, y + 120) if p.name == "nexum64" else (x + 154, y + 113)
+
+
+def open_graph(p, lines):
+    """Runs the lines, which draw a graph; the graph window's name once it is up, else None (the
+    failure said)."""
+    for line in lines:
+        command(p, line)
+        time.sleep(0.6)
+    try:
+        name = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return None
+    time.sleep(1.5)
+    return name
 
 
 def check_properties_panel(p, folder):
@@ -1085,15 +1094,9 @@ def check_variables_follow_editor(p, folder):
 def check_first_graph_clear(p, folder):
     """The first graph window of a run opens where the Command window, which comes to the front
     after every command, covers no part of it, and stays clear of it after the next command."""
-    for line in ("clear", "set obs 10", "gen x = _n", "graph7 x x", "display 1"):
-        command(p, line)
-        time.sleep(0.6)
-    try:
-        name = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    name = open_graph(p, ("clear", "set obs 10", "gen x = _n", "graph7 x x", "display 1"))
+    if not name:
         return
-    time.sleep(1.5)
     p.keep(p.desk.shot(), "firstgraph", folder)
     graph, cmd = p.window(name)[1], p.window("Command")[1]
     if intersects(graph, cmd):
@@ -1108,15 +1111,9 @@ def check_first_graph_clear(p, folder):
 def check_graph_save_name(p, folder):
     """A graph saved under a name typed without an extension takes the chosen type's: "hist" with
     the graph's own type is written as hist.gph, not as hist."""
-    for line in ("clear", "set obs 5", "gen x = _n", "graph7 x x"):
-        command(p, line)
-        time.sleep(0.6)
-    try:
-        name = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    name = open_graph(p, ("clear", "set obs 5", "gen x = _n", "graph7 x x"))
+    if not name:
         return
-    time.sleep(1.5)
     x, y, w, h = p.window(name)[0]
     click(p, x + w // 2, y + h // 2)
     p.desk.x("xdotool", "key", "ctrl+shift+s" if p.name == "nexum64" else "ctrl+s")
@@ -1294,15 +1291,9 @@ def check_toolbar(p, folder):
     file panel, Results and Graph bring their windows above the others, Do-file Editor a new
     document, Data Editor and Data Browser the editor, More ends the -more- wait and Break stops a
     command."""
-    for line in ("clear", "set obs 5", "gen x = _n", "graph7 x x", "log using toolbar, text replace"):
-        command(p, line)
-        time.sleep(0.7)
-    try:
-        graph = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    graph = open_graph(p, ("clear", "set obs 5", "gen x = _n", "graph7 x x", "log using toolbar, text replace"))
+    if not graph:
         return
-    time.sleep(1.5)
     # Above any window an earlier check left over it, as a person would bring it.
     raise_toolbar = lambda: p.desk.x("xdotool", "windowraise", p.window("Toolbar")[2])
     raise_toolbar()
@@ -1405,15 +1396,9 @@ def check_save_keys(p, folder):
         p.keep(p.desk.shot(), "ctrls-doedit", folder)
     p.desk.x("xdotool", "key", "ctrl+w")
     time.sleep(1)
-    for line in ("clear", "set obs 5", "gen x = _n", "graph7 x x"):
-        command(p, line)
-        time.sleep(0.6)
-    try:
-        graph = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    graph = open_graph(p, ("clear", "set obs 5", "gen x = _n", "graph7 x x"))
+    if not graph:
         return
-    time.sleep(1.5)
     x, y, w, h = p.window(graph)[0]
     saved = os.path.join(p.work, "keys.gph")
     for key in ("ctrl+shift+s", "ctrl+s") if p.name == "nexum64" else ("ctrl+s",):
