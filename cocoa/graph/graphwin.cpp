@@ -72,15 +72,25 @@ bool resetting = false;
 const char* const frame_key = "NSWindow Frame GraphWindow";
 NXGraphWindowController* frame_holder = nullptr;
 
-// The main windows that stand above a graph window: the Command window, brought forward after
-// each command, and the toolbar palette.
-std::vector<QRect> windows_above_graphs()
+// What a graph window keeps clear of when it can: the main windows that stand above it (the
+// Command window, brought forward after each command, and the toolbar palette), and the title
+// bars of the other windows that it would hide whole, standing over all of their width in its
+// column.
+std::vector<QRect> graph_obstacles(const QWidget* self, const QRect& column)
 {
-    std::vector<QRect> above;
-    for (QWidget* w : {static_cast<QWidget*>(NXCommandWindowController::sharedInstance()),
-                       static_cast<QWidget*>(NXMainToolbarController::existing())})
-        if (w && w->isVisible()) above.push_back(window_frame(w));
-    return above;
+    std::vector<QRect> out;
+    QWidget* above[] = {NXCommandWindowController::sharedInstance(), NXMainToolbarController::existing()};
+    for (QWidget* w : above)
+        if (w && w->isVisible()) out.push_back(window_frame(w));
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == self || !w->isVisible() || w->isMinimized() || !w->isWindow() || (w->windowType() & Qt::Popup) == Qt::Popup ||
+            std::find(std::begin(above), std::end(above), w) != std::end(above))
+            continue;
+        const QRect f = window_frame(w);
+        const QRect title(f.left(), f.top(), f.width(), w->geometry().top() - f.top());
+        if (title.height() > 0 && title.left() >= column.left() && title.right() <= column.right()) out.push_back(title);
+    }
+    return out;
 }
 
 bool meets_any(const QRect& frame, const std::vector<QRect>& above)
@@ -375,17 +385,17 @@ void NXGraphWindowController::sizeGraphWindowAndDisplay(bool focus)
         const double W = d / std::sqrt(r * r + 1), H = r * W;
         if (std::abs(int(w - W)) > 1 || std::abs(int(h - H)) > 1 || asked_.isValid()) {
             // The top-left stays, unless the frame would leave the screen there, or a window at
-            // its default place or clear of those above it would meet them: it then moves up, or
-            // shrinks where the screen holds it so no other way, to be clear of them (the
-            // Command window comes forward after each command). A window not yet framed stands
-            // where its frame was asked.
+            // its default place or clear of what it keeps clear of would meet it: it then moves
+            // up, or shrinks where the screen holds it so no other way, to be clear of it. A
+            // window not yet framed stands where its frame was asked.
             const QPoint topleft = asked_.isValid() ? asked_.topLeft() : frameGeometry().topLeft();
-            const std::vector<QRect> above = windows_above_graphs();
-            const bool was_clear = clear_first_ || !meets_any(QRect(topleft, size().grownBy(wm_frame_margins(this))), above);
+            const QRect old(topleft, size().grownBy(wm_frame_margins(this)));
+            const bool was_clear = clear_first_ || !meets_any(old, graph_obstacles(this, old));
             resize(QSize(int(W), int(H)) + c - (frameGeometry().size() - size()));
             const QSize whole = size().grownBy(wm_frame_margins(this));   // framed or not yet
             const QRect vis = layout_visible_screen();
             QRect frame = fit_inside(QRect(topleft, whole), vis);
+            const std::vector<QRect> above = graph_obstacles(this, frame);
             if (was_clear && meets_any(frame, above)) {
                 const QRect clear = clear_of(frame, vis, above, whole.height() * 2 / 3);
                 if (clear.size() != whole) {
