@@ -1,7 +1,9 @@
 // gui/fitting.h: sizes and places read from files (the preferences, dialog files that come with
 // packages) fitted to the screen that shows them, so that no file can make a window larger than
-// the screen or put it where nobody sees it.
+// the screen or put it where nobody sees it; and a window's place clear of those above it.
 #pragma once
+#include <vector>
+
 #include <QRect>
 #include <QSize>
 
@@ -20,3 +22,9 @@ QRect fit_inside(const QRect& frame, const QRect& screen);
 // whole frame's top-left corner); a frame of size `whole` that would leave the screen there starts
 // the cascade again at the screen's top-left.
 QPoint cascade_next(QPoint from, QSize whole, const QRect& screen, int step);
+// A frame kept clear of the frames of windows that stand above it (one brought forward after each
+// command, a palette): within the screen's column the frame spans, it moves into the gap between
+// them that holds it nearest its place; when no gap holds it, into the tallest gap that holds at
+// least `least` pixels of its height, shrunk to that gap with its width in proportion and its
+// right edge kept. Where there is no such gap it stays as it is.
+QRect clear_of(const QRect& frame, const QRect& screen, const std::vector<QRect>& above, int least);

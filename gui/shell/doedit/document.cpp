@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -458,12 +459,12 @@ bool NXDoEditDocument::saveDocumentAs()
     QString name = path_.isEmpty() ? displayName() + QStringLiteral(".do") : QFileInfo(path_).fileName();
     int selected = 0;
     std::string chosen;
+    // The panel asks for a do-file and lets the user type another extension; what it asks about
+    // replacing is the file that will be written.
     if (!run_save_panel(QString(), dir, name, {QStringLiteral("Do-file (*.do)"), QStringLiteral("All files (*)")}, &selected,
-                        &chosen))
+                        &chosen, [](QFileDialog& d) { d.setDefaultSuffix(QStringLiteral("do")); }))
         return false;
-    QString path = QString::fromLocal8Bit(chosen.c_str());
-    // The panel asks for a do-file and lets the user type another extension.
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".do");
+    QString path = QString::fromLocal8Bit(path_with_extension(chosen, ".do").c_str());
     appendNewLineIfNecessary();
     if (!writeFile(path)) return false;
     path_ = QFileInfo(path).absoluteFilePath();
