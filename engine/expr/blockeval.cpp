@@ -260,6 +260,13 @@ bool xblock::literal(double* v) const
     return true;
 }
 
+bool xblock::variable(int* var) const
+{
+    if (!ok_ || rec_->lastw != 1 || rec_->pgm[0] != op_var) return false;
+    *var = rec_->pgm[1];
+    return true;
+}
+
 bool xblock::arith_literal(int* var, char* op, double* k) const
 {
     if (!ok_) return false;

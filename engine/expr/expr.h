@@ -114,6 +114,8 @@ public:
     int select_seq(int j0, int n, bool* sel);
     // Whether the program is one literal, and its value (as run() gives it) into *v.
     bool literal(double* v) const;
+    // Whether the program is one variable, and which (its value is fin() of the stored one).
+    bool variable(int* var) const;
     // Whether the program is "variable op literal" with op one of + - * /: the variable, op as
     // that character and the literal as written (its value is fin(xarith::apply)).
     bool arith_literal(int* var, char* op, double* k) const;
