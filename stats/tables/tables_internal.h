@@ -1,5 +1,5 @@
-// stats/tables/tables_internal.h: the column scanner that the commands of this folder share,
-// the two-way table and the exact tests behind it.
+// stats/tables/tables_internal.h: the scan of the observations a statistic uses (summarize,
+// _pctile), the two-way table and the exact tests behind it.
 #pragma once
 #include <memory>
 #include <optional>
@@ -10,41 +10,6 @@
 #include "engine/expr/expr.h"
 #include "engine/parse/parse.h"
 #include "stats/tables/tables.h"
-
-// Calls f(j, x) for observations j1..j2 of variable v, x being the numeric value (strings read
-// as missing). The storage type is switched on once, so each loop reads its own raw type.
-// f returns 0 to go on or a code that ends the scan; a Break ends it with 1.
-template <unsigned char T, class F>
-int colscan_t(const var_cursor& c, int j1, int j2, F& f)
-{
-    constexpr int chunk = 8192;
-    for (int j0 = j1; j0 <= j2; j0 += chunk) {
-        const int je = j2 - j0 < chunk ? j2 : j0 + chunk - 1;
-        for (int j = j0; j <= je; ++j)
-            if (int rc = f(j, nxget(T, c.at(j)))) return rc;
-        if (poll_break_n(je - j0 + 1)) return 1;
-    }
-    return 0;
-}
-
-template <class F>
-int colscan(int v, int j1, int j2, F&& f)
-{
-    const var_cursor c = varcursor(v);
-    switch (c.type) {
-    case nx_byte: return colscan_t<nx_byte>(c, j1, j2, f);
-    case nx_int: return colscan_t<nx_int>(c, j1, j2, f);
-    case nx_long: return colscan_t<nx_long>(c, j1, j2, f);
-    case nx_float: return colscan_t<nx_float>(c, j1, j2, f);
-    case nx_double: return colscan_t<nx_double>(c, j1, j2, f);
-    case nx_obyte: return colscan_t<nx_obyte>(c, j1, j2, f);
-    case nx_oint: return colscan_t<nx_oint>(c, j1, j2, f);
-    case nx_olong: return colscan_t<nx_olong>(c, j1, j2, f);
-    case nx_ofloat: return colscan_t<nx_ofloat>(c, j1, j2, f);
-    case nx_odouble: return colscan_t<nx_odouble>(c, j1, j2, f);
-    default: return colscan_t<0>(c, j1, j2, f);   // strings: every value missing
-    }
-}
 
 // The observations of nobs1..nobs2 a statistic uses, as far as the if clause says, and their
 // weights as the weight expression gives them, a block at a time. The if and weight programs
