@@ -81,9 +81,11 @@ bool selobs_p(compiled_expression* rec, int j);
 
 // Block evaluation: a numeric program run over up to xblock_obs observations in one go, each
 // instruction one loop over the block. Planning refuses any program whose values could depend
-// on the order in which observations are evaluated (random numbers, sum(), subscripts of the
-// variable the pass writes, by-group state) or that holds strings or matrices; the caller then
-// keeps the one-observation path. A planned program gives the same bits as xeq.
+// on the order in which observations are evaluated (random numbers other than one uniform
+// draw, subscripts of the variable the pass writes, by-group state) or that holds strings or
+// matrices; the caller then keeps the one-observation path. A planned program gives the same
+// bits as xeq. A uniform draw and a running sum (sum()) take the observations of a block in
+// turn, so a caller runs the observations xeq would see, each once, in the order it would.
 constexpr int xblock_obs = 256;
 class xblock {
 public:
