@@ -177,6 +177,19 @@ int pass2_sum_of(int v, double mean, compsum* out)
     return rc;
 }
 
+// w (x - mean)^2 over x[0..n) added to *s (w null: weights of 1), in locals with no call in the
+// loop, so that the sum stays in registers (and not packed in a vector, as in usedscan's loop).
+[[gnu::noinline, gnu::optimize("no-tree-slp-vectorize")]] void add_squares(compsum* s, const double* x,
+                                                                          const double* w, size_t n, double mean)
+{
+    compsum t = *s;
+    for (size_t j = 0; j < n; ++j) {
+        const double d = x[j] - mean;
+        t.add((w ? w[j] : 1.0) * (d * d));
+    }
+    *s = t;
+}
+
 // The second pass: the compensated sum of w (x - mean)^2, over the first pass's copy when it
 // has one (the same values in the same order, so the same sum).
 int pass2(int v, double mean, compsum* out, const used_values* copy = nullptr)
@@ -189,10 +202,7 @@ int pass2(int v, double mean, compsum* out, const used_values* copy = nullptr)
         const double* w = copy->w.get();
         for (size_t j0 = 0; j0 < n; j0 += chunk) {
             const size_t je = std::min(n, j0 + chunk);
-            for (size_t j = j0; j < je; ++j) {
-                const double d = x[j] - mean;
-                s2.add((w ? w[j] : 1.0) * (d * d));
-            }
+            add_squares(&s2, x + j0, w ? w + j0 : nullptr, je - j0, mean);
             if (poll_break_n(static_cast<int>(je - j0))) return 1;
         }
         *out = s2;
