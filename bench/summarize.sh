@@ -10,7 +10,8 @@
 # in the same run. Each program builds the same columns. The row-store limit of the summarize
 # rows: the same sums as a plain C loop over the records (the values, and weights, gathered
 # through the map, then the two compensated passes); of the tabulate of 1,000 values: the
-# counts of the whole numbers read from the records, in a table indexed by value.
+# counts of the whole numbers read from the records, in a table indexed by value. A plain line
+# gives the first touch of a fresh block the size of summarize's copy, by a plain C loop.
 # Usage: bash bench/summarize.sh [observations]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -29,6 +30,7 @@ cat > "$work/su.cpp" <<'CPP'
 #include <cstring>
 #include <vector>
 #include "bench/commands.h"
+#include "engine/base/text.h"
 #include "engine/interp/subsystem.h"
 #include "engine/numerics/numerics.h"
 #include "subsystems/subsystems.h"
@@ -126,6 +128,20 @@ int main(int argc, char** argv)
     row(argv[6], "", bench_command("summarize x"));
     for (int r = 0; r < 2; ++r) row(argv[5], "", bench_command("summarize x"));
     for (int r = 0; r < 2; ++r) lim(argv[5], limit(buf, &sink));
+    // What the first call's fresh scratch block costs this machine by itself: a fresh block of
+    // the copy's size, written once a page (the kernel clears each page first), as a plain line.
+    {
+        const size_t bytes = static_cast<size_t>(n) * 8;
+        auto t0 = std::chrono::steady_clock::now();
+        char* p = static_cast<char*>(big_alloc(bytes));
+        if (p) {
+            for (size_t i = 0; i < bytes; i += 4096) p[i] = 1;
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            std::printf("the first touch of a fresh block of %zu MB (plain C)   %.3f s\n", bytes >> 20, t);
+            sink += p[bytes / 2];
+            std::free(p);
+        }
+    }
     if (sink == 1 || counted == 1) std::fprintf(stderr, " ");
     return 0;
 }
