@@ -245,8 +245,14 @@ bool read_terminal_line()
             ctrl_d = true;
             break;
         }
-        // Ctrl-C at the prompt is discarded: a fresh line with the same prompt.
         break_requested = 0;
+        if (block_entry) {
+            // Ctrl-C at a block's numbered prompt abandons the block, as Break: the engine
+            // ends the line and says so.
+            break_action();
+            return true;
+        }
+        // Ctrl-C at the prompt is discarded: a fresh line with the same prompt.
         el_set(el, EL_PREP_TERM, 1);
         if (::write(STDOUT_FILENO, "\n", 1) < 0) return false;
     }
@@ -399,7 +405,8 @@ void search_event_now()
 bool fe_fill_ring()
 {
     if (feed_ring()) return true;
-    if (interactive()) return read_terminal_line() && feed_ring();
+    // A Break typed instead of a line comes with no keys.
+    if (interactive()) return read_terminal_line() && (feed_ring() || stopflag);
     if (!read_pipe_line()) return false;
     feed_ring();   // nothing queued when the line went straight into the ring
     return true;

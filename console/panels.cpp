@@ -83,11 +83,21 @@ int openPanelGetPath(char* out, int size)
 }
 
 // The update check's question asked at the terminal; without a keyboard the answer is "next
-// time", which saves nothing.
+// time", which saves nothing. Only the answers offered are taken: anything else (a command
+// typed before the question was seen) asks again with the choices; an empty line takes the
+// default, as does the end of the input.
 int cocoa_update_prompt_dialog(int interval, int* always_prompt)
 {
     if (!fe_has_keyboard()) return 1;
     question_line asking;
+    // The answer typed, without its outer blanks; false at the end of the input.
+    auto answer = [](std::string& out) {
+        int n = readcons(504, 0, 0, 0);
+        out = n > 0 ? console : "";
+        size_t b = out.find_first_not_of(' '), e = out.find_last_not_of(' ');
+        out = b == std::string::npos ? std::string() : out.substr(b, e - b + 1);
+        return n >= 0;
+    };
     char buf[160];
     std::snprintf(buf, sizeof buf, "It has been at least %d days since you last checked for updates.", interval);
     spout21(buf);
@@ -97,22 +107,33 @@ int cocoa_update_prompt_dialog(int interval, int* always_prompt)
     std::snprintf(buf, sizeof buf, "Check in %d days", interval);
     const std::string rows[] = {"Check for updates now", "Check next time Nexum is launched", buf,
                                 "Disable automatic update checking"};
-    for (int i = 0; i < 4; ++i) {
-        spout21(("  " + std::to_string(i + 1) + ". " + rows[i]).c_str());
+    int row = 1;
+    for (std::string a;;) {
+        for (int i = 0; i < 4; ++i) {
+            spout21(("  " + std::to_string(i + 1) + ". " + rows[i]).c_str());
+            newline();
+        }
+        spout21("Choice [2]: ");
+        spoutflush();
+        if (!answer(a) || a.empty()) break;
+        if (a.size() == 1 && a[0] >= '1' && a[0] <= '4') {
+            row = a[0] - '1';
+            break;
+        }
+    }
+    for (std::string a;;) {
+        spout21("Always prompt before checking for updates [");
+        spout21(*always_prompt ? "y" : "n");
+        spout21("]: ");
+        spoutflush();
+        if (!answer(a) || a.empty()) break;
+        if (a == "y" || a == "Y" || a == "n" || a == "N") {
+            *always_prompt = a == "y" || a == "Y";
+            break;
+        }
+        spout21("Type y or n.");
         newline();
     }
-    spout21("Choice [2]: ");
-    spoutflush();
-    int n = readcons(504, 0, 0, 0);
-    int row = 1;
-    if (n > 0 && console[0] >= '1' && console[0] <= '4') row = console[0] - '1';
-    spout21("Always prompt before checking for updates [");
-    spout21(*always_prompt ? "y" : "n");
-    spout21("]: ");
-    spoutflush();
-    n = readcons(504, 0, 0, 0);
-    if (n > 0 && (console[0] == 'y' || console[0] == 'Y')) *always_prompt = 1;
-    if (n > 0 && (console[0] == 'n' || console[0] == 'N')) *always_prompt = 0;
     return row;
 }
 

@@ -292,6 +292,14 @@ TEST_F(Dialogs, ButtonsInFixedOrderAndChildTargets)
     init_dialog_system();
 }
 
+TEST_F(Dialogs, ByteOrderMarkBeforeTheVersionLine)
+{
+    nxtest::scratch_dir dir("dlgbom", true);
+    ASSERT_EQ(create("m", "m_dlg", std::string("\xEF\xBB\xBF") + buttons_dlg), 0);
+    EXPECT_STREQ(get_str(cls_keyofnm("m_dlg.o"), "target"), "other");
+    init_dialog_system();
+}
+
 TEST_F(Dialogs, OpenWindowIsLeftAloneAndCountsAgainstTheLimit)
 {
     nxtest::scratch_dir dir("dlgopen", true);

@@ -189,6 +189,7 @@ int mnu_li_include(mnu_context* c)
         mnuerr(c, "could not open", path, nullptr);
         return 0;
     }
+    nxsio_skip_bom(&s);
     char savedname[fnlen + 1];
     std::memcpy(savedname, c->fname, sizeof savedname);
     nxsio_stream* savedstream = c->stream;
@@ -314,6 +315,7 @@ int menupop()
     if (findmnufile(path, base, 0)) return 1;
     nxsio_stream s;
     if (nxsio_open(&s, path, 1, 0)) return mnuerr(&c, "could not open", path, nullptr);
+    nxsio_skip_bom(&s);
     set_fname(&c, path);
     c.stream = &s;
     tok_borrow keep;

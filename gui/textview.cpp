@@ -220,8 +220,9 @@ void NXWinInfoView::updateScrollBar()
 void NXWinInfoView::setupScroll()
 {
     if (!wi_) return;
-    updateScrollBar();
+    // The top line wanted, read before the new range clamps the bar's value (which moves it).
     int want = wi_->topline - wi_base(wi_);
+    updateScrollBar();
     if (want < 0) want = 0;
     if (verticalScrollBar()->value() != want) verticalScrollBar()->setValue(want);
 }

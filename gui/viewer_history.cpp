@@ -212,6 +212,9 @@ int viewer_load_page(wininfodf* wi, int kind, const std::string& topic, const st
     animate(wi, false);
     if (fresh.marker[0] && !reload) {
         wi->topline = findtagline(wi, fresh.marker);
+    } else if (kind == 12 && !reload) {
+        // Help asked for by a name that has an entry on another page opens at that entry.
+        wi->topline = findtagline(wi, help_opened.marker.c_str());
     } else if (reload) {
         wi->topline = wi->refreshtop;
         wi->refreshtop = 0;
@@ -220,10 +223,9 @@ int viewer_load_page(wininfodf* wi, int kind, const std::string& topic, const st
     if (wi->topline < 1) wi->topline = 0;
     lp->entry[lp->current].topline = wi->topline;
     if (had_window) {
-        if (wi->topline > 0) {
-            wi_setupscroll(wi);
-            invalidate(wi);
-        }
+        // Also at the top: the view's scroll bar still stands where the page before was.
+        wi_setupscroll(wi);
+        invalidate(wi);
         showcurtopic(wi);
         invalidate(wi);
         makeclicksysunbusy(wi);

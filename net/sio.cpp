@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "engine/base/frontend.h"
+#include "engine/base/text.h"
 #include "engine/files/files.h"
 #include "net/net.h"
 
@@ -30,6 +31,18 @@ int nxsio_open(nxsio_stream* s, const char* path, int kind, int pub)
     s->fd = fd;
     s->state = 0;
     return 0;
+}
+
+void nxsio_skip_bom(nxsio_stream* s)
+{
+    if (s->fd < 0 || s->state != 0 || s->haspushed || s->pos < s->fill) return;
+    int n = nexum_read(s->fd, s->buf, sizeof s->buf);
+    if (n <= 0) {
+        s->state = n == 0 ? 1 : -1;
+        return;
+    }
+    s->fill = n;
+    s->pos = static_cast<int>(utf8_bom_length(s->buf, static_cast<size_t>(n)));
 }
 
 int nxsio_getchar(nxsio_stream* s)

@@ -5,6 +5,7 @@
 
 #include "engine/base/codes.h"
 #include "engine/base/poll.h"
+#include "engine/base/text.h"
 #include "engine/files/files.h"
 #include "engine/output/output.h"
 #include "net/net.h"
@@ -144,11 +145,12 @@ int nxwview(const char* text)
     if (mode == view_mode::help) spoutvml("{n6hlp}\n");
     int brk = 0;
     char buf[512];
-    for (;;) {
+    for (bool first = true;; first = false) {
         int n = nexum_read(fd, buf, sizeof buf);
         if (n <= 0) break;
-        if (mode == view_mode::asis) asissend(buf, n);
-        else markupsend(buf, n);
+        const int from = first ? static_cast<int>(utf8_bom_length(buf, static_cast<size_t>(n))) : 0;
+        if (mode == view_mode::asis) asissend(buf + from, n - from);
+        else markupsend(buf + from, n - from);
         if (poll_break()) {
             brk = 1;
             break;

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the keyword index that `search` reads, system/ado/base/n/nexum1.key, from the help
 files: one record for each, with the names and description of its title line and the words of
-its keywords line (doc/help-files.md). With --check, writes nothing and fails when the
+its keywords line (doc/help-files.md), after one record for each return code of the page rc
+(the code's entry, found by r(N) and by N). With --check, writes nothing and fails when the
 committed index is not what the help files give (prints "1 passed, 0 failed" or the fault)."""
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "help"))
@@ -25,8 +27,71 @@ def wrapped(words, width=70):
     return lines
 
 
+ENTRY = re.compile(r"^\{phang\}(.*)\{p_end\}$")
+MARKUP = re.compile(r"\{(?:res|it|cmd|hi|help [^:{}]*):([^{}]*)\}|\{(?:help|helpb) ([^:{}]*)\}|\{space \d+\}|\{c -\(\}|\{c \)-\}")
+
+
+def plain(text):
+    """VEML text without its markup: the text of {res:...}, {it:...}, a link's text, the
+    braces that {c -(} and {c )-} stand for, a blank for {space #}."""
+    def shown(m):
+        if m.group(1) is not None:
+            return m.group(1)
+        if m.group(2) is not None:
+            return m.group(2)
+        return {"{c -(}": "{", "{c )-}": "}"}.get(m.group(0), " ")
+    return MARKUP.sub(shown, text)
+
+
+def cut(text, width=58):
+    """The text cut at a word to at most width characters, so that a listed record keeps to
+    one line of 80 columns."""
+    return text if len(text) <= width else text[: width - 4].rsplit(" ", 1)[0] + " ..."
+
+
+def first_sentence(lines):
+    """The first sentence of an entry's text."""
+    text = " ".join(plain(" ".join(lines)).split())
+    end = text.find(". ")
+    return text if end < 0 else text[: end + 1]
+
+
+def code_records():
+    """One record per return code of the page rc, found by r(N) and N. The title is the
+    message of the line its entry begins with (the line after the markers); for a code
+    without a message, the first sentence of its text."""
+    lines = helplib.read_lines(helplib.help_file("rc"))
+    out, codes = [], []
+    for i, line in enumerate(lines):
+        m = re.match(r"^\{marker r(\d+)\}\{\.\.\.\}$", line)
+        if m:
+            codes.append(m.group(1))
+            continue
+        m = ENTRY.match(line)
+        if m and codes:
+            # The entry's line is "CODE[, CODE ...]  message"; the title is the message.
+            head = re.sub(r"^(\{res:\d+\}(, )?)+", "", m.group(1)).strip()
+            if head.startswith("{space") or not head:
+                head = re.sub(r"^\{space \d+\}", "", head)
+            if head.startswith("{it:") or not head:
+                body = []
+                for more in lines[i + 2 :]:
+                    if more == "{p_end}":
+                        break
+                    body.append(more)
+                title = first_sentence(body)
+            else:
+                title = plain(head).strip()
+            title = cut(title)
+            for c in codes:
+                out.append("\n".join([f".e [help] r({c})", f".t {title}", f".o r({c})", ".c manual",
+                                      f".k r({c}) {c}"]))
+        codes = []
+    return out
+
+
 def records():
-    out = []
+    out = code_records()
     for path in helplib.help_files():
         keywords, names, desc = helplib.page_info(path)
         if names is None:

@@ -721,14 +721,11 @@ void text_window::lbuttonup(int x, int y)
     int kind = 0;
     std::string target = tpl_clickable_contents(rec, &kind);
     wi_setstatwintext(wi_, "", -1, 0);
-    if (wi_->kind == 1) {
-        // A Viewer follows its own links (Shift: in a new Viewer), as the link's kind says.
-        if (clicksysbusy) return;
-        wininfodf* to = newwin_ ? newwi() : wi_;
-        if (to) donewtopic(to, target.c_str(), kind);
-    } else {
-        donewtopic(target.c_str());
-    }
+    if (clicksysbusy) return;
+    // A Viewer follows its own links, the Results window hands them to the front-most Viewer
+    // (Shift: a new Viewer), each as its kind says.
+    wininfodf* to = newwin_ ? newwi() : wi_->kind == 1 ? wi_ : viewer_getawi();
+    if (to) donewtopic(to, target.c_str(), kind);
     search_event_now();
 }
 

@@ -57,6 +57,12 @@ char* trimws(char* text)
     return skipws(text);
 }
 
+size_t utf8_bom_length(const void* text, size_t n)
+{
+    const auto* p = static_cast<const unsigned char*>(text);
+    return n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF ? 3 : 0;
+}
+
 void* safemalloc(size_t size) { return std::malloc(size ? size : 1); }
 
 namespace {

@@ -16,6 +16,11 @@ char* skipws(const char* text);
 char* trimblnk(char* text);
 char* trimws(char* text);
 
+// 3 when the n bytes at text begin with the UTF-8 byte-order mark (EF BB BF), else 0: what a
+// reader of a text file passes over at the file's start, as it marks the encoding and is no
+// part of the first line.
+size_t utf8_bom_length(const void* text, size_t n);
+
 // The engine's allocator: never null for size 0; null without a message on failure.
 void* safemalloc(size_t size);
 // A large block (the data area, big scratch buffers): aligned to 2 MiB and marked for huge

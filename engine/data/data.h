@@ -310,8 +310,9 @@ void revbytes(void* p, int n);
 // ==== variables: adding, removing, finding, sort keys, change counters ==========================
 int addvar(const char* name, int type);     // appends variable nvar+1; return code
 // Whether addvar would take name for a dataset without that name: 0, or the code after its
-// message (for a command that checks its new names before it replaces the dataset).
-int newvarname_check(const char* name);
+// message (for a command that checks its new names before it replaces the dataset); without
+// report, 198 and nothing said.
+int newvarname_check(const char* name, bool report = true);
 int addwrkvar(int type, int retry);         // work variable "_delete"; number or -rc
 // Moves variable a to position b, the variables between shifting by one (the parsed varlist
 // renumbered when fixvarlist); 1 when no room is left for the shift.

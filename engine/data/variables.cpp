@@ -63,13 +63,14 @@ int alcvar(int type)
     return 0;
 }
 
-// The rules of a new variable's name that do not depend on the dataset: 0, or the code after
-// its message.
-static int reserved_name(const char* name)
+// The rules of a new variable's name that do not depend on the dataset: 0, or 198 (after its
+// message when report is set).
+static int reserved_name(const char* name, bool report = true)
 {
     if (in_table(keyword, name) || in_table(resword, name) || std::strcmp(name, "_cons") == 0)
-        return error2(2, name);
+        return report ? error2(2, name) : 198;
     if (looks_like_strtype(name)) {
+        if (!report) return 198;
         c_outlev = 3;
         spout21(name);
         spout21(" invalid variable name");
@@ -79,11 +80,11 @@ static int reserved_name(const char* name)
     return 0;
 }
 
-int newvarname_check(const char* name)
+int newvarname_check(const char* name, bool report)
 {
-    if (std::strlen(name) > 32) return error2(2, name);
-    if (int rc = chkname(name, 1)) return rc;
-    return reserved_name(name);
+    if (std::strlen(name) > 32) return report ? error2(2, name) : 198;
+    if (int rc = chkname(name, report ? 1 : 0)) return rc;
+    return reserved_name(name, report);
 }
 
 int addvar(const char* name, int type)

@@ -107,7 +107,7 @@ void newer_release(const char* fname)
     spout21(" to see if a ");
     spout21("new version of Nexum is available.");
     newline();
-    spoutvml("{p_end}");
+    spoutvml("{p_end}\n");
 }
 }  // namespace
 

@@ -15,7 +15,7 @@ void fierr_std_msg(const char* name, const char* text)
     }
     spout21(text);
     newline();
-    spoutvml("{p_end}");
+    spoutvml("{p_end}\n");
 }
 
 // Notes 697 and 698 are one line at the text level.

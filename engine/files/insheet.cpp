@@ -56,6 +56,7 @@ struct iostr_record {
     bool noline = false;
     int lastchar = '\n';
     int line = 0;
+    int firstline = 1;          // the line the data begin on (after lines of blanks only)
     int cellsize = 0;
     int ncols = 0, nlines = 0;
     int wideline = 0;           // the first line with ncols cells
@@ -74,12 +75,19 @@ struct iostr_record {
 int rewindchar(iostr_record& s)
 {
     s.line = 0;
+    s.firstline = 1;
     s.lastchar = '\n';
     s.endoffile = s.eofpending = s.endofline = false;
     s.linedone = true;
     if (!s.rd.rewind()) return 612;
     if (s.clipboard) return 0;
-    // Leading lines of blanks, tabs and commas only are passed over.
+    // Leading lines of blanks, tabs and commas only are passed over; their line ends (a
+    // carriage return and line feed pair is one) count, so that lines keep their numbers.
+    int prev = 0;
+    auto count = [&](const unsigned char* b, const unsigned char* e) {
+        for (; b < e; prev = *b++)
+            if (*b == '\r' || (*b == '\n' && prev != '\r')) ++s.line;
+    };
     for (;;) {
         const unsigned char* p = s.rd.cur();
         const unsigned char* e = s.rd.end();
@@ -88,12 +96,16 @@ int rewindchar(iostr_record& s)
             // Back to the start of that line.
             const unsigned char* b = s.rd.cur();
             while (p > b && p[-1] != '\n' && p[-1] != '\r') --p;
+            count(b, p);
+            s.firstline = s.line + 1;
             s.rd.advance(p);
             return 0;
         }
+        count(s.rd.cur(), p);
         s.rd.advance(p);
         if (!s.rd.fill()) {
             s.rd.rewind();
+            s.line = 0;
             s.noline = true;
             s.why = std::string("file ") + filesp + " contains no data";
             return 612;
@@ -526,8 +538,11 @@ int convtype(int code)
     }
 }
 
-// A variable name from a cell of text: 0 with the name, or 9263.
-int fixname(const std::string& text, const std::string& fallback, bool clip, bool keepcase, std::string& out)
+// A variable name from a cell of text: 0 with the name, or 9263. The cell's letters, digits
+// and underscores, after leading blanks and digits; the fallback when they make no name a new
+// variable may have (a reserved word among them) or a taken one; then v# (var# for the
+// clipboard). The name variable self already has is not taken.
+int fixname(const std::string& text, const std::string& fallback, bool clip, bool keepcase, int self, std::string& out)
 {
     size_t k = 0;
     while (k < text.size() && (text[k] == ' ' || (text[k] >= '0' && text[k] <= '9'))) ++k;
@@ -537,9 +552,13 @@ int fixname(const std::string& text, const std::string& fallback, bool clip, boo
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') n += c;
         else if (c >= 'A' && c <= 'Z') n += keepcase ? c : static_cast<char>(c - 'A' + 'a');
     }
-    if (n.empty() || chkname(n.c_str(), 0) != 0) n = fallback;
-    if (sysfindvar(n.c_str()) > 0) n = fallback;
-    for (int i = 1; sysfindvar(n.c_str()) > 0; ++i) {
+    auto taken = [self](const std::string& name) {
+        const int v = sysfindvar(name.c_str());
+        return v > 0 && v != self;
+    };
+    if (n.empty() || newvarname_check(n.c_str(), false) != 0) n = fallback;
+    if (taken(n)) n = fallback;
+    for (int i = 1; taken(n); ++i) {
         if (i > maxmaxvar) return 9263;
         n = (clip ? "var" : "v") + std::to_string(i);
     }
@@ -548,7 +567,7 @@ int fixname(const std::string& text, const std::string& fallback, bool clip, boo
 }
 
 // File mode: creates the variables, named by the cells of the names line (when s.names is 1),
-// the command's varlist or v#.
+// the command's varlist or v#. A failure names the names line, the one line to blame.
 int setvarnames(iostr_record& s, const std::vector<std::string>& line1)
 {
     for (int a = 1; a <= s.ncols; ++a) {
@@ -558,8 +577,13 @@ int setvarnames(iostr_record& s, const std::vector<std::string>& line1)
         if (cand.empty()) cand = "v" + std::to_string(a);
         if (vernum < 700 && cand.size() > 8) cand.resize(8);
         std::string name;
-        if (int rc = fixname(cand, "v" + std::to_string(a), false, s.keepcase, name)) return rc;
-        if (int rc = addvar(name.c_str(), convtype(s.types[a - 1]))) return rc;
+        int rc = fixname(cand, "v" + std::to_string(a), false, s.keepcase, 0, name);
+        if (!rc) rc = addvar(name.c_str(), convtype(s.types[a - 1]));
+        if (rc) {
+            s.line = s.firstline;
+            s.noline = s.names != 1;
+            return rc;
+        }
         if (name != cand) putvarlab(nvar, cand.c_str());
         if (poll_break()) return 1;
     }
@@ -607,7 +631,7 @@ int paste_names(iostr_record& s)
         if (v >= 1 && v <= nvar) {
             if (s.cell != varlist[v - 1]) {
                 std::string name;
-                if (int rc = fixname(s.cell, varlist[v - 1], true, false, name)) return rc;
+                if (int rc = fixname(s.cell, varlist[v - 1], true, false, v, name)) return rc;
                 if (name != varlist[v - 1]) sysrenam(v, name.c_str());
                 if (name != s.cell) putvarlab(v, s.cell.c_str());
             }

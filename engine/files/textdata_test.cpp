@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,19 @@ protected:
     }
 };
 
+// Pastes the text at the editor's column col, row 1: the code, and what was printed in out.
+static int paste(const std::string& clip, int col, std::string& out)
+{
+    fe_clipboard_set(clip.data(), clip.size());
+    edit_init(31);
+    testing::internal::CaptureStdout();
+    int rc = clippaste_inst(nullptr, col, 1, nullptr);
+    spoutflush();
+    out = testing::internal::GetCapturedStdout();
+    edit_close();
+    return rc;
+}
+
 TEST_F(TextData, ClipboardPasteIntoTheEditor)
 {
     struct { const char* clip; int bypass; } single[] = {
@@ -114,15 +128,8 @@ TEST_F(TextData, ClipboardPasteIntoTheEditor)
     }
     // A quote left open stops the paste before any cell changes, with the line it opened on.
     char b[32];
-    const char* open_quote = "x\t7\n\"y\t8\n";
-    fe_clipboard_set(open_quote, std::strlen(open_quote));
-    edit_init(31);
-    testing::internal::CaptureStdout();
-    int rc = clippaste_inst(nullptr, 2, 1, nullptr);
-    spoutflush();
-    std::string out = testing::internal::GetCapturedStdout();
-    edit_close();
-    EXPECT_EQ(rc, 612);
+    std::string out;
+    EXPECT_EQ(paste("x\t7\n\"y\t8\n", 2, out), 612);
     EXPECT_NE(out.find("unmatched quote: the clipboard data end inside a quoted cell\nerror in line 2 of clipboard data"),
               std::string::npos) << out;
     EXPECT_STREQ(snexum_data(2, 1, b), "ab");
@@ -235,6 +242,12 @@ TEST_F(TextData, InsheetQuotesAndFilesThatHoldLittle)
         {"a,b,c\n", "names", 0, "(3 vars, 0 obs)", "", "a b c", {}},
         {wide + wide + wide, "", 103, too_wide + "error in line 1 of file\n", "", "", {}},
         {"1,2\n\n3,4\n" + wide, "", 103, too_wide + "error in line 4 of file\n", "", "", {}},
+        // Lines of blanks before the data keep their numbers in a message.
+        {"\n , \r\n\ra,b\n1,\"x\n", "", 612, "error in line 5 of file\n", "", "", {}},
+        // A byte-order mark is no part of the first cell: numbers stay numbers, names names.
+        {"\xEF\xBB\xBF" "1,2\n3,4\n", "", 0, "(2 vars, 2 obs)", "", "v1 v2", {"1|2", "3|4"}},
+        {"\xEF\xBB\xBF" "id,s\n1,a\n", "", 0, "(2 vars, 1 obs)", "", "id s", {"1|a"}},
+        {"\xEF\xBB\xBF", "", 612, "file e.csv contains no data\n", "error in line", "", {}},
     };
     int k = 0;
     for (auto& c : cases) {
@@ -267,6 +280,89 @@ TEST_F(TextData, InsheetQuotesAndFilesThatHoldLittle)
         }
         insheet_twopass = false;
         ++k;
+    }
+}
+
+// A names line's cells as variable names: letters, digits and underscores of the cell (leading
+// digits and blanks passed over, cut to 32 characters); a cell that leaves no name a new
+// variable may take (a reserved word, a storage type, nothing at all) or a name taken already
+// gives the column's v#, or the first free v# after it; a name that is not the cell's text has
+// that text as its label. On both roads.
+TEST_F(TextData, InsheetNamesFromTheNamesLine)
+{
+    const std::string longcell = "Population of the county in thousands in 2010";
+    struct { std::string cell, name, label; } cols[] = {
+        {"lat", "lat", ""},
+        {"long", "v2", "long"},
+        {"double", "v3", "double"},
+        {"float", "v4", "float"},
+        {"int", "v5", "int"},
+        {"byte", "v6", "byte"},
+        {"in", "v7", "in"},
+        {"using", "v8", "using"},
+        {"with", "v9", "with"},
+        {"if", "v10", "if"},
+        {"_n", "v11", "_n"},
+        {"_N", "v12", "_N"},
+        {"_b", "v13", "_b"},
+        {"_cons", "v14", "_cons"},
+        {"_pi", "v15", "_pi"},
+        {"str5", "v16", "str5"},
+        {"", "v17", ""},
+        {"lat", "v18", "lat"},                                       // a duplicate
+        {longcell, "populationofthecountyinthousands", longcell},   // 32 characters kept
+        {"Mag (Richter)", "magrichter", "Mag (Richter)"},
+        {"2010", "v21", "2010"},
+        {"1st place", "stplace", "1st place"},
+        {"$%&", "v23", "$%&"},
+        {"v26", "v26", ""},
+        {"STR", "str", "STR"},
+        {"_rc", "v1", "_rc"},                                        // its own v26 is taken
+        {"x_1", "x_1", ""},
+    };
+    std::string head, data;
+    for (size_t k = 0; k < std::size(cols); ++k) {
+        head += (k ? "," : "") + cols[k].cell;
+        data += (k ? "," : "") + std::string("x");
+    }
+    // The names line is found by a column numeric below it: the last.
+    nxtest::spit(dir.file("h.csv"), head + ",n\n" + data + ",1\n");
+    for (int way = 0; way < 2; ++way) {
+        insheet_twopass = way == 1;
+        ASSERT_EQ(run_line("insheet using h.csv, clear"), 0);
+        ASSERT_EQ(nvar, static_cast<int>(std::size(cols)) + 1);
+        EXPECT_EQ(nobs, 1);
+        for (size_t k = 0; k < std::size(cols); ++k) {
+            char lab[96] = {};
+            getvarlab(static_cast<int>(k) + 1, lab);
+            EXPECT_EQ(varlist[k], cols[k].name) << "cell '" << cols[k].cell << "'";
+            EXPECT_EQ(lab, cols[k].label) << "cell '" << cols[k].cell << "'";
+        }
+    }
+    insheet_twopass = false;
+    // case keeps the capitals of a cell, a reserved word's among them.
+    nxtest::spit(dir.file("c.csv"), "Lat,_N,Long,n\na,b,c,1\n");
+    ASSERT_EQ(run_line("insheet using c.csv, case clear"), 0);
+    ASSERT_EQ(nvar, 4);
+    EXPECT_STREQ(varlist[0], "Lat");
+    EXPECT_STREQ(varlist[1], "v2");
+    EXPECT_STREQ(varlist[2], "Long");
+}
+
+// A paste's names line renames its columns; a cell that gives no usable name leaves the column's
+// name and becomes its label, as in a file.
+TEST_F(TextData, PasteNamesLineWithReservedWords)
+{
+    std::string out;
+    EXPECT_EQ(paste("long\tName\t_n\n1\tab\t2\n", 1, out), 0) << out;
+    ASSERT_EQ(nvar, 3);
+    const char* names[] = {"var1", "name", "var3"};
+    const char* labels[] = {"long", "Name", "_n"};
+    for (int v = 1; v <= 3; ++v) {
+        char lab[96] = {};
+        getvarlab(v, lab);
+        EXPECT_STREQ(varlist[v - 1], names[v - 1]);
+        EXPECT_STREQ(lab, labels[v - 1]);
     }
 }
 

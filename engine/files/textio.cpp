@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/text.h"
 #include "engine/data/data.h"
 #include "engine/files/files.h"
 #include "engine/output/output.h"
@@ -23,6 +24,7 @@ void block_reader::attach(int fd)
     mem_ = nullptr;
     p_ = end_ = buf_.data();
     eof_ = ioerr_ = false;
+    start_ = true;
     npb_ = 0;
 }
 
@@ -38,6 +40,12 @@ bool block_reader::fill()
     }
     p_ = buf_.data();
     end_ = buf_.data() + got;
+    if (start_) {
+        start_ = false;
+        p_ += utf8_bom_length(p_, static_cast<size_t>(got));
+        // A block of the mark alone holds nothing: the next is the first to read.
+        if (p_ == end_) return fill();
+    }
     return true;
 }
 
@@ -46,7 +54,7 @@ void block_reader::attach_memory(const char* text, size_t n)
     attach(-1);
     mem_ = reinterpret_cast<const unsigned char*>(text);
     memlen_ = n;
-    p_ = mem_;
+    p_ = mem_ + utf8_bom_length(mem_, n);
     end_ = mem_ + n;
     eof_ = true;
 }

@@ -14,7 +14,8 @@ constexpr int eof_char = -1;
 
 // Reads a file in large blocks; callers walk the block with plain pointer loops or take one
 // character at a time through the inline getters. A carriage return followed by a line feed,
-// and a carriage return alone, come out of get() as one line feed.
+// and a carriage return alone, come out of get() as one line feed. A byte-order mark at the
+// start of the file (or text) is passed over.
 class block_reader {
 public:
     explicit block_reader(int fd = -1, size_t cap = size_t{1} << 20);
@@ -56,6 +57,7 @@ private:
     const unsigned char* p_;
     const unsigned char* end_;
     bool eof_ = false, ioerr_ = false;
+    bool start_ = true;                // the next block is the file's first
     const unsigned char* mem_ = nullptr;
     size_t memlen_ = 0;
     int pb_[4] = {};

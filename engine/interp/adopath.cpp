@@ -319,7 +319,7 @@ int realfileerase(const char* name, int loud)
         newline();
         spout21("directory or file");
         newline();
-        spoutvml("{p_end}");
+        spoutvml("{p_end}\n");
     }
     return 608;
 }

@@ -113,7 +113,9 @@ int getvkey()
         switch (k) {
         case key_eof: return key_eof;
         case key_break:
-            // A Break while the engine waits at the prompt is discarded.
+            // A Break at a block's numbered prompt abandons the block; at any other prompt it
+            // is discarded.
+            if (block_entry) return key_break;
             stopflag = altstopflag = 0;
             continue;
         case 1: return 332;
@@ -383,12 +385,18 @@ int setstr(char* line, int dodirectives, int passunknown)
 
 // ---- reading a line ------------------------------------------------------------------------------
 
+namespace {
+bool abandoned = false;   // the last line read was a Break that abandoned a block
+}  // namespace
+
 int getcons(int maxlen, int fromdo, int nlfirst)
 {
     // A silent line leaves the prompt it was typed at; one that printed something (a menu's
     // summarize) gives the next line at the top level a prompt of its own. Within a do-file the
     // lines after a silent one keep coming without the prompt.
-    if (!wassilent || (nexum_level == 0 && spout_writes != silent_mark)) prompt(nlfirst && console[0] != '\0');
+    if (!wassilent || (nexum_level == 0 && spout_writes != silent_mark))
+        prompt(nlfirst && (console[0] != '\0' || abandoned));
+    abandoned = false;
     if (fromdo && dofilep) return rddofile(console, dofilep, maxlen, delimit, &doeof);
 
     const bool has_row = !wassilent && !unreviewed;
@@ -419,6 +427,17 @@ int getcons(int maxlen, int fromdo, int nlfirst)
     }
     bool cut = false;   // characters beyond the capacity were dropped
     for (;; k = next_key()) {
+        if (k == key_break) {
+            // The block being typed is abandoned: what its line held goes, the prompt's line
+            // ends, and the Break (still set) tells the block's reader. The next prompt stands
+            // apart, as after any command.
+            console[vc] = '\0';
+            abandoned = true;
+            outlev_guard lev(4);
+            newline();
+            nexum_busy = busy;
+            return -1;
+        }
         if (k == key_eof) {
             // The end of the input ends the prompt's line.
             console[vc] = '\0';

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "engine/base/frontend.h"
+#include "engine/base/text.h"
 #include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
@@ -79,6 +80,7 @@ dofile_reader* dofopen(const char* path, int* rc)
     if (nokbrd && nexum_level == 0 && !progress.reader) progress = {r, count_lines(fd), 0, -1};
     int n = nexum_read(fd, r->buf, sizeof r->buf);
     r->fill = n > 0 ? n : 0;
+    r->pos = static_cast<int>(utf8_bom_length(r->buf, static_cast<size_t>(r->fill)));
     return r;
 }
 

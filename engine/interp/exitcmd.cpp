@@ -4,6 +4,7 @@
 #include "engine/base/frontend.h"
 #include "engine/data/data.h"
 #include "engine/expr/expr.h"
+#include "engine/files/files.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
 #include "engine/numerics/numerics.h"
@@ -90,6 +91,14 @@ int extended_error(double value)
     case 180:
         error(7196);
         return code;
+    case 182:
+        return error2(6, nullptr);
+    case 303:
+        return veqnonf(nullptr);
+    // The file codes say what happened to "file", with no name to give.
+    case 601: case 602: case 603: case 608: case 609: case 610:
+    case 688: case 692: case 693: case 699:
+        return fierr(code, nullptr);
     case 950: {
         outlev_guard lev(3);
         spout21("insufficient memory");

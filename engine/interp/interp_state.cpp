@@ -36,6 +36,7 @@ int kbhead = 0;
 int kbtail = 0;
 int modifier = 0;
 unsigned char nexum_waiting = 0;
+int block_entry = 0;
 unsigned char morebtnpush = 0;
 char* revbuf = nullptr;
 int revloc = 0;

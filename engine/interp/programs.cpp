@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/interp/interp.h"
+#include "engine/interp/interp_state.h"
 #include "engine/interp/services.h"
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
@@ -472,6 +473,10 @@ int pgmdefine(const char* name, int pclass, int byable, int sortpreserve, const 
         }
     }
     if (!(brace && reading_cls_pgm)) {
+        ++block_entry;
+        struct leave_entry {
+            ~leave_entry() { --block_entry; }
+        } leave;
         for (;;) {
             if (brace && depth <= 0) break;
             if (s_outlev <= 2) {

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/base/text.h"
 #include "engine/estimation/estimation.h"
 #include "engine/files/files.h"
 #include "engine/interp/adopath.h"
@@ -24,6 +26,7 @@ struct help_reader {
     int pos;
     unsigned char buf[8192];
     int last;   // last character read, -1 none
+    bool start;   // nothing read yet
 };
 
 void reader_init(help_reader* r, int fd)
@@ -32,15 +35,17 @@ void reader_init(help_reader* r, int fd)
     r->unread = 0;
     r->pos = 0;
     r->last = -1;
+    r->start = true;
 }
 
 int getachar(help_reader* r, char* out)
 {
-    if (r->unread == 0) {
+    while (r->unread == 0) {
         int n = nexum_read(r->fd, r->buf, sizeof r->buf);
         if (n <= 0) return 0;
-        r->unread = n;
-        r->pos = 0;
+        r->pos = r->start ? static_cast<int>(utf8_bom_length(r->buf, static_cast<size_t>(n))) : 0;
+        r->unread = n - r->pos;
+        r->start = false;
     }
     *out = static_cast<char>(r->buf[r->pos++]);
     --r->unread;
@@ -82,10 +87,15 @@ int getline(help_reader* r, char* out)
 }
 
 // ---- the pager ---------------------------------------------------------------------------------
+// A page asked for at an entry is shown from the line that carries the entry's marker, after a
+// line saying so; the lines before it are kept in the store, so that paging backwards reaches
+// them. A page without that line is shown whole once its last line is in.
 struct help_pager {
     infbuf_store* store;
     vml_context* show;
     int to_logs;
+    int first = 0;          // the store's number of the page's first line; 0 before it
+    bool holding = false;   // the page's lines wait for the entry's line
 };
 
 void raise_break()
@@ -94,36 +104,40 @@ void raise_break()
     altstopflag = altstopflag_val;
 }
 
-std::string empty_line_record;
-
-long keep_line(void* user, const packaged_line* line, int code)
+long keep_lines(void* user, const packaged_line* line, int code)
 {
     if (code == 1 && line) {
-        auto* s = static_cast<std::string*>(user);
-        s->assign(reinterpret_cast<const char*>(line), static_cast<size_t>(tpl_length(line)));
+        auto* kept = static_cast<std::vector<std::string>*>(user);
+        kept->emplace_back(reinterpret_cast<const char*>(line), static_cast<size_t>(tpl_length(line)));
     }
     return 0;
 }
 
-const packaged_line* empty_line()
+// The packaged lines of a text, laid out as the context shows lines.
+std::vector<std::string> packaged(const vml_context* like, const char* text)
 {
-    if (empty_line_record.empty()) {
-        if (vml_context* c = vmlopen()) {
-            vmlset_user(c, keep_line, &empty_line_record);
-            vmlsend(c, "\n", 1);
-            vmlclose(c);
-        }
+    std::vector<std::string> kept;
+    if (vml_context* c = vmlopen()) {
+        vml_chars ch;
+        vmlquery_chars(like, &ch);
+        vmlset_chars(c, &ch);
+        vmlset_user(c, keep_lines, &kept);
+        vmlsend(c, text, static_cast<int>(std::strlen(text)));
+        vmlclose(c);
     }
-    return reinterpret_cast<const packaged_line*>(empty_line_record.data());
+    return kept;
 }
+
+const packaged_line* as_line(const std::string& record) { return reinterpret_cast<const packaged_line*>(record.data()); }
 
 int resetpagecount(help_pager* pg, int n)
 {
     int p = pg->show->more_lines;
     if (p <= 0) return n;
+    static const std::vector<std::string> empty = packaged(pg->show, "\n");
     for (int i = 0; i < 2; ++i) {
         pg->show->more_count = 0;
-        if (!empty_line_record.empty() || empty_line()) vmlsendtpl(pg->show, empty_line(), pg->to_logs);
+        if (!empty.empty()) vmlsendtpl(pg->show, as_line(empty[0]), pg->to_logs);
     }
     int from = n - 2 * p;
     if (from < 1) from = 1;
@@ -134,10 +148,9 @@ int resetpagecount(help_pager* pg, int n)
     return from + 1;
 }
 
-void dobackup(help_pager* pg, int last)
+// Shows the stored lines n to last: q at -more- breaks, b pages back again.
+void show_stored(help_pager* pg, int n, int last)
 {
-    if (last <= 0) return;
-    int n = resetpagecount(pg, last);
     while (n <= last) {
         int len;
         const char* l = infbuffind(pg->store, n, &len);
@@ -155,15 +168,45 @@ void dobackup(help_pager* pg, int last)
     }
 }
 
+void dobackup(help_pager* pg, int last)
+{
+    if (last <= 0) return;
+    show_stored(pg, resetpagecount(pg, last), last);
+}
+
+// The line before a page shown from an entry: what it is and how to see the whole page.
+void show_start(help_pager* pg)
+{
+    std::string page = vml_escape(help_opened.page);
+    std::string text = "{p 0 1}{txt}(from the entry for {hilite:" + vml_escape(help_opened.asked) + "}; {help " + page +
+                       ":help " + page + "} shows the whole page){p_end}\n";
+    for (const std::string& l : packaged(pg->show, text.c_str())) vmlsendtpl(pg->show, as_line(l), pg->to_logs);
+}
+
 long helpren(void* user, const packaged_line* line, int event)
 {
     auto* pg = static_cast<help_pager*>(user);
     if (event == 1 && line) {
         int n = infbufadd(pg->store, line, tpl_length(line));
+        // Lines before the page's own (notes about it) are shown as they come.
+        if (!help_opened.page.empty() && !pg->first) {
+            pg->first = n;
+            if (!help_opened.marker.empty()) pg->holding = true;
+        }
+        if (pg->holding) {
+            if (!tpl_tagmatch(tpl_tags(line), help_opened.marker.c_str())) return 0;
+            pg->holding = false;
+            show_start(pg);
+        }
         int key = vmlsendtpl(pg->show, line, pg->to_logs);
         if (key == 113) raise_break();
         else if (key == 98) dobackup(pg, n);
     } else if (event == 12) {
+        if (pg->holding) {
+            pg->holding = false;
+            show_stored(pg, pg->first, pg->store->next_seq - 1);
+            if (stopflag) return 0;
+        }
         int key = vmlmore(pg->show);
         if (key == 113) raise_break();
         else if (key == 98) dobackup(pg, pg->store->next_seq - 1);
@@ -326,11 +369,78 @@ void apply_alias(char* name)
     if (findalias(path, name, target)) nxccpy(name, target, 99);
 }
 
+// A topic's help file along the ado path, with aliases and up to three redirections.
+struct help_lookup {
+    std::string path;    // empty: not found
+    std::string asked;   // the topic's converted name, before aliases
+    std::string name;    // the converted name of the file found (or of the last one looked for)
+};
+
+help_lookup find_help(const std::string& topic_in)
+{
+    help_lookup f;
+    std::string topic = topic_in;
+    char name[100] = "";
+    for (int round = 0; round < 4; ++round) {
+        scpy(name, topic.c_str(), 99);
+        if (!name[0]) std::strcpy(name, "help");
+        if (round == 0) f.asked = name;
+        apply_alias(name);
+        f.name = name;
+        char path[fnlen];
+        if (!srchado2(name, "nxhlp", "hlp", 1, path)) break;
+        int fd = nx_open(path, fl_quiet);
+        if (fd < 0) break;
+        char buf[81];
+        int got = nexum_read(fd, buf, 80);
+        nx_close(fd);
+        // An alias file (".h topic") may begin with a byte-order mark.
+        const int mark = got > 0 ? static_cast<int>(utf8_bom_length(buf, static_cast<size_t>(got))) : 0;
+        char* head = buf + mark;
+        got -= mark;
+        if (got < 3 || std::memcmp(head, ".h ", 3) != 0) {
+            f.path = path;
+            break;
+        }
+        head[got] = '\0';
+        std::string next;
+        for (int k = 3; k < got && head[k] != '\n' && head[k] != '\r' && next.size() < 36; ++k) next += head[k];
+        topic = next;
+    }
+    return f;
+}
+
+// Whether a help file tags one of its lines with the marker ({marker NAME} in its text).
+bool page_has_marker(const std::string& path, const std::string& marker)
+{
+    if (marker.empty()) return false;
+    int fd = nx_open(path.c_str(), fl_quiet);
+    if (fd < 0) return false;
+    std::string text;
+    char buf[8192];
+    for (int n; (n = nexum_read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    nx_close(fd);
+    return text.find("{marker " + marker + "}") != std::string::npos;
+}
+
+bool all_digits(const std::string& s)
+{
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace
 
 int ashelp(const char* topic_in, int check)
 {
     std::string topic = topic_in;
+    help_opened = help_place{};
+    // "topic##marker" names the entry to open at, as the Viewer's topics do.
+    std::string wanted;
+    if (size_t hash = topic.rfind("##"); hash != std::string::npos) {
+        wanted = topic.substr(hash + 2, 32);
+        topic.erase(hash);
+    }
+    std::string shown_topic = topic;
     int is_rc = 0;
     if (topic.compare(0, 2, "r(") == 0) {
         size_t i = 2;
@@ -342,40 +452,70 @@ int ashelp(const char* topic_in, int check)
             is_rc = 1;
         }
     }
-    char name[100] = "";
-    for (int round = 0; round < 4; ++round) {
-        scpy(name, topic.c_str(), 99);
-        if (!name[0]) std::strcpy(name, "help");
-        apply_alias(name);
-        char path[fnlen];
-        if (!srchado2(name, "nxhlp", "hlp", 1, path)) break;
-        int fd = nx_open(path, fl_quiet);
-        if (fd < 0) break;
-        char head[81];
-        int got = nexum_read(fd, head, 80);
-        if (got < 3 || std::memcmp(head, ".h ", 3) != 0) {
-            if (check) {
-                nx_close(fd);
-                return 0;
-            }
-            return phelp(fd);
+    help_lookup f = find_help(topic);
+    const std::string asked = f.asked;
+    const bool code = is_rc || all_digits(asked);
+    // A name a function could have (or "lumo name"): only such a topic is also tried as one.
+    const bool plain = !topic.empty() && topic.find_first_not_of(
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", topic.compare(0, 5, "lumo ") == 0 ? 5 : 0) ==
+        std::string::npos;
+    if (f.path.empty() && code) {
+        // Every return code is explained on the page of return codes.
+        if (help_lookup g = find_help("rc"); !g.path.empty()) {
+            g.asked = asked;
+            f = g;
         }
-        nx_close(fd);
-        head[got] = '\0';
-        std::string next;
-        for (int k = 3; k < got && head[k] != '\n' && head[k] != '\r' && next.size() < 36; ++k) next += head[k];
-        topic = next;
+    } else if (f.path.empty() && plain) {
+        // A function asked for without its parentheses: an expression function's page, else Lumo's.
+        std::vector<std::string> forms{topic + "()"};
+        if (asked.compare(0, 5, "lumo_") != 0) forms.push_back("lumo " + topic + "()");
+        for (const std::string& t : forms) {
+            if (help_lookup g = find_help(t); !g.path.empty()) {
+                f = g;
+                break;
+            }
+        }
     }
-    if (check) return -1;
-    char shown[128];
-    make_real_toprint(shown, name, is_rc);
-    outlev_guard lev(1);
-    std::string m = std::string("help for {hilite:") + shown + "} not found\n";
-    spoutvml(m.c_str());
-    if (shown[0]) m = std::string("try {help contents:help contents} or {search ") + shown + ":search " + shown + "}\n";
-    else m = "try {help contents:help contents}\n";
-    spoutvml(m.c_str());
-    return -1;
+    if (f.path.empty()) {
+        if (check) return -1;
+        char shown[128];
+        make_real_toprint(shown, f.name.c_str(), is_rc);
+        outlev_guard lev(1);
+        std::string m = std::string("help for {hilite:") + shown + "} not found\n";
+        spoutvml(m.c_str());
+        if (shown[0]) m = std::string("try {help contents:help contents} or {search ") + shown + ":search " + shown + "}\n";
+        else m = "try {help contents:help contents}\n";
+        spoutvml(m.c_str());
+        return -1;
+    }
+    if (check) return 0;
+    // The entry the page opens at: the one asked for, a return code's, or the one of the name
+    // that led to another page (the name is the marker of its entry there).
+    std::string marker = !wanted.empty() ? wanted : code ? "r" + asked : f.asked != f.name ? f.asked : "";
+    if (!page_has_marker(f.path, marker)) marker.clear();
+    if (code && marker.empty()) {
+        char shown[128];
+        make_real_toprint(shown, asked.c_str(), 1);
+        std::string m = std::string("{p 0 1}{txt}(the return code {hilite:") + shown + "} has no entry of its own here){p_end}\n";
+        spoutvml(m.c_str());
+    } else if (!code && plain && f.asked == asked) {
+        // A word that also names an expression function: on the function's page its entry,
+        // on a command's page a line pointing to the function.
+        help_lookup g = find_help(topic + "()");
+        if (!g.path.empty() && g.path != f.path) {
+            std::string fn = vml_escape(topic + "()");
+            std::string m = "{p 0 1}{txt}(for the function, see {help " + fn + ":" + fn + "}){p_end}\n";
+            spoutvml(m.c_str());
+        } else if (!g.path.empty() && marker.empty() && page_has_marker(f.path, g.asked)) {
+            marker = g.asked;
+        }
+    }
+    int fd = nx_open(f.path.c_str(), fl_quiet);
+    if (fd < 0) return -1;
+    help_opened.page = f.name;
+    help_opened.marker = marker;
+    help_opened.asked = shown_topic;
+    return phelp(fd);
 }
 
 // ---- the commands ------------------------------------------------------------------------------

@@ -366,6 +366,22 @@ TEST_F(Logs, HelpInBatchModeAndWithLoghelp)
     run("macro drop S_ADO");
 }
 
+// A byte-order mark before a help file's first line, or before an alias file's ".h", is passed
+// over: the alias is followed, the page shows no stray bytes.
+TEST_F(Logs, HelpFilesLedByAByteOrderMark)
+{
+    std::ofstream("marked.hlp") << "\xEF\xBB\xBF" "the marked topic\n";
+    std::ofstream("other.hlp") << "\xEF\xBB\xBF" ".h marked\n";
+    run("global S_ADO \".\"");
+    for (const char* topic : {"marked", "other"}) {
+        std::string out;
+        EXPECT_EQ(run((std::string("chelp ") + topic).c_str(), &out), 0);
+        EXPECT_NE(out.find("the marked topic"), std::string::npos) << topic << ": " << out;
+        EXPECT_EQ(out.find("\xEF\xBB\xBF"), std::string::npos) << topic << ": " << out;
+    }
+    run("macro drop S_ADO");
+}
+
 namespace {
 struct pager_probe {
     std::vector<std::string> shown;

@@ -17,6 +17,7 @@ unsigned char errline_owed = 0;
 vml_context* vml_reswin = nullptr;
 unsigned char vmlcharset = 0;
 unsigned char clicksysbusy = 0;
+help_place help_opened;
 unsigned char tpl_more[80];
 bool tpl_more_defined = false;
 

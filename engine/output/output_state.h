@@ -1,6 +1,7 @@
 // engine/output/output_state.h: all global state of the output layer.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct vml_context;
 
@@ -32,6 +33,13 @@ extern unsigned char tpl_more[80];     // the packaged -more- line
 extern bool tpl_more_defined;
 // A Viewer request is under way (winluh): the help system is busy.
 extern unsigned char clicksysbusy;
+
+// Help files. Where the help typed last opens: its page's topic name, the marker of the entry
+// asked for ("" for the page's top) and the topic as asked.
+struct help_place {
+    std::string page, marker, asked;
+};
+extern help_place help_opened;
 
 // Logs and the command log.
 extern log_record log_m;            // the main (unnamed) log

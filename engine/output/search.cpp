@@ -3,9 +3,11 @@
 // class, keyword lines and a text, each on lines beginning with a period and a letter.
 // search and lookup list the records whose keywords (or author, or entry) match all the
 // search words (or any, with or) as abbreviations. See doc/keyword_files.md.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/base/build.h"
 #include "engine/estimation/estimation.h"
@@ -21,6 +23,18 @@ namespace {
 constexpr int maxwords = 20;
 constexpr int keylinelen = 383;
 
+struct key_entry {
+    char entry[79], title[79], help[79], author[79], klass[79];
+};
+
+// A record to list: its fields, the text lines shown with detail, and how well it answers the
+// search words (the listing's order).
+struct listed_record {
+    key_entry e;
+    std::vector<std::string> text;
+    int relevance;
+};
+
 struct keyword_search {
     int word_count;
     int16_t minlen[maxwords];
@@ -32,10 +46,7 @@ struct keyword_search {
     char keywords[401];
     char klass[35];
     bool or_, exact, detail, historical, separate, all, net;
-};
-
-struct key_entry {
-    char entry[79], title[79], help[79], author[79], klass[79];
+    std::vector<listed_record> listed;   // the records found, listed once every file is read
 };
 
 struct key_reader {
@@ -203,6 +214,16 @@ void dotfill(const char* text, bool flag)
     mysend(text);
 }
 
+// text as an old-markup help link to topic, or as it is when either holds what such a link
+// cannot (markup of its own, or a colon that would read as a link prefix).
+std::string help_link(const std::string& topic, const std::string& text)
+{
+    if (topic.empty() || text.empty() || topic.find_first_of("@^!:") != std::string::npos ||
+        text.find_first_of("@^!") != std::string::npos)
+        return text;
+    return "@" + topic + "!" + text + "@";
+}
+
 void PrintLine1(keyword_search* s, const key_entry* e)
 {
     ++s->match_count;
@@ -211,6 +232,8 @@ void PrintLine1(keyword_search* s, const key_entry* e)
     std::string entry = e->entry;
     size_t blank = entry.find(' ');
     std::string first = entry.substr(0, blank);
+    // The names after the reference lead to the record's help.
+    if (blank == std::string::npos) first = help_link(e->help, first);
     mysend(first);
     bool padded = false;
     if (mystrlen(first.c_str()) <= 7) {
@@ -218,7 +241,7 @@ void PrintLine1(keyword_search* s, const key_entry* e)
         padded = true;
     }
     if (blank != std::string::npos) {
-        mysend(entry.substr(blank + 1));
+        mysend(help_link(e->help, entry.substr(blank + 1)));
         padded = false;
     }
     if (e->title[0]) dotfill(e->title, padded);
@@ -230,12 +253,95 @@ void PrintLine2(const key_entry* e)
     if (!e->help[0] && !e->author[0]) return;
     mysendch(' ', 8);
     if (e->help[0]) {
-        mysend(std::string("(help ") + e->help + ")");
+        mysend(std::string("(help ") + help_link(e->help, e->help) + ")");
         if (e->author[0]) dotfill(e->author, false);
     } else {
         dotfill(e->author, true);
     }
     endline();
+}
+
+// ---- order ------------------------------------------------------------------------------------
+// A name as the search compares it: lower case, without leading underscores.
+std::string bare_name(std::string n)
+{
+    for (char& c : n)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    n.erase(0, n.find_first_not_of('_'));
+    return n;
+}
+
+// A search word names a record's name: the same, an abbreviation of it, or the name with an
+// ending (regression for regress); r(#) names the help topic r(#) and an entry marker r#.
+bool names(const std::string& word, const std::string& name)
+{
+    std::string w = bare_name(word), n = bare_name(name);
+    if (n.empty() || w.empty()) return false;
+    if (w == n) return true;
+    if (w.size() >= 3 && w.size() < n.size() && n.compare(0, w.size(), w) == 0) return true;
+    if (n.size() >= 3 && n.size() < w.size() && w.compare(0, n.size(), n) == 0 && w.find('(') == std::string::npos) return true;
+    return false;
+}
+
+// How well a record answers the search words: 2 when a word names it (a name of its entry or
+// its help topic), 1 when a word is in its title, else 0.
+int relevance(const keyword_search* s, const key_entry& e)
+{
+    std::vector<std::string> list;
+    std::string entry = copytext(e.entry);
+    size_t blank = entry.find(' ');
+    if (blank != std::string::npos) {
+        std::string rest = entry.substr(blank + 1);
+        for (char& c : rest)
+            if (c == ',') c = ' ';
+        for (size_t i = 0; i < rest.size();) {
+            size_t j = rest.find(' ', i);
+            if (j == std::string::npos) j = rest.size();
+            if (j > i) list.push_back(rest.substr(i, j - i));
+            i = j + 1;
+        }
+    }
+    std::string help = e.help;
+    if (size_t hash = help.find("##"); hash != std::string::npos) {
+        std::string marker = help.substr(hash + 2);
+        help.erase(hash);
+        // A return code's entry rN stands for r(N).
+        if (marker.size() > 1 && marker[0] == 'r' && marker.find_first_not_of("0123456789", 1) == std::string::npos)
+            list.push_back("r(" + marker.substr(1) + ")");
+    }
+    list.push_back(help);
+    wordlist title;
+    FixWords(copytext(e.title).c_str(), &title, false);
+    int best = 0;
+    for (int i = 0; i < s->word_count; ++i) {
+        for (const std::string& n : list)
+            if (names(s->words[i], n)) return 2;
+        for (int k = 0; k < title.n && !best; ++k)
+            if (cmdcmp(s->words[i].c_str(), title.w[k].c_str(), static_cast<int>(s->words[i].size()))) best = 1;
+    }
+    return best;
+}
+
+// Lists the records found: those a search word names first, then those with a search word in
+// their title, the rest after them, each group in the order of the files.
+void list_records(keyword_search* s)
+{
+    if (s->listed.empty()) return;
+    std::stable_sort(s->listed.begin(), s->listed.end(),
+                     [](const listed_record& a, const listed_record& b) { return a.relevance > b.relevance; });
+    spoutvml("{n6hlp}\n");
+    column = 0;
+    for (const listed_record& r : s->listed) {
+        if (stopflag) break;
+        PrintLine1(s, &r.e);
+        PrintLine2(&r.e);
+        for (const std::string& line : r.text) {
+            spoutvml((line + "\n").c_str());
+            column = 0;
+        }
+    }
+    spoutsetvemlweak();
+    s->listed.clear();
 }
 
 // ---- reading ------------------------------------------------------------------------------------
@@ -324,10 +430,7 @@ int ProcessFile(keyword_search* s, const char* file)
     std::string line;
     auto listed = [&]() { return WordsMatch(s, s->or_) && ClassesMatch(s, &e); };
     auto end_record = [&]() {
-        if (!skipping && in_record && listed()) {
-            PrintLine1(s, &e);
-            PrintLine2(&e);
-        }
+        if (!skipping && in_record && listed()) s->listed.push_back({e, {}, relevance(s, e)});
         e = key_entry{};
         ClearMatches(s);
         skipping = false;
@@ -396,8 +499,8 @@ int ProcessFile(keyword_search* s, const char* file)
                 skipping = true;
                 break;
             }
-            PrintLine1(s, &e);
-            PrintLine2(&e);
+            s->listed.push_back({e, {}, relevance(s, e)});
+            std::vector<std::string>& shown_text = s->listed.back().text;
             e = key_entry{};
             ClearMatches(s);
             in_record = false;
@@ -414,8 +517,7 @@ int ProcessFile(keyword_search* s, const char* file)
                         std::string addr = std::string(support_site) + "/support/faqs" + shown.substr(4);
                         shown = "@browser:" + addr + "!" + addr + "@";
                     }
-                    spoutvml((shown + "\n").c_str());
-                    column = 0;
+                    shown_text.push_back(shown);
                 }
                 int g = GetLine(r, cur);
                 if (g == 611) {
@@ -451,9 +553,9 @@ int ProcessFile(keyword_search* s, const char* file)
     return rc;
 }
 
-// The standard key files in order, or the one file of using(); the first failure ends it
+// Reads the standard key files in order, or the one file of using(); the first failure ends it
 // unless keep_going.
-int search_files(keyword_search* s, const char* using_file, bool keep_going)
+int read_files(keyword_search* s, const char* using_file, bool keep_going)
 {
     char path[fnlen];
     if (using_file && using_file[0]) {
@@ -481,6 +583,14 @@ int search_files(keyword_search* s, const char* using_file, bool keep_going)
         if (rc == 1) return rc;
     }
     return 0;
+}
+
+// Reads the files, then lists what they hold for the search (not after a Break).
+int search_files(keyword_search* s, const char* using_file, bool keep_going)
+{
+    int rc = read_files(s, using_file, keep_going);
+    if (!stopflag) list_records(s);
+    return rc;
 }
 
 // Whether any of the standard key files lies along the ado path.

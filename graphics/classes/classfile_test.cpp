@@ -37,6 +37,15 @@ TEST_F(ClassFileTest, LoadsQuietlyAndRestoresTheOutputLevels)
     EXPECT_EQ(s_outlev, 0);
 }
 
+TEST_F(ClassFileTest, ByteOrderMarkBeforeTheFirstLine)
+{
+    nxtest::spit(dir.file("marked.class"), "\xEF\xBB\xBF" "class {\ndouble first = 3\n}\n");
+    cls_key k = nullkey;
+    EXPECT_EQ(printed([&] { cls_findclasstype(&k, "marked"); }), "");
+    ASSERT_NE(k, nullkey);
+    EXPECT_EQ(cls_get_num(cls_keyofnm("marked.first")), 3);
+}
+
 TEST_F(ClassFileTest, InvalidNamesAreNeverLookedFor)
 {
     nxtest::spit(dir.file("a.b.class"), "display \"ran\"\n");

@@ -73,6 +73,7 @@ int orderof(const char* path, int* order, std::string* label)
     *order = no_order;
     nxsio_stream s;
     if (nxsio_open(&s, path, 1, 0)) return 1;
+    nxsio_skip_bom(&s);
     char line[81];
     bool seen_seq = false, seen_label = false;
     int got;

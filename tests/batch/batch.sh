@@ -125,6 +125,20 @@ printf 'display "$P $S_ADO"\n' > p.do
 S_ADO="BASE;." "$nexum" -q -e do p.do > /dev/null 2>&1 || fail "profile: exit status"
 grep -qx 'from-profile BASE;.' p.log || fail "profile.do or S_ADO: $(cat p.log)"
 
+# A byte-order mark at the start of profile.do, of the do-file, of files it includes and runs
+# and of an ado-file is passed over: each first line runs whole.
+fresh
+bom=$'\xef\xbb\xbf'
+printf '%sglobal P from-profile\n' "$bom" > profile.do
+printf '%sdisplay "included $P"\n' "$bom" > inc.do
+printf '%sglobal R run\n' "$bom" > r.do
+printf '%sprogram bomcmd\ndisplay "ado-file"\nend\n' "$bom" > bomcmd.ado
+printf '%sdisplay "first line"\ninclude inc.do\nrun r.do\ndisplay "$R"\nbomcmd\n' "$bom" > b.do
+"$nexum" -q -e do b.do > /dev/null 2>&1 || fail "byte-order marks: exit status; $(cat b.log)"
+for want in 'first line' 'included from-profile' 'run' 'ado-file'; do
+    grep -qx "$want" b.log || fail "byte-order marks: no line '$want' in: $(tr '\n' '|' < b.log)"
+done
+
 # Interactive start without -q shows the notes.
 fresh
 echo 'display 7' | "$nexum" > out.txt 2>&1

@@ -311,6 +311,20 @@ def question_then(s, question, keys):
     fail("no question %r; the terminal got: %r" % (question, s.out[-400:]))
 
 
+def next_start_asks_nothing(work, env, complaint):
+    """The next start in work, after "Check in N days" was taken, goes straight to the prompt;
+    then work is removed."""
+    s = Session(work, env, rows=30, args=())
+    try:
+        question_then(s, ". ", "exit\r")
+        s.wait_exit()
+        if "Choice" in plain(s.out):
+            fail(complaint)
+    finally:
+        s.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def case_update_question():
     # The start-up question about updates is plain text where the terminal takes no ANSI
     # sequences; each answer is typed on its question's line, with no command prompt there;
@@ -334,12 +348,58 @@ def case_update_question():
                 fail("update question (dumb): escape sequences sent: %r" % s.out)
         finally:
             s.close()
-        s = Session(work, env, rows=30, args=())
+        next_start_asks_nothing(work, env, "update question (%s): asked again within the interval" % term)
+
+
+def case_update_question_typed_command():
+    # A command typed at the question is no answer: the choices come again, and the y/n
+    # question asks again; nothing typed there runs.
+    work = tempfile.mkdtemp()
+    env = {"NEXUM_SITE": work + "/nosite"}
+    s = Session(work, env, rows=40, args=())
+    try:
+        question_then(s, "Choice [2]: ", "display 6*7\r")
+        question_then(s, "Choice [2]: ", "3\r")
+        question_then(s, "Always prompt before checking for updates [y]: ", "display 1\r")
+        question_then(s, "Always prompt before checking for updates [y]: ", "n\r")
+        question_then(s, ". ", "exit\r")
+        s.wait_exit()
+        lines = plain(s.out).split("\n")
+        if lines.count("  1. Check for updates now") != 2:
+            fail("update question, typed command: the choices are not shown again: %r" % lines)
+        if "Type y or n." not in lines:
+            fail("update question, typed command: the y/n question does not say its answers: %r" % lines)
+        if "42" in lines or "1" in lines:
+            fail("update question, typed command: a typed command ran: %r" % lines)
+    finally:
+        s.close()
+    next_start_asks_nothing(work, env, "update question, typed command: the answer 3 was not taken")
+
+
+def case_block_break():
+    # Ctrl-C at a block's numbered prompt abandons the block, a loop's or a program's: Break is
+    # said, the dot prompt comes back, and what is typed next runs on its own.
+    for opening, first, later in (("foreach v in a b {", 2, "}"), ("program define typed", 1, "typed")):
+        work = tempfile.mkdtemp()
+        s = Session(work, rows=40)
         try:
-            question_then(s, ". ", "exit\r")
+            prompt_then(s, opening + "\r")
+            prompt_then(s, 'display "in body"\r', b"  %d. " % first)
+            prompt_then(s, "\x03", b"  %d. " % (first + 1))
+            s.expect("--Break--")
+            s.expect("r(1);")
+            prompt_then(s, 'display "after"\r')
+            s.expect("after")
+            prompt_then(s, later + "\r")
+            s.expect("r(199);")
+            prompt_then(s, "exit\r")
             s.wait_exit()
-            if "Choice" in plain(s.out):
-                fail("update question (%s): asked again within the interval" % term)
+            lines = plain(s.out).split("\n")
+            if "in body" in lines:
+                fail("Ctrl-C in %r: the body ran: %r" % (opening, lines))
+            at = lines.index("r(1);") if "r(1);" in lines else -1
+            if at < 0 or lines[at + 1:at + 3] != ["", '. display "after"']:
+                fail("Ctrl-C in %r: no blank line and dot prompt after the Break: %r" % (opening, lines))
         finally:
             s.close()
             shutil.rmtree(work, ignore_errors=True)
@@ -372,6 +432,8 @@ def case_panel_prompts():
 
 case_ctrl_d()
 case_update_question()
+case_update_question_typed_command()
+case_block_break()
 case_panel_prompts()
 case_lumo()
 case_more()

@@ -1020,6 +1020,7 @@ def editors_session(desk, path, work, folder):
         check_viewer_width(q, folder)
         if q.name == "nexum64":
             check_help_not_found(q, folder)
+        check_viewer_link_top(q, folder)
     except (RuntimeError, subprocess.TimeoutExpired) as e:
         fail(f"{os.path.basename(path)}: {e}")
     finally:
@@ -1321,6 +1322,62 @@ def check_help_not_found(p, folder):
     time.sleep(0.4)
     p.desk.x("xdotool", "key", "ctrl+w")
     time.sleep(1)
+
+
+def viewer_named(p, part, seconds=20):
+    """The name of the program's Viewer window whose title holds part."""
+    return wait_for(f"a Viewer with {part}", lambda: next((n for n in p.windows() if n.startswith("Viewer") and part in n), None),
+                    seconds)
+
+
+def check_viewer_link_top(p, folder):
+    """A link followed in a Viewer scrolled to its page's end opens the new page at its top: on
+    _regress's page after Ctrl+End (End in nexum-carbon), a click on _predict in its last line
+    shows the page as a Viewer opened on it shows it."""
+    try:
+        command(p, "view help _predict")
+        name = viewer_named(p, "[help _predict]")
+        time.sleep(1.5)
+        p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
+        time.sleep(0.8)
+        x, y, w, h = p.window(name)[0]
+        # A stretch of the page below the toolbar, clear of the scroll bar.
+        part = (x + 4, y + h // 4, x + min(w // 2, 320), y + h // 4 + 140)
+        fresh = p.desk.shot().crop(part)
+        command(p, "view help _regress")
+        name = viewer_named(p, "[help _regress]")
+        time.sleep(1.5)
+        p.desk.x("xdotool", "windowactivate", "--sync", p.window(name)[2])
+        time.sleep(0.5)
+        click(p, x + w // 2, y + h - 40)
+        p.desk.x("xdotool", "key", "End" if p.name == "nexum-carbon" else "ctrl+End")
+        time.sleep(1)
+        picture = p.desk.shot()
+        p.keep(picture, "viewer-end", folder)
+        # The last line with link pixels is the Also-see line; its first link is _predict.
+        page = picture.crop((x, y, x + w - 24, y + h))
+        px = page.load()
+        blue = lambda c: c[2] > 150 and c[0] < 110 and c[1] < 110
+        at = next(((xx, yy) for yy in range(page.height - 1, page.height // 3, -1) for xx in range(page.width)
+                   if blue(px[xx, yy])), None)
+        if not at:
+            fail(f"{p.name}: no link in sight at the end of _regress's page")
+            return
+        row = at[1]
+        first = min(xx for xx in range(page.width) if blue(px[xx, row]))
+        click(p, x + first + 3, y + row)
+        name = viewer_named(p, "[help _predict]")
+        time.sleep(1.5)
+        after = p.desk.shot()
+        p.keep(after, "viewer-linked", folder)
+        if after.crop(part).tobytes() != fresh.tobytes():
+            fail(f"{p.name}: the page a link opened from a page at its end does not show its top")
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+    finally:
+        if next((n for n in p.windows() if n.startswith("Viewer")), None):
+            p.desk.x("xdotool", "key", "ctrl+w")
+            time.sleep(1)
 
 
 def main():

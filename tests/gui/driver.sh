@@ -60,6 +60,13 @@ has '--Break--' "Break during a sleep"
 has 'r(1);' "Break during a sleep"
 before 'r(1);' '. display "after"' "the next command after the broken one"
 
+# Break while a block is typed abandons it: the lines after it run on their own.
+run 'foreach v in a b {' 'display "in body"' "@@ click toolbar $brk" 'display "after"' '}'
+has '--Break--' "Break at a block's numbered prompt"
+has 'after' "Break at a block's numbered prompt"
+lacks 'in body' "Break at a block's numbered prompt"
+has 'unrecognized command:  } invalid command name' "Break at a block's numbered prompt"
+
 # The command a dialog's OK, Submit or Return puts in runs before the script's next command line.
 for answer in '@@ click dialog btn:ok' '@@ click dialog btn:submit' '@@ focus dialog main.ed|@@ key Return'; do
     IFS='|' read -r -a lines <<< "$answer"

@@ -19,6 +19,15 @@ has '@@ item "Mac"' "#if MACINTOSH builds"
 lacks '@@ item "Windows only"' "#if WINDOWS builds nothing"
 lacks '@@ shown alert' "a good file shows no alert"
 
+# A byte-order mark at the start of the file, and of a file it includes, is passed over.
+printf '\xef\xbb\xbfStats nxStatistics {\n"Marked" "summarize"\n#include bominc\n}\n' > nexum10.mnu
+printf '\xef\xbb\xbf"Included" "describe"\n' > bominc.mnu
+srun '@@ dump menu Statistics'
+has '@@ item "Marked"' "a file led by a byte-order mark"
+has '@@ item "Included"' "an included file led by a byte-order mark"
+lacks "$(grep '^@@ shown alert' out.txt | head -1)" "no alert for byte-order marks"
+rm -f bominc.mnu
+
 # Errors: only the first is shown and what came before it stays.
 d80=$(printf 'd%.0s' $(seq 80))
 while IFS='|' read -r expect lines; do

@@ -1,7 +1,8 @@
 """What the help tests and scripts share: topic names as `help` converts them, the search for a
 help file along the shipped ado path (alias files and redirections included), the parts of a
 help file (its keywords, its title line, its example blocks), the example data, a session
-typed into nexum with those data, and the tests' closing report."""
+typed into nexum with those data (and the return code of its last line), and the tests'
+closing report."""
 import os
 import re
 import subprocess
@@ -279,6 +280,27 @@ def session(nexum, data, lines, timeout=120):
         except subprocess.TimeoutExpired:
             return None
     return out.decode("utf-8", "replace")
+
+
+RC_MARK = "@@rc "
+
+
+def last_code(nexum, data, lines):
+    """Types the lines as session() does, the last under capture noisily: (its return code as
+    text, what it showed, None), or (None, None, why) when a line before it failed or the
+    session did not get that far."""
+    *setup, last = lines
+    out = session(nexum, data, setup + [f"capture noisily {last}", f'display "{RC_MARK}" _rc'])
+    if out is None:
+        return None, None, "did not end within two minutes"
+    head, _, tail = out.partition("\n" + RC_MARK)
+    if not tail:
+        return None, None, "the session ended before its last line:\n" + out
+    before, _, shown = head.rpartition("\n. capture noisily ")
+    failed = re.findall(r"^r\((\d+)\);$", before, re.M)
+    if failed:
+        return None, None, f"a line before the last failed with r({failed[0]}):\n" + before
+    return tail.split()[0], shown, None
 
 
 def program_and_pages(argv, usage):

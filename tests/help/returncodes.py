@@ -18,8 +18,6 @@ import helplib  # noqa: E402
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "returncodes.txt")
 CODE = re.compile(r"\{res:([^}]+)\}")
-RC_LINE = re.compile(r"^r\((\d+)\);$", re.M)
-MARK = "@@rc "
 
 
 def first_column(line):
@@ -78,18 +76,9 @@ def read_table():
 
 def run(nexum, data, row):
     """None when the row's lines end as it says, else why not."""
-    *setup, last = row.lines
-    out = helplib.session(nexum, data, setup + [f"capture noisily {last}", f'display "{MARK}" _rc'])
-    if out is None:
-        return "did not end within two minutes"
-    head, _, tail = out.partition("\n" + MARK)
-    if not tail:
-        return "the session ended before its last line:\n" + out
-    before, _, last_out = head.rpartition("\n. capture noisily ")
-    failed = RC_LINE.findall(before)
-    if failed:
-        return f"a line before the last failed with r({failed[0]}):\n" + before
-    got = tail.split()[0]
+    got, last_out, why = helplib.last_code(nexum, data, row.lines)
+    if why:
+        return why
     if not fits(got, row.code):
         return f"ended with {got}, not {row.code}:\n. {last_out}"
     if row.message and row.message not in last_out:

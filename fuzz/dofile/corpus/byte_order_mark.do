@@ -1,0 +1,5 @@
+﻿display "marked"
+program define bomp
+display 1
+end
+bomp
