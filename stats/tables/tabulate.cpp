@@ -139,10 +139,16 @@ int makevars(const tab1_opts& o, const tb_list& list, const std::vector<int>& or
 // value through a table of bit patterns of its own.
 class value_counter {
 public:
-    explicit value_counter(tb_list& list) : list_(list), cnt_(maxvalues + 1), where_(maxvalues + 1, -1), near_(near_n)
+    // obs: how many observations will be counted. The tables are cleared for each table made, so
+    // a short range (a table in a loop of a program) gets small ones: no table by value under
+    // as many observations as it has places, and a table of bit patterns for as many values as
+    // the range can hold.
+    value_counter(tb_list& list, int64_t obs)
+        : list_(list), cnt_(maxvalues + 1), where_(maxvalues + 1, -1), near_(obs >= near_n ? near_n : 0)
     {
+        const size_t most = static_cast<size_t>(std::min<int64_t>(obs, maxvalues));
         size_t n = 16;
-        while (n < 4 * static_cast<size_t>(maxvalues)) n <<= 1;
+        while (n < 4 * most) n <<= 1;
         keys_.assign(n, 0);
         slots_.assign(n, 0);
         bits_ = std::countr_zero(n);
@@ -220,6 +226,7 @@ int value_counter::run(const var_cursor& c, bool miss)
     // Locals, not members: a call on a new value may reach the members, not these.
     long long* cnt = cnt_.data();
     long long* near = near_.data();
+    const bool by_value = !near_.empty();
     uint64_t* keys = keys_.data();
     int32_t* slots = slots_.data();
     const uint64_t mask = (uint64_t{1} << bits_) - 1;
@@ -232,7 +239,7 @@ int value_counter::run(const var_cursor& c, bool miss)
             const char* at = T ? p : c.at(j);
             uint32_t u;
             const double x = T ? 0.0 : nxget(c.type, at);
-            if (T ? near_place<T>(at, &u) : near_place(x, &u)) {
+            if (by_value && (T ? near_place<T>(at, &u) : near_place(x, &u))) {
                 if (near[u]++ == 0)
                     if (int k = enter(T ? nxget(T, at) : x, j, u, 0, 0); k < 0) return -k;
                 continue;
@@ -253,7 +260,7 @@ int value_counter::run(const var_cursor& c, bool miss)
 
 int count_values(int v, bool miss, tb_list& list, std::vector<long long>* counts)
 {
-    value_counter vc(list);
+    value_counter vc(list, static_cast<int64_t>(nobs2) - nobs1 + 1);
     const var_cursor c = varcursor(v);
     int rc;
     if (nobs1 - 1 < mapdirty) rc = vc.run<0>(c, miss);
