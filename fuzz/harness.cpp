@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -65,6 +66,41 @@ void clean_workdir()
     closedir(d);
 }
 
+// Removes a folder and everything in it, never following a link.
+void remove_tree(const std::string& path)
+{
+    ::nftw(
+        path.c_str(),
+        [](const char* p, const struct stat*, int kind, struct FTW*) {
+            if (kind == FTW_DP) ::rmdir(p);
+            else ::unlink(p);
+            return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+}
+
+// Each target process works in /tmp/nxfuzz-<pid>-XXXXXX, removed when it exits. A process that
+// ends otherwise (a crash, a timeout, libFuzzer's jobs killed) leaves its folder, which the next
+// target started on this machine removes.
+void remove_folders_of_ended_targets()
+{
+    DIR* d = opendir("/tmp");
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        if (std::strncmp(e->d_name, "nxfuzz-", 7) != 0) continue;
+        char* end;
+        const long pid = std::strtol(e->d_name + 7, &end, 10);
+        if (end == e->d_name + 7 || *end != '-' || pid <= 0) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = std::string("/tmp/") + e->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) remove_tree(path);
+    }
+    closedir(d);
+}
+
+std::string basedir;   // the target's folder
+
 }  // namespace
 
 // While an input runs, no process is started: `shell`, `!` and `winexec` get their
@@ -85,12 +121,14 @@ void fz_start()
     if (started) return;
     started = true;
     install_subsystems(nexum_subsystems());
-    char tmpl[] = "/tmp/nxfuzzXXXXXX";
-    if (!mkdtemp(tmpl)) {
+    remove_folders_of_ended_targets();
+    std::string tmpl = "/tmp/nxfuzz-" + std::to_string(::getpid()) + "-XXXXXX";
+    if (!mkdtemp(tmpl.data())) {
         std::perror("mkdtemp");
         std::abort();
     }
     std::string base = tmpl;
+    basedir = base;
     workdir = base + "/work";
     ::mkdir(workdir.c_str(), 0700);
     ::mkdir((base + "/tmp").c_str(), 0700);
@@ -131,6 +169,11 @@ void fz_start()
     if (::chdir(homecwd.c_str()) != 0) std::abort();
     // The graph windows inputs opened are kept for the next input; they go before the leak check
     // at exit, which would take the one window a process keeps for a leak of every input.
+    // Exit handlers run last registered first: the folder goes after the graph windows and
+    // before the engine's own handlers, which then find nothing left to remove.
+    std::atexit([] {
+        if (::chdir("/") == 0) remove_tree(basedir);
+    });
     std::atexit([] {
         while (!graph_list.empty()) freegi(graph_list.front());
     });

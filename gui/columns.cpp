@@ -1,4 +1,4 @@
-// gui/columns.cpp: the filling column of a list.
+// gui/columns.cpp: the filling column of a list; the Variables windows' last columns.
 #include "gui/columns.h"
 
 #include <algorithm>
@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
+
+#include "gui/frames.h"
 
 namespace {
 
@@ -63,4 +65,15 @@ int asked_column_width(const QTableView* view, int column)
     const QVariant asked = view->property(asked_key);
     if (asked.isValid() && view->property(column_key).toInt() == column) return asked.toInt();
     return view->columnWidth(column);
+}
+
+void fit_type_and_format(QTableView* view, int type_column)
+{
+    QHeaderView* h = view->horizontalHeader();
+    // The default size first, the stretch after: a stretched section never shrinks below the size
+    // it had when the stretch began.
+    h->setStretchLastSection(false);
+    h->setDefaultSectionSize(h->sectionSizeHint(type_column + 1));
+    h->resizeSection(type_column, view->fontMetrics().horizontalAdvance(QStringLiteral("double")) + 2 * pt_to_px(3));
+    h->setStretchLastSection(true);
 }

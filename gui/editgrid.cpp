@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QTimer>
 #include <QtCore/qnamespace.h>
 
+#include "engine/base/frontend.h"
 #include "engine/data/data_state.h"
 #include "engine/expr/expr.h"
 #include "engine/interp/interp_state.h"
@@ -21,6 +23,17 @@
 int vorder();
 
 edit_grid* current_edit_grid = nullptr;
+
+void edit_changes_shown()
+{
+    static bool pending = false;
+    if (pending) return;
+    pending = true;
+    QTimer::singleShot(0, [] {
+        pending = false;
+        repaint_variable(0);
+    });
+}
 
 namespace {
 
@@ -139,13 +152,27 @@ int edit_grid::fmtlen(int v) const
     return w + 2;
 }
 
+unsigned char edit_grid::width_of(int pos) const
+{
+    int v = var_at(pos);
+    return static_cast<unsigned char>(v > 0 ? std::min(fmtlen(v), 255) : 10);
+}
+
 void edit_grid::upwidths()
 {
     std::fill(pr.widths.begin(), pr.widths.end(), 10);
-    for (int k = 0; k < lnvar && k < static_cast<int>(pr.widths.size()); ++k) {
-        int v = var_at(k + 1);
-        pr.widths[static_cast<size_t>(k)] = static_cast<unsigned char>(v > 0 ? std::min(fmtlen(v), 255) : 10);
+    for (int k = 0; k < lnvar && k < static_cast<int>(pr.widths.size()); ++k) pr.widths[static_cast<size_t>(k)] = width_of(k + 1);
+}
+
+bool edit_grid::upwidths_shown()
+{
+    bool changed = false;
+    for (int pos = pr.lvarA; pos < pr.lvarA + std::min(pr.cols, 100) && pos <= static_cast<int>(pr.widths.size()); ++pos) {
+        unsigned char w = width_of(pos);
+        changed |= pr.widths[static_cast<size_t>(pos - 1)] != w;
+        pr.widths[static_cast<size_t>(pos - 1)] = w;
     }
+    return changed;
 }
 
 int edit_grid::cellrline(int a, int b) const
@@ -475,6 +502,10 @@ bool edit_grid::post_edit(int flags)
         remakectr();
     }
     if (flags & (edit_columns | edit_newvar)) upwidths();
+    // A value longer than its string type, or past its integer type, widens the type and so its
+    // format: the column follows at once (only the shown ones could have taken a typed value;
+    // a paste's end finds all of them again).
+    else if (upwidths_shown()) upproj(2);
     if (flags & edit_cells) pr.changed = 1;
     if (flags & (edit_columns | edit_rows | edit_newvar)) {
         pr.changed = 1;

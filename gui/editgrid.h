@@ -62,6 +62,8 @@ public:
     void set_font_metrics(float char_width, float line_height, float ascent);
     void upproj(int mode);
     void upwidths();
+    bool upwidths_shown();      // the shown columns' widths from their formats; true if one changed
+    unsigned char width_of(int pos) const;
     int fmtlen(int v) const;
     int cellrline(int a, int b) const;
     int lvarAofcolR(int a, int b) const;
@@ -135,6 +137,11 @@ std::string label_item_value(const std::string& title);
 // The syntax of edit and browse, alike in both windowed programs: 0 with *labels set from the
 // label option, or the code after its message (batch mode refuses: nobody could answer).
 int edit_command_syntax(int* labels);
+
+// The Variables window follows the editor's changes as they are applied (a new variable, a type,
+// format, name or label changed): once the events being handled are done, so that a paste of
+// many cells reloads it once, it reloads when the data changed.
+void edit_changes_shown();
 
 // The front ends' Data Editor grid (null when none is open), whose hooks the paste calls.
 extern edit_grid* current_edit_grid;

@@ -94,6 +94,31 @@ TEST(EditGrid, GeometryFromTheFont)
     g.teardown();
 }
 
+TEST(EditGrid, AValueThatWidensItsTypeWidensItsColumn)
+{
+    dataset d(2, {{"x", nx_byte}});
+    ASSERT_EQ(addvar("s", 5), 0);
+    lnvar = nvar;
+    varlist_vr[1] = 2;
+    std::strcpy(fmtlist[1], "%5s");
+    edit_grid g;
+    ASSERT_EQ(g.setup(true, true), 0);
+    g.set_font_metrics(7, 15, 12);
+    EXPECT_EQ(g.pr.widths[1], 7);
+    int before = g.pr.col_right[2];
+    // A 33-character string in s: str33, %33s, and the column as wide as the format.
+    g.move(edit_grid::k_right, false);
+    ASSERT_EQ(g.abs_col(), 2);
+    int flags = g.store("Courtelary district, Bernese Jura");
+    EXPECT_EQ(flags & (edit_columns | edit_newvar), 0);   // no column added or renamed: a cell
+    g.post_edit(flags);
+    EXPECT_STREQ(fmtlist[1], "%33s");
+    EXPECT_EQ(g.pr.widths[1], 35);
+    EXPECT_EQ(g.pr.col_right[2], before + 28 * 7);
+    EXPECT_EQ(g.cell_display(2, 1, nullptr), "Courtelary district, Bernese Jura");
+    g.teardown();
+}
+
 TEST(EditGrid, FilteredViewRowsAndWorkVariables)
 {
     dataset d(10, {{"x", nx_float}});

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -59,6 +61,41 @@ QPoint cascade_next(QPoint from, QSize whole, const QRect& screen, int step)
 {
     const QPoint next = from + QPoint(step, step);
     return screen.contains(QRect(next, whole)) ? next : screen.topLeft();
+}
+
+QRect clear_of(const QRect& frame, const QRect& screen, const std::vector<QRect>& above, int least)
+{
+    // The rows of the column the frame spans that a window above it takes, in order.
+    std::vector<std::pair<int, int>> taken;
+    for (const QRect& a : above)
+        if (a.isValid() && a.left() <= frame.right() && frame.left() <= a.right()) taken.emplace_back(a.top(), a.bottom());
+    std::sort(taken.begin(), taken.end());
+    std::vector<std::pair<int, int>> gaps;   // first and last row of each free stretch
+    int from = screen.top();
+    for (const auto& [top, bottom] : taken) {
+        if (top > from) gaps.emplace_back(from, std::min(top - 1, screen.bottom()));
+        from = std::max(from, bottom + 1);
+    }
+    if (from <= screen.bottom()) gaps.emplace_back(from, screen.bottom());
+    const int h = frame.height();
+    int best = -1, best_top = 0, tallest = -1;
+    for (size_t i = 0; i < gaps.size(); ++i) {
+        const auto [g0, g1] = gaps[i];
+        if (g1 - g0 + 1 >= h) {
+            const int top = std::clamp(frame.top(), g0, g1 - h + 1);
+            if (best < 0 || std::abs(top - frame.top()) < std::abs(best_top - frame.top())) {
+                best = int(i);
+                best_top = top;
+            }
+        }
+        if (tallest < 0 || g1 - g0 > gaps[tallest].second - gaps[tallest].first) tallest = int(i);
+    }
+    if (best >= 0) return QRect(frame.left(), best_top, frame.width(), h);
+    if (tallest < 0 || h <= 0) return frame;
+    const int gh = gaps[tallest].second - gaps[tallest].first + 1;
+    if (gh < least) return frame;
+    const int w = int(std::lround(double(frame.width()) * gh / h));
+    return QRect(frame.right() - w + 1, gaps[tallest].first, w, gh);
 }
 
 void grow_to_text(QWidget* w)

@@ -1,7 +1,10 @@
 // gui/fitting.h: sizes and places read from files (the preferences, dialog files that come with
 // packages) fitted to the screen that shows them, so that no file can make a window larger than
-// the screen or put it where nobody sees it, and a dialog's titles fitted to the font that shows them.
+// the screen or put it where nobody sees it; a window's place clear of those above it; and a
+// dialog's titles fitted to the font that shows them.
 #pragma once
+#include <vector>
+
 #include <QRect>
 #include <QSize>
 
@@ -22,6 +25,12 @@ QRect fit_inside(const QRect& frame, const QRect& screen);
 // whole frame's top-left corner); a frame of size `whole` that would leave the screen there starts
 // the cascade again at the screen's top-left.
 QPoint cascade_next(QPoint from, QSize whole, const QRect& screen, int step);
+// A frame kept clear of the frames of windows that stand above it (one brought forward after each
+// command, a palette): within the screen's column the frame spans, it moves into the gap between
+// them that holds it nearest its place; when no gap holds it, into the tallest gap that holds at
+// least `least` pixels of its height, shrunk to that gap with its width in proportion and its
+// right edge kept. Where there is no such gap it stays as it is.
+QRect clear_of(const QRect& frame, const QRect& screen, const std::vector<QRect>& above, int least);
 // A one-line title (a label that does not wrap, a check box's or a radio button's) made no
 // narrower than its text: a dialog file gives widths measured in the fonts it was written for, and
 // a wider font would cut the title. It grows from the side its alignment keeps (the left, the

@@ -57,3 +57,32 @@ TEST(Fitting, CascadeStaysOnTheScreen)
     for (const auto& c : cases)
         EXPECT_EQ(cascade_next(c.from, c.whole, screen, 29), c.want) << c.from.x() << "," << c.from.y();
 }
+
+TEST(Fitting, ClearOfTheWindowsAbove)
+{
+    // A 1280 x 974 screen with a toolbar at its top left and a Command window across its middle.
+    const QRect screen(0, 0, 1280, 974);
+    const QRect toolbar(0, 0, 585, 98), command(352, 673, 819, 69);
+    const struct {
+        QRect frame;
+        std::vector<QRect> above;
+        int least;
+        QRect want;
+    } rows[] = {
+        // The bottom right: no gap holds it, the one between the two does at 575 of its 585 rows.
+        {QRect(523, 389, 756, 585), {toolbar, command}, 390, QRect(536, 98, 743, 575)},
+        // It asks more than that gap holds: as it was.
+        {QRect(523, 389, 756, 585), {toolbar, command}, 580, QRect(523, 389, 756, 585)},
+        // A smaller one moves up, as little as it takes, to end above the Command window.
+        {QRect(700, 400, 500, 400), {toolbar, command}, 300, QRect(700, 273, 500, 400)},
+        // One that starts below the Command window and fits there stays.
+        {QRect(700, 750, 500, 200), {toolbar, command}, 100, QRect(700, 750, 500, 200)},
+        // Right of the toolbar's column it may go up to the screen's top.
+        {QRect(700, 300, 500, 640), {toolbar, command}, 300, QRect(700, 33, 500, 640)},
+        // Nothing above it, or nothing in its column: it stays.
+        {QRect(523, 389, 756, 585), {}, 390, QRect(523, 389, 756, 585)},
+        {QRect(1180, 389, 100, 585), {command}, 390, QRect(1180, 389, 100, 585)},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(clear_of(r.frame, screen, r.above, r.least), r.want) << r.frame.x() << "," << r.frame.y() << " " << r.least;
+}

@@ -104,6 +104,22 @@ void place_window_frame(QWidget* window, QRect frame, const QRect& within, bool 
     else window->move(frame.topLeft());   // before it shows, a window's position is its frame's
 }
 
+void set_frame_columns(QWidget* window, int base, int cell, int cols, const QRect& within)
+{
+    if (!window || !window->isVisible() || cell <= 0 || cols < 1) return;
+    if (within.isValid()) cols = std::min(cols, std::max(1, (within.width() - base) / cell));
+    QRect frame = window_frame(window);
+    frame.setWidth(base + cols * cell);
+    place_window_frame(window, frame, within);
+}
+
+bool frame_size_holds(const QWidget* window, double width, double height)
+{
+    if (!(width >= 1 && height >= 1)) return false;
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    return width * point_scale() >= least.width() && height * point_scale() >= least.height();
+}
+
 bool window_frame_known(const QWidget* window)
 {
     if (!window || !window->isVisible()) return false;

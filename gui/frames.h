@@ -32,6 +32,10 @@ QRect window_frame(const QWidget* window);
 // within `within` (the available screen) as far as it fits: moved in first, then shrunk. With
 // keep_size only the frame's top-left is taken; the window keeps its size.
 void place_window_frame(QWidget* window, QRect frame, const QRect& within, bool keep_size = false);
+// Widens or narrows a shown window to hold `cols` columns of `cell` pixels, its whole frame `base`
+// pixels wide besides them: as many of them as `within` (the available screen) holds, the
+// frame moved in when it would leave it.
+void set_frame_columns(QWidget* window, int base, int cell, int cols, const QRect& within);
 // Whether the window's frame on the screen is what it seems: a hidden window's is only what was
 // asked for, and a shown one's only once the manager framed it (or no manager frames windows).
 bool window_frame_known(const QWidget* window);
@@ -45,3 +49,6 @@ bool window_frames_settled();
 void note_requested_size(QWidget* window, const QSize& size);
 // The size last asked for (invalid: none).
 QSize requested_size(const QWidget* window);
+// Whether a stored whole frame of that size (points) can show the window: a point or more on each
+// side (a size that is not a number is none) and no less than the least size the window takes.
+bool frame_size_holds(const QWidget* window, double width, double height);

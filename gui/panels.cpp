@@ -2,10 +2,13 @@
 #include "gui/panels.h"
 
 #include <cstdio>
+#include <vector>
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QRegularExpression>
 
+#include "dialogs/dialogs.h"
 #include "engine/base/frontend.h"
 #include "gui/driver.h"
 
@@ -84,4 +87,30 @@ bool run_color_panel(const QColor& initial, QColor* chosen)
     driver_answered(accepted ? QStringLiteral("OK") : QStringLiteral("Cancel"));
     if (accepted) *chosen = d.currentColor();
     return accepted;
+}
+
+std::string filter_extension(const QString& filter)
+{
+    const qsizetype open = filter.indexOf(QStringLiteral("(*."));
+    if (open < 0) return "";
+    const qsizetype end = filter.indexOf(QRegularExpression(QStringLiteral("[ );]")), open + 3);
+    return filter.mid(open + 2, end < 0 ? -1 : end - open - 2).toStdString();
+}
+
+std::string path_with_extension(const std::string& path, const std::string& ext)
+{
+    if (ext.empty()) return path;
+    const size_t slash = path.rfind('/');
+    const size_t at = slash == std::string::npos ? 0 : slash + 1;
+    std::vector<char> name(path.size() - at + ext.size() + 1);
+    std::snprintf(name.data(), name.size(), "%s", path.c_str() + at);
+    browse_append_ext(name.data(), static_cast<int>(name.size()), ext.c_str());
+    return path.substr(0, at) + name.data();
+}
+
+void extension_of_filter(QFileDialog& d)
+{
+    auto follow = [&d](const QString& filter) { d.setDefaultSuffix(QString::fromStdString(filter_extension(filter)).mid(1)); };
+    follow(d.selectedNameFilter());
+    QObject::connect(&d, &QFileDialog::filterSelected, &d, follow);
 }

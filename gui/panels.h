@@ -23,3 +23,12 @@ bool run_open_panel(const QString& title, const QString& dir, const QStringList&
 bool run_save_panel(const QString& title, const QString& dir, const QString& name, const QStringList& filters,
                     int* selected, std::string* chosen, const std::function<void(QFileDialog&)>& customize = {});
 bool run_color_panel(const QColor& initial, QColor* chosen);
+
+// The extension of a filter's first pattern: ".gph" of "Nexum Graph (*.gph)", "" of "All files (*)".
+std::string filter_extension(const QString& filter);
+// A path whose file name (past the last slash) has no period takes ext; one that ends in a period
+// takes it in place of the period. Others stay as they are.
+std::string path_with_extension(const std::string& path, const std::string& ext);
+// A save panel's customizer: a name typed without an extension gets the chosen filter's, also in
+// what the panel asks about replacing (run_save_panel's answer then holds it).
+void extension_of_filter(QFileDialog& d);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +15,6 @@
 #include "engine/base/frontend.h"
 #include "engine/interp/subsystem.h"
 #include "engine/output/output.h"
-#include "gui/doccontroller.h"
 #include "gui/files.h"
 
 namespace {
@@ -79,7 +79,12 @@ int keep_unsaved_texts(const std::vector<unsaved_text>& texts)
         const std::string name = std::string(stamp) + "-" + std::to_string(::getpid()) + "-" + std::to_string(i + 1) +
                                  "-" + base_of(texts[i]);
         if (!write_new(dir + name, texts[i].text)) continue;
-        list << name << '\t' << (texts[i].path.empty() ? texts[i].title : texts[i].path) << '\n';
+        // The document's file, or its title when it has none (a file's path starts with "/"); a
+        // path that a line of the list cannot hold is kept as the title, and the text reopens
+        // untitled rather than on another file.
+        const std::string& path = texts[i].path;
+        const bool whole = path.size() > 1 && path[0] == '/' && path.find_first_of("\t\n\r") == std::string::npos;
+        list << name << '\t' << (whole ? path : texts[i].title) << '\n';
         ++kept;
     }
     return kept;
@@ -98,7 +103,7 @@ std::vector<kept_text> take_kept_texts()
         const std::string file = line.substr(0, tab), was = tab == std::string::npos ? file : line.substr(tab + 1);
         struct stat st;
         if (file.empty() || file.find('/') != std::string::npos || ::stat((dir + file).c_str(), &st) != 0) continue;
-        out.push_back({dir + file, was.substr(was.rfind('/') + 1)});
+        out.push_back({dir + file, was.substr(was.rfind('/') + 1), was.rfind('/', 0) == 0 ? was : std::string()});
     }
     list.close();
     ::unlink((dir + list_name).c_str());
@@ -136,7 +141,23 @@ void offer_kept_texts()
                                                   : "Reopen the " + std::to_string(kept.size()) +
                                                         " Do-file Editor texts that were not saved when Nexum was ended?";
     if (bigalert(3, question.c_str()) != 0) return;
-    for (const kept_text& k : kept) createNewDocument(k.file.c_str());
+    for (const kept_text& k : kept) {
+        std::ifstream in(k.file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        // A file gone since it was named is not reopened; the others are.
+        if (in) reopen_kept_text(k, text.str());
+    }
+}
+
+void kept_text_settled(const std::string& file)
+{
+    // Only a file of the recovery folder itself.
+    const std::string dir = recovery_folder();
+    if (dir.empty() || file.size() <= dir.size() || file.compare(0, dir.size(), dir) != 0 ||
+        file.find('/', dir.size()) != std::string::npos)
+        return;
+    ::unlink(file.c_str());
 }
 
 const subsystem* recovery_subsystem()

@@ -3,7 +3,9 @@
 // in the program's application-support folder), never over the user's file; the next start
 // names them in one line of the Results window before its first prompt and, once the windows
 // are up, asks whether to reopen them in the Do-file Editor. Each ended run's files are named
-// and offered once; they stay in the folder.
+// and offered once. Reopened, a text is the document it was (its file's name and place, or a new
+// untitled document), marked changed; its kept file goes once the text is saved, or discarded by
+// the user's Don't Save (or a revert), and stays in the folder otherwise.
 #pragma once
 
 #include <string>
@@ -24,10 +26,11 @@ std::string recovery_folder();
 // Writes each text to a new file in the recovery folder and adds it to the folder's list of
 // files not yet named; the number of files written.
 int keep_unsaved_texts(const std::vector<unsaved_text>& texts);
-// A kept file and the title of the document it was.
+// A kept file, the title of the document it was and that document's file ("" untitled).
 struct kept_text {
     std::string file;
     std::string title;
+    std::string path;
 };
 // The kept files not yet named, which are forgotten here (each ended run's are named once).
 std::vector<kept_text> take_kept_texts();
@@ -37,6 +40,13 @@ std::string kept_texts_line(const std::vector<kept_text>& kept);
 // program's ShowWindows): the question whether to reopen them in the Do-file Editor.
 void announce_kept_texts();
 void offer_kept_texts();
+// Each program's own: the kept text (UTF-8) in a Do-file Editor document, marked changed: on the
+// document's file when it had one that no open document shows (Save writes there, in that file's
+// encoding and line ends), else untitled. The document lets go of the kept file through
+// kept_text_settled.
+void reopen_kept_text(const kept_text& kept, const std::string& text);
+// The kept text has reached a file of the user's, or the user discarded it: its kept file goes.
+void kept_text_settled(const std::string& file);
 // What the windowed programs add to the engine's tables: the line before the first prompt.
 struct subsystem;
 const subsystem* recovery_subsystem();

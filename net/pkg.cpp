@@ -452,6 +452,6 @@ int subnamecpy(char* out, const char* token)
     if (n == 0 || n >= 80 || issep(token[0])) return error(198);
     std::memcpy(out, token, n + 1);
     // A name that leaves its site ("../x") is refused, as such names in package files are.
-    if (!name_stays_below(out)) return error(198);
+    if (!name_stays_below(out)) return errline(198, {out, " invalid; \"..\" not allowed in a name"});
     return 0;
 }

@@ -771,6 +771,10 @@ TEST_F(Pkg, FileNamesThatLeaveTheSiteAreRefusedBeforeAnythingIsFetched)
             int rc = -1;
             const std::string out = run(cmd, &rc);
             EXPECT_EQ(rc, 198) << from << ": " << cmd << "\n" << out;
+            const std::string name = std::string(cmd).substr(std::string(cmd).rfind(' ') + 1);
+            EXPECT_NE(out.find(name + " invalid; \"..\" not allowed in a name\n"), std::string::npos)
+                << cmd << "\n" << out;
+            EXPECT_EQ(out.find("invalid syntax"), std::string::npos) << out;
             EXPECT_EQ(srv.requests().size(), asked) << from << ": " << cmd;
         }
     }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "carbon/app/alerts.h"
@@ -15,6 +16,7 @@
 #include "engine/interp/interp_state.h"
 #include "gui/app.h"
 #include "gui/shell/cmdwin/cmdwin.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -47,8 +49,10 @@ protected:
         ASSERT_EQ(alloc_dmp_ibuf(&size), 0);
         setupCommandWindow();
         drain_ring();
-        dir = std::filesystem::temp_directory_path() / "carbon_requests";
-        std::filesystem::create_directories(dir);
+        // A folder of the test's own, gone with it; the working folder the requests move to
+        // is put back then.
+        scratch = std::make_unique<nxtest::scratch_dir>("nxcarbon");
+        dir = scratch->path();
         updata = 0;
         sstate = 0;
     }
@@ -56,7 +60,9 @@ protected:
     {
         updata = 0;
         sstate = 0;
+        scratch.reset();
     }
+    std::unique_ptr<nxtest::scratch_dir> scratch;
     std::filesystem::path dir;
 };
 

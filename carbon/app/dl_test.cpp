@@ -6,6 +6,7 @@
 
 #include "carbon/app/dl.h"
 #include "build_paths.h"
+#include "tests/support/engine_fixture.h"
 
 TEST(DynamicLoading, OneHandlePerFileCountedUntilTheLastClose)
 {
@@ -32,7 +33,8 @@ TEST(DynamicLoading, OneHandlePerFileCountedUntilTheLastClose)
 
 TEST(DynamicLoading, FilesThatAreNoLibraryHaveTheLayersTexts)
 {
-    std::string text = testing::TempDir() + "text.plugin";
+    nxtest::scratch_dir dir("nxdl", false);
+    std::string text = dir.file("text.plugin");
     std::ofstream(text) << "not an object file\n";
     struct {
         std::string path;

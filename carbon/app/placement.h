@@ -22,6 +22,9 @@ struct layout_metrics {
     int menubar = 22;
     int line_height = 12;                 // the default font's ascent + descent
     int char_width = 6;                   // width of "W" in the default font
+    // The same of the Results window's font, which the Results and Command windows are laid out
+    // for (0: the default font's).
+    int results_line_height = 0, results_char_width = 0;
     int scrollbar = 15;
     // The window manager's frame around a window's content: the title bar above it (22 by
     // default), the border below it and the two side borders together (none by default).

@@ -78,6 +78,12 @@ layout_metrics current_metrics()
         QFontMetrics fm(font_with_name(QStringLiteral("Monaco"), gFontSize, &found));
         m.char_width = fm.horizontalAdvance(QLatin1Char('W'));
         m.line_height = fm.ascent() + fm.descent();
+        // The Results font as the store gave it (shared with the other windowed program, whose
+        // default size may not be this one's).
+        const window_prefs& res = gPrefs.windows[wk_results];
+        QFontMetrics rm(font_with_name(QString::fromUtf8(res.fontName[0] ? res.fontName : "Monaco"), res.fontSize, &found));
+        m.results_char_width = rm.horizontalAdvance(QLatin1Char('W'));
+        m.results_line_height = rm.ascent() + rm.descent();
         m.scale = point_scale();
         m.window_bar = main_menu_bar()->sizeHint().height();
         // A classic title bar is 22 points high.
@@ -100,14 +106,19 @@ qdrect GetWindowSizeDefaults(int kind, const layout_metrics& m)
     // a gap (on a 72-dpi screen 22 and 3, the 25 of the table; 22 and 2 above the Command window).
     const int below = m.frame_bottom + m.title;
     const int row0 = mbar + band + below + m.px(3);
-    const int results_left = m.px(264) + m.frame_sides;
+    // The Results window holds 80 columns and 25 rows of its own font, the Command window as wide
+    // below it; moved left as far as it takes to keep them on the screen.
+    const int rcw = m.results_char_width > 0 ? m.results_char_width : cw;
+    const int rlh = m.results_line_height > 0 ? m.results_line_height : lh;
+    const int results_width = 80 * rcw + sbw + 6, results_height = m.window_bar + 25 * rlh + sbw + 6;
+    const int results_left = std::max(0, std::min(m.px(264) + m.frame_sides, W - results_width));
     qdrect r;
     switch (kind) {
     case wk_results:
         r.top = row0;
         r.left = results_left;
-        r.bottom = r.top + m.window_bar + 25 * lh + sbw + 6;
-        r.right = results_left + 80 * cw + sbw + 6;
+        r.bottom = r.top + results_height;
+        r.right = results_left + results_width;
         break;
     case wk_variables: {
         const int top = row0 + m.px(213) + below + m.px(3);
@@ -117,8 +128,8 @@ qdrect GetWindowSizeDefaults(int kind, const layout_metrics& m)
     case wk_review: r = {row0, m.px(12), row0 + m.px(213), m.px(262)}; break;
     case wk_toolbar: r = {mbar, m.px(12), mbar + band, m.px(12)}; break;
     case wk_command: {
-        const int top = row0 + m.window_bar + 25 * lh + sbw + 6 + below + m.px(2);
-        r = {top, results_left, top + 32, results_left + 80 * cw + sbw + 6};
+        const int top = row0 + results_height + below + m.px(2);
+        r = {top, results_left, top + 32, results_left + results_width};
         break;
     }
     case wk_graph: {
@@ -160,7 +171,10 @@ void GetWindowDefaults(window_prefs* wp, int kind, const layout_metrics& m)
 {
     bToolBar = gPrefs.status = large_enough(m) ? 1 : 0;
     bToolBarAnchor = 0;
-    wp->bounds = GetWindowSizeDefaults(kind, m);
+    // The window takes the default font, so its rectangle is made for that one.
+    layout_metrics d = m;
+    d.results_char_width = d.results_line_height = 0;
+    wp->bounds = GetWindowSizeDefaults(kind, d);
     wp->fontSize = gFontSize;
     std::snprintf(wp->fontName, sizeof wp->fontName, "%s", "Monaco");
     wp->visible = kind == wk_results || kind == wk_command ? 1 : kind >= wk_variables && kind <= wk_toolbar ? bToolBar : 0;
@@ -423,6 +437,12 @@ void GetPreferences()
 {
     GetDefaultPreferences(&gPrefs);
     ReadPreferences();
+    // A Results font read from the store (which the other windowed program writes too) that is
+    // not the default: the Results and Command windows standing at their defaults are laid out
+    // for it, so that the Results window holds its 80 columns.
+    const layout_metrics m = current_metrics();
+    for (int k : {wk_results, wk_command})
+        if (!from_store[k]) gPrefs.windows[k].bounds = GetWindowSizeDefaults(k, m);
 }
 
 void fit_default_layout()

@@ -67,3 +67,46 @@ TEST(DefaultLayout, FixedLengthsArePointsAndWindowsMakeRoomForTheirMenuBars)
     toolbarHeight = saved_height;
     statusHeight = saved_status;
 }
+
+TEST(DefaultLayout, ResultsHoldEightyColumnsOfTheirOwnFontOnTheScreen)
+{
+    struct expected {
+        int screen_w, results_cw;
+        int left;   // the Results and Command windows' left edge
+    };
+    // The default font's cell is 10 pixels wide; a Results font of another size (one the other
+    // program stored) sizes the Results and Command windows, moved left to stay on the screen.
+    const expected cases[] = {
+        {1280, 0, 264},
+        {1280, 7, 264},
+        {1280, 13, 1280 - (80 * 13 + 21)},
+        {1024, 10, 1024 - (80 * 10 + 21)},
+        {800, 10, 0},
+    };
+    for (const expected& c : cases) {
+        SCOPED_TRACE(c.screen_w * 100 + c.results_cw);
+        layout_metrics m = screen(1.0);
+        m.screen_w = c.screen_w;
+        m.results_char_width = c.results_cw;
+        m.results_line_height = c.results_cw ? c.results_cw + 6 : 0;
+        const int cw = c.results_cw ? c.results_cw : m.char_width, lh = c.results_cw ? c.results_cw + 6 : m.line_height;
+        const qdrect r = GetWindowSizeDefaults(wk_results, m), k = GetWindowSizeDefaults(wk_command, m);
+        EXPECT_EQ(r.width(), 80 * cw + m.scrollbar + 6);
+        EXPECT_EQ(r.height(), m.window_bar + 25 * lh + m.scrollbar + 6);
+        EXPECT_EQ(r.left, c.left);
+        EXPECT_EQ(k.left, r.left);
+        EXPECT_EQ(k.width(), r.width());
+        EXPECT_GT(k.top, r.bottom);
+    }
+    // Defaults give the default font, so their rectangle is the default font's.
+    layout_metrics m = screen(1.0);
+    m.results_char_width = 13;
+    m.results_line_height = 19;
+    const unsigned char saved_bar = bToolBar, saved_status = gPrefs.status, saved_anchor = bToolBarAnchor;
+    window_prefs w;
+    GetWindowDefaults(&w, wk_results, m);
+    EXPECT_EQ(w.bounds.width(), 80 * 10 + m.scrollbar + 6);
+    bToolBar = saved_bar;
+    gPrefs.status = saved_status;
+    bToolBarAnchor = saved_anchor;
+}

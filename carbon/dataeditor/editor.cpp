@@ -389,6 +389,7 @@ void data_editor::dsp_cursor()
 
 void data_editor::post_edit(int flags)
 {
+    edit_changes_shown();
     if (!flags) return;
     bool layout = grid_.post_edit(flags);
     if (flags & (edit_rows | edit_columns | edit_newvar)) setupscroll();

@@ -131,7 +131,10 @@ void edit_grid_view::paintEvent(QPaintEvent*)
             std::string t = g.cell_display(v, o, vl);
             QColor col = hi ? Qt::white : isstrtype(typlist[v - 1]) ? rgb(colstr) : vl ? rgb(collab) : Qt::black;
             int x = static_cast<int>(pr.col_right[c] - 1 - (t.size() + 1) * pr.char_width);
+            // A text wider than its column (a format narrower than the value) stays in its cell.
+            p.setClipRect(cell);
             text(t, x, r * pr.row_pitch + pr.text_offset, col);
+            p.setClipping(false);
         }
     }
 }

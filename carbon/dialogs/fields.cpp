@@ -253,17 +253,6 @@ void insert_name(const char* name, void* data)
     if (engine_insert) engine_insert(name, data);
 }
 
-std::string file_part_with_ext(const std::string& path, const char* defext)
-{
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    char buf[1024];
-    std::snprintf(buf, sizeof buf, "%s", name.c_str());
-    browse_append_ext(buf, sizeof buf, defext);
-    return dir + buf;
-}
-
 bool has_line_end(const std::string& p) { return p.find_first_of("\r\n") != std::string::npos; }
 
 void refuse_line_end() { bigalert(0, "The file name contains a line break and cannot be used.", nullptr, nullptr, nullptr); }
@@ -399,7 +388,7 @@ void nx_browse_save_panel(void* control, const char* filters, const char* defext
         return;
     }
     // The default extension goes onto the file's name, whatever periods its folders' names hold.
-    dlg_browse_done(e, file_part_with_ext(chosen, defext).c_str());
+    dlg_browse_done(e, path_with_extension(chosen, defext ? defext : "").c_str());
 }
 
 void nx_browse_open_panel(void* control, const char* filters, int multiselect, const char* defext)
@@ -421,7 +410,7 @@ void nx_browse_open_panel(void* control, const char* filters, int multiselect, c
         for (size_t i = 0; i < chosen.size() && i < 100; ++i) value += (i ? " " : "") + quoted(chosen[i]);
     } else {
         value = chosen.front();
-        if (value.find('/') != std::string::npos) value = file_part_with_ext(value, defext);
+        if (value.find('/') != std::string::npos) value = path_with_extension(value, defext ? defext : "");
     }
     dlg_browse_done(e, value.c_str());
 }

@@ -627,6 +627,30 @@ doedit_document* OpenDoFileEditor(const char* path)
     return doc;
 }
 
+doedit_document* OpenKeptText(const std::string& path, const QString& text, const std::string& kept)
+{
+    std::vector<doedit_document*> docs = doedit_documents();
+    const bool shown = !path.empty() && PathWindowExist(docs.empty() ? nullptr : docs.front(), path);
+    doedit_document* doc = OpenDoFileEditor(path.empty() || shown ? nullptr : path.c_str());
+    if (!doc) return nullptr;
+    doc->loading = true;
+    doc->text->setPlainText(text);
+    doc->loading = false;
+    doedit_clear_undo(doc);
+    doedit_select(doc, 0, 0);
+    doc->modcount = 1;
+    doc->kept = kept;
+    AdjustTextLines(doc);
+    return doc;
+}
+
+void doedit_kept_settled(doedit_document* doc)
+{
+    if (doc->kept.empty()) return;
+    kept_text_settled(doc->kept);
+    doc->kept.clear();
+}
+
 void UpdateWindowSize(doedit_document* doc)
 {
     if (!doc->text) return;
@@ -829,4 +853,9 @@ int CloseAllDoFileEditors()
         if (CloseDoFileEditor(docs.front()) == 2) return 1;
     }
     return 0;
+}
+
+void reopen_kept_text(const kept_text& kept, const std::string& text)
+{
+    OpenKeptText(kept.path, QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.size())), kept.file);
 }

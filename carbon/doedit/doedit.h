@@ -68,6 +68,7 @@ struct doedit_document {
     int pending_kind = uk_generic;           // the kind the next new step records
     long modcount = 0;
     bool latin1 = false;                     // read as Latin-1 (not UTF-8): written back the same way
+    std::string kept;                        // the kept text's file while it holds the only copy
     bool loading = false;
     bool closing = false;
 };
@@ -76,6 +77,11 @@ struct doedit_document {
 // The editor showing the path, brought forward; else a new one (path null or empty: untitled). Null
 // on failure.
 doedit_document* OpenDoFileEditor(const char* path);
+// Text kept when a signal ended a run, as the document it was, marked changed: on its file (read
+// for its encoding) unless there is no path or an open editor shows that file, else untitled.
+doedit_document* OpenKeptText(const std::string& path, const QString& text, const std::string& kept);
+// The kept text was saved or discarded: its kept file goes.
+void doedit_kept_settled(doedit_document* doc);
 doedit_document* GetEditorDocument(QWidget* window);
 // Open editors, front-most first.
 std::vector<doedit_document*> doedit_documents();

@@ -176,6 +176,7 @@ int SaveTextFile(doedit_document* doc, bool ask)
     }
     if (WriteTextFile(path, doc, doedit_ops::range_save)) return 0;
     doedit_reset_modcount(doc);
+    doedit_kept_settled(doc);
     add_recentfiles(recent_menu(), path.c_str(), -1);
     SetTextWindowTitle(doc, path);
     AdjustTextLines(doc);
@@ -274,6 +275,7 @@ void TextRevertToSaved(doedit_document* doc)
     }
     // Unchanged only once the reopened editor exists: the edits are never lost without a question.
     doedit_reset_modcount(doc);
+    doedit_kept_settled(doc);
     CloseDoFileEditor(doc);
 }
 
@@ -289,6 +291,7 @@ int CloseDoFileEditor(doedit_document* doc, bool defer)
         int a = carbon::AskSaveChanges(1, nullptr, w->windowTitle());
         if (a == 2) return 2;
         if (a == 1 && !SaveTextFile(doc, false)) return 2;
+        if (a == 3) doedit_kept_settled(doc);   // Don't Save: the user let the text go
     }
     doc->closing = true;
     QWidget* w = doc->wi.window;

@@ -832,13 +832,17 @@ void carbon_editor_attach(graph_window* w)
     e->bar2->setObjectName("2");
     e->bar3 = new QWidget(win);
     e->bar3->setObjectName("3");
-    static const char* const icons[5] = {"pointer24", "addtext24", "addline24", "addmarker24", "gridedit24"};
+    // The tools' images are the editor's own along the ado path, nexum64's palette's too.
+    static const char* const icons[5] = {"select24", "text24", "line24", "marker24", "grid24"};
+    static const char* const tips[5] = {"Pointer", "Add Text", "Add Line", "Add Marker", "Grid Edit"};
     static const char* const commands[5] = {"edmS", "edmT", "edmL", "edmM", "edGE"};
     for (int i = 0; i < 5; ++i) {
         auto* b = new QToolButton(e->bar3);
         b->setObjectName(QString::number(20 + i));
         b->setCheckable(true);
-        b->setToolTip(QString::fromLatin1(icons[i]));
+        const QPixmap image = toolbar_image(icons[i]);
+        if (!image.isNull()) b->setIcon(QIcon(image));
+        b->setToolTip(QString::fromLatin1(tips[i]));
         const std::string id = commands[i];
         QObject::connect(b, &QToolButton::clicked, win, [id] { send_action(id, 0); });
         e->tools[i] = b;

@@ -33,7 +33,6 @@ const char* const filters[] = {
     "Portable Network Graphics (*.png)", "TIFF (*.tif)",
     "PostScript (*.ps)",             "EPS with TIFF preview (*.eps)", "EPS (*.eps)",
     "PICT (*.pct)"};
-const char* const extensions[] = {".gph", ".gph", ".pdf", ".png", ".tif", ".ps", ".eps", ".eps", ".pct"};
 
 bool is_live(const ginfo* gi) { return gi->hdr_version != 8 && gi->name[0] && cls_keyofnm(gi->name) != nullkey; }
 
@@ -118,10 +117,8 @@ bool gph_save_with_filename(graph_window* w, const std::string& chosen, int type
     if (!gi) return false;
     const int L = is_live(gi) ? 0 : 1;   // the as-is list starts at the second entry
     const int t = type + L;
-    std::string path = chosen;
     // A name without a period takes the format's extension.
-    const size_t slash = path.rfind('/');
-    if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos && t < 9) path += extensions[t];
+    const std::string path = t >= 0 && t < int(std::size(filters)) ? path_with_extension(chosen, filter_extension(filters[t])) : chosen;
     const bool had = exists(path);
     std::string q;
     if ((t == 0 || (t >= 5 && t <= 7)) && !quote_path_for_command(path, &q)) return false;
@@ -179,7 +176,8 @@ void gph_save_as(graph_window* w, bool save_as)
     for (size_t i = is_live(gi) ? 0 : 1; i < std::size(filters); ++i) list << filters[i];
     int selected = 0;
     std::string chosen;
-    if (!run_save_panel("Save Graph", QString(), QString::fromStdString(name), list, &selected, &chosen)) return;
+    if (!run_save_panel("Save Graph", QString(), QString::fromStdString(name), list, &selected, &chosen, extension_of_filter))
+        return;
     gph_save_with_filename(w, chosen, selected);
 }
 

@@ -32,6 +32,7 @@
 #include "engine/interp/settings.h"
 #include "gui/actions.h"
 #include "gui/app.h"
+#include "gui/columns.h"
 #include "gui/driver.h"
 #include "gui/frames.h"
 #include "gui/vwtarget.h"
@@ -199,7 +200,7 @@ void command(const char* id)
     }
     if (cmd == "NDTA" || cmd == "NotD") {
         if (cmd == "NotD" && name.empty()) return;
-        if (notes_dlg_wrk() == 0) pk(13);
+        if (notes_dlg_wrk(cmd == "NotD" ? convert_esvn(rows[0]) : 0) == 0) pk(13);
         return;
     }
     if (name.empty()) return;
@@ -295,16 +296,9 @@ void SetupVariablesWindow()
     int lw = prefH ? prefgetnint("Variables", "labelwidth", 68) : 68;
     // Points, shown as the windows' frames are.
     QHeaderView* h = vw->list->horizontalHeader();
-    // Format takes the rest of the window and never less than its title needs, which is
-    // therefore the default size (set first: it resizes every section; a stretched section never
-    // shrinks below it); Type is as wide as the longest numeric type with the cell's margins (a
-    // longer string type is elided), so that all four titles show whole beside the vertical
-    // scroll bar at the window's default width.
-    h->setDefaultSectionSize(h->sectionSizeHint(3));
+    fit_type_and_format(vw->list, 2);
     h->resizeSection(0, pt_to_px(nw));
     h->resizeSection(1, pt_to_px(lw));
-    h->resizeSection(2, vw->list->fontMetrics().horizontalAdvance(QStringLiteral("double")) + 2 * pt_to_px(3));
-    h->setStretchLastSection(true);
     if (gPrefs.varwindow) w->setWindowFlag(Qt::Tool, true);
     w->installEventFilter(new shown_filter(w));
     QObject::connect(vw->list, &QTableView::clicked, vw->list, [vw](const QModelIndex&) {

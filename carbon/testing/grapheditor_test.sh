@@ -33,8 +33,27 @@ grep -q '^@@ 15: checked' out.txt && fail "button 15 stays off"
 
 # The help page's example draws a live graph that opens in the editor.
 mapfile -t example < <(/usr/bin/python3 "$here/../../tests/gui/helpexample.py" "$here/../../system/ado/base/g/graph_editor.nxhlp")
-run "${example[@]}" "${edit[@]}" "@@ dump $e"
+run "${example[@]}" "${edit[@]}" "@@ dump $e" "@@ shot $e $work/example.png"
 grep -q '^@@ window "Graph Editor (G1)" visible=1' out.txt || fail "the help example in the editor: $(grep '^@@ window' out.txt)"
+# Its picture shows (dark ink on the white page), and each tool of the palette shows its image.
+/usr/bin/python3 - "$work" <<'PY' || fail "the example's picture or the palette's images"
+import re, sys
+from PIL import Image
+w = sys.argv[1]
+out = open(w + "/out.txt").read()
+im = Image.open(w + "/example.png").convert("RGB")
+def box(name):
+    return tuple(map(int, re.search(r"^@@ " + name + r": [a-z,]*\s*\"[^\"]*\" bounds=(\d+),(\d+),(\d+),(\d+)$", out, re.M).groups()))
+l, t, r, b = box("view")
+dark = sum(1 for x in range(l, r, 2) for y in range(t, b, 2) if max(im.getpixel((x, y))) < 160)
+assert dark > 50, ("a blank picture", dark)
+for tool in range(20, 25):
+    l, t, r, b = box(str(tool))
+    back = im.getpixel((l + 3, t + 3))
+    ink = sum(1 for x in range(l + 6, r - 6) for y in range(t + 6, b - 6)
+              if sum(abs(p - q) for p, q in zip(im.getpixel((x, y)), back)) > 120)
+    assert ink > 10, ("no image on tool", tool, ink)
+PY
 grep -q '^@@ shown alert' out.txt && fail "the help example: $(grep '^@@ shown alert' out.txt)"
 grep -q '^r([0-9]*);$' out.txt && fail "the help example fails: $(grep -B3 '^r(' out.txt | head -8)"
 

@@ -170,8 +170,10 @@ sed -i -e 's/^general windowgap .*/general windowgap 30/' -e 's/^general tabcopy
        -e 's/^Data_Editor colstr_green .*/Data_Editor colstr_green 300/' \
        -e 's/^Results left .*/Results left 5000/' -e 's/^Results right .*/Results right 5800/' "$pf"
 printf 'exit\n' | prefrun 1024x768
+# The Results frame left the screen: the default frame instead, 80 columns of the 12-point font
+# read, moved in to end at the right edge of the screen (768 points).
 for line in "general windowgap 20" "general tabcopy 1" "Data_Editor colstr_red 255" "Data_Editor colstr_green 0" \
-            "Results left 264"; do
+            "Results right 768"; do
     expect "prefs read back" "$pf" "$line"
 done
 

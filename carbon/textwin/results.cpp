@@ -27,6 +27,7 @@
 #include "gui/actions.h"
 #include "gui/copytext.h"
 #include "gui/driver.h"
+#include "gui/frames.h"
 #include "gui/menus.h"
 #include "gui/screen.h"
 #include "gui/textview.h"
@@ -287,6 +288,7 @@ void text_window::measure()
     wi_->charheight = fm.ascent() + fm.descent() + fm.leading();
     wi_->lineheight = wi_->charheight + wi_->linegap;
     wi_->charwidth = std::max(1, fm.horizontalAdvance(QLatin1Char('W')));
+    measured_cw_ = wi_->charwidth;
     ascent_ = fm.ascent();
     // Viewers opened later start with the same metrics.
     wininfodf& tmpl = wins[wi_->kind == 0 ? 0 : 1];
@@ -342,7 +344,19 @@ void text_window::statuschanged()
 
 void text_window::resetfont()
 {
+    cell_metrics was = metrics();
+    was.charwidth = std::max(1, measured_cw_);
+    const int cols = cols_for(was, rec_->window->width()), before = measured_cw_;
     measure();
+    // The Results window keeps its columns through a change of font, wider or narrower as the
+    // screen allows: the output laid out for c(linesize) goes on fitting.
+    if (wi_->kind == 0 && before > 0 && wi_->charwidth != before) {
+        // The window manager steps the new size by the new font's cells.
+        layout();
+        QWidget* w = rec_->window;
+        const cell_metrics m = metrics();
+        set_frame_columns(w, window_frame(w).width() - w->width() + width_for(m, 0), m.charwidth, cols, layout_screen());
+    }
     wi_winreinit(wi_, textbottom(), textright());
     area_->update();
 }

@@ -143,6 +143,7 @@ private:
     QScrollBar* sb_ = nullptr;
     QFont font_;
     int ascent_ = 8;
+    int measured_cw_ = 0;   // the cell width the font was last measured with
     bool setting_ = false;
     bool moved_this_pass_ = false, whole_pending_ = false;
     bool button_down_ = false;

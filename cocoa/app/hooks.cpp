@@ -62,9 +62,10 @@ void apple_exit() { shell_exit(); }
 namespace {
 
 // The default layout on this screen, once the window manager has framed the windows: each frame
-// where the defaults put it, the whole frame counted; the Results window wide enough for 80
-// columns (the Command window as wide below it); and in each column a window below the one above
-// it, the toolbar's real height counted. Windows at a saved frame stay there.
+// where the defaults put it, the whole frame counted; the Results window as wide as 80 columns of
+// its font (the Command window as wide below it), also of a font the other windowed program
+// stored, whose default size may not be this one's; and in each column a window below the one
+// above it, the toolbar's real height counted. Windows at a saved frame stay there.
 void fit_default_layout()
 {
     settle_window_frames();
@@ -80,7 +81,7 @@ void fit_default_layout()
     if (shown(res) && res->atDefaultFrame()) {
         QRect f = window_frame(res);
         const int need = res->frameWidthForColumns(80);
-        if (need > f.width()) {
+        if (need > 0 && need != f.width()) {
             f.setWidth(need);
             place_window_frame(res, f, vis);
         }

@@ -30,3 +30,8 @@ std::vector<unsaved_text> unsaved_editor_texts()
                            d->textView()->toPlainText().toUtf8().toStdString()});
     return out;
 }
+
+void reopen_kept_text(const kept_text& kept, const std::string& text)
+{
+    NXDoEditDocument::openKeptText(QString::fromLocal8Bit(kept.path.c_str()), QString::fromUtf8(text.c_str(), text.size()), kept.file);
+}

@@ -2,6 +2,8 @@
 // with the window's changes (modal state, size, title, toolbars, drawer), the right-click menu the
 // graph objects fill, Undo and Redo, the Graph and Object menus, their actions and the validation
 // of every graph-window item. The editor's engine is graphics/editor.
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <string>
 
@@ -30,6 +32,7 @@
 #include "gui/driver.h"
 #include "gui/fitting.h"
 #include "gui/menus.h"
+#include "gui/screen.h"
 #include "gui/shell/app/delegate.h"
 #include "gui/shell/app/menudelegates.h"
 #include "gui/shell/app/prefs.h"
@@ -165,11 +168,14 @@ void build_graph_menus()
 
 bool NXGraphWindowController::editorOn() const { return gi_ && gi_->editor_on; }
 
-void NXGraphWindowController::resizeKeepingTop(QSize frame)
+void NXGraphWindowController::resizeKeepingTop(QSize frame, int left)
 {
-    const QPoint top = frameGeometry().topLeft();
+    const QPoint top(left == INT_MIN ? frameGeometry().left() : left, frameGeometry().top());
     resize(frame - (frameGeometry().size() - size()));
-    move(top);
+    // The top edge stays; the window moves left as far as its right edge would leave the screen.
+    const QRect vis = layout_visible_screen();
+    const int x = std::max(vis.left(), std::min(top.x(), vis.right() + 1 - frame.width()));
+    move(QPoint(x, top.y()));
 }
 
 bool NXGraphWindowController::setupGraphEditor(bool on)
@@ -193,6 +199,7 @@ bool NXGraphWindowController::setupGraphEditor(bool on)
         ge_setup_editor(this, true);   // the overlay, the palette and the editor flag
         createToolbars(true);
         oldSize_ = frameGeometry().size();
+        oldLeft_ = frameGeometry().left();
         // The saved size, no larger than the screen.
         const QSize saved = fit_size(prefgetnint("graph_editor", "width", 800), prefgetnint("graph_editor", "height", 600),
                                      fit_available_screen());
@@ -226,7 +233,7 @@ void NXGraphWindowController::stopEditorNow()
     const QSize now = frameGeometry().size();
     prefsavenint("graph_editor", "width", now.width());
     prefsavenint("graph_editor", "height", now.height());
-    if (oldSize_.isValid()) resizeKeepingTop(oldSize_);
+    if (oldSize_.isValid()) resizeKeepingTop(oldSize_, oldLeft_);
     char title[64];
     gi_create_winname(title, gi->name);
     setWindowTitle(QString::fromUtf8(title));

@@ -194,8 +194,13 @@ bool NXGraphWindowController::saveGraph(bool save_as, bool filter)
         for (size_t i = is_live(gi) ? 0 : 1; i < std::size(live_filters); ++i) filters << live_filters[i];
     int selected = 0;
     std::string chosen;
-    if (!run_save_panel("Save Graph", QString(), QString::fromStdString(name), filters, &selected, &chosen)) return false;
-    return saveGraphWithFilename(chosen, filter ? selected : 0);
+    if (!run_save_panel("Save Graph", QString(), QString::fromStdString(name), filters, &selected, &chosen,
+                        extension_of_filter))
+        return false;
+    const int type = filter ? selected : 0;
+    // A name typed without an extension takes the chosen format's.
+    const std::string ext = filter && selected >= 0 && selected < filters.size() ? filter_extension(filters[selected]) : ".gph";
+    return saveGraphWithFilename(path_with_extension(chosen, ext), type);
 }
 
 void NXGraphWindowController::printDocument(bool show)

@@ -72,6 +72,32 @@ bool resetting = false;
 const char* const frame_key = "NSWindow Frame GraphWindow";
 NXGraphWindowController* frame_holder = nullptr;
 
+// What a graph window keeps clear of when it can: the main windows that stand above it (the
+// Command window, brought forward after each command, and the toolbar palette), and the title
+// bars of the other windows that it would hide whole, standing over all of their width in its
+// column.
+std::vector<QRect> graph_obstacles(const QWidget* self, const QRect& column)
+{
+    std::vector<QRect> out;
+    QWidget* above[] = {NXCommandWindowController::sharedInstance(), NXMainToolbarController::existing()};
+    for (QWidget* w : above)
+        if (w && w->isVisible()) out.push_back(window_frame(w));
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == self || !w->isVisible() || w->isMinimized() || !w->isWindow() || (w->windowType() & Qt::Popup) == Qt::Popup ||
+            std::find(std::begin(above), std::end(above), w) != std::end(above))
+            continue;
+        const QRect f = window_frame(w);
+        const QRect title(f.left(), f.top(), f.width(), w->geometry().top() - f.top());
+        if (title.height() > 0 && title.left() >= column.left() && title.right() <= column.right()) out.push_back(title);
+    }
+    return out;
+}
+
+bool meets_any(const QRect& frame, const std::vector<QRect>& above)
+{
+    return std::any_of(above.begin(), above.end(), [&](const QRect& a) { return a.intersects(frame); });
+}
+
 // The next place of a cascade: a title bar of 22 points down and right; a window of that whole size
 // that would leave the visible screen there starts again at its top left.
 QPoint cascade_point(QPoint from, QSize whole) { return cascade_next(from, whole, layout_visible_screen(), pt_to_px(22)); }
@@ -269,10 +295,13 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
         place_window_frame(this, stored, layout_visible_screen());
     } else {
         // The first one at the bottom right of the visible screen, clear of the title bars of the
-        // windows that open at the top and in the middle of it.
+        // windows that open at the top and in the middle of it; once sized to its graph, it moves
+        // clear of the windows that come above it (sizeGraphWindowAndDisplay).
         const QRect vis = layout_visible_screen();
         const QSize whole = size().grownBy(wm_frame_margins(this));
-        place_window_frame(this, QRect(vis.bottomRight() - QPoint(whole.width() - 1, whole.height() - 1), whole), vis, true);
+        asked_ = QRect(vis.bottomRight() - QPoint(whole.width() - 1, whole.height() - 1), whole);
+        place_window_frame(this, asked_, vis, true);
+        clear_first_ = true;
     }
     if (!frame_holder) frame_holder = this;
     controllers.push_back(this);
@@ -354,12 +383,36 @@ void NXGraphWindowController::sizeGraphWindowAndDisplay(bool focus)
         const double w = view_->width(), h = view_->height();
         const double d = std::sqrt(w * w + h * h);
         const double W = d / std::sqrt(r * r + 1), H = r * W;
-        if (std::abs(int(w - W)) > 1 || std::abs(int(h - H)) > 1) {
-            // The top-left stays, unless the frame would leave the screen there.
-            const QPoint topleft = frameGeometry().topLeft();
+        if (std::abs(int(w - W)) > 1 || std::abs(int(h - H)) > 1 || asked_.isValid()) {
+            // The top-left stays, unless the frame would leave the screen there, or a window at
+            // its default place or clear of what it keeps clear of would meet it: it then moves
+            // up, or shrinks where the screen holds it so no other way, to be clear of it. A
+            // window not yet framed stands where its frame was asked.
+            const QPoint topleft = asked_.isValid() ? asked_.topLeft() : frameGeometry().topLeft();
+            const QRect old(topleft, size().grownBy(wm_frame_margins(this)));
+            const bool was_clear = clear_first_ || !meets_any(old, graph_obstacles(this, old));
             resize(QSize(int(W), int(H)) + c - (frameGeometry().size() - size()));
             const QSize whole = size().grownBy(wm_frame_margins(this));   // framed or not yet
-            move(fit_inside(QRect(topleft, whole), layout_visible_screen()).topLeft());
+            const QRect vis = layout_visible_screen();
+            QRect frame = fit_inside(QRect(topleft, whole), vis);
+            const std::vector<QRect> above = graph_obstacles(this, frame);
+            if (was_clear && meets_any(frame, above)) {
+                const QRect clear = clear_of(frame, vis, above, whole.height() * 2 / 3);
+                if (clear.size() != whole) {
+                    // As tall as the gap, as wide as the graph's shape then is.
+                    const QSize around = whole - view_->size();
+                    const int vh = clear.height() - around.height(), vw = int(vh / r);
+                    resize(QSize(vw, vh) + around - (whole - size()));
+                    frame = QRect(clear.right() - (vw + around.width()) + 1, clear.top(), vw + around.width(), clear.height());
+                } else {
+                    frame = clear;
+                }
+            }
+            // The frame's place (before the manager frames a shown window, its inside's would be
+            // taken for the frame's).
+            place_window_frame(this, frame, vis, true);
+            asked_ = QRect();
+            clear_first_ = false;
         }
     }
     if (focus) focusWindow();

@@ -572,7 +572,7 @@ int labsave()
     nx_close(fd);
     if (rc) {
         std::remove(file.c_str());
-        return rc == 693 ? fierr(693, file.c_str()) : rc;
+        return rc == 693 ? fierr_write(wrerrno(), 693, file.c_str()) : rc;
     }
     fierr(697, file.c_str());
     return 0;

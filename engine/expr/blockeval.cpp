@@ -7,7 +7,8 @@
 // those rows (strings, matrices, sums, state, random numbers other than one uniform draw) is
 // refused at planning and the caller keeps the one-observation path. One draw of the uniform
 // generator per observation comes out in the same order a block at a time: a row of draws,
-// one for each observation of the block in turn.
+// one for each observation of the block in turn; a running sum (sum()) goes through the
+// block's observations in turn likewise.
 #include <algorithm>
 #include <cstring>
 
@@ -85,6 +86,10 @@ xblock::xblock(compiled_expression* rec, int target) : rec_(rec)
             if (draws_) return;
             draws_ = true;
             pops = 0;
+            break;
+        case op_sum:
+            if (k < 1 || k > maxsums) return;
+            pops = 1;
             break;
         case op_round: if (k != 1 && k != 2) return; pops = k; break;
 #define NX_PLAN(name, value) case name:
@@ -260,6 +265,13 @@ bool xblock::literal(double* v) const
     return true;
 }
 
+bool xblock::variable(int* var) const
+{
+    if (!ok_ || rec_->lastw != 1 || rec_->pgm[0] != op_var) return false;
+    *var = rec_->pgm[1];
+    return true;
+}
+
 bool xblock::arith_literal(int* var, char* op, double* k) const
 {
     if (!ok_) return false;
@@ -397,6 +409,22 @@ void xblock::run_(const int* js, int n, int seq, double* out)
             // draws for the n observations only; the lanes past them repeat the last
             double* r = row(++nt);
             urnuni_row(r, n);
+            std::fill(r + n, r + B, r[n - 1]);
+            break;
+        }
+        case op_sum: {
+            // The running sum through the block's observations in turn, as xeq adds it: it
+            // starts again at the first observation of the command's range; the lanes past n
+            // repeat the last.
+            double* acc = &rec_->sum[*w++ - 1];
+            double* r = row(nt);
+            double t = *acc;
+            for (int i = 0; i < n; ++i) {
+                if (J[i] == rec_->nobs1) t = 0.0;
+                if (!mis(r[i])) t += r[i];
+                r[i] = t;
+            }
+            *acc = t;
             std::fill(r + n, r + B, r[n - 1]);
             break;
         }

@@ -449,9 +449,60 @@ TEST_F(Block, PassUnderAnIfClause)
     ifclause = 0;
 }
 
+// Running sums go through a block's observations in turn and carry from block to block as
+// xeq carries them: the bits of xeq over every observation, over a selection and over
+// observations taken out of order, with sums that start again at the first observation of the
+// range (inside a block), values that are missing, infinite or NaN (they add nothing), two sums
+// in one program and a sum of a sum.
+TEST_F(Block, RunningSumsInTurn)
+{
+    const char* texts[] = {"sum(a)", "sum(a * 2) - sum(b)", "sum(sum(c) + d) / 3", "sum(e > 0) + a"};
+    std::vector<int> all, third, shuffled;
+    for (int j = 1; j <= nobs_; ++j) all.push_back(j);
+    for (int j = 2; j <= nobs_; j += 3) third.push_back(j);
+    for (int j = 1; j <= nobs_; ++j) shuffled.push_back(1 + (j * 7919) % nobs_);
+    struct range { int a, b; const std::vector<int>* js; const char* what; };
+    const range ranges[] = {
+        {1, nobs_, &all, "every observation"}, {1, nobs_, &third, "every third"},
+        {300, 1000, &all, "a range from 300"}, {1, nobs_, &shuffled, "out of order"},
+    };
+    for (const char* text : texts)
+        for (const range& r : ranges) {
+            static char line[256];
+            std::snprintf(line, sizeof line, "%s", text);
+            settok(line);
+            initialize_compexp_xeq();
+            ASSERT_EQ(compexp(&rec, 0, 0, 0), 0) << text;
+            setrange(r.a, r.b, 1, nobs_);
+            const std::vector<int>& js = *r.js;
+            xblock blk(&rec);
+            ASSERT_TRUE(blk.ok()) << text;
+            EXPECT_FALSE(blk.cheap()) << text;   // never evaluated where its value is not wanted
+            std::vector<double> got(js.size()), seq(js.size());
+            std::fill(rec.sum, rec.sum + maxsums, 0.0);
+            for (size_t at = 0; at < js.size(); at += xblock_obs)
+                blk.run(js.data() + at, static_cast<int>(std::min<size_t>(xblock_obs, js.size() - at)), got.data() + at);
+            const bool consecutive = &js == &all;
+            std::fill(rec.sum, rec.sum + maxsums, 0.0);
+            if (consecutive)
+                for (size_t at = 0; at < js.size(); at += xblock_obs - 7)
+                    blk.run_seq(js[at], static_cast<int>(std::min<size_t>(xblock_obs - 7, js.size() - at)), seq.data() + at);
+            std::fill(rec.sum, rec.sum + maxsums, 0.0);
+            int bad = 0;
+            for (size_t k = 0; k < js.size(); ++k) {
+                const double want = xeq(&rec, js[k]);
+                if (std::memcmp(&want, &got[k], sizeof want) != 0 && ++bad <= 3)
+                    ADD_FAILURE() << text << ", " << r.what << ", obs " << js[k] << ": " << want << " against " << got[k];
+                if (consecutive && std::memcmp(&want, &seq[k], sizeof want) != 0 && ++bad <= 3)
+                    ADD_FAILURE() << text << ", " << r.what << ", obs " << js[k] << ": " << want << " against the range's " << seq[k];
+            }
+        }
+    setrange(1, nobs_, 1, nobs_);
+}
+
 // What may not run in blocks: anything that draws random numbers other than one uniform draw
-// an observation, keeps running sums, reads another observation of the variable being
-// written, or works on strings or matrices.
+// an observation, reads another observation of the variable being written, or works on strings
+// or matrices.
 TEST_F(Block, PlanningRefusesOrderDependentPrograms)
 {
     ASSERT_EQ(addvar("s", 5), 0);
@@ -466,7 +517,8 @@ TEST_F(Block, PlanningRefusesOrderDependentPrograms)
         {"uniform() < .5", 0, true},
         {"uniform() + runiform()", 0, false},   // two draws an observation would come in another order
         {"rnormal(a, 1)", 0, false},
-        {"sum(a)", 0, false},
+        {"sum(a)", 0, true},                  // running sums: the block's observations in turn
+        {"sum(a) + sum(b) * runiform()", 0, true},
         {"s == \"x\"", 0, false},
         {"strlen(s)", 0, false},
         {"_byindex()", 0, false},

@@ -81,9 +81,11 @@ bool selobs_p(compiled_expression* rec, int j);
 
 // Block evaluation: a numeric program run over up to xblock_obs observations in one go, each
 // instruction one loop over the block. Planning refuses any program whose values could depend
-// on the order in which observations are evaluated (random numbers, sum(), subscripts of the
-// variable the pass writes, by-group state) or that holds strings or matrices; the caller then
-// keeps the one-observation path. A planned program gives the same bits as xeq.
+// on the order in which observations are evaluated (random numbers other than one uniform
+// draw, subscripts of the variable the pass writes, by-group state) or that holds strings or
+// matrices; the caller then keeps the one-observation path. A planned program gives the same
+// bits as xeq. A uniform draw and a running sum (sum()) take the observations of a block in
+// turn, so a caller runs the observations xeq would see, each once, in the order it would.
 constexpr int xblock_obs = 256;
 class xblock {
 public:
@@ -114,6 +116,8 @@ public:
     int select_seq(int j0, int n, bool* sel);
     // Whether the program is one literal, and its value (as run() gives it) into *v.
     bool literal(double* v) const;
+    // Whether the program is one variable, and which (its value is fin() of the stored one).
+    bool variable(int* var) const;
     // Whether the program is "variable op literal" with op one of + - * /: the variable, op as
     // that character and the literal as written (its value is fin(xarith::apply)).
     bool arith_literal(int* var, char* op, double* k) const;

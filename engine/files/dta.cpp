@@ -271,6 +271,11 @@ int read_chars(int fd, dta_meta* m, const char* fname)
 int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
 {
     int rel = m->h.release;
+    // Bytes after the counted observations that are no value-label section are a cut label
+    // when a variable names a label (610), else the records of a postfile flush that did not
+    // reach its header: the header's count stands and they are no labels anyone needs.
+    const bool named = std::any_of(m->lbls.begin(), m->lbls.end(), [](const auto& l) { return l[0] != '\0'; });
+    auto malformed = [&] { return named ? not_dta(fname) : 0; };
     int64_t pos = m->dataoff + static_cast<int64_t>(m->h.nobs) * m->fwidth;
     if (::lseek(fd, pos, SEEK_SET) != pos) return fierr(692, fname);
     if (rel <= 105) {
@@ -279,14 +284,14 @@ int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
             int64_t got = lnexum_read(fd, head, 12);
             if (got < 0) return fierr(692, fname);
             if (got == 0) return 0;   // the section ends with the file
-            if (got < 12) return not_dta(fname);
+            if (got < 12) return malformed();
             int16_t n = get<int16_t>(head, m->swap);
-            if (n < 0) return not_dta(fname);
+            if (n < 0) return malformed();
             std::vector<int16_t> values(static_cast<size_t>(n));
             std::vector<std::array<char, 8>> texts(static_cast<size_t>(n));
             if (n && (!readn(fd, values.data(), 2 * static_cast<int64_t>(n)) ||
                       !readn(fd, texts.data(), 8 * static_cast<int64_t>(n))))
-                return not_dta(fname);
+                return malformed();
             for (auto& v : values) v = swapped(v, m->swap);
             dta_vlab vl;
             vl.name.assign(reinterpret_cast<char*>(head + 2), strnlen(reinterpret_cast<char*>(head + 2), 9));
@@ -300,26 +305,26 @@ int read_vlabs(int fd, dta_meta* m, const char* fname, int64_t filesize)
         int64_t got = lnexum_read(fd, lb, 4);
         if (got < 0) return fierr(692, fname);
         if (got == 0) return 0;   // the section ends with the file
-        if (got < 4) return not_dta(fname);
+        if (got < 4) return malformed();
         int32_t len = get<int32_t>(lb, m->swap);
         if (len == 0) return 0;
-        if (len < 0) return not_dta(fname);
+        if (len < 0) return malformed();
         pos += 4;
-        if (pos + nl + len > filesize) return not_dta(fname);
+        if (pos + nl + len > filesize) return malformed();
         char name[36];
-        if (!readn(fd, name, nl)) return not_dta(fname);
+        if (!readn(fd, name, nl)) return malformed();
         dta_vlab vl;
         vl.name.assign(name, strnlen(name, nl == 12 ? 9 : 33));
         vl.table.resize(static_cast<size_t>(len));
-        if (!readn(fd, vl.table.data(), len)) return not_dta(fname);
+        if (!readn(fd, vl.table.data(), len)) return malformed();
         if (m->swap) {
-            if (len < 8) return not_dta(fname);
+            if (len < 8) return malformed();
             // Counts first, so that a bad count is caught before the arrays are walked.
             int32_t n = get<int32_t>(reinterpret_cast<unsigned char*>(vl.table.data()), true);
-            if (n < 0 || 8 + 8 * static_cast<int64_t>(n) > len) return not_dta(fname);
+            if (n < 0 || 8 + 8 * static_cast<int64_t>(n) > len) return malformed();
             vlrevbytes_table(vl.table.data());
         }
-        if (!vltable_ok(vl.table.data(), len)) return not_dta(fname);
+        if (!vltable_ok(vl.table.data(), len)) return malformed();
         pos += nl + len;
         m->vlabs.push_back(std::move(vl));
     }

@@ -335,8 +335,9 @@ TEST_F(Dta, SaveRefusesAndReplaces)
     EXPECT_STREQ(macfind("S_FN", nullptr), "before.dta");
 }
 
-// The half-written files that killed runs left beside their targets go at the next save into
-// that folder, with a note; those of running processes, and other names, stay.
+// The half-written files that killed runs of this host left beside their targets go at the
+// first save into that folder, with a note; those of running processes, of other hosts or
+// containers (another mark), and other names, stay.
 TEST_F(Dta, SaveRemovesWhatEndedRunsLeftHalfWritten)
 {
     make_sample();
@@ -345,16 +346,21 @@ TEST_F(Dta, SaveRemovesWhatEndedRunsLeftHalfWritten)
     ASSERT_GT(dead, 0);
     ::waitpid(dead, nullptr, 0);
     const std::string d = std::to_string(dead), me = std::to_string(::getpid());
+    const std::string mark = host_mark(), other = "0123456789ab" == mark ? "ba9876543210" : "0123456789ab";
+    ASSERT_EQ(mark.size(), 12u);
     ::mkdir("sub", 0700);
     struct { std::string name; std::string bytes; bool stays; } files[] = {
-        {".big.dta." + d + "-1.part", std::string(3000, 'x'), false},
-        {".other.csv." + d + "-12.part", "y", false},
-        {".x.dta." + me + "-7.part", "mine", true},       // this process runs
-        {"." + d + "-1.part", "no base", true},
-        {".a.dta." + d + "-x.part", "not ours", true},
-        {".a.dta." + d + ".part", "not ours", true},
-        {"a.dta." + d + "-1.part", "not hidden", true},
-        {"sub/.a.dta." + d + "-1.part", "another folder", true},
+        {".big.dta." + d + "-1-" + mark + ".part", std::string(3000, 'x'), false},
+        {".other.csv." + d + "-12-" + mark + ".part", "y", false},
+        {".x.dta." + me + "-7-" + mark + ".part", "mine", true},        // this process runs
+        {".x.dta." + d + "-7-" + other + ".part", "another host", true},
+        {".x.dta." + d + "-7.part", "no mark: whose?", true},
+        {"." + d + "-1-" + mark + ".part", "no base", true},
+        {".a.dta." + d + "-x-" + mark + ".part", "not ours", true},
+        {".a.dta." + d + "-" + mark + ".part", "not ours", true},
+        {".a.dta." + d + "-1-" + mark.substr(1) + ".part", "not a mark", true},
+        {"a.dta." + d + "-1-" + mark + ".part", "not hidden", true},
+        {"sub/.a.dta." + d + "-1-" + mark + ".part", "another folder", true},
     };
     for (auto& f : files) spit(f.name, f.bytes);
     save_options o;
@@ -363,8 +369,21 @@ TEST_F(Dta, SaveRemovesWhatEndedRunsLeftHalfWritten)
     EXPECT_EQ(last_output, "(note: file x.dta not found)\n(note: 2 unfinished files of ended runs removed, 4 KB freed)\n"
                            "file x.dta saved\n");
     for (auto& f : files) EXPECT_EQ(nxtest::exists(f.name), f.stays) << f.name;
+    // A folder is read once a run: what a later save would find waits for the next run.
+    spit(files[0].name, "left later");
     ASSERT_EQ(savefile("x.dta", o), 0);
     EXPECT_EQ(last_output, "file x.dta saved\n");
+    EXPECT_TRUE(nxtest::exists(files[0].name));
+    int scans = 0;
+    for (int k = 0; k < 100; ++k) scans += sweep_dead_scratch("x.dta").scanned;
+    EXPECT_EQ(scans, 0);
+    EXPECT_TRUE(sweep_dead_scratch("sub/x.dta").scanned);
+    EXPECT_FALSE(sweep_dead_scratch("sub/y.dta").scanned);
+    // The scratch names this run makes carry the mark the sweep looks for.
+    char scratch[fnlen];
+    ASSERT_TRUE(scratch_beside("sub/z.dta", scratch, sizeof scratch));
+    EXPECT_EQ(std::string(scratch).find("sub/.z.dta." + me + "-"), 0u) << scratch;
+    EXPECT_NE(std::string(scratch).find("-" + mark + ".part"), std::string::npos) << scratch;
 }
 
 TEST_F(Dta, OldFormatAndOptions)
@@ -852,4 +871,55 @@ TEST_F(Dta, PostfileFlushFailureKeepsWhatWasFlushed)
     ASSERT_EQ(load("q.dta"), 0);
     EXPECT_EQ(nobs, 1);
     EXPECT_EQ(nexum_data(1, 1), 7);
+}
+
+// A run killed inside a flush leaves its postfile as the flush's bytes reached the disk: the
+// records appended, then the header rewritten. Cut after every byte of that flush, the file
+// reads back with the observations its header counts, by use, describe, append and _merge.
+TEST_F(Dta, PostfileCutInsideAFlushReadsBack)
+{
+    std::string out;
+    ASSERT_EQ(run(postfile, "h long i double v using p, every(2) replace", &out), 0) << out;
+    for (int k = 1; k <= 2; ++k) {
+        std::string args = "h (" + std::to_string(k) + ") (" + std::to_string(k) + ".5)";
+        ASSERT_EQ(run(post, args.c_str(), &out), 0);
+    }
+    const std::string before = slurp("p.dta");
+    for (int k = 3; k <= 4; ++k) {
+        std::string args = "h (" + std::to_string(k) + ") (" + std::to_string(k) + ".5)";
+        ASSERT_EQ(run(post, args.c_str(), &out), 0);
+    }
+    ASSERT_EQ(run(postclos, "h", &out), 0);
+    const std::string after = slurp("p.dta");
+    const size_t rec = 12, hdr = 109;
+    auto master = [] {
+        testing::internal::CaptureStdout();
+        make_master(3);
+        testing::internal::GetCapturedStdout();
+    };
+    ASSERT_EQ(after.size(), before.size() + 2 * rec);
+    std::vector<std::string> states;
+    for (size_t k = 0; k <= 2 * rec; ++k) states.push_back(before + after.substr(before.size(), k));
+    for (size_t j = 1; j <= hdr; ++j) states.push_back(after.substr(0, j) + before.substr(j) + after.substr(before.size()));
+    for (size_t s = 0; s < states.size(); ++s) {
+        SCOPED_TRACE("state " + std::to_string(s));
+        spit("cut.dta", states[s]);
+        int32_t counted;
+        std::memcpy(&counted, states[s].data() + 6, 4);
+        ASSERT_TRUE(counted == 2 || counted == 4);
+        ASSERT_EQ(load("cut.dta"), 0) << last_output;
+        ASSERT_EQ(nobs, counted);
+        for (int j = 1; j <= nobs; ++j) {
+            EXPECT_EQ(nexum_data(1, j), j);
+            EXPECT_EQ(nexum_data(2, j), j + 0.5);
+        }
+        ASSERT_EQ(command(contfile, "using cut"), 0) << last_output;
+        EXPECT_NE(last_output.find("obs:             " + std::to_string(counted) + " "), std::string::npos) << last_output;
+        master();
+        ASSERT_EQ(run(append, "using cut", &out), 0) << out;
+        EXPECT_EQ(nobs, 3 + counted);
+        master();
+        ASSERT_EQ(run(merge, "using cut", &out), 0) << out;
+        EXPECT_EQ(nobs, std::max(3, static_cast<int>(counted)));
+    }
 }

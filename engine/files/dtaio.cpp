@@ -353,22 +353,6 @@ int dta_load(const char* fname, bool labels, bool snapshot)
 
 // ---- writing -------------------------------------------------------------------------------------
 namespace {
-void note_swept(const scratch_sweep& s)
-{
-    if (s.files == 0) return;
-    const double b = static_cast<double>(s.bytes);
-    char size[32];
-    if (b >= 1e9) std::snprintf(size, sizeof size, "%.1f GB", b / 1e9);
-    else if (b >= 1e6) std::snprintf(size, sizeof size, "%.1f MB", b / 1e6);
-    else std::snprintf(size, sizeof size, "%.0f KB", std::ceil(b / 1e3));
-    char line[160];
-    std::snprintf(line, sizeof line, "(note: %d unfinished file%s of ended runs removed, %s freed)", s.files,
-                  s.files == 1 ? "" : "s", size);
-    outlev_guard lev(1);
-    spout21(line);
-    newline();
-}
-
 int wrerr(replace_file& out)
 {
     out.abandon();
@@ -410,7 +394,7 @@ int dta_save(const char* fname, const save_options& o)
     const char* work = out.target();
     // Saves that a killed run left half-written beside their targets would pile up for ever;
     // they go before this one takes room of its own.
-    if (!o.snapshot) note_swept(sweep_dead_scratch(work));
+    if (!o.snapshot) note_swept(sweep_dead_scratch(work), "unfinished file");
 
     wrinit();
     dta_header h{};

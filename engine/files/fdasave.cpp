@@ -600,14 +600,14 @@ int fdasave()
     fx.made = true;
     out_1_2_3(&w);
     int rc = fdasave_data(&w, vars, names, labs, member);
-    if (wrxpclose(&w)) return fierr(693, xptname);
+    if (wrxpclose(&w)) return fierr_write(w.errnum, 693, xptname);
     if (rc) return rc;
     if (xpf) {
         xpt_writer wf;
         if (int rc2 = wrxpopen(&wf, ff.scratch)) return fierr(rc2, xpfname.c_str());
         ff.made = true;
         fdasave_xpflabs(&wf, labs);
-        if (wrxpclose(&wf)) return fierr(693, xpfname.c_str());
+        if (wrxpclose(&wf)) return fierr_write(wf.errnum, 693, xpfname.c_str());
     }
     if (sas) {
         std::string text = program_text(labs, xptname);

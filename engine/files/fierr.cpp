@@ -1,5 +1,6 @@
 // engine/files/fierr.cpp: the file messages by return code, printed once where a file
 // operation fails; callers pass the code up.
+#include <cerrno>
 #include <cstdio>
 
 #include "engine/files/files.h"
@@ -70,3 +71,7 @@ int fierr(int code, const char* name)
     }
     return code;
 }
+
+bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
+
+int fierr_write(int err, int code, const char* name) { return disk_full(err) ? fierr(699, nullptr) : fierr(code, name); }

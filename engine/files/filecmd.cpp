@@ -3,6 +3,7 @@
 // A handle is a named object of the store, so it outlives the command that opened it.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -49,10 +50,13 @@ int bufflush(nxfile_handle* h)
     h->pos = h->len = 0;
     if (nexum_write(h->fd, h->buf, n) != n) {
         h->ioerr = 1;
+        h->diskfull = disk_full(errno) ? 1 : 0;
         return 1;
     }
     return 0;
 }
+
+int fh_error(const nxfile_handle* h) { return h->diskfull ? fierr(699, nullptr) : error(691); }
 
 int bufclear(nxfile_handle* h)
 {
@@ -89,7 +93,7 @@ int nxfile_byteread(nxfile_handle* h, void* dest, int count, int binonly)
     if (binonly && h->type != 1) return -2;
     if (h->mode == 2) return -3;
     if (h->mode == 3 && h->bufisoutput) {
-        if (switchmode(h, 0) == 691) return -1;
+        if (int r = switchmode(h, 0); r == 691 || r == 699) return -1;
     }
     char* out = static_cast<char*>(dest);
     int got = 0;
@@ -178,17 +182,17 @@ int64_t nxfile_pos(nxfile_handle* h, int64_t offset, int whence)
 
 int switchmode(nxfile_handle* h, int output)
 {
-    if (h->ioerr) return error(691);
+    if (h->ioerr) return fh_error(h);
     off_t at = ::lseek(h->fd, 0, SEEK_CUR);
     if (at < 0) {
         h->ioerr = 1;
-        return error(691);
+        return fh_error(h);
     }
     off_t logical = at + bufoffset(h);
-    if (bufclear(h)) return error(691);
+    if (bufclear(h)) return fh_error(h);
     if (::lseek(h->fd, logical, SEEK_SET) < 0) {
         h->ioerr = 1;
-        return error(691);
+        return fh_error(h);
     }
     h->bufisoutput = static_cast<uint8_t>(output);
     return stopflag;
@@ -346,10 +350,10 @@ static int nxfile_close()
     nxfile_handle* h = getexhandle(name, &rc);
     if (!h) return rc;
     if ((rc = at_end())) return rc;
-    int failed = bufflush(h);
+    rc = bufflush(h) ? fh_error(h) : 0;
     nx_close(h->fd);
     dmrm(h);
-    return failed ? error(691) : 0;
+    return rc;
 }
 
 static int nxfile_query()
@@ -412,7 +416,7 @@ static int nxfile_seek()
         kind = k_num;
     }
     if ((rc = at_end())) return rc;
-    if (h->ioerr) return error(691);
+    if (h->ioerr) return fh_error(h);
     if (h->mode == 2 && h->append) return errline(651, {"may not seek in write-append file"});
     double loc = 0;
     switch (kind) {
@@ -422,23 +426,23 @@ static int nxfile_seek()
         break;
     }
     case k_tof:
-        if (bufclear(h) || ::lseek(h->fd, 0, SEEK_SET) < 0) return error(691);
+        if (bufclear(h) || ::lseek(h->fd, 0, SEEK_SET) < 0) return fh_error(h);
         h->txt_col = 0;
         loc = 0;
         break;
     case k_eof: {
-        if (bufclear(h)) return error(691);
+        if (bufclear(h)) return fh_error(h);
         off_t end = ::lseek(h->fd, 0, SEEK_END);
         if (end < 0) {
             h->ioerr = 1;
-            return error(691);
+            return fh_error(h);
         }
         h->txt_col = 0;
         loc = static_cast<double>(end);
         break;
     }
     case k_num: {
-        if (bufclear(h)) return error(691);
+        if (bufclear(h)) return fh_error(h);
         off_t to = static_cast<off_t>(target);
         if (to != 0) {
             off_t here = ::lseek(h->fd, 0, SEEK_CUR);
@@ -517,7 +521,7 @@ static int nxfile_classwrite()
     std::string text;
     if (int rc = class_link().value_text(text)) return rc;
     if (int rc = at_end()) return rc;
-    if (nxfile_bufwrite(h, text.data(), static_cast<int>(text.size()))) return error(691);
+    if (nxfile_bufwrite(h, text.data(), static_cast<int>(text.size()))) return fh_error(h);
     return 0;
 }
 

@@ -73,18 +73,27 @@ TEST(FileFilter, FailedWriteKeepsTarget)
     EXPECT_EQ(slurp("out.txt"), std::string(400000, 'b'));
 }
 
+// A failed write sticks to the handle: a full disk says so (699, as every writer does), any
+// other failure is an I/O error (691).
 TEST(FileHandles, FailedWriteIsStickyAndCloseStillRemoves)
 {
     nxtest::scratch_dir dir("nxfh");
-    ASSERT_EQ(run_line("file open h using o.txt, write"), 0);
-    io_fail_write_at(1);
-    int rc = run_line("capture file write h _dup(600) \"x\"");
-    io_faults_clear();
-    (void)rc;
-    EXPECT_EQ(run_line("file write h \"y\""), 691);
-    EXPECT_EQ(run_line("file seek h query"), 691);
-    EXPECT_EQ(run_line("file close h"), 691);
-    EXPECT_EQ(run_line("file close h"), 111);   // gone although the flush failed
+    struct { void (*fail)(int); int want; const char* says; } faults[] = {
+        {io_fail_write_at, 699, "insufficient disk space\n"},
+        {io_write_error_at, 691, "I/O error\n"},
+    };
+    for (auto& f : faults) {
+        ASSERT_EQ(run_line("file open h using o.txt, write replace"), 0);
+        f.fail(1);
+        std::string out;
+        EXPECT_EQ(run_line("file write h _dup(600) \"x\"", &out), f.want);
+        io_faults_clear();
+        EXPECT_NE(out.find(f.says), std::string::npos) << out;
+        EXPECT_EQ(run_line("file write h \"y\""), f.want);
+        EXPECT_EQ(run_line("file seek h query"), f.want);
+        EXPECT_EQ(run_line("file close h"), f.want);
+        EXPECT_EQ(run_line("file close h"), 111);   // gone although the flush failed
+    }
 }
 
 TEST(FileHandles, SersetBlocksAndPendingOwners)

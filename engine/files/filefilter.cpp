@@ -208,7 +208,8 @@ int filefilter()
     int rc = translate_file(in, out.fd(), from, to, &count);
     nx_close(in);
     if (rc == 0) rc = out.commit();
-    else if (rc == 692 || rc == 699) error(rc);
+    else if (rc == 692) fierr(692, oldpath);
+    else if (rc == 699) fierr(699, nullptr);
     if (rc) {
         out.abandon();
         count = 0;

@@ -26,19 +26,20 @@ struct fault_counter {
         return ++seen == at;
     }
 };
-fault_counter f_write, f_read, f_open, f_full;
+fault_counter f_write, f_write_eio, f_read, f_open, f_full;
 bool f_fired = false;
 bool f_disk_full = false;   // set by f_full: every later write finds no room
 }  // namespace
 
 void io_fail_write_at(int n) { f_write = fault_counter{n, 0}; }
+void io_write_error_at(int n) { f_write_eio = fault_counter{n, 0}; }
 void io_disk_full_at(int n) { f_full = fault_counter{n, 0}; }
 void io_fail_read_at(int n) { f_read = fault_counter{n, 0}; }
 void io_fail_open_at(int n) { f_open = fault_counter{n, 0}; }
 bool io_fault_fired() { return f_fired; }
 void io_faults_clear()
 {
-    f_write = f_read = f_open = f_full = fault_counter{};
+    f_write = f_write_eio = f_read = f_open = f_full = fault_counter{};
     f_fired = false;
     f_disk_full = false;
 }
@@ -48,6 +49,11 @@ static ssize_t sys_write(int fd, const void* buf, size_t n)
     if (f_write.hit() || f_disk_full) {
         f_fired = true;
         errno = ENOSPC;
+        return -1;
+    }
+    if (f_write_eio.hit()) {
+        f_fired = true;
+        errno = EIO;
         return -1;
     }
     if (f_full.hit()) {
@@ -157,19 +163,27 @@ int64_t lnexum_read(int fd, void* buf, int64_t n)
 int64_t lnexum_write(int fd, const void* buf, int64_t n) { return write_all(fd, static_cast<const char*>(buf), n); }
 
 // ---- error-latching writer ----------------------------------------------------------------------
-void wrinit() { wrerrflg = 0; }
+static int wr_errno = 0;   // errno of the write that set the latch
+
+void wrinit()
+{
+    wrerrflg = 0;
+    wr_errno = 0;
+}
 
 int wr(int fd, const void* buf, int n)
 {
     if (wrerrflg) return 1;
     if (nexum_write(fd, buf, n) != n) {
         wrerrflg = 1;
+        wr_errno = errno;
         return 1;
     }
     return 0;
 }
 
 int wrhaderror() { return wrerrflg; }
+int wrerrno() { return wr_errno; }
 
 // ---- opens --------------------------------------------------------------------------------------------
 static bool exists_local(const char* path)

@@ -33,7 +33,7 @@ const char dflt_fmt[] = "%10.0g";
 int dupwrite(nxfile_handle* h, const char* s, int n, long long count)
 {
     for (long long k = 0; k < count; ++k)
-        if (nxfile_bufwrite(h, s, n)) return error(691);
+        if (nxfile_bufwrite(h, s, n)) return fh_error(h);
     poll_break();
     return stopflag;
 }
@@ -45,7 +45,7 @@ int dupwritech(nxfile_handle* h, char c, long long count)
     std::memset(block, c, sizeof block);
     while (count > 0) {
         int n = count > 256 ? 256 : static_cast<int>(count);
-        if (nxfile_bufwrite(h, block, n)) return error(691);
+        if (nxfile_bufwrite(h, block, n)) return fh_error(h);
         count -= n;
     }
     return 0;
@@ -513,7 +513,7 @@ int nxfile_read_bin(const char* name, nxfile_handle* h)
     if (!again) return 9443;
     *again = local;
     retval_set_scalar("eof", again->eof ? 1 : 0);
-    if (again->ioerr) return error(691);
+    if (again->ioerr) return fh_error(again);
     return rc ? rc : stopflag;
 }
 
@@ -525,7 +525,7 @@ int nxfile_writesetup(char* name, nxfile_handle** out)
     nxfile_handle* h = getexhandle(name, &rc);
     if (!h) return rc;
     if (h->mode == 1) return errline(198, {"may not write to read-only file handle ", name});
-    if (h->ioerr) return error(691);
+    if (h->ioerr) return fh_error(h);
     if (h->mode == 3 && !h->bufisoutput)
         if (int r = switchmode(h, 1)) return r;
     *out = h;
@@ -539,7 +539,7 @@ int nxfile_readsetup(char* name, nxfile_handle** out)
     nxfile_handle* h = getexhandle(name, &rc);
     if (!h) return rc;
     if (h->mode == 2) return errline(198, {"may not read from write-only file handle ", name});
-    if (h->ioerr) return error(691);
+    if (h->ioerr) return fh_error(h);
     if (h->mode == 3 && h->bufisoutput)
         if (int r = switchmode(h, 0)) return r;
     *out = h;

@@ -125,6 +125,7 @@ int replace_file_with(const char* name, const void* data, int64_t n, int* err);
 void wrinit();
 int wr(int fd, const void* buf, int n);   // 0 written, 1 this or an earlier write failed
 int wrhaderror();
+int wrerrno();                            // errno of the write that failed, 0 when none
 
 // ---- file names ----------------------------------------------------------------------------
 // `filesp` is the using-file name of the command being parsed (declared with the parser).
@@ -142,6 +143,11 @@ void lclexpand(char* buf);                   // "~" or "~user" to the home direc
 // File messages by return code (one paragraph "file <name> <text>"); returns code.
 int fierr(int code, const char* name);
 void fierr_std_msg(const char* name, const char* text);
+// Whether the errno of a failed write says the disk, or the user's quota, is full.
+bool disk_full(int err);
+// The message of a failed write, one for a full disk whatever wrote: "insufficient disk
+// space" (699) when err says so, else the writer's own code about name. Returns the code.
+int fierr_write(int err, int code, const char* name);
 
 // ---- temporary files and file utilities ------------------------------------------------------
 // Creates the process's private temporary folder (mode 0700) under NEXUMTMP, TMPDIR or
@@ -163,15 +169,28 @@ void rmtmpdir();
 void rmtmpdir_on_signal();
 // Writes into out (cap bytes) a name beside target for a scratch file that is renamed over
 // target once complete, and remembers it for rmtmpdir_on_signal; false when the name does
-// not fit.
+// not fit. The name carries the process number and the host mark.
 bool scratch_beside(const char* target, char* out, size_t cap);
+// Twelve hexadecimal digits that tell this host (its name and boot) and the process-number
+// space of this run from any other sharing a folder, in the names of the scratch files and
+// of the private folder.
+const char* host_mark();
 // Removes, from the folder of target, the scratch files of scratch_beside that processes of
-// this user which no longer run left behind (a run killed while it wrote): how many, how large.
+// this user on this host which no longer run left behind (a run killed while it wrote): how
+// many, how large. Names of other hosts, and of containers with process numbers of their own,
+// are never judged. A folder is read once a run; later calls for it return at once.
 struct scratch_sweep {
     int files = 0;
     int64_t bytes = 0;
+    bool scanned = false;   // the folder was read
 };
 scratch_sweep sweep_dead_scratch(const char* target);
+// Removes the private temporary folders, in the base folder, of this user's runs on this host
+// that no longer run (a run killed by SIGKILL, say, leaves its folder): how many, how large.
+scratch_sweep sweep_dead_tmpdirs();
+// The note of a sweep that removed something, at the text level: "(note: 2 <what>s of ended
+// runs removed, 4 KB freed)".
+void note_swept(const scratch_sweep& s, const char* what);
 void gettmpfn(char* buf, char kind, int number);
 void mktmpfn(char* buf);
 void remktmpfn(char* buf, int value);
@@ -242,6 +261,7 @@ int realfileerase(const char* name, int loud); // 0, or 608 (message when loud)
 // Makes the n-th system write (or read, or open) through the file layer from now on fail
 // as a full disk (or an I/O error); 0 switches it off.
 void io_fail_write_at(int n);
+void io_write_error_at(int n);   // the n-th write fails with an I/O error (EIO), not a full disk
 void io_fail_read_at(int n);
 void io_fail_open_at(int n);
 // From the n-th system write on the disk is full: that write stores half of its bytes and

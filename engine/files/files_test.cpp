@@ -364,12 +364,12 @@ TEST_F(Files, Folders)
 }
 
 // The temporary base: NEXUMTMP, else TMPDIR, else /tmp; a value too long for the private folder
-// and its names (over 449 characters, trailing separators aside) is passed over with a warning.
+// and its names (over 436 characters, trailing separators aside) is passed over with a warning.
 TEST(TemporaryBase, Pick)
 {
-    const std::string ok449 = "/" + std::string(448, 'a');
-    const std::string ok449_slashes = ok449 + "//";
-    const std::string long450 = "/" + std::string(449, 'b');
+    const std::string ok436 = "/" + std::string(435, 'a');
+    const std::string ok436_slashes = ok436 + "//";
+    const std::string long437 = "/" + std::string(436, 'b');
     const std::string long460 = "/" + std::string(459, 'c');
     struct Case { const char* nexumtmp; const char* tmpdir; std::string base; std::string warning; };
     const Case cases[] = {
@@ -377,13 +377,13 @@ TEST(TemporaryBase, Pick)
         {"", "", "/tmp", ""},
         {"/n/", "/t", "/n", ""},
         {nullptr, "/t//", "/t", ""},
-        {ok449.c_str(), "/t", ok449, ""},
-        {ok449_slashes.c_str(), "/t", ok449, ""},
-        {long450.c_str(), "/t", "/t",
-         "NEXUMTMP is longer than 449 characters; temporary files go in /t"},
-        {long450.c_str(), long460.c_str(), "/tmp",
-         "NEXUMTMP and TMPDIR are longer than 449 characters; temporary files go in /tmp"},
-        {nullptr, long460.c_str(), "/tmp", "TMPDIR is longer than 449 characters; temporary files go in /tmp"},
+        {ok436.c_str(), "/t", ok436, ""},
+        {ok436_slashes.c_str(), "/t", ok436, ""},
+        {long437.c_str(), "/t", "/t",
+         "NEXUMTMP is longer than 436 characters; temporary files go in /t"},
+        {long437.c_str(), long460.c_str(), "/tmp",
+         "NEXUMTMP and TMPDIR are longer than 436 characters; temporary files go in /tmp"},
+        {nullptr, long460.c_str(), "/tmp", "TMPDIR is longer than 436 characters; temporary files go in /tmp"},
     };
     for (const Case& c : cases) {
         std::string warning = "stale";

@@ -3,14 +3,20 @@
 // so other users can neither read our scratch data nor plant links under our names.
 #include <cctype>
 #include <cerrno>
+#include <cinttypes>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <string>
+#include <tuple>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,6 +24,7 @@
 #include "engine/files/files.h"
 #include "engine/files/files_internal.h"
 #include "engine/interp/interp.h"
+#include "engine/output/output.h"
 
 constexpr int tmpfctr_max = 1544000000;   // then the counter starts again at 1
 static int tmp_owner_pid = 0;             // the process that made the folder and removes it
@@ -25,9 +32,64 @@ static int tmp_owner_pid = 0;             // the process that made the folder an
 static int next_counter(int v) { return v >= tmpfctr_max ? 1 : v + 1; }
 
 // Temporary names are formed with the folder cut to 470 characters; the private folder
-// ("/nexum-<pid>-XXXXXX", a process number of up to 7 digits) must fit within that.
+// ("/nexum-<pid>-<mark>-XXXXXX", a process number of up to 7 digits, a mark of 12) must fit
+// within that.
 constexpr size_t tmpdir_max = 470;
-constexpr size_t tmp_base_max = tmpdir_max - 21;
+constexpr size_t tmp_base_max = tmpdir_max - 34;
+
+// ---- the mark of this run's host ------------------------------------------------------------------
+// A folder may be shared with other machines, and with containers on this one, whose process
+// numbers mean nothing here. Names of files that outlive a killed run (scratch files beside
+// their targets, the private folder) carry a mark of the host's name, its boot and the
+// process-number space of the run, so that only the runs this process table speaks for are
+// ever judged ended by it.
+constexpr size_t mark_len = 12;
+
+static std::string first_line(const char* path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+const char* host_mark()
+{
+    static char mark[mark_len + 1] = {};
+    if (mark[0]) return mark;
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+    std::string who = host;
+    who += '\n' + first_line("/proc/sys/kernel/random/boot_id") + '\n';
+    struct stat ns;
+    if (::stat("/proc/self/ns/pid", &ns) == 0) who += std::to_string(ns.st_dev) + ':' + std::to_string(ns.st_ino);
+    uint64_t h = 14695981039346656037ull;   // FNV-1a
+    for (unsigned char c : who) h = (h ^ c) * 1099511628211ull;
+    std::snprintf(mark, sizeof mark, "%012" PRIx64, h & 0xffffffffffffull);
+    return mark;
+}
+
+static bool is_mark(const char* p, const char* end)
+{
+    if (end - p != static_cast<long>(mark_len)) return false;
+    for (; p < end; ++p)
+        if (!std::isxdigit(static_cast<unsigned char>(*p))) return false;
+    return true;
+}
+
+// Whether a process number of this host's process table names no process (ESRCH): one we
+// may not ask about, or one that runs, is taken as live.
+static bool ended(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+static std::string size_words(int64_t bytes)
+{
+    const double b = static_cast<double>(bytes);
+    char size[32];
+    if (b >= 1e9) std::snprintf(size, sizeof size, "%.1f GB", b / 1e9);
+    else if (b >= 1e6) std::snprintf(size, sizeof size, "%.1f MB", b / 1e6);
+    else std::snprintf(size, sizeof size, "%.0f KB", std::ceil(b / 1e3));
+    return size;
+}
 
 static size_t base_length(const char* v)
 {
@@ -83,7 +145,7 @@ int init_tmp()
     const std::string& base = tmp_base();
     char path[fnlen];
     int n = static_cast<int>(base.size());
-    std::snprintf(path, sizeof path, "%s/nexum-%d-XXXXXX", base.c_str(), unix_pid);
+    std::snprintf(path, sizeof path, "%s/nexum-%d-%s-XXXXXX", base.c_str(), unix_pid, host_mark());
     if (::mkdtemp(path)) {
         std::strcpy(tmpdir, path);
         tmp_owner_pid = unix_pid;
@@ -134,7 +196,8 @@ bool scratch_beside(const char* target, char* out, size_t cap)
     const char* slash = std::strrchr(target, '/');
     int dirlen = slash ? static_cast<int>(slash - target + 1) : 0;
     const char* base = slash ? slash + 1 : target;
-    int n = std::snprintf(out, cap, "%.*s.%s.%d-%d.part", dirlen, target, base, static_cast<int>(::getpid()), ++counter);
+    int n = std::snprintf(out, cap, "%.*s.%s.%d-%d-%s.part", dirlen, target, base, static_cast<int>(::getpid()), ++counter,
+                          host_mark());
     if (n <= 0 || static_cast<size_t>(n) >= cap || static_cast<size_t>(n) >= static_cast<size_t>(fnlen)) return false;
     int slot = -1;
     for (int k = 0; k < n_scratch && slot < 0; ++k)
@@ -147,12 +210,15 @@ bool scratch_beside(const char* target, char* out, size_t cap)
     return true;
 }
 
-// The process number in a scratch name of scratch_beside (".BASE.PID-N.part"), or 0.
+// The process number in a scratch name of scratch_beside (".BASE.PID-N-MARK.part") that
+// carries this host's mark, or 0.
 static long scratch_owner(const char* name)
 {
     size_t n = std::strlen(name);
-    if (name[0] != '.' || n < 12 || std::strcmp(name + n - 5, ".part") != 0) return 0;
-    std::string stem(name + 1, n - 6);   // BASE.PID-N
+    if (name[0] != '.' || n < 7 + mark_len + 6 || std::strcmp(name + n - 5, ".part") != 0) return 0;
+    const char* mark = name + n - 5 - mark_len;
+    if (mark[-1] != '-' || !is_mark(mark, name + n - 5) || std::strncmp(mark, host_mark(), mark_len) != 0) return 0;
+    std::string stem(name + 1, static_cast<size_t>(mark - 1 - (name + 1)));   // BASE.PID-N
     size_t dot = stem.rfind('.');
     if (dot == std::string::npos || dot == 0) return 0;
     const char* p = stem.c_str() + dot + 1;
@@ -164,29 +230,94 @@ static long scratch_owner(const char* name)
     return pid > 0 ? pid : 0;
 }
 
-scratch_sweep sweep_dead_scratch(const char* target)
+// ---- the leftovers of ended runs ------------------------------------------------------------------
+namespace {
+int64_t removed_bytes = 0;
+
+int remove_entry(const char* path, const struct stat* st, int kind, struct FTW*)
+{
+    if (kind == FTW_DP) ::rmdir(path);
+    else if (kind == FTW_F) {
+        if (::unlink(path) == 0) removed_bytes += st->st_size;
+    } else if (kind == FTW_SL || kind == FTW_SLN) {
+        ::unlink(path);   // the link itself, never what it points to
+    }
+    return 0;
+}
+
+// The process number of a private folder name ("nexum-PID-MARK-XXXXXX") of this host, or 0.
+long folder_owner(const char* name)
+{
+    if (std::strncmp(name, "nexum-", 6) != 0) return 0;
+    char* end;
+    long pid = std::strtol(name + 6, &end, 10);
+    if (end == name + 6 || *end != '-') return 0;
+    const char* mark = end + 1;
+    const char* after = mark + mark_len;
+    if (std::strlen(mark) != mark_len + 7 || *after != '-' || !is_mark(mark, after) ||
+        std::strncmp(mark, host_mark(), mark_len) != 0)
+        return 0;
+    return pid;
+}
+
+// Reads folder dir and removes each entry of this user whose name owner() gives to a process
+// that has ended: a regular file, or (folders) a folder with all it holds.
+scratch_sweep sweep_folder(std::string dir, long (*owner)(const char*), bool folders)
 {
     scratch_sweep done;
-    std::string dir(target);
-    size_t slash = dir.rfind('/');
-    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash + 1);
     DIR* d = ::opendir(dir.c_str());
     if (!d) return done;
+    done.scanned = true;
+    if (dir.back() != '/') dir += '/';
     const uid_t me = ::geteuid();
     while (struct dirent* e = ::readdir(d)) {
-        const long pid = scratch_owner(e->d_name);
-        // A process that still runs (or one we may not ask about) is left its file.
-        if (pid == 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        const std::string path = (dir.back() == '/' ? dir : dir + "/") + e->d_name;
+        if (!ended(owner(e->d_name))) continue;
+        const std::string path = dir + e->d_name;
         struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;
-        if (::unlink(path.c_str()) == 0) {
-            ++done.files;
-            done.bytes += st.st_size;
+        if (::lstat(path.c_str(), &st) != 0 || st.st_uid != me || path == tmpdir) continue;
+        if (folders && S_ISDIR(st.st_mode)) {
+            removed_bytes = 0;
+            ::nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+            if (::access(path.c_str(), F_OK) == 0) continue;
+            st.st_size = removed_bytes;
+        } else if (folders || !S_ISREG(st.st_mode) || ::unlink(path.c_str()) != 0) {
+            continue;
         }
+        ++done.files;
+        done.bytes += st.st_size;
     }
     ::closedir(d);
     return done;
+}
+}  // namespace
+
+scratch_sweep sweep_dead_scratch(const char* target)
+{
+    std::string dir(target);
+    size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash + 1);
+    // A folder is read once a run: saving many files into one folder stays linear, and what
+    // runs that end later leave is for the next run. It is known by its inode and its full
+    // name, since a folder removed meanwhile may pass its inode on.
+    static std::set<std::tuple<dev_t, ino_t, std::string>> swept;
+    struct stat ds;
+    char* full = ::realpath(dir.c_str(), nullptr);
+    const std::string fullname = full ? full : dir;
+    std::free(full);
+    if (::stat(dir.c_str(), &ds) != 0 || !swept.emplace(ds.st_dev, ds.st_ino, fullname).second) return {};
+    return sweep_folder(dir, scratch_owner, false);
+}
+
+scratch_sweep sweep_dead_tmpdirs() { return sweep_folder(tmp_base(), folder_owner, true); }
+
+void note_swept(const scratch_sweep& s, const char* what)
+{
+    if (s.files == 0) return;
+    std::string line = "(note: " + std::to_string(s.files) + " " + what + (s.files == 1 ? "" : "s") + " of ended runs removed, " +
+                       size_words(s.bytes) + " freed)";
+    outlev_guard lev(1);
+    spout21(line.c_str());
+    newline();
 }
 
 void rmtmpdir_on_signal()

@@ -8,6 +8,7 @@
 
 #include "engine/base/poll.h"
 #include "engine/data/testdata.h"
+#include "engine/files/files.h"
 #include "engine/files/xml_internal.h"
 #include "engine/output/output.h"
 #include "tests/support/engine_fixture.h"
@@ -260,6 +261,34 @@ TEST_F(Xml, SavingNoObservationsFailsAndWritesNothing)
         EXPECT_EQ(run_line(line, &out), 2000) << line;
         EXPECT_NE(out.find("no observations"), std::string::npos) << line << ": " << out;
         EXPECT_EQ(run_line("confirm new file t.xml"), 0) << line;
+    }
+}
+
+// A failed write keeps the old document: a full disk says so as every writer does (699), any
+// other failure is "I/O error on write" (693); both document types, at each of their writes.
+TEST_F(Xml, FailedWritesKeepTheOldDocument)
+{
+    ASSERT_EQ(run_line("set obs 3000"), 0);
+    ASSERT_EQ(run_line("gen x = _n"), 0);
+    struct { void (*fail)(int); int want; const char* says; } faults[] = {
+        {io_fail_write_at, 699, "insufficient disk space\n"},
+        {io_write_error_at, 693, "I/O error on write\n"},
+    };
+    for (const char* line : {"xmlsave t, replace", "xmlsave t, replace doctype(excel)"}) {
+        ASSERT_EQ(run_line(line), 0) << line;
+        const std::string old = slurp("t.xml");
+        for (auto& f : faults)
+            for (int n = 1;; ++n) {
+                f.fail(n);
+                std::string out;
+                int rc = run_line(line, &out);
+                bool fired = io_fault_fired();
+                io_faults_clear();
+                if (!fired) break;
+                EXPECT_EQ(rc, f.want) << line << ", write " << n;
+                EXPECT_NE(out.find(f.says), std::string::npos) << line << ": " << out;
+                EXPECT_EQ(slurp("t.xml"), old) << line << ", write " << n;
+            }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,10 +36,21 @@ int xml_obsnum = 0;
 bool xml_writer::flush()
 {
     if (failed) return false;
-    if (!buf.empty() && nexum_write(fd, buf.data(), static_cast<int>(buf.size())) != static_cast<int>(buf.size()))
+    if (!buf.empty() && nexum_write(fd, buf.data(), static_cast<int>(buf.size())) != static_cast<int>(buf.size())) {
         failed = true;
+        errnum = errno;
+    }
     buf.clear();
     return !failed;
+}
+
+int xml_writer::fail() const
+{
+    if (disk_full(errnum)) return fierr(699, nullptr);
+    outlev_guard lev(outlev_error);
+    spout21("I/O error on write");
+    newline();
+    return 693;
 }
 
 int xml_writer::WriteStr(const char* text, int depth)
@@ -46,12 +58,7 @@ int xml_writer::WriteStr(const char* text, int depth)
     for (int i = 0; i < depth; ++i) buf += '\t';
     buf += text;
     if (buf.size() >= 1 << 16) flush();
-    if (failed) {
-        outlev_guard lev(outlev_error);
-        spout21("I/O error on write");
-        newline();
-        return 693;
-    }
+    if (failed) return fail();
     return stopflag ? 1 : 0;
 }
 
@@ -691,13 +698,8 @@ int xmlsave()
     xml_writer w{fd, {}};
     int rc = std::strcmp(xmlops.doctype, "excel") == 0 ? xml_save_excel(w, vars, obs, inrange)
                                                         : xml_save_dta(w, vars, obs);
-    if (rc == 0 && !w.flush()) {
-        outlev_guard lev(outlev_error);
-        spout21("I/O error on write");
-        newline();
-        rc = 693;
-    }
-    if (nx_close(fd) != 0 && rc == 0) rc = fierr(693, work);
+    if (rc == 0 && !w.flush()) rc = w.fail();
+    if (nx_close(fd) != 0 && rc == 0) rc = fierr_write(errno, 693, work);
     if (rc == 0 && ::rename(tmpname, work) != 0) rc = fierr(603, work);
     if (rc) {
         fe_remove(tmpname);

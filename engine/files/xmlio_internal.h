@@ -21,9 +21,14 @@ struct xml_writer {
     int fd;
     std::string buf;
     bool failed = false;
-    // depth tabs, then the text; 693 after "I/O error on write", else the Break flag.
+    int errnum = 0;   // errno of the write that failed
+    // depth tabs, then the text; after a failed write its message and code (fail), else the
+    // Break flag.
     int WriteStr(const char* text, int depth);
     bool flush();
+    // The message of the failed write: "insufficient disk space" (699) for a full disk, else
+    // "I/O error on write" (693). Returns the code.
+    int fail() const;
 };
 
 // vars: the variables written; obs: the observations written; inrange: the observations of

@@ -66,6 +66,7 @@ void cp0(char* dest, const unsigned char* src, int n, int lower);
 struct xpt_writer {
     int fd = -1;
     bool err = false;
+    int errnum = 0;   // errno of the write or close that failed
     std::vector<unsigned char> buf;
     char stamp[17] = {};
     int64_t total = 0;

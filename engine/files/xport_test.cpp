@@ -305,7 +305,8 @@ TEST_F(Xport, FailedSaveLeavesEveryOldFile)
             EXPECT_NE(slurp("t.xpt"), old[0]);
             break;
         }
-        EXPECT_NE(rc, 0) << "write " << n;
+        EXPECT_EQ(rc, 699) << "write " << n;   // a full disk, whichever file it met
+        EXPECT_NE(out.find("insufficient disk space\n"), std::string::npos) << out;
         for (int i = 0; i < 3; ++i) EXPECT_EQ(slurp(files[i]), old[i]) << files[i] << ", write " << n;
         DIR* d = ::opendir(".");
         int parts = 0;
@@ -313,6 +314,15 @@ TEST_F(Xport, FailedSaveLeavesEveryOldFile)
         if (d) ::closedir(d);
         EXPECT_EQ(parts, 0) << "scratch file left at write " << n;
     }
+    // Any other failure of the transport file's write is an I/O error on write of it.
+    for (int i = 0; i < 3; ++i) old[i] = slurp(files[i]);
+    run_all({"replace x = -x"});
+    io_write_error_at(1);
+    std::string out;
+    EXPECT_EQ(run_line("fdasave t.xpt, vallabfile(both) replace", &out), 693);
+    io_faults_clear();
+    EXPECT_NE(out.find("file t.xpt I/O error on write"), std::string::npos) << out;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(slurp(files[i]), old[i]) << files[i];
 }
 
 TEST_F(Xport, ProgramQuotesFolderAndTexts)

@@ -3,6 +3,7 @@
 // header records. Cards are read from a 64 KB buffer, never 80 bytes per system call.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -290,8 +291,10 @@ constexpr size_t writebuf = 65536;
 void llflush(xpt_writer* w)
 {
     if (!w->buf.empty() && !w->err && nexum_write(w->fd, w->buf.data(), static_cast<int>(w->buf.size())) !=
-                                          static_cast<int>(w->buf.size()))
+                                          static_cast<int>(w->buf.size())) {
         w->err = true;
+        w->errnum = errno;
+    }
     w->buf.clear();
 }
 
@@ -311,6 +314,7 @@ int wrxpopen(xpt_writer* w, const char* name)
 {
     getsastdstamp(w->stamp);
     w->err = false;
+    w->errnum = 0;
     w->total = 0;
     w->buf.clear();
     w->buf.reserve(writebuf);
@@ -375,7 +379,10 @@ int wrxpclose(xpt_writer* w)
 {
     wrxppad80(w);
     llflush(w);
-    if (w->fd >= 0 && nx_close(w->fd) != 0) w->err = true;
+    if (w->fd >= 0 && nx_close(w->fd) != 0 && !w->err) {
+        w->err = true;
+        w->errnum = errno;
+    }
     w->fd = -1;
     return w->err ? 1 : 0;
 }

@@ -37,6 +37,7 @@ constexpr int bufsize = 16384;
 struct layer_stream {
     int fd;
     bool failed = false;
+    int err = 0;   // errno of the write that failed
 };
 
 voidpf ZCALLBACK l_open(voidpf opaque, const void*, int) { return opaque; }
@@ -58,6 +59,7 @@ uLong ZCALLBACK l_write(voidpf, voidpf stream, const void* buf, uLong size)
     if (s->failed) return 0;
     if (lnexum_write(s->fd, buf, static_cast<int64_t>(size)) != static_cast<int64_t>(size)) {
         s->failed = true;
+        s->err = errno;
         return 0;
     }
     return size;
@@ -571,11 +573,9 @@ int zip(NxZipfile* s, int quiet)
         int err = ew.open(p, &zi, s->level, s, crc, zip64);
         if (err != ZIP_OK) {
             nx_close(fd);
-            if (!quiet) {
-                say({"error writing ", p, " to zip file; skipping"});
-                error(691);
-            }
-            rc = 691;
+            if (!quiet) say({"error writing ", p, " to zip file; skipping"});
+            rc = st.failed && disk_full(st.err) ? 699 : 691;
+            if (!quiet) rc == 699 ? fierr(699, nullptr) : error(691);
             break;
         }
         bool write_failed = false;
@@ -613,6 +613,8 @@ int zip(NxZipfile* s, int quiet)
         if (rc == 0 && !quiet) say({"error while closing ", s->name.c_str()});
         if (rc == 0) rc = 691;
     }
+    // A full disk says so, in the words every writer uses for it.
+    if (rc == 691 && st.failed && disk_full(st.err)) rc = quiet ? 699 : fierr(699, nullptr);
     if (rc) return rc;
     if (scratch.close() != 0 || ::rename(tmp, work) != 0) {
         if (!quiet) fierr(693, work);
@@ -737,8 +739,9 @@ int do_extract_currentfile(unzFile uf, int overwrite, const char* password, int 
             *left -= n;
         }
         if (nexum_write(scratch.fd, buf.data(), n) != n) {
-            if (quiet != 1) fierr(693, name);
-            return 693;
+            const int err = errno;
+            if (quiet != 1) return fierr_write(err, 693, name);
+            return disk_full(err) ? 699 : 693;
         }
         if (poll_break()) return 1;
     }
@@ -781,7 +784,8 @@ int do_extract_onefile(unzFile uf, const char* entry, int overwrite, const char*
         if (quiet != 1) say({"file ", entry, " was not found in the zip file"}, true);
         return 691;
     }
-    return do_extract_currentfile(uf, overwrite, password, quiet, bounds) ? 691 : 0;
+    const int rc = do_extract_currentfile(uf, overwrite, password, quiet, bounds);
+    return rc == 699 ? 699 : rc ? 691 : 0;
 }
 }  // namespace
 
@@ -822,6 +826,7 @@ int unzip(NxZipfile* s, const char* entry, int quiet)
     unzClose(uf);
     nx_close(fd);
     if (rc == 1 && stopflag) return 1;
+    if (rc == 699) return 699;   // its message said so already
     if (rc) {
         if (quiet != 1) error(691);
         return 691;

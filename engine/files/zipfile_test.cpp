@@ -253,24 +253,29 @@ TEST_F(Zip, FailuresLeaveExistingFilesIntact)
     spit("a.txt", "old a");
     spit("b.txt", "old b");
     std::string archive = slurp("out.zip");
-    // Extracting over old files: a write failing anywhere leaves each file old or whole.
-    for (int n = 1;; ++n) {
-        io_fail_write_at(n);
-        int rc = run_line("unzipfile out.zip, overwrite");
-        bool fired = io_fault_fired();
-        io_faults_clear();
-        std::string a = slurp("a.txt"), b = slurp("b.txt");
-        EXPECT_TRUE(a == "old a" || a == "first file\n") << "write " << n;
-        EXPECT_TRUE(b == "old b" || b == std::string(50000, 'b')) << "write " << n;
-        EXPECT_EQ(listing(".").size(), 3u) << "write " << n;
-        if (!fired) {
-            EXPECT_EQ(rc, 0);
-            break;
+    // Extracting over old files: a write failing anywhere leaves each file old or whole. A full
+    // disk says so (699); another failed write is an I/O error (691).
+    struct { void (*fail)(int); int want; } faults[] = {{io_fail_write_at, 699}, {io_write_error_at, 691}};
+    for (auto& f : faults)
+        for (int n = 1;; ++n) {
+            f.fail(n);
+            std::string out;
+            int rc = run_line("unzipfile out.zip, overwrite", &out);
+            bool fired = io_fault_fired();
+            io_faults_clear();
+            std::string a = slurp("a.txt"), b = slurp("b.txt");
+            EXPECT_TRUE(a == "old a" || a == "first file\n") << "write " << n;
+            EXPECT_TRUE(b == "old b" || b == std::string(50000, 'b')) << "write " << n;
+            EXPECT_EQ(listing(".").size(), 3u) << "write " << n;
+            if (!fired) {
+                EXPECT_EQ(rc, 0);
+                break;
+            }
+            EXPECT_EQ(rc, f.want) << "write " << n;
+            if (f.want == 699) EXPECT_NE(out.find("insufficient disk space\n"), std::string::npos) << out;
+            spit("a.txt", "old a");
+            spit("b.txt", "old b");
         }
-        EXPECT_EQ(rc, 691) << "write " << n;
-        spit("a.txt", "old a");
-        spit("b.txt", "old b");
-    }
     // Packing over an old archive: it stays whole until the new one is complete.
     for (int n = 1;; ++n) {
         io_fail_write_at(n);

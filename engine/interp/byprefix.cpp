@@ -42,9 +42,41 @@ bool same_group(int a, int b)
     return true;
 }
 
+// The last observation from first on whose value of one numeric grouping variable equals the
+// one before it, as same_group compares them; T its storage type, Seq: records in sequence.
+template <unsigned char T, bool Seq>
+int run_end(const var_cursor& c, int first)
+{
+    int e = first;
+    const char* p = c.base + static_cast<int64_t>(first - 1) * c.width;
+    double prev = nxget(T, Seq ? p : c.at(first));
+    while (e < nobs) {
+        p += c.width;
+        const double x = nxget(T, Seq ? p : c.at(e + 1));
+        if (x != prev) break;
+        prev = x;
+        ++e;
+    }
+    return e;
+}
+
 // The last observation of the group that starts at first.
 int group_end(int first)
 {
+    if (nby == 1 && !isstrtype(typlist[sysbylist[0] - 1])) {
+        // one numeric variable, the usual grouping: read in its own type, in sequence where
+        // the map is the identity
+        const var_cursor c = varcursor(sysbylist[0]);
+        const bool seq = first - 1 >= mapdirty;
+        switch (c.type) {
+        case nx_byte: return seq ? run_end<nx_byte, true>(c, first) : run_end<nx_byte, false>(c, first);
+        case nx_int: return seq ? run_end<nx_int, true>(c, first) : run_end<nx_int, false>(c, first);
+        case nx_long: return seq ? run_end<nx_long, true>(c, first) : run_end<nx_long, false>(c, first);
+        case nx_float: return seq ? run_end<nx_float, true>(c, first) : run_end<nx_float, false>(c, first);
+        case nx_double: return seq ? run_end<nx_double, true>(c, first) : run_end<nx_double, false>(c, first);
+        default: break;
+        }
+    }
     int e = first;
     while (e < nobs && same_group(e, e + 1)) ++e;
     return e;

@@ -40,6 +40,8 @@ namespace {
 
 constexpr size_t firstcmd_cap = 1008;   // the first command: at most 1,007 characters
 log_record batch_log{};
+int batch_log_err = 0;   // errno of a write to the batch log that failed, once it is closed
+int startup_exit_status = 1;   // the exit status of a start-up that fails
 
 bool file_exists(const std::string& path)
 {
@@ -425,7 +427,7 @@ int inibatch(const char* command, int markup)
     } turn(full.substr(0, full.rfind('/') + 1));
     auto busy = [] {
         std::fprintf(stderr, "unable to open `%s': another run is writing it\n", batchlog);
-        return 1;
+        return exit_log_locked;
     };
     if (int held = ::open(batchlog, O_WRONLY | O_CLOEXEC); held >= 0) {
         const bool free = ::flock(held, LOCK_EX | LOCK_NB) == 0;
@@ -447,22 +449,29 @@ int inibatch(const char* command, int markup)
 
 namespace {
 
-// Every log still open: the batch log, the main log, named logs and the command log.
-void close_all_logs()
+// Every log still open: the main log, named logs, the command log and the batch log, last, so
+// that it holds what the others' closing wrote. With closing_block, a log that receives output
+// first ends as `log close` ends it.
+void close_all_logs(bool closing_block = false)
 {
-    if (batch_log.fd) log_logclose(&batch_log, 1);
-    batchfd = -1;
-    if (log_m.fd) log_logclose(&log_m, 1);
+    auto close = [closing_block](log_record* r) {
+        if (!r->fd) return;
+        if (closing_block && r->on) logmsg(r, "closed", 1);
+        log_logclose(r, 1);
+    };
+    close(&log_m);
     char name[33];
     int len = 0;
     for (void* b = dmnext(nullptr, name, 48, &len); b;) {
         void* next = dmnext(b, name, 48, &len);
         log_record r{};
         std::memcpy(&r, b, sizeof r);
-        if (r.fd) log_logclose(&r, 1);
+        close(&r);
         b = next;
     }
     cmdlog_logclose(1);
+    if (batch_log.fd) log_logclose(&batch_log, 1, &batch_log_err);
+    batchfd = -1;
 }
 
 }  // namespace
@@ -577,7 +586,10 @@ int sinit0(int argc, char** argv)
     batchmode = o.batch_opt;
     if (batchmode) {
         batchmodeexit = o.batch_exit;
-        if (inibatch(first, o.markup_log)) return -1;
+        if (int status = inibatch(first, o.markup_log)) {
+            startup_exit_status = status;
+            return -1;
+        }
         bInBackground = 1;
         nokbrd = 1;
         if (!o.show_notes) batchmode = 2;
@@ -693,7 +705,10 @@ void runprofile(int flag) { run_profile("profile.do", flag); }
 
 // ---- shutdown -----------------------------------------------------------------------------------
 
-void sexit(int rc)
+namespace {
+// What every way out does before the process ends: postfiles, file handles, pictures and
+// logs finished, the preferences saved.
+void shut_down()
 {
     static bool exiting = false;
     if (!exiting) {
@@ -723,6 +738,38 @@ void sexit(int rc)
         if (needs_execl) perform_execl();
     }
     std::fflush(stdout);
+}
+
+// The end of a batch run, once its log is closed: only then is it known whether the log holds
+// everything. The closing note says how the do-file ended and where its output is, or that
+// the log could not be written (that even with -e, being a failure); the exit status is the
+// outcome (README.md's table).
+[[noreturn]] void end_batch_run(int rc)
+{
+    shut_down();
+    const std::string how = batchmodecanceled ? "has been canceled"
+                            : rc              ? "ended with error r(" + std::to_string(rc) + ")"
+                                              : "has completed";
+    std::string msg = std::string(batchfn) + " " + how + ".\r";
+    msg += batch_log_err ? log_unwritten(batchlog, batch_log_err) : std::string("Output has been saved in the file ") + batchlog;
+    if (!batchmodeexit || batch_log_err) {
+        NotifyUser();
+        bigalert(rc == 0 && !batch_log_err ? 1 : 0, msg.c_str());
+    }
+    std::fflush(stderr);
+    std::exit(rc != 0 ? (rc > 255 ? 255 : rc) : batch_log_err ? exit_log_unwritten : 0);
+}
+}  // namespace
+
+void sexit(int rc)
+{
+    shut_down();
+    // A batch run that ends early (exit, NEXUM) still says when its log is not whole.
+    if (batchmode && batch_log_err) {
+        bigalert(0, log_unwritten(batchlog, batch_log_err).c_str());
+        std::fflush(stderr);
+        if (rc == 0) rc = exit_log_unwritten;
+    }
     std::exit(rc);
 }
 
@@ -735,9 +782,16 @@ void sexit_on_signal(int sig)
             post_shutdown();
             nxfile_closeall();
         }
+        if (sinit_state > 3) {
+            // The logs the signal closes say so, and end as those closed by `log close`.
+            s_outlev = 0;
+            std::string why = std::string("(note: session ended by SIG") + (sigabbrev_np(sig) ? sigabbrev_np(sig) : "?") + ")";
+            text_at(why.c_str(), 1);
+            newline();
+        }
         if (sinit_state > 3 && vml_reswin) vmlflush(vml_reswin);
         spoutflush();
-        if (sinit_state > 3) close_all_logs();
+        if (sinit_state > 3) close_all_logs(true);
     }
     std::fflush(stdout);
     rmtmpdir_on_signal();
@@ -758,9 +812,12 @@ int nexum_main(int argc, char** argv)
     run_hooks(&subsystem_hooks::launch);
     maccmdopts = argc > 1 && std::strncmp(argv[1], "-psn", 4) != 0;
     int r = sinit0(argc, argv);
-    if (r < 0) sexit(1);
+    if (r < 0) sexit(startup_exit_status);
     if (updatenexum) sexit(perform_update() ? 0 : 1);
     nexumisup = 1;
+    // Runs of this user killed outright (SIGKILL, the out-of-memory killer) left their private
+    // temporary folders, preserved snapshots and all.
+    note_swept(sweep_dead_tmpdirs(), "temporary folder");
 
     runsysprofile(r);
     runprofile(r);
@@ -786,17 +843,7 @@ int nexum_main(int argc, char** argv)
             if (!doreq()) break;
         }
         batchmodecanceled = rc == 1;
-        if (!batchmodeexit) {
-            NotifyUser();
-            // A run that an error ended says so, with the code, as plainly as one cancelled.
-            const std::string how = batchmodecanceled ? "has been canceled"
-                                    : rc              ? "ended with error r(" + std::to_string(rc) + ")"
-                                                      : "has completed";
-            std::string msg = std::string(batchfn) + " " + how + ".\rOutput has been saved in the file " + batchlog;
-            bigalert(rc == 0 ? 1 : 0, msg.c_str());
-        }
-        // The run's outcome is the exit status: 0 when it ran to its end.
-        sexit(rc == 0 ? 0 : rc > 255 ? 255 : rc);
+        end_batch_run(rc);
     }
 
     run_hooks(&subsystem_hooks::first_prompt);

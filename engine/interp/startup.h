@@ -7,6 +7,10 @@
 int nexum_main(int argc, char** argv);
 // Shuts down the stages that were reached and exits the process with status rc.
 [[noreturn]] void sexit(int rc);
+// Exit statuses of a batch run besides 0 and the return code that ended it (README.md):
+// its log could not be written whole, or another run holds the log it would write.
+constexpr int exit_log_unwritten = 74;
+constexpr int exit_log_locked = 75;
 // Ends the run for a signal (SIGTERM, SIGHUP), called where the engine may run (a poll, the
 // wait for input), never from the handler: posted observations reach their files, file
 // handles and logs close, the temporary folder goes; then the signal's own default ends the
@@ -44,7 +48,8 @@ int setsysdirs();
 int initkeys();
 // The batch log's name (into name, fnlen bytes) and batchfn from the first command; 1 if empty.
 int getfn(char* name, const char* command, int markup);
-// Opens the batch log in the current directory and attaches it to the Results context; 0 or 1.
+// Opens the batch log in the current directory and attaches it to the Results context: 0, or
+// the exit status to end with after its message (1, or exit_log_locked).
 int inibatch(const char* command, int markup);
 void runsysprofile(int flag);
 void runprofile(int flag);

@@ -78,35 +78,55 @@ void datetime(char* date, char* clock)
 // ---- failed writes ---------------------------------------------------------------------------
 // The log sets report a descriptor whose write fell short; the report waits until the send
 // that caused it has finished, so that the message does not break into a line being built.
-int failed_fds[16];
-int failed_errno[16];
-int nfailed = 0;
+// A descriptor no log record owns (the batch log, a translation's target) is kept aside for
+// its owner, who asks when it closes the file.
+struct failed_list {
+    int fds[16];
+    int errs[16];
+    int n = 0;
+    int find(int fd) const
+    {
+        for (int i = 0; i < n; ++i)
+            if (fds[i] == fd) return i;
+        return -1;
+    }
+    void add(int fd, int err)
+    {
+        if (find(fd) >= 0 || n == 16) return;
+        fds[n] = fd;
+        errs[n++] = err;
+    }
+    void remove(int i)
+    {
+        fds[i] = fds[--n];
+        errs[i] = errs[n];
+    }
+};
+failed_list pending_fails, kept_fails;
 bool reporting = false;
+int last_reported_err = 0;   // errno of the last failure reported, for the code of log using
 
-bool fd_failed(int fd, bool forget)
+// Whether a write to fd failed; *err gets its errno. With forget the entry goes.
+bool fd_failed(int fd, bool forget, int* err = nullptr)
 {
-    for (int i = 0; i < nfailed; ++i)
-        if (failed_fds[i] == fd) {
-            if (forget) {
-                failed_fds[i] = failed_fds[--nfailed];
-                failed_errno[i] = failed_errno[nfailed];
-            }
-            return true;
-        }
+    for (failed_list* l : {&pending_fails, &kept_fails}) {
+        int i = l->find(fd);
+        if (i < 0) continue;
+        if (err) *err = l->errs[i];
+        if (forget) l->remove(i);
+        return true;
+    }
     return false;
 }
 
-void report_failed(const char* filename, int err)
-{
-    std::string m = "log file ";
-    m += filename;
-    m += " could not be written (";
-    m += err ? std::strerror(err) : "short write";
-    m += "); log closed";
-    errline(0, m);
-}
+void report_failed(const char* filename, int err) { errline(0, log_unwritten(filename, err) + "; log closed"); }
 
 }  // namespace
+
+std::string log_unwritten(const char* filename, int err)
+{
+    return std::string("log file ") + filename + " could not be written (" + (err ? std::strerror(err) : "short write") + ")";
+}
 
 // ---- records ------------------------------------------------------------------------------------
 int checkopen(const log_record* r, int cmdlog)
@@ -270,12 +290,14 @@ int log_logusing(const char* filename, int mode, log_record* r, int markup, int 
     return 0;
 }
 
-int log_logclose(log_record* r, int quiet)
+int log_logclose(log_record* r, int quiet, int* write_err)
 {
     if (!r->fd) return quiet ? 606 : error(606);
-    if (r->on) turnlogonoff(r, 0);
-    nx_close(r->fd);
-    fd_failed(r->fd, true);
+    if (r->on) turnlogonoff(r, 0);   // what is buffered is written out first
+    int err = 0;
+    if (fd_failed(r->fd, true, &err) && err == 0) err = EIO;
+    if (nx_close(r->fd) != 0 && err == 0) err = errno;
+    if (write_err) *write_err = err;
     r->fd = 0;
     r->on = 0;
     r->markup = 0;
@@ -376,20 +398,18 @@ void cmdlog_write(const char* line)
 // ---- failed log writes ----------------------------------------------------------------------------
 void vml_log_write_failed(int fd)
 {
-    if (fd_failed(fd, false) || nfailed == 16) return;
-    failed_errno[nfailed] = errno;
-    failed_fds[nfailed++] = fd;
+    if (!fd_failed(fd, false)) pending_fails.add(fd, errno);
 }
 
-bool log_write_failed(int fd, bool forget) { return fd_failed(fd, forget); }
+bool log_write_failed(int fd, bool forget, int* err) { return fd_failed(fd, forget, err); }
 
 void log_report_failures()
 {
-    if (nfailed == 0 || reporting) return;
+    if (pending_fails.n == 0 || reporting) return;
     reporting = true;
-    while (nfailed > 0) {
-        int fd = failed_fds[nfailed - 1];
-        int err = failed_errno[nfailed - 1];
+    while (pending_fails.n > 0) {
+        int fd = pending_fails.fds[pending_fails.n - 1];
+        int err = pending_fails.errs[pending_fails.n - 1];
         log_record r{};
         bool found = false;
         if (log_m.fd == fd) {
@@ -406,8 +426,11 @@ void log_report_failures()
                 }
             }
         }
-        --nfailed;
-        if (!found) continue;   // a descriptor of someone else's (the batch log, a translation)
+        pending_fails.remove(pending_fails.n - 1);
+        if (!found) {   // a descriptor of someone else's (the batch log, a translation)
+            kept_fails.add(fd, err);
+            continue;
+        }
         // Detach without writing out what is buffered: the file refuses it anyway.
         if (r.on && vml_reswin) {
             if (r.markup) vmlset_log_input(vml_reswin, fd, 3);
@@ -417,11 +440,12 @@ void log_report_failures()
         log_logclose(&r, 1);
         if (!r.name[0]) log_m = r;
         report_failed(r.filename, err);
+        last_reported_err = err ? err : EIO;
     }
     reporting = false;
 }
 
-int log_failures_pending() { return nfailed; }
+int log_failures_pending() { return pending_fails.n; }
 
 // ---- the commands -----------------------------------------------------------------------------
 namespace {
@@ -471,11 +495,12 @@ int logusing(int cmdlog)
     log_record* target = r.name[0] ? &r : &log_m;
     if (target == &log_m && log_m.fd) return error(604);
     if (target == &log_m) log_m = log_record{};
+    last_reported_err = 0;
     if (int rc = log_logusing(filesp, mode, target, markup, given, 0)) return rc;
     // A file that cannot take even the opening block is closed and reported now.
     vmlflush(vml_reswin);
     log_report_failures();
-    if (target == &log_m ? !log_m.fd : !dmfind0(target->name, logtype)) return 691;
+    if (target == &log_m ? !log_m.fd : !dmfind0(target->name, logtype)) return disk_full(last_reported_err) ? 699 : 691;
     setretvals(target, 0);
     return 0;
 }

@@ -294,6 +294,20 @@ TEST_F(Logs, AFullDiskIsNamedAsTheCause)
     }
 }
 
+// A log that cannot take its opening block is refused with the code of its cause.
+TEST_F(Logs, ALogOpenedOnAFullDiskIsRefusedWithItsCode)
+{
+    for (const char* open : {"log using t5.log", "log using t6.veml"}) {
+        SCOPED_TRACE(open);
+        io_disk_full_at(1);
+        std::string out;
+        EXPECT_EQ(run(open, &out), 699) << out;
+        EXPECT_TRUE(io_fault_fired());
+        io_faults_clear();
+        EXPECT_EQ(run("log close"), 606);
+    }
+}
+
 TEST_F(Logs, TranslationsOfAVemlFile)
 {
     std::ofstream("src.veml") << "{veml}\n{res}3 < 4 & 5\n{txt}{hline 20}\n\n{help regress##syntax:see}\n"

@@ -336,7 +336,9 @@ void drawline(int n);
 // Mode: 1 new file, 2 replace, 3 append. 0, or a return code (604 open already, 603 the
 // Results context refused a sixth log of the kind, 950, or the file layer's code).
 int log_logusing(const char* filename, int mode, log_record* r, int markup, int type_given, int quiet);
-int log_logclose(log_record* r, int quiet);                // 0 or 606
+// 0 or 606; with write_err, that gets the errno of a write to the log that failed since it
+// was opened, or of its closing, and 0 when the log holds everything sent to it.
+int log_logclose(log_record* r, int quiet, int* write_err = nullptr);
 int log_logonoff(log_record* r, int on, int quiet);        // 0 or 606
 int turnlogonoff(log_record* r, int on);                   // 0, or 1 when the context refused
 int checkopen(const log_record* r, int cmdlog);            // 0, 606 or 607 after the message
@@ -359,10 +361,12 @@ int cmdlog_write_u(const char* bytes, int n);
 // The owning log is closed and the failure reported by log_report_failures, which the
 // output primitives call once the send under way has finished.
 void vml_log_write_failed(int fd);
+// "log file <filename> could not be written (<the reason of err>)".
+std::string log_unwritten(const char* filename, int err);
 void log_report_failures();
 int log_failures_pending();
-// Whether a write to fd has fallen short since it was last forgotten.
-bool log_write_failed(int fd, bool forget);
+// Whether a write to fd has fallen short since it was last forgotten; *err gets its errno.
+bool log_write_failed(int fd, bool forget, int* err = nullptr);
 
 // Log translation: kind 1 translate (text), 2 texman, 3 html, 4 webhtml.
 int logtrans(int kind);

@@ -3,6 +3,7 @@
 // for typeset manuals, or as HTML.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,6 +33,7 @@ struct sink {
     int fd;
     bool failed;
     std::string buf;
+    int err = 0;   // errno of the write that failed
     void put(const char* s, size_t n)
     {
         buf.append(s, n);
@@ -42,8 +44,10 @@ struct sink {
     void drain()
     {
         if (!buf.empty() && !failed && nexum_write(fd, buf.data(), static_cast<int>(buf.size())) !=
-                                           static_cast<int>(buf.size()))
+                                           static_cast<int>(buf.size())) {
             failed = true;
+            err = errno;
+        }
         buf.clear();
     }
 };
@@ -436,7 +440,8 @@ int logtrans(int kind)
     if (kind == 1) rc = log_translate(in_fd, out_fd, static_cast<int>(ll));
     else rc = log_texman(in_fd, out_fd, static_cast<int>(ll), yebf, whbf, links, book, helpcgi, searchcgi, kind);
     out_sink.drain();
-    bool failed = out_sink.failed || log_write_failed(out_fd, true);
+    int err = out_sink.err;
+    bool failed = out_sink.failed || log_write_failed(out_fd, true, &err);
     out_sink = sink{-1, false, {}};
     nx_close(in_fd);
     nx_close(out_fd);
@@ -448,6 +453,7 @@ int logtrans(int kind)
     if (failed) {
         // Never claim a file that is not whole.
         fe_remove(tgt);
+        if (disk_full(err)) return fierr(699, nullptr);
         outlev_guard lev(3);
         spout21("file ");
         spout21(tgt);

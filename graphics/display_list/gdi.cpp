@@ -186,6 +186,9 @@ void gdiinit(int red, int green, int blue, int usepens, int kind, double xsize, 
     gdlsetinitreg(gi, 1);
     gdlinit(gi, 32000, 32000, red, green, blue, xsize, ysize, usepens, kind);
     gdiresetregswrk();
+    // A graph drawn again comes to the front, as a new one does, and is the current one; the
+    // editor's redrawings leave the windows as they stand.
+    if (!gi->editor_on) gi_focus(gi);
 }
 
 int gdiend()

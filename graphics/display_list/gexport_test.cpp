@@ -84,11 +84,26 @@ TEST_F(GraphExport, RefusalsAndFailedWritesKeepTheOldFile)
     const std::string before = nxtest::slurp(dir.file("r.png"));
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(nxtest::run_line("translate @Graph r.png"), 602);   // replace is needed
-    io_fail_write_at(1);
-    std::string msg;
-    EXPECT_EQ(nxtest::run_line("translate @Graph r.png, replace width(100)", &msg), 693);
-    EXPECT_NE(msg.find("I/O error on write"), std::string::npos) << msg;
-    io_faults_clear();
+    // A failed write keeps the old file: a full disk says so as every writer does, any other
+    // failure is an I/O error on write of the file.
+    ASSERT_EQ(nxtest::run_line("translate @Graph r.pdf"), 0);
+    ASSERT_EQ(nxtest::run_line("translate @Graph r.eps"), 0);
+    struct { void (*fail)(int); int want; const char* says; } faults[] = {
+        {io_fail_write_at, 699, "insufficient disk space\n"},
+        {io_write_error_at, 693, "I/O error on write"},
+    };
+    for (const char* file : {"r.png", "r.pdf", "r.eps"}) {
+        const std::string old = nxtest::slurp(dir.file(file));
+        for (auto& f : faults) {
+            f.fail(1);
+            std::string msg;
+            EXPECT_EQ(nxtest::run_line(std::string("translate @Graph ") + file + ", replace", &msg), f.want) << file;
+            io_faults_clear();
+            EXPECT_NE(msg.find(f.says), std::string::npos) << file << ": " << msg;
+            if (f.want == 693) EXPECT_NE(msg.find(file), std::string::npos) << msg;
+            EXPECT_EQ(nxtest::slurp(dir.file(file)), old) << file;
+        }
+    }
     for (const char* l : {"translate e.gph r.png, translator(gph2pdf) replace xsize(25)",
                           "translate e.gph r.png, translator(gph2eps) replace pen1_thick(10)",
                           "translate @Graph r.png, translator(Graph2prn) replace orientation(r)"})

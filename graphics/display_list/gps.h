@@ -6,7 +6,7 @@
 //   gps_copyscheme(&rec); ...options...; rec.outfd = fd; rec.gi = gi;
 //   gps_doc doc(&rec);
 //   int status = gps_replay(&doc, stream);     // 1 after a normal end, as gdl_replay_stream
-//   int rc = gpsfinish(&doc);                  // 0, 1 (Break) or 693 (a write failed)
+//   int rc = gpsfinish(&doc, &err);            // 0, 1 (Break) or 693 (a write failed: err its errno)
 //   ... close or commit the output; erase it when status != 1 or rc != 0 ...
 //   if (rec.preview) rc = gpscreatepreview(gi, &doc, name);   // name: the committed EPS
 // gpsfinish is called on every path before the descriptor is closed: the document is buffered
@@ -57,7 +57,7 @@ unsigned char gps_renderer(void* data, int code);
 int gps_replay(gps_doc* doc, gio_stream* gs);
 // After the replay: writes out what is buffered. 0; 1 when a Break ended the replay; 693 when a
 // write failed (the first failure is kept; nothing is printed).
-int gpsfinish(gps_doc* doc);
+int gpsfinish(gps_doc* doc, int* err = nullptr);
 
 // ---- the document ---------------------------------------------------------------------------------
 // The record from the EPS (rec->eps) or PostScript graph preferences and the scheme they name.

@@ -490,9 +490,11 @@ int gps_replay(gps_doc* doc, gio_stream* gs)
     return status;
 }
 
-int gpsfinish(gps_doc* doc)
+int gpsfinish(gps_doc* doc, int* err)
 {
-    const bool ok = prflush(doc->opt->outfd);
+    int e = 0;
+    const bool ok = prflush(doc->opt->outfd, &e);
+    if (err) *err = e;
     if (doc->stopped) return 1;
     return ok ? 0 : 693;
 }

@@ -23,9 +23,10 @@ int write_whole(const char* name, bool replace, const std::string& data)
     replace_file out;
     if (int rc = out.open(name, replace, false)) return rc;
     if (!data.empty() && nexum_write(out.fd(), data.data(), static_cast<int>(data.size())) != static_cast<int>(data.size())) {
+        const int err = errno;
         std::string shown = out.target();
         out.abandon();
-        return fierr(693, shown.c_str());
+        return fierr_write(err, 693, shown.c_str());
     }
     return out.commit();
 }
@@ -102,10 +103,14 @@ int send_to_printer(const std::string& pdf, const char* title)
     int fd = tmpcreate(name.c_str());
     if (fd < 0) return transerr(4);
     bool ok = nexum_write(fd, pdf.data(), static_cast<int>(pdf.size())) == static_cast<int>(pdf.size());
-    ok = ::close(fd) == 0 && ok;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
     if (!ok) {
         ::unlink(name.c_str());
-        return fierr(693, name.c_str());
+        return fierr_write(err, 693, name.c_str());
     }
     // The path found is run itself (as execvp would find it); "--" keeps a title or a file name
     // from being read as an option.

@@ -1,5 +1,6 @@
 // graphics/display_list/textrender.cpp: the renderers' buffered output, and the plain-text
 // callback of the paged renderer.
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,7 @@ struct out_buffer {
     std::string data;
     int fd = -1;
     bool failed = false;
+    int err = 0;   // errno of the write that failed
 };
 out_buffer obuf;
 constexpr size_t obuf_piece = 1 << 16;
@@ -22,8 +24,10 @@ constexpr size_t obuf_piece = 1 << 16;
 void drain()
 {
     if (obuf.fd >= 0 && !obuf.data.empty() && !obuf.failed &&
-        nexum_write(obuf.fd, obuf.data.data(), static_cast<int>(obuf.data.size())) != static_cast<int>(obuf.data.size()))
+        nexum_write(obuf.fd, obuf.data.data(), static_cast<int>(obuf.data.size())) != static_cast<int>(obuf.data.size())) {
         obuf.failed = true;
+        obuf.err = errno;
+    }
     obuf.data.clear();
 }
 
@@ -52,11 +56,12 @@ void prwrn(int fd, const char* text)
     if (obuf.data.size() >= obuf_piece) drain();
 }
 
-bool prflush(int fd)
+bool prflush(int fd, int* err)
 {
     switch_to(fd);
     drain();
     bool ok = !obuf.failed;
+    if (err) *err = ok ? 0 : obuf.err;
     obuf.fd = -1;
     obuf.failed = false;
     return ok;

@@ -14,7 +14,8 @@ struct vml_context;
 // write is latched so the translator refuses the result instead of keeping a short file.
 void prwr(int fd, const char* text, int n = -1);
 void prwrn(int fd, const char* text);          // text and the end-of-line sequence
-bool prflush(int fd);                          // false when any write to fd failed
+// false when any write to fd failed; *err then gets its errno
+bool prflush(int fd, int* err = nullptr);
 void prdiscard();
 
 // ---- callbacks --------------------------------------------------------------------------------

@@ -96,7 +96,8 @@ int ps_graph(ginfo* gi, gio_stream* gs, const char* out, bool replace, graph_tra
     rec->gi = gi;
     gps_doc doc(rec);
     const int status = gps_replay(&doc, gs);
-    const int rc = gpsfinish(&doc);
+    int err = 0;
+    const int rc = gpsfinish(&doc, &err);
     rec->outfd = -1;
     rec->gi = nullptr;
     if (status != 1) {
@@ -106,7 +107,7 @@ int ps_graph(ginfo* gi, gio_stream* gs, const char* out, bool replace, graph_tra
     if (rc == 693) {
         std::string shown = file.target();
         file.abandon();
-        return fierr(693, shown.c_str());
+        return fierr_write(err, 693, shown.c_str());
     }
     if (rc != 0) {
         file.abandon();

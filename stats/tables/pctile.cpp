@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -85,11 +86,13 @@ int dopctile(int altdef, int k, double* p, double scale)
     std::vector<std::pair<double, double>> rows;
     compsum sw;
     const bool wgt = weclause != 0;
-    int rc = usedscan(v, [&](int, double x, double w) -> int {
+    auto add = [&](int, double x, double w) -> int {
         if (wgt) sw.add(w);
         rows.emplace_back(x, w);
         return 0;
-    });
+    };
+    auto f = std::ref(add);
+    int rc = usedscan(v, f);
     if (rc) return rc;
     killus();
     if (rows.empty()) return noobsnoerr();

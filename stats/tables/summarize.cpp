@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,67 +62,50 @@ struct used_values {
     bool taken = false;
 };
 
-// The two passes without weights, where the pairs are not kept: the steps of the scans below
-// over the same values in the same order (a weight of 1 changes no product), in one loop per
-// storage type whose sums stay in registers; behind usedscan's callbacks they live in memory,
-// since a call in the loop might reach them. Seq: the map is the identity over the range, the
-// records read in sequence. A Break ends a pass with 1.
-template <unsigned char T, bool Seq, class F>
-[[gnu::always_inline]] inline int plain_scan(const var_cursor& c, F&& f)
-{
-    const bool iff = ifclause != 0;
-    constexpr int chunk = 8192;
-    for (int j0 = nobs1; j0 <= nobs2; j0 += chunk) {
-        const int je = nobs2 - j0 < chunk ? nobs2 : j0 + chunk - 1;
-        const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
-        for (int j = j0; j <= je; ++j, p += c.width) {
-            if (iff && !selobs(j)) continue;
-            const double x = nxget(T, Seq ? p : c.at(j));
-            if (x >= misval) continue;
-            f(x);
-        }
-        if (poll_break_n(je - j0 + 1)) return 1;
-    }
-    return 0;
-}
-
-// plain_scan for variable v's storage type; -1 (nothing done) for the old types.
-template <class F>
-[[gnu::always_inline]] inline int plain_scan(int v, F&& f)
-{
-    const var_cursor c = varcursor(v);
-    const bool seq = nobs1 - 1 >= mapdirty;
-    switch (c.type) {
-    case nx_byte: return seq ? plain_scan<nx_byte, true>(c, f) : plain_scan<nx_byte, false>(c, f);
-    case nx_int: return seq ? plain_scan<nx_int, true>(c, f) : plain_scan<nx_int, false>(c, f);
-    case nx_long: return seq ? plain_scan<nx_long, true>(c, f) : plain_scan<nx_long, false>(c, f);
-    case nx_float: return seq ? plain_scan<nx_float, true>(c, f) : plain_scan<nx_float, false>(c, f);
-    case nx_double: return seq ? plain_scan<nx_double, true>(c, f) : plain_scan<nx_double, false>(c, f);
-    default: return -1;
-    }
-}
-
-// The first pass without weights through plain_scan; Copy: each value also goes to cx.
-template <bool Copy>
-int pass1_plain(int v, pass1_sums* out, double* cx, size_t* pn)
-{
-    compsum sx;
+// The first pass where the pairs are not kept: the sums, extremes and count of one scan. Wgt:
+// the weighted sums (without weights x is added as it is); Copy: each value (and weight) also
+// goes to cx (and cw).
+template <bool Wgt, bool Copy>
+struct first_sums {
+    static constexpr bool both_read = Wgt;
+    compsum sw, sx;
     double mn = misval, mx = -misval;
     long long count = 0;
+    double *cx = nullptr, *cw = nullptr;
     size_t n = 0;
-    const int rc = plain_scan(v, [&](double x) {
-        sx.add(x);
+    int operator()(int, double x, double w)
+    {
+        if constexpr (Wgt) {
+            sw.add(w);
+            sx.add(w * x);
+        } else {
+            sx.add(x);
+        }
         if (x < mn) mn = x;
         if (x > mx) mx = x;
         ++count;
-        if constexpr (Copy) cx[n++] = x;
-    });
-    if (rc < 0) return rc;
-    out->sx = sx;
-    out->mn = mn;
-    out->mx = mx;
-    out->count = count;
-    *pn = n;
+        if constexpr (Copy) {
+            cx[n] = x;
+            if constexpr (Wgt) cw[n] = w;
+            ++n;
+        }
+        return 0;
+    }
+};
+
+template <bool Wgt, bool Copy>
+int pass1_sums_of(int v, pass1_sums* out, double* cx, double* cw, size_t* pn)
+{
+    first_sums<Wgt, Copy> f;
+    f.cx = cx;
+    f.cw = cw;
+    const int rc = usedscan(v, f);
+    out->sw = f.sw;
+    out->sx = f.sx;
+    out->mn = f.mn;
+    out->mx = f.mx;
+    out->count = f.count;
+    *pn = f.n;
     return rc;
 }
 
@@ -142,22 +126,24 @@ int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep, 
         cw = copy->w.get();
         if (!cx || (wgt && !cw)) cx = nullptr;
     }
-    int rc = -1;
-    if (!wgt && !keep) rc = cx ? pass1_plain<true>(v, &s, cx, &n) : pass1_plain<false>(v, &s, cx, &n);
-    if (rc < 0) rc = usedscan(v, [&](int, double x, double w) -> int {
-        if (wgt) s.sw.add(w);
-        s.sx.add(w * x);
-        if (x < s.mn) s.mn = x;
-        if (x > s.mx) s.mx = x;
-        ++s.count;
-        if (keep) keep->emplace_back(x, w);
-        if (cx) {
-            cx[n] = x;
-            if (wgt) cw[n] = w;
-            ++n;
-        }
-        return 0;
-    });
+    int rc;
+    if (keep) {
+        auto add = [&](int, double x, double w) -> int {
+            if (wgt) s.sw.add(w);
+            s.sx.add(w * x);
+            if (x < s.mn) s.mn = x;
+            if (x > s.mx) s.mx = x;
+            ++s.count;
+            keep->emplace_back(x, w);
+            return 0;
+        };
+        auto f = std::ref(add);
+        rc = usedscan(v, f);
+    } else if (wgt) {
+        rc = cx ? pass1_sums_of<true, true>(v, &s, cx, cw, &n) : pass1_sums_of<true, false>(v, &s, cx, cw, &n);
+    } else {
+        rc = cx ? pass1_sums_of<false, true>(v, &s, cx, cw, &n) : pass1_sums_of<false, false>(v, &s, cx, cw, &n);
+    }
     *out = s;
     if (cx && rc == 0) {
         copy->n = n;
@@ -166,45 +152,63 @@ int pass1(int v, pass1_sums* out, std::vector<std::pair<double, double>>* keep, 
     return rc;
 }
 
+// The second pass over the records: the compensated sum of w (x - mean)^2 (of (x - mean)^2
+// without weights).
+template <bool Wgt>
+struct second_sum {
+    static constexpr bool both_read = Wgt;
+    compsum t;
+    double mean;
+    int operator()(int, double x, double w)
+    {
+        const double d = x - mean;
+        if constexpr (Wgt) t.add(w * (d * d));
+        else t.add(d * d);
+        return 0;
+    }
+};
+
+template <bool Wgt>
+int pass2_sum_of(int v, double mean, compsum* out)
+{
+    second_sum<Wgt> f{compsum{}, mean};
+    const int rc = usedscan(v, f);
+    *out = f.t;
+    return rc;
+}
+
+// w (x - mean)^2 over x[0..n) added to *s (w null: weights of 1), in locals with no call in the
+// loop, so that the sum stays in registers (and not packed in a vector, as in usedscan's loop).
+[[gnu::noinline, gnu::optimize("no-tree-slp-vectorize")]] void add_squares(compsum* s, const double* x,
+                                                                          const double* w, size_t n, double mean)
+{
+    compsum t = *s;
+    for (size_t j = 0; j < n; ++j) {
+        const double d = x[j] - mean;
+        t.add((w ? w[j] : 1.0) * (d * d));
+    }
+    *s = t;
+}
+
 // The second pass: the compensated sum of w (x - mean)^2, over the first pass's copy when it
 // has one (the same values in the same order, so the same sum).
 int pass2(int v, double mean, compsum* out, const used_values* copy = nullptr)
 {
-    compsum s2;
     if (copy && copy->taken) {
+        compsum s2;
         constexpr size_t chunk = 8192;
         const size_t n = copy->n;
         const double* x = copy->x.get();
         const double* w = copy->w.get();
         for (size_t j0 = 0; j0 < n; j0 += chunk) {
             const size_t je = std::min(n, j0 + chunk);
-            for (size_t j = j0; j < je; ++j) {
-                const double d = x[j] - mean;
-                s2.add((w ? w[j] : 1.0) * (d * d));
-            }
+            add_squares(&s2, x + j0, w ? w + j0 : nullptr, je - j0, mean);
             if (poll_break_n(static_cast<int>(je - j0))) return 1;
         }
         *out = s2;
         return 0;
     }
-    int rc = -1;
-    if (!weclause) {
-        // locals of their own: the scan below takes the addresses of s2 and mean
-        compsum t;
-        const double m = mean;
-        rc = plain_scan(v, [&](double x) {
-            const double d = x - m;
-            t.add(d * d);
-        });
-        s2 = t;
-    }
-    if (rc < 0) rc = usedscan(v, [&](int, double x, double w) -> int {
-        const double d = x - mean;
-        s2.add(w * (d * d));
-        return 0;
-    });
-    *out = s2;
-    return rc;
+    return weclause ? pass2_sum_of<true>(v, mean, out) : pass2_sum_of<false>(v, mean, out);
 }
 
 double reported_n(const pass1_sums& s)

@@ -1,6 +1,7 @@
 // summarize reads the records in sequence where the map is the identity and through the map
 // elsewhere: the same values in observation order give the same bits of every result either
-// way, narrow and wide, with an if clause, missing values, a NaN, an infinity and signed zeros.
+// way, narrow and wide, with an if clause, weights of a variable and of an expression, missing
+// values, a NaN, an infinity and signed zeros.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +29,9 @@ double value(int j, bool odd)
 
 const char* const names[] = {"x", "xn", "f", "l"};
 
+// The weights: positive, 0 and missing, of two storage types.
+double weight(int j) { return j % 31 == 0 ? 0 : j % 37 == 0 ? misval : 0.25 + std::fmod(j * 0.7548776662466927, 1.0) * 3; }
+
 // Every observation j of each variable set from value(j), through the map.
 void fill()
 {
@@ -37,19 +41,27 @@ void fill()
         const bool odd = std::string(name) == "xn";
         for (int j = 1; j <= n_obs; ++j) store(v, j, value(j, odd));
     }
+    const int w = sysfindvar("w"), fw = sysfindvar("fw");
+    ASSERT_GT(w, 0);
+    ASSERT_GT(fw, 0);
+    for (int j = 1; j <= n_obs; ++j) {
+        store(w, j, weight(j));
+        store(fw, j, j % 43 == 0 ? misval : 1 + j % 5);
+    }
 }
 
 // What summarize leaves in r() for each variable and qualifier, in hex.
 std::string results()
 {
     std::string all;
-    const char* quals[] = {"", " if mod(_n, 3)"};
+    const char* quals[] = {"", " if mod(_n, 3)", " [aweight = w]", " [fweight = fw] if mod(_n, 3)",
+                           " [aweight = w * 2 + fw]", " [iweight = w - 1] if mod(_n, 2)"};
     for (const char* q : quals)
         for (const char* name : names) {
             std::string out;
             EXPECT_EQ(nxtest::run_line(std::string("quietly summarize ") + name + q), 0) << name << q;
-            EXPECT_EQ(nxtest::run_line("display r(N) \" \" %21x r(mean) \" \" %21x r(Var) \" \" %21x r(min) \" \" "
-                                       "%21x r(max) \" \" %21x r(sum)",
+            EXPECT_EQ(nxtest::run_line("display r(N) \" \" %21x r(sum_w) \" \" %21x r(mean) \" \" %21x r(Var) \" \" "
+                                       "%21x r(min) \" \" %21x r(max) \" \" %21x r(sum)",
                                        &out),
                       0);
             all += std::string(name) + q + ": " + out;
@@ -74,6 +86,8 @@ TEST_P(SummarizeMap, SameBitsInSequenceAndThroughTheMap)
     ASSERT_EQ(nxtest::run_line("generate double xn = ."), 0);
     ASSERT_EQ(nxtest::run_line("generate float f = ."), 0);
     ASSERT_EQ(nxtest::run_line("generate long l = ."), 0);
+    ASSERT_EQ(nxtest::run_line("generate double w = ."), 0);
+    ASSERT_EQ(nxtest::run_line("generate int fw = ."), 0);
     for (int k = 1; wide && k <= 10; ++k) {
         ASSERT_EQ(nxtest::run_line("generate double pad" + std::to_string(k) + " = " + std::to_string(k)), 0);
     }

@@ -1,6 +1,8 @@
-// stats/tables/tables_internal.h: the column scanner that the commands of this folder share,
-// the two-way table and the exact tests behind it.
+// stats/tables/tables_internal.h: the scan of the observations a statistic uses (summarize,
+// _pctile), the two-way table and the exact tests behind it.
 #pragma once
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/base/poll.h"
@@ -9,59 +11,185 @@
 #include "engine/parse/parse.h"
 #include "stats/tables/tables.h"
 
-// Calls f(j, x) for observations j1..j2 of variable v, x being the numeric value (strings read
-// as missing). The storage type is switched on once, so each loop reads its own raw type.
-// f returns 0 to go on or a code that ends the scan; a Break ends it with 1.
-template <unsigned char T, class F>
-int colscan_t(const var_cursor& c, int j1, int j2, F& f)
+// The observations of nobs1..nobs2 a statistic uses, as far as the if clause says, and their
+// weights as the weight expression gives them, a block at a time. The if and weight programs
+// run in blocks where they can, and a weight that is one variable is left for the caller to
+// read from the records; programs that draw random numbers, whose state a refused weight
+// part-way through a block would leave elsewhere, go one observation at a time as sumgetwgt
+// takes them, and so does whatever the block evaluator refuses.
+class used_obs {
+public:
+    used_obs();
+    // The weight variable the caller reads itself (its values as stored; xeq would give their
+    // fin()), 0 when run() gives the weights.
+    int column() const { return wblocks_ ? wvar_ : 0; }
+    // Observations j0 .. j0+n-1 (n <= xblock_obs): sel[i] whether j0+i is in the if clause,
+    // and unless column(), w[i] its weight where it is (1 without weights). Returns n, or one
+    // past the first observation whose weight is refused where the weights go one at a time
+    // (none is taken after it).
+    int run(int j0, int n, bool* sel, double* w);
+
+private:
+    xblock_pass bp_;
+    int wvar_ = 0;           // the weight is this variable
+    bool wblocks_ = false;   // the weights are taken a block at a time
+    bool sblocks_ = false;   // the if program runs in blocks
+};
+
+// The weight rule of sumgetwgt on a weight's value as xeq gives it: whether it leaves the
+// observation out (missing or 0), and whether it is refused (negative, except iweights; a
+// frequency weight that is not an integer). Written without calls, for the loops below.
+inline bool wgt_skipped(double w) { return !(w < misval) || w == 0; }
+inline bool wgt_refused(double w, int type)
 {
-    constexpr int chunk = 8192;
-    for (int j0 = j1; j0 <= j2; j0 += chunk) {
-        const int je = j2 - j0 < chunk ? j2 : j0 + chunk - 1;
-        for (int j = j0; j <= je; ++j)
-            if (int rc = f(j, nxget(T, c.at(j)))) return rc;
-        if (poll_break_n(je - j0 + 1)) return 1;
+    if (type == 8) return false;
+    if (w < 0) return true;
+    // w is not negative: below 2^52 its truncation is its floor, and above it is whole
+    return type == 2 && w < 0x1p52 && static_cast<double>(static_cast<int64_t>(w)) != w;
+}
+
+// The rule of sumgetwgt for a weight w already evaluated: -1 skip, 0 use, or the code after
+// its message.
+int sumwgt_rule(double w);
+
+namespace usedscan_detail {
+// f over observations j0 .. j0+m-1: a copy of f in locals of its own with no call in the loop,
+// so that its sums stay in registers (a call would make the compiler keep them in memory
+// across it, and so would stores that might reach them); the copy goes back into f at the end.
+// T (Tw): the storage type of x (of the weight) read from records in sequence at p (pw);
+// 0: the values already in x (w). The records are read in the loop that adds them, so that
+// reading them overlaps the sums. Sel: sel[i] says which are in the if clause; Wgt: the
+// weights are checked, and *stop gets the index of a refused one, where f stopped.
+// Not packed in vectors: the sum and its error term side by side in one register put a shuffle
+// on each addition's path.
+template <unsigned char T, unsigned char Tw, bool Sel, bool Wgt, class F>
+[[gnu::noinline, gnu::flatten, gnu::optimize("no-tree-slp-vectorize")]] int
+feed(F& f, int j0, int m, const char* p, const char* pw, int64_t width, const double* x, const double* w,
+     const bool* sel, int* stop)
+{
+    F g = f;
+    int r = 0;
+    const int type = wgttype;
+    for (int i = 0; i < m; ++i, p += width, pw += width) {
+        if constexpr (Sel)
+            if (!sel[i]) continue;
+        double wt = 1.0;
+        if constexpr (Wgt) {
+            wt = Tw ? xarith::fin(nxget(Tw, pw)) : w[i];
+            if (wgt_skipped(wt)) continue;
+            if (wgt_refused(wt, type)) {
+                *stop = i;
+                break;
+            }
+        }
+        const double v = T ? nxget(T, p) : x[i];
+        if (v >= misval) continue;
+        if ((r = g(j0 + i, v, wt))) break;
+    }
+    f = g;
+    return r;
+}
+
+// F says `static constexpr bool both_read = true` to have a weight variable read beside x in
+// its loop (an instance for each pair of storage types) instead of ahead of it.
+template <class F>
+constexpr bool both_read()
+{
+    if constexpr (requires { F::both_read; }) return F::both_read;
+    else return false;
+}
+
+template <unsigned char T, bool Sel, class F>
+int feed_both(F& f, const var_cursor& c, const var_cursor& cw, int j0, int m, const bool* sel, int* stop)
+{
+    const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+    const char* pw = cw.base + static_cast<int64_t>(j0 - 1) * c.width;
+    switch (cw.type) {
+    case nx_byte: return feed<T, nx_byte, Sel, true>(f, j0, m, p, pw, c.width, nullptr, nullptr, sel, stop);
+    case nx_int: return feed<T, nx_int, Sel, true>(f, j0, m, p, pw, c.width, nullptr, nullptr, sel, stop);
+    case nx_long: return feed<T, nx_long, Sel, true>(f, j0, m, p, pw, c.width, nullptr, nullptr, sel, stop);
+    case nx_float: return feed<T, nx_float, Sel, true>(f, j0, m, p, pw, c.width, nullptr, nullptr, sel, stop);
+    default: return feed<T, nx_double, Sel, true>(f, j0, m, p, pw, c.width, nullptr, nullptr, sel, stop);
+    }
+}
+
+// feed for observations j0 .. j0+m-1 of c's variable; wvar: the weight variable to read (0:
+// the weights are in w already, or there are none).
+template <bool Sel, bool Wgt, class F>
+int feed(F& f, const var_cursor& c, int wvar, int j0, int m, double* x, double* w, const bool* sel, int* stop)
+{
+    const bool seq = j0 - 1 >= mapdirty;
+    const bool modern = c.type >= nx_byte;
+    if constexpr (Wgt && both_read<F>()) {
+        if (wvar && seq && modern) {
+            const var_cursor cw = varcursor(wvar);
+            if (cw.type >= nx_byte) switch (c.type) {
+                case nx_byte: return feed_both<nx_byte, Sel>(f, c, cw, j0, m, sel, stop);
+                case nx_int: return feed_both<nx_int, Sel>(f, c, cw, j0, m, sel, stop);
+                case nx_long: return feed_both<nx_long, Sel>(f, c, cw, j0, m, sel, stop);
+                case nx_float: return feed_both<nx_float, Sel>(f, c, cw, j0, m, sel, stop);
+                default: return feed_both<nx_double, Sel>(f, c, cw, j0, m, sel, stop);
+                }
+        }
+    }
+    if (Wgt && wvar) {
+        read_column(varcursor(wvar), j0, m, w);
+        for (int i = 0; i < m; ++i) w[i] = xarith::fin(w[i]);
+    }
+    const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+    if (seq) switch (c.type) {
+        case nx_byte: return feed<nx_byte, 0, Sel, Wgt>(f, j0, m, p, p, c.width, x, w, sel, stop);
+        case nx_int: return feed<nx_int, 0, Sel, Wgt>(f, j0, m, p, p, c.width, x, w, sel, stop);
+        case nx_long: return feed<nx_long, 0, Sel, Wgt>(f, j0, m, p, p, c.width, x, w, sel, stop);
+        case nx_float: return feed<nx_float, 0, Sel, Wgt>(f, j0, m, p, p, c.width, x, w, sel, stop);
+        case nx_double: return feed<nx_double, 0, Sel, Wgt>(f, j0, m, p, p, c.width, x, w, sel, stop);
+        default: break;
+        }
+    // through the map, and the old storage types
+    read_column(c, j0, m, x);
+    return feed<0, 0, Sel, Wgt>(f, j0, m, p, p, 0, x, w, sel, stop);
+}
+}  // namespace usedscan_detail
+
+// The observations of nobs1..nobs2 a statistic uses (in the if clause, with a usable weight and
+// x not missing), in order: f(j, x, w) sees them, w being 1 without weights, and returns 0 or a
+// code that ends the scan. A refused weight ends it with its code after its message, at the
+// observation that holds it (even where x is missing); a Break ends it with 1. The if clause
+// and the weights of a run of blocks are taken first, then f sees the run's values. f is
+// copied and assigned (a struct holding its sums, or std::ref of a callable).
+template <class F>
+int usedscan(int v, F& f)
+{
+    constexpr int run = 16 * xblock_obs;
+    const var_cursor c = varcursor(v);
+    std::optional<used_obs> u;
+    if (ifclause || weclause) u.emplace();
+    const int wvar = u ? u->column() : 0;
+    std::unique_ptr<double[]> buf(new double[2 * run]);
+    std::unique_ptr<bool[]> selbuf(new bool[run]);
+    double* x = buf.get();
+    double* w = x + run;
+    bool* sel = selbuf.get();
+    for (int j0 = nobs1; j0 <= nobs2; j0 += run) {
+        const int n = nobs2 - j0 < run ? nobs2 - j0 + 1 : run;
+        int m = n, stop = -1;
+        if (u && (ifclause || !wvar))
+            for (int i = 0; i < n && m == n; i += xblock_obs) {
+                const int k = n - i < xblock_obs ? n - i : xblock_obs;
+                const int got = u->run(j0 + i, k, sel + i, w + i);
+                if (got < k) m = i + got;
+            }
+        using usedscan_detail::feed;
+        int r;
+        if (!weclause) r = ifclause ? feed<true, false>(f, c, 0, j0, m, x, w, sel, &stop)
+                                    : feed<false, false>(f, c, 0, j0, m, x, w, sel, &stop);
+        else r = ifclause ? feed<true, true>(f, c, wvar, j0, m, x, w, sel, &stop)
+                          : feed<false, true>(f, c, wvar, j0, m, x, w, sel, &stop);
+        if (r) return r;
+        if (stop >= 0) return sumwgt_rule(wvar ? xarith::fin(nexum_data(wvar, j0 + stop)) : w[stop]);
+        if (poll_break_n(n)) return 1;
     }
     return 0;
-}
-
-template <class F>
-int colscan(int v, int j1, int j2, F&& f)
-{
-    const var_cursor c = varcursor(v);
-    switch (c.type) {
-    case nx_byte: return colscan_t<nx_byte>(c, j1, j2, f);
-    case nx_int: return colscan_t<nx_int>(c, j1, j2, f);
-    case nx_long: return colscan_t<nx_long>(c, j1, j2, f);
-    case nx_float: return colscan_t<nx_float>(c, j1, j2, f);
-    case nx_double: return colscan_t<nx_double>(c, j1, j2, f);
-    case nx_obyte: return colscan_t<nx_obyte>(c, j1, j2, f);
-    case nx_oint: return colscan_t<nx_oint>(c, j1, j2, f);
-    case nx_olong: return colscan_t<nx_olong>(c, j1, j2, f);
-    case nx_ofloat: return colscan_t<nx_ofloat>(c, j1, j2, f);
-    case nx_odouble: return colscan_t<nx_odouble>(c, j1, j2, f);
-    default: return colscan_t<0>(c, j1, j2, f);   // strings: every value missing
-    }
-}
-
-// colscan over nobs1..nobs2 keeping the observations a statistic uses: in the if clause, with a
-// usable weight (sumgetwgt; its error code ends the scan, even where x is missing) and x not
-// missing. f(j, x, w) sees them, w being 1 without weights, and returns 0 or a code as above.
-template <class F>
-int usedscan(int v, F&& f)
-{
-    const bool iff = ifclause != 0, wgt = weclause != 0;
-    return colscan(v, nobs1, nobs2, [&](int j, double x) -> int {
-        if (iff && !selobs(j)) return 0;
-        double w = 1;
-        if (wgt) {
-            int r = sumgetwgt(&w, j);
-            if (r > 0) return r;
-            if (r < 0) return 0;
-        }
-        if (x >= misval) return 0;
-        return f(j, x, w);
-    });
 }
 
 // ---- tables of means and the one-way analysis of variance (oneway.cpp) ------------------------------

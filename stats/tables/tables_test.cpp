@@ -1,11 +1,13 @@
 // Compensated sums against correctly rounded ones, the percentile definitions against a
 // reference made by numpy (testdata/make_reference.py), text pieces, and the matrices that
-// tabulate leaves.
+// tabulate leaves, whose counts of many values are checked against counting them here, with
+// the records read in sequence and through a map that is not the identity.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,6 +171,73 @@ TEST_F(Tabulate, MatcellAndMatrowInDisplayOrder)
         ASSERT_EQ(h.cols, 1);
         for (int r = 0; r < 3; ++r) EXPECT_EQ(matel(&h, r, 0), c.want[static_cast<size_t>(r)]) << c.name << r;
     }
+}
+
+// Many values of each storage type: whole numbers near zero, far from it, fractions, signed
+// zeros and missing values, counted by tabulate in sequence and through the map, against
+// counting them here.
+double tab_value(int j, unsigned char type)
+{
+    if (j % 97 == 0) return nxmissing(j % 5);
+    if (j % 89 == 0) return -0.0;
+    const double u = std::fmod(j * 0.6180339887498949, 1.0);
+    switch (type) {
+    case nx_byte: return std::floor(u * 200) - 100;
+    case nx_int: return std::floor(u * 1000) - 300;
+    case nx_long: return std::floor(u * 900) * 7919 - 5000;
+    case nx_float: return std::floor(u * 1200) / 4 - 100;
+    default: return j % 3 ? std::floor(u * 1500) - 40000 : std::floor(u * 600) * 1e6 + 0.5;
+    }
+}
+
+TEST_F(Tabulate, CountsOfManyValuesInSequenceAndThroughTheMap)
+{
+    constexpr int n = 30000;
+    const char* names[] = {"b", "i", "l", "f", "d"};
+    const unsigned char types[] = {nx_byte, nx_int, nx_long, nx_float, nx_double};
+    ASSERT_EQ(nxtest::run_line("set obs " + std::to_string(n)), 0);
+    for (int k = 0; k < 5; ++k)
+        ASSERT_EQ(nxtest::run_line(std::string("generate ") + exvtype(types[k]) + " " + names[k] + " = ."), 0);
+    auto fill = [&] {
+        for (int k = 0; k < 5; ++k)
+            for (int j = 1; j <= n; ++j) store(sysfindvar(names[k]), j, tab_value(j, types[k]));
+    };
+    auto check = [&](const char* how) {
+        for (int k = 0; k < 5; ++k)
+            for (bool missing : {false, true}) {
+                std::map<double, double> want;
+                for (int j = 2; j <= n - 1; ++j) {
+                    const double x = nexum_data(sysfindvar(names[k]), j);
+                    if (missing || x < misval) want[x == 0 ? 0.0 : x] += 1;
+                }
+                std::string line = std::string("quietly tabulate ") + names[k] + " in 2/" + std::to_string(n - 1) +
+                                   (missing ? ", missing" : ",") + " matcell(c) matrow(r)";
+                ASSERT_EQ(nxtest::run_line(line), 0) << line;
+                dynmattype = mt_user;
+                matrix_handle c, r;
+                matset("c", &c);
+                matset("r", &r);
+                ASSERT_NE(c.block, nullptr);
+                ASSERT_NE(r.block, nullptr);
+                ASSERT_EQ(c.rows, static_cast<int>(want.size())) << line << how;
+                ASSERT_EQ(r.rows, c.rows);
+                int row = 0;
+                for (const auto& [x, count] : want) {
+                    EXPECT_EQ(matel(&r, row, 0), x) << line << how << row;
+                    EXPECT_EQ(matel(&c, row, 0), count) << line << how << row;
+                    ++row;
+                }
+            }
+    };
+    fill();
+    ASSERT_EQ(mapdirty, 0);
+    check(" in sequence");
+    // Neighbouring observations exchanged over the first half, then every value set again in
+    // observation order: the same values, their records found through the map.
+    for (int j = 1; j < n / 2; j += 2) exch(j, j + 1);
+    fill();
+    ASSERT_GT(mapdirty, 0);
+    check(" through the map");
 }
 
 }  // namespace

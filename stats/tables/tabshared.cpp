@@ -16,15 +16,60 @@
 #include "engine/output/output.h"
 #include "engine/parse/parse.h"
 #include "stats/tables/tables.h"
+#include "stats/tables/tables_internal.h"
+
+int sumwgt_rule(double w)
+{
+    if (w >= misval || w == 0) return -1;
+    if (wgttype == 8) return 0;
+    if (w < 0) return error(402);
+    if (wgttype == 2 && w != nxfloor(w)) return error(401);
+    return 0;
+}
 
 int sumgetwgt(double* w, int j)
 {
     *w = xeq(&wepgm, j);
-    if (*w >= misval || *w == 0) return -1;
-    if (wgttype == 8) return 0;
-    if (*w < 0) return error(402);
-    if (wgttype == 2 && *w != nxfloor(*w)) return error(401);
-    return 0;
+    return sumwgt_rule(*w);
+}
+
+used_obs::used_obs() : bp_(0)
+{
+    if (!weclause) {
+        sblocks_ = ifclause && bp_.cond.ok();
+        return;
+    }
+    // With weights the if program runs in blocks only without draws: a refused weight stops
+    // the scan before the next observation's draw.
+    sblocks_ = !ifclause || (bp_.cond.ok() && !bp_.cond.draws());
+    if (!bp_.value.variable(&wvar_)) wvar_ = 0;
+    wblocks_ = sblocks_ && (wvar_ || (bp_.value.ok() && !bp_.value.draws()));
+}
+
+int used_obs::run(int j0, int n, bool* sel, double* w)
+{
+    if (wblocks_ && !wvar_) {
+        // the weight where the if clause holds, as xeq would be called there
+        bp_.run(j0, n, sel, w);
+        return n;
+    }
+    if (!weclause || wblocks_) {
+        if (!ifclause) std::fill(sel, sel + n, true);
+        else if (sblocks_) bp_.cond.select_seq(j0, n, sel);
+        else
+            for (int i = 0; i < n; ++i) sel[i] = selobs(j0 + i);
+        if (!weclause) std::fill(w, w + n, 1.0);
+        return n;
+    }
+    // One observation at a time, the if program then the weight, as sumgetwgt goes.
+    for (int i = 0; i < n; ++i) {
+        const int j = j0 + i;
+        sel[i] = selobs(j);
+        if (!sel[i]) continue;
+        w[i] = wvar_ ? xarith::fin(nexum_data(wvar_, j)) : xeq(&wepgm, j);
+        if (!wgt_skipped(w[i]) && wgt_refused(w[i], wgttype)) return i + 1;
+    }
+    return n;
 }
 
 int tbuse(int missing, int j, double* w)

@@ -1,6 +1,7 @@
 // stats/tables/tabulate.cpp: tabulate of one variable: the frequency table, its matrices and
 // indicator variables. Values are collected through a hash table in the order first met.
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -131,6 +132,150 @@ int makevars(const tab1_opts& o, const tb_list& list, const std::vector<int>& or
     return 0;
 }
 
+// The count of each value of a numeric column over nobs1..nobs2 (missing values only with
+// miss), the values entered in the list in the order first met, as addnum enters them. Each
+// value met again is counted in the loop without a call: a whole number near zero in its own
+// place of a table of counts (read from an integer type without converting it), any other
+// value through a table of bit patterns of its own.
+class value_counter {
+public:
+    // obs: how many observations will be counted. The tables are cleared for each table made, so
+    // a short range (a table in a loop of a program) gets small ones: no table by value under
+    // as many observations as it has places, and a table of bit patterns for as many values as
+    // the range can hold.
+    value_counter(tb_list& list, int64_t obs)
+        : list_(list), cnt_(maxvalues + 1), where_(maxvalues + 1, -1), near_(obs >= near_n ? near_n : 0)
+    {
+        const size_t most = static_cast<size_t>(std::min<int64_t>(obs, maxvalues));
+        size_t n = 16;
+        while (n < 4 * most) n <<= 1;
+        keys_.assign(n, 0);
+        slots_.assign(n, 0);
+        bits_ = std::countr_zero(n);
+    }
+    // T: the storage type read in sequence from the records (0: through the map, any type).
+    template <unsigned char T>
+    int run(const var_cursor& c, bool miss);
+    std::vector<long long> counts() const
+    {
+        std::vector<long long> out(static_cast<size_t>(list_.count()));
+        for (size_t k = 0; k < out.size(); ++k) out[k] = where_[k] >= 0 ? near_[static_cast<size_t>(where_[k])] : cnt_[k];
+        return out;
+    }
+
+private:
+    static constexpr int near_lo = -32768, near_n = 1 << 17;
+    // Whether x is a whole number in [near_lo, near_lo + near_n), its place in *u (-0 finds 0's).
+    template <class V>
+    static bool near_place(V x, uint32_t* u)
+    {
+        if (!(x >= near_lo && x < near_lo + near_n)) return false;
+        const int i = static_cast<int>(x);
+        *u = static_cast<uint32_t>(i - near_lo);
+        return i == x;
+    }
+    template <unsigned char T>
+    static bool near_place(const char* p, uint32_t* u)
+    {
+        if constexpr (T == nx_byte || T == nx_int || T == nx_long) {
+            int32_t n;
+            if constexpr (T == nx_byte) n = static_cast<signed char>(*p);
+            else if constexpr (T == nx_int) {
+                int16_t s;
+                std::memcpy(&s, p, 2);
+                n = s;
+            } else std::memcpy(&n, p, 4);
+            const int32_t top = T == nx_byte ? max_nxbyte : T == nx_int ? max_nxint : max_nxlong;
+            *u = static_cast<uint32_t>(n) - static_cast<uint32_t>(near_lo);
+            return n <= top && *u < static_cast<uint32_t>(near_n);
+        } else if constexpr (T == nx_float) {
+            float f;
+            std::memcpy(&f, p, 4);
+            return near_place(f, u);
+        } else {
+            double d;
+            std::memcpy(&d, p, 8);
+            return near_place(d, u);
+        }
+    }
+    // The entry of a value not met before (entered in the list, its place in the tables), or
+    // -code; near: its place in near_, else slot in the table of bit patterns.
+    [[gnu::noinline]] int enter(double x, int j, int64_t near, uint64_t bits, uint64_t slot)
+    {
+        const int k = list_.addnum(x, j);
+        if (k < 0) return k;
+        if (near >= 0) where_[static_cast<size_t>(k)] = static_cast<int32_t>(near);
+        else {
+            keys_[slot] = bits;
+            slots_[slot] = k + 1;
+        }
+        return k;
+    }
+    tb_list& list_;
+    std::vector<long long> cnt_;   // the counts of the entries found by bit pattern
+    std::vector<int32_t> where_;   // an entry's place in near_, -1 for none
+    std::vector<long long> near_;  // the count of the whole number near_lo + i
+    std::vector<uint64_t> keys_;   // bit patterns (-0 as 0)
+    std::vector<int32_t> slots_;   // entry + 1, 0 empty
+    int bits_ = 0;                 // the table holds 2^bits_ slots
+};
+
+template <unsigned char T>
+int value_counter::run(const var_cursor& c, bool miss)
+{
+    // Locals, not members: a call on a new value may reach the members, not these.
+    long long* cnt = cnt_.data();
+    long long* near = near_.data();
+    const bool by_value = !near_.empty();
+    uint64_t* keys = keys_.data();
+    int32_t* slots = slots_.data();
+    const uint64_t mask = (uint64_t{1} << bits_) - 1;
+    const int shift = 64 - bits_;
+    constexpr int chunk = 8192;
+    for (int j0 = nobs1; j0 <= nobs2; j0 += chunk) {
+        const int je = nobs2 - j0 < chunk ? nobs2 : j0 + chunk - 1;
+        const char* p = c.base + static_cast<int64_t>(j0 - 1) * c.width;
+        for (int j = j0; j <= je; ++j, p += c.width) {
+            const char* at = T ? p : c.at(j);
+            uint32_t u;
+            const double x = T ? 0.0 : nxget(c.type, at);
+            if (by_value && (T ? near_place<T>(at, &u) : near_place(x, &u))) {
+                if (near[u]++ == 0)
+                    if (int k = enter(T ? nxget(T, at) : x, j, u, 0, 0); k < 0) return -k;
+                continue;
+            }
+            const double y = T ? nxget(T, at) : x;
+            if (!miss && y >= misval) continue;
+            const uint64_t bits = std::bit_cast<uint64_t>(y == 0 ? 0.0 : y);
+            uint64_t s = (bits * 0x9E3779B97F4A7C15ull) >> shift;
+            while (slots[s] && keys[s] != bits) s = (s + 1) & mask;
+            int k = slots[s] - 1;
+            if (k < 0 && (k = enter(y, j, -1, bits, s)) < 0) return -k;
+            ++cnt[k];
+        }
+        if (poll_break_n(je - j0 + 1)) return 1;
+    }
+    return 0;
+}
+
+int count_values(int v, bool miss, tb_list& list, std::vector<long long>* counts)
+{
+    value_counter vc(list, static_cast<int64_t>(nobs2) - nobs1 + 1);
+    const var_cursor c = varcursor(v);
+    int rc;
+    if (nobs1 - 1 < mapdirty) rc = vc.run<0>(c, miss);
+    else switch (c.type) {
+        case nx_byte: rc = vc.run<nx_byte>(c, miss); break;
+        case nx_int: rc = vc.run<nx_int>(c, miss); break;
+        case nx_long: rc = vc.run<nx_long>(c, miss); break;
+        case nx_float: rc = vc.run<nx_float>(c, miss); break;
+        case nx_double: rc = vc.run<nx_double>(c, miss); break;
+        default: rc = vc.run<0>(c, miss); break;
+        }
+    *counts = vc.counts();
+    return rc;
+}
+
 int tab1(int* pending)
 {
     tab1_opts o;
@@ -165,16 +310,7 @@ int tab1(int* pending)
     if (!ifclause && !weclause && !o.subpop && !isstr) {
         // Every observation in range counts once: the column is read in its own type.
         std::vector<long long> cnt;
-        cnt.reserve(maxvalues);
-        const bool miss = o.missing != 0;
-        rc = colscan(v, nobs1, nobs2, [&](int j, double x) -> int {
-            if (!miss && x >= misval) return 0;
-            const int k = list.addnum(x, j);
-            if (k < 0) return -k;
-            if (static_cast<size_t>(k) == cnt.size()) cnt.push_back(0);
-            ++cnt[static_cast<size_t>(k)];
-            return 0;
-        });
+        rc = count_values(v, o.missing != 0, list, &cnt);
         for (long long c : cnt) {
             freq.push_back(static_cast<double>(c));
             nused += c;

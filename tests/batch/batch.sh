@@ -194,7 +194,7 @@ rm -rf "$XDG_CONFIG_HOME"
 for sig in TERM HUP; do
   fresh
   rm -rf "$work"/nexum-*
-  printf 'postfile h v using post, replace\npost h (1)\npost h (2)\n' > hold.do
+  printf 'log using own, text\npostfile h v using post, replace\npost h (1)\npost h (2)\n' > hold.do
   printf 'set obs 10\ngenerate x = _n\npreserve\ndisplay "ready"\nsleep 60000\n' >> hold.do
   "$nexum" -q -b do hold.do > /dev/null 2>&1 &
   pid=$!
@@ -209,6 +209,9 @@ for sig in TERM HUP; do
   [ $rc -eq $((128 + $(kill -l $sig))) ] || fail "SIG$sig: exit status $rc"
   ls -d "$work"/nexum-* > /dev/null 2>&1 && fail "SIG$sig: temporary folder left: $(ls -R "$work"/nexum-*)"
   printf 'use post\ndisplay "posted " _N\n' | "$nexum" -q | grep -qx 'posted 2' || fail "SIG$sig: post.dta lost what was posted"
+  # A log the signal closed says so and ends as `log close` ends it.
+  tail -5 own.log | tr '\n' '|' | grep -qx "(note: session ended by SIG$sig)|       log:  $PWD/own.log|  log type:  text| closed on:  .*|-\{79\}|" ||
+    fail "SIG$sig: the log's end: $(tail -5 own.log)"
 done
 
 # SIGPIPE, when the reader of the output goes away (nexum | head), does the same.
@@ -251,11 +254,93 @@ for _ in $(seq 1 200); do
 done
 "$nexum" -b do twice.do > out.txt 2> err.txt
 rc=$?
-[ $rc -ne 0 ] || fail "second run of twice.do: exit status 0"
+[ $rc -eq 75 ] || fail "second run of twice.do: exit status $rc, not 75"
 grep -qx "unable to open \`$PWD/twice.log': another run is writing it" err.txt || fail "second run of twice.do: $(cat err.txt)"
 grep -qx ready twice.log || fail "second run of twice.do replaced the first one's log"
 kill $pid
 wait $pid 2> /dev/null
+
+# A run killed outright (SIGKILL, the out-of-memory killer) leaves its private temporary folder,
+# snapshot and all; the next run removes it with a note. A live run's folder, and one of
+# another host or container (another mark in its name), stay.
+fresh
+rm -rf "$work"/nexum-*
+printf 'set obs 20000\ngenerate x = _n\npreserve\ndisplay "ready"\nsleep 60000\n' > hold.do
+cp hold.do live.do
+start_held() {   # start_held NAME: a run of NAME.do waiting with its snapshot made; sets pid
+  "$nexum" -q -b do "$1.do" > /dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1 200); do
+    grep -qx ready "$1.log" 2> /dev/null && break
+    sleep 0.05
+  done
+}
+start_held live
+livepid=$pid
+live=$(ls -d "$work/nexum-$livepid-"*)
+start_held hold
+killed=$(ls -d "$work/nexum-$pid-"*)
+kill -9 $pid
+wait $pid 2> /dev/null
+mark=${live#"$work/nexum-$livepid-"}
+mark=${mark%-*}
+other="$work/nexum-999999-0123456789ab-abcdef"
+[ "$mark" = 0123456789ab ] && other="$work/nexum-999999-ba9876543210-abcdef"
+mkdir "$other"
+printf 'display "next"\n' | "$nexum" -q > out.txt 2>&1
+grep -qx '(note: 1 temporary folder of ended runs removed, [0-9]* KB freed)' out.txt || fail "killed run's folder: note: $(cat out.txt)"
+[ -e "$killed" ] && fail "killed run's folder left: $killed"
+[ -d "$live" ] || fail "a live run's folder was removed"
+[ -d "$other" ] || fail "another host's folder was removed"
+
+# A second session in a process-number space of its own (a container on this host) saving into a
+# folder where this host's live run writes a file: the other run's process is not in its
+# table, yet its half-written file stays. The mark of this host's runs is read from the live
+# run's folder name.
+if unshare --pid --fork --mount-proc true 2> /dev/null; then
+  printf 'x' > ".big2.dta.$livepid-1-$mark.part"
+  printf 'set obs 3\ngenerate x = _n\nsave big2, replace\n' > ns.do
+  unshare --pid --fork --mount-proc "$nexum" -q -b do ns.do > /dev/null 2>&1 || fail "save in a PID namespace: status $?"
+  grep -q 'unfinished file' ns.log && fail "save in a PID namespace removed a live run's file: $(cat ns.log)"
+  [ -f ".big2.dta.$livepid-1-$mark.part" ] || fail "save in a PID namespace removed a live run's file"
+  [ -d "$live" ] || fail "a session in a PID namespace removed a live run's temporary folder"
+fi
+kill $livepid
+wait $livepid 2> /dev/null
+rm -rf "$other"
+
+# A log that fills the disk is no saved output: the closing note says the log could not be
+# written and why (with -e too), and the status is 74. The disk is a tmpfs of 512 KB mounted in
+# a mount namespace of the run's own (as root, or in a user namespace); where no mount is
+# allowed, a limit on the size of files stands in for it.
+fresh
+printf 'forvalues i = 1/20000 {\ndisplay "line `i\x27 of output that fills the disk"\n}\ndisplay "the end"\n' > job.do
+small_fs_run() {   # small_fs_run OPTION: runs the job there; out.txt, err.txt, job.log, the status
+  rm -rf fs job.log mounted
+  mkdir fs
+  local inner='mount -t tmpfs -o size=512k tmpfs fs 2> /dev/null || exit 0
+    : > mounted; cp job.do fs/; cd fs
+    "$0" "$1" do job.do > ../out.txt 2> ../err.txt; rc=$?
+    cp job.log ..; exit $rc'
+  local userns=-r
+  [ "$(id -u)" -eq 0 ] && userns=
+  unshare $userns -m sh -c "$inner" "$nexum" "$1" 2> /dev/null
+  rc=$?
+  [ -f mounted ] && { reason="No space left on device"; return; }
+  reason="File too large"
+  ( trap '' XFSZ; ulimit -f 512; cd fs && cp ../job.do . && "$nexum" "$1" do job.do > ../out.txt 2> ../err.txt )
+  rc=$?
+  cp fs/job.log .
+}
+for opt in -b -e; do
+  small_fs_run $opt
+  [ $rc -eq 74 ] || fail "full disk $opt: exit status $rc, not 74"
+  [ "$(wc -c < job.log)" -ge 500000 ] || fail "full disk $opt: the log is $(wc -c < job.log) bytes"
+  grep -q 'the end' job.log && fail "full disk $opt: the log is whole"
+  grep -q 'Output has been saved' err.txt && fail "full disk $opt: said the output was saved: $(cat err.txt)"
+  grep -qx "log file .*/job.log could not be written ($reason)" err.txt || fail "full disk $opt: closing note: $(cat err.txt)"
+done
+grep -qx 'job.do has completed.' err.txt || fail "full disk: how the do-file ended: $(cat err.txt)"
 
 [ $fails -eq 0 ] && echo "all batch cases passed"
 exit $fails

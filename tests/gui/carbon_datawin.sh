@@ -168,6 +168,19 @@ has "@@ shown alert \"Are you sure you want to drop variable 'a'?\" \"\" buttons
 has '. drop a' "drop echoed"
 has '@@ shown alert "Are you sure you want to drop 2 variables?" "" buttons="Yes|No"' "drop two"
 has '@@ list[2]: selected c |  | float | %9.0g' "the rest after the drop"
+# The Variables window follows the editor while it is open: a new variable, a label applied.
+run "${data[@]}" 'edit' '@@ key Right' '@@ type 5' '@@ key Return' '@@ dump variables' '@@ dclick dataeditor grid 1,1' \
+    '@@ set props 2 Weight' '@@ click props 0' '@@ dump variables' '@@ close dataeditor' '@@ click modal "Accept Changes"'
+has '@@ list[2]: var2 |  | byte | %8.0g' "a new variable in the Variables window while editing"
+has '@@ list[1]: x | Weight | float | %9.0g' "a label in the Variables window while editing"
+
+ edits that variable's notes, not the data's.
+run 'set obs 1' 'gen weight = 1' 'gen height = 2' '@@ select variables list 2' \
+    "@@ context variables list 2 > Define Notes for 'height'…" '@@ click modal 1001' '@@ set modal 1005 tall' \
+    '@@ click modal "OK"' '@@ click modal 1000' 'char list'
+has "@@ shown window \"Define Notes for variable 'height'\" \"\" buttons=\"\"" "the variable's notes dialog"
+has '  height[note1]:              tall' "the note stored with height"
+lacks '  _dta[note1]:                tall' "no note of the data"
 printf 'set obs 1\nforvalues i = 1/2047 {\n    quietly gen v`i'"'"' = 1\n}\n' > many.do
 run 'quietly do many' '@@ dump variables'
 [ "$(grep -c '^@@ list\[[0-9]*\]: v' out.txt)" -eq 2047 ] || fail "2,047 rows"

@@ -16,6 +16,12 @@ has 'rc 0' "var2 gone after discard"
 
 data_editor_edits 2
 
+# The Variables window follows the editor while it is open: a new variable, a label applied.
+run "${data[@]}" 'edit' '@@ key Right' '@@ type 5' '@@ key Return' '@@ dump variables' '@@ dclick dataeditor grid 1,1' \
+    '@@ set props 3 Weight' '@@ click props apply' '@@ dump variables' '@@ close dataeditor' '@@ click modal "Accept Changes"'
+has '@@ table[2]: var2 |  | byte | %8.0g' "a new variable in the Variables window while editing"
+has '@@ table[1]: x | Weight | float | %9.0g' "a label in the Variables window while editing"
+
 # Accept Changes keeps a new variable; so does closing an editor that had no snapshot.
 run "${data[@]}" 'edit' '@@ key Right' '@@ type 5' '@@ key Return' '@@ close dataeditor' '@@ click modal "Accept Changes"' \
     'capture confirm new variable var2' 'display "rc " _rc' 'clear' 'edit' '@@ type 3' '@@ key Tab' '@@ type 4' \

@@ -34,8 +34,15 @@ names it in Results, and Ctrl+W asks about a changed document and closes an unch
 the first one leaves the Results window's title and menu bar in reach. Ctrl+S saves a changed
 do-file in its editor and, in a graph window, the graph; every main toolbar button opens what it
 names; a new Viewer holds search's 80 columns; in nexum64 a help word without a page leaves the
-Viewer showing the page its title names. Quit with two changed do-files and a graph window in front
-asks about each, naming it, with its window in front. No key sequence meets two owners in either run.
+Viewer showing the page its title names. A long string typed into the Data Editor widens its
+column and keeps off the row numbers, and the Variables window shows a variable the editor makes
+while it is still open; a graph saved as a name without an extension gets its type's; help
+graph_editor's example, typed line by line, draws a picture that shows; a graph drawn again comes
+to the front and the toolbar's Graph button brings forward the one drawn last; in nexum64 the
+first graph window keeps clear of the Command window. Quit with two changed do-files and a
+graph window in front asks about each, naming it, with its window in front. No key sequence
+meets two owners in either run. The Results font made larger and then the default again in Preferences (80 columns after a font
+change): the Results window widens and narrows on the screen to hold c(linesize) 80.
 
 Usage: desktop.py NEXUM64 NEXUM-CARBON [PICTURES-FOLDER]. With a folder, the pictures taken are
 kept there to be looked at.
@@ -620,15 +627,9 @@ def click(p, x, y, button="1", pause=0.8):
 def check_graph_copy(p, folder):
     """Ctrl+C in a graph window made active by a click on the graph puts it on the clipboard as
     PNG beside the other types, and the PNG is the graph's picture."""
-    for line in ("clear", "set obs 10", "gen x = _n", "graph7 x x"):
-        command(p, line)
-        time.sleep(0.6)
-    try:
-        name = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    name = open_graph(p, ("clear", "set obs 10", "gen x = _n", "graph7 x x"))
+    if not name:
         return
-    time.sleep(1.5)
     x, y, w, h = p.window(name)[0]
     click(p, x + w // 2, y + 120)
     p.desk.x("xdotool", "key", "ctrl+c")
@@ -685,6 +686,21 @@ def open_data_editor(p, lines):
     time.sleep(1.5)
     x, y, w, h = p.window("Data Editor")[0]
     return (x + 160, y + 120) if p.name == "nexum64" else (x + 154, y + 113)
+
+
+def open_graph(p, lines):
+    """Runs the lines, which draw a graph; the graph window's name once it is up, else None (the
+    failure said)."""
+    for line in lines:
+        command(p, line)
+        time.sleep(0.6)
+    try:
+        name = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return None
+    time.sleep(1.5)
+    return name
 
 
 def check_properties_panel(p, folder):
@@ -1004,6 +1020,203 @@ def check_primary_editors(p, folder):
         fail(f"{p.name}: a drag in the Do-file Editor leaves {primary(p)!r} as the primary selection")
 
 
+# An R dataset as write.csv writes it: the row names in a first column without a name.
+SWISS_CSV = """"","Fertility","Agriculture","Examination","Education","Catholic","Infant.Mortality"
+"Courtelary",80.2,17,15,12,9.96,22.2
+"Delemont",83.1,45.1,6,9,84.84,22.2
+"Franches-Mnt",92.5,39.7,5,5,93.4,20.2
+"Moutier",85.8,36.5,12,7,33.77,20.3
+"Neuveville",76.9,43.5,17,15,5.16,20.6
+"""
+
+
+def check_long_string_cell(p, folder):
+    """A string typed into the Data Editor that widens its column's type (str12 to str33) stays in
+    its cell: its red text and the row number of its row lie in pixel columns of their own, the
+    text right of the number, while the editor is still open."""
+    with open(os.path.join(p.work, "swiss.csv"), "w") as f:
+        f.write(SWISS_CSV)
+    cell = open_data_editor(p, ("insheet using swiss.csv, clear",))
+    if not cell:
+        return
+    click(p, cell[0], cell[1], pause=0.5)
+    p.desk.x("xdotool", "type", "--delay", "20", "Courtelary district, Bernese Jura")
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(1.2)
+    picture = p.desk.shot()
+    p.keep(picture, "longstring", folder)
+    x, y, w, h = p.window("Data Editor")[0]
+    red, dark = [], []
+    for yy in range(cell[1] - 6, cell[1] + 7):
+        for xx in range(x + 2, x + w - 20):
+            r, g, b = picture.getpixel((xx, yy))[:3]
+            if r > 150 and g < 110 and b < 110:
+                red.append(xx)
+            elif r < 110 and g < 110 and b < 110:
+                dark.append(xx)
+    number = [xx for xx in dark if xx < cell[0]]
+    if not red or not number or min(red) <= max(number):
+        fail(f"{p.name}: the long string's text (x {min(red, default=None)}-{max(red, default=None)}) and its row "
+             f"number (x {min(number, default=None)}-{max(number, default=None)}) share pixel columns")
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1.2)
+    p.desk.x("xdotool", "key", "Return")   # Accept Changes
+    time.sleep(1)
+
+
+def check_variables_follow_editor(p, folder):
+    """The Variables window follows the Data Editor while it is open: a value typed into the empty
+    column after the last variable makes a variable, and the window shows its row at once."""
+    cell = open_data_editor(p, ("clear", "set obs 2", "gen x = _n"))
+    if not cell:
+        return
+    vwin = p.window("Variables")
+    if not vwin:
+        fail(f"{p.name}: no Variables window")
+        return
+    def last_text():
+        """How far down the list's names reach: the lowest row of pixels with dark text."""
+        p.desk.x("xdotool", "windowraise", vwin[2])
+        time.sleep(0.8)
+        picture = p.desk.shot()
+        vx, vy, vw, vh = vwin[0]
+        return max((yy for yy in range(vy, vy + vh - 20) for xx in range(vx + 4, vx + 80)
+                    if max(picture.getpixel((xx, yy))[:3]) < 100), default=vy)
+    before = last_text()
+    click(p, cell[0], cell[1], pause=0.5)
+    p.desk.x("xdotool", "key", "Right")
+    p.desk.x("xdotool", "type", "--delay", "20", "5")
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(1)
+    after = last_text()
+    p.keep(p.desk.shot(), "variables-editing", folder)
+    if after < before + 10:
+        fail(f"{p.name}: while the Data Editor is open the Variables window's names end at y {after} after a new "
+             f"variable, {before} before: no row for it")
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window("Data Editor")[2])
+    time.sleep(0.4)
+    p.desk.x("xdotool", "key", "ctrl+w")
+    time.sleep(1.2)
+    p.desk.x("xdotool", "key", "Return")   # Accept Changes
+    time.sleep(1)
+
+
+def check_first_graph_clear(p, folder):
+    """The first graph window of a run opens where the Command window, which comes to the front
+    after every command, covers no part of it, and stays clear of it after the next command."""
+    name = open_graph(p, ("clear", "set obs 10", "gen x = _n", "graph7 x x", "display 1"))
+    if not name:
+        return
+    p.keep(p.desk.shot(), "firstgraph", folder)
+    graph, cmd = p.window(name)[1], p.window("Command")[1]
+    if intersects(graph, cmd):
+        fail(f"{p.name}: the first graph window {graph} and the Command window {cmd} overlap")
+    gx, gy, gw, gh = graph
+    if gx < 0 or gy < 0 or gx + gw > 1280 or gy + gh > 1024:
+        fail(f"{p.name}: the first graph window's frame {graph} leaves the screen")
+    command(p, "window manage close graph")
+    time.sleep(1)
+
+
+def check_graph_save_name(p, folder):
+    """A graph saved under a name typed without an extension takes the chosen type's: "hist" with
+    the graph's own type is written as hist.gph, not as hist."""
+    name = open_graph(p, ("clear", "set obs 5", "gen x = _n", "graph7 x x"))
+    if not name:
+        return
+    x, y, w, h = p.window(name)[0]
+    click(p, x + w // 2, y + h // 2)
+    p.desk.x("xdotool", "key", "ctrl+shift+s" if p.name == "nexum64" else "ctrl+s")
+    try:
+        wait_for("the Save Graph panel", lambda: p.window("Save Graph"), 10)
+    except RuntimeError:
+        fail(f"{p.name}: no Save Graph panel")
+        return
+    time.sleep(0.8)
+    p.desk.x("xdotool", "key", "ctrl+a")
+    p.desk.x("xdotool", "type", "--delay", "10", os.path.join(p.work, "hist"))
+    p.keep(p.desk.shot(), "savename", folder)
+    p.desk.x("xdotool", "key", "Return")
+    try:
+        wait_for("hist.gph", lambda: os.path.exists(os.path.join(p.work, "hist.gph")), 10)
+    except RuntimeError:
+        fail(f"{p.name}: the graph saved as \"hist\" is no hist.gph: {sorted(os.listdir(p.work))}")
+        if p.window("Save Graph"):
+            p.desk.x("xdotool", "key", "Escape")
+    if os.path.exists(os.path.join(p.work, "hist")):
+        fail(f"{p.name}: the graph was written as hist, without its extension")
+    command(p, "window manage close graph")
+    time.sleep(1)
+
+
+def check_example_picture(p, folder):
+    """help graph_editor's example, typed line by line as a person copies it, draws a picture that
+    shows: the graph window's view holds dark ink (the line and the text) on its white page."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    lines = subprocess.run([sys.executable, os.path.join(here, "helpexample.py"),
+                            os.path.join(here, "..", "..", "system", "ado", "base", "g", "graph_editor.nxhlp")],
+                           capture_output=True, text=True, timeout=20).stdout.splitlines()
+    if not lines or any(l.startswith((". ", "  2.")) for l in lines):
+        fail(f"{p.name}: the example's lines are no lines to type: {lines[:3]}")
+        return
+    for line in lines:
+        command(p, line)
+        time.sleep(0.4)
+    try:
+        name = wait_for("Graph (G1)", lambda: next((n for n in p.windows() if n == "Graph (G1)"), None), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    picture = p.desk.shot()
+    p.keep(picture, "example", folder)
+    x, y, w, h = p.window(name)[0]
+    # Below the window's menu bar and toolbar.
+    ink = sum(1 for yy in range(y + h // 4, y + h - 30, 2) for xx in range(x + 10, x + w - 10, 2)
+              if max(picture.getpixel((xx, yy))[:3]) < 160)
+    if ink < 50:
+        fail(f"{p.name}: the example's graph shows {ink} dark points: a blank picture")
+    command(p, "window manage close graph")
+    time.sleep(1)
+
+
+def check_graph_button_last_drawn(p, folder):
+    """A graph drawn again comes to the front, and the main toolbar's Graph button brings forward
+    the graph window drawn last: a live graph (G1), then a graph7 graph, then G1 drawn again."""
+    here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "grapheditor")
+    for f in os.listdir(here):
+        if f.endswith((".class", ".ado")):
+            shutil.copy(os.path.join(here, f), p.work)
+    # graph7 clears the current graph's name, which the live drawing names again.
+    live = ('._Gr_Global.current_graph = "G1"', "gdi init 6 4 0 0 0, live", "gdi end")
+    for line in (".G1 = .gedfix.new", ".G1.dirty = 0", "._Gr_Global = .gedglobal.new", *live,
+                 "clear", "set obs 5", "gen x = _n", "graph7 x x", *live):
+        command(p, line)
+        time.sleep(0.6)
+    try:
+        wait_for("two graph windows", lambda: p.window("Graph") and p.window("Graph (G1)"), 20)
+    except RuntimeError as e:
+        fail(f"{p.name}: {e}")
+        return
+    time.sleep(1.5)
+    if not above(p, "Graph (G1)", "Graph"):
+        fail(f"{p.name}: the graph drawn again stays behind another graph window")
+    p.desk.x("xdotool", "windowactivate", "--sync", p.window("Results")[2])
+    time.sleep(0.5)
+    p.desk.x("xdotool", "windowraise", p.window("Toolbar")[2])
+    time.sleep(0.5)
+    buttons = toolbar_buttons(p)
+    if len(buttons) != 12:
+        fail(f"{p.name}: the toolbar shows {len(buttons)} buttons, not 12")
+    else:
+        click(p, *buttons[6], pause=1.2)
+        p.keep(p.desk.shot(), "graphbutton", folder)
+        if not above(p, "Graph (G1)", "Results") or not above(p, "Graph (G1)", "Graph"):
+            fail(f"{p.name}: the toolbar's Graph button brings forward another graph window than the one drawn last")
+    command(p, "window manage close graph _all")
+    time.sleep(1)
+
+
 def editors_session(desk, path, work, folder):
     """A run of its own for the editors: copy after Escape and text on its grid in Results and a
     Viewer, graph copy, the notes dialog's keys, Variable Properties and the exit question,
@@ -1016,6 +1229,7 @@ def editors_session(desk, path, work, folder):
         q = Program(desk, path, work)
         if q.name == "nexum64":
             check_first_doedit(q, folder)
+            check_first_graph_clear(q, folder)
         check_copy_after_escape(q)
         check_text_grid(q, folder)
         check_graph_copy(q, folder)
@@ -1024,12 +1238,18 @@ def editors_session(desk, path, work, folder):
         if q.name == "nexum64":
             check_doedit_windows(q, folder)
         check_primary_editors(q, folder)
+        check_long_string_cell(q, folder)
+        check_variables_follow_editor(q, folder)
         check_save_keys(q, folder)
+        check_graph_save_name(q, folder)
+        check_example_picture(q, folder)
+        check_graph_button_last_drawn(q, folder)
         check_toolbar(q, folder)
         check_viewer_width(q, folder)
         if q.name == "nexum64":
             check_help_not_found(q, folder)
         check_viewer_link_top(q, folder)
+        check_font_columns(q, folder)
         check_quit_questions(q, folder)
     except (RuntimeError, subprocess.TimeoutExpired) as e:
         fail(f"{os.path.basename(path)}: {e}")
@@ -1084,15 +1304,9 @@ def check_toolbar(p, folder):
     file panel, Results and Graph bring their windows above the others, Do-file Editor a new
     document, Data Editor and Data Browser the editor, More ends the -more- wait and Break stops a
     command."""
-    for line in ("clear", "set obs 5", "gen x = _n", "graph7 x x", "log using toolbar, text replace"):
-        command(p, line)
-        time.sleep(0.7)
-    try:
-        graph = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
+    graph = open_graph(p, ("clear", "set obs 5", "gen x = _n", "graph7 x x", "log using toolbar, text replace"))
+    if not graph:
         return
-    time.sleep(1.5)
     # Above any window an earlier check left over it, as a person would bring it.
     raise_toolbar = lambda: p.desk.x("xdotool", "windowraise", p.window("Toolbar")[2])
     raise_toolbar()
@@ -1169,21 +1383,6 @@ def check_toolbar(p, folder):
     time.sleep(1)
 
 
-def show_graph(p):
-    """Draws a graph of five points from the Command window and gives the name of its window, or
-    None (a failure said) when none shows."""
-    for line in ("clear", "set obs 5", "gen x = _n", "graph7 x x"):
-        command(p, line)
-        time.sleep(0.6)
-    try:
-        graph = wait_for("a graph window", lambda: next((n for n in p.windows() if n.startswith("Graph")), None), 20)
-    except RuntimeError as e:
-        fail(f"{p.name}: {e}")
-        return None
-    time.sleep(1.5)
-    return graph
-
-
 def check_save_keys(p, folder):
     """Ctrl+S saves a changed do-file in its Do-file Editor window, and in a graph window opens the
     graph's own save panel (nexum64's Ctrl+Shift+S too), whose Return saves the graph."""
@@ -1210,7 +1409,7 @@ def check_save_keys(p, folder):
         p.keep(p.desk.shot(), "ctrls-doedit", folder)
     p.desk.x("xdotool", "key", "ctrl+w")
     time.sleep(1)
-    graph = show_graph(p)
+    graph = open_graph(p, ("clear", "set obs 5", "gen x = _n", "graph7 x x"))
     if not graph:
         return
     x, y, w, h = p.window(graph)[0]
@@ -1439,7 +1638,7 @@ def check_quit_questions(p, folder):
         p.desk.x("xdotool", "key", "ctrl+End")
         p.desk.x("xdotool", "type", "--delay", "20", "display 2")
         time.sleep(0.3)
-    graph = show_graph(p)
+    graph = open_graph(p, ("clear", "set obs 5", "gen x = _n", "graph7 x x"))
     if not graph:
         return
     p.desk.x("xdotool", "windowactivate", "--sync", p.window(graph)[2])
@@ -1527,6 +1726,76 @@ def check_viewer_link_top(p, folder):
         if next((n for n in p.windows() if n.startswith("Viewer")), None):
             p.desk.x("xdotool", "key", "ctrl+w")
             time.sleep(1)
+
+
+def set_results_font(p, size, folder):
+    """The Results window's contextual menu, Preferences..., the Results tab's font size set to
+    size, OK, as a person does it."""
+    x, y, w, h = p.window("Results")[0]
+    click(p, x + w // 2, y + h // 2, button="3")
+    # From the menu's end, whatever of its top a selection enables: Print..., (Font Size,)
+    # Preferences...
+    p.desk.x("xdotool", "key", *["Up"] * (2 if p.name == "nexum64" else 3), "Return")
+    title = "Window" if p.name == "nexum64" else "Window Preferences"
+    try:
+        wait_for("the Preferences window", lambda: p.window(title), 10)
+    except RuntimeError:
+        fail(f"{p.name}: the Results window's Preferences... opened no {title!r} window")
+        p.keep(p.desk.shot(), f"font{size}-noprefs", folder)
+        p.desk.x("xdotool", "key", "Escape")
+        return False
+    time.sleep(0.8)
+    cx, cy, _, _ = p.window(title)[0]
+    if p.name == "nexum64":
+        # The Results tab's Size box, typed into.
+        click(p, cx + 236, cy + 156, pause=0.3)
+        p.desk.x("xdotool", "key", "ctrl+a")
+        p.desk.x("xdotool", "type", "--delay", "20", str(size))
+        ok = (cx + 321, cy + 677)
+    else:
+        # The Size pop-up's menu of 6 to 24, opened with no item chosen yet.
+        click(p, cx + 502, cy + 116, pause=0.6)
+        p.desk.x("xdotool", "key", *["Down"] * (size - 5), "Return")
+        ok = (cx + 524, cy + 497)
+    time.sleep(0.5)
+    p.keep(p.desk.shot(), f"font{size}-prefs", folder)
+    click(p, *ok, pause=1.5)
+    if p.window(title):
+        fail(f"{p.name}: OK left the {title!r} window up")
+        p.desk.x("xdotool", "key", "Escape")
+        return False
+    return True
+
+
+def check_font_columns(p, folder):
+    """80 columns after a font change: the Results font made larger in Preferences widens the
+    Results window, on the screen, to hold c(linesize) 80 and summarize's table unwrapped; made
+    the default again, the window narrows back and still holds 80."""
+    command(p, "clear")
+    command(p, "set obs 100")
+    for i in range(1, 6):
+        command(p, f"generate v{i} = _n * {i}")
+    time.sleep(1)
+    before = p.window("Results")[1]
+    for size in (14, 12):
+        if not set_results_font(p, size, folder):
+            return
+        picture = p.desk.shot()
+        p.keep(picture, f"font{size}", folder)
+        frame = p.window("Results")[1]
+        if frame[0] < 0 or frame[1] < 0 or frame[0] + frame[2] > 1280 or frame[1] + frame[3] > 1024:
+            fail(f"{p.name}: at {size} points the Results frame {frame} leaves the screen")
+        if size == 14 and frame[2] <= before[2]:
+            fail(f"{p.name}: at 14 points the Results frame {frame} is no wider than {before}")
+        if size == 12 and frame[2] >= wide[2]:
+            fail(f"{p.name}: back at 12 points the Results frame {frame} is no narrower than at 14 {wide}")
+        wide = frame
+        log = editor_log(p, ["display c(linesize)", "summarize v1 v2 v3 v4 v5"], f"font{size}")
+        m = re.search(r"^\. display c\(linesize\)\n(\d+)$", log, re.M)
+        if not m or m.group(1) != "80":
+            fail(f"{p.name}: at a Results font of {size} points linesize is {m.group(1) if m else 'missing'}, not 80")
+        if any(l.startswith("> ") for l in log.splitlines()) or not re.search(r"^ +v5 \|.*\d+$", log, re.M):
+            fail(f"{p.name}: at a Results font of {size} points summarize's table wraps: {log!r}")
 
 
 def main():

@@ -5,7 +5,8 @@ another a changed file of the user's; then SIGTERM (nexum64) or SIGHUP (nexum-ca
 ends with that signal; the postfile holds what was posted; each unsaved text is in a file of its
 own in the recovery folder and the user's file is as it was. The next start names those files in
 one line of the Results window (read back through the clipboard) and asks whether to reopen them:
-Yes opens each in a Do-file Editor. The start after it neither names nor asks again.
+Yes opens each in a Do-file Editor as the document it was (mine.do by its name, where Ctrl+S
+writes the user's file and the kept copy goes). The start after it neither names nor asks again.
 
 Usage: ended.py NEXUM64 NEXUM-CARBON NEXUM [PICTURES-FOLDER].
 """
@@ -108,10 +109,12 @@ def check(path, nexum, sig, folder):
             p.keep(desk.shot(), "next-start-question", folder)
             p.desk.x("xdotool", "windowactivate", "--sync", p.window(question)[2])
             p.desk.x("xdotool", "key", "Return")
+            # Each as the document it was: mine.do under its own name, the new text untitled.
+            def editors():
+                found = sorted(n for n in p.windows() if n == "mine.do" or n.startswith("Untitled"))
+                return found if len(found) == 2 else None
             try:
-                reopened = wait_for(f"{name}'s editors of the kept files", lambda: sorted(
-                    n for n in p.windows() if re.match(r"\d{8}-\d{6}-\d+-\d-", n)) if len([
-                        n for n in p.windows() if re.match(r"\d{8}-\d{6}-\d+-\d-", n)]) == 2 else None, 15)
+                wait_for(f"{name}'s editors of the kept texts", editors, 15)
             except RuntimeError as e:
                 fail(f"{name}: Yes to the question: {e}; windows {sorted(p.windows())}")
             p.keep(desk.shot(), "next-start-reopened", folder)
@@ -121,6 +124,19 @@ def check(path, nexum, sig, folder):
             if not re.fullmatch(r"\(note: Do-file Editor text left unsaved when Nexum was ended \((mine\.do, Untitled[0-9.do]*|"
                                 r"Untitled[0-9.do]*, mine\.do)\) is kept in " + re.escape(recovered) + r"/\) \.", joined):
                 fail(f"{name}: the next start shows {joined!r}")
+            # Ctrl+S writes the user's file, and the kept copy of its text goes.
+            if "mine.do" in p.windows():
+                p.desk.x("xdotool", "windowactivate", "--sync", p.window("mine.do")[2])
+                time.sleep(0.5)
+                p.desk.x("xdotool", "key", "ctrl+s")
+                time.sleep(1)
+                with open(mine) as f:
+                    saved = f.read()
+                if saved.rstrip("\n") != "* the user's own\ndisplay 43":
+                    fail(f"{name}: Ctrl+S in the reopened mine.do wrote {saved!r}")
+                left = [f for f in os.listdir(recovered) if f.endswith(".do")]
+                if any(n.split("-", 4)[-1].startswith("mine.do") for n in left):
+                    fail(f"{name}: the kept copy of mine.do stays after its save: {left}")
             p.close()
             p = Restarted(desk, path, work)
             if "left unsaved" in results_text(p):

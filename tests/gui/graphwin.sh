@@ -55,6 +55,10 @@ assert any(shot.getpixel((x, y)) != bg for x in range(l, r, 2) for y in range(t,
 l2, t2, r2, b2 = map(int, views[1])
 assert abs((r2 - l2) / (b2 - t2) - (r - l) / (b - t)) < 0.02, (views)
 PY
+# A name typed without an extension takes the chosen type's: .gph, .pdf, .png; one typed stays.
+run "${draw[@]}" "$(save hist 0)" "$(save doc 1)" "$(save pic 2)" "$(save own.img 2)" 'display "end"'
+for f in hist.gph doc.pdf pic.png own.img; do [ -s "$f" ] || fail "a name without an extension: no $f ($(ls))"; done
+[ -e hist ] || [ -e doc ] || [ -e pic ] && fail "a file written without its extension: $(ls)"
 # An as-is graph (no live object): entry 0 writes its list closed by opcode 15, which `_asis use`
 # draws as the same picture; entry 1 is PDF.
 run 'gdi init 4 3 0 0 0' 'gdi line 0 0 10 20' 'gdi end' '_asis save new, replace' 'window manage close graph' \
@@ -176,7 +180,11 @@ run "${draw[@]}" '@@ dump title:Graph' '@@ action restoreDefaultWindowingAction:
     fail "the kept frame: default $default, moved $moved, next start $(gframe 1)"
 grep -q '^NSWindow%20Frame%20GraphWindow=' "$ini" && fail "Restore Default Windowing keeps the graph window's frame"
 run "${draw[@]}" '@@ dump title:Graph' 'exit, clear'
-[ "$(gframe)" = "$default" ] || fail "after the reset: $(gframe), the default $default"
+# The default place keeps clear of the Command window, which the reset puts at its own default:
+# the same column and size, its place up and down following the Command window's.
+after=$(gframe)
+[ "${after%%,*}" = "${default%%,*}" ] && [ "$(echo "$after" | cut -d, -f3-)" = "$(echo "$default" | cut -d, -f3-)" ] &&
+    [ "$after" != "$moved" ] || fail "after the reset: $after, the default $default"
 
 # The console has no graph windows: printgr does nothing, oldgprefs says the same.
 printf 'oldgprefs\nprintgr\ndisplay _rc\n' | "$nexum" -q > out.txt 2>&1

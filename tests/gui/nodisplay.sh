@@ -24,5 +24,13 @@ CASES
         timeout 60 "$prog" $opt do t.do < /dev/null > out.txt 2> err.txt || fail "$name $opt: status $?: $(cat err.txt)"
         cat t.log t.veml 2> /dev/null | grep -q '^\({res}\)\?42$' || fail "$name $opt: no log with the answer"
     done
+    # A batch log that cannot be written whole (a limit on the size of files stands in for a full
+    # disk) is reported with the reason, never as saved output, and the status is 74.
+    printf 'forvalues i = 1/20000 {\ndisplay "line `i\x27 of output that fills the disk"\n}\n' > full.do
+    ( trap '' XFSZ; ulimit -f 256; timeout 120 "$prog" -b do full.do < /dev/null > out.txt 2> err.txt )
+    rc=$?
+    [ "$rc" -eq 74 ] || fail "$name full log: status $rc"
+    grep -qx "log file .*/full.log could not be written (File too large)" err.txt || fail "$name full log: $(cat err.txt)"
+    grep -q 'Output has been saved' err.txt && fail "$name full log: said the output was saved"
 done
 finish

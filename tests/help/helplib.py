@@ -243,16 +243,25 @@ def commands_of(lines):
 DOFILE = "{* do-file}{...}"
 
 
+def dofile_blocks(path):
+    """The do-file blocks of a help file, marked {* do-file}{...}: each a list of its lines as a
+    user copies them into a do-file."""
+    lines = read_lines(path)
+    blocks = []
+    for i, line in enumerate(lines):
+        if line == DOFILE and i + 1 < len(lines) and lines[i + 1] == "{asis}" and "{veml}" in lines[i + 2 :]:
+            blocks.append(lines[i + 2 : lines.index("{veml}", i + 2)])
+    return blocks
+
+
 def example_data():
     """The lines of a do-file that make the example data: the block of the topic dta_contents
     marked {* do-file}{...}, lines as a user copies them."""
     path = help_file("dta_contents")
-    lines = read_lines(path) if path else []
-    for i, line in enumerate(lines):
-        if line == DOFILE and i + 1 < len(lines) and lines[i + 1] == "{asis}":
-            end = lines.index("{veml}", i + 2)
-            return lines[i + 2 : end]
-    raise SystemExit("the topic dta_contents has no do-file block that makes the example data")
+    blocks = dofile_blocks(path) if path else []
+    if not blocks:
+        raise SystemExit("the topic dta_contents has no do-file block that makes the example data")
+    return blocks[0]
 
 
 def table_rows(path):

@@ -191,8 +191,7 @@ void NXWindowController::fitStoredFrame()
     auto place = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -1e6, 1e6); };
     // A frame smaller than the window can be, or one of which less than a corner a person can take
     // hold of would show, goes back to the default frame too.
-    const QSize least = minimumSizeHint().expandedTo(minimumSize());
-    const bool big_enough = location_[2] * point_scale() >= least.width() && location_[3] * point_scale() >= least.height();
+    const bool big_enough = frame_size_holds(this, location_[2], location_[3]);
     setLocation(place(location_[0]), place(location_[1]), side(location_[2], screen.width() / point_scale()),
                 side(location_[3], screen.height() / point_scale()));
     const QRect frame = frame_to_screen(location_), seen = frame.intersected(screen);

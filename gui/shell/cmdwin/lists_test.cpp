@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include "engine/base/frontend.h"
 #include "engine/data/data_state.h"
@@ -113,6 +114,27 @@ TEST(Lists, ColumnWidthsArePointsShownInPixelsOfTheScreen)
     vars.setupColumnWidths();
     EXPECT_EQ(vars.variablesView()->columnWidth(0), pt_to_px(77));
     EXPECT_EQ(vars.variablesView()->columnWidth(1), pt_to_px(56));
+}
+
+TEST(Variables, EveryTitleShowsBesideTheScrollBar)
+{
+    fresh_dataset();
+    for (int i = 1; i <= 40; ++i) ASSERT_EQ(addvar(("v" + std::to_string(i)).c_str(), nx_float), 0);
+    NXVariablesWindowController win;
+    win.setupWindow();
+    win.showWindow(true);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    NXVariablesView* v = win.variablesView();
+    EXPECT_TRUE(v->verticalScrollBar()->isVisible());
+    QHeaderView* h = v->horizontalHeader();
+    EXPECT_LE(h->length(), v->viewport()->width());
+    for (int c = 0; c < 4; ++c) {
+        const QString title = h->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+    }
+    EXPECT_GE(h->sectionSize(3), h->sectionSizeHint(3));
+    win.hide();
+    fresh_dataset();
 }
 
 TEST(Variables, RowsSkipTheSampleVariableAndReloadOnlyOnChange)

@@ -18,6 +18,7 @@
 #include "engine/interp/console_input.h"
 #include "gui/actions.h"
 #include "gui/app.h"
+#include "gui/columns.h"
 #include "gui/driver.h"
 #include "gui/shell/app/prefs.h"
 #include "gui/shell/cmdwin/cmdwin.h"
@@ -100,6 +101,8 @@ NXVariablesView::NXVariablesView(QWidget* parent) : QTableView(parent)
     model_ = new NXVariablesModel(this);
     setModel(model_);
     set_list_rows(this);
+    // Every title whole at the window's default width; name and label take their kept widths.
+    fit_type_and_format(this, 2);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { clicked(false); });

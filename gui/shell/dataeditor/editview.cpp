@@ -198,6 +198,7 @@ void NXEditView::setChanged(bool changed)
 
 void NXEditView::post_edit(int flags)
 {
+    edit_changes_shown();
     if (!flags) return;
     grid_.post_edit(flags);
     if (flags & (edit_rows | edit_columns | edit_newvar)) adjustScrollers();
@@ -451,9 +452,12 @@ void NXEditView::paintEvent(QPaintEvent*)
             std::string t = grid_.cell_display(v, o, vl);
             QColor col = sel ? palette().color(QPalette::HighlightedText) : cellColour(v, vl);
             int x = static_cast<int>(pr.col_right[c] - 1 - (t.size() + 1) * pr.char_width);
+            // A text wider than its column (a format narrower than the value) stays in its cell.
+            p.setClipRect(cell);
             p.setRenderHint(QPainter::Antialiasing, true);
             drawText(t, x, r * pr.row_pitch + pr.text_offset, col);
             p.setRenderHint(QPainter::Antialiasing, false);
+            p.setClipping(false);
         }
     }
 }

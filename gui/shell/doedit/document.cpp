@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -27,6 +28,7 @@
 #include "gui/frames.h"
 #include "gui/menus.h"
 #include "gui/panels.h"
+#include "gui/recovery.h"
 #include "gui/services.h"
 #include "gui/shell/app/controller.h"
 #include "gui/shell/app/prefs.h"
@@ -187,6 +189,38 @@ NXDoEditDocument* NXDoEditDocument::createNewDocumentWithPath(const QString& pat
     return doc;
 }
 
+NXDoEditDocument* NXDoEditDocument::openKeptText(const QString& path, const QString& text, const std::string& kept)
+{
+    const QString abs = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    const bool shown = std::any_of(open_docs.begin(), open_docs.end(), [&](NXDoEditDocument* d) { return d->path_ == abs; });
+    NXDoEditDocument* doc = nullptr;
+    if (abs.isEmpty() || shown) {
+        doc = createNewDocumentWithPath(QString());
+    } else {
+        doc = new NXDoEditDocument();
+        // The file, when it can be read, gives the encoding and line ends a save writes back.
+        int error = 0;
+        doc->readFile(abs, &error);
+        doc->path_ = abs;
+        doc->retitle();
+        doc->showInFront();
+    }
+    if (!doc) return nullptr;
+    doc->text_->setPlainText(text);
+    doc->text_->document()->clearUndoRedoStacks();
+    doc->text_->moveCursor(QTextCursor::Start);
+    doc->text_->document()->setModified(true);
+    doc->keptFile_ = kept;
+    return doc;
+}
+
+void NXDoEditDocument::keptTextSettled()
+{
+    if (keptFile_.empty()) return;
+    kept_text_settled(keptFile_);
+    keptFile_.clear();
+}
+
 QFont NXDoEditDocument::fontInstance()
 {
     if (!font_made) {
@@ -299,16 +333,17 @@ NXDoEditDocument::NXDoEditDocument()
         // window would leave the screen there.
         resize(front->size());
         move(cascade_next(front->pos(), front->frameGeometry().size(), layout_visible_screen(), cascade_step().x()));
-    } else if (f.size() >= 4) {
-        // Stored in points, bottom-up, the whole frame; shown in pixels, held to the screen.
-        const QRect screen = layout_visible_screen();
-        const double location[4] = {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble()};
-        const QRect shown = frame_to_screen(location);
-        const QRect fitted = fit_frame(shown.x(), shown.y(), shown.width(), shown.height(), screen, doedit_default_frame());
-        place_window_frame(this, fitted.isValid() ? fitted : doedit_default_frame(), screen);
     } else {
         const QRect screen = layout_visible_screen();
-        place_window_frame(this, clear_of_results(doedit_default_frame(), screen, this), screen);
+        QRect fitted;
+        if (f.size() >= 4 && frame_size_holds(this, f[2].toDouble(), f[3].toDouble())) {
+            // Stored in points, bottom-up, the whole frame; shown in pixels, held to the screen.
+            const double location[4] = {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble()};
+            const QRect shown = frame_to_screen(location);
+            fitted = fit_frame(shown.x(), shown.y(), shown.width(), shown.height(), screen, doedit_default_frame());
+        }
+        // None stored, or one too small to show the window: the default frame.
+        place_window_frame(this, fitted.isValid() ? fitted : clear_of_results(doedit_default_frame(), screen, this), screen);
     }
     // Setting up the view is no edit of the document.
     text_->document()->clearUndoRedoStacks();
@@ -410,6 +445,7 @@ bool NXDoEditDocument::saveDocument()
     appendNewLineIfNecessary();
     if (!writeFile(path_)) return false;
     text_->document()->setModified(false);
+    keptTextSettled();
     NXDocumentController::nx_noteNewRecentDocumentPath(path_);
     NXDocumentController::setDocumentTitle(this, displayName());
     return true;
@@ -423,16 +459,17 @@ bool NXDoEditDocument::saveDocumentAs()
     QString name = path_.isEmpty() ? displayName() + QStringLiteral(".do") : QFileInfo(path_).fileName();
     int selected = 0;
     std::string chosen;
+    // The panel asks for a do-file and lets the user type another extension; what it asks about
+    // replacing is the file that will be written.
     if (!run_save_panel(QString(), dir, name, {QStringLiteral("Do-file (*.do)"), QStringLiteral("All files (*)")}, &selected,
-                        &chosen))
+                        &chosen, [](QFileDialog& d) { d.setDefaultSuffix(QStringLiteral("do")); }))
         return false;
-    QString path = QString::fromLocal8Bit(chosen.c_str());
-    // The panel asks for a do-file and lets the user type another extension.
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".do");
+    QString path = QString::fromLocal8Bit(path_with_extension(chosen, ".do").c_str());
     appendNewLineIfNecessary();
     if (!writeFile(path)) return false;
     path_ = QFileInfo(path).absoluteFilePath();
     text_->document()->setModified(false);
+    keptTextSettled();
     retitle();
     NXDocumentController::nx_noteNewRecentDocumentPath(path_);
     return true;
@@ -447,6 +484,7 @@ void NXDoEditDocument::closeEvent(QCloseEvent* e)
             e->ignore();
             return;
         }
+        if (a == -1) keptTextSettled();   // Don't Save: the user let the text go
     }
     e->accept();
     forget();

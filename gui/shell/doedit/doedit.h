@@ -4,6 +4,8 @@
 // Viewer, and share one font and the tab, indentation and autosave settings of gPrefs.
 #pragma once
 
+#include <string>
+
 #include <QByteArray>
 #include <QFont>
 #include <QMainWindow>
@@ -115,6 +117,10 @@ public:
     static bool openAndShowDocumentWithFilename(const QString& path);
     // A file (an empty document bound to it when it does not exist), or a new untitled document.
     static NXDoEditDocument* createNewDocumentWithPath(const QString& path);
+    // Text kept when a signal ended a run, as the document it was, marked changed: on its file
+    // (read for its encoding and line ends) unless no path or an open document shows that file,
+    // else untitled. The kept file goes once the text is saved or the user discards it.
+    static NXDoEditDocument* openKeptText(const QString& path, const QString& text, const std::string& kept);
     static QFont fontInstance();
     static void setFontInstance(const QFont& font);
     static void setupDefaults();
@@ -184,6 +190,8 @@ private:
     int latin1_ = 0;
     bool closing_ = false;
     bool userResizing_ = false;
+    std::string keptFile_;   // the kept text's file while it holds the only copy
+    void keptTextSettled();
 };
 
 // Registers the editor's menu actions and adds its Open Recent to the File menu, once.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+
+#include "gui/services.h"
 #include "gui/shell/app/prefs.h"
 #include "gui/shell/doedit/doedit.h"
 
@@ -165,6 +168,26 @@ TEST(DoEditDocument, OneFontForEveryWindowAndTabStopsInCharacters)
     gPrefs.teTabsize = saved;
     close_unchanged(a);
     close_unchanged(b);
+}
+
+TEST(DoEditDocument, AStoredFrameOfNoSizeGivesTheDefaultFrame)
+{
+    const QString key = QStringLiteral("NSWindow Frame DoEditDocument");
+    const QVariant kept = user_defaults().value(key);
+    user_defaults().remove(key);
+    NXDoEditDocument* plain = NXDoEditDocument::createNewDocumentWithPath(QString());
+    ASSERT_NE(plain, nullptr);
+    const QRect want = plain->geometry();
+    close_unchanged(plain);
+    for (const char* stored : {"0 0 0 0 0 0 1024 768 ", "200 100 0 300 ", "200 100 300 -5 ", "200 100 nan nan ", "200 100 3 2 "}) {
+        user_defaults().setValue(key, QString::fromLatin1(stored));
+        NXDoEditDocument* d = NXDoEditDocument::createNewDocumentWithPath(QString());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->geometry(), want) << stored;
+        close_unchanged(d);
+    }
+    if (kept.isValid()) user_defaults().setValue(key, kept);
+    else user_defaults().remove(key);
 }
 
 }  // namespace

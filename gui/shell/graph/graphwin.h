@@ -4,6 +4,7 @@
 // image, fits itself to the graph's aspect and saves, exports, prints, copies and drags the graph.
 #pragma once
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
@@ -144,7 +145,9 @@ private:
     void stopEditorNow();
     void createToolbars(bool on);
     void createDrawer(bool on);
-    void resizeKeepingTop(QSize frame);
+    // To a frame size, the top edge kept and the left one at `left` (INT_MIN: where it is), moved
+    // in as far as the screen needs.
+    void resizeKeepingTop(QSize frame, int left = INT_MIN);
     QSize chrome() const;
     ginfo* gi_;
     NXGraphViewQt* view_;
@@ -152,6 +155,8 @@ private:
     QWidget* palette_slot_;
     bool zoomed_ = false;
     bool closing_ = false;
+    QRect asked_;   // the frame asked for before the window manager framed the window
+    bool clear_first_ = false;   // at its default place: sized, it moves clear of the windows above
     // The editor's.
     NXGraphTBTToolbar* tbt_ = nullptr;
     QWidget* drawer_ = nullptr;
@@ -160,6 +165,7 @@ private:
     bool contextualMenuCreating_ = false;
     bool contextualMenuShown_ = false;
     QSize oldSize_;
+    int oldLeft_ = 0;
     int oldsstate_ = 0;
     bool modalEntered_ = false;
     bool starting_ = false;

@@ -118,6 +118,12 @@ int NXWinInfoWindowController::frameWidthForColumns(int cols) const
     return wi_->leftmargin + cols * wi_->charwidth + chrome().width() + m.left() + m.right();
 }
 
+void NXWinInfoWindowController::holdColumns(int cols)
+{
+    if (!wi_ || wi_->charwidth <= 0) return;
+    set_frame_columns(this, frameWidthForColumns(0), wi_->charwidth, cols, layout_visible_screen());
+}
+
 QRect NXWinInfoWindowController::windowWillUseStandardFrame(const QRect& defaultFrame) const
 {
     // Zoomed, the window still holds whole character cells.
@@ -254,7 +260,13 @@ void NXResultsWindowController::setFontInstance(const QFont& f)
     if (results_font && *results_font == f) return;
     delete results_font;
     results_font = new QFont(f);
-    if (results_shared && results_shared->text_->winInfo()) results_shared->text_->setFont(f);
+    if (results_shared && results_shared->text_->winInfo()) {
+        // The window keeps its columns, wider or narrower for the new font as the screen allows:
+        // the output laid out for c(linesize) goes on fitting.
+        const int cols = results_shared->text_->numCols();
+        results_shared->text_->setFont(f);
+        results_shared->holdColumns(cols);
+    }
 }
 
 float NXResultsWindowController::transparency() { return results_transp; }

@@ -26,6 +26,8 @@ public:
     // The width of the whole frame (the window manager's borders included) that holds that many
     // columns of text; 0 before the window knows its font.
     int frameWidthForColumns(int cols) const;
+    // A shown window wider or narrower to hold that many columns of its font, within the screen.
+    void holdColumns(int cols);
     void constrainWindowSize();
     // The window manager steps a resize by whole cells from the chrome and the margins (a laid-out
     // window's, shown or not).
