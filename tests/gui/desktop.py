@@ -44,8 +44,8 @@ graph window in front asks about each, naming it, with its window in front. No k
 meets two owners in either run. The Results font made larger and then the default again in Preferences (80 columns after a font
 change): the Results window widens and narrows on the screen to hold c(linesize) 80.
 
-Usage: desktop.py NEXUM64 NEXUM-CARBON [PICTURES-FOLDER]. With a folder, the pictures taken are
-kept there to be looked at.
+Usage: desktop.py PROGRAM... [PICTURES-FOLDER]: each program given (nexum64, nexum-carbon, or
+both, one after the other). With a folder, the pictures taken are kept there to be looked at.
 """
 import os
 import re
@@ -1801,8 +1801,12 @@ def check_font_columns(p, folder):
 def main():
     for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         signal.signal(sig, on_signal)
-    programs = [os.path.abspath(a) for a in sys.argv[1:3]]
-    folder = sys.argv[3] if len(sys.argv) > 3 else None
+    programs = [os.path.abspath(a) for a in sys.argv[1:] if os.path.isfile(a) and os.access(a, os.X_OK)]
+    rest = [a for a in sys.argv[1:] if os.path.abspath(a) not in programs]
+    folder = rest[0] if rest else None
+    if not programs:
+        print(__doc__[__doc__.index("Usage:"):].strip())
+        return 2
     for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "xprop"):
         if not shutil.which(tool):
             print(f"FAIL: {tool} missing (scripts/setup.sh installs it)")
