@@ -791,7 +791,7 @@ void driver_run_action(const std::string& action)
         QPoint at(2, 2);
         auto* view = qobject_cast<QAbstractItemView*>(c);
         if (!a.empty() && !b.empty()) {
-            if (text_view_hooks* h = hooks_of(c)) at = h->cell(std::atoi(a.c_str()), std::atoi(b.c_str()));
+            if (text_view_hooks* h = hooks_of(c); h && h->cell) at = h->cell(std::atoi(a.c_str()), std::atoi(b.c_str()));
             else if (view) at = QPoint(std::atoi(a.c_str()), std::atoi(b.c_str()));   // a point of the list, rows or not
         } else if (!a.empty()) {
             if (view && view->model())

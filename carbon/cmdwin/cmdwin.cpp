@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -32,6 +33,7 @@
 #include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/cmdbuf.h"
+#include "gui/cmdfit.h"
 #include "gui/driver.h"
 #include "gui/menus.h"
 #include "gui/screen.h"
@@ -47,6 +49,8 @@ namespace {
 
 window_info wdrCommand;
 command_field* field = nullptr;
+// The window grows for the lines of the field's text; its bounds stay the user's.
+command_fit* fit = nullptr;
 // The bounds the Command window zooms back to (set when it zooms out).
 qdrect user_bounds;
 bool have_user_bounds = false;
@@ -79,8 +83,9 @@ public:
             q.drawLine(x, 0, x, std::max(0, w->height() - GetScrollBarWidth()));
             return true;
         }
+        if (e->type() == QEvent::Resize && fit) fit->resized(static_cast<QResizeEvent*>(e));
         if ((e->type() == QEvent::Resize || e->type() == QEvent::Move) && wdrCommand.settings) {
-            QRect g = wdrCommand.window->geometry();
+            QRect g = fit ? fit->user_geometry() : wdrCommand.window->geometry();
             wdrCommand.settings->bounds = qdrect{g.top(), g.left(), g.bottom() + 1, g.right() + 1};
         }
         if (e->type() == QEvent::Resize && field) {
@@ -104,6 +109,8 @@ void font_step_keeping_columns(bool bigger)
 {
     if (!field || !wdrCommand.settings) return;
     QWidget* w = wdrCommand.window;
+    // The columns and lines of the frame the user gave, not of one grown for the text.
+    fit->release();
     int sw = GetScrollBarWidth();
     QFontMetrics before(field->font());
     double wW = std::max(1, before.horizontalAdvance(QLatin1Char('W')));
@@ -115,6 +122,7 @@ void font_step_keeping_columns(bool bigger)
     apply_font();
     QFontMetrics after(field->font());
     w->resize(cols * after.horizontalAdvance(QLatin1Char('W')) + sw, after.height() + extra);
+    fit->refit();
 }
 
 }  // namespace
@@ -430,6 +438,8 @@ void command_window_zoom()
     QWidget* w = wdrCommand.window;
     QScreen* s = w->screen();
     if (!s) return;
+    // Zooming goes between the standard frame and the user's, never one grown for the text.
+    fit->release();
     QRect g = w->geometry(), f = w->frameGeometry(), a = s->availableGeometry();
     // The whole frame stays on the available area, else the window system moves it and the
     // window would never be found in its standard state.
@@ -466,7 +476,11 @@ void command_window_paste()
 
 using carbon::field;
 
-void ResetCommandWindow() { carbon::apply_font(); }
+void ResetCommandWindow()
+{
+    carbon::apply_font();
+    if (carbon::fit) carbon::fit->refit();
+}
 
 void setupCommandWindow()
 {
@@ -476,6 +490,7 @@ void setupCommandWindow()
     QWidget* w = carbon::wdrCommand.window;
     field = new carbon::command_field(w);
     carbon::apply_font();
+    carbon::fit = new command_fit(field, w);
     field->setGeometry(4, 4, std::max(0, w->width() - GetScrollBarWidth() - 8), std::max(0, w->height() - 8));
     w->installEventFilter(new carbon::command_watch(w));
     // Room for one line at least.

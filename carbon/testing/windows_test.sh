@@ -106,6 +106,24 @@ run '@@ setclipboard "display 4\ndisplay 5\n"' '@@ focus command text' '@@ actio
 has '4' "the first of two pasted lines"
 [ "$(grep -A2 -x '5' out.txt | sed -n 3p)" = ". display 6" ] || fail "an empty command after the paste: $(tr '\n' '|' < out.txt)"
 
+# Three pasted lines in the window of one line all show, from the first: the window grows for
+# them, and Return gives it its height back; the bounds kept are the user's throughout. Made
+# taller by the user while grown, the window keeps that height after Return, and its bounds.
+run '@@ dump command' '@@ setclipboard "display 1\ndisplay 22\ndisplay 333"' '@@ focus command text' '@@ action past' \
+    '@@ dump command' '@@ key Return' '@@ dump command' \
+    '@@ action past' '@@ resize command 821 90' '@@ dump command' '@@ key Return' '@@ dump command'
+mapfile -t shown < <(sed -n 's/^@@ text lines: //p' out.txt)
+mapfile -t tall < <(sed -n 's/^@@ window "Command" .* frame=[0-9]*,[0-9]*,[0-9]*,//p' out.txt)
+mapfile -t kept < <(sed -n 's/^@@ window_info: kind=4 visible=1 bounds=\([0-9,]*\) .*/\1/p' out.txt)
+[ "${shown[1]-}" = "3 shown 1-3" ] || fail "three pasted lines: ${shown[1]-none} shown"
+[ "${tall[1]-0}" -gt "${tall[0]-0}" ] && [ "${tall[2]-}" = "${tall[0]-}" ] ||
+    fail "heights before, with and after the paste: ${tall[*]-}"
+has '333' "the third pasted line"
+[ "$(printf '%s\n' "${kept[@]:0:3}" | sort -u | wc -l)" = 1 ] || fail "the bounds kept while grown: ${kept[*]-}"
+[ "${tall[3]-}" = 90 ] && [ "${tall[4]-}" = 90 ] || fail "the user's height while grown, and after Return: ${tall[*]-}"
+IFS=, read -r t _ b _ <<< "${kept[4]-0,0,0,0}"
+[ $((b - t)) = 90 ] || fail "the bounds kept after the user's resize: ${kept[*]-}"
+
 # Paste chosen in the Results window pastes into the Command window, Tabs as blanks.
 run '@@ setclipboard "su\tprice"' '@@ focus results text' '@@ validate past' '@@ action past' '@@ dump command'
 has '@@ validate past enabled=1 "Paste Text into Command Window"' "Paste's title"

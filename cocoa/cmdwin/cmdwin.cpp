@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -21,6 +22,7 @@
 #include "gui/actions.h"
 #include "gui/app.h"
 #include "gui/cmdbuf.h"
+#include "gui/cmdfit.h"
 #include "gui/driver.h"
 #include "gui/menus.h"
 #include "gui/frontend.h"
@@ -302,12 +304,21 @@ NXCommandWindowController::NXCommandWindowController() : NXWindowController(QStr
     view->setMinimumSize(1, 1);
     lay->addWidget(view);
     view_ = view;
+    fit_ = new command_fit(view, this);
     driver_name_window("command", this);
     register_action(this, "makeTextBiggerAction:", {[this](int) { makeTextBiggerAction(); }, nullptr});
     register_action(this, "makeTextSmallerAction:", {[this](int) { makeTextSmallerAction(); }, nullptr});
 }
 
 NXCommandWindowController* NXCommandWindowController::sharedInstance() { return shared_controller; }
+
+QRect NXCommandWindowController::userGeometry() const { return fit_ ? fit_->user_geometry() : geometry(); }
+
+void NXCommandWindowController::resizeEvent(QResizeEvent* e)
+{
+    if (fit_) fit_->resized(e);
+    NXWindowController::resizeEvent(e);
+}
 
 namespace {
 QFont* command_font = nullptr;
@@ -323,6 +334,8 @@ void NXCommandWindowController::setFontInstance(const QFont& f)
         shared_view->setFont(f);
         shared_view->update();
     }
+    // Lines of another height: the window holds the text's lines at that height.
+    if (shared_controller && shared_controller->fit_) shared_controller->fit_->refit();
 }
 
 void NXCommandWindowController::resetUsingDefaults(bool defaults)

@@ -50,6 +50,31 @@ run '@@ setclipboard "display 4\ndisplay 5\n"' '@@ focus command text' '@@ actio
 has '4' "the first pasted line"
 [ "$(grep -A2 -x '5' out.txt | sed -n 3p)" = ". display 6" ] || fail "an empty command after the paste: $(tr '\n' '|' < out.txt)"
 
+# Three pasted lines in a window of two lines' height all show, from the first: the window grows
+# for them, and Return runs them and gives it its height back. A long line that wraps grows it
+# alike. The frame kept is the one the user gave throughout; made taller by the user while grown,
+# the window keeps that height after Return.
+long=$(printf 'a%.0s' {1..250})
+run '@@ resize command 600 44' '@@ dump command' '@@ setclipboard "display 1\ndisplay 22\ndisplay 333"' \
+    '@@ focus command text' '@@ action paste:' '@@ dump command' '@@ key Return' '@@ dump command' \
+    "@@ type $long" '@@ dump command' '@@ key Escape' '@@ dump command' \
+    '@@ setclipboard "1\n2\n3"' '@@ action paste:' '@@ resize command 600 120' '@@ dump command' '@@ key Return' \
+    '@@ dump command'
+mapfile -t shown < <(sed -n 's/^@@ text lines: //p' out.txt)
+mapfile -t tall < <(sed -n 's/^@@ text: .* bounds=[0-9]*,\([0-9]*\),[0-9]*,\([0-9]*\)$/\1 \2/p' out.txt | awk '{print $2 - $1}')
+mapfile -t frames < <(sed -n 's/^@@ window "Command" .* frame=//p' out.txt)
+[ "${shown[1]-}" = "3 shown 1-3" ] || fail "three pasted lines: ${shown[1]-none} shown"
+[ "${tall[1]-0}" -gt 44 ] && [ "${tall[2]-}" = 44 ] || fail "heights before, with and after the paste: ${tall[*]-}"
+has '22' "the second pasted line"
+has '333' "the third pasted line"
+[[ "${shown[3]-}" =~ ^([3-9])\ shown\ 1-([3-9])$ ]] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] ||
+    fail "a long line wrapped: ${shown[3]-none} shown"
+[ "${tall[3]-0}" -gt 44 ] && [ "${tall[4]-}" = 44 ] || fail "heights with the long line and after Escape: ${tall[*]-}"
+[ "$(printf '%s\n' "${frames[@]:0:5}" | sort -u | wc -l)" = 1 ] || fail "the frame kept while grown: ${frames[*]-}"
+[ "${tall[5]-}" = 120 ] && [ "${tall[6]-}" = 120 ] || fail "the user's height while grown, and after Return: ${tall[*]-}"
+[ "${frames[5]-x}" = "${frames[6]-y}" ] && [ "${frames[5]-}" != "${frames[0]-}" ] ||
+    fail "the frame kept after the user's resize: ${frames[*]-}"
+
 # At -more-, q ends the output with --Break--; Return sends only Enter, and the text in the
 # window stays (text waiting in the window lets the rest run on without stopping).
 run 'set more on' 'forvalues i = 1/60 {' 'display "line `i'"'"'"' '}' '@@ key q' 'display "next"'

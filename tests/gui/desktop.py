@@ -12,7 +12,9 @@ through the windows; a drag over a line of output selects it, a right click on i
 the contextual menu and keeps the selection, and Ctrl+C puts the line on the clipboard; the Results
 window holds at least 80 columns, so summarize of five variables does not wrap; after 40 lines of
 output have scrolled the window, every row shows its line; Alt+F4 on the Results window, made
-active by a click on its title, closes the Results window, not the Command window. Letters typed in
+active by a click on its title, closes the Results window, not the Command window. Three lines
+pasted into the Command window with Ctrl+V all show there, from the first, in the window grown for
+them; Return runs the three and gives the window its height back. Letters typed in
 the Results window reach the Command window after Ctrl+Tab and after the toolbar's Results button
 brought it forward, though its bar was left with a title highlighted. Then a Viewer, a
 Do-file Editor, a graph window and the Data Editor open in that order: each shows the menu bar,
@@ -449,6 +451,41 @@ def command(p, line):
     time.sleep(0.3)
     p.desk.x("xdotool", "type", "--delay", "8", line, timeout=60)
     p.desk.x("xdotool", "key", "Return")
+
+
+def check_command_paste(p, folder):
+    """Three lines put on the clipboard (xclip) and pasted into the Command window with Ctrl+V all
+    show there, from the first: the window grows for them. Return runs the three, one command each,
+    and the window has the place and height it had."""
+    command(p, "log using paste, text replace")
+    time.sleep(0.8)
+    before = p.window("Command")[0]
+    lines = ("display 101", "display 202", "display 303")
+    # xclip stays to serve the clipboard (until the X server ends): nothing of it to wait for.
+    subprocess.run(["xclip", "-selection", "clipboard"], input="\n".join(lines), text=True, env=p.desk.env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
+    p.desk.x("xdotool", "key", "ctrl+v")
+    time.sleep(1)
+    picture = p.desk.shot()
+    p.keep(picture, "paste-lines", folder)
+    x, y, w, h = p.window("Command")[0]
+    if h <= before[3]:
+        fail(f"{p.name}: the Command window kept its height {before[3]} with three lines pasted")
+    # The rows of text in the field, its frame and the window's edges left out.
+    rows = bands_of(picture, (x + 8, y + 4, 240, h - 9), picture.getpixel((x + w // 2, y + h // 2)))
+    if len(rows) != len(lines):
+        fail(f"{p.name}: the Command window shows {len(rows)} rows of text with three lines pasted: {rows}")
+    p.desk.x("xdotool", "key", "Return")
+    time.sleep(1.2)
+    after = p.window("Command")[0]
+    if after != before:
+        fail(f"{p.name}: after Return the Command window stands at {after}, not {before}")
+    command(p, "log close")
+    time.sleep(1)
+    log = open(os.path.join(p.work, "paste.log")).read()
+    ran = [l for l in lines if re.search(rf"^\. {l}\n{l.split()[1]}$", log, re.M)]
+    if len(ran) != len(lines):
+        fail(f"{p.name}: Return after the paste ran {ran}: {log[-400:]!r}")
 
 
 def check_close_results(p):
@@ -1822,6 +1859,7 @@ def main():
                 check_copy(p, folder)
                 check_menu_keys(p, folder)
                 check_typing_in_results(p, folder)
+                check_command_paste(p, folder)
                 check_close_results(p)
                 check_output(p, folder)
                 if p.name == "nexum64":

@@ -116,7 +116,7 @@ void NXWindowController::performZoom()
         setGeometry(userFrame_);
         return;
     }
-    userFrame_ = geometry();
+    userFrame_ = userGeometry();
     zoomed_ = true;
     setGeometry(windowWillUseStandardFrame(layout_visible_screen()) - frameMargins());
 }
@@ -234,7 +234,7 @@ void NXWindowController::storeFrame()
     // Only a frame as the window manager shows it is the window's: before that it is the one
     // asked for, which the location holds already.
     if (applying_ || !window_frame_known(this)) return;
-    const QRectF p = frame_from_screen(window_frame(this));
+    const QRectF p = frame_from_screen(userGeometry().marginsAdded(frameMargins()));
     setLocation(p.x(), p.y(), p.width(), p.height());
 }
 

@@ -76,6 +76,9 @@ public:
 
     // The frame the window shows becomes its stored frame.
     void storeFrame();
+    // The window's geometry as the user gave it, which its stored frame and zooming keep: a window
+    // that grows on its own for a while (the Command window for its text) leaves that out.
+    virtual QRect userGeometry() const { return geometry(); }
 
 protected:
     void moveEvent(QMoveEvent* e) override;

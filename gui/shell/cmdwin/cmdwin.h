@@ -9,6 +9,8 @@
 
 #include "gui/shell/app/controller.h"
 
+class command_fit;
+
 class NXCommandView : public QPlainTextEdit {
 public:
     explicit NXCommandView(QWidget* parent = nullptr);
@@ -55,12 +57,16 @@ public:
     void makeTextBiggerAction();
     void makeTextSmallerAction();
     NXCommandView* commandView() const { return view; }
+    // Grown for the lines of its text, the window's own frame is the one the user gave it.
+    QRect userGeometry() const override;
 
 protected:
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     NXCommandView* view = nullptr;
+    command_fit* fit_ = nullptr;
 };
 
 // Makes the Command window (once).
