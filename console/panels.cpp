@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "engine/base/poll.h"
+#include "engine/base/text.h"
 #include "engine/interp/console_input.h"
 #include "engine/interp/interp.h"
 #include "engine/interp/interp_state.h"
@@ -93,9 +94,7 @@ int cocoa_update_prompt_dialog(int interval, int* always_prompt)
     // The answer typed, without its outer blanks; false at the end of the input.
     auto answer = [](std::string& out) {
         int n = readcons(504, 0, 0, 0);
-        out = n > 0 ? console : "";
-        size_t b = out.find_first_not_of(' '), e = out.find_last_not_of(' ');
-        out = b == std::string::npos ? std::string() : out.substr(b, e - b + 1);
+        out = n > 0 ? trimblnk(console) : "";
         return n >= 0;
     };
     char buf[160];

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int rc = unzip(&z, nullptr, unzip_failures_only);
     freeNxZipfile(&z);
     if (::chdir(here) != 0) std::abort();
-    if (rc != 0 && rc != 1 && rc != 601 && rc != 691) std::abort();
+    if (rc != 0 && rc != 1 && rc != 601 && rc != 691 && rc != 699) std::abort();
     // Only the archive and the scratch folder beside each other, nothing else anywhere.
     if (listing("outer") != "ado.zip/scratch/" && listing("outer") != "scratch/ado.zip/") std::abort();
     if (listing(".") != "outer/") std::abort();

@@ -69,14 +69,6 @@ const char* host_mark()
     return mark;
 }
 
-static bool is_mark(const char* p, const char* end)
-{
-    if (end - p != static_cast<long>(mark_len)) return false;
-    for (; p < end; ++p)
-        if (!std::isxdigit(static_cast<unsigned char>(*p))) return false;
-    return true;
-}
-
 // Whether a process number of this host's process table names no process (ESRCH): one we
 // may not ask about, or one that runs, is taken as live.
 static bool ended(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
@@ -217,7 +209,7 @@ static long scratch_owner(const char* name)
     size_t n = std::strlen(name);
     if (name[0] != '.' || n < 7 + mark_len + 6 || std::strcmp(name + n - 5, ".part") != 0) return 0;
     const char* mark = name + n - 5 - mark_len;
-    if (mark[-1] != '-' || !is_mark(mark, name + n - 5) || std::strncmp(mark, host_mark(), mark_len) != 0) return 0;
+    if (mark[-1] != '-' || std::strncmp(mark, host_mark(), mark_len) != 0) return 0;
     std::string stem(name + 1, static_cast<size_t>(mark - 1 - (name + 1)));   // BASE.PID-N
     size_t dot = stem.rfind('.');
     if (dot == std::string::npos || dot == 0) return 0;
@@ -254,8 +246,7 @@ long folder_owner(const char* name)
     if (end == name + 6 || *end != '-') return 0;
     const char* mark = end + 1;
     const char* after = mark + mark_len;
-    if (std::strlen(mark) != mark_len + 7 || *after != '-' || !is_mark(mark, after) ||
-        std::strncmp(mark, host_mark(), mark_len) != 0)
+    if (std::strlen(mark) != mark_len + 7 || *after != '-' || std::strncmp(mark, host_mark(), mark_len) != 0)
         return 0;
     return pid;
 }

@@ -574,8 +574,9 @@ int zip(NxZipfile* s, int quiet)
         if (err != ZIP_OK) {
             nx_close(fd);
             if (!quiet) say({"error writing ", p, " to zip file; skipping"});
-            rc = st.failed && disk_full(st.err) ? 699 : 691;
-            if (!quiet) rc == 699 ? fierr(699, nullptr) : error(691);
+            // a full disk is said once, below
+            if (!quiet && !(st.failed && disk_full(st.err))) error(691);
+            rc = 691;
             break;
         }
         bool write_failed = false;

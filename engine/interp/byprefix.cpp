@@ -42,20 +42,17 @@ bool same_group(int a, int b)
     return true;
 }
 
-// The last observation from first on whose value of one numeric grouping variable equals the
-// one before it, as same_group compares them; T its storage type, Seq: records in sequence.
+// The last observation of the run from first on that holds first's value of one numeric
+// grouping variable, as same_group compares them; T its storage type, Seq: records in sequence.
 template <unsigned char T, bool Seq>
 int run_end(const var_cursor& c, int first)
 {
-    int e = first;
     const char* p = c.base + static_cast<int64_t>(first - 1) * c.width;
-    double prev = nxget(T, Seq ? p : c.at(first));
-    while (e < nobs) {
+    const double v = nxget(T, Seq ? p : c.at(first));
+    int e = first;
+    for (; e < nobs; ++e) {
         p += c.width;
-        const double x = nxget(T, Seq ? p : c.at(e + 1));
-        if (x != prev) break;
-        prev = x;
-        ++e;
+        if (nxget(T, Seq ? p : c.at(e + 1)) != v) break;
     }
     return e;
 }

@@ -432,20 +432,12 @@ int getcons(int maxlen, int fromdo, int nlfirst)
     }
     bool cut = false;   // characters beyond the capacity were dropped
     for (;; k = next_key()) {
-        if (k == key_break) {
-            // The block being typed is abandoned: what its line held goes, the prompt's line
-            // ends, and the Break (still set) tells the block's reader. The next prompt stands
-            // apart, as after any command.
+        if (k == key_break || k == key_eof) {
+            // The end of the input ends the prompt's line. A Break also abandons the block being
+            // typed: what its line held goes, and the Break (still set) tells the block's reader;
+            // the next prompt stands apart, as after any command.
             console[vc] = '\0';
-            abandoned = true;
-            outlev_guard lev(4);
-            newline();
-            nexum_busy = busy;
-            return -1;
-        }
-        if (k == key_eof) {
-            // The end of the input ends the prompt's line.
-            console[vc] = '\0';
+            abandoned = k == key_break;
             outlev_guard lev(4);
             newline();
             nexum_busy = busy;
