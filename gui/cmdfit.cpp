@@ -118,7 +118,8 @@ void command_fit::resized(const QResizeEvent* e)
 void command_fit::refit()
 {
     if (!window_->isVisible()) return;
-    const int lines = std::min(text_lines(view_, command_fit_lines), command_fit_lines);
+    const int count = text_lines(view_, command_fit_lines);
+    const int lines = std::min(count, command_fit_lines);
     const int user_view = view_->viewport()->height() - growth_.up - growth_.down;
     // The lines the user's frame shows whole from the top (a window of one line may show it with
     // less room below it than the margin).
@@ -126,7 +127,7 @@ void command_fit::refit()
     const int holds = static_cast<int>((user_view - view_->document()->documentMargin()) / height);
     const int need = lines > holds ? view_height_for(view_, lines) - user_view : 0;
     apply(growth_for(need, user_geometry().marginsAdded(wm_frame_margins(window_)), layout_visible_screen()));
-    show_first_line();
+    show_first_line(count);
 }
 
 void command_fit::release()
@@ -152,10 +153,10 @@ void command_fit::apply(command_growth g)
     window_->setGeometry(target);
 }
 
-void command_fit::show_first_line()
+void command_fit::show_first_line(int lines)
 {
     // All of the text in sight: from its first line (a paste leaves the view at its last).
-    if (view_height_for(view_, text_lines(view_, command_fit_lines)) <= view_->viewport()->height())
+    if (view_height_for(view_, lines) <= view_->viewport()->height())
         view_->verticalScrollBar()->setValue(0);
     else
         view_->ensureCursorVisible();

@@ -47,7 +47,8 @@ public:
 
 private:
     void apply(command_growth g);
-    void show_first_line();
+    // lines: the text's lines as counted (past command_fit_lines when it holds more).
+    void show_first_line(int lines);
 
     QPlainTextEdit* view_;
     QWidget* window_;

@@ -71,8 +71,7 @@ def code_records():
         if m and codes:
             # The entry's line is "CODE[, CODE ...]  message"; the title is the message.
             head = re.sub(r"^(\{res:\d+\}(, )?)+", "", m.group(1)).strip()
-            if head.startswith("{space") or not head:
-                head = re.sub(r"^\{space \d+\}", "", head)
+            head = re.sub(r"^\{space \d+\}", "", head)
             if head.startswith("{it:") or not head:
                 body = []
                 for more in lines[i + 2 :]:

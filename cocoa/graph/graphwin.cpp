@@ -301,7 +301,6 @@ NXGraphWindowController::NXGraphWindowController(ginfo* gi) : QWidget(nullptr, Q
         const QSize whole = size().grownBy(wm_frame_margins(this));
         asked_ = QRect(vis.bottomRight() - QPoint(whole.width() - 1, whole.height() - 1), whole);
         place_window_frame(this, asked_, vis, true);
-        clear_first_ = true;
     }
     if (!frame_holder) frame_holder = this;
     controllers.push_back(this);
@@ -390,7 +389,7 @@ void NXGraphWindowController::sizeGraphWindowAndDisplay(bool focus)
             // window not yet framed stands where its frame was asked.
             const QPoint topleft = asked_.isValid() ? asked_.topLeft() : frameGeometry().topLeft();
             const QRect old(topleft, size().grownBy(wm_frame_margins(this)));
-            const bool was_clear = clear_first_ || !meets_any(old, graph_obstacles(this, old));
+            const bool was_clear = asked_.isValid() || !meets_any(old, graph_obstacles(this, old));
             resize(QSize(int(W), int(H)) + c - (frameGeometry().size() - size()));
             const QSize whole = size().grownBy(wm_frame_margins(this));   // framed or not yet
             const QRect vis = layout_visible_screen();
@@ -412,7 +411,6 @@ void NXGraphWindowController::sizeGraphWindowAndDisplay(bool focus)
             // taken for the frame's).
             place_window_frame(this, frame, vis, true);
             asked_ = QRect();
-            clear_first_ = false;
         }
     }
     if (focus) focusWindow();

@@ -830,14 +830,7 @@ void nx_browse_open_panel(void* control, const char* filters, int multiselect, c
             text += q;
         }
     } else {
-        text = chosen.front();
-        size_t slash = text.rfind('/');
-        std::string dir = slash == std::string::npos ? "" : text.substr(0, slash + 1);
-        std::string last = slash == std::string::npos ? text : text.substr(slash + 1);
-        char buf[4096];
-        std::snprintf(buf, sizeof buf, "%s", last.c_str());
-        browse_append_ext(buf, sizeof buf, defext ? defext : ".txt");
-        text = dir + buf;
+        text = path_with_extension(chosen.front(), defext ? defext : ".txt");
     }
     dlg_browse_done(control, text.c_str());
 }

@@ -461,10 +461,7 @@ int ashelp(const char* topic_in, int check)
         std::string::npos;
     if (f.path.empty() && code) {
         // Every return code is explained on the page of return codes.
-        if (help_lookup g = find_help("rc"); !g.path.empty()) {
-            g.asked = asked;
-            f = g;
-        }
+        if (help_lookup g = find_help("rc"); !g.path.empty()) f = g;
     } else if (f.path.empty() && plain) {
         // A function asked for without its parentheses: an expression function's page, else Lumo's.
         std::vector<std::string> forms{topic + "()"};

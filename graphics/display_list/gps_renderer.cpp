@@ -492,9 +492,7 @@ int gps_replay(gps_doc* doc, gio_stream* gs)
 
 int gpsfinish(gps_doc* doc, int* err)
 {
-    int e = 0;
-    const bool ok = prflush(doc->opt->outfd, &e);
-    if (err) *err = e;
+    const bool ok = prflush(doc->opt->outfd, err);
     if (doc->stopped) return 1;
     return ok ? 0 : 693;
 }

@@ -21,10 +21,6 @@ import helplib  # noqa: E402
 import topics  # noqa: E402
 
 
-def page_name(path):
-    return os.path.basename(path)[: -len(".nxhlp")]
-
-
 def cases(tool):
     """(topic typed, page topic, name shown on the entry, pointer): pointer is the line a command's
     page begins with for a bare function name, else None."""
@@ -61,9 +57,9 @@ def main(argv):
         if not page or not helplib.topic_name(typed):
             continue
         asked = helplib.topic_name(canonical[2:-1] if canonical.startswith("r(") else canonical)
-        if page_name(page) == asked and not pointer:
+        if topics.page_name(page) == asked and not pointer:
             continue   # a page of its own, shown from its top
-        wanted.append((typed, page_name(page), name, pointer))
+        wanted.append((typed, topics.page_name(page), name, pointer))
     lines = []
     for i, (typed, _, _, _) in enumerate(wanted):
         lines += [f"help {typed}", f'display "@@entry {i}"']

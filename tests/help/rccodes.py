@@ -291,7 +291,7 @@ def main(argv):
         if helplib.help_file(f"r({code})") != path:
             faults.append(f"help r({code}) does not find the page rc: add '{code} rc' to "
                           f"{str(code)[0]}help_alias.maint")
-    passed = sum(1 for code in shown if code in have) + len(rows) - sum(1 for n, *_ in rows if n not in used)
+    passed = sum(1 for code in shown if code in have) + sum(1 for n, *_ in rows if n in used)
     return helplib.report(passed, faults)
 
 

@@ -155,8 +155,9 @@ private:
     QWidget* palette_slot_;
     bool zoomed_ = false;
     bool closing_ = false;
-    QRect asked_;   // the frame asked for before the window manager framed the window
-    bool clear_first_ = false;   // at its default place: sized, it moves clear of the windows above
+    // The frame asked for at its default place before the window manager framed the window;
+    // sized while it is set, the window moves clear of the windows above.
+    QRect asked_;
     // The editor's.
     NXGraphTBTToolbar* tbt_ = nullptr;
     QWidget* drawer_ = nullptr;
