@@ -296,8 +296,9 @@ TEST_F(Pkg, FailedWriteLeavesNeitherFilesNorARecord)
             }
             ASSERT_NE(rc, 0) << out;
             ++refused;
-            if (out.find("checking ") != std::string::npos)
+            if (out.find("checking ") != std::string::npos) {
                 EXPECT_NE(out.find("(no action taken)\n"), std::string::npos) << out;
+            }
             for (const std::string& f : c.made) EXPECT_FALSE(exists(f)) << f;
             EXPECT_EQ(slurp(plus + "/f/foo.nxhlp"), help);
             EXPECT_EQ(slurp(plus + "/nexum.trk"), trk);

@@ -100,7 +100,9 @@ TEST_F(GraphExport, RefusalsAndFailedWritesKeepTheOldFile)
             EXPECT_EQ(nxtest::run_line(std::string("translate @Graph ") + file + ", replace", &msg), f.want) << file;
             io_faults_clear();
             EXPECT_NE(msg.find(f.says), std::string::npos) << file << ": " << msg;
-            if (f.want == 693) EXPECT_NE(msg.find(file), std::string::npos) << msg;
+            if (f.want == 693) {
+                EXPECT_NE(msg.find(file), std::string::npos) << msg;
+            }
             EXPECT_EQ(nxtest::slurp(dir.file(file)), old) << file;
         }
     }
@@ -238,7 +240,9 @@ TEST(BitmapEncoders, GifDithersTransparency)
             if (x < 8) EXPECT_TRUE(clear[i]) << x << "," << y;
             else if (x >= 24) EXPECT_FALSE(clear[i]) << x << "," << y;
             else half += clear[i] ? 0 : 1;
-            if (!clear[i]) EXPECT_EQ(rgbs[i].r, 255) << x << "," << y;   // straight colour, not darkened
+            if (!clear[i]) {
+                EXPECT_EQ(rgbs[i].r, 255) << x << "," << y;   // straight colour, not darkened
+            }
         }
     EXPECT_NEAR(half, 16 * 16 / 2, 16);   // about half the half-opaque block stays
     // An opaque picture names no transparent colour.
