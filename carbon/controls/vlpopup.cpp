@@ -436,7 +436,8 @@ void NXVLPopupButton::mousePressEvent(QMouseEvent* e)
 NXVLPopupRecord* vl_popup_record(ControlRef c)
 {
     auto* b = dynamic_cast<NXVLPopupButton*>(c);
-    return b ? b->rec : nullptr;
+    // A button whose field has gone (a window's children go one by one) does nothing.
+    return b && b->rec && b->rec->edit ? b->rec : nullptr;
 }
 
 OSStatus NXInitializeVLPopupDropDown(WindowRef, ControlRef c, ControlRef edit, int multi, int height)
@@ -454,6 +455,10 @@ OSStatus NXInitializeVLPopupDropDown(WindowRef, ControlRef c, ControlRef edit, i
     b->rec = r;
     SetControlProperty(c, kVLCreator, kVLRecordTag, sizeof r, &r);
     SetControlProperty(edit, kVLCreator, kVLControlTag, sizeof c, &c);
+    QObject::connect(edit, &QObject::destroyed, b, [r] {
+        r->edit = nullptr;
+        r->textEdit = nullptr;
+    });
     return noErr;
 }
 
@@ -519,7 +524,8 @@ ControlPartCode NXTrackVLPopupPopup(WindowRef w, ControlRef c, QPoint start)
     b->update();
     ShowVLPopupWindow(vlhwnd, r, true);
     tracker_session session;
-    QPointer<QWidget> alive = c;
+    QPointer<QWidget> button_alive = c, field_alive = r->edit;
+    auto alive = [&] { return button_alive && field_alive; };
     uint32_t started = TickCount();
     bool released = false, done = false;
     ControlPartCode result = kControlNoPart;
@@ -530,7 +536,7 @@ ControlPartCode NXTrackVLPopupPopup(WindowRef w, ControlRef c, QPoint start)
         QPoint pt;
         int state = 0;
         TrackMouseLocationAndKeydown(c, vlhwnd, &pt, &state, wheel_to_list);
-        if (!alive) {
+        if (!alive()) {
             if (vlhwnd) ShowVLPopupWindow(vlhwnd, r, false);
             return kControlNoPart;   // the dialog went while the list was open
         }
@@ -554,14 +560,14 @@ ControlPartCode NXTrackVLPopupPopup(WindowRef w, ControlRef c, QPoint start)
             if (on_scroll(pt)) scroll_bar_press(info, vlhwnd->mapToGlobal(pt));
             else pick();
         }
-        if (!alive) {
+        if (!alive()) {
             if (vlhwnd) ShowVLPopupWindow(vlhwnd, r, false);
             return kControlNoPart;
         }
         if (done && released) break;
     }
     ShowVLPopupWindow(vlhwnd, r, false);
-    if (alive) {
+    if (alive()) {
         r->edit->update();
         b->buttonState = 1;
         b->update();

@@ -223,3 +223,24 @@ TEST_F(VLPopup, RefusalsOpenNothing)
     EXPECT_EQ(inner, b);
     EXPECT_EQ(IsVLPopup(&win, &inner), 0);
 }
+
+// A window's children go one by one: the field may go before its button.
+TEST_F(VLPopup, AButtonWhoseFieldWentDoesNothing)
+{
+    data("set obs 1;generate x1 = 1");
+    auto* box = new QWidget(&win);
+    box->setGeometry(0, 0, 400, 300);
+    box->show();
+    ControlRef e = nullptr;
+    NXCreateEditTextControl(box, 20, 40, 150, 20, "", false, &e);
+    ControlRef b = nullptr;
+    ASSERT_EQ(NXCreateVLPopupControl(box, 175, 40, 20, 20, e, 0, 0, &b), 0);
+    ShowControl(b);
+    delete e;
+    ControlRef inner = nullptr;
+    EXPECT_EQ(IsVLPopup(b, &inner), 0);
+    qdrect r = GetControlBounds(b);
+    EXPECT_EQ(NXTrackVLPopupDropDown(box, b, QPoint(r.left + 5, r.top + 5), Qt::NoModifier), 0);
+    EXPECT_FALSE(vlhwnd->isVisible());
+    delete box;   // the button goes without touching the field
+}
