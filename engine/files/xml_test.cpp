@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/poll.h"
+#include "engine/data/data.h"
 #include "engine/data/testdata.h"
 #include "engine/files/files.h"
 #include "engine/files/xml_internal.h"
@@ -182,6 +183,9 @@ TEST_F(Xml, DatasetDocumentReadsBackExactly)
         std::string out;
         ASSERT_EQ(run_line("xmluse t, clear", &out), 0) << opts << out;
         EXPECT_NE(out.find("(using doctype(dta) for t.xml)"), std::string::npos) << out;
+        const value_label_table* yn = vlfind("yn");
+        ASSERT_NE(yn, nullptr) << opts;
+        EXPECT_EQ(vlnmappings(yn), 2) << opts << ": the two label lines and nothing else";
         for (const char* check :
              {"assert d == .1 in 1", "assert d == .a in 2", "assert f == float(.1)", "assert b == _n",
               "assert s == \"a<b&'\" in 1", "assert s == \"\" in 3", "confirm double variable d",

@@ -562,9 +562,8 @@ int dta_vallab_callback(xml_doc&, xml_node* n)
             for (auto& e : entries) dup = dup || e.first == x;
             if (!dup) entries.emplace_back(x, xml_get_tag_text(l, 32000));
         }
-        int64_t txt = 0;
-        for (auto& e : entries) txt += static_cast<int64_t>(e.second.size()) + 1;
-        value_label_table* t = vlallocate(a->value.c_str(), static_cast<int64_t>(entries.size()), txt);
+        // Empty to begin with: each label line adds its own entry.
+        value_label_table* t = vlallocate(a->value.c_str(), 0, 0);
         if (!t) return error(vlrc);
         for (auto& e : entries) {
             int pos = vlfindval(t, e.first, nullptr, 0);
