@@ -166,6 +166,7 @@ private:
 class NXReviewWindowController : public NXWindowController {
 public:
     NXReviewWindowController();
+    ~NXReviewWindowController() override;
     static NXReviewWindowController* sharedInstance();
     static void resetUsingDefaults(bool defaults);
     void setupDefaults() override;
@@ -181,6 +182,7 @@ private:
 class NXVariablesWindowController : public NXWindowController {
 public:
     NXVariablesWindowController();
+    ~NXVariablesWindowController() override;
     static NXVariablesWindowController* sharedInstance();
     static void resetUsingDefaults(bool defaults);
     void setupDefaults() override;

@@ -217,3 +217,16 @@ TEST(Lists, ReviewCommandsTakeTheRoomTheReturnCodesDoNotNeed)
     EXPECT_GT(r->columnWidth(command), 3 * r->columnWidth(rc));
     EXPECT_GE(r->columnWidth(command), pt_to_px(116));
 }
+
+TEST(Lists, AWindowThatWentIsNoLongerTheSharedOne)
+{
+    {
+        NXReviewWindowController review;
+        NXVariablesWindowController vars;
+        EXPECT_EQ(NXReviewWindowController::sharedInstance(), &review);
+        EXPECT_EQ(NXVariablesWindowController::sharedInstance(), &vars);
+    }
+    ASSERT_EQ(NXReviewWindowController::sharedInstance(), nullptr);
+    ASSERT_EQ(NXVariablesWindowController::sharedInstance(), nullptr);
+    saveListWindowPreferences();   // reaches neither
+}

@@ -49,6 +49,12 @@ NXReviewWindowController::NXReviewWindowController() : NXWindowController(QStrin
     driver_name_window("review", this);
 }
 
+// A window that goes is no longer the one the menus and the preferences reach.
+NXReviewWindowController::~NXReviewWindowController()
+{
+    if (review_ctl == this) review_ctl = nullptr;
+}
+
 NXReviewWindowController* NXReviewWindowController::sharedInstance() { return review_ctl; }
 
 void NXReviewWindowController::resetUsingDefaults(bool defaults) { reset_window(review_ctl, defaults); }
@@ -91,6 +97,11 @@ NXVariablesWindowController::NXVariablesWindowController() : NXWindowController(
     view_ = view;
     place_view(this, view);
     driver_name_window("variables", this);
+}
+
+NXVariablesWindowController::~NXVariablesWindowController()
+{
+    if (vars_ctl == this) vars_ctl = nullptr;
 }
 
 NXVariablesWindowController* NXVariablesWindowController::sharedInstance() { return vars_ctl; }
