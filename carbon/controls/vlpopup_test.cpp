@@ -47,6 +47,9 @@ protected:
         win.resize(400, 300);
         win.move(100, 100);
         win.show();
+        // The last test's window going deactivates the application a moment later; that news
+        // must arrive now, not during the next list, which it would close.
+        QApplication::processEvents();
     }
     void TearDown() override
     {
@@ -101,8 +104,9 @@ protected:
     void script(std::vector<step> steps, size_t i = 0)
     {
         if (i >= steps.size()) return;
+        // Steps left when a test ends go with its window, never into the next test.
         QMetaObject::invokeMethod(
-            qApp,
+            &win,
             [this, steps, i] {
                 const step& s = steps[i];
                 if (s.row < 0) mouse(s.type, win.mapToGlobal(QPoint(5, 250)), s.held);
